@@ -110,12 +110,21 @@ bool IsNumber(float f)
     return f == f;
 }
 
-bool WithinTolerances(const CSkinVertex& a, const CSkinVertex& b, float fPosition, float fTexCoord)
+// What the weld compares of a vertex, side by side with the other vertices' (a record holds them on two
+// of its cache lines).
+struct SWeldKey
+{
+    float m_afPosition[3];
+    float m_fU;
+    float m_fV;
+};
+
+bool WithinTolerances(const SWeldKey& a, const SWeldKey& b, float fPosition, float fTexCoord)
 {
     return std::fabs(a.m_fU - b.m_fU) <= fTexCoord && std::fabs(a.m_fV - b.m_fV) <= fTexCoord &&
-           std::fabs(a.m_vecPosition.x - b.m_vecPosition.x) <= fPosition &&
-           std::fabs(a.m_vecPosition.y - b.m_vecPosition.y) <= fPosition &&
-           std::fabs(a.m_vecPosition.z - b.m_vecPosition.z) <= fPosition;
+           std::fabs(a.m_afPosition[0] - b.m_afPosition[0]) <= fPosition &&
+           std::fabs(a.m_afPosition[1] - b.m_afPosition[1]) <= fPosition &&
+           std::fabs(a.m_afPosition[2] - b.m_afPosition[2]) <= fPosition;
 }
 } // namespace
 
@@ -238,13 +247,20 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
     {
         return false;
     }
-    for (const CSkinVertex& cVertex : vVertices)
+    // The compared values of every vertex, read from the records once.
+    std::vector<SWeldKey> vKeys(vVertices.size());
+    for (std::size_t i = 0; i < vVertices.size(); ++i)
     {
-        if (!IsNumber(cVertex.m_vecPosition.x) || !IsNumber(cVertex.m_vecPosition.y) ||
-            !IsNumber(cVertex.m_vecPosition.z) || !IsNumber(cVertex.m_fU) || !IsNumber(cVertex.m_fV))
+        const CSkinVertex& cVertex = vVertices[i];
+        const SWeldKey sKey{{cVertex.m_vecPosition.x, cVertex.m_vecPosition.y, cVertex.m_vecPosition.z},
+                            cVertex.m_fU,
+                            cVertex.m_fV};
+        if (!IsNumber(sKey.m_afPosition[0]) || !IsNumber(sKey.m_afPosition[1]) ||
+            !IsNumber(sKey.m_afPosition[2]) || !IsNumber(sKey.m_fU) || !IsNumber(sKey.m_fV))
         {
             return false;
         }
+        vKeys[i] = sKey;
     }
     // Cells four times the tolerance wide: a vertex within the tolerance of another lies, on each axis, in
     // its own cell or, when it lies within the tolerance of the cell's side, the neighbour on that side (a
@@ -260,9 +276,8 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
     CCellTable cCells(uiCount);
     for (std::size_t i = 0; i < uiCount; ++i)
     {
-        const CSkinVertex& cVertex = vVertices[i];
-        const float afPosition[3] = {cVertex.m_vecPosition.x, cVertex.m_vecPosition.y,
-                                     cVertex.m_vecPosition.z};
+        const SWeldKey& sKey = vKeys[i];
+        const float* afPosition = sKey.m_afPosition;
         std::int64_t aiLow[3];
         std::int64_t aiHigh[3];
         SCell sOwn{};
@@ -298,7 +313,7 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
                     for (unsigned int uiKept = cCells.Head(uiSlot); uiKept != c_uiNone;
                          uiKept = vNextInCell[uiKept])
                     {
-                        if (uiKept < uiMatch && WithinTolerances(vVertices[vKept[uiKept]], cVertex,
+                        if (uiKept < uiMatch && WithinTolerances(vKeys[vKept[uiKept]], sKey,
                                                                  fPositionTolerance, fTexCoordTolerance))
                         {
                             uiMatch = uiKept;
