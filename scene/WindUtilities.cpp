@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include <emmintrin.h>
 
@@ -126,10 +127,12 @@ constexpr float c_fTableCellLimit = 8388608.0f;
 constexpr int c_nTableSize = 2 * 289;
 
 // The permutation of every integer that the noise permutes (itself an integer below 289) and the corner
-// gradient of its permutation: for those arguments the noise reads what it would otherwise compute.
+// gradient of its permutation: for those arguments the noise reads what it would otherwise compute. The
+// lookups are unsigned and their sums of the width of addresses, so that no index is widened with its sign
+// on the way (each such step is an instruction more, and the noise makes a dozen lookups a point).
 struct SSimplexTables
 {
-    int m_anPermute[c_nTableSize];
+    unsigned m_auiPermute[c_nTableSize];
     alignas(16) float m_aafGradient[c_nTableSize][4];
 };
 
@@ -141,7 +144,7 @@ const SSimplexTables& SimplexTables()
         for (int n = 0; n < c_nTableSize; ++n)
         {
             const float p = Permute(static_cast<float>(n));
-            sTables.m_anPermute[n] = static_cast<int>(p);
+            sTables.m_auiPermute[n] = static_cast<unsigned>(p);
             CornerGradient(p, sTables.m_aafGradient[n]);
         }
         return sTables;
@@ -224,28 +227,28 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
     const __m128 vGzxy = _mm_shuffle_ps(vG, vG, _MM_SHUFFLE(3, 1, 0, 2));
     const __m128 vI1 = _mm_andnot_ps(vGzxy, vG);
     const __m128 vI2 = _mm_or_ps(vG, _mm_xor_ps(vGzxy, _mm_castsi128_ps(_mm_set1_epi32(-1))));
-    const int nI1 = _mm_movemask_ps(vI1);
-    const int nI2 = _mm_movemask_ps(vI2);
-    const int i1X = nI1 & 1;
-    const int i1Y = (nI1 >> 1) & 1;
-    const int i1Z = (nI1 >> 2) & 1;
-    const int i2X = nI2 & 1;
-    const int i2Y = (nI2 >> 1) & 1;
-    const int i2Z = (nI2 >> 2) & 1;
+    const unsigned nI1 = static_cast<unsigned>(_mm_movemask_ps(vI1));
+    const unsigned nI2 = static_cast<unsigned>(_mm_movemask_ps(vI2));
+    const unsigned i1X = nI1 & 1;
+    const unsigned i1Y = (nI1 >> 1) & 1;
+    const unsigned i1Z = (nI1 >> 2) & 1;
+    const unsigned i2X = nI2 & 1;
+    const unsigned i2Y = (nI2 >> 1) & 1;
+    const unsigned i2Z = (nI2 >> 2) & 1;
     // The cell modulo 289: a multiple of 289 above 2^23 makes every coordinate positive first.
     alignas(16) int anCell[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(anCell),
                     _mm_add_epi32(_mm_cvttps_epi32(vCell), _mm_set1_epi32(289 * 29027)));
-    const int nX = static_cast<int>(static_cast<unsigned>(anCell[0]) % 289u);
-    const int nY = static_cast<int>(static_cast<unsigned>(anCell[1]) % 289u);
-    const int nZ = static_cast<int>(static_cast<unsigned>(anCell[2]) % 289u);
+    const std::size_t uiX = static_cast<unsigned>(anCell[0]) % 289u;
+    const std::size_t uiY = static_cast<unsigned>(anCell[1]) % 289u;
+    const std::size_t uiZ = static_cast<unsigned>(anCell[2]) % 289u;
     // The permutations and gradients of the four corners, from the tables.
     const SSimplexTables& sTables = SimplexTables();
-    const auto fnGradient = [&sTables, nX, nY, nZ](int dX, int dY, int dZ)
+    const auto fnGradient = [&sTables, uiX, uiY, uiZ](std::size_t dX, std::size_t dY, std::size_t dZ)
     {
-        const int nPermutedZ = sTables.m_anPermute[nZ + dZ];
-        const int nPermutedY = sTables.m_anPermute[nPermutedZ + nY + dY];
-        return _mm_load_ps(sTables.m_aafGradient[nPermutedY + nX + dX]);
+        const std::size_t uiPermutedZ = sTables.m_auiPermute[uiZ + dZ];
+        const std::size_t uiPermutedY = sTables.m_auiPermute[uiPermutedZ + uiY + dY];
+        return _mm_load_ps(sTables.m_aafGradient[uiPermutedY + uiX + dX]);
     };
     __m128 vGradientX = fnGradient(0, 0, 0);
     __m128 vGradientY = fnGradient(i1X, i1Y, i1Z);
@@ -328,23 +331,26 @@ DV_WIND_WIDE_CLONES __m128 VfxUtil_SimplexNoise4(__m128 vecX, __m128 vecY, __m12
     for (int k = 0; k < 3; ++k)
         _mm_store_si128(reinterpret_cast<__m128i*>(aanCell[k]),
                         _mm_add_epi32(_mm_cvttps_epi32(avCell[k]), _mm_set1_epi32(289 * 29027)));
-    const int nI1 =
-        _mm_movemask_ps(avI1[0]) | (_mm_movemask_ps(avI1[1]) << 4) | (_mm_movemask_ps(avI1[2]) << 8);
-    const int nI2 =
-        _mm_movemask_ps(avI2[0]) | (_mm_movemask_ps(avI2[1]) << 4) | (_mm_movemask_ps(avI2[2]) << 8);
+    const auto fnMask = [](const __m128* av)
+    {
+        return static_cast<unsigned>(_mm_movemask_ps(av[0]) | (_mm_movemask_ps(av[1]) << 4) |
+                                     (_mm_movemask_ps(av[2]) << 8));
+    };
+    const unsigned nI1 = fnMask(avI1);
+    const unsigned nI2 = fnMask(avI2);
     const SSimplexTables& sTables = SimplexTables();
     // aavGradient[c][l]: corner c's gradient of lane l.
     __m128 aavGradient[4][4];
     for (int l = 0; l < 4; ++l)
     {
-        const int nX = static_cast<int>(static_cast<unsigned>(aanCell[0][l]) % 289u);
-        const int nY = static_cast<int>(static_cast<unsigned>(aanCell[1][l]) % 289u);
-        const int nZ = static_cast<int>(static_cast<unsigned>(aanCell[2][l]) % 289u);
-        const auto fnGradient = [&sTables, nX, nY, nZ](int dX, int dY, int dZ)
+        const std::size_t uiX = static_cast<unsigned>(aanCell[0][l]) % 289u;
+        const std::size_t uiY = static_cast<unsigned>(aanCell[1][l]) % 289u;
+        const std::size_t uiZ = static_cast<unsigned>(aanCell[2][l]) % 289u;
+        const auto fnGradient = [&sTables, uiX, uiY, uiZ](std::size_t dX, std::size_t dY, std::size_t dZ)
         {
-            const int nPermutedZ = sTables.m_anPermute[nZ + dZ];
-            const int nPermutedY = sTables.m_anPermute[nPermutedZ + nY + dY];
-            return _mm_load_ps(sTables.m_aafGradient[nPermutedY + nX + dX]);
+            const std::size_t uiPermutedZ = sTables.m_auiPermute[uiZ + dZ];
+            const std::size_t uiPermutedY = sTables.m_auiPermute[uiPermutedZ + uiY + dY];
+            return _mm_load_ps(sTables.m_aafGradient[uiPermutedY + uiX + dX]);
         };
         aavGradient[0][l] = fnGradient(0, 0, 0);
         aavGradient[1][l] = fnGradient((nI1 >> l) & 1, (nI1 >> (4 + l)) & 1, (nI1 >> (8 + l)) & 1);
