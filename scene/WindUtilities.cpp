@@ -125,6 +125,8 @@ constexpr float c_fTableCellLimit = 8388608.0f;
 // A reduced coordinate (below 289) plus a permuted value (below 289) plus a corner offset (0 or 1): every
 // argument of the permutation inside the noise is an integer below 2 x 289.
 constexpr int c_nTableSize = 2 * 289;
+// The patterns of a lane's bits of g (bits 0, 4 and 8).
+constexpr unsigned c_uiStepPatterns = 0x112;
 
 // The permutation of every integer that the noise permutes (itself an integer below 289) and the corner
 // gradient of its permutation: for those arguments the noise reads what it would otherwise compute. The
@@ -134,6 +136,10 @@ struct SSimplexTables
 {
     unsigned m_auiPermute[c_nTableSize];
     alignas(16) float m_aafGradient[c_nTableSize][4];
+    // The four-lane noise's steps of the second and third corners (i1 then i2, along x, y and z) by a lane's
+    // bits of g = step(x0.yzx, x0), g's x, y and z at bits 0, 4 and 8: one lookup a lane where each of the
+    // six steps would take a shift and a mask.
+    unsigned char m_aaucSteps[c_uiStepPatterns][8];
 };
 
 const SSimplexTables& SimplexTables()
@@ -146,6 +152,17 @@ const SSimplexTables& SimplexTables()
             const float p = Permute(static_cast<float>(n));
             sTables.m_auiPermute[n] = static_cast<unsigned>(p);
             CornerGradient(p, sTables.m_aafGradient[n]);
+        }
+        // i1 = g and not g.zxy, i2 = g or not g.zxy.
+        for (unsigned uiBits = 0; uiBits < c_uiStepPatterns; ++uiBits)
+        {
+            const unsigned auiG[3] = {uiBits & 1, uiBits >> 4 & 1, uiBits >> 8 & 1};
+            for (int k = 0; k < 3; ++k)
+            {
+                const unsigned uiZxy = auiG[(k + 2) % 3];
+                sTables.m_aaucSteps[uiBits][k] = static_cast<unsigned char>(auiG[k] & (uiZxy ^ 1));
+                sTables.m_aaucSteps[uiBits][3 + k] = static_cast<unsigned char>(auiG[k] | (uiZxy ^ 1));
+            }
         }
         return sTables;
     }();
@@ -331,13 +348,9 @@ DV_WIND_WIDE_CLONES __m128 VfxUtil_SimplexNoise4(__m128 vecX, __m128 vecY, __m12
     for (int k = 0; k < 3; ++k)
         _mm_store_si128(reinterpret_cast<__m128i*>(aanCell[k]),
                         _mm_add_epi32(_mm_cvttps_epi32(avCell[k]), _mm_set1_epi32(289 * 29027)));
-    const auto fnMask = [](const __m128* av)
-    {
-        return static_cast<unsigned>(_mm_movemask_ps(av[0]) | (_mm_movemask_ps(av[1]) << 4) |
-                                     (_mm_movemask_ps(av[2]) << 8));
-    };
-    const unsigned nI1 = fnMask(avI1);
-    const unsigned nI2 = fnMask(avI2);
+    // Each lane's bits of g at bits l, 4 + l and 8 + l.
+    const unsigned nG = static_cast<unsigned>(_mm_movemask_ps(avG[0]) | (_mm_movemask_ps(avG[1]) << 4) |
+                                              (_mm_movemask_ps(avG[2]) << 8));
     const SSimplexTables& sTables = SimplexTables();
     // aavGradient[c][l]: corner c's gradient of lane l.
     __m128 aavGradient[4][4];
@@ -353,8 +366,9 @@ DV_WIND_WIDE_CLONES __m128 VfxUtil_SimplexNoise4(__m128 vecX, __m128 vecY, __m12
             return _mm_load_ps(sTables.m_aafGradient[uiPermutedY + uiX + dX]);
         };
         aavGradient[0][l] = fnGradient(0, 0, 0);
-        aavGradient[1][l] = fnGradient((nI1 >> l) & 1, (nI1 >> (4 + l)) & 1, (nI1 >> (8 + l)) & 1);
-        aavGradient[2][l] = fnGradient((nI2 >> l) & 1, (nI2 >> (4 + l)) & 1, (nI2 >> (8 + l)) & 1);
+        const unsigned char* pSteps = sTables.m_aaucSteps[(nG >> l) & 0x111u];
+        aavGradient[1][l] = fnGradient(pSteps[0], pSteps[1], pSteps[2]);
+        aavGradient[2][l] = fnGradient(pSteps[3], pSteps[4], pSteps[5]);
         aavGradient[3][l] = fnGradient(1, 1, 1);
     }
     // Each corner's offset from the point, x0 - step + shift, with the one-point form's steps and shifts.
