@@ -133,9 +133,28 @@ bool SameKey(const std::array<std::uint32_t, 3>& a, const std::array<std::uint32
 // table of blocks with a list of points each: a corner's neighbourhood of cells mostly lies in one block,
 // so that one look-up finds an exact equal or every candidate. Positions that are not finite join only
 // their exact equals. Neither table is walked in its own order.
+//
+// A position is looked up through its SQuery, which keeps what the look-up works out from the position
+// alone (its exact key and hash, its cell and home block), so that a query fetched ahead is not worked out
+// again when it is found.
 class CPointMerger
 {
 public:
+    // What a look-up works out from the position alone. Prepare fills the key; the cells come with the
+    // first look-up that needs them.
+    struct SQuery
+    {
+        COSDVertex m_sPosition;
+        std::array<std::uint32_t, 3> m_aKey{};
+        std::uint64_t m_uiKeyHash = 0;
+        // m_sCell and m_sHome hold the cell and its block; m_bFinite whether the position has a cell.
+        bool m_bCells = false;
+        bool m_bFinite = false;
+        SCellKey m_sCell{0, 0, 0};
+        SCellKey m_sHome{0, 0, 0};
+        std::uint64_t m_uiHomeHash = 0;
+    };
+
     // uiCorners: about how many corners will be looked up.
     CPointMerger() = default;
     explicit CPointMerger(std::size_t uiCorners) { Reset(uiCorners); }
@@ -156,48 +175,67 @@ public:
         m_vRecent.assign(c_uiRecent, SRecent{});
     }
 
-    // The index of the point p joins; bNew when it makes a new one (numbered uiNext, which is the count of
-    // points made so far).
-    std::uint32_t Find(const COSDVertex& p, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
+    // A new query for position p.
+    static void Prepare(const COSDVertex& p, SQuery& sQuery)
+    {
+        sQuery.m_sPosition = p;
+        sQuery.m_uiKeyHash = ExactKeyHash(p, sQuery.m_aKey);
+        sQuery.m_bCells = false;
+    }
+
+    // The index of the point the query's position joins; bNew when it makes a new one (numbered uiNext,
+    // which is the count of points made so far).
+    std::uint32_t Find(SQuery& sQuery, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
                        bool& bNew)
     {
         // A position asked before joins the point it joined then: points made since come later and
         // points do not move while they are merged.
-        std::array<std::uint32_t, 3> aRecentKey;
-        SRecent& sRecent =
-            m_vRecent[static_cast<std::size_t>(ExactKeyHash(p, aRecentKey)) & (c_uiRecent - 1)];
-        if (sRecent.m_uiPoint != 0 && SameKey(sRecent.m_aKey, aRecentKey))
+        SRecent& sRecent = Recent(sQuery);
+        if (sRecent.m_uiPoint != 0 && SameKey(sRecent.m_aKey, sQuery.m_aKey))
         {
             bNew = false;
             return sRecent.m_uiPoint - 1;
         }
-        const std::uint32_t uiPoint = FindPoint(p, uiNext, vPoints, bNew);
-        sRecent.m_aKey = aRecentKey;
+        const std::uint32_t uiPoint = FindPoint(sQuery, uiNext, vPoints, bNew);
+        sRecent.m_aKey = sQuery.m_aKey;
         sRecent.m_uiPoint = uiPoint + 1;
         return uiPoint;
     }
 
-    // Fetches the block slot that Find will read for p, unless p was asked recently.
-    void Fetch(const COSDVertex& p) const
+    // Fetches the block slot that Find will read for the query, unless its position was asked recently.
+    void Fetch(SQuery& sQuery)
     {
-        std::array<std::uint32_t, 3> aRecentKey;
-        const SRecent& sRecent =
-            m_vRecent[static_cast<std::size_t>(ExactKeyHash(p, aRecentKey)) & (c_uiRecent - 1)];
-        if (sRecent.m_uiPoint != 0 && SameKey(sRecent.m_aKey, aRecentKey))
+        const SRecent& sRecent = Recent(sQuery);
+        if (sRecent.m_uiPoint != 0 && SameKey(sRecent.m_aKey, sQuery.m_aKey))
         {
             return;
         }
-        const SCellKey sCell{Cell(p.x), Cell(p.y), Cell(p.z)};
-        if (sCell.x == c_nNoCell || sCell.y == c_nNoCell || sCell.z == c_nNoCell)
+        Cells(sQuery);
+        if (sQuery.m_bFinite)
         {
-            return;
+            __builtin_prefetch(
+                &m_vBlocks[static_cast<std::size_t>(sQuery.m_uiHomeHash) & (m_vBlocks.size() - 1)]);
         }
-        __builtin_prefetch(
-            &m_vBlocks[static_cast<std::size_t>(CellHash(Block(sCell))) & (m_vBlocks.size() - 1)]);
     }
 
 private:
-    std::uint32_t FindPoint(const COSDVertex& p, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
+    // The query's cell and home block, worked out once.
+    static void Cells(SQuery& sQuery)
+    {
+        if (sQuery.m_bCells)
+        {
+            return;
+        }
+        const COSDVertex& p = sQuery.m_sPosition;
+        sQuery.m_sCell = SCellKey{Cell(p.x), Cell(p.y), Cell(p.z)};
+        sQuery.m_bFinite =
+            sQuery.m_sCell.x != c_nNoCell && sQuery.m_sCell.y != c_nNoCell && sQuery.m_sCell.z != c_nNoCell;
+        sQuery.m_sHome = Block(sQuery.m_sCell);
+        sQuery.m_uiHomeHash = CellHash(sQuery.m_sHome);
+        sQuery.m_bCells = true;
+    }
+
+    std::uint32_t FindPoint(SQuery& sQuery, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
                             bool& bNew)
     {
         // Grown here rather than when the last block came, whose point was not yet in vPoints.
@@ -205,18 +243,19 @@ private:
         {
             Grow(vPoints);
         }
-        const SCellKey sCell{Cell(p.x), Cell(p.y), Cell(p.z)};
-        if (sCell.x == c_nNoCell || sCell.y == c_nNoCell || sCell.z == c_nNoCell)
+        Cells(sQuery);
+        const COSDVertex& p = sQuery.m_sPosition;
+        if (!sQuery.m_bFinite)
         {
             return FindExactOnly(p, uiNext, vPoints, bNew);
         }
-        std::array<std::uint32_t, 3> aKey;
-        ExactKeyHash(p, aKey);
+        const SCellKey& sCell = sQuery.m_sCell;
+        const std::array<std::uint32_t, 3>& aKey = sQuery.m_aKey;
         // The block of p itself first: an exact equal there ends the search.
-        const SCellKey sHome = Block(sCell);
+        const SCellKey& sHome = sQuery.m_sHome;
         // The home block's slot, which the scan reads and a new point joins (the table does not change
         // in between).
-        SBlock& sHomeSlot = Slot(sHome, vPoints);
+        SBlock& sHomeSlot = Slot(sHome, sQuery.m_uiHomeHash, vPoints);
         std::uint32_t uiBest = 0xFFFFFFFFu;
         bool bExact = false;
         ScanSlot(sHomeSlot, p, sCell, aKey, vPoints, uiBest, bExact);
@@ -233,7 +272,8 @@ private:
                         const SCellKey sBlock{bx, by, bz};
                         if (!(sBlock == sHome))
                         {
-                            Scan(sBlock, p, sCell, aKey, vPoints, uiBest, bExact);
+                            ScanSlot(Slot(sBlock, CellHash(sBlock), vPoints), p, sCell, aKey, vPoints, uiBest,
+                                     bExact);
                         }
                     }
                 }
@@ -246,7 +286,7 @@ private:
         }
         if (sHomeSlot.m_uiHead == 0)
         {
-            sHomeSlot.m_uiCheck = Check(sHome);
+            sHomeSlot.m_uiCheck = static_cast<std::uint32_t>(sQuery.m_uiHomeHash >> 32);
             ++m_uiUsed;
         }
         m_vNext.push_back(sHomeSlot.m_uiHead);
@@ -264,6 +304,10 @@ private:
         // One more than the point; 0 for an empty entry.
         std::uint32_t m_uiPoint = 0;
     };
+    SRecent& Recent(const SQuery& sQuery)
+    {
+        return m_vRecent[static_cast<std::size_t>(sQuery.m_uiKeyHash) & (c_uiRecent - 1)];
+    }
 
     // A block is told by the high half of its hash and then by the block of its last point, so that a
     // slot takes two words.
@@ -273,10 +317,6 @@ private:
         std::uint32_t m_uiHead = 0;
         std::uint32_t m_uiCheck = 0;
     };
-    static std::uint32_t Check(const SCellKey& sBlock)
-    {
-        return static_cast<std::uint32_t>(CellHash(sBlock) >> 32);
-    }
     static SCellKey BlockOf(const COSDVertex& q) { return Block(SCellKey{Cell(q.x), Cell(q.y), Cell(q.z)}); }
 
     static std::int64_t FloorDiv(std::int64_t n)
@@ -288,10 +328,10 @@ private:
         return SCellKey{FloorDiv(sCell.x), FloorDiv(sCell.y), FloorDiv(sCell.z)};
     }
 
-    SBlock& Slot(const SCellKey& sBlock, const std::vector<COSDVertex>& vPoints)
+    // The slot of block sBlock of hash uiHash (CellHash): the block's, or the empty one it would take.
+    SBlock& Slot(const SCellKey& sBlock, std::uint64_t uiHash, const std::vector<COSDVertex>& vPoints)
     {
         const std::size_t uiMask = m_vBlocks.size() - 1;
-        const std::uint64_t uiHash = CellHash(sBlock);
         const auto uiCheck = static_cast<std::uint32_t>(uiHash >> 32);
         for (std::size_t i = static_cast<std::size_t>(uiHash) & uiMask;; i = (i + 1) & uiMask)
         {
@@ -306,13 +346,6 @@ private:
 
     // The points of one block: the lowest index within the tolerance and a neighbouring cell of p goes
     // to uiBest; bExact when one of them is p exactly.
-    void Scan(const SCellKey& sBlock, const COSDVertex& p, const SCellKey& sCell,
-              const std::array<std::uint32_t, 3>& aKey, const std::vector<COSDVertex>& vPoints,
-              std::uint32_t& uiBest, bool& bExact)
-    {
-        ScanSlot(Slot(sBlock, vPoints), p, sCell, aKey, vPoints, uiBest, bExact);
-    }
-    // The same through the block's slot.
     void ScanSlot(const SBlock& sSlot, const COSDVertex& p, const SCellKey& sCell,
                   const std::array<std::uint32_t, 3>& aKey, const std::vector<COSDVertex>& vPoints,
                   std::uint32_t& uiBest, bool& bExact) const
@@ -884,12 +917,25 @@ void CCageNode::OpenSubDivBuild()
     const std::vector<std::uint32_t>& vKeptQuads = sCache.m_vQuads;
     std::uint32_t uiQuadsDiffer = 0;
     float fMaxRelax = 0.0f;
+    // The merger's queries of a face fetched ahead (the face's index; none when it is not a face's).
+    struct SAheadFace
+    {
+        std::size_t m_uiFace = std::numeric_limits<std::size_t>::max();
+        std::array<CPointMerger::SQuery, 4> m_asQueries;
+    };
+    std::array<SAheadFace, 8> aAhead;
+    static_assert(c_uiFacesAhead < 8, "every face fetched ahead keeps its queries until it is merged");
     for (std::size_t c = 0; c < m_vNodeData.size(); ++c)
     {
         const std::vector<SSubDivFace>* pFaces = m_vNodeData[c].m_pNode->GetFaces();
         if (pFaces == nullptr)
         {
             continue;
+        }
+        // The queries of the faces fetched ahead, by face (none yet in this contribution).
+        for (SAheadFace& sAhead : aAhead)
+        {
+            sAhead.m_uiFace = std::numeric_limits<std::size_t>::max();
         }
         for (std::size_t f = 0; f < pFaces->size(); ++f)
         {
@@ -901,20 +947,33 @@ void CCageNode::OpenSubDivBuild()
             }
             if (f + c_uiFacesAhead < pFaces->size())
             {
-                for (const SSubDivCorner& sAhead : (*pFaces)[f + c_uiFacesAhead])
+                SAheadFace& sAhead = aAhead[(f + c_uiFacesAhead) % aAhead.size()];
+                sAhead.m_uiFace = f + c_uiFacesAhead;
+                const SSubDivFace& sAheadFace = (*pFaces)[f + c_uiFacesAhead];
+                for (std::size_t k = 0; k < 4; ++k)
                 {
                     COSDVertex sAheadPosition;
-                    SetPoint(sAheadPosition, sAhead.m_vecPosition);
-                    cMerger.Fetch(sAheadPosition);
+                    SetPoint(sAheadPosition, sAheadFace[k].m_vecPosition);
+                    CPointMerger::Prepare(sAheadPosition, sAhead.m_asQueries[k]);
+                    cMerger.Fetch(sAhead.m_asQueries[k]);
                 }
             }
-            for (const SSubDivCorner& sCorner : sFace)
+            SAheadFace& sQueries = aAhead[f % aAhead.size()];
+            const bool bFetched = sQueries.m_uiFace == f;
+            for (std::size_t k = 0; k < 4; ++k)
             {
-                COSDVertex sPosition;
-                SetPoint(sPosition, sCorner.m_vecPosition);
+                const SSubDivCorner& sCorner = sFace[k];
+                CPointMerger::SQuery& sQuery = sQueries.m_asQueries[k];
+                if (!bFetched)
+                {
+                    COSDVertex sPosition;
+                    SetPoint(sPosition, sCorner.m_vecPosition);
+                    CPointMerger::Prepare(sPosition, sQuery);
+                }
+                const COSDVertex& sPosition = sQuery.m_sPosition;
                 bool bNew = false;
                 const std::uint32_t uiPoint = cMerger.Find(
-                    sPosition, static_cast<std::uint32_t>(m_vCagePoints.size()), m_vCagePoints, bNew);
+                    sQuery, static_cast<std::uint32_t>(m_vCagePoints.size()), m_vCagePoints, bNew);
                 const bool bOffsetB = !IsZero(sCorner.m_vecOffset);
                 if (bNew)
                 {

@@ -32,11 +32,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -556,6 +558,39 @@ TEST_F(CageNode, ManyScatteredPointsEachKeepTheirTwinsWithinTheTolerance)
         EXPECT_EQ(m_pCage->m_vCageQuads[i], i);
         EXPECT_EQ(m_pCage->m_vCageQuads[4u * c_nQuads + i], i);
     }
+}
+
+TEST_F(CageNode, CornersJoinTheirFirstEqualPointAcrossSwitchedOffFacesAndContributors)
+{
+    // Two long strips of unit squares along x, the second over the second half of the first, with runs
+    // of faces switched off among them: the corners of every face join the point of the first corner at
+    // their place, however far back it came, and the points are numbered as they first come.
+    constexpr int c_nFaces = 3000;
+    CQuadNode& cA = AddContributor(dvtest::SNodeOptions().Seed(0));
+    CQuadNode& cB = AddContributor(dvtest::SNodeOptions().Seed(1));
+    for (int i = 0; i < c_nFaces; ++i)
+    {
+        cA.AddQuad(Square(static_cast<float>(i), 0.0f)).m_bActive = i % 7 < 4;
+        cB.AddQuad(Square(static_cast<float>(c_nFaces / 2 + i), 0.0f)).m_bActive = i % 5 != 2;
+    }
+    std::map<std::pair<float, float>, std::uint32_t> mapPoints;
+    std::vector<std::uint32_t> vExpected;
+    for (const CQuadNode* pNode : {&cA, &cB})
+    {
+        for (const SSubDivFace& sFace : pNode->m_vFaces)
+        {
+            for (std::size_t k = 0; k < 4 && sFace.m_bActive; ++k)
+            {
+                const std::pair<float, float> pairPlace(sFace[k].m_vecPosition.x, sFace[k].m_vecPosition.y);
+                const auto it =
+                    mapPoints.emplace(pairPlace, static_cast<std::uint32_t>(mapPoints.size())).first;
+                vExpected.push_back(it->second);
+            }
+        }
+    }
+    Build({&cA, &cB}, 0);
+    EXPECT_EQ(m_pCage->m_vCagePoints.size(), mapPoints.size());
+    EXPECT_EQ(m_pCage->m_vCageQuads, vExpected);
 }
 
 TEST_F(CageNode, OffsetsBMoveAPointByTheMeanOfTheNonZeroOnes)
