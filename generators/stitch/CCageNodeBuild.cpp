@@ -693,6 +693,24 @@ bool SameRecord(const CSkinVertex& a, const CSkinVertex& b)
     return true;
 }
 
+// Whether two value rows hold the same words (bit for bit).
+bool SameRow(const float* pA, const float* pB)
+{
+    std::uint32_t uiDiffer = 0;
+    for (int i = 0; i < CCageNode::c_nCornerValues; ++i)
+    {
+        std::uint32_t uiA;
+        std::uint32_t uiB;
+        std::memcpy(&uiA, pA + i, sizeof(uiA));
+        std::memcpy(&uiB, pB + i, sizeof(uiB));
+        uiDiffer |= uiA ^ uiB;
+    }
+    return uiDiffer == 0;
+}
+
+// A row whose peer is not yet known.
+constexpr std::uint32_t c_uiNoPeer = 0xFFFFFFFFu;
+
 int ThreadCount(const CNode& cNode)
 {
     const CTreeModel* pModel = cNode.GetModel();
@@ -811,6 +829,12 @@ struct CCageNode::STopologyCache
     // With rows owned by one quad: for each value row, one more than the vertex its corners were merged
     // into (0 while none was).
     std::vector<std::uint32_t> m_vRowVertices;
+    // With rows owned by one quad: for each value row its peer, the row met last before it (in the order
+    // of the rows' first corners) of the same contribution at the same position and slot, or the row
+    // itself when there is none. Made for the finest quads and rows of stamp m_uiPeerStamp (not 0), with
+    // the corner and contribution tables they were then.
+    std::vector<std::uint32_t> m_vRowPeers;
+    std::uint64_t m_uiPeerStamp = 0;
     // What one worker thread merges a contribution's vertices in before they go to its skins.
     struct SThreadScratch
     {
@@ -1616,6 +1640,62 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             pRowVertices[i] = 0;
         }
     }
+    // A row with the words of its peer is the peer's vertex: the same position, slot, contribution and
+    // words make the same record, which the merge would find. The peers follow from the quads alone and
+    // are kept while the quads and their rows are.
+    std::vector<std::uint32_t>& vRowPeers = sCache.m_vRowPeers;
+    if (bRowsOwned &&
+        (uiStamp == 0 || !bSameTables || sCache.m_uiPeerStamp != uiStamp || vRowPeers.size() != uiValues))
+    {
+        sCache.m_uiPeerStamp = 0;
+        vRowPeers.assign(uiValues, c_uiNoPeer);
+        std::uint32_t* pPeers = vRowPeers.data();
+        const std::int64_t nGroups = static_cast<std::int64_t>(uiPositions * 2);
+        // Each row lies in one group (its position and its quad's slot): a group's rows are written by
+        // the group's thread alone.
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPositions * 2))
+        for (std::int64_t i = 0; i < nGroups; ++i)
+        {
+            const std::size_t a = static_cast<std::size_t>(i);
+            // The last row met in the group of each contribution met there; the rows of contributions past
+            // the first c_uiOwners are their own peers.
+            constexpr std::size_t c_uiOwners = 8;
+            std::array<std::uint32_t, c_uiOwners> auiOwners;
+            std::array<std::uint32_t, c_uiOwners> auiLast;
+            std::size_t uiOwners = 0;
+            for (std::uint32_t n = sCorners.m_vStart[a]; n < sCorners.m_vStart[a + 1]; ++n)
+            {
+                const std::uint32_t e = sCorners.m_vEntries[n];
+                const std::uint32_t uiRow = vCorners[e];
+                if (pPeers[uiRow] != c_uiNoPeer)
+                {
+                    continue;
+                }
+                const std::uint32_t uiOwner = vOwners[e / 4];
+                std::size_t o = 0;
+                while (o < uiOwners && auiOwners[o] != uiOwner)
+                {
+                    ++o;
+                }
+                if (o < uiOwners)
+                {
+                    pPeers[uiRow] = auiLast[o];
+                    auiLast[o] = uiRow;
+                }
+                else
+                {
+                    pPeers[uiRow] = uiRow;
+                    if (uiOwners < c_uiOwners)
+                    {
+                        auiOwners[uiOwners] = uiOwner;
+                        auiLast[uiOwners] = uiRow;
+                        ++uiOwners;
+                    }
+                }
+            }
+        }
+        sCache.m_uiPeerStamp = uiStamp;
+    }
     const bool bKeepQuads = pModel != nullptr && pModel->UseQuadsOnSubdivision();
     const bool bDropKeptOcclusion = pModel != nullptr && pModel->m_bAmbientOcclusionRequest;
     // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
@@ -1739,6 +1819,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                     if (bRowsOwned)
                     {
                         __builtin_prefetch(&vRowVertices[uiRow]);
+                        __builtin_prefetch(&vRowPeers[uiRow]);
                     }
                 }
             }
@@ -1754,6 +1835,17 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                 }
                 const std::uint32_t p = vQuads[e];
                 const float* pRow = Values(e);
+                if (bRowsOwned)
+                {
+                    const std::uint32_t uiPeer = vRowPeers[uiRow];
+                    if (uiPeer != uiRow && vRowVertices[uiPeer] != 0 &&
+                        SameRow(pRow, pValues + c_nCornerValues * static_cast<std::size_t>(uiPeer)))
+                    {
+                        vRowVertices[uiRow] = vRowVertices[uiPeer];
+                        avIndices[s].push_back(vRowVertices[uiRow] - 1);
+                        continue;
+                    }
+                }
                 const std::array<float, 4> afWeights = Weights(pRow);
                 const CVertexMerger::TValueKey aValues{
                     CVertexMerger::WordKey(pRow[6]),      CVertexMerger::WordKey(pRow[0]),

@@ -1226,6 +1226,79 @@ TEST_F(CageNode, CornersThatShareARowGiveTheSkinOfCornersWithRowsOfTheirOwn)
     EXPECT_EQ(cNode.m_acSkins[0].GetNumVertices(), 6u);
 }
 
+// A row met again at a position of its contribution, with the words of a row met there before, is that
+// row's vertex; with other words, or in another contribution, it is merged as a row of its own would be.
+TEST_F(CageNode, RowsOfOnePositionAreMergedAsCornersWithRowsOfTheirOwnWouldBe)
+{
+    CQuadNode& cA = AddContributor(dvtest::SNodeOptions().Seed(0));
+    CQuadNode& cB = AddContributor(dvtest::SNodeOptions().Seed(1));
+    cA.AddQuad(Square());
+    cB.AddQuad(Square(3, 0));
+    Build({&cA, &cB}, 1);
+    // Two quads side by side over positions 0 .. 5; the second's left corners (rows 7 and 6, at positions
+    // 1 and 2) have rows of their own, beside the first's rows 1 and 2 there; row 7 has row 1's words.
+    const float afPositions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0, 0, 2, 1, 0};
+    const std::vector<std::uint32_t> vQuads = {0, 1, 2, 3, 1, 4, 5, 2};
+    const std::vector<std::uint32_t> vShared = {0, 1, 2, 3, 7, 4, 5, 6};
+    const std::array<float, CCageNode::c_nCornerValues> afRow2 = {0.5f, 1.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.3f};
+    struct SCase
+    {
+        const char* m_pszName;
+        std::array<float, CCageNode::c_nCornerValues> m_afRow6;
+        std::uint32_t m_uiSecondOwner;
+        unsigned int m_uiVertices;
+    };
+    const SCase asCases[] = {
+        {"the same words", afRow2, 0, 6},
+        {"another u", {0.6f, 1.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.3f}, 0, 7},
+        // Outside the wind modes that keep the corners' weights, the vertices take the contributor's.
+        {"a wind weight the vertex does not keep", {0.5f, 1.0f, 0.5f, 0.3f, 0.0f, 0.0f, 0.3f}, 0, 6},
+        {"a zero of the other sign", {0.5f, 1.0f, 0.5f, 0.2f, -0.0f, 0.0f, 0.3f}, 0, 6},
+        {"another contribution", afRow2, 1, 8},
+    };
+    const auto Skins = [&cA, &cB]()
+    {
+        std::vector<unsigned char> vBytes;
+        dvtest::AppendSkinBytes(&cA.m_acSkins[0], vBytes);
+        dvtest::AppendSkinBytes(&cB.m_acSkins[0], vBytes);
+        return vBytes;
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        std::vector<std::array<float, CCageNode::c_nCornerValues>> vRows = {
+            {0.0f, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.1f},
+            {0.5f, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.2f},
+            afRow2,
+            {0.0f, 1.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.4f},
+            {1.0f, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.5f},
+            {1.0f, 1.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.6f},
+            sCase.m_afRow6,
+            {0.5f, 0.0f, 0.5f, 0.2f, 0.0f, 0.0f, 0.2f}};
+        const auto Values = [&vRows](const std::vector<std::uint32_t>& vCorners)
+        {
+            std::vector<float> vValues;
+            for (std::uint32_t uiRow : vCorners)
+            {
+                vValues.insert(vValues.end(), vRows[uiRow].begin(), vRows[uiRow].end());
+            }
+            return vValues;
+        };
+        const std::vector<CCageNode::SQuadRecord> vRecords = {{0, 0}, {sCase.m_uiSecondOwner, 0}};
+        const std::vector<float> vSharedValues = Values({0, 1, 2, 3, 4, 5, 6, 7});
+        m_pCage->BreakUpMesh(afPositions, 6, vSharedValues.data(), 8, vRecords, vShared, vQuads, true);
+        const std::vector<unsigned char> vFromShared = Skins();
+        const unsigned int uiVertices = cA.m_acSkins[0].GetNumVertices() +
+                                        (sCase.m_uiSecondOwner == 1 ? cB.m_acSkins[0].GetNumVertices() : 0u);
+        // A row of its own for every corner.
+        const std::vector<std::uint32_t> vOwn = {0, 1, 2, 3, 4, 5, 6, 7};
+        const std::vector<float> vOwnValues = Values(vShared);
+        m_pCage->BreakUpMesh(afPositions, 6, vOwnValues.data(), 8, vRecords, vOwn, vQuads, false);
+        EXPECT_EQ(vFromShared, Skins());
+        EXPECT_EQ(uiVertices, sCase.m_uiVertices);
+    }
+}
+
 // Corners at one place under two position indices are one vertex when their whole records are one (a
 // zero of either sign), and two when a value differs, whether each corner has a row of its own or not.
 TEST_F(CageNode, CornersAtOnePlaceUnderTwoPositionIndicesAreOneVertexWhenTheirRecordsAre)
