@@ -211,10 +211,33 @@ public:
             return;
         }
         Cells(sQuery);
-        if (sQuery.m_bFinite)
+        if (!sQuery.m_bFinite)
         {
-            __builtin_prefetch(
-                &m_vBlocks[static_cast<std::size_t>(sQuery.m_uiHomeHash) & (m_vBlocks.size() - 1)]);
+            return;
+        }
+        const std::size_t uiMask = m_vBlocks.size() - 1;
+        __builtin_prefetch(&m_vBlocks[static_cast<std::size_t>(sQuery.m_uiHomeHash) & uiMask]);
+        // And the slots of the neighbouring blocks that a cell at a block's border searches too.
+        const SCellKey& sCell = sQuery.m_sCell;
+        const SCellKey sLow = Block(SCellKey{sCell.x - 1, sCell.y - 1, sCell.z - 1});
+        const SCellKey sHigh = Block(SCellKey{sCell.x + 1, sCell.y + 1, sCell.z + 1});
+        if (sLow == sHigh)
+        {
+            return;
+        }
+        for (std::int64_t bx = sLow.x; bx <= sHigh.x; ++bx)
+        {
+            for (std::int64_t by = sLow.y; by <= sHigh.y; ++by)
+            {
+                for (std::int64_t bz = sLow.z; bz <= sHigh.z; ++bz)
+                {
+                    const SCellKey sBlock{bx, by, bz};
+                    if (!(sBlock == sQuery.m_sHome))
+                    {
+                        __builtin_prefetch(&m_vBlocks[static_cast<std::size_t>(CellHash(sBlock)) & uiMask]);
+                    }
+                }
+            }
         }
     }
 
