@@ -971,18 +971,17 @@ void MakeCoherentCasePacket(const SCoherentCase& sCase, int nPacket, RTCRayHit16
         }
     }
 }
-} // namespace
-
-// A coherent packet of eight answers as a half of the corner index batch of sixteen does, bit for bit:
-// every active lane of each half gives the same hit point, corner and geometry id, and each half the answer
-// its lanes give (the coherent cases).
-TEST(RayCastBatch, ACoherentPacketOfEightAnswersAsAHalfOfTheCornerIndexBatch)
+// Runs fPacket on packets 0 to 119 of every coherent case, with a caster started on the grid that fMakeGrid
+// makes of the cases' cells; fPacket counts the lanes answered and the ties among them, of which every case
+// has many.
+template <class TMakeGrid, class TPacket>
+void ForEachCoherentCasePacket(TMakeGrid&& fMakeGrid, TPacket&& fPacket)
 {
     for (const SCoherentCase& sCase : c_asCoherentCases)
     {
         SCOPED_TRACE(sCase.m_pszName);
         CSkin cSkin;
-        MakeGrid(cSkin, c_uiCoherentCells);
+        fMakeGrid(cSkin, c_uiCoherentCells);
         CRayCast cCast;
         cCast.Start(&cSkin);
         if (sCase.m_uiShrunkTo != 0)
@@ -996,6 +995,28 @@ TEST(RayCastBatch, ACoherentPacketOfEightAnswersAsAHalfOfTheCornerIndexBatch)
             alignas(64) RTCRayHit16 sRays;
             int aiValid[16];
             MakeCoherentCasePacket(sCase, nPacket, sRays, aiValid);
+            fPacket(sCase, cCast, nPacket, sRays, aiValid, uiCount, nTies, nAnswered);
+        }
+        EXPECT_GT(nAnswered, 100);
+        if (sCase.m_uiShrunkTo == 0)
+        {
+            EXPECT_GT(nTies, 50);
+        }
+        cCast.End();
+    }
+}
+} // namespace
+
+// A coherent packet of eight answers as a half of the corner index batch of sixteen does, bit for bit:
+// every active lane of each half gives the same hit point, corner and geometry id, and each half the answer
+// its lanes give (the coherent cases).
+TEST(RayCastBatch, ACoherentPacketOfEightAnswersAsAHalfOfTheCornerIndexBatch)
+{
+    ForEachCoherentCasePacket(
+        MakeGrid,
+        [](const SCoherentCase& sCase, const CRayCast& cCast, int nPacket, RTCRayHit16& sRays,
+           const int* aiValid, std::size_t uiCount, int& nTies, int& nAnswered)
+        {
             alignas(32) RTCRayHit8 asHalves[2];
             for (int nHalf = 0; nHalf < 2; ++nHalf)
                 for (int nLane = 0; nLane < 8; ++nLane)
@@ -1048,14 +1069,7 @@ TEST(RayCastBatch, ACoherentPacketOfEightAnswersAsAHalfOfTheCornerIndexBatch)
                 EXPECT_EQ(bLanes, bHalf);
             }
             EXPECT_EQ(bSixteen, bHalves);
-        }
-        EXPECT_GT(nAnswered, 100);
-        if (sCase.m_uiShrunkTo == 0)
-        {
-            EXPECT_GT(nTies, 50);
-        }
-        cCast.End();
-    }
+        });
 }
 
 // The coherent weld batches write what the weld batch and the corner-normal batch write, bit for bit: every
@@ -1064,24 +1078,11 @@ TEST(RayCastBatch, ACoherentPacketOfEightAnswersAsAHalfOfTheCornerIndexBatch)
 // vertices differ in every word).
 TEST(RayCastBatch, ACoherentWeldBatchWritesWhatTheWeldBatchWrites)
 {
-    for (const SCoherentCase& sCase : c_asCoherentCases)
-    {
-        SCOPED_TRACE(sCase.m_pszName);
-        CSkin cSkin;
-        MakeDistinctWordGrid(cSkin, c_uiCoherentCells);
-        CRayCast cCast;
-        cCast.Start(&cSkin);
-        if (sCase.m_uiShrunkTo != 0)
-            cSkin.SetNumVertices(sCase.m_uiShrunkTo);
-        const std::size_t uiCount = CoherentCaseCount(sCase);
-        int nTies = 0;
-        int nAnswered = 0;
-        for (int nPacket = 0; nPacket < 120; ++nPacket)
+    ForEachCoherentCasePacket(
+        MakeDistinctWordGrid,
+        [](const SCoherentCase& sCase, const CRayCast& cCast, int nPacket, RTCRayHit16& sRays,
+           const int* aiValid, std::size_t uiCount, int& nTies, int& nAnswered)
         {
-            SCOPED_TRACE(nPacket);
-            alignas(64) RTCRayHit16 sRays;
-            int aiValid[16];
-            MakeCoherentCasePacket(sCase, nPacket, sRays, aiValid);
             for (const bool bNormals : {true, false})
             {
                 SCOPED_TRACE(bNormals ? "interpolated normals" : "corner normals");
@@ -1123,14 +1124,7 @@ TEST(RayCastBatch, ACoherentWeldBatchWritesWhatTheWeldBatchWrites)
                     nTies += sCase.m_uiShrunkTo == 0 && CoherentCaseStraight(nPacket, nLane) ? 1 : 0;
                 }
             }
-        }
-        EXPECT_GT(nAnswered, 100);
-        if (sCase.m_uiShrunkTo == 0)
-        {
-            EXPECT_GT(nTies, 50);
-        }
-        cCast.End();
-    }
+        });
 }
 
 // A batch lane copies the words past the interpolated ones from the corner of largest weight, the first of
