@@ -212,7 +212,7 @@ std::size_t CPositionIds::FindCell(const std::int64_t* pCell, std::uint64_t uiHa
     return n;
 }
 
-bool CPositionIds::CellOf(const OrlVec3& vecPosition, std::int64_t* pCell) const
+bool CPositionIds::CellOf(const OrlVec3& vecPosition, std::int64_t* pCell, double* pQuotients) const
 {
     if (!m_bCells)
     {
@@ -233,6 +233,10 @@ bool CPositionIds::CellOf(const OrlVec3& vecPosition, std::int64_t* pCell) const
             return false;
         }
         pCell[k] = nCell;
+        if (pQuotients != nullptr)
+        {
+            pQuotients[k] = dQuotient;
+        }
     }
     return true;
 }
@@ -277,7 +281,8 @@ unsigned int CPositionIds::ExactId(const OrlVec3& vecPosition)
 unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
 {
     std::int64_t aiCell[3];
-    if (!CellOf(vecPosition, aiCell))
+    double adQuotients[3];
+    if (!CellOf(vecPosition, aiCell, adQuotients))
     {
         return ExactId(vecPosition);
     }
@@ -299,9 +304,27 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
         std::int64_t aiHigh[3];
         for (int k = 0; k < 3; ++k)
         {
-            const double p = static_cast<double>(vecPosition[k]);
-            aiLow[k] = FloorOf((p - m_fTolerance) / m_dWidth);
-            aiHigh[k] = FloorOf((p + m_fTolerance) / m_dWidth);
+            // The box reaches half a cell either side of the quotient: unless the position lies about
+            // halfway across its cell, within far more than the rounding of either bound's quotient, its
+            // cell and the neighbour on the nearer side are the cells of the bounds.
+            const double dFraction = adQuotients[k] - static_cast<double>(aiCell[k]);
+            const double dMargin = 1.0e-12 * (1.0 + std::fabs(adQuotients[k]));
+            if (dFraction > 0.5 + dMargin)
+            {
+                aiLow[k] = aiCell[k];
+                aiHigh[k] = aiCell[k] + 1;
+            }
+            else if (dFraction < 0.5 - dMargin)
+            {
+                aiLow[k] = aiCell[k] - 1;
+                aiHigh[k] = aiCell[k];
+            }
+            else
+            {
+                const double p = static_cast<double>(vecPosition[k]);
+                aiLow[k] = FloorOf((p - m_fTolerance) / m_dWidth);
+                aiHigh[k] = FloorOf((p + m_fTolerance) / m_dWidth);
+            }
         }
         std::int64_t aiNear[3];
         std::uint64_t uiKeyX = CellKey(aiLow);

@@ -71,7 +71,9 @@ private:
         std::uint32_t m_uiLast;
         std::uint32_t m_uiTag;
     };
-    bool CellOf(const OrlVec3& vecPosition, std::int64_t* pCell) const;
+    // The cell of a position, and when pQuotients is given, the quotients whose floors its coordinates
+    // are (each coordinate over the width).
+    bool CellOf(const OrlVec3& vecPosition, std::int64_t* pCell, double* pQuotients = nullptr) const;
     unsigned int NewIdOfVertex(unsigned int uiVertex, const OrlVec3& vecPosition);
     unsigned int ExactId(const OrlVec3& vecPosition);
     std::size_t FindCell(const std::int64_t* pCell, std::uint64_t uiHash) const;

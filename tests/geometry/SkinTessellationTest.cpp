@@ -254,6 +254,75 @@ TEST(SkinTriangleTest, PositionIdsAgreeWithASearchOfEveryPosition)
     EXPECT_EQ(cIds.size(), vFirst.size());
 }
 
+// Positions about halfway across a cell (their boxes' sides on or beside the cells' sides), a few units
+// in the last place either way, at small and large coordinates and tolerances that are powers of two or
+// not: each id is the one a search of every earlier position gives.
+TEST(SkinTriangleTest, PositionIdsHalfwayAcrossACellAgreeWithASearch)
+{
+    struct SCase
+    {
+        float m_fTolerance;
+        float m_fOrigin;
+    };
+    const SCase asCases[] = {{1.0f / 16.0f, 0.0f}, {1.0f / 16.0f, -3.0f}, {0.001f, 0.0f},
+                             {0.001f, 17.3f},      {3.0e-5f, -250.0f},    {0.01f, 6000.0f}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_fTolerance);
+        SCOPED_TRACE(sCase.m_fOrigin);
+        const double dWidth = 2.0 * static_cast<double>(sCase.m_fTolerance);
+        const double dFirst = std::floor(static_cast<double>(sCase.m_fOrigin) / dWidth);
+        std::vector<OrlVec3> vAsked;
+        for (int nCell = 0; nCell < 6; ++nCell)
+        {
+            // Halfway across the cell, then that nudged by up to three units in the last place.
+            const float fHalf = static_cast<float>((dFirst + nCell + 0.5) * dWidth);
+            for (int nUlps = -3; nUlps <= 3; ++nUlps)
+            {
+                float f = fHalf;
+                for (int n = 0; n < std::abs(nUlps); ++n)
+                {
+                    f = std::nextafter(f, nUlps < 0 ? -HUGE_VALF : HUGE_VALF);
+                }
+                // On every axis in turn, the other two well inside their cells.
+                const float fInside = static_cast<float>((dFirst + 0.25) * dWidth);
+                vAsked.push_back(OrlVec3(f, fInside, fInside));
+                vAsked.push_back(OrlVec3(fInside, f, fInside));
+                vAsked.push_back(OrlVec3(fInside, fInside, f));
+                // A tolerance away from it, and that give or take a unit in the last place.
+                for (const float fStep : {sCase.m_fTolerance, -sCase.m_fTolerance})
+                {
+                    const float fApart = f + fStep;
+                    vAsked.push_back(OrlVec3(fApart, fInside, fInside));
+                    vAsked.push_back(OrlVec3(std::nextafter(fApart, HUGE_VALF), fInside, fInside));
+                    vAsked.push_back(OrlVec3(std::nextafter(fApart, -HUGE_VALF), fInside, fInside));
+                }
+            }
+        }
+        CPositionIds cIds(sCase.m_fTolerance);
+        std::vector<OrlVec3> vFirst;
+        for (const OrlVec3& p : vAsked)
+        {
+            unsigned int uiExpected = static_cast<unsigned int>(vFirst.size());
+            for (unsigned int n = 0; n < vFirst.size() && uiExpected == vFirst.size(); ++n)
+            {
+                const OrlVec3& q = vFirst[n];
+                if (std::fabs(q.x - p.x) <= sCase.m_fTolerance &&
+                    std::fabs(q.y - p.y) <= sCase.m_fTolerance && std::fabs(q.z - p.z) <= sCase.m_fTolerance)
+                {
+                    uiExpected = n;
+                }
+            }
+            if (uiExpected == vFirst.size())
+            {
+                vFirst.push_back(p);
+            }
+            ASSERT_EQ(cIds.Id(p), uiExpected) << p.x << " " << p.y << " " << p.z;
+        }
+        EXPECT_EQ(cIds.size(), vFirst.size());
+    }
+}
+
 TEST(SkinTriangleTest, PositionIdsWithoutAToleranceAreExact)
 {
     for (const float fTolerance :
