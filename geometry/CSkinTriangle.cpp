@@ -326,29 +326,60 @@ unsigned int CPositionIds::Id(const OrlVec3& vecPosition)
                 aiHigh[k] = FloorOf((p + m_fTolerance) / m_dWidth);
             }
         }
-        std::int64_t aiNear[3];
-        std::uint64_t uiKeyX = CellKey(aiLow);
-        for (aiNear[0] = aiLow[0]; aiNear[0] <= aiHigh[0]; ++aiNear[0], uiKeyX += c_auiCellSteps[0])
+        // The positions of a cell that lie within the tolerance: the smallest id of them all is taken, in
+        // whatever order the cells are looked in.
+        const auto fSearchCell = [&](const std::int64_t* pNear)
         {
-            std::uint64_t uiKeyY = uiKeyX;
-            for (aiNear[1] = aiLow[1]; aiNear[1] <= aiHigh[1]; ++aiNear[1], uiKeyY += c_auiCellSteps[1])
+            std::uint32_t uiOther = m_vCells[FindCell(pNear, CellHash(pNear))].m_uiLast;
+            for (; uiOther != c_uiNone; uiOther = m_vPreviousInCell[uiOther])
             {
-                std::uint64_t uiKey = uiKeyY;
-                for (aiNear[2] = aiLow[2]; aiNear[2] <= aiHigh[2]; ++aiNear[2], uiKey += c_auiCellSteps[2])
+                const OrlVec3& q = m_vPositions[uiOther];
+                if (uiOther < uiId && std::fabs(q.x - vecPosition.x) <= m_fTolerance &&
+                    std::fabs(q.y - vecPosition.y) <= m_fTolerance &&
+                    std::fabs(q.z - vecPosition.z) <= m_fTolerance)
                 {
-                    if (!MayHoldPositions(uiKey))
+                    uiId = uiOther;
+                }
+            }
+        };
+        if (aiHigh[0] == aiLow[0] + 1 && aiHigh[1] == aiLow[1] + 1 && aiHigh[2] == aiLow[2] + 1)
+        {
+            // The box touches two cells on every axis, as it does but for rounding: the bits of all eight
+            // are read first, and only the cells whose bits are set are looked in.
+            const std::uint64_t uiBase = CellKey(aiLow);
+            unsigned int uiMarked = 0;
+#pragma GCC unroll 8
+            for (unsigned int n = 0; n < 8; ++n)
+            {
+                const std::uint64_t uiKey = uiBase + ((n & 4u) != 0 ? c_auiCellSteps[0] : 0u) +
+                                            ((n & 2u) != 0 ? c_auiCellSteps[1] : 0u) +
+                                            ((n & 1u) != 0 ? c_auiCellSteps[2] : 0u);
+                uiMarked |= (MayHoldPositions(uiKey) ? 1u : 0u) << n;
+            }
+            for (; uiMarked != 0; uiMarked &= uiMarked - 1)
+            {
+                const unsigned int n = static_cast<unsigned int>(__builtin_ctz(uiMarked));
+                const std::int64_t aiNear[3] = {aiLow[0] + ((n >> 2) & 1), aiLow[1] + ((n >> 1) & 1),
+                                                aiLow[2] + (n & 1)};
+                fSearchCell(aiNear);
+            }
+        }
+        else
+        {
+            std::int64_t aiNear[3];
+            std::uint64_t uiKeyX = CellKey(aiLow);
+            for (aiNear[0] = aiLow[0]; aiNear[0] <= aiHigh[0]; ++aiNear[0], uiKeyX += c_auiCellSteps[0])
+            {
+                std::uint64_t uiKeyY = uiKeyX;
+                for (aiNear[1] = aiLow[1]; aiNear[1] <= aiHigh[1]; ++aiNear[1], uiKeyY += c_auiCellSteps[1])
+                {
+                    std::uint64_t uiKey = uiKeyY;
+                    for (aiNear[2] = aiLow[2]; aiNear[2] <= aiHigh[2];
+                         ++aiNear[2], uiKey += c_auiCellSteps[2])
                     {
-                        continue;
-                    }
-                    std::uint32_t uiOther = m_vCells[FindCell(aiNear, CellHash(aiNear))].m_uiLast;
-                    for (; uiOther != c_uiNone; uiOther = m_vPreviousInCell[uiOther])
-                    {
-                        const OrlVec3& q = m_vPositions[uiOther];
-                        if (uiOther < uiId && std::fabs(q.x - vecPosition.x) <= m_fTolerance &&
-                            std::fabs(q.y - vecPosition.y) <= m_fTolerance &&
-                            std::fabs(q.z - vecPosition.z) <= m_fTolerance)
+                        if (MayHoldPositions(uiKey))
                         {
-                            uiId = uiOther;
+                            fSearchCell(aiNear);
                         }
                     }
                 }
