@@ -134,7 +134,8 @@ bool IsModest(const CSkinVertex& c)
 }
 
 // Sorts the entries by key, the smaller first (equal keys in the order they had), a byte of the key at a
-// time, the lowest first, through vSpare; a byte that all the keys share takes no pass.
+// time, the lowest first, through vSpare; a byte that all the keys share is neither counted nor passed
+// over.
 void SortByKey(std::vector<CTessellationScratch::SHeapEntry>& vEntries,
                std::vector<CTessellationScratch::SHeapEntry>& vSpare)
 {
@@ -144,22 +145,36 @@ void SortByKey(std::vector<CTessellationScratch::SHeapEntry>& vEntries,
         return;
     }
     constexpr int c_nBytes = 8;
+    // The bytes in which some keys differ, found first: only they are counted and passed over.
+    std::uint64_t uiAll = ~std::uint64_t(0);
+    std::uint64_t uiAny = 0;
+    for (const SHeapEntry& sEntry : vEntries)
+    {
+        uiAll &= sEntry.m_uiKey;
+        uiAny |= sEntry.m_uiKey;
+    }
+    int anBytes[c_nBytes];
+    int nBytes = 0;
+    for (int k = 0; k < c_nBytes; ++k)
+    {
+        if (((uiAll ^ uiAny) >> (8 * k) & 0xFFu) != 0)
+        {
+            anBytes[nBytes++] = k;
+        }
+    }
     std::uint32_t auiCounts[c_nBytes][256] = {};
     for (const SHeapEntry& sEntry : vEntries)
     {
-        for (int k = 0; k < c_nBytes; ++k)
+        for (int n = 0; n < nBytes; ++n)
         {
-            ++auiCounts[k][(sEntry.m_uiKey >> (8 * k)) & 0xFFu];
+            ++auiCounts[n][(sEntry.m_uiKey >> (8 * anBytes[n])) & 0xFFu];
         }
     }
     vSpare.resize(vEntries.size());
-    for (int k = 0; k < c_nBytes; ++k)
+    for (int n = 0; n < nBytes; ++n)
     {
-        std::uint32_t* pCounts = auiCounts[k];
-        if (pCounts[(vEntries.front().m_uiKey >> (8 * k)) & 0xFFu] == vEntries.size())
-        {
-            continue;
-        }
+        const int k = anBytes[n];
+        std::uint32_t* pCounts = auiCounts[n];
         std::uint32_t uiStart = 0;
         for (int d = 0; d < 256; ++d)
         {
