@@ -47,22 +47,29 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         const unsigned int* p = pIndices + 3 * t;
         return p[0] < uiVertices && p[1] < uiVertices && p[2] < uiVertices;
     };
-    OrlVec3 vecMin(FLT_MAX, FLT_MAX, FLT_MAX);
-    OrlVec3 vecMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    // The box of the live triangles' corners: each vertex that a live triangle uses is marked, and the
+    // marked vertices taken in one pass (a coordinate that is not a number leaves the box as it is).
+    std::vector<unsigned char> vUsed(uiVertices, 0);
+    unsigned char* pUsed = vUsed.data();
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
-        if (!Live(t))
+        if (Live(t))
         {
-            continue;
+            pUsed[pIndices[3 * t]] = 1;
+            pUsed[pIndices[3 * t + 1]] = 1;
+            pUsed[pIndices[3 * t + 2]] = 1;
         }
-        for (int c = 0; c < 3; ++c)
+    }
+    OrlVec3 vecMin(FLT_MAX, FLT_MAX, FLT_MAX);
+    OrlVec3 vecMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (unsigned int v = 0; v < uiVertices; ++v)
+    {
+        const OrlVec3& p = pPositions[v];
+        const bool bUsed = pUsed[v] != 0;
+        for (int k = 0; k < 3; ++k)
         {
-            const OrlVec3& p = pPositions[pIndices[3 * t + c]];
-            for (int k = 0; k < 3; ++k)
-            {
-                vecMin[k] = std::min(vecMin[k], p[k]);
-                vecMax[k] = std::max(vecMax[k], p[k]);
-            }
+            vecMin[k] = bUsed && p[k] < vecMin[k] ? p[k] : vecMin[k];
+            vecMax[k] = bUsed && vecMax[k] < p[k] ? p[k] : vecMax[k];
         }
     }
     float fLargest = 0.0f;
@@ -96,71 +103,118 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         m_vecCell[k] = afExtent[k] / static_cast<float>(m_anCells[k]);
     }
     m_vecMin = vecMin;
-    // Every vertex's position in cell units from the grid's low corner, found once for all the
-    // triangles that share it (a product by the cell's reciprocal, which the hundredth of a cell each box
-    // is padded by leaves ample room for).
+    // Each vertex's cells along each axis at the low and the high side of a box padded by a hundredth of a
+    // cell around it, from its position in cell units from the grid's low corner (a product by the cell's
+    // reciprocal, which the padding leaves ample room for). A triangle lies in every cell that its corners'
+    // padded box touches: along each axis from the least of its corners' low cells to the largest of
+    // their high cells, which are the cells of its least and largest coordinates padded, since the
+    // padding's subtraction and the clamped floor keep the order of the values they are given. A
+    // coordinate that is not a number takes no part (a low cell of 255, beyond every cell, and a high cell
+    // of 0); a triangle with no number along an axis gets cell 0 there.
     const OrlVec3 vecInverse(1.0f / m_vecCell.x, 1.0f / m_vecCell.y, 1.0f / m_vecCell.z);
-    std::vector<OrlVec3> vScaled(uiVertices);
+    constexpr float c_fCellPad = 0.01f;
+    constexpr unsigned char c_ucNoCell = 255;
+    static_assert(c_nMostCells <= 255, "a cell's place along an axis fits a byte, below c_ucNoCell");
+    struct SVertexCells
+    {
+        unsigned char m_aucLow[3];
+        unsigned char m_aucHigh[3];
+    };
+    std::vector<SVertexCells> vVertexCells(uiVertices);
     for (unsigned int v = 0; v < uiVertices; ++v)
     {
         const OrlVec3& p = pPositions[v];
-        vScaled[v] = OrlVec3((p.x - vecMin.x) * vecInverse.x, (p.y - vecMin.y) * vecInverse.y,
-                             (p.z - vecMin.z) * vecInverse.z);
-    }
-    const OrlVec3* pScaled = vScaled.data();
-    // Each triangle in every cell its box, padded by a hundredth of a cell, touches.
-    constexpr float c_fCellPad = 0.01f;
-    const auto CellRange = [&](unsigned int t, unsigned char aucRange[6])
-    {
+        SVertexCells& sCells = vVertexCells[v];
         for (int k = 0; k < 3; ++k)
         {
-            float fLow = FLT_MAX;
-            float fHigh = -FLT_MAX;
-            for (int c = 0; c < 3; ++c)
-            {
-                const float f = pScaled[pIndices[3 * t + c]][k];
-                fLow = std::min(fLow, f);
-                fHigh = std::max(fHigh, f);
-            }
-            aucRange[k] = static_cast<unsigned char>(ClampedFloor(fLow - c_fCellPad, m_anCells[k] - 1));
-            aucRange[k + 3] = static_cast<unsigned char>(ClampedFloor(fHigh + c_fCellPad, m_anCells[k] - 1));
+            const float f = (p[k] - vecMin[k]) * vecInverse[k];
+            const bool bNumber = f == f;
+            sCells.m_aucLow[k] =
+                bNumber ? static_cast<unsigned char>(ClampedFloor(f - c_fCellPad, m_anCells[k] - 1))
+                        : c_ucNoCell;
+            sCells.m_aucHigh[k] =
+                bNumber ? static_cast<unsigned char>(ClampedFloor(f + c_fCellPad, m_anCells[k] - 1)) : 0;
         }
-    };
+    }
+    const SVertexCells* pVertexCells = vVertexCells.data();
     const std::size_t uiCells =
         static_cast<std::size_t>(m_anCells[0]) * static_cast<std::size_t>(m_anCells[1]) * m_anCells[2];
     std::vector<unsigned int> vCounts(uiCells + 1, 0);
-    // Each live triangle's cell range (low and high per axis; fewer cells along an axis than a byte
-    // counts), found once for the count and the fill.
-    static_assert(c_nMostCells <= 256, "a cell's place along an axis fits a byte");
-    std::vector<unsigned char> vRanges(6 * static_cast<std::size_t>(uiTriangles), 0);
-    std::vector<unsigned char> vLive(uiTriangles, 0);
-    const auto ForCells = [&](unsigned int t, auto&& fVisit)
+    // Each live triangle's cells, triangle by triangle (the cells of triangle t from vFirstEntry[t] to
+    // vFirstEntry[t + 1]), found once for the count and the fill. A triangle whose range spans at most two
+    // cells along each axis, as nearly all do, copies the cells of its range's shape (from a table of the
+    // eight shapes, as steps from its low corner's cell) without a branch on the range; a larger one walks
+    // its range.
+    const unsigned int uiStride1 = static_cast<unsigned int>(m_anCells[0]);
+    const unsigned int uiStride2 = uiStride1 * static_cast<unsigned int>(m_anCells[1]);
+    unsigned int auiShapeSteps[8][8] = {};
+    unsigned int auiShapeCells[8] = {};
+    for (unsigned int uiShape = 0; uiShape < 8; ++uiShape)
     {
-        const unsigned char* aucLow = &vRanges[6 * static_cast<std::size_t>(t)];
-        const unsigned char* aucHigh = aucLow + 3;
-        for (int z = aucLow[2]; z <= aucHigh[2]; ++z)
-            for (int y = aucLow[1]; y <= aucHigh[1]; ++y)
-                for (int x = aucLow[0]; x <= aucHigh[0]; ++x)
-                    fVisit(static_cast<std::size_t>((z * m_anCells[1] + y) * m_anCells[0] + x));
-    };
-    // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
-    // them), and the edges from the first.
-    const OrlVec3 vecNoOffset(0.0f, 0.0f, 0.0f);
-    std::vector<STriangle> vCorners(uiTriangles);
+        for (unsigned int z = 0; z <= (uiShape >> 2); ++z)
+            for (unsigned int y = 0; y <= ((uiShape >> 1) & 1); ++y)
+                for (unsigned int x = 0; x <= (uiShape & 1); ++x)
+                    auiShapeSteps[uiShape][auiShapeCells[uiShape]++] = z * uiStride2 + y * uiStride1 + x;
+    }
+    std::vector<unsigned int> vFirstEntry(static_cast<std::size_t>(uiTriangles) + 1, 0);
+    std::vector<unsigned int> vEntries(4 * static_cast<std::size_t>(uiTriangles) + 8);
+    std::size_t uiEntries = 0;
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
+        vFirstEntry[t] = static_cast<unsigned int>(uiEntries);
         if (!Live(t))
         {
             continue;
         }
-        vLive[t] = 1;
-        CellRange(t, &vRanges[6 * static_cast<std::size_t>(t)]);
-        ForCells(t, [&](std::size_t uiCell) { ++vCounts[uiCell + 1]; });
-        const unsigned int* pTri = pIndices + 3 * t;
-        STriangle& sTriangle = vCorners[t];
-        sTriangle.m_vecA = pPositions[pTri[2]] + vecNoOffset;
-        sTriangle.m_vecE1 = (pPositions[pTri[1]] + vecNoOffset) - sTriangle.m_vecA;
-        sTriangle.m_vecE2 = (pPositions[pTri[0]] + vecNoOffset) - sTriangle.m_vecA;
+        const SVertexCells& s0 = pVertexCells[pIndices[3 * t]];
+        const SVertexCells& s1 = pVertexCells[pIndices[3 * t + 1]];
+        const SVertexCells& s2 = pVertexCells[pIndices[3 * t + 2]];
+        unsigned int auiLow[3];
+        int anSpan[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            const unsigned int uiLow = std::min({s0.m_aucLow[k], s1.m_aucLow[k], s2.m_aucLow[k]});
+            const unsigned int uiHigh = std::max({s0.m_aucHigh[k], s1.m_aucHigh[k], s2.m_aucHigh[k]});
+            auiLow[k] = uiLow == c_ucNoCell ? 0 : uiLow;
+            anSpan[k] = static_cast<int>(uiHigh) - static_cast<int>(auiLow[k]);
+        }
+        const unsigned int uiLowCell = auiLow[2] * uiStride2 + auiLow[1] * uiStride1 + auiLow[0];
+        if (anSpan[0] <= 1 && anSpan[1] <= 1 && anSpan[2] <= 1)
+        {
+            if (uiEntries + 8 > vEntries.size())
+            {
+                vEntries.resize(2 * vEntries.size());
+            }
+            const unsigned int uiShape =
+                static_cast<unsigned int>(anSpan[0] | (anSpan[1] << 1) | (anSpan[2] << 2));
+            unsigned int* pOut = vEntries.data() + uiEntries;
+            for (int c = 0; c < 8; ++c)
+            {
+                pOut[c] = uiLowCell + auiShapeSteps[uiShape][c];
+            }
+            uiEntries += auiShapeCells[uiShape];
+        }
+        else
+        {
+            const std::size_t uiSpan = static_cast<std::size_t>(anSpan[0] + 1) *
+                                       static_cast<std::size_t>(anSpan[1] + 1) *
+                                       static_cast<std::size_t>(anSpan[2] + 1);
+            while (uiEntries + uiSpan > vEntries.size())
+            {
+                vEntries.resize(2 * vEntries.size());
+            }
+            for (int z = 0; z <= anSpan[2]; ++z)
+                for (int y = 0; y <= anSpan[1]; ++y)
+                    for (int x = 0; x <= anSpan[0]; ++x)
+                        vEntries[uiEntries++] = uiLowCell + static_cast<unsigned int>(z) * uiStride2 +
+                                                static_cast<unsigned int>(y) * uiStride1 +
+                                                static_cast<unsigned int>(x);
+        }
+    }
+    vFirstEntry[uiTriangles] = static_cast<unsigned int>(uiEntries);
+    for (std::size_t e = 0; e < uiEntries; ++e)
+    {
+        ++vCounts[vEntries[e] + 1];
     }
     // Each cell's distance to the nearest cell with a triangle, by two sweeps of the grid: one from the low
     // corner up that takes the thirteen neighbours before a cell, one back down that takes the thirteen
@@ -292,27 +346,33 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     {
         vNextLane[c] = 4 * m_vCellStart[c];
     }
+    // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
+    // them), and the edges from the first.
+    const OrlVec3 vecNoOffset(0.0f, 0.0f, 0.0f);
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
-        if (vLive[t] == 0)
+        const unsigned int uiEnd = vFirstEntry[t + 1];
+        if (vFirstEntry[t] == uiEnd)
         {
             continue;
         }
-        const STriangle& sTriangle = vCorners[t];
-        ForCells(t,
-                 [&](std::size_t uiCell)
-                 {
-                     const unsigned int uiLane = vNextLane[uiCell]++;
-                     SBlock& sBlock = m_vBlocks[uiLane / 4];
-                     const unsigned int l = uiLane % 4;
-                     for (int k = 0; k < 3; ++k)
-                     {
-                         sBlock.m_afCorner[k][l] = sTriangle.m_vecA[k];
-                         sBlock.m_afEdge1[k][l] = sTriangle.m_vecE1[k];
-                         sBlock.m_afEdge2[k][l] = sTriangle.m_vecE2[k];
-                     }
-                     sBlock.m_auiTriangle[l] = t;
-                 });
+        const unsigned int* pTri = pIndices + 3 * t;
+        const OrlVec3 vecA = pPositions[pTri[2]] + vecNoOffset;
+        const OrlVec3 vecE1 = (pPositions[pTri[1]] + vecNoOffset) - vecA;
+        const OrlVec3 vecE2 = (pPositions[pTri[0]] + vecNoOffset) - vecA;
+        for (unsigned int e = vFirstEntry[t]; e < uiEnd; ++e)
+        {
+            const unsigned int uiLane = vNextLane[vEntries[e]]++;
+            SBlock& sBlock = m_vBlocks[uiLane / 4];
+            const unsigned int l = uiLane % 4;
+            for (int k = 0; k < 3; ++k)
+            {
+                sBlock.m_afCorner[k][l] = vecA[k];
+                sBlock.m_afEdge1[k][l] = vecE1[k];
+                sBlock.m_afEdge2[k][l] = vecE2[k];
+            }
+            sBlock.m_auiTriangle[l] = t;
+        }
     }
     // The positions stay for the walk, which measures its hits by them.
     m_vPositions.swap(vPositions);

@@ -45,13 +45,6 @@ private:
     OrlVec3 m_vecMin{0.0f, 0.0f, 0.0f};
     OrlVec3 m_vecCell{1.0f, 1.0f, 1.0f};
     int m_anCells[3] = {1, 1, 1};
-    // A triangle as the reverse cast tests it: its last corner and the edges from it to the others.
-    struct STriangle
-    {
-        OrlVec3 m_vecA{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecE1{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecE2{0.0f, 0.0f, 0.0f};
-    };
     // Four of a cell's triangles coordinate by coordinate, for the four-lane test, and their numbers
     // (index position / 3).
     struct alignas(16) SBlock

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -696,6 +697,68 @@ TEST(StitchCaster, KeepsTheFirstOfEquallyNearTriangles)
         ExpectCasterAnswersAsWholeSkin(cRandom, cSkin, vVertices, 1000);
     }
 }
+TEST(StitchCaster, AnswersAsTheWholeSkinWithLongSliversDeadTrianglesAndCornersOfNoNumber)
+{
+    // The crumpled tube with long slivers across it (each over many cells along two or three axes, some of
+    // them facing either way), triangles with a corner past the skin's vertices, and corners with a
+    // coordinate that is not a number: the slivers must sit in every cell they cross, and the others in
+    // none the answers depend on.
+    std::mt19937 cRandom(41);
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    MakeCrumpledTube(cRandom, vVertices, vIndices);
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    for (int s = 0; s < 40; ++s)
+    {
+        const unsigned int uiFirst = static_cast<unsigned int>(vVertices.size());
+        const OrlVec3 a(1.1f * cUnit(cRandom), 1.1f * cUnit(cRandom), 2.5f + 2.5f * cUnit(cRandom));
+        const OrlVec3 b(1.1f * cUnit(cRandom), 1.1f * cUnit(cRandom), 2.5f + 2.5f * cUnit(cRandom));
+        const OrlVec3 vecWidth(0.02f * cUnit(cRandom), 0.02f * cUnit(cRandom), 0.02f);
+        vVertices.push_back(At(a, 0.0f));
+        vVertices.push_back(At(b, 1.0f));
+        vVertices.push_back(At(b + vecWidth, 2.0f));
+        if (s % 2 == 0)
+        {
+            vIndices.insert(vIndices.end(), {uiFirst, uiFirst + 1, uiFirst + 2});
+        }
+        else
+        {
+            vIndices.insert(vIndices.end(), {uiFirst, uiFirst + 2, uiFirst + 1});
+        }
+    }
+    const unsigned int uiPast = static_cast<unsigned int>(vVertices.size()) + 5;
+    const float fNoNumber = std::numeric_limits<float>::quiet_NaN();
+    for (int k = 0; k < 3; ++k)
+    {
+        const unsigned int uiFirst = static_cast<unsigned int>(vVertices.size());
+        OrlVec3 p(0.5f, -0.5f, 1.0f + static_cast<float>(k));
+        vVertices.push_back(At(p));
+        p[k] = fNoNumber;
+        vVertices.push_back(At(p));
+        vVertices.push_back(At(OrlVec3(-0.5f, 0.5f, 1.5f + static_cast<float>(k))));
+        vIndices.insert(vIndices.end(),
+                        {uiFirst, uiFirst + 1, uiFirst + 2, uiFirst + 1, uiFirst + 1, uiFirst + 1, uiFirst,
+                         uiPast, uiFirst + 2, uiPast, uiFirst + 1, uiFirst + 2});
+    }
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+    {
+        cSkin.GetExtras()[v].m_afSurfaceValues[0] = static_cast<float>(v);
+    }
+    std::vector<CSkinVertex> vAimAt;
+    for (const CSkinVertex& cVertex : vVertices)
+    {
+        if (std::isfinite(cVertex.m_vecPosition.x) && std::isfinite(cVertex.m_vecPosition.y) &&
+            std::isfinite(cVertex.m_vecPosition.z))
+        {
+            vAimAt.push_back(cVertex);
+        }
+    }
+    ExpectCasterAnswersAsWholeSkin(cRandom, cSkin, vAimAt, 1000);
+}
+
 // Small dense patches (both sides of each triangle) at the corners and the middle of a box ten units
 // wide, and lone small triangles strewn through it (each alone in its cells), with empty cells between
 // them; the points to aim at are the patches' corners and the lone triangles' middles.
