@@ -241,7 +241,8 @@ void DropRemovedIndices(std::vector<unsigned int>& vIndices)
 }
 
 bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices,
-                  float fPositionTolerance, float fTexCoordTolerance, std::vector<unsigned int>* pLoop)
+                  float fPositionTolerance, float fTexCoordTolerance, std::vector<unsigned int>* pLoop,
+                  std::size_t uiWelded)
 {
     if (!(fPositionTolerance > 0.0f) || !(fTexCoordTolerance >= 0.0f) || std::isinf(fPositionTolerance))
     {
@@ -274,7 +275,21 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
     std::vector<unsigned int> vKept;
     std::vector<unsigned int> vNextInCell;
     CCellTable cCells(uiCount);
-    for (std::size_t i = 0; i < uiCount; ++i)
+    // The vertices welded already are kept as they are, each the newest of its own cell.
+    const std::size_t uiKeptAsThey = std::min(uiWelded, uiCount);
+    for (std::size_t i = 0; i < uiKeptAsThey; ++i)
+    {
+        SCell sOwn{};
+        for (int k = 0; k < 3; ++k)
+        {
+            sOwn.m_aiAxis[k] = CellOf(static_cast<double>(vKeys[i].m_afPosition[k]) * dCellScale);
+        }
+        const unsigned int uiKept = static_cast<unsigned int>(i);
+        vKept.push_back(uiKept);
+        vNextInCell.push_back(cCells.Push(cCells.Slot(sOwn), sOwn, uiKept));
+        vNewIndex[i] = uiKept;
+    }
+    for (std::size_t i = uiKeptAsThey; i < uiCount; ++i)
     {
         const SWeldKey& sKey = vKeys[i];
         const float* afPosition = sKey.m_afPosition;

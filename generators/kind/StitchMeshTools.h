@@ -11,6 +11,7 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <cstddef>
 #include <vector>
 
 class CSkin;
@@ -53,8 +54,14 @@ void DropRemovedIndices(std::vector<unsigned int>& vIndices);
 //
 // The merge looks only at neighbours within the tolerances, through a grid of cells four times the
 // tolerance wide: O(n) expected, and the result does not depend on the vertices' memory order.
+//
+// uiWelded names the first vertices as welded with these tolerances already (as this weld leaves its
+// kept vertices: none agrees with another), such as the vertices of a weld before a cut that only
+// appended new ones: each of them is kept as it is, without a search, and only the later vertices are
+// merged (into the earliest vertex kept before them that they agree with, as ever).
 bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices,
-                  float fPositionTolerance, float fTexCoordTolerance, std::vector<unsigned int>* pLoop);
+                  float fPositionTolerance, float fTexCoordTolerance, std::vector<unsigned int>* pLoop,
+                  std::size_t uiWelded = 0);
 
 // Clears the skin and fills it from the lists: every vertex whole with its position w (ambient occlusion)
 // set to 1, the extra records from pExtras (one per vertex; missing ones take the default record) or the

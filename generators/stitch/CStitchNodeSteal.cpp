@@ -260,8 +260,11 @@ void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
     StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
     if (!bCut)
     {
+        // A cut that marks nothing only appends its new vertices, so the weld after it merges those alone
+        // into the vertices welded before.
+        std::size_t uiWelded = vVertices.size();
         SplitPass(m_cTopPlane, vVertices, vIndices, eMode, true, false, nullptr, nullptr);
-        StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+        StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr, uiWelded);
         const int nSegments = RecordInt(REC_BLEND_GEOMETRY_SEGMENTS);
         if (nSegments >= 2)
         {
@@ -275,8 +278,10 @@ void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
             {
                 const OrlPlane cPlane(vecNormal,
                                       m_vBasePoint + (m_vTopPoint - m_vBasePoint) * vDistribution[k]);
+                uiWelded = vVertices.size();
                 SplitPass(cPlane, vVertices, vIndices, eMode, false, false, nullptr, nullptr);
-                StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+                StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr,
+                                              uiWelded);
             }
         }
         // Every cut above is welded right after it, and a weld of welded vertices keeps them all as they
@@ -351,8 +356,11 @@ void CStitchNode::StealFromParent(SLod& sLod, CNode* pSource, int nLod)
     SplitPass(m_cBasePlane, vVertices, vIndices, eMode, true, true, &sLod.m_vParentCutPoints, &vCutIndices);
     const float fTolerance = WeldTolerance(vVertices);
     StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+    // The top cut marks nothing and only appends its new vertices: the weld after it merges those alone
+    // into the vertices welded before.
+    const std::size_t uiWelded = vVertices.size();
     SplitPass(m_cTopPlane, vVertices, vIndices, eMode, true, false, nullptr, nullptr);
-    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, &vCutIndices);
+    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, &vCutIndices, uiWelded);
 
     StitchMeshTools::GenerateSkinFromVectors(sLod.m_cMainSkin, vVertices, vIndices, eMode, nullptr);
     sLod.m_vParentCutPoints.clear();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -285,6 +286,112 @@ TEST(StitchMeshToolsWeld, AgreesWithTheEarliestMatchOfEveryVertexInACrowdedCloud
     for (std::size_t i = 0; i < vIndices.size(); ++i)
     {
         ASSERT_EQ(vExpectedIndex[vSourceIndices[i]], vIndices[i]) << i;
+    }
+}
+
+TEST(StitchMeshToolsWeld, VerticesNamedAsWeldedAnswerAsAWeldOfTheWholeList)
+{
+    // A crowded cloud welded once, and then, as after a cut, new vertices appended: on the welded ones
+    // again, within the tolerance of one or of two of them, across a texture seam, and far from all, some
+    // of them agreeing with each other. Naming the welded vertices as such must give every byte of a weld
+    // of the whole list, for the vertices, the triangles and the loop; so must a count past the list.
+    const float fTolerance = 0.01f;
+    const float fTexTolerance = 0.001f;
+    std::mt19937 cRandom(43);
+    std::uniform_int_distribution<int> cSpot(0, 199);
+    std::uniform_real_distribution<float> cJitter(-0.8f * fTolerance, 0.8f * fTolerance);
+    std::vector<CSkinVertex> vWelded;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const int n = cSpot(cRandom);
+        vWelded.push_back(VertexAt(0.015f * static_cast<float>(n % 10) + cJitter(cRandom),
+                                   0.015f * static_cast<float>(n / 10 % 10) + cJitter(cRandom),
+                                   0.015f * static_cast<float>(n / 100) + cJitter(cRandom),
+                                   i % 5 == 0 ? 1.0f : 0.0f));
+    }
+    std::vector<unsigned int> vWeldedIndices;
+    for (unsigned int i = 0; i + 2 < vWelded.size(); i += 3)
+    {
+        vWeldedIndices.insert(vWeldedIndices.end(), {i, i + 1, i + 2});
+    }
+    ASSERT_TRUE(StitchMeshTools::WeldVertices(vWelded, vWeldedIndices, fTolerance, fTexTolerance, nullptr));
+    const std::size_t uiWelded = vWelded.size();
+    ASSERT_LT(uiWelded, 1000u);
+    std::uniform_int_distribution<std::size_t> cKept(0, uiWelded - 1);
+    std::vector<CSkinVertex> vAppended;
+    for (int i = 0; i < 600; ++i)
+    {
+        const CSkinVertex& cNear = vWelded[cKept(cRandom)];
+        CSkinVertex cVertex = cNear;
+        switch (i % 5)
+        {
+            case 0:
+                break;
+            case 1:
+                cVertex.m_vecPosition += OrlVec3(cJitter(cRandom), cJitter(cRandom), cJitter(cRandom));
+                break;
+            case 2:
+                cVertex.m_fU += 1.0f;
+                break;
+            case 3:
+                cVertex.m_vecPosition += OrlVec3(5.0f + 0.003f * static_cast<float>(i % 7), 0.0f, 0.0f);
+                break;
+            default:
+                cVertex = vAppended.empty() ? cNear : vAppended[vAppended.size() / 2];
+                cVertex.m_vecPosition.y += 0.5f * cJitter(cRandom);
+                break;
+        }
+        vAppended.push_back(cVertex);
+    }
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bAppend;
+        std::size_t m_uiNamed;
+    };
+    const SCase aCases[] = {
+        {"new vertices after the welded ones", true, uiWelded},
+        {"a count past the list", false, uiWelded + 7},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        std::vector<CSkinVertex> vSource = vWelded;
+        if (sCase.m_bAppend)
+        {
+            vSource.insert(vSource.end(), vAppended.begin(), vAppended.end());
+        }
+        std::vector<unsigned int> vSourceIndices = vWeldedIndices;
+        for (unsigned int i = static_cast<unsigned int>(uiWelded); i + 2 < vSource.size(); i += 3)
+        {
+            vSourceIndices.insert(vSourceIndices.end(), {i, i + 1, i + 2, i - 5, i, i + 2});
+        }
+        std::vector<unsigned int> vSourceLoop;
+        for (unsigned int i = 0; i < vSource.size(); i += 11)
+        {
+            vSourceLoop.push_back(i);
+        }
+        std::vector<CSkinVertex> vWhole = vSource;
+        std::vector<unsigned int> vWholeIndices = vSourceIndices;
+        std::vector<unsigned int> vWholeLoop = vSourceLoop;
+        const bool bWhole =
+            StitchMeshTools::WeldVertices(vWhole, vWholeIndices, fTolerance, fTexTolerance, &vWholeLoop);
+        std::vector<CSkinVertex> vNamed = vSource;
+        std::vector<unsigned int> vNamedIndices = vSourceIndices;
+        std::vector<unsigned int> vNamedLoop = vSourceLoop;
+        EXPECT_EQ(StitchMeshTools::WeldVertices(vNamed, vNamedIndices, fTolerance, fTexTolerance, &vNamedLoop,
+                                                sCase.m_uiNamed),
+                  bWhole);
+        ASSERT_EQ(vNamed.size(), vWhole.size());
+        EXPECT_EQ(std::memcmp(vNamed.data(), vWhole.data(), sizeof(CSkinVertex) * vWhole.size()), 0);
+        EXPECT_EQ(vNamedIndices, vWholeIndices);
+        EXPECT_EQ(vNamedLoop, vWholeLoop);
+        if (sCase.m_bAppend)
+        {
+            // Some new vertices merged and some were kept.
+            EXPECT_GT(vWhole.size(), uiWelded);
+            EXPECT_LT(vWhole.size(), vSource.size());
+        }
     }
 }
 
