@@ -263,11 +263,12 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
         }
         vKeys[i] = sKey;
     }
-    // Cells four times the tolerance wide: a vertex within the tolerance of another lies, on each axis, in
-    // its own cell or, when it lies within the tolerance of the cell's side, the neighbour on that side (a
-    // small margin covers rounding). Most vertices lie far enough inside to look in their own cell alone.
-    const double dCellScale = 1.0 / (4.0 * static_cast<double>(fPositionTolerance));
-    const double dMargin = 0.25 + 1e-4;
+    // Cells sixteen times the tolerance wide: a vertex within the tolerance of another lies, on each axis,
+    // in its own cell or, when it lies within the tolerance of the cell's side, the neighbour on that side
+    // (a small margin covers rounding). Seven vertices in eight lie far enough inside along an axis to look
+    // in their own cell alone there.
+    const double dCellScale = 1.0 / (16.0 * static_cast<double>(fPositionTolerance));
+    const double dMargin = 1.0 / 16.0 + 1e-4;
     const std::size_t uiCount = vVertices.size();
     constexpr unsigned int c_uiNone = 0xFFFFFFFFu;
     std::vector<unsigned int> vNewIndex(uiCount, c_uiNone);

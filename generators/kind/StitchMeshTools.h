@@ -52,7 +52,7 @@ void DropRemovedIndices(std::vector<unsigned int>& vIndices);
 // with a position or texture coordinate that is not a number changes nothing and answers false. The
 // index count is read in whole triangles; a trailing partial triangle is left as it is.
 //
-// The merge looks only at neighbours within the tolerances, through a grid of cells four times the
+// The merge looks only at neighbours within the tolerances, through a grid of cells sixteen times the
 // tolerance wide: O(n) expected, and the result does not depend on the vertices' memory order.
 //
 // uiWelded names the first vertices as welded with these tolerances already (as this weld leaves its
