@@ -8,6 +8,8 @@
 //   BM_BareVboDraw.
 // - BM_BareVboDraw: the same triangles from buffer objects of their own, through the same camera, with a
 //   bare glDrawElements each.
+// - BM_TreeWindowDrawAgainstBare: the two in turns, frame by frame, each timed on its own, with their
+//   ratio: the comparison in one state of the process.
 // - BM_EmptyWindowDraw and BM_EmptyViewsDraw: a paint of the window with nothing in its scene, and the
 //   display system's own frame of the same scene; their difference is the window's own share of a paint
 //   (target at most 2 ms).
@@ -39,6 +41,7 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -123,6 +126,24 @@ void SetShadows(CTreeWindow& cWindow, bool bOn)
     cWindow.RebuildShadowBuffer();
 }
 
+// One frame of the bare draw through the camera of the window's view, as its paint draws, after setting
+// the state that the window's paint leaves otherwise.
+void DrawBareFrame(SWindowScene& sScene)
+{
+    const OrlCameraDescription& cCamera = *sScene.m_pWindow->DisplaySystem().GetCurrentCameraDescription();
+    glViewport(0, 0, c_nWidth, c_nHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(cCamera.m_adProjection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(cCamera.m_adModelView);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    dvbench::DrawBare(sScene.m_vRaw);
+    glFinish();
+}
+
 void BM_TreeWindowDraw(benchmark::State& state)
 {
     SWindowScene& sScene = Scene();
@@ -163,28 +184,54 @@ void BM_BareVboDraw(benchmark::State& state)
         state.SkipWithError("no framebuffer object of the view's size");
         return;
     }
-    // Through the camera of the window's view, as its paint draws.
     CTreeWindow& cWindow = *sScene.m_pWindow;
     cWindow.Draw();
-    const OrlCameraDescription& cCamera = *cWindow.DisplaySystem().GetCurrentCameraDescription();
-    glViewport(0, 0, c_nWidth, c_nHeight);
-    glDisable(GL_SCISSOR_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(cCamera.m_adProjection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixd(cCamera.m_adModelView);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    glFinish();
     for (auto _ : state)
-    {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        dvbench::DrawBare(sScene.m_vRaw);
-        glFinish();
-    }
+        DrawBareFrame(sScene);
     state.counters["triangles"] = static_cast<double>(sScene.m_pTree->Triangles());
     sScene.m_pTarget->release();
 }
 BENCHMARK(BM_BareVboDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's paint (shadows off) and the bare draw in turns, each timed on its own: both meet the same
+// state of the process (the allocator's and the renderer's memory that the benchmarks before leave behind),
+// which the two benchmarks above, run one after the other, do not. Counters: the mean of each and the ratio.
+void BM_TreeWindowDrawAgainstBare(benchmark::State& state)
+{
+    SWindowScene& sScene = Scene();
+    if (!sScene.m_bReady || !sScene.m_pTarget->bind())
+    {
+        state.SkipWithError("no framebuffer object of the view's size");
+        return;
+    }
+    CTreeWindow& cWindow = *sScene.m_pWindow;
+    SetShadows(cWindow, false);
+    cWindow.Draw();
+    glFinish();
+    DrawBareFrame(sScene);
+    using SClock = std::chrono::steady_clock;
+    double dWindow = 0.0;
+    double dBare = 0.0;
+    for (auto _ : state)
+    {
+        const SClock::time_point tStart = SClock::now();
+        cWindow.Draw();
+        glFinish();
+        const SClock::time_point tWindow = SClock::now();
+        DrawBareFrame(sScene);
+        const SClock::time_point tBare = SClock::now();
+        dWindow += std::chrono::duration<double>(tWindow - tStart).count();
+        dBare += std::chrono::duration<double>(tBare - tWindow).count();
+        state.SetIterationTime(std::chrono::duration<double>(tBare - tStart).count());
+    }
+    const double dFrames = static_cast<double>(state.iterations());
+    state.counters["window_ms"] = dFrames > 0.0 ? 1000.0 * dWindow / dFrames : 0.0;
+    state.counters["bare_ms"] = dFrames > 0.0 ? 1000.0 * dBare / dFrames : 0.0;
+    state.counters["ratio"] = dBare > 0.0 ? dWindow / dBare : 0.0;
+    sScene.m_pTarget->release();
+}
+BENCHMARK(BM_TreeWindowDrawAgainstBare)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A window with nothing in its scene (argument 1: only the display system's frame of it).
 void EmptyDraw(benchmark::State& state, bool bViewsOnly)
