@@ -1118,8 +1118,9 @@ struct SChainLanes
              [as](int l) -> OrlVec3& { return as[l].m_vecTangent; });
 }
 
-// SharedHolds of records nFirst to 3 at once: each 16 bytes of the memo's block and instance are loaded
-// once, and the records' differences from them gathered into one value that is zero when all bits agree.
+// SharedHolds of records nFirst to 3 at once: each 32 or 16 bytes of the memo's block and instance are
+// loaded once, and the records' differences from them gathered into values that are zero when all bits
+// agree.
 [[gnu::always_inline]] inline bool SharedHoldsAll(const SWindInputVfx* as, int nFirst, const SWindMemoVfx& m)
 {
     if (!m.m_bShared)
@@ -1128,19 +1129,33 @@ struct SChainLanes
         if (as[l].m_bFastNoise != m.m_bFastNoise ||
             !SameBits(&as[l].m_fInstanceNoiseScale, &m.m_fInstanceNoiseScale, sizeof(float)))
             return false;
+    // The block 32 bytes at a time (one AVX register in the AVX2 clone, two SSE registers in the plain one),
+    // its last 16 bytes with the instance.
+    typedef long long TWide __attribute__((vector_size(32)));
+    static_assert(sizeof(m.m_afBlock) % 32 == 16 && sizeof(m.m_afInstance) == 16, "whole 32-byte loads");
+    constexpr std::size_t c_uiWide = sizeof(m.m_afBlock) / 32;
+    TWide vecWide = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < c_uiWide; ++i)
+    {
+        TWide vecMemo;
+        std::memcpy(&vecMemo, m.m_afBlock + 8 * i, sizeof(vecMemo));
+        for (int l = nFirst; l < 4; ++l)
+        {
+            TWide vecRecord;
+            std::memcpy(&vecRecord, as[l].m_afBlock + 8 * i, sizeof(vecRecord));
+            vecWide |= vecRecord ^ vecMemo;
+        }
+    }
     const auto fnLoad = [](const float* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    static_assert(sizeof(m.m_afBlock) % 16 == 0 && sizeof(m.m_afInstance) == 16, "whole 16-byte loads");
     const __m128i vecMemoInstance = fnLoad(m.m_afInstance);
+    const __m128i vecMemoTail = fnLoad(m.m_afBlock + 8 * c_uiWide);
     __m128i vecDiffering = _mm_setzero_si128();
     for (int l = nFirst; l < 4; ++l)
-        vecDiffering = _mm_or_si128(vecDiffering, _mm_xor_si128(fnLoad(as[l].m_afInstance), vecMemoInstance));
-    for (std::size_t i = 0; i < sizeof(m.m_afBlock) / sizeof(float); i += 4)
-    {
-        const __m128i vecMemo = fnLoad(m.m_afBlock + i);
-        for (int l = nFirst; l < 4; ++l)
-            vecDiffering = _mm_or_si128(vecDiffering, _mm_xor_si128(fnLoad(as[l].m_afBlock + i), vecMemo));
-    }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(vecDiffering, _mm_setzero_si128())) == 0xFFFF;
+        vecDiffering = _mm_or_si128(
+            vecDiffering, _mm_or_si128(_mm_xor_si128(fnLoad(as[l].m_afInstance), vecMemoInstance),
+                                       _mm_xor_si128(fnLoad(as[l].m_afBlock + 8 * c_uiWide), vecMemoTail)));
+    const bool bWideSame = (vecWide[0] | vecWide[1] | vecWide[2] | vecWide[3]) == 0;
+    return bWideSame && _mm_movemask_epi8(_mm_cmpeq_epi8(vecDiffering, _mm_setzero_si128())) == 0xFFFF;
 }
 
 // Whether WindVfx moves the record by its branch point (branches, fronds, leaves) and, for a leaf, its group.

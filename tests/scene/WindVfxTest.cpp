@@ -548,6 +548,7 @@ TEST(WindVfx, FourPointsOfWhichOneTakesOtherSharedValuesMoveAsOneByOne)
         {"wind direction", [](SWindInputVfx& s) { s.m_afBlock[0] += 0.25f; }},
         {"inverse height", [](SWindInputVfx& s) { s.m_afBlock[4] *= 0.5f; }},
         {"trunk offset", [](SWindInputVfx& s) { s.m_afBlock[12] += 3.0f; }},
+        {"second leaf group bend", [](SWindInputVfx& s) { s.m_afBlock[79] += 0.5f; }},
         {"last leaf flutter", [](SWindInputVfx& s) { s.m_afBlock[81] += 0.5f; }},
         {"instance position", [](SWindInputVfx& s) { s.m_afInstance[1] += 7.0f; }},
         {"instance fourth value", [](SWindInputVfx& s) { s.m_afInstance[3] = 1.0f; }},
