@@ -462,9 +462,10 @@ private:
     // The last rows given up, and the rows' samples while a frame pass lays them out.
     std::vector<SSuperVertex> m_vSpareRows;
     std::vector<CSpineVertex> m_vRowSamples;
-    // The rows each lower level was last built on (entry n - 1 for level n), kept for its next build, and
-    // level 0's sections while a lower level draws its own.
-    std::vector<std::vector<SSuperVertex>> m_vLodRows;
+    // The rows the last lower level was built on, kept for the next one built (every level lays its rows
+    // out anew in them, so one set serves all levels), and level 0's sections while a lower level draws
+    // its own.
+    std::vector<SSuperVertex> m_vLodRows;
     std::vector<SExtraSpine> m_vKeptSections;
     // The curl and gravity curves at the rib percents i / (segments - 1), read once while a frame pass
     // grows its ribs (and empty at every other time): all ribs of a frond have their samples there.

@@ -88,18 +88,14 @@ void CFrondNode::ComputeLodSkin(int nLod, float fValue, bool bCollapse, const Or
         // On the level-0 spine the rows are level 0's own: the level is built over them as they are. On a
         // coarser spine it is built over rows of its own, level 0's rows and what the frame and skin passes
         // keep beside them put aside and restored.
-        // The level's rows are laid out in the storage this level's rows had the last time, so that rows
-        // and ribs of the same counts are built again without a heap allocation.
+        // The level's rows are laid out in the storage the last lower level built had, so that rows and
+        // ribs of the same counts are built again without a heap allocation.
         const bool bLevelZeroRows = nSpineLod == 0 && !m_vSuperVertices.empty();
         std::vector<SSuperVertex> vRows;
         if (!bLevelZeroRows)
         {
-            if (m_vLodRows.size() < static_cast<std::size_t>(nLod))
-            {
-                m_vLodRows.resize(static_cast<std::size_t>(nLod));
-            }
             vRows.swap(m_vSuperVertices);
-            m_vSpareRows.swap(m_vLodRows[static_cast<std::size_t>(nLod - 1)]);
+            m_vSpareRows.swap(m_vLodRows);
             m_vKeptSections.assign(m_vExtraSpines.begin(), m_vExtraSpines.end());
         }
         const float fMaxRibExtent = m_fMaxRibExtent;
@@ -126,7 +122,7 @@ void CFrondNode::ComputeLodSkin(int nLod, float fValue, bool bCollapse, const Or
         if (!bLevelZeroRows)
         {
             DropRows();
-            m_vSpareRows.swap(m_vLodRows[static_cast<std::size_t>(nLod - 1)]);
+            m_vSpareRows.swap(m_vLodRows);
             m_vSuperVertices.swap(vRows);
             m_vExtraSpines.assign(m_vKeptSections.begin(), m_vKeptSections.end());
         }

@@ -115,6 +115,45 @@ TEST_F(FrondLods, ACoarserLevelIsBuiltBesideLevelZeroAndLeavesItsRowsAlone)
     EXPECT_TRUE(v.m_vecLodPosition == v.m_vecPosition);
 }
 
+TEST_F(FrondLods, LevelsOfDifferentRowCountsBuiltInAnyOrderGiveTheSameSkins)
+{
+    // Level 1 lies on the parent's own spine, level 2 on a spine of 3 samples: the levels lay out rows of
+    // different counts one after the other, each in the rows the level before was built on.
+    CFrondNode& cFrond = Frond();
+    ASSERT_TRUE(Compute(cFrond));
+    CoarseFrom1(3);
+    m_pParent->m_nCoarseFrom = 2;
+    const auto LevelBytes = [&cFrond](int nLod)
+    {
+        std::vector<unsigned char> vBytes;
+        dvtest::AppendSkinBytes(&cFrond.GetLod(nLod)->m_cSkin, vBytes);
+        return vBytes;
+    };
+    std::vector<unsigned char> avFirst[3];
+    cFrond.PrepareForLods(3);
+    for (int nLod = 1; nLod < 3; ++nLod)
+    {
+        cFrond.ComputeLodSkin(nLod, 0.5f * static_cast<float>(nLod), false, OrlVec3(), 1.0f, 1.0f, false);
+        avFirst[nLod] = LevelBytes(nLod);
+    }
+    ASSERT_FALSE(cFrond.IsLodDead(1));
+    ASSERT_FALSE(cFrond.IsLodDead(2));
+    ASSERT_NE(cFrond.GetLod(1)->m_cSkin.GetNumVertices(), cFrond.GetLod(2)->m_cSkin.GetNumVertices());
+    const std::vector<unsigned char> vLevelZero = LevelBytes(0);
+    const int aanOrders[][4] = {{2, 1, 1, 2}, {1, 1, 2, 2}, {2, 2, 1, 1}};
+    for (const auto& anOrder : aanOrders)
+    {
+        cFrond.PrepareForLods(3);
+        for (int nLod : anOrder)
+        {
+            SCOPED_TRACE(nLod);
+            cFrond.ComputeLodSkin(nLod, 0.5f * static_cast<float>(nLod), false, OrlVec3(), 1.0f, 1.0f, false);
+            EXPECT_TRUE(LevelBytes(nLod) == avFirst[nLod]);
+        }
+        EXPECT_TRUE(LevelBytes(0) == vLevelZero);
+    }
+}
+
 TEST_F(FrondLods, ALevelThatCannotBeBuiltIsDeadAndLevelZeroKeepsEverything)
 {
     struct SCase
