@@ -251,6 +251,10 @@ public:
                   const OrlMatrix3& matFrame, float fSegmentLength, bool bSide, float t, float fVariance,
                   const SBranchWindData& sWind, const OrlVec3& vecRowGrowth, SExtraSpine* pSection);
     bool StepRib(SRibGrowth& sRib, int i);
+    // StepRib's halves before and after its gravity turn, which StartRibStep leaves in sRib, so that ribs
+    // grown in turns take their turns together.
+    void StartRibStep(SRibGrowth& sRib, int i);
+    bool EndRibStep(SRibGrowth& sRib, int i);
     bool FinishRib(SRibGrowth& sRib);
 
     // --- Skin pass (CFrondNodeSkin.cpp) --------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "framework/OrlOrthoNormalize.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace
@@ -52,6 +53,90 @@ void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecT
 {
     TurnFrameBy(matFrame, vecFrom, vecTo, vecFrom.AngleTo(vecTo));
 }
+
+// TurnFrameBy on uiCount frames (1 to 4) at once, frame n by afAngles[n] (above c_fSmallestTurn) from
+// apFrom[n] toward apTo[n]: every lane takes TurnFrameBy's steps in its order (the unit axis, the
+// rotation, the identity times the rotation, that times the frame, made orthonormal), so that every frame
+// gets the bits TurnFrameBy gives it.
+void TurnFramesBy(OrlMatrix3* const apFrames[4], const OrlVec3* const apFrom[4], const OrlVec3* const apTo[4],
+                  const float afAngles[4], std::size_t uiCount)
+{
+    // Lanes past uiCount work on a copy of the first frame and are dropped.
+    OrlMatrix3 matSpare = *apFrames[0];
+    float* apfBlocks[4];
+    alignas(16) float aafFrom[3][4];
+    alignas(16) float aafTo[3][4];
+    alignas(16) float afCos[4];
+    alignas(16) float afSin[4];
+    for (std::size_t n = 0; n < 4; ++n)
+    {
+        const std::size_t m = n < uiCount ? n : 0;
+        apfBlocks[n] = n < uiCount ? apFrames[n]->m_afData : matSpare.m_afData;
+        for (int k = 0; k < 3; ++k)
+        {
+            aafFrom[k][n] = (*apFrom[m])[k];
+            aafTo[k][n] = (*apTo[m])[k];
+        }
+        const float fRadians = afAngles[m] * kOrlDegreesToRadians;
+        afCos[n] = std::cos(fRadians);
+        afSin[n] = std::sin(fRadians);
+    }
+    const auto Mul = [](__m128 a, __m128 b) { return _mm_mul_ps(a, b); };
+    const auto Add = [](__m128 a, __m128 b) { return _mm_add_ps(a, b); };
+    const auto Sub = [](__m128 a, __m128 b) { return _mm_sub_ps(a, b); };
+    const __m128 fx = _mm_load_ps(aafFrom[0]);
+    const __m128 fy = _mm_load_ps(aafFrom[1]);
+    const __m128 fz = _mm_load_ps(aafFrom[2]);
+    const __m128 tx = _mm_load_ps(aafTo[0]);
+    const __m128 ty = _mm_load_ps(aafTo[1]);
+    const __m128 tz = _mm_load_ps(aafTo[2]);
+    // The axis: the cross product, scaled to length 1 unless its squared length is 0.
+    __m128 x = Sub(Mul(fy, tz), Mul(fz, ty));
+    __m128 y = Sub(Mul(fz, tx), Mul(fx, tz));
+    __m128 z = Sub(Mul(fx, ty), Mul(fy, tx));
+    const __m128 vLengthSquared = Add(Add(Mul(x, x), Mul(y, y)), Mul(z, z));
+    const __m128 vLength = _mm_sqrt_ps(vLengthSquared);
+    const __m128 vKeep = _mm_cmpeq_ps(vLengthSquared, _mm_setzero_ps());
+    const auto Scaled = [&](__m128 v)
+    { return _mm_or_ps(_mm_and_ps(vKeep, v), _mm_andnot_ps(vKeep, _mm_div_ps(v, vLength))); };
+    x = Scaled(x);
+    y = Scaled(y);
+    z = Scaled(z);
+    // OrlMatrix3::Rotation's entries, column-major.
+    const __m128 c = _mm_load_ps(afCos);
+    const __m128 s = _mm_load_ps(afSin);
+    const __m128 t = Sub(_mm_set1_ps(1.0f), c);
+    const __m128 tX = Mul(t, x);
+    const __m128 tY = Mul(t, y);
+    const __m128 tZ = Mul(t, z);
+    const __m128 avRotation[9] = {
+        Add(Mul(tX, x), c),         Add(Mul(tX, y), Mul(s, z)), Sub(Mul(tX, z), Mul(s, y)),
+        Sub(Mul(tX, y), Mul(s, z)), Add(Mul(tY, y), c),         Add(Mul(tY, z), Mul(s, x)),
+        Add(Mul(tX, z), Mul(s, y)), Sub(Mul(tY, z), Mul(s, x)), Add(Mul(tZ, z), c)};
+    // out(r, c) = a(r, 0) b(0, c) + a(r, 1) b(1, c) + a(r, 2) b(2, c), summed in that order.
+    const auto Product = [&](const __m128 a[9], const __m128 b[9], __m128 out[9])
+    {
+        for (int nColumn = 0; nColumn < 3; ++nColumn)
+        {
+            for (int r = 0; r < 3; ++r)
+            {
+                out[3 * nColumn + r] = Add(Add(Mul(a[r], b[3 * nColumn]), Mul(a[3 + r], b[3 * nColumn + 1])),
+                                           Mul(a[6 + r], b[3 * nColumn + 2]));
+            }
+        }
+    };
+    const __m128 vOne = _mm_set1_ps(1.0f);
+    const __m128 vZero = _mm_setzero_ps();
+    const __m128 avIdentity[9] = {vOne, vZero, vZero, vZero, vOne, vZero, vZero, vZero, vOne};
+    __m128 avTurn[9];
+    Product(avIdentity, avRotation, avTurn);
+    __m128 avFrame[9];
+    LoadBlocks4(apfBlocks, avFrame);
+    __m128 avTurned[9];
+    Product(avTurn, avFrame, avTurned);
+    OrthoNormalizeColumns4(avTurned);
+    StoreBlocks4(avTurned, apfBlocks);
+}
 } // namespace
 
 // A rib being grown: its inputs, the shape values taken once, and the state one step hands the next.
@@ -84,6 +169,13 @@ struct CFrondNode::SRibGrowth
     bool m_bDirectionHeld = false;
     OrlVec3 m_vecHeldDirection;
     CSpineVertex m_cDefault;
+    // What the first half of a step hands the second: the frame's direction at the step's start, the
+    // direction before the gravity turn, and the turn when there is one (toward the target by the angle).
+    OrlVec3 m_vecStepStart;
+    OrlVec3 m_vecStepDirection;
+    OrlVec3 m_vecStepTarget;
+    float m_fStepAngle = 0.0f;
+    bool m_bStepTurn = false;
 };
 
 bool CFrondNode::ComputeSpine(std::vector<CSpineVertex>& vOut, int nSegments, OrlVec3 vecStart,
@@ -185,9 +277,32 @@ bool CFrondNode::ComputeRowRibs(SSuperVertex& cRow, int nSegments, OrlMatrix3& m
         }
         for (int i = 0; i < asRibs[0].m_nSegments; ++i)
         {
+            // The steps' gravity turns are taken together.
+            OrlMatrix3* apFrames[c_uiInTurn];
+            const OrlVec3* apFrom[c_uiInTurn];
+            const OrlVec3* apTo[c_uiInTurn];
+            float afAngles[c_uiInTurn];
+            std::size_t uiTurns = 0;
             for (std::size_t k = 0; k < uiCount; ++k)
             {
-                StepRib(asRibs[k], i);
+                SRibGrowth& sRib = asRibs[k];
+                StartRibStep(sRib, i);
+                if (sRib.m_bStepTurn)
+                {
+                    apFrames[uiTurns] = &sRib.m_matW;
+                    apFrom[uiTurns] = &sRib.m_vecStepDirection;
+                    apTo[uiTurns] = &sRib.m_vecStepTarget;
+                    afAngles[uiTurns] = sRib.m_fStepAngle;
+                    ++uiTurns;
+                }
+            }
+            if (uiTurns > 0)
+            {
+                TurnFramesBy(apFrames, apFrom, apTo, afAngles, uiTurns);
+            }
+            for (std::size_t k = 0; k < uiCount; ++k)
+            {
+                EndRibStep(asRibs[k], i);
             }
         }
         for (std::size_t k = 0; k < uiCount; ++k)
@@ -306,10 +421,19 @@ void CFrondNode::BeginRib(SRibGrowth& sRib, std::vector<CSpineVertex>& vOut, int
 
 bool CFrondNode::StepRib(SRibGrowth& sRib, int i)
 {
+    StartRibStep(sRib, i);
+    if (sRib.m_bStepTurn)
+    {
+        TurnFrameBy(sRib.m_matW, sRib.m_vecStepDirection, sRib.m_vecStepTarget, sRib.m_fStepAngle);
+    }
+    return EndRibStep(sRib, i);
+}
+
+void CFrondNode::StartRibStep(SRibGrowth& sRib, int i)
+{
     std::vector<CSpineVertex>& vOut = *sRib.m_pOut;
     const OrlVec3& vecStart = sRib.m_vecStart;
     const OrlMatrix3& matFrame = *sRib.m_pFrame;
-    const float fSegmentLength = sRib.m_fSegmentLength;
     const float fVariance = sRib.m_fVariance;
     const float t = sRib.m_fRowPercent;
     const float G = sRib.m_fGravity;
@@ -338,7 +462,9 @@ bool CFrondNode::StepRib(SRibGrowth& sRib, int i)
         cSample.m_vGrowth = cSample.m_vGrowth + sRib.m_vecRowGrowth;
     }
 
+    sRib.m_bStepTurn = false;
     const OrlVec3 d0 = W * OrlVec3::kUnitZ;
+    sRib.m_vecStepStart = d0;
     if (bForces)
     {
         OrlVec3 d = d0;
@@ -384,13 +510,24 @@ bool CFrondNode::StepRib(SRibGrowth& sRib, int i)
         const float fAngle = vecDirection.AngleTo(vecTarget);
         if (fAngle > c_fSmallestTurn)
         {
-            TurnFrameBy(W, vecDirection, vecTarget, fAngle);
-            vecDirection = Normalized(W * OrlVec3::kUnitZ);
+            sRib.m_bStepTurn = true;
+            sRib.m_vecStepTarget = vecTarget;
+            sRib.m_fStepAngle = fAngle;
         }
     }
+    sRib.m_vecStepDirection = vecDirection;
+}
+
+bool CFrondNode::EndRibStep(SRibGrowth& sRib, int i)
+{
+    const float fSegmentLength = sRib.m_fSegmentLength;
+    const OrlVec3& d0 = sRib.m_vecStepStart;
+    OrlMatrix3& W = sRib.m_matW;
+    OrlVec3& p = sRib.m_vecPoint;
+    OrlVec3 vecDirection = sRib.m_bStepTurn ? Normalized(W * OrlVec3::kUnitZ) : sRib.m_vecStepDirection;
     OrlVec3 vecNext = p + vecDirection * fSegmentLength;
 
-    if (bForces)
+    if (sRib.m_bForces)
     {
         bool bTurned = false;
         for (std::size_t j = 0; j < m_vForceOffsetProperties.size(); ++j)

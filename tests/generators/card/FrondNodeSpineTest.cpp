@@ -254,14 +254,24 @@ TEST_F(FrondSpine, ARowsRibPairMatchesItsRibsGrownOneAfterTheOther)
     }
 }
 
-// A row's ribs, its own pair and three sections' pairs (more than are grown in turns at once), are the
-// bytes of ComputeSpine's ribs one after the other, with and without a force.
+// A row's ribs, its own pair and two or three sections' pairs (more than are grown in turns at once), are
+// the bytes of ComputeSpine's ribs one after the other, with and without a force; also when a variance of
+// -1 takes the gravity, and with it the turn, from the first side's own rib alone.
 TEST_F(FrondSpine, ARowsRibsMatchTheirRibsGrownOneAfterTheOther)
 {
     const auto SameBytes = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
-    for (const bool bForce : {false, true})
+    struct SCase
     {
-        SCOPED_TRACE(bForce);
+        bool m_bForce;
+        std::size_t m_uiSections;
+        float m_fVariance0;
+    };
+    const SCase asCases[] = {{false, 3, 0.1f}, {true, 3, 0.1f}, {false, 2, -1.0f}, {true, 2, -1.0f}};
+    for (const SCase& sCase : asCases)
+    {
+        const bool bForce = sCase.m_bForce;
+        const float fVariance0 = sCase.m_fVariance0;
+        SCOPED_TRACE(testing::Message() << bForce << " " << sCase.m_uiSections << " " << fVariance0);
         CFrondNode& cFrond = AddFrond();
         Set(cFrond, F::REC_GRAVITY, 0.6f);
         Set(cFrond, F::REC_CURL, 0.3f);
@@ -271,9 +281,9 @@ TEST_F(FrondSpine, ARowsRibsMatchTheirRibsGrownOneAfterTheOther)
         {
             Link(cFrond, cForce);
         }
-        constexpr std::size_t c_uiSections = 3;
-        cFrond.m_vExtraSpines.resize(c_uiSections);
-        for (std::size_t k = 0; k < c_uiSections; ++k)
+        const std::size_t uiSections = sCase.m_uiSections;
+        cFrond.m_vExtraSpines.resize(uiSections);
+        for (std::size_t k = 0; k < uiSections; ++k)
         {
             cFrond.m_vExtraSpines[k].m_fGravityOffset = 0.2f * static_cast<float>(k + 1);
             cFrond.m_vExtraSpines[k].m_fRollVariance = -0.1f * static_cast<float>(k);
@@ -287,10 +297,10 @@ TEST_F(FrondSpine, ARowsRibsMatchTheirRibsGrownOneAfterTheOther)
         OrlMatrix3 matSecond(true);
         matSecond.RotateX(-90.0f);
         ASSERT_TRUE(
-            cFrond.ComputeRowRibs(cRow, 6, matSecond, matFirst, 0.5f, 0.6f, 0.1f, -0.3f, c_uiSections));
-        ASSERT_EQ(cRow.m_vExtraRibs0.size(), c_uiSections);
-        ASSERT_EQ(cRow.m_vExtraRibs1.size(), c_uiSections);
-        for (std::size_t uiRib = 0; uiRib < 2u * (1u + c_uiSections); ++uiRib)
+            cFrond.ComputeRowRibs(cRow, 6, matSecond, matFirst, 0.5f, 0.6f, fVariance0, -0.3f, uiSections));
+        ASSERT_EQ(cRow.m_vExtraRibs0.size(), uiSections);
+        ASSERT_EQ(cRow.m_vExtraRibs1.size(), uiSections);
+        for (std::size_t uiRib = 0; uiRib < 2u * (1u + uiSections); ++uiRib)
         {
             SCOPED_TRACE(uiRib);
             const bool bSide = (uiRib & 1u) != 0;
@@ -301,7 +311,7 @@ TEST_F(FrondSpine, ARowsRibsMatchTheirRibsGrownOneAfterTheOther)
             std::vector<CSpineVertex> vApart;
             cForce.m_nCalls = 0;
             ASSERT_TRUE(cFrond.ComputeSpine(vApart, 6, cRow.m_vPosition, bSide ? matFirst : matSecond, 0.5f,
-                                            bSide, 0.6f, bSide ? -0.3f : 0.1f, cRow.m_sWindData,
+                                            bSide, 0.6f, bSide ? -0.3f : fVariance0, cRow.m_sWindData,
                                             cRow.m_vGrowth,
                                             uiPair == 0 ? nullptr : &cFrond.m_vExtraSpines[uiPair - 1]));
             ASSERT_EQ(vRow.size(), vApart.size());
