@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 using namespace dvfrond;
@@ -154,18 +153,34 @@ struct SAcrossCurves
     float m_afColorCross[3] = {0.0f, 0.0f, 0.0f};
     // Where the ribs are read at this percent, planned on the first row's first rib.
     SSpineTap m_sTap;
-    // The ribs read at this rib percent, each once per skin: per row, side and rib (the row's rib, then
-    // its sections), the entry of the sample in the skin's list, or -1 before it is first read.
-    std::vector<int> m_vSamples;
+    // The ribs read at this rib percent, each once per skin: from here on in the skin's list of sample
+    // slots, per row, side and rib (the row's rib, then its sections), the entry of the sample in the
+    // skin's list of samples, or -1 before it is first read.
+    std::size_t m_uiFirstSlot = 0;
 };
 
 // Entries kept by a float key, made when a key is new. Keys compare by their bits, so that every value, NaN
-// too, finds its own entry; entries stay where they are while others are added. The entry of the last key
-// asked for is kept at hand, as a mesh's vertices come row by row and share their heights.
+// too, finds its own entry. Room for as many entries as keys may be asked for is made at once, so that
+// entries stay where they are while others are added; a key finds its entry in an open-addressed table
+// of at least twice that many places. The entry of the last key asked for is kept at hand, as a mesh's
+// vertices come row by row and share their heights.
 template <class T>
 class TMemo
 {
 public:
+    // uiAsks: at most how many times At is called.
+    explicit TMemo(std::size_t uiAsks)
+    {
+        m_vEntries.reserve(uiAsks);
+        std::size_t uiPlaces = 16;
+        while (uiPlaces < 2u * uiAsks)
+        {
+            uiPlaces *= 2u;
+            --m_nShift;
+        }
+        m_vPlaces.assign(uiPlaces, SPlace());
+    }
+
     template <class F>
     T& At(float fKey, const F& fnMake)
     {
@@ -175,18 +190,35 @@ public:
         {
             return *m_pLast;
         }
-        auto it = m_mapEntries.find(uiBits);
-        if (it == m_mapEntries.end())
+        const std::size_t uiMask = m_vPlaces.size() - 1u;
+        std::size_t uiPlace = static_cast<std::size_t>((uiBits * 0x9E3779B1u) >> m_nShift);
+        while (m_vPlaces[uiPlace].m_uiEntry != 0 && m_vPlaces[uiPlace].m_uiBits != uiBits)
         {
-            it = m_mapEntries.emplace(uiBits, fnMake(fKey)).first;
+            uiPlace = (uiPlace + 1u) & uiMask;
+        }
+        SPlace& sPlace = m_vPlaces[uiPlace];
+        if (sPlace.m_uiEntry == 0)
+        {
+            m_vEntries.push_back(fnMake(fKey));
+            sPlace.m_uiBits = uiBits;
+            sPlace.m_uiEntry = static_cast<std::uint32_t>(m_vEntries.size());
         }
         m_uiLastBits = uiBits;
-        m_pLast = &it->second;
-        return it->second;
+        m_pLast = &m_vEntries[sPlace.m_uiEntry - 1u];
+        return *m_pLast;
     }
 
 private:
-    std::unordered_map<std::uint32_t, T> m_mapEntries;
+    // A key's bits and its entry's index plus one; entry 0 marks a free place.
+    struct SPlace
+    {
+        std::uint32_t m_uiBits = 0;
+        std::uint32_t m_uiEntry = 0;
+    };
+    std::vector<T> m_vEntries;
+    std::vector<SPlace> m_vPlaces;
+    // 32 less the table size's binary logarithm: the hash's top bits index the table.
+    int m_nShift = 28;
     std::uint32_t m_uiLastBits = 0;
     T* m_pLast = nullptr;
 };
@@ -450,6 +482,8 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     const float fSeedW = static_cast<float>(static_cast<std::uint32_t>(
                              pParent != nullptr ? pParent->m_nLocationValue : m_nLocationValue)) *
                          4.656612873e-10f;
+    CSkinVertex cDefaultVertex;
+    CSkinVertex::SetDefaultValues(&cDefaultVertex);
     CSkinVertexExtra cDefaultExtra;
     CSkinVertexExtra::SetDefaultValues(&cDefaultExtra);
 
@@ -463,8 +497,8 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     // Where each vertex reads its ribs: by its rib percent, alike for every rib of the frond's rows.
     const std::vector<CSpineVertex>& vFirstRib = m_vSuperVertices.front().m_vRib0;
     const std::size_t uiPlanned = vFirstRib.size();
-    TMemo<SHeightCurves> cHeightCurves;
-    TMemo<SAcrossCurves> cAcrossCurves;
+    TMemo<SHeightCurves> cHeightCurves(n);
+    TMemo<SAcrossCurves> cAcrossCurves(n);
     // The rib samples of the skin: the vertices of one mesh column read the same ribs of the same rows.
     // Slot (row, side, rib) of a rib percent: rib 0 is the row's rib, 1 + j its section j.
     std::size_t uiRibsPerSide = 1;
@@ -475,6 +509,9 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     }
     const std::size_t uiSlots = m_vSuperVertices.size() * 2u * uiRibsPerSide;
     std::vector<SRibPoint> vSamples;
+    std::vector<int> vSlots;
+    // A sample before it is read (the frame of a section rib's sample stays so).
+    const SRibPoint sUnread;
     // A vertex reads at most two new samples of each rib; room for as many as the vertices may need, up to
     // a few dozen rib percents, is made at once.
     vSamples.reserve(std::max(2u * uiSlots, std::min(2u * uiRibsPerSide * n, 64u * uiSlots)));
@@ -483,12 +520,13 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     const auto Sample = [&](SAcrossCurves& sAcross, std::size_t uiRow, bool bFirst, std::size_t uiRib,
                             float r, const SSpineTap& sTap)
     {
-        int& nSlot = sAcross.m_vSamples[(uiRow * 2u + (bFirst ? 1u : 0u)) * uiRibsPerSide + uiRib];
+        int& nSlot =
+            vSlots[sAcross.m_uiFirstSlot + (uiRow * 2u + (bFirst ? 1u : 0u)) * uiRibsPerSide + uiRib];
         if (nSlot < 0)
         {
             const SSuperVertex& cRow = m_vSuperVertices[uiRow];
             nSlot = static_cast<int>(vSamples.size());
-            vSamples.emplace_back();
+            vSamples.push_back(sUnread);
             if (SampleAt(uiRib == 0 ? Rib(cRow, bFirst) : Sections(cRow, bFirst)[uiRib - 1], r, sTap,
                          uiPlanned, eMode, vSamples.back(), uiRib == 0))
             {
@@ -531,7 +569,8 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     const auto MakeAcrossCurves = [&](float r)
     {
         SAcrossCurves sCurves;
-        sCurves.m_vSamples.assign(uiSlots, -1);
+        sCurves.m_uiFirstSlot = vSlots.size();
+        vSlots.resize(vSlots.size() + uiSlots, -1);
         sCurves.m_sTap = PlanSpineTap(vFirstRib, r);
         sCurves.m_fCross = RecordProfile(sWind.m_nCross, r);
         for (int k = 0; k < 3 && bColors; ++k)
@@ -634,7 +673,7 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
             const SMeshAssetVertex& sMeshVertex = sLevel.m_vVertices[i];
             CSkinVertex& cVertex = pVertices[static_cast<std::size_t>(p) * n + i];
             CSkinVertexExtra& cExtra = pExtras[static_cast<std::size_t>(p) * n + i];
-            CSkinVertex::SetDefaultValues(&cVertex);
+            cVertex = cDefaultVertex;
 
             const SVertexReads& sReads = vReads[i];
             const float F = sMeshVertex.m_vecPosition.y / h;
