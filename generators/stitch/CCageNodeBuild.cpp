@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -473,11 +474,17 @@ struct TPrimvar
 using SPosition = TPrimvar<3>;
 using SValues = TPrimvar<CCageNode::c_nCornerValues>;
 
-// The seven face-varying values of a face corner: u, v, the four wind weights and the spine percent.
-std::array<float, CCageNode::c_nCornerValues> CornerValues(const SSubDivCorner& sCorner)
+// The seven face-varying values of a face corner (u, v, the four wind weights and the spine percent) into
+// pTo. They lie side by side in the corner and are copied from there: values gathered into a row aside
+// and copied on would be read back over the words just written.
+static_assert(offsetof(SSubDivCorner, m_fV) == offsetof(SSubDivCorner, m_fU) + sizeof(float) &&
+                  offsetof(SSubDivCorner, m_afWind) == offsetof(SSubDivCorner, m_fU) + 2 * sizeof(float) &&
+                  offsetof(SSubDivCorner, m_fPercent) ==
+                      offsetof(SSubDivCorner, m_fU) + (CCageNode::c_nCornerValues - 1) * sizeof(float),
+              "a corner's face-varying values lie side by side");
+void CopyCornerValues(const SSubDivCorner& sCorner, float* pTo)
 {
-    return {sCorner.m_fU,        sCorner.m_fV,        sCorner.m_afWind[0], sCorner.m_afWind[1],
-            sCorner.m_afWind[2], sCorner.m_afWind[3], sCorner.m_fPercent};
+    std::memcpy(pTo, &sCorner.m_fU, CCageNode::c_nCornerValues * sizeof(float));
 }
 
 // Index lists of a CSR table: for each of uiRows rows, the entries that name it, in entry order.
@@ -1025,7 +1032,8 @@ void CCageNode::OpenSubDivBuild()
                 if (bNew)
                 {
                     m_vCagePoints.push_back(sPosition);
-                    SMover sMover;
+                    // Made in place: a mover made aside and copied in would be read back over its words.
+                    SMover& sMover = vMovers.emplace_back();
                     sMover.m_vecOffsetA = sCorner.m_vecDisplacement;
                     sMover.m_nOffsetsA = 1;
                     if (bOffsetB)
@@ -1034,7 +1042,6 @@ void CCageNode::OpenSubDivBuild()
                         sMover.m_nOffsetsB = 1;
                     }
                     sMover.m_fRelax = sCorner.m_fRelaxWeight;
-                    vMovers.push_back(sMover);
                     fMaxRelax = std::max(fMaxRelax, sCorner.m_fRelaxWeight);
                 }
                 else
@@ -1052,8 +1059,7 @@ void CCageNode::OpenSubDivBuild()
                 const std::size_t uiCornerIndex = m_vCageQuads.size();
                 uiQuadsDiffer |= uiCornerIndex < vKeptQuads.size() ? vKeptQuads[uiCornerIndex] ^ uiPoint : 1u;
                 m_vCageQuads.push_back(uiPoint);
-                const std::array<float, c_nCornerValues> afValues = CornerValues(sCorner);
-                std::copy(afValues.begin(), afValues.end(), vCornerValues[uiCornerIndex].m_af);
+                CopyCornerValues(sCorner, vCornerValues[uiCornerIndex].m_af);
             }
             m_vQuadOwners.push_back(static_cast<std::uint32_t>(c));
             m_vQuadFaces.push_back(&sFace);
@@ -1465,9 +1471,7 @@ void CCageNode::RedistributeCage()
         for (std::size_t k = 0; k < 4; ++k)
         {
             vCorners[4 * q + k] = static_cast<std::uint32_t>(4 * q + k);
-            const std::array<float, c_nCornerValues> afValues = CornerValues((*m_vQuadFaces[q])[k]);
-            std::copy(afValues.begin(), afValues.end(),
-                      vValues.begin() + static_cast<std::ptrdiff_t>((4 * q + k) * c_nCornerValues));
+            CopyCornerValues((*m_vQuadFaces[q])[k], vValues.data() + (4 * q + k) * c_nCornerValues);
         }
     }
     BreakUpMesh(m_vCagePoints.empty() ? nullptr : &m_vCagePoints[0].x, m_vCagePoints.size(), vValues.data(),
