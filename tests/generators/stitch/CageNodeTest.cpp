@@ -1299,6 +1299,73 @@ TEST_F(CageNode, RowsOfOnePositionAreMergedAsCornersWithRowsOfTheirOwnWouldBe)
     }
 }
 
+// A row at a position of its contribution with the words of any row met there before, not only of the last
+// one, is that row's vertex, also in a contribution met at the position after eight others: three quads of
+// each contribution over the same four positions, the middle one with other words, give eight vertices a
+// contribution, as corners with rows of their own do.
+TEST_F(CageNode, ARowTakesTheVertexOfAnyEarlierRowOfItsWordsAtItsPosition)
+{
+    struct SCase
+    {
+        const char* m_pszName;
+        std::size_t m_uiContributions;
+    };
+    const SCase asCases[] = {{"one contribution", 1}, {"ten contributions at the positions", 10}};
+    const float afPositions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const float afU[] = {0, 1, 1, 0};
+    const float afV[] = {0, 0, 1, 1};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        std::vector<CQuadNode*> vNodes;
+        for (std::size_t c = 0; c < sCase.m_uiContributions; ++c)
+        {
+            CQuadNode& cNode = AddContributor(dvtest::SNodeOptions().Seed(static_cast<int>(c)));
+            cNode.AddQuad(Square(3.0f * static_cast<float>(c), 0.0f));
+            vNodes.push_back(&cNode);
+        }
+        Build(vNodes, 1);
+        // Every corner has a row of its own; the rows of a contribution's middle quad have another u.
+        std::vector<std::uint32_t> vQuads;
+        std::vector<std::uint32_t> vCorners;
+        std::vector<float> vValues;
+        std::vector<CCageNode::SQuadRecord> vRecords;
+        for (std::size_t c = 0; c < sCase.m_uiContributions; ++c)
+        {
+            for (int nQuad = 0; nQuad < 3; ++nQuad)
+            {
+                vRecords.push_back({static_cast<std::uint32_t>(c), 0});
+                for (std::uint32_t k = 0; k < 4; ++k)
+                {
+                    vQuads.push_back(k);
+                    vCorners.push_back(static_cast<std::uint32_t>(vCorners.size()));
+                    const float fU = afU[k] + (nQuad == 1 ? 0.5f : 0.0f);
+                    vValues.insert(vValues.end(), {fU, afV[k], 0.5f, 0.2f, 0.0f, 0.0f, 0.25f});
+                }
+            }
+        }
+        const auto Skins = [&vNodes]()
+        {
+            std::vector<unsigned char> vBytes;
+            for (CQuadNode* pNode : vNodes)
+            {
+                dvtest::AppendSkinBytes(&pNode->m_acSkins[0], vBytes);
+            }
+            return vBytes;
+        };
+        m_pCage->BreakUpMesh(afPositions, 4, vValues.data(), vCorners.size(), vRecords, vCorners, vQuads,
+                             true);
+        const std::vector<unsigned char> vFromOwnedRows = Skins();
+        for (const CQuadNode* pNode : vNodes)
+        {
+            EXPECT_EQ(pNode->m_acSkins[0].GetNumVertices(), 8u);
+        }
+        m_pCage->BreakUpMesh(afPositions, 4, vValues.data(), vCorners.size(), vRecords, vCorners, vQuads,
+                             false);
+        EXPECT_EQ(vFromOwnedRows, Skins());
+    }
+}
+
 // Corners at one place under two position indices are one vertex when their whole records are one (a
 // zero of either sign), and two when a value differs, whether each corner has a row of its own or not.
 TEST_F(CageNode, CornersAtOnePlaceUnderTwoPositionIndicesAreOneVertexWhenTheirRecordsAre)
