@@ -118,6 +118,18 @@ SWindowScene& Scene()
     return s_sScene;
 }
 
+// The scene with its framebuffer bound, or null (the benchmark skipped) when there is none.
+SWindowScene* BoundScene(benchmark::State& state)
+{
+    SWindowScene& sScene = Scene();
+    if (!sScene.m_bReady || !sScene.m_pTarget->bind())
+    {
+        state.SkipWithError("no framebuffer object of the view's size");
+        return nullptr;
+    }
+    return &sScene;
+}
+
 void SetShadows(CTreeWindow& cWindow, bool bOn)
 {
     OrlLight* pLight = cWindow.GetModel().GetLight();
@@ -146,12 +158,10 @@ void DrawBareFrame(SWindowScene& sScene)
 
 void BM_TreeWindowDraw(benchmark::State& state)
 {
-    SWindowScene& sScene = Scene();
-    if (!sScene.m_bReady || !sScene.m_pTarget->bind())
-    {
-        state.SkipWithError("no framebuffer object of the view's size");
+    SWindowScene* pScene = BoundScene(state);
+    if (pScene == nullptr)
         return;
-    }
+    SWindowScene& sScene = *pScene;
     CTreeWindow& cWindow = *sScene.m_pWindow;
     SetShadows(cWindow, state.range(0) == 1);
     const bool bViewsOnly = state.range(0) == 2;
@@ -178,12 +188,10 @@ BENCHMARK(BM_TreeWindowDraw)
 
 void BM_BareVboDraw(benchmark::State& state)
 {
-    SWindowScene& sScene = Scene();
-    if (!sScene.m_bReady || !sScene.m_pTarget->bind())
-    {
-        state.SkipWithError("no framebuffer object of the view's size");
+    SWindowScene* pScene = BoundScene(state);
+    if (pScene == nullptr)
         return;
-    }
+    SWindowScene& sScene = *pScene;
     CTreeWindow& cWindow = *sScene.m_pWindow;
     cWindow.Draw();
     glFinish();
@@ -199,12 +207,10 @@ BENCHMARK(BM_BareVboDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 // which the two benchmarks above, run one after the other, do not. Counters: the mean of each and the ratio.
 void BM_TreeWindowDrawAgainstBare(benchmark::State& state)
 {
-    SWindowScene& sScene = Scene();
-    if (!sScene.m_bReady || !sScene.m_pTarget->bind())
-    {
-        state.SkipWithError("no framebuffer object of the view's size");
+    SWindowScene* pScene = BoundScene(state);
+    if (pScene == nullptr)
         return;
-    }
+    SWindowScene& sScene = *pScene;
     CTreeWindow& cWindow = *sScene.m_pWindow;
     SetShadows(cWindow, false);
     cWindow.Draw();
@@ -309,12 +315,10 @@ BENCHMARK(BM_TreeWindowMotion)->ArgName("views_only")->Arg(0)->Arg(1)->Unit(benc
 
 void BM_TreeWindowOrbitFrame(benchmark::State& state)
 {
-    SWindowScene& sScene = Scene();
-    if (!sScene.m_bReady || !sScene.m_pTarget->bind())
-    {
-        state.SkipWithError("no framebuffer object of the view's size");
+    SWindowScene* pScene = BoundScene(state);
+    if (pScene == nullptr)
         return;
-    }
+    SWindowScene& sScene = *pScene;
     CTreeWindow& cWindow = *sScene.m_pWindow;
     SetShadows(cWindow, false);
     cWindow.MouseButtonPress(Pointer(c_nWidth / 2, c_nHeight - 20, true));
