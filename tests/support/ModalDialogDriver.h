@@ -1,11 +1,13 @@
 #pragma once
 // Drives a modal dialog from inside the event loop that runs it: once a dialog of the type is the active
 // modal widget and shown, the action runs on it (a click, a key). The driver polls while it lives and
-// gives up after a few seconds, so that a dialog that never comes does not leave the action pending for
-// a later test.
+// gives up after c_nDialogWaitMs, so that a dialog that never comes does not leave the action pending for
+// a later one. A loaded machine can take seconds to show a dialog, and one that comes after its driver
+// gave up waits for a person: the wait is long, and costs a passing test nothing.
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +15,9 @@
 
 namespace dvtest
 {
+// The longest a test waits for a dialog to come or to be answered.
+constexpr int c_nDialogWaitMs = 30000;
+
 template <class TDialog>
 class ModalDialogDriver
 {
@@ -22,6 +27,7 @@ public:
         m_cTimer.setInterval(c_nPollMs);
         QObject::connect(&m_cTimer, &QTimer::timeout, [this]() { Poll(); });
         m_cTimer.start();
+        m_cWaited.start();
     }
 
     // Whether the action ran.
@@ -31,14 +37,13 @@ public:
 
 private:
     static constexpr int c_nPollMs = 10;
-    static constexpr int c_nMaxPolls = 500;
 
     void Poll()
     {
         TDialog* pDialog = qobject_cast<TDialog*>(QApplication::activeModalWidget());
         if (pDialog == nullptr || !pDialog->isVisible())
         {
-            if (++m_nPolls >= c_nMaxPolls)
+            if (m_cWaited.hasExpired(c_nDialogWaitMs))
                 m_cTimer.stop();
             return;
         }
@@ -50,7 +55,7 @@ private:
 
     std::function<void(TDialog&)> m_fnAction;
     QTimer m_cTimer;
-    int m_nPolls = 0;
+    QElapsedTimer m_cWaited;
     bool m_bActed = false;
     QWidget* m_pParent = nullptr;
 };

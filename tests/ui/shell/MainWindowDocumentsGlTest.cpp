@@ -334,8 +334,7 @@ TEST_F(MainWindowDocuments, SaveAsOffersTheStemAppendsTheExtensionRetitlesAndDel
         [&](QFileDialog& cDialog)
         {
             strOffered = cDialog.selectedFiles().value(0);
-            cDialog.selectFile(QString::fromStdString(cDir.File("renamed")));
-            QMetaObject::invokeMethod(&cDialog, "accept");
+            dvtest::ChooseFiles(cDialog, {QString::fromStdString(cDir.File("renamed"))});
         });
     cWindow.actionSaveAs->trigger();
     ASSERT_TRUE(cDriver.Acted());

@@ -15,7 +15,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QImage>
 #include <QSettings>
 #include <QTest>
@@ -52,12 +51,7 @@ protected:
             {
                 sSeen.m_strTitle = cDialog.windowTitle();
                 sSeen.m_vFilters = cDialog.nameFilters();
-                QStringList vQuoted;
-                for (const QString& strFile : vFiles)
-                    vQuoted.append('"' + QFileInfo(strFile).fileName() + '"');
-                cDialog.setDirectory(QFileInfo(vFiles.value(0)).absolutePath());
-                cDialog.selectFile(vQuoted.join(' '));
-                QMetaObject::invokeMethod(&cDialog, "accept");
+                dvtest::ChooseFiles(cDialog, vFiles);
             });
     }
 
@@ -206,9 +200,7 @@ TEST_F(MainWindowImports, AnFbxFileWithACameraGivesASelectedSceneCameraAndOneWit
     cWindow.actionImport_camera_from_FBX->trigger();
     ASSERT_TRUE(pChoice->Acted());
     // The alert comes as a box of its own, which the person closes.
-    for (int i = 0; i < 100 && !cAlert.Answered(); ++i)
-        QTest::qWait(50);
-    ASSERT_TRUE(cAlert.Answered());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return cAlert.Answered(); }, dvtest::c_nDialogWaitMs));
     EXPECT_EQ("No cameras were found in '" + cDir.File("empty.fbx") + "'", cAlert.Text().toStdString());
     EXPECT_EQ("Import Camera from fbx", sSeen.m_strTitle);
     EXPECT_EQ(QStringList{"FBX Files (*.fbx)"}, sSeen.m_vFilters);

@@ -176,7 +176,7 @@ TEST_F(MainWindowLayout, ThePrintingOfWorkersAndThreadsReachesTheConsoleThroughT
     }
     cThread.join();
     dvtest::MessageBoxAnswer cAlert("OK");
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return cAlert.Answered(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return cAlert.Answered(); }, dvtest::c_nDialogWaitMs));
     EXPECT_EQ("File [<fatal>.dvm] cannot be found.", cAlert.Text());
     ASSERT_TRUE(QTest::qWaitFor([&]() { return Shown(cWindow).contains("thread line 199"); }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&]() { return Shown(cWindow).contains("worker line 599"); }, 2000));
@@ -458,7 +458,7 @@ TEST_F(MainWindowLayout, TheConsoleSaveDialogOffersTextAndHtmlAndCancellingWrite
             cDialog.reject();
         });
     RightClickConsole(cWindow, [](QMenu& cMenu) { ChooseEntry(cMenu, "Save..."); });
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return cDriver.Acted(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return cDriver.Acted(); }, dvtest::c_nDialogWaitMs));
     EXPECT_EQ("Save Console Text", strTitle);
     EXPECT_EQ((QStringList{"Text files (*.txt)", "HTML files (*.htm *.html)"}), lFilters);
     EXPECT_EQ(nullptr, QApplication::activeModalWidget());
@@ -494,7 +494,8 @@ TEST_F(MainWindowLayout, ResettingTheLayoutAsksFirstAndKeepsTheStateFromBeingSto
         dvtest::MessageBoxAnswer cOk("OK");
         dvtest::MessageBoxAnswer cInformation("OK");
         cWindow.m_pwMenuResetLayout->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&]() { return cOk.Answered() && cInformation.Answered(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return cOk.Answered() && cInformation.Answered(); },
+                                    dvtest::c_nDialogWaitMs));
         EXPECT_EQ((QSet<QString>{"Restart the application for the changes to take effect.",
                                  "This will reset all docking bars to their original location. Are you sure "
                                  "you wish to continue?"}),
@@ -655,7 +656,7 @@ TEST_F(MainWindowLayout, ANewUserReadsTheConsoleOpensADamagedDocumentAndUsesFull
         dvtest::MessageBoxAnswer cAlert("OK");
         QTest::mouseDClick(cWindow.mdiArea->viewport(), Qt::LeftButton);
         EXPECT_TRUE(cOpen.Answered());
-        ASSERT_TRUE(QTest::qWaitFor([&]() { return cAlert.Answered(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return cAlert.Answered(); }, dvtest::c_nDialogWaitMs));
         EXPECT_TRUE(cAlert.Text().contains("damaged.dvm")) << cAlert.Text().toStdString();
     }
     EXPECT_TRUE(cWindow.dockOutput->isVisible());
@@ -677,7 +678,7 @@ TEST_F(MainWindowLayout, ANewUserReadsTheConsoleOpensADamagedDocumentAndUsesFull
     const QString strSaved = QString::fromStdString(cDir.File("console.txt"));
     dvtest::FileDialogAnswer cSave(strSaved);
     RightClickConsole(cWindow, [](QMenu& cMenu) { ChooseEntry(cMenu, "Save..."); });
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return cSave.Answered(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return cSave.Answered(); }, dvtest::c_nDialogWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&]() { return QFileInfo::exists(strSaved); }, 3000));
     const std::string strText = dvtest::ReadFile(strSaved.toStdString());
     EXPECT_NE(std::string::npos, strText.find("> Ready.")) << strText;

@@ -224,7 +224,7 @@ TEST_F(RenderModeNewUser, TheStandardNormalAndAoModesShowAndABrokenUserModeIsRep
             });
         ASSERT_TRUE(ChooseFromRightClickMenu(cPointer, *pTree, {"Render mode", "My Normal"}));
         EXPECT_EQ("__My_Normal.fx", cModel.GetRenderMode());
-        EXPECT_TRUE(QTest::qWaitFor([&]() { return cDriver.Acted(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return cDriver.Acted(); }, dvtest::c_nDialogWaitMs));
     }
     EXPECT_EQ("Shader Error", strTitle);
     EXPECT_TRUE(strSelected.trimmed().startsWith("@")) << strSelected.toStdString();
