@@ -12,6 +12,8 @@
 #include <QFont>
 
 #ifdef DV_TEST_WIDGETS
+#include "tests/support/ModalWatchdog.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -90,5 +92,9 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     dvtest::IsolateSettings();
     testing::UnitTest::GetInstance()->listeners().Append(new CProcessStateReset);
+#ifdef DV_TEST_WIDGETS
+    // A dialog that nothing answers fails its test with what it said, well before the test command's limit.
+    const dvtest::CModalWatchdog cWatchdog(120000);
+#endif
     return RUN_ALL_TESTS();
 }

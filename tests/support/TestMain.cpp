@@ -5,6 +5,8 @@
 #include "tests/support/TestSysApp.h"
 
 #ifdef DV_TEST_WIDGETS
+#include "tests/support/ModalWatchdog.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     QApplication app(argc, argv);
+    // A dialog that nothing answers fails its test with what it said, well before the test command's limit.
+    const dvtest::CModalWatchdog cWatchdog(120000);
 #else
     QCoreApplication app(argc, argv);
 #endif
