@@ -126,6 +126,7 @@ TEST_F(MainWindowImports, AMaterialFromAnAlbedoImageTakesItsCompanionMapsAndOneU
     // One step for the whole import, named after what it did.
     cWindow.OnIdle();
     EXPECT_EQ("Undo add material", cWindow.actionUndo->text());
+    ASSERT_TRUE(Activate(cWindow));
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(uiBefore, cModel.GetAssets()->Materials().size());
     EXPECT_EQ(nullptr, MaterialNamed(cModel, "tree"));
@@ -174,6 +175,7 @@ TEST_F(MainWindowImports, AMeshFileBecomesAMeshAssetReadFromItAndAnUnreadableOne
 
     cWindow.OnIdle();
     EXPECT_EQ("Undo add mesh", cWindow.actionUndo->text());
+    ASSERT_TRUE(Activate(cWindow));
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(uiBefore, cModel.GetAssets()->Meshes().size());
 }

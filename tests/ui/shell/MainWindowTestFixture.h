@@ -89,6 +89,15 @@ protected:
         ASSERT_NE(nullptr, pTree->GetViewWidget());
     }
 
+    // Makes the window the active one and waits for the display to agree. A window's shortcuts fire only
+    // while it is active, and a dialog that closed may not have given the activation back yet on a busy
+    // machine.
+    static bool Activate(QWidget& cWindow)
+    {
+        QApplication::setActiveWindow(&cWindow);
+        return QTest::qWaitForWindowActive(&cWindow);
+    }
+
     // The view's frame as the window shows it.
     static QImage Grab(CTreeWindow& cTree)
     {
