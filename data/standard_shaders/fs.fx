@@ -26,10 +26,16 @@ void main()
     float fShade = CB_SHADOWS_ON > 0.5 ? Saturate(CB_GROUND_WEIGHT) * (1.0 - ShadowLightWithBias(0.002)) : 0.0;
     gl_FragColor = vec4(0.0, 0.0, 0.0, fFade * fShade);
 #else
-#ifdef VERTEX_COLOR_HOLDS_WIND
-    vec4 vBase = texture2D(g_samColorOpacity, v_vTexCoords);
+    // Programs bound while the colour map is the blank white one (FRAME_NO_COLOR_MAP) take its 1 as read.
+#ifdef FRAME_NO_COLOR_MAP
+    vec4 vMap = vec4(1.0);
 #else
-    vec4 vBase = v_vColor * texture2D(g_samColorOpacity, v_vTexCoords);
+    vec4 vMap = texture2D(g_samColorOpacity, v_vTexCoords);
+#endif
+#ifdef VERTEX_COLOR_HOLDS_WIND
+    vec4 vBase = vMap;
+#else
+    vec4 vBase = v_vColor * vMap;
 #endif
 #if defined(SHADER_TEXTURE_PREVIEW)
     gl_FragColor = vBase;

@@ -85,10 +85,11 @@ void main()
     v_vPickColor = in_vPickIndex;
     v_vWorldPosition = vPosition.xyz;
     // An image rendered with the ground clipped shows nothing below it: the model's clip plane keeps the
-    // world's z >= 0 (the background is never clipped).
+    // world's z >= 0 (the background is never clipped). Programs bound while no clip plane is enabled
+    // (FRAME_NO_CLIP_PLANES) leave the clip vertex out.
 #ifdef SHADER_ENVIRONMENT
     gl_ClipVertex = vec4(0.0, 0.0, 1.0, 1.0);
-#else
+#elif !defined(FRAME_NO_CLIP_PLANES)
     gl_ClipVertex = vec4(vPosition.xyz, 1.0);
 #endif
     v_vShadowPosition = TransformByRows(CB_SHADOW_ROW_0, CB_SHADOW_ROW_1, CB_SHADOW_ROW_2, CB_SHADOW_ROW_3, vPosition);

@@ -41,7 +41,22 @@ constexpr SFrameFeature c_asFrameFeatures[] = {
     {"#define FRAME_NO_SHADOWS\n", 377, false},
     {"#define FRAME_NO_HIGHLIGHT\n", 145, true},
     {"#define FRAME_NO_LENS\n", 416, false}};
-constexpr unsigned int c_uiVariants = 1u << std::size(c_asFrameFeatures);
+// The features that the drawing state at bind time switches off, after those of the block: the user clip
+// planes (all six disabled), and the colour map (unit 0 holds the model's blank white map, which reads 1
+// everywhere).
+constexpr const char* c_aszStateFeatures[] = {"#define FRAME_NO_CLIP_PLANES\n",
+                                              "#define FRAME_NO_COLOR_MAP\n"};
+constexpr std::size_t c_uiClipPlanesBit = std::size(c_asFrameFeatures);
+constexpr std::size_t c_uiColorMapBit = c_uiClipPlanesBit + 1;
+constexpr std::size_t c_uiFeatures = std::size(c_asFrameFeatures) + std::size(c_aszStateFeatures);
+constexpr unsigned int c_uiVariants = 1u << c_uiFeatures;
+
+// The define of feature bit i.
+const char* FeatureDefine(std::size_t i)
+{
+    return i < std::size(c_asFrameFeatures) ? c_asFrameFeatures[i].m_szDefine
+                                            : c_aszStateFeatures[i - std::size(c_asFrameFeatures)];
+}
 
 // A kept program, with what it was built from and the variants built from that without the features
 // off at their binds, made at the first bind that needs each (variant 0 is the program itself).
@@ -63,8 +78,31 @@ std::unordered_map<unsigned int, SKeptShader>& KeptShaders()
     return s_mapShaders;
 }
 
-// The features that are off by the shared block's values now, one bit each.
-unsigned int FeaturesOff()
+// True while no user clip plane is enabled: the programs' clip vertex then reaches nothing.
+bool NoClipPlanes()
+{
+    for (GLenum eClip = GL_CLIP_PLANE0; eClip <= GL_CLIP_PLANE5; ++eClip)
+        if (glIsEnabled(eClip) == GL_TRUE)
+            return false;
+    return true;
+}
+
+// True while texture unit 0, the colour map's, is active and holds uiBlankColorMap (not 0).
+bool BlankColorMap(unsigned int uiBlankColorMap)
+{
+    if (uiBlankColorMap == 0)
+        return false;
+    GLint iUnit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &iUnit);
+    if (iUnit != GL_TEXTURE0)
+        return false;
+    GLint iTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &iTexture);
+    return static_cast<unsigned int>(iTexture) == uiBlankColorMap;
+}
+
+// The features that are off by the shared block's values and the drawing state now, one bit each.
+unsigned int FeaturesOff(unsigned int uiBlankColorMap)
 {
     unsigned int uiOff = 0;
     for (std::size_t i = 0; i < std::size(c_asFrameFeatures); ++i)
@@ -74,23 +112,27 @@ unsigned int FeaturesOff()
         if (sFeature.m_bOffAtOrBelowZero ? fValue <= 0.0f : fValue < 0.5f)
             uiOff |= 1u << i;
     }
+    if (NoClipPlanes())
+        uiOff |= 1u << c_uiClipPlanesBit;
+    if (BlankColorMap(uiBlankColorMap))
+        uiOff |= 1u << c_uiColorMapBit;
     return uiOff;
 }
 
 // The program to bind for the kept shader now: its variant without the features that are off, built
 // on first need; the program itself when it has no variants or the variant fails to build.
-const CShader& ForFrame(SKeptShader& sKept)
+const CShader& ForFrame(SKeptShader& sKept, unsigned int uiBlankColorMap)
 {
-    const unsigned int uiOff = sKept.m_bVariants ? FeaturesOff() : 0u;
+    const unsigned int uiOff = sKept.m_bVariants ? FeaturesOff(uiBlankColorMap) : 0u;
     if (uiOff == 0)
         return sKept.m_cShader;
     if (!sKept.m_abTried[uiOff])
     {
         sKept.m_abTried[uiOff] = true;
         std::string strDefines = sKept.m_strDefines;
-        for (std::size_t i = 0; i < std::size(c_asFrameFeatures); ++i)
+        for (std::size_t i = 0; i < c_uiFeatures; ++i)
             if ((uiOff & (1u << i)) != 0)
-                strDefines += c_asFrameFeatures[i].m_szDefine;
+                strDefines += FeatureDefine(i);
         if (sKept.m_acVariants[uiOff].Load(sKept.m_strMode, strDefines, false) != 0)
             sKept.m_acVariants[uiOff] = CShader();
     }
@@ -305,9 +347,9 @@ OrlMatrix4 Orthonormalised(const OrlMatrix4& mat)
     return matResult;
 }
 
-bool BindModelShader(const CTreeModel& cModel, int eShader)
+bool BindModelShader(CTreeModel& cModel, int eShader)
 {
-    return ModelShaders::Bind(cModel.GetModelShader(eShader));
+    return ModelShaders::Bind(cModel.GetModelShader(eShader), ModelShaders::BlankColorMapOf(cModel));
 }
 } // namespace
 
@@ -373,20 +415,25 @@ unsigned int Keep(const CShader& cShader, const std::string& strMode, const std:
     return cShader.GetProgram();
 }
 
-bool Bind(unsigned int uiHandle)
+bool Bind(unsigned int uiHandle, unsigned int uiBlankColorMap)
 {
     if (uiHandle == 0)
         return false;
     const auto it = KeptShaders().find(uiHandle);
-    return it != KeptShaders().end() && ForFrame(it->second).Bind();
+    return it != KeptShaders().end() && ForFrame(it->second, uiBlankColorMap).Bind();
 }
 
-unsigned int ProgramBoundBy(unsigned int uiHandle)
+unsigned int ProgramBoundBy(unsigned int uiHandle, unsigned int uiBlankColorMap)
 {
     if (uiHandle == 0)
         return 0;
     const auto it = KeptShaders().find(uiHandle);
-    return it != KeptShaders().end() ? ForFrame(it->second).GetProgram() : 0u;
+    return it != KeptShaders().end() ? ForFrame(it->second, uiBlankColorMap).GetProgram() : 0u;
+}
+
+unsigned int BlankColorMapOf(CTreeModel& cModel)
+{
+    return cModel.GetAssets()->GetBuiltInTexture(CAssets::TEXTURE_WHITE);
 }
 
 std::string DefaultRenderMode(const std::string& strFolder)

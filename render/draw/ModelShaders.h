@@ -42,14 +42,18 @@ const CShader* Find(unsigned int uiHandle);
 unsigned int Keep(const CShader& cShader, const std::string& strMode = std::string(),
                   const std::string& strDefines = std::string());
 // Binds the program of the handle; false, changing nothing, for 0 or an unknown handle. A render-mode
-// program kept with its sources is bound as its variant without the features that the shared block's
-// values switch off now (the environment picture, shadows, the material's highlight, the lens pass),
-// built at the first bind that needs it without a report; the program itself where that variant fails
-// to build. Those values must therefore be written before the bind.
-bool Bind(unsigned int uiHandle);
-// The program that Bind(uiHandle) would bind now (building its variant as Bind does); 0 for 0 or an
-// unknown handle.
-unsigned int ProgramBoundBy(unsigned int uiHandle);
+// program kept with its sources is bound as its variant without the features that are off now: those
+// that the shared block's values switch off (the environment picture, shadows, the material's highlight,
+// the lens pass), the clip vertex while no user clip plane is enabled, and the colour map while texture
+// unit 0 holds uiBlankColorMap (a texture that is white everywhere; 0 for none), the variant built at the
+// first bind that needs it without a report; the program itself where that variant fails to build. Those
+// values, the clip planes and the colour map must therefore be set before the bind.
+bool Bind(unsigned int uiHandle, unsigned int uiBlankColorMap = 0);
+// The program that Bind(uiHandle, uiBlankColorMap) would bind now (building its variant as Bind does); 0
+// for 0 or an unknown handle.
+unsigned int ProgramBoundBy(unsigned int uiHandle, unsigned int uiBlankColorMap = 0);
+// The model's blank colour map: the white texture that its materials without a colour map bind.
+unsigned int BlankColorMapOf(CTreeModel& cModel);
 
 // The first ".fx" file of the render-mode folder's depth-first walk in listing order, as its path relative
 // to the folder; empty when there is none.

@@ -17,10 +17,9 @@ void Write(int nFloat, const float afValues[4])
 }
 } // namespace
 
-void CRenderStageDraw::BindShader(CTreeModel* /*pModel*/, int /*nStage*/, int /*eKind*/,
-                                  unsigned int uiShader)
+void CRenderStageDraw::BindShader(CTreeModel* pModel, int /*nStage*/, int /*eKind*/, unsigned int uiShader)
 {
-    ModelShaders::Bind(uiShader);
+    ModelShaders::Bind(uiShader, pModel != nullptr ? ModelShaders::BlankColorMapOf(*pModel) : 0u);
 }
 
 void CRenderStageDraw::SetGhostConstant(float fGhost)

@@ -63,11 +63,11 @@ GLint CurrentProgram()
     return iProgram;
 }
 
-// The program that binding the handle binds with the shared block as it is (a render-mode program's
-// variant without the features that are off).
-GLint BoundBy(unsigned int uiHandle)
+// The program that binding the model's handle binds with the shared block and the drawing state as they
+// are (a render-mode program's variant without the features that are off).
+GLint BoundBy(CTreeModel& cModel, unsigned int uiHandle)
 {
-    return static_cast<GLint>(ModelShaders::ProgramBoundBy(uiHandle));
+    return static_cast<GLint>(ModelShaders::ProgramBoundBy(uiHandle, ModelShaders::BlankColorMapOf(cModel)));
 }
 
 GLint TextureOnUnit(unsigned int uiUnit)
@@ -353,7 +353,7 @@ TEST_F(ModelShadersGl, StartShaderBindsByItsFlagsAndAnEmptySlotKeepsTheBoundProg
           SCase{false, false, true, SStage::SHADER_SOLID}})
     {
         Model().StartShader(0, sCase.m_bDepth, sCase.m_bSolid, sCase.m_bSecond);
-        EXPECT_EQ(CurrentProgram(), BoundBy(sBranch.m_auiShaders[sCase.m_nSlot]));
+        EXPECT_EQ(CurrentProgram(), BoundBy(Model(), sBranch.m_auiShaders[sCase.m_nSlot]));
     }
     const GLint iBound = CurrentProgram();
     Model().StartShader(11, false, false, false);
@@ -364,10 +364,12 @@ TEST_F(ModelShadersGl, StartShaderBindsByItsFlagsAndAnEmptySlotKeepsTheBoundProg
     Model().m_nCurrentTechnique = 6;
     Model().m_bInShadowPass = true;
     Model().UpdateTechnique();
-    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_DEPTH]));
+    EXPECT_EQ(CurrentProgram(),
+              BoundBy(Model(), Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_DEPTH]));
     Model().m_bInShadowPass = false;
     Model().UpdateTechnique();
-    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_NORMAL]));
+    EXPECT_EQ(CurrentProgram(),
+              BoundBy(Model(), Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_NORMAL]));
 }
 
 TEST_F(ModelShadersGl, TheModelsFurtherProgramsBindWithTheirTransforms)
@@ -381,24 +383,27 @@ TEST_F(ModelShadersGl, TheModelsFurtherProgramsBindWithTheirTransforms)
     OrlMatrix4 matWorld;
     matWorld[12] = 3.0f;
     Model().StartMeshShader(-1, nullptr, matWorld, false, true, OrlVec4(0.25f, 0.5f, 0.75f, 1.0f));
-    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH_SOLID)));
+    EXPECT_EQ(CurrentProgram(),
+              BoundBy(Model(), Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH_SOLID)));
     EXPECT_FLOAT_EQ(g_cShaderConstants[0], 0.5f) << "projection times modelview";
     EXPECT_FLOAT_EQ(g_cShaderConstants[44], 3.0f) << "the world matrix";
     EXPECT_FLOAT_EQ(g_cShaderConstants[28], -3.0f) << "the inverse view times the inverse world";
     EXPECT_FLOAT_EQ(g_cShaderConstants[CRenderStageDraw::c_nSolidColour + 1], 0.5f);
     Model().StartMeshShader(-1, nullptr, matWorld, false, false, OrlVec4(0.25f, 0.5f, 0.75f, 1.0f));
-    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH)));
+    EXPECT_EQ(CurrentProgram(), BoundBy(Model(), Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH)));
     EXPECT_FLOAT_EQ(g_cShaderConstants[CRenderStageDraw::c_nSolidColour + 1], 1.0f) << "white unless solid";
     Model().StopMeshShader();
     EXPECT_EQ(CurrentProgram(), 0);
 
     Model().StartTexturePreviewShader();
-    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetModelShader(CTreeModel::MODEL_SHADER_TEXTURE_PREVIEW)));
+    EXPECT_EQ(CurrentProgram(),
+              BoundBy(Model(), Model().GetModelShader(CTreeModel::MODEL_SHADER_TEXTURE_PREVIEW)));
     EXPECT_FLOAT_EQ(g_cShaderConstants[44], 0.0f) << "an identity world";
     Model().StopTexturePreviewShader();
 
     Model().StartMaterialAssetShader(-1, false, true, OrlVec3(0.0f, 0.0f, 2.0f));
-    EXPECT_EQ(CurrentProgram(), BoundBy(Model().GetModelShader(CTreeModel::MODEL_SHADER_MATERIAL_ASSET)));
+    EXPECT_EQ(CurrentProgram(),
+              BoundBy(Model(), Model().GetModelShader(CTreeModel::MODEL_SHADER_MATERIAL_ASSET)));
     EXPECT_FLOAT_EQ(g_cShaderConstants[104], -1.0f) << "the normalised negated light position";
     EXPECT_FLOAT_EQ(g_cShaderConstants[109], 1.0f);
     const GLint iWhite = static_cast<GLint>(Model().GetAssets()->GetBuiltInTexture(CAssets::TEXTURE_WHITE));
@@ -501,6 +506,54 @@ const SFrameFeature c_asFrameFeatures[] = {{"environment picture", 395, 1.0f},
                                            {"highlight", 145, 0.5f},
                                            {"lens pass", 416, 1.0f}};
 
+// The features that the drawing state switches: a user clip plane, and a colour map other than the blank
+// one on unit 0.
+class CStateFeatures
+{
+public:
+    CStateFeatures()
+    {
+        glGenTextures(2, m_auiTextures);
+        const unsigned char aucTexels[2][4] = {{255, 255, 255, 255}, {200, 120, 40, 255}};
+        for (int i = 0; i < 2; ++i)
+        {
+            glBindTexture(GL_TEXTURE_2D, m_auiTextures[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucTexels[i]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
+        Switch(false, false);
+    }
+    ~CStateFeatures()
+    {
+        Switch(false, false);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(2, m_auiTextures);
+    }
+    CStateFeatures(const CStateFeatures&) = delete;
+    CStateFeatures& operator=(const CStateFeatures&) = delete;
+
+    // The blank colour map: white everywhere.
+    GLuint Blank() const { return m_auiTextures[0]; }
+    // Clip plane 0 on (x >= 0 in the model's space) or off, and the coloured map or the blank one on unit 0.
+    void Switch(bool bClipPlane, bool bColorMap) const
+    {
+        const GLdouble adPlane[4] = {1.0, 0.0, 0.0, 0.0};
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClipPlane(GL_CLIP_PLANE0, adPlane);
+        if (bClipPlane)
+            glEnable(GL_CLIP_PLANE0);
+        else
+            glDisable(GL_CLIP_PLANE0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_auiTextures[bColorMap ? 1 : 0]);
+    }
+
+private:
+    GLuint m_auiTextures[2] = {};
+};
+
 void SwitchFrameFeatures(bool bOn)
 {
     for (const SFrameFeature& sFeature : c_asFrameFeatures)
@@ -514,18 +567,23 @@ TEST_F(ModelShadersGl, ALitProgramBindsWithoutTheFeaturesThatAreOffAndWithEachTh
     const unsigned int uiLit = Model().GetRenderStage(0).m_auiShaders[SStage::SHADER_NORMAL];
     const unsigned int uiDepth = Model().GetRenderStage(0).m_auiShaders[SStage::SHADER_DEPTH];
     ASSERT_NE(uiLit, 0u);
+    const CStateFeatures cState;
+    const GLuint uiBlank = cState.Blank();
 
     SwitchFrameFeatures(false);
-    ASSERT_TRUE(ModelShaders::Bind(uiLit));
+    ASSERT_TRUE(ModelShaders::Bind(uiLit, uiBlank));
     const GLint iLean = CurrentProgram();
     EXPECT_NE(iLean, 0);
     EXPECT_NE(iLean, static_cast<GLint>(uiLit)) << "every feature off";
     const std::uint64_t uiCompiled = CShader::CompiledShaderCount();
-    ASSERT_TRUE(ModelShaders::Bind(uiLit));
+    ASSERT_TRUE(ModelShaders::Bind(uiLit, uiBlank));
     EXPECT_EQ(CurrentProgram(), iLean);
     EXPECT_EQ(CShader::CompiledShaderCount(), uiCompiled) << "a variant is built once";
-    ASSERT_TRUE(ModelShaders::Bind(uiDepth));
+    ASSERT_TRUE(ModelShaders::Bind(uiDepth, uiBlank));
     EXPECT_EQ(CurrentProgram(), static_cast<GLint>(uiDepth)) << "an unlit program binds itself";
+    // Without a blank map named, the map on unit 0 is read, whatever it holds.
+    ASSERT_TRUE(ModelShaders::Bind(uiLit));
+    EXPECT_NE(CurrentProgram(), iLean) << "no blank map named";
 
     // Each feature switched on alone binds a variant that keeps it: one of its own.
     std::set<GLint> setSeen = {iLean};
@@ -533,13 +591,29 @@ TEST_F(ModelShadersGl, ALitProgramBindsWithoutTheFeaturesThatAreOffAndWithEachTh
     {
         SwitchFrameFeatures(false);
         g_cShaderConstants[static_cast<std::size_t>(sFeature.m_nFloat)] = sFeature.m_fOn;
-        ASSERT_TRUE(ModelShaders::Bind(uiLit)) << sFeature.m_szName;
+        ASSERT_TRUE(ModelShaders::Bind(uiLit, uiBlank)) << sFeature.m_szName;
         EXPECT_EQ(setSeen.count(CurrentProgram()), 0u) << sFeature.m_szName;
         setSeen.insert(CurrentProgram());
     }
+    SwitchFrameFeatures(false);
+    for (const bool bClipPlane : {true, false})
+    {
+        SCOPED_TRACE(bClipPlane ? "clip plane" : "colour map");
+        cState.Switch(bClipPlane, !bClipPlane);
+        ASSERT_TRUE(ModelShaders::Bind(uiLit, uiBlank));
+        EXPECT_EQ(setSeen.count(CurrentProgram()), 0u);
+        setSeen.insert(CurrentProgram());
+    }
     SwitchFrameFeatures(true);
-    ASSERT_TRUE(ModelShaders::Bind(uiLit));
+    cState.Switch(true, true);
+    ASSERT_TRUE(ModelShaders::Bind(uiLit, uiBlank));
     EXPECT_EQ(CurrentProgram(), static_cast<GLint>(uiLit)) << "every feature on: the program itself";
+    // A texture unit other than the colour map's left active reads the map rather than guess.
+    cState.Switch(true, false);
+    glActiveTexture(GL_TEXTURE3);
+    ASSERT_TRUE(ModelShaders::Bind(uiLit, uiBlank));
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(CurrentProgram(), static_cast<GLint>(uiLit)) << "another unit active";
 }
 
 TEST_F(ModelShadersGl, AVariantDrawsWhatItsProgramDrawsWithTheFeaturesOff)
@@ -552,20 +626,16 @@ TEST_F(ModelShadersGl, AVariantDrawsWhatItsProgramDrawsWithTheFeaturesOff)
     QOpenGLFramebufferObject cTarget(c_nSide, c_nSide, QOpenGLFramebufferObject::Depth);
     ASSERT_TRUE(cTarget.bind());
     glViewport(0, 0, c_nSide, c_nSide);
-    GLuint uiWhite = 0;
-    glGenTextures(1, &uiWhite);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, uiWhite);
-    const unsigned char aucWhite[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucWhite);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // The blank colour map on unit 0.
+    const CStateFeatures cState;
 
-    // An identity transform, a light from the front and above, three ambient colours and a tinted
-    // material; the features off.
+    // A transform that mirrors x (so that a clip plane in the model's space and one in the view's clip
+    // space would leave out opposite halves), a light from the front and above, three ambient colours and
+    // a tinted material; the features off.
     SwitchFrameFeatures(false);
     for (int i = 0; i < 16; ++i)
         g_cShaderConstants[static_cast<std::size_t>(i)] = i % 5 == 0 ? 1.0f : 0.0f;
+    g_cShaderConstants[0] = -1.0f;
     const float afValues[][2] = {{106, 0.3f}, {107, -0.4f}, {108, -0.8f}, {110, 0.5f},
                                  {111, 0.6f}, {112, 0.9f},  {113, 0.3f},  {114, 0.3f},
                                  {115, 0.2f}, {116, 0.1f},  {117, 0.05f}, {118, 0.0f},
@@ -578,7 +648,7 @@ TEST_F(ModelShadersGl, AVariantDrawsWhatItsProgramDrawsWithTheFeaturesOff)
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (bVariant)
-            EXPECT_TRUE(ModelShaders::Bind(uiLit));
+            EXPECT_TRUE(ModelShaders::Bind(uiLit, cState.Blank()));
         else
             EXPECT_TRUE(pFull->Bind());
         GLint iProgram = 0;
@@ -619,12 +689,27 @@ TEST_F(ModelShadersGl, AVariantDrawsWhatItsProgramDrawsWithTheFeaturesOff)
         CShader::UnBind();
         return std::make_pair(static_cast<GLint>(uiProgram), vPixels);
     };
-    const auto [iFull, vFull] = fnDraw(false);
-    const auto [iVariant, vVariant] = fnDraw(true);
-    EXPECT_NE(iFull, iVariant) << "the variant is a program of its own";
-    EXPECT_EQ(vFull, vVariant);
-    std::set<unsigned char> setValues(vFull.begin(), vFull.end());
-    EXPECT_GT(setValues.size(), 8u) << "the lighting shows";
-    glDeleteTextures(1, &uiWhite);
+    // Without a clip plane and with one that leaves out the model's x < 0, the right half of the view,
+    // whose variant keeps the clip vertex.
+    for (const bool bClipPlane : {false, true})
+    {
+        SCOPED_TRACE(bClipPlane ? "clip plane" : "no clip plane");
+        cState.Switch(bClipPlane, false);
+        const auto [iFull, vFull] = fnDraw(false);
+        const auto [iVariant, vVariant] = fnDraw(true);
+        EXPECT_NE(iFull, iVariant) << "the variant is a program of its own";
+        EXPECT_EQ(vFull, vVariant);
+        std::set<unsigned char> setValues(vFull.begin(), vFull.end());
+        EXPECT_GT(setValues.size(), 8u) << "the lighting shows";
+        // The pixels' red on the left and the right of the middle row.
+        const unsigned char ucLeft = vFull[std::size_t(4 * (c_nSide * c_nSide / 2))];
+        const unsigned char ucRight = vFull[std::size_t(4 * (c_nSide * c_nSide / 2 + c_nSide - 1))];
+        EXPECT_GT(ucLeft, 0);
+        if (bClipPlane)
+            EXPECT_EQ(ucRight, 0) << "clipped";
+        else
+            EXPECT_GT(ucRight, 0);
+    }
+    cState.Switch(false, false);
     cTarget.release();
 }
