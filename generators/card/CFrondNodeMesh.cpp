@@ -130,7 +130,12 @@ SRowPair RowsAt(const std::vector<CFrondNode::SSuperVertex>& vRows, float F)
 // read once per skin and kept by its value.
 struct SHeightCurves
 {
+    // The height fraction the curves are read at.
+    float m_fF = 0.0f;
     SRowPair m_sRows;
+    // The anchor and the percent on the parent between the two rows.
+    OrlVec3 m_vecAnchor{0.0f, 0.0f, 0.0f};
+    float m_fParentPercent = 0.0f;
     // The first row's direction, normalised and packed, the move along the base below the first row, and
     // the parent's colour at the height.
     OrlVec3 m_vecDirection{0.0f, 0.0f, 0.0f};
@@ -482,10 +487,11 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     const float fSeedW = static_cast<float>(static_cast<std::uint32_t>(
                              pParent != nullptr ? pParent->m_nLocationValue : m_nLocationValue)) *
                          4.656612873e-10f;
-    CSkinVertex cDefaultVertex;
-    CSkinVertex::SetDefaultValues(&cDefaultVertex);
+    // Every word of a skin vertex is set below; an extra record starts as this one.
     CSkinVertexExtra cDefaultExtra;
     CSkinVertexExtra::SetDefaultValues(&cDefaultExtra);
+    cDefaultExtra.m_vecAmbientOcclusion = OrlVec4(1.0f, 1.0f, 1.0f, 1.0f);
+    cDefaultExtra.m_uiBoneID = 0;
 
     // 6. Every vertex of one or two sides.
     const std::size_t n = sLevel.m_vVertices.size();
@@ -540,7 +546,12 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     const auto MakeHeightCurves = [&](float F)
     {
         SHeightCurves sCurves;
+        sCurves.m_fF = F;
         sCurves.m_sRows = RowsAt(m_vSuperVertices, F);
+        const SSuperVertex& cA = m_vSuperVertices[sCurves.m_sRows.m_uiA];
+        const SSuperVertex& cB = m_vSuperVertices[sCurves.m_sRows.m_uiB];
+        sCurves.m_vecAnchor = Blend(cA.m_vPosition, cB.m_vPosition, sCurves.m_sRows.m_fT);
+        sCurves.m_fParentPercent = Blend(cA.m_fParentPercent, cB.m_fParentPercent, sCurves.m_sRows.m_fT);
         sCurves.m_vecDirection =
             Normalized(m_vSuperVertices[sCurves.m_sRows.m_uiA].m_mFrame * OrlVec3::kUnitZ);
         if (eMode != Dravolith::SDK)
@@ -673,16 +684,11 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
             const SMeshAssetVertex& sMeshVertex = sLevel.m_vVertices[i];
             CSkinVertex& cVertex = pVertices[static_cast<std::size_t>(p) * n + i];
             CSkinVertexExtra& cExtra = pExtras[static_cast<std::size_t>(p) * n + i];
-            cVertex = cDefaultVertex;
 
             const SVertexReads& sReads = vReads[i];
-            const float F = sMeshVertex.m_vecPosition.y / h;
             const SHeightCurves& sAt = *sReads.m_pAt;
-            const SRowPair& sRows = sAt.m_sRows;
-            const SSuperVertex& cA = m_vSuperVertices[sRows.m_uiA];
-            const SSuperVertex& cB = m_vSuperVertices[sRows.m_uiB];
-            const float t = sRows.m_fT;
-            const OrlVec3 vecAnchor = Blend(cA.m_vPosition, cB.m_vPosition, t);
+            const float F = sAt.m_fF;
+            const float t = sAt.m_sRows.m_fT;
             const OrlVec3& D = sAt.m_vecDirection;
             const float r = sReads.m_fR;
             const bool bFirst = sReads.m_bFirst;
@@ -745,7 +751,7 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
             cVertex.m_vecLodPosition = vecPosition;
             cVertex.m_fLodValue = 1.0f;
             cVertex.m_uiPickIndex = 0;
-            cVertex.m_vecAnchor = vecAnchor;
+            cVertex.m_vecAnchor = sAt.m_vecAnchor;
             cVertex.m_fBinormalW = fSeedW;
             cVertex.m_sWindData = SBranchWindData::Lerp(sA.m_sWindData, sB.m_sWindData, t, eMode);
 
@@ -815,11 +821,9 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
 
             // 6.18 The extra record: the height fraction, the growth velocity and the percent on the parent.
             cExtra = cDefaultExtra;
-            cExtra.m_vecAmbientOcclusion = OrlVec4(1.0f, 1.0f, 1.0f, 1.0f);
-            cExtra.m_uiBoneID = 0;
             cExtra.m_afInterpolatedValues[0] = F;
             cExtra.m_vecVelocity = Blend(sA.m_vGrowth, sB.m_vGrowth, t);
-            cExtra.m_afGeneratorValues[2] = Blend(cA.m_fParentPercent, cB.m_fParentPercent, t);
+            cExtra.m_afGeneratorValues[2] = sAt.m_fParentPercent;
             if (p == 0)
             {
                 cBox.ExpandAround(vecPosition);

@@ -18,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -492,6 +493,58 @@ TEST_F(FrondMesh, WindExtrasTakeTheModesRecordsAndTheSideOfTheSpine)
     }
     Model().m_cWindStateMgr.SetMode(9);
 }
+// A skin built again in the storage of the last one (the level keeps its block) gets every word of its
+// vertices and extra records from the bend, whatever the storage held: in every wind mode's branch, with
+// and without vertex colours, on one side and on two.
+TEST_F(FrondMesh, ABendWritesEveryWordOfItsRecordsOverWhateverTheStorageHeld)
+{
+    struct SCase
+    {
+        int m_nMode;
+        bool m_bColors;
+        bool m_bTwoSided;
+    };
+    const SCase asCases[] = {
+        {9, false, false}, {8, false, true}, {7, true, false}, {6, true, true}, {0, false, false}};
+    const auto Words = [](const CSkin& cSkin)
+    {
+        const auto* pVertices = reinterpret_cast<const unsigned char*>(cSkin.GetVertices());
+        const auto* pExtras = reinterpret_cast<const unsigned char*>(cSkin.GetExtras());
+        std::vector<unsigned char> vBytes(pVertices,
+                                          pVertices + cSkin.GetNumVertices() * sizeof(CSkinVertex));
+        vBytes.insert(vBytes.end(), pExtras, pExtras + cSkin.GetNumVertices() * sizeof(CSkinVertexExtra));
+        return vBytes;
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << sCase.m_nMode << " colours " << sCase.m_bColors
+                                        << " two sides " << sCase.m_bTwoSided);
+        Model().m_cWindStateMgr.SetMode(sCase.m_nMode);
+        Model().SetComputeVertexColors(sCase.m_bColors);
+        CFrondNode& cFrond = MeshFrond(Grid({-0.5f, -0.2f, 0.0f, 0.3f, 0.5f}, {0.0f, 0.3f, 0.7f, 1.0f},
+                                            [](float x, float y) { return 0.05f * x * y; }));
+        Set(cFrond, F::REC_MATERIAL_TWO_SIDED, sCase.m_bTwoSided);
+        Set(cFrond, F::REC_GRAVITY, 0.3f);
+        ASSERT_TRUE(Compute(cFrond));
+        CSkin& cSkin = cFrond.m_sLod0.m_cSkin;
+        ASSERT_EQ(cSkin.GetNumVertices(), sCase.m_bTwoSided ? 40u : 20u);
+        const std::vector<unsigned char> vFirst = Words(cSkin);
+        for (const unsigned char ucFill : {0x00, 0xA5, 0xFF})
+        {
+            std::memset(static_cast<void*>(cSkin.GetVertices()), ucFill,
+                        cSkin.GetNumVertices() * sizeof(CSkinVertex));
+            std::memset(static_cast<void*>(cSkin.GetExtras()), ucFill,
+                        cSkin.GetNumVertices() * sizeof(CSkinVertexExtra));
+            const CSkinVertex* pBlock = cSkin.GetVertices();
+            cFrond.ComputeFrondSkinFromMesh(cFrond.m_sLod0, 0, 0.0f);
+            ASSERT_EQ(cSkin.GetVertices(), pBlock) << "the skin was built in new storage";
+            EXPECT_TRUE(Words(cSkin) == vFirst) << "fill " << static_cast<int>(ucFill);
+        }
+    }
+    Model().SetComputeVertexColors(false);
+    Model().m_cWindStateMgr.SetMode(9);
+}
+
 // --- The vertex frame, thickness and surface height -----------------------------------------------------
 
 class FrondMeshShape : public FrondMesh
