@@ -1,6 +1,7 @@
 #include "generators/stitch/CCageNode.h"
 
 #include "generators/kind/SkinWriteAhead.h"
+#include "generators/stitch/LinearValueRefinement.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
@@ -1353,7 +1354,8 @@ void CCageNode::OpenSubDivBuild()
             vPositions[static_cast<std::size_t>(i)] = SPosition{{p.x, p.y, p.z}};
         }
         // The positions and the face-varying values refine apart from each other: two threads when the
-        // surface is large enough.
+        // surface is large enough. The values, all linear, refine quad by quad in the order of memory (with
+        // the library's own passes should a face not be a quad).
         const Far::PrimvarRefiner cPrimvars(*pRefiner);
         SPosition* pSource = vPositions.data();
         SValues* pValueSource = vValues.data();
@@ -1378,10 +1380,17 @@ void CCageNode::OpenSubDivBuild()
 #pragma omp section
             {
                 SValues* pFrom = vValues.data();
+                // The quad-by-quad sums are those of the linear rules only.
+                const bool bLinear = pRefiner->GetFVarLinearInterpolation(0) == Sdc::Options::FVAR_LINEAR_ALL;
                 for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
                 {
                     SValues* pTo = pFrom + pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
-                    cPrimvars.InterpolateFaceVarying(nRefined, pFrom, pTo, 0);
+                    if (!bLinear ||
+                        !dvstitch::InterpolateLinearValues(pRefiner->GetLevel(nRefined - 1),
+                                                           pRefiner->GetLevel(nRefined), 0, pFrom, pTo))
+                    {
+                        cPrimvars.InterpolateFaceVarying(nRefined, pFrom, pTo, 0);
+                    }
                     pFrom = pTo;
                 }
             }
