@@ -552,8 +552,7 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
         const SSuperVertex& cB = m_vSuperVertices[sCurves.m_sRows.m_uiB];
         sCurves.m_vecAnchor = Blend(cA.m_vPosition, cB.m_vPosition, sCurves.m_sRows.m_fT);
         sCurves.m_fParentPercent = Blend(cA.m_fParentPercent, cB.m_fParentPercent, sCurves.m_sRows.m_fT);
-        sCurves.m_vecDirection =
-            Normalized(m_vSuperVertices[sCurves.m_sRows.m_uiA].m_mFrame * OrlVec3::kUnitZ);
+        sCurves.m_vecDirection = Normalized(cA.m_mFrame * OrlVec3::kUnitZ);
         if (eMode != Dravolith::SDK)
         {
             sCurves.m_fPackedDirection = PackNormalizedFloat(sCurves.m_vecDirection);
