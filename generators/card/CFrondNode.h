@@ -204,6 +204,13 @@ public:
     // Rows and ribs on the parent's spine of level nLod (or the nearest coarser level that has one);
     // false when no frond can be built there (with the model message where one applies).
     bool ComputeGuides(CNode* pParent, int nLod);
+    // The level of the parent's spine that rows of level nLod lie on: nLod or the nearest coarser level
+    // whose spine has samples (pSpine), -1 with pSpine null when none has; bEmpty tells whether a level
+    // answered a spine without samples.
+    int ParentSpineLevel(CNode* pParent, int nLod, std::vector<CSpineVertex>*& pSpine, bool& bEmpty);
+    // Whether the parent answers, for level nLod, its level-0 spine as the frame pass found it
+    // (m_vFrameSpine).
+    bool OnFrameSpine(CNode* pParent, int nLod);
     // Turns a row frame about its Z axis toward the node's forces by "Forces:Align:Amount".
     void AlignRibsToForces(OrlMatrix3& matFrame, const OrlVec3& vecPosition);
     // The level of pMesh to use at the "Dynamic LOD:Mesh" value fValue, or -2 when the frond shows no
@@ -471,6 +478,10 @@ private:
     // its own.
     std::vector<SSuperVertex> m_vLodRows;
     std::vector<SExtraSpine> m_vKeptSections;
+    // A copy of the parent's spine that the last frame pass built a mesh frond's rows on; empty for other
+    // rows (a ribbed frond's, the growth pass's, none). A lower level that finds the same spine there
+    // is built over these rows.
+    std::vector<CSpineVertex> m_vFrameSpine;
     // The curl and gravity curves at the rib percents i / (segments - 1), read once while a frame pass
     // grows its ribs (and empty at every other time): all ribs of a frond have their samples there.
     std::vector<float> m_vRibCurl;

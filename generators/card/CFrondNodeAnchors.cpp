@@ -265,6 +265,7 @@ void CFrondNode::ComputeForGrowth()
         return;
     }
     m_bComputingForGrowth = true;
+    m_vFrameSpine.clear();
     DropRows();
     const bool bBuilt = ComputeGuides(pParent, 0);
     if (bBuilt)

@@ -158,6 +158,7 @@ void CFrondNode::ComputeFrame()
     m_bHasSkin.store(false);
     m_bValidPosition.store(false);
     m_bComputingForGrowth = false;
+    m_vFrameSpine.clear();
     CNode* pParent = GetNodeParent();
     if (pParent != nullptr)
     {
@@ -166,6 +167,12 @@ void CFrondNode::ComputeFrame()
         m_matStartOrientation = pParent->m_matStartOrientation;
         if (ComputeGuides(pParent, 0))
         {
+            std::vector<CSpineVertex>* pSpine = nullptr;
+            bool bEmpty = false;
+            if (m_nMeshId != 0 && ParentSpineLevel(pParent, 0, pSpine, bEmpty) == 0)
+            {
+                m_vFrameSpine.assign(pSpine->begin(), pSpine->end());
+            }
             m_bValidPosition.store(true);
             return;
         }
@@ -236,21 +243,7 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
     }
     std::vector<CSpineVertex>* pSpine = nullptr;
     bool bEmpty = false;
-    for (int nLevel = nLod; nLevel >= 0; --nLevel)
-    {
-        std::vector<CSpineVertex>* pAnswer = nullptr;
-        CSkin* pSkin = nullptr;
-        CSkin* pBlendSkin = nullptr;
-        bool bSkinny = false;
-        bool bBreak = false;
-        pParent->GetSpineInfo(m_nLocationCode, nLevel, pAnswer, pSkin, pBlendSkin, bSkinny, bBreak, true);
-        if (pAnswer != nullptr && !pAnswer->empty())
-        {
-            pSpine = pAnswer;
-            break;
-        }
-        bEmpty = bEmpty || pAnswer != nullptr;
-    }
+    ParentSpineLevel(pParent, nLod, pSpine, bEmpty);
     if (pSpine == nullptr)
     {
         return Fail(bEmpty ? c_nParentInvalid : c_nNotOnABranch);
@@ -506,6 +499,28 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
         }
     }
     return true;
+}
+
+int CFrondNode::ParentSpineLevel(CNode* pParent, int nLod, std::vector<CSpineVertex>*& pSpine, bool& bEmpty)
+{
+    pSpine = nullptr;
+    bEmpty = false;
+    for (int nLevel = nLod; nLevel >= 0; --nLevel)
+    {
+        std::vector<CSpineVertex>* pAnswer = nullptr;
+        CSkin* pSkin = nullptr;
+        CSkin* pBlendSkin = nullptr;
+        bool bSkinny = false;
+        bool bBreak = false;
+        pParent->GetSpineInfo(m_nLocationCode, nLevel, pAnswer, pSkin, pBlendSkin, bSkinny, bBreak, true);
+        if (pAnswer != nullptr && !pAnswer->empty())
+        {
+            pSpine = pAnswer;
+            return nLevel;
+        }
+        bEmpty = bEmpty || pAnswer != nullptr;
+    }
+    return -1;
 }
 
 void CFrondNode::AlignRibsToForces(OrlMatrix3& matFrame, const OrlVec3& vecPosition)

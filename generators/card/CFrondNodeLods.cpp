@@ -8,7 +8,10 @@
 
 #include "framework/OrlPrimitives.h"
 
+#include <cstring>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -31,6 +34,15 @@ void SetLodPositions(CSkin& cSkin, bool bToAnchor)
     {
         pVertices[i].m_vecLodPosition = bToAnchor ? pVertices[i].m_vecAnchor : pVertices[i].m_vecPosition;
     }
+}
+
+static_assert(std::is_trivially_copyable<CSpineVertex>::value, "spine samples compare by their bytes");
+
+// The spine holds the samples of the copy, bit for bit (padding that differs only makes them differ).
+bool SameSpine(const std::vector<CSpineVertex>& vSpine, const std::vector<CSpineVertex>& vCopy)
+{
+    return vSpine.size() == vCopy.size() &&
+           std::memcmp(vSpine.data(), vCopy.data(), vSpine.size() * sizeof(CSpineVertex)) == 0;
 }
 
 void ClearLevel(CFrondNode::SLod& sLod)
@@ -83,6 +95,13 @@ void CFrondNode::ComputeLodSkin(int nLod, float fValue, bool bCollapse, const Or
         int nSpineLod = nLod;
         if (m_nMeshId != 0 && pParent != nullptr && pParent->GetLodGroup() != 0)
         {
+            nSpineLod = 0;
+        }
+        else if (m_nMeshId != 0 && pParent != nullptr && !m_vFrameSpine.empty() && !m_bComputingForGrowth &&
+                 OnFrameSpine(pParent, nLod))
+        {
+            // Rows of the level's own would be built on the spine, with the records and seeds, that the
+            // frame pass built level 0's on: the very same rows.
             nSpineLod = 0;
         }
         // On the level-0 spine the rows are level 0's own: the level is built over them as they are. On a
@@ -160,6 +179,13 @@ void CFrondNode::ComputeLodSkin(int nLod, float fValue, bool bCollapse, const Or
         pLod->m_bDead = false;
         SetLodPositions(pLod->m_cSkin, false);
     }
+}
+
+bool CFrondNode::OnFrameSpine(CNode* pParent, int nLod)
+{
+    std::vector<CSpineVertex>* pSpine = nullptr;
+    bool bEmpty = false;
+    return ParentSpineLevel(pParent, nLod, pSpine, bEmpty) == 0 && SameSpine(*pSpine, m_vFrameSpine);
 }
 
 bool CFrondNode::IsLodDead(int nLod)

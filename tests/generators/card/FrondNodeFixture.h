@@ -76,6 +76,7 @@ public:
         return m_nBone;
     }
     int GetBranchWindLevel() override { return m_nWindLevel; }
+    int GetLodGroup() const override { return m_nLodGroup; }
     SBranchWindData GetBranchWindData(float, int, unsigned int, int& nLevel, bool) override
     {
         nLevel = m_nWindLevel;
@@ -93,6 +94,8 @@ public:
     int m_nLastLevel = 100;
     OrlVec3 m_vecColor{0.25f, 0.5f, 0.75f};
     int m_nWindLevel = 0;
+    // The node's own group by default; 0 is a branch's.
+    int m_nLodGroup = 4;
 };
 
 class CFrondFixture : public TKindFixture<CFrondNode>

@@ -154,6 +154,171 @@ TEST_F(FrondLods, LevelsOfDifferentRowCountsBuiltInAnyOrderGiveTheSameSkins)
     }
 }
 
+// A leaflet of 5 by 3 vertices over the mapping box x in [-0.5, 0.5], y in [0, 1], slightly cupped, its
+// outer columns weighing on one section layer.
+SMeshInfo::SLod Leaflet()
+{
+    SMeshInfo::SLod sLevel;
+    sLevel.m_vLayers.resize(1);
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 5; ++c)
+        {
+            const float x = 0.25f * static_cast<float>(c) - 0.5f;
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition = OrlVec3(x, 0.5f * static_cast<float>(r), 0.05f * x * x);
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            sVertex.m_vecTexCoords = OrlVec2(x + 0.5f, 0.5f * static_cast<float>(r));
+            sLevel.m_vVertices.push_back(sVertex);
+            sLevel.m_vLayers[0].push_back(2.0f * std::fabs(x));
+        }
+    }
+    for (int r = 0; r < 2; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            const int a = 5 * r + c;
+            sLevel.m_vTriangles.insert(sLevel.m_vTriangles.end(), {a, a + 1, a + 6, a, a + 6, a + 5});
+        }
+    }
+    sLevel.m_cExtents = OrlBox3(OrlVec3(-0.5f, 0.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0125f));
+    sLevel.m_cOrigExtents = sLevel.m_cExtents;
+    sLevel.m_bValid = true;
+    return sLevel;
+}
+
+TEST_F(FrondLods, AMeshLevelOnTheParentsLevelZeroSpineIsTheLevelRowsOfItsOwnWouldGive)
+{
+    // A branch that answers no spine below level 0 gives every level its level-0 spine. The reference is
+    // the same frond below a parent that answers, from level 1 on, a copy of that spine as it is when
+    // the levels are built: the levels then lay out and grow rows of their own.
+    struct SCase
+    {
+        const char* m_szWhat;
+        // The parent's spine moves after the frame pass.
+        bool m_bMoved;
+        // The rows are the growth pass's, with the parent's growth in their ribs.
+        bool m_bGrowth;
+    };
+    const SCase asCases[] = {
+        {"the frame pass's spine", false, false},
+        {"a spine that moved since the frame pass", true, false},
+        {"rows of the growth pass", false, true},
+    };
+    // Both levels' skins, their extra records' velocities among them, and level 0's rows.
+    const auto Levels = [](CFrondNode& cFrond)
+    {
+        std::vector<unsigned char> vBytes;
+        cFrond.PrepareForLods(3);
+        for (int nLod = 1; nLod < 3; ++nLod)
+        {
+            cFrond.ComputeLodSkin(nLod, 0.5f * static_cast<float>(nLod), false, OrlVec3(), 1.0f, 1.0f, false);
+            const F::SLod& sLevel = *cFrond.GetLod(nLod);
+            vBytes.push_back(sLevel.m_bDead ? 1u : 0u);
+            dvtest::AppendSkinBytes(&sLevel.m_cSkin, vBytes);
+            for (unsigned int i = 0; i < sLevel.m_cSkin.GetNumVertices(); ++i)
+            {
+                dvtest::AppendBytes(&sLevel.m_cSkin.GetExtras()[i].m_vecVelocity, 1, vBytes);
+            }
+        }
+        return vBytes;
+    };
+    const auto Rows = [](const CFrondNode& cFrond)
+    {
+        std::vector<unsigned char> vBytes;
+        for (const F::SSuperVertex& cRow : cFrond.m_vSuperVertices)
+        {
+            dvtest::AppendBytes(&cRow.m_vPosition, 1, vBytes);
+            dvtest::AppendBytes(&cRow.m_mFrame, 1, vBytes);
+            for (const std::vector<CSpineVertex>* pRib : {&cRow.m_vRib0, &cRow.m_vRib1})
+            {
+                for (const CSpineVertex& cSample : *pRib)
+                {
+                    dvtest::AppendBytes(&cSample.m_vPosition, 1, vBytes);
+                    dvtest::AppendBytes(&cSample.m_vGrowth, 1, vBytes);
+                }
+            }
+        }
+        return vBytes;
+    };
+    std::vector<unsigned char> vUnmoved;
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szWhat);
+        std::vector<unsigned char> avLevels[2];
+        for (bool bOwnRows : {false, true})
+        {
+            CFrondNode& cFrond = Frond();
+            UseMesh(Leaflet());
+            Set(cFrond, F::REC_GRAVITY, 0.4f);
+            Set(cFrond, F::REC_FOLD, 0.3f);
+            Set(cFrond, F::REC_MATERIAL_TWO_SIDED, true);
+            for (CSpineVertex& cSample : m_pParent->m_vSpine)
+            {
+                cSample.m_vGrowth = OrlVec3(0.25f, 0.0f, 0.125f);
+            }
+            m_pParent->m_nLodGroup = 0;
+            ASSERT_TRUE(Compute(cFrond));
+            ASSERT_GT(cFrond.m_nMeshId, 0);
+            ASSERT_EQ(cFrond.m_sLod0.m_cSkin.GetNumVertices(), 30u);
+            if (sCase.m_bGrowth)
+            {
+                // The speed curve falls from 1 at no progress.
+                Curve(F::REC_GROWTH_SPEED_SCALE).SelectPreset(OrlBezierSpline::PRESET_LINEAR_DECAY);
+                cFrond.ComputeForGrowth();
+                ASSERT_FALSE(cFrond.m_bNotGrown.load());
+                ASSERT_EQ(cFrond.m_sLod0.m_cSkin.GetNumVertices(), 30u);
+                ASSERT_FALSE(cFrond.m_sLod0.m_cSkin.GetExtras()[7].m_vecVelocity ==
+                             OrlVec3(0.0f, 0.0f, 0.0f));
+            }
+            if (sCase.m_bMoved)
+            {
+                m_pParent->m_vSpine[4].m_vPosition.x += 0.5f;
+                m_pParent->m_vSpine[6].m_mFrame.RotateZ(20.0f);
+            }
+            if (bOwnRows)
+            {
+                m_pParent->m_vCoarse = m_pParent->m_vSpine;
+                m_pParent->m_nCoarseFrom = 1;
+            }
+            else
+            {
+                m_pParent->m_nLastLevel = 0;
+            }
+            const std::vector<unsigned char> vRows = Rows(cFrond);
+            const float fExtent = cFrond.m_fMaxRibExtent;
+            const int nMesh = cFrond.m_nMeshId;
+            std::vector<unsigned char> vLevelZero;
+            dvtest::AppendSkinBytes(&cFrond.m_sLod0.m_cSkin, vLevelZero);
+            avLevels[bOwnRows ? 1 : 0] = Levels(cFrond);
+            EXPECT_FALSE(cFrond.IsLodDead(1));
+            EXPECT_FALSE(cFrond.IsLodDead(2));
+            EXPECT_EQ(cFrond.GetLod(2)->m_cSkin.GetNumVertices(), 30u);
+            // Level 0 is what the frame and skin passes made of it.
+            EXPECT_TRUE(Rows(cFrond) == vRows);
+            EXPECT_EQ(cFrond.m_fMaxRibExtent, fExtent);
+            EXPECT_EQ(cFrond.m_nMeshId, nMesh);
+            std::vector<unsigned char> vAfter;
+            dvtest::AppendSkinBytes(&cFrond.m_sLod0.m_cSkin, vAfter);
+            EXPECT_TRUE(vAfter == vLevelZero);
+            // The levels come out alike when they are built again.
+            EXPECT_TRUE(Levels(cFrond) == avLevels[bOwnRows ? 1 : 0]);
+        }
+        EXPECT_TRUE(avLevels[0] == avLevels[1]);
+        if (!sCase.m_bMoved && !sCase.m_bGrowth)
+        {
+            vUnmoved = avLevels[0];
+        }
+        else
+        {
+            // The moved spine is what the levels are built on; the growth pass's velocities stay level 0's.
+            EXPECT_EQ(avLevels[0] == vUnmoved, sCase.m_bGrowth);
+        }
+    }
+}
+
 TEST_F(FrondLods, ALevelThatCannotBeBuiltIsDeadAndLevelZeroKeepsEverything)
 {
     struct SCase
