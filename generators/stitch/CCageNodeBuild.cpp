@@ -2,6 +2,7 @@
 
 #include "generators/kind/SkinWriteAhead.h"
 #include "generators/stitch/LinearValueRefinement.h"
+#include "generators/stitch/SmoothPositionRefinement.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/generator/CGenerator.h"
@@ -1354,8 +1355,9 @@ void CCageNode::OpenSubDivBuild()
             vPositions[static_cast<std::size_t>(i)] = SPosition{{p.x, p.y, p.z}};
         }
         // The positions and the face-varying values refine apart from each other: two threads when the
-        // surface is large enough. The values, all linear, refine quad by quad in the order of memory (with
-        // the library's own passes should a face not be a quad).
+        // surface is large enough. The positions refine by the rules their points follow, told by their
+        // tags, and the values, all linear, quad by quad in the order of memory (with the library's own
+        // passes for anything else).
         const Far::PrimvarRefiner cPrimvars(*pRefiner);
         SPosition* pSource = vPositions.data();
         SValues* pValueSource = vValues.data();
@@ -1373,7 +1375,10 @@ void CCageNode::OpenSubDivBuild()
                 for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
                 {
                     SPosition* pTo = pFrom + pRefiner->GetLevel(nRefined - 1).GetNumVertices();
-                    cPrimvars.Interpolate(nRefined, pFrom, pTo);
+                    if (!dvstitch::RefineSmoothPositions(*pRefiner, nRefined, pFrom, pTo))
+                    {
+                        cPrimvars.Interpolate(nRefined, pFrom, pTo);
+                    }
                     pFrom = pTo;
                 }
             }
