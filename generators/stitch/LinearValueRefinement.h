@@ -29,9 +29,30 @@ bool InterpolateLinearValues(const OpenSubdiv::Far::TopologyLevel& cParent,
 {
     using OpenSubdiv::Far::ConstIndexArray;
     const int nFaces = cParent.GetNumFaces();
+    if (nFaces == 0)
+    {
+        return true;
+    }
+    if (cChild.GetNumFaces() == 0)
+    {
+        return false;
+    }
+    // A face's value indices lie in the channel's table at the offset of its point indices in the
+    // level's: read in place, without the library's look-up of the channel for every face.
+    const auto FaceValues = [nChannel](const OpenSubdiv::Far::TopologyLevel& cLevel)
+    {
+        return [pValues = cLevel.GetFaceFVarValues(0, nChannel).begin(),
+                pPoints = cLevel.GetFaceVertices(0).begin(), &cLevel](int f)
+        {
+            const ConstIndexArray aPoints = cLevel.GetFaceVertices(f);
+            return ConstIndexArray(pValues + (aPoints.begin() - pPoints), aPoints.size());
+        };
+    };
+    const auto ParentValues = FaceValues(cParent);
+    const auto ChildValues = FaceValues(cChild);
     for (int f = 0; f < nFaces; ++f)
     {
-        const ConstIndexArray aValues = cParent.GetFaceFVarValues(f, nChannel);
+        const ConstIndexArray aValues = ParentValues(f);
         const ConstIndexArray aChildren = cParent.GetFaceChildFaces(f);
         if (aValues.size() != 4 || aChildren.size() != 4)
         {
@@ -47,7 +68,7 @@ bool InterpolateLinearValues(const OpenSubdiv::Far::TopologyLevel& cParent,
         }
         for (int k = 0; k < 4; ++k)
         {
-            const ConstIndexArray aChild = cChild.GetFaceFVarValues(aChildren[k], nChannel);
+            const ConstIndexArray aChild = ChildValues(aChildren[k]);
             if (aChild.size() != 4)
             {
                 return false;
