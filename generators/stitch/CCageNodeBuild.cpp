@@ -1756,10 +1756,19 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         const bool bLargeMerge = uiOwnedCorners >= c_uiLargeMerge;
         std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
         std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
+        const std::uint32_t uiOwnedEnd = sOwned.m_vStart[static_cast<std::size_t>(c) + 1];
+        // Each slot's indices are as many as its quads' corners: written in place, one after the other.
+        std::array<std::size_t, 2> auiSlotCorners{0, 0};
+        for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
+        {
+            auiSlotCorners[vSlots[sOwned.m_vEntries[o]]] += 4;
+        }
+        std::array<unsigned int*, 2> apIndices{};
         for (int s = 0; s < 2; ++s)
         {
             avIndices[s].clear();
-            avIndices[s].reserve(uiOwnedCorners);
+            avIndices[s].resize(auiSlotCorners[static_cast<std::size_t>(s)]);
+            apIndices[static_cast<std::size_t>(s)] = avIndices[s].data();
             aMergers[s].Reset(uiOwnedCorners);
         }
         // Every vertex starts as the filler's defaults with the contributor's wind record.
@@ -1817,7 +1826,6 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             SetVertex(cVertex, e);
             return cVertex;
         };
-        const std::uint32_t uiOwnedEnd = sOwned.m_vStart[static_cast<std::size_t>(c) + 1];
         for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
         {
             const std::size_t q = sOwned.m_vEntries[o];
@@ -1871,7 +1879,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                 const std::uint32_t uiRow = vCorners[e];
                 if (bRowsOwned && vRowVertices[uiRow] != 0)
                 {
-                    avIndices[s].push_back(vRowVertices[uiRow] - 1);
+                    *apIndices[static_cast<std::size_t>(s)]++ = vRowVertices[uiRow] - 1;
                     continue;
                 }
                 const std::uint32_t p = vQuads[e];
@@ -1883,7 +1891,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                         SameRow(pRow, pValues + c_nCornerValues * static_cast<std::size_t>(uiPeer)))
                     {
                         vRowVertices[uiRow] = vRowVertices[uiPeer];
-                        avIndices[s].push_back(vRowVertices[uiRow] - 1);
+                        *apIndices[static_cast<std::size_t>(s)]++ = vRowVertices[uiRow] - 1;
                         continue;
                     }
                 }
@@ -1900,7 +1908,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                 const auto Same = [&](std::uint32_t v, std::uint32_t uiCorner)
                 { return SameRecord(MakeVertex(cMerger.Corners()[v]), MakeVertex(uiCorner)); };
                 const unsigned int uiVertex = cMerger.Find(e, p, aValues, Place, Same);
-                avIndices[s].push_back(uiVertex);
+                *apIndices[static_cast<std::size_t>(s)]++ = uiVertex;
                 if (bRowsOwned)
                 {
                     vRowVertices[uiRow] = uiVertex + 1;
