@@ -15,6 +15,7 @@
 #include <map>
 #include <new>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,14 @@ void NormalizeVector(OrlVec3& vec)
 }
 
 // The midpoint of two corners or the centre of three, written over a freshly constructed vertex and
-// extra record (the fields it does not set keep their defaults).
-void MakeMeanVertex(const CSkinVertex* const* apCorners, const CSkinVertexExtra* const* apExtras,
-                    unsigned int uiCount, CSkinVertex& cOut, CSkinVertexExtra& cExtra)
+// extra record (the fields it does not set keep their defaults). The count is a number or, for the counts
+// met, a constant (std::integral_constant), for which the loops are laid out and the divisions made
+// without a division instruction.
+template <class TCount>
+void MakeMeanVertexOf(TCount tCount, const CSkinVertex* const* apCorners,
+                      const CSkinVertexExtra* const* apExtras, CSkinVertex& cOut, CSkinVertexExtra& cExtra)
 {
+    const unsigned int uiCount = tCount;
     const float fScale = uiCount == 2 ? 0.5f : 0.33333334f;
     OrlVec3 vecPosition;
     OrlVec3 vecAnchor;
@@ -81,6 +86,23 @@ void MakeMeanVertex(const CSkinVertex* const* apCorners, const CSkinVertexExtra*
     }
     cExtra.m_afSurfaceValues[0] = afSurface[0] * fScale;
     cExtra.m_afSurfaceValues[1] = afSurface[1] * fScale;
+}
+
+void MakeMeanVertex(const CSkinVertex* const* apCorners, const CSkinVertexExtra* const* apExtras,
+                    unsigned int uiCount, CSkinVertex& cOut, CSkinVertexExtra& cExtra)
+{
+    if (uiCount == 2)
+    {
+        MakeMeanVertexOf(std::integral_constant<unsigned int, 2>(), apCorners, apExtras, cOut, cExtra);
+    }
+    else if (uiCount == 3)
+    {
+        MakeMeanVertexOf(std::integral_constant<unsigned int, 3>(), apCorners, apExtras, cOut, cExtra);
+    }
+    else
+    {
+        MakeMeanVertexOf(uiCount, apCorners, apExtras, cOut, cExtra);
+    }
 }
 
 bool Near(const OrlVec3& a, const OrlVec3& b)
@@ -552,10 +574,10 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                 std::max(uiFirst + 1, std::min(vEdgeLists.capacity(), vEdgeLists.size() + 4096)));
         }
         SEdgeList& sList = vEdgeLists[uiFirst];
-        const std::uint32_t uiCapacity = sList.m_bBlock ? 4u << sList.m_uiClass : 0u;
-        if (sList.m_uiCount == uiCapacity)
+        if (sList.m_uiCount == sList.m_uiCapacity)
         {
-            const std::uint32_t uiClass = sList.m_bBlock ? sList.m_uiClass + 1 : 0u;
+            const bool bBlock = sList.m_uiCapacity != 0;
+            const std::uint32_t uiClass = bBlock ? sList.m_uiClass + 1 : 0u;
             std::vector<std::uint32_t>& vFree = vFreeBlocks[uiClass];
             std::uint32_t uiStart = 0;
             if (!vFree.empty())
@@ -573,7 +595,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                         std::max(uiArenaUsed, std::min(vEdgeArena.capacity(), vEdgeArena.size() + 65536)));
                 }
             }
-            if (sList.m_bBlock)
+            if (bBlock)
             {
                 std::copy(vEdgeArena.begin() + sList.m_uiStart,
                           vEdgeArena.begin() + sList.m_uiStart + sList.m_uiCount,
@@ -582,7 +604,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             }
             sList.m_uiStart = uiStart;
             sList.m_uiClass = uiClass;
-            sList.m_bBlock = true;
+            sList.m_uiCapacity = 4u << uiClass;
         }
         vEdgeArena[sList.m_uiStart + sList.m_uiCount++] = SEdgeEntry{cKey.y, uiSlot};
     };
@@ -755,14 +777,17 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             vCandidates.clear();
             if (static_cast<std::size_t>(cKey.x) < vEdgeLists.size())
             {
+                // The list's bounds in locals: the candidates' growth cannot change them.
                 const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
-                for (std::uint32_t i = 0; i < sList.m_uiCount; ++i)
+                const SEdgeEntry* pEntry = vEdgeArena.data() + sList.m_uiStart;
+                const SEdgeEntry* const pEnd = pEntry + sList.m_uiCount;
+                const int nOther = cKey.y;
+                for (; pEntry != pEnd; ++pEntry)
                 {
-                    const SEdgeEntry& sEntry = vEdgeArena[sList.m_uiStart + i];
-                    if (sEntry.m_nOther == cKey.y)
+                    if (pEntry->m_nOther == nOther)
                     {
-                        vCandidates.push_back(sEntry.m_uiSlot);
-                        __builtin_prefetch(&vWork[sEntry.m_uiSlot]);
+                        vCandidates.push_back(pEntry->m_uiSlot);
+                        __builtin_prefetch(&vWork[pEntry->m_uiSlot]);
                     }
                 }
             }

@@ -170,9 +170,9 @@ public:
     {
         std::uint32_t m_uiStart = 0;
         std::uint32_t m_uiCount = 0;
-        // A block of 4 << m_uiClass entries once m_uiCount > 0 or the list had one.
+        // A block of m_uiCapacity = 4 << m_uiClass entries once m_uiCount > 0 or the list had one (0 before).
         std::uint32_t m_uiClass = 0;
-        bool m_bBlock = false;
+        std::uint32_t m_uiCapacity = 0;
     };
 
     CTessellationScratch();

@@ -554,10 +554,24 @@ TEST(SkinTessellationTest, EquilateralTriangleSplitsAtItsCentre)
 {
     const float fRoot3 = std::sqrt(3.0f);
     CSkin cSkin = MakeSkin({{0, 0, 0}, {1, 0, 0}, {0.5f, fRoot3 / 2.0f, 0}}, {0, 1, 2});
+    const std::uint32_t auiPicks[3] = {1u, 2u, 4u};
+    const std::uint8_t aucReds[3] = {255u, 254u, 0u};
+    const std::uint8_t aucGreens[3] = {1u, 1u, 0u};
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        cSkin.GetVertices()[i].m_uiPickIndex = auiPicks[i];
+        cSkin.GetVertices()[i].m_aucColor[0] = aucReds[i];
+        cSkin.GetVertices()[i].m_aucColor[1] = aucGreens[i];
+    }
     cSkin.Tesselate(2.0f);
     ASSERT_EQ(cSkin.GetNumVertices(), 4u);
     EXPECT_EQ(Indices(cSkin), (std::vector<unsigned int>{0, 1, 3, 1, 2, 3, 2, 0, 3}));
-    EXPECT_NEAR(cSkin.GetVertices()[3].m_vecPosition.y, fRoot3 / 6.0f, 1e-6f);
+    const CSkinVertex& cCentre = cSkin.GetVertices()[3];
+    EXPECT_NEAR(cCentre.m_vecPosition.y, fRoot3 / 6.0f, 1e-6f);
+    // Its whole-number values are the sums of the corners' over three, rounded down.
+    EXPECT_EQ(cCentre.m_uiPickIndex, 2u);
+    EXPECT_EQ(cCentre.m_aucColor[0], 169u);
+    EXPECT_EQ(cCentre.m_aucColor[1], 0u);
 
     // Coinciding corners (a ratio that is not a number) split at the centre too, and the loop ends.
     CSkin cPoint = MakeSkin({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 1, 2});
