@@ -542,10 +542,13 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             it = itEnd;
         }
     };
-    // For each edge, under its smaller position id, entries with the other id and a slot that holds it:
-    // every slot holding an edge has an entry there (entries of slots that no longer hold it are dropped
-    // when the edge is split; duplicates are possible). Each id's entries lie together in one block of an
-    // arena, which moves to a block twice as large when it is full; blocks left are used again.
+    // For each edge, under its larger position id, entries with the other id and a slot that holds it.
+    // The larger id is the newer position's: its list holds only the edges to positions met before it,
+    // so that a split passes over fewer entries than it would under the older one, which every newer
+    // neighbour adds to, and the lists in use are those of the recent positions. Every slot holding an
+    // edge has an entry there (entries of slots that no longer hold it are dropped when the edge is split;
+    // duplicates are possible). Each id's entries lie together in one block of an arena, which moves to a
+    // block twice as large when it is full; blocks left are used again.
     using SEdgeEntry = CTessellationScratch::SEdgeEntry;
     using SEdgeList = CTessellationScratch::SEdgeList;
     std::vector<SEdgeList>& vEdgeLists = cScratch.m_vEdgeLists;
@@ -566,14 +569,14 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     vCandidates.clear();
     const auto fAddEdge = [&](const OrlIVec2& cKey, std::uint32_t uiSlot)
     {
-        const std::size_t uiFirst = static_cast<std::size_t>(cKey.x);
-        if (uiFirst >= vEdgeLists.size())
+        const std::size_t uiList = static_cast<std::size_t>(cKey.y);
+        if (uiList >= vEdgeLists.size())
         {
             // Empty lists for a stretch of ids at once rather than for one at a time.
             vEdgeLists.resize(
-                std::max(uiFirst + 1, std::min(vEdgeLists.capacity(), vEdgeLists.size() + 4096)));
+                std::max(uiList + 1, std::min(vEdgeLists.capacity(), vEdgeLists.size() + 4096)));
         }
-        SEdgeList& sList = vEdgeLists[uiFirst];
+        SEdgeList& sList = vEdgeLists[uiList];
         if (sList.m_uiCount == sList.m_uiCapacity)
         {
             const bool bBlock = sList.m_uiCapacity != 0;
@@ -606,7 +609,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             sList.m_uiClass = uiClass;
             sList.m_uiCapacity = 4u << uiClass;
         }
-        vEdgeArena[sList.m_uiStart + sList.m_uiCount++] = SEdgeEntry{cKey.y, uiSlot};
+        vEdgeArena[sList.m_uiStart + sList.m_uiCount++] = SEdgeEntry{cKey.x, uiSlot};
     };
     // Files slot n as it now stands, with the edges of uiEdges (bit e for edge e) as new to it: the others
     // the slot held before under the same keys. Its corners come from the caller, as the slot's own were
@@ -761,9 +764,9 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             const unsigned int m = fAppendMean(auiEnds, 2);
             const OrlIVec2 cKey = sSplit.m_aEdgeKeys[k];
             // The edge's entries are read once both halves are filed.
-            if (static_cast<std::size_t>(cKey.x) < vEdgeLists.size())
+            if (static_cast<std::size_t>(cKey.y) < vEdgeLists.size())
             {
-                const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
+                const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.y)];
                 __builtin_prefetch(vEdgeArena.data() + sList.m_uiStart);
             }
             STriangle& sFront = vWork[uiSlot];
@@ -775,13 +778,13 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             // memory while the second half is made. The split slot has its entry already (it held the
             // edge); of the filings to come only the second half's slot can add one.
             vCandidates.clear();
-            if (static_cast<std::size_t>(cKey.x) < vEdgeLists.size())
+            if (static_cast<std::size_t>(cKey.y) < vEdgeLists.size())
             {
                 // The list's bounds in locals: the candidates' growth cannot change them.
-                const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
+                const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.y)];
                 const SEdgeEntry* pEntry = vEdgeArena.data() + sList.m_uiStart;
                 const SEdgeEntry* const pEnd = pEntry + sList.m_uiCount;
-                const int nOther = cKey.y;
+                const int nOther = cKey.x;
                 for (; pEntry != pEnd; ++pEntry)
                 {
                     if (pEntry->m_nOther == nOther)
@@ -857,12 +860,12 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                 fAppendTriangle(uiMid, q, r);
             }
             // The edge's entries keep only the slots that still hold it.
-            SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.x)];
+            SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.y)];
             SEdgeEntry* pEntries = vEdgeArena.data() + sList.m_uiStart;
             sList.m_uiCount = static_cast<std::uint32_t>(
                 std::remove_if(pEntries, pEntries + sList.m_uiCount,
                                [&](const SEdgeEntry& sEntry)
-                               { return sEntry.m_nOther == cKey.y && !fHolds(sEntry.m_uiSlot, cKey); }) -
+                               { return sEntry.m_nOther == cKey.x && !fHolds(sEntry.m_uiSlot, cKey); }) -
                 pEntries);
         }
         else
