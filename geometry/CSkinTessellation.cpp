@@ -337,7 +337,9 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         // Made where it is kept (here and for every triangle below): a record put together aside and
         // then copied is read back before its last writes are through.
         STriangle& sTriangle = vWork.emplace_back();
-        std::copy(pTri, pTri + 3, sTriangle.m_auiIndices);
+        sTriangle.m_auiIndices[0] = pTri[0];
+        sTriangle.m_auiIndices[1] = pTri[1];
+        sTriangle.m_auiIndices[2] = pTri[2];
         sTriangle.Compute(vPositions.data(), mapPositions);
     }
     const unsigned int uiOriginal = m_uiNumVertices;
@@ -944,9 +946,13 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     }
     SetNumIndices(static_cast<unsigned int>(vKept.size() + 3 * vWork.size()));
     unsigned int* pIndices = std::copy(vKept.begin(), vKept.end(), m_pIndices.get());
+    // Three words at a time, written one by one (a copy of three words is a call of its own).
     for (const STriangle& sTriangle : vWork)
     {
-        pIndices = std::copy(sTriangle.m_auiIndices, sTriangle.m_auiIndices + 3, pIndices);
+        pIndices[0] = sTriangle.m_auiIndices[0];
+        pIndices[1] = sTriangle.m_auiIndices[1];
+        pIndices[2] = sTriangle.m_auiIndices[2];
+        pIndices += 3;
     }
 }
 
