@@ -549,8 +549,9 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     // so that a split passes over fewer entries than it would under the older one, which every newer
     // neighbour adds to, and the lists in use are those of the recent positions. Every slot holding an
     // edge has an entry there (entries of slots that no longer hold it are dropped when the edge is split;
-    // duplicates are possible). Each id's entries lie together in one block of an arena, which moves to a
-    // block twice as large when it is full; blocks left are used again.
+    // duplicates are possible). Each id's entries lie together in one block of an arena, of 8 at first
+    // (a new position has about as many: its list seldom moves), which moves to a block twice as large
+    // when it is full; blocks left are used again.
     using SEdgeEntry = CTessellationScratch::SEdgeEntry;
     using SEdgeList = CTessellationScratch::SEdgeList;
     std::vector<SEdgeList>& vEdgeLists = cScratch.m_vEdgeLists;
@@ -582,7 +583,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         if (sList.m_uiCount == sList.m_uiCapacity)
         {
             const bool bBlock = sList.m_uiCapacity != 0;
-            const std::uint32_t uiClass = bBlock ? sList.m_uiClass + 1 : 0u;
+            const std::uint32_t uiClass = bBlock ? sList.m_uiClass + 1 : 1u;
             std::vector<std::uint32_t>& vFree = vFreeBlocks[uiClass];
             std::uint32_t uiStart = 0;
             if (!vFree.empty())
