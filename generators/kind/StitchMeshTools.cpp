@@ -126,43 +126,24 @@ bool WithinTolerances(const SWeldKey& a, const SWeldKey& b, float fPosition, flo
            std::fabs(a.m_afPosition[1] - b.m_afPosition[1]) <= fPosition &&
            std::fabs(a.m_afPosition[2] - b.m_afPosition[2]) <= fPosition;
 }
-} // namespace
 
-void SplitTriangleWithPlane(const OrlPlane& cPlane, std::vector<CSkinVertex>& vVertices,
-                            std::vector<unsigned int>& vIndices, int nSlot0, int nSlot1, int nSlot2,
-                            Dravolith::EWindMode eWindMode, bool bRemoveAbove, bool bMarkBlend,
-                            std::vector<OrlVec3>* pCutPoints, std::vector<unsigned int>* pCutIndices)
+// SplitTriangleWithPlane's cut of the triangle at slots anSlots (vertices auiVertex, inside the lists)
+// whose vertices lie at the signed distances afDistance from the plane.
+void SplitAtDistances(const float (&afDistance)[3], const unsigned int (&auiVertex)[3],
+                      const int (&anSlots)[3], std::vector<CSkinVertex>& vVertices,
+                      std::vector<unsigned int>& vIndices, Dravolith::EWindMode eWindMode, bool bRemoveAbove,
+                      bool bMarkBlend, std::vector<OrlVec3>* pCutPoints,
+                      std::vector<unsigned int>* pCutIndices)
 {
-    if (nSlot0 == nSlot1 && nSlot1 == nSlot2)
-    {
-        return;
-    }
-    const int anSlots[3] = {nSlot0, nSlot1, nSlot2};
-    unsigned int auiVertex[3];
-    for (int k = 0; k < 3; ++k)
-    {
-        if (anSlots[k] < 0 || static_cast<std::size_t>(anSlots[k]) >= vIndices.size())
-        {
-            return;
-        }
-        auiVertex[k] = vIndices[static_cast<std::size_t>(anSlots[k])];
-        if (auiVertex[k] >= vVertices.size())
-        {
-            return;
-        }
-    }
-    float afDistance[3];
     bool abAbove[3];
     int nAbove = 0;
     for (int k = 0; k < 3; ++k)
     {
-        CSkinVertex& cVertex = vVertices[auiVertex[k]];
-        afDistance[k] = SignedDistance(cPlane, cVertex.m_vecPosition);
         abAbove[k] = afDistance[k] > 0.0f;
         nAbove += abAbove[k] ? 1 : 0;
         if (bMarkBlend && !abAbove[k])
         {
-            cVertex.m_fLodValue = -1.0f;
+            vVertices[auiVertex[k]].m_fLodValue = -1.0f;
         }
     }
     const auto MarkRemoved = [&]()
@@ -232,6 +213,74 @@ void SplitTriangleWithPlane(const OrlPlane& cPlane, std::vector<CSkinVertex>& vV
     {
         pCutIndices->push_back(uiP);
         pCutIndices->push_back(uiQ);
+    }
+}
+} // namespace
+
+void SplitTriangleWithPlane(const OrlPlane& cPlane, std::vector<CSkinVertex>& vVertices,
+                            std::vector<unsigned int>& vIndices, int nSlot0, int nSlot1, int nSlot2,
+                            Dravolith::EWindMode eWindMode, bool bRemoveAbove, bool bMarkBlend,
+                            std::vector<OrlVec3>* pCutPoints, std::vector<unsigned int>* pCutIndices)
+{
+    if (nSlot0 == nSlot1 && nSlot1 == nSlot2)
+    {
+        return;
+    }
+    const int anSlots[3] = {nSlot0, nSlot1, nSlot2};
+    unsigned int auiVertex[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        if (anSlots[k] < 0 || static_cast<std::size_t>(anSlots[k]) >= vIndices.size())
+        {
+            return;
+        }
+        auiVertex[k] = vIndices[static_cast<std::size_t>(anSlots[k])];
+        if (auiVertex[k] >= vVertices.size())
+        {
+            return;
+        }
+    }
+    float afDistance[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        afDistance[k] = SignedDistance(cPlane, vVertices[auiVertex[k]].m_vecPosition);
+    }
+    SplitAtDistances(afDistance, auiVertex, anSlots, vVertices, vIndices, eWindMode, bRemoveAbove, bMarkBlend,
+                     pCutPoints, pCutIndices);
+}
+
+void SplitTrianglesWithPlane(const OrlPlane& cPlane, std::vector<CSkinVertex>& vVertices,
+                             std::vector<unsigned int>& vIndices, Dravolith::EWindMode eWindMode,
+                             bool bRemoveAbove, bool bMarkBlend, std::vector<OrlVec3>* pCutPoints,
+                             std::vector<unsigned int>* pCutIndices)
+{
+    // The distances of the vertices there are before the first cut, each found once; the cuts append
+    // their points, whose distances (should an index name one) are found as they are met.
+    const std::size_t uiFirstVertices = vVertices.size();
+    std::vector<float> vDistances(uiFirstVertices);
+    for (std::size_t v = 0; v < uiFirstVertices; ++v)
+    {
+        vDistances[v] = SignedDistance(cPlane, vVertices[v].m_vecPosition);
+    }
+    const std::size_t uiSlots = vIndices.size() / 3 * 3;
+    for (std::size_t i = 0; i < uiSlots; i += 3)
+    {
+        const int anSlots[3] = {static_cast<int>(i), static_cast<int>(i + 1), static_cast<int>(i + 2)};
+        const unsigned int auiVertex[3] = {vIndices[i], vIndices[i + 1], vIndices[i + 2]};
+        if (auiVertex[0] >= vVertices.size() || auiVertex[1] >= vVertices.size() ||
+            auiVertex[2] >= vVertices.size())
+        {
+            continue;
+        }
+        float afDistance[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            afDistance[k] = auiVertex[k] < uiFirstVertices
+                                ? vDistances[auiVertex[k]]
+                                : SignedDistance(cPlane, vVertices[auiVertex[k]].m_vecPosition);
+        }
+        SplitAtDistances(afDistance, auiVertex, anSlots, vVertices, vIndices, eWindMode, bRemoveAbove,
+                         bMarkBlend, pCutPoints, pCutIndices);
     }
 }
 

@@ -37,6 +37,13 @@ void SplitTriangleWithPlane(const OrlPlane& cPlane, std::vector<CSkinVertex>& vV
                             Dravolith::EWindMode eWindMode, bool bRemoveAbove, bool bMarkBlend,
                             std::vector<OrlVec3>* pCutPoints, std::vector<unsigned int>* pCutIndices);
 
+// SplitTriangleWithPlane for every whole triangle of vIndices in order (the triangles the cuts append
+// are not cut again), each vertex's distance from the plane found once.
+void SplitTrianglesWithPlane(const OrlPlane& cPlane, std::vector<CSkinVertex>& vVertices,
+                             std::vector<unsigned int>& vIndices, Dravolith::EWindMode eWindMode,
+                             bool bRemoveAbove, bool bMarkBlend, std::vector<OrlVec3>* pCutPoints,
+                             std::vector<unsigned int>* pCutIndices);
+
 // Drops every entry marked removed, keeping the order of the others.
 void DropRemovedIndices(std::vector<unsigned int>& vIndices);
 

@@ -66,12 +66,8 @@ void CStitchNode::SplitPass(const OrlPlane& cPlane, std::vector<CSkinVertex>& vV
                             bool bRemoveAbove, bool bMark, std::vector<OrlVec3>* pCutPoints,
                             std::vector<unsigned int>* pCutIndices)
 {
-    const int nSlots = static_cast<int>(vIndices.size() / 3 * 3);
-    for (int i = 0; i < nSlots; i += 3)
-    {
-        StitchMeshTools::SplitTriangleWithPlane(cPlane, vVertices, vIndices, i, i + 1, i + 2, eMode,
-                                                bRemoveAbove, bMark, pCutPoints, pCutIndices);
-    }
+    StitchMeshTools::SplitTrianglesWithPlane(cPlane, vVertices, vIndices, eMode, bRemoveAbove, bMark,
+                                             pCutPoints, pCutIndices);
     StitchMeshTools::DropRemovedIndices(vIndices);
 }
 

@@ -156,6 +156,78 @@ TEST(StitchMeshTools, CutsSoundlyWhileTheVertexListGrowsAndRefusesSlotsOutsideTh
     EXPECT_EQ(3u, vSame.size());
 }
 
+TEST(StitchMeshTools, CuttingAWholeListAnswersAsCuttingItsTrianglesOneByOne)
+{
+    // A cloud of vertices about the plane, some on it and one of no number, and triangles among them:
+    // shared corners, repeated corners, a corner past the list that the first cut's points bring into it,
+    // one past every list, removed entries and a trailing part of a triangle.
+    std::mt19937 cRandom(41);
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    std::vector<CSkinVertex> vStart;
+    for (int i = 0; i < 60; ++i)
+    {
+        CSkinVertex cVertex;
+        CSkinVertex::SetDefaultValues(&cVertex);
+        cVertex.m_vecPosition = OrlVec3(cUnit(cRandom), cUnit(cRandom), i % 9 == 0 ? 0.0f : cUnit(cRandom));
+        cVertex.m_fU = cUnit(cRandom);
+        cVertex.m_fV = cUnit(cRandom);
+        cVertex.m_fLodValue = 1.0f;
+        vStart.push_back(cVertex);
+    }
+    vStart[17].m_vecPosition.z = std::numeric_limits<float>::quiet_NaN();
+    const unsigned int uiCount = static_cast<unsigned int>(vStart.size());
+    std::uniform_int_distribution<unsigned int> cCorner(0, uiCount - 1);
+    std::vector<unsigned int> vStartIndices;
+    for (int t = 0; t < 150; ++t)
+    {
+        vStartIndices.insert(vStartIndices.end(), {cCorner(cRandom), cCorner(cRandom), cCorner(cRandom)});
+    }
+    const unsigned int uiA = cCorner(cRandom);
+    vStartIndices.insert(vStartIndices.end(), {uiA, uiA, cCorner(cRandom), uiA, uiA, uiA});
+    vStartIndices.insert(vStartIndices.end(), {uiCount + 1, cCorner(cRandom), cCorner(cRandom)});
+    vStartIndices.insert(vStartIndices.end(),
+                         {uiCount + 100000, 0, 1, c_uiRemoved, c_uiRemoved, c_uiRemoved});
+    vStartIndices.insert(vStartIndices.end(), {2, 3});
+    const OrlPlane cPlane(OrlVec3(0.1f, -0.2f, 1.0f), OrlVec3(0.0f, 0.0f, 0.05f));
+    for (bool bRemove : {false, true})
+    {
+        for (bool bMark : {false, true})
+        {
+            for (bool bLists : {false, true})
+            {
+                std::vector<CSkinVertex> vOne = vStart;
+                std::vector<unsigned int> vOneIndices = vStartIndices;
+                std::vector<OrlVec3> vOneCut;
+                std::vector<unsigned int> vOneCutIndices;
+                for (std::size_t i = 0; i + 3 <= vStartIndices.size(); i += 3)
+                {
+                    const int n = static_cast<int>(i);
+                    StitchMeshTools::SplitTriangleWithPlane(
+                        cPlane, vOne, vOneIndices, n, n + 1, n + 2, Dravolith::ENGINE, bRemove, bMark,
+                        bLists ? &vOneCut : nullptr, bLists ? &vOneCutIndices : nullptr);
+                }
+                std::vector<CSkinVertex> vAll = vStart;
+                std::vector<unsigned int> vAllIndices = vStartIndices;
+                std::vector<OrlVec3> vAllCut;
+                std::vector<unsigned int> vAllCutIndices;
+                StitchMeshTools::SplitTrianglesWithPlane(cPlane, vAll, vAllIndices, Dravolith::ENGINE,
+                                                         bRemove, bMark, bLists ? &vAllCut : nullptr,
+                                                         bLists ? &vAllCutIndices : nullptr);
+                SCOPED_TRACE(testing::Message()
+                             << "remove " << bRemove << " mark " << bMark << " lists " << bLists);
+                // The cuts happened, so the corner past the start list names a cut point by its turn.
+                ASSERT_GT(vOne.size(), vStart.size() + 2);
+                ASSERT_EQ(vOne.size(), vAll.size());
+                EXPECT_EQ(0, std::memcmp(vOne.data(), vAll.data(), sizeof(CSkinVertex) * vOne.size()));
+                EXPECT_EQ(vOneIndices, vAllIndices);
+                EXPECT_EQ(vOneCutIndices, vAllCutIndices);
+                ASSERT_EQ(vOneCut.size(), vAllCut.size());
+                EXPECT_EQ(0, std::memcmp(vOneCut.data(), vAllCut.data(), sizeof(OrlVec3) * vOneCut.size()));
+            }
+        }
+    }
+}
+
 namespace
 {
 CSkinVertex VertexAt(float x, float y, float z, float u = 0.0f, float v = 0.0f)
