@@ -59,13 +59,13 @@ void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod, SChildRegion* p
     const CSkinVertex* pVertices = cSource.GetVertices();
     const std::vector<unsigned int>& vSources = sRegion.m_vSources;
     std::vector<unsigned int> vIndices = sRegion.m_vIndices;
-    std::vector<CSkinVertex> vVertices(vSources.size());
+    std::vector<CSkinVertex> vVertices;
+    vVertices.reserve(vSources.size());
     for (std::size_t i = 0; i < vSources.size(); ++i)
     {
-        CSkinVertex cVertex = pVertices[vSources[i]];
+        CSkinVertex& cVertex = vVertices.emplace_back(pVertices[vSources[i]]);
         cVertex.m_fPositionW = 1.0f;
         cVertex.m_fLodValue = 1.0f;
-        vVertices[i] = cVertex;
     }
     const Dravolith::EWindMode eMode = WindMode();
     SplitPass(m_cBasePlane, vVertices, vIndices, eMode, false, true, nullptr, nullptr);

@@ -259,11 +259,11 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
             vIndices.push_back(uiNew);
         }
     }
-    std::vector<CSkinVertex> vVertices(vSources.size());
+    std::vector<CSkinVertex> vVertices;
+    vVertices.reserve(vSources.size());
     for (std::size_t i = 0; i < vSources.size(); ++i)
     {
-        CSkinVertex& cVertex = vVertices[i];
-        cVertex = pSourceVertices[vSources[i]];
+        CSkinVertex& cVertex = vVertices.emplace_back(pSourceVertices[vSources[i]]);
         cVertex.m_fLodValue = 1.0f;
         cVertex.m_fPositionW = 1.0f;
         cVertex.m_sWindData = SBranchWindData(eMode);

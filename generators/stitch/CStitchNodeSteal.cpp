@@ -182,12 +182,13 @@ void CStitchNode::BuildStolenVertices(const CSkin& cSource, const std::vector<un
                                       bool bResetWind, Dravolith::EWindMode eMode,
                                       std::vector<CSkinVertex>& vVertices)
 {
-    vVertices.resize(vSources.size());
+    // Each copy made in place, with no default vertex written first.
+    vVertices.clear();
+    vVertices.reserve(vSources.size());
     const CSkinVertex* pVertices = cSource.GetVertices();
     for (std::size_t i = 0; i < vSources.size(); ++i)
     {
-        CSkinVertex& cVertex = vVertices[i];
-        cVertex = pVertices[vSources[i]];
+        CSkinVertex& cVertex = vVertices.emplace_back(pVertices[vSources[i]]);
         cVertex.m_fPositionW = 1.0f;
         cVertex.m_fLodValue = 1.0f;
         if (bResetWind)
