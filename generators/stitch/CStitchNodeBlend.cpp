@@ -299,11 +299,14 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
     const float s = RecordFloat(REC_BLEND_GEOMETRY_SEAL);
     const float fSleeve = c_fSleeve * m_fContactRadius;
     const unsigned int N = m_cBlendSkin.GetNumVertices();
-    std::vector<CSkinVertex> vVertices(m_cBlendSkin.GetVertices(), m_cBlendSkin.GetVertices() + N);
-    std::vector<CSkinVertexExtra> vExtras(m_cBlendSkin.GetExtras(), m_cBlendSkin.GetExtras() + N);
-    // Room for as many seam copies as there are vertices before the vectors grow.
+    // Room for as many seam copies as there are vertices before the vectors grow, made before the
+    // records are copied in so that they are copied once.
+    std::vector<CSkinVertex> vVertices;
+    std::vector<CSkinVertexExtra> vExtras;
     vVertices.reserve(2 * static_cast<std::size_t>(N));
     vExtras.reserve(2 * static_cast<std::size_t>(N));
+    vVertices.assign(m_cBlendSkin.GetVertices(), m_cBlendSkin.GetVertices() + N);
+    vExtras.assign(m_cBlendSkin.GetExtras(), m_cBlendSkin.GetExtras() + N);
     std::vector<unsigned int> vIndices(m_cBlendSkin.GetIndices(),
                                        m_cBlendSkin.GetIndices() + m_cBlendSkin.GetNumIndices() / 3 * 3);
     // The band skin stays as it is while the sleeve is fitted: one caster over it for every vertex.
