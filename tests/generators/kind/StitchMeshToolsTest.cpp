@@ -222,7 +222,9 @@ TEST(StitchMeshTools, CuttingAWholeListAnswersAsCuttingItsTrianglesOneByOne)
                 EXPECT_EQ(vOneIndices, vAllIndices);
                 EXPECT_EQ(vOneCutIndices, vAllCutIndices);
                 ASSERT_EQ(vOneCut.size(), vAllCut.size());
-                EXPECT_EQ(0, std::memcmp(vOneCut.data(), vAllCut.data(), sizeof(OrlVec3) * vOneCut.size()));
+                // Without lists there are no cut points (and no storage to compare).
+                EXPECT_TRUE(vOneCut.empty() || std::memcmp(vOneCut.data(), vAllCut.data(),
+                                                           sizeof(OrlVec3) * vOneCut.size()) == 0);
             }
         }
     }
