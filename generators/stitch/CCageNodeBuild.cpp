@@ -585,7 +585,8 @@ public:
 
     // The index of the vertex of corner uiCorner, made from refined position uiPosition with value words
     // aValues; fnPlace() is the hash of its position (PlaceHash) and fnSame(v, uiCorner) tells whether
-    // vertex v has the corner's whole record. A new vertex remembers uiCorner.
+    // vertex v has the corner's whole record, asked only of a vertex of the same value words (which the
+    // whole record holds too). A new vertex remembers uiCorner.
     template <class TPlace, class TSame>
     unsigned int Find(std::uint32_t uiCorner, std::uint32_t uiPosition, const TValueKey& aValues,
                       TPlace&& fnPlace, TSame&& fnSame)
@@ -620,7 +621,9 @@ public:
                 break;
             }
             const std::uint32_t v = uiSlot - 1;
-            if (m_vPlaceHashes[v] == uiPlace && m_vKeys[v].m_uiPosition != uiPosition && fnSame(v, uiCorner))
+            const SKey& sOther = m_vKeys[v];
+            if (m_vPlaceHashes[v] == uiPlace && sOther.m_uiPosition != uiPosition &&
+                SameValues(sOther.m_aValues, aValues) && fnSame(v, uiCorner))
             {
                 return v;
             }
@@ -648,6 +651,8 @@ public:
 
     // The corner each vertex was first made of, in vertex order.
     const std::vector<std::uint32_t>& Corners() const { return m_vCorners; }
+    // The refined position vertex v was made from.
+    std::uint32_t PositionOf(std::uint32_t v) const { return m_vKeys[v].m_uiPosition; }
 
 private:
     struct SKey
@@ -704,26 +709,6 @@ private:
     std::vector<std::uint64_t> m_vPlaceHashes;
     std::vector<std::uint32_t> m_vCorners;
 };
-
-// Whether two records are one vertex in CSkinVertex's order (every word equal, -0 read as +0).
-bool SameRecord(const CSkinVertex& a, const CSkinVertex& b)
-{
-    constexpr int c_nWords = static_cast<int>(sizeof(CSkinVertex) / 4);
-    const unsigned char* pA = reinterpret_cast<const unsigned char*>(&a);
-    const unsigned char* pB = reinterpret_cast<const unsigned char*>(&b);
-    for (int i = 0; i < c_nWords; ++i)
-    {
-        std::uint32_t uiA;
-        std::uint32_t uiB;
-        std::memcpy(&uiA, pA + 4 * i, sizeof(uiA));
-        std::memcpy(&uiB, pB + 4 * i, sizeof(uiB));
-        if ((uiA == 0x80000000u ? 0u : uiA) != (uiB == 0x80000000u ? 0u : uiB))
-        {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Whether two value rows hold the same words (bit for bit).
 bool SameRow(const float* pA, const float* pB)
@@ -797,6 +782,25 @@ struct SCornerFrame
     OrlVec3 m_vecBinormal;
     OrlVec3 m_vecTangent;
 };
+static_assert(sizeof(SCornerFrame) == 12 * sizeof(float), "a corner frame is twelve words");
+
+// Whether two frames give their vertices the same words in CSkinVertex's order (every word equal, -0 read
+// as +0).
+bool SameFrame(const SCornerFrame& a, const SCornerFrame& b)
+{
+    const unsigned char* pA = reinterpret_cast<const unsigned char*>(&a);
+    const unsigned char* pB = reinterpret_cast<const unsigned char*>(&b);
+    std::uint32_t uiDiffer = 0;
+    for (std::size_t i = 0; i < 12; ++i)
+    {
+        std::uint32_t uiA;
+        std::uint32_t uiB;
+        std::memcpy(&uiA, pA + 4 * i, sizeof(uiA));
+        std::memcpy(&uiB, pB + 4 * i, sizeof(uiB));
+        uiDiffer |= (uiA == 0x80000000u ? 0u : uiA) ^ (uiB == 0x80000000u ? 0u : uiB);
+    }
+    return uiDiffer == 0;
+}
 } // namespace
 
 struct CCageNode::STopologyCache
@@ -1819,13 +1823,6 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                 cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
             }
         };
-        // The vertex of corner e.
-        const auto MakeVertex = [&](std::uint32_t e)
-        {
-            CSkinVertex cVertex = cPrototype;
-            SetVertex(cVertex, e);
-            return cVertex;
-        };
         for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
         {
             const std::size_t q = sOwned.m_vEntries[o];
@@ -1905,8 +1902,13 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                     return CVertexMerger::PlaceHash(
                         vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
                 };
-                const auto Same = [&](std::uint32_t v, std::uint32_t uiCorner)
-                { return SameRecord(MakeVertex(cMerger.Corners()[v]), MakeVertex(uiCorner)); };
+                // Vertex v and the corner are of one slot and contribution, made from one prototype, and
+                // have the same value words: their records differ at most in their frames' words.
+                const auto Same = [&](std::uint32_t v, std::uint32_t)
+                {
+                    const std::size_t uiSlotBase = static_cast<std::size_t>(s) * uiPositions;
+                    return SameFrame(vFrames[uiSlotBase + cMerger.PositionOf(v)], vFrames[uiSlotBase + p]);
+                };
                 const unsigned int uiVertex = cMerger.Find(e, p, aValues, Place, Same);
                 *apIndices[static_cast<std::size_t>(s)]++ = uiVertex;
                 if (bRowsOwned)

@@ -1367,7 +1367,8 @@ TEST_F(CageNode, ARowTakesTheVertexOfAnyEarlierRowOfItsWordsAtItsPosition)
 }
 
 // Corners at one place under two position indices are one vertex when their whole records are one (a
-// zero of either sign), and two when a value differs, whether each corner has a row of its own or not.
+// zero of either sign), and two when a value differs or their frames do (the normal of a tilted quad, the
+// binormal and tangent of a quad whose u runs back), whether each corner has a row of its own or not.
 TEST_F(CageNode, CornersAtOnePlaceUnderTwoPositionIndicesAreOneVertexWhenTheirRecordsAre)
 {
     CQuadNode& cNode = AddContributor();
@@ -1380,12 +1381,18 @@ TEST_F(CageNode, CornersAtOnePlaceUnderTwoPositionIndicesAreOneVertexWhenTheirRe
         const char* m_pszName;
         float m_fSeamX;
         float m_fPercentAt4;
+        // The height of the right square's far corners (5 and 6) and whether its u runs back from the
+        // seam, which keep the seam corners' words but not their frames.
+        float m_fFarZ;
+        bool m_bUBack;
         unsigned int m_uiVertices;
     };
     const SCase asCases[] = {
-        {"the same words", 0.0f, 0.25f, 6},
-        {"negative zero against zero", -0.0f, 0.25f, 6},
-        {"another percent at one of them", 0.0f, 0.5f, 7},
+        {"the same words", 0.0f, 0.25f, 0.0f, false, 6},
+        {"negative zero against zero", -0.0f, 0.25f, 0.0f, false, 6},
+        {"another percent at one of them", 0.0f, 0.5f, 0.0f, false, 7},
+        {"another normal", 0.0f, 0.25f, 1.0f, false, 8},
+        {"another binormal and tangent", 0.0f, 0.25f, 0.0f, true, 8},
     };
     const std::vector<std::uint32_t> vQuads = {0, 1, 2, 3, 4, 5, 6, 7};
     const std::vector<CCageNode::SQuadRecord> vRecords = {{0, 0}, {0, 0}};
@@ -1393,10 +1400,12 @@ TEST_F(CageNode, CornersAtOnePlaceUnderTwoPositionIndicesAreOneVertexWhenTheirRe
     for (const SCase& s : asCases)
     {
         const float x = s.m_fSeamX;
+        const float z = s.m_fFarZ;
         const float afPositions[] = {-1, 0, 0, 0, 0, 0, 0, 1, 0, -1, 1, 0,
-                                     x,  0, 0, 1, 0, 0, 1, 1, 0, x,  1, 0};
+                                     x,  0, 0, 1, 0, z, 1, 1, z, x,  1, 0};
         // u, v, four wind weights and the percent of each corner; the seam's corners alike on both sides.
-        const float afU[] = {0, 1, 1, 0, 1, 2, 2, 1};
+        const float fFarU = s.m_bUBack ? 0.0f : 2.0f;
+        const float afU[] = {0, 1, 1, 0, 1, fFarU, fFarU, 1};
         const float afV[] = {0, 0, 1, 1, 0, 0, 1, 1};
         std::vector<float> vValues;
         for (std::size_t k = 0; k < 8; ++k)
@@ -1412,8 +1421,9 @@ TEST_F(CageNode, CornersAtOnePlaceUnderTwoPositionIndicesAreOneVertexWhenTheirRe
             // Two triangles a quad: corners 0, 1, 2 and 0, 2, 3.
             ASSERT_EQ(cSkin.GetNumIndices(), 12u) << s.m_pszName;
             const unsigned int* pIndices = cSkin.GetIndices();
-            // The upper seam corners are one vertex in every case; the lower ones where the records are.
-            EXPECT_EQ(pIndices[2], pIndices[11]) << s.m_pszName;
+            // The upper seam corners are one vertex where their frames are; the lower ones where their
+            // whole records are.
+            EXPECT_EQ(pIndices[2] == pIndices[11], s.m_uiVertices < 8) << s.m_pszName;
             EXPECT_EQ(pIndices[1] == pIndices[6], s.m_uiVertices == 6) << s.m_pszName;
         }
     }
