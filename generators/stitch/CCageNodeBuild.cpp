@@ -2,6 +2,7 @@
 
 #include "generators/kind/SkinWriteAhead.h"
 #include "generators/stitch/LinearValueRefinement.h"
+#include "generators/stitch/Primvar.h"
 #include "generators/stitch/SmoothPositionRefinement.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -453,28 +454,9 @@ private:
     std::vector<SRecent> m_vRecent;
 };
 
-// Vertex data that OpenSubdiv interpolates: a position, and the seven face-varying values of a corner.
-template <int N>
-struct TPrimvar
-{
-    float m_af[N];
-    void Clear()
-    {
-        for (float& f : m_af)
-        {
-            f = 0.0f;
-        }
-    }
-    void AddWithWeight(const TPrimvar& sSource, float fWeight)
-    {
-        for (int i = 0; i < N; ++i)
-        {
-            m_af[i] += fWeight * sSource.m_af[i];
-        }
-    }
-};
-using SPosition = TPrimvar<3>;
-using SValues = TPrimvar<CCageNode::c_nCornerValues>;
+// A position, and the seven face-varying values of a corner, as the sub-division library interpolates them.
+using SPosition = dvstitch::TPrimvar<3>;
+using SValues = dvstitch::TPrimvar<CCageNode::c_nCornerValues>;
 
 // The seven face-varying values of a face corner (u, v, the four wind weights and the spine percent) into
 // pTo. They lie side by side in the corner and are copied from there: values gathered into a row aside

@@ -2,6 +2,8 @@
 // What the tests of the cage's own refinement passes share: value records as the cage refines them, the
 // surfaces it refines, words of every kind to fill them with, and the library's refiner over a surface.
 
+#include "generators/stitch/Primvar.h"
+
 #include <opensubdiv/far/topologyDescriptor.h>
 #include <opensubdiv/far/topologyRefiner.h>
 
@@ -17,26 +19,9 @@ namespace dvrefinetest
 namespace Far = OpenSubdiv::Far;
 namespace Sdc = OpenSubdiv::Sdc;
 
-// N floats with the library's primvar interface.
+// N floats as the cage hands them to the library.
 template <int N>
-struct TWords
-{
-    float m_af[N];
-    void Clear()
-    {
-        for (float& f : m_af)
-        {
-            f = 0.0f;
-        }
-    }
-    void AddWithWeight(const TWords& sSource, float fWeight)
-    {
-        for (int i = 0; i < N; ++i)
-        {
-            m_af[i] += fWeight * sSource.m_af[i];
-        }
-    }
-};
+using TWords = dvstitch::TPrimvar<N>;
 
 struct SMesh
 {
