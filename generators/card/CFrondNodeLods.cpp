@@ -97,11 +97,12 @@ void CFrondNode::ComputeLodSkin(int nLod, float fValue, bool bCollapse, const Or
         {
             nSpineLod = 0;
         }
-        else if (m_nMeshId != 0 && pParent != nullptr && !m_vFrameSpine.empty() && !m_bComputingForGrowth &&
+        else if (m_nMeshId != 0 && pParent != nullptr && !m_vFrameSpine.empty() &&
                  OnFrameSpine(pParent, nLod))
         {
             // Rows of the level's own would be built on the spine, with the records and seeds, that the
-            // frame pass built level 0's on: the very same rows.
+            // frame pass built level 0's on: the very same rows. (The growth pass clears the copy: its rows
+            // are not the frame pass's.)
             nSpineLod = 0;
         }
         // On the level-0 spine the rows are level 0's own: the level is built over them as they are. On a
