@@ -58,11 +58,54 @@ public:
         }
         return m_pCurve;
     }
+    // COffsetProperty::EvaluateProfile's answer at x, the node's own curve of the record (its edit's) also
+    // looked up once: with it, the generator's curve added; without it, the generator's alone; 0 without
+    // either.
+    float Profile(const COffsetProperty& cProperty, CGenerator* pGenerator, const std::vector<SEdit>& vEdits,
+                  float x)
+    {
+        OrlBezierSpline* pCurve = Get(pGenerator);
+        if (!m_bNodeFound)
+        {
+            m_pNodeCurve = cProperty.GetNodeCurve(vEdits);
+            m_bNodeFound = true;
+        }
+        if (m_pNodeCurve != nullptr)
+        {
+            return m_pNodeCurve->Evaluate(x, pCurve);
+        }
+        return pCurve != nullptr ? pCurve->Evaluate(x) : 0.0f;
+    }
 
 private:
     int m_nRecord;
     bool m_bFound = false;
     OrlBezierSpline* m_pCurve = nullptr;
+    bool m_bNodeFound = false;
+    OrlBezierSpline* m_pNodeCurve = nullptr;
+};
+
+// The angular coordinate of directions about an axis (CStitchNode::AngularCoordinate) with the frame's
+// columns and the length of its X axis taken once, for many directions: the same value bit for bit.
+class CAngularFrame
+{
+public:
+    explicit CAngularFrame(const OrlMatrix3& matFrame)
+        : m_vecX(matFrame.Column(0)), m_vecZ(matFrame.Column(2)), m_fXLength(m_vecX.Length())
+    {
+    }
+    float operator()(const OrlVec3& vecDirection) const
+    {
+        // The angle from X to the direction: the same cosine and divisor as the angle from the direction
+        // to X (both products are commutative).
+        const float a = m_vecX.AngleToWithLength(vecDirection, m_fXLength);
+        return m_vecX.Cross(vecDirection).Dot(m_vecZ) > 0.0f ? a / 360.0f : 1.0f - a / 360.0f;
+    }
+
+private:
+    OrlVec3 m_vecX;
+    OrlVec3 m_vecZ;
+    float m_fXLength;
 };
 
 // The noise at each vertex of cSkin that fAbove takes (0 at the others), each the value of GetNoise at the
@@ -143,10 +186,7 @@ std::vector<float> OpacityNoise(const CSkin& cSkin, const CNoise& cNoise, TAbove
 
 float CStitchNode::AngularCoordinate(const OrlVec3& vecDirection) const
 {
-    const OrlVec3 vecX = m_matStartOrientation.Column(0);
-    const OrlVec3 vecZ = m_matStartOrientation.Column(2);
-    const float a = vecDirection.AngleTo(vecX);
-    return vecX.Cross(vecDirection).Dot(vecZ) > 0.0f ? a / 360.0f : 1.0f - a / 360.0f;
+    return CAngularFrame(m_matStartOrientation)(vecDirection);
 }
 
 bool CStitchNode::CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, float& fHitU)
@@ -487,9 +527,9 @@ void CStitchNode::Blend(SLod& sLod)
     m_cBasePlane.ProjectPointToPlaneWithDistance(m_vAnchorPoint, vecFoot, fAnchorDistance);
     const OrlVec3 O = vecFoot + vecZ * (0.1f * m_fContactRadius);
     CNode* pChild = NumChildren() > 0 ? dynamic_cast<CNode*>(GetChild(0)) : nullptr;
-    // RecordProfile's answer with the generator's curve found once.
+    // RecordProfile's answer with the generator's and the node's own curve found once.
     const auto fProfile = [this](CCurveOnce& cCurve, float x)
-    { return m_acOffsetProperties[cCurve.Record()].EvaluateProfile(x, cCurve.Get(m_pGenerator), m_vEdits); };
+    { return cCurve.Profile(m_acOffsetProperties[cCurve.Record()], m_pGenerator, m_vEdits, x); };
     CCurveOnce cHeightCurve(REC_BLEND_HEIGHT);
     CCurveOnce cContrastCurve(REC_BLEND_OPACITY_NOISE_CONTRAST);
     CCurveOnce cFadeCurve(REC_BLEND_OPACITY_FADE);
@@ -506,6 +546,7 @@ void CStitchNode::Blend(SLod& sLod)
     const std::vector<float> vNoise =
         bOpacity ? OpacityNoise(cSkin, cNoise, fAboveBase) : std::vector<float>();
     const SBranchWindData sWind(eMode);
+    const CAngularFrame cAngular(m_matStartOrientation);
     for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
     {
         CSkinVertex& v = cSkin.GetVertices()[i];
@@ -519,7 +560,7 @@ void CStitchNode::Blend(SLod& sLod)
         OrlVec3 q;
         float d = 0.0f;
         m_cBasePlane.ProjectPointToPlaneWithDistance(v.m_vecPosition, q, d);
-        const float u = AngularCoordinate(UnitOf(q - O));
+        const float u = cAngular(UnitOf(q - O));
         const float fScaled = H * fProfile(cHeightCurve, u);
         const float l = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
         if (!bOpacity)

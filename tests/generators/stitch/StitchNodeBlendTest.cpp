@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -177,6 +179,60 @@ TEST_F(StitchBlend, WrapOpacitiesAreThoseOfEachVertexAlone)
             ASSERT_EQ(std::memcmp(&v, &vBlended[i], sizeof(CSkinVertex)), 0) << "vertex " << i;
         }
     }
+}
+
+// The node's own curve of a blend profile (its edit's) is added to the generator's: a fade curve of the
+// node at full strength makes every vertex above the base opaque, one at none leaves the opacities as the
+// generator's curve alone gives them, and without the edit's curve they are those again.
+TEST_F(StitchBlend, WrapOpacitiesAddTheNodesOwnFadeCurve)
+{
+    CStitchNode& cStitch = AddStitch();
+    PlaceAxis(cStitch, 3.0f);
+    cStitch.m_fSmallestContactDistance = 1.0f;
+    std::vector<OrlVec3> vPositions;
+    std::vector<unsigned int> vIndices;
+    for (unsigned int i = 0; i < 60; ++i)
+    {
+        vPositions.push_back(
+            Polar(static_cast<float>(i * 37 % 360), 1.0f, 0.05f * static_cast<float>(i) - 0.2f));
+        vIndices.push_back(i);
+    }
+    const auto fOpacities = [&]()
+    {
+        FillSkin(cStitch.m_sLod0.m_cMainSkin, vPositions, vIndices);
+        cStitch.Blend(cStitch.m_sLod0);
+        std::vector<float> vLod;
+        for (unsigned int i = 0; i < vPositions.size(); ++i)
+        {
+            vLod.push_back(cStitch.m_sLod0.m_cMainSkin.GetVertices()[i].m_fLodValue);
+        }
+        return vLod;
+    };
+    const std::vector<float> vGenerator = fOpacities();
+    ASSERT_NE(std::count(vGenerator.begin(), vGenerator.end(), 1.0f),
+              static_cast<std::ptrdiff_t>(vGenerator.size()));
+    SEdit sEdit;
+    cStitch.m_vEdits.push_back(std::move(sEdit));
+    cStitch.m_acOffsetProperties[S::REC_BLEND_OPACITY_FADE].SetNodeEditIndex(
+        static_cast<int>(cStitch.m_vEdits.size()) - 1);
+    struct SCase
+    {
+        OrlBezierSpline::EPreset m_ePreset;
+        bool m_bOpaque;
+    };
+    for (const SCase& sCase :
+         {SCase{OrlBezierSpline::PRESET_MAX, true}, SCase{OrlBezierSpline::PRESET_MIN, false}})
+    {
+        cStitch.m_vEdits.back().m_pProfile = std::make_unique<OrlBezierSpline>();
+        cStitch.m_vEdits.back().m_pProfile->SelectPreset(sCase.m_ePreset);
+        const std::vector<float> vNode = fOpacities();
+        for (unsigned int i = 0; i < vPositions.size(); ++i)
+        {
+            EXPECT_EQ(vNode[i], sCase.m_bOpaque ? 1.0f : vGenerator[i]) << "vertex " << i;
+        }
+    }
+    cStitch.m_vEdits.back().m_pProfile.reset();
+    EXPECT_EQ(fOpacities(), vGenerator);
 }
 
 TEST_F(StitchBlend, BlendOverFramesAreTheBaseFrameSeenFromTheBlendBackFrame)
