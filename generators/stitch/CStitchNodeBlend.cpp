@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 // The blend skins: the parent's surface around the joint as a sleeve that fades into the child (Band),
@@ -162,8 +163,9 @@ std::vector<float> OpacityNoise(const CSkin& cSkin, const CNoise& cNoise, TAbove
     {
         vOrder.swap(vTaken);
     }
-    std::vector<float> vCoordinates(4 * uiTaken);
-    float* pX = vCoordinates.data();
+    // Every coordinate is written before it is read, and every noise value by the batch: no fill first.
+    const std::unique_ptr<float[]> pCoordinates(new float[4 * uiTaken]);
+    float* pX = pCoordinates.get();
     float* pY = pX + uiTaken;
     float* pZ = pY + uiTaken;
     float* pOut = pZ + uiTaken;
