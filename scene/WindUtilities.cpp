@@ -122,16 +122,24 @@ void CornerGradient(float p, float* pGradient)
 // Points whose skewed coordinates stay below 2^23 in magnitude have cells that reduce modulo 289 exactly,
 // as integers.
 constexpr float c_fTableCellLimit = 8388608.0f;
-// A reduced coordinate (below 289) plus a permuted value (below 289) plus a corner offset (0 or 1): every
-// argument of the permutation inside the noise is an integer below 2 x 289.
-constexpr int c_nTableSize = 2 * 289;
+// Cells within c_nNearCells of the origin (a multiple of 289) are looked up by their coordinates plus
+// c_nNearCells, without the reduction modulo 289: the permutation of an integer is that of its remainder,
+// so the tables repeat every 289 rows, and they are long enough for such a coordinate (below 2
+// c_nNearCells) plus a permuted value (below 289) plus a corner offset (0 or 1). Cells further out are
+// reduced (to below 289) and take the tables' first rows.
+constexpr int c_nNearCells = 4 * 289;
+constexpr int c_nTableSize = 2 * c_nNearCells + 289;
+// What makes a near cell's biased coordinate one of any cell that the truncation can give positive, a
+// multiple of 289 above 2^23 in all.
+constexpr int c_nFarBias = 289 * 29027 - c_nNearCells;
 // The patterns of a lane's bits of g (bits 0, 4 and 8).
 constexpr unsigned c_uiStepPatterns = 0x112;
 
-// The permutation of every integer that the noise permutes (itself an integer below 289) and the corner
-// gradient of its permutation: for those arguments the noise reads what it would otherwise compute. The
-// lookups are unsigned and their sums of the width of addresses, so that no index is widened with its sign
-// on the way (each such step is an instruction more, and the noise makes a dozen lookups a point).
+// The permutation of every integer that the noise permutes (repeating every 289 rows, see c_nNearCells)
+// and the corner gradient of its permutation: for those arguments the noise reads what it would otherwise
+// compute. The lookups are unsigned and their sums of the width of addresses, so that no index is widened
+// with its sign on the way (each such step is an instruction more, and the noise makes a dozen lookups a
+// point).
 struct SSimplexTables
 {
     unsigned m_auiPermute[c_nTableSize];
@@ -149,7 +157,7 @@ const SSimplexTables& SimplexTables()
         SSimplexTables sTables{};
         for (int n = 0; n < c_nTableSize; ++n)
         {
-            const float p = Permute(static_cast<float>(n));
+            const float p = Permute(static_cast<float>(n % 289));
             sTables.m_auiPermute[n] = static_cast<unsigned>(p);
             CornerGradient(p, sTables.m_aafGradient[n]);
         }
@@ -167,6 +175,14 @@ const SSimplexTables& SimplexTables()
         return sTables;
     }();
     return s_sTables;
+}
+
+// The lanes whose skewed coordinate lies below c_nNearCells in magnitude: their cells' rows, the floor plus
+// c_nNearCells, lie from 0 to below 2 c_nNearCells (not-a-numbers are not near).
+__m128 NearLanes(__m128 vSkewed)
+{
+    return _mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), vSkewed),
+                        _mm_set1_ps(static_cast<float>(c_nNearCells)));
 }
 } // namespace
 
@@ -230,6 +246,7 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
     const __m128 vInRange = _mm_cmplt_ps(_mm_andnot_ps(vSign, vSkewed), _mm_set1_ps(c_fTableCellLimit));
     if ((_mm_movemask_ps(vInRange) & 7) != 7)
         return SimplexFromScratch(v);
+    const bool bNear = (_mm_movemask_ps(NearLanes(vSkewed)) & 7) == 7;
     // floor: the truncation, less 1 where it lies above; a zero keeps its sign.
     const __m128 vOne = _mm_set1_ps(1.0f);
     const __m128 vTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(vSkewed));
@@ -252,13 +269,25 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
     const unsigned i2X = nI2 & 1;
     const unsigned i2Y = (nI2 >> 1) & 1;
     const unsigned i2Z = (nI2 >> 2) & 1;
-    // The cell modulo 289: a multiple of 289 above 2^23 makes every coordinate positive first.
+    // The cell's rows: a near cell's coordinates plus c_nNearCells, else the cell modulo 289 (a multiple of
+    // 289 above 2^23 makes every coordinate positive first).
     alignas(16) int anCell[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(anCell),
-                    _mm_add_epi32(_mm_cvttps_epi32(vCell), _mm_set1_epi32(289 * 29027)));
-    const std::size_t uiX = static_cast<unsigned>(anCell[0]) % 289u;
-    const std::size_t uiY = static_cast<unsigned>(anCell[1]) % 289u;
-    const std::size_t uiZ = static_cast<unsigned>(anCell[2]) % 289u;
+    const __m128i vBiased = _mm_add_epi32(_mm_cvttps_epi32(vCell), _mm_set1_epi32(c_nNearCells));
+    _mm_store_si128(reinterpret_cast<__m128i*>(anCell), vBiased);
+    std::size_t auiRow[3];
+    if (bNear)
+    {
+        for (int k = 0; k < 3; ++k)
+            auiRow[k] = static_cast<unsigned>(anCell[k]);
+    }
+    else
+    {
+        for (int k = 0; k < 3; ++k)
+            auiRow[k] = static_cast<unsigned>(anCell[k] + c_nFarBias) % 289u;
+    }
+    const std::size_t uiX = auiRow[0];
+    const std::size_t uiY = auiRow[1];
+    const std::size_t uiZ = auiRow[2];
     // The permutations and gradients of the four corners, from the tables.
     const SSimplexTables& sTables = SimplexTables();
     const auto fnGradient = [&sTables, uiX, uiY, uiZ](std::size_t dX, std::size_t dY, std::size_t dZ)
@@ -317,11 +346,13 @@ DV_WIND_WIDE_CLONES __m128 VfxUtil_SimplexNoise4(__m128 vecX, __m128 vecY, __m12
     const __m128 avPoint[3] = {vecX, vecY, vecZ};
     __m128 avCell[3];
     __m128 vInRange = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    __m128 vNear = vInRange;
     for (int k = 0; k < 3; ++k)
     {
         const __m128 vSkewed = _mm_add_ps(avPoint[k], vSkew);
         vInRange =
             _mm_and_ps(vInRange, _mm_cmplt_ps(_mm_andnot_ps(vSign, vSkewed), _mm_set1_ps(c_fTableCellLimit)));
+        vNear = _mm_and_ps(vNear, NearLanes(vSkewed));
         const __m128 vTruncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(vSkewed));
         const __m128 vBelow = _mm_sub_ps(vTruncated, _mm_and_ps(_mm_cmpgt_ps(vTruncated, vSkewed), vOne));
         avCell[k] = _mm_or_ps(_mm_andnot_ps(vSign, vBelow), _mm_and_ps(vSign, vSkewed));
@@ -343,34 +374,42 @@ DV_WIND_WIDE_CLONES __m128 VfxUtil_SimplexNoise4(__m128 vecX, __m128 vecY, __m12
         avI1[k] = _mm_andnot_ps(vGzxy, avG[k]);
         avI2[k] = _mm_or_ps(avG[k], _mm_xor_ps(vGzxy, vAll));
     }
-    // The cells modulo 289 and the corner offsets, lane by lane.
+    // The cells' rows (as in the one-point form: near cells' coordinates plus c_nNearCells when every lane's
+    // are near, else the cells modulo 289) and the corner offsets, lane by lane.
     alignas(16) int aanCell[3][4];
     for (int k = 0; k < 3; ++k)
         _mm_store_si128(reinterpret_cast<__m128i*>(aanCell[k]),
-                        _mm_add_epi32(_mm_cvttps_epi32(avCell[k]), _mm_set1_epi32(289 * 29027)));
+                        _mm_add_epi32(_mm_cvttps_epi32(avCell[k]), _mm_set1_epi32(c_nNearCells)));
     // Each lane's bits of g at bits l, 4 + l and 8 + l.
     const unsigned nG = static_cast<unsigned>(_mm_movemask_ps(avG[0]) | (_mm_movemask_ps(avG[1]) << 4) |
                                               (_mm_movemask_ps(avG[2]) << 8));
     const SSimplexTables& sTables = SimplexTables();
     // aavGradient[c][l]: corner c's gradient of lane l.
     __m128 aavGradient[4][4];
-    for (int l = 0; l < 4; ++l)
+    const auto fnLookUp = [&aanCell, nG, &sTables, &aavGradient](auto fnRow)
     {
-        const std::size_t uiX = static_cast<unsigned>(aanCell[0][l]) % 289u;
-        const std::size_t uiY = static_cast<unsigned>(aanCell[1][l]) % 289u;
-        const std::size_t uiZ = static_cast<unsigned>(aanCell[2][l]) % 289u;
-        const auto fnGradient = [&sTables, uiX, uiY, uiZ](std::size_t dX, std::size_t dY, std::size_t dZ)
+        for (int l = 0; l < 4; ++l)
         {
-            const std::size_t uiPermutedZ = sTables.m_auiPermute[uiZ + dZ];
-            const std::size_t uiPermutedY = sTables.m_auiPermute[uiPermutedZ + uiY + dY];
-            return _mm_load_ps(sTables.m_aafGradient[uiPermutedY + uiX + dX]);
-        };
-        aavGradient[0][l] = fnGradient(0, 0, 0);
-        const unsigned char* pSteps = sTables.m_aaucSteps[(nG >> l) & 0x111u];
-        aavGradient[1][l] = fnGradient(pSteps[0], pSteps[1], pSteps[2]);
-        aavGradient[2][l] = fnGradient(pSteps[3], pSteps[4], pSteps[5]);
-        aavGradient[3][l] = fnGradient(1, 1, 1);
-    }
+            const std::size_t uiX = fnRow(aanCell[0][l]);
+            const std::size_t uiY = fnRow(aanCell[1][l]);
+            const std::size_t uiZ = fnRow(aanCell[2][l]);
+            const auto fnGradient = [&sTables, uiX, uiY, uiZ](std::size_t dX, std::size_t dY, std::size_t dZ)
+            {
+                const std::size_t uiPermutedZ = sTables.m_auiPermute[uiZ + dZ];
+                const std::size_t uiPermutedY = sTables.m_auiPermute[uiPermutedZ + uiY + dY];
+                return _mm_load_ps(sTables.m_aafGradient[uiPermutedY + uiX + dX]);
+            };
+            aavGradient[0][l] = fnGradient(0, 0, 0);
+            const unsigned char* pSteps = sTables.m_aaucSteps[(nG >> l) & 0x111u];
+            aavGradient[1][l] = fnGradient(pSteps[0], pSteps[1], pSteps[2]);
+            aavGradient[2][l] = fnGradient(pSteps[3], pSteps[4], pSteps[5]);
+            aavGradient[3][l] = fnGradient(1, 1, 1);
+        }
+    };
+    if (_mm_movemask_ps(vNear) == 15)
+        fnLookUp([](int n) -> std::size_t { return static_cast<unsigned>(n); });
+    else
+        fnLookUp([](int n) -> std::size_t { return static_cast<unsigned>(n + c_nFarBias) % 289u; });
     // Each corner's offset from the point, x0 - step + shift, with the one-point form's steps and shifts.
     const __m128 avShift[4] = {vZero, vC1, vC2, vZero};
     __m128 vSum = vZero;

@@ -187,6 +187,31 @@ TEST(WindUtilities, PermutationOfTheNoisesArgumentsIsExact)
     }
 }
 
+// The noise's lattice repeats every 289 cells along each axis: a point moved by (144.5, 144.5, 144.5) k
+// (whose skewed cell moves by 289 k along each axis) keeps its noise up to the rounding of its offsets in
+// the cell. Over cells near the origin and out to where the lookups reduce the cells modulo 289 first,
+// so that both ways to the tables' rows are held to one lattice.
+TEST(WindUtilities, SimplexNoiseRepeatsEvery289Cells)
+{
+    std::uint32_t u = 5u;
+    const auto fnNext = [&u]
+    {
+        u = u * 1664525u + 1013904223u;
+        return 4.0f * static_cast<float>(u >> 8) / 16777216.0f - 2.0f;
+    };
+    for (int n = 0; n < 400; ++n)
+    {
+        const OrlVec3 p(fnNext(), fnNext(), fnNext());
+        const float fNoise = VfxUtil_SimplexNoise(p);
+        for (int k = -7; k <= 7; ++k)
+        {
+            const float fShift = 144.5f * static_cast<float>(k);
+            const OrlVec3 q = p + OrlVec3(fShift, fShift, fShift);
+            EXPECT_NEAR(VfxUtil_SimplexNoise(q), fNoise, 5e-3f) << n << " " << k;
+        }
+    }
+}
+
 TEST(WindUtilities, KnownValues)
 {
     const OrlVec3 vecUp = VfxUtil_UnpackNormalizedFloat(50.5099f);
