@@ -515,24 +515,24 @@ SIncidence Incidence(std::size_t uiRows, std::size_t uiEntries, Row&& fnRow)
 //
 // A corner's vertex is made from its refined position (one index; position, normal, binormal, tangent and
 // the kept position follow from it and the slot) and the words its corner record sets (the position's w,
-// u, v and the four wind weights). The first table hashes the position index alone (the few vertices of
-// one index, along seams, lie side by side): a corner whose vertex was made before from the same index
-// finds it there, told by the index and the words in a small key of its own, without reading the position
-// or the record; the slot can be fetched ahead from the index alone. A corner that finds none there asks
-// the second table, which hashes the position's words, for a vertex made from another index at the same
-// place, told by the whole record. The vertices themselves are made afterwards, from the corner each was
-// first made of, straight into the skin.
+// u, v and the four wind weights). One table hashes the position's words: a corner finds there the vertex
+// made before at its place with its words, told by the position's hash and the words in a small key of
+// its own, and then by its index, or else by the whole record (made from another index at the same place).
+// At most one vertex at a place has a corner's words and its whole record, so that the first such vertex
+// met is the one. Most corners that ask make a new vertex: they read only the hashes and keys of their
+// place's few neighbours in the table. The vertices themselves are made afterwards, from the corner each
+// was first made of, straight into the skin.
 class CVertexMerger
 {
 public:
     // The words of a vertex that its corner record sets, as keys.
     using TValueKey = std::array<std::uint32_t, 7>;
 
-    // Refined quads share most corners (about one vertex per quad): the tables start at twice that and
-    // double when half full, small enough to stay in the cache.
+    // Refined quads share most corners (about one vertex per quad): the table starts at twice that and
+    // doubles when half full, small enough to stay in the cache.
     CVertexMerger() = default;
 
-    // Empty again for about uiCorners corners; the tables keep their memory for the next contribution.
+    // Empty again for about uiCorners corners; the table keeps its memory for the next contribution.
     void Reset(std::size_t uiCorners)
     {
         std::size_t uiSize = 16;
@@ -540,7 +540,6 @@ public:
         {
             uiSize *= 2;
         }
-        m_vSlots.assign(uiSize, 0);
         m_vPlaces.assign(uiSize, 0);
         m_vKeys.clear();
         m_vPlaceHashes.clear();
@@ -554,7 +553,7 @@ public:
         return uiWord == 0x80000000u ? 0u : uiWord;
     }
 
-    // The hash of a position's words, as the second table keys it.
+    // The hash of a position's words, as the table keys it.
     static std::uint64_t PlaceHash(const OrlVec3& vecPosition)
     {
         std::uint64_t uiHash = 14695981039346656037ull;
@@ -566,34 +565,18 @@ public:
     }
 
     // The index of the vertex of corner uiCorner, made from refined position uiPosition with value words
-    // aValues; fnPlace() is the hash of its position (PlaceHash) and fnSame(v, uiCorner) tells whether
-    // vertex v has the corner's whole record, asked only of a vertex of the same value words (which the
-    // whole record holds too). A new vertex remembers uiCorner.
-    template <class TPlace, class TSame>
+    // aValues at a place of hash uiPlace (PlaceHash); fnSame(v, uiCorner) tells whether vertex v, made
+    // from another position, has the corner's whole record, asked only of a vertex at a place of the same
+    // hash with the same value words (which the whole record holds too). A new vertex remembers uiCorner.
+    template <class TSame>
     unsigned int Find(std::uint32_t uiCorner, std::uint32_t uiPosition, const TValueKey& aValues,
-                      TPlace&& fnPlace, TSame&& fnSame)
+                      std::uint64_t uiPlace, TSame&& fnSame)
     {
-        if (2 * (m_vKeys.size() + 1) > m_vSlots.size())
+        if (2 * (m_vKeys.size() + 1) > m_vPlaces.size())
         {
             Grow();
         }
-        const std::size_t uiMask = m_vSlots.size() - 1;
-        std::size_t i = static_cast<std::size_t>(KeyHash(uiPosition)) & uiMask;
-        for (;; i = (i + 1) & uiMask)
-        {
-            const std::uint32_t uiSlot = m_vSlots[i];
-            if (uiSlot == 0)
-            {
-                break;
-            }
-            const SKey& sOther = m_vKeys[uiSlot - 1];
-            if (sOther.m_uiPosition == uiPosition && SameValues(sOther.m_aValues, aValues))
-            {
-                return uiSlot - 1;
-            }
-        }
-        // Not made from this position: maybe from another one at the same place.
-        const std::uint64_t uiPlace = fnPlace();
+        const std::size_t uiMask = m_vPlaces.size() - 1;
         std::size_t j = static_cast<std::size_t>(uiPlace) & uiMask;
         for (;; j = (j + 1) & uiMask)
         {
@@ -604,8 +587,8 @@ public:
             }
             const std::uint32_t v = uiSlot - 1;
             const SKey& sOther = m_vKeys[v];
-            if (m_vPlaceHashes[v] == uiPlace && sOther.m_uiPosition != uiPosition &&
-                SameValues(sOther.m_aValues, aValues) && fnSame(v, uiCorner))
+            if (m_vPlaceHashes[v] == uiPlace && SameValues(sOther.m_aValues, aValues) &&
+                (sOther.m_uiPosition == uiPosition || fnSame(v, uiCorner)))
             {
                 return v;
             }
@@ -614,18 +597,11 @@ public:
         m_vPlaceHashes.push_back(uiPlace);
         m_vCorners.push_back(uiCorner);
         const auto uiCount = static_cast<std::uint32_t>(m_vKeys.size());
-        m_vSlots[i] = uiCount;
         m_vPlaces[j] = uiCount;
         return uiCount - 1;
     }
 
-    // Fetches the slot of the first table that Find reads first for uiPosition.
-    void Fetch(std::uint32_t uiPosition) const
-    {
-        __builtin_prefetch(&m_vSlots[static_cast<std::size_t>(KeyHash(uiPosition)) & (m_vSlots.size() - 1)]);
-    }
-    // Fetches the slot of the second table that Find reads first for a position of hash uiPlace
-    // (PlaceHash).
+    // Fetches the slot of the table that Find reads first for a position of hash uiPlace (PlaceHash).
     void FetchPlace(std::uint64_t uiPlace) const
     {
         __builtin_prefetch(&m_vPlaces[static_cast<std::size_t>(uiPlace) & (m_vPlaces.size() - 1)]);
@@ -654,26 +630,13 @@ private:
         return uiDiffer == 0;
     }
 
-    static std::uint64_t KeyHash(std::uint32_t uiPosition)
-    {
-        const std::uint64_t uiHash = static_cast<std::uint64_t>(uiPosition) * 0x9E3779B97F4A7C15ull;
-        return uiHash ^ (uiHash >> 32);
-    }
-
-    // Twice the slots, every vertex put back where its hashes send it.
+    // Twice the slots, every vertex put back where its hash sends it.
     void Grow()
     {
-        m_vSlots.assign(m_vSlots.size() * 2, 0);
-        m_vPlaces.assign(m_vSlots.size(), 0);
-        const std::size_t uiMask = m_vSlots.size() - 1;
+        m_vPlaces.assign(m_vPlaces.size() * 2, 0);
+        const std::size_t uiMask = m_vPlaces.size() - 1;
         for (std::size_t v = 0; v < m_vKeys.size(); ++v)
         {
-            std::size_t i = static_cast<std::size_t>(KeyHash(m_vKeys[v].m_uiPosition)) & uiMask;
-            while (m_vSlots[i] != 0)
-            {
-                i = (i + 1) & uiMask;
-            }
-            m_vSlots[i] = static_cast<std::uint32_t>(v + 1);
             std::size_t j = static_cast<std::size_t>(m_vPlaceHashes[v]) & uiMask;
             while (m_vPlaces[j] != 0)
             {
@@ -683,8 +646,7 @@ private:
         }
     }
 
-    // The two tables (one more than a vertex index; 0 for an empty slot).
-    std::vector<std::uint32_t> m_vSlots;
+    // The table (one more than a vertex index; 0 for an empty slot).
     std::vector<std::uint32_t> m_vPlaces;
     // Per vertex: its position index and value words, its position's hash and the corner it was made of.
     std::vector<SKey> m_vKeys;
@@ -742,11 +704,9 @@ constexpr std::size_t c_uiFacesAhead = 4;
 constexpr std::uint32_t c_uiFramesAhead = 8;
 // How many quads ahead the vertex merge fetches its value rows.
 constexpr std::uint32_t c_uiRowsAhead = 16;
-// How many quads ahead the vertex merge of a large contribution fetches the slots its new vertices take in
-// the table of places (the quad's frames were fetched before); and from how many corners a contribution's
-// tables outgrow the caches that the hashes scatter over.
+// How many quads ahead the vertex merge fetches the slots its corners read first in the merger's table (the
+// quad's frames were fetched before).
 constexpr std::uint32_t c_uiPlacesAhead = 4;
-constexpr std::size_t c_uiLargeMerge = std::size_t(1) << 17;
 
 // A quad's normal and binormal, side by side: the positions' sums read them in the order of their corners.
 struct SQuadFrame
@@ -1739,7 +1699,6 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         const std::size_t uiOwnedCorners =
             4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(c) + 1] -
                                          sOwned.m_vStart[static_cast<std::size_t>(c)]);
-        const bool bLargeMerge = uiOwnedCorners >= c_uiLargeMerge;
         std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
         std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
         const std::uint32_t uiOwnedEnd = sOwned.m_vStart[static_cast<std::size_t>(c) + 1];
@@ -1809,21 +1768,19 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         {
             const std::size_t q = sOwned.m_vEntries[o];
             const int s = vSlots[q];
-            // The frames of the quad a few ahead, which its new vertices read, and the merger's slots its
-            // corners look up first: the refined positions are numbered far apart.
+            // The frames of the quad a few ahead, which its corners' look-ups and new vertices read: the
+            // refined positions are numbered far apart.
             if (o + c_uiFramesAhead < uiOwnedEnd)
             {
                 const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
                 for (std::size_t k = 0; k < 4; ++k)
                 {
-                    const std::uint32_t uiPosition = vQuads[4 * uiAhead + k];
-                    __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + uiPosition]);
-                    aMergers[vSlots[uiAhead]].Fetch(uiPosition);
+                    __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
                 }
             }
-            // In a large contribution, the slots of the table of places that the corners of a nearer
-            // quad ask for a new vertex, from the positions fetched above.
-            if (bLargeMerge && o + c_uiPlacesAhead < uiOwnedEnd)
+            // The merger's slots that the corners of a nearer quad look up first, from the positions
+            // fetched above.
+            if (o + c_uiPlacesAhead < uiOwnedEnd)
             {
                 const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiPlacesAhead];
                 const std::size_t uiSlotBase = static_cast<std::size_t>(vSlots[uiAhead]) * uiPositions;
@@ -1880,18 +1837,17 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                     CVertexMerger::WordKey(pRow[1]),      CVertexMerger::WordKey(afWeights[0]),
                     CVertexMerger::WordKey(afWeights[1]), CVertexMerger::WordKey(afWeights[2]),
                     CVertexMerger::WordKey(afWeights[3])};
-                const auto Place = [&]() {
-                    return CVertexMerger::PlaceHash(
-                        vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
-                };
+                const std::uint64_t uiPlace = CVertexMerger::PlaceHash(
+                    vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
                 // Vertex v and the corner are of one slot and contribution, made from one prototype, and
-                // have the same value words: their records differ at most in their frames' words.
+                // have the same value words: their records differ at most in their frames' words (those of
+                // two positions at one place).
                 const auto Same = [&](std::uint32_t v, std::uint32_t)
                 {
                     const std::size_t uiSlotBase = static_cast<std::size_t>(s) * uiPositions;
                     return SameFrame(vFrames[uiSlotBase + cMerger.PositionOf(v)], vFrames[uiSlotBase + p]);
                 };
-                const unsigned int uiVertex = cMerger.Find(e, p, aValues, Place, Same);
+                const unsigned int uiVertex = cMerger.Find(e, p, aValues, uiPlace, Same);
                 *apIndices[static_cast<std::size_t>(s)]++ = uiVertex;
                 if (bRowsOwned)
                 {

@@ -1429,6 +1429,62 @@ TEST_F(CageNode, CornersAtOnePlaceUnderTwoPositionIndicesAreOneVertexWhenTheirRe
     }
 }
 
+// Where two position indices at one place keep two vertices (their frames differ), a corner that comes back
+// to either index with its words takes the vertex of its own index, however the vertices of the place were
+// made: the quads of two squares over one seam, the right one tilted, are each named twice.
+TEST_F(CageNode, ACornerBackAtOneOfTwoIndicesAtAPlaceTakesTheVertexOfItsOwnIndex)
+{
+    CQuadNode& cNode = AddContributor();
+    cNode.AddQuad(Square());
+    Build({&cNode}, 1);
+    const float afPositions[] = {-1, 0, 0, 0, 0, 0, 0, 1, 0, -1, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0};
+    const float afU[] = {0, 1, 1, 0, 1, 2, 2, 1};
+    const float afV[] = {0, 0, 1, 1, 0, 0, 1, 1};
+    struct SCase
+    {
+        const char* m_pszName;
+        std::vector<std::uint32_t> m_vQuads;
+    };
+    const SCase asCases[] = {
+        {"the left square first", {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 0, 1, 2, 3}},
+        {"the right square first", {4, 5, 6, 7, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const SCase& s : asCases)
+    {
+        // A row of its own for every corner, with the words of its position's corner.
+        std::vector<std::uint32_t> vCorners;
+        std::vector<float> vValues;
+        for (const std::uint32_t p : s.m_vQuads)
+        {
+            vCorners.push_back(static_cast<std::uint32_t>(vCorners.size()));
+            vValues.insert(vValues.end(), {afU[p], afV[p], 0.5f, 0.2f, 0.0f, 0.0f, 0.25f});
+        }
+        const std::vector<CCageNode::SQuadRecord> vRecords(4, CCageNode::SQuadRecord{0, 0});
+        for (const bool bRowsOwned : {false, true})
+        {
+            SCOPED_TRACE(std::string(s.m_pszName) + (bRowsOwned ? ", rows owned" : ""));
+            m_pCage->BreakUpMesh(afPositions, 8, vValues.data(), vCorners.size(), vRecords, vCorners,
+                                 s.m_vQuads, bRowsOwned);
+            const CSkin& cSkin = cNode.m_acSkins[0];
+            EXPECT_EQ(cSkin.GetNumVertices(), 8u);
+            ASSERT_EQ(cSkin.GetNumIndices(), 24u);
+            const unsigned int* pIndices = cSkin.GetIndices();
+            // Corner k of quad q: two triangles a quad, corners 0, 1, 2 and 0, 2, 3.
+            const auto Vertex = [pIndices](std::size_t q, std::size_t k)
+            { return pIndices[6 * q + (k == 3 ? 5 : k)]; };
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                EXPECT_EQ(Vertex(2, k), Vertex(1, k)) << "corner " << k;
+                EXPECT_EQ(Vertex(3, k), Vertex(0, k)) << "corner " << k;
+            }
+            // The seam: the left square's corners 1 and 2 at the right one's 0 and 3, apart.
+            const std::size_t uiLeft = s.m_vQuads[0] == 0 ? 0 : 1;
+            EXPECT_NE(Vertex(uiLeft, 1), Vertex(1 - uiLeft, 0));
+            EXPECT_NE(Vertex(uiLeft, 2), Vertex(1 - uiLeft, 3));
+        }
+    }
+}
+
 // A cage skin's vertices are unlit after every build, whatever their records held, unless the skin kept
 // occlusion read with a document: then each takes its kept value once (unlit where the count differs).
 TEST_F(CageNode, CageSkinsAreUnlitUnlessTheyKeptOcclusionForTheirVertices)
