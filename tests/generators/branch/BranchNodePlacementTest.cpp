@@ -239,9 +239,7 @@ class BranchMasks : public BranchPlacement
 protected:
     CAssets::SMask& AddMask(int nId)
     {
-        CAssets& cAssets = *m_cTree.Model().GetAssets();
-        EXPECT_TRUE(cAssets.AddMaskAsset("mask", nId));
-        CAssets::SMask& sMask = cAssets.Masks().back();
+        CAssets::SMask& sMask = BranchPlacement::AddMask(nId);
         sMask.m_bUseRelative = false;
         sMask.m_fAbsMinElevation = 10.0f;
         sMask.m_fAbsMaxElevation = 20.0f;
@@ -272,6 +270,7 @@ TEST_F(BranchMasks, AChildGeneratorsMaskRejectsSpotsOutsideIt)
 
 TEST_F(BranchMasks, AnIdWithoutAMaskIsPassedOver)
 {
+    RemoveMask(77);
     m_cGenerator.DropMask(77);
     EXPECT_TRUE(Passes(0.1f));
 }

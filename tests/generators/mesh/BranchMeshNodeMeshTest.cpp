@@ -1234,9 +1234,7 @@ TEST_F(BranchMeshNode, SpotsForAChildPassItsTerrainAndTextureMasks)
     auto* pMasks = dynamic_cast<OrlMultiProperty*>(pChild->GetProperty(std::string("Generation:Masks")));
     ASSERT_NE(nullptr, pMasks);
     pMasks->AddPropertyGroup();
-    CAssets& cAssets = *m_cTree.Model().GetAssets();
-    ASSERT_TRUE(cAssets.AddMaskAsset("Mask", 5));
-    CAssets::SMask& sMask = cAssets.Masks().back();
+    CAssets::SMask& sMask = AddMask(5);
     ASSERT_EQ(5, sMask.m_nId);
     pMasks->GetProperty(0, 0)->SetAsInt(5);
     struct SCase

@@ -141,13 +141,6 @@ protected:
         return sAnchor;
     }
 
-    CAssets::SMask& AddMask(int nId)
-    {
-        CAssets& cAssets = *m_cTree.Model().GetAssets();
-        EXPECT_TRUE(cAssets.AddMaskAsset("mask", nId));
-        return cAssets.Masks().back();
-    }
-
     CZoneParent* m_pParent = [this]()
     {
         CZoneParent* pParent = &AddNodeOfKind(std::make_unique<CZoneParent>());

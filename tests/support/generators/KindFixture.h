@@ -6,6 +6,7 @@
 // A kind's own fixture derives from TKindFixture<Kind> and adds only what its tests build on top (a
 // parent of a given shape, a straight spine, plain values).
 
+#include "assets/CAssets.h"
 #include "model/document/CMessageReporter.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -119,6 +120,10 @@ protected:
             return sLod;
         }
     }
+
+    // A mask of id nId, the last in the model's library (CTestTreeBuilder::AddMask); none of id nId.
+    CAssets::SMask& AddMask(int nId) { return m_cTree.AddMask(nId); }
+    void RemoveMask(int nId) { m_cTree.RemoveMask(nId); }
 
     // The message numbers the generator reported so far, in order.
     std::vector<int> Reports() const

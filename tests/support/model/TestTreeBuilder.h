@@ -9,6 +9,8 @@
 // root of the builder takes every node below it along; the builder frees, before its model, the
 // generators it keeps outside the model, its roots and every other node it placed.
 
+#include "assets/CAssets.h"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,6 +99,13 @@ public:
     // Destroys its own model early (what the builder keeps besides the templates goes first); the
     // templates stay until the builder goes.
     void DestroyModel();
+
+    // --- Assets ---
+    // A mask of id nId, the last in the model's library. A new model's default mask takes its id from a
+    // count that runs through the whole process, so that it may hold nId already: that one goes first.
+    CAssets::SMask& AddMask(int nId);
+    // No mask of id nId in the model's library.
+    void RemoveMask(int nId);
 
     // --- Templates ---
     // Kept by the builder, outside the model's table of kinds.
