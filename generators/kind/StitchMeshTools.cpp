@@ -51,41 +51,40 @@ struct SCellHash
     }
 };
 
-// The weld grid's cells that hold kept vertices, each with the newest kept vertex in it: an open table
-// of linear probes, at most half full (it is sized for every vertex of the weld).
+// The weld grid's cells that hold kept vertices, each with its earliest and its latest kept vertex: an
+// open table of linear probes, at most half full (it doubles as cells come, so its size follows the
+// cells, which are far fewer than the vertices when many weld or the cells are wide).
 class CCellTable
 {
 public:
     static constexpr unsigned int c_uiNone = 0xFFFFFFFFu;
 
-    explicit CCellTable(std::size_t uiMost)
-    {
-        std::size_t uiSlots = 16;
-        while (uiSlots < 2 * uiMost)
-        {
-            uiSlots *= 2;
-        }
-        m_uiMask = uiSlots - 1;
-        // A slot's cell is read only once its head is set.
-        m_pCells.reset(new SCell[uiSlots]);
-        m_vHeads.assign(uiSlots, c_uiNone);
-    }
-    // The newest kept vertex of the cell in slot uiSlot, c_uiNone when it holds none.
-    unsigned int Head(std::size_t uiSlot) const { return m_vHeads[uiSlot]; }
-    // Makes uiKept the newest kept vertex of sCell, whose slot Slot gave with no push since, and answers
+    CCellTable() { Resize(64); }
+    // The earliest kept vertex of the cell in slot uiSlot, c_uiNone when it holds none.
+    unsigned int First(std::size_t uiSlot) const { return m_vEnds[uiSlot].m_uiFirst; }
+    // Makes uiKept the latest kept vertex of sCell, whose slot Slot gave with no push since, and answers
     // the one before it (c_uiNone for none).
     unsigned int Push(std::size_t uiSlot, const SCell& sCell, unsigned int uiKept)
     {
-        const unsigned int uiBefore = m_vHeads[uiSlot];
-        m_pCells[uiSlot] = sCell;
-        m_vHeads[uiSlot] = uiKept;
+        SEnds& sEnds = m_vEnds[uiSlot];
+        const unsigned int uiBefore = sEnds.m_uiLast;
+        sEnds.m_uiLast = uiKept;
+        if (sEnds.m_uiFirst == c_uiNone)
+        {
+            sEnds.m_uiFirst = uiKept;
+            m_pCells[uiSlot] = sCell;
+            if (2 * ++m_uiUsed > m_uiMask)
+            {
+                Grow();
+            }
+        }
         return uiBefore;
     }
     // The cell's slot, or the empty slot where it would go.
     std::size_t Slot(const SCell& sCell) const
     {
         std::size_t uiSlot = SCellHash()(sCell) & m_uiMask;
-        while (m_vHeads[uiSlot] != c_uiNone && !(m_pCells[uiSlot] == sCell))
+        while (m_vEnds[uiSlot].m_uiFirst != c_uiNone && !(m_pCells[uiSlot] == sCell))
         {
             uiSlot = (uiSlot + 1) & m_uiMask;
         }
@@ -93,9 +92,41 @@ public:
     }
 
 private:
+    struct SEnds
+    {
+        unsigned int m_uiFirst;
+        unsigned int m_uiLast;
+    };
+
+    void Resize(std::size_t uiSlots)
+    {
+        m_uiMask = uiSlots - 1;
+        // A slot's cell is read only once its first vertex is set.
+        m_pCells.reset(new SCell[uiSlots]);
+        m_vEnds.assign(uiSlots, SEnds{c_uiNone, c_uiNone});
+    }
+    // Twice the slots, each used cell moved to its slot there with its vertices.
+    void Grow()
+    {
+        std::unique_ptr<SCell[]> pCells = std::move(m_pCells);
+        std::vector<SEnds> vEnds;
+        vEnds.swap(m_vEnds);
+        Resize(2 * vEnds.size());
+        for (std::size_t i = 0; i < vEnds.size(); ++i)
+        {
+            if (vEnds[i].m_uiFirst != c_uiNone)
+            {
+                const std::size_t uiSlot = Slot(pCells[i]);
+                m_pCells[uiSlot] = pCells[i];
+                m_vEnds[uiSlot] = vEnds[i];
+            }
+        }
+    }
+
     std::size_t m_uiMask = 0;
+    std::size_t m_uiUsed = 0;
     std::unique_ptr<SCell[]> m_pCells;
-    std::vector<unsigned int> m_vHeads;
+    std::vector<SEnds> m_vEnds;
 };
 
 // The cell number of a coordinate in cells of width fCell, held within a range that floor keeps exact.
@@ -322,26 +353,48 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
     constexpr unsigned int c_uiNone = 0xFFFFFFFFu;
     std::vector<unsigned int> vNewIndex(uiCount, c_uiNone);
     // The kept vertices (old numbers) in order of their new numbers, and the next kept one of each cell.
+    // The keys of the kept vertices move down to their new numbers as they are kept: a new number is
+    // never above the old one, and a vertex's own key is read only at its turn, before any later vertex
+    // is kept.
     std::vector<unsigned int> vKept;
     std::vector<unsigned int> vNextInCell;
-    CCellTable cCells(uiCount);
-    // The vertices welded already are kept as they are, each the newest of its own cell.
+    vKept.reserve(uiCount);
+    vNextInCell.reserve(uiCount);
+    CCellTable cCells;
+    const auto fnKeep = [&](std::size_t uiSlot, const SCell& sCell, unsigned int uiOld)
+    {
+        const unsigned int uiKept = static_cast<unsigned int>(vKept.size());
+        vKept.push_back(uiOld);
+        vNextInCell.push_back(c_uiNone);
+        const unsigned int uiBefore = cCells.Push(uiSlot, sCell, uiKept);
+        if (uiBefore != c_uiNone)
+        {
+            vNextInCell[uiBefore] = uiKept;
+        }
+        return uiKept;
+    };
+    // The vertices welded already are kept as they are, each the latest of its own cell (filed only when
+    // later vertices search the cells).
     const std::size_t uiKeptAsThey = std::min(uiWelded, uiCount);
+    const bool bLaterVertices = uiKeptAsThey < uiCount;
     for (std::size_t i = 0; i < uiKeptAsThey; ++i)
     {
+        if (!bLaterVertices)
+        {
+            vKept.push_back(static_cast<unsigned int>(i));
+            vNewIndex[i] = static_cast<unsigned int>(i);
+            continue;
+        }
         SCell sOwn{};
         for (int k = 0; k < 3; ++k)
         {
             sOwn.m_aiAxis[k] = CellOf(static_cast<double>(vKeys[i].m_afPosition[k]) * dCellScale);
         }
-        const unsigned int uiKept = static_cast<unsigned int>(i);
-        vKept.push_back(uiKept);
-        vNextInCell.push_back(cCells.Push(cCells.Slot(sOwn), sOwn, uiKept));
-        vNewIndex[i] = uiKept;
+        vNewIndex[i] = fnKeep(cCells.Slot(sOwn), sOwn, static_cast<unsigned int>(i));
     }
     for (std::size_t i = uiKeptAsThey; i < uiCount; ++i)
     {
-        const SWeldKey& sKey = vKeys[i];
+        const SWeldKey sKey = vKeys[i];
         const float* afPosition = sKey.m_afPosition;
         std::int64_t aiLow[3];
         std::int64_t aiHigh[3];
@@ -374,12 +427,12 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
                     {
                         uiOwnSlot = uiSlot;
                     }
-                    // Each cell lists its kept vertices newest first; the earliest match wins.
-                    for (unsigned int uiKept = cCells.Head(uiSlot); uiKept != c_uiNone;
+                    // Each cell lists its kept vertices earliest first, and the earliest match of all the
+                    // cells wins: a cell is read only up to its first match, or the best match so far.
+                    for (unsigned int uiKept = cCells.First(uiSlot); uiKept < uiMatch;
                          uiKept = vNextInCell[uiKept])
                     {
-                        if (uiKept < uiMatch && WithinTolerances(vKeys[vKept[uiKept]], sKey,
-                                                                 fPositionTolerance, fTexCoordTolerance))
+                        if (WithinTolerances(vKeys[uiKept], sKey, fPositionTolerance, fTexCoordTolerance))
                         {
                             uiMatch = uiKept;
                         }
@@ -389,9 +442,8 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
         }
         if (uiMatch == c_uiNone)
         {
-            uiMatch = static_cast<unsigned int>(vKept.size());
-            vKept.push_back(static_cast<unsigned int>(i));
-            vNextInCell.push_back(cCells.Push(uiOwnSlot, sOwn, uiMatch));
+            uiMatch = fnKeep(uiOwnSlot, sOwn, static_cast<unsigned int>(i));
+            vKeys[uiMatch] = sKey;
         }
         vNewIndex[i] = uiMatch;
     }
@@ -419,13 +471,16 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
         }
         pLoop->swap(vLoop);
     }
-    std::vector<CSkinVertex> vWelded;
-    vWelded.reserve(vKept.size());
-    for (unsigned int uiOld : vKept)
+    // The kept vertices moved down to their new numbers in place: a kept vertex's new number is never
+    // above its old one, and the vertices kept as they are stay where they are.
+    for (std::size_t j = uiKeptAsThey; j < vKept.size(); ++j)
     {
-        vWelded.push_back(vVertices[uiOld]);
+        if (vKept[j] != j)
+        {
+            vVertices[j] = vVertices[vKept[j]];
+        }
     }
-    vVertices.swap(vWelded);
+    vVertices.erase(vVertices.begin() + static_cast<std::ptrdiff_t>(vKept.size()), vVertices.end());
     return bAllFound;
 }
 
