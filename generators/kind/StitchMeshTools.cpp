@@ -150,12 +150,14 @@ struct SWeldKey
     float m_fV;
 };
 
+// The position first: the vertices a search meets lie in one cell, so their positions tell most of them
+// apart at once, while their texture coordinates may all agree (a mesh without a texture).
 bool WithinTolerances(const SWeldKey& a, const SWeldKey& b, float fPosition, float fTexCoord)
 {
-    return std::fabs(a.m_fU - b.m_fU) <= fTexCoord && std::fabs(a.m_fV - b.m_fV) <= fTexCoord &&
-           std::fabs(a.m_afPosition[0] - b.m_afPosition[0]) <= fPosition &&
+    return std::fabs(a.m_afPosition[0] - b.m_afPosition[0]) <= fPosition &&
            std::fabs(a.m_afPosition[1] - b.m_afPosition[1]) <= fPosition &&
-           std::fabs(a.m_afPosition[2] - b.m_afPosition[2]) <= fPosition;
+           std::fabs(a.m_afPosition[2] - b.m_afPosition[2]) <= fPosition &&
+           std::fabs(a.m_fU - b.m_fU) <= fTexCoord && std::fabs(a.m_fV - b.m_fV) <= fTexCoord;
 }
 
 // SplitTriangleWithPlane's cut of the triangle at slots anSlots (vertices auiVertex, inside the lists)
