@@ -296,70 +296,84 @@ TEST(StitchMeshToolsWeld, ChainsWithinTheToleranceGiveTheSameAnswerInAnyCellAndN
     }
 }
 
-TEST(StitchMeshToolsWeld, AgreesWithTheEarliestMatchOfEveryVertexInACrowdedCloud)
+TEST(StitchMeshToolsWeld, AgreesWithTheEarliestMatchOfEveryVertexInACrowdedOrWideCloud)
 {
     // Thousands of points on a few hundred spots, each jittered within the tolerance or not, some at
-    // far-off coordinates and some with u across a seam: many cells, some shared by several kept
-    // vertices. Each vertex must go to the earliest kept vertex it agrees with, as a search of all kept
-    // vertices finds it.
+    // far-off coordinates and some with u across a seam. Crowded, the spots share a few cells, several
+    // kept vertices to a cell; wide, they spread over thousands of cells, one kept vertex or a few to a
+    // cell. Each vertex must go to the earliest kept vertex it agrees with, as a search of all kept
+    // vertices finds it, and the kept vertices must be whole copies of their first appearances.
+    struct SCase
+    {
+        const char* m_szName;
+        float m_fSpacing;
+        int m_nSpots;
+    };
+    const SCase aCases[] = {{"crowded", 0.015f, 300}, {"wide", 1.0f, 3000}};
     const float fTolerance = 0.01f;
     const float fTexTolerance = 0.001f;
-    std::mt19937 cRandom(31);
-    std::uniform_int_distribution<int> cSpot(0, 299);
-    std::uniform_real_distribution<float> cJitter(-0.8f * fTolerance, 0.8f * fTolerance);
-    std::vector<CSkinVertex> vSource;
-    for (int i = 0; i < 3000; ++i)
+    for (const SCase& sCase : aCases)
     {
-        const int n = cSpot(cRandom);
-        const float fFar = n % 7 == 0 ? 1.0e5f : 0.0f;
-        CSkinVertex cVertex =
-            VertexAt(fFar + 0.015f * static_cast<float>(n % 10) + cJitter(cRandom),
-                     0.015f * static_cast<float>(n / 10 % 10) + cJitter(cRandom),
-                     -0.015f * static_cast<float>(n / 100) + cJitter(cRandom), i % 5 == 0 ? 1.0f : 0.0f);
-        vSource.push_back(cVertex);
-    }
-    std::vector<unsigned int> vSourceIndices;
-    for (unsigned int i = 0; i + 2 < vSource.size(); i += 3)
-    {
-        vSourceIndices.insert(vSourceIndices.end(), {i, i + 1, i + 2});
-    }
-    // The search of all kept vertices.
-    std::vector<unsigned int> vKept;
-    std::vector<unsigned int> vExpectedIndex;
-    for (const CSkinVertex& cVertex : vSource)
-    {
-        unsigned int uiMatch = static_cast<unsigned int>(vKept.size());
-        for (unsigned int k = 0; k < vKept.size(); ++k)
+        SCOPED_TRACE(sCase.m_szName);
+        std::mt19937 cRandom(31);
+        std::uniform_int_distribution<int> cSpot(0, sCase.m_nSpots - 1);
+        std::uniform_real_distribution<float> cJitter(-0.8f * fTolerance, 0.8f * fTolerance);
+        std::vector<CSkinVertex> vSource;
+        for (int i = 0; i < 10 * sCase.m_nSpots; ++i)
         {
-            const CSkinVertex& cKept = vSource[vKept[k]];
-            if (std::fabs(cKept.m_fU - cVertex.m_fU) <= fTexTolerance &&
-                std::fabs(cKept.m_fV - cVertex.m_fV) <= fTexTolerance &&
-                std::fabs(cKept.m_vecPosition.x - cVertex.m_vecPosition.x) <= fTolerance &&
-                std::fabs(cKept.m_vecPosition.y - cVertex.m_vecPosition.y) <= fTolerance &&
-                std::fabs(cKept.m_vecPosition.z - cVertex.m_vecPosition.z) <= fTolerance)
+            const int n = cSpot(cRandom);
+            const float fFar = n % 7 == 0 ? 1.0e5f : 0.0f;
+            CSkinVertex cVertex = VertexAt(
+                fFar + sCase.m_fSpacing * static_cast<float>(n % 10) + cJitter(cRandom),
+                sCase.m_fSpacing * static_cast<float>(n / 10 % 10) + cJitter(cRandom),
+                -sCase.m_fSpacing * static_cast<float>(n / 100) + cJitter(cRandom), i % 5 == 0 ? 1.0f : 0.0f);
+            // A mark of the record's own, which the weld must carry with the kept copy.
+            cVertex.m_fLodValue = static_cast<float>(i);
+            vSource.push_back(cVertex);
+        }
+        std::vector<unsigned int> vSourceIndices;
+        for (unsigned int i = 0; i + 2 < vSource.size(); i += 3)
+        {
+            vSourceIndices.insert(vSourceIndices.end(), {i, i + 1, i + 2});
+        }
+        // The search of all kept vertices.
+        std::vector<unsigned int> vKept;
+        std::vector<unsigned int> vExpectedIndex;
+        for (const CSkinVertex& cVertex : vSource)
+        {
+            unsigned int uiMatch = static_cast<unsigned int>(vKept.size());
+            for (unsigned int k = 0; k < vKept.size(); ++k)
             {
-                uiMatch = k;
-                break;
+                const CSkinVertex& cKept = vSource[vKept[k]];
+                if (std::fabs(cKept.m_fU - cVertex.m_fU) <= fTexTolerance &&
+                    std::fabs(cKept.m_fV - cVertex.m_fV) <= fTexTolerance &&
+                    std::fabs(cKept.m_vecPosition.x - cVertex.m_vecPosition.x) <= fTolerance &&
+                    std::fabs(cKept.m_vecPosition.y - cVertex.m_vecPosition.y) <= fTolerance &&
+                    std::fabs(cKept.m_vecPosition.z - cVertex.m_vecPosition.z) <= fTolerance)
+                {
+                    uiMatch = k;
+                    break;
+                }
             }
+            if (uiMatch == vKept.size())
+            {
+                vKept.push_back(static_cast<unsigned int>(&cVertex - vSource.data()));
+            }
+            vExpectedIndex.push_back(uiMatch);
         }
-        if (uiMatch == vKept.size())
+        ASSERT_LT(vKept.size(), vSource.size() / 2);
+        std::vector<CSkinVertex> vVertices = vSource;
+        std::vector<unsigned int> vIndices = vSourceIndices;
+        EXPECT_TRUE(StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fTexTolerance, nullptr));
+        ASSERT_EQ(vKept.size(), vVertices.size());
+        for (std::size_t k = 0; k < vKept.size(); ++k)
         {
-            vKept.push_back(static_cast<unsigned int>(&cVertex - vSource.data()));
+            EXPECT_EQ(std::memcmp(&vSource[vKept[k]], &vVertices[k], sizeof(CSkinVertex)), 0) << k;
         }
-        vExpectedIndex.push_back(uiMatch);
-    }
-    ASSERT_LT(vKept.size(), vSource.size() / 2);
-    std::vector<CSkinVertex> vVertices = vSource;
-    std::vector<unsigned int> vIndices = vSourceIndices;
-    EXPECT_TRUE(StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fTexTolerance, nullptr));
-    ASSERT_EQ(vKept.size(), vVertices.size());
-    for (std::size_t k = 0; k < vKept.size(); ++k)
-    {
-        EXPECT_EQ(vSource[vKept[k]].m_vecPosition, vVertices[k].m_vecPosition) << k;
-    }
-    for (std::size_t i = 0; i < vIndices.size(); ++i)
-    {
-        ASSERT_EQ(vExpectedIndex[vSourceIndices[i]], vIndices[i]) << i;
+        for (std::size_t i = 0; i < vIndices.size(); ++i)
+        {
+            ASSERT_EQ(vExpectedIndex[vSourceIndices[i]], vIndices[i]) << i;
+        }
     }
 }
 
