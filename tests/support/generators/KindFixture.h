@@ -121,9 +121,28 @@ protected:
         }
     }
 
-    // A mask of id nId, the last in the model's library (CTestTreeBuilder::AddMask); none of id nId.
-    CAssets::SMask& AddMask(int nId) { return m_cTree.AddMask(nId); }
-    void RemoveMask(int nId) { m_cTree.RemoveMask(nId); }
+    // A mask of id nId, the last in the model's library. A new model's default mask takes its id from a
+    // count that runs through the whole process, so that it may hold nId already: that one goes first.
+    CAssets::SMask& AddMask(int nId)
+    {
+        RemoveMask(nId);
+        CAssets& cAssets = m_cTree.Assets();
+        EXPECT_TRUE(cAssets.AddMaskAsset("mask", nId));
+        return cAssets.Masks().back();
+    }
+
+    // No mask of id nId in the model's library.
+    void RemoveMask(int nId)
+    {
+        CAssets& cAssets = m_cTree.Assets();
+        const std::vector<CAssets::SMask>& vMasks = cAssets.Masks();
+        const auto it = std::find_if(vMasks.begin(), vMasks.end(),
+                                     [nId](const CAssets::SMask& sMask) { return sMask.m_nId == nId; });
+        if (it != vMasks.end())
+        {
+            cAssets.DeleteMask(static_cast<unsigned int>(it - vMasks.begin()));
+        }
+    }
 
     // The message numbers the generator reported so far, in order.
     std::vector<int> Reports() const

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <stdexcept>
 
 namespace dvtest
 {
@@ -323,27 +322,9 @@ bool CTestTreeBuilder::Compute()
 }
 // --- Assets -----------------------------------------------------------------------------------------------
 
-CAssets::SMask& CTestTreeBuilder::AddMask(int nId)
+CAssets& CTestTreeBuilder::Assets() const
 {
-    RemoveMask(nId);
-    CAssets& cAssets = *m_pModel->GetAssets();
-    if (!cAssets.AddMaskAsset("mask", nId))
-    {
-        throw std::logic_error("the library refused a mask of a free id");
-    }
-    return cAssets.Masks().back();
-}
-
-void CTestTreeBuilder::RemoveMask(int nId)
-{
-    CAssets& cAssets = *m_pModel->GetAssets();
-    const std::vector<CAssets::SMask>& vMasks = cAssets.Masks();
-    const auto it = std::find_if(vMasks.begin(), vMasks.end(),
-                                 [nId](const CAssets::SMask& sMask) { return sMask.m_nId == nId; });
-    if (it != vMasks.end())
-    {
-        cAssets.DeleteMask(static_cast<unsigned int>(it - vMasks.begin()));
-    }
+    return *m_pModel->GetAssets();
 }
 
 } // namespace dvtest

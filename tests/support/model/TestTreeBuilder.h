@@ -9,8 +9,6 @@
 // root of the builder takes every node below it along; the builder frees, before its model, the
 // generators it keeps outside the model, its roots and every other node it placed.
 
-#include "assets/CAssets.h"
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class CAssets;
 class CGenerator;
 class CLink;
 class CNode;
@@ -100,12 +99,8 @@ public:
     // templates stay until the builder goes.
     void DestroyModel();
 
-    // --- Assets ---
-    // A mask of id nId, the last in the model's library. A new model's default mask takes its id from a
-    // count that runs through the whole process, so that it may hold nId already: that one goes first.
-    CAssets::SMask& AddMask(int nId);
-    // No mask of id nId in the model's library.
-    void RemoveMask(int nId);
+    // The model's asset library.
+    CAssets& Assets() const;
 
     // --- Templates ---
     // Kept by the builder, outside the model's table of kinds.
