@@ -4,7 +4,11 @@
 // is the model's compute thread count: 1, 4, or 0 for the default that the program uses ("all cores").
 // Reports the milliseconds of a compute and the speed-up over one thread under the same load (speedup),
 // and for the default its ratio to four threads (over_4), which must not fall below 1, and the team the
-// compute ran on (team).
+// compute ran on (team). The default's ratio comes from pairs of rounds under one busy process: each of its
+// rounds follows a four-thread round, each of the two after an untimed round that settles its team, so
+// that both see the same background threads on the same cores (a busy process started again lands its
+// threads elsewhere, which moves a compute's time by more than the difference of two teams of the same
+// size); the four-thread case's own figure (ms of threads:4) is measured as every other case is.
 //
 // Run it alone, the one-thread case first under every load:
 //   scripts/bench --benchmark_filter=UnderLoad --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -101,13 +105,12 @@ private:
     pid_t m_nChild = -1;
 };
 
-// Seconds of one compute of each benchmark under each load with one and four threads, from the runs so
-// far (every call of the benchmark function: its trial runs and all repetitions), whose median is the base
-// of the ratios of the runs that follow.
+// Seconds of one compute of each benchmark under each load with one thread, from the runs so far (every
+// call of the benchmark function: its trial runs and all repetitions), whose median is the base of the
+// speed-ups of the runs that follow.
 struct SBaseline
 {
     std::vector<double> m_vOne;
-    std::vector<double> m_vFour;
 };
 
 double Median(std::vector<double> vValues)
@@ -134,30 +137,44 @@ void RunUnderLoad(benchmark::State& state, CTreeModel& cModel, TPrepare fnPrepar
     // One compute to settle the team of this thread count before the load starts.
     fnPrepare();
     fnCompute();
+    // A timed round after fnPrepare.
+    const auto fTimed = [&]()
+    {
+        fnPrepare();
+        const tClock::time_point tStart = tClock::now();
+        fnCompute();
+        return std::chrono::duration<double>(tClock::now() - tStart).count();
+    };
     double dSeconds = 0.0;
+    // The four-thread rounds paired with the default's.
+    double dPairedFour = 0.0;
     {
         const CBusyLoad cLoad(nLoad, std::chrono::seconds(120));
         for (auto _ : state)
         {
-            fnPrepare();
-            const tClock::time_point tStart = tClock::now();
-            fnCompute();
-            const double dRound = std::chrono::duration<double>(tClock::now() - tStart).count();
+            if (nThreads == 0)
+            {
+                cModel.SetComputeThreadCount(4);
+                fnPrepare();
+                fnCompute();
+                dPairedFour += fTimed();
+                cModel.SetComputeThreadCount(0);
+                fnPrepare();
+                fnCompute();
+            }
+            const double dRound = fTimed();
             state.SetIterationTime(dRound);
             dSeconds += dRound;
         }
         // The team the last round ran on (the default's follows the load).
         state.counters["team"] = cModel.GetComputeThreadCount();
     }
+    const double dPairedRatio = dSeconds > 0.0 ? dPairedFour / dSeconds : 0.0;
     dSeconds /= static_cast<double>(std::max<std::int64_t>(1, static_cast<std::int64_t>(state.iterations())));
     SBaseline& sBaseline = s_mapBaselines[nLoad];
     if (nThreads == 1)
     {
         sBaseline.m_vOne.push_back(dSeconds);
-    }
-    else if (nThreads == 4)
-    {
-        sBaseline.m_vFour.push_back(dSeconds);
     }
     state.counters["load"] = nLoad;
     state.counters["ms"] = dSeconds * 1e3;
@@ -166,10 +183,9 @@ void RunUnderLoad(benchmark::State& state, CTreeModel& cModel, TPrepare fnPrepar
     {
         state.counters["speedup"] = dOne / dSeconds;
     }
-    const double dFour = Median(sBaseline.m_vFour);
-    if (nThreads == 0 && dFour > 0.0 && dSeconds > 0.0)
+    if (nThreads == 0 && dPairedRatio > 0.0)
     {
-        state.counters["over_4"] = dFour / dSeconds;
+        state.counters["over_4"] = dPairedRatio;
     }
 }
 
