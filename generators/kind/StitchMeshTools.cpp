@@ -287,30 +287,84 @@ void SplitTrianglesWithPlane(const OrlPlane& cPlane, std::vector<CSkinVertex>& v
                              bool bRemoveAbove, bool bMarkBlend, std::vector<OrlVec3>* pCutPoints,
                              std::vector<unsigned int>* pCutIndices)
 {
-    // The distances of the vertices there are before the first cut, each found once; the cuts append
-    // their points, whose distances (should an index name one) are found as they are met.
+    // The vertices there are before the first cut, each measured once in one walk along the records;
+    // the cuts append their points, whose distances (should an index name one) are found as they are
+    // met. A triangle of measured corners only is cut by its corners' sides, and only one that crosses
+    // the plane reads its distances.
     const std::size_t uiFirstVertices = vVertices.size();
+    const std::size_t uiSlots = vIndices.size() / 3 * 3;
+    constexpr unsigned char c_ucAbove = 1;
+    constexpr unsigned char c_ucVisited = 2;
+    std::vector<unsigned char> vSides(uiFirstVertices, 0);
+    unsigned char* pSides = vSides.data();
+    const unsigned int* pIndices = vIndices.data();
+    const auto fMeasured = [&](const unsigned int* pTri)
+    { return pTri[0] < uiFirstVertices && pTri[1] < uiFirstVertices && pTri[2] < uiFirstVertices; };
+    if (bMarkBlend)
+    {
+        // Every corner of a measured triangle is visited whatever its turn: its mark (the marks are
+        // the same whenever they are written, and a cut point's copy of a corner takes its own mark)
+        // is written in the walk along the records.
+        for (std::size_t i = 0; i < uiSlots; i += 3)
+        {
+            const unsigned int* pTri = pIndices + i;
+            if (fMeasured(pTri))
+            {
+                pSides[pTri[0]] = pSides[pTri[1]] = pSides[pTri[2]] = c_ucVisited;
+            }
+        }
+    }
     std::vector<float> vDistances(uiFirstVertices);
+    CSkinVertex* pVertices = vVertices.data();
     for (std::size_t v = 0; v < uiFirstVertices; ++v)
     {
-        vDistances[v] = SignedDistance(cPlane, vVertices[v].m_vecPosition);
+        const float fDistance = SignedDistance(cPlane, pVertices[v].m_vecPosition);
+        vDistances[v] = fDistance;
+        const bool bAbove = fDistance > 0.0f;
+        if (!bAbove && pSides[v] == c_ucVisited)
+        {
+            pVertices[v].m_fLodValue = -1.0f;
+        }
+        pSides[v] = bAbove ? c_ucAbove : 0;
     }
-    const std::size_t uiSlots = vIndices.size() / 3 * 3;
     for (std::size_t i = 0; i < uiSlots; i += 3)
     {
         const int anSlots[3] = {static_cast<int>(i), static_cast<int>(i + 1), static_cast<int>(i + 2)};
         const unsigned int auiVertex[3] = {vIndices[i], vIndices[i + 1], vIndices[i + 2]};
-        if (auiVertex[0] >= vVertices.size() || auiVertex[1] >= vVertices.size() ||
-            auiVertex[2] >= vVertices.size())
-        {
-            continue;
-        }
         float afDistance[3];
-        for (int k = 0; k < 3; ++k)
+        if (fMeasured(auiVertex))
         {
-            afDistance[k] = auiVertex[k] < uiFirstVertices
-                                ? vDistances[auiVertex[k]]
-                                : SignedDistance(cPlane, vVertices[auiVertex[k]].m_vecPosition);
+            const int nAbove = pSides[auiVertex[0]] + pSides[auiVertex[1]] + pSides[auiVertex[2]];
+            if (nAbove == 0)
+            {
+                continue;
+            }
+            if (nAbove == 3)
+            {
+                if (bRemoveAbove)
+                {
+                    vIndices[i] = vIndices[i + 1] = vIndices[i + 2] = c_uiRemoved;
+                }
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                afDistance[k] = vDistances[auiVertex[k]];
+            }
+        }
+        else
+        {
+            if (auiVertex[0] >= vVertices.size() || auiVertex[1] >= vVertices.size() ||
+                auiVertex[2] >= vVertices.size())
+            {
+                continue;
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                afDistance[k] = auiVertex[k] < uiFirstVertices
+                                    ? vDistances[auiVertex[k]]
+                                    : SignedDistance(cPlane, vVertices[auiVertex[k]].m_vecPosition);
+            }
         }
         SplitAtDistances(afDistance, auiVertex, anSlots, vVertices, vIndices, eWindMode, bRemoveAbove,
                          bMarkBlend, pCutPoints, pCutIndices);

@@ -230,6 +230,49 @@ TEST(StitchMeshTools, CuttingAWholeListAnswersAsCuttingItsTrianglesOneByOne)
     }
 }
 
+TEST(StitchMeshTools, CuttingAWholeListMarksOnlyTheCornersOfTheTrianglesItVisits)
+{
+    // Below the plane: vertices 0-2 (one triangle), 4 (named only beside a vertex past every list), 5
+    // (named by no triangle), 6 (only in the trailing part of a triangle) and 7 (only beside the first
+    // cut point, which is past the start list until the cut appends it); above it: 3 and 8.
+    const float afZ[] = {-1.0f, -1.0f, -1.0f, 1.0f, -1.0f, -1.0f, -1.0f, -1.0f, 1.0f};
+    std::vector<CSkinVertex> vStart;
+    for (float z : afZ)
+    {
+        vStart.push_back(Triangle(z, z, z)[0]);
+    }
+    const unsigned int uiFirstCut = static_cast<unsigned int>(vStart.size());
+    const std::vector<unsigned int> vStartIndices = {
+        0, 1, 2, 0, 3, 8, 4, 99, 4, 7, uiFirstCut, 7, c_uiRemoved, c_uiRemoved, c_uiRemoved, 6, 6};
+    const float afMarked[] = {-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
+    for (bool bRemove : {false, true})
+    {
+        SCOPED_TRACE(testing::Message() << "remove " << bRemove);
+        std::vector<CSkinVertex> vAll = vStart;
+        std::vector<unsigned int> vAllIndices = vStartIndices;
+        StitchMeshTools::SplitTrianglesWithPlane(c_cPlane, vAll, vAllIndices, Dravolith::ENGINE, bRemove,
+                                                 true, nullptr, nullptr);
+        ASSERT_EQ(vStart.size() + 2, vAll.size());
+        for (std::size_t v = 0; v < vStart.size(); ++v)
+        {
+            EXPECT_EQ(afMarked[v], vAll[v].m_fLodValue) << "vertex " << v;
+        }
+        // The cut point that a later triangle names is visited there too, as a corner on the plane.
+        EXPECT_EQ(-1.0f, vAll[uiFirstCut].m_fLodValue);
+        EXPECT_EQ(-2.0f, vAll[uiFirstCut + 1].m_fLodValue);
+        std::vector<CSkinVertex> vOne = vStart;
+        std::vector<unsigned int> vOneIndices = vStartIndices;
+        for (int n = 0; n + 3 <= static_cast<int>(vStartIndices.size()); n += 3)
+        {
+            StitchMeshTools::SplitTriangleWithPlane(c_cPlane, vOne, vOneIndices, n, n + 1, n + 2,
+                                                    Dravolith::ENGINE, bRemove, true, nullptr, nullptr);
+        }
+        ASSERT_EQ(vOne.size(), vAll.size());
+        EXPECT_EQ(0, std::memcmp(vOne.data(), vAll.data(), sizeof(CSkinVertex) * vOne.size()));
+        EXPECT_EQ(vOneIndices, vAllIndices);
+    }
+}
+
 namespace
 {
 CSkinVertex VertexAt(float x, float y, float z, float u = 0.0f, float v = 0.0f)
