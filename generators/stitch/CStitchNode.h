@@ -342,6 +342,9 @@ public:
     // The blend skin as a sleeve of 1.17 x the contact radius, with opacities, blend coordinates and the
     // seam of the angular coordinate repaired.
     void FitBlendSkin(SLod& sLod);
+    // ComputeBlendSkin, then FitBlendSkin, the region handed from one to the other in its lists rather
+    // than through the blend skin's records: the same blend skin.
+    void ComputeFittedBlendSkin(SLod& sLod, CNode* pWeldParent);
     // Wrap: opacities from height, noise and fade, and the child's shaping, on the level's main skin.
     void Blend(SLod& sLod);
     // The fraction of a turn of direction w about the stitch axis from the frame's X axis, in (0, 1].
@@ -561,7 +564,14 @@ private:
     // After triangles of cSkin were removed in place: the source's ray caster, when it casts on that skin,
     // is refreshed so that later casts no longer meet them (an unchanged skin keeps its scene).
     static void RefreshCaster(CNode& cSource, CSkin& cSkin, unsigned int uiRemoved);
-    // Copies of the source's vertices vSources, in that order.
+    // The room to make in a list of uiVertices copied vertices before the plane cuts and seam copies
+    // append to it: half as many again (a cut adds two vertices for each triangle it crosses, which are
+    // far fewer than the vertices of a piece), so that the copies are not moved as the list grows.
+    static constexpr std::size_t RoomForCuts(std::size_t uiVertices)
+    {
+        return uiVertices + uiVertices / 2 + 64;
+    }
+    // Copies of the source's vertices vSources, in that order (in a list with room for its cuts).
     static void BuildStolenVertices(const CSkin& cSource, const std::vector<unsigned int>& vSources,
                                     bool bResetWind, Dravolith::EWindMode eMode,
                                     std::vector<CSkinVertex>& vVertices);
@@ -576,6 +586,15 @@ private:
     // A back-face cast at the band skin, retried ten times from jittered origins, giving the hit's u
     // texture coordinate; entry 75 and a hint segment when all miss.
     bool CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, float& fHitU);
+    // ComputeBlendSkin's region in lists, cut at both planes (the blend skin given the stolen piece's
+    // settings, and the parent's material taken); false where it stops early, with the blend skin that
+    // piece whole.
+    bool TakeBlendRegion(CNode* pWeldParent, std::vector<CSkinVertex>& vVertices,
+                         std::vector<unsigned int>& vIndices);
+    // FitBlendSkin's work on the blend skin's records in lists (the lists grow with the seam copies),
+    // written into the blend skin.
+    void FitBlendLists(SLod& sLod, std::vector<CSkinVertex>& vVertices,
+                       std::vector<CSkinVertexExtra>& vExtras, std::vector<unsigned int>& vIndices);
     // The node parent's weld parent; null without either.
     CNode* WeldParent() const;
     // Marks the stitch's frame and its node parent's frame dirty, asks the tree window to update its

@@ -60,7 +60,7 @@ void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod, SChildRegion* p
     const std::vector<unsigned int>& vSources = sRegion.m_vSources;
     std::vector<unsigned int> vIndices = sRegion.m_vIndices;
     std::vector<CSkinVertex> vVertices;
-    vVertices.reserve(vSources.size());
+    vVertices.reserve(RoomForCuts(vSources.size()));
     for (std::size_t i = 0; i < vSources.size(); ++i)
     {
         CSkinVertex& cVertex = vVertices.emplace_back(pVertices[vSources[i]]);
@@ -80,7 +80,10 @@ void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod, SChildRegion* p
     B[5] = 1.0f;
     CSkinVertexExtra cDefault;
     CSkinVertexExtra::SetDefaultValues(&cDefault);
-    std::vector<CSkinVertexExtra> vExtras(vVertices.size(), cDefault);
+    // The extra records get the room the vertices have for their seam copies.
+    std::vector<CSkinVertexExtra> vExtras;
+    vExtras.reserve(vVertices.capacity());
+    vExtras.assign(vVertices.size(), cDefault);
     const OrlVec3 S = m_vBasePoint;
     const OrlVec3 D = m_vTopPoint - S;
     const float fLengthSquared = D.LengthSquared();

@@ -142,8 +142,7 @@ void CStitchNode::ComputeTextureBlend(SLod& sLod, int nLod)
     ComputeBandTriangles(sLod);
     FixBandSeams(sLod);
     m_nParentMaterialId = InheritFrom(*pWeldParent);
-    ComputeBlendSkin(sLod, pWeldParent);
-    FitBlendSkin(sLod);
+    ComputeFittedBlendSkin(sLod, pWeldParent);
     sLod.m_cBandSkin.SetBlendValues(1.0f);
     sLod.m_cMainSkin.SetBlendValues(1.0f);
     sLod.m_cChildBandSkin.SetBlendValues(1.0f);

@@ -218,19 +218,20 @@ bool CStitchNode::CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlR
     return false;
 }
 
-void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
+bool CStitchNode::TakeBlendRegion(CNode* pWeldParent, std::vector<CSkinVertex>& vVertices,
+                                  std::vector<unsigned int>& vIndices)
 {
     if (!m_bValidPosition || pWeldParent == nullptr)
     {
         m_cBlendSkin = m_cStolenParentSkin;
-        return;
+        return false;
     }
     if (!pWeldParent->CanBeStitched())
     {
         m_cBlendSkin = m_cStolenParentSkin;
         m_bValidPosition = false;
         ReportNewMessage(static_cast<EMessage>(c_nCannotBeStitched));
-        return;
+        return false;
     }
     CSkin* pFirst = nullptr;
     CSkin* pSecond = nullptr;
@@ -239,7 +240,7 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
     {
         m_cBlendSkin = m_cStolenParentSkin;
         m_bValidPosition = false;
-        return;
+        return false;
     }
     const Dravolith::EWindMode eMode = WindMode();
     const float R = RecordFloat(REC_BLEND_CLEARANCE) * m_fContactRadius;
@@ -268,7 +269,7 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
     const unsigned char* pFlags = vFlags.data();
     std::vector<unsigned int> vNewOf(uiVertices, c_uiUnset);
     std::vector<unsigned int> vSources;
-    std::vector<unsigned int> vIndices;
+    vIndices.clear();
     vIndices.reserve(1000);
     const unsigned int* pSourceIndices = cSource.GetIndices();
     for (unsigned int i = 0; i < uiIndices; i += 3)
@@ -301,14 +302,15 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
             vIndices.push_back(uiNew);
         }
     }
-    std::vector<CSkinVertex> vVertices;
-    vVertices.reserve(vSources.size());
+    vVertices.clear();
+    vVertices.reserve(RoomForCuts(vSources.size()));
+    const SBranchWindData sWind(eMode);
     for (std::size_t i = 0; i < vSources.size(); ++i)
     {
         CSkinVertex& cVertex = vVertices.emplace_back(pSourceVertices[vSources[i]]);
         cVertex.m_fLodValue = 1.0f;
         cVertex.m_fPositionW = 1.0f;
-        cVertex.m_sWindData = SBranchWindData(eMode);
+        cVertex.m_sWindData = sWind;
     }
     if (!vIndices.empty())
     {
@@ -321,8 +323,56 @@ void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
     }
     // The records made here replace the stolen piece's, whose settings the skin takes.
     m_cBlendSkin.CopySettingsFrom(m_cStolenParentSkin);
-    StitchMeshTools::GenerateSkinFromVectors(m_cBlendSkin, vVertices, vIndices, eMode, nullptr);
     m_nParentMaterialId = InheritFrom(*pWeldParent);
+    return true;
+}
+
+void CStitchNode::ComputeBlendSkin(SLod& /*sLod*/, CNode* pWeldParent)
+{
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    if (TakeBlendRegion(pWeldParent, vVertices, vIndices))
+    {
+        StitchMeshTools::GenerateSkinFromVectors(m_cBlendSkin, vVertices, vIndices, WindMode(), nullptr);
+    }
+}
+
+void CStitchNode::ComputeFittedBlendSkin(SLod& sLod, CNode* pWeldParent)
+{
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    if (!TakeBlendRegion(pWeldParent, vVertices, vIndices))
+    {
+        FitBlendSkin(sLod);
+        return;
+    }
+    if (!m_bValidPosition || !(RecordFloat(REC_BLEND_HEIGHT) * m_fContactRadius > 0.0f))
+    {
+        // Nothing to fit: the region stays as ComputeBlendSkin leaves it.
+        StitchMeshTools::GenerateSkinFromVectors(m_cBlendSkin, vVertices, vIndices, WindMode(), nullptr);
+        return;
+    }
+    // The lists as the skin filled from them would hand them on: every position w 1, default extra
+    // records, and whole triangles, each naming vertices of the list or else (0, 0, 0).
+    const std::size_t uiVertices = vVertices.size();
+    for (CSkinVertex& cVertex : vVertices)
+    {
+        cVertex.m_fPositionW = 1.0f;
+    }
+    vIndices.resize(uiVertices > 0 ? vIndices.size() / 3 * 3 : 0);
+    for (std::size_t t = 0; t < vIndices.size(); t += 3)
+    {
+        if (vIndices[t] >= uiVertices || vIndices[t + 1] >= uiVertices || vIndices[t + 2] >= uiVertices)
+        {
+            vIndices[t] = vIndices[t + 1] = vIndices[t + 2] = 0;
+        }
+    }
+    CSkinVertexExtra cDefault;
+    CSkinVertexExtra::SetDefaultValues(&cDefault);
+    std::vector<CSkinVertexExtra> vExtras;
+    vExtras.reserve(2 * uiVertices);
+    vExtras.assign(uiVertices, cDefault);
+    FitBlendLists(sLod, vVertices, vExtras, vIndices);
 }
 
 void CStitchNode::FitBlendSkin(SLod& sLod)
@@ -336,10 +386,6 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
     {
         return;
     }
-    const Dravolith::EWindMode eMode = WindMode();
-    const bool bOpacity = RecordBool(REC_BLEND_OPACITY_ENABLE);
-    const float s = RecordFloat(REC_BLEND_GEOMETRY_SEAL);
-    const float fSleeve = c_fSleeve * m_fContactRadius;
     const unsigned int N = m_cBlendSkin.GetNumVertices();
     // Room for as many seam copies as there are vertices before the vectors grow, made before the
     // records are copied in so that they are copied once.
@@ -347,10 +393,23 @@ void CStitchNode::FitBlendSkin(SLod& sLod)
     std::vector<CSkinVertexExtra> vExtras;
     vVertices.reserve(2 * static_cast<std::size_t>(N));
     vExtras.reserve(2 * static_cast<std::size_t>(N));
-    vVertices.assign(m_cBlendSkin.GetVertices(), m_cBlendSkin.GetVertices() + N);
-    vExtras.assign(m_cBlendSkin.GetExtras(), m_cBlendSkin.GetExtras() + N);
-    std::vector<unsigned int> vIndices(m_cBlendSkin.GetIndices(),
-                                       m_cBlendSkin.GetIndices() + m_cBlendSkin.GetNumIndices() / 3 * 3);
+    const CSkin& cBlend = m_cBlendSkin;
+    vVertices.assign(cBlend.GetVertices(), cBlend.GetVertices() + N);
+    vExtras.assign(cBlend.GetExtras(), cBlend.GetExtras() + N);
+    std::vector<unsigned int> vIndices(cBlend.GetIndices(),
+                                       cBlend.GetIndices() + cBlend.GetNumIndices() / 3 * 3);
+    FitBlendLists(sLod, vVertices, vExtras, vIndices);
+}
+
+void CStitchNode::FitBlendLists(SLod& sLod, std::vector<CSkinVertex>& vVertices,
+                                std::vector<CSkinVertexExtra>& vExtras, std::vector<unsigned int>& vIndices)
+{
+    const float H = RecordFloat(REC_BLEND_HEIGHT) * m_fContactRadius;
+    const Dravolith::EWindMode eMode = WindMode();
+    const bool bOpacity = RecordBool(REC_BLEND_OPACITY_ENABLE);
+    const float s = RecordFloat(REC_BLEND_GEOMETRY_SEAL);
+    const float fSleeve = c_fSleeve * m_fContactRadius;
+    const unsigned int N = static_cast<unsigned int>(vVertices.size());
     // The band skin stays as it is while the sleeve is fitted: one caster over it for every vertex.
     const CStitchNodeCaster cBandCaster(sLod.m_cBandSkin);
     // RecordProfile's answer with the generator's curve found once.

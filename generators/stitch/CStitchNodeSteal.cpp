@@ -184,8 +184,9 @@ void CStitchNode::BuildStolenVertices(const CSkin& cSource, const std::vector<un
 {
     // Each copy made in place, with no default vertex written first.
     vVertices.clear();
-    vVertices.reserve(vSources.size());
+    vVertices.reserve(RoomForCuts(vSources.size()));
     const CSkinVertex* pVertices = cSource.GetVertices();
+    const SBranchWindData sWind(eMode);
     for (std::size_t i = 0; i < vSources.size(); ++i)
     {
         CSkinVertex& cVertex = vVertices.emplace_back(pVertices[vSources[i]]);
@@ -193,7 +194,7 @@ void CStitchNode::BuildStolenVertices(const CSkin& cSource, const std::vector<un
         cVertex.m_fLodValue = 1.0f;
         if (bResetWind)
         {
-            cVertex.m_sWindData = SBranchWindData(eMode);
+            cVertex.m_sWindData = sWind;
         }
     }
 }

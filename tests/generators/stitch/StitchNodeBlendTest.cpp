@@ -118,6 +118,87 @@ TEST_F(StitchBlend, TheFittedSleeveRepairsTheSeamAndBoundsItsBlendCoordinates)
     EXPECT_FALSE(cStitch.m_vHintPoints.empty());
 }
 
+// Every byte of a skin's vertices, extra records and indices.
+std::vector<unsigned char> SkinBytes(const CSkin& cSkin)
+{
+    const std::size_t uiVertices = cSkin.GetNumVertices() * sizeof(CSkinVertex);
+    const std::size_t uiExtras = cSkin.GetNumVertices() * sizeof(CSkinVertexExtra);
+    const std::size_t uiIndices = cSkin.GetNumIndices() * sizeof(unsigned int);
+    std::vector<unsigned char> v(uiVertices + uiExtras + uiIndices);
+    if (uiVertices > 0)
+    {
+        std::memcpy(v.data(), cSkin.GetVertices(), uiVertices);
+        std::memcpy(v.data() + uiVertices, cSkin.GetExtras(), uiExtras);
+    }
+    if (uiIndices > 0)
+    {
+        std::memcpy(v.data() + uiVertices + uiExtras, cSkin.GetIndices(), uiIndices);
+    }
+    return v;
+}
+
+TEST_F(StitchBlend, TheFittedBlendSkinIsTheBlendSkinFittedAfterItsCut)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bValid;
+        bool m_bWeldParent;
+        float m_fBlendHeight;
+    };
+    const SCase aCases[] = {
+        {"cut and fitted across the seam", true, true, 0.5f},
+        {"cut, with no height to fit", true, true, 0.0f},
+        {"no weld parent: the stolen piece fitted", true, false, 0.5f},
+        {"invalid: the stolen piece whole", false, true, 0.5f},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CStitchNode& cStitch = AddStitch();
+        PlaceAxis(cStitch, 0.5f);
+        Set(cStitch, S::REC_BLEND_HEIGHT, sCase.m_fBlendHeight);
+        cStitch.m_bValidPosition.store(sCase.m_bValid);
+        // A band around the axis beyond the parent's wall, with u around it, for the sleeve's casts; a
+        // stolen piece for the paths that take it whole.
+        std::vector<OrlVec3> vBand;
+        std::vector<unsigned int> vBandIndices;
+        for (unsigned int k = 0; k < 24; ++k)
+        {
+            vBand.push_back(Polar(15.0f * static_cast<float>(k), 1.5f, -1.0f));
+            vBand.push_back(Polar(15.0f * static_cast<float>(k), 1.5f, 2.0f));
+            const unsigned int a = 2 * k;
+            const unsigned int b = 2 * ((k + 1) % 24);
+            vBandIndices.insert(vBandIndices.end(), {a, a + 1, b, b, a + 1, b + 1});
+        }
+        FillSkin(cStitch.m_sLod0.m_cBandSkin, vBand, vBandIndices);
+        for (unsigned int i = 0; i < cStitch.m_sLod0.m_cBandSkin.GetNumVertices(); ++i)
+        {
+            cStitch.m_sLod0.m_cBandSkin.GetVertices()[i].m_fU = static_cast<float>(i / 2) / 24.0f;
+        }
+        FillSkin(cStitch.m_cStolenParentSkin,
+                 {Polar(-18.0f, 0.9f, 0.2f), Polar(-10.8f, 0.9f, 0.3f), Polar(7.2f, 0.9f, 0.4f),
+                  Polar(170.0f, 0.9f, -0.5f)},
+                 {0, 1, 2, 1, 2, 3});
+        CNode* pWeldParent = sCase.m_bWeldParent ? m_pParent : nullptr;
+        cStitch.ComputeBlendSkin(cStitch.m_sLod0, pWeldParent);
+        cStitch.FitBlendSkin(cStitch.m_sLod0);
+        const std::vector<unsigned char> vApart = SkinBytes(cStitch.m_cBlendSkin);
+        const std::vector<OrlVec3> vApartHints = cStitch.m_vHintPoints;
+        const bool bApartValid = cStitch.m_bValidPosition.load();
+        ASSERT_FALSE(vApart.empty());
+
+        cStitch.m_bValidPosition.store(sCase.m_bValid);
+        cStitch.m_vHintPoints.clear();
+        cStitch.m_cBlendSkin.Clear();
+        cStitch.ComputeFittedBlendSkin(cStitch.m_sLod0, pWeldParent);
+        EXPECT_TRUE(SkinBytes(cStitch.m_cBlendSkin) == vApart);
+        EXPECT_EQ(cStitch.m_vHintPoints.size(), vApartHints.size());
+        EXPECT_TRUE(cStitch.m_vHintPoints == vApartHints);
+        EXPECT_EQ(cStitch.m_bValidPosition.load(), bApartValid);
+    }
+}
+
 TEST_F(StitchBlend, WithoutAChildTheWrapBlendOnlyGivesOpacities)
 {
     CStitchNode& cStitch = AddStitch();
