@@ -318,7 +318,8 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     {
         vPositions.push_back(m_pVertices[i].m_vecPosition);
     }
-    std::vector<STriangle>& vWork = cScratch.m_vWork;
+    using SSlot = CTessellationScratch::SSlot;
+    std::vector<SSlot>& vWork = cScratch.m_vWork;
     vWork.clear();
     dvskin::ReserveUntouched(vWork, m_uiNumIndices / 3);
     std::vector<unsigned int>& vKept = cScratch.m_vKept;
@@ -336,7 +337,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         }
         // Made where it is kept (here and for every triangle below): a record put together aside and
         // then copied is read back before its last writes are through.
-        STriangle& sTriangle = vWork.emplace_back();
+        STriangle& sTriangle = vWork.emplace_back().m_sTriangle;
         sTriangle.m_auiIndices[0] = pTri[0];
         sTriangle.m_auiIndices[1] = pTri[1];
         sTriangle.m_auiIndices[2] = pTri[2];
@@ -570,6 +571,24 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     }
     std::vector<std::uint32_t>& vCandidates = cScratch.m_vCandidates;
     vCandidates.clear();
+    // While every edge's holders are known from the slots beside it, the lists are not kept: each edge of a
+    // slot names the one other slot that holds its key (once, and the slot itself holds it once), or none,
+    // or that more do. A split then finds the slots on its edge there, and works out what the
+    // slots it changed and made hold from what they held before and from the ids it made: an edge under an
+    // id made in the split is held by no slot but those; any other edge they hold now they held before
+    // (or the split cannot tell who else holds it). Where that does not settle every edge, or where two
+    // or more others hold an edge a split meets, the lists are made from the slots as they stand and are
+    // kept from then on: both ways give the same slots on an edge.
+    constexpr std::uint32_t c_uiAlone = 0xFFFFFFFFu;
+    constexpr std::uint32_t c_uiShared = 0xFFFFFFFEu;
+    bool bLists = false;
+    // Names uiAcross across the edge of slot n that has the key (which it holds once).
+    const auto fRepoint = [&vWork](std::uint32_t n, const OrlIVec2& cKey, std::uint32_t uiAcross)
+    {
+        SSlot& sSlot = vWork[n];
+        const OrlIVec2* pKeys = sSlot.m_sTriangle.m_aEdgeKeys;
+        sSlot.m_auiAcross[pKeys[0] == cKey ? 0 : (pKeys[1] == cKey ? 1 : 2)] = uiAcross;
+    };
     const auto fAddEdge = [&](const OrlIVec2& cKey, std::uint32_t uiSlot)
     {
         const std::size_t uiList = static_cast<std::size_t>(cKey.y);
@@ -625,7 +644,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             // Room for a stretch of slots at once (slots past the last filed are never read).
             vLatest.resize(std::max(n + 1, std::min(vLatest.capacity(), vLatest.size() + 4096)), 0u);
         }
-        const STriangle& sTriangle = vWork[n];
+        const STriangle& sTriangle = vWork[n].m_sTriangle;
         const std::uint32_t uiFiling = static_cast<std::uint32_t>(vFilings.size());
         SFiling& sFiling = vFilings.emplace_back();
         sFiling.m_uiSecond = uiSecond;
@@ -643,18 +662,167 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             sEntry.m_uiSlot = static_cast<std::uint32_t>(n);
             sEntry.m_uiFiling = uiFiling;
         }
-        for (int e = 0; e < 3; ++e)
+        if (bLists)
         {
-            if ((uiEdges & (1u << e)) != 0)
+            for (int e = 0; e < 3; ++e)
             {
-                fAddEdge(sTriangle.m_aEdgeKeys[e], static_cast<std::uint32_t>(n));
+                if ((uiEdges & (1u << e)) != 0)
+                {
+                    fAddEdge(sTriangle.m_aEdgeKeys[e], static_cast<std::uint32_t>(n));
+                }
             }
         }
     };
     const auto fHolds = [&](std::uint32_t n, const OrlIVec2& cKey)
     {
-        const OrlIVec2* pKeys = vWork[n].m_aEdgeKeys;
+        const OrlIVec2* pKeys = vWork[n].m_sTriangle.m_aEdgeKeys;
         return pKeys[0] == cKey || pKeys[1] == cKey || pKeys[2] == cKey;
+    };
+    // Gives up what the slots name across their edges for the lists, made from every slot as it stands.
+    const auto fStartLists = [&]()
+    {
+        bLists = true;
+        for (std::size_t n = 0; n < vWork.size(); ++n)
+        {
+            for (int e = 0; e < 3; ++e)
+            {
+                fAddEdge(vWork[n].m_sTriangle.m_aEdgeKeys[e], static_cast<std::uint32_t>(n));
+            }
+        }
+    };
+    // An edge of a slot: its key, its slot and edge, and what it named across it.
+    struct SHeld
+    {
+        OrlIVec2 m_cKey;
+        std::uint32_t m_uiSlot;
+        std::uint32_t m_uiEdge;
+        std::uint32_t m_uiAcross;
+    };
+    // After a split, names across the edges of the slots it changed and made (pNew), from the edges the
+    // changed ones held before it (pOld, of the slots pOldSlots) and the first id it made (uiFresh); the
+    // slots outside that named one of the changed slots across an edge name the slot that holds it now.
+    // False where that cannot be settled: no slot's names are changed then.
+    const auto fMend = [&](const std::uint32_t* pOldSlots, unsigned int uiOldSlots, const SHeld* pOld,
+                           const std::uint32_t* pNew, unsigned int uiNewSlots, std::size_t uiFresh)
+    {
+        const unsigned int uiOld = 3 * uiOldSlots;
+        const auto fIsOld = [&](std::uint32_t n)
+        {
+            for (unsigned int i = 0; i < uiOldSlots; ++i)
+            {
+                if (pOldSlots[i] == n)
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (unsigned int o = 0; o < uiOld; ++o)
+        {
+            if (pOld[o].m_uiAcross == c_uiShared)
+            {
+                return false;
+            }
+        }
+        constexpr unsigned int c_uiMost = 24;
+        if (uiNewSlots * 3 > c_uiMost)
+        {
+            return false;
+        }
+        SHeld asNew[c_uiMost];
+        // Whether a new edge's name across is a slot outside the split.
+        bool abOutside[c_uiMost];
+        unsigned int uiNew = 0;
+        for (unsigned int i = 0; i < uiNewSlots; ++i)
+        {
+            for (std::uint32_t e = 0; e < 3; ++e)
+            {
+                asNew[uiNew++] = SHeld{vWork[pNew[i]].m_sTriangle.m_aEdgeKeys[e], pNew[i], e, c_uiAlone};
+            }
+        }
+        for (unsigned int i = 0; i < uiNew; ++i)
+        {
+            const OrlIVec2& cKey = asNew[i].m_cKey;
+            unsigned int uiOthers = 0;
+            std::uint32_t uiAcross = c_uiAlone;
+            for (unsigned int j = 0; j < uiNew; ++j)
+            {
+                if (j != i && asNew[j].m_cKey == cKey)
+                {
+                    if (asNew[j].m_uiSlot == asNew[i].m_uiSlot)
+                    {
+                        return false;
+                    }
+                    ++uiOthers;
+                    uiAcross = asNew[j].m_uiSlot;
+                }
+            }
+            abOutside[i] = false;
+            if (static_cast<std::size_t>(cKey.y) < uiFresh)
+            {
+                bool bFound = false;
+                std::uint32_t uiOutside = c_uiAlone;
+                for (unsigned int o = 0; o < uiOld; ++o)
+                {
+                    if (pOld[o].m_cKey == cKey)
+                    {
+                        bFound = true;
+                        const std::uint32_t uiTarget = pOld[o].m_uiAcross;
+                        if (uiTarget != c_uiAlone && !fIsOld(uiTarget))
+                        {
+                            if (uiOutside != c_uiAlone && uiOutside != uiTarget)
+                            {
+                                return false;
+                            }
+                            uiOutside = uiTarget;
+                        }
+                    }
+                }
+                if (!bFound)
+                {
+                    return false;
+                }
+                if (uiOutside != c_uiAlone)
+                {
+                    ++uiOthers;
+                    uiAcross = uiOutside;
+                    abOutside[i] = true;
+                }
+            }
+            if (uiOthers > 1)
+            {
+                return false;
+            }
+            asNew[i].m_uiAcross = uiAcross;
+        }
+        // A slot outside that named a changed slot across an edge whose key no changed slot holds now has
+        // none across it.
+        for (unsigned int o = 0; o < uiOld; ++o)
+        {
+            const std::uint32_t uiTarget = pOld[o].m_uiAcross;
+            if (uiTarget == c_uiAlone || fIsOld(uiTarget))
+            {
+                continue;
+            }
+            bool bKept = false;
+            for (unsigned int i = 0; i < uiNew && !bKept; ++i)
+            {
+                bKept = asNew[i].m_cKey == pOld[o].m_cKey;
+            }
+            if (!bKept)
+            {
+                fRepoint(uiTarget, pOld[o].m_cKey, c_uiAlone);
+            }
+        }
+        for (unsigned int i = 0; i < uiNew; ++i)
+        {
+            vWork[asNew[i].m_uiSlot].m_auiAcross[asNew[i].m_uiEdge] = asNew[i].m_uiAcross;
+            if (abOutside[i])
+            {
+                fRepoint(asNew[i].m_uiAcross, asNew[i].m_cKey, asNew[i].m_uiSlot);
+            }
+        }
+        return true;
     };
     // Appends the mean of the corners as a new vertex: its position now, as MakeMeanVertex makes it.
     const auto fAppendMean = [&](const unsigned int* pCorners, unsigned int uiCount)
@@ -679,7 +847,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     // Appends the triangle of corners a, b, c and files it.
     const auto fAppendTriangle = [&](unsigned int a, unsigned int b, unsigned int c)
     {
-        STriangle& sNew = vWork.emplace_back();
+        STriangle& sNew = vWork.emplace_back().m_sTriangle;
         sNew.m_auiIndices[0] = a;
         sNew.m_auiIndices[1] = b;
         sNew.m_auiIndices[2] = c;
@@ -708,8 +876,63 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     };
     for (std::size_t n = 0; n < vWork.size(); ++n)
     {
-        const std::uint32_t* pCorners = vWork[n].m_auiIndices;
+        const std::uint32_t* pCorners = vWork[n].m_sTriangle.m_auiIndices;
         fFile(n, 7u, pCorners[0], pCorners[1], pCorners[2]);
+    }
+    if (!bLists)
+    {
+        // The slots' names across their edges, from their edges gathered by their larger id (the bucket
+        // of each id counted first) and matched within each bucket by the other id.
+        const std::size_t uiSlots = vWork.size();
+        std::vector<std::uint32_t>& vStarts = cScratch.m_vEdgeStarts;
+        vStarts.assign(mapPositions.size() + 1, 0u);
+        for (const SSlot& sSlot : vWork)
+        {
+            for (const OrlIVec2& cKey : sSlot.m_sTriangle.m_aEdgeKeys)
+            {
+                ++vStarts[static_cast<std::size_t>(cKey.y) + 1];
+            }
+        }
+        for (std::size_t i = 1; i < vStarts.size(); ++i)
+        {
+            vStarts[i] += vStarts[i - 1];
+        }
+        if (vEdgeArena.size() < 3 * uiSlots)
+        {
+            vEdgeArena.resize(3 * uiSlots);
+        }
+        for (std::size_t n = 0; n < uiSlots; ++n)
+        {
+            for (std::uint32_t e = 0; e < 3; ++e)
+            {
+                const OrlIVec2& cKey = vWork[n].m_sTriangle.m_aEdgeKeys[e];
+                vEdgeArena[vStarts[static_cast<std::size_t>(cKey.y)]++] =
+                    SEdgeEntry{cKey.x, static_cast<std::uint32_t>(n) << 2 | e};
+            }
+        }
+        // Each bucket now ends where the next one starts.
+        std::uint32_t uiStart = 0;
+        for (std::size_t y = 0; y + 1 < vStarts.size(); ++y)
+        {
+            const std::uint32_t uiEnd = vStarts[y];
+            for (std::uint32_t i = uiStart; i < uiEnd; ++i)
+            {
+                unsigned int uiOthers = 0;
+                std::uint32_t uiAcross = c_uiAlone;
+                const std::uint32_t uiSlot = vEdgeArena[i].m_uiSlot >> 2;
+                for (std::uint32_t j = uiStart; j < uiEnd; ++j)
+                {
+                    if (j != i && vEdgeArena[j].m_nOther == vEdgeArena[i].m_nOther)
+                    {
+                        // A slot that holds a key twice counts as two others.
+                        uiOthers += (vEdgeArena[j].m_uiSlot >> 2) == uiSlot ? 2 : 1;
+                        uiAcross = vEdgeArena[j].m_uiSlot >> 2;
+                    }
+                }
+                vWork[uiSlot].m_auiAcross[vEdgeArena[i].m_uiSlot & 3u] = uiOthers > 1 ? c_uiShared : uiAcross;
+            }
+            uiStart = uiEnd;
+        }
     }
 
     while (vWork.size() < uiTarget)
@@ -739,12 +962,158 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
         {
             __builtin_prefetch(&vWork[vRun.back().m_uiSlot]);
             __builtin_prefetch(&vLatest[vRun.back().m_uiSlot]);
+            if (vRun.size() > 3)
+            {
+                __builtin_prefetch(&vWork[vRun[vRun.size() - 4].m_uiSlot]);
+                __builtin_prefetch(&vLatest[vRun[vRun.size() - 4].m_uiSlot]);
+            }
         }
         if (vLatest[uiSlot] != uiFiling)
         {
             continue;
         }
-        const STriangle sSplit = vWork[uiSlot];
+        const STriangle sSplit = vWork[uiSlot].m_sTriangle;
+        // The ids and slots from here on are made by this split.
+        const std::size_t uiFresh = mapPositions.size();
+        const std::uint32_t uiFirstNew = static_cast<std::uint32_t>(vWork.size());
+        // The split slot's edges as they were, and the changed slots that were there before it.
+        SHeld asOld[9];
+        std::uint32_t auiOldSlots[3] = {static_cast<std::uint32_t>(uiSlot), 0u, 0u};
+        unsigned int uiOldSlots = 1;
+        if (!bLists)
+        {
+            for (std::uint32_t e = 0; e < 3; ++e)
+            {
+                asOld[e] = SHeld{sSplit.m_aEdgeKeys[e], static_cast<std::uint32_t>(uiSlot), e,
+                                 vWork[uiSlot].m_auiAcross[e]};
+            }
+        }
+        // Names across the edges of the slots this split changed and made, or the lists from now on. The
+        // splits met most often are settled at once: one along edge uiEdge of the slot (and edge uiAcross of
+        // the slot across it, if any), which has a midpoint of a new id, or one at the centre (uiEdge 3),
+        // which has a centre of a new id, where the corners' ids all differ and no edge was held by two or
+        // more others; then each new edge under the new id has one other, the one made beside it, and each
+        // other edge keeps what was across it before.
+        const auto fMendSplit = [&](unsigned int uiEdge, unsigned int uiAcross)
+        {
+            if (bLists)
+            {
+                return;
+            }
+            const std::uint32_t uiMade = static_cast<std::uint32_t>(vWork.size()) - uiFirstNew;
+            const int nFresh = static_cast<int>(uiFresh);
+            const std::uint32_t uiS = auiOldSlots[0];
+            const OrlIVec2* pS = vWork[uiS].m_sTriangle.m_aEdgeKeys;
+            const auto fSet = [&](std::uint32_t n, std::uint32_t ui0, std::uint32_t ui1, std::uint32_t ui2)
+            {
+                std::uint32_t* pAcross = vWork[n].m_auiAcross;
+                pAcross[0] = ui0;
+                pAcross[1] = ui1;
+                pAcross[2] = ui2;
+            };
+            // The slot outside across an edge that moved to slot n names n.
+            const auto fMoved = [&](const SHeld& sOld, std::uint32_t n)
+            {
+                if (sOld.m_uiAcross != c_uiAlone)
+                {
+                    fRepoint(sOld.m_uiAcross, sOld.m_cKey, n);
+                }
+            };
+            bool bDone = false;
+            if (uiEdge == 3)
+            {
+                // s0-s1, s1-z, z-s0; s1-s2, s2-z, z-s1; s2-s0, s0-z, z-s2.
+                if (uiMade == 2 && uiOldSlots == 1)
+                {
+                    const std::uint32_t uiT1 = uiFirstNew;
+                    const std::uint32_t uiT2 = uiFirstNew + 1;
+                    const OrlIVec2* p1 = vWork[uiT1].m_sTriangle.m_aEdgeKeys;
+                    const OrlIVec2* p2 = vWork[uiT2].m_sTriangle.m_aEdgeKeys;
+                    const int nZ = pS[1].y;
+                    const int n0 = pS[2].x;
+                    const int n1 = pS[1].x;
+                    const int n2 = p1[1].x;
+                    if (nZ >= nFresh && pS[2].y == nZ && p1[1].y == nZ && p1[2] == pS[1] && p2[1] == pS[2] &&
+                        p2[2] == p1[1] && n0 != n1 && n1 != n2 && n0 != n2 &&
+                        asOld[0].m_uiAcross != c_uiShared && asOld[1].m_uiAcross != c_uiShared &&
+                        asOld[2].m_uiAcross != c_uiShared)
+                    {
+                        fSet(uiS, asOld[0].m_uiAcross, uiT1, uiT2);
+                        fSet(uiT1, asOld[1].m_uiAcross, uiT2, uiS);
+                        fSet(uiT2, asOld[2].m_uiAcross, uiS, uiT1);
+                        fMoved(asOld[1], uiT1);
+                        fMoved(asOld[2], uiT2);
+                        bDone = true;
+                    }
+                }
+            }
+            else if (uiMade == uiOldSlots && uiMade <= 2)
+            {
+                // a-m, m-c, c-a; m-b, b-c, c-m.
+                const std::uint32_t uiT = uiFirstNew;
+                const OrlIVec2* pT = vWork[uiT].m_sTriangle.m_aEdgeKeys;
+                const SHeld& sCA = asOld[(uiEdge + 2) % 3];
+                const SHeld& sBC = asOld[(uiEdge + 1) % 3];
+                const int nM = pS[0].y;
+                const int nA = pS[0].x;
+                const int nC = pS[1].x;
+                const int nB = pT[0].x;
+                bool bSettled = nM >= nFresh && pS[1].y == nM && pT[0].y == nM && pT[2] == pS[1] &&
+                                pS[2] == sCA.m_cKey && pT[1] == sBC.m_cKey && nA != nB && nA != nC &&
+                                nB != nC && sCA.m_uiAcross != c_uiShared && sBC.m_uiAcross != c_uiShared;
+                if (bSettled && uiOldSlots == 2)
+                {
+                    // p-m, m-r, r-p; m-q, q-r, r-m, where p has b's id and q a's.
+                    const std::uint32_t uiX = auiOldSlots[1];
+                    const std::uint32_t uiY = uiFirstNew + 1;
+                    const OrlIVec2* pX = vWork[uiX].m_sTriangle.m_aEdgeKeys;
+                    const OrlIVec2* pY = vWork[uiY].m_sTriangle.m_aEdgeKeys;
+                    const SHeld& sRP = asOld[3 + (uiAcross + 2) % 3];
+                    const SHeld& sQR = asOld[3 + (uiAcross + 1) % 3];
+                    const int nR = pX[1].x;
+                    bSettled = pX[0].y == nM && pX[0].x == nB && pX[1].y == nM && pY[0].y == nM &&
+                               pY[0].x == nA && pY[2] == pX[1] && pX[2] == sRP.m_cKey &&
+                               pY[1] == sQR.m_cKey && nR != nA && nR != nB && nR != nC &&
+                               sRP.m_uiAcross != c_uiShared && sQR.m_uiAcross != c_uiShared;
+                    if (bSettled)
+                    {
+                        fSet(uiS, uiY, uiT, sCA.m_uiAcross);
+                        fSet(uiT, uiX, sBC.m_uiAcross, uiS);
+                        fSet(uiX, uiT, uiY, sRP.m_uiAcross);
+                        fSet(uiY, uiS, sQR.m_uiAcross, uiX);
+                        fMoved(sBC, uiT);
+                        fMoved(sQR, uiY);
+                        bDone = true;
+                    }
+                }
+                else if (bSettled && asOld[uiEdge].m_uiAcross == c_uiAlone)
+                {
+                    fSet(uiS, c_uiAlone, uiT, sCA.m_uiAcross);
+                    fSet(uiT, c_uiAlone, sBC.m_uiAcross, uiS);
+                    fMoved(sBC, uiT);
+                    bDone = true;
+                }
+            }
+            if (bDone)
+            {
+                return;
+            }
+            std::uint32_t auiNew[8];
+            unsigned int uiNewSlots = 0;
+            for (unsigned int i = 0; i < uiOldSlots; ++i)
+            {
+                auiNew[uiNewSlots++] = auiOldSlots[i];
+            }
+            for (std::size_t n = uiFirstNew; n < vWork.size() && uiNewSlots < 8; ++n)
+            {
+                auiNew[uiNewSlots++] = static_cast<std::uint32_t>(n);
+            }
+            if (uiNewSlots - uiOldSlots != uiMade ||
+                !fMend(auiOldSlots, uiOldSlots, asOld, auiNew, uiNewSlots, uiFresh))
+            {
+                fStartLists();
+            }
+        };
         const unsigned int* s = sSplit.m_auiIndices;
         const float afLengths[3] = {(vPositions[s[0]] - vPositions[s[1]]).Length(),
                                     (vPositions[s[1]] - vPositions[s[2]]).Length(),
@@ -766,13 +1135,17 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             const unsigned int auiEnds[2] = {a, b};
             const unsigned int m = fAppendMean(auiEnds, 2);
             const OrlIVec2 cKey = sSplit.m_aEdgeKeys[k];
+            if (!bLists && asOld[k].m_uiAcross == c_uiShared)
+            {
+                fStartLists();
+            }
             // The edge's entries are read once both halves are filed.
             if (static_cast<std::size_t>(cKey.y) < vEdgeLists.size())
             {
                 const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.y)];
                 __builtin_prefetch(vEdgeArena.data() + sList.m_uiStart);
             }
-            STriangle& sFront = vWork[uiSlot];
+            STriangle& sFront = vWork[uiSlot].m_sTriangle;
             sFront.m_auiIndices[0] = a;
             sFront.m_auiIndices[1] = m;
             sFront.m_auiIndices[2] = c;
@@ -781,7 +1154,17 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             // memory while the second half is made. The split slot has its entry already (it held the
             // edge); of the filings to come only the second half's slot can add one.
             vCandidates.clear();
-            if (static_cast<std::size_t>(cKey.y) < vEdgeLists.size())
+            if (!bLists)
+            {
+                // The slot itself, which may hold the edge still, and the one across it.
+                vCandidates.push_back(static_cast<std::uint32_t>(uiSlot));
+                if (asOld[k].m_uiAcross != c_uiAlone)
+                {
+                    vCandidates.push_back(asOld[k].m_uiAcross);
+                    __builtin_prefetch(&vWork[asOld[k].m_uiAcross]);
+                }
+            }
+            else if (static_cast<std::size_t>(cKey.y) < vEdgeLists.size())
             {
                 // The list's bounds in locals: the candidates' growth cannot change them.
                 const SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.y)];
@@ -810,6 +1193,8 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             }
             std::sort(vCandidates.begin(), vCandidates.end());
             vCandidates.erase(std::unique(vCandidates.begin(), vCandidates.end()), vCandidates.end());
+            // The edge of the slot across that was split.
+            unsigned int uiAcrossEdge = 0;
             for (const std::uint32_t n : vCandidates)
             {
                 if (n >= uiPresent)
@@ -817,7 +1202,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                     continue;
                 }
                 int j = 0;
-                while (j < 3 && vWork[n].m_aEdgeKeys[j] != cKey)
+                while (j < 3 && vWork[n].m_sTriangle.m_aEdgeKeys[j] != cKey)
                 {
                     ++j;
                 }
@@ -825,9 +1210,27 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                 {
                     continue;
                 }
-                const unsigned int p = vWork[n].m_auiIndices[j];
-                const unsigned int q = vWork[n].m_auiIndices[(j + 1) % 3];
-                const unsigned int r = vWork[n].m_auiIndices[(j + 2) % 3];
+                if (!bLists && n != uiSlot && n < uiFirstNew)
+                {
+                    // At most the slot across the edge.
+                    if (uiOldSlots == 3)
+                    {
+                        fStartLists();
+                    }
+                    else
+                    {
+                        for (std::uint32_t e = 0; e < 3; ++e)
+                        {
+                            asOld[3 * uiOldSlots + e] =
+                                SHeld{vWork[n].m_sTriangle.m_aEdgeKeys[e], n, e, vWork[n].m_auiAcross[e]};
+                        }
+                        auiOldSlots[uiOldSlots++] = n;
+                        uiAcrossEdge = static_cast<unsigned int>(j);
+                    }
+                }
+                const unsigned int p = vWork[n].m_sTriangle.m_auiIndices[j];
+                const unsigned int q = vWork[n].m_sTriangle.m_auiIndices[(j + 1) % 3];
+                const unsigned int r = vWork[n].m_sTriangle.m_auiIndices[(j + 2) % 3];
                 // The midpoint appended last serves when SameMidpoint holds. A midpoint of the same two
                 // vertices, both modest, is the same bit for bit: no record needs to be made for that.
                 unsigned int uiMid = static_cast<unsigned int>(vPositions.size() - 1);
@@ -853,7 +1256,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                         uiMid = static_cast<unsigned int>(vPositions.size() - 1);
                     }
                 }
-                STriangle& sNeighbour = vWork[n];
+                STriangle& sNeighbour = vWork[n].m_sTriangle;
                 sNeighbour.m_auiIndices[0] = p;
                 sNeighbour.m_auiIndices[1] = uiMid;
                 sNeighbour.m_auiIndices[2] = r;
@@ -862,19 +1265,26 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
                 fFile(n, 3u, p, uiMid, r);
                 fAppendTriangle(uiMid, q, r);
             }
-            // The edge's entries keep only the slots that still hold it.
-            SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.y)];
-            SEdgeEntry* pEntries = vEdgeArena.data() + sList.m_uiStart;
-            sList.m_uiCount = static_cast<std::uint32_t>(
-                std::remove_if(pEntries, pEntries + sList.m_uiCount,
-                               [&](const SEdgeEntry& sEntry)
-                               { return sEntry.m_nOther == cKey.x && !fHolds(sEntry.m_uiSlot, cKey); }) -
-                pEntries);
+            if (!bLists)
+            {
+                fMendSplit(static_cast<unsigned int>(k), uiAcrossEdge);
+            }
+            else if (static_cast<std::size_t>(cKey.y) < vEdgeLists.size())
+            {
+                // The edge's entries keep only the slots that still hold it.
+                SEdgeList& sList = vEdgeLists[static_cast<std::size_t>(cKey.y)];
+                SEdgeEntry* pEntries = vEdgeArena.data() + sList.m_uiStart;
+                sList.m_uiCount = static_cast<std::uint32_t>(
+                    std::remove_if(pEntries, pEntries + sList.m_uiCount,
+                                   [&](const SEdgeEntry& sEntry)
+                                   { return sEntry.m_nOther == cKey.x && !fHolds(sEntry.m_uiSlot, cKey); }) -
+                    pEntries);
+            }
         }
         else
         {
             const unsigned int z = fAppendMean(s, 3);
-            STriangle& sFirst = vWork[uiSlot];
+            STriangle& sFirst = vWork[uiSlot].m_sTriangle;
             sFirst.m_auiIndices[0] = s[0];
             sFirst.m_auiIndices[1] = s[1];
             sFirst.m_auiIndices[2] = z;
@@ -883,6 +1293,10 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
             fFile(uiSlot, 6u, s[0], s[1], z);
             fAppendTriangle(s[1], s[2], z);
             fAppendTriangle(s[2], s[0], z);
+            if (!bLists)
+            {
+                fMendSplit(3u, 0u);
+            }
         }
     }
 
@@ -948,11 +1362,11 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     SetNumIndices(static_cast<unsigned int>(vKept.size() + 3 * vWork.size()));
     unsigned int* pIndices = std::copy(vKept.begin(), vKept.end(), m_pIndices.get());
     // Three words at a time, written one by one (a copy of three words is a call of its own).
-    for (const STriangle& sTriangle : vWork)
+    for (const SSlot& sSlot : vWork)
     {
-        pIndices[0] = sTriangle.m_auiIndices[0];
-        pIndices[1] = sTriangle.m_auiIndices[1];
-        pIndices[2] = sTriangle.m_auiIndices[2];
+        pIndices[0] = sSlot.m_sTriangle.m_auiIndices[0];
+        pIndices[1] = sSlot.m_sTriangle.m_auiIndices[1];
+        pIndices[2] = sSlot.m_sTriangle.m_auiIndices[2];
         pIndices += 3;
     }
 }

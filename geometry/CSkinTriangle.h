@@ -175,6 +175,14 @@ public:
         std::uint32_t m_uiCapacity = 0;
     };
 
+    // A slot of the work list: its triangle and, while they are kept, the names across its edges (see
+    // CSkin::Tesselate), in one cache line.
+    struct alignas(64) SSlot
+    {
+        STriangle m_sTriangle;
+        std::uint32_t m_auiAcross[3];
+    };
+
     CTessellationScratch();
     // A copy starts with no room of its own (the lists hold nothing between calls).
     CTessellationScratch(const CTessellationScratch& other);
@@ -183,7 +191,7 @@ public:
 
     CPositionIds m_cPositionIds{0.0f};
     std::vector<OrlVec3> m_vPositions;
-    std::vector<STriangle> m_vWork;
+    std::vector<SSlot> m_vWork;
     std::vector<unsigned int> m_vKept;
     std::vector<CSkinVertex> m_vMade;
     std::vector<CSkinVertexExtra> m_vMadeExtras;
@@ -199,4 +207,5 @@ public:
     std::vector<SEdgeEntry> m_vEdgeArena;
     std::vector<std::vector<std::uint32_t>> m_vFreeBlocks;
     std::vector<std::uint32_t> m_vCandidates;
+    std::vector<std::uint32_t> m_vEdgeStarts;
 };

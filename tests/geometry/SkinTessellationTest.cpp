@@ -764,3 +764,158 @@ TEST(SkinTessellationTest, ReusedScratchGivesTheBytesOfAFreshOne)
         EXPECT_EQ(SkinBytesDigest(cReused), SkinBytesDigest(cFresh));
     }
 }
+
+namespace
+{
+// What a sheet made by MakeKnottedSheet has beyond its cells.
+struct SKnots
+{
+    // The cells right of the middle column use copies of its vertices with other texture coordinates.
+    bool m_bSeam = false;
+    // Every fifth cell's diagonal has a third triangle on it (a fin standing out of the sheet).
+    bool m_bFins = false;
+    // Blocks of 2 x 2 cells are two large triangles, whose edges along the rows and columns pass through
+    // the corners of the cells beside them: the midpoints of those edges land on vertices already there.
+    bool m_bCoarse = false;
+    // A column of cells far narrower than the position tolerance, whose rows' edges join positions of one
+    // id.
+    bool m_bSliver = false;
+};
+
+// A sheet of uiSide x uiSide cells, two triangles each, bent as z = 0.02 x y (straight along its rows
+// and columns, so that the midpoint of a row's edge is where the vertex between its ends lies), with
+// varied texture coordinates and colours, and the knots asked for.
+CSkin MakeKnottedSheet(unsigned int uiSide, const SKnots& sKnots)
+{
+    const unsigned int uiRow = uiSide + 1;
+    const unsigned int uiMiddle = uiSide / 2;
+    std::vector<CSkinVertex> vVertices;
+    const auto fAdd = [&vVertices](float x, float y, float fU)
+    {
+        CSkinVertex cVertex;
+        CSkinVertex::SetDefaultValues(&cVertex);
+        cVertex.m_vecPosition = OrlVec3(x, y, 0.02f * x * y);
+        cVertex.m_vecNormal = OrlVec3(-0.02f * y, -0.02f * x, 1.0f);
+        cVertex.m_fU = fU;
+        cVertex.m_fV = 0.1f * y;
+        cVertex.m_uiPickIndex = static_cast<std::uint32_t>(vVertices.size() % 7);
+        cVertex.m_aucColor[0] = static_cast<std::uint8_t>(vVertices.size() * 37);
+        vVertices.push_back(cVertex);
+        return static_cast<unsigned int>(vVertices.size() - 1);
+    };
+    for (unsigned int y = 0; y < uiRow; ++y)
+    {
+        for (unsigned int x = 0; x < uiRow; ++x)
+        {
+            fAdd(static_cast<float>(x), static_cast<float>(y), 0.1f * static_cast<float>(x));
+        }
+    }
+    // The seam's copies of the middle column, and the sliver's column just right of the column after it.
+    std::vector<unsigned int> vSeam(uiRow);
+    std::vector<unsigned int> vSliver(uiRow);
+    for (unsigned int y = 0; y < uiRow; ++y)
+    {
+        const float fY = static_cast<float>(y);
+        vSeam[y] = sKnots.m_bSeam ? fAdd(static_cast<float>(uiMiddle), fY, 7.0f) : y * uiRow + uiMiddle;
+        vSliver[y] =
+            fAdd(static_cast<float>(uiMiddle + 1) + 1.0e-6f, fY, 0.1f * static_cast<float>(uiMiddle));
+    }
+    std::vector<unsigned int> vIndices;
+    const auto fCorner = [&](unsigned int x, unsigned int y)
+    {
+        if (x == uiMiddle && sKnots.m_bSeam)
+        {
+            return vSeam[y];
+        }
+        return y * uiRow + x;
+    };
+    for (unsigned int y = 0; y < uiSide; ++y)
+    {
+        for (unsigned int x = 0; x < uiSide; ++x)
+        {
+            const bool bBlock =
+                sKnots.m_bCoarse && x % 4 < 2 && y % 4 < 2 && x + 1 < uiMiddle && y + 1 < uiSide;
+            if (bBlock && (x % 2 != 0 || y % 2 != 0))
+            {
+                continue;
+            }
+            const unsigned int uiStep = bBlock ? 2u : 1u;
+            // The cells right of the middle column take its seam copies, those left of it the originals.
+            unsigned int a = y * uiRow + x;
+            unsigned int b = fCorner(x + uiStep, y);
+            unsigned int c = fCorner(x + uiStep, y + uiStep);
+            unsigned int d = (y + uiStep) * uiRow + x;
+            if (x == uiMiddle)
+            {
+                a = fCorner(x, y);
+                d = fCorner(x, y + 1);
+            }
+            if (x + uiStep == uiMiddle)
+            {
+                b = y * uiRow + uiMiddle;
+                c = (y + uiStep) * uiRow + uiMiddle;
+            }
+            if (sKnots.m_bSliver && x == uiMiddle + 1)
+            {
+                // The narrow column between the cells' left corners and their copies just beside them.
+                vIndices.insert(vIndices.end(), {a, vSliver[y], vSliver[y + 1], a, vSliver[y + 1], d});
+                a = vSliver[y];
+                d = vSliver[y + 1];
+            }
+            vIndices.insert(vIndices.end(), {a, b, c, a, c, d});
+            if (sKnots.m_bFins && (x + 3 * y) % 5 == 0)
+            {
+                const unsigned int uiTip =
+                    fAdd(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.3f);
+                vVertices[uiTip].m_vecPosition.z += 1.5f;
+                vIndices.insert(vIndices.end(), {a, c, uiTip});
+            }
+        }
+    }
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+    return cSkin;
+}
+} // namespace
+
+// Sheets whose triangles meet in the ways a refinement must tell apart: by positions but not vertices (a
+// seam), three on one edge, a midpoint on a vertex already there (a coarse triangle beside fine ones) and
+// edges below the position tolerance. The splits, their order and every byte of the result stay as they
+// were made.
+TEST(SkinTessellationTest, KnottedSheetKeepsItsSplitsAndBits)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        unsigned int m_uiSide;
+        SKnots m_sKnots;
+        float m_fGrowth;
+        unsigned int m_uiVertices;
+        unsigned int m_uiIndices;
+        std::uint32_t m_uiDigest;
+    };
+    const SCase asCases[] = {
+        {"plain", 12, {}, 3.0f, 638u, 3456u, 0x440850efu},
+        {"seam", 12, {true, false, false, false}, 3.0f, 663u, 3456u, 0xf7839222u},
+        {"fins", 12, {false, true, false, false}, 3.0f, 713u, 3804u, 0x9462b0cbu},
+        {"coarse", 12, {false, false, true, false}, 3.0f, 626u, 3171u, 0x7b04833fu},
+        {"sliver", 12, {false, false, false, true}, 3.0f, 698u, 3744u, 0x890995f8u},
+        {"all", 16, {true, true, true, true}, 4.0f, 1634u, 8151u, 0x81d21cd6u},
+        {"all, little growth", 9, {true, true, true, true}, 0.5f, 183u, 828u, 0x227d7d0fu},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CSkin cSkin = MakeKnottedSheet(sCase.m_uiSide, sCase.m_sKnots);
+        const unsigned int uiTriangles = cSkin.GetNumIndices() / 3;
+        const float fArea = cSkin.ComputeSurfaceArea();
+        cSkin.Tesselate(sCase.m_fGrowth);
+        EXPECT_GE(cSkin.GetNumIndices() / 3,
+                  static_cast<unsigned int>(uiTriangles * (1.0f + sCase.m_fGrowth)));
+        EXPECT_NEAR(cSkin.ComputeSurfaceArea(), fArea, 1e-3f * fArea);
+        EXPECT_EQ(cSkin.GetNumVertices(), sCase.m_uiVertices);
+        EXPECT_EQ(cSkin.GetNumIndices(), sCase.m_uiIndices);
+        EXPECT_EQ(SkinBytesDigest(cSkin), sCase.m_uiDigest);
+    }
+}
