@@ -881,55 +881,89 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     }
     if (!bLists)
     {
-        // The slots' names across their edges, from their edges gathered by their larger id (the bucket
-        // of each id counted first) and matched within each bucket by the other id.
+        // The slots' names across their edges, from their edges put in order of their smaller id and
+        // then, keeping that order, of their larger id (each by counting), so that the holders of an edge
+        // lie together; the edges pass through the spare block list, which is unused until the first
+        // refill.
         const std::size_t uiSlots = vWork.size();
+        const std::size_t uiEdges = 3 * uiSlots;
         std::vector<std::uint32_t>& vStarts = cScratch.m_vEdgeStarts;
-        vStarts.assign(mapPositions.size() + 1, 0u);
-        for (const SSlot& sSlot : vWork)
+        std::vector<SHeapEntry>& vBySmaller = cScratch.m_vRunSpare;
+        vBySmaller.resize(uiEdges);
+        if (vEdgeArena.size() < uiEdges)
         {
-            for (const OrlIVec2& cKey : sSlot.m_sTriangle.m_aEdgeKeys)
+            vEdgeArena.resize(uiEdges);
+        }
+        // The start of each id's edges, from their count.
+        const auto fCount = [&](auto fId)
+        {
+            vStarts.assign(mapPositions.size() + 1, 0u);
+            for (const SSlot& sSlot : vWork)
             {
-                ++vStarts[static_cast<std::size_t>(cKey.y) + 1];
+                for (const OrlIVec2& cKey : sSlot.m_sTriangle.m_aEdgeKeys)
+                {
+                    ++vStarts[static_cast<std::size_t>(fId(cKey)) + 1];
+                }
             }
-        }
-        for (std::size_t i = 1; i < vStarts.size(); ++i)
-        {
-            vStarts[i] += vStarts[i - 1];
-        }
-        if (vEdgeArena.size() < 3 * uiSlots)
-        {
-            vEdgeArena.resize(3 * uiSlots);
-        }
+            for (std::size_t i = 1; i < vStarts.size(); ++i)
+            {
+                vStarts[i] += vStarts[i - 1];
+            }
+        };
+        fCount([](const OrlIVec2& cKey) { return cKey.x; });
         for (std::size_t n = 0; n < uiSlots; ++n)
         {
             for (std::uint32_t e = 0; e < 3; ++e)
             {
                 const OrlIVec2& cKey = vWork[n].m_sTriangle.m_aEdgeKeys[e];
-                vEdgeArena[vStarts[static_cast<std::size_t>(cKey.y)]++] =
-                    SEdgeEntry{cKey.x, static_cast<std::uint32_t>(n) << 2 | e};
+                SHeapEntry& sEntry = vBySmaller[vStarts[static_cast<std::size_t>(cKey.x)]++];
+                sEntry.m_uiKey = static_cast<std::uint64_t>(static_cast<std::uint32_t>(cKey.y)) << 32 |
+                                 static_cast<std::uint32_t>(cKey.x);
+                sEntry.m_uiSlot = static_cast<std::uint32_t>(n) << 2 | e;
             }
         }
-        // Each bucket now ends where the next one starts.
+        fCount([](const OrlIVec2& cKey) { return cKey.y; });
+        for (const SHeapEntry& sEntry : vBySmaller)
+        {
+            vEdgeArena[vStarts[static_cast<std::size_t>(sEntry.m_uiKey >> 32)]++] =
+                SEdgeEntry{static_cast<int>(sEntry.m_uiKey & 0xFFFFFFFFu), sEntry.m_uiSlot};
+        }
+        vBySmaller.clear();
+        // Each larger id's edges now end where the next id's start, in order of the smaller id: each run
+        // of one smaller id is the holders of an edge.
         std::uint32_t uiStart = 0;
         for (std::size_t y = 0; y + 1 < vStarts.size(); ++y)
         {
             const std::uint32_t uiEnd = vStarts[y];
-            for (std::uint32_t i = uiStart; i < uiEnd; ++i)
+            SEdgeEntry* const pBucket = vEdgeArena.data() + uiStart;
+            const std::uint32_t uiCount = uiEnd - uiStart;
+            for (std::uint32_t i = 0; i < uiCount;)
             {
-                unsigned int uiOthers = 0;
-                std::uint32_t uiAcross = c_uiAlone;
-                const std::uint32_t uiSlot = vEdgeArena[i].m_uiSlot >> 2;
-                for (std::uint32_t j = uiStart; j < uiEnd; ++j)
+                std::uint32_t uiRun = i + 1;
+                while (uiRun < uiCount && pBucket[uiRun].m_nOther == pBucket[i].m_nOther)
                 {
-                    if (j != i && vEdgeArena[j].m_nOther == vEdgeArena[i].m_nOther)
+                    ++uiRun;
+                }
+                const std::uint32_t uiFirst = pBucket[i].m_uiSlot;
+                const std::uint32_t uiSecond = pBucket[i + 1 < uiCount ? i + 1 : i].m_uiSlot;
+                if (uiRun == i + 1)
+                {
+                    vWork[uiFirst >> 2].m_auiAcross[uiFirst & 3u] = c_uiAlone;
+                }
+                else if (uiRun == i + 2 && uiFirst >> 2 != uiSecond >> 2)
+                {
+                    vWork[uiFirst >> 2].m_auiAcross[uiFirst & 3u] = uiSecond >> 2;
+                    vWork[uiSecond >> 2].m_auiAcross[uiSecond & 3u] = uiFirst >> 2;
+                }
+                else
+                {
+                    // Three or more holders, or one slot that holds the edge twice.
+                    for (std::uint32_t n = i; n < uiRun; ++n)
                     {
-                        // A slot that holds a key twice counts as two others.
-                        uiOthers += (vEdgeArena[j].m_uiSlot >> 2) == uiSlot ? 2 : 1;
-                        uiAcross = vEdgeArena[j].m_uiSlot >> 2;
+                        vWork[pBucket[n].m_uiSlot >> 2].m_auiAcross[pBucket[n].m_uiSlot & 3u] = c_uiShared;
                     }
                 }
-                vWork[uiSlot].m_auiAcross[vEdgeArena[i].m_uiSlot & 3u] = uiOthers > 1 ? c_uiShared : uiAcross;
+                i = uiRun;
             }
             uiStart = uiEnd;
         }

@@ -1,8 +1,9 @@
 // The skin's hot passes on large meshes: render preparation of a million vertices into a buffer copy,
 // and smoothing the normals of a million triangles (about half a million vertices, each shared by six
 // triangles), on one thread and on sixteen. The argument is the thread count. Then quad pairing and
-// the texture-tile cut of about 100,000 triangles, the refinement of about 10,000 on one thread, and the
-// queries a child's weld makes against a parent skin of about 10,000 triangles.
+// the texture-tile cut of about 100,000 triangles, the refinement of about 10,000 on one thread (and of a
+// capped tube, whose cap's centre has thousands of edges), and the queries a child's weld makes against a
+// parent skin of about 10,000 triangles.
 #include "bench/support/SkinDigest.h"
 #include "geometry/CSkin.h"
 
@@ -10,6 +11,7 @@
 
 #include <omp.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -120,6 +122,57 @@ void BM_Tesselate(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
 }
 BENCHMARK(BM_Tesselate)->Unit(benchmark::kMillisecond);
+
+// The refinement of a tube of 2,000 sides closed by a fan whose centre comes after all of the rim's
+// vertices (as a cap does after its branch), to twice as many triangles: the centre's position has an
+// edge to each of 2,000 positions before it. The digest of the last pass's skin must stay the same in a
+// faster build.
+void BM_TesselateCap(benchmark::State& state)
+{
+    omp_set_num_threads(1);
+    constexpr unsigned int c_uiSides = 2000;
+    CSkin cTube;
+    cTube.SetNumVertices(2 * c_uiSides + 1);
+    for (unsigned int i = 0; i < c_uiSides; ++i)
+    {
+        const float fAngle = 6.2831853f * static_cast<float>(i) / static_cast<float>(c_uiSides);
+        for (unsigned int uiRing = 0; uiRing < 2; ++uiRing)
+        {
+            CSkinVertex& cVertex = cTube.GetVertices()[uiRing * c_uiSides + i];
+            cVertex.m_vecPosition = OrlVec3(std::cos(fAngle), std::sin(fAngle), static_cast<float>(uiRing));
+            cVertex.m_fU = static_cast<float>(i) / static_cast<float>(c_uiSides);
+            cVertex.m_fV = static_cast<float>(uiRing);
+        }
+    }
+    std::vector<unsigned int> vIndices;
+    for (unsigned int i = 0; i < c_uiSides; ++i)
+    {
+        const unsigned int j = (i + 1) % c_uiSides;
+        vIndices.insert(vIndices.end(), {i, j, c_uiSides + j, i, c_uiSides + j, c_uiSides + i});
+    }
+    for (unsigned int i = 0; i < c_uiSides; ++i)
+    {
+        vIndices.insert(vIndices.end(), {(i + 1) % c_uiSides, i, 2 * c_uiSides});
+    }
+    cTube.CopyIndices(vIndices);
+    CSkin cSkin;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        cSkin = cTube;
+        state.ResumeTiming();
+        cSkin.Tesselate(1.0f);
+        benchmark::ClobberMemory();
+    }
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    dvbench::AddSkinDigest(cSkin, uiDigest);
+    char szDigest[16];
+    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
+    state.SetLabel(std::string("digest ") + szDigest);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cTube.GetNumTriangles()));
+    state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
+}
+BENCHMARK(BM_TesselateCap)->Unit(benchmark::kMillisecond);
 
 void BM_CutUVSeams(benchmark::State& state)
 {

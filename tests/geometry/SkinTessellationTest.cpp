@@ -780,6 +780,9 @@ struct SKnots
     // A column of cells far narrower than the position tolerance, whose rows' edges join positions of one
     // id.
     bool m_bSliver = false;
+    // Every third cell's triangles go round the other way, so that they meet their neighbours along edges
+    // that both run the same way.
+    bool m_bFlips = false;
 };
 
 // A sheet of uiSide x uiSide cells, two triangles each, bent as z = 0.02 x y (straight along its rows
@@ -862,7 +865,14 @@ CSkin MakeKnottedSheet(unsigned int uiSide, const SKnots& sKnots)
                 a = vSliver[y];
                 d = vSliver[y + 1];
             }
-            vIndices.insert(vIndices.end(), {a, b, c, a, c, d});
+            if (sKnots.m_bFlips && (x + y) % 3 == 0)
+            {
+                vIndices.insert(vIndices.end(), {a, c, b, a, d, c});
+            }
+            else
+            {
+                vIndices.insert(vIndices.end(), {a, b, c, a, c, d});
+            }
             if (sKnots.m_bFins && (x + 3 * y) % 5 == 0)
             {
                 const unsigned int uiTip =
@@ -901,8 +911,11 @@ TEST(SkinTessellationTest, KnottedSheetKeepsItsSplitsAndBits)
         {"fins", 12, {false, true, false, false}, 3.0f, 713u, 3804u, 0x9462b0cbu},
         {"coarse", 12, {false, false, true, false}, 3.0f, 626u, 3171u, 0x7b04833fu},
         {"sliver", 12, {false, false, false, true}, 3.0f, 698u, 3744u, 0x890995f8u},
-        {"all", 16, {true, true, true, true}, 4.0f, 1634u, 8151u, 0x81d21cd6u},
-        {"all, little growth", 9, {true, true, true, true}, 0.5f, 183u, 828u, 0x227d7d0fu},
+        {"flips", 12, {false, false, false, false, true}, 3.0f, 638u, 3456u, 0xf28e0393u},
+        {"seam and flips", 12, {true, false, false, false, true}, 2.0f, 501u, 2592u, 0xde71e3acu},
+        {"all", 16, {true, true, true, true, true}, 4.0f, 1629u, 8151u, 0x9c4b465cu},
+        {"all, little growth", 9, {true, true, true, true, true}, 0.5f, 183u, 828u, 0x4e9537a7u},
+        {"all but flips", 16, {true, true, true, true, false}, 4.0f, 1634u, 8151u, 0x81d21cd6u},
     };
     for (const SCase& sCase : asCases)
     {
@@ -914,6 +927,75 @@ TEST(SkinTessellationTest, KnottedSheetKeepsItsSplitsAndBits)
         EXPECT_GE(cSkin.GetNumIndices() / 3,
                   static_cast<unsigned int>(uiTriangles * (1.0f + sCase.m_fGrowth)));
         EXPECT_NEAR(cSkin.ComputeSurfaceArea(), fArea, 1e-3f * fArea);
+        EXPECT_EQ(cSkin.GetNumVertices(), sCase.m_uiVertices);
+        EXPECT_EQ(cSkin.GetNumIndices(), sCase.m_uiIndices);
+        EXPECT_EQ(SkinBytesDigest(cSkin), sCase.m_uiDigest);
+    }
+}
+
+// A tube of uiSides sides between two rings, closed at one end by a fan whose centre comes after every
+// vertex of the rings (as a cap's does): the centre's position has an edge to each rim position.
+CSkin MakeCappedTube(unsigned int uiSides)
+{
+    std::vector<CSkinVertex> vVertices;
+    for (unsigned int uiRing = 0; uiRing < 2; ++uiRing)
+    {
+        for (unsigned int i = 0; i < uiSides; ++i)
+        {
+            const float fAngle = 6.2831853f * static_cast<float>(i) / static_cast<float>(uiSides);
+            CSkinVertex cVertex;
+            CSkinVertex::SetDefaultValues(&cVertex);
+            cVertex.m_vecPosition =
+                OrlVec3(std::cos(fAngle), std::sin(fAngle), 0.5f * static_cast<float>(uiRing));
+            cVertex.m_fU = static_cast<float>(i) / static_cast<float>(uiSides);
+            cVertex.m_fV = static_cast<float>(uiRing);
+            vVertices.push_back(cVertex);
+        }
+    }
+    CSkinVertex cCentre;
+    CSkinVertex::SetDefaultValues(&cCentre);
+    cCentre.m_vecPosition = OrlVec3(0.0f, 0.0f, -0.1f);
+    vVertices.push_back(cCentre);
+    std::vector<unsigned int> vIndices;
+    for (unsigned int i = 0; i < uiSides; ++i)
+    {
+        const unsigned int j = (i + 1) % uiSides;
+        vIndices.insert(vIndices.end(), {i, j, uiSides + j, i, uiSides + j, uiSides + i});
+    }
+    for (unsigned int i = 0; i < uiSides; ++i)
+    {
+        vIndices.insert(vIndices.end(), {(i + 1) % uiSides, i, 2 * uiSides});
+    }
+    CSkin cSkin;
+    cSkin.CopyVertices(vVertices);
+    cSkin.CopyIndices(vIndices);
+    return cSkin;
+}
+
+// The splits of a capped tube, whose cap's centre shares edges with every rim vertex, their order and
+// every byte of the result stay as they were made; the cap keeps its area.
+TEST(SkinTessellationTest, CappedTubeKeepsItsSplitsAndBits)
+{
+    struct SCase
+    {
+        unsigned int m_uiSides;
+        float m_fGrowth;
+        unsigned int m_uiVertices;
+        unsigned int m_uiIndices;
+        std::uint32_t m_uiDigest;
+    };
+    const SCase asCases[] = {
+        {12, 2.0f, 61u, 324u, 0xbb6b9388u},
+        {64, 1.0f, 225u, 1152u, 0xb73f2051u},
+        {300, 0.5f, 826u, 4050u, 0x69239edeu},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(testing::Message() << sCase.m_uiSides << " sides by " << sCase.m_fGrowth);
+        CSkin cSkin = MakeCappedTube(sCase.m_uiSides);
+        const float fArea = cSkin.ComputeSurfaceArea();
+        cSkin.Tesselate(sCase.m_fGrowth);
+        EXPECT_NEAR(cSkin.ComputeSurfaceArea(), fArea, 1e-4f * fArea);
         EXPECT_EQ(cSkin.GetNumVertices(), sCase.m_uiVertices);
         EXPECT_EQ(cSkin.GetNumIndices(), sCase.m_uiIndices);
         EXPECT_EQ(SkinBytesDigest(cSkin), sCase.m_uiDigest);
