@@ -6,14 +6,39 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace
 {
 // Skins of fewer triangles are cast whole.
 constexpr unsigned int c_uiSmallestGrid = 64;
-// About this many triangles a cell, at most this many cells along an axis.
-constexpr double c_dTrianglesPerCell = 1.0;
+// About this many triangles a cell (the blocks' boxes keep a ray's tests to the few it crosses), at most
+// this many cells along an axis.
+constexpr double c_dTrianglesPerCell = 8.0;
 constexpr int c_nMostCells = 96;
+// The padding of a vertex's cells (and of the blocks' boxes), in cells.
+constexpr float c_fCellPad = 0.01f;
+// The padding of the blocks' boxes for the rounding of coordinates far from zero (a share of the largest
+// coordinate), and how far beyond the grid's box (in its largest extents) an origin may lie for the
+// boxes' test.
+constexpr float c_fBoxPadOfCoordinate = 1.0e-6f;
+constexpr float c_fFarthestOrigin = 256.0f;
+// The further padding of the blocks' boxes for a ray, for the rounding of the triangle test: a share of
+// the origin's distance from the grid's middle and the grid's largest extent.
+constexpr float c_fRoundingPadOfDistance = 1.0e-4f;
+
+// The least and the largest of three, as std::min and std::max of two take them (a value that is not a
+// number, as a later operand, is passed over).
+template <class T>
+T Least(T a, T b, T c)
+{
+    return std::min(std::min(a, b), c);
+}
+template <class T>
+T Largest(T a, T b, T c)
+{
+    return std::max(std::max(a, b), c);
+}
 
 // std::clamp(static_cast<int>(std::floor(f)), 0, nHigh) (f a float or a double, nHigh >= 0) as this target
 // converts it, without the call: a value below 0 (whose floor is below 0) gives 0, any other the
@@ -112,7 +137,6 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     // coordinate that is not a number takes no part (a low cell of 255, beyond every cell, and a high cell
     // of 0); a triangle with no number along an axis gets cell 0 there.
     const OrlVec3 vecInverse(1.0f / m_vecCell.x, 1.0f / m_vecCell.y, 1.0f / m_vecCell.z);
-    constexpr float c_fCellPad = 0.01f;
     constexpr unsigned char c_ucNoCell = 255;
     static_assert(c_nMostCells <= 255, "a cell's place along an axis fits a byte, below c_ucNoCell");
     struct SVertexCells
@@ -173,8 +197,8 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         int anSpan[3];
         for (int k = 0; k < 3; ++k)
         {
-            const unsigned int uiLow = std::min({s0.m_aucLow[k], s1.m_aucLow[k], s2.m_aucLow[k]});
-            const unsigned int uiHigh = std::max({s0.m_aucHigh[k], s1.m_aucHigh[k], s2.m_aucHigh[k]});
+            const unsigned int uiLow = Least(s0.m_aucLow[k], s1.m_aucLow[k], s2.m_aucLow[k]);
+            const unsigned int uiHigh = Largest(s0.m_aucHigh[k], s1.m_aucHigh[k], s2.m_aucHigh[k]);
             auiLow[k] = uiLow == c_ucNoCell ? 0 : uiLow;
             anSpan[k] = static_cast<int>(uiHigh) - static_cast<int>(auiLow[k]);
         }
@@ -246,7 +270,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
             pOut[0] = std::min(pRow[0], pRow[1]);
             for (std::size_t x = 1; x + 1 < nX; ++x)
             {
-                pOut[x] = std::min({pRow[x - 1], pRow[x], pRow[x + 1]});
+                pOut[x] = Least(pRow[x - 1], pRow[x], pRow[x + 1]);
             }
             pOut[nX - 1] = std::min(pRow[nX - 2], pRow[nX - 1]);
         };
@@ -278,7 +302,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
                         const unsigned char* pHigh = y + 1 < nY ? pMid + nX : pMid;
                         for (std::size_t x = 0; x < nX; ++x)
                         {
-                            pOut[x] = std::min({pLow[x], pMid[x], pHigh[x]});
+                            pOut[x] = Least(pLow[x], pMid[x], pHigh[x]);
                         }
                     }
                 }
@@ -319,59 +343,101 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         }
     }
     // Each cell's entries, in ascending triangle order, four to a block; the lanes past a cell's last
-    // entry hold a triangle of no area, which no ray meets.
+    // entry hold a triangle of no area, which no ray meets. The blocks' boxes, padded as the triangles'
+    // cells are (and for the rounding of coordinates far from zero), go four to a group.
     m_vCellStart.assign(uiCells + 1, 0);
+    m_vCellGroup.assign(uiCells + 1, 0);
     for (std::size_t c = 0; c < uiCells; ++c)
     {
-        m_vCellStart[c + 1] = m_vCellStart[c] + (vCounts[c + 1] + 3) / 4;
+        const unsigned int uiBlocks = (vCounts[c + 1] + 3) / 4;
+        m_vCellStart[c + 1] = m_vCellStart[c] + uiBlocks;
+        m_vCellGroup[c + 1] = m_vCellGroup[c] + (uiBlocks + 3) / 4;
+        vCounts[c + 1] += vCounts[c];
     }
-    SBlock sEmpty;
+    // The cells' triangles cell by cell (cell c's from vCounts[c] on, as the count turned them), each
+    // cell's in ascending order.
+    std::vector<unsigned int> vCellTriangles(uiEntries);
+    {
+        std::vector<unsigned int> vNext(vCounts.begin(), vCounts.end() - 1);
+        for (unsigned int t = 0; t < uiTriangles; ++t)
+        {
+            for (unsigned int e = vFirstEntry[t]; e < vFirstEntry[t + 1]; ++e)
+            {
+                vCellTriangles[vNext[vEntries[e]]++] = t;
+            }
+        }
+    }
+    float fLargestCoordinate = 0.0f;
     for (int k = 0; k < 3; ++k)
     {
-        for (int l = 0; l < 4; ++l)
-        {
-            sEmpty.m_afCorner[k][l] = 0.0f;
-            sEmpty.m_afEdge1[k][l] = 0.0f;
-            sEmpty.m_afEdge2[k][l] = 0.0f;
-        }
+        fLargestCoordinate = std::max({fLargestCoordinate, std::fabs(vecMin[k]), std::fabs(vecMax[k])});
     }
-    for (unsigned int& uiTriangle : sEmpty.m_auiTriangle)
-    {
-        uiTriangle = 0;
-    }
-    m_vBlocks.assign(m_vCellStart.back(), sEmpty);
-    // Each cell's next free lane, counted in lanes from the first block's first (four to a block).
-    std::vector<unsigned int> vNextLane(uiCells);
+    const float fBoxPad = c_fCellPad * std::min({m_vecCell.x, m_vecCell.y, m_vecCell.z}) +
+                          c_fBoxPadOfCoordinate * fLargestCoordinate;
+    m_fFarthest = c_fFarthestOrigin * fLargest;
+    m_fLargest = fLargest;
+    m_vBlocks.resize(m_vCellStart.back());
+    m_vGroups.resize(m_vCellGroup.back());
+    // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
+    // them), and the edges from the first, block by block in order.
+    const OrlVec3 vecNoOffset(0.0f, 0.0f, 0.0f);
     for (std::size_t c = 0; c < uiCells; ++c)
     {
-        vNextLane[c] = 4 * m_vCellStart[c];
-    }
-    // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
-    // them), and the edges from the first.
-    const OrlVec3 vecNoOffset(0.0f, 0.0f, 0.0f);
-    for (unsigned int t = 0; t < uiTriangles; ++t)
-    {
-        const unsigned int uiEnd = vFirstEntry[t + 1];
-        if (vFirstEntry[t] == uiEnd)
+        const unsigned int uiFirstEntry = vCounts[c];
+        const unsigned int uiEndEntry = vCounts[c + 1];
+        const unsigned int uiFirstBlock = m_vCellStart[c];
+        const unsigned int uiBlocks = m_vCellStart[c + 1] - uiFirstBlock;
+        for (unsigned int b = 0; b < 4 * ((uiBlocks + 3) / 4); ++b)
         {
-            continue;
-        }
-        const unsigned int* pTri = pIndices + 3 * t;
-        const OrlVec3 vecA = pPositions[pTri[2]] + vecNoOffset;
-        const OrlVec3 vecE1 = (pPositions[pTri[1]] + vecNoOffset) - vecA;
-        const OrlVec3 vecE2 = (pPositions[pTri[0]] + vecNoOffset) - vecA;
-        for (unsigned int e = vFirstEntry[t]; e < uiEnd; ++e)
-        {
-            const unsigned int uiLane = vNextLane[vEntries[e]]++;
-            SBlock& sBlock = m_vBlocks[uiLane / 4];
-            const unsigned int l = uiLane % 4;
+            SGroup& sGroup = m_vGroups[m_vCellGroup[c] + b / 4];
+            float afLow[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+            float afHigh[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+            if (b < uiBlocks)
+            {
+                SBlock& sBlock = m_vBlocks[uiFirstBlock + b];
+                for (unsigned int l = 0; l < 4; ++l)
+                {
+                    const unsigned int e = uiFirstEntry + 4 * b + l;
+                    if (e >= uiEndEntry)
+                    {
+                        for (int k = 0; k < 3; ++k)
+                        {
+                            sBlock.m_afCorner[k][l] = 0.0f;
+                            sBlock.m_afEdge1[k][l] = 0.0f;
+                            sBlock.m_afEdge2[k][l] = 0.0f;
+                        }
+                        sBlock.m_auiTriangle[l] = 0;
+                        continue;
+                    }
+                    const unsigned int t = vCellTriangles[e];
+                    const unsigned int* pTri = pIndices + 3 * t;
+                    const OrlVec3& vecP0 = pPositions[pTri[0]];
+                    const OrlVec3& vecP1 = pPositions[pTri[1]];
+                    const OrlVec3& vecP2 = pPositions[pTri[2]];
+                    const OrlVec3 vecA = vecP2 + vecNoOffset;
+                    const OrlVec3 vecE1 = (vecP1 + vecNoOffset) - vecA;
+                    const OrlVec3 vecE2 = (vecP0 + vecNoOffset) - vecA;
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        sBlock.m_afCorner[k][l] = vecA[k];
+                        sBlock.m_afEdge1[k][l] = vecE1[k];
+                        sBlock.m_afEdge2[k][l] = vecE2[k];
+                        afLow[k] = std::min(afLow[k], Least(vecP0[k], vecP1[k], vecP2[k]));
+                        afHigh[k] = std::max(afHigh[k], Largest(vecP0[k], vecP1[k], vecP2[k]));
+                    }
+                    sBlock.m_auiTriangle[l] = t;
+                }
+                for (int k = 0; k < 3; ++k)
+                {
+                    afLow[k] -= fBoxPad;
+                    afHigh[k] += fBoxPad;
+                }
+            }
             for (int k = 0; k < 3; ++k)
             {
-                sBlock.m_afCorner[k][l] = vecA[k];
-                sBlock.m_afEdge1[k][l] = vecE1[k];
-                sBlock.m_afEdge2[k][l] = vecE2[k];
+                sGroup.m_afBox[0][k][b % 4] = afLow[k];
+                sGroup.m_afBox[1][k][b % 4] = afHigh[k];
             }
-            sBlock.m_auiTriangle[l] = t;
         }
     }
     // The positions stay for the walk, which measures its hits by them.
@@ -434,6 +500,10 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     // The ray's span inside the grid's box (t from 0 on).
     double dEnter = 0.0;
     double dExit = DBL_MAX;
+    // The reciprocals of the direction's components (of those that are not zero).
+    const double adInverse[3] = {D.x != 0.0f ? 1.0 / static_cast<double>(D.x) : 0.0,
+                                 D.y != 0.0f ? 1.0 / static_cast<double>(D.y) : 0.0,
+                                 D.z != 0.0f ? 1.0 / static_cast<double>(D.z) : 0.0};
     for (int k = 0; k < 3; ++k)
     {
         const double dLow = m_vecMin[k];
@@ -446,8 +516,8 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
             }
             continue;
         }
-        double t0 = (dLow - O[k]) / D[k];
-        double t1 = (dHigh - O[k]) / D[k];
+        double t0 = (dLow - O[k]) * adInverse[k];
+        double t1 = (dHigh - O[k]) * adInverse[k];
         if (t0 > t1)
         {
             std::swap(t0, t1);
@@ -460,6 +530,9 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
         return false;
     }
     // The cells from the entry point, one boundary at a time.
+    const double adCellInverse[3] = {1.0 / static_cast<double>(m_vecCell.x),
+                                     1.0 / static_cast<double>(m_vecCell.y),
+                                     1.0 / static_cast<double>(m_vecCell.z)};
     int anCell[3];
     int anStep[3];
     double adNext[3];
@@ -467,18 +540,19 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     for (int k = 0; k < 3; ++k)
     {
         const double p = O[k] + D[k] * dEnter;
-        anCell[k] = ClampedFloor((p - m_vecMin[k]) / m_vecCell[k], m_anCells[k] - 1);
+        anCell[k] = ClampedFloor((p - m_vecMin[k]) * adCellInverse[k], m_anCells[k] - 1);
         if (D[k] > 0.0f)
         {
             anStep[k] = 1;
-            adNext[k] = (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * (anCell[k] + 1) - O[k]) / D[k];
-            adDelta[k] = m_vecCell[k] / static_cast<double>(D[k]);
+            adNext[k] =
+                (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * (anCell[k] + 1) - O[k]) * adInverse[k];
+            adDelta[k] = m_vecCell[k] * adInverse[k];
         }
         else if (D[k] < 0.0f)
         {
             anStep[k] = -1;
-            adNext[k] = (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * anCell[k] - O[k]) / D[k];
-            adDelta[k] = -m_vecCell[k] / static_cast<double>(D[k]);
+            adNext[k] = (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * anCell[k] - O[k]) * adInverse[k];
+            adDelta[k] = -m_vecCell[k] * adInverse[k];
         }
         else
         {
@@ -513,6 +587,40 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     const unsigned int* pCellStart = m_vCellStart.data();
     const SBlock* pBlocks = m_vBlocks.data();
     const unsigned char* pReach = m_vReach.data();
+    const SGroup* pGroups = m_vGroups.data();
+    const unsigned int* pCellGroup = m_vCellGroup.data();
+    // The blocks' boxes along each axis: entered at the side the ray meets first, left at the other, at
+    // (side - origin) / direction. Along an axis the ray does not move, a side it lies on gives no number
+    // (zero times an infinite reciprocal), which the box test passes over as a slab entered before the
+    // origin and left never. An origin far from the grid tests every block of a crossed cell.
+    const bool bBoxes = O.x >= m_vecMin.x - m_fFarthest && O.y >= m_vecMin.y - m_fFarthest &&
+                        O.z >= m_vecMin.z - m_fFarthest &&
+                        O.x <= m_vecMin.x + m_vecCell.x * static_cast<float>(m_anCells[0]) + m_fFarthest &&
+                        O.y <= m_vecMin.y + m_vecCell.y * static_cast<float>(m_anCells[1]) + m_fFarthest &&
+                        O.z <= m_vecMin.z + m_vecCell.z * static_cast<float>(m_anCells[2]) + m_fFarthest;
+    // The boxes grow by a further padding for the rounding of the triangle test, which grows with the
+    // origin's distance (each slab's sides moved out by it, through the origin moved along the axis).
+    const int anNear[3] = {std::signbit(D.x) ? 1 : 0, std::signbit(D.y) ? 1 : 0, std::signbit(D.z) ? 1 : 0};
+    float fFromMiddle = 0.0f;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float fMiddle = m_vecMin[k] + 0.5f * m_vecCell[k] * static_cast<float>(m_anCells[k]);
+        fFromMiddle = std::max(fFromMiddle, std::fabs(O[k] - fMiddle));
+    }
+    const float fRoundingPad = c_fRoundingPadOfDistance * (fFromMiddle + m_fLargest);
+    const auto Moved = [&](int k, int nSide)
+    { return _mm_set1_ps(O[k] + ((anNear[k] == 0) == (nSide == 0) ? fRoundingPad : -fRoundingPad)); };
+    const __m128 vOxNear = Moved(0, 0);
+    const __m128 vOyNear = Moved(1, 0);
+    const __m128 vOzNear = Moved(2, 0);
+    const __m128 vOxFar = Moved(0, 1);
+    const __m128 vOyFar = Moved(1, 1);
+    const __m128 vOzFar = Moved(2, 1);
+    const __m128 vIx = _mm_set1_ps(1.0f / D.x);
+    const __m128 vIy = _mm_set1_ps(1.0f / D.y);
+    const __m128 vIz = _mm_set1_ps(1.0f / D.z);
+    const __m128 vZero = _mm_setzero_ps();
+    const __m128 vEndless = _mm_set1_ps(FLT_MAX);
     const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
     for (int nStep = 0; nStep < nMostSteps; ++nStep)
     {
@@ -608,34 +716,68 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
         }
         // The blocks' lanes test the cell's triangles four at a time, each lane as the test of its
         // triangle alone (the same operations in the same order), which gives each hit lane's weights too.
+        const unsigned int uiFirst = pCellStart[uiCell];
         const unsigned int uiEnd = pCellStart[uiCell + 1];
-        for (unsigned int b = pCellStart[uiCell]; b < uiEnd; ++b)
+        const SGroup* pGroup = pGroups + pCellGroup[uiCell];
+        for (unsigned int uiFour = uiFirst; uiFour < uiEnd; uiFour += 4, ++pGroup)
         {
-            const SBlock& sBlock = pBlocks[b];
-            float afLaneT[4];
-            float afLaneU[4];
-            float afLaneV[4];
-            int nLanes = RayHitsTriangleEdges4(O, D, sBlock.m_afCorner, sBlock.m_afEdge1, sBlock.m_afEdge2,
-                                               afLaneT, afLaneU, afLaneV);
-            while (nLanes != 0)
+            int nOpen = 15;
+            if (bBoxes)
             {
-                const int l = __builtin_ctz(static_cast<unsigned int>(nLanes));
-                nLanes &= nLanes - 1;
-                const unsigned int t = sBlock.m_auiTriangle[l];
-                const float ft = afLaneT[l];
-                if (!(ft >= 0.0f))
+                // The latest of the slabs' entries (not before the origin) against the earliest of their
+                // exits; _mm_max_ps and _mm_min_ps give their second operand where the first is not a
+                // number.
+                const __m128 vNearX =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[0]][0]), vOxNear), vIx);
+                const __m128 vNearY =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[1]][1]), vOyNear), vIy);
+                const __m128 vNearZ =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[2]][2]), vOzNear), vIz);
+                const __m128 vFarX =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[0]][0]), vOxFar), vIx);
+                const __m128 vFarY =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[1]][1]), vOyFar), vIy);
+                const __m128 vFarZ =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[2]][2]), vOzFar), vIz);
+                const __m128 vEnter = _mm_max_ps(vNearZ, _mm_max_ps(vNearY, _mm_max_ps(vNearX, vZero)));
+                const __m128 vLeave = _mm_min_ps(vFarZ, _mm_min_ps(vFarY, _mm_min_ps(vFarX, vEndless)));
+                nOpen = _mm_movemask_ps(_mm_cmple_ps(vEnter, vLeave));
+            }
+            if (uiEnd - uiFour < 4)
+            {
+                nOpen &= (1 << (uiEnd - uiFour)) - 1;
+            }
+            while (nOpen != 0)
+            {
+                const unsigned int b =
+                    uiFour + static_cast<unsigned int>(__builtin_ctz(static_cast<unsigned int>(nOpen)));
+                nOpen &= nOpen - 1;
+                const SBlock& sBlock = pBlocks[b];
+                float afLaneT[4];
+                float afLaneU[4];
+                float afLaneV[4];
+                int nLanes = RayHitsTriangleEdges4(O, D, sBlock.m_afCorner, sBlock.m_afEdge1,
+                                                   sBlock.m_afEdge2, afLaneT, afLaneU, afLaneV);
+                while (nLanes != 0)
                 {
-                    continue;
-                }
-                const float fu = afLaneU[l];
-                const float fv = afLaneV[l];
-                if (ft < fBest || (bHit && ft == fBest && t < uiBest))
-                {
-                    bHit = true;
-                    fBest = ft;
-                    fBestU = fu;
-                    fBestV = fv;
-                    uiBest = t;
+                    const int l = __builtin_ctz(static_cast<unsigned int>(nLanes));
+                    nLanes &= nLanes - 1;
+                    const unsigned int t = sBlock.m_auiTriangle[l];
+                    const float ft = afLaneT[l];
+                    if (!(ft >= 0.0f))
+                    {
+                        continue;
+                    }
+                    const float fu = afLaneU[l];
+                    const float fv = afLaneV[l];
+                    if (ft < fBest || (bHit && ft == fBest && t < uiBest))
+                    {
+                        bHit = true;
+                        fBest = ft;
+                        fBestU = fu;
+                        fBestV = fv;
+                        uiBest = t;
+                    }
                 }
             }
         }

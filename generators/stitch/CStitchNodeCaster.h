@@ -2,13 +2,14 @@
 // CStitchNodeCaster: the back-face casts of the stitch's band passes (CSkin::RayIntersectsReverse) at a
 // skin that many rays meet, through a uniform grid of cells over the skin's box. A ray walks the cells it
 // crosses in order (each triangle sits in every cell that its padded box touches) and tests the triangles
-// of each, four at a time, keeping the nearest hit and, among equally near ones, the triangle first in
-// the skin's order (a triangle met again in a later cell changes nothing), so the answer is the one the
-// whole skin gives: the same nearest triangle, the same tie broken by the same order, the same
-// interpolated vertex. The walk stops at the first cell that the hit found so far lies before the end of
-// (no triangle met later along the ray can be nearer). Before any hit, the walk crosses a box of empty
-// cells around the cell it stands in at once, arriving in the cell and with the boundary parameters that
-// its cell-by-cell steps reach. A skin of few triangles is cast whole.
+// of each four at a time, in the blocks of four whose padded box it crosses, keeping the nearest hit
+// and, among equally near ones, the triangle first in the skin's order (a triangle met again in a later
+// cell changes nothing), so the answer is the one the whole skin gives: the same nearest triangle, the
+// same tie broken by the same order, the same interpolated vertex. The walk stops at the first cell that
+// the hit found so far lies before the end of (no triangle met later along the ray can be nearer). Before
+// any hit, the walk crosses a box of empty cells around the cell it stands in at once, arriving in the
+// cell and with the boundary parameters that its cell-by-cell steps reach. A skin of few triangles is
+// cast whole.
 //
 // Threading: one caster per thread; it holds the skin by reference, which must not change while it lives.
 
@@ -49,6 +50,8 @@ private:
     // (index position / 3).
     struct alignas(16) SBlock
     {
+        // Left unset: the build writes every lane.
+        SBlock() {}
         float m_afCorner[3][4];
         float m_afEdge1[3][4];
         float m_afEdge2[3][4];
@@ -64,4 +67,20 @@ private:
     // that holds a triangle, at most 254: 0 in such a cell; every cell less far from an empty one than
     // its distance is empty.
     std::vector<unsigned char> m_vReach;
+    // The padded boxes of four consecutive blocks of a cell, low corners then high ones, coordinate by
+    // coordinate (a lane past the cell's last block has an empty box), and per cell its first group (one
+    // more entry than cells): a ray tests only the blocks whose boxes it crosses.
+    struct alignas(16) SGroup
+    {
+        // Left unset: the build writes every lane.
+        SGroup() {}
+        float m_afBox[2][3][4];
+    };
+    std::vector<SGroup> m_vGroups;
+    std::vector<unsigned int> m_vCellGroup;
+    // How far beyond the grid's box an origin may lie for the boxes' test (farther, every block of a
+    // crossed cell is tested).
+    float m_fFarthest = 0.0f;
+    // The grid's largest extent.
+    float m_fLargest = 0.0f;
 };

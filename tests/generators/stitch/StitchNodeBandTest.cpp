@@ -822,8 +822,10 @@ void MakeScatteredPatches(std::mt19937& cRandom, std::vector<CSkinVertex>& vVert
 TEST(StitchCaster, CrossesEmptyCellsAsTheWholeSkinDoes)
 {
     // Rays through the wide empty cells between the patches: aimed at the patches' corners from inside
-    // and outside the grid, along the axes and in the axes' planes (the walk does not move along an axis
-    // the ray does not), and in random directions that mostly leave the grid without a hit.
+    // and outside the grid and from far away, along the axes (with zero components of either sign) and
+    // in the axes' planes (the walk does not move along an axis the ray does not, and the blocks' boxes
+    // are crossed or missed along it by the origin's place alone), and in random directions that mostly
+    // leave the grid without a hit.
     std::mt19937 cRandom(31);
     std::vector<CSkinVertex> vVertices;
     std::vector<unsigned int> vIndices;
@@ -869,6 +871,28 @@ TEST(StitchCaster, CrossesEmptyCellsAsTheWholeSkinDoes)
              d[k] = cRandom() % 2 == 0 ? 1.0f : -1.0f;
              o[k] -= d[k] * (1.0f + 12.0f * std::fabs(cUnit(cRandom)));
              return OrlRay(o, d);
+         }},
+        {"along an axis, zeros of either sign", 1000,
+         [&]
+         {
+             const int k = static_cast<int>(cRandom() % 3);
+             OrlVec3 o = vAimAt[cAim(cRandom)];
+             OrlVec3 d(cRandom() % 2 == 0 ? 0.0f : -0.0f, cRandom() % 2 == 0 ? 0.0f : -0.0f,
+                       cRandom() % 2 == 0 ? 0.0f : -0.0f);
+             d[k] = cRandom() % 2 == 0 ? 1.0f : -1.0f;
+             o[k] -= d[k] * (1.0f + 12.0f * std::fabs(cUnit(cRandom)));
+             return OrlRay(o, d);
+         }},
+        {"aimed from far away", 1000,
+         [&]
+         {
+             // From tens to tens of thousands of units off, nearer and farther than the boxes' test
+             // reaches.
+             OrlVec3 d(cUnit(cRandom), cUnit(cRandom), cUnit(cRandom));
+             d.Normalize();
+             const OrlVec3& a = vAimAt[cAim(cRandom)];
+             const OrlVec3 o = a + d * (50.0f * std::pow(1000.0f, std::fabs(cUnit(cRandom))));
+             return OrlRay(o, a - o);
          }},
         {"in an axis plane", 1000,
          [&]
