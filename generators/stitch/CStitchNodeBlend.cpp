@@ -109,12 +109,13 @@ private:
     float m_fXLength;
 };
 
-// The noise at each vertex of cSkin that fAbove takes (0 at the others), each the value of GetNoise at the
-// vertex alone bit for bit: the vertices go to the batched noise in groups of one lattice cell along z
-// (in the order of the skin within a group), which it samples far faster than one point at a time. Where
-// the cells span more than there are vertices, or a coordinate has no cell, they go in the skin's order.
-template <class TAbove>
-std::vector<float> OpacityNoise(const CSkin& cSkin, const CNoise& cNoise, TAbove&& fAbove)
+// The noise at each vertex of cSkin whose flag in vAbove is set (0 at the others), each the value of
+// GetNoise at the vertex alone bit for bit: the vertices go to the batched noise in groups of one lattice
+// cell along z (in the order of the skin within a group), which it samples far faster than one point at a
+// time. Where the cells span more than there are vertices, or a coordinate has no cell, they go in the
+// skin's order.
+std::vector<float> OpacityNoise(const CSkin& cSkin, const CNoise& cNoise,
+                                const std::vector<unsigned char>& vAbove)
 {
     const unsigned int uiVertices = cSkin.GetNumVertices();
     const CSkinVertex* pVertices = cSkin.GetVertices();
@@ -128,7 +129,7 @@ std::vector<float> OpacityNoise(const CSkin& cSkin, const CNoise& cNoise, TAbove
     bool bCells = true;
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
-        if (fAbove(pVertices[i].m_vecPosition))
+        if (vAbove[i] != 0)
         {
             const float fCell = std::floor(pVertices[i].m_vecPosition.z * fFrequency);
             bCells = bCells && std::fabs(fCell) < 1.0e9f;
@@ -597,45 +598,76 @@ void CStitchNode::Blend(SLod& sLod)
     CCurveOnce cSealCurve(REC_BLEND_GEOMETRY_SEAL);
     CCurveOnce cGapCurve(REC_BLEND_GEOMETRY_MINIMUM_GAP);
     CSkin& cSkin = sLod.m_cMainSkin;
-    const auto fAboveBase = [&](const OrlVec3& p)
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    // A vertex is moved only at its own turn, and what the loop below reads of it before (its side of the
+    // base, its height above it, its angular coordinate, its opacity noise) hangs on its own position
+    // alone: each is found for every vertex ahead of the loop, in passes of their own, so that the long
+    // chains of roots, divisions and arc cosines of one vertex overlap those of the next instead of
+    // waiting on the branches of the whole blend.
+    const OrlVec3 vecLowering = vecZ * (0.01f * m_fSmallestContactDistance);
+    const OrlVec3 vecBaseNormal = m_cBasePlane.Normal();
+    std::vector<unsigned char> vAbove(uiVertices);
+    std::vector<float> vHeights(uiVertices);
+    std::vector<OrlVec3> vDirections(uiVertices);
+    for (unsigned int i = 0; i < uiVertices; ++i)
     {
-        const OrlVec3 vecLowered = p - vecZ * (0.01f * m_fSmallestContactDistance);
-        return m_cBasePlane.Normal().Dot(vecLowered) + m_cBasePlane.d > 0.0f;
-    };
-    // A vertex is moved only at its own turn, after its noise is read: the noise of every vertex is
-    // worked out before.
-    const std::vector<float> vNoise =
-        bOpacity ? OpacityNoise(cSkin, cNoise, fAboveBase) : std::vector<float>();
-    const SBranchWindData sWind(eMode);
+        const OrlVec3& p = pVertices[i].m_vecPosition;
+        vAbove[i] = vecBaseNormal.Dot(p - vecLowering) + m_cBasePlane.d > 0.0f ? 1 : 0;
+        OrlVec3 q;
+        m_cBasePlane.ProjectPointToPlaneWithDistance(p, q, vHeights[i]);
+        vDirections[i] = UnitOf(q - O);
+    }
+    const std::vector<float> vNoise = bOpacity ? OpacityNoise(cSkin, cNoise, vAbove) : std::vector<float>();
     const CAngularFrame cAngular(m_matStartOrientation);
-    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    // Each vertex's angular coordinate, then its blend value (its height over the height profile there),
+    // then its opacity by the curves of that value.
+    std::vector<float> vBlends(uiVertices);
+    for (unsigned int i = 0; i < uiVertices; ++i)
     {
-        CSkinVertex& v = cSkin.GetVertices()[i];
+        if (vAbove[i] != 0)
+        {
+            vBlends[i] = cAngular(vDirections[i]);
+        }
+    }
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        if (vAbove[i] != 0)
+        {
+            const float d = vHeights[i];
+            const float fScaled = H * fProfile(cHeightCurve, vBlends[i]);
+            vBlends[i] = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
+        }
+    }
+    std::vector<float> vOpacities;
+    if (bOpacity)
+    {
+        vOpacities.resize(uiVertices);
+        for (unsigned int i = 0; i < uiVertices; ++i)
+        {
+            if (vAbove[i] != 0)
+            {
+                const float c =
+                    std::min(std::max((vNoise[i] * cNoise.m_fAmplitude + 0.6f) / 1.2f, 0.0f), 1.0f);
+                const float cc = (fProfile(cContrastCurve, c) - 1.0f) * A + 1.0f;
+                const float F = fProfile(cFadeCurve, vBlends[i]);
+                vOpacities[i] = F >= 1.0f ? 1.0f : (F <= 0.0f ? 0.0f : F + (1.0f - F) * F * (cc - 1.0f));
+            }
+        }
+    }
+    const SBranchWindData sWind(eMode);
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        CSkinVertex& v = pVertices[i];
         v.m_sWindData = sWind;
-        if (!fAboveBase(v.m_vecPosition))
+        if (vAbove[i] == 0)
         {
             v.m_fLodValue = 1.0f;
             v.m_vecLodPosition = v.m_vecPosition;
             continue;
         }
-        OrlVec3 q;
-        float d = 0.0f;
-        m_cBasePlane.ProjectPointToPlaneWithDistance(v.m_vecPosition, q, d);
-        const float u = cAngular(UnitOf(q - O));
-        const float fScaled = H * fProfile(cHeightCurve, u);
-        const float l = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
-        if (!bOpacity)
-        {
-            v.m_fLodValue = 1.0f;
-        }
-        else
-        {
-            const float fNoise = vNoise[i];
-            const float c = std::min(std::max((fNoise * cNoise.m_fAmplitude + 0.6f) / 1.2f, 0.0f), 1.0f);
-            const float cc = (fProfile(cContrastCurve, c) - 1.0f) * A + 1.0f;
-            const float F = fProfile(cFadeCurve, l);
-            v.m_fLodValue = F >= 1.0f ? 1.0f : (F <= 0.0f ? 0.0f : F + (1.0f - F) * F * (cc - 1.0f));
-        }
+        const float l = vBlends[i];
+        v.m_fLodValue = bOpacity ? vOpacities[i] : 1.0f;
         if (pChild != nullptr && s > 0.0f)
         {
             const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);

@@ -394,6 +394,115 @@ public:
 };
 } // namespace
 
+namespace
+{
+// A child whose surface is the cylinder of radius 0.5 about the Z axis, met by rays from outside it on the
+// side of positive y; rays on the other side meet it backwards where x is negative, and miss it where x is
+// not.
+class CSealChild : public TNodeKind<CSealChild>
+{
+public:
+    static ORL_GUID ClassId()
+    {
+        return ORL_GUID{0x2F8E61C4u, 0x7A03u, 0x4B9Du, {0x85, 0x1E, 0x6C, 0x3A, 0xF2, 0x97, 0x0B, 0x5D}};
+    }
+    static ORL_GUID GeneratorGuid() { return ClassId(); }
+    static const char* TypeName() { return "Test seal child"; }
+
+    bool ComputeAnchorPoint(float, float, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                            OrlMatrix3& matAttachment, float&, float&, SWeldHints*, unsigned int, CGenerator*,
+                            bool) override
+    {
+        vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+        matOrientation = OrlMatrix3(true);
+        matAttachment = OrlMatrix3(true);
+        return true;
+    }
+    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra&, unsigned int,
+                       float, SWeldHints*, int& nIndex) override
+    {
+        nIndex = 0;
+        return cRay.m_vecOrigin.y > 0.0f && Meet(cRay, cVertex);
+    }
+    bool RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra&) override
+    {
+        return cRay.m_vecOrigin.x < 0.0f &&
+               Meet(OrlRay(cRay.m_vecOrigin, cRay.m_vecDirection * -1.0f), cVertex);
+    }
+
+private:
+    // The nearest crossing of the ray's line with the cylinder ahead of its origin.
+    static bool Meet(const OrlRay& cRay, CSkinVertex& cVertex)
+    {
+        const OrlVec3& o = cRay.m_vecOrigin;
+        const OrlVec3& d = cRay.m_vecDirection;
+        const float a = d.x * d.x + d.y * d.y;
+        const float b = 2.0f * (o.x * d.x + o.y * d.y);
+        const float c = o.x * o.x + o.y * o.y - 0.25f;
+        const float fRoot = b * b - 4.0f * a * c;
+        if (!(a > 0.0f) || fRoot < 0.0f)
+        {
+            return false;
+        }
+        const float t = (-b - std::sqrt(fRoot)) / (2.0f * a);
+        if (!(t > 0.0f))
+        {
+            return false;
+        }
+        CSkinVertex::SetDefaultValues(&cVertex);
+        cVertex.m_vecPosition = o + d * t;
+        cVertex.m_vecNormal = OrlVec3(cVertex.m_vecPosition.x, cVertex.m_vecPosition.y, 0.0f) * 2.0f;
+        return true;
+    }
+};
+} // namespace
+
+// With a child to seal onto, each vertex of a Wrap blend moves, takes its opacity and leaves its hints as
+// it does in a blend of the vertex alone, bit for bit, whether the child is met ahead, met backwards or
+// missed, with a minimum gap that pushes some vertices back out and some vertices below the base.
+TEST_F(StitchBlend, WrapSealingOfEachVertexIsThatOfTheVertexAlone)
+{
+    CStitchNode& cStitch = AddStitch();
+    AddNodeOfKind(std::make_unique<CSealChild>(), &cStitch);
+    ASSERT_EQ(cStitch.NumChildren(), 1);
+    PlaceAxis(cStitch, 3.0f);
+    cStitch.m_fSmallestContactDistance = 1.0f;
+    Set(cStitch, S::REC_BLEND_GEOMETRY_SEAL, 0.7f);
+    Set(cStitch, S::REC_BLEND_GEOMETRY_MINIMUM_GAP, 3.0f);
+    Set(cStitch, S::REC_BLEND_OPACITY_NOISE_SCALE, 2.0f);
+    std::vector<OrlVec3> vPositions;
+    std::vector<unsigned int> vIndices;
+    for (unsigned int i = 0; i < 240; ++i)
+    {
+        const float fStep = static_cast<float>((i * 97) % 240) / 240.0f;
+        vPositions.push_back(
+            Polar(static_cast<float>(i * 37 % 360), 0.9f + 0.6f * fStep, 3.0f * fStep - 0.2f));
+        vIndices.push_back(i);
+    }
+    FillSkin(cStitch.m_sLod0.m_cMainSkin, vPositions, vIndices);
+    cStitch.m_vHintPoints.clear();
+    cStitch.Blend(cStitch.m_sLod0);
+    const CSkin& cMain = cStitch.m_sLod0.m_cMainSkin;
+    const std::vector<CSkinVertex> vBlended(cMain.GetVertices(), cMain.GetVertices() + vPositions.size());
+    const std::vector<OrlVec3> vHints = cStitch.m_vHintPoints;
+    std::vector<OrlVec3> vAloneHints;
+    int nMoved = 0;
+    for (unsigned int i = 0; i < vPositions.size(); ++i)
+    {
+        FillSkin(cStitch.m_sLod0.m_cMainSkin, {vPositions[i]}, {0, 0, 0});
+        cStitch.m_vHintPoints.clear();
+        cStitch.Blend(cStitch.m_sLod0);
+        const CSkinVertex& v = cMain.GetVertices()[0];
+        ASSERT_EQ(std::memcmp(&v, &vBlended[i], sizeof(CSkinVertex)), 0) << "vertex " << i;
+        vAloneHints.insert(vAloneHints.end(), cStitch.m_vHintPoints.begin(), cStitch.m_vHintPoints.end());
+        nMoved += v.m_vecPosition == vPositions[i] ? 0 : 1;
+    }
+    EXPECT_EQ(vHints, vAloneHints);
+    // Every way of the sealing was taken: moved vertices, and misses that leave hints.
+    EXPECT_GT(nMoved, 60);
+    EXPECT_FALSE(vHints.empty());
+}
+
 TEST_F(StitchBlend, BlendBackCoordinatesFollowTheCourseAndTheTurnAboutIt)
 {
     CStitchNode& cStitch = AddStitch();
