@@ -285,6 +285,10 @@ public:
     // Half the smallest distance above 0.00001 between two of the points; c_fNoTolerance when there is
     // none.
     static float ComputeTolerance(const std::vector<CSkinVertex>& vVertices);
+    // The same, with bFirstApart true when no two of the first uiFirst vertices lie within 0.00001 of each
+    // other (false also when the search could not tell).
+    static float ComputeTolerance(const std::vector<CSkinVertex>& vVertices, std::size_t uiFirst,
+                                  bool& bFirstApart);
     // Appends each vertex's arc length from the first; fTotal the whole length.
     static void CacheLoopDistances(const std::vector<CSkinVertex>& vLoop, std::vector<float>& vDistances,
                                    float& fTotal);

@@ -560,9 +560,8 @@ constexpr float c_fApart = 0.00001f;
 // Meets a pair: fBest falls to its distance when that lies above the limit and below fBest. A square
 // above the rounded square of fBest has a root no smaller than fBest (the root of a float's rounded
 // square is the float), so most pairs need no root.
-bool Meet(const OrlVec3& a, const OrlVec3& b, float& fBest)
+bool MeetSquared(float fSquared, float& fBest)
 {
-    const float fSquared = (a - b).LengthSquared();
     if (fSquared > fBest * fBest)
     {
         return false;
@@ -575,6 +574,15 @@ bool Meet(const OrlVec3& a, const OrlVec3& b, float& fBest)
     }
     return false;
 }
+
+bool Meet(const OrlVec3& a, const OrlVec3& b, float& fBest)
+{
+    return MeetSquared((a - b).LengthSquared(), fBest);
+}
+
+// A square that the limit's pairs (whose float distance is at most the limit) never pass: four times the
+// limit's square, a margin far wider than the rounding of the square or of its root.
+constexpr float c_fNearSquared = 4.0f * c_fApart * c_fApart;
 
 // A cell a little wider than the distance d, so that neither the float distance nor the cell's rounding
 // at large coordinates (up to dLargest) can move a partner nearer than d two cells away.
@@ -654,10 +662,14 @@ bool ClosestByRefinedGrid(std::vector<OrlVec3> vPoints, double dLargest, float& 
 // filed by cell in the cells' order, and each cell meets itself and the thirteen neighbours after it in
 // that order, which lie in five runs of cells that move forward with it. False (fBest then still the
 // distance of a pair) when the points span more cells than a key holds or the cells hold so many points
-// that the meetings would pass uiBudget.
+// that the meetings would pass uiBudget. Every pair nearer than the cells are wide is met, so that with
+// bTell, bFirstNear tells whether two of the first uiFirst points lie within the limit of each other (or
+// a little beyond it); without, the meetings test nothing more.
+template <bool bTell>
 bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, float& fBest,
-                         std::size_t uiBudget)
+                         std::size_t uiBudget, std::size_t uiFirst, bool& bFirstNear)
 {
+    bFirstNear = false;
     // Cells numbered from 1 along each axis in 21 bits, so that every neighbour's number fits too.
     constexpr std::int64_t c_iSpan = (std::int64_t(1) << 21) - 3;
     const double dWidth = static_cast<double>(CellWidth(fBest, dLargest));
@@ -760,7 +772,18 @@ bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, f
     }
     const std::size_t uiCells = vStarts.size();
     vStarts.push_back(vFiled.size());
-    const auto fnMeet = [&](std::size_t a, std::size_t b) { Meet(vOrdered[a], vOrdered[b], fBest); };
+    const auto fnMeet = [&](std::size_t a, std::size_t b)
+    {
+        const float fSquared = (vOrdered[a] - vOrdered[b]).LengthSquared();
+        MeetSquared(fSquared, fBest);
+        if constexpr (bTell)
+        {
+            if (fSquared <= c_fNearSquared && vFiled[a].m_uiPoint < uiFirst && vFiled[b].m_uiPoint < uiFirst)
+            {
+                bFirstNear = true;
+            }
+        }
+    };
     const auto fnMeetCells = [&](std::size_t c, std::size_t m)
     {
         for (std::size_t a = vStarts[c]; a < vStarts[c + 1]; ++a)
@@ -821,14 +844,25 @@ bool ClosestBySortedGrid(const std::vector<OrlVec3>& vPoints, double dLargest, f
 
 float CStitchNode::ComputeTolerance(const std::vector<CSkinVertex>& vVertices)
 {
+    bool bFirstApart = false;
+    return ComputeTolerance(vVertices, 0, bFirstApart);
+}
+
+float CStitchNode::ComputeTolerance(const std::vector<CSkinVertex>& vVertices, std::size_t uiFirst,
+                                    bool& bFirstApart)
+{
+    bFirstApart = false;
     std::vector<OrlVec3> vPoints;
     vPoints.reserve(vVertices.size());
     double dLargest = 0.0;
-    for (const CSkinVertex& cVertex : vVertices)
+    // The points of the first vertices.
+    std::size_t uiFirstPoints = 0;
+    for (std::size_t i = 0; i < vVertices.size(); ++i)
     {
-        const OrlVec3& v = cVertex.m_vecPosition;
+        const OrlVec3& v = vVertices[i].m_vecPosition;
         if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))
         {
+            uiFirstPoints += i < uiFirst ? 1 : 0;
             vPoints.push_back(v);
             for (int k = 0; k < 3; ++k)
             {
@@ -849,8 +883,14 @@ float CStitchNode::ComputeTolerance(const std::vector<CSkinVertex>& vVertices)
             Meet(vPoints[i], vPoints[j], fBest);
         }
     }
-    if (fBest < FLT_MAX && ClosestBySortedGrid(vPoints, dLargest, fBest, 64 * vPoints.size() + 4096))
+    bool bFirstNear = true;
+    const std::size_t uiBudget = 64 * vPoints.size() + 4096;
+    if (fBest < FLT_MAX &&
+        (uiFirstPoints > 1
+             ? ClosestBySortedGrid<true>(vPoints, dLargest, fBest, uiBudget, uiFirstPoints, bFirstNear)
+             : ClosestBySortedGrid<false>(vPoints, dLargest, fBest, uiBudget, uiFirstPoints, bFirstNear)))
     {
+        bFirstApart = !bFirstNear;
         return fBest * 0.5f;
     }
     return ClosestByRefinedGrid(std::move(vPoints), dLargest, fBest) ? fBest * 0.5f : c_fNoTolerance;

@@ -253,9 +253,19 @@ void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
 
     const float fUvTolerance = RecordFloat(REC_SETTINGS_WELD_SCALE_UV) * 1.0e-6f;
     const bool bCut = m_eStyle == STYLE_CUT;
+    const std::size_t uiStolen = vVertices.size();
     SplitPass(m_cBasePlane, vVertices, vIndices, eMode, bCut, true, nullptr, nullptr);
-    const float fTolerance = WeldTolerance(vVertices);
-    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+    // The weld tolerance is the scale times half the least distance above 0.00001 between two of the
+    // vertices (the positions that the cut left as they were and the points it added). Two vertices that
+    // agree within it along every axis lie at most the square root of 3 times it apart: with a scale of
+    // at most 1.1, less than 0.96 of that least distance (the float distance too), so that only a pair
+    // within 0.00001 of each other can agree. When the stolen vertices hold no such pair, none of them
+    // agrees with another: they are welded already, and the weld merges the cut's points alone.
+    const float fScale = RecordFloat(REC_SETTINGS_WELD_SCALE_POSITION);
+    bool bStolenApart = false;
+    const float fTolerance = fScale * ComputeTolerance(vVertices, uiStolen, bStolenApart);
+    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr,
+                                  bStolenApart && fScale <= 1.1f ? uiStolen : 0);
     if (!bCut)
     {
         // A cut that marks nothing only appends its new vertices, so the weld after it merges those alone

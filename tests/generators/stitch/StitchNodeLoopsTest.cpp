@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -237,6 +238,69 @@ TEST(StitchTolerance, HalfTheSmallestDistanceAboveTheLimitMatchingEveryPair)
         }
         EXPECT_EQ(S::ComputeTolerance(vPoints), fBest * 0.5f) << nRound;
     }
+}
+
+// Whether two of the first vertices lie within the limit of each other, told beside the same tolerance:
+// a repeated or nearly repeated point among them says so, one repeated only by a later vertex or among
+// the later ones does not, points that are not numbers are passed over, and a set with no pair apart tells
+// nothing.
+TEST(StitchTolerance, TellsWhetherTheFirstVerticesHoldAPairWithinTheLimit)
+{
+    // A cloud of points well apart, 0.05 and more, in a grid.
+    std::vector<CSkinVertex> vCloud;
+    for (int i = 0; i < 300; ++i)
+    {
+        vCloud.push_back(
+            Vertex(OrlVec3(0.05f * static_cast<float>(i % 7), 0.07f * static_cast<float>(i / 7 % 6),
+                           0.11f * static_cast<float>(i / 42)),
+                   0.0f));
+    }
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        const char* m_szName;
+        // The vertex copied, the copy's offset, and where it goes: among the first 200 or after them.
+        std::size_t m_uiCopied;
+        OrlVec3 m_vecOffset;
+        bool m_bAmongFirst;
+        bool m_bFirstApart;
+    };
+    const SCase asCases[] = {
+        {"no copy", 0, OrlVec3(0.0f, 0.0f, 0.0f), false, true},
+        {"a repeat among the first", 17, OrlVec3(0.0f, 0.0f, 0.0f), true, false},
+        {"a near repeat among the first", 5, OrlVec3(0.000004f, -0.000003f, 0.000002f), true, false},
+        {"a repeat of a first vertex after them", 17, OrlVec3(0.0f, 0.0f, 0.0f), false, true},
+        {"a repeat among the later vertices", 250, OrlVec3(0.0f, 0.0f, 0.0f), false, true},
+        {"a copy beyond the limit among the first", 9, OrlVec3(0.00003f, 0.0f, 0.0f), true, true},
+        {"a point that is no number among the first", 3, OrlVec3(fNan, 0.0f, 0.0f), true, true},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        std::vector<CSkinVertex> vPoints = vCloud;
+        if (sCase.m_uiCopied != 0)
+        {
+            CSkinVertex cCopy = vPoints[sCase.m_uiCopied];
+            cCopy.m_vecPosition = cCopy.m_vecPosition + sCase.m_vecOffset;
+            vPoints.insert(vPoints.begin() + (sCase.m_bAmongFirst ? 100 : 260), cCopy);
+        }
+        bool bFirstApart = !sCase.m_bFirstApart;
+        const float fTolerance = S::ComputeTolerance(vPoints, 200, bFirstApart);
+        EXPECT_EQ(bFirstApart, sCase.m_bFirstApart);
+        EXPECT_EQ(fTolerance, S::ComputeTolerance(vPoints));
+    }
+    // No pair apart: nothing to tell.
+    bool bFirstApart = true;
+    EXPECT_EQ(S::ComputeTolerance(
+                  {Vertex(OrlVec3(1.0f, 2.0f, 3.0f), 0.0f), Vertex(OrlVec3(4.0f, 2.0f, 3.0f), 0.0f)}, 1,
+                  bFirstApart),
+              1.5f);
+    EXPECT_TRUE(bFirstApart);
+    EXPECT_EQ(S::ComputeTolerance(
+                  {Vertex(OrlVec3(1.0f, 2.0f, 3.0f), 0.0f), Vertex(OrlVec3(1.0f, 2.0f, 3.0f), 0.0f)}, 2,
+                  bFirstApart),
+              1.7014117e38f);
+    EXPECT_FALSE(bFirstApart);
 }
 
 // Sets that a search along one axis or a grid can get wrong, each against every pair.

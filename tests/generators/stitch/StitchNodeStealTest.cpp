@@ -118,6 +118,112 @@ TEST(StitchStealWeld, AWeldOfWeldedVerticesChangesNothing)
     }
 }
 
+// A Wrap steal of triangles wholly between the planes (no cut) gives the main skin of one whole weld of
+// the taken vertices in their order of first appearance, with the tolerance from the least distance
+// between them: whether the source is welded, has triangles with corners of their own, corners repeated
+// within 0.00001 of each other, or a weld scale under which neighbours a least distance apart agree.
+TEST_F(StitchSteal, AWrapStealWithoutCutsWeldsTheTakenVerticesAsAWholeWeldWould)
+{
+    // A grid of n x n points on a slanted plane wholly within the region, and its quads.
+    const int n = 9;
+    const auto fnPoint = [](int i, int j)
+    {
+        const float x = -0.4f + 0.1f * static_cast<float>(i);
+        const float y = -0.4f + 0.07f * static_cast<float>(j);
+        return OrlVec3(x, y, 0.5f + 0.3f * x + 0.1f * y);
+    };
+    struct SCase
+    {
+        const char* m_szName;
+        // Each quad's corners its own, rather than shared with its neighbours.
+        bool m_bOwnCorners;
+        // A shift of the corners of every other quad, with corners of their own.
+        float m_fShift;
+        float m_fScale;
+        // Whether the weld is to merge any vertices at all.
+        bool m_bMerges;
+    };
+    const SCase asCases[] = {
+        {"welded", false, 0.0f, 1.0f, false},
+        {"welded, scale 1.1", false, 0.0f, 1.1f, false},
+        {"corners of their own", true, 0.0f, 1.0f, true},
+        {"corners repeated within the limit", true, 4.0e-6f, 1.0f, true},
+        {"scale 2: neighbours agree", false, 0.0f, 2.0f, true},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CStitchNode& cStitch = Stitch(S::STYLE_WRAP);
+        Set(cStitch, S::REC_BLEND_GEOMETRY_TESSELATE, 0.0f);
+        Set(cStitch, S::REC_SETTINGS_WELD_SCALE_POSITION, sCase.m_fScale);
+        std::vector<OrlVec3> vPositions;
+        std::vector<unsigned int> vIndices;
+        for (int j = 0; j + 1 < n; ++j)
+        {
+            for (int i = 0; i + 1 < n; ++i)
+            {
+                unsigned int auiCorner[4];
+                for (int k = 0; k < 4; ++k)
+                {
+                    const int a = i + (k & 1);
+                    const int b = j + (k >> 1);
+                    if (sCase.m_bOwnCorners)
+                    {
+                        const float fShift = (i + j) % 2 == 0 ? sCase.m_fShift : 0.0f;
+                        auiCorner[k] = static_cast<unsigned int>(vPositions.size());
+                        vPositions.push_back(fnPoint(a, b) + OrlVec3(fShift, -fShift, 0.0f));
+                    }
+                    else
+                    {
+                        auiCorner[k] = static_cast<unsigned int>(b * n + a);
+                    }
+                }
+                vIndices.insert(vIndices.end(), {auiCorner[0], auiCorner[1], auiCorner[3], auiCorner[0],
+                                                 auiCorner[3], auiCorner[2]});
+            }
+        }
+        if (!sCase.m_bOwnCorners)
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    vPositions.push_back(fnPoint(i, j));
+                }
+            }
+        }
+        m_pParent->MakeSkin(vPositions, vIndices);
+        // The taken vertices as the steal copies them, numbered by first appearance, and their weld.
+        std::vector<CSkinVertex> vExpected;
+        std::vector<unsigned int> vExpectedIndices;
+        std::vector<unsigned int> vNewOf(vPositions.size(), ~0u);
+        for (const unsigned int uiSource : vIndices)
+        {
+            if (vNewOf[uiSource] == ~0u)
+            {
+                vNewOf[uiSource] = static_cast<unsigned int>(vExpected.size());
+                vExpected.push_back(m_pParent->m_cSkin.GetVertices()[uiSource]);
+            }
+            vExpectedIndices.push_back(vNewOf[uiSource]);
+        }
+        const std::size_t uiTaken = vExpected.size();
+        StitchMeshTools::WeldVertices(vExpected, vExpectedIndices,
+                                      sCase.m_fScale * S::ComputeTolerance(vExpected), 1.0e-6f, nullptr);
+        EXPECT_EQ(vExpected.size() < uiTaken, sCase.m_bMerges);
+
+        cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+        const CSkin& cMain = cStitch.m_sLod0.m_cMainSkin;
+        std::vector<OrlVec3> vExpectedPositions;
+        for (const CSkinVertex& cVertex : vExpected)
+        {
+            vExpectedPositions.push_back(cVertex.m_vecPosition);
+        }
+        EXPECT_EQ(Positions(cMain), vExpectedPositions);
+        EXPECT_EQ(std::vector<unsigned int>(cMain.GetIndices(), cMain.GetIndices() + cMain.GetNumIndices()),
+                  vExpectedIndices);
+    }
+}
+
 TEST_F(StitchSteal, TakesTrianglesAboveTheBaseWithinTheClearanceAndDropsThoseBeyondTheTop)
 {
     CStitchNode& cStitch = Stitch(S::STYLE_WRAP);
