@@ -100,17 +100,18 @@ BENCHMARK(BM_Quadify)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTi
 // The refinement of a wavy sheet of 9,800 triangles to five times as many, on one thread (the split
 // order is sequential): the copy of the sheet each pass is not timed. The digest of the last pass's
 // skin must stay the same in a faster build.
-void BM_Tesselate(benchmark::State& state)
+// Each round refines a fresh copy of cSource by fGrowth on one thread (the copy is not timed), and the
+// digest of the last round's skin is shown.
+void TesselateEachRound(benchmark::State& state, const CSkin& cSource, float fGrowth)
 {
     omp_set_num_threads(1);
-    const CSkin cSheet = Grid(70);
     CSkin cSkin;
     for (auto _ : state)
     {
         state.PauseTiming();
-        cSkin = cSheet;
+        cSkin = cSource;
         state.ResumeTiming();
-        cSkin.Tesselate(4.0f);
+        cSkin.Tesselate(fGrowth);
         benchmark::ClobberMemory();
     }
     std::uint32_t uiDigest = dvbench::c_uiDigestStart;
@@ -118,8 +119,13 @@ void BM_Tesselate(benchmark::State& state)
     char szDigest[16];
     std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
     state.SetLabel(std::string("digest ") + szDigest);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cSheet.GetNumTriangles()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cSource.GetNumTriangles()));
     state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
+}
+
+void BM_Tesselate(benchmark::State& state)
+{
+    TesselateEachRound(state, Grid(70), 4.0f);
 }
 BENCHMARK(BM_Tesselate)->Unit(benchmark::kMillisecond);
 
@@ -129,7 +135,6 @@ BENCHMARK(BM_Tesselate)->Unit(benchmark::kMillisecond);
 // faster build.
 void BM_TesselateCap(benchmark::State& state)
 {
-    omp_set_num_threads(1);
     constexpr unsigned int c_uiSides = 2000;
     CSkin cTube;
     cTube.SetNumVertices(2 * c_uiSides + 1);
@@ -155,22 +160,7 @@ void BM_TesselateCap(benchmark::State& state)
         vIndices.insert(vIndices.end(), {(i + 1) % c_uiSides, i, 2 * c_uiSides});
     }
     cTube.CopyIndices(vIndices);
-    CSkin cSkin;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        cSkin = cTube;
-        state.ResumeTiming();
-        cSkin.Tesselate(1.0f);
-        benchmark::ClobberMemory();
-    }
-    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
-    dvbench::AddSkinDigest(cSkin, uiDigest);
-    char szDigest[16];
-    std::snprintf(szDigest, sizeof(szDigest), "%08x", uiDigest);
-    state.SetLabel(std::string("digest ") + szDigest);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cTube.GetNumTriangles()));
-    state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
+    TesselateEachRound(state, cTube, 1.0f);
 }
 BENCHMARK(BM_TesselateCap)->Unit(benchmark::kMillisecond);
 
