@@ -540,6 +540,24 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
     return bAllFound;
 }
 
+namespace
+{
+// The uiWhole indices of pIn (whole triangles) into pOut, which may be pIn itself: a triangle naming a
+// vertex at or past uiVertices as (0, 0, 0).
+void CopyTrianglesWithin(const unsigned int* pIn, std::size_t uiWhole, unsigned int uiVertices,
+                         unsigned int* pOut)
+{
+    for (std::size_t t = 0; t < uiWhole; t += 3)
+    {
+        const bool bInside = pIn[t] < uiVertices && pIn[t + 1] < uiVertices && pIn[t + 2] < uiVertices;
+        for (std::size_t k = t; k < t + 3; ++k)
+        {
+            pOut[k] = bInside ? pIn[k] : 0u;
+        }
+    }
+}
+} // namespace
+
 void GenerateSkinFromVectors(CSkin& cSkin, const std::vector<CSkinVertex>& vVertices,
                              const std::vector<unsigned int>& vIndices, Dravolith::EWindMode /*eWindMode*/,
                              const std::vector<CSkinVertexExtra>* pExtras)
@@ -571,15 +589,22 @@ void GenerateSkinFromVectors(CSkin& cSkin, const std::vector<CSkinVertex>& vVert
     }
     const std::size_t uiWhole = vIndices.size() - vIndices.size() % 3;
     cSkin.SetNumIndices(static_cast<unsigned int>(uiWhole));
-    unsigned int* pIndices = cSkin.GetIndices();
-    for (std::size_t t = 0; t < uiWhole; t += 3)
+    CopyTrianglesWithin(vIndices.data(), uiWhole, uiVertices, cSkin.GetIndices());
+}
+
+void MakeListsAsSkinHolds(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices)
+{
+    if (vVertices.empty())
     {
-        const bool bInside =
-            vIndices[t] < uiVertices && vIndices[t + 1] < uiVertices && vIndices[t + 2] < uiVertices;
-        for (std::size_t k = t; k < t + 3; ++k)
-        {
-            pIndices[k] = bInside ? vIndices[k] : 0u;
-        }
+        vIndices.clear();
+        return;
     }
+    for (CSkinVertex& cVertex : vVertices)
+    {
+        cVertex.m_fPositionW = 1.0f;
+    }
+    vIndices.resize(vIndices.size() - vIndices.size() % 3);
+    CopyTrianglesWithin(vIndices.data(), vIndices.size(), static_cast<unsigned int>(vVertices.size()),
+                        vIndices.data());
 }
 } // namespace StitchMeshTools

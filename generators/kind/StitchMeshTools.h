@@ -79,4 +79,8 @@ bool WeldVertices(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>
 void GenerateSkinFromVectors(CSkin& cSkin, const std::vector<CSkinVertex>& vVertices,
                              const std::vector<unsigned int>& vIndices, Dravolith::EWindMode eWindMode,
                              const std::vector<CSkinVertexExtra>* pExtras);
+// The lists made as a skin filled from them by GenerateSkinFromVectors holds them, without the skin: every
+// position w 1, the indices in whole triangles, each naming vertices of the list or else (0, 0, 0), and
+// none at all without vertices.
+void MakeListsAsSkinHolds(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices);
 } // namespace StitchMeshTools

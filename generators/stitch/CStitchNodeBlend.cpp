@@ -353,21 +353,9 @@ void CStitchNode::ComputeFittedBlendSkin(SLod& sLod, CNode* pWeldParent)
         StitchMeshTools::GenerateSkinFromVectors(m_cBlendSkin, vVertices, vIndices, WindMode(), nullptr);
         return;
     }
-    // The lists as the skin filled from them would hand them on: every position w 1, default extra
-    // records, and whole triangles, each naming vertices of the list or else (0, 0, 0).
+    // The lists as the skin filled from them would hand them on, with default extra records.
+    StitchMeshTools::MakeListsAsSkinHolds(vVertices, vIndices);
     const std::size_t uiVertices = vVertices.size();
-    for (CSkinVertex& cVertex : vVertices)
-    {
-        cVertex.m_fPositionW = 1.0f;
-    }
-    vIndices.resize(uiVertices > 0 ? vIndices.size() / 3 * 3 : 0);
-    for (std::size_t t = 0; t < vIndices.size(); t += 3)
-    {
-        if (vIndices[t] >= uiVertices || vIndices[t + 1] >= uiVertices || vIndices[t + 2] >= uiVertices)
-        {
-            vIndices[t] = vIndices[t + 1] = vIndices[t + 2] = 0;
-        }
-    }
     CSkinVertexExtra cDefault;
     CSkinVertexExtra::SetDefaultValues(&cDefault);
     std::vector<CSkinVertexExtra> vExtras;

@@ -238,6 +238,21 @@ float CStitchNode::WeldTolerance(const std::vector<CSkinVertex>& vVertices) cons
     return RecordFloat(REC_SETTINGS_WELD_SCALE_POSITION) * ComputeTolerance(vVertices);
 }
 
+float CStitchNode::WeldTolerance(const std::vector<CSkinVertex>& vVertices, std::size_t uiFirst,
+                                 std::size_t& uiWelded) const
+{
+    // The tolerance is the scale times half the least distance above 0.00001 between two of the
+    // vertices. Two vertices that agree within it along every axis lie at most the square root of 3 times
+    // it apart: with a scale of at most 1.1, less than 0.96 of that least distance (the float distance
+    // too), so that only a pair within 0.00001 of each other can agree. When the first vertices hold no
+    // such pair, none of them agrees with another: they are welded already.
+    const float fScale = RecordFloat(REC_SETTINGS_WELD_SCALE_POSITION);
+    bool bFirstApart = false;
+    const float fTolerance = fScale * ComputeTolerance(vVertices, uiFirst, bFirstApart);
+    uiWelded = bFirstApart && fScale <= 1.1f ? uiFirst : 0;
+    return fTolerance;
+}
+
 void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
 {
     CSkin* pSkin = nullptr;
@@ -255,17 +270,11 @@ void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
     const bool bCut = m_eStyle == STYLE_CUT;
     const std::size_t uiStolen = vVertices.size();
     SplitPass(m_cBasePlane, vVertices, vIndices, eMode, bCut, true, nullptr, nullptr);
-    // The weld tolerance is the scale times half the least distance above 0.00001 between two of the
-    // vertices (the positions that the cut left as they were and the points it added). Two vertices that
-    // agree within it along every axis lie at most the square root of 3 times it apart: with a scale of
-    // at most 1.1, less than 0.96 of that least distance (the float distance too), so that only a pair
-    // within 0.00001 of each other can agree. When the stolen vertices hold no such pair, none of them
-    // agrees with another: they are welded already, and the weld merges the cut's points alone.
-    const float fScale = RecordFloat(REC_SETTINGS_WELD_SCALE_POSITION);
-    bool bStolenApart = false;
-    const float fTolerance = fScale * ComputeTolerance(vVertices, uiStolen, bStolenApart);
-    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr,
-                                  bStolenApart && fScale <= 1.1f ? uiStolen : 0);
+    // The tolerance from the positions the cut left as they were and the points it added; when the
+    // stolen vertices are welded already, the weld merges the cut's points alone into them.
+    std::size_t uiStolenWelded = 0;
+    const float fTolerance = WeldTolerance(vVertices, uiStolen, uiStolenWelded);
+    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr, uiStolenWelded);
     if (!bCut)
     {
         // A cut that marks nothing only appends its new vertices, so the weld after it merges those alone
