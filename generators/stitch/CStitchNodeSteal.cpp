@@ -370,9 +370,13 @@ void CStitchNode::StealFromParent(SLod& sLod, CNode* pSource, int nLod)
     const float fUvTolerance = RecordFloat(REC_SETTINGS_WELD_SCALE_UV) * 1.0e-6f;
     std::vector<unsigned int> vCutIndices;
     sLod.m_vParentCutPoints.clear();
+    const std::size_t uiStolen = vVertices.size();
     SplitPass(m_cBasePlane, vVertices, vIndices, eMode, true, true, &sLod.m_vParentCutPoints, &vCutIndices);
-    const float fTolerance = WeldTolerance(vVertices);
-    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr);
+    // As in the Wrap steal: when the stolen vertices are welded already, the weld merges the cut's points
+    // alone into them.
+    std::size_t uiStolenWelded = 0;
+    const float fTolerance = WeldTolerance(vVertices, uiStolen, uiStolenWelded);
+    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr, uiStolenWelded);
     // The top cut marks nothing and only appends its new vertices: the weld after it merges those alone
     // into the vertices welded before.
     const std::size_t uiWelded = vVertices.size();
@@ -476,9 +480,12 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod, const SCh
     StitchMeshTools::GenerateSkinFromVectors(m_cStolenChildSkin, vVertices, vIndices, eMode, nullptr);
 
     sLod.m_vChildCutPoints.clear();
+    const std::size_t uiStolen = vVertices.size();
     SplitPass(m_cChildCutPlane, vVertices, vIndices, eMode, true, true, &sLod.m_vChildCutPoints, nullptr);
     const float fUvTolerance = RecordFloat(REC_SETTINGS_WELD_SCALE_UV) * 1.0e-6f;
-    StitchMeshTools::WeldVertices(vVertices, vIndices, WeldTolerance(vVertices), fUvTolerance, nullptr);
+    std::size_t uiStolenWelded = 0;
+    const float fTolerance = WeldTolerance(vVertices, uiStolen, uiStolenWelded);
+    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr, uiStolenWelded);
     StitchMeshTools::GenerateSkinFromVectors(sLod.m_cChildBandSkin, vVertices, vIndices, eMode, nullptr);
 
     pSource->ReportStolenPolygons(uiCount, 0);
