@@ -405,15 +405,17 @@ void CStitchNode::FitBlendLists(SLod& sLod, std::vector<CSkinVertex>& vVertices,
     const auto fProfile = [this](CCurveOnce& cCurve, float x)
     { return m_acOffsetProperties[cCurve.Record()].EvaluateProfile(x, cCurve.Get(m_pGenerator), m_vEdits); };
     CCurveOnce cHeightCurve(REC_BLEND_HEIGHT);
+    const CAngularFrame cAngular(m_matStartOrientation);
+    const SBranchWindData sWind(eMode);
     for (unsigned int i = 0; i < N; ++i)
     {
         CSkinVertex& v = vVertices[i];
         CSkinVertexExtra& e = vExtras[i];
-        v.m_sWindData = SBranchWindData(eMode);
+        v.m_sWindData = sWind;
         OrlVec3 q;
         float d = 0.0f;
         m_cBasePlane.ProjectPointToPlaneWithDistance(v.m_vecPosition, q, d);
-        const float u = AngularCoordinate(UnitOf(q - m_vBasePoint));
+        const float u = cAngular(UnitOf(q - m_vBasePoint));
         e.m_afSurfaceValues[0] = u;
         e.m_afSurfaceValues[1] = d / H;
         const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);

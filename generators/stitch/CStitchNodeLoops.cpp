@@ -875,7 +875,7 @@ float CStitchNode::ComputeTolerance(const std::vector<CSkinVertex>& vVertices, s
     // that the cells crowd, or points spread too far for that grid, hand over to the grid that refines
     // itself, which needs no bound.
     float fBest = FLT_MAX;
-    const std::size_t uiWindow = 8;
+    const std::size_t uiWindow = 3;
     for (std::size_t i = 0; i < vPoints.size(); ++i)
     {
         for (std::size_t j = i + 1; j < std::min(vPoints.size(), i + 1 + uiWindow); ++j)
