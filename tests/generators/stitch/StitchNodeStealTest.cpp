@@ -121,8 +121,9 @@ TEST(StitchStealWeld, AWeldOfWeldedVerticesChangesNothing)
 // A Wrap steal of triangles wholly between the planes (no cut) gives the main skin of one whole weld of
 // the taken vertices in their order of first appearance, with the tolerance from the least distance
 // between them: whether the source is welded, has triangles with corners of their own, corners repeated
-// within 0.00001 of each other, or a weld scale under which neighbours a least distance apart agree.
-TEST_F(StitchSteal, AWrapStealWithoutCutsWeldsTheTakenVerticesAsAWholeWeldWould)
+// within 0.00001 of each other, or a weld scale under which neighbours a least distance apart agree. The
+// Band's parent steal, whose cut at the base drops the triangles above it, keeps the vertices of that weld.
+TEST_F(StitchSteal, StealsWithoutCutsWeldTheTakenVerticesAsAWholeWeldWould)
 {
     // A grid of n x n points on a slanted plane wholly within the region, and its quads.
     const int n = 9;
@@ -150,78 +151,90 @@ TEST_F(StitchSteal, AWrapStealWithoutCutsWeldsTheTakenVerticesAsAWholeWeldWould)
         {"corners repeated within the limit", true, 4.0e-6f, 1.0f, true},
         {"scale 2: neighbours agree", false, 0.0f, 2.0f, true},
     };
-    for (const SCase& sCase : asCases)
-    {
-        SCOPED_TRACE(sCase.m_szName);
-        CStitchNode& cStitch = Stitch(S::STYLE_WRAP);
-        Set(cStitch, S::REC_BLEND_GEOMETRY_TESSELATE, 0.0f);
-        Set(cStitch, S::REC_SETTINGS_WELD_SCALE_POSITION, sCase.m_fScale);
-        std::vector<OrlVec3> vPositions;
-        std::vector<unsigned int> vIndices;
-        for (int j = 0; j + 1 < n; ++j)
+    for (const bool bBand : {false, true})
+        for (const SCase& sCase : asCases)
         {
-            for (int i = 0; i + 1 < n; ++i)
+            SCOPED_TRACE(sCase.m_szName);
+            SCOPED_TRACE(bBand ? "Band parent" : "Wrap");
+            CStitchNode& cStitch = Stitch(bBand ? S::STYLE_BAND : S::STYLE_WRAP);
+            Set(cStitch, S::REC_BLEND_GEOMETRY_TESSELATE, 0.0f);
+            Set(cStitch, S::REC_SETTINGS_WELD_SCALE_POSITION, sCase.m_fScale);
+            std::vector<OrlVec3> vPositions;
+            std::vector<unsigned int> vIndices;
+            for (int j = 0; j + 1 < n; ++j)
             {
-                unsigned int auiCorner[4];
-                for (int k = 0; k < 4; ++k)
+                for (int i = 0; i + 1 < n; ++i)
                 {
-                    const int a = i + (k & 1);
-                    const int b = j + (k >> 1);
-                    if (sCase.m_bOwnCorners)
+                    unsigned int auiCorner[4];
+                    for (int k = 0; k < 4; ++k)
                     {
-                        const float fShift = (i + j) % 2 == 0 ? sCase.m_fShift : 0.0f;
-                        auiCorner[k] = static_cast<unsigned int>(vPositions.size());
-                        vPositions.push_back(fnPoint(a, b) + OrlVec3(fShift, -fShift, 0.0f));
+                        const int a = i + (k & 1);
+                        const int b = j + (k >> 1);
+                        if (sCase.m_bOwnCorners)
+                        {
+                            const float fShift = (i + j) % 2 == 0 ? sCase.m_fShift : 0.0f;
+                            auiCorner[k] = static_cast<unsigned int>(vPositions.size());
+                            vPositions.push_back(fnPoint(a, b) + OrlVec3(fShift, -fShift, 0.0f));
+                        }
+                        else
+                        {
+                            auiCorner[k] = static_cast<unsigned int>(b * n + a);
+                        }
                     }
-                    else
-                    {
-                        auiCorner[k] = static_cast<unsigned int>(b * n + a);
-                    }
-                }
-                vIndices.insert(vIndices.end(), {auiCorner[0], auiCorner[1], auiCorner[3], auiCorner[0],
-                                                 auiCorner[3], auiCorner[2]});
-            }
-        }
-        if (!sCase.m_bOwnCorners)
-        {
-            for (int j = 0; j < n; ++j)
-            {
-                for (int i = 0; i < n; ++i)
-                {
-                    vPositions.push_back(fnPoint(i, j));
+                    vIndices.insert(vIndices.end(), {auiCorner[0], auiCorner[1], auiCorner[3], auiCorner[0],
+                                                     auiCorner[3], auiCorner[2]});
                 }
             }
-        }
-        m_pParent->MakeSkin(vPositions, vIndices);
-        // The taken vertices as the steal copies them, numbered by first appearance, and their weld.
-        std::vector<CSkinVertex> vExpected;
-        std::vector<unsigned int> vExpectedIndices;
-        std::vector<unsigned int> vNewOf(vPositions.size(), ~0u);
-        for (const unsigned int uiSource : vIndices)
-        {
-            if (vNewOf[uiSource] == ~0u)
+            if (!sCase.m_bOwnCorners)
             {
-                vNewOf[uiSource] = static_cast<unsigned int>(vExpected.size());
-                vExpected.push_back(m_pParent->m_cSkin.GetVertices()[uiSource]);
+                for (int j = 0; j < n; ++j)
+                {
+                    for (int i = 0; i < n; ++i)
+                    {
+                        vPositions.push_back(fnPoint(i, j));
+                    }
+                }
             }
-            vExpectedIndices.push_back(vNewOf[uiSource]);
-        }
-        const std::size_t uiTaken = vExpected.size();
-        StitchMeshTools::WeldVertices(vExpected, vExpectedIndices,
-                                      sCase.m_fScale * S::ComputeTolerance(vExpected), 1.0e-6f, nullptr);
-        EXPECT_EQ(vExpected.size() < uiTaken, sCase.m_bMerges);
+            m_pParent->MakeSkin(vPositions, vIndices);
+            // The taken vertices as the steal copies them, numbered by first appearance, and their weld.
+            std::vector<CSkinVertex> vExpected;
+            std::vector<unsigned int> vExpectedIndices;
+            std::vector<unsigned int> vNewOf(vPositions.size(), ~0u);
+            for (const unsigned int uiSource : vIndices)
+            {
+                if (vNewOf[uiSource] == ~0u)
+                {
+                    vNewOf[uiSource] = static_cast<unsigned int>(vExpected.size());
+                    vExpected.push_back(m_pParent->m_cSkin.GetVertices()[uiSource]);
+                }
+                vExpectedIndices.push_back(vNewOf[uiSource]);
+            }
+            const std::size_t uiTaken = vExpected.size();
+            StitchMeshTools::WeldVertices(vExpected, vExpectedIndices,
+                                          sCase.m_fScale * S::ComputeTolerance(vExpected), 1.0e-6f, nullptr);
+            EXPECT_EQ(vExpected.size() < uiTaken, sCase.m_bMerges);
 
-        cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
-        const CSkin& cMain = cStitch.m_sLod0.m_cMainSkin;
-        std::vector<OrlVec3> vExpectedPositions;
-        for (const CSkinVertex& cVertex : vExpected)
-        {
-            vExpectedPositions.push_back(cVertex.m_vecPosition);
+            if (bBand)
+            {
+                // Every taken triangle lies above the base.
+                cStitch.StealFromParent(cStitch.m_sLod0, m_pParent, 0);
+                vExpectedIndices.clear();
+            }
+            else
+            {
+                cStitch.Steal(cStitch.m_sLod0, 0, m_pParent);
+            }
+            const CSkin& cMain = cStitch.m_sLod0.m_cMainSkin;
+            std::vector<OrlVec3> vExpectedPositions;
+            for (const CSkinVertex& cVertex : vExpected)
+            {
+                vExpectedPositions.push_back(cVertex.m_vecPosition);
+            }
+            EXPECT_EQ(Positions(cMain), vExpectedPositions);
+            EXPECT_EQ(
+                std::vector<unsigned int>(cMain.GetIndices(), cMain.GetIndices() + cMain.GetNumIndices()),
+                vExpectedIndices);
         }
-        EXPECT_EQ(Positions(cMain), vExpectedPositions);
-        EXPECT_EQ(std::vector<unsigned int>(cMain.GetIndices(), cMain.GetIndices() + cMain.GetNumIndices()),
-                  vExpectedIndices);
-    }
 }
 
 TEST_F(StitchSteal, TakesTrianglesAboveTheBaseWithinTheClearanceAndDropsThoseBeyondTheTop)
