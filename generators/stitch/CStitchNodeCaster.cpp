@@ -376,6 +376,16 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
                           c_fBoxPadOfCoordinate * fLargestCoordinate;
     m_fFarthest = c_fFarthestOrigin * fLargest;
     m_fLargest = fLargest;
+    // What every cast derives from the grid alone.
+    for (int k = 0; k < 3; ++k)
+    {
+        m_adHigh[k] = static_cast<double>(m_vecMin[k]) + static_cast<double>(m_vecCell[k]) * m_anCells[k];
+        m_adCellInverse[k] = 1.0 / static_cast<double>(m_vecCell[k]);
+        m_afNearestOrigin[k] = m_vecMin[k] - m_fFarthest;
+        m_afFarthestOrigin[k] = m_vecMin[k] + m_vecCell[k] * static_cast<float>(m_anCells[k]) + m_fFarthest;
+        m_afMiddle[k] = m_vecMin[k] + 0.5f * m_vecCell[k] * static_cast<float>(m_anCells[k]);
+    }
+    m_dMarginLength = 1.0e-3 * static_cast<double>(std::min({m_vecCell.x, m_vecCell.y, m_vecCell.z}));
     m_vBlocks.resize(m_vCellStart.back());
     m_vGroups.resize(m_vCellGroup.back());
     // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
@@ -507,7 +517,7 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     for (int k = 0; k < 3; ++k)
     {
         const double dLow = m_vecMin[k];
-        const double dHigh = dLow + static_cast<double>(m_vecCell[k]) * m_anCells[k];
+        const double dHigh = m_adHigh[k];
         if (D[k] == 0.0f)
         {
             if (O[k] < dLow || O[k] > dHigh)
@@ -530,9 +540,7 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
         return false;
     }
     // The cells from the entry point, one boundary at a time.
-    const double adCellInverse[3] = {1.0 / static_cast<double>(m_vecCell.x),
-                                     1.0 / static_cast<double>(m_vecCell.y),
-                                     1.0 / static_cast<double>(m_vecCell.z)};
+    const double* adCellInverse = m_adCellInverse;
     int anCell[3];
     int anStep[3];
     double adNext[3];
@@ -562,8 +570,7 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
         }
     }
     // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
-    const double dMargin = 1.0e-3 * static_cast<double>(std::min({m_vecCell.x, m_vecCell.y, m_vecCell.z})) /
-                           std::sqrt(dLengthSquared);
+    const double dMargin = m_dMarginLength / std::sqrt(dLengthSquared);
     // The reverse cast as the whole skin scans it: the nearest hit at or beyond the origin, the first in
     // the skin's order among equally near ones.
     bool bHit = false;
@@ -593,19 +600,16 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     // (side - origin) / direction. Along an axis the ray does not move, a side it lies on gives no number
     // (zero times an infinite reciprocal), which the box test passes over as a slab entered before the
     // origin and left never. An origin far from the grid tests every block of a crossed cell.
-    const bool bBoxes = O.x >= m_vecMin.x - m_fFarthest && O.y >= m_vecMin.y - m_fFarthest &&
-                        O.z >= m_vecMin.z - m_fFarthest &&
-                        O.x <= m_vecMin.x + m_vecCell.x * static_cast<float>(m_anCells[0]) + m_fFarthest &&
-                        O.y <= m_vecMin.y + m_vecCell.y * static_cast<float>(m_anCells[1]) + m_fFarthest &&
-                        O.z <= m_vecMin.z + m_vecCell.z * static_cast<float>(m_anCells[2]) + m_fFarthest;
+    const bool bBoxes = O.x >= m_afNearestOrigin[0] && O.y >= m_afNearestOrigin[1] &&
+                        O.z >= m_afNearestOrigin[2] && O.x <= m_afFarthestOrigin[0] &&
+                        O.y <= m_afFarthestOrigin[1] && O.z <= m_afFarthestOrigin[2];
     // The boxes grow by a further padding for the rounding of the triangle test, which grows with the
     // origin's distance (each slab's sides moved out by it, through the origin moved along the axis).
     const int anNear[3] = {std::signbit(D.x) ? 1 : 0, std::signbit(D.y) ? 1 : 0, std::signbit(D.z) ? 1 : 0};
     float fFromMiddle = 0.0f;
     for (int k = 0; k < 3; ++k)
     {
-        const float fMiddle = m_vecMin[k] + 0.5f * m_vecCell[k] * static_cast<float>(m_anCells[k]);
-        fFromMiddle = std::max(fFromMiddle, std::fabs(O[k] - fMiddle));
+        fFromMiddle = std::max(fFromMiddle, std::fabs(O[k] - m_afMiddle[k]));
     }
     const float fRoundingPad = c_fRoundingPadOfDistance * (fFromMiddle + m_fLargest);
     const auto Moved = [&](int k, int nSide)

@@ -83,4 +83,12 @@ private:
     float m_fFarthest = 0.0f;
     // The grid's largest extent.
     float m_fLargest = 0.0f;
+    // Per axis the grid's high side, the reciprocal of its cell, the range of origins that test the
+    // blocks' boxes and the grid's middle; and the length a hit must lie before a cell's end.
+    double m_adHigh[3] = {1.0, 1.0, 1.0};
+    double m_adCellInverse[3] = {1.0, 1.0, 1.0};
+    float m_afNearestOrigin[3] = {0.0f, 0.0f, 0.0f};
+    float m_afFarthestOrigin[3] = {0.0f, 0.0f, 0.0f};
+    float m_afMiddle[3] = {0.0f, 0.0f, 0.0f};
+    double m_dMarginLength = 0.0;
 };
