@@ -61,7 +61,8 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     }
     const unsigned int* pIndices = cSkin.GetIndices();
     // The vertices' positions side by side, read from the skin's records once for every pass below.
-    std::vector<OrlVec3> vPositions(uiVertices);
+    // (One more, of no use, lets the blocks' fill read each position as four floats.)
+    std::vector<OrlVec3> vPositions(static_cast<std::size_t>(uiVertices) + 1);
     for (unsigned int v = 0; v < uiVertices; ++v)
     {
         vPositions[v] = cSkin.GetVertices()[v].m_vecPosition;
@@ -389,8 +390,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     m_vBlocks.resize(m_vCellStart.back());
     m_vGroups.resize(m_vCellGroup.back());
     // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
-    // them), and the edges from the first, block by block in order.
-    const OrlVec3 vecNoOffset(0.0f, 0.0f, 0.0f);
+    // them, as a zero added), and the edges from the first, block by block in order.
     for (std::size_t c = 0; c < uiCells; ++c)
     {
         const unsigned int uiFirstEntry = vCounts[c];
@@ -404,38 +404,49 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
             float afHigh[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
             if (b < uiBlocks)
             {
+                // The block's four triangles side by side, their corners read as four floats and turned
+                // coordinate by coordinate; a lane past the cell's last entry takes corners at zero, which
+                // give the triangle of no area, and takes no part in the box.
                 SBlock& sBlock = m_vBlocks[uiFirstBlock + b];
+                const unsigned int uiFirstLane = uiFirstEntry + 4 * b;
+                const unsigned int uiLanes = std::min(4u, uiEndEntry - uiFirstLane);
+                constexpr float c_afNoCorner[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                __m128 avCorner[3][4];
                 for (unsigned int l = 0; l < 4; ++l)
                 {
-                    const unsigned int e = uiFirstEntry + 4 * b + l;
-                    if (e >= uiEndEntry)
-                    {
-                        for (int k = 0; k < 3; ++k)
-                        {
-                            sBlock.m_afCorner[k][l] = 0.0f;
-                            sBlock.m_afEdge1[k][l] = 0.0f;
-                            sBlock.m_afEdge2[k][l] = 0.0f;
-                        }
-                        sBlock.m_auiTriangle[l] = 0;
-                        continue;
-                    }
-                    const unsigned int t = vCellTriangles[e];
+                    const unsigned int t = l < uiLanes ? vCellTriangles[uiFirstLane + l] : 0;
                     const unsigned int* pTri = pIndices + 3 * t;
-                    const OrlVec3& vecP0 = pPositions[pTri[0]];
-                    const OrlVec3& vecP1 = pPositions[pTri[1]];
-                    const OrlVec3& vecP2 = pPositions[pTri[2]];
-                    const OrlVec3 vecA = vecP2 + vecNoOffset;
-                    const OrlVec3 vecE1 = (vecP1 + vecNoOffset) - vecA;
-                    const OrlVec3 vecE2 = (vecP0 + vecNoOffset) - vecA;
-                    for (int k = 0; k < 3; ++k)
+                    for (int j = 0; j < 3; ++j)
                     {
-                        sBlock.m_afCorner[k][l] = vecA[k];
-                        sBlock.m_afEdge1[k][l] = vecE1[k];
-                        sBlock.m_afEdge2[k][l] = vecE2[k];
-                        afLow[k] = std::min(afLow[k], Least(vecP0[k], vecP1[k], vecP2[k]));
-                        afHigh[k] = std::max(afHigh[k], Largest(vecP0[k], vecP1[k], vecP2[k]));
+                        avCorner[j][l] = _mm_loadu_ps(l < uiLanes ? &pPositions[pTri[j]].x : c_afNoCorner);
                     }
                     sBlock.m_auiTriangle[l] = t;
+                }
+                for (int j = 0; j < 3; ++j)
+                {
+                    _MM_TRANSPOSE4_PS(avCorner[j][0], avCorner[j][1], avCorner[j][2], avCorner[j][3]);
+                }
+                const __m128 vNoOffset = _mm_setzero_ps();
+                for (int k = 0; k < 3; ++k)
+                {
+                    const __m128 vP0 = avCorner[0][k];
+                    const __m128 vP1 = avCorner[1][k];
+                    const __m128 vP2 = avCorner[2][k];
+                    const __m128 vA = _mm_add_ps(vP2, vNoOffset);
+                    _mm_store_ps(sBlock.m_afCorner[k], vA);
+                    _mm_store_ps(sBlock.m_afEdge1[k], _mm_sub_ps(_mm_add_ps(vP1, vNoOffset), vA));
+                    _mm_store_ps(sBlock.m_afEdge2[k], _mm_sub_ps(_mm_add_ps(vP0, vNoOffset), vA));
+                    // Least and Largest lane by lane: std::min (a, b) is _mm_min_ps (b, a), std::max
+                    // (a, b) is _mm_max_ps (b, a).
+                    float afLeast[4];
+                    float afLargest[4];
+                    _mm_storeu_ps(afLeast, _mm_min_ps(vP2, _mm_min_ps(vP1, vP0)));
+                    _mm_storeu_ps(afLargest, _mm_max_ps(vP2, _mm_max_ps(vP1, vP0)));
+                    for (unsigned int l = 0; l < uiLanes; ++l)
+                    {
+                        afLow[k] = std::min(afLow[k], afLeast[l]);
+                        afHigh[k] = std::max(afHigh[k], afLargest[l]);
+                    }
                 }
                 for (int k = 0; k < 3; ++k)
                 {
