@@ -60,21 +60,15 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         return;
     }
     const unsigned int* pIndices = cSkin.GetIndices();
-    // The vertices' positions side by side, read from the skin's records once for every pass below.
-    // (One more, of no use, lets the blocks' fill read each position as four floats.)
-    std::vector<OrlVec3> vPositions(static_cast<std::size_t>(uiVertices) + 1);
-    for (unsigned int v = 0; v < uiVertices; ++v)
-    {
-        vPositions[v] = cSkin.GetVertices()[v].m_vecPosition;
-    }
-    const OrlVec3* pPositions = vPositions.data();
     const auto Live = [&](unsigned int t)
     {
         const unsigned int* p = pIndices + 3 * t;
         return p[0] < uiVertices && p[1] < uiVertices && p[2] < uiVertices;
     };
     // The box of the live triangles' corners: each vertex that a live triangle uses is marked, and the
-    // marked vertices taken in one pass (a coordinate that is not a number leaves the box as it is).
+    // marked vertices taken in one pass (a coordinate that is not a number leaves the box as it is), the
+    // pass that reads the vertices' positions from the skin's records side by side, once for every pass
+    // below. (One more position, of no use, lets the blocks' fill read each as four floats.)
     std::vector<unsigned char> vUsed(uiVertices, 0);
     unsigned char* pUsed = vUsed.data();
     for (unsigned int t = 0; t < uiTriangles; ++t)
@@ -86,11 +80,14 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
             pUsed[pIndices[3 * t + 2]] = 1;
         }
     }
+    std::vector<OrlVec3> vPositions(static_cast<std::size_t>(uiVertices) + 1);
+    const CSkinVertex* pVertices = cSkin.GetVertices();
     OrlVec3 vecMin(FLT_MAX, FLT_MAX, FLT_MAX);
     OrlVec3 vecMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (unsigned int v = 0; v < uiVertices; ++v)
     {
-        const OrlVec3& p = pPositions[v];
+        const OrlVec3 p = pVertices[v].m_vecPosition;
+        vPositions[v] = p;
         const bool bUsed = pUsed[v] != 0;
         for (int k = 0; k < 3; ++k)
         {
@@ -98,6 +95,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
             vecMax[k] = bUsed && vecMax[k] < p[k] ? p[k] : vecMax[k];
         }
     }
+    const OrlVec3* pPositions = vPositions.data();
     float fLargest = 0.0f;
     for (int k = 0; k < 3; ++k)
     {
