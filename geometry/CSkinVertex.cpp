@@ -2,7 +2,6 @@
 
 #include "geometry/ColorHelpers.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -71,15 +70,6 @@ OrlVec3 Weighted(const OrlVec3& vecP, const OrlVec3& vecQ, const OrlVec3& vecR, 
     return vecP * vecWeights.x + vecQ * vecWeights.y + vecR * vecWeights.z;
 }
 } // namespace
-
-CSkinVertex::CSkinVertex()
-    : m_vecPosition(0.0f, 0.0f, 0.0f), m_fPositionW(1.0f), m_vecNormal(0.0f, 0.0f, 1.0f), m_fNormalW(0.0f),
-      m_vecBinormal(0.0f, 1.0f, 0.0f), m_fBinormalW(0.0f), m_vecTangent(1.0f, 0.0f, 0.0f), m_fU(0.0f),
-      m_fV(0.0f), m_fWindExtraX(0.0f), m_fWindExtraY(0.0f), m_vecLodPosition(0.0f, 0.0f, 0.0f),
-      m_fLodValue(0.0f), m_sWindData(), m_vecAnchor(0.0f, 0.0f, 0.0f), m_fWindExtraZ(0.0f),
-      m_uiPickIndex(0), m_aucColor{0, 0, 0, 0}
-{
-}
 
 void CSkinVertex::SetDefaultValues(CSkinVertex* pVertex)
 {
@@ -188,22 +178,6 @@ SBranchWindData CSkinVertex::BaryWind(const CSkinVertex* pP, const CSkinVertex* 
 bool CSkinVertex::operator<(const CSkinVertex& other) const
 {
     return RecordLess(this, &other, c_nVertexWords);
-}
-
-CSkinVertexExtra::CSkinVertexExtra()
-    : m_afSurfaceValues{0.0f, 0.0f}, m_vecAmbientOcclusion(1.0f, 0.0f, 0.0f, 1.0f),
-      m_uiBoneID(0), m_afInterpolatedValues{0.0f, 0.0f},
-      m_vecVelocity(0.0f, 0.0f, 0.0f), m_afExtraTexCoords{0.0f, 0.0f}, m_afGeneratorValues{0.0f, 0.0f, 0.0f},
-      m_vecKeptPosition(0.0f, 0.0f, 0.0f),
-      m_vecSpinePosition(0.0f, 0.0f, 0.0f), m_afMoreGeneratorValues{0.0f, 0.0f}
-{
-}
-
-void CSkinVertexExtra::SetDefaultValues(CSkinVertexExtra* pExtra)
-{
-    *pExtra = CSkinVertexExtra();
-    pExtra->m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 1.0f, 1.0f);
-    pExtra->m_vecKeptPosition = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
 }
 
 CSubDivVertex::CSubDivVertex()

@@ -18,6 +18,7 @@
 #include "framework/EWindMode.h"
 #include "framework/OrlVector.h"
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,8 +26,16 @@ class CSkinVertex
 {
 public:
     // Position (0, 0, 0, 1), normal +Z with w 0, binormal +Y with w 0, tangent +X, everything else 0 and
-    // the default wind record of the published wind mode (see SBranchWindData).
-    CSkinVertex();
+    // the default wind record of the published wind mode (see SBranchWindData). Inline, as every mesh
+    // operation builds vertices by the thousand.
+    CSkinVertex()
+        : m_vecPosition(0.0f, 0.0f, 0.0f), m_fPositionW(1.0f), m_vecNormal(0.0f, 0.0f, 1.0f),
+          m_fNormalW(0.0f), m_vecBinormal(0.0f, 1.0f, 0.0f), m_fBinormalW(0.0f),
+          m_vecTangent(1.0f, 0.0f, 0.0f), m_fU(0.0f), m_fV(0.0f), m_fWindExtraX(0.0f), m_fWindExtraY(0.0f),
+          m_vecLodPosition(0.0f, 0.0f, 0.0f), m_fLodValue(0.0f), m_sWindData(), m_vecAnchor(0.0f, 0.0f, 0.0f),
+          m_fWindExtraZ(0.0f), m_uiPickIndex(0), m_aucColor{0, 0, 0, 0}
+    {
+    }
 
     // Position (0, 0, 0, 1), normal +Z (its w untouched), binormal (0, 1, 0, 1), tangent +X, LOD value 1,
     // wind extra z 1, pick index 0xFFFFFFFF, opaque white, twelve zero wind values, everything else 0.
@@ -86,9 +95,22 @@ class CSkinVertexExtra
 {
 public:
     // Occlusion (1, 0, 0, 1), everything else 0.
-    CSkinVertexExtra();
+    CSkinVertexExtra()
+        : m_afSurfaceValues{0.0f, 0.0f}, m_vecAmbientOcclusion(1.0f, 0.0f, 0.0f, 1.0f),
+          m_uiBoneID(0), m_afInterpolatedValues{0.0f, 0.0f},
+          m_vecVelocity(0.0f, 0.0f, 0.0f), m_afExtraTexCoords{0.0f, 0.0f}, m_afGeneratorValues{0.0f, 0.0f,
+                                                                                               0.0f},
+          m_vecKeptPosition(0.0f, 0.0f, 0.0f),
+          m_vecSpinePosition(0.0f, 0.0f, 0.0f), m_afMoreGeneratorValues{0.0f, 0.0f}
+    {
+    }
     // Occlusion (0, 0, 1, 1), kept position unset (-FLT_MAX in each coordinate), everything else 0.
-    static void SetDefaultValues(CSkinVertexExtra* pExtra);
+    static void SetDefaultValues(CSkinVertexExtra* pExtra)
+    {
+        *pExtra = CSkinVertexExtra();
+        pExtra->m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 1.0f, 1.0f);
+        pExtra->m_vecKeptPosition = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    }
 
     // Two values generators set per vertex and ring lookups interpolate.
     float m_afSurfaceValues[2];

@@ -8,10 +8,6 @@
 
 namespace
 {
-// The packed unit vector +Z, and the anchor of an unused visual-effects level.
-constexpr float c_fPackedUp = 50.5099f;
-constexpr float c_fUnusedAnchor = 0.0001f;
-
 // The mode whose defaults a default-constructed record gets.
 std::atomic<int> s_nDefaultMode{Dravolith::OFF};
 
@@ -46,39 +42,6 @@ float LerpPackedArbitrary(float p, float q, float t)
         OrlVec3(LerpFloat(vecP.x, vecQ.x, t), LerpFloat(vecP.y, vecQ.y, t), LerpFloat(vecP.z, vecQ.z, t)));
 }
 } // namespace
-
-SBranchWindData::SBranchWindData()
-{
-    SetDefaults(GetDefaultMode());
-}
-
-SBranchWindData::SBranchWindData(Dravolith::EWindMode eMode)
-{
-    SetDefaults(eMode);
-}
-
-void SBranchWindData::SetDefaults(Dravolith::EWindMode eMode)
-{
-    Zero();
-    if (eMode == Dravolith::VFX)
-    {
-        for (int nLevel = 0; nLevel < 4; ++nLevel)
-        {
-            m_afData[3 * nLevel] = c_fUnusedAnchor;
-            m_afData[3 * nLevel + 1] = c_fPackedUp;
-        }
-    }
-    else if (eMode == Dravolith::SDK)
-    {
-        m_afData[8] = c_fPackedUp;
-        m_afData[9] = c_fPackedUp;
-    }
-}
-
-void SBranchWindData::Zero()
-{
-    std::fill(std::begin(m_afData), std::end(m_afData), 0.0f);
-}
 
 SBranchWindData SBranchWindData::Lerp(const SBranchWindData& a, const SBranchWindData& b, float t,
                                       Dravolith::EWindMode eMode)

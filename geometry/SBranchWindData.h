@@ -33,15 +33,38 @@
 struct SBranchWindData
 {
     // The defaults of the published default mode.
-    SBranchWindData();
+    SBranchWindData() { SetDefaults(GetDefaultMode()); }
     // The defaults of the given mode.
-    explicit SBranchWindData(Dravolith::EWindMode eMode);
+    explicit SBranchWindData(Dravolith::EWindMode eMode) { SetDefaults(eMode); }
 
     // Visual effects: four levels of (0.0001, 50.5099, 0): a zero-length anchor, the +Z direction, weight
     // 0. SDK: both directions (8 and 9) +Z, 50.5099, everything else 0. Every other mode: twelve zeros.
-    void SetDefaults(Dravolith::EWindMode eMode);
+    // Inline, as every vertex and spine sample is built through it.
+    void SetDefaults(Dravolith::EWindMode eMode)
+    {
+        Zero();
+        if (eMode == Dravolith::VFX)
+        {
+            for (int nLevel = 0; nLevel < 4; ++nLevel)
+            {
+                m_afData[3 * nLevel] = c_fUnusedAnchor;
+                m_afData[3 * nLevel + 1] = c_fPackedUp;
+            }
+        }
+        else if (eMode == Dravolith::SDK)
+        {
+            m_afData[8] = c_fPackedUp;
+            m_afData[9] = c_fPackedUp;
+        }
+    }
     // Twelve zeros whatever the mode (removed geometry).
-    void Zero();
+    void Zero()
+    {
+        for (float& fValue : m_afData)
+        {
+            fValue = 0.0f;
+        }
+    }
 
     // The record between a (t = 0) and b (t = 1) under the mode's packing; t is not clamped. The result
     // starts as the default record; in the engine mode and off it stays that. Legacy: weights and
@@ -71,6 +94,10 @@ struct SBranchWindData
     };
 
     float m_afData[12];
+
+    // The packed unit vector +Z, and the anchor of an unused visual-effects level.
+    static constexpr float c_fPackedUp = 50.5099f;
+    static constexpr float c_fUnusedAnchor = 0.0001f;
 };
 
 static_assert(sizeof(SBranchWindData) == 48, "the branch wind record is twelve floats");
