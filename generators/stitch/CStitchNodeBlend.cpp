@@ -7,6 +7,8 @@
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -102,6 +104,9 @@ public:
         const float a = m_vecX.AngleToWithLength(vecDirection, m_fXLength);
         return m_vecX.Cross(vecDirection).Dot(m_vecZ) > 0.0f ? a / 360.0f : 1.0f - a / 360.0f;
     }
+    const OrlVec3& X() const { return m_vecX; }
+    const OrlVec3& Z() const { return m_vecZ; }
+    float XLength() const { return m_fXLength; }
 
 private:
     OrlVec3 m_vecX;
@@ -109,16 +114,158 @@ private:
     float m_fXLength;
 };
 
-// The noise at each vertex of cSkin whose flag in vAbove is set (0 at the others), each the value of
-// GetNoise at the vertex alone bit for bit: the vertices go to the batched noise in groups of one lattice
+// What the Wrap blend reads of each vertex before it moves it, which hangs on its position alone: its
+// coordinates (one array each, for the noise), whether it lies above the lowered base, its height above
+// the base and the angular coordinate about the axis of its foot on the base seen from O.
+struct SVertexFrame
+{
+    const OrlPlane& m_cBase;
+    OrlVec3 m_vecLowering;
+    OrlVec3 m_vecO;
+    const CAngularFrame& m_cAngular;
+};
+
+struct SVertexValues
+{
+    float* m_pX;
+    float* m_pY;
+    float* m_pZ;
+    unsigned char* m_pAbove;
+    float* m_pHeights;
+    float* m_pCoordinates;
+};
+
+// Vertex i alone, as the blend takes it.
+void FrameOneVertex(const SVertexFrame& sFrame, const OrlVec3& p, unsigned int i, const SVertexValues& sOut)
+{
+    sOut.m_pX[i] = p.x;
+    sOut.m_pY[i] = p.y;
+    sOut.m_pZ[i] = p.z;
+    const OrlVec3 vecNormal = sFrame.m_cBase.Normal();
+    sOut.m_pAbove[i] = vecNormal.Dot(p - sFrame.m_vecLowering) + sFrame.m_cBase.d > 0.0f ? 1 : 0;
+    OrlVec3 q;
+    sFrame.m_cBase.ProjectPointToPlaneWithDistance(p, q, sOut.m_pHeights[i]);
+    sOut.m_pCoordinates[i] = sFrame.m_cAngular(UnitOf(q - sFrame.m_vecO));
+}
+
+// FrameOneVertex for the uiVertices vertices, four at a time: each lane runs the operations of one
+// vertex alone in their order (the dot and cross products, the normalisation's root and divisions, the
+// cosine's divisor, the C library's arc cosine, the angle's bounds), so that every value is the
+// same bit for bit. A group in which a NaN arises anywhere goes one vertex at a time, and so do the last
+// vertices short of a group.
+void FrameVertices(const SVertexFrame& sFrame, const CSkinVertex* pVertices, unsigned int uiVertices,
+                   const SVertexValues& sOut)
+{
+    const OrlVec3 n = sFrame.m_cBase.Normal();
+    const __m128 vNX = _mm_set1_ps(n.x);
+    const __m128 vNY = _mm_set1_ps(n.y);
+    const __m128 vNZ = _mm_set1_ps(n.z);
+    const __m128 vD = _mm_set1_ps(sFrame.m_cBase.d);
+    const __m128 vLowX = _mm_set1_ps(sFrame.m_vecLowering.x);
+    const __m128 vLowY = _mm_set1_ps(sFrame.m_vecLowering.y);
+    const __m128 vLowZ = _mm_set1_ps(sFrame.m_vecLowering.z);
+    const __m128 vOX = _mm_set1_ps(sFrame.m_vecO.x);
+    const __m128 vOY = _mm_set1_ps(sFrame.m_vecO.y);
+    const __m128 vOZ = _mm_set1_ps(sFrame.m_vecO.z);
+    const OrlVec3& X = sFrame.m_cAngular.X();
+    const OrlVec3& Z = sFrame.m_cAngular.Z();
+    const __m128 vXX = _mm_set1_ps(X.x);
+    const __m128 vXY = _mm_set1_ps(X.y);
+    const __m128 vXZ = _mm_set1_ps(X.z);
+    const __m128 vZX = _mm_set1_ps(Z.x);
+    const __m128 vZY = _mm_set1_ps(Z.y);
+    const __m128 vZZ = _mm_set1_ps(Z.z);
+    const __m128 vXLength = _mm_set1_ps(sFrame.m_cAngular.XLength());
+    const __m128 vZero = _mm_setzero_ps();
+    const __m128 vOne = _mm_set1_ps(1.0f);
+    const __m128 vMinusOne = _mm_set1_ps(-1.0f);
+    const __m128 v360 = _mm_set1_ps(360.0f);
+    const auto fnSelect = [](__m128 vMask, __m128 vIf, __m128 vElse)
+    { return _mm_or_ps(_mm_and_ps(vMask, vIf), _mm_andnot_ps(vMask, vElse)); };
+    // OrlVec3::Dot's order: (x x' + y y') + z z'.
+    const auto fnDot = [](__m128 ax, __m128 ay, __m128 az, __m128 bx, __m128 by, __m128 bz)
+    { return _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, bx), _mm_mul_ps(ay, by)), _mm_mul_ps(az, bz)); };
+    unsigned int i = 0;
+    for (; i + 4 <= uiVertices; i += 4)
+    {
+        const OrlVec3& p0 = pVertices[i].m_vecPosition;
+        const OrlVec3& p1 = pVertices[i + 1].m_vecPosition;
+        const OrlVec3& p2 = pVertices[i + 2].m_vecPosition;
+        const OrlVec3& p3 = pVertices[i + 3].m_vecPosition;
+        const __m128 vPX = _mm_setr_ps(p0.x, p1.x, p2.x, p3.x);
+        const __m128 vPY = _mm_setr_ps(p0.y, p1.y, p2.y, p3.y);
+        const __m128 vPZ = _mm_setr_ps(p0.z, p1.z, p2.z, p3.z);
+        _mm_storeu_ps(sOut.m_pX + i, vPX);
+        _mm_storeu_ps(sOut.m_pY + i, vPY);
+        _mm_storeu_ps(sOut.m_pZ + i, vPZ);
+        const __m128 vAbove = _mm_cmpgt_ps(_mm_add_ps(fnDot(vNX, vNY, vNZ, _mm_sub_ps(vPX, vLowX),
+                                                            _mm_sub_ps(vPY, vLowY), _mm_sub_ps(vPZ, vLowZ)),
+                                                      vD),
+                                           vZero);
+        const __m128 vH = _mm_add_ps(fnDot(vNX, vNY, vNZ, vPX, vPY, vPZ), vD);
+        // The foot on the base seen from O, normalised unless its squared length is 0.
+        const __m128 vWX = _mm_sub_ps(_mm_sub_ps(vPX, _mm_mul_ps(vNX, vH)), vOX);
+        const __m128 vWY = _mm_sub_ps(_mm_sub_ps(vPY, _mm_mul_ps(vNY, vH)), vOY);
+        const __m128 vWZ = _mm_sub_ps(_mm_sub_ps(vPZ, _mm_mul_ps(vNZ, vH)), vOZ);
+        const __m128 vLengthSquared = fnDot(vWX, vWY, vWZ, vWX, vWY, vWZ);
+        const __m128 vKeep = _mm_cmpeq_ps(vLengthSquared, vZero);
+        const __m128 vLength = _mm_sqrt_ps(vLengthSquared);
+        const __m128 vUX = fnSelect(vKeep, vWX, _mm_div_ps(vWX, vLength));
+        const __m128 vUY = fnSelect(vKeep, vWY, _mm_div_ps(vWY, vLength));
+        const __m128 vUZ = fnSelect(vKeep, vWZ, _mm_div_ps(vWZ, vLength));
+        // The angle from X: 0 for a zero divisor or a cosine of 1 or more, 180 for one of -1 or less.
+        const __m128 vDivisor = _mm_mul_ps(vXLength, _mm_sqrt_ps(fnDot(vUX, vUY, vUZ, vUX, vUY, vUZ)));
+        const __m128 vCos = _mm_div_ps(fnDot(vXX, vXY, vXZ, vUX, vUY, vUZ), vDivisor);
+        const __m128 vZeroDivisor = _mm_cmpeq_ps(vDivisor, vZero);
+        const __m128 vNaN = _mm_andnot_ps(vZeroDivisor, _mm_cmpunord_ps(vCos, vCos));
+        if (_mm_movemask_ps(_mm_or_ps(vNaN, _mm_cmpunord_ps(vH, vH))) != 0)
+        {
+            for (unsigned int k = i; k < i + 4; ++k)
+            {
+                FrameOneVertex(sFrame, pVertices[k].m_vecPosition, k, sOut);
+            }
+            continue;
+        }
+        const __m128 vInside = _mm_and_ps(_mm_cmplt_ps(vCos, vOne), _mm_cmpgt_ps(vCos, vMinusOne));
+        // The arc cosines from the C library, lane by lane.
+        alignas(16) float afArc[4];
+        _mm_store_ps(afArc, fnSelect(vInside, vCos, vZero));
+        for (float& fArc : afArc)
+        {
+            fArc = std::acos(fArc);
+        }
+        __m128 vAngle = _mm_mul_ps(_mm_load_ps(afArc), _mm_set1_ps(kOrlRadiansToDegrees));
+        vAngle = fnSelect(vInside, vAngle, _mm_and_ps(_mm_cmple_ps(vCos, vMinusOne), _mm_set1_ps(180.0f)));
+        vAngle = _mm_andnot_ps(vZeroDivisor, vAngle);
+        // The side of X the direction turns to about Z: X x u . Z.
+        const __m128 vCX = _mm_sub_ps(_mm_mul_ps(vXY, vUZ), _mm_mul_ps(vXZ, vUY));
+        const __m128 vCY = _mm_sub_ps(_mm_mul_ps(vXZ, vUX), _mm_mul_ps(vXX, vUZ));
+        const __m128 vCZ = _mm_sub_ps(_mm_mul_ps(vXX, vUY), _mm_mul_ps(vXY, vUX));
+        const __m128 vTurn = _mm_cmpgt_ps(fnDot(vCX, vCY, vCZ, vZX, vZY, vZZ), vZero);
+        const __m128 vFraction = _mm_div_ps(vAngle, v360);
+        _mm_storeu_ps(sOut.m_pHeights + i, vH);
+        _mm_storeu_ps(sOut.m_pCoordinates + i, fnSelect(vTurn, vFraction, _mm_sub_ps(vOne, vFraction)));
+        const int nAbove = _mm_movemask_ps(vAbove);
+        for (int k = 0; k < 4; ++k)
+        {
+            sOut.m_pAbove[i + static_cast<unsigned int>(k)] = static_cast<unsigned char>((nAbove >> k) & 1);
+        }
+    }
+    for (; i < uiVertices; ++i)
+    {
+        FrameOneVertex(sFrame, pVertices[i].m_vecPosition, i, sOut);
+    }
+}
+
+// The noise at each vertex whose flag in vAbove is set (0 at the others), the vertices' positions given
+// one coordinate to an array, each the value of GetNoise at the vertex alone bit for bit: the vertices go to the batched noise in groups of one lattice
 // cell along z (in the order of the skin within a group), which it samples far faster than one point at a
 // time. Where the cells span more than there are vertices, or a coordinate has no cell, they go in the
 // skin's order.
-std::vector<float> OpacityNoise(const CSkin& cSkin, const CNoise& cNoise,
-                                const std::vector<unsigned char>& vAbove)
+std::vector<float> OpacityNoise(const float* pPositionsX, const float* pPositionsY, const float* pPositionsZ,
+                                const CNoise& cNoise, const std::vector<unsigned char>& vAbove)
 {
-    const unsigned int uiVertices = cSkin.GetNumVertices();
-    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const unsigned int uiVertices = static_cast<unsigned int>(vAbove.size());
     const float fFrequency = cNoise.m_cFastNoise.GetFrequency();
     std::vector<unsigned int> vTaken;
     std::vector<std::int32_t> vCells;
@@ -131,7 +278,7 @@ std::vector<float> OpacityNoise(const CSkin& cSkin, const CNoise& cNoise,
     {
         if (vAbove[i] != 0)
         {
-            const float fCell = std::floor(pVertices[i].m_vecPosition.z * fFrequency);
+            const float fCell = std::floor(pPositionsZ[i] * fFrequency);
             bCells = bCells && std::fabs(fCell) < 1.0e9f;
             const std::int32_t nCell = bCells ? static_cast<std::int32_t>(fCell) : 0;
             nLow = std::min(nLow, nCell);
@@ -172,10 +319,10 @@ std::vector<float> OpacityNoise(const CSkin& cSkin, const CNoise& cNoise,
     float* pOut = pZ + uiTaken;
     for (std::size_t k = 0; k < uiTaken; ++k)
     {
-        const OrlVec3& p = pVertices[vOrder[k]].m_vecPosition;
-        pX[k] = p.x;
-        pY[k] = p.y;
-        pZ[k] = p.z;
+        const unsigned int uiVertex = vOrder[k];
+        pX[k] = pPositionsX[uiVertex];
+        pY[k] = pPositionsY[uiVertex];
+        pZ[k] = pPositionsZ[uiVertex];
     }
     cNoise.m_cFastNoise.GetNoise(pX, pY, pZ, static_cast<int>(uiTaken), pOut);
     std::vector<float> vNoise(uiVertices, 0.0f);
@@ -594,32 +741,25 @@ void CStitchNode::Blend(SLod& sLod)
     // base, its height above it, its angular coordinate, its opacity noise) hangs on its own position
     // alone: each is found for every vertex ahead of the loop, in passes of their own, so that the long
     // chains of roots, divisions and arc cosines of one vertex overlap those of the next instead of
-    // waiting on the branches of the whole blend.
-    const OrlVec3 vecLowering = vecZ * (0.01f * m_fSmallestContactDistance);
-    const OrlVec3 vecBaseNormal = m_cBasePlane.Normal();
+    // waiting on the branches of the whole blend. The first pass reads each position once, four vertices
+    // at a time, and keeps its coordinates in arrays of their own, which the noise reads from there.
+    const CAngularFrame cAngular(m_matStartOrientation);
+    const SVertexFrame sFrame{m_cBasePlane, vecZ * (0.01f * m_fSmallestContactDistance), O, cAngular};
     std::vector<unsigned char> vAbove(uiVertices);
     std::vector<float> vHeights(uiVertices);
-    std::vector<OrlVec3> vDirections(uiVertices);
-    for (unsigned int i = 0; i < uiVertices; ++i)
-    {
-        const OrlVec3& p = pVertices[i].m_vecPosition;
-        vAbove[i] = vecBaseNormal.Dot(p - vecLowering) + m_cBasePlane.d > 0.0f ? 1 : 0;
-        OrlVec3 q;
-        m_cBasePlane.ProjectPointToPlaneWithDistance(p, q, vHeights[i]);
-        vDirections[i] = UnitOf(q - O);
-    }
-    const std::vector<float> vNoise = bOpacity ? OpacityNoise(cSkin, cNoise, vAbove) : std::vector<float>();
-    const CAngularFrame cAngular(m_matStartOrientation);
-    // Each vertex's angular coordinate, then its blend value (its height over the height profile there),
-    // then its opacity by the curves of that value.
+    // The angular coordinates, which become the blend values.
     std::vector<float> vBlends(uiVertices);
-    for (unsigned int i = 0; i < uiVertices; ++i)
-    {
-        if (vAbove[i] != 0)
-        {
-            vBlends[i] = cAngular(vDirections[i]);
-        }
-    }
+    std::vector<float> vPositions(3 * static_cast<std::size_t>(uiVertices));
+    float* pPositionsX = vPositions.data();
+    float* pPositionsY = pPositionsX + uiVertices;
+    float* pPositionsZ = pPositionsY + uiVertices;
+    FrameVertices(
+        sFrame, pVertices, uiVertices,
+        SVertexValues{pPositionsX, pPositionsY, pPositionsZ, vAbove.data(), vHeights.data(), vBlends.data()});
+    const std::vector<float> vNoise =
+        bOpacity ? OpacityNoise(pPositionsX, pPositionsY, pPositionsZ, cNoise, vAbove) : std::vector<float>();
+    // Each vertex's blend value (its height over the height profile at its angular coordinate), then its
+    // opacity by the curves of that value.
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
         if (vAbove[i] != 0)

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -258,6 +260,53 @@ TEST_F(StitchBlend, WrapOpacitiesAreThoseOfEachVertexAlone)
             cStitch.Blend(cStitch.m_sLod0);
             const CSkinVertex& v = cStitch.m_sLod0.m_cMainSkin.GetVertices()[0];
             ASSERT_EQ(std::memcmp(&v, &vBlended[i], sizeof(CSkinVertex)), 0) << "vertex " << i;
+        }
+    }
+}
+
+// Each vertex of a Wrap blend is blended as when alone also where its angular coordinate takes a bound
+// or a limit (a direction along X or against it, one nearly across it, one so long that its square
+// overflows and its normal is zero) and where a coordinate is infinite or NaN, at every place in the
+// groups the blend takes together.
+TEST_F(StitchBlend, WrapBlendOfUnusualVerticesIsThatOfEachAlone)
+{
+    CStitchNode& cStitch = AddStitch();
+    PlaceAxis(cStitch, 3.0f);
+    cStitch.m_fSmallestContactDistance = 1.0f;
+    const float fInfinity = std::numeric_limits<float>::infinity();
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<OrlVec3> vUnusual{
+        {1.0e5f, 0.0f, 0.5f},    {-1.0e5f, 0.0f, 0.5f}, {1.0e-30f, 0.0f, 1.0f}, {1.0e30f, 0.0f, 0.5f},
+        {fInfinity, 0.0f, 0.5f}, {fNaN, 0.0f, 0.5f},    {0.0f, 0.0f, fNaN},     {0.0f, -fInfinity, 0.5f}};
+    for (std::size_t uiPlace = 0; uiPlace < 4; ++uiPlace)
+    {
+        std::vector<OrlVec3> vPositions;
+        std::vector<unsigned int> vIndices;
+        for (unsigned int i = 0; i < 40; ++i)
+        {
+            vPositions.push_back(
+                Polar(static_cast<float>(i * 53 % 360), 1.0f, 0.05f * static_cast<float>(i)));
+        }
+        for (std::size_t k = 0; k < vUnusual.size(); ++k)
+        {
+            vPositions[uiPlace + 5 * k] = vUnusual[k];
+        }
+        for (unsigned int i = 0; i < vPositions.size(); ++i)
+        {
+            vIndices.push_back(i);
+        }
+        FillSkin(cStitch.m_sLod0.m_cMainSkin, vPositions, vIndices);
+        cStitch.Blend(cStitch.m_sLod0);
+        const std::vector<CSkinVertex> vBlended(cStitch.m_sLod0.m_cMainSkin.GetVertices(),
+                                                cStitch.m_sLod0.m_cMainSkin.GetVertices() +
+                                                    vPositions.size());
+        for (unsigned int i = 0; i < vPositions.size(); ++i)
+        {
+            FillSkin(cStitch.m_sLod0.m_cMainSkin, {vPositions[i]}, {0, 0, 0});
+            cStitch.Blend(cStitch.m_sLod0);
+            const CSkinVertex& v = cStitch.m_sLod0.m_cMainSkin.GetVertices()[0];
+            ASSERT_EQ(std::memcmp(&v, &vBlended[i], sizeof(CSkinVertex)), 0)
+                << "vertex " << i << " with the unusual ones from " << uiPlace;
         }
     }
 }
