@@ -229,6 +229,27 @@ TEST_F(StitchBlend, WithoutAChildTheWrapBlendOnlyGivesOpacities)
     }
 }
 
+namespace
+{
+// Every vertex of a Wrap blend of the skin of vPositions and vIndices is, byte for byte, the vertex that a
+// blend of it alone gives.
+void ExpectEachBlendedAsAlone(CStitchNode& cStitch, const std::vector<OrlVec3>& vPositions,
+                              const std::vector<unsigned int>& vIndices)
+{
+    FillSkin(cStitch.m_sLod0.m_cMainSkin, vPositions, vIndices);
+    cStitch.Blend(cStitch.m_sLod0);
+    const std::vector<CSkinVertex> vBlended(cStitch.m_sLod0.m_cMainSkin.GetVertices(),
+                                            cStitch.m_sLod0.m_cMainSkin.GetVertices() + vPositions.size());
+    for (unsigned int i = 0; i < vPositions.size(); ++i)
+    {
+        FillSkin(cStitch.m_sLod0.m_cMainSkin, {vPositions[i]}, {0, 0, 0});
+        cStitch.Blend(cStitch.m_sLod0);
+        const CSkinVertex& v = cStitch.m_sLod0.m_cMainSkin.GetVertices()[0];
+        ASSERT_EQ(std::memcmp(&v, &vBlended[i], sizeof(CSkinVertex)), 0) << "vertex " << i;
+    }
+}
+} // namespace
+
 // The opacity of each vertex of a Wrap blend without a child is that of a blend of the vertex alone, bit
 // for bit, in skins of many vertices in no order through several cells of the noise along z (some below
 // the base), and in one whose heights lie too far apart to group them.
@@ -249,18 +270,8 @@ TEST_F(StitchBlend, WrapOpacitiesAreThoseOfEachVertexAlone)
                 Polar(static_cast<float>(i * 37 % 360), 1.0f + 0.5f * fStep, fSpread * fStep - 0.2f));
             vIndices.push_back(i);
         }
-        FillSkin(cStitch.m_sLod0.m_cMainSkin, vPositions, vIndices);
-        cStitch.Blend(cStitch.m_sLod0);
-        const std::vector<CSkinVertex> vBlended(cStitch.m_sLod0.m_cMainSkin.GetVertices(),
-                                                cStitch.m_sLod0.m_cMainSkin.GetVertices() +
-                                                    vPositions.size());
-        for (unsigned int i = 0; i < vPositions.size(); ++i)
-        {
-            FillSkin(cStitch.m_sLod0.m_cMainSkin, {vPositions[i]}, {0, 0, 0});
-            cStitch.Blend(cStitch.m_sLod0);
-            const CSkinVertex& v = cStitch.m_sLod0.m_cMainSkin.GetVertices()[0];
-            ASSERT_EQ(std::memcmp(&v, &vBlended[i], sizeof(CSkinVertex)), 0) << "vertex " << i;
-        }
+        SCOPED_TRACE(fSpread);
+        ExpectEachBlendedAsAlone(cStitch, vPositions, vIndices);
     }
 }
 
@@ -295,19 +306,8 @@ TEST_F(StitchBlend, WrapBlendOfUnusualVerticesIsThatOfEachAlone)
         {
             vIndices.push_back(i);
         }
-        FillSkin(cStitch.m_sLod0.m_cMainSkin, vPositions, vIndices);
-        cStitch.Blend(cStitch.m_sLod0);
-        const std::vector<CSkinVertex> vBlended(cStitch.m_sLod0.m_cMainSkin.GetVertices(),
-                                                cStitch.m_sLod0.m_cMainSkin.GetVertices() +
-                                                    vPositions.size());
-        for (unsigned int i = 0; i < vPositions.size(); ++i)
-        {
-            FillSkin(cStitch.m_sLod0.m_cMainSkin, {vPositions[i]}, {0, 0, 0});
-            cStitch.Blend(cStitch.m_sLod0);
-            const CSkinVertex& v = cStitch.m_sLod0.m_cMainSkin.GetVertices()[0];
-            ASSERT_EQ(std::memcmp(&v, &vBlended[i], sizeof(CSkinVertex)), 0)
-                << "vertex " << i << " with the unusual ones from " << uiPlace;
-        }
+        SCOPED_TRACE(uiPlace);
+        ExpectEachBlendedAsAlone(cStitch, vPositions, vIndices);
     }
 }
 
