@@ -586,11 +586,11 @@ private:
     unsigned int SelectStolenTriangles(CSkin& cSource, bool bResetWind, Dravolith::EWindMode eMode,
                                        std::vector<CSkinVertex>& vVertices,
                                        std::vector<unsigned int>& vIndices) const;
-    float WeldTolerance(const std::vector<CSkinVertex>& vVertices) const;
-    // The same tolerance, with uiWelded the count of leading vertices that a weld by it need not search
-    // among themselves: uiFirst when no two of the first uiFirst vertices can agree within it, else 0.
-    float WeldTolerance(const std::vector<CSkinVertex>& vVertices, std::size_t uiFirst,
-                        std::size_t& uiWelded) const;
+    // The weld after the first cut of a steal, whose first uiStolen vertices are the stolen ones: by the
+    // weld scale times the least distance between the vertices (the tolerance returned for the welds after
+    // later cuts), not searching among the stolen vertices where none of them can agree with another.
+    float WeldCutSteal(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices,
+                       std::size_t uiStolen, float fUvTolerance) const;
     // A back-face cast at the band skin, retried ten times from jittered origins, giving the hit's u
     // texture coordinate; entry 75 and a hint segment when all miss.
     bool CastBandWithRetries(const CStitchNodeCaster& cBand, const OrlRay& cRay, float& fHitU);

@@ -258,10 +258,10 @@ void FrameVertices(const SVertexFrame& sFrame, const CSkinVertex* pVertices, uns
 }
 
 // The noise at each vertex whose flag in vAbove is set (0 at the others), the vertices' positions given
-// one coordinate to an array, each the value of GetNoise at the vertex alone bit for bit: the vertices go to the batched noise in groups of one lattice
-// cell along z (in the order of the skin within a group), which it samples far faster than one point at a
-// time. Where the cells span more than there are vertices, or a coordinate has no cell, they go in the
-// skin's order.
+// one coordinate to an array, each the value of GetNoise at the vertex alone bit for bit: the vertices go
+// to the batched noise in groups of one lattice cell along z (in the order of the skin within a group),
+// which it samples far faster than one point at a time. Where the cells span more than there are
+// vertices, or a coordinate has no cell, they go in the skin's order.
 std::vector<float> OpacityNoise(const float* pPositionsX, const float* pPositionsY, const float* pPositionsZ,
                                 const CNoise& cNoise, const std::vector<unsigned char>& vAbove)
 {

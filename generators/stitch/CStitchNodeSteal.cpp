@@ -233,23 +233,20 @@ unsigned int CStitchNode::SelectStolenTriangles(CSkin& cSource, bool bResetWind,
     return uiCount;
 }
 
-float CStitchNode::WeldTolerance(const std::vector<CSkinVertex>& vVertices) const
-{
-    return RecordFloat(REC_SETTINGS_WELD_SCALE_POSITION) * ComputeTolerance(vVertices);
-}
-
-float CStitchNode::WeldTolerance(const std::vector<CSkinVertex>& vVertices, std::size_t uiFirst,
-                                 std::size_t& uiWelded) const
+float CStitchNode::WeldCutSteal(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices,
+                                std::size_t uiStolen, float fUvTolerance) const
 {
     // The tolerance is the scale times half the least distance above 0.00001 between two of the
     // vertices. Two vertices that agree within it along every axis lie at most the square root of 3 times
     // it apart: with a scale of at most 1.1, less than 0.96 of that least distance (the float distance
-    // too), so that only a pair within 0.00001 of each other can agree. When the first vertices hold no
-    // such pair, none of them agrees with another: they are welded already.
+    // too), so that only a pair within 0.00001 of each other can agree. When the stolen vertices hold no
+    // such pair, none of them agrees with another: they are welded already, and the weld merges the
+    // cut's points alone into them.
     const float fScale = RecordFloat(REC_SETTINGS_WELD_SCALE_POSITION);
-    bool bFirstApart = false;
-    const float fTolerance = fScale * ComputeTolerance(vVertices, uiFirst, bFirstApart);
-    uiWelded = bFirstApart && fScale <= 1.1f ? uiFirst : 0;
+    bool bStolenApart = false;
+    const float fTolerance = fScale * ComputeTolerance(vVertices, uiStolen, bStolenApart);
+    const std::size_t uiWelded = bStolenApart && fScale <= 1.1f ? uiStolen : 0;
+    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr, uiWelded);
     return fTolerance;
 }
 
@@ -270,11 +267,7 @@ void CStitchNode::Steal(SLod& sLod, int nLod, CNode* pSource)
     const bool bCut = m_eStyle == STYLE_CUT;
     const std::size_t uiStolen = vVertices.size();
     SplitPass(m_cBasePlane, vVertices, vIndices, eMode, bCut, true, nullptr, nullptr);
-    // The tolerance from the positions the cut left as they were and the points it added; when the
-    // stolen vertices are welded already, the weld merges the cut's points alone into them.
-    std::size_t uiStolenWelded = 0;
-    const float fTolerance = WeldTolerance(vVertices, uiStolen, uiStolenWelded);
-    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr, uiStolenWelded);
+    const float fTolerance = WeldCutSteal(vVertices, vIndices, uiStolen, fUvTolerance);
     if (!bCut)
     {
         // A cut that marks nothing only appends its new vertices, so the weld after it merges those alone
@@ -372,11 +365,7 @@ void CStitchNode::StealFromParent(SLod& sLod, CNode* pSource, int nLod)
     sLod.m_vParentCutPoints.clear();
     const std::size_t uiStolen = vVertices.size();
     SplitPass(m_cBasePlane, vVertices, vIndices, eMode, true, true, &sLod.m_vParentCutPoints, &vCutIndices);
-    // As in the Wrap steal: when the stolen vertices are welded already, the weld merges the cut's points
-    // alone into them.
-    std::size_t uiStolenWelded = 0;
-    const float fTolerance = WeldTolerance(vVertices, uiStolen, uiStolenWelded);
-    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr, uiStolenWelded);
+    const float fTolerance = WeldCutSteal(vVertices, vIndices, uiStolen, fUvTolerance);
     // The top cut marks nothing and only appends its new vertices: the weld after it merges those alone
     // into the vertices welded before.
     const std::size_t uiWelded = vVertices.size();
@@ -483,9 +472,7 @@ void CStitchNode::StealFromChild(SLod& sLod, CNode* pSource, int nLod, const SCh
     const std::size_t uiStolen = vVertices.size();
     SplitPass(m_cChildCutPlane, vVertices, vIndices, eMode, true, true, &sLod.m_vChildCutPoints, nullptr);
     const float fUvTolerance = RecordFloat(REC_SETTINGS_WELD_SCALE_UV) * 1.0e-6f;
-    std::size_t uiStolenWelded = 0;
-    const float fTolerance = WeldTolerance(vVertices, uiStolen, uiStolenWelded);
-    StitchMeshTools::WeldVertices(vVertices, vIndices, fTolerance, fUvTolerance, nullptr, uiStolenWelded);
+    WeldCutSteal(vVertices, vIndices, uiStolen, fUvTolerance);
     StitchMeshTools::GenerateSkinFromVectors(sLod.m_cChildBandSkin, vVertices, vIndices, eMode, nullptr);
 
     pSource->ReportStolenPolygons(uiCount, 0);

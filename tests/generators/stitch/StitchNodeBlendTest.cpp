@@ -408,7 +408,7 @@ TEST_F(StitchBlend, BlendBackSkinsNeedAChildWithASpineAndASkin)
 namespace
 {
 // A child with a spine up the Z axis (V growing along it) and a skin whose first vertex carries u 0.25.
-class CBlendChild : public TNodeKind<CBlendChild>
+class CBlendChild : public dvtest::TUprightAtOrigin<CBlendChild>
 {
 public:
     static ORL_GUID ClassId()
@@ -417,16 +417,6 @@ public:
     }
     static ORL_GUID GeneratorGuid() { return ClassId(); }
     static const char* TypeName() { return "Test blend child"; }
-
-    bool ComputeAnchorPoint(float, float, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                            OrlMatrix3& matAttachment, float&, float&, SWeldHints*, unsigned int, CGenerator*,
-                            bool) override
-    {
-        vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
-        matOrientation = OrlMatrix3(true);
-        matAttachment = OrlMatrix3(true);
-        return true;
-    }
 
     void GetSpineInfo(int, int, std::vector<CSpineVertex>*& pSpine, CSkin*& pSkin, CSkin*& pBlendSkin,
                       bool& bSkinny, bool& bBreak, bool) override
@@ -448,7 +438,7 @@ namespace
 // A child whose surface is the cylinder of radius 0.5 about the Z axis, met by rays from outside it on the
 // side of positive y; rays on the other side meet it backwards where x is negative, and miss it where x is
 // not.
-class CSealChild : public TNodeKind<CSealChild>
+class CSealChild : public dvtest::TUprightAtOrigin<CSealChild>
 {
 public:
     static ORL_GUID ClassId()
@@ -458,15 +448,6 @@ public:
     static ORL_GUID GeneratorGuid() { return ClassId(); }
     static const char* TypeName() { return "Test seal child"; }
 
-    bool ComputeAnchorPoint(float, float, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                            OrlMatrix3& matAttachment, float&, float&, SWeldHints*, unsigned int, CGenerator*,
-                            bool) override
-    {
-        vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
-        matOrientation = OrlMatrix3(true);
-        matAttachment = OrlMatrix3(true);
-        return true;
-    }
     bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra&, unsigned int,
                        float, SWeldHints*, int& nIndex) override
     {

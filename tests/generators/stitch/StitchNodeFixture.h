@@ -11,6 +11,7 @@
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
+#include "tests/support/model/WeldedTube.h"
 
 #include <cmath>
 #include <functional>
@@ -21,7 +22,7 @@ namespace dvtest
 {
 // A weld parent: an open tube along Z from z = -5 to z = 1 whose cross-section at angle a (radians) lies
 // at radius fRadius(a), with nSides faces.
-class CStitchParent : public TNodeKind<CStitchParent>
+class CStitchParent : public TUprightAtOrigin<CStitchParent>
 {
 public:
     static ORL_GUID ClassId()
@@ -31,16 +32,6 @@ public:
     static ORL_GUID GeneratorGuid() { return ClassId(); }
     static const char* TypeName() { return "Test stitch parent"; }
 
-    // A child starts at the origin, upright.
-    bool ComputeAnchorPoint(float, float, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                            OrlMatrix3& matAttachment, float&, float&, SWeldHints*, unsigned int, CGenerator*,
-                            bool) override
-    {
-        vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
-        matOrientation = OrlMatrix3(true);
-        matAttachment = OrlMatrix3(true);
-        return true;
-    }
     bool SnapRenderChildBlends() override { return m_bDrawsBlends; }
     CNode* SnapGetCaster() override { return m_bCaster ? this : nullptr; }
     void SnapStartMatching() override { ++m_nMatchings; }

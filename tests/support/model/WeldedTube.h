@@ -1,7 +1,8 @@
 #pragma once
 // A tube mesh welded from cylinders along a path (rings shared by neighbouring cylinders, optionally closed
 // by caps), and a mesh-like node whose edit skin is such a tube: the source of the courses that the mesh
-// converter and the stitch trace through a mesh.
+// converter and the stitch trace through a mesh. Test kinds whose children start at the origin, upright,
+// derive from TUprightAtOrigin.
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
@@ -99,8 +100,24 @@ inline std::vector<OrlVec3> StraightPath(float z0, float z1, int nPieces,
     return vPath;
 }
 
+// A test node kind whose children all start at the origin, upright.
+template <class Derived>
+class TUprightAtOrigin : public TNodeKind<Derived>
+{
+public:
+    bool ComputeAnchorPoint(float, float, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                            OrlMatrix3& matAttachment, float&, float&, CNode::SWeldHints*, unsigned int,
+                            CGenerator*, bool) override
+    {
+        vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+        matOrientation = OrlMatrix3(true);
+        matAttachment = OrlMatrix3(true);
+        return true;
+    }
+};
+
 // A mesh node whose edit skin is the tube it is given.
-class CTubeSource : public TNodeKind<CTubeSource>
+class CTubeSource : public TUprightAtOrigin<CTubeSource>
 {
 public:
     static ORL_GUID ClassId()
@@ -110,15 +127,6 @@ public:
     static ORL_GUID GeneratorGuid() { return ClassId(); }
     static const char* TypeName() { return "Test tube source"; }
 
-    bool ComputeAnchorPoint(float, float, int, OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                            OrlMatrix3& matAttachment, float&, float&, SWeldHints*, unsigned int, CGenerator*,
-                            bool) override
-    {
-        vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
-        matOrientation = OrlMatrix3(true);
-        matAttachment = OrlMatrix3(true);
-        return true;
-    }
     bool IsMeshNode() const override { return true; }
     CSkin* GetEditSkin(int nIndex, int nLod) override
     {
