@@ -112,6 +112,137 @@ void Prefetch(const void* p, size_t nBytes)
     for (std::uintptr_t uiLine = uiFirst; uiLine <= uiLast; uiLine += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(uiLine));
 }
+// Whether another triangle might meet the ray where it meets its hit's triangle: the hit's weights put it
+// within 2^-10 of an edge of its triangle, or it meets the triangle at less than a quarter of the cosine of
+// head-on (where the rounding of Embree's edge tests reaches farther from the edge). Elsewhere a ray meets
+// a neighbouring triangle of the surface only at another distance.
+bool HitMightTie(float fU, float fV, const OrlVec3& vecNormal, const OrlVec3& vecDirection)
+{
+    constexpr float c_fEdgeBand = 1.0f / 1024.0f;
+    constexpr float c_fLeastCosine = 0.25f;
+    if (!(std::min(std::min(fU, fV), 1.0f - fU - fV) >= c_fEdgeBand))
+        return true;
+    const float fDot = vecNormal.Dot(vecDirection);
+    return !(fDot * fDot >=
+             c_fLeastCosine * c_fLeastCosine * vecNormal.LengthSquared() * vecDirection.LengthSquared());
+}
+
+// The triangles near a hit that might tie, met by the ray in double precision (ExactHitInside) within the
+// ray's segment: the nearest, the lower number of equals.
+struct SNearHits
+{
+    const std::vector<OrlVec3>* m_pPositions = nullptr;
+    const std::vector<unsigned int>* m_pIndices = nullptr;
+    OrlVec3 m_vecOrigin;
+    OrlVec3 m_vecDirection;
+    float m_fNear = 0.0f;
+    float m_fFar = 0.0f;
+    bool m_bFound = false;
+    unsigned int m_uiTriangle = 0;
+    float m_fDistance = 0.0f;
+    float m_fU = 0.0f;
+    float m_fV = 0.0f;
+    OrlVec3 m_vecNormal;
+};
+
+bool NearHitCallback(RTCPointQueryFunctionArguments* pArguments)
+{
+    SNearHits& sNear = *static_cast<SNearHits*>(pArguments->userPtr);
+    const unsigned int uiTriangle = pArguments->primID;
+    const unsigned int* pCorners = &(*sNear.m_pIndices)[static_cast<size_t>(uiTriangle) * 3];
+    const std::vector<OrlVec3>& vPositions = *sNear.m_pPositions;
+    float fDistance, fU, fV;
+    OrlVec3 vecNormal;
+    if (!ExactHitInside(vPositions[pCorners[0]], vPositions[pCorners[1]], vPositions[pCorners[2]],
+                        sNear.m_vecOrigin, sNear.m_vecDirection, fDistance, fU, fV, vecNormal) ||
+        !(fDistance >= sNear.m_fNear && fDistance <= sNear.m_fFar))
+        return false;
+    if (!sNear.m_bFound || fDistance < sNear.m_fDistance ||
+        (fDistance == sNear.m_fDistance && uiTriangle < sNear.m_uiTriangle))
+    {
+        sNear.m_bFound = true;
+        sNear.m_uiTriangle = uiTriangle;
+        sNear.m_fDistance = fDistance;
+        sNear.m_fU = fU;
+        sNear.m_fV = fV;
+        sNear.m_vecNormal = vecNormal;
+    }
+    // The reach stays: every triangle near the hit is met.
+    return false;
+}
+
+// Embree's hit made exact from the triangles the scene was built of (ExactHit): distance, weights and
+// normal. A hit that might tie (HitMightTie) is settled by the triangles near the hit point, each met in
+// double precision: the nearest, the lower number of equals, within the ray's segment from fNear to fFar.
+// Embree's choice between triangles that meet a ray at one distance follows the order of its tests and
+// the rounding of its reciprocals, which differ between instruction sets and processors; settled, a hit
+// is the same on every machine and in every packet.
+void ExactHitOf(RTCScene hScene, const std::vector<OrlVec3>& vPositions,
+                const std::vector<unsigned int>& vIndices, const OrlVec3& vecOrigin,
+                const OrlVec3& vecDirection, float fNear, float fFar, unsigned int& uiTriangle,
+                float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)
+{
+    const unsigned int* pCorners = &vIndices[static_cast<size_t>(uiTriangle) * 3];
+    ExactHit(vPositions[pCorners[0]], vPositions[pCorners[1]], vPositions[pCorners[2]], vecOrigin,
+             vecDirection, fDistance, fU, fV, vecNormal);
+    if (!HitMightTie(fU, fV, vecNormal, vecDirection))
+        return;
+    SNearHits sNear;
+    sNear.m_pPositions = &vPositions;
+    sNear.m_pIndices = &vIndices;
+    sNear.m_vecOrigin = vecOrigin;
+    sNear.m_vecDirection = vecDirection;
+    sNear.m_fNear = fNear;
+    sNear.m_fFar = fFar;
+    // Every triangle within the rounding of the hit point's reckoning, with room to spare.
+    const OrlVec3 vecPoint = vecOrigin + vecDirection * fDistance;
+    const auto Largest = [](const OrlVec3& v)
+    { return std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)); };
+    const float fReach =
+        (Largest(vecOrigin) + Largest(vecPoint) + std::fabs(fDistance) * Largest(vecDirection)) / 65536.0f;
+    if (!std::isfinite(fReach))
+        return;
+    RTCPointQuery sQuery{};
+    sQuery.x = vecPoint.x;
+    sQuery.y = vecPoint.y;
+    sQuery.z = vecPoint.z;
+    sQuery.radius = fReach;
+    sQuery.time = 0.0f;
+    RTCPointQueryContext sContext;
+    rtcInitPointQueryContext(&sContext);
+    rtcPointQuery(hScene, &sQuery, &sContext, NearHitCallback, &sNear);
+    if (!sNear.m_bFound)
+        return;
+    uiTriangle = sNear.m_uiTriangle;
+    fDistance = sNear.m_fDistance;
+    fU = sNear.m_fU;
+    fV = sNear.m_fV;
+    vecNormal = sNear.m_vecNormal;
+}
+
+// ExactHitOf for the lanes of a packet whose mask entry is set and that hit, each within its segment from
+// its near distance to its far one before the cast (afFar).
+template <class TRays>
+void ExactLanes(RTCScene hScene, const std::vector<OrlVec3>& vPositions,
+                const std::vector<unsigned int>& vIndices, const int* aiMask, const float* afFar,
+                TRays& sRays)
+{
+    constexpr int c_nLanes = static_cast<int>(sizeof(sRays.ray.id) / sizeof(sRays.ray.id[0]));
+    for (int nLane = 0; nLane < c_nLanes; ++nLane)
+    {
+        if (aiMask[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
+            continue;
+        OrlVec3 vecNormal(sRays.hit.Ng_x[nLane], sRays.hit.Ng_y[nLane], sRays.hit.Ng_z[nLane]);
+        ExactHitOf(hScene, vPositions, vIndices,
+                   OrlVec3(sRays.ray.org_x[nLane], sRays.ray.org_y[nLane], sRays.ray.org_z[nLane]),
+                   OrlVec3(sRays.ray.dir_x[nLane], sRays.ray.dir_y[nLane], sRays.ray.dir_z[nLane]),
+                   sRays.ray.tnear[nLane], afFar[nLane], sRays.hit.primID[nLane], sRays.ray.tfar[nLane],
+                   sRays.hit.u[nLane], sRays.hit.v[nLane], vecNormal);
+        sRays.hit.Ng_x[nLane] = vecNormal.x;
+        sRays.hit.Ng_y[nLane] = vecNormal.y;
+        sRays.hit.Ng_z[nLane] = vecNormal.z;
+    }
+}
 // The corner of a hit's triangle with the largest weight (the first of equals), for the barycentric
 // weights u and v of its second and third corners: the second where its weight is above the first's, then
 // the third where its weight is above the larger of those (std::max keeps the first of equals and of a
@@ -483,8 +614,12 @@ bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const O
     rtcInitIntersectContext(&sContext);
     RTCRayHit sRayHit = MakeRayHit(vecOrigin, vecDirection, 0.0f, fMaxDistance);
     rtcIntersect1(sScene.m_hScene, &sContext, &sRayHit);
-    if (sRayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID ||
-        !CornersLive(sScene, static_cast<int>(sRayHit.hit.primID)))
+    if (sRayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+        return false;
+    OrlVec3 vecNormal(sRayHit.hit.Ng_x, sRayHit.hit.Ng_y, sRayHit.hit.Ng_z);
+    ExactHitOf(sScene.m_hScene, sScene.m_vPositions, sScene.m_vIndices, vecOrigin, vecDirection, 0.0f,
+               fMaxDistance, sRayHit.hit.primID, sRayHit.ray.tfar, sRayHit.hit.u, sRayHit.hit.v, vecNormal);
+    if (!CornersLive(sScene, static_cast<int>(sRayHit.hit.primID)))
         return false;
     // Field by field into the caller's record, which is read field by field: a whole record built here
     // and copied would be read back 16 bytes at a time over the narrower stores that wrote it. The point
@@ -496,7 +631,7 @@ bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const O
     sHit.m_fU = sRayHit.hit.u;
     sHit.m_fV = sRayHit.hit.v;
     sHit.m_vecPoint = vecPoint;
-    sHit.m_vecNormal = OrlVec3(sRayHit.hit.Ng_x, sRayHit.hit.Ng_y, sRayHit.hit.Ng_z);
+    sHit.m_vecNormal = vecNormal;
     return true;
 }
 
@@ -581,6 +716,9 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
             aiMask[nLane] = !bRay || 0.0f <= fMaxDistance ? -1 : 0;
         }
         rtcIntersect8(aiMask, pScene->m_hScene, &sContext, &sRays);
+        const float afFar[8] = {fMaxDistance, fMaxDistance, fMaxDistance, fMaxDistance,
+                                fMaxDistance, fMaxDistance, fMaxDistance, fMaxDistance};
+        ExactLanes(pScene->m_hScene, pScene->m_vPositions, pScene->m_vIndices, aiMask, afFar, sRays);
         for (int nLane = 0; nLane < nLanes; ++nLane)
         {
             if (!abRay[nLane] || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
@@ -604,33 +742,6 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
 
 namespace
 {
-// Whether a hit of a packet's cast lanes might tie with another triangle's at the same distance: its
-// barycentric weights put it within 2^-10 of an edge of its triangle, or it meets the triangle at less
-// than a quarter of the cosine of head-on (the weights' rounding grows as the angle grazes). A ray meets a
-// neighbouring triangle only within the weights' rounding of their shared edge, which is far below that
-// band for a hit within the cosine's bound.
-bool CoherentHitsMightTie(const RTCRayHit8& sRays, const int aiMask[8])
-{
-    constexpr float c_fEdgeBand = 1.0f / 1024.0f;
-    constexpr float c_fLeastCosine = 0.25f;
-    for (int nLane = 0; nLane < 8; ++nLane)
-    {
-        if (aiMask[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
-            continue;
-        const float fU = sRays.hit.u[nLane];
-        const float fV = sRays.hit.v[nLane];
-        if (!(std::min(std::min(fU, fV), 1.0f - fU - fV) >= c_fEdgeBand))
-            return true;
-        const OrlVec3 vecNormal(sRays.hit.Ng_x[nLane], sRays.hit.Ng_y[nLane], sRays.hit.Ng_z[nLane]);
-        const OrlVec3 vecDirection(sRays.ray.dir_x[nLane], sRays.ray.dir_y[nLane], sRays.ray.dir_z[nLane]);
-        const float fDot = vecNormal.Dot(vecDirection);
-        if (!(fDot * fDot >=
-              c_fLeastCosine * c_fLeastCosine * vecNormal.LengthSquared() * vecDirection.LengthSquared()))
-            return true;
-    }
-    return false;
-}
-
 // SetWeldLane and SetEmptyWeldLane for a packet of any width.
 template <class TRays>
 void SetLane(TRays& sRays, int nLane, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
@@ -864,7 +975,10 @@ void CRayCast::IntersectBatch16(const SScene& sScene, const int aiValid[16], RTC
         _mm_storeu_si128(pGeometry, _mm_or_si128(_mm_and_si128(iIdle, _mm_loadu_si128(pGeometry)),
                                                  _mm_andnot_si128(iIdle, iInvalid)));
     }
+    float afFar[16];
+    std::memcpy(afFar, sRays.ray.tfar, sizeof(afFar));
     rtcIntersect16(aiMask, sScene.m_hScene, &sContext, &sRays);
+    ExactLanes(sScene.m_hScene, sScene.m_vPositions, sScene.m_vIndices, aiMask, afFar, sRays);
 }
 
 template <class TRays>
@@ -935,21 +1049,9 @@ void CRayCast::IntersectCoherent8(const SScene& sScene, const int* aiValid, RTCR
     rtcInitIntersectContext(&sContext);
     sContext.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;
     rtcIntersect8(aiMask, sScene.m_hScene, &sContext, &sRays);
-    // Where several triangles meet a ray at the same distance, the order of the tests decides which one
-    // counts, and the coherent walk tests in another order than the packet of sixteen: a packet with a hit
-    // that another triangle might tie (one within its rounding of an edge, or at a grazing angle, where
-    // that rounding grows) is cast again as the packet of sixteen casts its halves.
-    if (CoherentHitsMightTie(sRays, aiMask))
-    {
-        for (int nLane = 0; nLane < 8; ++nLane)
-        {
-            sRays.ray.tfar[nLane] = afFar[nLane];
-            if (aiValid[nLane] != 0)
-                sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
-        }
-        rtcInitIntersectContext(&sContext);
-        rtcIntersect8(aiMask, sScene.m_hScene, &sContext, &sRays);
-    }
+    // The coherent walk tests triangles in another order than the packet of sixteen, which decides between
+    // triangles that meet a ray at one distance; the hits settled, the two answer alike.
+    ExactLanes(sScene.m_hScene, sScene.m_vPositions, sScene.m_vIndices, aiMask, afFar, sRays);
 }
 
 void CRayCast::IntersectCoherentBatch16(const SScene& sScene, const int aiValid[16], RTCRayHit16& sRays)

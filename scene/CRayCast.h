@@ -11,6 +11,13 @@
 // another. The last scene given up is kept as well: a skin that holds the very same triangles when the
 // caster starts again takes it back without a new build. Once built, queries may run on many threads at
 // once; Update, End and a Start on another skin must not run while queries do.
+//
+// Every hit is the same on every machine, in every packet and alone: Embree finds the triangle, and its
+// distance, weights and normal are reckoned again from the triangle's corners in double precision (Embree
+// divides by the processor's reciprocal estimate, whose last bits differ between makers and instruction
+// sets). A hit within 2^-10 of an edge of its triangle, or at a grazing angle, is settled among the
+// triangles near its point, each met in double precision: the nearest wins, the lower triangle number of
+// equals (Embree's choice follows the order of its tests and its rounding).
 
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
@@ -34,8 +41,9 @@ public:
     // The hit record of a ray query: distance along the ray (in multiples of the direction's length),
     // the triangle's number in the skin's index list (index position / 3) and the barycentric weights of
     // its second and third corner; the hit point (origin + distance x direction), the triangle's geometric
-    // normal as Embree reports it (not normalised: its length is twice the triangle's area) and the
-    // position of the triangle's first index (3 x its number).
+    // normal (p1 - p0) x (p2 - p0) of its corners p0, p1 and p2, as Embree orients it (not normalised: its
+    // length is twice the triangle's area) and the position of the triangle's first index (3 x its
+    // number).
     struct SHit
     {
         float m_fDistance = 0.0f;
@@ -124,16 +132,15 @@ public:
     // 8-ray packet in its coherent mode (which walks the scene with the packet's bounds and keeps its rays
     // together, where the packet of sixteen soon walks its rays one by one): the lanes are answered as
     // CastCornerIndexBatch16 answers them in a half of its packet whose idle lanes are empty, with the same
-    // points, corners and geometry ids. The two walks test triangles in another order, which decides
-    // between triangles that meet a ray at the same distance: a packet with a hit that might tie is cast
-    // again as the packet of sixteen casts it. An active lane whose near distance passes its far one (an
+    // points, corners and geometry ids (the two walks test triangles in another order, but every hit is
+    // settled as the header's first lines tell). An active lane whose near distance passes its far one (an
     // empty lane) is no part of the packet: it misses, as there.
     bool CastCoherentCornerIndexBatch8(const int aiValid[8], RTCRayHit8& sRays, OrlVec3* pPoints,
                                        unsigned int* puiCorners, std::size_t uiCount) const;
     // The weld batch (CastWeldBatch16) and the corner-normal batch (CastWeldBatch16CornerNormal) for
     // sixteen rays whose halves hold rays of neighbouring origins and like directions: each half is cast
-    // as CastCoherentCornerIndexBatch8 casts its packet (coherently, cast again as the packet of sixteen
-    // casts it where a hit might tie), so that the lanes write the same records, answer and geometry ids.
+    // as CastCoherentCornerIndexBatch8 casts its packet (coherently), so that the lanes write the same
+    // records, answer and geometry ids.
     bool CastCoherentWeldBatch16(const int aiValid[16], RTCRayHit16& sRays, CSkinVertex* pVertices,
                                  CSkinVertexExtra* pExtras, std::size_t uiCount) const;
     bool CastCoherentWeldBatch16CornerNormal(const int aiValid[16], RTCRayHit16& sRays,
@@ -188,8 +195,7 @@ private:
                          bool bExtras, bool bInterpolate, bool bNormal = true, bool bCoherent = false) const;
     // Casts the active lanes of a packet of eight (those whose aiValid entry is not zero and whose near
     // distance does not pass their far one) coherently, their hits' geometry ids set to
-    // RTC_INVALID_GEOMETRY_ID first; a packet with a hit that might tie with another triangle's is cast
-    // again without the coherent flag, which gives the hits of a half of the packet of sixteen.
+    // RTC_INVALID_GEOMETRY_ID first: the hits of a half of the packet of sixteen.
     static void IntersectCoherent8(const SScene& sScene, const int* aiValid, RTCRayHit8& sRays);
     // IntersectBatch16's hits, each half with active lanes cast by IntersectCoherent8 through a packet of
     // eight.

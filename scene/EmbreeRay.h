@@ -18,6 +18,22 @@ inline RTCDevice NewEmbreeDevice()
     return rtcNewDevice("max_isa=avx2");
 }
 
+// The hit of a ray on the triangle of corners p0, p1 and p2 reckoned again from its corners alone:
+// Embree's kernels divide by the reciprocal estimate of the processor (refined by one Newton step), whose
+// last bits differ between makers and instruction sets, so that the distance and weights it reports for
+// one ray would place a document's geometry otherwise on another machine. The distance (in multiples of
+// the direction's length), the weights of the second and third corners (each within 0 to 1) and the
+// geometric normal (p1 - p0) x (p2 - p0), not normalised, with Embree's orientation, are reckoned in
+// double precision and rounded once; false, the values untouched, where the ray runs within the
+// triangle's plane or a value is not finite (Embree's answer then stands).
+bool ExactHit(const OrlVec3& p0, const OrlVec3& p1, const OrlVec3& p2, const OrlVec3& vecOrigin,
+              const OrlVec3& vecDirection, float& fDistance, float& fU, float& fV, OrlVec3& vecNormal);
+// ExactHit for a triangle that the ray may miss: false as well, the values untouched, where the hit on the
+// triangle's plane lies outside the triangle beyond the double reckoning's rounding (a ray through an
+// edge meets both triangles of the edge).
+bool ExactHitInside(const OrlVec3& p0, const OrlVec3& p1, const OrlVec3& p2, const OrlVec3& vecOrigin,
+                    const OrlVec3& vecDirection, float& fDistance, float& fU, float& fV, OrlVec3& vecNormal);
+
 // The ray and its empty hit are written 16 bytes at a time, as Embree reads them: origin with near
 // distance, direction with time, then far distance, mask, id and flags. A record written field by field
 // leaves Embree's first loads waiting for the stores to reach the cache instead of taking their values on

@@ -2,6 +2,7 @@
 #include "scene/CRayCast.h"
 #include "scene/EmbreeRay.h"
 
+#include "framework/OrlSysApp.h"
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 #include "tests/support/DomainAsserts.h"
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -1349,47 +1351,6 @@ TEST(RayCastBatch, LanesLeftUnansweredAreToldByTheirGeometryIdForACastWithoutLim
 
 namespace
 {
-// The scene the caster builds for a skin (the same flags and quality), for packets cast through Embree
-// directly.
-struct SReferenceScene
-{
-    explicit SReferenceScene(const CSkin& cSkin)
-    {
-        m_hDevice = NewEmbreeDevice();
-        m_hScene = rtcNewScene(m_hDevice);
-        rtcSetSceneBuildQuality(m_hScene, RTC_BUILD_QUALITY_MEDIUM);
-        rtcSetSceneFlags(m_hScene, RTC_SCENE_FLAG_ROBUST);
-        RTCGeometry hGeometry = rtcNewGeometry(m_hDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
-        const unsigned int uiVertices = cSkin.GetNumVertices();
-        const unsigned int uiTriangles = cSkin.GetNumIndices() / 3;
-        auto* pfVertices = static_cast<float*>(rtcSetNewGeometryBuffer(
-            hGeometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), uiVertices));
-        auto* puiIndices = static_cast<unsigned int*>(rtcSetNewGeometryBuffer(
-            hGeometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned int), uiTriangles));
-        for (unsigned int v = 0; v < uiVertices; ++v)
-        {
-            pfVertices[v * 3] = cSkin.GetVertices()[v].m_vecPosition.x;
-            pfVertices[v * 3 + 1] = cSkin.GetVertices()[v].m_vecPosition.y;
-            pfVertices[v * 3 + 2] = cSkin.GetVertices()[v].m_vecPosition.z;
-        }
-        std::copy(cSkin.GetIndices(), cSkin.GetIndices() + uiTriangles * 3, puiIndices);
-        rtcCommitGeometry(hGeometry);
-        rtcAttachGeometry(m_hScene, hGeometry);
-        rtcReleaseGeometry(hGeometry);
-        rtcCommitScene(m_hScene);
-    }
-    ~SReferenceScene()
-    {
-        rtcReleaseScene(m_hScene);
-        rtcReleaseDevice(m_hDevice);
-    }
-    SReferenceScene(const SReferenceScene&) = delete;
-    SReferenceScene& operator=(const SReferenceScene&) = delete;
-
-    RTCDevice m_hDevice = nullptr;
-    RTCScene m_hScene = nullptr;
-};
-
 template <typename T>
 unsigned int Bits(T x)
 {
@@ -1397,14 +1358,47 @@ unsigned int Bits(T x)
     std::memcpy(&ui, &x, sizeof(ui));
     return ui;
 }
+// The hit a cast should give, found without Embree: every triangle of the skin met in double precision
+// (ExactHitInside) within the ray's segment, the nearest, the lower number of equals.
+struct SExpectedHit
+{
+    bool m_bHit = false;
+    unsigned int m_uiTriangle = 0;
+    float m_fDistance = 0.0f;
+    float m_fU = 0.0f;
+    float m_fV = 0.0f;
+    OrlVec3 m_vecNormal;
+};
+SExpectedHit NearestExactHit(const CSkin& cSkin, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                             float fNear, float fFar)
+{
+    SExpectedHit sBest;
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    for (unsigned int t = 0; t < cSkin.GetNumIndices() / 3; ++t)
+    {
+        const unsigned int* pCorners = cSkin.GetIndices() + 3 * t;
+        SExpectedHit sHit;
+        if (!ExactHitInside(pVertices[pCorners[0]].m_vecPosition, pVertices[pCorners[1]].m_vecPosition,
+                            pVertices[pCorners[2]].m_vecPosition, vecOrigin, vecDirection, sHit.m_fDistance,
+                            sHit.m_fU, sHit.m_fV, sHit.m_vecNormal) ||
+            !(sHit.m_fDistance >= fNear && sHit.m_fDistance <= fFar))
+            continue;
+        if (!sBest.m_bHit || sHit.m_fDistance < sBest.m_fDistance)
+        {
+            sBest = sHit;
+            sBest.m_bHit = true;
+            sBest.m_uiTriangle = t;
+        }
+    }
+    return sBest;
+}
 } // namespace
 
-// A weld batch answers as Embree's 16-ray packet answers: every lane, active or not, comes back as the
-// packet call on the same scene leaves it, hit or miss, to the bit (lanes cast one by one would leave the
-// idle ones as they were). On the flat grid, rays through its cells' diagonals and corners hit several
-// triangles at the same distance, where the order of the tests decides which one counts; other lanes miss,
-// lie idle, or carry an empty segment.
-TEST(RayCastBatch, EveryLaneAnswersBitForBitAsEmbreesSixteenRayPacket)
+// A weld batch answers every active lane with the nearest triangle met in double precision (the lower
+// number of equals), to the bit. On the flat grid, rays through its
+// cells' diagonals and corners meet several triangles at the same distance, where Embree's choice follows
+// the order of its tests; other lanes miss, lie idle, or carry an empty segment.
+TEST(RayCastBatch, EveryActiveLaneIsTheNearestTriangleMetInDoublePrecision)
 {
     CSkin cSkin;
     MakeGrid(cSkin, 40);
@@ -1412,7 +1406,6 @@ TEST(RayCastBatch, EveryLaneAnswersBitForBitAsEmbreesSixteenRayPacket)
         cSkin.GetVertices()[v].m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
     CRayCast cCast;
     cCast.Start(&cSkin);
-    SReferenceScene sReference(cSkin);
     std::vector<CSkinVertex> vVertices(16);
     int nDiagonalHits = 0;
     for (int nPacket = 0; nPacket < 200; ++nPacket)
@@ -1444,26 +1437,33 @@ TEST(RayCastBatch, EveryLaneAnswersBitForBitAsEmbreesSixteenRayPacket)
             sRays.hit.instID[0][nLane] = RTC_INVALID_GEOMETRY_ID;
             aiValid[nLane] = i % 7 == 2 ? 0 : -1;
         }
-        alignas(64) RTCRayHit16 sExpected = sRays;
-        RTCIntersectContext sContext;
-        rtcInitIntersectContext(&sContext);
-        rtcIntersect16(aiValid, sReference.m_hScene, &sContext, &sExpected);
-
+        alignas(64) const RTCRayHit16 sBefore = sRays;
         cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr);
         for (int nLane = 0; nLane < 16; ++nLane)
         {
             SCOPED_TRACE(nLane);
-            EXPECT_EQ(sExpected.hit.geomID[nLane], sRays.hit.geomID[nLane]);
-            EXPECT_EQ(sExpected.hit.primID[nLane], sRays.hit.primID[nLane]);
-            EXPECT_EQ(sExpected.hit.instID[0][nLane], sRays.hit.instID[0][nLane]);
-            EXPECT_EQ(Bits(sExpected.ray.tfar[nLane]), Bits(sRays.ray.tfar[nLane]));
-            EXPECT_EQ(Bits(sExpected.hit.u[nLane]), Bits(sRays.hit.u[nLane]));
-            EXPECT_EQ(Bits(sExpected.hit.v[nLane]), Bits(sRays.hit.v[nLane]));
-            EXPECT_EQ(Bits(sExpected.hit.Ng_x[nLane]), Bits(sRays.hit.Ng_x[nLane]));
-            EXPECT_EQ(Bits(sExpected.hit.Ng_y[nLane]), Bits(sRays.hit.Ng_y[nLane]));
-            EXPECT_EQ(Bits(sExpected.hit.Ng_z[nLane]), Bits(sRays.hit.Ng_z[nLane]));
+            // An idle lane is no part of the answer (Embree may trace it along with its half).
+            if (aiValid[nLane] == 0)
+                continue;
+            const SExpectedHit sExpected = NearestExactHit(
+                cSkin, OrlVec3(sBefore.ray.org_x[nLane], sBefore.ray.org_y[nLane], sBefore.ray.org_z[nLane]),
+                OrlVec3(sBefore.ray.dir_x[nLane], sBefore.ray.dir_y[nLane], sBefore.ray.dir_z[nLane]),
+                sBefore.ray.tnear[nLane], sBefore.ray.tfar[nLane]);
+            ASSERT_EQ(sExpected.m_bHit, sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID);
+            if (!sExpected.m_bHit)
+            {
+                EXPECT_EQ(Bits(sBefore.ray.tfar[nLane]), Bits(sRays.ray.tfar[nLane]));
+                continue;
+            }
+            EXPECT_EQ(sExpected.m_uiTriangle, sRays.hit.primID[nLane]);
+            EXPECT_EQ(Bits(sExpected.m_fDistance), Bits(sRays.ray.tfar[nLane]));
+            EXPECT_EQ(Bits(sExpected.m_fU), Bits(sRays.hit.u[nLane]));
+            EXPECT_EQ(Bits(sExpected.m_fV), Bits(sRays.hit.v[nLane]));
+            EXPECT_EQ(Bits(sExpected.m_vecNormal.x), Bits(sRays.hit.Ng_x[nLane]));
+            EXPECT_EQ(Bits(sExpected.m_vecNormal.y), Bits(sRays.hit.Ng_y[nLane]));
+            EXPECT_EQ(Bits(sExpected.m_vecNormal.z), Bits(sRays.hit.Ng_z[nLane]));
             const int i = nPacket * 16 + nLane;
-            if (i % 4 == 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID)
+            if (i % 4 == 0)
                 ++nDiagonalHits;
         }
     }
@@ -1472,19 +1472,17 @@ TEST(RayCastBatch, EveryLaneAnswersBitForBitAsEmbreesSixteenRayPacket)
     cCast.End();
 }
 
-// A single cast answers as Embree's one-ray call on a scene of the same triangles and flags, to the bit:
+// A single cast is the nearest triangle met in double precision, the lower number of equals, to the bit:
 // distance, triangle, barycentric weights and normal, with the hit point reckoned from that distance. The
-// reference ray is set up field by field. The grid is flat, so that rays straight down through a cell's
-// diagonal or a corner of six triangles meet several at the same distance and the order of the tests
-// decides; others are slanted, reach short of the grid, pass beside it, point away from it or carry a
-// direction of another length.
-TEST(RayCastHits, EveryCastAnswersBitForBitAsEmbreesOneRayCall)
+// grid is flat, so that rays straight down through a cell's diagonal or a corner of six triangles meet
+// several at the same distance; others are slanted, reach short of the grid, pass beside it, point away
+// from it or carry a direction of another length.
+TEST(RayCastHits, EveryCastIsTheNearestTriangleMetInDoublePrecision)
 {
     CSkin cSkin;
     MakeGrid(cSkin, 40);
     CRayCast cCast;
     cCast.Start(&cSkin);
-    SReferenceScene sReference(cSkin);
     int nHits = 0;
     int nTies = 0;
     for (int i = 0; i < 6000; ++i)
@@ -1504,40 +1502,23 @@ TEST(RayCastHits, EveryCastAnswersBitForBitAsEmbreesOneRayCall)
             fLength;
         const float fMax = i % 17 == 3 ? 2.0f / fLength : i % 23 == 4 ? 4.0f / fLength : FLT_MAX;
 
-        alignas(16) RTCRayHit sExpected;
-        std::memset(&sExpected, 0, sizeof(sExpected));
-        sExpected.ray.org_x = vecOrigin.x;
-        sExpected.ray.org_y = vecOrigin.y;
-        sExpected.ray.org_z = vecOrigin.z;
-        sExpected.ray.dir_x = vecDirection.x;
-        sExpected.ray.dir_y = vecDirection.y;
-        sExpected.ray.dir_z = vecDirection.z;
-        sExpected.ray.tnear = 0.0f;
-        sExpected.ray.tfar = fMax;
-        sExpected.ray.mask = 0xFFFFFFFFu;
-        sExpected.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-        sExpected.hit.primID = RTC_INVALID_GEOMETRY_ID;
-        sExpected.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-        RTCIntersectContext sContext;
-        rtcInitIntersectContext(&sContext);
-        rtcIntersect1(sReference.m_hScene, &sContext, &sExpected);
-
+        const SExpectedHit sExpected = NearestExactHit(cSkin, vecOrigin, vecDirection, 0.0f, fMax);
         CRayCast::SHit sHit;
         const bool bHit = cCast.Cast(vecOrigin, vecDirection, fMax, sHit);
-        ASSERT_EQ(sExpected.hit.geomID != RTC_INVALID_GEOMETRY_ID, bHit);
+        ASSERT_EQ(sExpected.m_bHit, bHit);
         if (!bHit)
             continue;
         ++nHits;
         nTies += bStraight ? 1 : 0;
-        EXPECT_EQ(Bits(sExpected.ray.tfar), Bits(sHit.m_fDistance));
-        EXPECT_EQ(static_cast<int>(sExpected.hit.primID), sHit.m_nTriangle);
+        EXPECT_EQ(Bits(sExpected.m_fDistance), Bits(sHit.m_fDistance));
+        EXPECT_EQ(static_cast<int>(sExpected.m_uiTriangle), sHit.m_nTriangle);
         EXPECT_EQ(3 * sHit.m_nTriangle, sHit.m_nIndex);
-        EXPECT_EQ(Bits(sExpected.hit.u), Bits(sHit.m_fU));
-        EXPECT_EQ(Bits(sExpected.hit.v), Bits(sHit.m_fV));
-        EXPECT_EQ(Bits(sExpected.hit.Ng_x), Bits(sHit.m_vecNormal.x));
-        EXPECT_EQ(Bits(sExpected.hit.Ng_y), Bits(sHit.m_vecNormal.y));
-        EXPECT_EQ(Bits(sExpected.hit.Ng_z), Bits(sHit.m_vecNormal.z));
-        const OrlVec3 vecPoint = vecOrigin + vecDirection * sExpected.ray.tfar;
+        EXPECT_EQ(Bits(sExpected.m_fU), Bits(sHit.m_fU));
+        EXPECT_EQ(Bits(sExpected.m_fV), Bits(sHit.m_fV));
+        EXPECT_EQ(Bits(sExpected.m_vecNormal.x), Bits(sHit.m_vecNormal.x));
+        EXPECT_EQ(Bits(sExpected.m_vecNormal.y), Bits(sHit.m_vecNormal.y));
+        EXPECT_EQ(Bits(sExpected.m_vecNormal.z), Bits(sHit.m_vecNormal.z));
+        const OrlVec3 vecPoint = vecOrigin + vecDirection * sExpected.m_fDistance;
         EXPECT_EQ(0, std::memcmp(&vecPoint, &sHit.m_vecPoint, sizeof(OrlVec3)));
     }
     // Hits, ties and misses were all there to be answered.
@@ -1585,4 +1566,147 @@ TEST(RayCastHits, AnOriginOrDirectionInTheHitRecordItselfGivesTheSameAnswer)
         EXPECT_EQ(0, std::memcmp(&sExpected, &sBoth, sizeof(CRayCast::SHit)));
     }
     cCast.End();
+}
+
+namespace
+{
+// Application services whose one ray-tracing device is made with the configuration given, published for
+// the object's life in place of the test program's.
+class CDeviceSysApp : public OrlSysApp
+{
+public:
+    explicit CDeviceSysApp(const char* szConfig)
+        : m_pPrevious(OrlSysApp::m_pOrlSysApp), m_hDevice(rtcNewDevice(szConfig))
+    {
+        OrlSysApp::m_pOrlSysApp = this;
+    }
+    ~CDeviceSysApp() override
+    {
+        OrlSysApp::m_pOrlSysApp = m_pPrevious;
+        if (m_hDevice != nullptr)
+            rtcReleaseDevice(m_hDevice);
+    }
+    RTCDevice GetEmbreeDevice() override { return m_hDevice; }
+
+private:
+    OrlSysApp* m_pPrevious;
+    RTCDevice m_hDevice;
+};
+
+// Every value of a hit as bytes, for comparing answers to the bit.
+void AppendHit(std::vector<unsigned int>& vBytes, bool bHit, unsigned int uiTriangle, float fDistance,
+               float fU, float fV, float fNx, float fNy, float fNz)
+{
+    vBytes.push_back(bHit ? 1u : 0u);
+    if (!bHit)
+        return;
+    for (const unsigned int ui :
+         {uiTriangle, Bits(fDistance), Bits(fU), Bits(fV), Bits(fNx), Bits(fNy), Bits(fNz)})
+        vBytes.push_back(ui);
+}
+
+// The answers of single casts, the packet cast, the corner index batch of sixteen and the coherent batch of
+// eight on a rolling grid, through a caster whose scene is built on the device of the configuration.
+std::vector<unsigned int> AnswersOnDevice(const CSkin& cSkin, const char* szConfig)
+{
+    CDeviceSysApp cApp(szConfig);
+    std::vector<unsigned int> vBytes;
+    if (cApp.GetEmbreeDevice() == nullptr)
+        return vBytes;
+    CSkin cCopy(cSkin);
+    CRayCast cCast;
+    cCast.Start(&cCopy);
+    std::vector<OrlVec3> vOrigins;
+    std::vector<OrlVec3> vDirections;
+    for (int i = 0; i < 4096; ++i)
+    {
+        const float fU = static_cast<float>(std::fmod(i * 0.6180339887, 1.0));
+        const float fV = static_cast<float>(std::fmod(i * 0.4142135624, 1.0));
+        // Straight down through the grid's vertices, along its lines and cells' diagonals, and slanted.
+        const float fX = i % 3 == 0 ? std::floor(24.0f * fU) : 24.0f * fU;
+        const float fY = i % 5 == 0   ? std::floor(24.0f * fV)
+                         : i % 5 == 1 ? std::floor(24.0f * fV) + (fX - std::floor(fX))
+                                      : 24.0f * fV;
+        const bool bStraight = i % 2 == 0;
+        vOrigins.emplace_back(fX, fY, 4.0f);
+        vDirections.emplace_back(bStraight ? 0.0f : 0.3f * (fV - 0.5f), bStraight ? 0.0f : 0.3f * (fU - 0.5f),
+                                 -1.0f - 0.1f * fU);
+    }
+    for (size_t i = 0; i < vOrigins.size(); ++i)
+    {
+        CRayCast::SHit sHit;
+        const bool bHit = cCast.Cast(vOrigins[i], vDirections[i], FLT_MAX, sHit);
+        AppendHit(vBytes, bHit, static_cast<unsigned int>(sHit.m_nTriangle), sHit.m_fDistance, sHit.m_fU,
+                  sHit.m_fV, sHit.m_vecNormal.x, sHit.m_vecNormal.y, sHit.m_vecNormal.z);
+    }
+    std::vector<CRayCast::SHit> vHits(vOrigins.size());
+    std::unique_ptr<bool[]> abHit(new bool[vOrigins.size()]);
+    cCast.CastPacket(static_cast<int>(vOrigins.size()), vOrigins.data(), vDirections.data(), FLT_MAX,
+                     vHits.data(), abHit.get());
+    for (size_t i = 0; i < vOrigins.size(); ++i)
+        AppendHit(vBytes, abHit[i], static_cast<unsigned int>(vHits[i].m_nTriangle), vHits[i].m_fDistance,
+                  vHits[i].m_fU, vHits[i].m_fV, vHits[i].m_vecNormal.x, vHits[i].m_vecNormal.y,
+                  vHits[i].m_vecNormal.z);
+    std::vector<OrlVec3> vPoints(16);
+    std::vector<unsigned int> vCorners(16);
+    for (size_t uiFirst = 0; uiFirst < vOrigins.size(); uiFirst += 16)
+    {
+        alignas(64) RTCRayHit16 sRays{};
+        alignas(64) int aiValid[16];
+        for (int nLane = 0; nLane < 16; ++nLane)
+        {
+            CRayCast::SetWeldLane(sRays, nLane, vOrigins[uiFirst + nLane], vDirections[uiFirst + nLane],
+                                  static_cast<unsigned int>(nLane));
+            aiValid[nLane] = -1;
+        }
+        cCast.CastCornerIndexBatch16(aiValid, sRays, vPoints.data(), vCorners.data(), 16);
+        for (int nHalf = 0; nHalf < 16; nHalf += 8)
+        {
+            alignas(32) RTCRayHit8 sHalf{};
+            for (int nLane = 0; nLane < 8; ++nLane)
+                CRayCast::SetWeldLane(sHalf, nLane, vOrigins[uiFirst + nHalf + nLane],
+                                      vDirections[uiFirst + nHalf + nLane], static_cast<unsigned int>(nLane));
+            cCast.CastCoherentCornerIndexBatch8(aiValid, sHalf, vPoints.data(), vCorners.data(), 16);
+            for (int nLane = 0; nLane < 8; ++nLane)
+                AppendHit(vBytes, sHalf.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID, sHalf.hit.primID[nLane],
+                          sHalf.ray.tfar[nLane], sHalf.hit.u[nLane], sHalf.hit.v[nLane],
+                          sHalf.hit.Ng_x[nLane], sHalf.hit.Ng_y[nLane], sHalf.hit.Ng_z[nLane]);
+        }
+        for (int nLane = 0; nLane < 16; ++nLane)
+            AppendHit(vBytes, sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID, sRays.hit.primID[nLane],
+                      sRays.ray.tfar[nLane], sRays.hit.u[nLane], sRays.hit.v[nLane], sRays.hit.Ng_x[nLane],
+                      sRays.hit.Ng_y[nLane], sRays.hit.Ng_z[nLane]);
+    }
+    cCast.End();
+    return vBytes;
+}
+} // namespace
+
+// A document places its geometry alike on every machine: the hits of every kind of cast are the same bytes
+// whichever instruction set Embree's kernels use (each rounds its reciprocals otherwise, and the packets of
+// four, eight and sixteen lanes test triangles in other orders). The grid rolls, so that distances and
+// weights are no round numbers, and rays through its vertices, lines and diagonals meet several
+// triangles at one distance.
+TEST(RayCastHits, HitsAreTheSameBytesWithEveryInstructionSet)
+{
+    CSkin cSkin;
+    MakeGrid(cSkin, 24);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+    {
+        OrlVec3& vecPosition = cSkin.GetVertices()[v].m_vecPosition;
+        vecPosition.z =
+            0.7f * std::sin(0.61f * vecPosition.x) * std::cos(0.43f * vecPosition.y) + 0.013f * vecPosition.x;
+    }
+    const std::vector<unsigned int> vAvx2 = AnswersOnDevice(cSkin, "max_isa=avx2");
+    ASSERT_FALSE(vAvx2.empty()) << "Embree gives no device";
+    for (const char* szConfig : {"max_isa=sse4.2", "max_isa=avx", "max_isa=avx512"})
+    {
+        SCOPED_TRACE(szConfig);
+        const std::vector<unsigned int> vOther = AnswersOnDevice(cSkin, szConfig);
+        ASSERT_EQ(vAvx2.size(), vOther.size());
+        size_t uiDiffering = 0;
+        for (size_t i = 0; i < vAvx2.size(); ++i)
+            uiDiffering += vAvx2[i] != vOther[i] ? 1 : 0;
+        EXPECT_EQ(0u, uiDiffering);
+    }
 }
