@@ -58,6 +58,9 @@ struct CRayCast::SScene
     // The triangles as the scene holds them; out-of-range corners become degenerate triangles.
     std::vector<OrlVec3> m_vPositions;
     std::vector<unsigned int> m_vIndices;
+    // The corners' positions of every triangle in its order, three by three: a hit reads its triangle's
+    // from one place.
+    std::vector<OrlVec3> m_vCorners;
 
     ~SScene()
     {
@@ -131,8 +134,7 @@ bool HitMightTie(float fU, float fV, const OrlVec3& vecNormal, const OrlVec3& ve
 // ray's segment: the nearest, the lower number of equals.
 struct SNearHits
 {
-    const std::vector<OrlVec3>* m_pPositions = nullptr;
-    const std::vector<unsigned int>* m_pIndices = nullptr;
+    const OrlVec3* m_pCorners = nullptr;
     OrlVec3 m_vecOrigin;
     OrlVec3 m_vecDirection;
     float m_fNear = 0.0f;
@@ -149,12 +151,11 @@ bool NearHitCallback(RTCPointQueryFunctionArguments* pArguments)
 {
     SNearHits& sNear = *static_cast<SNearHits*>(pArguments->userPtr);
     const unsigned int uiTriangle = pArguments->primID;
-    const unsigned int* pCorners = &(*sNear.m_pIndices)[static_cast<size_t>(uiTriangle) * 3];
-    const std::vector<OrlVec3>& vPositions = *sNear.m_pPositions;
+    const OrlVec3* pCorners = sNear.m_pCorners + static_cast<size_t>(uiTriangle) * 3;
     float fDistance, fU, fV;
     OrlVec3 vecNormal;
-    if (!ExactHitInside(vPositions[pCorners[0]], vPositions[pCorners[1]], vPositions[pCorners[2]],
-                        sNear.m_vecOrigin, sNear.m_vecDirection, fDistance, fU, fV, vecNormal) ||
+    if (!ExactHitInside(pCorners[0], pCorners[1], pCorners[2], sNear.m_vecOrigin, sNear.m_vecDirection,
+                        fDistance, fU, fV, vecNormal) ||
         !(fDistance >= sNear.m_fNear && fDistance <= sNear.m_fFar))
         return false;
     if (!sNear.m_bFound || fDistance < sNear.m_fDistance ||
@@ -177,19 +178,16 @@ bool NearHitCallback(RTCPointQueryFunctionArguments* pArguments)
 // Embree's choice between triangles that meet a ray at one distance follows the order of its tests and
 // the rounding of its reciprocals, which differ between instruction sets and processors; settled, a hit
 // is the same on every machine and in every packet.
-void ExactHitOf(RTCScene hScene, const std::vector<OrlVec3>& vPositions,
-                const std::vector<unsigned int>& vIndices, const OrlVec3& vecOrigin,
+void ExactHitOf(RTCScene hScene, const OrlVec3* pSceneCorners, const OrlVec3& vecOrigin,
                 const OrlVec3& vecDirection, float fNear, float fFar, unsigned int& uiTriangle,
                 float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)
 {
-    const unsigned int* pCorners = &vIndices[static_cast<size_t>(uiTriangle) * 3];
-    ExactHit(vPositions[pCorners[0]], vPositions[pCorners[1]], vPositions[pCorners[2]], vecOrigin,
-             vecDirection, fDistance, fU, fV, vecNormal);
+    const OrlVec3* pCorners = pSceneCorners + static_cast<size_t>(uiTriangle) * 3;
+    ExactHit(pCorners[0], pCorners[1], pCorners[2], vecOrigin, vecDirection, fDistance, fU, fV, vecNormal);
     if (!HitMightTie(fU, fV, vecNormal, vecDirection))
         return;
     SNearHits sNear;
-    sNear.m_pPositions = &vPositions;
-    sNear.m_pIndices = &vIndices;
+    sNear.m_pCorners = pSceneCorners;
     sNear.m_vecOrigin = vecOrigin;
     sNear.m_vecDirection = vecDirection;
     sNear.m_fNear = fNear;
@@ -223,9 +221,7 @@ void ExactHitOf(RTCScene hScene, const std::vector<OrlVec3>& vPositions,
 // ExactHitOf for the lanes of a packet whose mask entry is set and that hit, each within its segment from
 // its near distance to its far one before the cast (afFar).
 template <class TRays>
-void ExactLanes(RTCScene hScene, const std::vector<OrlVec3>& vPositions,
-                const std::vector<unsigned int>& vIndices, const int* aiMask, const float* afFar,
-                TRays& sRays)
+void ExactLanes(RTCScene hScene, const OrlVec3* pCorners, const int* aiMask, const float* afFar, TRays& sRays)
 {
     constexpr int c_nLanes = static_cast<int>(sizeof(sRays.ray.id) / sizeof(sRays.ray.id[0]));
     for (int nLane = 0; nLane < c_nLanes; ++nLane)
@@ -233,7 +229,7 @@ void ExactLanes(RTCScene hScene, const std::vector<OrlVec3>& vPositions,
         if (aiMask[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
             continue;
         OrlVec3 vecNormal(sRays.hit.Ng_x[nLane], sRays.hit.Ng_y[nLane], sRays.hit.Ng_z[nLane]);
-        ExactHitOf(hScene, vPositions, vIndices,
+        ExactHitOf(hScene, pCorners,
                    OrlVec3(sRays.ray.org_x[nLane], sRays.ray.org_y[nLane], sRays.ray.org_z[nLane]),
                    OrlVec3(sRays.ray.dir_x[nLane], sRays.ray.dir_y[nLane], sRays.ray.dir_z[nLane]),
                    sRays.ray.tnear[nLane], afFar[nLane], sRays.hit.primID[nLane], sRays.ray.tfar[nLane],
@@ -572,6 +568,9 @@ std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin, std::uniqu
         pfVertices[v * 3 + 2] = pScene->m_vPositions[v].z;
     }
     std::copy(pScene->m_vIndices.begin(), pScene->m_vIndices.end(), puiIndices);
+    pScene->m_vCorners.resize(pScene->m_vIndices.size());
+    for (size_t k = 0; k < pScene->m_vIndices.size(); ++k)
+        pScene->m_vCorners[k] = pScene->m_vPositions[pScene->m_vIndices[k]];
     rtcCommitGeometry(hGeometry);
     rtcAttachGeometry(pScene->m_hScene, hGeometry);
     rtcReleaseGeometry(hGeometry);
@@ -617,8 +616,8 @@ bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const O
     if (sRayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID)
         return false;
     OrlVec3 vecNormal(sRayHit.hit.Ng_x, sRayHit.hit.Ng_y, sRayHit.hit.Ng_z);
-    ExactHitOf(sScene.m_hScene, sScene.m_vPositions, sScene.m_vIndices, vecOrigin, vecDirection, 0.0f,
-               fMaxDistance, sRayHit.hit.primID, sRayHit.ray.tfar, sRayHit.hit.u, sRayHit.hit.v, vecNormal);
+    ExactHitOf(sScene.m_hScene, sScene.m_vCorners.data(), vecOrigin, vecDirection, 0.0f, fMaxDistance,
+               sRayHit.hit.primID, sRayHit.ray.tfar, sRayHit.hit.u, sRayHit.hit.v, vecNormal);
     if (!CornersLive(sScene, static_cast<int>(sRayHit.hit.primID)))
         return false;
     // Field by field into the caller's record, which is read field by field: a whole record built here
@@ -718,7 +717,7 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
         rtcIntersect8(aiMask, pScene->m_hScene, &sContext, &sRays);
         const float afFar[8] = {fMaxDistance, fMaxDistance, fMaxDistance, fMaxDistance,
                                 fMaxDistance, fMaxDistance, fMaxDistance, fMaxDistance};
-        ExactLanes(pScene->m_hScene, pScene->m_vPositions, pScene->m_vIndices, aiMask, afFar, sRays);
+        ExactLanes(pScene->m_hScene, pScene->m_vCorners.data(), aiMask, afFar, sRays);
         for (int nLane = 0; nLane < nLanes; ++nLane)
         {
             if (!abRay[nLane] || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
@@ -978,7 +977,7 @@ void CRayCast::IntersectBatch16(const SScene& sScene, const int aiValid[16], RTC
     float afFar[16];
     std::memcpy(afFar, sRays.ray.tfar, sizeof(afFar));
     rtcIntersect16(aiMask, sScene.m_hScene, &sContext, &sRays);
-    ExactLanes(sScene.m_hScene, sScene.m_vPositions, sScene.m_vIndices, aiMask, afFar, sRays);
+    ExactLanes(sScene.m_hScene, sScene.m_vCorners.data(), aiMask, afFar, sRays);
 }
 
 template <class TRays>
@@ -1051,7 +1050,7 @@ void CRayCast::IntersectCoherent8(const SScene& sScene, const int* aiValid, RTCR
     rtcIntersect8(aiMask, sScene.m_hScene, &sContext, &sRays);
     // The coherent walk tests triangles in another order than the packet of sixteen, which decides between
     // triangles that meet a ray at one distance; the hits settled, the two answer alike.
-    ExactLanes(sScene.m_hScene, sScene.m_vPositions, sScene.m_vIndices, aiMask, afFar, sRays);
+    ExactLanes(sScene.m_hScene, sScene.m_vCorners.data(), aiMask, afFar, sRays);
 }
 
 void CRayCast::IntersectCoherentBatch16(const SScene& sScene, const int aiValid[16], RTCRayHit16& sRays)
