@@ -224,6 +224,10 @@ template <class TRays>
 void ExactLanes(RTCScene hScene, const OrlVec3* pCorners, const int* aiMask, const float* afFar, TRays& sRays)
 {
     constexpr int c_nLanes = static_cast<int>(sizeof(sRays.ray.id) / sizeof(sRays.ray.id[0]));
+    // Scattered lanes hit triangles far apart: their corners are asked of the memory together first.
+    for (int nLane = 0; nLane < c_nLanes; ++nLane)
+        if (aiMask[nLane] != 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID)
+            Prefetch(pCorners + static_cast<size_t>(sRays.hit.primID[nLane]) * 3, 3 * sizeof(OrlVec3));
     for (int nLane = 0; nLane < c_nLanes; ++nLane)
     {
         if (aiMask[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
