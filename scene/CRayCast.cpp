@@ -58,8 +58,8 @@ struct CRayCast::SScene
     // The triangles as the scene holds them; out-of-range corners become degenerate triangles.
     std::vector<OrlVec3> m_vPositions;
     std::vector<unsigned int> m_vIndices;
-    // The corners' positions of every triangle in its order, three by three: a hit reads its triangle's
-    // from one place.
+    // The corners' positions of every triangle in its order, three by three: a hit or a closest-point
+    // query reads its triangle's from one place.
     std::vector<OrlVec3> m_vCorners;
 
     ~SScene()
@@ -76,8 +76,8 @@ namespace
 
 struct SClosest
 {
-    const std::vector<OrlVec3>* m_pPositions;
-    const std::vector<unsigned int>* m_pIndices;
+    // The scene's corners, three a triangle.
+    const OrlVec3* m_pCorners;
     OrlVec3 m_vecPoint;
     OrlVec3 m_vecClosest;
     float m_fDistanceSquared = FLT_MAX;
@@ -88,11 +88,9 @@ bool ClosestCallback(RTCPointQueryFunctionArguments* pArguments)
 {
     SClosest& sClosest = *static_cast<SClosest*>(pArguments->userPtr);
     const unsigned int uiTriangle = pArguments->primID;
-    const std::vector<unsigned int>& vIndices = *sClosest.m_pIndices;
-    const std::vector<OrlVec3>& vPositions = *sClosest.m_pPositions;
+    const OrlVec3* pCorners = sClosest.m_pCorners + static_cast<size_t>(uiTriangle) * 3;
     const OrlVec3 vecOnTriangle =
-        ClosestPointOnTriangle(vPositions[vIndices[uiTriangle * 3]], vPositions[vIndices[uiTriangle * 3 + 1]],
-                               vPositions[vIndices[uiTriangle * 3 + 2]], sClosest.m_vecPoint);
+        ClosestPointOnTriangle(pCorners[0], pCorners[1], pCorners[2], sClosest.m_vecPoint);
     const float fDistanceSquared = (vecOnTriangle - sClosest.m_vecPoint).LengthSquared();
     // Ties go to the lower triangle number, so that the answer does not depend on the traversal.
     if (fDistanceSquared < sClosest.m_fDistanceSquared ||
@@ -1132,7 +1130,7 @@ int CRayCast::ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& 
     sQuery.time = 0.0f;
     RTCPointQueryContext sContext;
     rtcInitPointQueryContext(&sContext);
-    SClosest sClosest{&pScene->m_vPositions, &pScene->m_vIndices, vecPoint, vecPoint};
+    SClosest sClosest{pScene->m_vCorners.data(), vecPoint, vecPoint};
     // Only a triangle nearer than the radius counts (Embree offers those whose bounds reach it).
     if (std::isfinite(fRadius))
         sClosest.m_fDistanceSquared = fRadius * fRadius;
