@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 namespace
@@ -27,17 +28,12 @@ constexpr float c_fFarthestOrigin = 256.0f;
 // the origin's distance from the grid's middle and the grid's largest extent.
 constexpr float c_fRoundingPadOfDistance = 1.0e-4f;
 
-// The least and the largest of three, as std::min and std::max of two take them (a value that is not a
-// number, as a later operand, is passed over).
+// The least of three, as std::min of two takes them (a value that is not a number, as a later operand, is
+// passed over).
 template <class T>
 T Least(T a, T b, T c)
 {
     return std::min(std::min(a, b), c);
-}
-template <class T>
-T Largest(T a, T b, T c)
-{
-    return std::max(std::max(a, b), c);
 }
 
 // std::clamp(static_cast<int>(std::floor(f)), 0, nHigh) (f a float or a double, nHigh >= 0) as this target
@@ -138,11 +134,14 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     const OrlVec3 vecInverse(1.0f / m_vecCell.x, 1.0f / m_vecCell.y, 1.0f / m_vecCell.z);
     constexpr unsigned char c_ucNoCell = 255;
     static_assert(c_nMostCells <= 255, "a cell's place along an axis fits a byte, below c_ucNoCell");
+    // (Eight bytes, which the ranges below read as one word.)
     struct SVertexCells
     {
         unsigned char m_aucLow[3];
         unsigned char m_aucHigh[3];
+        unsigned char m_aucSpare[2];
     };
+    static_assert(sizeof(SVertexCells) == 8, "a vertex's cells are read as one word");
     std::vector<SVertexCells> vVertexCells(uiVertices);
     for (unsigned int v = 0; v < uiVertices; ++v)
     {
@@ -189,15 +188,22 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         {
             continue;
         }
-        const SVertexCells& s0 = pVertexCells[pIndices[3 * t]];
-        const SVertexCells& s1 = pVertexCells[pIndices[3 * t + 1]];
-        const SVertexCells& s2 = pVertexCells[pIndices[3 * t + 2]];
+        // The corners' least low cells and largest high cells, the three axes' bytes at once.
+        const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pVertexCells + pIndices[3 * t]));
+        const __m128i v1 =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pVertexCells + pIndices[3 * t + 1]));
+        const __m128i v2 =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pVertexCells + pIndices[3 * t + 2]));
+        const unsigned long long ulLow =
+            static_cast<unsigned long long>(_mm_cvtsi128_si64(_mm_min_epu8(_mm_min_epu8(v0, v1), v2)));
+        const unsigned long long ulHigh =
+            static_cast<unsigned long long>(_mm_cvtsi128_si64(_mm_max_epu8(_mm_max_epu8(v0, v1), v2)));
         unsigned int auiLow[3];
         int anSpan[3];
         for (int k = 0; k < 3; ++k)
         {
-            const unsigned int uiLow = Least(s0.m_aucLow[k], s1.m_aucLow[k], s2.m_aucLow[k]);
-            const unsigned int uiHigh = Largest(s0.m_aucHigh[k], s1.m_aucHigh[k], s2.m_aucHigh[k]);
+            const unsigned int uiLow = static_cast<unsigned int>(ulLow >> (8 * k)) & 255u;
+            const unsigned int uiHigh = static_cast<unsigned int>(ulHigh >> (8 * (3 + k))) & 255u;
             auiLow[k] = uiLow == c_ucNoCell ? 0 : uiLow;
             anSpan[k] = static_cast<int>(uiHigh) - static_cast<int>(auiLow[k]);
         }
