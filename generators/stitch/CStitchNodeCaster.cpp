@@ -134,28 +134,41 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     const OrlVec3 vecInverse(1.0f / m_vecCell.x, 1.0f / m_vecCell.y, 1.0f / m_vecCell.z);
     constexpr unsigned char c_ucNoCell = 255;
     static_assert(c_nMostCells <= 255, "a cell's place along an axis fits a byte, below c_ucNoCell");
-    // (Eight bytes, which the ranges below read as one word.)
+    // (Eight bytes, which the ranges below read as one word: the low cells in the first four, the high
+    // ones in the last four, a spare byte after each three taking no part.)
     struct SVertexCells
     {
-        unsigned char m_aucLow[3];
-        unsigned char m_aucHigh[3];
-        unsigned char m_aucSpare[2];
+        unsigned char m_aucLow[4];
+        unsigned char m_aucHigh[4];
     };
     static_assert(sizeof(SVertexCells) == 8, "a vertex's cells are read as one word");
     std::vector<SVertexCells> vVertexCells(uiVertices);
-    for (unsigned int v = 0; v < uiVertices; ++v)
     {
-        const OrlVec3& p = pPositions[v];
-        SVertexCells& sCells = vVertexCells[v];
-        for (int k = 0; k < 3; ++k)
+        // The three axes side by side, each lane as ClampedFloor takes its value: the truncation (the
+        // least int for a value that is not a number or lies beyond the int range) clamped to the axis's
+        // cells. The fourth lane, of the next position's first coordinate, fills the spare bytes.
+        const __m128 vMin = _mm_setr_ps(vecMin.x, vecMin.y, vecMin.z, 0.0f);
+        const __m128 vInverse = _mm_setr_ps(vecInverse.x, vecInverse.y, vecInverse.z, 0.0f);
+        const __m128 vPad = _mm_set1_ps(c_fCellPad);
+        const __m128i vHighest = _mm_setr_epi32(m_anCells[0] - 1, m_anCells[1] - 1, m_anCells[2] - 1, 0);
+        const __m128i vNoCell = _mm_set1_epi32(c_ucNoCell);
+        const __m128i vZero = _mm_setzero_si128();
+        const auto Clamped = [&](__m128 vF)
         {
-            const float f = (p[k] - vecMin[k]) * vecInverse[k];
-            const bool bNumber = f == f;
-            sCells.m_aucLow[k] =
-                bNumber ? static_cast<unsigned char>(ClampedFloor(f - c_fCellPad, m_anCells[k] - 1))
-                        : c_ucNoCell;
-            sCells.m_aucHigh[k] =
-                bNumber ? static_cast<unsigned char>(ClampedFloor(f + c_fCellPad, m_anCells[k] - 1)) : 0;
+            __m128i vCell = _mm_cvttps_epi32(vF);
+            vCell = _mm_andnot_si128(_mm_cmplt_epi32(vCell, vZero), vCell);
+            const __m128i vAbove = _mm_cmpgt_epi32(vCell, vHighest);
+            return _mm_or_si128(_mm_and_si128(vAbove, vHighest), _mm_andnot_si128(vAbove, vCell));
+        };
+        for (unsigned int v = 0; v < uiVertices; ++v)
+        {
+            const __m128 vF = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&pPositions[v].x), vMin), vInverse);
+            const __m128i vNumber = _mm_castps_si128(_mm_cmpord_ps(vF, vF));
+            const __m128i vLow = _mm_or_si128(_mm_and_si128(vNumber, Clamped(_mm_sub_ps(vF, vPad))),
+                                              _mm_andnot_si128(vNumber, vNoCell));
+            const __m128i vHigh = _mm_and_si128(vNumber, Clamped(_mm_add_ps(vF, vPad)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(&vVertexCells[v]),
+                             _mm_packus_epi16(_mm_packs_epi32(vLow, vHigh), vZero));
         }
     }
     const SVertexCells* pVertexCells = vVertexCells.data();
@@ -203,7 +216,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         for (int k = 0; k < 3; ++k)
         {
             const unsigned int uiLow = static_cast<unsigned int>(ulLow >> (8 * k)) & 255u;
-            const unsigned int uiHigh = static_cast<unsigned int>(ulHigh >> (8 * (3 + k))) & 255u;
+            const unsigned int uiHigh = static_cast<unsigned int>(ulHigh >> (8 * (4 + k))) & 255u;
             auiLow[k] = uiLow == c_ucNoCell ? 0 : uiLow;
             anSpan[k] = static_cast<int>(uiHigh) - static_cast<int>(auiLow[k]);
         }
