@@ -15,7 +15,7 @@ namespace
 constexpr unsigned int c_uiSmallestGrid = 64;
 // About this many triangles a cell (the blocks' boxes keep a ray's tests to the few it crosses), at most
 // this many cells along an axis.
-constexpr double c_dTrianglesPerCell = 8.0;
+constexpr double c_dTrianglesPerCell = 16.0;
 constexpr int c_nMostCells = 96;
 // The padding of a vertex's cells (and of the blocks' boxes), in cells.
 constexpr float c_fCellPad = 0.01f;
