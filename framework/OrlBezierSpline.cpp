@@ -547,18 +547,69 @@ float OrlBezierSpline::EvaluateClamped(float x)
     return ShortCutValue(x, fValue) ? fValue : TableValue(x);
 }
 
+// A full table's value at x in [0, 1].
+inline float OrlBezierSpline::TableAt(const OrlVec2* pTable, float x)
+{
+    const int c = static_cast<int>(999.0f * x);
+    if (c >= c_nTableSize - 1)
+        return pTable[c_nTableSize - 1].y;
+    const float d = 0.001001001f;
+    const float y0 = pTable[c].y;
+    const float y1 = pTable[c + 1].y;
+    return y0 + (y1 - y0) * (x - static_cast<float>(c) * d) / d;
+}
+
+void OrlBezierSpline::EvaluateMany(const float* pX, int nCount, float* pOut, OrlBezierSpline* pOther)
+{
+    if (nCount <= 0)
+        return;
+    if (m_bTableStale.load(std::memory_order_acquire))
+        CreateEvenlySpacedPoints(true);
+    if (pOther != nullptr && pOther->m_bTableStale.load(std::memory_order_acquire))
+        pOther->CreateEvenlySpacedPoints(true);
+    // A curve's short-cut and table as EvaluateClamped reads them (a table left stale, in drawing mode,
+    // as it stands), taken once.
+    struct SReader
+    {
+        int m_eShape;
+        // Null unless the table has all its entries.
+        const OrlVec2* m_pTable;
+        explicit SReader(const OrlBezierSpline& cCurve)
+            : m_eShape(cCurve.m_eShortCut.load(std::memory_order_acquire)),
+              m_pTable(cCurve.m_vEvenlySpacedPoints.size() == static_cast<size_t>(c_nTableSize)
+                           ? cCurve.m_vEvenlySpacedPoints.data()
+                           : nullptr)
+        {
+        }
+        float operator()(float x) const
+        {
+            float fValue = 0.0f;
+            if (ShapeValue(m_eShape, x, fValue))
+                return fValue;
+            return m_pTable != nullptr ? TableAt(m_pTable, x) : 0.0f;
+        }
+    };
+    const SReader cThis(*this);
+    if (pOther == nullptr)
+    {
+        for (int i = 0; i < nCount; ++i)
+            pOut[i] = cThis(ClampUnit(pX[i]));
+        return;
+    }
+    const SReader cOther(*pOther);
+    for (int i = 0; i < nCount; ++i)
+    {
+        const float x = ClampUnit(pX[i]);
+        pOut[i] = cThis(x) + cOther(x);
+    }
+}
+
 // The table is read as if its entries were 1/999 apart.
 float OrlBezierSpline::TableValue(float x) const
 {
     if (m_vEvenlySpacedPoints.size() != static_cast<size_t>(c_nTableSize))
         return 0.0f;
-    const int c = static_cast<int>(999.0f * x);
-    if (c >= c_nTableSize - 1)
-        return m_vEvenlySpacedPoints[c_nTableSize - 1].y;
-    const float d = 0.001001001f;
-    const float y0 = m_vEvenlySpacedPoints[static_cast<size_t>(c)].y;
-    const float y1 = m_vEvenlySpacedPoints[static_cast<size_t>(c) + 1].y;
-    return y0 + (y1 - y0) * (x - static_cast<float>(c) * d) / d;
+    return TableAt(m_vEvenlySpacedPoints.data(), x);
 }
 
 float OrlBezierSpline::EvaluateTiled(float x, OrlBezierSpline* pOther)

@@ -159,6 +159,9 @@ public:
     // Evaluate(i / (nCount - 1), pOther) for every i in [0, nCount) into pOut (Evaluate(0, pOther) for a
     // count of one), bit for bit, with the stale tables built once before the first value.
     void EvaluateEvenly(int nCount, float* pOut, OrlBezierSpline* pOther = nullptr);
+    // Evaluate(pX[i], pOther) for every i in [0, nCount) into pOut (which may be pX), bit for bit, with the
+    // stale tables built once before the first value and each curve's short-cut read once.
+    void EvaluateMany(const float* pX, int nCount, float* pOut, OrlBezierSpline* pOther = nullptr);
     // The curve (plus pOther) repeated along x: each whole unit of x adds the rise from x = 0 to x = 1, so
     // tiles join end to start. A recognised shape answers by itself (pOther is then not added); a
     // non-finite x counts as 0.
@@ -272,6 +275,7 @@ private:
     // The value of a recognised shape at x (not clamped); false when the curve has none.
     bool ShortCutValue(float x, float& fValue) const;
     float TableValue(float x) const;
+    static float TableAt(const OrlVec2* pTable, float x);
     // Empties points, polygon and table, zeroes area and short-cut and marks everything stale.
     void ResetShape();
     // Marks the table (when asked) and the area stale and draws a new revision.

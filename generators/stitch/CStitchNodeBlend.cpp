@@ -79,6 +79,30 @@ public:
         }
         return pCurve != nullptr ? pCurve->Evaluate(x) : 0.0f;
     }
+    // Profile at pX[i] for every i in [0, uiCount) into pOut (which may be pX), bit for bit.
+    void ProfileMany(const COffsetProperty& cProperty, CGenerator* pGenerator,
+                     const std::vector<SEdit>& vEdits, const float* pX, unsigned int uiCount, float* pOut)
+    {
+        OrlBezierSpline* pCurve = Get(pGenerator);
+        if (!m_bNodeFound)
+        {
+            m_pNodeCurve = cProperty.GetNodeCurve(vEdits);
+            m_bNodeFound = true;
+        }
+        const int nCount = static_cast<int>(uiCount);
+        if (m_pNodeCurve != nullptr)
+        {
+            m_pNodeCurve->EvaluateMany(pX, nCount, pOut, pCurve);
+        }
+        else if (pCurve != nullptr)
+        {
+            pCurve->EvaluateMany(pX, nCount, pOut);
+        }
+        else
+        {
+            std::fill(pOut, pOut + uiCount, 0.0f);
+        }
+    }
 
 private:
     int m_nRecord;
@@ -759,33 +783,59 @@ void CStitchNode::Blend(SLod& sLod)
     const std::vector<float> vNoise =
         bOpacity ? OpacityNoise(pPositionsX, pPositionsY, pPositionsZ, cNoise, vAbove) : std::vector<float>();
     // Each vertex's blend value (its height over the height profile at its angular coordinate), then its
-    // opacity by the curves of that value.
+    // opacity by the curves of that value. Each profile is read for every vertex in one call (the values
+    // of the vertices below the base are not used).
+    const auto fnProfileMany = [this](CCurveOnce& cCurve, const float* pX, unsigned int uiCount, float* pOut)
+    { cCurve.ProfileMany(m_acOffsetProperties[cCurve.Record()], m_pGenerator, m_vEdits, pX, uiCount, pOut); };
+    std::vector<float> vProfile(uiVertices);
+    fnProfileMany(cHeightCurve, vBlends.data(), uiVertices, vProfile.data());
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
         if (vAbove[i] != 0)
         {
             const float d = vHeights[i];
-            const float fScaled = H * fProfile(cHeightCurve, vBlends[i]);
+            const float fScaled = H * vProfile[i];
             vBlends[i] = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
         }
     }
     std::vector<float> vOpacities;
     if (bOpacity)
     {
+        // The noise's contrast values (0 below the base), their profile, then the fade profile.
         vOpacities.resize(uiVertices);
+        for (unsigned int i = 0; i < uiVertices; ++i)
+        {
+            vOpacities[i] =
+                vAbove[i] != 0
+                    ? std::min(std::max((vNoise[i] * cNoise.m_fAmplitude + 0.6f) / 1.2f, 0.0f), 1.0f)
+                    : 0.0f;
+        }
+        fnProfileMany(cContrastCurve, vOpacities.data(), uiVertices, vOpacities.data());
+        fnProfileMany(cFadeCurve, vBlends.data(), uiVertices, vProfile.data());
         for (unsigned int i = 0; i < uiVertices; ++i)
         {
             if (vAbove[i] != 0)
             {
-                const float c =
-                    std::min(std::max((vNoise[i] * cNoise.m_fAmplitude + 0.6f) / 1.2f, 0.0f), 1.0f);
-                const float cc = (fProfile(cContrastCurve, c) - 1.0f) * A + 1.0f;
-                const float F = fProfile(cFadeCurve, vBlends[i]);
+                const float cc = (vOpacities[i] - 1.0f) * A + 1.0f;
+                const float F = vProfile[i];
                 vOpacities[i] = F >= 1.0f ? 1.0f : (F <= 0.0f ? 0.0f : F + (1.0f - F) * F * (cc - 1.0f));
             }
         }
     }
     const SBranchWindData sWind(eMode);
+    if (pChild == nullptr || !(s > 0.0f))
+    {
+        // Nothing is sealed, so no vertex moves: each keeps its position as its level-of-detail position,
+        // taken from the coordinates' arrays, and the loop only writes.
+        for (unsigned int i = 0; i < uiVertices; ++i)
+        {
+            CSkinVertex& v = pVertices[i];
+            v.m_vecLodPosition = OrlVec3(pPositionsX[i], pPositionsY[i], pPositionsZ[i]);
+            v.m_fLodValue = bOpacity && vAbove[i] != 0 ? vOpacities[i] : 1.0f;
+            v.m_sWindData = sWind;
+        }
+        return;
+    }
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
         CSkinVertex& v = pVertices[i];

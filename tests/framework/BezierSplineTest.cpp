@@ -315,6 +315,75 @@ TEST(BezierSplineTest, EvenlySpacedValuesAreTheValuesOneByOne)
     }
 }
 
+// Values at many given x are each curve's Evaluate at that x, bit for bit, in place too: for table curves,
+// short-cut shapes, a drawn table and an empty curve, alone and with a second curve added, on fresh (stale)
+// curves, at x inside and outside [0, 1], at the table's last cell and at numbers that are not finite.
+TEST(BezierSplineTest, ManyValuesAreTheValuesOneByOne)
+{
+    const std::vector<std::pair<const char*, OrlBezierSpline (*)()>> vMakers = {
+        {"SCurve", [] { return Preset(OrlBezierSpline::PRESET_S_CURVE); }},
+        {"LinearGrowth", [] { return Preset(OrlBezierSpline::PRESET_LINEAR_GROWTH); }},
+        {"Min", [] { return Preset(OrlBezierSpline::PRESET_MIN); }},
+        {"Polyline",
+         [] {
+             return Polyline(
+                 {OrlVec2(0, 0.2f), OrlVec2(0.37f, 0.9f), OrlVec2(0.61f, -0.3f), OrlVec2(1, 0.35f)});
+         }},
+        {"Drawn",
+         []
+         {
+             OrlBezierSpline cCurve = Preset(OrlBezierSpline::PRESET_RISE);
+             cCurve.SetDrawingMode(true);
+             for (int i = 0; i < 1000; ++i)
+                 cCurve.SetDrawnPoint(i, OrlVec2(static_cast<float>(i) / 999.0f, std::cos(0.013f * i)));
+             return cCurve;
+         }},
+        {"Empty", [] { return OrlBezierSpline(); }},
+    };
+    std::vector<float> vX = {0.0f,
+                             -0.0f,
+                             1.0f,
+                             0.5f,
+                             -0.25f,
+                             1.75f,
+                             998.5f / 999.0f,
+                             std::nextafter(1.0f, 0.0f),
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::denorm_min()};
+    for (int i = 0; i < 300; ++i)
+        vX.push_back(std::fmod(0.618034f * static_cast<float>(i), 1.0f));
+    const int nCount = static_cast<int>(vX.size());
+    for (const auto& [szName, fnMake] : vMakers)
+    {
+        for (int nOther = -1; nOther < static_cast<int>(vMakers.size()); ++nOther)
+        {
+            for (const bool bInPlace : {false, true})
+            {
+                OrlBezierSpline cCurve = fnMake();
+                OrlBezierSpline cOther =
+                    nOther >= 0 ? vMakers[static_cast<size_t>(nOther)].second() : OrlBezierSpline();
+                std::vector<float> vValues = bInPlace ? vX : std::vector<float>(vX.size(), -99.0f);
+                cCurve.EvaluateMany(bInPlace ? vValues.data() : vX.data(), nCount, vValues.data(),
+                                    nOther >= 0 ? &cOther : nullptr);
+                OrlBezierSpline cFresh = fnMake();
+                OrlBezierSpline cFreshOther =
+                    nOther >= 0 ? vMakers[static_cast<size_t>(nOther)].second() : OrlBezierSpline();
+                for (int i = 0; i < nCount; ++i)
+                {
+                    const float fExpected =
+                        cFresh.Evaluate(vX[static_cast<size_t>(i)], nOther >= 0 ? &cFreshOther : nullptr);
+                    ASSERT_EQ(Bits(fExpected), Bits(vValues[static_cast<size_t>(i)]))
+                        << szName << " + "
+                        << (nOther >= 0 ? vMakers[static_cast<size_t>(nOther)].first : "none")
+                        << (bInPlace ? ", in place" : "") << ", value " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(BezierSplineTest, TableIsEvenlySpacedInXWhateverTheParameterSpeed)
 {
     // Zero-length handles make the segment's speed vary along it, yet the table follows the line.
