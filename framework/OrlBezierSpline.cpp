@@ -592,9 +592,34 @@ void OrlBezierSpline::EvaluateMany(const float* pX, int nCount, float* pOut, Orl
     const SReader cThis(*this);
     if (pOther == nullptr)
     {
-        for (int i = 0; i < nCount; ++i)
-            pOut[i] = cThis(ClampUnit(pX[i]));
-        return;
+        // One loop for each kind of curve, so that none asks the kind at every value.
+        float fValue = 0.0f;
+        if (!ShapeValue(cThis.m_eShape, 0.0f, fValue))
+        {
+            if (cThis.m_pTable == nullptr)
+            {
+                std::fill(pOut, pOut + nCount, 0.0f);
+                return;
+            }
+            for (int i = 0; i < nCount; ++i)
+                pOut[i] = TableAt(cThis.m_pTable, ClampUnit(pX[i]));
+            return;
+        }
+        switch (cThis.m_eShape)
+        {
+            case PRESET_LINEAR_GROWTH:
+                for (int i = 0; i < nCount; ++i)
+                    pOut[i] = ClampUnit(pX[i]);
+                return;
+            case PRESET_LINEAR_DECAY:
+                for (int i = 0; i < nCount; ++i)
+                    pOut[i] = 1.0f - ClampUnit(pX[i]);
+                return;
+            default:
+                // A constant.
+                std::fill(pOut, pOut + nCount, fValue);
+                return;
+        }
     }
     const SReader cOther(*pOther);
     for (int i = 0; i < nCount; ++i)

@@ -323,7 +323,9 @@ TEST(BezierSplineTest, ManyValuesAreTheValuesOneByOne)
     const std::vector<std::pair<const char*, OrlBezierSpline (*)()>> vMakers = {
         {"SCurve", [] { return Preset(OrlBezierSpline::PRESET_S_CURVE); }},
         {"LinearGrowth", [] { return Preset(OrlBezierSpline::PRESET_LINEAR_GROWTH); }},
+        {"LinearDecay", [] { return Preset(OrlBezierSpline::PRESET_LINEAR_DECAY); }},
         {"Min", [] { return Preset(OrlBezierSpline::PRESET_MIN); }},
+        {"Max", [] { return Preset(OrlBezierSpline::PRESET_MAX); }},
         {"Polyline",
          [] {
              return Polyline(
