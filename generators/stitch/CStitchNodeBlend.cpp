@@ -770,16 +770,18 @@ void CStitchNode::Blend(SLod& sLod)
     const CAngularFrame cAngular(m_matStartOrientation);
     const SVertexFrame sFrame{m_cBasePlane, vecZ * (0.01f * m_fSmallestContactDistance), O, cAngular};
     std::vector<unsigned char> vAbove(uiVertices);
-    std::vector<float> vHeights(uiVertices);
-    // The angular coordinates, which become the blend values.
-    std::vector<float> vBlends(uiVertices);
-    std::vector<float> vPositions(3 * static_cast<std::size_t>(uiVertices));
-    float* pPositionsX = vPositions.data();
+    // The coordinates, the heights, the angular coordinates (which become the blend values), a profile's
+    // values and the opacities: each is written for every vertex before it is read, so none is filled first.
+    const std::unique_ptr<float[]> pValues(new float[7 * static_cast<std::size_t>(uiVertices)]);
+    float* pPositionsX = pValues.get();
     float* pPositionsY = pPositionsX + uiVertices;
     float* pPositionsZ = pPositionsY + uiVertices;
-    FrameVertices(
-        sFrame, pVertices, uiVertices,
-        SVertexValues{pPositionsX, pPositionsY, pPositionsZ, vAbove.data(), vHeights.data(), vBlends.data()});
+    float* const pHeights = pPositionsZ + uiVertices;
+    float* const pBlends = pHeights + uiVertices;
+    float* const pProfile = pBlends + uiVertices;
+    float* const pOpacities = pProfile + uiVertices;
+    FrameVertices(sFrame, pVertices, uiVertices,
+                  SVertexValues{pPositionsX, pPositionsY, pPositionsZ, vAbove.data(), pHeights, pBlends});
     const std::vector<float> vNoise =
         bOpacity ? OpacityNoise(pPositionsX, pPositionsY, pPositionsZ, cNoise, vAbove) : std::vector<float>();
     // Each vertex's blend value (its height over the height profile at its angular coordinate), then its
@@ -787,38 +789,35 @@ void CStitchNode::Blend(SLod& sLod)
     // of the vertices below the base are not used).
     const auto fnProfileMany = [this](CCurveOnce& cCurve, const float* pX, unsigned int uiCount, float* pOut)
     { cCurve.ProfileMany(m_acOffsetProperties[cCurve.Record()], m_pGenerator, m_vEdits, pX, uiCount, pOut); };
-    std::vector<float> vProfile(uiVertices);
-    fnProfileMany(cHeightCurve, vBlends.data(), uiVertices, vProfile.data());
+    fnProfileMany(cHeightCurve, pBlends, uiVertices, pProfile);
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
         if (vAbove[i] != 0)
         {
-            const float d = vHeights[i];
-            const float fScaled = H * vProfile[i];
-            vBlends[i] = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
+            const float d = pHeights[i];
+            const float fScaled = H * pProfile[i];
+            pBlends[i] = fScaled > 0.0f && d / fScaled > 0.0f ? std::min(d / fScaled, 1.0f) : 0.0f;
         }
     }
-    std::vector<float> vOpacities;
     if (bOpacity)
     {
         // The noise's contrast values (0 below the base), their profile, then the fade profile.
-        vOpacities.resize(uiVertices);
         for (unsigned int i = 0; i < uiVertices; ++i)
         {
-            vOpacities[i] =
+            pOpacities[i] =
                 vAbove[i] != 0
                     ? std::min(std::max((vNoise[i] * cNoise.m_fAmplitude + 0.6f) / 1.2f, 0.0f), 1.0f)
                     : 0.0f;
         }
-        fnProfileMany(cContrastCurve, vOpacities.data(), uiVertices, vOpacities.data());
-        fnProfileMany(cFadeCurve, vBlends.data(), uiVertices, vProfile.data());
+        fnProfileMany(cContrastCurve, pOpacities, uiVertices, pOpacities);
+        fnProfileMany(cFadeCurve, pBlends, uiVertices, pProfile);
         for (unsigned int i = 0; i < uiVertices; ++i)
         {
             if (vAbove[i] != 0)
             {
-                const float cc = (vOpacities[i] - 1.0f) * A + 1.0f;
-                const float F = vProfile[i];
-                vOpacities[i] = F >= 1.0f ? 1.0f : (F <= 0.0f ? 0.0f : F + (1.0f - F) * F * (cc - 1.0f));
+                const float cc = (pOpacities[i] - 1.0f) * A + 1.0f;
+                const float F = pProfile[i];
+                pOpacities[i] = F >= 1.0f ? 1.0f : (F <= 0.0f ? 0.0f : F + (1.0f - F) * F * (cc - 1.0f));
             }
         }
     }
@@ -831,7 +830,7 @@ void CStitchNode::Blend(SLod& sLod)
         {
             CSkinVertex& v = pVertices[i];
             v.m_vecLodPosition = OrlVec3(pPositionsX[i], pPositionsY[i], pPositionsZ[i]);
-            v.m_fLodValue = bOpacity && vAbove[i] != 0 ? vOpacities[i] : 1.0f;
+            v.m_fLodValue = bOpacity && vAbove[i] != 0 ? pOpacities[i] : 1.0f;
             v.m_sWindData = sWind;
         }
         return;
@@ -846,8 +845,8 @@ void CStitchNode::Blend(SLod& sLod)
             v.m_vecLodPosition = v.m_vecPosition;
             continue;
         }
-        const float l = vBlends[i];
-        v.m_fLodValue = bOpacity ? vOpacities[i] : 1.0f;
+        const float l = pBlends[i];
+        v.m_fLodValue = bOpacity ? pOpacities[i] : 1.0f;
         if (pChild != nullptr && s > 0.0f)
         {
             const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
