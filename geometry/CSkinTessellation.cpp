@@ -277,16 +277,37 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     {
         return;
     }
+    // Each split adds a vertex for about every new triangle: room for that many (within reason) at once.
+    const double dGrown = static_cast<double>(m_uiNumIndices / 3) * static_cast<double>(fGrowth);
+    const std::size_t uiGrown =
+        dGrown > 0.0 ? static_cast<std::size_t>(std::min(dGrown, static_cast<double>(1u << 24))) : 0u;
+    const std::size_t uiRoom = m_uiNumVertices + uiGrown;
+    // What the splits read of the skin's own records, taken in one pass over them: the positions, which
+    // the splits measure and the keys are made from, whether each vertex is modest (IsModest; a mean is
+    // so when its corners are) and whether it lets its triangles be refined; and the positions' bounds.
+    std::vector<OrlVec3>& vPositions = cScratch.m_vPositions;
+    vPositions.clear();
+    dvskin::ReserveUntouched(vPositions, uiRoom);
+    std::vector<std::uint8_t>& vModest = cScratch.m_vModest;
+    vModest.clear();
+    dvskin::ReserveUntouched(vModest, uiRoom);
+    std::vector<std::uint8_t>& vRefines = cScratch.m_vRefines;
+    vRefines.clear();
+    dvskin::ReserveUntouched(vRefines, m_uiNumVertices);
     OrlVec3 vecMin(FLT_MAX, FLT_MAX, FLT_MAX);
     OrlVec3 vecMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (unsigned int i = 0; i < m_uiNumVertices; ++i)
     {
-        const OrlVec3& p = m_pVertices[i].m_vecPosition;
+        const CSkinVertex& cVertex = m_pVertices[i];
+        const OrlVec3& p = cVertex.m_vecPosition;
         for (int k = 0; k < 3; ++k)
         {
             vecMin[k] = std::min(vecMin[k], p[k]);
             vecMax[k] = std::max(vecMax[k], p[k]);
         }
+        vPositions.push_back(p);
+        vModest.push_back(IsModest(cVertex) ? 1u : 0u);
+        vRefines.push_back(cVertex.m_fLodValue > -0.5f ? 1u : 0u);
     }
     float fBase = 0.0f;
     bool bValid = true;
@@ -302,22 +323,9 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     }
     TPositionMap& mapPositions = cScratch.m_cPositionIds;
     mapPositions.Reset(fBase / fGrowth);
-    // Each split adds a vertex for about every new triangle: room for that many (within reason) at once.
-    const double dGrown = static_cast<double>(m_uiNumIndices / 3) * static_cast<double>(fGrowth);
-    const std::size_t uiGrown =
-        dGrown > 0.0 ? static_cast<std::size_t>(std::min(dGrown, static_cast<double>(1u << 24))) : 0u;
-    const std::size_t uiRoom = m_uiNumVertices + uiGrown;
     // About one position for every two new triangles where they share their midpoints (a little more).
     mapPositions.Reserve(m_uiNumVertices + uiGrown / 2 + uiGrown / 8, uiRoom);
 
-    // The positions beside the vertex records, which the splits measure and the keys are made from.
-    std::vector<OrlVec3>& vPositions = cScratch.m_vPositions;
-    vPositions.clear();
-    dvskin::ReserveUntouched(vPositions, uiRoom);
-    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
-    {
-        vPositions.push_back(m_pVertices[i].m_vecPosition);
-    }
     using SSlot = CTessellationScratch::SSlot;
     std::vector<SSlot>& vWork = cScratch.m_vWork;
     vWork.clear();
@@ -327,10 +335,7 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
     {
         const unsigned int* pTri = m_pIndices.get() + i;
-        const bool bEligible = m_pVertices[pTri[0]].m_fLodValue > -0.5f ||
-                               m_pVertices[pTri[1]].m_fLodValue > -0.5f ||
-                               m_pVertices[pTri[2]].m_fLodValue > -0.5f;
-        if (!bEligible)
+        if ((vRefines[pTri[0]] | vRefines[pTri[1]] | vRefines[pTri[2]]) == 0u)
         {
             vKept.insert(vKept.end(), pTri, pTri + 3);
             continue;
@@ -361,14 +366,6 @@ void CSkin::Tesselate(float fGrowth, CTessellationScratch& cScratch)
     std::vector<SCorners>& vCorners = cScratch.m_vCorners;
     vCorners.clear();
     dvskin::ReserveUntouched(vCorners, uiRoom - uiOriginal);
-    // Whether each vertex is modest (IsModest; a mean is so when its corners are).
-    std::vector<std::uint8_t>& vModest = cScratch.m_vModest;
-    vModest.clear();
-    dvskin::ReserveUntouched(vModest, uiRoom);
-    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
-    {
-        vModest.push_back(IsModest(m_pVertices[i]) ? 1u : 0u);
-    }
     // A factor that is not a number grows nothing; the count is kept within what indices can name.
     const float fWanted = static_cast<float>(vWork.size()) * (fGrowth + 1.0f) + 0.4f;
     const unsigned int uiTarget = std::isnan(fWanted)

@@ -197,6 +197,7 @@ public:
     std::vector<CSkinVertexExtra> m_vMadeExtras;
     std::vector<SCorners> m_vCorners;
     std::vector<std::uint8_t> m_vModest;
+    std::vector<std::uint8_t> m_vRefines;
     std::vector<SFiling> m_vFilings;
     std::vector<SHeapEntry> m_vHeap;
     std::vector<std::uint32_t> m_vLatest;
