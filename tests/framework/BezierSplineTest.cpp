@@ -262,13 +262,17 @@ uint32_t Bits(float f)
     return u;
 }
 
-// Evenly spaced values are each curve's Evaluate at i / (n - 1), bit for bit: for table curves, short-cut
-// shapes, a drawn table and an empty curve, alone and with a second curve added, on fresh (stale) curves.
-TEST(BezierSplineTest, EvenlySpacedValuesAreTheValuesOneByOne)
+// The curves whose values read many at a time are held to their values one by one: table curves, every
+// short-cut shape, a drawn table and an empty curve.
+using TCurveMakers = std::vector<std::pair<const char*, OrlBezierSpline (*)()>>;
+const TCurveMakers& CurveMakers()
 {
-    const std::vector<std::pair<const char*, OrlBezierSpline (*)()>> vMakers = {
+    static const TCurveMakers s_vMakers = {
         {"ExpGrowth", [] { return Preset(OrlBezierSpline::PRESET_EXP_GROWTH); }},
+        {"SCurve", [] { return Preset(OrlBezierSpline::PRESET_S_CURVE); }},
+        {"LinearGrowth", [] { return Preset(OrlBezierSpline::PRESET_LINEAR_GROWTH); }},
         {"LinearDecay", [] { return Preset(OrlBezierSpline::PRESET_LINEAR_DECAY); }},
+        {"Min", [] { return Preset(OrlBezierSpline::PRESET_MIN); }},
         {"Max", [] { return Preset(OrlBezierSpline::PRESET_MAX); }},
         {"Polyline",
          [] {
@@ -286,6 +290,14 @@ TEST(BezierSplineTest, EvenlySpacedValuesAreTheValuesOneByOne)
          }},
         {"Empty", [] { return OrlBezierSpline(); }},
     };
+    return s_vMakers;
+}
+
+// Evenly spaced values are each curve's Evaluate at i / (n - 1), bit for bit: for table curves, short-cut
+// shapes, a drawn table and an empty curve, alone and with a second curve added, on fresh (stale) curves.
+TEST(BezierSplineTest, EvenlySpacedValuesAreTheValuesOneByOne)
+{
+    const TCurveMakers& vMakers = CurveMakers();
     for (const auto& [szName, fnMake] : vMakers)
     {
         for (int nOther = -1; nOther < static_cast<int>(vMakers.size()); ++nOther)
@@ -320,28 +332,7 @@ TEST(BezierSplineTest, EvenlySpacedValuesAreTheValuesOneByOne)
 // curves, at x inside and outside [0, 1], at the table's last cell and at numbers that are not finite.
 TEST(BezierSplineTest, ManyValuesAreTheValuesOneByOne)
 {
-    const std::vector<std::pair<const char*, OrlBezierSpline (*)()>> vMakers = {
-        {"SCurve", [] { return Preset(OrlBezierSpline::PRESET_S_CURVE); }},
-        {"LinearGrowth", [] { return Preset(OrlBezierSpline::PRESET_LINEAR_GROWTH); }},
-        {"LinearDecay", [] { return Preset(OrlBezierSpline::PRESET_LINEAR_DECAY); }},
-        {"Min", [] { return Preset(OrlBezierSpline::PRESET_MIN); }},
-        {"Max", [] { return Preset(OrlBezierSpline::PRESET_MAX); }},
-        {"Polyline",
-         [] {
-             return Polyline(
-                 {OrlVec2(0, 0.2f), OrlVec2(0.37f, 0.9f), OrlVec2(0.61f, -0.3f), OrlVec2(1, 0.35f)});
-         }},
-        {"Drawn",
-         []
-         {
-             OrlBezierSpline cCurve = Preset(OrlBezierSpline::PRESET_RISE);
-             cCurve.SetDrawingMode(true);
-             for (int i = 0; i < 1000; ++i)
-                 cCurve.SetDrawnPoint(i, OrlVec2(static_cast<float>(i) / 999.0f, std::cos(0.013f * i)));
-             return cCurve;
-         }},
-        {"Empty", [] { return OrlBezierSpline(); }},
-    };
+    const TCurveMakers& vMakers = CurveMakers();
     std::vector<float> vX = {0.0f,
                              -0.0f,
                              1.0f,
