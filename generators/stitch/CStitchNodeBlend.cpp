@@ -68,14 +68,9 @@ public:
                   float x)
     {
         OrlBezierSpline* pCurve = Get(pGenerator);
-        if (!m_bNodeFound)
+        if (OrlBezierSpline* pNodeCurve = NodeCurve(cProperty, vEdits))
         {
-            m_pNodeCurve = cProperty.GetNodeCurve(vEdits);
-            m_bNodeFound = true;
-        }
-        if (m_pNodeCurve != nullptr)
-        {
-            return m_pNodeCurve->Evaluate(x, pCurve);
+            return pNodeCurve->Evaluate(x, pCurve);
         }
         return pCurve != nullptr ? pCurve->Evaluate(x) : 0.0f;
     }
@@ -84,15 +79,10 @@ public:
                      const std::vector<SEdit>& vEdits, const float* pX, unsigned int uiCount, float* pOut)
     {
         OrlBezierSpline* pCurve = Get(pGenerator);
-        if (!m_bNodeFound)
-        {
-            m_pNodeCurve = cProperty.GetNodeCurve(vEdits);
-            m_bNodeFound = true;
-        }
         const int nCount = static_cast<int>(uiCount);
-        if (m_pNodeCurve != nullptr)
+        if (OrlBezierSpline* pNodeCurve = NodeCurve(cProperty, vEdits))
         {
-            m_pNodeCurve->EvaluateMany(pX, nCount, pOut, pCurve);
+            pNodeCurve->EvaluateMany(pX, nCount, pOut, pCurve);
         }
         else if (pCurve != nullptr)
         {
@@ -105,6 +95,17 @@ public:
     }
 
 private:
+    // The node's own curve of the record (its edit's), looked up on the first call.
+    OrlBezierSpline* NodeCurve(const COffsetProperty& cProperty, const std::vector<SEdit>& vEdits)
+    {
+        if (!m_bNodeFound)
+        {
+            m_pNodeCurve = cProperty.GetNodeCurve(vEdits);
+            m_bNodeFound = true;
+        }
+        return m_pNodeCurve;
+    }
+
     int m_nRecord;
     bool m_bFound = false;
     OrlBezierSpline* m_pCurve = nullptr;
@@ -847,43 +848,40 @@ void CStitchNode::Blend(SLod& sLod)
         }
         const float l = pBlends[i];
         v.m_fLodValue = bOpacity ? pOpacities[i] : 1.0f;
-        if (pChild != nullptr && s > 0.0f)
+        const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
+        const OrlVec3 vecInward = UnitOf(f - v.m_vecPosition);
+        const float k = std::min(std::max(fProfile(cSealCurve, l), 0.0f), 1.0f);
+        CSkinVertex cHit;
+        CSkinVertexExtra cExtra;
+        int nIndex = 0;
+        OrlVec3 vecTarget;
+        const OrlRay cRay(v.m_vecPosition, vecInward);
+        if (pChild->RayIntersects(cRay, 0.0f, cHit, cExtra, 0, m_fContactRadius, nullptr, nIndex) &&
+            (cHit.m_vecPosition - v.m_vecPosition).Length() < 0.5f * m_fContactRadius)
         {
-            const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
-            const OrlVec3 vecInward = UnitOf(f - v.m_vecPosition);
-            const float k = std::min(std::max(fProfile(cSealCurve, l), 0.0f), 1.0f);
-            CSkinVertex cHit;
-            CSkinVertexExtra cExtra;
-            int nIndex = 0;
-            OrlVec3 vecTarget;
-            const OrlRay cRay(v.m_vecPosition, vecInward);
-            if (pChild->RayIntersects(cRay, 0.0f, cHit, cExtra, 0, m_fContactRadius, nullptr, nIndex) &&
-                (cHit.m_vecPosition - v.m_vecPosition).Length() < 0.5f * m_fContactRadius)
-            {
-                v.m_vecPosition = v.m_vecPosition + (cHit.m_vecPosition - v.m_vecPosition) * (k * s);
-                v.m_vecNormal = UnitOf(v.m_vecNormal + (cHit.m_vecNormal - v.m_vecNormal) * (k * s));
-                vecTarget = cHit.m_vecPosition;
-            }
-            else if (pChild->RayIntersectsReverse(OrlRay(v.m_vecPosition, vecInward * -1.0f), cHit, cExtra))
-            {
-                v.m_vecPosition = cHit.m_vecPosition;
-                v.m_vecNormal = cHit.m_vecNormal;
-                vecTarget = cHit.m_vecPosition;
-            }
-            else
-            {
-                v.m_fLodValue = 1.0f;
-                m_vHintPoints.push_back(v.m_vecPosition);
-                m_vHintPoints.push_back(v.m_vecPosition - vecInward);
-                v.m_vecLodPosition = v.m_vecPosition;
-                continue;
-            }
-            const float g = G * fProfile(cGapCurve, l);
-            const float fGap = (vecTarget - v.m_vecPosition).Length();
-            if (g > fGap)
-            {
-                v.m_vecPosition = v.m_vecPosition - vecInward * (g - fGap);
-            }
+            v.m_vecPosition = v.m_vecPosition + (cHit.m_vecPosition - v.m_vecPosition) * (k * s);
+            v.m_vecNormal = UnitOf(v.m_vecNormal + (cHit.m_vecNormal - v.m_vecNormal) * (k * s));
+            vecTarget = cHit.m_vecPosition;
+        }
+        else if (pChild->RayIntersectsReverse(OrlRay(v.m_vecPosition, vecInward * -1.0f), cHit, cExtra))
+        {
+            v.m_vecPosition = cHit.m_vecPosition;
+            v.m_vecNormal = cHit.m_vecNormal;
+            vecTarget = cHit.m_vecPosition;
+        }
+        else
+        {
+            v.m_fLodValue = 1.0f;
+            m_vHintPoints.push_back(v.m_vecPosition);
+            m_vHintPoints.push_back(v.m_vecPosition - vecInward);
+            v.m_vecLodPosition = v.m_vecPosition;
+            continue;
+        }
+        const float g = G * fProfile(cGapCurve, l);
+        const float fGap = (vecTarget - v.m_vecPosition).Length();
+        if (g > fGap)
+        {
+            v.m_vecPosition = v.m_vecPosition - vecInward * (g - fGap);
         }
         v.m_vecLodPosition = v.m_vecPosition;
     }
