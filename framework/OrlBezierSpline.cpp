@@ -519,24 +519,10 @@ float OrlBezierSpline::Evaluate(float x, OrlBezierSpline* pOther)
 
 void OrlBezierSpline::EvaluateEvenly(int nCount, float* pOut, OrlBezierSpline* pOther)
 {
-    if (m_bTableStale.load(std::memory_order_acquire))
-        CreateEvenlySpacedPoints(true);
-    if (pOther != nullptr && pOther->m_bTableStale.load(std::memory_order_acquire))
-        pOther->CreateEvenlySpacedPoints(true);
-    // A table left stale (drawing mode) is read as it stands, as EvaluateClamped reads it.
-    const auto fnValue = [](const OrlBezierSpline& cCurve, float x)
-    {
-        float fValue = 0.0f;
-        return cCurve.ShortCutValue(x, fValue) ? fValue : cCurve.TableValue(x);
-    };
+    // The places first, then their values read in place.
     for (int i = 0; i < nCount; ++i)
-    {
-        const float x = ClampUnit(nCount > 1 ? static_cast<float>(i) / static_cast<float>(nCount - 1) : 0.0f);
-        float fValue = fnValue(*this, x);
-        if (pOther != nullptr)
-            fValue += fnValue(*pOther, x);
-        pOut[i] = fValue;
-    }
+        pOut[i] = nCount > 1 ? static_cast<float>(i) / static_cast<float>(nCount - 1) : 0.0f;
+    EvaluateMany(pOut, nCount, pOut, pOther);
 }
 
 float OrlBezierSpline::EvaluateClamped(float x)
