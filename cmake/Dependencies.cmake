@@ -70,6 +70,12 @@ if(NOT XTST_FOUND)
     dv_missing("XTest" "libxtst-dev")
 endif()
 add_library(dv::xtst ALIAS PkgConfig::XTST)
+# The tests check which font files their own fontconfig configuration resolves to.
+pkg_check_modules(FONTCONFIG QUIET IMPORTED_TARGET fontconfig)
+if(NOT FONTCONFIG_FOUND)
+    dv_missing("fontconfig" "libfontconfig-dev")
+endif()
+add_library(dv::fontconfig ALIAS PkgConfig::FONTCONFIG)
 
 # Libraries without a usable CMake config or pkg-config module.
 function(dv_imported_library target header library package)

@@ -30,6 +30,16 @@ void IsolateUserFolders()
         setenv(name, folder.toLocal8Bit().constData(), 1);
     }
     g_strConfigPath = (root + "/xdg_config_home").toStdString();
+    // The test run's own fonts, whatever the machine has installed (fonts.conf beside this file); its
+    // font cache follows XDG_CACHE_HOME. Set for the programs the tests start, too.
+    setenv("FONTCONFIG_FILE", PinnedFontConfiguration(), 1);
+    unsetenv("FONTCONFIG_PATH");
+    unsetenv("FONTCONFIG_SYSROOT");
+}
+
+const char* PinnedFontConfiguration()
+{
+    return DV_TEST_FONTS_CONF;
 }
 
 void IsolateSettings()
