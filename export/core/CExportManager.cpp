@@ -14,15 +14,19 @@
 #include "model/tree/CTreeModel.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <map>
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -34,6 +38,27 @@ constexpr int c_nBillboardLightmapResolution = 16;
 constexpr int c_nDefaultLightmapResolution = 128;
 
 const char* const c_pszUsageEventType = "marrowick.dravolith.export.v7";
+
+// The vertices as files hold them (the batches' points: one position for the corners that share it) and
+// the triangles (a quad counts two) of a batch and of every batch below it.
+void CountWritten(const STreeGeometryBatch& sBatch, std::uint64_t& uiVertices, std::uint64_t& uiTriangles)
+{
+    uiVertices += sBatch.m_vecPoints.size();
+    for (const auto& entry : sBatch.m_mapPolygons)
+    {
+        for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
+        {
+            uiTriangles += sPolygon.IsTriangle() ? 1u : 2u;
+        }
+    }
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+    {
+        if (pChild != nullptr)
+        {
+            CountWritten(*pChild, uiVertices, uiTriangles);
+        }
+    }
+}
 } // namespace
 
 bool CExportManager::AsksForUnwrap(const SExportOptions& sOptions)
@@ -227,6 +252,9 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
     else if (bool bPrepared = false;
              Guarded(strPath, [&] { bPrepared = PrepareModel(sCurrent); }) && bPrepared)
     {
+        // What the folder held before, so that a run without a user interface can name what it wrote.
+        const QString strFolder = QFileInfo(strPath).absolutePath();
+        const TFolderFiles mapBefore = HasGui() ? TFolderFiles() : FolderFiles(strFolder);
         if (sCurrent.AnimationWind)
             pModel->m_cWindStateMgr.SetSeed(c_uiExportWindSeed);
         if (m_pGeometry->ReleasesSkins())
@@ -236,6 +264,10 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
                 pGenerator->ClearTreeBuffers();
         }
         eResult = Run();
+        if (eResult == EXPORT_WRITTEN && !HasGui())
+        {
+            ReportWritten(strPath, mapBefore);
+        }
     }
     else
     {
@@ -340,6 +372,56 @@ void CExportManager::ReportFailure(const QString& strPath)
     // Nobody could close a box on the command line.
     std::printf("<dravolith error> Something went wrong when exporting [%s].\n",
                 strPath.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+CExportManager::TFolderFiles CExportManager::FolderFiles(const QString& strFolder)
+{
+    TFolderFiles mapFiles;
+    const QFileInfoList vEntries =
+        QDir(strFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& cEntry : vEntries)
+    {
+        mapFiles[cEntry.fileName()] = {cEntry.lastModified().toMSecsSinceEpoch(), cEntry.size()};
+    }
+    return mapFiles;
+}
+
+void CExportManager::ReportWritten(const QString& strPath, const TFolderFiles& mapBefore)
+{
+    const QFileInfo cTarget(strPath);
+    std::vector<QString> vWritten;
+    for (const auto& file : FolderFiles(cTarget.absolutePath()))
+    {
+        const auto itBefore = mapBefore.find(file.first);
+        if (itBefore != mapBefore.end() && itBefore->second == file.second)
+        {
+            continue;
+        }
+        // The target first, under its whole path; the files beside it by name.
+        if (file.first == cTarget.fileName())
+        {
+            vWritten.insert(vWritten.begin(), cTarget.absoluteFilePath());
+        }
+        else
+        {
+            vWritten.push_back(file.first);
+        }
+    }
+    std::uint64_t uiVertices = 0;
+    std::uint64_t uiTriangles = 0;
+    if (m_pGeometry != nullptr)
+    {
+        CountWritten(m_pGeometry->m_sRootBatch, uiVertices, uiTriangles);
+    }
+    QString strFiles;
+    for (const QString& strFile : vWritten)
+    {
+        strFiles += (strFiles.isEmpty() ? "" : ", ") + strFile;
+    }
+    std::printf("Wrote %zu file%s (%s): %llu vertices, %llu triangles.\n", vWritten.size(),
+                vWritten.size() == 1 ? "" : "s", strFiles.toUtf8().constData(),
+                static_cast<unsigned long long>(uiVertices), static_cast<unsigned long long>(uiTriangles));
     std::fflush(stdout);
 }
 

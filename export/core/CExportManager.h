@@ -15,7 +15,9 @@
 //
 // Start answers how the export ended: written, failed or cancelled. A failure without a user interface
 // is printed to standard output ("<dravolith error> Something went wrong when exporting [path].");
-// with one it is shown in a warning box. An exception thrown inside the export ends it as a failure.
+// with one it is shown in a warning box. A written export without a user interface prints one line,
+// as batch tools do: "Wrote 3 files (/path/tree.obj, tree.dvmat, tree.mtl): 1234 vertices, 2345
+// triangles." An exception thrown inside the export ends it as a failure.
 //
 // StartCombined exports several models at once, each to a file of its own, all files sharing one
 // material set: equal materials of different models become one, other equal names are numbered
@@ -35,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CExportUi;
@@ -142,6 +145,15 @@ private:
     void Done();
     // The failure box, or its line on standard output without a user interface.
     void ReportFailure(const QString& strPath);
+    // Files by name, with their time of change and size.
+    using TFolderFiles = std::map<QString, std::pair<qint64, qint64>>;
+    // The line on standard output, without a user interface, that says what an export wrote: the files
+    // of the target's folder that are new or changed since mapBefore (name to time of change and size),
+    // the target first, and the vertices (the batches' points, as the files hold them) and triangles (a
+    // quad counts two) of the compiled geometry.
+    void ReportWritten(const QString& strPath, const TFolderFiles& mapBefore);
+    // The files of a folder (not its sub-folders).
+    static TFolderFiles FolderFiles(const QString& strFolder);
     // Restarts the progress timer and, with a user interface, sets the wait cursor and shows the cleared
     // progress dialog at 0 (shown only when the program has a GUI).
     void BeginProgress();

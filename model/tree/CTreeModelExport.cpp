@@ -12,7 +12,9 @@
 #include "model/services/CModelViewNotices.h"
 #include "model/tree/CStartNode.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
+#include "geometry/CTreeBuffer.h"
 #include "geometry/CTreeGeometry.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
@@ -155,6 +157,12 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow, EDrawnAfterExport eDrawn)
         pApp->MakeOpenGLCurrent();
     }
     cExport.LoadShaders(this);
+    // The ambient occlusion, which the exported files carry, is drawn: without a context (a command line
+    // without a display) the export has none, and says so.
+    if (!CTreeBuffer::HasCurrentContext() && AoQuality(this) > 0)
+    {
+        OrlPrint("Note: without an OpenGL context this export has no ambient occlusion.\n");
+    }
     SetupAnimationShaderVariables(true);
     cExport.SetMaterialMapFlags(this, c_uiMapReload | c_uiMapRebuildTexture);
 

@@ -7,6 +7,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CShaderConstants.h"
+#include "geometry/CTreeBuffer.h"
 
 namespace
 {
@@ -98,7 +99,9 @@ void CRenderPick::SetNodePicking(bool bOn)
 
 void CRenderExport::LoadShaders(CTreeModel* pModel)
 {
-    if (pModel != nullptr)
+    // Without a context (a command line without a display) no program can be built, and the exported
+    // files do not depend on them: nothing is tried, and nothing is said.
+    if (pModel != nullptr && CTreeBuffer::HasCurrentContext())
         pModel->LoadShaders();
 }
 

@@ -500,6 +500,65 @@ TEST_F(ProgramRun, AnUnwritableTargetFails)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strTarget)));
 }
 
+// The vertices ("v" lines) and triangles (a face of n corners counts n - 2) of an OBJ file as a reader
+// counts them.
+struct SObjCounts
+{
+    std::size_t m_uiVertices = 0;
+    std::size_t m_uiTriangles = 0;
+};
+
+SObjCounts CountObj(const std::string& strPath)
+{
+    SObjCounts sCounts;
+    std::ifstream cFile(strPath);
+    std::string strLine;
+    while (std::getline(cFile, strLine))
+    {
+        if (strLine.rfind("v ", 0) == 0)
+            ++sCounts.m_uiVertices;
+        if (strLine.rfind("f ", 0) != 0)
+            continue;
+        std::size_t uiCorners = 0;
+        for (std::size_t uiAt = strLine.find_first_not_of(' ', 1); uiAt != std::string::npos;
+             uiAt = strLine.find_first_not_of(' ', strLine.find(' ', uiAt)))
+            ++uiCorners;
+        sCounts.m_uiTriangles += uiCorners >= 3 ? uiCorners - 2 : 0;
+    }
+    return sCounts;
+}
+
+// A command line without a display has no OpenGL context. The sample's file needs none, but its light asks
+// for ambient occlusion, which is drawn: the run says once that it has none, and otherwise only the line
+// of what it wrote, with the counts of the written file. With a display it says only that line. Each
+// run writes over the files of the one before and names them again.
+TEST_F(ProgramRun, AnExportSaysWhatItWroteAndNoErrors)
+{
+    const std::string strNote = "Note: without an OpenGL context this export has no ambient occlusion.\n";
+    const struct
+    {
+        bool m_bDisplay;
+        std::string m_strNote;
+    } aCases[] = {{false, strNote}, {false, strNote}, {true, ""}};
+    for (const auto& sCase : aCases)
+    {
+        if (sCase.m_bDisplay && !HasDisplay())
+            continue;
+        SCOPED_TRACE(sCase.m_bDisplay ? "with a display" : "without a display");
+        const SRun sRun = RunProgram({QString::fromStdString(c_strSample), "-export", "tree.obj"}, m_strStart,
+                                     sCase.m_bDisplay);
+        ASSERT_FALSE(sRun.m_bCrashed);
+        EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+        const SObjCounts sCounts = CountObj(m_cDir.File("tree.obj"));
+        EXPECT_GT(sCounts.m_uiTriangles, 0u);
+        EXPECT_EQ(sRun.m_strOut,
+                  sCase.m_strNote + "Wrote 3 files (" + m_strStart +
+                      "/tree.obj, tree.dvmat, tree.mtl): " + std::to_string(sCounts.m_uiVertices) +
+                      " vertices, " + std::to_string(sCounts.m_uiTriangles) + " triangles.\n");
+        EXPECT_EQ(sRun.m_strErr, "");
+    }
+}
+
 TEST_F(ProgramRun, AFullDiskFailsTheExportCleanlyAndTheNextExportRemovesWhatAKilledOneLeft)
 {
     const auto fnTemporaries = [&]()

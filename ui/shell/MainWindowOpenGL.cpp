@@ -103,7 +103,10 @@ bool MainWindow::MakeOpenGLCurrent()
     if (!CreateOffscreenContext(strReason))
     {
         m_eGlState = EGlState::FAILED;
-        PrintToConsole("<dravolith error> No OpenGL context: %s\n", strReason.c_str());
+        // On the command line (no form) a missing context is no fault of the run: a command line without
+        // a display has none, and each step that draws says what it left out.
+        if (mdiArea != nullptr)
+            PrintToConsole("<dravolith error> No OpenGL context: %s\n", strReason.c_str());
         return false;
     }
     m_eGlState = EGlState::READY;

@@ -160,7 +160,8 @@ TEST_F(ExportManagerTest, CommandLineExportWritesThroughTheRegisteredExporter)
     // Without a GUI the dialog is never shown.
     EXPECT_FALSE(m_cExporter.m_sSeen.m_bExporting);
     EXPECT_EQ(m_cUi.m_nShown, 0);
-    EXPECT_EQ(m_strOut, "");
+    // One line says what was written, as batch tools do: the stand-in exporter's file and no geometry.
+    EXPECT_EQ(m_strOut, "Wrote 1 file (" + strPath + "): 0 vertices, 0 triangles.\n");
     EXPECT_EQ(CExportManager::Get()->GetCurrentOptions(), nullptr);
     EXPECT_EQ(m_cUi.m_nWaitCursors, 1);
     EXPECT_GE(m_cUi.m_nRestoredCursors, 1);

@@ -413,7 +413,8 @@ protected:
 };
 } // namespace
 
-TEST_F(CommandLineWindow, AContextThatCannotBeMadeIsReportedOnceAndRefused)
+// A command line without a display has no context: that is no fault of the run, so nothing is said.
+TEST_F(CommandLineWindow, AContextThatCannotBeMadeIsTriedOnceAndRefusedWithoutAWord)
 {
     NoContextWindow cWindow;
     const std::string strOut = CapturedConsole(cWindow,
@@ -423,7 +424,7 @@ TEST_F(CommandLineWindow, AContextThatCannotBeMadeIsReportedOnceAndRefused)
                                                    EXPECT_FALSE(w.MakeOpenGLCurrent());
                                                    w.MakeActiveWindowGlContextCurrent();
                                                });
-    EXPECT_EQ("<dravolith error> No OpenGL context: the context cannot be created\n", strOut);
+    EXPECT_EQ("", strOut);
     EXPECT_EQ(1, cWindow.m_nAttempts);
 }
 
@@ -488,10 +489,10 @@ TEST_F(CommandLineWindow, AssetIdentifiersAreLookedUpWithoutChangingTheLibrary)
     }
 }
 
-TEST_F(CommandLineWindow, WithoutADisplayTheContextIsReportedMissingOnceOrWorks)
+TEST_F(CommandLineWindow, WithoutADisplayTheContextIsMissingWithoutAWordOrWorks)
 {
     // These tests run on Qt's offscreen platform, which may or may not offer OpenGL: either way the
-    // answer stays the same and a failure is reported once.
+    // answer stays the same and nothing is said.
 #ifdef __SANITIZE_ADDRESS__
     // The system's OpenGL libraries keep allocations past their unloading; they are not ours to free.
     __lsan::ScopedDisabler cSystemLibraries;
@@ -506,15 +507,7 @@ TEST_F(CommandLineWindow, WithoutADisplayTheContextIsReportedMissingOnceOrWorks)
                                                    bSecond = w.MakeOpenGLCurrent();
                                                });
     EXPECT_EQ(bFirst, bSecond);
-    if (bFirst)
-    {
-        EXPECT_EQ("", strOut);
-    }
-    else
-    {
-        EXPECT_EQ(0u, strOut.find("<dravolith error> No OpenGL context: "));
-        EXPECT_EQ(strOut.find('\n'), strOut.size() - 1);
-    }
+    EXPECT_EQ("", strOut);
 }
 
 TEST_F(CommandLineWindow, BackupsAreWrittenForModifiedNamedDocumentsOnly)
