@@ -1,5 +1,7 @@
 #include "tests/support/GlReferenceImage.h"
 
+#include "tests/support/PictureTests.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -131,6 +133,10 @@ testing::AssertionResult GlReferenceImage::Matches(const QImage& cImage) const
     if (cImage.isNull())
         return testing::AssertionFailure() << m_strName << ": the image to compare is empty";
     const QImage cActual = cImage.convertToFormat(QImage::Format_RGBA8888);
+    // A comparison with a committed reference makes its test a picture test (the comparer's own tests,
+    // with references of their own, are not).
+    if (m_strReferenceFolder == DV_REFERENCE_DIR)
+        RecordPictureComparison();
     if (UpdateRequested())
     {
         if (!WritePng(cActual, ReferencePath()))

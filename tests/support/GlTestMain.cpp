@@ -7,6 +7,7 @@
 #include "framework/OrlTexture.h"
 #include "framework/OrlTextureText.h"
 #include "tests/support/GlContext.h"
+#include "tests/support/PictureTests.h"
 
 #include <QDir>
 #include <QFont>
@@ -69,6 +70,8 @@ int main(int argc, char** argv)
     // Listing the tests (as test discovery does) needs no display.
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    if (dvtest::LeaveOutListedTests())
+        return 0;
     dvtest::IsolateUserFolders();
     dvtest::InstallSysApp();
     // Mesa's software renderer, held to OpenGL 2.1 / GLSL 1.20 so that nothing newer slips in.
