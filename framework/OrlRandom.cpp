@@ -1,13 +1,27 @@
 #include "framework/OrlRandom.h"
 
+#include "framework/CSeedSequence.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
+#include <mutex>
 
 namespace
 {
+struct SProcessSequence
+{
+    std::mutex m_cMutex;
+    CSeedSequence m_cSequence{1u};
+};
+
+SProcessSequence& ProcessSequence()
+{
+    static SProcessSequence s_sSequence;
+    return s_sSequence;
+}
+
 // A value between a and b at fraction t, without overflow when b - a exceeds the type's range.
 template <class Real>
 Real Between(Real a, Real b, Real t)
@@ -19,10 +33,16 @@ Real Between(Real a, Real b, Real t)
 }
 } // namespace
 
+int OrlRandom::Next()
+{
+    SProcessSequence& sSequence = ProcessSequence();
+    std::lock_guard<std::mutex> cLock(sSequence.m_cMutex);
+    return sSequence.m_cSequence.GetNext();
+}
+
 double OrlRandom::Core()
 {
-    // RAND_MAX, not a fixed 2^31 - 1: the C library's range differs between platforms.
-    return static_cast<double>(std::rand()) / static_cast<double>(RAND_MAX);
+    return static_cast<double>(Next()) / 2147483647.0;
 }
 
 int OrlRandom::Int(int a, int b)
@@ -131,5 +151,7 @@ bool OrlRandom::TestSuite()
 
 void OrlRandom::SetSeed(unsigned int uiSeed)
 {
-    std::srand(uiSeed);
+    SProcessSequence& sSequence = ProcessSequence();
+    std::lock_guard<std::mutex> cLock(sSequence.m_cMutex);
+    sSequence.m_cSequence = CSeedSequence(uiSeed);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// OrlRandom: quick random values from the C library's process-wide generator, for tools and self
-// tests. It is not reproducible across threads or platforms and never shapes a model; model
-// computation draws from CRandom streams.
+// OrlRandom: quick random values from one process-wide seed sequence (CSeedSequence, seed 1 until
+// SetSeed), for tools and self tests. Calls are serialised, but which thread draws which value follows
+// their timing, so it never shapes a model: model computation draws from CRandom streams.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,9 @@ class OrlRandom
 public:
     OrlRandom() = delete;
 
-    // rand() scaled to [0, 1].
+    // The sequence's next value, in [0, 2^31 - 1].
+    static int Next();
+    // Next() scaled to [0, 1].
     static double Core();
     // A value in [a, b]; the bounds may come in either order and span the whole int range.
     static int Int(int a, int b);
@@ -29,5 +31,6 @@ public:
     // to standard error. True when all pass or n is below 1.
     static bool VerifyRanges(int n);
     static bool TestSuite();
+    // Starts the sequence again from the seed.
     static void SetSeed(unsigned int uiSeed);
 };

@@ -1,5 +1,7 @@
 #include "framework/OrlVector.h"
 
+#include "framework/OrlRandom.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -124,7 +126,7 @@ void OrlVec4::MakeBestColor(const std::vector<OrlVec4>& vColors)
     float fHue = 0.0f;
     if (vColors.empty())
     {
-        fHue = static_cast<float>(std::rand()) * (1.0f / 2147483648.0f) * 360.0f;
+        fHue = static_cast<float>(OrlRandom::Next()) * (1.0f / 2147483648.0f) * 360.0f;
     }
     else if (vColors.size() == 1)
     {

@@ -290,7 +290,7 @@ struct OrlVec4
     // value and alpha into afHsva[0..3]. Black gives hue 0 and saturation 1, greys hue 0.
     void ConvertRgbToHsv(float* afHsva) const;
     // Sets this vector to an opaque, fully saturated colour whose hue lies in the middle of the widest
-    // gap between the hues of the given colours (a random hue, from rand(), when the list is empty).
+    // gap between the hues of the given colours (a random hue, from OrlRandom::Next(), when the list is empty).
     void MakeBestColor(const std::vector<OrlVec4>& vColors);
 };
 

@@ -722,6 +722,9 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
     m_mapLoadedGenerators.clear();
     std::vector<OrlPropertyContainer*> vNew;
     bool bTreeElement = false;
+    // Generators are made before their seeds are read: a seed that the document lacks is the same on
+    // every read, never the clock's.
+    m_cModel.SeedFromGenerators(true);
     ForEachListElement(pXml, "Generators", "Generator",
                        [&]()
                        {
@@ -792,6 +795,8 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
         m_cModel.UpdateActiveGenerators();
         m_cModel.NeedsCompute();
     }
+    // What is added to the model from now on follows from the seeds it holds.
+    m_cModel.SeedFromGenerators(false);
     m_mapLoadedGenerators.clear();
     pXml->PopPosition();
     ReleaseWorkingLock();

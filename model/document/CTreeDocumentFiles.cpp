@@ -305,6 +305,9 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
         return bResult;
     };
     SetPathToFileFolder(strPath);
+    // Generators are made before their seeds are read: a seed that the document lacks is the same on
+    // every read, never the clock's.
+    m_cModel.SeedFromGenerators(true);
     if (bComputeOff && !m_cModel.IsComputeOff())
     {
         m_cModel.ToggleCompute();
@@ -432,6 +435,8 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     Finish(true);
 
     m_cModel.HandleGeneratorCollapsedDeleteBug();
+    // What is added to the model from now on follows from the seeds it holds.
+    m_cModel.SeedFromGenerators(false);
     m_cModel.UpdateForcesOnGenerators();
     // The model's global lighting follows the light's loaded values.
     if (OrlLight* pLight = m_cModel.GetLight())

@@ -75,7 +75,6 @@ CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
     {
         SetName(m_bIsTreeGenerator ? std::string("Tree") : m_pTemplateNode->GetGeneratorName());
     }
-    std::srand(static_cast<unsigned int>(SeedTime()));
     // Every property exists before any default is applied; the algorithms' defaults come before the
     // generator's own.
     CreateGenerationAlgorithms();

@@ -44,6 +44,7 @@ class CForceObject;
 class CGenerationAlgorithm;
 class CNode;
 class CRandom;
+class CSeedSequence;
 class CSplineProperty;
 class CTreeGeometry;
 class OrlMultiProperty;
@@ -295,9 +296,9 @@ public:
     // The mode in use; 0 until the generation properties choose another.
     int GetCurrentGenerationAlgorithmIndex() const { return m_nCurrentAlgorithm; }
 
-    // The time that seeds new generators (the standard generator is seeded from it in the constructor):
-    // the seed clock installed with the model's services (SModelServices::m_pSeedClock), the wall clock
-    // without one.
+    // The time that seeds a new model's seed source (CTreeModel::GetSeedSource), which new generators
+    // draw their first seeds from: the seed clock installed with the model's services
+    // (SModelServices::m_pSeedClock), the wall clock without one.
     static std::time_t SeedTime();
     // The wall clock (std::time).
     static std::time_t WallClock();
@@ -466,8 +467,11 @@ public:
     int GetGenerationSeed() const;
     // New seeds for "Random Seeds:Generation" (kept on hand-drawn and stitch-bound generators), "Random
     // Seeds:Forces" and every seed record, each the integer part of 2^30 x the next draw of pRandom, or
-    // rand() without a source. Records the undo step "randomize" unless bWithoutUndo.
+    // of the model's seed source without one (a source seeded from this generator's seeds without a
+    // model). Records the undo step "randomize" unless bWithoutUndo.
     void Randomize(CRandom* pRandom, bool bWithoutUndo);
+    // The same, each new seed the next value of the seed sequence (CTreeModel::RandomizeWithSeed).
+    void Randomize(CSeedSequence& cSeeds, bool bWithoutUndo);
 
     // Evaluates record uiRecord onto pNode; out-of-range records and seeds print an error and write
     // nothing.
@@ -717,8 +721,14 @@ public:
     // Writes each group's strength (the curve evaluated for pNode with the node's force source, as
     // ComputeNodeValues does), profile curve and switch into pNode's force links. Nothing for null.
     void SetNodeForceValues(CNode* pNode);
-    // A fresh "Random Seeds:Forces" drawn from the seed time.
+    // A fresh "Random Seeds:Forces" drawn from the new-seed source (NewSeedSource).
     void SetForceDefaults();
+    // Where new seeds come from: the model's seed source, or without a model cOwn, seeded from this
+    // generator's seeds.
+    CRandom& NewSeedSource(CRandom& cOwn);
+    // Randomize's assignments, each new seed from fnNewSeed.
+    template <typename FNewSeed>
+    void GiveNewSeeds(FNewSeed fnNewSeed, bool bWithoutUndo);
     // The group curves are editable in the property bar exactly when forces are allowed.
     void UpdateForcesGui();
     // Tags (highlights) the force of every group that is switched on.

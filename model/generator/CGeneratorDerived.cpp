@@ -214,8 +214,10 @@ void CGenerator::CreateSeedProperties()
 
 void CGenerator::SetDerivedDefaults()
 {
-    const unsigned int uiNow = static_cast<unsigned int>(SeedTime());
-    CRandom cRandom(uiNow);
+    // New seeds from the model's source, in a fixed order, so that a model's generators made one after
+    // another get seeds of their own and the same model made again gets the same seeds.
+    CRandom cOwn;
+    CRandom& cRandom = NewSeedSource(cOwn);
     for (SRandomRec& sSeed : m_vSeedRecords)
     {
         const int nSeed = SeedFromTable(cRandom.GetNext());
@@ -226,7 +228,7 @@ void CGenerator::SetDerivedDefaults()
     }
     if (m_pGenerationSeed != nullptr)
     {
-        m_pGenerationSeed->SetAsInt(SeedFromTable(CRandom::m_pTable[(uiNow + 1000u) % 9999u + 1u]));
+        m_pGenerationSeed->SetAsInt(SeedFromTable(cRandom.GetNext()));
     }
 
     for (size_t r = 0; r < m_vPropertyRecs.size() && r < m_vDerivedProperties.size(); ++r)

@@ -192,7 +192,8 @@ void CGenerator::SetForceDefaults()
     {
         return;
     }
-    CRandom cRandom(static_cast<unsigned int>(SeedTime() + 300));
+    CRandom cOwn;
+    CRandom& cRandom = NewSeedSource(cOwn);
     // In double, so that a draw close to 1 cannot round past the largest integer.
     const double dSeed = 2147483648.0 * static_cast<double>(cRandom.GetNext());
     pSeed->SetAsInt(static_cast<int>(std::min(dSeed, static_cast<double>(INT_MAX))));

@@ -9,6 +9,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CRandom.h"
+#include "framework/CSeedSequence.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlNumeric.h"
@@ -679,15 +680,36 @@ void CGenerator::SetNodePercents(int nLod, int nLevels)
 
 // --- Seeds ------------------------------------------------------------------------------------------------
 
+CRandom& CGenerator::NewSeedSource(CRandom& cOwn)
+{
+    if (m_pModel != nullptr)
+    {
+        return m_pModel->GetSeedSource();
+    }
+    cOwn = CTreeModel::SeedSourceOf({this});
+    return cOwn;
+}
+
 void CGenerator::Randomize(CRandom* pRandom, bool bWithoutUndo)
+{
+    CRandom cOwn;
+    CRandom& cSource = pRandom != nullptr ? *pRandom : NewSeedSource(cOwn);
+    GiveNewSeeds([&cSource]() { return static_cast<int>(1073741824.0f * cSource.GetNext()); }, bWithoutUndo);
+}
+
+void CGenerator::Randomize(CSeedSequence& cSeeds, bool bWithoutUndo)
+{
+    GiveNewSeeds([&cSeeds]() { return cSeeds.GetNext(); }, bWithoutUndo);
+}
+
+template <typename FNewSeed>
+void CGenerator::GiveNewSeeds(FNewSeed NewSeed, bool bWithoutUndo)
 {
     OrlSysApp* pSysApp = OrlSysApp::m_pOrlSysApp;
     if (!bWithoutUndo && pSysApp != nullptr)
     {
         pSysApp->AddToUndoBuffer(this, "randomize", false);
     }
-    const auto NewSeed = [pRandom]()
-    { return pRandom != nullptr ? static_cast<int>(1073741824.0f * pRandom->GetNext()) : std::rand(); };
     const bool bKeepGeneration = m_bHandDrawn ||
                                  (m_pTemplateNode != nullptr && m_pTemplateNode->IsStitchNode()) ||
                                  (m_pModel != nullptr && m_pModel->IsGeneratorAttachedToStitch(this));

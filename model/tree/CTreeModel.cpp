@@ -140,6 +140,8 @@ std::vector<std::string> CTreeModel::m_vBlendMaskFilenames;
 CTreeModel::CTreeModel()
 {
     SetName("Tree Model");
+    // The one clock read of a new model: every seed it is given from now on follows from it.
+    m_cSeedSource = CRandom(static_cast<unsigned int>(CGenerator::SeedTime()));
     m_pRuleScript = CModelRuleScript::Create(this);
 
     m_pGrowthCurve = NewTimelineCurve("Growth", this, OrlBezierSpline::PRESET_LINEAR_GROWTH);

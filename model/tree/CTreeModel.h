@@ -28,6 +28,7 @@
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
+#include "framework/CRandom.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlTimer.h"
 #include "framework/OrlVector.h"
@@ -348,9 +349,22 @@ public:
     // The start node's Embarquerate; the display lists are cleared on the next draw.
     void Embarquerate();
 
-    // New reproducible seeds for the model (the same seed on the same model gives the same tree): the
-    // display lists are marked, a compute is requested and the view redrawn.
+    // New reproducible seeds for the model (the same seed on the same model gives the same tree, on every
+    // platform and run): every generator in order takes its new seeds from the seed sequence of nSeed
+    // (CSeedSequence), recording "randomize"; the display lists are marked, a compute is requested and
+    // the view redrawn.
     void RandomizeWithSeed(int nSeed);
+    // The source that new generators draw their first seeds from and that a generator's Randomize draws
+    // from without a source of the caller's. A new model seeds it once from the seed clock
+    // (CGenerator::SeedTime, the one clock read of a new document); a document read seeds it with
+    // SeedFromGenerators, so that what follows an opened document does not follow the clock.
+    CRandom& GetSeedSource() { return m_cSeedSource; }
+    // Seeds the source from the seeds that the generators hold now (SeedSourceOf), or with a fixed seed
+    // (bFixed) while a document is read, whose generators are made before their seeds are read.
+    void SeedFromGenerators(bool bFixed);
+    // A stream seeded from the seeds that the generators hold, in list order: the same seeds give the
+    // same stream, and nothing of the process's state is read.
+    static CRandom SeedSourceOf(const std::vector<CGenerator*>& vGenerators);
     // Leaf collision settings; the flags of the two value setters are not used.
     void SetLeafCollisionTolerance(float fTolerance, bool bFlag);
     void SetLeafCollisionSpreadFactor(float fFactor, bool bFlag);
@@ -600,6 +614,7 @@ private:
     SWindAnchorWalk m_sAnchorWalk;
 
     ComputeClock m_fnComputeClock;
+    CRandom m_cSeedSource;
     int m_nComputeThreadCount = 0;
     bool m_bUseQuantumComputing = true;
     bool m_bUnslicedCompute = true;
@@ -1230,8 +1245,9 @@ public:
     // their size. A running sliced compute is abandoned. Nothing without a start node; a factor that is
     // not a finite positive number is refused with a warning.
     void GlobalScale(float fFactor, const std::string& strLabel);
-    // New seeds for the selected (bSelectedOnly) or all generators in model order, drawn from pRandom; the
-    // helper node is dropped. Asks first when node edits would be lost.
+    // New seeds for the selected (bSelectedOnly) or all generators in model order, drawn from pRandom (the
+    // model's seed source when null); the helper node is dropped. Asks first when node edits would be
+    // lost.
     void RandomizeGenerators(bool bSelectedOnly, CRandom* pRandom);
     // The start node, every force and generator and the asset library reset their lightmap scalars
     // ("reset lightmap scalars"); the model is invalidated and its unwrapping marked stale.

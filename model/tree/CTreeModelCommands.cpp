@@ -11,6 +11,7 @@
 #include "model/services/CModelRuleScript.h"
 #include "model/services/CModelViewNotices.h"
 
+#include "framework/CSeedSequence.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 #include "scene/CCollisionObject.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -229,12 +231,40 @@ bool MayLoseNodeEdits(CTreeModel& cModel, const std::vector<CGenerator*>& vGener
 void CTreeModel::RandomizeWithSeed(int nSeed)
 {
     DropHelperNode(*this);
-    std::srand(static_cast<unsigned int>(nSeed));
+    CSeedSequence cSeeds(static_cast<unsigned int>(nSeed));
     for (CGenerator* pGenerator : m_vGenerators)
     {
-        pGenerator->Randomize(nullptr, false);
+        pGenerator->Randomize(cSeeds, false);
     }
     GeometryChanged(*this);
+}
+
+void CTreeModel::SeedFromGenerators(bool bFixed)
+{
+    m_cSeedSource = bFixed ? CRandom(0) : SeedSourceOf(m_vGenerators);
+}
+
+CRandom CTreeModel::SeedSourceOf(const std::vector<CGenerator*>& vGenerators)
+{
+    std::uint32_t uiMix = 2166136261u;
+    const auto Mix = [&uiMix](int nValue)
+    { uiMix = (uiMix ^ static_cast<std::uint32_t>(nValue)) * 16777619u; };
+    for (CGenerator* pGenerator : vGenerators)
+    {
+        Mix(pGenerator->GetGenerationSeed());
+        if (OrlProperty* pForces = pGenerator->GetProperty("Random Seeds:Forces"))
+        {
+            Mix(pForces->GetAsInt());
+        }
+        for (const CGenerator::SRandomRec& sSeed : pGenerator->GetSeedRecords())
+        {
+            if (sSeed.m_pProperty != nullptr)
+            {
+                Mix(sSeed.m_pProperty->GetAsInt());
+            }
+        }
+    }
+    return CRandom(uiMix);
 }
 
 void CTreeModel::RandomizeGenerators(bool bSelectedOnly, CRandom* pRandom)

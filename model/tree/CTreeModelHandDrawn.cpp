@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 const char* const CTreeModel::c_szHandDrawnTrunkTemplate = "/../internal_templates/hand_drawn_trunk.dvt";
@@ -226,7 +225,8 @@ bool CTreeModel::StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, f
     if (App() != nullptr)
         App()->OrganizeSandbox(false);
 
-    CRandom cSeeds(static_cast<unsigned int>(std::time(nullptr)));
+    // The drawn nodes' seeds come from the model's seed source, never the clock.
+    CRandom& cSeeds = m_cSeedSource;
     CNode* pTemplate = pTaker->GetTemplateNode();
     if (pTemplate == nullptr)
     {

@@ -1,4 +1,5 @@
 #include "framework/CRandom.h"
+#include "framework/CSeedSequence.h"
 #include "framework/OrlRandom.h"
 
 #include <gtest/gtest.h>
@@ -397,4 +398,46 @@ TEST(OrlRandom, EqualSeedsRepeatTheDraws)
     const std::vector<int> vFirst = fnDraw();
     OrlRandom::SetSeed(77);
     EXPECT_EQ(vFirst, fnDraw());
+}
+
+// The seed sequence gives the values that seeded models have always been given: the first four values
+// and the 997th of seeds across the whole unsigned range (0 and 1 give one stream; seeds of 2^31 and
+// more are taken as negative words).
+TEST(SeedSequence, GivesTheKnownValuesOfKnownSeeds)
+{
+    struct SCase
+    {
+        unsigned int m_uiSeed;
+        int m_anFirst[4];
+        int m_n997th;
+    };
+    const SCase aCases[] = {
+        {0u, {1804289383, 846930886, 1681692777, 1714636915}, 1446648412},
+        {1u, {1804289383, 846930886, 1681692777, 1714636915}, 1446648412},
+        {2u, {1505335290, 1738766719, 190686788, 260874575}, 878052718},
+        {5u, {590011675, 99788765, 2131925610, 171864072}, 798606284},
+        {12345u, {383100999, 858300821, 357768173, 455528251}, 44394475},
+        {2147483648u, {1336741213, 1210407648, 1447044896, 337392383}, 1429554492},
+        {4294967295u, {254925627, 1205188300, 366127624, 1401405153}, 481485576},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        CSeedSequence cSequence(sCase.m_uiSeed);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(cSequence.GetNext(), sCase.m_anFirst[i]) << sCase.m_uiSeed << ", value " << i;
+        for (int i = 4; i < 996; ++i)
+            cSequence.GetNext();
+        EXPECT_EQ(cSequence.GetNext(), sCase.m_n997th) << sCase.m_uiSeed;
+    }
+}
+
+// The process-wide draws of OrlRandom are the seed sequence's, from seed 1 until a seed is set.
+TEST(OrlRandom, DrawsTheSeedSequence)
+{
+    OrlRandom::SetSeed(5);
+    CSeedSequence cSequence(5);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(OrlRandom::Next(), cSequence.GetNext()) << i;
+    OrlRandom::SetSeed(5);
+    EXPECT_EQ(OrlRandom::Core(), 590011675.0 / 2147483647.0);
 }

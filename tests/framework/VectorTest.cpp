@@ -1,3 +1,4 @@
+#include "framework/OrlRandom.h"
 #include "framework/OrlVector.h"
 
 #include "tests/support/DomainAsserts.h"
@@ -312,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VectorTest, MakeBestColorOfEmptyListIsSaturatedAndOpaque)
 {
-    std::srand(12345);
+    OrlRandom::SetSeed(12345);
     for (int i = 0; i < 20; ++i)
     {
         OrlVec4 vec;

@@ -16,7 +16,6 @@
 #include "framework/OrlSysApp.h"
 #include "model/services/AppServices.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,26 +39,6 @@ std::vector<CGenerator*> Selected(const CTreeModel* pModel)
     return vSelected;
 }
 
-// The source of new seeds: a stream of the random table seeded from the seeds that the model's generators
-// hold now, in list order. The same model randomized again draws the same seeds (a randomize undone and
-// done again gives the same tree), and nothing of the process's state is read or changed.
-CRandom SeedSource(const CTreeModel& cModel)
-{
-    std::uint32_t uiMix = 2166136261u;
-    const auto Mix = [&uiMix](int nValue)
-    { uiMix = (uiMix ^ static_cast<std::uint32_t>(nValue)) * 16777619u; };
-    for (CGenerator* pGenerator : cModel.GetGenerators())
-    {
-        Mix(pGenerator->GetGenerationSeed());
-        if (OrlProperty* pForces = pGenerator->GetProperty("Random Seeds:Forces"))
-            Mix(pForces->GetAsInt());
-        for (const CGenerator::SRandomRec& sSeed : pGenerator->GetSeedRecords())
-            if (sSeed.m_pProperty != nullptr)
-                Mix(sSeed.m_pProperty->GetAsInt());
-    }
-    return CRandom(uiMix);
-}
-
 void RedrawAfterEdit()
 {
     if (App() == nullptr)
@@ -81,7 +60,9 @@ void CGenerationEditor::SlotRandomize()
     bool bOthers = false;
     for (const CGenerator* pGenerator : Selected(m_pTreeModel))
         bOthers = bOthers || pGenerator != pTree;
-    CRandom cSource = SeedSource(*m_pTreeModel);
+    // Seeded from the seeds that the generators hold now: the same model randomized again draws the same
+    // seeds (a randomize undone and done again gives the same tree).
+    CRandom cSource = CTreeModel::SeedSourceOf(m_pTreeModel->GetGenerators());
     m_pTreeModel->RandomizeGenerators(bOthers, &cSource);
     if (App() != nullptr)
         App()->RedrawGenerationEditor(false);

@@ -252,32 +252,49 @@ TEST_F(GeneratorDerivedTest, TheSeedGroupSitsAtTheKindsSeedPositionOrAfterTheLas
     EXPECT_EQ(m_pGenerator->GetProperty("Random Seeds:Style")->GetAsInt(), 0);
 }
 
-TEST_F(GeneratorDerivedTest, SeedsComeFromTheClockSoGeneratorsOfOneSecondAgree)
+// A new generator's seeds are the next draws of its model's seed source, which the model seeded once from
+// the seed clock: the seed records' in order, then the generation seed. Models made at one clock give
+// their generators equal seeds, whatever else the process made in between; another clock, other seeds.
+TEST_F(GeneratorDerivedTest, SeedsComeFromTheModelsSeedSourceSoModelsOfOneClockAgree)
 {
     constexpr std::time_t c_tNow = 1700000123;
-    std::optional<CModelServicesScope> oClock;
-    oClock.emplace(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() { return c_tNow; }));
     const auto Seeds = [](CGenerator& cGenerator)
     {
         return std::vector<int>{cGenerator.GetGenerationSeed(), cGenerator.GetSeedValue(0),
                                 cGenerator.GetSeedValue(1)};
     };
-    const std::vector<int> vFirst = Seeds(Make());
-    const std::vector<int> vSecond = Seeds(Make());
-    oClock.reset();
-    oClock.emplace(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() { return c_tNow + 1; }));
-    const std::vector<int> vLater = Seeds(Make());
-    oClock.reset();
-
+    const auto MadeAt = [this, &Seeds](std::time_t tClock, std::vector<int>* pExpected)
+    {
+        const CModelServicesScope cClock(dvtest::ServicesWith(
+            &SModelServices::m_pSeedClock,
+            tClock == c_tNow ? +[]() { return c_tNow; } : +[]() { return c_tNow + 1; }));
+        CTreeModel cModel;
+        CRandom cSource = cModel.GetSeedSource();
+        CValueNode cTemplate(&m_sTables);
+        CGenerator cGenerator(&cModel, &cTemplate);
+        if (pExpected != nullptr)
+        {
+            const auto Seed = [](float fValue)
+            { return static_cast<int>(2147483648.0 * static_cast<double>(fValue)); };
+            std::vector<int> vRecords;
+            for (std::size_t i = 0; i < cGenerator.GetSeedRecords().size(); ++i)
+            {
+                vRecords.push_back(Seed(cSource.GetNext()));
+            }
+            vRecords.resize(std::max<std::size_t>(vRecords.size(), 2u), 0);
+            *pExpected = {Seed(cSource.GetNext()), vRecords[0], vRecords[1]};
+        }
+        return Seeds(cGenerator);
+    };
+    std::vector<int> vExpected;
+    const std::vector<int> vFirst = MadeAt(c_tNow, &vExpected);
+    // Another model's generator in between.
+    Make();
+    const std::vector<int> vSecond = MadeAt(c_tNow, nullptr);
+    const std::vector<int> vLater = MadeAt(c_tNow + 1, nullptr);
+    EXPECT_EQ(vFirst, vExpected);
     EXPECT_EQ(vFirst, vSecond);
     EXPECT_NE(vFirst, vLater);
-    const unsigned int uiNow = static_cast<unsigned int>(c_tNow);
-    CRandom cClock(uiNow);
-    const auto Seed = [](float fValue)
-    { return static_cast<int>(2147483648.0 * static_cast<double>(fValue)); };
-    const int nFirstSeed = Seed(cClock.GetNext());
-    EXPECT_EQ(vFirst, (std::vector<int>{Seed(CRandom::m_pTable[(uiNow + 1000u) % 9999u + 1u]), nFirstSeed,
-                                        Seed(cClock.GetNext())}));
 }
 
 // --- Material groups ------------------------------------------------------------------------------------

@@ -435,32 +435,73 @@ TEST_F(GeneratorPropertiesTest, AlgorithmPropertiesComeBetweenModeAndAnchorsAndD
     EXPECT_TRUE(CPropertyAlgorithm::s_bAllCreatedBeforeDefaults);
 }
 
-TEST_F(GeneratorPropertiesTest, SeedClockSeedsTheStandardGenerator)
+namespace
 {
-    std::optional<CModelServicesScope> oClock;
-    oClock.emplace(dvtest::ServicesWithFixedSeedClock<12345>());
+// A seed clock that counts its readings.
+int g_nClockReadings = 0;
+std::time_t CountingClock()
+{
+    ++g_nClockReadings;
+    return 12345;
+}
+
+// The seeds of a generator, in Randomize's order.
+std::vector<int> SeedsOf(CGenerator& cGenerator)
+{
+    std::vector<int> vSeeds{cGenerator.GetProperty("Random Seeds:Generation")->GetAsInt(),
+                            cGenerator.GetProperty("Random Seeds:Forces")->GetAsInt()};
+    for (const CGenerator::SRandomRec& sSeed : cGenerator.GetSeedRecords())
+    {
+        vSeeds.push_back(sSeed.m_pProperty != nullptr ? sSeed.m_pProperty->GetAsInt() : -1);
+    }
+    return vSeeds;
+}
+} // namespace
+
+// A new model reads the seed clock once; its generators draw their first seeds from the model's seed
+// source, each generator seeds of its own, and a model made again at the same clock gets the same seeds.
+TEST_F(GeneratorPropertiesTest, NewGeneratorsDrawTheirSeedsFromTheModelsOneClockReading)
+{
+    const CModelServicesScope cClock(dvtest::ServicesWith(&SModelServices::m_pSeedClock, &CountingClock));
     EXPECT_EQ(CGenerator::SeedTime(), 12345);
-    m_pOther = std::make_unique<CGenerator>(&m_cModel, &m_cTemplate);
-    const int nFirst = std::rand();
-    const int nSecond = std::rand();
-    std::srand(12345);
-    EXPECT_EQ(nFirst, std::rand());
-    EXPECT_EQ(nSecond, std::rand());
-    // The seeds of new generators follow the clock alone.
-    const CGenerator cSame(&m_cModel, &m_cTemplate);
-    oClock.reset();
-    oClock.emplace(dvtest::ServicesWithFixedSeedClock<777777>());
-    const CGenerator cLater(&m_cModel, &m_cTemplate);
-    const auto Seed = [](const CGenerator& cGenerator)
-    { return cGenerator.GetProperty("Random Seeds:Generation")->GetAsInt(); };
-    EXPECT_EQ(Seed(cSame), Seed(*m_pOther));
-    EXPECT_NE(Seed(cLater), Seed(*m_pOther));
-    // Without an installed clock the wall clock seeds.
-    oClock.reset();
-    const std::time_t tBefore = std::time(nullptr);
-    const std::time_t tSeed = CGenerator::SeedTime();
-    EXPECT_GE(tSeed, tBefore);
-    EXPECT_LE(tSeed, std::time(nullptr));
+    g_nClockReadings = 0;
+    CTreeModel cFirst;
+    EXPECT_EQ(g_nClockReadings, 1);
+    CGenerator cA(&cFirst, &m_cTemplate);
+    CGenerator cB(&cFirst, &m_cTemplate);
+    EXPECT_EQ(g_nClockReadings, 1) << "a new generator reads the clock";
+    EXPECT_NE(SeedsOf(cA)[0], SeedsOf(cB)[0]) << "two generators of one model share a generation seed";
+
+    CTreeModel cAgain;
+    CGenerator cAgainA(&cAgain, &m_cTemplate);
+    CGenerator cAgainB(&cAgain, &m_cTemplate);
+    EXPECT_EQ(SeedsOf(cAgainA), SeedsOf(cA));
+    EXPECT_EQ(SeedsOf(cAgainB), SeedsOf(cB));
+
+    const CModelServicesScope cLater(dvtest::ServicesWithFixedSeedClock<777777>());
+    CTreeModel cLaterModel;
+    CGenerator cLaterA(&cLaterModel, &m_cTemplate);
+    EXPECT_NE(SeedsOf(cLaterA), SeedsOf(cA));
+}
+
+// RandomizeWithSeed gives every generator the seed sequence's values in order, on any model made at any
+// time: the seeds that seeded models have always been given.
+TEST_F(GeneratorPropertiesTest, RandomizeWithSeedGivesTheSeedSequencesValues)
+{
+    for (const SModelServices& sClock :
+         {dvtest::ServicesWithFixedSeedClock<1>(), dvtest::ServicesWithFixedSeedClock<99999>()})
+    {
+        const CModelServicesScope cClock(sClock);
+        CTreeModel cModel;
+        cModel.RandomizeWithSeed(5);
+        CGenerator* pTree = cModel.GetTreeGenerator();
+        ASSERT_NE(pTree, nullptr);
+        const std::vector<int> vSeeds = SeedsOf(*pTree);
+        ASSERT_GE(vSeeds.size(), 2u);
+        // Seed 5's first values (CSeedSequence).
+        EXPECT_EQ(vSeeds[0], 590011675);
+        EXPECT_EQ(vSeeds[1], 99788765);
+    }
 }
 
 // --- Placement mode ---------------------------------------------------------------------------------------
@@ -764,7 +805,6 @@ TEST_F(GeneratorPropertiesTest, RandomizeAllDrawsNewSeedsAsOneUndoStepAndReaches
     OrlProperty* pRandomize = m_cGenerator.GetProperty("Random Seeds:Randomize all");
     ASSERT_NE(pRandomize, nullptr);
     ASSERT_TRUE(m_cGenerator.IsPropertyButton(pRandomize));
-    std::srand(99);
     pRandomize->PressButton();
     const auto vUndo = dvtest::SysApp().UndoCalls();
     ASSERT_EQ(vUndo.size(), 1u);

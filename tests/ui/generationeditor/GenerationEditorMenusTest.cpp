@@ -27,6 +27,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlRandom.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <QAction>
@@ -1030,7 +1031,7 @@ TEST_F(GenerationEditorMenus, RandomizeDrawsEqualSeedsFromEqualSeedsWhateverTheP
     const auto vOpened = Seeds();
     ASSERT_GE(vOpened.size(), 6u);
     SelectOnly({});
-    std::srand(1);
+    OrlRandom::SetSeed(1);
     m_cEditor.SlotRandomize();
     const auto vFirst = Seeds();
     EXPECT_NE(vFirst, vOpened);
@@ -1041,7 +1042,7 @@ TEST_F(GenerationEditorMenus, RandomizeDrawsEqualSeedsFromEqualSeedsWhateverTheP
     // The seeds the model opened with, and other random numbers of the process: the same new seeds.
     for (const auto& rSeed : vOpened)
         rSeed.first->SetAsInt(rSeed.second);
-    std::srand(2);
+    OrlRandom::SetSeed(2);
     m_cEditor.SlotRandomize();
     EXPECT_EQ(Seeds(), vFirst);
 }
