@@ -19,6 +19,7 @@
 #include "assets/SGenerateMap.h"
 #include "assets/SMeshInfo.h"
 #include "assets/STextureLoad.h"
+#include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
@@ -530,7 +531,9 @@ public:
 
     // --- Creating and deleting assets ----------------------------------------------------------------
     // Each returns the list position of the record that now carries the name and id. Id -1 asks for a
-    // fresh id from the kind's process-wide counter (never handed out twice in one run). A record with
+    // fresh id from the library's own counter of the kind (starting at 1, skipping ids in use, never
+    // handed out twice by one library, a cleared one included), so that a model's ids follow from what
+    // was made in that model alone, whatever else the process made before. A record with
     // the same name and id is returned unchanged; a name taken under another id is made unique; a record
     // that already carries the id is renamed instead of adding one. No notification is sent.
     unsigned int MakeNewMaterial(std::string strName, int nId);
@@ -782,6 +785,13 @@ private:
     std::vector<SMesh> m_vMeshes;
     std::vector<SRoughness> m_vRoughness;
     std::vector<SMask> m_vMasks;
+    // The noise seeds of new materials' generated maps (MakeNewMaterial), a stream of the library's own.
+    CRandom m_cNoiseSeeds;
+    // The next fresh id of each kind (MakeNew*).
+    int m_nNextMaterialId = 1;
+    int m_nNextMeshId = 1;
+    int m_nNextRoughnessId = 1;
+    int m_nNextMaskId = 1;
     std::map<int, int> m_mapMaterials;
     std::map<int, int> m_mapMeshes;
     std::map<int, int> m_mapRoughness;

@@ -5,7 +5,7 @@
 
 #include "framework/OrlSysApp.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -49,7 +49,7 @@ bool IdTaken(const std::vector<TRecord>& vRecords, int nId)
 
 // The next id of a kind's counter that no record of the list carries.
 template <typename TRecord>
-int FreshId(std::atomic<int>& nCounter, const std::vector<TRecord>& vRecords)
+int FreshId(int& nCounter, const std::vector<TRecord>& vRecords)
 {
     int nId = nCounter++;
     while (IdTaken(vRecords, nId))
@@ -58,7 +58,7 @@ int FreshId(std::atomic<int>& nCounter, const std::vector<TRecord>& vRecords)
 }
 
 template <typename TRecord>
-unsigned int MakeNew(std::vector<TRecord>& vRecords, std::string strName, int nId, std::atomic<int>& nCounter,
+unsigned int MakeNew(std::vector<TRecord>& vRecords, std::string strName, int nId, int& nCounter,
                      bool& bAdded)
 {
     bAdded = false;
@@ -155,19 +155,24 @@ template std::string CAssets::FindUniqueName(const std::string&, const std::vect
 
 unsigned int CAssets::MakeNewMaterial(std::string strName, int nId)
 {
-    static std::atomic<int> s_nNextId{1};
     bool bAdded = false;
-    const unsigned int uiIndex = MakeNew(m_vMaterials, std::move(strName), nId, s_nNextId, bAdded);
+    const unsigned int uiIndex = MakeNew(m_vMaterials, std::move(strName), nId, m_nNextMaterialId, bAdded);
     if (bAdded)
+    {
+        // Each generated map of a new material gets a noise seed in [0, 999] of its own, the same in a
+        // library that makes the same materials again.
+        for (SMaterial::SMap& sMap : m_vMaterials.back().m_aMaps)
+            sMap.m_sGenerate.m_nNoiseSeed =
+                std::min(999, static_cast<int>(1000.0f * m_cNoiseSeeds.GetNext()));
         ComputeMapping();
+    }
     return uiIndex;
 }
 
 unsigned int CAssets::MakeNewMesh(std::string strName, int nId)
 {
-    static std::atomic<int> s_nNextId{1};
     bool bAdded = false;
-    const unsigned int uiIndex = MakeNew(m_vMeshes, std::move(strName), nId, s_nNextId, bAdded);
+    const unsigned int uiIndex = MakeNew(m_vMeshes, std::move(strName), nId, m_nNextMeshId, bAdded);
     if (bAdded)
     {
         // A new mesh's levels start with zero boxes, not empty ones.
@@ -181,9 +186,8 @@ unsigned int CAssets::MakeNewMesh(std::string strName, int nId)
 
 unsigned int CAssets::MakeNewMask(std::string strName, int nId)
 {
-    static std::atomic<int> s_nNextId{1};
     bool bAdded = false;
-    const unsigned int uiIndex = MakeNew(m_vMasks, std::move(strName), nId, s_nNextId, bAdded);
+    const unsigned int uiIndex = MakeNew(m_vMasks, std::move(strName), nId, m_nNextMaskId, bAdded);
     if (bAdded)
         ComputeMapping();
     return uiIndex;
@@ -191,9 +195,8 @@ unsigned int CAssets::MakeNewMask(std::string strName, int nId)
 
 unsigned int CAssets::MakeNewRoughness(std::string strName, int nId)
 {
-    static std::atomic<int> s_nNextId{1};
     bool bAdded = false;
-    const unsigned int uiIndex = MakeNew(m_vRoughness, std::move(strName), nId, s_nNextId, bAdded);
+    const unsigned int uiIndex = MakeNew(m_vRoughness, std::move(strName), nId, m_nNextRoughnessId, bAdded);
     if (bAdded)
         ComputeMapping();
     return uiIndex;

@@ -1,7 +1,6 @@
 #include "assets/SGenerateMap.h"
 
 #include "framework/CSplineProperty.h"
-#include "framework/OrlRandom.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <array>
@@ -78,7 +77,7 @@ std::uint32_t ColorFromString(const std::string& strText)
     return uiValue;
 }
 
-SGenerateMap::SGenerateMap() : m_nNoiseSeed(OrlRandom::Int(0, 999))
+SGenerateMap::SGenerateMap()
 {
     m_cFileSpline.SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
     m_cLinearSpline.SelectPreset(OrlBezierSpline::PRESET_S_CURVE);

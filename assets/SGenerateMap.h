@@ -60,7 +60,8 @@ struct SGenerateMap
         TYPE_NOISE = 3
     };
 
-    // The noise seed is drawn from the process-wide pseudo-random source (0..999).
+    // Noise seed 0; a new material of a library gets a seed of the library's own for each map
+    // (CAssets::MakeNewMaterial).
     SGenerateMap();
 
     int m_nType = TYPE_FILE;

@@ -136,6 +136,53 @@ TEST(CreateAssetsTest, NamesAndIdsStayUnique)
     EXPECT_NE(vMeshes[0].m_nId, nDeleted);
 }
 
+// A library's fresh ids and its new materials' noise seeds follow from what that library made alone: a
+// library made after others made assets of every kind (and this one was cleared) hands out the same ids
+// and seeds as the first library did, ids counting from 1.
+TEST(CreateAssetsTest, FreshIdsAndNoiseSeedsAreTheLibrarysOwn)
+{
+    struct SMade
+    {
+        std::vector<int> m_vIds;
+        std::vector<int> m_vNoiseSeeds;
+        bool operator==(const SMade& sOther) const
+        {
+            return m_vIds == sOther.m_vIds && m_vNoiseSeeds == sOther.m_vNoiseSeeds;
+        }
+    };
+    const auto Make = [](CAssets& cAssets)
+    {
+        SMade sMade;
+        for (int i = 0; i < 2; ++i)
+        {
+            sMade.m_vIds.push_back(cAssets.Materials()[cAssets.MakeNewMaterial("Bark", -1)].m_nId);
+            sMade.m_vIds.push_back(cAssets.Meshes()[cAssets.MakeNewMesh("Leaf", -1)].m_nId);
+            sMade.m_vIds.push_back(cAssets.Masks()[cAssets.MakeNewMask("Band", -1)].m_nId);
+            sMade.m_vIds.push_back(cAssets.RoughnessAssets()[cAssets.MakeNewRoughness("Rough", -1)].m_nId);
+        }
+        for (const CAssets::SMaterial& sMaterial : cAssets.Materials())
+            for (const CAssets::SMaterial::SMap& sMap : sMaterial.m_aMaps)
+                sMade.m_vNoiseSeeds.push_back(sMap.m_sGenerate.m_nNoiseSeed);
+        return sMade;
+    };
+    CAssets cFirst;
+    const SMade sFirst = Make(cFirst);
+    EXPECT_EQ(sFirst.m_vIds, (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2}));
+    for (const int nSeed : sFirst.m_vNoiseSeeds)
+    {
+        EXPECT_GE(nSeed, 0);
+        EXPECT_LE(nSeed, 999);
+    }
+    EXPECT_GT(std::set<int>(sFirst.m_vNoiseSeeds.begin(), sFirst.m_vNoiseSeeds.end()).size(), 1u)
+        << "every map has one noise seed";
+
+    CAssets cSecond;
+    EXPECT_TRUE(Make(cSecond) == sFirst);
+    // A cleared library goes on counting: an id it handed out is not handed out again.
+    cFirst.Clear();
+    EXPECT_EQ(cFirst.Meshes()[cFirst.MakeNewMesh("Leaf", -1)].m_nId, 3);
+}
+
 TEST(CreateAssetsTest, DeletingRepairsReferences)
 {
     CAssets cAssets;
