@@ -344,8 +344,10 @@ public:
     // --- end of model editing commands ---
 
     // The force's own properties; each lives as long as the force.
-    // "Force:Enabled".
+    // "Force:Enabled": as now (GUI thread), and as the last InitForCompute read it (any thread; what the
+    // compute's nodes ask).
     bool IsForceEnabled() const;
+    bool IsForceEnabledForCompute() const { return m_sCompute.m_bEnabled; }
     // "Force:Normals projection" is "Enabled (used by global lighting)": as now (GUI thread), and as the
     // last InitForCompute read it (any thread).
     bool IsNormalsProjectionEnabled() const;
@@ -355,6 +357,8 @@ public:
     OrlProperty* GetTypeProperty() const { return m_pType; }
     OrlProperty* GetStrengthProperty() const { return m_pStrength; }
     OrlProperty* GetAlignStrengthProperty() const { return m_pAlignStrength; }
+    // "Force:Align strength" clamped to its range, as the last InitForCompute read it (any thread).
+    float GetAlignStrengthForCompute() const { return m_sCompute.m_fAlignStrength; }
     OrlProperty* GetMeshProperty() const { return m_pMesh; }
     CSplineProperty* GetGrowthProfileProperty() const { return m_pGrowthProfile; }
 
@@ -667,6 +671,7 @@ private:
         float m_fOuter = 15.0f;
         float m_fAlignInner = 0.5f;
         float m_fAlignOuter = 1.0f;
+        float m_fAlignStrength = 0.0f;
         // The animation profile's factor for this compute (1 when forces do not animate).
         float m_fAnimation = 1.0f;
         bool m_bNormalsProjection = false;

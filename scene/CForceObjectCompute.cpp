@@ -102,6 +102,15 @@ bool CForceObject::InitForCompute()
     s.m_fStrength = Finite(ReadFloat(m_pStrength, 0.0f));
     s.m_nAttenuation = ReadInt(m_pAttenuationType, 0);
     s.m_nAlignAttenuation = ReadInt(m_pAlignAttenuationType, 0);
+    s.m_fAlignStrength = 0.0f;
+    if (m_pAlignStrength != nullptr)
+    {
+        float fMin = 0.0f;
+        float fMax = 0.0f;
+        m_pAlignStrength->GetClamp(fMin, fMax);
+        s.m_fAlignStrength =
+            std::min(std::max(static_cast<float>(m_pAlignStrength->GetAsDouble()), fMin), fMax);
+    }
     UpdateBands();
     s.m_fInner = m_fInner;
     s.m_fOuter = m_fOuter;

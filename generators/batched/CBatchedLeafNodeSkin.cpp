@@ -726,7 +726,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
                         for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
                         {
                             if (!ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) ||
-                                !cGroup.GetForceObject()->IsForceEnabled())
+                                !cGroup.GetForceObject()->IsForceEnabledForCompute())
                             {
                                 continue;
                             }

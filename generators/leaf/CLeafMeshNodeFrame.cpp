@@ -168,7 +168,7 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
         for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
         {
             if (!IsActiveOfType(*this, sLink, CForceObject::FORCE_GEOMETRY) ||
-                !sLink.m_pForce->IsForceEnabled())
+                !sLink.m_pForce->IsForceEnabledForCompute())
             {
                 continue;
             }

@@ -83,7 +83,7 @@ bool CNode::SForceOffsetProperty::IsEnabled(const CNode* pNode, bool bIncludeKno
 
 bool CNode::SForceOffsetProperty::IsEnabledForCompute(const CNode* pNode, bool bIncludeKnockout) const
 {
-    return m_pForce != nullptr && m_pForce->IsForceEnabled() && IsEnabled(pNode, bIncludeKnockout);
+    return m_pForce != nullptr && m_pForce->IsForceEnabledForCompute() && IsEnabled(pNode, bIncludeKnockout);
 }
 
 bool CNode::SForceOffsetProperty::IsEnabledForAlign(const CNode* pNode, bool bIncludeKnockout,
@@ -94,15 +94,7 @@ bool CNode::SForceOffsetProperty::IsEnabledForAlign(const CNode* pNode, bool bIn
     {
         return false;
     }
-    OrlProperty* pAlign = m_pForce->GetAlignStrengthProperty();
-    if (pAlign == nullptr)
-    {
-        return false;
-    }
-    float fMin = 0.0f;
-    float fMax = 0.0f;
-    pAlign->GetClamp(fMin, fMax);
-    fStrength = std::min(std::max(static_cast<float>(pAlign->GetAsDouble()), fMin), fMax);
+    fStrength = m_pForce->GetAlignStrengthForCompute();
     return fStrength > 0.0f;
 }
 

@@ -63,9 +63,11 @@ struct CNode::SForceOffsetProperty
     // switch (1 on, 2 off) or, without one, the generator's; never when the node does not allow forces.
     // False without a force or a node.
     bool IsEnabled(const CNode* pNode, bool bIncludeKnockout) const;
-    // IsEnabled and the force's "Force:Enabled".
+    // IsEnabled and the force's "Force:Enabled" as the compute's snapshot holds it
+    // (CForceObject::IsForceEnabledForCompute).
     bool IsEnabledForCompute(const CNode* pNode, bool bIncludeKnockout) const;
-    // IsEnabledForCompute with the force's "Force:Align strength" (clamped to its range) in fStrength;
+    // IsEnabledForCompute with the force's "Force:Align strength" (clamped to its range, as the compute's
+    // snapshot holds it) in fStrength;
     // true when that is above 0. fStrength is 0 when the force does not act.
     bool IsEnabledForAlign(const CNode* pNode, bool bIncludeKnockout, float& fStrength) const;
     bool IsEnabledOnGenerator() const { return m_bEnabledOnGenerator; }

@@ -58,6 +58,7 @@ protected:
     {
         CForceObject* pForce = AddForce(strName, CForceObject::FORCE_DIRECTION, vecAxis);
         pForce->GetAlignStrengthProperty()->SetAsDouble(fAlignStrength);
+        pForce->InitForCompute();
         m_cNode.AddForceProperty(pForce, true);
         return m_cNode.m_vForceOffsetProperties.back();
     }
@@ -164,9 +165,45 @@ TEST_F(NodeForces, NodeSwitchGeneratorSwitchAndAllowForcesDecideWhetherAForceAct
         EXPECT_EQ(sLink.IsEnabled(&m_cNode, sCase.m_bIncludeKnockout), sCase.m_bExpected);
         EXPECT_EQ(sLink.IsEnabledForCompute(&m_cNode, sCase.m_bIncludeKnockout), sCase.m_bExpected);
 
-        // A switched-off force object acts nowhere, whatever the node and the generator say.
+        // A switched-off force object acts nowhere once a compute has taken it in, whatever the node and
+        // the generator say.
         pForce->GetEnabledProperty()->SetAsBool(false);
+        pForce->InitForCompute();
         EXPECT_FALSE(sLink.IsEnabledForCompute(&m_cNode, sCase.m_bIncludeKnockout));
+    }
+}
+
+// The compute's nodes ask the force's switch as the compute took it in: a switch thrown while the compute
+// runs (on the GUI thread, the workers reading) reaches the nodes with the next compute, never half way.
+TEST_F(NodeForces, NodesAskTheSwitchOfTheComputesSnapshotNeverTheLiveProperty)
+{
+    CForceObject* pForce = AddForce("F");
+    m_cNode.AddForceProperty(pForce, true);
+    m_cNode.m_bAllowForces.store(true);
+    const CNode::SForceOffsetProperty& sLink = m_cNode.m_vForceOffsetProperties[0];
+    float fStrength = 0.0f;
+    pForce->GetAlignStrengthProperty()->SetAsDouble(0.5);
+    pForce->InitForCompute();
+    ASSERT_TRUE(sLink.IsEnabledForAlign(&m_cNode, false, fStrength));
+    // The align strength likewise.
+    pForce->GetAlignStrengthProperty()->SetAsDouble(0.0);
+    EXPECT_TRUE(sLink.IsEnabledForAlign(&m_cNode, false, fStrength));
+    EXPECT_FLOAT_EQ(fStrength, 0.5f);
+    pForce->InitForCompute();
+    EXPECT_FALSE(sLink.IsEnabledForAlign(&m_cNode, false, fStrength));
+    pForce->GetAlignStrengthProperty()->SetAsDouble(0.5);
+    pForce->InitForCompute();
+    for (const bool bEnabled : {false, true})
+    {
+        SCOPED_TRACE(bEnabled ? "switched on" : "switched off");
+        pForce->GetEnabledProperty()->SetAsBool(bEnabled);
+        EXPECT_EQ(pForce->IsForceEnabled(), bEnabled);
+        EXPECT_EQ(pForce->IsForceEnabledForCompute(), !bEnabled);
+        EXPECT_EQ(sLink.IsEnabledForCompute(&m_cNode, false), !bEnabled);
+        EXPECT_EQ(sLink.IsEnabledForAlign(&m_cNode, false, fStrength), !bEnabled);
+        pForce->InitForCompute();
+        EXPECT_EQ(sLink.IsEnabledForCompute(&m_cNode, false), bEnabled);
+        EXPECT_EQ(sLink.IsEnabledForAlign(&m_cNode, false, fStrength), bEnabled);
     }
 }
 
@@ -200,6 +237,7 @@ TEST_F(NodeForces, AlignmentNeedsAPositiveAlignStrength)
         m_cNode.m_vForceOffsetProperties.clear();
         CNode::SForceOffsetProperty& sLink = AddAligningForce("F", OrlVec3(1.0f, 0.0f, 0.0f), sCase.m_fAlign);
         sLink.m_pForce->GetEnabledProperty()->SetAsBool(sCase.m_bForceEnabled);
+        sLink.m_pForce->InitForCompute();
         float fStrength = -1.0f;
         EXPECT_EQ(sLink.IsEnabledForAlign(&m_cNode, false, fStrength), sCase.m_bExpected);
         EXPECT_FLOAT_EQ(fStrength, sCase.m_fExpectedStrength);
