@@ -52,11 +52,29 @@ void OrlBase::PostObjectDeletion() {}
 
 namespace
 {
+// The deferral scopes open on this thread (OrlSandboxIcon::CDeferredIdentifiers).
+thread_local int t_nDeferredIdentifiers = 0;
+
 ORL_GUID NewGuid()
+{
+    return t_nDeferredIdentifiers == 0 ? OrlSandboxIcon::NewIdentifier() : ORL_GUID();
+}
+} // namespace
+
+ORL_GUID OrlSandboxIcon::NewIdentifier()
 {
     return OrlSysApp::m_pOrlSysApp ? OrlSysApp::m_pOrlSysApp->CreateUuid() : ORL_GUID();
 }
-} // namespace
+
+OrlSandboxIcon::CDeferredIdentifiers::CDeferredIdentifiers()
+{
+    ++t_nDeferredIdentifiers;
+}
+
+OrlSandboxIcon::CDeferredIdentifiers::~CDeferredIdentifiers()
+{
+    --t_nDeferredIdentifiers;
+}
 
 OrlSandboxIcon::OrlSandboxIcon() : m_cGuid(NewGuid()) {}
 

@@ -104,6 +104,20 @@ public:
     const ORL_GUID& GetGuid() const { return m_cGuid; }
     // Gives the object a stored identifier (documents that keep identifiers when they are read).
     void SetGuid(const ORL_GUID& cGuid) { m_cGuid = cGuid; }
+    // A fresh identifier, as a new icon draws it (all zeros when no services object is published).
+    static ORL_GUID NewIdentifier();
+
+    // While one lives, icons made on its thread draw no identifier (theirs stays all zeros): code that
+    // makes objects on worker threads, whose draws would follow the threads' timing, gives them their
+    // identifiers afterwards in an order of its own (NewIdentifier). Scopes nest.
+    class CDeferredIdentifiers
+    {
+    public:
+        CDeferredIdentifiers();
+        ~CDeferredIdentifiers();
+        CDeferredIdentifiers(const CDeferredIdentifiers&) = delete;
+        CDeferredIdentifiers& operator=(const CDeferredIdentifiers&) = delete;
+    };
     bool IsSelected() const { return m_bSelected; }
     void ToggleSelected() { m_bSelected = !m_bSelected; }
 

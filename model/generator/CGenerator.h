@@ -187,6 +187,10 @@ public:
     // order, ahead of the rest. Does nothing when no node was added since the last call. GUI thread,
     // no compute running in this generator; the parent generators' lists are in order already.
     void RestoreNodeOrder();
+    // Gives the nodes that a children pass made (CNode::m_bIdentifierPending) their identifiers, in list
+    // order. The node loop does it at its start, after RestoreNodeOrder; the model's compute does it for
+    // every generator when it finishes. GUI thread, no compute running in this generator.
+    void DrawPendingIdentifiers();
     void RemoveNode(CNode* pNode);
     const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
 

@@ -409,8 +409,9 @@ void CGenerator::ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double
     if (!m_bComputeStarted)
     {
         // The parents have placed this pass's nodes: the loop and everything after it see them in tree
-        // order, whatever the threads did.
+        // order, whatever the threads did, and the new ones draw their identifiers in that order.
         RestoreNodeOrder();
+        DrawPendingIdentifiers();
         m_dComputeStartMs = ComputeNowMs();
         bool bSingle = m_pTemplateNode != nullptr && m_pTemplateNode->ShouldForceSingleThreadedCompute();
         if (!bSingle && !m_vNodes.empty())
@@ -860,6 +861,18 @@ void CGenerator::AddNode(CNode* pNode)
     if (pNode->m_vForceOffsetProperties.empty())
     {
         AddForceLinks(pNode, m_bForcesAllowedForCompute.load());
+    }
+}
+
+void CGenerator::DrawPendingIdentifiers()
+{
+    for (CNode* pNode : m_vNodes)
+    {
+        if (pNode->m_bIdentifierPending)
+        {
+            pNode->m_bIdentifierPending = false;
+            pNode->SetGuid(OrlSandboxIcon::NewIdentifier());
+        }
     }
 }
 

@@ -478,6 +478,9 @@ public:
     OrlMatrix3 m_matAttachmentFrame{true};
     OrlVec3 m_vecStartPosition{0.0f, 0.0f, 0.0f};
     std::uint32_t m_uiSeedId = 0;
+    // Made by a children pass, whose threads draw no identifiers: the node's identifier is drawn when its
+    // generator's compute starts, in node order (CGenerator::DrawPendingIdentifiers).
+    bool m_bIdentifierPending = false;
     float m_fAbsoluteStartPercent = 0.0f;
     float m_fRelativeStartPercent = -1.0f;
     float m_fRelativeStartPercentForParentCurve = -1.0f;

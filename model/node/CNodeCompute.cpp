@@ -222,13 +222,20 @@ void CreateOrDeleteChildren(CNode& cParent, SChildGroup& sGroup, int nPass, size
         const auto uiIndex = static_cast<unsigned int>(nUsed);
         // Made by the group's generator, so that the next pass finds the child in its run again.
         CGenerator* pMaker = pGenerator;
-        std::unique_ptr<CNode> pNew = pMaker->CreateNodeFromTemplate();
+        std::unique_ptr<CNode> pNew;
+        {
+            // Parents make their children on every thread at once: identifiers drawn here would follow
+            // the threads' timing.
+            const OrlSandboxIcon::CDeferredIdentifiers cDeferred;
+            pNew = pMaker->CreateNodeFromTemplate();
+        }
         if (!pNew)
         {
             // The generator reported its missing template; no more children for it.
             break;
         }
         CNode* pChild = pNew.release();
+        pChild->m_bIdentifierPending = true;
         pChild->m_uiSeedId = uiIndex;
         cParent.InsertChild(pChild, static_cast<unsigned int>(nRunEnd), true);
         pChild->SetGenerator(pMaker);

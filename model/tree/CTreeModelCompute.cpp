@@ -268,10 +268,12 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     // Kills and deletion notices that worker threads queued during the walk.
     DrainControlPointKills();
     FlushDeletionNotices();
-    // Nodes added after their generator's loop (by a later pass of their parents) go into tree order too.
+    // Nodes added after their generator's loop (by a later pass of their parents) go into tree order too,
+    // and draw their identifiers in it.
     for (CGenerator* pGenerator : m_vGenerators)
     {
         pGenerator->RestoreNodeOrder();
+        pGenerator->DrawPendingIdentifiers();
     }
     // A walk that changed no node and gathered no box (nothing needed computing) keeps the model's box,
     // which the views' ground and height ruler stand on.

@@ -677,6 +677,48 @@ TEST_F(GoldenCorpusTrees, ClassicBranchTreeExportsTheSameObjAndFbxBytesOnAnyThre
     ExpectSameFiles(mapReference, ExportObjAndFbx(cModel, m_cDir.File("same"), "classic"), "after reload");
 }
 
+// The branch benchmark tree, whose parents make their children on every thread at once, built and computed
+// under identifiers drawn from one sequence: every node gets the same identifier on one thread and on
+// sixteen, run after run, as the nodes' order and not the threads' timing decides who draws which.
+TEST_F(GoldenCorpusTrees, ClassicBranchTreeGivesItsNodesTheSameIdentifiersOnAnyThreadCount)
+{
+    std::vector<std::string> vReference;
+    for (const int nThreads : {1, 16, 16, 16, 4})
+    {
+        SCOPED_TRACE(std::to_string(nThreads) + " threads");
+        dvtest::CSequenceIdentifiers cServices;
+        omp_set_num_threads(nThreads);
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetComputeThreadCount(nThreads);
+        cModel.SetComputeClock([]() { return 0.0; });
+        ASSERT_EQ(dvtest::BuildBranchBenchmarkTree(cModel, dvtest::SBenchmarkTreeSize{24, 8, 4, 6}), "");
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        std::vector<std::string> vIdentifiers;
+        for (const CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            for (const CNode* pNode : pGenerator->GetNodes())
+            {
+                const ORL_GUID& sGuid = pNode->GetGuid();
+                vIdentifiers.push_back(pGenerator->GetName() + " " + std::to_string(sGuid.m_uData1) + "-" +
+                                       std::to_string(sGuid.m_uData2) + "-" + std::to_string(sGuid.m_uData3));
+            }
+        }
+        ASSERT_GT(vIdentifiers.size(), 200u);
+        if (vReference.empty())
+        {
+            vReference = vIdentifiers;
+            continue;
+        }
+        ASSERT_EQ(vIdentifiers.size(), vReference.size());
+        for (std::size_t i = 0; i < vReference.size(); ++i)
+        {
+            ASSERT_EQ(vIdentifiers[i], vReference[i]) << "node " << i;
+        }
+    }
+}
+
 // The same tree computed whole once, then again with every node dirty in slices that end wherever a clock that runs fast says (every few checks, at
 // points that differ from run to run and thread count to thread count), carried on pass after pass as the
 // idle passes do, or dropped half way by the export: the exports are the bytes of the whole compute.

@@ -2,8 +2,8 @@
 // Test services with identifiers from a fixed sequence (shaped as random ones), published as the program's
 // services for their lifetime. The plain test services give every object one identifier; with these a
 // saved document links its generators and nodes as the program's own files do, and a document built again
-// on one thread (worker threads draw the identifiers of the nodes they make in no fixed order) gets the
-// same identifiers.
+// gets the same identifiers, on any thread count (the nodes that a compute makes draw theirs in node
+// order).
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ApplicationProperties.h"
 
