@@ -491,7 +491,12 @@ public:
     bool IsComputing() const { return m_bComputing; }
     bool IsComputeOff() const { return m_bComputeOff; }
     bool HasComputedOnce() const { return m_bComputedOnce; }
+    // The style the model computes in now: 0 unsliced, 1 in time slices. A compute that runs longer than
+    // 300 ms switches to 1, a finished one whose generators took less switches back.
     int GetComputeStyle() const { return m_eComputeStyle; }
+    // The style last chosen (ToggleComputeStyle) or read from a document: what documents keep, so that a
+    // saved file does not depend on how fast the machine computed it.
+    int GetChosenComputeStyle() const { return m_eChosenComputeStyle; }
     bool ComputeVertexColors() const { return m_bComputeVertexColors; }
     unsigned int GetNodeCycle() const { return m_uiNodeCycle; }
     float GetLastComputeTime() const { return m_fLastComputeTime; }
@@ -511,6 +516,7 @@ private:
     bool m_bForcesRecompute = false;
     bool m_bComputeVertexColors = true;
     int m_eComputeStyle = 0;
+    int m_eChosenComputeStyle = 0;
     int m_eCollisionQuality = 0;
     float m_fLastComputeTime = 0.0f;
     unsigned int m_uiNodeCycle = 1;

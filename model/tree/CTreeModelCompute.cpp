@@ -464,6 +464,7 @@ void CTreeModel::ToggleComputeStyle()
         BreakQuantizedCompute();
         m_eComputeStyle = 0;
     }
+    m_eChosenComputeStyle = m_eComputeStyle;
     Invalidate();
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;

@@ -114,7 +114,7 @@ void CTreeModel::Save(OrlXMLInterface* pXml)
     pXml->WriteFloat("clusterplanescale", m_fClusterPlaneScale);
     pXml->WriteBool("m_bSphericalTests", m_bSphericalTests);
     pXml->WriteBool("m_bComputeVertexColors", m_bComputeVertexColors);
-    pXml->WriteInt("m_eComputeStyle", m_eComputeStyle);
+    pXml->WriteInt("m_eComputeStyle", m_eChosenComputeStyle);
 
     pXml->AddAndMoveToChildNode("AtlasAdjustments");
     for (const auto& sEntry : m_mapAtlasAdjustments)
@@ -188,8 +188,10 @@ void CTreeModel::Load(OrlXMLInterface* pXml)
     m_fClusterPlaneScale = pXml->ReadFloat("clusterplanescale", m_fClusterPlaneScale);
     m_bSphericalTests = pXml->ReadBool("m_bSphericalTests", m_bSphericalTests);
     m_bComputeVertexColors = pXml->ReadBool("m_bComputeVertexColors", m_bComputeVertexColors);
-    m_eComputeStyle = Checked("m_eComputeStyle", pXml->ReadInt("m_eComputeStyle", m_eComputeStyle), 0,
-                              c_nMaxComputeStyle, m_eComputeStyle);
+    m_eChosenComputeStyle =
+        Checked("m_eComputeStyle", pXml->ReadInt("m_eComputeStyle", m_eChosenComputeStyle), 0,
+                c_nMaxComputeStyle, m_eChosenComputeStyle);
+    m_eComputeStyle = m_eChosenComputeStyle;
 
     m_mapAtlasAdjustments.clear();
     pXml->PushPosition();

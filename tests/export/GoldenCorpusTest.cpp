@@ -374,9 +374,9 @@ protected:
         ASSERT_TRUE(cDocument.SaveFile(Document(), false, false)) << Document();
     }
 
-    // Loads the golden document on the thread count into the document. The model's compute style, which
-    // documents keep, turns to sliced when a compute has taken more than 300 ms; a clock that stands
-    // still keeps that decision off a loaded machine where the document is to be compared.
+    // Loads the golden document on the thread count into the document. A compute that has taken more than
+    // 300 ms goes on in slices (documents keep only the style chosen); a clock that stands still keeps
+    // that switch off a loaded machine where the document is to be compared.
     void Load(CTreeDocument& cDocument, int nThreads, bool bStandingClock)
     {
         omp_set_num_threads(nThreads);

@@ -7,6 +7,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlXMLInterface.h"
 #include "geometry/CBone.h"
 #include "geometry/SBranchWindData.h"
 #include "tests/support/TestSysApp.h"
@@ -16,6 +17,7 @@
 #include "tests/support/model/ValueFixture.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -546,6 +548,60 @@ TEST(ComputeWind, FinishedComputeLeavesTheWindAnchorOfTheComputedNodes)
             EXPECT_FALSE(cModel.m_bWindAnchorDirty) << nThreads << " threads, sliced " << bSliced;
         }
     }
+}
+
+// A compute that runs longer than 300 ms goes on in slices, and a fast one switches back, but neither
+// reaches the saved model: it keeps the style that was chosen (or read), so that a saved file does not
+// depend on the machine's speed.
+TEST(ComputeStyle, TheAutomaticSwitchStaysOutOfTheSavedModel)
+{
+    CTreeModel cModel;
+    dvtest::CTestTreeBuilder cTree{cModel};
+    float fRipple = 0.25f;
+    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CRippleNode>(&fRipple));
+    cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 4);
+    const auto SavedStyle = [&cModel]()
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Extra", "");
+        cModel.Save(&cXml);
+        pugi::xml_document cDoc;
+        EXPECT_TRUE(cDoc.load_string(cXml.SaveDataToString().c_str()));
+        const pugi::xml_node cStyle = cDoc.child("Extra").child("m_eComputeStyle");
+        EXPECT_TRUE(cStyle) << "no compute style saved";
+        return cStyle.text().as_int(-1);
+    };
+    const auto ComputeAll = [&cModel]()
+    {
+        for (int i = 0; i < 20 && (i == 0 || cModel.IsComputeNeeded() || cModel.IsComputing()); ++i)
+        {
+            cModel.Compute();
+        }
+    };
+    // A slow machine: every reading of the clock is 400 ms later.
+    auto pNow = std::make_shared<double>(0.0);
+    cModel.SetComputeClock([pNow]() { return *pNow += 400.0; });
+    cModel.Compute();
+    ASSERT_EQ(cModel.GetComputeStyle(), 1) << "the long compute did not switch to slices";
+    EXPECT_EQ(cModel.GetChosenComputeStyle(), 0);
+    EXPECT_EQ(SavedStyle(), 0);
+
+    // The user's choice is saved, and stays when a fast compute switches back.
+    cModel.ToggleComputeStyle();
+    cModel.ToggleComputeStyle();
+    ASSERT_EQ(cModel.GetComputeStyle(), 1);
+    EXPECT_EQ(SavedStyle(), 1);
+    cModel.SetComputeClock([]() { return 0.0; });
+    ComputeAll();
+    EXPECT_EQ(cModel.GetComputeStyle(), 0) << "the fast compute did not switch back";
+    EXPECT_EQ(SavedStyle(), 1);
+
+    // What a document holds is the choice, and the style computed in until a compute switches.
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromString("<Extra><m_eComputeStyle>0</m_eComputeStyle></Extra>"));
+    cModel.Load(&cXml);
+    EXPECT_EQ(cModel.GetComputeStyle(), 0);
+    EXPECT_EQ(SavedStyle(), 0);
 }
 
 // Node kind of the three-level tree: remembers how often its frame and skin were computed.
