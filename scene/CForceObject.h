@@ -46,7 +46,9 @@ class OrlCameraDescription;
 class OrlMatrix3;
 class OrlProperty;
 struct SAssetInfo;
+struct SForceTriangles;
 struct SMeshInfo;
+struct SSceneTriangle;
 struct RTCSceneTy;
 
 class CForceObject : public OrlDisplayObject
@@ -652,6 +654,15 @@ private:
                            const OrlMatrix3& matFrame, const OrlVec3& vecReference, OrlVec3& vecOut) const;
     void ComputeAttractForce(bool bAlign, int nAxis, float fStrength, const OrlVec3& vecPosition,
                              const OrlMatrix3& matFrame, const OrlVec3& vecReference, OrlVec3& vecOut) const;
+    // The triangles that a hit or point query of pScene (this force's scene or a combined one) names by
+    // its instance and geometry, and the geometry of the force they belong to; null for none. Mesh
+    // triangles lie in mesh space (pMirror: true where the force's transform mirrors them), skin triangles
+    // in world space (pMirror: false).
+    const SForceTriangles* HitTriangles(RTCSceneTy* pScene, const SSceneTriangle& sTriangle,
+                                        const OrlMatrix4** ppToWorld, bool* pMirror) const;
+    // The corners of a triangle that HitTriangles names, in world space (an FSceneCorners over the scene and
+    // force that pSource names).
+    static bool HitCorners(const void* pSource, const SSceneTriangle& sTriangle, OrlVec3* pCorners);
     // MaAddAssetMesh and MaSetInstanceTransform of the mesh source.
     void MaAddAssetMesh(const SMeshInfo* pMesh);
     void MaSetInstanceTransform();

@@ -941,6 +941,72 @@ CForceObject::SInstanceUserData CForceObject::MaGetUserDataForSuper() const
 
 // --- Queries -----------------------------------------------------------------------------------------------
 
+namespace
+{
+// What HitCorners reads: the scene cast at and the force that casts.
+struct SHitSource
+{
+    RTCSceneTy* m_pScene;
+    const CForceObject* m_pCaster;
+};
+
+// Whether the 3 x 3 part of the matrix turns space inside out.
+bool Mirrors(const OrlMatrix4& mat)
+{
+    const OrlVec3 vecX(mat[0], mat[1], mat[2]);
+    const OrlVec3 vecY(mat[4], mat[5], mat[6]);
+    const OrlVec3 vecZ(mat[8], mat[9], mat[10]);
+    return vecX.Dot(vecY.Cross(vecZ)) < 0.0f;
+}
+} // namespace
+
+const SForceTriangles* CForceObject::HitTriangles(RTCSceneTy* pScene, const SSceneTriangle& sTriangle,
+                                                  const OrlMatrix4** ppToWorld, bool* pMirror) const
+{
+    *ppToWorld = nullptr;
+    *pMirror = false;
+    const CForceObject* pForce = this;
+    if (sTriangle.m_uiInstance != RTC_INVALID_GEOMETRY_ID)
+    {
+        RTCGeometry hInstance = rtcGetGeometry(reinterpret_cast<RTCScene>(pScene), sTriangle.m_uiInstance);
+        const auto* pData = hInstance != nullptr
+                                ? static_cast<const SInstanceUserData*>(rtcGetGeometryUserData(hInstance))
+                                : nullptr;
+        pForce = pData != nullptr ? pData->m_pForce : nullptr;
+        if (pForce == nullptr)
+            return nullptr;
+        // A mesh source's instance holds its mesh scene, whose one geometry is the mesh.
+        const SGeometry& g = *pForce->m_pGeometry;
+        if (!g.m_bGeneratorSource)
+        {
+            if (static_cast<int>(sTriangle.m_uiGeometry) != g.m_nMeshGeomID)
+                return nullptr;
+            *ppToWorld = &g.m_matTransformForSuper;
+            *pMirror = Mirrors(g.m_matTransformForSuper);
+            return &g.m_cMesh;
+        }
+    }
+    const SGeometry& g = *pForce->m_pGeometry;
+    auto it = g.m_mapSkinGeometries.find(sTriangle.m_uiGeometry);
+    return it != g.m_mapSkinGeometries.end() ? &it->second.m_cTriangles : nullptr;
+}
+
+bool CForceObject::HitCorners(const void* pSource, const SSceneTriangle& sTriangle, OrlVec3* pCorners)
+{
+    const SHitSource& sSource = *static_cast<const SHitSource*>(pSource);
+    const OrlMatrix4* pToWorld = nullptr;
+    bool bMirror = false;
+    const SForceTriangles* pTriangles =
+        sSource.m_pCaster->HitTriangles(sSource.m_pScene, sTriangle, &pToWorld, &bMirror);
+    if (pTriangles == nullptr || sTriangle.m_uiTriangle >= pTriangles->TriangleCount())
+        return false;
+    const unsigned int* p = &pTriangles->m_vIndices[3 * static_cast<std::size_t>(sTriangle.m_uiTriangle)];
+    for (int k = 0; k < 3; ++k)
+        pCorners[k] =
+            pToWorld != nullptr ? *pToWorld * pTriangles->Position(p[k]) : pTriangles->Position(p[k]);
+    return true;
+}
+
 bool CForceObject::MaCastRay(RTCSceneTy* pScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                              OrlVec3* pHitPoint, OrlVec3* pNormal, OrlVec3* pAttribute0, OrlVec3* pAttribute1,
                              OrlVec3* pAttribute2, unsigned int* pGeometryId, unsigned int* pTriangle,
@@ -949,6 +1015,7 @@ bool CForceObject::MaCastRay(RTCSceneTy* pScene, const OrlVec3& vecOrigin, const
     RTCScene hScene = pScene != nullptr ? reinterpret_cast<RTCScene>(pScene) : m_pGeometry->m_pForceScene;
     if (hScene == nullptr || !IsFinite(vecOrigin) || !IsFinite(vecDirection))
         return false;
+    const SHitSource sSource{reinterpret_cast<RTCSceneTy*>(hScene), this};
     OrlVec3 vecCurrent = vecOrigin;
     for (int nCast = 0; nCast <= c_nMaxBackFaceCasts; ++nCast)
     {
@@ -958,20 +1025,43 @@ bool CForceObject::MaCastRay(RTCSceneTy* pScene, const OrlVec3& vecOrigin, const
         rtcIntersect1(hScene, &sContext, &sRay);
         if (sRay.hit.geomID == RTC_INVALID_GEOMETRY_ID)
             return false;
-        const float t = sRay.ray.tfar;
+        // The hit reckoned again from the triangles' world corners and its ties settled, so that every
+        // processor answers the same distance, triangle, weights and normal (Embree's own stand where
+        // the triangle is not known).
+        SSceneTriangle sTriangle;
+        sTriangle.m_uiInstance = sRay.hit.instID[0];
+        sTriangle.m_uiGeometry = sRay.hit.geomID;
+        sTriangle.m_uiTriangle = sRay.hit.primID;
+        float t = sRay.ray.tfar;
+        float fU = sRay.hit.u;
+        float fV = sRay.hit.v;
+        OrlVec3 n(sRay.hit.Ng_x, sRay.hit.Ng_y, sRay.hit.Ng_z);
+        const bool bExact = ExactSceneHit(hScene, HitCorners, &sSource, vecCurrent, vecDirection, 0.0f,
+                                          FLT_MAX, sTriangle, t, fU, fV, n);
         // The instance whose user data tells how the hit's vectors reach world space.
         const SInstanceUserData* pData = nullptr;
-        if (sRay.hit.instID[0] != RTC_INVALID_GEOMETRY_ID)
+        if (sTriangle.m_uiInstance != RTC_INVALID_GEOMETRY_ID)
         {
-            RTCGeometry hInstance = rtcGetGeometry(hScene, sRay.hit.instID[0]);
+            RTCGeometry hInstance = rtcGetGeometry(hScene, sTriangle.m_uiInstance);
             pData = hInstance != nullptr
                         ? static_cast<const SInstanceUserData*>(rtcGetGeometryUserData(hInstance))
                         : nullptr;
         }
-        OrlVec3 n(sRay.hit.Ng_x, sRay.hit.Ng_y, sRay.hit.Ng_z);
-        if (pNormal != nullptr || bSkipBackFaces)
+        const bool bAttributes = pData != nullptr && pData->m_pForce != nullptr &&
+                                 (pAttribute0 != nullptr || pAttribute1 != nullptr || pAttribute2 != nullptr);
+        const bool bNormal = pNormal != nullptr || bSkipBackFaces;
+        const OrlMatrix4* pToWorld = nullptr;
+        bool bMirror = false;
+        const SForceTriangles* pTriangles =
+            bAttributes || (bExact && bNormal)
+                ? HitTriangles(sSource.m_pScene, sTriangle, &pToWorld, &bMirror)
+                : nullptr;
+        if (bNormal)
         {
-            if (pData != nullptr && pData->m_pNormalTransform != nullptr)
+            // The exact normal is the world triangle's; Embree's lies in the instance's space.
+            if (bExact && bMirror)
+                n = -n;
+            else if (!bExact && pData != nullptr && pData->m_pNormalTransform != nullptr)
                 n = *pData->m_pNormalTransform * n;
             n.Normalize();
         }
@@ -988,37 +1078,23 @@ bool CForceObject::MaCastRay(RTCSceneTy* pScene, const OrlVec3& vecOrigin, const
             *pHitPoint = vecCurrent + vecDirection * t;
         if (pNormal != nullptr)
             *pNormal = n;
-        if (pData != nullptr && pData->m_pForce != nullptr &&
-            (pAttribute0 != nullptr || pAttribute1 != nullptr || pAttribute2 != nullptr))
+        if (bAttributes)
         {
-            const SGeometry& gHit = *pData->m_pForce->m_pGeometry;
-            const SForceTriangles* pTriangles = nullptr;
-            if (reinterpret_cast<RTCScene>(pData->m_pInstancedScene) == gHit.m_pMeshScene &&
-                static_cast<int>(sRay.hit.geomID) == gHit.m_nMeshGeomID)
-            {
-                pTriangles = &gHit.m_cMesh;
-            }
-            else if (reinterpret_cast<RTCScene>(pData->m_pInstancedScene) == gHit.m_pForceScene)
-            {
-                auto it = gHit.m_mapSkinGeometries.find(sRay.hit.geomID);
-                if (it != gHit.m_mapSkinGeometries.end())
-                    pTriangles = &it->second.m_cTriangles;
-            }
             OrlVec3* apOut[3] = {pAttribute0, pAttribute1, pAttribute2};
             for (unsigned int s = 0; pTriangles != nullptr && s < 3; ++s)
             {
                 OrlVec3 vecValue;
                 if (apOut[s] == nullptr ||
-                    !pTriangles->Interpolate(s, sRay.hit.primID, sRay.hit.u, sRay.hit.v, vecValue))
+                    !pTriangles->Interpolate(s, sTriangle.m_uiTriangle, fU, fV, vecValue))
                     continue;
                 const OrlMatrix3* pMatrix = s == 0 ? pData->m_pNormalTransform : pData->m_pTangentTransform;
                 *apOut[s] = pMatrix != nullptr ? *pMatrix * vecValue : vecValue;
             }
         }
         if (pGeometryId != nullptr)
-            *pGeometryId = sRay.hit.geomID;
+            *pGeometryId = sTriangle.m_uiGeometry;
         if (pTriangle != nullptr)
-            *pTriangle = sRay.hit.primID;
+            *pTriangle = sTriangle.m_uiTriangle;
         return true;
     }
     // Back faces beyond the cap: no hit.

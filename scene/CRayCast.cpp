@@ -113,107 +113,28 @@ void Prefetch(const void* p, size_t nBytes)
     for (std::uintptr_t uiLine = uiFirst; uiLine <= uiLast; uiLine += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(uiLine));
 }
-// Whether another triangle might meet the ray where it meets its hit's triangle: the hit's weights put it
-// within 2^-10 of an edge of its triangle, or it meets the triangle at less than a quarter of the cosine of
-// head-on (where the rounding of Embree's edge tests reaches farther from the edge). Elsewhere a ray meets
-// a neighbouring triangle of the surface only at another distance.
-bool HitMightTie(float fU, float fV, const OrlVec3& vecNormal, const OrlVec3& vecDirection)
+// The corners of a triangle of the scene, three a triangle in pSource.
+bool SceneCorners(const void* pSource, const SSceneTriangle& sTriangle, OrlVec3* pCorners)
 {
-    constexpr float c_fEdgeBand = 1.0f / 1024.0f;
-    constexpr float c_fLeastCosine = 0.25f;
-    if (!(std::min(std::min(fU, fV), 1.0f - fU - fV) >= c_fEdgeBand))
-        return true;
-    const float fDot = vecNormal.Dot(vecDirection);
-    return !(fDot * fDot >=
-             c_fLeastCosine * c_fLeastCosine * vecNormal.LengthSquared() * vecDirection.LengthSquared());
+    const OrlVec3* pFrom =
+        static_cast<const OrlVec3*>(pSource) + static_cast<size_t>(sTriangle.m_uiTriangle) * 3;
+    pCorners[0] = pFrom[0];
+    pCorners[1] = pFrom[1];
+    pCorners[2] = pFrom[2];
+    return true;
 }
 
-// The triangles near a hit that might tie, met by the ray in double precision (ExactHitInside) within the
-// ray's segment: the nearest, the lower number of equals.
-struct SNearHits
-{
-    const OrlVec3* m_pCorners = nullptr;
-    OrlVec3 m_vecOrigin;
-    OrlVec3 m_vecDirection;
-    float m_fNear = 0.0f;
-    float m_fFar = 0.0f;
-    bool m_bFound = false;
-    unsigned int m_uiTriangle = 0;
-    float m_fDistance = 0.0f;
-    float m_fU = 0.0f;
-    float m_fV = 0.0f;
-    OrlVec3 m_vecNormal;
-};
-
-bool NearHitCallback(RTCPointQueryFunctionArguments* pArguments)
-{
-    SNearHits& sNear = *static_cast<SNearHits*>(pArguments->userPtr);
-    const unsigned int uiTriangle = pArguments->primID;
-    const OrlVec3* pCorners = sNear.m_pCorners + static_cast<size_t>(uiTriangle) * 3;
-    float fDistance, fU, fV;
-    OrlVec3 vecNormal;
-    if (!ExactHitInside(pCorners[0], pCorners[1], pCorners[2], sNear.m_vecOrigin, sNear.m_vecDirection,
-                        fDistance, fU, fV, vecNormal) ||
-        !(fDistance >= sNear.m_fNear && fDistance <= sNear.m_fFar))
-        return false;
-    if (!sNear.m_bFound || fDistance < sNear.m_fDistance ||
-        (fDistance == sNear.m_fDistance && uiTriangle < sNear.m_uiTriangle))
-    {
-        sNear.m_bFound = true;
-        sNear.m_uiTriangle = uiTriangle;
-        sNear.m_fDistance = fDistance;
-        sNear.m_fU = fU;
-        sNear.m_fV = fV;
-        sNear.m_vecNormal = vecNormal;
-    }
-    // The reach stays: every triangle near the hit is met.
-    return false;
-}
-
-// Embree's hit made exact from the triangles the scene was built of (ExactHit): distance, weights and
-// normal. A hit that might tie (HitMightTie) is settled by the triangles near the hit point, each met in
-// double precision: the nearest, the lower number of equals, within the ray's segment from fNear to fFar.
-// Embree's choice between triangles that meet a ray at one distance follows the order of its tests and
-// the rounding of its reciprocals, which differ between instruction sets and processors; settled, a hit
-// is the same on every machine and in every packet.
+// Embree's hit made exact from the triangles the scene was built of and its ties settled (ExactSceneHit),
+// within the ray's segment from fNear to fFar.
 void ExactHitOf(RTCScene hScene, const OrlVec3* pSceneCorners, const OrlVec3& vecOrigin,
                 const OrlVec3& vecDirection, float fNear, float fFar, unsigned int& uiTriangle,
                 float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)
 {
-    const OrlVec3* pCorners = pSceneCorners + static_cast<size_t>(uiTriangle) * 3;
-    ExactHit(pCorners[0], pCorners[1], pCorners[2], vecOrigin, vecDirection, fDistance, fU, fV, vecNormal);
-    if (!HitMightTie(fU, fV, vecNormal, vecDirection))
-        return;
-    SNearHits sNear;
-    sNear.m_pCorners = pSceneCorners;
-    sNear.m_vecOrigin = vecOrigin;
-    sNear.m_vecDirection = vecDirection;
-    sNear.m_fNear = fNear;
-    sNear.m_fFar = fFar;
-    // Every triangle within the rounding of the hit point's reckoning, with room to spare.
-    const OrlVec3 vecPoint = vecOrigin + vecDirection * fDistance;
-    const auto Largest = [](const OrlVec3& v)
-    { return std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)); };
-    const float fReach =
-        (Largest(vecOrigin) + Largest(vecPoint) + std::fabs(fDistance) * Largest(vecDirection)) / 65536.0f;
-    if (!std::isfinite(fReach))
-        return;
-    RTCPointQuery sQuery{};
-    sQuery.x = vecPoint.x;
-    sQuery.y = vecPoint.y;
-    sQuery.z = vecPoint.z;
-    sQuery.radius = fReach;
-    sQuery.time = 0.0f;
-    RTCPointQueryContext sContext;
-    rtcInitPointQueryContext(&sContext);
-    rtcPointQuery(hScene, &sQuery, &sContext, NearHitCallback, &sNear);
-    if (!sNear.m_bFound)
-        return;
-    uiTriangle = sNear.m_uiTriangle;
-    fDistance = sNear.m_fDistance;
-    fU = sNear.m_fU;
-    fV = sNear.m_fV;
-    vecNormal = sNear.m_vecNormal;
+    SSceneTriangle sTriangle;
+    sTriangle.m_uiTriangle = uiTriangle;
+    ExactSceneHit(hScene, SceneCorners, pSceneCorners, vecOrigin, vecDirection, fNear, fFar, sTriangle,
+                  fDistance, fU, fV, vecNormal);
+    uiTriangle = sTriangle.m_uiTriangle;
 }
 
 // ExactHitOf for the lanes of a packet whose mask entry is set and that hit, each within its segment from

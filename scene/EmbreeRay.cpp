@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -56,7 +57,120 @@ void Round(double dDistance, double dU, double dV, const SDouble3& sNormal, floa
     vecNormal =
         OrlVec3(static_cast<float>(sNormal.x), static_cast<float>(sNormal.y), static_cast<float>(sNormal.z));
 }
+// Whether another triangle might meet the ray where it meets its hit's triangle: the hit's weights put it
+// within 2^-10 of an edge of its triangle, or it meets the triangle at less than a quarter of the cosine of
+// head-on (where the rounding of Embree's edge tests reaches farther from the edge). Elsewhere a ray meets
+// a neighbouring triangle of the surface only at another distance.
+bool HitMightTie(float fU, float fV, const OrlVec3& vecNormal, const OrlVec3& vecDirection)
+{
+    constexpr float c_fEdgeBand = 1.0f / 1024.0f;
+    constexpr float c_fLeastCosine = 0.25f;
+    if (!(std::min(std::min(fU, fV), 1.0f - fU - fV) >= c_fEdgeBand))
+        return true;
+    const float fDot = vecNormal.Dot(vecDirection);
+    return !(fDot * fDot >=
+             c_fLeastCosine * c_fLeastCosine * vecNormal.LengthSquared() * vecDirection.LengthSquared());
+}
+
+// The triangles near a hit that might tie, met by the ray in double precision (ExactHitInside) within the
+// ray's segment: the nearest, the lowest instance, geometry and number of equals.
+struct SNearHits
+{
+    FSceneCorners m_fnCorners = nullptr;
+    const void* m_pSource = nullptr;
+    OrlVec3 m_vecOrigin;
+    OrlVec3 m_vecDirection;
+    float m_fNear = 0.0f;
+    float m_fFar = 0.0f;
+    bool m_bFound = false;
+    SSceneTriangle m_sTriangle;
+    float m_fDistance = 0.0f;
+    float m_fU = 0.0f;
+    float m_fV = 0.0f;
+    OrlVec3 m_vecNormal;
+};
+
+bool Before(const SSceneTriangle& a, const SSceneTriangle& b)
+{
+    return std::tie(a.m_uiInstance, a.m_uiGeometry, a.m_uiTriangle) <
+           std::tie(b.m_uiInstance, b.m_uiGeometry, b.m_uiTriangle);
+}
+
+bool NearHitCallback(RTCPointQueryFunctionArguments* pArguments)
+{
+    SNearHits& sNear = *static_cast<SNearHits*>(pArguments->userPtr);
+    SSceneTriangle sTriangle;
+    sTriangle.m_uiInstance =
+        pArguments->context->instStackSize > 0 ? pArguments->context->instID[0] : RTC_INVALID_GEOMETRY_ID;
+    sTriangle.m_uiGeometry = pArguments->geomID;
+    sTriangle.m_uiTriangle = pArguments->primID;
+    OrlVec3 aCorners[3];
+    float fDistance, fU, fV;
+    OrlVec3 vecNormal;
+    if (!sNear.m_fnCorners(sNear.m_pSource, sTriangle, aCorners) ||
+        !ExactHitInside(aCorners[0], aCorners[1], aCorners[2], sNear.m_vecOrigin, sNear.m_vecDirection,
+                        fDistance, fU, fV, vecNormal) ||
+        !(fDistance >= sNear.m_fNear && fDistance <= sNear.m_fFar))
+        return false;
+    if (!sNear.m_bFound || fDistance < sNear.m_fDistance ||
+        (fDistance == sNear.m_fDistance && Before(sTriangle, sNear.m_sTriangle)))
+    {
+        sNear.m_bFound = true;
+        sNear.m_sTriangle = sTriangle;
+        sNear.m_fDistance = fDistance;
+        sNear.m_fU = fU;
+        sNear.m_fV = fV;
+        sNear.m_vecNormal = vecNormal;
+    }
+    // The reach stays: every triangle near the hit is met.
+    return false;
+}
 } // namespace
+
+bool ExactSceneHit(RTCScene hScene, FSceneCorners fnCorners, const void* pSource, const OrlVec3& vecOrigin,
+                   const OrlVec3& vecDirection, float fNear, float fFar, SSceneTriangle& sTriangle,
+                   float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)
+{
+    OrlVec3 aCorners[3];
+    if (!fnCorners(pSource, sTriangle, aCorners) ||
+        !ExactHit(aCorners[0], aCorners[1], aCorners[2], vecOrigin, vecDirection, fDistance, fU, fV,
+                  vecNormal))
+        return false;
+    if (!HitMightTie(fU, fV, vecNormal, vecDirection))
+        return true;
+    SNearHits sNear;
+    sNear.m_fnCorners = fnCorners;
+    sNear.m_pSource = pSource;
+    sNear.m_vecOrigin = vecOrigin;
+    sNear.m_vecDirection = vecDirection;
+    sNear.m_fNear = fNear;
+    sNear.m_fFar = fFar;
+    // Every triangle within the rounding of the hit point's reckoning, with room to spare.
+    const OrlVec3 vecPoint = vecOrigin + vecDirection * fDistance;
+    const auto Largest = [](const OrlVec3& v)
+    { return std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)); };
+    const float fReach =
+        (Largest(vecOrigin) + Largest(vecPoint) + std::fabs(fDistance) * Largest(vecDirection)) / 65536.0f;
+    if (!std::isfinite(fReach))
+        return true;
+    RTCPointQuery sQuery{};
+    sQuery.x = vecPoint.x;
+    sQuery.y = vecPoint.y;
+    sQuery.z = vecPoint.z;
+    sQuery.radius = fReach;
+    sQuery.time = 0.0f;
+    RTCPointQueryContext sContext;
+    rtcInitPointQueryContext(&sContext);
+    rtcPointQuery(hScene, &sQuery, &sContext, NearHitCallback, &sNear);
+    if (!sNear.m_bFound)
+        return true;
+    sTriangle = sNear.m_sTriangle;
+    fDistance = sNear.m_fDistance;
+    fU = sNear.m_fU;
+    fV = sNear.m_fV;
+    vecNormal = sNear.m_vecNormal;
+    return true;
+}
 
 bool ExactHit(const OrlVec3& p0, const OrlVec3& p1, const OrlVec3& p2, const OrlVec3& vecOrigin,
               const OrlVec3& vecDirection, float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)

@@ -34,6 +34,29 @@ bool ExactHit(const OrlVec3& p0, const OrlVec3& p1, const OrlVec3& p2, const Orl
 bool ExactHitInside(const OrlVec3& p0, const OrlVec3& p1, const OrlVec3& p2, const OrlVec3& vecOrigin,
                     const OrlVec3& vecDirection, float& fDistance, float& fU, float& fV, OrlVec3& vecNormal);
 
+// A triangle of a scene as a hit or a point query names it: the instance it was reached through
+// (RTC_INVALID_GEOMETRY_ID outside instances), its geometry and its number.
+struct SSceneTriangle
+{
+    unsigned int m_uiInstance = RTC_INVALID_GEOMETRY_ID;
+    unsigned int m_uiGeometry = 0;
+    unsigned int m_uiTriangle = 0;
+};
+// The corners of a scene's triangle in the space of the rays cast at the scene (through an instance, its
+// corners under the instance's transform), read from pSource; false for a triangle it does not know.
+using FSceneCorners = bool (*)(const void* pSource, const SSceneTriangle& sTriangle, OrlVec3* pCorners);
+
+// Embree's hit on sTriangle made exact from the corners the scene was built of (ExactHit): distance,
+// weights and normal. A hit that might tie is settled by the triangles near the hit point, each met in
+// double precision (ExactHitInside) within the ray's segment from fNear to fFar: the nearest, of equals the
+// lowest instance, then geometry, then triangle number. Embree's choice between triangles that meet a ray
+// at one distance follows the order of its tests and the rounding of its reciprocals, which differ between
+// instruction sets and processors; settled, a hit is the same on every machine and in every packet. False,
+// the values untouched, where fnCorners does not know the hit's triangle or ExactHit gives no answer.
+bool ExactSceneHit(RTCScene hScene, FSceneCorners fnCorners, const void* pSource, const OrlVec3& vecOrigin,
+                   const OrlVec3& vecDirection, float fNear, float fFar, SSceneTriangle& sTriangle,
+                   float& fDistance, float& fU, float& fV, OrlVec3& vecNormal);
+
 // The ray and its empty hit are written 16 bytes at a time, as Embree reads them: origin with near
 // distance, direction with time, then far distance, mask, id and flags. A record written field by field
 // leaves Embree's first loads waiting for the stores to reach the cache instead of taking their values on

@@ -15,6 +15,7 @@
 #include "geometry/CTreeBuffer.h"
 #include "scene/CGeneratorList.h"
 #include "scene/CMeshQueries.h"
+#include "scene/EmbreeRay.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 
@@ -946,6 +947,157 @@ TEST(GeometryForceSources, TheOcclusionPassTakesTheFilledLevelsOfAnIncludedOrOcc
         ASSERT_EQ(vTransforms.size(), 1u);
         EXPECT_TRUE(vTransforms[0] == matTransform);
         EXPECT_EQ(vTransforms[0][12], 1.0f);
+    }
+}
+
+// A flat grid of n x n unit cells in the plane z = 0, each cut along its diagonal.
+SMeshInfo MakeGridMesh(unsigned int n)
+{
+    SMeshInfo sMesh;
+    sMesh.m_vLods.resize(1);
+    SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
+    for (unsigned int y = 0; y <= n; ++y)
+        for (unsigned int x = 0; x <= n; ++x)
+        {
+            SMeshAssetVertex v;
+            v.m_vecPosition = OrlVec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
+            v.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sLod.m_vVertices.push_back(v);
+        }
+    for (unsigned int y = 0; y < n; ++y)
+        for (unsigned int x = 0; x < n; ++x)
+        {
+            const int a = static_cast<int>(y * (n + 1) + x);
+            const int b = a + static_cast<int>(n) + 1;
+            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {a, a + 1, b + 1, a, b + 1, b});
+        }
+    sLod.m_bValid = true;
+    return sMesh;
+}
+
+// Whether two vectors are the same bits.
+bool SameBits(const OrlVec3& a, const OrlVec3& b)
+{
+    return std::memcmp(&a, &b, sizeof(OrlVec3)) == 0;
+}
+
+// The hit a cast should give, found without Embree: every triangle of the mesh, its corners taken to world
+// space by the transform, met in double precision (ExactHitInside); the nearest, the lower number of equals.
+// The unit normal keeps the mesh's outside on a mirroring transform.
+struct SExpectedForceHit
+{
+    bool m_bHit = false;
+    unsigned int m_uiTriangle = 0;
+    float m_fDistance = 0.0f;
+    OrlVec3 m_vecNormal;
+};
+SExpectedForceHit NearestExactForceHit(const SMeshInfo& sMesh, const OrlMatrix4& matToWorld,
+                                       const OrlVec3& vecOrigin, const OrlVec3& vecDirection)
+{
+    const SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
+    SExpectedForceHit sBest;
+    for (unsigned int t = 0; t < sLod.m_vTriangles.size() / 3; ++t)
+    {
+        OrlVec3 aCorners[3];
+        for (unsigned int k = 0; k < 3; ++k)
+            aCorners[k] = matToWorld * sLod.m_vVertices[sLod.m_vTriangles[3 * t + k]].m_vecPosition;
+        float fDistance, fU, fV;
+        OrlVec3 vecNormal;
+        if (!ExactHitInside(aCorners[0], aCorners[1], aCorners[2], vecOrigin, vecDirection, fDistance, fU, fV,
+                            vecNormal) ||
+            !(fDistance >= 0.0f) || (sBest.m_bHit && !(fDistance < sBest.m_fDistance)))
+            continue;
+        sBest.m_bHit = true;
+        sBest.m_uiTriangle = t;
+        sBest.m_fDistance = fDistance;
+        sBest.m_vecNormal = Unit(matToWorld.Determinant() < 0.0f ? -vecNormal : vecNormal);
+    }
+    return sBest;
+}
+
+// A mesh force's ray answers the nearest triangle met in double precision from its world corners, the lower
+// number of equals, to the bit: triangle, hit point and unit normal, through the force's own scene and a
+// combined one alike, under the identity, a turned and stretched transform and a mirroring one. Embree
+// reckons the hit in the mesh's space with its own reciprocals, whose last bits differ between processors,
+// and chooses between the triangles of a diagonal by the order of its tests; rays straight down through the
+// cells' diagonals meet two triangles at one distance.
+TEST(GeometryForceScene, RaysAnswerTheNearestTriangleMetInDoublePrecisionToTheBit)
+{
+    CHostScope cHost;
+    SMeshInfo sGrid = MakeGridMesh(30);
+    cHost.m_sModel.m_pMesh = &sGrid;
+    struct SCase
+    {
+        const char* m_pszName;
+        OrlVec3 m_vecScale;
+        OrlVec3 m_vecTranslation;
+        OrlVec4 m_vecRotation;
+    };
+    const SCase asCases[] = {
+        {"identity", OrlVec3(1.0f, 1.0f, 1.0f), OrlVec3(0.0f, 0.0f, 0.0f), OrlVec4(1.0f, 0.0f, 0.0f, 0.0f)},
+        {"turned and stretched", OrlVec3(0.7f, 1.3f, 2.1f), OrlVec3(0.3f, -12.5f, 4.25f),
+         OrlVec4(0.3f, -0.5f, 0.8f, 37.0f)},
+        {"mirrored", OrlVec3(-1.5f, 1.0f, 0.75f), OrlVec3(-3.0f, 2.0f, 1.0f),
+         OrlVec4(0.0f, 0.0f, 1.0f, 20.0f)},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        CForceObject cForce(cHost.Model());
+        cForce.SetRotation(sCase.m_vecRotation);
+        MakeMeshForce(cForce, sCase.m_vecScale, sCase.m_vecTranslation);
+        ASSERT_TRUE(cForce.HasForceScene());
+        const OrlMatrix4 matToWorld = cForce.MaGetTransformForSuper();
+        CForceObject::SObstruct sRecord;
+        sRecord.m_vObstructingForces.push_back(&cForce);
+        sRecord.BuildSuperScene();
+        ASSERT_NE(sRecord.m_pSuperScene, nullptr);
+        int nHits = 0;
+        int nTies = 0;
+        for (int i = 0; i < 3000; ++i)
+        {
+            SCOPED_TRACE(i);
+            const float fU = static_cast<float>(std::fmod(i * 0.6180339887, 1.0));
+            const float fV = static_cast<float>(std::fmod(i * 0.4142135624, 1.0));
+            // Every fourth ray runs straight down through a cell's diagonal (in the mesh's space); every
+            // thirteenth passes beside the grid. None meets the grid's rim, where Embree's edge test and the
+            // double reckoning's tolerance may part.
+            const bool bStraight = i % 4 == 0;
+            const float fX = 1.0f + 28.0f * fU;
+            const float fY =
+                bStraight ? std::floor(1.0f + 28.0f * fV) + (fX - std::floor(fX)) : 1.0f + 28.0f * fV;
+            const OrlVec3 vecMeshOrigin(i % 13 == 5 ? fX + 45.0f : fX, fY, 3.0f);
+            const OrlVec3 vecMeshDirection(bStraight ? 0.0f : 0.05f * (fV - 0.5f),
+                                           bStraight ? 0.0f : 0.05f * (fU - 0.5f), -1.0f);
+            const OrlVec3 vecOrigin = matToWorld * vecMeshOrigin;
+            const OrlVec3 vecDirection = matToWorld.Block3() * vecMeshDirection;
+            const SExpectedForceHit sExpected =
+                NearestExactForceHit(sGrid, matToWorld, vecOrigin, vecDirection);
+            for (RTCSceneTy* pScene : {static_cast<RTCSceneTy*>(nullptr), sRecord.m_pSuperScene})
+            {
+                SCOPED_TRACE(pScene == nullptr ? "own scene" : "combined scene");
+                OrlVec3 vecHit;
+                OrlVec3 vecNormal;
+                unsigned int uiTriangle = ~0u;
+                const bool bHit = cForce.MaCastRay(pScene, vecOrigin, vecDirection, &vecHit, &vecNormal,
+                                                   nullptr, nullptr, nullptr, nullptr, &uiTriangle, false);
+                ASSERT_EQ(sExpected.m_bHit, bHit);
+                if (!bHit)
+                    continue;
+                ++nHits;
+                nTies += bStraight ? 1 : 0;
+                EXPECT_EQ(sExpected.m_uiTriangle, uiTriangle);
+                const OrlVec3 vecPoint = vecOrigin + vecDirection * sExpected.m_fDistance;
+                EXPECT_TRUE(SameBits(vecPoint, vecHit))
+                    << vecPoint.x << " " << vecPoint.y << " " << vecPoint.z;
+                EXPECT_TRUE(SameBits(sExpected.m_vecNormal, vecNormal));
+            }
+        }
+        // Hits, ties and misses were all there to be answered.
+        EXPECT_GT(nHits, 4000);
+        EXPECT_GT(nTies, 1000);
+        EXPECT_LT(nHits, 5800);
+        sRecord.EndSuperScene();
     }
 }
 } // namespace
