@@ -126,7 +126,10 @@ void CStitchNode::ComputeTextureBlend(SLod& sLod, int nLod)
         ReportEntry(*this, c_nParentLoopFailed);
     }
     StealFromChild(sLod, pChild, nLod, bRegionKept ? &sChildRegion : nullptr);
-    if (!ComputeLoop(sLod.m_vChildCutPoints, sLod.m_cChildBandSkin, sLod.m_vChildLoop, m_cChildCutPlane))
+    // The child's loop is looked for (and its failure told) only where the parent's was found: a failed
+    // parent loop leaves the child's untried.
+    if (m_bValidPosition &&
+        !ComputeLoop(sLod.m_vChildCutPoints, sLod.m_cChildBandSkin, sLod.m_vChildLoop, m_cChildCutPlane))
     {
         m_bValidPosition = false;
         ReportEntry(*this, c_nChildLoopFailed);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -488,6 +489,63 @@ TEST_F(StitchBand, TheBackgroundTakesTrianglesWhollyNearTheAxisAndNumbersTheirCo
     for (unsigned int v = 0; v < 5; ++v)
     {
         EXPECT_EQ(cBackground.GetVertices()[v].m_vecPosition, vPositions[auiSource[v]]) << v;
+    }
+}
+
+// Takes the triangles of the given numbers out of the skin (their corners made one, as a removed triangle's
+// are).
+void RemoveTriangles(CSkin& cSkin, const std::vector<unsigned int>& vTriangles)
+{
+    std::vector<unsigned int> vIndices(cSkin.GetIndices(), cSkin.GetIndices() + cSkin.GetNumIndices());
+    for (unsigned int t : vTriangles)
+    {
+        vIndices[3 * t] = vIndices[3 * t + 1] = vIndices[3 * t + 2] = 0;
+    }
+    cSkin.CopyIndices(vIndices);
+}
+
+// A cut that meets a hole gives no closed loop: entry 72 for the parent's loop, 73 for the child's, each
+// leaving the stitch invalid and the other entry untold. A band ray that meets the background but not the
+// parent's stolen surface gives entry 77.
+TEST_F(StitchBand, AnOpenCutLoopAndABandRayPastTheParentAreReported)
+{
+    {
+        SCOPED_TRACE("a hole in the parent where it is cut");
+        CStitchNode& cStitch = BandStitch();
+        // One side of the parent tube, both its faces.
+        RemoveTriangles(m_pParent->m_cSkin, {4, 5});
+        m_pParent->m_cRayCast.End();
+        ClearReports();
+        cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
+        EXPECT_FALSE(cStitch.m_bValidPosition.load());
+        EXPECT_EQ(Count(72), 1);
+        EXPECT_EQ(Count(73), 0);
+    }
+    {
+        SCOPED_TRACE("a hole in the child where it is cut");
+        CStitchNode& cStitch = BandStitch();
+        RemoveTriangles(m_pChild->m_cSkin, {6, 7});
+        m_pChild->m_cRayCast.End();
+        ClearReports();
+        cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
+        EXPECT_FALSE(cStitch.m_bValidPosition.load());
+        EXPECT_EQ(Count(72), 0);
+        EXPECT_EQ(Count(73), 1);
+    }
+    {
+        SCOPED_TRACE("a band ray past the parent");
+        CStitchNode& cStitch = BandStitch();
+        ClearReports();
+        cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
+        ASSERT_TRUE(cStitch.m_bValidPosition.load());
+        EXPECT_FALSE(Reported(77));
+        // The rings again, with nothing left of the parent's stolen surface for their rays to meet.
+        CSkin& cStolen = cStitch.m_cStolenParentSkin;
+        std::vector<unsigned int> vAll(cStolen.GetNumIndices() / 3);
+        std::iota(vAll.begin(), vAll.end(), 0u);
+        RemoveTriangles(cStolen, vAll);
+        cStitch.ComputeBandSkinRings(cStitch.m_sLod0, m_pParent, m_pChild);
+        EXPECT_TRUE(Reported(77));
     }
 }
 
