@@ -1,8 +1,12 @@
 // The stitch sample: the branch-mesh sample's tree (read from its document) with a stitch generator on its
 // rigid meshes, "Band stitches" in the Band style on existing maps (the extension band, three segments),
-// with a short branch below each stitch ("Stitched branches"). Computed once and written.
+// with a short branch below each stitch ("Stitched branches"); and beside the rigid meshes three more of
+// them on each bent mesh ("Wrapped meshes", as the rigid ones are set) with "Wrap stitches"
+// in the Wrap style and a short branch below each ("Wrapped branches"). (Two stitches on one mesh would
+// take the same place.) Computed once and written.
 // Usage: make_sample --stitch <branch_mesh_tree.dvm> <stitch_tree.dvm>.
 
+#include "assets/CAssets.h"
 #include "data/samples/SampleTree.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
@@ -61,10 +65,32 @@ int WriteStitchSample(int argc, char** argv)
     {
         return 1;
     }
+    CGenerator* pWrapped =
+        AddBelow(cModel, cModel.FindGeneratorNamed("Bent meshes"), "BranchMesh", "Wrapped meshes");
+    CGenerator* pWrap = AddBelow(cModel, pWrapped, "Stitch", "Wrap stitches");
+    if (pWrap == nullptr || AddBelow(cModel, pWrap, "Branch", "Wrapped branches") == nullptr)
+    {
+        return 1;
+    }
+    // The rigid meshes' column material, which the branch-mesh sample names.
+    int nMaterial = -1;
+    for (const CAssets::SMaterial& sMaterial : cModel.GetAssets()->Materials())
+    {
+        nMaterial = sMaterial.m_strName == "Sample column" ? sMaterial.m_nId : nMaterial;
+    }
+    cModel.MaterialAssetsChanged(true, false, false);
+    cModel.MeshAssetsChanged(true, false, false);
     if (!cModel.EditProperty("Band stitches", "Settings:Style", "1") ||
         !cModel.EditProperty("Band stitches", "Band Region:Geometry:UV style", "1") ||
         !cModel.EditProperty("Band stitches", "Band Region:Geometry:Segments", "3") ||
-        !cModel.EditProperty("Stitched branches", "Spine:Length:Absolute", "0.5"))
+        !cModel.EditProperty("Stitched branches", "Spine:Length:Absolute", "0.5") ||
+        !cModel.EditProperty("Wrapped meshes", "Generation:Frequency", "3") ||
+        !cModel.EditProperty("Wrapped meshes", "Mesh:Material:0:Material", std::to_string(nMaterial)) ||
+        !cModel.EditProperty("Wrapped meshes", "Mesh:Scale", "0.5") ||
+        !cModel.EditProperty("Wrapped meshes", "Orientation:Rotate:X", "0.25") ||
+        !cModel.EditProperty("Wrapped meshes", "Weld:Enabled", "true") ||
+        !cModel.EditProperty("Wrap stitches", "Settings:Style", "0") ||
+        !cModel.EditProperty("Wrapped branches", "Spine:Length:Absolute", "0.5"))
     {
         std::fprintf(stderr, "make_sample: the stitch values cannot be set\n");
         return 1;

@@ -170,6 +170,7 @@ const SGoldenDocument c_aCorpus[] = {
     {"cage_tree", nullptr},
     {"leaf_tree", nullptr},
     {"subdiv_tree", nullptr},
+    {"stitch_tree", nullptr},
     {"branch_benchmark_tree",
      [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
     {"spine_benchmark_tree",
