@@ -509,28 +509,26 @@ void RemoveTriangles(CSkin& cSkin, const std::vector<unsigned int>& vTriangles)
 // parent's stolen surface gives entry 77.
 TEST_F(StitchBand, AnOpenCutLoopAndABandRayPastTheParentAreReported)
 {
+    // One side of the parent's or the child's tube, both its faces.
+    struct SHole
     {
-        SCOPED_TRACE("a hole in the parent where it is cut");
+        const char* m_pszName;
+        bool m_bParent;
+        unsigned int m_uiFirstTriangle;
+    };
+    for (const SHole& sHole : {SHole{"a hole in the parent where it is cut", true, 4},
+                               SHole{"a hole in the child where it is cut", false, 6}})
+    {
+        SCOPED_TRACE(sHole.m_pszName);
         CStitchNode& cStitch = BandStitch();
-        // One side of the parent tube, both its faces.
-        RemoveTriangles(m_pParent->m_cSkin, {4, 5});
-        m_pParent->m_cRayCast.End();
+        dvtest::CStitchParent& cHoled = sHole.m_bParent ? *m_pParent : *m_pChild;
+        RemoveTriangles(cHoled.m_cSkin, {sHole.m_uiFirstTriangle, sHole.m_uiFirstTriangle + 1});
+        cHoled.m_cRayCast.End();
         ClearReports();
         cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
         EXPECT_FALSE(cStitch.m_bValidPosition.load());
-        EXPECT_EQ(Count(72), 1);
-        EXPECT_EQ(Count(73), 0);
-    }
-    {
-        SCOPED_TRACE("a hole in the child where it is cut");
-        CStitchNode& cStitch = BandStitch();
-        RemoveTriangles(m_pChild->m_cSkin, {6, 7});
-        m_pChild->m_cRayCast.End();
-        ClearReports();
-        cStitch.ComputeTextureBlend(cStitch.m_sLod0, 0);
-        EXPECT_FALSE(cStitch.m_bValidPosition.load());
-        EXPECT_EQ(Count(72), 0);
-        EXPECT_EQ(Count(73), 1);
+        EXPECT_EQ(Count(72), sHole.m_bParent ? 1 : 0);
+        EXPECT_EQ(Count(73), sHole.m_bParent ? 0 : 1);
     }
     {
         SCOPED_TRACE("a band ray past the parent");
