@@ -13,6 +13,7 @@
 #include "export/ExporterRegistration.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "platform/threads/ThreadWait.h"
 
 #include <QDir>
 #include <QFont>
@@ -178,6 +179,7 @@ int main(int argc, char** argv)
         }
     }
     FreeImage_DeInitialise();
+    dvthreads::EndIdleThreads();
     std::fflush(stdout);
     std::fflush(stderr);
     return nExitStatus;

@@ -1,5 +1,7 @@
 #include "platform/threads/ThreadWait.h"
 
+#include <omp.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +28,12 @@ bool NeedsBoundedSpin(const char* const* ppEnvironment)
 {
     return FindVariable(ppEnvironment, c_szSpinCountVariable) == nullptr &&
            FindVariable(ppEnvironment, c_szWaitPolicyVariable) == nullptr;
+}
+
+void EndIdleThreads()
+{
+    // A hard pause ends the threads and joins them: each has run its thread-local destructors on return.
+    omp_pause_resource_all(omp_pause_hard);
 }
 } // namespace dvthreads
 

@@ -34,4 +34,12 @@ const char* FindVariable(const char* const* ppEnvironment, const char* szName);
 // Whether a program with this environment must add the bounded spin count: it names neither the spin
 // count nor the wait policy.
 bool NeedsBoundedSpin(const char* const* ppEnvironment);
+
+// Ends the OpenMP runtime's idle threads of the calling thread's team and waits until they are gone, so
+// that their thread-local state (the generators' per-thread working records and the C library's records of
+// what each thread destroys when it ends) is destroyed now. Without it those threads wait, idle, until the
+// process ends, and what they hold is never freed: the exit's leak check then has to find it through the
+// threads' own storage. The programs call it as they end, after the last compute; a parallel region after
+// it starts the threads again.
+void EndIdleThreads();
 } // namespace dvthreads

@@ -6,6 +6,7 @@
 #include "framework/CShaderConstants.h"
 #include "framework/OrlTexture.h"
 #include "framework/OrlTextureText.h"
+#include "platform/threads/ThreadWait.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/PictureTests.h"
 
@@ -99,5 +100,7 @@ int main(int argc, char** argv)
     // A dialog that nothing answers fails its test with what it said, well before the test command's limit.
     const dvtest::CModalWatchdog cWatchdog(120000);
 #endif
-    return RUN_ALL_TESTS();
+    const int nResult = RUN_ALL_TESTS();
+    dvthreads::EndIdleThreads();
+    return nResult;
 }

@@ -4,6 +4,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSysApp.h"
 
+#include "platform/threads/ThreadWait.h"
+
 #ifdef DV_TEST_WIDGETS
 #include "tests/support/ModalWatchdog.h"
 
@@ -35,5 +37,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 #endif
     dvtest::IsolateSettings();
-    return RUN_ALL_TESTS();
+    const int nResult = RUN_ALL_TESTS();
+    dvthreads::EndIdleThreads();
+    return nResult;
 }

@@ -1,7 +1,9 @@
 #include "platform/threads/ThreadWait.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -62,4 +64,38 @@ TEST(ThreadWaitStartup, RunsWithTheRuntimeWaitChosen)
                 std::getenv(dvthreads::c_szWaitPolicyVariable) != nullptr);
 }
 #endif
+
+// Thread-local state with a heap block, as the generators' working records hold; it counts its ends.
+std::atomic<int> g_nEndedRecords{0};
+struct SThreadRecord
+{
+    std::vector<int> m_vValues = std::vector<int>(64, 1);
+    ~SThreadRecord() { ++g_nEndedRecords; }
+};
+
+// The idle threads end with their thread-local state destroyed, before the call returns, and the next
+// parallel region has its team again.
+TEST(ThreadWaitEnd, TheIdleThreadsEndWithTheirThreadLocalStateAndComeBackForTheNextRegion)
+{
+    constexpr int c_nTeam = 4;
+    std::atomic<int> nWorkers{0};
+    const int nBefore = g_nEndedRecords.load();
+#pragma omp parallel num_threads(c_nTeam)
+    {
+        thread_local SThreadRecord t_sRecord;
+        t_sRecord.m_vValues[0] = omp_get_thread_num();
+        if (omp_get_thread_num() != 0)
+            ++nWorkers;
+    }
+    dvthreads::EndIdleThreads();
+    // Every thread of the team but the calling one (whose state lasts as long as it does) has ended.
+    EXPECT_EQ(g_nEndedRecords.load() - nBefore, nWorkers.load());
+    int nTeam = 0;
+#pragma omp parallel num_threads(c_nTeam)
+    {
+#pragma omp single
+        nTeam = omp_get_num_threads();
+    }
+    EXPECT_EQ(nTeam, c_nTeam);
+}
 } // namespace
