@@ -93,6 +93,17 @@ int RunCommandLine(MainWindow& cWindow, const SCommandLine& sLine)
 }
 } // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+// As in the drawing tests (tests/support/GlTestMain.cpp): the sanitizer misreads the bounds of the
+// thread-local block of LLVM, which Mesa's software renderer loads, and the leak check at exit then
+// faults scanning a range near address zero. Only dynamically loaded libraries' thread-local storage goes
+// unscanned without the interception, none of it ours.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
 #ifndef _WIN32

@@ -28,6 +28,24 @@ using TestApplication = QGuiApplication;
 #include <cstdlib>
 #include <dlfcn.h>
 
+#ifdef __SANITIZE_ADDRESS__
+// Mesa's software renderer loads LLVM with dlopen, and the main thread's block of LLVM's thread-local
+// storage comes from the sanitizer's heap when LLVM first uses it. To learn the bounds of such a block the
+// sanitizer's interception of __tls_get_addr guesses the C library's layout: a block that begins 16 bytes
+// past a page boundary is taken to follow a header of the C library's, which a block from the sanitizer's
+// heap does not have. Where the block falls there (by chance, as the heap happens to lie), the header read
+// is the heap's own record of the allocation, the range recorded lies near address zero (0x12aa to
+// 0x18000023ac in one run), and the leak check at exit faults as it scans it ("Tracer caught signal 11",
+// then "LeakSanitizer has encountered a fatal error"). Without the interception the check reads no
+// dynamically loaded library's thread-local storage: here only that of the system's drawing libraries
+// (Mesa's driver, LLVM, GLX and what they load), which holds nothing of ours; our own thread-local state
+// lies in the executable's static block, which the check still reads.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace
 {
 // What a test may change for the whole program (the main window's theme sets the application's style
