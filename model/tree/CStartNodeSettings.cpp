@@ -297,7 +297,9 @@ void CStartNode::ReactToValue(unsigned int uiIndex, const OrlVariant& cValue)
             MarkFrameAsDirty();
             break;
         case GLOBAL_RANDOMIZE_WITH_SEED:
-            if (cValue.GetInt() != 0)
+            // A document (or an undo) that loads this value brings the seeds it was saved with: the
+            // generators keep them, and none is destroyed under the load that is reading it.
+            if (cValue.GetInt() != 0 && !pModel->IsDocumentLoading())
             {
                 pModel->RandomizeWithSeed(cValue.GetInt());
             }

@@ -2,6 +2,7 @@
 
 #include "model/base/UniqueName.h"
 #include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -480,6 +481,11 @@ CSceneCamera* CTreeModel::GetSceneCamera(int nIndex) const
     return nIndex >= 0 && static_cast<std::size_t>(nIndex) < m_vSceneCameras.size()
                ? m_vSceneCameras[static_cast<std::size_t>(nIndex)]
                : nullptr;
+}
+
+bool CTreeModel::IsDocumentLoading() const
+{
+    return m_pDocument != nullptr && m_pDocument->IsLoading();
 }
 
 bool CTreeModel::HasRules() const

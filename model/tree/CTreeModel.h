@@ -864,6 +864,8 @@ public:
     // The document that holds the model (not owned; it sets itself); null for a model of its own.
     void SetDocument(CTreeDocument* pDocument) { m_pDocument = pDocument; }
     CTreeDocument* GetDocument() const { return m_pDocument; }
+    // True while the document that holds the model loads a file, a paste or an undo step into it.
+    bool IsDocumentLoading() const;
 
     // Starts a stroke on pStrokeNode: every control point goes, everything is deselected, a taker
     // generator is found or made (and linked below the stroke node's generator), and a new node of it is

@@ -4,7 +4,6 @@
 #include "model/tree/CTreeModel.h"
 
 #include "model/document/CMessageReporter.h"
-#include "model/document/CTreeDocument.h"
 #include "model/generator/CForceGroup.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -143,8 +142,7 @@ void CTreeModel::RegisterForceHost()
             pModel->GetLight()->ComputeGlobalLighting();
     };
     sHost.m_pForces = [](const CTreeModel* pModel) { return &pModel->GetForceObjects(); };
-    sHost.m_pLoading = [](const CTreeModel* pModel)
-    { return pModel->GetDocument() != nullptr && pModel->GetDocument()->IsLoading(); };
+    sHost.m_pLoading = [](const CTreeModel* pModel) { return pModel->IsDocumentLoading(); };
     sHost.m_pTimeline = [](const CTreeModel* pModel, unsigned int& uiFrame)
     {
         uiFrame = pModel->GetTimelineData().m_uiCurrentFrame;

@@ -461,6 +461,65 @@ TEST_F(DocumentFilesTest, ADocumentOfManyGeneratorsIsSavedWithTheSameBytesAfterI
     EXPECT_TRUE(strSavedText == InflatedText(strReverted)) << "a revert left other values";
 }
 
+namespace
+{
+// Every generator's seed values in model order, as "generator property value".
+std::vector<std::string> SeedValues(CTreeModel& cModel)
+{
+    std::vector<std::string> vOut;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        for (unsigned int i = 0; i < pGenerator->GetNumProperties(); ++i)
+        {
+            OrlProperty* pProperty = pGenerator->GetProperty(i);
+            if (pProperty->GetName().rfind("Random Seeds:", 0) == 0 &&
+                pProperty->GetDataType() == ORL_INTEGER)
+            {
+                vOut.push_back(pGenerator->GetName() + " " + pProperty->GetName() + " " +
+                               std::to_string(pProperty->GetAsInt()));
+            }
+        }
+    }
+    return vOut;
+}
+} // namespace
+
+// A tree-wide seed stored in a document (the program stores the last one the user gave) is read as a
+// value: the load neither randomizes the generators it is reading nor destroys them under itself, and the
+// generators keep the seeds the document was saved with.
+TEST_F(DocumentFilesTest, AStoredTreeWideSeedLoadsWithTheSeedsTheDocumentWasSavedWith)
+{
+    Build();
+    const std::vector<std::string> vSaved = SeedValues(m_cDocument.GetModel());
+    ASSERT_FALSE(vSaved.empty());
+    for (const char* szSeed : {"2", "7", "10000000"})
+    {
+        SCOPED_TRACE(szSeed);
+        const std::string strPath =
+            EditedCopy("seeded.dvm",
+                       [&](pugi::xml_document& cDoc)
+                       {
+                           pugi::xml_node cTree = cDoc.document_element().child("Generators").first_child();
+                           for (pugi::xml_node cProperty : cTree.child("Properties").children())
+                           {
+                               if (std::string(cProperty.child_value("Name")) == "Global:Randomize with seed")
+                               {
+                                   cProperty.child("Value").text().set(szSeed);
+                               }
+                           }
+                       });
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        ASSERT_TRUE(cLoaded.LoadFile(strPath));
+        CTreeModel& cModel = cLoaded.GetModel();
+        OrlProperty* pSeed = cModel.GetStartGenerator()->GetProperty("Global:Randomize with seed");
+        ASSERT_NE(nullptr, pSeed);
+        EXPECT_EQ(std::stoi(szSeed), pSeed->GetAsInt());
+        EXPECT_EQ(vSaved, SeedValues(cModel));
+        EXPECT_EQ(NodeSummary(m_cDocument.GetModel()), NodeSummary(cModel));
+    }
+}
+
 TEST_F(DocumentFilesTest, APlainDocumentLoadsAsACompressedOneDoes)
 {
     Build();
