@@ -435,7 +435,7 @@ void CAssets::LoadMaterialElement(OrlXMLInterface* pXml, SMaterial& sMaterial, c
             sMap.SetFlag(sFlag.second, pXml->ReadBool(sFlag.first, sMap.HasFlag(sFlag.second)));
         sMap.m_vecTexSize.x = pXml->ReadFloat("TexSizeX", sMap.m_vecTexSize.x);
         sMap.m_vecTexSize.y = pXml->ReadFloat("TexSizeY", sMap.m_vecTexSize.y);
-        sMap.m_sGenerate.Load(pXml);
+        sMap.m_sGenerate.Load(pXml, strOwner + ", map " + strLayer);
         if (bChanged || sMap.m_sGenerate.m_nType != SGenerateMap::TYPE_FILE)
             SetBit(sMap, SMap::LOAD_REGENERATE, true);
     } while (pXml->MoveToNextSibling());

@@ -1,6 +1,7 @@
 #include "assets/SGenerateMap.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <array>
@@ -126,11 +127,17 @@ void SGenerateMap::Save(OrlXMLInterface* pXml) const
     pXml->MoveToParent();
 }
 
-void SGenerateMap::Load(OrlXMLInterface* pXml)
+void SGenerateMap::Load(OrlXMLInterface* pXml, const std::string& strOwner)
 {
     if (!pXml->MoveToChildNode("Generate"))
         return;
-    m_nType = pXml->ReadIntAttribute("Type", m_nType);
+    const int nType = pXml->ReadIntAttribute("Type", m_nType);
+    if (nType >= TYPE_FILE && nType <= TYPE_NOISE)
+        m_nType = nType;
+    else
+        OrlWarning("Assets : The generated-map type %d of %s is not one of 0 (file) to 3 (noise); type %d is "
+                   "kept.\n",
+                   nType, strOwner.c_str(), m_nType);
     if (pXml->MoveToChildNode("File"))
     {
         m_fFileRemap = pXml->ReadFloatAttribute("Remap", m_fFileRemap);

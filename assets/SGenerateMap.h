@@ -93,6 +93,7 @@ struct SGenerateMap
 
     // Writes the "Generate" child of the cursor's element (all four sources) and returns to it.
     void Save(OrlXMLInterface* pXml) const;
-    // Reads the "Generate" child when there is one; every missing value keeps its current setting.
-    void Load(OrlXMLInterface* pXml);
+    // Reads the "Generate" child when there is one; every missing value keeps its current setting. A type
+    // other than the four is refused with a console warning naming strOwner: the current type stays.
+    void Load(OrlXMLInterface* pXml, const std::string& strOwner = "a material map");
 };

@@ -132,8 +132,14 @@ SGeneratedSettings ReadGenerated(const SGenerateMap& sGenerate)
 // A readable image: a file's bitmap, or a generated one. Null when the map has none.
 using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapRelease>;
 
+// Null when the bytes do not hold nWidth x nHeight pixels of four bytes.
 BitmapPtr BitmapFromBytes(const std::vector<std::uint8_t>& vBytes, int nWidth, int nHeight)
 {
+    if (nWidth <= 0 || nHeight <= 0 ||
+        vBytes.size() / 4 / static_cast<std::size_t>(nWidth) < static_cast<std::size_t>(nHeight))
+    {
+        return nullptr;
+    }
     BitmapPtr pBitmap(FreeImage_Allocate(nWidth, nHeight, 32));
     if (!pBitmap)
     {
@@ -179,7 +185,15 @@ BitmapPtr LoadSource(const SMap& sMap, EMapLayer eLayer, const std::string& strM
     }
     if (sMap.m_sGenerate.m_nType != SGenerateMap::TYPE_FILE)
     {
-        return BitmapFromBytes(GenerateMapImage(sMap, eLayer), c_nGeneratedSize, c_nGeneratedSize);
+        const std::vector<std::uint8_t> vImage = GenerateMapImage(sMap, eLayer);
+        if (vImage.empty())
+        {
+            OrlWarning("The %s texture of material \"%s\" is not used: its generated-map type %d is not one "
+                       "of 1 (linear), 2 (radial) and 3 (noise).\n",
+                       GetMapName(eLayer).c_str(), strMaterial.c_str(), sMap.m_sGenerate.m_nType);
+            return nullptr;
+        }
+        return BitmapFromBytes(vImage, c_nGeneratedSize, c_nGeneratedSize);
     }
     if (sMap.m_strTexFilename.empty())
     {

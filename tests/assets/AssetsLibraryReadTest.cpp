@@ -285,6 +285,35 @@ TEST_F(LibraryRead, MapsAreMatchedByExactLayerNameAndTheLastOneWins)
                     p->m_aMaps[MAP_CUSTOM].m_vecColor.x);
 }
 
+// A generated map is made by one of four kinds; a stored kind outside them is refused with a warning that
+// names the material and the map, and the map keeps the kind it had (a new map: the file).
+TEST_F(LibraryRead, AGeneratedMapKindOutsideTheFourIsRefusedWithAWarning)
+{
+    const struct
+    {
+        const char* m_szType;
+        int m_nType;
+        bool m_bWarns;
+    } aCases[] = {
+        {"3", SGenerateMap::TYPE_NOISE, false},        {"1", SGenerateMap::TYPE_LINEAR, false},
+        {"4", SGenerateMap::TYPE_FILE, true},          {"-1", SGenerateMap::TYPE_FILE, true},
+        {"2147483647", SGenerateMap::TYPE_FILE, true},
+    };
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szType);
+        dvtest::SysApp().Clear();
+        m_cAssets.Clear();
+        Load(std::string("<Material_v8 ID=\"1\" Name=\"Bark\"><Map Name=\"Gloss\"><Generate Type=\"") +
+             sCase.m_szType + "\"/></Map></Material_v8>");
+        const CAssets::SMaterial* p = m_cAssets.FindMaterial(1);
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(sCase.m_nType, p->m_aMaps[MAP_GLOSS].m_sGenerate.m_nType);
+        EXPECT_EQ(sCase.m_bWarns, dvtest::SysApp().Contains("<warning>"));
+        EXPECT_EQ(sCase.m_bWarns, dvtest::SysApp().Contains("material 'Bark', map Gloss"));
+    }
+}
+
 TEST_F(LibraryRead, AGroupReadsOnlyItsMembersAndAPlainSnapshotEndsTheGroup)
 {
     Load("<Material_v8 ID=\"1\" Name=\"Set\"><IsGroup>true</IsGroup><TwoSided>true</TwoSided>"

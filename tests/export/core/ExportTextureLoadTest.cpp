@@ -134,6 +134,23 @@ TEST_F(ExportTextureLoad, CommonSizeFollowsTheLargestMapsTheLimitAndPowersOfTwo)
     EXPECT_TRUE(LoadTexturesToSameSize(m_cGeometry, PlainMaterial(), {}, false, {}));
 }
 
+// A generated map of a kind that makes no picture (a library record set past the load's check) is a map
+// without image, named in a warning, never a copy from a picture that is not there.
+TEST_F(ExportTextureLoad, AGeneratedMapOfAnUnknownKindIsAMapWithoutImage)
+{
+    for (const int nType : {4, -1, 1000})
+    {
+        SCOPED_TRACE(nType);
+        dvtest::SysApp().Clear();
+        CAssets::SMaterial sMaterial = PlainMaterial();
+        sMaterial.m_aMaps[MAP_COLOR].m_sGenerate.m_nType = nType;
+        STextureData sColor;
+        EXPECT_FALSE(LoadTexture(m_cGeometry, sMaterial, MAP_COLOR, false, sColor));
+        EXPECT_FALSE(sColor.HasPixels());
+        EXPECT_TRUE(dvtest::SysApp().Contains("generated-map type " + std::to_string(nType)));
+    }
+}
+
 TEST_F(ExportTextureLoad, MapsWithoutImageFailOrAreFilledWhileTheOthersStillLoad)
 {
     const std::string strFile = WriteImage(m_cDir, "a.png", 8, 4, [](int, int) { return Grey(255); });
