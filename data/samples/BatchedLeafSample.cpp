@@ -18,6 +18,7 @@
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlSysApp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -45,7 +46,8 @@ void MakeLevel(SMeshInfo::SLod& sLod, int nRows, int nAcross, float fWidth, floa
     for (int r = 0; r < nRows; ++r)
     {
         const float y = static_cast<float>(r) / static_cast<float>(nRows - 1);
-        const float fHalf = fWidth * std::pow(std::sin(3.1415927f * y), fRound) + 0.01f;
+        // The sine of the tip's pi in single precision is a little below 0, whose power is no number.
+        const float fHalf = fWidth * std::pow(std::max(0.0f, std::sin(3.1415927f * y)), fRound) + 0.01f;
         for (int c = 0; c < nAcross; ++c)
         {
             const float u = static_cast<float>(c) / static_cast<float>(nAcross - 1);
