@@ -183,6 +183,16 @@ void CAssets::LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod)
         ReadExtents(pXml, sLod);
     else
         EmptyGeometry(sLod);
+    // As a mesh file's values are: what is not a finite number reads as 0, and the boxes then follow
+    // the positions, not the stored boxes that were made of the damaged ones.
+    if (const std::size_t uiNonFinite = sLod.ZeroNonFiniteValues())
+    {
+        sLod.FitExtentsToVertices();
+        OrlWarning(
+            "Assets : The embedded geometry of %s holds %zu value(s) that are not finite numbers; they "
+            "were read as 0.\n",
+            strOwner.c_str(), uiNonFinite);
+    }
     pXml->MoveToParent();
 }
 

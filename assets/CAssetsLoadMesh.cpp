@@ -161,43 +161,6 @@ std::string ReadLevelFile(CAssets::SMesh* pMesh, SMeshInfo::SLod& sLod, const st
     return std::string();
 }
 
-// Replaces every value of the level's vertices that is not a finite number by 0, so that no NaN or
-// infinity reaches the scaling, the bounds or a drawing; how many there were.
-std::size_t ZeroNonFiniteValues(SMeshInfo::SLod& sLod)
-{
-    std::size_t uiCount = 0;
-    const auto Fix = [&uiCount](float& f)
-    {
-        if (!std::isfinite(f))
-        {
-            f = 0.0f;
-            ++uiCount;
-        }
-    };
-    for (SMeshAssetVertex& s : sLod.m_vVertices)
-    {
-        for (OrlVec3* p :
-             {&s.m_vecPosition, &s.m_vecNormal, &s.m_vecBinormal, &s.m_vecTangent, &s.m_vecColor})
-        {
-            Fix(p->x);
-            Fix(p->y);
-            Fix(p->z);
-        }
-        for (OrlVec2* p : {&s.m_vecTexCoords, &s.m_vecTexCoords2, &s.m_vecUnwrappedTexCoords})
-        {
-            Fix(p->x);
-            Fix(p->y);
-        }
-    }
-    if (uiCount > 0)
-    {
-        sLod.m_cOrigExtents.MakeEmpty();
-        for (const SMeshAssetVertex& s : sLod.m_vVertices)
-            sLod.m_cOrigExtents.ExpandAround(s.m_vecPosition);
-    }
-    return uiCount;
-}
-
 // Prints a warning once among the calls that share setTold.
 void TellOnce(std::set<std::string>& setTold, const std::string& strMessage)
 {
@@ -519,7 +482,7 @@ bool CAssets::LoadMesh(SMesh* pMesh, int nLod, std::set<std::string>* pTold)
         EmptyLevel(sLod);
         const std::string strPath = CutPath(sLod.m_strFilename);
         std::string strReason = strPath.empty() ? std::string() : ReadLevelFile(&sMesh, sLod, strPath);
-        if (const std::size_t uiNonFinite = ZeroNonFiniteValues(sLod))
+        if (const std::size_t uiNonFinite = sLod.ZeroNonFiniteValues())
             TellOnce(*pTold, "<warning>Mesh [" + strPath + "] holds " + std::to_string(uiNonFinite) +
                                  " value(s) that are not finite numbers; they were read as 0.\n");
         bool bLoaded = !sLod.m_vVertices.empty() && (!sLod.m_vTriangles.empty() || !sLod.m_vQuads.empty());

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace
@@ -68,6 +69,41 @@ void SMeshInfo::SLod::FitExtentsToVertices()
         m_cExtents.ExpandAround(sVertex.m_vecPosition);
     }
     m_cOrigExtents = m_cExtents;
+}
+
+std::size_t SMeshInfo::SLod::ZeroNonFiniteValues()
+{
+    std::size_t uiCount = 0;
+    const auto Fix = [&uiCount](float& f)
+    {
+        if (!std::isfinite(f))
+        {
+            f = 0.0f;
+            ++uiCount;
+        }
+    };
+    for (SMeshAssetVertex& s : m_vVertices)
+    {
+        for (OrlVec3* p :
+             {&s.m_vecPosition, &s.m_vecNormal, &s.m_vecBinormal, &s.m_vecTangent, &s.m_vecColor})
+        {
+            Fix(p->x);
+            Fix(p->y);
+            Fix(p->z);
+        }
+        for (OrlVec2* p : {&s.m_vecTexCoords, &s.m_vecTexCoords2, &s.m_vecUnwrappedTexCoords})
+        {
+            Fix(p->x);
+            Fix(p->y);
+        }
+    }
+    if (uiCount > 0)
+    {
+        m_cOrigExtents.MakeEmpty();
+        for (const SMeshAssetVertex& s : m_vVertices)
+            m_cOrigExtents.ExpandAround(s.m_vecPosition);
+    }
+    return uiCount;
 }
 
 SMeshInfo::SLod::SLod(const SLod& sOther)

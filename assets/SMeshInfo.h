@@ -134,6 +134,10 @@ struct SMeshInfo
 
         // Both boxes to the extents of the vertices held (empty without vertices).
         void FitExtentsToVertices();
+        // Replaces every value of the vertices that is not a finite number by 0, so that no NaN or
+        // infinity reaches the scaling, the bounds, a ray cast or a drawing; with any replaced, the
+        // original box is fitted to the positions again. How many there were.
+        std::size_t ZeroNonFiniteValues();
 
         std::vector<SMeshAssetVertex> m_vVertices;
         // Three indices per triangle, four per quad (a quad whose last two indices are equal is a

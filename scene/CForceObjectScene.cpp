@@ -1013,7 +1013,7 @@ bool CForceObject::MaCastRay(RTCSceneTy* pScene, const OrlVec3& vecOrigin, const
                              bool bSkipBackFaces) const
 {
     RTCScene hScene = pScene != nullptr ? reinterpret_cast<RTCScene>(pScene) : m_pGeometry->m_pForceScene;
-    if (hScene == nullptr || !IsFinite(vecOrigin) || !IsFinite(vecDirection))
+    if (hScene == nullptr || !IsCastableRay(vecOrigin, vecDirection))
         return false;
     const SHitSource sSource{reinterpret_cast<RTCSceneTy*>(hScene), this};
     OrlVec3 vecCurrent = vecOrigin;

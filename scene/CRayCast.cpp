@@ -137,6 +137,45 @@ void ExactHitOf(RTCScene hScene, const OrlVec3* pSceneCorners, const OrlVec3& ve
     uiTriangle = sTriangle.m_uiTriangle;
 }
 
+// A lane that is no ray: its near distance passes its far one, and its mask hides it.
+template <class TRays>
+void SetEmptyLane(TRays& sRays, int nLane)
+{
+    sRays.ray.org_x[nLane] = 0.0f;
+    sRays.ray.org_y[nLane] = 0.0f;
+    sRays.ray.org_z[nLane] = 0.0f;
+    sRays.ray.dir_x[nLane] = 0.0f;
+    sRays.ray.dir_y[nLane] = 0.0f;
+    sRays.ray.dir_z[nLane] = 1.0f;
+    sRays.ray.tnear[nLane] = 1.0f;
+    sRays.ray.tfar[nLane] = -1.0f;
+    sRays.ray.time[nLane] = 0.0f;
+    sRays.ray.mask[nLane] = 0u;
+    sRays.ray.id[nLane] = 0u;
+    sRays.ray.flags[nLane] = 0;
+}
+
+// Takes every active lane whose ray cannot be cast out of the mask and empties its ray (keeping its id),
+// its hit staying empty: Embree splits a packet of sixteen into halves by the lanes' near and far
+// distances, whatever their mask, and asserts that the rays of the lanes it casts are sound.
+template <class TRays>
+void MaskUncastableLanes(int* aiMask, TRays& sRays)
+{
+    constexpr int c_nLanes = static_cast<int>(sizeof(sRays.ray.id) / sizeof(sRays.ray.id[0]));
+    for (int nLane = 0; nLane < c_nLanes; ++nLane)
+    {
+        if (aiMask[nLane] == 0 ||
+            (IsCastableRay(OrlVec3(sRays.ray.org_x[nLane], sRays.ray.org_y[nLane], sRays.ray.org_z[nLane]),
+                           OrlVec3(sRays.ray.dir_x[nLane], sRays.ray.dir_y[nLane], sRays.ray.dir_z[nLane])) &&
+             !std::isnan(sRays.ray.tnear[nLane]) && !std::isnan(sRays.ray.tfar[nLane])))
+            continue;
+        aiMask[nLane] = 0;
+        const unsigned int uiId = sRays.ray.id[nLane];
+        SetEmptyLane(sRays, nLane);
+        sRays.ray.id[nLane] = uiId;
+    }
+}
+
 // ExactHitOf for the lanes of a packet whose mask entry is set and that hit, each within its segment from
 // its near distance to its far one before the cast (afFar).
 template <class TRays>
@@ -532,6 +571,8 @@ inline bool CRayCast::CornersLive(const SScene& sScene, int nTriangle) const
 bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                          float fMaxDistance, SHit& sHit) const
 {
+    if (!IsCastableRay(vecOrigin, vecDirection) || std::isnan(fMaxDistance))
+        return false;
     RTCIntersectContext sContext;
     rtcInitIntersectContext(&sContext);
     RTCRayHit sRayHit = MakeRayHit(vecOrigin, vecDirection, 0.0f, fMaxDistance);
@@ -617,8 +658,8 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
         {
             const OrlVec3* pOrigin = nLane < nLanes ? &pOrigins[nFirst + nLane] : nullptr;
             const OrlVec3* pDirection = nLane < nLanes ? &pDirections[nFirst + nLane] : nullptr;
-            const float fLength = pDirection != nullptr ? pDirection->LengthSquared() : 0.0f;
-            const bool bRay = fLength > 0.0f && std::isfinite(fLength);
+            const bool bRay = pDirection != nullptr && pDirection->LengthSquared() > 0.0f &&
+                              IsCastableRay(*pOrigin, *pDirection) && !std::isnan(fMaxDistance);
             abRay[nLane] = bRay;
             sRays.ray.org_x[nLane] = bRay ? pOrigin->x : 0.0f;
             sRays.ray.org_y[nLane] = bRay ? pOrigin->y : 0.0f;
@@ -683,22 +724,6 @@ void SetLane(TRays& sRays, int nLane, const OrlVec3& vecOrigin, const OrlVec3& v
     sRays.ray.flags[nLane] = 0;
 }
 
-template <class TRays>
-void SetEmptyLane(TRays& sRays, int nLane)
-{
-    sRays.ray.org_x[nLane] = 0.0f;
-    sRays.ray.org_y[nLane] = 0.0f;
-    sRays.ray.org_z[nLane] = 0.0f;
-    sRays.ray.dir_x[nLane] = 0.0f;
-    sRays.ray.dir_y[nLane] = 0.0f;
-    sRays.ray.dir_z[nLane] = 1.0f;
-    sRays.ray.tnear[nLane] = 1.0f;
-    sRays.ray.tfar[nLane] = -1.0f;
-    sRays.ray.time[nLane] = 0.0f;
-    sRays.ray.mask[nLane] = 0u;
-    sRays.ray.id[nLane] = 0u;
-    sRays.ray.flags[nLane] = 0;
-}
 } // namespace
 
 void CRayCast::SetWeldLane(RTCRayHit16& sRays, int nLane, const OrlVec3& vecOrigin,
@@ -897,6 +922,7 @@ void CRayCast::IntersectBatch16(const SScene& sScene, const int aiValid[16], RTC
         _mm_storeu_si128(pGeometry, _mm_or_si128(_mm_and_si128(iIdle, _mm_loadu_si128(pGeometry)),
                                                  _mm_andnot_si128(iIdle, iInvalid)));
     }
+    MaskUncastableLanes(aiMask, sRays);
     float afFar[16];
     std::memcpy(afFar, sRays.ray.tfar, sizeof(afFar));
     rtcIntersect16(aiMask, sScene.m_hScene, &sContext, &sRays);
@@ -967,6 +993,7 @@ void CRayCast::IntersectCoherent8(const SScene& sScene, const int* aiValid, RTCR
         if (bActive)
             sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
     }
+    MaskUncastableLanes(aiMask, sRays);
     RTCIntersectContext sContext;
     rtcInitIntersectContext(&sContext);
     sContext.flags = RTC_INTERSECT_CONTEXT_FLAG_COHERENT;

@@ -74,7 +74,8 @@ public:
 
     // The nearest hit along the ray between 0 and fMaxDistance (in multiples of the direction's length);
     // false without a session or a hit, or when the hit triangle's corners lie past the skin's live
-    // vertices (a skin recomputed smaller without Update). sHit is untouched without a hit.
+    // vertices (a skin recomputed smaller without Update), or for a ray that cannot be cast (a coordinate
+    // of its origin or direction beyond what Embree takes, IsCastableRay). sHit is untouched without a hit.
     bool Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance, SHit& sHit) const;
     // Cast, then the skin vertex and extra record interpolated at the hit: position, LOD position,
     // normal (unit), binormal, tangent, texture coordinates, the interpolated pair and the extra texture
@@ -88,7 +89,8 @@ public:
                      CSkinVertex& cVertex) const;
     // nCount rays at once, in Embree packets of eight, each answered as Cast answers it alone: abHit[i]
     // tells whether ray i (origin pOrigins[i], direction pDirections[i]) hit, and asHits[i] then holds
-    // its record (untouched otherwise). A ray whose direction is zero or not finite is no ray: it misses.
+    // its record (untouched otherwise). A ray whose direction is zero, or that cannot be cast
+    // (IsCastableRay), is no ray: it misses; so does every lane of the batches below that cannot be cast.
     // The answers do not depend on how the caller's rays are grouped into calls.
     void CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pDirections, float fMaxDistance,
                     SHit* asHits, bool* abHit) const;

@@ -6,6 +6,7 @@
 
 #include <embree3/rtcore.h>
 
+#include <cmath>
 #include <cstddef>
 #include <emmintrin.h>
 
@@ -16,6 +17,20 @@
 inline RTCDevice NewEmbreeDevice()
 {
     return rtcNewDevice("max_isa=avx2");
+}
+
+// The largest coordinate of a ray's origin or direction that Embree takes (its FLT_LARGE): its kernels
+// assert that every coordinate lies within it, so that a vertex of 1e30 in a damaged mesh would end the
+// program there.
+constexpr float c_fMaxRayCoordinate = 1.844e18f;
+
+// Whether a ray may be handed to Embree: every coordinate of its origin and direction a number within
+// c_fMaxRayCoordinate (NaN and infinities are not). Every cast answers any other ray with no hit.
+inline bool IsCastableRay(const OrlVec3& vecOrigin, const OrlVec3& vecDirection)
+{
+    const auto Within = [](float f) { return std::fabs(f) <= c_fMaxRayCoordinate; };
+    return Within(vecOrigin.x) && Within(vecOrigin.y) && Within(vecOrigin.z) && Within(vecDirection.x) &&
+           Within(vecDirection.y) && Within(vecDirection.z);
 }
 
 // The hit of a ray on the triangle of corners p0, p1 and p2 reckoned again from its corners alone:

@@ -602,6 +602,40 @@ TEST_F(LibraryRead, DamagedEmbeddedGeometryEmptiesItsLevelWithAWarning)
     }
 }
 
+// Embedded geometry gets the check a mesh file gets: a position, normal or texture coordinate that is no
+// finite number reads as 0 with one warning, and the level's boxes are those of its positions then, not
+// the stored ones.
+TEST_F(LibraryRead, EmbeddedValuesThatAreNotFiniteReadAsZeroWithAWarning)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::vector<SMeshAssetVertex> vDamaged = Square();
+    vDamaged[1].m_vecPosition.x = fNaN;
+    vDamaged[2].m_vecPosition.z = -fInf;
+    vDamaged[3].m_vecNormal.y = fInf;
+    vDamaged[0].m_vecTexCoords.x = fNaN;
+    const std::string strBoxes = "<Extents>" + Base64(std::vector<float>{-1, -1, -fInf, 1, 1, 0}) +
+                                 "</Extents><OrigExtents>" +
+                                 Base64(std::vector<float>{-1, -1, -fInf, 1, 1, 0}) + "</OrigExtents>";
+    const std::string strBlock = Embedded("EmbeddedData_v7", Base64(vDamaged), {0, 1, 2, 0, 2, 3}, 4);
+    Load(EmbeddedMesh(1, strBlock.substr(0, strBlock.size() - 18) + strBoxes + "</EmbeddedData_v7>"));
+    const CAssets::SMesh* p = m_cAssets.FindMesh(1);
+    ASSERT_NE(nullptr, p);
+    const SMeshInfo::SLod& sLod = p->m_vLods[0];
+    ASSERT_EQ(4u, sLod.m_vVertices.size());
+    EXPECT_EQ(OrlVec3(0.0f, -1.0f, 0.0f), sLod.m_vVertices[1].m_vecPosition);
+    EXPECT_EQ(OrlVec3(1.0f, 1.0f, 0.0f), sLod.m_vVertices[2].m_vecPosition);
+    EXPECT_EQ(0.0f, sLod.m_vVertices[3].m_vecNormal.y);
+    EXPECT_EQ(0.0f, sLod.m_vVertices[0].m_vecTexCoords.x);
+    for (const OrlBox3* pBox : {&sLod.m_cExtents, &sLod.m_cOrigExtents})
+    {
+        EXPECT_EQ(OrlVec3(-1.0f, -1.0f, 0.0f), pBox->m_vecMin);
+        EXPECT_EQ(OrlVec3(1.0f, 1.0f, 0.0f), pBox->m_vecMax);
+    }
+    EXPECT_EQ(6u, sLod.m_vTriangles.size());
+    EXPECT_TRUE(dvtest::SysApp().Contains("mesh 'Mesh1', level 0 holds 4 value(s) that are not finite"));
+}
+
 TEST_F(LibraryRead, ALowerLevelWithShortVerticesIsEmptiedAndKeepsItsBoxes)
 {
     const std::string strGood = Embedded("EmbeddedData_v7", Base64(Square()), {0, 1, 2, 0, 2, 3}, 4);

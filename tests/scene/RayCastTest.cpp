@@ -1261,6 +1261,73 @@ TEST(RayCastBatch, AnEmptiedLaneIsNoRayAndLeavesTheOtherLanesTheirAnswers)
     cCast.End();
 }
 
+// A ray whose origin or direction is not a finite number, or so large that its square is not (a vertex
+// of 1e30 in a damaged mesh), is handed to no kernel: every kind of cast answers it with no hit, and the
+// sound rays beside it keep their answers.
+TEST(RayCastBatch, RaysThatCannotBeCastMissInEveryKindOfCast)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    const OrlVec3 vecOrigin(0.5f, 0.25f, 1.0f);
+    const OrlVec3 vecDown(0.0f, 0.0f, -1.0f);
+    const struct
+    {
+        const char* m_szName;
+        OrlVec3 m_vecOrigin;
+        OrlVec3 m_vecDirection;
+    } aCases[] = {
+        {"origin NaN", OrlVec3(fNaN, 0.25f, 1.0f), vecDown},
+        {"origin infinite", OrlVec3(0.5f, -fInf, 1.0f), vecDown},
+        {"origin 1e30", OrlVec3(0.5f, 0.25f, 1e30f), vecDown},
+        {"direction NaN", vecOrigin, OrlVec3(0.0f, fNaN, -1.0f)},
+        {"direction infinite", vecOrigin, OrlVec3(0.0f, 0.0f, -fInf)},
+        {"direction -1e30", vecOrigin, OrlVec3(0.0f, 0.0f, -1e30f)},
+    };
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CRayCast::SHit sHit;
+        EXPECT_FALSE(cCast.Cast(sCase.m_vecOrigin, sCase.m_vecDirection, FLT_MAX, sHit));
+        CSkinVertex cVertex;
+        EXPECT_FALSE(cCast.CastForWeld(sCase.m_vecOrigin, sCase.m_vecDirection, FLT_MAX, cVertex));
+
+        // A packet of a sound ray, the ray that cannot be cast and a sound ray.
+        const OrlVec3 avecOrigins[] = {vecOrigin, sCase.m_vecOrigin, OrlVec3(0.25f, 0.5f, 1.0f)};
+        const OrlVec3 avecDirections[] = {vecDown, sCase.m_vecDirection, vecDown};
+        CRayCast::SHit asHits[3];
+        bool abHit[3] = {false, true, false};
+        cCast.CastPacket(3, avecOrigins, avecDirections, FLT_MAX, asHits, abHit);
+        EXPECT_TRUE(abHit[0]);
+        EXPECT_FALSE(abHit[1]);
+        EXPECT_TRUE(abHit[2]);
+
+        // Lane 5 of the batches.
+        int aiValid[16];
+        std::fill(aiValid, aiValid + 16, -1);
+        RTCRayHit16 sRays = DownRays(0.0f);
+        CRayCast::SetWeldLane(sRays, 5, sCase.m_vecOrigin, sCase.m_vecDirection, 10u);
+        std::vector<CSkinVertex> vVertices(16);
+        EXPECT_FALSE(cCast.CastWeldBatch16(aiValid, sRays, &vVertices, nullptr));
+        for (int nLane = 0; nLane < 16; ++nLane)
+            EXPECT_EQ(nLane == 5, sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID) << nLane;
+        alignas(32) RTCRayHit8 sHalf{};
+        for (int nLane = 0; nLane < 8; ++nLane)
+            CRayCast::SetWeldLane(sHalf, nLane, vecOrigin, vecDown, static_cast<unsigned int>(nLane));
+        CRayCast::SetWeldLane(sHalf, 5, sCase.m_vecOrigin, sCase.m_vecDirection, 5u);
+        OrlVec3 avecPoints[8];
+        unsigned int auiCorners[8];
+        EXPECT_FALSE(cCast.CastCoherentCornerIndexBatch8(aiValid, sHalf, avecPoints, auiCorners, 8));
+        for (int nLane = 0; nLane < 8; ++nLane)
+            EXPECT_EQ(nLane == 5, sHalf.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID) << nLane;
+        EXPECT_EQ(CRayCast::c_uiNoCorner, auiCorners[5]);
+    }
+    cCast.End();
+}
+
 // A lane whose far limit falls short of the skin misses and is told by its geometry id, as is a lane that
 // hits a triangle past the live vertices of a skin shrunk without an update; the lanes told so, cast again
 // without a limit, write the very records a batch without limits writes, and the dead triangle fails again.

@@ -9,6 +9,8 @@
 #include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/SMeshInfo.h"
+#include "framework/OrlXMLInterface.h"
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
@@ -24,6 +26,8 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -203,5 +207,40 @@ TEST_F(DecalTree, HostileValuesAndChoicesComputeWithoutHarm)
         cModel.EditProperty("Knobs", "Blend:Vertex:Distance", "0.5");
         Recompute(cModel);
         EXPECT_EQ(Measure(cModel).m_uiDetails, 32u) << szStyle;
+    }
+}
+
+// The decals' embedded mesh with a vertex far out (1e30), not a number or infinite: the document loads
+// (what is no number reads as 0) and computes, every decal is there, and no ray of a vertex so far out
+// reaches the ray library, which would end the program.
+TEST_F(DecalTree, ADecalMeshWithAHugeOrBrokenVertexLoadsAndComputes)
+{
+    OrlMasterXMLInterface cSample;
+    ASSERT_TRUE(cSample.LoadDataFromFile(c_strSample));
+    const std::string strText = cSample.SaveDataToString();
+    const std::size_t uiMesh = strText.find("<Mesh ID=\"1\" Name=\"Bark patch\">");
+    ASSERT_NE(uiMesh, std::string::npos);
+    const std::size_t uiStart = strText.find("<Vertices>", uiMesh) + 10;
+    const std::size_t uiEnd = strText.find("</Vertices>", uiStart);
+    ASSERT_NE(uiEnd, std::string::npos);
+    std::vector<SMeshAssetVertex> vVertices(25);
+    const auto uiBytes = static_cast<unsigned>(vVertices.size() * sizeof(SMeshAssetVertex));
+    ASSERT_TRUE(OrlXMLInterface::Base64DecodeExact(strText.substr(uiStart, uiEnd - uiStart),
+                                                   reinterpret_cast<char*>(vVertices.data()), uiBytes));
+    for (const float fValue :
+         {1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(fValue);
+        std::vector<SMeshAssetVertex> vDamaged = vVertices;
+        vDamaged[12].m_vecPosition.y = fValue;
+        vDamaged[24].m_vecPosition.x = fValue;
+        std::string strVertices;
+        OrlXMLInterface::Base64Encode(reinterpret_cast<const char*>(vDamaged.data()), uiBytes, strVertices);
+        const std::string strPath = m_cDir.filePath("damaged.dvm").toStdString();
+        std::ofstream(strPath, std::ios::binary)
+            << strText.substr(0, uiStart) << strVertices << strText.substr(uiEnd);
+        CTreeDocument cDocument;
+        const SSurfaceTree sTree = Compute(cDocument, strPath, 4);
+        EXPECT_EQ(sTree.m_uiDecals, 10u);
     }
 }
