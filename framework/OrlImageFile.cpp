@@ -304,6 +304,78 @@ bool ReadRadianceHeader(CPictureFile& cFile, SHeader& sHeader, std::string& strR
     }
 }
 
+// --- Pixel data that the header promises ---
+
+// Whether a file that holds uiSize bytes can hold the least that a picture of its kind and size takes
+// (bytes before the pixels, then the pixels themselves); otherwise the reason. The picture library reads
+// a short Targa or BMP file at the size its header claims, its missing pixels left as they were, and
+// walks every missing row of it: such files are refused before any pixel is decoded.
+bool RefuseShort(std::uint64_t uiSize, std::uint64_t uiLeast, const char* szKind, const SHeader& sHeader,
+                 std::string& strReason)
+{
+    if (uiSize >= uiLeast)
+        return true;
+    strReason = std::string("the ") + szKind + " file ends before its picture (" + std::to_string(uiSize) +
+                " bytes, where " + std::to_string(sHeader.m_uiWidth) + " x " +
+                std::to_string(sHeader.m_uiHeight) + " pixels take at least " + std::to_string(uiLeast) + ")";
+    return false;
+}
+
+// A Targa file: the 18 bytes of its header, its identification text and colour map, then the pixels,
+// each of its stored bytes, or for run-length data packets of at most 128 pixels, each at least its
+// count byte and one pixel.
+bool TargaHoldsItsPixels(CPictureFile& cFile, const SHeader& sHeader, std::string& strReason)
+{
+    const std::string strBytes = cFile.Start(18);
+    if (strBytes.size() < 18)
+    {
+        strReason = "the Targa header is damaged";
+        return false;
+    }
+    const auto Byte = [&strBytes](std::size_t uiAt)
+    { return std::uint64_t(static_cast<unsigned char>(strBytes[uiAt])); };
+    const std::uint64_t uiType = Byte(2);
+    const std::uint64_t uiPixelBytes = (Byte(16) + 7) / 8;
+    std::uint64_t uiLeast = 18 + Byte(0);
+    if (Byte(1) != 0)
+        uiLeast += Get16(strBytes, 5) * ((Byte(7) + 7) / 8);
+    const std::uint64_t uiPixels = std::uint64_t(sHeader.m_uiWidth) * sHeader.m_uiHeight;
+    if (uiType >= 1 && uiType <= 3)
+        uiLeast += uiPixels * uiPixelBytes;
+    else if (uiType >= 9 && uiType <= 11)
+        uiLeast += (uiPixels + 127) / 128 * (1 + uiPixelBytes);
+    return RefuseShort(static_cast<std::uint64_t>(cFile.Size()), uiLeast, "Targa", sHeader, strReason);
+}
+
+// A BMP file: its 14-byte file header and its information header, then, for pixels stored plainly, every
+// row padded to four bytes; run-length pixels take at least the two bytes that end them.
+bool BmpHoldsItsPixels(CPictureFile& cFile, const SHeader& sHeader, std::string& strReason)
+{
+    const std::string strBytes = cFile.Start(34);
+    if (strBytes.size() < 26)
+    {
+        strReason = "the BMP header is damaged";
+        return false;
+    }
+    const std::uint64_t uiInfoBytes = Get32(strBytes, 14);
+    std::uint64_t uiBits = 0;
+    std::uint64_t uiCompression = 0;
+    if (uiInfoBytes == 12)
+        uiBits = Get16(strBytes, 24);
+    else if (strBytes.size() >= 34)
+    {
+        uiBits = Get16(strBytes, 28);
+        uiCompression = Get32(strBytes, 30);
+    }
+    std::uint64_t uiLeast = 14 + uiInfoBytes;
+    // Plain pixels: no compression, or bit fields (with or without alpha).
+    if (uiCompression == 0 || uiCompression == 3 || uiCompression == 6)
+        uiLeast += (std::uint64_t(sHeader.m_uiWidth) * uiBits + 31) / 32 * 4 * sHeader.m_uiHeight;
+    else if (uiCompression == 1 || uiCompression == 2)
+        uiLeast += 2;
+    return RefuseShort(static_cast<std::uint64_t>(cFile.Size()), uiLeast, "BMP", sHeader, strReason);
+}
+
 // --- Reading ---
 
 // The data window's width and height; false when it holds no pixels.
@@ -448,6 +520,17 @@ bool ReadOpenHeader(CPictureFile& cFile, const std::string& strPath, SHeader& sH
                     " pixels; a picture may have 1 to " + std::to_string(OrlImageFile::c_uiMaxPixels) +
                     " pixels (8192 x 8192)";
         return false;
+    }
+    if (eFormat == FIF_TARGA || eFormat == FIF_BMP)
+    {
+        const bool bHolds = eFormat == FIF_TARGA ? TargaHoldsItsPixels(cFile, sHeader, strReason)
+                                                 : BmpHoldsItsPixels(cFile, sHeader, strReason);
+        if (!cFile.Rewind())
+        {
+            strReason = "the file cannot be read";
+            return false;
+        }
+        return bHolds;
     }
     return true;
 }

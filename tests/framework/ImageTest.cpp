@@ -128,6 +128,16 @@ TEST(ImageFileTest, UnreadableFilesLeaveTheImageEmpty)
     }
 }
 
+namespace
+{
+// The Targa bytes with the run-length form of their kind (true colour 2 becomes 10, grey 3 becomes 11).
+std::string RunLength(std::string strTga)
+{
+    strTga[2] = static_cast<char>(strTga[2] + 8);
+    return strTga;
+}
+} // namespace
+
 TEST(ImageFileTest, HostilePicturesAreRefusedFromTheirHeaderWithTheReasonAndTheFileName)
 {
     dvtest::TempDir cDir;
@@ -159,6 +169,18 @@ TEST(ImageFileTest, HostilePicturesAreRefusedFromTheirHeaderWithTheReasonAndTheF
         {cDir.WriteFile("tall.dds", dvtest::DdsBytes(8, 3000000, "", std::string(226, '\0'))),
          "the DDS file ends before its picture (354 bytes for 8 x 3000000 pixels)"},
         {cDir.WriteFile("huge.gif", dvtest::GifBytes(1, 1, 65535, 65535)), "65535 x 65535 pixels"},
+        // Headers of the largest picture there may be over a few bytes of pixels: the picture library
+        // would take them at that size, their missing pixels never written.
+        {cDir.WriteFile("short.tga", dvtest::TgaBytes(8192, 8192, 4, std::vector<std::uint8_t>(64, 7))),
+         "the Targa file ends before its picture (82 bytes, where 8192 x 8192 pixels take at least "
+         "268435474)"},
+        {cDir.WriteFile("short-rle.tga", RunLength(dvtest::TgaBytes(8192, 8192, 3, {0x81, 1, 2, 3, 0x7F}))),
+         "the Targa file ends before its picture (23 bytes"},
+        {cDir.WriteFile("short.bmp", dvtest::BmpBytes(8192, 8192, 24, 0, std::string(64, '\x07'))),
+         "the BMP file ends before its picture (118 bytes, where 8192 x 8192 pixels take at least "
+         "201326646)"},
+        {cDir.WriteFile("short-top-down.bmp", dvtest::BmpBytes(3, -2, 24, 0, std::string(23, '\x07'))),
+         "the BMP file ends before its picture (77 bytes"},
         {cDir.WriteFile("float.pfm", strFloatMap), "format is not known"},
         {cPipe.Path(), "not a regular file"},
         {"/dev/zero", "not a regular file"},
@@ -186,6 +208,63 @@ TEST(ImageFileTest, HostilePicturesAreRefusedFromTheirHeaderWithTheReasonAndTheF
         EXPECT_TRUE(dvtest::SysApp().Contains(sCase.m_pszReason)) << sCase.m_strPath;
     }
     EXPECT_FALSE(cPipe.ReaderWaited());
+}
+
+// The check of a Targa or BMP file's length against its header refuses no whole picture: the stored forms
+// the picture library writes (its run-length BMP files it cannot read back itself), odd widths (rows of BMP pixels padded to four bytes) and pictures that
+// fill exactly the bytes they need read with their pixels.
+TEST(ImageFileTest, WholeTargaAndBmpPicturesOfEveryStoredFormRead)
+{
+    dvtest::TempDir cDir;
+    const struct
+    {
+        const char* m_szName;
+        FREE_IMAGE_FORMAT m_eFormat;
+        int m_nBits;
+        int m_nFlags;
+    } aCases[] = {
+        {"plain24.tga", FIF_TARGA, 24, TARGA_DEFAULT}, {"rle32.tga", FIF_TARGA, 32, TARGA_SAVE_RLE},
+        {"mapped8.tga", FIF_TARGA, 8, TARGA_DEFAULT},  {"rle8.tga", FIF_TARGA, 8, TARGA_SAVE_RLE},
+        {"plain24.bmp", FIF_BMP, 24, BMP_DEFAULT},     {"plain32.bmp", FIF_BMP, 32, BMP_DEFAULT},
+        {"mapped8.bmp", FIF_BMP, 8, BMP_DEFAULT},      {"mono.bmp", FIF_BMP, 1, BMP_DEFAULT},
+    };
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        FIBITMAP* pBitmap = FreeImage_Allocate(7, 5, sCase.m_nBits);
+        ASSERT_NE(pBitmap, nullptr);
+        for (int y = 0; y < 5; ++y)
+        {
+            BYTE* pLine = FreeImage_GetScanLine(pBitmap, y);
+            for (unsigned int i = 0; i < FreeImage_GetLine(pBitmap); ++i)
+                pLine[i] = static_cast<BYTE>(sCase.m_nBits == 1 ? (y % 2 == 0 ? 0xAA : 0x55) : 30 * y + i);
+        }
+        const std::string strPath = cDir.File(sCase.m_szName);
+        ASSERT_TRUE(FreeImage_Save(sCase.m_eFormat, pBitmap, strPath.c_str(), sCase.m_nFlags));
+        FreeImage_Unload(pBitmap);
+        std::string strReason;
+        OrlImageFile::SHeader sHeader;
+        ASSERT_TRUE(OrlImageFile::ReadHeader(strPath, sHeader, strReason)) << strReason;
+        EXPECT_EQ(sHeader.m_uiWidth, 7u);
+        EXPECT_EQ(sHeader.m_uiHeight, 5u);
+        FIBITMAP* pRead = OrlImageFile::OpenBitmap(strPath, strReason);
+        ASSERT_NE(pRead, nullptr) << strReason;
+        EXPECT_EQ(FreeImage_GetWidth(pRead), 7u);
+        FreeImage_Unload(pRead);
+    }
+    // Exactly the bytes the header asks for, and a run-length picture of one packet a 128 pixels.
+    const std::string strExact =
+        cDir.WriteFile("exact.bmp", dvtest::BmpBytes(3, -2, 24, 0, std::string(24, '\x07')));
+    const std::string strPackets =
+        cDir.WriteFile("packets.tga", RunLength(dvtest::TgaBytes(128, 2, 3, {0xFF, 1, 2, 3, 0xFF, 4, 5, 6})));
+    for (const std::string& strPath : {strExact, strPackets})
+    {
+        std::string strReason;
+        FIBITMAP* pBitmap = OrlImageFile::OpenBitmap(strPath, strReason);
+        EXPECT_NE(pBitmap, nullptr) << strPath << ": " << strReason;
+        if (pBitmap != nullptr)
+            FreeImage_Unload(pBitmap);
+    }
 }
 
 TEST(ImageFileTest, DdsGifAndRadiancePicturesWithinTheBudgetRead)

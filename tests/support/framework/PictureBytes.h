@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of small DDS, GIF and Radiance pictures, written byte by byte as the formats describe, so
+// The bytes of small DDS, GIF, Radiance and BMP pictures, written byte by byte as the formats describe, so
 // that the picture reader is tested on files that no code under test wrote, also on ones whose headers
 // lie about their size.
 
@@ -74,5 +74,24 @@ inline std::string RadianceBytes(const std::string& strSizeLine, const std::vect
     std::string strBytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + strSizeLine + "\n";
     strBytes.append(reinterpret_cast<const char*>(vPixels.data()), vPixels.size());
     return strBytes;
+}
+// A BMP file of the given size and bits a pixel (no palette): its file header, a 40-byte information
+// header with the compression given (0 plain), then the pixel bytes as given.
+inline std::string BmpBytes(std::int32_t nWidth, std::int32_t nHeight, std::uint16_t uiBits,
+                            std::uint32_t uiCompression, const std::string& strPixels)
+{
+    std::string strBytes(54, '\0');
+    strBytes[0] = 'B';
+    strBytes[1] = 'M';
+    PutLittleEndian(strBytes, 2, static_cast<std::uint32_t>(54 + strPixels.size()), 4);
+    PutLittleEndian(strBytes, 10, 54, 4);
+    PutLittleEndian(strBytes, 14, 40, 4);
+    PutLittleEndian(strBytes, 18, static_cast<std::uint32_t>(nWidth), 4);
+    PutLittleEndian(strBytes, 22, static_cast<std::uint32_t>(nHeight), 4);
+    PutLittleEndian(strBytes, 26, 1, 2);
+    PutLittleEndian(strBytes, 28, uiBits, 2);
+    PutLittleEndian(strBytes, 30, uiCompression, 4);
+    PutLittleEndian(strBytes, 34, static_cast<std::uint32_t>(strPixels.size()), 4);
+    return strBytes + strPixels;
 }
 } // namespace dvtest
