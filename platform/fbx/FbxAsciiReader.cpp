@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -383,7 +384,14 @@ private:
             return Fail(cToken.m_nLine, "array count " + std::to_string(nCount) + " cannot fit in the " +
                                             std::to_string(m_nSize - m_nPos) + " bytes left in the file");
         }
-        const std::size_t nReserve = static_cast<std::size_t>(nCount);
+        // Room is taken for no more elements than the text up to the array's closing brace can hold:
+        // elements past it are no part of the array, and a count beyond them fails once it is closed.
+        const void* pClose = std::memchr(m_pText + m_nPos, '}', m_nSize - m_nPos);
+        const std::size_t nNode =
+            pClose != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(pClose) - (m_pText + m_nPos))
+                : m_nSize - m_nPos;
+        const std::size_t nReserve = static_cast<std::size_t>(std::min<std::uint64_t>(nCount, nNode / 2 + 1));
         std::vector<std::int64_t> vIntegers;
         std::vector<double> vDoubles;
         vIntegers.reserve(nReserve);

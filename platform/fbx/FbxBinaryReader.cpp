@@ -82,8 +82,9 @@ void ToHostOrder(std::vector<T>& vElements)
 class CBinaryParser
 {
 public:
-    CBinaryParser(const std::uint8_t* pData, bool bWide, std::string& strError)
-        : m_pData(pData), m_bWide(bWide), m_strError(strError)
+    CBinaryParser(const std::uint8_t* pData, std::size_t nSize, bool bWide, std::string& strError)
+        : m_pData(pData), m_bWide(bWide), m_strError(strError),
+          m_nInflateBudget(c_nInflateBudgetFloor + std::uint64_t(nSize) * c_nInflateBudgetRatio)
     {
     }
 
@@ -240,6 +241,15 @@ private:
                                              std::to_string(sizeof(T)) + " bytes cannot come from its " +
                                              std::to_string(nStored) + " stored bytes");
             }
+            if (nBytes > m_nInflateBudget - m_nInflated)
+            {
+                return Fail(nArrayStart, "compressed array of " + std::to_string(nCount) + " elements of " +
+                                             std::to_string(sizeof(T)) +
+                                             " bytes would take the file's arrays past " +
+                                             std::to_string(m_nInflateBudget) +
+                                             " inflated bytes, the most a file of its size may give");
+            }
+            m_nInflated += nBytes;
             std::string strWhy;
             const bool bChecked =
                 nBytes <= std::uint64_t(nStored) * c_nCheckedInflateRatio ||
@@ -380,6 +390,9 @@ private:
     const std::uint8_t* m_pData;
     bool m_bWide;
     std::string& m_strError;
+    // What the file's compressed arrays may inflate to together, and what they have so far.
+    std::uint64_t m_nInflateBudget;
+    std::uint64_t m_nInflated = 0;
 };
 } // namespace
 
@@ -406,7 +419,7 @@ bool CFbxBinaryReader::Read(const std::uint8_t* pData, std::size_t nSize, CFbxRe
     CFbxRecordTree cTree;
     cTree.SetVersion(nVersion);
     cTree.SetText(false);
-    CBinaryParser cParser(pData, nVersion >= 7500, strError);
+    CBinaryParser cParser(pData, nSize, nVersion >= 7500, strError);
     std::size_t nNext = 0;
     if (!cParser.ReadList(c_nHeaderSize, nSize, false, cTree.GetRoot(), 0, nNext))
         return false;

@@ -15,6 +15,12 @@ constexpr std::uint64_t c_nMaxInflateRatio = 1032;
 // without keeping its bytes to see whether it gives them, before their memory is taken.
 constexpr std::uint64_t c_nCheckedInflateRatio = 64;
 
+// The compressed arrays of one file together inflate to at most this many times the file's bytes, and
+// c_nInflateBudgetFloor bytes more: real arrays give a few times their stored bytes, while deflate's
+// ratio would let a file of one megabyte fill a gigabyte.
+constexpr std::uint64_t c_nInflateBudgetRatio = 32;
+constexpr std::uint64_t c_nInflateBudgetFloor = std::uint64_t(64) << 20;
+
 // Inflates a zlib stream that must give exactly nExpected bytes into pOut, which has room for them
 // (with a null pOut, only whether it does is found, in a small buffer of its own). False with a reason
 // when the stream is corrupt, ends early, or holds more or fewer bytes than expected; nothing is

@@ -3,6 +3,7 @@
 #include "platform/fbx/FbxBinaryReader.h"
 #include "platform/fbx/FbxBinaryWriter.h"
 #include "platform/fbx/FbxRecord.h"
+#include "platform/fbx/FbxZlib.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,41 @@ INSTANTIATE_TEST_SUITE_P(
                     [](SSample& s) { Store32(s.m_strBytes, 27, Load32(s.m_strBytes, 27) + 13); },
                     "data after the null record that closes a nested list"}),
     [](const testing::TestParamInfo<SCorruption>& info) { return info.param.m_pName; });
+
+// Compressed arrays may each inflate as far as deflate allows, but a file's arrays together give at most
+// 32 times its bytes and 64 MiB more: a file of some 100 kB whose arrays of zeros would fill 96 MB is
+// refused at the array that passes the budget, before its memory is taken; the same arrays up to the
+// budget read.
+TEST(FbxBinaryReader, TheCompressedArraysOfAFileInflateWithinABudgetOfItsSize)
+{
+    const auto Write = [](int nArrays)
+    {
+        CFbxRecordTree cTree;
+        for (int i = 0; i < nArrays; ++i)
+            cTree.GetRoot().AddChild("Zeros").AddValue(
+                CFbxValue::DoubleArray(std::vector<double>(1 << 20, 0.0)));
+        std::string strBytes;
+        std::string strError;
+        EXPECT_TRUE(CFbxBinaryWriter::Write(cTree, 7400, strBytes, strError)) << strError;
+        return strBytes;
+    };
+    const std::string strHeavy = Write(12);
+    ASSERT_LT(strHeavy.size(), std::size_t(200000));
+    const std::uint64_t uiBudget = c_nInflateBudgetFloor + c_nInflateBudgetRatio * strHeavy.size();
+    ASSERT_LT(uiBudget, std::uint64_t(12) << 23);
+    CFbxRecordTree cTree;
+    std::string strError;
+    EXPECT_FALSE(ReadBytes(strHeavy, cTree, strError));
+    EXPECT_NE(
+        strError.find("compressed array of 1048576 elements of 8 bytes would take the file's arrays past " +
+                      std::to_string(uiBudget) + " inflated bytes"),
+        std::string::npos)
+        << strError;
+    EXPECT_TRUE(cTree.GetRoot().GetChildren().empty());
+
+    ASSERT_TRUE(ReadBytes(Write(7), cTree, strError)) << strError;
+    EXPECT_EQ(cTree.GetRoot().GetChildren().size(), 7u);
+}
 
 TEST(FbxBinaryReader, RefusesNestingDeeperThanTheLimit)
 {
