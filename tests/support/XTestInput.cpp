@@ -1,5 +1,11 @@
 #include "tests/support/XTestInput.h"
 
+#include "tests/support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPoint>
 #include <QProcess>
 #include <QStringList>
 
@@ -163,7 +169,50 @@ struct XTestPointer::SConnection
     }
 };
 
-XTestPointer::XTestPointer(const std::string& strDisplay) : m_pConnection(std::make_unique<SConnection>())
+// The pointer events that reach the program's windows from the window system (those a test sends to a
+// widget itself go to the widget, not to its window): the last move's place, and the presses and
+// releases counted.
+class XTestPointer::CDeliveries : public QObject
+{
+public:
+    CDeliveries()
+    {
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CDeliveries() override
+    {
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+    int m_nMoves = 0;
+    QPoint m_cLastMove;
+    int m_nPresses = 0;
+    int m_nReleases = 0;
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pObject->isWindowType() && pEvent->spontaneous())
+        {
+            if (pEvent->type() == QEvent::MouseMove)
+            {
+                ++m_nMoves;
+                m_cLastMove = static_cast<QMouseEvent*>(pEvent)->globalPos();
+            }
+            else if (pEvent->type() == QEvent::MouseButtonPress ||
+                     pEvent->type() == QEvent::MouseButtonDblClick)
+                ++m_nPresses;
+            else if (pEvent->type() == QEvent::MouseButtonRelease)
+                ++m_nReleases;
+        }
+        return QObject::eventFilter(pObject, pEvent);
+    }
+};
+
+XTestPointer::XTestPointer(const std::string& strDisplay)
+    : m_pConnection(std::make_unique<SConnection>()), m_pDeliveries(std::make_unique<CDeliveries>())
 {
     Display* pDisplay = XOpenDisplay(strDisplay.c_str());
     int nEvent = 0;
@@ -240,6 +289,47 @@ void XTestPointer::Position(int& nX, int& nY) const
     int wy = 0;
     unsigned int uiMask = 0;
     XQueryPointer(pDisplay, DefaultRootWindow(pDisplay), &cRoot, &cChild, &nX, &nY, &wx, &wy, &uiMask);
+}
+
+bool XTestPointer::MoveToAndWait(int nX, int nY, int nMs)
+{
+    int x = 0;
+    int y = 0;
+    Position(x, y);
+    if (x == nX && y == nY && !MoveToAndWait(nX > 0 ? nX - 1 : nX + 1, nY, nMs))
+        return false;
+    const int nBefore = m_pDeliveries->m_nMoves;
+    MoveTo(nX, nY);
+    const QPoint cAt(nX, nY);
+    return WaitUntil([&] { return m_pDeliveries->m_nMoves > nBefore && m_pDeliveries->m_cLastMove == cAt; },
+                     nMs);
+}
+
+bool XTestPointer::PressAndWait(unsigned int nButton, int nMs)
+{
+    const int nBefore = m_pDeliveries->m_nPresses;
+    Press(nButton);
+    return WaitUntil([&] { return m_pDeliveries->m_nPresses > nBefore; }, nMs);
+}
+
+bool XTestPointer::ReleaseAndWait(unsigned int nButton, int nMs)
+{
+    const int nBefore = m_pDeliveries->m_nReleases;
+    Release(nButton);
+    return WaitUntil([&] { return m_pDeliveries->m_nReleases > nBefore; }, nMs);
+}
+
+bool XTestPointer::ClickAndWait(int nX, int nY, unsigned int nButton, int nMs)
+{
+    const bool bMoved = MoveToAndWait(nX, nY, nMs);
+    const bool bPressed = PressAndWait(nButton, nMs);
+    return ReleaseAndWait(nButton, nMs) && bPressed && bMoved;
+}
+
+bool XTestPointer::WaitForProgramAt(int nX, int nY, int nMs)
+{
+    const QPoint cAt(nX, nY);
+    return WaitUntil([&] { return m_pDeliveries->m_nMoves > 0 && m_pDeliveries->m_cLastMove == cAt; }, nMs);
 }
 
 HeldModifiers::~HeldModifiers()

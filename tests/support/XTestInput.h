@@ -52,11 +52,17 @@ private:
     bool m_bHeld = false;
 };
 
+// The longest a test waits for the program to take a pointer event that the X server has sent it.
+constexpr int c_nPointerWaitMs = 10000;
+
 // The pointer of a display moved and its buttons pressed on the X server through XTest, as a person's
 // mouse would: every client sees the motion and the held button, and a program that warps the pointer
 // (QCursor::setPos) gets the motion that follows with the button still held. Buttons still held are
-// released when the object goes. Each call returns once the server has taken it; the program under test
-// still has to process its events.
+// released when the object goes. MoveTo, Press and Release return once the server has taken the call;
+// the program under test still has to process its events. The ...AndWait forms then process events
+// until the test's own program has taken the event, as a person's next step follows what the screen
+// showed of the last: the server's events come to the program's windows some time later, more so on a
+// loaded machine, and one still on its way arrives in the middle of whatever the test does next.
 class XTestPointer
 {
 public:
@@ -75,9 +81,27 @@ public:
     // Where the server has the pointer now.
     void Position(int& nX, int& nY) const;
 
+    // Moves the pointer and waits until a pointer move has reached one of the program's windows since the
+    // call and the last one to reach them is at the point. A pointer already there is first moved one
+    // pixel aside, and that move waited for too: the server sends no motion for a move to where the
+    // pointer is, and Qt drops a motion to where it last saw the pointer, so that a move aside and back
+    // that reached the program together would come as no move at all.
+    bool MoveToAndWait(int nX, int nY, int nMs = c_nPointerWaitMs);
+    // Presses (releases) the button and waits until one more press (release) has reached the program's
+    // windows.
+    bool PressAndWait(unsigned int nButton, int nMs = c_nPointerWaitMs);
+    bool ReleaseAndWait(unsigned int nButton, int nMs = c_nPointerWaitMs);
+    // A click at the point: MoveToAndWait, PressAndWait and ReleaseAndWait.
+    bool ClickAndWait(int nX, int nY, unsigned int nButton = 1, int nMs = c_nPointerWaitMs);
+    // Processes events until the last pointer move that reached the program's windows is at the point
+    // (a move of the program's own, such as the one of a warp, included).
+    bool WaitForProgramAt(int nX, int nY, int nMs = c_nPointerWaitMs);
+
 private:
     struct SConnection;
+    class CDeliveries;
     std::unique_ptr<SConnection> m_pConnection;
+    std::unique_ptr<CDeliveries> m_pDeliveries;
     std::vector<unsigned int> m_vHeld;
 };
 

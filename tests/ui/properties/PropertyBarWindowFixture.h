@@ -50,15 +50,11 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     static QPoint Centre(const QWidget* pWidget) { return pWidget->mapToGlobal(pWidget->rect().center()); }
-    // A click of the button (1 left, 3 right) at a point of the screen.
+    // A click of the button (1 left, 3 right) at a point of the screen: the move there, the press and the
+    // release, each taken by the program before the next.
     static void Click(XTestPointer& cPointer, const QPoint& pt, unsigned int nButton = 1)
     {
-        cPointer.MoveTo(pt.x(), pt.y());
-        Run(80);
-        cPointer.Press(nButton);
-        Run(50);
-        cPointer.Release(nButton);
-        Run(200);
+        EXPECT_TRUE(cPointer.ClickAndWait(pt.x(), pt.y(), nButton));
     }
     // Waits for the bar to show the objects, as it does on the idle pass after a selection.
     static bool Shows(CPropertyBar& cBar, const std::vector<OrlPropertyContainer*>& vObjects)

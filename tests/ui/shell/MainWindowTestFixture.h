@@ -14,6 +14,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/WindowActivation.h"
 #include "tests/support/XTestInput.h"
 
 #include <QApplication>
@@ -89,14 +90,8 @@ protected:
         ASSERT_NE(nullptr, pTree->GetViewWidget());
     }
 
-    // Makes the window the active one and waits for the display to agree. A window's shortcuts fire only
-    // while it is active, and a dialog that closed may not have given the activation back yet on a busy
-    // machine.
-    static bool Activate(QWidget& cWindow)
-    {
-        QApplication::setActiveWindow(&cWindow);
-        return QTest::qWaitForWindowActive(&cWindow);
-    }
+    // Makes the window the active one and waits for the display to agree (ActivateAndWait).
+    static bool Activate(QWidget& cWindow) { return ActivateAndWait(cWindow); }
 
     // The view's frame as the window shows it.
     static QImage Grab(CTreeWindow& cTree)
@@ -165,16 +160,12 @@ protected:
         return QPoint(-1, -1);
     }
 
-    // A left click at the view's point, on the X server.
+    // A left click at the view's point, on the X server: the move there, the press and the release, each
+    // taken by the program before the next.
     static void Click(XTestPointer& cPointer, QWidget& cView, const QPoint& cPoint)
     {
         const QPoint cGlobal = cView.mapToGlobal(cPoint);
-        cPointer.MoveTo(cGlobal.x(), cGlobal.y());
-        QTest::qWait(100);
-        cPointer.Press(1);
-        QTest::qWait(100);
-        cPointer.Release(1);
-        QTest::qWait(100);
+        EXPECT_TRUE(cPointer.ClickAndWait(cGlobal.x(), cGlobal.y()));
     }
 };
 } // namespace dvtest
