@@ -29,7 +29,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMessageBox>
@@ -113,37 +112,16 @@ protected:
     // A left-button drag in small steps, as a hand moves the mouse.
     // With a mode, the press waits (at most five seconds) until the pointer's hover shows that handle, as a
     // person presses once the handle lights up.
-    // Sees the window system's own pointer motions (not those a test sends).
-    class CServerMotionWatch : public QObject
+    // The view follows the pointer only while its window is active, so the window is made active first.
+    // The drag's steps are events sent to the view; the X pointer is brought to the press point first, and
+    // the drag starts once the program has taken that move: a server motion still on its way comes with no
+    // button held and, arriving during the drag, would let go of the gizmo part-way.
+    static void Drag(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CTreeWindow& cTree, QWidget* pView,
+                     QPoint cFrom, QPoint cTo, CManipulator::EModes eMode = CManipulator::MODE_NONE)
     {
-    public:
-        bool m_bSeen = false;
-
-    protected:
-        bool eventFilter(QObject* pObject, QEvent* pEvent) override
-        {
-            if (pEvent->type() == QEvent::MouseMove && pEvent->spontaneous())
-                m_bSeen = true;
-            return QObject::eventFilter(pObject, pEvent);
-        }
-    };
-
-    static void Drag(CTreeWindow& cTree, QWidget* pView, QPoint cFrom, QPoint cTo,
-                     CManipulator::EModes eMode = CManipulator::MODE_NONE)
-    {
-        // QTest's move over a widget warps the X pointer, and the server's motion event for it comes back
-        // some time later, with no button down on the server. Arriving during the drag, it would let go of
-        // the gizmo part-way (a loaded machine's delay): it is waited for first (at most two seconds, as a
-        // pointer already there moves nothing).
-        CServerMotionWatch cWatch;
-        qApp->installEventFilter(&cWatch);
-        const bool bMoves = QCursor::pos() != pView->mapToGlobal(cFrom);
-        QTest::mouseMove(pView, cFrom);
-        QElapsedTimer cArrival;
-        cArrival.start();
-        while (bMoves && !cWatch.m_bSeen && cArrival.elapsed() < 2000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        qApp->removeEventFilter(&cWatch);
+        ASSERT_TRUE(Activate(cWindow));
+        const QPoint cGlobal = pView->mapToGlobal(cFrom);
+        ASSERT_TRUE(cPointer.MoveToAndWait(cGlobal.x(), cGlobal.y()));
         if (eMode != CManipulator::MODE_NONE)
         {
             const CManipulator& cManipulator = cTree.DisplaySystem().m_cManipulator;
@@ -178,6 +156,9 @@ protected:
 
 TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoesBoth)
 {
+    const char* pDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
     auto pWindow = std::make_unique<MainWindow>(true, false);
     MainWindow& cWindow = *pWindow;
     QApplication::setActiveWindow(pWindow.get());
@@ -229,7 +210,7 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     QPoint cArrowEnd;
     ASSERT_TRUE(HandlePoint(cManipulator, CManipulator::MODE_TRANSLATE_X, 1.0f, cView, cArrowEnd));
     const QPoint cAlong = cArrowEnd - cArrow;
-    Drag(*pTree, &cView, cArrow, cArrow + cAlong * 3);
+    ASSERT_NO_FATAL_FAILURE(Drag(cPointer, cWindow, *pTree, &cView, cArrow, cArrow + cAlong * 3));
     const OrlVec3 vecMoved = pForce->GetTranslation();
     EXPECT_GT(vecMoved.x - vecStart.x, 0.01f);
     EXPECT_NEAR(vecStart.y, vecMoved.y, 1e-4f);
@@ -244,11 +225,12 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     QPoint cRing;
     QPoint cRingNext;
     ASSERT_TRUE(RingSegment(*pTree, CManipulator::MODE_ROTATE_Z, cRing, cRingNext));
-    Drag(*pTree, &cView, cRing, cRingNext);
+    ASSERT_NO_FATAL_FAILURE(Drag(cPointer, cWindow, *pTree, &cView, cRing, cRingNext));
     const OrlVec4 vecRotationAfter = pForce->GetRotation();
     EXPECT_TRUE(vecRotationAfter.w != vecRotationBefore.w || vecRotationAfter.z != vecRotationBefore.z);
 
-    // Ctrl+Z twice: the turn, then the slide, come undone.
+    // Ctrl+Z twice: the turn, then the slide, come undone (the window's shortcut, in the active window).
+    ASSERT_TRUE(Activate(cWindow));
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
@@ -330,7 +312,8 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsTheTrunkAtItsAnchorAndUndoesB
     QPoint cArrowEnd;
     ASSERT_TRUE(HandlePoint(cManipulator, CManipulator::MODE_TRANSLATE_X, 0.6f, *pView, cArrow));
     ASSERT_TRUE(HandlePoint(cManipulator, CManipulator::MODE_TRANSLATE_X, 1.0f, *pView, cArrowEnd));
-    Drag(*pTree, pView, cArrow, cArrow + (cArrowEnd - cArrow) * 3, CManipulator::MODE_TRANSLATE_X);
+    ASSERT_NO_FATAL_FAILURE(Drag(cPointer, cWindow, *pTree, pView, cArrow, cArrow + (cArrowEnd - cArrow) * 3,
+                                 CManipulator::MODE_TRANSLATE_X));
     EXPECT_EQ(0u, cManipulator.GetRelativeText().find("r["));
     ASSERT_TRUE(Settle(*pTree));
     const std::array<double, 4> adMoved = AnchorValues(*pNode);
@@ -348,7 +331,8 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsTheTrunkAtItsAnchorAndUndoesB
     QPoint cRing;
     QPoint cRingNext;
     ASSERT_TRUE(RingSegment(*pTree, CManipulator::MODE_ROTATE_Z, cRing, cRingNext));
-    Drag(*pTree, pView, cRing, cRingNext, CManipulator::MODE_ROTATE_Z);
+    ASSERT_NO_FATAL_FAILURE(
+        Drag(cPointer, cWindow, *pTree, pView, cRing, cRingNext, CManipulator::MODE_ROTATE_Z));
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_GT(std::abs(AnchorValues(*pNode)[3] - adMoved[3]), 1e-3);
     // The turn's size follows the ring's projection at the press, which a loaded machine's frames shift by a
@@ -363,7 +347,8 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsTheTrunkAtItsAnchorAndUndoesB
     }
     EXPECT_GT(nChanged, 2000);
 
-    // Ctrl+Z twice: the turn, then the slide.
+    // Ctrl+Z twice: the turn, then the slide (the window's shortcut, in the active window).
+    ASSERT_TRUE(Activate(cWindow));
     QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
     cWindow.OnIdle();
     QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
