@@ -12,6 +12,7 @@
 #include "scene/CFan.h"
 #include "scene/OrlLight.h"
 
+#include "tests/support/WaitUntil.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <QAbstractButton>
@@ -178,13 +179,13 @@ TEST_F(PropertyBarInTheWindow, DeletingABranchPickedInTheViewEmptiesTheBar)
     Click(m_cPointer, pView->mapToGlobal(cBranch));
     // The view picks on a pass of its own after the click, which a busy machine may not have drawn yet.
     std::vector<CGenerator*> vSelected;
-    for (int i = 0; i < 50; ++i)
-    {
-        Model().GetSelectedGenerators(vSelected);
-        if (!vSelected.empty())
-            break;
-        Run(100);
-    }
+    dvtest::WaitUntil(
+        [&]
+        {
+            Model().GetSelectedGenerators(vSelected);
+            return !vSelected.empty();
+        },
+        dvtest::c_nPointerWaitMs);
     ASSERT_EQ(1u, vSelected.size());
     ASSERT_TRUE(Shows(*m_pBar, {vSelected.front()}));
     const std::string strName = vSelected.front()->GetName();
@@ -194,10 +195,11 @@ TEST_F(PropertyBarInTheWindow, DeletingABranchPickedInTheViewEmptiesTheBar)
     EXPECT_EQ(nullptr, Model().FindGeneratorNamed(strName));
     EXPECT_TRUE(m_pBar->GetObjects().empty());
     EXPECT_TRUE(Shows(*m_pBar, {}));
-    // Ctrl+Z brings the generator back; the bar shows nothing of the deleted one meanwhile.
+    // Ctrl+Z (the window's shortcut, in the active window) brings the generator back; the bar shows
+    // nothing of the deleted one meanwhile.
+    ASSERT_TRUE(Activate(*m_pWindow));
     QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
-    Run(300);
-    EXPECT_NE(nullptr, Model().FindGeneratorNamed(strName));
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return Model().FindGeneratorNamed(strName) != nullptr; }));
 }
 } // namespace
 
