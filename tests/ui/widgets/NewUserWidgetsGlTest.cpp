@@ -228,15 +228,6 @@ TEST(NewUserWidgets, ColourPickerCopyAndPasteANumberDragAndAWrappingRow)
     for (int nStep = 1; nStep <= 3; ++nStep)
     {
         cPointer.MoveTo(cUp.x(), cUp.y() - 10);
-        // Under a loaded X server the number now and then does not climb after a move (the cause is not
-        // found); then, as a person would, the pointer goes back to the press point, which moves the
-        // number by nothing, and up once more.
-        if (!dvtest::WaitUntil([&] { return pSpin->value() >= 11.0 + nStep; }, 1000))
-        {
-            cPointer.MoveTo(cUp.x(), cUp.y());
-            dvtest::WaitUntil([] { return false; }, 100);
-            cPointer.MoveTo(cUp.x(), cUp.y() - 10);
-        }
         ASSERT_TRUE(dvtest::WaitUntil([&] { return pSpin->value() >= 11.0 + nStep; })) << nStep;
         int nX = 0;
         int nY = 0;
@@ -247,6 +238,11 @@ TEST(NewUserWidgets, ColourPickerCopyAndPasteANumberDragAndAWrappingRow)
                 return nX == cUp.x() && nY == cUp.y();
             }))
             << nStep;
+        // The next move waits until the program has also taken the motion of that warp back, not only the
+        // server. A warp's motion still on its way when the next move comes reaches the program together
+        // with it, and Qt keeps the later of two queued motions alone; that one is at the place of the move
+        // before, which Qt, having missed the warp, takes for no move at all and drops.
+        ASSERT_TRUE(cPointer.WaitForProgramAt(cUp.x(), cUp.y())) << nStep;
     }
     EXPECT_DOUBLE_EQ(14.0, pSpin->value());
     EXPECT_EQ(QStringLiteral("14"), pSpin->text());
