@@ -179,7 +179,7 @@ TEST_F(NewUserCurveRows, SwitchesACurveOffAndOnDragsItsCohesionAndUndoesIt)
     EXPECT_FALSE(pDialog->isVisible());
 
     // Ctrl+Z: the popup's changes go back as one step, the cohesion and the variance as they were.
-    cWindow.activateWindow();
+    ASSERT_TRUE(Activate(cWindow));
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
     Run(300);
     pLength = dynamic_cast<CSplineProperty*>(pBranches->GetProperty("Spine:Length:Absolute"));

@@ -185,7 +185,7 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
     // Ctrl+Z until the sample is back: the preset, the drag and the seed.
     for (int i = 0; i < 3; ++i)
     {
-        cWindow.activateWindow();
+        ASSERT_TRUE(Activate(cWindow));
         QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
         Run(200);
     }

@@ -26,6 +26,7 @@
 #include "tests/support/GrabPixels.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/WindowActivation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -378,8 +379,10 @@ TEST_F(InteractiveMainWindow, ANewDocumentOpensInATabAndItsUndoStepsLabelTheEdit
     EXPECT_TRUE(cWindow.actionUndo->isEnabled());
     EXPECT_EQ("Undo object deletion", cWindow.actionUndo->text());
 
-    // Ctrl+Z undoes it; Redo then answers Ctrl+Y and Ctrl+Shift+Z.
+    // Ctrl+Z undoes it; Redo then answers Ctrl+Y and Ctrl+Shift+Z (the window's shortcuts, in the active
+    // window).
     QSignalSpy cRedo(cWindow.actionRedo, &QAction::triggered);
+    ASSERT_TRUE(dvtest::ActivateAndWait(cWindow));
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
     // The step below it has no label.
     EXPECT_EQ("Nothing to undo", cWindow.actionUndo->text());
@@ -720,6 +723,8 @@ TEST_F(InteractiveMainWindow, TheSampleOpensInATabAndADeletedGeneratorComesBackW
     QTest::keyClick(cWindow.menuEdit, Qt::Key_Escape);
     QApplication::processEvents();
 
+    // The window's shortcut, once the closed menu has given the activation back.
+    ASSERT_TRUE(dvtest::ActivateAndWait(cWindow));
     QTest::keyClick(pTree->GetViewWidget(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(uiGenerators, cModel.GetGenerators().size());
     bool bBack = false;

@@ -94,7 +94,8 @@ TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoo
     EXPECT_TRUE(
         dvtest::GlReferenceImage("treewindow/main_window_branch_deleted", 2, 80).Matches(Grab(*pTree)));
 
-    // Ctrl+Z: the generator and its branches come back.
+    // Ctrl+Z (the window's shortcut, in the active window): the generator and its branches come back.
+    ASSERT_TRUE(Activate(cWindow));
     QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
