@@ -170,8 +170,8 @@ struct XTestPointer::SConnection
 };
 
 // The pointer events that reach the program's windows from the window system (those a test sends to a
-// widget itself go to the widget, not to its window): the last move's place, and the presses and
-// releases counted.
+// widget itself go to the widget, not to its window): the moves counted and the last one's place, the
+// presses counted and the last one's place, and the releases counted.
 class XTestPointer::CDeliveries : public QObject
 {
 public:
@@ -189,6 +189,7 @@ public:
     int m_nMoves = 0;
     QPoint m_cLastMove;
     int m_nPresses = 0;
+    QPoint m_cLastPress;
     int m_nReleases = 0;
 
 protected:
@@ -203,7 +204,10 @@ protected:
             }
             else if (pEvent->type() == QEvent::MouseButtonPress ||
                      pEvent->type() == QEvent::MouseButtonDblClick)
+            {
                 ++m_nPresses;
+                m_cLastPress = static_cast<QMouseEvent*>(pEvent)->globalPos();
+            }
             else if (pEvent->type() == QEvent::MouseButtonRelease)
                 ++m_nReleases;
         }
@@ -321,9 +325,9 @@ bool XTestPointer::ReleaseAndWait(unsigned int nButton, int nMs)
 
 bool XTestPointer::ClickAndWait(int nX, int nY, unsigned int nButton, int nMs)
 {
-    const bool bMoved = MoveToAndWait(nX, nY, nMs);
-    const bool bPressed = PressAndWait(nButton, nMs);
-    return ReleaseAndWait(nButton, nMs) && bPressed && bMoved;
+    MoveTo(nX, nY);
+    const bool bPressed = PressAndWait(nButton, nMs) && m_pDeliveries->m_cLastPress == QPoint(nX, nY);
+    return ReleaseAndWait(nButton, nMs) && bPressed;
 }
 
 bool XTestPointer::WaitForProgramAt(int nX, int nY, int nMs)

@@ -91,7 +91,10 @@ public:
     // windows.
     bool PressAndWait(unsigned int nButton, int nMs = c_nPointerWaitMs);
     bool ReleaseAndWait(unsigned int nButton, int nMs = c_nPointerWaitMs);
-    // A click at the point: MoveToAndWait, PressAndWait and ReleaseAndWait.
+    // A click at the point: the move there, then PressAndWait, with the press taken at the point, and
+    // ReleaseAndWait. The press tells that the program has the pointer there (Qt gives a press at a new
+    // place a move first), which the move itself cannot: Qt drops a motion to where it last saw the
+    // pointer.
     bool ClickAndWait(int nX, int nY, unsigned int nButton = 1, int nMs = c_nPointerWaitMs);
     // Processes events until the last pointer move that reached the program's windows is at the point
     // (a move of the program's own, such as the one of a warp, included).
