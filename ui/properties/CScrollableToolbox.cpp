@@ -66,6 +66,16 @@ void CScrollableToolbox::MarkDirty()
     viewport()->update();
 }
 
+void CScrollableToolbox::LayOutPending()
+{
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if ((pApp != nullptr && pApp->IsPropertyBarRefillPending()) || m_vItems.empty() ||
+        (!m_bLayoutDirty && m_iNameWidth != 0))
+        return;
+    UpdateItemsMeasured(false);
+    m_bLayoutDirty = false;
+}
+
 void CScrollableToolbox::SetSlamming(bool bSlamming)
 {
     m_bSlamming = bSlamming;

@@ -196,6 +196,9 @@ private:
     CScrollableToolboxItem* TakeItem(const std::string& strType, CScrollableToolboxItem* (*pMake)());
     void StackHeaders();
     void MarkDirty();
+    // Lays the rows out now when a change has left that to the next paint, so that the pointer meets the
+    // rows where they will be drawn (nothing while the bar's page waits for its refill, as in a paint).
+    void LayOutPending();
     void LayoutPass(bool bRefresh, const QFontMetrics* pMetrics);
     // Tab (bForward) or Backtab from the row of a mapped control.
     void TabFrom(CScrollableToolboxItem* pItem, bool bForward);

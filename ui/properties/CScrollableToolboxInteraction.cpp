@@ -153,6 +153,7 @@ void CScrollableToolbox::mouseMoveEvent(QMouseEvent* pEvent)
 {
     if (!m_bNameInteraction)
         return;
+    LayOutPending();
     const int x = viewport()->mapFromGlobal(QCursor::pos()).x();
     CScrollableToolboxItem* pOld = m_pHoverItem;
     m_pHoverItem = nullptr;
@@ -182,6 +183,7 @@ void CScrollableToolbox::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
     if (!m_bNameInteraction || (pEvent->buttons() & Qt::LeftButton) == 0)
         return;
+    LayOutPending();
     const QPoint pt = pEvent->localPos().toPoint();
     if (pt.x() >= m_iNameWidth)
         return;
@@ -197,6 +199,9 @@ void CScrollableToolbox::mousePressEvent(QMouseEvent* pEvent)
 {
     if ((pEvent->buttons() & Qt::RightButton) == 0 || m_vItems.empty())
         return;
+    // A press or move that comes before the paint after a change (a tab switched, the page scrolled)
+    // meets the rows where that paint puts them, not where they stood.
+    LayOutPending();
     const QPoint pt = pEvent->localPos().toPoint();
     for (CScrollableToolboxItem* pItem : m_vItems)
         if (pItem->m_rectRow.contains(pt))

@@ -58,10 +58,12 @@ protected:
         vStored.sort();
         return vStored;
     }
-    // The middle of a row's name on the screen.
+    // The middle of a row's name on the screen, once the toolbox has laid its rows out (a switched tab's
+    // rows have their places from the next paint).
     QPoint NameOf(const CScrollableToolboxItem& cRow) const
     {
         CScrollableToolbox& cToolbox = *m_pBar->GetToolbox();
+        EXPECT_TRUE(dvtest::WaitUntil([&] { return !cToolbox.m_bLayoutDirty; }, 10000));
         return cToolbox.viewport()->mapToGlobal(
             QPoint(cToolbox.m_iNameWidth / 2, cRow.m_rectRow.center().y()));
     }
