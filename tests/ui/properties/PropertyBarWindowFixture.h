@@ -50,8 +50,8 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     static QPoint Centre(const QWidget* pWidget) { return pWidget->mapToGlobal(pWidget->rect().center()); }
-    // A click of the button (1 left, 3 right) at a point of the screen: the move there, the press and the
-    // release, each taken by the program before the next.
+    // A click of the button (1 left, 3 right) at a point of the screen: the press there and the release,
+    // each taken by the program before the next (XTestPointer::ClickAndWait).
     static void Click(XTestPointer& cPointer, const QPoint& pt, unsigned int nButton = 1)
     {
         EXPECT_TRUE(cPointer.ClickAndWait(pt.x(), pt.y(), nButton));

@@ -160,8 +160,8 @@ protected:
         return QPoint(-1, -1);
     }
 
-    // A left click at the view's point, on the X server: the move there, the press and the release, each
-    // taken by the program before the next.
+    // A left click at the view's point, on the X server: the press there and the release, each taken by
+    // the program before the next (XTestPointer::ClickAndWait).
     static void Click(XTestPointer& cPointer, QWidget& cView, const QPoint& cPoint)
     {
         const QPoint cGlobal = cView.mapToGlobal(cPoint);
