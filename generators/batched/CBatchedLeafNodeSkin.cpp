@@ -579,7 +579,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
             bool bCard = sMaterial.m_nMeshId == -3;
             if (nLevel == -2)
             {
-                pMesh = &pModel->GetDefaultLeafMesh();
+                pMesh = &pModel->GetDefaultMesh();
                 nLevel = 0;
                 bCard = true;
             }

@@ -3,6 +3,7 @@
 // with the parent and own puffiness and the lighting turns.
 #include "generators/card/CCardNode.h"
 #include "generators/kind/SeasonLight.h"
+#include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
@@ -42,15 +43,6 @@ int DownToVertices(const SMeshInfo& sMesh, int nLod)
         }
     }
     return 0;
-}
-
-const SMeshInfo* MeshOfId(int nMeshId, CTreeModel& cModel)
-{
-    if (nMeshId == -3)
-    {
-        return &cModel.GetDefaultLeafMesh();
-    }
-    return nMeshId >= 0 ? cModel.GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId)) : nullptr;
 }
 
 float ResolutionCurve(const CGenerator* pGenerator, int nRecord, const CTreeModel* pModel, float fDefault)
@@ -235,7 +227,7 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
     {
         return;
     }
-    const SMeshInfo* pMesh = MeshOfId(nMeshId, *pModel);
+    const SMeshInfo* pMesh = CLeafMeshNode::MeshOf(nMeshId, *pModel);
     // A mesh without levels is no mesh: the card stays empty.
     if (pMesh == nullptr || pMesh->m_vLods.empty())
     {
@@ -302,7 +294,7 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
     const bool bQuad = nMeshLod == -2 || nMeshId == -3;
     if (nMeshLod == -2)
     {
-        pMesh = &pModel->GetDefaultLeafMesh();
+        pMesh = &pModel->GetDefaultMesh();
         nMeshLod = 0;
     }
     else if (nMeshLod > 0 && !HasVertices(*pMesh, nMeshLod))
@@ -411,7 +403,7 @@ int CCardNode::ChooseMeshIndex(const SMeshInfo* pMesh, bool bCardFallback, bool 
 void CCardNode::SetActualExtents()
 {
     CTreeModel* pModel = GetModel();
-    const SMeshInfo* pMesh = pModel != nullptr ? MeshOfId(m_nMeshId, *pModel) : nullptr;
+    const SMeshInfo* pMesh = pModel != nullptr ? CLeafMeshNode::MeshOf(m_nMeshId, *pModel) : nullptr;
     float fHalf = -1.0f;
     if (pMesh != nullptr && !pMesh->m_vLods.empty() && !pMesh->m_vLods[0].m_vTriangles.empty())
     {

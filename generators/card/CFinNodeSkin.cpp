@@ -686,7 +686,7 @@ void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction,
     if (pMesh->m_vLods.empty())
     {
         nMeshId = c_nDefaultGeometry;
-        pMesh = &pModel->GetDefaultLeafMesh();
+        pMesh = &pModel->GetDefaultMesh();
     }
     CNode* pParent = GetNodeParent();
     const bool bVertexColors = pModel->ComputeVertexColors();
@@ -780,7 +780,7 @@ void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction,
     const float fAspect = pModel->GetAssets()->GetMaterialAspectRatio(m_nMaterialId, -10);
     if (nMeshLod == -2)
     {
-        pMesh = &pModel->GetDefaultLeafMesh();
+        pMesh = &pModel->GetDefaultMesh();
         nMeshLod = 0;
         sDna.m_afScale[0] *= fAspect;
     }

@@ -389,7 +389,8 @@ public:
     static void SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int nMeshLod, bool bQuads,
                                  bool bFlipped);
 
-    // The mesh of a mesh id: the model's built-in card for -3, else the asset; null without one.
+    // The mesh of a mesh id: for -3 the model's built-in card that stands above its pivot (the leaf-mesh,
+    // card, fin and batched-leaf kinds all take it), else the asset; null without one.
     static const SMeshInfo* MeshOf(int nMeshId, const CTreeModel& cModel);
 
     // --- Lighting normals --------------------------------------------------------------------------------

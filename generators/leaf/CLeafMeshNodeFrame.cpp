@@ -574,10 +574,7 @@ void CLeafMeshNode::SetActualExtents()
     const SMeshInfo* pMesh = nullptr;
     if (CTreeModel* pModel = GetModel())
     {
-        pMesh = m_nMeshId == -3
-                    ? &pModel->GetDefaultLeafMesh()
-                    : (m_nMeshId >= 0 ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId))
-                                      : nullptr);
+        pMesh = MeshOf(m_nMeshId, *pModel);
     }
     float fHalf = -1.0f;
     if (pMesh != nullptr && !pMesh->m_vLods.empty() && !pMesh->m_vLods[0].m_vVertices.empty())

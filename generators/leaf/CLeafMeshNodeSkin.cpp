@@ -486,7 +486,7 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     const bool bCard = nMeshLod == -2 || nMeshId == -3;
     if (nMeshLod == -2)
     {
-        pMesh = &pModel->GetDefaultLeafMesh();
+        pMesh = &pModel->GetDefaultMesh();
         nMeshLod = 0;
     }
     sLod.m_nMeshLod = nMeshLod;
@@ -639,7 +639,7 @@ const SMeshInfo* CLeafMeshNode::MeshOf(int nMeshId, const CTreeModel& cModel)
 {
     if (nMeshId == -3)
     {
-        return &cModel.GetDefaultLeafMesh();
+        return &cModel.GetDefaultMesh();
     }
     return nMeshId >= 0
                ? const_cast<CTreeModel&>(cModel).GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))

@@ -24,6 +24,7 @@
 #include "framework/OrlProperty.h"
 
 #include "tests/generators/batched/BatchedLeafFixture.h"
+#include "tests/support/generators/DefaultCard.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -181,9 +182,11 @@ TEST_F(BatchedLeafBatch, EveryParentLeafIsBuiltFromTheCard)
     EXPECT_EQ(3u, cBatch.m_vChunks[0].m_vLocations.size());
     EXPECT_EQ(3u, cBatch.m_vChunks[1].m_vLocations.size());
     const unsigned int uiCard =
-        static_cast<unsigned int>(m_cModel.GetDefaultLeafMesh().m_vLods[0].m_vVertices.size());
+        static_cast<unsigned int>(m_cModel.GetDefaultMesh().m_vLods[0].m_vVertices.size());
     const CSkin& cSkin = cBatch.m_vChunks[0].m_vDrawCalls[0]->m_cSkin;
     EXPECT_EQ(3u * uiCard, cSkin.GetNumVertices());
+    // Each leaf is the standing card, its corners in the card's order.
+    dvtest::ExpectStandingCard(cSkin, m_cModel);
     EXPECT_EQ("6", cBatch.GetBatchCountMessage());
     // Every leaf lies near its anchor on the parent.
     for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
@@ -382,7 +385,7 @@ TEST_F(BatchedLeafBatch, LeavesWhoseAnchorFailsTakeNoRoomInTheSkin)
     CBatchedLeafNode& cBatch = Batch();
     cBatch.ComputeBatch();
     const unsigned int uiCard =
-        static_cast<unsigned int>(m_cModel.GetDefaultLeafMesh().m_vLods[0].m_vVertices.size());
+        static_cast<unsigned int>(m_cModel.GetDefaultMesh().m_vLods[0].m_vVertices.size());
     const CBatchedLeafNode::SDrawCall& sCall = *cBatch.m_vChunks[0].m_vDrawCalls[0];
     EXPECT_EQ(3, sCall.m_nAssignedLeaves);
     EXPECT_EQ(2, sCall.m_nBuiltLeaves);
@@ -676,7 +679,7 @@ TEST_F(BatchedLeafBatch, EveryLeafsVerticesCarryItsCollisionWeightAndLocation)
     CBatchedLeafNode& cBatch = Batch();
     cBatch.ComputeBatch();
     const unsigned int uiCard =
-        static_cast<unsigned int>(m_cModel.GetDefaultLeafMesh().m_vLods[0].m_vVertices.size());
+        static_cast<unsigned int>(m_cModel.GetDefaultMesh().m_vLods[0].m_vVertices.size());
     const CSkin& cSkin = cBatch.m_vChunks[0].m_vDrawCalls[0]->m_cSkin;
     ASSERT_EQ(3u * uiCard, cSkin.GetNumVertices());
     for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
@@ -771,7 +774,7 @@ TEST_F(BatchedLeafBatch, EveryBuiltLeafIsFiledUnderItsParentsParent)
         EXPECT_EQ(OrlVec3(1.0f, 2.0f, 3.0f), mapBuckets.begin()->first);
         const std::vector<SDrop>& vDrops = mapBuckets.begin()->second.m_vDrops;
         ASSERT_EQ(6u, vDrops.size());
-        const SMeshInfo::SLod& sCard = m_cModel.GetDefaultLeafMesh().m_vLods[0];
+        const SMeshInfo::SLod& sCard = m_cModel.GetDefaultMesh().m_vLods[0];
         const std::uint32_t uiPerLeaf =
             static_cast<std::uint32_t>(bQuads ? sCard.m_vQuads.size() : sCard.m_vTriangles.size());
         for (std::size_t d = 0; d < vDrops.size(); ++d)

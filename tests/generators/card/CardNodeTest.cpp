@@ -30,6 +30,7 @@
 #include "framework/OrlXMLInterface.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/DefaultCard.h"
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/ApplicationProperties.h"
 
@@ -299,9 +300,9 @@ TEST_F(CardNode, AMaterialWithoutCutoutGivesTheDefaultQuadAndACutoutGivesItsMesh
     CCardNode& cCard = Card();
     Compute(cCard);
     EXPECT_EQ(-3, cCard.m_nMeshId);
-    const SMeshInfo& sQuad = m_cTree.Model().GetDefaultLeafMesh();
-    ASSERT_FALSE(sQuad.m_vLods.empty());
-    EXPECT_EQ(sQuad.m_vLods[0].m_vVertices.size(), cCard.m_sLod.m_cSkin.GetNumVertices());
+    // The standing card, its corners in its own order with their texture coordinates.
+    dvtest::ExpectStandingCard(cCard.m_sLod.m_cSkin, m_cTree.Model());
+    EXPECT_EQ(4u, cCard.m_sLod.m_cSkin.GetNumVertices());
     ExpectNear(cCard.m_vecPosition, m_pParent->m_vecAt);
 
     AddMesh(40, LevelsMesh(3));

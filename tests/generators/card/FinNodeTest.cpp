@@ -22,6 +22,7 @@
 
 #include "tests/generators/branch/BranchNodeFixture.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/DefaultCard.h"
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/ApplicationProperties.h"
@@ -734,6 +735,8 @@ TEST_F(FinNode, AFinOnTheDefaultGeometryDrapesTheCardOverItsParent)
     ASSERT_EQ(1u, RenderedSkins(cFin));
     const CSkin& cSkin = cFin.m_sLod0.m_cSkin;
     ASSERT_GT(cSkin.GetNumVertices(), 0u);
+    // The card is the standing one that the leaf-mesh and card kinds take.
+    dvtest::ExpectStandingCard(cSkin, m_cTree.Model());
     EXPECT_GT(cSkin.GetNumIndices(), 0u);
     for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
     {

@@ -31,6 +31,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/DefaultCard.h"
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/ApplicationProperties.h"
@@ -444,6 +445,28 @@ TEST_F(LeafMeshNode, TheMaterialTableIsCopiedOnlyIntoAnEmptyTable)
     // Without the table on either side nothing happens.
     m_cTemplate.CopyGeneratorMaterials(nullptr, pTarget);
     EXPECT_EQ(pTo->GetNumGroups(), 3u);
+}
+
+// The built-in card stands on the leaf's pivot and rises along the frame's Y axis, each corner with the
+// card's own texture coordinates: the hanging card would put the tip below the pivot.
+TEST_F(LeafMeshNode, TheBuiltInCardStandsAboveThePivotWithItsOwnTextureCoordinates)
+{
+    CLeafMeshNode& cLeaf = AddNode();
+    cLeaf.m_fLeafSize = 2.0f;
+    cLeaf.ComputeLeafMesh(-3, cLeaf.m_sLod0, 0.0f, OrlMatrix3(true), 0.0f, OrlVec3(0.0f, 0.0f, 1.0f),
+                          OrlVec3(0.0f, 0.0f, 0.0f));
+    const CSkin& cSkin = cLeaf.m_sLod0.m_cFrontSkin;
+    ASSERT_EQ(4u, cSkin.GetNumVertices());
+    dvtest::ExpectStandingCard(cSkin, m_cTree.Model());
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const OrlVec3 vecPivot = (pVertices[0].m_vecPosition + pVertices[1].m_vecPosition) * 0.5f;
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        const OrlVec3 vecFromPivot = pVertices[i].m_vecPosition - vecPivot;
+        EXPECT_NEAR(pVertices[i].m_fV * cLeaf.m_fLeafSize, vecFromPivot.y, 1e-4f) << i;
+        // U falls from 1 at -X to 0 at +X.
+        EXPECT_NEAR((0.5f - pVertices[i].m_fU) * cLeaf.m_fLeafSize, vecFromPivot.x, 1e-4f) << i;
+    }
 }
 
 TEST_F(LeafMeshNode, FlippingFollowsTheNodesChoiceElseADrawWhenTheGeneratorSaysTrue)
