@@ -430,11 +430,14 @@ void CForceObject::Calculate()
     bool bRebuildBars = false;
     bool bDisplayOnly = false;
     // 6.
-    // The kind as read (a stored value outside the kinds reads as the first kind).
-    if (nTypeNow != m_nType)
+    // The kind as read (a stored value outside the kinds reads as the first kind). A kind set anew renames
+    // the force after it, the first kind too; a kind that differs from the cached one without a change
+    // (restored with its own name) is only cached.
+    const bool bTypeSet = Changed(m_pType);
+    if (bTypeSet || nTypeNow != m_nType)
     {
         m_nType = nTypeNow;
-        if (!bRestoring && m_bConstructed)
+        if (bTypeSet && !bRestoring && m_bConstructed)
             SetName(GetNameOfType(m_nType));
         m_bReload = true;
         m_bIndicatorDirty = true;

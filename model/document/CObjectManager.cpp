@@ -246,8 +246,14 @@ CForceObject* CObjectManager::NewForceObject(CTreeModel* pModel, CForceObject::E
     if (OrlProperty* pType = pForce->GetTypeProperty())
     {
         pType->SetAsInt(eType);
+        // The first kind is the property's own value, which setting it does not mark: the kind counts as
+        // set all the same, so that the calculation below names a new force after its kind, whichever.
+        pType->ValueChanged();
     }
     pModel->AddForce(pForce, "Force");
+    // Calculated now, while the model holds it: the caller gets the force under its kind's name (or, while
+    // a document loads, under the name the document gives it), and a name the caller sets stays.
+    pForce->CalculateIfDirty();
     pModel->MaterialAssetsChanged(true, false, true);
     pModel->MeshAssetsChanged(true, false, true);
     return pForce;

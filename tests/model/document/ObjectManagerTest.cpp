@@ -294,11 +294,12 @@ TEST_F(ObjectFactoryTest, ForcesAreNamedUniquelyAndBoundToEveryGenerator)
         const char* m_szName;
     };
     const SCase aCases[] = {
-        {CForceObject::FORCE_DIRECTION, 0, "Force"},
-        // A kind other than the first renames the force after it at its first calculation.
+        // The kind set by the factory renames the force after it at its first calculation, the first kind
+        // as well as any other.
+        {CForceObject::FORCE_DIRECTION, 0, "Direction"},
         {CForceObject::FORCE_KNOCKOUT, 10, "Knockout"},
         // The kind choice pulls an unknown kind back to the first kind.
-        {static_cast<CForceObject::EType>(12), 0, "Force 2"},
+        {static_cast<CForceObject::EType>(12), 0, "Direction 2"},
     };
     std::vector<CForceObject*> vForces;
     for (const SCase& sCase : aCases)
@@ -331,7 +332,7 @@ TEST_F(ObjectFactoryTest, AddingAForceTwiceKeepsItOnceUnderItsName)
     CForceObject* pForce = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
     EXPECT_EQ(pForce, m_cModel.AddForce(pForce, "Other"));
     EXPECT_EQ((std::vector<CForceObject*>{pForce}), m_cModel.GetForceObjects());
-    EXPECT_EQ("Force", pForce->GetName());
+    EXPECT_EQ("Direction", pForce->GetName());
     EXPECT_EQ(nullptr, m_cModel.AddForce(nullptr, "Force"));
 }
 

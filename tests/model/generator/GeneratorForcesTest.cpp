@@ -594,6 +594,9 @@ TEST_F(GeneratorForcesTest, ForcesTheModelDoesNotHoldAreNotRecorded)
 {
     Make("Trunk");
     NewForce("Held");
+    // The held force's own arrival is handed over first.
+    m_cModel.UpdateChangedForces();
+    ASSERT_TRUE(m_cModel.m_setChangedForces.empty());
     CForceObject cStranger;
     for (const CForceObject* pForce :
          {static_cast<const CForceObject*>(&cStranger), static_cast<const CForceObject*>(nullptr)})

@@ -29,10 +29,7 @@ protected:
 
     CForceObject* NewForce(CForceObject::EType eType = CForceObject::FORCE_DIRECTION)
     {
-        CForceObject* pForce = CObjectManager::NewForceObject(&m_cModel, eType);
-        // The first calculation (a kind set by the factory renames the force) runs here.
-        pForce->GetForceType();
-        return pForce;
+        return CObjectManager::NewForceObject(&m_cModel, eType);
     }
 
     std::vector<std::string> Names() const
@@ -50,7 +47,8 @@ TEST_F(TreeModelForcesTest, ForcesAreNamedUniquelyCountingUpTheirLastNumber)
     NewForce();
     NewForce();
     CForceObject* pThird = NewForce();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Force", "Force 2", "Force 3"}));
+    // The factory names each after its kind, the first kind too.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Direction", "Direction 2", "Direction 3"}));
     EXPECT_EQ(m_cModel.GetRecentlyAddedForceObject(), pThird);
 
     // A name taken by another force counts up; the force itself does not count.
@@ -62,8 +60,8 @@ TEST_F(TreeModelForcesTest, ForcesAreNamedUniquelyCountingUpTheirLastNumber)
     // Renaming a force leaves it out of the clash: Wind 8 is its own.
     pThird->SetName("Wind 7");
     EXPECT_EQ(pThird->GetName(), "Wind 8");
-    EXPECT_EQ(m_cModel.UniqueForceName("Force 2", nullptr), "Force 2");
-    EXPECT_EQ(m_cModel.UniqueForceName("Force", nullptr), "Force 2");
+    EXPECT_EQ(m_cModel.UniqueForceName("Direction 2", nullptr), "Direction 2");
+    EXPECT_EQ(m_cModel.UniqueForceName("Direction", nullptr), "Direction 2");
 }
 
 TEST_F(TreeModelForcesTest, AChangeOfKindRenamesTheForceAfterItsKindUnlessADocumentLoads)
@@ -93,7 +91,9 @@ TEST_F(TreeModelForcesTest, ANewForceBecomesTheSelectionUnlessADocumentLoads)
     // Adding a force twice keeps it once under its name.
     SysApp().SetLoading(false);
     EXPECT_EQ(m_cModel.AddForce(pFirst, "Other"), pFirst);
-    EXPECT_EQ(pFirst->GetName(), "Force");
+    EXPECT_EQ(pFirst->GetName(), "Direction");
+    // Made while a document loads, a force keeps the factory's name for the document to replace.
+    EXPECT_EQ(pLoaded->GetName(), "Force");
     EXPECT_EQ(m_cModel.GetForceObjects().size(), 2u);
 }
 
