@@ -59,7 +59,6 @@ constexpr int c_nVariationAmount = 163;
 constexpr int c_nVariations = 164;
 constexpr int c_nOnes = 173;
 constexpr int c_nSlot0Size = 175;
-constexpr int c_nPassThroughSwitch = 377;
 constexpr int c_nCleared = 430;
 constexpr int c_nClearedCount = 8;
 
@@ -580,5 +579,6 @@ void CAssets::ApplyBranchPassThroughMaterial()
     WriteVec3(c_nColor, OrlVec3(0.21404114f, 0.0f, 1.0f));
     g_cShaderConstants[c_nOpacity] = 1.0f;
     g_cShaderConstants[c_nAo] = 1.0f;
-    g_cShaderConstants[c_nPassThroughSwitch] = 0.0f;
+    // Float 377 is the view's shadow switch, not the material's: branches without a material take their
+    // shadows, and so does whatever the frame draws after them.
 }

@@ -698,6 +698,12 @@ void OrlLight::HandlePresetChange(int i)
     const bool bWasApplying = m_bApplying;
     m_bApplying = true;
     ApplyPresetValues(i);
+    // The preset's sun turns the light, so the direct light and the shadow map both come from it.
+    const SPreset& sPreset = m_vPresets[static_cast<std::size_t>(i)];
+    if (std::isfinite(sPreset.m_fDirectionalAzimuth) && std::isfinite(sPreset.m_fDirectionalAltitude))
+    {
+        SetRotation(SunRotation(sPreset.m_fDirectionalAzimuth, sPreset.m_fDirectionalAltitude));
+    }
     // The calculation runs while the flag is on: the emptied name loads the preset's image and does not
     // switch the ambient type.
     GetProperty("Environment:Directional:Color")->GetAsColor();
@@ -706,6 +712,15 @@ void OrlLight::HandlePresetChange(int i)
     {
         m_pHost->ForceAmbientBackground();
     }
+}
+
+OrlVec4 OrlLight::SunRotation(float fAzimuth, float fAltitude)
+{
+    constexpr float c_fDegrees = 57.29577951f;
+    OrlMatrix4 matRotation(true);
+    matRotation.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), fAzimuth * c_fDegrees);
+    matRotation.Rotate(OrlVec3(1.0f, 0.0f, 0.0f), 90.0f - fAltitude * c_fDegrees);
+    return matRotation.ConvertToAxisAngle();
 }
 
 // --- Copy buffer --------------------------------------------------------------------------------------

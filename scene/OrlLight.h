@@ -108,8 +108,12 @@ public:
     // Rereads the presets file (the installation's, or strPath); no presets when it cannot be read.
     void BuildLightingPresets(const std::string& strPath = std::string());
     const std::vector<SPreset>& GetPresets() const { return m_vPresets; }
-    // Applies preset i; nothing for an index outside the list.
+    // Applies preset i, its sun's direction included; nothing for an index outside the list.
     void HandlePresetChange(int i);
+    // The light's turn for a sun at fAltitude above the horizon and fAzimuth about +Z (radians): azimuth 0
+    // and altitude a quarter turn down from straight above are a new light's own turn, shining toward +Y
+    // and down.
+    static OrlVec4 SunRotation(float fAzimuth, float fAltitude);
     void SetPreset(int i) { HandlePresetChange(i); }
     // The image name of the last applied preset (empty when it had none).
     const std::string& GetPresetHdri() const { return m_strPresetHdri; }

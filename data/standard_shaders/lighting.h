@@ -101,10 +101,14 @@ float ShadowLightWithBias(float fBias)
 #endif
 }
 
+// The light's depth bias (0 to 1) spans this part of the shadow map's depth: its default, 0.5, moves the
+// compared depth as far as the ground's own bias, so that a branch shadows what lies close below it.
+const float c_fShadowBiasDepth = 0.004;
+
 // The light reaching a surface by the shadow map with the light's own depth bias.
 float ShadowLight()
 {
-    return ShadowLightWithBias(CB_SHADOW_BIAS);
+    return ShadowLightWithBias(CB_SHADOW_BIAS * c_fShadowBiasDepth);
 }
 
 float Luminance(vec3 vColor)

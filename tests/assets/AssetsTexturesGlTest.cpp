@@ -349,6 +349,8 @@ TEST_F(AssetsTexturesGl, AnUnknownIdDrawsTheDefaultMaterialWithTheBuiltInTexture
     EXPECT_NEAR(g_cShaderConstants[140], sRgbToLinear(OrlVec3(0.8f, 0.8f, 0.8f)).x, 1e-7f);
     EXPECT_FLOAT_EQ(g_cShaderConstants[145], 0.25f);
 
+    // With the view's shadows on.
+    g_cShaderConstants[377] = 1.0f;
     m_cAssets.ApplyBranchPassThroughMaterial();
     EXPECT_EQ(g_cShaderConstants[139], 1.0f);
     EXPECT_FLOAT_EQ(g_cShaderConstants[140], 0.21404114f);
@@ -357,7 +359,8 @@ TEST_F(AssetsTexturesGl, AnUnknownIdDrawsTheDefaultMaterialWithTheBuiltInTexture
     EXPECT_EQ(g_cShaderConstants[143], 1.0f);
     EXPECT_EQ(g_cShaderConstants[157], 1.0f);
     EXPECT_EQ(g_cShaderConstants[163], 0.0f);
-    EXPECT_EQ(g_cShaderConstants[377], 0.0f);
+    // The view's shadow switch stays on: the neutral branches and all drawn after them take shadows.
+    EXPECT_EQ(g_cShaderConstants[377], 1.0f);
     EXPECT_EQ(BoundOnUnit(5),
               static_cast<GLint>(m_cAssets.GetBuiltInTexture(CAssets::TEXTURE_HALF_ALPHA_WHITE)));
 }

@@ -2,11 +2,13 @@
 
 #include "scene/CLightHost.h"
 
+#include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "geometry/CTreeGeometry.h"
 
+#include "tests/support/DomainAsserts.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/GeometryBuilder.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -534,8 +537,10 @@ TEST(Light, APresetWritesItsValuesAndItsImageName)
     EXPECT_FLOAT_EQ(cLight.GetLightScale(), 3.0f);
     EXPECT_FLOAT_EQ(cLight.GetDiffuseColor()[0], 1.0f);
     EXPECT_FLOAT_EQ(cLight.GetDiffuseColor()[1], 0.0f);
-    // The direction is the light's own.
-    EXPECT_FLOAT_EQ(cLight.GetRotation().w, vecRotation.w);
+    // A preset without a sun of its own turns the light to the default sun (azimuth 0, altitude 0.5).
+    const OrlVec4 vecDefaultSun = OrlLight::SunRotation(0.0f, 0.5f);
+    EXPECT_FLOAT_EQ(cLight.GetRotation().w, vecDefaultSun.w);
+    EXPECT_NE(cLight.GetRotation().w, vecRotation.w);
 
     // Through the button's menu: an undo step first, then the chosen preset.
     dvtest::SysApp().Clear();
@@ -552,6 +557,49 @@ TEST(Light, APresetWritesItsValuesAndItsImageName)
     EXPECT_EQ(cHost.m_vMenu, (std::vector<std::string>{"Ambient", "HDRI", "", "Go to window settings..."}));
     EXPECT_FALSE(cHost.m_vMenuEnabled[1]);
     EXPECT_EQ(cHost.m_nBackground, 0);
+}
+
+// A preset's sun turns the light: the direction the draw and the shadow map take from the light's turn
+// comes from the preset's azimuth (about +Z) and altitude, so presets of other suns light and shadow the
+// tree from elsewhere; a new light's own turn is the sun of azimuth 0 a quarter turn down from the top.
+TEST(Light, APresetsSunTurnsTheLightAndItsShadow)
+{
+    const auto fnDirection = [](OrlLight& cLight)
+    {
+        OrlMatrix4 matLight;
+        cLight.GetTransform(matLight);
+        return matLight * OrlVec3(0.0f, 0.0f, -1.0f) - matLight * OrlVec3(0.0f, 0.0f, 0.0f);
+    };
+    {
+        OrlLight cNew;
+        const OrlVec3 vecNew = fnDirection(cNew);
+        OrlLight cTurned;
+        cTurned.SetRotation(OrlLight::SunRotation(0.0f, 0.78539816f));
+        EXPECT_VEC3_NEAR(fnDirection(cTurned), vecNew, 1e-6f);
+    }
+    dvtest::TempDir cDir;
+    OrlLight cLight;
+    cLight.BuildLightingPresets(cDir.WriteFile("presets.xml", R"(<?xml version="1.0"?>
+<LightPresets>
+  <Preset Name="Evening" DirectionalAzimuth="2.4" DirectionalAltitude="0.2"/>
+  <Preset Name="Image" DirectionalAzimuth="0.6" DirectionalAltitude="0.8" AmbientHDRI="does_not_exist.hdr"/>
+  <Preset Name="Behind" DirectionalAzimuth="-1.2" DirectionalAltitude="0.05"/>
+</LightPresets>
+)"));
+    ASSERT_EQ(cLight.GetPresets().size(), 3u);
+    std::vector<OrlVec3> vDirections;
+    for (int i = 0; i < 3; ++i)
+    {
+        const OrlLight::SPreset& sPreset = cLight.GetPresets()[static_cast<std::size_t>(i)];
+        cLight.SetPreset(i);
+        const float a = sPreset.m_fDirectionalAzimuth;
+        const float h = sPreset.m_fDirectionalAltitude;
+        // The light shines down at the altitude, away from where it stands.
+        const OrlVec3 vecExpected(-std::cos(h) * std::sin(a), std::cos(h) * std::cos(a), -std::sin(h));
+        EXPECT_VEC3_NEAR(fnDirection(cLight), vecExpected, 1e-5f) << sPreset.m_strName;
+        vDirections.push_back(fnDirection(cLight));
+    }
+    EXPECT_GT((vDirections[0] - vDirections[1]).Length(), 0.5f);
 }
 
 TEST(Light, TheDocumentValuesMarkOldDocumentsForTheFirstPreset)

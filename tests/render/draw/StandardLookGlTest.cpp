@@ -5,6 +5,8 @@
 #include "tests/support/GlStandardProgram.h"
 
 #include "framework/CShaderConstants.h"
+#include "framework/OrlProperty.h"
+#include "scene/OrlLight.h"
 #include "tests/support/GlWindowHost.h"
 #include "tests/support/ShaderTestInstallation.h"
 
@@ -60,14 +62,15 @@ protected:
         g_cShaderConstants = m_cSaved;
     }
 
-    // A shadow map set up as the tree window's: a comparing depth texture, its left half at the near
-    // plane (an occluder above everything), its right half at the far plane, bound to unit 6.
-    void MakeShadowMap()
+    // A shadow map set up as the tree window's: a comparing depth texture, its left half at fOccluder
+    // (the near plane by default: an occluder above everything), its right half at the far plane, bound
+    // to unit 6.
+    void MakeShadowMap(float fOccluder = 0.0f)
     {
         std::vector<float> vDepth(c_nShadowTexels * c_nShadowTexels);
         for (int y = 0; y < c_nShadowTexels; ++y)
             for (int x = 0; x < c_nShadowTexels; ++x)
-                vDepth[y * c_nShadowTexels + x] = x < c_nShadowTexels / 2 ? 0.0f : 1.0f;
+                vDepth[y * c_nShadowTexels + x] = x < c_nShadowTexels / 2 ? fOccluder : 1.0f;
         glGenTextures(1, &m_uiShadow);
         glBindTexture(GL_TEXTURE_2D, m_uiShadow);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, c_nShadowTexels, c_nShadowTexels, 0,
@@ -187,6 +190,28 @@ TEST_F(StandardLookGl, TheShadowMapDarkensWhatItHidesAndMoreSamplesSoftenTheEdge
     // One sample shows the map's own filtered edge, sixteen a wider, softer one.
     EXPECT_GT(vEdges[1], vEdges[0] + 2);
     EXPECT_EQ(vEdges[2], 0);
+}
+
+// A part of the tree a twentieth of the shadow map's depth above another (the quad, half way down the map)
+// shadows it with every bias of the light's range (0 to 1), its default among them: the bias reads as a
+// small part of the map's depth, where the default taken as half the depth left the tree no shadow on
+// itself.
+TEST_F(StandardLookGl, TheLightsDefaultBiasLetsANearOccluderShadowTheTree)
+{
+    MakeShadowMap(0.45f);
+    g_cShaderConstants[377] = 1.0f;
+    OrlLight cLight;
+    const float fDefault = static_cast<float>(cLight.GetProperty("Shadows:Bias")->GetAsDouble());
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
+    for (float fBias : {0.0f, fDefault, 1.0f})
+    {
+        SCOPED_TRACE(fBias);
+        g_cShaderConstants[374] = fBias;
+        const std::vector<int> vRow = MiddleRow(Draw(cProgram, Quad(0.0f)));
+        EXPECT_LE(vRow[c_nSize / 4], 5);
+        EXPECT_GE(vRow[3 * c_nSize / 4], 250);
+    }
 }
 
 // A lightmap mode shows the light the surface receives, whatever its colour: a red quad lit half and

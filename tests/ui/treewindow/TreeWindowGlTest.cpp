@@ -265,6 +265,9 @@ TEST_F(TreeWindowInItsWidget, TheGroundIsDarkerOnlyWithShadowsOnAndOnlyWhileItIs
     const QImage cOn = Frame();
     cWindow.GetSetting(CTreeWindow::PROP_SHOW_GROUND)->SetAsBool(false);
     const QImage cHidden = Frame();
+    SetShadowQuality(0);
+    const QImage cHiddenOff = Frame();
+    SetShadowQuality(1);
     // The lower third of the view, where the ground lies around the trunk: a pixel counts as darker when
     // all its channels fell by more than 4.
     auto Darker = [](const QImage& cFrom, const QImage& cTo)
@@ -282,9 +285,9 @@ TEST_F(TreeWindowInItsWidget, TheGroundIsDarkerOnlyWithShadowsOnAndOnlyWhileItIs
     };
     EXPECT_GT(Darker(cOff, cOn), 200);
     EXPECT_EQ(Darker(cOn, cOff), 0);
-    // Without the ground the shadow has nothing to fall on.
+    // Without the ground the shadow has nothing to fall on but the tree itself.
     EXPECT_GT(Darker(cHidden, cOn), 200);
-    EXPECT_LT(Darker(cOff, cHidden), 20);
+    EXPECT_LT(Darker(cOff, cHidden), Darker(cHiddenOff, cHidden) + 20);
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/ground_shadow", 2, 40).Matches(cOn));
 }
 
