@@ -1763,9 +1763,10 @@ public:
     // detail.
     // GUI thread only.
 
-    // The length to which every row of a node's vertex-editor table is sized.
-    int GetNumLods() const { return m_nNumLods; }
-    void SetNumLods(int nLods) { m_nNumLods = nLods; }
+    // The number of levels the model builds, draws, clears and exports: the level data's count (1 while
+    // dynamic levels are off), the length to which every row of a node's vertex-editor table is sized.
+    int GetNumLods() const { return m_sLodData.m_nNumLods > 1 ? m_sLodData.m_nNumLods : 1; }
+    void SetNumLods(int nLods) { m_sLodData.m_nNumLods = nLods; }
 
     // The level-of-detail preview styles ("Level of Detail:Preview style").
     enum ELodStyle : int
@@ -1845,10 +1846,6 @@ public:
     int m_nLodSeed = 15000;
     float m_fLodJumble = 0.1f;
 
-private:
-    int m_nNumLods = 1;
-
-public:
     // --- Export gathering, export compute and unwrapped coordinates --------------------------------------
     // Whether a window draws the model after ExportCompute.
     enum class EDrawnAfterExport

@@ -272,7 +272,7 @@ void CTreeModel::SetupFacingData(const OrlCameraDescription* pCamera)
 
 int CTreeModel::GetDrawLodCount() const
 {
-    return std::max(1, m_sLodData.m_nNumLods);
+    return GetNumLods();
 }
 
 void CTreeModel::SetLodValues(const OrlCameraDescription* pCamera)

@@ -791,7 +791,7 @@ void CTreeModel::ClearDisplayListsNow()
     m_bRebuildVertexBuffers = true;
     for (CGenerator* pGenerator : m_vGenerators)
     {
-        pGenerator->ClearVertexBuffers(m_nNumLods);
+        pGenerator->ClearVertexBuffers(GetNumLods());
     }
     m_bHighlightBuffersDirty = true;
 }

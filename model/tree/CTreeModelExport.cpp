@@ -88,12 +88,13 @@ void CTreeModel::GatherExportData(CTreeGeometry& cGeometry)
         ComputeWindAnchor();
     }
     cGeometry.SetNodeHierarchy(&g_cNodeHierarchy);
-    cGeometry.m_nModelLodCount = std::max(m_nNumLods, 1);
+    cGeometry.m_nModelLodCount = GetNumLods();
     int nLods = 1;
     if (cGeometry.m_sOptions.GameMode &&
         cGeometry.m_sOptions.GroupingLod != SExportOptions::GROUPING_LOD_HIGHEST_ONLY)
     {
-        nLods = m_nNumLods;
+        // The level data's own count: one below 1 (which the settings never give) gathers no level.
+        nLods = m_sLodData.m_nNumLods;
         RenderAmbientOcclusion(this);
         if (nLods > 1)
         {

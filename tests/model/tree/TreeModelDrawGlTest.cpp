@@ -642,6 +642,25 @@ TEST_F(ModelDrawGl, WhileLevelsBlendEveryLevelIsAskedForAndOtherwiseOnlyTheFirst
     }
 }
 
+// The levels the settings give are the levels the display lists are cleared for, the levels drawn and the
+// levels a node's tables and an export take: one count.
+TEST_F(ModelDrawGl, TheDisplayListsAreClearedForTheLevelsTheSettingsGive)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    for (const int nLevels : {3, 1, 5})
+    {
+        SCOPED_TRACE(nLevels);
+        m_pModel->m_sLodData.m_bEnabled = nLevels > 1;
+        m_pModel->m_sLodData.m_nNumLods = nLevels;
+        m_pModel->ClearDisplayListsNow();
+        EXPECT_EQ(pGenerator->m_vRenderPasses.size(), static_cast<std::size_t>(nLevels));
+        EXPECT_EQ(m_pModel->GetNumLods(), nLevels);
+        EXPECT_EQ(m_pModel->GetDrawLodCount(), nLevels);
+    }
+}
+
 TEST_F(ModelDrawGl, TheFrameTimeIsTheTimeBetweenTwoMainPasses)
 {
     Fill();
