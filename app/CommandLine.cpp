@@ -1,10 +1,14 @@
 #include "app/CommandLine.h"
 
+#include "export/ExporterRegistration.h"
+#include "export/core/CTreeGeometryExporter.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -45,6 +49,23 @@ void ApplyValue(const char* szOption, const QString& strValue, SCommandLine& sLi
     }
 }
 
+// The extensions of a registry's formats in its order, as "a, b, or c".
+std::string FormatList(const CTreeGeometryExporter::Registry& mapRegistry)
+{
+    std::string strList;
+    std::size_t uiAt = 0;
+    for (const auto& sEntry : mapRegistry)
+    {
+        if (uiAt > 0)
+            strList += mapRegistry.size() > 2 ? ", " : " ";
+        if (uiAt > 0 && uiAt + 1 == mapRegistry.size())
+            strList += "or ";
+        strList += sEntry.first;
+        ++uiAt;
+    }
+    return strList;
+}
+
 QString DocumentPath(const QString& strStartDirectory, const QString& strPath)
 {
     if (!QFileInfo(strPath).isRelative())
@@ -67,12 +88,13 @@ void PrintUsage()
     std::printf("usage: ./startDravolithRedavev.sh [options]\n\n");
     std::printf("options:\n");
     std::printf("   yourfilehere.dvm     - filename of .dvm tree file to open.\n");
-    std::printf(
-        "  -export file          - export the loaded dvm file to the specified mesh file (fbx, obj, abc, "
-        "usd, or xml)\n");
-    std::printf(
-        "  -export_game file     - export the loaded dvm file to the specified game format (fbx, obj, dv, "
-        "dvsdk, or xml)\n");
+    // The formats named are the ones registered: the built-in writers (registered here when the help is
+    // asked for before the program has registered them) and any registered since.
+    RegisterExporters();
+    std::printf("  -export file          - export the loaded dvm file to the specified mesh file (%s)\n",
+                FormatList(CTreeGeometryExporter::GetRegistry(false)).c_str());
+    std::printf("  -export_game file     - export the loaded dvm file to the specified game format (%s)\n",
+                FormatList(CTreeGeometryExporter::GetRegistry(true)).c_str());
     std::printf("  -export_options file  - set options for exporting using the indicated ini file\n");
     std::printf("  -h                    - this help message.\n\n");
     std::fflush(stdout);

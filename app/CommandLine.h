@@ -49,7 +49,7 @@ struct SCommandLine
 // messages of missing option values to standard output.
 void ReadCommandLine(int argc, const char* const* argv, SCommandLine& sLine);
 
-// The usage text, to standard output.
+// The usage text, naming the formats of the two export registries, to standard output.
 void PrintUsage();
 
 // A path given on the command line: a relative one joined to the start directory with "/".

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/MessageOutputEater.h"
 
+#include "export/core/CTreeGeometryExporter.h"
+
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -19,10 +21,10 @@ const char* const c_szUsage =
     "usage: ./startDravolithRedavev.sh [options]\n\n"
     "options:\n"
     "   yourfilehere.dvm     - filename of .dvm tree file to open.\n"
-    "  -export file          - export the loaded dvm file to the specified mesh file (fbx, obj, abc, usd, or "
+    "  -export file          - export the loaded dvm file to the specified mesh file (abc, fbx, obj, usd, or "
     "xml)\n"
-    "  -export_game file     - export the loaded dvm file to the specified game format (fbx, obj, dv, dvsdk, "
-    "or xml)\n"
+    "  -export_game file     - export the loaded dvm file to the specified game format (cgf, dv, dv9, dvsdk, "
+    "fbx, obj, usd, or xml)\n"
     "  -export_options file  - set options for exporting using the indicated ini file\n"
     "  -h                    - this help message.\n\n";
 
@@ -79,6 +81,37 @@ TEST_F(CommandLineRead, HelpPrintsTheUsageAndEndsWithSuccess)
         EXPECT_EQ(sLine.m_nExitStatus, 0);
         EXPECT_EQ(m_strOutput, c_szUsage);
     }
+}
+
+namespace
+{
+// A game format of a test's own, registered while it lives.
+class CTestGameExporter : public CTreeGeometryExporter
+{
+public:
+    CTestGameExporter() { Register(GetExtension(), this); }
+    ~CTestGameExporter() override { Unregister(GetExtension(), this); }
+    bool IsGameExporter() const override { return true; }
+    std::string GetExtension() const override { return "zzz"; }
+    std::string GetName() const override { return "Test format"; }
+
+protected:
+    bool ExportFile() override { return false; }
+};
+} // namespace
+
+// The usage names the formats registered when it is printed, a format registered later among them.
+TEST_F(CommandLineRead, TheUsageNamesTheRegisteredFormats)
+{
+    {
+        const CTestGameExporter cFormat;
+        Read({"-h"});
+        EXPECT_NE(m_strOutput.find("specified game format (cgf, dv, dv9, dvsdk, fbx, obj, usd, xml, or zzz)"),
+                  std::string::npos)
+            << m_strOutput;
+    }
+    Read({"-h"});
+    EXPECT_EQ(m_strOutput, c_szUsage);
 }
 
 TEST_F(CommandLineRead, OptionWithoutItsValueIsAUsageError)

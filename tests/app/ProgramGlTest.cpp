@@ -379,9 +379,9 @@ TEST_F(ProgramRun, HelpPrintsTheUsageWithoutADisplay)
               "options:\n"
               "   yourfilehere.dvm     - filename of .dvm tree file to open.\n"
               "  -export file          - export the loaded dvm file to the specified mesh file "
-              "(fbx, obj, abc, usd, or xml)\n"
+              "(abc, fbx, obj, usd, or xml)\n"
               "  -export_game file     - export the loaded dvm file to the specified game "
-              "format (fbx, obj, dv, dvsdk, or xml)\n"
+              "format (cgf, dv, dv9, dvsdk, fbx, obj, usd, or xml)\n"
               "  -export_options file  - set options for exporting using the indicated ini file\n"
               "  -h                    - this help message.\n\n");
     EXPECT_EQ(sRun.m_strErr, "");
