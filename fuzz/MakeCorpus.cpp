@@ -1795,7 +1795,7 @@ std::string PointCacheFile(bool b64, bool bPerFrame)
 
 std::string PointCacheDescription(bool b64, bool bPerFrame)
 {
-    return std::string("<?xml version=\"1.0\"?>\n<Cache_File>\n  <cacheType Type=\"") +
+    return std::string("<?xml version=\"1.0\"?>\n<Autodesk_Cache_File>\n  <cacheType Type=\"") +
            (bPerFrame ? "OneFilePerFrame" : "OneFile") + "\" Format=\"" + (b64 ? "mcx" : "mcc") +
            "\"/>\n  <time Range=\"250-500\"/>\n  <cacheTimePerFrame TimePerFrame=\"250\"/>\n"
            "  <cacheVersion Version=\"2.0\"/>\n  <Channels>\n"
@@ -1804,7 +1804,8 @@ std::string PointCacheDescription(bool b64, bool bPerFrame)
            "SamplingType=\"Regular\" SamplingRate=\"250\" StartTime=\"250\" EndTime=\"500\"/>\n"
            "    <channel1 ChannelName=\"leaves\" ChannelType=\"DoubleVectorArray\" "
            "SamplingType=\"Irregular\" "
-           "SamplingRate=\"250\" StartTime=\"250\" EndTime=\"500\"/>\n  </Channels>\n</Cache_File>\n";
+           "SamplingRate=\"250\" StartTime=\"250\" EndTime=\"500\"/>\n  "
+           "</Channels>\n</Autodesk_Cache_File>\n";
 }
 
 void PointCacheSeeds()

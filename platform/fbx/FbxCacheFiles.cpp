@@ -514,7 +514,8 @@ std::string CFbxChannelCacheWriter::Description() const
 {
     const std::int32_t nEnd = m_nStart + (m_nFrames - 1) * m_nTicksPerFrame;
     const std::string strTicks = std::to_string(m_nTicksPerFrame);
-    std::string strXml = "<?xml version=\"1.0\"?>\n<Cache_File>\n";
+    // The root element is the one the format's description names and its readers look for.
+    std::string strXml = "<?xml version=\"1.0\"?>\n<Autodesk_Cache_File>\n";
     strXml += std::string("  <cacheType Type=\"") + (m_bPerFrame ? "OneFilePerFrame" : "OneFile") +
               "\" Format=\"" + (m_b64Bit ? "mcx" : "mcc") + "\"/>\n";
     strXml += "  <time Range=\"" + std::to_string(m_nStart) + "-" + std::to_string(nEnd) + "\"/>\n";
@@ -532,7 +533,7 @@ std::string CFbxChannelCacheWriter::Description() const
         strXml += " SamplingType=\"Regular\" SamplingRate=\"" + strTicks + "\" StartTime=\"" +
                   std::to_string(m_nStart) + "\" EndTime=\"" + std::to_string(nEnd) + "\"/>\n";
     }
-    strXml += "  </Channels>\n</Cache_File>\n";
+    strXml += "  </Channels>\n</Autodesk_Cache_File>\n";
     return strXml;
 }
 

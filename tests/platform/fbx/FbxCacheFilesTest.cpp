@@ -276,6 +276,8 @@ TEST_F(FbxCacheFilesTest, DoubleChannelReadsBack)
     dvreaders::SPointCacheDescription sDescription;
     std::string strError;
     ASSERT_TRUE(dvreaders::ReadPointCacheDescription(strXml, sDescription, strError)) << strError;
+    // The root element that the format's readers look for.
+    EXPECT_EQ(sDescription.m_strRoot, "Autodesk_Cache_File");
     EXPECT_EQ(sDescription.m_nTimePerFrame, 200);
     EXPECT_EQ(sDescription.m_vChannels.at(0).m_strInterpretation, "positions");
     dvreaders::SPointCacheData sData;

@@ -168,7 +168,7 @@ Bytes FrameFile(bool b64, int k)
 
 std::string Description(const std::string& strType, const std::string& strFormat)
 {
-    return "<?xml version=\"1.0\"?>\n<Cache_File>\n"
+    return "<?xml version=\"1.0\"?>\n<Autodesk_Cache_File>\n"
            "  <cacheType Type=\"" +
            strType + "\" Format=\"" + strFormat +
            "\"/>\n"
@@ -182,7 +182,7 @@ std::string Description(const std::string& strType, const std::string& strFormat
            "SamplingType=\"Regular\" SamplingRate=\"250\" StartTime=\"250\" EndTime=\"500\"/>\n"
            "    <channel1 ChannelName=\"leaves\" ChannelType=\"DoubleVectorArray\" "
            "SamplingType=\"Irregular\" SamplingRate=\"250\" StartTime=\"250\" EndTime=\"500\"/>\n"
-           "  </Channels>\n</Cache_File>\n";
+           "  </Channels>\n</Autodesk_Cache_File>\n";
 }
 
 SPointCacheDescription Parsed(bool bPerFrame, bool b64)
@@ -249,7 +249,7 @@ bool ReadPc2(const Bytes& vBytes, SPc2Cache& sCache, std::string& strError)
 TEST(PointCacheReaderTest, ReadsTheDescription)
 {
     const SPointCacheDescription sDescription = Parsed(true, true);
-    EXPECT_EQ(sDescription.m_strRoot, "Cache_File");
+    EXPECT_EQ(sDescription.m_strRoot, "Autodesk_Cache_File");
     EXPECT_TRUE(sDescription.m_bOneFilePerFrame);
     EXPECT_EQ(sDescription.m_strFormat, "mcx");
     EXPECT_TRUE(sDescription.Is64Bit());
@@ -301,7 +301,7 @@ TEST(PointCacheReaderTest, RejectsBrokenDescriptions)
         {" EndTime=\"500\"/>\n  </Channels>", "/>\n  </Channels>"},
         {"<cacheType", "<cacheKind"},
         {"<extra>a note</extra>", "<surprise/>"},
-        {"</Cache_File>", ""},
+        {"</Autodesk_Cache_File>", ""},
     };
     for (const SCase& sCase : aCases)
     {
