@@ -30,11 +30,15 @@ public:
     static constexpr int c_nFogValues = 446;
     static constexpr int c_nBackgroundColor = 450;
     // The scene light's environment: 1 while the environment image is bound (0 for the three-colour
-    // fallback), its directional tint, specular scale and subsurface scale.
+    // fallback), its directional tint, specular scale and subsurface scale. The specular scale has a float
+    // of its own: 397, beside the tint, is the light's ground weight, which the view writes in the same
+    // paint.
     static constexpr int c_nEnvironmentFlag = 395;
     static constexpr int c_nEnvironmentTint = 396;
-    static constexpr int c_nEnvironmentSpecular = 397;
+    static constexpr int c_nEnvironmentSpecular = 379;
     static constexpr int c_nEnvironmentSubsurface = 417;
+    // The light's "Shadows:Ground weight", written by the view while shadows are on.
+    static constexpr int c_nGroundWeight = 397;
 
     // The defaults: every float 0, the two 3 x 3 transforms identity and the 25-point disc kernel of
     // the shaders' soft sampling.

@@ -61,6 +61,8 @@ uniform vec4 CB[169];
 #define CB_SHADOW_TEXEL CB[93].w
 #define CB_SHADOW_PASS CB[94].x
 #define CB_SHADOWS_ON CB[94].y
+// Float 379: the light's environment specular scale (its own float: 397 holds the ground weight).
+#define CB_ENVIRONMENT_SPECULAR CB[94].w
 // Float 397: how dark the shadow makes the ground (the light's ground weight; written while shadows are on).
 #define CB_GROUND_WEIGHT CB[99].y
 // Float 392: 1 in a lightmap render mode.

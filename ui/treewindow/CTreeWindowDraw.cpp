@@ -140,7 +140,8 @@ void CTreeWindow::Draw()
     {
         if (m_bShadowBufferValid)
             RenderShadow();
-        g_cShaderConstants[397] = LightReal(cModel.GetLight(), "Shadows:Ground weight", 0.0f);
+        g_cShaderConstants[CShaderConstants::c_nGroundWeight] =
+            LightReal(cModel.GetLight(), "Shadows:Ground weight", 0.0f);
     }
     else
     {

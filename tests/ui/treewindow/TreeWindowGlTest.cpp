@@ -251,6 +251,16 @@ TEST_F(TreeWindowInItsWidget, ShadowsOnKeepTheShadowMapAndShadowsOffWriteItsCons
         EXPECT_FLOAT_EQ(g_cShaderConstants[48 + i], cWindow.GetModel().m_matLightViewProjection[i]) << i;
     EXPECT_NE(cWindow.GetModel().m_matLightViewProjection, OrlMatrix4());
     EXPECT_FALSE(dvtest::SysApp().Contains("shadows disabled"));
+
+    // The light's ground weight and its environment's specular scale, both written in one paint, reach
+    // the shaders each in its own float (the ground's shade reads float 397).
+    OrlLight& cLight = *cWindow.GetModel().GetLight();
+    cLight.GetProperty("Shadows:Ground weight")->SetAsDouble(0.7);
+    cLight.GetProperty("Environment:Ambient:Specular scale")->SetAsDouble(0.2);
+    Frame();
+    EXPECT_FLOAT_EQ(g_cShaderConstants[397], 0.7f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[CShaderConstants::c_nGroundWeight], 0.7f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[CShaderConstants::c_nEnvironmentSpecular], 0.2f);
 }
 
 TEST_F(TreeWindowInItsWidget, TheGroundIsDarkerOnlyWithShadowsOnAndOnlyWhileItIsShown)
