@@ -34,7 +34,9 @@
 // (HelperTop.png, HelperBottom.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"), and the generation editor dock's ribbon icons
-// with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"). Every picture is drawn here from simple
+// with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"), and the tree
+// window's menu icons of the force kinds, the collision shapes and a node's generator entry ("Tree Window
+// ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
@@ -1556,6 +1558,133 @@ CPicture RibbonIcon(ERibbonIcon eIcon)
     return c;
 }
 
+// The tree window's menu icons, 16 x 16 in "Tree Window ToolBar": one per force kind (force-*.png), the
+// two collision shapes and the generator entry of a node's menu. Light grey shapes on a clear field, which
+// the menus tint with the object's colour (origin at the lower left).
+enum EMenuIcon
+{
+    MENU_DIRECTION,
+    MENU_MAGNET,
+    MENU_GNARL,
+    MENU_TWIST,
+    MENU_CURL,
+    MENU_PLANAR,
+    MENU_MESH,
+    MENU_RETURN,
+    MENU_SEASON_LIGHT,
+    MENU_SEASON_WIND,
+    MENU_KNOCKOUT,
+    MENU_SPHERE,
+    MENU_CAPSULE,
+    MENU_GENERATOR
+};
+
+// Whether the offset (x, y) lies between the radii r0 and r1.
+bool Between(float x, float y, float r0, float r1)
+{
+    const float d2 = x * x + y * y;
+    return d2 >= r0 * r0 && d2 <= r1 * r1;
+}
+
+CPicture MenuIcon(EMenuIcon eIcon)
+{
+    CPicture c(16, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sLight = {0.9f, 0.9f, 0.9f, 1.0f};
+    switch (eIcon)
+    {
+        case MENU_DIRECTION:
+            // An arrow to the right.
+            c.Line(sLight, 2.0f, 8.0f, 10.0f, 8.0f, 2.0f);
+            c.Polygon(sLight, {14.5f, 8.0f, 9.0f, 13.0f, 9.0f, 3.0f});
+            break;
+        case MENU_MAGNET:
+            // A horseshoe, open at the top.
+            c.Draw(sLight,
+                   [](float x, float y) { return y <= 7.0f && Between(x - 8.0f, y - 7.0f, 3.0f, 6.0f); });
+            c.Rect(sLight, 2.0f, 7.0f, 5.0f, 14.0f);
+            c.Rect(sLight, 11.0f, 7.0f, 14.0f, 14.0f);
+            break;
+        case MENU_GNARL:
+            // A knotted zigzag.
+            c.Line(sLight, 2.0f, 3.0f, 6.0f, 12.0f, 1.8f);
+            c.Line(sLight, 6.0f, 12.0f, 10.0f, 4.0f, 1.8f);
+            c.Line(sLight, 10.0f, 4.0f, 14.0f, 13.0f, 1.8f);
+            break;
+        case MENU_TWIST:
+            // Two strands turning about each other.
+            for (int i = 0; i < 6; ++i)
+            {
+                const float y0 = 2.0f + 2.0f * static_cast<float>(i);
+                const bool bOdd = i % 2 == 1;
+                c.Line(sLight, bOdd ? 11.0f : 5.0f, y0, bOdd ? 5.0f : 11.0f, y0 + 2.0f, 1.5f);
+            }
+            break;
+        case MENU_CURL:
+            // A spiral: rings growing from the middle.
+            c.Draw(sLight, [](float x, float y)
+                   { return (x < 8.0f || y < 7.0f || y > 9.0f) && Between(x - 8.0f, y - 8.0f, 5.0f, 6.5f); });
+            c.Ring(sLight, 8.0f, 8.0f, 1.5f, 3.0f);
+            c.Line(sLight, 8.0f, 2.3f, 8.0f, 5.8f, 1.5f);
+            break;
+        case MENU_PLANAR:
+            // A plane seen at a slant.
+            c.Polygon(sLight, {1.5f, 4.0f, 10.5f, 4.0f, 14.5f, 12.0f, 5.5f, 12.0f});
+            break;
+        case MENU_MESH:
+            // A triangle mesh.
+            c.Line(sLight, 2.0f, 3.0f, 14.0f, 3.0f, 1.3f);
+            c.Line(sLight, 2.0f, 3.0f, 8.0f, 13.0f, 1.3f);
+            c.Line(sLight, 14.0f, 3.0f, 8.0f, 13.0f, 1.3f);
+            c.Line(sLight, 5.0f, 8.0f, 11.0f, 8.0f, 1.3f);
+            c.Line(sLight, 5.0f, 8.0f, 8.0f, 3.0f, 1.3f);
+            c.Line(sLight, 11.0f, 8.0f, 8.0f, 3.0f, 1.3f);
+            break;
+        case MENU_RETURN:
+            // An arrow that turns back.
+            c.Draw(sLight, [](float x, float y)
+                   { return (x >= 8.0f || y >= 8.0f) && Between(x - 8.0f, y - 8.0f, 4.0f, 5.8f); });
+            c.Polygon(sLight, {3.0f, 8.0f, 7.0f, 2.0f, 1.0f, 4.0f});
+            break;
+        case MENU_SEASON_LIGHT:
+            // A sun: a disc with rays.
+            c.Disc(sLight, 8.0f, 8.0f, 3.0f);
+            for (int i = 0; i < 8; ++i)
+            {
+                const float fAngle = static_cast<float>(i) * 3.14159265f / 4.0f;
+                c.Line(sLight, 8.0f + 4.5f * std::cos(fAngle), 8.0f + 4.5f * std::sin(fAngle),
+                       8.0f + 6.8f * std::cos(fAngle), 8.0f + 6.8f * std::sin(fAngle), 1.2f);
+            }
+            break;
+        case MENU_SEASON_WIND:
+            // A leaf blown by two strokes.
+            c.Leaf(sLight, 11.0f, 10.0f, 3.5f, 2.0f, 30.0f);
+            c.Line(sLight, 1.5f, 6.0f, 9.0f, 6.0f, 1.3f);
+            c.Line(sLight, 3.0f, 3.0f, 11.0f, 3.0f, 1.3f);
+            break;
+        case MENU_KNOCKOUT:
+            // A cross.
+            c.Line(sLight, 3.0f, 3.0f, 13.0f, 13.0f, 2.5f);
+            c.Line(sLight, 3.0f, 13.0f, 13.0f, 3.0f, 2.5f);
+            break;
+        case MENU_SPHERE:
+            // A shaded ball.
+            c.Disc(sLight, 8.0f, 8.0f, 6.0f);
+            c.Disc({1.0f, 1.0f, 1.0f, 1.0f}, 6.0f, 10.0f, 2.0f);
+            break;
+        case MENU_CAPSULE:
+            // An upright capsule.
+            c.Line(sLight, 8.0f, 4.5f, 8.0f, 11.5f, 7.0f);
+            break;
+        case MENU_GENERATOR:
+            // A generator's disc with its ring.
+            c.Ring(sLight, 8.0f, 8.0f, 5.0f, 6.5f);
+            c.Disc(sLight, 8.0f, 8.0f, 3.0f);
+            break;
+    }
+    return c;
+}
+
 // The hand cursors (32 x 32) as bitmaps: the picture is black on white, the mask black where the cursor
 // shows. bGrab closes the fingers.
 void HandCursor(bool bGrab, CPicture& cImage, CPicture& cMask)
@@ -1789,6 +1918,27 @@ int main(int nArgs, char** ppArgs)
                    {"Generation ToolBar/lock.png", RIBBON_LOCK}};
     for (const auto& sIcon : aRibbon)
         bSaved = RibbonIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pName, FIF_PNG) && bSaved;
+    const struct
+    {
+        const char* pName;
+        EMenuIcon eIcon;
+    } aMenu[] = {{"force-direction.png", MENU_DIRECTION},
+                 {"force-magnet.png", MENU_MAGNET},
+                 {"force-gnarl.png", MENU_GNARL},
+                 {"force-twist.png", MENU_TWIST},
+                 {"force-curl.png", MENU_CURL},
+                 {"force-planar.png", MENU_PLANAR},
+                 {"force-mesh.png", MENU_MESH},
+                 {"force-return.png", MENU_RETURN},
+                 {"force-seasonlight.png", MENU_SEASON_LIGHT},
+                 {"force-seasonwind.png", MENU_SEASON_WIND},
+                 {"force-knockout.png", MENU_KNOCKOUT},
+                 {"collision_sphere.png", MENU_SPHERE},
+                 {"collision_capsule.png", MENU_CAPSULE},
+                 {"generator.png", MENU_GENERATOR}};
+    for (const auto& sIcon : aMenu)
+        bSaved =
+            MenuIcon(sIcon.eIcon).Save(strFolder + "/Tree Window ToolBar/" + sIcon.pName, FIF_PNG) && bSaved;
     for (const bool bGrab : {false, true})
     {
         CPicture cImage(32, 32);

@@ -13,6 +13,8 @@
 namespace
 {
 constexpr int c_nWidgetMax = 16777215;
+// The side of the colour square in the top left corner.
+constexpr int c_nColorSquare = 40;
 
 CColorSlider* ChannelSlider(QWidget* pForm, const char* pName, int nMaximum)
 {
@@ -55,6 +57,9 @@ void Ui_MiniColorSelector::setupUi(QWidget* pForm)
     }
     m_pColorSpace = new QWidget(pForm);
     m_pColorSpace->setObjectName(QStringLiteral("m_pColorSpace"));
+    // The dialog paints the colour as a square as wide as this cell: a plain widget has no width of its
+    // own, so the cell is given the side of the square, about as high as the buttons and strips beside it.
+    m_pColorSpace->setFixedWidth(c_nColorSquare);
     gridLayout_2->addWidget(m_pColorSpace, 0, 0, 3, 1);
 
     m_pwLast = new CColorButton(pForm, Qt::gray);

@@ -29,6 +29,7 @@
 #include "generators/tools/CTopoHelper.h"
 
 #include "scene/CCollisionObject.h"
+#include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
 
 #include "framework/CRandom.h"
@@ -48,6 +49,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTest>
@@ -261,6 +263,23 @@ TEST_F(TreeWindowInItsWidget, ShadowsOnKeepTheShadowMapAndShadowsOffWriteItsCons
     EXPECT_FLOAT_EQ(g_cShaderConstants[397], 0.7f);
     EXPECT_FLOAT_EQ(g_cShaderConstants[CShaderConstants::c_nGroundWeight], 0.7f);
     EXPECT_FLOAT_EQ(g_cShaderConstants[CShaderConstants::c_nEnvironmentSpecular], 0.2f);
+}
+
+// Every icon the force, collision and generator menus name is a picture of the application's data.
+TEST(TreeWindowMenuIcons, EveryIconTheMenusNameIsInTheApplicationData)
+{
+    dvtest::SysApp().SetExePath(DV_APP_DATA_SOURCE_DIR);
+    for (int nKind = 0; nKind < CForceObject::FORCE_TYPE_COUNT; ++nKind)
+    {
+        QAction cAction;
+        CTreeWindow::AddForceIcon(&cAction, nKind, 0u);
+        EXPECT_FALSE(cAction.icon().pixmap(16, 16).isNull()) << CForceObject::GetNameOfType(nKind);
+    }
+    for (const char* pszIcon :
+         {"Tree Window ToolBar/collision_sphere.png", "Tree Window ToolBar/collision_capsule.png",
+          "Tree Window ToolBar/generator.png"})
+        EXPECT_FALSE(QPixmap(CTreeWindow::AppDataPath(pszIcon)).isNull()) << pszIcon;
+    dvtest::SysApp().SetExePath(std::string());
 }
 
 TEST_F(TreeWindowInItsWidget, TheGroundIsDarkerOnlyWithShadowsOnAndOnlyWhileItIsShown)

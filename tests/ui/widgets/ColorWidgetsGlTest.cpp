@@ -186,6 +186,11 @@ TEST_F(MiniColorDialogGl, ThePickerShowsTheColorInEverySliderAndField)
     // The reset button shows the colour the picker opened with.
     const QPoint cLast = cPicker.m_pUi->m_pwLast->geometry().topLeft() + QPoint(4, 4);
     EXPECT_TRUE(Near(cImage.pixel(cLast), QColor(200, 80, 40), 0));
+    // The square in the corner shows the colour being edited, as wide as its cell, left of the button.
+    const int nSide = cPicker.m_pUi->m_pColorSpace->width();
+    EXPECT_GE(nSide, 24);
+    EXPECT_LE(2 + nSide, cPicker.m_pUi->m_pwLast->geometry().left());
+    EXPECT_TRUE(Near(cImage.pixel(2 + nSide / 2, 2 + nSide / 2), QColor(200, 80, 40), 0));
     EXPECT_TRUE(dvtest::GlReferenceImage("widgets/mini_color_picker", 2, 20).Matches(cImage));
     cPicker.hide();
 }
