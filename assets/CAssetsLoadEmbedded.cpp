@@ -81,21 +81,33 @@ bool ReadVerticesAndIndices(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, 
     return true;
 }
 
+// The list takes nCount records of the block strName when the block holds them all; otherwise it is
+// left empty with a warning.
+template <typename T>
+void ReadAnchorList(const OrlXMLInterface* pXml, const char* szName, int nCount, std::vector<T>& vList,
+                    const std::string& strOwner)
+{
+    vList.clear();
+    if (nCount <= 0)
+        return;
+    if (!assetblocks::Holds(pXml, szName, static_cast<std::uint64_t>(nCount), sizeof(T)))
+    {
+        assetblocks::WarnDamaged(strOwner, szName);
+        return;
+    }
+    std::vector<T> vRead(static_cast<std::size_t>(nCount));
+    if (assetblocks::Read(pXml, szName, vRead))
+        vList.swap(vRead);
+}
+
 void ReadAnchorsAndLayers(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, int nAnchors, int nLayers,
                           const std::string& strOwner)
 {
     if (nAnchors > 0)
-    {
-        if (assetblocks::Holds(pXml, "Anchors", static_cast<std::uint64_t>(nAnchors),
-                               sizeof(SMeshInfo::SAnchor)))
-        {
-            std::vector<SMeshInfo::SAnchor> vAnchors(static_cast<std::size_t>(nAnchors));
-            assetblocks::Read(pXml, "Anchors", vAnchors);
-            sLod.m_vAnchors.swap(vAnchors);
-        }
-        else
-            assetblocks::WarnDamaged(strOwner, "Anchors");
-    }
+        ReadAnchorList(pXml, "Anchors", nAnchors, sLod.m_vAnchors, strOwner);
+    ReadAnchorList(pXml, "OrientedAnchors", pXml->ReadIntAttribute("NumOrientedAnchors", 0),
+                   sLod.m_vOrientedAnchors, strOwner);
+    ReadAnchorList(pXml, "Anchors3D", pXml->ReadIntAttribute("NumAnchors3D", 0), sLod.m_v3dAnchors, strOwner);
     sLod.m_vLayers.clear();
     const std::size_t uiVertices = sLod.m_vVertices.size();
     for (int nLayer = 0; nLayer < nLayers && uiVertices > 0; ++nLayer)
@@ -174,6 +186,8 @@ void CAssets::LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod)
                    strOwner.c_str());
         EmptyGeometry(sLod);
         sLod.m_vAnchors.clear();
+        sLod.m_vOrientedAnchors.clear();
+        sLod.m_v3dAnchors.clear();
         sLod.m_vLayers.clear();
     }
     // The first level always takes its boxes; the others (and older blocks but the oldest) only when

@@ -39,6 +39,18 @@ void SaveEmbeddedData(OrlXMLInterface* pXml, const SMeshInfo::SLod& sLod)
     pXml->WriteFloat("OrigScale", sLod.m_fOrigScale);
     if (!sLod.m_vAnchors.empty())
         WriteBlock(pXml, "Anchors", sLod.m_vAnchors);
+    // The geometry is not read again from a file, so the anchors that reading made are kept with it
+    // (written only where a level has them, so other documents keep their bytes).
+    if (!sLod.m_vOrientedAnchors.empty())
+    {
+        pXml->WriteIntAttribute("NumOrientedAnchors", static_cast<int>(sLod.m_vOrientedAnchors.size()));
+        WriteBlock(pXml, "OrientedAnchors", sLod.m_vOrientedAnchors);
+    }
+    if (!sLod.m_v3dAnchors.empty())
+    {
+        pXml->WriteIntAttribute("NumAnchors3D", static_cast<int>(sLod.m_v3dAnchors.size()));
+        WriteBlock(pXml, "Anchors3D", sLod.m_v3dAnchors);
+    }
     for (size_t n = 0; n < sLod.m_vLayers.size(); ++n)
     {
         // One value per vertex, whatever the layer holds.

@@ -86,8 +86,8 @@ struct SMeshInfo
         std::uint8_t m_aucPadding[3] = {};
     };
 
-    // An anchor with an orientation of its own. A level that has oriented anchors places children only on
-    // them.
+    // An anchor with an orientation of its own (84 bytes as stored with embedded geometry). A level that
+    // has oriented anchors places children only on them.
     struct SOrientedAnchor
     {
         // Position in the triangle index list of the first corner of the holding triangle.
@@ -103,7 +103,7 @@ struct SMeshInfo
         OrlVec3 m_vecSide{1.0f, 0.0f, 0.0f};
     };
 
-    // A leaf reference point read from a raw mesh file; not stored in documents.
+    // A leaf reference point read from a mesh file (84 bytes as stored with embedded geometry).
     struct S3dAnchor
     {
         std::int32_t m_nIndex = -1;
@@ -229,5 +229,12 @@ static_assert(sizeof(SMeshInfo::SAnchor) == 40 && offsetof(SMeshInfo::SAnchor, m
                   offsetof(SMeshInfo::SAnchor, m_vecWeights2) == 20 &&
                   offsetof(SMeshInfo::SAnchor, m_nId) == 32 && offsetof(SMeshInfo::SAnchor, m_bSide) == 36,
               "SAnchor layout is a file format");
+static_assert(sizeof(SMeshInfo::SOrientedAnchor) == 84 &&
+                  offsetof(SMeshInfo::SOrientedAnchor, m_vecWeights) == 8 &&
+                  offsetof(SMeshInfo::SOrientedAnchor, m_matOrientation) == 20 &&
+                  offsetof(SMeshInfo::SOrientedAnchor, m_nType) == 56 &&
+                  offsetof(SMeshInfo::SOrientedAnchor, m_vecNormal) == 60 &&
+                  offsetof(SMeshInfo::SOrientedAnchor, m_vecSide) == 72,
+              "SOrientedAnchor layout is a file format");
 static_assert(sizeof(SMeshInfo::S3dAnchor) == 84, "S3dAnchor holds 84 bytes");
 static_assert(sizeof(SMeshInfo::SStraighten) == 40, "the straightening block is stored as 40 bytes");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -562,6 +563,81 @@ TEST_F(LibraryRead, TheCurrentBlockIsPreferredWhereverItStands)
     ASSERT_NE(nullptr, p);
     ASSERT_FALSE(p->m_vLods[0].m_vVertices.empty());
     EXPECT_FLOAT_EQ(0.5f, p->m_vLods[0].m_vVertices[0].m_vecPosition.z);
+}
+
+// Embedded geometry is never read from its file again, so the oriented anchors and the anchors that
+// reading a file made travel with it: equal records after a save and a load, level by level, and a list
+// whose block is cut short is left out with a warning.
+TEST_F(LibraryRead, EmbeddedLevelsKeepTheirOrientedAndFileAnchors)
+{
+    CAssets cSource;
+    CAssets::SMesh& sLeaf = cSource.Meshes()[cSource.MakeNewMesh("Leaf", 7)];
+    sLeaf.m_bEmbedded = true;
+    for (int n = 0; n < 2; ++n)
+    {
+        SMeshInfo::SLod& sLod = sLeaf.m_vLods[n];
+        sLod.m_vVertices = Square();
+        sLod.m_vTriangles = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i <= n; ++i)
+        {
+            SMeshInfo::SOrientedAnchor sOriented;
+            sOriented.m_nTriangle = 3 * i;
+            sOriented.m_fPercent = 0.25f + 0.5f * static_cast<float>(i + n);
+            sOriented.m_vecWeights = OrlVec3(0.5f, 0.25f, 0.25f);
+            sOriented.m_matOrientation.RotateZ(30.0f + 10.0f * static_cast<float>(n));
+            sOriented.m_nType = 2 + i;
+            sOriented.m_vecNormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            sOriented.m_vecSide = OrlVec3(0.0f, 0.0f, -1.0f);
+            sLod.m_vOrientedAnchors.push_back(sOriented);
+        }
+        SMeshInfo::S3dAnchor sFileAnchor;
+        sFileAnchor.m_nIndex = 3;
+        sFileAnchor.m_nFlags = n;
+        sFileAnchor.m_vecPosition = OrlVec3(0.2f, 0.3f, 0.5f);
+        sFileAnchor.m_afRotation[1] = 0.75f;
+        sFileAnchor.m_nMaterialOrder = 2;
+        sFileAnchor.m_aucReserved[5] = 9;
+        sLod.m_v3dAnchors.push_back(sFileAnchor);
+    }
+    cSource.LoadMesh(&sLeaf, -1);
+    const std::string strFirst = Save(cSource);
+    Load(strFirst);
+    EXPECT_EQ(strFirst, Save(m_cAssets));
+    const CAssets::SMesh* pLeaf = m_cAssets.FindMesh(7);
+    ASSERT_NE(nullptr, pLeaf);
+    const auto SameBytes = [](const auto& vA, const auto& vB)
+    {
+        using T = typename std::decay_t<decltype(vA)>::value_type;
+        return vA.size() == vB.size() && std::memcmp(vA.data(), vB.data(), vA.size() * sizeof(T)) == 0;
+    };
+    for (int n = 0; n < 3; ++n)
+    {
+        SCOPED_TRACE(n);
+        const SMeshInfo::SLod& sWritten = sLeaf.m_vLods[n];
+        const SMeshInfo::SLod& sRead = pLeaf->m_vLods[n];
+        EXPECT_EQ(n < 2 ? n + 1u : 0u, sRead.m_vOrientedAnchors.size());
+        EXPECT_TRUE(SameBytes(sWritten.m_vOrientedAnchors, sRead.m_vOrientedAnchors));
+        EXPECT_EQ(n < 2 ? 1u : 0u, sRead.m_v3dAnchors.size());
+        EXPECT_TRUE(SameBytes(sWritten.m_v3dAnchors, sRead.m_v3dAnchors));
+    }
+
+    // A block shorter than its count leaves that list out and warns; the geometry stays.
+    for (const char* szBlock : {"OrientedAnchors", "Anchors3D"})
+    {
+        SCOPED_TRACE(szBlock);
+        std::string strCut = strFirst;
+        const std::size_t uiStart = strCut.find(std::string("<") + szBlock + ">");
+        ASSERT_NE(std::string::npos, uiStart);
+        strCut.erase(uiStart + std::strlen(szBlock) + 2, 8);
+        dvtest::SysApp().Clear();
+        Load(strCut);
+        pLeaf = m_cAssets.FindMesh(7);
+        ASSERT_NE(nullptr, pLeaf);
+        EXPECT_EQ(4u, pLeaf->m_vLods[0].m_vVertices.size());
+        EXPECT_EQ(std::string(szBlock) == "OrientedAnchors", pLeaf->m_vLods[0].m_vOrientedAnchors.empty());
+        EXPECT_EQ(std::string(szBlock) == "Anchors3D", pLeaf->m_vLods[0].m_v3dAnchors.empty());
+        EXPECT_TRUE(dvtest::SysApp().Contains(szBlock));
+    }
 }
 
 TEST_F(LibraryRead, DamagedEmbeddedGeometryEmptiesItsLevelWithAWarning)
