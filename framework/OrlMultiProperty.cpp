@@ -87,8 +87,13 @@ OrlProperty* OrlMultiProperty::CreateChild(OrlPropertyContainer* container, unsi
     OrlProperty* child = nullptr;
     if (!customType)
         child = container->CreateProperty(name, type, IsSaved());
-    else if (OrlSysApp::m_pOrlSysApp)
-        child = OrlSysApp::m_pOrlSysApp->CreateCustomProperty(type, container, name, IsSaved());
+    else
+    {
+        if (OrlSysApp::m_pOrlSysApp)
+            child = OrlSysApp::m_pOrlSysApp->CreateCustomProperty(type, container, name, IsSaved());
+        if (!child)
+            child = container->CreateCustomColumn(type, name, IsSaved());
+    }
     if (!child)
         return nullptr;
     child->SetDisplayName(ChildName(GetDisplayName(), column, group));

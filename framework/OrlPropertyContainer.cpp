@@ -168,6 +168,11 @@ bool OrlPropertyContainer::ManuallyDeriveHistory(OrlProperty*, int)
 
 void OrlPropertyContainer::ConnectionChanged(OrlPropertyContainer::EConnectionEvent, OrlProperty*) {}
 
+OrlProperty* OrlPropertyContainer::CreateCustomColumn(OrlDataType, const std::string&, bool)
+{
+    return nullptr;
+}
+
 void OrlPropertyContainer::SetIndependentProperty(OrlProperty*) {}
 
 // Creating and finding

@@ -103,6 +103,10 @@ public:
     // Asked to fill a property's value history of the given length; false by default.
     virtual bool ManuallyDeriveHistory(OrlProperty* property, int length);
     virtual void ConnectionChanged(OrlPropertyContainer::EConnectionEvent event, OrlProperty* property);
+    // Makes and adds a property of a custom type (22 and above) that the container knows itself, for a
+    // multi-property column that the application did not make (so that a table's rows never depend on
+    // which application services are installed); null by default.
+    virtual OrlProperty* CreateCustomColumn(OrlDataType type, const std::string& name, bool saved);
 
     void SetIndependentProperty(OrlProperty* property);
 

@@ -604,6 +604,9 @@ public:
     // Makes a UV-patch property named strName and adds it to the generator, which owns it; null (and
     // nothing kept) when the generator refuses it. GUI thread.
     CUvPatchProperty* CreateUvPatchProperty(const std::string& strName);
+    // The generator's own custom columns: a curve column (type 22, CreateCurveColumn, marked changed)
+    // or a UV patch (type 23) marked custom; null for other types. GUI thread.
+    OrlProperty* CreateCustomColumn(OrlDataType eType, const std::string& strName, bool bSaved) override;
     // A hook for kinds that keep weight sums of their material groups: Calculate hands it every material
     // group whose value or cells changed. Nothing here. GUI thread.
     virtual void UpdateMultiMaterialSums(const SPropertyRec& sRec, OrlMultiProperty* pGroup);

@@ -87,6 +87,30 @@ CUvPatchProperty* CGenerator::CreateUvPatchProperty(const std::string& strName)
     return pPatch;
 }
 
+OrlProperty* CGenerator::CreateCustomColumn(OrlDataType eType, const std::string& strName, bool /*bSaved*/)
+{
+    if (eType == ORL_CURVE)
+    {
+        CSplineProperty* pCurve = CreateCurveColumn(strName);
+        if (pCurve != nullptr)
+        {
+            pCurve->MarkAsDirty();
+        }
+        return pCurve;
+    }
+    if (eType == ORL_UV_PATCH)
+    {
+        CUvPatchProperty* pPatch = CreateUvPatchProperty(strName);
+        if (pPatch != nullptr)
+        {
+            pPatch->SetCustom(true);
+            pPatch->SetDataType(ORL_UV_PATCH);
+        }
+        return pPatch;
+    }
+    return nullptr;
+}
+
 void CGenerator::BuildDerivedProperties()
 {
     const std::string& strName = GetName();

@@ -553,6 +553,30 @@ TEST_P(GoldenCorpus, ExportsItsBaselinesAndSavesItselfAgain)
     }
 }
 
+// Nothing of a document depends on the application's custom property kinds: loaded, computed and saved
+// without them (as by a program without the window's services), every document is the same again, its
+// material tables with their weight-curve and UV-patch columns included.
+TEST_P(GoldenCorpus, SavesItselfAgainWithoutTheProgramsPropertyKinds)
+{
+    dvtest::SysApp().SetCustomPropertyFactory(nullptr);
+    std::string strGolden;
+    ASSERT_TRUE(ReadContent(Document(), strGolden)) << Document();
+    const std::string strFolder = m_cDir.File("saved");
+    SaveAgainTo(strFolder, 1);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    std::string strSaved;
+    ASSERT_TRUE(ReadContent(strFolder + "/" + Name() + ".dvm", strSaved));
+    const std::string strDifference =
+        FirstDifference(WithoutSaveDateAndName(strGolden), WithoutSaveDateAndName(strSaved));
+    EXPECT_TRUE(strDifference.empty()) << "the loaded document, saved again without the property kinds, "
+                                          "differs from "
+                                       << Document() << "\n"
+                                       << strDifference;
+}
+
 namespace
 {
 // The files that an OBJ and an FBX export of the computed model write into the folder, emptied first, by

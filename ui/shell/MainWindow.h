@@ -260,10 +260,10 @@ public:
     // owners.
     void LoadPreferences();
     void SavePreferences();
-    // A curve (type 22) or UV-patch (type 23) property made by a generator for itself and marked custom;
-    // null for other owners and types.
+    // A curve (type 22) or UV-patch (type 23) property made by a generator for itself and marked custom
+    // (CGenerator::CreateCustomColumn); null for other owners and types.
     OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                      const std::string& strName, bool bUnused) override;
+                                      const std::string& strName, bool bSaved) override;
 
     // --- Asset panes ---
     // Asset kinds as the panes number them.

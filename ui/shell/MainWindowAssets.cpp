@@ -7,8 +7,6 @@
 #include "model/generator/CGenerator.h"
 
 #include "assets/CAssets.h"
-#include "assets/CUvPatchProperty.h"
-#include "framework/CSplineProperty.h"
 
 #include <QBitmap>
 #include <QComboBox>
@@ -17,29 +15,10 @@
 #include <vector>
 
 OrlProperty* MainWindow::CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                              const std::string& strName, bool /*bUnused*/)
+                                              const std::string& strName, bool bSaved)
 {
     auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-    if (pGenerator == nullptr)
-        return nullptr;
-    if (eType == ORL_CURVE)
-    {
-        CSplineProperty* pCurve = pGenerator->CreateCurveColumn(strName);
-        if (pCurve != nullptr)
-            pCurve->MarkAsDirty();
-        return pCurve;
-    }
-    if (eType == ORL_UV_PATCH)
-    {
-        CUvPatchProperty* pPatch = pGenerator->CreateUvPatchProperty(strName);
-        if (pPatch != nullptr)
-        {
-            pPatch->SetCustom(true);
-            pPatch->SetDataType(ORL_UV_PATCH);
-        }
-        return pPatch;
-    }
-    return nullptr;
+    return pGenerator != nullptr ? pGenerator->CreateCustomColumn(eType, strName, bSaved) : nullptr;
 }
 
 int MainWindow::AssetIndexForId(CTreeModel& cModel, int nType, int nId)

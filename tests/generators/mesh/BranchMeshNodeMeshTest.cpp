@@ -768,6 +768,14 @@ TEST_F(BranchMeshNode, AMaterialWithoutAMeshShowsThePlaceholderAndChildrenSitOnI
 {
     CBranchMeshNode& cBare = AddRigid();
     // Without a row of the material table no material passes the season: message 68, the node invalid.
+    auto* pBareTable =
+        dynamic_cast<OrlMultiProperty*>(m_cGenerator.GetProperty(std::string("Mesh:Material")));
+    ASSERT_NE(nullptr, pBareTable);
+    while (pBareTable->GetNumGroups() > 0)
+    {
+        pBareTable->RemovePropertyGroup(0);
+    }
+    m_cGenerator.InvokeCalculate();
     cBare.ComputeSkin();
     EXPECT_TRUE(Reported(68));
     EXPECT_FALSE(cBare.m_bValidPosition.load());
