@@ -23,6 +23,9 @@
 
 namespace
 {
+// The undo label of a new link and of the old links it replaces.
+const char* const c_szLinkCreationLabel = "link creation";
+
 // A kind registered under a class identifier: its type and its creator.
 struct SKindById
 {
@@ -177,7 +180,7 @@ CLink* CObjectManager::NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerat
         {
             if (pApp != nullptr)
             {
-                pApp->AddToUndoBuffer(pOld, "link creation", false);
+                pApp->AddToUndoBuffer(pOld, c_szLinkCreationLabel, false);
             }
         }
         if (!vOld.empty() && !CurrentLinkRemover()(pModel, vOld))
@@ -278,7 +281,8 @@ CProjector* CObjectManager::NewProjector(CTreeModel* pModel, CProjector::EType e
 
 bool CObjectManager::RemoveLinksUndoably(CTreeModel* pModel, const std::vector<CLink*>& vLinks)
 {
-    return pModel->DeleteObjects(std::vector<OrlPropertyContainer*>(vLinks.begin(), vLinks.end()), true);
+    return pModel->DeleteObjects(std::vector<OrlPropertyContainer*>(vLinks.begin(), vLinks.end()), true,
+                                 c_szLinkCreationLabel);
 }
 
 // --- Document windows ------------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ public:
 
     // The old links' default deletion, which NewLink uses unless the model's services install another
     // (SModelServices::m_pLinkRemover): the model's undoable object deletion (CTreeModel::DeleteObjects
-    // with undo). False when the deletion was refused and nothing was deleted.
+    // with undo), the links recorded as "link creation". False when the deletion was refused and nothing was deleted.
     static bool RemoveLinksUndoably(CTreeModel* pModel, const std::vector<CLink*>& vLinks);
 
     // --- Document windows ---------------------------------------------------------------------------------

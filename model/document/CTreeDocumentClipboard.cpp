@@ -157,8 +157,9 @@ std::vector<OrlPropertyContainer*> CTreeDocument::ReadPastedObjects(OrlMasterXML
             auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
             if (bRename && pGenerator != nullptr)
             {
-                // The new generator counts itself, so a pasted generator's name always changes.
-                NameGenerator(*pGenerator, UniqueGeneratorName(pGenerator->GetName(), nullptr));
+                // A name changes only when another generator bears it: a copy's original keeps its name
+                // and the copy takes the next, while a cut generator pasted back finds its own name free.
+                NameGenerator(*pGenerator, UniqueGeneratorName(pGenerator->GetName(), pGenerator));
             }
             if (auto* pForce = dynamic_cast<CForceObject*>(pObject))
             {

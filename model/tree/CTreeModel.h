@@ -1187,6 +1187,10 @@ public:
     // model computes again, the views and property bars are redrawn and the selection change is
     // announced. Returns true otherwise. GUI thread.
     bool DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo);
+    // The same with the objects recorded under the caller's undo label (a command that deletes on its
+    // way, as a new link replacing the old ones: "link creation").
+    bool DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo,
+                       const std::string& strUndoLabel);
     // Moves an object of the model to that place of its list (a node to that place among its parent
     // node's children); a place past the end makes it the last. Objects of no list stay. An undo puts
     // the objects it makes again where they were.

@@ -72,12 +72,13 @@ bool HasListedAncestor(const CNode* pNode, const ObjectSet& setObjects)
     return false;
 }
 
-// Records the object in the open undo step before it changes or goes; nothing without bUndo or object.
-void RecordForDeletion(OrlSandboxIcon* pObject, bool bUndo)
+// Records the object in the open undo step under the label before it changes or goes; nothing without
+// bUndo or object.
+void RecordForDeletion(OrlSandboxIcon* pObject, bool bUndo, const std::string& strLabel = c_szUndoLabel)
 {
     if (bUndo && pObject != nullptr && App() != nullptr)
     {
-        App()->AddToUndoBuffer(pObject, c_szUndoLabel, false);
+        App()->AddToUndoBuffer(pObject, strLabel, false);
     }
 }
 
@@ -103,6 +104,8 @@ struct CTreeModel::SDeletionNotes
     bool m_bSubDivision = false;
     bool m_bShaping = false;
     bool m_bAutoComputes = false;
+    // The label the deleted objects are recorded under for undo.
+    std::string m_strUndoLabel = c_szUndoLabel;
     // Forces out of the model's list, destroyed once the generators and nodes have let go of them.
     std::vector<CForceObject*> m_vForces;
 };
@@ -225,7 +228,7 @@ void CTreeModel::ForgetQuantizedCompute()
 
 void CTreeModel::DeleteLinkNow(CLink* pLink, bool bUndo, SDeletionNotes& sNotes)
 {
-    RecordForDeletion(pLink, bUndo);
+    RecordForDeletion(pLink, bUndo, sNotes.m_strUndoLabel);
     CGenerator* pTarget = pLink->GetTargetGenerator();
     if (pTarget != nullptr && pTarget->GetParentGenerator() == pLink->GetSourceGenerator())
     {
@@ -249,7 +252,7 @@ void CTreeModel::DeleteGeneratorNow(CGenerator* pGenerator, bool bUndo, SDeletio
         sNotes.m_bAutoComputes || (pTemplate != nullptr && pTemplate->CausesAutoComputes());
     sNotes.m_bSubDivision = sNotes.m_bSubDivision || pGenerator->AffectsSubD();
     sNotes.m_bShaping = sNotes.m_bShaping || pGenerator->IsShaping();
-    RecordForDeletion(pGenerator, bUndo);
+    RecordForDeletion(pGenerator, bUndo, sNotes.m_strUndoLabel);
     pGenerator->OnDelete();
     Erase(m_vGenerators, pGenerator);
     Erase(m_vActiveGenerators, pGenerator);
@@ -295,7 +298,7 @@ void CTreeModel::DestroyRemovedObjects(const std::vector<CLink*>& vLinks, CGener
 
 void CTreeModel::DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo, SDeletionNotes& sNotes)
 {
-    RecordForDeletion(pObject, bUndo);
+    RecordForDeletion(pObject, bUndo, sNotes.m_strUndoLabel);
     // The views drop it while it still exists.
     if (OrlDisplaySystem* pDisplay = ActiveDisplay())
     {
@@ -375,6 +378,12 @@ void CTreeModel::FinishDeletion(const SDeletionNotes& sNotes)
 // -----------------------------------------------------------------------------
 
 bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo)
+{
+    return DeleteObjects(vObjects, bUndo, c_szUndoLabel);
+}
+
+bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo,
+                               const std::string& strUndoLabel)
 {
     ForgetQuantizedCompute();
     FlushDeletionNotices();
@@ -495,11 +504,12 @@ bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObject
     }
 
     SDeletionNotes sNotes;
+    sNotes.m_strUndoLabel = strUndoLabel;
     // Nodes first: the deletion notices of links and generators below delete generated nodes too.
     for (CNode* pNode : vNodes)
     {
         sNotes.m_bAutoComputes = sNotes.m_bAutoComputes || pNode->CausesAutoComputes();
-        RecordForDeletion(pNode, bUndo);
+        RecordForDeletion(pNode, bUndo, sNotes.m_strUndoLabel);
         pNode->OnDelete();
         CObjectManager::DeleteNode(pNode, true, true, false);
     }

@@ -78,11 +78,12 @@ TEST_F(ObjectFactoryTest, RelinkingReplacesTheOldLinkAndRecordsItForUndo)
 
     ASSERT_NE(nullptr, pNew);
     EXPECT_EQ((std::vector<std::string>{"Trunk->Other", "Other->Branches"}), LinkNames());
-    // Recorded by the link creation, then by the undoable deletion that removes it.
+    // Recorded by the link creation, then by the undoable deletion that removes it, both as the link
+    // creation that they are part of.
     const auto vUndo = SysApp().UndoCalls();
     ASSERT_EQ(2u, vUndo.size());
     EXPECT_EQ("link creation", vUndo[0].m_strLabel);
-    EXPECT_EQ("object deletion", vUndo[1].m_strLabel);
+    EXPECT_EQ("link creation", vUndo[1].m_strLabel);
     for (const auto& sCall : vUndo)
     {
         EXPECT_EQ(pOld, sCall.m_pObject);

@@ -69,6 +69,42 @@ TEST_F(ClipboardTest, PastedGeneratorsGetTheNextFreeNamesAndTheirOwnLink)
     EXPECT_EQ("Undo paste", m_cDocument.GetUndoText());
 }
 
+// A pasted generator's name changes only when another generator bears it: a cut generator (copied, then
+// deleted, as the window's cut does) pasted back, or pasted into a document without it, keeps its name; a
+// copy beside its original takes the next.
+TEST_F(ClipboardTest, APastedGeneratorKeepsItsNameWhereNoOtherBearsIt)
+{
+    struct SCase
+    {
+        const char* szName;
+        bool bCut;
+        const char* szPasted;
+    };
+    const SCase aCases[] = {{"cut", true, "Branches 2"}, {"copied", false, "Branches 3"}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.szName);
+        CGenerator* pBranches = MakeGenerator(m_cDocument, "Branches 2", m_pTrunk, 2);
+        SelectOnly({pBranches});
+        m_cDocument.Copy(nullptr, false);
+        if (sCase.bCut)
+        {
+            ASSERT_TRUE(Model().DeleteObjects({pBranches}, false));
+        }
+        ASSERT_TRUE(m_cDocument.Paste(nullptr));
+        const std::vector<CGenerator*> vPasted = Selected();
+        ASSERT_EQ(1u, vPasted.size());
+        EXPECT_EQ(sCase.szPasted, vPasted[0]->GetName());
+        // The next case starts again without a "Branches 2".
+        Model().DeleteObjects({vPasted[0]}, false);
+        if (!sCase.bCut)
+        {
+            Model().DeleteObjects({pBranches}, false);
+        }
+        ASSERT_EQ(nullptr, Named("Branches 2"));
+    }
+}
+
 TEST_F(ClipboardTest, GeneratorsPastedTogetherUnderOneNameEachTakeTheirOwn)
 {
     // Three generators share two names; the paste names each copy while the next is read.
@@ -211,8 +247,9 @@ TEST_F(ClipboardTest, ObjectsMoveBetweenDocuments)
     {
         vNames.push_back(pGenerator->GetName());
     }
+    // Their names are free there.
     EXPECT_EQ(
-        (std::vector<std::string>{cOther.GetModel().GetStartGenerator()->GetName(), "Trunk 2", "Branches 2"}),
+        (std::vector<std::string>{cOther.GetModel().GetStartGenerator()->GetName(), "Trunk", "Branches"}),
         vNames);
     ASSERT_EQ(1u, cOther.GetModel().GetLinks().size());
     ASSERT_EQ(1u, cOther.GetModel().GetForceObjects().size());

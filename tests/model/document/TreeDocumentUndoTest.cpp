@@ -11,6 +11,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
@@ -222,6 +223,39 @@ TEST_F(UndoTest, UndoOfAPasteDeletesThePastedObjectsAndRedoMakesThemAgain)
         EXPECT_EQ(pTrunk2, pLink->GetSourceGenerator());
         EXPECT_EQ(pBranches2, pLink->GetTargetGenerator());
     }
+}
+
+// A new link that replaces the old one into its target is one step, "link creation" (not "multiple
+// actions" or "object deletion"), whose undo brings the old link back.
+TEST_F(UndoTest, ALinkThatReplacesAnotherIsOneLinkCreationStep)
+{
+    CGenerator* pOther = MakeGenerator(m_cDocument, "Other", m_pTree, 1);
+    const ORL_GUID cOld = Model().GetLinks().back()->GetGuid();
+    ResetHistory();
+    const ORL_GUID cReplaced = m_pBranches->GetGuid();
+    CLink* pOld = nullptr;
+    for (CLink* pLink : Model().GetLinks())
+    {
+        if (pLink->GetTargetGenerator() == m_pBranches)
+        {
+            pOld = pLink;
+        }
+    }
+    ASSERT_NE(nullptr, pOld);
+    const ORL_GUID cOldIntoBranches = pOld->GetGuid();
+    // The caller records the new link itself, as the commands that link do.
+    CLink* pNew = CObjectManager::NewLink(&Model(), pOther, m_pBranches);
+    ASSERT_NE(nullptr, pNew);
+    OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pNew, "link creation", true);
+    m_cDocument.EndUndoBufferRecord();
+    EXPECT_EQ("Undo link creation", m_cDocument.GetUndoText());
+    EXPECT_EQ(nullptr, m_cDocument.FindLink(cOldIntoBranches));
+    m_cDocument.Undo();
+    CLink* pBack = m_cDocument.FindLink(cOldIntoBranches);
+    ASSERT_NE(nullptr, pBack);
+    EXPECT_EQ(m_pTrunk, pBack->GetSourceGenerator());
+    EXPECT_EQ(cReplaced, pBack->GetTargetGenerator()->GetGuid());
+    EXPECT_NE(nullptr, m_cDocument.FindLink(cOld));
 }
 
 TEST_F(UndoTest, UndoOfADeletionPutsObjectsBackWithTheirIdentifiersAndPlaces)
