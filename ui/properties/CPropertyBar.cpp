@@ -48,6 +48,7 @@ void CPropertyBar::ClearSearch()
 {
     m_pFilterString->clear();
     m_strFilter.clear();
+    ForgetSearch();
 }
 
 void CPropertyBar::AddPropertyToFavorites(const std::string& strType, const std::string& strName)

@@ -153,11 +153,18 @@ private:
     void RememberTab(const std::string& strLabel);
     // After a favourites edit: the search field and the filter emptied.
     void ClearSearch();
+    // Drops the typed search text (m_strSearch) and the containers it was typed for.
+    void ForgetSearch();
 
     CPropertyBarHost* m_pHost = nullptr;
     std::unique_ptr<CPropertyPage> m_pPage;
     std::vector<OrlPropertyContainer*> m_vContainers;
     std::string m_strFilter;
+    // The text typed into the search field and the containers shown when it was typed (compared only,
+    // never read). The main window empties the bar around an undo or a redo, which keeps the selection:
+    // the search comes back with those very containers and goes with any other selection.
+    std::string m_strSearch;
+    std::vector<OrlPropertyContainer*> m_vSearchedContainers;
     std::string m_strHighlight;
     std::string m_strPropertyTab;
     std::vector<CDravolithBaseObject::SFilterGroup> m_vFilterGroups;

@@ -39,6 +39,8 @@ void CPropertyBar::SelectionChanged(const std::vector<OrlPropertyContainer*>& vC
 {
     const bool bChanged = vContainers != m_vContainers;
     m_vContainers = vContainers;
+    if (!m_vContainers.empty() && m_vContainers != m_vSearchedContainers)
+        ForgetSearch();
 
     m_strSelectionType.clear();
     if (!m_vContainers.empty())
@@ -125,8 +127,7 @@ void CPropertyBar::BuildTabs(const std::string& strRemembered)
         if (sGroup.m_strLabel == strRemembered)
             nChosen = static_cast<int>(i) + 1;
     }
-    m_strFilter =
-        nChosen == 0 ? std::string() : m_vFilterGroups[static_cast<size_t>(nChosen - 1)].m_strFilter;
+    m_strFilter = nChosen == 0 ? m_strSearch : m_vFilterGroups[static_cast<size_t>(nChosen - 1)].m_strFilter;
     m_strPropertyTab =
         nChosen == 0 ? std::string() : m_vFilterGroups[static_cast<size_t>(nChosen - 1)].m_strLabel;
     m_pButtonGroup->button(nChosen)->click();
@@ -243,6 +244,7 @@ void CPropertyBar::RememberTab(const std::string& strLabel)
 
 void CPropertyBar::FilterTabChanged(int nId)
 {
+    ForgetSearch();
     if (nId <= 0 || static_cast<size_t>(nId) > m_vFilterGroups.size())
     {
         RememberTab(c_strAll);
@@ -270,6 +272,8 @@ void CPropertyBar::SlotFilterChanged(const QString& /*strText*/)
     // A pasted text of several lines searches for its first.
     QString strText = m_pFilterString->text();
     m_strFilter = strText.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0).toStdString();
+    m_strSearch = m_strFilter;
+    m_vSearchedContainers = m_vContainers;
     m_pToolbox->ScrollTo(nullptr, false);
     Refill();
 }
@@ -282,7 +286,14 @@ void CPropertyBar::ClearFilter()
     m_strPropertyTab.clear();
     m_pFilterString->clear();
     m_strFilter.clear();
+    ForgetSearch();
     Refill();
+}
+
+void CPropertyBar::ForgetSearch()
+{
+    m_strSearch.clear();
+    m_vSearchedContainers.clear();
 }
 
 void CPropertyBar::SetFilter(const std::string& strFilter)

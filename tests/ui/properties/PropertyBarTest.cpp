@@ -301,6 +301,33 @@ TEST_F(PropertyBarTest, TheTabChosenForATypeComesBackAndASearchTextDoesNot)
     EXPECT_NE(Item("Generation:Quirkiness"), nullptr);
 }
 
+// The main window empties the bar around an undo or a redo and then shows the selection again: a search
+// typed for those containers comes back with them, in the field and in the rows, while any other selection
+// still drops it.
+TEST_F(PropertyBarTest, ASearchTextComesBackWithItsContainersAfterTheBarWasEmptied)
+{
+    CGenerator* pBranch = Generator("Branch", "Branch", {"Skin:Segments", "Generation:Quirkiness"});
+    CGenerator* pOther = Generator("Branch", "Other", {"Skin:Segments", "Generation:Quirkiness"});
+    m_pBar->SelectionChanged({pBranch}, false);
+    Search(QStringLiteral("quirk"));
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        SCOPED_TRACE(nRound);
+        m_pBar->SelectionChanged({}, false);
+        m_pBar->SelectionChanged({pBranch}, false);
+        EXPECT_EQ(m_pBar->m_pFilterString->text(), "quirk");
+        EXPECT_EQ(m_pBar->GetFilter(), "quirk");
+        EXPECT_TRUE(Tab(" All ")->isChecked());
+        EXPECT_EQ(Rows(), "Generation[Quirkiness]");
+    }
+    m_pBar->SelectionChanged({}, false);
+    m_pBar->SelectionChanged({pOther}, false);
+    EXPECT_EQ(m_pBar->m_pFilterString->text(), "");
+    EXPECT_NE(Item("Skin:Segments"), nullptr);
+    m_pBar->SelectionChanged({pBranch}, false);
+    EXPECT_EQ(m_pBar->m_pFilterString->text(), "") << "a search is forgotten once another selection showed";
+}
+
 TEST_F(PropertyBarTest, NodesInNodeEditingShowTheGeneratorsValueOrMultiAndTheirGeneratorsName)
 {
     for (CNode* pNode : {m_pB1, m_pB2})

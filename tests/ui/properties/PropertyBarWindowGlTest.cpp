@@ -8,6 +8,7 @@
 #include "ui/properties/CStiProperty.h"
 
 #include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CFan.h"
 #include "scene/OrlLight.h"
@@ -170,6 +171,32 @@ TEST_F(PropertyBarInTheWindow, DeletingGeneratorsInTheGenerationEditorLeavesTheB
     QTest::keyClick(&cEditor, Qt::Key_Delete);
     EXPECT_EQ(nullptr, Model().FindGeneratorNamed("Trunk"));
     EXPECT_TRUE(Shows(*m_pBar, {pTreeGenerator}));
+}
+
+// Ctrl+Z in the view undoes a step of the shown generator; the bar, emptied around the undo, shows the
+// generator again with the search that was typed for it, in the field and in its rows.
+TEST_F(PropertyBarInTheWindow, CtrlZKeepsTheSearchTypedForTheShownGenerator)
+{
+    CGenerator* pBranches = Model().FindGeneratorNamed("Branches");
+    ASSERT_TRUE(ClickGenerator(m_cPointer, *m_pWindow, pBranches));
+    ASSERT_TRUE(Shows(*m_pBar, {pBranches}));
+    QTest::keyClicks(m_pBar->m_pFilterString, QStringLiteral("Length"));
+    ASSERT_EQ(m_pBar->GetFilter(), "Length");
+    OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pBranches, "property change", false);
+
+    CDisplaySystemWidget* pView = m_pTree->GetViewWidget();
+    pView->setFocus();
+    // The idle pass closes the step and offers its undo.
+    m_pWindow->OnIdle();
+    ASSERT_EQ("Undo property change", m_pWindow->actionUndo->text().toStdString());
+    QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
+    m_pWindow->OnIdle();
+    ASSERT_EQ("Redo property change", m_pWindow->actionRedo->text().toStdString());
+    CGenerator* pShown = Model().FindGeneratorNamed("Branches");
+    ASSERT_NE(nullptr, pShown);
+    ASSERT_TRUE(Shows(*m_pBar, {pShown}));
+    EXPECT_EQ(m_pBar->m_pFilterString->text(), QStringLiteral("Length"));
+    EXPECT_EQ(m_pBar->GetFilter(), "Length");
 }
 
 TEST_F(PropertyBarInTheWindow, DeletingABranchPickedInTheViewEmptiesTheBar)
