@@ -551,20 +551,44 @@ void CSkin::ClearAmbientOcclusion(bool bResetWhenNoneKept, bool bDropKept)
     }
 }
 
+bool CSkin::BufferVerticesToCopy(const CTreeBuffer& cBuffer, unsigned int& uiCount) const
+{
+    if (cBuffer.NumVertices() == 0 || m_pVertices == nullptr || cBuffer.GetVertexData() == nullptr)
+    {
+        return false;
+    }
+    // The recorded range may be stale: it is kept within the buffer's vertices and this skin's.
+    const unsigned int uiEnd = std::min(m_uiBufferEndVertex, cBuffer.NumVertices());
+    if (m_uiBufferFirstVertex >= uiEnd)
+    {
+        return false;
+    }
+    uiCount = std::min(uiEnd - m_uiBufferFirstVertex, m_uiNumVertices);
+    return true;
+}
+
+void CSkin::CopyOcclusionFromTreeBuffer(const CTreeBuffer& cBuffer)
+{
+    unsigned int uiCount = 0;
+    if (!BufferVerticesToCopy(cBuffer, uiCount))
+    {
+        return;
+    }
+    const CSkinVertex* pSource = cBuffer.GetVertexData() + m_uiBufferFirstVertex;
+    for (unsigned int i = 0; i < uiCount; ++i)
+    {
+        m_pVertices[i].m_fPositionW = pSource[i].m_fPositionW;
+    }
+}
+
 void CSkin::CopyAmbientOcclusionFromTreeBuffer(const OrlVec4& /*vecFirst*/, const OrlVec4& /*vecSecond*/)
 {
-    if (m_pRenderBuffer == nullptr || m_pRenderBuffer->NumVertices() == 0 || m_pVertices == nullptr)
+    unsigned int uiCount = 0;
+    if (m_pRenderBuffer == nullptr || !BufferVerticesToCopy(*m_pRenderBuffer, uiCount))
     {
         return;
     }
     const CSkinVertex* pSource = m_pRenderBuffer->GetVertexData();
-    // The recorded range may be stale: it is kept within the buffer's vertices and this skin's.
-    const unsigned int uiEnd = std::min(m_uiBufferEndVertex, m_pRenderBuffer->NumVertices());
-    if (pSource == nullptr || m_uiBufferFirstVertex >= uiEnd)
-    {
-        return;
-    }
-    const unsigned int uiCount = std::min(uiEnd - m_uiBufferFirstVertex, m_uiNumVertices);
     const unsigned int uiFirst = m_uiBufferFirstVertex;
     ForgetKeptPositions();
     CSkinVertex* pVertices = m_pVertices;

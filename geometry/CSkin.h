@@ -184,6 +184,9 @@ public:
     // buffer that holds the skin, over the skin's buffer vertex range clamped to both vertex counts.
     // The arguments have no effect.
     void CopyAmbientOcclusionFromTreeBuffer(const OrlVec4& vecFirst, const OrlVec4& vecSecond);
+    // Copies the occlusion (position w) alone back from the given buffer, which drew the skin, over the
+    // same range; the skin's positions, normals and wind stay as the skin computed them.
+    void CopyOcclusionFromTreeBuffer(const CTreeBuffer& cBuffer);
     // Every position becomes its extra record's kept position, and the skin is marked as holding them.
     // A marked skin is left as it is without being read.
     void RestorePositions();
@@ -424,6 +427,11 @@ public:
     // Cuts triangles that cross whole-number texture coordinates and then wraps every coordinate into
     // [0, 1). A skin without such triangles stays unchanged.
     void Ensure01UVs();
+
+private:
+    // Whether the skin's recorded buffer vertex range can be read from the buffer, with the number of
+    // vertices to copy (the range clamped to both vertex counts).
+    bool BufferVerticesToCopy(const CTreeBuffer& cBuffer, unsigned int& uiCount) const;
 
 private:
     // A strip being written: the index array, the cursor, the last two indices and the winding.

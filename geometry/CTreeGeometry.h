@@ -39,6 +39,7 @@ class CBone;
 class CGenerator;
 class CNode;
 class CSkin;
+class CTreeBuffer;
 class CTreeModel;
 class OrlDisplayObject;
 
@@ -357,6 +358,14 @@ public:
                                       OrlMatrix3& /*mtxFrame*/) const
         {
             return false;
+        }
+        // The render buffer of the generator that drew the skin (at the level, else at level 0) where the
+        // skin's recorded range is that buffer's, so that its ambient occlusion can be copied back; null
+        // when none does. Safe from several threads at once.
+        virtual const CTreeBuffer* GetSkinBuffer(CGenerator* /*pGenerator*/, const CSkin* /*pSkin*/,
+                                                 int /*nLod*/) const
+        {
+            return nullptr;
         }
     };
 

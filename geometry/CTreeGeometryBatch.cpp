@@ -144,30 +144,55 @@ void CTreeGeometry::Batch()
     const int nWindRow = WindRow(m_eLayoutWindMode);
 
     // The skins of the merged chunks take their anchors and ambient occlusion first, each once on the
-    // team: both steps write only the skin's own vertices and give the same values when repeated.
-    std::vector<CSkin*> vSkins;
+    // team: both steps write only the skin's own vertices and give the same values when repeated. The
+    // occlusion computed into the render buffer that drew the skin, which the node hierarchy names (from
+    // its generator and level), is copied back into the skin.
+    struct SSkinSource
+    {
+        CSkin* m_pSkin;
+        CGenerator* m_pGenerator;
+        int m_nLod;
+    };
+    std::vector<SSkinSource> vSkins;
     for (const STreeGeometryChunk& c : m_vecChunks)
     {
         if (o.IncludeLeafReferences && IsLeaf(c.m_eGeometryType))
             continue;
-        vSkins.push_back(c.m_pSkin);
+        vSkins.push_back({c.m_pSkin, c.m_pGenerator, c.m_nLod});
         if (o.IncludeVertexBlends != SExportOptions::VERTEX_BLENDS_EXCLUDE &&
             c.m_eGeometryType == GEOMETRY_BRANCHES)
-            vSkins.push_back(c.m_pBlendSkin);
+            vSkins.push_back({c.m_pBlendSkin, c.m_pGenerator, c.m_nLod});
     }
-    std::sort(vSkins.begin(), vSkins.end());
-    vSkins.erase(std::unique(vSkins.begin(), vSkins.end()), vSkins.end());
-    vSkins.erase(std::remove(vSkins.begin(), vSkins.end(), nullptr), vSkins.end());
+    // One entry per skin, its first chunk's (a stable sort keeps the chunk order among equal skins).
+    std::stable_sort(vSkins.begin(), vSkins.end(),
+                     [](const SSkinSource& a, const SSkinSource& b) { return a.m_pSkin < b.m_pSkin; });
+    vSkins.erase(std::unique(vSkins.begin(), vSkins.end(),
+                             [](const SSkinSource& a, const SSkinSource& b)
+                             { return a.m_pSkin == b.m_pSkin; }),
+                 vSkins.end());
+    vSkins.erase(std::remove_if(vSkins.begin(), vSkins.end(),
+                                [](const SSkinSource& s) { return s.m_pSkin == nullptr; }),
+                 vSkins.end());
     const OrlVec4 vecOcclusion(m_afAmbientOcclusion[0], m_afAmbientOcclusion[1], m_afAmbientOcclusion[2],
                                m_afAmbientOcclusion[3]);
     const OrlVec4 vecGround(m_afGroundEffect[0], m_afGroundEffect[1], m_afGroundEffect[2],
                             m_afGroundEffect[3]);
-    dvskin::ParallelForEach(vSkins.size(),
-                            [&](std::size_t i)
-                            {
-                                vSkins[i]->ProcessPositionOffsetsForEngine();
-                                vSkins[i]->CopyAmbientOcclusionFromTreeBuffer(vecOcclusion, vecGround);
-                            });
+    const INodeHierarchy* pHierarchy = m_pHierarchy;
+    dvskin::ParallelForEach(
+        vSkins.size(),
+        [&](std::size_t i)
+        {
+            CSkin& cSkin = *vSkins[i].m_pSkin;
+            cSkin.ProcessPositionOffsetsForEngine();
+            cSkin.CopyAmbientOcclusionFromTreeBuffer(vecOcclusion, vecGround);
+            if (const CTreeBuffer* pDrawn =
+                    pHierarchy != nullptr
+                        ? pHierarchy->GetSkinBuffer(vSkins[i].m_pGenerator, &cSkin, vSkins[i].m_nLod)
+                        : nullptr)
+            {
+                cSkin.CopyOcclusionFromTreeBuffer(*pDrawn);
+            }
+        });
 
     std::vector<SBatchPass> vPasses;
     for (STreeGeometryChunk& c : m_vecChunks)

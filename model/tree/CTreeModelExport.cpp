@@ -14,6 +14,7 @@
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
+#include "geometry/CSkin.h"
 #include "geometry/CTreeBuffer.h"
 #include "geometry/CTreeGeometry.h"
 #include "scene/CCollisionObject.h"
@@ -73,6 +74,23 @@ public:
         vecPosition = pNode->GetStartPosition();
         mtxFrame = pNode->m_matStartOrientation;
         return true;
+    }
+    // Only the skin's address is compared with the generator's records, so a record that still names a
+    // skin since gone is harmless.
+    const CTreeBuffer* GetSkinBuffer(CGenerator* pGenerator, const CSkin* pSkin, int nLod) const override
+    {
+        if (pGenerator == nullptr || pSkin == nullptr)
+            return nullptr;
+        for (const int nLevel : {std::max(nLod, 0), 0})
+        {
+            unsigned int uiFirst = 0;
+            unsigned int uiEnd = 0;
+            const CTreeBuffer* pFound = pGenerator->FindSkinBuffer(pSkin, nLevel, uiFirst, uiEnd);
+            if (pFound != nullptr && uiFirst == pSkin->GetBufferFirstIndex() &&
+                uiEnd == pSkin->GetBufferEndIndex())
+                return pFound;
+        }
+        return nullptr;
     }
 };
 

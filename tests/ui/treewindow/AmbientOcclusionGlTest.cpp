@@ -14,6 +14,11 @@
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeBuffer.h"
 
+#include "export/ExporterRegistration.h"
+#include "export/core/CExportManager.h"
+#include "geometry/SExportOptions.h"
+
+#include "tests/support/TempDir.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QApplication>
@@ -21,11 +26,16 @@
 
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <numeric>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -89,7 +99,30 @@ float MeanBetween(const SOcclusion& s, const std::vector<float>& vValues, float 
 
 class AmbientOcclusionGl : public dvtest::MainWindowTest
 {
+protected:
+    static void SetUpTestSuite()
+    {
+        dvtest::MainWindowTest::SetUpTestSuite();
+        RegisterExporters();
+    }
 };
+
+// The ambient occlusion of every vertex of a raw XML export, in file order ("AO" lists); empty when the
+// file does not read.
+std::vector<float> ExportedOcclusion(const std::string& strPath)
+{
+    std::vector<float> vValues;
+    pugi::xml_document cDocument;
+    if (!cDocument.load_file(strPath.c_str()))
+        return vValues;
+    for (const pugi::xpath_node& cList : cDocument.select_nodes("//Vertices/AO"))
+    {
+        std::istringstream cText(cList.node().text().get());
+        for (float f = 0.0f; cText >> f;)
+            vValues.push_back(f);
+    }
+    return vValues;
+}
 } // namespace
 
 TEST_F(AmbientOcclusionGl, TheSampleIsDarkerWhereTheBranchesLeaveTheTrunkThanAtTheTipsOnAnyThreadCount)
@@ -160,6 +193,62 @@ TEST_F(AmbientOcclusionGl, TheSampleIsDarkerWhereTheBranchesLeaveTheTrunkThanAtT
     EXPECT_TRUE(
         std::all_of(sEmpty.m_vValues.begin(), sEmpty.m_vValues.end(), [](float f) { return f == 1.0f; }));
     cModel.m_vAoLookup = vKept;
+
+    EXPECT_TRUE(pWindow->close());
+    QApplication::processEvents();
+    pWindow.reset();
+}
+
+// What the window computed reaches the exported file: the sample exported after the occlusion was computed
+// with the window's context carries each vertex's occlusion, darker on the whole than the same export
+// whose buffers were cleared of it (where every vertex is unoccluded); the skins took no occlusion from
+// the buffers, so both files were the same.
+TEST_F(AmbientOcclusionGl, AnExportAfterAnOcclusionComputeCarriesTheOcclusion)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    OpenSampleWindow(pWindow, pTree);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    CTreeModel& cModel = pTree->GetModel();
+    // The window computes the occlusion on a draw once the collision pass has finished.
+    QElapsedTimer cTimer;
+    cTimer.start();
+    while (cModel.m_vAoLookup.empty() && cTimer.elapsed() < 30000)
+    {
+        pTree->GetViewWidget()->update();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(cModel.m_vAoLookup.size(), 64u * 64u * 64u);
+
+    dvtest::TempDir cDir;
+    std::map<bool, std::vector<float>> mapExported;
+    for (const bool bCleared : {false, true})
+    {
+        const std::string strPath = cDir.File(bCleared ? "cleared.xml" : "occluded.xml");
+        // As the window exports its model, which it draws again afterwards.
+        cModel.ExportCompute(pTree, CTreeModel::EDrawnAfterExport::DRAWN);
+        if (bCleared)
+            cModel.ClearAmbientOcclusion();
+        std::map<std::string, std::string> mapUsage;
+        ASSERT_EQ(CExportManager::Get()->Start(&cModel, SExportOptions(), QString::fromStdString(strPath),
+                                               mapUsage, CExportManager::EModelAfter::KEPT),
+                  CExportManager::EXPORT_WRITTEN);
+        mapExported[bCleared] = ExportedOcclusion(strPath);
+    }
+    const std::vector<float>& vOccluded = mapExported[false];
+    const std::vector<float>& vCleared = mapExported[true];
+    ASSERT_GT(vOccluded.size(), 1000u);
+    ASSERT_EQ(vOccluded.size(), vCleared.size());
+    EXPECT_NE(vOccluded, vCleared);
+    const auto Mean = [](const std::vector<float>& v)
+    { return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size()); };
+    EXPECT_LT(Mean(vOccluded) + 0.02, Mean(vCleared))
+        << "occluded " << Mean(vOccluded) << ", cleared " << Mean(vCleared);
+    std::size_t uiDarker = 0;
+    for (std::size_t i = 0; i < vOccluded.size(); ++i)
+        uiDarker += vOccluded[i] < vCleared[i] ? 1u : 0u;
+    EXPECT_GT(uiDarker, vOccluded.size() / 4) << "vertices darker where the occlusion was kept";
 
     EXPECT_TRUE(pWindow->close());
     QApplication::processEvents();
