@@ -1,12 +1,17 @@
 // The triangle and sphere tests, written once over a piece that hands out its k-th vertex: a skin's
 // vertices through an index run, or a copied run. The triangle test is the pass's inner loop: its edge
-// and triangle set-up stays outside the innermost loop, and nothing is allocated.
+// and triangle set-up stays outside the innermost loop. Small pieces test every edge against every
+// triangle and allocate nothing; a piece of many triangles boxes them first (CBoxedTriangles).
 
 #include "scene/MeshIntersect.h"
 
 #include "geometry/CSkinVertex.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -107,53 +112,276 @@ enum class EAnchor
     TRIANGLE
 };
 
-// The edges of one piece through the triangles of the other.
-template <class EdgePiece, class TriPiece>
-bool EdgesCross(float fTolerance, const EdgePiece& cEdges, bool bEdgeQuads, EAnchor eAnchor,
-                const TriPiece& cTriangles, bool bTriangleQuads)
+// One edge, set up as a unit ray of its length.
+struct SEdge
 {
-    const std::uint32_t uiStride = bEdgeQuads ? 4u : 3u;
-    // (from, to) corner pairs of a polygon's edges; a quad adds the edges of its second triangle.
+    OrlVec3 m_vecOrigin;
+    OrlVec3 m_vecDir;
+    float m_fLength;
+    OrlVec3 m_vecAnchor;
+    // The end point, for the edge's box.
+    OrlVec3 m_vecEnd;
+};
+
+// Calls fn on every edge of the piece that has a length (a quad adds the edges of its second triangle);
+// stops and answers true once fn does.
+template <class Piece, class Fn>
+inline bool ForEachEdge(const Piece& cPiece, bool bQuads, EAnchor eAnchor, Fn&& fn)
+{
+    const std::uint32_t uiStride = bQuads ? 4u : 3u;
+    // (from, to) corner pairs of a polygon's edges.
     static constexpr std::uint32_t c_aauiEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 2}, {2, 3}, {3, 0}};
-    const int nEdges = bEdgeQuads ? 6 : 3;
-    // Compared squared; a tolerance that is not above 0 counts every hit but one exactly on the anchor.
-    const float fTolerance2 = fTolerance > 0.0f ? fTolerance * fTolerance : 0.0f;
-    for (std::uint32_t k = 0; k + uiStride <= cEdges.m_uiCount; k += uiStride)
+    const int nEdges = bQuads ? 6 : 3;
+    for (std::uint32_t k = 0; k + uiStride <= cPiece.m_uiCount; k += uiStride)
     {
         for (int e = 0; e < nEdges; ++e)
         {
-            const auto& cFrom = cEdges(k + c_aauiEdges[e][0]);
-            const OrlVec3 vecOrigin = cFrom.m_vecPosition;
-            OrlVec3 vecDir = cEdges(k + c_aauiEdges[e][1]).m_vecPosition - vecOrigin;
-            const float fLength = vecDir.Length();
-            if (!(fLength > 0.0f))
+            const auto& cFrom = cPiece(k + c_aauiEdges[e][0]);
+            SEdge sEdge;
+            sEdge.m_vecOrigin = cFrom.m_vecPosition;
+            sEdge.m_vecEnd = cPiece(k + c_aauiEdges[e][1]).m_vecPosition;
+            const OrlVec3 vecDir = sEdge.m_vecEnd - sEdge.m_vecOrigin;
+            sEdge.m_fLength = vecDir.Length();
+            if (!(sEdge.m_fLength > 0.0f))
             {
                 continue;
             }
-            vecDir = vecDir / fLength;
-            const OrlVec3 vecEdgeAnchor =
+            sEdge.m_vecDir = vecDir / sEdge.m_fLength;
+            sEdge.m_vecAnchor =
                 eAnchor == EAnchor::EDGE_START ? cFrom.m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
-            const bool bHit = ForEachTriangle(cTriangles, bTriangleQuads,
-                                              [&](const STriangle& s)
-                                              {
-                                                  float t = 0.0f;
-                                                  if (!RayHitsTriangle(vecOrigin, vecDir, fLength, s, t))
-                                                  {
-                                                      return false;
-                                                  }
-                                                  const OrlVec3 vecHit = vecOrigin + vecDir * t;
-                                                  const OrlVec3& vecAnchor = eAnchor == EAnchor::TRIANGLE
-                                                                                 ? s.m_vecAnchor
-                                                                                 : vecEdgeAnchor;
-                                                  return (vecHit - vecAnchor).LengthSquared() > fTolerance2;
-                                              });
-            if (bHit)
+            if (fn(sEdge))
             {
                 return true;
             }
         }
     }
     return false;
+}
+
+// The exact test of one edge and one triangle: a crossing farther than the tolerance from the anchor.
+inline bool EdgeHits(const SEdge& sEdge, const STriangle& s, EAnchor eAnchor, float fTolerance2)
+{
+    float t = 0.0f;
+    if (!RayHitsTriangle(sEdge.m_vecOrigin, sEdge.m_vecDir, sEdge.m_fLength, s, t))
+    {
+        return false;
+    }
+    const OrlVec3 vecHit = sEdge.m_vecOrigin + sEdge.m_vecDir * t;
+    const OrlVec3& vecAnchor = eAnchor == EAnchor::TRIANGLE ? s.m_vecAnchor : sEdge.m_vecAnchor;
+    return (vecHit - vecAnchor).LengthSquared() > fTolerance2;
+}
+
+// Below this many triangles the edges meet every triangle: the boxes would cost more than they save.
+constexpr std::uint32_t c_uiBoxedFrom = 32;
+// Triangles a block of the boxed set.
+constexpr std::size_t c_uiBlock = 16;
+// The unit roundoff of float.
+constexpr float c_fRoundoff = 5.9604645e-8f;
+// How far the rounding of the exact test can move a hit, a factor of a triangle's condition |e1| |e2| /
+// c_fParallel: a first-order bound of its products' rounding (about 21 units) taken threefold (64),
+// times 2 sqrt 3 for the box distance it is measured over.
+constexpr float c_fRoundingReach = 2.0f * 1.7320508f * 64.0f * c_fRoundoff;
+
+// An axis-aligned box; Meets is false when either is not a number.
+struct SBox
+{
+    OrlVec3 m_vecLow;
+    OrlVec3 m_vecHigh;
+
+    bool Meets(const SBox& b) const
+    {
+        return m_vecLow.x <= b.m_vecHigh.x && b.m_vecLow.x <= m_vecHigh.x && m_vecLow.y <= b.m_vecHigh.y &&
+               b.m_vecLow.y <= m_vecHigh.y && m_vecLow.z <= b.m_vecHigh.z && b.m_vecLow.z <= m_vecHigh.z;
+    }
+    void Grow(const SBox& b)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            m_vecLow[i] = std::min(m_vecLow[i], b.m_vecLow[i]);
+            m_vecHigh[i] = std::max(m_vecHigh[i], b.m_vecHigh[i]);
+        }
+    }
+};
+
+// The box of the points, widened on every side by fPadFactor times its diagonal.
+inline SBox PaddedBox(std::initializer_list<OrlVec3> lPoints, float fPadFactor)
+{
+    SBox b{*lPoints.begin(), *lPoints.begin()};
+    for (const OrlVec3& p : lPoints)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            b.m_vecLow[i] = std::min(b.m_vecLow[i], p[i]);
+            b.m_vecHigh[i] = std::max(b.m_vecHigh[i], p[i]);
+        }
+    }
+    // Four roundoffs of the coordinate more, so that the rounding of the sum takes nothing of the pad.
+    const float fPad = fPadFactor * (b.m_vecHigh - b.m_vecLow).Length();
+    for (int i = 0; i < 3; ++i)
+    {
+        b.m_vecLow[i] -= fPad + 4.0f * c_fRoundoff * std::fabs(b.m_vecLow[i]);
+        b.m_vecHigh[i] += fPad + 4.0f * c_fRoundoff * std::fabs(b.m_vecHigh[i]);
+    }
+    return b;
+}
+
+inline bool Finite(const SBox& b)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!std::isfinite(b.m_vecLow[i]) || !std::isfinite(b.m_vecHigh[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The triangles of a piece with a box each, in blocks of c_uiBlock along the longest axis, so that an
+// edge meets only the triangles whose boxes its own box meets. A box is widened by as far as the exact
+// test's rounding can move a hit (see c_fRoundingReach), so that no pair it passes over could answer a
+// hit: the answers are the all-pairs answers. A triangle so large against the parallel bound that this
+// reach passes its own size, or with a coordinate that is not finite, has no box and meets every edge;
+// so does an edge whose box is not finite.
+class CBoxedTriangles
+{
+public:
+    template <class Piece>
+    CBoxedTriangles(const Piece& cPiece, bool bQuads)
+    {
+        ForEachTriangle(cPiece, bQuads,
+                        [&](const STriangle& s)
+                        {
+                            const float fReach = c_fRoundingReach *
+                                                 (s.m_vecEdge1.Length() * s.m_vecEdge2.Length()) /
+                                                 c_fParallel;
+                            const OrlVec3 p0 = s.m_vecCorner;
+                            const SBox b = PaddedBox({p0, p0 + s.m_vecEdge1, p0 + s.m_vecEdge2},
+                                                     fReach + 8.0f * c_fRoundoff);
+                            if (fReach <= 1.0f && Finite(b))
+                            {
+                                m_fReach = std::max(m_fReach, fReach);
+                                m_vBoxed.push_back(s);
+                                m_vBoxes.push_back(b);
+                            }
+                            else
+                            {
+                                m_vUnboxed.push_back(s);
+                            }
+                            return false;
+                        });
+        Block();
+    }
+
+    // Whether the edge crosses a triangle.
+    bool Hit(const SEdge& sEdge, EAnchor eAnchor, float fTolerance2) const
+    {
+        for (const STriangle& s : m_vUnboxed)
+        {
+            if (EdgeHits(sEdge, s, eAnchor, fTolerance2))
+            {
+                return true;
+            }
+        }
+        const SBox b = PaddedBox({sEdge.m_vecOrigin, sEdge.m_vecEnd}, m_fReach + 8.0f * c_fRoundoff);
+        const bool bBoxed = Finite(b);
+        for (std::size_t k = 0; k < m_vBlocks.size(); ++k)
+        {
+            if (bBoxed && !b.Meets(m_vBlocks[k]))
+            {
+                continue;
+            }
+            const std::size_t uiEnd = std::min(m_vBoxed.size(), (k + 1) * c_uiBlock);
+            for (std::size_t i = k * c_uiBlock; i < uiEnd; ++i)
+            {
+                if ((!bBoxed || b.Meets(m_vBoxes[i])) && EdgeHits(sEdge, m_vBoxed[i], eAnchor, fTolerance2))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    // Orders the boxed triangles by their boxes' centres along the longest axis of them all (ties by
+    // their order in the piece) and boxes each run of c_uiBlock.
+    void Block()
+    {
+        if (m_vBoxed.empty())
+        {
+            return;
+        }
+        SBox cAll = m_vBoxes[0];
+        for (const SBox& b : m_vBoxes)
+        {
+            cAll.Grow(b);
+        }
+        const OrlVec3 vecSize = cAll.m_vecHigh - cAll.m_vecLow;
+        const int nAxis = vecSize.x >= vecSize.y && vecSize.x >= vecSize.z ? 0
+                          : vecSize.y >= vecSize.z                         ? 1
+                                                                           : 2;
+        std::vector<std::size_t> vOrder(m_vBoxed.size());
+        for (std::size_t i = 0; i < vOrder.size(); ++i)
+        {
+            vOrder[i] = i;
+        }
+        auto fnCentre = [&](std::size_t i)
+        { return m_vBoxes[i].m_vecLow[nAxis] + m_vBoxes[i].m_vecHigh[nAxis]; };
+        std::stable_sort(vOrder.begin(), vOrder.end(),
+                         [&](std::size_t a, std::size_t b) { return fnCentre(a) < fnCentre(b); });
+        std::vector<STriangle> vTriangles;
+        std::vector<SBox> vBoxes;
+        vTriangles.reserve(vOrder.size());
+        vBoxes.reserve(vOrder.size());
+        for (std::size_t i : vOrder)
+        {
+            vTriangles.push_back(m_vBoxed[i]);
+            vBoxes.push_back(m_vBoxes[i]);
+        }
+        m_vBoxed.swap(vTriangles);
+        m_vBoxes.swap(vBoxes);
+        for (std::size_t k = 0; k < m_vBoxes.size(); k += c_uiBlock)
+        {
+            SBox b = m_vBoxes[k];
+            for (std::size_t i = k; i < std::min(m_vBoxes.size(), k + c_uiBlock); ++i)
+            {
+                b.Grow(m_vBoxes[i]);
+            }
+            m_vBlocks.push_back(b);
+        }
+    }
+
+    std::vector<STriangle> m_vBoxed;
+    std::vector<SBox> m_vBoxes;
+    std::vector<SBox> m_vBlocks;
+    std::vector<STriangle> m_vUnboxed;
+    // The largest reach factor of a boxed triangle, which widens the edges' boxes.
+    float m_fReach = 0.0f;
+};
+
+// The edges of one piece through the triangles of the other.
+template <class EdgePiece, class TriPiece>
+bool EdgesCross(float fTolerance, const EdgePiece& cEdges, bool bEdgeQuads, EAnchor eAnchor,
+                const TriPiece& cTriangles, bool bTriangleQuads)
+{
+    // Compared squared; a tolerance that is not above 0 counts every hit but one exactly on the anchor.
+    const float fTolerance2 = fTolerance > 0.0f ? fTolerance * fTolerance : 0.0f;
+    const std::uint32_t uiTriangles =
+        (cTriangles.m_uiCount / (bTriangleQuads ? 4u : 3u)) * (bTriangleQuads ? 2u : 1u);
+    if (uiTriangles >= c_uiBoxedFrom)
+    {
+        const CBoxedTriangles cBoxed(cTriangles, bTriangleQuads);
+        return ForEachEdge(cEdges, bEdgeQuads, eAnchor,
+                           [&](const SEdge& sEdge) { return cBoxed.Hit(sEdge, eAnchor, fTolerance2); });
+    }
+    return ForEachEdge(cEdges, bEdgeQuads, eAnchor,
+                       [&](const SEdge& sEdge)
+                       {
+                           return ForEachTriangle(cTriangles, bTriangleQuads,
+                                                  [&](const STriangle& s)
+                                                  { return EdgeHits(sEdge, s, eAnchor, fTolerance2); });
+                       });
 }
 
 template <class PieceA, class PieceB>

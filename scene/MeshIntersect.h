@@ -14,8 +14,10 @@
 //
 // Each test comes for skin vertices through an index list, and for SCollisionVertex runs that the pass
 // copies its pieces into (one vertex a index, in index order, so that no index list is needed). The
-// functions trust their ranges: every index names a vertex of the array. Pure functions, allocating
-// nothing: any number of threads may call them at once.
+// functions trust their ranges: every index names a vertex of the array. Pure functions: any number of
+// threads may call them at once. The triangle test of a piece of many triangles first boxes them (it
+// allocates then) and passes over the pairs whose boxes, widened by the rounding of the exact test, do
+// not meet: its answers are those of every edge against every triangle; smaller pieces allocate nothing.
 
 #include "framework/OrlVector.h"
 

@@ -2,9 +2,11 @@
 // on a 10 x 10 x 10 lattice, each bucket's leaves reaching into its neighbours, with High quality and the
 // cluster-plane pass at Medium (target: at most 1 s on 16 threads); the argument is the thread count, and
 // the 16-thread speed-up is the ratio of the two times. The triangle test: two strips of triangles that
-// never meet, so that every edge meets every triangle (target: at least 10 M edge-triangle tests per
-// second per core). Sphere merging: 20,000 candidates at the fraction 1, cut to 10,000 and merged down to
-// three (target: at most 2 s).
+// never meet, so that every edge meets every triangle at 8 (target: at least 10 M edge-triangle tests per
+// second per core), while at 64 the triangles' boxes pass over the pairs (the rate counts them as tested). Sphere merging: 20,000 candidates at the fraction 1, cut to 10,000 and merged down to
+// three (target: at most 2 s). Dense leaves: two leaf meshes of 10,000 triangles each, a wavy sheet and the
+// same sheet lifted clear of it, so that their boxes overlap and no edge crosses (every pair a candidate of
+// the all-pairs test), and the pass over one bucket of four such leaves of 2,000 triangles each.
 #include "model/tree/CLeafCollisionPass.h"
 #include "model/tree/CTreeModel.h"
 
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -148,6 +151,104 @@ void BM_MeshTrianglesIntersect(benchmark::State& state)
         benchmark::Counter(dTests * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MeshTrianglesIntersect)->Arg(8)->Arg(64);
+
+// A wavy sheet of 2 n² triangles over [0, 1]², lifted by fLift, as a copied run; its anchor is the
+// sheet's corner.
+std::vector<SCollisionVertex> Sheet(int n, float fLift)
+{
+    std::vector<SCollisionVertex> v;
+    const float fStep = 1.0f / static_cast<float>(n);
+    auto fnPoint = [&](int i, int j)
+    {
+        const float x = static_cast<float>(i) * fStep;
+        const float y = static_cast<float>(j) * fStep;
+        return OrlVec3(x, y, fLift + 0.02f * std::sin(6.0f * x) * std::sin(6.0f * y));
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (const OrlVec3& p : {fnPoint(i, j), fnPoint(i + 1, j), fnPoint(i + 1, j + 1), fnPoint(i, j),
+                                     fnPoint(i + 1, j + 1), fnPoint(i, j + 1)})
+                v.push_back(SCollisionVertex{p, OrlVec3(0.0f, 0.0f, fLift)});
+    return v;
+}
+
+void BM_DenseLeavesIntersect(benchmark::State& state)
+{
+    // 2 × 71² = 10,082 triangles a leaf.
+    const std::vector<SCollisionVertex> vA = Sheet(71, 0.0f);
+    const std::vector<SCollisionVertex> vB = Sheet(71, 0.01f);
+    const SMeshPairFlags sFlags;
+    bool bHit = true;
+    for (auto _ : state)
+    {
+        bHit = MeshTrianglesIntersect(0.01f, vA.data(), static_cast<std::uint32_t>(vA.size()), vB.data(),
+                                      static_cast<std::uint32_t>(vB.size()), sFlags);
+        benchmark::DoNotOptimize(bHit);
+    }
+    state.counters["triangles"] = static_cast<double>(vA.size() / 3);
+    state.counters["hit"] = bHit ? 1.0 : 0.0;
+}
+BENCHMARK(BM_DenseLeavesIntersect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DenseLeavesPass(benchmark::State& state)
+{
+    const int nThreads = static_cast<int>(state.range(0));
+    const int nKept = omp_get_max_threads();
+    omp_set_num_threads(nThreads);
+    // Four leaves of 2 × 32² = 2,048 triangles, stacked 0.01 apart in one bucket.
+    constexpr int c_nLeaves = 4;
+    std::vector<CSkinVertex> vVertices;
+    for (int k = 0; k < c_nLeaves; ++k)
+        for (const SCollisionVertex& s : Sheet(32, 0.01f * static_cast<float>(k)))
+        {
+            CSkinVertex w;
+            w.m_vecPosition = s.m_vecPosition;
+            w.m_vecAnchor = s.m_vecAnchor;
+            vVertices.push_back(w);
+        }
+    std::vector<std::uint32_t> vIndices(vVertices.size());
+    for (std::size_t i = 0; i < vIndices.size(); ++i)
+        vIndices[i] = static_cast<std::uint32_t>(i);
+    const std::uint32_t uiPerLeaf = static_cast<std::uint32_t>(vIndices.size() / c_nLeaves);
+    std::size_t uiRemoved = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CollisionBuckets mapBuckets;
+        for (std::uint32_t k = 0; k < c_nLeaves; ++k)
+        {
+            SDrop d;
+            OrlBox3 cBox;
+            for (std::uint32_t i = 0; i < uiPerLeaf; ++i)
+                cBox.ExpandAround(vVertices[k * uiPerLeaf + i].m_vecPosition);
+            d.m_pVertices = vVertices.data();
+            d.m_pIndices = vIndices.data();
+            d.m_uiFirstIndex = k * uiPerLeaf;
+            d.m_uiNumIndices = uiPerLeaf;
+            d.m_uiNumSkinVertices = static_cast<std::uint32_t>(vVertices.size());
+            d.m_uiNumSkinIndices = static_cast<std::uint32_t>(vIndices.size());
+            d.m_fWeight = static_cast<float>(k);
+            d.m_fPivotDistance = 0.01f;
+            d.m_cBounds = cBox;
+            FileDrop(mapBuckets, OrlVec3(0.0f, 0.0f, 0.0f), d);
+        }
+        CLeafCollisionPass::SSettings sSettings;
+        sSettings.m_nQuality = 1;
+        CLeafCollisionPass cPass;
+        state.ResumeTiming();
+        cPass.Prepare(mapBuckets, {}, sSettings);
+        benchmark::DoNotOptimize(cPass.Decide(nullptr));
+        state.PauseTiming();
+        uiRemoved = 0;
+        for (const auto& e : mapBuckets)
+            for (const SDrop& d : e.second.m_vDrops)
+                uiRemoved += (d.m_bRemoved || d.m_bKnockedOut) ? 1 : 0;
+        state.ResumeTiming();
+    }
+    omp_set_num_threads(nKept);
+    state.counters["removed"] = static_cast<double>(uiRemoved);
+}
+BENCHMARK(BM_DenseLeavesPass)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MergeCollisionSpheres(benchmark::State& state)
 {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -234,5 +238,199 @@ TEST(MeshesIntersect, CopiedRunsAnswerAsTheirSkins)
     const std::vector<SCollisionVertex> v2 = fnCopy(s2);
     EXPECT_TRUE(MeshSpheresIntersect(1.0f, v1.data(), static_cast<std::uint32_t>(v1.size()), v2.data(),
                                      static_cast<std::uint32_t>(v2.size())));
+}
+
+// Meshes of many triangles, as copied runs: the boxed path of the triangle test.
+using SRun = std::vector<SCollisionVertex>;
+
+// A sheet of n × n cells over [0, size]², each cell a quad (corners in order) or two triangles, placed by
+// fnPlace; every vertex takes vecAnchor.
+template <class Place>
+SRun Sheet(int n, float fSize, bool bQuads, const OrlVec3& vecAnchor, Place&& fnPlace)
+{
+    SRun v;
+    auto fnAt = [&](int i, int j)
+    {
+        const float fStep = fSize / static_cast<float>(n);
+        return SCollisionVertex{fnPlace(static_cast<float>(i) * fStep, static_cast<float>(j) * fStep),
+                                vecAnchor};
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+        {
+            const SCollisionVertex a = fnAt(i, j), b = fnAt(i + 1, j), c = fnAt(i + 1, j + 1),
+                                   d = fnAt(i, j + 1);
+            if (bQuads)
+                v.insert(v.end(), {a, b, c, d});
+            else
+                v.insert(v.end(), {a, b, c, a, c, d});
+        }
+    return v;
+}
+
+// A flat, gently waved sheet at height z.
+SRun Wavy(float z, bool bQuads = false, const OrlVec3& vecAnchor = OrlVec3(-50.0f, -50.0f, -50.0f))
+{
+    return Sheet(8, 1.0f, bQuads, vecAnchor,
+                 [z](float x, float y)
+                 { return OrlVec3(x, y, z + 0.02f * std::sin(6.0f * x) * std::sin(6.0f * y)); });
+}
+
+// An upright sheet in the plane x = fX, from z = zFrom up by 1.
+SRun Upright(float fX, float zFrom, const OrlVec3& vecAnchor = OrlVec3(-50.0f, -50.0f, -50.0f))
+{
+    return Sheet(6, 1.0f, false, vecAnchor, [=](float y, float z) { return OrlVec3(fX, y, zFrom + z); });
+}
+
+// The answer of the test over every pair of polygons, one polygon against one: pieces of a single polygon
+// are below the boxing, so that each pair meets the exact test.
+bool AllPairs(float fTolerance, const SRun& a, const SRun& b, const SMeshPairFlags& sFlags)
+{
+    const std::uint32_t uiA = sFlags.m_bAQuads ? 4u : 3u;
+    const std::uint32_t uiB = sFlags.m_bBQuads ? 4u : 3u;
+    for (std::size_t i = 0; i + uiA <= a.size(); i += uiA)
+        for (std::size_t j = 0; j + uiB <= b.size(); j += uiB)
+            if (MeshTrianglesIntersect(fTolerance, a.data() + i, uiA, b.data() + j, uiB, sFlags))
+                return true;
+    return false;
+}
+
+SRun Concat(SRun a, const SRun& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Puts the value into one corner of every seventh triangle.
+SRun Spoiled(SRun v, float fValue)
+{
+    for (std::size_t k = 0; k < v.size(); k += 21)
+        v[k].m_vecPosition.y = fValue;
+    return v;
+}
+
+struct SPairCase
+{
+    std::string m_strName;
+    SRun m_vA;
+    SRun m_vB;
+    float m_fTolerance;
+    SMeshPairFlags m_sFlags;
+    bool m_bExpected;
+};
+
+SMeshPairFlags Quads(bool bA, bool bB)
+{
+    SMeshPairFlags s;
+    s.m_bAQuads = bA;
+    s.m_bBQuads = bB;
+    return s;
+}
+
+TEST(MeshTrianglesIntersect, ManyTrianglesAnswerAsEveryPairOfThem)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    const SMeshPairFlags sPlain;
+    SMeshPairFlags sBranch;
+    sBranch.m_bBIsBranch = true;
+    SMeshPairFlags sFrond;
+    sFrond.m_bBFrond = true;
+    // A sheet whose corners all coincide or lie on one line: no triangle has an area.
+    const SRun vFlat = Sheet(8, 1.0f, false, OrlVec3(-50.0f, -50.0f, -50.0f),
+                             [](float x, float) { return OrlVec3(x, 0.5f, 0.0f); });
+    const std::vector<SPairCase> vCases = {
+        {"apart", Wavy(0.0f), Wavy(0.01f), 0.0f, sPlain, false},
+        {"apart, boxes far", Wavy(0.0f), Wavy(5.0f), 0.0f, sPlain, false},
+        {"crossing", Wavy(0.0f), Upright(0.37f, -0.5f), 0.0f, sPlain, true},
+        {"crossing, swapped", Upright(0.37f, -0.5f), Wavy(0.0f), 0.0f, sPlain, true},
+        // The upright sheet's corners touch the plane z = 0: at each of them one of its edges starts there.
+        {"touching from above",
+         Sheet(8, 1.0f, false, OrlVec3(-50.0f, -50.0f, -50.0f),
+               [](float x, float y) { return OrlVec3(x, y, 0.0f); }),
+         Upright(0.37f, 0.0f), 0.0f, sPlain, true},
+        {"touching from below",
+         Sheet(8, 1.0f, false, OrlVec3(-50.0f, -50.0f, -50.0f),
+               [](float x, float y) { return OrlVec3(x, y, 0.0f); }),
+         Upright(0.37f, -1.0f), 0.0f, sPlain, true},
+        // The upright sheet's anchor lies on the crossing line: within the tolerance nothing counts.
+        {"within the tolerance", Wavy(0.0f, false, OrlVec3(0.37f, 0.5f, 0.0f)),
+         Upright(0.37f, -0.1f, OrlVec3(0.37f, 0.5f, 0.0f)), 1.0f, sPlain, false},
+        {"beyond the tolerance", Wavy(0.0f, false, OrlVec3(0.37f, 0.5f, 0.0f)),
+         Upright(0.37f, -0.1f, OrlVec3(0.37f, 0.5f, 0.0f)), 0.3f, sPlain, true},
+        {"branch within the tolerance", Wavy(0.0f, false, OrlVec3(0.37f, 0.5f, 0.0f)),
+         Upright(0.37f, -0.1f, OrlVec3(9.0f, 9.0f, 9.0f)), 1.0f, sBranch, false},
+        {"frond from the origin", Wavy(0.0f, false, OrlVec3(0.37f, 0.5f, 0.0f)), Upright(0.0f, -0.1f), 0.3f,
+         sFrond, true},
+        {"quads crossing", Wavy(0.0f, true), Upright(0.37f, -0.5f), 0.0f, Quads(true, false), true},
+        {"quads apart", Wavy(0.0f, true), Wavy(0.01f, true), 0.0f, Quads(true, true), false},
+        {"degenerate triangles", vFlat, Upright(0.37f, -0.5f), 0.0f, sPlain, true},
+        {"degenerate among crossing", Concat(vFlat, Wavy(0.0f)), Upright(0.61f, -0.5f), 0.0f, sPlain, true},
+        {"degenerate apart", vFlat, Wavy(0.5f), 0.0f, sPlain, false},
+        {"not a number", Spoiled(Wavy(0.0f), fNaN), Upright(0.37f, -0.5f), 0.0f, sPlain, true},
+        {"not a number apart", Spoiled(Wavy(0.0f), fNaN), Wavy(0.01f), 0.0f, sPlain, false},
+        {"infinite", Spoiled(Wavy(0.0f), fInf), Upright(0.37f, -0.5f), 0.0f, sPlain, true},
+        {"infinite apart", Spoiled(Wavy(0.0f), -fInf), Wavy(0.01f), 0.0f, sPlain, false},
+        // Triangles of side 100 against edges nearly in their plane.
+        {"large and nearly parallel",
+         Sheet(6, 600.0f, false, OrlVec3(-50.0f, -50.0f, -50.0f),
+               [](float x, float y) { return OrlVec3(x, y, 0.0f); }),
+         Sheet(6, 600.0f, false, OrlVec3(-50.0f, -50.0f, -50.0f),
+               [](float x, float y) { return OrlVec3(x + 0.1f, y, 0.001f + 0.00001f * x); }),
+         0.0f, sPlain, false},
+        {"far from the origin",
+         Sheet(8, 1.0f, false, OrlVec3(-50.0f, -50.0f, -50.0f),
+               [](float x, float y) { return OrlVec3(1000.0f + x, 2000.0f + y, 3000.0f); }),
+         Sheet(6, 1.0f, false, OrlVec3(-50.0f, -50.0f, -50.0f),
+               [](float y, float z) { return OrlVec3(1000.37f, 2000.0f + y, 2999.5f + z); }),
+         0.0f, sPlain, true},
+    };
+    for (const SPairCase& c : vCases)
+    {
+        SCOPED_TRACE(c.m_strName);
+        const bool bNew =
+            MeshTrianglesIntersect(c.m_fTolerance, c.m_vA.data(), static_cast<std::uint32_t>(c.m_vA.size()),
+                                   c.m_vB.data(), static_cast<std::uint32_t>(c.m_vB.size()), c.m_sFlags);
+        EXPECT_EQ(bNew, AllPairs(c.m_fTolerance, c.m_vA, c.m_vB, c.m_sFlags));
+        EXPECT_EQ(bNew, c.m_bExpected);
+    }
+}
+
+TEST(MeshTrianglesIntersect, RandomSoupsAnswerAsEveryPairOfThem)
+{
+    // Two soups of 40 small random triangles in one cube, at sizes from a leaf's to a trunk's, many of
+    // them crossing near a corner or an edge; both answers must agree on every one.
+    std::mt19937 cRandom(20270103u);
+    int nHits = 0;
+    for (int nRound = 0; nRound < 300; ++nRound)
+    {
+        const float fScale = std::pow(10.0f, static_cast<float>(nRound % 5) - 2.0f);
+        std::uniform_real_distribution<float> cPos(0.0f, fScale);
+        std::uniform_real_distribution<float> cStep(-0.15f * fScale, 0.15f * fScale);
+        auto fnSoup = [&]()
+        {
+            SRun v;
+            for (int t = 0; t < 40; ++t)
+            {
+                const OrlVec3 p(cPos(cRandom), cPos(cRandom), cPos(cRandom));
+                for (int k = 0; k < 3; ++k)
+                    v.push_back(SCollisionVertex{
+                        k == 0 ? p : p + OrlVec3(cStep(cRandom), cStep(cRandom), cStep(cRandom)), p});
+            }
+            return v;
+        };
+        const SRun vA = fnSoup();
+        const SRun vB = fnSoup();
+        const float fTolerance = nRound % 2 == 0 ? 0.0f : 0.05f * fScale;
+        SMeshPairFlags sFlags;
+        sFlags.m_bBIsBranch = nRound % 3 == 0;
+        const bool bNew = MeshTrianglesIntersect(fTolerance, vA.data(), static_cast<std::uint32_t>(vA.size()),
+                                                 vB.data(), static_cast<std::uint32_t>(vB.size()), sFlags);
+        ASSERT_EQ(bNew, AllPairs(fTolerance, vA, vB, sFlags)) << "round " << nRound;
+        nHits += bNew ? 1 : 0;
+    }
+    // Both verdicts occur.
+    EXPECT_GT(nHits, 0);
+    EXPECT_LT(nHits, 300);
 }
 } // namespace
