@@ -41,33 +41,41 @@ public:
         const CSkinVertex* m_pVertices;
     };
 
+    // With m_nDivisions above 1 a square is a grid of that many quads a side, so that the pass meets
+    // leaves of many triangles.
     SLeaf Add(const OrlVec3& vecKey, const OrlVec3& c, int nFacing, float fWeight, float fAnchorZ = 0.0f)
     {
-        std::vector<CSkinVertex>& vVertices = m_dqVertices.emplace_back(4);
-        std::vector<std::uint32_t>& vIndices =
-            m_dqIndices.emplace_back(std::vector<std::uint32_t>{0, 1, 2, 3});
+        const int n = m_nDivisions;
+        const std::uint32_t uiCount = 4u * static_cast<std::uint32_t>(n * n);
+        std::vector<CSkinVertex>& vVertices = m_dqVertices.emplace_back(uiCount);
+        std::vector<std::uint32_t>& vIndices = m_dqIndices.emplace_back(uiCount);
         // The two axes the square spans.
         const int u = (nFacing + 1) % 3;
         const int v = (nFacing + 2) % 3;
-        const float afU[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
-        const float afV[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+        const float afU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+        const float afV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        const float fStep = 2.0f / static_cast<float>(n);
         OrlBox3 cBox;
-        for (int k = 0; k < 4; ++k)
-        {
-            OrlVec3 p = c;
-            p[u] += afU[k];
-            p[v] += afV[k];
-            vVertices[k].m_vecPosition = p;
-            vVertices[k].m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
-            vVertices[k].m_vecAnchor = OrlVec3(c.x, c.y, fAnchorZ);
-            cBox.ExpandAround(p);
-        }
+        std::uint32_t uiVertex = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < 4; ++k, ++uiVertex)
+                {
+                    OrlVec3 p = c;
+                    p[u] += -1.0f + (static_cast<float>(i) + afU[k]) * fStep;
+                    p[v] += -1.0f + (static_cast<float>(j) + afV[k]) * fStep;
+                    vVertices[uiVertex].m_vecPosition = p;
+                    vVertices[uiVertex].m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+                    vVertices[uiVertex].m_vecAnchor = OrlVec3(c.x, c.y, fAnchorZ);
+                    vIndices[uiVertex] = uiVertex;
+                    cBox.ExpandAround(p);
+                }
         SDrop d;
         d.m_pVertices = vVertices.data();
         d.m_pIndices = vIndices.data();
-        d.m_uiNumIndices = 4;
-        d.m_uiNumSkinVertices = 4;
-        d.m_uiNumSkinIndices = 4;
+        d.m_uiNumIndices = uiCount;
+        d.m_uiNumSkinVertices = uiCount;
+        d.m_uiNumSkinIndices = uiCount;
         d.m_bQuads = true;
         d.m_fWeight = fWeight;
         d.m_cBounds = cBox;
@@ -138,6 +146,7 @@ public:
         return sCounts;
     }
 
+    int m_nDivisions = 1;
     CollisionBuckets m_mapBuckets;
     std::vector<SSkinChunk> m_vChunks;
     CLeafCollisionPass m_cPass;
@@ -531,18 +540,22 @@ TEST(LeafCollisionPass, VerdictsFollowThePlainWalkOnAnyThreadCount)
     {
         int m_nQuality;
         float m_fScale;
+        int m_nDivisions;
     };
-    const SCase asCases[] = {{1, 0.0f}, {3, 0.0f}, {2, 0.35f}, {0, 0.8f}};
+    // The last with leaves of 72 triangles, which the triangle test boxes.
+    const SCase asCases[] = {{1, 0.0f, 1}, {3, 0.0f, 1}, {2, 0.35f, 1}, {0, 0.8f, 1}, {3, 0.0f, 6}};
     const int nThreads = omp_get_max_threads();
     for (const SCase& c : asCases)
     {
         SCOPED_TRACE(c.m_nQuality);
+        SCOPED_TRACE(c.m_nDivisions);
         // The pass on one thread and on many.
         std::vector<int> avVerdicts[2];
         for (int t = 0; t < 2; ++t)
         {
             omp_set_num_threads(t == 0 ? 1 : 16);
             CLeafScene s;
+            s.m_nDivisions = c.m_nDivisions;
             RandomField(s, 20261229u + static_cast<unsigned int>(c.m_nQuality), 600);
             s.Run(c.m_nQuality, c.m_fScale);
             avVerdicts[t] = Verdicts(s);
@@ -552,6 +565,7 @@ TEST(LeafCollisionPass, VerdictsFollowThePlainWalkOnAnyThreadCount)
 
         // The reference: the pass without its serial steps, then the plain walk.
         CLeafScene s;
+        s.m_nDivisions = c.m_nDivisions;
         RandomField(s, 20261229u + static_cast<unsigned int>(c.m_nQuality), 600);
         CLeafCollisionPass::SSettings sSettings;
         sSettings.m_nQuality = 0;
