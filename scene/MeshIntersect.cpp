@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace
@@ -237,8 +238,8 @@ inline bool Finite(const SBox& b)
     return true;
 }
 
-// The triangles of a piece with a box each, in blocks of c_uiBlock along the longest axis, so that an
-// edge meets only the triangles whose boxes its own box meets. A box is widened by as far as the exact
+// The triangles of a piece with a box each, in a tree of boxes over runs of c_uiBlock along a Morton
+// curve, so that an edge meets only the triangles whose boxes its own box meets. A box is widened by as far as the exact
 // test's rounding can move a hit (see c_fRoundingReach), so that no pair it passes over could answer a
 // hit: the answers are the all-pairs answers. A triangle so large against the parallel bound that this
 // reach passes its own size, or with a coordinate that is not finite, has no box and meets every edge;
@@ -283,29 +284,59 @@ public:
                 return true;
             }
         }
-        const SBox b = PaddedBox({sEdge.m_vecOrigin, sEdge.m_vecEnd}, m_fReach + 8.0f * c_fRoundoff);
-        const bool bBoxed = Finite(b);
-        for (std::size_t k = 0; k < m_vBlocks.size(); ++k)
+        if (m_vBoxed.empty())
         {
-            if (bBoxed && !b.Meets(m_vBlocks[k]))
+            return false;
+        }
+        const SBox b = PaddedBox({sEdge.m_vecOrigin, sEdge.m_vecEnd}, m_fReach + 8.0f * c_fRoundoff);
+        if (!Finite(b))
+        {
+            for (const STriangle& s : m_vBoxed)
             {
-                continue;
-            }
-            const std::size_t uiEnd = std::min(m_vBoxed.size(), (k + 1) * c_uiBlock);
-            for (std::size_t i = k * c_uiBlock; i < uiEnd; ++i)
-            {
-                if ((!bBoxed || b.Meets(m_vBoxes[i])) && EdgeHits(sEdge, m_vBoxed[i], eAnchor, fTolerance2))
+                if (EdgeHits(sEdge, s, eAnchor, fTolerance2))
                 {
                     return true;
                 }
+            }
+            return false;
+        }
+        const std::size_t uiTop = m_vvLevels.size() - 1;
+        for (std::size_t k = 0; k < m_vvLevels[uiTop].size(); ++k)
+        {
+            if (Visit(b, uiTop, k, sEdge, eAnchor, fTolerance2))
+            {
+                return true;
             }
         }
         return false;
     }
 
 private:
-    // Orders the boxed triangles by their boxes' centres along the longest axis of them all (ties by
-    // their order in the piece) and boxes each run of c_uiBlock.
+    // The box k of the level and what lies below it: c_uiBlock boxes of the level below, or at level 0
+    // c_uiBlock triangles.
+    bool Visit(const SBox& b, std::size_t uiLevel, std::size_t k, const SEdge& sEdge, EAnchor eAnchor,
+               float fTolerance2) const
+    {
+        if (!b.Meets(m_vvLevels[uiLevel][k]))
+        {
+            return false;
+        }
+        const std::size_t uiBelow = uiLevel == 0 ? m_vBoxed.size() : m_vvLevels[uiLevel - 1].size();
+        const std::size_t uiEnd = std::min(uiBelow, (k + 1) * c_uiBlock);
+        for (std::size_t i = k * c_uiBlock; i < uiEnd; ++i)
+        {
+            if (uiLevel == 0 ? b.Meets(m_vBoxes[i]) && EdgeHits(sEdge, m_vBoxed[i], eAnchor, fTolerance2)
+                             : Visit(b, uiLevel - 1, i, sEdge, eAnchor, fTolerance2))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Orders the boxed triangles along a Morton curve through their boxes' centres (ties by their order
+    // in the piece), boxes each run of c_uiBlock, and each run of c_uiBlock of those, up to one level of
+    // at most c_uiBlock boxes.
     void Block()
     {
         if (m_vBoxed.empty())
@@ -318,43 +349,58 @@ private:
             cAll.Grow(b);
         }
         const OrlVec3 vecSize = cAll.m_vecHigh - cAll.m_vecLow;
-        const int nAxis = vecSize.x >= vecSize.y && vecSize.x >= vecSize.z ? 0
-                          : vecSize.y >= vecSize.z                         ? 1
-                                                                           : 2;
-        std::vector<std::size_t> vOrder(m_vBoxed.size());
+        std::vector<std::pair<std::uint32_t, std::size_t>> vOrder(m_vBoxed.size());
         for (std::size_t i = 0; i < vOrder.size(); ++i)
         {
-            vOrder[i] = i;
+            std::uint32_t uiCode = 0;
+            for (int nAxis = 0; nAxis < 3; ++nAxis)
+            {
+                const float fCentre = (m_vBoxes[i].m_vecLow[nAxis] + m_vBoxes[i].m_vecHigh[nAxis]) * 0.5f;
+                const float fAt =
+                    vecSize[nAxis] > 0.0f ? (fCentre - cAll.m_vecLow[nAxis]) / vecSize[nAxis] : 0.0f;
+                const std::uint32_t uiCell =
+                    static_cast<std::uint32_t>(std::min(std::max(fAt, 0.0f), 1.0f) * 1023.0f);
+                for (int nBit = 0; nBit < 10; ++nBit)
+                {
+                    uiCode |= ((uiCell >> nBit) & 1u) << (3 * nBit + nAxis);
+                }
+            }
+            vOrder[i] = {uiCode, i};
         }
-        auto fnCentre = [&](std::size_t i)
-        { return m_vBoxes[i].m_vecLow[nAxis] + m_vBoxes[i].m_vecHigh[nAxis]; };
-        std::stable_sort(vOrder.begin(), vOrder.end(),
-                         [&](std::size_t a, std::size_t b) { return fnCentre(a) < fnCentre(b); });
+        std::sort(vOrder.begin(), vOrder.end());
         std::vector<STriangle> vTriangles;
         std::vector<SBox> vBoxes;
         vTriangles.reserve(vOrder.size());
         vBoxes.reserve(vOrder.size());
-        for (std::size_t i : vOrder)
+        for (const auto& e : vOrder)
         {
-            vTriangles.push_back(m_vBoxed[i]);
-            vBoxes.push_back(m_vBoxes[i]);
+            vTriangles.push_back(m_vBoxed[e.second]);
+            vBoxes.push_back(m_vBoxes[e.second]);
         }
         m_vBoxed.swap(vTriangles);
         m_vBoxes.swap(vBoxes);
-        for (std::size_t k = 0; k < m_vBoxes.size(); k += c_uiBlock)
+        const std::vector<SBox>* pBelow = &m_vBoxes;
+        do
         {
-            SBox b = m_vBoxes[k];
-            for (std::size_t i = k; i < std::min(m_vBoxes.size(), k + c_uiBlock); ++i)
+            std::vector<SBox> vLevel;
+            for (std::size_t k = 0; k < pBelow->size(); k += c_uiBlock)
             {
-                b.Grow(m_vBoxes[i]);
+                SBox b = (*pBelow)[k];
+                for (std::size_t i = k; i < std::min(pBelow->size(), k + c_uiBlock); ++i)
+                {
+                    b.Grow((*pBelow)[i]);
+                }
+                vLevel.push_back(b);
             }
-            m_vBlocks.push_back(b);
-        }
+            m_vvLevels.push_back(std::move(vLevel));
+            pBelow = &m_vvLevels.back();
+        } while (pBelow->size() > c_uiBlock);
     }
 
     std::vector<STriangle> m_vBoxed;
     std::vector<SBox> m_vBoxes;
-    std::vector<SBox> m_vBlocks;
+    // Level 0 boxes runs of c_uiBlock triangles, each further level runs of c_uiBlock boxes below it.
+    std::vector<std::vector<SBox>> m_vvLevels;
     std::vector<STriangle> m_vUnboxed;
     // The largest reach factor of a boxed triangle, which widens the edges' boxes.
     float m_fReach = 0.0f;

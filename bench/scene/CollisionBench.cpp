@@ -174,9 +174,10 @@ std::vector<SCollisionVertex> Sheet(int n, float fLift)
 
 void BM_DenseLeavesIntersect(benchmark::State& state)
 {
-    // 2 × 71² = 10,082 triangles a leaf.
-    const std::vector<SCollisionVertex> vA = Sheet(71, 0.0f);
-    const std::vector<SCollisionVertex> vB = Sheet(71, 0.01f);
+    // 2 n² triangles a leaf: 10,082 at 71, 59,858 at 173.
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<SCollisionVertex> vA = Sheet(n, 0.0f);
+    const std::vector<SCollisionVertex> vB = Sheet(n, 0.01f);
     const SMeshPairFlags sFlags;
     bool bHit = true;
     for (auto _ : state)
@@ -188,7 +189,7 @@ void BM_DenseLeavesIntersect(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(vA.size() / 3);
     state.counters["hit"] = bHit ? 1.0 : 0.0;
 }
-BENCHMARK(BM_DenseLeavesIntersect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DenseLeavesIntersect)->Arg(71)->Arg(173)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DenseLeavesPass(benchmark::State& state)
 {

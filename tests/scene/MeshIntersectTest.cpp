@@ -339,9 +339,14 @@ TEST(MeshTrianglesIntersect, ManyTrianglesAnswerAsEveryPairOfThem)
     // A sheet whose corners all coincide or lie on one line: no triangle has an area.
     const SRun vFlat = Sheet(8, 1.0f, false, OrlVec3(-50.0f, -50.0f, -50.0f),
                              [](float x, float) { return OrlVec3(x, 0.5f, 0.0f); });
+    const SRun vFine = Sheet(24, 1.0f, false, OrlVec3(-50.0f, -50.0f, -50.0f),
+                             [](float x, float y) { return OrlVec3(x, y, 0.02f * std::sin(6.0f * x)); });
     const std::vector<SPairCase> vCases = {
         {"apart", Wavy(0.0f), Wavy(0.01f), 0.0f, sPlain, false},
         {"apart, boxes far", Wavy(0.0f), Wavy(5.0f), 0.0f, sPlain, false},
+        // 1,152 triangles: boxes of boxes.
+        {"fine, crossing in one spot", vFine, Upright(0.83f, -0.99f), 0.0f, sPlain, true},
+        {"fine, apart", vFine, Upright(0.83f, 0.03f), 0.0f, sPlain, false},
         {"crossing", Wavy(0.0f), Upright(0.37f, -0.5f), 0.0f, sPlain, true},
         {"crossing, swapped", Upright(0.37f, -0.5f), Wavy(0.0f), 0.0f, sPlain, true},
         // The upright sheet's corners touch the plane z = 0: at each of them one of its edges starts there.
