@@ -6,6 +6,7 @@
 #include <cstring>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <unistd.h>
 #endif
 
@@ -30,6 +31,19 @@ bool NeedsBoundedSpin(const char* const* ppEnvironment)
            FindVariable(ppEnvironment, c_szWaitPolicyVariable) == nullptr;
 }
 
+int MallocArenaLimit(long nCores)
+{
+    const long nLimit = nCores / 4;
+    return static_cast<int>(nLimit < 2 ? 2 : nLimit > 8 ? 8 : nLimit);
+}
+
+bool NeedsArenaLimit(const char* const* ppEnvironment)
+{
+    const char* szTunables = FindVariable(ppEnvironment, c_szTunablesVariable);
+    return FindVariable(ppEnvironment, c_szArenaMaxVariable) == nullptr &&
+           (szTunables == nullptr || std::strstr(szTunables, c_szArenaMaxTunable) == nullptr);
+}
+
 void EndIdleThreads()
 {
     // A hard pause ends the threads and joins them: each has run its thread-local destructors on return.
@@ -42,8 +56,12 @@ namespace
 {
 // Runs before the C++ runtime and the C library's environment are set up: only the loader's arguments,
 // malloc and system calls.
-void StartWithBoundedSpin(int /*nArgs*/, char** ppArgs, char** ppEnvironment)
+void PrepareStart(int /*nArgs*/, char** ppArgs, char** ppEnvironment)
 {
+    if (ppEnvironment != nullptr && dvthreads::NeedsArenaLimit(ppEnvironment))
+    {
+        mallopt(M_ARENA_MAX, dvthreads::MallocArenaLimit(sysconf(_SC_NPROCESSORS_ONLN)));
+    }
     if (ppArgs == nullptr || ppEnvironment == nullptr || !dvthreads::NeedsBoundedSpin(ppEnvironment))
     {
         return;
@@ -71,5 +89,5 @@ void StartWithBoundedSpin(int /*nArgs*/, char** ppArgs, char** ppEnvironment)
 // the shared libraries, the OpenMP runtime's among them. (Only an executable's array runs; the platform
 // library's link options name this symbol so that the linker keeps it.)
 extern "C" __attribute__((used, section(".preinit_array"))) void (*const dv_thread_wait_entry)(
-    int, char**, char**) = &StartWithBoundedSpin;
+    int, char**, char**) = &PrepareStart;
 #endif

@@ -19,6 +19,16 @@
 // program, the tests, the benchmarks). Settings that the environment already holds win, so that a user
 // or a measurement can still choose another; where the new start fails, the program goes on with the
 // runtime's default.
+//
+// The same start-up entry limits the C library's allocation arenas. By default the library gives a
+// process up to eight arenas per core, each reserving 64 MB of address space as soon as a thread first
+// allocates in it: on 16 cores the program reserved over 4 GB at some 150 MB in use, and a user's limit
+// on address space (ulimit -v) then failed the start of the thread pools. The limit is one arena per
+// four cores, at least two and at most eight (512 MB of reserve at most, whatever the machine): the
+// computes allocate their large buffers up front and in large blocks, which the library takes straight
+// from the system without an arena, so threads that share an arena seldom wait for it (the generator
+// benchmarks ran no slower). A limit that the environment already sets (MALLOC_ARENA_MAX, or
+// glibc.malloc.arena_max in GLIBC_TUNABLES) wins.
 
 namespace dvthreads
 {
@@ -34,6 +44,15 @@ const char* FindVariable(const char* const* ppEnvironment, const char* szName);
 // Whether a program with this environment must add the bounded spin count: it names neither the spin
 // count nor the wait policy.
 bool NeedsBoundedSpin(const char* const* ppEnvironment);
+
+// The environment variable of the C library's arena limit, and the tunable of the same limit.
+constexpr const char* c_szArenaMaxVariable = "MALLOC_ARENA_MAX";
+constexpr const char* c_szTunablesVariable = "GLIBC_TUNABLES";
+constexpr const char* c_szArenaMaxTunable = "glibc.malloc.arena_max";
+// The arena limit for a machine of nCores cores: one per four, at least 2 and at most 8.
+int MallocArenaLimit(long nCores);
+// Whether a program with this environment must set the arena limit itself: it sets none.
+bool NeedsArenaLimit(const char* const* ppEnvironment);
 
 // Ends the OpenMP runtime's idle threads of the calling thread's team and waits until they are gone, so
 // that their thread-local state (the generators' per-thread working records and the C library's records of

@@ -101,20 +101,30 @@ struct SRun
     std::string m_strErr;
 };
 
-// A run whose files may grow only to a size (0: no limit), with the signal that the limit raises at its
-// default action, as a shell starts a program: the program must ignore the signal itself.
+// A run whose files may grow only to a size and whose address space may reach only a size (0: no limit),
+// with the signal that the file limit raises at its default action, as a shell starts a program: the
+// program must ignore the signal itself.
 class CLimitedProcess : public QProcess
 {
 public:
-    explicit CLimitedProcess(unsigned long nFileSizeLimit) : m_nFileSizeLimit(nFileSizeLimit) {}
+    CLimitedProcess(unsigned long nFileSizeLimit, unsigned long nAddressSpaceLimit)
+        : m_nFileSizeLimit(nFileSizeLimit), m_nAddressSpaceLimit(nAddressSpaceLimit)
+    {
+    }
 
 protected:
     // Runs in the child between fork and exec: only calls that are safe there.
     void setupChildProcess() override
     {
+        rlimit sLimit{};
+        if (m_nAddressSpaceLimit != 0)
+        {
+            getrlimit(RLIMIT_AS, &sLimit);
+            sLimit.rlim_cur = m_nAddressSpaceLimit;
+            setrlimit(RLIMIT_AS, &sLimit);
+        }
         if (m_nFileSizeLimit == 0)
             return;
-        rlimit sLimit{};
         getrlimit(RLIMIT_FSIZE, &sLimit);
         sLimit.rlim_cur = m_nFileSizeLimit;
         setrlimit(RLIMIT_FSIZE, &sLimit);
@@ -123,12 +133,13 @@ protected:
 
 private:
     unsigned long m_nFileSizeLimit;
+    unsigned long m_nAddressSpaceLimit;
 };
 
 // The program's run in a start directory, with its settings in a folder of its own; bDisplay false
 // takes every display away from it.
 SRun RunProgram(const QStringList& vArguments, const std::string& strStart, bool bDisplay = true,
-                unsigned long nFileSizeLimit = 0)
+                unsigned long nFileSizeLimit = 0, unsigned long nAddressSpaceLimit = 0)
 {
     QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
     cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(strStart + "/config"));
@@ -143,7 +154,7 @@ SRun RunProgram(const QStringList& vArguments, const std::string& strStart, bool
         cEnvironment.remove("DISPLAY");
         cEnvironment.remove("WAYLAND_DISPLAY");
     }
-    CLimitedProcess cProcess(nFileSizeLimit);
+    CLimitedProcess cProcess(nFileSizeLimit, nAddressSpaceLimit);
     cProcess.setProcessEnvironment(cEnvironment);
     cProcess.setWorkingDirectory(QString::fromStdString(strStart));
     cProcess.start(c_szProgram, vArguments);
@@ -590,6 +601,38 @@ TEST_F(ProgramRun, AFullDiskFailsTheExportCleanlyAndTheNextExportRemovesWhatAKil
     EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
     EXPECT_EQ(fnTemporaries(), std::vector<std::string>());
     EXPECT_GT(QFileInfo(QString::fromStdString(m_strStart + "/tree.obj")).size(), 65536);
+}
+
+// The C library's arenas, one per thread by default, reserved more than 4 GB of address space on 16
+// cores at some 150 MB in use: under a user's limit of address space the thread pools could not start.
+TEST_F(ProgramRun, AnExportRunsUnderATwoGigabyteAddressSpaceLimit)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's shadow memory alone takes more address space";
+#endif
+    // The tests keep the software renderer to one thread; a user's program runs it on every core, each
+    // of its threads with an arena of its own.
+    const QByteArray strDrawThreads = qgetenv("LP_NUM_THREADS");
+    qunsetenv("LP_NUM_THREADS");
+    const std::shared_ptr<void> pRestore(nullptr,
+                                         [&](void*)
+                                         {
+                                             if (!strDrawThreads.isNull())
+                                                 qputenv("LP_NUM_THREADS", strDrawThreads);
+                                         });
+    for (const bool bDisplay : {false, true})
+    {
+        if (bDisplay && !HasDisplay())
+            continue;
+        SCOPED_TRACE(bDisplay ? "with a display" : "without a display");
+        const std::string strName = bDisplay ? "shown.obj" : "hidden.obj";
+        const SRun sRun =
+            RunProgram({QString::fromStdString(c_strSample), "-export", QString::fromStdString(strName)},
+                       m_strStart, bDisplay, 0, 2048ul << 20);
+        ASSERT_FALSE(sRun.m_bCrashed) << sRun.m_strOut << sRun.m_strErr;
+        EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+        EXPECT_GT(CountObj(m_cDir.File(strName)).m_uiTriangles, 0u);
+    }
 }
 
 TEST_F(ProgramRun, AnOptionsFileWithAFaultExportsNothingAndTellsTheLine)

@@ -99,3 +99,35 @@ TEST(ThreadWaitEnd, TheIdleThreadsEndWithTheirThreadLocalStateAndComeBackForTheN
     EXPECT_EQ(nTeam, c_nTeam);
 }
 } // namespace
+
+struct SArenaCase
+{
+    std::vector<const char*> m_vEnvironment;
+    bool m_bNeedsArenaLimit;
+};
+
+class ThreadWaitArenas : public testing::TestWithParam<SArenaCase>
+{
+};
+
+TEST_P(ThreadWaitArenas, LimitsTheArenasOnlyWhereTheEnvironmentSetNoLimit)
+{
+    std::vector<const char*> vEnvironment = GetParam().m_vEnvironment;
+    vEnvironment.push_back(nullptr);
+    EXPECT_EQ(dvthreads::NeedsArenaLimit(vEnvironment.data()), GetParam().m_bNeedsArenaLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, ThreadWaitArenas,
+    testing::Values(SArenaCase{{}, true}, SArenaCase{{"MALLOC_ARENA_MAXX=3", "X=MALLOC_ARENA_MAX=1"}, true},
+                    SArenaCase{{"GLIBC_TUNABLES=glibc.malloc.tcache_count=0"}, true},
+                    SArenaCase{{"HOME=/root", "MALLOC_ARENA_MAX=16"}, false},
+                    SArenaCase{{"GLIBC_TUNABLES=glibc.malloc.check=0:glibc.malloc.arena_max=2"}, false}));
+
+TEST(ThreadWaitArenaLimit, IsOnePerFourCoresWithinTwoAndEight)
+{
+    const std::pair<long, int> aCases[] = {{-1, 2}, {0, 2},  {1, 2},  {8, 2},  {12, 3},
+                                           {16, 4}, {31, 7}, {32, 8}, {256, 8}};
+    for (const auto& [nCores, nArenas] : aCases)
+        EXPECT_EQ(dvthreads::MallocArenaLimit(nCores), nArenas) << nCores << " cores";
+}
