@@ -210,7 +210,7 @@ bool CTreeGeometryCGFExporter::ExportFile()
         pChunkFile != nullptr ? cFiles.Open(FolderOf(m_strOutputPath) + strBase + ".mtl", true) : nullptr;
     if (pMaterialFile == nullptr)
         return false;
-    if (IsCancelled() || !ExportMaterials(*pMaterialFile, strBase))
+    if (IsCancelled() || !ExportMaterials(cFiles, *pMaterialFile, strBase))
         return false;
 
     CExportManager* pManager = CExportManager::Get();
@@ -285,7 +285,8 @@ std::uint32_t CTreeGeometryCGFExporter::MaterialChunk(std::uint32_t uiKey)
     return m_mapMaterialIds[uiKey];
 }
 
-bool CTreeGeometryCGFExporter::ExportMaterials(OrlSaveFile& cMaterialFile, const std::string& strBase)
+bool CTreeGeometryCGFExporter::ExportMaterials(CExportTransaction& cFiles, OrlSaveFile& cMaterialFile,
+                                               const std::string& strBase)
 {
     CTreeGeometry& cGeometry = *m_pGeometry;
     const int nGroupingLod = cGeometry.m_sOptions.GroupingLod;
@@ -342,7 +343,8 @@ bool CTreeGeometryCGFExporter::ExportMaterials(OrlSaveFile& cMaterialFile, const
         {
             // A material whose textures cannot be packed (the packer said why) would be missing from the
             // material file of an export that reports success: the export fails instead.
-            if (!cPacker.PackTextures(*sUsed.m_pMaterial, m_strOutputPath, sUsed.m_vPacked, false, nullptr))
+            if (!cPacker.PackTextures(*sUsed.m_pMaterial, m_strOutputPath, sUsed.m_vPacked, false, nullptr,
+                                      &cFiles))
                 return false;
             sUsed.m_bPacked = true;
             sUsed.m_vPacked.resize(5);

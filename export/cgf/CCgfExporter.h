@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+class CExportTransaction;
 class OrlFastXMLWriter;
 struct STreeGeometryCollision;
 
@@ -77,8 +78,9 @@ protected:
     bool ExportFile() override;
 
 private:
-    // The material chunks, the id map and the material file; false when the file failed.
-    bool ExportMaterials(OrlSaveFile& cMaterialFile, const std::string& strBase);
+    // The material chunks, the id map and the material file, with the packed textures as files of cFiles;
+    // false when the file failed.
+    bool ExportMaterials(CExportTransaction& cFiles, OrlSaveFile& cMaterialFile, const std::string& strBase);
     std::uint32_t AddSimpleNode(const std::string& strName, std::uint32_t uiObject, std::uint32_t uiParent,
                                 const std::string& strProperties);
     std::uint32_t AddNode(SCGFNode& sNode, const std::string& strProperties);

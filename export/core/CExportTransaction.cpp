@@ -17,14 +17,19 @@ OrlSaveFile* CExportTransaction::Open(const std::string& strPath, bool bText)
         OrlError("%s\n", pFile->GetError().c_str());
         return nullptr;
     }
+    std::lock_guard<std::mutex> cLock(m_cMutex);
     m_vFiles.push_back(std::move(pFile));
     return m_vFiles.back().get();
 }
 
 bool CExportTransaction::Commit()
 {
-    const std::vector<std::unique_ptr<OrlSaveFile>> vOwned = std::move(m_vFiles);
-    m_vFiles.clear();
+    std::vector<std::unique_ptr<OrlSaveFile>> vOwned;
+    {
+        std::lock_guard<std::mutex> cLock(m_cMutex);
+        vOwned = std::move(m_vFiles);
+        m_vFiles.clear();
+    }
     if (CExportManager::Get()->WasCancelled())
         return false;
     std::vector<OrlSaveFile*> vFiles;

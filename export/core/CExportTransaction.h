@@ -9,11 +9,15 @@
 // no temporary file behind. A cancelled export, or a transaction dropped without Commit,
 // puts nothing in place.
 //
-// Texture files that the shared material step writes are not part of it.
+// The texture files of an export (the material step's maps, the packed textures of game exports) are
+// opened through it as well, so that they too take their places only with the rest.
 //
-// Threading: GUI thread only, as exports are; a transaction belongs to one export.
+// Threading: a transaction belongs to one export, which opens, commits and drops it on the GUI thread;
+// Open may also be called from the export's texture jobs while it runs (it is serialised). Files opened
+// from several threads commit in the order they were opened; each names a target of its own.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,8 @@ public:
     CExportTransaction& operator=(const CExportTransaction&) = delete;
 
     // A save file for the path, opened (bText: the platform's line ends) and owned by the transaction
-    // until it ends; null, with the reason printed as an error, when it cannot be opened.
+    // until it ends; null, with the reason printed as an error, when it cannot be opened. The file is
+    // only written by the caller that opened it.
     OrlSaveFile* Open(const std::string& strPath, bool bText);
 
     // Unless the export was cancelled: finishes every file, then puts all of them in place. False when
@@ -38,5 +43,6 @@ public:
     bool Commit();
 
 private:
+    std::mutex m_cMutex;
     std::vector<std::unique_ptr<OrlSaveFile>> m_vFiles;
 };

@@ -9,8 +9,9 @@
 // may be entered later at run time. Registering under a taken key replaces the entry; unregistering
 // removes the key whatever it maps to.
 //
-// Writing: an exporter opens its main output and its own side files in one CExportTransaction and commits
-// it only when the export succeeded, so that after a failure or a cancel every older file of the export
+// Writing: an exporter opens its main output, its own side files and its texture files (the material
+// step's maps and packed textures, through the transaction handed to them) in one CExportTransaction and
+// commits it only when the export succeeded, so that after a failure or a cancel every older file of the export
 // stays as it was.
 //
 // Threading: registration and lookups run on the GUI thread (or before it runs anything else).

@@ -95,12 +95,15 @@ int KeptTriplet(const CAssets::SMaterial& sMaterial)
 class CTextureRequests
 {
 public:
+    // With pFiles the texture files are that export's files.
+    explicit CTextureRequests(CExportTransaction* pFiles) : m_pFiles(pFiles) {}
+
     void StartCollecting() { m_bCollecting = true; }
     // Runs the collected jobs; from now on requests take their results.
     void RunCollected(const CTreeGeometry& cGeometry)
     {
         m_bCollecting = false;
-        RunTextureJobs(cGeometry, m_vJobs);
+        RunTextureJobs(cGeometry, m_vJobs, m_pFiles);
     }
 
     // The job of the map's texture: done now, or taken from the collected jobs. While collecting, a
@@ -131,7 +134,7 @@ public:
         }
         m_sNow = MakeJob(sMaterial, eLayer, strPath);
         std::vector<STextureJob> vNow(1, std::move(m_sNow));
-        RunTextureJobs(cGeometry, vNow);
+        RunTextureJobs(cGeometry, vNow, m_pFiles);
         m_sNow = std::move(vNow.front());
         return m_sNow;
     }
@@ -150,6 +153,7 @@ private:
         return sJob;
     }
 
+    CExportTransaction* m_pFiles;
     bool m_bCollecting = false;
     std::vector<STextureJob> m_vJobs;
     std::size_t m_uiNext = 0;
@@ -584,7 +588,7 @@ void PrepareExportedMaterials(CTreeGeometry& cGeometry, bool bAllMaterials)
 
 // The Materials element and the texture files of its maps; bOwnFile names the exported mesh in it.
 void WriteMaterialsElement(CTreeGeometry& cGeometry, const std::string& strExportPath, OrlFastXMLWriter& cOut,
-                           bool bOwnFile)
+                           bool bOwnFile, CExportTransaction* pFiles)
 {
     const SExportOptions& sOptions = cGeometry.m_sOptions;
     cOut.StartTag("Materials");
@@ -596,7 +600,7 @@ void WriteMaterialsElement(CTreeGeometry& cGeometry, const std::string& strExpor
     cOut.WriteAttribute("FlipOpacity", sOptions.TextureFlipOpacity ? 1 : 0);
 
     const std::string strFolder = FolderPart(strExportPath);
-    CTextureRequests cRequests;
+    CTextureRequests cRequests(pFiles);
     if (!sOptions.TextureSkipWriting)
     {
         // The first walk changes the materials as the second will: it works on copies.
@@ -615,12 +619,13 @@ void WriteMaterialsElement(CTreeGeometry& cGeometry, const std::string& strExpor
 } // namespace
 
 bool ExportMaterials(CTreeGeometry& cGeometry, const std::string& strMaterialPath,
-                     const std::string& strExportPath, OrlFastXMLWriter* pWriter, bool bAllMaterials)
+                     const std::string& strExportPath, OrlFastXMLWriter* pWriter, bool bAllMaterials,
+                     CExportTransaction* pFiles)
 {
     if (pWriter != nullptr)
     {
         PrepareExportedMaterials(cGeometry, bAllMaterials);
-        WriteMaterialsElement(cGeometry, strExportPath, *pWriter, false);
+        WriteMaterialsElement(cGeometry, strExportPath, *pWriter, false, pFiles);
         return true;
     }
     CExportTransaction cFiles;
@@ -640,7 +645,7 @@ bool ExportMaterials(CTreeGeometry& cGeometry, CExportTransaction& cFiles, const
     }
     OrlFastXMLWriter cWriter;
     cWriter.Open(*pFile, "Generated using Dravolith tools", false);
-    WriteMaterialsElement(cGeometry, strExportPath, cWriter, true);
+    WriteMaterialsElement(cGeometry, strExportPath, cWriter, true, &cFiles);
     if (!cWriter.Close())
     {
         OrlError("Cannot write the material file \"%s\".\n", strMaterialPath.c_str());

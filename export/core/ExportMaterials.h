@@ -44,12 +44,15 @@ std::string CutFileExtension(const std::string& strPath);
 std::string MaterialFilePath(const std::string& strOutputPath);
 
 // Writes the Materials XML and each material's maps as texture files into the exported file's folder.
-// With pWriter the element goes into that writer's document; otherwise the material file
-// strMaterialPath is written and committed. bAllMaterials first replaces the materials by every material
-// of the model's library. False when the material file cannot be written.
+// With pWriter the element goes into that writer's document, and the texture files are the files of the
+// transaction pFiles when one is given (else each is put in place at once); otherwise the material file
+// strMaterialPath and the textures are written and committed together. bAllMaterials first replaces the
+// materials by every material of the model's library. False when the material file cannot be written.
 bool ExportMaterials(CTreeGeometry& cGeometry, const std::string& strMaterialPath,
-                     const std::string& strExportPath, OrlFastXMLWriter* pWriter, bool bAllMaterials);
-// The same with the material file written as one of the export's files: it takes its place only when
-// the transaction commits with the export's other files. False when it cannot be written.
+                     const std::string& strExportPath, OrlFastXMLWriter* pWriter, bool bAllMaterials,
+                     CExportTransaction* pFiles = nullptr);
+// The same with the material file and the texture files written as the export's files: they take their
+// places only when the transaction commits with the export's other files. False when it cannot be
+// written.
 bool ExportMaterials(CTreeGeometry& cGeometry, CExportTransaction& cFiles, const std::string& strMaterialPath,
                      const std::string& strExportPath, bool bAllMaterials);

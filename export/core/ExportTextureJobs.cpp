@@ -52,12 +52,12 @@ private:
     std::size_t m_uiUsed = 0;
 };
 
-void RunJob(const CTreeGeometry& cGeometry, STextureJob& sJob)
+void RunJob(const CTreeGeometry& cGeometry, STextureJob& sJob, CExportTransaction* pFiles)
 {
     STextureData sTexture;
     sJob.m_bLoaded = LoadTexture(cGeometry, sJob.m_sMaterial, sJob.m_eLayer, false, sTexture);
     sJob.m_bSaved = sJob.m_bLoaded && SaveTexture(sJob.m_strFile, sJob.m_bGrayscale, sTexture, sJob.m_bToSrgb,
-                                                  &sJob.m_sSummary, sJob.m_eMipHandling);
+                                                  &sJob.m_sSummary, sJob.m_eMipHandling, pFiles);
 }
 } // namespace
 
@@ -111,7 +111,8 @@ std::size_t EstimateTexturePixels(const CTreeGeometry& cGeometry, const STexture
     return uiOut == uiSource ? uiSource : uiSource + std::max(uiOut, uiSource);
 }
 
-void RunTextureJobs(const CTreeGeometry& cGeometry, std::vector<STextureJob>& vJobs)
+void RunTextureJobs(const CTreeGeometry& cGeometry, std::vector<STextureJob>& vJobs,
+                    CExportTransaction* pFiles)
 {
     const int nJobs = static_cast<int>(vJobs.size());
     const int nThreads = omp_in_parallel() ? 1 : std::max(1, omp_get_max_threads());
@@ -119,7 +120,7 @@ void RunTextureJobs(const CTreeGeometry& cGeometry, std::vector<STextureJob>& vJ
     if (nOuter <= 1)
     {
         for (STextureJob& sJob : vJobs)
-            RunJob(cGeometry, sJob);
+            RunJob(cGeometry, sJob, pFiles);
         return;
     }
     std::vector<std::size_t> vPixels(vJobs.size());
@@ -137,7 +138,7 @@ void RunTextureJobs(const CTreeGeometry& cGeometry, std::vector<STextureJob>& vJ
         omp_set_num_threads(nInner);
         const std::size_t i = static_cast<std::size_t>(nJob);
         cBudget.Acquire(vPixels[i]);
-        RunJob(cGeometry, vJobs[i]);
+        RunJob(cGeometry, vJobs[i], pFiles);
         cBudget.Release(vPixels[i]);
     }
     omp_set_max_active_levels(nLevels);

@@ -1,5 +1,6 @@
 // Texture saving: floating-point images into bitmaps of the target's layout, and bitmaps into files.
 
+#include "export/core/CExportTransaction.h"
 #include "export/core/ExportMaterials.h"
 #include "export/core/ExportTextures.h"
 #include "export/core/TextureHelpers.h"
@@ -58,6 +59,51 @@ std::string FirstWrittenName(const std::string& strFile)
 {
     return FileExtension(strFile) == "gnf" ? CutFileExtension(strFile) + ".dds" : strFile;
 }
+
+// A texture's save file: with an export's transaction one of its files, put in place when the export
+// commits; otherwise a file of its own, put in place by Close.
+class CTextureFile
+{
+public:
+    CTextureFile(const std::string& strPath, bool bText, CExportTransaction* pFiles)
+    {
+        if (pFiles != nullptr)
+        {
+            m_pFile = pFiles->Open(strPath, bText);
+            return;
+        }
+        m_pOwn = std::make_unique<OrlSaveFile>(strPath);
+        if (m_pOwn->Open(bText))
+            m_pFile = m_pOwn.get();
+        else
+            OrlError("%s\n", m_pOwn->GetError().c_str());
+    }
+    // Null when the file cannot be opened (the reason was printed).
+    OrlSaveFile* Get() const { return m_pFile; }
+    bool Write(const char* pData, std::size_t uiSize)
+    {
+        if (m_pFile == nullptr)
+            return false;
+        if (m_pFile->Write(pData, uiSize))
+            return true;
+        OrlError("%s\n", m_pFile->GetError().c_str());
+        return false;
+    }
+    // The writes are done: a file of its own takes its place now, an export's file at the commit.
+    bool Close()
+    {
+        if (m_pFile == nullptr)
+            return false;
+        if (m_pOwn == nullptr || m_pOwn->Commit())
+            return true;
+        OrlError("%s\n", m_pOwn->GetError().c_str());
+        return false;
+    }
+
+private:
+    std::unique_ptr<OrlSaveFile> m_pOwn;
+    OrlSaveFile* m_pFile = nullptr;
+};
 
 // Errors of the compressor show in its result; the callback itself has nothing to add.
 struct SDDSErrorHandler : nvtt::ErrorHandler
@@ -157,7 +203,8 @@ bool BitmapBytes32(FIBITMAP* pBitmap, std::vector<std::uint8_t>& vBytes)
     return true;
 }
 
-bool WriteDds(FIBITMAP* pBitmap, const std::string& strFile, CTreeGeometry::EMipHandling eMipHandling)
+bool WriteDds(FIBITMAP* pBitmap, const std::string& strFile, CTreeGeometry::EMipHandling eMipHandling,
+              CExportTransaction* pFiles)
 {
     const bool bAlpha = FreeImage_GetImageType(pBitmap) == FIT_BITMAP && FreeImage_GetBPP(pBitmap) == 32;
     const int nWidth = static_cast<int>(FreeImage_GetWidth(pBitmap));
@@ -196,14 +243,13 @@ bool WriteDds(FIBITMAP* pBitmap, const std::string& strFile, CTreeGeometry::EMip
     cCompression.setFormat(bAlpha ? nvtt::Format_DXT5 : nvtt::Format_DXT1);
     cCompression.setQuality(nvtt::Quality_Normal);
 
-    OrlSaveFile cFile(strFile);
-    if (!cFile.Open(false))
+    CTextureFile cFile(strFile, false, pFiles);
+    if (cFile.Get() == nullptr)
     {
-        OrlError("%s\n", cFile.GetError().c_str());
         return false;
     }
     SDDSErrorHandler cErrors;
-    SSaveFileOutput cOutput(cFile);
+    SSaveFileOutput cOutput(*cFile.Get());
     nvtt::OutputOptions cOutputOptions;
     cOutputOptions.setErrorHandler(&cErrors);
     cOutputOptions.setOutputHandler(&cOutput);
@@ -215,12 +261,7 @@ bool WriteDds(FIBITMAP* pBitmap, const std::string& strFile, CTreeGeometry::EMip
         OrlError("The texture \"%s\" could not be compressed.\n", strFile.c_str());
         return false;
     }
-    if (!cFile.Commit())
-    {
-        OrlError("%s\n", cFile.GetError().c_str());
-        return false;
-    }
-    return true;
+    return cFile.Close();
 }
 
 // Runs the console texture tool of the SDK named by SCE_PROSPERO_SDK_DIR on the DDS file. Only a tool
@@ -275,15 +316,10 @@ bool ConvertToConsoleFormat(const std::string& strDds, const std::string& strOut
 }
 
 // Writes the text file through a temporary file, as every other file.
-bool WriteTextFile(const std::string& strPath, const std::string& strText)
+bool WriteTextFile(const std::string& strPath, const std::string& strText, CExportTransaction* pFiles)
 {
-    OrlSaveFile cFile(strPath);
-    if (!cFile.Open(true) || !cFile.Write(strText.data(), strText.size()) || !cFile.Commit())
-    {
-        OrlError("%s\n", cFile.GetError().c_str());
-        return false;
-    }
-    return true;
+    CTextureFile cFile(strPath, true, pFiles);
+    return cFile.Write(strText.data(), strText.size()) && cFile.Close();
 }
 
 // " (Grayscale)", " (RGB)" or " (RGBA)" by the bitmap's channels.
@@ -370,18 +406,15 @@ void BitmapPngRow(const void* pContext, int nRow, std::uint8_t* pOut)
     }
 }
 
-bool WriteFileBytes(const std::string& strFile, const char* pData, std::size_t uiSize)
+bool WriteFileBytes(const std::string& strFile, const char* pData, std::size_t uiSize,
+                    CExportTransaction* pFiles)
 {
-    OrlSaveFile cFile(strFile);
-    if (!cFile.Open(false) || !cFile.Write(pData, uiSize) || !cFile.Commit())
-    {
-        OrlError("%s\n", cFile.GetError().c_str());
-        return false;
-    }
-    return true;
+    CTextureFile cFile(strFile, false, pFiles);
+    return cFile.Write(pData, uiSize) && cFile.Close();
 }
 
-bool WriteWithImageLibrary(FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat, const std::string& strFile)
+bool WriteWithImageLibrary(FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat, const std::string& strFile,
+                           CExportTransaction* pFiles)
 {
     if (eFormat == FIF_PNG && IsOwnPngLayout(pBitmap))
     {
@@ -394,7 +427,7 @@ bool WriteWithImageLibrary(FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat, const s
             OrlError("The texture \"%s\" could not be encoded as PNG.\n", strFile.c_str());
             return false;
         }
-        return WriteFileBytes(strFile, strPng.data(), strPng.size());
+        return WriteFileBytes(strFile, strPng.data(), strPng.size(), pFiles);
     }
     struct SMemoryRelease
     {
@@ -414,7 +447,7 @@ bool WriteWithImageLibrary(FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat, const s
         OrlError("The texture \"%s\" could not be encoded.\n", strFile.c_str());
         return false;
     }
-    return WriteFileBytes(strFile, reinterpret_cast<const char*>(pData), uiSize);
+    return WriteFileBytes(strFile, reinterpret_cast<const char*>(pData), uiSize, pFiles);
 }
 // Where the channels of one 8-bit pixel go: bitmaps keep the image library's order, PNG rows R, G, B, A.
 struct SByteLayout
@@ -587,7 +620,8 @@ std::vector<std::pair<int, int>> OwnMipLevelSizes(int nWidth, int nHeight)
 }
 
 bool DoActualImageSave(FIBITMAP* pBitmap, const std::string& strFile,
-                       CTreeGeometry::EMipHandling eMipHandling, STextureSummary* pSummary)
+                       CTreeGeometry::EMipHandling eMipHandling, STextureSummary* pSummary,
+                       CExportTransaction* pFiles)
 {
     if (pBitmap == nullptr || !FreeImage_HasPixels(pBitmap))
     {
@@ -602,7 +636,8 @@ bool DoActualImageSave(FIBITMAP* pBitmap, const std::string& strFile,
     if (eFormat == FIF_DDS)
     {
         const bool b32 = FreeImage_GetImageType(pBitmap) == FIT_BITMAP && FreeImage_GetBPP(pBitmap) == 32;
-        bool bResult = WriteDds(pBitmap, strName, eMipHandling);
+        // The console tool reads the DDS file from the disk: that one is put in place at once.
+        bool bResult = WriteDds(pBitmap, strName, eMipHandling, bConsole ? nullptr : pFiles);
         if (bConsole)
         {
             bResult = bResult && ConvertToConsoleFormat(strName, strFile);
@@ -626,11 +661,11 @@ bool DoActualImageSave(FIBITMAP* pBitmap, const std::string& strFile,
     }
     if (eFormat == FIF_TIFF && eMipHandling == CTreeGeometry::MIP_HANDLING_FOLIAGE_ALBEDO &&
         FreeImage_GetImageType(pBitmap) == FIT_BITMAP && FreeImage_GetBPP(pBitmap) == 32 &&
-        !WriteTextFile(strName + ".exportsettings", c_pszFoliageExportSettings))
+        !WriteTextFile(strName + ".exportsettings", c_pszFoliageExportSettings, pFiles))
     {
         return false;
     }
-    if (!WriteWithImageLibrary(pBitmap, eFormat, strName))
+    if (!WriteWithImageLibrary(pBitmap, eFormat, strName, pFiles))
     {
         return false;
     }
@@ -645,7 +680,8 @@ bool DoActualImageSave(FIBITMAP* pBitmap, const std::string& strFile,
 }
 
 bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData& sTexture, bool bToSrgb,
-                 STextureSummary* pSummary, CTreeGeometry::EMipHandling eMipHandling)
+                 STextureSummary* pSummary, CTreeGeometry::EMipHandling eMipHandling,
+                 CExportTransaction* pFiles)
 {
     const int nWidth = sTexture.m_nWidth;
     const int nHeight = sTexture.m_nHeight;
@@ -690,7 +726,7 @@ bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData
             OrlError("The texture \"%s\" could not be encoded as PNG.\n", strFile.c_str());
             return false;
         }
-        if (!WriteFileBytes(strName, strPng.data(), strPng.size()))
+        if (!WriteFileBytes(strName, strPng.data(), strPng.size(), pFiles))
         {
             return false;
         }
@@ -758,5 +794,5 @@ bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData
             }
         }
     }
-    return DoActualImageSave(pOut, strFile, eMipHandling, pSummary);
+    return DoActualImageSave(pOut, strFile, eMipHandling, pSummary, pFiles);
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class CExportTransaction;
 struct FIBITMAP;
 
 // A floating-point image: m_nWidth x m_nHeight pixels of m_nChannels values (3 RGB or 4 RGBA), row after
@@ -71,15 +72,19 @@ std::vector<std::uint8_t> GenerateMapImage(const CAssets::SMaterial::SMap& sMap,
 // Writes the image to strFile in the format of the file's extension: grayscale as the luminance (one
 // channel), bToSrgb converts colour from linear to sRGB for 8-bit formats; DDS (and the console format)
 // get an RGBA bitmap whatever bGrayscale says. Fills the summary when one is given. False, with a
-// message, when the format is unknown or cannot be written, or writing fails.
+// message, when the format is unknown or cannot be written, or writing fails. With pFiles the files are
+// opened through that export's transaction and take their places only when it commits; otherwise each
+// is put in place at once.
 bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData& sTexture, bool bToSrgb,
-                 STextureSummary* pSummary, CTreeGeometry::EMipHandling eMipHandling);
+                 STextureSummary* pSummary, CTreeGeometry::EMipHandling eMipHandling,
+                 CExportTransaction* pFiles = nullptr);
 // Writes a bitmap (which stays the caller's) to strFile in the format of the name: DDS compressed as DXT5
 // when the bitmap has 32 bits per pixel, else DXT1, with a mip chain made by eMipHandling; ".gnf" as such
 // a DDS converted by the console tool; other formats through the image library. Fills the summary on
-// success.
+// success. pFiles as for SaveTexture.
 bool DoActualImageSave(FIBITMAP* pBitmap, const std::string& strFile,
-                       CTreeGeometry::EMipHandling eMipHandling, STextureSummary* pSummary);
+                       CTreeGeometry::EMipHandling eMipHandling, STextureSummary* pSummary,
+                       CExportTransaction* pFiles = nullptr);
 
 // The next smaller mip level of a 32-bit (B, G, R, A) image of nWidth x nHeight pixels, rows without
 // padding: half the width and height (integer halves, at least 1), each pixel from its 2 x 2 block by the
@@ -114,8 +119,9 @@ std::size_t EstimateTexturePixels(const CTreeGeometry& cGeometry, const STexture
 // Runs the jobs, several at once while their estimated pixels together stay within a memory budget (a
 // larger one runs alone). Each job writes the file and gets the results it gets alone, whatever the
 // number of threads; only the messages of jobs running at once may come in another order. The geometry
-// is only read.
-void RunTextureJobs(const CTreeGeometry& cGeometry, std::vector<STextureJob>& vJobs);
+// is only read. With pFiles every file is one of that export's files (SaveTexture).
+void RunTextureJobs(const CTreeGeometry& cGeometry, std::vector<STextureJob>& vJobs,
+                    CExportTransaction* pFiles = nullptr);
 
 // The text written beside a TIFF foliage albedo texture (".exportsettings").
 extern const char* const c_pszFoliageExportSettings;

@@ -419,7 +419,7 @@ bool CTexturePacker::Prepare()
 
 bool CTexturePacker::PackTextures(const CAssets::SMaterial& sMaterial, const std::string& strExportPath,
                                   std::vector<SPackedTexture>& vPacked, bool bForceTextures,
-                                  std::vector<std::string>* pSuffixes)
+                                  std::vector<std::string>* pSuffixes, CExportTransaction* pFiles)
 {
     vPacked.clear();
     if (!m_bReady)
@@ -620,7 +620,7 @@ bool CTexturePacker::PackTextures(const CAssets::SMaterial& sMaterial, const std
                 : CTreeGeometry::MIP_HANDLING_PLAIN;
         STextureSummary sSummary;
         sSummary.m_nMaterialID = sMaterial.m_nId;
-        if (!pBitmap || !DoActualImageSave(pBitmap.get(), strFolder + strFile, eMip, &sSummary))
+        if (!pBitmap || !DoActualImageSave(pBitmap.get(), strFolder + strFile, eMip, &sSummary, pFiles))
         {
             OrlError("The packed texture %s%s could not be written\n", strFolder.c_str(), strFile.c_str());
             return false;

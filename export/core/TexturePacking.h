@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class CExportTransaction;
 class CTreeGeometry;
 class QOpenGLFramebufferObject;
 struct SShaderFolders;
@@ -121,10 +122,11 @@ public:
     // Packs the material's maps for the export at strExportPath into vPacked (one record per index up to
     // the highest output of the definition); pSuffixes, when given, receives the sixteen suffixes. False,
     // with a message naming the file, when packing is not ready, a framebuffer or read-back cannot be
-    // made, or a texture file cannot be written.
+    // made, or a texture file cannot be written. With pFiles the texture files are that export's files,
+    // put in place when it commits; otherwise each at once.
     bool PackTextures(const CAssets::SMaterial& sMaterial, const std::string& strExportPath,
                       std::vector<SPackedTexture>& vPacked, bool bForceTextures,
-                      std::vector<std::string>* pSuffixes);
+                      std::vector<std::string>* pSuffixes, CExportTransaction* pFiles = nullptr);
 
 private:
     CTreeGeometry& m_cGeometry;

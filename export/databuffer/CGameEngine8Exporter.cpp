@@ -204,7 +204,7 @@ bool CTreeGeometryGameExporter::ExportLevels(CExportTransaction& cFiles, OrlSave
     if (IsCancelled())
         return false;
 
-    if (!ExportMaterials())
+    if (!ExportMaterials(cFiles))
         return false;
     m_cWriter.m_uiLightmapSize = static_cast<std::uint32_t>(std::max(cGeometry.GetLightmapSize(), 0));
     if (const CTreeModel* pModel = cGeometry.GetModel())
@@ -287,7 +287,7 @@ bool CTreeGeometryGameExporter::ExportLevels(CExportTransaction& cFiles, OrlSave
     return cFiles.Commit();
 }
 
-bool CTreeGeometryGameExporter::ExportMaterials()
+bool CTreeGeometryGameExporter::ExportMaterials(CExportTransaction& cFiles)
 {
     std::uint32_t uiWritten = 0;
     return ForEachPackedGameMaterial(
@@ -302,5 +302,5 @@ bool CTreeGeometryGameExporter::ExportMaterials()
             m_cWriter.m_aMaterials.push_back(cWriter);
             m_mapMaterialIndices[static_cast<std::uint32_t>(nMaterial)] = uiWritten++;
         },
-        [this]() { return IsCancelled(); });
+        [this]() { return IsCancelled(); }, &cFiles);
 }

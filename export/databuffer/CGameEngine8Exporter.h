@@ -54,8 +54,9 @@ private:
                       MaterialIndices& mapMaterialIndices, const OrlMatrix3& mtxExport, std::string& strError,
                       bool& bCancelled) const;
     bool ExportLevels(CExportTransaction& cFiles, OrlSaveFile& cFile);
-    // The exported materials with their packed maps and indices; false when the export was cancelled.
-    bool ExportMaterials();
+    // The exported materials with their packed maps (files of cFiles) and indices; false when the export
+    // was cancelled.
+    bool ExportMaterials(CExportTransaction& cFiles);
     void Clear();
 
     DravolithDataBuffer::GameEngine8::CTreeWriter m_cWriter;

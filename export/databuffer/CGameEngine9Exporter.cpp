@@ -54,7 +54,7 @@ bool CTreeGeometryGameExporter9::ExportFile()
     if (pFile == nullptr)
         return false;
     std::vector<unsigned char> vecFile;
-    const bool bResult = BuildTree(vecFile);
+    const bool bResult = BuildTree(vecFile, &cFiles);
     Clear();
     if (!bResult)
         return false;
@@ -74,13 +74,13 @@ bool CTreeGeometryGameExporter9::BuildFile(CTreeGeometry& cGeometry, const std::
     m_pGeometry = &cGeometry;
     m_strOutputPath = strPath;
     Clear();
-    const bool bResult = BuildTree(vecFile);
+    const bool bResult = BuildTree(vecFile, nullptr);
     Clear();
     m_pGeometry = nullptr;
     return bResult;
 }
 
-bool CTreeGeometryGameExporter9::BuildTree(std::vector<unsigned char>& vecFile)
+bool CTreeGeometryGameExporter9::BuildTree(std::vector<unsigned char>& vecFile, CExportTransaction* pFiles)
 {
     CTreeGeometry& cGeometry = *m_pGeometry;
     m_cTreeWriter.m_uiVersionMajor = 9;
@@ -94,7 +94,7 @@ bool CTreeGeometryGameExporter9::BuildTree(std::vector<unsigned char>& vecFile)
     if (IsCancelled())
         return false;
 
-    ExportMaterials();
+    ExportMaterials(pFiles);
     if (IsCancelled())
         return false;
 
@@ -148,7 +148,7 @@ bool CTreeGeometryGameExporter9::BuildTree(std::vector<unsigned char>& vecFile)
     return true;
 }
 
-void CTreeGeometryGameExporter9::ExportMaterials()
+void CTreeGeometryGameExporter9::ExportMaterials(CExportTransaction* pFiles)
 {
     CTreeGeometry& cGeometry = *m_pGeometry;
     m_cTreeWriter.m_strTexturePacking =
@@ -168,7 +168,7 @@ void CTreeGeometryGameExporter9::ExportMaterials()
             m_cTreeWriter.m_vecMaterials.push_back(cMaterial);
             m_mapMaterialIndices[static_cast<std::uint32_t>(nMaterial)] = uiWritten++;
         },
-        [this]() { return IsCancelled(); });
+        [this]() { return IsCancelled(); }, pFiles);
 }
 
 void CTreeGeometryGameExporter9::ExportWind()

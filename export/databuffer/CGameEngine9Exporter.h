@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class CExportTransaction;
 class CTreeGeometry;
 struct STreeGeometryBatch;
 
@@ -35,9 +36,10 @@ protected:
     bool ExportFile() override;
 
 private:
-    // The file's bytes of m_pGeometry; false on a failure (printed) or a cancel.
-    bool BuildTree(std::vector<unsigned char>& vecFile);
-    void ExportMaterials();
+    // The file's bytes of m_pGeometry; false on a failure (printed) or a cancel. The packed textures are
+    // files of pFiles (each put in place at once without it).
+    bool BuildTree(std::vector<unsigned char>& vecFile, CExportTransaction* pFiles);
+    void ExportMaterials(CExportTransaction* pFiles);
     void ExportWind();
     void ComputeExtents(const STreeGeometryBatch& sBatch);
     // False when the export was cancelled.

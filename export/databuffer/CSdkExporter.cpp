@@ -219,7 +219,7 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
     if (IsCancelled())
         return false;
 
-    ExportMaterials();
+    ExportMaterials(cFiles);
     if (IsCancelled())
         return false;
     m_sTreeWriter.m_uiLightmapSize = static_cast<std::uint32_t>(std::max(cGeometry.GetLightmapSize(), 0));
@@ -308,7 +308,7 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
     return cFiles.Commit();
 }
 
-void CSdkExporter::ExportMaterials()
+void CSdkExporter::ExportMaterials(CExportTransaction& cFiles)
 {
     std::uint32_t uiWritten = 0;
     ForEachPackedGameMaterial(
@@ -322,7 +322,7 @@ void CSdkExporter::ExportMaterials()
             m_sTreeWriter.m_vecMaterials.push_back(sWriter);
             m_mapMaterialIndices[static_cast<std::uint32_t>(nMaterial)] = uiWritten++;
         },
-        [this]() { return IsCancelled(); });
+        [this]() { return IsCancelled(); }, &cFiles);
 }
 
 void CSdkExporter::FillWind()

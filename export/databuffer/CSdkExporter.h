@@ -40,7 +40,8 @@ private:
                       OrlSaveFile& cFile);
     // Loads the definition (billboard or not) and prepares its program; false with a console message.
     bool PrepareProgram(bool bBillboard);
-    void ExportMaterials();
+    // The materials with their packed maps, files of cFiles.
+    void ExportMaterials(CExportTransaction& cFiles);
     void FillWind();
     void ComputeExtents(const STreeGeometryBatch& sBatch);
     // False on a failed program call (m_strLuaError holds its message) or a cancel.

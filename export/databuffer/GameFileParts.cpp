@@ -63,7 +63,7 @@ bool ForEachPackedGameMaterial(
     CTreeGeometry& cGeometry, const std::string& strOutputPath,
     const std::function<void(int nMaterial, const CAssets::SMaterial& sMaterial,
                              std::vector<DravolithSDK::CMaterialMapWriter>& vMaps)>& fnMaterial,
-    const std::function<bool()>& fnCancelled)
+    const std::function<bool()>& fnCancelled, CExportTransaction* pFiles)
 {
     const int nGroupingLod = cGeometry.m_sOptions.GroupingLod;
     ReportExportProgress("Packing textures", 0.0f);
@@ -79,7 +79,7 @@ bool ForEachPackedGameMaterial(
             continue;
         std::vector<DravolithSDK::CMaterialMapWriter> vMaps;
         std::vector<SPackedTexture> vecPacked;
-        if (bPacking && cPacker.PackTextures(sMaterial, strOutputPath, vecPacked, false, nullptr))
+        if (bPacking && cPacker.PackTextures(sMaterial, strOutputPath, vecPacked, false, nullptr, pFiles))
         {
             for (const SPackedTexture& sPacked : vecPacked)
             {

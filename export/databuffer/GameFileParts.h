@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CExportTransaction;
 class CTreeGeometry;
 struct STreeGeometryBatch;
 
@@ -60,9 +61,11 @@ inline OrlVec3 Normalised(const OrlVec3& vec)
 // textures pack into beside strOutputPath (none when the packer does not load or packing fails; colours
 // not finite written as 0), handed to fnMaterial with the material's identifier; "Packing textures"
 // reported as it goes. After each material fnCancelled is asked; true ends the walk and answers false.
+// The packed texture files are the files of the export's transaction pFiles (each put in place at once
+// without one).
 bool ForEachPackedGameMaterial(
     CTreeGeometry& cGeometry, const std::string& strOutputPath,
     const std::function<void(int nMaterial, const CAssets::SMaterial& sMaterial,
                              std::vector<DravolithSDK::CMaterialMapWriter>& vMaps)>& fnMaterial,
-    const std::function<bool()>& fnCancelled);
+    const std::function<bool()>& fnCancelled, CExportTransaction* pFiles);
 } // namespace DravolithDataBuffer

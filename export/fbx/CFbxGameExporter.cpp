@@ -117,7 +117,7 @@ bool CTreeGeometryFBXExporter::MakeGameMaterials(CExportTransaction& cFiles)
         {
             std::vector<SPackedTexture> vPacked;
             // A texture that cannot be written fails the export (the packer names the file).
-            if (!cPacker.PackTextures(sMaterial, m_strOutputPath, vPacked, true, nullptr))
+            if (!cPacker.PackTextures(sMaterial, m_strOutputPath, vPacked, true, nullptr, &cFiles))
                 return false;
             WriteGamePack(cGeometry, cWriter, sMaterial, vPacked, IsBillboardMaterial(sMaterial));
             vPacked.resize(2);

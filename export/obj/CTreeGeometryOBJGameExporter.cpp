@@ -91,7 +91,7 @@ bool CTreeGeometryOBJGameExporter::ExportFile()
         if (bPacking)
         {
             std::vector<SPackedTexture> vPacked;
-            if (!cPacker.PackTextures(sMaterial, m_strOutputPath, vPacked, true, nullptr))
+            if (!cPacker.PackTextures(sMaterial, m_strOutputPath, vPacked, true, nullptr, &cFiles))
                 return false;
             WriteGamePack(cGeometry, cWriter, sMaterial, vPacked, IsBillboardMaterial(sMaterial));
             vPacked.resize(2);

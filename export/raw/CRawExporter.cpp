@@ -815,7 +815,7 @@ bool CTreeGeometryRawExporter::ExportFile()
         cWriter.WriteAttribute("Source", strSource);
     }
     if (!ExportMaterials(cGeometry, CutFileExtension(m_strOutputPath) + ".dvmat", m_strOutputPath, &cWriter,
-                         false) ||
+                         false, &cFiles) ||
         IsCancelled())
     {
         cWriter.Close();

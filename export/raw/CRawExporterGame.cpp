@@ -82,7 +82,7 @@ bool CTreeGeometryRawExporterGame::ExportFile()
         if (bPacking)
         {
             std::vector<SPackedTexture> vPacked;
-            if (!cPacker.PackTextures(sMaterial, m_strOutputPath, vPacked, false, nullptr))
+            if (!cPacker.PackTextures(sMaterial, m_strOutputPath, vPacked, false, nullptr, &cFiles))
             {
                 cWriter.Close();
                 return false;

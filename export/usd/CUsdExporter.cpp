@@ -102,6 +102,7 @@ bool CTreeGeometryUSDExporter::ExportFile()
                        bPacking ? CountGameExportMaterials(*m_pGeometry) : 0);
         m_pPacker = pPacker.get();
         m_pGameWriter = pWriter.get();
+        m_pFiles = &cFiles;
         m_nBatchesDone = 0;
         m_nBatchTotal = std::max(1, m_pGeometry->m_sRootBatch.CountBatches());
     }
@@ -136,6 +137,7 @@ bool CTreeGeometryUSDExporter::ExportFile()
     m_pAnimation = nullptr;
     m_pPacker = nullptr;
     m_pGameWriter = nullptr;
+    m_pFiles = nullptr;
     m_nFrame = 0;
     m_mapMaterials.clear();
     m_mapPrototypeIndices.clear();

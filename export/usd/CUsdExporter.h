@@ -46,6 +46,7 @@ class CTreeGeometryAnimation;
 struct SChunkIdentity;
 class CNode;
 
+class CExportTransaction;
 class CTexturePacker;
 class OrlFastXMLWriter;
 
@@ -140,8 +141,10 @@ private:
     // Batches reported so far in a game export, of m_nBatchTotal.
     int m_nBatchesDone = 0;
     int m_nBatchTotal = 1;
-    // The game export's packer and material-file writer, while it runs.
+    // The game export's packer and material-file writer, and the export's files (which the packed
+    // textures join), while it runs.
     CTexturePacker* m_pPacker = nullptr;
+    CExportTransaction* m_pFiles = nullptr;
     OrlFastXMLWriter* m_pGameWriter = nullptr;
 
     std::unique_ptr<SHierarchy> m_pHierarchy;

@@ -175,7 +175,7 @@ bool CTreeGeometryUSDExporter::ExportGameMaterials(CUsdPrim& cRoot)
         std::vector<std::string> vSuffixes;
         if (m_pPacker != nullptr && m_pPacker->IsReady())
         {
-            if (!m_pPacker->PackTextures(sMaterial, m_strOutputPath, vPacked, true, &vSuffixes))
+            if (!m_pPacker->PackTextures(sMaterial, m_strOutputPath, vPacked, true, &vSuffixes, m_pFiles))
                 return false;
             WriteGamePack(*m_pGeometry, *m_pGameWriter, sMaterial, vPacked, IsBillboardMaterial(sMaterial));
         }

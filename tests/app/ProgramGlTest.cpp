@@ -1632,6 +1632,42 @@ TEST_F(ProgramRun, TheGameObjExportWritesLevelsMaterialsAndPackedTextures)
     EXPECT_NE(strGmat.find("<Map Index=\"0\" File=\""), std::string::npos) << strGmat;
 }
 
+// The packed textures are files of the export: when the mesh, the last file, cannot be written, the older
+// textures stay as they were and no new file or temporary file is left; the next good export writes all.
+TEST_F(ProgramRun, AFailedGameExportLeavesTheOlderPackedTexturesAsTheyWere)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "packing textures needs a display";
+    m_cDir.WriteFile("game.ini", "[General]\nAtlasInclude=0\nIncludeLightmapUVs=false\nGroupingLod=1\n"
+                                 "TexturePacking=Standard\n");
+    const std::vector<std::string> vTextures = {"_Color.png", "_Material.png", "_Normal.png"};
+    for (const std::string& strTexture : vTextures)
+        m_cDir.WriteFile(strTexture, "the older " + strTexture);
+    const QStringList vArguments = {QString::fromStdString(c_strSample), "-export_game", "packed.obj",
+                                    "-export_options", "game.ini"};
+    // Room for the textures and side files (some hundred bytes), not for the mesh (about 800 kB).
+    SRun sRun = RunProgram(vArguments, m_strStart, true, 65536);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 1) << sRun.m_strOut;
+    for (const std::string& strTexture : vTextures)
+        EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strTexture)), "the older " + strTexture);
+    const QStringList vLeft = QDir(QString::fromStdString(m_strStart)).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(vLeft.join(' ').toStdString(), "_Color.png _Material.png _Normal.png game.ini");
+
+    sRun = RunProgram(vArguments, m_strStart);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    for (const std::string& strTexture : vTextures)
+    {
+        const std::string strPath = m_cDir.File(strTexture);
+        FIBITMAP* pBitmap = FreeImage_Load(FreeImage_GetFileType(strPath.c_str()), strPath.c_str());
+        EXPECT_NE(pBitmap, nullptr) << strTexture;
+        if (pBitmap != nullptr)
+            FreeImage_Unload(pBitmap);
+    }
+    for (const char* pszFile : {"packed.obj", "packed.mtl", "packed.dvgmat"})
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File(pszFile)))) << pszFile;
+}
+
 TEST_F(ProgramRun, TheGameFbxExportWritesTheLevelGroupThreeUvSetsAndTheGameMaterialFile)
 {
     // Texture and lightmap coordinates this version cannot compute are not asked for.

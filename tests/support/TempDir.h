@@ -30,4 +30,6 @@ private:
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+// The names in a folder, sorted, blank-separated.
+std::string FolderListing(const std::string& folder);
 } // namespace dvtest

@@ -1,9 +1,12 @@
 #include "export/core/ExportMaterials.h"
 #include "export/core/CExportSummary.h"
+#include "export/core/CExportTransaction.h"
 #include "export/core/CRosterExporter.h"
+#include "framework/OrlSaveFile.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
 
+#include "tests/support/FileFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
@@ -15,6 +18,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -232,6 +237,7 @@ std::vector<unsigned> ImageShape(const std::string& strPath)
     FreeImage_Unload(pBitmap);
     return vShape;
 }
+
 } // namespace
 
 TEST(ExportMaterials, MapsAreWrittenAsTextureFilesWithTheirSummaries)
@@ -281,6 +287,66 @@ TEST(ExportMaterials, MapsAreWrittenAsTextureFilesWithTheirSummaries)
 // The maps of several materials are loaded and written several at once: files, the Materials XML and
 // the summaries in their order are what one thread gives, and a map whose file is missing among them
 // still becomes its constant while the maps after it are written.
+// The texture files are files of the export: when its last file (the mesh) cannot be stored, the older
+// textures stay byte for byte and no new one or temporary file is left; a good export puts all in place.
+TEST(ExportMaterials, TexturesTakeTheirPlacesOnlyWithTheExportsOtherFiles)
+{
+    enum class EFault
+    {
+        None,
+        Write,
+        Fsync
+    };
+    const struct
+    {
+        const char* m_pszCase;
+        EFault m_eFault;
+    } aCases[] = {{"the mesh's write fails", EFault::Write},
+                  {"the mesh cannot be stored", EFault::Fsync},
+                  {"nothing fails", EFault::None}};
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pszCase);
+        dvtest::TempDir cDir;
+        const std::string strOldColor = cDir.WriteFile("Leaf.png", "the older colour texture");
+        const std::string strMesh = cDir.WriteFile("tree.obj", "the older mesh");
+        CTreeGeometry cGeometry;
+        CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[2];
+        sMaterial.m_nId = 2;
+        sMaterial.m_strName = "Leaf";
+        sMaterial.m_aMaps[MAP_COLOR].m_sGenerate.m_nType = SGenerateMap::TYPE_NOISE;
+        sMaterial.m_aMaps[MAP_NORMAL].m_sGenerate.m_nType = SGenerateMap::TYPE_NOISE;
+
+        CExportTransaction cFiles;
+        OrlSaveFile* pMesh = cFiles.Open(strMesh, true);
+        ASSERT_NE(pMesh, nullptr);
+        ASSERT_TRUE(ExportMaterials(cGeometry, cFiles, cDir.File("tree.dvmat"), strMesh, false));
+        ASSERT_EQ(cGeometry.m_vecTextureSummaries.size(), 2u);
+        ASSERT_TRUE(pMesh->Write("v 0 0 0\n", 8));
+        std::unique_ptr<dvtest::ScopedFileFault> pFault;
+        if (sCase.m_eFault != EFault::None)
+            pFault = std::make_unique<dvtest::ScopedFileFault>(
+                sCase.m_eFault == EFault::Write ? dvtest::EFileCall::Write : dvtest::EFileCall::Fsync,
+                ENOSPC);
+        const bool bCommitted = cFiles.Commit();
+        if (pFault != nullptr)
+        {
+            EXPECT_TRUE(pFault->Happened());
+            EXPECT_FALSE(bCommitted);
+            EXPECT_TRUE(dvtest::ReadFile(strOldColor) == "the older colour texture")
+                << "the older texture changed";
+            EXPECT_EQ(dvtest::ReadFile(strMesh), "the older mesh");
+            EXPECT_EQ(dvtest::FolderListing(cDir.Path()), "Leaf.png tree.obj");
+            continue;
+        }
+        EXPECT_TRUE(bCommitted);
+        EXPECT_EQ(ImageShape(strOldColor), (std::vector<unsigned>{1024, 1024, 24}));
+        EXPECT_EQ(ImageShape(cDir.File("Leaf_Normal.png")), (std::vector<unsigned>{1024, 1024, 24}));
+        EXPECT_EQ(dvtest::ReadFile(strMesh), "v 0 0 0\n");
+        EXPECT_EQ(dvtest::FolderListing(cDir.Path()), "Leaf.png Leaf_Normal.png tree.dvmat tree.obj");
+    }
+}
+
 TEST(ExportMaterials, TexturesWrittenAtOnceMatchThoseWrittenOneByOne)
 {
     dvtest::TempDir cDir;

@@ -16,19 +16,6 @@
 
 namespace
 {
-// The names in a folder, sorted, blank-separated.
-std::string Listing(const std::string& strFolder)
-{
-    std::vector<std::string> vNames;
-    for (const auto& cEntry : std::filesystem::directory_iterator(strFolder))
-        vNames.push_back(cEntry.path().filename().string());
-    std::sort(vNames.begin(), vNames.end());
-    std::string strOut;
-    for (const std::string& strName : vNames)
-        strOut += (strOut.empty() ? "" : " ") + strName;
-    return strOut;
-}
-
 class ExportTransactionTest : public testing::Test
 {
 protected:
@@ -43,7 +30,7 @@ protected:
     {
         EXPECT_EQ(dvtest::ReadFile(m_strMesh), "old mesh");
         EXPECT_EQ(dvtest::ReadFile(m_strMaterials), "old materials");
-        EXPECT_EQ(Listing(m_cDir.Path()), "tree.mtl tree.obj");
+        EXPECT_EQ(dvtest::FolderListing(m_cDir.Path()), "tree.mtl tree.obj");
     }
 
     dvtest::TempDir m_cDir;
@@ -68,7 +55,7 @@ TEST_F(ExportTransactionTest, EveryFileTakesItsPlaceAtCommit)
     EXPECT_EQ(dvtest::ReadFile(m_strMesh), "new mesh");
     EXPECT_EQ(dvtest::ReadFile(m_strMaterials), "new materials");
     EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.dvmat")), "new");
-    EXPECT_EQ(Listing(m_cDir.Path()), "tree.dvmat tree.mtl tree.obj");
+    EXPECT_EQ(dvtest::FolderListing(m_cDir.Path()), "tree.dvmat tree.mtl tree.obj");
     EXPECT_TRUE(cFiles.Commit()) << "nothing is left to commit";
 }
 
