@@ -33,8 +33,7 @@ bool NeedsBoundedSpin(const char* const* ppEnvironment)
 
 int MallocArenaLimit(long nCores)
 {
-    const long nLimit = nCores / 4;
-    return static_cast<int>(nLimit < 2 ? 2 : nLimit > 8 ? 8 : nLimit);
+    return static_cast<int>(nCores < 2 ? 2 : nCores > 16 ? 16 : nCores);
 }
 
 bool NeedsArenaLimit(const char* const* ppEnvironment)

@@ -24,11 +24,13 @@
 // process up to eight arenas per core, each reserving 64 MB of address space as soon as a thread first
 // allocates in it: on 16 cores the program reserved over 4 GB at some 150 MB in use, and a user's limit
 // on address space (ulimit -v) then failed the start of the thread pools. The limit is one arena per
-// four cores, at least two and at most eight (512 MB of reserve at most, whatever the machine): the
-// computes allocate their large buffers up front and in large blocks, which the library takes straight
-// from the system without an arena, so threads that share an arena seldom wait for it (the generator
-// benchmarks ran no slower). A limit that the environment already sets (MALLOC_ARENA_MAX, or
-// glibc.malloc.arena_max in GLIBC_TUNABLES) wins.
+// core, at least two and at most sixteen (1 GB of reserve at most, whatever the machine): the compute's
+// threads allocate at once, and threads that share an arena wait for it. In the branch generation
+// benchmark on 16 threads (bench/generators, BM_BranchTreeGenerationWithMeshes/16, medians of five
+// alternated runs on a machine loaded 6 to 10) 16 arenas took 2.93 ms against 2.87 ms unlimited, 12 took
+// 3.15 ms, 8 took 3.51 ms and 4 about 5 ms; with 16 a command-line export of the sample with a display
+// runs under a 2 GB limit of address space. A limit that the environment already sets
+// (MALLOC_ARENA_MAX, or glibc.malloc.arena_max in GLIBC_TUNABLES) wins.
 
 namespace dvthreads
 {
@@ -49,7 +51,7 @@ bool NeedsBoundedSpin(const char* const* ppEnvironment);
 constexpr const char* c_szArenaMaxVariable = "MALLOC_ARENA_MAX";
 constexpr const char* c_szTunablesVariable = "GLIBC_TUNABLES";
 constexpr const char* c_szArenaMaxTunable = "glibc.malloc.arena_max";
-// The arena limit for a machine of nCores cores: one per four, at least 2 and at most 8.
+// The arena limit for a machine of nCores cores: one per core, at least 2 and at most 16.
 int MallocArenaLimit(long nCores);
 // Whether a program with this environment must set the arena limit itself: it sets none.
 bool NeedsArenaLimit(const char* const* ppEnvironment);

@@ -124,10 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SArenaCase{{"HOME=/root", "MALLOC_ARENA_MAX=16"}, false},
                     SArenaCase{{"GLIBC_TUNABLES=glibc.malloc.check=0:glibc.malloc.arena_max=2"}, false}));
 
-TEST(ThreadWaitArenaLimit, IsOnePerFourCoresWithinTwoAndEight)
+TEST(ThreadWaitArenaLimit, IsOnePerCoreWithinTwoAndSixteen)
 {
-    const std::pair<long, int> aCases[] = {{-1, 2}, {0, 2},  {1, 2},  {8, 2},  {12, 3},
-                                           {16, 4}, {31, 7}, {32, 8}, {256, 8}};
+    const std::pair<long, int> aCases[] = {{-1, 2},  {0, 2},   {1, 2},   {2, 2},   {3, 3},
+                                           {12, 12}, {16, 16}, {17, 16}, {256, 16}};
     for (const auto& [nCores, nArenas] : aCases)
         EXPECT_EQ(dvthreads::MallocArenaLimit(nCores), nArenas) << nCores << " cores";
 }
