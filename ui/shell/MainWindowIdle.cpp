@@ -304,6 +304,10 @@ void MainWindow::OnIdle()
             MakeActiveWindowGlContextCurrent();
             pActive->GetModel().AutoCompute(false);
         }
+        // The model computes when its view draws: an edit that asked for a compute and for no redraw of
+        // the view (the generation editor's seeds, for one) is drawn, and so computed, now.
+        if (pActive->GetModel().IsComputeNeeded())
+            m_bRedrawActiveDisplaySystem = true;
         if (!m_bLaunchEventRecorded)
         {
             m_bLaunchEventRecorded = true;

@@ -86,6 +86,43 @@ protected:
         cPointer.Release(uiButton);
         Settle(cWindow);
     }
+
+    // A material dragged as the material pane drags it, dropped on the generator's icon (the first slot
+    // chosen when the menu of slots opens).
+    static void DropMaterialOnIcon(CGenerationEditor& cEditor, CGenerator* pTarget, int nMaterial,
+                                   const std::vector<CGenerationEditor::SSlot>& vSlots)
+    {
+        CDisplaySystemWidget& cView = *cEditor.GetViewWidget();
+        CTreeModel::SAssetDragDrop sDrop;
+        sDrop.m_eAssetType = 1;
+        sDrop.m_nIndex = 0;
+        sDrop.m_nID = nMaterial;
+        QMimeData cData;
+        cData.setData(QStringLiteral("DV_Material"),
+                      QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
+        const QPoint cAt = cView.mapFromGlobal(IconOnScreen(cEditor, cView, pTarget));
+        dvtest::PopupMenuChooser cChooser(
+            CGenerationEditor::SlotLabel(vSlots[0].m_strName, "Replace ", " material"));
+        QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&cView, &cEnter);
+        EXPECT_TRUE(cEnter.isAccepted());
+        QDragMoveEvent cMove(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&cView, &cMove);
+        EXPECT_EQ(pTarget, cEditor.GetHoverGenerator());
+        QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&cView, &cDrop);
+        EXPECT_EQ(vSlots.size() > 1, cChooser.Chosen());
+    }
+
+    // A material made from a red image file in the folder.
+    static int MakeRedMaterial(CTreeModel& cModel, const dvtest::TempDir& cDir)
+    {
+        const std::string strImage = cDir.File("red_bark.png");
+        QImage cRed(16, 16, QImage::Format_RGB32);
+        cRed.fill(qRgb(200, 30, 30));
+        EXPECT_TRUE(cRed.save(QString::fromStdString(strImage)));
+        return cModel.GetAssets()->MakeMaterialFromFilename(strImage, false);
+    }
 };
 } // namespace
 
@@ -175,38 +212,14 @@ TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoes
 
     // A material made from an image file, dragged as the material pane drags it onto the Trunk icon.
     dvtest::TempDir cDir;
-    const std::string strImage = cDir.File("red_bark.png");
-    QImage cRed(16, 16, QImage::Format_RGB32);
-    cRed.fill(qRgb(200, 30, 30));
-    ASSERT_TRUE(cRed.save(QString::fromStdString(strImage)));
-    const int nMaterial = cModel.GetAssets()->MakeMaterialFromFilename(strImage, false);
+    const int nMaterial = MakeRedMaterial(cModel, cDir);
     ASSERT_GE(nMaterial, 0);
     Settle(cWindow);
     CGenerator* pTrunk = cModel.FindGeneratorNamed("Trunk");
     ASSERT_NE(nullptr, pTrunk);
     const auto vSlots = CGenerationEditor::DropSlots(pTrunk, 1);
     ASSERT_FALSE(vSlots.empty());
-    {
-        CTreeModel::SAssetDragDrop sDrop;
-        sDrop.m_eAssetType = 1;
-        sDrop.m_nIndex = 0;
-        sDrop.m_nID = nMaterial;
-        QMimeData cData;
-        cData.setData(QStringLiteral("DV_Material"),
-                      QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
-        const QPoint cAt = cView.mapFromGlobal(IconOnScreen(*pEditor, cView, pTrunk));
-        dvtest::PopupMenuChooser cChooser(
-            CGenerationEditor::SlotLabel(vSlots[0].m_strName, "Replace ", " material"));
-        QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&cView, &cEnter);
-        EXPECT_TRUE(cEnter.isAccepted());
-        QDragMoveEvent cMove(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&cView, &cMove);
-        EXPECT_EQ(pTrunk, pEditor->GetHoverGenerator());
-        QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&cView, &cDrop);
-        EXPECT_EQ(vSlots.size() > 1, cChooser.Chosen());
-    }
+    DropMaterialOnIcon(*pEditor, pTrunk, nMaterial, vSlots);
     EXPECT_TRUE(dvtest::ListHolds(pTrunk, vSlots[0].m_nIndex, nMaterial));
     WaitForTheTree(cWindow, *pTree);
     const QImage cRedTrunk = TreeGrab(*pTree);
@@ -247,4 +260,47 @@ TEST_F(GenerationEditorNewUser, AddsACollisionSphereFromTheDocksButtonAndSeesItI
     EXPECT_GT(Differing(cOpened, cSphere), 100);
     EXPECT_TRUE(
         dvtest::GlReferenceImage("generation_editor/new_user_collision_sphere", 2, 200).Matches(cSphere));
+}
+
+// A material dropped on an icon and the ribbon's Randomize ask the model for a compute: the program's own
+// idle passes draw the tree view, which computes, and the compute-needed flag comes down with no grab or
+// hand-made pass to help it.
+TEST_F(GenerationEditorNewUser, ComputesWhatAMaterialDropAndTheRibbonsRandomizeAskFor)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
+    MainWindow& cWindow = *pWindow;
+    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    CTreeModel& cModel = pTree->GetModel();
+    CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+    ASSERT_NE(nullptr, pEditor);
+    auto* pDock = cWindow.findChild<CGenerationEditorDockWidget*>(QStringLiteral("dockGenerationEditor"));
+    ASSERT_NE(nullptr, pDock);
+    WaitForTheTree(cWindow, *pTree);
+    ASSERT_FALSE(cModel.IsComputeNeeded());
+    const auto Computed = [&cModel]() { return !cModel.IsComputeNeeded() && !cModel.IsComputing(); };
+
+    dvtest::TempDir cDir;
+    const int nMaterial = MakeRedMaterial(cModel, cDir);
+    ASSERT_GE(nMaterial, 0);
+    ASSERT_TRUE(QTest::qWaitFor(Computed, 5000));
+    CGenerator* pTrunk = cModel.FindGeneratorNamed("Trunk");
+    ASSERT_NE(nullptr, pTrunk);
+    const auto vSlots = CGenerationEditor::DropSlots(pTrunk, 1);
+    ASSERT_FALSE(vSlots.empty());
+    DropMaterialOnIcon(*pEditor, pTrunk, nMaterial, vSlots);
+    EXPECT_TRUE(dvtest::ListHolds(pTrunk, vSlots[0].m_nIndex, nMaterial));
+    EXPECT_TRUE(cModel.IsComputeNeeded());
+    EXPECT_TRUE(QTest::qWaitFor(Computed, 5000)) << "no compute after the material drop";
+    // A paint computes what a failed wait left, so that the next step starts from a computed tree.
+    pTree->GetViewWidget()->repaint();
+    ASSERT_TRUE(Computed());
+
+    const float fBefore = cModel.GetLastComputeTime();
+    ASSERT_TRUE(pDock->GetRandomizeButton()->isEnabled());
+    QTest::mouseClick(pDock->GetRandomizeButton(), Qt::LeftButton);
+    EXPECT_TRUE(cModel.IsComputeNeeded());
+    EXPECT_TRUE(QTest::qWaitFor(Computed, 5000)) << "no compute after the ribbon's Randomize";
+    EXPECT_NE(fBefore, cModel.GetLastComputeTime());
 }
