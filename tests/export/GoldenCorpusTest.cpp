@@ -14,8 +14,11 @@
 #include "export/ExporterRegistration.h"
 #include "export/core/CExportManager.h"
 
+#include "framework/CSplineProperty.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
 #include "geometry/SExportOptions.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -618,6 +621,47 @@ void ExpectSameFiles(const std::map<std::string, std::string>& mapReference,
     }
 }
 
+// Every node's skins, in the generators' node order: each node's name with the bytes of its skins'
+// vertices, extras and indices.
+std::vector<std::string> NodeSkinBytes(CTreeModel& cModel)
+{
+    std::vector<std::string> vNodes;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        for (CNode* pNode : pGenerator->GetNodes())
+        {
+            std::string strBytes = pGenerator->GetName() + " " + std::to_string(vNodes.size()) + ":";
+            std::vector<CSkin*> vSkins;
+            pNode->GetLodSkins(vSkins);
+            for (const CSkin* pSkin : vSkins)
+            {
+                if (pSkin == nullptr)
+                {
+                    continue;
+                }
+                const auto Add = [&strBytes](const void* pData, std::size_t uiBytes)
+                { strBytes.append(static_cast<const char*>(pData), uiBytes); };
+                Add(pSkin->GetVertices(), sizeof(CSkinVertex) * pSkin->GetNumVertices());
+                Add(pSkin->GetExtras(), sizeof(CSkinVertexExtra) * pSkin->GetNumVertices());
+                Add(pSkin->GetQuadIndices(), sizeof(unsigned int) * pSkin->GetNumQuadIndices());
+                Add(pSkin->GetIndices(), sizeof(unsigned int) * pSkin->GetNumIndices());
+            }
+            vNodes.push_back(strBytes);
+        }
+    }
+    return vNodes;
+}
+
+void ExpectSameNodeSkins(const std::vector<std::string>& vReference, const std::vector<std::string>& vNodes)
+{
+    ASSERT_EQ(vNodes.size(), vReference.size());
+    for (std::size_t i = 0; i < vReference.size(); ++i)
+    {
+        EXPECT_TRUE(vNodes[i] == vReference[i])
+            << "node " << i << " (" << vReference[i].substr(0, vReference[i].find(':')) << ") differs";
+    }
+}
+
 struct SThreadCase
 {
     int m_nThreads;
@@ -657,6 +701,68 @@ TEST_P(GoldenCorpus, ExportsTheSameObjAndFbxBytesOnAnyThreadCountWholeOrSliced)
         }
         ExpectSameFiles(mapReference, mapFiles, sCase.Run());
     }
+}
+
+// Each document computed, then computed again after every classic-mode generator's frequency rises, so
+// that parents that already have children get more of them: a reload of the saved result computes the
+// same bytes, and one thread and sixteen give the same skins.
+TEST_P(GoldenCorpus, MoreChildrenOnExistingParentsReloadToTheSameBytes)
+{
+    std::vector<std::string> vOneThread;
+    for (const int nThreads : {1, 16})
+    {
+        SCOPED_TRACE(std::to_string(nThreads) + " threads");
+        std::map<std::string, std::string> mapReference;
+        std::vector<std::string> vReferenceSkins;
+        {
+            CTreeDocument cDocument;
+            Load(cDocument, nThreads, true);
+            if (HasFatalFailure())
+            {
+                return;
+            }
+            CTreeModel& cModel = cDocument.GetModel();
+            bool bChanged = false;
+            cModel.ComputeNormal(bChanged);
+            int nRaised = 0;
+            for (CGenerator* pGenerator : cModel.GetGenerators())
+            {
+                auto* pFrequency =
+                    dynamic_cast<CSplineProperty*>(pGenerator->GetProperty("Generation:Frequency"));
+                if (pFrequency != nullptr && pGenerator->GetCurrentGenerationAlgorithmIndex() == 0 &&
+                    pGenerator->GetLevel() >= 2)
+                {
+                    ASSERT_TRUE(
+                        cModel.EditProperty(pGenerator->GetName(), "Generation:Frequency",
+                                            std::to_string(static_cast<int>(pFrequency->m_fValue) + 2)));
+                    ++nRaised;
+                }
+            }
+            ASSERT_GT(nRaised, 0);
+            cModel.ComputeNormal(bChanged);
+            ASSERT_TRUE(cDocument.SaveFile(m_cDir.File("more.dvm"), false, false));
+            mapReference = ExportObjAndFbx(cModel, m_cDir.File("same"), "more");
+            vReferenceSkins = NodeSkinBytes(cModel);
+        }
+        CTreeDocument cLoaded;
+        ASSERT_TRUE(cLoaded.LoadFile(m_cDir.File("more.dvm"), false, nullptr, false));
+        CTreeModel& cModel = cLoaded.GetModel();
+        cModel.SetComputeThreadCount(nThreads);
+        cModel.SetComputeClock([]() { return 0.0; });
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        ExpectSameFiles(mapReference, ExportObjAndFbx(cModel, m_cDir.File("same"), "more"), "after reload");
+        ExpectSameNodeSkins(vReferenceSkins, NodeSkinBytes(cModel));
+        if (vOneThread.empty())
+        {
+            vOneThread = vReferenceSkins;
+        }
+        else
+        {
+            ExpectSameNodeSkins(vOneThread, vReferenceSkins);
+        }
+    }
+    omp_set_num_threads(16);
 }
 
 // The branch benchmark tree with many branches and twigs placed in the classic mode, whose parents place
