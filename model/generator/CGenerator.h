@@ -314,8 +314,8 @@ public:
     void CreateGenerationProperties();
     // A curve property of that name added to the generator; null (and nothing kept) when refused.
     CSplineProperty* CreateSplineProperty(const std::string& strName);
-    // A custom curve column of that name (a material table's, say): a curve property whose first parent
-    // curve starts at the Max preset; null when refused.
+    // A custom curve column of that name (a material table's, say): a parent curve property whose first
+    // parent curve starts at the Max preset; null when refused.
     CSplineProperty* CreateCurveColumn(const std::string& strName);
     // Mode 0, every algorithm's defaults in mode order, Anchors 0.
     void SetGenerationAlgorithmsDefaults();

@@ -203,6 +203,9 @@ CSplineProperty* CGenerator::CreateCurveColumn(const std::string& strName)
         return nullptr;
     }
     pCurve->SetDataType(ORL_CURVE);
+    // A curve along the parent: its parent curve is what the curve editor shows and changes, and what
+    // documents and undo steps keep (a curve of neither kind keeps its value alone).
+    pCurve->m_bParentCurve = true;
     pCurve->AllocateParentSpline();
     pCurve->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
     pCurve->SetCustom(true);

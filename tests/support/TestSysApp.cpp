@@ -535,6 +535,7 @@ OrlProperty* MakeCurveColumn(OrlDataType type, OrlPropertyContainer* owner, cons
         return nullptr;
     }
     auto* pProperty = new CSplineProperty(name, owner, ORL_CURVE);
+    pProperty->m_bParentCurve = true;
     pProperty->AllocateParentSpline();
     pProperty->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
     pProperty->SetCustom(true);

@@ -296,8 +296,8 @@ private:
     bool m_bAltDown = false;
 };
 
-// The application's custom-property factory for curve columns (type 22): a curve property with its first
-// parent curve set to the Max preset, custom, added to the container. Null for any other type.
+// The application's custom-property factory for curve columns (type 22): a parent curve property with its
+// first parent curve set to the Max preset, custom, added to the container. Null for any other type.
 OrlProperty* MakeCurveColumn(OrlDataType type, OrlPropertyContainer* owner, const std::string& name,
                              bool saved);
 

@@ -10,6 +10,9 @@
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -256,6 +259,40 @@ TEST_F(UndoTest, ALinkThatReplacesAnotherIsOneLinkCreationStep)
     EXPECT_EQ(m_pTrunk, pBack->GetSourceGenerator());
     EXPECT_EQ(cReplaced, pBack->GetTargetGenerator()->GetGuid());
     EXPECT_NE(nullptr, m_cDocument.FindLink(cOld));
+}
+
+// A table's curve column, as the generator makes it without the application's services, is a parent curve:
+// an undo step keeps its curve, and Ctrl+Z brings the curve back.
+TEST_F(UndoTest, UndoBringsBackTheCurveOfATablesCurveColumn)
+{
+    SysApp().SetCustomPropertyFactory(nullptr);
+    OrlMultiProperty* pTable = m_pBranches->CreateMultiPropertyGroup(
+        "Material:Rows", {":%d:Material", ":%d:Weight"}, {ORL_INTEGER, ORL_CURVE}, true);
+    ASSERT_NE(nullptr, pTable);
+    ASSERT_NE(nullptr, pTable->AddPropertyGroup());
+    auto* pWeight = dynamic_cast<CSplineProperty*>(pTable->GetProperty(0, 1));
+    ASSERT_NE(nullptr, pWeight);
+    EXPECT_TRUE(pWeight->m_bParentCurve) << "the curve dialog shows and edits its parent curve";
+    OrlBezierSpline cBent;
+    cBent.AddControlPoint(OrlVec2(0.0f, 0.2f), OrlVec2(1.0f, 0.0f), 0.0f);
+    cBent.AddControlPoint(OrlVec2(0.5f, 0.9f), OrlVec2(1.0f, 0.0f), 0.0f);
+    cBent.AddControlPoint(OrlVec2(1.0f, 0.4f), OrlVec2(1.0f, 0.0f), 0.0f);
+    *pWeight->GetParentSpline(0) = cBent;
+    ResetHistory();
+
+    OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(m_pBranches, "curve change", false);
+    pWeight->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    m_cDocument.EndUndoBufferRecord();
+    m_cDocument.Undo();
+
+    pTable = dynamic_cast<OrlMultiProperty*>(m_pBranches->GetProperty(std::string("Material:Rows")));
+    ASSERT_NE(nullptr, pTable);
+    ASSERT_EQ(1u, pTable->GetNumGroups());
+    pWeight = dynamic_cast<CSplineProperty*>(pTable->GetProperty(0, 1));
+    ASSERT_NE(nullptr, pWeight);
+    const auto& vPoints = pWeight->GetParentSpline(0)->GetControlPoints();
+    ASSERT_EQ(3u, vPoints.size());
+    EXPECT_FLOAT_EQ(0.9f, vPoints[1].m_vecPos.y);
 }
 
 TEST_F(UndoTest, UndoOfADeletionPutsObjectsBackWithTheirIdentifiersAndPlaces)

@@ -11,6 +11,7 @@
 #include "tests/support/model/EditDocument.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlMultiProperty.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -291,6 +292,24 @@ TEST_F(SplineEditorDialogTest, AWindCurveRepaintsEveryThirtyMillisecondsAndOther
     EXPECT_EQ(m_cDialog.WindTimer()->interval(), 30);
     Deactivate();
     EXPECT_FALSE(m_cDialog.WindTimer()->isActive());
+}
+
+// A material table's weight column, made by its generator without the application's services, opens
+// with its parent curve, as every curve of the table's rows does.
+TEST_F(SplineEditorDialogTest, ATablesCurveColumnOpensWithItsParentCurve)
+{
+    dvtest::SysApp().SetCustomPropertyFactory(nullptr);
+    OrlMultiProperty* pTable = m_pTwigs->CreateMultiPropertyGroup(
+        "Material:Rows", {":%d:Material", ":%d:Weight"}, {ORL_INTEGER, ORL_CURVE}, true);
+    ASSERT_NE(pTable, nullptr);
+    ASSERT_NE(pTable->AddPropertyGroup(), nullptr);
+    auto* pWeight = dynamic_cast<CSplineProperty*>(pTable->GetProperty(0, 1));
+    ASSERT_NE(pWeight, nullptr);
+    m_cDialog.EditSplines({{pWeight}}, CSplineEditorDialog::c_nKindParent);
+    EXPECT_EQ(m_cDialog.Editor()->m_pProperty, pWeight);
+    ASSERT_FALSE(pWeight->GetParentSpline(0)->GetControlPoints().empty());
+    EXPECT_EQ(m_cDialog.Editor()->m_vCurvePoints.size(),
+              pWeight->GetParentSpline(0)->GetControlPoints().size());
 }
 
 TEST_F(SplineEditorDialogTest, RereadingAfterAnUndoShowsThePropertysCurveAgain)
