@@ -183,10 +183,16 @@ TEST_F(LightmapExport, TheSampleLaysOutTheSameInAnotherProcess)
         return;
     }
     const std::string strFile = m_cDir.File("layout.txt");
+    // The child runs this one test: a shard of a sharded run (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX)
+    // would leave it out of its own filter.
     std::vector<std::string> vecEnvironment;
     for (char** pp = environ; *pp; ++pp)
-        if (std::string(*pp).rfind(std::string(c_pszLayoutFileVariable) + "=", 0) != 0)
-            vecEnvironment.emplace_back(*pp);
+    {
+        const std::string strVariable(*pp);
+        if (strVariable.rfind(std::string(c_pszLayoutFileVariable) + "=", 0) != 0 &&
+            strVariable.rfind("GTEST_", 0) != 0)
+            vecEnvironment.push_back(strVariable);
+    }
     vecEnvironment.push_back(std::string(c_pszLayoutFileVariable) + "=" + strFile);
     std::vector<char*> vecEnv;
     for (std::string& str : vecEnvironment)
