@@ -12,6 +12,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlMultiProperty.h"
+#include "framework/OrlXMLInterface.h"
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
@@ -151,11 +152,24 @@ protected:
     void SetUp() override
     {
         ResetEditorSettings();
+        EmptyClipboard();
         m_pTemplate = m_cTree.KeepTemplate(std::make_unique<CTestNode>());
         Tree()->SetLevel(0);
     }
 
-    void TearDown() override { ResetEditorSettings(); }
+    void TearDown() override
+    {
+        ResetEditorSettings();
+        EmptyClipboard();
+    }
+
+    // The documents' clipboard belongs to the process: a test that copied leaves its generators there,
+    // and what the editor's menus offer depends on it. Every editor test starts and ends with it empty.
+    static void EmptyClipboard()
+    {
+        CTreeDocument::m_cCopyBuffer.CloseData();
+        CTreeDocument::m_bCanPasteInto = false;
+    }
 
     CTreeModel& Model() { return m_cTree.Model(); }
     CGenerator* Tree() { return m_cTree.Gen("Tree"); }

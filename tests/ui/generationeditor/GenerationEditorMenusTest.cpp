@@ -157,8 +157,6 @@ protected:
     }
     void TearDown() override
     {
-        CTreeDocument::m_cCopyBuffer.CloseData();
-        CTreeDocument::m_bCanPasteInto = false;
         CDravolithBaseObject::m_strGroupBufferName.clear();
         GenerationEditorSampleFixture::TearDown();
     }
