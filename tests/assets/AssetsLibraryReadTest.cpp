@@ -608,7 +608,8 @@ TEST_F(LibraryRead, EmbeddedLevelsKeepTheirOrientedAndFileAnchors)
     const auto SameBytes = [](const auto& vA, const auto& vB)
     {
         using T = typename std::decay_t<decltype(vA)>::value_type;
-        return vA.size() == vB.size() && std::memcmp(vA.data(), vB.data(), vA.size() * sizeof(T)) == 0;
+        return vA.size() == vB.size() &&
+               (vA.empty() || std::memcmp(vA.data(), vB.data(), vA.size() * sizeof(T)) == 0);
     };
     for (int n = 0; n < 3; ++n)
     {
