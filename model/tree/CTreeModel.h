@@ -488,6 +488,8 @@ public:
     bool IsComputeNeeded() const { return m_bNeedsCompute.load(); }
     void ClearNeedsCompute() { m_bNeedsCompute.store(false); }
 
+    // From the start of a compute walk (Compute or ComputeNormal) until it finishes; a sliced walk keeps
+    // it between its slices.
     bool IsComputing() const { return m_bComputing; }
     bool IsComputeOff() const { return m_bComputeOff; }
     bool HasComputedOnce() const { return m_bComputedOnce; }

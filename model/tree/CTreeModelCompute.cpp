@@ -132,6 +132,12 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     {
         return true;
     }
+    // The walk computes whoever starts it (Compute, or a caller without a window that asks for it
+    // directly): a node marked while it computes, such as a stitch placed below its mesh, does not pass
+    // the mark on to the parent that this walk has computed already, which would then give no skin to the
+    // render buffers until the next edit. A finished walk clears the flag; a paused one keeps it.
+    const bool bWasComputing = m_bComputing;
+    m_bComputing = true;
     // The workers read mesh assets and never complete them.
     m_cAssets.CompleteDistanceScales();
     UpdateActiveGenerators();
@@ -165,6 +171,7 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     if (!m_bRecording && OrlSysApp::m_pOrlSysApp != nullptr &&
         !OrlSysApp::m_pOrlSysApp->StartProgressDialog("Compute", 0, true))
     {
+        m_bComputing = bWasComputing;
         return false;
     }
     m_bUnslicedCompute = !m_bComputedOnce || m_sTimelineData.m_bGrowth || !m_bUseQuantumComputing;

@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,58 @@ TEST_F(StitchTree, WrapCutAndBakeStitchesBuildTheirSkinsAlikeOnOneAndSixteenThre
         EXPECT_GT(auiBuilt[0], 0u);
         EXPECT_EQ(auiBuilt[0], auiBuilt[1]);
         EXPECT_TRUE(amapBytes[0] == amapBytes[1]);
+    }
+}
+
+// A compute asked for directly (as without a window) leaves the stitched meshes and their stitches
+// computed, not marked again by the stitches placed below them, so that their skins fill the render
+// buffers as after the window's compute: the same polygons, none left out.
+TEST_F(StitchTree, AStitchPlacedInAComputeLeavesItsMeshComputedAndItsSkinsInTheBuffers)
+{
+    // The polygons in the render buffers of the meshes and of their stitches.
+    const auto fBuffered = [](CTreeModel& cModel)
+    {
+        cModel.CreateVertexBuffers(0, false);
+        return std::vector<int>{cModel.FindGeneratorNamed("Rigid meshes")->GetPolygonCount(),
+                                cModel.FindGeneratorNamed("Stitches")->GetPolygonCount()};
+    };
+    // Wrap and Band.
+    for (const char* szStyle : {"0", "1"})
+    {
+        SCOPED_TRACE(szStyle);
+        std::vector<int> avBuffered[2];
+        for (int nRun = 0; nRun < 2; ++nRun)
+        {
+            CTreeDocument cDocument;
+            ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+            CTreeModel& cModel = cDocument.GetModel();
+            ASSERT_TRUE(AddStitches(cModel, "Rigid meshes", true));
+            ASSERT_TRUE(cModel.EditProperty("Stitches", "Settings:Style", szStyle));
+            if (nRun == 0)
+            {
+                Compute(cModel, 1);
+            }
+            else
+            {
+                omp_set_num_threads(1);
+                cModel.SetUseQuantumComputing(false);
+                cModel.SetComputeThreadCount(1);
+                cModel.Compute();
+            }
+            std::set<std::string> setDirty;
+            for (CNode* pNode : dvtest::TreeNodesOfKind<CNode>(cModel))
+            {
+                if (pNode->m_bFrameDirty.load() || pNode->m_bSkinDirty.load())
+                {
+                    setDirty.insert(pNode->GetGenerator()->GetName());
+                }
+            }
+            EXPECT_TRUE(setDirty.empty()) << "left to compute: " << *setDirty.begin();
+            avBuffered[nRun] = fBuffered(cModel);
+        }
+        EXPECT_GT(avBuffered[1][0], 0);
+        EXPECT_GT(avBuffered[1][1], 0);
+        EXPECT_EQ(avBuffered[0], avBuffered[1]);
     }
 }
 
