@@ -63,6 +63,8 @@ void CTreeDocument::SaveDocumentContents(OrlMasterXMLInterface* pXml, const std:
     // Without application services the reference figure has its usual height of 6 units.
     pXml->WriteFloat("SceneUnitScale", pApp != nullptr ? pApp->GetManHeight() : 6.0f);
 
+    // The figures of the geometry as computed, also where no window has drawn it.
+    m_cModel.RefreshStats();
     SaveStats(pXml);
     SaveTreeInfo(pXml);
     SaveCoreCollisionObjects(pXml);

@@ -2144,6 +2144,11 @@ public:
     // Recounts both records from the active generators' render buffers and batch nodes, then clears
     // m_bStatsStale. Nothing while navigating with low-detail navigation.
     void UpdateStats();
+    // The statistics of the computed model as a document records them: when a compute left the render
+    // buffers out of date (a model that no window has drawn since, as on the command line), the buffers
+    // of the drawn level are filled first (CreateVertexBuffers, which counts; no OpenGL call without a
+    // context); otherwise stale statistics are counted again. GUI thread.
+    void RefreshStats();
     // One line per generator: "<name>: <nodes> nodes, <polygons> polygons\n", the polygons of the skins
     // its nodes render at the highest level of detail (CGenerator::CountSkinPolygons), drawn or not.
     // Empty without generators.

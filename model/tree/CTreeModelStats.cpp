@@ -83,6 +83,18 @@ void CTreeModel::UpdateStats()
     m_bStatsStale = false;
 }
 
+void CTreeModel::RefreshStats()
+{
+    if (m_bRebuildVertexBuffers)
+    {
+        CreateVertexBuffers(m_nDrawLod, false);
+    }
+    else if (m_bStatsStale)
+    {
+        UpdateStats();
+    }
+}
+
 void CTreeModel::PrintGeneratorReport() const
 {
     if (OrlSysApp::m_pOrlSysApp == nullptr)

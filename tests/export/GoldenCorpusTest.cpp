@@ -580,6 +580,47 @@ TEST_P(GoldenCorpus, SavesItselfAgainWithoutTheProgramsPropertyKinds)
                                        << strDifference;
 }
 
+// A document saved after a compute records the figures of its geometry, also where no window has drawn
+// it: the triangles and the bounds that an export of the same document counts (before a collision pass,
+// which a save does not run).
+TEST_P(GoldenCorpus, RecordsTheTrianglesAndBoundsOfItsGeometry)
+{
+    const std::string strPath = m_cDir.File("counted.dvm");
+    {
+        CTreeDocument cDocument;
+        Load(cDocument, 1, true);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        bool bChanged = false;
+        cDocument.GetModel().ComputeNormal(bChanged);
+        ASSERT_TRUE(cDocument.SaveFile(strPath, false, false));
+    }
+    int nTotal = -1;
+    OrlBox3 cBounds;
+    ASSERT_TRUE(CTreeDocument::GetFileStats(strPath, nTotal, cBounds));
+
+    CTreeDocument cExported;
+    Load(cExported, 1, true);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    CTreeModel& cModel = cExported.GetModel();
+    cModel.ExportCompute(nullptr, CTreeModel::EDrawnAfterExport::NOT_DRAWN);
+    EXPECT_GT(nTotal, 0);
+    // A save runs no collision pass of its own: what the export's pass knocked out is counted back.
+    EXPECT_EQ(cExported.ComputeTotalTriangles() + cModel.GetNumBatchedLeafPolysRemovedByCollision(), nTotal);
+    const OrlBox3& cCounted = cModel.m_sStats.m_cExtents;
+    ASSERT_TRUE(cCounted.IsValid());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(cCounted.m_vecMin[i], cBounds.m_vecMin[i]) << "axis " << i;
+        EXPECT_EQ(cCounted.m_vecMax[i], cBounds.m_vecMax[i]) << "axis " << i;
+    }
+}
+
 namespace
 {
 // The files that an OBJ and an FBX export of the computed model write into the folder, emptied first, by
