@@ -209,14 +209,22 @@ void CGenerator::UpdateMaterialAssetProperty(OrlProperty* pProperty,
                                              const SPropertyRec& sRec)
 {
     const bool bInherited = m_pTemplateNode != nullptr && m_pTemplateNode->CanHaveInheritedMaterial();
-    const SChoices sChoices({bInherited ? "Inherited" : "None", "Inherited"},
-                            {0, dvmaterial::c_nInheritedMaterial}, vMaterials);
     OrlMultiProperty* pGroup = AsGroup(pProperty);
     if (pGroup == nullptr)
     {
+        const SChoices sChoices({bInherited ? "Inherited" : "None", "Inherited"},
+                                {0, dvmaterial::c_nInheritedMaterial}, vMaterials);
         RebuildChoices(pProperty, sChoices, vMaterials, IsFixedMaterial, 0);
         return;
     }
+    // The rows of a kind that inherits its material list one "Inherited", the value its documents store;
+    // a row that names no asset (0 in older documents, or a material that vanished) takes it. The other
+    // kinds list "None" and also "Inherited", which rows of the legacy kinds carry.
+    const int nNoAsset = bInherited ? dvmaterial::c_nInheritedMaterial : dvmaterial::c_nNoMaterial;
+    const SChoices sChoices =
+        bInherited ? SChoices({"Inherited"}, {dvmaterial::c_nInheritedMaterial}, vMaterials)
+                   : SChoices({"None", "Inherited"},
+                              {dvmaterial::c_nNoMaterial, dvmaterial::c_nInheritedMaterial}, vMaterials);
     const dvmaterial::SColumns sColumns = dvmaterial::ColumnsOf(sRec);
     const auto uiMaterial = static_cast<unsigned int>(sColumns.m_nMaterial);
     // Per row: whether it has the right cells, and whether its material is still valid.
@@ -235,7 +243,8 @@ void CGenerator::UpdateMaterialAssetProperty(OrlProperty* pProperty,
         }
         const int nValue = vCells[uiMaterial]->GetAsInt();
         vWhole[g] = 1;
-        vValid[g] = IsFixedMaterial(nValue) || Lists(vMaterials, nValue);
+        vValid[g] =
+            nValue == nNoAsset || (!bInherited && IsFixedMaterial(nValue)) || Lists(vMaterials, nValue);
     }
     pGroup->SetChildEnumerationNames(uiMaterial, sChoices.m_vNames, sChoices.m_vValues,
                                      sColumns.m_nMesh >= 0 ? c_vKeepMeshCells : std::vector<bool>());
@@ -247,7 +256,7 @@ void CGenerator::UpdateMaterialAssetProperty(OrlProperty* pProperty,
         }
         if (vValid[g] == 0)
         {
-            pGroup->GetProperty(g, uiMaterial)->SetAsInt(0);
+            pGroup->GetProperty(g, uiMaterial)->SetAsInt(nNoAsset);
         }
         UpdateUvPatchMaterial(sRec, pGroup->GetPropertiesInGroup(g));
     }
@@ -376,7 +385,9 @@ void CGenerator::UpdateUvPatchMaterial(const SPropertyRec& sRec, const std::vect
     }
     if (auto* pPatch = dynamic_cast<CUvPatchProperty*>(vCells[static_cast<size_t>(sColumns.m_nUvPatch)]))
     {
-        pPatch->SetMaterial(vCells[static_cast<size_t>(sColumns.m_nMaterial)]->GetAsInt());
+        // "Inherited" names no asset, as "None" does.
+        pPatch->SetMaterial(
+            dvmaterial::RowMaterial(vCells[static_cast<size_t>(sColumns.m_nMaterial)]->GetAsInt()));
     }
 }
 

@@ -1,7 +1,7 @@
 // The generator's derived properties: one property per property record of its template kind, the
 // "Random Seeds:" group built beside them, their defaults and the access by record index.
 #include "model/generator/CGenerator.h"
-
+#include "model/generator/MaterialColumns.h"
 #include "model/node/CNode.h"
 
 #include "assets/CUvPatchProperty.h"
@@ -344,7 +344,11 @@ void CGenerator::SetMaterialGroupDefaults(const SPropertyRec& sRec, unsigned int
     {
         Add(ORL_INTEGER, sRec.m_bSimpleLeafOption ? -3 : 0);
     }
-    Add(ORL_INTEGER, sRec.m_bMeshColumn && !sRec.m_bGeometryColumn ? -3 : 0);
+    // A new row of a kind that inherits its material inherits it ("Inherited", the one such entry).
+    const bool bInherited = m_pTemplateNode != nullptr && m_pTemplateNode->CanHaveInheritedMaterial();
+    Add(ORL_INTEGER, sRec.m_bMeshColumn && !sRec.m_bGeometryColumn ? -3
+                     : bInherited                                  ? dvmaterial::c_nInheritedMaterial
+                                                                   : dvmaterial::c_nNoMaterial);
     if (sRec.m_bMeshColumn && !sRec.m_bGeometryColumn)
     {
         Add(ORL_INTEGER, 0);

@@ -8,8 +8,9 @@
 
 namespace dvmaterial
 {
-// The Material column's ids that name no asset: "None" (0), and "Inherited" (-2), which rows of the
-// legacy kinds carry and the upgrade keeps. A row of either gives its node no material of its own.
+// The Material column's ids that name no asset: "None" (0), and "Inherited" (-2), which the rows of the
+// kinds that inherit their material store (older documents have 0 there) and rows of the legacy kinds
+// carry. A row of either gives its node no material of its own.
 constexpr int c_nNoMaterial = 0;
 constexpr int c_nInheritedMaterial = -2;
 

@@ -426,10 +426,12 @@ TEST_P(UpgradeCapMaterialTest, NoneAndInheritedTakeTheNearestAncestorsCapMateria
     EXPECT_EQ(FirstMembers(Model().GetGenerators().back(), "Cap:Material"), sCase.vExpected);
 }
 
+// The sub-division kind inherits its material: its rows of 0 are its one "Inherited" entry, which it
+// stores as -2, and which a cap without an ancestor's material keeps.
 INSTANTIATE_TEST_SUITE_P(Materials, UpgradeCapMaterialTest,
                          ::testing::Values(SCapMaterialCase{{0, 7, -2}, true, {4, 7, 4}},
-                                           SCapMaterialCase{{0, 7}, false, {0, 7}},
-                                           SCapMaterialCase{{0, 7, -2}, false, {0, 7, -2}},
+                                           SCapMaterialCase{{0, 7}, false, {-2, 7}},
+                                           SCapMaterialCase{{0, 7, -2}, false, {-2, 7, -2}},
                                            SCapMaterialCase{{}, true, {4}}, SCapMaterialCase{{}, false, {}}));
 
 TEST_F(UpgradeTest, ALowerLevelsNewCapLendsItsMaterialToTheLevelBelow)

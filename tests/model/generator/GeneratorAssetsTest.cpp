@@ -59,7 +59,9 @@ protected:
 struct SMaterialListCase : dvtest::NamedCase
 {
     bool m_bInherited;
-    const char* m_szFirstChoice;
+    // The rows' materials after the list change, and the choices of the Material column.
+    std::vector<int> m_vRows;
+    std::vector<std::string> m_vChoices;
 };
 
 class MaterialListTest : public AssetPropertiesTest, public ::testing::WithParamInterface<SMaterialListCase>
@@ -74,15 +76,36 @@ TEST_P(MaterialListTest, RowsKeepTheirMaterialByIdAndLoseOneThatVanished)
     SetColumn(0, {5, 7, 0, -2, -3});
     m_pGenerator->MaterialAssetsChanged(List({{"Moss", 9}, {"Bark", 5}}));
 
-    EXPECT_EQ(Column(0, 0), (std::vector<int>{5, 0, 0, -2, 0})) << "an inherited row stays inherited";
-    const std::vector<std::string> vExpected{GetParam().m_szFirstChoice, "Inherited", "Moss", "Bark"};
-    EXPECT_EQ(ChoiceNames(Group(0).GetProperty(1, 0)), vExpected);
+    EXPECT_EQ(Column(0, 0), GetParam().m_vRows);
+    EXPECT_EQ(ChoiceNames(Group(0).GetProperty(1, 0)), GetParam().m_vChoices);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MaterialListTest,
-                         ::testing::Values(SMaterialListCase{{"None"}, false, "None"},
-                                           SMaterialListCase{{"Inherited"}, true, "Inherited"}),
-                         dvtest::CaseName());
+// A kind that inherits its material lists one "Inherited" (-2, what its documents store): a row of 0
+// (an older document's, which named the same) takes it, as a row whose material vanished does. The others
+// keep "None" (0) and "Inherited" (-2) apart.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaterialListTest,
+    ::testing::Values(
+        SMaterialListCase{{"None"}, false, {5, 0, 0, -2, 0}, {"None", "Inherited", "Moss", "Bark"}},
+        SMaterialListCase{{"Inherited"}, true, {5, -2, -2, -2, -2}, {"Inherited", "Moss", "Bark"}}),
+    dvtest::CaseName());
+
+// A new row inherits its material in a kind that can, and names none in the others.
+TEST_P(MaterialListTest, ANewRowStartsWithTheKindsEntryThatNamesNoAsset)
+{
+    m_sKind.m_bInherited = GetParam().m_bInherited;
+    m_sTables.Add(GroupRecord("Material"));
+    Build();
+    m_pGenerator->MaterialAssetsChanged(List({{"Moss", 9}}));
+    ASSERT_NE(Group(0).AddPropertyGroup(), nullptr);
+    const std::vector<int> vRows = Column(0, 0);
+    ASSERT_FALSE(vRows.empty());
+    EXPECT_EQ(vRows.back(), GetParam().m_bInherited ? -2 : 0);
+    for (const int nRow : vRows)
+    {
+        EXPECT_EQ(nRow, vRows.back()) << "the first row, made with the generator, starts alike";
+    }
+}
 
 TEST_F(AssetPropertiesTest, ARowsUvPatchLearnsTheRowsMaterial)
 {
