@@ -19,6 +19,7 @@
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
+#include "platform/threads/LoopSchedule.h"
 
 #include <omp.h>
 
@@ -254,12 +255,13 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
     const std::vector<CGenerator*> vNone;
     CChildrenAhead cAhead(bCostOrder ? vAhead : vNone,
                           static_cast<std::size_t>(nThreads) * c_nCostOrderNodesPerThread);
+    dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::DYNAMIC, 1);
 #pragma omp parallel num_threads(nThreads)
     {
         const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
         OrlBox3 cBox;
         bool bChanged = false;
-#pragma omp for schedule(dynamic, 1) nowait
+#pragma omp for schedule(runtime) nowait
         for (int b = 0; b < nBlocks; ++b)
         {
             if (bCostOrder)
@@ -633,6 +635,7 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
     }
     else
     {
+        dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::DYNAMIC, 1);
 #pragma omp parallel num_threads(nThreads)
         {
             const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
@@ -641,7 +644,7 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
             {
                 const int nBegin = nChunk * nThreads;
                 const int nEnd = std::min(nBegin + nThreads, nWork);
-#pragma omp for schedule(dynamic, 1)
+#pragma omp for schedule(runtime)
                 for (int k = nBegin; k < nEnd; ++k)
                 {
                     fnRunNode(sSlot, k);

@@ -14,6 +14,7 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlNumeric.h"
 #include "framework/OrlSysApp.h"
+#include "platform/threads/LoopSchedule.h"
 
 #include <omp.h>
 
@@ -358,7 +359,8 @@ void CGenerator::ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool b
 
     const int nCount = static_cast<int>(vNodes.size());
     const int nTeam = nThreads > 0 ? nThreads : omp_get_max_threads();
-#pragma omp parallel for schedule(dynamic, 64) num_threads(nTeam)
+    dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::DYNAMIC, 64);
+#pragma omp parallel for schedule(runtime) num_threads(nTeam)
     for (int i = 0; i < nCount; ++i)
     {
         EvaluateNodeValues(vNodes[static_cast<size_t>(i)], sInputs, bForcesChanged, bAllValues);

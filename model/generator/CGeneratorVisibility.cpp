@@ -2,6 +2,7 @@
 #include "model/generator/CGenerator.h"
 
 #include "model/node/CNode.h"
+#include "platform/threads/LoopSchedule.h"
 
 namespace
 {
@@ -19,7 +20,8 @@ void SetAllNodesHidden(CGenerator& cGenerator, bool bHide)
     cGenerator.m_bRebuildVertexBuffers.store(true);
     const std::vector<CNode*>& vNodes = cGenerator.GetNodes();
     const long nCount = static_cast<long>(vNodes.size());
-#pragma omp parallel for schedule(static) if (nCount >= c_nParallelNodes)
+    dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::STATIC, 0);
+#pragma omp parallel for schedule(runtime) if (nCount >= c_nParallelNodes)
     for (long i = 0; i < nCount; ++i)
     {
         CNode* pNode = vNodes[static_cast<std::size_t>(i)];

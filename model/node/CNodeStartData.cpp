@@ -13,6 +13,7 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlPrimitives.h"
 #include "geometry/CSkin.h"
+#include "platform/threads/LoopSchedule.h"
 #include "scene/CForceObject.h"
 
 #include <omp.h>
@@ -458,7 +459,8 @@ bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThr
         vNextStarts.assign(uiTotal + 1, 0);
         const int nShares = uiTotal >= static_cast<std::size_t>(c_nParallelValidityLevel) ? nUsed : 1;
         std::size_t uiGrandchildren = 0;
-#pragma omp parallel for schedule(static) num_threads(nUsed) reduction(|| : bChanged)                       \
+        dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::STATIC, 0);
+#pragma omp parallel for schedule(runtime) num_threads(nUsed) reduction(|| : bChanged)                       \
     reduction(+ : uiGrandchildren) if (nShares > 1)
         for (int nShare = 0; nShare < nShares; ++nShare)
         {

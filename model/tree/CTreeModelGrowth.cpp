@@ -9,6 +9,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
+#include "platform/threads/LoopSchedule.h"
 
 #include <omp.h>
 
@@ -28,7 +29,8 @@ template <class Fn>
 void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, int nThreads, Fn fn)
 {
     const int nCount = static_cast<int>(vNodes.size());
-#pragma omp parallel for schedule(static) num_threads(nThreads) if (nCount > 1)
+    dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::STATIC, 0);
+#pragma omp parallel for schedule(runtime) num_threads(nThreads) if (nCount > 1)
     for (int i = 0; i < nCount; ++i)
     {
         fn(*vNodes[static_cast<std::size_t>(i)]);

@@ -3,6 +3,7 @@
 
 #include "model/document/CMessageReporter.h"
 #include "model/generator/CGenerator.h"
+#include "platform/threads/LoopSchedule.h"
 
 void CTreeModel::ConsolidateGeneratorMessages()
 {
@@ -11,7 +12,8 @@ void CTreeModel::ConsolidateGeneratorMessages()
     // many generators. The team keeps the compute's size even with fewer generators than threads: a
     // smaller team would end the pool's surplus threads, and the next node loop would start them again.
     const int nThreads = GetComputeThreadCount();
-#pragma omp parallel for schedule(static) num_threads(nThreads) if (nCount >= 8 && nThreads > 1)
+    dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::STATIC, 0);
+#pragma omp parallel for schedule(runtime) num_threads(nThreads) if (nCount >= 8 && nThreads > 1)
     for (int i = 0; i < nCount; ++i)
     {
         m_vGenerators[static_cast<size_t>(i)]->GetReporter()->ConsolidateMessages();

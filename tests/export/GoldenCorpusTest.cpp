@@ -25,6 +25,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
+#include "platform/threads/LoopSchedule.h"
 
 #include "assets/CAssets.h"
 
@@ -618,6 +619,24 @@ TEST_P(GoldenCorpus, RecordsTheTrianglesAndBoundsOfItsGeometry)
     {
         EXPECT_EQ(cCounted.m_vecMin[i], cBounds.m_vecMin[i]) << "axis " << i;
         EXPECT_EQ(cCounted.m_vecMax[i], cBounds.m_vecMax[i]) << "axis " << i;
+    }
+}
+
+// No result follows which thread takes which item of a loop, or when: with every compute loop that names
+// its schedule handing out one item at a time to whichever thread asks first, each document exports its
+// baselines on 1, 4 and 16 threads.
+TEST_P(GoldenCorpus, ExportsItsBaselinesWithEveryLoopHandingOutOneItemAtATime)
+{
+    const dvthreads::CForcedLoopSchedule cForced(dvthreads::ELoopSchedule::DYNAMIC, 1);
+    for (const int nThreads : {1, 4, 16})
+    {
+        const std::string strFolder = m_cDir.File("dynamic-" + std::to_string(nThreads));
+        ExportTo(strFolder, nThreads, false);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        ExpectBaselines(strFolder, std::to_string(nThreads) + " threads, loops dynamic by one");
     }
 }
 
