@@ -74,6 +74,13 @@ protected:
         }
         return true;
     }
+    // The sample with stitches of style szStyle on its rigid meshes, a branch below each.
+    static void LoadStitched(CTreeDocument& cDocument, const char* szStyle)
+    {
+        ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+        ASSERT_TRUE(AddStitches(cDocument.GetModel(), "Rigid meshes", true));
+        ASSERT_TRUE(cDocument.GetModel().EditProperty("Stitches", "Settings:Style", szStyle));
+    }
     static void Compute(CTreeModel& cModel, int nThreads)
     {
         omp_set_num_threads(nThreads);
@@ -196,10 +203,9 @@ TEST_F(StitchTree, WrapCutAndBakeStitchesBuildTheirSkinsAlikeOnOneAndSixteenThre
         for (int nRun = 0; nRun < 2; ++nRun)
         {
             CTreeDocument cDocument;
-            ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+            LoadStitched(cDocument, szStyle);
+            ASSERT_FALSE(HasFatalFailure());
             CTreeModel& cModel = cDocument.GetModel();
-            ASSERT_TRUE(AddStitches(cModel, "Rigid meshes", true));
-            ASSERT_TRUE(cModel.EditProperty("Stitches", "Settings:Style", szStyle));
             Compute(cModel, nRun == 0 ? 1 : 16);
             amapBytes[nRun] = fSkins(cModel, auiBuilt[nRun]);
         }
@@ -229,10 +235,9 @@ TEST_F(StitchTree, AStitchPlacedInAComputeLeavesItsMeshComputedAndItsSkinsInTheB
         for (int nRun = 0; nRun < 2; ++nRun)
         {
             CTreeDocument cDocument;
-            ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+            LoadStitched(cDocument, szStyle);
+            ASSERT_FALSE(HasFatalFailure());
             CTreeModel& cModel = cDocument.GetModel();
-            ASSERT_TRUE(AddStitches(cModel, "Rigid meshes", true));
-            ASSERT_TRUE(cModel.EditProperty("Stitches", "Settings:Style", szStyle));
             if (nRun == 0)
             {
                 Compute(cModel, 1);
