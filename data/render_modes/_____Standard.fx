@@ -7,7 +7,7 @@ vec4 RenderModeColor(vec4 vBaseColor, vec3 vNormal)
 {
     float fOcclusion = AmbientOcclusion(v_fAmbientOcclusion);
     float fShadow = ShadowLight();
-    vec3 vLight = vec3(Lambert(vNormal, CB_LIGHT_DIRECTION) * fShadow) + AmbientLight(vNormal) * fOcclusion;
+    vec3 vLight = vec3(DirectLight(vNormal) * fShadow) + AmbientLight(vNormal) * fOcclusion;
     vec3 vColor = CB_LIGHTMAP_MODE > 0.5 ? vLight
                                          : vBaseColor.rgb * vLight + Highlight(vNormal, v_vWorldPosition) * fShadow;
     return vec4(Tonemap(vColor), vBaseColor.a);

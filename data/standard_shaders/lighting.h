@@ -43,6 +43,26 @@ vec3 AmbientLight(vec3 vNormal)
     return vSky * CB_AMBIENT_FACTOR;
 }
 
+// Leaves, fronds and fins: thin surfaces, seen from either side.
+#if defined(TREE_GEOM_FROND) || defined(TREE_GEOM_LEAF1) || defined(TREE_GEOM_LEAF2) || \
+    defined(TREE_GEOM_FACINGLEAF1) || defined(TREE_GEOM_FACINGLEAF2)
+#define FOLIAGE_GEOM
+#endif
+
+// The share of the directional light that a surface takes (before shadows). A leaf or frond is a thin
+// sheet that the light reaches on either side, whether it is one two-sided surface or a front with a back
+// skin of its own material (whose side away from the light is the one often seen): it is shaded as if it
+// faced the light, whichever of its sides does. Every other surface takes the light on its normal's side
+// only.
+float DirectLight(vec3 vNormal)
+{
+#ifdef FOLIAGE_GEOM
+    return max(Lambert(vNormal, CB_LIGHT_DIRECTION), Lambert(-vNormal, CB_LIGHT_DIRECTION));
+#else
+    return Lambert(vNormal, CB_LIGHT_DIRECTION);
+#endif
+}
+
 // A Blinn highlight of the material's specular colour; none without gloss.
 vec3 Highlight(vec3 vNormal, vec3 vPosition)
 {
@@ -132,12 +152,17 @@ vec3 TonemapUncharted(vec3 x)
     return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
 }
 
-// The linear colour mapped to the screen's range by the light's tonemapper; floating-point output and
-// programs built without a tonemapper keep it as it is.
-vec3 Tonemap(vec3 vColor)
+// A linear colour as the screen shows it (sRGB), within 0 to 1.
+vec3 DisplayFromLinear(vec3 vColor)
 {
-    if (CB_FLOAT_OUTPUT > 0.5)
-        return vColor;
+    vec3 c = clamp(vColor, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
+// The linear colour brought into 0 to 1 by the light's tonemapper (still linear); programs built without
+// a tonemapper keep it as it is.
+vec3 TonemapLinear(vec3 vColor)
+{
     vec3 v = max(vColor, vec3(0.0));
 #if defined(TONEMAP_ACES)
     return TonemapAces(v);
@@ -159,15 +184,18 @@ vec3 Tonemap(vec3 vColor)
 #endif
 }
 
-// The background of the views (the environment program).
-#if defined(SHADER_ENVIRONMENT)
-// A linear colour as the screen shows it (sRGB), within 0 to 1.
-vec3 DisplayFromLinear(vec3 vColor)
+// The linear colour as the screen shows it: tonemapped, then encoded for display as the background is, so
+// that light and shade keep their proportions on screen (a linear value written as it is shows the
+// shaded half of the range nearly black). Floating-point output stays linear and untouched.
+vec3 Tonemap(vec3 vColor)
 {
-    vec3 c = clamp(vColor, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    if (CB_FLOAT_OUTPUT > 0.5)
+        return vColor;
+    return DisplayFromLinear(TonemapLinear(vColor));
 }
 
+// The background of the views (the environment program).
+#if defined(SHADER_ENVIRONMENT)
 // The background (linear) seen along a unit direction at a place of the view (-1 to 1 both ways): the
 // solid colour; else the three ambient colours from the ground below through the horizon to the sky
 // above (all three the background colour for a picture), with the picture on unit 0 over them by its

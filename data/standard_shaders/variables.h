@@ -87,6 +87,9 @@ uniform vec4 CB[169];
 #define CB_PHOTO_RANGE_EXPONENT CB[105].y
 #define CB_PHOTO_APERTURE CB[105].z
 #define CB_PHOTO_LENS_OFFSET vec2(CB[105].w, CB[106].x)
+// Float 418: 1 while the light's "Rendering:Flip backside normals" holds: a face seen from its back (drawn
+// only where culling is off, for two-sided materials) is lit with its normal turned to the viewer.
+#define CB_FLIP_BACKSIDE CB[104].z
 // Floats 426 to 429: the colour of flat drawing (selection, wireframe, hover).
 #define CB_SOLID_COLOR vec4(CB[106].z, CB[106].w, CB[107].x, CB[107].y)
 // Floats 442 to 445: the pick colour of what is drawn for picking. Float 468: the ghost value (1 for a

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,15 @@ namespace
 {
 constexpr int c_nSize = 64;
 constexpr int c_nShadowTexels = 16;
+
+// The byte the screen shows for a linear value of 0 to 1: the display (sRGB) encoding that the standard
+// look applies after its tonemapper, as the background does.
+int ScreenByte(double dLinear)
+{
+    const double dEncoded =
+        dLinear <= 0.0031308 ? 12.92 * dLinear : 1.055 * std::pow(dLinear, 1.0 / 2.4) - 0.055;
+    return static_cast<int>(std::lround(255.0 * dEncoded));
+}
 
 class StandardLookGl : public testing::Test
 {
@@ -215,7 +226,8 @@ TEST_F(StandardLookGl, TheLightsDefaultBiasLetsANearOccluderShadowTheTree)
 }
 
 // A lightmap mode shows the light the surface receives, whatever its colour: a red quad lit half and
-// shadowed half shows grey and white, and the ordinary mode shows it red.
+// shadowed half shows grey and white, and the ordinary mode shows it red. The shadowed half takes a
+// quarter of the light (the ambient), which the screen shows as about 137.
 TEST_F(StandardLookGl, TheLightmapModeShowsTheLightWithoutTheSurfaceColour)
 {
     MakeShadowMap();
@@ -240,7 +252,7 @@ TEST_F(StandardLookGl, TheLightmapModeShowsTheLightWithoutTheSurfaceColour)
         const QColor cShadowed = cImage.pixelColor(c_nSize / 4, c_nSize / 2);
         const QColor cLit = cImage.pixelColor(3 * c_nSize / 4, c_nSize / 2);
         EXPECT_GE(cLit.red(), 250);
-        EXPECT_NEAR(cShadowed.red(), 64, 3);
+        EXPECT_NEAR(cShadowed.red(), ScreenByte(0.25), 3);
         EXPECT_EQ(cLit.green(), bLightmap ? cLit.red() : 0);
         EXPECT_EQ(cShadowed.green(), bLightmap ? cShadowed.red() : 0);
         EXPECT_EQ(cShadowed.blue(), cShadowed.green());
@@ -271,7 +283,8 @@ TEST_F(StandardLookGl, TheGroundClipLeavesOutWhatLiesBelowTheGround)
     }
 }
 
-// Floating-point output keeps the linear colour as it is; otherwise the light's tonemapper maps it.
+// Floating-point output keeps the linear colour as it is; otherwise the light's tonemapper maps it and
+// the screen's encoding follows.
 TEST_F(StandardLookGl, FloatingPointOutputLeavesTheColourUntonemapped)
 {
     // Half the direct light: the lit colour is 0.5, which the Reinhard mapper makes 1/3.
@@ -287,7 +300,8 @@ TEST_F(StandardLookGl, FloatingPointOutputLeavesTheColourUntonemapped)
         SCOPED_TRACE(bFloat ? "floating-point output" : "screen output");
         g_cShaderConstants[415] = bFloat ? 1.0f : 0.0f;
         const QImage cImage = Draw(cProgram, Quad(0.0f));
-        EXPECT_NEAR(cImage.pixelColor(c_nSize / 2, c_nSize / 2).red(), bFloat ? 128 : 85, 2);
+        EXPECT_NEAR(cImage.pixelColor(c_nSize / 2, c_nSize / 2).red(), bFloat ? 128 : ScreenByte(1.0 / 3.0),
+                    2);
     }
 }
 
@@ -323,10 +337,66 @@ TEST_F(StandardLookGl, TheEnvironmentAmbientLightsTheSurfaceFromTheRoughestTileA
         SCOPED_TRACE(bEnvironment ? "environment" : "three colours");
         g_cShaderConstants[CShaderConstants::c_nEnvironmentFlag] = bEnvironment ? 1.0f : 0.0f;
         const QColor cColour = Draw(cProgram, Quad(0.0f)).pixelColor(c_nSize / 2, c_nSize / 2);
-        EXPECT_NEAR(cColour.red(), bEnvironment ? 128 : 255, 2);
-        EXPECT_NEAR(cColour.green(), bEnvironment ? 64 : 255, 2);
+        EXPECT_NEAR(cColour.red(), bEnvironment ? ScreenByte(0.5) : 255, 2);
+        EXPECT_NEAR(cColour.green(), bEnvironment ? ScreenByte(0.25) : 255, 2);
         EXPECT_NEAR(cColour.blue(), bEnvironment ? 0 : 255, 2);
     }
     CShaderConstants::BindTexture(0, 8, false, false);
     glDeleteTextures(1, &uiMap);
+}
+
+// A leaf or frond is a thin sheet that the light reaches on either side: a quad whose normal points away
+// from the light (no ambient light) is fully lit as foliage of each kind, and stays dark as bark.
+TEST_F(StandardLookGl, FoliageTakesTheLightOnEitherSideAndBarkOnlyOnItsNormalsSide)
+{
+    // The light travels straight up, from behind the quad that faces up; camera-facing cards keep their
+    // own frame (an identity facing matrix).
+    g_cShaderConstants[108] = 1.0f;
+    for (int i = 0; i < 3; ++i)
+        g_cShaderConstants[64 + 5 * i] = 1.0f;
+    struct SCase
+    {
+        const char* m_szGeometry;
+        bool m_bLit;
+    };
+    const SCase asCases[] = {
+        {"TREE_GEOM_FROND", true},       {"TREE_GEOM_LEAF1", true},   {"TREE_GEOM_LEAF2", true},
+        {"TREE_GEOM_FACINGLEAF1", true}, {"TREE_GEOM_BRANCH", false}, {"TREE_GEOM_ZONE", false},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szGeometry);
+        dvtest::GlStandardProgram cProgram;
+        ASSERT_TRUE(Build(cProgram,
+                          std::string("#define NUM_SHADOW_SAMPLES 1\n#define ") + sCase.m_szGeometry + "\n"));
+        const int nRed = Draw(cProgram, Quad(0.0f)).pixelColor(c_nSize / 2, c_nSize / 2).red();
+        if (sCase.m_bLit)
+            EXPECT_GE(nRed, 250);
+        else
+            EXPECT_LE(nRed, 5);
+    }
+}
+
+// A face seen from its back (a two-sided material draws it) is lit with its normal turned to the viewer
+// while the light's "Rendering:Flip backside normals" holds: the up-facing quad drawn with its corners the
+// other way round, lit from above, turns dark as bark facing away from the light; without the flag it is
+// lit as its front.
+TEST_F(StandardLookGl, ABackFaceIsLitWithItsNormalTurnedWhileTheLightFlipsBacksides)
+{
+    std::vector<dvtest::SShaderVertex> vBack = Quad(0.0f);
+    std::reverse(vBack.begin(), vBack.end());
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
+    for (bool bFlip : {false, true})
+    {
+        SCOPED_TRACE(bFlip ? "flipped" : "as stored");
+        g_cShaderConstants[CShaderConstants::c_nFlipBackside] = bFlip ? 1.0f : 0.0f;
+        const int nFront = Draw(cProgram, Quad(0.0f)).pixelColor(c_nSize / 2, c_nSize / 2).red();
+        const int nBack = Draw(cProgram, vBack).pixelColor(c_nSize / 2, c_nSize / 2).red();
+        EXPECT_GE(nFront, 250);
+        if (bFlip)
+            EXPECT_LE(nBack, 5);
+        else
+            EXPECT_GE(nBack, 250);
+    }
 }

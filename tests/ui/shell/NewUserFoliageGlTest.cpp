@@ -1,0 +1,91 @@
+// A new user's first looks in the program's own window: the frond sample opened as the program opens a
+// document, its leaves and fronds lit on the side the camera sees (a leaf's sides are lit alike, whichever
+// faces the light) and the bark in shade still showing its colour rather than black.
+#include "ui/shell/MainWindow.h"
+
+#include "tests/ui/shell/MainWindowTestFixture.h"
+
+#include <QImage>
+#include <QMdiArea>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+class FoliageInTheMainWindow : public dvtest::MainWindowTest
+{
+protected:
+    // The luminance (0 to 255) of the tree's pixels in the rows from nTop to nBottom percent of the view's
+    // height, sorted.
+    static std::vector<int> TreeLuminances(const QImage& cImage, int nTop, int nBottom)
+    {
+        std::vector<int> vLuminances;
+        for (int nY = cImage.height() * nTop / 100; nY < cImage.height() * nBottom / 100; ++nY)
+        {
+            for (int nX = 0; nX < cImage.width(); ++nX)
+            {
+                if (OnTree(cImage, nX, nY))
+                    vLuminances.push_back(qGray(cImage.pixel(nX, nY)));
+            }
+        }
+        std::sort(vLuminances.begin(), vLuminances.end());
+        return vLuminances;
+    }
+
+    // The luminance below which nPercent of the values lie.
+    static int Percentile(const std::vector<int>& vSorted, int nPercent)
+    {
+        return vSorted.empty() ? -1 : vSorted[vSorted.size() * static_cast<std::size_t>(nPercent) / 100];
+    }
+
+    // The sample opened in the program's window, computed and drawn: its view's frame.
+    static QImage OpenSample(std::unique_ptr<MainWindow>& pWindow, const char* pszSample)
+    {
+        pWindow = std::make_unique<MainWindow>(true, false);
+        QApplication::setActiveWindow(pWindow.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        const QString strSample =
+            QString::fromStdString(pWindow->GetExePath() + "/../samples/" + pszSample + ".dvm");
+        EXPECT_TRUE(pWindow->LoadFile(strSample, false, false));
+        CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+        if (pTree == nullptr || pTree->GetViewWidget() == nullptr || !Settle(*pTree))
+        {
+            ADD_FAILURE() << pszSample << " did not open and draw";
+            return QImage();
+        }
+        return Grab(*pTree);
+    }
+};
+} // namespace
+
+TEST_F(FoliageInTheMainWindow, LeavesAndFrondsAreLitOnTheSideTheCameraSees)
+{
+    // The sample's upper leaflets face the camera with their backs (a material of its own on the back
+    // skin) while the light falls on their fronts from above: lit on one side only, they drew black.
+    std::unique_ptr<MainWindow> pWindow;
+    const QImage cFrame = OpenSample(pWindow, "frond_tree");
+    ASSERT_FALSE(cFrame.isNull());
+    const std::vector<int> vCrown = TreeLuminances(cFrame, 24, 40);
+    ASSERT_GT(vCrown.size(), 5000u);
+    // Lit, the darkest quarter of the crown's pixels lies above 100 of 255 (about 140 here); unlit it was 4.
+    EXPECT_GT(Percentile(vCrown, 25), 100) << "a quarter of the crown is nearly black";
+    EXPECT_TRUE(pWindow->close());
+}
+
+TEST_F(FoliageInTheMainWindow, BarkInShadeShowsItsColour)
+{
+    // The first sample's trunk and branches, the side away from the light among them.
+    std::unique_ptr<MainWindow> pWindow;
+    const QImage cFrame = OpenSample(pWindow, "sample_tree");
+    ASSERT_FALSE(cFrame.isNull());
+    const std::vector<int> vTree = TreeLuminances(cFrame, 20, 60);
+    ASSERT_GT(vTree.size(), 5000u);
+    // The shaded side takes the ambient light only: shown as a linear value, a tenth of the bark lay below
+    // 8 of 255; brought to the screen as the background is, it lies near 50.
+    EXPECT_GT(Percentile(vTree, 10), 30) << "the shaded tenth of the bark is nearly black";
+    EXPECT_TRUE(pWindow->close());
+}
