@@ -248,6 +248,9 @@ void MainWindow::fileNew()
     pWindow->SetName(c_szUntitled);
     pWindow->SetModified(false);
     CDisplaySystemGroupWidget* pGroup = createTreeWindowWidget(pWindow);
+    // The view frames the new tree as an opened document's does: its camera and clip planes were set for
+    // the empty scene the tree window started with (far beyond its clip planes, which hid the ground).
+    pWindow->ZoomAllOnceComputed();
     if (QMdiSubWindow* pTab = qobject_cast<QMdiSubWindow*>(pGroup->parentWidget()))
         mdiArea->setActiveSubWindow(pTab);
     SetCurrentFile(std::string());

@@ -1,10 +1,18 @@
 // A new user's first looks in the program's own window: the frond sample opened as the program opens a
 // document, its leaves and fronds lit on the side the camera sees (a leaf's sides are lit alike, whichever
-// faces the light) and the bark in shade still showing its colour rather than black.
+// faces the light) and the bark in shade still showing its colour rather than black; and File > New, whose
+// view frames the new tree over the ground grid.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/treewindow/C3dDisplaySystem.h"
+
+#include "framework/OrlCameraDescription.h"
+#include "framework/OrlProperty.h"
+
+#include "tests/support/GlReferenceImage.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
+#include <QAction>
 #include <QImage>
 #include <QMdiArea>
 
@@ -87,5 +95,45 @@ TEST_F(FoliageInTheMainWindow, BarkInShadeShowsItsColour)
     // The shaded side takes the ambient light only: shown as a linear value, a tenth of the bark lay below
     // 8 of 255; brought to the screen as the background is, it lies near 50.
     EXPECT_GT(Percentile(vTree, 10), 30) << "the shaded tenth of the bark is nearly black";
+    EXPECT_TRUE(pWindow->close());
+}
+
+namespace
+{
+class NewDocumentInTheMainWindow : public dvtest::MainWindowTest
+{
+};
+} // namespace
+
+TEST_F(NewDocumentInTheMainWindow, FileNewFramesItsTreeOverTheGroundGrid)
+{
+    // The tree window starts framing an empty scene (the camera some 550 units away) with the clip planes
+    // it starts with: File > New left it there, beyond the far plane from everything, the ground grid
+    // included.
+    auto pWindow = std::make_unique<MainWindow>(true, false);
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    pWindow->actionNew->trigger();
+    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+
+    // The camera looks at the default tree's box from a distance the clip planes take in.
+    const C3dDisplaySystem& cView = pTree->DisplaySystem();
+    const OrlCameraDescription* pCamera = pTree->GetCurrentCameraDescription();
+    ASSERT_NE(nullptr, pCamera);
+    const float fDistance = (pCamera->m_vecPosition - cView.m_cExtents.Center()).Length();
+    EXPECT_LT(fDistance, 250.0f);
+    EXPECT_GT(cView.m_fFarClip, 2.0f * fDistance);
+
+    // The grid shows: the frame changes where it is switched off.
+    const QImage cWithGrid = Grab(*pTree);
+    OrlProperty* pShowGrid = pTree->GetProperty("Viewport:Show grid");
+    ASSERT_NE(nullptr, pShowGrid);
+    pShowGrid->SetAsBool(false);
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cWithoutGrid = Grab(*pTree);
+    EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cWithGrid, cWithoutGrid, 8), 2000);
+    pShowGrid->SetAsBool(true);
     EXPECT_TRUE(pWindow->close());
 }
