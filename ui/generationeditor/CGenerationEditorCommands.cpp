@@ -114,6 +114,12 @@ void CGenerationEditor::AddGeneratorToSelected(int nIndex)
     CGenerator* pGenerator = NewGeneratorOfKind(nIndex, pParent->GetLevel() + 1);
     if (pGenerator == nullptr)
         return;
+    // The tree's root hands its children a frame lying along the ground, from which a start angle of a
+    // quarter turn stands them up (as converted documents keep their root branches): a branch added on the
+    // Tree node grows up as a trunk instead of across the ground.
+    static const char* const c_szStartAngle = "Spine:Orientation:Start angle";
+    if (pParent == m_pTreeModel->GetTreeGenerator() && pGenerator->GetProperty(c_szStartAngle) != nullptr)
+        m_pTreeModel->EditProperty(pGenerator->GetName(), c_szStartAngle, "0.5");
 
     m_pTreeModel->SelectAll(false, true);
     pParent->Select(true);

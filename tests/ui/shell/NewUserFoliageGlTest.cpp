@@ -1,13 +1,17 @@
 // A new user's first looks in the program's own window: the frond sample opened as the program opens a
 // document, its leaves and fronds lit on the side the camera sees (a leaf's sides are lit alike, whichever
 // faces the light) and the bark in shade still showing its colour rather than black; and File > New, whose
-// view frames the new tree over the ground grid.
+// view frames the new tree over the ground grid and whose first branch, added on the Tree node, stands up.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/treewindow/C3dDisplaySystem.h"
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlProperty.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
@@ -135,5 +139,44 @@ TEST_F(NewDocumentInTheMainWindow, FileNewFramesItsTreeOverTheGroundGrid)
     const QImage cWithoutGrid = Grab(*pTree);
     EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cWithGrid, cWithoutGrid, 8), 2000);
     pShowGrid->SetAsBool(true);
+    EXPECT_TRUE(pWindow->close());
+}
+
+TEST_F(NewDocumentInTheMainWindow, ABranchAddedOnTheTreeNodeStandsUpInTheView)
+{
+    // The root hands its children a frame along the ground: with the start angle a new branch has, the
+    // first branch of a new document lay across the ground.
+    auto pWindow = std::make_unique<MainWindow>(true, false);
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    pWindow->actionNew->trigger();
+    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cEmpty = Grab(*pTree);
+
+    // Add > Branch with the Tree node selected, as the generation editor's menu does it.
+    CTreeModel& cModel = pTree->GetModel();
+    int nBranch = -1;
+    for (unsigned int i = 0; i < cModel.GetNumNodeTemplates(); ++i)
+    {
+        if (cModel.GetNodeTemplate(i)->GetType() == "Branch")
+            nBranch = static_cast<int>(i);
+    }
+    ASSERT_GE(nBranch, 0);
+    ASSERT_NE(nullptr, pWindow->GetGenerationEditor());
+    cModel.GetTreeGenerator()->Select(true);
+    pWindow->GetGenerationEditor()->AddGenerator(nBranch);
+    ASSERT_TRUE(Settle(*pTree));
+
+    // It stands on the ground and grows up: taller than it reaches out, nothing below the ground.
+    const OrlBox3 cBox = cModel.GetExtents();
+    ASSERT_TRUE(cBox.IsValid());
+    const OrlVec3 vecSize = cBox.Dimensions();
+    EXPECT_GT(vecSize.z, std::max(vecSize.x, vecSize.y));
+    EXPECT_GT(cBox.m_vecMin.z, -0.1f * vecSize.z);
+    // And the view shows it where the camera stands.
+    EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cEmpty, Grab(*pTree), 30), 5000);
+    pTree->SetModified(false);
     EXPECT_TRUE(pWindow->close());
 }
