@@ -8,6 +8,7 @@
 #include "render/camera/CCamera.h"
 #include "render/camera/CViewGrid.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -107,6 +108,17 @@ OrlBox3 C3dDisplaySystem::ComputeExtents() const
         {
             if (IsUsableBox(m_pModel->GetExtents()))
                 Merge(cBox, m_pModel->GetExtents());
+            // The model's box is what its last compute walk gathered; a node whose geometry a later pass
+            // made (the trunk of a sub-division cage, cut again for the branches on it) is framed by its
+            // own box as well.
+            for (const CGenerator* pGenerator : m_pModel->GetGenerators())
+            {
+                for (const CNode* pNode : pGenerator->GetNodes())
+                {
+                    if (pNode != nullptr && IsUsableBox(pNode->GetExtents()))
+                        Merge(cBox, pNode->GetExtents());
+                }
+            }
         }
         else
         {

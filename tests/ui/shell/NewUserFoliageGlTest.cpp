@@ -180,3 +180,37 @@ TEST_F(NewDocumentInTheMainWindow, ABranchAddedOnTheTreeNodeStandsUpInTheView)
     pTree->SetModified(false);
     EXPECT_TRUE(pWindow->close());
 }
+
+namespace
+{
+class SampleFramingInTheMainWindow : public dvtest::MainWindowTest
+{
+};
+} // namespace
+
+TEST_F(SampleFramingInTheMainWindow, TheSubdivisionSampleOpensWithItsWholeTreeInView)
+{
+    // The model's box came from its last compute walk, which left out the cage's trunk (its geometry made
+    // again after its branches cut their holes): the view framed the crown only and cut off the trunk's
+    // base and the top.
+    auto pWindow = std::make_unique<MainWindow>(true, false);
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    ASSERT_TRUE(pWindow->LoadFile(
+        QString::fromStdString(pWindow->GetExePath() + "/../samples/subdiv_tree.dvm"), false, false));
+    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    // The framed box reaches down to the ground the trunk stands on.
+    EXPECT_LT(pTree->DisplaySystem().m_cExtents.m_vecMin.z, 1.0f);
+    // No tree pixel on the frame's top row or its bottom rows (above the status panel) across its middle
+    // half.
+    const QImage cFrame = Grab(*pTree);
+    for (int nY : {1, cFrame.height() * 96 / 100})
+    {
+        for (int nX = cFrame.width() / 4; nX < 3 * cFrame.width() / 4; ++nX)
+            ASSERT_FALSE(OnTree(cFrame, nX, nY))
+                << "the tree runs off the view at (" << nX << ", " << nY << ")";
+    }
+    EXPECT_TRUE(pWindow->close());
+}
