@@ -28,9 +28,33 @@
 
 namespace
 {
-class FoliageInTheMainWindow : public dvtest::MainWindowTest
+// The program's window with one document in it, computed and drawn.
+class NewUserLook : public dvtest::MainWindowTest
 {
 protected:
+    // The window, shown and active, with the shipped sample pszSample open (or, with null, a document made
+    // by File > New): its tree window once the view has drawn it; null (the test failed) otherwise.
+    static CTreeWindow* OpenDocument(std::unique_ptr<MainWindow>& pWindow, const char* pszSample)
+    {
+        pWindow = std::make_unique<MainWindow>(true, false);
+        QApplication::setActiveWindow(pWindow.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        if (pszSample != nullptr)
+            EXPECT_TRUE(pWindow->LoadFile(
+                QString::fromStdString(pWindow->GetExePath() + "/../samples/" + pszSample + ".dvm"), false,
+                false));
+        else
+            pWindow->actionNew->trigger();
+        CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+        if (pTree == nullptr || pTree->GetViewWidget() == nullptr || !Settle(*pTree))
+        {
+            ADD_FAILURE() << (pszSample != nullptr ? pszSample : "the new document")
+                          << " did not open and draw";
+            return nullptr;
+        }
+        return pTree;
+    }
+
     // The luminance (0 to 255) of the tree's pixels in the rows from nTop to nBottom percent of the view's
     // height, sorted.
     static std::vector<int> TreeLuminances(const QImage& cImage, int nTop, int nBottom)
@@ -53,74 +77,64 @@ protected:
     {
         return vSorted.empty() ? -1 : vSorted[vSorted.size() * static_cast<std::size_t>(nPercent) / 100];
     }
+};
 
-    // The sample opened in the program's window, computed and drawn: its view's frame.
-    static QImage OpenSample(std::unique_ptr<MainWindow>& pWindow, const char* pszSample)
+class FoliageInTheMainWindow : public NewUserLook
+{
+};
+
+class NewDocumentInTheMainWindow : public NewUserLook
+{
+};
+
+class SampleFramingInTheMainWindow : public NewUserLook
+{
+};
+} // namespace
+
+TEST_F(FoliageInTheMainWindow, LeavesFrondsAndShadedBarkShowAboveBlack)
+{
+    struct SCase
     {
-        pWindow = std::make_unique<MainWindow>(true, false);
-        QApplication::setActiveWindow(pWindow.get());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-        const QString strSample =
-            QString::fromStdString(pWindow->GetExePath() + "/../samples/" + pszSample + ".dvm");
-        EXPECT_TRUE(pWindow->LoadFile(strSample, false, false));
-        CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
-        if (pTree == nullptr || pTree->GetViewWidget() == nullptr || !Settle(*pTree))
-        {
-            ADD_FAILURE() << pszSample << " did not open and draw";
-            return QImage();
-        }
-        return Grab(*pTree);
+        const char* m_pszSample;
+        // The rows looked at, in percent of the view's height, the share of the tree's pixels counted from
+        // the darkest and the luminance (0 to 255) that the brightest of them must exceed.
+        int m_nTop;
+        int m_nBottom;
+        int m_nPercent;
+        int m_nAbove;
+        const char* m_pszWhat;
+    };
+    const SCase asCases[] = {
+        // The upper leaflets face the camera with their backs (a material of its own on the back skin)
+        // while the light falls on their fronts from above: lit on one side only, they drew black (the
+        // darkest quarter of the crown at 4; lit, about 140).
+        {"frond_tree", 24, 40, 25, 100, "a quarter of the crown is nearly black"},
+        // The shaded side of the first sample's bark takes the ambient light only: shown as a linear value,
+        // a tenth of the bark lay below 8; brought to the screen as the background is, near 50.
+        {"sample_tree", 20, 60, 10, 30, "the shaded tenth of the bark is nearly black"},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszSample);
+        std::unique_ptr<MainWindow> pWindow;
+        CTreeWindow* pTree = OpenDocument(pWindow, sCase.m_pszSample);
+        ASSERT_NE(nullptr, pTree);
+        const std::vector<int> vTree = TreeLuminances(Grab(*pTree), sCase.m_nTop, sCase.m_nBottom);
+        ASSERT_GT(vTree.size(), 5000u);
+        EXPECT_GT(Percentile(vTree, sCase.m_nPercent), sCase.m_nAbove) << sCase.m_pszWhat;
+        EXPECT_TRUE(pWindow->close());
     }
-};
-} // namespace
-
-TEST_F(FoliageInTheMainWindow, LeavesAndFrondsAreLitOnTheSideTheCameraSees)
-{
-    // The sample's upper leaflets face the camera with their backs (a material of its own on the back
-    // skin) while the light falls on their fronts from above: lit on one side only, they drew black.
-    std::unique_ptr<MainWindow> pWindow;
-    const QImage cFrame = OpenSample(pWindow, "frond_tree");
-    ASSERT_FALSE(cFrame.isNull());
-    const std::vector<int> vCrown = TreeLuminances(cFrame, 24, 40);
-    ASSERT_GT(vCrown.size(), 5000u);
-    // Lit, the darkest quarter of the crown's pixels lies above 100 of 255 (about 140 here); unlit it was 4.
-    EXPECT_GT(Percentile(vCrown, 25), 100) << "a quarter of the crown is nearly black";
-    EXPECT_TRUE(pWindow->close());
 }
-
-TEST_F(FoliageInTheMainWindow, BarkInShadeShowsItsColour)
-{
-    // The first sample's trunk and branches, the side away from the light among them.
-    std::unique_ptr<MainWindow> pWindow;
-    const QImage cFrame = OpenSample(pWindow, "sample_tree");
-    ASSERT_FALSE(cFrame.isNull());
-    const std::vector<int> vTree = TreeLuminances(cFrame, 20, 60);
-    ASSERT_GT(vTree.size(), 5000u);
-    // The shaded side takes the ambient light only: shown as a linear value, a tenth of the bark lay below
-    // 8 of 255; brought to the screen as the background is, it lies near 50.
-    EXPECT_GT(Percentile(vTree, 10), 30) << "the shaded tenth of the bark is nearly black";
-    EXPECT_TRUE(pWindow->close());
-}
-
-namespace
-{
-class NewDocumentInTheMainWindow : public dvtest::MainWindowTest
-{
-};
-} // namespace
 
 TEST_F(NewDocumentInTheMainWindow, FileNewFramesItsTreeOverTheGroundGrid)
 {
     // The tree window starts framing an empty scene (the camera some 550 units away) with the clip planes
     // it starts with: File > New left it there, beyond the far plane from everything, the ground grid
     // included.
-    auto pWindow = std::make_unique<MainWindow>(true, false);
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    pWindow->actionNew->trigger();
-    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = OpenDocument(pWindow, nullptr);
     ASSERT_NE(nullptr, pTree);
-    ASSERT_TRUE(Settle(*pTree));
 
     // The camera looks at the default tree's box from a distance the clip planes take in.
     const C3dDisplaySystem& cView = pTree->DisplaySystem();
@@ -146,13 +160,9 @@ TEST_F(NewDocumentInTheMainWindow, ABranchAddedOnTheTreeNodeStandsUpInTheView)
 {
     // The root hands its children a frame along the ground: with the start angle a new branch has, the
     // first branch of a new document lay across the ground.
-    auto pWindow = std::make_unique<MainWindow>(true, false);
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    pWindow->actionNew->trigger();
-    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = OpenDocument(pWindow, nullptr);
     ASSERT_NE(nullptr, pTree);
-    ASSERT_TRUE(Settle(*pTree));
     const QImage cEmpty = Grab(*pTree);
 
     // Add > Branch with the Tree node selected, as the generation editor's menu does it.
@@ -181,26 +191,14 @@ TEST_F(NewDocumentInTheMainWindow, ABranchAddedOnTheTreeNodeStandsUpInTheView)
     EXPECT_TRUE(pWindow->close());
 }
 
-namespace
-{
-class SampleFramingInTheMainWindow : public dvtest::MainWindowTest
-{
-};
-} // namespace
-
 TEST_F(SampleFramingInTheMainWindow, TheSubdivisionSampleOpensWithItsWholeTreeInView)
 {
     // The model's box came from its last compute walk, which left out the cage's trunk (its geometry made
     // again after its branches cut their holes): the view framed the crown only and cut off the trunk's
     // base and the top.
-    auto pWindow = std::make_unique<MainWindow>(true, false);
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    ASSERT_TRUE(pWindow->LoadFile(
-        QString::fromStdString(pWindow->GetExePath() + "/../samples/subdiv_tree.dvm"), false, false));
-    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = OpenDocument(pWindow, "subdiv_tree");
     ASSERT_NE(nullptr, pTree);
-    ASSERT_TRUE(Settle(*pTree));
     // The framed box reaches down to the ground the trunk stands on.
     EXPECT_LT(pTree->DisplaySystem().m_cExtents.m_vecMin.z, 1.0f);
     // No tree pixel on the frame's top row or its bottom rows (above the status panel) across its middle
