@@ -50,15 +50,17 @@ public:
     size_t Number() const { return m_nNumber; }
 
 private:
+    // The lock and the free numbers are never destroyed: a thread that ends while the process exits
+    // (after its static objects are gone) still gives its number back.
     static std::mutex& Mutex()
     {
-        static std::mutex s_cMutex;
-        return s_cMutex;
+        static std::mutex* const s_pMutex = new std::mutex;
+        return *s_pMutex;
     }
     static std::set<size_t>& Free()
     {
-        static std::set<size_t> s_setFree;
-        return s_setFree;
+        static std::set<size_t>* const s_pFree = new std::set<size_t>;
+        return *s_pFree;
     }
     static size_t& Next()
     {
