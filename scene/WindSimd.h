@@ -14,7 +14,9 @@
 // the operations are the same (products and sums stay separate) and only their encoding differs. What a
 // clone inlines is built for its target; what it calls out of line is the plain build or another cloned
 // function, whose clone is chosen the same way, so nothing built for AVX2 runs on a processor without it.
-#if defined(__x86_64__) && defined(__has_attribute)
+// Clang before 16 names the chooser of the clones "<name>.ifunc", which calls from other files do not
+// find (the fuzz build uses clang): there the plain build serves alone.
+#if defined(__x86_64__) && defined(__has_attribute) && !(defined(__clang__) && __clang_major__ < 16)
 #if __has_attribute(target_clones)
 #define DV_WIND_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
