@@ -1,5 +1,6 @@
 #include "framework/OrlXMLInterface.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
 #include "framework/OrlXMLSerialiser.h"
 #include "platform/file/OrlReadFile.h"
@@ -209,6 +210,74 @@ bool IsTrueText(const char* pText)
             return false;
     }
     return pText[4] == '\0';
+}
+
+// The text without the white space around it.
+std::string_view Trimmed(const char* pText)
+{
+    std::string_view text(pText);
+    const auto IsSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Whether the text is a whole number of the int range as the reads take one: decimal, or hexadecimal
+// after "0x", with one sign.
+bool IsIntText(const char* pText)
+{
+    std::string_view text = Trimmed(pText);
+    bool bNegative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+    {
+        bNegative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const bool bHex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (bHex)
+        text.remove_prefix(2);
+    if (text.empty() || text.front() == '-' || text.front() == '+')
+        return false;
+    unsigned long long nMagnitude = 0;
+    const char* pEnd = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), pEnd, nMagnitude, bHex ? 16 : 10);
+    const unsigned long long nLimit = bNegative ? 2147483648ull : 2147483647ull;
+    return result.ec == std::errc() && result.ptr == pEnd && nMagnitude <= nLimit;
+}
+
+// Whether the text is one number as ParseDouble reads it (a decimal or "0x" hexadecimal number, "inf" or
+// "nan", with one sign), the whole text taken.
+bool IsNumberText(const char* pText)
+{
+    const std::string_view text = Trimmed(pText);
+    const char* p = text.data();
+    const char* pEnd = p + text.size();
+    if (p < pEnd && (*p == '-' || *p == '+'))
+        ++p;
+    const bool bHex = pEnd - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    if (bHex)
+        p += 2;
+    if (p == pEnd || *p == '-' || *p == '+')
+        return false;
+    double dValue = 0.0;
+    const auto result =
+        std::from_chars(p, pEnd, dValue, bHex ? std::chars_format::hex : std::chars_format::general);
+    return (result.ec == std::errc() || result.ec == std::errc::result_out_of_range) && result.ptr == pEnd;
+}
+
+// Whether the text is "true" or "false" in any case.
+bool IsBoolText(const char* pText)
+{
+    const std::string_view text = Trimmed(pText);
+    const auto Equal = [&text](std::string_view word)
+    {
+        return text.size() == word.size() &&
+               std::equal(text.begin(), text.end(), word.begin(),
+                          [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+    };
+    return Equal("true") || Equal("false");
 }
 
 const char* BoolText(bool bValue)
@@ -1469,6 +1538,8 @@ public:
     uint32_t m_nDeferredCursor = 0;
     std::vector<uint32_t> m_vDeferredPositions;
     uint32_t m_nDeferredLockedRoot = CDeferredDocument::c_nNone;
+    // The damaged values reported since the last ReportDamagedValues.
+    unsigned m_nDamagedValues = 0;
 };
 
 OrlXMLInterface::OrlXMLInterface() : m_pDef(std::make_unique<OrlXMLInterfaceDef>()) {}
@@ -1705,6 +1776,27 @@ int OrlXMLInterface::ReadInt(const char* szName, int nDefault) const
     return hElement ? hElement.text().as_int(0) : nDefault;
 }
 
+bool OrlXMLInterface::ReadBool(const char* szName, bool bDefault, bool& bDamaged) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(szName);
+    bDamaged = hElement && !IsBoolText(hElement.text().get());
+    return hElement ? IsTrueText(hElement.text().get()) : bDefault;
+}
+
+int OrlXMLInterface::ReadInt(const char* szName, int nDefault, bool& bDamaged) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(szName);
+    bDamaged = hElement && !IsIntText(hElement.text().get());
+    return hElement ? hElement.text().as_int(0) : nDefault;
+}
+
+double OrlXMLInterface::ReadDouble(const char* szName, double dDefault, bool& bDamaged) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(szName);
+    bDamaged = hElement && !IsNumberText(hElement.text().get());
+    return hElement ? ParseDouble(hElement.text().get()) : dDefault;
+}
+
 char OrlXMLInterface::ReadChar(const char* szName, char cDefault) const
 {
     const pugi::xml_node hElement = m_pDef->Find(szName);
@@ -1768,10 +1860,36 @@ int OrlXMLInterface::ReadIntAttribute(const char* szName, int nDefault) const
     return attribute ? attribute.as_int(0) : nDefault;
 }
 
+int OrlXMLInterface::ReadIntAttribute(const char* szName, int nDefault, bool& bDamaged) const
+{
+    const pugi::xml_attribute attribute = m_pDef->FindAttribute(szName);
+    bDamaged = attribute && !IsIntText(attribute.value());
+    return attribute ? attribute.as_int(0) : nDefault;
+}
+
 bool OrlXMLInterface::ReadBoolAttribute(const char* szName, bool bDefault) const
 {
     const pugi::xml_attribute attribute = m_pDef->FindAttribute(szName);
     return attribute ? IsTrueText(attribute.value()) : bDefault;
+}
+
+void OrlXMLInterface::WarnDamagedValue(const std::string& strText) const
+{
+    if (++m_pDef->m_nDamagedValues <= c_nShownDamagedValues)
+        OrlWarning(strText);
+}
+
+void OrlXMLInterface::ReportDamagedValues() const
+{
+    const unsigned nMore = m_pDef->m_nDamagedValues > c_nShownDamagedValues
+                               ? m_pDef->m_nDamagedValues - c_nShownDamagedValues
+                               : 0;
+    m_pDef->m_nDamagedValues = 0;
+    if (nMore > 0)
+        OrlWarning(
+            "%u more damaged value%s of the document %s read with a replacement as well; only the first "
+            "%u are shown.\n",
+            nMore, nMore == 1 ? "" : "s", nMore == 1 ? "was" : "were", c_nShownDamagedValues);
 }
 
 bool OrlXMLInterface::WriteData(const char* szName, const char* pData, unsigned nSize)

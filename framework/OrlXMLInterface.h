@@ -23,7 +23,8 @@
 //
 // Element and attribute names are taken as C strings, or as strings (the same call).
 //
-// Nothing is printed and nothing is thrown: failures are false results or defaults. One interface
+// Nothing is thrown and nothing is printed but the damaged values that readers report (WarnDamagedValue):
+// failures are false results or defaults. One interface
 // belongs to one thread at a time; different interfaces share nothing.
 
 #include <cstddef>
@@ -126,6 +127,13 @@ public:
     {
         return ReadString(strName.c_str(), strDefault);
     }
+    // The same reads with a check of the text: bDamaged tells whether the element is there but its text
+    // is not a value of the kind as the reads take one (white space around it allowed): a whole number
+    // of the int range; a number, "inf" or "nan"; "true" or "false" in any case. "abc", an empty text
+    // and "12abc" are damaged. The value is the plain read's.
+    bool ReadBool(const char* szName, bool bDefault, bool& bDamaged) const;
+    int ReadInt(const char* szName, int nDefault, bool& bDamaged) const;
+    double ReadDouble(const char* szName, double dDefault, bool& bDamaged) const;
 
     // Attributes of the cursor's element, in the same text forms. Writing a name twice gives two
     // attributes; reads take the first.
@@ -169,6 +177,17 @@ public:
     {
         return ReadBoolAttribute(strName.c_str(), bDefault);
     }
+    // The checked read of an integer attribute, as ReadInt's.
+    int ReadIntAttribute(const char* szName, int nDefault, bool& bDamaged) const;
+
+    // Damaged values of the document read: a reader that meets a value it cannot take as stored (text
+    // that is no number, a count below 0, a block that is not what its count says) reports it here, one
+    // line naming the value and what was used instead. The first c_nShownDamagedValues reports are
+    // printed as console warnings, the later ones only counted; ReportDamagedValues then prints one
+    // warning saying how many more there were (nothing when there were no more) and counts afresh.
+    static constexpr unsigned c_nShownDamagedValues = 20;
+    void WarnDamagedValue(const std::string& strText) const;
+    void ReportDamagedValues() const;
 
     // Binary blocks as Base64 text of a child element. The reader must know the size; false when the
     // element is missing or empty, or the text does not hold that many valid bytes.

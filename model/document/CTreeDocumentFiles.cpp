@@ -431,6 +431,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     {
         m_cModel.HandleFrondCollisionPriorTo820();
     }
+    pXml->ReportDamagedValues();
     pXml.reset();
     Finish(true);
 

@@ -161,6 +161,7 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
     if (NeedToFixFrondCollision820(strVersion))
         m_cModel.HandleFrondCollisionPriorTo820();
     m_strPathToApp.clear();
+    pXml->ReportDamagedValues();
     pXml.reset();
     ReleaseWorkingLock();
     m_cModel.HandleGeneratorCollapsedDeleteBug();

@@ -335,7 +335,16 @@ struct SPropertyReader
         }
         if (auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty))
         {
-            ApplyGroups(*pMulti, m_pXml->ReadInt("MultiPropertyChildren", 0));
+            bool bDamaged = false;
+            const int nGroups = m_pXml->ReadInt("MultiPropertyChildren", 0, bDamaged);
+            if (bDamaged)
+            {
+                m_pXml->WarnDamagedValue("Property [" + pMulti->GetName() + "] asks for \"" +
+                                         m_pXml->ReadString("MultiPropertyChildren", "") +
+                                         "\" groups, which is not a whole number; " +
+                                         std::to_string(nGroups) + " was used.\n");
+            }
+            ApplyGroups(*pMulti, nGroups);
         }
         ApplyValue(*pProperty);
         return true;
@@ -345,8 +354,9 @@ struct SPropertyReader
     {
         if (nGroups < 0 || nGroups > c_nMaxPropertyGroups)
         {
-            OrlWarning("Property [" + cMulti.GetName() + "] asks for " + std::to_string(nGroups) +
-                       " groups; " + std::to_string(nGroups < 0 ? 0 : c_nMaxPropertyGroups) + " are kept.\n");
+            m_pXml->WarnDamagedValue("Property [" + cMulti.GetName() + "] asks for " +
+                                     std::to_string(nGroups) + " groups; " +
+                                     std::to_string(nGroups < 0 ? 0 : c_nMaxPropertyGroups) + " are kept.\n");
             nGroups = nGroups < 0 ? 0 : c_nMaxPropertyGroups;
         }
         const auto uiGroups = static_cast<unsigned int>(nGroups);
@@ -364,19 +374,41 @@ struct SPropertyReader
         switch (cProperty.GetDataType())
         {
             case ORL_BOOLEAN:
-                cProperty.SetAsBool(m_pXml->ReadBool("Value", false));
+            {
+                bool bDamaged = false;
+                const bool bValue = m_pXml->ReadBool("Value", false, bDamaged);
+                if (bDamaged)
+                {
+                    WarnDamagedValue(cProperty, "which is not true or false", bValue ? "true" : "false");
+                }
+                cProperty.SetAsBool(bValue);
                 break;
+            }
             case ORL_INTEGER:
             {
-                const int nValue = m_pXml->ReadInt("Value", 0);
+                bool bDamaged = false;
+                const int nValue = m_pXml->ReadInt("Value", 0, bDamaged);
+                if (bDamaged)
+                {
+                    WarnDamagedValue(cProperty, "which is not a whole number", std::to_string(nValue));
+                }
                 const auto* pTable =
                     m_pRemap != nullptr ? AssetTableFor(cProperty.GetName(), *m_pRemap) : nullptr;
                 if (pTable == nullptr)
                 {
                     // The wind object's choices that name no value take their first one, with a warning.
                     const auto* pFan = dynamic_cast<const CFan*>(m_pObject);
-                    cProperty.SetAsInt(pFan != nullptr ? pFan->CheckStoredChoice(&cProperty, nValue)
-                                                       : nValue);
+                    if (pFan != nullptr)
+                    {
+                        cProperty.SetAsInt(pFan->CheckStoredChoice(&cProperty, nValue));
+                        break;
+                    }
+                    cProperty.SetAsInt(nValue);
+                    if (!bDamaged && cProperty.GetAsInt() != nValue)
+                    {
+                        WarnDamagedValue(cProperty, "outside its range",
+                                         std::to_string(cProperty.GetAsInt()));
+                    }
                     break;
                 }
                 const auto it = pTable->find(static_cast<std::uint32_t>(nValue));
@@ -388,8 +420,16 @@ struct SPropertyReader
             }
             case ORL_REAL:
             case ORL_CURVE:
-                ApplyReal(cProperty, m_pXml->ReadDouble("Value", 0.0));
+            {
+                bool bDamaged = false;
+                const double dValue = m_pXml->ReadDouble("Value", 0.0, bDamaged);
+                if (bDamaged)
+                {
+                    WarnDamagedValue(cProperty, "which is not a number", NumberText(dValue));
+                }
+                ApplyReal(cProperty, dValue, !bDamaged);
                 break;
+            }
             case ORL_STRING:
             {
                 std::string strValue = m_pXml->ReadString("Value", "");
@@ -439,8 +479,25 @@ struct SPropertyReader
         }
     }
 
-    // A plain number stored for a curve property makes a flat curve at that value.
-    void ApplyReal(OrlProperty& cProperty, double dValue)
+    // Reports the property's stored value, which is damaged: what is wrong with it and what was used.
+    void WarnDamagedValue(const OrlProperty& cProperty, const std::string& strProblem,
+                          const std::string& strUsed)
+    {
+        m_pXml->WarnDamagedValue("Property [" + cProperty.GetName() + "] holds \"" +
+                                 m_pXml->ReadString("Value", "") + "\", " + strProblem + "; " + strUsed +
+                                 " was used.\n");
+    }
+
+    static std::string NumberText(double dValue)
+    {
+        char acText[32];
+        std::snprintf(acText, sizeof(acText), "%.9g", dValue);
+        return acText;
+    }
+
+    // A plain number stored for a curve property makes a flat curve at that value. With bCheckRange, a
+    // value that the property's range pulls in is reported.
+    void ApplyReal(OrlProperty& cProperty, double dValue, bool bCheckRange)
     {
         auto* pCurve = dynamic_cast<CSplineProperty*>(&cProperty);
         // A curve keeps its value as a float, unclamped.
@@ -452,6 +509,11 @@ struct SPropertyReader
         if (pCurve == nullptr)
         {
             cProperty.SetAsDouble(dValue);
+            const auto fUsed = static_cast<float>(cProperty.GetAsDouble());
+            if (bCheckRange && cProperty.GetDataType() == ORL_REAL && fUsed != static_cast<float>(dValue))
+            {
+                WarnDamagedValue(cProperty, "outside its range", NumberText(fUsed));
+            }
             return;
         }
         const auto fValue = static_cast<float>(dValue);

@@ -247,6 +247,7 @@ bool CTreeDocument::LoadTemplateFile(const std::string& strPath, bool bInternal,
             m_cModel.SetDocumentVersion(TemplateVersion(cXml));
             m_mapLoadedGenerators.clear();
             const std::vector<CGenerator*> vNew = ReadTemplateObjects(&cXml, bInternal);
+            cXml.ReportDamagedValues();
             for (CGenerator* pGenerator : vNew)
             {
                 pGenerator->SetLevel(ShiftedLevel(pGenerator->GetLevel(), nParentLevel));
@@ -310,6 +311,7 @@ bool CTreeDocument::LoadTemplateFileOntoGenerators(const std::string& strPath,
         m_cModel.SetDocumentVersion(TemplateVersion(cXml));
         m_mapLoadedGenerators.clear();
         const std::vector<CGenerator*> vNew = ReadTemplateObjects(&cXml, false);
+        cXml.ReportDamagedValues();
         for (CGenerator* pGenerator : vNew)
         {
             pGenerator->SetLevel(ShiftedLevel(pGenerator->GetLevel(), pTarget->GetLevel()));

@@ -1466,6 +1466,111 @@ TEST_F(DocumentFilesTest, DamagedForcesAndCollisionObjectsLoadAndComputeWithUsab
     EXPECT_GE(CCollisionObject::CapsuleStacks(pCollision->GetHeight(), 1e-30f), 1);
 }
 
+// The stored texts of one of the force's properties, each element once more than the last (a repeated
+// element of a name that one property has goes to that property in turn).
+void SetForceValues(pugi::xml_document& cDoc, const char* szName, const std::vector<std::string>& vTexts)
+{
+    pugi::xml_node cProperties = cDoc.child("Dravolith").child("Forces").child("Force").child("Properties");
+    for (pugi::xml_node cProperty : cProperties.children())
+    {
+        if (std::string(cProperty.child("Name").text().as_string()) == szName)
+        {
+            cProperties.remove_child(cProperty);
+            break;
+        }
+    }
+    for (const std::string& strText : vTexts)
+    {
+        pugi::xml_node cProperty = cProperties.append_child("Property");
+        cProperty.append_child("Name").text().set(szName);
+        cProperty.append_child("Value").text().set(strText.c_str());
+    }
+}
+
+// A damaged value (text that is no value of its kind, empty text, a value outside the property's range)
+// loads as it always did, with one warning that names the property, the stored text and the value used.
+TEST_F(DocumentFilesTest, EachDamagedValueLoadsWithOneWarningNamingWhatWasUsed)
+{
+    Build();
+    struct SCase
+    {
+        const char* szProperty;
+        const char* szText;
+        const char* szWarning;
+        double dLoaded;
+    };
+    const SCase aCases[] = {
+        {"Force:Strength", "abc",
+         "Property [Force:Strength] holds \"abc\", which is not a number; 0 was used.", 0.0},
+        {"Force:Strength", "", "Property [Force:Strength] holds \"\", which is not a number; 0 was used.",
+         0.0},
+        {"Force:Strength", "2.5cm",
+         "Property [Force:Strength] holds \"2.5cm\", which is not a number; 2.5 was used.", 2.5},
+        {"Attenuation:Distance", "-3",
+         "Property [Attenuation:Distance] holds \"-3\", outside its range; 0 was used.", 0.0},
+        {"Animation:Duration", "-1",
+         "Property [Animation:Duration] holds \"-1\", outside its range; 0 was used.", 0.0},
+        {"Animation:Duration", "",
+         "Property [Animation:Duration] holds \"\", which is not a whole number; 0 was used.", 0.0},
+        {"Animation:Duration", "12abc",
+         "Property [Animation:Duration] holds \"12abc\", which is not a whole number; 12 was used.", 12.0},
+        {"Force:Enabled", "yes",
+         "Property [Force:Enabled] holds \"yes\", which is not true or false; false was used.", 0.0},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(std::string(sCase.szProperty) + " = \"" + sCase.szText + "\"");
+        const std::string strPath = EditedCopy("damaged.dvm", [&](pugi::xml_document& cDoc)
+                                               { SetForceValues(cDoc, sCase.szProperty, {sCase.szText}); });
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        SysApp().Clear();
+        ASSERT_TRUE(cLoaded.LoadFile(strPath));
+        EXPECT_EQ(1, SysApp().Count(std::string("<warning>") + sCase.szWarning));
+        EXPECT_EQ(1, SysApp().Count("<warning>"));
+        ASSERT_EQ(1u, cLoaded.GetModel().GetForceObjects().size());
+        OrlProperty* pProperty = cLoaded.GetModel().GetForceObjects()[0]->GetProperty(sCase.szProperty);
+        ASSERT_NE(nullptr, pProperty);
+        switch (pProperty->GetDataType())
+        {
+            case ORL_INTEGER:
+            case ORL_BOOLEAN:
+                EXPECT_EQ(static_cast<int>(sCase.dLoaded), pProperty->GetAsInt());
+                break;
+            default:
+                EXPECT_DOUBLE_EQ(sCase.dLoaded, pProperty->GetAsDouble());
+                break;
+        }
+    }
+}
+
+// Past the first 20 damaged values of a document only one more line is printed, which counts the rest;
+// a document with 20 prints no such line.
+TEST_F(DocumentFilesTest, DamagedValuesPastTheFirstTwentyAreCountedInOneLine)
+{
+    Build();
+    for (const int nDamaged : {20, 27})
+    {
+        SCOPED_TRACE(nDamaged);
+        const std::string strPath = EditedCopy(
+            "damaged.dvm", [&](pugi::xml_document& cDoc)
+            { SetForceValues(cDoc, "Force:Strength", std::vector<std::string>(nDamaged, "abc")); });
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        SysApp().Clear();
+        ASSERT_TRUE(cLoaded.LoadFile(strPath));
+        EXPECT_EQ(20, SysApp().Count("<warning>Property [Force:Strength] holds \"abc\""));
+        if (nDamaged == 20)
+            EXPECT_EQ(20, SysApp().Count("<warning>"));
+        else
+        {
+            EXPECT_EQ(21, SysApp().Count("<warning>"));
+            EXPECT_EQ(1, SysApp().Count("<warning>7 more damaged values of the document were read with a "
+                                        "replacement as well; only the first 20 are shown."));
+        }
+    }
+}
+
 namespace
 {
 // The property elements of the wind object in a document, in their order.
