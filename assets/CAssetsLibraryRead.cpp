@@ -360,7 +360,7 @@ void CAssets::LoadMaterialElement(OrlXMLInterface* pXml, SMaterial& sMaterial, c
                 assetblocks::Read(pXml, "Data", sMaterial.m_vPreview);
             }
             else
-                assetblocks::WarnDamaged(strOwner, "Preview");
+                assetblocks::WarnDamaged(pXml, strOwner, "Preview");
         }
         pXml->MoveToParent();
     }
@@ -382,7 +382,7 @@ void CAssets::LoadMaterialElement(OrlXMLInterface* pXml, SMaterial& sMaterial, c
                 assetblocks::Read(pXml, "Data", sMaterial.m_vPlaceholder);
             }
             else
-                assetblocks::WarnDamaged(strOwner, "StreamPlaceholder");
+                assetblocks::WarnDamaged(pXml, strOwner, "StreamPlaceholder");
         }
         sMaterial.m_uiNormalGloss = static_cast<std::uint32_t>(
             pXml->ReadIntAttribute("NormalGloss", static_cast<int>(sMaterial.m_uiNormalGloss)));

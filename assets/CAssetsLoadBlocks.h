@@ -42,6 +42,29 @@ bool Read(const OrlXMLInterface* pXml, const std::string& strName, std::vector<T
     return true;
 }
 
-// Reports data of an asset that is damaged and was left out.
-void WarnDamaged(const std::string& strOwner, const std::string& strWhat);
+// Reports data of an asset that is damaged and was left out, as a damaged value of the document.
+void WarnDamaged(const OrlXMLInterface* pXml, const std::string& strOwner, const std::string& strWhat);
+// Reports a block whose text goes on past the uiBytes bytes that its count asks for (the rest is left
+// out); nothing for a block of just that length.
+void WarnLonger(const OrlXMLInterface* pXml, const std::string& strOwner, const std::string& strName,
+                std::uint64_t uiBytes);
+// The count attribute szName of the cursor's element, 0 when it is missing; a count below 0 or text that
+// is no whole number is reported and counts as 0 (a list of it is left empty).
+int ReadCount(const OrlXMLInterface* pXml, const char* szName, const std::string& strOwner);
+
+// Read with its faults reported: a block that does not decode (a character outside Base64 among the
+// records) leaves the vector as it was and is reported as damaged; text past the records is reported
+// too, the records read.
+template <typename T>
+bool ReadReported(const OrlXMLInterface* pXml, const std::string& strName, std::vector<T>& vValues,
+                  const std::string& strOwner)
+{
+    if (!Read(pXml, strName, vValues))
+    {
+        WarnDamaged(pXml, strOwner, strName);
+        return false;
+    }
+    WarnLonger(pXml, strOwner, strName, std::uint64_t(vValues.size()) * sizeof(T));
+    return true;
+}
 } // namespace assetblocks

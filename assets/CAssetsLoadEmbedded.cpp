@@ -3,7 +3,6 @@
 #include "assets/CAssets.h"
 #include "assets/CAssetsLoadBlocks.h"
 
-#include "framework/OrlConsole.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
@@ -48,9 +47,9 @@ bool IndicesInRange(const std::vector<int>& vIndices, std::size_t uiVertices)
 
 // Vertices and triangle indices of a block whose vertex records are uiRecordSize bytes (the first
 // uiRecordSize bytes of the current record). False, with nothing sized, when the counts are not
-// positive or the blocks do not hold them.
+// positive or the blocks do not hold them; blocks longer than their counts are reported.
 bool ReadVerticesAndIndices(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, int nVertices, int nIndices,
-                            std::size_t uiRecordSize)
+                            std::size_t uiRecordSize, const std::string& strOwner)
 {
     if (nVertices <= 0 || nIndices <= 0)
         return false;
@@ -76,6 +75,8 @@ bool ReadVerticesAndIndices(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, 
     std::vector<int> vIndices(static_cast<std::size_t>(uiIndices), 0);
     if (!assetblocks::Read(pXml, "Indices", vIndices))
         return false;
+    assetblocks::WarnLonger(pXml, strOwner, "Vertices", uiVertices * uiRecordSize);
+    assetblocks::WarnLonger(pXml, strOwner, "Indices", uiIndices * sizeof(int));
     sLod.m_vVertices.swap(vVertices);
     sLod.m_vTriangles.swap(vIndices);
     return true;
@@ -92,11 +93,11 @@ void ReadAnchorList(const OrlXMLInterface* pXml, const char* szName, int nCount,
         return;
     if (!assetblocks::Holds(pXml, szName, static_cast<std::uint64_t>(nCount), sizeof(T)))
     {
-        assetblocks::WarnDamaged(strOwner, szName);
+        assetblocks::WarnDamaged(pXml, strOwner, szName);
         return;
     }
     std::vector<T> vRead(static_cast<std::size_t>(nCount));
-    if (assetblocks::Read(pXml, szName, vRead))
+    if (assetblocks::ReadReported(pXml, szName, vRead, strOwner))
         vList.swap(vRead);
 }
 
@@ -105,9 +106,10 @@ void ReadAnchorsAndLayers(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, in
 {
     if (nAnchors > 0)
         ReadAnchorList(pXml, "Anchors", nAnchors, sLod.m_vAnchors, strOwner);
-    ReadAnchorList(pXml, "OrientedAnchors", pXml->ReadIntAttribute("NumOrientedAnchors", 0),
+    ReadAnchorList(pXml, "OrientedAnchors", assetblocks::ReadCount(pXml, "NumOrientedAnchors", strOwner),
                    sLod.m_vOrientedAnchors, strOwner);
-    ReadAnchorList(pXml, "Anchors3D", pXml->ReadIntAttribute("NumAnchors3D", 0), sLod.m_v3dAnchors, strOwner);
+    ReadAnchorList(pXml, "Anchors3D", assetblocks::ReadCount(pXml, "NumAnchors3D", strOwner),
+                   sLod.m_v3dAnchors, strOwner);
     sLod.m_vLayers.clear();
     const std::size_t uiVertices = sLod.m_vVertices.size();
     for (int nLayer = 0; nLayer < nLayers && uiVertices > 0; ++nLayer)
@@ -116,11 +118,11 @@ void ReadAnchorsAndLayers(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, in
         const std::string strName = "Layer" + std::to_string(nLayer);
         if (!assetblocks::Holds(pXml, strName, uiVertices, sizeof(float)))
         {
-            assetblocks::WarnDamaged(strOwner, strName);
+            assetblocks::WarnDamaged(pXml, strOwner, strName);
             break;
         }
         sLod.m_vLayers.emplace_back(uiVertices, 0.0f);
-        assetblocks::Read(pXml, strName, sLod.m_vLayers.back());
+        assetblocks::ReadReported(pXml, strName, sLod.m_vLayers.back(), strOwner);
     }
 }
 
@@ -131,19 +133,44 @@ void ReadQuads(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, int nQuadIndi
         return;
     if (!assetblocks::Holds(pXml, "QuadIndices", static_cast<std::uint64_t>(nQuadIndices), sizeof(int)))
     {
-        assetblocks::WarnDamaged(strOwner, "QuadIndices");
+        assetblocks::WarnDamaged(pXml, strOwner, "QuadIndices");
         return;
     }
     std::vector<int> vQuads(static_cast<std::size_t>(nQuadIndices), 0);
-    if (assetblocks::Read(pXml, "QuadIndices", vQuads))
+    if (assetblocks::ReadReported(pXml, "QuadIndices", vQuads, strOwner))
         sLod.m_vQuads.swap(vQuads);
 }
 } // namespace
 
-void assetblocks::WarnDamaged(const std::string& strOwner, const std::string& strWhat)
+void assetblocks::WarnDamaged(const OrlXMLInterface* pXml, const std::string& strOwner,
+                              const std::string& strWhat)
 {
-    OrlWarning("Assets : The data \"%s\" of %s is damaged or incomplete and was left out.\n", strWhat.c_str(),
-               strOwner.c_str());
+    pXml->WarnDamagedValue("Assets : The data \"" + strWhat + "\" of " + strOwner +
+                           " is damaged or incomplete and was left out.\n");
+}
+
+void assetblocks::WarnLonger(const OrlXMLInterface* pXml, const std::string& strOwner,
+                             const std::string& strName, std::uint64_t uiBytes)
+{
+    // The text that WriteData writes for the bytes: four characters for every three bytes begun.
+    if (pXml->ReadString(strName, std::string()).size() > (uiBytes + 2) / 3 * 4)
+        pXml->WarnDamagedValue("Assets : The data \"" + strName + "\" of " + strOwner +
+                               " holds more than its " + std::to_string(uiBytes) +
+                               " bytes; the rest was left out.\n");
+}
+
+int assetblocks::ReadCount(const OrlXMLInterface* pXml, const char* szName, const std::string& strOwner)
+{
+    bool bDamaged = false;
+    const int nCount = pXml->ReadIntAttribute(szName, 0, bDamaged);
+    if (bDamaged || nCount < 0)
+    {
+        pXml->WarnDamagedValue("Assets : The count \"" + std::string(szName) + "\" of " + strOwner +
+                               " is \"" + pXml->ReadStringAttribute(szName, std::string()) +
+                               "\", which is no count; " + std::to_string(std::max(nCount, 0)) +
+                               " was used.\n");
+    }
+    return std::max(nCount, 0);
 }
 
 void CAssets::LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod)
@@ -163,27 +190,26 @@ void CAssets::LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod)
             return;
     }
 
-    const int nVertices = pXml->ReadIntAttribute("NumVertices", 0);
-    const int nIndices = pXml->ReadIntAttribute("NumIndices", 0);
-    const bool bGood = ReadVerticesAndIndices(pXml, sLod, nVertices, nIndices, uiRecordSize);
+    const int nVertices = assetblocks::ReadCount(pXml, "NumVertices", strOwner);
+    const int nIndices = assetblocks::ReadCount(pXml, "NumIndices", strOwner);
+    const bool bGood = ReadVerticesAndIndices(pXml, sLod, nVertices, nIndices, uiRecordSize, strOwner);
     const bool bCounted = nVertices > 0 && nIndices > 0;
     if (bCounted && !bGood)
-        assetblocks::WarnDamaged(strOwner, "Vertices");
+        assetblocks::WarnDamaged(pXml, strOwner, "Vertices");
     if (bCurrent)
     {
-        const int nAnchors = pXml->ReadIntAttribute("NumAnchors", 0);
-        const int nLayers = pXml->ReadIntAttribute("NumLayers", 0);
+        const int nAnchors = assetblocks::ReadCount(pXml, "NumAnchors", strOwner);
+        const int nLayers = assetblocks::ReadCount(pXml, "NumLayers", strOwner);
         if (bGood)
             ReadAnchorsAndLayers(pXml, sLod, nAnchors, nLayers, strOwner);
-        ReadQuads(pXml, sLod, pXml->ReadIntAttribute("NumQuadIndices", 0), strOwner);
+        ReadQuads(pXml, sLod, assetblocks::ReadCount(pXml, "NumQuadIndices", strOwner), strOwner);
     }
     // Faces that name vertices the level lacks would be read out of bounds later on.
     if (!IndicesInRange(sLod.m_vTriangles, sLod.m_vVertices.size()) ||
         !IndicesInRange(sLod.m_vQuads, sLod.m_vVertices.size()))
     {
-        OrlWarning("Assets : The embedded geometry of %s names vertices it does not hold; the level is "
-                   "left empty.\n",
-                   strOwner.c_str());
+        pXml->WarnDamagedValue("Assets : The embedded geometry of " + strOwner +
+                               " names vertices it does not hold; the level is left empty.\n");
         EmptyGeometry(sLod);
         sLod.m_vAnchors.clear();
         sLod.m_vOrientedAnchors.clear();
@@ -202,10 +228,9 @@ void CAssets::LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod)
     if (const std::size_t uiNonFinite = sLod.ZeroNonFiniteValues())
     {
         sLod.FitExtentsToVertices();
-        OrlWarning(
-            "Assets : The embedded geometry of %s holds %zu value(s) that are not finite numbers; they "
-            "were read as 0.\n",
-            strOwner.c_str(), uiNonFinite);
+        pXml->WarnDamagedValue("Assets : The embedded geometry of " + strOwner + " holds " +
+                               std::to_string(uiNonFinite) +
+                               " value(s) that are not finite numbers; they were read as 0.\n");
     }
     pXml->MoveToParent();
 }
@@ -235,17 +260,17 @@ void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
         // A list takes its stored count only when its block holds that many records.
         const auto ReadList = [&](const char* szName, auto& vList)
         {
-            const int nCount = pXml->ReadIntAttribute(szName, 0);
+            const int nCount = assetblocks::ReadCount(pXml, szName, strOwner);
             if (nCount <= 0)
                 return;
             using TRecord = typename std::decay_t<decltype(vList)>::value_type;
             if (!assetblocks::Holds(pXml, szName, static_cast<std::uint64_t>(nCount), sizeof(TRecord)))
             {
-                assetblocks::WarnDamaged(strOwner, szName);
+                assetblocks::WarnDamaged(pXml, strOwner, szName);
                 return;
             }
             std::decay_t<decltype(vList)> vRead(static_cast<std::size_t>(nCount));
-            assetblocks::Read(pXml, szName, vRead);
+            assetblocks::ReadReported(pXml, szName, vRead, strOwner);
             vList.swap(vRead);
         };
         ReadList("Points", sLod.m_vCutoutPoints);
@@ -305,7 +330,7 @@ void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
         while (nMade < nLayers && pXml->HasData("Layer" + std::to_string(nMade)))
             ++nMade;
         if (nMade < nLayers)
-            assetblocks::WarnDamaged(strOwner, "Layer" + std::to_string(nMade));
+            assetblocks::WarnDamaged(pXml, strOwner, "Layer" + std::to_string(nMade));
         sLod.m_vCutoutLayers.resize(static_cast<std::size_t>(nMade));
         for (int n = 0; n < nMade; ++n)
         {

@@ -713,6 +713,67 @@ TEST_F(LibraryRead, EmbeddedValuesThatAreNotFiniteReadAsZeroWithAWarning)
     EXPECT_TRUE(dvtest::SysApp().Contains("mesh 'Mesh1', level 0 holds 4 value(s) that are not finite"));
 }
 
+// A count that is no count, a block longer than its count and a block that is not Base64: the level
+// loads as it always did (the count taken as 0, the records read, the block left out) and the damage is
+// named once, with what was used instead.
+TEST_F(LibraryRead, DamagedEmbeddedListsAreNamedWithWhatWasUsed)
+{
+    const std::vector<int> vTriangles = {0, 1, 2, 0, 2, 3};
+    const std::string strQuads = Base64(std::vector<int>{0, 1, 2, 3});
+    const std::string strAnchors = Base64(std::vector<SMeshInfo::SAnchor>(1));
+    // The text with its second character replaced by one outside Base64.
+    const auto Broken = [](std::string strText)
+    {
+        strText[1] = '*';
+        return strText;
+    };
+    struct SCase
+    {
+        const char* szName;
+        std::string strAttributes;
+        std::string strIndices;
+        std::string strLists;
+        const char* szWarning;
+    };
+    const SCase aCases[] = {
+        {"quad count of -1", " NumQuadIndices=\"-1\"", Base64(vTriangles),
+         "<QuadIndices>" + strQuads + "</QuadIndices>",
+         "The count \"NumQuadIndices\" of mesh 'Mesh1', level 0 is \"-1\", which is no count; 0 was used."},
+        {"anchor count that is no number", " NumAnchors=\"abc\"", Base64(vTriangles),
+         "<Anchors>" + strAnchors + "</Anchors>",
+         "The count \"NumAnchors\" of mesh 'Mesh1', level 0 is \"abc\", which is no count; 0 was used."},
+        {"indices past their count", "", Base64(std::vector<int>{0, 1, 2, 0, 2, 3, 1, 2, 3}), "",
+         "The data \"Indices\" of mesh 'Mesh1', level 0 holds more than its 24 bytes; the rest was left "
+         "out."},
+        {"quads past their count", " NumQuadIndices=\"4\"", Base64(vTriangles),
+         "<QuadIndices>" + Base64(std::vector<int>{0, 1, 2, 3, 3, 2, 1, 0}) + "</QuadIndices>",
+         "The data \"QuadIndices\" of mesh 'Mesh1', level 0 holds more than its 16 bytes; the rest was left "
+         "out."},
+        {"quads that are not Base64", " NumQuadIndices=\"4\"", Base64(vTriangles),
+         "<QuadIndices>" + Broken(strQuads) + "</QuadIndices>",
+         "The data \"QuadIndices\" of mesh 'Mesh1', level 0 is damaged or incomplete and was left out."},
+        {"anchors that are not Base64", " NumAnchors=\"1\"", Base64(vTriangles),
+         "<Anchors>" + Broken(strAnchors) + "</Anchors>",
+         "The data \"Anchors\" of mesh 'Mesh1', level 0 is damaged or incomplete and was left out."},
+    };
+    for (const SCase& s : aCases)
+    {
+        SCOPED_TRACE(s.szName);
+        dvtest::SysApp().Clear();
+        Load(EmbeddedMesh(1, "<EmbeddedData_v7 NumVertices=\"4\" NumIndices=\"6\"" + s.strAttributes +
+                                 "><Vertices>" + Base64(Square()) + "</Vertices><Indices>" + s.strIndices +
+                                 "</Indices>" + s.strLists + "</EmbeddedData_v7>"));
+        const CAssets::SMesh* p = m_cAssets.FindMesh(1);
+        ASSERT_NE(nullptr, p);
+        const SMeshInfo::SLod& sLod = p->m_vLods[0];
+        EXPECT_EQ(4u, sLod.m_vVertices.size());
+        EXPECT_EQ(vTriangles, sLod.m_vTriangles);
+        EXPECT_TRUE(sLod.m_vAnchors.empty());
+        EXPECT_EQ(1, dvtest::SysApp().Count(std::string("<warning>Assets : ") + s.szWarning));
+        EXPECT_EQ(1, dvtest::SysApp().Count("<warning>"));
+    }
+}
+
 TEST_F(LibraryRead, ALowerLevelWithShortVerticesIsEmptiedAndKeepsItsBoxes)
 {
     const std::string strGood = Embedded("EmbeddedData_v7", Base64(Square()), {0, 1, 2, 0, 2, 3}, 4);
