@@ -7,12 +7,17 @@
 #include "fuzz/FuzzTargets.h"
 
 #include "assets/CAssets.h"
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlXMLInterface.h"
 #include "scene/CMeshQueries.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -70,14 +75,14 @@ std::string WriteLibrary(CAssets& rAssets)
     cXml.UnlockRoot();
     return cXml.SaveDataToString();
 }
-} // namespace
 
-void FuzzAssetLibrary(const std::uint8_t* pData, std::size_t nSize)
+// The library of the text, read, written and read again: the second writing must equal the first.
+void CheckLibrary(const std::string& strText)
 {
     // Mesh levels with anchors are placed through the scene layer's mesh queries.
     InstallMeshQueries();
     CAssets cFirst;
-    if (!ReadLibrary(std::string(reinterpret_cast<const char*>(pData), nSize), cFirst))
+    if (!ReadLibrary(strText, cFirst))
         return;
     const std::string strWritten = WriteLibrary(cFirst);
     CAssets cSecond;
@@ -88,4 +93,142 @@ void FuzzAssetLibrary(const std::uint8_t* pData, std::size_t nSize)
                   cSecond.Masks().size() == cFirst.Masks().size(),
               "asset library: the written library reads with other assets");
     FuzzCheck(WriteLibrary(cSecond) == strWritten, "asset library: the written library writes differently");
+}
+
+// The bytes taken from the front of an input, as far as it reaches.
+class CInputBytes
+{
+public:
+    CInputBytes(const std::uint8_t* pData, std::size_t nSize) : m_pData(pData), m_nLeft(nSize) {}
+
+    std::uint8_t Byte() { return m_nLeft > 0 ? (--m_nLeft, *m_pData++) : 0; }
+    // Two bytes, the low one first.
+    std::int16_t Count()
+    {
+        const unsigned uiLow = Byte();
+        return static_cast<std::int16_t>(uiLow | unsigned(Byte()) << 8);
+    }
+    std::string Bytes(std::size_t nCount)
+    {
+        nCount = std::min(nCount, m_nLeft);
+        std::string strBytes(reinterpret_cast<const char*>(m_pData), nCount);
+        m_pData += nCount;
+        m_nLeft -= nCount;
+        return strBytes;
+    }
+
+private:
+    const std::uint8_t* m_pData;
+    std::size_t m_nLeft;
+};
+
+// One stored list of an embedded level: its block, the count attribute that sizes it and its record size
+// (the vertices' in the current form).
+struct SEmbeddedList
+{
+    const char* m_szBlock;
+    const char* m_szCount;
+    std::size_t m_nRecordSize;
+};
+
+const SEmbeddedList c_asEmbeddedLists[] = {
+    {"Vertices", "NumVertices", sizeof(SMeshAssetVertex)},
+    {"Indices", "NumIndices", sizeof(int)},
+    {"QuadIndices", "NumQuadIndices", sizeof(int)},
+    {"Anchors", "NumAnchors", sizeof(SMeshInfo::SAnchor)},
+    {"OrientedAnchors", "NumOrientedAnchors", sizeof(SMeshInfo::SOrientedAnchor)},
+    {"Anchors3D", "NumAnchors3D", sizeof(SMeshInfo::S3dAnchor)},
+};
+} // namespace
+
+void FuzzAssetLibrary(const std::uint8_t* pData, std::size_t nSize)
+{
+    CheckLibrary(std::string(reinterpret_cast<const char*>(pData), nSize));
+}
+
+void FuzzEmbeddedMesh(const std::uint8_t* pData, std::size_t nSize)
+{
+    // The input: a byte of choices (bits 0-1 the block's form, bit 2 a second level with the same
+    // block, bits 3-5 the list whose text gets a character outside Base64, 6 and 7 for none), the
+    // position of that character, then per list a signed 16-bit count and a signed byte of records more
+    // or fewer than the count that its block holds, the layers' count and their records more or fewer,
+    // the two stored boxes and the scale, and the lists' bytes, in the order above.
+    CInputBytes cInput(pData, nSize);
+    const std::uint8_t uiChoices = cInput.Byte();
+    const std::uint8_t uiDamagePosition = cInput.Byte();
+    // The block's forms with their vertex records' sizes: the current one, two older ones.
+    static const std::pair<const char*, std::size_t> c_asForms[] = {
+        {"EmbeddedData_v7", sizeof(SMeshAssetVertex)},
+        {"EmbeddedData_v6", 76},
+        {"EmbeddedData", 56},
+        {"EmbeddedData_v7", sizeof(SMeshAssetVertex)}};
+    const char* szForm = c_asForms[uiChoices & 3u].first;
+    const std::size_t nVertexSize = c_asForms[uiChoices & 3u].second;
+    const std::size_t nDamaged = (uiChoices >> 3) & 7u;
+
+    constexpr std::size_t c_nLists = std::size(c_asEmbeddedLists);
+    std::int16_t anCounts[c_nLists + 1];
+    std::int8_t anMore[c_nLists + 1];
+    for (std::size_t i = 0; i <= c_nLists; ++i)
+    {
+        anCounts[i] = cInput.Count();
+        anMore[i] = static_cast<std::int8_t>(cInput.Byte());
+    }
+    const std::string strBoxes = cInput.Bytes(2 * sizeof(OrlBox3));
+    const std::string strScale = std::to_string(static_cast<int>(cInput.Byte()) - 100);
+
+    // The level's count attributes and blocks (name and Base64 text), as the input makes them.
+    std::vector<std::pair<std::string, int>> vCounts;
+    std::vector<std::pair<std::string, std::string>> vBlocks;
+    for (std::size_t i = 0; i < c_nLists; ++i)
+    {
+        const SEmbeddedList& sList = c_asEmbeddedLists[i];
+        vCounts.emplace_back(sList.m_szCount, anCounts[i]);
+        const long nRecords = std::max(0L, long(anCounts[i]) + anMore[i]);
+        const std::size_t nRecordSize = i == 0 ? nVertexSize : sList.m_nRecordSize;
+        vBlocks.emplace_back(sList.m_szBlock, cInput.Bytes(static_cast<std::size_t>(nRecords) * nRecordSize));
+    }
+    const int nLayers = std::clamp<int>(anCounts[c_nLists], -1, 4);
+    vCounts.emplace_back("NumLayers", nLayers);
+    const long nLayerValues = std::max(0L, long(std::max<std::int16_t>(anCounts[0], 0)) + anMore[c_nLists]);
+    for (int n = 0; n < nLayers; ++n)
+        vBlocks.emplace_back("Layer" + std::to_string(n),
+                             cInput.Bytes(static_cast<std::size_t>(nLayerValues) * sizeof(float)));
+    vBlocks.emplace_back("Extents", strBoxes.substr(0, std::min(strBoxes.size(), sizeof(OrlBox3))));
+    if (strBoxes.size() > sizeof(OrlBox3))
+        vBlocks.emplace_back("OrigExtents", strBoxes.substr(sizeof(OrlBox3)));
+    for (std::size_t i = 0; i < vBlocks.size(); ++i)
+    {
+        std::string strText;
+        const std::string& strBytes = vBlocks[i].second;
+        OrlXMLInterface::Base64Encode(strBytes.data(), static_cast<unsigned>(strBytes.size()), strText);
+        if (i == nDamaged && !strText.empty())
+            strText[uiDamagePosition % strText.size()] = '*';
+        vBlocks[i].second = strText;
+    }
+    const auto WriteLevel = [&](OrlXMLInterface& rXml)
+    {
+        rXml.AddAndMoveToChildNode(szForm);
+        for (const auto& [strName, nCount] : vCounts)
+            rXml.WriteIntAttribute(strName, nCount);
+        for (const auto& [strName, strText] : vBlocks)
+            rXml.WriteString(strName, strText);
+        rXml.WriteString("OrigScale", strScale);
+        rXml.MoveToParent();
+    };
+
+    OrlMasterXMLInterface cXml;
+    cXml.NewData("Document", "");
+    cXml.AddAndMoveToChildNode("Assets");
+    cXml.AddAndMoveToChildNode("Mesh");
+    cXml.WriteIntAttribute("ID", 1);
+    cXml.WriteStringAttribute("Name", "Embedded");
+    cXml.WriteBool("Embedded", true);
+    WriteLevel(cXml);
+    if (uiChoices & 4u)
+    {
+        cXml.AddAndMoveToChildNode("Lod_1");
+        WriteLevel(cXml);
+    }
+    CheckLibrary(cXml.SaveDataToString());
 }

@@ -71,6 +71,8 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"pc2", &FuzzPc2},
         {"alembic_archive", &FuzzAlembicArchive},
         {"cgf_file", &FuzzCgfFile},
+        {"embedded_mesh", &FuzzEmbeddedMesh},
+        {"export_model", &FuzzExportModel},
     };
     return c_vTargets;
 }

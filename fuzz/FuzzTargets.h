@@ -68,6 +68,9 @@ void FuzzRawMesh(const std::uint8_t* pData, std::size_t nSize);
 void FuzzFbxMesh(const std::uint8_t* pData, std::size_t nSize);
 void FuzzMeshPrepare(const std::uint8_t* pData, std::size_t nSize);
 void FuzzAssetLibrary(const std::uint8_t* pData, std::size_t nSize);
+// The lists of one embedded mesh level (counts, blocks and their bytes made from the input) in a library
+// element, through the asset library's round trip.
+void FuzzEmbeddedMesh(const std::uint8_t* pData, std::size_t nSize);
 void FuzzFontFile(const std::uint8_t* pData, std::size_t nSize);
 void FuzzShaderCache(const std::uint8_t* pData, std::size_t nSize);
 void FuzzTgaData(const std::uint8_t* pData, std::size_t nSize);
@@ -81,5 +84,7 @@ void FuzzPc2(const std::uint8_t* pData, std::size_t nSize);
 void FuzzAlembicArchive(const std::uint8_t* pData, std::size_t nSize);
 // The tests' own reader of chunk files.
 void FuzzCgfFile(const std::uint8_t* pData, std::size_t nSize);
+// A whole document file, computed and exported to every registered format.
+void FuzzExportModel(const std::uint8_t* pData, std::size_t nSize);
 // The file name extension that a texture_image input's first byte selects.
 const char* FuzzTextureImageExtension(std::uint8_t uiSelector);

@@ -49,6 +49,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -1326,6 +1327,139 @@ void AssetLibrarySeeds()
          "Document>\n");
 }
 
+// The embedded_mesh target's input for one level (FuzzEmbeddedMesh): the choices and the damaged
+// character's position, each list's count and records more or fewer (the layers' last), the two boxes and
+// the scale, then the lists' bytes.
+struct SEmbeddedSeed
+{
+    std::uint8_t m_uiChoices = 0x30;
+    std::uint8_t m_uiDamagePosition = 0;
+    std::vector<std::pair<std::int16_t, std::int8_t>> m_vCounts;
+    std::string m_strBoxes;
+    std::uint8_t m_uiScale = 101;
+    std::vector<std::string> m_vLists;
+
+    std::string Bytes() const
+    {
+        std::string strBytes{static_cast<char>(m_uiChoices), static_cast<char>(m_uiDamagePosition)};
+        for (const auto& [nCount, nMore] : m_vCounts)
+        {
+            strBytes += static_cast<char>(nCount & 0xff);
+            strBytes += static_cast<char>((nCount >> 8) & 0xff);
+            strBytes += static_cast<char>(nMore);
+        }
+        strBytes += m_strBoxes + static_cast<char>(m_uiScale);
+        for (const std::string& strList : m_vLists)
+            strBytes += strList;
+        return strBytes;
+    }
+};
+
+template <typename T>
+std::string BytesOf(const std::vector<T>& vValues)
+{
+    return std::string(reinterpret_cast<const char*>(vValues.data()), vValues.size() * sizeof(T));
+}
+
+void EmbeddedMeshSeeds()
+{
+    // A square of two triangles and a quad, with an anchor, an oriented anchor, a 3D anchor and a layer.
+    std::vector<SMeshAssetVertex> vVertices;
+    for (int i = 0; i < 4; ++i)
+    {
+        SMeshAssetVertex sVertex;
+        sVertex.m_vecPosition = OrlVec3(static_cast<float>(i & 1), static_cast<float>(i >> 1), 0.0f);
+        sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+        sVertex.m_vecTexCoords = OrlVec2(static_cast<float>(i & 1), static_cast<float>(i >> 1));
+        vVertices.push_back(sVertex);
+    }
+    std::vector<SMeshInfo::SAnchor> vAnchors(1);
+    vAnchors[0].m_nTriangle = 0;
+    vAnchors[0].m_vecWeights1 = OrlVec3(0.2f, 0.3f, 0.5f);
+    vAnchors[0].m_vecWeights2 = OrlVec3(0.5f, 0.3f, 0.2f);
+    std::vector<SMeshInfo::SOrientedAnchor> vOriented(1);
+    vOriented[0].m_nTriangle = 3;
+    std::vector<SMeshInfo::S3dAnchor> v3d(1);
+    v3d[0].m_nIndex = 2;
+    OrlBox3 acBoxes[2];
+    for (OrlBox3& cBox : acBoxes)
+    {
+        cBox.ExpandAround(OrlVec3(0.0f, 0.0f, 0.0f));
+        cBox.ExpandAround(OrlVec3(1.0f, 1.0f, 0.0f));
+    }
+
+    SEmbeddedSeed sSquare;
+    sSquare.m_vCounts = {{4, 0}, {6, 0}, {4, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}};
+    sSquare.m_strBoxes = std::string(reinterpret_cast<const char*>(acBoxes), sizeof(acBoxes));
+    sSquare.m_vLists = {BytesOf(vVertices),
+                        BytesOf(std::vector<int>{0, 1, 3, 0, 3, 2}),
+                        BytesOf(std::vector<int>{0, 1, 3, 2}),
+                        BytesOf(vAnchors),
+                        BytesOf(vOriented),
+                        BytesOf(v3d),
+                        BytesOf(std::vector<float>{0.0f, 0.25f, 0.5f, 1.0f})};
+    Seed("embedded_mesh", "square.bin", sSquare.Bytes());
+    SEmbeddedSeed sLevels = sSquare;
+    sLevels.m_uiChoices = 0x34;
+    Seed("embedded_mesh", "two-levels.bin", sLevels.Bytes());
+    // The older blocks, whose vertex records are the first 76 and 56 bytes of the current one's.
+    for (const auto& [uiForm, nRecord] : {std::pair<std::uint8_t, std::size_t>{1, 76}, {2, 56}})
+    {
+        SEmbeddedSeed sOlder = sSquare;
+        sOlder.m_uiChoices = static_cast<std::uint8_t>(0x30 | uiForm);
+        sOlder.m_vLists[0].clear();
+        for (const SMeshAssetVertex& sVertex : vVertices)
+            sOlder.m_vLists[0].append(reinterpret_cast<const char*>(&sVertex), nRecord);
+        Seed("embedded_mesh", "older-" + std::to_string(uiForm) + ".bin", sOlder.Bytes());
+    }
+    // Damaged copies: a vertex that is no number, a count of -1, blocks longer and shorter than their
+    // counts, a character outside Base64 in the quads and in the anchors, the input cut short.
+    SEmbeddedSeed sNaN = sSquare;
+    std::vector<SMeshAssetVertex> vNaN = vVertices;
+    vNaN[1].m_vecPosition.y = std::nanf("");
+    sNaN.m_vLists[0] = BytesOf(vNaN);
+    Seed("embedded_mesh", "nan-vertex.bin", sNaN.Bytes());
+    SEmbeddedSeed sNegative = sSquare;
+    sNegative.m_vCounts[2] = {-1, 5};
+    Seed("embedded_mesh", "negative-count.bin", sNegative.Bytes());
+    SEmbeddedSeed sLonger = sSquare;
+    sLonger.m_vCounts[1] = {6, 3};
+    sLonger.m_vLists[1] += BytesOf(std::vector<int>{1, 2, 3});
+    Seed("embedded_mesh", "longer-indices.bin", sLonger.Bytes());
+    SEmbeddedSeed sShorter = sSquare;
+    sShorter.m_vCounts[3] = {1, -1};
+    sShorter.m_vLists[3].clear();
+    Seed("embedded_mesh", "shorter-anchors.bin", sShorter.Bytes());
+    for (const auto& [uiList, szName] : {std::pair<std::uint8_t, const char*>{2, "quads"}, {3, "anchors"}})
+    {
+        SEmbeddedSeed sDamaged = sSquare;
+        sDamaged.m_uiChoices = static_cast<std::uint8_t>(uiList << 3);
+        sDamaged.m_uiDamagePosition = 5;
+        Seed("embedded_mesh", std::string("bad-base64-") + szName + ".bin", sDamaged.Bytes());
+    }
+    const std::string strSquare = sSquare.Bytes();
+    Seed("embedded_mesh", "cut-square.bin", strSquare.substr(0, strSquare.size() / 2));
+}
+
+// Every shipped sample as plain text (the program saves them compressed, which a mutation only breaks),
+// for the export of a whole document.
+void ExportSeeds()
+{
+    std::vector<fs::path> vSamples;
+    for (const fs::directory_entry& cEntry : fs::directory_iterator(DV_SAMPLES_DIR))
+    {
+        if (cEntry.path().extension() == ".dvm")
+            vSamples.push_back(cEntry.path());
+    }
+    std::sort(vSamples.begin(), vSamples.end());
+    for (const fs::path& pathSample : vSamples)
+    {
+        OrlMasterXMLInterface cXml;
+        if (cXml.LoadDataFromFile(pathSample.string()))
+            Seed("export_model", pathSample.filename().string(), cXml.SaveDataToString());
+    }
+}
+
 // A DDS file: its 128-byte header, then the data as given. szFourCc names a block compression; null
 // means plain 32-bit pixels.
 std::string DdsFile(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiMips, const char* szFourCc,
@@ -2030,6 +2164,8 @@ int main(int argc, char** argv)
     PointCacheSeeds();
     AlembicSeeds();
     CgfSeeds();
+    EmbeddedMeshSeeds();
+    ExportSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }
