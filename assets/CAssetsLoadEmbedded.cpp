@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -82,8 +83,51 @@ bool ReadVerticesAndIndices(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, 
     return true;
 }
 
+// The anchors' numbers, as the geometry's: what is not a finite number reads as 0. The count of the values
+// changed.
+std::size_t ZeroNonFinite(std::initializer_list<float*> lpValues)
+{
+    std::size_t uiCount = 0;
+    for (float* pValue : lpValues)
+    {
+        if (!std::isfinite(*pValue))
+        {
+            *pValue = 0.0f;
+            ++uiCount;
+        }
+    }
+    return uiCount;
+}
+
+std::size_t ZeroNonFinite(OrlVec3& vec)
+{
+    return ZeroNonFinite({&vec.x, &vec.y, &vec.z});
+}
+
+std::size_t ZeroNonFinite(SMeshInfo::SAnchor& s)
+{
+    return ZeroNonFinite({&s.m_fDistance}) + ZeroNonFinite(s.m_vecWeights1) + ZeroNonFinite(s.m_vecWeights2);
+}
+
+std::size_t ZeroNonFinite(SMeshInfo::SOrientedAnchor& s)
+{
+    std::size_t uiCount = ZeroNonFinite({&s.m_fPercent}) + ZeroNonFinite(s.m_vecWeights) +
+                          ZeroNonFinite(s.m_vecNormal) + ZeroNonFinite(s.m_vecSide);
+    for (int i = 0; i < 9; ++i)
+        uiCount += ZeroNonFinite({&s.m_matOrientation[i]});
+    return uiCount;
+}
+
+std::size_t ZeroNonFinite(SMeshInfo::S3dAnchor& s)
+{
+    std::size_t uiCount = ZeroNonFinite(s.m_vecPosition);
+    for (float& fValue : s.m_afRotation)
+        uiCount += ZeroNonFinite({&fValue});
+    return uiCount;
+}
+
 // The list takes nCount records of the block strName when the block holds them all; otherwise it is
-// left empty with a warning.
+// left empty with a warning. Values that are no finite numbers read as 0, with a warning.
 template <typename T>
 void ReadAnchorList(const OrlXMLInterface* pXml, const char* szName, int nCount, std::vector<T>& vList,
                     const std::string& strOwner)
@@ -97,8 +141,16 @@ void ReadAnchorList(const OrlXMLInterface* pXml, const char* szName, int nCount,
         return;
     }
     std::vector<T> vRead(static_cast<std::size_t>(nCount));
-    if (assetblocks::ReadReported(pXml, szName, vRead, strOwner))
-        vList.swap(vRead);
+    if (!assetblocks::ReadReported(pXml, szName, vRead, strOwner))
+        return;
+    std::size_t uiNonFinite = 0;
+    for (T& sRecord : vRead)
+        uiNonFinite += ZeroNonFinite(sRecord);
+    if (uiNonFinite > 0)
+        pXml->WarnDamagedValue("Assets : The data \"" + std::string(szName) + "\" of " + strOwner +
+                               " holds " + std::to_string(uiNonFinite) +
+                               " value(s) that are not finite numbers; they were read as 0.\n");
+    vList.swap(vRead);
 }
 
 void ReadAnchorsAndLayers(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, int nAnchors, int nLayers,

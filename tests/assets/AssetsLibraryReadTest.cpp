@@ -774,6 +774,38 @@ TEST_F(LibraryRead, DamagedEmbeddedListsAreNamedWithWhatWasUsed)
     }
 }
 
+// Anchors get the geometry's check: a number that is not finite reads as 0, with one warning a list.
+TEST_F(LibraryRead, EmbeddedAnchorValuesThatAreNotFiniteReadAsZeroWithAWarning)
+{
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<SMeshInfo::SAnchor> vAnchors(1);
+    vAnchors[0].m_nTriangle = 0;
+    vAnchors[0].m_fDistance = fNaN;
+    vAnchors[0].m_vecWeights1 = OrlVec3(0.5f, std::numeric_limits<float>::infinity(), 0.5f);
+    std::vector<SMeshInfo::SOrientedAnchor> vOriented(1);
+    vOriented[0].m_nTriangle = 0;
+    vOriented[0].m_matOrientation[4] = fNaN;
+    Load(EmbeddedMesh(1, Embedded("EmbeddedData_v7", Base64(Square()), {0, 1, 2, 0, 2, 3}, 4,
+                                  " NumAnchors=\"1\" NumOrientedAnchors=\"1\"><Anchors>" + Base64(vAnchors) +
+                                      "</Anchors><OrientedAnchors>" + Base64(vOriented) +
+                                      "</OrientedAnchors><X/")));
+    const CAssets::SMesh* p = m_cAssets.FindMesh(1);
+    ASSERT_NE(nullptr, p);
+    const SMeshInfo::SLod& sLod = p->m_vLods[0];
+    ASSERT_EQ(1u, sLod.m_vAnchors.size());
+    EXPECT_EQ(0.0f, sLod.m_vAnchors[0].m_fDistance);
+    EXPECT_EQ(OrlVec3(0.5f, 0.0f, 0.5f), sLod.m_vAnchors[0].m_vecWeights1);
+    ASSERT_EQ(1u, sLod.m_vOrientedAnchors.size());
+    EXPECT_EQ(0.0f, sLod.m_vOrientedAnchors[0].m_matOrientation[4]);
+    EXPECT_EQ(
+        1, dvtest::SysApp().Count("<warning>Assets : The data \"Anchors\" of mesh 'Mesh1', level 0 holds 2 "
+                                  "value(s) that are not finite numbers; they were read as 0."));
+    EXPECT_EQ(
+        1, dvtest::SysApp().Count("<warning>Assets : The data \"OrientedAnchors\" of mesh 'Mesh1', level 0 "
+                                  "holds 1 value(s) that are not finite numbers; they were read as 0."));
+    EXPECT_EQ(2, dvtest::SysApp().Count("<warning>"));
+}
+
 TEST_F(LibraryRead, ALowerLevelWithShortVerticesIsEmptiedAndKeepsItsBoxes)
 {
     const std::string strGood = Embedded("EmbeddedData_v7", Base64(Square()), {0, 1, 2, 0, 2, 3}, 4);
