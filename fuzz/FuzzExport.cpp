@@ -83,8 +83,8 @@ void FuzzExportModel(const std::uint8_t* pData, std::size_t nSize)
     for (const unsigned int uiStage : cModel.m_sStats.m_auiPolygons)
         uiPolygons += uiStage;
     const std::vector<std::pair<bool, std::string>> vFormats = ExportFormats();
-    const std::size_t nFormats = static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(c_uiPolygonBudget / std::max<std::uint64_t>(uiPolygons, 1), 1, vFormats.size()));
+    const std::size_t nFormats = static_cast<std::size_t>(std::clamp<std::uint64_t>(
+        c_uiPolygonBudget / std::max<std::uint64_t>(uiPolygons, 1), 1, vFormats.size()));
     // FNV-1a of the input picks the first format.
     std::uint32_t uiHash = 2166136261u;
     for (std::size_t i = 0; i < nSize; ++i)
