@@ -63,6 +63,8 @@ public:
     // The console warning for a number given to a property that is not a finite number (for a curve
     // property, not one as a float): the property keeps its value.
     static std::string NotANumberWarning(const std::string& strProperty);
+    // Its text without the warning's tag, as a load reports it among the document's damaged values.
+    static std::string NotANumberText(const std::string& strProperty);
 
     // The model knows its document (CTreeModel::GetDocument).
     CTreeDocument();

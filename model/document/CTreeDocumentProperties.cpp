@@ -503,7 +503,7 @@ struct SPropertyReader
         // A curve keeps its value as a float, unclamped.
         if (!std::isfinite(dValue) || (pCurve != nullptr && !std::isfinite(static_cast<float>(dValue))))
         {
-            OrlPrint(CTreeDocument::NotANumberWarning(cProperty.GetName()));
+            m_pXml->WarnDamagedValue(CTreeDocument::NotANumberText(cProperty.GetName()));
             return;
         }
         if (pCurve == nullptr)
@@ -535,8 +535,12 @@ struct SPropertyReader
 
 std::string CTreeDocument::NotANumberWarning(const std::string& strProperty)
 {
-    return "<warning>Property [" + strProperty +
-           "] holds a value that is not a number; it keeps its value.\n";
+    return "<warning>" + NotANumberText(strProperty);
+}
+
+std::string CTreeDocument::NotANumberText(const std::string& strProperty)
+{
+    return "Property [" + strProperty + "] holds a value that is not a number; it keeps its value.\n";
 }
 
 void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate) const

@@ -1552,16 +1552,24 @@ TEST_F(DocumentFilesTest, DamagedValuesPastTheFirstTwentyAreCountedInOneLine)
     for (const int nDamaged : {20, 27})
     {
         SCOPED_TRACE(nDamaged);
+        // A value that is no number at all counts among them.
         const std::string strPath = EditedCopy(
-            "damaged.dvm", [&](pugi::xml_document& cDoc)
-            { SetForceValues(cDoc, "Force:Strength", std::vector<std::string>(nDamaged, "abc")); });
+            "damaged.dvm",
+            [&](pugi::xml_document& cDoc)
+            {
+                SetForceValues(cDoc, "Force:Strength", std::vector<std::string>(nDamaged - 1, "abc"));
+                SetForceValues(cDoc, "Attenuation:Distance", {"nan"});
+            });
         CTreeDocument cLoaded;
         Prepare(cLoaded);
         SysApp().Clear();
         ASSERT_TRUE(cLoaded.LoadFile(strPath));
-        EXPECT_EQ(20, SysApp().Count("<warning>Property [Force:Strength] holds \"abc\""));
         if (nDamaged == 20)
+        {
+            EXPECT_EQ(19, SysApp().Count("<warning>Property [Force:Strength] holds \"abc\""));
+            EXPECT_EQ(1, SysApp().Count("<warning>" + CTreeDocument::NotANumberText("Attenuation:Distance")));
             EXPECT_EQ(20, SysApp().Count("<warning>"));
+        }
         else
         {
             EXPECT_EQ(21, SysApp().Count("<warning>"));
