@@ -1,5 +1,6 @@
 #include "scene/CCollisionThread.h"
 
+#include <system_error>
 #include <utility>
 
 CCollisionThread::~CCollisionThread()
@@ -13,12 +14,20 @@ bool CCollisionThread::Start(std::function<void()> fnPass)
         return false;
     Stop();
     m_bRunning.store(true);
-    m_cThread = std::thread(
-        [this, fnPass = std::move(fnPass)]()
-        {
-            fnPass();
-            m_bRunning.store(false);
-        });
+    try
+    {
+        m_cThread = std::thread(
+            [this, fnPass]()
+            {
+                fnPass();
+                m_bRunning.store(false);
+            });
+    }
+    catch (const std::system_error&)
+    {
+        m_bRunning.store(false);
+        fnPass();
+    }
     return true;
 }
 

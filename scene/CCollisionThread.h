@@ -22,7 +22,8 @@ public:
     CCollisionThread& operator=(const CCollisionThread&) = delete;
 
     // Runs fnPass on a new worker thread. A previous pass is waited for first, so there is never more than
-    // one. An empty callback starts nothing and returns false.
+    // one. Where the system gives no thread (its limits reached), the pass runs to its end here instead, as
+    // RunHere would. An empty callback starts nothing and returns false.
     bool Start(std::function<void()> fnPass);
     // Waits without a time limit for the pass to return (it does not ask it to stop: the owner sets its abort
     // flag first). Safe without Start and when called more than once.

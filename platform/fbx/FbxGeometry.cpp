@@ -568,10 +568,11 @@ bool FbxMesh::ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rReader)
     for (std::size_t i = 0; i < m_vControlPoints.size(); ++i)
         m_vControlPoints[i] = FbxVector4(vVertices[3 * i], vVertices[3 * i + 1], vVertices[3 * i + 2], 1.0);
 
-    std::vector<int> vIndex;
+    // The corners are read into the mesh's own array and their end marks taken out in place: a copy would
+    // hold the largest array of a file twice.
+    std::vector<int>& vIndex = m_vPolygonVertices;
     if (!rReader.ReadArray(cRecord, "PolygonVertexIndex", vIndex, false))
         return false;
-    m_vPolygonVertices.resize(vIndex.size());
     m_vPolygonStarts.clear();
     bool bOpen = false;
     for (std::size_t i = 0; i < vIndex.size(); ++i)

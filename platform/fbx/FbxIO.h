@@ -31,7 +31,8 @@ public:
         eFailure,
         eInvalidParameter,
         eInvalidFile,
-        eInvalidFileVersion
+        eInvalidFileVersion,
+        eInsufficientMemory
     };
 
     EStatusCode GetCode() const { return m_eCode; }

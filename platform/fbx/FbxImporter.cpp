@@ -8,6 +8,8 @@
 #include "platform/fbx/FbxSceneReader.h"
 #include "platform/file/OrlReadFile.h"
 
+#include <new>
+
 namespace fbxsdk
 {
 namespace
@@ -36,7 +38,19 @@ bool FbxImporter::Initialize(const char* pFileName, int iFileFormat, FbxIOSettin
     m_iFormat = -1;
     m_nVersion = 0;
     std::string strReason;
-    if (!OrlReadRegularFile(m_strFileName, c_nMaxFileBytes, m_strBytes, strReason))
+    bool bRead = false;
+    try
+    {
+        bRead = OrlReadRegularFile(m_strFileName, c_nMaxFileBytes, m_strBytes, strReason);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_strBytes = std::string();
+        m_cStatus.SetCode(FbxStatus::eInsufficientMemory,
+                          "not enough memory to read \"" + m_strFileName + "\"");
+        return false;
+    }
+    if (!bRead)
     {
         m_cStatus.SetCode(FbxStatus::eFailure, "cannot open \"" + m_strFileName + "\": " + strReason);
         return false;
@@ -74,6 +88,24 @@ bool FbxImporter::ImportFromMemory(const void* pData, std::size_t nSize, FbxDocu
                                    int iFileFormat)
 {
     m_cStatus.Clear();
+    try
+    {
+        return ReadScene(pData, nSize, pDocument, iFileFormat);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // What was read of the scene goes, so that the memory it held comes back.
+        if (auto* pScene = dynamic_cast<FbxScene*>(pDocument))
+        {
+            pScene->Clear();
+        }
+        m_cStatus.SetCode(FbxStatus::eInsufficientMemory, "not enough memory to read the scene");
+    }
+    return false;
+}
+
+bool FbxImporter::ReadScene(const void* pData, std::size_t nSize, FbxDocument* pDocument, int iFileFormat)
+{
     auto* pScene = dynamic_cast<FbxScene*>(pDocument);
     if (!pScene)
     {

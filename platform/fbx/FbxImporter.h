@@ -1,7 +1,8 @@
 #pragma once
 // Reads an FBX file (binary or text) into a scene. Initialize reads the file and checks that it is
 // one of the two forms; Import builds the scene from it. Failures leave a message in GetStatus that
-// names the file and, for corrupt content, where in the file reading stopped.
+// names the file and, for corrupt content, where in the file reading stopped. Running out of memory is
+// one of those failures (eInsufficientMemory), with the scene emptied again.
 
 #include "platform/fbx/FbxIO.h"
 
@@ -38,6 +39,8 @@ public:
     void GetFileVersion(int& iMajor, int& iMinor, int& iRevision) const;
 
 private:
+    bool ReadScene(const void* pData, std::size_t nSize, FbxDocument* pDocument, int iFileFormat);
+
     std::string m_strFileName;
     std::string m_strBytes;
     int m_iFormat = -1;

@@ -1,9 +1,14 @@
 #include "scene/CCollisionThread.h"
 
+#include "tests/support/AddressSpaceLimit.h"
+
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -125,3 +130,32 @@ TEST(CollisionThread, DestructorWaitsForARunningPass)
     cReleaser.join();
 }
 } // namespace
+
+// Under a limit of address space that leaves no room for a thread's stack the pass runs on the calling
+// thread; the failed start had ended the program.
+TEST(CollisionThreadDeathTest, WithoutAThreadThePassRunsHere)
+{
+    if (!dvtest::AddressSpaceLimitWorks())
+    {
+        GTEST_SKIP() << "the address sanitizer's shadow memory takes more address space than the limit";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A stack larger than any the C library keeps from ended threads, so that a new one is mapped.
+            pthread_attr_t sAttributes;
+            pthread_attr_init(&sAttributes);
+            pthread_attr_setstacksize(&sAttributes, 256u << 20);
+            pthread_setattr_default_np(&sAttributes);
+            CCollisionThread cThread;
+            std::thread::id idPass;
+            bool bStarted = false;
+            {
+                const dvtest::ScopedAddressSpaceLimit cLimit(16u << 20);
+                bStarted = cThread.Start([&] { idPass = std::this_thread::get_id(); });
+            }
+            cThread.Stop();
+            std::exit(bStarted && idPass == std::this_thread::get_id() && !cThread.IsRunning() ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}

@@ -3,12 +3,15 @@
 #include "platform/fbx/Fbx.h"
 #include "platform/fbx/FbxBinaryWriter.h"
 #include "platform/fbx/FbxRecord.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace fbxsdk;
@@ -415,6 +418,43 @@ TEST(FbxSceneReader, TheSmallTextFileReads)
     fbxtest::CSceneHolder cHolder;
     ASSERT_EQ(cHolder.ImportBytes(TextFile("", "")), "");
     EXPECT_EQ(cHolder.Node("A")->GetMesh()->GetPolygonVertexCount(), 3);
+}
+
+// A mesh of more corners than the memory left holds fails the import with its message and an empty scene,
+// and the next import of the same importer's kind reads; without the handler the allocation's exception
+// ended the program ("terminate called").
+TEST(FbxSceneReaderDeathTest, RunningOutOfMemoryFailsTheImportWithAMessage)
+{
+    if (!dvtest::AddressSpaceLimitWorks())
+    {
+        GTEST_SKIP() << "the address sanitizer's shadow memory takes more address space than the limit";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string strCorners;
+    const int nTriangles = 1 << 20;
+    strCorners.reserve(static_cast<std::size_t>(nTriangles) * 7);
+    for (int i = 0; i < nTriangles; ++i)
+    {
+        strCorners += i == 0 ? "0,1,-3" : ",0,1,-3";
+    }
+    const std::string strBig =
+        TextFile("", "",
+                 "Vertices: *9 {\n a: 0,0,0,1,0,0,0,1,0\n}\nPolygonVertexIndex: *" +
+                     std::to_string(3 * nTriangles) + " {\n a: " + strCorners + "\n}\n");
+    EXPECT_EXIT(
+        {
+            fbxtest::CSceneHolder cHolder;
+            std::string strError;
+            {
+                const dvtest::ScopedAddressSpaceLimit cLimit(4u << 20);
+                strError = cHolder.ImportBytes(strBig);
+            }
+            std::fprintf(stderr, "import: %s\n", strError.c_str());
+            const bool bEmptied = cHolder.Scene()->FindNodeByName("A") == nullptr;
+            const bool bNextReads = cHolder.ImportBytes(TextFile("", "")).empty();
+            std::exit(bEmptied && bNextReads ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "import: not enough memory to read the scene");
 }
 
 TEST_P(FbxSceneReaderBad, FailsNamingTheRecordAndLine)
