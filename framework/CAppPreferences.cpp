@@ -128,6 +128,7 @@ const std::vector<SKey>& KeyTable()
         I("WindowMessageStyle", &P::m_nWindowMessageStyle),
         B("WindowMessageFull", &P::m_bWindowMessageFull),
         B("m_bUseBackgroundComputing", &P::m_bUseBackgroundComputing),
+        F("m_fComputeBudgetGigabytes", &P::m_fComputeBudgetGigabytes),
     };
     return s_vKeys;
 }
@@ -221,6 +222,9 @@ void CAppPreferences::ClampToRanges()
     if (!std::isfinite(m_fSizeIndicator) || m_fSizeIndicator <= 0.0f)
         m_fSizeIndicator = cDefaults.m_fSizeIndicator;
     m_nMaxTextureResolution = std::min(std::max(m_nMaxTextureResolution, 512), 8192);
+    // A mebibyte of gigabytes at most: far past any machine, and its bytes still fit the count.
+    m_fComputeBudgetGigabytes =
+        ClampFloat(m_fComputeBudgetGigabytes, 0.0f, 1048576.0f, cDefaults.m_fComputeBudgetGigabytes);
     // Lists: what their readers make of an unknown entry.
     m_nSamples = ClampIndex(m_nSamples, 4, 0);
     m_nShadowSamples = ClampIndex(m_nShadowSamples, 5, 0);

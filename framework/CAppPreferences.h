@@ -42,6 +42,8 @@ public:
     bool m_bMultithreading = true;
     bool m_bAlwaysUseNativeFileDialog = false;
     bool m_bUseBackgroundComputing = true;
+    // What one generator may make in one compute, in gigabytes; 0: a third of the machine's memory.
+    float m_fComputeBudgetGigabytes = 0.0f;
     bool m_bReversePanning = false;
     bool m_bReverseRotating = false;
     bool m_bReverseZooming = false;

@@ -439,6 +439,9 @@ public:
     // sliced computation so that it restarts from the changed values.
     virtual void BreakQuantumCompute() {}
     virtual bool UseQuantumComputing() { return false; }
+    // The memory budget of a model's compute in gigabytes (the application's preference); 0, the
+    // default, leaves it at a third of the machine's memory (see CComputeBudget.h).
+    virtual double GetComputeBudgetGigabytes() { return 0.0; }
     virtual void ImportFbxCamera() {}
 
     // Asks for a draw pass after delayMs milliseconds unless one is pending; nothing from a worker thread

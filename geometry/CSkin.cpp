@@ -4,6 +4,7 @@
 #include "geometry/CTreeBuffer.h"
 #include "geometry/SkinParallel.h"
 
+#include "framework/CComputeBudget.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlMatrix.h"
 
@@ -130,8 +131,10 @@ void KeepBlock(unsigned char* pBlock, std::size_t uiBytes)
 }
 
 // A new zero-filled index array of exactly n entries.
+// A new index array of n zeros, counted first on the calling thread's compute budget.
 std::unique_ptr<unsigned int[]> NewIndexArray(unsigned int n)
 {
+    CBudgetScope::Take(0, static_cast<std::uint64_t>(n) * sizeof(unsigned int));
     return std::unique_ptr<unsigned int[]>(new unsigned int[n]());
 }
 } // namespace
@@ -223,14 +226,29 @@ void CSkin::CopySettingsFrom(const CSkin& other)
 void CSkin::AllocateVertexBlock(unsigned int uiCapacity, bool bFill)
 {
     ForgetKeptPositions();
+    const std::size_t uiBytes = static_cast<std::size_t>(uiCapacity) * c_uiRecordBytes;
+    // Counted before anything changes: a skin that passes the budget stays as it was.
+    CBudgetScope::Take(uiCapacity, uiBytes);
     m_pBlock.reset();
     m_pVertices = nullptr;
     m_pExtras = nullptr;
     m_uiVertexCapacity = 0;
-    const std::size_t uiBytes = static_cast<std::size_t>(uiCapacity) * c_uiRecordBytes;
     unsigned char* pBlock = TakeKeptBlock(uiBytes);
-    m_pBlock = std::unique_ptr<unsigned char[], SBlockRelease>(
-        pBlock != nullptr ? pBlock : new unsigned char[uiBytes], SBlockRelease{uiBytes});
+    if (pBlock == nullptr)
+    {
+        try
+        {
+            pBlock = new unsigned char[uiBytes];
+        }
+        catch (...)
+        {
+            // The old block is gone: the skin holds no vertices rather than counts without records.
+            m_uiNumVertices = 0;
+            m_uiAllocatedVertices = 0;
+            throw;
+        }
+    }
+    m_pBlock = std::unique_ptr<unsigned char[], SBlockRelease>(pBlock, SBlockRelease{uiBytes});
     m_pVertices = reinterpret_cast<CSkinVertex*>(m_pBlock.get());
     m_pExtras = reinterpret_cast<CSkinVertexExtra*>(m_pBlock.get() + static_cast<std::size_t>(uiCapacity) *
                                                                          sizeof(CSkinVertex));
@@ -270,6 +288,7 @@ void CSkin::SetNumIndices(unsigned int n)
     {
         m_pIndices.reset();
         m_uiIndexCapacity = 0;
+        m_uiNumIndices = 0;
         m_pIndices = NewIndexArray(n);
         m_uiIndexCapacity = n;
     }
@@ -283,6 +302,7 @@ void CSkin::SetNumQuadIndices(unsigned int n)
     {
         m_pQuadIndices.reset();
         m_uiQuadIndexCapacity = 0;
+        m_uiNumQuadIndices = 0;
         m_pQuadIndices = NewIndexArray(n);
         m_uiQuadIndexCapacity = n;
     }

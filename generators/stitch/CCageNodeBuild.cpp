@@ -14,6 +14,7 @@
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <opensubdiv/far/primvarRefiner.h>
 #include <opensubdiv/far/topologyDescriptor.h>
@@ -1686,225 +1687,242 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
     const bool bKeepQuads = pModel != nullptr && pModel->UseQuadsOnSubdivision();
     const bool bDropKeptOcclusion = pModel != nullptr && pModel->m_bAmbientOcclusionRequest;
     // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1)                                                                \
     num_threads(LoopThreads(nThreads, 4 * uiQuads)) if (nContributions > 1)
     for (int c = 0; c < nContributions; ++c)
     {
-        SNodeData& sData = m_vNodeData[static_cast<std::size_t>(c)];
-        STopologyCache::SThreadScratch& sScratch = vScratch[static_cast<std::size_t>(omp_get_thread_num())];
-        CNode* pNode = sData.m_pNode;
-        const SBranchWindData sWind = pNode->GetWindConstructionData();
-        const int nWindLevel = pNode->GetBranchWindLevel();
-        const int nKeptWeights = nWindLevel >= 4 ? 4 : (nWindLevel >= 1 && nWindLevel <= 3 ? nWindLevel : 0);
-        const std::size_t uiOwnedCorners =
-            4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(c) + 1] -
-                                         sOwned.m_vStart[static_cast<std::size_t>(c)]);
-        std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
-        std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
-        const std::uint32_t uiOwnedEnd = sOwned.m_vStart[static_cast<std::size_t>(c) + 1];
-        // Each slot's indices are as many as its quads' corners: written in place, one after the other.
-        std::array<std::size_t, 2> auiSlotCorners{0, 0};
-        for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
+        if (cErrors.HasFailed())
         {
-            auiSlotCorners[vSlots[sOwned.m_vEntries[o]]] += 4;
+            continue;
         }
-        std::array<unsigned int*, 2> apIndices{};
-        for (int s = 0; s < 2; ++s)
+        try
         {
-            avIndices[s].clear();
-            avIndices[s].resize(auiSlotCorners[static_cast<std::size_t>(s)]);
-            apIndices[static_cast<std::size_t>(s)] = avIndices[s].data();
-            aMergers[s].Reset(uiOwnedCorners);
-        }
-        // Every vertex starts as the filler's defaults with the contributor's wind record.
-        CSkinVertex cPrototype;
-        CSkinVertex::SetDefaultValues(&cPrototype);
-        cPrototype.m_sWindData = sWind;
-        // And every extra record as the filler's defaults.
-        CSkinVertexExtra cExtraPrototype;
-        CSkinVertexExtra::SetDefaultValues(&cExtraPrototype);
-        // The wind weights a corner's vertex keeps: the corner's by mode and wind level, or the
-        // contributor's own.
-        const auto Weights = [&](const float* pRow)
-        {
-            std::array<float, 4> afWeights;
-            for (int w = 0; w < 4; ++w)
+            SNodeData& sData = m_vNodeData[static_cast<std::size_t>(c)];
+            STopologyCache::SThreadScratch& sScratch =
+                vScratch[static_cast<std::size_t>(omp_get_thread_num())];
+            CNode* pNode = sData.m_pNode;
+            const SBranchWindData sWind = pNode->GetWindConstructionData();
+            const int nWindLevel = pNode->GetBranchWindLevel();
+            const int nKeptWeights =
+                nWindLevel >= 4 ? 4 : (nWindLevel >= 1 && nWindLevel <= 3 ? nWindLevel : 0);
+            const std::size_t uiOwnedCorners =
+                4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(c) + 1] -
+                                             sOwned.m_vStart[static_cast<std::size_t>(c)]);
+            std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
+            std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
+            const std::uint32_t uiOwnedEnd = sOwned.m_vStart[static_cast<std::size_t>(c) + 1];
+            // Each slot's indices are as many as its quads' corners: written in place, one after the other.
+            std::array<std::size_t, 2> auiSlotCorners{0, 0};
+            for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
             {
-                float fWeight = sWind.m_afData[3 * w + 2];
-                if (bWindWeights)
+                auiSlotCorners[vSlots[sOwned.m_vEntries[o]]] += 4;
+            }
+            std::array<unsigned int*, 2> apIndices{};
+            for (int s = 0; s < 2; ++s)
+            {
+                avIndices[s].clear();
+                avIndices[s].resize(auiSlotCorners[static_cast<std::size_t>(s)]);
+                apIndices[static_cast<std::size_t>(s)] = avIndices[s].data();
+                aMergers[s].Reset(uiOwnedCorners);
+            }
+            // Every vertex starts as the filler's defaults with the contributor's wind record.
+            CSkinVertex cPrototype;
+            CSkinVertex::SetDefaultValues(&cPrototype);
+            cPrototype.m_sWindData = sWind;
+            // And every extra record as the filler's defaults.
+            CSkinVertexExtra cExtraPrototype;
+            CSkinVertexExtra::SetDefaultValues(&cExtraPrototype);
+            // The wind weights a corner's vertex keeps: the corner's by mode and wind level, or the
+            // contributor's own.
+            const auto Weights = [&](const float* pRow)
+            {
+                std::array<float, 4> afWeights;
+                for (int w = 0; w < 4; ++w)
                 {
-                    fWeight = w < nKeptWeights ? pRow[2 + w] : 0.0f;
-                    if (fWeight < 0.1f)
+                    float fWeight = sWind.m_afData[3 * w + 2];
+                    if (bWindWeights)
                     {
-                        fWeight = 0.0f;
+                        fWeight = w < nKeptWeights ? pRow[2 + w] : 0.0f;
+                        if (fWeight < 0.1f)
+                        {
+                            fWeight = 0.0f;
+                        }
                     }
+                    afWeights[static_cast<std::size_t>(w)] = fWeight;
                 }
-                afWeights[static_cast<std::size_t>(w)] = fWeight;
-            }
-            return afWeights;
-        };
-        // The words of the vertex of corner e (an index into vQuads and vCorners) that the prototype does
-        // not give, written into cVertex, which holds the prototype.
-        const auto SetVertex = [&](CSkinVertex& cVertex, std::uint32_t e)
-        {
-            const std::uint32_t p = vQuads[e];
-            const float* pRow = Values(e);
-            const SCornerFrame& sFrame = vFrames[vSlots[e / 4] * uiPositions + p];
-            const std::array<float, 4> afWeights = Weights(pRow);
-            cVertex.m_vecPosition = sFrame.m_vecPosition;
-            cVertex.m_fPositionW = pRow[6];
-            cVertex.m_vecNormal = sFrame.m_vecNormal;
-            cVertex.m_vecBinormal = sFrame.m_vecBinormal;
-            cVertex.m_vecTangent = sFrame.m_vecTangent;
-            cVertex.m_fU = pRow[0];
-            cVertex.m_fV = pRow[1];
-            cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-            for (int w = 0; w < 4; ++w)
+                return afWeights;
+            };
+            // The words of the vertex of corner e (an index into vQuads and vCorners) that the prototype does
+            // not give, written into cVertex, which holds the prototype.
+            const auto SetVertex = [&](CSkinVertex& cVertex, std::uint32_t e)
             {
-                cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
-            }
-        };
-        for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
-        {
-            const std::size_t q = sOwned.m_vEntries[o];
-            const int s = vSlots[q];
-            // The frames of the quad a few ahead, which its corners' look-ups and new vertices read: the
-            // refined positions are numbered far apart.
-            if (o + c_uiFramesAhead < uiOwnedEnd)
-            {
-                const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
-                for (std::size_t k = 0; k < 4; ++k)
-                {
-                    __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
-                }
-            }
-            // The merger's slots that the corners of a nearer quad look up first, from the positions
-            // fetched above.
-            if (o + c_uiPlacesAhead < uiOwnedEnd)
-            {
-                const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiPlacesAhead];
-                const std::size_t uiSlotBase = static_cast<std::size_t>(vSlots[uiAhead]) * uiPositions;
-                for (std::size_t k = 0; k < 4; ++k)
-                {
-                    aMergers[vSlots[uiAhead]].FetchPlace(CVertexMerger::PlaceHash(
-                        vFrames[uiSlotBase + vQuads[4 * uiAhead + k]].m_vecPosition));
-                }
-            }
-            // And the value rows of a quad further ahead, with the vertices they were merged into: the
-            // refiner numbers them far apart too.
-            if (o + c_uiRowsAhead < uiOwnedEnd)
-            {
-                const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiRowsAhead];
-                for (std::size_t k = 0; k < 4; ++k)
-                {
-                    const std::uint32_t uiRow = vCorners[4 * uiAhead + k];
-                    const float* pRow = pValues + c_nCornerValues * static_cast<std::size_t>(uiRow);
-                    __builtin_prefetch(pRow);
-                    __builtin_prefetch(pRow + c_nCornerValues - 1);
-                    if (bRowsOwned)
-                    {
-                        __builtin_prefetch(&vRowVertices[uiRow]);
-                        __builtin_prefetch(&vRowPeers[uiRow]);
-                    }
-                }
-            }
-            CVertexMerger& cMerger = aMergers[s];
-            for (std::size_t k = 0; k < 4; ++k)
-            {
-                const auto e = static_cast<std::uint32_t>(4 * q + k);
-                const std::uint32_t uiRow = vCorners[e];
-                if (bRowsOwned && vRowVertices[uiRow] != 0)
-                {
-                    *apIndices[static_cast<std::size_t>(s)]++ = vRowVertices[uiRow] - 1;
-                    continue;
-                }
                 const std::uint32_t p = vQuads[e];
                 const float* pRow = Values(e);
-                if (bRowsOwned)
+                const SCornerFrame& sFrame = vFrames[vSlots[e / 4] * uiPositions + p];
+                const std::array<float, 4> afWeights = Weights(pRow);
+                cVertex.m_vecPosition = sFrame.m_vecPosition;
+                cVertex.m_fPositionW = pRow[6];
+                cVertex.m_vecNormal = sFrame.m_vecNormal;
+                cVertex.m_vecBinormal = sFrame.m_vecBinormal;
+                cVertex.m_vecTangent = sFrame.m_vecTangent;
+                cVertex.m_fU = pRow[0];
+                cVertex.m_fV = pRow[1];
+                cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+                for (int w = 0; w < 4; ++w)
                 {
-                    const std::uint32_t uiPeer = vRowPeers[uiRow];
-                    if (uiPeer != uiRow && vRowVertices[uiPeer] != 0 &&
-                        SameRow(pRow, pValues + c_nCornerValues * static_cast<std::size_t>(uiPeer)))
+                    cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
+                }
+            };
+            for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
+            {
+                const std::size_t q = sOwned.m_vEntries[o];
+                const int s = vSlots[q];
+                // The frames of the quad a few ahead, which its corners' look-ups and new vertices read: the
+                // refined positions are numbered far apart.
+                if (o + c_uiFramesAhead < uiOwnedEnd)
+                {
+                    const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
+                    for (std::size_t k = 0; k < 4; ++k)
                     {
-                        vRowVertices[uiRow] = vRowVertices[uiPeer];
+                        __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
+                    }
+                }
+                // The merger's slots that the corners of a nearer quad look up first, from the positions
+                // fetched above.
+                if (o + c_uiPlacesAhead < uiOwnedEnd)
+                {
+                    const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiPlacesAhead];
+                    const std::size_t uiSlotBase = static_cast<std::size_t>(vSlots[uiAhead]) * uiPositions;
+                    for (std::size_t k = 0; k < 4; ++k)
+                    {
+                        aMergers[vSlots[uiAhead]].FetchPlace(CVertexMerger::PlaceHash(
+                            vFrames[uiSlotBase + vQuads[4 * uiAhead + k]].m_vecPosition));
+                    }
+                }
+                // And the value rows of a quad further ahead, with the vertices they were merged into: the
+                // refiner numbers them far apart too.
+                if (o + c_uiRowsAhead < uiOwnedEnd)
+                {
+                    const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiRowsAhead];
+                    for (std::size_t k = 0; k < 4; ++k)
+                    {
+                        const std::uint32_t uiRow = vCorners[4 * uiAhead + k];
+                        const float* pRow = pValues + c_nCornerValues * static_cast<std::size_t>(uiRow);
+                        __builtin_prefetch(pRow);
+                        __builtin_prefetch(pRow + c_nCornerValues - 1);
+                        if (bRowsOwned)
+                        {
+                            __builtin_prefetch(&vRowVertices[uiRow]);
+                            __builtin_prefetch(&vRowPeers[uiRow]);
+                        }
+                    }
+                }
+                CVertexMerger& cMerger = aMergers[s];
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    const auto e = static_cast<std::uint32_t>(4 * q + k);
+                    const std::uint32_t uiRow = vCorners[e];
+                    if (bRowsOwned && vRowVertices[uiRow] != 0)
+                    {
                         *apIndices[static_cast<std::size_t>(s)]++ = vRowVertices[uiRow] - 1;
                         continue;
                     }
+                    const std::uint32_t p = vQuads[e];
+                    const float* pRow = Values(e);
+                    if (bRowsOwned)
+                    {
+                        const std::uint32_t uiPeer = vRowPeers[uiRow];
+                        if (uiPeer != uiRow && vRowVertices[uiPeer] != 0 &&
+                            SameRow(pRow, pValues + c_nCornerValues * static_cast<std::size_t>(uiPeer)))
+                        {
+                            vRowVertices[uiRow] = vRowVertices[uiPeer];
+                            *apIndices[static_cast<std::size_t>(s)]++ = vRowVertices[uiRow] - 1;
+                            continue;
+                        }
+                    }
+                    const std::array<float, 4> afWeights = Weights(pRow);
+                    const CVertexMerger::TValueKey aValues{
+                        CVertexMerger::WordKey(pRow[6]),      CVertexMerger::WordKey(pRow[0]),
+                        CVertexMerger::WordKey(pRow[1]),      CVertexMerger::WordKey(afWeights[0]),
+                        CVertexMerger::WordKey(afWeights[1]), CVertexMerger::WordKey(afWeights[2]),
+                        CVertexMerger::WordKey(afWeights[3])};
+                    const std::uint64_t uiPlace = CVertexMerger::PlaceHash(
+                        vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
+                    // Vertex v and the corner are of one slot and contribution, made from one prototype, and
+                    // have the same value words: their records differ at most in their frames' words (those of
+                    // two positions at one place).
+                    const auto Same = [&](std::uint32_t v, std::uint32_t)
+                    {
+                        const std::size_t uiSlotBase = static_cast<std::size_t>(s) * uiPositions;
+                        return SameFrame(vFrames[uiSlotBase + cMerger.PositionOf(v)],
+                                         vFrames[uiSlotBase + p]);
+                    };
+                    const unsigned int uiVertex = cMerger.Find(e, p, aValues, uiPlace, Same);
+                    *apIndices[static_cast<std::size_t>(s)]++ = uiVertex;
+                    if (bRowsOwned)
+                    {
+                        vRowVertices[uiRow] = uiVertex + 1;
+                    }
                 }
-                const std::array<float, 4> afWeights = Weights(pRow);
-                const CVertexMerger::TValueKey aValues{
-                    CVertexMerger::WordKey(pRow[6]),      CVertexMerger::WordKey(pRow[0]),
-                    CVertexMerger::WordKey(pRow[1]),      CVertexMerger::WordKey(afWeights[0]),
-                    CVertexMerger::WordKey(afWeights[1]), CVertexMerger::WordKey(afWeights[2]),
-                    CVertexMerger::WordKey(afWeights[3])};
-                const std::uint64_t uiPlace = CVertexMerger::PlaceHash(
-                    vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
-                // Vertex v and the corner are of one slot and contribution, made from one prototype, and
-                // have the same value words: their records differ at most in their frames' words (those of
-                // two positions at one place).
-                const auto Same = [&](std::uint32_t v, std::uint32_t)
+            }
+
+            // 6. The contributor's sub-division skins, each vertex made once from the corner it was first
+            // made of.
+            for (int s = 0; s < 2; ++s)
+            {
+                CSkin* pSkin = pNode->GetSubDivSkin(s);
+                if (pSkin == nullptr)
                 {
-                    const std::size_t uiSlotBase = static_cast<std::size_t>(s) * uiPositions;
-                    return SameFrame(vFrames[uiSlotBase + cMerger.PositionOf(v)], vFrames[uiSlotBase + p]);
-                };
-                const unsigned int uiVertex = cMerger.Find(e, p, aValues, uiPlace, Same);
-                *apIndices[static_cast<std::size_t>(s)]++ = uiVertex;
-                if (bRowsOwned)
+                    continue;
+                }
+                if (avIndices[s].empty())
                 {
-                    vRowVertices[uiRow] = uiVertex + 1;
+                    pSkin->Clear();
+                    continue;
+                }
+                const std::vector<std::uint32_t>& vMade = aMergers[s].Corners();
+                pSkin->SetNumVertices(static_cast<unsigned int>(vMade.size()));
+                CSkinVertex* pVertices = pSkin->GetVertices();
+                CSkinVertexExtra* pExtras = pSkin->GetExtras();
+                // A skin that keeps no occlusion of its own gets every vertex unlit (as clearing it afterwards
+                // would set them): straight from the extra record's prototype, without a second pass.
+                const bool bUnlit = pSkin->GetKeptAmbientOcclusion().empty();
+                CSkinVertexExtra cSlotExtra = cExtraPrototype;
+                if (bUnlit)
+                {
+                    cSlotExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+                }
+                for (std::size_t i = 0; i < vMade.size(); ++i)
+                {
+                    if (i + c_uiFramesAhead < vMade.size())
+                    {
+                        const std::uint32_t e = vMade[i + c_uiFramesAhead];
+                        __builtin_prefetch(&vFrames[vSlots[e / 4] * uiPositions + vQuads[e]]);
+                        __builtin_prefetch(Values(e));
+                    }
+                    dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
+                    // Made in place from the prototype: a vertex made aside and copied in would be read back
+                    // word by word over the words just set in it.
+                    CSkinVertex& cVertex = pVertices[i];
+                    cVertex = cPrototype;
+                    SetVertex(cVertex, vMade[i]);
+                    pExtras[i] = cSlotExtra;
+                    pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
+                    cVertex.m_fPositionW = 1.0f;
+                }
+                pSkin->CopyQuadIndices(avIndices[s], bKeepQuads);
+                if (!bUnlit)
+                {
+                    pSkin->ClearAmbientOcclusion(true, bDropKeptOcclusion);
                 }
             }
         }
-
-        // 6. The contributor's sub-division skins, each vertex made once from the corner it was first
-        // made of.
-        for (int s = 0; s < 2; ++s)
+        catch (...)
         {
-            CSkin* pSkin = pNode->GetSubDivSkin(s);
-            if (pSkin == nullptr)
-            {
-                continue;
-            }
-            if (avIndices[s].empty())
-            {
-                pSkin->Clear();
-                continue;
-            }
-            const std::vector<std::uint32_t>& vMade = aMergers[s].Corners();
-            pSkin->SetNumVertices(static_cast<unsigned int>(vMade.size()));
-            CSkinVertex* pVertices = pSkin->GetVertices();
-            CSkinVertexExtra* pExtras = pSkin->GetExtras();
-            // A skin that keeps no occlusion of its own gets every vertex unlit (as clearing it afterwards
-            // would set them): straight from the extra record's prototype, without a second pass.
-            const bool bUnlit = pSkin->GetKeptAmbientOcclusion().empty();
-            CSkinVertexExtra cSlotExtra = cExtraPrototype;
-            if (bUnlit)
-            {
-                cSlotExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
-            }
-            for (std::size_t i = 0; i < vMade.size(); ++i)
-            {
-                if (i + c_uiFramesAhead < vMade.size())
-                {
-                    const std::uint32_t e = vMade[i + c_uiFramesAhead];
-                    __builtin_prefetch(&vFrames[vSlots[e / 4] * uiPositions + vQuads[e]]);
-                    __builtin_prefetch(Values(e));
-                }
-                dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
-                // Made in place from the prototype: a vertex made aside and copied in would be read back
-                // word by word over the words just set in it.
-                CSkinVertex& cVertex = pVertices[i];
-                cVertex = cPrototype;
-                SetVertex(cVertex, vMade[i]);
-                pExtras[i] = cSlotExtra;
-                pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
-                cVertex.m_fPositionW = 1.0f;
-            }
-            pSkin->CopyQuadIndices(avIndices[s], bKeepQuads);
-            if (!bUnlit)
-            {
-                pSkin->ClearAmbientOcclusion(true, bDropKeptOcclusion);
-            }
+            // Kept for after the region, which an exception must not leave.
+            cErrors.KeepCurrent();
         }
     }
+    cErrors.Rethrow();
 }

@@ -20,6 +20,7 @@
 #include "model/node/SPropertyRec.h"
 #include "model/tree/SModelStats.h"
 
+#include "framework/CComputeBudget.h"
 #include "framework/CNoise.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
@@ -910,10 +911,18 @@ public:
     // Prepares a sliced compute; true when the generator will recompute its nodes. With bForce false a
     // generator that is unchanged, with clean visible nodes and current buffers, is marked finished.
     bool HideForQuantizedCompute(bool bForce);
+    // Ends the running compute's node loop of a generator whose loop failed (out of memory, a passed
+    // budget): the loop counts as finished, and its nodes, which may be half computed, compute again the
+    // next time. GUI thread.
+    void AbandonNodeLoop();
     // Before every model compute: pass bookkeeping and the message reporter are reset, the first allowed
     // pass is taken from "Generation:Shared:Pass" minus one, and the value inputs of the compute's node
     // evaluations are read (GUI thread).
     void InitForCompute();
+    // This generator's share of the running compute's budget: started by InitForCompute with the model's
+    // budget and finished by FinishCompute; the skins of its nodes count on it while its node loop computes
+    // them, and its new nodes when a parent places them.
+    CBudgetAccount& GetBudgetAccount() { return m_cBudgetAccount; }
     // Settles a pending property reaction and reads the value inputs that the compute's workers use instead
     // of the properties. GUI thread.
     void ReadValueInputsForCompute();
@@ -1022,6 +1031,7 @@ private:
     // Raised by a worker that changed one of this generator's nodes in the parent generator's loop; taken
     // into the changed flags when this generator's own loop finishes.
     std::atomic<bool> m_bChangedAhead{false};
+    CBudgetAccount m_cBudgetAccount;
     // The model's candidates for the coming loop (SetAheadCandidates).
     std::vector<CGenerator*> m_vAheadCandidates;
     bool m_bComputeStarted = false;

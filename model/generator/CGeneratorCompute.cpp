@@ -20,6 +20,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
 #include "platform/threads/LoopSchedule.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -83,6 +84,15 @@ bool HasBudget(double dBudgetMs)
 // compute first. Beyond it, blocks in list order keep the hand-out cheap per node.
 constexpr int c_nCostOrderNodesPerThread = 16;
 
+// Computes the node in the node loop of its generator's compute: what its skins allocate counts on the
+// generator's share of the compute's budget (raising CBudgetExceeded past it). True when it changed.
+bool ComputeCounted(CNode& cNode)
+{
+    const CBudgetScope cBudget(cNode.m_pGenerator != nullptr ? &cNode.m_pGenerator->GetBudgetAccount()
+                                                             : nullptr);
+    return cNode.Compute(0);
+}
+
 // Computes the node if it has work, keeping how long it took, and merges its extents into cBox (changed
 // or not); true when it changed.
 bool RunNodeTimed(CNode& cNode, bool bRestore, OrlBox3& cBox)
@@ -91,7 +101,7 @@ bool RunNodeTimed(CNode& cNode, bool bRestore, OrlBox3& cBox)
     if (HasComputeWork(cNode, bRestore))
     {
         const auto tStart = std::chrono::steady_clock::now();
-        bChanged = cNode.Compute(0);
+        bChanged = ComputeCounted(cNode);
         cNode.m_fLastComputeMicroseconds =
             std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - tStart).count();
     }
@@ -148,8 +158,9 @@ public:
     // Counts a parent as finished, after its children were queued.
     void FinishParent() { m_nParentsDone.fetch_add(1, std::memory_order_release); }
 
-    // Computes queued children until every one of nParents parents has finished and none is left.
-    void Run(int nParents, bool bRestore)
+    // Computes queued children until every one of nParents parents has finished and none is left; once a
+    // node of the loop has failed, the queue is only emptied.
+    void Run(int nParents, bool bRestore, dvthreads::CRegionErrors& rErrors)
     {
         OrlBox3 cUnused;
         for (int nLooks = 0;; ++nLooks)
@@ -178,10 +189,14 @@ public:
                 }
                 continue;
             }
-            if (RunNodeTimed(*pNode, bRestore, cUnused) && pNode->m_pGenerator != nullptr)
-            {
-                pNode->m_pGenerator->NoteNodeChangedAhead();
-            }
+            rErrors.Run(
+                [&]
+                {
+                    if (RunNodeTimed(*pNode, bRestore, cUnused) && pNode->m_pGenerator != nullptr)
+                    {
+                        pNode->m_pGenerator->NoteNodeChangedAhead();
+                    }
+                });
         }
     }
 
@@ -205,7 +220,8 @@ private:
 // cExtents (changed or not); true when a node changed. Nothing stops it, so a thread keeps what it
 // gathers to itself until its last node. A few nodes per thread go out one at a time, costliest first;
 // more go out in ascending blocks. The nodes compute independently of each other, so the order changes
-// only the time. The threads that find no node left go on with the children that vAhead names.
+// only the time. The threads that find no node left go on with the children that vAhead names. An
+// exception of a node (out of memory, a passed budget) stops the loop and is raised after it.
 bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThreads, bool bRestore,
                           OrlBox3& cExtents, const std::vector<CGenerator*>& vAhead)
 {
@@ -216,7 +232,7 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
         for (int i = nBegin; i < nEnd; ++i)
         {
             CNode* pNode = vNodes[static_cast<std::size_t>(i)];
-            if (HasComputeWork(*pNode, bRestore) && pNode->Compute(0))
+            if (HasComputeWork(*pNode, bRestore) && ComputeCounted(*pNode))
             {
                 bChanged = true;
             }
@@ -256,6 +272,7 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
     CChildrenAhead cAhead(bCostOrder ? vAhead : vNone,
                           static_cast<std::size_t>(nThreads) * c_nCostOrderNodesPerThread);
     dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::DYNAMIC, 1);
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel num_threads(nThreads)
     {
         const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
@@ -267,25 +284,35 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
             if (bCostOrder)
             {
                 CNode& cNode = *vOrder[static_cast<std::size_t>(b)];
-                bChanged = RunNodeTimed(cNode, bRestore, cBox) || bChanged;
+                cErrors.Run(
+                    [&]
+                    {
+                        bChanged = RunNodeTimed(cNode, bRestore, cBox) || bChanged;
+                        if (!cAhead.IsEmpty())
+                        {
+                            cAhead.AddChildrenOf(cNode);
+                        }
+                    });
+                // A failed parent counts as finished too, so that the threads taking children ahead end.
                 if (!cAhead.IsEmpty())
                 {
-                    cAhead.AddChildrenOf(cNode);
                     cAhead.FinishParent();
                 }
                 continue;
             }
             const int nBegin = nFrom + b * nBlock;
-            bChanged = fnRunRange(nBegin, std::min(nBegin + nBlock, n), cBox) || bChanged;
+            cErrors.Run([&]
+                        { bChanged = fnRunRange(nBegin, std::min(nBegin + nBlock, n), cBox) || bChanged; });
         }
         if (!cAhead.IsEmpty())
         {
-            cAhead.Run(nBlocks, bRestore);
+            cAhead.Run(nBlocks, bRestore, cErrors);
         }
         SComputeSlot& sSlot = vSlots[static_cast<std::size_t>(nSlot)];
         sSlot.m_cExtents = cBox;
         sSlot.m_bChanged = bChanged;
     }
+    cErrors.Rethrow();
     bool bAnyChanged = false;
     for (const SComputeSlot& sSlot : vSlots)
     {
@@ -486,7 +513,7 @@ void CGenerator::RunSeedOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSl
     for (int i = nFrom; i < n; ++i)
     {
         CNode* pNode = vSorted[static_cast<std::size_t>(i)];
-        const bool bNodeChanged = HasComputeWork(*pNode, bRestore) && pNode->Compute(0);
+        const bool bNodeChanged = HasComputeWork(*pNode, bRestore) && ComputeCounted(*pNode);
         m_bAnyNodeChanged = m_bAnyNodeChanged || bNodeChanged;
         MergeExtents(cExtents, pNode->GetExtents());
         if (bNodeChanged && IsTimeUp(dSliceStartMs, dModelStartMs, bQuantize))
@@ -512,7 +539,7 @@ void CGenerator::RunListOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSl
     {
         const int n = static_cast<int>(m_vNodes.size());
         CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
-        const bool bNodeChanged = HasComputeWork(*pNode, bRestore) && pNode->Compute(0);
+        const bool bNodeChanged = HasComputeWork(*pNode, bRestore) && ComputeCounted(*pNode);
         m_bAnyNodeChanged = m_bAnyNodeChanged || bNodeChanged;
         if (!bNodeChanged)
         {
@@ -607,7 +634,7 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
             return;
         }
         CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
-        const bool bNodeChanged = pNode->Compute(0);
+        const bool bNodeChanged = ComputeCounted(*pNode);
         if (bNodeChanged)
         {
             sSlot.m_bChanged = true;
@@ -636,6 +663,8 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
     else
     {
         dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::DYNAMIC, 1);
+        // A node's exception ends the region after its chunk and is raised after the region.
+        dvthreads::CRegionErrors cErrors;
 #pragma omp parallel num_threads(nThreads)
         {
             const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
@@ -647,9 +676,13 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
 #pragma omp for schedule(runtime)
                 for (int k = nBegin; k < nEnd; ++k)
                 {
-                    fnRunNode(sSlot, k);
+                    cErrors.Run([&] { fnRunNode(sSlot, k); });
                 }
-                // After the loop's barrier every stop request of this chunk is settled.
+                // After the loop's barrier every failure and stop request of this chunk is settled.
+                if (cErrors.HasFailed())
+                {
+                    break;
+                }
                 if (nStopChunk.load() <= nChunk)
                 {
 #pragma omp single nowait
@@ -658,6 +691,7 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
                 }
             }
         }
+        cErrors.Rethrow();
     }
 
     // The resume point: the lowest changed node of the last chunk run, or a node skipped after the stop,
@@ -704,6 +738,24 @@ void CGenerator::FinishNodeLoop(bool& bChanged, bool& bDone)
     m_bComputeFinished = true;
     m_bGeneratorChanged.store(false);
     m_bComputedForPass = true;
+}
+
+void CGenerator::AbandonNodeLoop()
+{
+    for (CNode* pNode : m_vNodes)
+    {
+        pNode->m_bFrameDirty.store(true);
+        pNode->m_bSkinDirty.store(true);
+    }
+    m_vAheadCandidates.clear();
+    m_bComputeStarted = true;
+    m_nResumeIndex = static_cast<int>(m_vNodes.size());
+    m_fComputeProgress = 1.0f;
+    m_bRebuildVertexBuffers.store(true);
+    bool bChanged = false;
+    bool bDone = false;
+    m_bAnyNodeChanged = true;
+    FinishNodeLoop(bChanged, bDone);
 }
 
 bool CGenerator::HideForQuantizedCompute(bool bForce)
@@ -769,6 +821,8 @@ void CGenerator::InitForCompute()
 {
     m_cReporter.Clear();
     m_bChangedAhead.store(false);
+    m_cBudgetAccount.Start(GetName(),
+                           m_pModel != nullptr ? m_pModel->GetComputeBudget() : SComputeBudget::ForMachine());
     m_vAheadCandidates.clear();
     PrepareForcesForCompute();
     m_nMaPass = 0;
@@ -789,6 +843,7 @@ void CGenerator::InitForCompute()
 
 void CGenerator::FinishCompute()
 {
+    m_cBudgetAccount.Finish();
     m_bNodesChanged.store(false);
     m_bComputeInputsRead.store(false);
     for (const std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)

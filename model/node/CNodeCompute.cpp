@@ -9,11 +9,14 @@
 #include "model/node/SLocation.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/CComputeBudget.h"
 #include "framework/OrlSysApp.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -126,8 +129,17 @@ void FillGroup(CNode& cParent, SChildGroup& sGroup, unsigned int uiSeed, float f
     const CNode* pTemplate = sGroup.m_pGenerator->GetTemplateNode();
     if (pTemplate != nullptr && pTemplate->IsBaseGenerator())
     {
+        std::exception_ptr pError;
 #pragma omp critical(computechildren)
-        sGroup.m_pGenerator->FillLocationVector(uiSeed, sGroup.m_vLocations, fParentSize, &cParent, false);
+        pError = dvthreads::Caught(
+            [&] {
+                sGroup.m_pGenerator->FillLocationVector(uiSeed, sGroup.m_vLocations, fParentSize, &cParent,
+                                                        false);
+            });
+        if (pError)
+        {
+            std::rethrow_exception(pError);
+        }
         return;
     }
     sGroup.m_pGenerator->FillLocationVector(uiSeed, sGroup.m_vLocations, fParentSize, &cParent, false);
@@ -303,10 +315,31 @@ void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
                                                   &sGroup.m_vLocations[i], static_cast<unsigned int>(i),
                                                   false});
     }
-    if (nRunEnd - nRunStart != sGroup.m_vLocations.size())
+    // New nodes count on their generator's share of the compute's budget before they are made: placement
+    // caps bound one call, not what every parent's call makes together. A generator past its share gets
+    // no new nodes; its own loop then tells it and drops its nodes.
+    const std::size_t uiExisting = nRunEnd - nRunStart;
+    if (sGroup.m_vLocations.size() > uiExisting)
     {
+        const CNode* pTemplate = pGenerator->GetTemplateNode();
+        const std::uint64_t uiNodeBytes = pTemplate != nullptr ? pTemplate->SizeOf() : sizeof(CNode);
+        if (!pGenerator->GetBudgetAccount().TryTake(0,
+                                                    (sGroup.m_vLocations.size() - uiExisting) * uiNodeBytes))
+        {
+            sGroup.m_vLocations.resize(uiExisting);
+        }
+    }
+    if (uiExisting != sGroup.m_vLocations.size())
+    {
+        // An exception must not leave the critical section (new nodes may find no memory).
+        std::exception_ptr pError;
 #pragma omp critical(computechildren)
-        CreateOrDeleteChildren(cParent, sGroup, nPass, nRunStart, nRunEnd, nReused);
+        pError = dvthreads::Caught(
+            [&] { CreateOrDeleteChildren(cParent, sGroup, nPass, nRunStart, nRunEnd, nReused); });
+        if (pError)
+        {
+            std::rethrow_exception(pError);
+        }
     }
 }
 

@@ -28,6 +28,7 @@
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
+#include "framework/CComputeBudget.h"
 #include "framework/CRandom.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlTimer.h"
@@ -534,6 +535,14 @@ public:
     // Worker threads of a generator's node loop; 0 (the default) takes the OpenMP maximum.
     void SetComputeThreadCount(int nThreads) { m_nComputeThreadCount = nThreads; }
     int GetComputeThreadCount() const;
+    // What one generator may make in one compute (CComputeBudget.h): the budget set here, else the
+    // application's (OrlSysApp::GetComputeBudgetGigabytes), else a third of the machine's memory. A change
+    // computes the model again.
+    void SetComputeBudget(const SComputeBudget& sBudget);
+    SComputeBudget GetComputeBudget() const;
+    // Whether the last compute stopped on a generator that passed the budget or on memory that ran out
+    // (told as an error); cleared when a compute starts.
+    bool LastComputeFailed() const { return m_bComputeFailed; }
     // Whether sliced computes are allowed after the first one (the application's preference).
     void SetUseQuantumComputing(bool bUse) { m_bUseQuantumComputing = bUse; }
     // Sets up a new sliced compute: pass 0, the tree generator waiting, changed subtrees hidden.
@@ -568,6 +577,22 @@ public:
 private:
     // One step of the walk over the current wave; bAllDone when the walk is complete.
     void ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool& bKeepGoing, bool& bAllDone);
+    // The slices of ComputeGeneralNewQuantized, which turns running out of memory into FailCompute.
+    bool ComputeWalkSlices(bool& bChanged);
+    // Runs one generator's node loop of the walk; a generator that passes the compute's budget or runs
+    // out of memory is told as an error and makes nothing (FailGenerator), and the walk goes on.
+    void ComputeGeneratorOfWalk(CGenerator* pGenerator, bool& bChanged, double& dSliceStartMs,
+                                bool& bFinished);
+    // Runs fnWork, pGenerator's work in a compute; false where it passed a budget (pFailed: the generator
+    // whose share it was) or ran out of memory (pFailed: pGenerator), with the message to tell.
+    bool RunForGenerator(CGenerator* pGenerator, const std::function<void()>& fnWork, CGenerator*& pFailed,
+                         std::string& strMessage) const;
+    // Tells strMessage as an error and leaves the generator without nodes (those of its subtree go with
+    // them) unless a node holds edits, which stay; the generator counts as finished for the walk.
+    void FailGenerator(CGenerator* pGenerator, const std::string& strMessage);
+    // Ends a compute that ran out of memory outside a generator's loop: told as an error, nothing more
+    // computes until the model changes again.
+    void FailCompute();
     bool SliceTimeUp(double dSliceStartMs) const;
     // The generators linked from pGenerator whose nodes its coming loop may compute as their parents finish.
     std::vector<CGenerator*> AheadCandidates(const CGenerator* pGenerator) const;
@@ -624,6 +649,12 @@ private:
     ComputeClock m_fnComputeClock;
     CRandom m_cSeedSource;
     int m_nComputeThreadCount = 0;
+    // The budget SetComputeBudget set, with whether it did.
+    SComputeBudget m_sComputeBudget;
+    bool m_bComputeBudgetSet = false;
+    bool m_bComputeFailed = false;
+    // The generators told as failed in the running compute.
+    std::vector<CGenerator*> m_vFailedInCompute;
     bool m_bUseQuantumComputing = true;
     bool m_bUnslicedCompute = true;
     bool m_bQuantumPassAdvanced = false;

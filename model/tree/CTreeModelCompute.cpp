@@ -11,10 +11,12 @@
 #include "model/services/CModelViewNotices.h"
 #include "model/tree/CGeneratorGraph.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/SBranchWindData.h"
 #include "platform/threads/CoreBudget.h"
+#include "platform/threads/RegionErrors.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
@@ -26,6 +28,8 @@
 #include <cfloat>
 #include <chrono>
 #include <climits>
+#include <new>
+#include <string>
 #include <unordered_set>
 
 namespace
@@ -74,33 +78,42 @@ bool CTreeModel::Compute()
     {
         m_bLodLookupValid = false;
     }
-    Preprocess();
-    if (m_pRuleScript != nullptr && m_pRuleScript->ShouldComputeForTimeline())
-    {
-        m_pRuleScript->Run();
-    }
     bool bChanged = false;
-    bool bResult = ComputeNormal(bChanged);
-    // The paint tools cast at the helper's edit skin as this compute left it.
-    if (m_pHelperNode != nullptr)
+    bool bResult = false;
+    try
     {
-        m_cHelperRayCast.Update(m_pHelperNode->GetEditSkin(0, 0));
+        Preprocess();
+        if (m_pRuleScript != nullptr && m_pRuleScript->ShouldComputeForTimeline())
+        {
+            m_pRuleScript->Run();
+        }
+        bResult = ComputeNormal(bChanged);
+        // The paint tools cast at the helper's edit skin as this compute left it.
+        if (m_pHelperNode != nullptr)
+        {
+            m_cHelperRayCast.Update(m_pHelperNode->GetEditSkin(0, 0));
+        }
+        // A walk that finished in this call computed the wind anchor in FinishCompute, and nothing has
+        // moved since; anything that may have (a paused, refused, switched-off or broken compute)
+        // computes it again.
+        if (bResult && !m_bComputeOff && !m_bQuantizing && !IsComputeNeeded())
+        {
+            m_bWindAnchorDirty = false;
+        }
+        else if (m_bWindAnchorDirty)
+        {
+            ComputeWindAnchor();
+        }
+        // Growth: every node takes its state at the timeline's growth position.
+        if (m_sTimelineData.m_bGrowth && !m_bForcesRecompute && !m_bCollisionPending)
+        {
+            bResult = ComputeGrowth();
+        }
     }
-    // A walk that finished in this call computed the wind anchor in FinishCompute, and nothing has
-    // moved since; anything that may have (a paused, refused, switched-off or broken compute) computes
-    // it again.
-    if (bResult && !m_bComputeOff && !m_bQuantizing && !IsComputeNeeded())
+    catch (const std::bad_alloc&)
     {
-        m_bWindAnchorDirty = false;
-    }
-    else if (m_bWindAnchorDirty)
-    {
-        ComputeWindAnchor();
-    }
-    // Growth: every node takes its state at the timeline's growth position.
-    if (m_sTimelineData.m_bGrowth && !m_bForcesRecompute && !m_bCollisionPending)
-    {
-        bResult = ComputeGrowth();
+        FailCompute();
+        bResult = false;
     }
     m_bLodVisibilityCurrent = true;
     ViewNotices().UpdateMessages();
@@ -125,6 +138,8 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
 {
     m_cComputeTimer.Start();
     m_dComputeStartMs = ComputeNowMs();
+    m_bComputeFailed = false;
+    m_vFailedInCompute.clear();
     m_vDebugMarks.clear();
     m_bLodsDirty = true;
     m_bUnwrapStale = true;
@@ -232,6 +247,7 @@ bool CTreeModel::RunFinishingWalks()
     if (bAnyInWalks && nThreads > 1 && m_pStartNode != nullptr && omp_in_parallel() == 0)
     {
         std::atomic<std::size_t> nNextGenerator{0};
+        dvthreads::CRegionErrors cErrors;
         // The team has the compute's size: a smaller team would end the pool's surplus threads, and the
         // next node loop would start them again.
 #pragma omp parallel num_threads(nThreads)
@@ -239,24 +255,33 @@ bool CTreeModel::RunFinishingWalks()
             const int nThread = omp_get_thread_num();
             if (nThread == 0)
             {
-                BuildBones();
+                cErrors.Run([&] { BuildBones(); });
             }
             else if (nThread == 1)
             {
-                m_sAnchorWalk = WalkWindAnchor();
-                bAnchorDone = true;
+                cErrors.Run(
+                    [&]
+                    {
+                        m_sAnchorWalk = WalkWindAnchor();
+                        bAnchorDone = true;
+                    });
             }
             else
             {
                 // Each generator's reporter is touched by the one thread that takes it.
-                for (std::size_t i = nNextGenerator++; i < m_vGenerators.size(); i = nNextGenerator++)
-                {
-                    m_vGenerators[i]->GetReporter()->ConsolidateMessages();
-                }
+                cErrors.Run(
+                    [&]
+                    {
+                        for (std::size_t i = nNextGenerator++; i < m_vGenerators.size(); i = nNextGenerator++)
+                        {
+                            m_vGenerators[i]->GetReporter()->ConsolidateMessages();
+                        }
+                    });
 #pragma omp atomic write
                 bMessagesDone = true;
             }
         }
+        cErrors.Rethrow();
     }
     else
     {
@@ -538,6 +563,33 @@ double CTreeModel::ComputeNowMs() const
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+void CTreeModel::SetComputeBudget(const SComputeBudget& sBudget)
+{
+    if (m_bComputeBudgetSet && sBudget == m_sComputeBudget)
+    {
+        return;
+    }
+    m_sComputeBudget = sBudget;
+    m_bComputeBudgetSet = true;
+    Invalidate();
+}
+
+SComputeBudget CTreeModel::GetComputeBudget() const
+{
+    if (m_bComputeBudgetSet)
+    {
+        return m_sComputeBudget;
+    }
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const double dGigabytes = pApp != nullptr ? pApp->GetComputeBudgetGigabytes() : 0.0;
+    // The preference keeps to 2^20 gigabytes, whose bytes fit the count with room to spare.
+    if (dGigabytes > 0.0 && dGigabytes <= 1048576.0)
+    {
+        return SComputeBudget::ForMemory(static_cast<std::uint64_t>(dGigabytes * 1073741824.0));
+    }
+    return SComputeBudget::ForMachine();
+}
+
 int CTreeModel::GetComputeThreadCount() const
 {
     return m_nComputeThreadCount > 0 ? m_nComputeThreadCount
@@ -675,8 +727,7 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
         pGenerator->SetAheadCandidates(AheadCandidates(pGenerator));
         // An unsliced compute gives each generator the slice's unlimited budget, so that its node loop
         // reads no clock and cannot stop; the 300 ms check below still switches the style after it.
-        pGenerator->ComputeNodesQuantized(m_cQuantumExtents, bChanged, dSliceStartMs, bFinished,
-                                          m_dComputeStartMs, m_eComputeStyle == 1 || m_bUnslicedCompute);
+        ComputeGeneratorOfWalk(pGenerator, bChanged, dSliceStartMs, bFinished);
         m_strComputeProgress = ComputeProgressText(pGenerator->GetName(), pGenerator->GetComputeProgress());
         m_bQuantumChanged = m_bQuantumChanged || bChanged;
         if (bFinished)
@@ -758,6 +809,105 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
     UpdateChangedForces();
 }
 
+void CTreeModel::ComputeGeneratorOfWalk(CGenerator* pGenerator, bool& bChanged, double& dSliceStartMs,
+                                        bool& bFinished)
+{
+    const bool bQuantize = m_eComputeStyle == 1 || m_bUnslicedCompute;
+    // A generator that failed earlier in this compute (computed ahead in its parent's loop) has been told;
+    // one whose placements passed its share is told now.
+    const bool bTold = std::find(m_vFailedInCompute.begin(), m_vFailedInCompute.end(), pGenerator) !=
+                       m_vFailedInCompute.end();
+    if (bTold || pGenerator->GetBudgetAccount().HasPassed())
+    {
+        FailGenerator(pGenerator, bTold ? std::string() : pGenerator->GetBudgetAccount().Message());
+        bFinished = true;
+        return;
+    }
+    // A child computed ahead that fails leaves its parent's loop unfinished: the loop runs again without
+    // children ahead. Each round fails one more generator, so the rounds end.
+    for (;;)
+    {
+        CGenerator* pFailed = nullptr;
+        std::string strMessage;
+        if (RunForGenerator(
+                pGenerator,
+                [&]
+                {
+                    pGenerator->ComputeNodesQuantized(m_cQuantumExtents, bChanged, dSliceStartMs, bFinished,
+                                                      m_dComputeStartMs, bQuantize);
+                },
+                pFailed, strMessage))
+        {
+            return;
+        }
+        FailGenerator(pFailed, strMessage);
+        bChanged = true;
+        if (pFailed == pGenerator)
+        {
+            bFinished = true;
+            return;
+        }
+        pGenerator->SetAheadCandidates({});
+    }
+}
+
+bool CTreeModel::RunForGenerator(CGenerator* pGenerator, const std::function<void()>& fnWork,
+                                 CGenerator*& pFailed, std::string& strMessage) const
+{
+    pFailed = pGenerator;
+    try
+    {
+        fnWork();
+        return true;
+    }
+    catch (const CBudgetExceeded& e)
+    {
+        strMessage = e.what();
+        const auto itOwner =
+            std::find_if(m_vGenerators.begin(), m_vGenerators.end(),
+                         [&e](CGenerator* pOther) { return &pOther->GetBudgetAccount() == e.GetAccount(); });
+        if (itOwner != m_vGenerators.end())
+        {
+            pFailed = *itOwner;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        strMessage = "Not enough memory to compute generator '" + pGenerator->GetName() + "'.";
+    }
+    return false;
+}
+
+void CTreeModel::FailGenerator(CGenerator* pGenerator, const std::string& strMessage)
+{
+    m_bComputeFailed = true;
+    if (!strMessage.empty())
+    {
+        OrlError("%s\n", strMessage.c_str());
+        m_vFailedInCompute.push_back(pGenerator);
+    }
+    // The tree generator's node is the start node, and nodes with edits keep them: those stay, to compute
+    // again the next time. Any other generator's nodes go, and what they held with them.
+    if (pGenerator != GetTreeGenerator() && pGenerator->NumGeneratedNodesWithEdits() == 0)
+    {
+        pGenerator->DestroyGeneratedNodes();
+    }
+    pGenerator->AbandonNodeLoop();
+    m_bRebuildVertexBuffers = true;
+}
+
+void CTreeModel::FailCompute()
+{
+    m_bComputeFailed = true;
+    OrlError("Not enough memory to compute the model.\n");
+    m_bQuantizing = false;
+    m_bComputing = false;
+    m_vQuantumGenerators.clear();
+    m_vQuantumWaiting.clear();
+    ClearNeedsCompute();
+    m_bRebuildVertexBuffers = true;
+}
+
 std::vector<CGenerator*> CTreeModel::AheadCandidates(const CGenerator* pGenerator) const
 {
     // Only the first pass of a plain unsliced compute on several threads: a growth, degraded or restoring
@@ -794,6 +944,19 @@ void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)
 }
 
 bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
+{
+    try
+    {
+        return ComputeWalkSlices(bChanged);
+    }
+    catch (const std::bad_alloc&)
+    {
+        FailCompute();
+    }
+    return true;
+}
+
+bool CTreeModel::ComputeWalkSlices(bool& bChanged)
 {
     // Each slice rebuilds skins that a collision pass started between slices would read.
     StopCollisionThread();

@@ -8,13 +8,17 @@
 #include "model/node/CNodeChildren.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "platform/threads/LoopSchedule.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,12 +33,15 @@ template <class Fn>
 void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, int nThreads, Fn fn)
 {
     const int nCount = static_cast<int>(vNodes.size());
+    // A node's exception (out of memory, a passed budget) is raised after the region.
+    dvthreads::CRegionErrors cErrors;
     dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::STATIC, 0);
 #pragma omp parallel for schedule(runtime) num_threads(nThreads) if (nCount > 1)
     for (int i = 0; i < nCount; ++i)
     {
-        fn(*vNodes[static_cast<std::size_t>(i)]);
+        cErrors.Run([&] { fn(*vNodes[static_cast<std::size_t>(i)]); });
     }
+    cErrors.Rethrow();
 }
 } // namespace
 
@@ -131,6 +138,20 @@ bool CTreeModel::ComputeSubD()
                      [](const CGenerator* pA, const CGenerator* pB)
                      { return pA->GetLevel() < pB->GetLevel(); });
     const int nThreads = GetComputeThreadCount();
+    // A generator that passes its share of the budget or runs out of memory is told, and the sub-division
+    // pass ends there.
+    std::string strFailure;
+    const auto fnTold = [this, &strFailure](CGenerator* pGenerator, const std::function<void()>& fnWork)
+    {
+        CGenerator* pFailed = nullptr;
+        if (RunForGenerator(pGenerator, fnWork, pFailed, strFailure))
+        {
+            return true;
+        }
+        m_bComputeFailed = true;
+        OrlError("%s\n", strFailure.c_str());
+        return false;
+    };
     for (CGenerator* pGenerator : vSorted)
     {
         if (pGenerator->m_bExcludedFromCompute.load() || !pGenerator->AffectsSubD())
@@ -149,7 +170,11 @@ bool CTreeModel::ComputeSubD()
                 pNode->ComputeFrameOnly();
             }
         }
-        ForEachNodeInParallel(vNodes, nThreads, [](CNode& cNode) { cNode.Compute(-1); });
+        if (!fnTold(pGenerator, [&]
+                    { ForEachNodeInParallel(vNodes, nThreads, [](CNode& cNode) { cNode.Compute(-1); }); }))
+        {
+            return false;
+        }
     }
     // The cages build one after another, each with the whole team in its own loops: a team over the cages
     // would leave each cage's loops one thread, while one cage usually holds nearly all the work (and the
@@ -161,9 +186,16 @@ bool CTreeModel::ComputeSubD()
         {
             continue;
         }
-        for (CNode* pNode : pGenerator->GetNodes())
+        if (!fnTold(pGenerator,
+                    [pGenerator]
+                    {
+                        for (CNode* pNode : pGenerator->GetNodes())
+                        {
+                            pNode->ComputeSubD();
+                        }
+                    }))
         {
-            pNode->ComputeSubD();
+            return false;
         }
     }
     if (pReturnCage != nullptr)

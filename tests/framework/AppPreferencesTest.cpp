@@ -117,7 +117,8 @@ TEST_F(AppPreferencesStore, TheKeysInTheirOrder)
                                                 "SelectionStyle",
                                                 "WindowMessageStyle",
                                                 "WindowMessageFull",
-                                                "m_bUseBackgroundComputing"};
+                                                "m_bUseBackgroundComputing",
+                                                "m_fComputeBudgetGigabytes"};
     ASSERT_EQ(vExpected.size(), P::Keys().size());
     for (size_t i = 0; i < vExpected.size(); ++i)
         EXPECT_EQ("preferences/" + vExpected[i], P::Keys()[i]);
@@ -187,6 +188,12 @@ TEST_F(AppPreferencesStore, LoadedValuesAreBroughtIntoTheDialogsRanges)
         {"m_nMaxTextureResolution", 100000, [](const P& p) { return p.m_nMaxTextureResolution; }, 8192},
         {"m_nMaxTextureResolution", 3000, [](const P& p) { return p.m_nMaxTextureResolution; }, 3000},
         {"m_nMaxTextureResolution", 0, [](const P& p) { return p.m_nMaxTextureResolution; }, 512},
+        // A compute budget below nothing or past any machine (0: a third of the machine's memory).
+        {"m_fComputeBudgetGigabytes", -4.0, [](const P& p) { return p.m_fComputeBudgetGigabytes; }, 0.0},
+        {"m_fComputeBudgetGigabytes", 1e30, [](const P& p) { return p.m_fComputeBudgetGigabytes; },
+         1048576.0},
+        {"m_fComputeBudgetGigabytes", "nan", [](const P& p) { return p.m_fComputeBudgetGigabytes; }, 0.0},
+        {"m_fComputeBudgetGigabytes", 6.5, [](const P& p) { return p.m_fComputeBudgetGigabytes; }, 6.5},
         // Unknown list entries: what their readers fall back to.
         {"m_nSamples", 7, [](const P& p) { return p.m_nSamples; }, 0},
         {"m_nShadowSamples", 9, [](const P& p) { return p.m_nShadowSamples; }, 0},

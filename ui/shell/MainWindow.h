@@ -187,6 +187,7 @@ public:
     void SelectionChanged(bool bImmediate) override;
     void StartInteractiveDegradationCompute() override;
     bool UseQuantumComputing() override;
+    double GetComputeBudgetGigabytes() override;
     void BreakQuantumCompute() override;
     bool IsUserCausingComputes() override;
 

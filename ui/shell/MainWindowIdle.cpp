@@ -183,6 +183,11 @@ bool MainWindow::UseQuantumComputing()
     return m_cPreferences.m_bUseBackgroundComputing;
 }
 
+double MainWindow::GetComputeBudgetGigabytes()
+{
+    return static_cast<double>(m_cPreferences.m_fComputeBudgetGigabytes);
+}
+
 void MainWindow::BreakQuantumCompute()
 {
     if (m_bGuiSuppressed)
