@@ -635,6 +635,34 @@ TEST_F(ProgramRun, AnExportRunsUnderATwoGigabyteAddressSpaceLimit)
     }
 }
 
+// A document whose branches ask for 20,000 times their segments: under a 2 GB address limit the compute
+// runs out of memory (or, on a machine whose third is less than that, passes the memory budget), which the
+// program tells naming the generator; it then ends with status 1 and writes nothing. The allocation's
+// exception had ended the program ("terminate called").
+TEST_F(ProgramRun, AComputeThatRunsOutOfMemoryTellsTheGeneratorAndEndsWithStatusOne)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's shadow memory alone takes more address space";
+#endif
+    const std::string strDocument = m_cDir.File("hostile.dvm");
+    {
+        CTreeDocument cDocument;
+        ASSERT_TRUE(cDocument.LoadFile(c_strSample, false, nullptr, false));
+        ASSERT_TRUE(cDocument.GetModel().EditProperty("Branches", "Segments:Scalar", "20000"));
+        ASSERT_TRUE(cDocument.SaveFile(strDocument, false, false));
+    }
+    const SRun sRun = RunProgram({QString::fromStdString(strDocument), "-export", "tree.obj"}, m_strStart,
+                                 false, 0, 2048ul << 20);
+    ASSERT_FALSE(sRun.m_bCrashed) << sRun.m_strOut << sRun.m_strErr;
+    EXPECT_EQ(sRun.m_nExitStatus, 1) << sRun.m_strOut << sRun.m_strErr;
+    const bool bOutOfMemory =
+        sRun.m_strOut.find("<error>Not enough memory to compute generator 'Branches'.") != std::string::npos;
+    const bool bBudget = sRun.m_strOut.find("<error>Generator 'Branches' would make more than the model's "
+                                            "memory budget") != std::string::npos;
+    EXPECT_TRUE(bOutOfMemory || bBudget) << sRun.m_strOut;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_strStart + "/tree.obj")));
+}
+
 TEST_F(ProgramRun, AnOptionsFileWithAFaultExportsNothingAndTellsTheLine)
 {
     const struct

@@ -13,6 +13,7 @@
 #include "assets/CAssets.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlString.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace
@@ -46,7 +48,16 @@ bool MainWindow::LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisa
     m_pLoadingTreeWindow = pWindow;
     pWindow->AddObject(&pWindow->GetModel());
 
-    const bool bLoaded = pWindow->LoadFile(strPath.toUtf8().toStdString(), false, nullptr, bComputeDisabled);
+    bool bLoaded = false;
+    try
+    {
+        bLoaded = pWindow->LoadFile(strPath.toUtf8().toStdString(), false, nullptr, bComputeDisabled);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The half-read document goes with its window below; the other documents stay as they were.
+        OrlError("Not enough memory to open \"%s\".\n", strPath.toUtf8().constData());
+    }
     if (bLoaded)
     {
         if (bAsNew)

@@ -7,11 +7,13 @@
 #include "export/core/CExportManager.h"
 #include "export/core/CTreeGeometryExporter.h"
 
+#include "framework/OrlConsole.h"
 #include "geometry/SExportOptions.h"
 
 #include <QAction>
 
 #include <map>
+#include <new>
 #include <string>
 
 bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const std::string& strOptionsFile,
@@ -47,8 +49,19 @@ bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const s
         cDialog.SaveTo(sOptions);
         cDialog.GetAnalyticsData(mapUsageData);
     }
-    // The program ends after the export: the model is not drawn again.
-    cModel.ExportCompute(pWindow, CTreeModel::EDrawnAfterExport::NOT_DRAWN);
+    // The program ends after the export: the model is not drawn again. A compute that stopped (a
+    // generator past the memory budget, memory run out) has told why; its tree is not the document's.
+    try
+    {
+        cModel.ExportCompute(pWindow, CTreeModel::EDrawnAfterExport::NOT_DRAWN);
+    }
+    catch (const std::bad_alloc&)
+    {
+        OrlError("Not enough memory to compute the tree for the export.\n");
+        return false;
+    }
+    if (cModel.LastComputeFailed())
+        return false;
     if (bGame && pExporter->GameExportGroupByWindGeometryType())
         sOptions.Grouping = SExportOptions::GROUPING_WIND_GEOMETRY_TYPE;
 
