@@ -6,6 +6,7 @@
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -125,4 +128,31 @@ TEST_F(CommandLineDocuments, DocumentRelativePaths)
                       sCase.m_szPath);
         }
     }
+}
+
+// A document that runs out of memory while it opens is told and goes with its window; a later load
+// works. The allocation's exception had ended the program.
+TEST_F(CommandLineDocuments, ALoadThatRunsOutOfMemoryIsToldAndLeavesNoWindow)
+{
+    if (!dvtest::AddressSpaceLimitWorks())
+    {
+        GTEST_SKIP() << "the address sanitizer's shadow memory takes more address space than the limit";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MainWindow cWindow(false, false);
+            testing::internal::CaptureStdout();
+            bool bLoaded = true;
+            {
+                const dvtest::ScopedAddressSpaceLimit cLimit(1u << 20);
+                bLoaded = cWindow.LoadFile(QString::fromStdString(c_strSample), false, false);
+            }
+            const std::string strOut = testing::internal::GetCapturedStdout();
+            std::fprintf(stderr, "%s", strOut.c_str());
+            const bool bNoWindow = cWindow.GetActiveTreeWindow(false) == nullptr;
+            const bool bLater = cWindow.LoadFile(QString::fromStdString(c_strSample), false, false);
+            std::exit(!bLoaded && bNoWindow && bLater ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "Not enough memory");
 }

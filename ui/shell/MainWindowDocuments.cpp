@@ -43,20 +43,26 @@ const int c_nRecentEntryWidth = 400;
 
 bool MainWindow::LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisabled)
 {
-    // Everything that runs inside the load (asset paths, generator loading) addresses the new document.
-    CTreeWindow* pWindow = NewCommandLineTreeWindow();
-    m_pLoadingTreeWindow = pWindow;
-    pWindow->AddObject(&pWindow->GetModel());
-
+    CTreeWindow* pWindow = nullptr;
     bool bLoaded = false;
     try
     {
+        // Everything that runs inside the load (asset paths, generator loading) addresses the new
+        // document.
+        pWindow = NewCommandLineTreeWindow();
+        m_pLoadingTreeWindow = pWindow;
+        pWindow->AddObject(&pWindow->GetModel());
         bLoaded = pWindow->LoadFile(strPath.toUtf8().toStdString(), false, nullptr, bComputeDisabled);
     }
     catch (const std::bad_alloc&)
     {
         // The half-read document goes with its window below; the other documents stay as they were.
         OrlError("Not enough memory to open \"%s\".\n", strPath.toUtf8().constData());
+    }
+    if (pWindow == nullptr)
+    {
+        m_pLoadingTreeWindow = nullptr;
+        return false;
     }
     if (bLoaded)
     {
