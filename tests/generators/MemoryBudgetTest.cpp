@@ -15,6 +15,7 @@
 #include "framework/CComputeBudget.h"
 
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/ApplicationProperties.h"
@@ -178,7 +179,7 @@ protected:
 };
 } // namespace
 
-TEST_P(MemoryBudget, AHostileValueLeavesItsGeneratorWithoutNodesAndOneMessageAlikeOnAnyThreads)
+TEST_P(MemoryBudget, AHostileValueLeavesItsGeneratorWithoutNodesAndOneMessageAlikeOnAnyThreadsAndReopened)
 {
     const SReproducer& sCase = GetParam();
     std::map<std::vector<std::size_t>, std::vector<unsigned char>> mapReference;
@@ -209,6 +210,17 @@ TEST_P(MemoryBudget, AHostileValueLeavesItsGeneratorWithoutNodesAndOneMessageAli
             if (mapReference.empty())
             {
                 mapReference = mapSkins;
+                // Saved with the hostile value and opened again: the same message and the same tree.
+                dvtest::TempDir cDir;
+                ASSERT_TRUE(cDocument.SaveFile(cDir.File("hostile.dvm"), false, false));
+                CTreeDocument cReopened;
+                ASSERT_TRUE(cReopened.LoadFile(cDir.File("hostile.dvm"), false, nullptr, false));
+                cReopened.GetModel().SetComputeThreadCount(nThreads);
+                cReopened.GetModel().SetComputeBudget(c_sBudget);
+                dvtest::SysApp().Clear();
+                Compute(cReopened.GetModel(), false);
+                EXPECT_EQ(dvtest::SysApp().Count(BudgetMessage(sCase.m_pGenerator)), 1);
+                EXPECT_TRUE(Skins(cReopened.GetModel()) == mapReference);
             }
             EXPECT_TRUE(mapSkins == mapReference);
 
