@@ -99,6 +99,10 @@ void CTextureStreamer::Load(STextureLoad& sRequest, bool bSynchronous)
             // then do nothing and leave the new request behind. It holds no lock and ends at once.
             wait();
             start(QThread::InheritPriority);
+            // Where the system gives no thread (its limits reached), neither running nor finished: the
+            // queue is prepared here, as the worker would have, rather than left waiting for ever.
+            if (!isRunning() && !isFinished())
+                run();
         }
         if (!sRequest.m_vPixels.empty())
             return;

@@ -4,6 +4,7 @@
 #include "assets/CAssets.h"
 #include "assets/CTextureStreamer.h"
 
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/framework/TgaBytes.h"
@@ -14,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <omp.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -185,6 +188,43 @@ TEST(TextureStreamer, QueuedRequestKeepsCallerPixelsOrGetsPlaceholder)
         ASSERT_EQ(s.m_vPixels.size(), 1u);
         EXPECT_EQ(s.m_vPixels[0], s.m_uiMaterialId);
     }
+}
+
+// Under a limit of address space that leaves no room for a thread's stack, a queued request is prepared on
+// the calling thread and can be collected; it had waited for a worker that never started.
+TEST(TextureStreamerDeathTest, WithoutAThreadTheQueueIsPreparedHere)
+{
+    if (!dvtest::AddressSpaceLimitWorks())
+    {
+        GTEST_SKIP() << "the address sanitizer's shadow memory takes more address space than the limit";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A stack larger than any the C library keeps from ended threads, so that a new one is mapped.
+            pthread_attr_t sAttributes;
+            pthread_attr_init(&sAttributes);
+            pthread_attr_setstacksize(&sAttributes, 256u << 20);
+            pthread_setattr_default_np(&sAttributes);
+            CTextureStreamer cStreamer;
+            std::thread::id idPrepared;
+            cStreamer.SetPreparation(
+                [&idPrepared](STextureLoad& s)
+                {
+                    idPrepared = std::this_thread::get_id();
+                    s.m_bLoaded = true;
+                });
+            STextureLoad sRequest = Request(7, GL_TEXTURES_COLOR_OPACITY, 1);
+            {
+                const dvtest::ScopedAddressSpaceLimit cLimit(16u << 20);
+                cStreamer.Load(sRequest, false);
+            }
+            STextureLoad sDone;
+            const bool bCollected =
+                cStreamer.CheckLoad(sDone) && sDone.m_bLoaded && sDone.m_uiMaterialId == 7;
+            std::exit(bCollected && idPrepared == std::this_thread::get_id() ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(TextureStreamer, PreparesByKindThenFewerFilesThenArrival)
