@@ -130,8 +130,7 @@ void KeepBlock(unsigned char* pBlock, std::size_t uiBytes)
     s.m_nNext = (nPlace + 1) % c_nKeptBlocks;
 }
 
-// A new zero-filled index array of exactly n entries.
-// A new index array of n zeros, counted first on the calling thread's compute budget.
+// A new zero-filled index array of exactly n entries, counted first on the calling thread's compute budget.
 std::unique_ptr<unsigned int[]> NewIndexArray(unsigned int n)
 {
     CBudgetScope::Take(0, static_cast<std::uint64_t>(n) * sizeof(unsigned int));
