@@ -14,9 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <omp.h>
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <omp.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,11 +199,7 @@ TEST(TextureStreamerDeathTest, WithoutAThreadTheQueueIsPreparedHere)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // A stack larger than any the C library keeps from ended threads, so that a new one is mapped.
-            pthread_attr_t sAttributes;
-            pthread_attr_init(&sAttributes);
-            pthread_attr_setstacksize(&sAttributes, 256u << 20);
-            pthread_setattr_default_np(&sAttributes);
+            dvtest::MapTheStacksOfNewThreads();
             CTextureStreamer cStreamer;
             std::thread::id idPrepared;
             cStreamer.SetPreparation(

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -142,11 +140,7 @@ TEST(CollisionThreadDeathTest, WithoutAThreadThePassRunsHere)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // A stack larger than any the C library keeps from ended threads, so that a new one is mapped.
-            pthread_attr_t sAttributes;
-            pthread_attr_init(&sAttributes);
-            pthread_attr_setstacksize(&sAttributes, 256u << 20);
-            pthread_setattr_default_np(&sAttributes);
+            dvtest::MapTheStacksOfNewThreads();
             CCollisionThread cThread;
             std::thread::id idPass;
             bool bStarted = false;

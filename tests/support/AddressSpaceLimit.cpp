@@ -1,5 +1,6 @@
 #include "tests/support/AddressSpaceLimit.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +21,15 @@ bool AddressSpaceLimitWorks()
 #else
     return true;
 #endif
+}
+
+void MapTheStacksOfNewThreads()
+{
+    pthread_attr_t sAttributes;
+    pthread_attr_init(&sAttributes);
+    pthread_attr_setstacksize(&sAttributes, 256u << 20);
+    pthread_setattr_default_np(&sAttributes);
+    pthread_attr_destroy(&sAttributes);
 }
 
 std::size_t ScopedAddressSpaceLimit::CurrentAddressSpace()

@@ -12,6 +12,10 @@ namespace dvtest
 // more address space than any limit leaves.
 bool AddressSpaceLimitWorks();
 
+// Gives every thread started afterwards a stack larger than any the C library keeps from ended threads, so
+// that a new thread maps its stack, which a limit then refuses.
+void MapTheStacksOfNewThreads();
+
 // The address space of this process grows by at most uiHeadroom bytes for the object's lifetime; the
 // previous limit comes back afterwards.
 class ScopedAddressSpaceLimit
