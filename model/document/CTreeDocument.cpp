@@ -812,18 +812,24 @@ void CTreeDocument::SetCurrentFilename(const std::string& strPath)
     SetName(strPath);
 }
 
+std::string CTreeDocument::WindowNameOf(const std::string& strFile, bool bModified)
+{
+    const std::size_t uiSlash = strFile.find_last_of("/\\");
+    std::string strName = uiSlash == std::string::npos ? strFile : strFile.substr(uiSlash + 1);
+    if (strName.empty())
+    {
+        strName = "New Dravolith";
+    }
+    if (bModified)
+    {
+        strName += "*";
+    }
+    return strName;
+}
+
 void CTreeDocument::SetWindowName()
 {
-    const std::size_t uiSlash = m_strFilename.find_last_of("/\\");
-    m_strWindowName = uiSlash == std::string::npos ? m_strFilename : m_strFilename.substr(uiSlash + 1);
-    if (m_strWindowName.empty())
-    {
-        m_strWindowName = "New Dravolith";
-    }
-    if (m_bModified)
-    {
-        m_strWindowName += "*";
-    }
+    m_strWindowName = WindowNameOf(m_strFilename, m_bModified);
     SetName(m_strWindowName);
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {

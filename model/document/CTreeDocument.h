@@ -351,6 +351,8 @@ public:
     // "*" appended while the document is modified, and asks for the property bars to be redrawn.
     void SetWindowName();
     const std::string& GetWindowName() const { return m_strWindowName; }
+    // The window name SetWindowName gives a document of that file with that change mark.
+    static std::string WindowNameOf(const std::string& strFile, bool bModified);
     bool IsModified() const { return m_bModified; }
     void SetModified(bool bModified) { m_bModified = bModified; }
     // The working folder: file names in the objects being serialized are kept relative to it. Sets it

@@ -126,7 +126,19 @@ bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool 
         {
             m_strTextureSaveFormat = ExportServices().GetTextureSaveFormat(m_strTextureSaveFormat);
         }
+        // A save under a name writes the name the document has once it is saved there (Save as gives
+        // the new file's name, without a change mark); autosaves and copies keep the document's own.
+        const std::string strOwnName = GetName();
+        const bool bRenames = !bAutoSaving && !m_bSavingCopy;
+        if (bRenames)
+        {
+            SetName(WindowNameOf(strTarget, false));
+        }
         SaveDocumentContents(&cXml, strThumbnail);
+        if (bRenames)
+        {
+            SetName(strOwnName);
+        }
         std::string strFile = strTarget;
         for (char& c : strFile)
         {

@@ -246,8 +246,11 @@ TEST_F(DocumentFilesTest, ASavedDocumentLoadsBackTheSameObjectsAndSavesTheSameDo
 {
     Build();
     const std::string strFirst = Path("tree.dvm");
-    // The document's own element bears the window name, which follows the file from the first save on.
+    // The document's own element bears the name the document has once saved there, from the first save
+    // on: the file's name, without a change mark.
     ASSERT_TRUE(m_cDocument.SaveFile(strFirst, false, false));
+    EXPECT_NE(std::string::npos, DocumentText(strFirst).find("<Window>\n\t\t<Name>tree.dvm</Name>"))
+        << DocumentText(strFirst).substr(0, 2000);
     ASSERT_TRUE(m_cDocument.SaveFile(strFirst, false, false));
     EXPECT_TRUE(IsGzip(strFirst)) << "documents are written compressed";
 
@@ -285,7 +288,9 @@ TEST_F(DocumentFilesTest, ASavedDocumentLoadsBackTheSameObjectsAndSavesTheSameDo
     EXPECT_EQ(m_cDocument.GetModel().GetSceneCameras().size(), cModel.GetSceneCameras().size());
     EXPECT_EQ(m_cDocument.GetModel().GetProjectors().size(), cModel.GetProjectors().size());
 
-    const std::string strSecond = Path("again.dvm");
+    // The same file name in another folder: a document saved under a name is named after its file.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("again"))));
+    const std::string strSecond = Path("again/tree.dvm");
     ASSERT_TRUE(cLoaded.SaveFile(strSecond, false, false));
     EXPECT_EQ(DocumentText(strFirst), DocumentText(strSecond));
 }
@@ -984,7 +989,9 @@ TEST_F(DocumentFilesTest, AnotherNumericLocaleWritesAndReadsTheSameDocument)
     {
         GTEST_SKIP() << "no locale with a decimal comma on this machine";
     }
-    const std::string strComma = Path("comma.dvm");
+    // The same file name in another folder, since a document is named after its file.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("comma"))));
+    const std::string strComma = Path("comma/first.dvm");
     ASSERT_TRUE(m_cDocument.SaveFile(strComma, false, false));
     CTreeDocument cLoaded;
     Prepare(cLoaded);
