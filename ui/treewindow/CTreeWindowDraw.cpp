@@ -123,6 +123,11 @@ void CTreeWindow::Draw()
     // 11. The model computes and fills its buffers.
     cModel.AdvanceAnimation();
     cModel.PrepareToDraw(m_c3dDisplaySystem.GetCurrentCameraDescription());
+    // The generation editor writes the generators' node counts on its links: it was drawn before this
+    // compute, in the pass that asked for it, and is drawn again with the counts the compute left (step 3
+    // cleared the mark, so it stands for a compute finished now).
+    if (cModel.m_bComputeFinishedForView && OrlSysApp::m_pOrlSysApp != nullptr)
+        OrlSysApp::m_pOrlSysApp->RedrawGenerationEditor(false);
     if (m_bZoomAllOnceComputed && cModel.HasComputedOnce() && !cModel.IsComputeNeeded())
     {
         m_bZoomAllOnceComputed = false;

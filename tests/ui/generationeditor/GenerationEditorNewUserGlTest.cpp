@@ -15,10 +15,12 @@
 #include "ui/view/CDisplaySystemWidget.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 
+#include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -31,6 +33,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
@@ -41,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +70,23 @@ protected:
     }
 
     static QImage TreeGrab(CTreeWindow& cTree) { return Grab(*cTree.GetViewWidget()); }
+
+    // The sample opened in the window and computed, with its tree window and the generation editor.
+    struct SOpened
+    {
+        std::unique_ptr<MainWindow> m_pWindow;
+        CTreeWindow* m_pTree = nullptr;
+        CGenerationEditor* m_pEditor = nullptr;
+    };
+    static void OpenComputedSample(SOpened& sOpened)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenSample(sOpened.m_pWindow));
+        sOpened.m_pTree = sOpened.m_pWindow->GetActiveTreeWindow(false);
+        ASSERT_NE(nullptr, sOpened.m_pTree);
+        sOpened.m_pEditor = sOpened.m_pWindow->GetGenerationEditor();
+        ASSERT_NE(nullptr, sOpened.m_pEditor);
+        WaitForTheTree(*sOpened.m_pWindow, *sOpened.m_pTree);
+    }
 
     // The pixels that differ by more than 8 in some channel (the tree window's status panel, its compute
     // time, left out as in the reference comparisons).
@@ -125,6 +146,103 @@ protected:
     }
 };
 } // namespace
+
+namespace
+{
+// Runs a function as each paint of the watched widget begins.
+class CPaintWatcher : public QObject
+{
+public:
+    CPaintWatcher(QWidget& cWidget, std::function<void()> fnPaint) : m_fnPaint(std::move(fnPaint))
+    {
+        cWidget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*pObject*/, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            m_fnPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_fnPaint;
+};
+
+// The node counts the editor writes on its links, in link order.
+std::vector<std::string> LinkCounts(const CTreeModel& cModel)
+{
+    std::vector<std::string> vCounts;
+    for (const CLink* pLink : cModel.GetLinks())
+    {
+        const CGenerator* pTarget = pLink->GetTargetGenerator();
+        vCounts.push_back(pTarget != nullptr ? pTarget->GetFrequencyMessage() : std::string());
+    }
+    return vCounts;
+}
+} // namespace
+
+// The counts on the links follow every edit, undo and redo: the editor's last picture shows the counts the
+// model holds once it has computed, not those of the nodes before the compute.
+TEST_F(GenerationEditorNewUser, TheLinksCountsFollowAnEditItsUndoAndItsRedo)
+{
+    SOpened sOpened;
+    ASSERT_NO_FATAL_FAILURE(OpenComputedSample(sOpened));
+    MainWindow& cWindow = *sOpened.m_pWindow;
+    CTreeModel& cModel = sOpened.m_pTree->GetModel();
+    std::vector<std::string> vPainted;
+    CPaintWatcher cWatcher(*sOpened.m_pEditor->GetViewWidget(), [&]() { vPainted = LinkCounts(cModel); });
+    // The window left to its own idle passes, as between a person's actions: the model computes, and
+    // the editor's last paint shows the counts the compute left.
+    const auto Shown = [&]()
+    {
+        return QTest::qWaitFor(
+            [&]() {
+                return cModel.HasComputedOnce() && !cModel.IsComputeNeeded() &&
+                       vPainted == LinkCounts(cModel);
+            },
+            10000);
+    };
+
+    // A typed value, as the property bar's curve row applies it: the branches' frequency goes from 8 to
+    // 3, with its undo step and the redraw of the view that it asks for (and no other).
+    CGenerator* pBranches = cModel.FindGeneratorNamed("Branches");
+    ASSERT_NE(nullptr, pBranches);
+    const std::vector<std::string> vOpened = LinkCounts(cModel);
+    auto* pFrequency = dynamic_cast<CSplineProperty*>(pBranches->GetProperty("Generation:Frequency"));
+    ASSERT_NE(nullptr, pFrequency);
+    cWindow.AddToUndoBuffer(pBranches, "property change", false);
+    pFrequency->m_fValue = 3.0f;
+    pFrequency->MarkAsDirty();
+    pFrequency->PullData();
+    cWindow.BreakQuantumCompute();
+    cWindow.RedrawActiveDisplaySystem();
+    EXPECT_TRUE(Shown()) << "after the typed value";
+    const std::vector<std::string> vTyped = LinkCounts(cModel);
+    EXPECT_NE(vOpened, vTyped);
+    cWindow.actionUndo->trigger();
+    EXPECT_TRUE(Shown()) << "after its undo";
+    EXPECT_EQ(vOpened, vPainted);
+    cWindow.actionRedo->trigger();
+    EXPECT_TRUE(Shown()) << "after its redo";
+    EXPECT_EQ(vTyped, vPainted);
+    cWindow.actionUndo->trigger();
+    EXPECT_TRUE(Shown()) << "after the second undo";
+
+    // An edit that rearranges the graph: the Branches generator goes, and its links with it.
+    pBranches = cModel.FindGeneratorNamed("Branches");
+    ASSERT_NE(nullptr, pBranches);
+    ASSERT_TRUE(cModel.DeleteObjects({pBranches}, true));
+    EXPECT_TRUE(Shown()) << "after the edit";
+    EXPECT_NE(vOpened, LinkCounts(cModel));
+    cWindow.actionUndo->trigger();
+    EXPECT_TRUE(Shown()) << "after its undo";
+    EXPECT_EQ(vOpened, LinkCounts(cModel));
+    EXPECT_EQ(vOpened, vPainted);
+    cWindow.actionRedo->trigger();
+    EXPECT_TRUE(Shown()) << "after its redo";
+}
 
 TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoesAndDropsAMaterial)
 {
@@ -267,17 +385,14 @@ TEST_F(GenerationEditorNewUser, AddsACollisionSphereFromTheDocksButtonAndSeesItI
 // hand-made pass to help it.
 TEST_F(GenerationEditorNewUser, ComputesWhatAMaterialDropAndTheRibbonsRandomizeAskFor)
 {
-    std::unique_ptr<MainWindow> pWindow;
-    ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
-    MainWindow& cWindow = *pWindow;
-    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
-    ASSERT_NE(nullptr, pTree);
+    SOpened sOpened;
+    ASSERT_NO_FATAL_FAILURE(OpenComputedSample(sOpened));
+    MainWindow& cWindow = *sOpened.m_pWindow;
+    CTreeWindow* pTree = sOpened.m_pTree;
     CTreeModel& cModel = pTree->GetModel();
-    CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
-    ASSERT_NE(nullptr, pEditor);
+    CGenerationEditor* pEditor = sOpened.m_pEditor;
     auto* pDock = cWindow.findChild<CGenerationEditorDockWidget*>(QStringLiteral("dockGenerationEditor"));
     ASSERT_NE(nullptr, pDock);
-    WaitForTheTree(cWindow, *pTree);
     ASSERT_FALSE(cModel.IsComputeNeeded());
     const auto Computed = [&cModel]() { return !cModel.IsComputeNeeded() && !cModel.IsComputing(); };
 
