@@ -87,7 +87,10 @@ TEST(WindowRun, WithoutADocumentTheWindowShowsAndClosingItEndsTheProgram)
     EXPECT_TRUE(sRun.m_bEnded);
     EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut << sRun.m_strErr;
     EXPECT_NE(std::string::npos, sRun.m_strOut.find("\nReady.\n")) << sRun.m_strOut;
+    // The banner's flush tag flushes standard output and shows nothing there.
+    EXPECT_EQ(std::string::npos, sRun.m_strOut.find("<flush>")) << sRun.m_strOut;
     EXPECT_EQ(std::string::npos, sRun.m_strOut.find("error")) << sRun.m_strOut;
+    EXPECT_EQ(std::string::npos, sRun.m_strOut.find("[ERROR]")) << sRun.m_strOut;
     EXPECT_EQ(std::string::npos, sRun.m_strOut.find("Preferences reset")) << sRun.m_strOut;
 }
 
@@ -101,6 +104,7 @@ TEST(WindowRun, TheSampleOpensAndClosingTheWindowEndsTheProgram)
     EXPECT_TRUE(sRun.m_bShown);
     EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut << sRun.m_strErr;
     EXPECT_EQ(std::string::npos, sRun.m_strOut.find("error")) << sRun.m_strOut;
+    EXPECT_EQ(std::string::npos, sRun.m_strOut.find("[ERROR]")) << sRun.m_strOut;
     // The document was remembered as the most recent file.
     const QStringList vRecent =
         QSettings(SettingsFile(cDir.Path()), QSettings::IniFormat).value("recentFileList").toStringList();
@@ -127,7 +131,10 @@ TEST(WindowRun, CtrlShiftAltHeldAtStartEmptiesTheSettingsAndSaysSo)
     const SWindowRun sRun = RunWindow(cServer.Name(), cDir.Path(), {}, [&pKeys]() { pKeys.reset(); });
     EXPECT_TRUE(sRun.m_bShown);
     EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut << sRun.m_strErr;
-    EXPECT_NE(std::string::npos, sRun.m_strOut.find("\n<warning>Preferences reset.\n")) << sRun.m_strOut;
+    // Standard output shows the console's messages as plain text; the tags stay the dock's.
+    EXPECT_NE(std::string::npos, sRun.m_strOut.find("\n[WARNING] Preferences reset.\n")) << sRun.m_strOut;
+    EXPECT_EQ(std::string::npos, sRun.m_strOut.find("<warning>")) << sRun.m_strOut;
+    EXPECT_EQ(std::string::npos, sRun.m_strOut.find("<flush>")) << sRun.m_strOut;
     const QSettings cAfter(SettingsFile(cDir.Path()), QSettings::IniFormat);
     const QStringList vKeys = cAfter.allKeys();
     // The preferences are stored again at close, with their defaults.

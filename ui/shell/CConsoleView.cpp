@@ -142,7 +142,7 @@ bool CConsoleView::AssembleCommand(char c, bool bMessageStart)
         return false;
     }
     m_strTagName += c;
-    if (CheckSavedCommand(m_strTagName))
+    if (IsTagPrefix(m_strTagName))
         return true;
     m_bReadingTag = false;
     NewLineIfNeeded();
@@ -150,7 +150,7 @@ bool CConsoleView::AssembleCommand(char c, bool bMessageStart)
     return true;
 }
 
-bool CConsoleView::CheckSavedCommand(const std::string& strName)
+bool CConsoleView::IsTagPrefix(const std::string& strName)
 {
     if (strName.size() > c_uiLongestTagName)
         return false;

@@ -70,6 +70,10 @@ public:
     // "Word wrap"; the caller owns it.
     QMenu* CreateContextMenu(const QPoint& cPosition);
 
+    // True while the name read after a "<" may still grow into a tag: a prefix of one of the tag names,
+    // or a colour tag ("fc" or "bc" first) of at most eight characters.
+    static bool IsTagPrefix(const std::string& strName);
+
     // Lines kept in the text and in the widget.
     static constexpr int c_nMaxLines = 20000;
     // The shortest time between two refreshes, in milliseconds.
@@ -118,7 +122,6 @@ private:
     // The steps of one byte; the lock is held.
     void AddChar(char c, bool bMessageStart);
     bool AssembleCommand(char c, bool bMessageStart);
-    static bool CheckSavedCommand(const std::string& strName);
     void ExecuteSavedCommand();
     void NewLineIfNeeded();
     // Text of the message as the fragment holds it: "&" and "<" escaped, so that no byte of a message

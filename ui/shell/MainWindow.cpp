@@ -4,6 +4,7 @@
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CSplineEditorDialog.h"
+#include "ui/shell/CConsolePlainText.h"
 #include "ui/shell/CConsoleView.h"
 #include "ui/shell/GlewLoader.h"
 #include "ui/shell/InstallServices.h"
@@ -61,7 +62,8 @@ private:
 } // namespace
 
 MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
-    : QMainWindow(pParent), OrlSysApp(this), m_bGuiSuppressed(!bInteractive), m_bShowLaunchDialog(bNoDocument)
+    : QMainWindow(pParent), OrlSysApp(this), m_pConsolePlainText(std::make_unique<CConsolePlainText>()),
+      m_bGuiSuppressed(!bInteractive), m_bShowLaunchDialog(bNoDocument)
 {
     const QList<QScreen*> vScreens = QGuiApplication::screens();
     if (!vScreens.isEmpty())
@@ -211,16 +213,17 @@ void MainWindow::PrintToConsole(const std::string& strText) const
         std::fflush(stdout);
         return;
     }
-    // Standard output keeps the run's record as the command line writes it, tags included, for a program
-    // started from a terminal or by a script; it is flushed with each refresh of the console, not with
-    // each message.
+    // Standard output keeps the run's record for a program started from a terminal, in plain text: the
+    // tags the Output dock formats with become labels there. It is flushed with each refresh of the
+    // console and at each "<flush>", not with each message.
     CConsoleView* pConsole = textOutput;
 #pragma omp critical(PrintToConsole)
     {
-        std::fputs(strText.c_str(), stdout);
+        bool bFlush = false;
+        std::fputs(m_pConsolePlainText->Convert(strText, bFlush).c_str(), stdout);
         if (pConsole != nullptr)
             pConsole->Append(strText);
-        else
+        if (bFlush || pConsole == nullptr)
             std::fflush(stdout);
     }
     // Boxes and refreshes run outside the critical section: a box's own event loop may print again.

@@ -42,6 +42,7 @@ class CAssetMaskPane;
 class CAssetMaterialPane;
 class CAssetMaterialSetPane;
 class CAssetMeshPane;
+class CConsolePlainText;
 class CDisplaySystemGroupWidget;
 class CGenerationEditor;
 class CMiniColorDialog;
@@ -607,6 +608,9 @@ private:
     std::unique_ptr<CInstalledServices> m_pServices;
     // The size-all and rotate cursors as the views reach them.
     std::unique_ptr<CViewCursors> m_pViewCursors;
+    // The window's copy of the console on standard output, its tags read into plain text; used inside
+    // the console's critical section only.
+    std::unique_ptr<CConsolePlainText> m_pConsolePlainText;
     QAction* m_pLaunchExportAction = nullptr;
 
     bool m_abKeyDown[128] = {};
