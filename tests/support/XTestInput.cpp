@@ -159,6 +159,37 @@ HeldModifiers::HeldModifiers(Qt::KeyboardModifiers eModifiers, const std::string
     m_bHeld = HeldMask(pDisplay) == uiWanted;
 }
 
+bool TapKey(const std::string& strDisplay, unsigned long uiKeySym, Qt::KeyboardModifiers eModifiers)
+{
+    std::unique_ptr<HeldModifiers> pHeld;
+    if (eModifiers != Qt::NoModifier)
+    {
+        pHeld = std::make_unique<HeldModifiers>(eModifiers, strDisplay);
+        if (!pHeld->IsHeld())
+            return false;
+    }
+    Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+    int nEvent = 0;
+    int nError = 0;
+    int nMajor = 0;
+    int nMinor = 0;
+    if (pDisplay == nullptr || !XTestQueryExtension(pDisplay, &nEvent, &nError, &nMajor, &nMinor))
+    {
+        if (pDisplay != nullptr)
+            XCloseDisplay(pDisplay);
+        return false;
+    }
+    const unsigned int nCode = XKeysymToKeycode(pDisplay, static_cast<KeySym>(uiKeySym));
+    if (nCode != 0)
+    {
+        XTestFakeKeyEvent(pDisplay, nCode, True, CurrentTime);
+        XTestFakeKeyEvent(pDisplay, nCode, False, CurrentTime);
+        XSync(pDisplay, False);
+    }
+    XCloseDisplay(pDisplay);
+    return nCode != 0;
+}
+
 struct XTestPointer::SConnection
 {
     Display* m_pDisplay = nullptr;

@@ -52,6 +52,12 @@ private:
     bool m_bHeld = false;
 };
 
+// Presses and releases the key of the X keysym on the display, the Ctrl, Shift and Alt keys that
+// eModifiers names held around it, as a person types it: whichever window has the keyboard focus gets it.
+// False when the display cannot be opened, has no XTest extension or no key for the keysym.
+bool TapKey(const std::string& strDisplay, unsigned long uiKeySym,
+            Qt::KeyboardModifiers eModifiers = Qt::NoModifier);
+
 // The longest a test waits for the program to take a pointer event that the X server has sent it.
 constexpr int c_nPointerWaitMs = 10000;
 

@@ -393,6 +393,8 @@ public:
     // The autosave backup of a document file: in its folder, "~", the file name without its last
     // extension, and ".dvk" ("/trees/oak.dvm" gives "/trees/~oak.dvk"); empty for an empty name.
     static std::string BackupPath(const std::string& strFile);
+    // A file the backup rule can have named: its name begins with "~" and ends with ".dvk".
+    static bool IsBackupFile(const std::string& strFile);
     // Writes the backups of the modified documents that have a file name (a never-saved document has
     // no backup), those in the tabs included; answers how many were written.
     int WriteBackupsOfModifiedDocuments();

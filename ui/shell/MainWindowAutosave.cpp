@@ -20,14 +20,13 @@
 namespace
 {
 const char* const c_szLastBackupKey = "LastBackupFile";
+} // namespace
 
-// Only a file that the backup rule can have named is ever deleted by the recovery question.
-bool IsBackupName(const QString& strPath)
+bool MainWindow::IsBackupFile(const std::string& strFile)
 {
     static const QRegularExpression c_cBackup(QStringLiteral("^~.*\\.dvk$"));
-    return c_cBackup.match(QFileInfo(strPath).fileName()).hasMatch();
+    return c_cBackup.match(QFileInfo(QString::fromStdString(strFile)).fileName()).hasMatch();
 }
-} // namespace
 
 int MainWindow::AutosaveIntervalMs(float fMinutes)
 {
@@ -56,7 +55,9 @@ void MainWindow::SlotAutoSave()
 {
     CTreeWindow* pWindow = GetActiveTreeWindow(true);
     const std::string strFile = pWindow != nullptr ? pWindow->GetCurrentFilename() : std::string();
-    if (!strFile.empty())
+    // A document without changes is its own file: a backup would only hold what that file holds, and
+    // would be offered as a recovery after a crash that lost nothing.
+    if (!strFile.empty() && pWindow->IsModified())
     {
         const std::string strBackup = BackupPath(strFile);
         const bool bNotify = m_cPreferences.m_bNotifyInConsole;
@@ -94,6 +95,6 @@ void MainWindow::CheckForBackupRecovery()
     QAbstractButton* pClicked = cBox.clickedButton();
     if (pClicked == cBox.button(QMessageBox::Yes))
         LoadFile(strBackup, false, false);
-    else if (pClicked == pDelete && IsBackupName(strBackup))
+    else if (pClicked == pDelete && IsBackupFile(strBackup.toStdString()))
         QFile::remove(strBackup);
 }

@@ -20,7 +20,6 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
@@ -95,6 +94,10 @@ bool MainWindow::SaveAs(bool bWithAssets)
     // The old name's backup goes only once the document is safe under its new one.
     if (!strOld.empty() && BackupPath(strOld) != BackupPath(strChosen.toStdString()))
         DeleteBackupOf(strOld);
+    // A document recovered from a crash's backup is safe once saved under a name of its own: the
+    // backup goes with it, so that the next start does not offer it again.
+    if (IsBackupFile(strOld) && QFileInfo(QString::fromStdString(strOld)) != QFileInfo(strChosen))
+        QFile::remove(QString::fromStdString(strOld));
     SetCurrentFile(strChosen.toStdString());
     return true;
 }
@@ -230,10 +233,9 @@ bool MainWindow::SlotClose()
     m_bClosing = false;
     RepopulateAssetBars();
     SelectionChanged(false);
+    // The last document closed leaves the window empty, as it starts without one: a new untitled tree
+    // put in its place would stay beside every document opened afterwards.
     UpdateMenuStates();
-    if (mdiArea != nullptr && mdiArea->subWindowList().isEmpty() &&
-        QSettings().value("ShowNewOnStart", true).toBool())
-        fileNew();
     return true;
 }
 

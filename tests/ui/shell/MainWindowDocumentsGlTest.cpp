@@ -159,6 +159,16 @@ void ExpectModelDocument(const std::string& strPath)
     EXPECT_FALSE(cRoot.child("Window").empty()) << strPath;
     EXPECT_FALSE(cRoot.select_nodes(".//Generator").empty()) << strPath;
 }
+
+// The document's own name as its file holds it ("Window", "Name").
+std::string SavedDocumentName(const std::string& strPath)
+{
+    const std::string strText = Inflate(strPath);
+    pugi::xml_document cXml;
+    if (!cXml.load_buffer(strText.data(), strText.size()))
+        return "(unreadable)";
+    return cXml.document_element().child("Window").child("Name").text().as_string();
+}
 } // namespace
 
 // --- Opening, titles and the recent files ----------------------------------------------------------------
@@ -347,6 +357,8 @@ TEST_F(MainWindowDocuments, SaveAsOffersTheStemAppendsTheExtensionRetitlesAndDel
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strOldBackup)));
     EXPECT_EQ(QString::fromStdString(strRenamed), Recents().first());
     ExpectModelDocument(strRenamed);
+    // The file names the document as the window does after the save: the new name, without a mark.
+    EXPECT_EQ("renamed.dvm", SavedDocumentName(strRenamed));
 }
 
 TEST_F(MainWindowDocuments, SaveOnABackupAsksForANameAndAFailedSaveKeepsNameMarkFileAndBackup)
@@ -578,11 +590,19 @@ TEST_F(MainWindowDocuments, TheAutosaveWritesTheActiveDocumentsBackupAndSaysSoOn
     dvtest::TempDir cDir;
     const QString strFile = CopySample(cWindow, cDir, "ash.dvm");
     ASSERT_TRUE(cWindow.LoadFile(strFile, false, false));
-    Edit(*Active(cWindow));
+    const std::string strBackup = cDir.File("~ash.dvk");
+    // A document without changes gets no backup: its file holds all of it.
     cWindow.textOutput->clear();
     cWindow.SlotAutoSave();
     cWindow.textOutput->ShowEverything();
-    const std::string strBackup = cDir.File("~ash.dvk");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strBackup)));
+    EXPECT_FALSE(QSettings().contains("LastBackupFile"));
+    EXPECT_FALSE(cWindow.textOutput->toPlainText().contains("Autosaving"));
+    EXPECT_TRUE(cWindow.GetAutosaveTimer()->isActive());
+
+    Edit(*Active(cWindow));
+    cWindow.SlotAutoSave();
+    cWindow.textOutput->ShowEverything();
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(strBackup)));
     EXPECT_EQ(QString::fromStdString(strBackup), QSettings().value("LastBackupFile").toString());
     EXPECT_TRUE(cWindow.textOutput->toPlainText().contains("Autosaving '~ash.dvk' ... success."))
@@ -956,9 +976,10 @@ TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAnd
         EXPECT_EQ("my_tree.dvm[*]", Title(cWindow));
         EXPECT_TRUE(QFileInfo::exists(strSaved));
         EXPECT_FALSE(pTree->IsModified());
+        EXPECT_EQ("my_tree.dvm", SavedDocumentName(strSaved.toStdString()));
 
         // Another edit, and the tab's close button: the question, answered No, closes it unsaved; the
-        // window offers a new tree in its place.
+        // window is left empty, as it started.
         ASSERT_TRUE(cModel.DeleteObjects({cModel.GetGenerators().back()}, true));
         cWindow.OnIdle();
         QTabBar* pTabs = cWindow.mdiArea->findChild<QTabBar*>();
@@ -970,8 +991,8 @@ TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAnd
             QTest::mouseClick(pClose, Qt::LeftButton);
             EXPECT_TRUE(cNo.Text().contains("my_tree.dvm"));
         }
-        EXPECT_EQ(1, Tabs(cWindow));
-        EXPECT_EQ("New Dravolith[*]", Title(cWindow));
+        EXPECT_EQ(0, Tabs(cWindow));
+        EXPECT_EQ(nullptr, Active(cWindow));
 
         // File > Recents: the saved tree, as it was saved.
         QMenuBar* pBar = cWindow.Ui::MainWindow::menuBar;
@@ -988,7 +1009,7 @@ TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAnd
         QTest::mouseClick(cWindow.menuRecents, Qt::LeftButton, Qt::NoModifier,
                           cWindow.menuRecents->actionGeometry(pRecent).center());
         QApplication::processEvents();
-        ASSERT_EQ(2, Tabs(cWindow));
+        ASSERT_EQ(1, Tabs(cWindow));
         EXPECT_EQ("my_tree.dvm[*]", Title(cWindow));
         CTreeWindow* pReopened = Active(cWindow);
         EXPECT_EQ(uiGenerators - 1, pReopened->GetModel().GetGenerators().size());
@@ -1007,6 +1028,22 @@ TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAnd
     EXPECT_TRUE(cYes.Text().contains(strBackup));
     ASSERT_EQ(1, Tabs(*pWindow));
     EXPECT_EQ("~my_tree.dvk[*]", Title(*pWindow));
+
+    // Ctrl+S on the recovered tree asks for a name; once it is saved there the backup has done its work
+    // and goes, and the next start asks nothing.
+    {
+        dvtest::FileDialogAnswer cSaveAs("recovered");
+        QTest::keyClick(pWindow.get(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(cSaveAs.Answered());
+    }
+    EXPECT_EQ("recovered.dvm[*]", Title(*pWindow));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(cDir.File("recovered.dvm"))));
+    EXPECT_FALSE(QFileInfo::exists(strBackup));
+    pWindow.reset();
+    dvtest::MessageBoxAnswer cNone("Yes");
+    pWindow = ShownWindow();
+    EXPECT_FALSE(cNone.Answered());
+    EXPECT_EQ(0, Tabs(*pWindow));
 }
 
 // A new user's round with the views: the sample opens framed in one view; a middle double click shows the
