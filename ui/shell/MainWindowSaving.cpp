@@ -52,6 +52,9 @@ bool MainWindow::Save()
             UpdateMenuStates();
             return false;
         }
+        // The file now holds more than the backup: a backup left beside it would be offered after a
+        // crash as if it held what the file lacks.
+        DeleteBackupOf(strFile);
         SetCurrentFile(strFile);
         ScheduleAutoSave();
         return true;

@@ -627,6 +627,16 @@ TEST_F(MainWindowDocuments, TheAutosaveWritesTheActiveDocumentsBackupAndSaysSoOn
     EXPECT_TRUE(Active(cWindow)->IsModified());
     EXPECT_TRUE(cWindow.GetAutosaveTimer()->isActive());
 
+    // Saved to its own file, the document has no changes a backup could hold: the backup goes, and the
+    // next tick writes none.
+    cWindow.SlotAutoSave();
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(strBackup)));
+    cWindow.actionSave->trigger();
+    EXPECT_FALSE(Active(cWindow)->IsModified());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strBackup)));
+    cWindow.SlotAutoSave();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strBackup)));
+
     // Autosave switched off stops the timer.
     cWindow.Preferences().m_bEnableAutosave = false;
     cWindow.ScheduleAutoSave();
