@@ -34,9 +34,11 @@ bool WriteCageTree(const std::string& strPath)
     pCage->SetName("Cage");
     pTrunk->SetName("Trunk");
     pBranches->SetName("Branches");
-    // "Skin:Type" 2: a sub-division surface whose children attach anywhere.
-    if (!cModel.EditProperty("Trunk", "Spine:Orientation:Start angle", "0.5") ||
-        !cModel.EditProperty("Branches", "Spine:Orientation:Start angle", "0.3") ||
+    // "Skin:Type" 2: a sub-division surface whose children attach anywhere. The trunk keeps the start
+    // angle of 0: the cage hands it a frame that points up already, where the tree's root hands its
+    // children one along the ground (a quarter turn more laid the trunk along the ground, its branches
+    // reaching below it).
+    if (!cModel.EditProperty("Branches", "Spine:Orientation:Start angle", "0.3") ||
         !cModel.EditProperty("Branches", "Generation:Frequency", "8") ||
         !cModel.EditProperty("Trunk", "Skin:Type", "2") ||
         !cModel.EditProperty("Branches", "Skin:Type", "2") ||

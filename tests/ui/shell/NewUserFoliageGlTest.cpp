@@ -1,7 +1,8 @@
 // A new user's first looks in the program's own window: the frond sample opened as the program opens a
 // document, its leaves and fronds lit on the side the camera sees (a leaf's sides are lit alike, whichever
-// faces the light) and the bark in shade still showing its colour rather than black; and File > New, whose
-// view frames the new tree over the ground grid and whose first branch, added on the Tree node, stands up.
+// faces the light) and the bark in shade still showing its colour rather than black; File > New, whose
+// view frames the new tree over the ground grid and whose first branch, added on the Tree node, stands up;
+// and the samples opened whole, standing on the ground.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/generationeditor/CGenerationEditor.h"
@@ -209,6 +210,21 @@ TEST_F(SampleFramingInTheMainWindow, TheSubdivisionSampleOpensWithItsWholeTreeIn
         for (int nX = cFrame.width() / 4; nX < 3 * cFrame.width() / 4; ++nX)
             ASSERT_FALSE(OnTree(cFrame, nX, nY))
                 << "the tree runs off the view at (" << nX << ", " << nY << ")";
+    }
+    EXPECT_TRUE(pWindow->close());
+}
+
+TEST_F(SampleFramingInTheMainWindow, TheCageSampleStandsOnTheGround)
+{
+    // The cage hands its trunk a frame that points up: the trunk's start angle, which a branch below the
+    // tree's root needs, laid it along the ground, and half its branches reached below the ground.
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = OpenDocument(pWindow, "cage_tree");
+    ASSERT_NE(nullptr, pTree);
+    for (const OrlBox3& cBox : {pTree->GetModel().GetExtents(), pTree->DisplaySystem().m_cExtents})
+    {
+        ASSERT_TRUE(cBox.IsValid());
+        EXPECT_GE(cBox.m_vecMin.z, -0.01f * cBox.Dimensions().z);
     }
     EXPECT_TRUE(pWindow->close());
 }
