@@ -115,7 +115,7 @@ bool WriteWith(const std::string& strPath)
         !cModel.EditProperty("Branches", "Spine:Orientation:Start angle", "0.3") ||
         !cModel.EditProperty("Branches", "Generation:Frequency", "8") ||
         !cModel.EditProperty("Leaves", "Generation:Frequency", "20") ||
-        !cModel.EditProperty("Leaves", "Leaves:Size", "0.6"))
+        !cModel.EditProperty("Leaves", "Leaves:Size", "3"))
     {
         std::fprintf(stderr, "make_sample: the batched-leaf sample's values cannot be set\n");
         return false;

@@ -2,7 +2,7 @@
 // document, its leaves and fronds lit on the side the camera sees (a leaf's sides are lit alike, whichever
 // faces the light) and the bark in shade still showing its colour rather than black; File > New, whose
 // view frames the new tree over the ground grid and whose first branch, added on the Tree node, stands up;
-// and the samples opened whole, standing on the ground.
+// and the samples opened whole, standing on the ground, their foliage seen.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/generationeditor/CGenerationEditor.h"
@@ -71,6 +71,57 @@ protected:
         }
         std::sort(vLuminances.begin(), vLuminances.end());
         return vLuminances;
+    }
+
+    // Add > <kind> as the generation editor's menu does it: a generator of the node kind pszType below the
+    // selected generator (or at the top level when none is), which the editor then selects; once the view
+    // has drawn the computed model, the new generator (null, the test failed, otherwise).
+    static CGenerator* AddGenerator(MainWindow& cWindow, CTreeWindow& cTree, const char* pszType)
+    {
+        CTreeModel& cModel = cTree.GetModel();
+        int nTemplate = -1;
+        for (unsigned int i = 0; i < cModel.GetNumNodeTemplates(); ++i)
+        {
+            if (cModel.GetNodeTemplate(i)->GetType() == pszType)
+                nTemplate = static_cast<int>(i);
+        }
+        if (nTemplate < 0 || cWindow.GetGenerationEditor() == nullptr)
+        {
+            ADD_FAILURE() << "no generator kind " << pszType << " to add";
+            return nullptr;
+        }
+        const std::size_t uiBefore = cModel.GetGenerators().size();
+        cWindow.GetGenerationEditor()->AddGenerator(nTemplate);
+        if (cModel.GetGenerators().size() != uiBefore + 1 || !Settle(cTree))
+        {
+            ADD_FAILURE() << "a generator of the kind " << pszType << " was not added and drawn";
+            return nullptr;
+        }
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            if (pGenerator->IsSelected() && pGenerator->GetTemplateNode() != nullptr &&
+                pGenerator->GetTemplateNode()->GetType() == pszType)
+                return pGenerator;
+        }
+        ADD_FAILURE() << "the new " << pszType << " generator is not the selected one";
+        return nullptr;
+    }
+
+    // The share (0 to 1) of the view's pixels that the generator draws: the pixels that change when the
+    // generation editor's visibility command hides it (it alone selected); the generator is shown again.
+    static double DrawnShare(MainWindow& cWindow, CTreeWindow& cTree, CGenerator& cGenerator)
+    {
+        for (CGenerator* pGenerator : cTree.GetModel().GetGenerators())
+            pGenerator->Select(pGenerator == &cGenerator);
+        const QImage cShown = Grab(cTree);
+        cWindow.GetGenerationEditor()->ToggleSelectedVisibility(false);
+        EXPECT_TRUE(cGenerator.IsHidden());
+        EXPECT_TRUE(Settle(cTree));
+        const QImage cHidden = Grab(cTree);
+        cWindow.GetGenerationEditor()->ToggleSelectedVisibility(false);
+        EXPECT_TRUE(Settle(cTree));
+        return static_cast<double>(dvtest::GlReferenceImage::DifferingPixels(cShown, cHidden, 30)) /
+               (static_cast<double>(cShown.width()) * cShown.height());
     }
 
     // The luminance below which nPercent of the values lie.
@@ -166,19 +217,10 @@ TEST_F(NewDocumentInTheMainWindow, ABranchAddedOnTheTreeNodeStandsUpInTheView)
     ASSERT_NE(nullptr, pTree);
     const QImage cEmpty = Grab(*pTree);
 
-    // Add > Branch with the Tree node selected, as the generation editor's menu does it.
+    // Add > Branch with the Tree node selected.
     CTreeModel& cModel = pTree->GetModel();
-    int nBranch = -1;
-    for (unsigned int i = 0; i < cModel.GetNumNodeTemplates(); ++i)
-    {
-        if (cModel.GetNodeTemplate(i)->GetType() == "Branch")
-            nBranch = static_cast<int>(i);
-    }
-    ASSERT_GE(nBranch, 0);
-    ASSERT_NE(nullptr, pWindow->GetGenerationEditor());
     cModel.GetTreeGenerator()->Select(true);
-    pWindow->GetGenerationEditor()->AddGenerator(nBranch);
-    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_NE(nullptr, AddGenerator(*pWindow, *pTree, "Branch"));
 
     // It stands on the ground and grows up: taller than it reaches out, nothing below the ground.
     const OrlBox3 cBox = cModel.GetExtents();
@@ -211,6 +253,24 @@ TEST_F(SampleFramingInTheMainWindow, TheSubdivisionSampleOpensWithItsWholeTreeIn
             ASSERT_FALSE(OnTree(cFrame, nX, nY))
                 << "the tree runs off the view at (" << nX << ", " << nY << ")";
     }
+    EXPECT_TRUE(pWindow->close());
+}
+
+TEST_F(SampleFramingInTheMainWindow, TheBatchedLeafSampleShowsItsLeaves)
+{
+    // At the size the sample gave them (0.6 on branches some twenty long) the leaves were specks: hidden,
+    // they changed about a thousandth of the view's pixels (at the leaf-mesh sample's size, some 3 %).
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = OpenDocument(pWindow, "batched_leaf_tree");
+    ASSERT_NE(nullptr, pTree);
+    CGenerator* pLeaves = nullptr;
+    for (CGenerator* pGenerator : pTree->GetModel().GetGenerators())
+    {
+        if (pGenerator->GetName() == "Leaves")
+            pLeaves = pGenerator;
+    }
+    ASSERT_NE(nullptr, pLeaves);
+    EXPECT_GT(DrawnShare(*pWindow, *pTree, *pLeaves), 0.02);
     EXPECT_TRUE(pWindow->close());
 }
 
