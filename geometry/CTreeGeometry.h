@@ -42,6 +42,7 @@ class CSkin;
 class CTreeBuffer;
 class CTreeModel;
 class OrlDisplayObject;
+struct SBillboardData;
 
 // The kind of geometry a chunk holds; the labels name geometry-type batches.
 enum EGeometryType : int
@@ -473,6 +474,36 @@ public:
     void Report(int nMessage, const std::string& strDetail);
     const std::vector<SMessage>& GetMessages() const { return m_vecMessages; }
 
+    // --- Billboard level of detail ---------------------------------------------------------------------
+    // The material identifier of the billboard material.
+    static constexpr int c_nBillboardMaterialId = 9999;
+    // The billboard level of a game export: has the cards and their images made (ExportBillboardData),
+    // enters the billboard material under c_nBillboardMaterialId and, unless the export was cancelled,
+    // appends the cards' batch (AddBillboardBatch), which is then the root batch's last child. Nothing is
+    // added when no card was made.
+    void GenerateBillboardLOD(const std::string& strName, const std::vector<EMapLayer>& vLayers);
+    // The billboard cards and their images: sMaterial becomes the billboard material (identifier
+    // c_nBillboardMaterialId, named strName + "_Billboard_Mat"), vBillboards the cards fitted and packed
+    // (MakeBillboardCards), whose images and outlines CaptureBillboards then makes for the layers, Opacity
+    // first and once. False, with no cards, when the export was cancelled before the start, no card could
+    // be fitted or the images could not be made.
+    bool ExportBillboardData(const std::string& strName, std::vector<EMapLayer> vLayers,
+                             CAssets::SMaterial& sMaterial, std::vector<SBillboardData>& vBillboards);
+    // One card per view (the options' BillboardCount side views by increasing angle around the z axis,
+    // then the view from above when BillboardTopDown is on) fitted to every vertex of the batch tree, the
+    // card from above moved to BillboardTopDownHeight of the tree's height; then packed into one square
+    // atlas with a border of five pixels of TextureBillboardResolution inside each cell. False, with the
+    // list emptied, when a card has no extent to fit (a geometry without vertices) or the resolution is
+    // below one pixel.
+    bool MakeBillboardCards(std::vector<SBillboardData>& vBillboards) const;
+    // Appends the batch of the cards to the root batch: six vertices and four triangles of material
+    // c_nBillboardMaterialId per card from its outline (a card without an outline adds nothing but keeps
+    // its place in the lightmap table), wound as the axis flips ask, lightmap coordinates placed inside
+    // the reference lightmap triangle (the texture coordinates when only the billboard is exported, and
+    // for cards past the table's twelve entries). The cards' directions are normalised, then the list is
+    // emptied.
+    void AddBillboardBatch(std::vector<SBillboardData>& vBillboards);
+
     // The bounds of every chunk's skin in model space: the exported model's own extents.
     OrlBox3 GetChunkExtents() const;
 
@@ -546,6 +577,15 @@ public:
     std::vector<const void*> m_vecLightmapOwners;
     // The unwrapped-mesh dialog's choices.
     SUnwrapSettings m_sUnwrapSettings;
+
+protected:
+    // Renders the images of the billboard atlas, one per layer of vLayers (Opacity first), into the
+    // temporary folder, fills sMaterial's maps with them and every card's outline from the opacity image.
+    // This version has no billboard rendering: the default makes no image and answers false.
+    virtual bool CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAssets::SMaterial& sMaterial,
+                                   std::vector<SBillboardData>& vBillboards);
+    // Whether the export that uses this geometry was cancelled; the default knows of no export.
+    virtual bool WasExportCancelled() const { return false; }
 
 private:
     // One pass of a chunk over one of its skins; defined with the batching.
