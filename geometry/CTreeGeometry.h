@@ -477,6 +477,12 @@ public:
     // --- Billboard level of detail ---------------------------------------------------------------------
     // The material identifier of the billboard material.
     static constexpr int c_nBillboardMaterialId = 9999;
+    // The atlas materials that unwrapping makes for game exports, for atlas number a: the one-sided
+    // c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, the two-sided c_nTwoSidedAtlasMaterialId
+    // + c_nAtlasMaterialIdStep * a.
+    static constexpr int c_nOneSidedAtlasMaterialId = 12345;
+    static constexpr int c_nTwoSidedAtlasMaterialId = 23456;
+    static constexpr int c_nAtlasMaterialIdStep = 10;
     // The billboard level of a game export: has the cards and their images made (ExportBillboardData),
     // enters the billboard material under c_nBillboardMaterialId and, unless the export was cancelled,
     // appends the cards' batch (AddBillboardBatch), which is then the root batch's last child. Nothing is

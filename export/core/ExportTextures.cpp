@@ -1,5 +1,6 @@
 #include "export/core/ExportTextures.h"
 
+#include "export/core/GameMaterialFile.h"
 #include "export/core/TextureHelpers.h"
 #include "framework/CNoise.h"
 #include "framework/OrlConsole.h"
@@ -27,12 +28,6 @@ bool IsColorLayer(EMapLayer eLayer)
 {
     return eLayer == MAP_COLOR || eLayer == MAP_SPECULAR || eLayer == MAP_SUBSURFACE_COLOR ||
            eLayer == MAP_CUSTOM || eLayer == MAP_CUSTOM2;
-}
-
-bool IsBillboardMaterial(const CAssets::SMaterial& sMaterial)
-{
-    return sMaterial.m_strName.find("_Billboard_Mat") != std::string::npos || sMaterial.m_nId == 12345 ||
-           sMaterial.m_nId == 23456;
 }
 
 // Maps of baked (unwrapped or atlased) materials are taken as they are, without their adjustments.
@@ -740,7 +735,7 @@ bool LoadTexturesToSameSize(const CTreeGeometry& cGeometry, const CAssets::SMate
     }
     nWidth = std::max(nWidth, 4);
     nHeight = std::max(nHeight, 4);
-    if (!IsBillboardMaterial(sMaterial))
+    if (!IsBakedMaterial(sMaterial))
     {
         const int nLimit = sOptions.TextureMaxResolution;
         const int nLonger = std::max(nWidth, nHeight);

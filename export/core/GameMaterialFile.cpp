@@ -12,6 +12,23 @@ bool IsBillboardMaterial(const CAssets::SMaterial& sMaterial)
     return sMaterial.m_strName.find("_Billboard_Mat") != std::string::npos;
 }
 
+bool IsAtlasMaterial(const CAssets::SMaterial& sMaterial)
+{
+    // The one-sided series runs up to the two-sided one's start; the two-sided one is open.
+    const int nId = sMaterial.m_nId;
+    const int nOneSided = CTreeGeometry::c_nOneSidedAtlasMaterialId;
+    const int nTwoSided = CTreeGeometry::c_nTwoSidedAtlasMaterialId;
+    const int nStep = CTreeGeometry::c_nAtlasMaterialIdStep;
+    if (nId >= nTwoSided)
+        return (nId - nTwoSided) % nStep == 0;
+    return nId >= nOneSided && (nId - nOneSided) % nStep == 0;
+}
+
+bool IsBakedMaterial(const CAssets::SMaterial& sMaterial)
+{
+    return IsBillboardMaterial(sMaterial) || IsAtlasMaterial(sMaterial);
+}
+
 bool IsGameExportMaterial(const CAssets::SMaterial& sMaterial, int nGroupingLod)
 {
     const bool bBillboardLevel = nGroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||

@@ -19,10 +19,19 @@ class CTreeGeometry;
 class OrlFastXMLWriter;
 class OrlSaveFile;
 
-// Whether the export's levels of detail (GroupingLod) list the material: billboard materials (names with
-// "_Billboard_Mat") only with the billboard level, the others unless only the billboard is exported.
-bool IsGameExportMaterial(const CAssets::SMaterial& sMaterial, int nGroupingLod);
+// The kinds of material by which exports treat them apart; the rules live here alone.
+// A billboard material: its name holds "_Billboard_Mat" (the billboard level's material, whatever its
+// identifier).
 bool IsBillboardMaterial(const CAssets::SMaterial& sMaterial);
+// An atlas material of unwrapping: an identifier of the one-sided or two-sided series of any atlas
+// (CTreeGeometry::c_nOneSidedAtlasMaterialId, c_nTwoSidedAtlasMaterialId), whatever its name.
+bool IsAtlasMaterial(const CAssets::SMaterial& sMaterial);
+// A material whose maps are images rendered by the export (billboard or atlas material): taken at their
+// own size, never reduced to the texture limit.
+bool IsBakedMaterial(const CAssets::SMaterial& sMaterial);
+// Whether the export's levels of detail (GroupingLod) list the material: billboard materials only with
+// the billboard level, the others unless only the billboard is exported.
+bool IsGameExportMaterial(const CAssets::SMaterial& sMaterial, int nGroupingLod);
 // The number of the geometry's materials that the levels of detail list.
 int CountGameExportMaterials(const CTreeGeometry& cGeometry);
 

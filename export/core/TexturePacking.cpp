@@ -1,6 +1,7 @@
 #include "export/core/TexturePacking.h"
 
 #include "export/core/ExportTextures.h"
+#include "export/core/GameMaterialFile.h"
 #include "framework/CShaderConstants.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
@@ -275,11 +276,11 @@ std::string PackedTextureName(const std::string& strMaterial, const std::string&
 
 void PackerValues(const CAssets::SMaterial& sMaterial, int nOutput, float afValues[4])
 {
-    const bool bBaked = sMaterial.m_nId == 12345 || sMaterial.m_nId == 23456;
+    const bool bBaked = IsAtlasMaterial(sMaterial);
     afValues[0] = static_cast<float>(nOutput);
     afValues[1] = bBaked || sMaterial.m_bTwoSided ? 1.0f : 0.0f;
     afValues[2] = bBaked ? 1.0f : 0.0f;
-    afValues[3] = sMaterial.m_strName.find("_Billboard_Mat") != std::string::npos ? 1.0f : 0.0f;
+    afValues[3] = IsBillboardMaterial(sMaterial) ? 1.0f : 0.0f;
 }
 
 SPackAnalysis AnalysePackedOutput(const unsigned char* pPixels, int nWidth, int nHeight, const float* pSource,

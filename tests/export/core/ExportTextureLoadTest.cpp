@@ -93,16 +93,24 @@ TEST_F(ExportTextureLoad, CommonSizeFollowsTheLargestMapsTheLimitAndPowersOfTwo)
     const struct
     {
         const char* m_pszMaterial;
+        int m_nId;
         int m_nMaxResolution;
         bool m_bGame;
         int m_nWidth;
         int m_nHeight;
     } aCases[] = {
-        {"Bark", -1, false, 512, 1000},
-        {"Bark", 256, false, 131, 256},
-        {"Bark", 256, true, 256, 256},
-        {"Bark", -1, true, 512, 1024},
-        {"Tree_Billboard_Mat", 256, true, 512, 1000},
+        {"Bark", 1, -1, false, 512, 1000},
+        {"Bark", 1, 256, false, 131, 256},
+        {"Bark", 1, 256, true, 256, 256},
+        {"Bark", 1, -1, true, 512, 1024},
+        // Rendered maps (billboard and atlas materials of every atlas) keep their own size.
+        {"Tree_Billboard_Mat", 9999, 256, true, 512, 1000},
+        {"Tree_Mat", 12345, 256, true, 512, 1000},
+        {"TreeLeaves_Opaque_Mat", 12355, 256, true, 512, 1000},
+        {"TreeLeaves_TwoSided_Mat", 23466, 256, true, 512, 1000},
+        // Neighbours of the atlas series are ordinary materials.
+        {"Bark", 12346, 256, true, 256, 256},
+        {"Bark", 23457, 256, true, 256, 256},
     };
     for (const auto& sCase : aCases)
     {
@@ -110,6 +118,7 @@ TEST_F(ExportTextureLoad, CommonSizeFollowsTheLargestMapsTheLimitAndPowersOfTwo)
         cGeometry.m_sOptions.TextureMaxResolution = sCase.m_nMaxResolution;
         cGeometry.m_sOptions.GameMode = sCase.m_bGame;
         CAssets::SMaterial sMaterial = PlainMaterial(sCase.m_pszMaterial);
+        sMaterial.m_nId = sCase.m_nId;
         sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = strWide;
         sMaterial.m_aMaps[MAP_GLOSS].m_strTexFilename = strTall;
         STextureData sColor;
@@ -119,9 +128,9 @@ TEST_F(ExportTextureLoad, CommonSizeFollowsTheLargestMapsTheLimitAndPowersOfTwo)
         for (const STextureData* pData : {&sColor, &sGloss})
         {
             EXPECT_EQ(pData->m_nWidth, sCase.m_nWidth)
-                << sCase.m_pszMaterial << " " << sCase.m_nMaxResolution;
+                << sCase.m_pszMaterial << " " << sCase.m_nId << " " << sCase.m_nMaxResolution;
             EXPECT_EQ(pData->m_nHeight, sCase.m_nHeight)
-                << sCase.m_pszMaterial << " " << sCase.m_nMaxResolution;
+                << sCase.m_pszMaterial << " " << sCase.m_nId << " " << sCase.m_nMaxResolution;
             EXPECT_EQ(pData->m_nChannels, 3);
             EXPECT_EQ(pData->m_vecPixels.size(),
                       std::size_t(3) * std::size_t(sCase.m_nWidth * sCase.m_nHeight));

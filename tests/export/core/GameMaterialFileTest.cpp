@@ -113,6 +113,49 @@ TEST(GameMaterialFileTest, CountsTheMaterialsOfTheChosenLevels)
     }
 }
 
+TEST(GameMaterialFileTest, BillboardAndAtlasMaterialsAreToldApart)
+{
+    struct SCase
+    {
+        const char* m_pszName;
+        int m_nId;
+        bool m_bBillboard;
+        bool m_bAtlas;
+    };
+    const SCase aCases[] = {
+        {"tree_Billboard_Mat", 9999, true, false},
+        // The name decides a billboard material, whatever its identifier.
+        {"Leaf_Billboard_Mat", 3, true, false},
+        {"Billboard_Mat", 9999, false, false},
+        // Atlas materials of the first and later atlases, one-sided and two-sided.
+        {"tree_Mat", 12345, false, true},
+        {"tree_Opaque_Mat", 12355, false, true},
+        {"treeBark_Opaque_Mat", 23445, false, true},
+        {"tree_TwoSided_Mat", 23456, false, true},
+        {"treeLeaves_TwoSided_Mat", 23466, false, true},
+        {"Bark_Mat", 12346, false, false},
+        {"Bark_Mat", 12335, false, false},
+        {"Bark_Mat", 23446, false, false},
+        {"Bark_Mat", 23457, false, false},
+        {"Bark_Mat", 1, false, false},
+        {"Bark_Mat", -1, false, false},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        CAssets::SMaterial sMaterial;
+        sMaterial.m_strName = sCase.m_pszName;
+        sMaterial.m_nId = sCase.m_nId;
+        EXPECT_EQ(IsBillboardMaterial(sMaterial), sCase.m_bBillboard)
+            << sCase.m_pszName << " " << sCase.m_nId;
+        EXPECT_EQ(IsAtlasMaterial(sMaterial), sCase.m_bAtlas) << sCase.m_pszName << " " << sCase.m_nId;
+        EXPECT_EQ(IsBakedMaterial(sMaterial), sCase.m_bBillboard || sCase.m_bAtlas) << sCase.m_pszName;
+        // An atlas material belongs to the mesh levels, as every material that is not the billboard's.
+        EXPECT_EQ(IsGameExportMaterial(sMaterial, SExportOptions::GROUPING_LOD_ALL), !sCase.m_bBillboard);
+        EXPECT_EQ(IsGameExportMaterial(sMaterial, SExportOptions::GROUPING_LOD_BILLBOARD_ONLY),
+                  sCase.m_bBillboard);
+    }
+}
+
 TEST(GameMaterialFileTest, RootWithoutMaterialsIsClosedAtOnce)
 {
     CTreeGeometry cGeometry;

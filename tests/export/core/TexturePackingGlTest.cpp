@@ -385,6 +385,17 @@ TEST(TexturePackingTest, AnalysisTakesTheFirstOpaquePixelInRowOrder)
     EXPECT_EQ(afValues[1], 1.0f);
     EXPECT_EQ(afValues[2], 1.0f);
     EXPECT_EQ(afValues[3], 0.0f);
+    // The second atlas's two-sided material is baked as the first's; a billboard material is not.
+    sBaked.m_nId = 23466;
+    PackerValues(sBaked, 0, afValues);
+    EXPECT_EQ(afValues[2], 1.0f);
+    CAssets::SMaterial sBillboard;
+    sBillboard.m_nId = 9999;
+    sBillboard.m_strName = "tree_Billboard_Mat";
+    PackerValues(sBillboard, 0, afValues);
+    EXPECT_EQ(afValues[1], 0.0f);
+    EXPECT_EQ(afValues[2], 0.0f);
+    EXPECT_EQ(afValues[3], 1.0f);
 }
 
 TEST_F(TexturePackingGlTest, ObjGameExportListsThePackedMapsOfEveryMaterialItCounts)
