@@ -6,6 +6,9 @@
 #include "geometry/CSkin.h"
 #include "geometry/SkinParallel.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -109,10 +112,44 @@ void CTreeGeometry::Clear(bool bAll)
     for (const std::string& strFile : m_vecTemporaryFiles)
         std::remove(strFile.c_str());
     m_vecTemporaryFiles.clear();
+    if (m_pTemporaryDir)
+    {
+        // Removed only when empty: files taken off the list outlive the geometry.
+        QDir().rmdir(m_pTemporaryDir->path());
+        m_pTemporaryDir.reset();
+    }
     m_strUnwrapBase.clear();
     m_mapChunkGroups.clear();
     m_mapGeneratorOrdinals.clear();
     m_mapObjectOrdinals.clear();
+}
+
+std::string CTreeGeometry::TemporaryFilePath(const std::string& strName)
+{
+    if (!m_pTemporaryDir)
+    {
+        // mkdtemp's folder: a fresh name, mode 0700.
+        auto pDir =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/dravolith-export-XXXXXX"));
+        if (!pDir->isValid())
+            return std::string();
+        pDir->setAutoRemove(false);
+        m_pTemporaryDir = std::move(pDir);
+    }
+    std::string strFile = strName.empty() ? std::string("_") : strName;
+    std::replace(strFile.begin(), strFile.end(), '/', '_');
+    std::replace(strFile.begin(), strFile.end(), '\\', '_');
+    for (char& c : strFile)
+    {
+        if (c != '.')
+            break;
+        c = '_';
+    }
+    const std::string strPath = m_pTemporaryDir->path().toStdString() + "/" + strFile;
+    if (std::find(m_vecTemporaryFiles.begin(), m_vecTemporaryFiles.end(), strPath) ==
+        m_vecTemporaryFiles.end())
+        m_vecTemporaryFiles.push_back(strPath);
+    return strPath;
 }
 
 void CTreeGeometry::AddChunk(const STreeGeometryChunk& sChunk)

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class CSkin;
 class CTreeBuffer;
 class CTreeModel;
 class OrlDisplayObject;
+class QTemporaryDir;
 struct SBillboardData;
 
 // The kind of geometry a chunk holds; the labels name geometry-type batches.
@@ -380,9 +382,17 @@ public:
     CTreeGeometry(const CTreeGeometry&) = delete;
     CTreeGeometry& operator=(const CTreeGeometry&) = delete;
 
-    // Empties the batch tree, bones, collision objects, chunks and temporary files (deleted from disk);
-    // with bAll also the materials.
+    // Empties the batch tree, bones, collision objects, chunks and temporary files (deleted from disk,
+    // with the geometry's temporary folder once nothing is left in it); with bAll also the materials.
     void Clear(bool bAll);
+    // The path of a file the export writes for later steps (billboard images, unwrapped maps), in the
+    // geometry's own temporary folder: made on first use under the system's temporary folder with a
+    // name no one else has, open to this user alone, so that no other geometry or program instance
+    // shares a file with it and no link planted beforehand is followed. Separators and leading dots of
+    // strName become underscores. The path is entered in m_vecTemporaryFiles, so Clear deletes the
+    // file; a file taken off that list stays, and so does the folder holding it. Empty when the folder
+    // cannot be made.
+    std::string TemporaryFilePath(const std::string& strName);
 
     // Appends a copy of the chunk, stamped with the options' GatherLod; drops a chunk without a
     // triangle and splits a blend skin off into a chunk of its own as the options ask. Index ranges are
@@ -626,6 +636,8 @@ private:
     std::map<const CGenerator*, std::uint64_t> m_mapGeneratorOrdinals;
     std::map<SChunkIdentity, std::uint64_t> m_mapObjectOrdinals;
     std::vector<SMessage> m_vecMessages;
+    // The folder of TemporaryFilePath; null until first used and after Clear.
+    std::unique_ptr<QTemporaryDir> m_pTemporaryDir;
     // The layout's largest extent, area and material size, read by the sizing.
     float m_fLayoutExtent = 0.001f;
     float m_fLayoutArea = 0.001f;

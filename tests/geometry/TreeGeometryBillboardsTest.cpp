@@ -1,9 +1,14 @@
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
+#include "tests/support/TempDir.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -410,4 +415,116 @@ TEST(GenerateBillboardLOD, WithoutBillboardImagesNothingIsAdded)
     EXPECT_TRUE(cEmpty.GetMaterials().empty());
     EXPECT_TRUE(cEmpty.m_sRootBatch.m_vecChildren.empty());
 }
+
+// Points the system's temporary folder at a folder of the test while it lives.
+class CTemporaryFolderOverride
+{
+public:
+    explicit CTemporaryFolderOverride(const std::string& strFolder)
+        : m_bHad(qEnvironmentVariableIsSet("TMPDIR")), m_abOld(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QByteArray::fromStdString(strFolder));
+    }
+    ~CTemporaryFolderOverride()
+    {
+        if (m_bHad)
+            qputenv("TMPDIR", m_abOld);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    bool m_bHad;
+    QByteArray m_abOld;
+};
+
+std::string Folder(const std::string& strFile) { return QFileInfo(QString::fromStdString(strFile)).absolutePath().toStdString(); }
+bool Exists(const std::string& strPath) { return QFileInfo::exists(QString::fromStdString(strPath)); }
+
+TEST(TemporaryFilePath, TwoGeometriesKeepTheirOwnFilesInPrivateFolders)
+{
+    dvtest::TempDir cDir;
+    CTemporaryFolderOverride cOverride(cDir.Path());
+    CTreeGeometry a;
+    CTreeGeometry b;
+    const std::string strA = a.TemporaryFilePath("Billboard_Color.tif");
+    const std::string strB = b.TemporaryFilePath("Billboard_Color.tif");
+    ASSERT_FALSE(strA.empty());
+    ASSERT_FALSE(strB.empty());
+    EXPECT_NE(Folder(strA), Folder(strB));
+    EXPECT_EQ(QFileInfo(QString::fromStdString(Folder(strA))).absolutePath().toStdString(),
+              QFileInfo(QString::fromStdString(cDir.Path())).absoluteFilePath().toStdString());
+    // One folder per geometry; the same name twice is one file, listed once.
+    EXPECT_EQ(Folder(a.TemporaryFilePath("Billboard_Opacity.tif")), Folder(strA));
+    EXPECT_EQ(a.TemporaryFilePath("Billboard_Color.tif"), strA);
+    EXPECT_EQ(a.m_vecTemporaryFiles.size(), 2u);
+    // Open to this user alone.
+    const QFile::Permissions eOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                       QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(Folder(strA))).permissions() & eOthers, QFile::Permissions());
+
+    std::ofstream(strA) << "a";
+    std::ofstream(strB) << "b";
+    a.Clear(false);
+    EXPECT_FALSE(Exists(strA));
+    EXPECT_FALSE(Exists(Folder(strA)));
+    EXPECT_TRUE(a.m_vecTemporaryFiles.empty());
+    EXPECT_EQ(dvtest::ReadFile(strB), "b");
+    // A cleared geometry makes a new folder when it writes again.
+    const std::string strAgain = a.TemporaryFilePath("Billboard_Color.tif");
+    EXPECT_TRUE(Exists(Folder(strAgain)));
+    EXPECT_NE(Folder(strAgain), Folder(strB));
+}
+
+TEST(TemporaryFilePath, ALinkPlantedUnderTheOldFixedNameIsNeverFollowed)
+{
+    dvtest::TempDir cDir;
+    const std::string strVictim = cDir.WriteFile("victim.txt", "keep");
+    dvtest::TempDir cTemp;
+    CTemporaryFolderOverride cOverride(cTemp.Path());
+    ASSERT_TRUE(QFile::link(QString::fromStdString(strVictim),
+                            QString::fromStdString(cTemp.Path() + "/Billboard_Color.tif")));
+    std::string strPath;
+    {
+        CTreeGeometry cGeometry;
+        strPath = cGeometry.TemporaryFilePath("Billboard_Color.tif");
+        ASSERT_FALSE(strPath.empty());
+        EXPECT_FALSE(QFileInfo(QString::fromStdString(strPath)).isSymLink());
+        std::ofstream(strPath) << "image";
+        EXPECT_EQ(dvtest::ReadFile(strPath), "image");
+    }
+    // The geometry's end removed its file and folder, and nothing reached the victim.
+    EXPECT_FALSE(Exists(strPath));
+    EXPECT_FALSE(Exists(Folder(strPath)));
+    EXPECT_EQ(dvtest::ReadFile(strVictim), "keep");
+}
+
+TEST(TemporaryFilePath, NamesStayInsideTheFolderAndFilesTakenOffTheListSurviveClear)
+{
+    dvtest::TempDir cDir;
+    CTemporaryFolderOverride cOverride(cDir.Path());
+    CTreeGeometry cGeometry;
+    const std::string strFolder = Folder(cGeometry.TemporaryFilePath("x.tif"));
+    const struct
+    {
+        const char* m_pszName;
+        const char* m_pszFile;
+    } aCases[] = {
+        {"../escape.tif", "___escape.tif"},
+        {"..\\up\\.hidden.tif", "___up_.hidden.tif"},
+        {".hidden", "_hidden"},
+        {"", "_"},
+        {"Tree.Leaves_Color.tif", "Tree.Leaves_Color.tif"},
+    };
+    for (const auto& sCase : aCases)
+        EXPECT_EQ(cGeometry.TemporaryFilePath(sCase.m_pszName), strFolder + "/" + sCase.m_pszFile) << sCase.m_pszName;
+
+    const std::string strKept = cGeometry.TemporaryFilePath("tile.tif");
+    std::ofstream(strKept) << "tile";
+    cGeometry.m_vecTemporaryFiles.clear();
+    cGeometry.Clear(true);
+    EXPECT_EQ(dvtest::ReadFile(strKept), "tile");
+    QDir(QString::fromStdString(strFolder)).removeRecursively();
+}
 } // namespace
+
