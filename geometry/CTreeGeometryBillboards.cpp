@@ -38,23 +38,29 @@ using BillboardWeights = std::array<std::array<OrlVec3, 4>, c_nBillboardTableCar
 // The table's weights as stored: k / 960 to six significant digits (950 gives 0.989583).
 const BillboardWeights& BillboardTable()
 {
-    static const BillboardWeights s_aTable = [] {
+    static const BillboardWeights s_aTable = []
+    {
         BillboardWeights aTable;
-        auto fnWeight = [](int k) {
+        auto fnWeight = [](int k)
+        {
             char acText[32];
             std::snprintf(acText, sizeof(acText), "%.6g", k / 960.0);
             return std::strtof(acText, nullptr);
         };
         for (int i = 0; i < c_nBillboardTableCards; ++i)
             for (int c = 0; c < 4; ++c)
-                aTable[i][c] = OrlVec3(fnWeight(c_aanBillboardTable[i][c][0]), fnWeight(c_aanBillboardTable[i][c][1]),
-                                       fnWeight(c_aanBillboardTable[i][c][2]));
+                aTable[i][c] =
+                    OrlVec3(fnWeight(c_aanBillboardTable[i][c][0]), fnWeight(c_aanBillboardTable[i][c][1]),
+                            fnWeight(c_aanBillboardTable[i][c][2]));
         return aTable;
     }();
     return s_aTable;
 }
 
-OrlVec3 Lerp(const OrlVec3& a, const OrlVec3& b, float t) { return a + (b - a) * t; }
+OrlVec3 Lerp(const OrlVec3& a, const OrlVec3& b, float t)
+{
+    return a + (b - a) * t;
+}
 
 // A range along one axis, empty until it grows.
 struct SRange
@@ -120,9 +126,9 @@ bool CTreeGeometry::MakeBillboardCards(std::vector<SBillboardData>& vBillboards)
             const bool bSphere = v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES;
             const OrlVec3 vecPoint = bSphere ? v.m_vecAnchor : v.Position();
             const float fRadius = bSphere ? v.m_vecOffset.Length() : 0.0f;
-            fLargestSquared = std::max(fLargestSquared, bSphere ? (vecPoint.Length() + fRadius) *
-                                                                      (vecPoint.Length() + fRadius)
-                                                                : vecPoint.LengthSquared());
+            fLargestSquared = std::max(fLargestSquared,
+                                       bSphere ? (vecPoint.Length() + fRadius) * (vecPoint.Length() + fRadius)
+                                               : vecPoint.LengthSquared());
             for (std::size_t i = 0; i < vBillboards.size(); ++i)
             {
                 const SBillboardData& sCard = vBillboards[i];
@@ -155,7 +161,8 @@ bool CTreeGeometry::MakeBillboardCards(std::vector<SBillboardData>& vBillboards)
         sCard.m_fDepth = 2.0f * std::sqrt(fLargestSquared);
         if (sCard.m_bTopDown)
         {
-            const float t = sFit.m_sDepth.m_fMax + (sFit.m_sDepth.m_fMin - sFit.m_sDepth.m_fMax) * fTopDownHeight;
+            const float t =
+                sFit.m_sDepth.m_fMax + (sFit.m_sDepth.m_fMin - sFit.m_sDepth.m_fMax) * fTopDownHeight;
             sCard.m_vecCenter += sCard.m_vecDirection * t;
         }
         vAreas[i].m_vecSize = OrlVec2(sCard.m_fWidth, sCard.m_fHeight);
@@ -171,14 +178,16 @@ bool CTreeGeometry::MakeBillboardCards(std::vector<SBillboardData>& vBillboards)
     return true;
 }
 
-bool CTreeGeometry::CaptureBillboards(const std::vector<EMapLayer>& /*vLayers*/, CAssets::SMaterial& /*sMaterial*/,
+bool CTreeGeometry::CaptureBillboards(const std::vector<EMapLayer>& /*vLayers*/,
+                                      CAssets::SMaterial& /*sMaterial*/,
                                       std::vector<SBillboardData>& /*vBillboards*/)
 {
     return false;
 }
 
 bool CTreeGeometry::ExportBillboardData(const std::string& strName, std::vector<EMapLayer> vLayers,
-                                        CAssets::SMaterial& sMaterial, std::vector<SBillboardData>& vBillboards)
+                                        CAssets::SMaterial& sMaterial,
+                                        std::vector<SBillboardData>& vBillboards)
 {
     vBillboards.clear();
     if (WasExportCancelled())
@@ -282,8 +291,10 @@ void CTreeGeometry::AddBillboardBatch(std::vector<SBillboardData>& vBillboards)
             if (sCard.m_aTriangles[t] >= nPoints || sCard.m_aTriangles[t + 1] >= nPoints ||
                 sCard.m_aTriangles[t + 2] >= nPoints)
                 continue;
-            const std::uint32_t auiPair[2] = {uiBase + sCard.m_aTriangles[t], uiBase + sCard.m_aTriangles[t + 1]};
-            const std::uint32_t auiCorners[3] = {auiPair[w0], auiPair[w1], uiBase + sCard.m_aTriangles[t + 2]};
+            const std::uint32_t auiPair[2] = {uiBase + sCard.m_aTriangles[t],
+                                              uiBase + sCard.m_aTriangles[t + 1]};
+            const std::uint32_t auiCorners[3] = {auiPair[w0], auiPair[w1],
+                                                 uiBase + sCard.m_aTriangles[t + 2]};
             STreeGeometryBatch::SPolygon sPolygon;
             for (int c = 0; c < 3; ++c)
             {

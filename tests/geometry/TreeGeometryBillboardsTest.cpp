@@ -225,7 +225,8 @@ TEST(AddBillboardBatch, LightmapCoordinatesAreTextureCoordinatesForTheBillboardA
     cMany.AddBillboardBatch(vMany);
     const std::vector<SExportVertex>& v = cMany.LastBatch().m_vecVertices;
     ASSERT_EQ(v.size(), 17u * 6u);
-    ExpectNear(v[11 * 6].m_vecLightmapTexCoord, cMany.Lightmap(475.0f / 960.0f, 238.0f / 960.0f, 247.0f / 960.0f));
+    ExpectNear(v[11 * 6].m_vecLightmapTexCoord,
+               cMany.Lightmap(475.0f / 960.0f, 238.0f / 960.0f, 247.0f / 960.0f));
     for (std::size_t i = 12 * 6; i < v.size(); ++i)
     {
         EXPECT_EQ(v[i].m_vecLightmapTexCoord.x, v[i].m_vecTexCoord.x);
@@ -306,10 +307,11 @@ TEST(MakeBillboardCards, SideViewsLookAtTheAxisAndTheCardFromAboveSitsAtItsHeigh
         EXPECT_GT(v[i].m_vecCellSize.x, 0.0f);
         for (std::size_t j = 0; j < i; ++j)
         {
-            const bool bApart = v[i].m_vecCellPos.x + v[i].m_vecCellSize.x + 2.0f * p <= v[j].m_vecCellPos.x + 1e-5f ||
-                                v[j].m_vecCellPos.x + v[j].m_vecCellSize.x + 2.0f * p <= v[i].m_vecCellPos.x + 1e-5f ||
-                                v[i].m_vecCellPos.y + v[i].m_vecCellSize.y + 2.0f * p <= v[j].m_vecCellPos.y + 1e-5f ||
-                                v[j].m_vecCellPos.y + v[j].m_vecCellSize.y + 2.0f * p <= v[i].m_vecCellPos.y + 1e-5f;
+            const bool bApart =
+                v[i].m_vecCellPos.x + v[i].m_vecCellSize.x + 2.0f * p <= v[j].m_vecCellPos.x + 1e-5f ||
+                v[j].m_vecCellPos.x + v[j].m_vecCellSize.x + 2.0f * p <= v[i].m_vecCellPos.x + 1e-5f ||
+                v[i].m_vecCellPos.y + v[i].m_vecCellSize.y + 2.0f * p <= v[j].m_vecCellPos.y + 1e-5f ||
+                v[j].m_vecCellPos.y + v[j].m_vecCellSize.y + 2.0f * p <= v[i].m_vecCellPos.y + 1e-5f;
             EXPECT_TRUE(bApart) << i << " " << j;
         }
     }
@@ -438,8 +440,14 @@ private:
     QByteArray m_abOld;
 };
 
-std::string Folder(const std::string& strFile) { return QFileInfo(QString::fromStdString(strFile)).absolutePath().toStdString(); }
-bool Exists(const std::string& strPath) { return QFileInfo::exists(QString::fromStdString(strPath)); }
+std::string Folder(const std::string& strFile)
+{
+    return QFileInfo(QString::fromStdString(strFile)).absolutePath().toStdString();
+}
+bool Exists(const std::string& strPath)
+{
+    return QFileInfo::exists(QString::fromStdString(strPath));
+}
 
 TEST(TemporaryFilePath, TwoGeometriesKeepTheirOwnFilesInPrivateFolders)
 {
@@ -459,8 +467,8 @@ TEST(TemporaryFilePath, TwoGeometriesKeepTheirOwnFilesInPrivateFolders)
     EXPECT_EQ(a.TemporaryFilePath("Billboard_Color.tif"), strA);
     EXPECT_EQ(a.m_vecTemporaryFiles.size(), 2u);
     // Open to this user alone.
-    const QFile::Permissions eOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                       QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions eOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(QString::fromStdString(Folder(strA))).permissions() & eOthers, QFile::Permissions());
 
     std::ofstream(strA) << "a";
@@ -517,7 +525,8 @@ TEST(TemporaryFilePath, NamesStayInsideTheFolderAndFilesTakenOffTheListSurviveCl
         {"Tree.Leaves_Color.tif", "Tree.Leaves_Color.tif"},
     };
     for (const auto& sCase : aCases)
-        EXPECT_EQ(cGeometry.TemporaryFilePath(sCase.m_pszName), strFolder + "/" + sCase.m_pszFile) << sCase.m_pszName;
+        EXPECT_EQ(cGeometry.TemporaryFilePath(sCase.m_pszName), strFolder + "/" + sCase.m_pszFile)
+            << sCase.m_pszName;
 
     const std::string strKept = cGeometry.TemporaryFilePath("tile.tif");
     std::ofstream(strKept) << "tile";
@@ -527,4 +536,3 @@ TEST(TemporaryFilePath, NamesStayInsideTheFolderAndFilesTakenOffTheListSurviveCl
     QDir(QString::fromStdString(strFolder)).removeRecursively();
 }
 } // namespace
-

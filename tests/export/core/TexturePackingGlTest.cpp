@@ -376,26 +376,29 @@ TEST(TexturePackingTest, AnalysisTakesTheFirstOpaquePixelInRowOrder)
     EXPECT_FALSE(sNone.m_bReference);
     EXPECT_FALSE(sNone.m_bRedVaries || sNone.m_bGreenBlueVaries || sNone.m_bAlphaVaries);
 
-    float afValues[4];
-    CAssets::SMaterial sBaked;
-    sBaked.m_nId = 12345;
-    sBaked.m_strName = "Baked_Mat";
-    PackerValues(sBaked, 3, afValues);
-    EXPECT_EQ(afValues[0], 3.0f);
-    EXPECT_EQ(afValues[1], 1.0f);
-    EXPECT_EQ(afValues[2], 1.0f);
-    EXPECT_EQ(afValues[3], 0.0f);
-    // The second atlas's two-sided material is baked as the first's; a billboard material is not.
-    sBaked.m_nId = 23466;
-    PackerValues(sBaked, 0, afValues);
-    EXPECT_EQ(afValues[2], 1.0f);
-    CAssets::SMaterial sBillboard;
-    sBillboard.m_nId = 9999;
-    sBillboard.m_strName = "tree_Billboard_Mat";
-    PackerValues(sBillboard, 0, afValues);
-    EXPECT_EQ(afValues[1], 0.0f);
-    EXPECT_EQ(afValues[2], 0.0f);
-    EXPECT_EQ(afValues[3], 1.0f);
+    // Output index, two-sided, baked and billboard values: the atlas materials of every atlas are
+    // baked, the billboard's material is not.
+    const struct
+    {
+        int m_nId;
+        const char* m_pszName;
+        float m_afValues[3];
+    } aCases[] = {
+        {12345, "Baked_Mat", {1.0f, 1.0f, 0.0f}},
+        {23466, "Leaves_TwoSided_Mat", {1.0f, 1.0f, 0.0f}},
+        {9999, "tree_Billboard_Mat", {0.0f, 0.0f, 1.0f}},
+    };
+    for (const auto& sCase : aCases)
+    {
+        CAssets::SMaterial sMaterial;
+        sMaterial.m_nId = sCase.m_nId;
+        sMaterial.m_strName = sCase.m_pszName;
+        float afValues[4];
+        PackerValues(sMaterial, 3, afValues);
+        EXPECT_EQ(afValues[0], 3.0f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(afValues[i + 1], sCase.m_afValues[i]) << sCase.m_nId << " " << i;
+    }
 }
 
 TEST_F(TexturePackingGlTest, ObjGameExportListsThePackedMapsOfEveryMaterialItCounts)
