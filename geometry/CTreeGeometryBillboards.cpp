@@ -1,6 +1,7 @@
 // The billboard level of detail of a compiled geometry: the cards fitted to the tree and packed into
 // the billboard atlas, and the batch that shows them as six-point shapes cut to their outlines.
 
+#include "geometry/BillboardOutline.h"
 #include "geometry/CAreaFast.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
@@ -75,6 +76,39 @@ struct SRange
     float Mid() const { return 0.5f * (m_fMin + m_fMax); }
 };
 } // namespace
+
+const SBillboardLayer& BillboardLayer(EMapLayer eLayer)
+{
+    static const SBillboardLayer c_asLayers[MAP_COUNT] = {
+        {"_Material/____Color.fx", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"_Material/____Opacity.fx", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"_Material/___Normal.fx", {0.5f, 0.5f, 1.0f, 0.0f}},
+        {"_Material/___Gloss.fx", {0.2f, 0.2f, 0.2f, 0.0f}},
+        {"_Material/___Specular.fx", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"_Material/__Metallic.fx", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"_Material/__Subsurface.fx", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"Other/Billboard_Subsurface_Amount.fx", {1.0f, 1.0f, 1.0f, 0.0f}},
+        {"___AO.fx", {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"Other/Depth.fx", {1.0f, 1.0f, 1.0f, 0.0f}},
+        {"_Material/Custom.fx", {1.0f, 1.0f, 1.0f, 0.0f}},
+        {"_Material/Custom2.fx", {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    const bool bKnown = eLayer >= MAP_COLOR && eLayer < MAP_COUNT;
+    return c_asLayers[bKnown ? eLayer : MAP_COLOR];
+}
+
+std::string BillboardImageName(EMapLayer eLayer)
+{
+    const bool bKnown = eLayer >= MAP_COLOR && eLayer < MAP_COUNT;
+    return "Billboard_" + GetMapName(bKnown ? eLayer : MAP_COLOR) + ".tif";
+}
+
+void ComputeBillboardOutlines(const std::uint8_t* pBitmap, int nRes, std::vector<SBillboardData>& vBillboards)
+{
+    for (SBillboardData& sCard : vBillboards)
+        ComputeBillboardOutline(pBitmap, nRes, sCard.m_vecCellPos, sCard.m_vecCellSize, sCard.m_aOutline,
+                                sCard.m_aTriangles);
+}
 
 bool CTreeGeometry::MakeBillboardCards(std::vector<SBillboardData>& vBillboards) const
 {

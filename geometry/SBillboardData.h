@@ -3,9 +3,11 @@
 // space, the camera that sees it, its cell in the billboard atlas and the outline cut to its opaque part.
 // A value record; the caller's list owns the records.
 
+#include "assets/SGenerateMap.h"
 #include "framework/OrlVector.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SBillboardData
@@ -31,3 +33,21 @@ struct SBillboardData
     // Depth scale d of the card's camera: it stands 2d in front of the centre and sees from d to 3d.
     float m_fDepth = 0.0f;
 };
+
+// How the billboard capture renders one map layer: the render mode (a path below the render modes'
+// folder) and the colour the atlas is cleared to, which stays wherever no card shows the tree (Normal
+// clears to a flat normal, Custom to white, Custom2 to black).
+struct SBillboardLayer
+{
+    const char* m_pszRenderMode = nullptr;
+    float m_afClearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+// The entry of eLayer; the Color entry for a value outside the twelve layers.
+const SBillboardLayer& BillboardLayer(EMapLayer eLayer);
+// The file name of a layer's billboard image: "Billboard_" + the map name + ".tif".
+std::string BillboardImageName(EMapLayer eLayer);
+
+// Every card's outline from the atlas's opacity render (pBitmap: nRes x nRes pixels of three bytes, blue
+// first, rows bottom-up without padding), in card order.
+void ComputeBillboardOutlines(const std::uint8_t* pBitmap, int nRes,
+                              std::vector<SBillboardData>& vBillboards);

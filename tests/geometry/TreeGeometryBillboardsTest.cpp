@@ -418,6 +418,78 @@ TEST(GenerateBillboardLOD, WithoutBillboardImagesNothingIsAdded)
     EXPECT_TRUE(cEmpty.m_sRootBatch.m_vecChildren.empty());
 }
 
+// A capture that "renders" the opacity layer as a bitmap in which only the first card's cell is opaque,
+// then outlines the cards from it as the capture does.
+struct SOpacityGeometry : SColumnGeometry
+{
+    bool CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAssets::SMaterial& /*sMaterial*/,
+                           std::vector<SBillboardData>& vBillboards) override
+    {
+        if (vLayers.empty() || vLayers.front() != MAP_OPACITY)
+            return false;
+        const int nRes = m_sOptions.TextureBillboardResolution;
+        std::vector<std::uint8_t> vBitmap(static_cast<std::size_t>(nRes) * nRes * 3u, 0);
+        const SBillboardData& s = vBillboards.front();
+        for (int y = static_cast<int>(s.m_vecCellPos.y * nRes);
+             y < static_cast<int>((s.m_vecCellPos.y + s.m_vecCellSize.y) * nRes); ++y)
+            for (int x = static_cast<int>(s.m_vecCellPos.x * nRes);
+                 x < static_cast<int>((s.m_vecCellPos.x + s.m_vecCellSize.x) * nRes); ++x)
+                vBitmap[(static_cast<std::size_t>(y) * nRes + x) * 3u] = 255;
+        ComputeBillboardOutlines(vBitmap.data(), nRes, vBillboards);
+        return true;
+    }
+};
+
+TEST(GenerateBillboardLOD, CardsOutlinedFromTheOpacityRenderAddOnlyWhatTheyShow)
+{
+    SOpacityGeometry cGeometry;
+    cGeometry.m_sOptions.TextureBillboardResolution = 512;
+    cGeometry.GenerateBillboardLOD("tree", {MAP_COLOR});
+    const STreeGeometryBatch& sBatch = cGeometry.LastBatch();
+    // The first card is fully opaque and keeps the six starting points; the eight others show nothing.
+    ASSERT_EQ(sBatch.m_vecVertices.size(), 6u);
+    EXPECT_EQ(sBatch.m_nTriangles, 4);
+    const std::vector<SExportVertex>& v = sBatch.m_vecVertices;
+    ExpectNear(v[0].Position(), OrlVec3(0.0f, -2.0f, 0.0f));
+    EXPECT_NEAR(v[5].Position().y, -2.0f + 0.99f * 4.0f, 1e-4f);
+    EXPECT_NEAR(v[5].Position().z, 0.99f * 10.0f, 1e-4f);
+}
+
+TEST(BillboardLayer, EachLayerHasItsRenderModeClearColourAndImageName)
+{
+    const struct
+    {
+        EMapLayer m_eLayer;
+        const char* m_pszRenderMode;
+        float m_afClear[3];
+        const char* m_pszImage;
+    } aCases[] = {
+        {MAP_COLOR, "_Material/____Color.fx", {0.0f, 0.0f, 0.0f}, "Billboard_Color.tif"},
+        {MAP_OPACITY, "_Material/____Opacity.fx", {0.0f, 0.0f, 0.0f}, "Billboard_Opacity.tif"},
+        {MAP_NORMAL, "_Material/___Normal.fx", {0.5f, 0.5f, 1.0f}, "Billboard_Normal.tif"},
+        {MAP_GLOSS, "_Material/___Gloss.fx", {0.2f, 0.2f, 0.2f}, "Billboard_Gloss.tif"},
+        {MAP_SUBSURFACE_AMOUNT,
+         "Other/Billboard_Subsurface_Amount.fx",
+         {1.0f, 1.0f, 1.0f},
+         "Billboard_SubsurfaceAmount.tif"},
+        {MAP_AO, "___AO.fx", {0.0f, 0.0f, 0.0f}, "Billboard_AO.tif"},
+        {MAP_HEIGHT, "Other/Depth.fx", {1.0f, 1.0f, 1.0f}, "Billboard_Height.tif"},
+        {MAP_CUSTOM, "_Material/Custom.fx", {1.0f, 1.0f, 1.0f}, "Billboard_Custom.tif"},
+        {MAP_CUSTOM2, "_Material/Custom2.fx", {0.0f, 0.0f, 0.0f}, "Billboard_Custom2.tif"},
+        // A value outside the layers is taken as Color, never read past the table.
+        {MAP_COUNT, "_Material/____Color.fx", {0.0f, 0.0f, 0.0f}, "Billboard_Color.tif"},
+    };
+    for (const auto& sCase : aCases)
+    {
+        const SBillboardLayer& sLayer = BillboardLayer(sCase.m_eLayer);
+        EXPECT_STREQ(sLayer.m_pszRenderMode, sCase.m_pszRenderMode);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(sLayer.m_afClearColor[i], sCase.m_afClear[i]) << sCase.m_pszImage << " " << i;
+        EXPECT_EQ(sLayer.m_afClearColor[3], 0.0f);
+        EXPECT_EQ(BillboardImageName(sCase.m_eLayer), sCase.m_pszImage);
+    }
+}
+
 // Points the system's temporary folder at a folder of the test while it lives.
 class CTemporaryFolderOverride
 {
