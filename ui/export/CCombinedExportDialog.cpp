@@ -15,6 +15,7 @@
 #include "framework/CAppPreferences.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/document/CTreeDocument.h"
 #include "model/services/AppServices.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CFan.h"
@@ -795,12 +796,34 @@ void CCombinedExportDialog::RefillProperties()
 
 // --- Acceptance ---
 
+std::string CCombinedExportDialog::DocumentBaseName(const std::string& strDocumentPath,
+                                                    const std::string& strWindowName)
+{
+    std::string strName = strDocumentPath.substr(strDocumentPath.find_last_of("/\\") + 1);
+    const std::string::size_type uiDot = strName.rfind('.');
+    if (uiDot != std::string::npos)
+        strName.erase(uiDot);
+    return strName.empty() ? strWindowName : strName;
+}
+
 void CCombinedExportDialog::OnAccept()
 {
-    // Choosing the output file comes with the interactive export; until a file is chosen the dialog
-    // stays open, and without a user it is never accepted.
-    if (App() == nullptr || App()->IsGuiSuppressed() || m_strFilename.isEmpty())
+    // The output file is asked for of the active document; without one, or without a user to ask, the
+    // dialog stays open.
+    OrlSysApp* pApp = App();
+    if (pApp == nullptr || pApp->IsGuiSuppressed())
         return;
+    const CTreeDocument* pDocument = dynamic_cast<const CTreeDocument*>(pApp->GetActiveDisplaySystem());
+    if (pDocument == nullptr)
+        return;
+    const std::string strBase = DocumentBaseName(pDocument->GetCurrentFilename(), pDocument->GetName());
+    const QString strEntry = m_pUi->m_pFileType->currentText();
+    const std::string strFile = pApp->GetSaveFilename("Export Mesh", strEntry.toStdString(),
+                                                      strBase + "." + CurrentExtension().toStdString());
+    // A cancelled file dialog leaves the export dialog open with its settings unsaved.
+    if (strFile.empty())
+        return;
+    m_strFilename = QString::fromStdString(strFile);
     SaveDialogState();
     accept();
 }

@@ -113,7 +113,11 @@ public:
     bool IsGameMode() const;
     const std::set<EP>& GetShown() const { return m_setShown; }
     OrlProperty* Prop(EP eMember) const;
+    // The output file chosen on acceptance (or given on the command line).
     const QString& GetFilename() const { return m_strFilename; }
+    // A document's name for exported files: its file name without folder and extension, the window's
+    // name for a document that was never saved.
+    static std::string DocumentBaseName(const std::string& strDocumentPath, const std::string& strWindowName);
     void SetAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapAdjustments);
     void GetAtlasAdjustments(std::map<std::string, SAtlasTransform>& mapAdjustments) const;
 

@@ -33,10 +33,13 @@
 #include <QPointer>
 #include <QSurfaceFormat>
 
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+struct SAtlasTransform;
 class CAssetDisplacementPane;
 class CAssetMaskPane;
 class CAssetMaterialPane;
@@ -126,6 +129,9 @@ public:
     static QString Eliditide(const QString& strText, int nLimit, const QFontMetrics& cMetrics);
     // The sub-window-activation handling of the document area.
     void setupWindowActions();
+    // The menu entries whose commands the program does not have yet; UpdateMenuStates keeps them
+    // disabled.
+    std::vector<QAction*> UnavailableEntries() const;
     // The full-screen mode: 0 normal, 1 full screen, 2 full screen without bars.
     int GetFullscreenMode() const { return m_nFullscreenMode; }
 
@@ -410,6 +416,16 @@ public:
     // model is not drawn again afterwards (the program ends): the export may release its meshes.
     bool ExportCommandLineTree(const std::string& strExportFile, const std::string& strOptionsFile,
                                bool bGame);
+    // The export order of uiWindows windows in creation order with the one at uiActive first: each is
+    // appended in turn, and when the active one has just been appended behind another, the first and
+    // the last entries change places.
+    static std::vector<std::size_t> ExportOrder(std::size_t uiWindows, std::size_t uiActive);
+    // "Sequential" file names: the base name, then base name + "_2", "_3", ...
+    static std::vector<std::string> SequentialExportNames(const QString& strBaseName, std::size_t uiCount);
+    // Two sets of atlas adjustments are the same when they hold the same names and every value differs
+    // by less than 1e-5.
+    static bool SameAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapA,
+                                     const std::map<std::string, SAtlasTransform>& mapB);
     // Triggers the export action that the other windows' Export buttons stand for; nothing without one or
     // while it is disabled (no document).
     void LaunchExport();
@@ -461,7 +477,34 @@ public:
     // The dropped files whose extension is "dvm" (any case) open in tabs of their own; how many opened.
     int OpenDroppedFiles(const QList<QUrl>& vUrls);
 
+    // The rename service of the tree window, the generation editor and the forces: one name for every
+    // selected object of the active document, each recorded as its own "rename" step. The dialog opens
+    // with the name of a single object, empty for several; an empty answer renames nothing.
+    void OpenRenameDialogForSelectedObjects() override;
+    // Resamples 3- or 4-channel pixels (rows top to bottom) to the new size with a smooth filter, colour
+    // and alpha each on its own (no alpha weighting), into a new buffer the caller frees with delete[].
+    // Null for sizes of 0 or less or over 16384 and for other channel counts.
+    unsigned char* ResizeImageData(int nWidth, int nHeight, int nChannels, const unsigned char* pData,
+                                   int nNewWidth, int nNewHeight) const override;
+
 public slots:
+    // File > Export mesh...: the export dialog over every open model (the active one first), then the
+    // export of the active model, or of all of them with the combined export. Nothing without a document
+    // or when the dialog is cancelled. Only after everything was written are the windows marked for an
+    // occlusion recompute and, in a game export, given the dialog's atlas adjustments (a changed set
+    // marks the document modified); a plain export keeps the stored adjustments.
+    // It runs from the File menu, Ctrl+E and the other windows' Export buttons.
+    void SlotExport(bool bUnused = false);
+    // The Tools commands on the active document; nothing without one (the growth wizard asks first).
+    void SlotComputeAmbientOcclusion();
+    void SlotClearAmbientOcclusion();
+    void SlotGenerateCollsionPrimitives();
+    void SlotGrowthWizard();
+    void SlotRemoveUnusedAssets();
+    void SlotResetLightmapScalars();
+    void SlotProcessTreeTemplates();
+    // Toggles the draw-flag bits held as the sending action's data on the active model.
+    void SlotDrawFlag();
     void OnIdle();
     void OnIdleDraw();
     void ScheduledPropertyBarRedraw();

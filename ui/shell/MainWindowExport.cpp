@@ -1,4 +1,5 @@
-// The main window's command-line export and the entry of the other windows' Export buttons.
+// The main window's export command (File > Export mesh...), the command-line export and the entry of
+// the other windows' Export buttons.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/export/CCombinedExportDialog.h"
@@ -11,10 +12,15 @@
 #include "geometry/SExportOptions.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 
+#include <cmath>
 #include <map>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const std::string& strOptionsFile,
                                        bool bGame)
@@ -69,6 +75,144 @@ bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const s
         CExportManager::Get()->Start(&cModel, sOptions, QString::fromStdString(strExportFile), mapUsageData,
                                      CExportManager::EModelAfter::DISCARDED);
     return eResult == CExportManager::EXPORT_WRITTEN;
+}
+
+std::vector<std::size_t> MainWindow::ExportOrder(std::size_t uiWindows, std::size_t uiActive)
+{
+    // Each window is appended in creation order; when the active one has just been appended behind
+    // another, the first and the last entries change places so that the active one leads.
+    std::vector<std::size_t> vOrder;
+    for (std::size_t i = 0; i < uiWindows; ++i)
+    {
+        vOrder.push_back(i);
+        if (i == uiActive && vOrder.size() >= 2)
+            std::swap(vOrder.front(), vOrder.back());
+    }
+    return vOrder;
+}
+
+std::vector<std::string> MainWindow::SequentialExportNames(const QString& strBaseName, std::size_t uiCount)
+{
+    std::vector<std::string> vNames;
+    for (std::size_t i = 0; i < uiCount; ++i)
+        vNames.push_back((i == 0 ? strBaseName : strBaseName + "_" + QString::number(i + 1)).toStdString());
+    return vNames;
+}
+
+bool MainWindow::SameAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapA,
+                                      const std::map<std::string, SAtlasTransform>& mapB)
+{
+    if (mapA.size() != mapB.size())
+        return false;
+    const auto fnNear = [](float fA, float fB) { return std::fabs(fA - fB) < 1e-5f; };
+    for (auto itA = mapA.begin(), itB = mapB.begin(); itA != mapA.end(); ++itA, ++itB)
+    {
+        const SAtlasTransform& sA = itA->second;
+        const SAtlasTransform& sB = itB->second;
+        if (itA->first != itB->first || !fnNear(sA.m_fTranslateX, sB.m_fTranslateX) ||
+            !fnNear(sA.m_fTranslateY, sB.m_fTranslateY) || !fnNear(sA.m_fScaleX, sB.m_fScaleX) ||
+            !fnNear(sA.m_fScaleY, sB.m_fScaleY) || !fnNear(sA.m_fRotate, sB.m_fRotate))
+            return false;
+    }
+    return true;
+}
+
+void MainWindow::SlotExport(bool /*bUnused*/)
+{
+    CTreeWindow* pActive = GetActiveTreeWindow(false);
+    if (pActive == nullptr || m_bGuiSuppressed)
+        return;
+
+    // The export set: every tree window in creation order, the active one first.
+    const std::vector<CTreeWindow*> vAll = GetTreeWindows();
+    std::size_t uiActive = vAll.size();
+    for (std::size_t i = 0; i < vAll.size(); ++i)
+        if (vAll[i] == pActive)
+            uiActive = i;
+    std::vector<CTreeWindow*> vWindows;
+    std::vector<CTreeModel*> vModels;
+    std::vector<std::string> vNames;
+    for (std::size_t uiIndex : ExportOrder(vAll.size(), uiActive))
+    {
+        CTreeWindow* pWindow = vAll[uiIndex];
+        vWindows.push_back(pWindow);
+        vModels.push_back(&pWindow->GetModel());
+        vNames.push_back(CCombinedExportDialog::DocumentBaseName(pWindow->GetCurrentFilename(),
+                                                                 pWindow->CTreeDocument::GetName()));
+    }
+    if (vModels.empty())
+        return;
+
+    SExportOptions sOptions;
+    QString strFile;
+    bool bGame = false;
+    std::map<std::string, std::string> mapUsageData;
+    std::map<std::string, SAtlasTransform> mapAdjustments;
+    {
+        CCombinedExportDialog cDialog(this, vModels);
+        cDialog.SetAtlasAdjustments(pActive->GetModel().m_mapAtlasAdjustments);
+        m_bModalOperation = true;
+        const int nResult = cDialog.exec();
+        m_bModalOperation = false;
+        if (nResult != QDialog::Accepted)
+            return;
+        cDialog.SaveTo(sOptions);
+        strFile = cDialog.GetFilename();
+        cDialog.GetAnalyticsData(mapUsageData);
+        bGame = cDialog.IsGameMode();
+        if (bGame)
+            cDialog.GetAtlasAdjustments(mapAdjustments);
+    }
+    if (strFile.isEmpty())
+        return;
+    if (bGame)
+    {
+        CTreeGeometryExporter* pExporter =
+            CTreeGeometryExporter::GetGameExporterForFilename(strFile.toStdString());
+        if (pExporter != nullptr && pExporter->GameExportGroupByWindGeometryType())
+            sOptions.Grouping = SExportOptions::GROUPING_WIND_GEOMETRY_TYPE;
+    }
+    // The unwrapped-mesh step has no dialog yet: an export that asks for unwrapping is refused by the
+    // manager with its message.
+
+    // A plain export keeps the stored adjustments: they belong to the game atlas, which it does not
+    // write. A game export replaces them, and the windows recompute their occlusion (which the export
+    // computed under its own conditions), only once everything was written.
+    const auto fnAfterSuccess = [&](CTreeWindow* pWindow)
+    {
+        CTreeModel& cModel = pWindow->GetModel();
+        cModel.m_bAmbientOcclusionRequest = true;
+        if (bGame && !SameAtlasAdjustments(cModel.m_mapAtlasAdjustments, mapAdjustments))
+        {
+            cModel.m_mapAtlasAdjustments = mapAdjustments;
+            pWindow->SetModified(true);
+            UpdateMenuStates();
+        }
+    };
+
+    if (!sOptions.CombinedExport)
+    {
+        const CExportManager::EResult eResult =
+            CExportManager::Get()->Start(&pActive->GetModel(), sOptions, strFile, mapUsageData);
+        if (eResult == CExportManager::EXPORT_WRITTEN)
+            fnAfterSuccess(pActive);
+    }
+    else
+    {
+        const QFileInfo cInfo(strFile);
+        if (sOptions.CombinedTreeFilenames == 0)
+            vNames = SequentialExportNames(cInfo.completeBaseName(), vModels.size());
+        const std::vector<CExportManager::EResult> vResults = CExportManager::Get()->StartCombined(
+            vModels, vNames, sOptions, cInfo.absolutePath(), "." + cInfo.suffix(),
+            QString::fromStdString(sOptions.CombinedAtlasFilename), mapAdjustments, mapUsageData);
+        bool bWritten = vResults.size() == vModels.size();
+        for (CExportManager::EResult eResult : vResults)
+            bWritten = bWritten && eResult == CExportManager::EXPORT_WRITTEN;
+        if (bWritten)
+            for (CTreeWindow* pWindow : vWindows)
+                fnAfterSuccess(pWindow);
+    }
+    RedrawActiveDisplaySystem();
 }
 
 void MainWindow::LaunchExport()

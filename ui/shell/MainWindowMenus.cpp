@@ -78,6 +78,16 @@ void MainWindow::setupMenuActions()
     connect(m_pwMenuResetLayout, &QAction::triggered, this, &MainWindow::ResetLayout);
     connect(actionOpen, &QAction::triggered, this, &MainWindow::fileOpen);
     SetupFileActions();
+    connect(actionExport, &QAction::triggered, this, &MainWindow::SlotExport);
+    connect(actionCompute_ambient_occlusion, &QAction::triggered, this,
+            &MainWindow::SlotComputeAmbientOcclusion);
+    connect(actionClear_ambient_occlusion, &QAction::triggered, this, &MainWindow::SlotClearAmbientOcclusion);
+    connect(actionGenerate_collision_primitives, &QAction::triggered, this,
+            &MainWindow::SlotGenerateCollsionPrimitives);
+    connect(actionGrowth_wizard, &QAction::triggered, this, &MainWindow::SlotGrowthWizard);
+    connect(actionRemove_unused_assets, &QAction::triggered, this, &MainWindow::SlotRemoveUnusedAssets);
+    connect(actionReset_lightmap_scalars, &QAction::triggered, this, &MainWindow::SlotResetLightmapScalars);
+    connect(actionProcess_tree_templates, &QAction::triggered, this, &MainWindow::SlotProcessTreeTemplates);
 
     const QString strAppData = QString::fromStdString(m_strExePath) + "/../app_data/";
     actionFollow_us_on_Twitter_2->setIcon(QIcon(strAppData + "twitter.png"));
@@ -93,6 +103,22 @@ void MainWindow::setupMenuActions()
     actionCheck_for_updates->setVisible(false);
 
     UpdateMenuStates();
+}
+
+std::vector<QAction*> MainWindow::UnavailableEntries() const
+{
+    return {actionSketch_pad,
+            actionCompile_tree,
+            actionNew_from_sketch,
+            actionExport_image,
+            actionExport_material,
+            actionExport_image_sequence,
+            actionRender_photo,
+            actionTree_info,
+            actionPreferences,
+            actionScene_unit_conversion,
+            actionArbitrary_scene_scale,
+            actionCreate_Geometry_Force_from_selected_generators};
 }
 
 void MainWindow::setupWindowActions()
@@ -131,9 +157,7 @@ void MainWindow::UpdateMenuStates()
 
     SetEntry(actionExport, bOpen);
     SetEntry(actionImport_camera_from_FBX, bOpen);
-    for (QAction* pAction :
-         {actionExport_image, actionExport_material, actionExport_image_sequence, actionRender_photo,
-          actionImport_material_asset, actionImport_mesh_asset, actionImport_tree_parts})
+    for (QAction* pAction : {actionImport_material_asset, actionImport_mesh_asset, actionImport_tree_parts})
         SetEntry(pAction, bOpen);
     if (!bOpen)
         SetEntry(actionExport_world_building_data, false);
@@ -167,13 +191,13 @@ void MainWindow::UpdateMenuStates()
 
     SetEntry(actionUndo_selection, pWindow != nullptr && pWindow->CanUndoSelection());
     SetEntry(actionRedo_selection, pWindow != nullptr && pWindow->CanRedoSelection());
-    SetEntry(actionTree_info, pWindow != nullptr);
 
     menuTools->setEnabled(bOpen);
     for (QAction* pAction : menuTools->actions())
         pAction->setEnabled(bOpen);
-    // The sketch and compile commands come with their own pieces; until then they stay disabled.
-    for (QAction* pAction : {actionSketch_pad, actionCompile_tree, actionNew_from_sketch})
+    // Entries whose commands do not exist yet stay disabled: an enabled entry that does nothing is
+    // indistinguishable from a broken one.
+    for (QAction* pAction : UnavailableEntries())
         pAction->setEnabled(false);
 
     if (m_pPropertyBar != nullptr)
