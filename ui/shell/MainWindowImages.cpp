@@ -61,7 +61,8 @@ unsigned char* MainWindow::ResizeImageData(int nWidth, int nHeight, int nChannel
     const QImage cScaledColor =
         cColor.scaled(nNewWidth, nNewHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage cScaledAlpha =
-        bAlpha ? cAlpha.scaled(nNewWidth, nNewHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
+        bAlpha ? cAlpha.scaled(nNewWidth, nNewHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               : QImage();
     if (cScaledColor.width() != nNewWidth || cScaledColor.height() != nNewHeight ||
         (bAlpha && (cScaledAlpha.width() != nNewWidth || cScaledAlpha.height() != nNewHeight)))
         return nullptr;

@@ -101,8 +101,8 @@ void MainWindow::OpenRenameDialogForSelectedObjects()
     m_bModalOperation = true;
     const QString strName = QInputDialog::getText(
         this, tr("Rename Selected"), bSeveral ? tr("New name (multiple selected)") : tr("New name"),
-        QLineEdit::Normal, bSeveral ? QString() : QString::fromStdString(vSelected.front()->GetName()), nullptr,
-        Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        QLineEdit::Normal, bSeveral ? QString() : QString::fromStdString(vSelected.front()->GetName()),
+        nullptr, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     m_bModalOperation = false;
     if (!strName.isEmpty())
     {

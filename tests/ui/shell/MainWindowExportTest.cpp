@@ -62,11 +62,7 @@ TEST(ExportSet, TheActiveWindowLeadsByTheSwapRule)
         std::vector<std::size_t> m_vOrder;
     };
     const SCase aCases[] = {
-        {1, 0, {0}},
-        {3, 0, {0, 1, 2}},
-        {3, 1, {1, 0, 2}},
-        {3, 2, {2, 1, 0}},
-        {4, 2, {2, 1, 0, 3}},
+        {1, 0, {0}}, {3, 0, {0, 1, 2}}, {3, 1, {1, 0, 2}}, {3, 2, {2, 1, 0}}, {4, 2, {2, 1, 0, 3}},
     };
     for (const SCase& sCase : aCases)
         EXPECT_EQ(sCase.m_vOrder, MainWindow::ExportOrder(sCase.m_uiWindows, sCase.m_uiActive))
@@ -75,7 +71,8 @@ TEST(ExportSet, TheActiveWindowLeadsByTheSwapRule)
 
 TEST(ExportSet, SequentialNamesAndTreeNames)
 {
-    EXPECT_EQ((std::vector<std::string>{"Oak", "Oak_2", "Oak_3"}), MainWindow::SequentialExportNames("Oak", 3));
+    EXPECT_EQ((std::vector<std::string>{"Oak", "Oak_2", "Oak_3"}),
+              MainWindow::SequentialExportNames("Oak", 3));
     EXPECT_EQ((std::vector<std::string>{"Oak"}), MainWindow::SequentialExportNames("Oak", 1));
 
     // The file name without folder and last extension; an unsaved document takes its window's name.
@@ -162,16 +159,16 @@ TEST_F(CommandLineWindowImages, RefusesSizesAndChannelCountsItCannotHold)
         int m_nWidth, m_nHeight, m_nChannels, m_nNewWidth, m_nNewHeight;
     };
     const SCase aCases[] = {
-        {4, 4, 4, 0, 4},  {4, 4, 4, 4, -1},    {4, 4, 4, 16385, 2}, {4, 4, 4, 2, 16385},
-        {0, 4, 4, 2, 2},  {4, -4, 4, 2, 2},    {16385, 1, 4, 2, 2}, {4, 4, 1, 2, 2},
-        {4, 4, 2, 2, 2},  {4, 4, 5, 2, 2},     {4, 4, 0, 2, 2},
+        {4, 4, 4, 0, 4}, {4, 4, 4, 4, -1}, {4, 4, 4, 16385, 2}, {4, 4, 4, 2, 16385},
+        {0, 4, 4, 2, 2}, {4, -4, 4, 2, 2}, {16385, 1, 4, 2, 2}, {4, 4, 1, 2, 2},
+        {4, 4, 2, 2, 2}, {4, 4, 5, 2, 2},  {4, 4, 0, 2, 2},
     };
     for (const SCase& sCase : aCases)
     {
         EXPECT_EQ(nullptr, m_cWindow.ResizeImageData(sCase.m_nWidth, sCase.m_nHeight, sCase.m_nChannels,
                                                      vSource.data(), sCase.m_nNewWidth, sCase.m_nNewHeight))
-            << sCase.m_nWidth << "x" << sCase.m_nHeight << "x" << sCase.m_nChannels << " to " << sCase.m_nNewWidth
-            << "x" << sCase.m_nNewHeight;
+            << sCase.m_nWidth << "x" << sCase.m_nHeight << "x" << sCase.m_nChannels << " to "
+            << sCase.m_nNewWidth << "x" << sCase.m_nNewHeight;
     }
     EXPECT_EQ(nullptr, m_cWindow.ResizeImageData(4, 4, 4, nullptr, 2, 2));
     EXPECT_EQ(vKept, vSource);

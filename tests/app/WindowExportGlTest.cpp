@@ -1,0 +1,215 @@
+// File > Export mesh... in the program's own window with the sample open, answered as a person answers
+// it: the export dialog's file type and Export button, then the file name typed into the file dialog.
+// The written OBJ and FBX files are read back by Assimp and hold what the command line's export of the
+// same sample writes; an export that cannot write shows the manager's failure box, writes nothing and,
+// as a cancelled one, leaves the document as it was.
+#include "ui/export/CCombinedExportDialog.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "export/ExporterRegistration.h"
+#include "geometry/SAtlasTransform.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+const char* const c_szProgram = DV_PROGRAM;
+const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
+
+// What Assimp reads of an exported file, triangulated.
+struct SRead
+{
+    bool m_bRead = false;
+    std::size_t m_uiMeshes = 0;
+    std::size_t m_uiFaces = 0;
+    std::size_t m_uiVertices = 0;
+};
+
+SRead ReadBack(const std::string& strPath)
+{
+    SRead sRead;
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(strPath, aiProcess_Triangulate);
+    sRead.m_bRead = pScene != nullptr;
+    if (pScene == nullptr)
+        return sRead;
+    sRead.m_uiMeshes = pScene->mNumMeshes;
+    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
+    {
+        sRead.m_uiFaces += pScene->mMeshes[i]->mNumFaces;
+        sRead.m_uiVertices += pScene->mMeshes[i]->mNumVertices;
+    }
+    return sRead;
+}
+
+// The built program's command-line export of the sample to strTarget; true when it ended with status 0.
+bool CommandLineExport(const std::string& strTarget, const std::string& strConfig)
+{
+    QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
+    cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(strConfig));
+    const QString strAsan = cEnvironment.value("ASAN_OPTIONS");
+    cEnvironment.insert("ASAN_OPTIONS", (strAsan.isEmpty() ? QString() : strAsan + ":") + "detect_leaks=0");
+    QProcess cProcess;
+    cProcess.setProcessEnvironment(cEnvironment);
+    cProcess.start(c_szProgram,
+                   {QString::fromStdString(c_strSample), "-export", QString::fromStdString(strTarget)});
+    if (!cProcess.waitForStarted(30000) || !cProcess.waitForFinished(300000))
+    {
+        cProcess.kill();
+        cProcess.waitForFinished();
+        return false;
+    }
+    return cProcess.exitStatus() == QProcess::NormalExit && cProcess.exitCode() == 0;
+}
+
+class WindowExport : public dvtest::MainWindowTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dvtest::MainWindowTest::SetUpTestSuite();
+        RegisterExporters();
+    }
+    void SetUp() override
+    {
+        dvtest::MainWindowTest::SetUp();
+        dvtest::UseQtFileDialogs();
+    }
+
+    // Chooses the file type whose entry names the extension and presses Export; the file dialog that
+    // follows is answered with strTarget.
+    static void ExportAs(MainWindow& cWindow, const QString& strExtension, const QString& strTarget,
+                         bool& bChose)
+    {
+        dvtest::FileDialogAnswer cFile(strTarget);
+        dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
+            [&](CCombinedExportDialog& cDialog)
+            {
+                auto* pType = cDialog.findChild<QComboBox*>("m_pFileType");
+                auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
+                const int nEntry = pType != nullptr ? pType->findText("(*." + strExtension + ")", Qt::MatchEndsWith)
+                                                    : -1;
+                if (nEntry < 0 || pButtons == nullptr)
+                {
+                    cDialog.reject();
+                    return;
+                }
+                pType->setCurrentIndex(nEntry);
+                bChose = true;
+                pButtons->button(QDialogButtonBox::Ok)->click();
+            });
+        cWindow.actionExport->trigger();
+        EXPECT_TRUE(cDriver.Acted());
+        EXPECT_TRUE(cFile.Answered());
+    }
+
+    dvtest::TempDir m_cDir;
+};
+} // namespace
+
+TEST_F(WindowExport, ExportMeshWritesObjAndFbxThatReadAsTheCommandLinesExport)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    ASSERT_TRUE(WaitForTheTree(*pTree));
+    ASSERT_TRUE(pWindow->actionExport->isEnabled());
+
+    for (const char* szExtension : {"obj", "fbx"})
+    {
+        const QString strExtension = QString::fromLatin1(szExtension);
+        const std::string strExpected = m_cDir.File(std::string("command_line.") + szExtension);
+        ASSERT_TRUE(CommandLineExport(strExpected, m_cDir.File("config")));
+        const SRead sExpected = ReadBack(strExpected);
+        ASSERT_TRUE(sExpected.m_bRead) << strExpected;
+        ASSERT_GT(sExpected.m_uiFaces, 0u);
+
+        const std::string strTarget = m_cDir.File(std::string("window.") + szExtension);
+        bool bChose = false;
+        ExportAs(*pWindow, strExtension, QString::fromStdString(strTarget), bChose);
+        ASSERT_TRUE(bChose) << "no file type for " << szExtension;
+        const SRead sWritten = ReadBack(strTarget);
+        ASSERT_TRUE(sWritten.m_bRead) << strTarget;
+        EXPECT_EQ(sExpected.m_uiMeshes, sWritten.m_uiMeshes) << szExtension;
+        EXPECT_EQ(sExpected.m_uiFaces, sWritten.m_uiFaces) << szExtension;
+        EXPECT_EQ(sExpected.m_uiVertices, sWritten.m_uiVertices) << szExtension;
+    }
+    // The OBJ's materials lie beside it.
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File("window.mtl"))));
+    // A written export has the view compute its occlusion again.
+    EXPECT_TRUE(pTree->GetModel().m_bAmbientOcclusionRequest);
+}
+
+// A plain export keeps the stored atlas adjustments, and an export that failed or was cancelled changes
+// nothing of the document: adjustments, modified mark, occlusion.
+TEST_F(WindowExport, AFailedOrCancelledExportLeavesTheDocumentAsItWas)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    ASSERT_TRUE(WaitForTheTree(*pTree));
+    CTreeModel& cModel = pTree->GetModel();
+    SAtlasTransform sMoved;
+    sMoved.m_fTranslateX = 0.125f;
+    cModel.m_mapAtlasAdjustments = {{"Bark", sMoved}};
+    pTree->SetModified(false);
+    cModel.m_bAmbientOcclusionRequest = false;
+    const auto fnUnchanged = [&](const char* szWhen)
+    {
+        EXPECT_EQ(1u, cModel.m_mapAtlasAdjustments.size()) << szWhen;
+        EXPECT_EQ(0.125f, cModel.m_mapAtlasAdjustments["Bark"].m_fTranslateX) << szWhen;
+        EXPECT_FALSE(pTree->IsModified()) << szWhen;
+        EXPECT_FALSE(cModel.m_bAmbientOcclusionRequest) << szWhen;
+    };
+
+    {
+        dvtest::ModalDialogDriver<CCombinedExportDialog> cCancel([](CCombinedExportDialog& cDialog)
+                                                                 { cDialog.reject(); });
+        pWindow->actionExport->trigger();
+        EXPECT_TRUE(cCancel.Acted());
+    }
+    fnUnchanged("after Cancel");
+
+    // Nothing can be made in /proc, whoever runs the test.
+    const QString strUnwritable = "/proc/tree.obj";
+    dvtest::MessageBoxAnswer cFailure("OK");
+    bool bChose = false;
+    ExportAs(*pWindow, "obj", strUnwritable, bChose);
+    ASSERT_TRUE(bChose);
+    EXPECT_TRUE(cFailure.Answered());
+    EXPECT_NE(std::string::npos, cFailure.Text().toStdString().find("/proc/tree.obj")) << cFailure.Text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(strUnwritable));
+    EXPECT_FALSE(QFileInfo::exists("/proc/tree.mtl"));
+    fnUnchanged("after a failed export");
+
+    // A written plain export keeps the adjustments, which belong to the game atlas.
+    bChose = false;
+    ExportAs(*pWindow, "obj", QString::fromStdString(m_cDir.File("plain.obj")), bChose);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File("plain.obj"))));
+    EXPECT_EQ(0.125f, cModel.m_mapAtlasAdjustments["Bark"].m_fTranslateX);
+    EXPECT_FALSE(pTree->IsModified());
+}
