@@ -111,8 +111,8 @@ protected:
             {
                 auto* pType = cDialog.findChild<QComboBox*>("m_pFileType");
                 auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
-                const int nEntry = pType != nullptr ? pType->findText("(*." + strExtension + ")", Qt::MatchEndsWith)
-                                                    : -1;
+                const int nEntry =
+                    pType != nullptr ? pType->findText("(*." + strExtension + ")", Qt::MatchEndsWith) : -1;
                 if (nEntry < 0 || pButtons == nullptr)
                 {
                     cDialog.reject();
@@ -201,7 +201,8 @@ TEST_F(WindowExport, AFailedOrCancelledExportLeavesTheDocumentAsItWas)
     ExportAs(*pWindow, "obj", strUnwritable, bChose);
     ASSERT_TRUE(bChose);
     EXPECT_TRUE(cFailure.Answered());
-    EXPECT_NE(std::string::npos, cFailure.Text().toStdString().find("/proc/tree.obj")) << cFailure.Text().toStdString();
+    EXPECT_NE(std::string::npos, cFailure.Text().toStdString().find("/proc/tree.obj"))
+        << cFailure.Text().toStdString();
     EXPECT_FALSE(QFileInfo::exists(strUnwritable));
     EXPECT_FALSE(QFileInfo::exists("/proc/tree.mtl"));
     fnUnchanged("after a failed export");

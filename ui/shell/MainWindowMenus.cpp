@@ -110,6 +110,7 @@ std::vector<QAction*> MainWindow::UnavailableEntries() const
     return {actionSketch_pad,
             actionCompile_tree,
             actionNew_from_sketch,
+            actionShow_recent_files,
             actionExport_image,
             actionExport_material,
             actionExport_image_sequence,
