@@ -132,8 +132,8 @@ TEST_F(MenuEntries, EveryEnabledFileEditAndToolsEntryDoesSomethingAndTheMissingC
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
     // A copy of the sample, so that the entries that save write beside it and nowhere else.
     const QString strDocument = QString::fromStdString(cDir.File("sample_tree.dvm"));
-    ASSERT_TRUE(
-        QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm"), strDocument));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm"),
+                            strDocument));
     ASSERT_TRUE(cWindow.LoadFile(strDocument, false, false));
     CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
     ASSERT_NE(nullptr, pTree);
@@ -200,8 +200,9 @@ TEST_F(MenuEntries, EveryEnabledFileEditAndToolsEntryDoesSomethingAndTheMissingC
             ASSERT_TRUE(Settle(*pAfter));
         }
         const bool bViewChanged = pAfter == pActive && pActive != nullptr && Grab(*pActive) != cBefore;
-        const bool bDocumentChanged = pAfter != pActive || (pActive != nullptr && (pActive->GetUndoBuffer().size() != uiUndo ||
-                                                                                   pActive->IsModified() != bModified));
+        const bool bDocumentChanged =
+            pAfter != pActive || (pActive != nullptr && (pActive->GetUndoBuffer().size() != uiUndo ||
+                                                         pActive->IsModified() != bModified));
         const bool bAreaChanged = cWindow.mdiArea->subWindowList().size() != nTabs || !cWindow.isVisible();
         const bool bFilesChanged = FolderState(QString::fromStdString(cDir.Path())) != mapFiles;
         const QSet<QWidget*> setNew = OtherWindows(&cWindow) - setWindows;
