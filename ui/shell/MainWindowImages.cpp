@@ -32,54 +32,38 @@ unsigned char* MainWindow::ResizeImageData(int nWidth, int nHeight, int nChannel
         return pCopy;
     }
 
-    // Colour and alpha are scaled as two opaque images, so that colour is averaged without alpha
-    // weighting and alpha as a grey level of its own. The bytes are carried through by position.
+    // The source is read in place. Colour is scaled as an opaque image (the fourth byte left out), so
+    // that it is averaged without alpha weighting; alpha is the alpha of the source scaled as an image
+    // with alpha, which Qt averages on its own. The bytes are carried through by position.
     const bool bAlpha = nChannels == 4;
-    QImage cColor(nWidth, nHeight, QImage::Format_ARGB32);
-    QImage cAlpha = bAlpha ? QImage(nWidth, nHeight, QImage::Format_ARGB32) : QImage();
-    if (cColor.isNull() || (bAlpha && cAlpha.isNull()))
-        return nullptr;
-    for (int y = 0; y < nHeight; ++y)
+    const qsizetype nRowBytes = static_cast<qsizetype>(nWidth) * nChannels;
+    const QImage cSource(pData, nWidth, nHeight, nRowBytes,
+                         bAlpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+    const QImage cColor =
+        cSource.scaled(nNewWidth, nNewHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(bAlpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+    QImage cAlpha;
+    if (bAlpha)
     {
-        const unsigned char* pSource = pData + static_cast<std::size_t>(y) * nWidth * nChannels;
-        unsigned char* pColor = cColor.scanLine(y);
-        unsigned char* pAlphaRow = bAlpha ? cAlpha.scanLine(y) : nullptr;
-        for (int x = 0; x < nWidth; ++x, pSource += nChannels, pColor += 4)
-        {
-            pColor[0] = pSource[0];
-            pColor[1] = pSource[1];
-            pColor[2] = pSource[2];
-            pColor[3] = 255;
-            if (pAlphaRow != nullptr)
-            {
-                pAlphaRow[0] = pAlphaRow[1] = pAlphaRow[2] = pSource[3];
-                pAlphaRow[3] = 255;
-                pAlphaRow += 4;
-            }
-        }
+        const QImage cWithAlpha(pData, nWidth, nHeight, nRowBytes, QImage::Format_RGBA8888);
+        cAlpha = cWithAlpha.scaled(nNewWidth, nNewHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_Alpha8);
     }
-    const QImage cScaledColor =
-        cColor.scaled(nNewWidth, nNewHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage cScaledAlpha =
-        bAlpha ? cAlpha.scaled(nNewWidth, nNewHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-               : QImage();
-    if (cScaledColor.width() != nNewWidth || cScaledColor.height() != nNewHeight ||
-        (bAlpha && (cScaledAlpha.width() != nNewWidth || cScaledAlpha.height() != nNewHeight)))
+    if (cColor.width() != nNewWidth || cColor.height() != nNewHeight ||
+        (bAlpha && (cAlpha.width() != nNewWidth || cAlpha.height() != nNewHeight)))
         return nullptr;
 
     unsigned char* pResult = new unsigned char[uiNewBytes];
+    const std::size_t uiRowBytes = static_cast<std::size_t>(nNewWidth) * nChannels;
     for (int y = 0; y < nNewHeight; ++y)
     {
-        const unsigned char* pColor = cScaledColor.constScanLine(y);
-        const unsigned char* pAlphaRow = bAlpha ? cScaledAlpha.constScanLine(y) : nullptr;
-        unsigned char* pTarget = pResult + static_cast<std::size_t>(y) * nNewWidth * nChannels;
-        for (int x = 0; x < nNewWidth; ++x, pColor += 4, pTarget += nChannels)
+        unsigned char* pTarget = pResult + static_cast<std::size_t>(y) * uiRowBytes;
+        std::memcpy(pTarget, cColor.constScanLine(y), uiRowBytes);
+        if (bAlpha)
         {
-            pTarget[0] = pColor[0];
-            pTarget[1] = pColor[1];
-            pTarget[2] = pColor[2];
-            if (pAlphaRow != nullptr)
-                pTarget[3] = pAlphaRow[4 * x];
+            const unsigned char* pAlphaRow = cAlpha.constScanLine(y);
+            for (int x = 0; x < nNewWidth; ++x)
+                pTarget[4 * x + 3] = pAlphaRow[x];
         }
     }
     return pResult;

@@ -112,6 +112,15 @@ TEST_F(CommandLineWindowImages, ResamplesThreeAndFourChannelsToExactlyTheNewSize
         EXPECT_EQ(17u * 9u * nChannels, vSmaller.size()) << nChannels << " channels";
         const std::vector<unsigned char> vLarger = Resize(vSource, 40, 30, nChannels, 64, 70);
         EXPECT_EQ(64u * 70u * nChannels, vLarger.size()) << nChannels << " channels";
+        // Each byte keeps its position: a uniform image of an odd width stays that colour and alpha.
+        const unsigned char aPixel[4] = {10, 200, 30, 77};
+        std::vector<unsigned char> vUniform;
+        for (int i = 0; i < 7 * 5; ++i)
+            vUniform.insert(vUniform.end(), aPixel, aPixel + nChannels);
+        const std::vector<unsigned char> vUniformResult = Resize(vUniform, 7, 5, nChannels, 3, 2);
+        ASSERT_EQ(3u * 2u * nChannels, vUniformResult.size());
+        for (std::size_t i = 0; i < vUniformResult.size(); ++i)
+            EXPECT_NEAR(aPixel[i % nChannels], vUniformResult[i], 1) << "byte " << i << ", " << nChannels;
         // The same size answers a copy of the input.
         EXPECT_EQ(vSource, Resize(vSource, 40, 30, nChannels, 40, 30)) << nChannels << " channels";
     }
