@@ -24,6 +24,7 @@
 
 #include "platform/fbx/Fbx.h"
 
+#include "tests/support/GlReferenceImage.h"
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -41,6 +42,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -1417,6 +1419,33 @@ TEST_F(ProgramRun, ALoadRemembersTheDocumentFolderInTheProgramsSettings)
     EXPECT_FALSE(cStore.contains("recentFileList"));
 }
 
+namespace
+{
+// A 24-bit image as FreeImage reads it, top row first; null when it cannot be read.
+QImage ReadWithFreeImage(const std::string& strPath)
+{
+    FIBITMAP* pImage = FreeImage_Load(FIF_PNG, strPath.c_str(), 0);
+    if (pImage == nullptr)
+        return QImage();
+    const int nWidth = static_cast<int>(FreeImage_GetWidth(pImage));
+    const int nHeight = static_cast<int>(FreeImage_GetHeight(pImage));
+    QImage cImage;
+    if (FreeImage_GetBPP(pImage) == 24)
+    {
+        cImage = QImage(nWidth, nHeight, QImage::Format_RGB32);
+        for (int y = 0; y < nHeight; ++y)
+        {
+            // FreeImage keeps the rows bottom up, each pixel blue, green, red.
+            const BYTE* pRow = FreeImage_GetScanLine(pImage, nHeight - 1 - y);
+            for (int x = 0; x < nWidth; ++x)
+                cImage.setPixel(x, y, qRgb(pRow[3 * x + 2], pRow[3 * x + 1], pRow[3 * x]));
+        }
+    }
+    FreeImage_Unload(pImage);
+    return cImage;
+}
+} // namespace
+
 TEST_F(ProgramRun, TestExportWritesTheReportAndEightImages)
 {
     if (!HasDisplay())
@@ -1498,6 +1527,18 @@ TEST_F(ProgramRun, TestExportWritesTheReportAndEightImages)
     }
     FreeImage_Unload(pImage);
     EXPECT_EQ(uiLit > 0, uiTriangles > 0) << uiTriangles << " triangles";
+
+    // Each image is the sample in its render mode, as FreeImage reads it back, against its reference.
+    for (const char* szSeries : {"Full_", "Branches_"})
+    {
+        for (const char* szMode : MainWindow::c_aszTestImageModes)
+        {
+            const std::string strName = std::string(szSeries) + szMode;
+            const QImage cImage = ReadWithFreeImage(m_cDir.File("out/" + strName + ".png"));
+            ASSERT_FALSE(cImage.isNull()) << strName;
+            EXPECT_TRUE(dvtest::GlReferenceImage("test_export/" + strName, 2, 20).Matches(cImage)) << strName;
+        }
+    }
 }
 
 TEST_F(ProgramRun, ATestExportWithoutAWritableReportFails)

@@ -1,8 +1,8 @@
 // The main window's test exports: a generator report and test images of the command-line document, for
 // comparing the output of two program versions; and the re-seeding and editing of that document.
 //
-// The images draw the generators' rendered skins with the fixed-function pipeline, as white surfaces on
-// black: every image of a series shows the same drawing whatever its mode name.
+// Each image of a series is the model drawn in one render mode (opacity, colour, normals, ambient
+// occlusion) through the model's own programs, as the views draw it, from four sides on black.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/treewindow/CTreeWindow.h"
@@ -10,15 +10,21 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
+#include "assets/CAssets.h"
 #include "geometry/CSkin.h"
+#include "scene/CForceObject.h"
 
+#include "framework/OrlCameraDescription.h"
 #include "framework/OrlImageFile.h"
+#include "framework/OrlProperty.h"
 #include "framework/OrlSaveFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QThread>
 
 #include <FreeImage.h>
 #include <GL/gl.h>
@@ -33,6 +39,14 @@ const char* const MainWindow::c_aszTestImageModes[4] = {"Opacity", "Color", "Nor
 
 namespace
 {
+// The render modes of the test images, in the order of their names above, relative to the render-mode
+// folder.
+const char* const c_aszTestRenderModes[4] = {"_Material/____Opacity.fx", "_Material/____Color.fx",
+                                             "_Material/___Normal.fx", "___AO.fx"};
+} // namespace
+
+namespace
+{
 constexpr int c_nTestImageSize = 1024;
 constexpr int c_nTestViewSize = c_nTestImageSize / 2;
 // The draw flags of the two series: everything the occlusion pass draws, and the reduced set.
@@ -42,24 +56,44 @@ constexpr int c_nTestImageSaveFlags = 0x800;
 // The views stand 90 degrees apart around the vertical axis.
 constexpr float c_fQuarterTurn = 1.57079632679489662f;
 
-// A view matrix, column by column, looking from vecEye at vecCentre with +Z up.
-void LookAt(const OrlVec3& vecEye, const OrlVec3& vecCentre, float afMatrix[16])
+// The geometry forces that the model's images include: those in the model and the occluders.
+bool DrawsIntoTestImages(CForceObject& cForce)
 {
-    OrlVec3 vecForward = vecCentre - vecEye;
-    vecForward.Normalize();
-    const OrlVec3 vecUp(0.0f, 0.0f, 1.0f);
-    OrlVec3 vecSide = vecForward.Cross(vecUp);
-    vecSide.Normalize();
-    const OrlVec3 vecTrueUp = vecSide.Cross(vecForward);
-    const OrlVec3 aRows[3] = {vecSide, vecTrueUp, -vecForward};
-    for (int nRow = 0; nRow < 3; ++nRow)
+    const auto fnOn = [&cForce](const char* szName)
     {
-        for (int nColumn = 0; nColumn < 3; ++nColumn)
-            afMatrix[nColumn * 4 + nRow] = aRows[nRow][nColumn];
-        afMatrix[12 + nRow] = -aRows[nRow].Dot(vecEye);
-        afMatrix[nRow * 4 + 3] = 0.0f;
+        OrlProperty* pProperty = cForce.GetProperty(szName);
+        return pProperty != nullptr && pProperty->GetAsInt() != 0;
+    };
+    return cForce.GetForceType() == CForceObject::FORCE_GEOMETRY &&
+           (fnOn("Mesh:Include in model") || fnOn("Mesh:Ambient occluder"));
+}
+
+// Lets the model ask for its textures and waits until the streamer has brought them in (at most
+// c_nTextureWaitMs): the colour images show the materials' maps, which a view takes in over its first
+// frames.
+constexpr int c_nTextureWaitMs = 60000;
+
+void WaitForTextures(CTreeModel& cModel)
+{
+    // Without a view the model's textures were never made in this context.
+    if (!cModel.IsOpenGLInitialized())
+        cModel.InitOpenGL();
+    OrlCameraDescription sCamera;
+    cModel.PrepareToDraw(&sCamera);
+    QElapsedTimer cWaited;
+    cWaited.start();
+    while (cModel.GetAssets()->IsLoadingTextures() && !cWaited.hasExpired(c_nTextureWaitMs))
+    {
+        QThread::msleep(5);
+        cModel.GetAssets()->StreamInTextures();
     }
-    afMatrix[15] = 1.0f;
+    cModel.PrepareToDraw(&sCamera);
+}
+
+void ToDoubles(const OrlMatrix4& mat, double adOut[16])
+{
+    for (int i = 0; i < 16; ++i)
+        adOut[i] = static_cast<double>(mat[i]);
 }
 
 // The skins that the generators' shown nodes render at the highest level of detail.
@@ -215,9 +249,16 @@ bool MainWindow::ExportTestImages(const QString& strPrefix, int /*nVersion*/)
     // A model without horizontal extent is still framed by its height.
     const float fDistance = fRadius > 0.0f ? fRadius : fHalfSize;
 
+    pWindow->m_bTakingScreenshot = true;
+    const std::string strOldMode = cModel.GetRenderMode();
+    WaitForTextures(cModel);
     bool bAllSaved = true;
-    for (const char* szMode : c_aszTestImageModes)
+    for (int nMode = 0; nMode < 4; ++nMode)
     {
+        const char* szMode = c_aszTestImageModes[nMode];
+        cModel.SetRenderMode(c_aszTestRenderModes[nMode]);
+        cModel.m_strRenderModeName = c_aszTestRenderModes[nMode];
+        cModel.LoadShaders();
         MakeOpenGLCurrent();
         cFrame.bind();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -226,17 +267,51 @@ bool MainWindow::ExportTestImages(const QString& strPrefix, int /*nVersion*/)
             const float fAngle = static_cast<float>(nView) * c_fQuarterTurn;
             const OrlVec3 vecEye =
                 vecCentre - OrlVec3(std::cos(fAngle), std::sin(fAngle), 0.0f) * (2.0f * fDistance);
+            OrlCameraDescription sCamera;
+            sCamera.m_matProjection.Ortho(-fHalfSize, fHalfSize, -fHalfSize, fHalfSize, fDistance,
+                                          3.0f * fDistance);
+            sCamera.m_matView.LookAt(vecEye, vecCentre, OrlVec3(0.0f, 0.0f, 1.0f));
+            sCamera.m_matCameraToWorld = sCamera.m_matView;
+            sCamera.m_matCameraToWorld.Invert();
+            sCamera.m_vecPosition = vecEye;
+            sCamera.m_vecLook = vecCentre - vecEye;
+            sCamera.m_vecLook.Normalize();
+            sCamera.m_fNearPlane = fDistance;
+            sCamera.m_fFarPlane = 3.0f * fDistance;
+            sCamera.m_bOrthographic = true;
+            ToDoubles(sCamera.m_matView, sCamera.m_adModelView);
+            ToDoubles(sCamera.m_matProjection, sCamera.m_adProjection);
+            ToDoubles(sCamera.m_matProjection, sCamera.m_adPickProjection);
+            const int nX = (nView & 1) != 0 ? c_nTestViewSize : 0;
+            const int nY = (nView & 2) != 0 ? c_nTestViewSize : 0;
+            sCamera.m_aiViewport[0] = nX;
+            sCamera.m_aiViewport[1] = nY;
+            sCamera.m_aiViewport[2] = c_nTestViewSize;
+            sCamera.m_aiViewport[3] = c_nTestViewSize;
+            sCamera.m_nWindowWidth = c_nTestViewSize;
+            sCamera.m_nWindowHeight = c_nTestViewSize;
+
             glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glOrtho(-fHalfSize, fHalfSize, -fHalfSize, fHalfSize, fDistance, 3.0f * fDistance);
-            float afView[16];
-            LookAt(vecEye, vecCentre, afView);
+            glLoadMatrixf(sCamera.m_matProjection.Data());
             glMatrixMode(GL_MODELVIEW);
-            glLoadMatrixf(afView);
-            glViewport((nView & 1) != 0 ? c_nTestViewSize : 0, (nView & 2) != 0 ? c_nTestViewSize : 0,
-                       c_nTestViewSize, c_nTestViewSize);
-            for (const CSkin* pSkin : vSkins)
-                pSkin->DrawSolidTrianglesImmediateMode(false);
+            glLoadMatrixf(sCamera.m_matView.Data());
+            glViewport(nX, nY, c_nTestViewSize, c_nTestViewSize);
+            MakeOpenGLCurrent();
+            cFrame.bind();
+            cModel.PrepareToDraw(&sCamera);
+            MakeOpenGLCurrent();
+            cFrame.bind();
+            glViewport(nX, nY, c_nTestViewSize, c_nTestViewSize);
+            cModel.Draw3D(0xFFFFFFFFu, false, &sCamera, false);
+            for (CForceObject* pForce : cModel.GetForceObjects())
+            {
+                if (pForce == nullptr || !DrawsIntoTestImages(*pForce))
+                    continue;
+                glPushMatrix();
+                glMultMatrixf(pForce->GetCompositeTransform().Data());
+                pForce->Draw3D(0xFFFFFFFFu, false, &sCamera, false);
+                glPopMatrix();
+            }
         }
         glFinish();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -264,6 +339,10 @@ bool MainWindow::ExportTestImages(const QString& strPrefix, int /*nVersion*/)
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPopAttrib();
     cFrame.release();
+    cModel.SetRenderMode(strOldMode);
+    cModel.m_strRenderModeName = strOldMode;
+    cModel.m_bShadersNeedLoading = true;
+    pWindow->m_bTakingScreenshot = false;
     return bAllSaved;
 }
 
