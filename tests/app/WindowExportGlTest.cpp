@@ -4,10 +4,12 @@
 // same sample writes; an export that cannot write shows the manager's failure box, writes nothing and,
 // as a cancelled one, leaves the document as it was.
 #include "ui/export/CCombinedExportDialog.h"
+#include "ui/properties/CPropertyBarHost.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "export/ExporterRegistration.h"
+#include "framework/OrlProperty.h"
 #include "geometry/SAtlasTransform.h"
 #include "model/tree/CTreeModel.h"
 
@@ -20,7 +22,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -31,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,12 +109,18 @@ protected:
     // Chooses the file type whose entry names the extension and presses Export; the file dialog that
     // follows is answered with strTarget.
     static void ExportAs(MainWindow& cWindow, const QString& strExtension, const QString& strTarget,
-                         bool& bChose)
+                         bool& bChose, const std::function<void(CCombinedExportDialog&)>& fnOptions = nullptr,
+                         bool bGame = false)
     {
         dvtest::FileDialogAnswer cFile(strTarget);
         dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
             [&](CCombinedExportDialog& cDialog)
             {
+                if (bGame)
+                {
+                    if (auto* pGame = cDialog.findChild<QPushButton*>("m_pGame"))
+                        pGame->click();
+                }
                 auto* pType = cDialog.findChild<QComboBox*>("m_pFileType");
                 auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
                 const int nEntry =
@@ -119,6 +131,8 @@ protected:
                     return;
                 }
                 pType->setCurrentIndex(nEntry);
+                if (fnOptions)
+                    fnOptions(cDialog);
                 bChose = true;
                 pButtons->button(QDialogButtonBox::Ok)->click();
             });
@@ -213,4 +227,67 @@ TEST_F(WindowExport, AFailedOrCancelledExportLeavesTheDocumentAsItWas)
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File("plain.obj"))));
     EXPECT_EQ(0.125f, cModel.m_mapAtlasAdjustments["Bark"].m_fTranslateX);
     EXPECT_FALSE(pTree->IsModified());
+}
+
+// Three documents exported as one combined game export with "Sequential" names: the files take the chosen
+// name and then its numbered forms, beside the shared material library; the property bar's Export
+// button runs the same command.
+TEST_F(WindowExport, ACombinedExportOfThreeDocumentsNamesTheFilesInSequence)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    for (const char* szName : {"second.dvm", "third.dvm"})
+    {
+        const QString strCopy = QString::fromStdString(m_cDir.File(szName));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(c_strSample), strCopy));
+        ASSERT_TRUE(pWindow->LoadFile(strCopy, false, false));
+    }
+    ASSERT_EQ(3u, pWindow->GetTreeWindows().size());
+    // Each tab shown once computes its document.
+    for (QMdiSubWindow* pTab : pWindow->mdiArea->subWindowList(QMdiArea::CreationOrder))
+    {
+        pWindow->mdiArea->setActiveSubWindow(pTab);
+        CTreeWindow* pShown = pWindow->GetActiveTreeWindow(false);
+        ASSERT_NE(nullptr, pShown);
+        ASSERT_TRUE(WaitForTheTree(*pShown));
+    }
+
+    {
+        dvtest::ModalDialogDriver<CCombinedExportDialog> cCancel([](CCombinedExportDialog& cDialog)
+                                                                 { cDialog.reject(); });
+        pWindow->RunPropertyBarCommand(CPropertyBarHost::COMMAND_EXPORT);
+        EXPECT_TRUE(cCancel.Acted()) << "the property bar's Export button opened no export dialog";
+    }
+
+    bool bChose = false;
+    ExportAs(
+        *pWindow, "obj", QString::fromStdString(m_cDir.File("Oak.obj")), bChose,
+        [](CCombinedExportDialog& cDialog)
+        {
+            using EP = CCombinedExportDialog::EP;
+            cDialog.Prop(EP::CombinedExport)->SetAsBool(true);
+            cDialog.Prop(EP::CombinedTreeFilenames)->SetAsInt(0);
+            // Without the steps this version cannot run: the shared atlas and lightmap coordinates.
+            cDialog.Prop(EP::AtlasInclude)->SetAsInt(0);
+            cDialog.Prop(EP::IncludeLightmapUVs)->SetAsBool(false);
+            cDialog.Prop(EP::TextureUnwrapUVs)->SetAsBool(false);
+        },
+        true);
+    ASSERT_TRUE(bChose);
+    for (const char* szFile : {"Oak.obj", "Oak_2.obj", "Oak_3.obj"})
+    {
+        const std::string strPath = m_cDir.File(szFile);
+        const SRead sRead = ReadBack(strPath);
+        EXPECT_TRUE(sRead.m_bRead) << szFile;
+        EXPECT_GT(sRead.m_uiFaces, 0u) << szFile;
+    }
+    // Every window computes its occlusion again; the atlas adjustments are the ones they held (none),
+    // so no document is marked modified.
+    for (CTreeWindow* pWindowTree : pWindow->GetTreeWindows())
+    {
+        EXPECT_TRUE(pWindowTree->GetModel().m_bAmbientOcclusionRequest);
+        EXPECT_TRUE(pWindowTree->GetModel().m_mapAtlasAdjustments.empty());
+        EXPECT_FALSE(pWindowTree->IsModified());
+    }
 }
