@@ -291,3 +291,50 @@ TEST_F(WindowExport, ACombinedExportOfThreeDocumentsNamesTheFilesInSequence)
         EXPECT_FALSE(pWindowTree->IsModified());
     }
 }
+
+// A game export gives the document the dialog's atlas adjustments once it is written: a changed set
+// replaces the stored one and marks the document modified; a set within 1e-5 of the stored one leaves
+// the mark as it was.
+TEST_F(WindowExport, AGameExportKeepsTheDialogsAtlasAdjustmentsAndMarksOnlyAChange)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    ASSERT_TRUE(WaitForTheTree(*pTree));
+    CTreeModel& cModel = pTree->GetModel();
+    SAtlasTransform sStored;
+    sStored.m_fScaleX = 0.5f;
+    cModel.m_mapAtlasAdjustments = {{"Bark", sStored}};
+    pTree->SetModified(false);
+
+    const auto fnGameExport = [&](const std::map<std::string, SAtlasTransform>& mapChosen, const char* szFile)
+    {
+        bool bChose = false;
+        ExportAs(
+            *pWindow, "obj", QString::fromStdString(m_cDir.File(szFile)), bChose,
+            [&mapChosen](CCombinedExportDialog& cDialog)
+            {
+                using EP = CCombinedExportDialog::EP;
+                cDialog.Prop(EP::AtlasInclude)->SetAsInt(0);
+                cDialog.Prop(EP::IncludeLightmapUVs)->SetAsBool(false);
+                cDialog.Prop(EP::TextureUnwrapUVs)->SetAsBool(false);
+                cDialog.SetAtlasAdjustments(mapChosen);
+            },
+            true);
+        EXPECT_TRUE(bChose);
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File(szFile)))) << szFile;
+    };
+
+    std::map<std::string, SAtlasTransform> mapNear = cModel.m_mapAtlasAdjustments;
+    mapNear["Bark"].m_fScaleX += 5e-6f;
+    fnGameExport(mapNear, "near.obj");
+    EXPECT_FALSE(pTree->IsModified());
+
+    SAtlasTransform sMoved;
+    sMoved.m_fTranslateY = 0.25f;
+    fnGameExport({{"Leaf", sMoved}}, "moved.obj");
+    EXPECT_TRUE(pTree->IsModified());
+    ASSERT_EQ(1u, cModel.m_mapAtlasAdjustments.count("Leaf"));
+    EXPECT_EQ(0.25f, cModel.m_mapAtlasAdjustments["Leaf"].m_fTranslateY);
+    EXPECT_EQ(0u, cModel.m_mapAtlasAdjustments.count("Bark"));
+}
