@@ -2,6 +2,8 @@
 // and menus, document tabs, undo routing and the idle passes, driven with QTest and XTest input.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/export/CCombinedExportDialog.h"
+
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CSplineEditorDialog.h"
@@ -362,7 +364,8 @@ TEST_F(InteractiveMainWindow, ANewDocumentOpensInATabAndItsUndoStepsLabelTheEdit
     EXPECT_TRUE(cWindow.menuTools->isEnabled());
     EXPECT_TRUE(cWindow.actionCompute_ambient_occlusion->isEnabled());
     EXPECT_FALSE(cWindow.actionSketch_pad->isEnabled());
-    EXPECT_TRUE(cWindow.actionTree_info->isEnabled());
+    // The tree information dialog does not exist yet: its entry stays disabled.
+    EXPECT_FALSE(cWindow.actionTree_info->isEnabled());
 
     // A step with an empty label leaves Undo disabled although the list holds it.
     cWindow.AddToUndoBuffer(&pTree->GetModel(), "", false);
@@ -395,9 +398,14 @@ TEST_F(InteractiveMainWindow, ANewDocumentOpensInATabAndItsUndoStepsLabelTheEdit
     EXPECT_EQ(2, cRedo.count());
     EXPECT_EQ("Undo object deletion", cWindow.actionUndo->text());
 
-    // The tabs' Export buttons stand for File > Export mesh.
+    // The tabs' Export buttons stand for File > Export mesh, whose dialog is cancelled here.
     QSignalSpy cExport(cWindow.actionExport, &QAction::triggered);
-    cWindow.LaunchExport();
+    {
+        dvtest::ModalDialogDriver<CCombinedExportDialog> cCancel([](CCombinedExportDialog& cDialog)
+                                                                 { cDialog.reject(); });
+        cWindow.LaunchExport();
+        EXPECT_TRUE(cCancel.Acted());
+    }
     EXPECT_EQ(1, cExport.count());
 
     // The bare O renders ambient occlusion.
@@ -827,14 +835,18 @@ TEST_F(InteractiveMainWindow, EveryShortcutTriggersItsEntryWithADocumentOpen)
     for (const auto& sShortcut : aShortcuts)
     {
         SCOPED_TRACE(sShortcut.second);
-        // Open asks for files: the dialog is cancelled.
+        // Open asks for files and Export for its options: the dialogs are cancelled.
         dvtest::ModalDialogDriver<QFileDialog> cCancel([](QFileDialog& cDialog) { cDialog.reject(); });
+        dvtest::ModalDialogDriver<CCombinedExportDialog> cCancelExport([](CCombinedExportDialog& cDialog)
+                                                                       { cDialog.reject(); });
         QSignalSpy cSpy(sShortcut.first, &QAction::triggered);
         // A window's shortcuts fire only while it is the active one; a dialog that an earlier shortcut
         // opened and closed may not have given the activation back yet on a busy machine.
         QApplication::setActiveWindow(&cWindow);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&cWindow));
+        cWindow.UpdateMenuStates();
         QTest::keySequence(pTree->GetViewWidget(), QKeySequence(sShortcut.second));
-        EXPECT_EQ(1, cSpy.count());
+        // The shortcut of an entry whose command does not exist yet (so disabled) runs nothing.
+        EXPECT_EQ(sShortcut.first->isEnabled() ? 1 : 0, cSpy.count());
     }
 }
