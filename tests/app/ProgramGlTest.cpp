@@ -24,6 +24,7 @@
 
 #include "platform/fbx/Fbx.h"
 
+#include "tests/app/AssimpReadBack.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
@@ -74,6 +75,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using dvtest::ReadBack;
+using dvtest::SRead;
 
 namespace
 {
@@ -301,42 +305,6 @@ protected:
         return TExporter::ExportFile();
     }
 };
-
-// What Assimp reads of an exported file, triangulated.
-struct SRead
-{
-    bool m_bRead = false;
-    std::string m_strError;
-    std::size_t m_uiFaces = 0;
-    std::size_t m_uiVertices = 0;
-    // The meshes' bones and their vertex weights.
-    std::size_t m_uiBones = 0;
-    std::size_t m_uiWeights = 0;
-};
-
-SRead ReadBack(const std::string& strPath)
-{
-    SRead sRead;
-    Assimp::Importer cImporter;
-    const aiScene* pScene = cImporter.ReadFile(strPath, aiProcess_Triangulate);
-    sRead.m_bRead = pScene != nullptr;
-    if (pScene == nullptr)
-    {
-        sRead.m_strError = cImporter.GetErrorString();
-        return sRead;
-    }
-    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
-    {
-        sRead.m_uiFaces += pScene->mMeshes[i]->mNumFaces;
-        sRead.m_uiVertices += pScene->mMeshes[i]->mNumVertices;
-        sRead.m_uiBones += pScene->mMeshes[i]->mNumBones;
-        for (unsigned int b = 0; b < pScene->mMeshes[i]->mNumBones; ++b)
-        {
-            sRead.m_uiWeights += pScene->mMeshes[i]->mBones[b]->mNumWeights;
-        }
-    }
-    return sRead;
-}
 
 // The command-line main window of this process, with the program's registrations, over the sample.
 class ProgramRun : public testing::Test

@@ -13,6 +13,7 @@
 #include "geometry/SAtlasTransform.h"
 #include "model/tree/CTreeModel.h"
 
+#include "tests/app/AssimpReadBack.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
@@ -30,10 +31,6 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -45,32 +42,6 @@ namespace
 {
 const char* const c_szProgram = DV_PROGRAM;
 const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
-
-// What Assimp reads of an exported file, triangulated.
-struct SRead
-{
-    bool m_bRead = false;
-    std::size_t m_uiMeshes = 0;
-    std::size_t m_uiFaces = 0;
-    std::size_t m_uiVertices = 0;
-};
-
-SRead ReadBack(const std::string& strPath)
-{
-    SRead sRead;
-    Assimp::Importer cImporter;
-    const aiScene* pScene = cImporter.ReadFile(strPath, aiProcess_Triangulate);
-    sRead.m_bRead = pScene != nullptr;
-    if (pScene == nullptr)
-        return sRead;
-    sRead.m_uiMeshes = pScene->mNumMeshes;
-    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
-    {
-        sRead.m_uiFaces += pScene->mMeshes[i]->mNumFaces;
-        sRead.m_uiVertices += pScene->mMeshes[i]->mNumVertices;
-    }
-    return sRead;
-}
 
 // The built program's command-line export of the sample to strTarget; true when it ended with status 0.
 bool CommandLineExport(const std::string& strTarget, const std::string& strConfig)
@@ -90,6 +61,16 @@ bool CommandLineExport(const std::string& strTarget, const std::string& strConfi
         return false;
     }
     return cProcess.exitStatus() == QProcess::NormalExit && cProcess.exitCode() == 0;
+}
+
+// Game options without the steps this version cannot run: the shared atlas, unwrapping and lightmap
+// coordinates.
+void WithoutMissingSteps(CCombinedExportDialog& cDialog)
+{
+    using EP = CCombinedExportDialog::EP;
+    cDialog.Prop(EP::AtlasInclude)->SetAsInt(0);
+    cDialog.Prop(EP::IncludeLightmapUVs)->SetAsBool(false);
+    cDialog.Prop(EP::TextureUnwrapUVs)->SetAsBool(false);
 }
 
 class WindowExport : public dvtest::MainWindowTest
@@ -158,7 +139,7 @@ TEST_F(WindowExport, ExportMeshWritesObjAndFbxThatReadAsTheCommandLinesExport)
         const QString strExtension = QString::fromLatin1(szExtension);
         const std::string strExpected = m_cDir.File(std::string("command_line.") + szExtension);
         ASSERT_TRUE(CommandLineExport(strExpected, m_cDir.File("config")));
-        const SRead sExpected = ReadBack(strExpected);
+        const dvtest::SRead sExpected = dvtest::ReadBack(strExpected);
         ASSERT_TRUE(sExpected.m_bRead) << strExpected;
         ASSERT_GT(sExpected.m_uiFaces, 0u);
 
@@ -166,7 +147,7 @@ TEST_F(WindowExport, ExportMeshWritesObjAndFbxThatReadAsTheCommandLinesExport)
         bool bChose = false;
         ExportAs(*pWindow, strExtension, QString::fromStdString(strTarget), bChose);
         ASSERT_TRUE(bChose) << "no file type for " << szExtension;
-        const SRead sWritten = ReadBack(strTarget);
+        const dvtest::SRead sWritten = dvtest::ReadBack(strTarget);
         ASSERT_TRUE(sWritten.m_bRead) << strTarget;
         EXPECT_EQ(sExpected.m_uiMeshes, sWritten.m_uiMeshes) << szExtension;
         EXPECT_EQ(sExpected.m_uiFaces, sWritten.m_uiFaces) << szExtension;
@@ -268,17 +249,14 @@ TEST_F(WindowExport, ACombinedExportOfThreeDocumentsNamesTheFilesInSequence)
             using EP = CCombinedExportDialog::EP;
             cDialog.Prop(EP::CombinedExport)->SetAsBool(true);
             cDialog.Prop(EP::CombinedTreeFilenames)->SetAsInt(0);
-            // Without the steps this version cannot run: the shared atlas and lightmap coordinates.
-            cDialog.Prop(EP::AtlasInclude)->SetAsInt(0);
-            cDialog.Prop(EP::IncludeLightmapUVs)->SetAsBool(false);
-            cDialog.Prop(EP::TextureUnwrapUVs)->SetAsBool(false);
+            WithoutMissingSteps(cDialog);
         },
         true);
     ASSERT_TRUE(bChose);
     for (const char* szFile : {"Oak.obj", "Oak_2.obj", "Oak_3.obj"})
     {
         const std::string strPath = m_cDir.File(szFile);
-        const SRead sRead = ReadBack(strPath);
+        const dvtest::SRead sRead = dvtest::ReadBack(strPath);
         EXPECT_TRUE(sRead.m_bRead) << szFile;
         EXPECT_GT(sRead.m_uiFaces, 0u) << szFile;
     }
@@ -314,10 +292,7 @@ TEST_F(WindowExport, AGameExportKeepsTheDialogsAtlasAdjustmentsAndMarksOnlyAChan
             *pWindow, "obj", QString::fromStdString(m_cDir.File(szFile)), bChose,
             [&mapChosen](CCombinedExportDialog& cDialog)
             {
-                using EP = CCombinedExportDialog::EP;
-                cDialog.Prop(EP::AtlasInclude)->SetAsInt(0);
-                cDialog.Prop(EP::IncludeLightmapUVs)->SetAsBool(false);
-                cDialog.Prop(EP::TextureUnwrapUVs)->SetAsBool(false);
+                WithoutMissingSteps(cDialog);
                 cDialog.SetAtlasAdjustments(mapChosen);
             },
             true);

@@ -110,38 +110,28 @@ TEST_F(ToolsInTheWindow, RenamingTheSelectionAsksOnceAndRecordsEveryObjectUnderR
     // One object: the dialog opens with its name.
     const std::vector<CGenerator*> vOne = SelectGenerators(cModel, 1);
     QString strTitle, strLabel, strOffered;
-    const auto fnRead = [&](QInputDialog& cDialog)
-    {
-        strTitle = cDialog.windowTitle();
-        strLabel = cDialog.labelText();
-        strOffered = cDialog.textValue();
-    };
+    // Opens the dialog, reads what it shows and cancels it.
+    const auto fnLook = [&]()
     {
         dvtest::ModalDialogDriver<QInputDialog> cDriver(
             [&](QInputDialog& cDialog)
             {
-                fnRead(cDialog);
+                strTitle = cDialog.windowTitle();
+                strLabel = cDialog.labelText();
+                strOffered = cDialog.textValue();
                 cDialog.reject();
             });
         pWindow->OpenRenameDialogForSelectedObjects();
-        ASSERT_TRUE(cDriver.Acted());
-    }
+        return cDriver.Acted();
+    };
+    ASSERT_TRUE(fnLook());
     EXPECT_EQ("Rename Selected", strTitle.toStdString());
     EXPECT_EQ("New name", strLabel.toStdString());
     EXPECT_EQ(vOne.front()->GetName(), strOffered.toStdString());
 
     // Two objects: empty, and the label says so.
     SelectGenerators(cModel, 2);
-    {
-        dvtest::ModalDialogDriver<QInputDialog> cDriver(
-            [&](QInputDialog& cDialog)
-            {
-                fnRead(cDialog);
-                cDialog.reject();
-            });
-        pWindow->OpenRenameDialogForSelectedObjects();
-        ASSERT_TRUE(cDriver.Acted());
-    }
+    ASSERT_TRUE(fnLook());
     EXPECT_EQ("New name (multiple selected)", strLabel.toStdString());
     EXPECT_TRUE(strOffered.isEmpty());
 
@@ -177,11 +167,7 @@ TEST_F(ToolsInTheWindow, RenamingTheSelectionAsksOnceAndRecordsEveryObjectUnderR
     EXPECT_EQ(vOldNames, vRestored);
 
     // A cancelled dialog renames nothing.
-    {
-        dvtest::ModalDialogDriver<QInputDialog> cDriver([](QInputDialog& cDialog) { cDialog.reject(); });
-        pWindow->OpenRenameDialogForSelectedObjects();
-        ASSERT_TRUE(cDriver.Acted());
-    }
+    ASSERT_TRUE(fnLook());
     for (CGenerator* pGenerator : cModel.GetGenerators())
         EXPECT_NE("Twig", pGenerator->GetName());
 }
