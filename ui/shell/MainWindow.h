@@ -486,6 +486,9 @@ public:
     // Null for sizes of 0 or less or over 16384 and for other channel counts.
     unsigned char* ResizeImageData(int nWidth, int nHeight, int nChannels, const unsigned char* pData,
                                    int nNewWidth, int nNewHeight) const override;
+    // True while the active document's window takes a final image (its screenshot mark): the views'
+    // helpers, icons and labels stay out of it.
+    bool IsTakingScreenShot() override;
 
 public slots:
     // File > Export mesh...: the export dialog over every open model (the active one first), then the

@@ -1,5 +1,8 @@
-// The main window's image-data services: resampling of raw pixels for the images of the model.
+// The main window's image services: whether a final image of the model is being taken, and the
+// resampling of raw pixels for the images of the model.
 #include "ui/shell/MainWindow.h"
+
+#include "ui/treewindow/CTreeWindow.h"
 
 #include <QImage>
 
@@ -16,6 +19,12 @@ bool IsUsableSize(int nWidth, int nHeight)
     return nWidth > 0 && nHeight > 0 && nWidth <= c_nLargestSide && nHeight <= c_nLargestSide;
 }
 } // namespace
+
+bool MainWindow::IsTakingScreenShot()
+{
+    const CTreeWindow* pWindow = GetActiveTreeWindow(false);
+    return pWindow != nullptr && pWindow->m_bTakingScreenshot;
+}
 
 unsigned char* MainWindow::ResizeImageData(int nWidth, int nHeight, int nChannels, const unsigned char* pData,
                                            int nNewWidth, int nNewHeight) const

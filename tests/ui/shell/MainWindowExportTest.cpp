@@ -197,3 +197,15 @@ TEST_F(CommandLineWindowImages, TogglingOneDrawFlagMaskTwiceRestoresTheFlags)
     cToggle.trigger();
     EXPECT_EQ(0x21Fu, cModel.GetDrawFlags());
 }
+
+TEST_F(CommandLineWindowImages, AFinalImageIsTakenWhileTheActiveWindowsScreenshotMarkIsSet)
+{
+    EXPECT_FALSE(m_cWindow.IsTakingScreenShot());
+    CTreeWindow* pTree = m_cWindow.NewCommandLineTreeWindow();
+    ASSERT_NE(nullptr, pTree);
+    EXPECT_FALSE(m_cWindow.IsTakingScreenShot());
+    pTree->m_bTakingScreenshot = true;
+    EXPECT_TRUE(m_cWindow.IsTakingScreenShot());
+    pTree->m_bTakingScreenshot = false;
+    EXPECT_FALSE(m_cWindow.IsTakingScreenShot());
+}
