@@ -1,12 +1,16 @@
 #pragma once
-// CTreeImportDialog: the modal dialog that asks which kinds of another document an import takes -
-// generators (with or without their node edits), forces, materials, meshes, displacements, masks,
-// collision objects and capture cameras. Everything is ticked at first; node edits can be taken only with
-// the generators.
+// CTreeImportDialog: the modal "Tree Import Options" dialog that asks which kinds of another document an
+// import takes - generators (with or without their node edits), forces, materials, meshes, displacements,
+// masks, collision objects and capture cameras. Everything is ticked at first; node edits can be chosen
+// only while the generators are, and count only with them.
+//
+// Threading: GUI thread only.
 
 #include <QDialog>
 
-class QCheckBox;
+#include <memory>
+
+class Ui_CTreeImportDialog;
 struct SImportOptions;
 
 class CTreeImportDialog : public QDialog
@@ -15,17 +19,16 @@ class CTreeImportDialog : public QDialog
 
 public:
     explicit CTreeImportDialog(QWidget* pParent);
+    ~CTreeImportDialog() override;
 
-    // The ticked kinds.
+    // The ticked kinds; node edits only when the generators are ticked too, whatever the boxes show.
     void GetOptions(SImportOptions& sOptions) const;
+    const Ui_CTreeImportDialog& Form() const { return *m_pForm; }
 
-    QCheckBox* m_pwGenerators = nullptr;
-    QCheckBox* m_pwNodes = nullptr;
-    QCheckBox* m_pwForces = nullptr;
-    QCheckBox* m_pwMaterials = nullptr;
-    QCheckBox* m_pwMeshes = nullptr;
-    QCheckBox* m_pwDisplacements = nullptr;
-    QCheckBox* m_pwMasks = nullptr;
-    QCheckBox* m_pwCollision = nullptr;
-    QCheckBox* m_pwCameras = nullptr;
+public slots:
+    // "Node edits" is enabled exactly while "Generators" is ticked; its own tick stays.
+    void Update();
+
+private:
+    std::unique_ptr<Ui_CTreeImportDialog> m_pForm;
 };

@@ -1,74 +1,46 @@
 #include "ui/dialogs/UpgradeDialog.h"
 
+#include "ui/dialogs/Ui_UpgradeDialog.h"
+
 #include <QCheckBox>
-#include <QDialogButtonBox>
+#include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
-#include <QVBoxLayout>
 
-UpgradeDialog::UpgradeDialog(QWidget* pParent) : QDialog(pParent)
+UpgradeDialog::UpgradeDialog(QWidget* pParent)
+    : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
+      m_pForm(std::make_unique<Ui_UpgradeDialog>())
 {
-    setObjectName(QStringLiteral("UpgradeDialog"));
-    setWindowTitle(tr("Upgrade Generators"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    auto* pLayout = new QVBoxLayout(this);
-    auto* pNote = new QLabel(
-        tr("The selected legacy generators will be replaced by generators of the current kinds."), this);
-    pNote->setWordWrap(true);
-    pLayout->addWidget(pNote);
-
-    const auto Box = [](QGroupBox* pGroup, const char* pszName, const QString& strText, bool bChecked)
-    {
-        auto* pBox = new QCheckBox(strText, pGroup);
-        pBox->setObjectName(QString::fromLatin1(pszName));
-        pBox->setChecked(bChecked);
-        pGroup->layout()->addWidget(pBox);
-        return pBox;
-    };
-    m_pwSpineGroup = new QGroupBox(tr("Spine and sub-division generators"), this);
-    m_pwSpineGroup->setObjectName(QStringLiteral("m_pwSpineGroup"));
-    new QVBoxLayout(m_pwSpineGroup);
-    m_pwCaps = Box(m_pwSpineGroup, "m_pwCaps", tr("Make cap generators"), true);
-    m_pwFronds = Box(m_pwSpineGroup, "m_pwFronds", tr("Make frond generators"), true);
-    m_pwExtensions = Box(m_pwSpineGroup, "m_pwExtensions", tr("Extend parents"), false);
-    pLayout->addWidget(m_pwSpineGroup);
-
-    m_pwLeafGroup = new QGroupBox(tr("Leaf generators"), this);
-    m_pwLeafGroup->setObjectName(QStringLiteral("m_pwLeafGroup"));
-    new QVBoxLayout(m_pwLeafGroup);
-    m_pwIndividualLeaves = Box(m_pwLeafGroup, "m_pwIndividualLeaves", tr("Individual leaves"), true);
-    pLayout->addWidget(m_pwLeafGroup);
-
-    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    pButtons->setObjectName(QStringLiteral("buttonBox"));
-    connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    pLayout->addWidget(pButtons);
+    m_pForm->setupUi(this);
+    m_pForm->m_pwCaps->setChecked(true);
+    m_pForm->m_pwFronds->setChecked(true);
+    m_pForm->m_pwExtensions->setChecked(true);
+    m_pForm->m_pwLeaves->setCurrentIndex(1);
 }
 
-void UpgradeDialog::SetGroupVisibility(bool bSpine, bool bLeaf)
+UpgradeDialog::~UpgradeDialog() = default;
+
+void UpgradeDialog::SetGroupVisibility(bool bSpines, bool bLeaves)
 {
-    m_pwSpineGroup->setVisible(bSpine);
-    m_pwLeafGroup->setVisible(bLeaf);
-    adjustSize();
+    m_pForm->m_pwSpinesGroup->setVisible(bSpines);
+    m_pForm->m_pwLeavesGroup->setVisible(bLeaves);
 }
 
 bool UpgradeDialog::MakeCaps() const
 {
-    return m_pwCaps->isChecked();
+    return m_pForm->m_pwCaps->isChecked();
 }
 
 bool UpgradeDialog::MakeFronds() const
 {
-    return m_pwFronds->isChecked();
+    return m_pForm->m_pwFronds->isChecked();
 }
 
 bool UpgradeDialog::EnableExtentsions() const
 {
-    return m_pwExtensions->isChecked();
+    return m_pForm->m_pwExtensions->isChecked();
 }
 
 bool UpgradeDialog::IndividualLeaves() const
 {
-    return m_pwIndividualLeaves->isChecked();
+    return m_pForm->m_pwLeaves->currentIndex() == 1;
 }

@@ -1,12 +1,17 @@
 #pragma once
-// UpgradeDialog: the modal dialog of the legacy-generator upgrade. The spine group offers caps, fronds
-// and extended parents for spine and sub-division generators; the leaf group offers individual leaves
-// for leaf generators. The caller shows only the groups its selection needs.
+// UpgradeDialog: the modal dialog of the legacy-generator upgrade. It warns what the upgrade changes and
+// lists best practices; the spine group offers caps, fronds and extensions for spine and sub-division
+// generators, the leaf group a choice between faster computing and individual control with levels of
+// detail for leaf generators. Untouched, it answers yes to all four. The caller shows only the groups its
+// selection needs; a hidden group still answers its defaults.
+//
+// Threading: GUI thread only.
 
 #include <QDialog>
 
-class QCheckBox;
-class QGroupBox;
+#include <memory>
+
+class Ui_UpgradeDialog;
 
 class UpgradeDialog : public QDialog
 {
@@ -14,18 +19,16 @@ class UpgradeDialog : public QDialog
 
 public:
     explicit UpgradeDialog(QWidget* pParent);
+    ~UpgradeDialog() override;
 
-    void SetGroupVisibility(bool bSpine, bool bLeaf);
+    void SetGroupVisibility(bool bSpines, bool bLeaves);
     bool MakeCaps() const;
     bool MakeFronds() const;
-    // The upgraded branch generators extend their parents.
     bool EnableExtentsions() const;
+    // "Individual control & LOD" chosen rather than "Faster computing".
     bool IndividualLeaves() const;
+    const Ui_UpgradeDialog& Form() const { return *m_pForm; }
 
-    QGroupBox* m_pwSpineGroup = nullptr;
-    QGroupBox* m_pwLeafGroup = nullptr;
-    QCheckBox* m_pwCaps = nullptr;
-    QCheckBox* m_pwFronds = nullptr;
-    QCheckBox* m_pwExtensions = nullptr;
-    QCheckBox* m_pwIndividualLeaves = nullptr;
+private:
+    std::unique_ptr<Ui_UpgradeDialog> m_pForm;
 };

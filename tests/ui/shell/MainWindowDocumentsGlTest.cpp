@@ -5,10 +5,13 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/dialogs/CTreeImportDialog.h"
+#include "ui/dialogs/Ui_CTreeImportDialog.h"
+#include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/shell/CConsoleView.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
+#include "assets/CAssets.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/generator/CGenerator.h"
@@ -24,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -36,6 +40,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QShortcutEvent>
 #include <QSignalSpy>
@@ -904,9 +909,9 @@ TEST_F(MainWindowDocuments, SaveIncrementalNumbersTheNameAndImportMergesTheChose
     dvtest::ModalDialogDriver<CTreeImportDialog> cKinds(
         [](CTreeImportDialog& cDialog)
         {
-            for (QCheckBox* pKind :
-                 {cDialog.m_pwNodes, cDialog.m_pwForces, cDialog.m_pwMaterials, cDialog.m_pwMeshes,
-                  cDialog.m_pwDisplacements, cDialog.m_pwMasks, cDialog.m_pwCollision, cDialog.m_pwCameras})
+            const Ui_CTreeImportDialog& f = cDialog.Form();
+            for (QCheckBox* pKind : {f.m_pNodes, f.m_pForces, f.m_pMaterials, f.m_pMeshes, f.m_pDisplacements,
+                                     f.m_pMasks, f.m_pCollision, f.m_pCameras})
                 pKind->setChecked(false);
             cDialog.accept();
         });
@@ -1054,6 +1059,57 @@ TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAnd
     pWindow = ShownWindow();
     EXPECT_FALSE(cNone.Answered());
     EXPECT_EQ(0, Tabs(*pWindow));
+}
+
+// A new user's round with the import: with the sample open, File > Import tree parts on a copy of it; the
+// dialog asks its options, "Generators" unticked with a click greys "Node edits" (still ticked), and OK
+// imports without adding a generator to the generation editor.
+TEST_F(MainWindowDocuments, ANewUserImportsTheSampleWithoutGeneratorsAndNoGeneratorIsAdded)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    dvtest::TempDir cDir;
+    ASSERT_TRUE(cWindow.LoadFile(CopySample(cWindow, cDir, "sample_tree.dvm"), false, false));
+    CTreeWindow* pTree = Active(cWindow);
+    ASSERT_NE(nullptr, pTree);
+    CGenerationEditor* pEditor = cWindow.GetGenerationEditor();
+    ASSERT_NE(nullptr, pEditor);
+    ASSERT_EQ(&pTree->GetModel(), pEditor->GetTreeModel());
+    const std::size_t uiBefore = pEditor->GetTreeModel()->GetGenerators().size();
+    ASSERT_GT(uiBefore, 1u);
+
+    CopySample(cWindow, cDir, "other_tree.dvm");
+    QSettings().setValue(c_szFolderKey, QString::fromStdString(cDir.Path()));
+    QString strTitle;
+    bool bNodesEnabled = true;
+    bool bNodesTicked = false;
+    SImportOptions sOptions;
+    dvtest::FileDialogAnswer cFile("other_tree.dvm");
+    dvtest::ModalDialogDriver<CTreeImportDialog> cImport(
+        [&](CTreeImportDialog& cDialog)
+        {
+            const Ui_CTreeImportDialog& f = cDialog.Form();
+            strTitle = cDialog.windowTitle();
+            QTest::mouseClick(f.m_pGenerators, Qt::LeftButton, Qt::NoModifier,
+                              f.m_pGenerators->rect().center());
+            bNodesEnabled = f.m_pNodes->isEnabled();
+            bNodesTicked = f.m_pNodes->isChecked();
+            cDialog.GetOptions(sOptions);
+            QPushButton* pOk = f.buttonBox->button(QDialogButtonBox::Ok);
+            QTest::mouseClick(pOk, Qt::LeftButton, Qt::NoModifier, pOk->rect().center());
+        });
+    ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionImport_tree_parts);
+    ASSERT_TRUE(cFile.Answered());
+    ASSERT_TRUE(cImport.Acted());
+    EXPECT_EQ("Tree Import Options", strTitle);
+    EXPECT_FALSE(bNodesEnabled);
+    EXPECT_TRUE(bNodesTicked);
+    EXPECT_FALSE(sOptions.m_bGenerators);
+    EXPECT_FALSE(sOptions.m_bNodes);
+    cWindow.OnIdle();
+    EXPECT_EQ(1, Tabs(cWindow));
+    EXPECT_EQ(&pTree->GetModel(), pEditor->GetTreeModel());
+    EXPECT_EQ(uiBefore, pEditor->GetTreeModel()->GetGenerators().size());
 }
 
 // A new user's round with the views: the sample opens framed in one view; a middle double click shows the

@@ -1,0 +1,106 @@
+#include "ui/dialogs/Ui_CTreeImportDialog.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMetaObject>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace
+{
+// A group box whose check boxes stack at the top over an expanding spacer.
+QGroupBox* MakeGroup(QWidget* pParent, const char* pszName, const char* pszLayout, QVBoxLayout*& pLayout)
+{
+    auto* pGroup = new QGroupBox(pParent);
+    pGroup->setObjectName(QString::fromLatin1(pszName));
+    pLayout = new QVBoxLayout(pGroup);
+    pLayout->setObjectName(QString::fromLatin1(pszLayout));
+    pLayout->setSpacing(5);
+    pLayout->setContentsMargins(5, 5, 5, 5);
+    return pGroup;
+}
+
+QCheckBox* MakeCheckBox(QGroupBox* pGroup, QVBoxLayout* pLayout, const char* pszName)
+{
+    auto* pBox = new QCheckBox(pGroup);
+    pBox->setObjectName(QString::fromLatin1(pszName));
+    pBox->setChecked(true);
+    pLayout->addWidget(pBox);
+    return pBox;
+}
+
+void AddSpacer(QVBoxLayout* pLayout)
+{
+    pLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+}
+} // namespace
+
+void Ui_CTreeImportDialog::setupUi(QDialog* pDialog)
+{
+    if (pDialog->objectName().isEmpty())
+        pDialog->setObjectName(QStringLiteral("CTreeImportDialog"));
+    pDialog->resize(404, 184);
+    verticalLayout_3 = new QVBoxLayout(pDialog);
+    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
+    verticalLayout_3->setSpacing(5);
+    verticalLayout_3->setContentsMargins(5, 5, 5, 5);
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSpacing(5);
+
+    groupBox = MakeGroup(pDialog, "groupBox", "verticalLayout_2", verticalLayout_2);
+    m_pGenerators = MakeCheckBox(groupBox, verticalLayout_2, "m_pGenerators");
+    m_pNodes = MakeCheckBox(groupBox, verticalLayout_2, "m_pNodes");
+    m_pForces = MakeCheckBox(groupBox, verticalLayout_2, "m_pForces");
+    AddSpacer(verticalLayout_2);
+    horizontalLayout->addWidget(groupBox, 1);
+
+    groupBox_2 = MakeGroup(pDialog, "groupBox_2", "verticalLayout", verticalLayout);
+    m_pMaterials = MakeCheckBox(groupBox_2, verticalLayout, "m_pMaterials");
+    m_pMeshes = MakeCheckBox(groupBox_2, verticalLayout, "m_pMeshes");
+    m_pDisplacements = MakeCheckBox(groupBox_2, verticalLayout, "m_pDisplacements");
+    m_pMasks = MakeCheckBox(groupBox_2, verticalLayout, "m_pMasks");
+    AddSpacer(verticalLayout);
+    horizontalLayout->addWidget(groupBox_2, 1);
+
+    groupBox_3 = MakeGroup(pDialog, "groupBox_3", "verticalLayout_4", verticalLayout_4);
+    m_pCollision = MakeCheckBox(groupBox_3, verticalLayout_4, "m_pCollision");
+    m_pCameras = MakeCheckBox(groupBox_3, verticalLayout_4, "m_pCameras");
+    AddSpacer(verticalLayout_4);
+    horizontalLayout->addWidget(groupBox_3, 1);
+    verticalLayout_3->addLayout(horizontalLayout, 1);
+
+    buttonBox = new QDialogButtonBox(pDialog);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    verticalLayout_3->addWidget(buttonBox);
+
+    retranslateUi(pDialog);
+    QObject::connect(buttonBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
+    QObject::connect(buttonBox, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
+    QMetaObject::connectSlotsByName(pDialog);
+}
+
+void Ui_CTreeImportDialog::retranslateUi(QDialog* pDialog)
+{
+    const auto Tr = [](const char* pszText)
+    { return QCoreApplication::translate("CTreeImportDialog", pszText, nullptr); };
+    pDialog->setWindowTitle(Tr("Tree Import Options"));
+    groupBox->setTitle(Tr("Geometry"));
+    m_pGenerators->setText(Tr("Generators"));
+    m_pNodes->setText(Tr("Node edits"));
+    m_pForces->setText(Tr("Forces"));
+    groupBox_2->setTitle(Tr("Assets"));
+    m_pMaterials->setText(Tr("Materials"));
+    m_pMeshes->setText(Tr("Meshes"));
+    m_pDisplacements->setText(Tr("Displacements"));
+    m_pMasks->setText(Tr("Masks"));
+    groupBox_3->setTitle(Tr("Other"));
+    m_pCollision->setText(Tr("Collision objects"));
+    m_pCameras->setText(Tr("Capture cameras"));
+}
