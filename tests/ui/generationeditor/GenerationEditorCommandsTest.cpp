@@ -6,6 +6,8 @@
 
 #include "ui/dialogs/CGrowthWizardDialog.h"
 #include "ui/dialogs/Ui_CGrowthWizardDialog.h"
+#include "ui/dialogs/Ui_UpgradeDialog.h"
+#include "ui/dialogs/UpgradeDialog.h"
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/widgets/CMiniColorDialog.h"
 
@@ -32,6 +34,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
@@ -981,6 +984,47 @@ TEST_F(GenerationEditorCommands, ASelectedLegacyGeneratorOpensTheUpgradeDialogAn
     m_cEditor.SlotUpgradeLegacyGenerators();
     EXPECT_TRUE(bSeen);
     EXPECT_EQ(vBefore, Names(Doc().GetGenerators()));
+}
+
+// "Upgrade now" on the untouched dialog answers yes to caps, fronds and extensions: the old spine becomes a
+// branch that extends its parent, with a cap and a frond.
+TEST_F(GenerationEditorCommands, UpgradeNowOnTheUntouchedDialogExtendsAndMakesCapsAndFronds)
+{
+    SelectOnly({"Trunk"});
+    m_cEditor.AddGeneratorToSelected(KindIndex("Spine"));
+    ASSERT_EQ(4u, Doc().GetGenerators().size());
+    CGenerator* pSpine = Doc().GetGenerators().back();
+    for (const char* pszSwitch : {"Geometry Types:Cap", "Geometry Types:Frond"})
+    {
+        OrlProperty* pProperty = pSpine->GetProperty(pszSwitch);
+        ASSERT_NE(nullptr, pProperty) << pszSwitch;
+        pProperty->SetAsBool(true);
+    }
+    const std::string strSpine = pSpine->GetName();
+    SelectOnly({strSpine});
+    Step();
+    bool bSeen = false;
+    QTimer::singleShot(0,
+                       [&bSeen]()
+                       {
+                           if (auto* pDialog =
+                                   qobject_cast<UpgradeDialog*>(QApplication::activeModalWidget()))
+                           {
+                               bSeen = true;
+                               pDialog->Form().m_pwUpgradeNow->click();
+                           }
+                       });
+    m_cEditor.SlotUpgradeLegacyGenerators();
+    ASSERT_TRUE(bSeen);
+    std::vector<std::string> vKinds;
+    for (const CGenerator* pGenerator : Doc().GetGenerators())
+        vKinds.push_back(pGenerator->GetType());
+    CGenerator* pBranch = Named(strSpine);
+    ASSERT_NE(nullptr, pBranch);
+    EXPECT_EQ("Branch", pBranch->GetType());
+    EXPECT_EQ(1, pBranch->GetProperty("Generation:Shared:Extend parent")->GetAsInt());
+    EXPECT_EQ(1, std::count(vKinds.begin(), vKinds.end(), "Cap"));
+    EXPECT_EQ(1, std::count(vKinds.begin(), vKinds.end(), "Frond"));
 }
 
 TEST_F(GenerationEditorCommands, ALowerCaseTemplateChosenInTheFileDialogLoadsBelowTheSelection)
