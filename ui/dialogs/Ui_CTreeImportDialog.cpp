@@ -10,10 +10,20 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace
 {
-// A group box whose check boxes stack at the top over an expanding spacer.
-QGroupBox* MakeGroup(QWidget* pParent, const char* pszName, const char* pszLayout, QVBoxLayout*& pLayout)
+// One check box of a group: its member and object name.
+struct SBox
+{
+    QCheckBox** m_ppBox;
+    const char* m_pszName;
+};
+
+// A group box in the row, its check boxes (all ticked) stacked at the top over an expanding spacer.
+QGroupBox* AddGroup(QWidget* pParent, QHBoxLayout* pRow, const char* pszName, const char* pszLayout,
+                    QVBoxLayout*& pLayout, std::initializer_list<SBox> lBoxes)
 {
     auto* pGroup = new QGroupBox(pParent);
     pGroup->setObjectName(QString::fromLatin1(pszName));
@@ -21,21 +31,17 @@ QGroupBox* MakeGroup(QWidget* pParent, const char* pszName, const char* pszLayou
     pLayout->setObjectName(QString::fromLatin1(pszLayout));
     pLayout->setSpacing(5);
     pLayout->setContentsMargins(5, 5, 5, 5);
-    return pGroup;
-}
-
-QCheckBox* MakeCheckBox(QGroupBox* pGroup, QVBoxLayout* pLayout, const char* pszName)
-{
-    auto* pBox = new QCheckBox(pGroup);
-    pBox->setObjectName(QString::fromLatin1(pszName));
-    pBox->setChecked(true);
-    pLayout->addWidget(pBox);
-    return pBox;
-}
-
-void AddSpacer(QVBoxLayout* pLayout)
-{
+    for (const SBox& sBox : lBoxes)
+    {
+        auto* pBox = new QCheckBox(pGroup);
+        pBox->setObjectName(QString::fromLatin1(sBox.m_pszName));
+        pBox->setChecked(true);
+        pLayout->addWidget(pBox);
+        *sBox.m_ppBox = pBox;
+    }
     pLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    pRow->addWidget(pGroup, 1);
+    return pGroup;
 }
 } // namespace
 
@@ -52,26 +58,16 @@ void Ui_CTreeImportDialog::setupUi(QDialog* pDialog)
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(5);
 
-    groupBox = MakeGroup(pDialog, "groupBox", "verticalLayout_2", verticalLayout_2);
-    m_pGenerators = MakeCheckBox(groupBox, verticalLayout_2, "m_pGenerators");
-    m_pNodes = MakeCheckBox(groupBox, verticalLayout_2, "m_pNodes");
-    m_pForces = MakeCheckBox(groupBox, verticalLayout_2, "m_pForces");
-    AddSpacer(verticalLayout_2);
-    horizontalLayout->addWidget(groupBox, 1);
-
-    groupBox_2 = MakeGroup(pDialog, "groupBox_2", "verticalLayout", verticalLayout);
-    m_pMaterials = MakeCheckBox(groupBox_2, verticalLayout, "m_pMaterials");
-    m_pMeshes = MakeCheckBox(groupBox_2, verticalLayout, "m_pMeshes");
-    m_pDisplacements = MakeCheckBox(groupBox_2, verticalLayout, "m_pDisplacements");
-    m_pMasks = MakeCheckBox(groupBox_2, verticalLayout, "m_pMasks");
-    AddSpacer(verticalLayout);
-    horizontalLayout->addWidget(groupBox_2, 1);
-
-    groupBox_3 = MakeGroup(pDialog, "groupBox_3", "verticalLayout_4", verticalLayout_4);
-    m_pCollision = MakeCheckBox(groupBox_3, verticalLayout_4, "m_pCollision");
-    m_pCameras = MakeCheckBox(groupBox_3, verticalLayout_4, "m_pCameras");
-    AddSpacer(verticalLayout_4);
-    horizontalLayout->addWidget(groupBox_3, 1);
+    groupBox =
+        AddGroup(pDialog, horizontalLayout, "groupBox", "verticalLayout_2", verticalLayout_2,
+                 {{&m_pGenerators, "m_pGenerators"}, {&m_pNodes, "m_pNodes"}, {&m_pForces, "m_pForces"}});
+    groupBox_2 = AddGroup(pDialog, horizontalLayout, "groupBox_2", "verticalLayout", verticalLayout,
+                          {{&m_pMaterials, "m_pMaterials"},
+                           {&m_pMeshes, "m_pMeshes"},
+                           {&m_pDisplacements, "m_pDisplacements"},
+                           {&m_pMasks, "m_pMasks"}});
+    groupBox_3 = AddGroup(pDialog, horizontalLayout, "groupBox_3", "verticalLayout_4", verticalLayout_4,
+                          {{&m_pCollision, "m_pCollision"}, {&m_pCameras, "m_pCameras"}});
     verticalLayout_3->addLayout(horizontalLayout, 1);
 
     buttonBox = new QDialogButtonBox(pDialog);
