@@ -175,6 +175,8 @@ bool CSkin::FindReverseHit(const OrlRay& cRay, bool bAddAnchor, unsigned int& ui
                            float& fV) const
 {
     const OrlVec3 vecOffset = bAddAnchor ? m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
+    // The tolerance follows the skin's size, so that a small skin answers as the same skin at full size.
+    const float fEpsilon = SkinRayEpsilon(*this);
     float fBest = FLT_MAX;
     float fBestU = 0.0f;
     float fBestV = 0.0f;
@@ -188,9 +190,10 @@ bool CSkin::FindReverseHit(const OrlRay& cRay, bool bAddAnchor, unsigned int& ui
         {
             continue;
         }
-        if (RayHitsCorners(cRay, m_pVertices[m_pIndices[i + 2]].m_vecPosition + vecOffset,
-                           m_pVertices[m_pIndices[i + 1]].m_vecPosition + vecOffset,
-                           m_pVertices[m_pIndices[i]].m_vecPosition + vecOffset, t, u, v) &&
+        const OrlVec3 A = m_pVertices[m_pIndices[i + 2]].m_vecPosition + vecOffset;
+        const OrlVec3 B = m_pVertices[m_pIndices[i + 1]].m_vecPosition + vecOffset;
+        const OrlVec3 C = m_pVertices[m_pIndices[i]].m_vecPosition + vecOffset;
+        if (RayHitsTriangleEdges(cRay.m_vecOrigin, cRay.m_vecDirection, A, B - A, C - A, t, u, v, fEpsilon) &&
             t < fBest && t >= 0.0f)
         {
             fBest = t;

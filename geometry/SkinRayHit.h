@@ -11,34 +11,92 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <xmmintrin.h>
+
+// The triangle test's tolerance (fEpsilon below) for a skin of normal size. Its determinant and weights
+// grow with the square of the skin's size, so a skin smaller than c_fSkinRayReferenceExtent (its box's
+// largest side) takes the tolerance shrunk by the square of its ratio to that extent: it then answers as
+// the same skin at the reference extent does, and a skin at least that large keeps c_fSkinRayEpsilon.
+constexpr float c_fSkinRayEpsilon = 0.000001f;
+constexpr float c_fSkinRayReferenceExtent = 0.1f;
+
+// The tolerance for a skin whose box's largest side is fExtent (not a number or not above zero: the
+// normal tolerance).
+inline float SkinRayEpsilon(float fExtent)
+{
+    if (!(fExtent > 0.0f) || !(fExtent < c_fSkinRayReferenceExtent))
+    {
+        return c_fSkinRayEpsilon;
+    }
+    const float fRatio = fExtent / c_fSkinRayReferenceExtent;
+    return std::max(c_fSkinRayEpsilon * fRatio * fRatio, FLT_MIN);
+}
+
+// SkinRayEpsilon for cSkin: the largest side of the box of the corners of its triangles whose corners
+// all lie among its vertices (a coordinate that is not a number takes no part), read only until that
+// side reaches the reference extent.
+inline float SkinRayEpsilon(const CSkin& cSkin)
+{
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const unsigned int uiIndices = cSkin.GetNumIndices();
+    const unsigned int* pIndices = cSkin.GetIndices();
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    OrlVec3 vecMin(FLT_MAX, FLT_MAX, FLT_MAX);
+    OrlVec3 vecMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    float fLargest = 0.0f;
+    for (unsigned int i = 0; i + 2 < uiIndices; i += 3)
+    {
+        const unsigned int* p = pIndices + i;
+        if (!(p[0] < uiVertices && p[1] < uiVertices && p[2] < uiVertices))
+        {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            const OrlVec3& q = pVertices[p[c]].m_vecPosition;
+            for (int k = 0; k < 3; ++k)
+            {
+                vecMin[k] = q[k] < vecMin[k] ? q[k] : vecMin[k];
+                vecMax[k] = vecMax[k] < q[k] ? q[k] : vecMax[k];
+                fLargest = std::max(fLargest, vecMax[k] - vecMin[k]);
+            }
+        }
+        if (!(fLargest < c_fSkinRayReferenceExtent))
+        {
+            break;
+        }
+    }
+    return SkinRayEpsilon(fLargest);
+}
 
 // IntersectsTriangle for the triangle of first corner A and edges e1 (to corner 1) and e2 (to corner 2):
 // searches that test many rays against the same triangles keep the edges and test them here.
 [[gnu::always_inline]] inline bool RayHitsTriangleEdges(const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                                                         const OrlVec3& A, const OrlVec3& e1,
-                                                        const OrlVec3& e2, float& t, float& u, float& v)
+                                                        const OrlVec3& e2, float& t, float& u, float& v,
+                                                        float fEpsilon = c_fSkinRayEpsilon)
 {
-    constexpr float c_fEpsilon = 0.000001f;
     const OrlVec3 P = vecDirection.Cross(e2);
     const float fDet = e1.Dot(P);
-    if (!(fDet >= c_fEpsilon))
+    if (!(fDet >= fEpsilon))
     {
         return false;
     }
     const OrlVec3 T = vecOrigin - A;
     u = T.Dot(P);
-    if (u < 0.0f || u > fDet + c_fEpsilon)
+    if (u < 0.0f || u > fDet + fEpsilon)
     {
         return false;
     }
     const OrlVec3 Q = T.Cross(e1);
     v = vecDirection.Dot(Q);
-    if (v < 0.0f || u + v > fDet + c_fEpsilon)
+    if (v < 0.0f || u + v > fDet + fEpsilon)
     {
         return false;
     }
-    const float fDivisor = fDet + c_fEpsilon;
+    const float fDivisor = fDet + fEpsilon;
     t = e2.Dot(Q) / fDivisor;
     u = u / fDivisor;
     v = v / fDivisor;
@@ -52,7 +110,8 @@
 [[gnu::always_inline]] inline int RayHitsTriangleEdges4(const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                                                         const float (*pCorner)[4], const float (*pEdge1)[4],
                                                         const float (*pEdge2)[4], float* afT,
-                                                        float* afU = nullptr, float* afV = nullptr)
+                                                        float* afU = nullptr, float* afV = nullptr,
+                                                        float fEpsilon = c_fSkinRayEpsilon)
 {
     const __m128 dx = _mm_set1_ps(vecDirection.x);
     const __m128 dy = _mm_set1_ps(vecDirection.y);
@@ -66,7 +125,7 @@
     const auto Mul = [](__m128 a, __m128 b) { return _mm_mul_ps(a, b); };
     const auto Dot = [&](__m128 ax, __m128 ay, __m128 az, __m128 bx, __m128 by, __m128 bz)
     { return _mm_add_ps(_mm_add_ps(Mul(ax, bx), Mul(ay, by)), Mul(az, bz)); };
-    const __m128 eps = _mm_set1_ps(0.000001f);
+    const __m128 eps = _mm_set1_ps(fEpsilon);
     // P = d x e2, the determinant e1 . P.
     const __m128 Px = _mm_sub_ps(Mul(dy, e2z), Mul(dz, e2y));
     const __m128 Py = _mm_sub_ps(Mul(dz, e2x), Mul(dx, e2z));

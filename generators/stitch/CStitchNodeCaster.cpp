@@ -123,55 +123,13 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         m_vecCell[k] = afExtent[k] / static_cast<float>(m_anCells[k]);
     }
     m_vecMin = vecMin;
-    // Each vertex's cells along each axis at the low and the high side of a box padded by a hundredth of a
-    // cell around it, from its position in cell units from the grid's low corner (a product by the cell's
-    // reciprocal, which the padding leaves ample room for). A triangle lies in every cell that its corners'
-    // padded box touches: along each axis from the least of its corners' low cells to the largest of
-    // their high cells, which are the cells of its least and largest coordinates padded, since the
-    // padding's subtraction and the clamped floor keep the order of the values they are given. A
-    // coordinate that is not a number takes no part (a low cell of 255, beyond every cell, and a high cell
-    // of 0); a triangle with no number along an axis gets cell 0 there.
+    // A triangle lies in every cell that the box of the corners its test can accept touches, padded by a
+    // hundredth of a cell: the test takes weights up to the determinant and the tolerance, so a hit lies
+    // in the triangle grown about its first corner by (determinant + tolerance) / determinant, at most
+    // twice, as the determinant is at least the tolerance. The box is that of the first corner and the
+    // other two moved as far again from it, in cell units from the grid's low corner; a coordinate that is
+    // not a number takes no part, and a triangle with no number along an axis gets cell 0 there.
     const OrlVec3 vecInverse(1.0f / m_vecCell.x, 1.0f / m_vecCell.y, 1.0f / m_vecCell.z);
-    constexpr unsigned char c_ucNoCell = 255;
-    static_assert(c_nMostCells <= 255, "a cell's place along an axis fits a byte, below c_ucNoCell");
-    // (Eight bytes, which the ranges below read as one word: the low cells in the first four, the high
-    // ones in the last four, a spare byte after each three taking no part.)
-    struct SVertexCells
-    {
-        unsigned char m_aucLow[4];
-        unsigned char m_aucHigh[4];
-    };
-    static_assert(sizeof(SVertexCells) == 8, "a vertex's cells are read as one word");
-    std::vector<SVertexCells> vVertexCells(uiVertices);
-    {
-        // The three axes side by side, each lane as ClampedFloor takes its value: the truncation (the
-        // least int for a value that is not a number or lies beyond the int range) clamped to the axis's
-        // cells. The fourth lane, of the next position's first coordinate, fills the spare bytes.
-        const __m128 vMin = _mm_setr_ps(vecMin.x, vecMin.y, vecMin.z, 0.0f);
-        const __m128 vInverse = _mm_setr_ps(vecInverse.x, vecInverse.y, vecInverse.z, 0.0f);
-        const __m128 vPad = _mm_set1_ps(c_fCellPad);
-        const __m128i vHighest = _mm_setr_epi32(m_anCells[0] - 1, m_anCells[1] - 1, m_anCells[2] - 1, 0);
-        const __m128i vNoCell = _mm_set1_epi32(c_ucNoCell);
-        const __m128i vZero = _mm_setzero_si128();
-        const auto Clamped = [&](__m128 vF)
-        {
-            __m128i vCell = _mm_cvttps_epi32(vF);
-            vCell = _mm_andnot_si128(_mm_cmplt_epi32(vCell, vZero), vCell);
-            const __m128i vAbove = _mm_cmpgt_epi32(vCell, vHighest);
-            return _mm_or_si128(_mm_and_si128(vAbove, vHighest), _mm_andnot_si128(vAbove, vCell));
-        };
-        for (unsigned int v = 0; v < uiVertices; ++v)
-        {
-            const __m128 vF = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&pPositions[v].x), vMin), vInverse);
-            const __m128i vNumber = _mm_castps_si128(_mm_cmpord_ps(vF, vF));
-            const __m128i vLow = _mm_or_si128(_mm_and_si128(vNumber, Clamped(_mm_sub_ps(vF, vPad))),
-                                              _mm_andnot_si128(vNumber, vNoCell));
-            const __m128i vHigh = _mm_and_si128(vNumber, Clamped(_mm_add_ps(vF, vPad)));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(&vVertexCells[v]),
-                             _mm_packus_epi16(_mm_packs_epi32(vLow, vHigh), vZero));
-        }
-    }
-    const SVertexCells* pVertexCells = vVertexCells.data();
     const std::size_t uiCells =
         static_cast<std::size_t>(m_anCells[0]) * static_cast<std::size_t>(m_anCells[1]) * m_anCells[2];
     std::vector<unsigned int> vCounts(uiCells + 1, 0);
@@ -201,24 +159,31 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
         {
             continue;
         }
-        // The corners' least low cells and largest high cells, the three axes' bytes at once.
-        const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pVertexCells + pIndices[3 * t]));
-        const __m128i v1 =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pVertexCells + pIndices[3 * t + 1]));
-        const __m128i v2 =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pVertexCells + pIndices[3 * t + 2]));
-        const unsigned long long ulLow =
-            static_cast<unsigned long long>(_mm_cvtsi128_si64(_mm_min_epu8(_mm_min_epu8(v0, v1), v2)));
-        const unsigned long long ulHigh =
-            static_cast<unsigned long long>(_mm_cvtsi128_si64(_mm_max_epu8(_mm_max_epu8(v0, v1), v2)));
+        const unsigned int* pTri = pIndices + 3 * t;
+        const OrlVec3& A = pPositions[pTri[2]];
+        const OrlVec3 avecCorner[3] = {A, pPositions[pTri[1]] * 2.0f - A, pPositions[pTri[0]] * 2.0f - A};
         unsigned int auiLow[3];
         int anSpan[3];
         for (int k = 0; k < 3; ++k)
         {
-            const unsigned int uiLow = static_cast<unsigned int>(ulLow >> (8 * k)) & 255u;
-            const unsigned int uiHigh = static_cast<unsigned int>(ulHigh >> (8 * (4 + k))) & 255u;
-            auiLow[k] = uiLow == c_ucNoCell ? 0 : uiLow;
-            anSpan[k] = static_cast<int>(uiHigh) - static_cast<int>(auiLow[k]);
+            float fLow = FLT_MAX;
+            float fHigh = -FLT_MAX;
+            for (const OrlVec3& q : avecCorner)
+            {
+                fLow = q[k] < fLow ? q[k] : fLow;
+                fHigh = fHigh < q[k] ? q[k] : fHigh;
+            }
+            if (!(fLow <= fHigh))
+            {
+                auiLow[k] = 0;
+                anSpan[k] = 0;
+                continue;
+            }
+            const int nHighest = m_anCells[k] - 1;
+            auiLow[k] = static_cast<unsigned int>(
+                ClampedFloor((fLow - vecMin[k]) * vecInverse[k] - c_fCellPad, nHighest));
+            anSpan[k] = ClampedFloor((fHigh - vecMin[k]) * vecInverse[k] + c_fCellPad, nHighest) -
+                        static_cast<int>(auiLow[k]);
         }
         const unsigned int uiLowCell = auiLow[2] * uiStride2 + auiLow[1] * uiStride1 + auiLow[0];
         if (anSpan[0] <= 1 && anSpan[1] <= 1 && anSpan[2] <= 1)
@@ -394,6 +359,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
                           c_fBoxPadOfCoordinate * fLargestCoordinate;
     m_fFarthest = c_fFarthestOrigin * fLargest;
     m_fLargest = fLargest;
+    m_fEpsilon = SkinRayEpsilon(fLargest);
     // What every cast derives from the grid alone.
     for (int k = 0; k < 3; ++k)
     {
@@ -457,8 +423,12 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
                     // (a, b) is _mm_max_ps (b, a).
                     float afLeast[4];
                     float afLargest[4];
-                    _mm_storeu_ps(afLeast, _mm_min_ps(vP2, _mm_min_ps(vP1, vP0)));
-                    _mm_storeu_ps(afLargest, _mm_max_ps(vP2, _mm_max_ps(vP1, vP0)));
+                    // The box of the corners the test can accept, as the triangles' cells take it.
+                    const __m128 vTwo = _mm_set1_ps(2.0f);
+                    const __m128 vQ1 = _mm_sub_ps(_mm_mul_ps(vP1, vTwo), vP2);
+                    const __m128 vQ0 = _mm_sub_ps(_mm_mul_ps(vP0, vTwo), vP2);
+                    _mm_storeu_ps(afLeast, _mm_min_ps(vP2, _mm_min_ps(vQ1, vQ0)));
+                    _mm_storeu_ps(afLargest, _mm_max_ps(vP2, _mm_max_ps(vQ1, vQ0)));
                     for (unsigned int l = 0; l < uiLanes; ++l)
                     {
                         afLow[k] = std::min(afLow[k], afLeast[l]);
@@ -789,7 +759,7 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
                 float afLaneU[4];
                 float afLaneV[4];
                 int nLanes = RayHitsTriangleEdges4(O, D, sBlock.m_afCorner, sBlock.m_afEdge1,
-                                                   sBlock.m_afEdge2, afLaneT, afLaneU, afLaneV);
+                                                   sBlock.m_afEdge2, afLaneT, afLaneU, afLaneV, m_fEpsilon);
                 while (nLanes != 0)
                 {
                     const int l = __builtin_ctz(static_cast<unsigned int>(nLanes));
@@ -827,7 +797,10 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
                 dAt =
                     static_cast<double>((vecAt - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) / dLengthSquared;
             }
-            if (dAt <= std::min(dNextK, dExit) - dMargin)
+            // The test divides t by the determinant and the tolerance, at most twice the determinant: a
+            // triangle met beyond the cell's end gives at least half its distance.
+            const double dEnd = std::min(dNextK, dExit) - dMargin;
+            if (dAt <= dEnd && 2.0 * static_cast<double>(fBest) < dEnd)
             {
                 break;
             }

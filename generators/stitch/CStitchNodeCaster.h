@@ -1,9 +1,9 @@
 #pragma once
 // CStitchNodeCaster: the back-face casts of the stitch's band passes (CSkin::RayIntersectsReverse) at a
 // skin that many rays meet, through a uniform grid of cells over the skin's box. A ray walks the cells it
-// crosses in order (each triangle sits in every cell that its padded box touches) and tests the triangles
-// of each four at a time, in the blocks of four whose padded box it crosses, keeping the nearest hit
-// and, among equally near ones, the triangle first in the skin's order (a triangle met again in a later
+// crosses in order (each triangle sits in every cell touched by the padded box of the points its test
+// can accept, which grows with the test's tolerance) and tests the triangles of each four at a time, in
+// the blocks of four whose padded box it crosses, keeping the nearest hit and, among equally near ones, the triangle first in the skin's order (a triangle met again in a later
 // cell changes nothing), so the answer is the one the whole skin gives: the same nearest triangle, the
 // same tie broken by the same order, the same interpolated vertex. The walk stops at the first cell that
 // the hit found so far lies before the end of (no triangle met later along the ray can be nearer). Before
@@ -81,8 +81,10 @@ private:
     // How far beyond the grid's box an origin may lie for the boxes' test (farther, every block of a
     // crossed cell is tested).
     float m_fFarthest = 0.0f;
-    // The grid's largest extent.
+    // The grid's largest extent, and the triangle test's tolerance for it (as the whole skin's cast
+    // takes it).
     float m_fLargest = 0.0f;
+    float m_fEpsilon = 0.0f;
     // Per axis the grid's high side, the reciprocal of its cell, the range of origins that test the
     // blocks' boxes and the grid's middle; and the length a hit must lie before a cell's end.
     double m_adHigh[3] = {1.0, 1.0, 1.0};

@@ -678,15 +678,18 @@ bool CastsAsWholeSkin(const CSkin& cSkin, const CStitchNodeCaster& cCaster, cons
 
 // Casts rays from near the tube's axis outward, along it and straight at its vertices, through the
 // caster and at the whole skin, and expects the same answers bit for bit.
-void ExpectCasterAnswersAsWholeSkin(std::mt19937& cRandom, const CSkin& cSkin,
-                                    const std::vector<CSkinVertex>& vAimAt, int nLeastHits)
+// The origins lie around the tube of unit radius shrunk by fScale. Returns the rays that hit.
+int ExpectCasterAnswersAsWholeSkin(std::mt19937& cRandom, const CSkin& cSkin,
+                                   const std::vector<CSkinVertex>& vAimAt, int nLeastHits,
+                                   float fScale = 1.0f)
 {
     std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
     const CStitchNodeCaster cCaster(cSkin);
     int nHits = 0;
     for (int i = 0; i < 3000; ++i)
     {
-        const OrlVec3 vecOrigin(0.2f * cUnit(cRandom), 0.2f * cUnit(cRandom), 2.5f + 2.5f * cUnit(cRandom));
+        const OrlVec3 vecOrigin =
+            OrlVec3(0.2f * cUnit(cRandom), 0.2f * cUnit(cRandom), 2.5f + 2.5f * cUnit(cRandom)) * fScale;
         OrlVec3 vecDirection(cUnit(cRandom), cUnit(cRandom),
                              i % 3 == 0 ? cUnit(cRandom) : 0.1f * cUnit(cRandom));
         if (i % 10 == 0)
@@ -700,6 +703,7 @@ void ExpectCasterAnswersAsWholeSkin(std::mt19937& cRandom, const CSkin& cSkin,
         nHits += CastsAsWholeSkin(cSkin, cCaster, cRay) ? 1 : 0;
     }
     EXPECT_GT(nHits, nLeastHits);
+    return nHits;
 }
 
 TEST(StitchCaster, AnswersEveryRayAsTheWholeSkinDoes)
@@ -718,6 +722,41 @@ TEST(StitchCaster, AnswersEveryRayAsTheWholeSkinDoes)
         cSkin.GetExtras()[v].m_afSurfaceValues[0] = static_cast<float>(v);
     }
     ExpectCasterAnswersAsWholeSkin(cRandom, cSkin, vVertices, 1000);
+}
+
+TEST(StitchCaster, AnswersAsTheWholeSkinAndHitsAlikeAtEveryScale)
+{
+    // The crumpled tube and its rays shrunk to a tenth, a hundredth and a thousandth: its triangles'
+    // determinants shrink with the square of the scale, past the triangle test's tolerance at normal
+    // size. The caster must still answer every ray as the whole skin does, and the skin must take nearly
+    // the rays that hit at full size: its tolerance shrinks with it, so that no triangle is lost and the
+    // few rays through edges and corners that go either way stay within a hundredth of them.
+    int nFullSizeHits = 0;
+    for (const float fScale : {1.0f, 0.1f, 0.01f, 0.001f})
+    {
+        SCOPED_TRACE(fScale);
+        std::mt19937 cRandom(17);
+        std::vector<CSkinVertex> vVertices;
+        std::vector<unsigned int> vIndices;
+        MakeCrumpledTube(cRandom, vVertices, vIndices);
+        for (CSkinVertex& cVertex : vVertices)
+        {
+            cVertex.m_vecPosition *= fScale;
+        }
+        CSkin cSkin;
+        cSkin.CopyVertices(vVertices);
+        cSkin.CopyIndices(vIndices);
+        for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+        {
+            cSkin.GetExtras()[v].m_afSurfaceValues[0] = static_cast<float>(v);
+        }
+        const int nHits = ExpectCasterAnswersAsWholeSkin(cRandom, cSkin, vVertices, 1000, fScale);
+        if (fScale == 1.0f)
+        {
+            nFullSizeHits = nHits;
+        }
+        EXPECT_NEAR(nHits, nFullSizeHits, 30);
+    }
 }
 
 TEST(StitchCaster, KeepsTheFirstOfEquallyNearTriangles)
