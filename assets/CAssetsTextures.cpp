@@ -160,12 +160,21 @@ void StreamInTexture(CAssets::SMaterial& sMaterial, const STextureLoad& sLoad)
         }
     }
 
+    // Anisotropic filtering of a texture of one colour gives that colour, as plain filtering does, but a
+    // software rasteriser pays for its probes all the same, without bound where a surface's texture
+    // coordinates barely change across it (a leaflet's tip seen edge-on took seconds per frame): such a
+    // texture (the blank maps of a material without pictures) is filtered plainly.
+    const std::size_t uiUploaded = uiLastOffset + std::size_t(nLastWidth) * std::size_t(nLastHeight);
+    const bool bOneColour =
+        uiUploaded <= vPixels.size() &&
+        std::all_of(vPixels.begin(), vPixels.begin() + static_cast<std::ptrdiff_t>(uiUploaded),
+                    [&](std::uint32_t uiPixel) { return uiPixel == vPixels.front(); });
     const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (pExtensions != nullptr && std::strstr(pExtensions, "GL_EXT_texture_filter_anisotropic") != nullptr)
     {
         GLfloat fLargest = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fLargest);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, fLargest);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, bOneColour ? 1.0f : fLargest);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);

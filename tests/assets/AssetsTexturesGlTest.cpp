@@ -411,3 +411,50 @@ TEST_F(AssetsTexturesGl, ResultsForDeletedMaterialsAreDropped)
     STextureLoad sLoad;
     EXPECT_FALSE(m_cAssets.GetStreamer().CheckLoad(sLoad));
 }
+
+// Anisotropic filtering leaves a texture of one colour as plain filtering does, but a software rasteriser
+// spends without bound on its probes where texture coordinates barely change across a surface: a map of one
+// colour is filtered plainly, a picture with any detail gets the driver's largest anisotropy.
+TEST_F(AssetsTexturesGl, OnlyTexturesWithDetailAreFilteredAnisotropically)
+{
+    const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (pExtensions == nullptr || std::strstr(pExtensions, "GL_EXT_texture_filter_anisotropic") == nullptr)
+        GTEST_SKIP() << "no anisotropic filtering";
+    GLfloat fLargest = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fLargest);
+    ASSERT_GT(fLargest, 1.0f);
+    const auto Anisotropy = [](GLuint uiTexture)
+    {
+        GLfloat fValue = 0.0f;
+        glBindTexture(GL_TEXTURE_2D, uiTexture);
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &fValue);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return fValue;
+    };
+
+    // A material without pictures: every slot is one colour.
+    CAssets::SMaterial& sBlank = NewMaterial(7);
+    m_cAssets.EnsureMaterialMapsLoaded(sBlank);
+    for (int nSlot = 0; nSlot < GL_TEXTURES_COUNT; ++nSlot)
+        EXPECT_EQ(Anisotropy(sBlank.m_aTextures[nSlot].m_uiTexture), 1.0f) << nSlot;
+
+    // A picture of one colour, and one with a single pixel of another.
+    QImage cDetail(256, 128, QImage::Format_ARGB32);
+    cDetail.fill(qRgba(10, 20, 30, 255));
+    cDetail.setPixel(17, 40, qRgba(200, 20, 30, 255));
+    const std::string strDetail = m_cDir.File("detail.png");
+    ASSERT_TRUE(cDetail.save(QString::fromStdString(strDetail), "PNG"));
+    // Made first: a new material may move the others.
+    NewMaterial(8);
+    NewMaterial(9);
+    CAssets::SMaterial& sDetail = *m_cAssets.FindMaterial(8);
+    CAssets::SMaterial& sFlat = *m_cAssets.FindMaterial(9);
+    sDetail.m_aMaps[MAP_COLOR].m_strTexFilename = strDetail;
+    sFlat.m_aMaps[MAP_COLOR].m_strTexFilename = WritePng("flat.png", 256, 128, qRgba(10, 20, 30, 255));
+    m_cAssets.GenerateGlTexture(sDetail, GL_TEXTURES_COLOR_OPACITY, MAP_COLOR, MAP_OPACITY);
+    m_cAssets.GenerateGlTexture(sFlat, GL_TEXTURES_COLOR_OPACITY, MAP_COLOR, MAP_OPACITY);
+    ASSERT_EQ(Level(sDetail.m_aTextures[0].m_uiTexture, 0).nWidth, 256);
+    ASSERT_EQ(Level(sFlat.m_aTextures[0].m_uiTexture, 0).nWidth, 256);
+    EXPECT_EQ(Anisotropy(sDetail.m_aTextures[0].m_uiTexture), fLargest);
+    EXPECT_EQ(Anisotropy(sFlat.m_aTextures[0].m_uiTexture), 1.0f);
+}
