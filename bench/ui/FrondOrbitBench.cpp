@@ -73,8 +73,8 @@ protected:
 void PostMouse(QWidget* pView, QEvent::Type eType, const QPoint& cAt, Qt::MouseButton eButton,
                Qt::MouseButtons eButtons)
 {
-    QCoreApplication::postEvent(pView, new QMouseEvent(eType, cAt, pView->mapToGlobal(cAt), eButton, eButtons,
-                                                       Qt::NoModifier));
+    QCoreApplication::postEvent(
+        pView, new QMouseEvent(eType, cAt, pView->mapToGlobal(cAt), eButton, eButtons, Qt::NoModifier));
 }
 
 // The orbit measured in this process.
@@ -100,7 +100,8 @@ void MeasureHere(benchmark::State& cState)
     }
     QElapsedTimer cTimer;
     cTimer.start();
-    while ((pView->GetWarmUpPaints() != 0 || !pTree->GetModel().HasComputedOnce()) && cTimer.elapsed() < 60000)
+    while ((pView->GetWarmUpPaints() != 0 || !pTree->GetModel().HasComputedOnce()) &&
+           cTimer.elapsed() < 60000)
     {
         pView->update();
         QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -146,7 +147,8 @@ void MeasureHere(benchmark::State& cState)
                 PostMouse(pView, QEvent::MouseButtonRelease, cAt, Qt::LeftButton, Qt::NoButton);
                 PostMouse(pView, QEvent::MouseButtonPress, cAt, Qt::LeftButton, Qt::LeftButton);
             });
-        while ((nFrames == nFramesBefore || !cWatch.m_bTaken) && Milliseconds(tStart, Clock::now()) < 120000.0)
+        while ((nFrames == nFramesBefore || !cWatch.m_bTaken) &&
+               Milliseconds(tStart, Clock::now()) < 120000.0)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         cClicker.join();
         if (nFrames == nFramesBefore || !cWatch.m_bTaken)
