@@ -167,7 +167,8 @@ TEST_F(FrondOrbitNewUser, OrbitClickUndoAndCloseWithinHalfAMinute)
     {
         const std::vector<CTreeWindow*> vOpen = cWindow.GetTreeWindows();
         return std::any_of(vOpen.begin(), vOpen.end(),
-                           [&](const CTreeWindow* pOpen) { return pOpen->GetCurrentFilename() == strSample; });
+                           [&](const CTreeWindow* pOpen)
+                           { return pOpen->GetCurrentFilename() == strSample; });
     };
     while (IsOpen() && cClose.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
