@@ -283,6 +283,8 @@ public:
             std::uint32_t m_uiTexture = 0;
             float m_fWidth = 0.0f;
             float m_fHeight = 0.0f;
+            // One colour throughout: filtered plainly whatever the anisotropy.
+            bool m_bOneColour = false;
         };
         static constexpr int c_nTextureSlots = 6;
 
@@ -640,8 +642,13 @@ public:
     void GenerateGlTexture(SMaterial& sMaterial, EGlTextures eSlot, EMapLayer eColorLayer,
                            EMapLayer eAlphaLayer);
     // Collects every finished load and applies the ones whose maps are not loaded at once; results for
-    // materials that are gone are dropped. The model calls it as it prepares to draw.
+    // materials that are gone are dropped; a changed anisotropy goes to the textures already made. The
+    // model calls it as it prepares to draw.
     void StreamInTextures();
+    // The largest anisotropy of the material textures (1 for none), held to the driver's largest when
+    // applied; textures of one colour are filtered plainly. Takes effect at the next StreamInTextures.
+    void SetAnisotropy(float fAnisotropy);
+    float GetAnisotropy() const { return m_fAnisotropy; }
     // Marks all twelve maps of the material for regeneration and asks for a redraw (also for an id that
     // no material carries).
     void ReloadMaterialMaps(int nMaterialId);
@@ -774,6 +781,8 @@ private:
     void WriteMaterialConstants(const SMaterial& sMaterial);
 
     std::unique_ptr<CTextureStreamer> m_pStreamer;
+    float m_fAnisotropy = 16.0f;
+    bool m_bAnisotropyChanged = false;
     SMaterial m_sErrorMaterial;
     SMaterial m_sDefaultMaterial;
     unsigned int m_auiBuiltIn[TEXTURE_BUILT_IN_COUNT] = {0, 0, 0, 0, 0, 0, 0};

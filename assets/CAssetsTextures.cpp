@@ -87,7 +87,22 @@ void SetBit(SMap& sMap, unsigned uiBit, bool bOn)
 // Uploads a request's levels into the slot's texture (made when the slot has none) and refreshes the
 // material's placeholders from the smallest uploaded level. Only the levels that the pixel buffer
 // holds in full are uploaded.
-void StreamInTexture(CAssets::SMaterial& sMaterial, const STextureLoad& sLoad)
+// Sets the bound texture's anisotropy: fAnisotropy held to the driver's largest, or none for a texture
+// of one colour. Anisotropic filtering of one colour gives that colour, as plain filtering does, but a
+// software rasteriser pays for its probes all the same, without bound where a surface's texture
+// coordinates barely change across it (a leaflet's tip seen edge-on took seconds per frame).
+void FilterBoundTexture(bool bOneColour, float fAnisotropy)
+{
+    const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (pExtensions == nullptr || std::strstr(pExtensions, "GL_EXT_texture_filter_anisotropic") == nullptr)
+        return;
+    GLfloat fLargest = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fLargest);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                    bOneColour ? 1.0f : std::clamp(fAnisotropy, 1.0f, std::max(fLargest, 1.0f)));
+}
+
+void StreamInTexture(CAssets::SMaterial& sMaterial, const STextureLoad& sLoad, float fAnisotropy)
 {
     CAssets::SMaterial::STextureSlot& sSlot = sMaterial.m_aTextures[sLoad.m_eTextures];
     if (sSlot.m_uiTexture == 0)
@@ -160,22 +175,13 @@ void StreamInTexture(CAssets::SMaterial& sMaterial, const STextureLoad& sLoad)
         }
     }
 
-    // Anisotropic filtering of a texture of one colour gives that colour, as plain filtering does, but a
-    // software rasteriser pays for its probes all the same, without bound where a surface's texture
-    // coordinates barely change across it (a leaflet's tip seen edge-on took seconds per frame): such a
-    // texture (the blank maps of a material without pictures) is filtered plainly.
+    // The blank maps of a material without pictures are of one colour.
     const std::size_t uiUploaded = uiLastOffset + std::size_t(nLastWidth) * std::size_t(nLastHeight);
-    const bool bOneColour =
+    sSlot.m_bOneColour =
         uiUploaded <= vPixels.size() &&
         std::all_of(vPixels.begin(), vPixels.begin() + static_cast<std::ptrdiff_t>(uiUploaded),
                     [&](std::uint32_t uiPixel) { return uiPixel == vPixels.front(); });
-    const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (pExtensions != nullptr && std::strstr(pExtensions, "GL_EXT_texture_filter_anisotropic") != nullptr)
-    {
-        GLfloat fLargest = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fLargest);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, bOneColour ? 1.0f : fLargest);
-    }
+    FilterBoundTexture(sSlot.m_bOneColour, fAnisotropy);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
 }
@@ -363,7 +369,7 @@ void CAssets::ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad)
         sMaterial.m_aTextures[sLoad.m_eTextures].m_fHeight = sLoad.m_fTextureHeight;
     }
     if (!sLoad.m_bFailed && !sLoad.m_bFailed2)
-        StreamInTexture(sMaterial, sLoad);
+        StreamInTexture(sMaterial, sLoad, m_fAnisotropy);
     if (&sMaterial != &m_sDefaultMaterial && sLoad.m_eLayer2 == MAP_HEIGHT)
     {
         sMaterial.m_bHeightDataOutOfDate = true;
@@ -374,8 +380,37 @@ void CAssets::ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad)
     sLoad.m_vPixels.shrink_to_fit();
 }
 
+void CAssets::SetAnisotropy(float fAnisotropy)
+{
+    if (!(fAnisotropy >= 1.0f))
+        fAnisotropy = 1.0f;
+    if (fAnisotropy == m_fAnisotropy)
+        return;
+    m_fAnisotropy = fAnisotropy;
+    m_bAnisotropyChanged = true;
+}
+
 void CAssets::StreamInTextures()
 {
+    if (m_bAnisotropyChanged)
+    {
+        m_bAnisotropyChanged = false;
+        const auto Refilter = [this](SMaterial& sMaterial)
+        {
+            for (const SMaterial::STextureSlot& sSlot : sMaterial.m_aTextures)
+            {
+                if (sSlot.m_uiTexture == 0)
+                    continue;
+                glBindTexture(GL_TEXTURE_2D, sSlot.m_uiTexture);
+                FilterBoundTexture(sSlot.m_bOneColour, m_fAnisotropy);
+            }
+        };
+        for (SMaterial& sMaterial : m_vMaterials)
+            Refilter(sMaterial);
+        Refilter(m_sErrorMaterial);
+        Refilter(m_sDefaultMaterial);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     STextureLoad sLoad;
     while (m_pStreamer->CheckLoad(sLoad))
     {

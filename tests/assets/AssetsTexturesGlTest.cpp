@@ -14,8 +14,10 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -414,7 +416,8 @@ TEST_F(AssetsTexturesGl, ResultsForDeletedMaterialsAreDropped)
 
 // Anisotropic filtering leaves a texture of one colour as plain filtering does, but a software rasteriser
 // spends without bound on its probes where texture coordinates barely change across a surface: a map of one
-// colour is filtered plainly, a picture with any detail gets the driver's largest anisotropy.
+// colour is filtered plainly, a picture with any detail gets the anisotropy set (x16 unless told, never
+// beyond the driver's largest), and a new setting reaches the textures already made.
 TEST_F(AssetsTexturesGl, OnlyTexturesWithDetailAreFilteredAnisotropically)
 {
     const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -455,6 +458,23 @@ TEST_F(AssetsTexturesGl, OnlyTexturesWithDetailAreFilteredAnisotropically)
     m_cAssets.GenerateGlTexture(sFlat, GL_TEXTURES_COLOR_OPACITY, MAP_COLOR, MAP_OPACITY);
     ASSERT_EQ(Level(sDetail.m_aTextures[0].m_uiTexture, 0).nWidth, 256);
     ASSERT_EQ(Level(sFlat.m_aTextures[0].m_uiTexture, 0).nWidth, 256);
-    EXPECT_EQ(Anisotropy(sDetail.m_aTextures[0].m_uiTexture), fLargest);
+    EXPECT_EQ(Anisotropy(sDetail.m_aTextures[0].m_uiTexture), std::min(fLargest, 16.0f));
     EXPECT_EQ(Anisotropy(sFlat.m_aTextures[0].m_uiTexture), 1.0f);
+
+    // A changed setting, an unusable one (none), and one beyond what the driver offers.
+    const struct
+    {
+        float fSetting;
+        float fExpected;
+    } aSettings[] = {{2.0f, std::min(fLargest, 2.0f)},
+                     {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                     {4.0f * fLargest, fLargest}};
+    for (const auto& c : aSettings)
+    {
+        m_cAssets.SetAnisotropy(c.fSetting);
+        m_cAssets.StreamInTextures();
+        EXPECT_EQ(Anisotropy(sDetail.m_aTextures[0].m_uiTexture), c.fExpected) << c.fSetting;
+        EXPECT_EQ(Anisotropy(sFlat.m_aTextures[0].m_uiTexture), 1.0f) << c.fSetting;
+        EXPECT_EQ(Anisotropy(m_cAssets.FindMaterial(7)->m_aTextures[0].m_uiTexture), 1.0f) << c.fSetting;
+    }
 }

@@ -19,6 +19,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -120,7 +121,9 @@ void CTreeWindow::Draw()
     // screenshots).
     m_c3dDisplaySystem.m_bShowLight = Bool(PROP_SHOW_LIGHT);
 
-    // 11. The model computes and fills its buffers.
+    // 11. The model computes and fills its buffers, its material textures filtered as "General
+    // Rendering:Anisotropic filtering" says (none, x2, x4, x8, x16).
+    cModel.GetAssets()->SetAnisotropy(static_cast<float>(1 << std::clamp(Int(PROP_ANISOTROPIC), 0, 4)));
     cModel.AdvanceAnimation();
     cModel.PrepareToDraw(m_c3dDisplaySystem.GetCurrentCameraDescription());
     // The generation editor writes the generators' node counts on its links: it was drawn before this
