@@ -5,14 +5,17 @@
 
 #include "scene/SceneClassId.h"
 
+#include "framework/CStringValidator.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
-#include "framework/WildcardMatch.h"
+
+#include <QString>
 
 #include <cfloat>
 #include <cstdio>
+#include <memory>
 #include <set>
 
 namespace
@@ -38,6 +41,14 @@ float ReadFloat(OrlProperty* pProperty, float fDefault)
 int ReadInt(OrlProperty* pProperty, int nDefault)
 {
     return pProperty != nullptr ? pProperty->GetAsInt() : nDefault;
+}
+
+// The projectors pick generators by name case-sensitively with wildcards; an empty filter picks none.
+std::shared_ptr<const CStringValidator> MakeNameFilter(const std::string& strFilter)
+{
+    if (strFilter.empty())
+        return nullptr;
+    return std::make_shared<const CStringValidator>(QString::fromStdString(strFilter), true, true);
 }
 
 bool Changed(const OrlProperty* pProperty)
@@ -246,6 +257,8 @@ void CProjector::PrepareForCompute()
     s.m_mapBases.clear();
     for (auto& sEntry : m_mapBaseGeneratorProperties)
         s.m_mapBases[sEntry.first] = sEntry.second->GetAsInt() != 0;
+    m_pBaseValidator = MakeNameFilter(s.m_strBaseFilter);
+    m_pTargetValidator = MakeNameFilter(s.m_strTargetFilter);
     OrlMatrix4 matTransform;
     GetTransform(matTransform);
     for (int i = 0; i < 16; ++i)
@@ -265,8 +278,8 @@ bool CProjector::FeedsGenerator(const CGenerator* pGenerator) const
         auto it = s.m_mapBases.find(Host().m_pGuid(pGenerator));
         return it != s.m_mapBases.end() && it->second;
     }
-    return !s.m_strBaseFilter.empty() && Host().m_pName != nullptr &&
-           CWildcardMatcher(s.m_strBaseFilter).Finds(Host().m_pName(pGenerator));
+    return m_pBaseValidator != nullptr && Host().m_pName != nullptr &&
+           m_pBaseValidator->Check(QString::fromStdString(Host().m_pName(pGenerator)));
 }
 
 void CProjector::BuildTargetGenerators(CGenerator* pGenerator, int nPass)
@@ -279,7 +292,6 @@ void CProjector::BuildTargetGenerators(CGenerator* pGenerator, int nPass)
     std::vector<CGenerator*> vActive;
     if (m_pModel != nullptr && Host().m_pActiveGenerators != nullptr)
         Host().m_pActiveGenerators(m_pModel, vActive);
-    const CWildcardMatcher cFilter(s.m_nTargetStyle == 1 ? s.m_strTargetFilter : std::string());
     bool bReported = false;
     for (CGenerator* pCandidate : vActive)
     {
@@ -288,7 +300,8 @@ void CProjector::BuildTargetGenerators(CGenerator* pGenerator, int nPass)
         bool bChosen = false;
         if (s.m_nTargetStyle == 1)
         {
-            bChosen = Host().m_pName != nullptr && cFilter.Finds(Host().m_pName(pCandidate));
+            bChosen = m_pTargetValidator != nullptr && Host().m_pName != nullptr &&
+                      m_pTargetValidator->Check(QString::fromStdString(Host().m_pName(pCandidate)));
         }
         else if (Host().m_pGuid != nullptr)
         {

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ class CNode;
 class CRandom;
 class CRayCast;
 class CSkin;
+class CStringValidator;
 class CTreeModel;
 class OrlCameraDescription;
 class OrlProperty;
@@ -257,4 +259,8 @@ private:
     int m_nNumTargets = 0;
     SSettings m_sSettings;
     bool m_bSnapshotting = false;
+    // The name filters of the last PrepareForCompute, compiled once for the whole compute; null for an
+    // empty filter, which picks no generator.
+    std::shared_ptr<const CStringValidator> m_pBaseValidator;
+    std::shared_ptr<const CStringValidator> m_pTargetValidator;
 };

@@ -299,6 +299,35 @@ TEST(Projector, TheBaseFilterFindsGeneratorsByWildcards)
     EXPECT_FALSE(cProjector.FeedsGenerator(pLichen));
 }
 
+TEST(Projector, TheTargetFilterPicksGeneratorsByTheNameFilter)
+{
+    CHostScope cHost;
+    CGenerator* pLower = cHost.m_sModel.Add("oak trunk", 5);
+    CGenerator* pUpper = cHost.m_sModel.Add("Oak trunk", 6);
+    cHost.m_sModel.Add("pine", 7);
+    struct SCase
+    {
+        const char* m_szFilter;
+        std::vector<CGenerator*> m_vPicked;
+    };
+    const SCase asCases[] = {
+        {"==oak*", {pLower}},
+        {"oak", {pLower, pUpper}},
+        {"=OAK TRUNK", {pLower, pUpper}},
+        {"", {}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szFilter);
+        CProjector cProjector(cHost.Model());
+        P(cProjector, "Ray Casting:Target Generators:Style").SetAsInt(1);
+        P(cProjector, "Ray Casting:Target Generators:Filter").SetAsString(sCase.m_szFilter);
+        cProjector.PrepareForCompute();
+        cProjector.BuildTargetGenerators(pLower, 0);
+        EXPECT_EQ(cProjector.GetTargetGenerators(), sCase.m_vPicked);
+    }
+}
+
 TEST(Projector, FuzzLeansRayKTheSameWayWhateverTheSeed)
 {
     CProjector cProjector;
