@@ -73,6 +73,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"cgf_file", &FuzzCgfFile},
         {"embedded_mesh", &FuzzEmbeddedMesh},
         {"export_model", &FuzzExportModel},
+        {"name_filter", &FuzzNameFilter},
     };
     return c_vTargets;
 }

@@ -86,5 +86,6 @@ void FuzzAlembicArchive(const std::uint8_t* pData, std::size_t nSize);
 void FuzzCgfFile(const std::uint8_t* pData, std::size_t nSize);
 // A whole document file, computed and exported to every registered format.
 void FuzzExportModel(const std::uint8_t* pData, std::size_t nSize);
+void FuzzNameFilter(const std::uint8_t* pData, std::size_t nSize);
 // The file name extension that a texture_image input's first byte selects.
 const char* FuzzTextureImageExtension(std::uint8_t uiSelector);

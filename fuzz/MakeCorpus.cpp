@@ -2132,6 +2132,28 @@ void CgfSeeds()
     Seed("cgf_file", "empty.cgf", std::string(vEmpty.begin(), vEmpty.end()));
 }
 
+// Name-filter patterns: one byte of flags (1 the case flag, 2 the wildcard flag), then the pattern.
+void NameFilterSeeds()
+{
+    const char* const aszPatterns[][2] = {
+        {"term", "oak"},
+        {"whole", "=oak"},
+        {"whole-case", "==Oak*"},
+        {"wildcards", "*.t?t"},
+        {"not", "!oak"},
+        {"and-or", "a&b|c"},
+        {"group", "!(oak|pine)&fir"},
+        {"unclosed", "(a|\"b&(c"},
+        {"curly", "\xE2\x80\x9C"
+                  "a*b|c"
+                  "\xE2\x80\x9D"},
+        {"operators", "&|!()=)(!"},
+    };
+    for (const auto& aszPattern : aszPatterns)
+        Seed("name_filter", std::string(aszPattern[0]) + ".txt", std::string(1, '\x03') + aszPattern[1]);
+    Seed("name_filter", "literal.txt", std::string(1, '\x00') + "a*b?[c]");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -2166,6 +2188,7 @@ int main(int argc, char** argv)
     CgfSeeds();
     EmbeddedMeshSeeds();
     ExportSeeds();
+    NameFilterSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }
