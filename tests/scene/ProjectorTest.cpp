@@ -297,6 +297,12 @@ TEST(Projector, TheBaseFilterFindsGeneratorsByWildcards)
     cProjector.PrepareForCompute();
     EXPECT_TRUE(cProjector.FeedsGenerator(pMoss));
     EXPECT_FALSE(cProjector.FeedsGenerator(pLichen));
+    // The filter compiled for the compute holds until the next snapshot.
+    P(cProjector, "Ray Casting:Base Generators:Filter").SetAsString("Li*");
+    EXPECT_TRUE(cProjector.FeedsGenerator(pMoss));
+    cProjector.PrepareForCompute();
+    EXPECT_FALSE(cProjector.FeedsGenerator(pMoss));
+    EXPECT_TRUE(cProjector.FeedsGenerator(pLichen));
 }
 
 TEST(Projector, TheTargetFilterPicksGeneratorsByTheNameFilter)
