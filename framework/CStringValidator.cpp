@@ -187,7 +187,8 @@ void CPatternCompiler::Collapse()
 
 CStringValidator::CStringValidator(const QString& strPattern, bool bCaseSensitive, bool bWildcards)
     : m_cRegex(CPatternCompiler(bWildcards).CreateRegex(strPattern),
-               bCaseSensitive ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption)
+               bCaseSensitive ? QRegularExpression::NoPatternOption
+                              : QRegularExpression::CaseInsensitiveOption)
 {
     m_cRegex.optimize();
 }

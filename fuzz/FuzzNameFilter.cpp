@@ -29,7 +29,8 @@ void FuzzNameFilter(const std::uint8_t* pData, std::size_t nSize)
         QString::fromUtf8(reinterpret_cast<const char*>(pData + 1), static_cast<int>(nSize - 1));
     const CStringValidator cValidator(strPattern, bCaseSensitive, bWildcards);
     FuzzCheck(QRegularExpression(cValidator.GetExpression()).isValid(),
-              "name_filter: the pattern gives an invalid expression: " + cValidator.GetExpression().toStdString());
+              "name_filter: the pattern gives an invalid expression: " +
+                  cValidator.GetExpression().toStdString());
     const bool bAcceptsPattern = cValidator.Check(strPattern);
     FuzzCheck(cValidator.Check(strPattern) == bAcceptsPattern, "name_filter: a check changed the validator");
     if (cValidator.GetExpression().isEmpty())
@@ -43,7 +44,8 @@ void FuzzNameFilter(const std::uint8_t* pData, std::size_t nSize)
             strLiteral += c;
     }
     strLiteral = strLiteral.trimmed();
-    if (strLiteral.isEmpty() || strLiteral.startsWith(QLatin1Char('=')) || !QStringView(strLiteral).isValidUtf16())
+    if (strLiteral.isEmpty() || strLiteral.startsWith(QLatin1Char('=')) ||
+        !QStringView(strLiteral).isValidUtf16())
         return;
     const QString strQuoted = QLatin1Char('"') + strLiteral + QLatin1Char('"');
     const CStringValidator cLiteral(strQuoted, bCaseSensitive, bWildcards);

@@ -10,11 +10,26 @@
 namespace
 {
 const QStringList c_vTexts = {
-    QString(),        QStringLiteral("oak"),      QStringLiteral("OAK"),      QStringLiteral("Oak"),
-    QStringLiteral("oak tree"), QStringLiteral("my oak tree"), QStringLiteral("pine"), QStringLiteral("fir"),
-    QStringLiteral("fir oak"),  QStringLiteral("pine fir"),    QStringLiteral("notes.txt"), QStringLiteral("a/b.txt"),
-    QStringLiteral("axxb"),     QStringLiteral("ax/b"),        QStringLiteral("a*b|c"),     QStringLiteral("ab"),
-    QStringLiteral("c"),        QStringLiteral("b"),           QStringLiteral("x"),         QStringLiteral("a"),
+    QString(),
+    QStringLiteral("oak"),
+    QStringLiteral("OAK"),
+    QStringLiteral("Oak"),
+    QStringLiteral("oak tree"),
+    QStringLiteral("my oak tree"),
+    QStringLiteral("pine"),
+    QStringLiteral("fir"),
+    QStringLiteral("fir oak"),
+    QStringLiteral("pine fir"),
+    QStringLiteral("notes.txt"),
+    QStringLiteral("a/b.txt"),
+    QStringLiteral("axxb"),
+    QStringLiteral("ax/b"),
+    QStringLiteral("a*b|c"),
+    QStringLiteral("ab"),
+    QStringLiteral("c"),
+    QStringLiteral("b"),
+    QStringLiteral("x"),
+    QStringLiteral("a"),
 };
 
 TEST(StringValidator, PatternsGiveTheirExpressionsAndCheckAsTheyDo)
@@ -59,7 +74,8 @@ TEST(StringValidator, PatternsGiveTheirExpressionsAndCheckAsTheyDo)
         const QRegularExpression cReference(strExpression, QRegularExpression::CaseInsensitiveOption);
         ASSERT_TRUE(cReference.isValid());
         for (const QString& strText : c_vTexts)
-            EXPECT_EQ(cValidator.Check(strText), cReference.match(strText).hasMatch()) << strText.toStdString();
+            EXPECT_EQ(cValidator.Check(strText), cReference.match(strText).hasMatch())
+                << strText.toStdString();
     }
 }
 
@@ -99,8 +115,14 @@ TEST(StringValidator, AcceptsTheTextsItsTermsDescribe)
         {"\"a*b|c\"", "xa*b|cx", true},
         {"\"a*b|c\"", "axb", false},
         {"\"a*b|c\"", "c", false},
-        {"\xE2\x80\x9C" "a*b|c" "\xE2\x80\x9D", "a*b|c", true},
-        {"\xE2\x80\x9C" "a*b|c" "\xE2\x80\x9D", "c", false},
+        {"\xE2\x80\x9C"
+         "a*b|c"
+         "\xE2\x80\x9D",
+         "a*b|c", true},
+        {"\xE2\x80\x9C"
+         "a*b|c"
+         "\xE2\x80\x9D",
+         "c", false},
         {"\"a|b", "a|b", true},
         {"\"a|b", "b", false},
         {"\"=oak\"", "oak tree", false},
@@ -157,12 +179,22 @@ TEST(StringValidator, FlagsSetTheCaseRuleAndTheWildcards)
 TEST(StringValidator, EveryPatternCompiles)
 {
     const QStringList vPatterns = {
-        QStringLiteral("((((a"),     QStringLiteral("))))"),      QStringLiteral("\"unclosed (a|b"),
-        QStringLiteral("&|!&|!"),    QStringLiteral("!(&)"),      QStringLiteral("a&(&b)"),
-        QStringLiteral("(()|)&!()"), QStringLiteral("==="),       QStringLiteral("[a-"),
-        QStringLiteral("\\"),        QStringLiteral("{2}"),       QStringLiteral("(?<x>a)"),
-        QStringLiteral("#a"),        QString(QChar(0xD800)) + QStringLiteral("a"),
-        QStringLiteral("b") + QChar(0xDC00), QString(QChar(0)) + QStringLiteral("x"),
+        QStringLiteral("((((a"),
+        QStringLiteral("))))"),
+        QStringLiteral("\"unclosed (a|b"),
+        QStringLiteral("&|!&|!"),
+        QStringLiteral("!(&)"),
+        QStringLiteral("a&(&b)"),
+        QStringLiteral("(()|)&!()"),
+        QStringLiteral("==="),
+        QStringLiteral("[a-"),
+        QStringLiteral("\\"),
+        QStringLiteral("{2}"),
+        QStringLiteral("(?<x>a)"),
+        QStringLiteral("#a"),
+        QString(QChar(0xD800)) + QStringLiteral("a"),
+        QStringLiteral("b") + QChar(0xDC00),
+        QString(QChar(0)) + QStringLiteral("x"),
     };
     for (const QString& strPattern : vPatterns)
     {
