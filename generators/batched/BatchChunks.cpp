@@ -6,6 +6,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,11 +180,13 @@ void CollectForOcclusion(SBatchDrawCall& sCall, int nMaterial, int nBackMaterial
 void BuildBuffers(const std::vector<SBatchDrawCall*>& vCalls, int nThreads)
 {
     const int nCalls = static_cast<int>(vCalls.size());
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) num_threads(std::max(1, nThreads))
     for (int i = 0; i < nCalls; ++i)
     {
-        PrepareDrawCallBuffers(*vCalls[static_cast<std::size_t>(i)]);
+        cErrors.Run([&] { PrepareDrawCallBuffers(*vCalls[static_cast<std::size_t>(i)]); });
     }
+    cErrors.Rethrow();
     for (SBatchDrawCall* pCall : vCalls)
     {
         FinishDrawCallBuffers(*pCall);

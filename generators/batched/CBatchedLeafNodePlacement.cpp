@@ -9,6 +9,7 @@
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -147,54 +148,61 @@ void CBatchedLeafNode::ComputeBatch()
 
     // Chunks whose locations found no leaf type, reported after the region.
     std::vector<char> vNoMaterial(dvbatch::c_nBatchChunks, 0);
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) num_threads(nThreads)
     for (int nChunk = 0; nChunk < dvbatch::c_nBatchChunks; ++nChunk)
     {
-        SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
-        std::vector<float> vSums(uiMaterials, 0.0f);
-        dvbatch::PlaceBlock(
-            *pGenerator, vNodes, nChunk, dvbatch::c_nBatchChunks, sChunk.m_vLocations,
-            [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed)
+        cErrors.Run(
+            [&]
             {
-                CNode* pParent = sLocation.m_pNode;
-                CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
-                bool bDropped = false;
-                bool bRemoved = false;
-                sLocation.m_fSeasonPercent =
-                    ComputeSeasonPercentForNode(sLocation, &cRandom, bDropped, bRemoved);
-                sLocation.SetFlag(SLocation::LOCATION_SEASON_A, bDropped);
-                sLocation.SetFlag(SLocation::LOCATION_SEASON_B, bRemoved);
-                if ((nStride != 1 && j % static_cast<std::size_t>(nStride) != 0) || bRemoved)
-                {
-                    sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
-                }
-                if (sLocation.HasFlag(SLocation::LOCATION_PRUNED))
-                {
-                    return;
-                }
-                float fTotal = 0.0f;
-                for (std::size_t m = 0; m < uiMaterials; ++m)
-                {
-                    SMaterial& sMaterial = m_vMaterials[m];
-                    float w = dvbatch::PositiveWeight(
-                        EvaluateParentProperty(REC_TYPE, nullptr, sLocation.m_fRelativeStartPercent,
-                                               sLocation.m_fAngleStartPercent, pParent, sMaterial.m_pWeight));
-                    w *= sMaterial.m_fWeight * sMaterial.m_cSeasonCurve.Evaluate(sLocation.m_fSeasonPercent) *
-                         sMaterial.m_cSeasonCurve2.Evaluate(sLocation.m_fSeasonPercent);
-                    fTotal += dvbatch::PositiveWeight(w);
-                    vSums[m] = fTotal;
-                }
-                if (!(fTotal > 0.0f) || !std::isfinite(fTotal))
-                {
-                    sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
-                    vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
-                    return;
-                }
-                const std::size_t uiChosen = dvbatch::PickWeighted(vSums, fTotal * cRandom.GetNext());
-                sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
-                ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedLeaves;
+                SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
+                std::vector<float> vSums(uiMaterials, 0.0f);
+                dvbatch::PlaceBlock(
+                    *pGenerator, vNodes, nChunk, dvbatch::c_nBatchChunks, sChunk.m_vLocations,
+                    [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed)
+                    {
+                        CNode* pParent = sLocation.m_pNode;
+                        CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
+                        bool bDropped = false;
+                        bool bRemoved = false;
+                        sLocation.m_fSeasonPercent =
+                            ComputeSeasonPercentForNode(sLocation, &cRandom, bDropped, bRemoved);
+                        sLocation.SetFlag(SLocation::LOCATION_SEASON_A, bDropped);
+                        sLocation.SetFlag(SLocation::LOCATION_SEASON_B, bRemoved);
+                        if ((nStride != 1 && j % static_cast<std::size_t>(nStride) != 0) || bRemoved)
+                        {
+                            sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+                        }
+                        if (sLocation.HasFlag(SLocation::LOCATION_PRUNED))
+                        {
+                            return;
+                        }
+                        float fTotal = 0.0f;
+                        for (std::size_t m = 0; m < uiMaterials; ++m)
+                        {
+                            SMaterial& sMaterial = m_vMaterials[m];
+                            float w = dvbatch::PositiveWeight(EvaluateParentProperty(
+                                REC_TYPE, nullptr, sLocation.m_fRelativeStartPercent,
+                                sLocation.m_fAngleStartPercent, pParent, sMaterial.m_pWeight));
+                            w *= sMaterial.m_fWeight *
+                                 sMaterial.m_cSeasonCurve.Evaluate(sLocation.m_fSeasonPercent) *
+                                 sMaterial.m_cSeasonCurve2.Evaluate(sLocation.m_fSeasonPercent);
+                            fTotal += dvbatch::PositiveWeight(w);
+                            vSums[m] = fTotal;
+                        }
+                        if (!(fTotal > 0.0f) || !std::isfinite(fTotal))
+                        {
+                            sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+                            vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
+                            return;
+                        }
+                        const std::size_t uiChosen = dvbatch::PickWeighted(vSums, fTotal * cRandom.GetNext());
+                        sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
+                        ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedLeaves;
+                    });
             });
     }
+    cErrors.Rethrow();
     if (std::find(vNoMaterial.begin(), vNoMaterial.end(), 1) != vNoMaterial.end())
     {
         ReportNewMessage(c_eNoSeasonMaterial);

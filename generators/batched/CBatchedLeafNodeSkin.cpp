@@ -19,6 +19,7 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlPrimitives.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -551,668 +552,688 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
     // the application's threading off under other computes.
     const int nThreads = sIn.m_bExport ? 1 : pModel->GetComputeThreadCount();
 
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) num_threads(nThreads)
     for (int nChunk = 0; nChunk < nChunks; ++nChunk)
     {
-        SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
-        SBuildTotals& sTotals = vTotals[static_cast<std::size_t>(nChunk)];
-        for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
+        if (cErrors.HasFailed())
         {
-            SDrawCall& sCall = *sChunk.m_vDrawCalls[k];
-            const SMaterial& sMaterial = m_vMaterials[k];
-            sCall.m_cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
-            sCall.m_cBackSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
-            sCall.m_cSkin.SetOwnAnchors(true);
-            sCall.m_cBackSkin.SetOwnAnchors(true);
-            sCall.m_cBounds.MakeEmpty();
-            sCall.m_nBuiltLeaves = 0;
-            sCall.m_nFailedAnchors = 0;
-            const SMeshInfo* pMesh = CLeafMeshNode::MeshOf(sMaterial.m_nMeshId, *pModel);
-            if (pMesh == nullptr || pMesh->m_vLods.empty())
+            continue;
+        }
+        try
+        {
+            SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
+            SBuildTotals& sTotals = vTotals[static_cast<std::size_t>(nChunk)];
+            for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
             {
-                sCall.m_cSkin.Clear();
+                SDrawCall& sCall = *sChunk.m_vDrawCalls[k];
+                const SMaterial& sMaterial = m_vMaterials[k];
+                sCall.m_cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
+                sCall.m_cBackSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
+                sCall.m_cSkin.SetOwnAnchors(true);
+                sCall.m_cBackSkin.SetOwnAnchors(true);
+                sCall.m_cBounds.MakeEmpty();
+                sCall.m_nBuiltLeaves = 0;
+                sCall.m_nFailedAnchors = 0;
+                const SMeshInfo* pMesh = CLeafMeshNode::MeshOf(sMaterial.m_nMeshId, *pModel);
+                if (pMesh == nullptr || pMesh->m_vLods.empty())
+                {
+                    sCall.m_cSkin.Clear();
+                    sCall.m_cBackSkin.Clear();
+                    continue;
+                }
                 sCall.m_cBackSkin.Clear();
-                continue;
-            }
-            sCall.m_cBackSkin.Clear();
-            int nLevel = pMesh->m_bSimpleMesh ? nCardLevel : nMeshLevel;
-            bool bCard = sMaterial.m_nMeshId == -3;
-            if (nLevel == -2)
-            {
-                pMesh = &pModel->GetDefaultMesh();
-                nLevel = 0;
-                bCard = true;
-            }
-            if (pMesh->m_vLods.empty())
-            {
-                sCall.m_cSkin.Clear();
-                continue;
-            }
-            nLevel = LevelWithVertices(*pMesh, nLevel);
-            const float fAspect =
-                bCard ? pModel->GetAssets()->GetMaterialAspectRatio(sMaterial.m_nMaterialId, -10) : 1.0f;
-            if (sCall.m_nAssignedLeaves <= 0)
-            {
-                sCall.m_cSkin.Clear();
-                continue;
-            }
-            const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nLevel)];
-            const unsigned int cm = static_cast<unsigned int>(sLevel.m_vVertices.size());
-            if (cm == 0)
-            {
-                sCall.m_cSkin.Clear();
-                vEmptyMesh[static_cast<std::size_t>(nChunk)] = 1;
-                continue;
-            }
-            std::unique_ptr<CSkin> pShown;
-            if (sIn.m_bExport)
-            {
-                pShown = std::make_unique<CSkin>();
-                *pShown = sCall.m_cSkin;
-            }
-            sCall.m_cSkin.SetNumVertices(static_cast<unsigned int>(sCall.m_nAssignedLeaves) * cm);
-            std::vector<bool> vMirror;
-            if (sIn.m_bFlip)
-            {
-                vMirror.reserve(static_cast<std::size_t>(sCall.m_nAssignedLeaves));
-            }
-            unsigned int uiFirst = 0;
-            for (std::size_t j = 0; j < sChunk.m_vLocations.size(); ++j)
-            {
-                SLocation& sLocation = sChunk.m_vLocations[j];
-                if (sLocation.m_nBatchIndex != static_cast<int>(k) ||
-                    sLocation.HasFlag(SLocation::LOCATION_PRUNED) || sLocation.m_pNode == nullptr)
+                int nLevel = pMesh->m_bSimpleMesh ? nCardLevel : nMeshLevel;
+                bool bCard = sMaterial.m_nMeshId == -3;
+                if (nLevel == -2)
                 {
+                    pMesh = &pModel->GetDefaultMesh();
+                    nLevel = 0;
+                    bCard = true;
+                }
+                if (pMesh->m_vLods.empty())
+                {
+                    sCall.m_cSkin.Clear();
                     continue;
                 }
-                CNode* pParent = sLocation.m_pNode;
-                const bool bFallen = sLocation.HasFlag(SLocation::LOCATION_SEASON_A);
-                const bool bExtension = sLocation.HasFlag(SLocation::LOCATION_EXTENSION);
-                const float fPercent = sLocation.m_fRelativeStartPercent;
-                const float fAngle = sLocation.m_fAngleStartPercent;
-
-                // 1. Anchor on the parent.
-                OrlVec3 p;
-                OrlMatrix3 M(true);
-                OrlMatrix3 M2(true);
-                float fRadius = 0.0f;
-                float fStart = 0.0f;
-                CNode::SWeldHints* pHints = nullptr;
-                if (!pParent->ComputeAnchorPoint(sLocation.m_fAbsoluteStartPercent, fAngle,
-                                                 sLocation.m_nAnchorIndex, p, M, M2, fStart, fRadius, pHints,
-                                                 static_cast<unsigned int>(j), m_pGenerator, true))
+                nLevel = LevelWithVertices(*pMesh, nLevel);
+                const float fAspect =
+                    bCard ? pModel->GetAssets()->GetMaterialAspectRatio(sMaterial.m_nMaterialId, -10) : 1.0f;
+                if (sCall.m_nAssignedLeaves <= 0)
                 {
-                    ++sCall.m_nFailedAnchors;
+                    sCall.m_cSkin.Clear();
                     continue;
                 }
-                if (sIn.m_bLegacyAnchors && sLocation.m_nAnchorIndex >= 0)
+                const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nLevel)];
+                const unsigned int cm = static_cast<unsigned int>(sLevel.m_vVertices.size());
+                if (cm == 0)
                 {
-                    pParent->CorrectLeafOrientationBug(M, sLocation.m_nAnchorIndex);
-                }
-                if (sIn.m_nAlignStyle == 1)
-                {
-                    BatchAlignToForces(false, p, sLocation, M, M);
-                }
-                else if (sIn.m_nAlignStyle == 2)
-                {
-                    OrlVec3 q;
-                    OrlMatrix3 G(true);
-                    OrlMatrix3 G2(true);
-                    if (pParent->ComputeAnchorPoint(
-                            sLocation.m_fAbsoluteStartPercent, fAngle, sLocation.m_nAnchorIndex, q, G, G2,
-                            fStart, fRadius, nullptr, static_cast<unsigned int>(j), m_pGenerator, true))
-                    {
-                        BatchAlignToForces(true, p, sLocation, M, G);
-                    }
-                }
-                // 4. The leaf's random source.
-                const unsigned int s =
-                    sLocation.m_uiChildSeed * 3u +
-                    static_cast<unsigned int>(static_cast<int>((fPercent + fAngle) * 233.0f));
-                CRandom cRandom(s);
-                const auto Value = [&](int nRecord)
-                { return EvaluateParentProperty(nRecord, &cRandom, fPercent, fAngle, pParent); };
-
-                // 5. The leaf's shaping values.
-                CLeafMeshNode::SDNA sDna;
-                sDna.m_bUseQuads = sIn.m_bQuads;
-                sDna.m_bWindCurves = true;
-                sDna.m_sWeightCurves = Profile(m_pGenerator, sIn.m_nWeightRecord);
-                sDna.m_sCrossCurves = Profile(m_pGenerator, sIn.m_nCrossRecord);
-                sDna.m_sVertexAmountCurves = Profile(m_pGenerator, REC_VERTEX_AMOUNT);
-                sDna.m_sFoldCurves = Profile(m_pGenerator, REC_FOLD);
-                sDna.m_sTwistCurves = Profile(m_pGenerator, REC_TWIST);
-                sDna.m_afWindDraws[0] = cRandom.GetNext() * 100.0f;
-                sDna.m_afWindDraws[1] = cRandom.GetNext() * 100.0f;
-                sDna.m_afScale[0] = Value(REC_SCALE_X) * fAspect;
-                sDna.m_afScale[1] = Value(REC_SCALE_Y);
-                sDna.m_afScale[2] = Value(REC_SCALE_Z);
-                sDna.m_fWindRandom = cRandom.GetNext();
-                const float fCollisionDraw = cRandom.GetNext();
-                const float fCollisionWeight = Value(REC_COLLISION_WEIGHT) * fCollisionDraw;
-                const bool bMirrorCandidate = cRandom.GetNext() > 0.5f;
-                sDna.m_bCross = sIn.m_bCross;
-
-                // 6. Fallen leaves find the ground.
-                OrlVec3 vecGround(0.0f, 0.0f, 1.0f);
-                bool bDead = false;
-                if (bFallen)
-                {
-                    CRandom cFall(s + 1000u);
-                    OrlVec3 d(0.0f, 0.0f, -1.0f);
-                    if (sIn.m_bForces)
-                    {
-                        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
-                        {
-                            if (ActsAs(cGroup, CForceObject::FORCE_SEASON_WIND))
-                            {
-                                d = d + ForceAt(cGroup, p, M);
-                            }
-                        }
-                    }
-                    const float fSpread = Value(REC_SEASON_SPREAD);
-                    const float fTheta = (2.0f * cFall.GetNext() - 1.0f) * c_fPi;
-                    const float t = cFall.GetNext();
-                    d.x += fSpread * t * std::cos(fTheta);
-                    d.y += fSpread * t * std::sin(fTheta);
-                    d.Normalize();
-                    bool bTested = false;
-                    bool bHit = false;
-                    float fNearest = FLT_MAX;
-                    OrlVec3 vecHitPoint;
-                    OrlVec3 vecHitNormal;
-                    if (sIn.m_bForces)
-                    {
-                        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
-                        {
-                            if (!ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) ||
-                                !cGroup.GetForceObject()->IsForceEnabledForCompute())
-                            {
-                                continue;
-                            }
-                            bTested = true;
-                            OrlVec3 vecPoint;
-                            OrlVec3 vecNormal;
-                            float fDistance = 0.0f;
-                            if (cGroup.GetForceObject()->RayIntersects(p, d, vecPoint, vecNormal, fDistance,
-                                                                       false) &&
-                                fDistance < fNearest)
-                            {
-                                fNearest = fDistance;
-                                vecHitPoint = vecPoint;
-                                vecHitNormal = vecNormal;
-                                bHit = true;
-                            }
-                        }
-                    }
-                    if (!bTested)
-                    {
-                        bDead = !LandOnGroundPlane(p, d);
-                    }
-                    else if (bHit && vecHitNormal.z >= Value(REC_SEASON_SLOPE_LIMIT))
-                    {
-                        p = vecHitPoint;
-                        vecGround = Normalized(vecHitNormal);
-                    }
-                    else
-                    {
-                        bDead = true;
-                    }
-                }
-                if (bDead)
-                {
-                    // A fallen leaf without ground stays dead for the rest of this computation.
-                    sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+                    sCall.m_cSkin.Clear();
+                    vEmptyMesh[static_cast<std::size_t>(nChunk)] = 1;
                     continue;
                 }
-
-                // 7. The frame around the parent and the parent's wind.
-                OrlMatrix3 Mz = M2;
-                Mz.Rotate(OrlVec3::kUnitZ, -(fAngle * 360.0f));
-                const OrlVec3 v = Mz * OrlVec3::kUnitX;
-                int nWindLevel = 0;
-                sDna.m_sParentWind =
-                    pParent->GetBranchWindData(sLocation.m_fAbsoluteStartPercent, sLocation.m_nAnchorIndex,
-                                               pParent->GetCumulativeSeedId(), nWindLevel, false);
-
-                // 8. Size.
-                float fSize = Value(REC_SIZE);
-                if (sIn.m_bUseActualSize)
-                {
-                    fSize *= sLevel.m_fOrigScale;
-                }
-                fSize *= pParent->GetEffectiveSizeScalar() * sLocation.m_fLocalSizeScalar;
-                fSize *= (1.0f + sIn.m_fSizeIncrease) * pMesh->m_fScale;
-                if (!std::isfinite(fSize))
-                {
-                    fSize = 0.0f;
-                }
-                sDna.m_fSize = fSize;
-                sDna.m_bUseActualSize = false;
-                sTotals.m_fMaxRipple = std::max(sTotals.m_fMaxRipple, fSize);
-
-                // 9. Extents.
-                for (int c = 0; c < 8; ++c)
-                {
-                    const OrlVec3 vecCorner(p.x + ((c & 1) ? fSize : -fSize),
-                                            p.y + ((c & 2) ? fSize : -fSize),
-                                            p.z + ((c & 4) ? fSize : -fSize));
-                    sCall.m_cBounds.ExpandAround(vecCorner);
-                }
-
-                // 10. Facing.
-                M.RotateY(90.0f);
-                bool bFlipped = false;
-                if (sLocation.m_nSide == 1)
-                {
-                    M.RotateY(180.0f);
-                    bFlipped = true;
-                }
-                else if (sLocation.m_nSide != 0 && (M * OrlVec3::kUnitZ).Dot(v) < 0.0f)
-                {
-                    M.RotateY(180.0f);
-                    bFlipped = true;
-                }
-
-                // 11-12. Sensitivity and orientation values.
-                float fParentAmount = Value(REC_SENSITIVITY_PARENT);
-                OrlVec3 vecSensitivity(0.0f, 0.0f, 0.0f);
-                if (fParentAmount != 0.0f)
-                {
-                    if (pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(sIn.m_nSensitivityAnchor),
-                                               vecSensitivity, 0.0f, 0.0f, false, true))
-                    {
-                        sCall.m_vSensitivityAnchor = vecSensitivity;
-                    }
-                    else
-                    {
-                        fParentAmount = 0.0f;
-                    }
-                }
-                const float fSky = Value(REC_SKY_INFLUENCE);
-                const float fLocalFold = Value(REC_LOCAL_FOLD);
-                const float fAlign = bExtension ? 1.0f : Value(REC_LOCAL_ALIGN);
-                const float fFace = Value(REC_LOCAL_FACE);
-                const float fSensitivitySky = Value(REC_SENSITIVITY_SKY);
-                float fUp = Value(REC_ADJUST_UP);
-                float fRight = Value(REC_ADJUST_RIGHT);
-                float fOut = Value(REC_ADJUST_OUT);
-                float fDroop = Value(REC_SEASON_DROOP);
-                if (fDroop != 0.0f)
-                {
-                    fDroop *= ProfileAt(m_pGenerator, REC_SEASON_DROOP, sLocation.m_fSeasonPercent);
-                }
-
-                // 13. Curl and fold.
-                float fCurl = Value(REC_CURL);
-                const float fSeasonCurl = Value(REC_SEASON_CURL);
-                float fFold = Value(REC_FOLD);
-                const float fSeasonFold = Value(REC_SEASON_FOLD);
-                float fTwist = Value(REC_TWIST);
-                if (fSeasonCurl != 0.0f || fSeasonFold != 0.0f || fCurl != 0.0f || fFold != 0.0f)
-                {
-                    fCurl +=
-                        fSeasonCurl * ProfileAt(m_pGenerator, REC_SEASON_CURL, sLocation.m_fSeasonPercent);
-                    fFold +=
-                        fSeasonFold * ProfileAt(m_pGenerator, REC_SEASON_FOLD, sLocation.m_fSeasonPercent);
-                    if (bFallen)
-                    {
-                        const float fKeep = 1.0f - Value(REC_SEASON_FLATTEN);
-                        fCurl *= fKeep;
-                        fFold *= fKeep;
-                        fTwist *= fKeep;
-                    }
-                }
-                sDna.m_fCurl = fCurl;
-                sDna.m_fFold = fFold;
-                sDna.m_fTwist = fTwist;
-                sDna.m_nVertexSeed = static_cast<int>(s);
-                sDna.m_fVertexAmount = Value(REC_VERTEX_AMOUNT) * fSize;
-                sDna.m_fVertexNoise = Value(REC_VERTEX_NOISE);
-
-                // 14. Unification.
-                if (sIn.m_nUnification != CNode::ANCHOR_NONE)
-                {
-                    OrlVec3 a;
-                    if (pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(sIn.m_nUnification), a, 0.0f,
-                                               0.0f, false, true))
-                    {
-                        const OrlVec3 vecOut = p - a;
-                        if (vecOut.LengthSquared() > 0.0f && vecOut.AngleTo(M * OrlVec3::kUnitZ) > 90.0f)
-                        {
-                            M.RotateY(180.0f);
-                            bFlipped = !bFlipped;
-                        }
-                    }
-                }
-
-                // 15-17. The leaf mesh's orientation steps.
-                CLeafMeshNode::AddLocalOrientation(M, fSky, fLocalFold, fAlign, fFace, bFlipped, v);
-                if (!bFallen)
-                {
-                    CLeafMeshNode::AddSensitivityOrientation(M, fSensitivitySky, fParentAmount, p, fSize,
-                                                             vecSensitivity, false);
-                }
-                else
-                {
-                    const float fJumble = Value(REC_SEASON_JUMBLE);
-                    fUp = (2.0f * cRandom.GetNext() - 1.0f) * fJumble;
-                    fRight = (2.0f * cRandom.GetNext() - 1.0f) * fJumble;
-                    fOut = (2.0f * cRandom.GetNext() - 1.0f) * fJumble;
-                    M.RotateY(-90.0f);
-                    const OrlVec3 z = M * OrlVec3::kUnitZ;
-                    const float fTilt = z.AngleTo(vecGround);
-                    if (fTilt > 0.001f)
-                    {
-                        RotateAboutWorldAxis(M, Normalized(z.Cross(vecGround)), fTilt);
-                    }
-                    fDroop = 0.0f;
-                }
-                CLeafMeshNode::AddFinalAdjustmentOrientation(M, fUp, fRight, fOut, fDroop, bFlipped, false);
-
-                // 18. Force alignment.
-                bool bGeometryForce = false;
-                if (sIn.m_bForces && !bFallen && sIn.m_bForceGroups)
-                {
-                    const OrlVec3 y = M * OrlVec3::kUnitY;
-                    OrlVec3 vecSum = y;
-                    for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
-                    {
-                        if (!ActsAs(cGroup, -1))
-                        {
-                            continue;
-                        }
-                        const int nType = cGroup.GetForceObject()->GetForceType();
-                        bGeometryForce = bGeometryForce || nType == CForceObject::FORCE_GEOMETRY;
-                        if (nType != CForceObject::FORCE_SEASON_LIGHT &&
-                            nType != CForceObject::FORCE_SEASON_WIND)
-                        {
-                            vecSum = vecSum + ForceAt(cGroup, p, M);
-                        }
-                    }
-                    vecSum.Normalize();
-                    const float fTurn = y.AngleTo(vecSum);
-                    if (fTurn > 1e-7f)
-                    {
-                        RotateAboutWorldAxis(M, Normalized(y.Cross(vecSum)), fTurn);
-                    }
-                }
-
-                // 19-21. Weld and kills.
-                bool bKilled = false;
-                bool bColorFromWeld = false;
-                float afParentColor[3] = {0.0f, 0.0f, 0.0f};
-                if (sIn.m_bWeld && !bExtension && !bFallen)
-                {
-                    CSkinVertex cVertex;
-                    CSkinVertexExtra cExtra;
-                    const OrlRay cRay(p, Normalized(M * OrlVec3(0.0f, 1.5f * fRadius + 0.5f * fSize, 0.0f)));
-                    if (pParent->RayIntersectsReverse(cRay, cVertex, cExtra))
-                    {
-                        p = cVertex.m_vecPosition;
-                        if (sIn.m_bVertexColors || sIn.m_eWindMode == Dravolith::ENGINE)
-                        {
-                            bColorFromWeld = true;
-                            for (int c = 0; c < 3; ++c)
-                            {
-                                afParentColor[c] = static_cast<float>(cVertex.m_aucColor[c]) / 255.0f;
-                            }
-                        }
-                    }
-                    else if (!sIn.m_bKeepFailedWelds)
-                    {
-                        bKilled = true;
-                    }
-                }
-                if (!bKilled && bGeometryForce)
-                {
-                    const OrlVec3 y = M * OrlVec3::kUnitY;
-                    for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
-                    {
-                        if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
-                            cGroup.GetForceObject()->NipIt(p, -y, 0.1f * fSize, 0.0f, false, nullptr,
-                                                           nullptr))
-                        {
-                            bKilled = true;
-                            break;
-                        }
-                    }
-                }
-                if (!bKilled && sIn.m_nKillAction == 1 && sIn.m_bForceGroups)
-                {
-                    const OrlVec3 y = M * OrlVec3::kUnitY;
-                    const OrlVec3 vecTip = p + y * fSize;
-                    const float fTolerance = sIn.m_fTolerance * 1.01f * fSize;
-                    for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
-                    {
-                        OrlVec3 vecHit;
-                        if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
-                            cGroup.GetForceObject()->NipIt(vecTip, -y, fSize, 0.0f, true, &vecHit, nullptr) &&
-                            (vecHit - p).Length() > fTolerance)
-                        {
-                            bKilled = true;
-                            break;
-                        }
-                    }
-                }
-                if (bKilled)
-                {
-                    sDna.m_fSize = 0.0f;
-                }
-
-                // 22. The parent's colour under the leaf.
-                if (!bColorFromWeld && (sIn.m_bVertexColors || sIn.m_eWindMode == Dravolith::ENGINE))
-                {
-                    const OrlVec3 vecColor = pParent->GetVertexColorFromPosition(
-                        sLocation.m_fAbsoluteStartPercent, sLocation.m_nAnchorIndex, bExtension, p);
-                    afParentColor[0] = vecColor.x;
-                    afParentColor[1] = vecColor.y;
-                    afParentColor[2] = vecColor.z;
-                }
-
-                // 23. Sink.
-                if (!bFallen)
-                {
-                    p = p + M * OrlVec3(0.0f, -sLocation.m_fSink, 0.0f);
-                }
-                sDna.m_vecWindAnchor = p;
-                sDna.m_vecPositionOffset = OrlVec3(0.0f, 0.0f, 0.0f);
-
-                // 24. Wind weight.
-                sDna.m_fWindWeight = LeafWindWeight(Value(sIn.m_nWeightRecord), bFallen);
-
-                // 25. Facing code: the mesh's reference direction in the leaf's frame.
-                sDna.m_fWindDirection = PackNormalizedFloat(M * pMesh->m_vecWind);
-
-                // 26. Mirror.
-                if (sIn.m_bFlip)
-                {
-                    vMirror.push_back(bMirrorCandidate);
-                    sDna.m_bMirrored = false;
-                }
-                else
-                {
-                    sDna.m_bMirrored = bFlipped && sIn.m_bSynchronized;
-                }
-
-                // 27. The export record.
+                std::unique_ptr<CSkin> pShown;
                 if (sIn.m_bExport)
                 {
-                    SExportNodeInfo sInfo;
-                    sInfo.m_pLocation = &sLocation;
-                    sInfo.m_pDrawCall = &sCall;
-                    sInfo.m_pMaterial = &sMaterial;
-                    sInfo.m_vPosition = p;
-                    sInfo.m_mOrientation = M;
-                    sInfo.m_fSize = sDna.m_fSize;
-                    sInfo.m_uiFirstVertex = uiFirst;
-                    sInfo.m_uiVertexCount = cm;
-                    const std::uint32_t uiTriangles = static_cast<std::uint32_t>(sLevel.m_vTriangles.size());
-                    const std::uint32_t uiQuads =
-                        sIn.m_bQuads ? static_cast<std::uint32_t>(sLevel.m_vQuads.size()) : 0u;
-                    sInfo.m_uiFirstIndex = (uiFirst / cm) * uiTriangles;
-                    sInfo.m_uiIndexCount = uiTriangles;
-                    sInfo.m_uiFirstQuadIndex = (uiFirst / cm) * uiQuads;
-                    sInfo.m_uiQuadIndexCount = uiQuads;
-                    sInfo.m_nMeshId = sMaterial.m_nMeshId;
-                    sInfo.m_nMeshLod = nLevel;
-                    vExports[static_cast<std::size_t>(nChunk)].push_back(sInfo);
+                    pShown = std::make_unique<CSkin>();
+                    *pShown = sCall.m_cSkin;
                 }
-
-                // 28. Colour.
-                if (sIn.m_bVertexColors)
+                sCall.m_cSkin.SetNumVertices(static_cast<unsigned int>(sCall.m_nAssignedLeaves) * cm);
+                std::vector<bool> vMirror;
+                if (sIn.m_bFlip)
                 {
-                    const int aValues[3] = {REC_COLOR_RED_VALUE, REC_COLOR_GREEN_VALUE, REC_COLOR_BLUE_VALUE};
-                    for (int c = 0; c < 3; ++c)
+                    vMirror.reserve(static_cast<std::size_t>(sCall.m_nAssignedLeaves));
+                }
+                unsigned int uiFirst = 0;
+                for (std::size_t j = 0; j < sChunk.m_vLocations.size(); ++j)
+                {
+                    SLocation& sLocation = sChunk.m_vLocations[j];
+                    if (sLocation.m_nBatchIndex != static_cast<int>(k) ||
+                        sLocation.HasFlag(SLocation::LOCATION_PRUNED) || sLocation.m_pNode == nullptr)
                     {
-                        sDna.m_afColorBase[c] = sIn.m_anColorStyles[c] == 1 ? afParentColor[c] : 0.0f;
-                        sDna.m_afColorValues[c] = Value(aValues[c]);
-                        sDna.m_asColorCurves[c] = Profile(m_pGenerator, aValues[c]);
+                        continue;
                     }
-                    sDna.m_fMeshContribution = Value(REC_COLOR_MESH_CONTRIBUTION);
-                    sDna.m_sContributionCurves = Profile(m_pGenerator, REC_COLOR_MESH_CONTRIBUTION);
-                    sDna.m_bMeshAdd = sIn.m_bMeshAdd;
-                }
-                else if (sIn.m_eWindMode == Dravolith::ENGINE)
-                {
-                    std::copy(afParentColor, afParentColor + 3, sDna.m_afColorBase);
-                }
+                    CNode* pParent = sLocation.m_pNode;
+                    const bool bFallen = sLocation.HasFlag(SLocation::LOCATION_SEASON_A);
+                    const bool bExtension = sLocation.HasFlag(SLocation::LOCATION_EXTENSION);
+                    const float fPercent = sLocation.m_fRelativeStartPercent;
+                    const float fAngle = sLocation.m_fAngleStartPercent;
 
-                // 29. Height and roughness.
-                sDna.m_fHeight = Value(REC_HEIGHT);
-                sDna.m_sHeightCurves = Profile(m_pGenerator, REC_HEIGHT);
-                sDna.m_fReferenceRoughness = 0.0f;
-                if (sDna.m_fHeight != 0.0f && sLevel.m_nNearestVertex >= 0 &&
-                    static_cast<std::size_t>(sLevel.m_nNearestVertex) < sLevel.m_vVertices.size())
-                {
-                    const OrlVec2& vecUv =
-                        sLevel.m_vVertices[static_cast<std::size_t>(sLevel.m_nNearestVertex)].m_vecTexCoords;
-                    sDna.m_fReferenceRoughness =
-                        pModel->GetCompositeRoughness(-3, sMaterial.m_nMaterialId, vecUv.x, vecUv.y);
-                }
-                sDna.m_bFallen = bFallen;
-
-                // 30. The vertices.
-                CLeafMeshNode::ComputeSkinFromMesh(
-                    *pMesh, uiFirst, sCall.m_cSkin, 0.0f, nLevel, M, sDna, sIn.m_bVertexColors, true,
-                    sIn.m_eWindMode, pModel, static_cast<unsigned int>(std::max(0, sMaterial.m_nMaterialId)));
-                // 31. Accurate kill.
-                if (!bKilled && sIn.m_nKillAction == 2)
-                {
-                    bKilled = AccurateKill(sCall.m_cSkin, uiFirst, nLevel, pMesh, p,
-                                           sIn.m_fTolerance * 1.01f * fSize);
-                }
-                CSkinVertex* pVertices = sCall.m_cSkin.GetVertices() + uiFirst;
-                // What the collision filing reads of each leaf: its weight and its location in the chunk
-                // (whose record names the parent node).
-                CSkinVertexExtra* pExtras = sCall.m_cSkin.GetExtras() + uiFirst;
-                for (unsigned int i = 0; i < cm; ++i)
-                {
-                    pExtras[i].m_afGeneratorValues[0] =
-                        std::isfinite(fCollisionWeight) ? fCollisionWeight : 0.0f;
-                    pExtras[i].m_afGeneratorValues[1] = static_cast<float>(j);
-                }
-                // 32. Fallen leaves rest on the ground point.
-                if (bFallen)
-                {
-                    float fLowest = -FLT_MAX;
-                    unsigned int uiLowest = 0;
-                    for (unsigned int i = 0; i < cm; ++i)
+                    // 1. Anchor on the parent.
+                    OrlVec3 p;
+                    OrlMatrix3 M(true);
+                    OrlMatrix3 M2(true);
+                    float fRadius = 0.0f;
+                    float fStart = 0.0f;
+                    CNode::SWeldHints* pHints = nullptr;
+                    if (!pParent->ComputeAnchorPoint(
+                            sLocation.m_fAbsoluteStartPercent, fAngle, sLocation.m_nAnchorIndex, p, M, M2,
+                            fStart, fRadius, pHints, static_cast<unsigned int>(j), m_pGenerator, true))
                     {
-                        pVertices[i].m_sWindData = SBranchWindData(sIn.m_eWindMode);
-                        const float fDepth = (-vecGround).Dot(pVertices[i].m_vecPosition);
-                        if (fDepth > fLowest)
+                        ++sCall.m_nFailedAnchors;
+                        continue;
+                    }
+                    if (sIn.m_bLegacyAnchors && sLocation.m_nAnchorIndex >= 0)
+                    {
+                        pParent->CorrectLeafOrientationBug(M, sLocation.m_nAnchorIndex);
+                    }
+                    if (sIn.m_nAlignStyle == 1)
+                    {
+                        BatchAlignToForces(false, p, sLocation, M, M);
+                    }
+                    else if (sIn.m_nAlignStyle == 2)
+                    {
+                        OrlVec3 q;
+                        OrlMatrix3 G(true);
+                        OrlMatrix3 G2(true);
+                        if (pParent->ComputeAnchorPoint(
+                                sLocation.m_fAbsoluteStartPercent, fAngle, sLocation.m_nAnchorIndex, q, G, G2,
+                                fStart, fRadius, nullptr, static_cast<unsigned int>(j), m_pGenerator, true))
                         {
-                            fLowest = fDepth;
-                            uiLowest = i;
+                            BatchAlignToForces(true, p, sLocation, M, G);
                         }
                     }
-                    const OrlVec3 vecShift = p - pVertices[uiLowest].m_vecPosition;
-                    for (unsigned int i = 0; i < cm; ++i)
+                    // 4. The leaf's random source.
+                    const unsigned int s =
+                        sLocation.m_uiChildSeed * 3u +
+                        static_cast<unsigned int>(static_cast<int>((fPercent + fAngle) * 233.0f));
+                    CRandom cRandom(s);
+                    const auto Value = [&](int nRecord)
+                    { return EvaluateParentProperty(nRecord, &cRandom, fPercent, fAngle, pParent); };
+
+                    // 5. The leaf's shaping values.
+                    CLeafMeshNode::SDNA sDna;
+                    sDna.m_bUseQuads = sIn.m_bQuads;
+                    sDna.m_bWindCurves = true;
+                    sDna.m_sWeightCurves = Profile(m_pGenerator, sIn.m_nWeightRecord);
+                    sDna.m_sCrossCurves = Profile(m_pGenerator, sIn.m_nCrossRecord);
+                    sDna.m_sVertexAmountCurves = Profile(m_pGenerator, REC_VERTEX_AMOUNT);
+                    sDna.m_sFoldCurves = Profile(m_pGenerator, REC_FOLD);
+                    sDna.m_sTwistCurves = Profile(m_pGenerator, REC_TWIST);
+                    sDna.m_afWindDraws[0] = cRandom.GetNext() * 100.0f;
+                    sDna.m_afWindDraws[1] = cRandom.GetNext() * 100.0f;
+                    sDna.m_afScale[0] = Value(REC_SCALE_X) * fAspect;
+                    sDna.m_afScale[1] = Value(REC_SCALE_Y);
+                    sDna.m_afScale[2] = Value(REC_SCALE_Z);
+                    sDna.m_fWindRandom = cRandom.GetNext();
+                    const float fCollisionDraw = cRandom.GetNext();
+                    const float fCollisionWeight = Value(REC_COLLISION_WEIGHT) * fCollisionDraw;
+                    const bool bMirrorCandidate = cRandom.GetNext() > 0.5f;
+                    sDna.m_bCross = sIn.m_bCross;
+
+                    // 6. Fallen leaves find the ground.
+                    OrlVec3 vecGround(0.0f, 0.0f, 1.0f);
+                    bool bDead = false;
+                    if (bFallen)
                     {
-                        pVertices[i].m_vecPosition = pVertices[i].m_vecPosition + vecShift;
-                        pVertices[i].m_vecAnchor = pVertices[i].m_vecAnchor + vecShift;
-                    }
-                }
-                // 33. Lighting.
-                if (sIn.m_bLocalLighting)
-                {
-                    float fPuff = Value(REC_PUFF_PARENT_AMOUNT);
-                    if (fPuff != 0.0f)
-                    {
-                        const float fShift = Value(REC_PUFF_SHIFT_POSITION);
-                        const float fShiftAmount = Value(REC_PUFF_SHIFT_AMOUNT);
-                        OrlVec3 vecAnchor;
-                        if (pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(sIn.m_nPuffAnchor),
-                                                   vecAnchor, fShift, fShiftAmount, false, true))
+                        CRandom cFall(s + 1000u);
+                        OrlVec3 d(0.0f, 0.0f, -1.0f);
+                        if (sIn.m_bForces)
                         {
-                            sCall.m_vPuffinessAnchor = vecAnchor;
-                            CLeafMeshNode::ComputeParentPuffiness(fPuff, p, vecAnchor, fSize, &sCall.m_cSkin,
-                                                                  uiFirst, cm);
+                            for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                            {
+                                if (ActsAs(cGroup, CForceObject::FORCE_SEASON_WIND))
+                                {
+                                    d = d + ForceAt(cGroup, p, M);
+                                }
+                            }
+                        }
+                        const float fSpread = Value(REC_SEASON_SPREAD);
+                        const float fTheta = (2.0f * cFall.GetNext() - 1.0f) * c_fPi;
+                        const float t = cFall.GetNext();
+                        d.x += fSpread * t * std::cos(fTheta);
+                        d.y += fSpread * t * std::sin(fTheta);
+                        d.Normalize();
+                        bool bTested = false;
+                        bool bHit = false;
+                        float fNearest = FLT_MAX;
+                        OrlVec3 vecHitPoint;
+                        OrlVec3 vecHitNormal;
+                        if (sIn.m_bForces)
+                        {
+                            for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                            {
+                                if (!ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) ||
+                                    !cGroup.GetForceObject()->IsForceEnabledForCompute())
+                                {
+                                    continue;
+                                }
+                                bTested = true;
+                                OrlVec3 vecPoint;
+                                OrlVec3 vecNormal;
+                                float fDistance = 0.0f;
+                                if (cGroup.GetForceObject()->RayIntersects(p, d, vecPoint, vecNormal,
+                                                                           fDistance, false) &&
+                                    fDistance < fNearest)
+                                {
+                                    fNearest = fDistance;
+                                    vecHitPoint = vecPoint;
+                                    vecHitNormal = vecNormal;
+                                    bHit = true;
+                                }
+                            }
+                        }
+                        if (!bTested)
+                        {
+                            bDead = !LandOnGroundPlane(p, d);
+                        }
+                        else if (bHit && vecHitNormal.z >= Value(REC_SEASON_SLOPE_LIMIT))
+                        {
+                            p = vecHitPoint;
+                            vecGround = Normalized(vecHitNormal);
                         }
                         else
                         {
-                            fPuff = 0.0f;
+                            bDead = true;
                         }
                     }
-                    const float fPuffiness = Value(REC_PUFFINESS);
-                    if (fPuffiness > 0.0f)
+                    if (bDead)
                     {
-                        CLeafMeshNode::ComputePuffiness(fPuffiness, &sCall.m_cSkin, uiFirst, cm);
+                        // A fallen leaf without ground stays dead for the rest of this computation.
+                        sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+                        continue;
                     }
-                }
-                else
-                {
-                    ComputeGlobalLighting(sCall.m_cSkin, uiFirst, cm, pParent, fPercent, fAngle);
-                }
-                // 34. Leaves removed from the shown skin stay removed in the export.
-                if (pShown != nullptr && uiFirst + cm <= pShown->GetNumVertices())
-                {
-                    const CSkinVertex* pWas = pShown->GetVertices() + uiFirst;
-                    for (unsigned int i = 0; i < cm; ++i)
+
+                    // 7. The frame around the parent and the parent's wind.
+                    OrlMatrix3 Mz = M2;
+                    Mz.Rotate(OrlVec3::kUnitZ, -(fAngle * 360.0f));
+                    const OrlVec3 v = Mz * OrlVec3::kUnitX;
+                    int nWindLevel = 0;
+                    sDna.m_sParentWind = pParent->GetBranchWindData(
+                        sLocation.m_fAbsoluteStartPercent, sLocation.m_nAnchorIndex,
+                        pParent->GetCumulativeSeedId(), nWindLevel, false);
+
+                    // 8. Size.
+                    float fSize = Value(REC_SIZE);
+                    if (sIn.m_bUseActualSize)
                     {
-                        const OrlVec3& n = pWas[i].m_vecNormal;
-                        if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f)
+                        fSize *= sLevel.m_fOrigScale;
+                    }
+                    fSize *= pParent->GetEffectiveSizeScalar() * sLocation.m_fLocalSizeScalar;
+                    fSize *= (1.0f + sIn.m_fSizeIncrease) * pMesh->m_fScale;
+                    if (!std::isfinite(fSize))
+                    {
+                        fSize = 0.0f;
+                    }
+                    sDna.m_fSize = fSize;
+                    sDna.m_bUseActualSize = false;
+                    sTotals.m_fMaxRipple = std::max(sTotals.m_fMaxRipple, fSize);
+
+                    // 9. Extents.
+                    for (int c = 0; c < 8; ++c)
+                    {
+                        const OrlVec3 vecCorner(p.x + ((c & 1) ? fSize : -fSize),
+                                                p.y + ((c & 2) ? fSize : -fSize),
+                                                p.z + ((c & 4) ? fSize : -fSize));
+                        sCall.m_cBounds.ExpandAround(vecCorner);
+                    }
+
+                    // 10. Facing.
+                    M.RotateY(90.0f);
+                    bool bFlipped = false;
+                    if (sLocation.m_nSide == 1)
+                    {
+                        M.RotateY(180.0f);
+                        bFlipped = true;
+                    }
+                    else if (sLocation.m_nSide != 0 && (M * OrlVec3::kUnitZ).Dot(v) < 0.0f)
+                    {
+                        M.RotateY(180.0f);
+                        bFlipped = true;
+                    }
+
+                    // 11-12. Sensitivity and orientation values.
+                    float fParentAmount = Value(REC_SENSITIVITY_PARENT);
+                    OrlVec3 vecSensitivity(0.0f, 0.0f, 0.0f);
+                    if (fParentAmount != 0.0f)
+                    {
+                        if (pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(sIn.m_nSensitivityAnchor),
+                                                   vecSensitivity, 0.0f, 0.0f, false, true))
                         {
-                            CSkinVertex& sVertex = pVertices[i];
-                            sVertex.m_vecPosition = sVertex.m_vecNormal = sVertex.m_vecBinormal =
-                                sVertex.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
-                            sVertex.m_sWindData = SBranchWindData(sIn.m_eWindMode);
-                            sVertex.m_fWindExtraX = sVertex.m_fWindExtraY = sVertex.m_fWindExtraZ = 0.0f;
+                            sCall.m_vSensitivityAnchor = vecSensitivity;
+                        }
+                        else
+                        {
+                            fParentAmount = 0.0f;
                         }
                     }
-                }
-                // 35. A killed leaf keeps its slot with its vertices at the origin.
-                if (bKilled)
-                {
+                    const float fSky = Value(REC_SKY_INFLUENCE);
+                    const float fLocalFold = Value(REC_LOCAL_FOLD);
+                    const float fAlign = bExtension ? 1.0f : Value(REC_LOCAL_ALIGN);
+                    const float fFace = Value(REC_LOCAL_FACE);
+                    const float fSensitivitySky = Value(REC_SENSITIVITY_SKY);
+                    float fUp = Value(REC_ADJUST_UP);
+                    float fRight = Value(REC_ADJUST_RIGHT);
+                    float fOut = Value(REC_ADJUST_OUT);
+                    float fDroop = Value(REC_SEASON_DROOP);
+                    if (fDroop != 0.0f)
+                    {
+                        fDroop *= ProfileAt(m_pGenerator, REC_SEASON_DROOP, sLocation.m_fSeasonPercent);
+                    }
+
+                    // 13. Curl and fold.
+                    float fCurl = Value(REC_CURL);
+                    const float fSeasonCurl = Value(REC_SEASON_CURL);
+                    float fFold = Value(REC_FOLD);
+                    const float fSeasonFold = Value(REC_SEASON_FOLD);
+                    float fTwist = Value(REC_TWIST);
+                    if (fSeasonCurl != 0.0f || fSeasonFold != 0.0f || fCurl != 0.0f || fFold != 0.0f)
+                    {
+                        fCurl += fSeasonCurl *
+                                 ProfileAt(m_pGenerator, REC_SEASON_CURL, sLocation.m_fSeasonPercent);
+                        fFold += fSeasonFold *
+                                 ProfileAt(m_pGenerator, REC_SEASON_FOLD, sLocation.m_fSeasonPercent);
+                        if (bFallen)
+                        {
+                            const float fKeep = 1.0f - Value(REC_SEASON_FLATTEN);
+                            fCurl *= fKeep;
+                            fFold *= fKeep;
+                            fTwist *= fKeep;
+                        }
+                    }
+                    sDna.m_fCurl = fCurl;
+                    sDna.m_fFold = fFold;
+                    sDna.m_fTwist = fTwist;
+                    sDna.m_nVertexSeed = static_cast<int>(s);
+                    sDna.m_fVertexAmount = Value(REC_VERTEX_AMOUNT) * fSize;
+                    sDna.m_fVertexNoise = Value(REC_VERTEX_NOISE);
+
+                    // 14. Unification.
+                    if (sIn.m_nUnification != CNode::ANCHOR_NONE)
+                    {
+                        OrlVec3 a;
+                        if (pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(sIn.m_nUnification), a,
+                                                   0.0f, 0.0f, false, true))
+                        {
+                            const OrlVec3 vecOut = p - a;
+                            if (vecOut.LengthSquared() > 0.0f && vecOut.AngleTo(M * OrlVec3::kUnitZ) > 90.0f)
+                            {
+                                M.RotateY(180.0f);
+                                bFlipped = !bFlipped;
+                            }
+                        }
+                    }
+
+                    // 15-17. The leaf mesh's orientation steps.
+                    CLeafMeshNode::AddLocalOrientation(M, fSky, fLocalFold, fAlign, fFace, bFlipped, v);
+                    if (!bFallen)
+                    {
+                        CLeafMeshNode::AddSensitivityOrientation(M, fSensitivitySky, fParentAmount, p, fSize,
+                                                                 vecSensitivity, false);
+                    }
+                    else
+                    {
+                        const float fJumble = Value(REC_SEASON_JUMBLE);
+                        fUp = (2.0f * cRandom.GetNext() - 1.0f) * fJumble;
+                        fRight = (2.0f * cRandom.GetNext() - 1.0f) * fJumble;
+                        fOut = (2.0f * cRandom.GetNext() - 1.0f) * fJumble;
+                        M.RotateY(-90.0f);
+                        const OrlVec3 z = M * OrlVec3::kUnitZ;
+                        const float fTilt = z.AngleTo(vecGround);
+                        if (fTilt > 0.001f)
+                        {
+                            RotateAboutWorldAxis(M, Normalized(z.Cross(vecGround)), fTilt);
+                        }
+                        fDroop = 0.0f;
+                    }
+                    CLeafMeshNode::AddFinalAdjustmentOrientation(M, fUp, fRight, fOut, fDroop, bFlipped,
+                                                                 false);
+
+                    // 18. Force alignment.
+                    bool bGeometryForce = false;
+                    if (sIn.m_bForces && !bFallen && sIn.m_bForceGroups)
+                    {
+                        const OrlVec3 y = M * OrlVec3::kUnitY;
+                        OrlVec3 vecSum = y;
+                        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                        {
+                            if (!ActsAs(cGroup, -1))
+                            {
+                                continue;
+                            }
+                            const int nType = cGroup.GetForceObject()->GetForceType();
+                            bGeometryForce = bGeometryForce || nType == CForceObject::FORCE_GEOMETRY;
+                            if (nType != CForceObject::FORCE_SEASON_LIGHT &&
+                                nType != CForceObject::FORCE_SEASON_WIND)
+                            {
+                                vecSum = vecSum + ForceAt(cGroup, p, M);
+                            }
+                        }
+                        vecSum.Normalize();
+                        const float fTurn = y.AngleTo(vecSum);
+                        if (fTurn > 1e-7f)
+                        {
+                            RotateAboutWorldAxis(M, Normalized(y.Cross(vecSum)), fTurn);
+                        }
+                    }
+
+                    // 19-21. Weld and kills.
+                    bool bKilled = false;
+                    bool bColorFromWeld = false;
+                    float afParentColor[3] = {0.0f, 0.0f, 0.0f};
+                    if (sIn.m_bWeld && !bExtension && !bFallen)
+                    {
+                        CSkinVertex cVertex;
+                        CSkinVertexExtra cExtra;
+                        const OrlRay cRay(p,
+                                          Normalized(M * OrlVec3(0.0f, 1.5f * fRadius + 0.5f * fSize, 0.0f)));
+                        if (pParent->RayIntersectsReverse(cRay, cVertex, cExtra))
+                        {
+                            p = cVertex.m_vecPosition;
+                            if (sIn.m_bVertexColors || sIn.m_eWindMode == Dravolith::ENGINE)
+                            {
+                                bColorFromWeld = true;
+                                for (int c = 0; c < 3; ++c)
+                                {
+                                    afParentColor[c] = static_cast<float>(cVertex.m_aucColor[c]) / 255.0f;
+                                }
+                            }
+                        }
+                        else if (!sIn.m_bKeepFailedWelds)
+                        {
+                            bKilled = true;
+                        }
+                    }
+                    if (!bKilled && bGeometryForce)
+                    {
+                        const OrlVec3 y = M * OrlVec3::kUnitY;
+                        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                        {
+                            if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
+                                cGroup.GetForceObject()->NipIt(p, -y, 0.1f * fSize, 0.0f, false, nullptr,
+                                                               nullptr))
+                            {
+                                bKilled = true;
+                                break;
+                            }
+                        }
+                    }
+                    if (!bKilled && sIn.m_nKillAction == 1 && sIn.m_bForceGroups)
+                    {
+                        const OrlVec3 y = M * OrlVec3::kUnitY;
+                        const OrlVec3 vecTip = p + y * fSize;
+                        const float fTolerance = sIn.m_fTolerance * 1.01f * fSize;
+                        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                        {
+                            OrlVec3 vecHit;
+                            if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
+                                cGroup.GetForceObject()->NipIt(vecTip, -y, fSize, 0.0f, true, &vecHit,
+                                                               nullptr) &&
+                                (vecHit - p).Length() > fTolerance)
+                            {
+                                bKilled = true;
+                                break;
+                            }
+                        }
+                    }
+                    if (bKilled)
+                    {
+                        sDna.m_fSize = 0.0f;
+                    }
+
+                    // 22. The parent's colour under the leaf.
+                    if (!bColorFromWeld && (sIn.m_bVertexColors || sIn.m_eWindMode == Dravolith::ENGINE))
+                    {
+                        const OrlVec3 vecColor = pParent->GetVertexColorFromPosition(
+                            sLocation.m_fAbsoluteStartPercent, sLocation.m_nAnchorIndex, bExtension, p);
+                        afParentColor[0] = vecColor.x;
+                        afParentColor[1] = vecColor.y;
+                        afParentColor[2] = vecColor.z;
+                    }
+
+                    // 23. Sink.
+                    if (!bFallen)
+                    {
+                        p = p + M * OrlVec3(0.0f, -sLocation.m_fSink, 0.0f);
+                    }
+                    sDna.m_vecWindAnchor = p;
+                    sDna.m_vecPositionOffset = OrlVec3(0.0f, 0.0f, 0.0f);
+
+                    // 24. Wind weight.
+                    sDna.m_fWindWeight = LeafWindWeight(Value(sIn.m_nWeightRecord), bFallen);
+
+                    // 25. Facing code: the mesh's reference direction in the leaf's frame.
+                    sDna.m_fWindDirection = PackNormalizedFloat(M * pMesh->m_vecWind);
+
+                    // 26. Mirror.
+                    if (sIn.m_bFlip)
+                    {
+                        vMirror.push_back(bMirrorCandidate);
+                        sDna.m_bMirrored = false;
+                    }
+                    else
+                    {
+                        sDna.m_bMirrored = bFlipped && sIn.m_bSynchronized;
+                    }
+
+                    // 27. The export record.
+                    if (sIn.m_bExport)
+                    {
+                        SExportNodeInfo sInfo;
+                        sInfo.m_pLocation = &sLocation;
+                        sInfo.m_pDrawCall = &sCall;
+                        sInfo.m_pMaterial = &sMaterial;
+                        sInfo.m_vPosition = p;
+                        sInfo.m_mOrientation = M;
+                        sInfo.m_fSize = sDna.m_fSize;
+                        sInfo.m_uiFirstVertex = uiFirst;
+                        sInfo.m_uiVertexCount = cm;
+                        const std::uint32_t uiTriangles =
+                            static_cast<std::uint32_t>(sLevel.m_vTriangles.size());
+                        const std::uint32_t uiQuads =
+                            sIn.m_bQuads ? static_cast<std::uint32_t>(sLevel.m_vQuads.size()) : 0u;
+                        sInfo.m_uiFirstIndex = (uiFirst / cm) * uiTriangles;
+                        sInfo.m_uiIndexCount = uiTriangles;
+                        sInfo.m_uiFirstQuadIndex = (uiFirst / cm) * uiQuads;
+                        sInfo.m_uiQuadIndexCount = uiQuads;
+                        sInfo.m_nMeshId = sMaterial.m_nMeshId;
+                        sInfo.m_nMeshLod = nLevel;
+                        vExports[static_cast<std::size_t>(nChunk)].push_back(sInfo);
+                    }
+
+                    // 28. Colour.
+                    if (sIn.m_bVertexColors)
+                    {
+                        const int aValues[3] = {REC_COLOR_RED_VALUE, REC_COLOR_GREEN_VALUE,
+                                                REC_COLOR_BLUE_VALUE};
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            sDna.m_afColorBase[c] = sIn.m_anColorStyles[c] == 1 ? afParentColor[c] : 0.0f;
+                            sDna.m_afColorValues[c] = Value(aValues[c]);
+                            sDna.m_asColorCurves[c] = Profile(m_pGenerator, aValues[c]);
+                        }
+                        sDna.m_fMeshContribution = Value(REC_COLOR_MESH_CONTRIBUTION);
+                        sDna.m_sContributionCurves = Profile(m_pGenerator, REC_COLOR_MESH_CONTRIBUTION);
+                        sDna.m_bMeshAdd = sIn.m_bMeshAdd;
+                    }
+                    else if (sIn.m_eWindMode == Dravolith::ENGINE)
+                    {
+                        std::copy(afParentColor, afParentColor + 3, sDna.m_afColorBase);
+                    }
+
+                    // 29. Height and roughness.
+                    sDna.m_fHeight = Value(REC_HEIGHT);
+                    sDna.m_sHeightCurves = Profile(m_pGenerator, REC_HEIGHT);
+                    sDna.m_fReferenceRoughness = 0.0f;
+                    if (sDna.m_fHeight != 0.0f && sLevel.m_nNearestVertex >= 0 &&
+                        static_cast<std::size_t>(sLevel.m_nNearestVertex) < sLevel.m_vVertices.size())
+                    {
+                        const OrlVec2& vecUv =
+                            sLevel.m_vVertices[static_cast<std::size_t>(sLevel.m_nNearestVertex)]
+                                .m_vecTexCoords;
+                        sDna.m_fReferenceRoughness =
+                            pModel->GetCompositeRoughness(-3, sMaterial.m_nMaterialId, vecUv.x, vecUv.y);
+                    }
+                    sDna.m_bFallen = bFallen;
+
+                    // 30. The vertices.
+                    CLeafMeshNode::ComputeSkinFromMesh(
+                        *pMesh, uiFirst, sCall.m_cSkin, 0.0f, nLevel, M, sDna, sIn.m_bVertexColors, true,
+                        sIn.m_eWindMode, pModel,
+                        static_cast<unsigned int>(std::max(0, sMaterial.m_nMaterialId)));
+                    // 31. Accurate kill.
+                    if (!bKilled && sIn.m_nKillAction == 2)
+                    {
+                        bKilled = AccurateKill(sCall.m_cSkin, uiFirst, nLevel, pMesh, p,
+                                               sIn.m_fTolerance * 1.01f * fSize);
+                    }
+                    CSkinVertex* pVertices = sCall.m_cSkin.GetVertices() + uiFirst;
+                    // What the collision filing reads of each leaf: its weight and its location in the chunk
+                    // (whose record names the parent node).
+                    CSkinVertexExtra* pExtras = sCall.m_cSkin.GetExtras() + uiFirst;
                     for (unsigned int i = 0; i < cm; ++i)
                     {
-                        pVertices[i].m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
-                        pVertices[i].m_vecAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+                        pExtras[i].m_afGeneratorValues[0] =
+                            std::isfinite(fCollisionWeight) ? fCollisionWeight : 0.0f;
+                        pExtras[i].m_afGeneratorValues[1] = static_cast<float>(j);
                     }
+                    // 32. Fallen leaves rest on the ground point.
+                    if (bFallen)
+                    {
+                        float fLowest = -FLT_MAX;
+                        unsigned int uiLowest = 0;
+                        for (unsigned int i = 0; i < cm; ++i)
+                        {
+                            pVertices[i].m_sWindData = SBranchWindData(sIn.m_eWindMode);
+                            const float fDepth = (-vecGround).Dot(pVertices[i].m_vecPosition);
+                            if (fDepth > fLowest)
+                            {
+                                fLowest = fDepth;
+                                uiLowest = i;
+                            }
+                        }
+                        const OrlVec3 vecShift = p - pVertices[uiLowest].m_vecPosition;
+                        for (unsigned int i = 0; i < cm; ++i)
+                        {
+                            pVertices[i].m_vecPosition = pVertices[i].m_vecPosition + vecShift;
+                            pVertices[i].m_vecAnchor = pVertices[i].m_vecAnchor + vecShift;
+                        }
+                    }
+                    // 33. Lighting.
+                    if (sIn.m_bLocalLighting)
+                    {
+                        float fPuff = Value(REC_PUFF_PARENT_AMOUNT);
+                        if (fPuff != 0.0f)
+                        {
+                            const float fShift = Value(REC_PUFF_SHIFT_POSITION);
+                            const float fShiftAmount = Value(REC_PUFF_SHIFT_AMOUNT);
+                            OrlVec3 vecAnchor;
+                            if (pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(sIn.m_nPuffAnchor),
+                                                       vecAnchor, fShift, fShiftAmount, false, true))
+                            {
+                                sCall.m_vPuffinessAnchor = vecAnchor;
+                                CLeafMeshNode::ComputeParentPuffiness(fPuff, p, vecAnchor, fSize,
+                                                                      &sCall.m_cSkin, uiFirst, cm);
+                            }
+                            else
+                            {
+                                fPuff = 0.0f;
+                            }
+                        }
+                        const float fPuffiness = Value(REC_PUFFINESS);
+                        if (fPuffiness > 0.0f)
+                        {
+                            CLeafMeshNode::ComputePuffiness(fPuffiness, &sCall.m_cSkin, uiFirst, cm);
+                        }
+                    }
+                    else
+                    {
+                        ComputeGlobalLighting(sCall.m_cSkin, uiFirst, cm, pParent, fPercent, fAngle);
+                    }
+                    // 34. Leaves removed from the shown skin stay removed in the export.
+                    if (pShown != nullptr && uiFirst + cm <= pShown->GetNumVertices())
+                    {
+                        const CSkinVertex* pWas = pShown->GetVertices() + uiFirst;
+                        for (unsigned int i = 0; i < cm; ++i)
+                        {
+                            const OrlVec3& n = pWas[i].m_vecNormal;
+                            if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f)
+                            {
+                                CSkinVertex& sVertex = pVertices[i];
+                                sVertex.m_vecPosition = sVertex.m_vecNormal = sVertex.m_vecBinormal =
+                                    sVertex.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
+                                sVertex.m_sWindData = SBranchWindData(sIn.m_eWindMode);
+                                sVertex.m_fWindExtraX = sVertex.m_fWindExtraY = sVertex.m_fWindExtraZ = 0.0f;
+                            }
+                        }
+                    }
+                    // 35. A killed leaf keeps its slot with its vertices at the origin.
+                    if (bKilled)
+                    {
+                        for (unsigned int i = 0; i < cm; ++i)
+                        {
+                            pVertices[i].m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+                            pVertices[i].m_vecAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+                        }
+                    }
+                    ++sCall.m_nBuiltLeaves;
+                    uiFirst += cm;
                 }
-                ++sCall.m_nBuiltLeaves;
-                uiFirst += cm;
-            }
-            // The skin holds what was built, not what was assigned.
-            sCall.m_cSkin.SetNumVertices(uiFirst);
-            SetupIndicesForSkin(*pMesh, sCall.m_cSkin, nLevel, uiFirst / cm, sIn.m_bFlip, vMirror,
-                                sIn.m_bFixWinding);
-            if (sIn.m_bLocalLighting && sIn.m_fSmooth != 0.0f && uiFirst > 0)
-            {
-                sCall.m_cSkin.SmoothNormals(sIn.m_fSmooth, false);
-            }
-            if (sMaterial.m_nBackMaterialId > 0 && uiFirst > 0)
-            {
-                sCall.m_cBackSkin.CreateBackSkin(sCall.m_cSkin, sMaterial.m_fBackThickness);
-            }
-            if (sCall.m_cBounds.IsValid())
-            {
-                sTotals.m_cBox.ExpandAround(sCall.m_cBounds.m_vecMin);
-                sTotals.m_cBox.ExpandAround(sCall.m_cBounds.m_vecMax);
+                // The skin holds what was built, not what was assigned.
+                sCall.m_cSkin.SetNumVertices(uiFirst);
+                SetupIndicesForSkin(*pMesh, sCall.m_cSkin, nLevel, uiFirst / cm, sIn.m_bFlip, vMirror,
+                                    sIn.m_bFixWinding);
+                if (sIn.m_bLocalLighting && sIn.m_fSmooth != 0.0f && uiFirst > 0)
+                {
+                    sCall.m_cSkin.SmoothNormals(sIn.m_fSmooth, false);
+                }
+                if (sMaterial.m_nBackMaterialId > 0 && uiFirst > 0)
+                {
+                    sCall.m_cBackSkin.CreateBackSkin(sCall.m_cSkin, sMaterial.m_fBackThickness);
+                }
+                if (sCall.m_cBounds.IsValid())
+                {
+                    sTotals.m_cBox.ExpandAround(sCall.m_cBounds.m_vecMin);
+                    sTotals.m_cBox.ExpandAround(sCall.m_cBounds.m_vecMax);
+                }
             }
         }
+        catch (...)
+        {
+            cErrors.KeepCurrent();
+        }
     }
+    cErrors.Rethrow();
 
     OrlBox3 cBox;
     for (std::size_t c = 0; c < vTotals.size(); ++c)

@@ -7,6 +7,7 @@
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -121,51 +122,59 @@ void CBatchedTwigNode::ComputeBatch()
 
     // Chunks whose locations found no material, reported after the region.
     std::vector<char> vNoMaterial(c_nChunks, 0);
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) num_threads(nThreads)
     for (int nChunk = 0; nChunk < c_nChunks; ++nChunk)
     {
-        SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
-        std::vector<float> vSums(uiMaterials, 0.0f);
-        dvbatch::PlaceBlock(
-            *pGenerator, vNodes, nChunk, c_nChunks, sChunk.m_vLocations,
-            [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed)
+        cErrors.Run(
+            [&]
             {
-                // Twigs have no season.
-                sLocation.m_fSeasonPercent = 1.0f;
-                sLocation.SetFlag(SLocation::LOCATION_SEASON_A, false);
-                sLocation.SetFlag(SLocation::LOCATION_SEASON_B, false);
-                if (nStride != 1 && j % static_cast<std::size_t>(nStride) != 0)
-                {
-                    sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
-                }
-                if (sLocation.HasFlag(SLocation::LOCATION_PRUNED))
-                {
-                    return;
-                }
-                float fTotal = 0.0f;
-                for (std::size_t m = 0; m < uiMaterials; ++m)
-                {
-                    SMaterial& sMaterial = m_vMaterials[m];
-                    float w = dvbatch::PositiveWeight(EvaluateParentProperty(
-                        REC_MATERIALS, nullptr, sLocation.m_fRelativeStartPercent,
-                        sLocation.m_fAngleStartPercent, sLocation.m_pNode, sMaterial.m_pWeightProperty));
-                    w *= sMaterial.m_fGroupWeight * sMaterial.m_cTypeSeasonCurve.Evaluate(1.0f) *
-                         sMaterial.m_cMaterialSeasonCurve.Evaluate(1.0f);
-                    fTotal += dvbatch::PositiveWeight(w);
-                    vSums[m] = fTotal;
-                }
-                if (!(fTotal > 0.0f) || !std::isfinite(fTotal))
-                {
-                    sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
-                    vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
-                    return;
-                }
-                CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
-                const std::size_t uiChosen = dvbatch::PickWeighted(vSums, fTotal * cRandom.GetNext());
-                sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
-                ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedTwigs;
+                SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
+                std::vector<float> vSums(uiMaterials, 0.0f);
+                dvbatch::PlaceBlock(*pGenerator, vNodes, nChunk, c_nChunks, sChunk.m_vLocations,
+                                    [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed)
+                                    {
+                                        // Twigs have no season.
+                                        sLocation.m_fSeasonPercent = 1.0f;
+                                        sLocation.SetFlag(SLocation::LOCATION_SEASON_A, false);
+                                        sLocation.SetFlag(SLocation::LOCATION_SEASON_B, false);
+                                        if (nStride != 1 && j % static_cast<std::size_t>(nStride) != 0)
+                                        {
+                                            sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+                                        }
+                                        if (sLocation.HasFlag(SLocation::LOCATION_PRUNED))
+                                        {
+                                            return;
+                                        }
+                                        float fTotal = 0.0f;
+                                        for (std::size_t m = 0; m < uiMaterials; ++m)
+                                        {
+                                            SMaterial& sMaterial = m_vMaterials[m];
+                                            float w = dvbatch::PositiveWeight(EvaluateParentProperty(
+                                                REC_MATERIALS, nullptr, sLocation.m_fRelativeStartPercent,
+                                                sLocation.m_fAngleStartPercent, sLocation.m_pNode,
+                                                sMaterial.m_pWeightProperty));
+                                            w *= sMaterial.m_fGroupWeight *
+                                                 sMaterial.m_cTypeSeasonCurve.Evaluate(1.0f) *
+                                                 sMaterial.m_cMaterialSeasonCurve.Evaluate(1.0f);
+                                            fTotal += dvbatch::PositiveWeight(w);
+                                            vSums[m] = fTotal;
+                                        }
+                                        if (!(fTotal > 0.0f) || !std::isfinite(fTotal))
+                                        {
+                                            sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+                                            vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
+                                            return;
+                                        }
+                                        CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
+                                        const std::size_t uiChosen =
+                                            dvbatch::PickWeighted(vSums, fTotal * cRandom.GetNext());
+                                        sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
+                                        ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedTwigs;
+                                    });
             });
     }
+    cErrors.Rethrow();
     if (std::find(vNoMaterial.begin(), vNoMaterial.end(), 1) != vNoMaterial.end())
     {
         ReportNewMessage(c_eNoMaterial);

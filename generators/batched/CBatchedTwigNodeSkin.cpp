@@ -12,6 +12,7 @@
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -158,101 +159,117 @@ void CBatchedTwigNode::BuildSkins()
 
     const int nChunks = static_cast<int>(m_vChunks.size());
     const int nThreads = pModel->GetComputeThreadCount();
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) num_threads(nThreads)
     for (int nChunk = 0; nChunk < nChunks; ++nChunk)
     {
-        SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
-        for (std::size_t i = 0; i < sChunk.m_vDrawCalls.size(); ++i)
+        if (cErrors.HasFailed())
         {
-            SDrawCall& sCall = *sChunk.m_vDrawCalls[i];
-            CSkin& cSkin = sCall.m_cSkin;
-            cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
-            cSkin.SetOwnAnchors(true);
-            sCall.m_cBounds.MakeEmpty();
-            sCall.m_nBuiltTwigs = 0;
-            sCall.m_nFailedAnchors = 0;
-            if (sCall.m_nAssignedTwigs <= 0 || uiTwigVertices == 0 || uiTwigIndices == 0)
+            continue;
+        }
+        try
+        {
+            SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
+            for (std::size_t i = 0; i < sChunk.m_vDrawCalls.size(); ++i)
             {
-                cSkin.Clear();
-                continue;
-            }
-            const std::uint64_t uiTwigs = static_cast<std::uint64_t>(sCall.m_nAssignedTwigs);
-            cSkin.SetNumVertices(static_cast<unsigned int>(uiTwigs * uiTwigVertices));
-            cSkin.SetNumIndices(static_cast<unsigned int>(uiTwigs * uiTwigIndices));
-            cSkin.SetNumQuadIndices(0);
-            std::uint64_t uiFirstVertex = 0;
-            std::uint64_t uiFirstIndex = 0;
-            for (std::size_t j = 0; j < sChunk.m_vLocations.size(); ++j)
-            {
-                const SLocation& sLocation = sChunk.m_vLocations[j];
-                if (sLocation.m_nBatchIndex != static_cast<int>(i) ||
-                    sLocation.HasFlag(SLocation::LOCATION_PRUNED) || sLocation.m_pNode == nullptr ||
-                    uiFirstVertex + uiTwigVertices > cSkin.GetNumVertices())
+                SDrawCall& sCall = *sChunk.m_vDrawCalls[i];
+                CSkin& cSkin = sCall.m_cSkin;
+                cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
+                cSkin.SetOwnAnchors(true);
+                sCall.m_cBounds.MakeEmpty();
+                sCall.m_nBuiltTwigs = 0;
+                sCall.m_nFailedAnchors = 0;
+                if (sCall.m_nAssignedTwigs <= 0 || uiTwigVertices == 0 || uiTwigIndices == 0)
                 {
+                    cSkin.Clear();
                     continue;
                 }
-                CNode* pParent = sLocation.m_pNode;
-                const float fPercent = sLocation.m_fRelativeStartPercent;
-                const float fAngle = sLocation.m_fAngleStartPercent;
-
-                // 1. The anchor on the parent.
-                SDNA sDna;
-                OrlMatrix3 matAttachment(true);
-                float fStart = 0.0f;
-                float fRadiusLimit = -1.0f;
-                if (!pParent->ComputeAnchorPoint(sLocation.m_fAbsoluteStartPercent, fAngle,
-                                                 sLocation.m_nAnchorIndex, sDna.m_vStart, sDna.m_mOrientation,
-                                                 matAttachment, fStart, fRadiusLimit, nullptr,
-                                                 static_cast<unsigned int>(j), m_pGenerator, true))
+                const std::uint64_t uiTwigs = static_cast<std::uint64_t>(sCall.m_nAssignedTwigs);
+                cSkin.SetNumVertices(static_cast<unsigned int>(uiTwigs * uiTwigVertices));
+                cSkin.SetNumIndices(static_cast<unsigned int>(uiTwigs * uiTwigIndices));
+                cSkin.SetNumQuadIndices(0);
+                std::uint64_t uiFirstVertex = 0;
+                std::uint64_t uiFirstIndex = 0;
+                for (std::size_t j = 0; j < sChunk.m_vLocations.size(); ++j)
                 {
-                    ++sCall.m_nFailedAnchors;
-                    continue;
-                }
-                // The parent's radius at the anchor (the anchor answers a child's radius limit, a share
-                // of it); where the anchor gives none, the parent's own.
-                const float fParentRadius = dvnode::RadiusFromAnchorRadiusLimit(fRadiusLimit);
-                sDna.m_fParentRadius =
-                    fParentRadius >= 0.0f ? fParentRadius : std::max(0.0f, pParent->GetRadialSize());
+                    const SLocation& sLocation = sChunk.m_vLocations[j];
+                    if (sLocation.m_nBatchIndex != static_cast<int>(i) ||
+                        sLocation.HasFlag(SLocation::LOCATION_PRUNED) || sLocation.m_pNode == nullptr ||
+                        uiFirstVertex + uiTwigVertices > cSkin.GetNumVertices())
+                    {
+                        continue;
+                    }
+                    CNode* pParent = sLocation.m_pNode;
+                    const float fPercent = sLocation.m_fRelativeStartPercent;
+                    const float fAngle = sLocation.m_fAngleStartPercent;
 
-                // 2. and 3. The twig's values, each drawing from r as far as its variance needs.
-                const long long nSeed =
-                    static_cast<long long>((sLocation.m_fAbsoluteStartPercent + fAngle) * 297.0f) +
-                    3ll * static_cast<long long>(sLocation.m_uiChildSeed);
-                CRandom r(static_cast<unsigned int>(nSeed));
-                sDna.m_fLength = EvaluateParentProperty(REC_LENGTH_ABSOLUTE, &r, fPercent, fAngle, pParent);
-                sDna.m_fLengthPercent =
-                    EvaluateParentProperty(REC_LENGTH_PERCENT, &r, fPercent, fAngle, pParent);
-                sDna.m_fStartAngle = EvaluateParentProperty(REC_START_ANGLE, &r, fPercent, fAngle, pParent);
-                sDna.m_fGravity =
-                    EvaluateParentProperty(REC_GRAVITY, &r, fPercent, fAngle, pParent) * fInfluence;
-                sDna.m_fRadius = EvaluateParentProperty(REC_RADIUS_ABSOLUTE, &r, fPercent, fAngle, pParent);
-                sDna.m_fRadiusPercent =
-                    EvaluateParentProperty(REC_RADIUS_PERCENT, &r, fPercent, fAngle, pParent);
-                sDna.m_uiSegments = sShape.m_uiRings;
-                sDna.m_uiRadialSegments = sShape.m_uiRingSize;
-                // A twig of values that are no numbers is left out.
-                if (!AllFinite(sDna))
+                    // 1. The anchor on the parent.
+                    SDNA sDna;
+                    OrlMatrix3 matAttachment(true);
+                    float fStart = 0.0f;
+                    float fRadiusLimit = -1.0f;
+                    if (!pParent->ComputeAnchorPoint(
+                            sLocation.m_fAbsoluteStartPercent, fAngle, sLocation.m_nAnchorIndex,
+                            sDna.m_vStart, sDna.m_mOrientation, matAttachment, fStart, fRadiusLimit, nullptr,
+                            static_cast<unsigned int>(j), m_pGenerator, true))
+                    {
+                        ++sCall.m_nFailedAnchors;
+                        continue;
+                    }
+                    // The parent's radius at the anchor (the anchor answers a child's radius limit, a share
+                    // of it); where the anchor gives none, the parent's own.
+                    const float fParentRadius = dvnode::RadiusFromAnchorRadiusLimit(fRadiusLimit);
+                    sDna.m_fParentRadius =
+                        fParentRadius >= 0.0f ? fParentRadius : std::max(0.0f, pParent->GetRadialSize());
+
+                    // 2. and 3. The twig's values, each drawing from r as far as its variance needs.
+                    const long long nSeed =
+                        static_cast<long long>((sLocation.m_fAbsoluteStartPercent + fAngle) * 297.0f) +
+                        3ll * static_cast<long long>(sLocation.m_uiChildSeed);
+                    CRandom r(static_cast<unsigned int>(nSeed));
+                    sDna.m_fLength =
+                        EvaluateParentProperty(REC_LENGTH_ABSOLUTE, &r, fPercent, fAngle, pParent);
+                    sDna.m_fLengthPercent =
+                        EvaluateParentProperty(REC_LENGTH_PERCENT, &r, fPercent, fAngle, pParent);
+                    sDna.m_fStartAngle =
+                        EvaluateParentProperty(REC_START_ANGLE, &r, fPercent, fAngle, pParent);
+                    sDna.m_fGravity =
+                        EvaluateParentProperty(REC_GRAVITY, &r, fPercent, fAngle, pParent) * fInfluence;
+                    sDna.m_fRadius =
+                        EvaluateParentProperty(REC_RADIUS_ABSOLUTE, &r, fPercent, fAngle, pParent);
+                    sDna.m_fRadiusPercent =
+                        EvaluateParentProperty(REC_RADIUS_PERCENT, &r, fPercent, fAngle, pParent);
+                    sDna.m_uiSegments = sShape.m_uiRings;
+                    sDna.m_uiRadialSegments = sShape.m_uiRingSize;
+                    // A twig of values that are no numbers is left out.
+                    if (!AllFinite(sDna))
+                    {
+                        continue;
+                    }
+
+                    // 4. The twig.
+                    ComputeBranch(sDna, m_vBranches[sChunk.m_uiFirstBranch + j], pParent,
+                                  static_cast<std::uint32_t>(uiFirstVertex),
+                                  static_cast<std::uint32_t>(uiFirstIndex), cSkin, &cTemplate);
+                    uiFirstVertex += uiTwigVertices;
+                    uiFirstIndex += uiTwigIndices;
+                    ++sCall.m_nBuiltTwigs;
+                }
+                // The skin holds what was built, not what was assigned.
+                cSkin.SetNumVertices(static_cast<unsigned int>(uiFirstVertex));
+                cSkin.SetNumIndices(static_cast<unsigned int>(uiFirstIndex));
+                if (uiFirstVertex == 0)
                 {
-                    continue;
+                    cSkin.Clear();
                 }
-
-                // 4. The twig.
-                ComputeBranch(sDna, m_vBranches[sChunk.m_uiFirstBranch + j], pParent,
-                              static_cast<std::uint32_t>(uiFirstVertex),
-                              static_cast<std::uint32_t>(uiFirstIndex), cSkin, &cTemplate);
-                uiFirstVertex += uiTwigVertices;
-                uiFirstIndex += uiTwigIndices;
-                ++sCall.m_nBuiltTwigs;
-            }
-            // The skin holds what was built, not what was assigned.
-            cSkin.SetNumVertices(static_cast<unsigned int>(uiFirstVertex));
-            cSkin.SetNumIndices(static_cast<unsigned int>(uiFirstIndex));
-            if (uiFirstVertex == 0)
-            {
-                cSkin.Clear();
             }
         }
+        catch (...)
+        {
+            cErrors.KeepCurrent();
+        }
     }
+    cErrors.Rethrow();
 }
 
 void CBatchedTwigNode::ComputeBranch(const SDNA& sDna, SBranch& sBranch, CNode* pParent,

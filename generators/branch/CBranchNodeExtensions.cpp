@@ -9,6 +9,7 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "framework/OrlMathConstants.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -233,34 +234,47 @@ void CBranchNode::ShapeExtension(SLod& sLod)
         CSkinVertex* pVertices = cSkin.GetVertices();
         // Every vertex casts its rays; a ring worth the threads has a few of them per thread.
         const bool bParallel = nThreads > 1 && c >= 4 * nThreads && omp_in_parallel() == 0;
+        dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
         for (int k = 0; k < c; ++k)
         {
-            CSkinVertex& cVertex = pVertices[o + k];
-            OrlVec3 vecDirection = cVertex.m_vecPosition - P;
-            if (vecDirection.Dot(vecDirection) != 0.0f)
+            if (cErrors.HasFailed())
             {
-                vecDirection.Normalize();
+                continue;
             }
-            // Tries the sample's own position first, then the earlier samples', nearest first.
-            for (long long nFrom = static_cast<long long>(i); nFrom >= 0; --nFrom)
+            try
             {
-                const OrlVec3 vecOrigin = vSamples[static_cast<std::size_t>(nFrom)].m_vPosition;
-                CSkinVertex cHit;
-                CSkinVertexExtra cExtra;
-                if (!pParent->RayIntersectsReverse(OrlRay(vecOrigin, vecDirection), cHit, cExtra))
+                CSkinVertex& cVertex = pVertices[o + k];
+                OrlVec3 vecDirection = cVertex.m_vecPosition - P;
+                if (vecDirection.Dot(vecDirection) != 0.0f)
                 {
-                    continue;
+                    vecDirection.Normalize();
                 }
-                const OrlVec3 vecReach = cHit.m_vecPosition - vecOrigin;
-                if (!(vecReach.Length() < fReach))
+                // Tries the sample's own position first, then the earlier samples', nearest first.
+                for (long long nFrom = static_cast<long long>(i); nFrom >= 0; --nFrom)
                 {
-                    continue;
+                    const OrlVec3 vecOrigin = vSamples[static_cast<std::size_t>(nFrom)].m_vPosition;
+                    CSkinVertex cHit;
+                    CSkinVertexExtra cExtra;
+                    if (!pParent->RayIntersectsReverse(OrlRay(vecOrigin, vecDirection), cHit, cExtra))
+                    {
+                        continue;
+                    }
+                    const OrlVec3 vecReach = cHit.m_vecPosition - vecOrigin;
+                    if (!(vecReach.Length() < fReach))
+                    {
+                        continue;
+                    }
+                    const OrlVec3 vecTarget = P + vecReach * (1.0f - fInset);
+                    cVertex.m_vecPosition = cVertex.m_vecPosition + (vecTarget - cVertex.m_vecPosition) * w;
+                    break;
                 }
-                const OrlVec3 vecTarget = P + vecReach * (1.0f - fInset);
-                cVertex.m_vecPosition = cVertex.m_vecPosition + (vecTarget - cVertex.m_vecPosition) * w;
-                break;
+            }
+            catch (...)
+            {
+                cErrors.KeepCurrent();
             }
         }
+        cErrors.Rethrow();
     }
 }

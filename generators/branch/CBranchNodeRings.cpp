@@ -15,6 +15,7 @@
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlMathConstants.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 #include <xmmintrin.h>
@@ -56,11 +57,13 @@ void StaticLoop(int nCount, std::size_t uiWork, int nThreads, const TBody& fnBod
 {
     const bool bParallel =
         nThreads > 1 && nCount > 1 && uiWork >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
     for (int i = 0; i < nCount; ++i)
     {
-        fnBody(i);
+        cErrors.Run([&] { fnBody(i); });
     }
+    cErrors.Rethrow();
 }
 
 // v truncated into [nLow, nHigh]; nLow for NaN.

@@ -14,6 +14,7 @@
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlMathConstants.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -720,6 +721,7 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
     const bool bParallel = nThreads > 1 && n > 1 &&
                            static_cast<std::size_t>(nVertices) >= dvskin::c_uiParallelThreshold &&
                            omp_in_parallel() == 0;
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel num_threads(nThreads) if (bParallel)
     {
         // Each thread's room for the relief noise of a ring, and the noise's lattice planes that its rings
@@ -729,61 +731,73 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
 #pragma omp for schedule(static)
         for (int i = 0; i < n; ++i)
         {
-            const CSpineVertex& sSample = vSamples[static_cast<std::size_t>(i)];
-            if (!RingValid(sSample))
+            if (cErrors.HasFailed())
             {
                 continue;
             }
-            const int c = sSample.m_nBranchVertexCount;
-            const int nFirst = sSample.m_nBranchVertexStart;
-            SDisplacementLocalRec sLocal;
-            sLocal.m_vSpinePos = sSample.m_vPosition;
-            sLocal.m_fPercent = sSample.m_fPercent;
-            sLocal.m_fDistance = sSample.m_fLength;
-            sLocal.m_fWeight = sSample.m_fDisplacementScale;
-            sLocal.m_vAxis = sSample.m_mFrame.Column(2);
-            if (nWeld > 0 && i <= nWeld)
+            try
             {
-                sLocal.m_bBelowWeld = true;
-                sLocal.m_fWeldFraction = static_cast<float>(i) / static_cast<float>(nWeld);
+                const CSpineVertex& sSample = vSamples[static_cast<std::size_t>(i)];
+                if (!RingValid(sSample))
+                {
+                    continue;
+                }
+                const int c = sSample.m_nBranchVertexCount;
+                const int nFirst = sSample.m_nBranchVertexStart;
+                SDisplacementLocalRec sLocal;
+                sLocal.m_vSpinePos = sSample.m_vPosition;
+                sLocal.m_fPercent = sSample.m_fPercent;
+                sLocal.m_fDistance = sSample.m_fLength;
+                sLocal.m_fWeight = sSample.m_fDisplacementScale;
+                sLocal.m_vAxis = sSample.m_mFrame.Column(2);
+                if (nWeld > 0 && i <= nWeld)
+                {
+                    sLocal.m_bBelowWeld = true;
+                    sLocal.m_fWeldFraction = static_cast<float>(i) / static_cast<float>(nWeld);
+                }
+                const bool bDisplaceRing = bDisplace && !(nWeld >= 0 && i == 0);
+                const float* pRelief = nullptr;
+                if (bDisplaceRing)
+                {
+                    const auto it = mapReliefPoints.find(c);
+                    pRelief = it != mapReliefPoints.end()
+                                  ? RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch,
+                                                    it->second.data(), &cReliefRings)
+                                  : RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch);
+                }
+                if (bDisplaceRing)
+                {
+                    DisplaceRing(pVertices, nFirst, c, sDisplacement, sLocal, sExtras, pRelief);
+                }
+                for (int k = 0; k < c; ++k)
+                {
+                    CSkinVertex& cVertex = pVertices[nFirst + k];
+                    cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+                    cVertex.m_sWindData = sSample.m_sWindData;
+                }
+                if (c > 1)
+                {
+                    const CSkinVertex& cFirst = pVertices[nFirst];
+                    CSkinVertex& cSeam = pVertices[nFirst + c - 1];
+                    cSeam.m_vecPosition = cFirst.m_vecPosition;
+                    cSeam.m_vecLodPosition = cFirst.m_vecLodPosition;
+                    cSeam.m_fV = cFirst.m_fV;
+                }
+                const float fFirstU = pVertices[nFirst].m_fU;
+                const float fLastU = pVertices[nFirst + c - 1].m_fU;
+                for (int k = 0; k < c; ++k)
+                {
+                    pExtras[nFirst + k].m_afInterpolatedValues[0] = fFirstU;
+                    pExtras[nFirst + k].m_afInterpolatedValues[1] = fLastU;
+                }
             }
-            const bool bDisplaceRing = bDisplace && !(nWeld >= 0 && i == 0);
-            const float* pRelief = nullptr;
-            if (bDisplaceRing)
+            catch (...)
             {
-                const auto it = mapReliefPoints.find(c);
-                pRelief = it != mapReliefPoints.end()
-                              ? RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch,
-                                                it->second.data(), &cReliefRings)
-                              : RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch);
-            }
-            if (bDisplaceRing)
-            {
-                DisplaceRing(pVertices, nFirst, c, sDisplacement, sLocal, sExtras, pRelief);
-            }
-            for (int k = 0; k < c; ++k)
-            {
-                CSkinVertex& cVertex = pVertices[nFirst + k];
-                cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-                cVertex.m_sWindData = sSample.m_sWindData;
-            }
-            if (c > 1)
-            {
-                const CSkinVertex& cFirst = pVertices[nFirst];
-                CSkinVertex& cSeam = pVertices[nFirst + c - 1];
-                cSeam.m_vecPosition = cFirst.m_vecPosition;
-                cSeam.m_vecLodPosition = cFirst.m_vecLodPosition;
-                cSeam.m_fV = cFirst.m_fV;
-            }
-            const float fFirstU = pVertices[nFirst].m_fU;
-            const float fLastU = pVertices[nFirst + c - 1].m_fU;
-            for (int k = 0; k < c; ++k)
-            {
-                pExtras[nFirst + k].m_afInterpolatedValues[0] = fFirstU;
-                pExtras[nFirst + k].m_afInterpolatedValues[1] = fLastU;
+                cErrors.KeepCurrent();
             }
         }
     }
+    cErrors.Rethrow();
 }
 
 void CBranchNode::UvApplyVTolerance(SLod& sLod)

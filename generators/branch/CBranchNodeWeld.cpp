@@ -16,6 +16,7 @@
 
 #include "framework/CNoise.h"
 #include "framework/OrlPrimitives.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -462,11 +463,13 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
     // The three rings' points in one loop, ring after ring.
     const auto ForEachPoint = [&](const auto& Point)
     {
+        dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
         for (int j = 0; j < 3 * n; ++j)
         {
-            Point(j / n, j % n);
+            cErrors.Run([&] { Point(j / n, j % n); });
         }
+        cErrors.Rethrow();
     };
     ForEachPoint(AimPoint);
     if (!bFailed.load())
