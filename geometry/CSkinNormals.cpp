@@ -9,6 +9,7 @@
 
 #include "framework/OrlVec3Comparator.h"
 #include "geometry/SkinParallel.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -96,42 +97,56 @@ void ForEachVertexSum(const CSkin& cSkin, const TVertex& fnVertex)
     const CSkinVertex* pVertices = cSkin.GetVertices();
     const bool bParallel = dvskin::WorthThreads(uiVertices);
     const int nRanges = bParallel ? std::max(1, omp_get_max_threads()) : 1;
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static, 1) num_threads(nRanges) if (bParallel)
     for (int nRange = 0; nRange < nRanges; ++nRange)
     {
-        const unsigned int uiFirst = static_cast<unsigned int>(std::uint64_t{uiVertices} * nRange / nRanges);
-        const unsigned int uiEnd =
-            static_cast<unsigned int>(std::uint64_t{uiVertices} * (nRange + 1) / nRanges);
-        std::vector<STriangleVectors> vSums(uiEnd - uiFirst,
-                                            STriangleVectors{OrlVec3::kZero, OrlVec3::kZero, OrlVec3::kZero});
-        for (std::size_t t = 0; t < uiTriangles; ++t)
+        if (cErrors.HasFailed())
         {
-            const unsigned int* pCorners = pIndices + 3 * t;
-            const bool abInRange[3] = {pCorners[0] >= uiFirst && pCorners[0] < uiEnd,
-                                       pCorners[1] >= uiFirst && pCorners[1] < uiEnd,
-                                       pCorners[2] >= uiFirst && pCorners[2] < uiEnd};
-            if (!(abInRange[0] || abInRange[1] || abInRange[2]) || !IsUsable(pCorners, uiVertices))
+            continue;
+        }
+        try
+        {
+            const unsigned int uiFirst =
+                static_cast<unsigned int>(std::uint64_t{uiVertices} * nRange / nRanges);
+            const unsigned int uiEnd =
+                static_cast<unsigned int>(std::uint64_t{uiVertices} * (nRange + 1) / nRanges);
+            std::vector<STriangleVectors> vSums(
+                uiEnd - uiFirst, STriangleVectors{OrlVec3::kZero, OrlVec3::kZero, OrlVec3::kZero});
+            for (std::size_t t = 0; t < uiTriangles; ++t)
             {
-                continue;
-            }
-            const STriangleVectors sVectors =
-                TriangleVectors(pVertices[pCorners[0]], pVertices[pCorners[1]], pVertices[pCorners[2]]);
-            for (int c = 0; c < 3; ++c)
-            {
-                if (abInRange[c])
+                const unsigned int* pCorners = pIndices + 3 * t;
+                const bool abInRange[3] = {pCorners[0] >= uiFirst && pCorners[0] < uiEnd,
+                                           pCorners[1] >= uiFirst && pCorners[1] < uiEnd,
+                                           pCorners[2] >= uiFirst && pCorners[2] < uiEnd};
+                if (!(abInRange[0] || abInRange[1] || abInRange[2]) || !IsUsable(pCorners, uiVertices))
                 {
-                    STriangleVectors& sSum = vSums[pCorners[c] - uiFirst];
-                    sSum.m_vecFace += sVectors.m_vecFace;
-                    sSum.m_vecTangent += sVectors.m_vecTangent;
-                    sSum.m_vecBinormal += sVectors.m_vecBinormal;
+                    continue;
+                }
+                const STriangleVectors sVectors =
+                    TriangleVectors(pVertices[pCorners[0]], pVertices[pCorners[1]], pVertices[pCorners[2]]);
+                for (int c = 0; c < 3; ++c)
+                {
+                    if (abInRange[c])
+                    {
+                        STriangleVectors& sSum = vSums[pCorners[c] - uiFirst];
+                        sSum.m_vecFace += sVectors.m_vecFace;
+                        sSum.m_vecTangent += sVectors.m_vecTangent;
+                        sSum.m_vecBinormal += sVectors.m_vecBinormal;
+                    }
                 }
             }
+            for (unsigned int i = uiFirst; i < uiEnd; ++i)
+            {
+                fnVertex(i, vSums[i - uiFirst]);
+            }
         }
-        for (unsigned int i = uiFirst; i < uiEnd; ++i)
+        catch (...)
         {
-            fnVertex(i, vSums[i - uiFirst]);
+            cErrors.KeepCurrent();
         }
     }
+    cErrors.Rethrow();
 }
 
 // The smoothing amount: below 1 not below 0; 1 or more, and NaN, are 1.

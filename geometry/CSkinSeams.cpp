@@ -5,6 +5,7 @@
 #include "geometry/SkinParallel.h"
 
 #include "framework/OrlConsole.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -468,18 +469,24 @@ void CSkin::CutUVSeams(float fTolerance, Dravolith::EWindMode eWindMode, std::ve
     // into its own skin, so several tiles of a large skin weld at once.
     const int nAreas = static_cast<int>(vAreas.size());
     const bool bParallel = nAreas > 1 && dvskin::WorthThreads(vFragments.size());
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1) if (bParallel)
     for (int a = 0; a < nAreas; ++a)
     {
-        SUvSeamArea& sArea = vAreas[static_cast<std::size_t>(a)];
-        WeldArea(sArea, fnCorner);
-        CSkin& cSkin = *vOut[static_cast<std::size_t>(a)];
-        cSkin.SetUVTile(OrlIVec2(sArea.m_nTileU, sArea.m_nTileV));
-        cSkin.SetNumVertices(static_cast<unsigned int>(sArea.m_vVertices.size()));
-        cSkin.SetNumIndices(static_cast<unsigned int>(sArea.m_vIndices.size()));
-        std::copy(sArea.m_vVertices.begin(), sArea.m_vVertices.end(), cSkin.GetVertices());
-        std::copy(sArea.m_vExtras.begin(), sArea.m_vExtras.end(), cSkin.GetExtras());
-        std::copy(sArea.m_vIndices.begin(), sArea.m_vIndices.end(), cSkin.GetIndices());
-        sArea = SUvSeamArea();
+        cErrors.Run(
+            [&]
+            {
+                SUvSeamArea& sArea = vAreas[static_cast<std::size_t>(a)];
+                WeldArea(sArea, fnCorner);
+                CSkin& cSkin = *vOut[static_cast<std::size_t>(a)];
+                cSkin.SetUVTile(OrlIVec2(sArea.m_nTileU, sArea.m_nTileV));
+                cSkin.SetNumVertices(static_cast<unsigned int>(sArea.m_vVertices.size()));
+                cSkin.SetNumIndices(static_cast<unsigned int>(sArea.m_vIndices.size()));
+                std::copy(sArea.m_vVertices.begin(), sArea.m_vVertices.end(), cSkin.GetVertices());
+                std::copy(sArea.m_vExtras.begin(), sArea.m_vExtras.end(), cSkin.GetExtras());
+                std::copy(sArea.m_vIndices.begin(), sArea.m_vIndices.end(), cSkin.GetIndices());
+                sArea = SUvSeamArea();
+            });
     }
+    cErrors.Rethrow();
 }

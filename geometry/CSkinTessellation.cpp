@@ -4,6 +4,7 @@
 #include "geometry/CSkin.h"
 #include "geometry/CSkinTriangle.h"
 #include "geometry/SkinParallel.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -1443,69 +1444,89 @@ void CSkin::Quadify()
     vCandidates.reserve(uiTriangles * 3 / 2);
     const std::int64_t nTriangles = static_cast<std::int64_t>(uiTriangles);
     const bool bParallel = dvskin::WorthThreads(uiTriangles);
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel if (bParallel)
     {
         std::vector<SQuadCandidate> vLocal;
 #pragma omp for schedule(static)
         for (std::int64_t t = 0; t < nTriangles; ++t)
         {
-            const STriangle& sT = vTriangles[static_cast<std::size_t>(t)];
-            for (std::uint32_t e = 0; e < 3; ++e)
+            if (cErrors.HasFailed())
             {
-                const auto it = mapEdges.find(sT.m_aEdgeKeys[e]);
-                if (it == mapEdges.end())
+                continue;
+            }
+            try
+            {
+                const STriangle& sT = vTriangles[static_cast<std::size_t>(t)];
+                for (std::uint32_t e = 0; e < 3; ++e)
                 {
-                    continue;
-                }
-                for (unsigned int n = 0; n < it->second.m_uiCount; ++n)
-                {
-                    const std::uint32_t u = it->second.m_auiTriangles[n];
-                    if (static_cast<std::int64_t>(u) <= t)
+                    const auto it = mapEdges.find(sT.m_aEdgeKeys[e]);
+                    if (it == mapEdges.end())
                     {
                         continue;
                     }
-                    const STriangle& sU = vTriangles[u];
-                    const OrlIVec2& cKey = sT.m_aEdgeKeys[e];
-                    int o = 0;
-                    while (o < 3 && (static_cast<int>(sU.m_auiIndices[o]) == cKey.x ||
-                                     static_cast<int>(sU.m_auiIndices[o]) == cKey.y))
+                    for (unsigned int n = 0; n < it->second.m_uiCount; ++n)
                     {
-                        ++o;
+                        const std::uint32_t u = it->second.m_auiTriangles[n];
+                        if (static_cast<std::int64_t>(u) <= t)
+                        {
+                            continue;
+                        }
+                        const STriangle& sU = vTriangles[u];
+                        const OrlIVec2& cKey = sT.m_aEdgeKeys[e];
+                        int o = 0;
+                        while (o < 3 && (static_cast<int>(sU.m_auiIndices[o]) == cKey.x ||
+                                         static_cast<int>(sU.m_auiIndices[o]) == cKey.y))
+                        {
+                            ++o;
+                        }
+                        if (o == 3)
+                        {
+                            continue;
+                        }
+                        const std::uint32_t uiOther = sU.m_auiIndices[o];
+                        const std::uint32_t* T = sT.m_auiIndices;
+                        SQuadCandidate sCandidate{
+                            static_cast<std::uint32_t>(t), u, e, {T[0], T[1], T[2], T[2]}, 0.0f};
+                        std::uint32_t* q = sCandidate.m_auiCorners;
+                        if (e == 0)
+                        {
+                            q[1] = uiOther;
+                            q[2] = T[1];
+                            q[3] = T[2];
+                        }
+                        else if (e == 1)
+                        {
+                            q[2] = uiOther;
+                            q[3] = T[2];
+                        }
+                        else
+                        {
+                            q[3] = uiOther;
+                        }
+                        sCandidate.m_fScore =
+                            QuadScore(pVertices[q[0]].m_vecPosition, pVertices[q[1]].m_vecPosition,
+                                      pVertices[q[2]].m_vecPosition, pVertices[q[3]].m_vecPosition);
+                        vLocal.push_back(sCandidate);
                     }
-                    if (o == 3)
-                    {
-                        continue;
-                    }
-                    const std::uint32_t uiOther = sU.m_auiIndices[o];
-                    const std::uint32_t* T = sT.m_auiIndices;
-                    SQuadCandidate sCandidate{
-                        static_cast<std::uint32_t>(t), u, e, {T[0], T[1], T[2], T[2]}, 0.0f};
-                    std::uint32_t* q = sCandidate.m_auiCorners;
-                    if (e == 0)
-                    {
-                        q[1] = uiOther;
-                        q[2] = T[1];
-                        q[3] = T[2];
-                    }
-                    else if (e == 1)
-                    {
-                        q[2] = uiOther;
-                        q[3] = T[2];
-                    }
-                    else
-                    {
-                        q[3] = uiOther;
-                    }
-                    sCandidate.m_fScore =
-                        QuadScore(pVertices[q[0]].m_vecPosition, pVertices[q[1]].m_vecPosition,
-                                  pVertices[q[2]].m_vecPosition, pVertices[q[3]].m_vecPosition);
-                    vLocal.push_back(sCandidate);
                 }
             }
+            catch (...)
+            {
+                cErrors.KeepCurrent();
+            }
         }
+        // An exception must not leave the critical section.
+        std::exception_ptr pError;
 #pragma omp critical(QUADIFY_CANDIDATES)
-        vCandidates.insert(vCandidates.end(), vLocal.begin(), vLocal.end());
+        pError =
+            dvthreads::Caught([&] { vCandidates.insert(vCandidates.end(), vLocal.begin(), vLocal.end()); });
+        if (pError)
+        {
+            cErrors.Run([&] { std::rethrow_exception(pError); });
+        }
     }
+    cErrors.Rethrow();
     std::sort(vCandidates.begin(), vCandidates.end(), BetterCandidate);
 
     std::vector<unsigned int> vQuads;

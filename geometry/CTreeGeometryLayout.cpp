@@ -5,6 +5,7 @@
 #include "framework/OrlString.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -422,9 +423,17 @@ void CTreeGeometry::LayoutGroups()
     const int nGroups = static_cast<int>(vGroups.size());
     if (nGroups > 1 && omp_in_parallel() == 0 && omp_get_max_threads() > 1)
     {
+        dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1)
         for (int g = 0; g < nGroups; ++g)
-            fnLayout(static_cast<std::size_t>(g), vMarks[static_cast<std::size_t>(omp_get_thread_num())]);
+        {
+            cErrors.Run(
+                [&] {
+                    fnLayout(static_cast<std::size_t>(g),
+                             vMarks[static_cast<std::size_t>(omp_get_thread_num())]);
+                });
+        }
+        cErrors.Rethrow();
     }
     else
     {

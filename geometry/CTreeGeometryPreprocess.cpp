@@ -6,6 +6,7 @@
 #include "framework/HugePages.h"
 #include "framework/UninitialisedAllocator.h"
 #include "geometry/SkinParallel.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <algorithm>
 #include <array>
@@ -451,6 +452,7 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
         std::size_t uiLargest = 0;
         for (std::uint32_t k = 0; k < c_uiShards; ++k)
             uiLargest = std::max(uiLargest, vStart[k + 1] - vStart[k]);
+        dvthreads::CRegionErrors cErrors;
 #pragma omp parallel
         {
             // Each thread's table of the keys met so far in its shard, open-addressed, at most half full:
@@ -462,46 +464,58 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
                 std::uint32_t m_uiFirst;
             };
             std::vector<SSlot> vSlots;
-            vSlots.reserve(TableSlots(uiLargest));
+            cErrors.Run([&] { vSlots.reserve(TableSlots(uiLargest)); });
 #pragma omp for schedule(dynamic, 1)
             for (std::int64_t nShard = 0; nShard < static_cast<std::int64_t>(c_uiShards); ++nShard)
             {
-                const std::size_t uiBegin = vStart[static_cast<std::size_t>(nShard)];
-                const std::size_t uiEnd = vStart[static_cast<std::size_t>(nShard) + 1];
-                const std::size_t uiMask = TableSlots(uiEnd - uiBegin) - 1;
-                vSlots.assign(uiMask + 1, SSlot{0, STreeGeometryBatch::c_uiNone});
-                for (std::size_t m = uiBegin; m < uiEnd; ++m)
+                if (cErrors.HasFailed())
                 {
-                    if (m + c_uiWeldAhead < uiEnd)
-                        PrefetchWeldKey(B.m_vecVertices[vMembers[m + c_uiWeldAhead]]);
-                    const std::uint32_t uiVertex = vMembers[m];
-                    const SUniquePointKey sKey = fnKey(B.m_vecVertices[uiVertex]);
-                    if (WeldsWithNothing(sKey))
+                    continue;
+                }
+                try
+                {
+                    const std::size_t uiBegin = vStart[static_cast<std::size_t>(nShard)];
+                    const std::size_t uiEnd = vStart[static_cast<std::size_t>(nShard) + 1];
+                    const std::size_t uiMask = TableSlots(uiEnd - uiBegin) - 1;
+                    vSlots.assign(uiMask + 1, SSlot{0, STreeGeometryBatch::c_uiNone});
+                    for (std::size_t m = uiBegin; m < uiEnd; ++m)
                     {
-                        vFirst[uiVertex] = uiVertex;
-                        continue;
-                    }
-                    const std::size_t uiHash = SPointKeyHash()(sKey);
-                    const std::uint32_t uiShortHash = static_cast<std::uint32_t>(uiHash);
-                    for (std::size_t uiSlot = uiHash & uiMask;; uiSlot = (uiSlot + 1) & uiMask)
-                    {
-                        SSlot& sSlot = vSlots[uiSlot];
-                        if (sSlot.m_uiFirst == STreeGeometryBatch::c_uiNone)
+                        if (m + c_uiWeldAhead < uiEnd)
+                            PrefetchWeldKey(B.m_vecVertices[vMembers[m + c_uiWeldAhead]]);
+                        const std::uint32_t uiVertex = vMembers[m];
+                        const SUniquePointKey sKey = fnKey(B.m_vecVertices[uiVertex]);
+                        if (WeldsWithNothing(sKey))
                         {
-                            sSlot = SSlot{uiShortHash, uiVertex};
                             vFirst[uiVertex] = uiVertex;
-                            break;
+                            continue;
                         }
-                        if (sSlot.m_uiHash == uiShortHash &&
-                            SPointKeyEqual()(fnKey(B.m_vecVertices[sSlot.m_uiFirst]), sKey))
+                        const std::size_t uiHash = SPointKeyHash()(sKey);
+                        const std::uint32_t uiShortHash = static_cast<std::uint32_t>(uiHash);
+                        for (std::size_t uiSlot = uiHash & uiMask;; uiSlot = (uiSlot + 1) & uiMask)
                         {
-                            vFirst[uiVertex] = sSlot.m_uiFirst;
-                            break;
+                            SSlot& sSlot = vSlots[uiSlot];
+                            if (sSlot.m_uiFirst == STreeGeometryBatch::c_uiNone)
+                            {
+                                sSlot = SSlot{uiShortHash, uiVertex};
+                                vFirst[uiVertex] = uiVertex;
+                                break;
+                            }
+                            if (sSlot.m_uiHash == uiShortHash &&
+                                SPointKeyEqual()(fnKey(B.m_vecVertices[sSlot.m_uiFirst]), sKey))
+                            {
+                                vFirst[uiVertex] = sSlot.m_uiFirst;
+                                break;
+                            }
                         }
                     }
                 }
+                catch (...)
+                {
+                    cErrors.KeepCurrent();
+                }
             }
         }
+        cErrors.Rethrow();
         // The points where they first occur, numbered in blocks on the team: each block counts its
         // points and makes the box of their extents, then numbers them after those of the blocks before
         // it; the welded vertices then take their first vertex's number.
@@ -670,9 +684,13 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
     if (bShared)
     {
         const std::int64_t nCount = static_cast<std::int64_t>(vWork.size());
+        dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1)
         for (std::int64_t i = 0; i < nCount; ++i)
-            PreProcessOneBatch(*vWork[static_cast<std::size_t>(i)], sLight);
+        {
+            cErrors.Run([&] { PreProcessOneBatch(*vWork[static_cast<std::size_t>(i)], sLight); });
+        }
+        cErrors.Rethrow();
     }
     else
     {

@@ -6,6 +6,7 @@
 // only what belongs to its own index, so that the result does not depend on the number of threads.
 
 #include "framework/HugePages.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -37,11 +38,13 @@ void ParallelFor(std::size_t uiCount, const TBody& fnBody)
         return;
     }
     const std::int64_t nCount = static_cast<std::int64_t>(uiCount);
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static)
     for (std::int64_t i = 0; i < nCount; ++i)
     {
-        fnBody(static_cast<std::size_t>(i));
+        cErrors.Run([&] { fnBody(static_cast<std::size_t>(i)); });
     }
+    cErrors.Rethrow();
 }
 
 // The same for loops whose items differ much in cost (one skin, batch or chunk each): the items go one
@@ -52,11 +55,13 @@ void ParallelForEach(std::size_t uiCount, const TBody& fnBody)
 {
     const std::int64_t nCount = static_cast<std::int64_t>(uiCount);
     const bool bTeam = uiCount > 1 && omp_in_parallel() == 0 && omp_get_max_threads() > 1;
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1) if (bTeam)
     for (std::int64_t i = 0; i < nCount; ++i)
     {
-        fnBody(static_cast<std::size_t>(i));
+        cErrors.Run([&] { fnBody(static_cast<std::size_t>(i)); });
     }
+    cErrors.Rethrow();
 }
 
 // Gives vValues room for uiCount elements without writing it: its pages are faulted in only when used.
