@@ -7,6 +7,7 @@
 #include "framework/OrlImageFile.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <FreeImage.h>
 #include <glm/vec3.hpp>
@@ -178,26 +179,32 @@ SFilterTables BuildFilterTables()
         vPoints[s] = Hammersley(s, c_uiSamples);
     }
     SFilterTables sTables;
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static)
     for (int n = 0; n < (c_nTiles - 1) * c_nSize; ++n)
     {
-        const int k = 1 + n / c_nSize;
-        const int i = n % c_nSize;
-        const float fRoughness = static_cast<float>(k) / 7.0f;
-        std::vector<SFilter>& vRow = sTables.m_avRows[k][i];
-        const OrlVec3 vecN0 = TexelDirection(0, i);
-        const bool bPole = i == 0 || i == c_nSize - 1;
-        const int nFilters = !bPole && std::fabs(vecN0.z) >= 0.999f ? c_nSize : 1;
-        vRow.resize(static_cast<std::size_t>(nFilters));
-        // Turned filters read the doubled chain, the others the chain itself.
-        const int nRowFloats = !bPole && nFilters == 1 ? c_nDoubledRow : c_nRowFloats;
-        for (int j = 0; j < nFilters; ++j)
-        {
-            SFilter& sFilter = vRow[static_cast<std::size_t>(j)];
-            sFilter.m_fTotal =
-                BuildTaps(TexelDirection(j, i), fRoughness, vPoints, nRowFloats, sFilter.m_vTaps);
-        }
+        cErrors.Run(
+            [&]
+            {
+                const int k = 1 + n / c_nSize;
+                const int i = n % c_nSize;
+                const float fRoughness = static_cast<float>(k) / 7.0f;
+                std::vector<SFilter>& vRow = sTables.m_avRows[k][i];
+                const OrlVec3 vecN0 = TexelDirection(0, i);
+                const bool bPole = i == 0 || i == c_nSize - 1;
+                const int nFilters = !bPole && std::fabs(vecN0.z) >= 0.999f ? c_nSize : 1;
+                vRow.resize(static_cast<std::size_t>(nFilters));
+                // Turned filters read the doubled chain, the others the chain itself.
+                const int nRowFloats = !bPole && nFilters == 1 ? c_nDoubledRow : c_nRowFloats;
+                for (int j = 0; j < nFilters; ++j)
+                {
+                    SFilter& sFilter = vRow[static_cast<std::size_t>(j)];
+                    sFilter.m_fTotal =
+                        BuildTaps(TexelDirection(j, i), fRoughness, vPoints, nRowFloats, sFilter.m_vTaps);
+                }
+            });
     }
+    cErrors.Rethrow();
     return sTables;
 }
 
@@ -451,32 +458,49 @@ std::vector<float> OrlLight::BuildBlurredChain(const std::vector<float>& vBase)
     // The levels are resampled and blurred side by side, a level a thread (a blur inside the loop runs on
     // its thread alone and gives the same bytes on any number of threads).
     FIBITMAP* pSource = pBase.get();
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel
     {
-        std::vector<float> vBack(nTile * 3);
+        std::vector<float> vBack;
+        cErrors.Run([&] { vBack.resize(nTile * 3); });
 #pragma omp for schedule(static)
         for (int p = 1; p < c_nTiles; ++p)
         {
-            const int s = std::max(3, c_nSize >> p);
-            BitmapPtr pSmall(FreeImage_Rescale(pSource, 3 * s, s, FILTER_BILINEAR));
-            BitmapPtr pBack(pSmall ? FreeImage_Rescale(pSmall.get(), 3 * c_nSize, c_nSize, FILTER_BILINEAR)
-                                   : nullptr);
-            float* pTile = vChain.data() + nTile * static_cast<std::size_t>(p);
-            if (!pBack)
+            if (cErrors.HasFailed())
             {
-                std::copy(vBase.begin(), vBase.end(), pTile);
                 continue;
             }
-            FromBitmap(pBack.get(), vBack.data(), 3 * c_nSize, c_nSize);
-            for (int y = 0; y < c_nSize; ++y)
+            try
             {
-                const float* pMiddle = vBack.data() + (static_cast<std::size_t>(y) * 3 + 1) * c_nSize * 3;
-                std::copy(pMiddle, pMiddle + c_nSize * 3, pTile + static_cast<std::size_t>(y) * c_nSize * 3);
+                const int s = std::max(3, c_nSize >> p);
+                BitmapPtr pSmall(FreeImage_Rescale(pSource, 3 * s, s, FILTER_BILINEAR));
+                BitmapPtr pBack(pSmall
+                                    ? FreeImage_Rescale(pSmall.get(), 3 * c_nSize, c_nSize, FILTER_BILINEAR)
+                                    : nullptr);
+                float* pTile = vChain.data() + nTile * static_cast<std::size_t>(p);
+                if (!pBack)
+                {
+                    std::copy(vBase.begin(), vBase.end(), pTile);
+                    continue;
+                }
+                FromBitmap(pBack.get(), vBack.data(), 3 * c_nSize, c_nSize);
+                for (int y = 0; y < c_nSize; ++y)
+                {
+                    const float* pMiddle = vBack.data() + (static_cast<std::size_t>(y) * 3 + 1) * c_nSize * 3;
+                    std::copy(pMiddle, pMiddle + c_nSize * 3,
+                              pTile + static_cast<std::size_t>(y) * c_nSize * 3);
+                }
+                GaussianBlur<glm::vec3, glm::vec3>(1.25f, reinterpret_cast<char*>(pTile), c_nSize, c_nSize,
+                                                   c_nRowFloats * static_cast<int>(sizeof(float)), true,
+                                                   false);
             }
-            GaussianBlur<glm::vec3, glm::vec3>(1.25f, reinterpret_cast<char*>(pTile), c_nSize, c_nSize,
-                                               c_nRowFloats * static_cast<int>(sizeof(float)), true, false);
+            catch (...)
+            {
+                cErrors.KeepCurrent();
+            }
         }
     }
+    cErrors.Rethrow();
     return vChain;
 }
 
@@ -562,13 +586,19 @@ std::vector<float> OrlLight::PrefilterEnvironment(const std::vector<float>& vBas
         }
     }
     // A level a thread, each blur on its thread alone.
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static)
     for (int k = 1; k < c_nTiles; ++k)
     {
-        GaussianBlur<glm::vec3, glm::vec3>(
-            2.0f, reinterpret_cast<char*>(vFinal.data() + nTile * static_cast<std::size_t>(k)), c_nSize,
-            c_nSize, c_nSize * 3 * static_cast<int>(sizeof(float)), true, false);
+        cErrors.Run(
+            [&]
+            {
+                GaussianBlur<glm::vec3, glm::vec3>(
+                    2.0f, reinterpret_cast<char*>(vFinal.data() + nTile * static_cast<std::size_t>(k)),
+                    c_nSize, c_nSize, c_nSize * 3 * static_cast<int>(sizeof(float)), true, false);
+            });
     }
+    cErrors.Rethrow();
     return vFinal;
 }
 
