@@ -6,6 +6,7 @@
 #include "framework/OrlSysApp.h"
 
 #include "platform/fbx/Fbx.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 #include <parallel/algorithm>
@@ -216,41 +217,54 @@ std::vector<int> FirstOfKind(const std::vector<SVertexKey>& vKeys, const std::ve
         vShares[static_cast<std::size_t>(c)] =
             static_cast<std::uint8_t>(((vHashes[static_cast<std::size_t>(c)] >> 32) * nShares) >> 32);
     std::vector<int> vFirst(nKeys);
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t nShareIndex = 0; nShareIndex < static_cast<std::int64_t>(nShares); ++nShareIndex)
     {
-        const std::uint8_t nShare = static_cast<std::uint8_t>(nShareIndex);
-        std::size_t nMine = 0;
-        for (std::size_t c = 0; c < nKeys; ++c)
-            nMine += vShares[c] == nShare ? 1u : 0u;
-        std::size_t nSlots = 16;
-        while (nSlots < 2 * nMine)
-            nSlots *= 2;
-        const std::size_t nMask = nSlots - 1;
-        std::vector<int> vTable(nSlots, -1);
-        for (std::size_t c = 0; c < nKeys; ++c)
+        if (cErrors.HasFailed())
         {
-            if (vShares[c] != nShare)
-                continue;
-            const std::uint64_t h = vHashes[c];
-            for (std::size_t s = static_cast<std::size_t>(h) & nMask;; s = (s + 1) & nMask)
+            continue;
+        }
+        try
+        {
+            const std::uint8_t nShare = static_cast<std::uint8_t>(nShareIndex);
+            std::size_t nMine = 0;
+            for (std::size_t c = 0; c < nKeys; ++c)
+                nMine += vShares[c] == nShare ? 1u : 0u;
+            std::size_t nSlots = 16;
+            while (nSlots < 2 * nMine)
+                nSlots *= 2;
+            const std::size_t nMask = nSlots - 1;
+            std::vector<int> vTable(nSlots, -1);
+            for (std::size_t c = 0; c < nKeys; ++c)
             {
-                const int e = vTable[s];
-                if (e < 0)
+                if (vShares[c] != nShare)
+                    continue;
+                const std::uint64_t h = vHashes[c];
+                for (std::size_t s = static_cast<std::size_t>(h) & nMask;; s = (s + 1) & nMask)
                 {
-                    vTable[s] = static_cast<int>(c);
-                    vFirst[c] = static_cast<int>(c);
-                    break;
-                }
-                const std::size_t ne = static_cast<std::size_t>(e);
-                if (vHashes[ne] == h && vKeys[ne] == vKeys[c])
-                {
-                    vFirst[c] = e;
-                    break;
+                    const int e = vTable[s];
+                    if (e < 0)
+                    {
+                        vTable[s] = static_cast<int>(c);
+                        vFirst[c] = static_cast<int>(c);
+                        break;
+                    }
+                    const std::size_t ne = static_cast<std::size_t>(e);
+                    if (vHashes[ne] == h && vKeys[ne] == vKeys[c])
+                    {
+                        vFirst[c] = e;
+                        break;
+                    }
                 }
             }
         }
+        catch (...)
+        {
+            cErrors.KeepCurrent();
+        }
     }
+    cErrors.Rethrow();
     return vFirst;
 }
 
