@@ -6,6 +6,7 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlImageFile.h"
 #include "geometry/ColorHelpers.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <FreeImage.h>
 
@@ -558,48 +559,54 @@ void ProcessImage(const CAssets::SMaterial& sMaterial, EMapLayer eLayer, FIBITMA
     float fSmallest = std::numeric_limits<float>::max();
     float fLargest = -std::numeric_limits<float>::max();
     std::vector<float> vRow;
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) reduction(min                                                      \
                                                     : fSmallest) reduction(max                               \
                                                                            : fLargest) firstprivate(vRow)
     for (int y = 0; y < nHeight; ++y)
     {
-        vRow.resize(static_cast<std::size_t>(nWidth) * 4);
-        ReadRow(pBitmap, eType, bTransparent, y, nWidth, vRow.data());
-        float* pOut = pPixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) * 3;
-        for (int x = 0; x < nWidth; ++x)
-        {
-            float* c = vRow.data() + 4 * x;
-            if (bRemap)
+        cErrors.Run(
+            [&]
             {
-                const float fLum = Clamp01(c[0] * c_fLumR + c[1] * c_fLumG + c[2] * c_fLumB);
-                const float s = cCurve.Value(fLum);
-                const float afTarget[4] = {
-                    vecLow.x + (vecHigh.x - vecLow.x) * s, vecLow.y + (vecHigh.y - vecLow.y) * s,
-                    vecLow.z + (vecHigh.z - vecLow.z) * s, vecLow.w + (vecHigh.w - vecLow.w) * s};
-                for (int i = 0; i < 4; ++i)
-                    c[i] += (afTarget[i] - c[i]) * fRemap;
-            }
-            float* o = pOut + 3 * x;
-            if (nSource == 0)
-            {
-                o[0] = c[0];
-                o[1] = c[1];
-                o[2] = c[2];
-            }
-            else
-            {
-                const float f =
-                    nSource == 5 ? c[0] * c_fLumR + c[1] * c_fLumG + c[2] * c_fLumB : c[nSource - 1];
-                o[0] = f;
-                o[1] = f;
-                o[2] = f;
-            }
-            fSmallest = std::min(fSmallest, std::min(o[0], std::min(o[1], o[2])));
-            fLargest = std::max(fLargest, std::max(o[0], std::max(o[1], o[2])));
-        }
-        if (!bStretch)
-            AdjustRow(sAdjust, 0.0f, 0.0f, pOut, nWidth);
+                vRow.resize(static_cast<std::size_t>(nWidth) * 4);
+                ReadRow(pBitmap, eType, bTransparent, y, nWidth, vRow.data());
+                float* pOut = pPixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) * 3;
+                for (int x = 0; x < nWidth; ++x)
+                {
+                    float* c = vRow.data() + 4 * x;
+                    if (bRemap)
+                    {
+                        const float fLum = Clamp01(c[0] * c_fLumR + c[1] * c_fLumG + c[2] * c_fLumB);
+                        const float s = cCurve.Value(fLum);
+                        const float afTarget[4] = {
+                            vecLow.x + (vecHigh.x - vecLow.x) * s, vecLow.y + (vecHigh.y - vecLow.y) * s,
+                            vecLow.z + (vecHigh.z - vecLow.z) * s, vecLow.w + (vecHigh.w - vecLow.w) * s};
+                        for (int i = 0; i < 4; ++i)
+                            c[i] += (afTarget[i] - c[i]) * fRemap;
+                    }
+                    float* o = pOut + 3 * x;
+                    if (nSource == 0)
+                    {
+                        o[0] = c[0];
+                        o[1] = c[1];
+                        o[2] = c[2];
+                    }
+                    else
+                    {
+                        const float f =
+                            nSource == 5 ? c[0] * c_fLumR + c[1] * c_fLumG + c[2] * c_fLumB : c[nSource - 1];
+                        o[0] = f;
+                        o[1] = f;
+                        o[2] = f;
+                    }
+                    fSmallest = std::min(fSmallest, std::min(o[0], std::min(o[1], o[2])));
+                    fLargest = std::max(fLargest, std::max(o[0], std::max(o[1], o[2])));
+                }
+                if (!bStretch)
+                    AdjustRow(sAdjust, 0.0f, 0.0f, pOut, nWidth);
+            });
     }
+    cErrors.Rethrow();
     if (!bStretch)
         return;
 

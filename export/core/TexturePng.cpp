@@ -1,5 +1,6 @@
 #include "export/core/TexturePng.h"
 
+#include "platform/threads/RegionErrors.h"
 #include "platform/zlib/DeflateBlocks.h"
 
 #include <zlib.h>
@@ -107,34 +108,46 @@ bool EncodePng(int nWidth, int nHeight, int nChannels, PngRowSource fnRow, const
     const int nBands = (nHeight + nBandRows - 1) / nBandRows;
 
     dvzlib::CDeflateBlocks cBands(static_cast<std::size_t>(nBands), iLevel);
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel
     {
-        std::vector<std::uint8_t> vRows(2 * uiRowBytes, 0);
-        std::vector<std::uint8_t> vScratch(3 * uiRowBytes);
+        std::vector<std::uint8_t> vRows;
+        std::vector<std::uint8_t> vScratch;
         std::vector<std::uint8_t> vFiltered;
+        cErrors.Run(
+            [&]
+            {
+                vRows.assign(2 * uiRowBytes, 0);
+                vScratch.resize(3 * uiRowBytes);
+            });
 #pragma omp for schedule(dynamic, 1)
         for (int nBand = 0; nBand < nBands; ++nBand)
         {
-            const int nFirst = nBand * nBandRows;
-            const int nEnd = std::min(nHeight, nFirst + nBandRows);
-            vFiltered.resize(static_cast<std::size_t>(nEnd - nFirst) * (uiRowBytes + 1));
-            std::uint8_t* pAbove = vRows.data();
-            std::uint8_t* pRow = vRows.data() + uiRowBytes;
-            if (nFirst > 0)
-                fnRow(pContext, nFirst - 1, pAbove);
-            else
-                std::fill_n(pAbove, uiRowBytes, std::uint8_t(0));
-            for (int y = nFirst; y < nEnd; ++y)
-            {
-                fnRow(pContext, y, pRow);
-                FilterRow(pRow, pAbove, uiRowBytes, uiPixel,
-                          vFiltered.data() + static_cast<std::size_t>(y - nFirst) * (uiRowBytes + 1),
-                          vScratch.data());
-                std::swap(pAbove, pRow);
-            }
-            cBands.Deflate(static_cast<std::size_t>(nBand), vFiltered.data(), vFiltered.size());
+            cErrors.Run(
+                [&]
+                {
+                    const int nFirst = nBand * nBandRows;
+                    const int nEnd = std::min(nHeight, nFirst + nBandRows);
+                    vFiltered.resize(static_cast<std::size_t>(nEnd - nFirst) * (uiRowBytes + 1));
+                    std::uint8_t* pAbove = vRows.data();
+                    std::uint8_t* pRow = vRows.data() + uiRowBytes;
+                    if (nFirst > 0)
+                        fnRow(pContext, nFirst - 1, pAbove);
+                    else
+                        std::fill_n(pAbove, uiRowBytes, std::uint8_t(0));
+                    for (int y = nFirst; y < nEnd; ++y)
+                    {
+                        fnRow(pContext, y, pRow);
+                        FilterRow(pRow, pAbove, uiRowBytes, uiPixel,
+                                  vFiltered.data() + static_cast<std::size_t>(y - nFirst) * (uiRowBytes + 1),
+                                  vScratch.data());
+                        std::swap(pAbove, pRow);
+                    }
+                    cBands.Deflate(static_cast<std::size_t>(nBand), vFiltered.data(), vFiltered.size());
+                });
         }
     }
+    cErrors.Rethrow();
     if (!cBands.IsComplete())
         return false;
 
