@@ -3,6 +3,7 @@
 #include "export/core/ExportTextures.h"
 #include "export/core/TextureHelpers.h"
 #include "framework/OrlImageFile.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -132,14 +133,18 @@ void RunTextureJobs(const CTreeGeometry& cGeometry, std::vector<STextureJob>& vJ
     const int nLevels = omp_get_max_active_levels();
     omp_set_max_active_levels(std::max(nLevels, 2));
     CPixelBudget cBudget;
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(nOuter)
     for (int nJob = 0; nJob < nJobs; ++nJob)
     {
         omp_set_num_threads(nInner);
         const std::size_t i = static_cast<std::size_t>(nJob);
+        // The pixels go back to the budget even when the job fails, or the jobs waiting for them would
+        // wait for ever.
         cBudget.Acquire(vPixels[i]);
-        RunJob(cGeometry, vJobs[i], pFiles);
+        cErrors.Run([&] { RunJob(cGeometry, vJobs[i], pFiles); });
         cBudget.Release(vPixels[i]);
     }
     omp_set_max_active_levels(nLevels);
+    cErrors.Rethrow();
 }

@@ -9,6 +9,7 @@
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SkinParallel.h"
 #include "platform/fbx/Fbx.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -208,9 +209,13 @@ bool CTreeGeometryFBXExporter::ExportBatches()
         }
     }
     const bool bPerMesh = nFills >= 2 * omp_get_max_threads();
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1) if (bPerMesh)
     for (int i = 0; i < nFills; ++i)
-        FillMesh(vFills[static_cast<std::size_t>(i)], !bPerMesh);
+    {
+        cErrors.Run([&] { FillMesh(vFills[static_cast<std::size_t>(i)], !bPerMesh); });
+    }
+    cErrors.Rethrow();
     return true;
 }
 
