@@ -4,6 +4,7 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlString.h"
 #include "geometry/CTreeGeometry.h"
+#include "platform/threads/RegionErrors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -105,20 +106,32 @@ SLeafReferenceMeshes CollectLeafReferenceMeshes(CTreeGeometry& cGeometry, const 
     std::vector<STreeGeometryChunk>& vChunks = cGeometry.m_vecChunks;
     const auto nChunks = static_cast<long long>(vChunks.size());
     std::vector<std::vector<std::size_t>> vFirsts;
+    dvthreads::CRegionErrors cErrors;
 #pragma omp parallel
     {
 #pragma omp single
-        vFirsts.resize(static_cast<std::size_t>(omp_get_num_threads()));
-        std::vector<std::size_t>& vMine = vFirsts[static_cast<std::size_t>(omp_get_thread_num())];
+        cErrors.Run([&] { vFirsts.resize(static_cast<std::size_t>(omp_get_num_threads())); });
+        // Every thread meets the loop, even when the ranges found no room.
+        std::vector<std::size_t>* pMine =
+            cErrors.HasFailed() ? nullptr : &vFirsts[static_cast<std::size_t>(omp_get_thread_num())];
         std::set<SLeafRefKey> setMine;
 #pragma omp for schedule(static)
         for (long long i = 0; i < nChunks; ++i)
         {
-            const STreeGeometryChunk& sChunk = vChunks[static_cast<std::size_t>(i)];
-            if (IsLeafReferenceChunk(sChunk) && setMine.insert(SLeafRefKey::Of(sChunk)).second)
-                vMine.push_back(static_cast<std::size_t>(i));
+            if (pMine == nullptr)
+            {
+                continue;
+            }
+            cErrors.Run(
+                [&]
+                {
+                    const STreeGeometryChunk& sChunk = vChunks[static_cast<std::size_t>(i)];
+                    if (IsLeafReferenceChunk(sChunk) && setMine.insert(SLeafRefKey::Of(sChunk)).second)
+                        pMine->push_back(static_cast<std::size_t>(i));
+                });
         }
     }
+    cErrors.Rethrow();
     std::set<SLeafRefKey> setSeen;
     std::vector<std::size_t> vFirst;
     for (const std::vector<std::size_t>& vRange : vFirsts)
