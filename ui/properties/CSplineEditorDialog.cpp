@@ -397,7 +397,7 @@ void CSplineEditorDialog::Pin()
 {
     m_bPinned = !m_bPinned;
     m_pUi->m_pwPin->setChecked(m_bPinned);
-    m_bClickAway = !m_bPinned;
+    m_bHideOnDeactivate = !m_bPinned;
 }
 
 void CSplineEditorDialog::UpdateWindStrength()

@@ -16,6 +16,7 @@
 #include <vector>
 
 std::set<CClickAwayDialog*> CClickAwayDialog::m_setAll;
+unsigned long long CClickAwayDialog::m_uShowCount = 0;
 
 namespace
 {
@@ -24,9 +25,14 @@ float DisplayScaling()
     return OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetDisplayScaling(false) : 1.0f;
 }
 
-// How far from the frame a press resizes instead of moving, and how far inside the screen the frame stays.
-constexpr float c_fEdgeReach = 8.0f;
+// How far inside the screen the frame stays.
 constexpr int c_nScreenInset = 20;
+
+// The scale unit of the edges and margins: four pixels at a display scaling of 1.
+int ScaleUnit()
+{
+    return static_cast<int>(DisplayScaling() * 4.0f);
+}
 } // namespace
 
 CClickAwayDialog::CClickAwayDialog(QWidget* pParent) : QDialog(pParent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -57,20 +63,22 @@ void CClickAwayDialog::AdjustPosition()
         pScreen = QGuiApplication::primaryScreen();
     if (pScreen == nullptr)
         return;
-    const QRect cArea = pScreen->availableGeometry().adjusted(c_nScreenInset, c_nScreenInset, -c_nScreenInset,
-                                                              -c_nScreenInset);
+    const QRect cArea = pScreen->availableGeometry();
     const QRect cFrame = frameGeometry();
-    // Left and top win when the popup is larger than the area.
-    const int nX = std::max(cArea.left(), std::min(cFrame.left(), cArea.right() + 1 - cFrame.width()));
-    const int nY = std::max(cArea.top(), std::min(cFrame.top(), cArea.bottom() + 1 - cFrame.height()));
-    move(pos() + QPoint(nX - cFrame.left(), nY - cFrame.top()));
+    // Each overflow is measured on the frame before the move and the corrections are added, so that a
+    // popup taller than the area ends 20 pixels above its bottom with its top outside.
+    const int nBottom = std::max(0, cFrame.bottom() - (cArea.bottom() - c_nScreenInset));
+    const int nTop = std::max(0, (cArea.top() + c_nScreenInset) - cFrame.top());
+    const int nRight = std::max(0, cFrame.right() - (cArea.right() - c_nScreenInset));
+    const int nLeft = std::max(0, (cArea.left() + c_nScreenInset) - cFrame.left());
+    move(pos() + QPoint(nLeft - nRight, nTop - nBottom));
 }
 
 void CClickAwayDialog::changeEvent(QEvent* pEvent)
 {
     QDialog::changeEvent(pEvent);
-    if (pEvent->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible() || !m_bClickAway ||
-        IsMenuActive())
+    if (pEvent->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible() ||
+        !m_bHideOnDeactivate || IsMenuActive())
         return;
     if (CanGoAway())
         hide();
@@ -85,14 +93,23 @@ void CClickAwayDialog::hideEvent(QHideEvent* pEvent)
 {
     QDialog::hideEvent(pEvent);
     m_bDragging = false;
-    for (CClickAwayDialog* pOther : m_setAll)
-        if (pOther != this && pOther->isVisible())
-        {
-            pOther->raise();
-            pOther->setFocus();
-            pOther->activateWindow();
-            break;
-        }
+    // Activation goes back to the popup this one was opened from, else to the one shown last: the set is
+    // ordered by address, which says nothing about which popup the user was in.
+    CClickAwayDialog* pNext = nullptr;
+    if (m_pOpener != nullptr && m_pOpener != this && m_pOpener->isVisible())
+        pNext = m_pOpener;
+    if (pNext == nullptr)
+        for (CClickAwayDialog* pOther : m_setAll)
+            if (pOther != this && pOther->isVisible() &&
+                (pNext == nullptr || pOther->m_uShowStamp > pNext->m_uShowStamp))
+                pNext = pOther;
+    m_pOpener = nullptr;
+    if (pNext != nullptr)
+    {
+        pNext->raise();
+        pNext->setFocus(Qt::ActiveWindowFocusReason);
+        pNext->activateWindow();
+    }
 }
 
 bool CClickAwayDialog::IsMenuActive()
@@ -147,29 +164,49 @@ void CClickAwayDialog::keyPressEvent(QKeyEvent* pEvent)
         return;
     }
     const int nKey = pEvent->key();
-    if (nKey == Qt::Key_Escape || nKey == Qt::Key_Space || nKey == Qt::Key_Enter ||
-        (nKey == Qt::Key_Return && m_bReturnGoesAway))
+    if (nKey == Qt::Key_Return && !m_bReturnCloses)
     {
-        GoAway();
         pEvent->accept();
         return;
     }
-    QDialog::keyPressEvent(pEvent);
+    if (nKey == Qt::Key_Escape || nKey == Qt::Key_Space || nKey == Qt::Key_Enter || nKey == Qt::Key_Return)
+    {
+        if (m_nKeysToSwallow > 0)
+            --m_nKeysToSwallow;
+        else
+            GoAway();
+        pEvent->accept();
+        return;
+    }
+    // The widget's own key handling: no default button or Escape handling of the dialog applies.
+    QWidget::keyPressEvent(pEvent);
 }
 
 Qt::Edges CClickAwayDialog::EdgesAt(const QPoint& cPoint) const
 {
-    const int nReach = static_cast<int>(std::lround(c_fEdgeReach * DisplayScaling()));
-    Qt::Edges eEdges;
-    if (cPoint.x() < nReach)
-        eEdges |= Qt::LeftEdge;
-    if (cPoint.x() >= width() - nReach)
-        eEdges |= Qt::RightEdge;
-    if (cPoint.y() < nReach)
-        eEdges |= Qt::TopEdge;
-    if (cPoint.y() >= height() - nReach)
-        eEdges |= Qt::BottomEdge;
-    return eEdges;
+    // Corners first, within 2 s by Manhattan distance, then the edge bands of s.
+    const int nUnit = ScaleUnit();
+    const int x = cPoint.x();
+    const int y = cPoint.y();
+    const int nW1 = width() - 1;
+    const int nH1 = height() - 1;
+    if (std::abs(x) + std::abs(y) < 2 * nUnit)
+        return Qt::LeftEdge | Qt::TopEdge;
+    if (std::abs(x - nW1) + std::abs(y) < 2 * nUnit)
+        return Qt::RightEdge | Qt::TopEdge;
+    if (std::abs(x - nW1) + std::abs(y - nH1) < 2 * nUnit)
+        return Qt::RightEdge | Qt::BottomEdge;
+    if (std::abs(x) + std::abs(y - nH1) < 2 * nUnit)
+        return Qt::LeftEdge | Qt::BottomEdge;
+    if (x < nUnit)
+        return Qt::LeftEdge;
+    if (nW1 - x < nUnit)
+        return Qt::RightEdge;
+    if (y < nUnit)
+        return Qt::TopEdge;
+    if (nH1 - y < nUnit)
+        return Qt::BottomEdge;
+    return Qt::Edges();
 }
 
 void CClickAwayDialog::mousePressEvent(QMouseEvent* pEvent)
@@ -208,16 +245,23 @@ void CClickAwayDialog::mouseMoveEvent(QMouseEvent* pEvent)
         move(m_rPressGeometry.topLeft() + cDelta);
         return;
     }
+    // The left and top edges stop where the popup is one pixel wider (taller) than at its first show; the
+    // right and bottom edges only at the widget's own minimum size.
     QRect cRect = m_rPressGeometry;
-    const QSize cLeast = m_cFirstShownSize.isValid() ? m_cFirstShownSize : minimumSize();
+    const QSize cLeast = m_cFirstShownSize.isValid() ? m_cFirstShownSize : QSize(0, 0);
     if (m_eDragEdges & Qt::LeftEdge)
-        cRect.setLeft(std::min(cRect.left() + cDelta.x(), cRect.right() + 1 - cLeast.width()));
+        cRect.setLeft(std::min(cRect.left() + cDelta.x(), cRect.right() - cLeast.width()));
     if (m_eDragEdges & Qt::RightEdge)
-        cRect.setRight(std::max(cRect.right() + cDelta.x(), cRect.left() - 1 + cLeast.width()));
+        cRect.setRight(cRect.right() + cDelta.x());
     if (m_eDragEdges & Qt::TopEdge)
-        cRect.setTop(std::min(cRect.top() + cDelta.y(), cRect.bottom() + 1 - cLeast.height()));
+        cRect.setTop(std::min(cRect.top() + cDelta.y(), cRect.bottom() - cLeast.height()));
     if (m_eDragEdges & Qt::BottomEdge)
-        cRect.setBottom(std::max(cRect.bottom() + cDelta.y(), cRect.top() - 1 + cLeast.height()));
+        cRect.setBottom(cRect.bottom() + cDelta.y());
+    const QSize cMinimum = minimumSize().expandedTo(QSize(1, 1));
+    if (cRect.width() < cMinimum.width())
+        cRect.setRight(cRect.left() + cMinimum.width() - 1);
+    if (cRect.height() < cMinimum.height())
+        cRect.setBottom(cRect.top() + cMinimum.height() - 1);
     setGeometry(cRect);
 }
 
@@ -262,7 +306,11 @@ void CClickAwayDialog::paintEvent(QPaintEvent* pEvent)
 
 void CClickAwayDialog::showEvent(QShowEvent* pEvent)
 {
-    const int nSide = static_cast<int>(std::lround(4.0f * DisplayScaling()));
+    // The popup active at the moment of the show is the one that opened this one.
+    CClickAwayDialog* pActive = qobject_cast<CClickAwayDialog*>(QApplication::activeWindow());
+    m_pOpener = pActive != this ? pActive : nullptr;
+    m_uShowStamp = ++m_uShowCount;
+    const int nSide = ScaleUnit();
     setContentsMargins(nSide, fontMetrics().height() + 3, nSide, nSide);
     QDialog::showEvent(pEvent);
     if (!m_cFirstShownSize.isValid())

@@ -2,15 +2,17 @@
 // CClickAwayDialog: the base of the interface's small popups (the colour picker, the new-preset popup).
 // A frameless dialog, created hidden, that draws its own title and grips, can be moved by dragging it
 // anywhere and resized by dragging near an edge, and hides as soon as another window is activated while
-// its click-away flag m_bClickAway is set (unless CanGoAway answers false). When it hides, the first other
-// shown popup is raised and activated. Escape, Space and Enter (and Return while m_bReturnGoesAway is set)
-// hand activation back to the popup's owner window, which hides the popup by the same rule; Ctrl+Z, and
+// m_bHideOnDeactivate is set (unless CanGoAway answers false). When it hides, activation goes back to the
+// popup that was active when it was shown, else to the shown popup that was shown last. Escape, Space and
+// keypad Enter (and Return while m_bReturnCloses is set) hand activation back to the popup's owner window,
+// which hides the popup by the same rule, unless m_nKeysToSwallow still counts them off; Ctrl+Z, and
 // Ctrl+Y or Ctrl+Shift+Z, undo and redo through the owner window's own entries for those keys.
 //
 // Threading: GUI thread only.
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -34,9 +36,11 @@ public:
     static std::set<CClickAwayDialog*> m_setAll;
 
     // While set, losing activation hides the popup.
-    bool m_bClickAway = true;
-    // Return hands activation back as Escape does.
-    bool m_bReturnGoesAway = true;
+    bool m_bHideOnDeactivate = true;
+    // Return dismisses the popup as Escape does; while false it is consumed and does nothing.
+    bool m_bReturnCloses = true;
+    // The number of coming dismissal key presses that are ignored.
+    int m_nKeysToSwallow = 0;
 
 protected:
     void changeEvent(QEvent* pEvent) override;
@@ -60,6 +64,12 @@ private:
     bool ForwardUndoKey(QKeyEvent* pEvent);
     // The edges (Qt::Edges) within reach of the point for resizing.
     Qt::Edges EdgesAt(const QPoint& cPoint) const;
+
+    // The popup that was active when this one was shown (it gets activation back), and the order of
+    // shows, for the last-shown popup when the opener is gone or hidden.
+    QPointer<CClickAwayDialog> m_pOpener;
+    unsigned long long m_uShowStamp = 0;
+    static unsigned long long m_uShowCount;
 
     QPoint m_ptPressGlobal;
     QRect m_rPressGeometry;

@@ -335,7 +335,7 @@ void CMiniColorDialog::EyeDropper()
 {
     m_bEyeDropper = true;
     grabMouse(Qt::CrossCursor);
-    m_bClickAway = false;
+    m_bHideOnDeactivate = false;
 }
 
 void CMiniColorDialog::EndEyeDropper()
@@ -374,7 +374,7 @@ void CMiniColorDialog::mousePressEvent(QMouseEvent* pEvent)
     pEvent->accept();
     raise();
     activateWindow();
-    m_bClickAway = true;
+    m_bHideOnDeactivate = true;
 }
 
 void CMiniColorDialog::keyPressEvent(QKeyEvent* pEvent)
@@ -384,7 +384,7 @@ void CMiniColorDialog::keyPressEvent(QKeyEvent* pEvent)
         (nKey == Qt::Key_Space || nKey == Qt::Key_Escape || nKey == Qt::Key_Return || nKey == Qt::Key_Enter))
     {
         EndEyeDropper();
-        m_bClickAway = true;
+        m_bHideOnDeactivate = true;
         pEvent->accept();
         return;
     }
@@ -406,7 +406,7 @@ void CMiniColorDialog::hideEvent(QHideEvent* pEvent)
     if (m_bEyeDropper)
     {
         EndEyeDropper();
-        m_bClickAway = true;
+        m_bHideOnDeactivate = true;
     }
     emit doneEditing();
     // Every receiver goes: a receiver hears changes only while the picker is open for it.

@@ -7,7 +7,7 @@ CNewPresetDialog::CNewPresetDialog(QWidget* pParent)
 {
     m_pUi->setupUi(this);
     // Return in the name field belongs to the form, not to going away.
-    m_bReturnGoesAway = false;
+    m_bReturnCloses = false;
 }
 
 CNewPresetDialog::~CNewPresetDialog()

@@ -27,8 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -241,7 +244,7 @@ TEST_F(MiniColorDialogGl, TheEyedropperPicksAColorFromAnotherWindowAndEscapeLeav
     QTest::mouseClick(&cPicker, Qt::LeftButton, Qt::NoModifier, cPicker.mapFromGlobal(QPoint(760, 160)));
     EXPECT_FALSE(cPicker.IsEyeDropperActive());
     EXPECT_EQ(QColor(30, 144, 90), cPicker.GetColor());
-    EXPECT_TRUE(cPicker.m_bClickAway);
+    EXPECT_TRUE(cPicker.m_bHideOnDeactivate);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&cPicker));
     cOther.activateWindow();
     EXPECT_TRUE(dvtest::WaitUntil([&] { return !cPicker.isVisible(); }));
@@ -301,7 +304,7 @@ TEST(ClickAwayDialogGl, WithTheClickAwayFlagOffThePopupStaysAndAnotherPopupComes
     CClickAwayDialog cSecond(&cOwner);
     cFirst.setGeometry(400, 100, 120, 60);
     cSecond.setGeometry(600, 100, 120, 60);
-    cFirst.m_bClickAway = false;
+    cFirst.m_bHideOnDeactivate = false;
     cFirst.show();
     cSecond.show();
     cSecond.activateWindow();
@@ -313,6 +316,103 @@ TEST(ClickAwayDialogGl, WithTheClickAwayFlagOffThePopupStaysAndAnotherPopupComes
     cOwner.activateWindow();
     QTest::qWait(100);
     EXPECT_TRUE(cFirst.isVisible());
+}
+
+TEST(ClickAwayDialogGl, DismissalKeysFollowTheReturnFlagAndTheSwallowCount)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bReturnCloses;
+        int m_nKeysToSwallow;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> m_vKeys;
+        bool m_bVisibleAfter;
+    };
+    const std::vector<SCase> vCases = {
+        {"two Escapes swallowed, the third closes",
+         true,
+         2,
+         {{Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}},
+         true},
+        {"the third Escape",
+         true,
+         2,
+         {{Qt::Key_Escape, Qt::NoModifier},
+          {Qt::Key_Escape, Qt::NoModifier},
+          {Qt::Key_Escape, Qt::NoModifier}},
+         false},
+        {"Return without the flag does nothing", false, 0, {{Qt::Key_Return, Qt::NoModifier}}, true},
+        {"keypad Enter without the flag closes", false, 0, {{Qt::Key_Enter, Qt::KeypadModifier}}, false},
+        {"Return with the flag closes", true, 0, {{Qt::Key_Return, Qt::NoModifier}}, false},
+        {"Space closes", true, 0, {{Qt::Key_Space, Qt::NoModifier}}, false},
+        {"another key leaves it", true, 0, {{Qt::Key_A, Qt::NoModifier}}, true},
+    };
+    for (const SCase& sCase : vCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        QWidget cOwner;
+        cOwner.resize(300, 200);
+        ShowAt(cOwner, QPoint(50, 50));
+        CClickAwayDialog cPopup(&cOwner);
+        cPopup.m_bReturnCloses = sCase.m_bReturnCloses;
+        cPopup.m_nKeysToSwallow = sCase.m_nKeysToSwallow;
+        cPopup.setGeometry(400, 100, 150, 80);
+        cPopup.show();
+        cPopup.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&cPopup));
+        for (const auto& [eKey, eModifiers] : sCase.m_vKeys)
+            QTest::keyClick(&cPopup, eKey, eModifiers);
+        if (sCase.m_bVisibleAfter)
+        {
+            // Nothing is pending that could still hide it: the owner never got activation.
+            QApplication::processEvents();
+            EXPECT_TRUE(cPopup.isVisible());
+            EXPECT_TRUE(cPopup.isActiveWindow());
+            EXPECT_EQ(cPopup.m_nKeysToSwallow, 0);
+        }
+        else
+        {
+            EXPECT_TRUE(dvtest::WaitUntil([&] { return !cPopup.isVisible(); }));
+            EXPECT_TRUE(dvtest::WaitUntil([&] { return cOwner.isActiveWindow(); }));
+        }
+    }
+}
+
+TEST(ClickAwayDialogGl, ANestedPopupReturnsActivationToItsOpenerNotToTheFirstByAddress)
+{
+    QWidget cOwner;
+    cOwner.resize(300, 200);
+    ShowAt(cOwner, QPoint(50, 50));
+    // Three popups at once, so that whatever the addresses, one of the other two comes first in the set.
+    auto pA = std::make_unique<CClickAwayDialog>(&cOwner);
+    auto pB = std::make_unique<CClickAwayDialog>(&cOwner);
+    auto pC = std::make_unique<CClickAwayDialog>(&cOwner);
+    std::vector<CClickAwayDialog*> vPopups = {pA.get(), pB.get(), pC.get()};
+    std::sort(vPopups.begin(), vPopups.end());
+    // The pinned popup with the highest address, its child the lowest, and a third (pinned) between.
+    CClickAwayDialog& cOpener = *vPopups[2];
+    CClickAwayDialog& cNested = *vPopups[0];
+    CClickAwayDialog& cOther = *vPopups[1];
+    cOther.m_bHideOnDeactivate = false;
+    cOpener.m_bHideOnDeactivate = false;
+    cOther.setGeometry(700, 100, 120, 60);
+    cOther.show();
+    cOther.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cOther));
+    cOpener.setGeometry(400, 100, 120, 60);
+    cOpener.show();
+    cOpener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cOpener));
+    // Opened from the active popup, as the picker from a pinned curve popup.
+    cNested.setGeometry(400, 300, 120, 60);
+    cNested.show();
+    cNested.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cNested));
+    // The nested popup goes (as when it is clicked away): activation returns to the popup it came from.
+    cNested.hide();
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return cOpener.isActiveWindow(); }));
+    EXPECT_FALSE(cOther.isActiveWindow());
+    EXPECT_TRUE(cOther.isVisible());
 }
 
 TEST(ClickAwayDialogGl, ADragMovesThePopupAndAnEdgeDragResizesItNoSmallerThanAtFirstShow)
@@ -337,10 +437,23 @@ TEST(ClickAwayDialogGl, ADragMovesThePopupAndAnEdgeDragResizesItNoSmallerThanAtF
     };
     Drag(QPoint(80, 50), QPoint(30, 20));
     EXPECT_EQ(QRect(330, 320, 160, 100), cPopup.geometry());
-    // The right edge, dragged out and then in past the first size.
+    // The right edge, dragged out and then in past the first size: only the left and top edges are held.
     Drag(QPoint(158, 50), QPoint(40, 0));
     EXPECT_EQ(QSize(200, 100), cPopup.size());
     Drag(QPoint(198, 50), QPoint(-120, 0));
-    EXPECT_EQ(QSize(160, 100), cPopup.size());
+    EXPECT_EQ(QSize(80, 100), cPopup.size());
+    // The left edge, dragged far inwards, stops one pixel wider than the first-show size (right and
+    // bottom are inclusive); a second show keeps the recorded limit.
+    cPopup.hide();
+    cPopup.resize(400, 100);
+    cPopup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cPopup));
+    const int nRight = cPopup.geometry().right();
+    Drag(QPoint(1, 50), QPoint(390, 0));
+    EXPECT_EQ(QSize(161, 100), cPopup.size());
+    EXPECT_EQ(nRight, cPopup.geometry().right());
+    // The top edge likewise.
+    Drag(QPoint(80, 1), QPoint(0, 300));
+    EXPECT_EQ(QSize(161, 101), cPopup.size());
     EXPECT_EQ(Qt::ArrowCursor, cPopup.cursor().shape());
 }

@@ -373,10 +373,10 @@ TEST_F(MiniColorDialogTest, TheEyedropperKeyCancelLeavesTheColor)
     {
         m_cDialog.EyeDropper();
         EXPECT_TRUE(m_cDialog.IsEyeDropperActive());
-        EXPECT_FALSE(m_cDialog.m_bClickAway);
+        EXPECT_FALSE(m_cDialog.m_bHideOnDeactivate);
         QTest::keyClick(&m_cDialog, eKey);
         EXPECT_FALSE(m_cDialog.IsEyeDropperActive());
-        EXPECT_TRUE(m_cDialog.m_bClickAway);
+        EXPECT_TRUE(m_cDialog.m_bHideOnDeactivate);
         EXPECT_EQ(QColor(5, 6, 7), m_cDialog.GetColor());
     }
 }

@@ -392,7 +392,7 @@ TEST(ClickAwayDialog, IsFramelessHiddenAndListedWhileItLives)
     EXPECT_FALSE(pDialog->isVisible());
     EXPECT_TRUE(pDialog->hasMouseTracking());
     EXPECT_EQ(Qt::StrongFocus, pDialog->focusPolicy());
-    EXPECT_TRUE(pDialog->m_bClickAway);
+    EXPECT_TRUE(pDialog->m_bHideOnDeactivate);
     EXPECT_TRUE(pDialog->CanGoAway());
     EXPECT_EQ(1u, CClickAwayDialog::m_setAll.count(pDialog));
     delete pDialog;
@@ -434,4 +434,15 @@ TEST(ClickAwayDialog, AdjustPositionKeepsTheFrameTwentyPixelsInsideTheScreen)
     cDialog.AdjustPosition();
     EXPECT_EQ(cArea.left() + 20, cDialog.frameGeometry().left());
     EXPECT_EQ(cArea.top() + 20, cDialog.frameGeometry().top());
+    // Partly below the area: pulled up until the frame ends 20 pixels above its bottom.
+    cDialog.move(cArea.left() + 100, cArea.bottom() - 50);
+    cDialog.AdjustPosition();
+    EXPECT_EQ(cArea.bottom() - 20, cDialog.frameGeometry().bottom());
+    EXPECT_EQ(cArea.left() + 100, cDialog.frameGeometry().left());
+    // Taller than the area with its top inside: the bottom still ends 20 above, the top lies outside.
+    cDialog.resize(200, cArea.height() + 100);
+    cDialog.move(cArea.left() + 100, cArea.top() + 30);
+    cDialog.AdjustPosition();
+    EXPECT_EQ(cArea.bottom() - 20, cDialog.frameGeometry().bottom());
+    EXPECT_LT(cDialog.frameGeometry().top(), cArea.top());
 }

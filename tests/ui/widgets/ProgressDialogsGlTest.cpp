@@ -8,6 +8,7 @@
 #include "tests/support/GrabPixels.h"
 #include "tests/ui/widgets/WidgetTestSupport.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -26,8 +27,11 @@ constexpr int c_nBarTop = 35;
 constexpr int c_nBarWidth = 230;
 constexpr int c_nBarHeight = 20;
 
+// Shown away from the pointer that earlier tests left somewhere, so that no button draws its hover look.
 QImage ShownGrab(QWidget& cDialog)
 {
+    QCursor::setPos(5, 5);
+    cDialog.move(600, 500);
     cDialog.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
     return dvtest::GrabWindow(cDialog);
@@ -46,8 +50,8 @@ testing::AssertionResult FillsColumns(const QImage& cImage, int nColumns)
         {
             if (((cImage.pixel(x, y) | 0xff000000u) == uGreen) != bExpected)
             {
-                return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                                   << (bExpected ? "not " : "") << "dark green";
+                return testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << (bExpected ? "not " : "") << "dark green";
             }
         }
     }
@@ -81,8 +85,9 @@ TEST_P(ExportProgressFill, PaintsTheClampedFractionInsideTheOutline)
     EXPECT_TRUE(dvtest::PixelNear(cImage, 125, 54, QColor(33, 33, 33)));
     EXPECT_FALSE(dvtest::PixelNear(cImage, 240, 45, QColor(33, 33, 33), 10));
     EXPECT_FALSE(dvtest::PixelNear(cImage, 125, 55, QColor(33, 33, 33), 10));
+    // The painted area only: the Cancel button's look follows whether the dialog is the active window.
     EXPECT_TRUE(dvtest::GlReferenceImage(std::string("progress_dialogs/export_") + sCase.m_szName)
-                    .Matches(cImage));
+                    .Matches(cImage.copy(0, 0, cImage.width(), 60)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,7 +138,8 @@ TEST(ProgressDialog, BusyBarAtNoMaximumAndSizeFollowsTheCancelButton)
         bool m_bBusy;
         int m_nHeight;
     };
-    for (const SCase& sCase : {SCase{10, true, false, 110}, SCase{0, false, true, 75}, SCase{-3, true, true, 110}})
+    for (const SCase& sCase :
+         {SCase{10, true, false, 110}, SCase{0, false, true, 75}, SCase{-3, true, true, 110}})
     {
         SCOPED_TRACE(testing::Message() << "maximum " << sCase.m_nMaximum << ", cancel " << sCase.m_bCancel);
         CProgressDialog cDialog(nullptr, sCase.m_nMaximum, sCase.m_bCancel);
