@@ -240,17 +240,17 @@ ORL_GUID MainWindow::CreateUuid()
 
 bool MainWindow::IsCtrlDown()
 {
-    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    return m_eModifiers & Qt::ControlModifier;
 }
 
 bool MainWindow::IsShiftDown()
 {
-    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    return m_eModifiers & Qt::ShiftModifier;
 }
 
 bool MainWindow::IsAltDown()
 {
-    return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+    return m_eModifiers & Qt::AltModifier;
 }
 
 bool MainWindow::IsCharacterDown(char c)

@@ -662,6 +662,10 @@ private:
     QAction* m_pLaunchExportAction = nullptr;
 
     bool m_abKeyDown[128] = {};
+    // Ctrl, Shift, Alt and Meta as the last input event that reached the window carried them (the key
+    // being handled, the click, the wheel step or the drag), never as the keyboard is by the time it is
+    // handled: a quick Ctrl+1 has its Ctrl released by then.
+    Qt::KeyboardModifiers m_eModifiers = Qt::NoModifier;
     bool m_bLeftButton = false;
     bool m_bMiddleButton = false;
     bool m_bRightButton = false;

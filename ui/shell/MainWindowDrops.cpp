@@ -93,8 +93,74 @@ void MainWindow::AdvanceActiveEditMode()
         ForceEditMode(static_cast<EEditMode>((pWindow->GetEditMode() + 1) % 3));
 }
 
+namespace
+{
+// The modifier that a modifier key is, none for any other key.
+Qt::KeyboardModifier ModifierOfKey(int nKey)
+{
+    switch (nKey)
+    {
+        case Qt::Key_Control:
+            return Qt::ControlModifier;
+        case Qt::Key_Shift:
+            return Qt::ShiftModifier;
+        case Qt::Key_Alt:
+            return Qt::AltModifier;
+        case Qt::Key_Meta:
+            return Qt::MetaModifier;
+        default:
+            return Qt::NoModifier;
+    }
+}
+
+// The modifiers held once the event has happened, when it is one of the input events that carry them. A
+// modifier key's own press or release counts itself in, which not every platform does.
+bool ModifiersAfter(const QEvent& cEvent, Qt::KeyboardModifiers& eModifiers)
+{
+    switch (cEvent.type())
+    {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        {
+            const QKeyEvent& cKey = static_cast<const QKeyEvent&>(cEvent);
+            eModifiers = cKey.modifiers();
+            const Qt::KeyboardModifier eOwn = ModifierOfKey(cKey.key());
+            if (cEvent.type() == QEvent::KeyRelease)
+                eModifiers &= ~Qt::KeyboardModifiers(eOwn);
+            else
+                eModifiers |= eOwn;
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            eModifiers = static_cast<const QInputEvent&>(cEvent).modifiers();
+            return true;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            eModifiers = static_cast<const QDropEvent&>(cEvent).keyboardModifiers();
+            return true;
+        default:
+            return false;
+    }
+}
+} // namespace
+
 bool MainWindow::eventFilter(QObject* pObject, QEvent* pEvent)
 {
+    // What the user's input carried; events the program makes itself (a forced release) carry nothing.
+    Qt::KeyboardModifiers eModifiers;
+    if (pEvent->spontaneous() && ModifiersAfter(*pEvent, eModifiers))
+        m_eModifiers =
+            eModifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+
     // The next Tab release switches the edit mode: set by a Tab press outside the editing widgets.
     static bool bNextTabChangesMode = false;
     switch (pEvent->type())

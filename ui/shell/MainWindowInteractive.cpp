@@ -379,6 +379,7 @@ bool MainWindow::event(QEvent* pEvent)
         {
             case QEvent::WindowDeactivate:
                 std::fill(std::begin(m_abKeyDown), std::end(m_abKeyDown), false);
+                m_eModifiers = Qt::NoModifier;
                 m_bLeftButton = m_bMiddleButton = m_bRightButton = false;
                 break;
             case QEvent::WindowActivate:

@@ -148,3 +148,30 @@ TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoo
     QApplication::processEvents();
     pWindow.reset();
 }
+
+// Ctrl+1 and Ctrl+2 whose Ctrl is up again by the time the keys are handled (QTest's events carry the
+// modifier; the X server holds nothing) still choose the first and the second shipped render mode: the
+// window reads the modifiers from the events, not from the keyboard's state at handling time.
+TEST_F(TreeInputInTheMainWindow, AQuickCtrlDigitChoosesARenderModeAsTheEventSays)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    ASSERT_TRUE(Settle(*pTree));
+    CDisplaySystemWidget* pView = pTree->GetViewWidget();
+    CTreeModel& cModel = pTree->GetModel();
+    ASSERT_TRUE(Activate(*pWindow));
+    pView->setFocus();
+
+    QTest::keyClick(pView, Qt::Key_1, Qt::ControlModifier);
+    const std::string strFirst = cModel.m_strRenderModeName;
+    QTest::keyClick(pView, Qt::Key_2, Qt::ControlModifier);
+    const std::string strSecond = cModel.m_strRenderModeName;
+    EXPECT_NE(strFirst, strSecond);
+    QTest::keyClick(pView, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(strFirst, cModel.m_strRenderModeName);
+    // A plain digit after them chooses no mode: the Ctrl of the last event is not kept.
+    QTest::keyClick(pView, Qt::Key_2);
+    EXPECT_EQ(strFirst, cModel.m_strRenderModeName);
+    EXPECT_FALSE(pWindow->IsCtrlDown());
+}
