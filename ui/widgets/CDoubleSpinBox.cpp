@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -167,9 +168,46 @@ void CDoubleSpinBox::mouseReleaseEvent(QMouseEvent* pEvent)
     pEvent->accept();
 }
 
+double CDoubleSpinBox::StepFrom(double dValue, int nDirection, double dSingleStep, bool bWholeNumbers)
+{
+    if (bWholeNumbers || !std::isfinite(dValue))
+        return dSingleStep;
+    double dSize = std::max(std::fabs(dValue), 0.1);
+    // Towards zero an exact power of ten counts as the size below it.
+    if ((dValue > 0.0) != (nDirection > 0) && dValue != 0.0)
+        dSize *= 1.0 - 1e-9;
+    const double dStep = std::pow(10.0, std::floor(std::log10(dSize)) - 1.0);
+    return std::isfinite(dStep) ? std::max(dStep, dSingleStep) : dSingleStep;
+}
+
+void CDoubleSpinBox::stepBy(int nSteps)
+{
+    TakeLimits();
+    const int nDirection = nSteps < 0 ? -1 : 1;
+    double dNew = value();
+    for (int i = 0; i < std::abs(nSteps); ++i)
+        dNew += nDirection * StepFrom(dNew, nDirection, singleStep(), decimals() == 0);
+    // Within the limits (the toolkit's range is the whole float range once they are taken over).
+    dNew = m_dMax < m_dMin ? m_dMax : std::min(std::max(dNew, m_dMin), m_dMax);
+    if (!std::isfinite(dNew))
+        return;
+    setValue(dNew);
+    m_dValue = value();
+    selectAll();
+}
+
 void CDoubleSpinBox::wheelEvent(QWheelEvent* pEvent)
 {
-    pEvent->ignore();
+    // Only the field being edited takes the wheel: over the others the page scrolls.
+    if (!hasFocus() || pEvent->angleDelta().y() == 0)
+    {
+        pEvent->ignore();
+        return;
+    }
+    emit StartSpin();
+    QDoubleSpinBox::wheelEvent(pEvent);
+    emit EndSpin();
+    pEvent->accept();
 }
 
 void CDoubleSpinBox::keyPressEvent(QKeyEvent* pEvent)

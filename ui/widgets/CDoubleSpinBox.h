@@ -5,8 +5,11 @@
 // focus out). The shown text snaps to the single step. A press on the arrows steps once and then drags:
 // moving the pointer up or down changes the value with the square of the movement (Shift 100 times as
 // much) while the pointer stays hidden and is put back after every move; StartSpin() and EndSpin() mark
-// the drag so that owners make one undo entry of it. The wheel is passed on to the parent, so that a
-// scrolling page scrolls. Text that is not a finite number is never taken over; an empty text commits 0.
+// the drag so that owners make one undo entry of it. The arrows, the Up and Down keys and the wheel step
+// a whole-number field by its single step and any other by a step that follows the value's size (a tenth
+// of its leading power of ten, 1 on 40, 0.01 on 0.5), clamped into the limits. The wheel steps the field
+// that has the keyboard focus (the one being edited), one StartSpin()/EndSpin() pair per notch, and is
+// passed on to the parent over any other, so that a scrolling page scrolls. Text that is not a finite number is never taken over; an empty text commits 0.
 // Leaving the field emits editingFinished() once when the value changed and not at all otherwise.
 //
 // Threading: GUI thread only.
@@ -33,6 +36,12 @@ public:
 
     // The text as a finite number; false for anything else.
     static bool ReadNumber(const QString& strText, double& dValue);
+    // The step from dValue in the direction of nDirection (+1 up, -1 down) for a field of that single step
+    // and whole-number kind: dSingleStep for whole numbers, else a tenth of the leading power of ten of
+    // the value (0.01 below 0.1), never below dSingleStep. Towards zero the step of the smaller size
+    // applies at an exact power of ten, so that 10 steps down to 9.9 and 9.9 back up to 10.
+    static double StepFrom(double dValue, int nDirection, double dSingleStep, bool bWholeNumbers);
+    void stepBy(int nSteps) override;
 
 signals:
     void StartSpin();

@@ -250,7 +250,7 @@ TEST_F(MiniColorDialogGl, TheEyedropperPicksAColorFromAnotherWindowAndEscapeLeav
     EXPECT_TRUE(dvtest::WaitUntil([&] { return !cPicker.isVisible(); }));
 }
 
-// A real wheel turned over a spin box in a scrolling page scrolls the page.
+// A real wheel turned over a spin box that is not being edited, in a scrolling page, scrolls the page.
 TEST(ColorWidgetsGl, TheWheelOverASpinBoxScrollsThePage)
 {
     dvtest::XTestPointer cPointer(DisplayName());
@@ -267,7 +267,8 @@ TEST(ColorWidgetsGl, TheWheelOverASpinBoxScrollsThePage)
     ShowAt(cArea, QPoint(100, 100));
     cArea.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&cArea));
-    pSpin->setFocus();
+    cArea.setFocus();
+    ASSERT_FALSE(pSpin->hasFocus());
     const QPoint cCentre = pSpin->mapToGlobal(pSpin->rect().center());
     cPointer.MoveTo(cCentre.x(), cCentre.y());
     for (int i = 0; i < 3; ++i)

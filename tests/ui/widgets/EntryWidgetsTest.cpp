@@ -289,19 +289,77 @@ TEST_F(SpinBoxTest, ADragPastALimitStopsThereButKeepsTheOvershoot)
     QTest::mouseRelease(m_pSpin, Qt::LeftButton, Qt::NoModifier, cPress);
 }
 
-// The page behind scrolls instead: the drawing tests turn a real wheel over a spin box in a scroll area.
-TEST_F(SpinBoxTest, TheWheelIsPassedOnAndLeavesTheValue)
+// Over a field that is not being edited the page behind scrolls instead (the drawing tests turn a real
+// wheel over a spin box in a scroll area); the field being edited steps once per notch, clamped, with one
+// StartSpin/EndSpin pair per notch for its owner's undo entry.
+TEST_F(SpinBoxTest, TheWheelStepsTheFieldBeingEditedAndPassesOverTheOthers)
 {
     m_pSpin->setRange(0.0, 100.0);
     m_pSpin->setValue(50.0);
     Show();
-    FocusIn();
+    QSignalSpy cStart(m_pSpin, &CDoubleSpinBox::StartSpin);
+    QSignalSpy cEnd(m_pSpin, &CDoubleSpinBox::EndSpin);
     const QPoint cCentre = m_pSpin->rect().center();
-    QWheelEvent cWheel(cCentre, m_pSpin->mapToGlobal(cCentre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(m_pSpin, &cWheel);
-    EXPECT_FALSE(cWheel.isAccepted());
+    const auto wheel = [&](int nDelta)
+    {
+        QWheelEvent cWheel(cCentre, m_pSpin->mapToGlobal(cCentre), QPoint(), QPoint(0, nDelta), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_pSpin, &cWheel);
+        return cWheel.isAccepted();
+    };
+    FocusOut();
+    EXPECT_FALSE(wheel(-120));
     EXPECT_EQ(50.0, m_pSpin->value());
+    EXPECT_EQ(0, cStart.count());
+
+    FocusIn();
+    EXPECT_TRUE(wheel(-120));
+    EXPECT_DOUBLE_EQ(49.0, m_pSpin->value());
+    EXPECT_TRUE(wheel(120));
+    EXPECT_TRUE(wheel(120));
+    EXPECT_DOUBLE_EQ(51.0, m_pSpin->value());
+    EXPECT_EQ(3, cStart.count());
+    EXPECT_EQ(3, cEnd.count());
+    // At the limit the field stays there.
+    m_pSpin->setValue(99.5);
+    wheel(120);
+    EXPECT_EQ(100.0, m_pSpin->value());
+}
+
+// A step a tenth of the value's leading power of ten, never below the single step; whole-number fields
+// keep their single step; towards zero an exact power of ten takes the smaller step.
+TEST_F(SpinBoxTest, TheArrowStepFollowsTheValuesSize)
+{
+    struct SCase
+    {
+        double dValue;
+        int nDirection;
+        bool bWhole;
+        double dStep;
+    };
+    const SCase aCases[] = {{40.0, 1, false, 1.0},     {40.0, -1, false, 1.0}, {0.5, 1, false, 0.01},
+                            {0.0, 1, false, 0.01},     {0.0, -1, false, 0.01}, {-40.0, -1, false, 1.0},
+                            {10.0, -1, false, 0.1},    {10.0, 1, false, 1.0},  {-10.0, 1, false, 0.1},
+                            {1234.5, 1, false, 100.0}, {40.0, 1, true, 1.0},   {5000.0, 1, true, 1.0},
+                            {0.0001, 1, false, 0.01}};
+    for (const SCase& s : aCases)
+        EXPECT_DOUBLE_EQ(s.dStep,
+                         CDoubleSpinBox::StepFrom(s.dValue, s.nDirection, s.bWhole ? 1.0 : 0.001, s.bWhole))
+            << s.dValue << " " << s.nDirection << " " << s.bWhole;
+    EXPECT_DOUBLE_EQ(0.5, CDoubleSpinBox::StepFrom(0.2, 1, 0.5, false));
+
+    // The up arrow on a length of 40 shown to three decimals: 41, not 40.001.
+    m_pSpin->setDecimals(3);
+    m_pSpin->setSingleStep(0.001);
+    m_pSpin->setRange(0.0, 1000.0);
+    m_pSpin->setValue(40.0);
+    Show();
+    QTest::mouseClick(m_pSpin, Qt::LeftButton, Qt::NoModifier, UpArrow());
+    EXPECT_DOUBLE_EQ(41.0, m_pSpin->value());
+    FocusIn();
+    QTest::keyClick(m_pSpin, Qt::Key_Down);
+    QTest::keyClick(m_pSpin, Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(39.0, m_pSpin->value());
 }
 
 TEST_F(SpinBoxTest, ADoubleClickInTheTextSelectsItAll)
