@@ -139,6 +139,9 @@ public slots:
     void SlotShop();
 
 private:
+    // The name field's text, shown from its start: a name longer than the field keeps its first letters in
+    // view.
+    void ShowNameText(const QString& strText);
     void BuildRibbon(QWidget* pMain);
     void BuildFilterArea(QWidget* pMain);
     void BuildStartPanel(QWidget* pMain);

@@ -164,6 +164,12 @@ void CPropertyBar::BuildRibbon(QWidget* pMain)
     (void)pMain;
 }
 
+void CPropertyBar::ShowNameText(const QString& strText)
+{
+    m_pNameEdit->setText(strText);
+    m_pNameEdit->setCursorPosition(0);
+}
+
 void CPropertyBar::BuildFilterArea(QWidget* pMain)
 {
     m_pFilterArea = new QWidget(pMain);
@@ -183,6 +189,11 @@ void CPropertyBar::BuildFilterArea(QWidget* pMain)
     connect(m_pFilterString, &QLineEdit::textEdited, this, &CPropertyBar::SlotFilterChanged);
     auto* pIcon = new QLabel(m_pFilterString);
     pIcon->setObjectName("FilterIcon");
+    // The icon lies over the field's left end: it paints no background of its own over the field, and the
+    // text starts after it.
+    pIcon->setStyleSheet(QStringLiteral("background: transparent;"));
+    pIcon->adjustSize();
+    m_pFilterString->setTextMargins(pIcon->width() + 2, 0, 0, 0);
     m_pClearButton = new QToolButton(pMain);
     m_pClearButton->setObjectName("pClearFilterString");
     m_pClearButton->setFocusPolicy(Qt::NoFocus);
@@ -283,7 +294,7 @@ void CPropertyBar::SlotNameChanged()
     strText.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
     if (strText.trimmed().isEmpty())
     {
-        m_pNameEdit->setText(m_strShownName);
+        ShowNameText(m_strShownName);
         if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
             pApp->PrintToConsole("<warning> A name cannot be empty\n");
         return;
@@ -291,7 +302,7 @@ void CPropertyBar::SlotNameChanged()
     const std::string strName = strText.toStdString();
     for (OrlPropertyContainer* pContainer : m_vContainers)
         pContainer->SetName(strName);
-    m_pNameEdit->setText(QString::fromStdString(m_vContainers.front()->GetName()));
+    ShowNameText(QString::fromStdString(m_vContainers.front()->GetName()));
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->RedrawGenerationEditor(false);
 }

@@ -159,11 +159,11 @@ void CPropertyBar::ShowName(bool bChanged, bool bForce)
                 QStringLiteral(" node");
             if (m_vContainers.size() >= 2)
                 strText += QLatin1Char('s');
-            m_pNameEdit->setText(strText);
+            ShowNameText(strText);
         }
         else
         {
-            m_pNameEdit->setText(QString::fromStdString(strName));
+            ShowNameText(QString::fromStdString(strName));
             m_pNameEdit->setEnabled(true);
         }
     }

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -388,6 +389,9 @@ bool CConsoleView::RefreshStep()
         RenderFragment(strNew, uStyle);
     moveCursor(QTextCursor::End);
     ensureCursorVisible();
+    // The last line shows, from its start: the cursor at the end of a long line would scroll every
+    // line's start out of view.
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
     m_cLastRefresh.restart();
     emit Refreshed();
 

@@ -145,6 +145,15 @@ public:
     // Stores the dock and tool-bar state under "MainWindow/State" unless the layout was reset in this run.
     void SaveWindowState();
     bool IsLayoutReset() const { return m_bLayoutReset; }
+    // The default widths of the left dock column (generation editor and properties) and of the right one
+    // (the asset panes and the output) for a window nWidth pixels wide: 30 % and 16 % of it, within 420
+    // to 500 and 200 to 340 pixels, so that the row names fit in the properties' name column (at most
+    // 35 % of its width) and the view keeps more than half the width.
+    static void DefaultDockWidths(int nWidth, int& nLeft, int& nRight);
+    // Gives the dock columns their default widths for the window's width. The window does so after
+    // opening and at every resize, until a stored layout is restored or the user presses on the window's
+    // own area between the docks (where their separators are dragged).
+    void FitDocksToWidth();
 
     // The docks (null without the interface).
     CPropertyBar* GetPropertyBar() const { return m_pPropertyBar; }
@@ -576,6 +585,7 @@ public slots:
 protected:
     bool event(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
     // Closes every document after its questions (the first refusal keeps the window and the rest), then
     // stores the window state and the preferences, also when the close was refused.
     void closeEvent(QCloseEvent* pEvent) override;
@@ -686,6 +696,8 @@ private:
     // The dock and tool-bar state taken when full screen without bars was entered.
     QByteArray m_aFullscreenState;
     bool m_bLayoutReset = false;
+    // The dock columns follow the window's width (FitDocksToWidth).
+    bool m_bFitDocks = false;
 
     CGenerationEditor* m_pGenerationEditor = nullptr;
     CPropertyBar* m_pPropertyBar = nullptr;

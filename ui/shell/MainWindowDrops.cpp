@@ -10,11 +10,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +30,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 
 namespace
@@ -170,6 +174,10 @@ bool MainWindow::eventFilter(QObject* pObject, QEvent* pEvent)
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         {
+            // A press on the window's own area between the docks starts a separator drag: the user's
+            // widths hold from then on.
+            if (pEvent->type() == QEvent::MouseButtonPress && pObject == this)
+                m_bFitDocks = false;
             const Qt::MouseButtons eButtons = static_cast<QMouseEvent*>(pEvent)->buttons();
             m_bLeftButton = eButtons & Qt::LeftButton;
             m_bMiddleButton = eButtons & (Qt::MiddleButton | Qt::BackButton | Qt::ForwardButton);
@@ -222,6 +230,28 @@ bool MainWindow::eventFilter(QObject* pObject, QEvent* pEvent)
             m_bLeftButton = m_bMiddleButton = m_bRightButton = false;
             ForceMouseUp();
             break;
+        case QEvent::Show:
+        {
+            // A box or dialog without a title of its own carries the window's: the platform would show the
+            // application name that the settings are stored under.
+            auto* pDialog = qobject_cast<QDialog*>(pObject);
+            if (pDialog != nullptr && pDialog->isWindow() && pDialog->windowTitle().isEmpty())
+                pDialog->setWindowTitle(windowTitle());
+            // The file dialogs' size, type and date columns as wide as what they show; the name column
+            // takes the rest.
+            if (auto* pFiles = qobject_cast<QFileDialog*>(pObject))
+            {
+                for (QTreeView* pView : pFiles->findChildren<QTreeView*>())
+                {
+                    QHeaderView* pHeader = pView->header();
+                    pHeader->setStretchLastSection(false);
+                    for (int i = 0; i < pHeader->count(); ++i)
+                        pHeader->setSectionResizeMode(i, i == 0 ? QHeaderView::Stretch
+                                                                : QHeaderView::ResizeToContents);
+                }
+            }
+            break;
+        }
         case QEvent::FileOpen:
             LoadFile(static_cast<QFileOpenEvent*>(pEvent)->file(), false, false);
             return true;

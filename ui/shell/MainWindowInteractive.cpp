@@ -118,8 +118,8 @@ void MainWindow::ConstructInteractive()
 
     // A stored layout that Qt cannot restore leaves the form's.
     const QByteArray aState = QSettings().value(c_szStateKey).toByteArray();
-    if (!aState.isEmpty())
-        restoreState(aState);
+    m_bFitDocks = aState.isEmpty() || !restoreState(aState);
+    FitDocksToWidth();
 
     LoadPreferences();
     Orl3dCamera::SetReverseStates(m_cPreferences.m_bReversePanning, m_cPreferences.m_bReverseRotating,

@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace
 {
 const char* const c_szFullscreenStateKey = "MainWindow/Geometry";
@@ -101,6 +103,30 @@ void MainWindow::SetFullscreenMode(int nMode)
         }
     }
     UpdateMenuStates();
+}
+
+void MainWindow::DefaultDockWidths(int nWidth, int& nLeft, int& nRight)
+{
+    nLeft = std::min(std::max(nWidth * 30 / 100, 420), 500);
+    nRight = std::min(std::max(nWidth * 16 / 100, 200), 340);
+}
+
+void MainWindow::FitDocksToWidth()
+{
+    if (!m_bFitDocks || m_nFullscreenMode != 0 || m_pPropertyBar == nullptr || m_pMaterialPane == nullptr)
+        return;
+    int nLeft = 0;
+    int nRight = 0;
+    DefaultDockWidths(width(), nLeft, nRight);
+    resizeDocks({m_pPropertyBar, m_pMaterialPane}, {nLeft, nRight}, Qt::Horizontal);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* pEvent)
+{
+    QMainWindow::resizeEvent(pEvent);
+    // After the main window's own layout has taken the new size.
+    if (m_bFitDocks)
+        QMetaObject::invokeMethod(this, &MainWindow::FitDocksToWidth, Qt::QueuedConnection);
 }
 
 void MainWindow::ResetLayout()

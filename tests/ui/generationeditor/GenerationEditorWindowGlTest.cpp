@@ -87,7 +87,13 @@ TEST_F(GenerationEditorInTheWindow,
     EXPECT_TRUE(pEditor->IsFontLoaded());
 
     // Portrait in the tall dock: the tree generator on the ground, every other generator a row higher per
-    // level, each icon drawn where the view maps it and named above it.
+    // level, each icon drawn where the view maps it and named above it. The dock is made taller than the
+    // window's default column is wide.
+    QDockWidget* pDock = cWindow.findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor"));
+    ASSERT_NE(nullptr, pDock);
+    cWindow.resizeDocks({pDock}, {cView.width() + 150}, Qt::Vertical);
+    QApplication::processEvents();
+    ASSERT_LT(cView.width(), cView.height());
     QImage cFrame = Grab(cView);
     EXPECT_FALSE(CGenerationEditor::m_bLandScapeMode);
     EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/sample_in_the_dock").Matches(cFrame));
@@ -126,8 +132,6 @@ TEST_F(GenerationEditorInTheWindow,
     EXPECT_NEAR(cFramed.m_vecMax.y, cAgain.m_vecMax.y, 1e-3f);
 
     // A dock wider than tall turns the graph to landscape.
-    QDockWidget* pDock = cWindow.findChild<QDockWidget*>(QStringLiteral("dockGenerationEditor"));
-    ASSERT_NE(nullptr, pDock);
     // The ribbon's rows follow the dock's width and the dock's height its rows, so that a width asked of
     // the window's layout settles a few pixels differently from run to run: the dock is held at the width.
     const int nWide = cView.height() + 300;

@@ -145,11 +145,11 @@ TEST_F(NewUserPropertyBar, SelectsBranchesSearchesDragsTheLengthUndoesAndKeepsAF
         EXPECT_TRUE(dvtest::GlReferenceImage("properties/bar_length_search", 2, 60).Matches(GrabBar(cBar)));
 
         // The length of the branches beside their parent's: a curve row, whose thumb wheel shows beside
-        // the spin box once the row is wide enough. The person drags the dock's edge wider, then the wheel
-        // to the right, and the branches grow; Ctrl+Z and they are as before.
+        // the spin box at the window's default dock width already. The person drags the dock's edge
+        // wider, then the wheel to the right, and the branches grow; Ctrl+Z and they are as before.
         auto* pRow = dynamic_cast<CStiSpline*>(Row(*cBar.GetToolbox(), QString::fromLatin1(c_szLength)));
         ASSERT_NE(pRow, nullptr);
-        EXPECT_TRUE(pRow->m_pThumbWheel == nullptr || !pRow->m_pThumbWheel->isVisible());
+        EXPECT_TRUE(pRow->m_pThumbWheel == nullptr || pRow->m_pThumbWheel->isVisible());
         const QRect rectBar = cBar.geometry();
         const QPoint ptEdge =
             cWindow.mapToGlobal(QPoint(rectBar.right() + 3, rectBar.top() + rectBar.height() / 2));

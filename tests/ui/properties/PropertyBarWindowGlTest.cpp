@@ -6,7 +6,11 @@
 #include "tests/ui/properties/PropertyBarWindowFixture.h"
 
 #include "ui/properties/CStiProperty.h"
+#include "ui/properties/CStiSpline.h"
+#include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/CThumbWheel.h"
 
+#include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "model/tree/CTreeModel.h"
@@ -20,7 +24,10 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -259,5 +266,64 @@ TEST_F(PropertyBarInTheWindow, TheStartPanelsWindAndLightingButtonsShowTheDocume
         EXPECT_TRUE(c.m_pObject->IsSelected());
         EXPECT_TRUE(Shows(*m_pBar, {c.m_pObject}));
     }
+}
+} // namespace
+
+namespace
+{
+// In the window's own layout the length row of the branches shows its thumb wheel beside the field
+// (it was hidden until the dock was widened). A click in the field, then the X server's wheel over it: the
+// value steps and the page stays where it was (the wheel used to scroll it to another group). The up
+// arrow on a value of 40 steps to 41, not to 40.001.
+TEST_F(PropertyBarInTheWindow, TheWheelOverTheEditedFieldStepsItsValueAndTheArrowsFollowTheValuesSize)
+{
+    CGenerator* pBranches = Model().FindGeneratorNamed("Branches");
+    ASSERT_TRUE(ClickGenerator(m_cPointer, *m_pWindow, pBranches));
+    Search(m_cPointer, *m_pBar, QStringLiteral("length"));
+    CScrollableToolbox& cToolbox = *m_pBar->GetToolbox();
+    auto* pLength = dynamic_cast<CSplineProperty*>(pBranches->GetProperty("Spine:Length:+ % of parent"));
+    ASSERT_NE(nullptr, pLength);
+    cToolbox.viewport()->repaint();
+    Run(200);
+    auto* pRow = dynamic_cast<CStiSpline*>(Row(cToolbox, QStringLiteral("Spine:Length:+ % of parent")));
+    ASSERT_NE(nullptr, pRow);
+    // The row in view, as a person scrolls to it.
+    cToolbox.ScrollTo(pRow, true);
+    cToolbox.viewport()->repaint();
+    Run(200);
+    ASSERT_NE(nullptr, pRow->m_pThumbWheel);
+    EXPECT_TRUE(pRow->m_pThumbWheel->isVisible());
+    auto* pSpin = qobject_cast<CDoubleSpinBox*>(pRow->m_pGroupButton);
+    ASSERT_NE(nullptr, pSpin);
+    // 40 typed into the field.
+    Click(m_cPointer, pSpin->mapToGlobal(QPoint(pSpin->width() / 3, pSpin->height() / 2)));
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return pSpin->hasFocus(); }));
+    pSpin->selectAll();
+    QTest::keyClicks(pSpin, QStringLiteral("40"));
+    QTest::keyClick(pSpin, Qt::Key_Return);
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return pLength->m_fValue == 40.0f; }));
+    ASSERT_EQ(pRow, Row(cToolbox, QStringLiteral("Spine:Length:+ % of parent")));
+
+    QStyleOptionSpinBox cOption;
+    cOption.initFrom(pSpin);
+    cOption.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    cOption.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QPoint ptUp =
+        pSpin->style()->subControlRect(QStyle::CC_SpinBox, &cOption, QStyle::SC_SpinBoxUp, pSpin).center();
+    Click(m_cPointer, pSpin->mapToGlobal(ptUp));
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return pLength->m_fValue != 40.0f; }));
+    EXPECT_FLOAT_EQ(41.0f, pLength->m_fValue);
+
+    const int nScroll = cToolbox.verticalScrollBar()->value();
+    ASSERT_TRUE(pSpin->hasFocus());
+    // Button 5 is the wheel turned towards the user: one notch down.
+    m_cPointer.Press(5);
+    m_cPointer.Release(5);
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return pLength->m_fValue != 41.0f; }));
+    EXPECT_FLOAT_EQ(40.0f, pLength->m_fValue);
+    Run(200);
+    EXPECT_EQ(nScroll, cToolbox.verticalScrollBar()->value());
+    EXPECT_EQ(std::vector<OrlPropertyContainer*>({pBranches}), m_pBar->GetObjects());
+    EXPECT_EQ(pRow, Row(cToolbox, QStringLiteral("Spine:Length:+ % of parent")));
 }
 } // namespace
