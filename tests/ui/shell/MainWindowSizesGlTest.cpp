@@ -21,8 +21,8 @@
 #include <QButtonGroup>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -113,7 +113,8 @@ protected:
         return vClipped;
     }
     // The rows of the page (open groups only) whose painted name is cut short.
-    static void ElidedRowNames(CScrollableToolbox& cToolbox, const std::vector<CScrollableToolboxItem*>& vItems,
+    static void ElidedRowNames(CScrollableToolbox& cToolbox,
+                               const std::vector<CScrollableToolboxItem*>& vItems,
                                std::vector<std::string>& vElided)
     {
         const QFontMetrics cMetrics = cToolbox.viewport()->fontMetrics();
@@ -123,7 +124,8 @@ protected:
             {
                 QRect rectLabel = pItem->m_rectRow;
                 rectLabel.setRight(cToolbox.m_iNameRight);
-                if (CScrollableToolboxItem::Elliditide(pItem->GetName(), cMetrics, rectLabel) != pItem->GetName())
+                if (CScrollableToolboxItem::Elliditide(pItem->GetName(), cMetrics, rectLabel) !=
+                    pItem->GetName())
                     vElided.push_back(pItem->GetName().toStdString());
             }
             else
