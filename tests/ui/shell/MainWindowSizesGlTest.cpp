@@ -1,8 +1,9 @@
 // The program's window at the common screen sizes 1280 x 720, 1600 x 1000 and 1920 x 1080, opened with no
 // stored layout: the view keeps most of the width and the empty asset panes do not take it; every label
-// and button of the Properties dock shows its whole text, and so do the names of the rows of the Branches
-// page; the Output dock keeps the start of its lines in view after a long one. Also the window's boxes
-// without a title of their own, and the disabled menu entries of the dark style.
+// and button of the Properties dock shows its whole text, and so do the names of the rows of the tree
+// generator's, the trunk's and the branches' pages; the Output dock keeps the start of its lines in view
+// after a long one. Also the window's boxes without a title of their own, the disabled menu entries of
+// the dark style, group titles and the Open dialog's columns.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/assets/CAssetPane.h"
@@ -67,11 +68,12 @@ protected:
             Run(20);
         return pWindow;
     }
-    // Selects the generator and waits for the bar to show it.
+    // Selects the generator (the tree generator for an empty name) and waits for the bar to show it.
     static bool ShowGenerator(MainWindow& cWindow, const std::string& strName)
     {
         CTreeModel& cModel = cWindow.GetActiveTreeWindow(false)->GetModel();
-        CGenerator* pGenerator = cModel.FindGeneratorNamed(strName);
+        CGenerator* pGenerator =
+            strName.empty() ? cModel.GetTreeGenerator() : cModel.FindGeneratorNamed(strName);
         if (pGenerator == nullptr)
             return false;
         cModel.SelectAll(false, true);
@@ -150,27 +152,31 @@ TEST_F(WindowSizes, TheViewKeepsMostOfTheWidthAndThePropertiesDockShowsWholeLabe
         EXPECT_LE(cWindow.GetMaterialPane()->width(), cSize.width() * 22 / 100);
         EXPECT_GE(cWindow.GetPropertyBar()->width(), 420);
 
-        ASSERT_TRUE(ShowGenerator(cWindow, "Branches"));
         CPropertyBar& cBar = *cWindow.GetPropertyBar();
         CScrollableToolbox& cToolbox = *cBar.GetToolbox();
-        // Every filter tab's page, each laid out by a paint first.
-        for (QAbstractButton* pTab : cBar.m_pButtonGroup->buttons())
+        // The tree generator's, the trunk's and the branches' pages, every filter tab of each laid out by
+        // a paint first.
+        for (const char* pszGenerator : {"", "Trunk", "Branches"})
         {
-            SCOPED_TRACE(pTab->text().toStdString());
-            pTab->click();
-            Run(100);
-            cToolbox.viewport()->repaint();
-            std::vector<std::string> vElided;
-            ElidedRowNames(cToolbox, cToolbox.GetItems(), vElided);
-            std::string strElided;
-            for (const std::string& strName : vElided)
-                strElided += strName + "; ";
-            EXPECT_TRUE(vElided.empty()) << strElided << " within " << cToolbox.m_iNameRight;
-            const std::vector<std::string> vClipped = ClippedTexts(cBar);
-            std::string strClipped;
-            for (const std::string& strText : vClipped)
-                strClipped += strText + "; ";
-            EXPECT_TRUE(vClipped.empty()) << strClipped;
+            ASSERT_TRUE(ShowGenerator(cWindow, pszGenerator)) << pszGenerator;
+            for (QAbstractButton* pTab : cBar.m_pButtonGroup->buttons())
+            {
+                SCOPED_TRACE(std::string(pszGenerator) + " " + pTab->text().toStdString());
+                pTab->click();
+                Run(100);
+                cToolbox.viewport()->repaint();
+                std::vector<std::string> vElided;
+                ElidedRowNames(cToolbox, cToolbox.GetItems(), vElided);
+                std::string strElided;
+                for (const std::string& strName : vElided)
+                    strElided += strName + "; ";
+                EXPECT_TRUE(vElided.empty()) << strElided << " within " << cToolbox.m_iNameRight;
+                const std::vector<std::string> vClipped = ClippedTexts(cBar);
+                std::string strClipped;
+                for (const std::string& strText : vClipped)
+                    strClipped += strText + "; ";
+                EXPECT_TRUE(vClipped.empty()) << strClipped;
+            }
         }
         EXPECT_EQ(0, cBar.m_pNameEdit->cursorPosition());
         // The search field's icon covers none of its text: the field looks the same without it.
