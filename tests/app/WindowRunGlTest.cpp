@@ -172,20 +172,19 @@ TEST(WindowRun, AfterACrashTheAutosavedBackupIsOfferedBackAtTheNextStart)
         cProcess.start(c_szProgram, {QString::fromStdString(strDocument)});
         ASSERT_TRUE(cProcess.waitForStarted(30000));
         ASSERT_TRUE(dvtest::WaitForWindow(cServer.Name(), c_szTitle, 60000));
-        // Only a document with changes gets a backup: a click in the tree's view (the middle of the
-        // screen) gives it the keyboard, Ctrl+G selects everything there and Delete takes what may go. The
-        // steps are taken again until a backup comes, since the first ones may reach the window before the
-        // document.
+        // Only a document with changes gets a backup: a click on the trunk in the middle of the tree's view
+        // (between the default dock columns of a 1280-pixel window, 420 and 204 pixels wide) selects it and
+        // gives the view the keyboard, and Delete takes it. The steps are taken again until a backup comes,
+        // since the first ones may reach the window before the document.
         dvtest::XTestPointer cPointer(cServer.Name());
         ASSERT_TRUE(cPointer.IsOpen());
         for (int i = 0; i < 600 && !QFile::exists(strBackup); ++i)
         {
             if (i % 50 == 0)
             {
-                cPointer.MoveTo(640, 512);
+                cPointer.MoveTo(748, 525);
                 cPointer.Press(1);
                 cPointer.Release(1);
-                EXPECT_TRUE(dvtest::TapKey(cServer.Name(), XK_g, Qt::ControlModifier));
                 EXPECT_TRUE(dvtest::TapKey(cServer.Name(), XK_Delete));
             }
             cProcess.waitForFinished(100);
