@@ -238,15 +238,14 @@ TEST_F(WindowSizes, ABoxWithoutATitleOfItsOwnShowsTheWindowsTitle)
     EXPECT_EQ(pWindow->windowTitle(), strShownTitle);
 }
 
-// In the dark style a disabled menu entry ("Nothing to undo" of a window without a document) has text
-// clearly darker than an enabled one's.
+// In the dark style a disabled menu entry ("Export image...", whose command has not landed) has text clearly
+// darker than an enabled one of the same menu.
 TEST_F(WindowSizes, DisabledMenuEntriesLookDisabled)
 {
     std::unique_ptr<MainWindow> pWindow = OpenAt(c_acSizes[0]);
-    // The sample's undo entry is disabled until an edit, "Select all" is not.
-    QAction* pUndo = pWindow->actionUndo;
-    ASSERT_FALSE(pUndo->isEnabled());
-    QMenu* pMenu = qobject_cast<QMenu*>(pUndo->associatedWidgets().value(0));
+    QAction* pDisabled = pWindow->actionExport_image;
+    ASSERT_FALSE(pDisabled->isEnabled());
+    QMenu* pMenu = qobject_cast<QMenu*>(pDisabled->associatedWidgets().value(0));
     ASSERT_NE(nullptr, pMenu);
     QAction* pEnabled = nullptr;
     for (QAction* pAction : pMenu->actions())
@@ -266,7 +265,7 @@ TEST_F(WindowSizes, DisabledMenuEntriesLookDisabled)
                 nBest = std::max(nBest, qGray(cMenu.pixel(x, y)));
         return nBest;
     };
-    const int nDisabled = brightest(pUndo);
+    const int nDisabled = brightest(pDisabled);
     const int nEnabled = brightest(pEnabled);
     EXPECT_LT(nDisabled + 60, nEnabled) << nDisabled << " " << nEnabled;
 }
