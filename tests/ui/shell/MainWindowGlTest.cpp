@@ -182,8 +182,10 @@ TEST_F(CommandLineGl, ClosingWritesOrDeletesTheShaderCache)
             if (c.m_bClear)
                 cWindow.RequestShaderCacheClearing();
             ASSERT_TRUE(cWindow.MakeOpenGLCurrent()) << c.m_pszName;
-            // Programs that an earlier test of the run left in the process-wide map are not this run's.
+            // Programs that an earlier test of the run left in the process-wide map, or in a cache file that
+            // a window of an earlier test wrote where this one looks, are not this run's.
             CShader::FlushCache(false);
+            std::filesystem::remove(CShader::CachePath());
             CShader cShader;
             ASSERT_EQ(cShader.Load("_____Standard.fx",
                                    "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n", true),
