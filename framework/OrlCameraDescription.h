@@ -33,6 +33,20 @@ public:
     // value is kept.
     void UpdateUnitsPerPixel();
 
+    // Takes a view's world-to-camera and projection matrices, in both the float form and the double form
+    // that gluProject takes (outside a picking pass, so the pick projection is the projection).
+    void SetMatrices(const OrlMatrix4& matView, const OrlMatrix4& matProjection)
+    {
+        m_matView = matView;
+        m_matProjection = matProjection;
+        for (int i = 0; i < 16; ++i)
+        {
+            m_adModelView[i] = static_cast<double>(matView[i]);
+            m_adProjection[i] = static_cast<double>(matProjection[i]);
+            m_adPickProjection[i] = m_adProjection[i];
+        }
+    }
+
     // True when an object with this selection state draws its 3D icon under the record's style.
     bool DrawsIcon(bool bSelected) const
     {

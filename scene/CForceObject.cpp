@@ -281,6 +281,13 @@ int CForceObject::GetForceType() const
     return ReadInt(m_pType, FORCE_DIRECTION);
 }
 
+bool CForceObject::DrawsWithModel() const
+{
+    const auto fnOn = [](OrlProperty* pProperty)
+    { return pProperty != nullptr && pProperty->GetAsInt() != 0; };
+    return GetForceType() == FORCE_GEOMETRY && (fnOn(m_pIncludeInModel) || fnOn(m_pAmbientOccluder));
+}
+
 bool CForceObject::IsGeneratorSource() const
 {
     return ReadInt(m_pSource, 0) == 1;

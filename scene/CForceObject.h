@@ -628,6 +628,9 @@ public:
     const OrlBox3& GetMeshExtents() const { return m_cMeshExtents; }
     bool IsMeshDisplayListStale() const { return m_bMeshDisplayListStale; }
     OrlProperty* GetIncludeInModelProperty() const { return m_pIncludeInModel; }
+    // A Geometry force whose mesh is drawn with the model or occludes it ("Mesh:Include in model" or
+    // "Mesh:Ambient occluder" on): what the occlusion lookup and the test images draw beside the model.
+    bool DrawsWithModel() const;
     OrlProperty* GetMaterialProperty() const { return m_pMaterial; }
     // The ambient-occlusion pass's share of a Geometry force included in the model or marked as an
     // occluder: every mesh level whose render buffer exists and has indices, with "Mesh:Material:Material",

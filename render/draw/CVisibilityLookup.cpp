@@ -24,19 +24,6 @@
 
 namespace
 {
-bool SwitchOn(CForceObject& cForce, const char* szName)
-{
-    OrlProperty* pProperty = cForce.GetProperty(szName);
-    return pProperty != nullptr && pProperty->GetAsInt() != 0;
-}
-
-// The geometry forces that the model's draw includes or that occlude.
-bool DrawsIntoLookup(CForceObject& cForce)
-{
-    return cForce.GetForceType() == CForceObject::FORCE_GEOMETRY &&
-           (SwitchOn(cForce, "Mesh:Include in model") || SwitchOn(cForce, "Mesh:Ambient occluder"));
-}
-
 void SetPixelStore(int nSide)
 {
     glPixelStorei(GL_UNPACK_LSB_FIRST, 0);
@@ -45,12 +32,6 @@ void SetPixelStore(int nSide)
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-}
-
-void ToDoubles(const OrlMatrix4& mat, double adOut[16])
-{
-    for (int i = 0; i < 16; ++i)
-        adOut[i] = static_cast<double>(mat[i]);
 }
 
 // Puts back the context (and its draw framebuffer) that was current when it was made.
@@ -142,11 +123,7 @@ std::vector<float> RenderDepth(CTreeModel& cModel, const std::vector<VisibilityG
         OrlCameraDescription sCamera;
         sCamera.m_vecLook = sView.m_vecDirection;
         sCamera.m_vecPosition = sView.m_vecViewpoint;
-        sCamera.m_matView = sView.m_matView;
-        sCamera.m_matProjection = sView.m_matProjection;
-        ToDoubles(sView.m_matView, sCamera.m_adModelView);
-        ToDoubles(sView.m_matProjection, sCamera.m_adProjection);
-        ToDoubles(sView.m_matProjection, sCamera.m_adPickProjection);
+        sCamera.SetMatrices(sView.m_matView, sView.m_matProjection);
         sCamera.m_aiViewport[2] = T;
         sCamera.m_aiViewport[3] = T;
         sCamera.m_nWindowWidth = T;
@@ -157,7 +134,7 @@ std::vector<float> RenderDepth(CTreeModel& cModel, const std::vector<VisibilityG
         cModel.Draw3D(0xFFFFFFFFu, false, &sCamera, false);
         for (CForceObject* pForce : cModel.GetForceObjects())
         {
-            if (pForce == nullptr || !DrawsIntoLookup(*pForce))
+            if (pForce == nullptr || !pForce->DrawsWithModel())
                 continue;
             glPushMatrix();
             glMultMatrixf(pForce->GetCompositeTransform().Data());

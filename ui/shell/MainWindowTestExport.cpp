@@ -56,18 +56,6 @@ constexpr int c_nTestImageSaveFlags = 0x800;
 // The views stand 90 degrees apart around the vertical axis.
 constexpr float c_fQuarterTurn = 1.57079632679489662f;
 
-// The geometry forces that the model's images include: those in the model and the occluders.
-bool DrawsIntoTestImages(CForceObject& cForce)
-{
-    const auto fnOn = [&cForce](const char* szName)
-    {
-        OrlProperty* pProperty = cForce.GetProperty(szName);
-        return pProperty != nullptr && pProperty->GetAsInt() != 0;
-    };
-    return cForce.GetForceType() == CForceObject::FORCE_GEOMETRY &&
-           (fnOn("Mesh:Include in model") || fnOn("Mesh:Ambient occluder"));
-}
-
 // Lets the model ask for its textures and waits until the streamer has brought them in (at most
 // c_nTextureWaitMs): the colour images show the materials' maps, which a view takes in over its first
 // frames.
@@ -88,12 +76,6 @@ void WaitForTextures(CTreeModel& cModel)
         cModel.GetAssets()->StreamInTextures();
     }
     cModel.PrepareToDraw(&sCamera);
-}
-
-void ToDoubles(const OrlMatrix4& mat, double adOut[16])
-{
-    for (int i = 0; i < 16; ++i)
-        adOut[i] = static_cast<double>(mat[i]);
 }
 
 // The skins that the generators' shown nodes render at the highest level of detail.
@@ -267,10 +249,12 @@ bool MainWindow::ExportTestImages(const QString& strPrefix, int /*nVersion*/)
             const float fAngle = static_cast<float>(nView) * c_fQuarterTurn;
             const OrlVec3 vecEye =
                 vecCentre - OrlVec3(std::cos(fAngle), std::sin(fAngle), 0.0f) * (2.0f * fDistance);
+            OrlMatrix4 matProjection;
+            matProjection.Ortho(-fHalfSize, fHalfSize, -fHalfSize, fHalfSize, fDistance, 3.0f * fDistance);
+            OrlMatrix4 matView;
+            matView.LookAt(vecEye, vecCentre, OrlVec3(0.0f, 0.0f, 1.0f));
             OrlCameraDescription sCamera;
-            sCamera.m_matProjection.Ortho(-fHalfSize, fHalfSize, -fHalfSize, fHalfSize, fDistance,
-                                          3.0f * fDistance);
-            sCamera.m_matView.LookAt(vecEye, vecCentre, OrlVec3(0.0f, 0.0f, 1.0f));
+            sCamera.SetMatrices(matView, matProjection);
             sCamera.m_matCameraToWorld = sCamera.m_matView;
             sCamera.m_matCameraToWorld.Invert();
             sCamera.m_vecPosition = vecEye;
@@ -279,9 +263,6 @@ bool MainWindow::ExportTestImages(const QString& strPrefix, int /*nVersion*/)
             sCamera.m_fNearPlane = fDistance;
             sCamera.m_fFarPlane = 3.0f * fDistance;
             sCamera.m_bOrthographic = true;
-            ToDoubles(sCamera.m_matView, sCamera.m_adModelView);
-            ToDoubles(sCamera.m_matProjection, sCamera.m_adProjection);
-            ToDoubles(sCamera.m_matProjection, sCamera.m_adPickProjection);
             const int nX = (nView & 1) != 0 ? c_nTestViewSize : 0;
             const int nY = (nView & 2) != 0 ? c_nTestViewSize : 0;
             sCamera.m_aiViewport[0] = nX;
@@ -305,7 +286,7 @@ bool MainWindow::ExportTestImages(const QString& strPrefix, int /*nVersion*/)
             cModel.Draw3D(0xFFFFFFFFu, false, &sCamera, false);
             for (CForceObject* pForce : cModel.GetForceObjects())
             {
-                if (pForce == nullptr || !DrawsIntoTestImages(*pForce))
+                if (pForce == nullptr || !pForce->DrawsWithModel())
                     continue;
                 glPushMatrix();
                 glMultMatrixf(pForce->GetCompositeTransform().Data());
