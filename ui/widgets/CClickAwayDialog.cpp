@@ -1,41 +1,19 @@
 #include "ui/widgets/CClickAwayDialog.h"
 
-#include "framework/OrlSysApp.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
-#include <algorithm>
-#include <cmath>
 #include <vector>
 
 std::set<CClickAwayDialog*> CClickAwayDialog::m_setAll;
 unsigned long long CClickAwayDialog::m_uShowCount = 0;
 
-namespace
-{
-float DisplayScaling()
-{
-    return OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetDisplayScaling(false) : 1.0f;
-}
-
-// How far inside the screen the frame stays.
-constexpr int c_nScreenInset = 20;
-
-// The scale unit of the edges and margins: four pixels at a display scaling of 1.
-int ScaleUnit()
-{
-    return static_cast<int>(DisplayScaling() * 4.0f);
-}
-} // namespace
-
-CClickAwayDialog::CClickAwayDialog(QWidget* pParent) : QDialog(pParent, Qt::Dialog | Qt::FramelessWindowHint)
+CClickAwayDialog::CClickAwayDialog(QWidget* pParent)
+    : QDialog(pParent, Qt::Dialog | Qt::FramelessWindowHint), m_cFrame(*this)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -54,24 +32,14 @@ bool CClickAwayDialog::CanGoAway()
 
 void CClickAwayDialog::AdjustPosition()
 {
-    QScreen* pScreen = nullptr;
-    if (parentWidget() != nullptr)
-        pScreen = parentWidget()->window()->screen();
-    if (pScreen == nullptr)
-        pScreen = QGuiApplication::screenAt(frameGeometry().center());
-    if (pScreen == nullptr)
-        pScreen = QGuiApplication::primaryScreen();
-    if (pScreen == nullptr)
-        return;
-    const QRect cArea = pScreen->availableGeometry();
-    const QRect cFrame = frameGeometry();
-    // Each overflow is measured on the frame before the move and the corrections are added, so that a
-    // popup taller than the area ends 20 pixels above its bottom with its top outside.
-    const int nBottom = std::max(0, cFrame.bottom() - (cArea.bottom() - c_nScreenInset));
-    const int nTop = std::max(0, (cArea.top() + c_nScreenInset) - cFrame.top());
-    const int nRight = std::max(0, cFrame.right() - (cArea.right() - c_nScreenInset));
-    const int nLeft = std::max(0, (cArea.left() + c_nScreenInset) - cFrame.left());
-    move(pos() + QPoint(nLeft - nRight, nTop - nBottom));
+    CPopupFrame::AdjustPosition(*this);
+}
+
+bool CClickAwayDialog::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::Leave || pEvent->type() == QEvent::HoverLeave)
+        setCursor(Qt::ArrowCursor);
+    return QDialog::event(pEvent);
 }
 
 void CClickAwayDialog::changeEvent(QEvent* pEvent)
@@ -92,7 +60,7 @@ void CClickAwayDialog::changeEvent(QEvent* pEvent)
 void CClickAwayDialog::hideEvent(QHideEvent* pEvent)
 {
     QDialog::hideEvent(pEvent);
-    m_bDragging = false;
+    m_cFrame.m_ptPress = QPoint(-1, -1);
     // Activation goes back to the popup this one was opened from, else to the one shown last: the set is
     // ordered by address, which says nothing about which popup the user was in.
     CClickAwayDialog* pNext = nullptr;
@@ -182,126 +150,39 @@ void CClickAwayDialog::keyPressEvent(QKeyEvent* pEvent)
     QWidget::keyPressEvent(pEvent);
 }
 
-Qt::Edges CClickAwayDialog::EdgesAt(const QPoint& cPoint) const
-{
-    // Corners first, within 2 s by Manhattan distance, then the edge bands of s.
-    const int nUnit = ScaleUnit();
-    const int x = cPoint.x();
-    const int y = cPoint.y();
-    const int nW1 = width() - 1;
-    const int nH1 = height() - 1;
-    if (std::abs(x) + std::abs(y) < 2 * nUnit)
-        return Qt::LeftEdge | Qt::TopEdge;
-    if (std::abs(x - nW1) + std::abs(y) < 2 * nUnit)
-        return Qt::RightEdge | Qt::TopEdge;
-    if (std::abs(x - nW1) + std::abs(y - nH1) < 2 * nUnit)
-        return Qt::RightEdge | Qt::BottomEdge;
-    if (std::abs(x) + std::abs(y - nH1) < 2 * nUnit)
-        return Qt::LeftEdge | Qt::BottomEdge;
-    if (x < nUnit)
-        return Qt::LeftEdge;
-    if (nW1 - x < nUnit)
-        return Qt::RightEdge;
-    if (y < nUnit)
-        return Qt::TopEdge;
-    if (nH1 - y < nUnit)
-        return Qt::BottomEdge;
-    return Qt::Edges();
-}
-
 void CClickAwayDialog::mousePressEvent(QMouseEvent* pEvent)
 {
-    m_ptPressGlobal = pEvent->globalPos();
-    m_rPressGeometry = geometry();
-    m_eDragEdges = EdgesAt(pEvent->pos());
-    m_bDragging = pEvent->button() == Qt::LeftButton;
+    m_cFrame.Press(*pEvent);
     pEvent->accept();
 }
 
 void CClickAwayDialog::mouseMoveEvent(QMouseEvent* pEvent)
 {
-    if (!m_bDragging)
-    {
-        const Qt::Edges eEdges = EdgesAt(pEvent->pos());
-        const bool bHorizontal = (eEdges & (Qt::LeftEdge | Qt::RightEdge)) != 0;
-        const bool bVertical = (eEdges & (Qt::TopEdge | Qt::BottomEdge)) != 0;
-        if (bHorizontal && bVertical)
-        {
-            const bool bMain =
-                eEdges == (Qt::LeftEdge | Qt::TopEdge) || eEdges == (Qt::RightEdge | Qt::BottomEdge);
-            setCursor(bMain ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-        }
-        else if (bHorizontal)
-            setCursor(Qt::SizeHorCursor);
-        else if (bVertical)
-            setCursor(Qt::SizeVerCursor);
-        else
-            setCursor(Qt::ArrowCursor);
-        return;
-    }
-    const QPoint cDelta = pEvent->globalPos() - m_ptPressGlobal;
-    if (m_eDragEdges == Qt::Edges())
-    {
-        move(m_rPressGeometry.topLeft() + cDelta);
-        return;
-    }
-    // The left and top edges stop where the popup is one pixel wider (taller) than at its first show; the
-    // right and bottom edges only at the widget's own minimum size.
-    QRect cRect = m_rPressGeometry;
-    const QSize cLeast = m_cFirstShownSize.isValid() ? m_cFirstShownSize : QSize(0, 0);
-    if (m_eDragEdges & Qt::LeftEdge)
-        cRect.setLeft(std::min(cRect.left() + cDelta.x(), cRect.right() - cLeast.width()));
-    if (m_eDragEdges & Qt::RightEdge)
-        cRect.setRight(cRect.right() + cDelta.x());
-    if (m_eDragEdges & Qt::TopEdge)
-        cRect.setTop(std::min(cRect.top() + cDelta.y(), cRect.bottom() - cLeast.height()));
-    if (m_eDragEdges & Qt::BottomEdge)
-        cRect.setBottom(cRect.bottom() + cDelta.y());
-    const QSize cMinimum = minimumSize().expandedTo(QSize(1, 1));
-    if (cRect.width() < cMinimum.width())
-        cRect.setRight(cRect.left() + cMinimum.width() - 1);
-    if (cRect.height() < cMinimum.height())
-        cRect.setBottom(cRect.top() + cMinimum.height() - 1);
-    setGeometry(cRect);
+    m_cFrame.Move(*pEvent);
+    pEvent->accept();
 }
 
 void CClickAwayDialog::mouseReleaseEvent(QMouseEvent* pEvent)
 {
-    m_bDragging = false;
-    setCursor(Qt::ArrowCursor);
+    m_cFrame.Release();
     pEvent->accept();
 }
 
 void CClickAwayDialog::paintEvent(QPaintEvent* pEvent)
 {
-    QDialog::paintEvent(pEvent);
+    // Three engraved lines each side of the centred title, in the strip above the contents.
+    const int nFont = fontMetrics().height();
+    const int nW1 = width() - 1;
+    CPopupFrame::SGripLayout sLayout;
+    sLayout.m_nStrip = nFont + 3;
+    sLayout.m_nCentre = nW1 / 2;
+    sLayout.m_rectTitle = QRect(QPoint(0, 1), QPoint(nW1, nFont + 4));
+    sLayout.m_nRightEnd = width() - CPopupFrame::ScaleUnit();
+    sLayout.m_nDarkOffset = 1;
+    sLayout.m_nLightOffset = 0;
     QPainter cPainter(this);
-    const QFontMetrics cMetrics = fontMetrics();
-    const int nTitleHeight = cMetrics.height() + 4;
-    const QString strTitle = windowTitle();
-    const QRect cTitle(0, 0, width(), nTitleHeight);
-    cPainter.setPen(palette().color(QPalette::WindowText));
-    cPainter.drawText(cTitle, Qt::AlignCenter, strTitle);
-    // Three grip lines on either side of the title.
-    const int nTextWidth = cMetrics.horizontalAdvance(strTitle);
-    const int nGap = 6;
-    const int nLeftEnd = (width() - nTextWidth) / 2 - nGap;
-    const int nRightStart = (width() + nTextWidth) / 2 + nGap;
-    const QColor cDark = palette().color(QPalette::Window).darker(130);
-    const QColor cLight = palette().color(QPalette::Window).lighter(130);
-    for (int i = 0; i < 3; ++i)
-    {
-        const int nY = nTitleHeight / 2 - 3 + 3 * i;
-        for (const auto& [nFrom, nTo] : {std::pair<int, int>(nGap, nLeftEnd), {nRightStart, width() - nGap}})
-        {
-            if (nTo <= nFrom)
-                continue;
-            cPainter.setPen(cDark);
-            cPainter.drawLine(nFrom, nY, nTo, nY);
-            cPainter.setPen(cLight);
-            cPainter.drawLine(nFrom, nY + 1, nTo, nY + 1);
-        }
-    }
+    m_cFrame.PaintGrip(cPainter, sLayout);
+    pEvent->accept();
 }
 
 void CClickAwayDialog::showEvent(QShowEvent* pEvent)
@@ -310,9 +191,8 @@ void CClickAwayDialog::showEvent(QShowEvent* pEvent)
     CClickAwayDialog* pActive = qobject_cast<CClickAwayDialog*>(QApplication::activeWindow());
     m_pOpener = pActive != this ? pActive : nullptr;
     m_uShowStamp = ++m_uShowCount;
-    const int nSide = ScaleUnit();
+    const int nSide = CPopupFrame::ScaleUnit();
     setContentsMargins(nSide, fontMetrics().height() + 3, nSide, nSide);
     QDialog::showEvent(pEvent);
-    if (!m_cFirstShownSize.isValid())
-        m_cFirstShownSize = size();
+    m_cFrame.RecordFirstShow();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // CClickAwayDialog: the base of the interface's small popups (the colour picker, the new-preset popup).
 // A frameless dialog, created hidden, that draws its own title and grips, can be moved by dragging it
-// anywhere and resized by dragging near an edge, and hides as soon as another window is activated while
+// anywhere and resized by dragging near an edge or a corner (CPopupFrame, which it shares with the tool
+// dialog; the hover zone shows its resize cursor), and hides as soon as another window is activated while
 // m_bHideOnDeactivate is set (unless CanGoAway answers false). When it hides, activation goes back to the
 // popup that was active when it was shown, else to the shown popup that was shown last. Escape, Space and
 // keypad Enter (and Return while m_bReturnCloses is set) hand activation back to the popup's owner window,
@@ -10,11 +11,10 @@
 //
 // Threading: GUI thread only.
 
+#include "ui/widgets/CPopupFrame.h"
+
 #include <QDialog>
-#include <QPoint>
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 
 #include <set>
 
@@ -43,6 +43,7 @@ public:
     int m_nKeysToSwallow = 0;
 
 protected:
+    bool event(QEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     void hideEvent(QHideEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
@@ -62,18 +63,12 @@ protected:
 private:
     // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, trigger the owner window's undo or redo entry; true when one ran.
     bool ForwardUndoKey(QKeyEvent* pEvent);
-    // The edges (Qt::Edges) within reach of the point for resizing.
-    Qt::Edges EdgesAt(const QPoint& cPoint) const;
-
     // The popup that was active when this one was shown (it gets activation back), and the order of
     // shows, for the last-shown popup when the opener is gone or hidden.
     QPointer<CClickAwayDialog> m_pOpener;
     unsigned long long m_uShowStamp = 0;
     static unsigned long long m_uShowCount;
 
-    QPoint m_ptPressGlobal;
-    QRect m_rPressGeometry;
-    Qt::Edges m_eDragEdges;
-    bool m_bDragging = false;
-    QSize m_cFirstShownSize;
+    // The press, the drag mode and the size limits of the first show.
+    CPopupFrame m_cFrame;
 };

@@ -438,11 +438,12 @@ TEST(ClickAwayDialogGl, ADragMovesThePopupAndAnEdgeDragResizesItNoSmallerThanAtF
     };
     Drag(QPoint(80, 50), QPoint(30, 20));
     EXPECT_EQ(QRect(330, 320, 160, 100), cPopup.geometry());
-    // The right edge, dragged out and then in past the first size: only the left and top edges are held.
+    // The right edge goes to the pointer (a pixel inside the edge band, so one narrower than the pointer's
+    // travel), out and then in past the first size: only the left and top edges are held.
     Drag(QPoint(158, 50), QPoint(40, 0));
-    EXPECT_EQ(QSize(200, 100), cPopup.size());
+    EXPECT_EQ(QSize(199, 100), cPopup.size());
     Drag(QPoint(198, 50), QPoint(-120, 0));
-    EXPECT_EQ(QSize(80, 100), cPopup.size());
+    EXPECT_EQ(QSize(79, 100), cPopup.size());
     // The left edge, dragged far inwards, stops one pixel wider than the first-show size (right and
     // bottom are inclusive); a second show keeps the recorded limit.
     cPopup.hide();
