@@ -86,6 +86,10 @@ CVarianceSettingsDialog::CVarianceSettingsDialog(QWidget* pParent)
 
 CVarianceSettingsDialog::~CVarianceSettingsDialog()
 {
+    // Hidden while the form still exists: a field losing the focus as the popup goes finishes its edit,
+    // and the slots read the form (the base classes would hide it after the form is gone).
+    m_bUpdating = true;
+    hide();
     m_vSplines.clear();
 }
 

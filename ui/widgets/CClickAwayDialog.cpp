@@ -9,6 +9,53 @@
 
 #include <vector>
 
+namespace
+{
+// The owner window's shortcuts that the key stands for: Ctrl+Z undo, Ctrl+Y and Ctrl+Shift+Z redo (an
+// entry may carry either); none for any other key.
+std::vector<QKeySequence> UndoShortcuts(const QKeyEvent& cKey)
+{
+    const Qt::KeyboardModifiers eModifiers =
+        cKey.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (cKey.key() == Qt::Key_Z && eModifiers == Qt::ControlModifier)
+        return {QKeySequence(Qt::CTRL + Qt::Key_Z)};
+    if ((cKey.key() == Qt::Key_Y && eModifiers == Qt::ControlModifier) ||
+        (cKey.key() == Qt::Key_Z && eModifiers == (Qt::ControlModifier | Qt::ShiftModifier)))
+        return {QKeySequence(Qt::CTRL + Qt::Key_Y), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)};
+    return {};
+}
+} // namespace
+
+// Installed on the application while the popup is shown: the undo keys pressed in the popup's controls.
+class CClickAwayDialog::CUndoKeys : public QObject
+{
+public:
+    explicit CUndoKeys(CClickAwayDialog& cPopup) : QObject(&cPopup), m_cPopup(cPopup) {}
+
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        const QEvent::Type eType = pEvent->type();
+        if (eType != QEvent::KeyPress && eType != QEvent::ShortcutOverride)
+            return false;
+        auto* pWidget = qobject_cast<QWidget*>(pWatched);
+        if (pWidget == nullptr || pWidget == &m_cPopup || pWidget->window() != &m_cPopup)
+            return false;
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (eType == QEvent::ShortcutOverride)
+        {
+            // Taken as a key press, so that the press comes here and no shortcut of the control runs.
+            if (UndoShortcuts(*pKey).empty())
+                return false;
+            pKey->accept();
+            return true;
+        }
+        return m_cPopup.ForwardUndoKey(pKey);
+    }
+
+private:
+    CClickAwayDialog& m_cPopup;
+};
+
 std::set<CClickAwayDialog*> CClickAwayDialog::m_setAll;
 unsigned long long CClickAwayDialog::m_uShowCount = 0;
 
@@ -17,6 +64,7 @@ CClickAwayDialog::CClickAwayDialog(QWidget* pParent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    m_pUndoKeys = new CUndoKeys(*this);
     m_setAll.insert(this);
 }
 
@@ -60,6 +108,7 @@ void CClickAwayDialog::changeEvent(QEvent* pEvent)
 void CClickAwayDialog::hideEvent(QHideEvent* pEvent)
 {
     QDialog::hideEvent(pEvent);
+    qApp->removeEventFilter(m_pUndoKeys);
     m_cFrame.m_ptPress = QPoint(-1, -1);
     // Activation goes back to the popup this one was opened from, else to the one shown last: the set is
     // ordered by address, which says nothing about which popup the user was in.
@@ -99,29 +148,28 @@ void CClickAwayDialog::GoAway()
 
 bool CClickAwayDialog::ForwardUndoKey(QKeyEvent* pEvent)
 {
-    const Qt::KeyboardModifiers eModifiers =
-        pEvent->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
-    std::vector<QKeySequence> vWanted;
-    if (pEvent->key() == Qt::Key_Z && eModifiers == Qt::ControlModifier)
-        vWanted = {QKeySequence(Qt::CTRL + Qt::Key_Z)};
-    else if ((pEvent->key() == Qt::Key_Y && eModifiers == Qt::ControlModifier) ||
-             (pEvent->key() == Qt::Key_Z && eModifiers == (Qt::ControlModifier | Qt::ShiftModifier)))
-        vWanted = {QKeySequence(Qt::CTRL + Qt::Key_Y), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)};
+    const std::vector<QKeySequence> vWanted = UndoShortcuts(*pEvent);
     QWidget* pOwner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     if (vWanted.empty() || pOwner == nullptr)
         return false;
-    // The owner window's own entry for the key (its undo or redo), so that the popup needs no window class.
+    // The owner window's own entry for the key (its undo or redo), so that the popup needs no window class;
+    // a disabled entry (nothing to undo) still uses the key up.
+    bool bFound = false;
     for (QAction* pAction : pOwner->findChildren<QAction*>())
     {
         const QList<QKeySequence> lKeys = pAction->shortcuts();
         for (const QKeySequence& cWanted : vWanted)
-            if (lKeys.contains(cWanted) && pAction->isEnabled())
+            if (lKeys.contains(cWanted))
             {
-                pAction->trigger();
-                return true;
+                if (pAction->isEnabled())
+                {
+                    pAction->trigger();
+                    return true;
+                }
+                bFound = true;
             }
     }
-    return false;
+    return bFound;
 }
 
 void CClickAwayDialog::keyPressEvent(QKeyEvent* pEvent)
@@ -194,5 +242,6 @@ void CClickAwayDialog::showEvent(QShowEvent* pEvent)
     const int nSide = CPopupFrame::ScaleUnit();
     setContentsMargins(nSide, fontMetrics().height() + 3, nSide, nSide);
     QDialog::showEvent(pEvent);
+    qApp->installEventFilter(m_pUndoKeys);
     m_cFrame.RecordFirstShow();
 }

@@ -7,7 +7,8 @@
 // popup that was active when it was shown, else to the shown popup that was shown last. Escape, Space and
 // keypad Enter (and Return while m_bReturnCloses is set) hand activation back to the popup's owner window,
 // which hides the popup by the same rule, unless m_nKeysToSwallow still counts them off; Ctrl+Z, and
-// Ctrl+Y or Ctrl+Shift+Z, undo and redo through the owner window's own entries for those keys.
+// Ctrl+Y or Ctrl+Shift+Z, undo and redo through the owner window's own entries for those keys, also when
+// a control of the popup has the focus, and the popup stays open.
 //
 // Threading: GUI thread only.
 
@@ -61,8 +62,13 @@ protected:
     static bool IsMenuActive();
 
 private:
-    // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, trigger the owner window's undo or redo entry; true when one ran.
+    // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, trigger the owner window's undo or redo entry when it is
+    // enabled; true when the key is one of them and the owner has the entry (the key is then used up).
     bool ForwardUndoKey(QKeyEvent* pEvent);
+    // While the popup is shown, the undo keys typed into any of its controls go to the document, not to
+    // the control's own undo (a text field would otherwise take Ctrl+Z for its text).
+    class CUndoKeys;
+    CUndoKeys* m_pUndoKeys = nullptr;
     // The popup that was active when this one was shown (it gets activation back), and the order of
     // shows, for the last-shown popup when the opener is gone or hidden.
     QPointer<CClickAwayDialog> m_pOpener;
