@@ -60,20 +60,20 @@ Qt::CursorShape CPopupFrame::CursorOf(int eMode)
 {
     switch (eMode)
     {
-    case 2:
-    case 6:
-        return Qt::SizeFDiagCursor;
-    case 4:
-    case 8:
-        return Qt::SizeBDiagCursor;
-    case 1:
-    case 5:
-        return Qt::SizeHorCursor;
-    case 3:
-    case 7:
-        return Qt::SizeVerCursor;
-    default:
-        return Qt::ArrowCursor;
+        case 2:
+        case 6:
+            return Qt::SizeFDiagCursor;
+        case 4:
+        case 8:
+            return Qt::SizeBDiagCursor;
+        case 1:
+        case 5:
+            return Qt::SizeHorCursor;
+        case 3:
+        case 7:
+            return Qt::SizeVerCursor;
+        default:
+            return Qt::ArrowCursor;
     }
 }
 

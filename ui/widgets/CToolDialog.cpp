@@ -19,7 +19,8 @@ namespace
 // the button never shows empty.
 QIcon CloseIcon(const QWidget& cDialog)
 {
-    const std::string strExe = OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : "";
+    const std::string strExe =
+        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : "";
     const QString strIcon = QString::fromStdString(strExe + "/../app_data/FileDialog/delete.png");
     if (!strExe.empty() && QFileInfo::exists(strIcon))
         return QIcon(strIcon);

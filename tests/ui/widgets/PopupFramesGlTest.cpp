@@ -52,9 +52,9 @@ testing::AssertionResult RowIs(const QImage& cImage, int y, int x0, int x1, cons
 {
     for (int x = x0; x <= x1; ++x)
         if ((cImage.pixel(x, y) | 0xff000000u) != cColor.rgb())
-            return testing::AssertionFailure() << "(" << x << ", " << y << ") is "
-                                               << QColor(cImage.pixel(x, y)).name().toStdString() << ", not "
-                                               << cColor.name().toStdString();
+            return testing::AssertionFailure()
+                   << "(" << x << ", " << y << ") is " << QColor(cImage.pixel(x, y)).name().toStdString()
+                   << ", not " << cColor.name().toStdString();
     return testing::AssertionSuccess();
 }
 } // namespace
@@ -66,8 +66,8 @@ TEST(PopupFramesGl, ThePopupEngravesThreeLinesEachSideOfItsTitleAndThroughTheMid
         const char* m_szTitle;
         const char* m_szReference;
     };
-    for (const SCase& sCase : {SCase{"Colour", "widgets/click_away_grip_titled"},
-                               SCase{"", "widgets/click_away_grip_untitled"}})
+    for (const SCase& sCase :
+         {SCase{"Colour", "widgets/click_away_grip_titled"}, SCase{"", "widgets/click_away_grip_untitled"}})
     {
         SCOPED_TRACE(sCase.m_szTitle);
         CClickAwayDialog cPopup;
@@ -150,10 +150,10 @@ TEST(PopupFramesGl, HoveringShowsTheResizeCursorOfEachZoneWithCornersBeforeEdges
     // A 200 x 120 window with s = 4: corners within 2 s (Manhattan), then bands of s. The middle comes
     // first: Qt drops a motion to where it last saw the pointer, which the last window left at a corner.
     const std::vector<SZone> vZones = {
-        {{100, 60}, Qt::ArrowCursor},      {{1, 1}, Qt::SizeFDiagCursor},     {{198, 1}, Qt::SizeBDiagCursor}, {{198, 118}, Qt::SizeFDiagCursor},
-        {{1, 118}, Qt::SizeBDiagCursor},   {{1, 60}, Qt::SizeHorCursor},    {{198, 60}, Qt::SizeHorCursor},
-        {{100, 1}, Qt::SizeVerCursor},     {{100, 118}, Qt::SizeVerCursor},
-        {{5, 2}, Qt::SizeFDiagCursor},     {{6, 2}, Qt::SizeVerCursor},     {{3, 20}, Qt::SizeHorCursor},
+        {{100, 60}, Qt::ArrowCursor},      {{1, 1}, Qt::SizeFDiagCursor},     {{198, 1}, Qt::SizeBDiagCursor},
+        {{198, 118}, Qt::SizeFDiagCursor}, {{1, 118}, Qt::SizeBDiagCursor},   {{1, 60}, Qt::SizeHorCursor},
+        {{198, 60}, Qt::SizeHorCursor},    {{100, 1}, Qt::SizeVerCursor},     {{100, 118}, Qt::SizeVerCursor},
+        {{5, 2}, Qt::SizeFDiagCursor},     {{6, 2}, Qt::SizeVerCursor},       {{3, 20}, Qt::SizeHorCursor},
         {{4, 20}, Qt::ArrowCursor},        {{195, 116}, Qt::SizeFDiagCursor},
     };
     CClickAwayDialog cPopup;
@@ -196,8 +196,10 @@ TEST(PopupFramesGl, TheToolDialogClosesByItsButtonAndKeysAndStaysWhenAnotherWind
         std::function<void(CToolDialog&, dvtest::XTestPointer&)> m_fnDo;
         bool m_bVisibleAfter;
     };
-    const auto Key = [](Qt::Key eKey, Qt::KeyboardModifiers eModifiers = Qt::NoModifier)
-    { return [=](CToolDialog& cDialog, dvtest::XTestPointer&) { QTest::keyClick(&cDialog, eKey, eModifiers); }; };
+    const auto Key = [](Qt::Key eKey, Qt::KeyboardModifiers eModifiers = Qt::NoModifier) {
+        return [=](CToolDialog& cDialog, dvtest::XTestPointer&)
+        { QTest::keyClick(&cDialog, eKey, eModifiers); };
+    };
     const std::vector<SCase> vCases = {
         {"Escape", true, Key(Qt::Key_Escape), false},
         {"Return", true, Key(Qt::Key_Return), false},
@@ -206,8 +208,7 @@ TEST(PopupFramesGl, TheToolDialogClosesByItsButtonAndKeysAndStaysWhenAnotherWind
         {"keypad Enter without the flag", false, Key(Qt::Key_Enter, Qt::KeypadModifier), true},
         {"Space", true, Key(Qt::Key_Space), true},
         {"Ctrl+Z", true, Key(Qt::Key_Z, Qt::ControlModifier), true},
-        {"the close button",
-         true,
+        {"the close button", true,
          [](CToolDialog& cDialog, dvtest::XTestPointer& cPointer)
          {
              auto* pClose = cDialog.findChild<QToolButton*>("m_pCloseButton");
@@ -216,8 +217,7 @@ TEST(PopupFramesGl, TheToolDialogClosesByItsButtonAndKeysAndStaysWhenAnotherWind
              EXPECT_TRUE(cPointer.ClickAndWait(pt.x(), pt.y()));
          },
          false},
-        {"another window activated",
-         true,
+        {"another window activated", true,
          [](CToolDialog& cDialog, dvtest::XTestPointer&)
          {
              QWidget* pOwner = cDialog.parentWidget();
