@@ -206,8 +206,8 @@ TEST_F(NewUserPopups, PinsTheCurvePopupDragsAndResizesThePickerAndEscapesBackToT
     EXPECT_EQ(pPicker->width(), rectShown.width() + 1);
     EXPECT_EQ(pPicker->geometry().right(), nRight);
     EXPECT_EQ(pPicker->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_TRUE(dvtest::GlReferenceImage("shell/new_user_picker_narrowed", 2, 20)
-                    .Matches(pPicker->grab().toImage()));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("shell/new_user_picker_narrowed", 2, 20).Matches(pPicker->grab().toImage()));
 
     // Escape: the picker goes and the pinned curve popup is the active window again.
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
