@@ -50,13 +50,7 @@ protected:
     // The window with the sample open and its tree settled.
     void OpenSample()
     {
-        m_pWindow = std::make_unique<MainWindow>(true, false);
-        QApplication::setActiveWindow(m_pWindow.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pWindow.get()));
-        const QString strSample =
-            QString::fromStdString(m_pWindow->GetExePath() + "/../samples/sample_tree.dvm");
-        ASSERT_TRUE(m_pWindow->LoadFile(strSample, false, false));
-        m_pTree = m_pWindow->GetActiveTreeWindow(false);
+        OpenSampleWindow(m_pWindow, m_pTree);
         ASSERT_NE(nullptr, m_pTree);
         ASSERT_FALSE(Settled(*m_pTree, QImage()).isNull());
     }
