@@ -390,27 +390,38 @@ TEST(ClickAwayDialogGl, ANestedPopupReturnsActivationToItsOpenerNotToTheFirstByA
     auto pC = std::make_unique<CClickAwayDialog>(&cOwner);
     std::vector<CClickAwayDialog*> vPopups = {pA.get(), pB.get(), pC.get()};
     std::sort(vPopups.begin(), vPopups.end());
-    // The pinned popup with the highest address, its child the lowest, and a third (pinned) between.
+    // The pinned popup with the highest address, its child the lowest, and a third (pinned) between, which
+    // is also the one shown last: neither the set's order nor the order of shows finds the opener.
     CClickAwayDialog& cOpener = *vPopups[2];
     CClickAwayDialog& cNested = *vPopups[0];
     CClickAwayDialog& cOther = *vPopups[1];
     cOther.m_bHideOnDeactivate = false;
     cOpener.m_bHideOnDeactivate = false;
-    cOther.setGeometry(700, 100, 120, 60);
-    cOther.show();
-    cOther.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&cOther));
-    cOpener.setGeometry(400, 100, 120, 60);
-    cOpener.show();
-    cOpener.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&cOpener));
+    // Each popup is shown and clicked into with the X server's pointer, as a person makes it the active
+    // one: the click gives the program a fresh server time, which its requests for the focus carry.
+    // (Activation requested with no input since, as activateWindow alone does, carries the time of the
+    // last input, which the server may find older than its last focus change and then ignores.)
+    dvtest::XTestPointer cPointer(DisplayName());
+    ASSERT_TRUE(cPointer.IsOpen());
+    const auto ShowAndClick = [&](CClickAwayDialog& cPopup, const QRect& cGeometry)
+    {
+        cPopup.setGeometry(cGeometry);
+        cPopup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cPopup));
+        const QPoint pt = cPopup.mapToGlobal(cPopup.rect().center());
+        ASSERT_TRUE(cPointer.ClickAndWait(pt.x(), pt.y()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&cPopup));
+    };
+    // The opener first, the other one shown after it (the last shown), then the opener clicked again.
+    ShowAndClick(cOpener, QRect(400, 100, 120, 60));
+    ShowAndClick(cOther, QRect(700, 100, 120, 60));
+    ShowAndClick(cOpener, cOpener.geometry());
     // Opened from the active popup, as the picker from a pinned curve popup.
-    cNested.setGeometry(400, 300, 120, 60);
-    cNested.show();
-    cNested.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&cNested));
-    // The nested popup goes (as when it is clicked away): activation returns to the popup it came from.
-    cNested.hide();
+    ShowAndClick(cNested, QRect(400, 300, 120, 60));
+    // Escape in the nested popup hands activation to the owner, and the popup goes on losing it:
+    // activation returns to the popup it came from.
+    QTest::keyClick(&cNested, Qt::Key_Escape);
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return !cNested.isVisible(); }));
     EXPECT_TRUE(dvtest::WaitUntil([&] { return cOpener.isActiveWindow(); }));
     EXPECT_FALSE(cOther.isActiveWindow());
     EXPECT_TRUE(cOther.isVisible());
