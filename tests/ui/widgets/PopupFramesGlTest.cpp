@@ -7,11 +7,13 @@
 #include "ui/widgets/CToolDialog.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
@@ -289,4 +291,52 @@ TEST(PopupFramesGl, ADraggedToolDialogKeepsItsCloseButtonInTheCornerAndItsLeftEd
                        Qt::NoModifier);
     QApplication::sendEvent(&cDialog, &cStray);
     EXPECT_EQ(QRect(379, 300, 161, 100), cDialog.geometry());
+}
+
+TEST(PopupFramesGl, TheDisplayScalingSetsTheUnitOfTheMarginsAndTheEdgeBands)
+{
+    struct SCase
+    {
+        float m_fScaling;
+        int m_nUnit;
+        int m_nToolSide;
+    };
+    // The services' scaling back to 1 however the test ends.
+    struct SRestore
+    {
+        ~SRestore() { dvtest::SysApp().SetDisplayScaling(1.0f); }
+    } sRestore;
+    dvtest::XTestPointer cPointer(DisplayName());
+    ASSERT_TRUE(cPointer.IsOpen());
+    for (const SCase& sCase : {SCase{1.0f, 4, 2}, SCase{1.5f, 6, 3}, SCase{1.3f, 5, 2}})
+    {
+        SCOPED_TRACE(sCase.m_fScaling);
+        dvtest::SysApp().SetDisplayScaling(sCase.m_fScaling);
+        EXPECT_EQ(CPopupFrame::ScaleUnit(), sCase.m_nUnit);
+        CClickAwayDialog cPopup;
+        CToolDialog cTool;
+        cPopup.setGeometry(300, 300, 200, 120);
+        cTool.setGeometry(300, 500, 200, 120);
+        cPopup.show();
+        cTool.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cPopup));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cTool));
+        const int nFont = cPopup.fontMetrics().height();
+        // The popup leaves the title strip free above its contents; the tool dialog keeps a strip of the
+        // font's height and narrower sides.
+        EXPECT_EQ(cPopup.contentsMargins(), QMargins(sCase.m_nUnit, nFont + 3, sCase.m_nUnit, sCase.m_nUnit));
+        EXPECT_EQ(cTool.contentsMargins(),
+                  QMargins(sCase.m_nToolSide, nFont, sCase.m_nToolSide, sCase.m_nToolSide));
+        // The left edge band is s wide: its last column resizes, the next one moves.
+        cPopup.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&cPopup));
+        const QPoint ptMiddle = cPopup.mapToGlobal(QPoint(100, 60));
+        ASSERT_TRUE(cPointer.MoveToAndWait(ptMiddle.x(), ptMiddle.y()));
+        const QPoint ptBand = cPopup.mapToGlobal(QPoint(sCase.m_nUnit - 1, 60));
+        ASSERT_TRUE(cPointer.MoveToAndWait(ptBand.x(), ptBand.y()));
+        EXPECT_TRUE(dvtest::WaitUntil([&] { return cPopup.cursor().shape() == Qt::SizeHorCursor; }));
+        const QPoint ptInside = cPopup.mapToGlobal(QPoint(sCase.m_nUnit, 60));
+        ASSERT_TRUE(cPointer.MoveToAndWait(ptInside.x(), ptInside.y()));
+        EXPECT_TRUE(dvtest::WaitUntil([&] { return cPopup.cursor().shape() == Qt::ArrowCursor; }));
+    }
 }
