@@ -31,7 +31,9 @@
 // RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the curve rows' variance
 // mark (Property Bar/VarianceIcon.png), the two control-point
 // sprites of the views (ControlPoint.png, ControlPointHandDraw.png) with the mesh converter's point sprites
-// (HelperTop.png, HelperBottom.png), and the generation editor's pictures (its
+// (HelperTop.png, HelperBottom.png), the tree information dialog's copy button (Asset Bars/copy_paste.png)
+// and pick-lists (TreeInfoChoices.ini, a text file), the add-template popup's default template picture
+// (dravolith.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"), and the generation editor dock's ribbon icons
 // with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"), and the tree
@@ -681,7 +683,8 @@ enum EInterfaceIcon
     ICON_RANDOMIZE,
     ICON_PARENT_CURVE,
     ICON_PRESETS,
-    ICON_PIN
+    ICON_PIN,
+    ICON_COPY_PASTE
 };
 
 // The property bar's pictures: the mode ribbon's three edit modes (16 x 16, "Tree Window ToolBar/") and the
@@ -926,6 +929,21 @@ CPicture InterfaceIcon(EInterfaceIcon eIcon)
             // A red-headed push pin leaning right: the curve editor's pin.
             c.Line({0.75f, 0.75f, 0.78f, 1.0f}, 3.0f, 2.0f, 8.0f, 8.0f, 1.3f);
             c.Disc({0.85f, 0.2f, 0.2f, 1.0f}, 10.0f, 10.5f, 3.5f);
+            break;
+        }
+        case ICON_COPY_PASTE:
+        {
+            // Two light sheets, the front one lower right, each with two lines of dark text.
+            const SColor sSheet = {0.82f, 0.82f, 0.8f, 1.0f};
+            const SColor sEdge = {0.3f, 0.3f, 0.32f, 1.0f};
+            const SColor sText = {0.35f, 0.35f, 0.38f, 1.0f};
+            for (const float f : {1.5f, 5.5f})
+            {
+                c.Rect(sEdge, f, f, f + 9.0f, f + 9.0f);
+                c.Rect(sSheet, f + 1.0f, f + 1.0f, f + 8.0f, f + 8.0f);
+                c.Line(sText, f + 2.5f, f + 3.5f, f + 6.5f, f + 3.5f, 1.0f);
+                c.Line(sText, f + 2.5f, f + 5.5f, f + 6.5f, f + 5.5f, 1.0f);
+            }
             break;
         }
     }
@@ -1173,6 +1191,41 @@ CPicture DocumentAreaPicture()
     c.Line(sWood, 192, 196, 226, 276, 6.0f);
     c.Line(sWood, 192, 200, 192, 300, 5.0f);
     return c;
+}
+
+// The add-template popup's picture of a template without one of its own (dravolith.png, 64 x 64): a
+// small green tree with a brown trunk on a transparent ground.
+CPicture TemplatePicture()
+{
+    CPicture c(64, 64);
+    c.Fill({0.3f, 0.5f, 0.25f, 0.0f});
+    const SColor sWood = {0.45f, 0.32f, 0.2f, 1.0f};
+    c.Line(sWood, 32.0f, 6.0f, 32.0f, 34.0f, 6.0f);
+    c.Line(sWood, 32.0f, 24.0f, 21.0f, 36.0f, 3.0f);
+    c.Line(sWood, 32.0f, 28.0f, 43.0f, 38.0f, 3.0f);
+    const float aCrown[][4] = {
+        {32, 40, 16, 0.32f}, {20, 36, 10, 0.36f}, {44, 37, 10, 0.34f}, {32, 52, 9, 0.4f}};
+    for (const auto& a : aCrown)
+        c.Leaf({0.25f, a[3] + 0.2f, 0.2f, 1.0f}, a[0], a[1], a[2], a[2], 0.0f);
+    return c;
+}
+
+// The tree information dialog's pick-lists (TreeInfoChoices.ini): one comma-separated list per key.
+bool WriteTreeInfoChoices(const std::string& strPath)
+{
+    std::FILE* pFile = std::fopen(strPath.c_str(), "w");
+    if (pFile == nullptr)
+        return false;
+    const char* pText =
+        "[General]\n"
+        "SpeciesChoices=Broadleaf, Conifer, Palm, Shrub, Grass, Fern, Cactus, Vine, Flower\n"
+        "ModelChoices=Hero, Background, Game, Film, Architecture, Leaves & Twigs\n"
+        "BiomeChoices=Temperate forest, Boreal forest, Tropical rainforest, Savanna, Desert, Tundra, "
+        "Mediterranean, Wetland, Alpine\n"
+        "HeightChoices=Under 1 m, 1 to 5 m, 5 to 15 m, 15 to 30 m, Over 30 m\n"
+        "TagChoices=Summer, Autumn, Winter, Spring, Dead, Young, Old, Windswept, Fruit\n";
+    const bool bWritten = std::fputs(pText, pFile) >= 0;
+    return std::fclose(pFile) == 0 && bWritten;
 }
 
 // --- The generation editor's pictures -------------------------------------------------------------------
@@ -1741,6 +1794,8 @@ int main(int nArgs, char** ppArgs)
     bool bSaved = MaterialError().Save(strFolder + "/MaterialError.png", FIF_PNG);
     bSaved = LightmapGrid().Save(strFolder + "/lightmap_grid.tga", FIF_TARGA) && bSaved;
     bSaved = DocumentAreaPicture().Save(strFolder + "/background_dark.png", FIF_PNG) && bSaved;
+    bSaved = TemplatePicture().Save(strFolder + "/dravolith.png", FIF_PNG) && bSaved;
+    bSaved = WriteTreeInfoChoices(strFolder + "/TreeInfoChoices.ini") && bSaved;
     bSaved = FigurePicture(false).Save(strFolder + "/man.tga", FIF_TARGA) && bSaved;
     bSaved = FigurePicture(true).Save(strFolder + "/squirrel.tga", FIF_TARGA) && bSaved;
     const SIcon aIcons[] = {{"generator_branch.tga", true, false, false},
@@ -1830,7 +1885,8 @@ int main(int nArgs, char** ppArgs)
                            {"Property Bar/RandomizeButton.png", ICON_RANDOMIZE},
                            {"Property Bar/ParentCurve.png", ICON_PARENT_CURVE},
                            {"Property Bar/Presets.png", ICON_PRESETS},
-                           {"Property Bar/pin.png", ICON_PIN}};
+                           {"Property Bar/pin.png", ICON_PIN},
+                           {"Asset Bars/copy_paste.png", ICON_COPY_PASTE}};
     for (const auto& sIcon : aInterfaceIcons)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
     bSaved = VarianceIcon().Save(strFolder + "/Property Bar/VarianceIcon.png", FIF_PNG) && bSaved;

@@ -40,6 +40,7 @@
 #include <vector>
 
 struct SAtlasTransform;
+class CAddTemplateDialog;
 class CAssetDisplacementPane;
 class CAssetMaskPane;
 class CAssetMaterialPane;
@@ -163,6 +164,11 @@ public:
     CTimelineDockWidget* GetTimelineDock() const { return m_pTimelineDock; }
     CScriptPane* GetScriptPane() const { return m_pScriptPane; }
     CSplineEditorDialog* GetSplineEditorDialog() const { return m_pSplineEditorDialog; }
+    // The one add-template popup, made at the first call; its clicks add templates through the
+    // generation editor.
+    CAddTemplateDialog* GetAddTemplateDialog();
+    // Shows the add-template popup with its top-left corner at the global point.
+    void ShowAddGeometryDialog(const QPoint& ptGlobal);
     QLineEdit* GetSearchHelpEdit() const { return m_pSearchHelpEdit; }
 
     // --- OpenGL ---
@@ -525,6 +531,9 @@ public slots:
     void SlotUndo();
     void SlotRedo();
     void SlotShowWindowProperties() { ShowActiveWindowProperties(); }
+    // Edit > Tree info...: edits the active model's tree information in its dialog; on OK records the
+    // undo step "file info" and replaces the root node's map by the dialog's. Nothing without a model.
+    void TreeInfo();
     // A sub-window of the document area was activated.
     void WindowActivated();
     // A document's tab is about to delete its tree window: nothing the window keeps may show its model
@@ -702,6 +711,7 @@ private:
     CGenerationEditor* m_pGenerationEditor = nullptr;
     CPropertyBar* m_pPropertyBar = nullptr;
     CSplineEditorDialog* m_pSplineEditorDialog = nullptr;
+    CAddTemplateDialog* m_pAddTemplateDialog = nullptr;
     CMiniColorDialog* m_pMiniColorDialog = nullptr;
     CAssetMeshPane* m_pMeshPane = nullptr;
     CAssetMaterialPane* m_pMaterialPane = nullptr;

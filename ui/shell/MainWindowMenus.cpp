@@ -63,6 +63,7 @@ void MainWindow::setupMenuActions()
 {
     connect(actionUndo, &QAction::triggered, this, &MainWindow::SlotUndo);
     connect(actionRedo, &QAction::triggered, this, &MainWindow::SlotRedo);
+    connect(actionTree_info, &QAction::triggered, this, &MainWindow::TreeInfo);
     actionRedo->setShortcuts(
         {QKeySequence(Qt::CTRL + Qt::Key_Y), QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z)});
     connect(actionUndo_selection, &QAction::triggered, this, &MainWindow::UndoSelection);
@@ -115,7 +116,6 @@ std::vector<QAction*> MainWindow::UnavailableEntries() const
             actionExport_material,
             actionExport_image_sequence,
             actionRender_photo,
-            actionTree_info,
             actionPreferences,
             actionScene_unit_conversion,
             actionArbitrary_scene_scale,
@@ -190,6 +190,7 @@ void MainWindow::UpdateMenuStates()
         actionRedo->setText(tr("Nothing to redo"));
     }
 
+    SetEntry(actionTree_info, pWindow != nullptr);
     SetEntry(actionUndo_selection, pWindow != nullptr && pWindow->CanUndoSelection());
     SetEntry(actionRedo_selection, pWindow != nullptr && pWindow->CanRedoSelection());
 

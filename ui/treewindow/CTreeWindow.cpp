@@ -24,6 +24,7 @@
 #include "framework/OrlXMLInterface.h"
 #include "model/services/AppServices.h"
 
+#include <QCursor>
 #include <QMessageBox>
 
 #include <cmath>
@@ -169,8 +170,8 @@ void CTreeWindow::InitializeGui(CDisplaySystemGroupWidget* pGroupWidget)
     if (pGroupWidget != nullptr && m_pErrorDialog == nullptr)
     {
         // Parented to the group, so that it goes with the tab.
-        m_pErrorDialog = new CErrorDialog(pGroupWidget);
-        m_pErrorDialog->SetReporter(GetModel().GetReporter());
+        m_pErrorDialog = new CErrorDialog(this, pGroupWidget);
+        m_pErrorDialog->SetSelectAll([this](bool bSelect) { SelectAll(bSelect); });
         m_pErrorDialog->hide();
     }
 }
@@ -180,8 +181,11 @@ void CTreeWindow::PopupErrorDialog()
     if (m_pErrorDialog == nullptr)
         return;
     m_pErrorDialog->Update();
+    // Centred on the pointer; the popup keeps itself on the screen as it shows.
+    m_pErrorDialog->move(QCursor::pos() - m_pErrorDialog->rect().center());
     m_pErrorDialog->show();
     m_pErrorDialog->raise();
+    m_pErrorDialog->activateWindow();
 }
 
 void CTreeWindow::OnCreate()

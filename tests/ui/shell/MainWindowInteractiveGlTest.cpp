@@ -364,8 +364,8 @@ TEST_F(InteractiveMainWindow, ANewDocumentOpensInATabAndItsUndoStepsLabelTheEdit
     EXPECT_TRUE(cWindow.menuTools->isEnabled());
     EXPECT_TRUE(cWindow.actionCompute_ambient_occlusion->isEnabled());
     EXPECT_FALSE(cWindow.actionSketch_pad->isEnabled());
-    // The tree information dialog does not exist yet: its entry stays disabled.
-    EXPECT_FALSE(cWindow.actionTree_info->isEnabled());
+    // The tree information belongs to the document: its entry is enabled with one.
+    EXPECT_TRUE(cWindow.actionTree_info->isEnabled());
 
     // A step with an empty label leaves Undo disabled although the list holds it.
     cWindow.AddToUndoBuffer(&pTree->GetModel(), "", false);
