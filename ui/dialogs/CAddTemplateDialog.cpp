@@ -123,16 +123,17 @@ std::vector<CAddTemplateDialog::STemplateGroup> CAddTemplateDialog::ReadTemplate
     const QDir cRoot(strFolder);
     if (cRoot.exists())
     {
-        const QStringList vFolders = cRoot.entryList(QDir::Dirs | QDir::Readable | QDir::NoSymLinks | QDir::NoDotAndDotDot,
-                                                     QDir::Name | QDir::IgnoreCase);
+        const QStringList vFolders =
+            cRoot.entryList(QDir::Dirs | QDir::Readable | QDir::NoSymLinks | QDir::NoDotAndDotDot,
+                            QDir::Name | QDir::IgnoreCase);
         for (const QString& strName : vFolders)
             vGroups.push_back({strName.toStdString(), {}});
     }
     for (STemplateGroup& sGroup : vGroups)
     {
-        const QDir cFolder(sGroup.m_strName.empty() ? strFolder
-                                                    : strFolder + QLatin1Char('/') +
-                                                          QString::fromStdString(sGroup.m_strName));
+        const QDir cFolder(sGroup.m_strName.empty()
+                               ? strFolder
+                               : strFolder + QLatin1Char('/') + QString::fromStdString(sGroup.m_strName));
         if (!cFolder.exists())
             continue;
         const QStringList vFiles =

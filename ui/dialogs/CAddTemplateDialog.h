@@ -60,7 +60,10 @@ public:
     ~CAddTemplateDialog() override;
 
     // The receiver of a clicked template's path (UTF-8); a click does nothing without one.
-    void SetTemplateAdder(std::function<void(const std::string&)> fnAdd) { m_fnAddTemplate = std::move(fnAdd); }
+    void SetTemplateAdder(std::function<void(const std::string&)> fnAdd)
+    {
+        m_fnAddTemplate = std::move(fnAdd);
+    }
 
     // Shows the popup with its top-left corner at the global point, kept on the screen, active.
     void Show(const QPoint& ptGlobal);

@@ -26,9 +26,9 @@
 namespace
 {
 // The keys the form knows, in the order of Copy and of FromGUI.
-const std::array<const char*, 9> c_aKnownKeys = {"Names", "ScientificNames", "SpeciesCategories",
-                                                 "ModelCategories", "Biome", "Height", "Tags", "Author",
-                                                 "Description"};
+const std::array<const char*, 9> c_aKnownKeys = {
+    "Names", "ScientificNames", "SpeciesCategories", "ModelCategories", "Biome", "Height",
+    "Tags",  "Author",          "Description"};
 constexpr int c_nFixedCustomRows = 5;
 // The form row of the first custom row.
 constexpr int c_nFirstCustomRow = 11;
@@ -83,8 +83,8 @@ struct Ui_CTreeInfoDialog
     // The line edit of a known key; null for the description and any other key.
     QLineEdit* EditOf(const std::string& strKey) const
     {
-        const std::array<QLineEdit*, 8> aEdits = {m_pNames,  m_pScientific, m_pSpecies, m_pModels,
-                                                  m_pBiome,  m_pHeight,     m_pTags,    m_pAuthor};
+        const std::array<QLineEdit*, 8> aEdits = {m_pNames, m_pScientific, m_pSpecies, m_pModels,
+                                                  m_pBiome, m_pHeight,     m_pTags,    m_pAuthor};
         for (std::size_t i = 0; i < aEdits.size(); ++i)
         {
             if (strKey == c_aKnownKeys[i])
@@ -131,6 +131,8 @@ struct Ui_CTreeInfoDialog
             pEdit = fnEdit(pEditName);
             pButton = new QToolButton(pDialog);
             pButton->setObjectName(QString::fromLatin1(pButtonName));
+            // No text: the arrow tells that it opens a list.
+            pButton->setArrowType(Qt::DownArrow);
             pBox->addWidget(pEdit);
             pBox->addWidget(pButton);
             formLayout->setWidget(nRow, QFormLayout::LabelRole, fnLabel(pLabel, strText));
@@ -145,23 +147,24 @@ struct Ui_CTreeInfoDialog
         formLayout->setWidget(1, QFormLayout::LabelRole,
                               fnLabel("label_2", CTreeInfoDialog::tr("Scientific name(s)")));
         formLayout->setWidget(1, QFormLayout::FieldRole, m_pScientific);
-        fnChoiceRow(2, "label_4", CTreeInfoDialog::tr("Species categories"), "horizontalLayout_2", "m_pSpecies",
-                    "m_pSpeciesChoice", m_pSpecies, m_pSpeciesChoice);
+        fnChoiceRow(2, "label_4", CTreeInfoDialog::tr("Species categories"), "horizontalLayout_2",
+                    "m_pSpecies", "m_pSpeciesChoice", m_pSpecies, m_pSpeciesChoice);
         fnChoiceRow(3, "label_6", CTreeInfoDialog::tr("Model categories"), "horizontalLayout", "m_pModels",
                     "m_pModelChoice", m_pModels, m_pModelChoice);
         fnChoiceRow(4, "label_10", CTreeInfoDialog::tr("Biome"), "horizontalLayout_5", "m_pBiome",
                     "m_pBiomeChoice", m_pBiome, m_pBiomeChoice);
         fnChoiceRow(5, "label_9", CTreeInfoDialog::tr("Height"), "horizontalLayout_6", "m_pHeight",
                     "m_pHeightChoice", m_pHeight, m_pHeightChoice);
-        fnChoiceRow(6, "label_5", CTreeInfoDialog::tr("Tags"), "horizontalLayout_3", "m_pTags", "m_pTagChoice",
-                    m_pTags, m_pTagChoice);
+        fnChoiceRow(6, "label_5", CTreeInfoDialog::tr("Tags"), "horizontalLayout_3", "m_pTags",
+                    "m_pTagChoice", m_pTags, m_pTagChoice);
         m_pAu = fnLabel("m_pAu", CTreeInfoDialog::tr("Author"));
         m_pAuthor = fnEdit("m_pAuthor");
         formLayout->setWidget(7, QFormLayout::LabelRole, m_pAu);
         formLayout->setWidget(7, QFormLayout::FieldRole, m_pAuthor);
         m_pDescription = new QPlainTextEdit(pDialog);
         m_pDescription->setObjectName(QStringLiteral("m_pDescription"));
-        formLayout->setWidget(8, QFormLayout::LabelRole, fnLabel("label_7", CTreeInfoDialog::tr("Description")));
+        formLayout->setWidget(8, QFormLayout::LabelRole,
+                              fnLabel("label_7", CTreeInfoDialog::tr("Description")));
         formLayout->setWidget(8, QFormLayout::FieldRole, m_pDescription);
         auto* pLine = new QFrame(pDialog);
         pLine->setObjectName(QStringLiteral("line"));

@@ -14,7 +14,8 @@
 void MainWindow::TreeInfo()
 {
     CTreeWindow* pWindow = GetActiveTreeWindow(false);
-    auto* pStart = pWindow != nullptr ? dynamic_cast<CStartNode*>(pWindow->GetModel().GetStartNode()) : nullptr;
+    auto* pStart =
+        pWindow != nullptr ? dynamic_cast<CStartNode*>(pWindow->GetModel().GetStartNode()) : nullptr;
     if (pStart == nullptr)
         return;
     CTreeInfoDialog cDialog(this, pStart->m_mapTreeInfo);

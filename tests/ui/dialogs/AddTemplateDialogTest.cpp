@@ -146,7 +146,8 @@ TEST_F(AddTemplateDialog, ThePopupLaysOutTheInstallationsTemplatesOnceAndAClickH
         vButtons[0]->click();
     }
     const std::string strFolder = QDir(Folder()).absolutePath().toStdString();
-    EXPECT_EQ((std::vector<std::string>{strFolder + "/_Leaves/Maple_Leaf.dvt", strFolder + "/Twig.dvt"}), vAdded);
+    EXPECT_EQ((std::vector<std::string>{strFolder + "/_Leaves/Maple_Leaf.dvt", strFolder + "/Twig.dvt"}),
+              vAdded);
 
     // A template added while the program runs is not offered until the next run.
     Write("Later.dvt", "t");

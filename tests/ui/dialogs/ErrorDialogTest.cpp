@@ -95,7 +95,10 @@ protected:
 
     CTreeModel& Model() { return m_pWindow->GetModel(); }
     CGenerator& Generator(int i) { return *m_vGenerators[static_cast<std::size_t>(i)]; }
-    CNode* NodeOf(int nGenerator, int nNode) { return Generator(nGenerator).GetNodes()[static_cast<std::size_t>(nNode)]; }
+    CNode* NodeOf(int nGenerator, int nNode)
+    {
+        return Generator(nGenerator).GetNodes()[static_cast<std::size_t>(nNode)];
+    }
     // The nodes of a generator report the message (nodes from the back, so that the set's address order
     // and the list order need not agree).
     void Report(int nGenerator, EMessage eMessage, int nNodes)
@@ -210,7 +213,8 @@ TEST_F(ErrorDialog, TheOverlayMessageFollowsTheWindowStyleAndAlwaysGivesTheCount
     {
         int nStyle;
         int nExpected;
-    } aCases[] = {{0, static_cast<int>(m_eWeldKept)}, {1, static_cast<int>(m_eWeldKept)}, {2, -2}, {3, -2}, {7, -2}};
+    } aCases[] = {
+        {0, static_cast<int>(m_eWeldKept)}, {1, static_cast<int>(m_eWeldKept)}, {2, -2}, {3, -2}, {7, -2}};
     for (const auto& sCase : aCases)
     {
         CMessageReporter::m_eWindowStyle = sCase.nStyle;

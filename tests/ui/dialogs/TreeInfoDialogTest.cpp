@@ -67,8 +67,8 @@ protected:
 
 TEST_F(TreeInfoDialog, KnownKeysFillTheirFieldsAndOtherKeysTheCustomRowsInKeyOrder)
 {
-    const TTreeInfo mapInfo = {{"Names", "Oak"},  {"Tags", "Autumn"}, {"Description", "Line one\nLine two"},
-                               {"age", "80"},     {"Zone", "North"},  {"Height", "20 m"}};
+    const TTreeInfo mapInfo = {{"Names", "Oak"}, {"Tags", "Autumn"}, {"Description", "Line one\nLine two"},
+                               {"age", "80"},    {"Zone", "North"},  {"Height", "20 m"}};
     CTreeInfoDialog cDialog(nullptr, mapInfo);
     EXPECT_EQ("Oak", Edit(cDialog, "m_pNames").text());
     EXPECT_EQ("Autumn", Edit(cDialog, "m_pTags").text());
