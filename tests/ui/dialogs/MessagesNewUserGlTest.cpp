@@ -137,7 +137,8 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
     EXPECT_FALSE(pRows->item(0)->icon().isNull());
     pList->move(40, 40);
     ASSERT_TRUE(dvtest::WaitUntil([&]() { return pList->pos() == QPoint(40, 40); }));
-    EXPECT_TRUE(dvtest::GlReferenceImage("dialogs/error_dialog_branches", 2, 40).Matches(dvtest::GrabWindow(*pList)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("dialogs/error_dialog_branches", 2, 40).Matches(dvtest::GrabWindow(*pList)));
 
     // First: the branches alone are selected; Nodes: the three reporting nodes in node editing.
     pTree->SelectAll(false);
@@ -162,12 +163,14 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
         {
             QLineEdit* pNames = cDialog.findChild<QLineEdit*>("m_pNames");
             QTest::keyClicks(pNames, strName);
-            bMatched = dvtest::GlReferenceImage("dialogs/tree_info_dialog", 2, 60).Matches(dvtest::GrabWindow(cDialog));
+            bMatched = dvtest::GlReferenceImage("dialogs/tree_info_dialog", 2, 60)
+                           .Matches(dvtest::GrabWindow(cDialog));
             QTest::mouseClick(cDialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
                               Qt::LeftButton);
         });
     QMenuBar* pBar = pWindow->Ui::MainWindow::menuBar;
-    QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, pBar->actionGeometry(pWindow->menuEdit->menuAction()).center());
+    QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier,
+                      pBar->actionGeometry(pWindow->menuEdit->menuAction()).center());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow->menuEdit));
     ASSERT_TRUE(pWindow->actionTree_info->isEnabled());
     QTest::mouseClick(pWindow->menuEdit, Qt::LeftButton, Qt::NoModifier,
@@ -211,7 +214,8 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
     EXPECT_EQ(pWindow.get(), pPopup->parentWidget());
     QToolButton* pTemplate = pPopup->findChild<QToolButton*>();
     ASSERT_NE(nullptr, pTemplate);
-    EXPECT_TRUE(dvtest::GlReferenceImage("dialogs/add_template_popup", 2, 60).Matches(dvtest::GrabWindow(*pPopup)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("dialogs/add_template_popup", 2, 60).Matches(dvtest::GrabWindow(*pPopup)));
     QTest::mouseClick(pTemplate, Qt::LeftButton);
     EXPECT_EQ(uiGenerators + 1, cReopened.GetGenerators().size());
     EXPECT_TRUE(pPopup->isVisible());
