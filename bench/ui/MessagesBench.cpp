@@ -36,8 +36,8 @@ void BM_ErrorDialogUpdate1000GeneratorsWith10Messages(benchmark::State& state)
         CNode* pTemplate = cTree.KeepTemplate(std::make_unique<dvtest::CTestNode>());
         for (int i = 0; i < 1000; ++i)
         {
-            CGenerator* pGenerator =
-                cTree.AddGenerator(pTemplate, dvtest::SGeneratorOptions().Named("G" + std::to_string(i)).Level(1));
+            CGenerator* pGenerator = cTree.AddGenerator(
+                pTemplate, dvtest::SGeneratorOptions().Named("G" + std::to_string(i)).Level(1));
             for (int nMessage = 1; nMessage <= 10; ++nMessage)
                 pGenerator->GetReporter()->ReportNew(static_cast<EMessage>(nMessage + i % 20), pGenerator);
             pGenerator->GetReporter()->ConsolidateMessages();
@@ -63,7 +63,8 @@ void BM_AddTemplatePopupFirstShow200Templates(benchmark::State& state)
     cPicture.fill(Qt::darkGreen);
     for (int i = 0; i < 200; ++i)
     {
-        const QString strFolder = cDir.path() + (i < 120 ? QString() : QStringLiteral("/Group_%1").arg(i % 4));
+        const QString strFolder =
+            cDir.path() + (i < 120 ? QString() : QStringLiteral("/Group_%1").arg(i % 4));
         QDir().mkpath(strFolder);
         const QString strBase = strFolder + QStringLiteral("/Template_%1").arg(i);
         QFile cTemplate(strBase + ".dvt");

@@ -497,29 +497,29 @@ void CErrorDialog::SelectionChanged()
                                     eKind == KIND_MODEL_OBJECT);
 }
 
-const CErrorDialog::SMessageObjects* CErrorDialog::SelectedEntry(EMessage& eMessage) const
+bool CErrorDialog::ClickedObjects(EMessage& eMessage, std::vector<SMessageReporterObject*>& vLive)
 {
     const QList<QListWidgetItem*> vSelected = m_pUi->m_pwList->selectedItems();
-    if (vSelected.isEmpty())
-        return nullptr;
+    if (vSelected.isEmpty() || m_pTreeWindow == nullptr)
+        return false;
     eMessage = static_cast<EMessage>(vSelected.front()->data(Qt::UserRole).toInt());
     const auto it = m_mapMessages.find(eMessage);
-    return it != m_mapMessages.end() ? &it->second : nullptr;
-}
-
-std::vector<SMessageReporterObject*> CErrorDialog::LiveObjects(const SMessageObjects& sEntry) const
-{
-    std::vector<SMessageReporterObject*> vLive;
-    if (m_pTreeWindow == nullptr || sEntry.m_vObjects.empty())
-        return vLive;
+    if (it == m_mapMessages.end() || it->second.m_vObjects.empty())
+        return false;
     const CObjectOrder cOrder(*m_pTreeWindow);
-    for (SMessageReporterObject* pObject : sEntry.m_vObjects)
+    for (SMessageReporterObject* pObject : it->second.m_vObjects)
     {
         if (cOrder.RankOf(pObject) != c_nGone)
             vLive.push_back(pObject);
     }
+    if (vLive.empty())
+    {
+        // Everything the row named is gone: list what is there now.
+        Update();
+        return false;
+    }
     cOrder.Sort(vLive);
-    return vLive;
+    return true;
 }
 
 void CErrorDialog::DeselectAll()
@@ -551,16 +551,9 @@ void CErrorDialog::FinishSelection()
 void CErrorDialog::SelectOne()
 {
     EMessage eMessage = MESSAGE_NONE;
-    const SMessageObjects* pEntry = SelectedEntry(eMessage);
-    if (pEntry == nullptr || pEntry->m_vObjects.empty())
+    std::vector<SMessageReporterObject*> vLive;
+    if (!ClickedObjects(eMessage, vLive))
         return;
-    const std::vector<SMessageReporterObject*> vLive = LiveObjects(*pEntry);
-    if (vLive.empty())
-    {
-        // Everything the row named is gone: list what is there now.
-        Update();
-        return;
-    }
     DeselectAll();
     SMessageReporterObject* pFirst = vLive.front();
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
@@ -574,15 +567,9 @@ void CErrorDialog::SelectOne()
 void CErrorDialog::SelectAll()
 {
     EMessage eMessage = MESSAGE_NONE;
-    const SMessageObjects* pEntry = SelectedEntry(eMessage);
-    if (pEntry == nullptr || pEntry->m_vObjects.empty())
+    std::vector<SMessageReporterObject*> vLive;
+    if (!ClickedObjects(eMessage, vLive))
         return;
-    const std::vector<SMessageReporterObject*> vLive = LiveObjects(*pEntry);
-    if (vLive.empty())
-    {
-        Update();
-        return;
-    }
     DeselectAll();
     for (SMessageReporterObject* pObject : vLive)
     {
@@ -595,15 +582,9 @@ void CErrorDialog::SelectAll()
 void CErrorDialog::SelectGenerator()
 {
     EMessage eMessage = MESSAGE_NONE;
-    const SMessageObjects* pEntry = SelectedEntry(eMessage);
-    if (pEntry == nullptr || pEntry->m_vObjects.empty() || m_pTreeWindow == nullptr)
+    std::vector<SMessageReporterObject*> vLive;
+    if (!ClickedObjects(eMessage, vLive))
         return;
-    const std::vector<SMessageReporterObject*> vLive = LiveObjects(*pEntry);
-    if (vLive.empty())
-    {
-        Update();
-        return;
-    }
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     if (auto* pNode = dynamic_cast<CNode*>(vLive.front()))
     {

@@ -94,10 +94,10 @@ protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
-    // The entry of the first selected row; null without one.
-    const SMessageObjects* SelectedEntry(EMessage& eMessage) const;
-    // The entry's objects that the model still holds, in the model's order.
-    std::vector<SMessageReporterObject*> LiveObjects(const SMessageObjects& sEntry) const;
+    // The message of the first selected row and its objects that the model still holds, in the model's
+    // order; false when there is nothing to act on (no row, no objects, or all of them gone, when the
+    // list is refreshed).
+    bool ClickedObjects(EMessage& eMessage, std::vector<SMessageReporterObject*>& vLive);
     void DeselectAll();
     // Tells the application of the new selection and lists its messages.
     void FinishSelection();
