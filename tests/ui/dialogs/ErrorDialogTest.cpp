@@ -5,6 +5,7 @@
 #include "ui/dialogs/CErrorDialog.h"
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "assets/CAssets.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 
@@ -17,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <memory>
 #include <string>
@@ -91,6 +94,7 @@ protected:
         m_pDialog.reset();
         m_pWindow.reset();
         CMessageReporter::m_eWindowStyle = 0;
+        CMessageReporter::m_bFullMessage = true;
     }
 
     CTreeModel& Model() { return m_pWindow->GetModel(); }
@@ -305,5 +309,68 @@ TEST_F(ErrorDialog, ObjectsDeletedBeforeTheClickAreNeitherReadNorSelected)
     EXPECT_EQ(nNotices, m_cApp.m_nSelectionNotices);
     EXPECT_TRUE(m_cApp.m_vModes.empty());
     EXPECT_EQ(0, List().count());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ErrorDialog, AMaterialsMessageShowsTheMaterialAndItsNodesButtonSelectsNothing)
+{
+    ASSERT_TRUE(Model().GetAssets()->AddMaterialAsset("Bark", 7));
+    CAssets::SMaterial* pBark = nullptr;
+    for (CAssets::SMaterial& sMaterial : Model().GetAssets()->Materials())
+        pBark = sMaterial.m_strName == "Bark" ? &sMaterial : pBark;
+    ASSERT_NE(nullptr, pBark);
+    Model().GetReporter()->ReportNew(m_eWeldKept, pBark);
+    m_pDialog->Update();
+    ASSERT_EQ(1, List().count());
+    // An asset record is no model object: All stays off.
+    EXPECT_FALSE(Button("m_pSelectAll").isEnabled());
+
+    Generator(0).Select(true);
+    Button("m_pSelectFirst").click();
+    EXPECT_FALSE(Generator(0).IsSelected());
+    const std::vector<dvtest::TestSysApp::SShownAsset> vShown = m_cApp.ShownAssets();
+    ASSERT_EQ(1u, vShown.size());
+    EXPECT_EQ(1, vShown[0].m_nType);
+    EXPECT_EQ(7, vShown[0].m_nValue);
+    EXPECT_FALSE(vShown[0].m_bIsIndex);
+
+    Generator(0).Select(true);
+    m_pDialog->Update();
+    Model().SelectAll(false, true);
+    m_pDialog->Update();
+    Button("m_pSelectGenerator").click();
+    EXPECT_EQ(std::vector<int>{1}, m_cApp.m_vModes);
+    EXPECT_FALSE(Generator(0).IsSelected());
+}
+
+TEST_F(ErrorDialog, TheDisplaySettingsFollowTheirControlsAndAskForARedraw)
+{
+    auto* pStyle = m_pDialog->findChild<QComboBox*>("m_pwWindowStyle");
+    auto* pIconOnly = m_pDialog->findChild<QRadioButton*>("m_pwIconOnly");
+    auto* pFull = m_pDialog->findChild<QRadioButton*>("m_pwFullMessage");
+    ASSERT_EQ(4, pStyle->count());
+    EXPECT_EQ("Errors only", pStyle->itemText(2));
+    const int nRedraws = m_cApp.ActiveDisplayRedraws();
+    pStyle->setCurrentIndex(2);
+    EXPECT_EQ(2, CMessageReporter::m_eWindowStyle);
+    pIconOnly->click();
+    EXPECT_FALSE(CMessageReporter::m_bFullMessage);
+    pFull->click();
+    EXPECT_TRUE(CMessageReporter::m_bFullMessage);
+    EXPECT_EQ(nRedraws + 3, m_cApp.ActiveDisplayRedraws());
+    // A refresh shows the settings and writes nothing back.
+    CMessageReporter::m_eWindowStyle = 1;
+    m_pDialog->Update();
+    EXPECT_EQ(1, pStyle->currentIndex());
+    EXPECT_EQ(nRedraws + 3, m_cApp.ActiveDisplayRedraws());
+
+    // A list without a window changes no setting.
+    CErrorDialog cAlone(nullptr, nullptr);
+    cAlone.findChild<QComboBox*>("m_pwWindowStyle")->setCurrentIndex(3);
+    EXPECT_EQ(1, CMessageReporter::m_eWindowStyle);
+    cAlone.Update();
+    EXPECT_EQ(0, cAlone.findChild<QListWidget*>("m_pwList")->count());
 }
 } // namespace

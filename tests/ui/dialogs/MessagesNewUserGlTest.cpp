@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -220,5 +221,43 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
     EXPECT_EQ(uiGenerators + 1, cReopened.GetGenerators().size());
     EXPECT_TRUE(pPopup->isVisible());
     pPopup->hide();
+}
+
+// Edit > Tree info... on a model whose map holds seven keys of the user's own: OK keeps every one of them
+// and drops the field the user cleared (the map is replaced whole); Cancel changes nothing.
+TEST_F(MessagesNewUser, TreeInformationKeepsEveryCustomKeyOnOkAndCancelLeavesTheMap)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    OpenSampleWindow(pWindow, pTree);
+    ASSERT_NE(nullptr, pTree);
+    auto* pStart = dynamic_cast<CStartNode*>(pTree->GetModel().GetStartNode());
+    ASSERT_NE(nullptr, pStart);
+    std::map<std::string, std::string> mapInfo = {{"Names", "Oak"}, {"Author", "Someone"}};
+    for (int i = 1; i <= 7; ++i)
+        mapInfo["Own " + std::to_string(i)] = "value " + std::to_string(i);
+    pStart->m_mapTreeInfo = mapInfo;
+
+    const struct
+    {
+        QDialogButtonBox::StandardButton eButton;
+        bool bChanges;
+    } aCases[] = {{QDialogButtonBox::Cancel, false}, {QDialogButtonBox::Ok, true}};
+    for (const auto& sCase : aCases)
+    {
+        dvtest::ModalDialogDriver<CTreeInfoDialog> cDriver(
+            [&](CTreeInfoDialog& cDialog)
+            {
+                cDialog.findChild<QLineEdit*>("m_pAuthor")->clear();
+                QTest::mouseClick(cDialog.findChild<QDialogButtonBox*>("buttonBox")->button(sCase.eButton),
+                                  Qt::LeftButton);
+            });
+        pWindow->TreeInfo();
+        ASSERT_TRUE(cDriver.Acted());
+        std::map<std::string, std::string> mapExpected = mapInfo;
+        if (sCase.bChanges)
+            mapExpected.erase("Author");
+        EXPECT_EQ(mapExpected, pStart->m_mapTreeInfo) << sCase.bChanges;
+    }
 }
 } // namespace
