@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -111,12 +112,22 @@ TEST_F(AddTemplateDialog, DescriptionsAndPicturesBesideATemplateGiveItsToolTipAn
     EXPECT_EQ(qRgb(0, 255, 0), Colour(vTemplates[3].m_icon));
 }
 
-TEST_F(AddTemplateDialog, AMissingFolderGivesOnlyTheEmptyFirstGroup)
+TEST_F(AddTemplateDialog, AMissingFolderGivesOnlyTheEmptyFirstGroupAndAnEmptyPopup)
 {
     const TGroups vGroups = CAddTemplateDialog::ReadTemplates(Folder() + "/none", m_cDefault);
     ASSERT_EQ(1u, vGroups.size());
     EXPECT_TRUE(vGroups[0].m_strName.empty());
     EXPECT_TRUE(vGroups[0].m_aTemplates.empty());
+
+    // An installation without a templates folder: the popup opens with no buttons, and a click on nothing
+    // adds nothing.
+    dvtest::CInteractiveSysApp cApp;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.Path()) + "/bin"));
+    cApp.SetExePath(m_cDir.Path() + "/bin");
+    CAddTemplateDialog cPopup(nullptr);
+    EXPECT_TRUE(cPopup.findChildren<QToolButton*>().isEmpty());
+    ASSERT_EQ(1u, CAddTemplateDialog::m_aGroups.size());
+    cPopup.AddTemplate();
 }
 
 TEST_F(AddTemplateDialog, ThePopupLaysOutTheInstallationsTemplatesOnceAndAClickHandsOverThePath)
@@ -153,5 +164,26 @@ TEST_F(AddTemplateDialog, ThePopupLaysOutTheInstallationsTemplatesOnceAndAClickH
     Write("Later.dvt", "t");
     CAddTemplateDialog cAgain(nullptr);
     EXPECT_EQ(2, cAgain.findChildren<QToolButton*>().size());
+}
+} // namespace
+
+namespace
+{
+TEST_F(AddTemplateDialog, ALongNameWrapsUnderItsIconAndTheButtonGrowsToHoldIt)
+{
+    Write("A_rather_long_template_name_that_cannot_stand_on_one_line_under_its_icon.dvt", "t");
+    dvtest::CInteractiveSysApp cApp;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.Path()) + "/bin"));
+    cApp.SetExePath(m_cDir.Path() + "/bin");
+    CAddTemplateDialog cPopup(nullptr);
+    cPopup.Show(QPoint(10, 10));
+    QApplication::processEvents();
+    auto* pButton = dynamic_cast<CTemplateButton*>(cPopup.findChild<QWidget*>("NewTemplateButton"));
+    ASSERT_NE(nullptr, pButton);
+    const int nLabel = pButton->m_pLabel->heightForWidth(pButton->width());
+    EXPECT_GT(nLabel, pButton->m_pLabel->fontMetrics().height() * 3 / 2);
+    EXPECT_EQ(pButton->m_pButton->height() + nLabel, pButton->minimumHeight());
+    EXPECT_GE(pButton->height(), pButton->minimumHeight());
+    cPopup.hide();
 }
 } // namespace
