@@ -1,5 +1,7 @@
 #include "ui/dialogs/CErrorDialog.h"
 
+#include "ui/dialogs/MessageIcons.h"
+
 #include "assets/CAssets.h"
 #include "model/document/CMessageReporter.h"
 #include "model/document/CTreeDocument.h"
@@ -294,24 +296,21 @@ void CErrorDialog::showEvent(QShowEvent* pEvent)
 
 const QIcon& CErrorDialog::TypeIcon(int nSeverity)
 {
+    static const std::array<int, 3> c_aSeverities = {c_nSeverityError, c_nSeverityWarning, c_nSeverityNote};
     if (!m_bIconsLoaded)
     {
         m_bIconsLoaded = true;
-        OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-        const QString strFolder =
-            QString::fromStdString(pApp != nullptr ? pApp->GetExePath() : std::string()) +
-            QStringLiteral("/../app_data/Property Bar/");
-        m_aIcons[0] = QIcon(QPixmap(strFolder + QStringLiteral("error.png")));
-        m_aIcons[1] = QIcon(QPixmap(strFolder + QStringLiteral("warning.png")));
-        m_aIcons[2] = QIcon(QPixmap(strFolder + QStringLiteral("Note.png")));
+        for (std::size_t i = 0; i < c_aSeverities.size(); ++i)
+            m_aIcons[i] = QIcon(QPixmap(MessageIconPath(c_aSeverities[i])));
     }
     static const QIcon cNone;
-    if (nSeverity == c_nSeveritySevereError || nSeverity == c_nSeverityError)
-        return m_aIcons[0];
-    if (nSeverity == c_nSeverityWarning)
-        return m_aIcons[1];
-    if (nSeverity == c_nSeverityNote)
-        return m_aIcons[2];
+    if (nSeverity == c_nSeveritySevereError)
+        nSeverity = c_nSeverityError;
+    for (std::size_t i = 0; i < c_aSeverities.size(); ++i)
+    {
+        if (nSeverity == c_aSeverities[i])
+            return m_aIcons[i];
+    }
     return cNone;
 }
 

@@ -2,10 +2,10 @@
 
 #include "ui_CMessagePane.h"
 
+#include "ui/dialogs/MessageIcons.h"
+
 #include "model/base/CDravolithBaseObject.h"
 #include "model/document/CMessageReporter.h"
-
-#include "framework/OrlSysApp.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,10 +86,6 @@ int CMessagePane::Refill()
         delete pItem;
     }
     auto* pBox = static_cast<QVBoxLayout*>(pLayout);
-    const std::string strExe =
-        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : std::string();
-    const QString strIcons = QString::fromStdString(strExe) + QStringLiteral("/../app_data/Property Bar/");
-
     int nResult = 0;
     for (const auto& [strKey, setObjects] : m_mapMessages)
     {
@@ -124,14 +120,12 @@ int CMessagePane::Refill()
         pRowBox->addWidget(pMessage, 1);
 
         const QChar cDigit = strKey.at(0);
-        QString strFile = QStringLiteral("Note.png");
-        if (cDigit == QLatin1Char('0'))
-            strFile = QStringLiteral("error.png");
-        else if (cDigit == QLatin1Char('1'))
-            strFile = QStringLiteral("warning.png");
+        const int nSeverity = cDigit == QLatin1Char('0')   ? c_nSeverityError
+                              : cDigit == QLatin1Char('1') ? c_nSeverityWarning
+                                                           : c_nSeverityNote;
         if (cDigit == QLatin1Char('0') || cDigit == QLatin1Char('1'))
             nResult = 1;
-        const QPixmap cIcon(strIcons + strFile);
+        const QPixmap cIcon(MessageIconPath(nSeverity));
         if (!cIcon.isNull())
             pIcon->setPixmap(cIcon.scaledToHeight(32, Qt::SmoothTransformation));
         pBox->addWidget(pRow);
