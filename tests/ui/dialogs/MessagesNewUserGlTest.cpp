@@ -1,8 +1,8 @@
 // A new user's round through the model's messages, its tree information and the add-template popup in
 // the program's own window: the sample's branches report a weld message; a click on the generation
 // editor's message marker opens the list with its icon, First selects the branches and Nodes their
-// reporting nodes; Edit > Tree info... takes a common name that survives saving and reopening; the
-// add-template popup adds a template with one click and stays open.
+// reporting nodes; Edit > Tree info... takes a common name, copies it to the clipboard and keeps it
+// through saving and reopening; the add-template popup adds a template with one click and stays open.
 #include "ui/dialogs/CAddTemplateDialog.h"
 #include "ui/dialogs/CErrorDialog.h"
 #include "ui/dialogs/CTreeInfoDialog.h"
@@ -21,7 +21,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
+#include "tests/ui/widgets/PopupMenuChooser.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -159,11 +161,20 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
     ASSERT_TRUE(dvtest::ActivateAndWait(*pWindow));
     const QString strName = QStringLiteral("Sample birch");
     bool bMatched = false;
+    bool bCopied = false;
+    QString strClipboard;
     dvtest::ModalDialogDriver<CTreeInfoDialog> cDriver(
         [&](CTreeInfoDialog& cDialog)
         {
             QLineEdit* pNames = cDialog.findChild<QLineEdit*>("m_pNames");
             QTest::keyClicks(pNames, strName);
+            // Copy puts the information on the system clipboard as "key:value" lines.
+            {
+                dvtest::PopupMenuChooser cChooser(QStringLiteral("Copy"));
+                cDialog.findChild<QToolButton*>("m_pCopyPaste")->click();
+                bCopied = cChooser.Chosen();
+            }
+            strClipboard = QApplication::clipboard()->text();
             bMatched = dvtest::GlReferenceImage("dialogs/tree_info_dialog", 2, 60)
                            .Matches(dvtest::GrabWindow(cDialog));
             QTest::mouseClick(cDialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
@@ -178,6 +189,8 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
                       pWindow->menuEdit->actionGeometry(pWindow->actionTree_info).center());
     ASSERT_TRUE(dvtest::WaitUntil([&]() { return cDriver.Acted(); }, dvtest::c_nDialogWaitMs));
     EXPECT_TRUE(bMatched);
+    EXPECT_TRUE(bCopied);
+    EXPECT_EQ("Names:" + strName + "\n", strClipboard);
     EXPECT_EQ(pWindow.get(), cDriver.DialogParent());
     auto* pStart = dynamic_cast<CStartNode*>(cModel.GetStartNode());
     ASSERT_NE(nullptr, pStart);
