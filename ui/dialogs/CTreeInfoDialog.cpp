@@ -388,9 +388,10 @@ void CTreeInfoDialog::ChoiceButton()
 void HandleMenu(const QString& strKey, QToolButton* pButton, QLineEdit* pEdit)
 {
     const QSettings cChoices(DataFolder() + QStringLiteral("TreeInfoChoices.ini"), QSettings::IniFormat);
+    // The file is read at the first look-up; a file that cannot be read or parsed offers no menu at all.
+    const QStringList vChoices = cChoices.value(strKey).toStringList();
     if (cChoices.status() != QSettings::NoError)
         return;
-    const QStringList vChoices = cChoices.value(strKey).toStringList();
     QMenu cMenu(pButton);
     for (const QString& strChoice : vChoices)
     {

@@ -172,6 +172,8 @@ TEST_F(TreeInfoDialog, AMissingOrDamagedFileOfChoicesOffersNothingAndLosesNothin
         dvtest::PopupMenuChooser cChooser(QStringLiteral("anything"));
         ToolButton(cDialog, "m_pTagChoice").click();
         EXPECT_TRUE(cChooser.Order().empty()) << bDamaged;
+        // A missing file opens an empty menu; one that does not parse opens none.
+        EXPECT_EQ(!bDamaged, cChooser.Opened()) << bDamaged;
         EXPECT_EQ(mapInfo, cDialog.GetTreeInfo()) << bDamaged;
     }
 }
