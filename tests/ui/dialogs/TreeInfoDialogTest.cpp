@@ -178,3 +178,21 @@ TEST_F(TreeInfoDialog, AMissingOrDamagedFileOfChoicesOffersNothingAndLosesNothin
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(TreeInfoDialog, InformationOfAnySizeAndContentComesBackAsItWent)
+{
+    TTreeInfo mapInfo = {{"Names", "Eiche, \xc3\xa9rable, \xe6\xa9\xa1"},
+                         {"Description", std::string(100000, 'd')}};
+    for (int i = 0; i < 300; ++i)
+        mapInfo["Key \xe2\x80\x94 " + std::to_string(i)] =
+            "value: with, commas & ampersands " + std::to_string(i);
+    // Keys that differ from the known ones only in case or spacing are keys of the user's own.
+    mapInfo["names"] = "lower";
+    mapInfo["Names "] = "spaced";
+    mapInfo["Lines"] = "first\nsecond\ttabbed";
+    CTreeInfoDialog cDialog(nullptr, mapInfo);
+    EXPECT_EQ(mapInfo, cDialog.GetTreeInfo());
+}
+} // namespace
