@@ -85,6 +85,27 @@ std::string Title(Display* pDisplay, Window cWindow)
     }
     return strTitle;
 }
+// Waits up to nMs milliseconds until a shown top-level window titled strTitle is there (bShown) or is not.
+bool WaitForTitle(const std::string& strDisplay, const std::string& strTitle, bool bShown, int nMs)
+{
+    Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+    if (pDisplay == nullptr)
+        return false;
+    const auto fnShown = [&]()
+    {
+        const std::vector<Window> vWindows = ShownTopLevels(pDisplay);
+        return std::any_of(vWindows.begin(), vWindows.end(),
+                           [&](Window cWindow) { return Title(pDisplay, cWindow) == strTitle; });
+    };
+    bool bAsWanted = fnShown() == bShown;
+    for (int nWaited = 0; !bAsWanted && nWaited < nMs; nWaited += 20)
+    {
+        Sleep(20);
+        bAsWanted = fnShown() == bShown;
+    }
+    XCloseDisplay(pDisplay);
+    return bAsWanted;
+}
 } // namespace
 
 PrivateXServer::PrivateXServer() : m_pServer(std::make_unique<QProcess>())
@@ -379,19 +400,24 @@ HeldModifiers::~HeldModifiers()
 
 bool WaitForWindow(const std::string& strDisplay, const std::string& strTitle, int nMs)
 {
+    return WaitForTitle(strDisplay, strTitle, true, nMs);
+}
+
+bool WaitForWindowGone(const std::string& strDisplay, const std::string& strTitle, int nMs)
+{
+    return WaitForTitle(strDisplay, strTitle, false, nMs);
+}
+
+std::vector<std::string> ShownWindowTitles(const std::string& strDisplay)
+{
+    std::vector<std::string> vTitles;
     Display* pDisplay = XOpenDisplay(strDisplay.c_str());
     if (pDisplay == nullptr)
-        return false;
-    bool bFound = false;
-    for (int nWaited = 0; !bFound && nWaited < nMs; nWaited += 20)
-    {
-        for (Window cWindow : ShownTopLevels(pDisplay))
-            bFound = bFound || Title(pDisplay, cWindow) == strTitle;
-        if (!bFound)
-            Sleep(20);
-    }
+        return vTitles;
+    for (Window cWindow : ShownTopLevels(pDisplay))
+        vTitles.push_back(Title(pDisplay, cWindow));
     XCloseDisplay(pDisplay);
-    return bFound;
+    return vTitles;
 }
 
 bool TypeKeyInWindow(const std::string& strDisplay, const std::string& strTitle, unsigned long ulKeySym)
@@ -418,7 +444,7 @@ bool TypeKeyInWindow(const std::string& strDisplay, const std::string& strTitle,
     return bTyped;
 }
 
-int CloseTopLevelWindows(const std::string& strDisplay)
+int CloseTopLevelWindows(const std::string& strDisplay, const std::string& strTitle)
 {
     Display* pDisplay = XOpenDisplay(strDisplay.c_str());
     if (pDisplay == nullptr)
@@ -428,6 +454,8 @@ int CloseTopLevelWindows(const std::string& strDisplay)
     int nAsked = 0;
     for (Window cWindow : ShownTopLevels(pDisplay))
     {
+        if (!strTitle.empty() && Title(pDisplay, cWindow) != strTitle)
+            continue;
         XEvent sEvent = {};
         sEvent.xclient.type = ClientMessage;
         sEvent.xclient.window = cWindow;

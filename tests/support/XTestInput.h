@@ -116,10 +116,14 @@ private:
 
 // Waits up to nMs milliseconds for a shown top-level window of the display whose title is strTitle.
 bool WaitForWindow(const std::string& strDisplay, const std::string& strTitle, int nMs);
+// Waits up to nMs milliseconds until no shown top-level window of the display has the title strTitle.
+bool WaitForWindowGone(const std::string& strDisplay, const std::string& strTitle, int nMs);
+// The titles of the display's shown top-level windows, for a test's failure message.
+std::vector<std::string> ShownWindowTitles(const std::string& strDisplay);
 // Gives the shown top-level window titled strTitle the keyboard focus and types one key into it (an X
 // key symbol, such as XK_Return) through XTest. False when there is no such window.
 bool TypeKeyInWindow(const std::string& strDisplay, const std::string& strTitle, unsigned long ulKeySym);
 // Asks every shown top-level window of the display to close, as a window manager's close button does
-// (the WM_DELETE_WINDOW message). Answers how many were asked.
-int CloseTopLevelWindows(const std::string& strDisplay);
+// (the WM_DELETE_WINDOW message); with strTitle only those of that title. Answers how many were asked.
+int CloseTopLevelWindows(const std::string& strDisplay, const std::string& strTitle = std::string());
 } // namespace dvtest
