@@ -11,6 +11,7 @@
 #include "export/ExporterRegistration.h"
 #include "framework/OrlProperty.h"
 #include "geometry/SAtlasTransform.h"
+#include "geometry/SExportOptions.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/app/AssimpReadBack.h"
@@ -30,6 +31,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -89,9 +94,10 @@ protected:
 
     // Chooses the file type whose entry names the extension and presses Export; the file dialog that
     // follows is answered with strTarget.
+    // The export is started by triggering the entry, or by fnLaunch (the entry chosen with the mouse).
     static void ExportAs(MainWindow& cWindow, const QString& strExtension, const QString& strTarget,
                          bool& bChose, const std::function<void(CCombinedExportDialog&)>& fnOptions = nullptr,
-                         bool bGame = false)
+                         bool bGame = false, const std::function<void()>& fnLaunch = nullptr)
     {
         dvtest::FileDialogAnswer cFile(strTarget);
         dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
@@ -117,7 +123,10 @@ protected:
                 bChose = true;
                 pButtons->button(QDialogButtonBox::Ok)->click();
             });
-        cWindow.actionExport->trigger();
+        if (fnLaunch)
+            fnLaunch();
+        else
+            cWindow.actionExport->trigger();
         EXPECT_TRUE(cDriver.Acted());
         EXPECT_TRUE(cFile.Answered());
     }
@@ -312,4 +321,143 @@ TEST_F(WindowExport, AGameExportKeepsTheDialogsAtlasAdjustmentsAndMarksOnlyAChan
     ASSERT_EQ(1u, cModel.m_mapAtlasAdjustments.count("Leaf"));
     EXPECT_EQ(0.25f, cModel.m_mapAtlasAdjustments["Leaf"].m_fTranslateY);
     EXPECT_EQ(0u, cModel.m_mapAtlasAdjustments.count("Bark"));
+}
+
+namespace
+{
+// The names of the objects that a raw XML export lists, in the file's order.
+std::vector<std::string> XmlObjectNames(const std::string& strPath)
+{
+    std::vector<std::string> vNames;
+    const std::string strText = dvtest::ReadFile(strPath);
+    for (std::size_t uiAt = strText.find("<Object "); uiAt != std::string::npos;
+         uiAt = strText.find("<Object ", uiAt + 1))
+    {
+        const std::size_t uiName = strText.find(" Name=\"", uiAt);
+        const std::size_t uiEnd = uiName == std::string::npos ? uiName : strText.find('"', uiName + 7);
+        if (uiEnd != std::string::npos && uiName < strText.find('>', uiAt))
+            vNames.push_back(strText.substr(uiName + 7, uiEnd - uiName - 7));
+    }
+    return vNames;
+}
+} // namespace
+
+// Three documents, each a different tree, exported together from File > Export mesh... chosen with the
+// mouse, after a click on one document's tab: with "Sequential" names the active document's tree is the
+// first file, and the others follow by the swap rule (the second active: second, first, third; the third
+// active: third, second, first). Which tree a file holds is told by the counts of each document's own
+// file, which an export under the tree names writes.
+TEST_F(WindowExport, TheActiveDocumentLeadsTheSequentialNamesByTheSwapRule)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    const std::pair<const char*, const char*> aCopies[] = {{"leaf_tree.dvm", "second.dvm"},
+                                                           {"frond_tree.dvm", "third.dvm"}};
+    for (const auto& sCopy : aCopies)
+    {
+        const QString strCopy = QString::fromStdString(m_cDir.File(sCopy.second));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(std::string(DV_SAMPLES_DIR) + "/" + sCopy.first), strCopy));
+        ASSERT_TRUE(pWindow->LoadFile(strCopy, false, false));
+    }
+    const QList<QMdiSubWindow*> vTabs = pWindow->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(3, vTabs.size());
+    QTabBar* pTabBar = pWindow->mdiArea->findChild<QTabBar*>();
+    ASSERT_NE(nullptr, pTabBar);
+    ASSERT_EQ(3, pTabBar->count());
+    // A click on a tab makes its document the active one; shown once, it computes its tree.
+    const auto fnClickTab = [&](int nTab)
+    {
+        QTest::mouseClick(pTabBar, Qt::LeftButton, Qt::NoModifier, pTabBar->tabRect(nTab).center());
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return pWindow->mdiArea->activeSubWindow() == vTabs[nTab]; }))
+            << "tab " << nTab;
+        CTreeWindow* pShown = pWindow->GetActiveTreeWindow(false);
+        ASSERT_NE(nullptr, pShown);
+        ASSERT_TRUE(WaitForTheTree(*pShown));
+    };
+    for (int nTab : {0, 1, 2})
+        ASSERT_NO_FATAL_FAILURE(fnClickTab(nTab));
+
+    const auto fnExport = [&](const std::string& strFolder, int nNames)
+    {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File(strFolder))));
+        bool bChose = false;
+        ExportAs(
+            *pWindow, "obj", QString::fromStdString(m_cDir.File(strFolder + "/Oak.obj")), bChose,
+            [nNames](CCombinedExportDialog& cDialog)
+            {
+                using EP = CCombinedExportDialog::EP;
+                cDialog.Prop(EP::CombinedExport)->SetAsBool(true);
+                cDialog.Prop(EP::CombinedTreeFilenames)->SetAsInt(nNames);
+                WithoutMissingSteps(cDialog);
+            },
+            true, [&]() { dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport); });
+        ASSERT_TRUE(bChose);
+    };
+    // Each document's tree under its own name.
+    ASSERT_NO_FATAL_FAILURE(fnExport("names", 1));
+    std::vector<dvtest::SRead> vTrees;
+    for (const char* szName : {"sample_tree.obj", "second.obj", "third.obj"})
+    {
+        vTrees.push_back(dvtest::ReadBack(m_cDir.File(std::string("names/") + szName)));
+        ASSERT_TRUE(vTrees.back().m_bRead) << szName;
+        ASSERT_GT(vTrees.back().m_uiFaces, 0u) << szName;
+    }
+    ASSERT_NE(vTrees[0].m_uiFaces, vTrees[1].m_uiFaces);
+    ASSERT_NE(vTrees[0].m_uiFaces, vTrees[2].m_uiFaces);
+    ASSERT_NE(vTrees[1].m_uiFaces, vTrees[2].m_uiFaces);
+
+    struct SCase
+    {
+        int m_nActive;
+        std::vector<int> m_vOrder;
+    };
+    const SCase aCases[] = {{1, {1, 0, 2}}, {2, {2, 1, 0}}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE("active tab " + std::to_string(sCase.m_nActive));
+        ASSERT_NO_FATAL_FAILURE(fnClickTab(sCase.m_nActive));
+        const std::string strFolder = "active" + std::to_string(sCase.m_nActive);
+        ASSERT_NO_FATAL_FAILURE(fnExport(strFolder, 0));
+        const char* const aszFiles[] = {"Oak.obj", "Oak_2.obj", "Oak_3.obj"};
+        for (std::size_t i = 0; i < 3; ++i)
+        {
+            const dvtest::SRead sRead = dvtest::ReadBack(m_cDir.File(strFolder + "/" + aszFiles[i]));
+            ASSERT_TRUE(sRead.m_bRead) << aszFiles[i];
+            const dvtest::SRead& sTree = vTrees[static_cast<std::size_t>(sCase.m_vOrder[i])];
+            EXPECT_EQ(sTree.m_uiFaces, sRead.m_uiFaces) << aszFiles[i];
+            EXPECT_EQ(sTree.m_uiVertices, sRead.m_uiVertices) << aszFiles[i];
+        }
+    }
+}
+
+// A game export to a format that groups by wind geometry type (the raw XML) writes its objects by wind
+// geometry type whatever grouping the dialog shows; the plain export to the same format keeps the
+// dialog's hierarchy, one object named after the file.
+TEST_F(WindowExport, AGameExporterThatGroupsByWindGeometryTypeOverridesTheDialogsGrouping)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    ASSERT_TRUE(WaitForTheTree(*pTree));
+    const auto fnExport = [&](const char* szFile, bool bGame)
+    {
+        bool bChose = false;
+        ExportAs(
+            *pWindow, "xml", QString::fromStdString(m_cDir.File(szFile)), bChose,
+            [](CCombinedExportDialog& cDialog)
+            {
+                WithoutMissingSteps(cDialog);
+                cDialog.Prop(CCombinedExportDialog::EP::Grouping)
+                    ->SetAsInt(SExportOptions::GROUPING_HIERARCHY);
+            },
+            bGame, [&]() { dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport); });
+        ASSERT_TRUE(bChose) << szFile;
+    };
+    ASSERT_NO_FATAL_FAILURE(fnExport("plain.xml", false));
+    ASSERT_NO_FATAL_FAILURE(fnExport("game.xml", true));
+    EXPECT_EQ(std::vector<std::string>{"plain"}, XmlObjectNames(m_cDir.File("plain.xml")));
+    // The sample's tree is all branches: one wind group below the level of detail.
+    EXPECT_EQ((std::vector<std::string>{"LOD0", "Branches"}), XmlObjectNames(m_cDir.File("game.xml")));
 }

@@ -22,6 +22,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -924,17 +925,6 @@ TEST_F(MainWindowDocuments, SaveIncrementalNumbersTheNameAndImportMergesTheChose
 
 namespace
 {
-// Chooses an entry of a menu of the menu bar with the mouse, as a person does.
-void ChooseFromMenu(MainWindow& cWindow, QMenu* pMenu, QAction* pEntry)
-{
-    QMenuBar* pBar = cWindow.Ui::MainWindow::menuBar;
-    QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier,
-                      pBar->actionGeometry(pMenu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pMenu));
-    QTest::mouseClick(pMenu, Qt::LeftButton, Qt::NoModifier, pMenu->actionGeometry(pEntry).center());
-    QApplication::processEvents();
-}
-
 // Events until the view has painted the computed model (at most thirty seconds, for a loaded machine).
 bool WaitForTheTree(CTreeWindow& cTree)
 {
@@ -965,7 +955,7 @@ TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAnd
         QSettings().setValue(c_szFolderKey, QString::fromStdString(cDir.Path()));
 
         dvtest::FileDialogAnswer cOpen("sample_tree.dvm");
-        ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionOpen);
+        dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionOpen);
         ASSERT_TRUE(cOpen.Answered());
         ASSERT_EQ(1, Tabs(cWindow));
         EXPECT_EQ("sample_tree.dvm[*]", Title(cWindow));
@@ -986,7 +976,7 @@ TEST_F(MainWindowDocuments, ANewUserOpensEditsSavesAsClosesReopensFromRecentsAnd
         EXPECT_TRUE(cWindow.mdiArea->currentSubWindow()->isWindowModified());
 
         dvtest::FileDialogAnswer cSaveAs("my_tree");
-        ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionSaveAs);
+        dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionSaveAs);
         ASSERT_TRUE(cSaveAs.Answered());
         EXPECT_EQ("my_tree.dvm[*]", Title(cWindow));
         EXPECT_TRUE(QFileInfo::exists(strSaved));
@@ -1098,7 +1088,7 @@ TEST_F(MainWindowDocuments, ANewUserImportsTheSampleWithoutGeneratorsAndNoGenera
             QPushButton* pOk = f.buttonBox->button(QDialogButtonBox::Ok);
             QTest::mouseClick(pOk, Qt::LeftButton, Qt::NoModifier, pOk->rect().center());
         });
-    ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionImport_tree_parts);
+    dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionImport_tree_parts);
     ASSERT_TRUE(cFile.Answered());
     ASSERT_TRUE(cImport.Acted());
     EXPECT_EQ("Tree Import Options", strTitle);

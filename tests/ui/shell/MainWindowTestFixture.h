@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPoint>
 #include <QSettings>
 #include <QString>
@@ -33,6 +35,18 @@
 
 namespace dvtest
 {
+// Chooses an entry of a menu of the window's menu bar with the mouse, as a person does: the menu's title,
+// then the entry. A command that runs a modal dialog runs it before this returns.
+inline void ChooseFromMenu(MainWindow& cWindow, QMenu* pMenu, QAction* pEntry)
+{
+    QMenuBar* pBar = cWindow.Ui::MainWindow::menuBar;
+    QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier,
+                      pBar->actionGeometry(pMenu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pMenu));
+    QTest::mouseClick(pMenu, Qt::LeftButton, Qt::NoModifier, pMenu->actionGeometry(pEntry).center());
+    QApplication::processEvents();
+}
+
 class MainWindowTest : public testing::Test
 {
 protected:
