@@ -4,6 +4,7 @@
 // positions of frame k compared with sample k of the tests' PC2 reader, and a still cache with the
 // imported mesh in Y-up and left-handed axes). Blender runs head-less with the
 // script tests/app/data/read_exports.py; without a `blender` on PATH the cases are skipped.
+#include "tests/app/BlenderRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/readers/PointCacheReader.h"
 
@@ -37,72 +38,9 @@ namespace
 {
 const char* const c_szProgram = DV_PROGRAM;
 const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
-const char* const c_szScript = DV_BLENDER_SCRIPT;
 
-struct SProcessRun
-{
-    bool m_bFinished = false;
-    int m_nExitStatus = -1;
-    std::string m_strOutput;
-};
-
-// A program's run in a folder, its settings kept in that folder; stdout and stderr together.
-SProcessRun RunInFolder(const QString& strProgram, const QStringList& vArguments,
-                        const std::string& strFolder)
-{
-    QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
-    cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(strFolder + "/config"));
-    cEnvironment.remove("QT_QPA_PLATFORM");
-    // A sanitizer's leak report at the end would become the exit status that the cases read.
-    const QString strAsan = cEnvironment.value("ASAN_OPTIONS");
-    cEnvironment.insert("ASAN_OPTIONS", (strAsan.isEmpty() ? QString() : strAsan + ":") + "detect_leaks=0");
-    QProcess cProcess;
-    cProcess.setProcessEnvironment(cEnvironment);
-    cProcess.setWorkingDirectory(QString::fromStdString(strFolder));
-    cProcess.setProcessChannelMode(QProcess::MergedChannels);
-    cProcess.start(strProgram, vArguments);
-    SProcessRun sRun;
-    if (!cProcess.waitForStarted(30000) || !cProcess.waitForFinished(300000))
-    {
-        cProcess.kill();
-        cProcess.waitForFinished();
-        sRun.m_strOutput = cProcess.readAll().toStdString();
-        return sRun;
-    }
-    sRun.m_bFinished = cProcess.exitStatus() == QProcess::NormalExit;
-    sRun.m_nExitStatus = cProcess.exitCode();
-    sRun.m_strOutput = cProcess.readAll().toStdString();
-    return sRun;
-}
-
-// What Blender found in one imported file.
-struct SBlenderCounts
-{
-    std::size_t m_uiMeshes = 0;
-    std::size_t m_uiVertices = 0;
-    std::size_t m_uiFaces = 0;
-    std::size_t m_uiCorners = 0;
-};
-
-// The report of the script's "counts" mode, by file name; false on a line it does not know.
-bool ReadCounts(const std::string& strReport, std::map<std::string, SBlenderCounts>& mapOut)
-{
-    std::istringstream cIn(strReport);
-    std::string strLine;
-    while (std::getline(cIn, strLine))
-    {
-        std::istringstream cLine(strLine);
-        std::string strFile;
-        std::array<std::string, 4> aKeys;
-        SBlenderCounts sCounts;
-        if (!(cLine >> strFile >> aKeys[0] >> sCounts.m_uiMeshes >> aKeys[1] >> sCounts.m_uiVertices >>
-              aKeys[2] >> sCounts.m_uiFaces >> aKeys[3] >> sCounts.m_uiCorners) ||
-            aKeys != std::array<std::string, 4>{"meshes", "vertices", "faces", "corners"})
-            return false;
-        mapOut[strFile] = sCounts;
-    }
-    return true;
-}
+using dvtest::SBlenderCounts;
+using dvtest::SProcessRun;
 
 // The report of the script's "cache" mode: the imported positions, then those evaluated at each frame,
 // x, y, z a vertex.
@@ -193,7 +131,7 @@ protected:
     // The program's export of the sample into the test folder.
     void Export(const QStringList& vArguments)
     {
-        const SProcessRun sRun = RunInFolder(
+        const SProcessRun sRun = dvtest::RunInFolder(
             c_szProgram, QStringList{QString::fromStdString(c_strSample)} + vArguments, m_strFolder);
         ASSERT_TRUE(sRun.m_bFinished) << sRun.m_strOutput;
         ASSERT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOutput;
@@ -202,16 +140,12 @@ protected:
     // One head-less Blender run of the script; its report file's content.
     std::string RunBlender(const QStringList& vScriptArguments)
     {
-        const std::string strReport = m_cDir.File("blender_report.txt");
-        std::remove(strReport.c_str());
-        const QStringList vArguments =
-            QStringList{"-b", "--factory-startup", "--python-exit-code", "1", "--python", c_szScript, "--"} +
-            QStringList{vScriptArguments.front(), QString::fromStdString(strReport)} +
-            vScriptArguments.mid(1);
-        const SProcessRun sRun = RunInFolder(m_strBlender, vArguments, m_strFolder);
+        SProcessRun sRun;
+        const std::string strReport = dvtest::RunBlenderScript(
+            m_strBlender, m_strFolder, m_cDir.File("blender_report.txt"), vScriptArguments, sRun);
         EXPECT_TRUE(sRun.m_bFinished) << sRun.m_strOutput;
         EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOutput;
-        return dvtest::ReadFile(strReport);
+        return strReport;
     }
 
     QString m_strBlender;
@@ -226,7 +160,7 @@ TEST_F(BlenderReadsExports, ImportsThePlainObjAndFbxWithTheCountsThatAssimpReads
     Export({"-export", "tree.fbx"});
     const std::string strReport = RunBlender({"counts", "tree.obj", "tree.fbx"});
     std::map<std::string, SBlenderCounts> mapBlender;
-    ASSERT_TRUE(ReadCounts(strReport, mapBlender)) << strReport;
+    ASSERT_TRUE(dvtest::ReadBlenderCounts(strReport, mapBlender)) << strReport;
 
     for (const char* pszFile : {"tree.obj", "tree.fbx"})
     {

@@ -15,6 +15,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/app/AssimpReadBack.h"
+#include "tests/app/BlenderRun.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
@@ -28,9 +29,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
 
@@ -48,24 +48,14 @@ namespace
 const char* const c_szProgram = DV_PROGRAM;
 const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
 
-// The built program's command-line export of the sample to strTarget; true when it ended with status 0.
-bool CommandLineExport(const std::string& strTarget, const std::string& strConfig)
+// The built program's command-line export of the sample to strTarget, its settings in strFolder; true when
+// it ended with status 0.
+bool CommandLineExport(const std::string& strTarget, const std::string& strFolder)
 {
-    QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
-    cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(strConfig));
-    const QString strAsan = cEnvironment.value("ASAN_OPTIONS");
-    cEnvironment.insert("ASAN_OPTIONS", (strAsan.isEmpty() ? QString() : strAsan + ":") + "detect_leaks=0");
-    QProcess cProcess;
-    cProcess.setProcessEnvironment(cEnvironment);
-    cProcess.start(c_szProgram,
-                   {QString::fromStdString(c_strSample), "-export", QString::fromStdString(strTarget)});
-    if (!cProcess.waitForStarted(30000) || !cProcess.waitForFinished(300000))
-    {
-        cProcess.kill();
-        cProcess.waitForFinished();
-        return false;
-    }
-    return cProcess.exitStatus() == QProcess::NormalExit && cProcess.exitCode() == 0;
+    const dvtest::SProcessRun sRun = dvtest::RunInFolder(
+        c_szProgram, {QString::fromStdString(c_strSample), "-export", QString::fromStdString(strTarget)},
+        strFolder);
+    return sRun.m_bFinished && sRun.m_nExitStatus == 0;
 }
 
 // Game options without the steps this version cannot run: the shared atlas, unwrapping and lightmap
@@ -147,7 +137,7 @@ TEST_F(WindowExport, ExportMeshWritesObjAndFbxThatReadAsTheCommandLinesExport)
     {
         const QString strExtension = QString::fromLatin1(szExtension);
         const std::string strExpected = m_cDir.File(std::string("command_line.") + szExtension);
-        ASSERT_TRUE(CommandLineExport(strExpected, m_cDir.File("config")));
+        ASSERT_TRUE(CommandLineExport(strExpected, m_cDir.Path()));
         const dvtest::SRead sExpected = dvtest::ReadBack(strExpected);
         ASSERT_TRUE(sExpected.m_bRead) << strExpected;
         ASSERT_GT(sExpected.m_uiFaces, 0u);
@@ -460,4 +450,51 @@ TEST_F(WindowExport, AGameExporterThatGroupsByWindGeometryTypeOverridesTheDialog
     EXPECT_EQ(std::vector<std::string>{"plain"}, XmlObjectNames(m_cDir.File("plain.xml")));
     // The sample's tree is all branches: one wind group below the level of detail.
     EXPECT_EQ((std::vector<std::string>{"LOD0", "Branches"}), XmlObjectNames(m_cDir.File("game.xml")));
+}
+
+// Blender, a second outside reader, imports the OBJ and FBX written from the window with the meshes,
+// vertices, faces and corners of the command line's files.
+TEST_F(WindowExport, BlenderReadsTheWindowsObjAndFbxAsTheCommandLines)
+{
+    const QString strBlender = QStandardPaths::findExecutable("blender");
+    if (strBlender.isEmpty())
+        GTEST_SKIP() << "blender is not on PATH (scripts/setup installs it): the outside reader's checks of "
+                        "the window's exports are skipped";
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    ASSERT_TRUE(WaitForTheTree(*pTree));
+    const std::string strFolder = QDir(QString::fromStdString(m_cDir.Path())).canonicalPath().toStdString();
+    QStringList vFiles;
+    for (const char* szExtension : {"obj", "fbx"})
+    {
+        const std::string strCommandLine = std::string("command_line.") + szExtension;
+        ASSERT_TRUE(CommandLineExport(strFolder + "/" + strCommandLine, strFolder)) << strCommandLine;
+        bool bChose = false;
+        const std::string strWindow = std::string("window.") + szExtension;
+        ExportAs(*pWindow, szExtension, QString::fromStdString(strFolder + "/" + strWindow), bChose, nullptr,
+                 false,
+                 [&]() { dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport); });
+        ASSERT_TRUE(bChose) << szExtension;
+        vFiles << QString::fromStdString(strCommandLine) << QString::fromStdString(strWindow);
+    }
+    dvtest::SProcessRun sRun;
+    const std::string strReport = dvtest::RunBlenderScript(
+        strBlender, strFolder, m_cDir.File("blender_report.txt"), QStringList{"counts"} + vFiles, sRun);
+    ASSERT_TRUE(sRun.m_bFinished && sRun.m_nExitStatus == 0) << sRun.m_strOutput;
+    std::map<std::string, dvtest::SBlenderCounts> mapBlender;
+    ASSERT_TRUE(dvtest::ReadBlenderCounts(strReport, mapBlender)) << strReport;
+    for (const char* szExtension : {"obj", "fbx"})
+    {
+        SCOPED_TRACE(szExtension);
+        ASSERT_EQ(1u, mapBlender.count(std::string("command_line.") + szExtension)) << strReport;
+        ASSERT_EQ(1u, mapBlender.count(std::string("window.") + szExtension)) << strReport;
+        const dvtest::SBlenderCounts& sExpected = mapBlender[std::string("command_line.") + szExtension];
+        const dvtest::SBlenderCounts& sWindow = mapBlender[std::string("window.") + szExtension];
+        EXPECT_GT(sExpected.m_uiFaces, 0u);
+        EXPECT_EQ(sExpected.m_uiMeshes, sWindow.m_uiMeshes);
+        EXPECT_EQ(sExpected.m_uiVertices, sWindow.m_uiVertices);
+        EXPECT_EQ(sExpected.m_uiFaces, sWindow.m_uiFaces);
+        EXPECT_EQ(sExpected.m_uiCorners, sWindow.m_uiCorners);
+    }
 }
