@@ -63,7 +63,8 @@ inline std::string RunBlenderScript(const QString& strBlender, const std::string
 {
     std::remove(strReport.c_str());
     const QStringList vArguments =
-        QStringList{"-b", "--factory-startup", "--python-exit-code", "1", "--python", DV_BLENDER_SCRIPT, "--"} +
+        QStringList{"-b", "--factory-startup", "--python-exit-code", "1", "--python", DV_BLENDER_SCRIPT,
+                    "--"} +
         QStringList{vScriptArguments.front(), QString::fromStdString(strReport)} + vScriptArguments.mid(1);
     sRun = RunInFolder(strBlender, vArguments, strFolder);
     return ReadFile(strReport);

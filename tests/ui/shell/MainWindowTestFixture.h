@@ -146,6 +146,22 @@ protected:
                          std::abs(qBlue(uiPixel) - qBlue(uiBackground))}) > 30;
     }
 
+    // The mean brightness (red + green + blue) of the pixels on the tree.
+    static double TreeBrightness(const QImage& cImage)
+    {
+        double dSum = 0.0;
+        long nPixels = 0;
+        for (int y = 0; y < cImage.height(); ++y)
+            for (int x = 0; x < cImage.width(); ++x)
+                if (OnTree(cImage, x, y))
+                {
+                    const QRgb uiPixel = cImage.pixel(x, y);
+                    dSum += qRed(uiPixel) + qGreen(uiPixel) + qBlue(uiPixel);
+                    ++nPixels;
+                }
+        return nPixels > 0 ? dSum / nPixels : 0.0;
+    }
+
     // A point on the sample's leftmost branch: the middle of the first run of tree pixels at 46 % of the
     // view's height; (-1, -1) when there is none.
     static QPoint BranchPoint(const QImage& cImage)

@@ -26,22 +26,6 @@ namespace
 class ToolsInTheWindow : public dvtest::MainWindowTest
 {
 protected:
-    // The mean brightness (red + green + blue) of the pixels on the tree.
-    static double TreeBrightness(const QImage& cImage)
-    {
-        double dSum = 0.0;
-        long nPixels = 0;
-        for (int y = 0; y < cImage.height(); ++y)
-            for (int x = 0; x < cImage.width(); ++x)
-                if (OnTree(cImage, x, y))
-                {
-                    const QRgb uiPixel = cImage.pixel(x, y);
-                    dSum += qRed(uiPixel) + qGreen(uiPixel) + qBlue(uiPixel);
-                    ++nPixels;
-                }
-        return nPixels > 0 ? dSum / nPixels : 0.0;
-    }
-
     // Selects exactly the first uiCount generators of the model.
     static std::vector<CGenerator*> SelectGenerators(CTreeModel& cModel, std::size_t uiCount)
     {

@@ -1,0 +1,161 @@
+// A new user in the program's own window, by the mouse and the keyboard: File > Open... chooses the sample,
+// File > Export mesh... picks OBJ from the file types with the arrow keys and presses Export, and the file dialog takes a typed
+// name; the OBJ (which Assimp, an outside reader, reads), its material library and the textures that the
+// library names lie beside the chosen name. Tools > Render ambient occlusion then darkens the inner
+// branches, as the committed picture shows. File > Export image... stays disabled: the window has no image
+// export yet.
+#include "ui/export/CCombinedExportDialog.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "export/ExporterRegistration.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class NewUserExport : public dvtest::MainWindowTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dvtest::MainWindowTest::SetUpTestSuite();
+        RegisterExporters();
+    }
+    void SetUp() override
+    {
+        dvtest::MainWindowTest::SetUp();
+        dvtest::UseQtFileDialogs();
+    }
+
+    dvtest::TempDir m_cDir;
+};
+
+// Steps through the export dialog's file types with the arrow keys to the entry that ends with
+// "(*.<extension>)"; false when the list has none.
+bool PickFileType(CCombinedExportDialog& cDialog, const QString& strExtension)
+{
+    auto* pType = cDialog.findChild<QComboBox*>("m_pFileType");
+    if (pType == nullptr)
+        return false;
+    const int nEntry = pType->findText("(*." + strExtension + ")", Qt::MatchEndsWith);
+    for (int n = 0; nEntry >= 0 && n < pType->count() && pType->currentIndex() != nEntry; ++n)
+        QTest::keyClick(pType, pType->currentIndex() < nEntry ? Qt::Key_Down : Qt::Key_Up);
+    return nEntry >= 0 && pType->currentIndex() == nEntry;
+}
+
+// The files that a material library names (its map lines' last word), in its own folder.
+std::vector<std::string> TexturesOf(const std::string& strLibrary)
+{
+    std::vector<std::string> vFiles;
+    std::istringstream cIn(dvtest::ReadFile(strLibrary));
+    const std::string strFolder = QFileInfo(QString::fromStdString(strLibrary)).absolutePath().toStdString();
+    std::string strLine;
+    while (std::getline(cIn, strLine))
+    {
+        std::istringstream cLine(strLine);
+        std::string strKey;
+        std::string strWord;
+        std::string strLast;
+        if (!(cLine >> strKey) || strKey.compare(0, 4, "map_") != 0)
+            continue;
+        while (cLine >> strWord)
+            strLast = strWord;
+        if (!strLast.empty())
+            vFiles.push_back(strFolder + "/" + strLast);
+    }
+    return vFiles;
+}
+} // namespace
+
+TEST_F(NewUserExport, OpensTheSampleExportsItToObjWithItsTexturesAndRendersAmbientOcclusion)
+{
+    // The window as the program starts it without a document.
+    auto pWindow = std::make_unique<MainWindow>(true, true);
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    QApplication::processEvents();
+
+    {
+        const QString strSample = QFileInfo(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"))
+                                      .canonicalFilePath();
+        ASSERT_FALSE(strSample.isEmpty());
+        dvtest::FileDialogAnswer cOpen(strSample);
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionOpen);
+        ASSERT_TRUE(cOpen.Answered());
+    }
+    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_FALSE(pWindow->actionExport_image->isEnabled());
+
+    const std::string strTarget = m_cDir.File("my_tree.obj");
+    {
+        dvtest::FileDialogAnswer cFile(QString::fromStdString(strTarget));
+        bool bPicked = false;
+        dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
+            [&](CCombinedExportDialog& cDialog)
+            {
+                bPicked = PickFileType(cDialog, "obj");
+                auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
+                QPushButton* pExport = pButtons != nullptr ? pButtons->button(QDialogButtonBox::Ok) : nullptr;
+                if (!bPicked || pExport == nullptr || pExport->text() != "Export")
+                {
+                    cDialog.reject();
+                    return;
+                }
+                QTest::mouseClick(pExport, Qt::LeftButton);
+            });
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport);
+        EXPECT_TRUE(cDriver.Acted());
+        ASSERT_TRUE(bPicked) << "no OBJ entry among the file types";
+        EXPECT_TRUE(cFile.Answered());
+    }
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(strTarget, aiProcess_Triangulate);
+    ASSERT_NE(nullptr, pScene) << cImporter.GetErrorString();
+    unsigned int uiFaces = 0;
+    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
+        uiFaces += pScene->mMeshes[i]->mNumFaces;
+    EXPECT_GT(uiFaces, 0u);
+    const std::string strLibrary = m_cDir.File("my_tree.mtl");
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(strLibrary)));
+    for (const std::string& strTexture : TexturesOf(strLibrary))
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(strTexture))) << strTexture;
+
+    // The occlusion the document came with (computed again once the export is written) goes first, so that
+    // the render is seen to darken the tree.
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_TRUE(pWindow->actionClear_ambient_occlusion->isEnabled());
+    dvtest::ChooseFromMenu(*pWindow, pWindow->menuTools, pWindow->actionClear_ambient_occlusion);
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cCleared = Grab(*pTree);
+    ASSERT_TRUE(pWindow->actionCompute_ambient_occlusion->isEnabled());
+    dvtest::ChooseFromMenu(*pWindow, pWindow->menuTools, pWindow->actionCompute_ambient_occlusion);
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cOccluded = Grab(*pTree);
+    EXPECT_TRUE(dvtest::GlReferenceImage("shell/sample_ambient_occlusion", 2, 60).Matches(cOccluded));
+    EXPECT_LT(TreeBrightness(cOccluded), TreeBrightness(cCleared) - 2.0);
+}
