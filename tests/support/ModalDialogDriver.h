@@ -22,9 +22,12 @@ template <class TDialog>
 class ModalDialogDriver
 {
 public:
-    explicit ModalDialogDriver(std::function<void(TDialog&)> fnAction) : m_fnAction(std::move(fnAction))
+    // nPollMs: how often the driver looks for the dialog (a benchmark that times the command around the
+    // dialog looks more often, so that the wait for the first look stays out of its figures).
+    explicit ModalDialogDriver(std::function<void(TDialog&)> fnAction, int nPollMs = c_nPollMs)
+        : m_fnAction(std::move(fnAction))
     {
-        m_cTimer.setInterval(c_nPollMs);
+        m_cTimer.setInterval(nPollMs);
         QObject::connect(&m_cTimer, &QTimer::timeout, [this]() { Poll(); });
         m_cTimer.start();
         m_cWaited.start();
