@@ -99,8 +99,9 @@ TEST_F(NewUserExport, OpensTheSampleExportsItToObjWithItsTexturesAndRendersAmbie
     QApplication::processEvents();
 
     {
-        const QString strSample = QFileInfo(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"))
-                                      .canonicalFilePath();
+        const QString strSample =
+            QFileInfo(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"))
+                .canonicalFilePath();
         ASSERT_FALSE(strSample.isEmpty());
         dvtest::FileDialogAnswer cOpen(strSample);
         dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionOpen);
