@@ -103,7 +103,8 @@ void BM_SlotExportSampleToObj(benchmark::State& cState)
         nFirstSize = nFirstSize < 0 ? nSize : nFirstSize;
         if (!bAnswered || !cFile.Acted() || nSize <= 0 || nSize != nFirstSize)
         {
-            cState.SkipWithError("the export dialog was not answered, or the export wrote nothing or another model");
+            cState.SkipWithError(
+                "the export dialog was not answered, or the export wrote nothing or another model");
             break;
         }
         QFile::remove(strTarget);
