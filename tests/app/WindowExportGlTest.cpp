@@ -8,7 +8,6 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 
-#include "export/ExporterRegistration.h"
 #include "framework/OrlProperty.h"
 #include "geometry/SAtlasTransform.h"
 #include "geometry/SExportOptions.h"
@@ -68,20 +67,9 @@ void WithoutMissingSteps(CCombinedExportDialog& cDialog)
     cDialog.Prop(EP::TextureUnwrapUVs)->SetAsBool(false);
 }
 
-class WindowExport : public dvtest::MainWindowTest
+class WindowExport : public dvtest::MainWindowExportTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        dvtest::MainWindowTest::SetUpTestSuite();
-        RegisterExporters();
-    }
-    void SetUp() override
-    {
-        dvtest::MainWindowTest::SetUp();
-        dvtest::UseQtFileDialogs();
-    }
-
     // Chooses the file type whose entry names the extension and presses Export; the file dialog that
     // follows is answered with strTarget.
     // The export is started by triggering the entry, or by fnLaunch (the entry chosen with the mouse).

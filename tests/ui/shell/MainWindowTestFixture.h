@@ -9,10 +9,12 @@
 #include "ui/view/CDisplaySystemWidget.h"
 
 #include "assets/CAssets.h"
+#include "export/ExporterRegistration.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/tree/CTreeModel.h"
 
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/WindowActivation.h"
 #include "tests/support/XTestInput.h"
@@ -196,6 +198,23 @@ protected:
     {
         const QPoint cGlobal = cView.mapToGlobal(cPoint);
         EXPECT_TRUE(cPointer.ClickAndWait(cGlobal.x(), cGlobal.y()));
+    }
+};
+
+// The window tests of the export command: the exporters registered as the program's start registers them,
+// and Qt's own file dialogs, which the tests type into.
+class MainWindowExportTest : public MainWindowTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MainWindowTest::SetUpTestSuite();
+        RegisterExporters();
+    }
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        UseQtFileDialogs();
     }
 };
 } // namespace dvtest

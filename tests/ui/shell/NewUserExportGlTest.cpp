@@ -8,8 +8,6 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 
-#include "export/ExporterRegistration.h"
-
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
@@ -36,20 +34,9 @@
 
 namespace
 {
-class NewUserExport : public dvtest::MainWindowTest
+class NewUserExport : public dvtest::MainWindowExportTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        dvtest::MainWindowTest::SetUpTestSuite();
-        RegisterExporters();
-    }
-    void SetUp() override
-    {
-        dvtest::MainWindowTest::SetUp();
-        dvtest::UseQtFileDialogs();
-    }
-
     dvtest::TempDir m_cDir;
 };
 
