@@ -26,6 +26,7 @@
 
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/C3dDisplaySystemOwner.h"
+#include "ui/treewindow/SShadowInputs.h"
 
 #include "render/camera/CDemoCamera.h"
 #include "render/display/CQtGuiLayer.h"
@@ -42,6 +43,7 @@
 #include <QObject>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -546,11 +548,19 @@ public:
     // Draw.
     void RebuildShadowBuffer() { m_bRebuildShadowBuffer = true; }
     bool IsShadowRebuildPending() const { return m_bRebuildShadowBuffer; }
+    // How often the shadow map has been drawn in this window: a paint that keeps the map (nothing it is
+    // drawn from changed) leaves the count alone.
+    std::uint64_t GetShadowMapDraws() const { return m_uiShadowMapDraws; }
     // The shadow frustum's centre and half size for a model extents box (a = 0.00001 around the origin
     // for an invalid box).
     static void ComputeShadowFrustum(const OrlBox3& cBox, OrlVec3& vecCentre, float& fHalfSize);
     // A limit below the context's for the shadow map's side, as a small context would have; 0 for none.
     static int m_nShadowSizeLimitForTests;
+    // What the shadow map would be drawn from now (see SShadowInputs).
+    void CollectShadowInputs(SShadowInputs& sInputs) const;
+    // Whether the model's drawn geometry is being changed: a computation owed or under way, buffers or
+    // levels of detail waiting to be made again, forces waiting to reach the generators.
+    bool IsModelContentChanging() const;
 
     // --- C3dDisplaySystemOwner ---
     void PrintError(const std::string& strText) const override;
@@ -781,6 +791,12 @@ private:
     int m_nShadowResolution = 1024;
     bool m_bShadowBufferValid = true;
     bool m_bRebuildShadowBuffer = true;
+    // The inputs of the map the buffer holds, whether it holds one, and whether the model's content
+    // changed in this paint (which draws the map again whatever the inputs say).
+    SShadowInputs m_sShadowInputs;
+    bool m_bShadowMapKept = false;
+    bool m_bShadowContentChanged = true;
+    std::uint64_t m_uiShadowMapDraws = 0;
 
     OrlTexture m_texWindNoise;
     CFbxWrapper* m_pFbxWrapper = nullptr;

@@ -125,7 +125,12 @@ void CTreeWindow::Draw()
     // Rendering:Anisotropic filtering" says (none, x2, x4, x8, x16).
     cModel.GetAssets()->SetAnisotropy(static_cast<float>(1 << std::clamp(Int(PROP_ANISOTROPIC), 0, 4)));
     cModel.AdvanceAnimation();
+    const bool bContentChanging = IsModelContentChanging();
     cModel.PrepareToDraw(m_c3dDisplaySystem.GetCurrentCameraDescription());
+    // A computation that finished (or still runs) here, or buffers made again, may have moved any
+    // geometry: the shadow map is drawn again whatever its inputs say.
+    m_bShadowContentChanged =
+        bContentChanging || cModel.m_bComputeFinishedForView || IsModelContentChanging();
     // The generation editor writes the generators' node counts on its links: it was drawn before this
     // compute, in the pass that asked for it, and is drawn again with the counts the compute left (step 3
     // cleared the mark, so it stands for a compute finished now).

@@ -1,14 +1,17 @@
 // The tree window's shadow map: a depth texture seen from the light through an orthographic box around
-// the model, rendered before the views on every paint while shadows are on. Its side follows the light's
+// the model, kept between paints while shadows are on and drawn again when something it is drawn from
+// changed (SShadowInputs) or the model's content changed in the paint. Its side follows the light's
 // shadow quality, held to what the context can allocate; a buffer that cannot be made says so once and
 // leaves shadows off until the next rebuild.
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
 #include "scene/OrlLight.h"
 
 #include "framework/CShaderConstants.h"
+#include "framework/OrlDisplayObject.h"
 #include "framework/OrlGlErrors.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -133,6 +137,90 @@ void CTreeWindow::InitShadowBuffer()
     if (uiPrevious != 0)
         glBindFramebuffer(GL_FRAMEBUFFER, uiPrevious);
     m_bRebuildShadowBuffer = false;
+    // A new texture holds no map yet (and may reuse the old one's name).
+    m_bShadowMapKept = false;
+}
+
+namespace
+{
+// The places and visibility of the scene objects that the shadow pass walks.
+void CollectObjectInputs(const OrlDisplayObject* pObject, SShadowInputs& sInputs)
+{
+    if (pObject == nullptr)
+        return;
+    sInputs.AddObject(pObject);
+    sInputs.Add(pObject->IsHidden() ? 1.0 : 0.0);
+    sInputs.Add(pObject->IsSelected() ? 1.0 : 0.0);
+    sInputs.Add(pObject->GetCompositeTransform());
+    for (const OrlDisplayObject* pChild : pObject->GetChildren())
+        CollectObjectInputs(pChild, sInputs);
+}
+} // namespace
+
+bool CTreeWindow::IsModelContentChanging() const
+{
+    CTreeModel& cModel = const_cast<CTreeWindow*>(this)->GetModel();
+    return cModel.IsComputeNeeded() || cModel.IsQuantizing() || cModel.m_bDegradedCompute ||
+           cModel.m_bRebuildVertexBuffers || cModel.m_bRebuildNodePercentBuffers ||
+           cModel.m_bClearDisplayLists || cModel.m_bNeedsForceUpdate || cModel.m_bCollisionPending ||
+           !cModel.m_setChangedForces.empty() || !cModel.m_setDeferredChangedForces.empty();
+}
+
+void CTreeWindow::CollectShadowInputs(SShadowInputs& sInputs) const
+{
+    sInputs.Clear();
+    CTreeModel& cModel = const_cast<CTreeWindow*>(this)->GetModel();
+    sInputs.Add(m_uiShadowDepthTexture);
+    sInputs.Add(m_nShadowResolution);
+
+    // The light's turn and the photo's shadow jitter place the light's frustum; the box its size.
+    OrlLight* pLight = cModel.GetLight();
+    sInputs.AddObject(pLight);
+    OrlMatrix4 matLight;
+    if (pLight != nullptr)
+        pLight->GetTransform(matLight);
+    sInputs.Add(matLight);
+    sInputs.Add(&g_cShaderConstants[106], 3);
+    sInputs.Add(&g_cShaderConstants[420], 6);
+    const OrlBox3& cBox = cModel.GetExtents();
+    sInputs.Add(&cBox.m_vecMin.x, 3);
+    sInputs.Add(&cBox.m_vecMax.x, 3);
+
+    // What the model draws: its switches, the level of detail (which the camera's distance may pick), the
+    // degradation's level limit, the edit mode, and the wind block (time moves it while the wind blows).
+    sInputs.Add(cModel.GetDrawFlags());
+    sInputs.Add(cModel.GetDrawHints());
+    sInputs.Add(cModel.IsWindEnabled() ? 1.0 : 0.0);
+    sInputs.Add(cModel.m_bBillboardRendering ? 1.0 : 0.0);
+    sInputs.Add(cModel.m_bForceLod0 ? 1.0 : 0.0);
+    sInputs.Add(cModel.m_bForceLowestLod ? 1.0 : 0.0);
+    sInputs.Add(cModel.m_nDrawLod);
+    sInputs.Add(cModel.GetLodTransition());
+    sInputs.Add(cModel.GetLodFade());
+    sInputs.Add(cModel.m_sDegradation.m_bActive ? 1.0 : 0.0);
+    sInputs.Add(cModel.m_sDegradation.m_nLevelLimit);
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    sInputs.Add(pApp != nullptr ? static_cast<int>(const_cast<OrlSysApp*>(pApp)->GetEditMode()) : 0);
+    constexpr int c_nWindBlock = 578;
+    sInputs.Add(&g_cShaderConstants[c_nWindBlock], CShaderConstants::c_nUploadedFloats - c_nWindBlock);
+    for (const CGenerator* pGenerator : cModel.GetActiveGenerators())
+    {
+        sInputs.AddObject(pGenerator);
+        sInputs.Add(pGenerator->m_bActive ? 1.0 : 0.0);
+        sInputs.Add(pGenerator->IsHidden() ? 1.0 : 0.0);
+        sInputs.Add(pGenerator->IsHiddenDuringCompute() ? 1.0 : 0.0);
+        sInputs.Add(pGenerator->IsSelected() ? 1.0 : 0.0);
+        sInputs.Add(pGenerator->m_bGhosted ? 1.0 : 0.0);
+    }
+    for (const OrlDisplayObject* pObject : m_c3dDisplaySystem.Objects())
+        CollectObjectInputs(pObject, sInputs);
+
+    // Every edit, undo and redo changes the document's history.
+    sInputs.Add(static_cast<double>(GetUndoBuffer().size()));
+    sInputs.Add(static_cast<double>(GetRedoBuffer().size()));
+    sInputs.AddObject(GetUndoBuffer().empty() ? nullptr : GetUndoBuffer().back().get());
+    sInputs.AddObject(GetRedoBuffer().empty() ? nullptr : GetRedoBuffer().back().get());
+    sInputs.Add(IsUndoRecordOpen() ? 1.0 : 0.0);
 }
 
 void CTreeWindow::ComputeShadowFrustum(const OrlBox3& cBox, OrlVec3& vecCentre, float& fHalfSize)
@@ -200,14 +288,6 @@ void CTreeWindow::RenderShadow()
     }
     matView = matView * matRotation;
 
-    const GLuint uiPrevious = BoundFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, m_uiShadowFramebuffer);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    glViewport(0, 0, m_nShadowResolution, m_nShadowResolution);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
-
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -225,19 +305,35 @@ void CTreeWindow::RenderShadow()
     cModel.m_matShadowProjection = matProjection;
     cModel.m_matLightViewProjection = matProjection * matModelView;
 
-    g_cShaderConstants[376] = 1.0f;
-    m_c3dDisplaySystem.DrawForShadow(static_cast<unsigned int>(m_nShadowResolution));
-    g_cShaderConstants[376] = 0.0f;
+    // The map is drawn again only when what it shows may differ from the kept one.
+    SShadowInputs sInputs;
+    CollectShadowInputs(sInputs);
+    if (!m_bShadowMapKept || m_bShadowContentChanged || cModel.IsWindEnabled() || sInputs != m_sShadowInputs)
+    {
+        const GLuint uiPrevious = BoundFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_uiShadowFramebuffer);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glViewport(0, 0, m_nShadowResolution, m_nShadowResolution);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        g_cShaderConstants[376] = 1.0f;
+        m_c3dDisplaySystem.DrawForShadow(static_cast<unsigned int>(m_nShadowResolution));
+        g_cShaderConstants[376] = 0.0f;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        glReadBuffer(GL_BACK);
+        if (uiPrevious != 0)
+            glBindFramebuffer(GL_FRAMEBUFFER, uiPrevious);
+        m_sShadowInputs = std::move(sInputs);
+        m_bShadowMapKept = true;
+        ++m_uiShadowMapDraws;
+    }
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDrawBuffer(GL_BACK);
-    glReadBuffer(GL_BACK);
-    if (uiPrevious != 0)
-        glBindFramebuffer(GL_FRAMEBUFFER, uiPrevious);
     glPopAttrib();
 
     const GLfloat afBorder[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -29,11 +29,13 @@
 #include "generators/tools/CTopoHelper.h"
 
 #include "scene/CCollisionObject.h"
+#include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
 
 #include "framework/CRandom.h"
 #include "framework/CShaderConstants.h"
+#include "framework/Orl3dCamera.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlTextureText.h"
 
@@ -57,6 +59,8 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -163,6 +167,19 @@ protected:
         return cWidget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }
 
+    // The view's camera turned about the up axis through the origin, as an orbit leaves it.
+    void Orbit(float fDegrees)
+    {
+        Orl3dCamera* pCamera = m_pWindow->DisplaySystem().GetProjection(2)->GetCamera();
+        ASSERT_NE(pCamera, nullptr);
+        OrlMatrix4 matTurn;
+        matTurn.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), fDegrees);
+        OrlMatrix4 matRotation;
+        matRotation.Rotate(pCamera->GetRotation());
+        pCamera->SetRotation((matTurn * matRotation).ConvertToAxisAngle());
+        pCamera->SetTranslation(matTurn * pCamera->GetTranslation());
+    }
+
     void SetShadowQuality(int nQuality)
     {
         m_pWindow->GetModel().GetLight()->SetShadowQuality(nQuality);
@@ -263,6 +280,84 @@ TEST_F(TreeWindowInItsWidget, ShadowsOnKeepTheShadowMapAndShadowsOffWriteItsCons
     EXPECT_FLOAT_EQ(g_cShaderConstants[397], 0.7f);
     EXPECT_FLOAT_EQ(g_cShaderConstants[CShaderConstants::c_nGroundWeight], 0.7f);
     EXPECT_FLOAT_EQ(g_cShaderConstants[CShaderConstants::c_nEnvironmentSpecular], 0.2f);
+}
+
+TEST_F(TreeWindowInItsWidget, TheShadowMapIsKeptThroughAnOrbitAndDrawnAgainForTheLightAnEditTheLevelAndWind)
+{
+    CTreeWindow& cWindow = Open();
+    CTreeModel& cModel = cWindow.GetModel();
+    SetShadowQuality(1);
+    Frame();
+    Frame();
+    const std::uint64_t uiKept = cWindow.GetShadowMapDraws();
+    ASSERT_GT(uiKept, 0u);
+
+    // A repaint and an orbit of the camera keep the map: the light's frustum is fixed to the model.
+    const QImage cBefore = Frame();
+    Orbit(30.0f);
+    const QImage cOrbited = Frame();
+    EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cBefore, cOrbited, 2), 200);
+    EXPECT_EQ(cWindow.GetShadowMapDraws(), uiKept);
+    // The kept map shades the orbited view exactly as a map drawn anew does.
+    cWindow.RebuildShadowBuffer();
+    const QImage cRedrawn = Frame();
+    EXPECT_GT(cWindow.GetShadowMapDraws(), uiKept);
+    EXPECT_EQ(dvtest::GlReferenceImage::DifferingPixels(cOrbited, cRedrawn, 0), 0);
+
+    // Each change the map depends on draws it again in the next paint, and only then.
+    struct SChange
+    {
+        const char* m_pszName;
+        std::function<void()> m_fnApply;
+    };
+    OrlLight& cLight = *cModel.GetLight();
+    CGenerator* pGenerator =
+        cModel.GetActiveGenerators().empty() ? nullptr : cModel.GetActiveGenerators().back();
+    ASSERT_NE(pGenerator, nullptr);
+    const std::vector<SChange> vChanges = {
+        {"the light turns",
+         [&]()
+         {
+             const OrlVec4 vecTurn = cLight.GetRotation();
+             cLight.SetRotation(OrlVec4(vecTurn.x, vecTurn.y, vecTurn.z, vecTurn.w + 20.0f));
+         }},
+        {"a generator is edited",
+         [&]()
+         {
+             pGenerator->MarkAsDirty();
+             cModel.NeedsCompute();
+         }},
+        {"a generator is hidden", [&]() { pGenerator->Hide(true); }},
+        {"the generator is shown again", [&]() { pGenerator->Hide(false); }},
+        {"the level of detail changes",
+         [&]()
+         {
+             cModel.SetLodStyle(CTreeModel::LOD_STYLE_MANUAL);
+             cModel.m_fLodValue = 0.6f;
+         }},
+        {"the level of detail goes back", [&]() { cModel.m_fLodValue = 0.0f; }},
+    };
+    for (const SChange& sChange : vChanges)
+    {
+        Frame();
+        const std::uint64_t uiBefore = cWindow.GetShadowMapDraws();
+        Frame();
+        EXPECT_EQ(cWindow.GetShadowMapDraws(), uiBefore) << "before " << sChange.m_pszName;
+        sChange.m_fnApply();
+        Frame();
+        EXPECT_GT(cWindow.GetShadowMapDraws(), uiBefore) << sChange.m_pszName;
+    }
+
+    // While the wind blows every paint draws the map: the wind moves the tree with time.
+    CFan* pFan = cModel.GetFan();
+    ASSERT_NE(pFan, nullptr);
+    pFan->GetProperty("Settings:Enabled")->SetAsBool(true);
+    ASSERT_TRUE(cModel.IsWindEnabled());
+    Frame();
+    const std::uint64_t uiWind = cWindow.GetShadowMapDraws();
+    Frame();
+    Frame();
+    EXPECT_EQ(cWindow.GetShadowMapDraws(), uiWind + 2);
 }
 
 // Every icon the force, collision and generator menus name is a picture of the application's data.
