@@ -492,17 +492,28 @@ void C3dDisplaySystem::DrawForShadow(unsigned int uiSize)
     m_nSelectedCount = 0;
     for (OrlDisplayObject* pObject : m_vObjects)
         ComputeTransforms(pObject, OrlMatrix4());
+    // The pass borrows the upper right view's record and projection; the view gets both back as they
+    // were, so that what reads them between paints (the transform gizmo's size and place, picking) sees
+    // the view and not the shadow map's square.
+    const int nDrawViewport = m_nDrawViewport;
     m_nDrawViewport = PT_UPPER_RIGHT;
     OrlCameraDescription& cRecord = *m_apCameraDescriptions[PT_UPPER_RIGHT];
+    CProjection& cProjection = *m_apProjections[PT_UPPER_RIGHT];
+    const OrlCameraDescription cViewRecord = cRecord;
+    const unsigned int uiViewWidth = cProjection.GetWidth();
+    const unsigned int uiViewHeight = cProjection.GetHeight();
     cRecord.m_nViewIndex = 0;
     cRecord.m_nNumViews = 1;
     cRecord.m_bShadowPass = true;
     const int nSize = static_cast<int>(std::min(uiSize, 1u << 30));
     SetViewport(0, 0, nSize, nSize, false);
-    m_apProjections[PT_UPPER_RIGHT]->SetProjectionDimensions(uiSize, uiSize);
-    m_apProjections[PT_UPPER_RIGHT]->PrepareToRender(false);
+    cProjection.SetProjectionDimensions(uiSize, uiSize);
+    cProjection.PrepareToRender(false);
     for (OrlDisplayObject* pObject : m_vObjects)
         DrawSceneGraph(pObject, &cRecord, false, false);
+    cProjection.SetProjectionDimensions(uiViewWidth, uiViewHeight);
+    cRecord = cViewRecord;
+    m_nDrawViewport = nDrawViewport;
     m_bShadowPass = false;
 }
 

@@ -104,7 +104,10 @@ void CTreeWindow::Draw()
         glDisable(eClip);
     glDisable(GL_STENCIL_TEST);
 
-    // 5 to 7. The light.
+    // 5 to 7. The light, its changes worked off first: the shadow map and the views of this paint see
+    // the same light (a kept map does not draw the model, whose set-up would work them off later).
+    if (OrlLight* pLight = cModel.GetLight())
+        pLight->RunPendingWork();
     WriteLightConstants();
     SetLightAmbient();
 
