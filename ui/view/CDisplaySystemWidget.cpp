@@ -204,6 +204,15 @@ bool CDisplaySystemWidget::event(QEvent* pEvent)
                 if (m_pDisplaySystem != nullptr)
                 {
                     m_cMouseState.SetEventButton(c_aeButtons[n]);
+                    // A press of a button still marked down: its release went to another widget or window
+                    // (a popup, a drag let go outside). The old gesture ends here, so that this press
+                    // begins a new one instead of being taken for the same.
+                    if (bDown && m_abButtonDown[n] && pEvent->type() == QEvent::MouseButtonPress &&
+                        pMouse->button() == c_aeQtButtons[n])
+                    {
+                        m_pDisplaySystem->MouseButtonRelease(m_cMouseState);
+                        m_abButtonDown[n] = false;
+                    }
                     if (bDown && !m_abButtonDown[n])
                         m_pDisplaySystem->MouseButtonPress(m_cMouseState);
                     else if (!bDown && m_abButtonDown[n])

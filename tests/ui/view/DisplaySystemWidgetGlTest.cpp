@@ -230,6 +230,35 @@ TEST_F(DisplaySystemWidget, EveryChangeOfAButtonGivesOneCallAlsoWhenOnlyAMoveRep
     EXPECT_EQ(2u, m_pSystem->Calls("press").size());
 }
 
+TEST_F(DisplaySystemWidget, APressWhoseReleaseWentElsewhereDoesNotSwallowTheNextPress)
+{
+    // Each button pressed on the view and let go over another window (a popup took the release), then
+    // pressed on the view again: the old gesture ends and the new press arrives.
+    struct SCase
+    {
+        Qt::MouseButton m_eButton;
+        int m_nEventButton;
+    };
+    for (const SCase& sCase :
+         {SCase{Qt::LeftButton, 0}, SCase{Qt::MiddleButton, 1}, SCase{Qt::RightButton, 2}})
+    {
+        m_pSystem->m_vCalls.clear();
+        const QPoint cAt(60, 120);
+        Send(QEvent::MouseButtonPress, cAt, sCase.m_eButton, sCase.m_eButton);
+        Send(QEvent::MouseButtonPress, cAt, sCase.m_eButton, sCase.m_eButton);
+        const std::vector<SMouseCall> vPresses = m_pSystem->Calls("press");
+        ASSERT_EQ(2u, vPresses.size()) << sCase.m_nEventButton;
+        EXPECT_EQ(sCase.m_nEventButton, vPresses[1].m_nEventButton);
+        ASSERT_EQ(1u, m_pSystem->Calls("release").size()) << sCase.m_nEventButton;
+        EXPECT_EQ(sCase.m_nEventButton, m_pSystem->Calls("release")[0].m_nEventButton);
+        // The order of the calls: the first gesture ends before the second begins.
+        ASSERT_GE(m_pSystem->m_vCalls.size(), 3u);
+        EXPECT_EQ("release", m_pSystem->m_vCalls[1].m_strKind);
+        Send(QEvent::MouseButtonRelease, cAt, sCase.m_eButton, Qt::NoButton);
+        EXPECT_EQ(2u, m_pSystem->Calls("release").size()) << sCase.m_nEventButton;
+    }
+}
+
 TEST_F(DisplaySystemWidget, AMotionThatAsksForARebaseMakesTheNextMoveOnlyReposition)
 {
     m_pSystem->m_bHandled = true;
