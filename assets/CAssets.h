@@ -649,6 +649,12 @@ public:
     // applied; textures of one colour are filtered plainly. Takes effect at the next StreamInTextures.
     void SetAnisotropy(float fAnisotropy);
     float GetAnisotropy() const { return m_fAnisotropy; }
+    // Sets the bound texture's anisotropy: fAnisotropy held to the driver's largest, or none for a
+    // texture of one colour. Anisotropic filtering of one colour gives that colour, as plain filtering
+    // does, but a software rasteriser pays for its probes all the same, without bound where a surface's
+    // texture coordinates barely change across it (a leaflet's tip seen edge-on took seconds per frame).
+    // Nothing without the driver's anisotropic filtering. Needs a current context.
+    static void FilterBoundTexture(bool bOneColour, float fAnisotropy);
     // Marks all twelve maps of the material for regeneration and asks for a redraw (also for an id that
     // no material carries).
     void ReloadMaterialMaps(int nMaterialId);

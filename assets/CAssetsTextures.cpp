@@ -87,21 +87,6 @@ void SetBit(SMap& sMap, unsigned uiBit, bool bOn)
 // Uploads a request's levels into the slot's texture (made when the slot has none) and refreshes the
 // material's placeholders from the smallest uploaded level. Only the levels that the pixel buffer
 // holds in full are uploaded.
-// Sets the bound texture's anisotropy: fAnisotropy held to the driver's largest, or none for a texture
-// of one colour. Anisotropic filtering of one colour gives that colour, as plain filtering does, but a
-// software rasteriser pays for its probes all the same, without bound where a surface's texture
-// coordinates barely change across it (a leaflet's tip seen edge-on took seconds per frame).
-void FilterBoundTexture(bool bOneColour, float fAnisotropy)
-{
-    const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (pExtensions == nullptr || std::strstr(pExtensions, "GL_EXT_texture_filter_anisotropic") == nullptr)
-        return;
-    GLfloat fLargest = 1.0f;
-    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fLargest);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                    bOneColour ? 1.0f : std::clamp(fAnisotropy, 1.0f, std::max(fLargest, 1.0f)));
-}
-
 void StreamInTexture(CAssets::SMaterial& sMaterial, const STextureLoad& sLoad, float fAnisotropy)
 {
     CAssets::SMaterial::STextureSlot& sSlot = sMaterial.m_aTextures[sLoad.m_eTextures];
@@ -181,7 +166,7 @@ void StreamInTexture(CAssets::SMaterial& sMaterial, const STextureLoad& sLoad, f
         uiUploaded <= vPixels.size() &&
         std::all_of(vPixels.begin(), vPixels.begin() + static_cast<std::ptrdiff_t>(uiUploaded),
                     [&](std::uint32_t uiPixel) { return uiPixel == vPixels.front(); });
-    FilterBoundTexture(sSlot.m_bOneColour, fAnisotropy);
+    CAssets::FilterBoundTexture(sSlot.m_bOneColour, fAnisotropy);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
 }
@@ -378,6 +363,17 @@ void CAssets::ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad)
     }
     sLoad.m_vPixels.clear();
     sLoad.m_vPixels.shrink_to_fit();
+}
+
+void CAssets::FilterBoundTexture(bool bOneColour, float fAnisotropy)
+{
+    const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (pExtensions == nullptr || std::strstr(pExtensions, "GL_EXT_texture_filter_anisotropic") == nullptr)
+        return;
+    GLfloat fLargest = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fLargest);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                    bOneColour ? 1.0f : std::clamp(fAnisotropy, 1.0f, std::max(fLargest, 1.0f)));
 }
 
 void CAssets::SetAnisotropy(float fAnisotropy)

@@ -515,6 +515,9 @@ public:
     int m_nBackgroundStyle = 0;
     std::string m_sBackgroundRequest;
     unsigned int m_uiBackgroundTexture = 0;
+    // The anisotropy the background picture is filtered with (0: not yet filtered): the model's material
+    // textures' setting, applied again when the setting changes.
+    float m_fBackgroundAnisotropy = 0.0f;
     int m_nBackgroundWidth = 1;
     int m_nBackgroundHeight = 1;
     float m_fPanoramaContrast = 0.0f;

@@ -11,6 +11,8 @@
 #include "render/camera/CViewGrid.h"
 #include "render/draw/ModelShaders.h"
 
+#include "assets/CAssets.h"
+
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CShaderConstants.h"
@@ -310,11 +312,8 @@ void C3dDisplaySystem::HandleBackgroundImage(CProjection* pProjection)
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-                GLfloat fAnisotropy = 1.0f;
-                glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fAnisotropy);
-                if (glGetError() == GL_NO_ERROR && fAnisotropy >= 1.0f)
-                    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, fAnisotropy);
-                glGetError();
+                // Filtered as the material textures are, at the first bind.
+                m_fBackgroundAnisotropy = 0.0f;
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16F, sPixels.m_nTextureWidth, sPixels.m_nTextureHeight,
                              0, GL_RGB, GL_FLOAT, sPixels.m_vPixels.data());
@@ -352,6 +351,13 @@ void C3dDisplaySystem::SetupBackgroundRendering(const OrlCameraDescription* pCam
     if (nStyle > BACKGROUND_SOLID && m_uiBackgroundTexture != 0)
     {
         CShaderConstants::BindTexture(m_uiBackgroundTexture, 0, false, false);
+        // The "General Rendering:Anisotropic filtering" setting, as the model's material textures have it.
+        const float fAnisotropy = m_pModel != nullptr ? m_pModel->GetAssets()->GetAnisotropy() : 1.0f;
+        if (fAnisotropy != m_fBackgroundAnisotropy)
+        {
+            CAssets::FilterBoundTexture(false, fAnisotropy);
+            m_fBackgroundAnisotropy = fAnisotropy;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         const float k = PanoramaContrastFactor(m_fPanoramaContrast);

@@ -56,6 +56,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
@@ -413,6 +415,34 @@ TEST_F(TreeWindowInItsWidget, TheGroundIsDarkerOnlyWithShadowsOnAndOnlyWhileItIs
     EXPECT_GT(Darker(cHidden, cOn), 200);
     EXPECT_LT(Darker(cOff, cHidden), Darker(cHiddenOff, cHidden) + 20);
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/ground_shadow", 2, 40).Matches(cOn));
+}
+
+TEST_F(TreeWindowInItsWidget, TheBackgroundPictureIsFilteredAsTheAnisotropicFilteringSettingSays)
+{
+    CTreeWindow& cWindow = Open();
+    QTemporaryDir cFolder;
+    QImage cPicture(64, 64, QImage::Format_RGB888);
+    cPicture.fill(QColor(40, 160, 90));
+    const QString strPicture = cFolder.filePath("picture.png");
+    ASSERT_TRUE(cPicture.save(strPicture, "PNG"));
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)
+        ->SetAsInt(C3dDisplaySystem::BACKGROUND_LETTERBOXED);
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_IMAGE)->SetAsString(strPicture.toStdString());
+    // The setting's choices (none, x2, x4, x8, x16), in an order that changes it every time.
+    const std::vector<std::pair<int, float>> vChoices = {{1, 2.0f}, {0, 1.0f}, {3, 8.0f}, {2, 4.0f}};
+    for (const auto& [nChoice, fAnisotropy] : vChoices)
+    {
+        cWindow.GetSetting(CTreeWindow::PROP_ANISOTROPIC)->SetAsInt(nChoice);
+        Frame();
+        ASSERT_NE(cWindow.DisplaySystem().m_uiBackgroundTexture, 0u);
+        m_pGroup->GetGlWidget()->makeCurrent();
+        glBindTexture(GL_TEXTURE_2D, cWindow.DisplaySystem().m_uiBackgroundTexture);
+        GLfloat fShown = 0.0f;
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &fShown);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_pGroup->GetGlWidget()->doneCurrent();
+        EXPECT_FLOAT_EQ(fShown, fAnisotropy) << "choice " << nChoice;
+    }
 }
 
 TEST_F(TreeWindowInItsWidget, ALetterboxedPictureFillsTheMiddleAndAPictureThatCannotBeReadLeavesTheColour)
