@@ -182,6 +182,19 @@ protected:
         pCamera->SetTranslation(matTurn * pCamera->GetTranslation());
     }
 
+    // A square picture of 100 x 100 pixels in one colour, written in cFolder, shown letterboxed behind
+    // the open window's model.
+    void ShowLetterboxedPicture(const QTemporaryDir& cFolder, const QColor& cColour)
+    {
+        QImage cPicture(100, 100, QImage::Format_RGB888);
+        cPicture.fill(cColour);
+        const QString strPicture = cFolder.filePath("picture.png");
+        ASSERT_TRUE(cPicture.save(strPicture, "PNG"));
+        m_pWindow->GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)
+            ->SetAsInt(C3dDisplaySystem::BACKGROUND_LETTERBOXED);
+        m_pWindow->GetSetting(CTreeWindow::PROP_BACKGROUND_IMAGE)->SetAsString(strPicture.toStdString());
+    }
+
     void SetShadowQuality(int nQuality)
     {
         m_pWindow->GetModel().GetLight()->SetShadowQuality(nQuality);
@@ -421,13 +434,7 @@ TEST_F(TreeWindowInItsWidget, TheBackgroundPictureIsFilteredAsTheAnisotropicFilt
 {
     CTreeWindow& cWindow = Open();
     QTemporaryDir cFolder;
-    QImage cPicture(64, 64, QImage::Format_RGB888);
-    cPicture.fill(QColor(40, 160, 90));
-    const QString strPicture = cFolder.filePath("picture.png");
-    ASSERT_TRUE(cPicture.save(strPicture, "PNG"));
-    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)
-        ->SetAsInt(C3dDisplaySystem::BACKGROUND_LETTERBOXED);
-    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_IMAGE)->SetAsString(strPicture.toStdString());
+    ASSERT_NO_FATAL_FAILURE(ShowLetterboxedPicture(cFolder, QColor(40, 160, 90)));
     // The setting's choices (none, x2, x4, x8, x16), in an order that changes it every time.
     const std::vector<std::pair<int, float>> vChoices = {{1, 2.0f}, {0, 1.0f}, {3, 8.0f}, {2, 4.0f}};
     for (const auto& [nChoice, fAnisotropy] : vChoices)
@@ -449,14 +456,8 @@ TEST_F(TreeWindowInItsWidget, ALetterboxedPictureFillsTheMiddleAndAPictureThatCa
 {
     CTreeWindow& cWindow = Open();
     QTemporaryDir cFolder;
-    QImage cRed(100, 100, QImage::Format_RGB888);
-    cRed.fill(QColor(255, 0, 0));
-    const QString strPicture = cFolder.filePath("red.png");
-    ASSERT_TRUE(cRed.save(strPicture, "PNG"));
     cWindow.GetSetting(CTreeWindow::PROP_SHOW_GRID)->SetAsBool(false);
-    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)
-        ->SetAsInt(C3dDisplaySystem::BACKGROUND_LETTERBOXED);
-    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_IMAGE)->SetAsString(strPicture.toStdString());
+    ASSERT_NO_FATAL_FAILURE(ShowLetterboxedPicture(cFolder, QColor(255, 0, 0)));
     const QImage cFrame = Frame();
     EXPECT_NE(cWindow.DisplaySystem().m_uiBackgroundTexture, 0u);
     EXPECT_EQ(cWindow.DisplaySystem().m_nBackgroundWidth, 100);
