@@ -585,6 +585,10 @@ public:
     bool m_bCaptureMode = false;
     bool m_bBlendCapture = false;
     OrlVec2 m_vecCaptureSize{0.0f, 0.0f};
+    // Why the last image capture through OpenGL (billboards, unwrapped maps) failed, naming the file or
+    // what was missing (a display, a framebuffer); empty when none failed. The export that asked for the
+    // images then fails with it.
+    std::string m_strCaptureFailure;
     // The lightmap coordinates of the reference triangle's corners (for the billboard level).
     OrlVec2 m_avecReferenceLightmapTexCoords[3];
     // The lightmap coordinates in triangle order (one per corner) and each triangle's owner (the scene
@@ -600,8 +604,6 @@ protected:
     // This version has no billboard rendering: the default makes no image and answers false.
     virtual bool CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAssets::SMaterial& sMaterial,
                                    std::vector<SBillboardData>& vBillboards);
-    // Whether the export that uses this geometry was cancelled; the default knows of no export.
-    virtual bool WasExportCancelled() const { return false; }
 
 private:
     // One pass of a chunk over one of its skins; defined with the batching.

@@ -5,6 +5,7 @@
 #include "geometry/CAreaFast.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
+#include "geometry/SCaptureServices.h"
 
 #include <algorithm>
 #include <array>
@@ -224,7 +225,7 @@ bool CTreeGeometry::ExportBillboardData(const std::string& strName, std::vector<
                                         std::vector<SBillboardData>& vBillboards)
 {
     vBillboards.clear();
-    if (WasExportCancelled())
+    if (Capture::WasCancelled())
         return false;
     sMaterial = CAssets::SMaterial();
     sMaterial.m_nId = c_nBillboardMaterialId;
@@ -251,7 +252,7 @@ void CTreeGeometry::GenerateBillboardLOD(const std::string& strName, const std::
     if (vBillboards.empty())
         return;
     m_mapMaterials[sMaterial.m_nId] = sMaterial;
-    if (WasExportCancelled())
+    if (Capture::WasCancelled())
         return;
     AddBillboardBatch(vBillboards);
 }

@@ -43,6 +43,9 @@ public:
     {
         return QString();
     }
+    // A Yes/No question of a long export step: true for Yes (go on). Without a user to ask (the
+    // default) Yes.
+    virtual bool AskToContinue(const QString& /*strTitle*/, const QString& /*strQuestion*/) { return true; }
     // Holds back (or lets again) the main window's idle redraws while a texture capture runs.
     virtual void HoldIdleRedraws(bool /*bHold*/) {}
 

@@ -1,5 +1,6 @@
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
+#include "geometry/SCaptureServices.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -349,7 +350,7 @@ TEST(MakeBillboardCards, NoVerticesOrNoResolutionGiveNoCards)
 }
 
 // A geometry whose billboard images are "made" by giving each card a full outline; it records the layers
-// asked for and can report the export as cancelled once the images exist.
+// asked for.
 struct SCapturingGeometry : SColumnGeometry
 {
     bool CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAssets::SMaterial& sMaterial,
@@ -365,11 +366,9 @@ struct SCapturingGeometry : SColumnGeometry
         m_bCaptured = true;
         return true;
     }
-    bool WasExportCancelled() const override { return m_bCancelAfterCapture && m_bCaptured; }
 
     std::vector<EMapLayer> m_vLayers;
     bool m_bCaptured = false;
-    bool m_bCancelAfterCapture = false;
 };
 
 TEST(GenerateBillboardLOD, AddsTheMaterialAndTheLastBatchWithOpacityRenderedFirstAndOnce)
@@ -395,7 +394,10 @@ TEST(GenerateBillboardLOD, AddsTheMaterialAndTheLastBatchWithOpacityRenderedFirs
 TEST(GenerateBillboardLOD, ACancelAfterTheImagesKeepsTheMaterialAndAddsNoBatch)
 {
     SCapturingGeometry cGeometry;
-    cGeometry.m_bCancelAfterCapture = true;
+    // The export's cancellation comes through the capture services: cancelled once the images exist.
+    SCaptureServices sServices;
+    sServices.m_fnWasCancelled = [&cGeometry] { return cGeometry.m_bCaptured; };
+    CCaptureServicesScope cScope(sServices);
     cGeometry.GenerateBillboardLOD("tree", {MAP_COLOR});
     EXPECT_EQ(cGeometry.GetMaterials().count(9999), 1u);
     EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren.size(), 1u);

@@ -108,6 +108,12 @@ QString CExportWidgetsUi::GetSaveImageFilename(const QString& strTitle, const QS
         strTitle.toStdString(), strFilter.toStdString(), strSuggested.toStdString()));
 }
 
+bool CExportWidgetsUi::AskToContinue(const QString& strTitle, const QString& strQuestion)
+{
+    return QMessageBox::question(m_pMainWindow, strTitle, strQuestion, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
 void CExportWidgetsUi::ShowExportFailure(const QString& strPath)
 {
     QMessageBox::warning(

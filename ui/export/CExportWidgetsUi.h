@@ -37,6 +37,9 @@ public:
     QString GetSaveImageFilename(const QString& strTitle, const QString& strFilter,
                                  const QString& strSuggested, const QString& strSelectedFilter) override;
 
+    // A question box parented to the main window, Yes and No.
+    bool AskToContinue(const QString& strTitle, const QString& strQuestion) override;
+
     void ShowExportFailure(const QString& strPath) override;
     void ShowSummary(const std::string& strText) override;
 

@@ -8,6 +8,7 @@
 
 #include "export/core/CExportManager.h"
 #include "export/core/CExportTextureServices.h"
+#include "export/core/CaptureDrawServices.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "render/display/ShaderErrorReporter.h"
@@ -19,7 +20,7 @@
 
 CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow, QWidget* pDialogParent,
                                        CTreeWindowViewNotices::SShell sShell)
-    : m_sReplaced(ModelServices())
+    : m_sReplaced(ModelServices()), m_sReplacedCapture(CaptureServices())
 {
     SModelServices sServices;
     // Only a user interface has an active tree window and a property bar.
@@ -40,6 +41,9 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
     // The entries of ServicesStillToBeBuilt stay unset until their services exist; each is installed here
     // when it lands, those of ServicesUnsetOnTheCommandLine for the window alone.
     InstallModelServices(sServices);
+    // The compiled geometry's image captures (billboards, unwrapped maps), also on the command line,
+    // where they need the offscreen context of a display.
+    InstallCaptureServices(MakeCaptureServices());
 
     // Without a window the reports stay on the console, where ReportShaderError prints them.
     FShaderErrorReport fnShaderErrorReporter;
@@ -73,6 +77,7 @@ CInstalledServices::~CInstalledServices()
     if (ModelServices().m_pViewNotices == m_pViewNotices.get())
     {
         InstallModelServices(m_sReplaced);
+        InstallCaptureServices(m_sReplacedCapture);
     }
 }
 

@@ -4,7 +4,8 @@
 // keeps what it answers for as long as it lives. Every service the program has is named in its source;
 // the entries whose service is not built yet stay unset (their neutral defaults) and are named on one
 // list, ServicesStillToBeBuilt, which shrinks as they land; the command line leaves the drawing entries of
-// ServicesUnsetOnTheCommandLine unset even once they are built. The window's installation also makes
+// ServicesUnsetOnTheCommandLine unset even once they are built. The compiled geometry's capture services
+// (SCaptureServices) are installed beside them for both. The window's installation also makes
 // shader failures reach the user through the shader error dialog (SetShaderErrorReporter); the command
 // line leaves them on the console, and gives the export manager its dialogs (progress, failure, summary,
 // the image file choice), which the command line goes without.
@@ -13,6 +14,7 @@
 
 #include "ui/treewindow/CTreeWindowViewNotices.h"
 
+#include "geometry/SCaptureServices.h"
 #include "model/services/SModelServices.h"
 #include "render/display/ShaderErrorReporter.h"
 
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<CExportWidgetsUi> m_pExportUi;
     CExportUi* m_pReplacedExportUi = nullptr;
     SModelServices m_sReplaced;
+    SCaptureServices m_sReplacedCapture;
     FShaderErrorReport m_fnReplacedShaderErrorReporter;
 };
 

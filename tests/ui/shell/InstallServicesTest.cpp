@@ -5,6 +5,7 @@
 
 #include "export/core/CExportManager.h"
 
+#include "geometry/SCaptureServices.h"
 #include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
 
@@ -77,6 +78,22 @@ TEST_F(InstallServicesTest, EveryServiceIsInstalledOrListedForTheWindowAndTheCom
         {
             EXPECT_FALSE(sEntry.m_bInstalled) << sEntry.m_szName;
         }
+    }
+}
+
+TEST_F(InstallServicesTest, TheImageCapturesGetEveryServiceForTheWindowAndTheCommandLine)
+{
+    for (const bool bInteractive : {true, false})
+    {
+        SCOPED_TRACE(bInteractive ? "window" : "command line");
+        {
+            const std::unique_ptr<CInstalledServices> pServices =
+                InstallServices(bInteractive, []() -> CTreeWindow* { return nullptr; });
+            for (const SCaptureServiceEntry& sEntry : ListCaptureServices(CaptureServices()))
+                EXPECT_TRUE(sEntry.m_bInstalled) << sEntry.m_szName;
+        }
+        for (const SCaptureServiceEntry& sEntry : ListCaptureServices(CaptureServices()))
+            EXPECT_FALSE(sEntry.m_bInstalled) << sEntry.m_szName << " outlived its installation";
     }
 }
 
