@@ -26,6 +26,8 @@ std::vector<SCaptureServiceEntry> ListCaptureServices(const SCaptureServices& s)
         {"end model capture", static_cast<bool>(s.m_fnEndModelCapture)},
         {"texture preview shader", static_cast<bool>(s.m_fnTexturePreviewShader)},
         {"bind blend mask", static_cast<bool>(s.m_fnBindBlendMask)},
+        {"make streak map", static_cast<bool>(s.m_fnMakeStreakMap)},
+        {"apply streak map", static_cast<bool>(s.m_fnApplyStreakMap)},
     };
 }
 
@@ -111,9 +113,25 @@ void BindBlendMask(int nIndex, bool bSecond)
     if (s.m_fnBindBlendMask)
         s.m_fnBindBlendMask(nIndex, bSecond);
 }
+void MakeStreakMap(QImage& cOpacity, std::vector<int>& vMap)
+{
+    const SCaptureServices& s = CaptureServices();
+    if (s.m_fnMakeStreakMap)
+        s.m_fnMakeStreakMap(cOpacity, vMap);
+    else
+        vMap.clear();
+}
+
+void ApplyStreakMap(FIBITMAP* pBitmap, QImage& cOpacity, std::vector<int>& vMap)
+{
+    const SCaptureServices& s = CaptureServices();
+    if (s.m_fnApplyStreakMap)
+        s.m_fnApplyStreakMap(pBitmap, cOpacity, vMap);
+}
 } // namespace Capture
 
-CCaptureServicesScope::CCaptureServicesScope(const SCaptureServices& sServices) : m_sPrevious(CaptureServices())
+CCaptureServicesScope::CCaptureServicesScope(const SCaptureServices& sServices)
+    : m_sPrevious(CaptureServices())
 {
     InstallCaptureServices(sServices);
 }

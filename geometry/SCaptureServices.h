@@ -16,6 +16,8 @@
 
 class CTreeModel;
 class OrlCameraDescription;
+class QImage;
+struct FIBITMAP;
 
 // What a model capture replaced, which ending it puts back.
 struct SModelCaptureState
@@ -65,6 +67,14 @@ struct SCaptureServices
     // Binds blend mask nIndex to the texture unit of the second mask slot (bSecond) or the first.
     // Unset: nothing.
     std::function<void(int nIndex, bool bSecond)> m_fnBindBlendMask;
+
+    // --- Padding of the renders (no context needed) ---
+    // Builds the streak map of an opacity render (three ints a pixel: the nearest opaque pixel's x and y
+    // and the squared distance to it). Unset: the map is emptied.
+    std::function<void(QImage& cOpacity, std::vector<int>& vMap)> m_fnMakeStreakMap;
+    // Un-premultiplies the bitmap by the opacity render and gives every transparent pixel the colour of
+    // the pixel the streak map names. Unset: nothing.
+    std::function<void(FIBITMAP* pBitmap, QImage& cOpacity, std::vector<int>& vMap)> m_fnApplyStreakMap;
 };
 
 // One entry of the record: its name and whether it is set.
@@ -98,6 +108,8 @@ void DrawModel(CTreeModel* pModel, const OrlCameraDescription& sCamera);
 void EndModelCapture(CTreeModel* pModel, const SModelCaptureState& sState);
 void TexturePreviewShader(CTreeModel* pModel, bool bStart);
 void BindBlendMask(int nIndex, bool bSecond);
+void MakeStreakMap(QImage& cOpacity, std::vector<int>& vMap);
+void ApplyStreakMap(FIBITMAP* pBitmap, QImage& cOpacity, std::vector<int>& vMap);
 } // namespace Capture
 
 // Installs a record for its own lifetime and puts back the one it replaced. Scopes must end in the

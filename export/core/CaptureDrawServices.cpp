@@ -3,6 +3,7 @@
 #include "export/core/CExportManager.h"
 #include "export/core/CExportUi.h"
 #include "model/tree/CTreeModel.h"
+#include "render/draw/StreakMap.h"
 #include "scene/CForceObject.h"
 
 #include "geometry/SCaptureServices.h"
@@ -134,5 +135,7 @@ SCaptureServices MakeCaptureServices()
     s.m_fnEndModelCapture = &EndModelCapture;
     s.m_fnTexturePreviewShader = &TexturePreviewShader;
     s.m_fnBindBlendMask = &CTreeModel::BindBlendMask;
+    s.m_fnMakeStreakMap = &MakeStreakMap;
+    s.m_fnApplyStreakMap = &ApplyStreakMap;
     return s;
 }

@@ -115,9 +115,8 @@ void MakeStreakMap(QImage& opacityImage, std::vector<int>& map)
             {
                 const int y = bUpward ? nFirst + i : nLast - i;
                 int* pRow = map.data() + nRow * y;
-                const int* apRows[3] = {
-                    y == 0 ? nullptr : (y == nFirst ? pAbove : pRow - nRow), pRow,
-                    y + 1 == nHeight ? nullptr : (y == nLast ? pBelow : pRow + nRow)};
+                const int* apRows[3] = {y == 0 ? nullptr : (y == nFirst ? pAbove : pRow - nRow), pRow,
+                                        y + 1 == nHeight ? nullptr : (y == nLast ? pBelow : pRow + nRow)};
                 if (bRightward)
                     for (int x = 0; x < nWidth; ++x)
                         Relax(x, y, nWidth, pRow, apRows);

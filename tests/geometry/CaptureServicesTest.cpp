@@ -1,8 +1,10 @@
 #include "geometry/SCaptureServices.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(CaptureServices, UnsetEntriesGiveNoContextNoCancelAndYes)
 {
@@ -20,6 +22,11 @@ TEST(CaptureServices, UnsetEntriesGiveNoContextNoCancelAndYes)
     Capture::EndModelCapture(nullptr, SModelCaptureState());
     Capture::TexturePreviewShader(nullptr, true);
     Capture::BindBlendMask(0, false);
+    QImage cOpacity(4, 4, QImage::Format_RGB32);
+    std::vector<int> vMap = {1, 2, 3};
+    Capture::MakeStreakMap(cOpacity, vMap);
+    EXPECT_TRUE(vMap.empty());
+    Capture::ApplyStreakMap(nullptr, cOpacity, vMap);
 }
 
 TEST(CaptureServices, AScopeInstallsItsRecordAndPutsTheOldOneBack)

@@ -227,8 +227,9 @@ TEST(StreakMap, ABitmapOfAnotherSizeOrAStaleMapIsLeftAlone)
                                         FreeImage_GetBits(pBitmap.get()) + nBytes);
         std::vector<int> stale(map.begin(), map.begin() + c.m_nMapSize);
         ApplyStreakMap(pBitmap.get(), image, stale);
-        EXPECT_EQ(std::vector<BYTE>(FreeImage_GetBits(pBitmap.get()), FreeImage_GetBits(pBitmap.get()) + nBytes),
-                  vBefore)
+        EXPECT_EQ(
+            std::vector<BYTE>(FreeImage_GetBits(pBitmap.get()), FreeImage_GetBits(pBitmap.get()) + nBytes),
+            vBefore)
             << c.m_nWidth << " x " << c.m_nHeight << ", " << c.m_nBpp << " bits";
     }
     ApplyStreakMap(nullptr, image, map);
