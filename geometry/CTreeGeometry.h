@@ -496,8 +496,9 @@ public:
     // The billboard level of a game export: has the cards and their images made (ExportBillboardData),
     // enters the billboard material under c_nBillboardMaterialId and, unless the export was cancelled,
     // appends the cards' batch (AddBillboardBatch), which is then the root batch's last child. Nothing is
-    // added when no card was made.
-    void GenerateBillboardLOD(const std::string& strName, const std::vector<EMapLayer>& vLayers);
+    // added when no card was made. False, with the reason in m_strCaptureFailure, when the images could
+    // not be made (no display, no framebuffer, a file that could not be written).
+    bool GenerateBillboardLOD(const std::string& strName, const std::vector<EMapLayer>& vLayers);
     // The billboard cards and their images: sMaterial becomes the billboard material (identifier
     // c_nBillboardMaterialId, named strName + "_Billboard_Mat"), vBillboards the cards fitted and packed
     // (MakeBillboardCards), whose images and outlines CaptureBillboards then makes for the layers, Opacity
@@ -599,9 +600,12 @@ public:
     SUnwrapSettings m_sUnwrapSettings;
 
 protected:
-    // Renders the images of the billboard atlas, one per layer of vLayers (Opacity first), into the
-    // temporary folder, fills sMaterial's maps with them and every card's outline from the opacity image.
-    // This version has no billboard rendering: the default makes no image and answers false.
+    // Renders the images of the billboard atlas through OpenGL (CTreeGeometryBillboardsDraw.cpp), one
+    // per layer of vLayers (Opacity first) until the export is cancelled, as TIFF files in the temporary
+    // folder; fills sMaterial's maps with them and every card's outline from the opacity image. A side
+    // above the context's largest texture is held to it (the cards packed again). False, with the reason
+    // in m_strCaptureFailure, without a context, a framebuffer, or when an image could not be read or
+    // written.
     virtual bool CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAssets::SMaterial& sMaterial,
                                    std::vector<SBillboardData>& vBillboards);
 

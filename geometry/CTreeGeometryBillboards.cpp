@@ -213,18 +213,12 @@ bool CTreeGeometry::MakeBillboardCards(std::vector<SBillboardData>& vBillboards)
     return true;
 }
 
-bool CTreeGeometry::CaptureBillboards(const std::vector<EMapLayer>& /*vLayers*/,
-                                      CAssets::SMaterial& /*sMaterial*/,
-                                      std::vector<SBillboardData>& /*vBillboards*/)
-{
-    return false;
-}
-
 bool CTreeGeometry::ExportBillboardData(const std::string& strName, std::vector<EMapLayer> vLayers,
                                         CAssets::SMaterial& sMaterial,
                                         std::vector<SBillboardData>& vBillboards)
 {
     vBillboards.clear();
+    m_strCaptureFailure.clear();
     if (Capture::WasCancelled())
         return false;
     sMaterial = CAssets::SMaterial();
@@ -233,8 +227,12 @@ bool CTreeGeometry::ExportBillboardData(const std::string& strName, std::vector<
     if (!MakeBillboardCards(vBillboards))
         return false;
 
-    // The outlines come from the opacity image, so it is rendered first, and only once.
-    vLayers.erase(std::remove(vLayers.begin(), vLayers.end(), MAP_OPACITY), vLayers.end());
+    // The outlines come from the opacity image, so it is rendered first, and only once; a value outside
+    // the layers has no image.
+    vLayers.erase(std::remove_if(vLayers.begin(), vLayers.end(),
+                                 [](EMapLayer e)
+                                 { return e == MAP_OPACITY || e < MAP_COLOR || e >= MAP_COUNT; }),
+                  vLayers.end());
     vLayers.insert(vLayers.begin(), MAP_OPACITY);
     if (!CaptureBillboards(vLayers, sMaterial, vBillboards))
     {
@@ -244,17 +242,18 @@ bool CTreeGeometry::ExportBillboardData(const std::string& strName, std::vector<
     return true;
 }
 
-void CTreeGeometry::GenerateBillboardLOD(const std::string& strName, const std::vector<EMapLayer>& vLayers)
+bool CTreeGeometry::GenerateBillboardLOD(const std::string& strName, const std::vector<EMapLayer>& vLayers)
 {
     CAssets::SMaterial sMaterial;
     std::vector<SBillboardData> vBillboards;
     ExportBillboardData(strName, vLayers, sMaterial, vBillboards);
     if (vBillboards.empty())
-        return;
+        return m_strCaptureFailure.empty();
     m_mapMaterials[sMaterial.m_nId] = sMaterial;
     if (Capture::WasCancelled())
-        return;
+        return true;
     AddBillboardBatch(vBillboards);
+    return true;
 }
 
 void CTreeGeometry::AddBillboardBatch(std::vector<SBillboardData>& vBillboards)

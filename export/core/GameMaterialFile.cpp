@@ -104,23 +104,35 @@ void WritePackedMaps(OrlFastXMLWriter& cWriter, const std::vector<SPackedTexture
     }
 }
 
-bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath)
+const std::vector<EMapLayer>& GameBillboardLayers()
+{
+    static const std::vector<EMapLayer> s_vLayers = []
+    {
+        std::vector<EMapLayer> vLayers;
+        for (int i = MAP_COLOR; i < MAP_COUNT; ++i)
+            vLayers.push_back(static_cast<EMapLayer>(i));
+        return vLayers;
+    }();
+    return s_vLayers;
+}
+
+bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath,
+                      const std::vector<EMapLayer>& vBillboardLayers)
 {
     const int nGroupingLod = cGeometry.m_sOptions.GroupingLod;
-    if (nGroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
-        nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY)
-    {
-        OrlError(
-            "A billboard level of detail cannot be made by this version; choose \"Highest only\" or \"All "
-            "LODs\" to export [%s].\n",
-            strOutputPath.c_str());
-        return false;
-    }
     std::vector<STreeGeometryBatch*>& vLevels = cGeometry.m_sRootBatch.m_vecChildren;
     while (nGroupingLod == SExportOptions::GROUPING_LOD_HIGHEST_ONLY && vLevels.size() > 1)
     {
         delete vLevels.back();
         vLevels.pop_back();
+    }
+    if ((nGroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
+         nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY) &&
+        !cGeometry.GenerateBillboardLOD(cGeometry.m_sRootBatch.m_strName, vBillboardLayers))
+    {
+        OrlError("The billboard level of detail of [%s] could not be made: %s. Nothing was written.\n",
+                 strOutputPath.c_str(), cGeometry.m_strCaptureFailure.c_str());
+        return false;
     }
     cGeometry.RecomputeBatchCount();
     return true;

@@ -50,7 +50,12 @@ void WritePackedMaps(OrlFastXMLWriter& cWriter, const std::vector<SPackedTexture
 // (its default) without a model or light.
 bool FlipBacksideNormals(const CTreeGeometry& cGeometry);
 
+// The layers of a game export's billboard images: every map layer.
+const std::vector<EMapLayer>& GameBillboardLayers();
 // The levels of detail of a game export by GroupingLod: "Highest only" keeps the first level alone (the
-// others are deleted from the geometry), "All LODs" keeps them all. A billboard level cannot be made by
-// this version: the choices that ask for one fail with a console error naming strOutputPath.
-bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath);
+// others are deleted from the geometry), "All LODs" keeps them all; "LODs + billboard" and "Billboard
+// only" add the billboard level (CTreeGeometry::GenerateBillboardLOD, its images rendered for
+// vBillboardLayers) as the root batch's last child. False, with a console error naming strOutputPath and
+// the reason, when the billboard images could not be made (without a display, for one).
+bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath,
+                      const std::vector<EMapLayer>& vBillboardLayers = GameBillboardLayers());

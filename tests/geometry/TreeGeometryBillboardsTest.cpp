@@ -403,18 +403,20 @@ TEST(GenerateBillboardLOD, ACancelAfterTheImagesKeepsTheMaterialAndAddsNoBatch)
     EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren.size(), 1u);
 }
 
-TEST(GenerateBillboardLOD, WithoutBillboardImagesNothingIsAdded)
+TEST(GenerateBillboardLOD, WithoutADisplayTheLevelFailsAndWithoutVerticesNothingIsAdded)
 {
-    // This version has no billboard rendering, and a geometry without vertices has no card to render.
+    // Without a context (no capture services) the images cannot be drawn: the level fails with the
+    // reason; a geometry without vertices has no card to render, which is no failure.
     SColumnGeometry cGeometry;
-    cGeometry.GenerateBillboardLOD("tree", {MAP_COLOR});
+    EXPECT_FALSE(cGeometry.GenerateBillboardLOD("tree", {MAP_COLOR}));
+    EXPECT_EQ(cGeometry.m_strCaptureFailure, c_pszNoDisplayMessage);
     EXPECT_TRUE(cGeometry.GetMaterials().empty());
     EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren.size(), 1u);
 
     SCapturingGeometry cEmpty;
     delete cEmpty.m_sRootBatch.m_vecChildren.front();
     cEmpty.m_sRootBatch.m_vecChildren.clear();
-    cEmpty.GenerateBillboardLOD("tree", {MAP_COLOR});
+    EXPECT_TRUE(cEmpty.GenerateBillboardLOD("tree", {MAP_COLOR}));
     EXPECT_FALSE(cEmpty.m_bCaptured);
     EXPECT_TRUE(cEmpty.GetMaterials().empty());
     EXPECT_TRUE(cEmpty.m_sRootBatch.m_vecChildren.empty());

@@ -2,6 +2,7 @@
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/databuffer/CGameEngine8Exporter.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SCaptureServices.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -220,13 +221,15 @@ TEST_F(GameEngine8ExportTest, HighestOnlyOnFourLevelsWritesOneLevel)
 
 TEST_F(GameEngine8ExportTest, BillboardLevelsFailWithAMessageAndKeepTheOlderFile)
 {
+    // The billboard images are drawn through OpenGL, which these tests have no display for.
     for (int nGroupingLod :
          {SExportOptions::GROUPING_LOD_WITH_BILLBOARD, SExportOptions::GROUPING_LOD_BILLBOARD_ONLY})
     {
         m_cDir.WriteFile("tree.dv", "older");
         dvreaders::SItem sRoot;
         EXPECT_FALSE(Export(Options(nGroupingLod), sRoot));
-        EXPECT_TRUE(dvtest::SysApp().Contains("billboard level of detail cannot be made"))
+        EXPECT_TRUE(dvtest::SysApp().Contains("billboard level of detail of [" + m_cDir.File("tree.dv") +
+                                              "] could not be made: " + c_pszNoDisplayMessage))
             << testing::PrintToString(dvtest::SysApp().Messages());
         EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.dv")), "older");
     }

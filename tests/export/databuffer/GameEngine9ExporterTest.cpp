@@ -2,6 +2,7 @@
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/databuffer/CGameEngine9Exporter.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SCaptureServices.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -151,13 +152,14 @@ TEST_F(GameEngine9ExportTest, HighestOnlyWritesAndKeepsTheFirstLevel)
 
 TEST_F(GameEngine9ExportTest, BillboardLevelsFailAndKeepTheOlderFile)
 {
+    // The billboard images are drawn through OpenGL, which these tests have no display for.
     for (int nGroupingLod :
          {SExportOptions::GROUPING_LOD_WITH_BILLBOARD, SExportOptions::GROUPING_LOD_BILLBOARD_ONLY})
     {
         m_cDir.WriteFile("tree.dv9", "older");
         dvreaders::SItem sRoot;
         EXPECT_FALSE(ExportFixture(Options(nGroupingLod), sRoot));
-        EXPECT_TRUE(dvtest::SysApp().Contains("billboard level of detail cannot be made"));
+        EXPECT_TRUE(dvtest::SysApp().Contains(c_pszNoDisplayMessage));
         EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.dv9")), "older");
     }
 }
