@@ -20,8 +20,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFramebufferObjectFormat>
+#include <QOpenGLFunctions>
 
 #include <cstdint>
 #include <cstring>
@@ -72,6 +74,7 @@ public:
         cFormat.setAttachment(QOpenGLFramebufferObject::Depth);
         cFormat.setTextureTarget(GL_TEXTURE_2D);
         cFormat.setInternalTextureFormat(GL_RGBA);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nFramebuffer);
         m_pFramebuffer = std::make_unique<QOpenGLFramebufferObject>(nRes, nRes, cFormat);
         if (!m_pFramebuffer->isValid() || !m_pFramebuffer->bind())
             return;
@@ -116,9 +119,11 @@ public:
             glDepthFunc(GL_LESS);
             glPopAttrib();
             glPopClientAttrib();
-            m_pFramebuffer->release();
         }
         m_pFramebuffer.reset();
+        // The framebuffer that was bound before (a window's, during its paint) is bound again.
+        if (QOpenGLContext* pContext = QOpenGLContext::currentContext())
+            pContext->functions()->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nFramebuffer));
     }
     CBillboardCaptureScope(const CBillboardCaptureScope&) = delete;
     CBillboardCaptureScope& operator=(const CBillboardCaptureScope&) = delete;
@@ -135,6 +140,7 @@ private:
     CTreeModel* m_pModel;
     float m_fVariations;
     std::unique_ptr<QOpenGLFramebufferObject> m_pFramebuffer;
+    GLint m_nFramebuffer = 0;
     bool m_bBound = false;
     bool m_bModel = false;
     SModelCaptureState m_sModel;
