@@ -302,6 +302,10 @@ bool CTreeGeometry::CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAs
         if (bOpacity)
         {
             Capture::MakeStreakMap(cOpacity, vStreakMap);
+            // The opacity mode draws the opacity in green alone; the image carries it in every channel,
+            // so that the outline (which reads the first byte) and any channel a material reads find it.
+            for (std::size_t p = 0; p < uiPixels; ++p)
+                vPixels[3u * p] = vPixels[3u * p + 2u] = vPixels[3u * p + 1u];
             ComputeBillboardOutlines(vPixels.data(), nRes, vBillboards);
         }
         const std::size_t uiRow = static_cast<std::size_t>(nRes) * 3u;

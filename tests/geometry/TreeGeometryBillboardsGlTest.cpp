@@ -1,5 +1,5 @@
-// The billboard capture through OpenGL with the model's drawing stood in for by a white square over the
-// middle of every card: the images it writes, the outlines it cuts from the opacity render, and what it
+// The billboard capture through OpenGL with the model's drawing stood in for by a square over the middle
+// of every card (white, green alone in the opacity mode): the images it writes, the outlines it cuts from the opacity render, and what it
 // puts back when it ends, however it ends.
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
@@ -76,12 +76,12 @@ protected:
         m_fSavedVariations = g_cShaderConstants.Data()[c_nVariationsFloat];
         SCaptureServices s;
         s.m_fnMakeContextCurrent = [this]
-        {
-            return m_bContext && m_cContext.Context()->makeCurrent(m_cContext.Context()->surface());
-        };
+        { return m_bContext && m_cContext.Context()->makeCurrent(m_cContext.Context()->surface()); };
         s.m_fnMaxTextureSize = [this] { return m_nMaxSide; };
-        s.m_fnWasCancelled = [this] { return m_nCancelAfter >= 0 && static_cast<long>(m_vModes.size()) > m_nCancelAfter; };
-        s.m_fnLoadRenderMode = [this](CTreeModel*, const std::string& strMode) { m_vModes.push_back(strMode); };
+        s.m_fnWasCancelled = [this]
+        { return m_nCancelAfter >= 0 && static_cast<long>(m_vModes.size()) > m_nCancelAfter; };
+        s.m_fnLoadRenderMode = [this](CTreeModel*, const std::string& strMode)
+        { m_vModes.push_back(strMode); };
         s.m_fnBeginModelCapture = [this](CTreeModel*)
         {
             ++m_nBegun;
@@ -106,7 +106,7 @@ protected:
         dvtest::SysApp().Clear();
     }
 
-    // The stand-in for the model: a white square over the middle half of the card's view.
+    // The stand-in for the model: a square over the middle half of the card's view.
     void DrawSquare(const OrlCameraDescription& sCamera)
     {
         m_vViewports.push_back({sCamera.m_aiViewport[0], sCamera.m_aiViewport[1], sCamera.m_aiViewport[2],
@@ -119,7 +119,9 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glDisable(GL_TEXTURE_2D);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        // As the opacity mode does, the opacity is drawn in green alone.
+        const bool bOpacity = !m_vModes.empty() && m_vModes.back().find("Opacity") != std::string::npos;
+        glColor4f(bOpacity ? 0.0f : 1.0f, 1.0f, bOpacity ? 0.0f : 1.0f, 1.0f);
         glBegin(GL_QUADS);
         glVertex3f(-0.5f, -0.5f, 0.0f);
         glVertex3f(0.5f, -0.5f, 0.0f);
@@ -189,7 +191,8 @@ TEST_F(BillboardCaptureGl, EveryLayerIsATiffOfTheAtlasWithOpacityFirstAndTheCard
     const SGlState sBefore = GlState();
     CAssets::SMaterial sMaterial;
     std::vector<SBillboardData> vCards;
-    ASSERT_TRUE(cGeometry.ExportBillboardData("tree", {MAP_NORMAL, MAP_CUSTOM2, MAP_OPACITY}, sMaterial, vCards))
+    ASSERT_TRUE(
+        cGeometry.ExportBillboardData("tree", {MAP_NORMAL, MAP_CUSTOM2, MAP_OPACITY}, sMaterial, vCards))
         << cGeometry.m_strCaptureFailure;
     EXPECT_EQ(m_vModes, (std::vector<std::string>{"_Material/____Opacity.fx", "_Material/___Normal.fx",
                                                   "_Material/Custom2.fx"}));
@@ -249,7 +252,11 @@ TEST_F(BillboardCaptureGl, EveryLayerIsATiffOfTheAtlasWithOpacityFirstAndTheCard
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
         {
-            if (Pixel(pOpacity.get(), x, y).rgbGreen <= 64)
+            const RGBQUAD sTexel = Pixel(pOpacity.get(), x, y);
+            // The opacity is in every channel (the outline reads the first, materials any).
+            EXPECT_TRUE(sTexel.rgbRed == sTexel.rgbGreen && sTexel.rgbBlue == sTexel.rgbGreen)
+                << x << ", " << y;
+            if (sTexel.rgbGreen <= 64)
                 continue;
             ++nOpaque;
             bool bInCell = false;
@@ -345,7 +352,8 @@ TEST_F(BillboardCaptureGl, ASideAboveTheLargestTextureIsHeldToItWithAMessage)
     m_nMaxSide = 64;
     CAssets::SMaterial sMaterial;
     std::vector<SBillboardData> vCards;
-    ASSERT_TRUE(cGeometry.ExportBillboardData("tree", {}, sMaterial, vCards)) << cGeometry.m_strCaptureFailure;
+    ASSERT_TRUE(cGeometry.ExportBillboardData("tree", {}, sMaterial, vCards))
+        << cGeometry.m_strCaptureFailure;
     EXPECT_TRUE(dvtest::SysApp().Contains("held to 64"));
     const BitmapPtr pBitmap = LoadTiff(sMaterial.m_aMaps[MAP_OPACITY].m_strTexFilename);
     ASSERT_TRUE(pBitmap);
