@@ -1,4 +1,5 @@
 #include "export/core/CExportManager.h"
+#include "export/core/GameMaterialFile.h"
 
 #include "export/core/CExportSummary.h"
 #include "export/core/CExportUi.h"
@@ -222,9 +223,11 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
     // the model's skins after the compile.
     const CTreeGeometryExporter* pExporter =
         CTreeGeometryExporter::GetExporterForFilename(strPath.toStdString(), sCurrent.GameMode);
+    // The billboard level draws the model after the gathering.
     m_pGeometry->SetReleasesSkins(eModel == EModelAfter::DISCARDED && !sCurrent.AnimationGrowth &&
                                   !sCurrent.AnimationWind && pExporter != nullptr &&
-                                  pExporter->ReadsBatchesOnly());
+                                  pExporter->ReadsBatchesOnly() &&
+                                  !AsksForBillboardLevel(sCurrent, sCurrent.GameMode));
 
     EResult eResult = EXPORT_FAILED;
     std::string strRefusal;

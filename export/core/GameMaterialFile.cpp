@@ -104,6 +104,12 @@ void WritePackedMaps(OrlFastXMLWriter& cWriter, const std::vector<SPackedTexture
     }
 }
 
+bool AsksForBillboardLevel(const SExportOptions& sOptions, bool bGame)
+{
+    return bGame && (sOptions.GroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
+                     sOptions.GroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY);
+}
+
 const std::vector<EMapLayer>& GameBillboardLayers()
 {
     static const std::vector<EMapLayer> s_vLayers = []
@@ -126,8 +132,7 @@ bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath
         delete vLevels.back();
         vLevels.pop_back();
     }
-    if ((nGroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
-         nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY) &&
+    if (AsksForBillboardLevel(cGeometry.m_sOptions, true) &&
         !cGeometry.GenerateBillboardLOD(cGeometry.m_sRootBatch.m_strName, vBillboardLayers))
     {
         OrlError("The billboard level of detail of [%s] could not be made: %s. Nothing was written.\n",

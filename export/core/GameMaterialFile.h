@@ -18,6 +18,7 @@
 class CTreeGeometry;
 class OrlFastXMLWriter;
 class OrlSaveFile;
+struct SExportOptions;
 
 // The kinds of material by which exports treat them apart; the rules live here alone.
 // A billboard material: its name holds "_Billboard_Mat" (the billboard level's material, whatever its
@@ -50,6 +51,9 @@ void WritePackedMaps(OrlFastXMLWriter& cWriter, const std::vector<SPackedTexture
 // (its default) without a model or light.
 bool FlipBacksideNormals(const CTreeGeometry& cGeometry);
 
+// Whether a game export with these options adds the billboard level, whose images draw the model
+// after it was gathered ("LODs + billboard" and "Billboard only").
+bool AsksForBillboardLevel(const SExportOptions& sOptions, bool bGame);
 // The layers of a game export's billboard images: every map layer.
 const std::vector<EMapLayer>& GameBillboardLayers();
 // The levels of detail of a game export by GroupingLod: "Highest only" keeps the first level alone (the

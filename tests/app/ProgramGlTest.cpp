@@ -2032,3 +2032,62 @@ TEST_F(ProgramRun, TheSdkExportWritesTheSampleAndAnEndlessProgramFailsInTime)
     EXPECT_LT(dSeconds, 60.0);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("endless.dvsdk"))));
 }
+
+// "All LODs with billboard" to a game OBJ: the billboard level is the last level file, eight side cards
+// and the one from above of six points and four triangles each, and the library names its maps as TIFFs
+// of the billboard resolution. Without a display the export fails with one message and writes nothing.
+TEST_F(ProgramRun, TheGameObjExportWithBillboardsWritesTheCardsAndTheirImages)
+{
+    m_cDir.WriteFile("billboard.ini",
+                     "[General]\nAtlasInclude=0\nGroupingLod=2\nTextureBillboardResolution=512\n"
+                     "TexturePacking=Standard\nTextureSaveFormat=TIFF\n");
+    const QStringList vArguments = {QString::fromStdString(c_strSample), "-export_game", "bb.obj",
+                                    "-export_options", "billboard.ini"};
+    const SRun sHeadless = RunProgram(vArguments, m_strStart, false);
+    ASSERT_FALSE(sHeadless.m_bCrashed);
+    EXPECT_EQ(sHeadless.m_nExitStatus, 1);
+    EXPECT_EQ(sHeadless.m_strOut.find("needs a display"), sHeadless.m_strOut.rfind("needs a display"))
+        << sHeadless.m_strOut;
+    EXPECT_NE(sHeadless.m_strOut.find("needs a display"), std::string::npos) << sHeadless.m_strOut;
+    EXPECT_TRUE(QDir(QString::fromStdString(m_strStart)).entryList({"bb*"}, QDir::Files).isEmpty());
+
+    if (!HasDisplay())
+        GTEST_SKIP() << "the billboard images are drawn through the command line's OpenGL context";
+    const SRun sRun = RunProgram(vArguments, m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    ASSERT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(m_cDir.File("bb_LOD1.obj"),
+                                               aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
+    ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+    unsigned int uiVertices = 0;
+    unsigned int uiFaces = 0;
+    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
+    {
+        uiVertices += pScene->mMeshes[i]->mNumVertices;
+        uiFaces += pScene->mMeshes[i]->mNumFaces;
+    }
+    EXPECT_EQ(uiVertices, 54u);
+    EXPECT_EQ(uiFaces, 36u);
+
+    const std::string strLibrary = dvtest::ReadFile(m_cDir.File("bb.mtl"));
+    const std::size_t uiMaterial = strLibrary.find("newmtl bb_Billboard_Mat");
+    ASSERT_NE(uiMaterial, std::string::npos) << strLibrary;
+    int nMaps = 0;
+    for (const char* pszMap : {"map_Kd ", "map_bump "})
+    {
+        const std::size_t uiAt = strLibrary.find(pszMap, uiMaterial);
+        ASSERT_NE(uiAt, std::string::npos) << pszMap;
+        const std::size_t uiFrom = uiAt + std::strlen(pszMap);
+        const std::string strFile = strLibrary.substr(uiFrom, strLibrary.find('\n', uiFrom) - uiFrom);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(strFile)).suffix().toStdString(), "tiff") << strFile;
+        const std::string strPath = m_cDir.File(strFile);
+        FIBITMAP* pBitmap = FreeImage_Load(FreeImage_GetFileType(strPath.c_str()), strPath.c_str());
+        ASSERT_NE(pBitmap, nullptr) << strPath;
+        EXPECT_EQ(FreeImage_GetWidth(pBitmap), 512u) << strFile;
+        EXPECT_EQ(FreeImage_GetHeight(pBitmap), 512u) << strFile;
+        FreeImage_Unload(pBitmap);
+        ++nMaps;
+    }
+    EXPECT_EQ(nMaps, 2);
+}

@@ -7,6 +7,7 @@
 
 #include "export/core/CExportManager.h"
 #include "export/core/CTreeGeometryExporter.h"
+#include "export/core/GameMaterialFile.h"
 
 #include "framework/OrlConsole.h"
 #include "geometry/SExportOptions.h"
@@ -55,11 +56,14 @@ bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const s
         cDialog.SaveTo(sOptions);
         cDialog.GetAnalyticsData(mapUsageData);
     }
-    // The program ends after the export: the model is not drawn again. A compute that stopped (a
-    // generator past the memory budget, memory run out) has told why; its tree is not the document's.
+    // The program ends after the export: the model is not drawn again, unless for the images of a
+    // billboard level. A compute that stopped (a generator past the memory budget, memory run out) has
+    // told why; its tree is not the document's.
     try
     {
-        cModel.ExportCompute(pWindow, CTreeModel::EDrawnAfterExport::NOT_DRAWN);
+        cModel.ExportCompute(pWindow, AsksForBillboardLevel(sOptions, bGame)
+                                          ? CTreeModel::EDrawnAfterExport::DRAWN
+                                          : CTreeModel::EDrawnAfterExport::NOT_DRAWN);
     }
     catch (const std::bad_alloc&)
     {

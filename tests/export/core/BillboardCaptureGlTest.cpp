@@ -47,7 +47,8 @@ QImage LoadImage(const std::string& strPath)
         for (int x = 0; x < nWidth; ++x)
         {
             RGBQUAD s{};
-            FreeImage_GetPixelColor(pBitmap, static_cast<unsigned>(x), static_cast<unsigned>(nHeight - 1 - y), &s);
+            FreeImage_GetPixelColor(pBitmap, static_cast<unsigned>(x), static_cast<unsigned>(nHeight - 1 - y),
+                                    &s);
             cImage.setPixel(x, y, qRgb(s.rgbRed, s.rgbGreen, s.rgbBlue));
         }
     FreeImage_Unload(pBitmap);
@@ -187,7 +188,8 @@ TEST_F(BillboardSampleGl, TheOpacityAtlasMatchesItsReferenceAndEveryOpaqueTexelL
             {
                 const OrlVec2 p((uv.x - s.m_vecCellPos.x) / s.m_vecCellSize.x,
                                 (uv.y - s.m_vecCellPos.y) / s.m_vecCellSize.y);
-                bIn = bIn || (p.x > -0.02f && p.x < 1.02f && p.y > -0.02f && p.y < 1.02f && InOutline(s, p, 0.011f));
+                bIn = bIn ||
+                      (p.x > -0.02f && p.x < 1.02f && p.y > -0.02f && p.y < 1.02f && InOutline(s, p, 0.011f));
             }
             nOutside += bIn ? 0 : 1;
         }
