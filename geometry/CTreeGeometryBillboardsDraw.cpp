@@ -13,6 +13,7 @@
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlGlErrors.h"
+#include "framework/OrlGlPixelStore.h"
 #include "framework/OrlSaveFile.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -37,16 +38,6 @@ namespace
 constexpr int c_nNoVariationsConstant = 648 / 4;
 // The mode the model is left in when it had none.
 constexpr const char* c_pszStandardRenderMode = "_____Standard.fx";
-
-void SetPixelStore(int nSide)
-{
-    glPixelStorei(GL_UNPACK_LSB_FIRST, 0);
-    glPixelStorei(GL_PACK_ROW_LENGTH, nSide);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-}
 
 struct SBitmapRelease
 {
@@ -86,7 +77,7 @@ public:
         glPushMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        SetPixelStore(nRes);
+        OrlSetReadBackPixelStore(nRes);
         glViewport(0, 0, nRes, nRes);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -290,7 +281,7 @@ bool CTreeGeometry::CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAs
 
         cScope.Bind();
         glViewport(0, 0, nRes, nRes);
-        SetPixelStore(nRes);
+        OrlSetReadBackPixelStore(nRes);
         const std::string strPath = TemporaryFilePath(BillboardImageName(eLayer));
         const bool bOpacity = eLayer == MAP_OPACITY;
         if ((bOpacity && !ReadPixels(nRes, GL_BGRA, cOpacity.bits())) ||

@@ -631,6 +631,10 @@ public:
     // A Geometry force whose mesh is drawn with the model or occludes it ("Mesh:Include in model" or
     // "Mesh:Ambient occluder" on): what the occlusion lookup and the test images draw beside the model.
     bool DrawsWithModel() const;
+    // Draws every force of the list that DrawsWithModel, each placed by its composite transform on the
+    // current model-view matrix (which is left as it was), through the camera; null entries are skipped.
+    static void DrawThoseWithModel(const std::vector<CForceObject*>& vForces,
+                                   const OrlCameraDescription* pCamera);
     OrlProperty* GetMaterialProperty() const { return m_pMaterial; }
     // The ambient-occlusion pass's share of a Geometry force included in the model or marked as an
     // occluder: every mesh level whose render buffer exists and has indices, with "Mesh:Material:Material",

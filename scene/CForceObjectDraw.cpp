@@ -665,3 +665,17 @@ void CForceObject::DrawImmediateModeExtras(int nLevel)
     m_vMeshLevels[nLevel]->DrawExtras(0.0f, false, nullptr, false, fFactor);
     glPopMatrix();
 }
+
+void CForceObject::DrawThoseWithModel(const std::vector<CForceObject*>& vForces,
+                                      const OrlCameraDescription* pCamera)
+{
+    for (CForceObject* pForce : vForces)
+    {
+        if (pForce == nullptr || !pForce->DrawsWithModel())
+            continue;
+        glPushMatrix();
+        glMultMatrixf(pForce->GetCompositeTransform().Data());
+        pForce->Draw3D(0xFFFFFFFFu, false, pCamera, false);
+        glPopMatrix();
+    }
+}

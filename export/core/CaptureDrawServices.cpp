@@ -85,15 +85,7 @@ void DrawModel(CTreeModel* pModel, const OrlCameraDescription& sCamera)
     glLoadMatrixf(sCamera.m_matView.Data());
     pModel->PrepareToDraw(&sCamera);
     pModel->Draw3D(0xFFFFFFFFu, false, &sCamera, false);
-    for (CForceObject* pForce : pModel->GetForceObjects())
-    {
-        if (pForce == nullptr || !pForce->DrawsWithModel())
-            continue;
-        glPushMatrix();
-        glMultMatrixf(pForce->GetCompositeTransform().Data());
-        pForce->Draw3D(0xFFFFFFFFu, false, &sCamera, false);
-        glPopMatrix();
-    }
+    CForceObject::DrawThoseWithModel(pModel->GetForceObjects(), &sCamera);
 }
 
 void EndModelCapture(CTreeModel* pModel, const SModelCaptureState& sState)

@@ -9,6 +9,7 @@
 #include "geometry/CTreeBuffer.h"
 
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlGlPixelStore.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -24,16 +25,6 @@
 
 namespace
 {
-void SetPixelStore(int nSide)
-{
-    glPixelStorei(GL_UNPACK_LSB_FIRST, 0);
-    glPixelStorei(GL_PACK_ROW_LENGTH, nSide);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-}
-
 // Puts back the context (and its draw framebuffer) that was current when it was made.
 class CContextKeeper
 {
@@ -85,7 +76,7 @@ std::vector<float> RenderDepth(CTreeModel& cModel, const std::vector<VisibilityG
 
     // The pixel store is the context's own (the generation editor reads its frames through it).
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    SetPixelStore(S);
+    OrlSetReadBackPixelStore(S);
     glViewport(0, 0, S, S);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -132,22 +123,14 @@ std::vector<float> RenderDepth(CTreeModel& cModel, const std::vector<VisibilityG
 
         cModel.PrepareToDraw(&sCamera);
         cModel.Draw3D(0xFFFFFFFFu, false, &sCamera, false);
-        for (CForceObject* pForce : cModel.GetForceObjects())
-        {
-            if (pForce == nullptr || !pForce->DrawsWithModel())
-                continue;
-            glPushMatrix();
-            glMultMatrixf(pForce->GetCompositeTransform().Data());
-            pForce->Draw3D(0xFFFFFFFFu, false, &sCamera, false);
-            glPopMatrix();
-        }
+        CForceObject::DrawThoseWithModel(cModel.GetForceObjects(), &sCamera);
         glFlush();
     }
 
     MakeMainContextCurrent(pApp);
     pFramebuffer->bind();
     glFinish();
-    SetPixelStore(S);
+    OrlSetReadBackPixelStore(S);
     glViewport(0, 0, S, S);
     std::vector<float> vDepth(static_cast<std::size_t>(S) * static_cast<std::size_t>(S), 1.0f);
     glReadPixels(0, 0, S, S, GL_DEPTH_COMPONENT, GL_FLOAT, vDepth.data());

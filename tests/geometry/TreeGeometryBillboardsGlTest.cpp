@@ -4,6 +4,7 @@
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
 #include "geometry/SCaptureServices.h"
+#include "tests/geometry/BillboardColumn.h"
 
 #include "framework/CShaderConstants.h"
 #include "framework/OrlCameraDescription.h"
@@ -25,22 +26,13 @@ namespace
 {
 constexpr int c_nVariationsFloat = 648 / 4;
 
-// A column 2 wide along x, 4 along y and 10 high.
+// The column in an atlas of 128 pixels with four side views and the one from above.
 struct SColumn : CTreeGeometry
 {
     SColumn()
     {
         m_sRootBatch.m_strName = "Tree";
-        STreeGeometryBatch* pChild = new STreeGeometryBatch;
-        m_sRootBatch.m_vecChildren.push_back(pChild);
-        for (float x : {-1.0f, 1.0f})
-            for (float y : {-2.0f, 2.0f})
-                for (float z : {0.0f, 10.0f})
-                {
-                    SExportVertex v;
-                    v.m_vecOffset = OrlVec3(x, y, z);
-                    pChild->m_vecVertices.push_back(v);
-                }
+        AddBillboardColumn(*this);
         m_sOptions.TextureBillboardResolution = 128;
         m_sOptions.BillboardCount = 4;
         m_sOptions.BillboardTopDown = true;

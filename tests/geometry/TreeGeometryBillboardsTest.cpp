@@ -1,6 +1,7 @@
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
 #include "geometry/SCaptureServices.h"
+#include "tests/geometry/BillboardColumn.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -253,19 +254,7 @@ TEST(AddBillboardBatch, ACardWithoutOutlineAddsNothingButKeepsItsTablePlace)
 // A geometry whose vertices span a box from (-1, -2, 0) to (1, 2, 10).
 struct SColumnGeometry : SBillboardGeometry
 {
-    SColumnGeometry()
-    {
-        STreeGeometryBatch* pChild = new STreeGeometryBatch;
-        m_sRootBatch.m_vecChildren.push_back(pChild);
-        for (float x : {-1.0f, 1.0f})
-            for (float y : {-2.0f, 2.0f})
-                for (float z : {0.0f, 10.0f})
-                {
-                    SExportVertex v;
-                    v.m_vecOffset = OrlVec3(x, y, z);
-                    pChild->m_vecVertices.push_back(v);
-                }
-    }
+    SColumnGeometry() { AddBillboardColumn(*this); }
 };
 
 TEST(MakeBillboardCards, SideViewsLookAtTheAxisAndTheCardFromAboveSitsAtItsHeight)

@@ -284,15 +284,7 @@ bool MainWindow::ExportTestImages(const QString& strPrefix, int /*nVersion*/)
             cFrame.bind();
             glViewport(nX, nY, c_nTestViewSize, c_nTestViewSize);
             cModel.Draw3D(0xFFFFFFFFu, false, &sCamera, false);
-            for (CForceObject* pForce : cModel.GetForceObjects())
-            {
-                if (pForce == nullptr || !pForce->DrawsWithModel())
-                    continue;
-                glPushMatrix();
-                glMultMatrixf(pForce->GetCompositeTransform().Data());
-                pForce->Draw3D(0xFFFFFFFFu, false, &sCamera, false);
-                glPopMatrix();
-            }
+            CForceObject::DrawThoseWithModel(cModel.GetForceObjects(), &sCamera);
         }
         glFinish();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
