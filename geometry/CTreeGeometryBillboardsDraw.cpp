@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -246,77 +247,88 @@ bool CTreeGeometry::CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAs
     std::vector<OrlCameraDescription> vCameras;
     for (const SBillboardData& sCard : vBillboards)
         vCameras.push_back(CardCamera(sCard, nRes, m_sOptions.BillboardTopDownHeight));
-    std::vector<std::uint8_t> vPixels(uiPixels * 3u);
-    BitmapPtr pBitmap(FreeImage_Allocate(nRes, nRes, 24));
-    QImage cOpacity(nRes, nRes, QImage::Format_RGB32);
-    if (!pBitmap || cOpacity.isNull())
+    // A side the context draws may still be more than this process can hold: the read-back buffers and
+    // the streak map (three ints a pixel) are asked for here.
+    std::vector<std::uint8_t> vPixels;
+    BitmapPtr pBitmap;
+    QImage cOpacity;
+    std::vector<int> vStreakMap;
+    try
+    {
+        vPixels.resize(uiPixels * 3u);
+        pBitmap.reset(FreeImage_Allocate(nRes, nRes, 24));
+        cOpacity = QImage(nRes, nRes, QImage::Format_RGB32);
+        if (!pBitmap || cOpacity.isNull())
+            throw std::bad_alloc();
+
+        const std::size_t uiLayers = vLayers.size();
+        for (std::size_t i = 0; i < uiLayers; ++i)
+        {
+            if (Capture::WasCancelled())
+                break;
+            Capture::SetProgress("Generating billboards",
+                                 static_cast<float>(i) / static_cast<float>(uiLayers));
+            const EMapLayer eLayer = vLayers[i];
+            const SBillboardLayer& sLayer = BillboardLayer(eLayer);
+            Capture::LoadRenderMode(m_pModel, sLayer.m_pszRenderMode);
+            cScope.Bind();
+            glViewport(0, 0, nRes, nRes);
+            glClearColor(sLayer.m_afClearColor[0], sLayer.m_afClearColor[1], sLayer.m_afClearColor[2],
+                         sLayer.m_afClearColor[3]);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            for (std::size_t c = 0; c < vBillboards.size(); ++c)
+            {
+                if (!IsDrawable(vCameras[c], vBillboards[c]))
+                    continue;
+                cScope.Bind();
+                Capture::DrawModel(m_pModel, vCameras[c]);
+            }
+
+            cScope.Bind();
+            glViewport(0, 0, nRes, nRes);
+            OrlSetReadBackPixelStore(nRes);
+            const std::string strPath = TemporaryFilePath(BillboardImageName(eLayer));
+            const bool bOpacity = eLayer == MAP_OPACITY;
+            if ((bOpacity && !ReadPixels(nRes, GL_BGRA, cOpacity.bits())) ||
+                !ReadPixels(nRes, GL_BGR, vPixels.data()))
+            {
+                m_strCaptureFailure = "The billboard image \"" + strPath + "\" could not be read from OpenGL";
+                return false;
+            }
+            if (bOpacity)
+            {
+                Capture::MakeStreakMap(cOpacity, vStreakMap);
+                // The opacity mode draws the opacity in green alone; the image carries it in every channel,
+                // so that the outline (which reads the first byte) and any channel a material reads find it.
+                for (std::size_t p = 0; p < uiPixels; ++p)
+                    vPixels[3u * p] = vPixels[3u * p + 2u] = vPixels[3u * p + 1u];
+                ComputeBillboardOutlines(vPixels.data(), nRes, vBillboards);
+            }
+            const std::size_t uiRow = static_cast<std::size_t>(nRes) * 3u;
+            for (int y = 0; y < nRes; ++y)
+                std::memcpy(FreeImage_GetScanLine(pBitmap.get(), y), vPixels.data() + uiRow * y, uiRow);
+            if (!bOpacity)
+                Capture::ApplyStreakMap(pBitmap.get(), cOpacity, vStreakMap);
+
+            if (strPath.empty())
+            {
+                m_strCaptureFailure = "No temporary folder could be made for the billboard image \"" +
+                                      BillboardImageName(eLayer) + "\"";
+                return false;
+            }
+            if (!SaveTiff(pBitmap.get(), strPath, m_strCaptureFailure))
+                return false;
+            CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[eLayer];
+            sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+            sMap.m_uiFlags |= CAssets::SMaterial::SMap::FLAG_ENABLED;
+            sMap.m_strTexFilename = strPath;
+        }
+    }
+    catch (const std::bad_alloc&)
     {
         m_strCaptureFailure = "No memory for the billboard images of " + std::to_string(nRes) + " x " +
                               std::to_string(nRes) + " pixels";
         return false;
-    }
-    std::vector<int> vStreakMap;
-
-    const std::size_t uiLayers = vLayers.size();
-    for (std::size_t i = 0; i < uiLayers; ++i)
-    {
-        if (Capture::WasCancelled())
-            break;
-        Capture::SetProgress("Generating billboards", static_cast<float>(i) / static_cast<float>(uiLayers));
-        const EMapLayer eLayer = vLayers[i];
-        const SBillboardLayer& sLayer = BillboardLayer(eLayer);
-        Capture::LoadRenderMode(m_pModel, sLayer.m_pszRenderMode);
-        cScope.Bind();
-        glViewport(0, 0, nRes, nRes);
-        glClearColor(sLayer.m_afClearColor[0], sLayer.m_afClearColor[1], sLayer.m_afClearColor[2],
-                     sLayer.m_afClearColor[3]);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (std::size_t c = 0; c < vBillboards.size(); ++c)
-        {
-            if (!IsDrawable(vCameras[c], vBillboards[c]))
-                continue;
-            cScope.Bind();
-            Capture::DrawModel(m_pModel, vCameras[c]);
-        }
-
-        cScope.Bind();
-        glViewport(0, 0, nRes, nRes);
-        OrlSetReadBackPixelStore(nRes);
-        const std::string strPath = TemporaryFilePath(BillboardImageName(eLayer));
-        const bool bOpacity = eLayer == MAP_OPACITY;
-        if ((bOpacity && !ReadPixels(nRes, GL_BGRA, cOpacity.bits())) ||
-            !ReadPixels(nRes, GL_BGR, vPixels.data()))
-        {
-            m_strCaptureFailure = "The billboard image \"" + strPath + "\" could not be read from OpenGL";
-            return false;
-        }
-        if (bOpacity)
-        {
-            Capture::MakeStreakMap(cOpacity, vStreakMap);
-            // The opacity mode draws the opacity in green alone; the image carries it in every channel,
-            // so that the outline (which reads the first byte) and any channel a material reads find it.
-            for (std::size_t p = 0; p < uiPixels; ++p)
-                vPixels[3u * p] = vPixels[3u * p + 2u] = vPixels[3u * p + 1u];
-            ComputeBillboardOutlines(vPixels.data(), nRes, vBillboards);
-        }
-        const std::size_t uiRow = static_cast<std::size_t>(nRes) * 3u;
-        for (int y = 0; y < nRes; ++y)
-            std::memcpy(FreeImage_GetScanLine(pBitmap.get(), y), vPixels.data() + uiRow * y, uiRow);
-        if (!bOpacity)
-            Capture::ApplyStreakMap(pBitmap.get(), cOpacity, vStreakMap);
-
-        if (strPath.empty())
-        {
-            m_strCaptureFailure = "No temporary folder could be made for the billboard image \"" +
-                                  BillboardImageName(eLayer) + "\"";
-            return false;
-        }
-        if (!SaveTiff(pBitmap.get(), strPath, m_strCaptureFailure))
-            return false;
-        CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[eLayer];
-        sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
-        sMap.m_uiFlags |= CAssets::SMaterial::SMap::FLAG_ENABLED;
-        sMap.m_strTexFilename = strPath;
     }
     return true;
 }
