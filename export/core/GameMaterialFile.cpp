@@ -132,12 +132,20 @@ bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath
         delete vLevels.back();
         vLevels.pop_back();
     }
+    const std::size_t uiMeshLevels = vLevels.size();
     if (AsksForBillboardLevel(cGeometry.m_sOptions, true) &&
         !cGeometry.GenerateBillboardLOD(cGeometry.m_sRootBatch.m_strName, vBillboardLayers))
     {
         OrlError("The billboard level of detail of [%s] could not be made: %s. Nothing was written.\n",
                  strOutputPath.c_str(), cGeometry.m_strCaptureFailure.c_str());
         return false;
+    }
+    // "Billboard only" keeps the billboard level alone, once it was made.
+    if (nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY && vLevels.size() > uiMeshLevels)
+    {
+        for (std::size_t i = 0; i < uiMeshLevels; ++i)
+            delete vLevels[i];
+        vLevels.erase(vLevels.begin(), vLevels.begin() + static_cast<std::ptrdiff_t>(uiMeshLevels));
     }
     cGeometry.RecomputeBatchCount();
     return true;

@@ -59,7 +59,8 @@ const std::vector<EMapLayer>& GameBillboardLayers();
 // The levels of detail of a game export by GroupingLod: "Highest only" keeps the first level alone (the
 // others are deleted from the geometry), "All LODs" keeps them all; "LODs + billboard" and "Billboard
 // only" add the billboard level (CTreeGeometry::GenerateBillboardLOD, its images rendered for
-// vBillboardLayers) as the root batch's last child. False, with a console error naming strOutputPath and
-// the reason, when the billboard images could not be made (without a display, for one).
+// vBillboardLayers) as the root batch's last child; "Billboard only" then deletes the other levels. False,
+// with a console error naming strOutputPath and the reason, when the billboard images could not be made
+// (without a display, for one).
 bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath,
                       const std::vector<EMapLayer>& vBillboardLayers = GameBillboardLayers());

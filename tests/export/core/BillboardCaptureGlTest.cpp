@@ -3,6 +3,7 @@
 // texel inside its card's outline, the other layers padded from it, the batch the cards make, and the
 // model as it was afterwards.
 #include "export/core/CaptureDrawServices.h"
+#include "export/core/GameMaterialFile.h"
 
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
@@ -223,4 +224,52 @@ TEST_F(BillboardSampleGl, EightSideCardsAndOneFromAboveMakeTheLastBatchOf54Verti
     EXPECT_EQ(sMaterial.m_strName, "sample_tree_Billboard_Mat");
     for (EMapLayer eLayer : {MAP_OPACITY, MAP_COLOR, MAP_NORMAL})
         EXPECT_EQ(LoadImage(sMaterial.m_aMaps[eLayer].m_strTexFilename).width(), c_nRes) << eLayer;
+}
+
+TEST_F(BillboardSampleGl, TheBillboardChoicesAddTheLevelAndBillboardOnlyKeepsItAlone)
+{
+    for (const int nGroupingLod :
+         {SExportOptions::GROUPING_LOD_WITH_BILLBOARD, SExportOptions::GROUPING_LOD_BILLBOARD_ONLY})
+    {
+        SCOPED_TRACE(nGroupingLod);
+        const std::unique_ptr<CTreeGeometry> pGeometry = Gather();
+        pGeometry->m_sOptions.GroupingLod = nGroupingLod;
+        const std::size_t uiLevels = pGeometry->m_sRootBatch.m_vecChildren.size();
+        ASSERT_GE(uiLevels, 1u);
+        ASSERT_TRUE(ChooseGameLevels(*pGeometry, "tree.obj", {MAP_COLOR}));
+        const std::vector<STreeGeometryBatch*>& vLevels = pGeometry->m_sRootBatch.m_vecChildren;
+        ASSERT_EQ(vLevels.size(),
+                  nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY ? 1u : uiLevels + 1);
+        EXPECT_EQ(vLevels.back()->m_eWindGeometryType, WIND_GEOMETRY_BILLBOARDS);
+        EXPECT_EQ(vLevels.back()->m_vecVertices.size(), 54u);
+    }
+}
+
+TEST_F(BillboardSampleGl, ACancelledCaptureLeavesTheModelInItsModeWithItsFlags)
+{
+    const std::unique_ptr<CTreeGeometry> pGeometry = Gather();
+    MakeCurrent();
+    Model().SetRenderMode("_Material/____Color.fx");
+    Model().LoadShaders();
+    Model().StoreDrawFlags(7711u);
+    // Cancelled once the first layer was drawn.
+    SCaptureServices sCapture = CaptureServices();
+    int nModes = 0;
+    const auto fnLoad = sCapture.m_fnLoadRenderMode;
+    sCapture.m_fnLoadRenderMode = [&nModes, fnLoad](CTreeModel* pModel, const std::string& strMode)
+    {
+        ++nModes;
+        fnLoad(pModel, strMode);
+    };
+    sCapture.m_fnWasCancelled = [&nModes] { return nModes >= 2; };
+    CCaptureServicesScope cScope(sCapture);
+    CAssets::SMaterial sMaterial;
+    std::vector<SBillboardData> vCards;
+    EXPECT_TRUE(pGeometry->ExportBillboardData("sample_tree", {MAP_COLOR, MAP_NORMAL}, sMaterial, vCards));
+    EXPECT_FALSE(sMaterial.m_aMaps[MAP_OPACITY].m_strTexFilename.empty());
+    EXPECT_TRUE(sMaterial.m_aMaps[MAP_NORMAL].m_strTexFilename.empty());
+    EXPECT_EQ(Model().GetRenderMode(), "_Material/____Color.fx");
+    EXPECT_EQ(Model().GetDrawFlags(), 7711u);
+    EXPECT_FALSE(Model().m_bBillboardRendering);
+    EXPECT_FALSE(Model().m_bWindSuppressed);
 }
