@@ -236,6 +236,17 @@ bool CTreeGeometry::ExportBillboardData(const std::string& strName, std::vector<
     vLayers.insert(vLayers.begin(), MAP_OPACITY);
     if (!CaptureBillboards(vLayers, sMaterial, vBillboards))
     {
+        // The images a failed capture wrote before it failed are of no use: they go at once.
+        for (CAssets::SMaterial::SMap& sMap : sMaterial.m_aMaps)
+        {
+            const auto it =
+                std::find(m_vecTemporaryFiles.begin(), m_vecTemporaryFiles.end(), sMap.m_strTexFilename);
+            if (sMap.m_strTexFilename.empty() || it == m_vecTemporaryFiles.end())
+                continue;
+            std::remove(sMap.m_strTexFilename.c_str());
+            m_vecTemporaryFiles.erase(it);
+            sMap.m_strTexFilename.clear();
+        }
         vBillboards.clear();
         return false;
     }

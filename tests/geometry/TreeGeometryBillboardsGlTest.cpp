@@ -325,7 +325,10 @@ TEST_F(BillboardCaptureGl, FailuresNameTheirCauseWriteNoMaterialAndPutEverything
         const SGlState sBefore = GlState();
         CAssets::SMaterial sMaterial;
         std::vector<SBillboardData> vCards;
+        const std::string strOpacity = cGeometry.TemporaryFilePath("Billboard_Opacity.tif");
         EXPECT_FALSE(cGeometry.GenerateBillboardLOD("tree", {MAP_COLOR}));
+        // The opacity image, written before the colour failed, is gone with the failure.
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strOpacity)));
         EXPECT_NE(cGeometry.m_strCaptureFailure.find(sCase.m_pszMessage), std::string::npos)
             << cGeometry.m_strCaptureFailure;
         EXPECT_TRUE(cGeometry.GetMaterials().empty());
