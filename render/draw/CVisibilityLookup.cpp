@@ -58,7 +58,8 @@ bool MakeMainContextCurrent(OrlSysApp* pApp)
     return pApp != nullptr ? pApp->MakeOpenGLCurrent() : QOpenGLContext::currentContext() != nullptr;
 }
 
-// Draws the model and its occluding forces depth only into the tiles and reads the depth back.
+// Draws the model and its occluding forces depth only into the tiles and reads the depth back; an empty
+// image, with a message, when GL refuses the framebuffer.
 std::vector<float> RenderDepth(CTreeModel& cModel, const std::vector<VisibilityGrid::SVisibilityView>& vViews,
                                const VisibilityGrid::SSettings& sSettings, OrlSysApp* pApp)
 {
@@ -72,7 +73,16 @@ std::vector<float> RenderDepth(CTreeModel& cModel, const std::vector<VisibilityG
     cFormat.setInternalTextureFormat(GL_RGBA);
     std::unique_ptr<QOpenGLFramebufferObject> pFramebuffer(new QOpenGLFramebufferObject(S, S, cFormat));
     MakeMainContextCurrent(pApp);
-    pFramebuffer->bind();
+    // Without its framebuffer the read-back would take whatever is bound for the lookups' depth.
+    if (!pFramebuffer->isValid() || !pFramebuffer->bind())
+    {
+        if (pApp != nullptr)
+            pApp->PrintToConsole(
+                "<error> The visibility lookup cannot be rendered: no frame buffer of %d x %d "
+                "pixels; the lookups stay as they were.\n",
+                S, S);
+        return std::vector<float>();
+    }
 
     // The pixel store is the context's own (the generation editor reads its frames through it).
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -195,6 +205,8 @@ void CVisibilityLookup::RenderVisibilityLookup(CTreeModel* pModel, int eType)
             return;
         vDepth = RenderDepth(*pModel, vViews, sSettings, pApp);
     }
+    if (vDepth.empty())
+        return;
 
     VisibilityGrid::Linearise(vDepth, vViews, sSettings.m_nTile);
     for (int nPass = 0; nPass < 2; ++nPass)

@@ -7,6 +7,8 @@
 
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "render/draw/ImageReadBack.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
@@ -15,7 +17,6 @@
 #include "scene/CForceObject.h"
 
 #include "framework/OrlCameraDescription.h"
-#include "framework/OrlImageFile.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSaveFile.h"
 
@@ -111,32 +112,6 @@ OrlBox3 DrawnBox(CTreeModel& cModel, const std::vector<const CSkin*>& vSkins)
     return cBox;
 }
 
-bool SaveImage(FIBITMAP* pBitmap, const std::string& strPath, std::string& strError)
-{
-    const FREE_IMAGE_FORMAT eFormat = OrlImageFile::FormatFromFilename(strPath);
-    FIMEMORY* pMemory = FreeImage_OpenMemory(nullptr, 0);
-    BYTE* pData = nullptr;
-    DWORD uiSize = 0;
-    const bool bEncoded = pMemory != nullptr && eFormat != FIF_UNKNOWN &&
-                          FreeImage_SaveToMemory(eFormat, pBitmap, pMemory, c_nTestImageSaveFlags) &&
-                          FreeImage_AcquireMemory(pMemory, &pData, &uiSize);
-    bool bSaved = false;
-    if (!bEncoded)
-    {
-        strError = "the image cannot be encoded";
-    }
-    else
-    {
-        OrlSaveFile cFile(strPath);
-        bSaved =
-            cFile.Open(false) && cFile.Write(reinterpret_cast<const char*>(pData), uiSize) && cFile.Commit();
-        if (!bSaved)
-            strError = cFile.GetError();
-    }
-    if (pMemory != nullptr)
-        FreeImage_CloseMemory(pMemory);
-    return bSaved;
-}
 } // namespace
 
 bool MainWindow::ExportTestData(const std::string& strDirectory, int nVersion)
@@ -287,10 +262,6 @@ bool MainWindow::ExportTestImages(const QString& strPrefix, int /*nVersion*/)
             CForceObject::DrawThoseWithModel(cModel.GetForceObjects(), &sCamera);
         }
         glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glPixelStorei(GL_PACK_ROW_LENGTH, c_nTestImageSize);
-        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
         const std::string strPath = (strPrefix + szMode + ".png").toStdString();
         std::string strError;
         if (pBitmap == nullptr)
@@ -299,10 +270,11 @@ bool MainWindow::ExportTestImages(const QString& strPrefix, int /*nVersion*/)
         }
         else
         {
-            glReadPixels(0, 0, c_nTestImageSize, c_nTestImageSize, GL_BGR, GL_UNSIGNED_BYTE,
-                         FreeImage_GetBits(pBitmap.get()));
+            ImageReadBack::ReadRows(pBitmap.get(), c_nTestImageSize, 0, c_nTestImageSize, false, GL_BGR,
+                                    GL_UNSIGNED_BYTE);
         }
-        if (pBitmap == nullptr || !SaveImage(pBitmap.get(), strPath, strError))
+        if (pBitmap == nullptr ||
+            !ImageReadBack::SaveBitmap(pBitmap.get(), strPath, c_nTestImageSaveFlags, strError))
         {
             PrintToConsole("<dravolith error> The test image [%s] was not written: %s\n", strPath.c_str(),
                            strError.c_str());
