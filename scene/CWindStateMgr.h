@@ -275,6 +275,7 @@ public:
     // Ends the gust and switches gusting off.
     void ForceGustOff();
     void GustEnable(bool bEnable) { m_sState.m_bGusting = bEnable; }
+    bool IsGustEnabled() const { return m_sState.m_bGusting; }
     // A gust starts at the next enabled tick.
     void GustImmediately() { m_sState.m_bGustRequested = true; }
     // GustFrequency of the current mode's configuration.
