@@ -60,6 +60,7 @@ class OrlDisplayObject;
 class OrlProperty;
 class OrlPropertyContainer;
 class QAction;
+class QOpenGLFramebufferObject;
 class QColor;
 class QIcon;
 class QMenu;
@@ -472,6 +473,24 @@ public:
     float IsolateOpacity() const { return m_fIsolateOpacity; }
     // One step of the idle pass; true while something still animates.
     bool Advance();
+    // --- Screenshots and sequences (CTreeWindowScreenshot.cpp) ---
+    // Draws the window once at uiWidth x uiHeight into pFramebuffer (bound; the current target when
+    // null) with the render mode (an empty one keeps the model's) and, with bCustomBackground, on the
+    // colour given; ground only where the window shows it, ground shadows as bShadows says. Everything it
+    // changes (draw flags, background, ground, render mode, size, wind suppression) comes back. The first
+    // flag is not read.
+    void RenderScreenshot(bool bUnused, unsigned int uiWidth, unsigned int uiHeight, bool bGround,
+                          bool bShadows, const std::string& strRenderMode, bool bCustomBackground,
+                          const OrlVec4& vecBackground, QOpenGLFramebufferObject* pFramebuffer);
+    // The window's pixel size for screenshots; bSafeFrame asks for the size adjusted to the view's
+    // screenshot safe frame, which is the raw size while no view shows one. (GetWindowSize, the display
+    // system's, stays the window's own size.)
+    void GetScreenshotWindowSize(int& nWidth, int& nHeight, bool bSafeFrame) const;
+    // The active view's camera sequence: started, stepped once a frame, stopped.
+    void StartSequence();
+    void StepSequence(float fStep);
+    void StopSequence();
+
     // --- Overlay (CTreeWindowOverlay.cpp) ---
     // The 2D overlay over the views, in window pixels with the origin at the bottom left: the status lines
     // at the bottom right. Called by the paint after the views, with the window's context current.

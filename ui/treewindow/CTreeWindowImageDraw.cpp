@@ -1,0 +1,57 @@
+#include "ui/treewindow/CTreeWindowImageDraw.h"
+
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlSysApp.h"
+
+#include <QOpenGLContext>
+
+CTreeModel& CTreeWindowImageDraw::GetModel()
+{
+    return m_cWindow.GetModel();
+}
+
+bool CTreeWindowImageDraw::MakeCurrent()
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr && pApp->MakeOpenGLCurrent())
+        return true;
+    return QOpenGLContext::currentContext() != nullptr;
+}
+
+void CTreeWindowImageDraw::RenderScreenshot(unsigned int uiWidth, unsigned int uiHeight, bool bGround,
+                                            bool bShadows, const std::string& strRenderMode,
+                                            bool bCustomBackground, const OrlVec4& vecBackground,
+                                            QOpenGLFramebufferObject* pFramebuffer)
+{
+    m_cWindow.RenderScreenshot(true, uiWidth, uiHeight, bGround, bShadows, strRenderMode, bCustomBackground,
+                               vecBackground, pFramebuffer);
+}
+
+void CTreeWindowImageDraw::GetWindowSize(int& nWidth, int& nHeight, bool bSafeFrame)
+{
+    m_cWindow.GetScreenshotWindowSize(nWidth, nHeight, bSafeFrame);
+}
+
+void CTreeWindowImageDraw::StartSequence()
+{
+    m_cWindow.StartSequence();
+}
+
+void CTreeWindowImageDraw::StepSequence(float fStep)
+{
+    m_cWindow.StepSequence(fStep);
+}
+
+void CTreeWindowImageDraw::StopSequence()
+{
+    m_cWindow.StopSequence();
+}
+
+void CTreeWindowImageDraw::FillTimeline(const CTreeModel& cModel, SRenderModeImageSettings& sSettings)
+{
+    sSettings.m_nTimelineStart = 0;
+    sSettings.m_nTimelineEnd = static_cast<int>(cModel.m_sTimelineData.m_uiEndFrame);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// CTreeWindowImageDraw: the render-mode image renderer's draw through a tree window: its model, the
+// program's drawing context, the window's screenshot and its camera sequence. The main window's timeline
+// frame is not moved yet; the model's is, by the renderer.
+
+#include "render/draw/CRenderModeImageRenderer.h"
+
+class CTreeWindow;
+
+class CTreeWindowImageDraw : public CRenderModeImageDraw
+{
+public:
+    explicit CTreeWindowImageDraw(CTreeWindow& cWindow) : m_cWindow(cWindow) {}
+    CTreeModel& GetModel() override;
+    bool MakeCurrent() override;
+    void RenderScreenshot(unsigned int uiWidth, unsigned int uiHeight, bool bGround, bool bShadows,
+                          const std::string& strRenderMode, bool bCustomBackground,
+                          const OrlVec4& vecBackground, QOpenGLFramebufferObject* pFramebuffer) override;
+    void GetWindowSize(int& nWidth, int& nHeight, bool bSafeFrame) override;
+    void StartSequence() override;
+    void StepSequence(float fStep) override;
+    void StopSequence() override;
+
+    // The settings' timeline from the model's: frame 0 to its end frame.
+    static void FillTimeline(const CTreeModel& cModel, SRenderModeImageSettings& sSettings);
+
+private:
+    CTreeWindow& m_cWindow;
+};
