@@ -2,6 +2,7 @@
 // its alpha from the opacity mode, written as PNG and compared with its reference; the same request as a
 // thumbnail, which writes no file; streak colours that carry the surfaces' colours into the transparent
 // background; a multi-layer EXR sequence whose channels and half values OpenEXR's own library reads; and
+// 8-bit files in every format read back by Qt and by Blender at the asked size with the asked background;
 // requests that cannot be carried out, which say so, write nothing and give every state back.
 #include "ui/shell/MainWindow.h"
 
@@ -27,13 +28,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +111,44 @@ std::vector<std::string> FilesIn(const std::string& strFolder)
         vNames.push_back(e.path().filename().string());
     std::sort(vNames.begin(), vNames.end());
     return vNames;
+}
+
+// What Blender reads of each file: its size and first (bottom-left) pixel, 0 to 255; empty when Blender
+// did not run or read none.
+struct SBlenderImage
+{
+    int m_nWidth = 0, m_nHeight = 0;
+    int m_aChannels[4] = {0, 0, 0, 0};
+};
+
+std::map<std::string, SBlenderImage> ReadWithBlender(const std::vector<std::string>& vPaths)
+{
+    QStringList vArguments = {"-b", "--factory-startup", "--python",
+                              QString(DV_DATA_SOURCE_DIR) + "/../tests/data/blender/read_images.py", "--"};
+    for (const std::string& strPath : vPaths)
+        vArguments << QString::fromStdString(strPath);
+    QProcess cBlender;
+    cBlender.start("blender", vArguments);
+    std::map<std::string, SBlenderImage> mImages;
+    if (!cBlender.waitForFinished(180000))
+        return mImages;
+    std::istringstream cOut(cBlender.readAllStandardOutput().toStdString());
+    std::string strLine;
+    while (std::getline(cOut, strLine))
+    {
+        std::istringstream cLine(strLine);
+        std::string strTag, strPath;
+        SBlenderImage sImage;
+        float afChannels[4] = {};
+        if (!(cLine >> strTag >> strPath) || strTag != "IMAGE" ||
+            !(cLine >> sImage.m_nWidth >> sImage.m_nHeight >> afChannels[0] >> afChannels[1] >>
+              afChannels[2] >> afChannels[3]))
+            continue;
+        for (int c = 0; c < 4; ++c)
+            sImage.m_aChannels[c] = static_cast<int>(afChannels[c] * 255.0f + 0.5f);
+        mImages[strPath] = sImage;
+    }
+    return mImages;
 }
 
 class RenderModeImage : public dvtest::MainWindowTest
@@ -339,4 +381,84 @@ TEST_F(RenderModeImage, RequestsThatCannotBeCarriedOutSayWhyAndWriteNothing)
     m_cProgress.m_nStopAt = -1;
     EXPECT_EQ(FilesIn(strDir), std::vector<std::string>{"tree_0000.png"});
     EXPECT_EQ(QImage(QString::fromStdString(strDir + "/tree_0000.png")).size(), QSize(32, 32));
+}
+
+TEST_F(RenderModeImage, EveryFormatIsWrittenAtTheAskedSizeWithTheAskedBackground)
+{
+    // A width whose 24-bit rows are padded in the bitmap, on the image's own background colour.
+    SRenderModeImageSettings s = ColourWithOpacity(50);
+    s.m_nHeight = 30;
+    s.m_bOverrideBackground = true;
+    s.m_vImages[0].m_strAlphaMode.clear();
+    const std::string strDir = m_cDir.Path();
+    struct SFormat
+    {
+        const char* m_szExtension;
+        bool m_bQt, m_bBlender;
+        int m_nTolerance;
+    };
+    const SFormat aFormats[] = {{"bmp", true, false, 1},
+                                {"jpg", true, false, 8},
+                                {"png", true, true, 1},
+                                {"tga", false, true, 1},
+                                {"tif", false, true, 1}};
+    std::vector<std::string> vBlender;
+    for (const SFormat& f : aFormats)
+    {
+        const std::string strPath = strDir + "/tree." + f.m_szExtension;
+        EXPECT_TRUE(Render(s, strPath)) << strPath;
+        if (f.m_bBlender)
+            vBlender.push_back(strPath);
+        if (!f.m_bQt)
+            continue;
+        const QImage cImage(QString::fromStdString(strPath));
+        ASSERT_EQ(cImage.size(), QSize(50, 30)) << strPath;
+        for (const QPoint& p : {QPoint(0, 0), QPoint(49, 29)})
+        {
+            const QRgb uiPixel = cImage.pixel(p);
+            EXPECT_NEAR(qRed(uiPixel), 64, f.m_nTolerance) << strPath;
+            EXPECT_NEAR(qGreen(uiPixel), 128, f.m_nTolerance) << strPath;
+            EXPECT_NEAR(qBlue(uiPixel), 191, f.m_nTolerance) << strPath;
+        }
+    }
+    EXPECT_TRUE(m_cProgress.m_vMessages.empty());
+
+    // With the opacity as alpha, a PNG with a transparent background.
+    s.m_vImages[0].m_strAlphaMode = c_szOpacity;
+    const std::string strAlpha = strDir + "/alpha.png";
+    EXPECT_TRUE(Render(s, strAlpha));
+    vBlender.push_back(strAlpha);
+
+    const std::map<std::string, SBlenderImage> mRead = ReadWithBlender(vBlender);
+    for (const std::string& strPath : vBlender)
+    {
+        const auto it = mRead.find(strPath);
+        ASSERT_NE(it, mRead.end()) << "Blender did not read " << strPath;
+        const SBlenderImage& sImage = it->second;
+        EXPECT_EQ(sImage.m_nWidth, 50) << strPath;
+        EXPECT_EQ(sImage.m_nHeight, 30) << strPath;
+        EXPECT_NEAR(sImage.m_aChannels[0], 64, 1) << strPath;
+        EXPECT_NEAR(sImage.m_aChannels[1], 128, 1) << strPath;
+        EXPECT_NEAR(sImage.m_aChannels[2], 191, 1) << strPath;
+        EXPECT_EQ(sImage.m_aChannels[3], strPath == strAlpha ? 0 : 255) << strPath;
+    }
+}
+
+TEST_F(RenderModeImage, ATurntableSequenceWithWindAndGroundClipGivesItsSwitchesBack)
+{
+    // The rotation slots turn a third of a rotation a frame; the wind is switched on for the request and
+    // the ground clip raised; all of it is as before afterwards (the fixture's Render checks).
+    SRenderModeImageSettings s = ColourWithOpacity(64);
+    s.m_bOverrideBackground = true;
+    s.m_bSequence = true;
+    s.m_nFrames = 3;
+    s.m_bTurntable = true;
+    s.m_bWind = true;
+    s.m_bClipGround = true;
+    ASSERT_FALSE(m_pTree->GetModel().IsWindEnabled());
+    ASSERT_TRUE(Render(s, m_cDir.Path() + "/turn.png"));
+    EXPECT_TRUE(m_cProgress.m_vMessages.empty());
+    EXPECT_EQ(FilesIn(m_cDir.Path()),
+              (std::vector<std::string>{"turn_0000.png", "turn_0001.png", "turn_0002.png"}));
+    EXPECT_FALSE(m_pTree->GetModel().IsWindEnabled());
 }
