@@ -185,13 +185,17 @@ int CVisibilityLookup::CollectBuffers(CTreeModel& cModel, std::vector<CTreeBuffe
 
 void CVisibilityLookup::RenderVisibilityLookup(CTreeModel* pModel, int eType)
 {
+    RenderLookup(pModel, VisibilityGrid::SettingsOf(eType));
+}
+
+bool CVisibilityLookup::RenderLookup(CTreeModel* pModel, const VisibilityGrid::SSettings& sSettings)
+{
     if (pModel == nullptr || pModel->GetStartNode() == nullptr)
-        return;
-    const VisibilityGrid::SSettings sSettings = VisibilityGrid::SettingsOf(eType);
+        return false;
     const VisibilityGrid::SBox sBox =
         VisibilityGrid::MakeBox(pModel->m_sStats.m_cExtents, sSettings.m_nResolution);
     if (sBox.IsDegenerate())
-        return;
+        return false;
     const std::vector<VisibilityGrid::SVisibilityView> vViews =
         VisibilityGrid::MakeViews(sBox, sSettings.m_bLodRings);
 
@@ -202,11 +206,11 @@ void CVisibilityLookup::RenderVisibilityLookup(CTreeModel* pModel, int eType)
     {
         CContextKeeper cKeeper;
         if (!MakeMainContextCurrent(pApp))
-            return;
+            return false;
         vDepth = RenderDepth(*pModel, vViews, sSettings, pApp);
     }
     if (vDepth.empty())
-        return;
+        return false;
 
     VisibilityGrid::Linearise(vDepth, vViews, sSettings.m_nTile);
     for (int nPass = 0; nPass < 2; ++nPass)
@@ -224,6 +228,7 @@ void CVisibilityLookup::RenderVisibilityLookup(CTreeModel* pModel, int eType)
     pModel->m_bVisibilityRender = false;
     pModel->SetRenderingVisibilityLookup(false);
     pModel->m_bWindSuppressed = bWindSuppressed;
+    return true;
 }
 
 void CVisibilityLookup::ComputeVisibilityInfo(CTreeModel* pModel, std::vector<CSkin*>& vSkins, bool /*bFlag*/,

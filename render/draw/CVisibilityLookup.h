@@ -10,6 +10,8 @@
 // was current (with its framebuffer binding) back at the end; the CPU stages run on the OpenMP workers
 // without OpenGL.
 
+#include "render/draw/VisibilityGrid.h"
+
 #include "model/services/CLodDrawServices.h"
 
 #include <vector>
@@ -22,6 +24,10 @@ class CVisibilityLookup : public CLodDrawServices
 {
 public:
     void RenderVisibilityLookup(CTreeModel* pModel, int eType) override;
+    // The lookup of the given settings (RenderVisibilityLookup's come from the lookup type). False, with a
+    // message and the model's lookups as they were, when GL refuses the framebuffer; false without a
+    // message when there is nothing to render or no context.
+    static bool RenderLookup(CTreeModel* pModel, const VisibilityGrid::SSettings& sSettings);
     void ComputeVisibilityInfo(CTreeModel* pModel, std::vector<CSkin*>& vSkins, bool bFlag,
                                SVisibilityInfo& sInfo) override;
     void ComputeAmbientOcclusion(CTreeModel* pModel) override;
