@@ -12,6 +12,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CShaderConstants.h"
+#include "tests/render/draw/SampleDrawing.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GlWindowHost.h"
 #include "tests/support/ShaderTestInstallation.h"
@@ -30,8 +31,6 @@
 
 namespace
 {
-const std::string c_strSample = dvtest::DataSourceFolder() + "/samples/sample_tree.dvm";
-
 // The sample, computed, in a shown window with the shaders of a test installation and the drawing
 // layer installed.
 class RenderModesGl : public testing::Test
@@ -44,12 +43,7 @@ protected:
         ASSERT_TRUE(m_cHost.IsValid()) << m_cHost.Error();
         dvtest::SysApp().Clear();
         dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
-        SModelServices sServices = ModelServices();
-        m_cRender.FillIn(sServices, true);
-        m_pScope = std::make_unique<CModelServicesScope>(sServices);
-        m_cSaved = g_cShaderConstants;
-        m_pDocument = dvtest::LoadSampleTree(c_strSample, [this] { m_cHost.MakeCurrent(); });
-        ASSERT_TRUE(m_pDocument) << c_strSample;
+        ASSERT_TRUE(m_sDrawing.Load(m_cHost)) << m_sDrawing.SamplePath();
         // The installation has no app_data: the lightmap grid's warning is not this test's.
         dvtest::SysApp().Clear();
         dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
@@ -57,16 +51,11 @@ protected:
 
     void TearDown() override
     {
-        m_cHost.MakeCurrent();
-        CShader::UnBind();
-        m_pDocument.reset();
-        CShader::FlushCache(false);
-        m_pScope.reset();
-        g_cShaderConstants = m_cSaved;
+        m_sDrawing.Unload(m_cHost);
         dvtest::SysApp().Clear();
     }
 
-    CTreeModel& Model() { return m_pDocument->GetModel(); }
+    CTreeModel& Model() { return m_sDrawing.Model(); }
 
     // One frame of the model in the mode.
     QImage Draw(const std::string& strMode, EDrawType eType = DRAW_SHADED)
@@ -79,10 +68,7 @@ protected:
 
     dvtest::GlWindowHost m_cHost{c_nSize, c_nSize};
     dvtest::ShaderTestInstallation m_cInstall;
-    SRenderServices m_cRender;
-    std::unique_ptr<CModelServicesScope> m_pScope;
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    CShaderConstants m_cSaved;
+    dvtest::SSampleDrawing m_sDrawing;
 };
 } // namespace
 

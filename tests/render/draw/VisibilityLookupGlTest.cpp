@@ -3,18 +3,12 @@
 // lookup the model had, where it would have read back whatever framebuffer was bound.
 #include "render/draw/CVisibilityLookup.h"
 
-#include "render/display/CShader.h"
-#include "render/draw/RenderServices.h"
-
-#include "model/document/CTreeDocument.h"
-#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
-#include "framework/CShaderConstants.h"
+#include "tests/render/draw/SampleDrawing.h"
 #include "tests/support/GlWindowHost.h"
 #include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TestSysApp.h"
-#include "tests/support/model/SampleTreeView.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +18,6 @@
 
 namespace
 {
-const std::string c_strSample = dvtest::DataSourceFolder() + "/samples/sample_tree.dvm";
-
 // The test services, with the drawing context of a shown window as the program's context.
 class CContextSysApp : public dvtest::TestSysApp
 {
@@ -49,40 +41,27 @@ protected:
         ASSERT_TRUE(m_cHost.IsValid()) << m_cHost.Error();
         m_pWas = OrlSysApp::m_pOrlSysApp;
         OrlSysApp::m_pOrlSysApp = &m_cApp;
-        SModelServices sServices = ModelServices();
-        m_cRender.FillIn(sServices, true);
-        m_pScope = std::make_unique<CModelServicesScope>(sServices);
-        m_cSaved = g_cShaderConstants;
-        m_pDocument = dvtest::LoadSampleTree(c_strSample, [this] { m_cHost.MakeCurrent(); });
-        ASSERT_TRUE(m_pDocument) << c_strSample;
+        ASSERT_TRUE(m_sDrawing.Load(m_cHost)) << m_sDrawing.SamplePath();
         m_cApp.Clear();
     }
 
     void TearDown() override
     {
-        m_cHost.MakeCurrent();
-        CShader::UnBind();
-        m_pDocument.reset();
-        CShader::FlushCache(false);
-        m_pScope.reset();
-        g_cShaderConstants = m_cSaved;
+        m_sDrawing.Unload(m_cHost);
         OrlSysApp::m_pOrlSysApp = m_pWas;
     }
 
     dvtest::GlWindowHost m_cHost{64, 64};
     CContextSysApp m_cApp{m_cHost};
     dvtest::ShaderTestInstallation m_cInstall{m_cApp};
-    SRenderServices m_cRender;
-    std::unique_ptr<CModelServicesScope> m_pScope;
-    std::unique_ptr<CTreeDocument> m_pDocument;
-    CShaderConstants m_cSaved;
+    dvtest::SSampleDrawing m_sDrawing;
     OrlSysApp* m_pWas = nullptr;
 };
 } // namespace
 
 TEST_F(VisibilityLookupGl, AFramebufferGlRefusesIsToldAndLeavesTheLookupAlone)
 {
-    CTreeModel& cModel = m_pDocument->GetModel();
+    CTreeModel& cModel = m_sDrawing.Model();
     const std::vector<OrlVec4> vMarked(8, OrlVec4(0.25f, 0.5f, 0.75f, 0.125f));
     cModel.m_vAoLookup = vMarked;
     cModel.m_nAoLookupResolution = 2;
