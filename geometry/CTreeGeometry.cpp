@@ -136,15 +136,7 @@ std::string CTreeGeometry::TemporaryFilePath(const std::string& strName)
         pDir->setAutoRemove(false);
         m_pTemporaryDir = std::move(pDir);
     }
-    std::string strFile = strName.empty() ? std::string("_") : strName;
-    std::replace(strFile.begin(), strFile.end(), '/', '_');
-    std::replace(strFile.begin(), strFile.end(), '\\', '_');
-    for (char& c : strFile)
-    {
-        if (c != '.')
-            break;
-        c = '_';
-    }
+    const std::string strFile = strName.empty() ? std::string("_") : FileNamePart(strName);
     const std::string strPath = m_pTemporaryDir->path().toStdString() + "/" + strFile;
     if (std::find(m_vecTemporaryFiles.begin(), m_vecTemporaryFiles.end(), strPath) ==
         m_vecTemporaryFiles.end())
@@ -188,6 +180,11 @@ void CTreeGeometry::AddChunk(const STreeGeometryChunk& sChunk)
         m_vecChunks.back().m_nBlendMaterial = -1;
         m_vecChunks.back().m_pBlendSkin = nullptr;
     }
+    AddChunk(BlendChunkOf(sChunk));
+}
+
+STreeGeometryChunk CTreeGeometry::BlendChunkOf(const STreeGeometryChunk& sChunk)
+{
     STreeGeometryChunk sBlend = sChunk;
     sBlend.m_nMaterial = sChunk.m_nBlendMaterial;
     sBlend.m_pSkin = sChunk.m_pBlendSkin;
@@ -200,7 +197,7 @@ void CTreeGeometry::AddChunk(const STreeGeometryChunk& sChunk)
     sBlend.m_pUnwrapProperty = nullptr;
     sBlend.m_pUnwrapCurve = nullptr;
     sBlend.m_bBlend = true;
-    AddChunk(sBlend);
+    return sBlend;
 }
 
 void CTreeGeometry::AddBone(const CBone* pBone, CNode* pNode)

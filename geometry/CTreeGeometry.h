@@ -43,6 +43,7 @@ class CSkin;
 class CTreeBuffer;
 class CTreeModel;
 class OrlDisplayObject;
+class QImage;
 class QTemporaryDir;
 struct SBillboardData;
 
@@ -398,6 +399,8 @@ public:
     // triangle and splits a blend skin off into a chunk of its own as the options ask. Index ranges are
     // clamped to the skin's lists.
     virtual void AddChunk(const STreeGeometryChunk& sChunk);
+    // The chunk of a chunk's blend skin: its material and skin, the whole skin, no blend of its own.
+    static STreeGeometryChunk BlendChunkOf(const STreeGeometryChunk& sChunk);
     // Records the bone under its identifier; a second bone with the same identifier overwrites the first.
     void AddBone(const CBone* pBone, CNode* pNode);
     virtual void AddCollisionObject(const STreeGeometryCollision& sCollision);
@@ -451,6 +454,41 @@ public:
     void SizeGroups();
     // Copies the manual adjustments into the groups by name; one message for each name without a group.
     void ApplyAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapAdjustments);
+    // The unwrapping of an export: files the chunks of the geometries of pGeometries (or of this one
+    // when null) into this geometry's groups, splitting blend skins off chunks of stacked groups, lays the
+    // groups out and sizes them, numbers them into UDIM tiles (1001 on, per atlas) or packs them into
+    // atlases with a margin of log2(T) texels of T, applies the adjustments when given, renders every map
+    // layer (RenderUnwrapped) and points the materials at the images: in a game export with
+    // m_bUseAtlasMaterials every drawn material is remapped to its atlas material, otherwise every map of
+    // every material names its image (GetUnwrapTexturePath). bLayoutOnly stops after the layout: nothing
+    // is rendered and no material is touched. A cancelled export returns true without touching materials;
+    // false, with strError naming the file, when an image cannot be rendered or written.
+    bool Unwrap(const std::string& strPath, const std::vector<CTreeGeometry*>* pGeometries,
+                bool bDisplacement, bool bLayoutOnly,
+                const std::map<std::string, SAtlasTransform>* pAdjustments, std::string& strError);
+    // The image of a material's layer: the unwrap base, the material's atlas name, "_" and the layer's
+    // name (none for Color), in UDIM layouts "." and the tile ("<UDIM>" for nTile -1), then ".tif". Empty
+    // before an unwrap has rendered.
+    std::string GetUnwrapTexturePath(const CAssets::SMaterial* pMaterial, EMapLayer eLayer, int nTile) const;
+    // The name of one unwrapped image: strStem, "_" and the layer's name (layers 1 to 11, and
+    // "VertexDisplacement" for c_nDisplacementLayer), "." and the tile number when nTile is above 0, or
+    // ".<UDIM>" when it is -1, then strExtension (with its dot).
+    static std::string UnwrappedImageName(const std::string& strStem, int nLayer, int nTile,
+                                          const std::string& strExtension);
+    // A document's name as a part of a file name: separators and leading dots become underscores.
+    static std::string FileNamePart(const std::string& strName);
+    // Renders the groups of atlas nAtlas (bAtlas: one image of vecSize per layer; else one image per
+    // group's tile) into the geometry's temporary folder, under the stem of strPath's file name, layers 0
+    // to 11 and the vertex displacement layer when bDisplacement is set. Layers of one flat empty colour
+    // are dropped, the others dilated from the opacity image. Every image is entered in
+    // m_vecTemporaryFiles and the drawn materials in m_mapAtlasedMaterials. False, with strError naming
+    // the file, when a map cannot be drawn or written.
+    bool RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const std::string& strPath, int nAtlas,
+                         bool bDisplacement, std::string& strError);
+    // The layer of the vertex displacement pass, after the twelve map layers.
+    static constexpr int c_nDisplacementLayer = MAP_COUNT;
+    // Beyond this many groups a UDIM layout asks before its tiles are rendered.
+    static constexpr int c_nUdimTilesWithoutQuestion = 9998;
     // Ordinals handed out in gather order (the first chunk that names it), from 1: the identities of
     // unwrap keys. An object is a chunk's scene object, else its node with its sub-index.
     std::uint64_t GeneratorOrdinal(const STreeGeometryChunk& sChunk);
@@ -598,6 +636,11 @@ public:
     std::vector<const void*> m_vecLightmapOwners;
     // The unwrapped-mesh dialog's choices.
     SUnwrapSettings m_sUnwrapSettings;
+    // Game exports replace the drawn materials by atlas materials.
+    bool m_bUseAtlasMaterials = true;
+    // The maps the running unwrap renders and has rendered, for its progress.
+    int m_nTotalMapsToRender = 0;
+    int m_nTotalMapsRendered = 0;
 
 protected:
     // Renders the images of the billboard atlas through OpenGL (CTreeGeometryBillboardsDraw.cpp), one
@@ -608,6 +651,17 @@ protected:
     // written.
     virtual bool CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAssets::SMaterial& sMaterial,
                                    std::vector<SBillboardData>& vBillboards);
+    // Whether the tiles of a UDIM layout of nGroups groups (more than c_nUdimTilesWithoutQuestion) are to
+    // be rendered; the default, which has no one to ask, prints the question as a warning and renders.
+    virtual bool AsksToRenderManyTiles(int nGroups);
+    // Draws map layer nLayer of the groups into an image of nWidth x nHeight pixels (RGB32, the first row
+    // at the top of the texture space): each group at its placement, or, for one group of a UDIM layout,
+    // over the whole image. This version draws through no context: false, with a message.
+    virtual bool DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGroups, int nLayer, int nWidth,
+                                  int nHeight, bool bDisplacement, QImage& cImage, std::string& strError);
+    // Fills the transparent pixels of every image with the colour of the nearest opaque pixel of the
+    // opacity image (green above 64), all images of its size. This version leaves them as they are.
+    virtual void DilateUnwrappedMaps(const QImage& /*cOpacity*/, const std::vector<QImage*>& /*vImages*/) {}
 
 private:
     // One pass of a chunk over one of its skins; defined with the batching.
@@ -627,6 +681,9 @@ private:
     // Merges the planned passes into their batches: each pass on its own on the team, then placed at its
     // batch's offsets in plan order.
     void MergePasses(std::vector<SBatchPass>& vPasses);
+    // The stem of the unwrapped images named strName (made file-safe) in the temporary folder; empty when
+    // the folder cannot be made. The stem itself names no file and is not entered in m_vecTemporaryFiles.
+    std::string UnwrapTemporaryStem(const std::string& strName);
     int KnownMaterial(int nMaterial) const;
     bool IsTwoSided(int nMaterial) const;
     friend struct STreeGeometryBatch;

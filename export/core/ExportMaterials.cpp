@@ -246,11 +246,16 @@ bool ExportTiledMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMa
         }
         return bResult;
     }
+    // The unwrapped maps' tiles are named by the geometry; other tiled names by their placeholder.
+    const bool bUnwrapped = strTiled == cGeometry.GetUnwrapTexturePath(&sMaterial, eLayer, -1);
     bool bAny = false;
     for (int nTileNumber = 1001; nTileNumber <= 1000 + cGeometry.m_nMaxTileCount; ++nTileNumber)
     {
         std::string strFile = strTiled;
-        strFile.replace(nTile, c_strTile.size(), std::to_string(nTileNumber));
+        if (bUnwrapped)
+            strFile = cGeometry.GetUnwrapTexturePath(&sMaterial, eLayer, nTileNumber);
+        else
+            strFile.replace(nTile, c_strTile.size(), std::to_string(nTileNumber));
         sMap.m_strTexFilename = strFile;
         STextureSummary sSummary;
         bool bWritten = false;

@@ -1,0 +1,250 @@
+// The rendering of unwrapped maps without the drawing itself: which groups and layers are drawn, the
+// names of the images, the test that drops a layer of one flat empty colour, the dilation from the
+// opacity image and the writing of the TIFF files into the geometry's temporary folder.
+#include "framework/OrlSaveFile.h"
+#include "framework/OrlString.h"
+#include "geometry/CTreeGeometry.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+constexpr std::uint32_t c_uiBlack = 0x000000u;
+constexpr std::uint32_t c_uiWhite = 0xFFFFFFu;
+// The largest atlas side drawn.
+constexpr float c_fMaxSide = 16384.0f;
+
+// The colour (R * 65536 + G * 256 + B) that makes a layer empty; black or white for the layers that
+// name none.
+bool EmptyColour(int nLayer, std::uint32_t& uiColour)
+{
+    switch (nLayer)
+    {
+        case MAP_NORMAL:
+            uiColour = 0x8080FFu;
+            return true;
+        case MAP_GLOSS:
+            uiColour = 0x404040u;
+            return true;
+        case MAP_SPECULAR:
+            uiColour = 0xBFBFBFu;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A layer is empty when every pixel is the first one and its colour lies within 2 of the layer's
+// empty colour, read as one integer.
+bool IsEmptyLayer(const QImage& cImage, int nLayer)
+{
+    if (nLayer == MAP_OPACITY || nLayer >= MAP_COUNT || cImage.isNull())
+        return false;
+    const std::uint32_t uiFirst = reinterpret_cast<const std::uint32_t*>(cImage.constScanLine(0))[0];
+    const int nWidth = cImage.width();
+    const int nHeight = cImage.height();
+    bool bUniform = true;
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < nHeight; ++y)
+    {
+        bool bRow = true;
+#pragma omp atomic read
+        bRow = bUniform;
+        if (!bRow)
+            continue;
+        const std::uint32_t* pRow = reinterpret_cast<const std::uint32_t*>(cImage.constScanLine(y));
+        for (int x = 0; x < nWidth; ++x)
+        {
+            if (pRow[x] != uiFirst)
+            {
+#pragma omp atomic write
+                bUniform = false;
+                break;
+            }
+        }
+    }
+    if (!bUniform)
+        return false;
+    const long long nColour = static_cast<long long>(uiFirst & 0xFFFFFFu);
+    std::uint32_t uiEmpty = 0;
+    if (!EmptyColour(nLayer, uiEmpty))
+        return std::llabs(nColour - c_uiBlack) <= 2 || std::llabs(nColour - c_uiWhite) <= 2;
+    return std::llabs(nColour - static_cast<long long>(uiEmpty)) <= 2;
+}
+
+// Writes the image as a TIFF file through the safe save; false with the reason.
+bool SaveTiff(const QImage& cImage, const std::string& strFile, std::string& strError)
+{
+    QByteArray aBytes;
+    QBuffer cBuffer(&aBytes);
+    cBuffer.open(QIODevice::WriteOnly);
+    QImageWriter cWriter(&cBuffer, "tiff");
+    cWriter.setQuality(100);
+    if (!cWriter.write(cImage))
+    {
+        strError = OrlFormatString("cannot write \"%s\": %s", strFile.c_str(),
+                                   cWriter.errorString().toStdString().c_str());
+        return false;
+    }
+    OrlSaveFile cFile(strFile);
+    if (!cFile.Open(false) || !cFile.Write(aBytes.constData(), static_cast<size_t>(aBytes.size())) ||
+        !cFile.Commit())
+    {
+        strError = cFile.GetError();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& /*vGroups*/, int /*nLayer*/,
+                                     int /*nWidth*/, int /*nHeight*/, bool /*bDisplacement*/, QImage& /*cImage*/,
+                                     std::string& strError)
+{
+    strError = "drawing the unwrapped texture maps needs a display (an OpenGL context), and this run has none.";
+    return false;
+}
+
+bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const std::string& strPath, int nAtlas,
+                                    bool bDisplacement, std::string& strError)
+{
+    if (m_bCaptureMode || m_bBlendCapture)
+    {
+        strError = "texture captures are drawn by the node texture export, not by the unwrapped maps.";
+        return false;
+    }
+    m_strUnwrapBase = UnwrapTemporaryStem(OrlNoExtension(OrlNoPath(strPath, "/\\"), '.'));
+    if (m_strUnwrapBase.empty())
+    {
+        strError = "no temporary folder can be made for the unwrapped texture maps.";
+        return false;
+    }
+
+    std::vector<const SChunkGroup*> vGroups;
+    for (const auto& sEntry : m_mapChunkGroups)
+    {
+        if (sEntry.first.m_nAtlas != nAtlas)
+            continue;
+        vGroups.push_back(&sEntry.second);
+        // The materials drawn, with their variations, and their two-sided flags.
+        std::vector<int> vMaterials(1, sEntry.first.m_nMaterial);
+        for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
+        {
+            if (pChunk->m_pBlendSkin != nullptr)
+                vMaterials.push_back(pChunk->m_nBlendMaterial);
+        }
+        for (int nMaterial : vMaterials)
+        {
+            if (nMaterial <= 0)
+                continue;
+            const auto it = m_mapMaterials.find(nMaterial);
+            const bool bTwoSided = it != m_mapMaterials.end() && it->second.m_bTwoSided;
+            for (int nVariation = 0; nVariation < 4; ++nVariation)
+                m_mapAtlasedMaterials[static_cast<std::uint32_t>(nMaterial % 1000 + 1000 * nVariation)] = bTwoSided;
+        }
+    }
+
+    const int nLayers = bDisplacement ? c_nDisplacementLayer + 1 : MAP_COUNT;
+    auto fnFile = [&](int nLayer, int nTile)
+    {
+        const std::string strFile = UnwrappedImageName(m_strUnwrapBase, nLayer, nTile, ".tif");
+        if (std::find(m_vecTemporaryFiles.begin(), m_vecTemporaryFiles.end(), strFile) == m_vecTemporaryFiles.end())
+            m_vecTemporaryFiles.push_back(strFile);
+        return strFile;
+    };
+    auto fnDraw = [&](const std::vector<const SChunkGroup*>& vDrawn, int nLayer, int nWidth, int nHeight,
+                      QImage& cImage)
+    {
+        if (!DrawUnwrappedMap(vDrawn, nLayer, nWidth, nHeight, bDisplacement, cImage, strError))
+            return false;
+        if (cImage.width() != nWidth || cImage.height() != nHeight)
+        {
+            strError = OrlFormatString("the unwrapped %s map was drawn at the wrong size.",
+                                       nLayer < MAP_COUNT ? GetMapName(static_cast<EMapLayer>(nLayer)).c_str()
+                                                          : "VertexDisplacement");
+            return false;
+        }
+        cImage = cImage.convertToFormat(QImage::Format_RGB32);
+        return true;
+    };
+
+    if (!bAtlas)
+    {
+        // Tile by tile: every layer of a tile drawn, dilated from its opacity and written.
+        for (const SChunkGroup* pGroup : vGroups)
+        {
+            const int nWidth = static_cast<int>(pGroup->m_vecSize.x);
+            const int nHeight = static_cast<int>(pGroup->m_vecSize.y);
+            std::vector<QImage> vImages(static_cast<std::size_t>(nLayers));
+            for (int nLayer = 0; nLayer < nLayers; ++nLayer)
+            {
+                ++m_nTotalMapsRendered;
+                if (WasExportCancelled())
+                    return true;
+                if (!fnDraw({pGroup}, nLayer, nWidth, nHeight, vImages[static_cast<std::size_t>(nLayer)]))
+                    return false;
+            }
+            std::vector<QImage*> vDilated;
+            for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+            {
+                if (nLayer != MAP_OPACITY)
+                    vDilated.push_back(&vImages[static_cast<std::size_t>(nLayer)]);
+            }
+            DilateUnwrappedMaps(vImages[MAP_OPACITY], vDilated);
+            for (int nLayer = 0; nLayer < nLayers; ++nLayer)
+            {
+                if (!SaveTiff(vImages[static_cast<std::size_t>(nLayer)], fnFile(nLayer, pGroup->m_nTile), strError))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    const int nWidth = vecSize.x < 1.0f || vecSize.x > c_fMaxSide ? 0 : static_cast<int>(vecSize.x);
+    const int nHeight = vecSize.y < 1.0f || vecSize.y > c_fMaxSide ? 0 : static_cast<int>(vecSize.y);
+    if (nWidth < 1 || nHeight < 1)
+    {
+        strError = OrlFormatString("an unwrapped atlas of %g x %g pixels cannot be drawn.", vecSize.x, vecSize.y);
+        return false;
+    }
+    std::vector<QImage> vHeld(MAP_COUNT);
+    for (int nLayer = 0; nLayer < nLayers; ++nLayer)
+    {
+        ++m_nTotalMapsRendered;
+        if (WasExportCancelled())
+            return true;
+        QImage cImage;
+        if (!fnDraw(vGroups, nLayer, nWidth, nHeight, cImage))
+            return false;
+        if (IsEmptyLayer(cImage, nLayer))
+            continue;
+        if (nLayer == c_nDisplacementLayer)
+        {
+            if (!SaveTiff(cImage, fnFile(nLayer, 0), strError))
+                return false;
+            continue;
+        }
+        vHeld[static_cast<std::size_t>(nLayer)] = std::move(cImage);
+    }
+    std::vector<QImage*> vDilated;
+    for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+    {
+        if (nLayer != MAP_OPACITY && !vHeld[static_cast<std::size_t>(nLayer)].isNull())
+            vDilated.push_back(&vHeld[static_cast<std::size_t>(nLayer)]);
+    }
+    DilateUnwrappedMaps(vHeld[MAP_OPACITY], vDilated);
+    for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+    {
+        const QImage& cImage = vHeld[static_cast<std::size_t>(nLayer)];
+        if (!cImage.isNull() && !SaveTiff(cImage, fnFile(nLayer, 0), strError))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,345 @@
+// The unwrap driver: chunks filed into groups, the groups laid out and sized, numbered into UDIM tiles or
+// packed into atlases, their maps rendered and the materials pointed at the images; and the names of
+// those images.
+#include "framework/OrlConsole.h"
+#include "framework/OrlString.h"
+#include "geometry/CTreeGeometry.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace
+{
+// The next power of two at or above a whole number of at least 1.
+float NextPowerOfTwo(float fValue)
+{
+    float fPower = 1.0f;
+    while (fPower < fValue)
+        fPower *= 2.0f;
+    return fPower;
+}
+
+// The export's base name: the path's file name without folder and extension.
+std::string ExportBaseName(const std::string& strPath)
+{
+    return OrlNoExtension(OrlNoPath(strPath, "/\\"), '.');
+}
+} // namespace
+
+std::string CTreeGeometry::FileNamePart(const std::string& strName)
+{
+    std::string strPart = strName;
+    std::replace(strPart.begin(), strPart.end(), '/', '_');
+    std::replace(strPart.begin(), strPart.end(), '\\', '_');
+    for (char& c : strPart)
+    {
+        if (c != '.')
+            break;
+        c = '_';
+    }
+    return strPart;
+}
+
+std::string CTreeGeometry::UnwrappedImageName(const std::string& strStem, int nLayer, int nTile,
+                                              const std::string& strExtension)
+{
+    std::string strName = strStem;
+    if (nLayer == c_nDisplacementLayer)
+        strName += "_VertexDisplacement";
+    else if (nLayer > MAP_COLOR && nLayer < MAP_COUNT)
+        strName += "_" + GetMapName(static_cast<EMapLayer>(nLayer));
+    if (nTile == -1)
+        strName += ".<UDIM>";
+    else if (nTile > 0)
+        strName += "." + std::to_string(nTile);
+    return strName + strExtension;
+}
+
+std::string CTreeGeometry::GetUnwrapTexturePath(const CAssets::SMaterial* pMaterial, EMapLayer eLayer,
+                                                int nTile) const
+{
+    if (m_strUnwrapBase.empty())
+        return std::string();
+    const std::string strAtlas = pMaterial != nullptr ? FileNamePart(pMaterial->m_strAtlasName) : std::string();
+    const int nTilePart = m_sUnwrapSettings.m_bAtlas ? 0 : (nTile == -1 ? -1 : nTile);
+    return UnwrappedImageName(m_strUnwrapBase + strAtlas, eLayer, nTilePart, ".tif");
+}
+
+std::string CTreeGeometry::UnwrapTemporaryStem(const std::string& strName)
+{
+    const std::size_t uiListed = m_vecTemporaryFiles.size();
+    const std::string strStem = TemporaryFilePath(FileNamePart(strName));
+    if (m_vecTemporaryFiles.size() > uiListed)
+        m_vecTemporaryFiles.pop_back();
+    return strStem;
+}
+
+bool CTreeGeometry::AsksToRenderManyTiles(int nGroups)
+{
+    OrlWarning("Your settings will create >9999 UDIM tiles (%d), which many apps will not support; the "
+               "tiles are rendered.\n",
+               nGroups);
+    return true;
+}
+
+bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGeometry*>* pGeometries,
+                           bool bDisplacement, bool bLayoutOnly,
+                           const std::map<std::string, SAtlasTransform>* pAdjustments, std::string& strError)
+{
+    strError.clear();
+    m_mapChunkGroups.clear();
+    m_mapAtlasIndex.clear();
+    m_nMaxTileCount = 0;
+    const bool bAtlas = m_sUnwrapSettings.m_bAtlas;
+    const float T = static_cast<float>(std::max(m_sUnwrapSettings.m_nSize, 1));
+    const bool bCapture = m_bCaptureMode || m_bBlendCapture;
+    const bool bGame = m_sOptions.GameMode;
+
+    std::vector<CTreeGeometry*> vGeometries;
+    if (pGeometries != nullptr)
+        vGeometries = *pGeometries;
+    else
+        vGeometries.push_back(this);
+
+    // Atlas numbers in order of first appearance, and each material's action.
+    for (CTreeGeometry* pGeometry : vGeometries)
+    {
+        if (bCapture)
+            continue;
+        for (const auto& sEntry : pGeometry->m_mapMaterials)
+            m_mapUnwrapActions[sEntry.first] = sEntry.second.m_nUnwrapAction;
+        if (!m_sOptions.AtlasAllowSeparate)
+        {
+            m_mapAtlasIndex[""] = 0;
+            continue;
+        }
+        for (const auto& sEntry : pGeometry->m_mapMaterials)
+        {
+            m_mapAtlasNames[sEntry.first] = sEntry.second.m_strAtlasName;
+            m_mapAtlasIndex.emplace(sEntry.second.m_strAtlasName, static_cast<int>(m_mapAtlasIndex.size()));
+        }
+    }
+
+    // Every chunk filed; a blend skin of a stacked group becomes a chunk of its own, keyed when the walk
+    // reaches it. The room for those copies is made first, so that the groups' chunk pointers stay valid.
+    for (CTreeGeometry* pGeometry : vGeometries)
+    {
+        std::vector<STreeGeometryChunk>& vChunks = pGeometry->m_vecChunks;
+        const std::size_t uiBlends = static_cast<std::size_t>(std::count_if(
+            vChunks.begin(), vChunks.end(), [](const STreeGeometryChunk& s) { return s.m_pBlendSkin != nullptr; }));
+        vChunks.reserve(vChunks.size() + uiBlends + 1);
+        for (std::size_t i = 0; i < vChunks.size(); ++i)
+        {
+            const SChunkGroupKey sKey = GetUnwrapKey(&vChunks[i], true, bGame, 0);
+            STreeGeometryChunk& sChunk = vChunks[i];
+            if (sChunk.m_pBlendSkin == nullptr || m_mapChunkGroups[sKey].m_bUnwrapped)
+                continue;
+            const STreeGeometryChunk sBlend = BlendChunkOf(sChunk);
+            sChunk.m_nBlendMaterial = -1;
+            sChunk.m_pBlendSkin = nullptr;
+            const std::size_t uiCapacity = vChunks.capacity();
+            pGeometry->AddChunk(sBlend);
+            if (vChunks.capacity() != uiCapacity)
+            {
+                // Not reached: the room was made above.
+                strError = "the unwrapping ran out of room for its blend chunks.";
+                m_mapChunkGroups.clear();
+                return false;
+            }
+        }
+    }
+
+    const int nGroups = static_cast<int>(m_mapChunkGroups.size());
+    bool bRenderTiles = true;
+    if (!bAtlas && nGroups > c_nUdimTilesWithoutQuestion && !bLayoutOnly)
+        bRenderTiles = AsksToRenderManyTiles(nGroups);
+
+    LayoutGroups();
+    if (WasExportCancelled())
+        return true;
+    SizeGroups();
+    if (WasExportCancelled())
+        return true;
+
+    m_nTotalMapsRendered = 0;
+    const std::string strStem = OrlNoExtension(strPath, '.');
+    const std::string strBase = ExportBaseName(strPath);
+    // Atlas names in name order with their numbers.
+    std::vector<std::pair<std::string, int>> vAtlases(m_mapAtlasIndex.begin(), m_mapAtlasIndex.end());
+    auto fnAtlasPath = [&](const std::string& strAtlas) { return strStem + FileNamePart(strAtlas) + ".tif"; };
+    auto fnSetBase = [&] { m_strUnwrapBase = UnwrapTemporaryStem(strBase); };
+
+    if (!bAtlas)
+    {
+        m_nTotalMapsToRender = MAP_COUNT * static_cast<int>(m_mapChunkGroups.size());
+        for (const auto& sAtlas : vAtlases)
+        {
+            int nTile = 1001;
+            for (auto& sEntry : m_mapChunkGroups)
+            {
+                if (sEntry.first.m_nAtlas == sAtlas.second)
+                    sEntry.second.m_nTile = nTile++;
+            }
+            m_nMaxTileCount = std::max(m_nMaxTileCount, nTile - 1001);
+            if (!bLayoutOnly && bRenderTiles &&
+                !RenderUnwrapped(false, OrlVec2(0.0f, 0.0f), fnAtlasPath(sAtlas.first), sAtlas.second,
+                                 bDisplacement, strError))
+                return false;
+        }
+        fnSetBase();
+    }
+    else if (m_mapChunkGroups.size() == 1)
+    {
+        m_nTotalMapsToRender = MAP_COUNT;
+        SChunkGroup& sGroup = m_mapChunkGroups.begin()->second;
+        const int nAtlas = m_mapChunkGroups.begin()->first.m_nAtlas;
+        OrlVec2 vecImage = sGroup.m_vecSize * (T / std::max(sGroup.m_vecSize.x, sGroup.m_vecSize.y));
+        if (bGame)
+            vecImage = OrlVec2(NextPowerOfTwo(std::max(std::trunc(vecImage.x), 1.0f)),
+                               NextPowerOfTwo(std::max(std::trunc(vecImage.y), 1.0f)));
+        if (bCapture)
+            vecImage = m_vecCaptureSize;
+        sGroup.m_vecOutPos = OrlVec2(0.0f, 0.0f);
+        sGroup.m_vecOutSize = OrlVec2(1.0f, 1.0f);
+        if (pAdjustments != nullptr)
+            ApplyAtlasAdjustments(*pAdjustments);
+        if (bLayoutOnly)
+            return true;
+        // The one group's atlas, named as the materials name it.
+        std::string strAtlas;
+        for (const auto& sAtlas : vAtlases)
+        {
+            if (sAtlas.second == nAtlas)
+                strAtlas = sAtlas.first;
+        }
+        if (!RenderUnwrapped(true, vecImage, fnAtlasPath(strAtlas), nAtlas, bDisplacement, strError))
+            return false;
+        fnSetBase();
+    }
+    else
+    {
+        m_nTotalMapsToRender = MAP_COUNT * static_cast<int>(vAtlases.size());
+        // An adjustment is a group's own record, whatever its atlas.
+        if (pAdjustments != nullptr)
+            ApplyAtlasAdjustments(*pAdjustments);
+        for (const auto& sAtlas : vAtlases)
+        {
+            OrlVec2 vecSize(1.0f, 1.0f);
+            PackRectangles(vecSize, sAtlas.second);
+            const float p = T * std::min(vecSize.x, vecSize.y);
+            const float m = std::log2(p) / p;
+            for (auto& sEntry : m_mapChunkGroups)
+            {
+                SChunkGroup& sGroup = sEntry.second;
+                if (sEntry.first.m_nAtlas != sAtlas.second || sGroup.m_vecOutSize.x <= 0.0f ||
+                    sGroup.m_vecOutSize.y <= 0.0f)
+                    continue;
+                const float dU = m / sGroup.m_vecOutSize.x * (sGroup.m_vecMax.x - sGroup.m_vecMin.x);
+                sGroup.m_vecMin.x -= dU;
+                sGroup.m_vecMax.x += dU;
+                if (!sGroup.m_bFullHeight)
+                {
+                    const float dV = m / sGroup.m_vecOutSize.y * (sGroup.m_vecMax.y - sGroup.m_vecMin.y);
+                    sGroup.m_vecMin.y -= dV;
+                    sGroup.m_vecMax.y += dV;
+                }
+            }
+            if (!bLayoutOnly && !RenderUnwrapped(true, OrlVec2(T, T), fnAtlasPath(sAtlas.first), sAtlas.second,
+                                                 false, strError))
+                return false;
+        }
+        fnSetBase();
+        if (bLayoutOnly)
+            return true;
+    }
+    if (WasExportCancelled() || bLayoutOnly)
+        return true;
+
+    if (bGame && m_bUseAtlasMaterials)
+    {
+        for (CTreeGeometry* pGeometry : vGeometries)
+        {
+            std::set<int> setOneSided;
+            std::set<int> setTwoSided;
+            for (auto it = pGeometry->m_mapMaterials.begin(); it != pGeometry->m_mapMaterials.end();)
+            {
+                if (m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(it->first)) == 0)
+                {
+                    ++it;
+                    continue;
+                }
+                const auto itAtlas = m_mapAtlasIndex.find(it->second.m_strAtlasName);
+                const int a = itAtlas != m_mapAtlasIndex.end() ? itAtlas->second : 0;
+                if (!m_sOptions.AtlasMaterialSeparate || it->second.m_bTwoSided)
+                {
+                    pGeometry->m_mapMaterialRemap[it->first] = c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+                    setTwoSided.insert(a);
+                }
+                else
+                {
+                    pGeometry->m_mapMaterialRemap[it->first] = c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+                    setOneSided.insert(a);
+                }
+                if (pGeometry != this)
+                    pGeometry->m_mapAtlasedMaterials[static_cast<std::uint32_t>(it->first)] =
+                        m_mapAtlasedMaterials[static_cast<std::uint32_t>(it->first)];
+                it = pGeometry->m_mapMaterials.erase(it);
+            }
+            const std::string strExportBase = ExportBaseName(strPath);
+            for (const auto& sAtlas : vAtlases)
+            {
+                const int a = sAtlas.second;
+                const bool bTwo = setTwoSided.count(a) != 0 || !m_sOptions.AtlasMaterialSeparate;
+                const bool bOne = setOneSided.count(a) != 0;
+                if (!bTwo && !bOne)
+                    continue;
+                CAssets::SMaterial sMaterial;
+                sMaterial.m_strAtlasName = sAtlas.first;
+                for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+                {
+                    CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[nLayer];
+                    sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
+                    const std::string strFile = GetUnwrapTexturePath(&sMaterial, static_cast<EMapLayer>(nLayer), 0);
+                    if (!strFile.empty() && QFileInfo::exists(QString::fromStdString(strFile)))
+                    {
+                        sMap.m_strTexFilename = strFile;
+                        sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+                    }
+                }
+                auto fnStore = [&](int nId, bool bTwoSided, const char* pszKind)
+                {
+                    CAssets::SMaterial& sStored = pGeometry->m_mapMaterials[nId];
+                    sStored = sMaterial;
+                    sStored.m_nId = nId;
+                    sStored.m_bTwoSided = bTwoSided;
+                    sStored.m_strName = strExportBase + sAtlas.first + pszKind + "_Mat";
+                };
+                if (bTwo)
+                    fnStore(c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, true, bOne ? "_TwoSided" : "");
+                if (bOne)
+                    fnStore(c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, false, bTwo ? "_Opaque" : "");
+            }
+        }
+    }
+    else
+    {
+        for (auto& sEntry : m_mapMaterials)
+        {
+            for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+            {
+                CAssets::SMaterial::SMap& sMap = sEntry.second.m_aMaps[nLayer];
+                sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
+                sMap.m_strTexFilename = GetUnwrapTexturePath(&sEntry.second, static_cast<EMapLayer>(nLayer), -1);
+                sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+            }
+        }
+    }
+    m_mapMaterialsByName.clear();
+    for (const auto& sEntry : m_mapMaterials)
+        m_mapMaterialsByName[sEntry.second.m_strName] = sEntry.first;
+    return true;
+}
