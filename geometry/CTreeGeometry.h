@@ -652,16 +652,15 @@ protected:
     virtual bool CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAssets::SMaterial& sMaterial,
                                    std::vector<SBillboardData>& vBillboards);
     // Whether the tiles of a UDIM layout of nGroups groups (more than c_nUdimTilesWithoutQuestion) are to
-    // be rendered; the default, which has no one to ask, prints the question as a warning and renders.
+    // be rendered: the question of the capture services (printed as a warning and answered Yes without a
+    // window).
     virtual bool AsksToRenderManyTiles(int nGroups);
     // Draws map layer nLayer of the groups into an image of nWidth x nHeight pixels (RGB32, the first row
-    // at the top of the texture space): each group at its placement, or, for one group of a UDIM layout,
-    // over the whole image. This version draws through no context: false, with a message.
+    // at V = 1): each group at its placement, or, for one group of a UDIM layout, over the whole image.
+    // Through the capture services' context, which it makes current; false, with a message, when there is
+    // none or no framebuffer can be made. Every GL state it changes is put back.
     virtual bool DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGroups, int nLayer, int nWidth,
                                   int nHeight, bool bDisplacement, QImage& cImage, std::string& strError);
-    // Fills the transparent pixels of every image with the colour of the nearest opaque pixel of the
-    // opacity image (green above 64), all images of its size. This version leaves them as they are.
-    virtual void DilateUnwrappedMaps(const QImage& /*cOpacity*/, const std::vector<QImage*>& /*vImages*/) {}
 
 private:
     // One pass of a chunk over one of its skins; defined with the batching.
@@ -681,6 +680,9 @@ private:
     // Merges the planned passes into their batches: each pass on its own on the team, then placed at its
     // batch's offsets in plan order.
     void MergePasses(std::vector<SBatchPass>& vPasses);
+    // Fills the transparent pixels of every image with the colour of the nearest opaque pixel of the
+    // opacity image (green above 64; the capture services' streak map), all images of its size.
+    static void DilateUnwrappedMaps(QImage& cOpacity, const std::vector<QImage*>& vImages);
     // The stem of the unwrapped images named strName (made file-safe) in the temporary folder; empty when
     // the folder cannot be made. The stem itself names no file and is not entered in m_vecTemporaryFiles.
     std::string UnwrapTemporaryStem(const std::string& strName);

@@ -1,9 +1,11 @@
 // The rendering of unwrapped maps without the drawing itself: which groups and layers are drawn, the
 // names of the images, the test that drops a layer of one flat empty colour, the dilation from the
 // opacity image and the writing of the TIFF files into the geometry's temporary folder.
+#include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
 #include "framework/OrlString.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SCaptureServices.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -104,16 +106,41 @@ bool SaveTiff(const QImage& cImage, const std::string& strFile, std::string& str
 }
 } // namespace
 
-bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& /*vGroups*/, int /*nLayer*/,
-                                     int /*nWidth*/, int /*nHeight*/, bool /*bDisplacement*/, QImage& /*cImage*/,
-                                     std::string& strError)
+void CTreeGeometry::DilateUnwrappedMaps(QImage& cOpacity, const std::vector<QImage*>& vImages)
 {
-    strError = "drawing the unwrapped texture maps needs a display (an OpenGL context), and this run has none.";
-    return false;
+    if (cOpacity.isNull())
+        return;
+    std::vector<int> vMap;
+    Capture::MakeStreakMap(cOpacity, vMap);
+    const int nWidth = cOpacity.width();
+    const int nHeight = cOpacity.height();
+    if (vMap.size() != 3u * static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight))
+        return;
+    for (QImage* pImage : vImages)
+    {
+        if (pImage->width() != nWidth || pImage->height() != nHeight)
+            continue;
+        // Every named pixel is opaque and opaque pixels never change, so rows do not depend on each other.
+        QImage& cImage = *pImage;
+        const int nStride = static_cast<int>(cImage.bytesPerLine() / 4);
+        std::uint32_t* pPixels = reinterpret_cast<std::uint32_t*>(cImage.bits());
+#pragma omp parallel for schedule(static)
+        for (int y = 0; y < nHeight; ++y)
+        {
+            for (int x = 0; x < nWidth; ++x)
+            {
+                const int* pEntry =
+                    &vMap[3u * (static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) +
+                                static_cast<std::size_t>(x))];
+                if (pEntry[0] != x || pEntry[1] != y)
+                    pPixels[y * nStride + x] = pPixels[pEntry[1] * nStride + pEntry[0]];
+            }
+        }
+    }
 }
 
-bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const std::string& strPath, int nAtlas,
-                                    bool bDisplacement, std::string& strError)
+bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const std::string& strPath,
+                                    int nAtlas, bool bDisplacement, std::string& strError)
 {
     if (m_bCaptureMode || m_bBlendCapture)
     {
@@ -147,7 +174,8 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
             const auto it = m_mapMaterials.find(nMaterial);
             const bool bTwoSided = it != m_mapMaterials.end() && it->second.m_bTwoSided;
             for (int nVariation = 0; nVariation < 4; ++nVariation)
-                m_mapAtlasedMaterials[static_cast<std::uint32_t>(nMaterial % 1000 + 1000 * nVariation)] = bTwoSided;
+                m_mapAtlasedMaterials[static_cast<std::uint32_t>(nMaterial % 1000 + 1000 * nVariation)] =
+                    bTwoSided;
         }
     }
 
@@ -155,24 +183,37 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
     auto fnFile = [&](int nLayer, int nTile)
     {
         const std::string strFile = UnwrappedImageName(m_strUnwrapBase, nLayer, nTile, ".tif");
-        if (std::find(m_vecTemporaryFiles.begin(), m_vecTemporaryFiles.end(), strFile) == m_vecTemporaryFiles.end())
+        if (std::find(m_vecTemporaryFiles.begin(), m_vecTemporaryFiles.end(), strFile) ==
+            m_vecTemporaryFiles.end())
             m_vecTemporaryFiles.push_back(strFile);
         return strFile;
     };
-    auto fnDraw = [&](const std::vector<const SChunkGroup*>& vDrawn, int nLayer, int nWidth, int nHeight,
-                      QImage& cImage)
+    // One map counted in the progress; true when the export was cancelled.
+    auto fnCancelled = [&]
     {
-        if (!DrawUnwrappedMap(vDrawn, nLayer, nWidth, nHeight, bDisplacement, cImage, strError))
-            return false;
-        if (cImage.width() != nWidth || cImage.height() != nHeight)
+        const float fDone = m_nTotalMapsToRender > 0 ? static_cast<float>(m_nTotalMapsRendered) /
+                                                           static_cast<float>(m_nTotalMapsToRender)
+                                                     : 0.0f;
+        Capture::SetProgress("Rendering unwrapped textures", fDone);
+        ++m_nTotalMapsRendered;
+        return Capture::WasCancelled();
+    };
+    auto fnDraw = [&](const std::vector<const SChunkGroup*>& vDrawn, int nLayer, int nTile, int nWidth,
+                      int nHeight, QImage& cImage)
+    {
+        std::string strWhy;
+        if (DrawUnwrappedMap(vDrawn, nLayer, nWidth, nHeight, bDisplacement, cImage, strWhy) &&
+            cImage.width() == nWidth && cImage.height() == nHeight)
         {
-            strError = OrlFormatString("the unwrapped %s map was drawn at the wrong size.",
-                                       nLayer < MAP_COUNT ? GetMapName(static_cast<EMapLayer>(nLayer)).c_str()
-                                                          : "VertexDisplacement");
-            return false;
+            cImage = cImage.convertToFormat(QImage::Format_RGB32);
+            return true;
         }
-        cImage = cImage.convertToFormat(QImage::Format_RGB32);
-        return true;
+        if (strWhy.empty())
+            strWhy = "it was drawn at another size.";
+        strError = OrlFormatString("the unwrapped map \"%s\" cannot be drawn: %s",
+                                   UnwrappedImageName(m_strUnwrapBase, nLayer, nTile, ".tif").c_str(),
+                                   strWhy.c_str());
+        return false;
     };
 
     if (!bAtlas)
@@ -185,10 +226,10 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
             std::vector<QImage> vImages(static_cast<std::size_t>(nLayers));
             for (int nLayer = 0; nLayer < nLayers; ++nLayer)
             {
-                ++m_nTotalMapsRendered;
-                if (WasExportCancelled())
+                if (fnCancelled())
                     return true;
-                if (!fnDraw({pGroup}, nLayer, nWidth, nHeight, vImages[static_cast<std::size_t>(nLayer)]))
+                if (!fnDraw({pGroup}, nLayer, pGroup->m_nTile, nWidth, nHeight,
+                            vImages[static_cast<std::size_t>(nLayer)]))
                     return false;
             }
             std::vector<QImage*> vDilated;
@@ -200,28 +241,39 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
             DilateUnwrappedMaps(vImages[MAP_OPACITY], vDilated);
             for (int nLayer = 0; nLayer < nLayers; ++nLayer)
             {
-                if (!SaveTiff(vImages[static_cast<std::size_t>(nLayer)], fnFile(nLayer, pGroup->m_nTile), strError))
+                if (!SaveTiff(vImages[static_cast<std::size_t>(nLayer)], fnFile(nLayer, pGroup->m_nTile),
+                              strError))
                     return false;
             }
         }
         return true;
     }
 
-    const int nWidth = vecSize.x < 1.0f || vecSize.x > c_fMaxSide ? 0 : static_cast<int>(vecSize.x);
-    const int nHeight = vecSize.y < 1.0f || vecSize.y > c_fMaxSide ? 0 : static_cast<int>(vecSize.y);
+    int nWidth = vecSize.x < 1.0f || vecSize.x > c_fMaxSide ? 0 : static_cast<int>(vecSize.x);
+    int nHeight = vecSize.y < 1.0f || vecSize.y > c_fMaxSide ? 0 : static_cast<int>(vecSize.y);
     if (nWidth < 1 || nHeight < 1)
     {
-        strError = OrlFormatString("an unwrapped atlas of %g x %g pixels cannot be drawn.", vecSize.x, vecSize.y);
+        strError =
+            OrlFormatString("an unwrapped atlas of %g x %g pixels cannot be drawn.", vecSize.x, vecSize.y);
         return false;
+    }
+    // The atlas is a fraction of its side throughout: a side the graphics card cannot hold is held to it.
+    const int nLargest = Capture::MaxTextureSize();
+    if (nLargest > 0 && std::max(nWidth, nHeight) > nLargest)
+    {
+        OrlWarning("The unwrapped atlas of %d x %d pixels is drawn at %d pixels, the largest side of this "
+                   "graphics card.\n",
+                   nWidth, nHeight, nLargest);
+        nWidth = std::min(nWidth, nLargest);
+        nHeight = std::min(nHeight, nLargest);
     }
     std::vector<QImage> vHeld(MAP_COUNT);
     for (int nLayer = 0; nLayer < nLayers; ++nLayer)
     {
-        ++m_nTotalMapsRendered;
-        if (WasExportCancelled())
+        if (fnCancelled())
             return true;
         QImage cImage;
-        if (!fnDraw(vGroups, nLayer, nWidth, nHeight, cImage))
+        if (!fnDraw(vGroups, nLayer, 0, nWidth, nHeight, cImage))
             return false;
         if (IsEmptyLayer(cImage, nLayer))
             continue;

@@ -1,9 +1,9 @@
 // The unwrap driver: chunks filed into groups, the groups laid out and sized, numbered into UDIM tiles or
 // packed into atlases, their maps rendered and the materials pointed at the images; and the names of
 // those images.
-#include "framework/OrlConsole.h"
 #include "framework/OrlString.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SCaptureServices.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -64,7 +64,8 @@ std::string CTreeGeometry::GetUnwrapTexturePath(const CAssets::SMaterial* pMater
 {
     if (m_strUnwrapBase.empty())
         return std::string();
-    const std::string strAtlas = pMaterial != nullptr ? FileNamePart(pMaterial->m_strAtlasName) : std::string();
+    const std::string strAtlas =
+        pMaterial != nullptr ? FileNamePart(pMaterial->m_strAtlasName) : std::string();
     const int nTilePart = m_sUnwrapSettings.m_bAtlas ? 0 : (nTile == -1 ? -1 : nTile);
     return UnwrappedImageName(m_strUnwrapBase + strAtlas, eLayer, nTilePart, ".tif");
 }
@@ -78,12 +79,11 @@ std::string CTreeGeometry::UnwrapTemporaryStem(const std::string& strName)
     return strStem;
 }
 
-bool CTreeGeometry::AsksToRenderManyTiles(int nGroups)
+bool CTreeGeometry::AsksToRenderManyTiles(int /*nGroups*/)
 {
-    OrlWarning("Your settings will create >9999 UDIM tiles (%d), which many apps will not support; the "
-               "tiles are rendered.\n",
-               nGroups);
-    return true;
+    return Capture::AskToContinue("Export Unwrapped",
+                                  "Your settings will create >9999 UDIM tiles, which many apps will not "
+                                  "support.\n\nDo you wish to continue rendering the tiles?");
 }
 
 bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGeometry*>* pGeometries,
@@ -91,6 +91,7 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                            const std::map<std::string, SAtlasTransform>* pAdjustments, std::string& strError)
 {
     strError.clear();
+    Capture::SetProgress("Unwrapping geometry", 0.0f);
     m_mapChunkGroups.clear();
     m_mapAtlasIndex.clear();
     m_nMaxTileCount = 0;
@@ -129,8 +130,9 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
     for (CTreeGeometry* pGeometry : vGeometries)
     {
         std::vector<STreeGeometryChunk>& vChunks = pGeometry->m_vecChunks;
-        const std::size_t uiBlends = static_cast<std::size_t>(std::count_if(
-            vChunks.begin(), vChunks.end(), [](const STreeGeometryChunk& s) { return s.m_pBlendSkin != nullptr; }));
+        const std::size_t uiBlends = static_cast<std::size_t>(
+            std::count_if(vChunks.begin(), vChunks.end(),
+                          [](const STreeGeometryChunk& s) { return s.m_pBlendSkin != nullptr; }));
         vChunks.reserve(vChunks.size() + uiBlends + 1);
         for (std::size_t i = 0; i < vChunks.size(); ++i)
         {
@@ -159,10 +161,10 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
         bRenderTiles = AsksToRenderManyTiles(nGroups);
 
     LayoutGroups();
-    if (WasExportCancelled())
+    if (Capture::WasCancelled())
         return true;
     SizeGroups();
-    if (WasExportCancelled())
+    if (Capture::WasCancelled())
         return true;
 
     m_nTotalMapsRendered = 0;
@@ -248,15 +250,15 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                     sGroup.m_vecMax.y += dV;
                 }
             }
-            if (!bLayoutOnly && !RenderUnwrapped(true, OrlVec2(T, T), fnAtlasPath(sAtlas.first), sAtlas.second,
-                                                 false, strError))
+            if (!bLayoutOnly && !RenderUnwrapped(true, OrlVec2(T, T), fnAtlasPath(sAtlas.first),
+                                                 sAtlas.second, false, strError))
                 return false;
         }
         fnSetBase();
         if (bLayoutOnly)
             return true;
     }
-    if (WasExportCancelled() || bLayoutOnly)
+    if (Capture::WasCancelled() || bLayoutOnly)
         return true;
 
     if (bGame && m_bUseAtlasMaterials)
@@ -276,12 +278,14 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                 const int a = itAtlas != m_mapAtlasIndex.end() ? itAtlas->second : 0;
                 if (!m_sOptions.AtlasMaterialSeparate || it->second.m_bTwoSided)
                 {
-                    pGeometry->m_mapMaterialRemap[it->first] = c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+                    pGeometry->m_mapMaterialRemap[it->first] =
+                        c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
                     setTwoSided.insert(a);
                 }
                 else
                 {
-                    pGeometry->m_mapMaterialRemap[it->first] = c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+                    pGeometry->m_mapMaterialRemap[it->first] =
+                        c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
                     setOneSided.insert(a);
                 }
                 if (pGeometry != this)
@@ -303,7 +307,8 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                 {
                     CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[nLayer];
                     sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
-                    const std::string strFile = GetUnwrapTexturePath(&sMaterial, static_cast<EMapLayer>(nLayer), 0);
+                    const std::string strFile =
+                        GetUnwrapTexturePath(&sMaterial, static_cast<EMapLayer>(nLayer), 0);
                     if (!strFile.empty() && QFileInfo::exists(QString::fromStdString(strFile)))
                     {
                         sMap.m_strTexFilename = strFile;
@@ -319,9 +324,11 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                     sStored.m_strName = strExportBase + sAtlas.first + pszKind + "_Mat";
                 };
                 if (bTwo)
-                    fnStore(c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, true, bOne ? "_TwoSided" : "");
+                    fnStore(c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, true,
+                            bOne ? "_TwoSided" : "");
                 if (bOne)
-                    fnStore(c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, false, bTwo ? "_Opaque" : "");
+                    fnStore(c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, false,
+                            bTwo ? "_Opaque" : "");
             }
         }
     }
@@ -333,7 +340,8 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
             {
                 CAssets::SMaterial::SMap& sMap = sEntry.second.m_aMaps[nLayer];
                 sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
-                sMap.m_strTexFilename = GetUnwrapTexturePath(&sEntry.second, static_cast<EMapLayer>(nLayer), -1);
+                sMap.m_strTexFilename =
+                    GetUnwrapTexturePath(&sEntry.second, static_cast<EMapLayer>(nLayer), -1);
                 sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
             }
         }

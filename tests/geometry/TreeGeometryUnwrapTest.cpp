@@ -1,4 +1,5 @@
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SCaptureServices.h"
 
 #include "tests/support/geometry/GeometryBuilder.h"
 
@@ -37,8 +38,6 @@ public:
     bool m_bDraws = true;
     int m_nQuestions = 0;
     int m_nDraws = 0;
-    int m_nCancelAfter = -1;
-    mutable int m_nPolls = 0;
 
 protected:
     bool AsksToRenderManyTiles(int /*nGroups*/) override
@@ -59,7 +58,6 @@ protected:
             m_fnPaint(nLayer, cImage);
         return true;
     }
-    bool WasExportCancelled() const override { return m_nCancelAfter >= 0 && ++m_nPolls > m_nCancelAfter; }
 };
 
 class UnwrapTest : public ::testing::Test
@@ -83,7 +81,8 @@ protected:
         cGeometry.m_mapMaterials[nMaterial].m_nId = nMaterial;
         return cGeometry.m_vecChunks.back();
     }
-    void Material(CTreeGeometry& cGeometry, int nMaterial, const std::string& strAtlas, bool bTwoSided = false)
+    void Material(CTreeGeometry& cGeometry, int nMaterial, const std::string& strAtlas,
+                  bool bTwoSided = false)
     {
         CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[nMaterial];
         sMaterial.m_nId = nMaterial;
@@ -184,11 +183,11 @@ TEST_F(UnwrapTest, FlatLayersOfTheEmptyColourAreDroppedAndTheOpacityIsAlwaysWrit
         bool m_bWritten;
     };
     const SCase aCases[] = {
-        {MAP_NORMAL, qRgb(128, 128, 254), false},  {MAP_NORMAL, qRgb(128, 129, 255), true},
-        {MAP_GLOSS, qRgb(64, 64, 66), false},      {MAP_GLOSS, qRgb(64, 64, 67), true},
+        {MAP_NORMAL, qRgb(128, 128, 254), false},   {MAP_NORMAL, qRgb(128, 129, 255), true},
+        {MAP_GLOSS, qRgb(64, 64, 66), false},       {MAP_GLOSS, qRgb(64, 64, 67), true},
         {MAP_SPECULAR, qRgb(191, 191, 191), false}, {MAP_COLOR, qRgb(255, 255, 253), false},
-        {MAP_METALLIC, qRgb(0, 0, 2), false},      {MAP_METALLIC, qRgb(0, 0, 3), true},
-        {MAP_OPACITY, qRgb(0, 0, 0), true},        {MAP_CUSTOM2, qRgb(128, 128, 128), true},
+        {MAP_METALLIC, qRgb(0, 0, 2), false},       {MAP_METALLIC, qRgb(0, 0, 3), true},
+        {MAP_OPACITY, qRgb(0, 0, 0), true},         {MAP_CUSTOM2, qRgb(128, 128, 128), true},
     };
     for (const SCase& c : aCases)
     {
@@ -197,12 +196,14 @@ TEST_F(UnwrapTest, FlatLayersOfTheEmptyColourAreDroppedAndTheOpacityIsAlwaysWrit
         Material(cGeometry, 1, "");
         Add(cGeometry, 1);
         cGeometry.m_sUnwrapSettings.m_nSize = 16;
-        cGeometry.m_fnColour = [&](int nLayer) { return nLayer == c.m_nLayer ? c.m_uiColour : qRgb(9, 99, 9); };
+        cGeometry.m_fnColour = [&](int nLayer)
+        { return nLayer == c.m_nLayer ? c.m_uiColour : qRgb(9, 99, 9); };
         ASSERT_TRUE(Unwrap(cGeometry)) << m_strError;
         const CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials.at(1);
         const std::string strFile = sMaterial.m_aMaps[c.m_nLayer].m_strTexFilename;
         EXPECT_FALSE(strFile.empty()) << "a dropped layer still gets its path";
-        EXPECT_EQ(Exists(strFile), c.m_bWritten) << GetMapName(EMapLayer(c.m_nLayer)) << " " << std::hex << c.m_uiColour;
+        EXPECT_EQ(Exists(strFile), c.m_bWritten)
+            << GetMapName(EMapLayer(c.m_nLayer)) << " " << std::hex << c.m_uiColour;
     }
 }
 
@@ -221,13 +222,15 @@ TEST_F(UnwrapTest, ALayerThatIsNotFlatIsWrittenWhateverItsFirstPixel)
     ASSERT_TRUE(Unwrap(m_cGeometry)) << m_strError;
     const CAssets::SMaterial& sMaterial = m_cGeometry.m_mapMaterials.at(1);
     EXPECT_TRUE(Exists(sMaterial.m_aMaps[MAP_NORMAL].m_strTexFilename));
-    EXPECT_TRUE(Exists(sMaterial.m_aMaps[MAP_GLOSS].m_strTexFilename)) << "flat, but not gloss's empty colour";
+    EXPECT_TRUE(Exists(sMaterial.m_aMaps[MAP_GLOSS].m_strTexFilename))
+        << "flat, but not gloss's empty colour";
     EXPECT_FALSE(Exists(sMaterial.m_aMaps[MAP_METALLIC].m_strTexFilename)) << "flat white";
 }
 
 TEST_F(UnwrapTest, ManyUdimTilesAskBeforeTheyAreRendered)
 {
-    for (const int nGroups : {CTreeGeometry::c_nUdimTilesWithoutQuestion, CTreeGeometry::c_nUdimTilesWithoutQuestion + 1})
+    for (const int nGroups :
+         {CTreeGeometry::c_nUdimTilesWithoutQuestion, CTreeGeometry::c_nUdimTilesWithoutQuestion + 1})
     {
         CGeometryBuilder cBuilder;
         CDrawnGeometry cGeometry;
@@ -253,7 +256,8 @@ TEST_F(UnwrapTest, ManyUdimTilesAskBeforeTheyAreRendered)
             EXPECT_EQ(cGeometry.m_nMaxTileCount, nGroups);
             const QString strTiled =
                 QString::fromStdString(cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename);
-            EXPECT_EQ(QFileInfo(strTiled).fileName(), "tree.<UDIM>.tif") << "the materials still name their tiles";
+            EXPECT_EQ(QFileInfo(strTiled).fileName(), "tree.<UDIM>.tif")
+                << "the materials still name their tiles";
         }
     }
 }
@@ -304,7 +308,8 @@ TEST_F(UnwrapTest, SeveralGroupsGetDisjointCellsWithAMarginOfLog2TexelsInside)
         {
             for (unsigned int v = 0; v < pChunk->m_pSkin->GetNumVertices(); ++v)
             {
-                const OrlVec2 p = PlaceTexCoord(sGroup, m_cGeometry.ChunkTexCoord(*pChunk, v, sGroup.m_bUnwrapped));
+                const OrlVec2 p =
+                    PlaceTexCoord(sGroup, m_cGeometry.ChunkTexCoord(*pChunk, v, sGroup.m_bUnwrapped));
                 const float fGapU = 0.99f * m / (1.0f + 2.0f * m / sGroup.m_vecOutSize.x);
                 const float fGapV = 0.99f * m / (1.0f + 2.0f * m / sGroup.m_vecOutSize.y);
                 EXPECT_GE(p.x, sGroup.m_vecOutPos.x + fGapU);
@@ -344,7 +349,11 @@ TEST_F(UnwrapTest, GameExportsReplaceTheDrawnMaterialsByAtlasMaterials)
     const SCase aCases[] = {
         {false, {"A", "B"}, {false, true}, {23456, 23466}, {{23456, "treeA_Mat"}, {23466, "treeB_Mat"}}},
         {true, {"A", "B"}, {true, false}, {23456, 12355}, {{23456, "treeA_Mat"}, {12355, "treeB_Mat"}}},
-        {true, {"", ""}, {true, false}, {23456, 12345}, {{23456, "tree_TwoSided_Mat"}, {12345, "tree_Opaque_Mat"}}},
+        {true,
+         {"", ""},
+         {true, false},
+         {23456, 12345},
+         {{23456, "tree_TwoSided_Mat"}, {12345, "tree_Opaque_Mat"}}},
         {false, {"", ""}, {true, false}, {23456, 23456}, {{23456, "tree_Mat"}}},
     };
     for (const SCase& c : aCases)
@@ -392,8 +401,11 @@ TEST_F(UnwrapTest, LayoutOnlyAndACancelledExportLeaveTheMaterialsAlone)
         Add(cGeometry, 1);
         Add(cGeometry, 2);
         cGeometry.m_mapMaterials[1].m_aMaps[MAP_COLOR].m_strTexFilename = "bark.png";
-        if (!bLayoutOnly)
-            cGeometry.m_nCancelAfter = 4;
+        // Cancelled at the fifth poll: after the layout, the sizing and two layers.
+        int nPolls = 0;
+        SCaptureServices sServices;
+        sServices.m_fnWasCancelled = [&] { return !bLayoutOnly && ++nPolls > 4; };
+        CCaptureServicesScope cScope(sServices);
         std::map<std::string, SAtlasTransform> mapAdjust;
         mapAdjust["1_0_0_0_0"].m_fTranslateX = 0.25f;
         ASSERT_TRUE(Unwrap(cGeometry, bLayoutOnly, &mapAdjust)) << m_strError;
@@ -409,7 +421,7 @@ TEST_F(UnwrapTest, LayoutOnlyAndACancelledExportLeaveTheMaterialsAlone)
         }
         else
         {
-            EXPECT_LT(cGeometry.m_nDraws, MAP_COUNT) << "the layer loop stops at the cancel";
+            EXPECT_EQ(cGeometry.m_nDraws, 2) << "the layer loop stops at the cancel";
         }
     }
 }
@@ -434,7 +446,8 @@ TEST_F(UnwrapTest, ABlendSkinOfAStackedGroupBecomesAChunkOfItsOwn)
         ASSERT_TRUE(Unwrap(cGeometry, true)) << m_strError;
         if (bApart)
         {
-            ASSERT_EQ(cGeometry.m_vecChunks.size(), 1u) << "an unwrapped group draws the blend over its chunk";
+            ASSERT_EQ(cGeometry.m_vecChunks.size(), 1u)
+                << "an unwrapped group draws the blend over its chunk";
             EXPECT_EQ(cGeometry.m_vecChunks[0].m_pBlendSkin, &cBlend);
             continue;
         }
@@ -483,8 +496,10 @@ TEST_F(UnwrapTest, AFailureToDrawOrWriteFailsTheUnwrapNamingTheFile)
     m_cGeometry.m_sUnwrapSettings.m_nSize = 16;
     m_cGeometry.m_bDraws = false;
     EXPECT_FALSE(Unwrap(m_cGeometry));
-    EXPECT_NE(m_strError.find("needs a display"), std::string::npos) << m_strError;
-    EXPECT_EQ(m_cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename, "") << "materials untouched";
+    EXPECT_NE(m_strError.find(c_pszNoDisplayMessage), std::string::npos) << m_strError;
+    EXPECT_NE(m_strError.find("/tree.tif\""), std::string::npos) << "names the map: " << m_strError;
+    EXPECT_EQ(m_cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename, "")
+        << "materials untouched";
 
     // A folder where the opacity image goes: the save is refused.
     m_cGeometry.m_bDraws = true;

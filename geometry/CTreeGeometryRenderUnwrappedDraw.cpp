@@ -1,0 +1,267 @@
+// The drawing of one unwrapped map layer: the groups' triangles at their places in texture space, each
+// corner at its own texture coordinate of the material's texture for the layer, into an offscreen
+// framebuffer that is read back. Fixed-function drawing: the layer's channel of the material's texture
+// (its colour in RGB, or its alpha spread to grey) times the layer's colour; a map without a texture on
+// the graphics card is drawn in its constant colour.
+#include "framework/OrlGlErrors.h"
+#include "framework/OrlString.h"
+#include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
+#include "geometry/SBillboardData.h"
+#include "geometry/SCaptureServices.h"
+
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+// The texture slot of a layer and whether the layer is the slot's alpha.
+struct SLayerSource
+{
+    int m_nSlot;
+    bool m_bAlpha;
+};
+
+SLayerSource LayerSource(int nLayer)
+{
+    static const SLayerSource c_asSources[MAP_COUNT] = {
+        {0, false}, {0, true}, {1, false}, {1, true}, {2, false}, {2, true},
+        {3, false}, {3, true}, {4, true},  {5, true}, {4, false}, {5, false},
+    };
+    return nLayer >= 0 && nLayer < MAP_COUNT ? c_asSources[nLayer] : SLayerSource{0, false};
+}
+
+// Layers whose value is one number: their colour is the map's first component.
+bool IsScalarLayer(int nLayer)
+{
+    return nLayer == MAP_OPACITY || nLayer == MAP_NORMAL || nLayer == MAP_GLOSS || nLayer == MAP_METALLIC ||
+           nLayer == MAP_SUBSURFACE_AMOUNT || nLayer == MAP_AO || nLayer == MAP_HEIGHT;
+}
+
+// Puts back, whatever way the drawing ends, the state it changed: attributes, client state, the matrices,
+// the program, the framebuffer binding and the viewport.
+class CDrawStateGuard
+{
+public:
+    CDrawStateGuard()
+    {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &m_nProgram);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nFramebuffer);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+    }
+    ~CDrawStateGuard()
+    {
+        QOpenGLFunctions* pFunctions = QOpenGLContext::currentContext()->functions();
+        pFunctions->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nFramebuffer));
+        pFunctions->glUseProgram(static_cast<GLuint>(m_nProgram));
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopClientAttrib();
+        glPopAttrib();
+    }
+    CDrawStateGuard(const CDrawStateGuard&) = delete;
+    CDrawStateGuard& operator=(const CDrawStateGuard&) = delete;
+
+private:
+    GLint m_nProgram = 0;
+    GLint m_nFramebuffer = 0;
+};
+
+// The place of a texture coordinate of a group in the image: its atlas cell, or the whole image for the
+// one group of a UDIM tile.
+OrlVec2 ImagePlace(const SChunkGroup& sGroup, const OrlVec2& vecUv)
+{
+    OrlVec2 p = PlaceTexCoord(sGroup, vecUv);
+    if (sGroup.m_nTile > 0)
+    {
+        const int nTile = sGroup.m_nTile - 1001;
+        p = OrlVec2(p.x - static_cast<float>(nTile % 10), p.y - static_cast<float>(nTile / 10));
+    }
+    return p;
+}
+} // namespace
+
+bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGroups, int nLayer, int nWidth,
+                                     int nHeight, bool bDisplacement, QImage& cImage, std::string& strError)
+{
+    if (!Capture::MakeContextCurrent() || QOpenGLContext::currentContext() == nullptr)
+    {
+        strError = c_pszNoDisplayMessage;
+        return false;
+    }
+    QOpenGLFunctions* pFunctions = QOpenGLContext::currentContext()->functions();
+    OrlDiscardGlErrors();
+    CDrawStateGuard cGuard;
+
+    QOpenGLFramebufferObjectFormat cFormat;
+    cFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    cFormat.setSamples(0);
+    cFormat.setMipmap(false);
+    cFormat.setTextureTarget(GL_TEXTURE_2D);
+    cFormat.setInternalTextureFormat(GL_RGBA8);
+    auto pFramebuffer = std::make_unique<QOpenGLFramebufferObject>(nWidth, nHeight, cFormat);
+    if (!pFramebuffer->isValid() || !pFramebuffer->bind())
+    {
+        strError = OrlFormatString("no framebuffer of %d x %d pixels can be made for the unwrapped maps.",
+                                   nWidth, nHeight);
+        return false;
+    }
+    pFunctions->glUseProgram(0);
+    glViewport(0, 0, nWidth, nHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 1.0, 0.0, 1.0, -2.0, 2.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const bool bDisplacementLayer = nLayer == c_nDisplacementLayer;
+    const float* afClear = BillboardLayer(static_cast<EMapLayer>(std::min(nLayer, MAP_COUNT - 1))).m_afClearColor;
+    if (bDisplacementLayer)
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    else
+        glClearColor(afClear[0], afClear[1], afClear[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const SLayerSource sSource = LayerSource(nLayer);
+    pFunctions->glActiveTexture(GL_TEXTURE0);
+    for (const SChunkGroup* pGroup : vGroups)
+    {
+        // The material of the group's first chunk: every chunk of a group shares it.
+        const int nMaterial = pGroup->m_vecChunks.empty() ? 0 : pGroup->m_vecChunks.front()->m_nMaterial;
+        static const CAssets::SMaterial s_sDefault;
+        const auto itMaterial = m_mapMaterials.find(nMaterial);
+        const CAssets::SMaterial& sMaterial = itMaterial != m_mapMaterials.end() ? itMaterial->second : s_sDefault;
+        const CAssets::SMaterial* pLoaded =
+            m_pAssets != nullptr && nMaterial > 0 ? m_pAssets->FindMaterial(nMaterial % 1000) : nullptr;
+        const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[std::min(nLayer, MAP_COUNT - 1)];
+        const GLuint uiTexture =
+            pLoaded != nullptr ? pLoaded->m_aTextures[sSource.m_nSlot].m_uiTexture : 0u;
+        OrlVec3 vecColour = sMap.m_vecColor;
+        if (IsScalarLayer(nLayer))
+            vecColour = OrlVec3(vecColour.x, vecColour.x, vecColour.x);
+        if (bDisplacementLayer && bDisplacement)
+            vecColour = OrlVec3(1.0f, 1.0f, 1.0f);
+        const bool bTextured = uiTexture != 0 && sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED) &&
+                               !bDisplacementLayer;
+        if (bTextured)
+        {
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, uiTexture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            // RGB = the slot's colour or alpha, times the layer colour.
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, sSource.m_bAlpha ? GL_SRC_ALPHA : GL_SRC_COLOR);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
+            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+            if (nLayer == MAP_NORMAL)
+                vecColour = OrlVec3(1.0f, 1.0f, 1.0f);
+        }
+        else
+        {
+            glDisable(GL_TEXTURE_2D);
+            if (nLayer == MAP_NORMAL)
+                vecColour = OrlVec3(0.5f, 0.5f, 1.0f);
+        }
+        glColor4f(vecColour.x, vecColour.y, vecColour.z, 1.0f);
+
+        glBegin(GL_TRIANGLES);
+        if (pGroup->m_bFillRect || pGroup->m_bFullHeight)
+        {
+            // The whole cell: the group's bounds as texture coordinates.
+            const float fLow = pGroup->m_bFullHeight ? 0.0f : pGroup->m_vecMin.y;
+            const float fHigh = pGroup->m_bFullHeight ? 1.0f : pGroup->m_vecMax.y;
+            const OrlVec2 avecCorners[4] = {OrlVec2(pGroup->m_vecMin.x, fLow), OrlVec2(pGroup->m_vecMax.x, fLow),
+                                            OrlVec2(pGroup->m_vecMax.x, fHigh), OrlVec2(pGroup->m_vecMin.x, fHigh)};
+            for (int k : {0, 1, 2, 0, 2, 3})
+            {
+                const OrlVec2 p = ImagePlace(*pGroup, avecCorners[k]);
+                glTexCoord2f(avecCorners[k].x, avecCorners[k].y);
+                glVertex3f(p.x, p.y, 0.0f);
+            }
+        }
+        if (!pGroup->m_bFullHeight)
+        {
+            for (const STreeGeometryChunk* pChunk : pGroup->m_vecChunks)
+            {
+                const CSkin* pSkin = pChunk->m_pSkin;
+                if (pSkin == nullptr || pSkin->GetVertices() == nullptr || pSkin->GetIndices() == nullptr)
+                    continue;
+                const CSkinVertex* pVertices = pSkin->GetVertices();
+                const unsigned int* pIndices = pSkin->GetIndices();
+                const unsigned int uiCount = pSkin->GetNumVertices();
+                const int nFirst = std::max(pChunk->m_nFirstTriangleIndex, 0);
+                const int nEnd = static_cast<int>(std::min<long long>(
+                    pChunk->m_nEndTriangleIndex < 0 ? pSkin->GetNumIndices() : pChunk->m_nEndTriangleIndex,
+                    pSkin->GetNumIndices()));
+                for (int k = nFirst; k + 3 <= nEnd; k += 3)
+                {
+                    if (pIndices[k] >= uiCount || pIndices[k + 1] >= uiCount || pIndices[k + 2] >= uiCount)
+                        continue;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        const unsigned int i = pIndices[k + c];
+                        const OrlVec2 p =
+                            ImagePlace(*pGroup, ChunkTexCoord(*pChunk, i, pGroup->m_bUnwrapped));
+                        glTexCoord2f(pVertices[i].m_fU, pVertices[i].m_fV);
+                        glVertex3f(p.x, p.y, 0.0f);
+                    }
+                }
+            }
+        }
+        glEnd();
+    }
+    glFinish();
+
+    cImage = QImage(nWidth, nHeight, QImage::Format_RGB32);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    for (int y = 0; y < nHeight; ++y)
+    {
+        // The framebuffer's first row is V = 0, the image's first row V = 1.
+        glReadPixels(0, y, nWidth, 1, GL_BGRA, GL_UNSIGNED_BYTE, cImage.scanLine(nHeight - 1 - y));
+    }
+    for (int y = 0; y < nHeight; ++y)
+    {
+        QRgb* pRow = reinterpret_cast<QRgb*>(cImage.scanLine(y));
+        for (int x = 0; x < nWidth; ++x)
+            pRow[x] |= 0xFF000000u;
+    }
+    const GLenum eError = glGetError();
+    pFramebuffer->release();
+    if (eError != GL_NO_ERROR)
+    {
+        strError = OrlFormatString("drawing the unwrapped maps failed (OpenGL error 0x%x).", eError);
+        return false;
+    }
+    return true;
+}
