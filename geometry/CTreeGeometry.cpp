@@ -120,6 +120,7 @@ void CTreeGeometry::Clear(bool bAll)
     }
     m_strUnwrapBase.clear();
     m_mapChunkGroups.clear();
+    m_bUnwrapPlacesTexCoords = false;
     m_mapGeneratorOrdinals.clear();
     m_mapObjectOrdinals.clear();
 }

@@ -638,6 +638,8 @@ public:
     SUnwrapSettings m_sUnwrapSettings;
     // Game exports replace the drawn materials by atlas materials.
     bool m_bUseAtlasMaterials = true;
+    // Set by a whole unwrap: batching writes every texture coordinate at its group's place.
+    bool m_bUnwrapPlacesTexCoords = false;
     // The maps the running unwrap renders and has rendered, for its progress.
     int m_nTotalMapsToRender = 0;
     int m_nTotalMapsRendered = 0;

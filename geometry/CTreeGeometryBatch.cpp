@@ -414,6 +414,8 @@ struct CTreeGeometry::SBatchPass
     OrlVec3 m_vecPivot{0.0f, 0.0f, 0.0f};
     // The batch's polygon list of the pass's material.
     std::vector<STreeGeometryBatch::SPolygon>* m_pPolygons = nullptr;
+    // The unwrap group that places the pass's texture coordinates; null for none.
+    const SChunkGroup* m_pGroup = nullptr;
     // Mesh chunks of a scene object are placed by its transform.
     bool m_bTransform = false;
     OrlMatrix4 m_mtxComposite;
@@ -652,6 +654,22 @@ void CTreeGeometry::PlanChunk(STreeGeometryChunk& ch, STreeGeometryBatch* pTarge
 
 void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
 {
+    if (m_bUnwrapPlacesTexCoords)
+    {
+        // An unwrapped export writes every corner at its place in its group's atlas cell or UDIM tile.
+        std::map<const STreeGeometryChunk*, const SChunkGroup*> mapGroups;
+        for (const auto& sEntry : m_mapChunkGroups)
+        {
+            for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
+                mapGroups.emplace(pChunk, &sEntry.second);
+        }
+        for (SBatchPass& p : vPasses)
+        {
+            const auto it = mapGroups.find(p.m_pChunk);
+            if (it != mapGroups.end() && p.m_bFirstPass)
+                p.m_pGroup = it->second;
+        }
+    }
     const bool bGame = m_sOptions.GameMode;
     dvskin::ParallelForEach(vPasses.size(), [&](std::size_t i) { CollectPass(vPasses[i], bGame, nullptr); });
 
@@ -786,6 +804,9 @@ void CTreeGeometry::FillPass(SBatchPass& p) const
         SExportVertex& v = pOut[k];
         STreeGeometryBatch::MakeVertex(v, p.m_vSource[k], p.m_pSkin, p.m_pChunk, eWind, p.m_bTwoSided,
                                        bWithoutLightmap);
+        if (p.m_pGroup != nullptr)
+            v.m_vecTexCoord = PlaceTexCoord(
+                *p.m_pGroup, ChunkTexCoord(*p.m_pChunk, p.m_vSource[k], p.m_pGroup->m_bUnwrapped));
         if (!p.m_bTransform)
             continue;
         v.m_vecAnchor = p.m_mtxComposite * v.m_vecAnchor;

@@ -321,6 +321,7 @@ bool CTreeGeometry::ComputeLightmapUVs(int& nResolution)
 {
     nResolution = std::max(nResolution, 1);
     m_mapChunkGroups.clear();
+    m_bUnwrapPlacesTexCoords = false;
     m_vecLightmapTexCoords.clear();
     m_vecLightmapOwners.clear();
     for (OrlVec2& v : m_avecReferenceLightmapTexCoords)

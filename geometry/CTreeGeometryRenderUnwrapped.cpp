@@ -169,7 +169,8 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
         }
         for (int nMaterial : vMaterials)
         {
-            if (nMaterial <= 0)
+            // Identifier 0 is drawn as the default material and counts as drawn like any other.
+            if (nMaterial < 0)
                 continue;
             const auto it = m_mapMaterials.find(nMaterial);
             const bool bTwoSided = it != m_mapMaterials.end() && it->second.m_bTwoSided;

@@ -140,7 +140,8 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     const bool bDisplacementLayer = nLayer == c_nDisplacementLayer;
-    const float* afClear = BillboardLayer(static_cast<EMapLayer>(std::min(nLayer, MAP_COUNT - 1))).m_afClearColor;
+    const float* afClear =
+        BillboardLayer(static_cast<EMapLayer>(std::min(nLayer, MAP_COUNT - 1))).m_afClearColor;
     if (bDisplacementLayer)
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     else
@@ -155,19 +156,19 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
         const int nMaterial = pGroup->m_vecChunks.empty() ? 0 : pGroup->m_vecChunks.front()->m_nMaterial;
         static const CAssets::SMaterial s_sDefault;
         const auto itMaterial = m_mapMaterials.find(nMaterial);
-        const CAssets::SMaterial& sMaterial = itMaterial != m_mapMaterials.end() ? itMaterial->second : s_sDefault;
+        const CAssets::SMaterial& sMaterial =
+            itMaterial != m_mapMaterials.end() ? itMaterial->second : s_sDefault;
         const CAssets::SMaterial* pLoaded =
             m_pAssets != nullptr && nMaterial > 0 ? m_pAssets->FindMaterial(nMaterial % 1000) : nullptr;
         const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[std::min(nLayer, MAP_COUNT - 1)];
-        const GLuint uiTexture =
-            pLoaded != nullptr ? pLoaded->m_aTextures[sSource.m_nSlot].m_uiTexture : 0u;
+        const GLuint uiTexture = pLoaded != nullptr ? pLoaded->m_aTextures[sSource.m_nSlot].m_uiTexture : 0u;
         OrlVec3 vecColour = sMap.m_vecColor;
         if (IsScalarLayer(nLayer))
             vecColour = OrlVec3(vecColour.x, vecColour.x, vecColour.x);
         if (bDisplacementLayer && bDisplacement)
             vecColour = OrlVec3(1.0f, 1.0f, 1.0f);
-        const bool bTextured = uiTexture != 0 && sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED) &&
-                               !bDisplacementLayer;
+        const bool bTextured =
+            uiTexture != 0 && sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED) && !bDisplacementLayer;
         if (bTextured)
         {
             glEnable(GL_TEXTURE_2D);
@@ -198,8 +199,9 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             // The whole cell: the group's bounds as texture coordinates.
             const float fLow = pGroup->m_bFullHeight ? 0.0f : pGroup->m_vecMin.y;
             const float fHigh = pGroup->m_bFullHeight ? 1.0f : pGroup->m_vecMax.y;
-            const OrlVec2 avecCorners[4] = {OrlVec2(pGroup->m_vecMin.x, fLow), OrlVec2(pGroup->m_vecMax.x, fLow),
-                                            OrlVec2(pGroup->m_vecMax.x, fHigh), OrlVec2(pGroup->m_vecMin.x, fHigh)};
+            const OrlVec2 avecCorners[4] = {
+                OrlVec2(pGroup->m_vecMin.x, fLow), OrlVec2(pGroup->m_vecMax.x, fLow),
+                OrlVec2(pGroup->m_vecMax.x, fHigh), OrlVec2(pGroup->m_vecMin.x, fHigh)};
             for (int k : {0, 1, 2, 0, 2, 3})
             {
                 const OrlVec2 p = ImagePlace(*pGroup, avecCorners[k]);

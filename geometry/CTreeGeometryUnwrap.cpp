@@ -92,6 +92,7 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
 {
     strError.clear();
     Capture::SetProgress("Unwrapping geometry", 0.0f);
+    m_bUnwrapPlacesTexCoords = false;
     m_mapChunkGroups.clear();
     m_mapAtlasIndex.clear();
     m_nMaxTileCount = 0;
@@ -321,7 +322,8 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                     sStored = sMaterial;
                     sStored.m_nId = nId;
                     sStored.m_bTwoSided = bTwoSided;
-                    sStored.m_strName = strExportBase + sAtlas.first + pszKind + "_Mat";
+                    // The material writers add "_Mat" to every name they write.
+                    sStored.m_strName = strExportBase + sAtlas.first + pszKind;
                 };
                 if (bTwo)
                     fnStore(c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, true,
@@ -349,5 +351,6 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
     m_mapMaterialsByName.clear();
     for (const auto& sEntry : m_mapMaterials)
         m_mapMaterialsByName[sEntry.second.m_strName] = sEntry.first;
+    m_bUnwrapPlacesTexCoords = true;
     return true;
 }

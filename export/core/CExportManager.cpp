@@ -9,6 +9,7 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SCaptureServices.h"
 #include "geometry/SExportOptions.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CStartNode.h"
@@ -244,14 +245,6 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
                  strPath.toUtf8().constData(), strRefusal.c_str());
         ReportFailure(strPath);
     }
-    else if (AsksForUnwrap(sCurrent))
-    {
-        // Writing the file without the asked texture coordinates would give other output than asked for.
-        OrlError("The export to \"%s\" asks for texture unwrapping into an atlas, which this version cannot "
-                 "compute; nothing was written.\n",
-                 strPath.toUtf8().constData());
-        ReportFailure(strPath);
-    }
     else if (bool bPrepared = false;
              Guarded(strPath, [&] { bPrepared = PrepareModel(sCurrent); }) && bPrepared)
     {
@@ -318,9 +311,39 @@ bool CExportManager::PrepareModel(const SExportOptions& sOptions)
     if (AsksForLightmap(sOptions, m_strPath))
     {
         SetProgress("Generating lightmap UVs", 0.0f);
-        return LayOutLightmap(sOptions);
+        if (!LayOutLightmap(sOptions))
+            return false;
     }
-    return true;
+    return !AsksForUnwrap(sOptions) || UnwrapTextures(sOptions);
+}
+
+bool CExportManager::UnwrapTextures(const SExportOptions& sOptions)
+{
+    SUnwrapSettings& sSettings = m_pGeometry->m_sUnwrapSettings;
+    if (sOptions.GameMode)
+    {
+        // A game export lays its atlas out by material at the export's atlas size.
+        sSettings.m_bAtlas = true;
+        sSettings.m_nControlBy = SUnwrapSettings::CONTROL_BY_MATERIAL;
+        sSettings.m_nSize = sOptions.TextureAtlasResolution;
+    }
+    std::string strError;
+    const std::string strPath = m_strPath.toUtf8().toStdString();
+    // Known before anything is laid out: the maps are drawn through OpenGL.
+    const bool bUnwrapped =
+        Capture::MakeContextCurrent()
+            ? m_pGeometry->Unwrap(strPath, nullptr, false, false, &m_pModel->m_mapAtlasAdjustments, strError)
+            : (strError = c_pszNoDisplayMessage, false);
+    if (!bUnwrapped)
+    {
+        // Writing the file without its maps would give other output than asked for.
+        if (!strError.empty() && strError.back() != '.')
+            strError += '.';
+        OrlError("The export to \"%s\" cannot make its unwrapped texture maps: %s Nothing was written.\n",
+                 m_strPath.toUtf8().constData(), strError.c_str());
+        return false;
+    }
+    return !WasCancelled();
 }
 
 bool CExportManager::LayOutLightmap(const SExportOptions& sOptions)

@@ -131,12 +131,16 @@ public:
 
 private:
     // Brings the model to the state the options ask for (growth at the timeline's end frame), gathers its
-    // export data into the geometry, prepares the materials and lays out lightmap coordinates when the
-    // export asks for them. False (reported) when the lightmap could not be laid out.
+    // export data into the geometry, prepares the materials, lays out lightmap coordinates and unwraps the
+    // textures when the export asks for them. False (reported) when either could not be made.
     bool PrepareModel(const SExportOptions& sOptions);
     // Lays out the current geometry's lightmap coordinates at its model's resolution (the billboard
     // size for "Billboard only"). False (reported on the console) when they could not be laid out.
     bool LayOutLightmap(const SExportOptions& sOptions);
+    // Unwraps the current geometry's texture coordinates into its atlas or UDIM tiles and renders their
+    // maps (game exports: an atlas by material at the export's atlas size). False (reported on the
+    // console) when the maps could not be made, and when the export was cancelled meanwhile.
+    bool UnwrapTextures(const SExportOptions& sOptions);
     // The export proper of the current geometry: the registered exporter writes the file; a failure that
     // was not cancelled is reported. Exceptions end it as a failure.
     EResult Run();

@@ -145,7 +145,8 @@ TEST_F(RenderUnwrappedGl, AnAtlasLargerThanTheCardHoldsIsHeldToItsLargestSide)
     std::string strError;
     m_cGeometry.m_sUnwrapSettings.m_nSize = 128;
     ASSERT_TRUE(m_cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError)) << strError;
-    const QImage cColour(QString::fromStdString(m_cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename));
+    const QImage cColour(
+        QString::fromStdString(m_cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename));
     EXPECT_EQ(cColour.size(), QSize(32, 32));
 }
 } // namespace

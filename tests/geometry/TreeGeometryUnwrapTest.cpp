@@ -347,14 +347,10 @@ TEST_F(UnwrapTest, GameExportsReplaceTheDrawnMaterialsByAtlasMaterials)
         std::map<int, std::string> m_mapMade;
     };
     const SCase aCases[] = {
-        {false, {"A", "B"}, {false, true}, {23456, 23466}, {{23456, "treeA_Mat"}, {23466, "treeB_Mat"}}},
-        {true, {"A", "B"}, {true, false}, {23456, 12355}, {{23456, "treeA_Mat"}, {12355, "treeB_Mat"}}},
-        {true,
-         {"", ""},
-         {true, false},
-         {23456, 12345},
-         {{23456, "tree_TwoSided_Mat"}, {12345, "tree_Opaque_Mat"}}},
-        {false, {"", ""}, {true, false}, {23456, 23456}, {{23456, "tree_Mat"}}},
+        {false, {"A", "B"}, {false, true}, {23456, 23466}, {{23456, "treeA"}, {23466, "treeB"}}},
+        {true, {"A", "B"}, {true, false}, {23456, 12355}, {{23456, "treeA"}, {12355, "treeB"}}},
+        {true, {"", ""}, {true, false}, {23456, 12345}, {{23456, "tree_TwoSided"}, {12345, "tree_Opaque"}}},
+        {false, {"", ""}, {true, false}, {23456, 23456}, {{23456, "tree"}}},
     };
     for (const SCase& c : aCases)
     {

@@ -354,8 +354,9 @@ TEST_F(ExportManagerTest, OptionsAskingForUnavailableStepsFailWithoutWriting)
         bool m_bUnwrap;
         const char* m_pszMessage;
     } aCases[] = {
-        {false, false, SExportOptions::ATLAS_INCLUDE_NOTHING, true, "texture unwrapping"},
-        {true, false, SExportOptions::ATLAS_INCLUDE_NON_WRAPPING, false, "texture unwrapping"},
+        // The unwrapped maps are drawn through OpenGL: without a display nothing can be drawn.
+        {false, false, SExportOptions::ATLAS_INCLUDE_NOTHING, true, "needs a display"},
+        {true, false, SExportOptions::ATLAS_INCLUDE_NON_WRAPPING, false, "needs a display"},
     };
     const std::string strPath = OldFile("tree.tqx");
     for (const auto& sCase : aCases)
