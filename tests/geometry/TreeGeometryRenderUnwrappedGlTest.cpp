@@ -2,6 +2,7 @@
 #include "geometry/SCaptureServices.h"
 
 #include "tests/support/GlContext.h"
+#include "tests/support/GlReferenceImage.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 
 #include <QImage>
@@ -93,6 +94,8 @@ TEST_F(RenderUnwrappedGl, EveryGroupIsDrawnInItsCellInItsMaterialsColourOverTheC
     EXPECT_GT(nBlue, 100);
     EXPECT_GT(nClear, 0) << "the margins and the room left stay clear in the opacity";
     EXPECT_EQ(nRed + nBlue + nClear, 64 * 64) << "the cells in their colours, clear elsewhere";
+    // The cells' places and margins, as written.
+    EXPECT_TRUE(dvtest::GlReferenceImage("geometry/unwrapped_colour_atlas", 3).Matches(cColour));
     // The Normal layer is the flat normal everywhere (drawn and cleared alike): dropped.
     EXPECT_TRUE(QImage(QString::fromStdString(sRed.m_aMaps[MAP_NORMAL].m_strTexFilename)).isNull());
 }

@@ -134,9 +134,9 @@ TEST_F(UnwrapExportGl, TheSampleUnwrappedToFbxKeepsItsCoordinatesInDisjointCells
     std::set<std::string> setMaps;
     for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
     {
-        for (aiTextureType eType : {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY,
-                                    aiTextureType_SPECULAR, aiTextureType_SHININESS, aiTextureType_EMISSIVE,
-                                    aiTextureType_HEIGHT, aiTextureType_AMBIENT})
+        for (aiTextureType eType :
+             {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY, aiTextureType_SPECULAR,
+              aiTextureType_SHININESS, aiTextureType_EMISSIVE, aiTextureType_HEIGHT, aiTextureType_AMBIENT})
         {
             for (unsigned int t = 0; t < pScene->mMaterials[i]->GetTextureCount(eType); ++t)
             {
@@ -192,6 +192,7 @@ TEST_F(UnwrapExportGl, WithoutADisplayAnUnwrappedExportFailsWithOneMessageAndWri
     sOptions.TextureUnwrapUVs = true;
     EXPECT_EQ(ExportSample(sOptions, "tree.fbx"), CExportManager::EXPORT_FAILED);
     EXPECT_EQ(dvtest::SysApp().Count("needs a display"), 1) << ConsoleText();
-    EXPECT_TRUE(QDir(QString::fromStdString(m_cDir.Path())).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(
+        QDir(QString::fromStdString(m_cDir.Path())).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 } // namespace
