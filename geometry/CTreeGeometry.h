@@ -485,6 +485,9 @@ public:
     // the file, when a map cannot be drawn or written.
     bool RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const std::string& strPath, int nAtlas,
                          bool bDisplacement, std::string& strError);
+    // Fills the transparent pixels of every image with the colour of the nearest opaque pixel of the
+    // opacity image (green above 64; the capture services' streak map), all images of its size.
+    static void DilateUnwrappedMaps(QImage& cOpacity, const std::vector<QImage*>& vImages);
     // The layer of the vertex displacement pass, after the twelve map layers.
     static constexpr int c_nDisplacementLayer = MAP_COUNT;
     // Beyond this many groups a UDIM layout asks before its tiles are rendered.
@@ -682,9 +685,6 @@ private:
     // Merges the planned passes into their batches: each pass on its own on the team, then placed at its
     // batch's offsets in plan order.
     void MergePasses(std::vector<SBatchPass>& vPasses);
-    // Fills the transparent pixels of every image with the colour of the nearest opaque pixel of the
-    // opacity image (green above 64; the capture services' streak map), all images of its size.
-    static void DilateUnwrappedMaps(QImage& cOpacity, const std::vector<QImage*>& vImages);
     // The stem of the unwrapped images named strName (made file-safe) in the temporary folder; empty when
     // the folder cannot be made. The stem itself names no file and is not entered in m_vecTemporaryFiles.
     std::string UnwrapTemporaryStem(const std::string& strName);
