@@ -50,7 +50,8 @@ void BM_UnwrapAtlas2048TwelveLayers(benchmark::State& state)
             CSkinVertex& s = cSkin.GetVertices()[v];
             CSkinVertex::SetDefaultValues(&s);
             const float a = 1.0471976f * static_cast<float>(v);
-            s.m_vecPosition = OrlVec3(std::cos(a), std::sin(a), 0.0f) * (1.0f + 0.05f * static_cast<float>(i));
+            s.m_vecPosition =
+                OrlVec3(std::cos(a), std::sin(a), 0.0f) * (1.0f + 0.05f * static_cast<float>(i));
             s.m_fU = 0.5f + 0.5f * std::cos(a);
             s.m_fV = 0.5f + 0.5f * std::sin(a);
         }

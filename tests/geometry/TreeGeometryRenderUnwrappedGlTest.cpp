@@ -100,6 +100,25 @@ TEST_F(RenderUnwrappedGl, EveryGroupIsDrawnInItsCellInItsMaterialsColourOverTheC
     EXPECT_TRUE(QImage(QString::fromStdString(sRed.m_aMaps[MAP_NORMAL].m_strTexFilename)).isNull());
 }
 
+TEST_F(RenderUnwrappedGl, EveryUdimTileHoldsItsGroupOverTheWholeTile)
+{
+    m_cGeometry.m_sUnwrapSettings.m_bAtlas = false;
+    m_cGeometry.m_sUnwrapSettings.m_nSize = 32;
+    std::string strError;
+    ASSERT_TRUE(m_cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError)) << strError;
+    ASSERT_EQ(m_cGeometry.m_nMaxTileCount, 2);
+    for (int nMaterial : {1, 2})
+    {
+        const CAssets::SMaterial& sMaterial = m_cGeometry.m_mapMaterials.at(nMaterial);
+        const QImage cTile(QString::fromStdString(
+            m_cGeometry.GetUnwrapTexturePath(&sMaterial, MAP_COLOR, 1000 + nMaterial)));
+        ASSERT_EQ(cTile.size(), QSize(32, 32)) << nMaterial;
+        const QRgb uiExpected = nMaterial == 1 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+        for (const QPoint p : {QPoint(1, 1), QPoint(30, 30), QPoint(16, 16), QPoint(30, 1)})
+            EXPECT_TRUE(Near(cTile.pixel(p), uiExpected)) << nMaterial << " " << p.x() << "," << p.y();
+    }
+}
+
 TEST_F(RenderUnwrappedGl, DrawingPutsBackTheStateItChanges)
 {
     std::string strError;
