@@ -334,23 +334,43 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
             }
         }
     }
-    else
+    // The geometries written: this one, and those of the list, which share its groups and images.
+    std::vector<CTreeGeometry*> vWritten(1, this);
+    for (CTreeGeometry* pGeometry : vGeometries)
     {
-        for (auto& sEntry : m_mapMaterials)
+        if (pGeometry != this)
+            vWritten.push_back(pGeometry);
+    }
+    for (CTreeGeometry* pGeometry : vWritten)
+    {
+        if (pGeometry != this)
         {
-            for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+            pGeometry->m_mapChunkGroups = m_mapChunkGroups;
+            pGeometry->m_strUnwrapBase = m_strUnwrapBase;
+            pGeometry->m_nMaxTileCount = m_nMaxTileCount;
+            pGeometry->m_sUnwrapSettings = m_sUnwrapSettings;
+            pGeometry->m_mapAtlasedMaterials.insert(m_mapAtlasedMaterials.begin(),
+                                                    m_mapAtlasedMaterials.end());
+            pGeometry->m_bUnwrapPlacesTexCoords = true;
+        }
+        if (!(bGame && m_bUseAtlasMaterials))
+        {
+            for (auto& sEntry : pGeometry->m_mapMaterials)
             {
-                CAssets::SMaterial::SMap& sMap = sEntry.second.m_aMaps[nLayer];
-                sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
-                sMap.m_strTexFilename =
-                    GetUnwrapTexturePath(&sEntry.second, static_cast<EMapLayer>(nLayer), -1);
-                sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+                for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+                {
+                    CAssets::SMaterial::SMap& sMap = sEntry.second.m_aMaps[nLayer];
+                    sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
+                    sMap.m_strTexFilename =
+                        GetUnwrapTexturePath(&sEntry.second, static_cast<EMapLayer>(nLayer), -1);
+                    sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+                }
             }
         }
+        pGeometry->m_mapMaterialsByName.clear();
+        for (const auto& sEntry : pGeometry->m_mapMaterials)
+            pGeometry->m_mapMaterialsByName[sEntry.second.m_strName] = sEntry.first;
     }
-    m_mapMaterialsByName.clear();
-    for (const auto& sEntry : m_mapMaterials)
-        m_mapMaterialsByName[sEntry.second.m_strName] = sEntry.first;
     m_bUnwrapPlacesTexCoords = true;
     return true;
 }

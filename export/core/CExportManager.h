@@ -92,10 +92,11 @@ public:
     // shared material set, and answers each model's result in model order. The names, one per model,
     // are made unique in place (a second "Oak" becomes "Oak_2", compared ignoring case). Refused as a
     // whole, with a message and nothing written, when the names do not match the models, when a name
-    // is empty or holds "/", "\" or "..", when the options ask for the shared atlas (its name,
-    // written beside the files as atlas name + ".tga", is checked the same way; unwrapping is not
-    // available yet), or when a model's animation cannot run. Without growth or collisions recomputed:
-    // every model is exported as it stands. A cancel during one model still enters the later ones,
+    // is empty or holds "/", "\" or ".." (so is the shared atlas's name when the options ask for it), or
+    // when a model's animation cannot run. Without growth or collisions recomputed: every model is
+    // exported as it stands. Textures asked to be unwrapped go into one shared atlas (or set of UDIM
+    // tiles) named after the atlas name, over every model's groups; without a display, or when its maps
+    // cannot be made, no model is written. A cancel during one model still enters the later ones,
     // which stop at their first check. The atlas adjustments serve the shared atlas.
     std::vector<EResult> StartCombined(const std::vector<CTreeModel*>& vModels,
                                        std::vector<std::string>& vNames, const SExportOptions& sOptions,

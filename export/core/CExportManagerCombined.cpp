@@ -8,6 +8,7 @@
 #include "export/core/CTreeGeometryAnimation.h"
 #include "framework/OrlConsole.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SCaptureServices.h"
 #include "geometry/SExportOptions.h"
 #include "model/tree/CTreeModel.h"
 
@@ -17,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -426,11 +428,6 @@ bool CExportManager::CheckCombined(const std::vector<CTreeModel*>& vModels,
                          "was written.";
             return false;
         }
-        // The shared atlas belongs beside the files, in the output folder.
-        strRefusal = "The combined export into \"" + strInto +
-                     "\" asks for texture unwrapping into an atlas (\"" + strInto + "/" + strAtlas +
-                     ".tga\"), which this version cannot compute; nothing was written.";
-        return false;
     }
     for (std::size_t i = 0; i < vModels.size(); ++i)
     {
@@ -451,7 +448,7 @@ std::vector<CExportManager::EResult>
 CExportManager::StartCombined(const std::vector<CTreeModel*>& vModels, std::vector<std::string>& vNames,
                               const SExportOptions& sOptions, const QString& strFolder,
                               const QString& strSuffix, const QString& strAtlasName,
-                              const std::map<std::string, SAtlasTransform>& /*mapAtlasAdjustments*/,
+                              const std::map<std::string, SAtlasTransform>& mapAtlasAdjustments,
                               std::map<std::string, std::string>& mapUsageData)
 {
     std::vector<EResult> vResults(vModels.size(), EXPORT_FAILED);
@@ -529,11 +526,49 @@ CExportManager::StartCombined(const std::vector<CTreeModel*>& vModels, std::vect
     std::vector<CTreeGeometry*> vGeometries;
     for (const auto& pGeometry : m_vCombined)
         vGeometries.push_back(pGeometry.get());
-    if (!Guarded(strFolder, [&] { CombinedExportDetail::MergeGeometries(vGeometries, vModels, sOptions); }))
+    CombinedExportDetail::MaterialMap mapCombined;
+    if (!Guarded(strFolder, [&]
+                 { mapCombined = CombinedExportDetail::MergeGeometries(vGeometries, vModels, sOptions); }))
         vReady.assign(uiCount, false);
 
-    // The shared atlas is refused before anything starts (CheckCombined), so no unwrap tables are made
-    // here and every geometry keeps the lightmap groups of its own layout.
+    // One shared atlas over every model: its groups and images live in a geometry of their own, which
+    // holds the images' files until every model is written; each model's geometry shares its groups.
+    std::unique_ptr<CTreeGeometry> pAtlas;
+    if (AsksForUnwrap(sOptions) && std::find(vReady.begin(), vReady.end(), true) != vReady.end())
+    {
+        pAtlas = std::make_unique<CTreeGeometry>(nullptr, sOptions, vModels.front()->GetAssets());
+        pAtlas->m_mapMaterials = mapCombined;
+        std::vector<CTreeGeometry*> vUnwrapped;
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            if (vReady[i])
+                vUnwrapped.push_back(vGeometries[i]);
+        }
+        const std::string strAtlasPath = (strFolder + "/" + strAtlasName + strSuffix).toUtf8().toStdString();
+        std::string strError;
+        bool bUnwrapped = false;
+        Guarded(strFolder,
+                [&]
+                {
+                    bUnwrapped = Capture::MakeContextCurrent()
+                                     ? pAtlas->Unwrap(strAtlasPath, &vUnwrapped, false, false,
+                                                      &mapAtlasAdjustments, strError)
+                                     : (strError = c_pszNoDisplayMessage, false);
+                });
+        if (!bUnwrapped || WasCancelled())
+        {
+            if (!bUnwrapped)
+            {
+                if (!strError.empty() && strError.back() != '.')
+                    strError += '.';
+                OrlError("The combined export into \"%s\" cannot make its unwrapped texture maps: %s Nothing "
+                         "was written.\n",
+                         strFolder.toUtf8().constData(), strError.c_str());
+            }
+            vReady.assign(uiCount, false);
+        }
+    }
+
     for (std::size_t i = 0; i < uiCount; ++i)
     {
         if (!vReady[i])

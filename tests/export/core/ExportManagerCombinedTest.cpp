@@ -657,7 +657,7 @@ TEST_F(CombinedExport, UnsafeNamesAndMismatchedListsAreRefusedBeforeAnythingIsWr
     EXPECT_FALSE(std::filesystem::exists(m_cDir.Path() + "/../Pine.tqc"));
 }
 
-TEST_F(CombinedExport, TheSharedAtlasIsRefusedUnlessNothingIsUnwrapped)
+TEST_F(CombinedExport, TheSharedAtlasNeedsADisplayAndAPlainNameUnlessNothingIsUnwrapped)
 {
     CRecordingGameExporter cExporter;
     for (int i = 0; i < 2; ++i)
@@ -675,11 +675,11 @@ TEST_F(CombinedExport, TheSharedAtlasIsRefusedUnlessNothingIsUnwrapped)
         // Empty: written.
         std::string m_strMessage;
     } aCases[] = {
+        // The shared atlas is drawn through OpenGL: without a display nothing can be drawn.
         {SExportOptions::ATLAS_INCLUDE_NON_WRAPPING, SExportOptions::GROUPING_LOD_HIGHEST_ONLY, "Atlas",
-         "asks for texture unwrapping into an atlas (\"" + strAtlasPath +
-             "\"), which this version cannot compute"},
+         "needs a display"},
         {SExportOptions::ATLAS_INCLUDE_EVERYTHING, SExportOptions::GROUPING_LOD_ALL, "Atlas",
-         "texture unwrapping into an atlas"},
+         "needs a display"},
         // The atlas name comes from options files too.
         {SExportOptions::ATLAS_INCLUDE_EVERYTHING, SExportOptions::GROUPING_LOD_ALL, "../Atlas",
          "cannot be named \"../Atlas\""},

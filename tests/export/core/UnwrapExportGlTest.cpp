@@ -15,6 +15,7 @@
 
 #include <FreeImage.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QOpenGLContext>
 #include <QString>
 #include <assimp/Importer.hpp>
@@ -181,6 +182,36 @@ TEST_F(UnwrapExportGl, AGameExportDrawsItsAtlasAndWritesItsMaterial)
     }
     EXPECT_EQ(setMaterials.count("game_Mat"), 1u) << "the atlas's material is written";
     EXPECT_FALSE(CellsInUnitSquare(*pScene).empty());
+}
+
+TEST_F(UnwrapExportGl, TwoSamplesExportedTogetherShareOneAtlas)
+{
+    CTreeDocument acDocuments[2];
+    std::vector<CTreeModel*> vModels;
+    for (CTreeDocument& cDocument : acDocuments)
+    {
+        ASSERT_TRUE(cDocument.LoadFile(DV_SAMPLE_DOCUMENT, false, nullptr, false));
+        cDocument.GetModel().ExportCompute(nullptr, CTreeModel::EDrawnAfterExport::NOT_DRAWN);
+        vModels.push_back(&cDocument.GetModel());
+    }
+    SExportOptions sOptions;
+    sOptions.TextureUnwrapUVs = true;
+    std::vector<std::string> vNames = {"Oak", "Pine"};
+    std::map<std::string, std::string> mapUsage;
+    const std::vector<CExportManager::EResult> vResults = CExportManager::Get()->StartCombined(
+        vModels, vNames, sOptions, QString::fromStdString(m_cDir.Path()), ".fbx", "Shared", {}, mapUsage);
+    ASSERT_EQ(vResults, std::vector<CExportManager::EResult>(2, CExportManager::EXPORT_WRITTEN))
+        << ConsoleText();
+    for (const char* pszFile : {"Oak.fbx", "Pine.fbx"})
+    {
+        Assimp::Importer cImporter;
+        const aiScene* pScene = cImporter.ReadFile(m_cDir.File(pszFile), aiProcess_Triangulate);
+        ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+        EXPECT_FALSE(CellsInUnitSquare(*pScene).empty()) << pszFile;
+    }
+    // The shared atlas's maps are named after it, once for both models.
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File("Shared_Opacity.png"))))
+        << QDir(QString::fromStdString(m_cDir.Path())).entryList().join(' ').toStdString();
 }
 
 TEST_F(UnwrapExportGl, WithoutADisplayAnUnwrappedExportFailsWithOneMessageAndWritesNothing)
