@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QOpenGLContext>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -131,6 +133,23 @@ TEST_F(UnwrapExportGl, TheSampleUnwrappedToFbxKeepsItsCoordinatesInDisjointCells
         for (auto b = std::next(a); b != mapCells.end(); ++b)
             EXPECT_FALSE(a->second.Overlaps(b->second)) << "materials " << a->first << " and " << b->first;
     }
+
+    // Blender reads the same coordinates.
+    QProcess cBlender;
+    cBlender.start("blender", {"-b", "--factory-startup", "--python", DV_UNWRAP_BLENDER_SCRIPT, "--",
+                               QString::fromStdString(m_cDir.File("tree.fbx"))});
+    ASSERT_TRUE(cBlender.waitForFinished(120000)) << "blender did not finish";
+    const QString strOut = QString::fromUtf8(cBlender.readAllStandardOutput());
+    const int nAt = strOut.indexOf("UVS ");
+    ASSERT_GE(nAt, 0) << strOut.toStdString() << cBlender.readAllStandardError().toStdString();
+    const QStringList vFields = strOut.mid(nAt).section('\n', 0, 0).split(' ');
+    ASSERT_EQ(vFields.size(), 7);
+    EXPECT_GT(vFields[1].toInt(), 0);
+    EXPECT_GT(vFields[2].toInt(), 0);
+    for (int i = 3; i < 5; ++i)
+        EXPECT_GE(vFields[i].toDouble(), -1e-5) << strOut.toStdString();
+    for (int i = 5; i < 7; ++i)
+        EXPECT_LE(vFields[i].toDouble(), 1.0 + 1e-5) << strOut.toStdString();
 
     std::set<std::string> setMaps;
     for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
