@@ -1,8 +1,9 @@
 // The drawing of one unwrapped map layer: the groups' triangles at their places in texture space, each
 // corner at its own texture coordinate of the material's texture for the layer, into an offscreen
-// framebuffer that is read back. Fixed-function drawing: the layer's channel of the material's texture
-// (its colour in RGB, or its alpha spread to grey) times the layer's colour; a map without a texture on
-// the graphics card is drawn in its constant colour.
+// framebuffer that is read back. Fixed-function drawing: the layer's map file (its colour, or its source
+// channel spread to grey), else the layer's channel of the material's texture on the graphics card (its
+// colour in RGB, or its alpha spread to grey), times the layer's colour; a map with neither is drawn in
+// its constant colour.
 #include "framework/OrlGlErrors.h"
 #include "framework/OrlString.h"
 #include "geometry/CSkin.h"
@@ -14,10 +15,13 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QString>
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
 
 namespace
@@ -85,6 +89,91 @@ private:
     GLint m_nFramebuffer = 0;
 };
 
+// The map's file as the texture of a layer: its colour for colour layers, the map's source channel
+// spread to grey for the others (luminance for RGB). A null image when the map names no file that loads.
+QImage MapImage(const CAssets::SMaterial::SMap& sMap, bool bScalar)
+{
+    if (!sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED) || sMap.m_strTexFilename.empty() ||
+        sMap.m_sGenerate.m_nType != SGenerateMap::TYPE_FILE)
+        return QImage();
+    QImage cImage(QString::fromStdString(sMap.m_strTexFilename));
+    if (cImage.isNull())
+        return cImage;
+    cImage = cImage.convertToFormat(QImage::Format_RGBA8888);
+    if (!bScalar)
+        return cImage;
+    for (int y = 0; y < cImage.height(); ++y)
+    {
+        std::uint8_t* p = cImage.scanLine(y);
+        for (int x = 0; x < cImage.width(); ++x, p += 4)
+        {
+            std::uint8_t uiValue = 0;
+            switch (sMap.m_nTexSource)
+            {
+                case MAP_SOURCE_RED:
+                    uiValue = p[0];
+                    break;
+                case MAP_SOURCE_GREEN:
+                    uiValue = p[1];
+                    break;
+                case MAP_SOURCE_BLUE:
+                    uiValue = p[2];
+                    break;
+                case MAP_SOURCE_ALPHA:
+                    uiValue = p[3];
+                    break;
+                default:
+                    uiValue = static_cast<std::uint8_t>((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);
+                    break;
+            }
+            p[0] = p[1] = p[2] = uiValue;
+        }
+    }
+    return cImage;
+}
+
+// The textures made from map files for one drawing, deleted with it.
+class CMapTextures
+{
+public:
+    CMapTextures() = default;
+    CMapTextures(const CMapTextures&) = delete;
+    CMapTextures& operator=(const CMapTextures&) = delete;
+    ~CMapTextures()
+    {
+        for (const auto& sEntry : m_mapTextures)
+        {
+            if (sEntry.second != 0)
+                glDeleteTextures(1, &sEntry.second);
+        }
+    }
+    // The texture of the material's map for the layer; 0 when its file does not load.
+    GLuint Get(int nMaterial, const CAssets::SMaterial::SMap& sMap, bool bScalar)
+    {
+        const auto it = m_mapTextures.find(nMaterial);
+        if (it != m_mapTextures.end())
+            return it->second;
+        GLuint uiTexture = 0;
+        const QImage cImage = MapImage(sMap, bScalar);
+        if (!cImage.isNull())
+        {
+            glGenTextures(1, &uiTexture);
+            glBindTexture(GL_TEXTURE_2D, uiTexture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cImage.width(), cImage.height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, cImage.constBits());
+        }
+        m_mapTextures[nMaterial] = uiTexture;
+        return uiTexture;
+    }
+
+private:
+    std::map<int, GLuint> m_mapTextures;
+};
+
 // The place of a texture coordinate of a group in the image: its atlas cell, or the whole image for the
 // one group of a UDIM tile.
 OrlVec2 ImagePlace(const SChunkGroup& sGroup, const OrlVec2& vecUv)
@@ -150,6 +239,7 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
 
     const SLayerSource sSource = LayerSource(nLayer);
     pFunctions->glActiveTexture(GL_TEXTURE0);
+    CMapTextures cFiles;
     for (const SChunkGroup* pGroup : vGroups)
     {
         // The material of the group's first chunk: every chunk of a group shares it.
@@ -161,7 +251,11 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
         const CAssets::SMaterial* pLoaded =
             m_pAssets != nullptr && nMaterial > 0 ? m_pAssets->FindMaterial(nMaterial % 1000) : nullptr;
         const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[std::min(nLayer, MAP_COUNT - 1)];
-        const GLuint uiTexture = pLoaded != nullptr ? pLoaded->m_aTextures[sSource.m_nSlot].m_uiTexture : 0u;
+        // The map's own file first, else the material's texture on the card.
+        const GLuint uiFile = bDisplacementLayer ? 0u : cFiles.Get(nMaterial, sMap, IsScalarLayer(nLayer));
+        const GLuint uiCard = pLoaded != nullptr ? pLoaded->m_aTextures[sSource.m_nSlot].m_uiTexture : 0u;
+        const GLuint uiTexture = uiFile != 0 ? uiFile : uiCard;
+        const bool bAlphaChannel = uiFile == 0 && sSource.m_bAlpha;
         OrlVec3 vecColour = sMap.m_vecColor;
         if (IsScalarLayer(nLayer))
             vecColour = OrlVec3(vecColour.x, vecColour.x, vecColour.x);
@@ -179,7 +273,7 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
             glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, sSource.m_bAlpha ? GL_SRC_ALPHA : GL_SRC_COLOR);
+            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, bAlphaChannel ? GL_SRC_ALPHA : GL_SRC_COLOR);
             glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
             glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
             if (nLayer == MAP_NORMAL)

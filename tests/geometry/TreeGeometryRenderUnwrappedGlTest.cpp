@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,50 @@ TEST_F(RenderUnwrappedGl, EveryGroupIsDrawnInItsCellInItsMaterialsColourOverTheC
     EXPECT_TRUE(dvtest::GlReferenceImage("geometry/unwrapped_colour_atlas", 3).Matches(cColour));
     // The Normal layer is the flat normal everywhere (drawn and cleared alike): dropped.
     EXPECT_TRUE(QImage(QString::fromStdString(sRed.m_aMaps[MAP_NORMAL].m_strTexFilename)).isNull());
+}
+
+TEST_F(RenderUnwrappedGl, AMapWithAFileIsDrawnFromItsPicture)
+{
+    // The red material's colour map: a picture red on the left and green on the right, and its gloss the
+    // picture's green channel.
+    QTemporaryDir cDir;
+    ASSERT_TRUE(cDir.isValid());
+    QImage cPicture(32, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 32; ++x)
+    {
+        for (int y = 0; y < 2; ++y)
+            cPicture.setPixel(x, y, x < 16 ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+    }
+    const QString strPicture = cDir.filePath("halves.png");
+    ASSERT_TRUE(cPicture.save(strPicture));
+    CAssets::SMaterial& sRed = m_cGeometry.m_mapMaterials.at(1);
+    for (EMapLayer eLayer : {MAP_COLOR, MAP_GLOSS})
+    {
+        sRed.m_aMaps[eLayer].m_strTexFilename = strPicture.toStdString();
+        sRed.m_aMaps[eLayer].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+    }
+    sRed.m_aMaps[MAP_GLOSS].m_nTexSource = MAP_SOURCE_GREEN;
+    std::string strError;
+    ASSERT_TRUE(m_cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError)) << strError;
+    const QImage cColour(QString::fromStdString(sRed.m_aMaps[MAP_COLOR].m_strTexFilename));
+    const QImage cGloss(QString::fromStdString(sRed.m_aMaps[MAP_GLOSS].m_strTexFilename));
+    ASSERT_FALSE(cColour.isNull());
+    ASSERT_FALSE(cGloss.isNull());
+    int nRed = 0;
+    int nGreen = 0;
+    int nWhite = 0;
+    for (int y = 0; y < 64; ++y)
+    {
+        for (int x = 0; x < 64; ++x)
+        {
+            nRed += Near(cColour.pixel(x, y), qRgb(255, 0, 0)) ? 1 : 0;
+            nGreen += Near(cColour.pixel(x, y), qRgb(0, 255, 0)) ? 1 : 0;
+            nWhite += Near(cGloss.pixel(x, y), qRgb(255, 255, 255)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nRed, 50) << "the picture's left half";
+    EXPECT_GT(nGreen, 50) << "and its right half";
+    EXPECT_GT(nWhite, 50) << "the green channel, grey";
 }
 
 TEST_F(RenderUnwrappedGl, EveryUdimTileHoldsItsGroupOverTheWholeTile)
