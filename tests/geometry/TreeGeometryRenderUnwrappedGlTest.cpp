@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -143,6 +144,57 @@ TEST_F(RenderUnwrappedGl, AMapWithAFileIsDrawnFromItsPicture)
     EXPECT_GT(nRed, 50) << "the picture's left half";
     EXPECT_GT(nGreen, 50) << "and its right half";
     EXPECT_GT(nWhite, 50) << "the green channel, grey";
+}
+
+TEST_F(RenderUnwrappedGl, AnAtlasWithoutOpaqueTexelsKeepsTheClearColoursAroundItsCells)
+{
+    for (auto& sEntry : m_cGeometry.m_mapMaterials)
+    {
+        CAssets::SMaterial& sMaterial = sEntry.second;
+        sMaterial.m_aMaps[MAP_OPACITY].m_vecColor = OrlVec3(0.0f, 0.0f, 0.0f);
+        sMaterial.m_aMaps[MAP_CUSTOM].m_vecColor = OrlVec3(0.25f, 0.25f, 0.25f);
+        sMaterial.m_aMaps[MAP_CUSTOM2].m_vecColor = OrlVec3(0.75f, 0.75f, 0.75f);
+        sMaterial.m_aMaps[MAP_NORMAL].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+        sMaterial.m_aMaps[MAP_NORMAL].m_strTexFilename = "missing_normal.png";
+    }
+    // Every layer's clear colour outside the cells; the normal drawn as the flat normal inside.
+    SCaptureServices sServices = m_sServices;
+    sServices.m_fnMakeStreakMap = [](QImage& cOpacity, std::vector<int>& vMap)
+    {
+        // No pixel is opaque: every pixel names itself.
+        vMap.resize(3u * static_cast<std::size_t>(cOpacity.width() * cOpacity.height()));
+        for (int y = 0; y < cOpacity.height(); ++y)
+        {
+            for (int x = 0; x < cOpacity.width(); ++x)
+            {
+                int* p = &vMap[3u * static_cast<std::size_t>(y * cOpacity.width() + x)];
+                p[0] = x;
+                p[1] = y;
+                p[2] = 2147483647;
+            }
+        }
+    };
+    CCaptureServicesScope cScope(sServices);
+    std::string strError;
+    ASSERT_TRUE(m_cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError)) << strError;
+    const CAssets::SMaterial& sMaterial = m_cGeometry.m_mapMaterials.at(1);
+    const QImage cCustom(QString::fromStdString(sMaterial.m_aMaps[MAP_CUSTOM].m_strTexFilename));
+    const QImage cCustom2(QString::fromStdString(sMaterial.m_aMaps[MAP_CUSTOM2].m_strTexFilename));
+    ASSERT_FALSE(cCustom.isNull());
+    ASSERT_FALSE(cCustom2.isNull());
+    EXPECT_TRUE(Near(cCustom.pixel(0, 0), qRgb(255, 255, 255))) << std::hex << cCustom.pixel(0, 0);
+    EXPECT_TRUE(Near(cCustom2.pixel(0, 0), qRgb(0, 0, 0))) << std::hex << cCustom2.pixel(0, 0);
+    EXPECT_TRUE(QImage(QString::fromStdString(sMaterial.m_aMaps[MAP_NORMAL].m_strTexFilename)).isNull())
+        << "the flat normal inside and out: (128, 128, 255) throughout, dropped";
+    // The cells keep their own values: nothing was streaked over them or over the clear colour.
+    for (const auto& sEntry : m_cGeometry.m_mapChunkGroups)
+    {
+        const SChunkGroup& sGroup = sEntry.second;
+        const int x = static_cast<int>((sGroup.m_vecOutPos.x + 0.5f * sGroup.m_vecOutSize.x) * 64.0f);
+        const int y = 63 - static_cast<int>((sGroup.m_vecOutPos.y + 0.5f * sGroup.m_vecOutSize.y) * 64.0f);
+        EXPECT_TRUE(Near(cCustom.pixel(x, y), qRgb(64, 64, 64))) << std::hex << cCustom.pixel(x, y);
+        EXPECT_TRUE(Near(cCustom2.pixel(x, y), qRgb(191, 191, 191))) << std::hex << cCustom2.pixel(x, y);
+    }
 }
 
 TEST_F(RenderUnwrappedGl, EveryUdimTileHoldsItsGroupOverTheWholeTile)
