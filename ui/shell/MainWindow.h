@@ -34,6 +34,7 @@
 #include <QSurfaceFormat>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -659,6 +660,9 @@ private:
     bool m_bRepopulateAssetBars = false;
     bool m_bRepaintNow = false;
     std::string m_strPendingPropertyFilter;
+    // What the generation editor was last asked to draw of the active document (EditorShownState): a
+    // redraw of the tree's view that leaves it as it was, an orbit or a hover, does not draw the editor.
+    std::vector<std::uintptr_t> m_vEditorShown;
 
     std::string m_strExePath;
     QTimer* m_pIdleTimer = nullptr;

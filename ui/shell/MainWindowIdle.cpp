@@ -13,6 +13,9 @@
 
 #include "export/core/CExportManager.h"
 
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
 #include "framework/CAnalytics.h"
 
 #include <QApplication>
@@ -25,6 +28,10 @@
 #include <QWidget>
 
 #include <omp.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 bool MainWindow::IsWorkerInParallelRegion() const
 {
@@ -222,6 +229,36 @@ bool MainWindow::IsUserCausingComputes()
 
 // --- Passes ----------------------------------------------------------------------------------------------
 
+namespace
+{
+// What the generation editor shows of a document besides what its own input and the model's computes
+// redraw it for: the document, its edit history (every edit, undo and redo changes it) and each
+// generator's place in the list with its visibility and selection marks.
+std::vector<std::uintptr_t> EditorShownState(CTreeWindow* pWindow)
+{
+    std::vector<std::uintptr_t> vState;
+    const auto Address = [](const void* pObject) { return reinterpret_cast<std::uintptr_t>(pObject); };
+    vState.push_back(Address(pWindow));
+    if (pWindow == nullptr)
+        return vState;
+    vState.push_back(pWindow->GetUndoBuffer().size());
+    vState.push_back(pWindow->GetRedoBuffer().size());
+    vState.push_back(
+        Address(pWindow->GetUndoBuffer().empty() ? nullptr : pWindow->GetUndoBuffer().back().get()));
+    vState.push_back(
+        Address(pWindow->GetRedoBuffer().empty() ? nullptr : pWindow->GetRedoBuffer().back().get()));
+    vState.push_back(pWindow->IsUndoRecordOpen() ? 1u : 0u);
+    for (const CGenerator* pGenerator : pWindow->GetModel().GetGenerators())
+    {
+        vState.push_back(Address(pGenerator));
+        vState.push_back((pGenerator->m_bActive ? 1u : 0u) | (pGenerator->IsHidden() ? 2u : 0u) |
+                         (pGenerator->IsHiddenDuringCompute() ? 4u : 0u) |
+                         (pGenerator->IsSelected() ? 8u : 0u) | (pGenerator->m_bGhosted ? 16u : 0u));
+    }
+    return vState;
+}
+} // namespace
+
 CTreeWindow* MainWindow::ActiveSubWindowTreeWindow(QWidget** ppViewWidget) const
 {
     *ppViewWidget = nullptr;
@@ -352,12 +389,19 @@ void MainWindow::OnIdle()
 
     if (bSelectionHandled || m_bRedrawAllDisplaySystems || m_bRedrawActiveDisplaySystem || bActiveAnimates)
     {
+        // A redraw of the tree's view alone draws the editor only when the document shows it changed.
+        const bool bViewOnly = !bSelectionHandled && !m_bRedrawAllDisplaySystems && !bActiveAnimates;
+        std::vector<std::uintptr_t> vShown = EditorShownState(pActive);
+        if (!bViewOnly || vShown != m_vEditorShown)
+        {
+            m_bRedrawGenerationEditor = true;
+            if (dockGenerationEditor != nullptr)
+                dockGenerationEditor->UpdateToolBar();
+        }
+        m_vEditorShown = std::move(vShown);
         m_bSelectionChanged = false;
         m_bRedrawAllDisplaySystems = false;
         m_bRedrawActiveDisplaySystem = true;
-        m_bRedrawGenerationEditor = true;
-        if (dockGenerationEditor != nullptr)
-            dockGenerationEditor->UpdateToolBar();
     }
 
     if (m_bRedrawPropertyBar)

@@ -11,6 +11,7 @@
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
@@ -21,6 +22,7 @@
 #include "assets/CAssets.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlCameraDescription.h"
 #include "framework/OrlMultiProperty.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -43,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -242,6 +245,51 @@ TEST_F(GenerationEditorNewUser, TheLinksCountsFollowAnEditItsUndoAndItsRedo)
     EXPECT_EQ(vOpened, vPainted);
     cWindow.actionRedo->trigger();
     EXPECT_TRUE(Shown()) << "after its redo";
+}
+
+// The editor draws again when what it shows changes, not with every frame of the tree's view: an orbit
+// of the view by a left drag leaves it undrawn, a recorded edit draws it.
+TEST_F(GenerationEditorNewUser, AnOrbitOfTheTreesViewLeavesTheEditorUndrawnAndAnEditDrawsIt)
+{
+    const char* pszDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    SOpened sOpened;
+    ASSERT_NO_FATAL_FAILURE(OpenComputedSample(sOpened));
+    MainWindow& cWindow = *sOpened.m_pWindow;
+    CDisplaySystemWidget& cTreeView = *sOpened.m_pTree->GetViewWidget();
+    int nEditorPaints = 0;
+    int nTreePaints = 0;
+    CPaintWatcher cEditorWatcher(*sOpened.m_pEditor->GetViewWidget(), [&]() { ++nEditorPaints; });
+    CPaintWatcher cTreeWatcher(cTreeView, [&]() { ++nTreePaints; });
+    const QPoint cCentre = cTreeView.mapToGlobal(cTreeView.rect().center());
+    ASSERT_TRUE(cPointer.MoveToAndWait(cCentre.x(), cCentre.y()));
+    ASSERT_TRUE(cPointer.PressAndWait(1));
+    const OrlVec3 vecLook = sOpened.m_pTree->DisplaySystem().GetCurrentCameraDescription()->m_vecLook;
+    nEditorPaints = 0;
+    for (int nStep = 1; nStep <= 6; ++nStep)
+    {
+        EXPECT_TRUE(cPointer.MoveToAndWait(cCentre.x() + 12 * nStep, cCentre.y())) << "step " << nStep;
+        const int nTreeBefore = nTreePaints;
+        static_cast<void>(QTest::qWaitFor([&]() { return nTreePaints > nTreeBefore; }, 2000));
+    }
+    ASSERT_TRUE(cPointer.ReleaseAndWait(1));
+    Settle(cWindow);
+    const OrlVec3 vecTurned = sOpened.m_pTree->DisplaySystem().GetCurrentCameraDescription()->m_vecLook;
+    EXPECT_TRUE(vecLook.x != vecTurned.x || vecLook.y != vecTurned.y) << "the view did not turn";
+    EXPECT_GT(nTreePaints, 0);
+    EXPECT_EQ(0, nEditorPaints);
+
+    // An edit recorded for undo and the redraw of the tree's view it asks for, taken by the next idle pass
+    // (as after the release that ends a drag of a node).
+    CGenerator* pBranches = sOpened.m_pTree->GetModel().FindGeneratorNamed("Branches");
+    ASSERT_NE(nullptr, pBranches);
+    const std::size_t uiUndoSteps = sOpened.m_pTree->GetUndoBuffer().size();
+    cWindow.AddToUndoBuffer(pBranches, "property change", false);
+    cWindow.RedrawActiveDisplaySystem();
+    cWindow.OnIdle();
+    EXPECT_EQ(uiUndoSteps + 1, sOpened.m_pTree->GetUndoBuffer().size());
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return nEditorPaints > 0; }, 10000));
 }
 
 TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoesAndDropsAMaterial)
