@@ -11,7 +11,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 
 #include <cmath>
 
@@ -85,14 +84,8 @@ void CAxis::DrawAsOverlay(const OrlCameraDescription* pCamera)
     glViewport(aiViewport[0] + aiViewport[2] - 2 * a + static_cast<int>(0.2f * static_cast<float>(a)),
                aiViewport[1] + aiViewport[3] - a - static_cast<int>(0.25f * static_cast<float>(a)), a, a);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
     // The far plane stays finite and beyond the tripod for any clipping planes of the view.
-    gluPerspective(20.0, 1.0, 2.0, static_cast<double>(CornerWidgetFarPlane(*pCamera)));
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    CornerWidgetBeginView(*pCamera, 20.0);
     glTranslatef(0.0f, 0.0f, -3.1f);
     glMultMatrixf(afView);
 
@@ -107,7 +100,8 @@ void CAxis::DrawAsOverlay(const OrlCameraDescription* pCamera)
     {
         glColor4f(aafColors[i][0], aafColors[i][1], aafColors[i][2], c_fAlpha);
         glVertex3f(0.0f, 0.0f, 0.0f);
-        glVertex3f(i == 0 ? c_fLineLength : 0.0f, i == 1 ? c_fLineLength : 0.0f, i == 2 ? c_fLineLength : 0.0f);
+        glVertex3f(i == 0 ? c_fLineLength : 0.0f, i == 1 ? c_fLineLength : 0.0f,
+                   i == 2 ? c_fLineLength : 0.0f);
     }
     glEnd();
 
@@ -127,10 +121,5 @@ void CAxis::DrawAsOverlay(const OrlCameraDescription* pCamera)
     }
 
     glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glDepthRange(0.0, 1.0);
-    glViewport(aiViewport[0], aiViewport[1], aiViewport[2], aiViewport[3]);
+    CornerWidgetEndView(*pCamera);
 }

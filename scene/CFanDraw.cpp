@@ -13,7 +13,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 
 namespace
 {
@@ -96,13 +95,7 @@ void CFan::DrawAsOverlay(const OrlCameraDescription* pCamera)
     const int* aiViewport = pCamera->m_aiViewport;
     glViewport(aiViewport[0] + aiViewport[2] - s, aiViewport[1] + aiViewport[3] - 2 * s, s, s);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 2.0, static_cast<double>(CornerWidgetFarPlane(*pCamera)));
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    CornerWidgetBeginView(*pCamera, 45.0);
 
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT |
                  GL_POLYGON_BIT | GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT);
@@ -140,10 +133,5 @@ void CFan::DrawAsOverlay(const OrlCameraDescription* pCamera)
     glPopMatrix();
 
     glPopAttrib();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glDepthRange(0.0, 1.0);
-    glViewport(aiViewport[0], aiViewport[1], aiViewport[2], aiViewport[3]);
+    CornerWidgetEndView(*pCamera);
 }

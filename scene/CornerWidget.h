@@ -14,6 +14,13 @@ float CornerWidgetFarPlane(const OrlCameraDescription& cCamera);
 // The camera's rotation from world to view, column-major: rows right, up and the negated look, made
 // orthonormal (the camera's right axis where up and look are parallel).
 void CornerWidgetViewRotation(const OrlCameraDescription& cCamera, float afMatrix[16]);
+// Pushes the projection and the model-view matrix and loads the widget's projection (CornerWidgetDraw.cpp):
+// a perspective of dFieldOfView degrees, aspect 1, near 2 and far CornerWidgetFarPlane, with an identity
+// model view (the caller lights it and then turns it with CornerWidgetViewRotation). The caller sets the
+// viewport.
+void CornerWidgetBeginView(const OrlCameraDescription& cCamera, double dFieldOfView);
+// Pops both matrices, sets the depth range to 0 .. 1 and gives back the camera's viewport.
+void CornerWidgetEndView(const OrlCameraDescription& cCamera);
 // The widget's light (CornerWidgetDraw.cpp): lights 0 to 6 off, light 7 white at the eye, back faces culled,
 // depth tested. The caller saves and restores the state it changes.
 void CornerWidgetLighting();

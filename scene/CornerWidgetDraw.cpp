@@ -1,6 +1,31 @@
 #include "scene/CornerWidget.h"
 
+#include "framework/OrlCameraDescription.h"
+
 #include <GL/gl.h>
+#include <GL/glu.h>
+
+void CornerWidgetBeginView(const OrlCameraDescription& cCamera, double dFieldOfView)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(dFieldOfView, 1.0, 2.0, static_cast<double>(CornerWidgetFarPlane(cCamera)));
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void CornerWidgetEndView(const OrlCameraDescription& cCamera)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glDepthRange(0.0, 1.0);
+    const int* aiViewport = cCamera.m_aiViewport;
+    glViewport(aiViewport[0], aiViewport[1], aiViewport[2], aiViewport[3]);
+}
 
 void CornerWidgetLighting()
 {

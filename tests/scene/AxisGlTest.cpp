@@ -279,7 +279,8 @@ TEST_F(AxisGl, TheIconStyleAndSelectionDecideWhetherItShows)
     };
     for (const SCase& sCase : asCases)
     {
-        SCOPED_TRACE(std::to_string(static_cast<int>(sCase.m_eStyle)) + (sCase.m_bSelected ? " selected" : ""));
+        SCOPED_TRACE(std::to_string(static_cast<int>(sCase.m_eStyle)) +
+                     (sCase.m_bSelected ? " selected" : ""));
         OrlCameraDescription cCamera = ObliqueCamera();
         cCamera.m_e3dIconStyle = sCase.m_eStyle;
         m_pAxis->Select(sCase.m_bSelected);
