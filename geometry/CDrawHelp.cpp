@@ -17,9 +17,17 @@ CDrawHelp::LabelFunction& InstalledLabelFunction()
 }
 } // namespace
 
+CDrawHelp g_cDrawHelp;
+
+void CDrawHelp::AddAxes(const OrlVec3& vecOrigin, const OrlVec3& vecX, const OrlVec3& vecY,
+                        const OrlVec3& vecZ)
+{
+    m_vAxes.push_back(SAxes{vecOrigin, vecX, vecY, vecZ});
+}
+
 void CDrawHelp::AddAxis(const OrlVec3& vecOrigin, const OrlMatrix3& matFrame, float fSize)
 {
-    m_vAxes.push_back(SAxis{vecOrigin, matFrame, fSize});
+    AddAxes(vecOrigin, matFrame.Column(0) * fSize, matFrame.Column(1) * fSize, matFrame.Column(2) * fSize);
 }
 
 void CDrawHelp::AddSegment(const OrlVec3& vecStart, const OrlVec3& vecEnd, const OrlVec4& vecColor)

@@ -18,12 +18,14 @@
 class CDrawHelp
 {
 public:
-    // A coordinate frame drawn as three lines of length m_fSize from m_vecOrigin along the frame's axes.
-    struct SAxis
+    // Three axis directions from m_vOrigin, each drawn as a line of its length times the normal-display
+    // length (red X, green Y, blue Z).
+    struct SAxes
     {
-        OrlVec3 m_vecOrigin{0.0f, 0.0f, 0.0f};
-        OrlMatrix3 m_matFrame;
-        float m_fSize = 1.0f;
+        OrlVec3 m_vOrigin{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vX{1.0f, 0.0f, 0.0f};
+        OrlVec3 m_vY{0.0f, 1.0f, 0.0f};
+        OrlVec3 m_vZ{0.0f, 0.0f, 1.0f};
     };
     struct SSegment
     {
@@ -43,17 +45,21 @@ public:
     // Draws one point's label at its position in its colour, fTextSize high, in the current model view.
     using LabelFunction = std::function<void(const SPoint&, float fTextSize)>;
 
+    void AddAxes(const OrlVec3& vecOrigin, const OrlVec3& vecX, const OrlVec3& vecY, const OrlVec3& vecZ);
+    // A frame: its columns times fSize become the three directions.
     void AddAxis(const OrlVec3& vecOrigin, const OrlMatrix3& matFrame, float fSize);
     void AddSegment(const OrlVec3& vecStart, const OrlVec3& vecEnd, const OrlVec4& vecColor);
     void AddPoint(const OrlVec3& vecPosition, const OrlVec4& vecColor, float fSize);
     // A point with a label (copied).
     void AddPoint(const OrlVec3& vecPosition, float fSize, const OrlVec4& vecColor, std::string strLabel);
-    // Empties all three lists; ClearSegments only the segments.
+    // Empties all three lists; the others one list each (their storage stays for reuse).
     void Clear();
+    void ClearAxes() { m_vAxes.clear(); }
     void ClearSegments() { m_vSegments.clear(); }
+    void ClearPoints() { m_vPoints.clear(); }
     bool IsEmpty() const { return m_vAxes.empty() && m_vSegments.empty() && m_vPoints.empty(); }
 
-    const std::vector<SAxis>& GetAxes() const { return m_vAxes; }
+    const std::vector<SAxes>& GetAxes() const { return m_vAxes; }
     const std::vector<SSegment>& GetSegments() const { return m_vSegments; }
     const std::vector<SPoint>& GetPoints() const { return m_vPoints; }
 
@@ -68,15 +74,23 @@ public:
     // current colour come back as they were; the point size stays at the last point's. Needs a current
     // OpenGL context.
     void DrawPoints(bool bNoDepthTest, float fTextSize) const;
-    // Draws the segments in their colours as one batch of lines fWidth pixels wide, unlit and untextured,
-    // with the depth test off when bNoDepthTest. The enable, line and current-colour state come back as
-    // they were. Needs a current OpenGL context.
+    // Draws the axes as one batch of lines, each direction times the application's normal-display
+    // length, with the depth test off when bNoDepthTest. The line width stays at fWidth, also when there
+    // is nothing to draw; the enable state and the current colour come back as they were. Needs a
+    // current OpenGL context.
+    void DrawAxes(float fWidth, bool bNoDepthTest) const;
+    // Draws the segments in their colours as one batch of lines, unlit and untextured, with the depth
+    // test off when bNoDepthTest. The line width stays at fWidth, also when there is nothing to draw;
+    // the enable state and the current colour come back as they were. Needs a current OpenGL context.
     void DrawSegments(float fWidth, bool bNoDepthTest) const;
 
 private:
     static const LabelFunction& InstalledLabels();
 
-    std::vector<SAxis> m_vAxes;
+    std::vector<SAxes> m_vAxes;
     std::vector<SSegment> m_vSegments;
     std::vector<SPoint> m_vPoints;
 };
+
+// The process-wide debug drawing, drawn in every viewed scene. It starts empty.
+extern CDrawHelp g_cDrawHelp;

@@ -1,8 +1,45 @@
-// The debug points drawn in immediate mode into the caller's current context.
+// The debug axes, segments and points drawn in immediate mode into the caller's current context.
 
 #include "geometry/CDrawHelp.h"
 
+#include "framework/OrlSysApp.h"
+
 #include <GL/gl.h>
+
+namespace
+{
+void Vertex(const OrlVec3& vec)
+{
+    glVertex3f(vec.x, vec.y, vec.z);
+}
+
+// The state of a batch of debug lines: the enable state and the current colour pushed, the line width
+// set (and left so), unlit and untextured, the depth test off when asked. EndLines pops the state.
+void BeginLines(float fWidth, bool bNoDepthTest)
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glLineWidth(fWidth);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    if (bNoDepthTest)
+    {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glBegin(GL_LINES);
+}
+
+void EndLines()
+{
+    glEnd();
+    glPopAttrib();
+}
+
+float NormalSize()
+{
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    return pApp != nullptr ? pApp->GetNormalSize() : 1.0f;
+}
+} // namespace
 
 void CDrawHelp::DrawPoints(bool bNoDepthTest, float fTextSize) const
 {
@@ -17,7 +54,7 @@ void CDrawHelp::DrawPoints(bool bNoDepthTest, float fTextSize) const
         glColor4f(sPoint.m_vecColor.x, sPoint.m_vecColor.y, sPoint.m_vecColor.z, sPoint.m_vecColor.w);
         glPointSize(sPoint.m_fSize);
         glBegin(GL_POINTS);
-        glVertex3f(sPoint.m_vecPosition.x, sPoint.m_vecPosition.y, sPoint.m_vecPosition.z);
+        Vertex(sPoint.m_vecPosition);
         glEnd();
     }
     const LabelFunction& fnLabel = InstalledLabels();
@@ -34,27 +71,30 @@ void CDrawHelp::DrawPoints(bool bNoDepthTest, float fTextSize) const
     glPopAttrib();
 }
 
+void CDrawHelp::DrawAxes(float fWidth, bool bNoDepthTest) const
+{
+    BeginLines(fWidth, bNoDepthTest);
+    for (const SAxes& sAxes : m_vAxes)
+    {
+        const OrlVec3* apDirections[3] = {&sAxes.m_vX, &sAxes.m_vY, &sAxes.m_vZ};
+        for (int i = 0; i < 3; ++i)
+        {
+            glColor4f(i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f, 1.0f);
+            Vertex(sAxes.m_vOrigin);
+            Vertex(sAxes.m_vOrigin + *apDirections[i] * NormalSize());
+        }
+    }
+    EndLines();
+}
+
 void CDrawHelp::DrawSegments(float fWidth, bool bNoDepthTest) const
 {
-    if (m_vSegments.empty())
-    {
-        return;
-    }
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    if (bNoDepthTest)
-    {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glLineWidth(fWidth);
-    glBegin(GL_LINES);
+    BeginLines(fWidth, bNoDepthTest);
     for (const SSegment& sSegment : m_vSegments)
     {
         glColor4f(sSegment.m_vecColor.x, sSegment.m_vecColor.y, sSegment.m_vecColor.z, sSegment.m_vecColor.w);
-        glVertex3f(sSegment.m_vecStart.x, sSegment.m_vecStart.y, sSegment.m_vecStart.z);
-        glVertex3f(sSegment.m_vecEnd.x, sSegment.m_vecEnd.y, sSegment.m_vecEnd.z);
+        Vertex(sSegment.m_vecStart);
+        Vertex(sSegment.m_vecEnd);
     }
-    glEnd();
-    glPopAttrib();
+    EndLines();
 }

@@ -49,7 +49,9 @@ void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
     }
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     const float s = pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f;
+    glPushAttrib(GL_LINE_BIT);
     m_cDrawHelp.DrawSegments(1.0f, false);
+    glPopAttrib();
     const int nStage = RecordEnumeration(REC_WIND_GROUP) == 1 ? c_nSecondGroupStage : c_nFirstGroupStage;
     std::vector<dvbatch::SBatchBuffer> vBuffers;
     for (SChunk& sChunk : m_vChunks)

@@ -107,8 +107,11 @@ void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags e
         return;
     }
     DrawDebugSnapLoop(m_sLod0);
+    // The segments and points leave their line width and point size set; the node's later lines keep theirs.
+    glPushAttrib(GL_LINE_BIT | GL_POINT_BIT);
     m_cDrawHelp.DrawSegments(3.0f, true);
     m_cDrawHelp.DrawPoints(true, 1.0f);
+    glPopAttrib();
     const CTreeModel* pModel = GetModel();
     if (pModel != nullptr && (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0)
     {

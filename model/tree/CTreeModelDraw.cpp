@@ -310,7 +310,10 @@ void CTreeModel::DrawMainPass(const OrlCameraDescription* pCamera)
     glDepthFunc(GL_LESS);
     UnbindProgram();
 
+    // The segments leave their line width set: the frame's later lines keep theirs.
+    glPushAttrib(GL_LINE_BIT);
     m_cDrawHelp.DrawSegments(2.0f, true);
+    glPopAttrib();
 
     if (IsWindEnabled())
     {

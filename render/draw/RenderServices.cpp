@@ -1,6 +1,7 @@
 #include "render/draw/RenderServices.h"
 
 #include "render/display/CShader.h"
+#include "render/draw/DebugDrawing.h"
 #include "render/draw/ModelShaders.h"
 
 #include "model/services/SModelServices.h"
@@ -105,11 +106,15 @@ void CRenderExport::LoadShaders(CTreeModel* pModel)
         pModel->LoadShaders();
 }
 
-void SRenderServices::FillIn(SModelServices& sServices, bool bPicking)
+void SRenderServices::FillIn(SModelServices& sServices, bool bWindow)
 {
     sServices.m_pStageDraw = &m_cStageDraw;
     sServices.m_pExport = &m_cExport;
     sServices.m_pLodDraw = &m_cVisibility;
-    if (bPicking)
+    if (bWindow)
+    {
         sServices.m_pPick = &m_cPick;
+        sServices.m_fnDebugDraw = &DebugDrawing::DrawHelp;
+        sServices.m_fnDebugLabels = &DebugDrawing::DrawLabel;
+    }
 }

@@ -71,7 +71,8 @@ struct SRenderServices
     CRenderExport m_cExport;
     CVisibilityLookup m_cVisibility;
 
-    // Enters the objects into the record: stage drawing, export and the visibility lookups always, picking with bPicking (the
-    // command line picks nothing).
-    void FillIn(SModelServices& sServices, bool bPicking);
+    // Enters the objects into the record: stage drawing, export and the visibility lookups always; picking
+    // and the debug drawing with its labels (DebugDrawing) with bWindow (the command line neither picks
+    // nor draws debug marks).
+    void FillIn(SModelServices& sServices, bool bWindow);
 };

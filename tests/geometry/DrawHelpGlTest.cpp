@@ -2,6 +2,7 @@
 
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
+#include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ protected:
         CDrawHelp::SetLabelFunction({});
         glDisable(GL_DEPTH_TEST);
         glPointSize(1.0f);
+        glLineWidth(1.0f);
+        dvtest::SysApp().SetNormalSize(1.0f);
     }
     Rgb At(const std::vector<unsigned char>& vPixels, int nX, int nY) const
     {
@@ -100,5 +103,55 @@ TEST_F(DrawHelpGl, OnlyLabelsThatAreNotEmptyReachTheLabelFunction)
     EXPECT_EQ(vLabels, (std::vector<std::string>{"first", "third"}));
     EXPECT_EQ(vSizes, (std::vector<float>{12.0f, 12.0f}));
     EXPECT_EQ(cHelp.GetPoints()[2].m_fSize, 2.0f);
+}
+
+TEST_F(DrawHelpGl, AxesAreDirectionsTimesTheNormalDisplayLength)
+{
+    // Directions of length 2 with a normal-display length of 5: lines of 10 pixels from (4, 4).
+    dvtest::SysApp().SetNormalSize(5.0f);
+    CDrawHelp cHelp;
+    cHelp.AddAxes(OrlVec3(4.5f, 4.5f, 0.0f), OrlVec3(2.0f, 0.0f, 0.0f), OrlVec3(0.0f, 2.0f, 0.0f),
+                  OrlVec3(0.0f, 0.0f, 2.0f));
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    cHelp.DrawAxes(1.0f, false);
+    const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
+    EXPECT_EQ(At(vPixels, 6, 4), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(vPixels, 13, 4), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(vPixels, 15, 4), (Rgb{0, 0, 0}));
+    EXPECT_EQ(At(vPixels, 4, 6), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(vPixels, 4, 13), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(vPixels, 4, 15), (Rgb{0, 0, 0}));
+    // The Z line runs along the view: nothing of it shows beside the origin.
+    EXPECT_EQ(At(vPixels, 20, 20), (Rgb{0, 0, 0}));
+    GLfloat afColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_CURRENT_COLOR, afColour);
+    EXPECT_EQ(afColour[0], 0.5f);
+}
+
+TEST_F(DrawHelpGl, AxesAndSegmentsLeaveTheirLineWidthAlsoWhenEmpty)
+{
+    CDrawHelp cEmpty;
+    CDrawHelp cFull;
+    cFull.AddAxes(OrlVec3(2.0f, 2.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f),
+                  OrlVec3(0.0f, 0.0f, 1.0f));
+    cFull.AddSegment(OrlVec3(2.0f, 20.0f, 0.0f), OrlVec3(20.0f, 20.0f, 0.0f),
+                     OrlVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    for (const CDrawHelp* pHelp : {&cEmpty, &cFull})
+    {
+        SCOPED_TRACE(pHelp == &cEmpty ? "empty" : "filled");
+        GLfloat fWidth = 0.0f;
+        glLineWidth(1.0f);
+        pHelp->DrawAxes(3.0f, true);
+        glGetFloatv(GL_LINE_WIDTH, &fWidth);
+        EXPECT_EQ(fWidth, 3.0f);
+        pHelp->DrawSegments(2.0f, true);
+        glGetFloatv(GL_LINE_WIDTH, &fWidth);
+        EXPECT_EQ(fWidth, 2.0f);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    // Two pixels wide: the segment covers the row below its line too.
+    const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
+    EXPECT_EQ(At(vPixels, 10, 20), (Rgb{255, 255, 255}));
+    EXPECT_EQ(At(vPixels, 10, 19), (Rgb{255, 255, 255}));
 }
 } // namespace

@@ -18,10 +18,21 @@ TEST(DrawHelp, ListsKeepWhatWasAddedInOrder)
     cHelp.AddPoint(OrlVec3(4.0f, 5.0f, 6.0f), OrlVec4(0.0f, 0.0f, 1.0f, 0.5f), 3.0f);
     EXPECT_FALSE(cHelp.IsEmpty());
 
-    ASSERT_EQ(cHelp.GetAxes().size(), 1u);
-    EXPECT_VEC3_NEAR(cHelp.GetAxes()[0].m_vecOrigin, OrlVec3(1.0f, 2.0f, 3.0f), 0.0f);
-    EXPECT_MAT3_NEAR(cHelp.GetAxes()[0].m_matFrame, matFrame, 0.0f);
-    EXPECT_FLOAT_EQ(cHelp.GetAxes()[0].m_fSize, 0.5f);
+    cHelp.AddAxes(OrlVec3(-1.0f, 0.0f, 0.0f), OrlVec3(2.0f, 0.0f, 0.0f), OrlVec3(0.0f, 3.0f, 0.0f),
+                  OrlVec3(0.0f, 0.0f, 4.0f));
+
+    // The frame's columns, times its size, are the directions.
+    ASSERT_EQ(cHelp.GetAxes().size(), 2u);
+    const CDrawHelp::SAxes& sFrame = cHelp.GetAxes()[0];
+    EXPECT_VEC3_NEAR(sFrame.m_vOrigin, OrlVec3(1.0f, 2.0f, 3.0f), 0.0f);
+    EXPECT_VEC3_NEAR(sFrame.m_vX, OrlVec3(0.0f, 0.5f, 0.0f), 0.0f);
+    EXPECT_VEC3_NEAR(sFrame.m_vY, OrlVec3(-0.5f, 0.0f, 0.0f), 0.0f);
+    EXPECT_VEC3_NEAR(sFrame.m_vZ, OrlVec3(0.0f, 0.0f, 0.5f), 0.0f);
+    const CDrawHelp::SAxes& sAxes = cHelp.GetAxes()[1];
+    EXPECT_VEC3_NEAR(sAxes.m_vOrigin, OrlVec3(-1.0f, 0.0f, 0.0f), 0.0f);
+    EXPECT_VEC3_NEAR(sAxes.m_vX, OrlVec3(2.0f, 0.0f, 0.0f), 0.0f);
+    EXPECT_VEC3_NEAR(sAxes.m_vY, OrlVec3(0.0f, 3.0f, 0.0f), 0.0f);
+    EXPECT_VEC3_NEAR(sAxes.m_vZ, OrlVec3(0.0f, 0.0f, 4.0f), 0.0f);
 
     ASSERT_EQ(cHelp.GetSegments().size(), 2u);
     EXPECT_VEC3_NEAR(cHelp.GetSegments()[0].m_vecEnd, OrlVec3(1.0f, 0.0f, 0.0f), 0.0f);
@@ -47,6 +58,37 @@ TEST(DrawHelp, ClearEmptiesEveryList)
     EXPECT_TRUE(cHelp.GetPoints().empty());
     cHelp.Clear();
     EXPECT_TRUE(cHelp.IsEmpty());
+}
+
+TEST(DrawHelp, EachClearEmptiesItsOwnListOnly)
+{
+    CDrawHelp cHelp;
+    const auto fnFill = [&]
+    {
+        cHelp.AddAxis(OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(), 1.0f);
+        cHelp.AddSegment(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f),
+                         OrlVec4(1.0f, 1.0f, 1.0f, 1.0f));
+        cHelp.AddPoint(OrlVec3(0.0f, 0.0f, 0.0f), 1.0f, OrlVec4(1.0f, 1.0f, 1.0f, 1.0f), "label");
+    };
+    fnFill();
+    cHelp.ClearAxes();
+    EXPECT_EQ(cHelp.GetAxes().size(), 0u);
+    EXPECT_EQ(cHelp.GetSegments().size(), 1u);
+    EXPECT_EQ(cHelp.GetPoints().size(), 1u);
+    cHelp.ClearPoints();
+    EXPECT_EQ(cHelp.GetSegments().size(), 1u);
+    EXPECT_EQ(cHelp.GetPoints().size(), 0u);
+    cHelp.ClearSegments();
+    EXPECT_TRUE(cHelp.IsEmpty());
+    // Filled again after the clears, the lists hold just the new records.
+    fnFill();
+    EXPECT_EQ(cHelp.GetAxes().size(), 1u);
+    EXPECT_EQ(cHelp.GetPoints()[0].m_strLabel, "label");
+}
+
+TEST(DrawHelp, TheProcessWideHelperStartsEmpty)
+{
+    EXPECT_TRUE(g_cDrawHelp.IsEmpty());
 }
 
 TEST(DrawHelp, DrawHandsTheListsToTheInstalledFunctionOnly)

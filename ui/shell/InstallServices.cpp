@@ -32,7 +32,8 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
     sServices.m_pLinkRemover = &CObjectManager::RemoveLinksUndoably;
     sServices.m_pSeedClock = &CGenerator::WallClock;
     sServices.m_pReturnCageMaker = GeneratorReturnCageMaker();
-    // The drawing layer: programs, blend masks and shader constants; picking for the window alone.
+    // The drawing layer: programs, blend masks and shader constants; picking and the debug drawing for the
+    // window alone.
     m_pRender = std::make_unique<SRenderServices>();
     m_pRender->FillIn(sServices, bInteractive);
     // The export services with the export manager's node texture exports.
@@ -92,8 +93,7 @@ std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
 
 const std::vector<const char*>& ServicesStillToBeBuilt()
 {
-    static const std::vector<const char*> s_vNames = {"rule script", "document windows", "debug drawing",
-                                                      "debug labels"};
+    static const std::vector<const char*> s_vNames = {"rule script", "document windows"};
     return s_vNames;
 }
 

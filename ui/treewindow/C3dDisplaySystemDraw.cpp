@@ -13,6 +13,8 @@
 #include "scene/CFan.h"
 #include "scene/OrlLight.h"
 
+#include "geometry/CDrawHelp.h"
+
 #include "framework/CShaderConstants.h"
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlClippingPlaneObject.h"
@@ -320,12 +322,15 @@ void C3dDisplaySystem::DrawSceneForViewing(bool /*bViewing*/)
 
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
-    if (m_pModel != nullptr && !m_pModel->m_cDrawHelp.IsEmpty())
+    // The model's debug marks, then the process-wide ones.
+    for (const CDrawHelp* pHelp : {m_pModel != nullptr ? &m_pModel->m_cDrawHelp : nullptr, &g_cDrawHelp})
     {
-        glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT);
+        if (pHelp == nullptr || pHelp->IsEmpty())
+            continue;
+        glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_POINT_BIT);
         glDisable(GL_DEPTH_TEST);
         glLineWidth(2.0f);
-        m_pModel->m_cDrawHelp.Draw();
+        pHelp->Draw();
         glPopAttrib();
     }
     if (App() != nullptr && App()->IsBeautyRender())

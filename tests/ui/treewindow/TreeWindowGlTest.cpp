@@ -22,6 +22,8 @@
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "geometry/CDrawHelp.h"
+
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "generators/mesh/CCapNode.h"
@@ -130,6 +132,8 @@ protected:
         m_pWindow = nullptr;
         CShader::FlushCache(false);
         CTreeWindow::m_nShadowSizeLimitForTests = 0;
+        g_cDrawHelp.Clear();
+        dvtest::SysApp().SetNormalSize(1.0f);
         m_pScope.reset();
         dvtest::SysApp().Clear();
     }
@@ -822,4 +826,37 @@ TEST_F(TreeWindowInItsWidget, InNodeEditingAClickedCapShowsItsSevenRingSectors)
     }
     EXPECT_EQ(7, nCapHandles);
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/cap_node_handles", 2, 40).Matches(cFrame));
+}
+
+TEST_F(TreeWindowInItsWidget, DebugMarksOfTheModelAndOfTheProgramShowOverTheSample)
+{
+    CTreeWindow& cWindow = Open();
+    // Seen from above (the top view in the one view), where the labels, drawn flat in the model's XY
+    // plane, face the viewer.
+    cWindow.DisplaySystem().m_nActiveViewport = C3dDisplaySystem::PT_UPPER_LEFT;
+    cWindow.DisplaySystem().m_nSingleViewport = C3dDisplaySystem::PT_UPPER_LEFT;
+    cWindow.DisplaySystem().ZoomAll(true);
+    // The application answers the active window's normal-display length, as the main window does.
+    dvtest::SysApp().SetNormalSize(cWindow.GetNormalSize());
+    // A frame of 8 units at the tree's base (its directions count in normal-display lengths), two
+    // segments of the model's and one of the program's, and two labelled points.
+    const float fUnits = 8.0f / cWindow.GetNormalSize();
+    CDrawHelp& cModelHelp = cWindow.GetModel().m_cDrawHelp;
+    cModelHelp.AddAxes(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(fUnits, 0.0f, 0.0f), OrlVec3(0.0f, fUnits, 0.0f),
+                       OrlVec3(0.0f, 0.0f, fUnits));
+    cModelHelp.AddSegment(OrlVec3(-15.0f, -15.0f, 5.0f), OrlVec3(15.0f, 15.0f, 30.0f),
+                          OrlVec4(1.0f, 1.0f, 0.0f, 1.0f));
+    cModelHelp.AddSegment(OrlVec3(-15.0f, 15.0f, 30.0f), OrlVec3(15.0f, -15.0f, 5.0f),
+                          OrlVec4(0.0f, 1.0f, 1.0f, 1.0f));
+    g_cDrawHelp.AddSegment(OrlVec3(-20.0f, -18.0f, 20.0f), OrlVec3(20.0f, -18.0f, 20.0f),
+                           OrlVec4(1.0f, 0.0f, 1.0f, 1.0f));
+    g_cDrawHelp.AddPoint(OrlVec3(-18.0f, 12.0f, 38.0f), 6.0f, OrlVec4(1.0f, 1.0f, 1.0f, 1.0f), "tip");
+    g_cDrawHelp.AddPoint(OrlVec3(8.0f, -12.0f, 12.0f), 6.0f, OrlVec4(1.0f, 0.5f, 0.0f, 1.0f), "branch");
+    const QImage cMarked = Frame();
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/debug_marks", 2, 40).Matches(cMarked));
+
+    // Cleared, the view is the plain top view again.
+    cModelHelp.Clear();
+    g_cDrawHelp.Clear();
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/top_view", 2, 40).Matches(Frame()));
 }
