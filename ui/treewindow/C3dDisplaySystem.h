@@ -338,11 +338,19 @@ public:
     void DrawTargetLines();
     // Whether the drawn view shows the height indicator now.
     bool ShowsHeightIndicator() const;
-    // The picture of a file as the background texture takes it; false with the reason for a file that
-    // cannot be read. Display-encoded pictures (any but ".hdr" and ".exr", by the name in any case) are
-    // made linear.
+    // The picture of a file as the background texture takes it (BackgroundTextureSize with nMaxTextureSize,
+    // the context's largest texture side; 0 for no such limit), keeping the picture's own size for the
+    // mapping; false with the reason for a file that cannot be read. Display-encoded pictures (any but
+    // ".hdr" and ".exr", by the name in any case) are made linear.
     static bool LoadBackgroundPixels(const std::string& strPath, SBackgroundPixels& sPixels,
-                                     std::string& strReason);
+                                     std::string& strReason, int nMaxTextureSize = 0);
+    // The background texture's pixels at most (64 M).
+    static constexpr long long c_nBackgroundTexturePixels = 64ll * 1024 * 1024;
+    // The texture of a picture: both sides scaled up to powers of two, then both halved (neither below 1)
+    // until each is at most nMaxTextureSize (when above 0) and they hold at most
+    // c_nBackgroundTexturePixels pixels.
+    static void BackgroundTextureSize(int nWidth, int nHeight, int nMaxTextureSize, int& nTextureWidth,
+                                      int& nTextureHeight);
     // The mapping entry of the background constants: (0, rotation / 2 pi, u, v).
     static OrlVec4 BackgroundMapping(int nStyle, float fRotation, int nViewWidth, int nViewHeight,
                                      int nImageWidth, int nImageHeight);

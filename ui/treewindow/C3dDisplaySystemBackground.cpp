@@ -220,8 +220,26 @@ bool C3dDisplaySystem::UsesSmallFigure(float fManHeight, float fTop)
     return 0.85f * fManHeight > fTop;
 }
 
+void C3dDisplaySystem::BackgroundTextureSize(int nWidth, int nHeight, int nMaxTextureSize, int& nTextureWidth,
+                                             int& nTextureHeight)
+{
+    nTextureWidth = NextPowerOfTwo(nWidth);
+    nTextureHeight = NextPowerOfTwo(nHeight);
+    const auto fnTooLarge = [&]
+    {
+        return (nMaxTextureSize > 0 &&
+                (nTextureWidth > nMaxTextureSize || nTextureHeight > nMaxTextureSize)) ||
+               static_cast<long long>(nTextureWidth) * nTextureHeight > c_nBackgroundTexturePixels;
+    };
+    while ((nTextureWidth > 1 || nTextureHeight > 1) && fnTooLarge())
+    {
+        nTextureWidth = std::max(1, nTextureWidth / 2);
+        nTextureHeight = std::max(1, nTextureHeight / 2);
+    }
+}
+
 bool C3dDisplaySystem::LoadBackgroundPixels(const std::string& strPath, SBackgroundPixels& sPixels,
-                                            std::string& strReason)
+                                            std::string& strReason, int nMaxTextureSize)
 {
     sPixels = SBackgroundPixels();
     bool bDisplayEncoded = true;
@@ -238,8 +256,9 @@ bool C3dDisplaySystem::LoadBackgroundPixels(const std::string& strPath, SBackgro
         for (int k = 0; k < 3 * nWidth; ++k)
             pRow[k] = OrlImageFile::ConditionChannel(pRow[k], bDisplayEncoded);
     }
-    const int nTextureWidth = NextPowerOfTwo(nWidth);
-    const int nTextureHeight = NextPowerOfTwo(nHeight);
+    int nTextureWidth = 1;
+    int nTextureHeight = 1;
+    BackgroundTextureSize(nWidth, nHeight, nMaxTextureSize, nTextureWidth, nTextureHeight);
     if (nTextureWidth != nWidth || nTextureHeight != nHeight)
     {
         BitmapPtr pScaled(FreeImage_Rescale(pImage.get(), nTextureWidth, nTextureHeight, FILTER_BILINEAR));
@@ -296,13 +315,15 @@ void C3dDisplaySystem::HandleBackgroundImage(CProjection* pProjection)
         {
             SBackgroundPixels sPixels;
             std::string strReason;
-            bool bLoaded = LoadBackgroundPixels(strRequest, sPixels, strReason);
+            GLint nMaxTextureSize = 0;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxTextureSize);
+            bool bLoaded = LoadBackgroundPixels(strRequest, sPixels, strReason, nMaxTextureSize);
             if (!bLoaded)
             {
                 const std::string strExe = App() != nullptr ? App()->GetExePath() : std::string();
                 std::string strSecond;
                 bLoaded = LoadBackgroundPixels(strExe + "/../app_data/light_presets/" + strRequest, sPixels,
-                                               strSecond);
+                                               strSecond, nMaxTextureSize);
             }
             if (bLoaded)
             {

@@ -152,6 +152,68 @@ TEST_F(BackgroundPicture, AnHdrNameInCapitalsKeepsTheValuesAsTheyAreAndAPowerOfT
     EXPECT_NEAR(sPixels.m_vPixels[5], 128.0f / 255.0f, 1e-4f);
 }
 
+TEST(BackgroundTexture, IsHalvedOnBothSidesUntilItFitsTheLargestTextureAndThePixelBudget)
+{
+    struct SCase
+    {
+        int m_nWidth, m_nHeight, m_nMaxSize;
+        int m_nTextureWidth, m_nTextureHeight;
+    };
+    const SCase asCases[] = {
+        {1000, 500, 16384, 1024, 512},
+        {1000, 500, 0, 1024, 512},
+        // One pixel past the largest side: halved back to it, the other side staying at 1.
+        {16385, 1, 16384, 16384, 1},
+        {16385, 1, 0, 32768, 1},
+        // 16,384 x 8,192 would be 128 M pixels: halved to 32 M.
+        {12000, 5000, 16384, 8192, 4096},
+        {12000, 5000, 0, 8192, 4096},
+        // Exactly 64 M pixels pass.
+        {8192, 8192, 0, 8192, 8192},
+        {8193, 8192, 0, 8192, 4096},
+        // A small largest side halves both.
+        {3000, 1000, 1024, 1024, 256},
+        {1, 1, 1, 1, 1},
+        {4096, 1, 1, 1, 1},
+    };
+    for (const SCase& s : asCases)
+    {
+        SCOPED_TRACE(std::to_string(s.m_nWidth) + " x " + std::to_string(s.m_nHeight) + " within " +
+                     std::to_string(s.m_nMaxSize));
+        int nWidth = 0, nHeight = 0;
+        C3dDisplaySystem::BackgroundTextureSize(s.m_nWidth, s.m_nHeight, s.m_nMaxSize, nWidth, nHeight);
+        EXPECT_EQ(nWidth, s.m_nTextureWidth);
+        EXPECT_EQ(nHeight, s.m_nTextureHeight);
+    }
+}
+
+TEST_F(BackgroundPicture, PicturesTooLargeForATextureLoadHalvedAndKeepTheirOwnSize)
+{
+    struct SCase
+    {
+        int m_nWidth, m_nHeight;
+        int m_nTextureWidth, m_nTextureHeight;
+    };
+    for (const SCase& s : {SCase{16385, 1, 16384, 1}, SCase{12000, 5000, 8192, 4096}})
+    {
+        SCOPED_TRACE(std::to_string(s.m_nWidth) + " x " + std::to_string(s.m_nHeight));
+        const std::string strPath = WriteGrey("large.png", s.m_nWidth, s.m_nHeight, 128);
+        C3dDisplaySystem::SBackgroundPixels sPixels;
+        std::string strReason;
+        ASSERT_TRUE(C3dDisplaySystem::LoadBackgroundPixels(strPath, sPixels, strReason, 16384)) << strReason;
+        EXPECT_EQ(sPixels.m_nWidth, s.m_nWidth);
+        EXPECT_EQ(sPixels.m_nHeight, s.m_nHeight);
+        EXPECT_EQ(sPixels.m_nTextureWidth, s.m_nTextureWidth);
+        EXPECT_EQ(sPixels.m_nTextureHeight, s.m_nTextureHeight);
+        ASSERT_EQ(sPixels.m_vPixels.size(), std::size_t(3) * s.m_nTextureWidth * s.m_nTextureHeight);
+        EXPECT_LE(static_cast<long long>(sPixels.m_vPixels.size() / 3),
+                  C3dDisplaySystem::c_nBackgroundTexturePixels);
+        const float fLinear = C3dDisplaySystem::LinearFromDisplay(128.0f / 255.0f);
+        EXPECT_NEAR(sPixels.m_vPixels.front(), fLinear, 1e-4f);
+        EXPECT_NEAR(sPixels.m_vPixels.back(), fLinear, 1e-4f);
+    }
+}
+
 TEST_F(BackgroundPicture, AMissingOrDamagedFileGivesNoPixelsAndAReason)
 {
     const QString strDamaged = m_cFolder.filePath("damaged.png");
