@@ -65,6 +65,20 @@ protected:
         qApp->setStyleSheet(QString());
     }
 
+    // A shown main window with the installed sample opened as a user opens it, after one idle pass.
+    static std::unique_ptr<MainWindow> OpenSample()
+    {
+        auto pWindow = std::make_unique<MainWindow>(true, true);
+        QApplication::setActiveWindow(pWindow.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        QApplication::processEvents();
+        EXPECT_TRUE(pWindow->LoadFile(
+            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"), false, false));
+        QApplication::processEvents();
+        pWindow->OnIdle();
+        return pWindow;
+    }
+
     // Events until the tree window's view has painted its computed model, with bTextures also until the
     // model's textures are all in and one paint more, at most nMs milliseconds.
     static bool WaitForTheTree(CTreeWindow& cTree, bool bTextures = false, int nMs = 10000)

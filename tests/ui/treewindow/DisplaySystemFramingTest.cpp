@@ -4,6 +4,7 @@
 #include "render/camera/CPlaneProjection.h"
 #include "render/camera/CSceneCameraProjection.h"
 
+#include "scene/CAxis.h"
 #include "scene/CSceneCamera.h"
 
 #include "framework/OrlGrid.h"
@@ -62,6 +63,20 @@ TEST_F(DisplaySystemTest, ASceneFlatInZGetsExtentsTwoTenthsThickAndPlanesFromIts
     System().ZoomAll(false);
     SysApp().SetLoading(false);
     EXPECT_FLOAT_EQ(0.5f, System().m_fNearClip);
+}
+
+TEST_F(DisplaySystemTest, FramingEverythingLeavesTheAxisTripodOut)
+{
+    CBoxObject cBox(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
+    CAxis cAxis(nullptr);
+    // Placed far from the box, the tripod would stretch the framed region if it took part.
+    cAxis.SetTranslation(OrlVec3(500.0f, 500.0f, 500.0f));
+    System().AddObject(&cBox);
+    System().AddObject(&cAxis);
+    ExpectBox(System().ComputeExtents(), OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f));
+    System().ZoomAll(true);
+    EXPECT_LT(System().m_cExtents.m_vecMax.x, 100.0f);
+    System().RemoveObject(&cAxis);
 }
 
 TEST_F(DisplaySystemTest, ALockedViewIsNeverReframed)

@@ -42,20 +42,6 @@ namespace
 class LightPresetNewUser : public dvtest::PropertyBarWindowTest
 {
 protected:
-    // The window opened on the sample as a user opens it, with the tree drawn.
-    static std::unique_ptr<MainWindow> OpenSample()
-    {
-        auto pWindow = std::make_unique<MainWindow>(true, true);
-        QApplication::setActiveWindow(pWindow.get());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-        QApplication::processEvents();
-        EXPECT_TRUE(pWindow->LoadFile(
-            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"), false, false));
-        QApplication::processEvents();
-        pWindow->OnIdle();
-        return pWindow;
-    }
-
     // A click on the light's corner widget in the tree's view selects the light alone; true once the
     // bar shows it.
     static bool SelectLight(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CTreeWindow& cTree,
