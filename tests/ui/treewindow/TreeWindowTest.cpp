@@ -391,10 +391,11 @@ TEST_F(TreeWindow, TheLightWindAxisAndEditHelperAreInTheViewsAndLeaveWithTheWind
     CTreeModel& cModel = Window().GetModel();
     const std::vector<OrlDisplayObject*>& vObjects = *Window().GetDisplayObjects();
     ASSERT_GE(vObjects.size(), 4u);
-    // The wind object asks to be first among the views' objects.
-    EXPECT_EQ(vObjects[0], static_cast<OrlDisplayObject*>(cModel.GetFan()));
-    EXPECT_EQ(vObjects[1], static_cast<OrlDisplayObject*>(cModel.GetLight()));
-    EXPECT_EQ(vObjects[2], static_cast<OrlDisplayObject*>(cModel.GetAxis()));
+    // The wind object and the axis ask to be at the front of the views' objects: the axis, added after
+    // the wind object and the light, leads.
+    EXPECT_EQ(vObjects[0], static_cast<OrlDisplayObject*>(cModel.GetAxis()));
+    EXPECT_EQ(vObjects[1], static_cast<OrlDisplayObject*>(cModel.GetFan()));
+    EXPECT_EQ(vObjects[2], static_cast<OrlDisplayObject*>(cModel.GetLight()));
     const CNodeManipulator& cNodes = Window().DisplaySystem().m_cNodeManipulator;
     EXPECT_EQ(cNodes.GetTreeModel(), &cModel);
     ASSERT_NE(cNodes.GetEditHelper(), nullptr);
