@@ -96,7 +96,8 @@ static void BM_BackgroundPictureLoad(benchmark::State& state)
     {
         C3dDisplaySystem::SBackgroundPixels sPixels;
         std::string strReason;
-        if (!C3dDisplaySystem::LoadBackgroundPixels(strPath.toStdString(), sPixels, strReason, nMaxTextureSize))
+        if (!C3dDisplaySystem::LoadBackgroundPixels(strPath.toStdString(), sPixels, strReason,
+                                                    nMaxTextureSize))
         {
             state.SkipWithError(strReason.c_str());
             break;
@@ -104,8 +105,8 @@ static void BM_BackgroundPictureLoad(benchmark::State& state)
         GLuint uiTexture = 0;
         glGenTextures(1, &uiTexture);
         glBindTexture(GL_TEXTURE_2D, uiTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16F, sPixels.m_nTextureWidth, sPixels.m_nTextureHeight, 0, GL_RGB,
-                     GL_FLOAT, sPixels.m_vPixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16F, sPixels.m_nTextureWidth, sPixels.m_nTextureHeight, 0,
+                     GL_RGB, GL_FLOAT, sPixels.m_vPixels.data());
         glFinish();
         glBindTexture(GL_TEXTURE_2D, 0);
         glDeleteTextures(1, &uiTexture);

@@ -44,8 +44,8 @@ float LabelSize(const CDrawHelp& cHelp, float fPixels)
     double adNear[3] = {0.0, 0.0, 0.0};
     if (gluUnProject(dX, dY, dZ, adModelView, adProjection, aiViewport, &adNear[0], &adNear[1], &adNear[2]) !=
             GL_TRUE ||
-        gluUnProject(dX + static_cast<double>(fPixels), dY, dZ, adModelView, adProjection, aiViewport, &adFar[0],
-                     &adFar[1], &adFar[2]) != GL_TRUE)
+        gluUnProject(dX + static_cast<double>(fPixels), dY, dZ, adModelView, adProjection, aiViewport,
+                     &adFar[0], &adFar[1], &adFar[2]) != GL_TRUE)
         return 1.0f;
     const double dLength = std::sqrt((adFar[0] - adNear[0]) * (adFar[0] - adNear[0]) +
                                      (adFar[1] - adNear[1]) * (adFar[1] - adNear[1]) +

@@ -93,7 +93,8 @@ TEST_F(DebugDrawingGl, TheHelpersMarksAreDrawnWithoutDepthTestAndTheStateComesBa
     // Axes of one unit: four pixels with the normal-display length of 4.
     cHelp.AddAxes(OrlVec3(40.5f, 40.5f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f),
                   OrlVec3(0.0f, 0.0f, 1.0f));
-    cHelp.AddSegment(OrlVec3(2.0f, 30.5f, 0.0f), OrlVec3(30.0f, 30.5f, 0.0f), OrlVec4(1.0f, 0.0f, 0.0f, 1.0f));
+    cHelp.AddSegment(OrlVec3(2.0f, 30.5f, 0.0f), OrlVec3(30.0f, 30.5f, 0.0f),
+                     OrlVec4(1.0f, 0.0f, 0.0f, 1.0f));
     cHelp.AddPoint(OrlVec3(5.5f, 5.5f, 0.0f), 3.0f, OrlVec4(1.0f, 0.0f, 0.0f, 1.0f), "");
     glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
     DebugDrawing::DrawHelp(cHelp);

@@ -156,5 +156,6 @@ TEST_F(AxisTripodNewUser, TheTripodTurnsWithTheOrbitShowsInEachOfFourViewsAndGoe
     for (int nSlot = 0; nSlot < 4; ++nSlot)
         EXPECT_GT(Differing(cSelectedOnly, cFour, TripodSquare(*pTree, nSlot, cFour.height())), 40)
             << "view " << nSlot;
-    EXPECT_TRUE(dvtest::GlReferenceImage("shell/new_user_tripod_selected_only", 2, 60).Matches(cSelectedOnly));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("shell/new_user_tripod_selected_only", 2, 60).Matches(cSelectedOnly));
 }
