@@ -105,6 +105,7 @@ void CTreeGeometry::Clear(bool bAll)
         m_mapMaterialsByName.clear();
         m_setSanitizedMaterials.clear();
         m_mapAtlasedMaterials.clear();
+        m_mapMaterialRemap.clear();
     }
     m_mapBones.clear();
     m_vecCollisionObjects.clear();

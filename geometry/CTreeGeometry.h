@@ -689,6 +689,8 @@ private:
     // the folder cannot be made. The stem itself names no file and is not entered in m_vecTemporaryFiles.
     std::string UnwrapTemporaryStem(const std::string& strName);
     int KnownMaterial(int nMaterial) const;
+    // A game export's atlas material for a chunk's material (m_mapMaterialRemap), else the material.
+    int AtlasMaterialOf(int nMaterial) const;
     bool IsTwoSided(int nMaterial) const;
     friend struct STreeGeometryBatch;
 

@@ -519,6 +519,15 @@ void CTreeGeometry::CollectPass(SBatchPass& p, bool bGame, STreeGeometryBatch::S
     }
 }
 
+int CTreeGeometry::AtlasMaterialOf(int nMaterial) const
+{
+    // The remap holds every material drawn into an atlas, also none (-1) and those without a record.
+    if (!m_sOptions.GameMode)
+        return nMaterial;
+    const auto it = m_mapMaterialRemap.find(nMaterial);
+    return it != m_mapMaterialRemap.end() ? it->second : nMaterial;
+}
+
 void CTreeGeometry::AddChunkToTarget(STreeGeometryChunk& c, STreeGeometryBatch* pTarget,
                                      std::vector<SBatchPass>& vPasses)
 {
@@ -530,13 +539,8 @@ void CTreeGeometry::AddChunkToTarget(STreeGeometryChunk& c, STreeGeometryBatch* 
     if (o.IncludeLeafReferences && IsLeaf(c.m_eGeometryType))
     {
         ++pTarget->m_nLeafReferences;
-        int m = KnownMaterial(c.m_nMaterial);
-        if (o.GameMode && m >= 0 && m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(m)) != 0)
-        {
-            const auto it = m_mapMaterialRemap.find(m);
-            if (it != m_mapMaterialRemap.end())
-                m = it->second;
-        }
+        const int nAtlasMaterial = AtlasMaterialOf(c.m_nMaterial);
+        const int m = nAtlasMaterial != c.m_nMaterial ? nAtlasMaterial : KnownMaterial(c.m_nMaterial);
         pTarget->m_mapLeafReferences[static_cast<std::uint32_t>(m)].push_back(&c);
     }
     else
@@ -636,13 +640,7 @@ void CTreeGeometry::PlanChunk(STreeGeometryChunk& ch, STreeGeometryBatch* pTarge
 
         int nMaterial = nPass == 0 ? ch.m_nMaterial : ch.m_nBlendMaterial;
         p.m_bTwoSided = IsTwoSided(nMaterial >= 1000 ? nMaterial % 1000 : nMaterial);
-        if (o.GameMode && nMaterial >= 0 &&
-            m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(nMaterial)) != 0)
-        {
-            const auto it = m_mapMaterialRemap.find(nMaterial);
-            if (it != m_mapMaterialRemap.end())
-                nMaterial = it->second;
-        }
+        nMaterial = AtlasMaterialOf(nMaterial);
         p.m_pPolygons = &pTarget->m_mapPolygons[static_cast<std::uint32_t>(nMaterial)];
         p.m_bTransform = bTransform;
         p.m_mtxComposite = mtxComposite;

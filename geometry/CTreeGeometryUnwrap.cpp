@@ -157,6 +157,7 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
     }
 
     const int nGroups = static_cast<int>(m_mapChunkGroups.size());
+    // False when the UDIM question was declined and nothing is drawn.
     bool bRenderTiles = true;
     if (!bAtlas && nGroups > c_nUdimTilesWithoutQuestion && !bLayoutOnly)
         bRenderTiles = AsksToRenderManyTiles(nGroups);
@@ -262,12 +263,30 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
     if (Capture::WasCancelled() || bLayoutOnly)
         return true;
 
+    const bool bDrawn = bAtlas || bRenderTiles;
     if (bGame && m_bUseAtlasMaterials)
     {
         for (CTreeGeometry* pGeometry : vGeometries)
         {
             std::set<int> setOneSided;
             std::set<int> setTwoSided;
+            std::set<int> setRemapped;
+            auto fnRemap = [&](int nMaterial, bool bTwoSided, int a)
+            {
+                setRemapped.insert(nMaterial);
+                if (!m_sOptions.AtlasMaterialSeparate || bTwoSided)
+                {
+                    pGeometry->m_mapMaterialRemap[nMaterial] =
+                        c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+                    setTwoSided.insert(a);
+                }
+                else
+                {
+                    pGeometry->m_mapMaterialRemap[nMaterial] =
+                        c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+                    setOneSided.insert(a);
+                }
+            };
             for (auto it = pGeometry->m_mapMaterials.begin(); it != pGeometry->m_mapMaterials.end();)
             {
                 if (m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(it->first)) == 0)
@@ -276,23 +295,33 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                     continue;
                 }
                 const auto itAtlas = m_mapAtlasIndex.find(it->second.m_strAtlasName);
-                const int a = itAtlas != m_mapAtlasIndex.end() ? itAtlas->second : 0;
-                if (!m_sOptions.AtlasMaterialSeparate || it->second.m_bTwoSided)
-                {
-                    pGeometry->m_mapMaterialRemap[it->first] =
-                        c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
-                    setTwoSided.insert(a);
-                }
-                else
-                {
-                    pGeometry->m_mapMaterialRemap[it->first] =
-                        c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
-                    setOneSided.insert(a);
-                }
+                fnRemap(it->first, it->second.m_bTwoSided,
+                        itAtlas != m_mapAtlasIndex.end() ? itAtlas->second : 0);
                 if (pGeometry != this)
                     pGeometry->m_mapAtlasedMaterials[static_cast<std::uint32_t>(it->first)] =
                         m_mapAtlasedMaterials[static_cast<std::uint32_t>(it->first)];
                 it = pGeometry->m_mapMaterials.erase(it);
+            }
+            // A chunk without a material record (none, an unknown one or a variation) is drawn into its
+            // group's atlas all the same, and takes that atlas's material.
+            for (const auto& sEntry : m_mapChunkGroups)
+            {
+                if (!bDrawn)
+                    break;
+                std::vector<int> vMaterials(1, sEntry.first.m_nMaterial);
+                for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
+                {
+                    if (pChunk->m_pBlendSkin != nullptr)
+                        vMaterials.push_back(pChunk->m_nBlendMaterial);
+                }
+                for (int nMaterial : vMaterials)
+                {
+                    if (setRemapped.count(nMaterial) != 0)
+                        continue;
+                    const auto itDrawn = m_mapAtlasedMaterials.find(static_cast<std::uint32_t>(nMaterial));
+                    fnRemap(nMaterial, itDrawn != m_mapAtlasedMaterials.end() && itDrawn->second,
+                            sEntry.first.m_nAtlas);
+                }
             }
             const std::string strExportBase = ExportBaseName(strPath);
             for (const auto& sAtlas : vAtlases)

@@ -722,16 +722,24 @@ TEST(TreeGeometryBatching, GameExportsRemapAtlasedMaterials)
     cGeometry.m_mapMaterials[3].m_strName = "leaf.png";
     cGeometry.m_mapMaterials[4].m_strName = "bark.png";
     cGeometry.m_mapAtlasedMaterials = {{3, false}, {4, false}};
-    cGeometry.m_mapMaterialRemap = {{3, 40}, {4, 41}};
+    // Chunks without a material, or with one that has no record, are drawn into the atlas too.
+    cGeometry.m_mapMaterialRemap = {{3, 40}, {4, 41}, {-1, 42}, {7, 43}};
     cGeometry.AddChunk(
         CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_LEAVES, 3));
     cGeometry.AddChunk(
         CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 4));
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, -1));
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_LEAVES, 7));
     cGeometry.Batch();
     const STreeGeometryBatch& sLod = *cGeometry.m_sRootBatch.m_vecChildren.at(0);
     EXPECT_EQ(sLod.m_mapLeafReferences.count(40), 1u);
+    EXPECT_EQ(sLod.m_mapLeafReferences.count(43), 1u);
     EXPECT_EQ(sLod.m_mapPolygons.count(41), 1u);
+    EXPECT_EQ(sLod.m_mapPolygons.count(42), 1u);
     EXPECT_EQ(sLod.m_mapPolygons.count(4), 0u);
+    EXPECT_EQ(sLod.m_mapPolygons.count(static_cast<std::uint32_t>(-1)), 0u);
 }
 
 TEST(TreeGeometryBatching, ReleasingTheSkinsMergesTheSameBatchesAndEmptiesOnlyTheMergedSkins)

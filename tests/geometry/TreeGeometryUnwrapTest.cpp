@@ -384,6 +384,34 @@ TEST_F(UnwrapTest, GameExportsReplaceTheDrawnMaterialsByAtlasMaterials)
     }
 }
 
+TEST_F(UnwrapTest, ChunksWithoutAMaterialRecordTakeTheirAtlasMaterialToo)
+{
+    // No material (-1) and a number without a record are drawn into the atlas like material 1.
+    for (const bool bMaterialSeparate : {false, true})
+    {
+        CDrawnGeometry cGeometry;
+        cGeometry.m_vecChunks.reserve(8);
+        cGeometry.m_sOptions.GameMode = true;
+        cGeometry.m_sOptions.AtlasMaterialSeparate = bMaterialSeparate;
+        cGeometry.m_sUnwrapSettings.m_nSize = 32;
+        Material(cGeometry, 1, "", true);
+        Add(cGeometry, 1);
+        for (int nMaterial : {-1, 7})
+        {
+            Add(cGeometry, nMaterial);
+            cGeometry.m_mapMaterials.erase(nMaterial);
+        }
+        ASSERT_TRUE(Unwrap(cGeometry)) << m_strError;
+        const int nOneSided = bMaterialSeparate ? CTreeGeometry::c_nOneSidedAtlasMaterialId
+                                                : CTreeGeometry::c_nTwoSidedAtlasMaterialId;
+        const std::map<int, int> mapRemap = {
+            {-1, nOneSided}, {1, CTreeGeometry::c_nTwoSidedAtlasMaterialId}, {7, nOneSided}};
+        EXPECT_EQ(cGeometry.m_mapMaterialRemap, mapRemap) << bMaterialSeparate;
+        for (const auto& sEntry : mapRemap)
+            EXPECT_EQ(cGeometry.m_mapMaterials.count(sEntry.second), 1u) << sEntry.second << " is made";
+    }
+}
+
 TEST_F(UnwrapTest, LayoutOnlyAndACancelledExportLeaveTheMaterialsAlone)
 {
     for (const bool bLayoutOnly : {true, false})

@@ -112,6 +112,39 @@ protected:
         return mapCells;
     }
 
+    // The files of every map the material names.
+    static void MapsOf(const aiMaterial& sMaterial, std::set<std::string>& setMaps)
+    {
+        for (aiTextureType eType :
+             {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY, aiTextureType_SPECULAR,
+              aiTextureType_SHININESS, aiTextureType_EMISSIVE, aiTextureType_HEIGHT, aiTextureType_AMBIENT})
+        {
+            for (unsigned int t = 0; t < sMaterial.GetTextureCount(eType); ++t)
+            {
+                aiString strFile;
+                sMaterial.GetTexture(eType, t, &strFile);
+                // Assimp keeps a map line's options after the file name as part of the name.
+                const std::string strName = strFile.C_Str();
+                setMaps.insert(strName.substr(0, strName.find(" -")));
+            }
+        }
+    }
+    // Every map, named by its path or by its file beside the export, loads in FreeImage.
+    void ExpectMapsLoad(const std::set<std::string>& setMaps) const
+    {
+        for (const std::string& strMap : setMaps)
+        {
+            const std::string strFile =
+                strMap.find('/') == 0 ? strMap : m_cDir.File(strMap.substr(strMap.find_last_of("/\\") + 1));
+            const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(strFile.c_str(), 0);
+            FIBITMAP* pBitmap =
+                eFormat != FIF_UNKNOWN ? FreeImage_Load(eFormat, strFile.c_str(), 0) : nullptr;
+            EXPECT_NE(pBitmap, nullptr) << strFile;
+            if (pBitmap != nullptr)
+                FreeImage_Unload(pBitmap);
+        }
+    }
+
     dvtest::GlContext m_cGl;
     std::unique_ptr<CCaptureServicesScope> m_pScope;
     dvtest::TempDir m_cDir;
@@ -153,30 +186,9 @@ TEST_F(UnwrapExportGl, TheSampleUnwrappedToFbxKeepsItsCoordinatesInDisjointCells
 
     std::set<std::string> setMaps;
     for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
-    {
-        for (aiTextureType eType :
-             {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY, aiTextureType_SPECULAR,
-              aiTextureType_SHININESS, aiTextureType_EMISSIVE, aiTextureType_HEIGHT, aiTextureType_AMBIENT})
-        {
-            for (unsigned int t = 0; t < pScene->mMaterials[i]->GetTextureCount(eType); ++t)
-            {
-                aiString strFile;
-                pScene->mMaterials[i]->GetTexture(eType, t, &strFile);
-                setMaps.insert(strFile.C_Str());
-            }
-        }
-    }
+        MapsOf(*pScene->mMaterials[i], setMaps);
     ASSERT_FALSE(setMaps.empty());
-    for (const std::string& strMap : setMaps)
-    {
-        const std::string strFile =
-            strMap.find('/') == 0 ? strMap : m_cDir.File(strMap.substr(strMap.find_last_of("/\\") + 1));
-        const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(strFile.c_str(), 0);
-        FIBITMAP* pBitmap = eFormat != FIF_UNKNOWN ? FreeImage_Load(eFormat, strFile.c_str(), 0) : nullptr;
-        EXPECT_NE(pBitmap, nullptr) << strFile;
-        if (pBitmap != nullptr)
-            FreeImage_Unload(pBitmap);
-    }
+    ExpectMapsLoad(setMaps);
 }
 
 TEST_F(UnwrapExportGl, AGameExportDrawsItsAtlasAndWritesItsMaterial)
@@ -188,6 +200,7 @@ TEST_F(UnwrapExportGl, AGameExportDrawsItsAtlasAndWritesItsMaterial)
     // Everything into the atlas: with "Non-wrapping" the sample's bark, which wraps, keeps its own
     // coordinates.
     sOptions.AtlasInclude = SExportOptions::ATLAS_INCLUDE_EVERYTHING;
+    sOptions.TexturePacking = "Standard";
     ASSERT_EQ(ExportSample(sOptions, "game.obj"), CExportManager::EXPORT_WRITTEN) << ConsoleText();
     Assimp::Importer cImporter;
     const aiScene* pScene = cImporter.ReadFile(m_cDir.File("game.obj"), 0);
@@ -201,6 +214,20 @@ TEST_F(UnwrapExportGl, AGameExportDrawsItsAtlasAndWritesItsMaterial)
     }
     EXPECT_EQ(setMaterials.count("game_Mat"), 1u) << "the atlas's material is written";
     EXPECT_FALSE(CellsInUnitSquare(*pScene).empty());
+    // Every mesh is drawn from the atlas, also those of chunks without a material of their own, and the
+    // atlas material's maps load.
+    ASSERT_GT(pScene->mNumMeshes, 0u);
+    std::set<std::string> setMaps;
+    for (unsigned int m = 0; m < pScene->mNumMeshes; ++m)
+    {
+        const aiMaterial& sMaterial = *pScene->mMaterials[pScene->mMeshes[m]->mMaterialIndex];
+        aiString strName;
+        sMaterial.Get(AI_MATKEY_NAME, strName);
+        EXPECT_STREQ(strName.C_Str(), "game_Mat") << "mesh " << pScene->mMeshes[m]->mName.C_Str();
+        MapsOf(sMaterial, setMaps);
+    }
+    EXPECT_FALSE(setMaps.empty()) << "the atlas material names its maps";
+    ExpectMapsLoad(setMaps);
 }
 
 TEST_F(UnwrapExportGl, TwoSamplesExportedTogetherShareOneAtlas)
