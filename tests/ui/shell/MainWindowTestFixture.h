@@ -4,6 +4,7 @@
 // before and after each test, and the test application's services and the plain style back afterwards (the
 // main window installs itself as the services and its theme as the application's style).
 
+#include "ui/export/CCombinedExportDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
@@ -20,6 +21,7 @@
 #include "tests/support/XTestInput.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
@@ -47,6 +49,19 @@ inline void ChooseFromMenu(MainWindow& cWindow, QMenu* pMenu, QAction* pEntry)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pMenu));
     QTest::mouseClick(pMenu, Qt::LeftButton, Qt::NoModifier, pMenu->actionGeometry(pEntry).center());
     QApplication::processEvents();
+}
+
+// Steps through the export dialog's file types with the arrow keys to the entry that ends with
+// "(*.<extension>)"; false when the list has none.
+inline bool PickFileType(CCombinedExportDialog& cDialog, const QString& strExtension)
+{
+    auto* pType = cDialog.findChild<QComboBox*>("m_pFileType");
+    if (pType == nullptr)
+        return false;
+    const int nEntry = pType->findText("(*." + strExtension + ")", Qt::MatchEndsWith);
+    for (int n = 0; nEntry >= 0 && n < pType->count() && pType->currentIndex() != nEntry; ++n)
+        QTest::keyClick(pType, pType->currentIndex() < nEntry ? Qt::Key_Down : Qt::Key_Up);
+    return nEntry >= 0 && pType->currentIndex() == nEntry;
 }
 
 class MainWindowTest : public testing::Test

@@ -15,7 +15,6 @@
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPushButton>
@@ -39,19 +38,6 @@ class NewUserExport : public dvtest::MainWindowExportTest
 protected:
     dvtest::TempDir m_cDir;
 };
-
-// Steps through the export dialog's file types with the arrow keys to the entry that ends with
-// "(*.<extension>)"; false when the list has none.
-bool PickFileType(CCombinedExportDialog& cDialog, const QString& strExtension)
-{
-    auto* pType = cDialog.findChild<QComboBox*>("m_pFileType");
-    if (pType == nullptr)
-        return false;
-    const int nEntry = pType->findText("(*." + strExtension + ")", Qt::MatchEndsWith);
-    for (int n = 0; nEntry >= 0 && n < pType->count() && pType->currentIndex() != nEntry; ++n)
-        QTest::keyClick(pType, pType->currentIndex() < nEntry ? Qt::Key_Down : Qt::Key_Up);
-    return nEntry >= 0 && pType->currentIndex() == nEntry;
-}
 
 // The files that a material library names (its map lines' last word), in its own folder.
 std::vector<std::string> TexturesOf(const std::string& strLibrary)
@@ -106,7 +92,7 @@ TEST_F(NewUserExport, OpensTheSampleExportsItToObjWithItsTexturesAndRendersAmbie
         dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
             [&](CCombinedExportDialog& cDialog)
             {
-                bPicked = PickFileType(cDialog, "obj");
+                bPicked = dvtest::PickFileType(cDialog, "obj");
                 auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
                 QPushButton* pExport = pButtons != nullptr ? pButtons->button(QDialogButtonBox::Ok) : nullptr;
                 if (!bPicked || pExport == nullptr || pExport->text() != "Export")

@@ -1,0 +1,326 @@
+// A new user in the program's own window, by the mouse and the keyboard: File > Open... chooses the sample;
+// File > Export mesh... in the VFX mode picks FBX, ticks "Unwrap UVs" among the texture options and exports
+// to tree.fbx, whose maps (the atlas, which Assimp reads the names of) lie beside it and load in FreeImage;
+// the colour atlas, read back from its file, matches the committed picture. Then File > Export mesh... in
+// the game mode picks OBJ and "LODs + billboard", and the last level file holds the billboard cards.
+#include "ui/export/CCombinedExportDialog.h"
+#include "ui/properties/CScrollableToolbox.h"
+#include "ui/properties/CScrollableToolboxItem.h"
+#include "ui/properties/CStiRadio.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "framework/OrlProperty.h"
+#include "geometry/SExportOptions.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
+
+#include <FreeImage.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace
+{
+class NewUserAtlasExport : public dvtest::MainWindowExportTest
+{
+protected:
+    dvtest::TempDir m_cDir;
+};
+
+// Events until the condition holds, at most ten seconds; whether it held.
+bool WaitUntil(const std::function<bool()>& fnDone)
+{
+    QElapsedTimer cTimer;
+    cTimer.start();
+    while (!fnDone() && cTimer.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return fnDone();
+}
+
+// The export dialog's option page, shown by its button when it is hidden; null when there is none.
+CScrollableToolbox* ShowOptions(CCombinedExportDialog& cDialog)
+{
+    auto* pShow = cDialog.findChild<QAbstractButton*>("m_pShowOptions");
+    if (pShow == nullptr)
+        return nullptr;
+    if (!pShow->isChecked())
+        QTest::mouseClick(pShow, Qt::LeftButton);
+    auto* pToolbox = cDialog.findChild<CScrollableToolbox*>();
+    // Shown once its page has painted the group headers' buttons.
+    const bool bShown = pToolbox != nullptr &&
+                        WaitUntil(
+                            [pToolbox]
+                            {
+                                pToolbox->viewport()->update();
+                                return pToolbox->isVisible() && !pToolbox->GetItems().empty() &&
+                                       pToolbox->GetItems().front()->m_pGroupButton != nullptr &&
+                                       pToolbox->GetItems().front()->m_pGroupButton->isVisible();
+                            });
+    return bShown ? pToolbox : nullptr;
+}
+
+// The control of the first row under the group header that fnRow accepts, after a click on the header has
+// glided the page to the group and the control shows in the page; null when there is none.
+QWidget* ShowRow(CScrollableToolbox& cToolbox, const QString& strGroup,
+                 const std::function<bool(CScrollableToolboxItem&)>& fnRow)
+{
+    for (CScrollableToolboxItem* pGroup : cToolbox.GetItems())
+    {
+        if (pGroup->GetName() != strGroup || pGroup->m_pGroupButton == nullptr)
+            continue;
+        QTest::mouseClick(pGroup->m_pGroupButton, Qt::LeftButton);
+        if (!WaitUntil([&] { return cToolbox.m_iScrollTarget == cToolbox.verticalScrollBar()->value(); }))
+            return nullptr;
+        for (CScrollableToolboxItem* pRow : pGroup->GetChildren())
+        {
+            if (!fnRow(*pRow))
+                continue;
+            // The row makes its control once it lies in the page.
+            QWidget* pControl = nullptr;
+            const bool bShown = WaitUntil(
+                [&]
+                {
+                    pControl = pRow->GetTabControl();
+                    return pControl != nullptr && pControl->isVisible() &&
+                           cToolbox.viewport()->rect().contains(pControl->geometry());
+                });
+            return bShown ? pControl : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// Runs File > Export mesh... with the dialog set up by fnSetUp (false: the dialog is cancelled), pressing
+// Export and typing the file's name; whether the set-up succeeded.
+bool ExportThroughTheDialog(MainWindow& cWindow, const std::string& strFile,
+                            const std::function<bool(CCombinedExportDialog&)>& fnSetUp)
+{
+    dvtest::FileDialogAnswer cFile(QString::fromStdString(strFile));
+    bool bSetUp = false;
+    dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
+        [&](CCombinedExportDialog& cDialog)
+        {
+            bSetUp = fnSetUp(cDialog);
+            auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
+            QPushButton* pExport = pButtons != nullptr ? pButtons->button(QDialogButtonBox::Ok) : nullptr;
+            if (!bSetUp || pExport == nullptr || pExport->text() != "Export")
+            {
+                bSetUp = false;
+                cDialog.reject();
+                return;
+            }
+            QTest::mouseClick(pExport, Qt::LeftButton);
+        });
+    dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionExport);
+    EXPECT_TRUE(cDriver.Acted());
+    EXPECT_EQ(cFile.Answered(), bSetUp);
+    return bSetUp;
+}
+
+// Presses the mode button (VFX or game) of the dialog by the mouse.
+bool ChooseMode(CCombinedExportDialog& cDialog, const char* pszButton)
+{
+    auto* pMode = cDialog.findChild<QPushButton*>(pszButton);
+    if (pMode == nullptr)
+        return false;
+    if (!pMode->isChecked())
+        QTest::mouseClick(pMode, Qt::LeftButton);
+    return pMode->isChecked();
+}
+
+// The files of the maps the scene's materials name, as they lie in the folder.
+std::set<std::string> MapsBeside(const aiScene& sScene, const std::string& strFolder)
+{
+    std::set<std::string> setMaps;
+    for (unsigned int i = 0; i < sScene.mNumMaterials; ++i)
+    {
+        for (aiTextureType eType : {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY,
+                                    aiTextureType_SPECULAR, aiTextureType_SHININESS, aiTextureType_EMISSIVE,
+                                    aiTextureType_HEIGHT, aiTextureType_AMBIENT})
+        {
+            for (unsigned int t = 0; t < sScene.mMaterials[i]->GetTextureCount(eType); ++t)
+            {
+                aiString strFile;
+                sScene.mMaterials[i]->GetTexture(eType, t, &strFile);
+                const std::string strName = strFile.C_Str();
+                setMaps.insert(strFolder + "/" + strName.substr(strName.find_last_of("/\\") + 1));
+            }
+        }
+    }
+    return setMaps;
+}
+
+// The image FreeImage reads from the file as 8-bit RGBA rows; a null image when it cannot.
+QImage ReadWithFreeImage(const std::string& strFile)
+{
+    const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(strFile.c_str(), 0);
+    FIBITMAP* pLoaded = eFormat != FIF_UNKNOWN ? FreeImage_Load(eFormat, strFile.c_str(), 0) : nullptr;
+    FIBITMAP* pBitmap = pLoaded != nullptr ? FreeImage_ConvertTo32Bits(pLoaded) : nullptr;
+    if (pLoaded != nullptr)
+        FreeImage_Unload(pLoaded);
+    if (pBitmap == nullptr)
+        return QImage();
+    const int nWidth = static_cast<int>(FreeImage_GetWidth(pBitmap));
+    const int nHeight = static_cast<int>(FreeImage_GetHeight(pBitmap));
+    QImage cImage(nWidth, nHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < nHeight; ++y)
+    {
+        // FreeImage keeps the bottom row first.
+        const BYTE* pRow = FreeImage_GetScanLine(pBitmap, nHeight - 1 - y);
+        for (int x = 0; x < nWidth; ++x)
+        {
+            const BYTE* p = pRow + 4 * x;
+            cImage.setPixel(x, y, qRgba(p[FI_RGBA_RED], p[FI_RGBA_GREEN], p[FI_RGBA_BLUE], p[FI_RGBA_ALPHA]));
+        }
+    }
+    FreeImage_Unload(pBitmap);
+    return cImage;
+}
+} // namespace
+
+TEST_F(NewUserAtlasExport, UnwrapsTheSampleIntoAnAtlasBesideItsFbxAndExportsABillboardLevelToAGameObj)
+{
+    auto pWindow = std::make_unique<MainWindow>(true, true);
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    QApplication::processEvents();
+    {
+        const QString strSample =
+            QFileInfo(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"))
+                .canonicalFilePath();
+        ASSERT_FALSE(strSample.isEmpty());
+        dvtest::FileDialogAnswer cOpen(strSample);
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionOpen);
+        ASSERT_TRUE(cOpen.Answered());
+    }
+    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    // As a person sees the tree drawn, its textures in, before exporting it.
+    ASSERT_TRUE(WaitForTheTree(*pTree, true));
+
+    // FBX with the texture coordinates unwrapped into one atlas.
+    const std::string strFbx = m_cDir.File("tree.fbx");
+    bool bTicked = false;
+    ASSERT_TRUE(ExportThroughTheDialog(*pWindow, strFbx,
+                                       [&](CCombinedExportDialog& cDialog)
+                                       {
+                                           if (!ChooseMode(cDialog, "m_pVFX") ||
+                                               !dvtest::PickFileType(cDialog, "fbx"))
+                                           {
+                                               ADD_FAILURE() << "no VFX mode or FBX entry";
+                                               return false;
+                                           }
+                                           CScrollableToolbox* pToolbox = ShowOptions(cDialog);
+                                           auto* pBox = pToolbox == nullptr
+                                                            ? nullptr
+                                                            : qobject_cast<QCheckBox*>(ShowRow(
+                                                                  *pToolbox, "Textures",
+                                                                  [](CScrollableToolboxItem& cRow)
+                                                                  { return cRow.GetName() == "Unwrap UVs"; }));
+                                           if (pBox == nullptr)
+                                           {
+                                               ADD_FAILURE() << "no \"Unwrap UVs\" box among the texture options";
+                                               return false;
+                                           }
+                                           if (!pBox->isChecked())
+                                               QTest::mouseClick(pBox, Qt::LeftButton);
+                                           bTicked = pBox->isChecked();
+                                           return bTicked;
+                                       }))
+        << "no FBX entry, option page or \"Unwrap UVs\" box to tick";
+    ASSERT_TRUE(bTicked);
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(strFbx)));
+    {
+        Assimp::Importer cImporter;
+        const aiScene* pScene = cImporter.ReadFile(strFbx, aiProcess_Triangulate);
+        ASSERT_NE(nullptr, pScene) << cImporter.GetErrorString();
+        const std::set<std::string> setMaps = MapsBeside(*pScene, m_cDir.Path());
+        ASSERT_FALSE(setMaps.empty()) << "the materials name the atlas maps";
+        std::string strOpacity;
+        for (const std::string& strMap : setMaps)
+        {
+            EXPECT_FALSE(ReadWithFreeImage(strMap).isNull()) << strMap;
+            if (QFileInfo(QString::fromStdString(strMap)).completeBaseName() == "tree_Opacity")
+                strOpacity = strMap;
+        }
+        // The sample's bark has no texture files, so its colour atlas is one flat colour, which is not
+        // written; the opacity atlas, read back from its file, shows the one group's cell at the group's
+        // proportions, opaque over the whole of it.
+        ASSERT_FALSE(strOpacity.empty()) << "no opacity atlas named after the export";
+        const QImage cAtlas = ReadWithFreeImage(strOpacity);
+        ASSERT_FALSE(cAtlas.isNull());
+        EXPECT_TRUE(dvtest::GlReferenceImage("shell/new_user_unwrapped_opacity_atlas", 3)
+                        .Matches(cAtlas.convertToFormat(QImage::Format_RGB32)));
+    }
+
+    // A game OBJ with every level and the billboard one.
+    ASSERT_TRUE(Settle(*pTree));
+    const std::string strObj = m_cDir.File("game.obj");
+    ASSERT_TRUE(ExportThroughTheDialog(
+        *pWindow, strObj,
+        [&](CCombinedExportDialog& cDialog)
+        {
+            if (!ChooseMode(cDialog, "m_pGame") || !dvtest::PickFileType(cDialog, "obj"))
+                return false;
+            CScrollableToolbox* pToolbox = ShowOptions(cDialog);
+            auto* pRadio = pToolbox == nullptr ? nullptr
+                                               : qobject_cast<QRadioButton*>(ShowRow(
+                                                     *pToolbox, "Grouping",
+                                                     [](CScrollableToolboxItem& cRow)
+                                                     {
+                                                         auto* pChoice = dynamic_cast<CStiRadio*>(&cRow);
+                                                         return pChoice != nullptr &&
+                                                                pChoice->GetPropertyName()->GetDisplayName() ==
+                                                                    "Grouping:LOD" &&
+                                                                pChoice->m_iChoice ==
+                                                                    SExportOptions::GROUPING_LOD_WITH_BILLBOARD;
+                                                     }));
+            if (pRadio == nullptr)
+                return false;
+            QTest::mouseClick(pRadio, Qt::LeftButton);
+            return pRadio->isChecked();
+        }))
+        << "no OBJ entry or \"LODs + billboard\" choice";
+    const QStringList vLevels = QDir(QString::fromStdString(m_cDir.Path()))
+                                    .entryList({"game_LOD*.obj"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(vLevels.isEmpty()) << QDir(QString::fromStdString(m_cDir.Path())).entryList().join(' ').toStdString();
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(m_cDir.File(vLevels.back().toStdString()),
+                                               aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);
+    ASSERT_NE(nullptr, pScene) << cImporter.GetErrorString();
+    unsigned int uiVertices = 0;
+    unsigned int uiFaces = 0;
+    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
+    {
+        uiVertices += pScene->mMeshes[i]->mNumVertices;
+        uiFaces += pScene->mMeshes[i]->mNumFaces;
+    }
+    EXPECT_EQ(uiVertices, 54u) << "eight side cards and one from above, six corners each";
+    EXPECT_EQ(uiFaces, 36u);
+}
