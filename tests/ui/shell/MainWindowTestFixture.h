@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -244,6 +245,28 @@ protected:
     {
         MainWindowTest::SetUp();
         UseQtFileDialogs();
+    }
+
+    // The window as the program starts it without a document, shown and active, and the sample opened
+    // by File > Open... with its name typed into the file dialog; the sample's tree window, settled.
+    static void OpenSampleByMenu(std::unique_ptr<MainWindow>& pWindow, CTreeWindow*& pTree)
+    {
+        pWindow = std::make_unique<MainWindow>(true, true);
+        QApplication::setActiveWindow(pWindow.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        QApplication::processEvents();
+        {
+            const QString strSample =
+                QFileInfo(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"))
+                    .canonicalFilePath();
+            ASSERT_FALSE(strSample.isEmpty());
+            FileDialogAnswer cOpen(strSample);
+            ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionOpen);
+            ASSERT_TRUE(cOpen.Answered());
+        }
+        pTree = pWindow->GetActiveTreeWindow(false);
+        ASSERT_NE(nullptr, pTree);
+        ASSERT_TRUE(Settle(*pTree));
     }
 };
 } // namespace dvtest

@@ -72,15 +72,15 @@ CScrollableToolbox* ShowOptions(CCombinedExportDialog& cDialog)
         QTest::mouseClick(pShow, Qt::LeftButton);
     auto* pToolbox = cDialog.findChild<CScrollableToolbox*>();
     // Shown once its page has painted the group headers' buttons.
-    const bool bShown = pToolbox != nullptr &&
-                        WaitUntil(
-                            [pToolbox]
-                            {
-                                pToolbox->viewport()->update();
-                                return pToolbox->isVisible() && !pToolbox->GetItems().empty() &&
-                                       pToolbox->GetItems().front()->m_pGroupButton != nullptr &&
-                                       pToolbox->GetItems().front()->m_pGroupButton->isVisible();
-                            });
+    const bool bShown =
+        pToolbox != nullptr && WaitUntil(
+                                   [pToolbox]
+                                   {
+                                       pToolbox->viewport()->update();
+                                       return pToolbox->isVisible() && !pToolbox->GetItems().empty() &&
+                                              pToolbox->GetItems().front()->m_pGroupButton != nullptr &&
+                                              pToolbox->GetItems().front()->m_pGroupButton->isVisible();
+                                   });
     return bShown ? pToolbox : nullptr;
 }
 
@@ -159,9 +159,9 @@ std::set<std::string> MapsBeside(const aiScene& sScene, const std::string& strFo
     std::set<std::string> setMaps;
     for (unsigned int i = 0; i < sScene.mNumMaterials; ++i)
     {
-        for (aiTextureType eType : {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY,
-                                    aiTextureType_SPECULAR, aiTextureType_SHININESS, aiTextureType_EMISSIVE,
-                                    aiTextureType_HEIGHT, aiTextureType_AMBIENT})
+        for (aiTextureType eType :
+             {aiTextureType_DIFFUSE, aiTextureType_NORMALS, aiTextureType_OPACITY, aiTextureType_SPECULAR,
+              aiTextureType_SHININESS, aiTextureType_EMISSIVE, aiTextureType_HEIGHT, aiTextureType_AMBIENT})
         {
             for (unsigned int t = 0; t < sScene.mMaterials[i]->GetTextureCount(eType); ++t)
             {
@@ -205,54 +205,40 @@ QImage ReadWithFreeImage(const std::string& strFile)
 
 TEST_F(NewUserAtlasExport, UnwrapsTheSampleIntoAnAtlasBesideItsFbxAndExportsABillboardLevelToAGameObj)
 {
-    auto pWindow = std::make_unique<MainWindow>(true, true);
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    QApplication::processEvents();
-    {
-        const QString strSample =
-            QFileInfo(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"))
-                .canonicalFilePath();
-        ASSERT_FALSE(strSample.isEmpty());
-        dvtest::FileDialogAnswer cOpen(strSample);
-        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionOpen);
-        ASSERT_TRUE(cOpen.Answered());
-    }
-    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
-    ASSERT_NE(nullptr, pTree);
-    ASSERT_TRUE(Settle(*pTree));
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
     // As a person sees the tree drawn, its textures in, before exporting it.
     ASSERT_TRUE(WaitForTheTree(*pTree, true));
 
     // FBX with the texture coordinates unwrapped into one atlas.
     const std::string strFbx = m_cDir.File("tree.fbx");
     bool bTicked = false;
-    ASSERT_TRUE(ExportThroughTheDialog(*pWindow, strFbx,
-                                       [&](CCombinedExportDialog& cDialog)
-                                       {
-                                           if (!ChooseMode(cDialog, "m_pVFX") ||
-                                               !dvtest::PickFileType(cDialog, "fbx"))
-                                           {
-                                               ADD_FAILURE() << "no VFX mode or FBX entry";
-                                               return false;
-                                           }
-                                           CScrollableToolbox* pToolbox = ShowOptions(cDialog);
-                                           auto* pBox = pToolbox == nullptr
-                                                            ? nullptr
-                                                            : qobject_cast<QCheckBox*>(ShowRow(
-                                                                  *pToolbox, "Textures",
-                                                                  [](CScrollableToolboxItem& cRow)
-                                                                  { return cRow.GetName() == "Unwrap UVs"; }));
-                                           if (pBox == nullptr)
-                                           {
-                                               ADD_FAILURE() << "no \"Unwrap UVs\" box among the texture options";
-                                               return false;
-                                           }
-                                           if (!pBox->isChecked())
-                                               QTest::mouseClick(pBox, Qt::LeftButton);
-                                           bTicked = pBox->isChecked();
-                                           return bTicked;
-                                       }))
+    ASSERT_TRUE(ExportThroughTheDialog(
+        *pWindow, strFbx,
+        [&](CCombinedExportDialog& cDialog)
+        {
+            if (!ChooseMode(cDialog, "m_pVFX") || !dvtest::PickFileType(cDialog, "fbx"))
+            {
+                ADD_FAILURE() << "no VFX mode or FBX entry";
+                return false;
+            }
+            CScrollableToolbox* pToolbox = ShowOptions(cDialog);
+            auto* pBox = pToolbox == nullptr
+                             ? nullptr
+                             : qobject_cast<QCheckBox*>(ShowRow(*pToolbox, "Textures",
+                                                                [](CScrollableToolboxItem& cRow)
+                                                                { return cRow.GetName() == "Unwrap UVs"; }));
+            if (pBox == nullptr)
+            {
+                ADD_FAILURE() << "no \"Unwrap UVs\" box among the texture options";
+                return false;
+            }
+            if (!pBox->isChecked())
+                QTest::mouseClick(pBox, Qt::LeftButton);
+            bTicked = pBox->isChecked();
+            return bTicked;
+        }))
         << "no FBX entry, option page or \"Unwrap UVs\" box to tick";
     ASSERT_TRUE(bTicked);
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(strFbx)));
@@ -289,27 +275,28 @@ TEST_F(NewUserAtlasExport, UnwrapsTheSampleIntoAnAtlasBesideItsFbxAndExportsABil
             if (!ChooseMode(cDialog, "m_pGame") || !dvtest::PickFileType(cDialog, "obj"))
                 return false;
             CScrollableToolbox* pToolbox = ShowOptions(cDialog);
-            auto* pRadio = pToolbox == nullptr ? nullptr
-                                               : qobject_cast<QRadioButton*>(ShowRow(
-                                                     *pToolbox, "Grouping",
-                                                     [](CScrollableToolboxItem& cRow)
-                                                     {
-                                                         auto* pChoice = dynamic_cast<CStiRadio*>(&cRow);
-                                                         return pChoice != nullptr &&
-                                                                pChoice->GetPropertyName()->GetDisplayName() ==
-                                                                    "Grouping:LOD" &&
-                                                                pChoice->m_iChoice ==
-                                                                    SExportOptions::GROUPING_LOD_WITH_BILLBOARD;
-                                                     }));
+            auto* pRadio =
+                pToolbox == nullptr
+                    ? nullptr
+                    : qobject_cast<QRadioButton*>(ShowRow(
+                          *pToolbox, "Grouping",
+                          [](CScrollableToolboxItem& cRow)
+                          {
+                              auto* pChoice = dynamic_cast<CStiRadio*>(&cRow);
+                              return pChoice != nullptr &&
+                                     pChoice->GetPropertyName()->GetDisplayName() == "Grouping:LOD" &&
+                                     pChoice->m_iChoice == SExportOptions::GROUPING_LOD_WITH_BILLBOARD;
+                          }));
             if (pRadio == nullptr)
                 return false;
             QTest::mouseClick(pRadio, Qt::LeftButton);
             return pRadio->isChecked();
         }))
         << "no OBJ entry or \"LODs + billboard\" choice";
-    const QStringList vLevels = QDir(QString::fromStdString(m_cDir.Path()))
-                                    .entryList({"game_LOD*.obj"}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(vLevels.isEmpty()) << QDir(QString::fromStdString(m_cDir.Path())).entryList().join(' ').toStdString();
+    const QStringList vLevels =
+        QDir(QString::fromStdString(m_cDir.Path())).entryList({"game_LOD*.obj"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(vLevels.isEmpty())
+        << QDir(QString::fromStdString(m_cDir.Path())).entryList().join(' ').toStdString();
     Assimp::Importer cImporter;
     const aiScene* pScene = cImporter.ReadFile(m_cDir.File(vLevels.back().toStdString()),
                                                aiProcess_Triangulate | aiProcess_JoinIdenticalVertices);

@@ -65,24 +65,9 @@ std::vector<std::string> TexturesOf(const std::string& strLibrary)
 
 TEST_F(NewUserExport, OpensTheSampleExportsItToObjWithItsTexturesAndRendersAmbientOcclusion)
 {
-    // The window as the program starts it without a document.
-    auto pWindow = std::make_unique<MainWindow>(true, true);
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    QApplication::processEvents();
-
-    {
-        const QString strSample =
-            QFileInfo(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"))
-                .canonicalFilePath();
-        ASSERT_FALSE(strSample.isEmpty());
-        dvtest::FileDialogAnswer cOpen(strSample);
-        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionOpen);
-        ASSERT_TRUE(cOpen.Answered());
-    }
-    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
-    ASSERT_NE(nullptr, pTree);
-    ASSERT_TRUE(Settle(*pTree));
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
     EXPECT_FALSE(pWindow->actionExport_image->isEnabled());
 
     const std::string strTarget = m_cDir.File("my_tree.obj");
