@@ -310,10 +310,12 @@ void CTreeModel::DrawMainPass(const OrlCameraDescription* pCamera)
     glDepthFunc(GL_LESS);
     UnbindProgram();
 
-    // The segments leave their line width set: the frame's later lines keep theirs.
-    glPushAttrib(GL_LINE_BIT);
+    // The segments leave their line width set: the frame's later lines keep theirs. The width is read and
+    // set back by hand, because a pushed line state did not come back in the drawing tests' context.
+    GLfloat fLineWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &fLineWidth);
     m_cDrawHelp.DrawSegments(2.0f, true);
-    glPopAttrib();
+    glLineWidth(fLineWidth);
 
     if (IsWindEnabled())
     {
