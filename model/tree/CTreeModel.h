@@ -503,6 +503,13 @@ public:
     bool ComputeVertexColors() const { return m_bComputeVertexColors; }
     unsigned int GetNodeCycle() const { return m_uiNodeCycle; }
     float GetLastComputeTime() const { return m_fLastComputeTime; }
+    // How long the last paint of the model's window took up to its overlay, in milliseconds: the window
+    // measures its draw pass and keeps the result here (negative times are kept as 0).
+    float GetLastDrawTime() const { return m_fLastDrawTime; }
+    void SetLastDrawTime(float fMilliseconds)
+    {
+        m_fLastDrawTime = fMilliseconds > 0.0f ? fMilliseconds : 0.0f;
+    }
     int GetCollisionQuality() const { return m_eCollisionQuality; }
     void SetCollisionQuality(int eQuality) { m_eCollisionQuality = eQuality; }
 
@@ -522,6 +529,7 @@ private:
     int m_eChosenComputeStyle = 0;
     int m_eCollisionQuality = 0;
     float m_fLastComputeTime = 0.0f;
+    float m_fLastDrawTime = 0.0f;
     unsigned int m_uiNodeCycle = 1;
     OrlTimer m_cComputeTimer;
 

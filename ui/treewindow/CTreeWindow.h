@@ -512,7 +512,10 @@ public:
     void AddText(float fX, float fY, float fSize, ETextAlign eAlignment, const OrlVec4& vecColor,
                  const std::string& strText);
     // Texts placed while the scene is drawn (labels): each gets a panel of its own at the next DrawTexts
-    // that finds anything to draw, which then empties this queue.
+    // that finds anything to draw, which then empties this queue. Every overlay pass empties it, drawn or
+    // not (with the overlay hidden the labels are not shown); between passes (screenshots) it keeps at
+    // most c_nMaxDelayedTexts texts, the first ones queued.
+    static constexpr std::size_t c_nMaxDelayedTexts = 256;
     void AddDelayedText(float fX, float fY, float fSize, ETextAlign eAlignment, const OrlVec4& vecColor,
                         const std::string& strText);
     // Draws both queues with the overlay's 2D projection current. Answers the top edge of the frame

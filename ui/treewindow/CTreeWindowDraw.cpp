@@ -14,6 +14,7 @@
 #include "framework/CShaderConstants.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlTimer.h"
 #include "model/services/AppServices.h"
 
 #include <GL/gl.h>
@@ -146,6 +147,9 @@ void CTreeWindow::Draw()
         m_c3dDisplaySystem.ZoomAll(true);
     }
 
+    // The draw time the first status line shows: the shadow map and the views, without the compute.
+    const OrlTimer cDrawTimer;
+
     // 12 and 13. The shadow map.
     if (m_bRebuildShadowBuffer)
     {
@@ -187,6 +191,7 @@ void CTreeWindow::Draw()
     HandleHandDrawStart();
 
     // 19 and 20. The overlay.
+    cModel.SetLastDrawTime(cDrawTimer.ReportMilliSec());
     WriteFloats(446, {0.0f, 0.0f, 1.0f, 0.0f});
     const OrlSysApp* pApp = App();
     const bool bBeauty = pApp != nullptr && const_cast<OrlSysApp*>(pApp)->IsBeautyRender();

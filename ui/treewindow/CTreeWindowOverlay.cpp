@@ -73,6 +73,8 @@ void CTreeWindow::AddText(float fX, float fY, float fSize, ETextAlign eAlignment
 void CTreeWindow::AddDelayedText(float fX, float fY, float fSize, ETextAlign eAlignment,
                                  const OrlVec4& vecColor, const std::string& strText)
 {
+    if (m_vDelayedTexts.size() >= c_nMaxDelayedTexts)
+        return;
     m_vDelayedTexts.push_back(SText{fX, fY, eAlignment, vecColor, fSize, strText});
 }
 
@@ -169,9 +171,8 @@ CTreeWindow::SStatusLine CTreeWindow::FirstStatusLine()
     const int nThreads = cModel.GetComputeThreadCount();
     char acPrefix[64];
     std::snprintf(acPrefix, sizeof(acPrefix), "[%d cpu thread%s], ", nThreads, nThreads >= 2 ? "s" : "");
-    // The model keeps no draw time of its own yet: the line shows 0 until it does.
     const double dCompute = cModel.GetLastComputeTime();
-    const double dDraw = 0.0;
+    const double dDraw = cModel.GetLastDrawTime();
     const OrlCameraDescription* pCamera = m_c3dDisplaySystem.GetCurrentCameraDescription();
     if (pCamera != nullptr && pCamera->m_bOrthographic)
         return {acPrefix + Format("Last Compute %4.2f ms (draw time %4.2f ms)", dCompute, dDraw),
@@ -268,6 +269,9 @@ void CTreeWindow::DrawOverlay()
     }
     // The statistics, level-of-detail, wind and message panels, the lightmap view, the tooltip and the safe
     // frame come with their own drawing.
+
+    // Labels queued by this frame's views and not drawn (the overlay hidden) go with the frame.
+    m_vDelayedTexts.clear();
 
     glPopAttrib();
     glMatrixMode(GL_MODELVIEW);

@@ -34,6 +34,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -214,15 +215,62 @@ TEST_F(TreeWindowOverlay, ThePanelIsTheTextsExtentsGrownByTheMarginAndEmptyStrin
     EXPECT_TRUE(SameBox(boxOne, cWindow.m_boxTextBounds));
 }
 
-TEST_F(TreeWindowOverlay, DelayedTextsWaitForTheNextOverlay)
+// A paint that runs no overlay (a screenshot) keeps the labels for the next overlay; every overlay pass
+// empties the queue, drawn or, with the overlay hidden, not.
+TEST_F(TreeWindowOverlay, DelayedTextsWaitOnlyThroughPaintsWithoutAnOverlayPass)
 {
     CTreeWindow& cWindow = *m_pWindow;
     cWindow.AddDelayedText(20.0f, 20.0f, 12.0f, TEXT_ALIGN_BOTTOM_LEFT, c_vecWhite, "label");
-    // A paint without the overlay (a screenshot) keeps them queued.
+    cWindow.m_bTakingScreenshot = true;
+    Frame();
+    cWindow.m_bTakingScreenshot = false;
+    EXPECT_EQ(1u, cWindow.GetDelayedTexts().size());
+
     cWindow.GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(false);
     Frame();
-    EXPECT_EQ(1u, cWindow.GetDelayedTexts().size());
+    EXPECT_TRUE(cWindow.GetDelayedTexts().empty());
     EXPECT_EQ(0.0f, cWindow.GetMessageBase());
+
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(true);
+    cWindow.AddDelayedText(20.0f, 20.0f, 12.0f, TEXT_ALIGN_BOTTOM_LEFT, c_vecWhite, "label");
+    Frame();
+    EXPECT_TRUE(cWindow.GetDelayedTexts().empty());
+}
+
+// The views queue a label per labelled force mark in every paint: with the overlay hidden they must not
+// pile up, and paints without an overlay pass keep no more than the queue's limit.
+TEST_F(TreeWindowOverlay, ForceDebugLabelsDoNotPileUpWhileTheOverlayIsHidden)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    CTreeModel& cModel = cWindow.GetModel();
+    const OrlBox3 cBox = cModel.GetTransformedExtents(false);
+    ASSERT_TRUE(cBox.IsValid());
+    CTreeModel::SDebugMark sMark;
+    sMark.m_vecPosition = (cBox.m_vecMin + cBox.m_vecMax) * 0.5f;
+    sMark.m_vecVector = OrlVec3(0.1f * (cBox.m_vecMax.x - cBox.m_vecMin.x), 0.0f, 0.0f);
+    sMark.m_strLabel = "pull";
+    cModel.m_vDebugMarks.assign(3, sMark);
+    cModel.m_bForceDebugEnabled = true;
+
+    // The marks are drawn: a paint without the overlay pass keeps their labels.
+    cWindow.m_bTakingScreenshot = true;
+    Frame();
+    ASSERT_EQ(3u, cWindow.GetDelayedTexts().size());
+    cWindow.m_bTakingScreenshot = false;
+
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(false);
+    Current();
+    for (int n = 0; n < 1000; ++n)
+    {
+        cWindow.Draw();
+        ASSERT_TRUE(cWindow.GetDelayedTexts().empty()) << n;
+    }
+
+    cWindow.m_bTakingScreenshot = true;
+    for (int n = 0; n < 100; ++n)
+        cWindow.Draw();
+    cWindow.m_bTakingScreenshot = false;
+    EXPECT_EQ(CTreeWindow::c_nMaxDelayedTexts, cWindow.GetDelayedTexts().size());
     cWindow.GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(true);
     Frame();
     EXPECT_TRUE(cWindow.GetDelayedTexts().empty());
@@ -280,6 +328,21 @@ TEST_F(TreeWindowOverlay, TheStatusLinesStackUpFromTheBottomRightInTheirOrder)
     cWindow.GetModel().StopCollisionThread();
     Frame();
     EXPECT_EQ(2u, cWindow.GetTexts().size());
+}
+
+// The first line carries the draw pass's measured time, which the model keeps.
+TEST_F(TreeWindowOverlay, TheFirstLineShowsTheMeasuredDrawTime)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    Frame();
+    const float fDraw = cWindow.GetModel().GetLastDrawTime();
+    EXPECT_GT(fDraw, 0.0f);
+    ASSERT_FALSE(cWindow.GetTexts().empty());
+    char acExpected[64];
+    std::snprintf(acExpected, sizeof(acExpected), "(draw time %4.2f ms)", static_cast<double>(fDraw));
+    EXPECT_NE(std::string::npos, cWindow.GetTexts()[0].m_strText.find(acExpected))
+        << cWindow.GetTexts()[0].m_strText;
+    EXPECT_EQ(std::string::npos, cWindow.GetTexts()[0].m_strText.find("(draw time 0.00 ms)"));
 }
 
 TEST_F(TreeWindowOverlay, TheFirstLineTellsWhenComputingIsOff)
