@@ -503,8 +503,8 @@ public:
     bool ComputeVertexColors() const { return m_bComputeVertexColors; }
     unsigned int GetNodeCycle() const { return m_uiNodeCycle; }
     float GetLastComputeTime() const { return m_fLastComputeTime; }
-    // How long the last paint of the model's window took up to its overlay, in milliseconds: the window
-    // measures its draw pass and keeps the result here (negative times are kept as 0).
+    // How long the last paint of the model's window took to draw the shadow map and the views, in
+    // milliseconds: the window measures its draw pass and keeps the result here (negative times as 0).
     float GetLastDrawTime() const { return m_fLastDrawTime; }
     void SetLastDrawTime(float fMilliseconds)
     {

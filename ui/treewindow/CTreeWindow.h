@@ -15,7 +15,8 @@
 // Sources: lifecycle, queries and services here (CTreeWindow.cpp); the settings and their property-bar
 // hooks in CTreeWindowSettings.cpp; the draw pass, Advance and InitOpenGL in CTreeWindowDraw.cpp; the
 // shadow buffer in CTreeWindowShadow.cpp; drops and added forces in CTreeWindowDrop.cpp; pointer input in
-// CTreeWindowMouse.cpp; keys in CTreeWindowKeys.cpp; edit modes and selection commands in
+// CTreeWindowMouse.cpp; the overlay in CTreeWindowOverlay.cpp and its panels in
+// CTreeWindowOverlayPanels.cpp; keys in CTreeWindowKeys.cpp; edit modes and selection commands in
 // CTreeWindowModes.cpp; shared commands in CTreeWindowCommands.cpp; view commands in
 // CTreeWindowViewCommands.cpp; the render-mode menu and keys in CTreeWindowRenderModes.cpp; anchors and
 // the deletion of the selected objects in CTreeWindowAnchors.cpp; the menus and commands of forces,
@@ -280,6 +281,8 @@ public:
     // The panel of the overlay texts in window pixels; the model's compute slice is longer while the
     // pointer lies inside it.
     OrlBox2 m_boxTextBounds;
+    // The statistics panel's box at the last overlay that drew it.
+    OrlBox2 m_boxStatsPanel;
 
     // --- The views' objects and the selection ---
     void AddObject(const OrlDisplayObject* pObject) override;
@@ -491,9 +494,9 @@ public:
     void StepSequence(float fStep);
     void StopSequence();
 
-    // --- Overlay (CTreeWindowOverlay.cpp) ---
+    // --- Overlay (CTreeWindowOverlay.cpp; its panels in CTreeWindowOverlayPanels.cpp) ---
     // The 2D overlay over the views, in window pixels with the origin at the bottom left: the status lines
-    // at the bottom right. Called by the paint after the views, with the window's context current.
+    // at the bottom right, the polygon statistics at the top left and the screenshot safe frame. Called by the paint after the views, with the window's context current.
     void DrawOverlay();
 
     // One queued overlay text.
@@ -536,6 +539,18 @@ public:
         OrlVec4 m_vecColor;
         int m_nTimes = 1;
     };
+    // Queues the status lines (FirstStatusLine, then StatusLines) at the bottom right, after emptying the
+    // text queue; the overlay pass draws them on one panel.
+    void QueueStatusLines();
+    // The polygon statistics panel at the top left: the whole model's counts, or the selection's while
+    // something other than the tree's root generator alone is selected. QueueTriangleCountStats empties
+    // the text queue and queues the panel's texts; DrawTriangleCountStats queues and draws them.
+    void QueueTriangleCountStats();
+    void DrawTriangleCountStats();
+    // The screenshot safe frame of fFrameWidth x fFrameHeight fitted into the window and centred in it;
+    // the empty box for a size that is not positive.
+    static OrlBox2 SafeFrameBounds(float fWindowWidth, float fWindowHeight, float fFrameWidth,
+                                   float fFrameHeight);
     // The overlay's first status line: computing switched off, the progress of a sliced compute, or the
     // last compute and draw times (with the camera's distance to the model's centre in a perspective view).
     SStatusLine FirstStatusLine();
@@ -791,6 +806,10 @@ private:
     void HandleHandDrawStart();
     void FinishManipulatorPick();
     void HandleOcclusionRequest();
+    // Whether the statistics panel shows the whole model (see DrawTriangleCountStats).
+    bool StatsShowModel();
+    // The red frame of "Screenshot Safe Frame:Width" and "Height" with its tick at the bottom middle.
+    void DrawSafeFrame();
     // Runs a menu at the pointer, or through m_fnExecMenu when a test set it.
     QAction* ExecMenu(QMenu& cMenu);
 

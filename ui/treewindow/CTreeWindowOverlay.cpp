@@ -214,12 +214,29 @@ std::vector<CTreeWindow::SStatusLine> CTreeWindow::StatusLines()
     return vLines;
 }
 
+void CTreeWindow::QueueStatusLines()
+{
+    // Bottom-right anchored, the first at the bottom and each further one a line above it; a line queued
+    // more than once is drawn over itself and looks bolder.
+    const OrlSysApp* pApp = App();
+    const float fSize = 12.0f * (pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f);
+    StartTexts();
+    const float fX = static_cast<float>(m_uiWidth) - 5.0f;
+    float fY = 5.0f;
+    const SStatusLine sFirst = FirstStatusLine();
+    AddText(fX, fY, fSize, TEXT_ALIGN_BOTTOM_RIGHT, sFirst.m_vecColor, sFirst.m_strText);
+    for (const SStatusLine& sLine : StatusLines())
+    {
+        fY += fSize + 5.0f;
+        for (int n = 0; n < sLine.m_nTimes; ++n)
+            AddText(fX, fY, fSize, TEXT_ALIGN_BOTTOM_RIGHT, sLine.m_vecColor, sLine.m_strText);
+    }
+}
+
 // --- Overlay pass -------------------------------------------------------------------------------------------
 
 void CTreeWindow::DrawOverlay()
 {
-    const OrlSysApp* pApp = App();
-    const float fScale = pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f;
     const bool bShow = IsOverlayOn();
 
     // Flat drawing over the whole window.
@@ -250,25 +267,19 @@ void CTreeWindow::DrawOverlay()
     m_fMessageBase = 0.0f;
     if (bShow)
     {
-        // The status lines, bottom-right anchored, the first at the bottom and each further one a line
-        // above it; a line queued more than once is drawn over itself and looks bolder.
         m_cTextureText.PrepareForDrawing(true);
-        StartTexts();
-        const float fSize = 12.0f * fScale;
-        const float fX = static_cast<float>(m_uiWidth) - 5.0f;
-        float fY = 5.0f;
-        const SStatusLine sFirst = FirstStatusLine();
-        AddText(fX, fY, fSize, TEXT_ALIGN_BOTTOM_RIGHT, sFirst.m_vecColor, sFirst.m_strText);
-        for (const SStatusLine& sLine : StatusLines())
-        {
-            fY += fSize + 5.0f;
-            for (int n = 0; n < sLine.m_nTimes; ++n)
-                AddText(fX, fY, fSize, TEXT_ALIGN_BOTTOM_RIGHT, sLine.m_vecColor, sLine.m_strText);
-        }
+        QueueStatusLines();
         m_fMessageBase = DrawTexts(c_vecPanelColor, c_fPanelMargin, true);
+        DrawTriangleCountStats();
+        m_cTextureText.SetUseTranslation(true);
+        glColor4f(c_vecDefaultTextColor.x, c_vecDefaultTextColor.y, c_vecDefaultTextColor.z,
+                  c_vecDefaultTextColor.w);
+        m_cTextureText.SetAlignment(TEXT_ALIGN_TOP_RIGHT);
     }
-    // The statistics, level-of-detail, wind and message panels, the lightmap view, the tooltip and the safe
-    // frame come with their own drawing.
+    // The lightmap view, the tooltip, the level-of-detail and wind panels and the message panel come
+    // with their own drawing.
+    if (Bool(PROP_SAFE_FRAME_SHOW))
+        DrawSafeFrame();
 
     // Labels queued by this frame's views and not drawn (the overlay hidden) go with the frame.
     m_vDelayedTexts.clear();

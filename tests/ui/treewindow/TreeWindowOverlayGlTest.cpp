@@ -35,9 +35,11 @@
 #include <atomic>
 #include <cfloat>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -127,6 +129,13 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glDisable(GL_DEPTH_TEST);
+    }
+
+    // The status lines as the last overlay queued them (later panels reuse the text queue).
+    const std::vector<CTreeWindow::SText>& StatusTexts()
+    {
+        m_pWindow->QueueStatusLines();
+        return m_pWindow->GetTexts();
     }
 
     // Holds the model's collision thread running until the test stops it.
@@ -287,7 +296,7 @@ TEST_F(TreeWindowOverlay, TheStatusLinesStackUpFromTheBottomRightInTheirOrder)
     Frame();
     HoldCollisionThread();
     Frame();
-    const std::vector<CTreeWindow::SText>& vTexts = cWindow.GetTexts();
+    const std::vector<CTreeWindow::SText> vTexts = StatusTexts();
     ASSERT_EQ(4u, vTexts.size());
     struct SExpected
     {
@@ -327,7 +336,7 @@ TEST_F(TreeWindowOverlay, TheStatusLinesStackUpFromTheBottomRightInTheirOrder)
     // Once the pass has ended the line goes.
     cWindow.GetModel().StopCollisionThread();
     Frame();
-    EXPECT_EQ(2u, cWindow.GetTexts().size());
+    EXPECT_EQ(2u, StatusTexts().size());
 }
 
 // The first line carries the draw pass's measured time, which the model keeps.
@@ -337,12 +346,12 @@ TEST_F(TreeWindowOverlay, TheFirstLineShowsTheMeasuredDrawTime)
     Frame();
     const float fDraw = cWindow.GetModel().GetLastDrawTime();
     EXPECT_GT(fDraw, 0.0f);
-    ASSERT_FALSE(cWindow.GetTexts().empty());
+    const std::vector<CTreeWindow::SText> vTexts = StatusTexts();
+    ASSERT_FALSE(vTexts.empty());
     char acExpected[64];
     std::snprintf(acExpected, sizeof(acExpected), "(draw time %4.2f ms)", static_cast<double>(fDraw));
-    EXPECT_NE(std::string::npos, cWindow.GetTexts()[0].m_strText.find(acExpected))
-        << cWindow.GetTexts()[0].m_strText;
-    EXPECT_EQ(std::string::npos, cWindow.GetTexts()[0].m_strText.find("(draw time 0.00 ms)"));
+    EXPECT_NE(std::string::npos, vTexts[0].m_strText.find(acExpected)) << vTexts[0].m_strText;
+    EXPECT_EQ(std::string::npos, vTexts[0].m_strText.find("(draw time 0.00 ms)"));
 }
 
 TEST_F(TreeWindowOverlay, TheFirstLineTellsWhenComputingIsOff)
@@ -350,10 +359,11 @@ TEST_F(TreeWindowOverlay, TheFirstLineTellsWhenComputingIsOff)
     CTreeWindow& cWindow = *m_pWindow;
     cWindow.GetModel().ToggleCompute();
     Frame();
-    ASSERT_EQ(1u, cWindow.GetTexts().size());
-    EXPECT_EQ("Computing disabled - press F11 to resume", cWindow.GetTexts()[0].m_strText);
-    EXPECT_FLOAT_EQ(0.75f, cWindow.GetTexts()[0].m_vecColor.y);
-    EXPECT_FLOAT_EQ(0.0f, cWindow.GetTexts()[0].m_vecColor.z);
+    const std::vector<CTreeWindow::SText> vTexts = StatusTexts();
+    ASSERT_EQ(1u, vTexts.size());
+    EXPECT_EQ("Computing disabled - press F11 to resume", vTexts[0].m_strText);
+    EXPECT_FLOAT_EQ(0.75f, vTexts[0].m_vecColor.y);
+    EXPECT_FLOAT_EQ(0.0f, vTexts[0].m_vecColor.z);
 }
 
 // Computing is switched off so that the first line does not carry timings.
@@ -378,4 +388,192 @@ TEST_F(TreeWindowOverlay, TheCollisionLineShowsInGreenAtTheBottomRight)
         }
     }
     EXPECT_GT(nGreen, 50);
+}
+
+// The frame keeps the ratio of its size and fills the window in the other direction, centred.
+TEST(TreeWindowSafeFrame, FitsTheWindowCentred)
+{
+    struct SCase
+    {
+        float m_afWindow[2];
+        float m_afFrame[2];
+        float m_afMin[2];
+        float m_afMax[2];
+    };
+    const SCase asCases[] = {
+        {{1000.0f, 1000.0f}, {1024.0f, 512.0f}, {0.0f, 250.0f}, {1000.0f, 750.0f}},
+        {{1000.0f, 1000.0f}, {512.0f, 1024.0f}, {250.0f, 0.0f}, {750.0f, 1000.0f}},
+        {{320.0f, 240.0f}, {1024.0f, 1024.0f}, {40.0f, 0.0f}, {280.0f, 240.0f}},
+        {{300.0f, 100.0f}, {1920.0f, 1080.0f}, {61.111115f, 0.0f}, {238.88889f, 100.0f}},
+    };
+    for (const SCase& c : asCases)
+    {
+        const OrlBox2 box =
+            CTreeWindow::SafeFrameBounds(c.m_afWindow[0], c.m_afWindow[1], c.m_afFrame[0], c.m_afFrame[1]);
+        ASSERT_TRUE(box.IsValid()) << c.m_afFrame[0] << " x " << c.m_afFrame[1];
+        EXPECT_FLOAT_EQ(c.m_afMin[0], box.m_vecMin.x) << c.m_afFrame[0] << " x " << c.m_afFrame[1];
+        EXPECT_FLOAT_EQ(c.m_afMin[1], box.m_vecMin.y) << c.m_afFrame[0] << " x " << c.m_afFrame[1];
+        EXPECT_FLOAT_EQ(c.m_afMax[0], box.m_vecMax.x) << c.m_afFrame[0] << " x " << c.m_afFrame[1];
+        EXPECT_FLOAT_EQ(c.m_afMax[1], box.m_vecMax.y) << c.m_afFrame[0] << " x " << c.m_afFrame[1];
+    }
+    // Sizes that are not positive give no frame rather than an infinite one.
+    EXPECT_FALSE(CTreeWindow::SafeFrameBounds(1000.0f, 1000.0f, 0.0f, 512.0f).IsValid());
+    EXPECT_FALSE(CTreeWindow::SafeFrameBounds(1000.0f, 1000.0f, 1024.0f, -1.0f).IsValid());
+    EXPECT_FALSE(CTreeWindow::SafeFrameBounds(0.0f, 1000.0f, 1024.0f, 512.0f).IsValid());
+}
+
+namespace
+{
+// The value column's texts of the row whose label is strLabel: the number alone and the full text.
+std::vector<std::string> RowValues(const std::vector<CTreeWindow::SText>& vTexts, const std::string& strLabel)
+{
+    std::vector<std::string> vValues;
+    for (const CTreeWindow::SText& sLabel : vTexts)
+    {
+        if (sLabel.m_strText != strLabel)
+            continue;
+        for (const CTreeWindow::SText& sValue : vTexts)
+        {
+            if (sValue.m_fY == sLabel.m_fY && sValue.m_eAlignment == TEXT_ALIGN_TOP_LEFT &&
+                sValue.m_fX > sLabel.m_fX)
+                vValues.push_back(sValue.m_strText);
+        }
+        break;
+    }
+    return vValues;
+}
+} // namespace
+
+// The header and rows of the model's record: places, columns, the bold header and total, and the number
+// queued alone under the number with its unit.
+TEST_F(TreeWindowOverlay, TheStatisticsPanelListsTheModelsCountsInItsColumns)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    Frame();
+    CTreeModel& cModel = cWindow.GetModel();
+    cModel.m_anPolysRemovedByCollision[0] = 0;
+    cModel.m_anPolysRemovedByCollision[1] = 0;
+    SModelStats& sStats = cModel.m_sStats;
+    sStats.Clear();
+    sStats.m_auiPolygons[0] = 1000;
+    sStats.m_auiPolygons[1] = 234;
+    sStats.m_auiPolygons[7] = 40;
+    sStats.m_anPrimitive[7] = 7;
+    sStats.m_uiBones = 12;
+    cWindow.QueueTriangleCountStats();
+    const std::vector<CTreeWindow::SText>& vTexts = cWindow.GetTexts();
+
+    int nHeaders = 0;
+    for (const CTreeWindow::SText& sText : vTexts)
+    {
+        if (sText.m_strText != "POLYGONS - MODEL")
+            continue;
+        ++nHeaders;
+        EXPECT_FLOAT_EQ(7.5f, sText.m_fX);
+        EXPECT_FLOAT_EQ(static_cast<float>(c_nHeight) - 24.0f, sText.m_fY);
+        EXPECT_EQ(TEXT_ALIGN_TOP_LEFT, sText.m_eAlignment);
+        EXPECT_FLOAT_EQ(0.75f, sText.m_vecColor.x);
+    }
+    EXPECT_EQ(3, nHeaders);
+
+    struct SRow
+    {
+        const char* m_pszLabel;
+        float m_fY;
+        std::vector<std::string> m_vValues;
+    };
+    const float fTop = static_cast<float>(c_nHeight) - 3.2f * 12.0f - 5.0f;
+    const float fStep = 1.1f * 12.0f;
+    const SRow asRows[] = {
+        {"branches:", fTop, {"1,234", "1,234 tris"}},
+        {"leaf cards:", fTop - fStep, {"40", "40 quads"}},
+        {"TOTAL:", fTop - 2.0f * fStep, {"1,274", "1,274"}},
+        // One empty row after the total.
+        {"bones:", fTop - 4.0f * fStep, {"12", "12"}},
+    };
+    for (const SRow& sRow : asRows)
+    {
+        EXPECT_EQ(sRow.m_vValues, RowValues(vTexts, sRow.m_pszLabel)) << sRow.m_pszLabel;
+        int nLabels = 0;
+        for (const CTreeWindow::SText& sText : vTexts)
+        {
+            if (sText.m_strText != sRow.m_pszLabel)
+                continue;
+            ++nLabels;
+            EXPECT_FLOAT_EQ(sRow.m_fY, sText.m_fY) << sRow.m_pszLabel;
+            EXPECT_FLOAT_EQ(90.0f, sText.m_fX) << sRow.m_pszLabel;
+            EXPECT_EQ(TEXT_ALIGN_TOP_RIGHT, sText.m_eAlignment) << sRow.m_pszLabel;
+        }
+        EXPECT_EQ(std::string(sRow.m_pszLabel) == "TOTAL:" ? 3 : 1, nLabels) << sRow.m_pszLabel;
+    }
+    // Rows without counts take no place.
+    EXPECT_TRUE(RowValues(vTexts, "caps:").empty());
+    EXPECT_TRUE(RowValues(vTexts, "cages:").empty());
+}
+
+// Collision removes polygons from the model's geometry: the model's record shows what is left, the
+// selection's what it had before.
+TEST_F(TreeWindowOverlay, TheStatisticsPanelTellsCountsAfterAndBeforeCollision)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    Frame();
+    CTreeModel& cModel = cWindow.GetModel();
+    for (SModelStats* pStats : {&cModel.m_sStats, &cModel.m_sSelectedStats})
+    {
+        pStats->Clear();
+        pStats->m_auiPolygons[6] = 100;
+        pStats->m_auiPolygons[8] = 50;
+        pStats->m_auiPolygons[10] = 10;
+    }
+    cModel.m_anPolysRemovedByCollision[0] = 20;
+    cModel.m_anPolysRemovedByCollision[1] = 30;
+
+    cWindow.QueueTriangleCountStats();
+    EXPECT_EQ((std::vector<std::string>{"70", "70 tris (after collision)"}),
+              RowValues(cWindow.GetTexts(), "fronds/fins:"));
+    EXPECT_EQ((std::vector<std::string>{"40", "40 tris (after collision)"}),
+              RowValues(cWindow.GetTexts(), "leaf meshes:"));
+    EXPECT_EQ((std::vector<std::string>{"110", "110"}), RowValues(cWindow.GetTexts(), "TOTAL:"));
+
+    // Two generators selected: the selection's record.
+    cModel.m_nNumGeneratorsSelected = 2;
+    cWindow.QueueTriangleCountStats();
+    cModel.m_nNumGeneratorsSelected = 0;
+    EXPECT_EQ("POLYGONS - SELECTED", cWindow.GetTexts().front().m_strText);
+    EXPECT_EQ((std::vector<std::string>{"100", "100 tris (before collision)"}),
+              RowValues(cWindow.GetTexts(), "fronds/fins:"));
+    EXPECT_EQ((std::vector<std::string>{"60", "60 tris (before collision)"}),
+              RowValues(cWindow.GetTexts(), "leaf meshes:"));
+    EXPECT_EQ((std::vector<std::string>{"160", "160"}), RowValues(cWindow.GetTexts(), "TOTAL:"));
+
+    // Nothing removed: no note.
+    cModel.m_anPolysRemovedByCollision[0] = 0;
+    cModel.m_anPolysRemovedByCollision[1] = 0;
+    cWindow.QueueTriangleCountStats();
+    EXPECT_EQ((std::vector<std::string>{"100", "100 tris"}), RowValues(cWindow.GetTexts(), "fronds/fins:"));
+}
+
+// The panel is drawn at the top left with the sample's counts, its box kept apart from the status lines'.
+TEST_F(TreeWindowOverlay, TheStatisticsPanelIsDrawnAtTheTopLeft)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    cWindow.GetModel().ToggleCompute();
+    const QImage cFrame = Frame();
+    const OrlBox2& box = cWindow.m_boxStatsPanel;
+    ASSERT_TRUE(box.IsValid());
+    EXPECT_FLOAT_EQ(2.5f, box.m_vecMin.x);
+    EXPECT_GT(box.m_vecMin.y, static_cast<float>(c_nHeight) / 2.0f);
+    EXPECT_LT(cWindow.m_boxTextBounds.m_vecMax.y, static_cast<float>(c_nHeight) / 4.0f);
+    // Grey glyphs on the dark panel in the header's row (its top 24 pixels below the window's).
+    int nGlyphs = 0;
+    for (int y = 24; y < 38; ++y)
+    {
+        for (int x = 8; x < 120; ++x)
+        {
+            const QRgb c = cFrame.pixel(x, y);
+            if (qRed(c) > 120 && std::abs(qRed(c) - qGreen(c)) < 10 && std::abs(qRed(c) - qBlue(c)) < 10)
+                ++nGlyphs;
+        }
+    }
+    EXPECT_GT(nGlyphs, 50);
 }
