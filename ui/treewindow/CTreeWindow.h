@@ -283,6 +283,17 @@ public:
     OrlBox2 m_boxTextBounds;
     // The statistics panel's box at the last overlay that drew it.
     OrlBox2 m_boxStatsPanel;
+    // The level-of-detail section as last drawn: the y of the scale's low and high ends and of the
+    // marker, the areas of the section, the marker and the menu button (the pointer's hit tests read
+    // them), and whether the pointer is over the marker or the button.
+    float m_fLodBarBottom = 0.0f;
+    float m_fLodBarTop = 0.0f;
+    float m_fLodMarkerY = 0.0f;
+    OrlBox2 m_boxLodSection;
+    OrlBox2 m_boxLodMarker;
+    OrlBox2 m_boxLodMenuButton;
+    bool m_bLodMarkerHover = false;
+    bool m_bLodMenuButtonHover = false;
 
     // --- The views' objects and the selection ---
     void AddObject(const OrlDisplayObject* pObject) override;
@@ -547,6 +558,9 @@ public:
     // the text queue and queues the panel's texts; DrawTriangleCountStats queues and draws them.
     void QueueTriangleCountStats();
     void DrawTriangleCountStats();
+    // The level-of-detail scale at the left edge (with sLod enabled and room for it), the round LOD menu
+    // button in the bottom-left corner and the current-LOD marker; records their areas below.
+    void DrawLodSection(const CTreeModel::SLodData& sLod);
     // The screenshot safe frame of fFrameWidth x fFrameHeight fitted into the window and centred in it;
     // the empty box for a size that is not positive.
     static OrlBox2 SafeFrameBounds(float fWindowWidth, float fWindowHeight, float fFrameWidth,

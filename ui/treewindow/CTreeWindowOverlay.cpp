@@ -276,8 +276,23 @@ void CTreeWindow::DrawOverlay()
                   c_vecDefaultTextColor.w);
         m_cTextureText.SetAlignment(TEXT_ALIGN_TOP_RIGHT);
     }
-    // The lightmap view, the tooltip, the level-of-detail and wind panels and the message panel come
-    // with their own drawing.
+    // The lightmap view and the tooltip come with their own drawing.
+    CTreeModel& cModel = GetModel();
+    if (!cModel.m_bLightmap && cModel.GetNumLods() > 1)
+    {
+        DrawLodSection(cModel.m_sLodData);
+        OrlSysApp* pApp = App();
+        if (m_bLodMarkerHover && cModel.m_bLodsDirty && cModel.m_sLodData.m_bEnabled && pApp != nullptr &&
+            pApp->IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT))
+        {
+            const float fScale = pApp->GetDisplayScaling(true);
+            StartTexts();
+            AddText(5.0f, 5.0f + m_boxLodSection.m_vecMax.y, 12.0f * fScale, TEXT_ALIGN_BOTTOM_LEFT,
+                    OrlVec4(1.0f, 1.0f, 1.0f, 1.0f), "Computing LOD data...");
+            DrawTexts(c_vecPanelColor, c_fPanelMargin, false);
+        }
+    }
+    // The wind gauge and the message panel come with their own drawing.
     if (Bool(PROP_SAFE_FRAME_SHOW))
         DrawSafeFrame();
 

@@ -1,5 +1,5 @@
-// The tree window's overlay panels that follow the status lines: the polygon statistics at the top left
-// and the red screenshot safe frame.
+// The tree window's overlay panels that follow the status lines: the polygon statistics at the top left,
+// the level-of-detail scale at the left edge with its menu button and the red screenshot safe frame.
 
 #include "ui/treewindow/CTreeWindow.h"
 
@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using dvmodel::App;
@@ -229,4 +231,170 @@ void CTreeWindow::DrawSafeFrame()
     glEnable(GL_TEXTURE_2D);
     m_cTextureText.SetAlignment(TEXT_ALIGN_BOTTOM_CENTER);
     glColor4f(0.75f, 0.0f, 0.0f, 1.0f);
+}
+
+// --- Level-of-detail section -----------------------------------------------------------------------------
+
+namespace
+{
+const OrlVec4 c_vecOverlayTextColor(0.0f, 0.0f, 0.0f, 0.5f);
+const OrlVec4 c_vecFadeTriangleColor(112.0f / 255.0f, 138.0f / 255.0f, 165.0f / 255.0f, 0.75f);
+
+void SetColor(const OrlVec4& vecColor)
+{
+    glColor4f(vecColor.x, vecColor.y, vecColor.z, vecColor.w);
+}
+
+void Disc(float fX, float fY, float fRadius)
+{
+    constexpr int c_nPoints = 24;
+    constexpr float c_fTwoPi = 6.2831853f;
+    glBegin(GL_TRIANGLE_FAN);
+    for (int i = 0; i < c_nPoints; ++i)
+    {
+        const float fAngle = c_fTwoPi * static_cast<float>(i) / static_cast<float>(c_nPoints - 1);
+        glVertex2f(fX + fRadius * std::cos(fAngle), fY + fRadius * std::sin(fAngle));
+    }
+    glEnd();
+}
+
+// The icon texture over the square, its u = 1 edge at the left and v = 1 at the top.
+void IconSquare(unsigned int uiTexture, const OrlBox2& boxSquare)
+{
+    glBindTexture(GL_TEXTURE_2D, uiTexture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(boxSquare.m_vecMax.x, boxSquare.m_vecMax.y);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(boxSquare.m_vecMax.x, boxSquare.m_vecMin.y);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(boxSquare.m_vecMin.x, boxSquare.m_vecMin.y);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(boxSquare.m_vecMin.x, boxSquare.m_vecMax.y);
+    glEnd();
+}
+} // namespace
+
+void CTreeWindow::DrawLodSection(const CTreeModel::SLodData& sLod)
+{
+    CTreeModel& cModel = GetModel();
+    OrlSysApp* pApp = App();
+    const float fScale = pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f;
+    const float fBottom = 29.5f * fScale;
+    glLineWidth(fScale);
+    m_fLodBarBottom = fBottom;
+    const float fSplit = m_c3dDisplaySystem.GetSplitterHeight() - 25.0f;
+    m_fLodBarTop = fSplit + 0.75f * fSplit * (fScale - 1.0f) / 2.0f;
+    m_boxLodSection.MakeEmpty();
+    const bool bRoom = m_fLodBarTop - fBottom > 40.0f;
+    if (sLod.m_bEnabled && !bRoom)
+        return;
+
+    if (sLod.m_bEnabled)
+    {
+        const float fTop = m_fLodBarTop;
+        m_boxLodSection = OrlBox2(OrlVec2(0.0f, 0.0f), OrlVec2(32.0f * fScale, fTop + 5.0f * fScale));
+        m_fLodMarkerY = fBottom + (fTop - fBottom) * (1.0f - std::clamp(cModel.m_fLodValue, 0.0f, 1.0f));
+        if (IsOverlayOn())
+        {
+            // Rotated a quarter turn so that they read upward.
+            glEnable(GL_TEXTURE_2D);
+            m_cTextureText.PrepareForDrawing(true);
+            m_cTextureText.SetSize(12.0f * fScale);
+            SetColor(c_vecOverlayTextColor);
+            const std::pair<float, const char*> aLabels[] = {{fBottom, "Low"}, {fTop, "High"}};
+            for (const auto& [fY, pszLabel] : aLabels)
+            {
+                glPushMatrix();
+                glTranslatef(20.0f * fScale, fY, 0.0f);
+                glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+                m_cTextureText.SetAlignment(fY == fBottom ? TEXT_ALIGN_TOP_LEFT : TEXT_ALIGN_TOP_RIGHT);
+                m_cTextureText.Draw(pszLabel, -1.0f);
+                glPopMatrix();
+            }
+        }
+
+        // The scale: a fade triangle, its edge and a tick per level, the axis and the value line.
+        glDisable(GL_TEXTURE_2D);
+        const int nLevels = std::max(2, sLod.m_nNumLods);
+        auto levelY = [&](int k)
+        { return fBottom + (fTop - fBottom) * static_cast<float>(k) / static_cast<float>(nLevels - 1); };
+        const float fAxisX = 5.0f * fScale;
+        const float fFadeX = 16.25f * fScale;
+        const float fTickX = 20.0f * fScale;
+        SetColor(c_vecFadeTriangleColor);
+        glBegin(GL_TRIANGLES);
+        for (int k = 0; k + 1 < nLevels; ++k)
+        {
+            glVertex2f(fFadeX, levelY(k + 1));
+            glVertex2f(fAxisX, levelY(k + 1));
+            glVertex2f(fAxisX, levelY(k));
+        }
+        glEnd();
+        SetColor(c_vecOverlayTextColor);
+        glBegin(GL_LINES);
+        for (int k = 0; k + 1 < nLevels; ++k)
+        {
+            glVertex2f(fFadeX, levelY(k + 1));
+            glVertex2f(fAxisX, levelY(k));
+        }
+        glEnd();
+        glPointSize(3.0f);
+        glColor4f(0.0f, 0.0f, 0.0f, 0.2f);
+        glBegin(GL_POINTS);
+        for (int k = 0; k + 1 < nLevels; ++k)
+            glVertex2f(fFadeX, levelY(k + 1));
+        glEnd();
+        SetColor(c_vecOverlayTextColor);
+        glBegin(GL_LINES);
+        for (int k = 0; k < nLevels; ++k)
+        {
+            glVertex2f(fAxisX, levelY(k));
+            glVertex2f(fTickX, levelY(k));
+        }
+        glVertex2f(fAxisX, 34.5f * fScale);
+        glVertex2f(fAxisX, fTop);
+        glVertex2f(fAxisX, m_fLodMarkerY);
+        glVertex2f(fTickX + 2.0f, m_fLodMarkerY);
+        glEnd();
+    }
+
+    // The round menu button in the bottom-left corner, with three dots.
+    if (pApp == nullptr || !pApp->IsExportMode())
+    {
+        glDisable(GL_TEXTURE_2D);
+        const float fCentre = 14.75f * fScale;
+        const float fRadius = 9.75f * fScale;
+        glColor4f(0.0f, 0.0f, 0.0f, m_bLodMenuButtonHover ? 0.8f : 0.6f);
+        Disc(fCentre, fCentre, fRadius);
+        if (m_bLodMenuButtonHover)
+            glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
+        else
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        const float fDot = 0.15f * fRadius;
+        for (const float fOffset : {-0.4f * fRadius - fDot, 0.0f, 0.4f * fRadius + fDot})
+            Disc(fCentre + fOffset, fCentre, fDot);
+        m_boxLodMenuButton = OrlBox2(OrlVec2(fCentre - fRadius, fCentre - fRadius),
+                                     OrlVec2(fCentre + fRadius, fCentre + fRadius));
+    }
+
+    // The marker: its fill tells an automatic style, its outline a manual one under the pointer.
+    m_boxLodMarker.MakeEmpty();
+    if (!sLod.m_bEnabled)
+        return;
+    m_boxLodMarker = OrlBox2(OrlVec2(20.0f * fScale, m_fLodMarkerY - 6.0f * fScale),
+                             OrlVec2(32.0f * fScale, m_fLodMarkerY + 6.0f * fScale));
+    const int eStyle = cModel.GetLodStyle();
+    glEnable(GL_TEXTURE_2D);
+    if (eStyle == 3)
+        SetColor(m_bLodMarkerHover ? OrlVec4(1.0f, 1.0f, 0.0f, 1.0f) : OrlVec4(0.2f, 0.8f, 0.6f, 0.5f));
+    else
+        glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+    IconSquare(m_texOverlayIcons[0].GetGlTexture(), m_boxLodMarker);
+    if (eStyle != 0)
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    else
+        SetColor(m_bLodMarkerHover ? OrlVec4(1.0f, 1.0f, 0.0f, 1.0f) : c_vecOverlayTextColor);
+    IconSquare(m_texOverlayIcons[1].GetGlTexture(), m_boxLodMarker);
+    glDisable(GL_TEXTURE_2D);
 }

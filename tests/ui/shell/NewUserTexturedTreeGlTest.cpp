@@ -37,6 +37,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -190,7 +192,13 @@ TEST_F(NewUserTexturedTree, TheDdsMapShowsOnTheLeavesTheLabelReadsAndAClickOnABr
     int nInkRight = -1;
     int nInkTop = 1 << 20;
     int nInkBottom = -1;
-    for (int nY = 0; nY < 24; ++nY)
+    // Above the overlay's statistics panel, which starts a little below the label.
+    const OrlBox2& boxStats = pTree->m_boxStatsPanel;
+    const int nRows =
+        boxStats.IsValid()
+            ? std::min(24, cTextured.height() - static_cast<int>(std::ceil(boxStats.m_vecMax.y)) - 1)
+            : 24;
+    for (int nY = 0; nY < nRows; ++nY)
         for (int nX = 0; nX < 160; ++nX)
             if (!IsBackground(cTextured.pixel(nX, nY), uiSky))
             {

@@ -461,6 +461,8 @@ TEST_F(TreeWindowInItsWidget, ALetterboxedPictureFillsTheMiddleAndAPictureThatCa
     CTreeWindow& cWindow = Open();
     QTemporaryDir cFolder;
     cWindow.GetSetting(CTreeWindow::PROP_SHOW_GRID)->SetAsBool(false);
+    // The overlay's panels would cover the bars that are counted.
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(false);
     ASSERT_NO_FATAL_FAILURE(ShowLetterboxedPicture(cFolder, QColor(255, 0, 0)));
     const QImage cFrame = Frame();
     EXPECT_NE(cWindow.DisplaySystem().m_uiBackgroundTexture, 0u);
@@ -818,6 +820,11 @@ TEST_F(TreeWindowInItsWidget, InNodeEditingAClickedCapShowsItsSevenRingSectors)
         const int x = static_cast<int>(m.x);
         const int y = c_nHeight - 1 - static_cast<int>(m.y);
         if (x < 0 || x >= c_nWidth || y < 0 || y >= c_nHeight)
+            continue;
+        // A sector under the overlay's statistics panel is hidden by it.
+        const OrlBox2& boxStats = cWindow.m_boxStatsPanel;
+        if (m.x >= boxStats.m_vecMin.x - 1.0f && m.x <= boxStats.m_vecMax.x + 1.0f &&
+            m.y >= boxStats.m_vecMin.y - 1.0f && m.y <= boxStats.m_vecMax.y + 1.0f)
             continue;
         const QColor cPixel = cFrame.pixelColor(x, y);
         EXPECT_EQ(255, cPixel.red()) << sHandle.m_strName << " at " << x << ", " << y;

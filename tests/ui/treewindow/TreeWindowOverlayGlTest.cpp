@@ -12,6 +12,7 @@
 #include "render/display/CShader.h"
 #include "render/draw/RenderServices.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
@@ -576,4 +577,61 @@ TEST_F(TreeWindowOverlay, TheStatisticsPanelIsDrawnAtTheTopLeft)
         }
     }
     EXPECT_GT(nGlyphs, 50);
+}
+
+namespace
+{
+void ExpectBox(const OrlBox2& box, float fMinX, float fMinY, float fMaxX, float fMaxY, const char* pszName)
+{
+    ASSERT_TRUE(box.IsValid()) << pszName;
+    EXPECT_FLOAT_EQ(fMinX, box.m_vecMin.x) << pszName;
+    EXPECT_FLOAT_EQ(fMinY, box.m_vecMin.y) << pszName;
+    EXPECT_FLOAT_EQ(fMaxX, box.m_vecMax.x) << pszName;
+    EXPECT_FLOAT_EQ(fMaxY, box.m_vecMax.y) << pszName;
+}
+} // namespace
+
+// In a 240-pixel-high window with one view the scale runs from 29.5 up to the middle less 25, the marker
+// sits at the value's place (0 at the top), the button in the corner.
+TEST_F(TreeWindowOverlay, TheLodSectionRecordsItsScaleMarkerAndButton)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    CTreeModel& cModel = cWindow.GetModel();
+    // A model with a single level draws no section at all.
+    Frame();
+    EXPECT_FALSE(cWindow.m_boxLodSection.IsValid());
+    EXPECT_FALSE(cWindow.m_boxLodMenuButton.IsValid());
+
+    CGenerator* pTree = cModel.GetTreeGenerator();
+    ASSERT_NE(nullptr, pTree);
+    pTree->GetProperty("Dynamic LOD:Enabled")->SetAsBool(true);
+    pTree->GetProperty("Dynamic LOD:Number")->SetAsInt(3);
+    cModel.UpdateLodData();
+    ASSERT_EQ(3, cModel.GetNumLods());
+    cModel.m_fLodValue = 0.25f;
+    Flat();
+    cWindow.DrawLodSection(cModel.m_sLodData);
+    EXPECT_FLOAT_EQ(29.5f, cWindow.m_fLodBarBottom);
+    EXPECT_FLOAT_EQ(95.0f, cWindow.m_fLodBarTop);
+    const float fMarker = 29.5f + 65.5f * 0.75f;
+    EXPECT_FLOAT_EQ(fMarker, cWindow.m_fLodMarkerY);
+    ExpectBox(cWindow.m_boxLodSection, 0.0f, 0.0f, 32.0f, 100.0f, "section");
+    ExpectBox(cWindow.m_boxLodMarker, 20.0f, fMarker - 6.0f, 32.0f, fMarker + 6.0f, "marker");
+    ExpectBox(cWindow.m_boxLodMenuButton, 5.0f, 5.0f, 24.5f, 24.5f, "button");
+
+    // Disabled: the button stays, the section and the marker go.
+    cModel.m_sLodData.m_bEnabled = false;
+    cWindow.DrawLodSection(cModel.m_sLodData);
+    EXPECT_FALSE(cWindow.m_boxLodSection.IsValid());
+    EXPECT_FALSE(cWindow.m_boxLodMarker.IsValid());
+    ExpectBox(cWindow.m_boxLodMenuButton, 5.0f, 5.0f, 24.5f, 24.5f, "button");
+    cModel.m_sLodData.m_bEnabled = true;
+
+    // Drawn by the paint: the dark round button with white dots in the bottom-left corner.
+    const QImage cFrame = Frame();
+    ASSERT_TRUE(cWindow.m_boxLodSection.IsValid());
+    const QRgb uiButton = cFrame.pixel(15, c_nHeight - 1 - 21);
+    EXPECT_LT(qRed(uiButton) + qGreen(uiButton) + qBlue(uiButton), 3 * 110);
+    const QRgb uiDot = cFrame.pixel(15, c_nHeight - 1 - 15);
+    EXPECT_GT(qRed(uiDot) + qGreen(uiDot) + qBlue(uiDot), 3 * 200);
 }
