@@ -4,6 +4,7 @@
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
@@ -37,10 +38,11 @@ protected:
         dvtest::MainWindowTest::TearDown();
     }
 
-    // A frame with nothing left to compute, the compute switched off so that the status line carries no
-    // timings.
+    // A frame with nothing left to compute, the compute then switched off so that the status line carries
+    // no timings.
     QImage SettledFrame()
     {
+        EXPECT_TRUE(Settle(*m_pTree));
         if (!m_pTree->GetModel().IsComputeOff())
             m_pTree->GetModel().ToggleCompute();
         EXPECT_TRUE(Settle(*m_pTree));
@@ -104,4 +106,26 @@ TEST_F(OverlayPanelsInTheMainWindow, TheSafeFrameIsRedAroundTheScreenshotArea)
     EXPECT_GE(nTickRed, nTick - 3);
     const QImage cTick = cFrame.copy(nWidth / 2 - 40, nBottomRow - nTick - 8, 80, nTick + 16);
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/overlay_safe_frame_tick", 2, 10).Matches(cTick));
+}
+
+// Three levels of detail: the scale with its ticks, labels and marker at the left edge, the menu button
+// in the corner below it.
+TEST_F(OverlayPanelsInTheMainWindow, TheLodScaleShowsAtTheLeftEdge)
+{
+    CTreeModel& cModel = m_pTree->GetModel();
+    CGenerator* pTree = cModel.GetTreeGenerator();
+    ASSERT_NE(nullptr, pTree);
+    pTree->GetProperty("Dynamic LOD:Enabled")->SetAsBool(true);
+    pTree->GetProperty("Dynamic LOD:Number")->SetAsInt(3);
+    cModel.UpdateLodData();
+    cModel.SetLodStyle(0);
+    cModel.m_fLodValue = 0.5f;
+    const QImage cFrame = SettledFrame();
+    ASSERT_EQ(3, cModel.GetNumLods());
+    const OrlBox2& box = m_pTree->m_boxLodSection;
+    ASSERT_TRUE(box.IsValid());
+    EXPECT_FLOAT_EQ(0.5f * (m_pTree->m_fLodBarBottom + m_pTree->m_fLodBarTop), m_pTree->m_fLodMarkerY);
+    const int nTop = cFrame.height() - static_cast<int>(std::ceil(box.m_vecMax.y)) - 2;
+    const QImage cSection = cFrame.copy(0, nTop, 40, cFrame.height() - nTop);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/overlay_lod_section", 2, 10).Matches(cSection));
 }
