@@ -294,6 +294,9 @@ public:
     OrlBox2 m_boxLodMenuButton;
     bool m_bLodMarkerHover = false;
     bool m_bLodMenuButtonHover = false;
+    // The pointer lies strictly inside the section, which counts only while LOD is enabled and the
+    // lightmap view is off.
+    bool IsInLodSection(const OrlMouseState& cMouse);
 
     // --- The views' objects and the selection ---
     void AddObject(const OrlDisplayObject* pObject) override;
@@ -820,6 +823,15 @@ private:
     void HandleHandDrawStart();
     void FinishManipulatorPick();
     void HandleOcclusionRequest();
+    // The overlay's level-of-detail section under the pointer (CTreeWindowOverlayInput.cpp). A press in
+    // the section is taken (a left press on the marker in the manual style starts its drag); a motion is
+    // taken while the pointer is over the section with neither the left nor the middle button down, or
+    // while the marker is dragged (it sets the model's manual value; a scale of less than 40 pixels, as
+    // after the window shrank, leaves the value alone); a release ends a drag. Each answers whether it
+    // took the event.
+    bool PressLodSection(const OrlMouseState& cMouse);
+    bool MoveOverLodSection(const OrlMouseState& cMouse, bool& bRedraw);
+    bool ReleaseLodSection();
     // Whether the statistics panel shows the whole model (see DrawTriangleCountStats).
     bool StatsShowModel();
     // The red frame of "Screenshot Safe Frame:Width" and "Height" with its tick at the bottom middle.
@@ -873,6 +885,8 @@ private:
     // Overlay state the mouse handling reads and clears.
     bool m_bUVPicked = false;
     bool m_bLodDrag = false;
+    // The pointer's y minus the marker's at the press that started the drag.
+    float m_fLodDragOffset = 0.0f;
     bool m_bWindDrag = false;
     bool m_bMessagePanelHover = false;
     static bool m_bRightClickMenuRunning;

@@ -75,8 +75,10 @@ void CTreeWindow::MouseButtonPress(const OrlMouseState& cMouse)
     }
     CTreeModel& cModel = GetModel();
     cModel.m_pHandDrawnNode = nullptr;
-    // The overlay's sections (level of detail, wind, light, UV, messages) come with their own code; none
-    // takes a press yet.
+    // The overlay's sections take the press first: the level-of-detail section so far (wind, light, UV
+    // and messages come with their own code).
+    if (PressLodSection(cMouse))
+        return;
     m_bLodDrag = false;
     m_bWindDrag = false;
     cView.MouseButtonPress(cMouse);
@@ -112,9 +114,13 @@ bool CTreeWindow::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, boo
         cView.m_nPickRequest = c_nMotionHandDrawing;
         bRepaint = cView.MouseMotion(cMouse, vecDelta, bReset, 1.0f);
     }
+    else if (MoveOverLodSection(cMouse, bRepaint))
+    {
+        // The level-of-detail section took it.
+    }
     else
     {
-        // The overlay's sections take no motion yet: the views get it.
+        // The other overlay sections take no motion yet: the views get it.
         float fScale = 1.0f;
         const STabletData& sTablet = GetTabletData();
         if (sTablet.m_bActive)
@@ -177,7 +183,12 @@ void CTreeWindow::MouseButtonRelease(const OrlMouseState& cMouse)
     const bool bLeftHeld = cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT);
     if (!bLeftHeld && !cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE))
         cModel.m_bViewDragging = false;
-    // No overlay drag is ever active yet: the views take the release.
+    // A drag of the level-of-detail marker ends here; otherwise the views take the release.
+    if (ReleaseLodSection())
+    {
+        Redraw();
+        return;
+    }
     cView.MouseButtonRelease(cMouse);
     if (!bLeftHeld)
     {

@@ -294,7 +294,10 @@ void CTreeWindow::DrawLodSection(const CTreeModel::SLodData& sLod)
     {
         const float fTop = m_fLodBarTop;
         m_boxLodSection = OrlBox2(OrlVec2(0.0f, 0.0f), OrlVec2(32.0f * fScale, fTop + 5.0f * fScale));
-        m_fLodMarkerY = fBottom + (fTop - fBottom) * (1.0f - std::clamp(cModel.m_fLodValue, 0.0f, 1.0f));
+        // The manual value in the manual style, else the value the automatic style chose.
+        const float fValue = cModel.GetLodStyle() == CTreeModel::LOD_STYLE_MANUAL ? cModel.m_fLodValue
+                                                                                  : cModel.GetLodTransition();
+        m_fLodMarkerY = fBottom + (fTop - fBottom) * (1.0f - std::clamp(fValue, 0.0f, 1.0f));
         if (IsOverlayOn())
         {
             // Rotated a quarter turn so that they read upward.

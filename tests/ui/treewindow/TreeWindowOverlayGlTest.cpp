@@ -26,8 +26,11 @@
 #include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/TestViewFormat.h"
+#include "tests/support/WindowActivation.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSurfaceFormat>
 #include <QTest>
 
@@ -35,6 +38,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -634,4 +638,86 @@ TEST_F(TreeWindowOverlay, TheLodSectionRecordsItsScaleMarkerAndButton)
     EXPECT_LT(qRed(uiButton) + qGreen(uiButton) + qBlue(uiButton), 3 * 110);
     const QRgb uiDot = cFrame.pixel(15, c_nHeight - 1 - 15);
     EXPECT_GT(qRed(uiDot) + qGreen(uiDot) + qBlue(uiDot), 3 * 200);
+}
+
+// The marker follows the pointer in the manual style: above the scale the highest detail (0), below it
+// the lowest (1). A scale that is too short to read after the window shrank leaves the value alone, and
+// the release ends the drag.
+TEST_F(TreeWindowOverlay, TheLodMarkerDragsBetweenTheScalesEnds)
+{
+    CTreeWindow& cWindow = *m_pWindow;
+    CTreeModel& cModel = cWindow.GetModel();
+    CGenerator* pTree = cModel.GetTreeGenerator();
+    ASSERT_NE(nullptr, pTree);
+    pTree->GetProperty("Dynamic LOD:Enabled")->SetAsBool(true);
+    pTree->GetProperty("Dynamic LOD:Number")->SetAsInt(3);
+    cModel.UpdateLodData();
+    cModel.SetLodStyle(CTreeModel::LOD_STYLE_MANUAL);
+    cModel.m_fLodValue = 0.5f;
+    Frame();
+    ASSERT_TRUE(cWindow.m_boxLodMarker.IsValid());
+    QWidget* pView = m_pGroup->GetGlWidget();
+    ASSERT_TRUE(dvtest::ActivateAndWait(*m_pGroup));
+    // Moves delivered at once, with the buttons held.
+    Qt::MouseButtons eHeld = Qt::NoButton;
+    auto move = [&](QPoint ptTo)
+    {
+        QMouseEvent cEvent(QEvent::MouseMove, QPointF(ptTo), QPointF(pView->mapToGlobal(ptTo)), Qt::NoButton,
+                           eHeld, Qt::NoModifier);
+        QApplication::sendEvent(pView, &cEvent);
+    };
+    auto widgetPoint = [](float fX, float fY)
+    { return QPoint(static_cast<int>(fX), c_nHeight - static_cast<int>(fY)); };
+    const QPoint cMarker = widgetPoint(26.0f, cWindow.m_fLodMarkerY);
+    move(cMarker);
+    ASSERT_TRUE(cWindow.m_bLodMarkerHover);
+    QTest::mousePress(pView, Qt::LeftButton, Qt::NoModifier, cMarker);
+    eHeld = Qt::LeftButton;
+
+    struct SStep
+    {
+        float m_fY;
+        float m_fValue;
+    };
+    const float fBottom = cWindow.m_fLodBarBottom;
+    const float fTop = cWindow.m_fLodBarTop;
+    const float fOffset = cWindow.m_fLodMarkerY - std::floor(cWindow.m_fLodMarkerY);
+    const SStep asSteps[] = {
+        {fTop + 20.0f, 0.0f},
+        {fBottom - 20.0f, 1.0f},
+        {fBottom + 0.25f * (fTop - fBottom) + fOffset, 0.75f},
+    };
+    for (const SStep& sStep : asSteps)
+    {
+        move(widgetPoint(26.0f, sStep.m_fY));
+        EXPECT_NEAR(sStep.m_fValue, cModel.m_fLodValue, 0.02f) << sStep.m_fY;
+    }
+
+    // The window shrank since the scale was drawn: no room, no change.
+    const float fValue = cModel.m_fLodValue;
+    cWindow.m_fLodBarTop = cWindow.m_fLodBarBottom + 10.0f;
+    move(widgetPoint(26.0f, fBottom - 20.0f));
+    EXPECT_FLOAT_EQ(fValue, cModel.m_fLodValue);
+    cWindow.m_fLodBarTop = cWindow.m_fLodBarBottom;
+    move(widgetPoint(26.0f, fTop + 20.0f));
+    EXPECT_FLOAT_EQ(fValue, cModel.m_fLodValue);
+    EXPECT_TRUE(std::isfinite(cModel.m_fLodValue));
+
+    QTest::mouseRelease(pView, Qt::LeftButton, Qt::NoModifier, widgetPoint(26.0f, fTop + 20.0f));
+    eHeld = Qt::NoButton;
+    Frame();
+    // Ended: a move over the section no longer drags.
+    move(widgetPoint(26.0f, fBottom + 5.0f));
+    EXPECT_FLOAT_EQ(fValue, cModel.m_fLodValue);
+
+    // In an automatic style the marker cannot be grabbed.
+    cModel.SetLodStyle(CTreeModel::LOD_STYLE_SCREEN_AREA);
+    Frame();
+    const QPoint cAutomatic = widgetPoint(26.0f, cWindow.m_fLodMarkerY);
+    move(cAutomatic);
+    QTest::mousePress(pView, Qt::LeftButton, Qt::NoModifier, cAutomatic);
+    eHeld = Qt::LeftButton;
+    move(widgetPoint(26.0f, fTop + 20.0f));
+    EXPECT_FLOAT_EQ(fValue, cModel.m_fLodValue);
+    QTest::mouseRelease(pView, Qt::LeftButton, Qt::NoModifier, widgetPoint(26.0f, fTop + 20.0f));
 }
