@@ -4,15 +4,20 @@
 
 namespace dvtest
 {
+namespace
+{
+const char* const c_apszSchemes[] = {"http", "https", "file"};
+}
+
 UrlRecorder::UrlRecorder()
 {
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open");
+    for (const char* pszScheme : c_apszSchemes)
+        QDesktopServices::setUrlHandler(QString::fromLatin1(pszScheme), this, "Open");
 }
 
 UrlRecorder::~UrlRecorder()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    for (const char* pszScheme : c_apszSchemes)
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(pszScheme));
 }
 } // namespace dvtest

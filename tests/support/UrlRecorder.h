@@ -1,6 +1,6 @@
 #pragma once
 // Records the web addresses that the program asks the desktop to open (QDesktopServices::openUrl) for
-// the schemes http and https, instead of starting a browser, while the recorder lives.
+// the schemes http, https and file, instead of starting a browser, while the recorder lives.
 
 #include <QObject>
 #include <QStringList>

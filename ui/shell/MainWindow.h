@@ -60,6 +60,8 @@ class CTreeWindow;
 class CInstalledServices;
 class CViewCursors;
 class QAction;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QCursor;
 class QDockWidget;
 class QFontMetrics;
@@ -258,7 +260,16 @@ public:
     // Switches the active window to the mode when it differs (0 generator, 1 node, 2 free-hand editing).
     void ForceEditMode(EEditMode eMode) override;
     void ForceGeneratorEditing() override;
+    // --- Help (MainWindowHelp.cpp) ---
+    // The one opener of addresses: http and https addresses, and file addresses of existing files in the
+    // data folder (app_data), go to the desktop; any other is refused with a console warning.
     void OpenURLInNativeBrowser(const std::string& strUrl) override;
+    void ShowHelpForPropertyGroup(const OrlPropertyContainer* pOwner, const std::string& strGroup) override;
+    // The version text "9.5.1 ", the full name " Zerodar 9.5.1 " and the empty suffix.
+    static void GetVersionDetails(std::string& strVersion, std::string& strFullName, std::string& strSuffix);
+    // How long the update check waits for its whole reply; 0, the default, is the standard 10 s. Tests
+    // shorten it.
+    void SetUpdateCheckTimeout(int nMs) { m_nUpdateTimeoutMs = nMs; }
     void ForceNodeEditing() override;
     int GetFreeHandMode() override;
     Dravolith::EWindMode GetWindMode() const override;
@@ -554,6 +565,27 @@ public slots:
     // Window > Reset layout...: after the question, the stored layout and window size go and the layout
     // is not stored again when the window closes; the running window keeps its layout.
     void ResetLayout();
+    // Help > User manual... (F1): the manual's root.
+    void Help();
+    // The manual's page of that id.
+    void ShowHelpPage(const QString& strPageId);
+    // The help-search field's return key: the field's text, emptied, searched with "+" between words.
+    void SearchHelp();
+    void SlotVideoTutorials();
+    void SlotYouTube();
+    void SlotTwitter();
+    void SlotFacebook();
+    void SlotWebSite();
+    void SlotShopForTrees();
+    void SlotUE4Issues();
+    void SlotUE4ModelingIssues();
+    void SlotAbout();
+    // Asks the store server for its version; quiet shows neither the error nor the no-updates box. An
+    // unset endpoint sends nothing.
+    void CheckForUpdates(bool bQuiet = false);
+    void SlotUpdateCheckFinished(QNetworkReply* pReply);
+    // Says on the console that the installation has no system-information program.
+    void SystemInformation();
     // File > Open... and a double click on the empty document area: every chosen document in a tab of its
     // own, in the order chosen.
     void fileOpen();
@@ -621,6 +653,13 @@ private:
     void ArrangeDocks();
     // Connects the menu entries to their handlers and sets the entries the form cannot.
     void setupMenuActions();
+    // Help: the Help entries' and the help-search field's connections; the data folder of the local
+    // pages; an endpoint's address opened, or the note (once) that its setting is empty; the
+    // updates-found dialog.
+    void SetupHelpActions();
+    QString HelpDataFolder() const;
+    void OpenEndpointAddress(int nEndpoint, const QString& strAddress);
+    void ShowUpdatesFound();
     void SetFanVisibilityChoice(int nChoice);
     // The active view widget of the idle pass: the document area's active sub-window's (null while the
     // main window is not active).
@@ -725,6 +764,12 @@ private:
     CTimelineDockWidget* m_pTimelineDock = nullptr;
     CScriptPane* m_pScriptPane = nullptr;
     QLineEdit* m_pSearchHelpEdit = nullptr;
+    // Help: the endpoints whose missing address the console reported (one bit per endpoint), the update
+    // check's network access (made by the first check) and its quiet flag and time-out.
+    unsigned m_uEndpointsNoted = 0;
+    QNetworkAccessManager* m_pUpdateNetwork = nullptr;
+    bool m_bQuietUpdateCheck = false;
+    int m_nUpdateTimeoutMs = 0;
     // Guarded: a closed tab's sub-window must not match a new one at the same address.
     QPointer<QMdiSubWindow> m_pLastSubWindow;
     QTabBar* m_pRearrangedTabBar = nullptr;

@@ -102,6 +102,7 @@ void MainWindow::setupMenuActions()
         pAction->setVisible(false);
     actionCheck_for_updates->setEnabled(false);
     actionCheck_for_updates->setVisible(false);
+    SetupHelpActions();
 
     UpdateMenuStates();
 }

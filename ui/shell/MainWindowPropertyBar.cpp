@@ -10,8 +10,6 @@
 #include "scene/OrlLight.h"
 
 #include <QAction>
-#include <QDesktopServices>
-#include <QUrl>
 
 void MainWindow::AddPropertyToFavorites(std::string strType, std::string strName)
 {
@@ -99,10 +97,5 @@ void MainWindow::RunWindWizard()
 
 void MainWindow::OpenPropertyBarUrl(const std::string& strUrl)
 {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(strUrl)));
-}
-
-void MainWindow::OpenURLInNativeBrowser(const std::string& strUrl)
-{
-    OpenPropertyBarUrl(strUrl);
+    OpenURLInNativeBrowser(strUrl);
 }
