@@ -113,6 +113,9 @@ int main(int argc, char** argv)
 #endif
     TestApplication app(argc, argv);
     dvtest::IsolateSettings();
+#ifdef DV_TEST_WIDGETS
+    dvtest::KeepLaunchDialogClosed();
+#endif
     testing::UnitTest::GetInstance()->listeners().Append(new CProcessStateReset);
 #ifdef DV_TEST_WIDGETS
     // A dialog that nothing answers fails its test with what it said, well before the test command's limit.

@@ -54,6 +54,13 @@ void IsolateSettings()
     QCoreApplication::setApplicationName("DravolithRedavev9");
 }
 
+void KeepLaunchDialogClosed()
+{
+    QSettings(QSettings::SystemScope, QCoreApplication::organizationName(),
+              QCoreApplication::applicationName())
+        .setValue("ShowNewOnStart", false);
+}
+
 const std::string& IsolatedConfigPath()
 {
     return g_strConfigPath;

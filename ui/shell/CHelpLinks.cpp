@@ -19,8 +19,8 @@
 namespace
 {
 const char* const c_apszEndpointKeys[CHelpLinks::ENDPOINT_COUNT] = {
-    "documentation", "generalDocumentation", "store",    "webSite",
-    "videoChannel",  "twitter",              "facebook", "answers"};
+    "documentation", "generalDocumentation", "store", "webSite", "videoChannel", "twitter", "facebook",
+    "answers"};
 
 constexpr int c_nMajor = 9;
 constexpr int c_nMinor = 5;

@@ -65,6 +65,7 @@ class QNetworkReply;
 class QCursor;
 class QDockWidget;
 class QFontMetrics;
+class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QOffscreenSurface;
@@ -265,6 +266,8 @@ public:
     // data folder (app_data), go to the desktop; any other is refused with a console warning.
     void OpenURLInNativeBrowser(const std::string& strUrl) override;
     void ShowHelpForPropertyGroup(const OrlPropertyContainer* pOwner, const std::string& strGroup) override;
+    // Opens an endpoint's address (CHelpLinks::EEndpoint), or says once that its setting is empty.
+    void OpenEndpointAddress(int nEndpoint, const QString& strAddress);
     // The version text "9.5.1 ", the full name " Zerodar 9.5.1 " and the empty suffix.
     static void GetVersionDetails(std::string& strVersion, std::string& strFullName, std::string& strSuffix);
     // How long the update check waits for its whole reply; 0, the default, is the standard 10 s. Tests
@@ -589,8 +592,13 @@ public slots:
     // File > Open... and a double click on the empty document area: every chosen document in a tab of its
     // own, in the order chosen.
     void fileOpen();
-    // A new untitled document in a tab of its own.
+    // File > New...: the launch dialog on its New page; its start-up box is stored under "ShowNewOnStart".
     void fileNew();
+    // A new untitled document with the model's default tree, in a tab of its own.
+    void NewEmptyDocument();
+    // At start-up without a named document and with "ShowNewOnStart" (default true): fileNew as soon as
+    // the event loop runs.
+    void ScheduleLaunchDialog();
     // As fileOpen, each document with its model's computation switched off.
     void fileOpenComputeDisabled();
     // As fileOpen, the dialog starting among the samples.
@@ -658,8 +666,9 @@ private:
     // updates-found dialog.
     void SetupHelpActions();
     QString HelpDataFolder() const;
-    void OpenEndpointAddress(int nEndpoint, const QString& strAddress);
     void ShowUpdatesFound();
+    // A rich-text label of a help dialog whose links go through the opener.
+    QLabel* NewLinkLabel(QWidget* pParent, const char* pszName, bool bWrap);
     void SetFanVisibilityChoice(int nChoice);
     // The active view widget of the idle pass: the document area's active sub-window's (null while the
     // main window is not active).

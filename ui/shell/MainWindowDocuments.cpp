@@ -2,6 +2,8 @@
 // list with its menu, the tabs' titles and the document-relative file names.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/shell/CLaunchDialog.h"
+
 #include "ui/assets/CAssetPane.h"
 #include "ui/dialogs/CTreeImportDialog.h"
 #include "ui/generationeditor/CGenerationEditor.h"
@@ -26,6 +28,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <new>
@@ -259,7 +262,16 @@ void MainWindow::fileNew()
 {
     if (m_bGuiSuppressed)
         return;
-    // The launch dialog's choice of a template comes with it; until then an empty tree.
+    CLaunchDialog cDialog(this);
+    cDialog.SetToNew();
+    cDialog.exec();
+    QSettings().setValue(QStringLiteral("ShowNewOnStart"), cDialog.ShouldShowOnStart());
+}
+
+void MainWindow::NewEmptyDocument()
+{
+    if (m_bGuiSuppressed)
+        return;
     CTreeWindow* pWindow = new CTreeWindow;
     pWindow->AddObject(&pWindow->GetModel());
     pWindow->SetName(c_szUntitled);
@@ -275,6 +287,15 @@ void MainWindow::fileNew()
     RepopulateAssetBars();
     UpdateMenuStates();
     RedrawActiveDisplaySystem();
+}
+
+void MainWindow::ScheduleLaunchDialog()
+{
+    if (!m_bShowLaunchDialog || m_bGuiSuppressed ||
+        !QSettings().value(QStringLiteral("ShowNewOnStart"), true).toBool())
+        return;
+    // Once the window is up and the event loop runs, as the user's own File > New.
+    QTimer::singleShot(0, this, &MainWindow::fileNew);
 }
 
 void MainWindow::fileOpenComputeDisabled()

@@ -27,8 +27,8 @@ const char* const c_pszReplyCut = "dvUpdateCut";
 
 QDialog* NewFormDialog(QWidget* pParent, const char* pszName, const QString& strTitle, const QSize& cSize)
 {
-    QDialog* pDialog = new QDialog(pParent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                Qt::WindowCloseButtonHint);
+    QDialog* pDialog =
+        new QDialog(pParent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     pDialog->setObjectName(QString::fromLatin1(pszName));
     pDialog->setWindowTitle(strTitle);
     pDialog->setWindowIcon(QIcon(QStringLiteral(":/APP_ICON")));
@@ -38,10 +38,26 @@ QDialog* NewFormDialog(QWidget* pParent, const char* pszName, const QString& str
 
 QString Link(const QString& strAddress, const QString& strText)
 {
-    return strAddress.isEmpty() ? strText
-                                : QStringLiteral("<a href=\"%1\">%2</a>").arg(strAddress.toHtmlEscaped(), strText);
+    return strAddress.isEmpty()
+               ? strText
+               : QStringLiteral("<a href=\"%1\">%2</a>").arg(strAddress.toHtmlEscaped(), strText);
 }
 } // namespace
+
+QLabel* MainWindow::NewLinkLabel(QWidget* pParent, const char* pszName, bool bWrap)
+{
+    QLabel* pLabel = new QLabel(pParent);
+    pLabel->setObjectName(QString::fromLatin1(pszName));
+    pLabel->setTextFormat(Qt::RichText);
+    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pLabel->setWordWrap(bWrap);
+    // Links go through the opener, never straight to the desktop.
+    pLabel->setOpenExternalLinks(false);
+    pLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(pLabel, &QLabel::linkActivated, this,
+            [this](const QString& strLink) { OpenURLInNativeBrowser(strLink.toStdString()); });
+    return pLabel;
+}
 
 void MainWindow::SetupHelpActions()
 {
@@ -134,7 +150,8 @@ void MainWindow::SlotYouTube()
 
 void MainWindow::SlotTwitter()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_TWITTER, CHelpLinks::Address(CHelpLinks::ENDPOINT_TWITTER, QString()));
+    OpenEndpointAddress(CHelpLinks::ENDPOINT_TWITTER,
+                        CHelpLinks::Address(CHelpLinks::ENDPOINT_TWITTER, QString()));
 }
 
 void MainWindow::SlotFacebook()
@@ -157,7 +174,8 @@ void MainWindow::SlotShopForTrees()
 
 void MainWindow::SlotUE4Issues()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_ANSWERS, CHelpLinks::Address(CHelpLinks::ENDPOINT_ANSWERS, QString()));
+    OpenEndpointAddress(CHelpLinks::ENDPOINT_ANSWERS,
+                        CHelpLinks::Address(CHelpLinks::ENDPOINT_ANSWERS, QString()));
 }
 
 void MainWindow::SlotUE4ModelingIssues()
@@ -168,7 +186,8 @@ void MainWindow::SlotUE4ModelingIssues()
 
 void MainWindow::SlotAbout()
 {
-    QDialog* pDialog = NewFormDialog(this, "AboutDialog", QStringLiteral("About Dravolith Zerodar"), QSize(399, 311));
+    QDialog* pDialog =
+        NewFormDialog(this, "AboutDialog", QStringLiteral("About Dravolith Zerodar"), QSize(399, 311));
     std::string strVersion, strFullName, strSuffix;
     CHelpLinks::GetVersionDetails(strVersion, strFullName, strSuffix);
 
@@ -187,24 +206,16 @@ void MainWindow::SlotAbout()
     pVersion->setText(QString::fromStdString("Dravolith" + strFullName + " (64-bit)"));
     pLayout->addWidget(pVersion);
 
-    QLabel* pText = new QLabel(pDialog);
-    pText->setObjectName(QStringLiteral("m_pAboutText"));
+    QLabel* pText = NewLinkLabel(pDialog, "m_pAboutText", true);
     QFont cTextFont = pText->font();
     cTextFont.setPointSize(9);
     pText->setFont(cTextFont);
-    pText->setTextFormat(Qt::RichText);
-    pText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pText->setWordWrap(true);
-    // Links go through the opener, never straight to the desktop.
-    pText->setOpenExternalLinks(false);
-    pText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(pText, &QLabel::linkActivated, this,
-            [this](const QString& strLink) { OpenURLInNativeBrowser(strLink.toStdString()); });
     pText->setText(
         QStringLiteral("<p>Copyright the program's authors. All rights reserved.</p>"
                        "<p>Web site: %1</p><p>Sales and licences: %2</p>"
                        "<p>This program is provided as it is, without warranty of any kind.</p>")
-            .arg(Link(CHelpLinks::Address(CHelpLinks::ENDPOINT_WEB_SITE, QString()), QStringLiteral("home page")),
+            .arg(Link(CHelpLinks::Address(CHelpLinks::ENDPOINT_WEB_SITE, QString()),
+                      QStringLiteral("home page")),
                  Link(CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store")),
                       QStringLiteral("store"))));
     pLayout->addWidget(pText, 1);
@@ -228,7 +239,8 @@ void MainWindow::GetVersionDetails(std::string& strVersion, std::string& strFull
 void MainWindow::CheckForUpdates(bool bQuiet)
 {
     m_bQuietUpdateCheck = bQuiet;
-    const QString strAddress = CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/?versioninfo"));
+    const QString strAddress =
+        CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/?versioninfo"));
     const QUrl cUrl(strAddress);
     const QString strScheme = cUrl.scheme().toLower();
     if (strAddress.isEmpty() || (strScheme != QLatin1String("http") && strScheme != QLatin1String("https")))
@@ -272,7 +284,8 @@ void MainWindow::CheckForUpdates(bool bQuiet)
 void MainWindow::SlotUpdateCheckFinished(QNetworkReply* pReply)
 {
     if (m_pUpdateNetwork != nullptr)
-        disconnect(m_pUpdateNetwork, &QNetworkAccessManager::finished, this, &MainWindow::SlotUpdateCheckFinished);
+        disconnect(m_pUpdateNetwork, &QNetworkAccessManager::finished, this,
+                   &MainWindow::SlotUpdateCheckFinished);
     pReply->deleteLater();
     const bool bCut = pReply->property(c_pszReplyCut).toBool();
     if (pReply->error() != QNetworkReply::NoError && !bCut)
@@ -280,10 +293,10 @@ void MainWindow::SlotUpdateCheckFinished(QNetworkReply* pReply)
         if (!m_bQuietUpdateCheck)
         {
             // The support address is a setting as the endpoints are.
-            const QString strSupport = QSettings()
-                                           .value(QStringLiteral("endpoints/supportEmail"),
-                                                  QStringLiteral("your support contact"))
-                                           .toString();
+            const QString strSupport =
+                QSettings()
+                    .value(QStringLiteral("endpoints/supportEmail"), QStringLiteral("your support contact"))
+                    .toString();
             QMessageBox::warning(this, QStringLiteral("Dravolith Updater"),
                                  QStringLiteral("There was an error contacting the update server.\n\nPlease "
                                                 "contact ") +
@@ -312,23 +325,17 @@ void MainWindow::SlotUpdateCheckFinished(QNetworkReply* pReply)
 
 void MainWindow::ShowUpdatesFound()
 {
-    QDialog* pDialog = NewFormDialog(this, "UpdatesFoundDialog", QStringLiteral("Dravolith Updates"), QSize(370, 121));
+    QDialog* pDialog =
+        NewFormDialog(this, "UpdatesFoundDialog", QStringLiteral("Dravolith Updates"), QSize(370, 121));
     QVBoxLayout* pLayout = new QVBoxLayout(pDialog);
-    QLabel* pLabel = new QLabel(pDialog);
-    pLabel->setObjectName(QStringLiteral("label"));
-    pLabel->setTextFormat(Qt::RichText);
-    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pLabel->setWordWrap(false);
-    pLabel->setOpenExternalLinks(false);
-    pLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(pLabel, &QLabel::linkActivated, this,
-            [this](const QString& strLink) { OpenURLInNativeBrowser(strLink.toStdString()); });
-    const QString strChanges =
-        CHelpLinks::Address(CHelpLinks::ENDPOINT_GENERAL_DOCUMENTATION, QStringLiteral("/doku.php?id=what_s_new"));
+    QLabel* pLabel = NewLinkLabel(pDialog, "label", false);
+    const QString strChanges = CHelpLinks::Address(CHelpLinks::ENDPOINT_GENERAL_DOCUMENTATION,
+                                                   QStringLiteral("/doku.php?id=what_s_new"));
     pLabel->setText(
-        QStringLiteral("<p>There are updates available for the Dravolith Zerodar. See the "
-                       "<a href=\"%1\"><span style=\"text-decoration: underline; color:#44aaff;\">Changes</span></a></p>"
-                       "<p>Do you wish to download them now?</p>")
+        QStringLiteral(
+            "<p>There are updates available for the Dravolith Zerodar. See the "
+            "<a href=\"%1\"><span style=\"text-decoration: underline; color:#44aaff;\">Changes</span></a></p>"
+            "<p>Do you wish to download them now?</p>")
             .arg(strChanges.toHtmlEscaped()));
     pLayout->addWidget(pLabel);
     QDialogButtonBox* pButtons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, pDialog);

@@ -157,6 +157,7 @@ void MainWindow::ConstructInteractive()
     CheckForBackupRecovery();
     ScheduleAutoSave();
     qApp->installEventFilter(this);
+    ScheduleLaunchDialog();
 }
 
 void MainWindow::ArrangeDocks()

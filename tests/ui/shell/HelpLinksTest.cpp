@@ -79,9 +79,11 @@ TEST_F(HelpLinks, AddressesAreTheConfiguredEndpointsWithFixedPathsAndEmptyWithou
     SetEndpoint(CHelpLinks::ENDPOINT_STORE, "https://store.test");
     EXPECT_EQ("https://docs.test/redavev/doku.php", CHelpLinks::ManualAddress());
     EXPECT_EQ("https://docs.test/redavev/doku.php?id=fan#wind", CHelpLinks::PageAddress("fan#wind"));
-    EXPECT_EQ("https://docs.test/redavev/doku.php?do=search&id=leaf+mesh", CHelpLinks::SearchAddress("leaf mesh"));
+    EXPECT_EQ("https://docs.test/redavev/doku.php?do=search&id=leaf+mesh",
+              CHelpLinks::SearchAddress("leaf mesh"));
     EXPECT_EQ("https://docs.test/redavev/doku.php?do=search&id=", CHelpLinks::SearchAddress(""));
-    EXPECT_EQ("https://store.test/?versioninfo", CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, "/?versioninfo"));
+    EXPECT_EQ("https://store.test/?versioninfo",
+              CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, "/?versioninfo"));
     // A root is opened as configured.
     EXPECT_EQ("https://store.test", CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QString()));
 }
@@ -110,7 +112,8 @@ TEST_F(HelpLinks, GroupPagesFollowTheOwnersKindAndTheGroupGivesTheAnchor)
         {nullptr, "Any", "start#any"},
     };
     for (const SCase& sCase : asCases)
-        EXPECT_EQ(sCase.m_pszPage, CHelpLinks::GroupPageId(sCase.m_pOwner, sCase.m_pszGroup)) << sCase.m_pszPage;
+        EXPECT_EQ(sCase.m_pszPage, CHelpLinks::GroupPageId(sCase.m_pOwner, sCase.m_pszGroup))
+            << sCase.m_pszPage;
 }
 
 TEST_F(HelpLinks, OnlyWebAddressesAndFilesInsideTheDataFolderMayOpen)
@@ -139,7 +142,8 @@ TEST_F(HelpLinks, OnlyWebAddressesAndFilesInsideTheDataFolderMayOpen)
     for (const SCase& sCase : asCases)
     {
         QString strWhy;
-        EXPECT_EQ(sCase.m_bAllowed, CHelpLinks::MayOpen(QUrl(sCase.m_strUrl, QUrl::TolerantMode), strData, strWhy))
+        EXPECT_EQ(sCase.m_bAllowed,
+                  CHelpLinks::MayOpen(QUrl(sCase.m_strUrl, QUrl::TolerantMode), strData, strWhy))
             << sCase.m_strUrl.toStdString();
         EXPECT_EQ(sCase.m_bAllowed, strWhy.isEmpty()) << sCase.m_strUrl.toStdString();
     }

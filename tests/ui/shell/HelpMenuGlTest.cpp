@@ -34,7 +34,8 @@ namespace
 class CLocalServer
 {
 public:
-    explicit CLocalServer(QByteArray aBody, bool bSilent = false) : m_aBody(std::move(aBody)), m_bSilent(bSilent)
+    explicit CLocalServer(QByteArray aBody, bool bSilent = false)
+        : m_aBody(std::move(aBody)), m_bSilent(bSilent)
     {
         QObject::connect(&m_cServer, &QTcpServer::newConnection, [this]() { Answer(); });
         m_cServer.listen(QHostAddress::LocalHost, 0);
@@ -143,7 +144,8 @@ TEST_F(HelpMenu, EveryShownEntryOpensExactlyItsConfiguredAddress)
     };
     for (QAction* pAction : cWindow.menuHelp->actions())
     {
-        if (pAction->isSeparator() || !pAction->isVisible() || pAction == cWindow.actionAbout_Dravolith_Redavev)
+        if (pAction->isSeparator() || !pAction->isVisible() ||
+            pAction == cWindow.actionAbout_Dravolith_Redavev)
             continue;
         EXPECT_TRUE(pAction->isEnabled()) << pAction->objectName().toStdString();
         const auto itExpected = mapExpected.find(pAction);

@@ -2,6 +2,7 @@
 // files, titles, saving, reverting and closing with their questions, autosave and recovery, drops, the
 // application's input filter and the navigation schemes. Dialogs and questions are answered from inside
 // their event loops, as a person answers them.
+#include "ui/shell/CLaunchDialog.h"
 #include "ui/shell/MainWindow.h"
 
 #include "ui/dialogs/CTreeImportDialog.h"
@@ -327,7 +328,14 @@ TEST_F(MainWindowDocuments, ADocumentOpenedAsNewIsUntitledAndNotRecent)
     EXPECT_EQ("New Dravolith[*]", Title(cWindow));
     EXPECT_TRUE(Active(cWindow)->GetCurrentFilename().empty());
     EXPECT_TRUE(Recents().isEmpty());
-    cWindow.actionNew->trigger();
+    {
+        // File > New opens the launch dialog on its templates; the one chosen opens as a new document.
+        const QString strTemplate = CopySample(cWindow, cDir, "template2.dvm");
+        dvtest::ModalDialogDriver<CLaunchDialog> cNew([&](CLaunchDialog& cDialog)
+                                                      { cDialog.OpenTree(strTemplate); });
+        cWindow.actionNew->trigger();
+        EXPECT_TRUE(cNew.Acted());
+    }
     EXPECT_EQ(2, Tabs(cWindow));
     EXPECT_EQ("New Dravolith[*]", Title(cWindow));
 }
@@ -871,7 +879,14 @@ TEST_F(MainWindowDocuments, SaveAndExitEndsOnlyAfterASuccessfulSave)
     QApplication::setActiveWindow(&cWindow);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cWindow));
     // A document never saved asks for a name; cancelled, nothing is saved and the program goes on.
-    cWindow.actionNew->trigger();
+    dvtest::TempDir cTemplates;
+    const QString strTemplate = CopySample(cWindow, cTemplates, "template.dvm");
+    {
+        dvtest::ModalDialogDriver<CLaunchDialog> cNew([&](CLaunchDialog& cDialog)
+                                                      { cDialog.OpenTree(strTemplate); });
+        cWindow.actionNew->trigger();
+        EXPECT_TRUE(cNew.Acted());
+    }
     {
         dvtest::ModalDialogDriver<QFileDialog> cCancel([](QFileDialog& cDialog) { cDialog.reject(); });
         cWindow.SaveAndExit();

@@ -33,8 +33,8 @@ namespace
 class NewUserLook : public dvtest::MainWindowTest
 {
 protected:
-    // The window, shown and active, with the shipped sample pszSample open (or, with null, a document made
-    // by File > New): its tree window once the view has drawn it; null (the test failed) otherwise.
+    // The window, shown and active, with the shipped sample pszSample open (or, with null, a new empty
+    // document): its tree window once the view has drawn it; null (the test failed) otherwise.
     static CTreeWindow* OpenDocument(std::unique_ptr<MainWindow>& pWindow, const char* pszSample)
     {
         pWindow = std::make_unique<MainWindow>(true, false);
@@ -45,7 +45,7 @@ protected:
                 QString::fromStdString(pWindow->GetExePath() + "/../samples/" + pszSample + ".dvm"), false,
                 false));
         else
-            pWindow->actionNew->trigger();
+            pWindow->NewEmptyDocument();
         CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
         if (pTree == nullptr || pTree->GetViewWidget() == nullptr || !Settle(*pTree))
         {

@@ -1,0 +1,258 @@
+// The launch dialog in the real main window: its pages and their folders, the template kinds, the recent
+// files, the start-up box, the links, and the start-up run.
+#include "ui/shell/CHelpLinks.h"
+#include "ui/shell/CLaunchDialog.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/Ui_CLaunchDialog.h"
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/UrlRecorder.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+class LaunchDialog : public dvtest::MainWindowTest
+{
+protected:
+    static std::unique_ptr<MainWindow> ShownWindow(bool bNoDocument = false)
+    {
+        auto pWindow = std::make_unique<MainWindow>(true, bNoDocument);
+        QApplication::setActiveWindow(pWindow.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        return pWindow;
+    }
+    // A copy of the shipped sample tree under the name in the folder.
+    static QString CopySample(const MainWindow& cWindow, const dvtest::TempDir& cDir, const std::string& strName)
+    {
+        const QString strTarget = QString::fromStdString(cDir.File(strName));
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm"),
+                                strTarget));
+        QFile(strTarget).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return strTarget;
+    }
+    static void Click(QPushButton* pButton) { QTest::mouseClick(pButton, Qt::LeftButton); }
+    static QString Folder(const MainWindow& cWindow, const char* pszBelow)
+    {
+        return QDir::cleanPath(QString::fromStdString(cWindow.GetExePath()) + "/../" + pszBelow);
+    }
+    static QString ActiveTitle(const MainWindow& cWindow)
+    {
+        QMdiSubWindow* pTab = cWindow.mdiArea->activeSubWindow();
+        return pTab != nullptr ? pTab->windowTitle() : QString();
+    }
+};
+} // namespace
+
+TEST_F(LaunchDialog, AnEmptyOrStaleRecentListShowsTheLearningSamplesUnderRecentFiles)
+{
+    auto pWindow = ShownWindow();
+    for (const QStringList& vRecent : {QStringList(), QStringList{"/nowhere/gone.dvm"}})
+    {
+        QSettings().setValue("recentFileList", vRecent);
+        CLaunchDialog cDialog(pWindow.get());
+        EXPECT_EQ(0, cDialog.Form().m_pStack->currentIndex());
+        EXPECT_EQ("Recent files", cDialog.Form().m_pDravolith->text());
+        EXPECT_EQ(Folder(*pWindow, "samples/Learning"), cDialog.ShownFolder());
+        // The setting keeps what it had.
+        EXPECT_EQ(vRecent, QSettings().value("recentFileList").toStringList());
+    }
+}
+
+TEST_F(LaunchDialog, PagesAndKindsChooseTheirFoldersAndLearningBelongsToTheSamples)
+{
+    auto pWindow = ShownWindow();
+    CLaunchDialog cDialog(pWindow.get());
+    cDialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
+    Ui_CLaunchDialog& cForm = cDialog.Form();
+    Click(cForm.m_pSamplesButton);
+    EXPECT_EQ("Samples", cForm.m_pDravolith->text());
+    EXPECT_TRUE(cForm.m_pTypeLearning->isVisible());
+    EXPECT_EQ(Folder(*pWindow, "samples/Games"), cDialog.ShownFolder());
+    Click(cForm.m_pTypeVFX);
+    EXPECT_EQ(Folder(*pWindow, "samples/VFX"), cDialog.ShownFolder());
+    Click(cForm.m_pTypeLearning);
+    EXPECT_EQ(Folder(*pWindow, "samples/Learning"), cDialog.ShownFolder());
+    EXPECT_TRUE(cForm.m_pTypeLabel->text().startsWith("Learn a particular technique"));
+
+    // From the samples with Learning checked, New checks Games and hides Learning.
+    Click(cForm.m_pNewButton);
+    EXPECT_EQ("Create a new tree", cForm.m_pDravolith->text());
+    EXPECT_TRUE(cForm.m_pTypeGames->isChecked());
+    EXPECT_FALSE(cForm.m_pTypeLearning->isVisible());
+    EXPECT_EQ(Folder(*pWindow, "tree_templates/Games"), cDialog.ShownFolder());
+    Click(cForm.m_pTypeVFX);
+    EXPECT_EQ(Folder(*pWindow, "tree_templates/VFX"), cDialog.ShownFolder());
+    EXPECT_TRUE(cForm.m_pTypeLabel->text().startsWith("Start a new tree using a VFX template"));
+}
+
+TEST_F(LaunchDialog, SetToNewFollowsNewTypeAndGamesWithoutIt)
+{
+    auto pWindow = ShownWindow();
+    struct SCase
+    {
+        const char* m_pszNewType;
+        bool m_bGames;
+    };
+    for (const SCase& sCase : {SCase{nullptr, true}, SCase{"VFX", false}, SCase{"Games", true}, SCase{"odd", true}})
+    {
+        if (sCase.m_pszNewType != nullptr)
+            QSettings().setValue("NewType", sCase.m_pszNewType);
+        else
+            QSettings().remove("NewType");
+        CLaunchDialog cDialog(pWindow.get());
+        cDialog.SetToNew();
+        EXPECT_TRUE(cDialog.Form().m_pNewButton->isChecked());
+        EXPECT_EQ(sCase.m_bGames, cDialog.Form().m_pTypeGames->isChecked()) << sCase.m_pszNewType;
+        EXPECT_EQ(!sCase.m_bGames, cDialog.Form().m_pTypeVFX->isChecked()) << sCase.m_pszNewType;
+    }
+}
+
+TEST_F(LaunchDialog, ATemplateOpensUntitledAndARecentFileWithItsName)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    dvtest::TempDir cDir;
+    const QString strTemplate = CopySample(cWindow, cDir, "vfx_template.dvm");
+    {
+        QSettings().remove("NewType");
+        CLaunchDialog cDialog(&cWindow);
+        cDialog.ForceNewVFX();
+        cDialog.OpenTree(strTemplate);
+        EXPECT_EQ("New Dravolith[*]", ActiveTitle(cWindow));
+        EXPECT_TRUE(cWindow.GetActiveTreeWindow(false)->GetCurrentFilename().empty());
+        // The kind chosen is the one the next new tree starts with.
+        EXPECT_EQ("VFX", QSettings().value("NewType").toString());
+    }
+
+    // A recent file is opened by a click on it, with its name.
+    const QString strRecent = CopySample(cWindow, cDir, "oak.dvm");
+    QSettings().setValue("recentFileList", QStringList{strRecent, "/nowhere/gone.dvm"});
+    {
+        CLaunchDialog cDialog(&cWindow);
+        cDialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
+        QListWidget* pView = cDialog.Form().m_pDirectoryView;
+        EXPECT_TRUE(cDialog.ShownFolder().isEmpty());
+        ASSERT_EQ(QStringList{strRecent}, cDialog.ShownFiles());
+        const QRect cItem = pView->visualItemRect(pView->item(0));
+        QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, cItem.center());
+        EXPECT_FALSE(cDialog.isVisible());
+    }
+    EXPECT_EQ("oak.dvm[*]", ActiveTitle(cWindow));
+    EXPECT_EQ(strRecent.toStdString(), cWindow.GetActiveTreeWindow(false)->GetCurrentFilename());
+}
+
+TEST_F(LaunchDialog, FileNewShowsTheNewPageAndStoresTheStartUpBox)
+{
+    auto pWindow = ShownWindow();
+    QSettings().setValue("NewType", "VFX");
+    QSettings().setValue("ShowNewOnStart", true);
+    bool bNewPage = false;
+    bool bVfx = false;
+    dvtest::ModalDialogDriver<CLaunchDialog> cDriver(
+        [&](CLaunchDialog& cDialog)
+        {
+            bNewPage = cDialog.Form().m_pNewButton->isChecked() && cDialog.Form().m_pStack->currentIndex() == 1;
+            bVfx = cDialog.Form().m_pTypeVFX->isChecked();
+            cDialog.Form().m_pStartup->setFocus();
+            QTest::keyClick(cDialog.Form().m_pStartup, Qt::Key_Space);
+            cDialog.reject();
+        });
+    pWindow->actionNew->trigger();
+    EXPECT_TRUE(cDriver.Acted());
+    EXPECT_TRUE(bNewPage);
+    EXPECT_TRUE(bVfx);
+    ASSERT_TRUE(QSettings().contains("ShowNewOnStart"));
+    EXPECT_FALSE(QSettings().value("ShowNewOnStart").toBool());
+    // Closed without a choice, nothing opened.
+    EXPECT_EQ(nullptr, pWindow->mdiArea->activeSubWindow());
+}
+
+TEST_F(LaunchDialog, TheLinkButtonsOpenTheirConfiguredAddressesAndTheDialogStays)
+{
+    QSettings().setValue(CHelpLinks::SettingsKey(CHelpLinks::ENDPOINT_STORE), "https://store.test");
+    QSettings().setValue(CHelpLinks::SettingsKey(CHelpLinks::ENDPOINT_VIDEO_CHANNEL), "https://video.test/c");
+    QSettings().setValue(CHelpLinks::SettingsKey(CHelpLinks::ENDPOINT_DOCUMENTATION), "https://docs.test");
+    auto pWindow = ShownWindow();
+    CLaunchDialog cDialog(pWindow.get());
+    cDialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
+    dvtest::UrlRecorder cRecorder;
+    Click(cDialog.Form().m_pLibraryButton);
+    Click(cDialog.Form().m_pTutorialsButton);
+    Click(cDialog.Form().m_pDocumentationButton);
+    ASSERT_EQ(3, cRecorder.Urls().size());
+    EXPECT_EQ(QUrl("https://store.test/dravolith-store/"), cRecorder.Urls()[0]);
+    EXPECT_EQ(QUrl("https://video.test/c"), cRecorder.Urls()[1]);
+    EXPECT_EQ(QUrl("https://docs.test/redavev"), cRecorder.Urls()[2]);
+    EXPECT_TRUE(cDialog.isVisible());
+}
+
+TEST_F(LaunchDialog, RunsAtStartUpOnlyWithoutADocumentAndWhileItsBoxIsTicked)
+{
+    struct SCase
+    {
+        bool m_bNoDocument;
+        bool m_bShowOnStart;
+        bool m_bShown;
+    };
+    for (const SCase& sCase : {SCase{true, true, true}, SCase{false, true, false}, SCase{true, false, false}})
+    {
+        QSettings().setValue("ShowNewOnStart", sCase.m_bShowOnStart);
+        bool bNewPage = false;
+        dvtest::ModalDialogDriver<CLaunchDialog> cDriver(
+            [&](CLaunchDialog& cDialog)
+            {
+                bNewPage = cDialog.Form().m_pNewButton->isChecked();
+                cDialog.reject();
+            });
+        auto pWindow = ShownWindow(sCase.m_bNoDocument);
+        if (sCase.m_bShown)
+        {
+            EXPECT_TRUE(dvtest::WaitUntil([&]() { return cDriver.Acted(); }, dvtest::c_nDialogWaitMs));
+            EXPECT_TRUE(bNewPage);
+        }
+        else
+        {
+            // The start-up run is queued for the first pass of the event loop; these have all gone by.
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            EXPECT_FALSE(cDriver.Acted()) << sCase.m_bNoDocument << sCase.m_bShowOnStart;
+        }
+    }
+}
+
+TEST_F(LaunchDialog, TheRecentPageLooksAsItsReference)
+{
+    auto pWindow = ShownWindow();
+    dvtest::TempDir cDir;
+    QSettings().setValue("recentFileList", QStringList{CopySample(*pWindow, cDir, "oak.dvm")});
+    CLaunchDialog cDialog(pWindow.get());
+    cDialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
+    QApplication::processEvents();
+    EXPECT_TRUE(dvtest::GlReferenceImage("shell/launch_dialog_recent", 2).Matches(cDialog.grab().toImage()));
+}
