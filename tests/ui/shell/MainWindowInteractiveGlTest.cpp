@@ -2,6 +2,8 @@
 // and menus, document tabs, undo routing and the idle passes, driven with QTest and XTest input.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/shell/CLaunchDialog.h"
+
 #include "ui/export/CCombinedExportDialog.h"
 
 #include "ui/generationeditor/CGenerationEditor.h"
@@ -835,7 +837,12 @@ TEST_F(InteractiveMainWindow, EveryShortcutTriggersItsEntryWithADocumentOpen)
     for (const auto& sShortcut : aShortcuts)
     {
         SCOPED_TRACE(sShortcut.second);
-        // Open asks for files and Export for its options: the dialogs are cancelled.
+        // New shows the launch dialog, where the sample is chosen as a template (a second document, so
+        // that Close leaves one); Open asks for files and Export for its options: those are cancelled.
+        const QString strTemplate =
+            QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
+        dvtest::ModalDialogDriver<CLaunchDialog> cNew([&](CLaunchDialog& cDialog)
+                                                      { cDialog.OpenTree(strTemplate); });
         dvtest::ModalDialogDriver<QFileDialog> cCancel([](QFileDialog& cDialog) { cDialog.reject(); });
         dvtest::ModalDialogDriver<CCombinedExportDialog> cCancelExport([](CCombinedExportDialog& cDialog)
                                                                        { cDialog.reject(); });
