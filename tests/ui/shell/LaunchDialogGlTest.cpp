@@ -44,7 +44,8 @@ protected:
         return pWindow;
     }
     // A copy of the shipped sample tree under the name in the folder.
-    static QString CopySample(const MainWindow& cWindow, const dvtest::TempDir& cDir, const std::string& strName)
+    static QString CopySample(const MainWindow& cWindow, const dvtest::TempDir& cDir,
+                              const std::string& strName)
     {
         const QString strTarget = QString::fromStdString(cDir.File(strName));
         EXPECT_TRUE(QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm"),
@@ -116,7 +117,8 @@ TEST_F(LaunchDialog, SetToNewFollowsNewTypeAndGamesWithoutIt)
         const char* m_pszNewType;
         bool m_bGames;
     };
-    for (const SCase& sCase : {SCase{nullptr, true}, SCase{"VFX", false}, SCase{"Games", true}, SCase{"odd", true}})
+    for (const SCase& sCase :
+         {SCase{nullptr, true}, SCase{"VFX", false}, SCase{"Games", true}, SCase{"odd", true}})
     {
         if (sCase.m_pszNewType != nullptr)
             QSettings().setValue("NewType", sCase.m_pszNewType);
@@ -175,7 +177,8 @@ TEST_F(LaunchDialog, FileNewShowsTheNewPageAndStoresTheStartUpBox)
     dvtest::ModalDialogDriver<CLaunchDialog> cDriver(
         [&](CLaunchDialog& cDialog)
         {
-            bNewPage = cDialog.Form().m_pNewButton->isChecked() && cDialog.Form().m_pStack->currentIndex() == 1;
+            bNewPage =
+                cDialog.Form().m_pNewButton->isChecked() && cDialog.Form().m_pStack->currentIndex() == 1;
             bVfx = cDialog.Form().m_pTypeVFX->isChecked();
             cDialog.Form().m_pStartup->setFocus();
             QTest::keyClick(cDialog.Form().m_pStartup, Qt::Key_Space);
@@ -255,4 +258,76 @@ TEST_F(LaunchDialog, TheRecentPageLooksAsItsReference)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
     QApplication::processEvents();
     EXPECT_TRUE(dvtest::GlReferenceImage("shell/launch_dialog_recent", 2).Matches(cDialog.grab().toImage()));
+}
+
+TEST_F(LaunchDialog, ANewUserStartsOpensARecentTreeReadsTheVersionAndTurnsTheDialogOff)
+{
+    // A first start without a document, the box ticked as it is by default.
+    QSettings().setValue("ShowNewOnStart", true);
+    dvtest::TempDir cDir;
+    const QString strTree = QString::fromStdString(cDir.File("birch.dvm"));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(dvtest::SysApp().GetExePath() + "/../samples/sample_tree.dvm"), strTree));
+    QFile(strTree).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QSettings().setValue("recentFileList", QStringList{strTree});
+    bool bNewPage = false;
+    QStringList vRecent;
+    dvtest::ModalDialogDriver<CLaunchDialog> cFirst(
+        [&](CLaunchDialog& cDialog)
+        {
+            bNewPage = cDialog.Form().m_pNewButton->isChecked();
+            // To the recent files, and a click on the tree there.
+            QTest::mouseClick(cDialog.Form().m_pRecentButton, Qt::LeftButton);
+            vRecent = cDialog.ShownFiles();
+            QListWidget* pView = cDialog.Form().m_pDirectoryView;
+            if (pView->count() > 0)
+                QTest::mouseClick(pView->viewport(), Qt::LeftButton, {},
+                                  pView->visualItemRect(pView->item(0)).center());
+        });
+    auto pWindow = ShownWindow(true);
+    MainWindow& cWindow = *pWindow;
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return cFirst.Acted(); }, dvtest::c_nDialogWaitMs));
+    EXPECT_TRUE(bNewPage);
+    EXPECT_EQ(QStringList{strTree}, vRecent);
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return ActiveTitle(cWindow) == "birch.dvm[*]"; }));
+
+    // Help > About shows the version.
+    QString strVersion;
+    {
+        dvtest::ModalDialogDriver<QDialog> cAbout(
+            [&](QDialog& cDialog)
+            {
+                if (QLabel* pLabel = cDialog.findChild<QLabel*>("m_pwVersionLabel"))
+                    strVersion = pLabel->text();
+                cDialog.reject();
+            });
+        cWindow.actionAbout_Dravolith_Redavev->trigger();
+        EXPECT_TRUE(cAbout.Acted());
+    }
+    EXPECT_TRUE(strVersion.contains("9.5.1")) << strVersion.toStdString();
+
+    // File > New shows the dialog again; the box is unticked and the dialog closed.
+    {
+        dvtest::ModalDialogDriver<CLaunchDialog> cAgain(
+            [](CLaunchDialog& cDialog)
+            {
+                EXPECT_TRUE(cDialog.Form().m_pStartup->isChecked());
+                cDialog.Form().m_pStartup->setFocus();
+                QTest::keyClick(cDialog.Form().m_pStartup, Qt::Key_Space);
+                cDialog.reject();
+            });
+        cWindow.actionNew->trigger();
+        EXPECT_TRUE(cAgain.Acted());
+    }
+    EXPECT_FALSE(QSettings().value("ShowNewOnStart").toBool());
+    cWindow.GetActiveTreeWindow(false)->SetModified(false);
+    EXPECT_TRUE(cWindow.close());
+    pWindow.reset();
+
+    // The next start opens no dialog.
+    dvtest::ModalDialogDriver<CLaunchDialog> cNext([](CLaunchDialog& cDialog) { cDialog.reject(); });
+    auto pNext = ShownWindow(true);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(cNext.Acted());
 }
