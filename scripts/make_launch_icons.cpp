@@ -16,10 +16,10 @@ struct SIcon
 
 const SIcon c_asIcons[] = {
     {"clock", "<circle cx=\"12\" cy=\"12\" r=\"9\"/><path d=\"M12 7v5l3.5 2\"/>"},
-    {"plus-square", "<rect x=\"3.5\" y=\"3.5\" width=\"17\" height=\"17\" rx=\"1.5\"/><path d=\"M12 8v8M8 12h8\"/>"},
+    {"plus-square",
+     "<rect x=\"3.5\" y=\"3.5\" width=\"17\" height=\"17\" rx=\"1.5\"/><path d=\"M12 8v8M8 12h8\"/>"},
     {"tree-evergreen", "<path d=\"M12 2.5 5 11h3.5L4.5 17h15l-4-6H19z\"/><path d=\"M12 17v4.5\"/>"},
-    {"arrow-square-out",
-     "<path d=\"M13.5 4.5h6v6M19.5 4.5 11 13\"/><path d=\"M16.5 13.5v6h-12v-12h6\"/>"},
+    {"arrow-square-out", "<path d=\"M13.5 4.5h6v6M19.5 4.5 11 13\"/><path d=\"M16.5 13.5v6h-12v-12h6\"/>"},
     {"game-controller",
      "<path d=\"M7 7.5h10a4.5 4.5 0 0 1 4.3 5.8l-1.2 4a2.5 2.5 0 0 1-4.3.9L14 16h-4l-1.8 2.2a2.5 2.5 0 0 "
      "1-4.3-.9l-1.2-4A4.5 4.5 0 0 1 7 7.5z\"/><path d=\"M7.5 10.5v3M6 12h3\"/><circle cx=\"16\" "

@@ -6,12 +6,12 @@
 #include "ui/widgets/CSVGIconEngine.h"
 
 #include <QApplication>
-#include <QLayout>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -114,7 +114,8 @@ CLaunchDialog::CLaunchDialog(QWidget* pParent)
     cForm.m_pRecentButton->setIcon(SvgIcon("clock"));
     cForm.m_pNewButton->setIcon(SvgIcon("plus-square"));
     cForm.m_pSamplesButton->setIcon(SvgIcon("tree-evergreen"));
-    for (QPushButton* pButton : {cForm.m_pLibraryButton, cForm.m_pTutorialsButton, cForm.m_pDocumentationButton})
+    for (QPushButton* pButton :
+         {cForm.m_pLibraryButton, cForm.m_pTutorialsButton, cForm.m_pDocumentationButton})
         pButton->setIcon(SvgIcon("arrow-square-out"));
     cForm.m_pNewGameFile->setIcon(SvgIcon("game-controller"));
     cForm.m_pNewGameFile->setIconSize(QSize(32, 32));
@@ -129,7 +130,8 @@ CLaunchDialog::CLaunchDialog(QWidget* pParent)
     for (QPushButton* pButton : {cForm.m_pRecentButton, cForm.m_pNewButton, cForm.m_pSamplesButton,
                                  cForm.m_pTypeGames, cForm.m_pTypeVFX, cForm.m_pTypeLearning})
         connect(pButton, &QPushButton::clicked, this, &CLaunchDialog::ChangeTab);
-    for (QPushButton* pButton : {cForm.m_pLibraryButton, cForm.m_pTutorialsButton, cForm.m_pDocumentationButton})
+    for (QPushButton* pButton :
+         {cForm.m_pLibraryButton, cForm.m_pTutorialsButton, cForm.m_pDocumentationButton})
         connect(pButton, &QPushButton::clicked, this, &CLaunchDialog::URLButton);
     connect(cForm.m_pNewGameFile, &QPushButton::clicked, this, &CLaunchDialog::ForceNewGames);
     connect(cForm.m_pNewVFXFile, &QPushButton::clicked, this, &CLaunchDialog::ForceNewVFX);
@@ -161,7 +163,8 @@ void CLaunchDialog::ChangeTab()
     const float fScaling = pWindow != nullptr ? pWindow->GetDisplayScaling(false) : 1.0f;
     int nItemSize = int(120 * fScaling);
     const QString strRoot =
-        QString::fromStdString(pWindow != nullptr ? pWindow->GetExePath() : std::string()) + QStringLiteral("/../");
+        QString::fromStdString(pWindow != nullptr ? pWindow->GetExePath() : std::string()) +
+        QStringLiteral("/../");
     QString strFolder;
     QStringList vFiles;
     bool bFileList = false;
@@ -175,10 +178,12 @@ void CLaunchDialog::ChangeTab()
         const bool bGames = cForm.m_pTypeGames->isChecked();
         strFolder = strRoot + QStringLiteral("tree_templates/") + (bGames ? "Games/" : "VFX/");
         cForm.m_pTypeLabel->setText(
-            bGames ? QStringLiteral("Start a new tree using a Games template, which will set up polygon count, lod, "
-                                    "and wind effects for use in a real-time environment.")
-                   : QStringLiteral("Start a new tree using a VFX template, which will set up polygon count, "
-                                    "resolution, and wind effects for use in an offline rendering environment."));
+            bGames ? QStringLiteral(
+                         "Start a new tree using a Games template, which will set up polygon count, lod, "
+                         "and wind effects for use in a real-time environment.")
+                   : QStringLiteral(
+                         "Start a new tree using a VFX template, which will set up polygon count, "
+                         "resolution, and wind effects for use in an offline rendering environment."));
     }
     else if (cForm.m_pSamplesButton->isChecked())
     {
@@ -202,8 +207,8 @@ void CLaunchDialog::ChangeTab()
         else
         {
             strFolder += QStringLiteral("VFX/");
-            cForm.m_pTypeLabel->setText(QStringLiteral(
-                "Explore an example VFX tree, which has been created for use in an offline rendering environment."));
+            cForm.m_pTypeLabel->setText(QStringLiteral("Explore an example VFX tree, which has been created "
+                                                       "for use in an offline rendering environment."));
         }
     }
     else
@@ -298,14 +303,16 @@ void CLaunchDialog::URLButton()
         return;
     const QObject* pSender = sender();
     if (pSender == m_pForm->m_pLibraryButton)
-        pWindow->OpenEndpointAddress(CHelpLinks::ENDPOINT_STORE,
-                                     CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store/")));
+        pWindow->OpenEndpointAddress(
+            CHelpLinks::ENDPOINT_STORE,
+            CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store/")));
     else if (pSender == m_pForm->m_pTutorialsButton)
         pWindow->OpenEndpointAddress(CHelpLinks::ENDPOINT_VIDEO_CHANNEL,
                                      CHelpLinks::Address(CHelpLinks::ENDPOINT_VIDEO_CHANNEL, QString()));
     else if (pSender == m_pForm->m_pDocumentationButton)
-        pWindow->OpenEndpointAddress(CHelpLinks::ENDPOINT_DOCUMENTATION,
-                                     CHelpLinks::Address(CHelpLinks::ENDPOINT_DOCUMENTATION, QStringLiteral("/redavev")));
+        pWindow->OpenEndpointAddress(
+            CHelpLinks::ENDPOINT_DOCUMENTATION,
+            CHelpLinks::Address(CHelpLinks::ENDPOINT_DOCUMENTATION, QStringLiteral("/redavev")));
 }
 
 void CLaunchDialog::ForceNew(bool bGames)

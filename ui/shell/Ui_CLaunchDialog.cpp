@@ -51,10 +51,11 @@ void Ui_CLaunchDialog::setupUi(QDialog* pDialog)
     m_pStartup = new QCheckBox(QStringLiteral("Show this dialog on startup"), m_pSidebar);
     m_pStartup->setObjectName(QStringLiteral("m_pStartup"));
     m_pStartup->setChecked(true);
-    for (QWidget* pWidget : {static_cast<QWidget*>(m_pRecentButton), static_cast<QWidget*>(m_pNewButton),
-                             static_cast<QWidget*>(m_pSamplesButton), static_cast<QWidget*>(m_pLine),
-                             static_cast<QWidget*>(m_pLibraryButton), static_cast<QWidget*>(m_pTutorialsButton),
-                             static_cast<QWidget*>(m_pDocumentationButton)})
+    for (QWidget* pWidget :
+         {static_cast<QWidget*>(m_pRecentButton), static_cast<QWidget*>(m_pNewButton),
+          static_cast<QWidget*>(m_pSamplesButton), static_cast<QWidget*>(m_pLine),
+          static_cast<QWidget*>(m_pLibraryButton), static_cast<QWidget*>(m_pTutorialsButton),
+          static_cast<QWidget*>(m_pDocumentationButton)})
         pSideLayout->addWidget(pWidget);
     pSideLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     pSideLayout->addWidget(m_pStartup);

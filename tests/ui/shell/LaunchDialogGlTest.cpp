@@ -44,12 +44,12 @@ protected:
         return pWindow;
     }
     // A copy of the shipped sample tree under the name in the folder.
-    static QString CopySample(const MainWindow& cWindow, const dvtest::TempDir& cDir,
-                              const std::string& strName)
+    static QString CopySample(const dvtest::TempDir& cDir, const std::string& strName)
     {
         const QString strTarget = QString::fromStdString(cDir.File(strName));
-        EXPECT_TRUE(QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm"),
-                                strTarget));
+        EXPECT_TRUE(
+            QFile::copy(QString::fromStdString(dvtest::SysApp().GetExePath() + "/../samples/sample_tree.dvm"),
+                        strTarget));
         QFile(strTarget).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return strTarget;
     }
@@ -137,7 +137,7 @@ TEST_F(LaunchDialog, ATemplateOpensUntitledAndARecentFileWithItsName)
     auto pWindow = ShownWindow();
     MainWindow& cWindow = *pWindow;
     dvtest::TempDir cDir;
-    const QString strTemplate = CopySample(cWindow, cDir, "vfx_template.dvm");
+    const QString strTemplate = CopySample(cDir, "vfx_template.dvm");
     {
         QSettings().remove("NewType");
         CLaunchDialog cDialog(&cWindow);
@@ -150,7 +150,7 @@ TEST_F(LaunchDialog, ATemplateOpensUntitledAndARecentFileWithItsName)
     }
 
     // A recent file is opened by a click on it, with its name.
-    const QString strRecent = CopySample(cWindow, cDir, "oak.dvm");
+    const QString strRecent = CopySample(cDir, "oak.dvm");
     QSettings().setValue("recentFileList", QStringList{strRecent, "/nowhere/gone.dvm"});
     {
         CLaunchDialog cDialog(&cWindow);
@@ -252,7 +252,7 @@ TEST_F(LaunchDialog, TheRecentPageLooksAsItsReference)
 {
     auto pWindow = ShownWindow();
     dvtest::TempDir cDir;
-    QSettings().setValue("recentFileList", QStringList{CopySample(*pWindow, cDir, "oak.dvm")});
+    QSettings().setValue("recentFileList", QStringList{CopySample(cDir, "oak.dvm")});
     CLaunchDialog cDialog(pWindow.get());
     cDialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
@@ -265,10 +265,7 @@ TEST_F(LaunchDialog, ANewUserStartsOpensARecentTreeReadsTheVersionAndTurnsTheDia
     // A first start without a document, the box ticked as it is by default.
     QSettings().setValue("ShowNewOnStart", true);
     dvtest::TempDir cDir;
-    const QString strTree = QString::fromStdString(cDir.File("birch.dvm"));
-    ASSERT_TRUE(QFile::copy(
-        QString::fromStdString(dvtest::SysApp().GetExePath() + "/../samples/sample_tree.dvm"), strTree));
-    QFile(strTree).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString strTree = CopySample(cDir, "birch.dvm");
     QSettings().setValue("recentFileList", QStringList{strTree});
     bool bNewPage = false;
     QStringList vRecent;
