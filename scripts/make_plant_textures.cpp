@@ -211,7 +211,8 @@ SColor BladeColor(const SBlade& sBlade, const CTileNoise& cNoise, float s, float
     const float fPhase = (t - sBlade.m_fVeinSlope * std::abs(s)) / sBlade.m_fVeinSpacing;
     const float fToVein = std::abs(fPhase - std::round(fPhase)) * sBlade.m_fVeinSpacing;
     const float fVeinWidth = 0.004f * (1.0f - 0.7f * fAcross);
-    const float fVein = (1.0f - Smooth(fVeinWidth * 0.5f, fVeinWidth * 1.5f, fToVein)) * (1.0f - fAcross * fAcross);
+    const float fVein =
+        (1.0f - Smooth(fVeinWidth * 0.5f, fVeinWidth * 1.5f, fToVein)) * (1.0f - fAcross * fAcross);
     sColor = Mix(sColor, sBlade.m_sVein, 0.55f * fVein);
     // The midrib, wide at the base.
     const float fRib = sBlade.m_fMidribWidth * (1.0f - 0.7f * t);
@@ -273,7 +274,8 @@ bool WriteBroadLeaf(const std::string& strFolder)
 bool WriteNarrowLeaf(const std::string& strFolder)
 {
     SBlade sBlade;
-    sBlade.m_fnHalfWidth = [](float t) { return 0.11f * std::pow(std::sin(c_fPi * std::pow(t, 0.6f)), 0.7f); };
+    sBlade.m_fnHalfWidth = [](float t)
+    { return 0.11f * std::pow(std::sin(c_fPi * std::pow(t, 0.6f)), 0.7f); };
     sBlade.m_sDark = {0.16f, 0.32f, 0.08f, 1.0f};
     sBlade.m_sLight = {0.44f, 0.60f, 0.22f, 1.0f};
     sBlade.m_sVein = {0.66f, 0.74f, 0.40f, 1.0f};
@@ -323,8 +325,8 @@ bool WriteCompoundLeaf(const std::string& strFolder)
     };
     // Base point, direction (radians from up) and length of each leaflet, in picture units.
     const SLeaflet aLeaflets[] = {
-        {0.5f, 0.30f, 1.15f, 0.26f}, {0.5f, 0.30f, -1.15f, 0.26f}, {0.5f, 0.50f, 0.95f, 0.29f},
-        {0.5f, 0.50f, -0.95f, 0.29f}, {0.5f, 0.68f, 0.75f, 0.27f}, {0.5f, 0.68f, -0.75f, 0.27f},
+        {0.5f, 0.30f, 1.15f, 0.26f},  {0.5f, 0.30f, -1.15f, 0.26f}, {0.5f, 0.50f, 0.95f, 0.29f},
+        {0.5f, 0.50f, -0.95f, 0.29f}, {0.5f, 0.68f, 0.75f, 0.27f},  {0.5f, 0.68f, -0.75f, 0.27f},
         {0.5f, 0.76f, 0.0f, 0.23f},
     };
     const CTileNoise cNoise(37u);
@@ -462,7 +464,8 @@ bool WritePaleBark(const std::string& strFolder)
     {
         // Rows of dashes: each row a band in v, broken into lengths along u by noise.
         const float fRow = v * 40.0f;
-        const float fInRow = std::abs(fRow - std::round(fRow) - 0.3f * (cDashes.At(u * 8.0f, fRow, 8) - 0.5f));
+        const float fInRow =
+            std::abs(fRow - std::round(fRow) - 0.3f * (cDashes.At(u * 8.0f, fRow, 8) - 0.5f));
         const float fOn = Smooth(0.62f, 0.72f, cDashes.At(u * 12.0f, std::round(fRow) * 1.37f, 12));
         return (1.0f - Smooth(0.05f, 0.12f, fInRow)) * fOn;
     };
