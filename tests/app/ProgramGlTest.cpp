@@ -911,6 +911,63 @@ SSides ReadSides(const std::string& strPath)
 // larger drops would change), exported by the
 // program to OBJ and FBX: the two-sided file has more faces, and each face it adds is the reversed twin
 // (the material's gap between the sides apart) of one that both files have.
+// The shipped plants, exported from their templates by the command line to OBJ and FBX: each file reads
+// back with its meshes, its vertices as the program counts them (OBJ) and its faces in the same number as
+// the OBJ's (FBX), and the leaf material's colour and opacity maps are pictures written beside the export.
+TEST_F(ProgramRun, TheShippedPlantsExportToObjAndFbxWithTheirLeafTextures)
+{
+    for (const char* szTemplate : {"Games/Broadleaf", "VFX/Broadleaf"})
+    {
+        SCOPED_TRACE(szTemplate);
+        const std::string strTemplate =
+            std::string(DV_SAMPLES_DIR) + "/../tree_templates/" + szTemplate + ".dvm";
+        std::map<std::string, SRead> mapRead;
+        for (const std::string strFile : {"plant.obj", "plant.fbx"})
+        {
+            const SRun sRun =
+                RunProgram({QString::fromStdString(strTemplate), "-export", QString::fromStdString(strFile)},
+                           m_strStart);
+            ASSERT_FALSE(sRun.m_bCrashed);
+            ASSERT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+            EXPECT_EQ(sRun.m_strOut.find("rror"), std::string::npos) << sRun.m_strOut;
+            mapRead[strFile] = ReadBack(m_cDir.File(strFile));
+            ASSERT_TRUE(mapRead[strFile].m_bRead) << mapRead[strFile].m_strError;
+            EXPECT_GT(mapRead[strFile].m_uiMeshes, 1u) << strFile;
+            if (strFile == "plant.obj")
+            {
+                const std::string strVertices =
+                    " " + std::to_string(CountObj(m_cDir.File(strFile)).m_uiVertices) + " vertices";
+                EXPECT_NE(sRun.m_strOut.find(strVertices), std::string::npos) << sRun.m_strOut;
+            }
+        }
+        EXPECT_GT(mapRead["plant.obj"].m_uiVertices, 10000u);
+        EXPECT_EQ(mapRead["plant.fbx"].m_uiFaces, mapRead["plant.obj"].m_uiFaces);
+
+        Assimp::Importer cImporter;
+        const aiScene* pScene = cImporter.ReadFile(m_cDir.File("plant.obj"), aiProcess_Triangulate);
+        ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+        int nLeafMaps = 0;
+        for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
+        {
+            const aiMaterial* pMaterial = pScene->mMaterials[i];
+            if (std::string(pMaterial->GetName().C_Str()).find("leaf") == std::string::npos)
+                continue;
+            ++nLeafMaps;
+            for (const aiTextureType eType : {aiTextureType_DIFFUSE, aiTextureType_OPACITY})
+            {
+                aiString strTexture;
+                ASSERT_EQ(pMaterial->GetTexture(eType, 0, &strTexture), AI_SUCCESS) << eType;
+                const std::string strPath = m_cDir.File(strTexture.C_Str());
+                FIBITMAP* pBitmap = FreeImage_Load(FreeImage_GetFileType(strPath.c_str()), strPath.c_str());
+                ASSERT_NE(pBitmap, nullptr) << strPath;
+                EXPECT_GE(FreeImage_GetWidth(pBitmap), 512u) << strPath;
+                FreeImage_Unload(pBitmap);
+            }
+        }
+        EXPECT_GE(nLeafMaps, 1) << dvtest::ReadFile(m_cDir.File("plant.mtl"));
+    }
+}
+
 TEST_F(ProgramRun, TwoSidedFrondsExportBothFacesOfOneChunk)
 {
     std::map<bool, std::string> mapDocuments;

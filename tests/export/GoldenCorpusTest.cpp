@@ -988,3 +988,69 @@ TEST_P(GoldenCorpus, BaselineMeshReadsBackWithFaces)
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenCorpus, testing::ValuesIn(c_aCorpus),
                          [](const testing::TestParamInfo<SGoldenDocument>& sInfo)
                          { return std::string(sInfo.param.m_szName); });
+
+namespace
+{
+// The shipped plants, read where they are shipped (their textures beside them in the data folder). Their
+// exports, tens of megabytes with their textures, are kept as no baseline; the same bytes on every thread
+// count, whole or sliced, and after a save and reload are what holds them.
+class GoldenPlants : public GoldenCorpusTrees, public testing::WithParamInterface<const char*>
+{
+protected:
+    std::string Sample() const { return c_strShippedSamples + "/" + GetParam() + ".dvm"; }
+};
+} // namespace
+
+// Each plant's OBJ and FBX exports, with the textures they write, are the same bytes on 1 and 16 threads,
+// computed whole or in slices, and again after the document is saved and loaded back (the FBX file names
+// the document it was made from, so a reloaded document's FBX is compared with the reloaded one's).
+TEST_P(GoldenPlants, ExportTheSameObjAndFbxBytesOnAnyThreadCountAndAfterASaveAndReload)
+{
+    const std::string strSaved = m_cDir.File(std::string(GetParam()) + ".dvm");
+    std::map<std::string, std::string> mapShipped;
+    std::map<std::string, std::string> mapReloaded;
+    const struct
+    {
+        int m_nThreads;
+        bool m_bSliced;
+        bool m_bSaved;
+    } aRuns[] = {
+        {1, false, false}, {16, false, false}, {16, true, false}, {1, false, true}, {16, true, true}};
+    for (const auto& sRun : aRuns)
+    {
+        const std::string strRun = std::to_string(sRun.m_nThreads) + " threads" +
+                                   (sRun.m_bSliced ? ", sliced" : ", whole") +
+                                   (sRun.m_bSaved ? ", saved and reloaded" : "");
+        omp_set_num_threads(sRun.m_nThreads);
+        CTreeDocument cDocument;
+        ASSERT_TRUE(cDocument.LoadFile(sRun.m_bSaved ? strSaved : Sample(), false, nullptr, false)) << strRun;
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetComputeThreadCount(sRun.m_nThreads);
+        cModel.SetComputeClock([]() { return 0.0; });
+        cModel.SetUseQuantumComputing(sRun.m_bSliced);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        std::map<std::string, std::string> mapFiles = ExportObjAndFbx(cModel, m_cDir.File("same"), "plant");
+        EXPECT_GT(mapFiles.size(), 4u) << strRun << ": the mesh, its material files and the textures";
+        if (!sRun.m_bSaved && sRun.m_nThreads == 1)
+        {
+            ASSERT_TRUE(cDocument.SaveFile(strSaved, false, false));
+        }
+        std::map<std::string, std::string>& mapReference = sRun.m_bSaved ? mapReloaded : mapShipped;
+        if (mapReference.empty())
+        {
+            mapReference = mapFiles;
+            if (sRun.m_bSaved)
+            {
+                mapFiles.erase("plant.fbx");
+                std::map<std::string, std::string> mapShippedButFbx = mapShipped;
+                mapShippedButFbx.erase("plant.fbx");
+                ExpectSameFiles(mapShippedButFbx, mapFiles, strRun);
+            }
+            continue;
+        }
+        ExpectSameFiles(mapReference, mapFiles, strRun);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, GoldenPlants, testing::Values("broadleaf_games", "broadleaf_vfx"));
