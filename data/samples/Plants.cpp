@@ -60,9 +60,9 @@ public:
     // A generator of the kind below pParent (the tree's start when null).
     CGenerator* Add(CGenerator* pParent, const char* szKind, const char* szName)
     {
-        CGenerator* pGenerator = pParent != nullptr
-                                     ? AddChildGenerator(m_cModel, pParent, szKind, szName)
-                                     : AddChildGenerator(m_cModel, m_cModel.GetTreeGenerator(), szKind, szName);
+        CGenerator* pGenerator =
+            pParent != nullptr ? AddChildGenerator(m_cModel, pParent, szKind, szName)
+                               : AddChildGenerator(m_cModel, m_cModel.GetTreeGenerator(), szKind, szName);
         if (pGenerator == nullptr)
             Fail(std::string("the generator ") + szName + " cannot be made");
         else
@@ -127,7 +127,8 @@ public:
 
     // A two-sided leaf material whose colour and opacity come from the picture, cut out by a card of
     // fWidth by 1 (the picture's aspect) bent by fFold across and fCurl along; its id.
-    int Leaf(const std::string& strName, const std::string& strPicture, float fWidth, float fFold, float fCurl)
+    int Leaf(const std::string& strName, const std::string& strPicture, float fWidth, float fFold,
+             float fCurl)
     {
         CAssets::SMaterial& sMaterial = NewMaterial(strName);
         Map(sMaterial, MAP_COLOR, strPicture, MAP_SOURCE_RGB);
@@ -319,7 +320,8 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Set(pTrunk, "Spine:Length:Absolute", 20.0f);
     b.Set(pTrunk, "Skin:Radius:Absolute", 1.0f);
     b.Set(pTrunk, "Skin:Radius:+ % of parent", 0.0f);
-    b.Profile(pTrunk, "Skin:Radius:Absolute", Through({{0.0f, 1.0f}, {0.15f, 0.72f}, {0.6f, 0.45f}, {1.0f, 0.12f}}));
+    b.Profile(pTrunk, "Skin:Radius:Absolute",
+              Through({{0.0f, 1.0f}, {0.15f, 0.72f}, {0.6f, 0.45f}, {1.0f, 0.12f}}));
     b.Set(pTrunk, "Spine:Noise:Early:Amount", 0.4f);
     b.Set(pTrunk, "Displacement:Flares:Radius", 0.9f);
     b.Set(pTrunk, "Segments:Radial:Absolute", bGames ? 10.0f : 24.0f);
@@ -392,6 +394,9 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
         pTypes->GetProperty(0, 1)->SetAsInt(CAssets::c_nAnyCutout);
         b.SetStart("Dynamic LOD:Enabled", "true");
         b.SetStart("Dynamic LOD:Number", "4");
+        // The last level a small one: a fifth of the branch detail, a third of the leaves.
+        b.Profile(cModel.GetTreeGenerator(), "Dynamic LOD:Branches", Through({{0.0f, 1.0f}, {1.0f, 0.2f}}));
+        b.Profile(cModel.GetTreeGenerator(), "Dynamic LOD:Leaves", Through({{0.0f, 1.0f}, {1.0f, 0.35f}}));
     }
     else
     {

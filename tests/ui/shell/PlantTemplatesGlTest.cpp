@@ -48,7 +48,8 @@ TEST_P(PlantTemplates, OpenWithTheirTexturesAndLookLikeTheirPlant)
     auto pWindow = std::make_unique<MainWindow>(true, false);
     QApplication::setActiveWindow(pWindow.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    const std::string strPath = pWindow->GetExePath() + "/../tree_templates/" + GetParam().m_szTemplate + ".dvm";
+    const std::string strPath =
+        pWindow->GetExePath() + "/../tree_templates/" + GetParam().m_szTemplate + ".dvm";
     ASSERT_TRUE(pWindow->LoadFile(QString::fromStdString(strPath), false, false)) << strPath;
     CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
     ASSERT_NE(nullptr, pTree);
