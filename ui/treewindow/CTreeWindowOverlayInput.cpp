@@ -24,7 +24,8 @@ bool CTreeWindow::IsInLodSection(const OrlMouseState& cMouse)
     const CTreeModel& cModel = GetModel();
     if (cModel.m_bLightmap || !cModel.m_sLodData.m_bEnabled)
         return false;
-    return StrictlyInside(m_boxLodSection, static_cast<float>(cMouse.GetX()), static_cast<float>(cMouse.GetY()));
+    return StrictlyInside(m_boxLodSection, static_cast<float>(cMouse.GetX()),
+                          static_cast<float>(cMouse.GetY()));
 }
 
 bool CTreeWindow::PressLodSection(const OrlMouseState& cMouse)
@@ -75,7 +76,8 @@ bool CTreeWindow::MoveOverLodSection(const OrlMouseState& cMouse, bool& bRedraw)
             cModel.m_fLodValue = fT <= 0.0f ? 1.0f : (fT > 1.0f ? 0.0f : 1.0f - fT);
         }
     }
-    bRedraw = bRedraw || m_bLodDrag || bMarkerBefore != m_bLodMarkerHover || bButtonBefore != m_bLodMenuButtonHover;
+    bRedraw =
+        bRedraw || m_bLodDrag || bMarkerBefore != m_bLodMarkerHover || bButtonBefore != m_bLodMenuButtonHover;
     return true;
 }
 
