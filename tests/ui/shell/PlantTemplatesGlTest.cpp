@@ -9,6 +9,7 @@
 #include "ui/view/CDisplaySystemWidget.h"
 
 #include "assets/CAssets.h"
+#include "framework/OrlProperty.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -54,6 +55,9 @@ TEST_P(PlantTemplates, OpenWithTheirTexturesAndLookLikeTheirPlant)
     CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
     ASSERT_NE(nullptr, pTree);
     ASSERT_NE(nullptr, pTree->GetViewWidget());
+    // The software rasteriser under test takes minutes a frame to filter these leaf pictures
+    // anisotropically (the window's default, x16), so the test views them with plain filtering.
+    pTree->GetSetting(CTreeWindow::PROP_ANISOTROPIC)->SetAsInt(0);
     ASSERT_TRUE(WaitForTheTree(*pTree, true, 60000));
 
     // Every material with a colour map has it in its texture.
