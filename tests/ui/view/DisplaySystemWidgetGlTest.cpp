@@ -10,6 +10,7 @@
 #include "framework/OrlInputState.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/WindowActivation.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -144,8 +145,9 @@ protected:
         m_pWidget->resize(300, 600);
         m_pWidget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pWidget.get()));
-        m_pWidget->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_pWidget.get()));
+        // Moves reach the system only while the widget is the application's active window, which can
+        // follow the server's activation late on a busy machine.
+        ASSERT_TRUE(dvtest::ActivateAndWait(*m_pWidget));
     }
     void TearDown() override { dvtest::SysApp().Clear(); }
 
