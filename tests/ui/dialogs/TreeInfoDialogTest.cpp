@@ -167,7 +167,10 @@ TEST_F(TreeInfoDialog, AMissingOrDamagedFileOfChoicesOffersNothingAndLosesNothin
     for (const bool bDamaged : {false, true})
     {
         if (bDamaged)
-            WriteChoices(QByteArray("[General\n\x01\x02=\xff\xfe broken", 27));
+        {
+            static const char c_szDamaged[] = "[General\n\x01\x02=\xff\xfe broken";
+            WriteChoices(QByteArray(c_szDamaged, static_cast<int>(sizeof(c_szDamaged) - 1)));
+        }
         CTreeInfoDialog cDialog(nullptr, mapInfo);
         dvtest::PopupMenuChooser cChooser(QStringLiteral("anything"));
         ToolButton(cDialog, "m_pTagChoice").click();
