@@ -173,6 +173,9 @@ public:
     CAddTemplateDialog* GetAddTemplateDialog();
     // Shows the add-template popup with its top-left corner at the global point.
     void ShowAddGeometryDialog(const QPoint& ptGlobal);
+    // What a new tree window's menus borrow of the main window: the generation editor's templates, the
+    // add-template popup and the export command (MainWindowView.cpp).
+    void GiveTreeWindowHooks(CTreeWindow& cWindow);
     QLineEdit* GetSearchHelpEdit() const { return m_pSearchHelpEdit; }
 
     // --- OpenGL ---
@@ -563,6 +566,16 @@ public slots:
     void SlotFanNever();
     // The dock entries of the Window menu: shows and raises the sender's dock, or hides it.
     void SlotToggleVisibilityAndRaise();
+    // Tools > Create geometry force from selected generators, on the active tree window.
+    void SlotCreateGeometryForce();
+    // The active tree window's extras and show switches (MainWindowView.cpp); nothing without one.
+    void SlotToggleExtras();
+    void SlotToggleOverlay();
+    void SlotToggleLight();
+    void SlotToggleHeightIndicator();
+    void SlotToggleAxisIndicator();
+    void SlotToggleGrid();
+    void SlotToggleGroundShadow();
     // The Fullscreen entries: the mode in the sending entry's data (0, 1, 2); without one, the next mode.
     void ToggleFullscreen();
     // Window > Reset layout...: after the question, the stored layout and window size go and the layout

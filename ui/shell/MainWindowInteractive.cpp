@@ -308,6 +308,7 @@ CDisplaySystemGroupWidget* MainWindow::createTreeWindowWidget(CTreeWindow* pWind
     QSurfaceFormat cFormat = GetTreeWindowGLFormat();
     QOpenGLWidget* pShare = m_pGenerationEditor ? m_pGenerationEditor->GetViewWidget() : nullptr;
     CDisplaySystemGroupWidget* pGroup = new CDisplaySystemGroupWidget(pWindow, this, &cFormat, pShare);
+    GiveTreeWindowHooks(*pWindow);
     pWindow->InitializeGui(pGroup);
     CDocumentSubWindow* pSubWindow = static_cast<CMdiAreaWithImage*>(mdiArea)->AddDocument(pGroup);
     connect(pSubWindow, &CDocumentSubWindow::Closing, this, &MainWindow::DocumentClosing);

@@ -86,6 +86,8 @@ void MainWindow::setupMenuActions()
     connect(actionGenerate_collision_primitives, &QAction::triggered, this,
             &MainWindow::SlotGenerateCollsionPrimitives);
     connect(actionGrowth_wizard, &QAction::triggered, this, &MainWindow::SlotGrowthWizard);
+    connect(actionCreate_Geometry_Force_from_selected_generators, &QAction::triggered, this,
+            &MainWindow::SlotCreateGeometryForce);
     connect(actionRemove_unused_assets, &QAction::triggered, this, &MainWindow::SlotRemoveUnusedAssets);
     connect(actionReset_lightmap_scalars, &QAction::triggered, this, &MainWindow::SlotResetLightmapScalars);
     connect(actionProcess_tree_templates, &QAction::triggered, this, &MainWindow::SlotProcessTreeTemplates);
@@ -109,18 +111,10 @@ void MainWindow::setupMenuActions()
 
 std::vector<QAction*> MainWindow::UnavailableEntries() const
 {
-    return {actionSketch_pad,
-            actionCompile_tree,
-            actionNew_from_sketch,
-            actionShow_recent_files,
-            actionExport_image,
-            actionExport_material,
-            actionExport_image_sequence,
-            actionRender_photo,
-            actionPreferences,
-            actionScene_unit_conversion,
-            actionArbitrary_scene_scale,
-            actionCreate_Geometry_Force_from_selected_generators};
+    return {
+        actionSketch_pad,   actionCompile_tree,          actionNew_from_sketch,       actionShow_recent_files,
+        actionExport_image, actionExport_material,       actionExport_image_sequence, actionRender_photo,
+        actionPreferences,  actionScene_unit_conversion, actionArbitrary_scene_scale};
 }
 
 void MainWindow::setupWindowActions()

@@ -142,8 +142,10 @@ void CTreeWindow::Load(OrlXMLInterface* pXml)
     m_bRestoreLowDetailNavState = pXml->ReadBool("RestoreLowDetailNavState", m_bRestoreLowDetailNavState);
     m_bRestoreInteractiveDegradationState =
         pXml->ReadBool("RestoreInteractiveDegradationState", m_bRestoreInteractiveDegradationState);
+    // Only the extras' bits: the extras switch ORs the value into the draw flags.
     m_uiRestoreExtras =
-        static_cast<unsigned int>(pXml->ReadInt("RestoreExtras", static_cast<int>(m_uiRestoreExtras)));
+        static_cast<unsigned int>(pXml->ReadInt("RestoreExtras", static_cast<int>(m_uiRestoreExtras))) &
+        c_uiExtrasMask;
 }
 
 std::string CTreeWindow::GetHelpFilename() const
@@ -174,6 +176,8 @@ void CTreeWindow::InitializeGui(CDisplaySystemGroupWidget* pGroupWidget)
         m_pErrorDialog->SetSelectAll([this](bool bSelect) { SelectAll(bSelect); });
         m_pErrorDialog->hide();
     }
+    if (pGroupWidget != nullptr)
+        BuildRibbon(*pGroupWidget);
 }
 
 void CTreeWindow::PopupErrorDialog()

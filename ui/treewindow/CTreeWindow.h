@@ -63,11 +63,14 @@ class OrlPropertyContainer;
 class QAction;
 class QOpenGLFramebufferObject;
 class QColor;
+class QPoint;
+class QPushButton;
 class QIcon;
 class QMenu;
 class QMimeData;
 class QString;
 class QTimer;
+class QWidget;
 
 // A Qt menu of the entries popped up at the pointer: the chosen entry's position, -1 when it is closed
 // without a choice.
@@ -213,8 +216,9 @@ public:
     bool SetName(const std::string& strName) override;
 
     // --- The window in its tab ---
-    // Takes the group widget's view widget as the window's view and host widget and makes the message
-    // dialog; null leaves the window without a widget.
+    // Takes the group widget's view widget as the window's view and host widget, makes the message
+    // dialog and fills the group's ribbon and tool bar (CTreeWindowToolBar.cpp); null leaves the window
+    // without a widget.
     void InitializeGui(CDisplaySystemGroupWidget* pGroupWidget);
     // The view widget; null without a tab (the command line).
     CDisplaySystemWidget* GetViewWidget() const { return m_pViewWidget; }
@@ -407,14 +411,81 @@ public:
     void SlotPaste();
     // Switches the model's wind on or off (the wind object's switch, which redraws); nothing without one.
     void ToggleWind();
-    // The resolution button; nothing until the tool bar is built.
-    void UpdateResolutionButton() {}
-    // The tool bar's draw-flag action of that name; nothing until the tool bar is built.
-    void TriggerToolBarAction(const char* /*pszName*/) {}
-    // The tool bar's mode buttons and states; nothing until the tool bar is built.
-    void UpdateToolBar() {}
     // Shows or hides the tool bar's container.
     void ToggleToolBarContainer() {}
+    // The show switches: each reads or flips one Boolean setting ("Viewport:Show overlay", "Show light",
+    // "Show height", "Show axis indicator", "Show grid", "Show ground"); a flip asks for a redraw.
+    bool IsLightOn() const;
+    bool IsHeightIndicatorOn() const;
+    bool IsAxisIndicatorOn() const;
+    bool IsGridOn() const;
+    bool IsGroundShadowOn() const;
+    void ToggleOverlay();
+    void ToggleLight();
+    void ToggleHeightIndicator();
+    void ToggleAxisIndicator();
+    void ToggleGrid();
+    void ToggleGroundShadow();
+    // The draw-flag bits that the extras switch remembers and restores (bones, 0x40, hints, normals).
+    static constexpr unsigned int c_uiExtrasMask = 0x1E0u;
+
+    // --- The ribbon and the draw-flag actions (CTreeWindowToolBar.cpp) ---
+    // The ribbon's buttons, in the order in which they stand.
+    enum ERibbonButton : int
+    {
+        RIBBON_RENDER,
+        RIBBON_SHOW,
+        RIBBON_ZOOM,
+        RIBBON_SCENE_OBJECTS,
+        RIBBON_WIND,
+        RIBBON_LIGHT,
+        RIBBON_HIGH,
+        RIBBON_MEDIUM,
+        RIBBON_LOW,
+        RIBBON_DRAFT,
+        RIBBON_GENERATOR,
+        RIBBON_NODE,
+        RIBBON_FREEHAND,
+        RIBBON_ADD,
+        RIBBON_VISIBILITY,
+        RIBBON_GIZMO,
+        RIBBON_SEASON,
+        RIBBON_AO,
+        RIBBON_COLLISION,
+        RIBBON_COLLAPSE,
+        RIBBON_EXPORT,
+        RIBBON_BUTTON_COUNT
+    };
+    // The button; null before InitializeGui (and for an index outside the list).
+    QPushButton* GetRibbonButton(int nButton) const;
+    // The four resolution levels of High, Medium, Low and Draft, compared for exact equality.
+    static constexpr float c_afResolutionLevels[4] = {0.0f, 0.333f, 0.667f, 1.0f};
+    // The six checkable draw-flag actions ("Leaves", "Fronds", "Branches", "Zones / Meshes (no wind)",
+    // "Proxies", "Targets"), each carrying its mask as data and running SlotToggleDrawFlag; made on first
+    // use, owned by the window, and put on the group widget's hidden tool bar by InitializeGui.
+    const std::vector<QAction*>& DrawFlagActions();
+    // Triggers the draw-flag action whose text starts with the name (the number keys).
+    void TriggerToolBarAction(const char* pszName);
+    // Button texts and the collapse toggle's arrow from the compressed flag, which is stored under
+    // "preferences/m_bCompressedToolbar".
+    void UpdateToolbarCompression();
+    // Checks the resolution button whose level equals the model's resolution; none for another value.
+    void UpdateResolutionButton();
+    // Checks the mode button of the node manipulator's edit mode.
+    void UpdateModeButtons();
+    // The states behind the ribbon's back: the mode buttons, the buttons that export mode disables and
+    // the draw-flag actions' checks. Nothing without a view widget.
+    void UpdateToolBar() override;
+    // What the main window lends the tree window's menus: the generator templates into a menu (false
+    // when there is no generation editor), the add-geometry popup at a global point, and the export
+    // command of the ribbon's hidden Export button. Unset hooks do nothing.
+    struct SShellHooks
+    {
+        std::function<bool(QMenu&)> m_fnFillTemplateMenu;
+        std::function<void(const QPoint&)> m_fnAddGeometryDialog;
+        std::function<void()> m_fnExport;
+    };
+    SShellHooks m_sShellHooks;
 
     // --- Render modes (CTreeWindowRenderModes.cpp) ---
     // A render mode is a ".fx" file of the shipped or the user's render-mode folder (or a sub-folder),
@@ -442,6 +513,10 @@ public:
     // shows as itself and a tab as a blank.
     static QString RenderModeLabel(const QString& strFileName);
     static QString RenderModeFolderLabel(const QString& strFolderName);
+    // A name as a menu text: a "&" shows as itself instead of marking a mnemonic, and a tab (which would
+    // start the key hint) shows as a blank.
+    static QString MenuText(QString strText);
+    static QString MenuText(const std::string& strText);
     // Whether the file name is a mode's: its extension is "fx" in any letter case.
     static bool IsRenderModeFile(const QString& strFileName);
 
@@ -645,6 +720,40 @@ public slots:
     void SlotScale();
     void SlotDelete() { DeleteSelectedWindowObjects(); }
     void SlotToggleHighlighting(bool bUnused = false);
+    void SlotDuplicate();
+    void SlotRename();
+    void SlotConvertToHandDrawn();
+    // The model's selection action of the entry's value; nothing without one.
+    void SlotSelectAction();
+    // The model's visibility action of the entry's value (0 without an action sender); nothing while
+    // the tool bar is refreshed.
+    void SlotVisibilityAction(bool bUnused = false);
+    // Flips the draw-flag bits the entry carries and forgets the remembered extras.
+    void SlotToggleDrawFlag();
+    // Extras on: they are remembered and switched off. None on: the remembered ones (bones when none)
+    // are switched on. Nothing while the tool bar is refreshed.
+    void SlotToggleExtras(bool bUnused = true);
+
+    // Menus (CTreeWindowContextMenu.cpp). Each is built afresh and run at the pointer through ExecMenu.
+    void SlotNewShowMenu();
+    void SlotGizmo();
+    void SlotVisibilityMenu();
+    // With Shift held and a push button as the sender, the add-geometry popup under the button;
+    // otherwise the generator templates' menu.
+    void SlotAddGeometry();
+    // The leaf-collision menu: quality, cluster-plane overlap and spherical tests.
+    void SlotCollision();
+    // The scene objects' menus of forces, collision objects, scene cameras and projectors.
+    void SlotSceneObjectsMenu();
+
+    // The ribbon (CTreeWindowToolBar.cpp).
+    void SlotCompress();
+    void SlotHighResolution();
+    void SlotMediumResolution();
+    void SlotLowResolution();
+    void SlotDraftResolution();
+    // The hidden Export button: the main window's export command.
+    void SlotExport();
 
     // Forces, collision objects and projectors (CTreeWindowSceneObjects.cpp). The slots that read a value
     // take it from the sending QAction's data and do nothing without one; an object named by its pointer
@@ -769,6 +878,11 @@ public:
     // force; then "Add force" with one entry per kind but Geometry and its sub-menu "Geometry" (from the
     // selected generators, no mesh, one entry per mesh asset).
     void AddForcesMenu(QMenu& cMenu);
+    // The sub-menu "Add force": every kind but Geometry, then its sub-menu "Geometry" (with
+    // bFromGenerators first the entry for the selected generators, then no mesh and each mesh asset).
+    void AddForceKindsMenu(QMenu& cMenu, bool bFromGenerators);
+    // The sub-menu "Add collision object": sphere and capsule.
+    void AddCollisionKindsMenu(QMenu& cMenu);
     // The collision-object entries: with objects "Toggle visibility", "Select all" (two or more) and one
     // entry per object; then "Add collision object" (sphere, capsule) and "Generate collision
     // objects...".
@@ -838,6 +952,17 @@ private:
     void DrawSafeFrame();
     // Runs a menu at the pointer, or through m_fnExecMenu when a test set it.
     QAction* ExecMenu(QMenu& cMenu);
+    // The right-click menu's parts (CTreeWindowContextMenu.cpp).
+    void AddGeometryEntries(QMenu& cMenu);
+    void AddSelectEntries(QMenu& cMenu);
+    void AddViewportEntries(QMenu& cMenu);
+    void AddWindowEntries(QMenu& cMenu);
+    // InitializeGui's ribbon, draw-flag actions on the hidden tool bar and stored compression (once).
+    void BuildRibbon(CDisplaySystemGroupWidget& cGroupWidget);
+    // Sets the model's resolution to one of the four levels, then the buttons and a redraw.
+    void ChooseResolution(int nLevel);
+    // The draw-flag actions' checks from the model's flags.
+    void CheckDrawFlagActions();
 
     std::vector<OrlProperty*> m_vProperties;
     // Before the display system, so that it outlives the views that look through it.
@@ -876,6 +1001,11 @@ private:
     QTimer* m_pHoverTimer = nullptr;
 
     CDisplaySystemWidget* m_pViewWidget = nullptr;
+    // The group widget's ribbon and its buttons (owned by their Qt parents), and the draw-flag actions
+    // (owned by the window).
+    QWidget* m_pRibbon = nullptr;
+    std::array<QPushButton*, RIBBON_BUTTON_COUNT> m_apRibbonButtons{};
+    std::vector<QAction*> m_vDrawFlagActions;
     bool m_bCreated = false;
     float m_fManHeight = 0.0f;
     // The anchors shown for the selected nodes, in creation order (owned).

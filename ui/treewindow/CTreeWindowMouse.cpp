@@ -231,25 +231,6 @@ void CTreeWindow::MouseWheelMotion(const OrlMouseState& cMouse, short nDelta)
     m_c3dDisplaySystem.MouseWheelMotion(cMouse, nDelta);
 }
 
-void CTreeWindow::PopupRightClickMenu()
-{
-    OrlSysApp* pApp = App();
-    if (pApp != nullptr && pApp->IsExportMode())
-        return;
-    QMenu cMenu;
-    // A click on a viewport's label gets only the label's own entries (they come with their code); the
-    // other entries come with theirs, in the menu's order around the render modes.
-    if (!m_c3dDisplaySystem.ClickedOnViewportLabel())
-    {
-        FillMenuWithRenderMode(cMenu.addMenu(tr("Render mode")));
-        cMenu.addSeparator();
-    }
-    if (m_fnExecMenu)
-        m_fnExecMenu(cMenu);
-    else if (!cMenu.isEmpty())
-        cMenu.exec(QCursor::pos());
-}
-
 // --- Drags, drops and focus -------------------------------------------------------------------------------
 
 void CTreeWindow::DragMoveEvent(QDragMoveEvent* pEvent)

@@ -43,14 +43,6 @@ bool ContainsNoCase(const std::string& strText, const char* pszPart)
     return strLower.find(pszPart) != std::string::npos;
 }
 
-// A menu text that shows a "&" instead of taking it as a mnemonic, and a tab (which would start the key
-// hint) as a blank.
-QString MenuText(QString strText)
-{
-    strText.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return strText.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 QString DropLeadingUnderscores(const QString& strName)
 {
     int nStart = 0;
@@ -121,7 +113,7 @@ bool CTreeWindow::IsRenderModeFile(const QString& strFileName)
 QString CTreeWindow::RenderModeFolderLabel(const QString& strFolderName)
 {
     const QString strLabel = DropLeadingUnderscores(strFolderName);
-    return MenuText(strLabel.isEmpty() ? strFolderName : strLabel);
+    return CTreeWindow::MenuText(strLabel.isEmpty() ? strFolderName : strLabel);
 }
 
 QString CTreeWindow::RenderModeLabel(const QString& strFileName)
@@ -131,9 +123,9 @@ QString CTreeWindow::RenderModeLabel(const QString& strFileName)
     QString strLabel = DropLeadingUnderscores(strStem);
     // A name of underscores alone keeps them, so that its entry has a text.
     if (strLabel.isEmpty())
-        return MenuText(strStem);
+        return CTreeWindow::MenuText(strStem);
     strLabel.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return MenuText(strLabel);
+    return CTreeWindow::MenuText(strLabel);
 }
 
 void CTreeWindow::FillMenuWithRenderMode(QMenu* pMenu)
@@ -273,4 +265,15 @@ void CTreeWindow::ApplyRenderMode(const std::string& strName, bool bRefreshDispl
     }
     cModel.m_bShadersNeedLoading = true;
     Redraw();
+}
+
+QString CTreeWindow::MenuText(QString strText)
+{
+    strText.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return strText.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+QString CTreeWindow::MenuText(const std::string& strText)
+{
+    return MenuText(QString::fromStdString(strText));
 }

@@ -123,7 +123,7 @@ void AddListEntries(CTreeWindow& cWindow, QMenu& cMenu, const std::vector<T*>& v
     }
     for (T* pObject : vList)
     {
-        QAction* pEntry = cMenu.addAction(QString::fromStdString(pObject->GetName()));
+        QAction* pEntry = cMenu.addAction(CTreeWindow::MenuText(pObject->GetName()));
         pEntry->setData(PointerData(pObject));
         QObject::connect(pEntry, &QAction::triggered, &cWindow, pfnSelect);
         fnEntry(pEntry, pObject);
@@ -238,7 +238,12 @@ void CTreeWindow::AddForcesMenu(QMenu& cMenu)
                    &CTreeWindow::SlotToggleForces, &CTreeWindow::SlotSelectForce,
                    [](QAction* pEntry, CForceObject* pForce)
                    { AddForceIcon(pEntry, pForce->GetForceType(), ForceColor(pForce)); });
+    AddForceKindsMenu(cMenu, true);
+}
 
+void CTreeWindow::AddForceKindsMenu(QMenu& cMenu, bool bFromGenerators)
+{
+    CTreeModel& cModel = GetModel();
     QMenu* pAdd = cMenu.addMenu(tr("Add force"));
     for (int nType = 0; nType < c_nForceKinds; ++nType)
     {
@@ -251,9 +256,12 @@ void CTreeWindow::AddForcesMenu(QMenu& cMenu)
     }
     QMenu* pGeometry = pAdd->addMenu(tr("Geometry"));
     pGeometry->setIcon(QIcon(AppDataPath("Tree Window ToolBar/force-mesh.png")));
-    QAction* pFromGenerators = pGeometry->addAction(tr("From selected generators"));
-    pFromGenerators->setEnabled(cModel.AtLeastOneGeneratorSelected());
-    connect(pFromGenerators, &QAction::triggered, this, &CTreeWindow::SlotAddForceFromGenerators);
+    if (bFromGenerators)
+    {
+        QAction* pFromGenerators = pGeometry->addAction(tr("From selected generators"));
+        pFromGenerators->setEnabled(cModel.AtLeastOneGeneratorSelected());
+        connect(pFromGenerators, &QAction::triggered, this, &CTreeWindow::SlotAddForceFromGenerators);
+    }
     QAction* pNoMesh = pGeometry->addAction(tr("No specified mesh"));
     pNoMesh->setData(static_cast<int>(CForceObject::FORCE_GEOMETRY));
     connect(pNoMesh, &QAction::triggered, this, &CTreeWindow::SlotAddForce);
@@ -263,7 +271,7 @@ void CTreeWindow::AddForcesMenu(QMenu& cMenu)
         pGeometry->addSeparator();
     for (std::size_t i = 0; i < vMeshes.size(); ++i)
     {
-        QAction* pMesh = pGeometry->addAction(QString::fromStdString(vMeshes[i].m_strName));
+        QAction* pMesh = pGeometry->addAction(MenuText(vMeshes[i].m_strName));
         pMesh->setData(c_nFirstMeshForce + static_cast<int>(i));
         connect(pMesh, &QAction::triggered, this, &CTreeWindow::SlotAddForce);
     }
@@ -394,6 +402,14 @@ void CTreeWindow::AddCollisionObjectsMenu(QMenu& cMenu)
                    &CTreeWindow::SlotToggleCollisionObjects, &CTreeWindow::SlotSelectCollisionObject,
                    [](QAction* pEntry, CCollisionObject* pObject)
                    { AddCollisionIcon(pEntry, pObject->IsCapsule()); });
+    AddCollisionKindsMenu(cMenu);
+    cMenu.addSeparator();
+    connect(cMenu.addAction(tr("Generate collision objects...")), &QAction::triggered, this,
+            &CTreeWindow::SlotGenerateCollisionPrimitives);
+}
+
+void CTreeWindow::AddCollisionKindsMenu(QMenu& cMenu)
+{
     QMenu* pAdd = cMenu.addMenu(tr("Add collision object"));
     QAction* pSphere = pAdd->addAction(tr("Sphere"));
     AddCollisionIcon(pSphere, false);
@@ -401,9 +417,6 @@ void CTreeWindow::AddCollisionObjectsMenu(QMenu& cMenu)
     QAction* pCapsule = pAdd->addAction(tr("Capsule"));
     AddCollisionIcon(pCapsule, true);
     connect(pCapsule, &QAction::triggered, this, &CTreeWindow::SlotAddCollisionCapsule);
-    cMenu.addSeparator();
-    connect(cMenu.addAction(tr("Generate collision objects...")), &QAction::triggered, this,
-            &CTreeWindow::SlotGenerateCollisionPrimitives);
 }
 
 void CTreeWindow::SlotNewCollisionObjectsMenu()

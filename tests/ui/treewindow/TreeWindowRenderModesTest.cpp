@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -402,7 +404,9 @@ TEST_F(TreeWindowRenderModes, TheRenderButtonsMenuAndTheRightClickMenuOfferTheMo
     cMouse.SetEventButton(OrlMouseState::MOUSE_BUTTON_RIGHT);
     cMouse.SetButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT, true);
     m_cWindow.MouseButtonPress(cMouse);
-    EXPECT_EQ((std::vector<std::string>{"Render mode>", "  Standard\tCtrl+1=_____Standard.fx",
-                                        "  AO\tCtrl+2=___AO.fx*", "---"}),
-              vShown);
+    const std::vector<std::string> vRenderModes = {"Render mode>", "  Standard\tCtrl+1=_____Standard.fx",
+                                                   "  AO\tCtrl+2=___AO.fx*", "---"};
+    const auto itRenderModes =
+        std::search(vShown.begin(), vShown.end(), vRenderModes.begin(), vRenderModes.end());
+    EXPECT_NE(vShown.end(), itRenderModes) << vShown.size() << " entries";
 }
