@@ -36,7 +36,8 @@
 // (dravolith.png), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"), and the generation editor dock's ribbon icons
-// with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"), and the tree
+// with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"), the tree
+// window's ribbon icons and collapse arrows ("Tree Window ToolBar/render_icon.png" ... arrow_right.png), and the tree
 // window's menu icons of the force kinds, the collision shapes and a node's generator entry ("Tree Window
 // ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
@@ -1519,7 +1520,8 @@ CPicture Lock()
 }
 
 // The generation editor's ribbon icons, 24 x 24 (its five "Generation ToolBar" buttons and the three of
-// "Tree Window ToolBar"), and the hand-drawing menu's target and lock, all light shapes on a clear field.
+// "Tree Window ToolBar"), the hand-drawing menu's target and lock, and the tree window's ribbon icons with
+// its collapse arrows ("Tree Window ToolBar"), all light shapes on a clear field.
 enum ERibbonIcon
 {
     RIBBON_ADD,
@@ -1531,7 +1533,21 @@ enum ERibbonIcon
     RIBBON_COLLISION,
     RIBBON_PROJECTION,
     RIBBON_TARGET,
-    RIBBON_LOCK
+    RIBBON_LOCK,
+    // The tree window's ribbon.
+    RIBBON_RENDER,
+    RIBBON_SHOW,
+    RIBBON_ZOOM,
+    RIBBON_SCENE_OBJECTS,
+    RIBBON_WIND,
+    RIBBON_LIGHT,
+    RIBBON_VISIBILITY,
+    RIBBON_GIZMO,
+    RIBBON_SEASON,
+    RIBBON_AO,
+    RIBBON_LEAF_COLLISION,
+    RIBBON_ARROW_LEFT,
+    RIBBON_ARROW_RIGHT
 };
 
 CPicture RibbonIcon(ERibbonIcon eIcon)
@@ -1606,6 +1622,94 @@ CPicture RibbonIcon(ERibbonIcon eIcon)
             c.Ring({0.3f, 0.3f, 0.3f, 1.0f}, 12.0f, 13.0f, 3.5f, 5.5f);
             c.Rect({0.85f, 0.7f, 0.2f, 1.0f}, 5.0f, 3.0f, 19.0f, 13.0f);
             c.Disc(sDark, 12.0f, 8.0f, 1.8f);
+            break;
+        case RIBBON_RENDER:
+            // A shaded ball.
+            c.Disc(sLight, 12.0f, 12.0f, 8.5f);
+            c.Disc(sGreen, 14.5f, 9.5f, 5.0f);
+            break;
+        case RIBBON_SHOW:
+            // An eye.
+            c.Draw(sLight,
+                   [](float x, float y)
+                   {
+                       const float fDx = (x - 12.0f) / 10.0f;
+                       const float fDy = (y - 12.0f) / 5.5f;
+                       return fDx * fDx + fDy * fDy <= 1.0f;
+                   });
+            c.Disc(sGreen, 12.0f, 12.0f, 3.8f);
+            c.Disc(sDark, 12.0f, 12.0f, 1.6f);
+            break;
+        case RIBBON_ZOOM:
+            // A magnifying glass.
+            c.Ring(sLight, 10.0f, 14.0f, 4.5f, 6.5f);
+            c.Line(sGreen, 14.5f, 9.5f, 20.5f, 3.5f, 3.0f);
+            break;
+        case RIBBON_SCENE_OBJECTS:
+            // A sphere, a box and a cone on the ground.
+            c.Line(sLight, 2.0f, 4.0f, 22.0f, 4.0f, 1.5f);
+            c.Disc(sLight, 6.5f, 9.5f, 4.0f);
+            c.Rect(sGreen, 11.0f, 5.0f, 16.0f, 12.0f);
+            c.Polygon(sLight, {17.0f, 5.0f, 22.0f, 5.0f, 19.5f, 15.0f});
+            break;
+        case RIBBON_WIND:
+            // Two curling gusts.
+            c.Line(sLight, 3.0f, 15.0f, 17.0f, 15.0f, 1.8f);
+            c.Ring(sLight, 17.0f, 18.0f, 2.2f, 3.8f);
+            c.Line(sGreen, 3.0f, 9.0f, 20.0f, 9.0f, 1.8f);
+            c.Line(sLight, 6.0f, 4.5f, 14.0f, 4.5f, 1.8f);
+            break;
+        case RIBBON_LIGHT:
+            // A sun.
+            c.Disc({0.95f, 0.8f, 0.3f, 1.0f}, 12.0f, 12.0f, 4.5f);
+            for (int i = 0; i < 8; ++i)
+            {
+                const float fAngle = static_cast<float>(i) * 0.785398f;
+                c.Line(sLight, 12.0f + 6.5f * std::cos(fAngle), 12.0f + 6.5f * std::sin(fAngle),
+                       12.0f + 9.5f * std::cos(fAngle), 12.0f + 9.5f * std::sin(fAngle), 1.5f);
+            }
+            break;
+        case RIBBON_VISIBILITY:
+            // A half-hidden square behind a shown one.
+            c.Rect({0.86f, 0.86f, 0.86f, 0.4f}, 9.0f, 9.0f, 21.0f, 21.0f);
+            c.Rect(sLight, 3.0f, 3.0f, 14.0f, 14.0f);
+            break;
+        case RIBBON_GIZMO:
+            // Three axes from a corner.
+            c.Line({0.9f, 0.3f, 0.25f, 1.0f}, 5.0f, 5.0f, 21.0f, 5.0f, 2.0f);
+            c.Line(sGreen, 5.0f, 5.0f, 5.0f, 21.0f, 2.0f);
+            c.Line({0.35f, 0.55f, 0.95f, 1.0f}, 5.0f, 5.0f, 15.0f, 15.0f, 2.0f);
+            break;
+        case RIBBON_SEASON:
+            // A leaf half green, half autumn.
+            c.Draw(sGreen,
+                   [](float x, float y) {
+                       return (x - 12.0f) * (x - 12.0f) / 64.0f + (y - 12.0f) * (y - 12.0f) / 20.0f <= 1.0f &&
+                              x < 12.0f;
+                   });
+            c.Draw({0.9f, 0.55f, 0.15f, 1.0f},
+                   [](float x, float y) {
+                       return (x - 12.0f) * (x - 12.0f) / 64.0f + (y - 12.0f) * (y - 12.0f) / 20.0f <= 1.0f &&
+                              x >= 12.0f;
+                   });
+            break;
+        case RIBBON_AO:
+            // A ball darkened where it meets the ground.
+            c.Rect({0.3f, 0.3f, 0.3f, 1.0f}, 2.0f, 2.0f, 22.0f, 5.0f);
+            c.Disc(sLight, 12.0f, 13.0f, 7.5f);
+            c.Disc({0.2f, 0.2f, 0.2f, 0.5f}, 12.0f, 8.0f, 4.0f);
+            break;
+        case RIBBON_LEAF_COLLISION:
+            // Two overlapping leaves, the overlap struck out.
+            c.Disc(sGreen, 9.0f, 12.0f, 6.0f);
+            c.Disc({0.45f, 0.78f, 0.35f, 0.6f}, 15.0f, 12.0f, 6.0f);
+            c.Line({0.9f, 0.3f, 0.25f, 1.0f}, 9.0f, 5.0f, 15.0f, 19.0f, 2.0f);
+            break;
+        case RIBBON_ARROW_LEFT:
+            c.Polygon(sLight, {5.0f, 12.0f, 17.0f, 20.0f, 17.0f, 4.0f});
+            break;
+        case RIBBON_ARROW_RIGHT:
+            c.Polygon(sLight, {19.0f, 12.0f, 7.0f, 4.0f, 7.0f, 20.0f});
             break;
     }
     return c;
@@ -1971,7 +2075,20 @@ int main(int nArgs, char** ppArgs)
                    {"Generation ToolBar/Upgrade.png", RIBBON_UPGRADE},
                    {"Generation ToolBar/projection.png", RIBBON_PROJECTION},
                    {"Generation ToolBar/target.png", RIBBON_TARGET},
-                   {"Generation ToolBar/lock.png", RIBBON_LOCK}};
+                   {"Generation ToolBar/lock.png", RIBBON_LOCK},
+                   {"Tree Window ToolBar/render_icon.png", RIBBON_RENDER},
+                   {"Tree Window ToolBar/show_icon.png", RIBBON_SHOW},
+                   {"Tree Window ToolBar/zoom_icon.png", RIBBON_ZOOM},
+                   {"Tree Window ToolBar/scene_object.png", RIBBON_SCENE_OBJECTS},
+                   {"Tree Window ToolBar/wind_icon.png", RIBBON_WIND},
+                   {"Tree Window ToolBar/light_icon.png", RIBBON_LIGHT},
+                   {"Tree Window ToolBar/edit_visibility_icon.png", RIBBON_VISIBILITY},
+                   {"Tree Window ToolBar/edit_gizmo_icon.png", RIBBON_GIZMO},
+                   {"Tree Window ToolBar/edit_season_icon.png", RIBBON_SEASON},
+                   {"Tree Window ToolBar/ao_icon.png", RIBBON_AO},
+                   {"Tree Window ToolBar/leaf_collision_icon.png", RIBBON_LEAF_COLLISION},
+                   {"Tree Window ToolBar/arrow_left.png", RIBBON_ARROW_LEFT},
+                   {"Tree Window ToolBar/arrow_right.png", RIBBON_ARROW_RIGHT}};
     for (const auto& sIcon : aRibbon)
         bSaved = RibbonIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pName, FIF_PNG) && bSaved;
     const struct

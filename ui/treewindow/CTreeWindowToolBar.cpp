@@ -166,6 +166,8 @@ void CTreeWindow::BuildRibbon(CDisplaySystemGroupWidget& cGroupWidget)
         {
             const SButton& sButton = c_asButtons[nButton];
             auto* pButton = new QPushButton(pGroup);
+            if (sButton.m_pszText != nullptr)
+                pButton->setText(tr(sButton.m_pszText));
             pButton->setObjectName(QString::fromLatin1(sButton.m_pszObjectName));
             pButton->setFlat(nButton != RIBBON_COLLAPSE);
             pButton->setIcon(RibbonIcon(sButton.m_pszIcon));
@@ -185,7 +187,6 @@ void CTreeWindow::BuildRibbon(CDisplaySystemGroupWidget& cGroupWidget)
         if (m_pRibbon->layout() != nullptr)
             m_pRibbon->layout()->addWidget(pGroup);
     }
-    m_apRibbonButtons[RIBBON_EXPORT]->setText(tr(c_asButtons[RIBBON_EXPORT].m_pszText));
     m_apRibbonButtons[RIBBON_EXPORT]->hide();
 
     if (QToolBar* pToolBar = cGroupWidget.GetToolBar())

@@ -19,6 +19,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/WindowActivation.h"
 #include "tests/support/XTestInput.h"
+#include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,6 +38,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace dvtest
 {
@@ -220,6 +223,48 @@ protected:
                 return QPoint(nX, nY + 6);
         }
         return QPoint(-1, -1);
+    }
+
+    // A click of the pointer's button (1 left, 3 right) at the view's point with the real pointer, and the
+    // entries of the menus it opens chosen one after the other with the keys, as a person walks a menu.
+    // False when an entry was missing or no menu came; pOffered receives the texts the last menu reached
+    // offered.
+    static bool ChooseFromViewMenu(XTestPointer& cPointer, CTreeWindow& cTree,
+                                   const std::vector<QString>& vPath, const QPoint& cAt, int nButton,
+                                   std::vector<QString>* pOffered = nullptr)
+    {
+        PopupMenuChooser cChooser(vPath);
+        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        const QPoint cGlobal = cView.mapToGlobal(cAt);
+        // The pointer comes to the point as a hand brings it: the release of the last click went to the
+        // menu it opened, and the view learns of it only from a motion.
+        cPointer.MoveTo(cGlobal.x(), cGlobal.y() + 12);
+        QTest::qWait(30);
+        cPointer.MoveTo(cGlobal.x(), cGlobal.y());
+        QTest::qWait(50);
+        cPointer.Press(nButton);
+        cPointer.Release(nButton);
+        const bool bWalked = QTest::qWaitFor([&]() { return !cChooser.Walking(); }, 8000);
+        const bool bClosed =
+            QTest::qWaitFor([]() { return QApplication::activePopupWidget() == nullptr; }, 2000);
+        if (pOffered != nullptr)
+            *pOffered = cChooser.Order();
+        if (!cChooser.Chosen())
+        {
+            std::string strOffered;
+            for (const QString& strEntry : cChooser.Order())
+                strOffered += " [" + strEntry.toStdString() + "]";
+            ADD_FAILURE() << "not chosen: " << vPath.back().toStdString() << "; the last menu offered"
+                          << strOffered;
+        }
+        return bWalked && cChooser.Chosen() && bClosed;
+    }
+    // The same with a right click on an empty corner of the view.
+    static bool ChooseFromRightClickMenu(XTestPointer& cPointer, CTreeWindow& cTree,
+                                         const std::vector<QString>& vPath)
+    {
+        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        return ChooseFromViewMenu(cPointer, cTree, vPath, QPoint(cView.width() - 40, 60), 3);
     }
 
     // A left click at the view's point, on the X server: the press there and the release, each taken by

@@ -19,7 +19,6 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
-#include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -115,37 +114,6 @@ SChangedPixels ChangedPixels(const QImage& cBefore, const QImage& cAfter)
 
 class RenderModeNewUser : public dvtest::MainWindowTest
 {
-protected:
-    // A right click on an empty corner of the view with the real pointer, and the entries of the menus
-    // it opens chosen one after the other with the keys, as a person walks a menu. False when an entry
-    // was missing or no menu came.
-    static bool ChooseFromRightClickMenu(dvtest::XTestPointer& cPointer, CTreeWindow& cTree,
-                                         const std::vector<QString>& vPath)
-    {
-        dvtest::PopupMenuChooser cChooser(vPath);
-        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
-        const QPoint cGlobal = cView.mapToGlobal(QPoint(cView.width() - 40, 60));
-        // The pointer comes to the corner as a hand brings it: the release of the last click went to the
-        // menu it opened, and the view learns of it only from a motion.
-        cPointer.MoveTo(cGlobal.x(), cGlobal.y() + 12);
-        QTest::qWait(30);
-        cPointer.MoveTo(cGlobal.x(), cGlobal.y());
-        QTest::qWait(50);
-        cPointer.Press(3);
-        cPointer.Release(3);
-        const bool bWalked = QTest::qWaitFor([&]() { return !cChooser.Walking(); }, 8000);
-        const bool bClosed =
-            QTest::qWaitFor([]() { return QApplication::activePopupWidget() == nullptr; }, 2000);
-        if (!cChooser.Chosen())
-        {
-            std::string strOffered;
-            for (const QString& strEntry : cChooser.Order())
-                strOffered += " [" + strEntry.toStdString() + "]";
-            ADD_FAILURE() << "not chosen: " << vPath.back().toStdString() << "; the last menu offered"
-                          << strOffered;
-        }
-        return bWalked && cChooser.Chosen() && bClosed;
-    }
 };
 } // namespace
 

@@ -1,0 +1,243 @@
+// The tree window's ribbon and right-click menu in the program's own window on the test display: the
+// ribbon's groups and buttons, resolution and mode buttons clicked with the mouse, the draw-flag actions'
+// checks, the ribbon compressed and found compressed after a restart; and a new user's round through the
+// menus by real input: the sample at low resolution, bones shown, a direction force and a collision sphere
+// added, four views, and a viewport label's own menu.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemGroupWidget.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "model/tree/CTreeModel.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CForceObject.h"
+
+#include "framework/OrlProperty.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/XTestInput.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
+#include "tests/ui/widgets/PopupMenuChooser.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A group's title, then each of its buttons as "text/object name" (hidden ones marked "(hidden)").
+std::vector<std::string> Describe(const QWidget& cRibbon)
+{
+    std::vector<std::string> vRows;
+    for (const QGroupBox* pGroup : cRibbon.findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        vRows.push_back("[" + pGroup->title().toStdString() + "]");
+        for (const QPushButton* pButton :
+             pGroup->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+            vRows.push_back(pButton->text().toStdString() + "/" + pButton->objectName().toStdString() +
+                            (pButton->isHidden() ? " (hidden)" : ""));
+    }
+    return vRows;
+}
+
+QImage IconImage(const QIcon& cIcon)
+{
+    return cIcon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+class RibbonInTheMainWindow : public dvtest::MainWindowTest
+{
+protected:
+    static QPushButton& Button(CTreeWindow& cTree, int nButton) { return *cTree.GetRibbonButton(nButton); }
+    static QWidget& Ribbon(CTreeWindow& cTree)
+    {
+        return *static_cast<CDisplaySystemGroupWidget*>(cTree.GetViewWidget()->parentWidget()->parentWidget())
+                    ->GetRibbon();
+    }
+    static std::vector<bool> ResolutionChecks(CTreeWindow& cTree)
+    {
+        std::vector<bool> vChecks;
+        for (int nButton = CTreeWindow::RIBBON_HIGH; nButton <= CTreeWindow::RIBBON_DRAFT; ++nButton)
+            vChecks.push_back(Button(cTree, nButton).isChecked());
+        return vChecks;
+    }
+    static std::vector<bool> ModeChecks(CTreeWindow& cTree)
+    {
+        std::vector<bool> vChecks;
+        for (int nButton = CTreeWindow::RIBBON_GENERATOR; nButton <= CTreeWindow::RIBBON_FREEHAND; ++nButton)
+            vChecks.push_back(Button(cTree, nButton).isChecked());
+        return vChecks;
+    }
+};
+} // namespace
+
+TEST_F(RibbonInTheMainWindow, ItsButtonsRunTheResolutionsAndModesAndItStaysCompressedAfterARestart)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    OpenSampleWindow(pWindow, pTree);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    CTreeModel& cModel = pTree->GetModel();
+
+    const std::vector<std::string> vExpanded = {"[View]",
+                                                "Render/RibbonButton",
+                                                "Show/RibbonButton",
+                                                "Zoom/RibbonButton",
+                                                "[Scene]",
+                                                "Scene Objects/RibbonButton",
+                                                "Wind/RibbonButton",
+                                                "Light/RibbonButton",
+                                                "[Resolution]",
+                                                "High/LeftRibbon",
+                                                "Medium/MiddleRibbon",
+                                                "Low/MiddleRibbon",
+                                                "Draft/RightRibbon",
+                                                "[Mode]",
+                                                "Generator/LeftRibbon",
+                                                "Node/MiddleRibbon",
+                                                "Freehand/RightRibbon",
+                                                "[Edit]",
+                                                "Add/RibbonButton",
+                                                "Visibility/RibbonButton",
+                                                "Gizmo/RibbonButton",
+                                                "Season/RibbonButton",
+                                                "[Post]",
+                                                "AO/RibbonButton",
+                                                "Collision/RibbonButton",
+                                                "/RibbonButton",
+                                                "Export/RibbonButton (hidden)"};
+    EXPECT_EQ(vExpanded, Describe(Ribbon(*pTree)));
+    EXPECT_EQ("Zoom the camera view to show the selection.  If nothing is selected, zoom out far enough to "
+              "show the whole model.\n\nHot key: Z",
+              Button(*pTree, CTreeWindow::RIBBON_ZOOM).toolTip().toStdString());
+    EXPECT_EQ("Collapse or expand the toolbar.",
+              Button(*pTree, CTreeWindow::RIBBON_COLLAPSE).toolTip().toStdString());
+    EXPECT_FALSE(Button(*pTree, CTreeWindow::RIBBON_COLLAPSE).isFlat());
+    // The draw-flag actions sit on the group's tool bar, which is hidden.
+    const auto& cGroup = *static_cast<CDisplaySystemGroupWidget*>(Ribbon(*pTree).parentWidget());
+    EXPECT_TRUE(cGroup.GetToolBar()->isHidden());
+    EXPECT_EQ(6, cGroup.GetToolBar()->actions().size());
+
+    // The sample opens at full resolution; "Low" clicked, the model takes the low level alone.
+    EXPECT_EQ((std::vector<bool>{true, false, false, false}), ResolutionChecks(*pTree));
+    QTest::mouseClick(&Button(*pTree, CTreeWindow::RIBBON_LOW), Qt::LeftButton);
+    EXPECT_EQ(0.667f, cModel.GetResolution());
+    EXPECT_EQ((std::vector<bool>{false, false, true, false}), ResolutionChecks(*pTree));
+    // A resolution that is none of the four levels checks no button.
+    cModel.SetResolutionFromGUI(0.5f);
+    pTree->UpdateResolutionButton();
+    EXPECT_EQ((std::vector<bool>{false, false, false, false}), ResolutionChecks(*pTree));
+    QTest::mouseClick(&Button(*pTree, CTreeWindow::RIBBON_LOW), Qt::LeftButton);
+
+    // The mode buttons switch the edit mode; a click on the checked one keeps it checked.
+    EXPECT_EQ((std::vector<bool>{true, false, false}), ModeChecks(*pTree));
+    QTest::mouseClick(&Button(*pTree, CTreeWindow::RIBBON_NODE), Qt::LeftButton);
+    EXPECT_EQ(1, pTree->GetEditMode());
+    EXPECT_EQ((std::vector<bool>{false, true, false}), ModeChecks(*pTree));
+    QTest::mouseClick(&Button(*pTree, CTreeWindow::RIBBON_GENERATOR), Qt::LeftButton);
+    QTest::mouseClick(&Button(*pTree, CTreeWindow::RIBBON_GENERATOR), Qt::LeftButton);
+    EXPECT_EQ(0, pTree->GetEditMode());
+    EXPECT_EQ((std::vector<bool>{true, false, false}), ModeChecks(*pTree));
+
+    // "Leaves" is checked with either leaf bit.
+    const std::vector<QAction*>& vFlags = pTree->DrawFlagActions();
+    const unsigned int uiFlags = cModel.GetDrawFlags();
+    cModel.SetDrawFlags((uiFlags & ~0x3u) | 0x1u);
+    pTree->UpdateToolBar();
+    EXPECT_TRUE(vFlags[0]->isChecked());
+    cModel.SetDrawFlags(uiFlags & ~0x3u);
+    pTree->UpdateToolBar();
+    EXPECT_FALSE(vFlags[0]->isChecked());
+    cModel.SetDrawFlags(uiFlags);
+    pTree->UpdateToolBar();
+
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/ribbon_expanded", 2, 40)
+                    .Matches(Ribbon(*pTree).grab().toImage()));
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/ribbon_low_resolution", 2, 60).Matches(Grab(*pTree)));
+
+    // Compressed: icons alone but for the resolution buttons, the arrow pointing right, the choice stored.
+    QTest::mouseClick(&Button(*pTree, CTreeWindow::RIBBON_COLLAPSE), Qt::LeftButton);
+    EXPECT_TRUE(QSettings().value("preferences/m_bCompressedToolbar").toBool());
+    EXPECT_EQ("", Button(*pTree, CTreeWindow::RIBBON_RENDER).text().toStdString());
+    EXPECT_EQ("Low", Button(*pTree, CTreeWindow::RIBBON_LOW).text().toStdString());
+    QApplication::processEvents();
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/ribbon_compressed", 2, 40)
+                    .Matches(Ribbon(*pTree).grab().toImage()));
+
+    // The program started again opens its window compressed.
+    pWindow.reset();
+    OpenSampleWindow(pWindow, pTree);
+    ASSERT_NE(nullptr, pTree);
+    EXPECT_TRUE(pTree->m_bCompressedToolBar);
+    EXPECT_EQ("", Button(*pTree, CTreeWindow::RIBBON_SCENE_OBJECTS).text().toStdString());
+    EXPECT_EQ("Draft", Button(*pTree, CTreeWindow::RIBBON_DRAFT).text().toStdString());
+    const QImage cArrow = IconImage(Button(*pTree, CTreeWindow::RIBBON_COLLAPSE).icon());
+    EXPECT_FALSE(cArrow.isNull());
+    EXPECT_EQ(IconImage(QIcon(CTreeWindow::AppDataPath("Tree Window ToolBar/arrow_right.png"))), cArrow);
+}
+
+TEST_F(RibbonInTheMainWindow, ANewUserShowsBonesAddsAForceAndASphereAndOpensFourViewsFromTheMenus)
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    OpenSampleWindow(pWindow, pTree);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    CTreeModel& cModel = pTree->GetModel();
+
+    ASSERT_TRUE(ChooseFromRightClickMenu(cPointer, *pTree, {"Show", "Bones"}));
+    EXPECT_NE(0u, cModel.GetDrawFlags() & 0x20u);
+
+    ASSERT_TRUE(ChooseFromRightClickMenu(cPointer, *pTree, {"Add force", "Direction"}));
+    ASSERT_EQ(1u, cModel.GetForceObjects().size());
+    EXPECT_EQ("Direction", cModel.GetForceObjects().front()->GetName());
+    EXPECT_EQ(CForceObject::FORCE_DIRECTION, cModel.GetForceObjects().front()->GetForceType());
+
+    // The scene-objects button's menu, walked with the keys.
+    {
+        dvtest::PopupMenuChooser cChooser({"Collision objects", "Add collision object", "Sphere"});
+        QTest::mouseClick(&Button(*pTree, CTreeWindow::RIBBON_SCENE_OBJECTS), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return !cChooser.Walking(); }, 8000));
+        EXPECT_TRUE(cChooser.Chosen());
+    }
+    ASSERT_EQ(1u, cModel.GetCollisionObjects().size());
+    EXPECT_EQ("Sphere 1", cModel.GetCollisionObjects().front()->GetName());
+
+    ASSERT_TRUE(ChooseFromRightClickMenu(cPointer, *pTree, {"Window", "Layout", "Four"}));
+    EXPECT_EQ(1, pTree->GetSetting(CTreeWindow::PROP_LAYOUT)->GetAsInt());
+    ASSERT_TRUE(Settle(*pTree));
+
+    // A left click on the active viewport's label offers that viewport's entries alone.
+    const OrlCameraDescription& cRecord = *pTree->DisplaySystem().GetCurrentCameraDescription();
+    CDisplaySystemWidget& cView = *pTree->GetViewWidget();
+    const QPoint cLabel(cRecord.m_aiViewRect[0] + 6,
+                        cView.height() - (cRecord.m_aiViewRect[1] + cRecord.m_aiViewRect[3]) + 4);
+    std::vector<QString> vOffered;
+    ASSERT_TRUE(ChooseFromViewMenu(cPointer, *pTree, {"Perspective"}, cLabel, 1, &vOffered));
+    EXPECT_EQ((std::vector<QString>{"Perspective", "XY Plane", "XZ Plane", "YZ Plane", "Demo camera",
+                                    "Disable background image"}),
+              vOffered);
+    EXPECT_EQ(CProjection::PERSPECTIVE, pTree->DisplaySystem().GetCurrentProjectionType());
+
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/ribbon_new_user_four_views", 2, 60).Matches(Grab(*pTree)));
+}
