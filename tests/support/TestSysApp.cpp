@@ -460,6 +460,7 @@ void TestSysApp::Clear()
     m_vVBOFailures.clear();
     m_nControlScheme = 0;
     m_bShiftDown = false;
+    m_bExportMode = false;
     m_bCtrlDown = false;
     m_bAltDown = false;
     m_nQuantumBreaks = 0;
@@ -692,6 +693,18 @@ bool TestSysApp::IsShiftDown()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     return m_bShiftDown;
+}
+
+bool TestSysApp::IsExportMode()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bExportMode;
+}
+
+void TestSysApp::SetExportMode(bool exporting)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bExportMode = exporting;
 }
 
 bool TestSysApp::IsCtrlDown()

@@ -193,6 +193,9 @@ public:
     void SetControlScheme(int scheme);
     void SetModifiers(bool shift, bool ctrl, bool alt);
     // --- end of navigation ---
+    // Command-line export mode as the services report it; off after Clear.
+    bool IsExportMode() override;
+    void SetExportMode(bool exporting);
 
     // --- Colour editing ---
     // EditColor and DisconnectColor go to the functions that a test sets (a picker of its own); nothing
@@ -292,6 +295,7 @@ private:
     // Navigation.
     int m_nControlScheme = 0;
     bool m_bShiftDown = false;
+    bool m_bExportMode = false;
     bool m_bCtrlDown = false;
     bool m_bAltDown = false;
 };

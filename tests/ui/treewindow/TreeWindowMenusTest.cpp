@@ -4,6 +4,7 @@
 // away while the menu ran. Menus are answered through the window's menu runner.
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemGroupWidget.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -19,14 +20,18 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/ui/widgets/MenuEntries.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
+#include <QSurfaceFormat>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,33 +41,9 @@ namespace
 {
 using dvtest::SysApp;
 
-// An entry's text, a separator's "-", a sub-menu's title followed by ">".
-std::vector<std::string> Entries(const QMenu& cMenu)
-{
-    std::vector<std::string> vTexts;
-    for (const QAction* pAction : cMenu.actions())
-    {
-        if (pAction->isSeparator())
-            vTexts.push_back("-");
-        else
-            vTexts.push_back(pAction->text().toStdString() + (pAction->menu() != nullptr ? ">" : ""));
-    }
-    return vTexts;
-}
-
-QAction* Find(const QMenu& cMenu, const std::string& strText)
-{
-    for (QAction* pAction : cMenu.actions())
-        if (pAction->text().toStdString() == strText)
-            return pAction;
-    return nullptr;
-}
-
-QMenu* SubMenu(const QMenu& cMenu, const std::string& strText)
-{
-    QAction* pAction = Find(cMenu, strText);
-    return pAction != nullptr ? pAction->menu() : nullptr;
-}
+using dvtest::SubMenu;
+const auto& Entries = dvtest::MenuEntries;
+const auto& Find = dvtest::MenuEntry;
 
 // The entry at the path of sub-menu titles and an entry's text; null when any step is missing.
 QAction* At(const QMenu& cMenu, const std::vector<std::string>& vPath)
@@ -543,4 +524,83 @@ TEST_F(TreeWindowMenus, WithoutAViewTheToolBarsRefreshChangesNothing)
     m_cWindow.UpdateToolBar();
     EXPECT_TRUE(vActions[1]->isChecked());
     EXPECT_EQ(nullptr, m_cWindow.GetRibbonButton(CTreeWindow::RIBBON_HIGH));
+}
+
+TEST_F(TreeWindowMenus, InExportModeTheRibbonDisablesWindLightCollisionAndTheModesAndTheMenuStaysShut)
+{
+    // The group's view widget owns the window it hosts.
+    auto* pWindow = new CTreeWindow;
+    const QSurfaceFormat cFormat;
+    CDisplaySystemGroupWidget cGroup(pWindow, nullptr, &cFormat);
+    pWindow->InitializeGui(&cGroup);
+    int nMenus = 0;
+    pWindow->m_fnExecMenu = [&nMenus](QMenu&) -> QAction*
+    {
+        ++nMenus;
+        return nullptr;
+    };
+    const std::vector<int> vDisabled = {CTreeWindow::RIBBON_WIND,      CTreeWindow::RIBBON_LIGHT,
+                                        CTreeWindow::RIBBON_COLLISION, CTreeWindow::RIBBON_GENERATOR,
+                                        CTreeWindow::RIBBON_NODE,      CTreeWindow::RIBBON_FREEHAND};
+    SysApp().SetExportMode(true);
+    pWindow->UpdateToolBar();
+    for (int nButton = 0; nButton < CTreeWindow::RIBBON_BUTTON_COUNT; ++nButton)
+    {
+        const bool bDisabled = std::find(vDisabled.begin(), vDisabled.end(), nButton) != vDisabled.end();
+        EXPECT_EQ(!bDisabled, pWindow->GetRibbonButton(nButton)->isEnabled()) << nButton;
+    }
+    pWindow->PopupRightClickMenu();
+    EXPECT_EQ(0, nMenus);
+    SysApp().SetExportMode(false);
+    pWindow->UpdateToolBar();
+    for (int nButton : vDisabled)
+        EXPECT_TRUE(pWindow->GetRibbonButton(nButton)->isEnabled()) << nButton;
+
+    // The collapse toggle empties the texts but the resolution buttons' and stores the choice.
+    QSettings().remove("preferences/m_bCompressedToolbar");
+    pWindow->GetRibbonButton(CTreeWindow::RIBBON_COLLAPSE)->click();
+    EXPECT_TRUE(QSettings().value("preferences/m_bCompressedToolbar").toBool());
+    EXPECT_TRUE(pWindow->GetRibbonButton(CTreeWindow::RIBBON_AO)->text().isEmpty());
+    EXPECT_EQ("Medium", pWindow->GetRibbonButton(CTreeWindow::RIBBON_MEDIUM)->text().toStdString());
+    pWindow->GetRibbonButton(CTreeWindow::RIBBON_COLLAPSE)->click();
+    EXPECT_EQ("AO", pWindow->GetRibbonButton(CTreeWindow::RIBBON_AO)->text().toStdString());
+    EXPECT_FALSE(QSettings().value("preferences/m_bCompressedToolbar").toBool());
+    QSettings().remove("preferences/m_bCompressedToolbar");
+
+    // The hidden Export button runs the main window's export command.
+    int nExports = 0;
+    pWindow->m_sShellHooks.m_fnExport = [&nExports]() { ++nExports; };
+    EXPECT_TRUE(pWindow->GetRibbonButton(CTreeWindow::RIBBON_EXPORT)->isHidden());
+    pWindow->GetRibbonButton(CTreeWindow::RIBBON_EXPORT)->click();
+    EXPECT_EQ(1, nExports);
+}
+
+TEST_F(TreeWindowMenus, AddOpensTheTemplatesMenuOrWithShiftOnTheButtonThePopupBelowIt)
+{
+    std::vector<QPoint> vPopups;
+    m_cWindow.m_sShellHooks.m_fnAddGeometryDialog = [&vPopups](const QPoint& ptGlobal)
+    { vPopups.push_back(ptGlobal); };
+    m_cWindow.m_sShellHooks.m_fnFillTemplateMenu = [](QMenu& cMenu)
+    {
+        cMenu.addAction("Template");
+        return true;
+    };
+    QPushButton cButton;
+    cButton.setGeometry(10, 20, 80, 30);
+    QObject::connect(&cButton, &QPushButton::clicked, &m_cWindow, &CTreeWindow::SlotAddGeometry);
+
+    cButton.click();
+    EXPECT_EQ(std::vector<std::string>{"Template"}, m_vRoot);
+    EXPECT_TRUE(vPopups.empty());
+
+    // With Shift the popup opens at the button's lower-left corner; from a menu entry nothing opens.
+    SysApp().SetModifiers(true, false, false);
+    const int nMenus = m_nMenus;
+    cButton.click();
+    ASSERT_EQ(1u, vPopups.size());
+    EXPECT_EQ(cButton.mapToGlobal(QPoint(0, 29)), vPopups.front());
+    RunFromEntry(&CTreeWindow::SlotAddGeometry, QVariant());
+    EXPECT_EQ(1u, vPopups.size());
+    EXPECT_EQ(nMenus, m_nMenus);
+    SysApp().SetModifiers(false, false, false);
 }

@@ -18,6 +18,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/ui/widgets/MenuEntries.h"
 
 #include <QAction>
 #include <QDir>
@@ -40,33 +41,9 @@ namespace
 {
 using dvtest::SysApp;
 
-// An entry's text with its shortcut hint, or a separator's "-", a sub-menu's title followed by ">".
-std::vector<std::string> Entries(const QMenu& cMenu)
-{
-    std::vector<std::string> vTexts;
-    for (const QAction* pAction : cMenu.actions())
-    {
-        if (pAction->isSeparator())
-            vTexts.push_back("-");
-        else
-            vTexts.push_back(pAction->text().toStdString() + (pAction->menu() != nullptr ? ">" : ""));
-    }
-    return vTexts;
-}
-
-QAction* Find(const QMenu& cMenu, const std::string& strText)
-{
-    for (QAction* pAction : cMenu.actions())
-        if (pAction->text().toStdString() == strText)
-            return pAction;
-    return nullptr;
-}
-
-QMenu* SubMenu(const QMenu& cMenu, const std::string& strText)
-{
-    QAction* pAction = Find(cMenu, strText);
-    return pAction != nullptr ? pAction->menu() : nullptr;
-}
+using dvtest::SubMenu;
+const auto& Entries = dvtest::MenuEntries;
+const auto& Find = dvtest::MenuEntry;
 
 QVariant Pointer(const void* pObject)
 {
