@@ -57,9 +57,12 @@ protected:
     // The middle of the first run of at least 30 tree pixels from the top, between the view's left eighth
     // and its right quarter (where the light's and the wind's corner widgets stand): a point well inside a
     // leaflet at the top of the crown.
-    static QPoint TopOfTheCrown(const QImage& cImage)
+    // Below the statistics panel (whose box is in view pixels from the bottom left), which takes the
+    // clicks that land on it.
+    static QPoint TopOfTheCrown(const QImage& cImage, const OrlBox2& cPanel)
     {
-        for (int nY = cImage.height() / 8; nY < cImage.height() / 2; ++nY)
+        const int nBelowPanel = cImage.height() - static_cast<int>(cPanel.m_vecMin.y) + 2;
+        for (int nY = std::max(cImage.height() / 8, nBelowPanel); nY < cImage.height() / 2; ++nY)
         {
             int nRun = 0;
             for (int nX = cImage.width() / 8; nX < cImage.width() * 3 / 4; ++nX)
@@ -117,7 +120,7 @@ TEST_F(FrondOrbitNewUser, OrbitClickUndoAndCloseWithinHalfAMinute)
     // A click on a frond, sent from another thread once the view has begun a frame: the press is taken
     // soon after, not behind a queue of frames.
     ASSERT_TRUE(Settle(*pTree));
-    const QPoint cFrond = TopOfTheCrown(Grab(*pTree));
+    const QPoint cFrond = TopOfTheCrown(Grab(*pTree), pTree->m_boxStatsPanel);
     ASSERT_GE(cFrond.x(), 0);
     const QPoint cAt = pView->mapToGlobal(cFrond);
     ASSERT_TRUE(cPointer.MoveToAndWait(cAt.x(), cAt.y()));
