@@ -9,6 +9,7 @@
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CForceObject.h"
@@ -240,4 +241,56 @@ TEST_F(RibbonInTheMainWindow, ANewUserShowsBonesAddsAForceAndASphereAndOpensFour
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_TRUE(
         dvtest::GlReferenceImage("treewindow/ribbon_new_user_four_views", 2, 60).Matches(Grab(*pTree)));
+}
+
+TEST_F(RibbonInTheMainWindow, ToolsMakesAGeometryForceOfTheClickedGeneratorAndTheViewSwitchesReachTheWindow)
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    OpenSampleWindow(pWindow, pTree);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    CTreeModel& cModel = pTree->GetModel();
+
+    // A click on the trunk selects its generator; Tools makes a geometry force of it, named after it.
+    const QPoint cTrunk = TrunkPoint(Grab(*pTree));
+    ASSERT_GE(cTrunk.x(), 0);
+    Click(cPointer, *pTree->GetViewWidget(), cTrunk);
+    pWindow->OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    std::vector<CGenerator*> vSelected;
+    cModel.GetSelectedGenerators(vSelected);
+    ASSERT_EQ(1u, vSelected.size());
+    const std::string strGenerator = vSelected.front()->GetName();
+    dvtest::ChooseFromMenu(*pWindow, pWindow->menuTools,
+                           pWindow->actionCreate_Geometry_Force_from_selected_generators);
+    ASSERT_EQ(1u, cModel.GetForceObjects().size());
+    CForceObject* pForce = cModel.GetForceObjects().front();
+    EXPECT_EQ(CForceObject::FORCE_GEOMETRY, pForce->GetForceType());
+    EXPECT_EQ(strGenerator, pForce->GetName());
+    EXPECT_TRUE(pForce->IsGeneratorSource());
+
+    // The main window's view switches act on the active window.
+    const struct
+    {
+        void (MainWindow::*m_pfnSwitch)();
+        bool (CTreeWindow::*m_pfnIsOn)() const;
+    } asSwitches[] = {{&MainWindow::SlotToggleOverlay, &CTreeWindow::IsOverlayOn},
+                      {&MainWindow::SlotToggleLight, &CTreeWindow::IsLightOn},
+                      {&MainWindow::SlotToggleHeightIndicator, &CTreeWindow::IsHeightIndicatorOn},
+                      {&MainWindow::SlotToggleAxisIndicator, &CTreeWindow::IsAxisIndicatorOn},
+                      {&MainWindow::SlotToggleGrid, &CTreeWindow::IsGridOn},
+                      {&MainWindow::SlotToggleGroundShadow, &CTreeWindow::IsGroundShadowOn}};
+    for (const auto& sSwitch : asSwitches)
+    {
+        const bool bBefore = (pTree->*sSwitch.m_pfnIsOn)();
+        ((*pWindow).*sSwitch.m_pfnSwitch)();
+        EXPECT_NE(bBefore, (pTree->*sSwitch.m_pfnIsOn)());
+    }
+    const unsigned int uiExtras = cModel.GetDrawFlags() & CTreeWindow::c_uiExtrasMask;
+    pWindow->SlotToggleExtras();
+    EXPECT_NE(uiExtras, cModel.GetDrawFlags() & CTreeWindow::c_uiExtrasMask);
 }
