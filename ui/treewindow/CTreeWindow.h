@@ -73,7 +73,7 @@ class QTimer;
 class QWidget;
 
 // A Qt menu of the entries popped up at the pointer: the chosen entry's position, -1 when it is closed
-// without a choice.
+// without a choice. The entries are names (generators, forces, UV areas): a "&" in one shows as itself.
 int PopupMenuAtCursor(const std::vector<std::string>& vEntries);
 
 class CTreeWindow : public QObject,

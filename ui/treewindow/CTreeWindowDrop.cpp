@@ -33,7 +33,7 @@ int PopupMenuAtCursor(const std::vector<std::string>& vEntries)
     std::vector<QAction*> vActions;
     for (const std::string& strEntry : vEntries)
     {
-        vActions.push_back(cMenu.addAction(QString::fromStdString(strEntry)));
+        vActions.push_back(cMenu.addAction(CTreeWindow::MenuText(strEntry)));
     }
     const QAction* pChosen = cMenu.exec(QCursor::pos());
     for (std::size_t i = 0; i < vActions.size(); ++i)

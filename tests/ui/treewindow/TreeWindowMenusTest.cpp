@@ -23,11 +23,14 @@
 #include "tests/ui/widgets/MenuEntries.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -603,4 +606,23 @@ TEST_F(TreeWindowMenus, AddOpensTheTemplatesMenuOrWithShiftOnTheButtonThePopupBe
     EXPECT_EQ(1u, vPopups.size());
     EXPECT_EQ(nMenus, m_nMenus);
     SysApp().SetModifiers(false, false, false);
+}
+
+TEST_F(TreeWindowMenus, ThePointersListMenuShowsAnAmpersandOfANameAndAnswersThePosition)
+{
+    std::vector<std::string> vShown;
+    // The menu is answered from inside its own loop: the second entry chosen.
+    QTimer::singleShot(0,
+                       [&vShown]()
+                       {
+                           auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                           if (pMenu == nullptr)
+                               return;
+                           vShown = dvtest::MenuEntries(*pMenu);
+                           pMenu->setActiveAction(pMenu->actions().at(1));
+                           QKeyEvent cReturn(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                           QApplication::sendEvent(pMenu, &cReturn);
+                       });
+    EXPECT_EQ(1, PopupMenuAtCursor({"Trunk", "Rock & Roll"}));
+    EXPECT_EQ((std::vector<std::string>{"Trunk", "Rock && Roll"}), vShown);
 }
