@@ -237,10 +237,20 @@ TEST_F(TreeWindowMenus, TheDrawFlagActionsCarryTheirMasksAndLeavesCountsEitherLe
         EXPECT_EQ(vExpected[i].second, vActions[i]->data().toUInt());
         EXPECT_TRUE(vActions[i]->isCheckable());
     }
-    // Key 3 triggers "Branches": the branch bit flips; the Show menu shows the checks from the flags.
-    const unsigned int uiFlags = Model().GetDrawFlags();
-    m_cWindow.TriggerToolBarAction("Branches");
-    EXPECT_EQ(uiFlags ^ 4u, Model().GetDrawFlags());
+    // The number keys trigger the actions: 3 flips the branch bit, 4 the zones' and 5 the targets'; the
+    // Show menu shows the checks from the flags.
+    const struct
+    {
+        int m_nKey;
+        unsigned int m_uiBit;
+    } asKeys[] = {{Qt::Key_3, 0x4u}, {Qt::Key_4, 0x200u}, {Qt::Key_5, 0x400u}, {Qt::Key_2, 0x8u}};
+    for (const auto& sKey : asKeys)
+    {
+        const unsigned int uiFlags = Model().GetDrawFlags();
+        QKeyEvent cEvent(QEvent::KeyPress, sKey.m_nKey, Qt::NoModifier);
+        m_cWindow.KeyPressEvent(&cEvent);
+        EXPECT_EQ(uiFlags ^ sKey.m_uiBit, Model().GetDrawFlags()) << sKey.m_nKey;
+    }
     Model().SetDrawFlags(0x2u);
     m_cWindow.SlotNewShowMenu();
     EXPECT_TRUE(vActions[0]->isChecked());
