@@ -513,6 +513,23 @@ bool SceneContext::SetupCamera(float fScale, float& rFieldOfView, float& rAspect
     const bool bSet = SetCamera(m_pScene, m_cCurrentTime, m_pCurrentAnimLayer, m_vCameraNodes, m_nWindowWidth,
                                 m_nWindowHeight, fScale, rFieldOfView, rAspectRatio, rNearPlane, rFarPlane,
                                 rWidth, rHeight, &bNotFinite);
+    TellNotFiniteCamera(bNotFinite);
+    return bSet;
+}
+
+bool SceneContext::ComputeView(float fScale, SFbxCameraView& rView)
+{
+    if (m_nStatus < 2)
+        return false;
+    rView = SFbxCameraView();
+    const bool bView = ComputeCameraView(m_pScene, m_cCurrentTime, m_pCurrentAnimLayer, m_vCameraNodes,
+                                         m_nWindowWidth, m_nWindowHeight, fScale, rView);
+    TellNotFiniteCamera(rView.m_bNotFinite);
+    return bView;
+}
+
+void SceneContext::TellNotFiniteCamera(bool bNotFinite)
+{
     if (bNotFinite && !m_bToldNotFiniteCamera)
     {
         m_bToldNotFiniteCamera = true;
@@ -521,7 +538,6 @@ bool SceneContext::SetupCamera(float fScale, float& rFieldOfView, float& rAspect
                                                     "not finite numbers; it is not used.\n",
                                                     m_strFileName.c_str());
     }
-    return bSet;
 }
 
 float SceneContext::GetAspectRatio()

@@ -33,6 +33,8 @@ class FbxPose;
 class FbxScene;
 } // namespace fbxsdk
 
+struct SFbxCameraView;
+
 class SceneContext
 {
 public:
@@ -62,6 +64,9 @@ public:
     // touched, without an imported scene, a camera or a view direction.
     bool SetupCamera(float fScale, float& rFieldOfView, float& rAspectRatio, float& rNearPlane,
                      float& rFarPlane, float& rWidth, float& rHeight);
+    // The same view computed in plain code, with no OpenGL call: both matrices and the lens. False
+    // where SetupCamera is.
+    bool ComputeView(float fScale, SFbxCameraView& rView);
     // The current camera's aspect ratio, or -1 (no camera, or an orthographic one).
     float GetAspectRatio();
 
@@ -99,6 +104,8 @@ private:
     bool m_bFlag = false;
     // The warning of a camera whose view is not finite is given once per scene.
     bool m_bToldNotFiniteCamera = false;
+    // Gives that warning for a view found not finite.
+    void TellNotFiniteCamera(bool bNotFinite);
     int m_nWindowWidth = 0;
     int m_nWindowHeight = 0;
 };

@@ -74,6 +74,11 @@ bool CFbxWrapper::SetupCamera(float fScale, float& rFieldOfView, float& rAspectR
            m_pScene->SetupCamera(fScale, rFieldOfView, rAspectRatio, rNearPlane, rFarPlane, rWidth, rHeight);
 }
 
+bool CFbxWrapper::ComputeCameraView(float fScale, SFbxCameraView& rView) const
+{
+    return m_pScene && m_pScene->ComputeView(fScale, rView);
+}
+
 float CFbxWrapper::GetAspectRatio() const
 {
     return m_pScene ? m_pScene->GetAspectRatio() : -1.0f;

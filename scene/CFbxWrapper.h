@@ -3,12 +3,13 @@
 // nominal 720 × 486 window and answers for it; without a context every call gives its fallback (status
 // 0, false, no cameras or stacks, frame 0, aspect ratio -1) and changes nothing.
 //
-// Threading: GUI thread (camera set-up loads OpenGL matrices).
+// Threading: GUI thread (SetupCamera loads OpenGL matrices; ComputeCameraView needs no context).
 
 #include <cstdint>
 #include <memory>
 
 class SceneContext;
+struct SFbxCameraView;
 
 class CFbxWrapper
 {
@@ -38,6 +39,9 @@ public:
     // (nothing touched) without one.
     bool SetupCamera(float fScale, float& rFieldOfView, float& rAspectRatio, float& rNearPlane,
                      float& rFarPlane, float& rWidth, float& rHeight);
+    // The current camera's view in plain code (no OpenGL call): both matrices and the lens; false, as
+    // SetupCamera, without one.
+    bool ComputeCameraView(float fScale, SFbxCameraView& rView) const;
     // The current camera's aspect ratio; -1 without one or for an orthographic camera.
     float GetAspectRatio() const;
     // True when the default camera is orthographic.

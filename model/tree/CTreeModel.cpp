@@ -467,6 +467,9 @@ CCollisionObject* CTreeModel::AddCollisionObject(std::unique_ptr<CCollisionObjec
 
 CSceneCamera* CTreeModel::AddSceneCamera(std::unique_ptr<CSceneCamera> pCamera)
 {
+    // An FBX camera shows the sample of this model's timeline frame.
+    if (pCamera != nullptr)
+        pCamera->SetFrameSource([this]() { return m_sTimelineData.m_uiCurrentFrame; });
     return Adopt(m_vSceneCameras, std::move(pCamera));
 }
 

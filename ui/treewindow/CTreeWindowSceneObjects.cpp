@@ -15,6 +15,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CCollisionObject.h"
+#include "scene/CFbxWrapper.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
@@ -299,15 +300,14 @@ CSceneCamera* CTreeWindow::SetFbxCameraFile(const std::string& strPath)
     CSceneCamera* pCamera = CObjectManager::NewCamera(&cModel);
     if (pCamera == nullptr)
         return nullptr;
-    pCamera->SetCameraType(CSceneCamera::CAMERA_FBX);
     pCamera->SetName(cModel.UniqueCameraName("FBX camera"));
     AddObject(pCamera);
     if (OrlSysApp* pApp = App())
         pApp->SelectAll(false, true);
     // The camera follows the file's first camera and is named after it.
     const std::string strCamera = pWrapper->GetCameraName(0);
-    pWrapper->SetCurrentCamera(strCamera.c_str());
-    pCamera->SetFbxWrapper(std::move(pWrapper));
+    pWrapper.reset();
+    pCamera->SetFbxFile(strPath, 0, true);
     if (!strCamera.empty())
         pCamera->SetName(cModel.UniqueCameraName(strCamera));
     pCamera->Select(true);

@@ -295,6 +295,92 @@ TEST_F(DocumentFilesTest, ASavedDocumentLoadsBackTheSameObjectsAndSavesTheSameDo
     EXPECT_EQ(DocumentText(strFirst), DocumentText(strSecond));
 }
 
+// The settings of the scene cameras of a model, camera by camera.
+std::vector<std::string> CameraSettings(const CTreeModel& cModel)
+{
+    std::vector<std::string> vOut;
+    for (CSceneCamera* pCamera : cModel.GetSceneCameras())
+    {
+        std::string strLine = pCamera->GetName();
+        for (const char* szName :
+             {"Settings:Type", "Settings:Width", "Settings:FOV", "Render:Resolution", "Overlay:Show"})
+            strLine += " " + pCamera->GetProperty(szName)->GetAsString() +
+                       std::to_string(pCamera->GetProperty(szName)->GetAsDouble());
+        vOut.push_back(strLine);
+    }
+    return vOut;
+}
+
+TEST_F(DocumentFilesTest, SceneCamerasComeBackWithTheirSettingsAndOlderCamerasWithoutSettingsStillLoad)
+{
+    Build();
+    CTreeModel& cModel = m_cDocument.GetModel();
+    ASSERT_EQ(1u, cModel.GetSceneCameras().size());
+    CSceneCamera* pPlan = cModel.GetSceneCameras()[0];
+    pPlan->SetName("Plan");
+    pPlan->GetProperty("Settings:Type")->SetAsInt(CSceneCamera::CAMERA_ORTHOGRAPHIC);
+    pPlan->GetProperty("Settings:Width")->SetAsDouble(12.5);
+    CSceneCamera* pSide = CObjectManager::NewCamera(&cModel);
+    m_cDocument.AddObject(pSide);
+    pSide->SetName("Side");
+    pSide->GetProperty("Settings:FOV")->SetAsDouble(60.0);
+    pSide->GetProperty("Render:Resolution")->SetAsInt(0);
+    pSide->GetProperty("Overlay:Show")->SetAsInt(CSceneCamera::OVERLAY_ALWAYS);
+    const std::vector<std::string> vSaved = CameraSettings(cModel);
+
+    bool bSeen = false;
+    const std::string strPath =
+        EditedCopy("cameras.dvm",
+                   [&bSeen](pugi::xml_document& cDoc)
+                   {
+                       pugi::xml_node cList = cDoc.document_element().child("SceneCameras");
+                       int nCameras = 0;
+                       for (pugi::xml_node cCamera : cList.children("SceneCamera"))
+                       {
+                           ++nCameras;
+                           bool bType = false;
+                           for (pugi::xml_node cProperty : cCamera.child("Properties").children())
+                               bType |= std::string(cProperty.child_value("Name")) == "Settings:Type";
+                           EXPECT_TRUE(bType);
+                       }
+                       bSeen = nCameras == 2;
+                   });
+    EXPECT_TRUE(bSeen) << DocumentText(strPath).substr(0, 4000);
+    {
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        ASSERT_TRUE(cLoaded.LoadFile(strPath));
+        EXPECT_EQ(vSaved, CameraSettings(cLoaded.GetModel()));
+        ASSERT_EQ(2u, cLoaded.GetModel().GetSceneCameras().size());
+        CSceneCamera* pLoaded = cLoaded.GetModel().GetSceneCameras()[0];
+        pLoaded->InvokeCalculate();
+        EXPECT_EQ(CSceneCamera::CAMERA_ORTHOGRAPHIC, pLoaded->GetCameraType());
+        EXPECT_EQ(12.5f, pLoaded->GetOrthoWidth());
+    }
+
+    // A camera stored before cameras had settings: its element holds no properties and loads with the
+    // defaults.
+    const std::string strOlder = EditedCopy("older.dvm",
+                                            [](pugi::xml_document& cDoc)
+                                            {
+                                                pugi::xml_node cList =
+                                                    cDoc.document_element().child("SceneCameras");
+                                                for (pugi::xml_node cCamera : cList.children("SceneCamera"))
+                                                    cCamera.remove_child("Properties");
+                                            });
+    CTreeDocument cOlder;
+    Prepare(cOlder);
+    SysApp().Clear();
+    ASSERT_TRUE(cOlder.LoadFile(strOlder));
+    ASSERT_EQ(2u, cOlder.GetModel().GetSceneCameras().size());
+    for (CSceneCamera* pCamera : cOlder.GetModel().GetSceneCameras())
+    {
+        pCamera->InvokeCalculate();
+        EXPECT_EQ(CSceneCamera::CAMERA_PERSPECTIVE, pCamera->GetCameraType()) << pCamera->GetName();
+        EXPECT_EQ(45.0, pCamera->GetProperty("Settings:FOV")->GetAsDouble());
+    }
+}
+
 // The text of a gzip document file as it was written.
 std::string InflatedText(const std::string& strPath)
 {

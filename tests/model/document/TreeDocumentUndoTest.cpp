@@ -408,6 +408,33 @@ TEST_F(UndoTest, CreatedSceneObjectsOfEveryKindGoAndComeBack)
     EXPECT_TRUE(Model().GetProjectors().empty());
 }
 
+TEST_F(UndoTest, UndoingTheDeletionOfASceneCameraBringsItsSettingsBack)
+{
+    CSceneCamera* pCamera = CObjectManager::NewCamera(&Model());
+    pCamera->SetName("Plan");
+    pCamera->GetProperty("Settings:Type")->SetAsInt(CSceneCamera::CAMERA_ORTHOGRAPHIC);
+    pCamera->GetProperty("Settings:Depth")->SetAsDouble(7.5);
+    pCamera->GetProperty("Export:Resolution")->SetAsInt(3);
+    const ORL_GUID cCamera = pCamera->GetGuid();
+    ResetHistory();
+
+    ASSERT_TRUE(Model().DeleteObjects({pCamera}, true));
+    m_cDocument.EndUndoBufferRecord();
+    ASSERT_TRUE(Model().GetSceneCameras().empty());
+    m_cDocument.Undo();
+    ASSERT_EQ(1u, Model().GetSceneCameras().size());
+    CSceneCamera* pBack = Model().GetSceneCameras()[0];
+    EXPECT_TRUE(pBack->GetGuid() == cCamera);
+    EXPECT_EQ("Plan", pBack->GetName());
+    EXPECT_EQ(7.5, pBack->GetProperty("Settings:Depth")->GetAsDouble());
+    EXPECT_EQ(3, pBack->GetProperty("Export:Resolution")->GetAsInt());
+    int nWidth = 0, nHeight = 0;
+    pBack->InvokeCalculate();
+    pBack->GetExportDimensions(nWidth, nHeight);
+    EXPECT_EQ(8192, nWidth);
+    EXPECT_EQ(8192, nHeight);
+}
+
 TEST_F(UndoTest, RecordingDuringASerializationIsRefused)
 {
     ASSERT_TRUE(m_cDocument.CheckWorkingLock());

@@ -6,6 +6,7 @@
 #include "ui/assets/CAssetPane.h"
 #include "ui/shell/CConsoleView.h"
 
+#include "scene/CFbxWrapper.h"
 #include "scene/CSceneCamera.h"
 
 #include "tests/support/MeshAssetFiles.h"
