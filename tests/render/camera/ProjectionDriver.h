@@ -1,8 +1,8 @@
 #pragma once
 // Drives a projection as the display system does for one view, for the shown test view
 // (tests/support/GlTestView): the grid and the camera record of the viewport, the calls of a frame in
-// their order (SetProjectionDimensions, PrepareToRender, the scene, PostRender, DrawOverlay with the
-// label shown) and the mouse routing (presses and releases of the left and middle buttons, motion with the
+// their order (SetProjectionDimensions, PrepareToRender, the scene, the view's viewport set again,
+// PostRender, DrawOverlay with the label shown) and the mouse routing (presses and releases of the left and middle buttons, motion with the
 // motion scale set first, the wheel; motion and wheel withheld from a locked view, which only learns the
 // position). PerspectiveViewFixture shows such a view of a small box scene.
 
@@ -53,12 +53,15 @@ public:
 
     void Prepare(unsigned int uiWidth, unsigned int uiHeight) override
     {
+        glGetIntegerv(GL_VIEWPORT, m_aiViewport);
         m_pProjection->SetProjectionDimensions(uiWidth, uiHeight);
         m_pProjection->PrepareToRender(false);
     }
     const OrlCameraDescription& Record() const override { return m_cRecord; }
     void Finish(bool bActive) override
     {
+        // The view's whole viewport again, which a projection may have narrowed to its frame.
+        glViewport(m_aiViewport[0], m_aiViewport[1], m_aiViewport[2], m_aiViewport[3]);
         m_pProjection->PostRender();
         m_pProjection->DrawOverlay(bActive, OrlVec4(1.0f, 1.0f, 1.0f, 1.0f), true);
     }
@@ -100,6 +103,7 @@ private:
     OrlCameraDescription m_cRecord;
     std::unique_ptr<CProjection> m_pProjection;
     float m_fMotionScale = 1.0f;
+    GLint m_aiViewport[4] = {0, 0, 0, 0};
 };
 } // namespace dvtest
 
