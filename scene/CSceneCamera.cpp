@@ -108,8 +108,8 @@ void CSceneCamera::CreateCameraProperties()
     m_pExportCustomResolution = fnCount("Export:Custom resolution", 512);
     m_pExportMaterial = fnMake("Export:Export material...", ORL_BOOLEAN);
     m_pRenderResolution = fnChoice("Render:Resolution",
-                                   {"480p (640x480)", "720p (1280x720)", "1080p (1920x1080)", "4K (3840x2160)",
-                                    "8K (7680x4320)", "Custom"},
+                                   {"480p (640x480)", "720p (1280x720)", "1080p (1920x1080)",
+                                    "4K (3840x2160)", "8K (7680x4320)", "Custom"},
                                    2);
     // No size is set: both read as 1 until the user gives one.
     m_pRenderWidth = fnCount("Render:Width", 0);
@@ -123,9 +123,7 @@ void CSceneCamera::CreateCameraProperties()
         m_pFbxScale->SetAsDouble(1.0);
 }
 
-void CSceneCamera::Save(OrlXMLInterface* /*pXml*/)
-{
-}
+void CSceneCamera::Save(OrlXMLInterface* /*pXml*/) {}
 
 void CSceneCamera::Load(OrlXMLInterface* /*pXml*/)
 {
@@ -170,8 +168,8 @@ void CSceneCamera::Calculate()
     m_fOrthoWidth = FloatOf(m_pWidth);
     m_fOrthoHeight = FloatOf(m_pHeight);
     m_fOrthoDepth = FloatOf(m_pDepth);
-    const bool bShownSettingsChanged = fnChanged(m_pType) || fnChanged(m_pExportResolution) ||
-                                       fnChanged(m_pRenderResolution);
+    const bool bShownSettingsChanged =
+        fnChanged(m_pType) || fnChanged(m_pExportResolution) || fnChanged(m_pRenderResolution);
     if (fnChanged(m_pFieldOfView) || fnChanged(m_pNear) || fnChanged(m_pFar))
         ComputeFrustum();
     if (fnChanged(m_pFbxFilename) && m_eCameraType == CAMERA_FBX)
@@ -373,7 +371,8 @@ CSceneCameraViewHost* CSceneCameraViewHost::Active()
 
 void CSceneCamera::ExportImage()
 {
-    RunExportAction([](CSceneCamera* pCamera) { OrlSysApp::m_pOrlSysApp->ExportImageFromSceneCamera(pCamera); });
+    RunExportAction([](CSceneCamera* pCamera)
+                    { OrlSysApp::m_pOrlSysApp->ExportImageFromSceneCamera(pCamera); });
 }
 
 void CSceneCamera::ExportMaterial()
@@ -384,5 +383,6 @@ void CSceneCamera::ExportMaterial()
 
 void CSceneCamera::RenderPhoto()
 {
-    RunExportAction([](CSceneCamera* pCamera) { OrlSysApp::m_pOrlSysApp->RenderPhotoFromSceneCamera(pCamera); });
+    RunExportAction([](CSceneCamera* pCamera)
+                    { OrlSysApp::m_pOrlSysApp->RenderPhotoFromSceneCamera(pCamera); });
 }

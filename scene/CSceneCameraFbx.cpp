@@ -74,8 +74,8 @@ void CSceneCamera::SetFbxFile(const std::string& strPath, int nIndex, bool bKeep
     if (!OpenFbxFile(strPath))
     {
         if (OrlSysApp::m_pOrlSysApp != nullptr)
-            OrlSysApp::m_pOrlSysApp->PrintToConsole("<error>Failed to load camera at index %d in file '%s'.\n",
-                                                    nIndex, strPath.c_str());
+            OrlSysApp::m_pOrlSysApp->PrintToConsole(
+                "<error>Failed to load camera at index %d in file '%s'.\n", nIndex, strPath.c_str());
         SetName("Error!");
         return;
     }

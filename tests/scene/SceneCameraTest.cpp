@@ -11,10 +11,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -85,10 +85,10 @@ protected:
         m_cCamera.InvokeCalculate();
         std::vector<std::string> vShown;
         for (const char* szName :
-             {"Settings:Width", "Settings:Height", "Settings:Depth", "Settings:FOV", "Settings:Near", "Settings:Far",
-              "Export:Resolution", "Export:Custom resolution", "Export:Export material...", "Render:Resolution",
-              "Render:Width", "Render:Height", "Render:Render photo...", "Render:Export image...",
-              "Settings:FBX filename", "Settings:Cameras", "Settings:FBX scale"})
+             {"Settings:Width", "Settings:Height", "Settings:Depth", "Settings:FOV", "Settings:Near",
+              "Settings:Far", "Export:Resolution", "Export:Custom resolution", "Export:Export material...",
+              "Render:Resolution", "Render:Width", "Render:Height", "Render:Render photo...",
+              "Render:Export image...", "Settings:FBX filename", "Settings:Cameras", "Settings:FBX scale"})
         {
             if (m_cCamera.IsPropertyVisible(Property(szName)))
                 vShown.emplace_back(szName);
@@ -120,13 +120,27 @@ TEST_F(SceneCamera, IsNamedTypedAndIdentifiedAsStoredDocumentsKnowIt)
         EXPECT_EQ(auiExpected[i], auiBytes[i]) << "byte " << i;
 
     // The settings in their order of creation, then the translation and rotation of the transform.
-    const std::vector<std::string> vNames = {
-        "Settings:Type",          "Settings:Width",        "Settings:Height",          "Settings:Depth",
-        "Settings:FOV",           "Settings:Near",         "Settings:Far",             "Visualization:Icon scale",
-        "Overlay:Show",           "Overlay:Size",          "Export:Resolution",        "Export:Custom resolution",
-        "Export:Export material...", "Render:Resolution",  "Render:Width",             "Render:Height",
-        "Render:Render photo...", "Render:Export image...", "Settings:FBX filename",   "Settings:Cameras",
-        "Settings:FBX scale"};
+    const std::vector<std::string> vNames = {"Settings:Type",
+                                             "Settings:Width",
+                                             "Settings:Height",
+                                             "Settings:Depth",
+                                             "Settings:FOV",
+                                             "Settings:Near",
+                                             "Settings:Far",
+                                             "Visualization:Icon scale",
+                                             "Overlay:Show",
+                                             "Overlay:Size",
+                                             "Export:Resolution",
+                                             "Export:Custom resolution",
+                                             "Export:Export material...",
+                                             "Render:Resolution",
+                                             "Render:Width",
+                                             "Render:Height",
+                                             "Render:Render photo...",
+                                             "Render:Export image...",
+                                             "Settings:FBX filename",
+                                             "Settings:Cameras",
+                                             "Settings:FBX scale"};
     ASSERT_GE(m_cCamera.GetNumProperties(), vNames.size() + 2);
     for (unsigned int i = 0; i < vNames.size(); ++i)
         EXPECT_EQ(vNames[i], m_cCamera.GetProperty(i)->GetName());
@@ -139,19 +153,20 @@ TEST_F(SceneCamera, IsNamedTypedAndIdentifiedAsStoredDocumentsKnowIt)
         const char* m_szName;
         double m_dValue;
     };
-    for (const SDefault& s : {SDefault{"Settings:Type", 0}, SDefault{"Settings:Width", 5}, SDefault{"Settings:Height", 5},
-                              SDefault{"Settings:Depth", 2}, SDefault{"Settings:FOV", 45},
-                              SDefault{"Settings:Near", 0.01f}, SDefault{"Settings:Far", 100},
-                              SDefault{"Visualization:Icon scale", 1}, SDefault{"Overlay:Size", 0.2f},
-                              SDefault{"Export:Custom resolution", 512}, SDefault{"Render:Resolution", 2},
-                              SDefault{"Render:Width", 1}, SDefault{"Render:Height", 1},
-                              SDefault{"Settings:FBX scale", 1}})
+    for (const SDefault& s :
+         {SDefault{"Settings:Type", 0}, SDefault{"Settings:Width", 5}, SDefault{"Settings:Height", 5},
+          SDefault{"Settings:Depth", 2}, SDefault{"Settings:FOV", 45}, SDefault{"Settings:Near", 0.01f},
+          SDefault{"Settings:Far", 100}, SDefault{"Visualization:Icon scale", 1},
+          SDefault{"Overlay:Size", 0.2f}, SDefault{"Export:Custom resolution", 512},
+          SDefault{"Render:Resolution", 2}, SDefault{"Render:Width", 1}, SDefault{"Render:Height", 1},
+          SDefault{"Settings:FBX scale", 1}})
         EXPECT_EQ(s.m_dValue, Property(s.m_szName)->GetDataType() == ORL_INTEGER
                                   ? Property(s.m_szName)->GetAsInt()
                                   : Property(s.m_szName)->GetAsDouble())
             << s.m_szName;
     // The buttons are push buttons; the transform's own buttons stay the transform's.
-    for (const char* szButton : {"Export:Export material...", "Render:Render photo...", "Render:Export image..."})
+    for (const char* szButton :
+         {"Export:Export material...", "Render:Render photo...", "Render:Export image..."})
         EXPECT_TRUE(m_cCamera.IsPropertyButton(Property(szButton))) << szButton;
     EXPECT_FALSE(m_cCamera.IsPropertyButton(Property("Settings:Type")));
     // Values are read clamped to their ranges.
@@ -165,9 +180,9 @@ TEST_F(SceneCamera, EachKindShowsItsOwnSettingsAndAChangeOfKindRedrawsThePropert
 {
     // Asking for the kind runs the first calculation, which takes "Settings:Type".
     EXPECT_EQ(CSceneCamera::CAMERA_PERSPECTIVE, m_cCamera.GetCameraType());
-    const std::vector<std::string> vPerspective = {"Settings:FOV", "Settings:Near", "Settings:Far",
-                                                   "Render:Resolution", "Render:Render photo...",
-                                                   "Render:Export image..."};
+    const std::vector<std::string> vPerspective = {"Settings:FOV",           "Settings:Near",
+                                                   "Settings:Far",           "Render:Resolution",
+                                                   "Render:Render photo...", "Render:Export image..."};
     EXPECT_EQ(vPerspective, ShownSettings());
     EXPECT_EQ(CSceneCamera::CAMERA_PERSPECTIVE, m_cCamera.GetCameraType());
     EXPECT_EQ("1080p (1920x1080)", Property("Render:Resolution")->GetEnumerationString());
@@ -179,26 +194,28 @@ TEST_F(SceneCamera, EachKindShowsItsOwnSettingsAndAChangeOfKindRedrawsThePropert
 
     dvtest::SysApp().Clear();
     Set("Settings:Type", CSceneCamera::CAMERA_ORTHOGRAPHIC);
-    EXPECT_EQ((std::vector<std::string>{"Settings:Width", "Settings:Height", "Settings:Depth", "Export:Resolution",
-                                        "Export:Export material..."}),
+    EXPECT_EQ((std::vector<std::string>{"Settings:Width", "Settings:Height", "Settings:Depth",
+                                        "Export:Resolution", "Export:Export material..."}),
               ShownSettings());
     ASSERT_FALSE(dvtest::SysApp().PropertyBarRedraws().empty());
     EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().back().m_bRefill);
     EXPECT_FALSE(dvtest::SysApp().PropertyBarRedraws().back().m_bImmediate);
 
     Set("Export:Resolution", 4);
-    EXPECT_EQ((std::vector<std::string>{"Settings:Width", "Settings:Height", "Settings:Depth", "Export:Resolution",
-                                        "Export:Custom resolution", "Export:Export material..."}),
-              ShownSettings());
+    EXPECT_EQ(
+        (std::vector<std::string>{"Settings:Width", "Settings:Height", "Settings:Depth", "Export:Resolution",
+                                  "Export:Custom resolution", "Export:Export material..."}),
+        ShownSettings());
 
     // An FBX camera without a file shows its FBX settings and, its camera not being orthographic, the
     // render settings.
     Set("Settings:Type", CSceneCamera::CAMERA_FBX);
     EXPECT_EQ((std::vector<std::string>{"Render:Resolution", "Render:Width", "Render:Height",
-                                        "Render:Render photo...", "Render:Export image...", "Settings:FBX filename",
-                                        "Settings:Cameras", "Settings:FBX scale"}),
+                                        "Render:Render photo...", "Render:Export image...",
+                                        "Settings:FBX filename", "Settings:Cameras", "Settings:FBX scale"}),
               ShownSettings());
-    EXPECT_TRUE(m_cCamera.IsPropertyVisible(m_cCamera.GetTransformProperty(OrlTransform::TRANSFORM_TRANSLATION_X)));
+    EXPECT_TRUE(
+        m_cCamera.IsPropertyVisible(m_cCamera.GetTransformProperty(OrlTransform::TRANSFORM_TRANSLATION_X)));
 }
 
 TEST_F(SceneCamera, ExportsTheSizeItsKindAndResolutionGive)
@@ -217,9 +234,9 @@ TEST_F(SceneCamera, ExportsTheSizeItsKindAndResolutionGive)
         {1, 5, 0, 0, 512, 2, 1024, 1024},  // no height: aspect 1, a square
         {1, 10, 5, 4, 300, 2, 300, 150},   // "Custom" 300 is the longer side
         {1, 5, 10, 3, 512, 2, 4096, 8192},
-        {1, 0, 5, 0, 512, 2, 1024, 1024},    // no width: an aspect of 0 counts as 1
+        {1, 0, 5, 0, 512, 2, 1024, 1024},            // no width: an aspect of 0 counts as 1
         {1, FLT_MAX, 1e-30f, 0, 512, 2, 1024, 1024}, // a ratio that is no number counts as 1
-        {1, 1e6f, 1, 0, 512, 2, 1024, 1},    // a very wide volume: at least one pixel high
+        {1, 1e6f, 1, 0, 512, 2, 1024, 1},            // a very wide volume: at least one pixel high
         {0, 5, 5, 0, 512, 0, 640, 480},
         {0, 5, 5, 0, 512, 1, 1280, 720},
         {0, 5, 5, 0, 512, 2, 1920, 1080},
@@ -309,9 +326,9 @@ TEST_F(SceneCamera, TheButtonsOpenTheirDialogsInsideTheHostsExportViewAndDoNothi
         const char* m_szButton;
         const char* m_szDialog;
     };
-    for (const SCase& c : {SCase{"Export:Export material...", "material dialog"},
-                           SCase{"Render:Export image...", "image dialog"},
-                           SCase{"Render:Render photo...", "photo dialog"}})
+    for (const SCase& c :
+         {SCase{"Export:Export material...", "material dialog"},
+          SCase{"Render:Export image...", "image dialog"}, SCase{"Render:Render photo...", "photo dialog"}})
     {
         cHost.m_vCalls.clear();
         cApp.m_pActive = nullptr;
@@ -349,7 +366,8 @@ struct SBlenderFrames
     void Camera(int nFrame, const char* szCamera, OrlVec3& vPosition, OrlVec3& vDirection, OrlVec3& vUp) const
     {
         const QJsonArray aRows = m_cFrames[QString::number(nFrame)].toObject()[szCamera].toArray();
-        const auto fnAt = [&aRows](int r, int c) { return static_cast<float>(aRows[r].toArray()[c].toDouble()); };
+        const auto fnAt = [&aRows](int r, int c)
+        { return static_cast<float>(aRows[r].toArray()[c].toDouble()); };
         vPosition = OrlVec3(fnAt(0, 3), fnAt(1, 3), fnAt(2, 3));
         vDirection = OrlVec3(-fnAt(0, 2), -fnAt(1, 2), -fnAt(2, 2));
         vUp = OrlVec3(fnAt(0, 1), fnAt(1, 1), fnAt(2, 1));
@@ -373,7 +391,8 @@ SBlenderFrames ReadBlenderFrames()
 // scale" brings them to the scene's).
 constexpr float c_fFileUnits = 100.0f;
 
-void ExpectNear(const OrlVec3& vExpected, const OrlVec3& vActual, float fTolerance, const std::string& strWhat)
+void ExpectNear(const OrlVec3& vExpected, const OrlVec3& vActual, float fTolerance,
+                const std::string& strWhat)
 {
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(vExpected[i], vActual[i], fTolerance) << strWhat << " axis " << i;
@@ -399,7 +418,8 @@ TEST_F(SceneCameraFbx, SamplesTheChosenCameraAtEveryFrameAsBlenderPlacesIt)
 
     m_cCamera.SetFbxFile(SceneData("scene_cameras.fbx"), 0, false);
     ASSERT_NE(nullptr, m_cCamera.GetFbxWrapper());
-    EXPECT_EQ(CSceneCamera::CAMERA_FBX, static_cast<CSceneCamera::ECameraType>(Property("Settings:Type")->GetAsInt()));
+    EXPECT_EQ(CSceneCamera::CAMERA_FBX,
+              static_cast<CSceneCamera::ECameraType>(Property("Settings:Type")->GetAsInt()));
     const std::string strFirst = m_cCamera.GetName();
     EXPECT_TRUE(strFirst == "Dolly" || strFirst == "Plan") << strFirst;
 
@@ -458,8 +478,8 @@ TEST_F(SceneCameraFbx, SamplesTheChosenCameraAtEveryFrameAsBlenderPlacesIt)
         unsigned int m_uiTimeline;
         std::size_t m_uiSample;
     };
-    for (const SCase& c : {SCase{5, 0}, SCase{10, 0}, SCase{25, 15}, SCase{40, 30}, SCase{90, 30},
-                           SCase{4000000000u, 30}})
+    for (const SCase& c :
+         {SCase{5, 0}, SCase{10, 0}, SCase{25, 15}, SCase{40, 30}, SCase{90, 30}, SCase{4000000000u, 30}})
     {
         m_uiTimelineFrame = c.m_uiTimeline;
         ExpectNear(vFrames[c.m_uiSample].m_vecPosition, m_cCamera.GetCurrentFrameFbx().m_vecPosition, 0.0f,
@@ -480,8 +500,8 @@ TEST_F(SceneCameraFbx, ChoosingTheOrthographicCameraShowsTheExportSettings)
     ASSERT_TRUE(Property("Settings:Cameras")->GetEnumerationNames(vNames, vValues));
     ASSERT_EQ(2u, vNames.size());
     Set("Settings:Cameras", vNames[0] == "Plan" ? 0 : 1);
-    EXPECT_EQ((std::vector<std::string>{"Export:Resolution", "Export:Export material...", "Settings:FBX filename",
-                                        "Settings:Cameras", "Settings:FBX scale"}),
+    EXPECT_EQ((std::vector<std::string>{"Export:Resolution", "Export:Export material...",
+                                        "Settings:FBX filename", "Settings:Cameras", "Settings:FBX scale"}),
               ShownSettings());
     EXPECT_EQ("Plan", m_cCamera.GetFbxCameraName());
     EXPECT_TRUE(m_cCamera.IsFbxCameraOrthographic());
@@ -521,7 +541,8 @@ TEST_F(SceneCameraFbx, AFileThatCannotBeReadNamesTheCameraErrorAndLeavesNoReader
         cCamera.SetFbxFile(strPath, 0, false);
         EXPECT_EQ("Error!", cCamera.GetName()) << strPath;
         EXPECT_EQ(nullptr, cCamera.GetFbxWrapper()) << strPath;
-        EXPECT_TRUE(dvtest::SysApp().Contains("<error>Failed to load camera at index 0 in file '" + strPath + "'.\n"))
+        EXPECT_TRUE(
+            dvtest::SysApp().Contains("<error>Failed to load camera at index 0 in file '" + strPath + "'.\n"))
             << strPath;
         // The camera keeps its kind and file; the next calculation tries the file once more and says so.
         cCamera.InvokeCalculate();
