@@ -4,6 +4,7 @@
 #include "scene/CProjector.h"
 
 #include "scene/SceneClassId.h"
+#include "scene/SceneProperties.h"
 
 #include "framework/CStringValidator.h"
 #include "framework/OrlConsole.h"
@@ -87,26 +88,10 @@ void CProjector::CreateProjectorProperties()
 {
     const auto fnMake = [this](const char* szName, OrlDataType eType)
     { return CreateProperty(szName, eType, true); };
-    const auto fnReal = [&fnMake](const char* szName, float fDefault, float fMin, float fMax)
-    {
-        OrlProperty* p = fnMake(szName, ORL_REAL);
-        if (p != nullptr)
-        {
-            p->SetClamp(fMin, fMax);
-            p->SetAsDouble(fDefault);
-        }
-        return p;
-    };
-    const auto fnChoice = [&fnMake](const char* szName, const std::vector<std::string>& vNames)
-    {
-        OrlProperty* p = fnMake(szName, ORL_INTEGER);
-        if (p != nullptr)
-        {
-            p->SetEnumerationNames(vNames, {});
-            p->SetAsInt(0);
-        }
-        return p;
-    };
+    const auto fnReal = [this](const char* szName, float fDefault, float fMin, float fMax)
+    { return MakeRealSetting(*this, szName, fDefault, fMin, fMax); };
+    const auto fnChoice = [this](const char* szName, const std::vector<std::string>& vNames)
+    { return MakeChoiceSetting(*this, szName, vNames); };
     m_pStatus = fnChoice("Settings:Status", {"Enabled", "Disabled (reset)"});
     m_pIconScale = fnReal("Settings:Icon scale", 1.0f, 0.0f, FLT_MAX);
     m_pShapeType = fnChoice("Shape:Type", {"Disk", "Rectangle", "Sphere", "Cylinder", "Capsule", "Spot"});

@@ -4,16 +4,13 @@
 // the rest of the program; a file that cannot be read is tried again at the next draw and told once.
 #define GL_GLEXT_PROTOTYPES
 #include "scene/CProjector.h"
+#include "scene/SceneIcon.h"
 
-#include "assets/CAssets.h"
-#include "assets/SMeshInfo.h"
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
-#include "framework/OrlTextScanner.h"
-#include "framework/OrlTexture.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -28,104 +25,21 @@ namespace
 constexpr float c_fPi = 3.1415927f;
 constexpr float c_fHalfPi = 1.5707964f;
 
-// The icon shared by all projectors: its three display lists (0: not made) and its picture, made on the
-// drawing thread and kept for the program's life (the picture is never destroyed after the context).
-struct SIcon
+SSceneIcon& Icon()
 {
-    unsigned int m_uiModelDL = 0;
-    unsigned int m_uiMaterialDL = 0;
-    unsigned int m_uiSelectedMaterialDL = 0;
-    OrlTexture* m_pLightmap = new OrlTexture;
-    bool m_bModelTold = false;
-    bool m_bLightmapTold = false;
-};
-
-SIcon& Icon()
-{
-    static SIcon s_sIcon;
+    static SSceneIcon s_sIcon;
     return s_sIcon;
 }
 
-std::string SceneObjectsFolder()
-{
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    return (pApp != nullptr ? pApp->GetExePath() : std::string(".")) + "/../app_data/Scene Objects/";
-}
-
-void MakeMaterialList(unsigned int uiList, const float* afAmbientDiffuse, const float* afDiffuse)
-{
-    const float afEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const float afSpecular[4] = {0.352f, 0.352f, 0.352f, 1.0f};
-    glNewList(uiList, GL_COMPILE);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, afAmbientDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, afDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, afEmission);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, afSpecular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64.0f);
-    glEndList();
-}
-
-// The icon's mesh, scaled to a unit diagonal, and the two materials; nothing while the file is missing.
+// The icon's mesh and materials; a file that cannot be opened is tried again at the next draw and told
+// once.
 void LoadModel()
 {
-    SIcon& sIcon = Icon();
-    const std::string strPath = SceneObjectsFolder() + "Projector.obj";
-    OrlTextScanner cScanner;
-    cScanner.SetReadIntsAsFloats(true);
-    cScanner.SetSpaceDelimiter(true);
-    cScanner.SetQuotesDelimitStrings(true);
-    if (!cScanner.Open(strPath.c_str()))
-    {
-        if (!sIcon.m_bModelTold)
-            OrlWarning("Projector : The icon model [%s] cannot be opened.\n", strPath.c_str());
-        sIcon.m_bModelTold = true;
-        return;
-    }
-    SMeshInfo::SLod sLod;
-    sLod.m_strFilename = strPath;
-    CAssets::LoadOBJFile(cScanner, nullptr, sLod);
-    cScanner.Close();
-    OrlVec3 vecMin(0.0f, 0.0f, 0.0f);
-    OrlVec3 vecMax(0.0f, 0.0f, 0.0f);
-    for (std::size_t i = 0; i < sLod.m_vVertices.size(); ++i)
-    {
-        const OrlVec3& p = sLod.m_vVertices[i].m_vecPosition;
-        vecMin =
-            i == 0 ? p : OrlVec3(std::min(vecMin.x, p.x), std::min(vecMin.y, p.y), std::min(vecMin.z, p.z));
-        vecMax =
-            i == 0 ? p : OrlVec3(std::max(vecMax.x, p.x), std::max(vecMax.y, p.y), std::max(vecMax.z, p.z));
-    }
-    const float fDiagonal = (vecMax - vecMin).Length();
-    const float fScale = fDiagonal > 0.0f && std::isfinite(fDiagonal) ? 1.0f / fDiagonal : 1.0f;
-    const unsigned int uiFirst = glGenLists(3);
-    if (uiFirst == 0)
-        return;
-    glNewList(uiFirst, GL_COMPILE);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    for (GLenum eLight = GL_LIGHT1; eLight <= GL_LIGHT7; ++eLight)
-        glDisable(eLight);
-    glBegin(GL_TRIANGLES);
-    for (const int nCorner : sLod.m_vTriangles)
-    {
-        if (nCorner < 0 || static_cast<std::size_t>(nCorner) >= sLod.m_vVertices.size())
-            continue;
-        const SMeshAssetVertex& v = sLod.m_vVertices[static_cast<std::size_t>(nCorner)];
-        glNormal3f(v.m_vecNormal.x, v.m_vecNormal.y, v.m_vecNormal.z);
-        glTexCoord2f(v.m_vecTexCoords.x, v.m_vecTexCoords.y);
-        glVertex3f(v.m_vecPosition.x * fScale, v.m_vecPosition.y * fScale, v.m_vecPosition.z * fScale);
-    }
-    glEnd();
-    glEndList();
-    const float afGrey[4] = {0.35f, 0.35f, 0.35f, 1.0f};
-    const float afGreyDiffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const float afYellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
-    MakeMaterialList(uiFirst + 1, afGrey, afGreyDiffuse);
-    MakeMaterialList(uiFirst + 2, afYellow, afYellow);
-    sIcon.m_uiModelDL = uiFirst;
-    sIcon.m_uiMaterialDL = uiFirst + 1;
-    sIcon.m_uiSelectedMaterialDL = uiFirst + 2;
+    SSceneIcon& sIcon = Icon();
+    if (!LoadSceneIconModel(sIcon, "Projector.obj") && !sIcon.m_bTried)
+        OrlWarning("Projector : The icon model [%s] cannot be opened.\n",
+                   (SceneObjectsFolder() + "Projector.obj").c_str());
+    sIcon.m_bTried = true;
 }
 
 OrlVec3 Transformed(const OrlMatrix4& m, const OrlVec3& p)
@@ -207,10 +121,8 @@ void CProjector::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCamera
     };
     const float s = fnValue(m_pIconScale, 1.0f) * (pCamera != nullptr ? pCamera->m_f3dIconSize : 1.0f);
     SetExtents(OrlBox3(OrlVec3(-s, -s, -s), OrlVec3(s, s, s)));
-    SIcon& sIcon = Icon();
-    // Lists of a context that is gone (a view closed without sharing) are made again.
-    if (sIcon.m_uiModelDL != 0 && glIsList(sIcon.m_uiModelDL) == GL_FALSE)
-        sIcon.m_uiModelDL = 0;
+    SSceneIcon& sIcon = Icon();
+    ForgetLostSceneIcon(sIcon);
     if (sIcon.m_uiModelDL == 0)
         LoadModel();
     glLineWidth(pApp != nullptr ? pApp->GetDisplayScaling(false) : 1.0f);
@@ -223,23 +135,7 @@ void CProjector::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCamera
     glDisable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (!sIcon.m_pLightmap->IsValid())
-    {
-        sIcon.m_pLightmap->LoadFromFile(SceneObjectsFolder() + "Projector_AO.png", !sIcon.m_bLightmapTold);
-        sIcon.m_bLightmapTold = true;
-    }
-    if (sIcon.m_uiModelDL != 0)
-    {
-        glCallList(IsSelected() ? sIcon.m_uiSelectedMaterialDL : sIcon.m_uiMaterialDL);
-        sIcon.m_pLightmap->Bind();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        // The scale would shorten the normals as well.
-        glEnable(GL_NORMALIZE);
-        glScalef(s, s, s);
-        glCallList(sIcon.m_uiModelDL);
-        glPopMatrix();
-    }
+    DrawSceneIcon(sIcon, "Projector_AO.png", IsSelected(), s);
     glDisable(GL_TEXTURE_2D);
     if (IsSelected())
     {

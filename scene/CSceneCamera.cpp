@@ -6,6 +6,7 @@
 #include "scene/CFbxWrapper.h"
 #include "scene/CSceneCameraViewHost.h"
 #include "scene/SceneClassId.h"
+#include "scene/SceneProperties.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -59,26 +60,10 @@ void CSceneCamera::CreateCameraProperties()
 {
     const auto fnMake = [this](const char* szName, OrlDataType eType)
     { return CreateProperty(szName, eType, true); };
-    const auto fnReal = [&fnMake](const char* szName, float fDefault, float fMin, float fMax)
-    {
-        OrlProperty* p = fnMake(szName, ORL_REAL);
-        if (p != nullptr)
-        {
-            p->SetClamp(fMin, fMax);
-            p->SetAsDouble(fDefault);
-        }
-        return p;
-    };
-    const auto fnChoice = [&fnMake](const char* szName, const std::vector<std::string>& vNames, int nDefault)
-    {
-        OrlProperty* p = fnMake(szName, ORL_INTEGER);
-        if (p != nullptr)
-        {
-            p->SetEnumerationNames(vNames, {});
-            p->SetAsInt(nDefault);
-        }
-        return p;
-    };
+    const auto fnReal = [this](const char* szName, float fDefault, float fMin, float fMax)
+    { return MakeRealSetting(*this, szName, fDefault, fMin, fMax); };
+    const auto fnChoice = [this](const char* szName, const std::vector<std::string>& vNames, int nDefault)
+    { return MakeChoiceSetting(*this, szName, vNames, nDefault); };
     const auto fnCount = [&fnMake](const char* szName, int nDefault)
     {
         OrlProperty* p = fnMake(szName, ORL_INTEGER);

@@ -97,6 +97,9 @@ public:
                         const OrlCameraDescription* /*pCamera*/) override
     {
     }
+    // The picture-in-picture view of what the camera sees, in the lower left of the window, by
+    // "Overlay:Show"; nothing while a screenshot is taken or without a view host.
+    void DrawOverlay(const OrlCameraDescription* pCamera) override;
     bool AllowHighPerformancePicking() override { return false; }
     bool AddToFront() override { return false; }
 
@@ -133,6 +136,12 @@ public:
     int GetLargestExportDimension() const;
     // The pixel width and height of the image the camera exports or renders, each at least 1.
     void GetExportDimensions(int& rWidth, int& rHeight) const;
+
+    // The overlay's size in pixels for a window nWindowWidth wide: (width - 150) x "Overlay:Size" + 50
+    // wide, as high as the aspect ratio gives, both truncated and at least 1.
+    static void GetOverlaySize(int nWindowWidth, float fSize, float fAspect, int& rWidth, int& rHeight);
+    // Where the overlay's lower-left corner sits in the window, in pixels from the lower left.
+    static constexpr int c_nOverlayOffset = 50;
 
     // The three actions, each bracketed by the view host's export view; nothing without a host.
     void ExportImage();
@@ -182,6 +191,16 @@ private:
     static int IntOf(OrlProperty* pProperty);
     static float FloatOf(OrlProperty* pProperty);
     void RedrawPropertyBars() const;
+    // The drawing of each kind in the camera's own frame, with the view's icon scale.
+    void DrawPerspective(float fIconScale);
+    void DrawOrtho(float fIconScale);
+    void DrawFbx(float fIconScale);
+    // The yellow frustum of a perspective lens: the near and far rectangles, the lines from the origin to
+    // the far corners and the two short axis marks of length |far - near| / 1000.
+    void DrawFrustumLines(float fNear, float fFar) const;
+    static void DrawPerspectiveCameraIcon(float fScale, bool bSelected);
+    static void DrawOrthographicCameraIcon(float fScale, bool bInPlace, float fHeight, float fDepth,
+                                           bool bSelected);
 
     CTreeModel* m_pModel;
     std::function<unsigned int()> m_fnFrame;

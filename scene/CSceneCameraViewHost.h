@@ -22,6 +22,9 @@ public:
         rWidth = 0;
         rHeight = 0;
     }
+    // Draws the scene as the camera sees it into the current viewport of nWidth x nHeight pixels (the
+    // camera's picture-in-picture overlay); the viewport, scissor box and clear are the camera's.
+    virtual void DrawSceneForOverlay(CSceneCamera* /*pCamera*/, int /*nWidth*/, int /*nHeight*/) {}
     // The active view shows the camera until RestoreViewAfterExporting.
     virtual void SetSceneCameraForExporting(CSceneCamera* /*pCamera*/) {}
     virtual void RestoreViewAfterExporting() {}

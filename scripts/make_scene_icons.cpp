@@ -1,7 +1,9 @@
-// Writes the projector's icon of data/app_data/Scene Objects: its model (Projector.obj, a box-shaped body
-// with a flared lens pointing down its -Z axis, the direction it casts in) and the ambient-occlusion
-// picture the model is drawn with (Projector_AO.png: every side's texture coordinates span the picture,
-// which darkens from a bright middle towards the edges). Run it again only to change them:
+// Writes the icons of data/app_data/Scene Objects: the projector's model (Projector.obj, a box-shaped body
+// with a flared lens pointing down its -Z axis, the direction it casts in), the scene cameras' models
+// (Perspective.obj, a body with a widening lens, and Orthographic.obj, a flat body with a straight wide
+// lens, both looking along +Y with the lens's back at the origin) and the ambient-occlusion picture each
+// model is drawn with (<model>_AO.png: every side's texture coordinates span the picture, which darkens
+// from a bright middle towards the edges). Run it again only to change them:
 //   c++ -std=c++17 -O2 scripts/make_scene_icons.cpp -lfreeimage -o /tmp/make_scene_icons
 //   /tmp/make_scene_icons "data/app_data/Scene Objects"
 #include <FreeImage.h>
@@ -53,16 +55,33 @@ void Frustum(float fHalf0, float z0, float fHalf1, float z1, std::vector<std::ar
          Vec3{s[2][0] * fHalf1, s[2][1] * fHalf1, z1}, Vec3{s[3][0] * fHalf1, s[3][1] * fHalf1, z1}});
 }
 
-bool WriteModel(const std::string& strPath)
+// Turns quads built along +Z to look along +Y (a quarter turn about X: z becomes y, y becomes -z).
+void TurnToY(std::vector<std::array<Vec3, 4>>& vQuads)
 {
-    std::vector<std::array<Vec3, 4>> vQuads;
-    // The body above the origin, the lens below it, widening as it goes down.
-    Frustum(0.5f, 0.0f, 0.5f, 0.8f, vQuads);
-    Frustum(0.6f, -0.5f, 0.3f, 0.0f, vQuads);
+    for (auto& q : vQuads)
+        for (Vec3& p : q)
+            p = Vec3{p[0], p[2], -p[1]};
+}
+
+// A box between two corners, as quads wound outward.
+void Box(const Vec3& a, const Vec3& b, std::vector<std::array<Vec3, 4>>& vQuads)
+{
+    const float fHalfX = (b[0] - a[0]) / 2.0f;
+    const float fHalfY = (b[1] - a[1]) / 2.0f;
+    const std::size_t uiFirst = vQuads.size();
+    Frustum(1.0f, a[2], 1.0f, b[2], vQuads);
+    for (std::size_t i = uiFirst; i < vQuads.size(); ++i)
+        for (Vec3& p : vQuads[i])
+            p = Vec3{a[0] + fHalfX + p[0] * fHalfX, a[1] + fHalfY + p[1] * fHalfY, p[2]};
+}
+
+bool WriteQuads(const std::string& strPath, const char* szComment,
+                const std::vector<std::array<Vec3, 4>>& vQuads)
+{
     std::FILE* pFile = std::fopen(strPath.c_str(), "w");
     if (pFile == nullptr)
         return false;
-    std::fprintf(pFile, "# Projector icon: a body with a lens along -Z.\n");
+    std::fprintf(pFile, "# %s\n", szComment);
     for (const auto& q : vQuads)
         for (const Vec3& p : q)
             std::fprintf(pFile, "v %.4f %.4f %.4f\n", p[0], p[1], p[2]);
@@ -80,6 +99,36 @@ bool WriteModel(const std::string& strPath)
         std::fprintf(pFile, "f %zu/1/%zu %zu/3/%zu %zu/4/%zu\n", v, n, v + 2, n, v + 3, n);
     }
     return std::fclose(pFile) == 0;
+}
+
+bool WriteModel(const std::string& strPath)
+{
+    std::vector<std::array<Vec3, 4>> vQuads;
+    // The body above the origin, the lens below it, widening as it goes down.
+    Frustum(0.5f, 0.0f, 0.5f, 0.8f, vQuads);
+    Frustum(0.6f, -0.5f, 0.3f, 0.0f, vQuads);
+    return WriteQuads(strPath, "Projector icon: a body with a lens along -Z.", vQuads);
+}
+
+bool WriteCameraModel(const std::string& strPath, bool bOrthographic)
+{
+    std::vector<std::array<Vec3, 4>> vQuads;
+    // Built along +Z, then turned: the body behind the origin, the lens in front of it.
+    if (bOrthographic)
+    {
+        Box(Vec3{-0.6f, -0.3f, -0.9f}, Vec3{0.6f, 0.3f, -0.1f}, vQuads);
+        Box(Vec3{-0.5f, -0.25f, -0.1f}, Vec3{0.5f, 0.25f, 0.3f}, vQuads);
+    }
+    else
+    {
+        Box(Vec3{-0.3f, -0.4f, -1.0f}, Vec3{0.3f, 0.4f, -0.15f}, vQuads);
+        Frustum(0.12f, -0.15f, 0.3f, 0.3f, vQuads);
+    }
+    TurnToY(vQuads);
+    return WriteQuads(strPath,
+                      bOrthographic ? "Orthographic camera icon: a flat body with a straight lens along +Y."
+                                    : "Perspective camera icon: a body with a widening lens along +Y.",
+                      vQuads);
 }
 
 bool WriteOcclusion(const std::string& strPath)
@@ -117,7 +166,11 @@ int main(int nArgs, char** ppArgs)
         return 1;
     }
     const std::string strFolder = ppArgs[1];
-    if (!WriteModel(strFolder + "/Projector.obj") || !WriteOcclusion(strFolder + "/Projector_AO.png"))
+    if (!WriteModel(strFolder + "/Projector.obj") || !WriteOcclusion(strFolder + "/Projector_AO.png") ||
+        !WriteCameraModel(strFolder + "/Perspective.obj", false) ||
+        !WriteOcclusion(strFolder + "/Perspective_AO.png") ||
+        !WriteCameraModel(strFolder + "/Orthographic.obj", true) ||
+        !WriteOcclusion(strFolder + "/Orthographic_AO.png"))
     {
         std::fprintf(stderr, "make_scene_icons: the icon files cannot be written to %s\n", strFolder.c_str());
         return 1;

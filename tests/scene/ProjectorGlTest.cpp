@@ -11,6 +11,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GlWindowHost.h"
+#include "tests/support/PixelCounts.h"
 #include "tests/support/TestSysApp.h"
 
 #include <GL/gl.h>
@@ -67,19 +68,7 @@ void SetUpView(OrlCameraDescription& cCamera)
     glEnable(GL_DEPTH_TEST);
 }
 
-// The number of pixels of the image that are not the black background, and of those the yellow ones.
-void CountPixels(const QImage& cImage, int& nLit, int& nYellow)
-{
-    nLit = 0;
-    nYellow = 0;
-    for (int y = 0; y < cImage.height(); ++y)
-        for (int x = 0; x < cImage.width(); ++x)
-        {
-            const QRgb c = cImage.pixel(x, y);
-            nLit += (c & 0xFFFFFFu) != 0u ? 1 : 0;
-            nYellow += qRed(c) > 128 && qGreen(c) > 128 && qBlue(c) < 64 ? 1 : 0;
-        }
-}
+using dvtest::CountLitAndYellow;
 
 class ProjectorGl : public testing::Test
 {
@@ -132,7 +121,7 @@ TEST_F(ProjectorGl, TheIconAloneUnselectedAndTheOutlineWithTheLastRaysSelected)
     EXPECT_TRUE(dvtest::GlReferenceImage("scene/projector_icon", 2, 0).Matches(cIcon));
     int nLit = 0;
     int nYellow = 0;
-    CountPixels(cIcon, nLit, nYellow);
+    CountLitAndYellow(cIcon, nLit, nYellow);
     EXPECT_GT(nLit, 40);
     EXPECT_EQ(nYellow, 0);
     // The icon's extents follow its size.
@@ -149,7 +138,7 @@ TEST_F(ProjectorGl, TheIconAloneUnselectedAndTheOutlineWithTheLastRaysSelected)
     ASSERT_FALSE(cSelected.isNull()) << m_cHost.Error();
     EXPECT_TRUE(dvtest::GlReferenceImage("scene/projector_cylinder_selected", 2, 0).Matches(cSelected));
     int nSelectedLit = 0;
-    CountPixels(cSelected, nSelectedLit, nYellow);
+    CountLitAndYellow(cSelected, nSelectedLit, nYellow);
     // The outline's two sides run 8 units (about 53 pixels) each.
     EXPECT_GT(nYellow, 2 * 45);
     EXPECT_GT(nSelectedLit, nLit + nYellow / 2);
@@ -159,6 +148,6 @@ TEST_F(ProjectorGl, TheIconAloneUnselectedAndTheOutlineWithTheLastRaysSelected)
     cShadow.m_bShadowPass = true;
     const QImage cNothing = Draw(cProjector, cShadow);
     ASSERT_FALSE(cNothing.isNull()) << m_cHost.Error();
-    CountPixels(cNothing, nLit, nYellow);
+    CountLitAndYellow(cNothing, nLit, nYellow);
     EXPECT_EQ(nLit, 0);
 }
