@@ -2,9 +2,15 @@
 
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlSysApp.h"
 #include "framework/OrlVector.h"
+#include "framework/OrlXMLInterface.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <vector>
 
 CCamera::CCamera(Orl3dCamera* pCamera, CViewGrid* pGrid, OrlCameraDescription* pCameraDescription)
     : CPerspective(pGrid, pCameraDescription), m_pViewCamera(pCamera)
@@ -13,6 +19,7 @@ CCamera::CCamera(Orl3dCamera* pCamera, CViewGrid* pGrid, OrlCameraDescription* p
 
 void CCamera::PrepareToRender(bool bPicking)
 {
+    FindLoadedCamera();
     OrlCameraDescription* pRecord = m_pCameraDescription;
     if (m_pViewCamera == nullptr || pRecord == nullptr)
     {
@@ -20,10 +27,77 @@ void CCamera::PrepareToRender(bool bPicking)
         return;
     }
     m_pViewCamera->SetupCamera(pRecord);
-    LoadPerspectiveProjection(*pRecord, bPicking);
+    const bool bOrthographic = m_pViewCamera->GetProjectionType() == Orl3dCamera::PROJECTION_ORTHOGRAPHIC;
+    if (bOrthographic)
+    {
+        float afBox[4];
+        OrthographicBox(pRecord->m_fFieldOfView, m_fAspectRatio, afBox);
+        glMatrixMode(GL_PROJECTION);
+        if (bPicking)
+        {
+            glGetIntegerv(GL_VIEWPORT, pRecord->m_aiViewport);
+            glLoadIdentity();
+            gluPickMatrix(static_cast<double>(m_nMouseX + pRecord->m_aiViewport[0]),
+                          static_cast<double>(m_nMouseY + pRecord->m_aiViewport[1]), 6.0, 6.0,
+                          pRecord->m_aiViewport);
+            glOrtho(afBox[0], afBox[1], afBox[2], afBox[3], pRecord->m_fNearPlane, pRecord->m_fFarPlane);
+            glGetDoublev(GL_PROJECTION_MATRIX, pRecord->m_adPickProjection);
+        }
+        glLoadIdentity();
+        glOrtho(afBox[0], afBox[1], afBox[2], afBox[3], pRecord->m_fNearPlane, pRecord->m_fFarPlane);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    else
+    {
+        LoadPerspectiveProjection(*pRecord, bPicking);
+    }
     glLoadMatrixf(pRecord->m_matCameraToWorld.Data());
-    pRecord->m_bOrthographic = m_pViewCamera->GetProjectionType() == Orl3dCamera::PROJECTION_ORTHOGRAPHIC;
+    pRecord->m_bOrthographic = bOrthographic;
     CollectProjectionInfo(bPicking);
+}
+
+void CCamera::OrthographicBox(float fFieldOfView, float fAspect, float afBox[4])
+{
+    const float fHalf = fFieldOfView * 0.02f;
+    afBox[0] = -fAspect * fHalf;
+    afBox[1] = fAspect * fHalf;
+    afBox[2] = -fHalf;
+    afBox[3] = fHalf;
+}
+
+void CCamera::FindLoadedCamera()
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (m_nLoadedCameraIndex == -1 || pApp == nullptr)
+        return;
+    std::vector<Orl3dCamera*> vCameras;
+    pApp->GetCameras(vCameras);
+    if (m_nLoadedCameraIndex >= 0 && m_nLoadedCameraIndex < static_cast<int>(vCameras.size()))
+    {
+        m_pViewCamera = vCameras[static_cast<std::size_t>(m_nLoadedCameraIndex)];
+        m_nLoadedCameraIndex = -1;
+    }
+}
+
+void CCamera::Save(OrlXMLInterface* pXml)
+{
+    CProjection::Save(pXml);
+    if (pXml == nullptr || m_pViewCamera == nullptr)
+        return;
+    std::vector<Orl3dCamera*> vCameras;
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+        OrlSysApp::m_pOrlSysApp->GetCameras(vCameras);
+    const auto it = std::find(vCameras.begin(), vCameras.end(), m_pViewCamera);
+    pXml->WriteInt("Camera_Index", it == vCameras.end() ? -1 : static_cast<int>(it - vCameras.begin()));
+}
+
+bool CCamera::Load(OrlXMLInterface* pXml)
+{
+    const bool bLoaded = CProjection::Load(pXml);
+    if (pXml == nullptr)
+        return bLoaded;
+    m_nLoadedCameraIndex = pXml->ReadInt("Camera_Index", -1);
+    return bLoaded && m_nLoadedCameraIndex != -1;
 }
 
 std::string CCamera::GetName() const

@@ -1,7 +1,8 @@
 #pragma once
 // CCamera: the view through a camera object of the scene (projection type 4). While it has a camera the
 // camera fills the view's record (SetupCamera) and the view is a gluPerspective projection of the
-// record's field of view and planes, seen from the camera; framing asks the camera to zoom, mouse input
+// record's field of view and planes (for an orthographic camera a box that the field of view sizes),
+// seen from the camera; framing asks the camera to zoom, mouse input
 // reaches the camera while it is neither frozen nor locked, and the view's idle step is the camera's own.
 // Without a camera it behaves as a perspective view of its own.
 //
@@ -36,12 +37,26 @@ public:
                      bool& bCameraMoved) override;
     bool MouseWheelMotion(int nX, int nY, int nDelta, const OrlMouseState& cMouse, bool bNavigate) override;
 
+    // The base elements and, with a camera, "Camera_Index": its place in the application's camera list
+    // (-1 when it is not there). Load answers true only with an index other than -1, which the next draw
+    // resolves; a view without one comes back as a perspective view.
+    void Save(OrlXMLInterface* pXml) override;
+    bool Load(OrlXMLInterface* pXml) override;
+    int GetLoadedCameraIndex() const { return m_nLoadedCameraIndex; }
+
+    // The orthographic box (left, right, bottom, top) for a field of view in degrees and an aspect ratio:
+    // a fiftieth of the field of view high on each side of the centre.
+    static void OrthographicBox(float fFieldOfView, float fAspect, float afBox[4]);
+
     // The camera looked through, null for none.
     Orl3dCamera* GetViewCamera() const { return m_pViewCamera; }
 
 private:
     // The camera looked through when it takes input (neither frozen nor locked), else null.
     Orl3dCamera* InputCamera() const;
+    // Takes the camera a document named from the application's camera list, once it is there.
+    void FindLoadedCamera();
 
     Orl3dCamera* m_pViewCamera;
+    int m_nLoadedCameraIndex = -1;
 };

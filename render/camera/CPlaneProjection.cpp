@@ -1,11 +1,15 @@
 #include "render/camera/CPlaneProjection.h"
 
+#include "scene/CSceneCamera.h"
+
 #include "render/camera/CViewGrid.h"
 
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlGrid.h"
 #include "framework/OrlInputState.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 #include "model/services/AppServices.h"
@@ -43,6 +47,65 @@ CPlaneProjection::~CPlaneProjection()
         m_pGrid->ResetPlaneFrame();
 }
 
+int CPlaneProjection::DepthAxis() const
+{
+    const OrlVec3 vecBack = Backward();
+    return std::fabs(vecBack.x) > 0.5f ? 0 : std::fabs(vecBack.y) > 0.5f ? 1 : 2;
+}
+
+void CPlaneProjection::SetExtents(const OrlBox3& cExtents)
+{
+    CProjection::SetExtents(cExtents);
+    const int nAxis = DepthAxis();
+    const float fDepth =
+        4.0f * std::max(std::fabs(cExtents.m_vecMin[nAxis]), std::fabs(cExtents.m_vecMax[nAxis]));
+    m_fDepth = cExtents.IsValid() && std::isfinite(fDepth) && fDepth > 0.0f
+                   ? fDepth
+                   : static_cast<float>(c_dLeastDepth);
+    if (OrlGrid* pGrid = FrameworkGrid())
+        pGrid->SetClippingPlanes(-m_fDepth, m_fDepth);
+}
+
+void CPlaneProjection::FillOutSceneCamera(CSceneCamera* pNewCamera, const OrlBox3& cModelExtents)
+{
+    if (pNewCamera == nullptr || m_pGrid == nullptr)
+        return;
+    const EType eType = GetType();
+    pNewCamera->SetName(eType == XY_PLANE   ? "Dropped XY plane camera"
+                        : eType == XZ_PLANE ? "Dropped XZ plane camera"
+                                            : "Dropped YZ plane camera");
+    pNewCamera->SetCameraType(CSceneCamera::CAMERA_ORTHOGRAPHIC);
+    const OrlBox2 cView = m_pGrid->GetCurrentView();
+    const int nAxis = DepthAxis();
+    const bool bValid = cModelExtents.IsValid();
+    const auto fnSet = [pNewCamera](const char* szName, double dValue)
+    {
+        if (OrlProperty* pProperty = pNewCamera->GetProperty(szName))
+            pProperty->SetAsDouble(dValue);
+    };
+    fnSet("Settings:Width", cView.m_vecMax.x - cView.m_vecMin.x);
+    fnSet("Settings:Height", cView.m_vecMax.y - cView.m_vecMin.y);
+    fnSet("Settings:Depth", bValid ? cModelExtents.m_vecMax[nAxis] - cModelExtents.m_vecMin[nAxis] : 0.0f);
+    // The view's bottom middle on its two axes, the model's centre along the third.
+    const OrlVec3 vecPosition =
+        Right() * (0.5f * (cView.m_vecMin.x + cView.m_vecMax.x)) + Up() * cView.m_vecMin.y;
+    OrlVec3 vecTranslation = vecPosition;
+    vecTranslation[nAxis] =
+        bValid ? 0.5f * (cModelExtents.m_vecMin[nAxis] + cModelExtents.m_vecMax[nAxis]) : 0.0f;
+    pNewCamera->SetTranslation(vecTranslation);
+    if (eType == XZ_PLANE)
+    {
+        pNewCamera->SetRotation(OrlVec4(1.0f, 0.0f, 0.0f, 90.0f));
+    }
+    else if (eType == YZ_PLANE)
+    {
+        OrlMatrix3 matRotation;
+        matRotation.RotateY(90.0f);
+        matRotation.RotateZ(90.0f);
+        pNewCamera->SetRotation(matRotation.ConvertToAxisAngle());
+    }
+}
+
 OrlVec3 CPlaneProjection::Backward() const
 {
     return Right().Cross(Up());
@@ -56,14 +119,7 @@ void CPlaneProjection::PrepareToRender(bool bPicking)
         return;
     }
     const OrlBox2 cView = m_pGrid->GetCurrentView();
-    double dDepth = c_dLeastDepth;
-    if (m_boxExtents.IsValid())
-    {
-        const double dSize = (m_boxExtents.m_vecMax - m_boxExtents.m_vecMin).Length();
-        const double dCentre = m_boxExtents.Center().Length();
-        if (std::isfinite(dSize) && std::isfinite(dCentre))
-            dDepth = std::max(dDepth, 2.0 * (dSize + dCentre));
-    }
+    const double dDepth = m_fDepth;
     glMatrixMode(GL_PROJECTION);
     if (bPicking)
     {

@@ -58,6 +58,16 @@ public:
     bool HasSavedCamera() const override;
     void Save(OrlXMLInterface* pXml) override;
     bool Load(OrlXMLInterface* pXml) override;
+    // The base's extents; the view volume's half depth becomes 4 times the larger distance of the
+    // extents' faces from the origin along the view axis, and the grid's clipping planes follow it. Extents
+    // that are not valid, or that give no depth, keep the default depth.
+    void SetExtents(const OrlBox3& cExtents) override;
+    // The half depth of the view volume.
+    float GetDepth() const { return m_fDepth; }
+    // An orthographic camera that reproduces the view: the grid's view box as its width and height, its
+    // origin at the middle of the box's bottom edge, the model's size and centre along the view axis (0
+    // for extents that are not valid), turned to look along the view axis, named after the plane.
+    void FillOutSceneCamera(CSceneCamera* pNewCamera, const OrlBox3& cModelExtents) override;
 
     // The world directions of the view's right, up and backward axes (rows of the view rotation).
     virtual OrlVec3 Right() const = 0;
@@ -74,8 +84,12 @@ private:
     // The grid's snap point at the mouse position it was last given.
     OrlVec2 SnapPoint() const;
 
+    // The world axis (0, 1 or 2) the view looks along.
+    int DepthAxis() const;
+
     OrlVec2 m_vecDownPoint;
     OrlVec2 m_vecUpPoint;
+    float m_fDepth = 1000.0f;
     // The grid's state as a document text; empty while nothing is kept.
     std::string m_strSavedCamera;
 };
