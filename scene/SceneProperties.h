@@ -9,8 +9,8 @@
 #include <vector>
 
 // A saved Real property clamped to fMin..fMax, set to fDefault; null when the container refuses it.
-inline OrlProperty* MakeRealSetting(OrlPropertyContainer& cOwner, const char* szName, float fDefault, float fMin,
-                                    float fMax)
+inline OrlProperty* MakeRealSetting(OrlPropertyContainer& cOwner, const char* szName, float fDefault,
+                                    float fMin, float fMax)
 {
     OrlProperty* p = cOwner.CreateProperty(szName, ORL_REAL, true);
     if (p != nullptr)

@@ -240,7 +240,8 @@ TEST_F(SceneCameraGl, TheOverlayShowsTheCamerasViewInTheLowerLeftWithItsOutline)
     EXPECT_EQ(&cCamera, cHost.m_pCamera);
     EXPECT_EQ(52, cHost.m_nWidth);
     EXPECT_EQ(29, cHost.m_nHeight);
-    const auto fnAt = [&cImage](int x, int yFromBottom) { return cImage.pixelColor(x, c_nHeight - 1 - yFromBottom); };
+    const auto fnAt = [&cImage](int x, int yFromBottom)
+    { return cImage.pixelColor(x, c_nHeight - 1 - yFromBottom); };
     EXPECT_EQ(QColor(0, 204, 0), fnAt(75, 64)) << "inside";
     EXPECT_EQ(QColor(0, 0, 0), fnAt(50, 64)) << "the outline's left side";
     EXPECT_EQ(QColor(0, 0, 0), fnAt(101, 64)) << "the outline's right side";
