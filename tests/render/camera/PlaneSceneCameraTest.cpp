@@ -64,8 +64,10 @@ TEST_F(PlaneSceneCameraTest, ADroppedCameraReproducesEachPlaneView)
         OrlVec3 m_vecLook, m_vecUp;
     };
     const SCase aCases[] = {
-        {CProjection::XY_PLANE, "Dropped XY plane camera", 8.0f, OrlVec3(1, 1, 1), OrlVec3(0, 0, -1), OrlVec3(0, 1, 0)},
-        {CProjection::XZ_PLANE, "Dropped XZ plane camera", 8.0f, OrlVec3(1, 2, 1), OrlVec3(0, 1, 0), OrlVec3(0, 0, 1)},
+        {CProjection::XY_PLANE, "Dropped XY plane camera", 8.0f, OrlVec3(1, 1, 1), OrlVec3(0, 0, -1),
+         OrlVec3(0, 1, 0)},
+        {CProjection::XZ_PLANE, "Dropped XZ plane camera", 8.0f, OrlVec3(1, 2, 1), OrlVec3(0, 1, 0),
+         OrlVec3(0, 0, 1)},
         {CProjection::YZ_PLANE, "Dropped YZ plane camera", 4.0f, OrlVec3(1, 1, 1), OrlVec3(-1, 0, 0),
          OrlVec3(0, 0, 1)},
     };
