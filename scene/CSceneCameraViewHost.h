@@ -30,8 +30,8 @@ public:
     virtual void RestoreViewAfterExporting() {}
     // The scene camera at a position of the window's model's list (null outside it), and the position
     // of a camera in it (-1 when it is not there).
-    virtual CSceneCamera* GetHostSceneCamera(int /*nIndex*/) const { return nullptr; }
-    virtual int GetHostSceneCameraIndex(const CSceneCamera* /*pCamera*/) const { return -1; }
+    virtual CSceneCamera* GetHostSceneCamera(int /*nIndex*/) { return nullptr; }
+    virtual int GetHostSceneCameraIndex(const CSceneCamera* /*pCamera*/) { return -1; }
 
     // The active display system as a view host; null when there is none or it is no host.
     static CSceneCameraViewHost* Active();

@@ -207,7 +207,7 @@ void CSceneCameraProjection::RetrieveCamera() const
 {
     if (m_pSceneCamera != nullptr || m_nSceneCameraIndex == -1)
         return;
-    const CSceneCameraViewHost* pHost = CSceneCameraViewHost::Active();
+    CSceneCameraViewHost* pHost = CSceneCameraViewHost::Active();
     if (pHost == nullptr)
         return;
     m_pSceneCamera = pHost->GetHostSceneCamera(m_nSceneCameraIndex);
@@ -220,7 +220,7 @@ void CSceneCameraProjection::Save(OrlXMLInterface* pXml)
     CProjection::Save(pXml);
     if (pXml == nullptr || IsUndoing())
         return;
-    if (const CSceneCameraViewHost* pHost = CSceneCameraViewHost::Active())
+    if (CSceneCameraViewHost* pHost = CSceneCameraViewHost::Active())
         pXml->WriteInt("index", pHost->GetHostSceneCameraIndex(m_pSceneCamera));
 }
 

@@ -35,6 +35,8 @@
 #include "model/base/CDravolithBaseObject.h"
 #include "model/document/CTreeDocument.h"
 
+#include "scene/CSceneCameraViewHost.h"
+
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTexture.h"
@@ -80,7 +82,8 @@ class CTreeWindow : public QObject,
                     public CDravolithBaseObject,
                     public CTreeDocument,
                     public CQtGuiLayer,
-                    public C3dDisplaySystemOwner
+                    public C3dDisplaySystemOwner,
+                    public CSceneCameraViewHost
 {
     Q_OBJECT
 
@@ -870,6 +873,15 @@ public:
     // first camera, takes its name (made unique) and is shown and selected alone; otherwise the console
     // says that no camera was found. An empty path does nothing. The new camera, or null.
     CSceneCamera* SetFbxCameraFile(const std::string& strPath);
+
+    // --- What the scene cameras ask of the window (CTreeWindowSceneCameras.cpp) ---
+    // The window's own size in pixels.
+    void GetSceneCameraWindowSize(int& rWidth, int& rHeight) const override;
+    // The scene as the camera sees it, into the current viewport of that size: through a view of the
+    // camera's own (no background for an orthographic camera), with the active view's icon settings.
+    void DrawSceneForOverlay(CSceneCamera* pCamera, int nWidth, int nHeight) override;
+    CSceneCamera* GetHostSceneCamera(int nIndex) override;
+    int GetHostSceneCameraIndex(const CSceneCamera* pCamera) override;
     // A geometry force whose source is the selected generators (the selection is cleared and the force
     // selected), named after the one selected generator or "generators"; with bPlace it goes on the last
     // pick line, else it stays where it was made. Recorded as the new object "new force".

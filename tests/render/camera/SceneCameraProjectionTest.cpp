@@ -102,11 +102,11 @@ class CTwoCameraWindow : public OrlDisplaySystem, public CSceneCameraViewHost
 public:
     ORL_GUID GetClassID() const override { return ORL_GUID{}; }
     std::string GetType() const override { return "TwoCameraWindow"; }
-    CSceneCamera* GetHostSceneCamera(int nIndex) const override
+    CSceneCamera* GetHostSceneCamera(int nIndex) override
     {
         return nIndex >= 0 && nIndex < 2 ? m_apCameras[nIndex] : nullptr;
     }
-    int GetHostSceneCameraIndex(const CSceneCamera* pCamera) const override
+    int GetHostSceneCameraIndex(const CSceneCamera* pCamera) override
     {
         return pCamera == m_apCameras[0] ? 0 : pCamera == m_apCameras[1] ? 1 : -1;
     }

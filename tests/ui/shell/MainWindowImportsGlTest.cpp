@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,4 +229,56 @@ TEST_F(MainWindowImports, AnFbxFileWithACameraGivesASelectedSceneCameraAndOneWit
     EXPECT_NE(std::string::npos,
               strConsole.find("No cameras were found in '" + cDir.File("empty.fbx") + "'"));
     EXPECT_EQ(std::string::npos, strConsole.find("does not support 3D rendering"));
+}
+
+TEST_F(MainWindowImports, AnImportedFbxCameraShowsItsOverlayInTheLowerLeftOfTheSample)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    OpenSampleWindow(pWindow, pTree);
+    ASSERT_TRUE(WaitForTheTree(*pTree));
+    MainWindow& cWindow = *pWindow;
+    CTreeModel& cModel = pTree->GetModel();
+    const QImage cBefore = Grab(*pTree);
+
+    // The committed scene of the scene-camera tests: a dolly and a plan camera.
+    SDialogSeen sSeen;
+    auto pChoice =
+        Choose(sSeen, {QString::fromStdString(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx")});
+    cWindow.actionImport_camera_from_FBX->trigger();
+    ASSERT_TRUE(pChoice->Acted());
+    ASSERT_EQ(1u, cModel.GetSceneCameras().size());
+    CSceneCamera* pCamera = cModel.GetSceneCameras()[0];
+    ASSERT_TRUE(pCamera->IsSelected());
+    EXPECT_EQ(CSceneCamera::CAMERA_FBX, pCamera->GetCameraType());
+    EXPECT_FALSE(pCamera->GetFbxFrames().empty()) << "the camera is sampled";
+
+    // The selected camera's picture-in-picture: grey where the scene leaves it, outlined in black, 50
+    // pixels in from the lower left of the view, (width - 150) x 0.2 + 50 wide.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]()
+        {
+            const QImage cImage = Grab(*pTree);
+            return cImage.pixelColor(50, cImage.height() - 1 - 52) == QColor(0, 0, 0);
+        },
+        dvtest::c_nDialogWaitMs));
+    const QImage cImage = Grab(*pTree);
+    int nWindowWidth = 0, nWindowHeight = 0;
+    pTree->GetSceneCameraWindowSize(nWindowWidth, nWindowHeight);
+    int w = 0, h = 0;
+    CSceneCamera::GetOverlaySize(nWindowWidth, 0.2f, pCamera->GetAspectRatio(), w, h);
+    ASSERT_GT(h, 4);
+    const int yTop = cImage.height() - 1 - (50 + h - 1);
+    EXPECT_EQ(QColor(0, 0, 0), cImage.pixelColor(50 + w / 2, yTop)) << "the outline's top";
+    EXPECT_EQ(QColor(0, 0, 0), cImage.pixelColor(50 + w - 1, yTop + h / 2)) << "the outline's right side";
+    int nGrey = 0;
+    for (int y = yTop + 2; y < yTop + h - 2; ++y)
+        for (int x = 52; x < 50 + w - 2; ++x)
+        {
+            const QColor c = cImage.pixelColor(x, y);
+            nGrey +=
+                std::abs(c.red() - 77) <= 2 && std::abs(c.green() - 77) <= 2 && std::abs(c.blue() - 77) <= 2;
+        }
+    EXPECT_GT(nGrey, (w - 4) * (h - 4) / 4) << "the overlay's grey";
+    EXPECT_NE(cBefore.pixelColor(50 + w / 2, yTop + h / 2), cImage.pixelColor(50 + w / 2, yTop + h / 2));
 }
