@@ -4,7 +4,7 @@
 // the rest of the program; a file that cannot be read is tried again at the next draw and told once.
 #define GL_GLEXT_PROTOTYPES
 #include "scene/CProjector.h"
-#include "scene/SceneIcon.h"
+#include "scene/SceneIconDraw.h"
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlConsole.h"

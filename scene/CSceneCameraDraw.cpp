@@ -1,4 +1,4 @@
-// Drawing of scene cameras in the 3D views: the lit icon of the camera's kind (a model of the data
+// Drawing of scene cameras in the 3D views, and the FBX camera loaded into the GL matrices: the lit icon of the camera's kind (a model of the data
 // folder shared by every camera), and while the camera is selected its frustum, its view volume or its
 // FBX camera's path and current frustum; and the picture-in-picture overlay of what it sees. Nothing is
 // drawn in shadow passes, screenshots, beauty renders or the view through the camera itself.
@@ -9,12 +9,14 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "scene/CFbxWrapper.h"
 #include "scene/CSceneCameraViewHost.h"
 #include "scene/ForceIndicator.h"
-#include "scene/SceneIcon.h"
+#include "scene/SceneIconDraw.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -328,4 +330,16 @@ void CSceneCamera::DrawOverlay(const OrlCameraDescription* /*pCamera*/)
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopAttrib();
+}
+
+void CSceneCamera::SetCameraFromFbx(float& rNear, float& rFar, float& rAspect)
+{
+    if (!m_pFbxWrapper)
+    {
+        gluPerspective(45.0, 1.0, 0.01, 10.0);
+        return;
+    }
+    m_pFbxWrapper->GoToTimelineFrame(static_cast<long>(GetTimelineFrame()));
+    float fFieldOfView = 0.0f, fWidth = 0.0f, fHeight = 0.0f;
+    m_pFbxWrapper->SetupCamera(FloatOf(m_pFbxScale), fFieldOfView, rAspect, rNear, rFar, fWidth, fHeight);
 }

@@ -8,9 +8,6 @@
 #include "framework/OrlSysApp.h"
 #include "scene/CFbxWrapper.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 
 namespace
@@ -173,16 +170,4 @@ CSceneCamera::SCameraFrame CSceneCamera::GetCurrentFrameFbx() const
     if (nFrame - m_nFirstFrame >= static_cast<std::int64_t>(m_vFbxFrames.size()))
         return m_vFbxFrames.back();
     return m_vFbxFrames[static_cast<std::size_t>(nFrame - m_nFirstFrame)];
-}
-
-void CSceneCamera::SetCameraFromFbx(float& rNear, float& rFar, float& rAspect)
-{
-    if (!m_pFbxWrapper)
-    {
-        gluPerspective(45.0, 1.0, 0.01, 10.0);
-        return;
-    }
-    m_pFbxWrapper->GoToTimelineFrame(static_cast<long>(GetTimelineFrame()));
-    float fFieldOfView = 0.0f, fWidth = 0.0f, fHeight = 0.0f;
-    m_pFbxWrapper->SetupCamera(FloatOf(m_pFbxScale), fFieldOfView, rAspect, rNear, rFar, fWidth, fHeight);
 }

@@ -1,5 +1,5 @@
 #define GL_GLEXT_PROTOTYPES
-#include "scene/SceneIcon.h"
+#include "scene/SceneIconDraw.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
