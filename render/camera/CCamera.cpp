@@ -10,6 +10,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 CCamera::CCamera(Orl3dCamera* pCamera, CViewGrid* pGrid, OrlCameraDescription* pCameraDescription)
@@ -51,9 +52,23 @@ void CCamera::PrepareToRender(bool bPicking)
     {
         LoadPerspectiveProjection(*pRecord, bPicking);
     }
-    glLoadMatrixf(pRecord->m_matCameraToWorld.Data());
+    // A camera scaled to nothing keeps the view it last had.
+    ViewMatrix(pRecord->m_matView, m_matLastView);
+    glLoadMatrixf(m_matLastView.Data());
     pRecord->m_bOrthographic = bOrthographic;
     CollectProjectionInfo(bPicking);
+}
+
+bool CCamera::ViewMatrix(const OrlMatrix4& matCamera, OrlMatrix4& rView)
+{
+    OrlMatrix4 matView = matCamera;
+    if (!matView.Invert())
+        return false;
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(matView[i]))
+            return false;
+    rView = matView;
+    return true;
 }
 
 void CCamera::OrthographicBox(float fFieldOfView, float fAspect, float afBox[4])

@@ -10,6 +10,8 @@
 
 #include "render/camera/CPerspective.h"
 
+#include "framework/OrlMatrix.h"
+
 class CCamera : public CPerspective
 {
 public:
@@ -47,6 +49,10 @@ public:
     // The orthographic box (left, right, bottom, top) for a field of view in degrees and an aspect ratio:
     // a fiftieth of the field of view high on each side of the centre.
     static void OrthographicBox(float fFieldOfView, float fAspect, float afBox[4]);
+    // The model-view matrix of a camera transform, its inverse; false, with rView untouched, for a
+    // transform that cannot be inverted (a camera scaled to nothing). The transform is taken as it is
+    // (not orthonormalised), so that a camera's own scale stays in its view.
+    static bool ViewMatrix(const OrlMatrix4& matCamera, OrlMatrix4& rView);
 
     // The camera looked through, null for none.
     Orl3dCamera* GetViewCamera() const { return m_pViewCamera; }
@@ -59,4 +65,6 @@ private:
 
     Orl3dCamera* m_pViewCamera;
     int m_nLoadedCameraIndex = -1;
+    // The last model-view matrix a camera transform gave, kept while the transform is singular.
+    OrlMatrix4 m_matLastView;
 };

@@ -140,6 +140,25 @@ TEST(CameraObjectView, AnOrthographicCameraGetsABoxThatItsFieldOfViewSizes)
     EXPECT_FLOAT_EQ(0.9f, afBox[3]);
 }
 
+TEST(CameraObjectView, ACameraScaledToNothingGivesNoViewMatrixAndARigidOneItsInverse)
+{
+    OrlMatrix4 matCamera;
+    matCamera.Rotate(OrlVec3::kUnitZ, 30.0f);
+    matCamera.Translate(1.0f, 2.0f, 3.0f);
+    OrlMatrix4 matView;
+    ASSERT_TRUE(CCamera::ViewMatrix(matCamera, matView));
+    const OrlMatrix4 matIdentity = matCamera * matView;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(i % 5 == 0 ? 1.0f : 0.0f, matIdentity[i], 1e-5f) << i;
+
+    // Scaled to nothing: no view, and the one given stays as it was.
+    OrlMatrix4 matFlat = matCamera;
+    matFlat.Scale(0.0f, 0.0f, 0.0f);
+    const OrlMatrix4 matKept = matView;
+    EXPECT_FALSE(CCamera::ViewMatrix(matFlat, matView));
+    EXPECT_TRUE(matKept == matView);
+}
+
 TEST_F(PlaneSceneCameraTest, AStoredCameraViewComesBackAsAPerspectiveViewWithoutTheApplicationsCameras)
 {
     // The application lists no cameras: a view of one stores -1, and its load answers false, so that
