@@ -568,4 +568,24 @@ TEST_F(SceneCameraFbx, ASceneWithoutCamerasChoosesNone)
     EXPECT_TRUE(m_cCamera.GetFbxFrames().empty());
     EXPECT_EQ("None", Property("Settings:Cameras")->GetEnumerationString());
 }
+TEST_F(SceneCameraFbx, ACameraReadFromADocumentOpensItsFileAndTakesItsStoredCameraAgain)
+{
+    // As a document restores the settings: kind, file and chosen camera before the first calculation.
+    const std::string strPath = SceneData("scene_cameras.fbx");
+    std::string strSecond;
+    {
+        CSceneCamera cProbe(nullptr);
+        cProbe.SetFbxFile(strPath, 1, true);
+        cProbe.InvokeCalculate();
+        strSecond = cProbe.GetFbxWrapper()->GetCameraName(1);
+    }
+    Property("Settings:Type")->SetAsInt(CSceneCamera::CAMERA_FBX);
+    Property("Settings:FBX filename")->SetAsString(strPath);
+    Property("Settings:Cameras")->SetAsInt(1);
+    EXPECT_EQ(CSceneCamera::CAMERA_FBX, m_cCamera.GetCameraType());
+    ASSERT_NE(nullptr, m_cCamera.GetFbxWrapper());
+    EXPECT_EQ(1, m_cCamera.GetFbxCameraIndex());
+    EXPECT_EQ(strSecond, m_cCamera.GetFbxCameraName());
+    EXPECT_EQ(31u, m_cCamera.GetFbxFrames().size());
+}
 } // namespace
