@@ -179,13 +179,15 @@ CViewGrid* C3dDisplaySystem::GetViewGrid(int nSlot) const
     return nSlot >= 0 && nSlot < PT_COUNT ? m_apViewGrids[nSlot].get() : nullptr;
 }
 
-void C3dDisplaySystem::ReplaceProjection(int nSlot, std::unique_ptr<CProjection> pProjection)
+std::unique_ptr<CProjection> C3dDisplaySystem::ReplaceProjection(int nSlot,
+                                                                 std::unique_ptr<CProjection> pProjection)
 {
     if (nSlot < 0 || nSlot >= PT_COUNT || pProjection == nullptr)
-        return;
-    m_apProjections[nSlot].reset();
+        return nullptr;
+    std::unique_ptr<CProjection> pOld = std::move(m_apProjections[nSlot]);
     m_apProjections[nSlot] = std::move(pProjection);
     m_apProjections[nSlot]->SetExtents(m_cExtents);
+    return pOld;
 }
 
 CProjection* C3dDisplaySystem::GetProjection(int nSlot) const

@@ -408,8 +408,9 @@ public:
     Orl3dCamera* GetActiveViewportCameraIfPerspective() const;
 
     // Puts a projection of the caller's making into a slot (0 to 3), built on that slot's GetViewGrid and
-    // camera record; the slot's old projection is destroyed. Nothing for another slot or a null one.
-    void ReplaceProjection(int nSlot, std::unique_ptr<CProjection> pProjection);
+    // camera record, and hands back the slot's old projection (destroyed unless the caller keeps it).
+    // Nothing, and null, for another slot or a null one.
+    std::unique_ptr<CProjection> ReplaceProjection(int nSlot, std::unique_ptr<CProjection> pProjection);
     CViewGrid* GetViewGrid(int nSlot) const;
 
     // The parts of a slot (0 to 3; null outside).

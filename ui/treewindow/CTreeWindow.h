@@ -882,6 +882,12 @@ public:
     void DrawSceneForOverlay(CSceneCamera* pCamera, int nWidth, int nHeight) override;
     CSceneCamera* GetHostSceneCamera(int nIndex) override;
     int GetHostSceneCameraIndex(const CSceneCamera* pCamera) override;
+    // The export view: the window shows one view, the active one, through a view of the camera of its
+    // own until RestoreViewAfterExporting brings back the layout, the active view and its projection. A
+    // second call without a restore restores first, so that the first saved view is not lost; a
+    // restore without a call does nothing.
+    void SetSceneCameraForExporting(CSceneCamera* pCamera) override;
+    void RestoreViewAfterExporting() override;
     // A geometry force whose source is the selected generators (the selection is cleared and the force
     // selected), named after the one selected generator or "generators"; with bPlace it goes on the last
     // pick line, else it stays where it was made. Recorded as the new object "new force".
@@ -980,6 +986,12 @@ private:
     // Before the display system, so that it outlives the views that look through it.
     CDemoCamera m_cDemoCamera;
     C3dDisplaySystem m_c3dDisplaySystem;
+    // The export view's saved state: the projection it replaced (null while idle), and the layout and
+    // active view it changed (the layout only when bExportLayoutChanged).
+    std::unique_ptr<CProjection> m_pSavedExportProjection;
+    bool m_bExportLayoutChanged = false;
+    C3dDisplaySystem::ELayout m_eSavedExportLayout = C3dDisplaySystem::LAYOUT_ONE_VIEW;
+    int m_nSavedExportView = 0;
     unsigned int m_uiWidth = 1;
     unsigned int m_uiHeight = 1;
     double m_dAspectRatio = 1.0;

@@ -1,5 +1,6 @@
-// What the scene cameras ask of the tree window: its size, its model's cameras by place, and the scene
-// drawn as a camera sees it for the camera's picture-in-picture overlay.
+// What the scene cameras ask of the tree window: its size, its model's cameras by place, the scene drawn
+// as a camera sees it for the camera's picture-in-picture overlay, and the export view around a camera's
+// dialogs.
 
 #define GL_GLEXT_PROTOTYPES
 #include "ui/treewindow/CTreeWindow.h"
@@ -51,4 +52,39 @@ void CTreeWindow::DrawSceneForOverlay(CSceneCamera* pCamera, int nWidth, int nHe
         for (OrlDisplayObject* pObject : m_c3dDisplaySystem.Objects())
             m_c3dDisplaySystem.DrawSceneGraph(pObject, &cRecord, true, bSecondPass);
     glUseProgram(0);
+}
+
+void CTreeWindow::SetSceneCameraForExporting(CSceneCamera* pCamera)
+{
+    if (pCamera == nullptr)
+        return;
+    if (m_pSavedExportProjection != nullptr)
+        RestoreViewAfterExporting();
+    C3dDisplaySystem& cView = m_c3dDisplaySystem;
+    m_bExportLayoutChanged = cView.GetLayout() != C3dDisplaySystem::LAYOUT_ONE_VIEW;
+    if (m_bExportLayoutChanged)
+    {
+        m_eSavedExportLayout = cView.GetLayout();
+        m_nSavedExportView = cView.m_nActiveViewport;
+        cView.SetLayout(C3dDisplaySystem::LAYOUT_ONE_VIEW);
+    }
+    const int nSlot = cView.m_nActiveViewport;
+    auto pThrough =
+        std::make_unique<CSceneCameraProjection>(cView.GetViewGrid(nSlot), cView.GetCameraDescription(nSlot));
+    pThrough->SetSceneCamera(pCamera);
+    m_pSavedExportProjection = cView.ReplaceProjection(nSlot, std::move(pThrough));
+}
+
+void CTreeWindow::RestoreViewAfterExporting()
+{
+    C3dDisplaySystem& cView = m_c3dDisplaySystem;
+    if (m_bExportLayoutChanged)
+    {
+        cView.SetLayout(m_eSavedExportLayout);
+        cView.m_nActiveViewport = m_nSavedExportView;
+    }
+    if (m_pSavedExportProjection != nullptr)
+        cView.ReplaceProjection(cView.m_nActiveViewport, std::move(m_pSavedExportProjection));
+    m_pSavedExportProjection.reset();
+    m_bExportLayoutChanged = false;
 }

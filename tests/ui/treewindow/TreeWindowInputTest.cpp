@@ -674,6 +674,44 @@ TEST_F(TreeWindowAnchors, DeletingASelectedForceTakesItOutMarksTheStartNodeAndAs
     EXPECT_EQ("object deletion", SysApp().UndoCalls().back().m_strLabel);
 }
 
+TEST_F(TreeWindowAnchors, TheExportViewShowsTheCameraInOneViewAndGivesBackTheLayoutTheViewAndItsProjection)
+{
+    CSceneCamera* pFront = CObjectManager::NewCamera(&Model());
+    CSceneCamera* pSide = CObjectManager::NewCamera(&Model());
+    ASSERT_NE(nullptr, pSide);
+    View().SetLayout(C3dDisplaySystem::LAYOUT_FOUR_VIEWS);
+    View().m_nActiveViewport = 2;
+    CProjection* pBefore = View().GetProjection(2);
+    const CProjection::EType eBefore = pBefore->GetType();
+
+    m_cWindow.SetSceneCameraForExporting(pFront);
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_ONE_VIEW, View().GetLayout());
+    EXPECT_EQ(2, View().m_nActiveViewport);
+    ASSERT_EQ(CProjection::SCENE_CAMERA, View().GetCurrentProjectionType());
+    EXPECT_EQ(pFront, View().GetProjection(2)->GetSceneCamera());
+
+    // A second export view without a restore restores first: the first saved view is not lost.
+    m_cWindow.SetSceneCameraForExporting(pSide);
+    EXPECT_EQ(pSide, View().GetProjection(2)->GetSceneCamera());
+    m_cWindow.RestoreViewAfterExporting();
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_FOUR_VIEWS, View().GetLayout());
+    EXPECT_EQ(2, View().m_nActiveViewport);
+    EXPECT_EQ(pBefore, View().GetProjection(2)) << "the view's own projection comes back";
+    EXPECT_EQ(eBefore, View().GetProjection(2)->GetType());
+
+    // A restore without an export view changes nothing.
+    m_cWindow.RestoreViewAfterExporting();
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_FOUR_VIEWS, View().GetLayout());
+    EXPECT_EQ(pBefore, View().GetProjection(2));
+
+    // From one view the layout stays as it is.
+    View().SetLayout(C3dDisplaySystem::LAYOUT_ONE_VIEW);
+    m_cWindow.SetSceneCameraForExporting(pFront);
+    m_cWindow.RestoreViewAfterExporting();
+    EXPECT_EQ(C3dDisplaySystem::LAYOUT_ONE_VIEW, View().GetLayout());
+    EXPECT_EQ(pBefore, View().GetProjection(2));
+}
+
 TEST_F(TreeWindowAnchors, DeletingTheSceneCameraAViewLooksThroughSwitchesTheViewFirst)
 {
     CSceneCamera* pCamera = CObjectManager::NewCamera(&Model());
