@@ -10,6 +10,8 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlTextureText.h"
 
+#include "bench/support/FramebufferFrame.h"
+
 #include <QOpenGLFramebufferObject>
 
 #include <GL/gl.h>
@@ -38,15 +40,7 @@ struct SView
 
 std::unique_ptr<QOpenGLFramebufferObject> BindTarget(benchmark::State& state)
 {
-    auto pTarget = std::make_unique<QOpenGLFramebufferObject>(c_nViewWidth, c_nViewHeight,
-                                                              QOpenGLFramebufferObject::Depth);
-    if (!pTarget->isValid() || !pTarget->bind())
-    {
-        state.SkipWithError("no framebuffer of the view's size");
-        return nullptr;
-    }
-    glViewport(0, 0, c_nViewWidth, c_nViewHeight);
-    return pTarget;
+    return dvbench::BindViewTarget(state, c_nViewWidth, c_nViewHeight);
 }
 
 void PrepareToRender(benchmark::State& state)

@@ -15,6 +15,8 @@
 #include "scene/CSceneCamera.h"
 #include "scene/CSceneCameraViewHost.h"
 
+#include "bench/support/FramebufferFrame.h"
+
 #include <QOpenGLFramebufferObject>
 
 #include <GL/gl.h>
@@ -29,15 +31,7 @@ constexpr int c_nViewHeight = 1024;
 
 std::unique_ptr<QOpenGLFramebufferObject> BindTarget(benchmark::State& state)
 {
-    auto pTarget = std::make_unique<QOpenGLFramebufferObject>(c_nViewWidth, c_nViewHeight,
-                                                              QOpenGLFramebufferObject::Depth);
-    if (!pTarget->isValid() || !pTarget->bind())
-    {
-        state.SkipWithError("no framebuffer of the view's size");
-        return nullptr;
-    }
-    glViewport(0, 0, c_nViewWidth, c_nViewHeight);
-    return pTarget;
+    return dvbench::BindViewTarget(state, c_nViewWidth, c_nViewHeight);
 }
 
 void PlanePrepareToRender(benchmark::State& state)
