@@ -140,6 +140,79 @@ public:
         return nMaterial;
     }
 
+    // The segments of a branch level: around and along, fewer in the Games form.
+    void Segments(CGenerator* pGenerator, float fRadialGames, float fRadialVfx, float fLengthGames,
+                  float fLengthVfx)
+    {
+        Set(pGenerator, "Segments:Radial:Absolute", m_bGames ? fRadialGames : fRadialVfx);
+        Set(pGenerator, "Segments:Length:Absolute", m_bGames ? fLengthGames : fLengthVfx);
+    }
+
+    // A branch level's length as a share of its parent's, following cCurve over the parent (its foot at
+    // 0, its tip at 1): the share alone, so that the curve reaches the whole length.
+    void ShareOfParent(CGenerator* pGenerator, float fShare, const OrlBezierSpline& cCurve)
+    {
+        Set(pGenerator, "Spine:Length:Absolute", 0.0f);
+        Set(pGenerator, "Spine:Length:+ % of parent", fShare);
+        OverParent(pGenerator, "Spine:Length:+ % of parent", cCurve);
+    }
+
+    // The leaves of a plant below pParent, of the leaf material nMaterial: batched cards in the Games form
+    // (their second card level, 12 triangles, at the first level of detail: the full card is for close
+    // views), leaf meshes in the VFX form; null, with the failure kept, when they cannot be made.
+    CGenerator* Foliage(CGenerator* pParent, const char* szName, int nMaterial)
+    {
+        CGenerator* pLeaves = Add(pParent, m_bGames ? "BatchedLeaf" : "Leaf Mesh", szName);
+        if (pLeaves == nullptr)
+            return nullptr;
+        if (!m_bGames)
+        {
+            Set(pLeaves, "Leaves:Type:0:Material", std::to_string(nMaterial));
+            return pLeaves;
+        }
+        auto* pTypes = dynamic_cast<OrlMultiProperty*>(pLeaves->GetProperty("Leaves:Type"));
+        if (pTypes == nullptr || pTypes->GetNumGroups() < 1)
+        {
+            Fail("the batched leaves have no leaf-type table");
+            return nullptr;
+        }
+        pTypes->GetProperty(0, 0)->SetAsInt(nMaterial);
+        pTypes->GetProperty(0, 1)->SetAsInt(CAssets::c_nAnyCutout);
+        Set(pLeaves, "Leaves:Resolution:Mesh LOD", 0.6f);
+        return pLeaves;
+    }
+
+    // The Games form's four dynamic levels of detail, the last a small one: a fifth of the branch detail
+    // and fLeaves of the leaves.
+    void GamesLevels(float fLeaves)
+    {
+        if (!m_bGames)
+            return;
+        SetStart("Dynamic LOD:Enabled", "true");
+        SetStart("Dynamic LOD:Number", "4");
+        Profile(m_cModel.GetTreeGenerator(), "Dynamic LOD:Branches", Through({{0.0f, 1.0f}, {1.0f, 0.2f}}));
+        Profile(m_cModel.GetTreeGenerator(), "Dynamic LOD:Leaves", Through({{0.0f, 1.0f}, {1.0f, fLeaves}}));
+    }
+
+    // A two-sided frond material whose colour and opacity come from the picture; its id.
+    int FrondMaterial(const std::string& strName, const std::string& strPicture)
+    {
+        CAssets::SMaterial& sMaterial = NewMaterial(strName);
+        Map(sMaterial, MAP_COLOR, strPicture, MAP_SOURCE_RGB);
+        Map(sMaterial, MAP_OPACITY, strPicture, MAP_SOURCE_ALPHA);
+        sMaterial.m_bTwoSided = true;
+        return sMaterial.m_nId;
+    }
+
+    // Fronds of the material nMaterial along each node of pParent, fWidth of their length wide.
+    CGenerator* Fronds(CGenerator* pParent, const char* szName, int nMaterial, float fWidth)
+    {
+        CGenerator* pFronds = Add(pParent, "Frond", szName);
+        Set(pFronds, "Material:Frond:0:Material", std::to_string(nMaterial));
+        Set(pFronds, "Shape:Scale:Width", fWidth);
+        return pFronds;
+    }
+
     // Tells the generators of the new assets; before any generator takes one.
     void AssetsMade()
     {
@@ -147,9 +220,10 @@ public:
         m_cModel.MeshAssetsChanged(true, false, false);
     }
 
-    // The wind of the form's mode set up by the wind wizard's preset for the plant's kind (see
-    // SWindWizardAnswers: 0 a stately shade tree, 1 a tall pine ...), in a light breeze.
-    void Wind(int nTreeKind)
+    // The wind of the form's mode set up by the wind wizard's preset for the plant's kind and its leaves
+    // (see SWindWizardAnswers: kinds 0 a stately shade tree, 1 a tall pine ...; leaves 0 small rustling
+    // ones, 2 pine needles ...), in a light breeze.
+    void Wind(int nTreeKind, int nLeafDescription = 0)
     {
         CFan* pFan = m_cModel.GetFan();
         if (pFan == nullptr || CFan::GetHost().m_pWizardGenerators == nullptr)
@@ -166,6 +240,7 @@ public:
         CFan::GetHost().m_pWizardGenerators(&m_cModel, vGenerators);
         SWindWizardAnswers sAnswers;
         sAnswers.m_nTreeKind = nTreeKind;
+        sAnswers.m_nLeafDescription = nLeafDescription;
         sAnswers.m_nConditions = 1;
         for (const SWindWizardGenerator& sGenerator : vGenerators)
         {
@@ -324,8 +399,7 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
               Through({{0.0f, 1.0f}, {0.15f, 0.72f}, {0.6f, 0.45f}, {1.0f, 0.12f}}));
     b.Set(pTrunk, "Spine:Noise:Early:Amount", 0.4f);
     b.Set(pTrunk, "Displacement:Flares:Radius", 0.9f);
-    b.Set(pTrunk, "Segments:Radial:Absolute", bGames ? 10.0f : 24.0f);
-    b.Set(pTrunk, "Segments:Length:Absolute", bGames ? 10.0f : 30.0f);
+    b.Segments(pTrunk, 10.0f, 24.0f, 10.0f, 30.0f);
     b.Set(pTrunk, "Materials:Branch:0:Material", strBark);
     b.Set(pTrunk, "UV Mapping:U:Absolute", 2.0f);
 
@@ -340,8 +414,7 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Profile(pLimbs, "Skin:Radius:Absolute", Through({{0.0f, 1.0f}, {1.0f, 0.25f}}));
     b.Set(pLimbs, "Spine:Shape:Gravity", 0.0f);
     b.Set(pLimbs, "Spine:Noise:Early:Amount", 0.8f);
-    b.Set(pLimbs, "Segments:Radial:Absolute", bGames ? 6.0f : 14.0f);
-    b.Set(pLimbs, "Segments:Length:Absolute", bGames ? 8.0f : 20.0f);
+    b.Segments(pLimbs, 6.0f, 14.0f, 8.0f, 20.0f);
     b.Set(pLimbs, "Materials:Branch:0:Material", strBark);
     b.Set(pLimbs, "Skin:Welding:Enabled", "true");
 
@@ -357,8 +430,7 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Profile(pBranches, "Skin:Radius:Absolute", OrlBezierSpline::PRESET_LINEAR_DECAY);
     b.Set(pBranches, "Spine:Noise:Early:Amount", 1.0f);
     b.Set(pBranches, "Spine:Shape:Gravity", 0.02f);
-    b.Set(pBranches, "Segments:Radial:Absolute", bGames ? 4.0f : 8.0f);
-    b.Set(pBranches, "Segments:Length:Absolute", bGames ? 4.0f : 10.0f);
+    b.Segments(pBranches, 4.0f, 8.0f, 4.0f, 10.0f);
     b.Set(pBranches, "Materials:Branch:0:Material", strBark);
 
     // The twigs.
@@ -370,44 +442,311 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Set(pTwigs, "Skin:Radius:Absolute", 0.04f);
     b.Set(pTwigs, "Skin:Radius:+ % of parent", 0.0f);
     b.Set(pTwigs, "Spine:Noise:Early:Amount", 1.0f);
-    b.Set(pTwigs, "Segments:Radial:Absolute", bGames ? 3.0f : 5.0f);
-    b.Set(pTwigs, "Segments:Length:Absolute", bGames ? 2.0f : 5.0f);
+    b.Segments(pTwigs, 3.0f, 5.0f, 2.0f, 5.0f);
     b.Set(pTwigs, "Materials:Branch:0:Material", strBark);
 
     // Caps close the limbs' cut ends.
     b.Set(pCaps, "Generation:Shared:Extend parent", "1");
 
     // Leaves along the twigs' outer half to their ends.
-    CGenerator* pLeaves = b.Add(pTwigs, bGames ? "BatchedLeaf" : "Leaf Mesh", "Leaves");
+    CGenerator* pLeaves = b.Foliage(pTwigs, "Leaves", nLeaf);
     if (!b.Error().empty())
         return b.Error();
     b.Set(pLeaves, "Generation:Frequency", bGames ? 9.0f : 10.0f);
     b.Set(pLeaves, "Generation:First", 0.35f);
     b.Set(pLeaves, "Generation:Last", 1.0f);
     b.Set(pLeaves, "Leaves:Size", bGames ? 0.9f : 0.6f);
-    if (bGames)
-    {
-        auto* pTypes = dynamic_cast<OrlMultiProperty*>(pLeaves->GetProperty("Leaves:Type"));
-        if (pTypes == nullptr || pTypes->GetNumGroups() < 1)
-            return "the batched leaves have no leaf-type table";
-        pTypes->GetProperty(0, 0)->SetAsInt(nLeaf);
-        pTypes->GetProperty(0, 1)->SetAsInt(CAssets::c_nAnyCutout);
-        b.SetStart("Dynamic LOD:Enabled", "true");
-        b.SetStart("Dynamic LOD:Number", "4");
-        // The last level a small one: a fifth of the branch detail, a third of the leaves.
-        b.Profile(cModel.GetTreeGenerator(), "Dynamic LOD:Branches", Through({{0.0f, 1.0f}, {1.0f, 0.2f}}));
-        b.Profile(cModel.GetTreeGenerator(), "Dynamic LOD:Leaves", Through({{0.0f, 1.0f}, {1.0f, 0.35f}}));
-    }
-    else
-    {
-        b.Set(pLeaves, "Leaves:Type:0:Material", std::to_string(nLeaf));
-    }
+    b.GamesLevels(0.35f);
     b.Wind(0);
+    return b.Error();
+}
+
+// A conifer: a straight trunk tapering to a point, whorls of near-level branches whose length falls from
+// the lowest to the top, so that the crown is a cone, side shoots on them and needle sprays along both.
+std::string BuildConifer(CTreeModel& cModel, const std::string& strTextures, bool bGames)
+{
+    CPlantBuilder b(cModel, strTextures, bGames);
+    const int nBark = b.Bark("Furrowed bark", "bark_furrowed");
+    const int nNeedles = b.Leaf("Needle leaf", "needles.png", 1.0f, 0.1f, 0.1f);
+    b.AssetsMade();
+    const std::string strBark = std::to_string(nBark);
+
+    CGenerator* pTrunk = b.Add(nullptr, "Branch", "Trunk");
+    CGenerator* pWhorls = b.Add(pTrunk, "Branch", "Whorls");
+    CGenerator* pShoots = b.Add(pWhorls, "Branch", "Shoots");
+    if (!b.Error().empty())
+        return b.Error();
+
+    // The trunk: upright and straight, 24 long, a little flared, narrowing to a point.
+    b.Set(pTrunk, "Spine:Orientation:Start angle", 0.5f);
+    b.Set(pTrunk, "Spine:Length:Absolute", 24.0f);
+    b.Set(pTrunk, "Skin:Radius:Absolute", 0.8f);
+    b.Set(pTrunk, "Skin:Radius:+ % of parent", 0.0f);
+    b.Profile(pTrunk, "Skin:Radius:Absolute", Through({{0.0f, 1.0f}, {0.1f, 0.75f}, {1.0f, 0.04f}}));
+    b.Set(pTrunk, "Spine:Noise:Early:Amount", 0.1f);
+    b.Set(pTrunk, "Displacement:Flares:Radius", 0.5f);
+    b.Segments(pTrunk, 8.0f, 20.0f, 10.0f, 30.0f);
+    b.Set(pTrunk, "Materials:Branch:0:Material", strBark);
+    b.Set(pTrunk, "UV Mapping:U:Absolute", 2.0f);
+
+    // The whorls: five branches at each of many steps up the trunk, near level, drooping a little, from
+    // two fifths of the trunk's length at the foot of the crown to a twentieth at its top.
+    b.Set(pWhorls, "Generation:Steps:Enabled", "true");
+    b.Set(pWhorls, "Generation:Steps:Number", bGames ? 12.0f : 16.0f);
+    b.Set(pWhorls, "Generation:Frequency", bGames ? 60.0f : 80.0f);
+    b.Set(pWhorls, "Generation:Orientation:Balanced", "true");
+    b.Set(pWhorls, "Generation:First", 0.12f);
+    b.Set(pWhorls, "Generation:Last", 0.97f);
+    b.Set(pWhorls, "Spine:Orientation:Start angle", 0.42f);
+    b.ShareOfParent(pWhorls, 0.4f, Through({{0.0f, 1.0f}, {0.5f, 0.55f}, {1.0f, 0.05f}}));
+    b.Set(pWhorls, "Skin:Radius:+ % of parent", 0.3f);
+    b.Profile(pWhorls, "Skin:Radius:Absolute", OrlBezierSpline::PRESET_LINEAR_DECAY);
+    b.Set(pWhorls, "Spine:Shape:Gravity", 0.04f);
+    b.Set(pWhorls, "Spine:Noise:Early:Amount", 0.3f);
+    b.Segments(pWhorls, 4.0f, 8.0f, 5.0f, 12.0f);
+    b.Set(pWhorls, "Materials:Branch:0:Material", strBark);
+
+    // The side shoots, along the whorls' branches, shorter towards their tips.
+    b.Set(pShoots, "Generation:Frequency", bGames ? 7.0f : 10.0f);
+    b.Set(pShoots, "Generation:First", 0.15f);
+    b.Set(pShoots, "Generation:Last", 0.95f);
+    b.Set(pShoots, "Spine:Orientation:Start angle", 0.3f);
+    b.ShareOfParent(pShoots, 0.3f, Through({{0.0f, 1.0f}, {1.0f, 0.3f}}));
+    b.Set(pShoots, "Skin:Radius:Absolute", 0.04f);
+    b.Set(pShoots, "Skin:Radius:+ % of parent", 0.0f);
+    b.Set(pShoots, "Spine:Shape:Gravity", 0.05f);
+    b.Set(pShoots, "Spine:Noise:Early:Amount", 0.5f);
+    b.Segments(pShoots, 3.0f, 4.0f, 2.0f, 5.0f);
+    b.Set(pShoots, "Materials:Branch:0:Material", strBark);
+
+    // Needle sprays along the shoots and the whorls' outer part.
+    for (CGenerator* pParent : {pShoots, pWhorls})
+    {
+        CGenerator* pNeedles = b.Foliage(pParent, pParent == pShoots ? "Needles" : "Whorl needles", nNeedles);
+        if (!b.Error().empty())
+            return b.Error();
+        b.Set(pNeedles, "Generation:Frequency", pParent == pShoots ? (bGames ? 8.0f : 12.0f) : 10.0f);
+        b.Set(pNeedles, "Generation:First", pParent == pShoots ? 0.05f : 0.3f);
+        b.Set(pNeedles, "Generation:Last", 1.0f);
+        b.Set(pNeedles, "Leaves:Size", bGames ? 2.2f : 1.8f);
+    }
+    b.GamesLevels(0.35f);
+    b.Wind(1, 2);
+    return b.Error();
+}
+
+// A palm: a bare trunk leaning out and curving back up, barely tapering, and at its top a crown of long
+// arching frond stalks, each carrying a frond of leaflets.
+std::string BuildPalm(CTreeModel& cModel, const std::string& strTextures, bool bGames)
+{
+    CPlantBuilder b(cModel, strTextures, bGames);
+    const int nBark = b.Bark("Furrowed bark", "bark_furrowed");
+    const int nFrond = b.FrondMaterial("Palm frond leaf", "frond_palm.png");
+    b.AssetsMade();
+    const std::string strBark = std::to_string(nBark);
+
+    CGenerator* pTrunk = b.Add(nullptr, "Branch", "Trunk");
+    CGenerator* pStalks = b.Add(pTrunk, "Branch", "Frond stalks");
+    if (!b.Error().empty())
+        return b.Error();
+
+    b.Set(pTrunk, "Spine:Orientation:Start angle", 0.4f);
+    b.Set(pTrunk, "Spine:Length:Absolute", 16.0f);
+    b.Set(pTrunk, "Spine:Shape:Gravity", -0.04f);
+    b.Set(pTrunk, "Skin:Radius:Absolute", 0.45f);
+    b.Set(pTrunk, "Skin:Radius:+ % of parent", 0.0f);
+    b.Profile(pTrunk, "Skin:Radius:Absolute", Through({{0.0f, 1.0f}, {0.08f, 0.75f}, {1.0f, 0.6f}}));
+    b.Set(pTrunk, "Displacement:Flares:Radius", 0.4f);
+    b.Segments(pTrunk, 8.0f, 20.0f, 12.0f, 32.0f);
+    b.Set(pTrunk, "Materials:Branch:0:Material", strBark);
+    b.Set(pTrunk, "UV Mapping:U:Absolute", 2.0f);
+
+    // The crown: stalks all round the trunk's top, rising and arching down under their weight.
+    b.Set(pStalks, "Generation:Frequency", bGames ? 14.0f : 18.0f);
+    b.Set(pStalks, "Generation:Orientation:Balanced", "true");
+    b.Set(pStalks, "Generation:First", 0.96f);
+    b.Set(pStalks, "Generation:Last", 1.0f);
+    b.Set(pStalks, "Spine:Orientation:Start angle", 0.3f);
+    b.Set(pStalks, "Spine:Length:Absolute", 7.0f);
+    b.Set(pStalks, "Spine:Length:+ % of parent", 0.0f);
+    b.Set(pStalks, "Spine:Shape:Gravity", 0.12f);
+    b.Set(pStalks, "Skin:Radius:Absolute", 0.07f);
+    b.Set(pStalks, "Skin:Radius:+ % of parent", 0.0f);
+    b.Profile(pStalks, "Skin:Radius:Absolute", OrlBezierSpline::PRESET_LINEAR_DECAY);
+    b.Segments(pStalks, 3.0f, 6.0f, 8.0f, 16.0f);
+    b.Set(pStalks, "Materials:Branch:0:Material", strBark);
+
+    CGenerator* pFronds = b.Fronds(pStalks, "Fronds", nFrond, 0.35f);
+    b.Set(pFronds, "Shape:Fold", 0.25f);
+    b.GamesLevels(0.5f);
+    b.Wind(3, 3);
+    return b.Error();
+}
+
+// Stems of a plant that all rise from its foot, fanned round it: fStems of them from within fSpread of
+// the start's disc, at fAngle from upright, fLength long and fRadius thick.
+void StemsFromTheGround(CPlantBuilder& b, CGenerator* pStems, float fStems, float fSpread, float fAngle,
+                        float fLength, float fRadius)
+{
+    b.Set(pStems, "Generation:Frequency", fStems);
+    b.Set(pStems, "Generation:First", 0.0f);
+    b.Set(pStems, "Generation:Last", fSpread);
+    b.Set(pStems, "Generation:Orientation:Balanced", "true");
+    b.Set(pStems, "Spine:Orientation:Start angle", 0.5f - fAngle);
+    b.Set(pStems, "Spine:Length:Absolute", fLength);
+    b.Set(pStems, "Skin:Radius:Absolute", fRadius);
+    b.Set(pStems, "Skin:Radius:+ % of parent", 0.0f);
+    b.Profile(pStems, "Skin:Radius:Absolute", OrlBezierSpline::PRESET_LINEAR_DECAY);
+    b.Set(pStems, "Displacement:Flares:Radius", 0.0f);
+}
+
+// A shrub: many stems rising from the ground, fanning out, branching twice and dense with compound
+// leaves.
+std::string BuildShrub(CTreeModel& cModel, const std::string& strTextures, bool bGames)
+{
+    CPlantBuilder b(cModel, strTextures, bGames);
+    const int nBark = b.Bark("Furrowed bark", "bark_furrowed");
+    const int nLeaf = b.Leaf("Compound leaf", "leaf_compound.png", 1.0f, 0.1f, 0.1f);
+    b.AssetsMade();
+    const std::string strBark = std::to_string(nBark);
+
+    CGenerator* pStems = b.Add(nullptr, "Branch", "Stems");
+    CGenerator* pBranches = b.Add(pStems, "Branch", "Branches");
+    if (!b.Error().empty())
+        return b.Error();
+
+    StemsFromTheGround(b, pStems, bGames ? 12.0f : 16.0f, 0.25f, 0.1f, 6.0f, 0.08f);
+    b.Set(pStems, "Spine:Noise:Early:Amount", 0.6f);
+    b.Set(pStems, "Spine:Shape:Gravity", 0.02f);
+    b.Segments(pStems, 5.0f, 10.0f, 6.0f, 14.0f);
+    b.Set(pStems, "Materials:Branch:0:Material", strBark);
+
+    b.Set(pBranches, "Generation:Frequency", bGames ? 6.0f : 8.0f);
+    b.Set(pBranches, "Generation:First", 0.25f);
+    b.Set(pBranches, "Generation:Last", 1.0f);
+    b.Set(pBranches, "Spine:Orientation:Start angle", 0.25f);
+    b.ShareOfParent(pBranches, 0.45f, Through({{0.0f, 1.0f}, {1.0f, 0.4f}}));
+    b.Set(pBranches, "Skin:Radius:Absolute", 0.04f);
+    b.Set(pBranches, "Skin:Radius:+ % of parent", 0.0f);
+    b.Set(pBranches, "Spine:Noise:Early:Amount", 0.8f);
+    b.Set(pBranches, "Spine:Shape:Gravity", 0.03f);
+    b.Segments(pBranches, 3.0f, 5.0f, 3.0f, 8.0f);
+    b.Set(pBranches, "Materials:Branch:0:Material", strBark);
+
+    for (CGenerator* pParent : {pBranches, pStems})
+    {
+        CGenerator* pLeaves = b.Foliage(pParent, pParent == pStems ? "Stem leaves" : "Leaves", nLeaf);
+        if (!b.Error().empty())
+            return b.Error();
+        b.Set(pLeaves, "Generation:Frequency", pParent == pStems ? 10.0f : (bGames ? 12.0f : 16.0f));
+        b.Set(pLeaves, "Generation:First", pParent == pStems ? 0.4f : 0.1f);
+        b.Set(pLeaves, "Generation:Last", 1.0f);
+        b.Set(pLeaves, "Leaves:Size", bGames ? 0.9f : 0.75f);
+    }
+    b.GamesLevels(0.35f);
+    b.Wind(4, 0);
+    return b.Error();
+}
+
+// A fern: a tuft of fronds rising from its foot and arching out, each a stalk carrying its leaflets.
+std::string BuildFern(CTreeModel& cModel, const std::string& strTextures, bool bGames)
+{
+    CPlantBuilder b(cModel, strTextures, bGames);
+    const int nStalk = b.Bark("Pale stalk", "bark_pale");
+    const int nFrond = b.FrondMaterial("Fern frond leaf", "frond_palm.png");
+    b.AssetsMade();
+
+    CGenerator* pStalks = b.Add(nullptr, "Branch", "Frond stalks");
+    if (!b.Error().empty())
+        return b.Error();
+    StemsFromTheGround(b, pStalks, bGames ? 14.0f : 20.0f, 0.08f, 0.14f, 4.5f, 0.04f);
+    b.Set(pStalks, "Spine:Shape:Gravity", 0.035f);
+    b.Segments(pStalks, 3.0f, 5.0f, 6.0f, 14.0f);
+    b.Set(pStalks, "Materials:Branch:0:Material", std::to_string(nStalk));
+
+    CGenerator* pFronds = b.Fronds(pStalks, "Fronds", nFrond, 0.4f);
+    b.Set(pFronds, "Shape:Boundary:Start", 0.15f);
+    b.Set(pFronds, "Shape:Fold", 0.2f);
+    b.GamesLevels(0.5f);
+    b.Wind(6, 3);
+    return b.Error();
+}
+
+// A birch-like tree: a slender pale trunk, limbs rising steeply, branches whose long thin twigs hang down,
+// small leaves along the twigs.
+std::string BuildBirch(CTreeModel& cModel, const std::string& strTextures, bool bGames)
+{
+    CPlantBuilder b(cModel, strTextures, bGames);
+    const int nBark = b.Bark("Pale bark", "bark_pale");
+    const int nLeaf = b.Leaf("Birch leaf", "leaf_broad.png", 1.0f, 0.12f, 0.1f);
+    b.AssetsMade();
+    const std::string strBark = std::to_string(nBark);
+
+    CGenerator* pTrunk = b.Add(nullptr, "Branch", "Trunk");
+    CGenerator* pLimbs = b.Add(pTrunk, "Branch", "Limbs");
+    CGenerator* pTwigs = b.Add(pLimbs, "Branch", "Hanging twigs");
+    CGenerator* pCaps = b.Add(pLimbs, "Cap", "Caps");
+    if (!b.Error().empty())
+        return b.Error();
+
+    b.Set(pTrunk, "Spine:Orientation:Start angle", 0.5f);
+    b.Set(pTrunk, "Spine:Length:Absolute", 22.0f);
+    b.Set(pTrunk, "Skin:Radius:Absolute", 0.5f);
+    b.Set(pTrunk, "Skin:Radius:+ % of parent", 0.0f);
+    b.Profile(pTrunk, "Skin:Radius:Absolute", Through({{0.0f, 1.0f}, {0.1f, 0.8f}, {1.0f, 0.08f}}));
+    b.Set(pTrunk, "Spine:Noise:Early:Amount", 0.3f);
+    b.Set(pTrunk, "Displacement:Flares:Radius", 0.5f);
+    b.Segments(pTrunk, 8.0f, 20.0f, 10.0f, 30.0f);
+    b.Set(pTrunk, "Materials:Branch:0:Material", strBark);
+    b.Set(pTrunk, "UV Mapping:U:Absolute", 2.0f);
+
+    // The limbs rise steeply along the upper two thirds, longest low in the crown.
+    b.Set(pLimbs, "Generation:Frequency", bGames ? 14.0f : 18.0f);
+    b.Set(pLimbs, "Generation:First", 0.3f);
+    b.Set(pLimbs, "Generation:Last", 0.97f);
+    b.Set(pLimbs, "Spine:Orientation:Start angle", 0.17f);
+    b.ShareOfParent(pLimbs, 0.35f, Through({{0.0f, 0.8f}, {0.3f, 1.0f}, {1.0f, 0.25f}}));
+    b.Set(pLimbs, "Skin:Radius:+ % of parent", 0.4f);
+    b.Profile(pLimbs, "Skin:Radius:Absolute", Through({{0.0f, 1.0f}, {1.0f, 0.25f}}));
+    b.Set(pLimbs, "Spine:Noise:Early:Amount", 0.6f);
+    b.Set(pLimbs, "Spine:Shape:Gravity", 0.02f);
+    b.Segments(pLimbs, 5.0f, 10.0f, 6.0f, 16.0f);
+    b.Set(pLimbs, "Materials:Branch:0:Material", strBark);
+    b.Set(pLimbs, "Skin:Welding:Enabled", "true");
+    b.Set(pCaps, "Generation:Shared:Extend parent", "1");
+
+    // The twigs: long and thin, hanging from the limbs under their own weight.
+    b.Set(pTwigs, "Generation:Frequency", bGames ? 10.0f : 14.0f);
+    b.Set(pTwigs, "Generation:First", 0.2f);
+    b.Set(pTwigs, "Generation:Last", 1.0f);
+    b.Set(pTwigs, "Spine:Orientation:Start angle", 0.35f);
+    b.Set(pTwigs, "Spine:Length:Absolute", 4.0f);
+    b.Set(pTwigs, "Spine:Length:+ % of parent", 0.0f);
+    b.Set(pTwigs, "Spine:Shape:Gravity", 0.35f);
+    b.Set(pTwigs, "Skin:Radius:Absolute", 0.025f);
+    b.Set(pTwigs, "Skin:Radius:+ % of parent", 0.0f);
+    b.Segments(pTwigs, 3.0f, 4.0f, 5.0f, 10.0f);
+    b.Set(pTwigs, "Materials:Branch:0:Material", strBark);
+
+    CGenerator* pLeaves = b.Foliage(pTwigs, "Leaves", nLeaf);
+    if (!b.Error().empty())
+        return b.Error();
+    b.Set(pLeaves, "Generation:Frequency", bGames ? 10.0f : 14.0f);
+    b.Set(pLeaves, "Generation:First", 0.1f);
+    b.Set(pLeaves, "Generation:Last", 1.0f);
+    b.Set(pLeaves, "Leaves:Size", bGames ? 0.6f : 0.45f);
+    b.GamesLevels(0.35f);
+    b.Wind(2, 0);
     return b.Error();
 }
 
 const std::vector<SPlantKind> c_vPlants = {
     {"Broadleaf", "broadleaf", BuildBroadleaf},
+    {"Conifer", "conifer", BuildConifer},
+    {"Palm", "palm", BuildPalm},
+    {"Shrub", "shrub", BuildShrub},
+    {"Fern", "fern", BuildFern},
+    {"Birch", "birch", BuildBirch},
 };
 } // namespace
 

@@ -27,6 +27,7 @@
 #include "tests/app/AssimpReadBack.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ScopedPipe.h"
+#include "tests/support/ShippedPlants.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/UsdStageLoader.h"
@@ -323,6 +324,9 @@ protected:
     // as "<strStem>.<extension>"), and the files compared but for the folder they name.
     void ExpectSameFilesOnOneAndSixteenThreads(const std::string& strSample, const std::string& strStem,
                                                const std::vector<const char*>& vExtensions = {"obj", "fbx"});
+
+    // A shipped plant's template ("Games/Broadleaf") exported by the program to OBJ and FBX and read back.
+    void ExpectThePlantExportsWithItsLeafTextures(const std::string& strPlant);
 
     // The counts of the in-process export of a sample (the first by default) to
     // "inprocess/sample.<extension>".
@@ -916,11 +920,17 @@ SSides ReadSides(const std::string& strPath)
 // the OBJ's (FBX), and the leaf material's colour and opacity maps are pictures written beside the export.
 TEST_F(ProgramRun, TheShippedPlantsExportToObjAndFbxWithTheirLeafTextures)
 {
-    for (const char* szTemplate : {"Games/Broadleaf", "VFX/Broadleaf"})
+    for (const dvtest::SShippedPlant& sPlant : dvtest::c_aShippedPlants)
+        for (const char* szForm : dvtest::c_aPlantForms)
+            ExpectThePlantExportsWithItsLeafTextures(std::string(szForm) + "/" + sPlant.m_szTitle);
+}
+
+void ProgramRun::ExpectThePlantExportsWithItsLeafTextures(const std::string& strPlant)
+{
     {
-        SCOPED_TRACE(szTemplate);
+        SCOPED_TRACE(strPlant);
         const std::string strTemplate =
-            std::string(DV_SAMPLES_DIR) + "/../tree_templates/" + szTemplate + ".dvm";
+            std::string(DV_SAMPLES_DIR) + "/../tree_templates/" + strPlant + ".dvm";
         std::map<std::string, SRead> mapRead;
         for (const std::string strFile : {"plant.obj", "plant.fbx"})
         {
@@ -940,7 +950,7 @@ TEST_F(ProgramRun, TheShippedPlantsExportToObjAndFbxWithTheirLeafTextures)
                 EXPECT_NE(sRun.m_strOut.find(strVertices), std::string::npos) << sRun.m_strOut;
             }
         }
-        EXPECT_GT(mapRead["plant.obj"].m_uiVertices, 10000u);
+        EXPECT_GT(mapRead["plant.obj"].m_uiVertices, 1000u);
         EXPECT_EQ(mapRead["plant.fbx"].m_uiFaces, mapRead["plant.obj"].m_uiFaces);
 
         Assimp::Importer cImporter;

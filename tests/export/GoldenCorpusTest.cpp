@@ -29,6 +29,7 @@
 
 #include "assets/CAssets.h"
 
+#include "tests/support/ShippedPlants.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ApplicationProperties.h"
@@ -994,7 +995,7 @@ namespace
 // The shipped plants, read where they are shipped (their textures beside them in the data folder). Their
 // exports, tens of megabytes with their textures, are kept as no baseline; the same bytes on every thread
 // count, whole or sliced, and after a save and reload are what holds them.
-class GoldenPlants : public GoldenCorpusTrees, public testing::WithParamInterface<const char*>
+class GoldenPlants : public GoldenCorpusTrees, public testing::WithParamInterface<std::string>
 {
 protected:
     std::string Sample() const { return c_strShippedSamples + "/" + GetParam() + ".dvm"; }
@@ -1053,4 +1054,13 @@ TEST_P(GoldenPlants, ExportTheSameObjAndFbxBytesOnAnyThreadCountAndAfterASaveAnd
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, GoldenPlants, testing::Values("broadleaf_games", "broadleaf_vfx"));
+std::vector<std::string> ShippedPlantSamples()
+{
+    std::vector<std::string> vSamples;
+    for (const dvtest::SShippedPlant& sPlant : dvtest::c_aShippedPlants)
+        for (const char* szEnding : {"_games", "_vfx"})
+            vSamples.push_back(std::string(sPlant.m_szStem) + szEnding);
+    return vSamples;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, GoldenPlants, testing::ValuesIn(ShippedPlantSamples()));

@@ -13,10 +13,12 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/ShippedPlants.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QString>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -24,19 +26,44 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
 struct SPlantTemplate
 {
-    // The template's path below tree_templates/, without ".dvm", and its reference's name.
-    const char* m_szTemplate;
-    const char* m_szReference;
+    const char* m_szForm;
+    dvtest::SShippedPlant m_sPlant;
+
+    // The template's path below tree_templates/, without ".dvm" ("Games/Broadleaf"), and its reference's
+    // name ("games_broadleaf").
+    std::string Template() const { return std::string(m_szForm) + "/" + m_sPlant.m_szTitle; }
+    std::string Reference() const
+    {
+        const QString strForm = QString::fromLatin1(m_szForm).toLower();
+        return strForm.toStdString() + "_" + m_sPlant.m_szStem;
+    }
 };
 
 void PrintTo(const SPlantTemplate& sTemplate, std::ostream* pStream)
 {
-    *pStream << sTemplate.m_szTemplate;
+    *pStream << sTemplate.Template();
+}
+
+std::vector<SPlantTemplate> ShippedTemplates()
+{
+    std::vector<SPlantTemplate> vTemplates;
+    for (const dvtest::SShippedPlant& sPlant : dvtest::c_aShippedPlants)
+        for (const char* szForm : dvtest::c_aPlantForms)
+            vTemplates.push_back({szForm, sPlant});
+    return vTemplates;
+}
+
+// The software rasteriser under test takes minutes a frame to filter the leaf pictures anisotropically
+// (the window's default, x16), so the plants are viewed with plain filtering.
+void ViewWithPlainFiltering(CTreeWindow& cTree)
+{
+    cTree.GetSetting(CTreeWindow::PROP_ANISOTROPIC)->SetAsInt(0);
 }
 
 class PlantTemplates : public dvtest::MainWindowTest, public testing::WithParamInterface<SPlantTemplate>
@@ -50,14 +77,12 @@ TEST_P(PlantTemplates, OpenWithTheirTexturesAndLookLikeTheirPlant)
     QApplication::setActiveWindow(pWindow.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
     const std::string strPath =
-        pWindow->GetExePath() + "/../tree_templates/" + GetParam().m_szTemplate + ".dvm";
+        pWindow->GetExePath() + "/../tree_templates/" + GetParam().Template() + ".dvm";
     ASSERT_TRUE(pWindow->LoadFile(QString::fromStdString(strPath), false, false)) << strPath;
     CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
     ASSERT_NE(nullptr, pTree);
     ASSERT_NE(nullptr, pTree->GetViewWidget());
-    // The software rasteriser under test takes minutes a frame to filter these leaf pictures
-    // anisotropically (the window's default, x16), so the test views them with plain filtering.
-    pTree->GetSetting(CTreeWindow::PROP_ANISOTROPIC)->SetAsInt(0);
+    ViewWithPlainFiltering(*pTree);
     ASSERT_TRUE(WaitForTheTree(*pTree, true, 60000));
 
     // Every material with a colour map has it in its texture.
@@ -70,13 +95,11 @@ TEST_P(PlantTemplates, OpenWithTheirTexturesAndLookLikeTheirPlant)
         EXPECT_NE(0u, sMaterial.m_aTextures[GL_TEXTURES_COLOR_OPACITY].m_uiTexture) << sMaterial.m_strName;
     }
     EXPECT_GE(nTextured, 2);
-    EXPECT_TRUE(dvtest::GlReferenceImage(std::string("shell/plants/") + GetParam().m_szReference, 2, 400)
-                    .Matches(Grab(*pTree)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("shell/plants/" + GetParam().Reference(), 2, 400).Matches(Grab(*pTree)));
     const std::string strConsole = pWindow->textOutput->toPlainText().toStdString();
     EXPECT_EQ(strConsole.find("<error>"), std::string::npos) << strConsole;
     EXPECT_EQ(strConsole.find("<warning>"), std::string::npos) << strConsole;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, PlantTemplates,
-                         testing::Values(SPlantTemplate{"Games/Broadleaf", "games_broadleaf"},
-                                         SPlantTemplate{"VFX/Broadleaf", "vfx_broadleaf"}));
+INSTANTIATE_TEST_SUITE_P(Shipped, PlantTemplates, testing::ValuesIn(ShippedTemplates()));
