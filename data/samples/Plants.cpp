@@ -140,6 +140,22 @@ public:
         return nMaterial;
     }
 
+    // An upright trunk fLength long, of fRadius at its foot narrowing along cRadius, with early noise
+    // fNoise, flares of fFlares at its foot and the bark strBark wrapped twice around it.
+    void UprightTrunk(CGenerator* pTrunk, float fLength, float fRadius, const OrlBezierSpline& cRadius,
+                      float fNoise, float fFlares, const std::string& strBark)
+    {
+        Set(pTrunk, "Spine:Orientation:Start angle", 0.5f);
+        Set(pTrunk, "Spine:Length:Absolute", fLength);
+        Set(pTrunk, "Skin:Radius:Absolute", fRadius);
+        Set(pTrunk, "Skin:Radius:+ % of parent", 0.0f);
+        Profile(pTrunk, "Skin:Radius:Absolute", cRadius);
+        Set(pTrunk, "Spine:Noise:Early:Amount", fNoise);
+        Set(pTrunk, "Displacement:Flares:Radius", fFlares);
+        Set(pTrunk, "Materials:Branch:0:Material", strBark);
+        Set(pTrunk, "UV Mapping:U:Absolute", 2.0f);
+    }
+
     // The segments of a branch level: around and along, fewer in the Games form.
     void Segments(CGenerator* pGenerator, float fRadialGames, float fRadialVfx, float fLengthGames,
                   float fLengthVfx)
@@ -478,16 +494,9 @@ std::string BuildConifer(CTreeModel& cModel, const std::string& strTextures, boo
         return b.Error();
 
     // The trunk: upright and straight, 24 long, a little flared, narrowing to a point.
-    b.Set(pTrunk, "Spine:Orientation:Start angle", 0.5f);
-    b.Set(pTrunk, "Spine:Length:Absolute", 24.0f);
-    b.Set(pTrunk, "Skin:Radius:Absolute", 0.8f);
-    b.Set(pTrunk, "Skin:Radius:+ % of parent", 0.0f);
-    b.Profile(pTrunk, "Skin:Radius:Absolute", Through({{0.0f, 1.0f}, {0.1f, 0.75f}, {1.0f, 0.04f}}));
-    b.Set(pTrunk, "Spine:Noise:Early:Amount", 0.1f);
-    b.Set(pTrunk, "Displacement:Flares:Radius", 0.5f);
+    b.UprightTrunk(pTrunk, 24.0f, 0.8f, Through({{0.0f, 1.0f}, {0.1f, 0.75f}, {1.0f, 0.04f}}), 0.1f, 0.5f,
+                   strBark);
     b.Segments(pTrunk, 8.0f, 20.0f, 10.0f, 30.0f);
-    b.Set(pTrunk, "Materials:Branch:0:Material", strBark);
-    b.Set(pTrunk, "UV Mapping:U:Absolute", 2.0f);
 
     // The whorls: five branches at each of many steps up the trunk, near level, drooping a little, from
     // two fifths of the trunk's length at the foot of the crown to a twentieth at its top.
@@ -525,10 +534,11 @@ std::string BuildConifer(CTreeModel& cModel, const std::string& strTextures, boo
         CGenerator* pNeedles = b.Foliage(pParent, pParent == pShoots ? "Needles" : "Whorl needles", nNeedles);
         if (!b.Error().empty())
             return b.Error();
-        b.Set(pNeedles, "Generation:Frequency", pParent == pShoots ? (bGames ? 8.0f : 12.0f) : 10.0f);
+        b.Set(pNeedles, "Generation:Frequency",
+              pParent == pShoots ? (bGames ? 4.0f : 12.0f) : (bGames ? 6.0f : 10.0f));
         b.Set(pNeedles, "Generation:First", pParent == pShoots ? 0.05f : 0.3f);
         b.Set(pNeedles, "Generation:Last", 1.0f);
-        b.Set(pNeedles, "Leaves:Size", bGames ? 2.2f : 1.8f);
+        b.Set(pNeedles, "Leaves:Size", bGames ? 2.6f : 1.8f);
     }
     b.GamesLevels(0.35f);
     b.Wind(1, 2);
@@ -689,16 +699,9 @@ std::string BuildBirch(CTreeModel& cModel, const std::string& strTextures, bool 
     if (!b.Error().empty())
         return b.Error();
 
-    b.Set(pTrunk, "Spine:Orientation:Start angle", 0.5f);
-    b.Set(pTrunk, "Spine:Length:Absolute", 22.0f);
-    b.Set(pTrunk, "Skin:Radius:Absolute", 0.5f);
-    b.Set(pTrunk, "Skin:Radius:+ % of parent", 0.0f);
-    b.Profile(pTrunk, "Skin:Radius:Absolute", Through({{0.0f, 1.0f}, {0.1f, 0.8f}, {1.0f, 0.08f}}));
-    b.Set(pTrunk, "Spine:Noise:Early:Amount", 0.3f);
-    b.Set(pTrunk, "Displacement:Flares:Radius", 0.5f);
+    b.UprightTrunk(pTrunk, 22.0f, 0.5f, Through({{0.0f, 1.0f}, {0.1f, 0.8f}, {1.0f, 0.08f}}), 0.3f, 0.5f,
+                   strBark);
     b.Segments(pTrunk, 8.0f, 20.0f, 10.0f, 30.0f);
-    b.Set(pTrunk, "Materials:Branch:0:Material", strBark);
-    b.Set(pTrunk, "UV Mapping:U:Absolute", 2.0f);
 
     // The limbs rise steeply along the upper two thirds, longest low in the crown.
     b.Set(pLimbs, "Generation:Frequency", bGames ? 14.0f : 18.0f);
@@ -748,9 +751,23 @@ const std::vector<SPlantKind> c_vPlants = {
     {"Fern", "fern", BuildFern},
     {"Birch", "birch", BuildBirch},
 };
+
+const std::vector<SGeneratorTemplate> c_vTemplates = {
+    {"Branch_level_with_twigs.dvt", "broadleaf", false, {"Branches", "Twigs", "Leaves"}},
+    {"Leaf_cluster.dvt", "broadleaf", false, {"Leaves"}},
+    {"Cap_set.dvt", "broadleaf", false, {"Caps"}},
+    {"Frond_crown.dvt", "palm", false, {"Frond stalks", "Fronds"}},
+    {"Hanging_twigs.dvt", "birch", false, {"Hanging twigs", "Leaves"}},
+    {"Whorled_branches.dvt", "conifer", false, {"Whorls", "Shoots", "Needles", "Whorl needles"}},
+};
 } // namespace
 
 const std::vector<SPlantKind>& PlantKinds()
 {
     return c_vPlants;
+}
+
+const std::vector<SGeneratorTemplate>& GeneratorTemplates()
+{
+    return c_vTemplates;
 }

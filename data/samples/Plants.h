@@ -19,3 +19,16 @@ struct SPlantKind
 
 // Every plant, in the order the templates are listed.
 const std::vector<SPlantKind>& PlantKinds();
+
+// A generator template of templates/ (the generation editor's template menu) taken from a shipped plant:
+// the named generators of the plant's form, with the links among them.
+struct SGeneratorTemplate
+{
+    const char* m_szFile;
+    const char* m_szPlant;
+    bool m_bGames;
+    std::vector<std::string> m_vGenerators;
+};
+
+// Every generator template.
+const std::vector<SGeneratorTemplate>& GeneratorTemplates();

@@ -13,14 +13,40 @@
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+namespace
+{
+// Saves the named generators of the document, with the links among them, as a generator template.
+bool WriteGeneratorTemplate(CTreeDocument& cDocument, const std::vector<std::string>& vNames,
+                            const std::string& strPath)
+{
+    int nFound = 0;
+    for (CGenerator* pGenerator : cDocument.GetModel().GetGenerators())
+    {
+        const bool bTaken = std::find(vNames.begin(), vNames.end(), pGenerator->GetName()) != vNames.end();
+        pGenerator->Select(bTaken);
+        nFound += bTaken ? 1 : 0;
+    }
+    if (nFound != static_cast<int>(vNames.size()) || !cDocument.SaveTemplateFile(strPath))
+    {
+        std::fprintf(stderr, "make_plants: %s cannot be written\n", strPath.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,6 +84,15 @@ int main(int argc, char** argv)
             {
                 std::fprintf(stderr, "make_plants: %s cannot be written\n", strSample.c_str());
                 return 1;
+            }
+            for (const SGeneratorTemplate& sTemplate : GeneratorTemplates())
+            {
+                if (sTemplate.m_szPlant != std::string(sKind.m_szFile) || sTemplate.m_bGames != bGames)
+                    continue;
+                const std::string strPath = strData + "/templates/" + sTemplate.m_szFile;
+                std::printf("%s\n", strPath.c_str());
+                if (!WriteGeneratorTemplate(cDocument, sTemplate.m_vGenerators, strPath))
+                    return 1;
             }
         }
     }

@@ -11,12 +11,8 @@ struct SShippedPlant
 };
 
 inline constexpr SShippedPlant c_aShippedPlants[] = {
-    {"Broadleaf", "broadleaf"},
-    {"Conifer", "conifer"},
-    {"Palm", "palm"},
-    {"Shrub", "shrub"},
-    {"Fern", "fern"},
-    {"Birch", "birch"},
+    {"Broadleaf", "broadleaf"}, {"Conifer", "conifer"}, {"Palm", "palm"},
+    {"Shrub", "shrub"},         {"Fern", "fern"},       {"Birch", "birch"},
 };
 
 // The two forms of a plant: the folder of its template and the ending of its sample.

@@ -842,6 +842,57 @@ TEST_F(GenerationEditorCommands, ASavedTemplateReadsBackAndHangsBelowTheTreeWhen
     EXPECT_FALSE(m_cApp.Messages().empty());
 }
 
+// The shipped generator templates (data/templates/) are listed by the template menu and each, chosen from
+// it, hangs its generators below the selected generator of the sample tree, which computes nodes for them
+// and tells no error; undo takes them away again.
+TEST_F(GenerationEditorCommands, TheShippedTemplatesAddFromTheMenuAndComputeBelowTheSampleTree)
+{
+    m_cEditor.SetTemplateFolder(QString::fromStdString(std::string(DV_DATA_SOURCE_DIR) + "/templates"));
+    QMenu cMenu;
+    m_cEditor.PopulateTemplateMenu(&cMenu, QString());
+    const std::vector<std::string> vExpected = {
+        "Branch level with twigs", "Cap set",      "Frond crown",
+        "Hanging twigs",           "Leaf cluster", "Whorled branches"};
+    std::vector<QAction*> vTemplates;
+    for (QAction* pAction : cMenu.actions())
+    {
+        if (pAction->menu() == nullptr && !pAction->isSeparator() &&
+            pAction->data().type() == QVariant::String)
+            vTemplates.push_back(pAction);
+    }
+    std::vector<std::string> vListed;
+    for (const QAction* pAction : vTemplates)
+        vListed.push_back(pAction->text().toStdString());
+    EXPECT_EQ(vExpected, vListed);
+
+    const std::size_t uiBefore = Doc().GetGenerators().size();
+    for (QAction* pAction : vTemplates)
+    {
+        SCOPED_TRACE(pAction->text().toStdString());
+        // The sample's ends taper to nothing, so a cap set added to it makes no caps: only its generator is
+        // checked.
+        const bool bCaps = pAction->text() == "Cap set";
+        SelectOnly({"Branches"});
+        m_cApp.Clear();
+        pAction->trigger();
+        const std::vector<CGenerator*>& vGenerators = Doc().GetGenerators();
+        ASSERT_GT(vGenerators.size(), uiBefore);
+        Doc().Compute();
+        for (std::size_t i = uiBefore; i < vGenerators.size(); ++i)
+        {
+            EXPECT_GE(vGenerators[i]->GetLevel(), 3) << vGenerators[i]->GetName();
+        }
+        if (!bCaps)
+        {
+            EXPECT_FALSE(vGenerators[uiBefore]->GetNodes().empty()) << vGenerators[uiBefore]->GetName();
+        }
+        for (const std::string& strMessage : m_cApp.Messages())
+            EXPECT_EQ(strMessage.find("rror"), std::string::npos) << strMessage;
+        Undo();
+        EXPECT_EQ(uiBefore, Doc().GetGenerators().size());
+    }
+}
+
 TEST_F(GenerationEditorCommands, AFileOtherThanALowerCaseTemplateGoesToTheImportDialog)
 {
     dvtest::TempDir cDir;
