@@ -185,6 +185,43 @@ std::string Canonical(const std::string& strPath)
     return QDir(QString::fromStdString(strPath)).canonicalPath().toStdString();
 }
 
+// What Blender (run in the background with tests/app/blender_read_back.py) made of an exported file; its
+// output in m_strOut, and m_bRead false when it did not run or printed no count.
+struct SBlenderRead
+{
+    bool m_bRead = false;
+    unsigned int m_uiMeshes = 0;
+    unsigned int m_uiVertices = 0;
+    unsigned int m_uiLeafMaterials = 0;
+    unsigned int m_uiTexturedLeafMaterials = 0;
+    std::string m_strOut;
+};
+
+SBlenderRead BlenderReadBack(const std::string& strFile)
+{
+    SBlenderRead sRead;
+    const QString strScript = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/blender_read_back.py";
+    QProcess cProcess;
+    cProcess.setProcessChannelMode(QProcess::MergedChannels);
+    cProcess.start("blender",
+                   {"-b", "--factory-startup", "-P", strScript, "--", QString::fromStdString(strFile)});
+    if (!cProcess.waitForStarted(30000) || !cProcess.waitForFinished(300000))
+    {
+        cProcess.kill();
+        cProcess.waitForFinished();
+        sRead.m_strOut = "blender did not run";
+        return sRead;
+    }
+    sRead.m_strOut = cProcess.readAll().toStdString();
+    const std::string::size_type uiAt = sRead.m_strOut.find("read back: ");
+    sRead.m_bRead =
+        uiAt != std::string::npos &&
+        std::sscanf(sRead.m_strOut.c_str() + uiAt,
+                    "read back: meshes %u vertices %u leaf materials %u textured %u", &sRead.m_uiMeshes,
+                    &sRead.m_uiVertices, &sRead.m_uiLeafMaterials, &sRead.m_uiTexturedLeafMaterials) == 4;
+    return sRead;
+}
+
 bool HasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -918,6 +955,8 @@ SSides ReadSides(const std::string& strPath)
 // The shipped plants, exported from their templates by the command line to OBJ and FBX: each file reads
 // back with its meshes, its vertices as the program counts them (OBJ) and its faces in the same number as
 // the OBJ's (FBX), and the leaf material's colour and opacity maps are pictures written beside the export.
+// Blender, run in the background, reads both files with the vertices the program reports and loads the
+// picture of every leaf material.
 TEST_F(ProgramRun, TheShippedPlantsExportToObjAndFbxWithTheirLeafTextures)
 {
     for (const dvtest::SShippedPlant& sPlant : dvtest::c_aShippedPlants)
@@ -943,6 +982,16 @@ void ProgramRun::ExpectThePlantExportsWithItsLeafTextures(const std::string& str
             mapRead[strFile] = ReadBack(m_cDir.File(strFile));
             ASSERT_TRUE(mapRead[strFile].m_bRead) << mapRead[strFile].m_strError;
             EXPECT_GT(mapRead[strFile].m_uiMeshes, 1u) << strFile;
+            // Blender reads the file too: its meshes, all the vertices the program wrote, and every leaf
+            // material with its picture.
+            const SBlenderRead sBlender = BlenderReadBack(m_cDir.File(strFile));
+            ASSERT_TRUE(sBlender.m_bRead) << sBlender.m_strOut;
+            EXPECT_GE(sBlender.m_uiMeshes, 1u) << strFile;
+            EXPECT_NE(sRun.m_strOut.find(" " + std::to_string(sBlender.m_uiVertices) + " vertices"),
+                      std::string::npos)
+                << strFile << ": " << sBlender.m_strOut << sRun.m_strOut;
+            EXPECT_GE(sBlender.m_uiLeafMaterials, 1u) << strFile;
+            EXPECT_EQ(sBlender.m_uiLeafMaterials, sBlender.m_uiTexturedLeafMaterials) << strFile;
             if (strFile == "plant.obj")
             {
                 const std::string strVertices =

@@ -6,11 +6,13 @@
 #include "ui/shell/CConsoleView.h"
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowImageDraw.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
 #include "assets/CAssets.h"
 #include "framework/OrlProperty.h"
 #include "model/tree/CTreeModel.h"
+#include "render/draw/CRenderModeImageRenderer.h"
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ShippedPlants.h"
@@ -18,11 +20,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -66,24 +70,48 @@ void ViewWithPlainFiltering(CTreeWindow& cTree)
     cTree.GetSetting(CTreeWindow::PROP_ANISOTROPIC)->SetAsInt(0);
 }
 
-class PlantTemplates : public dvtest::MainWindowTest, public testing::WithParamInterface<SPlantTemplate>
+// Opens shipped templates in the program's window as a new user does.
+class ShippedPlantWindow : public dvtest::MainWindowTest
 {
+protected:
+    // A new main window with the template ("Games/Broadleaf") open and its tree computed and drawn.
+    void Open(const std::string& strTemplate, std::unique_ptr<MainWindow>& pWindow, CTreeWindow*& pTree)
+    {
+        pWindow = std::make_unique<MainWindow>(true, false);
+        QApplication::setActiveWindow(pWindow.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+        const std::string strPath = pWindow->GetExePath() + "/../tree_templates/" + strTemplate + ".dvm";
+        ASSERT_TRUE(pWindow->LoadFile(QString::fromStdString(strPath), false, false)) << strPath;
+        pTree = pWindow->GetActiveTreeWindow(false);
+        ASSERT_NE(nullptr, pTree);
+        ASSERT_NE(nullptr, pTree->GetViewWidget());
+        ViewWithPlainFiltering(*pTree);
+        ASSERT_TRUE(WaitForTheTree(*pTree, true, 60000));
+    }
+};
+
+class PlantTemplates : public ShippedPlantWindow, public testing::WithParamInterface<SPlantTemplate>
+{
+};
+
+// The image renderer's progress: messages kept, never stopped.
+class CKeptMessages : public CRenderModeImageProgress
+{
+public:
+    void Start(const std::string&) override {}
+    bool Update(const std::string&) override { return true; }
+    void Stop() override {}
+    void Message(const std::string& strLine) override { m_vMessages.push_back(strLine); }
+
+    std::vector<std::string> m_vMessages;
 };
 } // namespace
 
 TEST_P(PlantTemplates, OpenWithTheirTexturesAndLookLikeTheirPlant)
 {
-    auto pWindow = std::make_unique<MainWindow>(true, false);
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    const std::string strPath =
-        pWindow->GetExePath() + "/../tree_templates/" + GetParam().Template() + ".dvm";
-    ASSERT_TRUE(pWindow->LoadFile(QString::fromStdString(strPath), false, false)) << strPath;
-    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
-    ASSERT_NE(nullptr, pTree);
-    ASSERT_NE(nullptr, pTree->GetViewWidget());
-    ViewWithPlainFiltering(*pTree);
-    ASSERT_TRUE(WaitForTheTree(*pTree, true, 60000));
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open(GetParam().Template(), pWindow, pTree));
 
     // Every material with a colour map has it in its texture.
     int nTextured = 0;
@@ -103,3 +131,40 @@ TEST_P(PlantTemplates, OpenWithTheirTexturesAndLookLikeTheirPlant)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, PlantTemplates, testing::ValuesIn(ShippedTemplates()));
+
+// The Games form of every plant drawn by the program's image renderer from its window (the view's
+// render mode, ground and shadows, no overlay) and put side by side: the picture of the README
+// (tests/data/reference/shell/plants/side_by_side.png; looked at: broadleaf, conifer, palm, shrub, fern
+// and birch from left to right).
+TEST_F(ShippedPlantWindow, TheGamesPlantsSideBySideMatchTheReadmePicture)
+{
+    constexpr int c_nWidth = 320;
+    constexpr int c_nHeight = 480;
+    const int nPlants = static_cast<int>(std::size(dvtest::c_aShippedPlants));
+    QImage cSideBySide(c_nWidth * nPlants, c_nHeight, QImage::Format_RGB32);
+    cSideBySide.fill(Qt::white);
+    QPainter cPainter(&cSideBySide);
+    for (int i = 0; i < nPlants; ++i)
+    {
+        SCOPED_TRACE(dvtest::c_aShippedPlants[i].m_szTitle);
+        std::unique_ptr<MainWindow> pWindow;
+        CTreeWindow* pTree = nullptr;
+        ASSERT_NO_FATAL_FAILURE(
+            Open(std::string("Games/") + dvtest::c_aShippedPlants[i].m_szTitle, pWindow, pTree));
+        ASSERT_TRUE(Settle(*pTree));
+        SRenderModeImageSettings sSettings;
+        sSettings.m_nWidth = c_nWidth;
+        sSettings.m_nHeight = c_nHeight;
+        sSettings.m_vImages.emplace_back();
+        CTreeWindowImageDraw cDraw(*pTree);
+        CKeptMessages cMessages;
+        QImage cPlant;
+        ASSERT_TRUE(
+            CRenderModeImageRenderer::Render(sSettings, "plant.png", &cPlant, false, cDraw, cMessages))
+            << (cMessages.m_vMessages.empty() ? "" : cMessages.m_vMessages.front());
+        ASSERT_EQ(cPlant.size(), QSize(c_nWidth, c_nHeight));
+        cPainter.drawImage(i * c_nWidth, 0, cPlant.mirrored());
+    }
+    cPainter.end();
+    EXPECT_TRUE(dvtest::GlReferenceImage("shell/plants/side_by_side", 2, 400).Matches(cSideBySide));
+}
