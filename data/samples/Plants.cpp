@@ -464,6 +464,25 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     // Caps close the limbs' cut ends.
     b.Set(pCaps, "Generation:Shared:Extend parent", "1");
 
+    // Surface roots: a ring of flared roots leaving the trunk's foot and bending down into the ground.
+    CGenerator* pRoots = b.Add(pTrunk, "Branch", "Roots");
+    if (!b.Error().empty())
+        return b.Error();
+    b.Set(pRoots, "Generation:Frequency", 7.0f);
+    b.Set(pRoots, "Generation:Orientation:Balanced", "true");
+    b.Set(pRoots, "Generation:First", 0.01f);
+    b.Set(pRoots, "Generation:Last", 0.03f);
+    b.Set(pRoots, "Spine:Orientation:Start angle", 0.56f);
+    b.Set(pRoots, "Spine:Length:Absolute", 4.0f);
+    b.Set(pRoots, "Spine:Length:+ % of parent", 0.0f);
+    b.Set(pRoots, "Spine:Shape:Gravity", 0.08f);
+    b.Set(pRoots, "Spine:Noise:Early:Amount", 0.6f);
+    b.Set(pRoots, "Skin:Radius:+ % of parent", 0.4f);
+    b.Profile(pRoots, "Skin:Radius:Absolute", OrlBezierSpline::PRESET_LINEAR_DECAY);
+    b.Set(pRoots, "Displacement:Flares:Radius", 0.3f);
+    b.Segments(pRoots, 5.0f, 10.0f, 5.0f, 12.0f);
+    b.Set(pRoots, "Materials:Branch:0:Material", strBark);
+
     // Leaves along the twigs' outer half to their ends.
     CGenerator* pLeaves = b.Foliage(pTwigs, "Leaves", nLeaf);
     if (!b.Error().empty())
@@ -756,6 +775,7 @@ const std::vector<SGeneratorTemplate> c_vTemplates = {
     {"Branch_level_with_twigs.dvt", "broadleaf", false, {"Branches", "Twigs", "Leaves"}},
     {"Leaf_cluster.dvt", "broadleaf", false, {"Leaves"}},
     {"Cap_set.dvt", "broadleaf", false, {"Caps"}},
+    {"Root_flare_set.dvt", "broadleaf", false, {"Roots"}},
     {"Frond_crown.dvt", "palm", false, {"Frond stalks", "Fronds"}},
     {"Hanging_twigs.dvt", "birch", false, {"Hanging twigs", "Leaves"}},
     {"Whorled_branches.dvt", "conifer", false, {"Whorls", "Shoots", "Needles", "Whorl needles"}},

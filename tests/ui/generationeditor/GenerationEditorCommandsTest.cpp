@@ -850,9 +850,9 @@ TEST_F(GenerationEditorCommands, TheShippedTemplatesAddFromTheMenuAndComputeBelo
     m_cEditor.SetTemplateFolder(QString::fromStdString(std::string(DV_DATA_SOURCE_DIR) + "/templates"));
     QMenu cMenu;
     m_cEditor.PopulateTemplateMenu(&cMenu, QString());
-    const std::vector<std::string> vExpected = {
-        "Branch level with twigs", "Cap set",      "Frond crown",
-        "Hanging twigs",           "Leaf cluster", "Whorled branches"};
+    const std::vector<std::string> vExpected = {"Branch level with twigs", "Cap set",      "Frond crown",
+                                                "Hanging twigs",           "Leaf cluster", "Root flare set",
+                                                "Whorled branches"};
     std::vector<QAction*> vTemplates;
     for (QAction* pAction : cMenu.actions())
     {
