@@ -25,6 +25,7 @@
 #include "platform/fbx/Fbx.h"
 
 #include "tests/app/AssimpReadBack.h"
+#include "tests/app/BlenderRun.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/ShippedPlants.h"
@@ -48,6 +49,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <FreeImage.h>
@@ -183,43 +185,6 @@ SRun RunProgram(const QStringList& vArguments, const std::string& strStart, bool
 std::string Canonical(const std::string& strPath)
 {
     return QDir(QString::fromStdString(strPath)).canonicalPath().toStdString();
-}
-
-// What Blender (run in the background with tests/app/blender_read_back.py) made of an exported file; its
-// output in m_strOut, and m_bRead false when it did not run or printed no count.
-struct SBlenderRead
-{
-    bool m_bRead = false;
-    unsigned int m_uiMeshes = 0;
-    unsigned int m_uiVertices = 0;
-    unsigned int m_uiLeafMaterials = 0;
-    unsigned int m_uiTexturedLeafMaterials = 0;
-    std::string m_strOut;
-};
-
-SBlenderRead BlenderReadBack(const std::string& strFile)
-{
-    SBlenderRead sRead;
-    const QString strScript = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/blender_read_back.py";
-    QProcess cProcess;
-    cProcess.setProcessChannelMode(QProcess::MergedChannels);
-    cProcess.start("blender",
-                   {"-b", "--factory-startup", "-P", strScript, "--", QString::fromStdString(strFile)});
-    if (!cProcess.waitForStarted(30000) || !cProcess.waitForFinished(300000))
-    {
-        cProcess.kill();
-        cProcess.waitForFinished();
-        sRead.m_strOut = "blender did not run";
-        return sRead;
-    }
-    sRead.m_strOut = cProcess.readAll().toStdString();
-    const std::string::size_type uiAt = sRead.m_strOut.find("read back: ");
-    sRead.m_bRead =
-        uiAt != std::string::npos &&
-        std::sscanf(sRead.m_strOut.c_str() + uiAt,
-                    "read back: meshes %u vertices %u leaf materials %u textured %u", &sRead.m_uiMeshes,
-                    &sRead.m_uiVertices, &sRead.m_uiLeafMaterials, &sRead.m_uiTexturedLeafMaterials) == 4;
-    return sRead;
 }
 
 bool HasDisplay()
@@ -364,6 +329,9 @@ protected:
 
     // A shipped plant's template ("Games/Broadleaf") exported by the program to OBJ and FBX and read back.
     void ExpectThePlantExportsWithItsLeafTextures(const std::string& strPlant);
+    // Blender, when installed, reads plant.obj and plant.fbx of the test's folder: meshes, the OBJ's
+    // uiVertices in each, and a loaded picture for every leaf material.
+    void ExpectBlenderReadsThePlant(std::size_t uiVertices);
 
     // The counts of the in-process export of a sample (the first by default) to
     // "inprocess/sample.<extension>".
@@ -955,8 +923,8 @@ SSides ReadSides(const std::string& strPath)
 // The shipped plants, exported from their templates by the command line to OBJ and FBX: each file reads
 // back with its meshes, its vertices as the program counts them (OBJ) and its faces in the same number as
 // the OBJ's (FBX), and the leaf material's colour and opacity maps are pictures written beside the export.
-// Blender, run in the background, reads both files with the vertices the program reports and loads the
-// picture of every leaf material.
+// Blender, run in the background, reads both files with the OBJ's vertices and loads the picture of every
+// leaf material.
 TEST_F(ProgramRun, TheShippedPlantsExportToObjAndFbxWithTheirLeafTextures)
 {
     for (const dvtest::SShippedPlant& sPlant : dvtest::c_aShippedPlants)
@@ -982,16 +950,6 @@ void ProgramRun::ExpectThePlantExportsWithItsLeafTextures(const std::string& str
             mapRead[strFile] = ReadBack(m_cDir.File(strFile));
             ASSERT_TRUE(mapRead[strFile].m_bRead) << mapRead[strFile].m_strError;
             EXPECT_GT(mapRead[strFile].m_uiMeshes, 1u) << strFile;
-            // Blender reads the file too: its meshes, all the vertices the program wrote, and every leaf
-            // material with its picture.
-            const SBlenderRead sBlender = BlenderReadBack(m_cDir.File(strFile));
-            ASSERT_TRUE(sBlender.m_bRead) << sBlender.m_strOut;
-            EXPECT_GE(sBlender.m_uiMeshes, 1u) << strFile;
-            EXPECT_NE(sRun.m_strOut.find(" " + std::to_string(sBlender.m_uiVertices) + " vertices"),
-                      std::string::npos)
-                << strFile << ": " << sBlender.m_strOut << sRun.m_strOut;
-            EXPECT_GE(sBlender.m_uiLeafMaterials, 1u) << strFile;
-            EXPECT_EQ(sBlender.m_uiLeafMaterials, sBlender.m_uiTexturedLeafMaterials) << strFile;
             if (strFile == "plant.obj")
             {
                 const std::string strVertices =
@@ -1001,6 +959,7 @@ void ProgramRun::ExpectThePlantExportsWithItsLeafTextures(const std::string& str
         }
         EXPECT_GT(mapRead["plant.obj"].m_uiVertices, 1000u);
         EXPECT_EQ(mapRead["plant.fbx"].m_uiFaces, mapRead["plant.obj"].m_uiFaces);
+        ExpectBlenderReadsThePlant(CountObj(m_cDir.File("plant.obj")).m_uiVertices);
 
         Assimp::Importer cImporter;
         const aiScene* pScene = cImporter.ReadFile(m_cDir.File("plant.obj"), aiProcess_Triangulate);
@@ -1024,6 +983,39 @@ void ProgramRun::ExpectThePlantExportsWithItsLeafTextures(const std::string& str
             }
         }
         EXPECT_GE(nLeafMaps, 1) << dvtest::ReadFile(m_cDir.File("plant.mtl"));
+    }
+}
+
+void ProgramRun::ExpectBlenderReadsThePlant(std::size_t uiVertices)
+{
+    const QString strBlender = QStandardPaths::findExecutable("blender");
+    if (strBlender.isEmpty())
+        return;
+    const QStringList vFiles = {QString::fromStdString(m_cDir.File("plant.obj")),
+                                QString::fromStdString(m_cDir.File("plant.fbx"))};
+    dvtest::SProcessRun sRun;
+    const std::string strReport = m_cDir.File("blender.txt");
+    std::map<std::string, dvtest::SBlenderCounts> mapCounts;
+    ASSERT_TRUE(dvtest::ReadBlenderCounts(
+        dvtest::RunBlenderScript(strBlender, m_cDir.Path(), strReport, QStringList{"counts"} + vFiles, sRun),
+        mapCounts))
+        << sRun.m_strOutput;
+    const std::string strMaterials = dvtest::RunBlenderScript(strBlender, m_cDir.Path(), strReport,
+                                                              QStringList{"materials"} + vFiles, sRun);
+    for (const char* szFile : {"plant.obj", "plant.fbx"})
+    {
+        SCOPED_TRACE(szFile);
+        ASSERT_EQ(mapCounts.count(szFile), 1u) << sRun.m_strOutput;
+        EXPECT_GE(mapCounts[szFile].m_uiMeshes, 1u);
+        EXPECT_EQ(mapCounts[szFile].m_uiVertices, uiVertices);
+        unsigned int uiLeaves = 0;
+        unsigned int uiTextured = 0;
+        const std::string strLine = std::string(szFile) + " leaf_materials %u textured %u";
+        const std::string::size_type uiAt = strMaterials.find(std::string(szFile) + " leaf_materials");
+        ASSERT_NE(uiAt, std::string::npos) << strMaterials << sRun.m_strOutput;
+        ASSERT_EQ(std::sscanf(strMaterials.c_str() + uiAt, strLine.c_str(), &uiLeaves, &uiTextured), 2);
+        EXPECT_GE(uiLeaves, 1u);
+        EXPECT_EQ(uiTextured, uiLeaves);
     }
 }
 

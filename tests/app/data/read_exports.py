@@ -5,6 +5,9 @@
 #   counts REPORT FILE...        per file (".obj" or ".fbx"), in an empty scene: the mesh objects and the
 #                                sums of their vertices, faces and face corners, as
 #                                "<file> meshes <n> vertices <n> faces <n> corners <n>"
+#   materials REPORT FILE...     per file, in an empty scene: the materials whose name holds "leaf" and how
+#                                many of them have an image texture that Blender loaded, as
+#                                "<file> leaf_materials <n> textured <n>"
 #   cache REPORT FRAMES FBX OBJECT PC2 [FBX OBJECT PC2]...
 #                                per FBX, in an empty scene: writes "file <FBX>", then OBJECT's imported
 #                                vertex positions in its own space as "rest <n>" and n lines "x y z"; then
@@ -44,6 +47,21 @@ def counts(report, paths):
             corners = sum(len(o.data.loops) for o in meshes)
             out.write("%s meshes %d vertices %d faces %d corners %d\n"
                       % (os.path.basename(path), len(meshes), vertices, faces, corners))
+
+
+def materials(report, paths):
+    with open(report, "w") as out:
+        for path in paths:
+            empty_scene()
+            import_file(path)
+            leaves = [m for m in bpy.data.materials if "leaf" in m.name.lower()]
+            textured = 0
+            for material in leaves:
+                nodes = material.node_tree.nodes if material.use_nodes else []
+                images = [n.image for n in nodes if n.type == "TEX_IMAGE" and n.image is not None]
+                if any(image.size[0] > 0 for image in images):
+                    textured += 1
+            out.write("%s leaf_materials %d textured %d\n" % (os.path.basename(path), len(leaves), textured))
 
 
 def cache(report, frames, triples):
@@ -90,12 +108,14 @@ def main():
     argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
     if len(argv) >= 3 and argv[0] == "counts":
         counts(argv[1], argv[2:])
+    elif len(argv) >= 3 and argv[0] == "materials":
+        materials(argv[1], argv[2:])
     elif len(argv) >= 6 and argv[0] == "cache" and (len(argv) - 3) % 3 == 0:
         rest = argv[3:]
         cache(argv[1], [int(k) for k in argv[2].split(",")],
               [tuple(rest[i:i + 3]) for i in range(0, len(rest), 3)])
     else:
-        raise RuntimeError("usage: counts REPORT FILE... | cache REPORT FRAMES FBX OBJECT PC2 [FBX OBJECT PC2]...")
+        raise RuntimeError("usage: counts REPORT FILE... | materials REPORT FILE... | cache REPORT FRAMES FBX OBJECT PC2 [FBX OBJECT PC2]...")
 
 
 main()
