@@ -653,8 +653,20 @@ public:
     // texture of one colour. Anisotropic filtering of one colour gives that colour, as plain filtering
     // does, but a software rasteriser pays for its probes all the same, without bound where a surface's
     // texture coordinates barely change across it (a leaflet's tip seen edge-on took seconds per frame).
-    // Nothing without the driver's anisotropic filtering. Needs a current context.
+    // A software rasteriser (see IsSoftwareRasteriser) gets at most c_fSoftwareRasteriserAnisotropy,
+    // whatever the setting, and the console says so once per context: with detailed leaf pictures its
+    // probes took minutes a frame at x16. Nothing without the driver's anisotropic filtering. Needs a
+    // current context.
     static void FilterBoundTexture(bool bOneColour, float fAnisotropy);
+    static constexpr float c_fSoftwareRasteriserAnisotropy = 1.0f;
+    // Whether the current context draws through a software rasteriser: its GL_RENDERER, read once per
+    // context and kept on it, names one (IsSoftwareRendererName). SetSoftwareRasteriser makes the current
+    // context be taken for one or not, so that tests on a software rasteriser can check the filtering
+    // that hardware gets. Need a current context.
+    static bool IsSoftwareRasteriser();
+    static void SetSoftwareRasteriser(bool bSoftware);
+    // Mesa's llvmpipe, softpipe and swrast ("Software Rasterizer") and the Windows GDI renderer.
+    static bool IsSoftwareRendererName(const char* szRenderer);
     // Marks all twelve maps of the material for regeneration and asks for a redraw (also for an id that
     // no material carries).
     void ReloadMaterialMaps(int nMaterialId);

@@ -5,6 +5,7 @@
 #include "assets/CTextureStreamer.h"
 
 #include "framework/CShaderConstants.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlImage.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTexture.h"
@@ -14,7 +15,9 @@
 #include <GL/glext.h>
 
 #include <QImage>
+#include <QOpenGLContext>
 #include <QSettings>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -365,6 +368,48 @@ void CAssets::ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad)
     sLoad.m_vPixels.shrink_to_fit();
 }
 
+namespace
+{
+// Kept on the current context: whether it is taken for a software rasteriser, and whether the console was
+// told that its anisotropy is held.
+const char* const c_szSoftwareRasteriserKey = "dvSoftwareRasteriser";
+const char* const c_szAnisotropyHeldKey = "dvAnisotropyHeldSaid";
+} // namespace
+
+bool CAssets::IsSoftwareRendererName(const char* szRenderer)
+{
+    if (szRenderer == nullptr)
+        return false;
+    const QString strRenderer = QString::fromLatin1(szRenderer);
+    for (const char* szName : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "GDI Generic"})
+    {
+        if (strRenderer.contains(QLatin1String(szName), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool CAssets::IsSoftwareRasteriser()
+{
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (pContext != nullptr)
+    {
+        const QVariant vKept = pContext->property(c_szSoftwareRasteriserKey);
+        if (vKept.isValid())
+            return vKept.toBool();
+    }
+    const bool bSoftware = IsSoftwareRendererName(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (pContext != nullptr)
+        pContext->setProperty(c_szSoftwareRasteriserKey, bSoftware);
+    return bSoftware;
+}
+
+void CAssets::SetSoftwareRasteriser(bool bSoftware)
+{
+    if (QOpenGLContext* pContext = QOpenGLContext::currentContext())
+        pContext->setProperty(c_szSoftwareRasteriserKey, bSoftware);
+}
+
 void CAssets::FilterBoundTexture(bool bOneColour, float fAnisotropy)
 {
     const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -372,8 +417,21 @@ void CAssets::FilterBoundTexture(bool bOneColour, float fAnisotropy)
         return;
     GLfloat fLargest = 1.0f;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fLargest);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                    bOneColour ? 1.0f : std::clamp(fAnisotropy, 1.0f, std::max(fLargest, 1.0f)));
+    float fApplied = bOneColour ? 1.0f : std::clamp(fAnisotropy, 1.0f, std::max(fLargest, 1.0f));
+    if (fApplied > c_fSoftwareRasteriserAnisotropy && IsSoftwareRasteriser())
+    {
+        fApplied = c_fSoftwareRasteriserAnisotropy;
+        QOpenGLContext* pContext = QOpenGLContext::currentContext();
+        if (pContext == nullptr || !pContext->property(c_szAnisotropyHeldKey).toBool())
+        {
+            if (pContext != nullptr)
+                pContext->setProperty(c_szAnisotropyHeldKey, true);
+            const GLubyte* pRenderer = glGetString(GL_RENDERER);
+            OrlPrint("Textures are drawn without anisotropic filtering on the software rasteriser [%s].\n",
+                     pRenderer != nullptr ? reinterpret_cast<const char*>(pRenderer) : "unknown");
+        }
+    }
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, fApplied);
 }
 
 void CAssets::SetAnisotropy(float fAnisotropy)

@@ -417,12 +417,14 @@ TEST_F(AssetsTexturesGl, ResultsForDeletedMaterialsAreDropped)
 // Anisotropic filtering leaves a texture of one colour as plain filtering does, but a software rasteriser
 // spends without bound on its probes where texture coordinates barely change across a surface: a map of one
 // colour is filtered plainly, a picture with any detail gets the anisotropy set (x16 unless told, never
-// beyond the driver's largest), and a new setting reaches the textures already made.
+// beyond the driver's largest), and a new setting reaches the textures already made. The context is taken
+// for hardware, as a software rasteriser holds every texture to its own limit.
 TEST_F(AssetsTexturesGl, OnlyTexturesWithDetailAreFilteredAnisotropically)
 {
     const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (pExtensions == nullptr || std::strstr(pExtensions, "GL_EXT_texture_filter_anisotropic") == nullptr)
         GTEST_SKIP() << "no anisotropic filtering";
+    CAssets::SetSoftwareRasteriser(false);
     GLfloat fLargest = 1.0f;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fLargest);
     ASSERT_GT(fLargest, 1.0f);
@@ -477,4 +479,67 @@ TEST_F(AssetsTexturesGl, OnlyTexturesWithDetailAreFilteredAnisotropically)
         EXPECT_EQ(Anisotropy(sFlat.m_aTextures[0].m_uiTexture), 1.0f) << c.fSetting;
         EXPECT_EQ(Anisotropy(m_cAssets.FindMaterial(7)->m_aTextures[0].m_uiTexture), 1.0f) << c.fSetting;
     }
+}
+
+// Renderer names: Mesa's software rasterisers and the Windows GDI renderer, against hardware names (some
+// of which carry "Mesa" too).
+TEST(SoftwareRendererName, NamesTheSoftwareRasterisers)
+{
+    const struct
+    {
+        const char* szRenderer;
+        bool bSoftware;
+    } aCases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+                  {"softpipe", true},
+                  {"Software Rasterizer", true},
+                  {"Mesa X11 swrast", true},
+                  {"GDI Generic", true},
+                  {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                  {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+                  {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+                  {"", false},
+                  {nullptr, false}};
+    for (const auto& c : aCases)
+        EXPECT_EQ(CAssets::IsSoftwareRendererName(c.szRenderer), c.bSoftware)
+            << (c.szRenderer != nullptr ? c.szRenderer : "(null)");
+}
+
+// A software rasteriser's probes of detailed pictures took minutes a frame at x16: whatever the setting,
+// a picture with detail gets no more than the software limit there, the console says so once, and the
+// renderer is read once (a context taken for hardware keeps the setting).
+TEST_F(AssetsTexturesGl, ASoftwareRasteriserHoldsTheAnisotropyAndSaysSoOnce)
+{
+    const char* pExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (pExtensions == nullptr || std::strstr(pExtensions, "GL_EXT_texture_filter_anisotropic") == nullptr)
+        GTEST_SKIP() << "no anisotropic filtering";
+    GLfloat fLargest = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &fLargest);
+    ASSERT_GT(fLargest, CAssets::c_fSoftwareRasteriserAnisotropy);
+    const bool bSoftware =
+        CAssets::IsSoftwareRendererName(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    EXPECT_EQ(CAssets::IsSoftwareRasteriser(), bSoftware);
+    CAssets::SetSoftwareRasteriser(true);
+    EXPECT_TRUE(CAssets::IsSoftwareRasteriser());
+
+    QImage cDetail(64, 64, QImage::Format_ARGB32);
+    cDetail.fill(qRgba(10, 20, 30, 255));
+    cDetail.setPixel(5, 9, qRgba(200, 20, 30, 255));
+    const std::string strDetail = m_cDir.File("detail.png");
+    ASSERT_TRUE(cDetail.save(QString::fromStdString(strDetail), "PNG"));
+    CAssets::SMaterial& sDetail = NewMaterial(8);
+    sDetail.m_aMaps[MAP_COLOR].m_strTexFilename = strDetail;
+    m_cAssets.GenerateGlTexture(sDetail, GL_TEXTURES_COLOR_OPACITY, MAP_COLOR, MAP_OPACITY);
+    const GLuint uiTexture = sDetail.m_aTextures[0].m_uiTexture;
+    ASSERT_NE(uiTexture, 0u);
+    for (float fSetting : {16.0f, 4.0f, 2.0f})
+    {
+        m_cAssets.SetAnisotropy(fSetting);
+        m_cAssets.StreamInTextures();
+        GLfloat fValue = 0.0f;
+        glBindTexture(GL_TEXTURE_2D, uiTexture);
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &fValue);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(fValue, std::min(fSetting, CAssets::c_fSoftwareRasteriserAnisotropy)) << fSetting;
+    }
+    EXPECT_EQ(dvtest::SysApp().Count("software rasteriser"), 1);
 }

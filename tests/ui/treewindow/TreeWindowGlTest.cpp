@@ -22,6 +22,7 @@
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CAssets.h"
 #include "geometry/CDrawHelp.h"
 
 #include "generation/GenerationModes.h"
@@ -439,6 +440,10 @@ TEST_F(TreeWindowInItsWidget, TheBackgroundPictureIsFilteredAsTheAnisotropicFilt
     CTreeWindow& cWindow = Open();
     QTemporaryDir cFolder;
     ASSERT_NO_FATAL_FAILURE(ShowLetterboxedPicture(cFolder, QColor(40, 160, 90)));
+    // Taken for hardware: a software rasteriser holds every picture to its own limit.
+    m_pGroup->GetGlWidget()->makeCurrent();
+    CAssets::SetSoftwareRasteriser(false);
+    m_pGroup->GetGlWidget()->doneCurrent();
     // The setting's choices (none, x2, x4, x8, x16), in an order that changes it every time.
     const std::vector<std::pair<int, float>> vChoices = {{1, 2.0f}, {0, 1.0f}, {3, 8.0f}, {2, 4.0f}};
     for (const auto& [nChoice, fAnisotropy] : vChoices)
