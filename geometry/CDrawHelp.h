@@ -41,6 +41,22 @@ public:
         // May be empty.
         std::string m_strLabel;
     };
+    // Keeps the current line width and point size and sets them back when it goes, for callers whose later
+    // lines keep their own while the segments and points leave theirs set. They are read and set by hand:
+    // under the drawing tests' Mesa a popped line state did not bring back a width set inside a nested
+    // push. Needs a current OpenGL context for its whole life.
+    class CKeptLineState
+    {
+    public:
+        CKeptLineState();
+        ~CKeptLineState();
+        CKeptLineState(const CKeptLineState&) = delete;
+        CKeptLineState& operator=(const CKeptLineState&) = delete;
+
+    private:
+        float m_fLineWidth = 1.0f;
+        float m_fPointSize = 1.0f;
+    };
     using DrawFunction = std::function<void(const CDrawHelp&)>;
     // Draws one point's label at its position in its colour, fTextSize high, in the current model view.
     using LabelFunction = std::function<void(const SPoint&, float fTextSize)>;

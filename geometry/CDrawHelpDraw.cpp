@@ -41,6 +41,18 @@ float NormalSize()
 }
 } // namespace
 
+CDrawHelp::CKeptLineState::CKeptLineState()
+{
+    glGetFloatv(GL_LINE_WIDTH, &m_fLineWidth);
+    glGetFloatv(GL_POINT_SIZE, &m_fPointSize);
+}
+
+CDrawHelp::CKeptLineState::~CKeptLineState()
+{
+    glLineWidth(m_fLineWidth);
+    glPointSize(m_fPointSize);
+}
+
 void CDrawHelp::DrawPoints(bool bNoDepthTest, float fTextSize) const
 {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);

@@ -49,11 +49,10 @@ void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
     }
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     const float s = pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f;
-    // The segments leave their line width set; the node's later lines keep theirs.
-    GLfloat fLineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &fLineWidth);
-    m_cDrawHelp.DrawSegments(1.0f, false);
-    glLineWidth(fLineWidth);
+    {
+        const CDrawHelp::CKeptLineState cKept;
+        m_cDrawHelp.DrawSegments(1.0f, false);
+    }
     const int nStage = RecordEnumeration(REC_WIND_GROUP) == 1 ? c_nSecondGroupStage : c_nFirstGroupStage;
     std::vector<dvbatch::SBatchBuffer> vBuffers;
     for (SChunk& sChunk : m_vChunks)

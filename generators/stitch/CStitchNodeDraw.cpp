@@ -107,15 +107,11 @@ void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags e
         return;
     }
     DrawDebugSnapLoop(m_sLod0);
-    // The segments and points leave their line width and point size set; the node's later lines keep theirs.
-    GLfloat fLineWidth = 1.0f;
-    GLfloat fPointSize = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &fLineWidth);
-    glGetFloatv(GL_POINT_SIZE, &fPointSize);
-    m_cDrawHelp.DrawSegments(3.0f, true);
-    m_cDrawHelp.DrawPoints(true, 1.0f);
-    glLineWidth(fLineWidth);
-    glPointSize(fPointSize);
+    {
+        const CDrawHelp::CKeptLineState cKept;
+        m_cDrawHelp.DrawSegments(3.0f, true);
+        m_cDrawHelp.DrawPoints(true, 1.0f);
+    }
     const CTreeModel* pModel = GetModel();
     if (pModel != nullptr && (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0)
     {

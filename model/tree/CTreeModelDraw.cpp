@@ -310,12 +310,10 @@ void CTreeModel::DrawMainPass(const OrlCameraDescription* pCamera)
     glDepthFunc(GL_LESS);
     UnbindProgram();
 
-    // The segments leave their line width set: the frame's later lines keep theirs. The width is read and
-    // set back by hand, because a pushed line state did not come back in the drawing tests' context.
-    GLfloat fLineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &fLineWidth);
-    m_cDrawHelp.DrawSegments(2.0f, true);
-    glLineWidth(fLineWidth);
+    {
+        const CDrawHelp::CKeptLineState cKept;
+        m_cDrawHelp.DrawSegments(2.0f, true);
+    }
 
     if (IsWindEnabled())
     {

@@ -154,4 +154,32 @@ TEST_F(DrawHelpGl, AxesAndSegmentsLeaveTheirLineWidthAlsoWhenEmpty)
     EXPECT_EQ(At(vPixels, 10, 20), (Rgb{255, 255, 255}));
     EXPECT_EQ(At(vPixels, 10, 19), (Rgb{255, 255, 255}));
 }
+
+// A caller's later lines keep its own width and point size around the segments and points, also when
+// the marks are drawn inside a pushed line state.
+TEST_F(DrawHelpGl, AKeptLineStateBringsBackTheWidthAndPointSize)
+{
+    CDrawHelp cHelp;
+    cHelp.AddSegment(OrlVec3(2.0f, 20.0f, 0.0f), OrlVec3(20.0f, 20.0f, 0.0f),
+                     OrlVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    cHelp.AddPoint(OrlVec3(5.0f, 5.0f, 0.0f), OrlVec4(1.0f, 0.0f, 0.0f, 1.0f), 7.0f);
+    glLineWidth(1.5f);
+    glPointSize(2.5f);
+    {
+        const CDrawHelp::CKeptLineState cKept;
+        glPushAttrib(GL_LINE_BIT | GL_POINT_BIT);
+        cHelp.DrawSegments(4.0f, true);
+        cHelp.DrawPoints(true, 1.0f);
+        glPopAttrib();
+        cHelp.DrawSegments(3.0f, true);
+        cHelp.DrawPoints(true, 1.0f);
+    }
+    GLfloat fWidth = 0.0f;
+    GLfloat fSize = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &fWidth);
+    glGetFloatv(GL_POINT_SIZE, &fSize);
+    EXPECT_EQ(fWidth, 1.5f);
+    EXPECT_EQ(fSize, 2.5f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 } // namespace
