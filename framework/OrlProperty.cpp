@@ -83,7 +83,12 @@ bool OrlProperty::SetName(const std::string& name)
 
 double OrlProperty::GetAsDouble()
 {
+    // An Integer's or Boolean's bytes read as a float would be a meaningless tiny number.
+    if (m_eDataType == ORL_INTEGER)
+        return GetAsInt();
     PullData();
+    if (m_eDataType == ORL_BOOLEAN)
+        return m_cValue.GetBool() ? 1.0 : 0.0;
     return ClampFloat(m_cValue.GetFloat());
 }
 

@@ -50,7 +50,8 @@ public:
     // name is set at once.
     bool SetName(const std::string& name) override;
 
-    // The value as float, clamped to the clamp range.
+    // The value as a number: an Integer's value clamped to the integer bounds (as GetAsInt), a Boolean's 0
+    // or 1, and for every other type the 4 bytes as a float clamped to the clamp range.
     virtual double GetAsDouble();
     // The 4 bytes as a packed colour: R in the lowest byte, then G, B, A.
     virtual unsigned int GetAsColor();
@@ -92,7 +93,8 @@ public:
     // The application marks the properties it makes for a container with their custom type (22 and up).
     void SetDataType(OrlDataType type) { m_eDataType = type; }
 
-    // Getters: PullData, then the value through the getter's own view, whatever the data type.
+    // Getters: PullData, then the value through the getter's own view, whatever the data type (but see
+    // GetAsDouble).
     // The value as an integer clamped to the integer bounds (a bound of magnitude 2^30 or more is open).
     int GetAsInt();
     std::string GetAsString();

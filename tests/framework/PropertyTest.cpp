@@ -260,6 +260,8 @@ TEST_P(PropertySetAsDoubleTest, TheNumberIsStoredInThePropertysOwnTypeOrRefused)
             EXPECT_EQ(c.m_dExpected, property->GetAsDouble());
             break;
     }
+    // Every numeric type reads back as the number it holds, not its bytes taken for a float.
+    EXPECT_EQ(c.m_dExpected, property->GetAsDouble());
 }
 
 TEST_F(PropertyTest, OtherSettersCompareTheirOwnView)
