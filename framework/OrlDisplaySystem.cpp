@@ -102,6 +102,11 @@ bool OrlDisplaySystem::AllowMultisampling()
     return m_pDef->AllowMultisampling();
 }
 
+bool OrlDisplaySystem::IsCameraMoving() const
+{
+    return false;
+}
+
 void OrlDisplaySystem::HandleChangeOfSelection() {}
 
 void OrlDisplaySystem::SuspendSwap(bool) {}

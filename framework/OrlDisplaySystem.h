@@ -89,6 +89,9 @@ public:
     virtual bool AllowFocusManipulation();
     // False.
     virtual bool AllowMultisampling();
+    // True while the window's camera moves (a drag or a burst of wheel steps), when the hosting widget
+    // draws quicker frames and the full one once it rests. False.
+    virtual bool IsCameraMoving() const;
     virtual void HandleChangeOfSelection();
     virtual void SuspendSwap(bool bSuspend);
     // False.

@@ -37,6 +37,7 @@ TEST_F(DisplaySystemTest, ANewDisplaySystemAnswersTheNeutralDefaults)
     EXPECT_TRUE(cSystem.IsAllowedOpenOnLoad());
     EXPECT_TRUE(cSystem.AllowFocusManipulation());
     EXPECT_FALSE(cSystem.AllowMultisampling());
+    EXPECT_FALSE(cSystem.IsCameraMoving());
     EXPECT_FALSE(cSystem.IsManagingScreenClears());
     EXPECT_FALSE(cSystem.IsSwapSuspended());
     EXPECT_TRUE(cSystem.BailOutIfProgressDialogIsUp());

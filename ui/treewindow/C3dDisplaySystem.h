@@ -43,6 +43,7 @@
 #include "framework/OrlVector.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -193,6 +194,11 @@ public:
     void NodeManipulationCycle();
     // True while a node handle is grabbed or a screen-space move runs.
     bool IsNodeManipulating() const;
+    // True while a drag that orbits, pans or zooms a view's camera is held, and for c_nCameraRestMs after
+    // its last motion or a wheel step that moved one: a click between two drags or a burst of wheel steps
+    // is taken as one motion.
+    bool IsCameraMoving() const;
+    static constexpr int c_nCameraRestMs = 250;
     // Offers the Delete command to the node manipulator; true when it took it.
     bool InterceptDelete();
     // The last pointer shape the views asked for.
@@ -543,6 +549,9 @@ public:
 
     // Interaction state of the mouse handling, picking and hand drawing.
     bool m_bMouseMoving = false;
+    // A held drag moves the camera; the camera rests from m_tCameraRest on once it is let go.
+    bool m_bCameraDragging = false;
+    std::chrono::steady_clock::time_point m_tCameraRest{};
     int m_nPickRequest = 0;
     OrlVec3 m_vecPickPoint{0.0f, 0.0f, 0.0f};
     bool m_bPickPointValid = false;

@@ -474,6 +474,9 @@ bool C3dDisplaySystem::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta
                     {
                         cProjection.SetMotionScale(fScale);
                         cProjection.MouseMotion(nX, nY, nDx, nDy, cMouse, true, bReset);
+                        m_bCameraDragging = true;
+                        m_tCameraRest =
+                            std::chrono::steady_clock::now() + std::chrono::milliseconds(c_nCameraRestMs);
                     }
                 }
             }
@@ -497,6 +500,7 @@ void C3dDisplaySystem::MouseButtonRelease(const OrlMouseState& cMouse)
 
     m_cMouse = cMouse;
     m_bMouseMoving = false;
+    m_bCameraDragging = false;
     m_bSplitterMoved = false;
     m_nSplitterDrag = 4;
     m_cNodeManipulator.EndPaint();
@@ -630,8 +634,14 @@ void C3dDisplaySystem::MouseWheelMotion(const OrlMouseState& cMouse, short nDelt
         ConvertMouseToProjectionCoordinates(cMouse, nX, nY);
         cProjection.MouseWheelMotion(nX, nY, nDelta, cMouse, true);
         m_bViewChanged = true;
+        m_tCameraRest = std::chrono::steady_clock::now() + std::chrono::milliseconds(c_nCameraRestMs);
         RequestRedraw();
     }
+}
+
+bool C3dDisplaySystem::IsCameraMoving() const
+{
+    return m_bCameraDragging || std::chrono::steady_clock::now() < m_tCameraRest;
 }
 
 // --- Manipulators -------------------------------------------------------------------------------------------

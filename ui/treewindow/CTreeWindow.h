@@ -237,6 +237,8 @@ public:
     void WindowResized(unsigned int uiWidth, unsigned int uiHeight) override;
     bool AllowFocusManipulation() override { return true; }
     bool AllowMultisampling() override { return true; }
+    // While the active view's camera moves, see C3dDisplaySystem::IsCameraMoving.
+    bool IsCameraMoving() const override;
     bool IsManagingScreenClears() override { return true; }
     // True when the transform manipulator works in local coordinates.
     bool IsUsingLocalCoordinates() const;

@@ -83,6 +83,11 @@ constexpr unsigned int c_uiShadowsFlag = 0x800;
 constexpr float c_fIsolateFade = 0.25f;
 } // namespace
 
+bool CTreeWindow::IsCameraMoving() const
+{
+    return m_c3dDisplaySystem.IsCameraMoving();
+}
+
 void CTreeWindow::Draw()
 {
     // 1. While an export runs nothing is drawn and nothing changes.

@@ -12,7 +12,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <GL/gl.h>
@@ -38,6 +42,10 @@ CQtGuiLayer* GuiLayer(OrlDisplaySystem* pSystem)
 constexpr OrlMouseState::EMouseButtonType c_aeButtons[3] = {
     OrlMouseState::MOUSE_BUTTON_LEFT, OrlMouseState::MOUSE_BUTTON_MIDDLE, OrlMouseState::MOUSE_BUTTON_RIGHT};
 constexpr Qt::MouseButton c_aeQtButtons[3] = {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton};
+
+// How often a view drawn single-sampled asks whether its camera rests: short beside a frame, long beside
+// the motion's own events.
+constexpr int c_nRestCheckMs = 100;
 } // namespace
 
 const char* const CDisplaySystemWidget::c_apszDragFormats[5] = {"DV_ColorSet", "DV_Material", "DV_Mesh",
@@ -50,7 +58,17 @@ CDisplaySystemWidget::CDisplaySystemWidget(QWidget* pParent, const QSurfaceForma
     : QOpenGLWidget(pParent)
 {
     if (pFormat != nullptr)
-        setFormat(*pFormat);
+    {
+        // The widget multisamples in its own buffer, so that a frame may also be drawn without.
+        QSurfaceFormat cFormat = *pFormat;
+        m_nSamples = std::max(0, cFormat.samples());
+        cFormat.setSamples(0);
+        setFormat(cFormat);
+    }
+    m_pRestTimer = new QTimer(this);
+    m_pRestTimer->setSingleShot(true);
+    m_pRestTimer->setInterval(c_nRestCheckMs);
+    connect(m_pRestTimer, &QTimer::timeout, this, &CDisplaySystemWidget::CheckCameraRest);
     Initialize();
 }
 
@@ -64,6 +82,12 @@ CDisplaySystemWidget::~CDisplaySystemWidget()
 {
     delete m_pDisplaySystem;
     m_pDisplaySystem = nullptr;
+    if (m_pMultisampleBuffer != nullptr && context() != nullptr)
+    {
+        makeCurrent();
+        m_pMultisampleBuffer.reset();
+        doneCurrent();
+    }
 }
 
 void CDisplaySystemWidget::Initialize()
@@ -146,6 +170,13 @@ void CDisplaySystemWidget::paintGL()
         m_bPainting = false;
         return;
     }
+    // The size of the widget's buffer, in device pixels.
+    const int nBufferWidth = std::max(1, static_cast<int>(std::lround(width() * devicePixelRatioF())));
+    const int nBufferHeight = std::max(1, static_cast<int>(std::lround(height() * devicePixelRatioF())));
+    const bool bMultisampled = m_nSamples > 0 && !m_pDisplaySystem->IsCameraMoving();
+    if (bMultisampled)
+        BindMultisampleBuffer(nBufferWidth, nBufferHeight);
+    m_nLastFrameSamples = bMultisampled ? m_nSamples : 0;
     if (!m_pDisplaySystem->IsManagingScreenClears())
     {
         const OrlVec4 vecClear = m_pDisplaySystem->GetClearColor();
@@ -154,7 +185,52 @@ void CDisplaySystemWidget::paintGL()
         glDisable(GL_SCISSOR_TEST);
     }
     m_pDisplaySystem->Draw();
+    if (bMultisampled)
+        ResolveMultisampleBuffer(nBufferWidth, nBufferHeight);
+    else if (m_nSamples > 0)
+        m_pRestTimer->start();
     m_bPainting = false;
+}
+
+void CDisplaySystemWidget::BindMultisampleBuffer(int nWidth, int nHeight)
+{
+    if (m_pMultisampleBuffer == nullptr || m_pMultisampleBuffer->width() != nWidth ||
+        m_pMultisampleBuffer->height() != nHeight)
+    {
+        // As Qt makes a multisampled widget's buffer.
+        QOpenGLFramebufferObjectFormat cFormat;
+        cFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        cFormat.setSamples(m_nSamples);
+        cFormat.setInternalTextureFormat(GL_RGBA8);
+        m_pMultisampleBuffer.reset();
+        m_pMultisampleBuffer = std::make_unique<QOpenGLFramebufferObject>(nWidth, nHeight, cFormat);
+    }
+    m_pMultisampleBuffer->bind();
+}
+
+void CDisplaySystemWidget::ResolveMultisampleBuffer(int nWidth, int nHeight)
+{
+    // The scissor test would hold the copy to the last view drawn.
+    const GLboolean bScissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    QOpenGLExtraFunctions* pFunctions = context()->extraFunctions();
+    pFunctions->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_pMultisampleBuffer->handle());
+    pFunctions->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
+    pFunctions->glBlitFramebuffer(0, 0, nWidth, nHeight, 0, 0, nWidth, nHeight, GL_COLOR_BUFFER_BIT,
+                                  GL_NEAREST);
+    QOpenGLFramebufferObject::bindDefault();
+    if (bScissor == GL_TRUE)
+        glEnable(GL_SCISSOR_TEST);
+}
+
+void CDisplaySystemWidget::CheckCameraRest()
+{
+    if (m_pDisplaySystem == nullptr || m_nLastFrameSamples != 0)
+        return;
+    if (m_pDisplaySystem->IsCameraMoving())
+        m_pRestTimer->start();
+    else
+        update();
 }
 
 // --- Mouse ------------------------------------------------------------------------------------------------

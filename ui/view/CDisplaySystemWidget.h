@@ -8,16 +8,25 @@
 // a move event. Keys, focus, leave, drags and drops go to the display system when it is also a
 // CQtGuiLayer. Drags are accepted only when they carry one of the program's asset formats.
 //
+// A format with multisampling is not given to Qt: the widget keeps its own multisampled buffer of that
+// many samples, draws each frame into it and resolves it into the widget's buffer, except while the
+// display system says its camera is moving (IsCameraMoving). Those frames are drawn single-sampled
+// straight into the widget's buffer, which a software rasteriser draws several times faster, and the
+// full frame follows once the motion ends.
+//
 // Threading: GUI thread only.
 
 #include "framework/OrlInputState.h"
 
 #include <QOpenGLWidget>
 
+#include <memory>
 #include <string>
 
 class OrlDisplaySystem;
+class QOpenGLFramebufferObject;
 class QSurfaceFormat;
+class QTimer;
 
 class CDisplaySystemWidget : public QOpenGLWidget
 {
@@ -56,6 +65,10 @@ public:
 
     const OrlMouseState& GetMouseState() const { return m_cMouseState; }
     int GetWarmUpPaints() const { return m_nWarmUpPaints; }
+    // The samples of the format asked for (0: none), and those of the last frame the display system drew
+    // (0 for a single-sampled one; -1 before the first).
+    int GetSampleCount() const { return m_nSamples; }
+    int GetLastFrameSamples() const { return m_nLastFrameSamples; }
 
     bool event(QEvent* pEvent) override;
 
@@ -78,6 +91,12 @@ protected:
 private:
     // The mouse position of an event in the widget's pixels, y up.
     OrlVec2 ConvertPosition(const QPoint& cPosition) const;
+    // Binds the multisampled buffer, made again at the widget's size in device pixels when that changed.
+    void BindMultisampleBuffer(int nWidth, int nHeight);
+    // Resolves the multisampled buffer into the widget's own.
+    void ResolveMultisampleBuffer(int nWidth, int nHeight);
+    // After a single-sampled frame: draws the full frame once the display system's camera rests.
+    void CheckCameraRest();
 
     OrlDisplaySystem* m_pDisplaySystem = nullptr;
     OrlMouseState m_cMouseState;
@@ -87,6 +106,11 @@ private:
     bool m_abButtonDown[3] = {false, false, false};
     int m_nWidth = 0;
     int m_nHeight = 0;
+    int m_nSamples = 0;
+    int m_nLastFrameSamples = -1;
+    std::unique_ptr<QOpenGLFramebufferObject> m_pMultisampleBuffer;
+    // Single-shot: asks after a single-sampled frame whether the camera rests.
+    QTimer* m_pRestTimer = nullptr;
 
     static EntryPointLoader m_pfnLoader;
     static bool m_bEntryPointsLoaded;
