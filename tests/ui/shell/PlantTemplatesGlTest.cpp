@@ -10,7 +10,6 @@
 #include "ui/view/CDisplaySystemWidget.h"
 
 #include "assets/CAssets.h"
-#include "framework/OrlProperty.h"
 #include "model/tree/CTreeModel.h"
 #include "render/draw/CRenderModeImageRenderer.h"
 
@@ -63,13 +62,6 @@ std::vector<SPlantTemplate> ShippedTemplates()
     return vTemplates;
 }
 
-// The software rasteriser under test takes minutes a frame to filter the leaf pictures anisotropically
-// (the window's default, x16), so the plants are viewed with plain filtering.
-void ViewWithPlainFiltering(CTreeWindow& cTree)
-{
-    cTree.GetSetting(CTreeWindow::PROP_ANISOTROPIC)->SetAsInt(0);
-}
-
 // Opens shipped templates in the program's window as a new user does.
 class ShippedPlantWindow : public dvtest::MainWindowTest
 {
@@ -85,7 +77,6 @@ protected:
         pTree = pWindow->GetActiveTreeWindow(false);
         ASSERT_NE(nullptr, pTree);
         ASSERT_NE(nullptr, pTree->GetViewWidget());
-        ViewWithPlainFiltering(*pTree);
         ASSERT_TRUE(WaitForTheTree(*pTree, true, 60000));
     }
 };

@@ -45,6 +45,19 @@ protected:
         ASSERT_TRUE(m_pPointer->IsOpen());
     }
 
+    // The sample opened in the main window, computed and settled, with its tree window.
+    void OpenSettledSample(std::unique_ptr<MainWindow>& pWindow, CTreeWindow*& pTree)
+    {
+        pWindow = OpenSample();
+        pTree = pWindow->GetActiveTreeWindow(false);
+        ASSERT_NE(pTree, nullptr);
+        ASSERT_TRUE(WaitForTheTree(*pTree));
+        ASSERT_TRUE(Settle(*pTree));
+        // The window's default: four samples, drawn while the camera rests.
+        ASSERT_EQ(pTree->GetViewWidget()->GetSampleCount(), 4);
+        ASSERT_EQ(pTree->GetViewWidget()->GetLastFrameSamples(), 4);
+    }
+
     // A left drag by the pointer in ten steps, from a point of the view (widget coordinates) by an offset;
     // the button stays held.
     void DragHeld(CDisplaySystemWidget& cView, QPoint ptFrom, QPoint ptBy)
@@ -83,15 +96,10 @@ protected:
 
 TEST_F(ViewMotion, ADragOrbitsWithSingleSampledFramesAndTheReleaseBringsTheFullFrame)
 {
-    std::unique_ptr<MainWindow> pWindow = OpenSample();
-    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
-    ASSERT_NE(pTree, nullptr);
-    ASSERT_TRUE(WaitForTheTree(*pTree));
-    ASSERT_TRUE(Settle(*pTree));
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSettledSample(pWindow, pTree));
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
-    // The window's default: four samples.
-    ASSERT_EQ(cView.GetSampleCount(), 4);
-    ASSERT_EQ(cView.GetLastFrameSamples(), 4);
 
     // The orbit of the tripod's reference, by a held left drag: the frames are drawn single-sampled.
     ASSERT_NO_FATAL_FAILURE(DragHeld(cView, QPoint(cView.width() / 3, cView.height() / 2), QPoint(80, 30)));
@@ -113,13 +121,10 @@ TEST_F(ViewMotion, ADragOrbitsWithSingleSampledFramesAndTheReleaseBringsTheFullF
 
 TEST_F(ViewMotion, ABurstOfWheelStepsEndsInTheFullFrameWithoutMoreInput)
 {
-    std::unique_ptr<MainWindow> pWindow = OpenSample();
-    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
-    ASSERT_NE(pTree, nullptr);
-    ASSERT_TRUE(WaitForTheTree(*pTree));
-    ASSERT_TRUE(Settle(*pTree));
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSettledSample(pWindow, pTree));
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
-    ASSERT_EQ(cView.GetLastFrameSamples(), 4);
     const QPoint ptCentre = cView.mapToGlobal(cView.rect().center());
     ASSERT_TRUE(m_pPointer->MoveToAndWait(ptCentre.x(), ptCentre.y()));
     // X buttons 4 and 5 are the wheel's steps.
