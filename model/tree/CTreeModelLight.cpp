@@ -55,6 +55,8 @@ void CTreeModel::RequestAmbientOcclusion()
 
 void CTreeModel::ClearAmbientOcclusion()
 {
+    // A request still waiting for the window's paint (one an export leaves) would compute it again.
+    m_bAmbientOcclusionRequest = false;
     LodDrawServices().ClearAmbientOcclusion(this);
 }
 

@@ -104,9 +104,9 @@ TEST_F(NewUserExport, OpensTheSampleExportsItToObjWithItsTexturesAndRendersAmbie
     for (const std::string& strTexture : TexturesOf(strLibrary))
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(strTexture))) << strTexture;
 
-    // The occlusion the document came with (computed again once the export is written) goes first, so that
-    // the render is seen to darken the tree.
-    ASSERT_TRUE(Settle(*pTree));
+    // The occlusion the document came with goes first, so that the render is seen to darken the tree. It
+    // is cleared right after the export, whose request to compute it again must not undo the clear at the
+    // next paint.
     ASSERT_TRUE(pWindow->actionClear_ambient_occlusion->isEnabled());
     dvtest::ChooseFromMenu(*pWindow, pWindow->menuTools, pWindow->actionClear_ambient_occlusion);
     ASSERT_TRUE(Settle(*pTree));
