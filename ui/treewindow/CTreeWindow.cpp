@@ -168,6 +168,9 @@ bool CTreeWindow::SetName(const std::string& strName)
 void CTreeWindow::InitializeGui(CDisplaySystemGroupWidget* pGroupWidget)
 {
     m_pViewWidget = pGroupWidget != nullptr ? pGroupWidget->GetGlWidget() : nullptr;
+    // Frames drawn while the camera moves may go without multisampling.
+    if (m_pViewWidget != nullptr)
+        m_pViewWidget->MultisampleInOwnBuffer();
     SetHostWidget(m_pViewWidget);
     if (pGroupWidget != nullptr && m_pErrorDialog == nullptr)
     {

@@ -58,13 +58,7 @@ CDisplaySystemWidget::CDisplaySystemWidget(QWidget* pParent, const QSurfaceForma
     : QOpenGLWidget(pParent)
 {
     if (pFormat != nullptr)
-    {
-        // The widget multisamples in its own buffer, so that a frame may also be drawn without.
-        QSurfaceFormat cFormat = *pFormat;
-        m_nSamples = std::max(0, cFormat.samples());
-        cFormat.setSamples(0);
-        setFormat(cFormat);
-    }
+        setFormat(*pFormat);
     m_pRestTimer = new QTimer(this);
     m_pRestTimer->setSingleShot(true);
     m_pRestTimer->setInterval(c_nRestCheckMs);
@@ -107,6 +101,17 @@ void CDisplaySystemWidget::SetDisplaySystem(OrlDisplaySystem* pDisplaySystem)
         return;
     delete m_pDisplaySystem;
     m_pDisplaySystem = pDisplaySystem;
+}
+
+void CDisplaySystemWidget::MultisampleInOwnBuffer()
+{
+    // Qt takes no new format once the widget has its context.
+    if (isValid() || format().samples() <= 0)
+        return;
+    QSurfaceFormat cFormat = format();
+    m_nSamples = std::max(0, cFormat.samples());
+    cFormat.setSamples(0);
+    setFormat(cFormat);
 }
 
 void CDisplaySystemWidget::SetEntryPointLoader(EntryPointLoader pfnLoader)
@@ -173,9 +178,8 @@ void CDisplaySystemWidget::paintGL()
     // The size of the widget's buffer, in device pixels.
     const int nBufferWidth = std::max(1, static_cast<int>(std::lround(width() * devicePixelRatioF())));
     const int nBufferHeight = std::max(1, static_cast<int>(std::lround(height() * devicePixelRatioF())));
-    const bool bMultisampled = m_nSamples > 0 && !m_pDisplaySystem->IsCameraMoving();
-    if (bMultisampled)
-        BindMultisampleBuffer(nBufferWidth, nBufferHeight);
+    const bool bMultisampled = m_nSamples > 0 && !m_pDisplaySystem->IsCameraMoving() &&
+                               BindMultisampleBuffer(nBufferWidth, nBufferHeight);
     m_nLastFrameSamples = bMultisampled ? m_nSamples : 0;
     if (!m_pDisplaySystem->IsManagingScreenClears())
     {
@@ -192,10 +196,11 @@ void CDisplaySystemWidget::paintGL()
     m_bPainting = false;
 }
 
-void CDisplaySystemWidget::BindMultisampleBuffer(int nWidth, int nHeight)
+bool CDisplaySystemWidget::BindMultisampleBuffer(int nWidth, int nHeight)
 {
-    if (m_pMultisampleBuffer == nullptr || m_pMultisampleBuffer->width() != nWidth ||
-        m_pMultisampleBuffer->height() != nHeight)
+    // A buffer whose context went (the widget moved to another window) is no longer valid.
+    if (m_pMultisampleBuffer == nullptr || !m_pMultisampleBuffer->isValid() ||
+        m_pMultisampleBuffer->width() != nWidth || m_pMultisampleBuffer->height() != nHeight)
     {
         // As Qt makes a multisampled widget's buffer.
         QOpenGLFramebufferObjectFormat cFormat;
@@ -204,8 +209,16 @@ void CDisplaySystemWidget::BindMultisampleBuffer(int nWidth, int nHeight)
         cFormat.setInternalTextureFormat(GL_RGBA8);
         m_pMultisampleBuffer.reset();
         m_pMultisampleBuffer = std::make_unique<QOpenGLFramebufferObject>(nWidth, nHeight, cFormat);
+        if (!m_pMultisampleBuffer->isValid())
+        {
+            // The driver refuses the buffer: the widget draws single-sampled from now on.
+            m_pMultisampleBuffer.reset();
+            m_nSamples = 0;
+            QOpenGLFramebufferObject::bindDefault();
+            return false;
+        }
     }
-    m_pMultisampleBuffer->bind();
+    return m_pMultisampleBuffer->bind();
 }
 
 void CDisplaySystemWidget::ResolveMultisampleBuffer(int nWidth, int nHeight)

@@ -8,11 +8,11 @@
 // a move event. Keys, focus, leave, drags and drops go to the display system when it is also a
 // CQtGuiLayer. Drags are accepted only when they carry one of the program's asset formats.
 //
-// A format with multisampling is not given to Qt: the widget keeps its own multisampled buffer of that
-// many samples, draws each frame into it and resolves it into the widget's buffer, except while the
-// display system says its camera is moving (IsCameraMoving). Those frames are drawn single-sampled
-// straight into the widget's buffer, which a software rasteriser draws several times faster, and the
-// full frame follows once the motion ends.
+// After MultisampleInOwnBuffer the format's multisampling is not given to Qt: the widget keeps its own
+// multisampled buffer of that many samples, draws each frame into it and resolves it into the widget's
+// buffer, except while the display system says its camera is moving (IsCameraMoving). Those frames are
+// drawn single-sampled straight into the widget's buffer, which a software rasteriser draws several times
+// faster, and the full frame follows once the motion ends.
 //
 // Threading: GUI thread only.
 
@@ -46,6 +46,11 @@ public:
     // drops accepted.
     void Initialize();
 
+    // Takes the format's multisampling into a buffer of the widget's own (see above). Only before the
+    // widget is first shown, and only for a display system that draws with GL alone: the resolve would
+    // cover what a QPainter painted into the widget's buffer.
+    void MultisampleInOwnBuffer();
+
     // The hosted display system; the widget owns it from now on (a previous one is deleted).
     void SetDisplaySystem(OrlDisplaySystem* pDisplaySystem);
     OrlDisplaySystem* GetDisplaySystem() const { return m_pDisplaySystem; }
@@ -65,8 +70,8 @@ public:
 
     const OrlMouseState& GetMouseState() const { return m_cMouseState; }
     int GetWarmUpPaints() const { return m_nWarmUpPaints; }
-    // The samples of the format asked for (0: none), and those of the last frame the display system drew
-    // (0 for a single-sampled one; -1 before the first).
+    // The samples of the widget's own buffer (0: none, also once the driver refused it), and those of the
+    // last frame drawn into it (0 for a single-sampled one; -1 before the first).
     int GetSampleCount() const { return m_nSamples; }
     int GetLastFrameSamples() const { return m_nLastFrameSamples; }
 
@@ -91,8 +96,9 @@ protected:
 private:
     // The mouse position of an event in the widget's pixels, y up.
     OrlVec2 ConvertPosition(const QPoint& cPosition) const;
-    // Binds the multisampled buffer, made again at the widget's size in device pixels when that changed.
-    void BindMultisampleBuffer(int nWidth, int nHeight);
+    // Binds the multisampled buffer, made again at the widget's size in device pixels when that changed;
+    // false, and no multisampling from then on, when the driver refuses it.
+    bool BindMultisampleBuffer(int nWidth, int nHeight);
     // Resolves the multisampled buffer into the widget's own.
     void ResolveMultisampleBuffer(int nWidth, int nHeight);
     // After a single-sampled frame: draws the full frame once the display system's camera rests.

@@ -142,14 +142,20 @@ protected:
     // Makes the window the active one and waits for the display to agree (ActivateAndWait).
     static bool Activate(QWidget& cWindow) { return ActivateAndWait(cWindow); }
 
-    // The view's frame as the window shows it.
+    // The view's frame as the window shows it once the camera rests (frames drawn while it moves are
+    // single-sampled), waiting at most thirty seconds.
     static QImage Grab(CTreeWindow& cTree)
     {
+        QElapsedTimer cTimer;
+        cTimer.start();
+        while (cTree.IsCameraMoving() && cTimer.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         return cTree.GetViewWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }
 
-    // Events until the view has painted the computed model and nothing is left to compute or pick, five
-    // passes in a row (at most thirty seconds, for a loaded machine).
+    // Events until the view has painted the computed model, nothing is left to compute or pick and the
+    // camera rests (its frames multisampled again), five passes in a row (at most thirty seconds, for a
+    // loaded machine).
     static bool Settle(CTreeWindow& cTree)
     {
         QElapsedTimer cTimer;
@@ -162,7 +168,7 @@ protected:
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             const bool bDone = pView->GetWarmUpPaints() == 0 && cTree.GetModel().HasComputedOnce() &&
                                !cTree.GetModel().IsComputeNeeded() &&
-                               cTree.DisplaySystem().m_nPickRequest == 0;
+                               cTree.DisplaySystem().m_nPickRequest == 0 && !cTree.IsCameraMoving();
             nQuiet = bDone ? nQuiet + 1 : 0;
             if (nQuiet >= 5)
                 return true;

@@ -32,11 +32,6 @@ namespace
 class AxisTripodNewUser : public dvtest::MainWindowTest
 {
 protected:
-    static QImage Grab(CTreeWindow& cTree)
-    {
-        return cTree.GetViewWidget()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    }
-
     // The tripod's square of a view (in image coordinates, y down), as the view's camera record has it.
     static QRect TripodSquare(CTreeWindow& cTree, int nSlot, int nImageHeight)
     {

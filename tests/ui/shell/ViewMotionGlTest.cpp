@@ -104,7 +104,7 @@ TEST_F(ViewMotion, ADragOrbitsWithSingleSampledFramesAndTheReleaseBringsTheFullF
     // The orbit of the tripod's reference, by a held left drag: the frames are drawn single-sampled.
     ASSERT_NO_FATAL_FAILURE(DragHeld(cView, QPoint(cView.width() / 3, cView.height() / 2), QPoint(80, 30)));
     EXPECT_TRUE(dvtest::WaitUntil([&] { return cView.GetLastFrameSamples() == 0; }, 30000));
-    const QImage cMoving = Grab(*pTree);
+    const QImage cMoving = cView.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(cView.GetLastFrameSamples(), 0);
 
     // Let go: the full frame follows without any other input, and it is the reference's.
