@@ -499,6 +499,11 @@ public:
     // A chunk's texture coordinate with its wrap shift and, for unwrapped branch chunks, less the U offset
     // of its side record.
     OrlVec2 ChunkTexCoord(const STreeGeometryChunk& sChunk, unsigned int uiVertex, bool bUnwrapped) const;
+    // The place of a vertex of the chunk's blend skin in the chunk's own texture space, as ChunkTexCoord
+    // gives it for the chunk's skin: a branch's blend skin keeps the branch's own coordinates in the first
+    // two surface values of its side record (its own coordinates are the parent's), other blend skins
+    // are placed by their own coordinates.
+    OrlVec2 BlendTexCoord(const STreeGeometryChunk& sChunk, unsigned int uiVertex, bool bUnwrapped) const;
 
     // The largest lightmap side the packing doubles up to.
     static constexpr int c_nMaxLightmapSize = 8192;
@@ -661,7 +666,9 @@ protected:
     // window).
     virtual bool AsksToRenderManyTiles(int nGroups);
     // Draws map layer nLayer of the groups into an image of nWidth x nHeight pixels (RGB32, the first row
-    // at V = 1): each group at its placement, or, for one group of a UDIM layout, over the whole image.
+    // at V = 1): each group at its placement, or, for one group of a UDIM layout, over the whole image;
+    // a blend skin left on a chunk (unwrapped groups keep them) is drawn over the chunk in its blend
+    // material, mixed by the blend value of each corner.
     // Through the capture services' context, which it makes current; false, with a message, when there is
     // none or no framebuffer can be made. Every GL state it changes is put back.
     virtual bool DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGroups, int nLayer, int nWidth,

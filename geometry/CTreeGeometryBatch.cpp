@@ -654,7 +654,9 @@ void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
 {
     if (m_bUnwrapPlacesTexCoords)
     {
-        // An unwrapped export writes every corner at its place in its group's atlas cell or UDIM tile.
+        // An unwrapped export writes every corner at its place in its group's atlas cell or UDIM tile; a
+        // blend skin left on its chunk (an unwrapped group's) lies over the chunk's place there, where the
+        // atlas holds the blend drawn over the chunk.
         std::map<const STreeGeometryChunk*, const SChunkGroup*> mapGroups;
         for (const auto& sEntry : m_mapChunkGroups)
         {
@@ -664,7 +666,7 @@ void CTreeGeometry::MergePasses(std::vector<SBatchPass>& vPasses)
         for (SBatchPass& p : vPasses)
         {
             const auto it = mapGroups.find(p.m_pChunk);
-            if (it != mapGroups.end() && p.m_bFirstPass)
+            if (it != mapGroups.end())
                 p.m_pGroup = it->second;
         }
     }
@@ -804,7 +806,9 @@ void CTreeGeometry::FillPass(SBatchPass& p) const
                                        bWithoutLightmap);
         if (p.m_pGroup != nullptr)
             v.m_vecTexCoord = PlaceTexCoord(
-                *p.m_pGroup, ChunkTexCoord(*p.m_pChunk, p.m_vSource[k], p.m_pGroup->m_bUnwrapped));
+                *p.m_pGroup, p.m_bFirstPass
+                                 ? ChunkTexCoord(*p.m_pChunk, p.m_vSource[k], p.m_pGroup->m_bUnwrapped)
+                                 : BlendTexCoord(*p.m_pChunk, p.m_vSource[k], p.m_pGroup->m_bUnwrapped));
         if (!p.m_bTransform)
             continue;
         v.m_vecAnchor = p.m_mtxComposite * v.m_vecAnchor;

@@ -5,6 +5,7 @@
 // state, the model's render mode and flags, a shader constant) is put back on every path, cancellation
 // and failures included.
 
+#include "geometry/CCaptureContextScope.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
 #include "geometry/SCaptureServices.h"
@@ -218,7 +219,8 @@ bool CTreeGeometry::CaptureBillboards(const std::vector<EMapLayer>& vLayers, CAs
                                       std::vector<SBillboardData>& vBillboards)
 {
     m_strCaptureFailure.clear();
-    if (!Capture::MakeContextCurrent())
+    const CCaptureContextScope cContext;
+    if (!cContext.IsCurrent())
     {
         m_strCaptureFailure = c_pszNoDisplayMessage;
         return false;

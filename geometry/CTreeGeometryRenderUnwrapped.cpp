@@ -4,6 +4,7 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
 #include "framework/OrlString.h"
+#include "geometry/CCaptureContextScope.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SCaptureServices.h"
 
@@ -147,6 +148,8 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
         strError = "texture captures are drawn by the node texture export, not by the unwrapped maps.";
         return false;
     }
+    // The shared context for every layer; the one current before is current again at the end.
+    const CCaptureContextScope cContext;
     m_strUnwrapBase = UnwrapTemporaryStem(OrlNoExtension(OrlNoPath(strPath, "/\\"), '.'));
     if (m_strUnwrapBase.empty())
     {

@@ -3,7 +3,8 @@
 // framebuffer that is read back. Fixed-function drawing: the layer's map file (its colour, or its source
 // channel spread to grey), else the layer's channel of the material's texture on the graphics card (its
 // colour in RGB, or its alpha spread to grey), times the layer's colour; a map with neither is drawn in
-// its constant colour.
+// its constant colour. Blend skins left on their chunks are drawn over them the same way in their blend
+// material, mixed by their blend values (blend masks are not applied).
 #include "framework/OrlGlErrors.h"
 #include "framework/OrlString.h"
 #include "geometry/CSkin.h"
@@ -240,10 +241,9 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
     const SLayerSource sSource = LayerSource(nLayer);
     pFunctions->glActiveTexture(GL_TEXTURE0);
     CMapTextures cFiles;
-    for (const SChunkGroup* pGroup : vGroups)
+    // Sets up the drawing of the layer of one material; the colour's alpha is each corner's own.
+    auto fnBindMaterial = [&](int nMaterial, OrlVec3& vecColour)
     {
-        // The material of the group's first chunk: every chunk of a group shares it.
-        const int nMaterial = pGroup->m_vecChunks.empty() ? 0 : pGroup->m_vecChunks.front()->m_nMaterial;
         static const CAssets::SMaterial s_sDefault;
         const auto itMaterial = m_mapMaterials.find(nMaterial);
         const CAssets::SMaterial& sMaterial =
@@ -256,7 +256,7 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
         const GLuint uiCard = pLoaded != nullptr ? pLoaded->m_aTextures[sSource.m_nSlot].m_uiTexture : 0u;
         const GLuint uiTexture = uiFile != 0 ? uiFile : uiCard;
         const bool bAlphaChannel = uiFile == 0 && sSource.m_bAlpha;
-        OrlVec3 vecColour = sMap.m_vecColor;
+        vecColour = sMap.m_vecColor;
         if (IsScalarLayer(nLayer))
             vecColour = OrlVec3(vecColour.x, vecColour.x, vecColour.x);
         if (bDisplacementLayer && bDisplacement)
@@ -269,13 +269,16 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             glBindTexture(GL_TEXTURE_2D, uiTexture);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-            // RGB = the slot's colour or alpha, times the layer colour.
+            // RGB = the slot's colour or alpha, times the layer colour; alpha the corner's own.
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
             glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
             glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, bAlphaChannel ? GL_SRC_ALPHA : GL_SRC_COLOR);
             glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
             glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
             if (nLayer == MAP_NORMAL)
                 vecColour = OrlVec3(1.0f, 1.0f, 1.0f);
         }
@@ -285,6 +288,46 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             if (nLayer == MAP_NORMAL)
                 vecColour = OrlVec3(0.5f, 0.5f, 1.0f);
         }
+    };
+    // The triangles of a skin (the chunk's range of the chunk's own skin, the whole of a blend skin), each
+    // corner at its place and its own texture coordinate; a blend skin's corners carry their blend value
+    // as alpha.
+    auto fnDrawSkin = [&](const SChunkGroup& sGroup, const STreeGeometryChunk& sChunk, bool bBlendSkin,
+                          const OrlVec3& vecColour)
+    {
+        const CSkin* pSkin = bBlendSkin ? sChunk.m_pBlendSkin : sChunk.m_pSkin;
+        if (pSkin == nullptr || pSkin->GetVertices() == nullptr || pSkin->GetIndices() == nullptr)
+            return;
+        const CSkinVertex* pVertices = pSkin->GetVertices();
+        const unsigned int* pIndices = pSkin->GetIndices();
+        const unsigned int uiCount = pSkin->GetNumVertices();
+        const long long nIndices = pSkin->GetNumIndices();
+        const int nFirst = bBlendSkin ? 0 : std::max(sChunk.m_nFirstTriangleIndex, 0);
+        const int nEnd = static_cast<int>(std::min<long long>(
+            bBlendSkin || sChunk.m_nEndTriangleIndex < 0 ? nIndices : sChunk.m_nEndTriangleIndex, nIndices));
+        for (int k = nFirst; k + 3 <= nEnd; k += 3)
+        {
+            if (pIndices[k] >= uiCount || pIndices[k + 1] >= uiCount || pIndices[k + 2] >= uiCount)
+                continue;
+            for (int c = 0; c < 3; ++c)
+            {
+                const unsigned int i = pIndices[k + c];
+                const OrlVec2 p =
+                    ImagePlace(sGroup, bBlendSkin ? BlendTexCoord(sChunk, i, sGroup.m_bUnwrapped)
+                                                  : ChunkTexCoord(sChunk, i, sGroup.m_bUnwrapped));
+                const float fAlpha = bBlendSkin ? std::clamp(pVertices[i].m_fLodValue, 0.0f, 1.0f) : 1.0f;
+                glColor4f(vecColour.x, vecColour.y, vecColour.z, fAlpha);
+                glTexCoord2f(pVertices[i].m_fU, pVertices[i].m_fV);
+                glVertex3f(p.x, p.y, 0.0f);
+            }
+        }
+    };
+    for (const SChunkGroup* pGroup : vGroups)
+    {
+        // The material of the group's first chunk: every chunk of a group shares it.
+        const int nMaterial = pGroup->m_vecChunks.empty() ? 0 : pGroup->m_vecChunks.front()->m_nMaterial;
+        OrlVec3 vecColour;
+        fnBindMaterial(nMaterial, vecColour);
         glColor4f(vecColour.x, vecColour.y, vecColour.z, 1.0f);
 
         glBegin(GL_TRIANGLES);
@@ -306,33 +349,26 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
         if (!pGroup->m_bFullHeight)
         {
             for (const STreeGeometryChunk* pChunk : pGroup->m_vecChunks)
-            {
-                const CSkin* pSkin = pChunk->m_pSkin;
-                if (pSkin == nullptr || pSkin->GetVertices() == nullptr || pSkin->GetIndices() == nullptr)
-                    continue;
-                const CSkinVertex* pVertices = pSkin->GetVertices();
-                const unsigned int* pIndices = pSkin->GetIndices();
-                const unsigned int uiCount = pSkin->GetNumVertices();
-                const int nFirst = std::max(pChunk->m_nFirstTriangleIndex, 0);
-                const int nEnd = static_cast<int>(std::min<long long>(
-                    pChunk->m_nEndTriangleIndex < 0 ? pSkin->GetNumIndices() : pChunk->m_nEndTriangleIndex,
-                    pSkin->GetNumIndices()));
-                for (int k = nFirst; k + 3 <= nEnd; k += 3)
-                {
-                    if (pIndices[k] >= uiCount || pIndices[k + 1] >= uiCount || pIndices[k + 2] >= uiCount)
-                        continue;
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        const unsigned int i = pIndices[k + c];
-                        const OrlVec2 p =
-                            ImagePlace(*pGroup, ChunkTexCoord(*pChunk, i, pGroup->m_bUnwrapped));
-                        glTexCoord2f(pVertices[i].m_fU, pVertices[i].m_fV);
-                        glVertex3f(p.x, p.y, 0.0f);
-                    }
-                }
-            }
+                fnDrawSkin(*pGroup, *pChunk, false, vecColour);
         }
         glEnd();
+        if (pGroup->m_bFullHeight || bDisplacementLayer)
+            continue;
+        // The blend skins left on the group's chunks (an unwrapped group keeps them) over the chunks, in
+        // their blend material, by their blend values; the alpha written stays the chunks' own.
+        for (const STreeGeometryChunk* pChunk : pGroup->m_vecChunks)
+        {
+            if (pChunk->m_pBlendSkin == nullptr)
+                continue;
+            OrlVec3 vecBlendColour;
+            fnBindMaterial(pChunk->m_nBlendMaterial, vecBlendColour);
+            glEnable(GL_BLEND);
+            pFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glBegin(GL_TRIANGLES);
+            fnDrawSkin(*pGroup, *pChunk, true, vecBlendColour);
+            glEnd();
+            glDisable(GL_BLEND);
+        }
     }
     glFinish();
 

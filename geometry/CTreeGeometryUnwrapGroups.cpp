@@ -152,19 +152,40 @@ std::uint64_t CTreeGeometry::ObjectOrdinal(const STreeGeometryChunk& sChunk)
     return it->second;
 }
 
+namespace
+{
+// A skin vertex's coordinate (or, for a branch's blend skin, the branch's own one) with the chunk's wrap
+// shift and the U offset rule of unwrapped branch chunks.
+OrlVec2 SkinTexCoord(const STreeGeometryChunk& sChunk, const CSkin& cSkin, unsigned int uiVertex,
+                     bool bUnwrapped, bool bBlendSkin)
+{
+    const CSkinVertex& v = cSkin.GetVertices()[uiVertex];
+    const CSkinVertexExtra* pExtra = cSkin.GetExtras() != nullptr ? &cSkin.GetExtras()[uiVertex] : nullptr;
+    const bool bBranch =
+        sChunk.m_eGeometryType == GEOMETRY_BRANCHES || sChunk.m_eGeometryType == GEOMETRY_SUBDIV_BRANCHES;
+    OrlVec2 vecUv(v.m_fU, v.m_fV);
+    if (bBlendSkin && bBranch && pExtra != nullptr)
+        vecUv = OrlVec2(pExtra->m_afSurfaceValues[0], pExtra->m_afSurfaceValues[1]);
+    vecUv = vecUv + sChunk.m_vecTexCoordOffset;
+    if (bUnwrapped && bBranch && pExtra != nullptr)
+    {
+        // The ring's first U, which the branch rings keep in their side records.
+        vecUv.x -= pExtra->m_afInterpolatedValues[0];
+    }
+    return vecUv;
+}
+} // namespace
+
 OrlVec2 CTreeGeometry::ChunkTexCoord(const STreeGeometryChunk& sChunk, unsigned int uiVertex,
                                      bool bUnwrapped) const
 {
-    const CSkinVertex& v = sChunk.m_pSkin->GetVertices()[uiVertex];
-    OrlVec2 vecUv(v.m_fU + sChunk.m_vecTexCoordOffset.x, v.m_fV + sChunk.m_vecTexCoordOffset.y);
-    const bool bBranch =
-        sChunk.m_eGeometryType == GEOMETRY_BRANCHES || sChunk.m_eGeometryType == GEOMETRY_SUBDIV_BRANCHES;
-    if (bUnwrapped && bBranch && sChunk.m_pSkin->GetExtras() != nullptr)
-    {
-        // The ring's first U, which the branch rings keep in their side records.
-        vecUv.x -= sChunk.m_pSkin->GetExtras()[uiVertex].m_afInterpolatedValues[0];
-    }
-    return vecUv;
+    return SkinTexCoord(sChunk, *sChunk.m_pSkin, uiVertex, bUnwrapped, false);
+}
+
+OrlVec2 CTreeGeometry::BlendTexCoord(const STreeGeometryChunk& sChunk, unsigned int uiVertex,
+                                     bool bUnwrapped) const
+{
+    return SkinTexCoord(sChunk, *sChunk.m_pBlendSkin, uiVertex, bUnwrapped, true);
 }
 
 SChunkGroupKey CTreeGeometry::GetUnwrapKey(STreeGeometryChunk* pChunk, bool bAdd, bool bGame, int nPass)

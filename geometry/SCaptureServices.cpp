@@ -17,6 +17,7 @@ std::vector<SCaptureServiceEntry> ListCaptureServices(const SCaptureServices& s)
     return {
         {"make context current", static_cast<bool>(s.m_fnMakeContextCurrent)},
         {"max texture size", static_cast<bool>(s.m_fnMaxTextureSize)},
+        {"mark screenshot", static_cast<bool>(s.m_fnMarkScreenshot)},
         {"set progress", static_cast<bool>(s.m_fnSetProgress)},
         {"was cancelled", static_cast<bool>(s.m_fnWasCancelled)},
         {"ask to continue", static_cast<bool>(s.m_fnAskToContinue)},
@@ -53,6 +54,12 @@ int MaxTextureSize()
 {
     const SCaptureServices& s = CaptureServices();
     return s.m_fnMaxTextureSize ? s.m_fnMaxTextureSize() : 0;
+}
+
+std::function<void()> MarkScreenshot()
+{
+    const SCaptureServices& s = CaptureServices();
+    return s.m_fnMarkScreenshot ? s.m_fnMarkScreenshot() : std::function<void()>();
 }
 
 void SetProgress(const std::string& strMessage, float fFraction)

@@ -38,6 +38,13 @@ struct SCaptureServices
     // Unset: 0.
     std::function<int()> m_fnMaxTextureSize;
 
+    // --- The window ---
+    // Marks the active tree window as taking a screenshot (the flag that leaves the window's helpers out
+    // of its drawing, which a paint during the capture's progress reads) and answers the call that puts
+    // that window's flag back as it was. Unset, or without a tree window: nothing is marked and the
+    // answer is empty.
+    std::function<std::function<void()>()> m_fnMarkScreenshot;
+
     // --- The export ---
     // Shows the message and the fraction (0 to 1) of the running export's progress. Unset: nothing.
     std::function<void(const std::string& strMessage, float fFraction)> m_fnSetProgress;
@@ -99,6 +106,7 @@ namespace Capture
 {
 bool MakeContextCurrent();
 int MaxTextureSize();
+std::function<void()> MarkScreenshot();
 void SetProgress(const std::string& strMessage, float fFraction);
 bool WasCancelled();
 bool AskToContinue(const std::string& strTitle, const std::string& strQuestion);

@@ -18,6 +18,7 @@
 #include <QOpenGLContext>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,7 +88,16 @@ protected:
             ++m_nEnded;
             m_sEnded = sState;
         };
-        s.m_fnDrawModel = [this](CTreeModel*, const OrlCameraDescription& sCamera) { DrawSquare(sCamera); };
+        s.m_fnDrawModel = [this](CTreeModel*, const OrlCameraDescription& sCamera)
+        {
+            m_bMarkedWhileDrawing = m_bMarked;
+            DrawSquare(sCamera);
+        };
+        s.m_fnMarkScreenshot = [this]() -> std::function<void()>
+        {
+            m_bMarked = true;
+            return [this] { m_bMarked = false; };
+        };
         m_pScope = std::make_unique<CCaptureServicesScope>(s);
     }
 
@@ -172,6 +182,9 @@ protected:
     SModelCaptureState m_sEnded;
     float m_fSavedVariations = 0.0f;
     float m_fVariationsSeen = -1.0f;
+    // The tree window's screenshot mark, and whether the model was drawn with it set.
+    bool m_bMarked = false;
+    bool m_bMarkedWhileDrawing = false;
 };
 } // namespace
 
@@ -290,6 +303,33 @@ TEST_F(BillboardCaptureGl, ACancelBetweenLayersKeepsTheLayersRenderedAndPutsEver
     EXPECT_EQ(m_nEnded, 1);
     EXPECT_EQ(g_cShaderConstants.Data()[c_nVariationsFloat], m_fSavedVariations);
     EXPECT_TRUE(GlState() == sBefore);
+}
+
+TEST_F(BillboardCaptureGl, TheWindowIsMarkedWhileTheModelIsDrawnAndTheContextBeforeIsCurrentAgain)
+{
+    for (const bool bFails : {false, true})
+    {
+        SCOPED_TRACE(bFails ? "a file that cannot be written" : "written");
+        SColumn cGeometry;
+        std::string strBlocked;
+        if (bFails)
+        {
+            strBlocked = cGeometry.TemporaryFilePath("Billboard_Color.tif");
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strBlocked)));
+        }
+        // Another context current (a window's, say), not the one the captures share.
+        const dvtest::GlContext cOther;
+        ASSERT_TRUE(cOther.IsValid()) << cOther.Error();
+        ASSERT_EQ(QOpenGLContext::currentContext(), cOther.Context());
+        m_bMarkedWhileDrawing = false;
+        EXPECT_EQ(cGeometry.GenerateBillboardLOD("tree", {MAP_COLOR}), !bFails);
+        EXPECT_TRUE(m_bMarkedWhileDrawing);
+        EXPECT_FALSE(m_bMarked) << "the mark is taken back";
+        EXPECT_EQ(QOpenGLContext::currentContext(), cOther.Context());
+        if (!strBlocked.empty())
+            QDir(QString::fromStdString(strBlocked)).removeRecursively();
+    }
+    m_cContext.Context()->makeCurrent(m_cContext.Context()->surface());
 }
 
 TEST_F(BillboardCaptureGl, FailuresNameTheirCauseWriteNoMaterialAndPutEverythingBack)

@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace
@@ -100,6 +101,64 @@ TEST_F(RenderUnwrappedGl, EveryGroupIsDrawnInItsCellInItsMaterialsColourOverTheC
     EXPECT_TRUE(dvtest::GlReferenceImage("geometry/unwrapped_colour_atlas", 3).Matches(cColour));
     // The Normal layer is the flat normal everywhere (drawn and cleared alike): dropped.
     EXPECT_TRUE(QImage(QString::fromStdString(sRed.m_aMaps[MAP_NORMAL].m_strTexFilename)).isNull());
+}
+
+TEST_F(RenderUnwrappedGl, ABlendSkinOfAnUnwrappedChunkIsDrawnOverItByItsBlendValues)
+{
+    // A red branch unwrapped in its own UV space; its blue blend skin lies over the left half of the
+    // branch's coordinates (kept in its side records), fully blue at the bottom and gone at the top.
+    CTreeGeometry cGeometry;
+    cGeometry.m_vecChunks.reserve(2);
+    cGeometry.m_sUnwrapSettings.m_nSize = 64;
+    cGeometry.m_sUnwrapSettings.m_vecRows.assign(1, SUnwrapSettings::SRow{true, 1.0f});
+    for (int nMaterial : {1, 2})
+    {
+        CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[nMaterial];
+        sMaterial.m_nId = nMaterial;
+        sMaterial.m_aMaps[MAP_COLOR].m_vecColor =
+            nMaterial == 1 ? OrlVec3(1.0f, 0.0f, 0.0f) : OrlVec3(0.0f, 0.0f, 1.0f);
+        sMaterial.m_aMaps[MAP_OPACITY].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+    }
+    CSkin& cBranch = m_cBuilder.Grid(2, 1);
+    CSkin& cBlend = m_cBuilder.Grid(1, 1);
+    ASSERT_NE(cBlend.GetExtras(), nullptr);
+    for (unsigned int i = 0; i < cBlend.GetNumVertices(); ++i)
+    {
+        CSkinVertex& v = cBlend.GetVertices()[i];
+        CSkinVertexExtra& e = cBlend.GetExtras()[i];
+        e.m_afSurfaceValues[0] = 0.5f * v.m_fU;
+        e.m_afSurfaceValues[1] = v.m_fV;
+        e.m_afInterpolatedValues[0] = 0.0f;
+        v.m_fLodValue = 1.0f - v.m_fV;
+        // The parent's coordinates, far from the branch's: they place nothing.
+        v.m_fU += 5.0f;
+    }
+    STreeGeometryChunk sChunk =
+        CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &cBranch, GEOMETRY_BRANCHES, 1);
+    sChunk.m_nBlendMaterial = 2;
+    sChunk.m_pBlendSkin = &cBlend;
+    cGeometry.m_sOptions.TextureUnwrapUVs = true;
+    cGeometry.AddChunk(sChunk);
+
+    std::string strError;
+    ASSERT_TRUE(cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError)) << strError;
+    ASSERT_EQ(cGeometry.m_vecChunks.size(), 1u) << "the blend skin stays on its unwrapped chunk";
+    const QImage cColour(
+        QString::fromStdString(cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename));
+    ASSERT_FALSE(cColour.isNull());
+    const int w = cColour.width();
+    const int h = cColour.height();
+    // Image rows from the top (V = 1): the blend's top is red, its bottom blue, halfway between.
+    EXPECT_GT(qBlue(cColour.pixel(w / 4, h - 1)), 240) << std::hex << cColour.pixel(w / 4, h - 1);
+    EXPECT_LT(qRed(cColour.pixel(w / 4, h - 1)), 16) << std::hex << cColour.pixel(w / 4, h - 1);
+    EXPECT_GT(qRed(cColour.pixel(w / 4, 0)), 240) << std::hex << cColour.pixel(w / 4, 0);
+    EXPECT_LT(qBlue(cColour.pixel(w / 4, 0)), 16) << std::hex << cColour.pixel(w / 4, 0);
+    const QRgb uiMiddle = cColour.pixel(w / 4, h / 2);
+    EXPECT_NEAR(qRed(uiMiddle), 128, 8) << std::hex << uiMiddle;
+    EXPECT_NEAR(qBlue(uiMiddle), 128, 8) << std::hex << uiMiddle;
+    for (int y : {0, h / 2, h - 1})
+        EXPECT_TRUE(Near(cColour.pixel(3 * w / 4, y), qRgb(255, 0, 0))) << "the right half is the branch's";
+    EXPECT_TRUE(dvtest::GlReferenceImage("geometry/unwrapped_blend_atlas", 3).Matches(cColour));
 }
 
 TEST_F(RenderUnwrappedGl, AMapWithAFileIsDrawnFromItsPicture)
@@ -255,6 +314,36 @@ TEST_F(RenderUnwrappedGl, DrawingPutsBackTheStateItChanges)
     glGetIntegerv(GL_MATRIX_MODE, &nMode);
     EXPECT_EQ(nMode, GL_PROJECTION);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RenderUnwrappedGl, TheWindowIsMarkedWhileTheMapsAreDrawnAndTheContextBeforeIsCurrentAgain)
+{
+    bool bMarked = false;
+    int nDrawnMarked = 0;
+    int nDrawnUnmarked = 0;
+    m_sServices.m_fnMakeContextCurrent = [&]
+    {
+        ++(bMarked ? nDrawnMarked : nDrawnUnmarked);
+        return m_cGl.Context()->makeCurrent(m_cGl.Context()->surface());
+    };
+    m_sServices.m_fnMarkScreenshot = [&]() -> std::function<void()>
+    {
+        bMarked = true;
+        return [&] { bMarked = false; };
+    };
+    CCaptureServicesScope cScope(m_sServices);
+    {
+        // Another context current (a window's, say), not the one the captures share.
+        const dvtest::GlContext cOther;
+        ASSERT_TRUE(cOther.IsValid()) << cOther.Error();
+        std::string strError;
+        ASSERT_TRUE(m_cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError))
+            << strError;
+        EXPECT_GE(nDrawnMarked, MAP_COUNT) << "every layer drawn with the window marked";
+        EXPECT_FALSE(bMarked) << "the mark is taken back";
+        EXPECT_EQ(QOpenGLContext::currentContext(), cOther.Context());
+    }
+    m_cGl.Context()->makeCurrent(m_cGl.Context()->surface());
 }
 
 TEST_F(RenderUnwrappedGl, AnAtlasLargerThanTheCardHoldsIsHeldToItsLargestSide)

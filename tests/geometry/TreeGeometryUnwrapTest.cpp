@@ -491,6 +491,61 @@ TEST_F(UnwrapTest, ABlendSkinOfAStackedGroupBecomesAChunkOfItsOwn)
     }
 }
 
+TEST_F(UnwrapTest, TheExportedBlendSkinOfAnUnwrappedChunkLiesOverTheChunksPlace)
+{
+    // The branch spans its cell; its blend skin keeps the branch's coordinates (the left half) in its side
+    // records and the parent's, far off, as its own.
+    m_cGeometry.m_sOptions.TextureUnwrapUVs = true;
+    m_cGeometry.SetNodeHierarchy(&m_cBuilder);
+    Material(m_cGeometry, 1, "");
+    Material(m_cGeometry, 7, "");
+    EveryChunkApart(m_cGeometry);
+    CSkin& cBlend = m_cBuilder.Grid(1, 1);
+    ASSERT_NE(cBlend.GetExtras(), nullptr);
+    for (unsigned int i = 0; i < cBlend.GetNumVertices(); ++i)
+    {
+        CSkinVertex& v = cBlend.GetVertices()[i];
+        cBlend.GetExtras()[i].m_afSurfaceValues[0] = 0.5f * v.m_fU;
+        cBlend.GetExtras()[i].m_afSurfaceValues[1] = v.m_fV;
+        cBlend.GetExtras()[i].m_afInterpolatedValues[0] = 0.0f;
+        v.m_fU += 5.0f;
+        v.m_fV += 3.0f;
+    }
+    STreeGeometryChunk sChunk =
+        CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(2, 1), GEOMETRY_BRANCHES, 1);
+    sChunk.m_nBlendMaterial = 7;
+    sChunk.m_pBlendSkin = &cBlend;
+    m_cGeometry.AddChunk(sChunk);
+    ASSERT_TRUE(Unwrap(m_cGeometry)) << m_strError;
+    m_cGeometry.Batch();
+
+    int nBlendCorners = 0;
+    std::function<void(const STreeGeometryBatch&)> fnWalk = [&](const STreeGeometryBatch& sBatch)
+    {
+        const auto it = sBatch.m_mapPolygons.find(7u);
+        if (it != sBatch.m_mapPolygons.end())
+        {
+            for (const STreeGeometryBatch::SPolygon& sPolygon : it->second)
+            {
+                for (std::uint32_t uiVertex : sPolygon.m_auiVertices)
+                {
+                    if (uiVertex == STreeGeometryBatch::c_uiNone)
+                        continue;
+                    const OrlVec2& uv = sBatch.m_vecVertices[uiVertex].m_vecTexCoord;
+                    EXPECT_TRUE(uv.x >= -1e-5f && uv.x <= 0.5f + 1e-5f && uv.y >= -1e-5f &&
+                                uv.y <= 1.0f + 1e-5f)
+                        << "(" << uv.x << ", " << uv.y << ")";
+                    ++nBlendCorners;
+                }
+            }
+        }
+        for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+            fnWalk(*pChild);
+    };
+    fnWalk(m_cGeometry.m_sRootBatch);
+    EXPECT_EQ(nBlendCorners, 6) << "the blend skin's two triangles, in its blend material";
+}
+
 TEST_F(UnwrapTest, TwoGeometriesUnwrappingOneExportKeepTheirOwnImages)
 {
     CDrawnGeometry cOther;

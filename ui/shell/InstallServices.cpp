@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/CShaderErrorDialog.h"
 #include "ui/export/CExportWidgetsUi.h"
+#include "ui/treewindow/CTreeWindow.h"
 #include "ui/treewindow/CTreeWindowViewNotices.h"
 
 #include "generators/GeneratorKinds.h"
@@ -9,6 +10,7 @@
 #include "export/core/CExportManager.h"
 #include "export/core/CExportTextureServices.h"
 #include "export/core/CaptureDrawServices.h"
+#include "geometry/SCaptureServices.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "render/display/ShaderErrorReporter.h"
@@ -23,6 +25,22 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
     : m_sReplaced(ModelServices()), m_sReplacedCapture(CaptureServices())
 {
     SModelServices sServices;
+    // The captures mark the active tree window (the command line's too, whose drawing of force objects
+    // reads the mark) as taking a screenshot while they draw.
+    SCaptureServices sCapture = MakeCaptureServices();
+    sCapture.m_fnMarkScreenshot = [fnActiveWindow]() -> std::function<void()>
+    {
+        CTreeWindow* pWindow = fnActiveWindow ? fnActiveWindow() : nullptr;
+        if (pWindow == nullptr)
+            return {};
+        const bool bWas = pWindow->m_bTakingScreenshot;
+        pWindow->m_bTakingScreenshot = true;
+        return [pMarked = QPointer<CTreeWindow>(pWindow), bWas]
+        {
+            if (pMarked != nullptr)
+                pMarked->m_bTakingScreenshot = bWas;
+        };
+    };
     // Only a user interface has an active tree window and a property bar.
     m_pViewNotices = std::make_unique<CTreeWindowViewNotices>(
         [bInteractive, fnActiveWindow = std::move(fnActiveWindow)]() -> CTreeWindow*
@@ -44,7 +62,7 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
     InstallModelServices(sServices);
     // The compiled geometry's image captures (billboards, unwrapped maps), also on the command line,
     // where they need the offscreen context of a display.
-    InstallCaptureServices(MakeCaptureServices());
+    InstallCaptureServices(sCapture);
 
     // Without a window the reports stay on the console, where ReportShaderError prints them.
     FShaderErrorReport fnShaderErrorReporter;

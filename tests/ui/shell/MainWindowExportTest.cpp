@@ -5,6 +5,7 @@
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "geometry/SAtlasTransform.h"
+#include "geometry/SCaptureServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/TestSysApp.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -208,4 +210,20 @@ TEST_F(CommandLineWindowImages, AFinalImageIsTakenWhileTheActiveWindowsScreensho
     EXPECT_TRUE(m_cWindow.IsTakingScreenShot());
     pTree->m_bTakingScreenshot = false;
     EXPECT_FALSE(m_cWindow.IsTakingScreenShot());
+}
+
+TEST_F(CommandLineWindowImages, TheImageCapturesMarkTheActiveWindowAndPutItsMarkBack)
+{
+    CTreeWindow* pTree = m_cWindow.NewCommandLineTreeWindow();
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(CaptureServices().m_fnMarkScreenshot);
+    for (const bool bBefore : {false, true})
+    {
+        pTree->m_bTakingScreenshot = bBefore;
+        const std::function<void()> fnUnmark = CaptureServices().m_fnMarkScreenshot();
+        EXPECT_TRUE(m_cWindow.IsTakingScreenShot());
+        ASSERT_TRUE(fnUnmark);
+        fnUnmark();
+        EXPECT_EQ(m_cWindow.IsTakingScreenShot(), bBefore) << "the mark as it was";
+    }
 }
