@@ -150,3 +150,10 @@ bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath
     cGeometry.RecomputeBatchCount();
     return true;
 }
+
+bool LastLevelIsBillboard(const CTreeGeometry& cGeometry)
+{
+    const std::vector<STreeGeometryBatch*>& vLevels = cGeometry.m_sRootBatch.m_vecChildren;
+    return !vLevels.empty() && vLevels.back() != nullptr &&
+           vLevels.back()->m_eWindGeometryType == WIND_GEOMETRY_BILLBOARDS;
+}

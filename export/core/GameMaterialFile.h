@@ -64,3 +64,6 @@ const std::vector<EMapLayer>& GameBillboardLayers();
 // (without a display, for one).
 bool ChooseGameLevels(CTreeGeometry& cGeometry, const std::string& strOutputPath,
                       const std::vector<EMapLayer>& vBillboardLayers = GameBillboardLayers());
+// Whether the root batch's last level is the billboard level that ChooseGameLevels added: a billboard or
+// atlas export whose geometry gave no card (or was cancelled) has none, and its last level is a mesh.
+bool LastLevelIsBillboard(const CTreeGeometry& cGeometry);

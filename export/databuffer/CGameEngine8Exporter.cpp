@@ -195,12 +195,11 @@ bool CTreeGeometryGameExporter::ExportLevels(CExportTransaction& cFiles, OrlSave
     m_cWriter.m_uiVersionMinor = 5;
     DravolithDataBuffer::FillTreeInfo(m_cWriter.m_cTreeInfo, cGeometry);
 
-    // ChooseGameLevels adds the billboard level (GroupingLod 2 and 3), or fails with its message. The flag
-    // says whether the last level is that billboard.
+    // ChooseGameLevels adds the billboard level (GroupingLod 2 and 3) when the geometry gives cards, or
+    // fails with its message. The flag says whether the last level is that billboard.
     if (!ChooseGameLevels(cGeometry, m_strOutputPath))
         return false;
-    m_cWriter.m_bBillboardLod = sOptions.GroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
-                                sOptions.GroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
+    m_cWriter.m_bBillboardLod = LastLevelIsBillboard(cGeometry);
     if (IsCancelled())
         return false;
 

@@ -204,11 +204,11 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
     if (!PrepareProgram(false))
         return false;
 
-    const int nGroupingLod = sOptions.GroupingLod;
     if (!ChooseGameLevels(cGeometry, m_strOutputPath))
         return false;
-    const bool bBillboardLevel = nGroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD ||
-                                 nGroupingLod == SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
+    // The billboard level is there only when the geometry gave cards; otherwise the last level is a mesh,
+    // packed and described as one.
+    const bool bBillboardLevel = LastLevelIsBillboard(cGeometry);
     if (bBillboardLevel)
     {
         m_sTreeWriter.m_sBillboardInfo.m_bLastLodIsBillboard = true;

@@ -288,6 +288,11 @@ void COBJExporterInner::AppendNumber(std::string& strOut, float fValue)
     strOut.append(acBuffer, PutNumber(acBuffer, fValue));
 }
 
+void COBJExporterInner::AppendBumpMap(std::string& strOut, const std::string& strFile)
+{
+    strOut += "map_bump " + strFile + "\nbump -bm 1 " + strFile + "\n";
+}
+
 void COBJExporterInner::FormatBatch(const STreeGeometryBatch& sBatch, const CTreeGeometry& cGeometry,
                                     std::uint32_t uiPointBase, std::uint32_t uiVertexBase,
                                     std::string& strOut)
@@ -451,7 +456,7 @@ std::string CTreeGeometryOBJExporter::FormatMaterialLibrary(const CTreeGeometry&
         const std::string& strNormal = sMaterial.m_aMaps[MAP_NORMAL].m_strTexFilename;
         if (!strNormal.empty())
         {
-            strOut += "map_bump " + strNormal + "\nbump " + strNormal + " -bm 1\n";
+            COBJExporterInner::AppendBumpMap(strOut, strNormal);
         }
         strOut += "Ns ";
         COBJExporterInner::AppendNumber(strOut, SpecularExponent(sMaterial.m_aMaps[MAP_GLOSS].m_vecColor.x));

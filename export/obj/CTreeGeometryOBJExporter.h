@@ -33,6 +33,9 @@ public:
                             std::uint32_t uiPointBase, std::uint32_t uiVertexBase, std::string& strOut);
     // Appends the number as "%g" prints it in the C locale, whatever the process's locale.
     static void AppendNumber(std::string& strOut, float fValue);
+    // Appends a material's normal map as its "map_bump" and "bump" lines; the bump multiplier, an option,
+    // goes before the file name, where readers look for options.
+    static void AppendBumpMap(std::string& strOut, const std::string& strFile);
 
 private:
     // Text buffer uiSlot (0 or 1), at least uiBytes long; kept for later rounds and exports, so that its

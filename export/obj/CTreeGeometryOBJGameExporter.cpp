@@ -98,8 +98,7 @@ bool CTreeGeometryOBJGameExporter::ExportFile()
             if (vPacked[0].m_bUsed)
                 strLibrary += "map_Kd " + vPacked[0].m_strFilename + "\n";
             if (vPacked[1].m_bUsed)
-                strLibrary += "map_bump " + vPacked[1].m_strFilename + "\nbump " + vPacked[1].m_strFilename +
-                              " -bm 1\n";
+                COBJExporterInner::AppendBumpMap(strLibrary, vPacked[1].m_strFilename);
         }
         strLibrary += "\n\n";
         if (pManager->WasCancelled())

@@ -430,8 +430,8 @@ TEST_F(TexturePackingGlTest, ObjGameExportListsThePackedMapsOfEveryMaterialItCou
     EXPECT_EQ(
         dvtest::ReadFile(Out("tree.mtl")),
         "# Wavefront Object Material File\n# Generated using Dravolith tools\n\n"
-        "newmtl Bark_Mat\nmap_Kd Bark_color.png\nmap_bump Bark_normal.png\nbump Bark_normal.png -bm 1\n\n\n"
-        "newmtl Leaf_Mat\nmap_Kd Leaf_color.png\nmap_bump Leaf_normal.png\nbump Leaf_normal.png -bm 1\n\n\n");
+        "newmtl Bark_Mat\nmap_Kd Bark_color.png\nmap_bump Bark_normal.png\nbump -bm 1 Bark_normal.png\n\n\n"
+        "newmtl Leaf_Mat\nmap_Kd Leaf_color.png\nmap_bump Leaf_normal.png\nbump -bm 1 Leaf_normal.png\n\n\n");
     pugi::xml_document cDocument;
     ASSERT_TRUE(cDocument.load_file(Out("tree.dvgmat").c_str()));
     const pugi::xml_node cRoot = cDocument.child("Materials");

@@ -235,6 +235,21 @@ TEST_F(GameEngine8ExportTest, BillboardLevelsFailWithAMessageAndKeepTheOlderFile
     }
 }
 
+TEST_F(GameEngine8ExportTest, ABillboardLevelWithoutCardsLeavesTheLastMeshLevelUnflagged)
+{
+    // No card fits an atlas of no pixels: no billboard level is added, and none may be claimed.
+    for (int nGroupingLod :
+         {SExportOptions::GROUPING_LOD_WITH_BILLBOARD, SExportOptions::GROUPING_LOD_BILLBOARD_ONLY})
+    {
+        SExportOptions sOptions = Options(nGroupingLod);
+        sOptions.TextureBillboardResolution = 0;
+        dvreaders::SItem sRoot;
+        ASSERT_TRUE(Export(sOptions, sRoot)) << testing::PrintToString(dvtest::SysApp().Messages());
+        EXPECT_FALSE(sRoot.m_vItems[dvreaders::GE8_BILLBOARD_LOD].m_bValue) << nGroupingLod;
+        EXPECT_EQ(sRoot.m_vItems[dvreaders::GE8_LODS].m_vItems.size(), 2u) << "the mesh levels stay";
+    }
+}
+
 TEST_F(GameEngine8ExportTest, CancelOrFailureLeavesTheOlderFileAsItWas)
 {
     // Before the materials, while they are packed, between the levels and their batches, after writing.

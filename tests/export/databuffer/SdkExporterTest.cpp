@@ -190,6 +190,23 @@ TEST_F(SdkExportTest, BillboardLevelsFailAndKeepTheOlderFile)
     }
 }
 
+TEST_F(SdkExportTest, ABillboardLevelWithoutCardsLeavesTheLastMeshLevelUnflagged)
+{
+    // No card fits an atlas of no pixels: no billboard level is added, and none may be claimed.
+    for (int nGroupingLod :
+         {SExportOptions::GROUPING_LOD_WITH_BILLBOARD, SExportOptions::GROUPING_LOD_BILLBOARD_ONLY})
+    {
+        SExportOptions sOptions = Options(nGroupingLod);
+        sOptions.TextureBillboardResolution = 0;
+        dvreaders::SItem sRoot;
+        ASSERT_TRUE(Export(sOptions, sRoot)) << testing::PrintToString(dvtest::SysApp().Messages());
+        const dvreaders::SItem& sBillboard = sRoot.m_vItems[30];
+        EXPECT_FALSE(sBillboard.m_vItems[0].m_bValue) << nGroupingLod;
+        EXPECT_EQ(sBillboard.m_vItems[2].m_uiValue, 0u);
+        EXPECT_EQ(sRoot.m_vItems[31].m_vItems.size(), 2u) << "the mesh levels stay";
+    }
+}
+
 TEST_F(SdkExportTest, KilledVerticesDropTheirTriangles)
 {
     // The vertices at x = 2 exist only in the second level, where the grid is 2 cells wide.

@@ -406,6 +406,7 @@ TEST_F(ObjExportTest, TexturesAreWrittenBesideTheFileAndNamedInTheMaterialLibrar
     CAssets::SMaterial& sLeaf = cGeometry.m_mapMaterials[2];
     sLeaf.m_aMaps[MAP_COLOR].m_strTexFilename = strSource;
     sLeaf.m_aMaps[MAP_OPACITY].m_sGenerate.m_nType = SGenerateMap::TYPE_RADIAL;
+    sLeaf.m_aMaps[MAP_NORMAL].m_sGenerate.m_nType = SGenerateMap::TYPE_RADIAL;
     cGeometry.m_mapMaterials[1].m_aMaps[MAP_COLOR].m_strTexFilename = m_cDir.File("missing.png");
     ASSERT_TRUE(Export(cGeometry, m_cDir.File("tree.obj")));
 
@@ -416,18 +417,19 @@ TEST_F(ObjExportTest, TexturesAreWrittenBesideTheFileAndNamedInTheMaterialLibrar
     EXPECT_EQ(strLibrary.find("missing"), std::string::npos) << strLibrary;
     EXPECT_EQ(strLibrary.find("Oak_bark_2.png"), std::string::npos) << strLibrary;
     EXPECT_TRUE(dvtest::SysApp().Contains("Oak_bark_2.png"));
-    for (const char* pszFile : {"Leaf.png", "Leaf_Opacity.png"})
+    for (const char* pszFile : {"Leaf.png", "Leaf_Opacity.png", "Leaf_Normal.png"})
     {
         const std::string strFile = m_cDir.File(pszFile);
         EXPECT_EQ(FreeImage_GetFileType(strFile.c_str(), 0), FIF_PNG) << pszFile;
     }
-    EXPECT_EQ(cGeometry.m_vecTextureSummaries.size(), 2u);
+    EXPECT_EQ(cGeometry.m_vecTextureSummaries.size(), 3u);
 
     // The independent reader finds the texture through the material library.
     Assimp::Importer cImporter;
     const aiScene* pScene = cImporter.ReadFile(m_cDir.File("tree.obj"), 0);
     ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
     bool bFound = false;
+    bool bBump = false;
     for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
     {
         aiString strTexture;
@@ -436,8 +438,15 @@ TEST_F(ObjExportTest, TexturesAreWrittenBesideTheFileAndNamedInTheMaterialLibrar
             EXPECT_STREQ(strTexture.C_Str(), "Leaf.png");
             bFound = true;
         }
+        // The bump lines name the normal map alone: their option stands before the name.
+        if (pScene->mMaterials[i]->GetTexture(aiTextureType_HEIGHT, 0, &strTexture) == aiReturn_SUCCESS)
+        {
+            EXPECT_STREQ(strTexture.C_Str(), "Leaf_Normal.png");
+            bBump = true;
+        }
     }
     EXPECT_TRUE(bFound);
+    EXPECT_TRUE(bBump);
 }
 
 TEST_F(ObjExportTest, WithNothingIncludedTheExporterStillRunsOnUnbatchedGeometry)

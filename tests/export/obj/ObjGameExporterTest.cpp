@@ -4,6 +4,7 @@
 #include "export/core/CTreeGeometryExporter.h"
 #include "export/obj/CTreeGeometryOBJExporter.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SCaptureServices.h"
 
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
@@ -163,8 +164,9 @@ TEST_F(ObjGameExportTest, RootWithoutLevelsStillWritesTheFirstLevelFile)
     EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.obj")), c_pszHeader);
 }
 
-TEST_F(ObjGameExportTest, BillboardLevelsFailAndLeaveOlderFiles)
+TEST_F(ObjGameExportTest, BillboardLevelsWithoutADisplayFailAndLeaveOlderFiles)
 {
+    // The billboard images are drawn through OpenGL, which these tests have no display for.
     for (const int nGroupingLod :
          {SExportOptions::GROUPING_LOD_WITH_BILLBOARD, SExportOptions::GROUPING_LOD_BILLBOARD_ONLY})
     {
@@ -174,6 +176,8 @@ TEST_F(ObjGameExportTest, BillboardLevelsFailAndLeaveOlderFiles)
         m_cDir.WriteFile("tree.mtl", "older");
         EXPECT_FALSE(Export(cGeometry));
         EXPECT_TRUE(dvtest::SysApp().Contains("tree.obj"));
+        EXPECT_TRUE(dvtest::SysApp().Contains(c_pszNoDisplayMessage))
+            << testing::PrintToString(dvtest::SysApp().Messages());
         EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.obj")), "older");
         EXPECT_EQ(dvtest::ReadFile(m_cDir.File("tree.mtl")), "older");
     }
