@@ -460,7 +460,9 @@ public:
     // atlases with a margin of log2(T) texels of T, applies the adjustments when given, renders every map
     // layer (RenderUnwrapped) and points the materials at the images: in a game export with
     // m_bUseAtlasMaterials every drawn material is remapped to its atlas material, otherwise every map of
-    // every material names its image (GetUnwrapTexturePath). bLayoutOnly stops after the layout: nothing
+    // every material names its image (GetUnwrapTexturePath), and chunks without a material record take
+    // their atlas's stand-in record (c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, named
+    // base + atlas name + "_Default"). bLayoutOnly stops after the layout: nothing
     // is rendered and no material is touched. A cancelled export returns true without touching materials;
     // false, with strError naming the file, when an image cannot be rendered or written.
     bool Unwrap(const std::string& strPath, const std::vector<CTreeGeometry*>* pGeometries,
@@ -475,6 +477,9 @@ public:
     // ".<UDIM>" when it is -1, then strExtension (with its dot).
     static std::string UnwrappedImageName(const std::string& strStem, int nLayer, int nTile,
                                           const std::string& strExtension);
+    // Points the map at the unwrapped image strFile (its colour white), or, when that image was dropped as
+    // one flat colour, gives the map that colour and no file; false then.
+    bool PointMapAtUnwrappedImage(CAssets::SMaterial::SMap& sMap, const std::string& strFile) const;
     // A document's name as a part of a file name: separators and leading dots become underscores.
     static std::string FileNamePart(const std::string& strName);
     // Renders the groups of atlas nAtlas (bAtlas: one image of vecSize per layer; else one image per
@@ -599,11 +604,15 @@ public:
     std::vector<STreeGeometryCollision> m_vecCollisionObjects;
     std::vector<STreeGeometryChunk> m_vecChunks;
     // Materials drawn into the atlas (with their two-sided flag) and their atlas material in game
-    // exports.
+    // exports; in other unwrapped exports the remap sends a chunk without a material record to its
+    // atlas's stand-in record.
     std::map<std::uint32_t, bool> m_mapAtlasedMaterials;
     std::map<int, int> m_mapMaterialRemap;
     // Files written for the export that Clear deletes.
     std::vector<std::string> m_vecTemporaryFiles;
+    // The unwrapped atlas images not written because they held one flat empty colour, by the file each
+    // would have been, with that colour (R * 65536 + G * 256 + B); the materials take the colour instead.
+    std::map<std::string, std::uint32_t> m_mapDroppedUnwrapImages;
     std::string m_strUnwrapBase;
     int m_nLightmapSize = 0;
     // The model's number of levels of detail, written by the gathering.
@@ -646,6 +655,10 @@ public:
     SUnwrapSettings m_sUnwrapSettings;
     // Game exports replace the drawn materials by atlas materials.
     bool m_bUseAtlasMaterials = true;
+    // The material records hold their own textures (the shared set of a combined export, whose
+    // identifiers no model's library knows): the unwrapped maps take the textures on the graphics card
+    // from the records alone, never from the library.
+    bool m_bMaterialsCarryTextures = false;
     // Set by a whole unwrap: batching writes every texture coordinate at its group's place.
     bool m_bUnwrapPlacesTexCoords = false;
     // The maps the running unwrap renders and has rendered, for its progress.
@@ -696,7 +709,7 @@ private:
     // the folder cannot be made. The stem itself names no file and is not entered in m_vecTemporaryFiles.
     std::string UnwrapTemporaryStem(const std::string& strName);
     int KnownMaterial(int nMaterial) const;
-    // A game export's atlas material for a chunk's material (m_mapMaterialRemap), else the material.
+    // An unwrapped export's atlas material for a chunk's material (m_mapMaterialRemap), else the material.
     int AtlasMaterialOf(int nMaterial) const;
     bool IsTwoSided(int nMaterial) const;
     friend struct STreeGeometryBatch;

@@ -521,9 +521,8 @@ void CTreeGeometry::CollectPass(SBatchPass& p, bool bGame, STreeGeometryBatch::S
 
 int CTreeGeometry::AtlasMaterialOf(int nMaterial) const
 {
-    // The remap holds every material drawn into an atlas, also none (-1) and those without a record.
-    if (!m_sOptions.GameMode)
-        return nMaterial;
+    // The remap holds every material drawn into an atlas, also none (-1) and those without a record, in
+    // game exports; in others only those without a record, which take their atlas's stand-in.
     const auto it = m_mapMaterialRemap.find(nMaterial);
     return it != m_mapMaterialRemap.end() ? it->second : nMaterial;
 }

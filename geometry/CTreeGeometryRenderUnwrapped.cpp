@@ -280,7 +280,11 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
         if (!fnDraw(vGroups, nLayer, 0, nWidth, nHeight, cImage))
             return false;
         if (IsEmptyLayer(cImage, nLayer))
+        {
+            m_mapDroppedUnwrapImages[UnwrappedImageName(m_strUnwrapBase, nLayer, 0, ".tif")] =
+                reinterpret_cast<const std::uint32_t*>(cImage.constScanLine(0))[0] & 0xFFFFFFu;
             continue;
+        }
         if (nLayer == c_nDisplacementLayer)
         {
             if (!SaveTiff(cImage, fnFile(nLayer, 0), strError))

@@ -248,8 +248,13 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
         const auto itMaterial = m_mapMaterials.find(nMaterial);
         const CAssets::SMaterial& sMaterial =
             itMaterial != m_mapMaterials.end() ? itMaterial->second : s_sDefault;
-        const CAssets::SMaterial* pLoaded =
-            m_pAssets != nullptr && nMaterial > 0 ? m_pAssets->FindMaterial(nMaterial % 1000) : nullptr;
+        // The textures on the graphics card: the library's record of the material, or the geometry's own
+        // where the records carry them.
+        const CAssets::SMaterial* pLoaded = nullptr;
+        if (m_bMaterialsCarryTextures)
+            pLoaded = &sMaterial;
+        else if (m_pAssets != nullptr && nMaterial > 0)
+            pLoaded = m_pAssets->FindMaterial(nMaterial % 1000);
         const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[std::min(nLayer, MAP_COUNT - 1)];
         // The map's own file first, else the material's texture on the card.
         const GLuint uiFile = bDisplacementLayer ? 0u : cFiles.Get(nMaterial, sMap, IsScalarLayer(nLayer));

@@ -79,6 +79,24 @@ std::string CTreeGeometry::UnwrapTemporaryStem(const std::string& strName)
     return strStem;
 }
 
+bool CTreeGeometry::PointMapAtUnwrappedImage(CAssets::SMaterial::SMap& sMap, const std::string& strFile) const
+{
+    const auto itDropped = m_mapDroppedUnwrapImages.find(strFile);
+    if (itDropped == m_mapDroppedUnwrapImages.end())
+    {
+        sMap.m_strTexFilename = strFile;
+        sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+        return true;
+    }
+    // A layer of one flat colour is that colour, with no image.
+    const std::uint32_t uiColour = itDropped->second;
+    sMap.m_strTexFilename.clear();
+    sMap.m_vecColor = OrlVec3(static_cast<float>((uiColour >> 16) & 0xFFu) / 255.0f,
+                              static_cast<float>((uiColour >> 8) & 0xFFu) / 255.0f,
+                              static_cast<float>(uiColour & 0xFFu) / 255.0f);
+    return false;
+}
+
 bool CTreeGeometry::AsksToRenderManyTiles(int /*nGroups*/)
 {
     return Capture::AskToContinue("Export Unwrapped",
@@ -95,6 +113,7 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
     m_bUnwrapPlacesTexCoords = false;
     m_mapChunkGroups.clear();
     m_mapAtlasIndex.clear();
+    m_mapDroppedUnwrapImages.clear();
     m_nMaxTileCount = 0;
     const bool bAtlas = m_sUnwrapSettings.m_bAtlas;
     const float T = static_cast<float>(std::max(m_sUnwrapSettings.m_nSize, 1));
@@ -339,11 +358,9 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                     sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
                     const std::string strFile =
                         GetUnwrapTexturePath(&sMaterial, static_cast<EMapLayer>(nLayer), 0);
-                    if (!strFile.empty() && QFileInfo::exists(QString::fromStdString(strFile)))
-                    {
-                        sMap.m_strTexFilename = strFile;
-                        sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
-                    }
+                    if (m_mapDroppedUnwrapImages.count(strFile) != 0 ||
+                        (!strFile.empty() && QFileInfo::exists(QString::fromStdString(strFile))))
+                        PointMapAtUnwrappedImage(sMap, strFile);
                 }
                 auto fnStore = [&](int nId, bool bTwoSided, const char* pszKind)
                 {
@@ -360,6 +377,40 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                 if (bOne)
                     fnStore(c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, false,
                             bTwo ? "_Opaque" : "");
+            }
+        }
+    }
+    if (!(bGame && m_bUseAtlasMaterials) && bDrawn)
+    {
+        // A chunk without a material record (none, or an unknown one) is drawn into its group's images in
+        // the default material; it takes a stand-in record of its atlas, whose maps name those images
+        // below, rather than the exporters' default material without maps.
+        for (CTreeGeometry* pGeometry : vGeometries)
+        {
+            for (const auto& sEntry : m_mapChunkGroups)
+            {
+                for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
+                {
+                    for (int nSkin = 0; nSkin < (pChunk->m_pBlendSkin != nullptr ? 2 : 1); ++nSkin)
+                    {
+                        const int nMaterial = nSkin == 0 ? pChunk->m_nMaterial : pChunk->m_nBlendMaterial;
+                        if (pGeometry->m_mapMaterials.count(nMaterial) != 0)
+                            continue;
+                        const int a = sEntry.first.m_nAtlas;
+                        const int nStandIn = c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+                        pGeometry->m_mapMaterialRemap[nMaterial] = nStandIn;
+                        CAssets::SMaterial& sStandIn = pGeometry->m_mapMaterials[nStandIn];
+                        if (sStandIn.m_nId == nStandIn)
+                            continue;
+                        sStandIn.m_nId = nStandIn;
+                        for (const auto& sAtlas : vAtlases)
+                        {
+                            if (sAtlas.second == a)
+                                sStandIn.m_strAtlasName = sAtlas.first;
+                        }
+                        sStandIn.m_strName = ExportBaseName(strPath) + sStandIn.m_strAtlasName + "_Default";
+                    }
+                }
             }
         }
     }
@@ -390,9 +441,8 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
                 {
                     CAssets::SMaterial::SMap& sMap = sEntry.second.m_aMaps[nLayer];
                     sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
-                    sMap.m_strTexFilename =
-                        GetUnwrapTexturePath(&sEntry.second, static_cast<EMapLayer>(nLayer), -1);
-                    sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+                    PointMapAtUnwrappedImage(
+                        sMap, GetUnwrapTexturePath(&sEntry.second, static_cast<EMapLayer>(nLayer), -1));
                 }
             }
         }

@@ -537,7 +537,10 @@ CExportManager::StartCombined(const std::vector<CTreeModel*>& vModels, std::vect
     if (AsksForUnwrap(sOptions) && std::find(vReady.begin(), vReady.end(), true) != vReady.end())
     {
         pAtlas = std::make_unique<CTreeGeometry>(nullptr, sOptions, vModels.front()->GetAssets());
+        // The shared set's records keep their models' textures; the first model's library knows none
+        // of the shared identifiers.
         pAtlas->m_mapMaterials = mapCombined;
+        pAtlas->m_bMaterialsCarryTextures = true;
         std::vector<CTreeGeometry*> vUnwrapped;
         for (std::size_t i = 0; i < uiCount; ++i)
         {

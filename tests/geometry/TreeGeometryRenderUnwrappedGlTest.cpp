@@ -42,16 +42,22 @@ protected:
         // Two cut-out materials of their own colour, each one 1 x 1 grid in its own atlas cell.
         for (int nMaterial : {1, 2})
         {
-            CAssets::SMaterial& sMaterial = m_cGeometry.m_mapMaterials[nMaterial];
-            sMaterial.m_nId = nMaterial;
-            sMaterial.m_strName = "M" + std::to_string(nMaterial);
-            sMaterial.m_aMaps[MAP_COLOR].m_vecColor =
-                nMaterial == 1 ? OrlVec3(1.0f, 0.0f, 0.0f) : OrlVec3(0.0f, 0.0f, 1.0f);
-            sMaterial.m_aMaps[MAP_OPACITY].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
-            sMaterial.m_aMaps[MAP_OPACITY].m_strTexFilename = "cut.png";
+            ColourMaterial(m_cGeometry, nMaterial).m_aMaps[MAP_OPACITY].m_strTexFilename = "cut.png";
             m_cGeometry.AddChunk(CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(1, 1),
                                                          GEOMETRY_LEAVES, nMaterial));
         }
+    }
+
+    // An opaque material: material 1 red, the others blue.
+    static CAssets::SMaterial& ColourMaterial(CTreeGeometry& cGeometry, int nMaterial)
+    {
+        CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[nMaterial];
+        sMaterial.m_nId = nMaterial;
+        sMaterial.m_strName = "M" + std::to_string(nMaterial);
+        sMaterial.m_aMaps[MAP_COLOR].m_vecColor =
+            nMaterial == 1 ? OrlVec3(1.0f, 0.0f, 0.0f) : OrlVec3(0.0f, 0.0f, 1.0f);
+        sMaterial.m_aMaps[MAP_OPACITY].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+        return sMaterial;
     }
 
     dvtest::GlContext m_cGl;
@@ -112,13 +118,7 @@ TEST_F(RenderUnwrappedGl, ABlendSkinOfAnUnwrappedChunkIsDrawnOverItByItsBlendVal
     cGeometry.m_sUnwrapSettings.m_nSize = 64;
     cGeometry.m_sUnwrapSettings.m_vecRows.assign(1, SUnwrapSettings::SRow{true, 1.0f});
     for (int nMaterial : {1, 2})
-    {
-        CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[nMaterial];
-        sMaterial.m_nId = nMaterial;
-        sMaterial.m_aMaps[MAP_COLOR].m_vecColor =
-            nMaterial == 1 ? OrlVec3(1.0f, 0.0f, 0.0f) : OrlVec3(0.0f, 0.0f, 1.0f);
-        sMaterial.m_aMaps[MAP_OPACITY].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
-    }
+        ColourMaterial(cGeometry, nMaterial);
     CSkin& cBranch = m_cBuilder.Grid(2, 1);
     CSkin& cBlend = m_cBuilder.Grid(1, 1);
     ASSERT_NE(cBlend.GetExtras(), nullptr);
@@ -159,6 +159,53 @@ TEST_F(RenderUnwrappedGl, ABlendSkinOfAnUnwrappedChunkIsDrawnOverItByItsBlendVal
     for (int y : {0, h / 2, h - 1})
         EXPECT_TRUE(Near(cColour.pixel(3 * w / 4, y), qRgb(255, 0, 0))) << "the right half is the branch's";
     EXPECT_TRUE(dvtest::GlReferenceImage("geometry/unwrapped_blend_atlas", 3).Matches(cColour));
+}
+
+TEST_F(RenderUnwrappedGl, TheCardsTexturesComeFromTheLibraryOrFromRecordsThatCarryTheirOwn)
+{
+    // One-texel textures on the card: the library's record of material 1 holds a green one, the
+    // geometry's own record (as a combined export's shared set holds it) a yellow one.
+    GLuint auiTextures[2] = {0, 0};
+    glGenTextures(2, auiTextures);
+    const unsigned char aucTexels[2][4] = {{0, 255, 0, 255}, {255, 255, 0, 255}};
+    for (int i = 0; i < 2; ++i)
+    {
+        glBindTexture(GL_TEXTURE_2D, auiTextures[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucTexels[i]);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    CAssets cLibrary;
+    CAssets::SMaterial sLibraryMaterial;
+    sLibraryMaterial.m_nId = 1;
+    sLibraryMaterial.m_strName = "Library";
+    ASSERT_TRUE(cLibrary.AddMaterial(sLibraryMaterial));
+    ASSERT_NE(cLibrary.FindMaterial(1), nullptr);
+    cLibrary.FindMaterial(1)->m_aTextures[0].m_uiTexture = auiTextures[0];
+
+    for (const bool bCarried : {false, true})
+    {
+        SCOPED_TRACE(bCarried ? "records that carry their textures" : "the library's");
+        CTreeGeometry cGeometry(nullptr, SExportOptions(), &cLibrary);
+        cGeometry.m_vecChunks.reserve(2);
+        cGeometry.m_sUnwrapSettings.m_nSize = 32;
+        CAssets::SMaterial& sMaterial = ColourMaterial(cGeometry, 1);
+        sMaterial.m_aMaps[MAP_COLOR].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+        sMaterial.m_aTextures[0].m_uiTexture = auiTextures[1];
+        cGeometry.m_bMaterialsCarryTextures = bCarried;
+        cGeometry.AddChunk(
+            CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(1, 1), GEOMETRY_LEAVES, 1));
+        std::string strError;
+        ASSERT_TRUE(cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError)) << strError;
+        const QImage cColour(
+            QString::fromStdString(cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename));
+        ASSERT_FALSE(cColour.isNull());
+        const QRgb uiExpected = bCarried ? qRgb(255, 255, 0) : qRgb(0, 255, 0);
+        EXPECT_TRUE(Near(cColour.pixel(cColour.width() / 2, cColour.height() / 2), uiExpected))
+            << std::hex << cColour.pixel(cColour.width() / 2, cColour.height() / 2);
+    }
+    glDeleteTextures(2, auiTextures);
 }
 
 TEST_F(RenderUnwrappedGl, AMapWithAFileIsDrawnFromItsPicture)

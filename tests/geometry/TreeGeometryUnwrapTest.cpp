@@ -200,10 +200,20 @@ TEST_F(UnwrapTest, FlatLayersOfTheEmptyColourAreDroppedAndTheOpacityIsAlwaysWrit
         { return nLayer == c.m_nLayer ? c.m_uiColour : qRgb(9, 99, 9); };
         ASSERT_TRUE(Unwrap(cGeometry)) << m_strError;
         const CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials.at(1);
-        const std::string strFile = sMaterial.m_aMaps[c.m_nLayer].m_strTexFilename;
-        EXPECT_FALSE(strFile.empty()) << "a dropped layer still gets its path";
+        const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[c.m_nLayer];
+        const std::string strFile = cGeometry.GetUnwrapTexturePath(&sMaterial, EMapLayer(c.m_nLayer), -1);
         EXPECT_EQ(Exists(strFile), c.m_bWritten)
             << GetMapName(EMapLayer(c.m_nLayer)) << " " << std::hex << c.m_uiColour;
+        if (c.m_bWritten)
+        {
+            EXPECT_EQ(sMap.m_strTexFilename, strFile);
+            continue;
+        }
+        // A dropped layer is its flat colour, with no image to look for.
+        EXPECT_TRUE(sMap.m_strTexFilename.empty()) << sMap.m_strTexFilename;
+        EXPECT_FLOAT_EQ(sMap.m_vecColor.x, static_cast<float>(qRed(c.m_uiColour)) / 255.0f);
+        EXPECT_FLOAT_EQ(sMap.m_vecColor.y, static_cast<float>(qGreen(c.m_uiColour)) / 255.0f);
+        EXPECT_FLOAT_EQ(sMap.m_vecColor.z, static_cast<float>(qBlue(c.m_uiColour)) / 255.0f);
     }
 }
 
@@ -224,7 +234,8 @@ TEST_F(UnwrapTest, ALayerThatIsNotFlatIsWrittenWhateverItsFirstPixel)
     EXPECT_TRUE(Exists(sMaterial.m_aMaps[MAP_NORMAL].m_strTexFilename));
     EXPECT_TRUE(Exists(sMaterial.m_aMaps[MAP_GLOSS].m_strTexFilename))
         << "flat, but not gloss's empty colour";
-    EXPECT_FALSE(Exists(sMaterial.m_aMaps[MAP_METALLIC].m_strTexFilename)) << "flat white";
+    EXPECT_FALSE(Exists(m_cGeometry.GetUnwrapTexturePath(&sMaterial, MAP_METALLIC, -1))) << "flat white";
+    EXPECT_TRUE(sMaterial.m_aMaps[MAP_METALLIC].m_strTexFilename.empty());
 }
 
 TEST_F(UnwrapTest, ManyUdimTilesAskBeforeTheyAreRendered)
@@ -544,6 +555,48 @@ TEST_F(UnwrapTest, TheExportedBlendSkinOfAnUnwrappedChunkLiesOverTheChunksPlace)
     };
     fnWalk(m_cGeometry.m_sRootBatch);
     EXPECT_EQ(nBlendCorners, 6) << "the blend skin's two triangles, in its blend material";
+}
+
+TEST_F(UnwrapTest, APlainExportGivesChunksWithoutAMaterialRecordAStandInThatNamesTheImages)
+{
+    m_cGeometry.m_sOptions.TextureUnwrapUVs = true;
+    m_cGeometry.SetNodeHierarchy(&m_cBuilder);
+    Material(m_cGeometry, 1, "");
+    Add(m_cGeometry, 1);
+    // No material, and a material without a record (until the layout makes one).
+    Add(m_cGeometry, -1, 2.0f, 3.0f);
+    Add(m_cGeometry, 42, 4.0f, 5.0f);
+    m_cGeometry.m_mapMaterials.erase(-1);
+    m_cGeometry.m_mapMaterials.erase(42);
+    ASSERT_TRUE(Unwrap(m_cGeometry)) << m_strError;
+    const int nStandIn = CTreeGeometry::c_nOneSidedAtlasMaterialId;
+    ASSERT_EQ(m_cGeometry.m_mapMaterials.count(nStandIn), 1u);
+    const CAssets::SMaterial& sStandIn = m_cGeometry.m_mapMaterials.at(nStandIn);
+    EXPECT_EQ(sStandIn.m_strName, "tree_Default");
+    for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+        EXPECT_EQ(sStandIn.m_aMaps[nLayer].m_strTexFilename,
+                  m_cGeometry.GetUnwrapTexturePath(&sStandIn, static_cast<EMapLayer>(nLayer), -1));
+    EXPECT_FALSE(sStandIn.m_aMaps[MAP_COLOR].m_strTexFilename.empty());
+    // The layout made a record of the unknown material itself; it names the images too.
+    ASSERT_EQ(m_cGeometry.m_mapMaterials.count(42), 1u);
+    EXPECT_EQ(m_cGeometry.m_mapMaterials.at(42).m_aMaps[MAP_COLOR].m_strTexFilename,
+              sStandIn.m_aMaps[MAP_COLOR].m_strTexFilename);
+
+    m_cGeometry.Batch();
+    std::set<std::uint32_t> setMaterials;
+    std::function<void(const STreeGeometryBatch&)> fnWalk = [&](const STreeGeometryBatch& sBatch)
+    {
+        for (const auto& sEntry : sBatch.m_mapPolygons)
+        {
+            if (!sEntry.second.empty())
+                setMaterials.insert(sEntry.first);
+        }
+        for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+            fnWalk(*pChild);
+    };
+    fnWalk(m_cGeometry.m_sRootBatch);
+    EXPECT_EQ(setMaterials, (std::set<std::uint32_t>{1u, 42u, static_cast<std::uint32_t>(nStandIn)}))
+        << "no polygon stays on the default material";
 }
 
 TEST_F(UnwrapTest, TwoGeometriesUnwrappingOneExportKeepTheirOwnImages)

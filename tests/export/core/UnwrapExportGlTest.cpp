@@ -155,6 +155,8 @@ TEST_F(UnwrapExportGl, TheSampleUnwrappedToFbxKeepsItsCoordinatesInDisjointCells
     SExportOptions sOptions;
     sOptions.TextureUnwrapUVs = true;
     ASSERT_EQ(ExportSample(sOptions, "tree.fbx"), CExportManager::EXPORT_WRITTEN) << ConsoleText();
+    // The sample's flat layers are dropped as empty, which is normal: no warning names them.
+    EXPECT_EQ(ConsoleText().find("<warning>"), std::string::npos) << ConsoleText();
 
     Assimp::Importer cImporter;
     const aiScene* pScene = cImporter.ReadFile(m_cDir.File("tree.fbx"), aiProcess_Triangulate);
