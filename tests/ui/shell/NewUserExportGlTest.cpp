@@ -8,6 +8,8 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "framework/OrlProperty.h"
+
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
@@ -117,4 +119,66 @@ TEST_F(NewUserExport, OpensTheSampleExportsItToObjWithItsTexturesAndRendersAmbie
     const QImage cOccluded = Grab(*pTree);
     EXPECT_TRUE(dvtest::GlReferenceImage("shell/sample_ambient_occlusion", 2, 60).Matches(cOccluded));
     EXPECT_LT(TreeBrightness(cOccluded), TreeBrightness(cCleared) - 2.0);
+}
+
+TEST_F(NewUserExport, ExportsTheShippedBroadleafWithEveryTextureItsMaterialsName)
+{
+    auto pWindow = std::make_unique<MainWindow>(true, false);
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    const std::string strPlant = pWindow->GetExePath() + "/../samples/broadleaf_games.dvm";
+    ASSERT_TRUE(pWindow->LoadFile(QString::fromStdString(strPlant), false, false)) << strPlant;
+    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    // The software rasteriser under test takes minutes a frame to filter the leaf pictures
+    // anisotropically (the window's default, x16), so the plant is viewed with plain filtering.
+    pTree->GetSetting(CTreeWindow::PROP_ANISOTROPIC)->SetAsInt(0);
+    ASSERT_TRUE(WaitForTheTree(*pTree, true, 60000));
+
+    const std::string strTarget = m_cDir.File("broadleaf.obj");
+    {
+        dvtest::FileDialogAnswer cFile(QString::fromStdString(strTarget));
+        bool bPicked = false;
+        dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
+            [&](CCombinedExportDialog& cDialog)
+            {
+                bPicked = dvtest::PickFileType(cDialog, "obj");
+                auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
+                QPushButton* pExport = pButtons != nullptr ? pButtons->button(QDialogButtonBox::Ok) : nullptr;
+                if (!bPicked || pExport == nullptr)
+                {
+                    cDialog.reject();
+                    return;
+                }
+                QTest::mouseClick(pExport, Qt::LeftButton);
+            });
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport);
+        EXPECT_TRUE(cDriver.Acted());
+        ASSERT_TRUE(bPicked) << "no OBJ entry among the file types";
+        EXPECT_TRUE(cFile.Answered());
+    }
+
+    // Assimp reads the file and its library; every texture a material names lies beside the file.
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(strTarget, aiProcess_Triangulate);
+    ASSERT_NE(nullptr, pScene) << cImporter.GetErrorString();
+    std::vector<std::string> vNamed;
+    for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
+    {
+        for (aiTextureType eType : {aiTextureType_DIFFUSE, aiTextureType_OPACITY, aiTextureType_HEIGHT,
+                                    aiTextureType_NORMALS, aiTextureType_SPECULAR})
+        {
+            for (unsigned int t = 0; t < pScene->mMaterials[i]->GetTextureCount(eType); ++t)
+            {
+                aiString strFile;
+                pScene->mMaterials[i]->GetTexture(eType, t, &strFile);
+                vNamed.push_back(m_cDir.File(strFile.C_Str()));
+            }
+        }
+    }
+    EXPECT_GE(vNamed.size(), 2u) << "the bark and the leaves are textured";
+    for (const std::string& strTexture : vNamed)
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(strTexture))) << strTexture;
+    for (const std::string& strTexture : TexturesOf(m_cDir.File("broadleaf.mtl")))
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(strTexture))) << strTexture;
 }
