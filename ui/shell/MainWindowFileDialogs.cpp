@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -153,9 +154,45 @@ QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption,
         if (!strStart.isEmpty())
             strFrom += "/" + strStart;
     }
+    // One save dialog, made on first use and kept for the window's lifetime: building a file dialog (its
+    // views, its file system model and its sidebar) is most of what asking for a file costs. It is set up
+    // as QFileDialog::getSaveFileName sets up its own.
+    QFileDialog* pDialog =
+        findChild<QFileDialog*>(QStringLiteral("SaveFileDialog"), Qt::FindDirectChildrenOnly);
+    if (pDialog == nullptr)
+    {
+        pDialog = new QFileDialog(this);
+        pDialog->setObjectName(QStringLiteral("SaveFileDialog"));
+    }
+    pDialog->setWindowTitle(strCaption);
+    pDialog->setOptions(eOptions);
+    pDialog->setFileMode(QFileDialog::AnyFile);
+    pDialog->setAcceptMode(QFileDialog::AcceptSave);
+    pDialog->setNameFilter(strFilter);
+    if (pSelectedFilter != nullptr && !pSelectedFilter->isEmpty())
+        pDialog->selectNameFilter(*pSelectedFilter);
+    const QFileInfo cFrom(strFrom);
+    if (!strFrom.isEmpty() && cFrom.isDir())
+    {
+        pDialog->setDirectory(strFrom);
+        pDialog->selectFile(QString());
+    }
+    else
+    {
+        pDialog->setDirectory(cFrom.absolutePath());
+        pDialog->selectFile(cFrom.fileName());
+    }
+    // The caller's widget stays the dialog's owner on screen: the dialog is modal over it.
+    pDialog->setWindowModality(Qt::ApplicationModal);
+    Q_UNUSED(pParent);
     m_bModalOperation = true;
-    const QString strFile =
-        QFileDialog::getSaveFileName(pParent, strCaption, strFrom, strFilter, pSelectedFilter, eOptions);
+    QString strFile;
+    if (pDialog->exec() == QDialog::Accepted)
+    {
+        strFile = pDialog->selectedFiles().value(0);
+        if (pSelectedFilter != nullptr)
+            *pSelectedFilter = pDialog->selectedNameFilter();
+    }
     m_bModalOperation = false;
     if (!strFile.isEmpty())
     {
