@@ -182,7 +182,8 @@ QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption,
         pDialog->setDirectory(cFrom.absolutePath());
         pDialog->selectFile(cFrom.fileName());
     }
-    // The caller's widget stays the dialog's owner on screen: the dialog is modal over it.
+    // The kept dialog belongs to the main window whichever widget asks (pParent), and is modal over the
+    // whole program as the static call's dialog is.
     pDialog->setWindowModality(Qt::ApplicationModal);
     Q_UNUSED(pParent);
     m_bModalOperation = true;
