@@ -38,6 +38,31 @@ namespace
 class NewUserExport : public dvtest::MainWindowExportTest
 {
 protected:
+    // File > Export mesh... by the mouse: OBJ picked from the file types with the arrow keys, Export
+    // clicked, strTarget typed into the file dialog.
+    static void ExportToObjByMenu(MainWindow& cWindow, const std::string& strTarget)
+    {
+        dvtest::FileDialogAnswer cFile(QString::fromStdString(strTarget));
+        bool bPicked = false;
+        dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
+            [&](CCombinedExportDialog& cDialog)
+            {
+                bPicked = dvtest::PickFileType(cDialog, "obj");
+                auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
+                QPushButton* pExport = pButtons != nullptr ? pButtons->button(QDialogButtonBox::Ok) : nullptr;
+                if (!bPicked || pExport == nullptr || pExport->text() != "Export")
+                {
+                    cDialog.reject();
+                    return;
+                }
+                QTest::mouseClick(pExport, Qt::LeftButton);
+            });
+        dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionExport);
+        EXPECT_TRUE(cDriver.Acted());
+        ASSERT_TRUE(bPicked) << "no OBJ entry among the file types";
+        EXPECT_TRUE(cFile.Answered());
+    }
+
     dvtest::TempDir m_cDir;
 };
 
@@ -73,27 +98,7 @@ TEST_F(NewUserExport, OpensTheSampleExportsItToObjWithItsTexturesAndRendersAmbie
     EXPECT_FALSE(pWindow->actionExport_image->isEnabled());
 
     const std::string strTarget = m_cDir.File("my_tree.obj");
-    {
-        dvtest::FileDialogAnswer cFile(QString::fromStdString(strTarget));
-        bool bPicked = false;
-        dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
-            [&](CCombinedExportDialog& cDialog)
-            {
-                bPicked = dvtest::PickFileType(cDialog, "obj");
-                auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
-                QPushButton* pExport = pButtons != nullptr ? pButtons->button(QDialogButtonBox::Ok) : nullptr;
-                if (!bPicked || pExport == nullptr || pExport->text() != "Export")
-                {
-                    cDialog.reject();
-                    return;
-                }
-                QTest::mouseClick(pExport, Qt::LeftButton);
-            });
-        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport);
-        EXPECT_TRUE(cDriver.Acted());
-        ASSERT_TRUE(bPicked) << "no OBJ entry among the file types";
-        EXPECT_TRUE(cFile.Answered());
-    }
+    ASSERT_NO_FATAL_FAILURE(ExportToObjByMenu(*pWindow, strTarget));
     Assimp::Importer cImporter;
     const aiScene* pScene = cImporter.ReadFile(strTarget, aiProcess_Triangulate);
     ASSERT_NE(nullptr, pScene) << cImporter.GetErrorString();
@@ -136,27 +141,7 @@ TEST_F(NewUserExport, ExportsTheShippedBroadleafWithEveryTextureItsMaterialsName
     ASSERT_TRUE(WaitForTheTree(*pTree, true, 60000));
 
     const std::string strTarget = m_cDir.File("broadleaf.obj");
-    {
-        dvtest::FileDialogAnswer cFile(QString::fromStdString(strTarget));
-        bool bPicked = false;
-        dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
-            [&](CCombinedExportDialog& cDialog)
-            {
-                bPicked = dvtest::PickFileType(cDialog, "obj");
-                auto* pButtons = cDialog.findChild<QDialogButtonBox*>("m_pButtonBox");
-                QPushButton* pExport = pButtons != nullptr ? pButtons->button(QDialogButtonBox::Ok) : nullptr;
-                if (!bPicked || pExport == nullptr)
-                {
-                    cDialog.reject();
-                    return;
-                }
-                QTest::mouseClick(pExport, Qt::LeftButton);
-            });
-        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport);
-        EXPECT_TRUE(cDriver.Acted());
-        ASSERT_TRUE(bPicked) << "no OBJ entry among the file types";
-        EXPECT_TRUE(cFile.Answered());
-    }
+    ASSERT_NO_FATAL_FAILURE(ExportToObjByMenu(*pWindow, strTarget));
 
     // Assimp reads the file and its library; every texture a material names lies beside the file.
     Assimp::Importer cImporter;
