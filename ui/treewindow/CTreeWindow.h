@@ -15,8 +15,8 @@
 // Sources: lifecycle, queries and services here (CTreeWindow.cpp); the settings and their property-bar
 // hooks in CTreeWindowSettings.cpp; the draw pass, Advance and InitOpenGL in CTreeWindowDraw.cpp; the
 // shadow buffer in CTreeWindowShadow.cpp; drops and added forces in CTreeWindowDrop.cpp; pointer input in
-// CTreeWindowMouse.cpp; the overlay in CTreeWindowOverlay.cpp and its panels in
-// CTreeWindowOverlayPanels.cpp; keys in CTreeWindowKeys.cpp; edit modes and selection commands in
+// CTreeWindowMouse.cpp; the overlay in CTreeWindowOverlay.cpp, its panels in CTreeWindowOverlayPanels.cpp,
+// the pointer on them in CTreeWindowOverlayInput.cpp and their menus in CTreeWindowOverlayMenus.cpp; keys in CTreeWindowKeys.cpp; edit modes and selection commands in
 // CTreeWindowModes.cpp; shared commands in CTreeWindowCommands.cpp; view commands in
 // CTreeWindowViewCommands.cpp; the render-mode menu and keys in CTreeWindowRenderModes.cpp; anchors and
 // the deletion of the selected objects in CTreeWindowAnchors.cpp; the menus and commands of forces,
@@ -49,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CAnchor;
@@ -306,6 +307,60 @@ public:
     // The pointer lies strictly inside the section, which counts only while LOD is enabled and the
     // lightmap view is off.
     bool IsInLodSection(const OrlMouseState& cMouse);
+    // The wind gauge at the right edge as last drawn: its area, the y of its 0 and 1 ends, the knobs'
+    // positions and areas and the gust-variance band; then the selected-message panel's area.
+    OrlBox2 m_boxWindSection;
+    float m_fWindGaugeBottom = 0.0f;
+    float m_fWindGaugeTop = 0.0f;
+    float m_fStrengthKnobY = 0.0f;
+    OrlBox2 m_boxStrengthKnob;
+    float m_fGustKnobY = 0.0f;
+    OrlBox2 m_boxGustKnob;
+    float m_fGustFrequencyKnobY = 0.0f;
+    OrlBox2 m_boxGustFrequencyKnob;
+    float m_fGustVarianceBottom = 0.0f;
+    float m_fGustVarianceTop = 0.0f;
+    OrlBox2 m_boxGustVarianceBand;
+    OrlBox2 m_boxErrorSection;
+    // Whether the pointer is over a knob, the variance band or the message panel, and which wind drag
+    // runs (at most one), with the pointer's y minus the knob's at the press that started it.
+    bool m_bStrengthKnobHover = false;
+    bool m_bGustKnobHover = false;
+    bool m_bGustFrequencyKnobHover = false;
+    bool m_bGustVarianceHover = false;
+    bool m_bErrorSectionHover = false;
+    bool m_bStrengthDragging = false;
+    bool m_bGustDragging = false;
+    bool m_bGustFrequencyDragging = false;
+    bool m_bGustVarianceDragging = false;
+    float m_fStrengthDragOffset = 0.0f;
+    float m_fGustDragOffset = 0.0f;
+    float m_fGustFrequencyDragOffset = 0.0f;
+    // The hit tests of the other overlay sections (see the sources for each): the wind gauge (only
+    // while the model's wind is on), the gauge or the square under the window's top-right one that
+    // holds the wind object's direction widget, the top-right square of the light's widget, the
+    // lightmap UV square while the left button is down, and the message panel.
+    bool IsInWindOverlaySection(const OrlMouseState& cMouse);
+    bool IsInWindSection(const OrlMouseState& cMouse);
+    bool IsInLightSection(const OrlMouseState& cMouse);
+    bool IsInUVSection(const OrlMouseState& cMouse);
+    bool IsInErrorSection(const OrlMouseState& cMouse) const;
+    // The square of the lightmap UV view in window pixels.
+    void ComputeUVBounds(float& fLeft, float& fRight, float& fBottom, float& fTop);
+    // Turns the light or the wind object about the world's z axis by the horizontal motion (twice with
+    // Shift) or about a level axis by a quarter of the vertical one, whichever is larger; nothing without
+    // one.
+    void RotateLight(OrlVec2 vecDelta);
+    void RotateFan(OrlVec2 vecDelta);
+    // The wind object's strength by 0.0025 per pixel of vertical motion, within its range.
+    void ChangeFanSpeed(OrlVec2 vecDelta);
+    // Selects the owner of the lightmap triangle under the pointer (adding to the selection with Ctrl).
+    void SelectUV(const OrlMouseState& cMouse);
+    // The LOD menu (enabled flag and styles), the light menu (nothing without a light) and the wind menu
+    // unless the program runs an export; see CTreeWindowOverlayMenus.cpp.
+    void PopupLodMenu();
+    void PopupLightMenu();
+    void PopupWindMenuManually();
 
     // --- The views' objects and the selection ---
     void AddObject(const OrlDisplayObject* pObject) override;
@@ -590,7 +645,9 @@ public:
 
     // --- Overlay (CTreeWindowOverlay.cpp; its panels in CTreeWindowOverlayPanels.cpp) ---
     // The 2D overlay over the views, in window pixels with the origin at the bottom left: the status lines
-    // at the bottom right, the polygon statistics at the top left and the screenshot safe frame. Called by the paint after the views, with the window's context current.
+    // at the bottom right, the polygon statistics at the top left, the lightmap UV view, the handle
+    // tooltip, the level-of-detail scale, the wind gauge, the screenshot safe frame and the selected
+    // message. Called by the paint after the views, with the window's context current.
     void DrawOverlay();
 
     // One queued overlay text.
@@ -644,6 +701,18 @@ public:
     // The level-of-detail scale at the left edge (with sLod enabled and room for it), the round LOD menu
     // button in the bottom-left corner and the current-LOD marker; records their areas below.
     void DrawLodSection(const CTreeModel::SLodData& sLod);
+    // The wind gauge at the right edge (strength, gust strength, frequency and variance); nothing in the
+    // engine wind mode, without a wind object, in a window under 100 pixels or with the fan hidden by
+    // the application's fan visibility. Records the gauge's areas for the hit tests.
+    void DrawWindStrengthIndicator();
+    // The message dialog's current message on a panel whose text stands at the bottom right at fY; no
+    // panel without one. Records the panel's area.
+    void DrawSelectedErrors(float fY);
+    // The lightmap layout's triangles on a shaded square at the bottom left, the selected owners' in cyan,
+    // with the layout's resolution under it.
+    void DrawLightmapUVs();
+    // The hovered handle's text at the pointer, once it has rested there for the hover timer's 500 ms.
+    void DrawHoverTooltip();
     // The screenshot safe frame of fFrameWidth x fFrameHeight fitted into the window and centred in it;
     // the empty box for a size that is not positive.
     static OrlBox2 SafeFrameBounds(float fWindowWidth, float fWindowHeight, float fFrameWidth,
@@ -815,6 +884,15 @@ public slots:
     void SlotSelectionStyleResult();
     void SlotToggleBeautyRender();
     void SlotHoverTimer();
+    // The overlay's menus (CTreeWindowOverlayMenus.cpp), built afresh on every call and run through
+    // ExecMenu. The light menu: its properties, presets, shadow qualities and ambient occlusion; the wind
+    // menu: the wind object's commands, each action carrying its value for SlotWindMenuResult.
+    void SlotNewLightMenu();
+    void SlotNewWindMenu();
+    void SlotWindMenuResult();
+    // Ambient occlusion worked out through the model's visibility lookups at the next paint, or cleared.
+    void SlotComputeAmbientOcclusion();
+    void SlotClearAmbientOcclusion();
     void SlotSeason();
     void SlotSeasonMouse();
     void SlotAO();
@@ -966,8 +1044,25 @@ private:
     bool PressLodSection(const OrlMouseState& cMouse);
     bool MoveOverLodSection(const OrlMouseState& cMouse, bool& bRedraw);
     bool ReleaseLodSection();
+    // The overlay's share of the pointer events, in the sections' order (CTreeWindowOverlayInput.cpp):
+    // each answers whether it took the event, which then goes no further, not to the views. A press
+    // that no section takes ends every drag. A motion over the gauge hovers its controls or drags the
+    // one pressed (a gauge of less than 40 pixels, as after the window shrank, leaves the values alone);
+    // outside every section, with the left button and V or G held it turns the light or the wind object,
+    // with the middle button and G it changes the wind's strength. The release first opens the message
+    // dialog over the message panel, then ends the first drag or UV pick under way. A double click on
+    // the variance band starts a gust.
+    bool PressOverlaySections(const OrlMouseState& cMouse);
+    bool MoveOverOverlay(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bRedraw);
+    bool MoveOverWindSection(const OrlMouseState& cMouse, OrlVec2 vecDelta);
+    bool ReleaseOverlaySections(const OrlMouseState& cMouse);
+    bool DoublePressOverlaySections(const OrlMouseState& cMouse);
+    void ClearWindDrags();
     // Whether the statistics panel shows the whole model (see DrawTriangleCountStats).
     bool StatsShowModel();
+    // The lightmap layout's owners that the model and the window still hold, by the address the layout
+    // keeps (a node's own address).
+    std::unordered_map<const void*, OrlDisplayObject*> LightmapOwnerLookup();
     // The red frame of "Screenshot Safe Frame:Width" and "Height" with its tick at the bottom middle.
     void DrawSafeFrame();
     // Runs a menu at the pointer, or through m_fnExecMenu when a test set it.
@@ -1002,6 +1097,9 @@ private:
     std::vector<SText> m_vDelayedTexts;
     float m_fMessageBase = 0.0f;
     std::array<OrlTexture, 2> m_texOverlayIcons;
+    // The message panel's severity pictures (error, warning, note), loaded at their first use.
+    std::array<OrlTexture, 3> m_texMessageIcons;
+    std::array<bool, 3> m_abMessageIconTried{};
 
     // The shadow buffer.
     unsigned int m_uiShadowFramebuffer = 0;
@@ -1043,8 +1141,8 @@ private:
     bool m_bLodDrag = false;
     // The pointer's y minus the marker's at the press that started the drag.
     float m_fLodDragOffset = 0.0f;
-    bool m_bWindDrag = false;
-    bool m_bMessagePanelHover = false;
+    // Whether the overlay gave the view the pointing hand.
+    bool m_bHandCursor = false;
     static bool m_bRightClickMenuRunning;
     // Warning boxes (title, text) queued during a paint.
     std::vector<std::pair<std::string, std::string>> m_vQueuedWarnings;

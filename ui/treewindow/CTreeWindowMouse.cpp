@@ -75,12 +75,9 @@ void CTreeWindow::MouseButtonPress(const OrlMouseState& cMouse)
     }
     CTreeModel& cModel = GetModel();
     cModel.m_pHandDrawnNode = nullptr;
-    // The overlay's sections take the press first: the level-of-detail section so far (wind, light, UV
-    // and messages come with their own code).
-    if (PressLodSection(cMouse))
+    // The overlay's sections take the press first.
+    if (PressOverlaySections(cMouse))
         return;
-    m_bLodDrag = false;
-    m_bWindDrag = false;
     cView.MouseButtonPress(cMouse);
     UpdateActiveViewportProperties();
     if (eButton == OrlMouseState::MOUSE_BUTTON_RIGHT && !RightClickNavigates() &&
@@ -100,8 +97,6 @@ bool CTreeWindow::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, boo
     CNodeManipulator& cNodes = cView.m_cNodeManipulator;
     CTreeModel& cModel = GetModel();
     cModel.m_bViewDragging = false;
-    const bool bMessageHoverBefore = m_bMessagePanelHover;
-    m_bMessagePanelHover = false;
     const float fX = static_cast<float>(cMouse.GetX());
     const float fY = static_cast<float>(cMouse.GetY());
     cModel.m_bPointerOverPanel = fX > m_boxTextBounds.m_vecMin.x && fX < m_boxTextBounds.m_vecMax.x &&
@@ -114,13 +109,12 @@ bool CTreeWindow::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, boo
         cView.m_nPickRequest = c_nMotionHandDrawing;
         bRepaint = cView.MouseMotion(cMouse, vecDelta, bReset, 1.0f);
     }
-    else if (MoveOverLodSection(cMouse, bRepaint))
+    else if (MoveOverOverlay(cMouse, vecDelta, bRepaint))
     {
-        // The level-of-detail section took it.
+        // An overlay section, or turning the light or the wind object, took it.
     }
     else
     {
-        // The other overlay sections take no motion yet: the views get it.
         float fScale = 1.0f;
         const STabletData& sTablet = GetTabletData();
         if (sTablet.m_bActive)
@@ -166,7 +160,7 @@ bool CTreeWindow::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, boo
 
     if (IsHandDrawKeyPressed() || cView.m_bHandDrawing)
         cModel.HandDrawing(cView.m_vHandDrawnPoints);
-    return bMessageHoverBefore != m_bMessagePanelHover || bRepaint;
+    return bRepaint;
 }
 
 void CTreeWindow::MouseButtonRelease(const OrlMouseState& cMouse)
@@ -183,8 +177,8 @@ void CTreeWindow::MouseButtonRelease(const OrlMouseState& cMouse)
     const bool bLeftHeld = cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT);
     if (!bLeftHeld && !cMouse.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE))
         cModel.m_bViewDragging = false;
-    // A drag of the level-of-detail marker ends here; otherwise the views take the release.
-    if (ReleaseLodSection())
+    // A drag on the overlay ends here; otherwise the views take the release.
+    if (ReleaseOverlaySections(cMouse))
     {
         Redraw();
         return;
@@ -203,9 +197,8 @@ void CTreeWindow::MouseButtonRelease(const OrlMouseState& cMouse)
 
 void CTreeWindow::MouseButtonDoublePress(const OrlMouseState& cMouse)
 {
-    m_bLodDrag = false;
-    m_bWindDrag = false;
-    m_bUVPicked = false;
+    if (DoublePressOverlaySections(cMouse))
+        return;
     if (GetTabletData().m_bActive)
         return;
     m_c3dDisplaySystem.MouseButtonDoublePress(cMouse);

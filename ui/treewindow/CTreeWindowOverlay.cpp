@@ -276,8 +276,10 @@ void CTreeWindow::DrawOverlay()
                   c_vecDefaultTextColor.w);
         m_cTextureText.SetAlignment(TEXT_ALIGN_TOP_RIGHT);
     }
-    // The lightmap view and the tooltip come with their own drawing.
     CTreeModel& cModel = GetModel();
+    if (bShow && cModel.m_bLightmap)
+        DrawLightmapUVs();
+    DrawHoverTooltip();
     if (!cModel.m_bLightmap && cModel.GetNumLods() > 1)
     {
         DrawLodSection(cModel.m_sLodData);
@@ -292,9 +294,11 @@ void CTreeWindow::DrawOverlay()
             DrawTexts(c_vecPanelColor, c_fPanelMargin, false);
         }
     }
-    // The wind gauge and the message panel come with their own drawing.
+    if (bShow && cModel.IsWindEnabled())
+        DrawWindStrengthIndicator();
     if (Bool(PROP_SAFE_FRAME_SHOW))
         DrawSafeFrame();
+    DrawSelectedErrors(m_fMessageBase + 10.0f);
 
     // Labels queued by this frame's views and not drawn (the overlay hidden) go with the frame.
     m_vDelayedTexts.clear();

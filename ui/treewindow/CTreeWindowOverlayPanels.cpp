@@ -1,21 +1,36 @@
 // The tree window's overlay panels that follow the status lines: the polygon statistics at the top left,
-// the level-of-detail scale at the left edge with its menu button and the red screenshot safe frame.
+// the lightmap UV view, the handle tooltip at the pointer, the level-of-detail scale at the left edge with
+// its menu button, the wind gauge at the right edge, the red screenshot safe frame and the selected
+// message above the status lines.
 
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "ui/dialogs/CErrorDialog.h"
+#include "ui/dialogs/MessageIcons.h"
+
+#include "model/document/CMessageCatalogue.h"
+#include "model/document/CMessageReporter.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
+#include "scene/CFan.h"
 
+#include "framework/OrlInputState.h"
 #include "framework/OrlString.h"
 #include "model/services/AppServices.h"
 
 #include <GL/gl.h>
 
+#include <QString>
+#include <QTimer>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -258,20 +273,47 @@ void Disc(float fX, float fY, float fRadius)
     glEnd();
 }
 
-// The icon texture over the square, its u = 1 edge at the left and v = 1 at the top.
-void IconSquare(unsigned int uiTexture, const OrlBox2& boxSquare)
+// The icon texture over the square, v = 1 at the top and its u = 1 edge at the left (at the right with
+// bUAtRight): an icon's pointed side faces the scale or the gauge line it marks.
+void IconSquare(unsigned int uiTexture, const OrlBox2& boxSquare, bool bUAtRight = false)
 {
+    const float fLeftU = bUAtRight ? 0.0f : 1.0f;
+    const float fRightU = 1.0f - fLeftU;
     glBindTexture(GL_TEXTURE_2D, uiTexture);
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
+    glTexCoord2f(fRightU, 1.0f);
     glVertex2f(boxSquare.m_vecMax.x, boxSquare.m_vecMax.y);
-    glTexCoord2f(0.0f, 0.0f);
+    glTexCoord2f(fRightU, 0.0f);
     glVertex2f(boxSquare.m_vecMax.x, boxSquare.m_vecMin.y);
-    glTexCoord2f(1.0f, 0.0f);
+    glTexCoord2f(fLeftU, 0.0f);
     glVertex2f(boxSquare.m_vecMin.x, boxSquare.m_vecMin.y);
-    glTexCoord2f(1.0f, 1.0f);
+    glTexCoord2f(fLeftU, 1.0f);
     glVertex2f(boxSquare.m_vecMin.x, boxSquare.m_vecMax.y);
     glEnd();
+}
+
+void FillQuad(float fMinX, float fMinY, float fMaxX, float fMaxY)
+{
+    glBegin(GL_QUADS);
+    glVertex2f(fMinX, fMinY);
+    glVertex2f(fMaxX, fMinY);
+    glVertex2f(fMaxX, fMaxY);
+    glVertex2f(fMinX, fMaxY);
+    glEnd();
+}
+
+void Line(float fX0, float fY0, float fX1, float fY1)
+{
+    glBegin(GL_LINES);
+    glVertex2f(fX0, fY0);
+    glVertex2f(fX1, fY1);
+    glEnd();
+}
+
+float DisplayScale()
+{
+    const OrlSysApp* pApp = App();
+    return pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f;
 }
 } // namespace
 
@@ -400,4 +442,412 @@ void CTreeWindow::DrawLodSection(const CTreeModel::SLodData& sLod)
         SetColor(m_bLodMarkerHover ? OrlVec4(1.0f, 1.0f, 0.0f, 1.0f) : c_vecOverlayTextColor);
     IconSquare(m_texOverlayIcons[1].GetGlTexture(), m_boxLodMarker);
     glDisable(GL_TEXTURE_2D);
+}
+
+// --- Wind gauge ------------------------------------------------------------------------------------------
+
+void CTreeWindow::DrawWindStrengthIndicator()
+{
+    CTreeModel& cModel = GetModel();
+    CFan* pFan = cModel.GetFan();
+    OrlSysApp* pApp = App();
+    const Dravolith::CWindStateMgr& cWind = cModel.m_cWindStateMgr;
+    if (cWind.GetMode() == Dravolith::ENGINE || pFan == nullptr || m_uiHeight < 100)
+        return;
+    const OrlSysApp::EFanVisibility eVisibility =
+        pApp != nullptr ? pApp->GetFanVisibility() : OrlSysApp::FAN_ALWAYS;
+    if (eVisibility == OrlSysApp::FAN_NEVER ||
+        (eVisibility == OrlSysApp::FAN_WHEN_WIND_ON && !cModel.IsWindEnabled()))
+        return;
+
+    const float fScale = DisplayScale();
+    const float fCorner = static_cast<float>(static_cast<int>(65.0f * fScale));
+    const float fLineX = static_cast<float>(m_uiWidth) - 19.0f * fScale;
+    // The corner above the gauge holds the light's and the wind object's direction widgets.
+    const OrlCameraDescription* pCamera = m_c3dDisplaySystem.GetCurrentCameraDescription();
+    const float fViewTop = pCamera != nullptr
+                               ? static_cast<float>(pCamera->m_aiViewport[1] + pCamera->m_aiViewport[3])
+                               : static_cast<float>(m_uiHeight);
+    const float fTop = fViewTop - fCorner - 0.9f * fCorner - 5.0f;
+    const float fSplit = m_c3dDisplaySystem.GetSplitterHeight() + 5.0f * fScale;
+    const float fBottom = fSplit + (fScale - 1.0f) / 2.0f * ((10.0f * fScale + 24.0f) * fScale - fSplit);
+    m_fWindGaugeTop = fTop;
+    m_fWindGaugeBottom = fBottom;
+    const float fRange = fTop - fBottom;
+    const float fTarget = cWind.GetStrength();
+    m_fStrengthKnobY = fBottom + fRange * fTarget;
+    m_fGustKnobY = std::min(fBottom + (pFan->GetMaxGust() + fTarget) * fRange, fTop);
+    m_boxWindSection = OrlBox2(OrlVec2(static_cast<float>(m_uiWidth) - 49.0f * fScale, fBottom),
+                               OrlVec2(static_cast<float>(m_uiWidth), fTop));
+    if (fRange < 40.0f)
+        return;
+
+    const float fVariance = pFan->GetGustVariance() * fRange;
+    m_fGustVarianceBottom = std::min(fTop, std::max(m_fStrengthKnobY, m_fGustKnobY - fVariance));
+    m_fGustVarianceTop = std::max(m_fStrengthKnobY, std::min(fTop, m_fGustKnobY + fVariance));
+    const bool bGusting = pFan->IsGustingEnabled();
+    const OrlVec3 vecGust = bGusting ? OrlVec3(0.2f, 0.8f, 0.6f) : OrlVec3(0.2f, 0.2f, 0.2f);
+    const bool bGustParts = bGusting && cWind.GetMode() != Dravolith::ENGINE;
+    const OrlVec4 vecHover(1.0f, 1.0f, 0.0f, 1.0f);
+    const OrlVec4 vecStrength(0.23921569f, 0.40392157f, 0.5764706f, 0.75f);
+
+    // The labels read upward; the hovered control's name stands under the gauge.
+    glEnable(GL_TEXTURE_2D);
+    m_cTextureText.PrepareForDrawing(true);
+    m_cTextureText.SetSize(12.0f * fScale);
+    SetColor(c_vecOverlayTextColor);
+    const std::pair<float, const char*> aLabels[] = {{fBottom, "Min"}, {fTop, "Max"}};
+    for (const auto& [fY, pszLabel] : aLabels)
+    {
+        glPushMatrix();
+        glTranslatef(fLineX - 15.0f, fY, 0.0f);
+        glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+        m_cTextureText.SetAlignment(fY == fBottom ? TEXT_ALIGN_BOTTOM_LEFT : TEXT_ALIGN_BOTTOM_RIGHT);
+        m_cTextureText.Draw(pszLabel, -1.0f);
+        glPopMatrix();
+    }
+    const char* pszHovered = nullptr;
+    if (m_bStrengthKnobHover)
+        pszHovered = "Wind strength";
+    else if (bGusting && m_bGustKnobHover)
+        pszHovered = "Gust strength";
+    else if (bGusting && m_bGustFrequencyKnobHover)
+        pszHovered = "Gust frequency";
+    else if (bGusting && m_bGustVarianceHover)
+        pszHovered = "Gust variance (double click = gust)";
+    if (pszHovered != nullptr)
+    {
+        glPushMatrix();
+        glTranslatef(fLineX + 1.0f, fBottom, 0.0f);
+        m_cTextureText.SetAlignment(TEXT_ALIGN_TOP_LEFT);
+        m_cTextureText.Draw(pszHovered, -1.0f);
+        glPopMatrix();
+    }
+
+    glDisable(GL_TEXTURE_2D);
+    const float fBandLeft = fLineX - 15.0f * fScale;
+    if (bGustParts)
+    {
+        SetColor(m_bGustVarianceHover ? OrlVec4(1.0f, 1.0f, 0.0f, 0.1125f)
+                                      : OrlVec4(vecGust.x, vecGust.y, vecGust.z, 0.1125f));
+        FillQuad(fBandLeft, m_fGustVarianceBottom, fLineX, m_fGustVarianceTop);
+        SetColor(c_vecOverlayTextColor);
+        glBegin(GL_LINE_STRIP);
+        glVertex2f(fLineX, m_fGustVarianceBottom);
+        glVertex2f(fBandLeft, m_fGustVarianceBottom);
+        glVertex2f(fBandLeft, m_fGustVarianceTop);
+        glVertex2f(fLineX, m_fGustVarianceTop);
+        glEnd();
+        m_boxGustVarianceBand =
+            OrlBox2(OrlVec2(fBandLeft, m_fGustVarianceBottom), OrlVec2(fLineX, m_fGustVarianceTop));
+    }
+    SetColor(vecStrength);
+    FillQuad(fLineX - 7.5f * fScale, fBottom, fLineX, fBottom + fRange * cWind.GetCurrentStrength());
+    SetColor(c_vecOverlayTextColor);
+    for (int i = 0; i <= 4; ++i)
+    {
+        const float fY = fBottom + fRange * static_cast<float>(i) / 4.0f;
+        Line(fLineX, fY, fLineX - 11.25f * fScale, fY);
+    }
+    Line(fLineX, fBottom, fLineX, fTop);
+    Line(fLineX, m_fStrengthKnobY, fLineX - 15.0f * fScale - 2.0f, m_fStrengthKnobY);
+
+    // The knobs: the fill, then the outline over it.
+    glEnable(GL_TEXTURE_2D);
+    const float fHalf = 6.0f * fScale;
+    auto knob = [&](float fLeft, float fY, const OrlVec4& vecFill, bool bHovered, bool bUAtRight)
+    {
+        const OrlBox2 box(OrlVec2(fLeft, fY - fHalf), OrlVec2(fLeft + 12.0f * fScale, fY + fHalf));
+        SetColor(vecFill);
+        IconSquare(m_texOverlayIcons[0].GetGlTexture(), box, bUAtRight);
+        SetColor(bHovered ? vecHover : c_vecOverlayTextColor);
+        IconSquare(m_texOverlayIcons[1].GetGlTexture(), box, bUAtRight);
+        return box;
+    };
+    const float fKnobLeft = fLineX - 27.0f * fScale;
+    if (bGustParts)
+    {
+        OrlVec4 vecFill(vecGust.x, vecGust.y, vecGust.z, 0.75f);
+        if (m_bGustKnobHover)
+            vecFill = vecHover;
+        else if (m_fGustKnobY >= fTop)
+            vecFill = OrlVec4(0.25f, 1.25f * vecGust.y, 1.25f * vecGust.z, 1.0f);
+        m_boxGustKnob = knob(fKnobLeft, m_fGustKnobY, vecFill, m_bGustKnobHover, true);
+    }
+    m_boxStrengthKnob = knob(fKnobLeft, m_fStrengthKnobY, m_bStrengthKnobHover ? vecHover : vecStrength,
+                             m_bStrengthKnobHover, true);
+    if (bGustParts)
+    {
+        m_fGustFrequencyKnobY = fBottom + fRange * pFan->GetGustFrequency();
+        m_boxGustFrequencyKnob =
+            knob(fLineX, m_fGustFrequencyKnobY,
+                 m_bGustFrequencyKnobHover ? vecHover : OrlVec4(vecGust.x, vecGust.y, vecGust.z, 0.75f),
+                 m_bGustFrequencyKnobHover, false);
+    }
+    glDisable(GL_TEXTURE_2D);
+}
+
+// --- Selected message ------------------------------------------------------------------------------------
+
+void CTreeWindow::DrawSelectedErrors(float fY)
+{
+    if (m_pErrorDialog == nullptr)
+        return;
+    int nFirst = 0;
+    int nSecond = 0;
+    const int nMessage = m_pErrorDialog->GetWindowMessage(nFirst, nSecond);
+    if (nMessage == -2)
+        return;
+    m_boxErrorSection.MakeEmpty();
+    const SMessageData* pData = CMessageReporter::GetMessageData(static_cast<EMessage>(nMessage));
+    const int nSeverity = pData != nullptr ? pData->m_nSeverity : -1;
+    std::string strText = pData != nullptr && pData->m_szTitle != nullptr ? pData->m_szTitle : "";
+    if (nSecond > 1)
+    {
+        char acCounter[48];
+        std::snprintf(acCounter, sizeof(acCounter), " [%d/%d]", nFirst, nSecond);
+        strText += acCounter;
+    }
+    if (!CMessageReporter::m_bFullMessage)
+        strText.clear();
+
+    const float fScale = DisplayScale();
+    const float fWidth = static_cast<float>(m_uiWidth);
+    m_cTextureText.SetAlignment(TEXT_ALIGN_BOTTOM_RIGHT);
+    m_cTextureText.PrepareForDrawing(true);
+    const float fX = fWidth - 5.0f;
+    float fTextWidth = 0.0f;
+    float fTextHeight = 0.0f;
+    if (!strText.empty())
+    {
+        const OrlBox3 cExtents = m_cTextureText.GetExtents(strText);
+        fTextWidth = std::max(0.0f, cExtents.m_vecMax.x - cExtents.m_vecMin.x);
+        fTextHeight = std::max(0.0f, cExtents.m_vecMax.y - cExtents.m_vecMin.y);
+    }
+    if (fTextHeight == 0.0f)
+        fTextHeight = m_cTextureText.GetExtents("X").m_vecMax.y - m_cTextureText.GetExtents("X").m_vecMin.y;
+    const float fLeft = fWidth - 5.0f - fTextWidth - 25.0f * fScale;
+    const float fBottom = fY - 5.0f;
+    const float fTop = fY + fTextHeight + 5.0f;
+
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    if (m_bErrorSectionHover)
+        glColor4f(0.2f, 0.2f, 0.2f, 1.0f);
+    else
+        glColor4f(0.27058825f, 0.2784314f, 0.28627452f, 1.0f);
+    FillQuad(fLeft, fBottom, fWidth, fTop);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_LINE_STRIP);
+    glVertex2f(fWidth, fTop);
+    glVertex2f(fLeft, fTop);
+    glVertex2f(fLeft, fBottom);
+    glVertex2f(fWidth, fBottom);
+    glEnd();
+
+    glEnable(GL_TEXTURE_2D);
+    if (m_bErrorSectionHover)
+        glColor4f(1.0f, 1.0f, 0.4f, 1.0f);
+    else
+        glColor4f(0.93333334f, 0.93333334f, 0.93333334f, 1.0f);
+    for (int n = 0; n < 2; ++n)
+    {
+        glPushMatrix();
+        glTranslatef(fX, fY, 0.0f);
+        m_cTextureText.Draw(strText, -1.0f);
+        glPopMatrix();
+    }
+
+    // The severity's picture in the panel's lower-left corner; the window loads its own copies, since
+    // textures are not shared between the program's GL contexts.
+    const int nIcon = nSeverity <= 1 ? 0 : nSeverity - 1;
+    if (nSeverity >= 0 && nIcon < static_cast<int>(m_texMessageIcons.size()))
+    {
+        OrlTexture& cIcon = m_texMessageIcons[static_cast<std::size_t>(nIcon)];
+        if (!cIcon.IsValid() && !m_abMessageIconTried[static_cast<std::size_t>(nIcon)])
+        {
+            m_abMessageIconTried[static_cast<std::size_t>(nIcon)] = true;
+            cIcon.LoadFromFile(MessageIconPath(nSeverity).toStdString(), false);
+        }
+        if (cIcon.IsValid())
+        {
+            const float fSide = 1.2f * fTextHeight;
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            IconSquare(cIcon.GetGlTexture(),
+                       OrlBox2(OrlVec2(fLeft, fBottom), OrlVec2(fLeft + fSide, fBottom + fSide)), true);
+        }
+    }
+    m_boxErrorSection = OrlBox2(OrlVec2(fLeft, fBottom), OrlVec2(fWidth - 5.0f, fTop));
+}
+
+// --- Lightmap UV view ------------------------------------------------------------------------------------
+
+void CTreeWindow::ComputeUVBounds(float& fLeft, float& fRight, float& fBottom, float& fTop)
+{
+    const float fSide = static_cast<float>(std::min(m_uiWidth, m_uiHeight));
+    const float fPortion = std::clamp(Real(PROP_LIGHTMAP_VIEW), 0.0f, 1.0f);
+    fLeft = fBottom = 0.03f * fSide;
+    fRight = fTop = (fPortion * 0.9f + 0.1f) * 0.97f * fSide;
+}
+
+std::unordered_map<const void*, OrlDisplayObject*> CTreeWindow::LightmapOwnerLookup()
+{
+    // The layout names its owners without their kind; only the generators' nodes and the window's
+    // objects that are still held are looked at, a node under its own address.
+    std::unordered_map<const void*, OrlDisplayObject*> mapOwners;
+    CTreeModel& cModel = GetModel();
+    if (CNode* pStart = cModel.GetStartNode())
+        mapOwners.emplace(static_cast<const void*>(pStart), pStart);
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        if (pGenerator == nullptr)
+            continue;
+        for (CNode* pNode : pGenerator->GetNodes())
+            if (pNode != nullptr)
+                mapOwners.emplace(static_cast<const void*>(pNode), pNode);
+    }
+    std::vector<OrlDisplayObject*> vStack;
+    if (const std::vector<OrlDisplayObject*>* pObjects = GetDisplayObjects())
+        vStack = *pObjects;
+    while (!vStack.empty())
+    {
+        OrlDisplayObject* pObject = vStack.back();
+        vStack.pop_back();
+        if (pObject == nullptr || dynamic_cast<const CNode*>(pObject) != nullptr ||
+            !mapOwners.emplace(static_cast<const void*>(pObject), pObject).second)
+            continue;
+        vStack.insert(vStack.end(), pObject->GetChildren().begin(), pObject->GetChildren().end());
+    }
+    return mapOwners;
+}
+
+void CTreeWindow::DrawLightmapUVs()
+{
+    CTreeModel& cModel = GetModel();
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    float fLeft = 0.0f;
+    float fRight = 0.0f;
+    float fBottom = 0.0f;
+    float fTop = 0.0f;
+    ComputeUVBounds(fLeft, fRight, fBottom, fTop);
+    const auto* pStart = dynamic_cast<const CStartNode*>(cModel.GetStartNode());
+    cModel.m_nLightmapDisplaySize =
+        cModel.m_nLightmapResolutionUsed * (pStart != nullptr ? pStart->GetLightmapDisplayScale() : 1);
+
+    glEnable(GL_TEXTURE_2D);
+    m_cTextureText.PrepareForDrawing(true);
+    m_cTextureText.SetAlignment(TEXT_ALIGN_TOP_LEFT);
+    const std::string strLayout = "Layout: " + std::to_string(cModel.m_nLightmapResolutionUsed) + " ";
+    auto drawAt = [this](float fX, float fY, const std::string& strText)
+    {
+        glPushMatrix();
+        glTranslatef(fX, fY, 0.0f);
+        m_cTextureText.Draw(strText, -1.0f);
+        glPopMatrix();
+    };
+    drawAt(fLeft, fBottom - 5.0f, strLayout);
+    if (cModel.m_nLightmapResolutionUsed != cModel.m_nLightmapResolution && cModel.m_nLightmapResolution > 0)
+    {
+        const OrlBox3 cExtents = m_cTextureText.GetExtents(strLayout);
+        glColor4f(1.0f, 0.6f, 0.2f, 1.0f);
+        drawAt(fLeft + (cExtents.m_vecMax.x - cExtents.m_vecMin.x), fBottom - 5.0f,
+               "(x" + std::to_string(cModel.m_nLightmapResolutionUsed / cModel.m_nLightmapResolution) +
+                   " requested)");
+        glColor4f(0.85f, 0.85f, 0.85f, 1.0f);
+    }
+    if (cModel.m_nLightmapDisplaySize != cModel.m_nLightmapResolutionUsed)
+    {
+        m_cTextureText.SetAlignment(TEXT_ALIGN_TOP_RIGHT);
+        drawAt(fRight, fBottom - 5.0f, "Display: " + std::to_string(cModel.m_nLightmapDisplaySize));
+    }
+
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.35f);
+    FillQuad(fLeft, fBottom, fRight, fTop);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    const std::unordered_map<const void*, OrlDisplayObject*> mapOwners = LightmapOwnerLookup();
+    const std::vector<OrlVec2>& vPoints = cModel.m_vecLightmapTexCoords;
+    const std::vector<const void*>& vOwners = cModel.m_vecLightmapOwners;
+    const float fWidth = fRight - fLeft;
+    const float fHeight = fTop - fBottom;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    for (std::size_t i = 0; i + 2 < vPoints.size(); i += 3)
+    {
+        if (i / 3 < vOwners.size())
+        {
+            const auto it = mapOwners.find(vOwners[i / 3]);
+            const OrlDisplayObject* pOwner = it != mapOwners.end() ? it->second : nullptr;
+            const CNode* pNode = dynamic_cast<const CNode*>(pOwner);
+            const CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
+            const bool bSelected = pOwner != nullptr && (pOwner->IsSelected() ||
+                                                         (pGenerator != nullptr && pGenerator->IsSelected()));
+            if (bSelected)
+                glColor4f(0.0f, 1.0f, 1.0f, 1.0f);
+            else
+                glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        for (std::size_t k = i; k < i + 3; ++k)
+            glVertex2f(fLeft + fWidth * vPoints[k].x, fBottom + fHeight * vPoints[k].y);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+// --- Handle tooltip --------------------------------------------------------------------------------------
+
+void CTreeWindow::DrawHoverTooltip()
+{
+    const CNodeManipulator& cNodes = m_c3dDisplaySystem.m_cNodeManipulator;
+    OrlSysApp* pApp = App();
+    const CNodeManipulator::SHandle* pHandle = cNodes.GetActiveHandle();
+    if (pHandle == nullptr || cNodes.IsManipulating() || (pApp != nullptr && pApp->IsActionKeyDown()) ||
+        pHandle->m_strHoverText.empty())
+    {
+        m_bHovering = false;
+        return;
+    }
+    if (!m_bHovering)
+    {
+        if (m_pHoverTimer == nullptr)
+        {
+            m_pHoverTimer = new QTimer(this);
+            m_pHoverTimer->setSingleShot(true);
+            m_pHoverTimer->setInterval(500);
+            connect(m_pHoverTimer, &QTimer::timeout, this, &CTreeWindow::SlotHoverTimer);
+        }
+        if (!m_pHoverTimer->isActive())
+            m_pHoverTimer->start();
+        return;
+    }
+
+    const float fSize = 12.0f * DisplayScale();
+    const std::string& strText = pHandle->m_strHoverText;
+    m_cTextureText.SetSize(1.25f * fSize);
+    m_cTextureText.SetAlignment(TEXT_ALIGN_TOP_LEFT);
+    m_cTextureText.PrepareForDrawing(true);
+    const OrlBox3 cExtents = m_cTextureText.GetExtents(strText);
+    const float fW = cExtents.m_vecMax.x - cExtents.m_vecMin.x;
+    const float fH = cExtents.m_vecMax.y - cExtents.m_vecMin.y;
+    const OrlMouseState& cMouse = m_c3dDisplaySystem.m_cMouse;
+    glPushMatrix();
+    glTranslatef(static_cast<float>(cMouse.GetX()) + 10.0f, static_cast<float>(cMouse.GetY()) - 10.0f, 0.0f);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.65f);
+    // A box with bevelled left and right ends.
+    glBegin(GL_QUADS);
+    const float afQuads[3][8] = {{-4.0f, 4.0f, -4.0f, -fH - 4.0f, fW + 4.0f, -fH - 4.0f, fW + 4.0f, 4.0f},
+                                 {-4.0f, 4.0f, -8.0f, 0.0f, -8.0f, -fH, -4.0f, -fH - 4.0f},
+                                 {fW + 4.0f, -fH - 4.0f, fW + 8.0f, -fH, fW + 8.0f, 0.0f, fW + 4.0f, 4.0f}};
+    for (const auto& afQuad : afQuads)
+        for (int k = 0; k < 8; k += 2)
+            glVertex2f(afQuad[k], afQuad[k + 1]);
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    m_cTextureText.Draw(strText, -1.0f);
+    m_cTextureText.Draw(strText, -1.0f);
+    glPopMatrix();
+    glColor4f(0.85f, 0.85f, 0.85f, 1.0f);
+    m_cTextureText.SetSize(fSize);
 }
