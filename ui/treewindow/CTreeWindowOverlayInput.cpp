@@ -36,12 +36,18 @@ bool StrictlyInside(const OrlBox2& box, float fX, float fY)
 }
 
 // A button held, as the event recorded it or as the application sees it.
-bool ButtonDown(const OrlMouseState& cMouse, OrlMouseState::EMouseButtonType eButton)
+bool Held(const OrlMouseState& cMouse, OrlMouseState::EMouseButtonType eButton)
 {
-    if (cMouse.GetEventButton() == eButton || cMouse.IsRecordedButtonDown(eButton))
+    if (cMouse.IsRecordedButtonDown(eButton))
         return true;
     OrlSysApp* pApp = App();
     return pApp != nullptr && pApp->IsMouseButtonDown(eButton);
+}
+
+// The button of a press or one held.
+bool ButtonDown(const OrlMouseState& cMouse, OrlMouseState::EMouseButtonType eButton)
+{
+    return cMouse.GetEventButton() == eButton || Held(cMouse, eButton);
 }
 
 float DisplayScale()
@@ -278,8 +284,8 @@ bool CTreeWindow::MoveOverWindSection(const OrlMouseState& cMouse, OrlVec2 vecDe
 {
     const bool bDragging =
         m_bStrengthDragging || m_bGustDragging || m_bGustFrequencyDragging || m_bGustVarianceDragging;
-    const bool bButtons = ButtonDown(cMouse, OrlMouseState::MOUSE_BUTTON_LEFT) ||
-                          ButtonDown(cMouse, OrlMouseState::MOUSE_BUTTON_MIDDLE);
+    const bool bButtons =
+        Held(cMouse, OrlMouseState::MOUSE_BUTTON_LEFT) || Held(cMouse, OrlMouseState::MOUSE_BUTTON_MIDDLE);
     if (!bDragging && (bButtons || !IsInWindOverlaySection(cMouse)))
         return false;
     CTreeModel& cModel = GetModel();
@@ -364,13 +370,13 @@ bool CTreeWindow::MoveOverOverlay(const OrlMouseState& cMouse, OrlVec2 vecDelta,
         m_bLodMarkerHover = false;
         m_bLodMenuButtonHover = false;
         OrlSysApp* pApp = App();
-        const bool bLeft = ButtonDown(cMouse, OrlMouseState::MOUSE_BUTTON_LEFT);
+        const bool bLeft = Held(cMouse, OrlMouseState::MOUSE_BUTTON_LEFT);
         const bool bG = pApp != nullptr && pApp->IsCharacterDown('G');
         if (bLeft && pApp != nullptr && pApp->IsCharacterDown('V'))
             RotateLight(vecDelta);
         else if (bLeft && bG)
             RotateFan(vecDelta);
-        else if (ButtonDown(cMouse, OrlMouseState::MOUSE_BUTTON_MIDDLE) && bG)
+        else if (Held(cMouse, OrlMouseState::MOUSE_BUTTON_MIDDLE) && bG)
             ChangeFanSpeed(vecDelta);
         else
             bTaken = false;

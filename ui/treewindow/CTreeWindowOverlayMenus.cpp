@@ -138,7 +138,8 @@ void CTreeWindow::PopupLightMenu()
             pLight->SetShadowQuality(nValue - c_nShadowQualityBase);
         }
     }
-    else if (pChosen->data().isValid() && nValue >= 0 && static_cast<std::size_t>(nValue) < pLight->GetPresets().size())
+    else if (pChosen->data().isValid() && nValue >= 0 &&
+             static_cast<std::size_t>(nValue) < pLight->GetPresets().size())
     {
         if (pApp != nullptr)
             pApp->AddToUndoBuffer(pLight, "lighting preset", false);

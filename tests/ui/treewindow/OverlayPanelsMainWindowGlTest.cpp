@@ -16,17 +16,26 @@
 
 #include "framework/OrlProperty.h"
 
+#include "model/tree/CStartNode.h"
+#include "scene/OrlLight.h"
+
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -103,8 +112,111 @@ protected:
         return *pFan;
     }
 
+    // Dynamic LOD on the tree generator with three levels, in the manual style.
+    void ThreeManualLodLevels()
+    {
+        CTreeModel& cModel = m_pTree->GetModel();
+        CGenerator* pTree = cModel.GetTreeGenerator();
+        ASSERT_NE(nullptr, pTree);
+        pTree->GetProperty("Dynamic LOD:Enabled")->SetAsBool(true);
+        pTree->GetProperty("Dynamic LOD:Number")->SetAsInt(3);
+        cModel.UpdateLodData();
+        cModel.SetLodStyle(0);
+    }
+
+    // The pointer on the X server at a window pixel of the view (y up), once the program has it there.
+    void MoveTo(dvtest::XTestPointer& cPointer, float fX, float fY)
+    {
+        CDisplaySystemWidget& cView = *m_pTree->GetViewWidget();
+        const QPoint cGlobal = cView.mapToGlobal(
+            QPoint(static_cast<int>(std::lround(fX)), cView.height() - static_cast<int>(std::lround(fY))));
+        EXPECT_TRUE(cPointer.MoveToAndWait(cGlobal.x(), cGlobal.y()));
+        QApplication::processEvents();
+    }
+    // A left drag from one window pixel to another, over a middle point so that the program sees it move.
+    void Drag(dvtest::XTestPointer& cPointer, float fX, float fFromY, float fToY)
+    {
+        MoveTo(cPointer, fX, fFromY);
+        EXPECT_TRUE(cPointer.PressAndWait(1));
+        MoveTo(cPointer, fX, 0.5f * (fFromY + fToY));
+        MoveTo(cPointer, fX, fToY);
+        EXPECT_TRUE(cPointer.ReleaseAndWait(1));
+        QApplication::processEvents();
+    }
+    void RightClick(dvtest::XTestPointer& cPointer, float fX, float fY)
+    {
+        MoveTo(cPointer, fX, fY);
+        EXPECT_TRUE(cPointer.PressAndWait(3));
+        EXPECT_TRUE(cPointer.ReleaseAndWait(3));
+        QApplication::processEvents();
+    }
+
+    // The entries of a menu as "text", "text [x]" when checked, "text (off)" when disabled, "-" for a
+    // separator and "text >" with the sub-menu's entries after it.
+    static void ListMenu(const QMenu& cMenu, std::vector<std::string>& vEntries)
+    {
+        for (const QAction* pAction : cMenu.actions())
+        {
+            if (pAction->isSeparator())
+            {
+                vEntries.push_back("-");
+                continue;
+            }
+            std::string strEntry = pAction->text().toStdString();
+            if (pAction->isChecked())
+                strEntry += " [x]";
+            if (!pAction->isEnabled())
+                strEntry += " (off)";
+            if (pAction->menu() != nullptr)
+            {
+                vEntries.push_back(strEntry + " >");
+                ListMenu(*pAction->menu(), vEntries);
+                vEntries.push_back("<");
+            }
+            else
+            {
+                vEntries.push_back(strEntry);
+            }
+        }
+    }
+    // The entry of the menu or its sub-menus with the text.
+    static QAction* Entry(const QMenu& cMenu, const QString& strText)
+    {
+        for (QAction* pAction : cMenu.actions())
+        {
+            if (pAction->text() == strText)
+                return pAction;
+            if (pAction->menu() != nullptr)
+                if (QAction* pFound = Entry(*pAction->menu(), strText))
+                    return pFound;
+        }
+        return nullptr;
+    }
+    // The tree window's menus answered by the test: the menu is listed, then the entry with the text
+    // (none for an empty text) is chosen and triggered as the menu's own loop does.
+    void AnswerMenus(const QString& strChoice)
+    {
+        m_vMenus.clear();
+        m_pTree->m_fnExecMenu = [this, strChoice](QMenu& cMenu) -> QAction*
+        {
+            m_vMenus.emplace_back();
+            ListMenu(cMenu, m_vMenus.back());
+            QAction* pChosen = strChoice.isEmpty() ? nullptr : Entry(cMenu, strChoice);
+            if (pChosen != nullptr)
+                pChosen->trigger();
+            return pChosen;
+        };
+    }
+
+    static std::string Display()
+    {
+        const char* pDisplay = std::getenv("DISPLAY");
+        return pDisplay != nullptr ? pDisplay : "";
+    }
+
     std::unique_ptr<MainWindow> m_pWindow;
     CTreeWindow* m_pTree = nullptr;
+    std::vector<std::vector<std::string>> m_vMenus;
 };
 } // namespace
 
@@ -165,12 +277,7 @@ TEST_F(OverlayPanelsInTheMainWindow, TheSafeFrameIsRedAroundTheScreenshotArea)
 TEST_F(OverlayPanelsInTheMainWindow, TheLodScaleShowsAtTheLeftEdge)
 {
     CTreeModel& cModel = m_pTree->GetModel();
-    CGenerator* pTree = cModel.GetTreeGenerator();
-    ASSERT_NE(nullptr, pTree);
-    pTree->GetProperty("Dynamic LOD:Enabled")->SetAsBool(true);
-    pTree->GetProperty("Dynamic LOD:Number")->SetAsInt(3);
-    cModel.UpdateLodData();
-    cModel.SetLodStyle(0);
+    ASSERT_NO_FATAL_FAILURE(ThreeManualLodLevels());
     cModel.m_fLodValue = 0.5f;
     const QImage cFrame = SettledFrame();
     ASSERT_EQ(3, cModel.GetNumLods());
@@ -303,4 +410,148 @@ TEST_F(OverlayPanelsInTheMainWindow, TheLightmapViewShowsTheLayoutInItsSquare)
     EXPECT_TRUE(
         dvtest::GlReferenceImage("tree_window/overlay_lightmap_view", 2, 10).Matches(Part(cFrame, box, 4)));
     cModel.m_bLightmap = false;
+}
+
+// A right click in the window's top-right square opens the light menu, one just below it the wind menu,
+// with wind off too; a left click in either goes to the views.
+TEST_F(OverlayPanelsInTheMainWindow, RightClicksInTheCornerSquaresOpenTheLightAndWindMenus)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    CTreeModel& cModel = m_pTree->GetModel();
+    ASSERT_FALSE(cModel.IsWindEnabled());
+    OrlLight* pLight = cModel.GetLight();
+    ASSERT_NE(nullptr, pLight);
+    pLight->GetProperty("Shadows:Quality")->SetAsInt(2);
+    SettledFrame();
+    const float fWidth = static_cast<float>(m_pTree->GetWidth());
+    const float fHeight = static_cast<float>(m_pTree->GetHeight());
+    AnswerMenus("");
+    RightClick(cPointer, fWidth - 20.0f, fHeight - 20.0f);
+    ASSERT_EQ(1u, m_vMenus.size());
+    std::vector<std::string> vExpected = {"Edit light properties...", "Presets >"};
+    for (const OrlLight::SPreset& sPreset : pLight->GetPresets())
+        vExpected.push_back(sPreset.m_strName);
+    for (const char* pszEntry :
+         {"<", "Shadows >", "Disabled", "Low quality", "Medium quality [x]", "High quality",
+          "Very high quality", "Ultra quality", "<", "Ambient occlusion >", "Render\tO", "Clear", "<"})
+        vExpected.emplace_back(pszEntry);
+    EXPECT_EQ(vExpected, m_vMenus[0]);
+
+    RightClick(cPointer, fWidth - 20.0f, fHeight - 65.0f - 20.0f);
+    ASSERT_EQ(2u, m_vMenus.size());
+    const std::vector<std::string> vWind = {"Edit wind properties...",
+                                            "Edit selected object's wind properties (off)",
+                                            "-",
+                                            "Enabled\t8",
+                                            "-",
+                                            "Show fan >",
+                                            "Always",
+                                            "When wind is on",
+                                            "Never",
+                                            "<"};
+    // The sample's engine wind mode keeps the two edit entries, the switch and "Show fan".
+    ASSERT_EQ(Dravolith::ENGINE, cModel.m_cWindStateMgr.GetMode());
+    ASSERT_GE(m_vMenus[1].size(), 6u);
+    EXPECT_EQ(vWind[0], m_vMenus[1][0]);
+    EXPECT_EQ(vWind[3], m_vMenus[1][3]);
+    EXPECT_EQ(vWind[5], m_vMenus[1][5]);
+    EXPECT_EQ(10u, m_vMenus[1].size());
+    // Choosing "Enabled" turns the wind on through the menu's result slot.
+    // (Away from the last click, which a second click at the same place would make a double click.)
+    AnswerMenus("Enabled\t8");
+    RightClick(cPointer, fWidth - 40.0f, fHeight - 65.0f - 40.0f);
+    ASSERT_EQ(1u, m_vMenus.size());
+    // The model takes the switched wind at its next compute.
+    cModel.ToggleCompute();
+    EXPECT_TRUE(Settle(*m_pTree));
+    EXPECT_TRUE(cModel.IsWindEnabled());
+}
+
+// The light menu's choices: a shadow quality and a preset are taken; values that name no quality or
+// preset of the light (as a menu built before the light changed may hold) do nothing.
+TEST_F(OverlayPanelsInTheMainWindow, TheLightMenuTakesOnlyValuesTheLightHas)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    OrlLight* pLight = m_pTree->GetModel().GetLight();
+    ASSERT_NE(nullptr, pLight);
+    OrlProperty* pQuality = pLight->GetProperty("Shadows:Quality");
+    pQuality->SetAsInt(1);
+    SettledFrame();
+    const float fX = static_cast<float>(m_pTree->GetWidth()) - 20.0f;
+    const float fY = static_cast<float>(m_pTree->GetHeight()) - 20.0f;
+    AnswerMenus("High quality");
+    RightClick(cPointer, fX, fY);
+    EXPECT_EQ(3, pQuality->GetAsInt());
+
+    const int nPresets = static_cast<int>(pLight->GetPresets().size());
+    int nMenus = 0;
+    float fOffset = 0.0f;
+    for (const int nValue : {1000 + OrlLight::NumShadowQualities(), 999999, nPresets, -1})
+    {
+        m_pTree->m_fnExecMenu = [nValue, &nMenus](QMenu& cMenu) -> QAction*
+        {
+            ++nMenus;
+            QAction* pStale = cMenu.addAction("stale");
+            pStale->setData(nValue);
+            return pStale;
+        };
+        // Each click away from the last, which would otherwise make a double click.
+        fOffset = fOffset == 0.0f ? 25.0f : 0.0f;
+        RightClick(cPointer, fX - fOffset, fY - fOffset);
+        EXPECT_EQ(3, pQuality->GetAsInt()) << nValue;
+    }
+    EXPECT_EQ(4, nMenus);
+}
+
+// Dragging the gust knob below the strength knob leaves the smallest gust, 0.026; raising the variance
+// band by a quarter of the gauge raises the variance by 0.25, and pulling it far down stops it at 0.
+TEST_F(OverlayPanelsInTheMainWindow, TheGaugesKnobsAndBandDrag)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    CFan& cFan = WindWithSteadyGusts();
+    SettledFrame();
+    ASSERT_TRUE(m_pTree->m_boxGustKnob.IsValid());
+    const OrlBox2 boxGust = m_pTree->m_boxGustKnob;
+    const float fGustX = 0.5f * (boxGust.m_vecMin.x + boxGust.m_vecMax.x);
+    Drag(cPointer, fGustX, m_pTree->m_fGustKnobY, m_pTree->m_fStrengthKnobY - 20.0f);
+    EXPECT_FLOAT_EQ(0.026f, cFan.GetMaxGust());
+    EXPECT_FALSE(m_pTree->m_bGustDragging);
+
+    SettledFrame();
+    const OrlBox2 boxBand = m_pTree->m_boxGustVarianceBand;
+    ASSERT_TRUE(boxBand.IsValid());
+    const float fBandX = 0.5f * (boxBand.m_vecMin.x + boxBand.m_vecMax.x);
+    const float fBandY = 0.5f * (boxBand.m_vecMin.y + boxBand.m_vecMax.y);
+    const float fQuarter = 0.25f * (m_pTree->m_fWindGaugeTop - m_pTree->m_fWindGaugeBottom);
+    const float fBefore = cFan.GetGustVariance();
+    Drag(cPointer, fBandX, fBandY, fBandY + fQuarter);
+    EXPECT_NEAR(fBefore + 0.25f, cFan.GetGustVariance(), 1.0f / fQuarter);
+
+    // Far down: the band would turn over below 0.
+    SettledFrame();
+    const OrlBox2 boxRaised = m_pTree->m_boxGustVarianceBand;
+    Drag(cPointer, fBandX, 0.5f * (boxRaised.m_vecMin.y + boxRaised.m_vecMax.y), 5.0f);
+    EXPECT_FLOAT_EQ(0.0f, cFan.GetGustVariance());
+}
+
+// The LOD menu from a right click on the scale: the enabled switch, the manual style and the two screen
+// area styles, the current one checked; a style chosen is the model's.
+TEST_F(OverlayPanelsInTheMainWindow, TheLodMenuSetsTheStyle)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    CTreeModel& cModel = m_pTree->GetModel();
+    ASSERT_NO_FATAL_FAILURE(ThreeManualLodLevels());
+    SettledFrame();
+    ASSERT_TRUE(m_pTree->m_boxLodSection.IsValid());
+    AnswerMenus("Far");
+    RightClick(cPointer, 10.0f, 0.5f * (m_pTree->m_fLodBarBottom + m_pTree->m_fLodBarTop));
+    ASSERT_EQ(1u, m_vMenus.size());
+    const std::vector<std::string> vExpected = {"LOD enabled [x]", "-",   "Manual [x]", "Screen area >",
+                                                "Close",           "Far", "<"};
+    EXPECT_EQ(vExpected, m_vMenus[0]);
+    EXPECT_EQ(2, cModel.GetLodStyle());
 }
