@@ -14,6 +14,8 @@
 #include "model/tree/CTreeModel.h"
 #include "scene/CFan.h"
 
+#include "framework/OrlCameraDescription.h"
+#include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
 
 #include "model/tree/CStartNode.h"
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -554,4 +557,83 @@ TEST_F(OverlayPanelsInTheMainWindow, TheLodMenuSetsTheStyle)
                                                 "Close",           "Far", "<"};
     EXPECT_EQ(vExpected, m_vMenus[0]);
     EXPECT_EQ(2, cModel.GetLodStyle());
+}
+
+// With V held, a left drag of (10, 3) away from the panels turns the light by 10 degrees about the z axis
+// (20 with Shift) and leaves its height; the view does not orbit.
+TEST_F(OverlayPanelsInTheMainWindow, DraggingWithVTurnsTheLightAboutTheUpAxis)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    OrlLight* pLight = m_pTree->GetModel().GetLight();
+    ASSERT_NE(nullptr, pLight);
+    SettledFrame();
+    CDisplaySystemWidget* pView = m_pTree->GetViewWidget();
+    const float fX = 0.4f * static_cast<float>(m_pTree->GetWidth());
+    const float fY = 0.8f * static_cast<float>(m_pTree->GetHeight());
+    auto azimuth = [pLight]()
+    {
+        OrlMatrix4 matLight;
+        pLight->GetTransform(matLight);
+        const OrlVec3 vecAt = matLight * OrlVec3(0.0f, 0.0f, -1.0f);
+        return std::atan2(vecAt.y, vecAt.x) * 180.0f / 3.14159265f;
+    };
+    auto height = [pLight]()
+    {
+        OrlMatrix4 matLight;
+        pLight->GetTransform(matLight);
+        return (matLight * OrlVec3(0.0f, 0.0f, -1.0f)).z;
+    };
+    auto turn = [&](float fStartX)
+    {
+        MoveTo(cPointer, fStartX, fY);
+        QTest::keyPress(pView, Qt::Key_V);
+        EXPECT_TRUE(cPointer.PressAndWait(1));
+        MoveTo(cPointer, fStartX + 10.0f, fY + 3.0f);
+        EXPECT_TRUE(cPointer.ReleaseAndWait(1));
+        QTest::keyRelease(pView, Qt::Key_V);
+        QApplication::processEvents();
+    };
+    const OrlCameraDescription cCamera = *m_pTree->DisplaySystem().GetCurrentCameraDescription();
+    const float fHeight = height();
+    const float fBefore = azimuth();
+    turn(fX);
+    EXPECT_NEAR(10.0f, std::remainder(azimuth() - fBefore, 360.0f), 0.05f);
+    EXPECT_NEAR(fHeight, height(), 1e-3f);
+    EXPECT_EQ(cCamera.m_vecPosition, m_pTree->DisplaySystem().GetCurrentCameraDescription()->m_vecPosition);
+    {
+        dvtest::HeldModifiers cShift(Qt::ShiftModifier, Display());
+        ASSERT_TRUE(cShift.IsHeld());
+        const float fShiftBefore = azimuth();
+        turn(fX + 40.0f);
+        EXPECT_NEAR(20.0f, std::remainder(azimuth() - fShiftBefore, 360.0f), 0.05f);
+    }
+}
+
+// The LOD marker under the pointer shows the pointing hand; dragged above the scale's top it gives the
+// highest detail (0), below its bottom the lowest (1); off the section the arrow is back.
+TEST_F(OverlayPanelsInTheMainWindow, TheLodMarkerDragsToTheScalesEnds)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    ASSERT_NO_FATAL_FAILURE(ThreeManualLodLevels());
+    CTreeModel& cModel = m_pTree->GetModel();
+    cModel.m_fLodValue = 0.5f;
+    SettledFrame();
+    const OrlBox2 boxMarker = m_pTree->m_boxLodMarker;
+    ASSERT_TRUE(boxMarker.IsValid());
+    const float fMarkerX = 0.5f * (boxMarker.m_vecMin.x + boxMarker.m_vecMax.x);
+    MoveTo(cPointer, fMarkerX, m_pTree->m_fLodMarkerY);
+    EXPECT_TRUE(m_pTree->m_bLodMarkerHover);
+    EXPECT_EQ(Qt::PointingHandCursor, m_pTree->GetViewWidget()->cursor().shape());
+    Drag(cPointer, fMarkerX, m_pTree->m_fLodMarkerY, m_pTree->m_fLodBarTop + 30.0f);
+    EXPECT_FLOAT_EQ(0.0f, cModel.m_fLodValue);
+
+    SettledFrame();
+    MoveTo(cPointer, fMarkerX, m_pTree->m_fLodMarkerY);
+    Drag(cPointer, fMarkerX, m_pTree->m_fLodMarkerY, m_pTree->m_fLodBarBottom - 20.0f);
+    EXPECT_FLOAT_EQ(1.0f, cModel.m_fLodValue);
+    MoveTo(cPointer, 0.5f * static_cast<float>(m_pTree->GetWidth()),
+           0.8f * static_cast<float>(m_pTree->GetHeight()));
+    EXPECT_NE(Qt::PointingHandCursor, m_pTree->GetViewWidget()->cursor().shape());
 }
