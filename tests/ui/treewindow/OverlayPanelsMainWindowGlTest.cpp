@@ -637,3 +637,143 @@ TEST_F(OverlayPanelsInTheMainWindow, TheLodMarkerDragsToTheScalesEnds)
            0.8f * static_cast<float>(m_pTree->GetHeight()));
     EXPECT_NE(Qt::PointingHandCursor, m_pTree->GetViewWidget()->cursor().shape());
 }
+
+// In the lightmap view a click on a triangle selects its owner's generator (generator editing), replacing
+// the selection; with Ctrl held it adds to it.
+TEST_F(OverlayPanelsInTheMainWindow, AClickInTheLightmapViewPicksATrianglesOwner)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    CTreeModel& cModel = m_pTree->GetModel();
+    SettledFrame();
+    std::vector<CGenerator*> vWithNodes;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+        if (!pGenerator->GetNodes().empty() && pGenerator != cModel.GetTreeGenerator())
+            vWithNodes.push_back(pGenerator);
+    ASSERT_GE(vWithNodes.size(), 2u);
+    cModel.m_bLightmap = true;
+    SettledFrame();
+    cModel.m_vecLightmapTexCoords = {OrlVec2(0.1f, 0.1f),   OrlVec2(0.45f, 0.1f), OrlVec2(0.1f, 0.45f),
+                                     OrlVec2(0.55f, 0.55f), OrlVec2(0.9f, 0.55f), OrlVec2(0.9f, 0.9f),
+                                     OrlVec2(0.0f, 0.0f)};
+    cModel.m_vecLightmapOwners = {static_cast<const void*>(vWithNodes[0]->GetNodes().front()),
+                                  static_cast<const void*>(vWithNodes[1]->GetNodes().front())};
+    ASSERT_EQ(0, m_pTree->GetEditMode());
+    cModel.SelectAll(false, true);
+    vWithNodes[1]->Select(true);
+    SettledFrame();
+    float fLeft = 0.0f;
+    float fRight = 0.0f;
+    float fBottom = 0.0f;
+    float fTop = 0.0f;
+    m_pTree->ComputeUVBounds(fLeft, fRight, fBottom, fTop);
+    auto at = [&](float fU, float fV)
+    { return OrlVec2(fLeft + (fRight - fLeft) * fU, fBottom + (fTop - fBottom) * fV); };
+    auto click = [&](const OrlVec2& vecAt)
+    {
+        MoveTo(cPointer, vecAt.x, vecAt.y);
+        EXPECT_TRUE(cPointer.PressAndWait(1));
+        EXPECT_TRUE(cPointer.ReleaseAndWait(1));
+        QApplication::processEvents();
+    };
+    click(at(0.2f, 0.2f));
+    std::vector<CGenerator*> vSelected;
+    cModel.GetSelectedGenerators(vSelected);
+    EXPECT_EQ(std::vector<CGenerator*>{vWithNodes[0]}, vSelected);
+    {
+        dvtest::HeldModifiers cControl(Qt::ControlModifier, Display());
+        ASSERT_TRUE(cControl.IsHeld());
+        click(at(0.85f, 0.7f));
+    }
+    vSelected.clear();
+    cModel.GetSelectedGenerators(vSelected);
+    EXPECT_EQ(2u, vSelected.size());
+    cModel.m_bLightmap = false;
+}
+
+// Over the message panel its hover is set; a click opens the message dialog under the pointer.
+TEST_F(OverlayPanelsInTheMainWindow, AClickOnTheMessagePanelOpensTheMessageDialog)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    CTreeModel& cModel = m_pTree->GetModel();
+    SettledFrame();
+    CGenerator* pGenerator = cModel.GetGenerators().back();
+    ASSERT_FALSE(pGenerator->GetNodes().empty());
+    EMessage eMessage = MESSAGE_NONE;
+    for (int i = 0; i < c_nMessageCount && eMessage == MESSAGE_NONE; ++i)
+    {
+        const SMessageData* pData = CMessageReporter::GetMessageData(static_cast<EMessage>(i));
+        if (pData != nullptr && pData->m_nSeverity == c_nSeverityWarning)
+            eMessage = static_cast<EMessage>(i);
+    }
+    ASSERT_NE(MESSAGE_NONE, eMessage);
+    cModel.GetReporter()->Clear();
+    cModel.GetReporter()->ReportNew(eMessage, pGenerator->GetNodes().front());
+    m_pTree->GetErrorDialog()->Update();
+    SettledFrame();
+    const OrlBox2 box = m_pTree->m_boxErrorSection;
+    ASSERT_TRUE(box.IsValid());
+    MoveTo(cPointer, box.m_vecMin.x + 10.0f, 0.5f * (box.m_vecMin.y + box.m_vecMax.y));
+    EXPECT_TRUE(m_pTree->m_bErrorSectionHover);
+    EXPECT_TRUE(cPointer.PressAndWait(1));
+    EXPECT_TRUE(cPointer.ReleaseAndWait(1));
+    QApplication::processEvents();
+    CErrorDialog* pDialog = m_pTree->GetErrorDialog();
+    ASSERT_TRUE(pDialog->isVisible());
+    int nX = 0;
+    int nY = 0;
+    cPointer.Position(nX, nY);
+    // Centred on the pointer, as far as the screen lets it be.
+    EXPECT_TRUE(pDialog->frameGeometry().contains(QPoint(nX, nY)));
+    pDialog->hide();
+}
+
+// In the SDK wind mode the wind menu holds every entry; its choices act through the result slot: gusting,
+// a condition, the fan's visibility.
+TEST_F(OverlayPanelsInTheMainWindow, TheWindMenusChoicesActOnTheWindObject)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    CFan& cFan = WindWithSteadyGusts();
+    m_pWindow->SetFanVisibility(OrlSysApp::FAN_ALWAYS);
+    SettledFrame();
+    const float fX = static_cast<float>(m_pTree->GetWidth()) - 20.0f;
+    const float fY = static_cast<float>(m_pTree->GetHeight()) - 65.0f - 20.0f;
+    AnswerMenus("Gusting");
+    RightClick(cPointer, fX, fY);
+    ASSERT_EQ(1u, m_vMenus.size());
+    const std::vector<std::string> vExpected = {"Edit wind properties...",
+                                                "Edit selected object's wind properties (off)",
+                                                "-",
+                                                "Enabled\t8 [x]",
+                                                "Gusting [x]",
+                                                "-",
+                                                "Wind wizard...",
+                                                "Set automatic wind weights",
+                                                "Set conditions >",
+                                                "Breezy",
+                                                "Calm, occasional gusts",
+                                                "Calm, occasional breezes",
+                                                "Calm",
+                                                "Stormy",
+                                                "<",
+                                                "-",
+                                                "Copy",
+                                                "Paste (off)",
+                                                "-",
+                                                "Show fan >",
+                                                "Always [x]",
+                                                "When wind is on",
+                                                "Never",
+                                                "<"};
+    EXPECT_EQ(vExpected, m_vMenus[0]);
+    EXPECT_FALSE(cFan.IsGustingEnabled());
+
+    AnswerMenus("Never");
+    RightClick(cPointer, fX - 25.0f, fY - 25.0f);
+    EXPECT_EQ(OrlSysApp::FAN_NEVER, m_pWindow->GetFanVisibility());
+    AnswerMenus("Always");
+    RightClick(cPointer, fX, fY);
+    EXPECT_EQ(OrlSysApp::FAN_ALWAYS, m_pWindow->GetFanVisibility());
+}
