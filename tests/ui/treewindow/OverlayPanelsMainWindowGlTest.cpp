@@ -777,3 +777,33 @@ TEST_F(OverlayPanelsInTheMainWindow, TheWindMenusChoicesActOnTheWindObject)
     RightClick(cPointer, fX, fY);
     EXPECT_EQ(OrlSysApp::FAN_ALWAYS, m_pWindow->GetFanVisibility());
 }
+
+// A gauge that shrank under 40 pixels since it was drawn (a window made smaller mid-drag) leaves the
+// dragged strength alone, also at no height at all; the drag itself still ends with the release.
+TEST_F(OverlayPanelsInTheMainWindow, AKnobDragOnAShrunkGaugeChangesNothing)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    CFan& cFan = WindWithSteadyGusts();
+    SettledFrame();
+    OrlProperty* pStrength = cFan.GetProperty("Settings:Strength");
+    ASSERT_NE(nullptr, pStrength);
+    const OrlBox2 boxKnob = m_pTree->m_boxStrengthKnob;
+    const float fX = 0.5f * (boxKnob.m_vecMin.x + boxKnob.m_vecMax.x);
+    MoveTo(cPointer, fX, m_pTree->m_fStrengthKnobY);
+    ASSERT_TRUE(m_pTree->m_bStrengthKnobHover);
+    EXPECT_TRUE(cPointer.PressAndWait(1));
+    ASSERT_TRUE(m_pTree->m_bStrengthDragging);
+    const double dBefore = pStrength->GetAsDouble();
+    // With the overlay hidden no paint records the gauge again, so the shrunk heights stay.
+    m_pTree->GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(false);
+    for (const float fHeight : {10.0f, 0.0f, -50.0f})
+    {
+        m_pTree->m_fWindGaugeTop = m_pTree->m_fWindGaugeBottom + fHeight;
+        MoveTo(cPointer, fX, m_pTree->m_fWindGaugeBottom + 30.0f + fHeight);
+        EXPECT_DOUBLE_EQ(dBefore, pStrength->GetAsDouble()) << fHeight;
+    }
+    EXPECT_TRUE(cPointer.ReleaseAndWait(1));
+    QApplication::processEvents();
+    EXPECT_FALSE(m_pTree->m_bStrengthDragging);
+}
