@@ -77,9 +77,9 @@ std::unique_ptr<CTreeWindow> OverlayWindow(benchmark::State& state, bool bLightm
         {
             const float fU = static_cast<float>(i % 200) / 200.0f;
             const float fV = static_cast<float>(i / 200) / 100.0f;
-            cModel.m_vecLightmapTexCoords.insert(cModel.m_vecLightmapTexCoords.end(),
-                                                 {OrlVec2(fU, fV), OrlVec2(fU + 0.004f, fV),
-                                                  OrlVec2(fU, fV + 0.008f)});
+            cModel.m_vecLightmapTexCoords.insert(
+                cModel.m_vecLightmapTexCoords.end(),
+                {OrlVec2(fU, fV), OrlVec2(fU + 0.004f, fV), OrlVec2(fU, fV + 0.008f)});
             cModel.m_vecLightmapOwners.push_back(nullptr);
         }
     }

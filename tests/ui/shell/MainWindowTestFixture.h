@@ -265,12 +265,13 @@ protected:
         }
         return bWalked && cChooser.Chosen() && bClosed;
     }
-    // The same with a right click on an empty corner of the view.
+    // The same with a right click on an empty corner of the view: below the two squares at the top right,
+    // whose right click opens the light's and the wind's menus, and left of the wind gauge.
     static bool ChooseFromRightClickMenu(XTestPointer& cPointer, CTreeWindow& cTree,
                                          const std::vector<QString>& vPath)
     {
         CDisplaySystemWidget& cView = *cTree.GetViewWidget();
-        return ChooseFromViewMenu(cPointer, cTree, vPath, QPoint(cView.width() - 40, 60), 3);
+        return ChooseFromViewMenu(cPointer, cTree, vPath, QPoint(cView.width() - 80, 170), 3);
     }
 
     // A left click at the view's point, on the X server: the press there and the release, each taken by
