@@ -85,7 +85,8 @@ TEST_F(OverlayNewUser, ReadTheCountsCoarsenTheTreeAndChooseALightPreset)
     EXPECT_TRUE(cPointer.ReleaseAndWait(1));
     EXPECT_FLOAT_EQ(1.0f, cModel.m_fLodValue);
     // Away from the scale, so that its marker is not drawn hovered.
-    MoveTo(cPointer, *pTree, 0.5f * static_cast<float>(pTree->GetWidth()), 0.9f * static_cast<float>(nHeight));
+    MoveTo(cPointer, *pTree, 0.5f * static_cast<float>(pTree->GetWidth()),
+           0.9f * static_cast<float>(nHeight));
     ASSERT_TRUE(Settle(*pTree));
     const QImage cCoarse = Grab(*pTree);
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/overlay_new_user_coarse", 2, 40).Matches(cCoarse));
@@ -97,7 +98,8 @@ TEST_F(OverlayNewUser, ReadTheCountsCoarsenTheTreeAndChooseALightPreset)
     ASSERT_GE(pLight->GetPresets().size(), 2u);
     const QString strPreset = QString::fromStdString(pLight->GetPresets()[1].m_strName);
     dvtest::PopupMenuChooser cChooser({QStringLiteral("Presets"), strPreset});
-    MoveTo(cPointer, *pTree, static_cast<float>(pTree->GetWidth()) - 20.0f, static_cast<float>(nHeight) - 20.0f);
+    MoveTo(cPointer, *pTree, static_cast<float>(pTree->GetWidth()) - 20.0f,
+           static_cast<float>(nHeight) - 20.0f);
     EXPECT_TRUE(cPointer.PressAndWait(3));
     EXPECT_TRUE(dvtest::WaitUntil([&cChooser]() { return !cChooser.Walking(); }, 10000));
     EXPECT_TRUE(cPointer.ReleaseAndWait(3));
