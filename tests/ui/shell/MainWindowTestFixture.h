@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -272,6 +273,17 @@ protected:
     {
         CDisplaySystemWidget& cView = *cTree.GetViewWidget();
         return ChooseFromViewMenu(cPointer, cTree, vPath, QPoint(cView.width() - 80, 170), 3);
+    }
+
+    // The pointer on the X server at a window pixel of the tree window's view (y up, as the window's
+    // overlay and hit tests count), once the program has it there.
+    static void MoveToWindowPixel(XTestPointer& cPointer, CTreeWindow& cTree, float fX, float fY)
+    {
+        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        const QPoint cGlobal = cView.mapToGlobal(
+            QPoint(static_cast<int>(std::lround(fX)), cView.height() - static_cast<int>(std::lround(fY))));
+        EXPECT_TRUE(cPointer.MoveToAndWait(cGlobal.x(), cGlobal.y()));
+        QApplication::processEvents();
     }
 
     // A left click at the view's point, on the X server: the press there and the release, each taken by

@@ -31,16 +31,6 @@ namespace
 {
 class OverlayNewUser : public dvtest::MainWindowExportTest
 {
-protected:
-    // The pointer at a window pixel of the view (y up), once the program has it there.
-    static void MoveTo(dvtest::XTestPointer& cPointer, CTreeWindow& cTree, float fX, float fY)
-    {
-        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
-        const QPoint cGlobal = cView.mapToGlobal(
-            QPoint(static_cast<int>(std::lround(fX)), cView.height() - static_cast<int>(std::lround(fY))));
-        EXPECT_TRUE(cPointer.MoveToAndWait(cGlobal.x(), cGlobal.y()));
-        QApplication::processEvents();
-    }
 };
 } // namespace
 
@@ -77,16 +67,16 @@ TEST_F(OverlayNewUser, ReadTheCountsCoarsenTheTreeAndChooseALightPreset)
 
     // The marker dragged down to the scale's bottom: the lowest detail.
     const float fMarkerX = 0.5f * (pTree->m_boxLodMarker.m_vecMin.x + pTree->m_boxLodMarker.m_vecMax.x);
-    MoveTo(cPointer, *pTree, fMarkerX, pTree->m_fLodMarkerY);
+    MoveToWindowPixel(cPointer, *pTree, fMarkerX, pTree->m_fLodMarkerY);
     ASSERT_TRUE(pTree->m_bLodMarkerHover);
     EXPECT_TRUE(cPointer.PressAndWait(1));
-    MoveTo(cPointer, *pTree, fMarkerX, 0.5f * (pTree->m_fLodMarkerY + pTree->m_fLodBarBottom));
-    MoveTo(cPointer, *pTree, fMarkerX, pTree->m_fLodBarBottom - 20.0f);
+    MoveToWindowPixel(cPointer, *pTree, fMarkerX, 0.5f * (pTree->m_fLodMarkerY + pTree->m_fLodBarBottom));
+    MoveToWindowPixel(cPointer, *pTree, fMarkerX, pTree->m_fLodBarBottom - 20.0f);
     EXPECT_TRUE(cPointer.ReleaseAndWait(1));
     EXPECT_FLOAT_EQ(1.0f, cModel.m_fLodValue);
     // Away from the scale, so that its marker is not drawn hovered.
-    MoveTo(cPointer, *pTree, 0.5f * static_cast<float>(pTree->GetWidth()),
-           0.9f * static_cast<float>(nHeight));
+    MoveToWindowPixel(cPointer, *pTree, 0.5f * static_cast<float>(pTree->GetWidth()),
+                      0.9f * static_cast<float>(nHeight));
     ASSERT_TRUE(Settle(*pTree));
     const QImage cCoarse = Grab(*pTree);
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/overlay_new_user_coarse", 2, 40).Matches(cCoarse));
@@ -98,8 +88,8 @@ TEST_F(OverlayNewUser, ReadTheCountsCoarsenTheTreeAndChooseALightPreset)
     ASSERT_GE(pLight->GetPresets().size(), 2u);
     const QString strPreset = QString::fromStdString(pLight->GetPresets()[1].m_strName);
     dvtest::PopupMenuChooser cChooser({QStringLiteral("Presets"), strPreset});
-    MoveTo(cPointer, *pTree, static_cast<float>(pTree->GetWidth()) - 20.0f,
-           static_cast<float>(nHeight) - 20.0f);
+    MoveToWindowPixel(cPointer, *pTree, static_cast<float>(pTree->GetWidth()) - 20.0f,
+                      static_cast<float>(nHeight) - 20.0f);
     EXPECT_TRUE(cPointer.PressAndWait(3));
     EXPECT_TRUE(dvtest::WaitUntil([&cChooser]() { return !cChooser.Walking(); }, 10000));
     EXPECT_TRUE(cPointer.ReleaseAndWait(3));

@@ -127,14 +127,9 @@ protected:
         cModel.SetLodStyle(0);
     }
 
-    // The pointer on the X server at a window pixel of the view (y up), once the program has it there.
     void MoveTo(dvtest::XTestPointer& cPointer, float fX, float fY)
     {
-        CDisplaySystemWidget& cView = *m_pTree->GetViewWidget();
-        const QPoint cGlobal = cView.mapToGlobal(
-            QPoint(static_cast<int>(std::lround(fX)), cView.height() - static_cast<int>(std::lround(fY))));
-        EXPECT_TRUE(cPointer.MoveToAndWait(cGlobal.x(), cGlobal.y()));
-        QApplication::processEvents();
+        MoveToWindowPixel(cPointer, *m_pTree, fX, fY);
     }
     // A left drag from one window pixel to another, over a middle point so that the program sees it move.
     void Drag(dvtest::XTestPointer& cPointer, float fX, float fFromY, float fToY)
