@@ -68,8 +68,8 @@ struct SRenderModeImageSettings
     int m_nTimelineEnd = 0;
 };
 
-// What the renderer asks of the window it draws: the draw itself, the window's size and its camera
-// sequence, and the main window's timeline frame.
+// What the renderer and its dialog ask of the window they draw: the draw itself, the window's size, clear
+// colour and document name, its camera sequence, and the timeline.
 class CRenderModeImageDraw
 {
 public:
@@ -89,6 +89,16 @@ public:
     virtual void StepSequence(float /*fStep*/) {}
     virtual void StopSequence() {}
     virtual void SetTimelineFrame(int /*nFrame*/) {}
+    // The view's clear colour, red, green, blue and alpha from 0 to 1.
+    virtual OrlVec4 GetClearColor() { return OrlVec4(0.0f, 0.0f, 0.0f, 1.0f); }
+    // The document's file name; empty for a document without one.
+    virtual std::string GetDocumentFileName() { return std::string(); }
+    // The timeline's first and end frame.
+    virtual void GetTimelineStartEnd(int& nStart, int& nEnd)
+    {
+        nStart = 0;
+        nEnd = 0;
+    }
 };
 
 // Progress and messages of a request. The default shows the application's progress dialog and prints

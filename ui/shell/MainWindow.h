@@ -52,6 +52,7 @@ class CDisplaySystemGroupWidget;
 class CGenerationEditor;
 class CMiniColorDialog;
 class CPropertyBar;
+class CRenderModeImageDialog;
 class CScriptPane;
 class CSplineEditorDialog;
 class CTimelineDockWidget;
@@ -531,6 +532,12 @@ public slots:
     // marks the document modified); a plain export keeps the stored adjustments.
     // It runs from the File menu, Ctrl+E and the other windows' Export buttons.
     void SlotExport(bool bUnused = false);
+    // File > Export image..., Export material... (F10) and Export image sequence...: the render-mode image
+    // dialog of the preset ("TreeImage", "Material", "Sequence"), made on first use and kept, over the
+    // active document's window; nothing without one.
+    void SlotExportImage();
+    void SlotExportMaterial();
+    void SlotExportImageSequence();
     // The Tools commands on the active document; nothing without one (the growth wizard asks first).
     void SlotComputeAmbientOcclusion();
     void SlotClearAmbientOcclusion();
@@ -663,6 +670,9 @@ protected:
     virtual bool CreateOffscreenContext(std::string& strReason);
 
 private:
+    // Shows the render-mode image dialog of the preset (CRenderModeImageDialog::EPreset) over the active
+    // document's window.
+    void ShowRenderModeImageDialog(int nPreset);
     // Deletes the file textures that no handle uses (all of them with bForce) with the context current;
     // nothing while no context was ever made, since then no texture exists. Called when a document
     // window closes and, forced, at shut-down.
@@ -777,6 +787,8 @@ private:
     CPropertyBar* m_pPropertyBar = nullptr;
     CSplineEditorDialog* m_pSplineEditorDialog = nullptr;
     CAddTemplateDialog* m_pAddTemplateDialog = nullptr;
+    // The render-mode image dialogs by preset, children of the window.
+    CRenderModeImageDialog* m_apRenderModeImageDialogs[3] = {nullptr, nullptr, nullptr};
     CMiniColorDialog* m_pMiniColorDialog = nullptr;
     CAssetMeshPane* m_pMeshPane = nullptr;
     CAssetMaterialPane* m_pMaterialPane = nullptr;

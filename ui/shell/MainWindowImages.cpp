@@ -1,8 +1,10 @@
-// The main window's image services: whether a final image of the model is being taken, and the
-// resampling of raw pixels for the images of the model.
+// The main window's image services: the render-mode image dialogs of the File menu, whether a final image
+// of the model is being taken, and the resampling of raw pixels for the images of the model.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/dialogs/CRenderModeImageDialog.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowImageDraw.h"
 
 #include <QImage>
 
@@ -19,6 +21,49 @@ bool IsUsableSize(int nWidth, int nHeight)
     return nWidth > 0 && nHeight > 0 && nWidth <= c_nLargestSide && nHeight <= c_nLargestSide;
 }
 } // namespace
+
+void MainWindow::ShowRenderModeImageDialog(int nPreset)
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(false);
+    if (pWindow == nullptr || nPreset < 0 || nPreset > 2)
+        return;
+    CRenderModeImageDialog*& pDialog = m_apRenderModeImageDialogs[nPreset];
+    if (pDialog == nullptr)
+    {
+        pDialog = new CRenderModeImageDialog(this);
+        // The file dialog lowers the modal flag as it closes; the image dialog is still up.
+        pDialog->SetFileNameAsker(
+            [this](QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                   const QString& strName, const QString& strSelected)
+            {
+                QString strChosen = strSelected;
+                const QString strFile =
+                    GetSaveFilename(pParent, strCaption, strFilter, strName, {}, &strChosen);
+                m_bModalOperation = true;
+                return strFile;
+            });
+    }
+    CTreeWindowImageDraw cDraw(*pWindow);
+    m_bModalOperation = true;
+    pDialog->Show(&cDraw, static_cast<CRenderModeImageDialog::EPreset>(nPreset));
+    m_bModalOperation = false;
+    RedrawActiveDisplaySystem();
+}
+
+void MainWindow::SlotExportImage()
+{
+    ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_TREE_IMAGE);
+}
+
+void MainWindow::SlotExportMaterial()
+{
+    ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_MATERIAL);
+}
+
+void MainWindow::SlotExportImageSequence()
+{
+    ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_SEQUENCE);
+}
 
 bool MainWindow::IsTakingScreenShot()
 {

@@ -80,6 +80,9 @@ void MainWindow::setupMenuActions()
     connect(actionOpen, &QAction::triggered, this, &MainWindow::fileOpen);
     SetupFileActions();
     connect(actionExport, &QAction::triggered, this, &MainWindow::SlotExport);
+    connect(actionExport_image, &QAction::triggered, this, &MainWindow::SlotExportImage);
+    connect(actionExport_material, &QAction::triggered, this, &MainWindow::SlotExportMaterial);
+    connect(actionExport_image_sequence, &QAction::triggered, this, &MainWindow::SlotExportImageSequence);
     connect(actionCompute_ambient_occlusion, &QAction::triggered, this,
             &MainWindow::SlotComputeAmbientOcclusion);
     connect(actionClear_ambient_occlusion, &QAction::triggered, this, &MainWindow::SlotClearAmbientOcclusion);
@@ -111,10 +114,8 @@ void MainWindow::setupMenuActions()
 
 std::vector<QAction*> MainWindow::UnavailableEntries() const
 {
-    return {
-        actionSketch_pad,   actionCompile_tree,          actionNew_from_sketch,       actionShow_recent_files,
-        actionExport_image, actionExport_material,       actionExport_image_sequence, actionRender_photo,
-        actionPreferences,  actionScene_unit_conversion, actionArbitrary_scene_scale};
+    return {actionSketch_pad,   actionCompile_tree, actionNew_from_sketch,       actionShow_recent_files,
+            actionRender_photo, actionPreferences,  actionScene_unit_conversion, actionArbitrary_scene_scale};
 }
 
 void MainWindow::setupWindowActions()
@@ -152,6 +153,8 @@ void MainWindow::UpdateMenuStates()
     }
 
     SetEntry(actionExport, bOpen);
+    for (QAction* pAction : {actionExport_image, actionExport_material, actionExport_image_sequence})
+        SetEntry(pAction, bOpen && pWindow != nullptr);
     SetEntry(actionImport_camera_from_FBX, bOpen);
     for (QAction* pAction : {actionImport_material_asset, actionImport_mesh_asset, actionImport_tree_parts})
         SetEntry(pAction, bOpen);

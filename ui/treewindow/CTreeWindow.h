@@ -568,17 +568,10 @@ public:
     // Chooses the shipped top-level mode at the position (from 0; Ctrl+1 to Ctrl+9 ask for 0 to 8);
     // nothing when the folder holds fewer modes.
     void RenderModeKeyCombo(int nIndex);
-    // The label of a mode's file name (leading underscores dropped, the others blanks, no extension) and
-    // of a folder's name (leading underscores dropped); a name of underscores alone keeps them, a "&"
-    // shows as itself and a tab as a blank.
-    static QString RenderModeLabel(const QString& strFileName);
-    static QString RenderModeFolderLabel(const QString& strFolderName);
     // A name as a menu text: a "&" shows as itself instead of marking a mnemonic, and a tab (which would
     // start the key hint) shows as a blank.
     static QString MenuText(QString strText);
     static QString MenuText(const std::string& strText);
-    // Whether the file name is a mode's: its extension is "fx" in any letter case.
-    static bool IsRenderModeFile(const QString& strFileName);
 
     // --- Settings (CTreeWindowSettings.cpp) ---
     // The setting at a slot; null for an empty or invalid slot.

@@ -50,6 +50,22 @@ void CTreeWindowImageDraw::StopSequence()
     m_cWindow.StopSequence();
 }
 
+OrlVec4 CTreeWindowImageDraw::GetClearColor()
+{
+    return m_cWindow.GetClearColor();
+}
+
+std::string CTreeWindowImageDraw::GetDocumentFileName()
+{
+    return m_cWindow.GetCurrentFilename();
+}
+
+void CTreeWindowImageDraw::GetTimelineStartEnd(int& nStart, int& nEnd)
+{
+    nStart = 0;
+    nEnd = static_cast<int>(m_cWindow.GetModel().m_sTimelineData.m_uiEndFrame);
+}
+
 void CTreeWindowImageDraw::FillTimeline(const CTreeModel& cModel, SRenderModeImageSettings& sSettings)
 {
     sSettings.m_nTimelineStart = 0;

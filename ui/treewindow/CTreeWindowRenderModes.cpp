@@ -13,8 +13,7 @@
 #include "model/tree/CTreeModel.h"
 #include "render/display/ShaderSources.h"
 #include "render/draw/ModelShaders.h"
-
-#include "framework/OrlFolderListing.h"
+#include "render/draw/RenderModeListing.h"
 
 #include <QAction>
 #include <QCursor>
@@ -42,54 +41,6 @@ bool ContainsNoCase(const std::string& strText, const char* pszPart)
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return strLower.find(pszPart) != std::string::npos;
 }
-
-QString DropLeadingUnderscores(const QString& strName)
-{
-    int nStart = 0;
-    while (nStart < strName.size() && strName[nStart] == QLatin1Char('_'))
-        ++nStart;
-    return strName.mid(nStart);
-}
-
-// The root without its trailing "/", as the loader spells it (not cleaned: "bin/.." is left to the file
-// system, as the loader leaves it).
-QString Root(const QString& strFolder)
-{
-    QString strRoot = strFolder;
-    while (strRoot.size() > 1 && strRoot.endsWith(QLatin1Char('/')))
-        strRoot.chop(1);
-    return strRoot;
-}
-
-// One listed entry that a mode name can be made of: the listing's bytes are the name's.
-struct SNamedEntry
-{
-    std::string m_strName;
-    QString m_strText;
-    bool m_bFolder = false;
-};
-
-// The entries of a folder inside a root whose names can name a mode: its files that are modes and its
-// folders, in listing order. strPrefix is the folder's path relative to the root, with a trailing "/"
-// (empty at the top level).
-std::vector<SNamedEntry> ListNamedEntries(const QString& strFolder, const std::string& strPrefix)
-{
-    std::vector<SNamedEntry> vEntries;
-    for (const SOrlFolderEntry& sEntry : OrlListFolder(strFolder.toStdString(), false))
-    {
-        SNamedEntry sNamed;
-        sNamed.m_strName = sEntry.m_strPath;
-        sNamed.m_strText = QString::fromStdString(sEntry.m_strPath);
-        sNamed.m_bFolder = sEntry.m_bFolder;
-        if (sNamed.m_strText.toStdString() != sNamed.m_strName ||
-            !ModelShaders::IsSafeRenderModeName(strPrefix + sNamed.m_strName))
-            continue;
-        if (!sNamed.m_bFolder && !CTreeWindow::IsRenderModeFile(sNamed.m_strText))
-            continue;
-        vEntries.push_back(std::move(sNamed));
-    }
-    return vEntries;
-}
 } // namespace
 
 QString CTreeWindow::ShippedRenderModeFolder()
@@ -104,30 +55,6 @@ QString CTreeWindow::UserRenderModeFolder()
     return sFolders.m_strUser.empty() ? QString() : QString::fromStdString(sFolders.UserRenderModeFolder());
 }
 
-bool CTreeWindow::IsRenderModeFile(const QString& strFileName)
-{
-    const int nDot = strFileName.lastIndexOf(QLatin1Char('.'));
-    return nDot >= 0 && strFileName.mid(nDot + 1).compare(QLatin1String("fx"), Qt::CaseInsensitive) == 0;
-}
-
-QString CTreeWindow::RenderModeFolderLabel(const QString& strFolderName)
-{
-    const QString strLabel = DropLeadingUnderscores(strFolderName);
-    return CTreeWindow::MenuText(strLabel.isEmpty() ? strFolderName : strLabel);
-}
-
-QString CTreeWindow::RenderModeLabel(const QString& strFileName)
-{
-    const int nDot = strFileName.lastIndexOf(QLatin1Char('.'));
-    const QString strStem = nDot >= 0 ? strFileName.left(nDot) : strFileName;
-    QString strLabel = DropLeadingUnderscores(strStem);
-    // A name of underscores alone keeps them, so that its entry has a text.
-    if (strLabel.isEmpty())
-        return CTreeWindow::MenuText(strStem);
-    strLabel.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return CTreeWindow::MenuText(strLabel);
-}
-
 void CTreeWindow::FillMenuWithRenderMode(QMenu* pMenu)
 {
     if (pMenu == nullptr)
@@ -140,7 +67,8 @@ void CTreeWindow::FillMenuWithRenderModeRecursive(QMenu* pMenu, bool bUser, cons
 {
     if (pMenu == nullptr)
         return;
-    const QString strRoot = Root(bUser ? UserRenderModeFolder() : ShippedRenderModeFolder());
+    const QString strRoot =
+        RenderModeListing::Root(bUser ? UserRenderModeFolder() : ShippedRenderModeFolder());
     if (strRoot.isEmpty())
         return;
     const bool bTopLevel = strFolder.isEmpty();
@@ -163,15 +91,15 @@ void CTreeWindow::FillMenuWithRenderModeRecursive(QMenu* pMenu, bool bUser, cons
         return;
     const std::string strPrefix = strRelative.isEmpty() ? std::string() : strRelative.toStdString() + "/";
 
-    const std::vector<SNamedEntry> vEntries = ListNamedEntries(strPath, strPrefix);
+    const std::vector<SRenderModeEntry> vEntries = RenderModeListing::ListEntries(strPath, strPrefix);
     const std::string& strCurrent = GetModel().GetRenderMode();
     bool bSeparatorBeforeMode = bTopLevel && bUser;
     int nHint = bUser ? c_nNoHint : 1;
-    for (const SNamedEntry& sEntry : vEntries)
+    for (const SRenderModeEntry& sEntry : vEntries)
     {
         if (sEntry.m_bFolder)
             continue;
-        QString strLabel = RenderModeLabel(sEntry.m_strText);
+        QString strLabel = CTreeWindow::MenuText(RenderModeListing::ModeLabel(sEntry.m_strText));
         if (nHint <= c_nHintedModes && bTopLevel)
             strLabel += QStringLiteral("\tCtrl+") + QString::number(nHint++);
         const std::string strName = strPrefix + sEntry.m_strName;
@@ -189,7 +117,7 @@ void CTreeWindow::FillMenuWithRenderModeRecursive(QMenu* pMenu, bool bUser, cons
     }
 
     bool bSeparatorBeforeFolder = bTopLevel;
-    for (const SNamedEntry& sEntry : vEntries)
+    for (const SRenderModeEntry& sEntry : vEntries)
     {
         const QString strSub = strPath + QLatin1Char('/') + sEntry.m_strText;
         if (!sEntry.m_bFolder || !QDir(strSub).exists())
@@ -199,7 +127,7 @@ void CTreeWindow::FillMenuWithRenderModeRecursive(QMenu* pMenu, bool bUser, cons
             pMenu->addSeparator();
             bSeparatorBeforeFolder = false;
         }
-        QMenu* pSubMenu = pMenu->addMenu(RenderModeFolderLabel(sEntry.m_strText));
+        QMenu* pSubMenu = pMenu->addMenu(CTreeWindow::MenuText(RenderModeListing::FolderLabel(sEntry.m_strText)));
         FillMenuWithRenderModeRecursive(pSubMenu, bUser, strSub);
     }
 }
@@ -228,11 +156,11 @@ void CTreeWindow::RenderModeKeyCombo(int nIndex)
 {
     if (nIndex < 0)
         return;
-    const QString strRoot = Root(ShippedRenderModeFolder());
+    const QString strRoot = RenderModeListing::Root(ShippedRenderModeFolder());
     if (strRoot.isEmpty())
         return;
     int nMode = 0;
-    for (const SNamedEntry& sEntry : ListNamedEntries(strRoot, std::string()))
+    for (const SRenderModeEntry& sEntry : RenderModeListing::ListEntries(strRoot, std::string()))
     {
         if (sEntry.m_bFolder)
             continue;

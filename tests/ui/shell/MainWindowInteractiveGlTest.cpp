@@ -4,6 +4,7 @@
 
 #include "ui/shell/CLaunchDialog.h"
 
+#include "ui/dialogs/CRenderModeImageDialog.h"
 #include "ui/export/CCombinedExportDialog.h"
 
 #include "ui/generationeditor/CGenerationEditor.h"
@@ -838,13 +839,16 @@ TEST_F(InteractiveMainWindow, EveryShortcutTriggersItsEntryWithADocumentOpen)
     {
         SCOPED_TRACE(sShortcut.second);
         // New shows the launch dialog, where the sample is chosen as a template (a second document, so
-        // that Close leaves one); Open asks for files and Export for its options: those are cancelled.
+        // that Close leaves one); Open asks for files, Export and Export material for their options: those
+        // are cancelled.
         const QString strTemplate =
             QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
         dvtest::ModalDialogDriver<CLaunchDialog> cNew([&](CLaunchDialog& cDialog)
                                                       { cDialog.OpenTree(strTemplate); });
         dvtest::ModalDialogDriver<QFileDialog> cCancel([](QFileDialog& cDialog) { cDialog.reject(); });
         dvtest::ModalDialogDriver<CCombinedExportDialog> cCancelExport([](CCombinedExportDialog& cDialog)
+                                                                       { cDialog.reject(); });
+        dvtest::ModalDialogDriver<CRenderModeImageDialog> cCancelImage([](CRenderModeImageDialog& cDialog)
                                                                        { cDialog.reject(); });
         QSignalSpy cSpy(sShortcut.first, &QAction::triggered);
         // A window's shortcuts fire only while it is the active one; a dialog that an earlier shortcut

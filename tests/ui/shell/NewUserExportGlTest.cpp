@@ -2,8 +2,7 @@
 // File > Export mesh... picks OBJ from the file types with the arrow keys and presses Export, and the file dialog takes a typed
 // name; the OBJ (which Assimp, an outside reader, reads), its material library and the textures that the
 // library names lie beside the chosen name. Tools > Render ambient occlusion then darkens the inner
-// branches, as the committed picture shows. File > Export image... stays disabled: the window has no image
-// export yet.
+// branches, as the committed picture shows. File > Export image... is there with the document open.
 #include "ui/export/CCombinedExportDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
@@ -95,7 +94,7 @@ TEST_F(NewUserExport, OpensTheSampleExportsItToObjWithItsTexturesAndRendersAmbie
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
-    EXPECT_FALSE(pWindow->actionExport_image->isEnabled());
+    EXPECT_TRUE(pWindow->actionExport_image->isEnabled());
 
     const std::string strTarget = m_cDir.File("my_tree.obj");
     ASSERT_NO_FATAL_FAILURE(ExportToObjByMenu(*pWindow, strTarget));

@@ -15,6 +15,7 @@
 
 #include "framework/CShaderConstants.h"
 
+#include "tests/support/BlenderImages.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
@@ -28,7 +29,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,44 +110,6 @@ std::vector<std::string> FilesIn(const std::string& strFolder)
         vNames.push_back(e.path().filename().string());
     std::sort(vNames.begin(), vNames.end());
     return vNames;
-}
-
-// What Blender reads of each file: its size and first (bottom-left) pixel, 0 to 255; empty when Blender
-// did not run or read none.
-struct SBlenderImage
-{
-    int m_nWidth = 0, m_nHeight = 0;
-    int m_aChannels[4] = {0, 0, 0, 0};
-};
-
-std::map<std::string, SBlenderImage> ReadWithBlender(const std::vector<std::string>& vPaths)
-{
-    QStringList vArguments = {"-b", "--factory-startup", "--python",
-                              QString(DV_DATA_SOURCE_DIR) + "/../tests/data/blender/read_images.py", "--"};
-    for (const std::string& strPath : vPaths)
-        vArguments << QString::fromStdString(strPath);
-    QProcess cBlender;
-    cBlender.start("blender", vArguments);
-    std::map<std::string, SBlenderImage> mImages;
-    if (!cBlender.waitForFinished(180000))
-        return mImages;
-    std::istringstream cOut(cBlender.readAllStandardOutput().toStdString());
-    std::string strLine;
-    while (std::getline(cOut, strLine))
-    {
-        std::istringstream cLine(strLine);
-        std::string strTag, strPath;
-        SBlenderImage sImage;
-        float afChannels[4] = {};
-        if (!(cLine >> strTag >> strPath) || strTag != "IMAGE" ||
-            !(cLine >> sImage.m_nWidth >> sImage.m_nHeight >> afChannels[0] >> afChannels[1] >>
-              afChannels[2] >> afChannels[3]))
-            continue;
-        for (int c = 0; c < 4; ++c)
-            sImage.m_aChannels[c] = static_cast<int>(afChannels[c] * 255.0f + 0.5f);
-        mImages[strPath] = sImage;
-    }
-    return mImages;
 }
 
 class RenderModeImage : public dvtest::MainWindowTest
@@ -429,12 +390,12 @@ TEST_F(RenderModeImage, EveryFormatIsWrittenAtTheAskedSizeWithTheAskedBackground
     EXPECT_TRUE(Render(s, strAlpha));
     vBlender.push_back(strAlpha);
 
-    const std::map<std::string, SBlenderImage> mRead = ReadWithBlender(vBlender);
+    const std::map<std::string, dvtest::SBlenderImage> mRead = dvtest::ReadWithBlender(vBlender);
     for (const std::string& strPath : vBlender)
     {
         const auto it = mRead.find(strPath);
         ASSERT_NE(it, mRead.end()) << "Blender did not read " << strPath;
-        const SBlenderImage& sImage = it->second;
+        const dvtest::SBlenderImage& sImage = it->second;
         EXPECT_EQ(sImage.m_nWidth, 50) << strPath;
         EXPECT_EQ(sImage.m_nHeight, 30) << strPath;
         EXPECT_NEAR(sImage.m_aChannels[0], 64, 1) << strPath;
