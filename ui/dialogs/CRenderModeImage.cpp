@@ -2,7 +2,8 @@
 
 #include "ui_CRenderModeImage.h"
 
-CRenderModeImage::CRenderModeImage(QWidget* pParent) : QWidget(pParent), m_pUi(std::make_unique<Ui_RenderModeImage>())
+CRenderModeImage::CRenderModeImage(QWidget* pParent)
+    : QWidget(pParent), m_pUi(std::make_unique<Ui_RenderModeImage>())
 {
     m_pUi->setupUi(this);
 }

@@ -144,6 +144,16 @@ void ReadColor(QSettings* pSettings, const QString& strKey, CColorButton* pButto
     pButton->SetColor(cColor);
 }
 
+// A thumbnail is taken while a document saves: no progress dialog comes up for it, messages go to the
+// console.
+class CQuietProgress : public CRenderModeImageProgress
+{
+public:
+    void Start(const std::string& /*strTitle*/) override {}
+    bool Update(const std::string& /*strText*/) override { return true; }
+    void Stop() override {}
+};
+
 std::uint32_t StoredColor(const QColor& cColor)
 {
     return static_cast<std::uint32_t>(cColor.rgb() | 0xff000000u);
@@ -182,9 +192,10 @@ CRenderModeImageDialog::CRenderModeImageDialog(QWidget* pParent)
                          const QString& strName, const QString& /*strSelected*/)
     {
         OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-        return pApp == nullptr ? QString()
-                               : QString::fromStdString(pApp->GetSaveFilename(
-                                     strCaption.toStdString(), strFilter.toStdString(), strName.toStdString()));
+        return pApp == nullptr
+                   ? QString()
+                   : QString::fromStdString(pApp->GetSaveFilename(
+                         strCaption.toStdString(), strFilter.toStdString(), strName.toStdString()));
     };
 }
 
@@ -198,12 +209,12 @@ QString CRenderModeImageDialog::PresetName(EPreset ePreset)
 {
     switch (ePreset)
     {
-    case PRESET_MATERIAL:
-        return QStringLiteral("Material");
-    case PRESET_SEQUENCE:
-        return QStringLiteral("Sequence");
-    case PRESET_TREE_IMAGE:
-        break;
+        case PRESET_MATERIAL:
+            return QStringLiteral("Material");
+        case PRESET_SEQUENCE:
+            return QStringLiteral("Sequence");
+        case PRESET_TREE_IMAGE:
+            break;
     }
     return QStringLiteral("TreeImage");
 }
@@ -253,7 +264,8 @@ int CRenderModeImageDialog::Show(CRenderModeImageDraw* pDraw, EPreset ePreset)
     {
         TakeViewSize(nWidth, nHeight);
         Reset();
-        static const char* const c_aszTitles[] = {"Export Tree Image", "Export Material", "Export Image Sequence"};
+        static const char* const c_aszTitles[] = {"Export Tree Image", "Export Material",
+                                                  "Export Image Sequence"};
         setWindowTitle(tr(c_aszTitles[ePreset]));
         Load(PresetName(ePreset));
         SetSizeFields(nWidth, nHeight);
@@ -532,47 +544,47 @@ void CRenderModeImageDialog::Reset()
     c.m_pRotations->setValue(1.0);
     switch (m_ePreset)
     {
-    case PRESET_TREE_IMAGE:
-        AddImage();
-        break;
-    case PRESET_MATERIAL:
-    {
-        c.m_pOverrideBackground->setChecked(true);
-        c.m_pShadows->setChecked(false);
-        c.m_pStreak->setChecked(true);
-        c.m_pGround->setChecked(false);
-        c.m_pClipGround->setChecked(false);
-        c.m_pAspectRatio->setChecked(false);
-        struct SMap
-        {
-            const char* m_szSuffix;
-            int m_nRed, m_nGreen, m_nBlue;
-            const char* m_szMode;
-        };
-        static const SMap c_asMaps[] = {
-            {"", 40, 64, 32, "Material / Color"},
-            {"Opacity", 0, 0, 0, "Material / Opacity"},
-            {"Normal", 128, 128, 255, "Material / Normal"},
-            {"Gloss", 200, 200, 200, "Material / Gloss"},
-            {"AO", 255, 255, 255, "AO"},
-            {"Subsurface", 200, 225, 100, "Material / Subsurface"},
-            {"SubsurfaceAmount", 255, 255, 255, "Material / Subsurface Amount"},
-        };
-        for (const SMap& sMap : c_asMaps)
-        {
+        case PRESET_TREE_IMAGE:
             AddImage();
-            Ui_RenderModeImage& cForm = m_vImages.back()->Form();
-            cForm.m_pSuffix->setText(QString::fromLatin1(sMap.m_szSuffix));
-            cForm.m_pBackgroundRGB->SetColor(QColor(sMap.m_nRed, sMap.m_nGreen, sMap.m_nBlue, 255));
-            SelectRgbMode(m_vImages.back(), QString::fromLatin1(sMap.m_szMode));
+            break;
+        case PRESET_MATERIAL:
+        {
+            c.m_pOverrideBackground->setChecked(true);
+            c.m_pShadows->setChecked(false);
+            c.m_pStreak->setChecked(true);
+            c.m_pGround->setChecked(false);
+            c.m_pClipGround->setChecked(false);
+            c.m_pAspectRatio->setChecked(false);
+            struct SMap
+            {
+                const char* m_szSuffix;
+                int m_nRed, m_nGreen, m_nBlue;
+                const char* m_szMode;
+            };
+            static const SMap c_asMaps[] = {
+                {"", 40, 64, 32, "Material / Color"},
+                {"Opacity", 0, 0, 0, "Material / Opacity"},
+                {"Normal", 128, 128, 255, "Material / Normal"},
+                {"Gloss", 200, 200, 200, "Material / Gloss"},
+                {"AO", 255, 255, 255, "AO"},
+                {"Subsurface", 200, 225, 100, "Material / Subsurface"},
+                {"SubsurfaceAmount", 255, 255, 255, "Material / Subsurface Amount"},
+            };
+            for (const SMap& sMap : c_asMaps)
+            {
+                AddImage();
+                Ui_RenderModeImage& cForm = m_vImages.back()->Form();
+                cForm.m_pSuffix->setText(QString::fromLatin1(sMap.m_szSuffix));
+                cForm.m_pBackgroundRGB->SetColor(QColor(sMap.m_nRed, sMap.m_nGreen, sMap.m_nBlue, 255));
+                SelectRgbMode(m_vImages.back(), QString::fromLatin1(sMap.m_szMode));
+            }
+            break;
         }
-        break;
-    }
-    case PRESET_SEQUENCE:
-        AddImage();
-        c.m_pSequence->setChecked(true);
-        c.m_pWind->setChecked(true);
-        break;
+        case PRESET_SEQUENCE:
+            AddImage();
+            c.m_pSequence->setChecked(true);
+            c.m_pWind->setChecked(true);
+            break;
     }
     TurntableChanged();
     ComputeFrames(0.0);
@@ -638,10 +650,14 @@ void CRenderModeImageDialog::Load(QSettings* pSettings)
     {
         const char* m_szKey;
         QCheckBox* m_pBox;
-    } asSwitches[] = {{"Multisampling", c.m_pMultisampling}, {"OverrideBackground", c.m_pOverrideBackground},
-                      {"Shadows", c.m_pShadows},             {"Streak", c.m_pStreak},
-                      {"Ground", c.m_pGround},               {"ClipGround", c.m_pClipGround},
-                      {"UseTimeline", c.m_pUseTimeline},     {"Wind", c.m_pWind},
+    } asSwitches[] = {{"Multisampling", c.m_pMultisampling},
+                      {"OverrideBackground", c.m_pOverrideBackground},
+                      {"Shadows", c.m_pShadows},
+                      {"Streak", c.m_pStreak},
+                      {"Ground", c.m_pGround},
+                      {"ClipGround", c.m_pClipGround},
+                      {"UseTimeline", c.m_pUseTimeline},
+                      {"Wind", c.m_pWind},
                       {"Turntable", c.m_pTurntable}};
     m_bUpdating = true;
     for (const auto& sSwitch : asSwitches)
@@ -657,7 +673,9 @@ void CRenderModeImageDialog::Load(QSettings* pSettings)
     int nCount = pSettings->beginReadArray("Images");
     if (nCount > c_nMostStoredImages)
     {
-        Warn(QStringLiteral("\"Images\" holds %1 entries; the first %2 are read").arg(nCount).arg(c_nMostStoredImages));
+        Warn(QStringLiteral("\"Images\" holds %1 entries; the first %2 are read")
+                 .arg(nCount)
+                 .arg(c_nMostStoredImages));
         nCount = c_nMostStoredImages;
     }
     for (int i = 0; i < nCount; ++i)
@@ -713,7 +731,8 @@ SRenderModeImageSettings CRenderModeImageDialog::Settings() const
         const std::string& strPath = m_vModes[static_cast<std::size_t>(nIndex)].m_strPath;
         if (ModelShaders::IsSafeRenderModeName(strPath))
             return strPath;
-        Warn(QStringLiteral("The render mode \"%1\" reaches outside its folder").arg(QString::fromStdString(strPath)));
+        Warn(QStringLiteral("The render mode \"%1\" reaches outside its folder")
+                 .arg(QString::fromStdString(strPath)));
         return std::string();
     };
     for (const CRenderModeImage* pImage : m_vImages)
@@ -732,7 +751,8 @@ SRenderModeImageSettings CRenderModeImageDialog::Settings() const
     return s;
 }
 
-bool CRenderModeImageDialog::Render(const std::string& strFileName, QImage* pImage, bool bMatchView)
+bool CRenderModeImageDialog::Render(const std::string& strFileName, QImage* pImage, bool bMatchView,
+                                    CRenderModeImageProgress* pProgress)
 {
     if (m_pDraw == nullptr)
         return false;
@@ -740,7 +760,8 @@ bool CRenderModeImageDialog::Render(const std::string& strFileName, QImage* pIma
     if (s.m_vImages.empty())
         return false;
     CRenderModeImageProgress cProgress;
-    return CRenderModeImageRenderer::Render(s, strFileName, pImage, bMatchView, *m_pDraw, cProgress);
+    return CRenderModeImageRenderer::Render(s, strFileName, pImage, bMatchView, *m_pDraw,
+                                            pProgress != nullptr ? *pProgress : cProgress);
 }
 
 void CRenderModeImageDialog::Accepted()
@@ -752,11 +773,11 @@ void CRenderModeImageDialog::Accepted()
     if (strName.lastIndexOf('.') >= 0)
         strName.truncate(strName.lastIndexOf('.'));
     strName += QStringLiteral(".png");
-    const QString strFile =
-        m_fnAskFileName(this, tr("Save Image"),
-                        QStringLiteral("Bitmap (*.bmp);;OpenEXR (*.exr);;JPEG (*.jpg *.jpeg);;Portable Network "
-                                       "Graphics (*.png);;Targa (*.tga);;TIFF (*.tif *.tiff);;"),
-                        strName, QStringLiteral("Portable Network Graphics (*.png)"));
+    const QString strFile = m_fnAskFileName(
+        this, tr("Save Image"),
+        QStringLiteral("Bitmap (*.bmp);;OpenEXR (*.exr);;JPEG (*.jpg *.jpeg);;Portable Network "
+                       "Graphics (*.png);;Targa (*.tga);;TIFF (*.tif *.tiff);;"),
+        strName, QStringLiteral("Portable Network Graphics (*.png)"));
     if (strFile.isEmpty())
         return;
     Save(PresetName(m_ePreset));
@@ -779,7 +800,8 @@ QByteArray CRenderModeImageDialog::RenderThumbnail(CRenderModeImageDraw& cDraw)
     cDialog.FillRenderModes();
     cDialog.AddImage();
     QImage cImage;
-    if (!cDialog.Render(std::string(), &cImage, false) || cImage.isNull())
+    CQuietProgress cProgress;
+    if (!cDialog.Render(std::string(), &cImage, false, &cProgress) || cImage.isNull())
         return QByteArray();
     QByteArray aBytes;
     QBuffer cBuffer(&aBytes);
@@ -789,7 +811,8 @@ QByteArray CRenderModeImageDialog::RenderThumbnail(CRenderModeImageDraw& cDraw)
     return aBytes;
 }
 
-void CRenderModeImageDialog::RenderTest(CRenderModeImageDraw& cDraw, const QString& strFolder, int /*nUnused*/)
+void CRenderModeImageDialog::RenderTest(CRenderModeImageDraw& cDraw, const QString& strFolder,
+                                        int /*nUnused*/)
 {
     CRenderModeImageDialog cDialog;
     cDialog.m_pDraw = &cDraw;

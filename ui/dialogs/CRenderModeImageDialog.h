@@ -28,6 +28,7 @@
 class CMiniColorDialog;
 class CRenderModeImage;
 class CRenderModeImageDraw;
+class CRenderModeImageProgress;
 class QComboBox;
 class QImage;
 class QSettings;
@@ -47,8 +48,8 @@ public:
     };
     // The asker of the output file: parent, caption, filter, proposed name, selected filter; the chosen
     // name or empty when cancelled.
-    using FileNameAsker = std::function<QString(QWidget*, const QString&, const QString&, const QString&,
-                                                const QString&)>;
+    using FileNameAsker =
+        std::function<QString(QWidget*, const QString&, const QString&, const QString&, const QString&)>;
 
     explicit CRenderModeImageDialog(QWidget* pParent = nullptr);
     ~CRenderModeImageDialog() override;
@@ -70,9 +71,10 @@ public:
 
     // The renderer's request as the controls hold it. Entries without an RGB mode are left out.
     SRenderModeImageSettings Settings() const;
-    // Renders the request (see CRenderModeImageRenderer::Render); false, with nothing rendered, without a
-    // window or an entry to render.
-    bool Render(const std::string& strFileName, QImage* pImage, bool bMatchView);
+    // Renders the request (see CRenderModeImageRenderer::Render) with the progress (null: the
+    // application's progress dialog); false, with nothing rendered, without a window or an entry to render.
+    bool Render(const std::string& strFileName, QImage* pImage, bool bMatchView,
+                CRenderModeImageProgress* pProgress = nullptr);
 
     // The JPEG bytes of a 512 x 512 picture of the window's model, top row up; empty when nothing could be
     // drawn.

@@ -1,6 +1,8 @@
 #include "ui/treewindow/CTreeWindowViewNotices.h"
 
+#include "ui/dialogs/CRenderModeImageDialog.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowImageDraw.h"
 
 #include "framework/OrlSysApp.h"
 #include "model/tree/CTreeModel.h"
@@ -73,6 +75,22 @@ void CTreeWindowViewNotices::SelectionChanged(bool bNow)
 {
     if (m_sShell.m_pApp != nullptr)
         OnGui([this, bNow]() { m_sShell.m_pApp->SelectionChanged(bNow); });
+}
+
+std::string CTreeWindowViewNotices::RenderThumbnail()
+{
+    CTreeWindow* pWindow = Active();
+    if (pWindow == nullptr)
+    {
+        // A save on the command line has no view to draw.
+        if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+            pApp->PrintToConsole(
+                "<warning> CTreeWindowViewNotices - No view: the document is saved without a "
+                "thumbnail\n");
+        return std::string();
+    }
+    CTreeWindowImageDraw cDraw(*pWindow);
+    return CRenderModeImageDialog::RenderThumbnail(cDraw).toStdString();
 }
 
 CModelViewNotices::SActiveView CTreeWindowViewNotices::ActiveView()

@@ -3,7 +3,8 @@
 // active tree window, which a function of the main window names (null: no tree window is active, as
 // without a user interface). Implemented so far: the active view as the model's drawing reads it, the
 // dropped-asset hooks (the geometry-force offer for a mesh dropped where nothing takes it, and its menu),
-// the light's requests of the model's window, and the property bar's notices (refresh, emptying, a
+// the light's requests of the model's window, the document thumbnail of the active view, and the property
+// bar's notices (refresh, emptying, a
 // changed selection), which go to the window that docks the bar; every other notice keeps the neutral
 // default.
 //
@@ -58,6 +59,9 @@ public:
     void MarkAnchorsForUpdate() override;
     // The active window takes a scene object of a node (its edit helpers); the window it went to removes
     // and destroys it again, nothing when that window is gone (it destroyed the object as it closed).
+    // The active window's view through the image dialog's thumbnail; empty, said on the console, without
+    // an active window (the command line) or a drawing context.
+    std::string RenderThumbnail() override;
     bool AddDisplayObject(OrlDisplayObject* pObject) override;
     void RemoveDisplayObject(OrlDisplayObject* pObject) override;
     // The window of the model (its document) rebuilds its shadow buffer, or reloads the model's

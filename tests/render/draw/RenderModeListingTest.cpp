@@ -37,7 +37,8 @@ TEST(RenderModeListing, ModesAreSortedFolderModesFollowTheirFolderAndNamesJoinTh
     dvtest::TempDir cDir;
     WriteModes(cDir, {"_Material/____Opacity.fx", "Beauty.fx"});
     EXPECT_EQ(Listed(cDir.Path(), true), (std::vector<std::string>{"Beauty", "Material / Opacity"}));
-    EXPECT_EQ(Listed(cDir.Path(), false), (std::vector<std::string>{"Beauty.fx", "_Material/____Opacity.fx"}));
+    EXPECT_EQ(Listed(cDir.Path(), false),
+              (std::vector<std::string>{"Beauty.fx", "_Material/____Opacity.fx"}));
 
     // A folder's modes come before its sub-folders at every level; other files are not modes.
     WriteModes(cDir, {"zeta.FX", "_Material/Deep/__Two_Words.fx", "_Material/readme.txt", "Other/Depth.fx"});

@@ -22,9 +22,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,8 @@ using dvtest::Child;
 struct SDialogForm
 {
     explicit SDialogForm(const QWidget& c)
-        : m_pAspectRatio(Child<QCheckBox>(c, "m_pAspectRatio")), m_pWidth(Child<QDoubleSpinBox>(c, "m_pWidth")),
-          m_pHeight(Child<QDoubleSpinBox>(c, "m_pHeight")),
+        : m_pAspectRatio(Child<QCheckBox>(c, "m_pAspectRatio")),
+          m_pWidth(Child<QDoubleSpinBox>(c, "m_pWidth")), m_pHeight(Child<QDoubleSpinBox>(c, "m_pHeight")),
           m_pMultisampling(Child<QCheckBox>(c, "m_pMultisampling")),
           m_pOverrideBackground(Child<QCheckBox>(c, "m_pOverrideBackground")),
           m_pShadows(Child<QCheckBox>(c, "m_pShadows")), m_pStreak(Child<QCheckBox>(c, "m_pStreak")),
@@ -135,7 +135,8 @@ protected:
         QDir().mkpath(QString::fromStdString(m_pDir->File("bin")));
         for (const std::string& strFile : vFiles)
         {
-            QDir().mkpath(QFileInfo(QString::fromStdString(m_pDir->File("render_modes/" + strFile))).absolutePath());
+            QDir().mkpath(
+                QFileInfo(QString::fromStdString(m_pDir->File("render_modes/" + strFile))).absolutePath());
             m_pDir->WriteFile("render_modes/" + strFile, "// mode\n");
         }
         dvtest::SysApp().SetExePath(m_pDir->File("bin"));
@@ -243,7 +244,8 @@ TEST_F(RenderModeImageDialogTest, TheFirstShowTakesTheViewSizeCappedAndForMateri
         dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(
             [&](CRenderModeImageDialog& cShown)
             {
-                cSize = QSize(int(SDialogForm(cShown).m_pWidth->value()), int(SDialogForm(cShown).m_pHeight->value()));
+                cSize = QSize(int(SDialogForm(cShown).m_pWidth->value()),
+                              int(SDialogForm(cShown).m_pHeight->value()));
                 cShown.reject();
             });
         cDialog.Show(&m_cDraw, c.m_ePreset);
@@ -360,9 +362,12 @@ TEST_F(RenderModeImageDialogTest, TheMaterialPresetListsItsSevenMapsAndTheSettin
                                                 "SubsurfaceAmount"}));
     const SRenderModeImageSettings s = m_cDialog.Settings();
     ASSERT_EQ(s.m_vImages.size(), 7u);
-    const char* const c_aszModes[] = {"_Material/____Color.fx", "_Material/____Opacity.fx",
-                                      "_Material/___Normal.fx", "_Material/___Gloss.fx",
-                                      "___AO.fx",               "_Material/__Subsurface.fx",
+    const char* const c_aszModes[] = {"_Material/____Color.fx",
+                                      "_Material/____Opacity.fx",
+                                      "_Material/___Normal.fx",
+                                      "_Material/___Gloss.fx",
+                                      "___AO.fx",
+                                      "_Material/__Subsurface.fx",
                                       "_Material/__Subsurface_Amount.fx"};
     for (std::size_t i = 0; i < 7; ++i)
     {
@@ -500,7 +505,8 @@ TEST_F(RenderModeImageDialogTest, OkProposesTheDocumentsNameAsPngAndACancelledNa
 {
     QString strProposed, strSelected;
     m_cDialog.SetFileNameAsker(
-        [&](QWidget* pParent, const QString&, const QString&, const QString& strName, const QString& strFilter)
+        [&](QWidget* pParent, const QString&, const QString&, const QString& strName,
+            const QString& strFilter)
         {
             EXPECT_EQ(pParent, &m_cDialog);
             strProposed = strName;
@@ -518,4 +524,12 @@ TEST_F(RenderModeImageDialogTest, OkProposesTheDocumentsNameAsPngAndACancelledNa
     EXPECT_EQ(strSelected, "Portable Network Graphics (*.png)");
     EXPECT_TRUE(bStillOpen);
     EXPECT_FALSE(QSettings().childGroups().contains("ExportImage_TreeImage"));
+}
+
+TEST_F(RenderModeImageDialogTest, AThumbnailWithoutADrawingContextIsEmptyAndSaysSo)
+{
+    EXPECT_TRUE(CRenderModeImageDialog::RenderThumbnail(m_cDraw).isEmpty());
+    const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
+    ASSERT_EQ(WarningsOf(vMessages), 1);
+    EXPECT_NE(vMessages.back().find("without a thumbnail"), std::string::npos);
 }

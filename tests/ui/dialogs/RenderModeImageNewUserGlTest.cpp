@@ -2,7 +2,9 @@
 // Export image... shows the image dialog, the aspect box is cleared, 1024 x 1024 typed, the image's RGB
 // mode set to "Material / Color" and its alpha to "Material / Opacity" with the arrow keys, OK pressed and
 // tree.png typed into the file dialog: a PNG of the tree on a transparent background is written, which
-// Qt and Blender read at 1024 x 1024 and which matches its reference.
+// Qt and Blender read at 1024 x 1024 and which matches its reference. Then the document is saved under
+// a name of the user's (Save as...) and again with Ctrl+S: the file holds a 512 x 512 JPEG thumbnail of
+// the view, top row up, which Qt and FreeImage decode and which matches its reference.
 #include "ui/dialogs/CRenderModeImageDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
@@ -10,20 +12,27 @@
 #include "tests/support/BlenderImages.h"
 #include "tests/support/FormInput.h"
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/GzipText.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <map>
 #include <memory>
@@ -38,6 +47,19 @@ protected:
 };
 
 using dvtest::Child;
+
+// The thumbnail bytes of a saved document, read with pugixml and Qt's Base64 decoder; empty without one.
+QByteArray ThumbnailOf(const std::string& strPath)
+{
+    const std::string strText = dvtest::Inflate(strPath);
+    pugi::xml_document cXml;
+    if (!cXml.load_buffer(strText.data(), strText.size()))
+        return QByteArray();
+    const pugi::xml_node cRoot = cXml.document_element();
+    const int nSize = cRoot.child("ThumbnailSize").text().as_int(0);
+    const QByteArray aBytes = QByteArray::fromBase64(cRoot.child("Thumbnail").text().as_string());
+    return nSize > 0 && aBytes.size() == nSize ? aBytes : QByteArray();
+}
 
 // Steps a combo box with the arrow keys to the entry of the text; false when it has none.
 bool ChooseWithKeys(QComboBox* pBox, const QString& strText)
@@ -103,4 +125,46 @@ TEST_F(RenderModeImageNewUser, ExportsTheSampleAsAPngWithATransparentBackground)
     EXPECT_EQ(it->second.m_nWidth, 1024);
     EXPECT_EQ(it->second.m_nHeight, 1024);
     EXPECT_EQ(it->second.m_aChannels[3], 0);
+
+    // Saved under a new name and again with Ctrl+S, the document carries the view's thumbnail.
+    const std::string strDocument = m_cDir.File("tree.dvm");
+    {
+        dvtest::FileDialogAnswer cSaveAs(QString::fromStdString(strDocument));
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionSaveAs);
+        ASSERT_TRUE(cSaveAs.Answered());
+    }
+    ASSERT_FALSE(ThumbnailOf(strDocument).isEmpty());
+    // Ctrl+S writes the file again (it is removed first, so that only that save can make it).
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(strDocument)));
+    ASSERT_TRUE(Activate(*pWindow));
+    QTest::keySequence(pTree->GetViewWidget(), QKeySequence(QStringLiteral("Ctrl+S")));
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(strDocument)));
+    const QByteArray aJpeg = ThumbnailOf(strDocument);
+    ASSERT_FALSE(aJpeg.isEmpty());
+    EXPECT_EQ(aJpeg.left(2), QByteArray("\xff\xd8"));
+
+    QImage cThumbnail;
+    ASSERT_TRUE(cThumbnail.loadFromData(aJpeg, "JPG"));
+    ASSERT_EQ(cThumbnail.size(), QSize(512, 512));
+    cThumbnail = cThumbnail.convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/new_user_thumbnail", 4, 400).Matches(cThumbnail));
+    // The top row is the view's top: the background, whose colour changes with the height in the view.
+    const QImage cView = Grab(*pTree);
+    for (const int nRow : {0, 511})
+    {
+        const QRgb uThumb = cThumbnail.pixel(0, nRow);
+        const QRgb uView = cView.pixel(0, nRow == 0 ? 0 : cView.height() - 1);
+        EXPECT_NEAR(qRed(uThumb), qRed(uView), 12) << nRow;
+        EXPECT_NEAR(qGreen(uThumb), qGreen(uView), 12) << nRow;
+        EXPECT_NEAR(qBlue(uThumb), qBlue(uView), 12) << nRow;
+    }
+
+    FIMEMORY* pMemory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(aJpeg.data())),
+                                             static_cast<DWORD>(aJpeg.size()));
+    FIBITMAP* pBitmap = FreeImage_LoadFromMemory(FIF_JPEG, pMemory, 0);
+    ASSERT_NE(nullptr, pBitmap);
+    EXPECT_EQ(FreeImage_GetWidth(pBitmap), 512u);
+    EXPECT_EQ(FreeImage_GetHeight(pBitmap), 512u);
+    FreeImage_Unload(pBitmap);
+    FreeImage_CloseMemory(pMemory);
 }

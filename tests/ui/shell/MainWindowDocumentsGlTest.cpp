@@ -20,6 +20,7 @@
 
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/GzipText.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -53,7 +54,6 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <zlib.h>
 
 #include <memory>
 #include <string>
@@ -140,20 +140,7 @@ protected:
     }
 };
 
-// The whole text of a gzip file, inflated through zlib.
-std::string Inflate(const std::string& strPath)
-{
-    gzFile pFile = gzopen(strPath.c_str(), "rb");
-    if (pFile == nullptr)
-        return std::string();
-    std::string strText;
-    char acBuffer[65536];
-    int nRead = 0;
-    while ((nRead = gzread(pFile, acBuffer, sizeof(acBuffer))) > 0)
-        strText.append(acBuffer, static_cast<std::size_t>(nRead));
-    gzclose(pFile);
-    return strText;
-}
+using dvtest::Inflate;
 
 // The document's root, its "Window" element and its generators, read by a reader of its own.
 void ExpectModelDocument(const std::string& strPath)

@@ -775,3 +775,17 @@ TEST_F(TreeWindow, TheViewsArrangementTravelsWithTheDocumentAndAnOlderDocumentLe
               cSample.DisplaySystem().GetProjection(C3dDisplaySystem::PT_UPPER_LEFT)->GetType());
     EXPECT_EQ(C3dDisplaySystem::PT_UPPER_RIGHT, cSample.DisplaySystem().m_nActiveViewport);
 }
+
+TEST_F(TreeWindow, AThumbnailWithoutAViewOrADrawingContextIsEmptyAndSaysSoOnce)
+{
+    // The command line has no active window; this window has no widget, so no context to draw in.
+    for (const bool bWindow : {false, true})
+    {
+        CTreeWindowViewNotices cNotices([this, bWindow]() { return bWindow ? m_pWindow.get() : nullptr; });
+        dvtest::SysApp().Clear();
+        EXPECT_TRUE(cNotices.RenderThumbnail().empty()) << bWindow;
+        const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
+        ASSERT_EQ(vMessages.size(), 1u) << bWindow;
+        EXPECT_NE(vMessages[0].find("saved without a thumbnail"), std::string::npos) << vMessages[0];
+    }
+}
