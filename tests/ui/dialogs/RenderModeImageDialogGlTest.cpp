@@ -37,7 +37,8 @@ TEST_F(RenderModeImageDialogGl, TheTestRenderWritesItsThreeMapsAtTheirSizeWithTh
     const char* const c_aszFiles[] = {"test_Mask.png", "test_Normal.png", "test_Color.png"};
     for (int i = 0; i < 3; ++i)
     {
-        acMaps[i] = QImage(QString::fromStdString(cDir.File(c_aszFiles[i]))).convertToFormat(QImage::Format_RGB32);
+        acMaps[i] =
+            QImage(QString::fromStdString(cDir.File(c_aszFiles[i]))).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(acMaps[i].size(), QSize(1024, 1024)) << c_aszFiles[i];
         EXPECT_EQ(acMaps[i].pixel(0, 0), acMaps[0].pixel(0, 0)) << c_aszFiles[i];
     }
