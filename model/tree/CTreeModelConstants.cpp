@@ -45,6 +45,7 @@ constexpr int c_nClipTransform = 0;
 constexpr int c_nViewTransform = 16;
 constexpr int c_nWorldTransform = 32;
 constexpr int c_nFacingTransform = 64;
+constexpr int c_nModelRotation = 80;
 constexpr int c_nInverseModelRotation = 89;
 constexpr int c_nCameraPosition = 98;
 constexpr int c_nCameraDirection = 102;
@@ -157,11 +158,26 @@ void CTreeModel::SetupGlobalShaderVariables(const OrlCameraDescription* pCamera)
     CShaderConstants& cBlock = Block();
     SetArtDirectorConstants(0);
 
+    // The model rotation of a turntable image (floats 80-88, its inverse behind it), as 4 x 4 matrices
+    // without translation. The camera is taken into the turned model's frame, so that the model is drawn
+    // and faced as if it had turned under the camera; its lighting and shadows turn with it.
+    OrlMatrix4 matRotation;
+    OrlMatrix4 matInverseRotation;
+    for (int c = 0; c < 3; ++c)
+    {
+        for (int r = 0; r < 3; ++r)
+        {
+            matRotation(r, c) = cBlock[static_cast<std::size_t>(c_nModelRotation + 3 * c + r)];
+            matInverseRotation(r, c) = cBlock[static_cast<std::size_t>(c_nInverseModelRotation + 3 * c + r)];
+        }
+    }
+    const bool bTurned = !m_bShadowPass && matRotation != OrlMatrix4();
+    const OrlMatrix4 matView = bTurned ? pCamera->m_matView * matRotation : pCamera->m_matView;
     WriteMatrix(c_nClipTransform,
-                m_bShadowPass ? m_matLightViewProjection : pCamera->m_matProjection * pCamera->m_matView);
+                m_bShadowPass ? m_matLightViewProjection : pCamera->m_matProjection * matView);
 
-    const OrlVec3 vecDirection = pCamera->m_vecLook;
-    OrlVec3 vecPosition = pCamera->m_vecPosition;
+    const OrlVec3 vecDirection = bTurned ? matInverseRotation * pCamera->m_vecLook : pCamera->m_vecLook;
+    OrlVec3 vecPosition = bTurned ? matInverseRotation * pCamera->m_vecPosition : pCamera->m_vecPosition;
     if (pCamera->m_bOffset)
     {
         vecPosition = vecPosition - vecDirection * pCamera->m_fOffsetDistance;
@@ -174,17 +190,9 @@ void CTreeModel::SetupGlobalShaderVariables(const OrlCameraDescription* pCamera)
     cBlock[c_nLightMode] = 0.0f;
     WriteFour(c_nShadowPass, m_bShadowPass ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f);
 
-    // The facing matrix turned by the inverse model rotation (a 3 x 3 block, column by column).
-    OrlMatrix4 matInverseRotation;
-    for (int c = 0; c < 3; ++c)
-    {
-        for (int r = 0; r < 3; ++r)
-        {
-            matInverseRotation(r, c) = cBlock[static_cast<std::size_t>(c_nInverseModelRotation + 3 * c + r)];
-        }
-    }
+    // The facing matrix turned by the inverse model rotation.
     WriteMatrix(c_nFacingTransform, m_matFacing * matInverseRotation);
-    WriteMatrix(c_nViewTransform, pCamera->m_matView);
+    WriteMatrix(c_nViewTransform, matView);
 
     cBlock[c_nLodTransition] = m_fLodTransition;
     cBlock[c_nLodFade] = m_fLodFade;

@@ -115,9 +115,9 @@ void CScreenshotDialog::SetNumFrames(unsigned int uiFrames)
 void CScreenshotDialog::UpdateSequenceStates()
 {
     const bool bWind = m_pUi->m_pwWind->isChecked();
-    for (QWidget* pWidget : {static_cast<QWidget*>(m_pUi->m_pwFrameRate), static_cast<QWidget*>(m_pUi->m_pwLength),
-                             static_cast<QWidget*>(m_pUi->m_pwFrameRateLabel),
-                             static_cast<QWidget*>(m_pUi->m_pwLengthLabel)})
+    for (QWidget* pWidget :
+         {static_cast<QWidget*>(m_pUi->m_pwFrameRate), static_cast<QWidget*>(m_pUi->m_pwLength),
+          static_cast<QWidget*>(m_pUi->m_pwFrameRateLabel), static_cast<QWidget*>(m_pUi->m_pwLengthLabel)})
         pWidget->setEnabled(bWind);
 }
 
@@ -168,7 +168,8 @@ void CScreenshotDialog::showEvent(QShowEvent* pEvent)
         m_pUi->m_pwHeight->setValue(cSettings.value("preferences/export_material_height", 1024).toInt());
         m_bUpdating = false;
         if (cSettings.contains("preferences/export_material_aspect_ratio"))
-            m_pUi->m_pwAspect->setChecked(cSettings.value("preferences/export_material_aspect_ratio").toBool());
+            m_pUi->m_pwAspect->setChecked(
+                cSettings.value("preferences/export_material_aspect_ratio").toBool());
         if (cSettings.contains("preferences/export_material_transmission_scalar"))
             m_pUi->m_pwTransmissionMaskScalar->setValue(
                 cSettings.value("preferences/export_material_transmission_scalar").toDouble());

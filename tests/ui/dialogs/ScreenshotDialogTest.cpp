@@ -129,8 +129,9 @@ TEST_F(ScreenshotDialogTest, ToClipboardAcceptsWithTheClipboardResultAndOkWithou
                 if (c.m_bClipboard)
                     QTest::mouseClick(Child<QPushButton>(cShown, "m_pwClipboard"), Qt::LeftButton);
                 else
-                    QTest::mouseClick(Child<QDialogButtonBox>(cShown, "buttonBox")->button(QDialogButtonBox::Ok),
-                                      Qt::LeftButton);
+                    QTest::mouseClick(
+                        Child<QDialogButtonBox>(cShown, "buttonBox")->button(QDialogButtonBox::Ok),
+                        Qt::LeftButton);
             });
         EXPECT_EQ(cDialog.exec(), QDialog::Accepted);
         EXPECT_EQ(cDialog.IsClipboard(), c.m_bClipboard);

@@ -15,6 +15,7 @@
 
 #include "framework/CShaderConstants.h"
 
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/BlenderImages.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TempDir.h"
@@ -422,4 +423,67 @@ TEST_F(RenderModeImage, ATurntableSequenceWithWindAndGroundClipGivesItsSwitchesB
     EXPECT_EQ(FilesIn(m_cDir.Path()),
               (std::vector<std::string>{"turn_0000.png", "turn_0001.png", "turn_0002.png"}));
     EXPECT_FALSE(m_pTree->GetModel().IsWindEnabled());
+}
+
+TEST_F(RenderModeImage, ATurntableTurnsTheModelAndAWholeTurnGivesTheFirstFrameBack)
+{
+    // Two rotations over four frames: 0, 180, 360 and 540 degrees. Frames half a turn apart differ in
+    // the model (the background is the same); a whole turn gives the first frame back, and the first
+    // frame is the view as it is.
+    SRenderModeImageSettings s = ColourWithOpacity(96);
+    s.m_vImages[0].m_strAlphaMode.clear();
+    s.m_bOverrideBackground = true;
+    s.m_bSequence = true;
+    s.m_nFrames = 4;
+    s.m_bTurntable = true;
+    s.m_fRotations = 2.0f;
+    s.m_bGround = false;
+    s.m_bShadows = false;
+    ASSERT_TRUE(Render(s, m_cDir.Path() + "/turn.png"));
+    SRenderModeImageSettings sStill = s;
+    sStill.m_bSequence = false;
+    sStill.m_bTurntable = false;
+    ASSERT_TRUE(Render(sStill, m_cDir.Path() + "/still.png"));
+    QImage acFrames[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        acFrames[i] = QImage(QString::fromStdString(m_cDir.Path() + "/turn_000" + std::to_string(i) + ".png"))
+                          .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(acFrames[i].size(), QSize(96, 96)) << i;
+    }
+    const QImage cStill =
+        QImage(QString::fromStdString(m_cDir.Path() + "/still.png")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(dvtest::GlReferenceImage::DifferingPixels(acFrames[0], cStill, 2), 0);
+    EXPECT_LE(dvtest::GlReferenceImage::DifferingPixels(acFrames[2], acFrames[0], 2), 4);
+    EXPECT_LE(dvtest::GlReferenceImage::DifferingPixels(acFrames[3], acFrames[1], 2), 4);
+    EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(acFrames[1], acFrames[0], 8), 100);
+    // The turn leaves the model rotation as it was.
+    EXPECT_EQ(g_cShaderConstants[80], 1.0f);
+    EXPECT_EQ(g_cShaderConstants[81], 0.0f);
+}
+
+TEST_F(RenderModeImage, FrameBuffersThatCannotBeMadeAreToldAndNothingIsDrawn)
+{
+    if (!dvtest::AddressSpaceLimitWorks())
+        GTEST_SKIP() << "no address-space limit under this build";
+    // Within the largest frame buffer, but the multisampled one (about 4 GB at 8192 x 8192) finds no room
+    // under the limit while the images in main memory (under 0.5 GB) do: the renderer's own check of its
+    // frame buffers speaks. Run in a child process, which the limit cannot disturb the other tests of.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SRenderModeImageSettings s = ColourWithOpacity(8192);
+            s.m_vImages[0].m_strAlphaMode.clear();
+            bool bRendered = true;
+            {
+                dvtest::ScopedAddressSpaceLimit cLimit(std::size_t(1536) << 20);
+                bRendered = CRenderModeImageRenderer::Render(s, m_cDir.Path() + "/big.png", nullptr, false,
+                                                             *m_pDraw, m_cProgress);
+            }
+            const bool bTold =
+                m_cProgress.m_vMessages.size() == 1 &&
+                m_cProgress.m_vMessages[0].find("no frame buffer of 8192 x 8192") != std::string::npos;
+            std::_Exit(!bRendered && bTold && FilesIn(m_cDir.Path()).empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
