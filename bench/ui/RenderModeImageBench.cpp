@@ -59,7 +59,8 @@ SSample OpenSample(benchmark::State& cState)
         QSettings().remove("ShowNewOnStart");
     MainWindow& cWindow = *sSample.m_pWindow;
     const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
-    sSample.m_pTree = cWindow.LoadFile(strSample, false, false) ? cWindow.GetActiveTreeWindow(false) : nullptr;
+    sSample.m_pTree =
+        cWindow.LoadFile(strSample, false, false) ? cWindow.GetActiveTreeWindow(false) : nullptr;
     if (sSample.m_pTree == nullptr)
     {
         cState.SkipWithError("the sample did not open");
@@ -83,8 +84,8 @@ void BM_MaterialDialogFirstShow(benchmark::State& cState)
     for (auto _ : cState)
     {
         CRenderModeImageDialog cDialog(sSample.m_pWindow.get());
-        dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver([](CRenderModeImageDialog& cShown)
-                                                                  { cShown.reject(); }, c_nPollMs);
+        dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(
+            [](CRenderModeImageDialog& cShown) { cShown.reject(); }, c_nPollMs);
         cDialog.Show(&cDraw, CRenderModeImageDialog::PRESET_MATERIAL);
         if (!cDriver.Acted())
             cState.SkipWithError("the dialog did not show");

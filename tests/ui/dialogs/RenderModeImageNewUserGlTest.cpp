@@ -25,6 +25,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeySequence>
 #include <QPushButton>
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -167,4 +169,59 @@ TEST_F(RenderModeImageNewUser, ExportsTheSampleAsAPngWithATransparentBackground)
     EXPECT_EQ(FreeImage_GetHeight(pBitmap), 512u);
     FreeImage_Unload(pBitmap);
     FreeImage_CloseMemory(pMemory);
+}
+
+// File > Export material... and Export image sequence... show the dialog with their presets: the material
+// maps at the view's size in powers of two, the sequence with its frames; each is cancelled.
+TEST_F(RenderModeImageNewUser, TheMaterialAndSequenceEntriesShowTheirPresets)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
+    int nWidth = 0, nHeight = 0;
+    pTree->GetScreenshotWindowSize(nWidth, nHeight, true);
+    const auto PowerOfTwo = [](int n)
+    {
+        int nPower = 1;
+        while (nPower < n)
+            nPower <<= 1;
+        return nPower;
+    };
+    const struct
+    {
+        QAction* m_pEntry;
+        const char* m_szTitle;
+        int m_nImages;
+        bool m_bSequence;
+        QSize m_cSize;
+    } asEntries[] = {
+        {pWindow->actionExport_material, "Export Material", 7, false,
+         QSize(PowerOfTwo(std::min(nWidth, 4096)), PowerOfTwo(std::min(nHeight, 4096)))},
+        {pWindow->actionExport_image_sequence, "Export Image Sequence", 1, true, QSize(nWidth, nHeight)},
+    };
+    for (const auto& e : asEntries)
+    {
+        QString strTitle;
+        int nImages = 0;
+        bool bSequence = false;
+        QSize cSize;
+        dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(
+            [&](CRenderModeImageDialog& cDialog)
+            {
+                strTitle = cDialog.windowTitle();
+                nImages = static_cast<int>(cDialog.Images().size());
+                bSequence = Child<QGroupBox>(cDialog, "m_pSequence")->isChecked();
+                cSize = QSize(int(Child<QDoubleSpinBox>(cDialog, "m_pWidth")->value()),
+                              int(Child<QDoubleSpinBox>(cDialog, "m_pHeight")->value()));
+                QTest::mouseClick(
+                    Child<QDialogButtonBox>(cDialog, "m_pButtonBox")->button(QDialogButtonBox::Cancel),
+                    Qt::LeftButton);
+            });
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, e.m_pEntry);
+        ASSERT_TRUE(cDriver.Acted()) << e.m_szTitle;
+        EXPECT_EQ(strTitle, e.m_szTitle);
+        EXPECT_EQ(nImages, e.m_nImages) << e.m_szTitle;
+        EXPECT_EQ(bSequence, e.m_bSequence) << e.m_szTitle;
+        EXPECT_EQ(cSize, e.m_cSize) << e.m_szTitle;
+    }
 }
