@@ -65,9 +65,3 @@ void CTreeWindowImageDraw::GetTimelineStartEnd(int& nStart, int& nEnd)
     nStart = 0;
     nEnd = static_cast<int>(m_cWindow.GetModel().m_sTimelineData.m_uiEndFrame);
 }
-
-void CTreeWindowImageDraw::FillTimeline(const CTreeModel& cModel, SRenderModeImageSettings& sSettings)
-{
-    sSettings.m_nTimelineStart = 0;
-    sSettings.m_nTimelineEnd = static_cast<int>(cModel.m_sTimelineData.m_uiEndFrame);
-}

@@ -1,7 +1,7 @@
 #pragma once
 // CTreeWindowImageDraw: the render-mode image renderer's draw through a tree window: its model, the
-// program's drawing context, the window's screenshot, clear colour, document name and camera sequence. The main window's timeline
-// frame is not moved yet; the model's is, by the renderer.
+// program's drawing context, the window's screenshot, clear colour, document name and camera sequence, and
+// the model's timeline. The main window's timeline frame is not moved yet; the model's is, by the renderer.
 
 #include "render/draw/CRenderModeImageRenderer.h"
 
@@ -24,9 +24,6 @@ public:
     std::string GetDocumentFileName() override;
     // The model's timeline: frame 0 to its end frame.
     void GetTimelineStartEnd(int& nStart, int& nEnd) override;
-
-    // The settings' timeline from the model's: frame 0 to its end frame.
-    static void FillTimeline(const CTreeModel& cModel, SRenderModeImageSettings& sSettings);
 
 private:
     CTreeWindow& m_cWindow;
