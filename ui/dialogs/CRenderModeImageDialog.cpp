@@ -724,25 +724,34 @@ SRenderModeImageSettings CRenderModeImageDialog::Settings() const
     s.m_fRotations = static_cast<float>(c.m_pRotations->value());
     if (m_pDraw != nullptr)
         m_pDraw->GetTimelineStartEnd(s.m_nTimelineStart, s.m_nTimelineEnd);
-    const auto ModeOf = [this](int nIndex)
+    // An entry's combo boxes keep the names they were filled with, while the list follows the folder at
+    // every show: a mode is found by its name, so that a file added or removed since cannot shift it.
+    const auto ModeOf = [this](const QComboBox* pBox, int nFirstMode)
     {
-        if (nIndex < 0 || nIndex >= static_cast<int>(m_vModes.size()))
+        if (pBox->currentIndex() < nFirstMode)
             return std::string();
-        const std::string& strPath = m_vModes[static_cast<std::size_t>(nIndex)].m_strPath;
-        if (ModelShaders::IsSafeRenderModeName(strPath))
-            return strPath;
-        Warn(QStringLiteral("The render mode \"%1\" reaches outside its folder")
-                 .arg(QString::fromStdString(strPath)));
+        const QString strName = pBox->currentText();
+        for (const SRenderModeItem& sItem : m_vModes)
+        {
+            if (sItem.m_strDisplay != strName)
+                continue;
+            if (ModelShaders::IsSafeRenderModeName(sItem.m_strPath))
+                return sItem.m_strPath;
+            Warn(QStringLiteral("The render mode \"%1\" reaches outside its folder")
+                     .arg(QString::fromStdString(sItem.m_strPath)));
+            return std::string();
+        }
+        Warn(QStringLiteral("The render mode \"%1\" is missing").arg(strName));
         return std::string();
     };
     for (const CRenderModeImage* pImage : m_vImages)
     {
         const Ui_RenderModeImage& cForm = pImage->Form();
         SRenderModeImageEntry sEntry;
-        sEntry.m_strRgbMode = ModeOf(cForm.m_pRGB->currentIndex());
+        sEntry.m_strRgbMode = ModeOf(cForm.m_pRGB, 0);
         if (sEntry.m_strRgbMode.empty())
             continue;
-        sEntry.m_strAlphaMode = ModeOf(cForm.m_pAlpha->currentIndex() - 1);
+        sEntry.m_strAlphaMode = ModeOf(cForm.m_pAlpha, 1);
         sEntry.m_vecBackgroundRgb = ToVec(cForm.m_pBackgroundRGB->GetColor());
         sEntry.m_vecBackgroundAlpha = ToVec(cForm.m_pBackgroundAlpha->GetColor());
         sEntry.m_strSuffix = cForm.m_pSuffix->text().toStdString();

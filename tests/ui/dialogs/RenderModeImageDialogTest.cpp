@@ -533,3 +533,20 @@ TEST_F(RenderModeImageDialogTest, AThumbnailWithoutADrawingContextIsEmptyAndSays
     ASSERT_EQ(WarningsOf(vMessages), 1);
     EXPECT_NE(vMessages.back().find("without a thumbnail"), std::string::npos);
 }
+
+TEST_F(RenderModeImageDialogTest, AModeAddedToTheFolderBetweenShowsDoesNotShiftAnEntrysMode)
+{
+    ShowAnd(CRenderModeImageDialog::PRESET_TREE_IMAGE,
+            [&]()
+            {
+                const SEntryForm cEntry(m_cDialog.Images()[0]);
+                cEntry.m_pRGB->setCurrentIndex(cEntry.m_pRGB->findText("Material / Color"));
+            });
+    // Listed before the Material folder, the new mode moves every later mode one place on.
+    m_pDir->WriteFile("render_modes/____Aaa.fx", "// mode\n");
+    ShowAnd(CRenderModeImageDialog::PRESET_TREE_IMAGE, []() {});
+    ASSERT_EQ(m_cDialog.RenderModeNames().indexOf("Aaa"), 1);
+    const SRenderModeImageSettings s = m_cDialog.Settings();
+    ASSERT_EQ(s.m_vImages.size(), 1u);
+    EXPECT_EQ(s.m_vImages[0].m_strRgbMode, "_Material/____Color.fx");
+}
