@@ -2,6 +2,8 @@
 // tab, the views' objects and deletions, the selection, and the services routed to the active window.
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "scene/CFbxWrapper.h"
+
 #include "ui/dialogs/CErrorDialog.h"
 #include "ui/editing/CEditHelper.h"
 #include "ui/view/CDisplaySystemGroupWidget.h"
@@ -98,6 +100,8 @@ CTreeWindow::~CTreeWindow()
     delete m_pEditHelper;
     m_pEditHelper = nullptr;
     DestroyShadowBuffer();
+    delete m_pFbxWrapper;
+    m_pFbxWrapper = nullptr;
     // The dialog belongs to the view widget's parent chain; it goes with the widgets.
     m_pErrorDialog = nullptr;
 }

@@ -857,6 +857,32 @@ public slots:
     // As SlotToggleCollisionObjects, over the projectors.
     void SlotToggleProjectors(bool bUnused = false);
 
+    // Scene cameras (CTreeWindowSceneCameras.cpp). The slots that serve menu entries read the sending
+    // QAction's data and do nothing without one.
+    // A perspective or orthographic camera named uniquely from "Perspective camera" ("Orthographic
+    // camera"), placed on the last pick line, selected alone and recorded as the new object "new camera".
+    void SlotAddCameraPerspective();
+    void SlotAddCameraOrtho();
+    // A camera the active view fills from its own view (type, transform, lens or volume, name), named
+    // uniquely, selected alone and recorded as "new camera".
+    void SlotDropCamera();
+    // The application's FBX camera import, which hands each chosen file to SetFbxCameraFile.
+    void SlotAddCameraFbx();
+    // Value 0: every scene camera; else the camera alone (nothing for one the model no longer holds).
+    void SlotSelectCamera();
+    // Shows every scene camera when any is hidden, else hides them all; nothing while the tool bar is
+    // refreshed.
+    void SlotToggleCameras(bool bUnused = false);
+    // The active view looks through the scene camera of the entry's index in the model's list; an index
+    // outside the list does nothing.
+    void SlotCameraProjection();
+    // The display system's camera action of the entry's value: 0 copy, 1 paste, 2 reset.
+    void SlotCamera();
+    // The active view's projection keeps, brings back or locks its camera; then a redraw.
+    void SlotSaveCamera();
+    void SlotRestoreCamera();
+    void SlotToggleViewLock();
+
     // Render modes (CTreeWindowRenderModes.cpp). The ribbon's Render button: the mode menu at the pointer
     // (through m_fnExecMenu when set); closing it without a choice reloads the current mode's files.
     void SlotNewRenderModeMenu();
@@ -947,6 +973,27 @@ public:
     // says that no camera was found. An empty path does nothing. The new camera, or null.
     CSceneCamera* SetFbxCameraFile(const std::string& strPath);
 
+    // --- Scene cameras in the window (CTreeWindowSceneCameras.cpp) ---
+    // The cameras' entries: with cameras "Toggle visibility", "Select all" (two or more) and one entry
+    // per camera; then the sub-menu "Add camera".
+    void AddCamerasMenu(QMenu& cMenu);
+    // The sub-menu "Add camera" (the right-click menu's "Add scene camera" holds the same entries).
+    void AddCameraKindsMenu(QMenu& cMenu, const QString& strTitle);
+    // The camera icon of an entry: orthographic or perspective.
+    static void AddCameraIcon(QAction* pEntry, bool bOrthographic);
+    // The viewport entries of the scene cameras: the loaded camera file's cameras, the drop entry of
+    // the view's kind, the model's cameras to look through, and lock, save and restore.
+    void AddViewportCameraEntries(QMenu& cMenu);
+    // The window's camera file of "Viewport:Camera FBX file": opened and kept while it has cameras, its
+    // first camera made current and the active view switched to the (deprecated) FBX camera view, which
+    // alerts and shows a perspective view; an empty path closes it. A file that is gone or holds no
+    // camera is said once on the console and the view shows a perspective view. The timeline refreshes
+    // either way.
+    void LoadCameraFbxFile(const std::string& strPath);
+    const CFbxWrapper* GetCameraFbxFile() const { return m_pFbxWrapper; }
+    // The scene camera the active view looks through, else the one selected scene camera, else null.
+    CSceneCamera* GetActiveOrSelectedSceneCamera();
+
     // --- What the scene cameras ask of the window (CTreeWindowSceneCameras.cpp) ---
     // The window's own size in pixels.
     void GetSceneCameraWindowSize(int& rWidth, int& rHeight) const override;
@@ -1010,6 +1057,14 @@ public:
     OrlLine m_cLastPickLine;
 
 private:
+    // A new scene camera of the kind (CSceneCamera::ECameraType), named uniquely from strName (kept as
+    // made when empty), shown in the view, with everything else deselected; null when none could be made.
+    CSceneCamera* AddSceneCamera(int nType, const std::string& strName);
+    // Selects a camera that AddSceneCamera made, records it as the new object "new camera", announces the
+    // selection and redraws.
+    void FinishNewSceneCamera(CSceneCamera* pCamera);
+    // Puts a view through the camera into the active view's place; the view it replaced.
+    std::unique_ptr<CProjection> LookThroughSceneCamera(CSceneCamera* pCamera);
     void CreateSettings();
     // A setting's value read through its clamp range.
     float Real(int nSlot) const;

@@ -138,7 +138,7 @@ void CTreeWindow::PopupRightClickMenu()
     AddGeometryEntries(cMenu);
     AddForceKindsMenu(cMenu, false);
     AddCollisionKindsMenu(cMenu);
-    // The scene cameras' "Add scene camera" sub-menu comes here with the scene cameras' code.
+    AddCameraKindsMenu(cMenu, tr("Add scene camera"));
     AddProjectorsMenu(cMenu, true);
     cMenu.addSeparator();
     AddSelectEntries(cMenu);
@@ -278,9 +278,7 @@ void CTreeWindow::AddViewportEntries(QMenu& cMenu)
                        dynamic_cast<CDemoCamera*>(m_c3dDisplaySystem.GetActiveViewportCamera()) != nullptr;
     AddCheckEntry(cMenu, tr("Demo camera"), static_cast<int>(CProjection::CAMERA_OBJECT), bDemo, *this,
                   &CTreeWindow::SlotViewport);
-    // The scene cameras' entries come here with their code: the cameras of a loaded camera file, "Drop
-    // new perspective (orthographic) camera here", the model's scene cameras, and "Lock camera", "Save
-    // camera" and "Restore camera".
+    AddViewportCameraEntries(cMenu);
     cMenu.addSeparator();
     const CProjection* pProjection = m_c3dDisplaySystem.GetProjection(m_c3dDisplaySystem.m_nActiveViewport);
     QAction* pBackground = cMenu.addAction(tr("Disable background image"));
@@ -559,8 +557,7 @@ void CTreeWindow::SlotSceneObjectsMenu()
     QMenu cMenu;
     AddForcesMenu(*cMenu.addMenu(tr("Forces")));
     AddCollisionObjectsMenu(*cMenu.addMenu(tr("Collision objects")));
-    // The scene cameras' entries come here with their code; until then the sub-menu stays empty.
-    cMenu.addMenu(tr("Scene cameras"))->setEnabled(false);
+    AddCamerasMenu(*cMenu.addMenu(tr("Scene cameras")));
     AddProjectorsMenu(*cMenu.addMenu(tr("Projectors")), false);
     ExecMenu(cMenu);
 }

@@ -1,6 +1,7 @@
-// The tree window's scene objects of the model: forces, collision objects and projectors. The window adds
-// them to the model and its view, offers the menus that list, select, show, hide and add them (the dock's
-// buttons of the generation editor open the same menus), and gives menu entries the force kinds' icons.
+// The tree window's scene objects of the model: forces, collision objects, projectors and the lists of
+// scene cameras. The window adds them to the model and its view, offers the menus that list, select,
+// show, hide and add them (the dock's buttons of the generation editor open the same menus), and gives
+// menu entries the force kinds' icons.
 // The objects belong to the model; the window keeps no list of its own.
 //
 // An entry names an object by its pointer in the action's data. The menu's modal loop lets undo or
@@ -497,4 +498,26 @@ void CTreeWindow::SlotToggleProjectors(bool /*bUnused*/)
 {
     if (!m_bUpdatingToolBar)
         ShowAllOrHideAll(GetModel().GetProjectors());
+}
+
+// --- Scene cameras' lists ------------------------------------------------------------------------------------
+
+void CTreeWindow::AddCamerasMenu(QMenu& cMenu)
+{
+    AddListEntries(*this, cMenu, GetModel().GetSceneCameras(), tr("Toggle visibility"),
+                   &CTreeWindow::SlotToggleCameras, &CTreeWindow::SlotSelectCamera,
+                   [](QAction* pEntry, CSceneCamera* pCamera)
+                   { AddCameraIcon(pEntry, pCamera->GetCameraType() == CSceneCamera::CAMERA_ORTHOGRAPHIC); });
+    AddCameraKindsMenu(cMenu, tr("Add camera"));
+}
+
+void CTreeWindow::SlotSelectCamera()
+{
+    SelectFromEntry(sender(), GetModel().GetSceneCameras());
+}
+
+void CTreeWindow::SlotToggleCameras(bool /*bUnused*/)
+{
+    if (!m_bUpdatingToolBar)
+        ShowAllOrHideAll(GetModel().GetSceneCameras());
 }

@@ -525,6 +525,8 @@ void CTreeWindow::ApplyChangedSettings()
                                    Real(PROP_CAPTURE_LEFT_X + 3));
     if (Changed(PROP_FORCE_DEBUG))
         cModel.m_bForceDebugEnabled = Bool(PROP_FORCE_DEBUG);
+    if (Changed(PROP_CAMERA_FBX_FILE))
+        LoadCameraFbxFile(GetSetting(PROP_CAMERA_FBX_FILE)->GetAsString());
 
     // Whatever changed: the manual planes are editable exactly when the automatic ones are off.
     const bool bAutomatic = Bool(PROP_AUTOMATIC_CLIPPING);

@@ -5,6 +5,8 @@
 
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "scene/CFbxWrapper.h"
+
 #include "render/camera/C3dCamera.h"
 #include "render/camera/CProjection.h"
 
@@ -70,8 +72,13 @@ void CTreeWindow::SlotViewport()
         m_c3dDisplaySystem.SetCurrentProjectionType(static_cast<CProjection::EType>(nType), nullptr, nullptr);
     else if (nType == CProjection::CAMERA_OBJECT)
         m_c3dDisplaySystem.SetCurrentProjectionType(CProjection::CAMERA_OBJECT, &m_cDemoCamera, nullptr);
-    // 5 (a scene camera) is chosen from its own menu; 6 and above name the cameras of a loaded camera
-    // file, which the window does not hold yet.
+    // 5 (a scene camera) is chosen from its own menu; 6 and above name the cameras of the window's camera
+    // file, whose view alerts that it is deprecated and shows a perspective view.
+    else if (nType >= CProjection::DEPRECATED_FBX_CAMERA && m_pFbxWrapper != nullptr &&
+             nType - CProjection::DEPRECATED_FBX_CAMERA < m_pFbxWrapper->GetCameraCount())
+        m_c3dDisplaySystem.SetCurrentProjectionType(
+            CProjection::DEPRECATED_FBX_CAMERA, nullptr,
+            m_pFbxWrapper->GetCameraName(nType - CProjection::DEPRECATED_FBX_CAMERA));
     Redraw();
 }
 

@@ -10,6 +10,7 @@
 #include "model/tree/CTreeModel.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CForceObject.h"
+#include "scene/CSceneCamera.h"
 
 #include "render/camera/CProjection.h"
 
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -266,6 +268,7 @@ TEST_F(TreeWindowMenus, TheRightClickMenuHoldsItsSectionsInOrderAndAddForceLists
     // Without a generation editor there is no add-geometry entry.
     const std::vector<std::string> vRoot = {"Add force>",
                                             "Add collision object>",
+                                            "Add scene camera>",
                                             "Add projector>",
                                             "-",
                                             "Select>",
@@ -312,9 +315,11 @@ TEST_F(TreeWindowMenus, TheRightClickMenuHoldsItsSectionsInOrderAndAddForceLists
                   Entries(*SubMenu(cMenu, "Show")));
         EXPECT_EQ((std::vector<std::string>{"Layout>", "Viewport>", "Navigation>", "-", "Properties..."}),
                   Entries(*SubMenu(cMenu, "Window")));
-        EXPECT_EQ((std::vector<std::string>{"Perspective", "XY Plane", "XZ Plane", "YZ Plane", "Demo camera",
-                                            "-", "Disable background image"}),
-                  Entries(*SubMenu(*SubMenu(cMenu, "Window"), "Viewport")));
+        EXPECT_EQ(
+            (std::vector<std::string>{"Perspective", "XY Plane", "XZ Plane", "YZ Plane", "Demo camera", "-",
+                                      "Drop new perspective camera here", "-", "Lock camera", "Save camera",
+                                      "Restore camera", "-", "Disable background image"}),
+            Entries(*SubMenu(*SubMenu(cMenu, "Window"), "Viewport")));
     };
     m_vChoice = {"Add force", CForceObject::GetNameOfType(CForceObject::FORCE_DIRECTION)};
     m_cWindow.PopupRightClickMenu();
@@ -327,7 +332,8 @@ TEST_F(TreeWindowMenus, TheRightClickMenuHoldsItsSectionsInOrderAndAddForceLists
     PointerAt(0.0f, 0.0f);
     m_cWindow.PopupRightClickMenu();
     EXPECT_EQ((std::vector<std::string>{"Perspective", "XY Plane", "XZ Plane", "YZ Plane", "Demo camera", "-",
-                                        "Disable background image"}),
+                                        "Drop new perspective camera here", "-", "Lock camera", "Save camera",
+                                        "Restore camera", "-", "Disable background image"}),
               m_vRoot);
     EXPECT_EQ(CProjection::XZ_PLANE, m_cWindow.DisplaySystem().GetCurrentProjectionType());
 }
@@ -635,4 +641,198 @@ TEST_F(TreeWindowMenus, ThePointersListMenuShowsAnAmpersandOfANameAndAnswersTheP
                        });
     EXPECT_EQ(1, PopupMenuAtCursor({"Trunk", "Rock & Roll"}));
     EXPECT_EQ((std::vector<std::string>{"Trunk", "Rock && Roll"}), vShown);
+}
+
+// --- Scene cameras ---------------------------------------------------------------------------------------------
+
+namespace
+{
+std::vector<std::string> CameraNames(const CTreeModel& cModel)
+{
+    std::vector<std::string> vNames;
+    for (const CSceneCamera* pCamera : cModel.GetSceneCameras())
+        vNames.push_back(pCamera->GetName());
+    return vNames;
+}
+} // namespace
+
+TEST_F(TreeWindowMenus, TheCamerasMenuGrowsWithTheCamerasAndAddsThemUniquelyNamedAsNewObjects)
+{
+    const std::vector<std::string> vAdd = {"Drop a camera here", "-", "Perspective", "Orthographic",
+                                           "From FBX file"};
+    std::vector<std::vector<std::string>> vSeen;
+    m_fnLook = [&vSeen](QMenu& cMenu)
+    {
+        QMenu* pCameras = SubMenu(cMenu, "Scene cameras");
+        ASSERT_NE(nullptr, pCameras);
+        EXPECT_TRUE(pCameras->isEnabled());
+        vSeen.push_back(Entries(*pCameras));
+    };
+    m_vChoice = {"Scene cameras", "Add camera", "Perspective"};
+    for (int i = 0; i < 2; ++i)
+        m_cWindow.SlotSceneObjectsMenu();
+    m_vChoice = {"Scene cameras", "Add camera", "Orthographic"};
+    m_cWindow.SlotSceneObjectsMenu();
+    m_vChoice.clear();
+    m_cWindow.SlotSceneObjectsMenu();
+
+    ASSERT_EQ(4u, vSeen.size());
+    EXPECT_EQ(std::vector<std::string>{"Add camera>"}, vSeen[0]);
+    // One camera: no "Select all".
+    EXPECT_EQ((std::vector<std::string>{"Toggle visibility", "-", "Perspective camera", "-", "Add camera>"}),
+              vSeen[1]);
+    const std::vector<std::string> vNames = CameraNames(Model());
+    ASSERT_EQ(3u, vNames.size());
+    EXPECT_NE(vNames[0], vNames[1]);
+    EXPECT_EQ((std::vector<std::string>{"Toggle visibility", "-", "Select all", "-", vNames[0], vNames[1],
+                                        vNames[2], "-", "Add camera>"}),
+              vSeen[3]);
+    EXPECT_EQ(CSceneCamera::CAMERA_PERSPECTIVE, Model().GetSceneCameras()[1]->GetCameraType());
+    EXPECT_EQ(CSceneCamera::CAMERA_ORTHOGRAPHIC, Model().GetSceneCameras()[2]->GetCameraType());
+    // Each new camera is the selected new object of an undo record.
+    const std::vector<dvtest::TestSysApp::SUndoCall> vUndo = SysApp().UndoCalls();
+    ASSERT_EQ(3u, vUndo.size());
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(static_cast<OrlSandboxIcon*>(Model().GetSceneCameras()[i]), vUndo[i].m_pObject);
+        EXPECT_EQ("new camera", vUndo[i].m_strLabel);
+        EXPECT_TRUE(vUndo[i].m_bCreated);
+    }
+    EXPECT_TRUE(Model().GetSceneCameras()[2]->IsSelected());
+
+    // The right-click menu's "Add scene camera" holds the same entries.
+    m_fnLook = [&vAdd](QMenu& cMenu)
+    {
+        ASSERT_NE(nullptr, SubMenu(cMenu, "Add scene camera"));
+        EXPECT_EQ(vAdd, Entries(*SubMenu(cMenu, "Add scene camera")));
+    };
+    m_cWindow.PopupRightClickMenu();
+    EXPECT_EQ(1u, vSeen[0].size());
+}
+
+TEST_F(TreeWindowMenus, ToggleVisibilityShowsAllCamerasWhenOneIsHiddenAndSelectionTakesOnlyHeldCameras)
+{
+    m_vChoice = {"Scene cameras", "Add camera", "Perspective"};
+    for (int i = 0; i < 3; ++i)
+        m_cWindow.SlotSceneObjectsMenu();
+    const std::vector<CSceneCamera*> vCameras = Model().GetSceneCameras();
+    ASSERT_EQ(3u, vCameras.size());
+    vCameras[1]->Hide(true);
+    m_vChoice = {"Scene cameras", "Toggle visibility"};
+    m_cWindow.SlotSceneObjectsMenu();
+    for (const CSceneCamera* pCamera : vCameras)
+        EXPECT_FALSE(pCamera->IsHidden());
+    m_cWindow.SlotSceneObjectsMenu();
+    for (const CSceneCamera* pCamera : vCameras)
+        EXPECT_TRUE(pCamera->IsHidden());
+
+    for (CSceneCamera* pCamera : vCameras)
+        pCamera->Select(false);
+    m_vChoice = {"Scene cameras", vCameras[1]->GetName()};
+    m_cWindow.SlotSceneObjectsMenu();
+    EXPECT_TRUE(vCameras[1]->IsSelected());
+    EXPECT_EQ(vCameras[1], m_cWindow.GetActiveOrSelectedSceneCamera());
+    // Two selected and no view through a camera: none is the one to export from.
+    m_vChoice = {"Scene cameras", "Select all"};
+    m_cWindow.SlotSceneObjectsMenu();
+    for (const CSceneCamera* pCamera : vCameras)
+        EXPECT_TRUE(pCamera->IsSelected());
+    EXPECT_EQ(nullptr, m_cWindow.GetActiveOrSelectedSceneCamera());
+
+    // An address the model no longer holds selects nothing.
+    for (CSceneCamera* pCamera : vCameras)
+        pCamera->Select(false);
+    int nBogus = 0;
+    RunFromEntry(&CTreeWindow::SlotSelectCamera,
+                 QVariant::fromValue(static_cast<qulonglong>(reinterpret_cast<std::uintptr_t>(&nBogus))));
+    for (const CSceneCamera* pCamera : vCameras)
+        EXPECT_FALSE(pCamera->IsSelected());
+}
+
+TEST_F(TreeWindowMenus, TheViewportEntriesLookThroughACameraDropOneAndKeepLockSaveAndRestoreTheView)
+{
+    m_vChoice = {"Scene cameras", "Add camera", "Orthographic"};
+    m_cWindow.SlotSceneObjectsMenu();
+    m_vChoice = {"Window", "Viewport", "Drop new perspective camera here"};
+    m_cWindow.PopupRightClickMenu();
+    ASSERT_EQ(2u, Model().GetSceneCameras().size());
+    CSceneCamera* pDropped = Model().GetSceneCameras()[1];
+    EXPECT_EQ("Dropped perspective camera", pDropped->GetName());
+    EXPECT_EQ(CSceneCamera::CAMERA_PERSPECTIVE, pDropped->GetCameraType());
+
+    // Lock, then save and restore stay disabled until unlocked.
+    C3dDisplaySystem& cView = m_cWindow.DisplaySystem();
+    m_fnLook = nullptr;
+    m_vChoice = {"Window", "Viewport", "Lock camera"};
+    m_cWindow.PopupRightClickMenu();
+    ASSERT_TRUE(cView.GetProjection(cView.m_nActiveViewport)->IsLocked());
+    m_fnLook = [](QMenu& cMenu)
+    {
+        const QMenu& cViewport = *SubMenu(*SubMenu(cMenu, "Window"), "Viewport");
+        EXPECT_TRUE(Find(cViewport, "Lock camera")->isChecked());
+        EXPECT_FALSE(Find(cViewport, "Save camera")->isEnabled());
+    };
+    m_vChoice = {"Window", "Viewport", "Save camera"};
+    m_cWindow.PopupRightClickMenu();
+    EXPECT_FALSE(cView.GetProjection(cView.m_nActiveViewport)->HasSavedCamera());
+    m_fnLook = nullptr;
+    m_vChoice = {"Window", "Viewport", "Lock camera"};
+    m_cWindow.PopupRightClickMenu();
+    EXPECT_FALSE(cView.GetProjection(cView.m_nActiveViewport)->IsLocked());
+    m_vChoice = {"Window", "Viewport", "Save camera"};
+    m_cWindow.PopupRightClickMenu();
+    EXPECT_TRUE(cView.GetProjection(cView.m_nActiveViewport)->HasSavedCamera());
+
+    // The second camera's entry: the view looks through it, checked in the next menu.
+    m_vChoice = {"Window", "Viewport", "Dropped perspective camera"};
+    m_cWindow.PopupRightClickMenu();
+    EXPECT_EQ(pDropped, cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera());
+    EXPECT_EQ(pDropped, m_cWindow.GetActiveOrSelectedSceneCamera());
+    m_fnLook = [](QMenu& cMenu)
+    {
+        const QMenu& cViewport = *SubMenu(*SubMenu(cMenu, "Window"), "Viewport");
+        ASSERT_NE(nullptr, Find(cViewport, "Dropped perspective camera"));
+        ASSERT_NE(nullptr, Find(cViewport, "Orthographic camera"));
+        EXPECT_TRUE(Find(cViewport, "Dropped perspective camera")->isChecked());
+        EXPECT_FALSE(Find(cViewport, "Orthographic camera")->isChecked());
+    };
+    m_vChoice.clear();
+    m_cWindow.PopupRightClickMenu();
+    // An index outside the list changes nothing.
+    for (int nIndex : {-1, 2})
+    {
+        RunFromEntry(&CTreeWindow::SlotCameraProjection, nIndex);
+        EXPECT_EQ(pDropped, cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera());
+    }
+}
+
+TEST_F(TreeWindowMenus, TheWindowsCameraFileOffersItsCamerasAndAMissingOneAlertsOnceWithAPerspectiveView)
+{
+    C3dDisplaySystem& cView = m_cWindow.DisplaySystem();
+    cView.SetCurrentProjectionType(CProjection::XY_PLANE, nullptr, nullptr);
+    const std::string strFile = std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx";
+    Setting(CTreeWindow::PROP_CAMERA_FBX_FILE).SetAsString(strFile);
+    m_cWindow.CalculateIfDirty();
+    ASSERT_NE(nullptr, m_cWindow.GetCameraFbxFile());
+    EXPECT_EQ(CProjection::PERSPECTIVE, cView.GetCurrentProjectionType());
+    EXPECT_EQ(1, SysApp().Count("<alert>Deprecated FBX camera detected (Dolly)"));
+    m_fnLook = [](QMenu& cMenu)
+    {
+        const std::vector<std::string> vEntries = Entries(*SubMenu(*SubMenu(cMenu, "Window"), "Viewport"));
+        ASSERT_GE(vEntries.size(), 8u);
+        EXPECT_EQ((std::vector<std::string>{"-", "Dolly", "Plan"}),
+                  std::vector<std::string>(vEntries.begin() + 5, vEntries.begin() + 8));
+    };
+    m_vChoice = {"Window", "Viewport", "Plan"};
+    m_cWindow.PopupRightClickMenu();
+    EXPECT_EQ(1, SysApp().Count("<alert>Deprecated FBX camera detected (Plan)"));
+
+    // A file that is gone: the alert once, no reader and a perspective view; the next runs stay quiet.
+    cView.SetCurrentProjectionType(CProjection::XZ_PLANE, nullptr, nullptr);
+    const std::string strGone = std::string(DV_SCENE_TEST_DATA) + "/no_such_cameras.fbx";
+    Setting(CTreeWindow::PROP_CAMERA_FBX_FILE).SetAsString(strGone);
+    m_cWindow.CalculateIfDirty();
+    m_cWindow.CalculateIfDirty();
+    EXPECT_EQ(nullptr, m_cWindow.GetCameraFbxFile());
+    EXPECT_EQ(1, SysApp().Count("<alert>No cameras were found in '" + strGone + "'"));
 }
