@@ -6,6 +6,8 @@
 
 #include "ui/treewindow/C3dDisplaySystem.h"
 
+#include "scene/CSceneCamera.h"
+
 #include "ui/treewindow/C3dDisplaySystemOwner.h"
 
 #include "model/generator/CGenerator.h"
@@ -204,6 +206,18 @@ void C3dDisplaySystem::OnObjectDeletion(const OrlBase* pObject)
            [this](OrlDisplayObject* pTarget) { m_cManipulator.RemoveTarget(pTarget); });
     forget(m_cScreenSpaceManipulator.GetTargets(),
            [this](OrlDisplayObject* pTarget) { m_cScreenSpaceManipulator.RemoveTarget(pTarget); });
+    // A view through a scene camera that went (an undone add among them) shows a perspective view.
+    for (int nSlot = 0; nSlot < PT_COUNT; ++nSlot)
+    {
+        OrlCameraDescription& cRecord = *m_apCameraDescriptions[nSlot];
+        const CSceneCamera* pThrough = m_apProjections[nSlot]->GetSceneCamera();
+        if (!same(static_cast<const OrlDisplayObject*>(pThrough)) &&
+            !same(static_cast<const OrlDisplayObject*>(cRecord.m_pSceneCamera)))
+            continue;
+        cRecord.m_pSceneCamera = nullptr;
+        m_apProjections[nSlot].reset();
+        m_apProjections[nSlot] = MakeProjection(nSlot, CProjection::PERSPECTIVE, nullptr);
+    }
 }
 
 void C3dDisplaySystem::GetDisplayObjects(std::vector<OrlDisplayObject*>& vObjects) const

@@ -804,6 +804,10 @@ TEST_F(TreeWindowMenus, TheViewportEntriesLookThroughACameraDropOneAndKeepLockSa
         RunFromEntry(&CTreeWindow::SlotCameraProjection, nIndex);
         EXPECT_EQ(pDropped, cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera());
     }
+    // The camera reported gone (as an undone add reports it): the view no longer looks through it.
+    m_cWindow.OnObjectDeletion(pDropped);
+    EXPECT_EQ(nullptr, cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera());
+    EXPECT_EQ(CProjection::PERSPECTIVE, cView.GetCurrentProjectionType());
 }
 
 TEST_F(TreeWindowMenus, TheWindowsCameraFileOffersItsCamerasAndAMissingOneAlertsOnceWithAPerspectiveView)

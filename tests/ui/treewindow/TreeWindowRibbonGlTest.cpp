@@ -13,8 +13,11 @@
 #include "model/tree/CTreeModel.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CForceObject.h"
+#include "scene/CSceneCamera.h"
 
+#include "framework/OrlCameraDescription.h"
 #include "framework/OrlProperty.h"
+#include "render/camera/CProjection.h"
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/XTestInput.h"
@@ -245,7 +248,8 @@ TEST_F(RibbonInTheMainWindow, ANewUserShowsBonesAddsAForceAndASphereAndOpensFour
     std::vector<QString> vOffered;
     ASSERT_TRUE(ChooseFromViewMenu(cPointer, *pTree, {"Perspective"}, cLabel, 1, &vOffered));
     EXPECT_EQ((std::vector<QString>{"Perspective", "XY Plane", "XZ Plane", "YZ Plane", "Demo camera",
-                                    "Disable background image"}),
+                                    "Drop new perspective camera here", "Lock camera", "Save camera",
+                                    "Restore camera", "Disable background image"}),
               vOffered);
     EXPECT_EQ(CProjection::PERSPECTIVE, pTree->DisplaySystem().GetCurrentProjectionType());
 
@@ -311,4 +315,44 @@ TEST_F(RibbonInTheMainWindow, ToolsMakesAGeometryForceOfTheClickedGeneratorAndTh
     const unsigned int uiExtras = cModel.GetDrawFlags() & CTreeWindow::c_uiExtrasMask;
     pWindow->SlotToggleExtras();
     EXPECT_NE(uiExtras, cModel.GetDrawFlags() & CTreeWindow::c_uiExtrasMask);
+}
+
+TEST_F(RibbonInTheMainWindow, ANewUserAddsAPerspectiveCameraLooksThroughItAndUndoesIt)
+{
+    dvtest::XTestPointer cPointer(DisplayName());
+    ASSERT_TRUE(cPointer.IsOpen());
+    ASSERT_NO_FATAL_FAILURE(OpenSettledSample());
+    MainWindow* pWindow = m_pWindow.get();
+    CTreeWindow* pTree = m_pTree;
+    CTreeModel& cModel = pTree->GetModel();
+    C3dDisplaySystem& cView = pTree->DisplaySystem();
+
+    ASSERT_TRUE(ChooseFromRightClickMenu(cPointer, *pTree, {"Add scene camera", "Perspective"}));
+    ASSERT_EQ(1u, cModel.GetSceneCameras().size());
+    CSceneCamera* pCamera = cModel.GetSceneCameras().front();
+    EXPECT_EQ("Perspective camera", pCamera->GetName());
+    EXPECT_EQ(CSceneCamera::CAMERA_PERSPECTIVE, pCamera->GetCameraType());
+    EXPECT_TRUE(pCamera->IsSelected());
+    EXPECT_EQ("Undo new camera", pWindow->actionUndo->text().toStdString());
+    ASSERT_TRUE(Settle(*pTree));
+
+    // The active viewport's label menu looks through the camera.
+    const OrlCameraDescription& cRecord = *cView.GetCurrentCameraDescription();
+    CDisplaySystemWidget& cWidget = *pTree->GetViewWidget();
+    const QPoint cLabel(cRecord.m_aiViewRect[0] + 6,
+                        cWidget.height() - (cRecord.m_aiViewRect[1] + cRecord.m_aiViewRect[3]) + 4);
+    ASSERT_TRUE(ChooseFromViewMenu(cPointer, *pTree, {"Perspective camera"}, cLabel, 1));
+    EXPECT_EQ(pCamera, cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera());
+    EXPECT_EQ(pCamera, pTree->GetActiveOrSelectedSceneCamera());
+    ASSERT_TRUE(Settle(*pTree));
+
+    // Ctrl+Z takes the camera away again, and the view no longer looks through it.
+    ASSERT_TRUE(Activate(*pWindow));
+    cWidget.setFocus();
+    QTest::keyClick(&cWidget, Qt::Key_Z, Qt::ControlModifier);
+    pWindow->OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_TRUE(cModel.GetSceneCameras().empty());
+    EXPECT_EQ(nullptr, cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera());
+    EXPECT_EQ(nullptr, pTree->GetActiveOrSelectedSceneCamera());
 }
