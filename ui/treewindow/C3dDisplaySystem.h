@@ -518,6 +518,8 @@ public:
     bool m_bGroundEnabled = true;
     bool m_bShowGround = true;
     bool m_bPrintSceneGraph = false;
+    // Reads the GL error state after every object it draws and names the object that left one.
+    bool m_bCheckGlErrors = false;
     float m_fZoomSelectedBias = 1.0f;
     float m_fFogStart = 1.0f;
     float m_fFogExponent = 1.0f;

@@ -62,6 +62,20 @@ bool IsAxis(const OrlDisplayObject* pObject)
 {
     return dynamic_cast<const CAxis*>(pObject) != nullptr;
 }
+
+// The first error the object's drawing left, by the object's name; the flags are emptied after, so the
+// next object is judged by its own drawing.
+void ReportGlError(const OrlDisplayObject& cObject)
+{
+    const GLenum eError = glGetError();
+    if (eError == GL_NO_ERROR)
+        return;
+    OrlDiscardGlErrors();
+    const GLubyte* pText = gluErrorString(eError);
+    if (OrlSysApp* pApp = App())
+        pApp->PrintToConsole("<error>OpenGL error after drawing '" + cObject.GetName() + "': " +
+                             (pText != nullptr ? reinterpret_cast<const char*>(pText) : "unknown") + "\n");
+}
 } // namespace
 
 void C3dDisplaySystem::ComputeFogConstants(float fFogStart, float fFogExponent, float fFar, float afOut[4])
@@ -422,6 +436,8 @@ void C3dDisplaySystem::DrawSceneGraph(OrlDisplayObject* pObject, const OrlCamera
         {
             pObject->ApplyRenderStateProperties();
             pObject->Draw3D(10000000, false, pCamera, bSecondPass);
+            if (m_bCheckGlErrors)
+                ReportGlError(*pObject);
             if (!m_bShadowPass && pObject->IsSelected())
             {
                 const OrlMatrix4 matSelected = pCamera->m_matView * matWorld;

@@ -580,6 +580,19 @@ public:
     // Hands the "Manipulator:" settings to the transform manipulator (mode 1, 2, 3: translate, rotate,
     // scale; anything else no gizmo) and refreshes its targets.
     void Calculate() override;
+    // The window's commands (CTreeWindowCommands.cpp): "SetCameraByName (string)", "SetCameraByPointer
+    // (unsigned int)", "Perspective", the three planes, "Zoom all" and "Zoom selected", one list for every
+    // window. CustomCommand runs one by its word and then asks for a redraw; an unknown word or a wrong
+    // argument count prints why and answers false, as do the view and zoom commands. "SetCameraByName"
+    // cannot carry a name in its 4-byte argument, so it selects nothing and answers false.
+    const std::vector<std::string>& GetCustomCommands() const override;
+    bool CustomCommand(const std::string& strCommand, const std::vector<OrlVariant>& vArguments) override;
+    // 0 frames the whole scene, 1 the selection, in every view, then a redraw; another value prints why and
+    // leaves the views alone.
+    void Zoom(EZoomTypes eType) override;
+    // The whole scene scaled: the window recorded under the label, "General Rendering:3D icon scale"
+    // times the factor, the views scaled.
+    void GlobalScale(float fFactor, const std::string& strLabel);
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     std::string GetPropertyDescription(const OrlProperty* pProperty) const override;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,

@@ -1,8 +1,11 @@
 // The tree window's commands that its menus, tool bar and keys share: the transform tools and their
 // coordinates, the document's clipboard, the selection highlighting, the wind switch, the show switches
-// of the views, the draw flags and the extras, and the selection and visibility actions.
+// of the views, the draw flags and the extras, and the selection and visibility actions; and the window's
+// named commands, its zoom and its part of a global scale, which the application calls.
 
 #include "ui/treewindow/CTreeWindow.h"
+
+#include "render/camera/CProjection.h"
 
 #include "model/tree/CTreeModel.h"
 #include "scene/CFan.h"
@@ -13,6 +16,11 @@
 
 #include <QAction>
 #include <QVariant>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using dvmodel::App;
 
@@ -235,4 +243,85 @@ void CTreeWindow::SlotVisibilityAction(bool /*bUnused*/)
     const auto* pAction = qobject_cast<const QAction*>(sender());
     const int nAction = pAction != nullptr ? pAction->data().toInt() : 0;
     GetModel().VisibilityAction(static_cast<CTreeModel::EVisibilityAction>(nAction));
+}
+
+// --- The window's commands ------------------------------------------------------------------------------------
+
+const std::vector<std::string>& CTreeWindow::GetCustomCommands() const
+{
+    static const std::vector<std::string> c_vCommands = {"SetCameraByName (string)",
+                                                         "SetCameraByPointer (unsigned int)",
+                                                         "Perspective",
+                                                         "XY plane",
+                                                         "XZ plane",
+                                                         "YZ plane",
+                                                         "Zoom all",
+                                                         "Zoom selected"};
+    return c_vCommands;
+}
+
+bool CTreeWindow::CustomCommand(const std::string& strCommand, const std::vector<OrlVariant>& vArguments)
+{
+    const int nCount = static_cast<int>(vArguments.size());
+    bool bDone = false;
+    if (strCommand == "SetCameraByName")
+    {
+        // A 4-byte argument cannot carry a name: nothing is selected, and the command says so.
+        if (nCount != 1)
+            CTreeDocument::PrintError("SetCameraByName expects one argument (%d were passed in).\n", nCount);
+        else
+            CTreeDocument::PrintError("SetCameraByName is not supported with this argument.\n");
+    }
+    else if (strCommand == "SetCameraByPointer")
+    {
+        if (nCount != 1)
+            CTreeDocument::PrintError("SetCameraByPointer expects one argument (%d were passed in).\n",
+                                      nCount);
+        else
+        {
+            m_c3dDisplaySystem.SetCameraByPointer(vArguments.front().GetUnsigned());
+            bDone = true;
+        }
+    }
+    else
+    {
+        const char* const apszViews[] = {"Perspective", "XY plane", "XZ plane", "YZ plane"};
+        const auto* pView = std::find(std::begin(apszViews), std::end(apszViews), strCommand);
+        if (pView != std::end(apszViews))
+            m_c3dDisplaySystem.SetCurrentProjectionType(
+                static_cast<CProjection::EType>(pView - std::begin(apszViews)), nullptr, nullptr);
+        else if (strCommand == "Zoom all")
+            m_c3dDisplaySystem.ZoomAll(true);
+        else if (strCommand == "Zoom selected")
+            m_c3dDisplaySystem.ZoomSelected(false);
+        else
+            CTreeDocument::PrintError("Command not recognized ('%s').\n", strCommand.c_str());
+    }
+    if (OrlSysApp* pApp = App())
+        pApp->RedrawActiveDisplaySystem();
+    return bDone;
+}
+
+void CTreeWindow::Zoom(EZoomTypes eType)
+{
+    if (eType == ZOOM_ALL)
+        m_c3dDisplaySystem.ZoomAll(true);
+    else if (eType == ZOOM_SELECTION)
+        m_c3dDisplaySystem.ZoomSelected(true);
+    else
+    {
+        CTreeDocument::PrintError("Invalid zoom type (navigation state unchanged)\n");
+        return;
+    }
+    if (OrlSysApp* pApp = App())
+        pApp->RedrawActiveDisplaySystem();
+}
+
+void CTreeWindow::GlobalScale(float fFactor, const std::string& strLabel)
+{
+    if (OrlSysApp* pApp = App())
+        pApp->AddToUndoBuffer(this, strLabel, false);
+    if (OrlProperty* pScale = GetSetting(PROP_3D_ICON_SCALE))
+        pScale->SetAsDouble(static_cast<double>(Real(PROP_3D_ICON_SCALE) * fFactor));
+    m_c3dDisplaySystem.GlobalScale(fFactor);
 }

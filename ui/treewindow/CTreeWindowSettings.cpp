@@ -494,6 +494,10 @@ void CTreeWindow::ApplyChangedSettings()
         if (Changed(sValue.m_nSlot))
             *sValue.m_pValue = Real(sValue.m_nSlot);
     }
+    // The far plane's clamp follows the near plane only when the settings are made, so a near plane
+    // raised later could pass the far one: the views always get a far plane beyond the near one.
+    if (Changed(PROP_MANUAL_NEAR) || Changed(PROP_MANUAL_FAR))
+        cView.m_fManualFar = std::max(cView.m_fManualFar, cView.m_fManualNear * 1.001f);
     if (Changed(PROP_INITIALIZE))
         cView.m_nRenderStateInit = Int(PROP_INITIALIZE);
     CTreeModel& cModel = GetModel();
@@ -525,6 +529,8 @@ void CTreeWindow::ApplyChangedSettings()
                                    Real(PROP_CAPTURE_LEFT_X + 3));
     if (Changed(PROP_FORCE_DEBUG))
         cModel.m_bForceDebugEnabled = Bool(PROP_FORCE_DEBUG);
+    if (Changed(PROP_CHECK_GL_ERRORS))
+        cView.m_bCheckGlErrors = Bool(PROP_CHECK_GL_ERRORS);
     if (Changed(PROP_CAMERA_FBX_FILE))
         LoadCameraFbxFile(GetSetting(PROP_CAMERA_FBX_FILE)->GetAsString());
 

@@ -22,6 +22,7 @@
 #include "framework/OrlImage.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlVariant.h"
 #include "framework/OrlXMLInterface.h"
 
 #include "tests/support/TestSysApp.h"
@@ -788,4 +789,98 @@ TEST_F(TreeWindow, AThumbnailWithoutAViewOrADrawingContextIsEmptyAndSaysSoOnce)
         ASSERT_EQ(vMessages.size(), 1u) << bWindow;
         EXPECT_NE(vMessages[0].find("saved without a thumbnail"), std::string::npos) << vMessages[0];
     }
+}
+
+// --- The window's commands, zoom and global scale ----------------------------------------------------------------
+
+TEST_F(TreeWindow, CustomCommandsRunByTheirWordAndWrongArgumentsSayWhyAndAnswerFalse)
+{
+    EXPECT_EQ((std::vector<std::string>{"SetCameraByName (string)", "SetCameraByPointer (unsigned int)",
+                                        "Perspective", "XY plane", "XZ plane", "YZ plane", "Zoom all",
+                                        "Zoom selected"}),
+              Window().GetCustomCommands());
+    EXPECT_EQ(&Window().GetCustomCommands(), &CTreeWindow().GetCustomCommands());
+    C3dDisplaySystem& cView = Window().DisplaySystem();
+    OrlVariant cOne;
+    cOne = 1u;
+    const struct
+    {
+        const char* m_pszCommand;
+        std::vector<OrlVariant> m_vArguments;
+        CProjection::EType m_eViewAfter;
+        const char* m_pszMessage;
+    } asCases[] = {
+        {"XZ plane", {}, CProjection::XZ_PLANE, nullptr},
+        {"Perspective", {}, CProjection::PERSPECTIVE, nullptr},
+        {"YZ plane", {cOne}, CProjection::YZ_PLANE, nullptr},
+        {"SetCameraByPointer",
+         {cOne, cOne},
+         CProjection::YZ_PLANE,
+         "SetCameraByPointer expects one argument (2 were passed in).\n"},
+        {"SetCameraByName",
+         {},
+         CProjection::YZ_PLANE,
+         "SetCameraByName expects one argument (0 were passed in).\n"},
+        {"SetCameraByName",
+         {cOne},
+         CProjection::YZ_PLANE,
+         "SetCameraByName is not supported with this argument.\n"},
+        {"perspective", {}, CProjection::YZ_PLANE, "Command not recognized ('perspective').\n"},
+    };
+    Window().CalculateIfDirty();
+    for (const auto& sCase : asCases)
+    {
+        dvtest::SysApp().Clear();
+        EXPECT_FALSE(Window().CustomCommand(sCase.m_pszCommand, sCase.m_vArguments)) << sCase.m_pszCommand;
+        EXPECT_EQ(sCase.m_eViewAfter, cView.GetCurrentProjectionType()) << sCase.m_pszCommand;
+        // Always a redraw, whatever the command did.
+        EXPECT_GE(dvtest::SysApp().ActiveDisplayRedraws(), 1) << sCase.m_pszCommand;
+        const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
+        if (sCase.m_pszMessage == nullptr)
+            EXPECT_TRUE(vMessages.empty()) << sCase.m_pszCommand;
+        else
+        {
+            ASSERT_EQ(1u, vMessages.size()) << sCase.m_pszCommand;
+            EXPECT_EQ(0u, vMessages.front().find("<error>")) << vMessages.front();
+            EXPECT_NE(std::string::npos, vMessages.front().find(sCase.m_pszMessage)) << vMessages.front();
+        }
+    }
+}
+
+TEST_F(TreeWindow, ZoomOfAnUnknownKindSaysSoAndGlobalScaleRecordsTheWindowAndScalesTheIcons)
+{
+    Window().CalculateIfDirty();
+    const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+    Window().Zoom(static_cast<OrlDisplaySystem::EZoomTypes>(2));
+    EXPECT_TRUE(dvtest::SysApp().Contains("Invalid zoom type (navigation state unchanged)\n"));
+    EXPECT_EQ(nRedraws, dvtest::SysApp().ActiveDisplayRedraws());
+    Window().Zoom(OrlDisplaySystem::ZOOM_ALL);
+    EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+
+    OrlProperty* pScale = Setting("General Rendering:3D icon scale");
+    ASSERT_NE(nullptr, pScale);
+    const double dBefore = pScale->GetAsDouble();
+    Window().GlobalScale(2.0f, "scale scene");
+    EXPECT_NEAR(2.0 * dBefore, pScale->GetAsDouble(), 1e-6 * dBefore);
+    const std::vector<dvtest::TestSysApp::SUndoCall> vUndo = dvtest::SysApp().UndoCalls();
+    ASSERT_EQ(1u, vUndo.size());
+    EXPECT_EQ(static_cast<OrlSandboxIcon*>(&Window()), vUndo.front().m_pObject);
+    EXPECT_EQ("scale scene", vUndo.front().m_strLabel);
+    EXPECT_FALSE(vUndo.front().m_bCreated);
+}
+
+TEST_F(TreeWindow, TheErrorCheckReachesTheViewsAndANearPlaneAboveTheFarOneStillGivesThemFarBeyondNear)
+{
+    C3dDisplaySystem& cView = Window().DisplaySystem();
+    Window().CalculateIfDirty();
+    EXPECT_FALSE(cView.m_bCheckGlErrors);
+    Setting("Miscellaneous:Check for OpenGL errors on each object")->SetAsInt(1);
+    Window().CalculateIfDirty();
+    EXPECT_TRUE(cView.m_bCheckGlErrors);
+
+    Setting("Frustum:Manual far clipping plane")->SetAsDouble(50.0);
+    Setting("Frustum:Manual near clipping plane")->SetAsDouble(80.0);
+    Window().CalculateIfDirty();
+    EXPECT_FLOAT_EQ(80.0f, cView.m_fManualNear);
+    EXPECT_GE(cView.m_fManualFar, 80.0f * 1.001f);
 }
