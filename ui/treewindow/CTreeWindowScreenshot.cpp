@@ -100,10 +100,15 @@ void CTreeWindow::RenderScreenshot(bool /*bUnused*/, unsigned int uiWidth, unsig
     cModel.m_bWindSuppressed = bWindSuppressed;
 }
 
-void CTreeWindow::GetScreenshotWindowSize(int& nWidth, int& nHeight, bool /*bSafeFrame*/) const
+void CTreeWindow::GetScreenshotWindowSize(int& nWidth, int& nHeight, bool bSafeFrame) const
 {
     nWidth = static_cast<int>(m_uiWidth);
     nHeight = static_cast<int>(m_uiHeight);
+    // The safe frame keeps the width and takes its own aspect, truncated toward zero.
+    const float fSafeHeight = static_cast<float>(Int(PROP_SAFE_FRAME_HEIGHT));
+    const float fSafeWidth = static_cast<float>(Int(PROP_SAFE_FRAME_WIDTH));
+    if (bSafeFrame && Bool(PROP_SAFE_FRAME_SHOW) && fSafeHeight > 0.0f && fSafeWidth > 0.0f)
+        nHeight = static_cast<int>(static_cast<float>(nWidth) / (fSafeWidth / fSafeHeight));
 }
 
 void CTreeWindow::StartSequence()

@@ -884,3 +884,25 @@ TEST_F(TreeWindow, TheErrorCheckReachesTheViewsAndANearPlaneAboveTheFarOneStillG
     EXPECT_FLOAT_EQ(80.0f, cView.m_fManualNear);
     EXPECT_GE(cView.m_fManualFar, 80.0f * 1.001f);
 }
+
+TEST_F(TreeWindow, TheScreenshotSizeFollowsAShownSafeFrameAndOtherwiseTheWindow)
+{
+    Window().WindowResized(1000, 700);
+    Setting("Screenshot Safe Frame:Width")->SetAsDouble(1024.0);
+    Setting("Screenshot Safe Frame:Height")->SetAsDouble(512.0);
+    const struct
+    {
+        bool m_bShown;
+        bool m_bAsked;
+        int m_nHeight;
+    } asCases[] = {{true, true, 500}, {false, true, 700}, {true, false, 700}};
+    for (const auto& sCase : asCases)
+    {
+        Setting("Screenshot Safe Frame:Show")->SetAsInt(sCase.m_bShown ? 1 : 0);
+        int nWidth = 0;
+        int nHeight = 0;
+        Window().GetScreenshotWindowSize(nWidth, nHeight, sCase.m_bAsked);
+        EXPECT_EQ(1000, nWidth);
+        EXPECT_EQ(sCase.m_nHeight, nHeight) << sCase.m_bShown << sCase.m_bAsked;
+    }
+}
