@@ -39,7 +39,8 @@
 // with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"), the tree
 // window's ribbon icons and collapse arrows ("Tree Window ToolBar/render_icon.png" ... arrow_right.png), and the tree
 // window's menu icons of the force kinds, the collision shapes and a node's generator entry ("Tree Window
-// ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png). Every picture is drawn here from simple
+// ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_perspective.png,
+// camera_ortho.png). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
@@ -1716,7 +1717,8 @@ CPicture RibbonIcon(ERibbonIcon eIcon)
 }
 
 // The tree window's menu icons, 16 x 16 in "Tree Window ToolBar": one per force kind (force-*.png), the
-// two collision shapes and the generator entry of a node's menu. Light grey shapes on a clear field, which
+// two collision shapes, the generator entry of a node's menu and the two scene-camera kinds
+// (camera_perspective.png, camera_ortho.png). Light grey shapes on a clear field, which
 // the menus tint with the object's colour (origin at the lower left).
 enum EMenuIcon
 {
@@ -1733,7 +1735,9 @@ enum EMenuIcon
     MENU_KNOCKOUT,
     MENU_SPHERE,
     MENU_CAPSULE,
-    MENU_GENERATOR
+    MENU_GENERATOR,
+    MENU_CAMERA_PERSPECTIVE,
+    MENU_CAMERA_ORTHO
 };
 
 // Whether the offset (x, y) lies between the radii r0 and r1.
@@ -1837,6 +1841,17 @@ CPicture MenuIcon(EMenuIcon eIcon)
             // A generator's disc with its ring.
             c.Ring(sLight, 8.0f, 8.0f, 5.0f, 6.5f);
             c.Disc(sLight, 8.0f, 8.0f, 3.0f);
+            break;
+        case MENU_CAMERA_PERSPECTIVE:
+        case MENU_CAMERA_ORTHO:
+            // A camera body with its film reel, and a lens that widens (perspective) or stays as wide as
+            // its mount (orthographic).
+            c.Rect(sLight, 1.0f, 4.0f, 10.0f, 10.0f);
+            c.Disc(sLight, 4.0f, 12.0f, 2.5f);
+            if (eIcon == MENU_CAMERA_PERSPECTIVE)
+                c.Polygon(sLight, {10.0f, 6.0f, 15.0f, 3.0f, 15.0f, 11.0f, 10.0f, 8.0f});
+            else
+                c.Rect(sLight, 10.0f, 5.0f, 15.0f, 9.0f);
             break;
     }
     return c;
@@ -2108,7 +2123,9 @@ int main(int nArgs, char** ppArgs)
                  {"force-knockout.png", MENU_KNOCKOUT},
                  {"collision_sphere.png", MENU_SPHERE},
                  {"collision_capsule.png", MENU_CAPSULE},
-                 {"generator.png", MENU_GENERATOR}};
+                 {"generator.png", MENU_GENERATOR},
+                 {"camera_perspective.png", MENU_CAMERA_PERSPECTIVE},
+                 {"camera_ortho.png", MENU_CAMERA_ORTHO}};
     for (const auto& sIcon : aMenu)
         bSaved =
             MenuIcon(sIcon.eIcon).Save(strFolder + "/Tree Window ToolBar/" + sIcon.pName, FIF_PNG) && bSaved;

@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <GL/gl.h>
@@ -110,10 +111,15 @@ void RedrawActive()
         pApp->RedrawActiveDisplaySystem();
 }
 
-// The sending entry's value, or none without an entry.
-const QAction* SendingEntry(QObject* pSender)
+// The sending entry's number; none without an entry or with other data.
+std::optional<int> EntryNumber(QObject* pSender)
 {
-    return qobject_cast<const QAction*>(pSender);
+    const QAction* pEntry = qobject_cast<const QAction*>(pSender);
+    if (pEntry == nullptr)
+        return std::nullopt;
+    bool bNumber = false;
+    const int nValue = pEntry->data().toInt(&bNumber);
+    return bNumber ? std::optional<int>(nValue) : std::nullopt;
 }
 } // namespace
 
@@ -270,12 +276,8 @@ std::unique_ptr<CProjection> CTreeWindow::LookThroughSceneCamera(CSceneCamera* p
 
 void CTreeWindow::SlotCameraProjection()
 {
-    const QAction* pEntry = SendingEntry(sender());
-    if (pEntry == nullptr)
-        return;
-    bool bNumber = false;
-    const int nIndex = pEntry->data().toInt(&bNumber);
-    CSceneCamera* pCamera = bNumber ? GetModel().GetSceneCamera(nIndex) : nullptr;
+    const std::optional<int> oIndex = EntryNumber(sender());
+    CSceneCamera* pCamera = oIndex ? GetModel().GetSceneCamera(*oIndex) : nullptr;
     if (pCamera == nullptr)
         return;
     LookThroughSceneCamera(pCamera);
@@ -336,14 +338,10 @@ void CTreeWindow::LoadCameraFbxFile(const std::string& strPath)
 
 void CTreeWindow::SlotCamera()
 {
-    const QAction* pEntry = SendingEntry(sender());
-    if (pEntry == nullptr)
+    const std::optional<int> oAction = EntryNumber(sender());
+    if (!oAction || *oAction < C3dDisplaySystem::CAMERA_COPY || *oAction > C3dDisplaySystem::CAMERA_RESET)
         return;
-    bool bNumber = false;
-    const int nAction = pEntry->data().toInt(&bNumber);
-    if (!bNumber || nAction < C3dDisplaySystem::CAMERA_COPY || nAction > C3dDisplaySystem::CAMERA_RESET)
-        return;
-    m_c3dDisplaySystem.CameraAction(static_cast<C3dDisplaySystem::ECameraAction>(nAction));
+    m_c3dDisplaySystem.CameraAction(static_cast<C3dDisplaySystem::ECameraAction>(*oAction));
     RedrawActive();
 }
 

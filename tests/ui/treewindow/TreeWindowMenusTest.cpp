@@ -25,6 +25,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -704,7 +706,15 @@ TEST_F(TreeWindowMenus, TheCamerasMenuGrowsWithTheCamerasAndAddsThemUniquelyName
     m_fnLook = [&vAdd](QMenu& cMenu)
     {
         ASSERT_NE(nullptr, SubMenu(cMenu, "Add scene camera"));
-        EXPECT_EQ(vAdd, Entries(*SubMenu(cMenu, "Add scene camera")));
+        const QMenu& cAdd = *SubMenu(cMenu, "Add scene camera");
+        EXPECT_EQ(vAdd, Entries(cAdd));
+        // The kinds show the program's camera pictures: the lens widens for perspective.
+        const QImage cPerspective = Find(cAdd, "Perspective")->icon().pixmap(16, 16).toImage();
+        const QImage cOrthographic = Find(cAdd, "Orthographic")->icon().pixmap(16, 16).toImage();
+        EXPECT_FALSE(cPerspective.isNull());
+        EXPECT_FALSE(cOrthographic.isNull());
+        EXPECT_NE(cPerspective, cOrthographic);
+        EXPECT_EQ(cOrthographic, Find(cAdd, "From FBX file")->icon().pixmap(16, 16).toImage());
     };
     m_cWindow.PopupRightClickMenu();
     EXPECT_EQ(1u, vSeen[0].size());
