@@ -67,6 +67,11 @@ void CGenerator::AddSerialForgetter(SerialForgetter pForget)
     }
 }
 
+CNodeModelHost* CGenerator::GetModelHost() const
+{
+    return m_pModel;
+}
+
 CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
     : m_pModel(pModel), m_pTemplateNode(pTemplateNode), m_uiSerial(NextSerial()),
       m_bIsTreeGenerator(pTemplateNode != nullptr && pTemplateNode->IsStartNode())

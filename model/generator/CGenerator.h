@@ -16,6 +16,7 @@
 #include "model/document/CMessageReporter.h"
 #include "model/generator/CForceGroup.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 
 #include "model/node/SPropertyRec.h"
 #include "model/tree/SModelStats.h"
@@ -71,7 +72,7 @@ enum EDrawType : int
     DRAW_NODE_POINTS = 10
 };
 
-class CGenerator : public OrlInput, public CDravolithBaseObject
+class CGenerator : public OrlInput, public CDravolithBaseObject, public CNodeHost
 {
 public:
     // --- Generator object and generator tree -------------------------------------------------------------
@@ -91,11 +92,15 @@ public:
     // Depth in the generator tree: 0 for the tree generator, the parent's level plus one otherwise.
     // Documents are refused levels above c_nMaxLevel, far deeper than any real model.
     static constexpr int c_nMaxLevel = 1000000;
-    virtual int GetLevel() const { return m_nLevel; }
+    int GetLevel() const override { return m_nLevel; }
     virtual void SetLevel(int nLevel) { m_nLevel = nLevel; }
 
     CTreeModel* GetModel() const { return m_pModel; }
-    CNode* GetTemplateNode() const { return m_pTemplateNode; }
+    CNodeModelHost* GetModelHost() const override;
+    CNode* GetTemplateNode() const override { return m_pTemplateNode; }
+    // The generator's display state, as its nodes ask it.
+    bool IsHidden() const override { return OrlInput::IsHidden(); }
+    bool IsSelected() const override { return OrlInput::IsSelected(); }
     // An identity that no other generator of the process carries, before or after this one: data kept
     // per generator outside it is keyed by it, so a later generator at the same address never finds it.
     std::uint64_t GetSerial() const { return m_uiSerial; }
@@ -193,11 +198,11 @@ public:
     // every generator when it finishes. GUI thread, no compute running in this generator.
     void DrawPendingIdentifiers();
     void RemoveNode(CNode* pNode);
-    const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
+    const std::vector<CNode*>& GetNodes() const override { return m_vNodes; }
 
     // The generated nodes that are not hidden, in the order of the generated-node list.
     const std::vector<CNode*>& GetVisibleNodes() const { return m_vVisibleNodes; }
-    unsigned int GetNumGeneratedNodes() const { return static_cast<unsigned int>(m_vNodes.size()); }
+    unsigned int GetNumGeneratedNodes() const override { return static_cast<unsigned int>(m_vNodes.size()); }
     // Rebuilds the visible-node list from the generated nodes, keeping those that are not hidden.
     void UpdateVisibleNodes();
     // Deletes every generated node with its scene-graph subtree through the object factory, in list
@@ -457,11 +462,11 @@ public:
     // every other generator's gets both. Called once, by the constructor.
     void SetDerivedDefaults();
     // The derived property of record uiIndex; null, with an error on the console, past the records.
-    OrlProperty* GetDerivedProperty(unsigned int uiIndex) const;
+    OrlProperty* GetDerivedProperty(unsigned int uiIndex) const override;
     // The profile curve of the curve property of record i, made with the Max preset on first use (safe
     // from compute threads). A record that is not a curve record gets a curve of its own, kept by the
     // generator, and an error on the console once.
-    OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int i);
+    OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int i) override;
     const std::vector<SPropertyRec>& GetPropertyRecs() const { return m_vPropertyRecs; }
     std::vector<SRandomRec>& GetSeedRecords() { return m_vSeedRecords; }
     // The record index of the first material group in display order; 0 without one.
@@ -469,7 +474,7 @@ public:
     // Seed record i's value; 0 past the seed records.
     int GetSeedValue(unsigned int i) const;
     // The value of "Random Seeds:Generation" (0 without it).
-    int GetGenerationSeed() const;
+    int GetGenerationSeed() const override;
     // New seeds for "Random Seeds:Generation" (kept on hand-drawn and stitch-bound generators), "Random
     // Seeds:Forces" and every seed record, each the integer part of 2^30 x the next draw of pRandom, or
     // of the model's seed source without one (a source seeded from this generator's seeds without a
@@ -970,7 +975,7 @@ public:
     // Sets the topological-leaf flag: every generator linked from this one is hidden, or there is none
     // (clear without a model).
     void ComputeTopologicalLeaf();
-    bool IsTopologicalLeaf() const { return m_bTopologicalLeaf; }
+    bool IsTopologicalLeaf() const override { return m_bTopologicalLeaf; }
     // Appends to the node cache the index of every selected generated node, ascending; the cache is not
     // emptied first.
     void UpdateNodeCache();
@@ -1217,7 +1222,7 @@ public:
     virtual void ContributeSkinToBuffer(ERenderStage eStage, int nPickIndex, int nPartCode, int nLod,
                                         int nPass, unsigned int uiMaterialId, CSkin* pSkin,
                                         unsigned int uiProxyCount, unsigned int uiBoneCount,
-                                        unsigned int uiCountC);
+                                        unsigned int uiCountC) override;
     // The buffer of level nLod that holds the skin, with the skin's range [first, end) of that buffer's
     // indices; null when no buffer of the level holds it (ranges are forgotten when a buffer is emptied).
     const CTreeBuffer* FindSkinBuffer(const CSkin* pSkin, int nLod, unsigned int& uiFirst,

@@ -435,6 +435,26 @@ CTreeModel* CNode::GetModel() const
     return m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
 }
 
+CNodeHost* CNode::GetHost() const
+{
+    return m_pGenerator;
+}
+
+CNodeModelHost* CNode::GetModelHost() const
+{
+    return GetModel();
+}
+
+CNodeHost* CNode::HostOf(CGenerator* pGenerator)
+{
+    return pGenerator;
+}
+
+const CNodeHost* CNode::HostOf(const CGenerator* pGenerator)
+{
+    return pGenerator;
+}
+
 std::string CNode::GetSelectionString(const PropertyList& /*vProperties*/)
 {
     return GetType();

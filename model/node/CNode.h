@@ -47,6 +47,8 @@ class CBone;
 class CForceObject;
 class CGenerator;
 class CMessageReporter;
+class CNodeHost;
+class CNodeModelHost;
 class COffsetProperty;
 class CSkin;
 class CSkinVertex;
@@ -248,6 +250,13 @@ public:
     virtual CGenerator* GetGenerator() const;
     // The model of the node's generator; null while the node has no generator.
     CTreeModel* GetModel() const;
+    // What the node asks of its generator and of its generator's model (CNodeHost.h): the same objects as
+    // GetGenerator and GetModel, null while the node has no generator. HostOf is the host of another
+    // generator (null for null), for a kind that is handed one.
+    CNodeHost* GetHost() const;
+    CNodeModelHost* GetModelHost() const;
+    static CNodeHost* HostOf(CGenerator* pGenerator);
+    static const CNodeHost* HostOf(const CGenerator* pGenerator);
     virtual std::string GetGeneratorName() const = 0;
     virtual ORL_GUID GetGeneratorGuid() const = 0;
     // GetType().

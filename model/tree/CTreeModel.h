@@ -21,7 +21,9 @@
 
 #include "model/document/CMessageReporter.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SCollisionBucket.h"
+#include "model/node/STimelineData.h"
 #include "model/services/SVisibilityInfo.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/SModelStats.h"
@@ -99,44 +101,11 @@ struct SDegradation
     int m_nLevelLimit = 0;
 };
 
-// The model's growth, animation and season settings.
-struct STimelineData
-{
-    // One named position on the season axis (0 to 1).
-    struct SSeasonLabel
-    {
-        std::string m_strName;
-        float m_fPosition = 0.0f;
-    };
-
-    // Growth mode is on.
-    bool m_bGrowth = false;
-    float m_fBranchRateGUI = 1.0f;
-    float m_fLeafRateGUI = 1.0f;
-    float m_fBranchRate = 0.1f;
-    float m_fLeafRate = 0.01f;
-    unsigned int m_uiCurrentFrame = 0;
-    unsigned int m_uiEndFrame = 300;
-    std::string m_strPlaybackFPS;
-    float m_fSeason = 0.0f;
-    bool m_bSeasonShowDroppedLeaves = false;
-    std::vector<SSeasonLabel> m_vSeasonLabels{
-        {"Spring", 0.0f}, {"Summer", 0.333f}, {"Autumn", 0.666f}, {"Winter", 1.0f}};
-    bool m_bForces = false;
-    int m_nForceIterations = 1;
-    bool m_bWind = false;
-    // The model's curves (owned by the model, not by this record).
-    CSplineProperty* m_pGrowthCurve = nullptr;
-    CSplineProperty* m_pWindCurve = nullptr;
-    // Where growth stands in the current compute.
-    float m_fGrowthPosition = 0.0f;
-};
-
 // Wind weights: the longest chain of measured sizes from pNode down its display children, added to
 // fLength; fronds add nothing. An invalid node (IsValid(true) false) or null returns fLength.
 float ComputeChainLength(CNode* pNode, float fLength);
 
-class CTreeModel : public OrlDisplayObject, public CAssetsListener, public CLightHost
+class CTreeModel : public OrlDisplayObject, public CAssetsListener, public CLightHost, public CNodeModelHost
 {
 public:
     // --- Model object ------------------------------------------------------------------------------------
@@ -279,10 +248,10 @@ public:
     std::string UniqueCameraName(const std::string& strName) const;
 
     // The model's asset library (node assets and edits).
-    CAssets* GetAssets() { return &m_cAssets; }
+    CAssets* GetAssets() override { return &m_cAssets; }
     // The roughness of a displacement choice at (u, v), centred on 0.5: -2 the noise tile, -3 the
     // material's own roughness, any other value a roughness asset. Read-only; safe on worker threads.
-    float GetCompositeRoughness(int nSource, int nMaterialId, float fU, float fV) const;
+    float GetCompositeRoughness(int nSource, int nMaterialId, float fU, float fV) const override;
 
     // Unless the force is in the model already: names it uniquely from strBaseName among the forces and
     // appends it (the model owns it from then on). Then the material and mesh lists are handed on again
@@ -333,9 +302,9 @@ public:
     CMessageReporter m_cReporter;
 
     // --- Tree-wide switches and settings -----------------------------------------------------------------
-    bool UseQuadsOnBranchesAndCaps() const { return m_bUseQuadsOnBranchesAndCaps; }
-    bool UseQuadsOnFrondsAndMeshes() const { return m_bUseQuadsOnFrondsAndMeshes; }
-    bool UseQuadsOnSubdivision() const { return m_bUseQuadsOnSubdivision; }
+    bool UseQuadsOnBranchesAndCaps() const override { return m_bUseQuadsOnBranchesAndCaps; }
+    bool UseQuadsOnFrondsAndMeshes() const override { return m_bUseQuadsOnFrondsAndMeshes; }
+    bool UseQuadsOnSubdivision() const override { return m_bUseQuadsOnSubdivision; }
     // Store the switch, invalidate the model and redraw.
     void SetUseQuadsOnBranchesAndCaps(bool bUse);
     void SetUseQuadsOnFrondsAndMeshes(bool bUse);
@@ -500,7 +469,7 @@ public:
     // The style last chosen (ToggleComputeStyle) or read from a document: what documents keep, so that a
     // saved file does not depend on how fast the machine computed it.
     int GetChosenComputeStyle() const { return m_eChosenComputeStyle; }
-    bool ComputeVertexColors() const { return m_bComputeVertexColors; }
+    bool ComputeVertexColors() const override { return m_bComputeVertexColors; }
     unsigned int GetNodeCycle() const { return m_uiNodeCycle; }
     float GetLastComputeTime() const { return m_fLastComputeTime; }
     // How long the last paint of the model's window took to draw the shadow map and the views, in
@@ -542,7 +511,7 @@ public:
     double ComputeNowMs() const;
     // Worker threads of a generator's node loop; 0 (the default) takes the OpenMP maximum.
     void SetComputeThreadCount(int nThreads) { m_nComputeThreadCount = nThreads; }
-    int GetComputeThreadCount() const;
+    int GetComputeThreadCount() const override;
     // What one generator may make in one compute (CComputeBudget.h): the budget set here, else the
     // application's (OrlSysApp::GetComputeBudgetGigabytes), else a third of the machine's memory. A change
     // computes the model again.
@@ -691,7 +660,7 @@ public:
     // rule script that computes with the timeline, the model is invalidated; otherwise a changed season
     // marks the nodes of the season-dependent generators dirty. Nothing else is computed or redrawn.
     void SetTimelineData(const STimelineData& sData);
-    const STimelineData& GetTimelineData() const { return m_sTimelineData; }
+    const STimelineData& GetTimelineData() const override { return m_sTimelineData; }
     // Moves the timeline to the frame; with growth on (or a timeline-driven script) a compute follows.
     void SetTimelineCurrentFrame(unsigned int uiFrame);
 
@@ -1334,7 +1303,7 @@ public:
     // --- Display resolution ------------------------------------------------------------------------------
     // The display resolution steps, finest first: high, medium, low, draft.
     static constexpr float c_afResolutionSteps[4] = {0.0f, 0.333f, 0.667f, 1.0f};
-    float GetResolution() const { return m_fResolution; }
+    float GetResolution() const override { return m_fResolution; }
     // A new resolution (clamped to 0..1; not a number is refused with a warning): the collision pass
     // and a sliced compute stop, the helper node and the selection are dropped and the model is
     // invalidated. The current value changes nothing.
@@ -1407,7 +1376,7 @@ public:
     }
     // The draw flag that shows the selected nodes' vertex frames.
     static constexpr unsigned int c_uiDrawFrames = 0x100;
-    unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
+    unsigned int GetDrawFlags() const override { return m_uiDrawFlags; }
     // Stores the flags, then asks for a redraw of the active view and an update of the menu states, also
     // when the value stays the same.
     void SetDrawFlags(unsigned int uiFlags);
@@ -1786,7 +1755,7 @@ public:
     // --- Default leaf meshes -----------------------------------------------------------------------------
     // The default leaf meshes ("Simple leaf"): hanging below its pivot, and standing above it.
     const SMeshInfo& GetDefaultLeafMesh() const { return m_sDefaultLeafMesh; }
-    const SMeshInfo& GetDefaultMesh() const { return m_sDefaultMesh; }
+    const SMeshInfo& GetDefaultMesh() const override { return m_sDefaultMesh; }
     // Fills both default meshes; called by the constructor.
     void BuildDefaultGeometry();
     // The hanging mesh's quad list becomes (0, 1, 2, 3) with bQuads and empty without.
@@ -1810,7 +1779,7 @@ public:
 
     // The number of levels the model builds, draws, clears and exports: the level data's count (1 while
     // dynamic levels are off), the length to which every row of a node's vertex-editor table is sized.
-    int GetNumLods() const { return m_sLodData.m_nNumLods > 1 ? m_sLodData.m_nNumLods : 1; }
+    int GetNumLods() const override { return m_sLodData.m_nNumLods > 1 ? m_sLodData.m_nNumLods : 1; }
     void SetNumLods(int nLods) { m_sLodData.m_nNumLods = nLods; }
 
     // The level-of-detail preview styles ("Level of Detail:Preview style").
@@ -2081,6 +2050,7 @@ public:
     float m_fRecordTime = 0.0f;
 
     Dravolith::CWindStateMgr m_cWindStateMgr{Dravolith::CWindStateMgr::c_nModeEngine};
+    Dravolith::CWindStateMgr& GetWindStateMgr() override { return m_cWindStateMgr; }
 
     // --- Global lighting ---------------------------------------------------------------------------------
     // Global lighting: fifteen values that the scene light fills from its settings; the node kinds read

@@ -1,0 +1,1 @@
+#include "model/node/CNodeHost.h"

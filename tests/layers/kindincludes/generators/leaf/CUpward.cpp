@@ -1,0 +1,3 @@
+#include "generators/leaf/CUpward.h"
+
+#include "model/tree/CTreeModel.h"

@@ -1,0 +1,2 @@
+#include "model/tree/CTreeModel.h"
+#include "model/generator/CGenerator.h"
