@@ -8,22 +8,18 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/batched/BatchChunksDraw.cpp
     generators/batched/CBatchedLeafNode.cpp
     generators/batched/CBatchedLeafNode.h
-    generators/batched/CBatchedLeafNodeCollision.cpp
     generators/batched/CBatchedLeafNodeDraw.cpp
     generators/batched/CBatchedLeafNodeExport.cpp
     generators/batched/CBatchedLeafNodeLighting.cpp
     generators/batched/CBatchedLeafNodePlacement.cpp
     generators/batched/CBatchedLeafNodeSkin.cpp
     generators/batched/CBatchedLeafNodeUi.cpp
-    generators/batched/CBatchedTwigNode.cpp
     generators/batched/CBatchedTwigNodeDraw.cpp
     generators/batched/CBatchedTwigNodePlacement.cpp
     generators/batched/CBatchedTwigNodeSkin.cpp
-    generators/batched/CBatchedTwigNodeUi.cpp
     generators/branch/CBranchNode.cpp
     generators/branch/CBranchNodeBlendSkin.cpp
     generators/branch/CBranchNodeBones.cpp
-    generators/branch/CBranchNodeColors.cpp
     generators/branch/CBranchNodeControlPoints.cpp
     generators/branch/CBranchNodeCurves.cpp
     generators/branch/CBranchNodeDecorator.cpp
@@ -32,13 +28,10 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/branch/CBranchNodeExport.cpp
     generators/branch/CBranchNodeFeatures.cpp
     generators/branch/CBranchNodeFrame.cpp
-    generators/branch/CBranchNodeGrowth.cpp
     generators/branch/CBranchNodeHandDrawn.cpp
-    generators/branch/CBranchNodeLods.cpp
     generators/branch/CBranchNodeNoise.cpp
     generators/branch/CBranchNodeObstruction.cpp
     generators/branch/CBranchNodePlacement.cpp
-    generators/branch/CBranchNodeRings.cpp
     generators/branch/CBranchNodeSampling.cpp
     generators/branch/CBranchNodeSeams.cpp
     generators/branch/CBranchNodeShaping.cpp
@@ -50,7 +43,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/branch/CBranchNodeTexCoords.cpp
     generators/branch/CBranchNodeUi.cpp
     generators/branch/CBranchNodeUvTiles.cpp
-    generators/branch/CBranchNodeWeld.cpp
     generators/branch/CBranchNodeWeldVariants.cpp
     generators/branch/CBranchNodeWind.cpp
     generators/card/CCardNode.cpp
@@ -65,7 +57,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/card/CFinNodeGrowth.cpp
     generators/card/CFinNodeLods.cpp
     generators/card/CFinNodeSkin.cpp
-    generators/card/CFinNodeUi.cpp
     generators/card/CFrondNodeAnchors.cpp
     generators/card/CFrondNodeDraw.cpp
     generators/card/CFrondNodeExport.cpp
@@ -89,14 +80,11 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/leaf/CLeafMeshNode.cpp
     generators/leaf/CLeafMeshNode.h
     generators/leaf/CLeafMeshNodeAnchors.cpp
-    generators/leaf/CLeafMeshNodeCollision.cpp
     generators/leaf/CLeafMeshNodeDraw.cpp
     generators/leaf/CLeafMeshNodeExport.cpp
     generators/leaf/CLeafMeshNodeFrame.cpp
     generators/leaf/CLeafMeshNodeGrowth.cpp
     generators/leaf/CLeafMeshNodeHandlesDraw.cpp
-    generators/leaf/CLeafMeshNodeLighting.cpp
-    generators/leaf/CLeafMeshNodeLods.cpp
     generators/leaf/CLeafMeshNodeSkin.cpp
     generators/leaf/CLeafMeshNodeUi.cpp
     generators/leaf/CLeafMeshNodeWind.cpp
@@ -111,7 +99,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/leaf/CMeshDetailNodeLods.cpp
     generators/leaf/CMeshDetailNodeSkin.cpp
     generators/leaf/CMeshDetailNodeWeld.cpp
-    generators/mesh/CBranchMeshNode.cpp
     generators/mesh/CBranchMeshNodeAnchors.cpp
     generators/mesh/CBranchMeshNodeDraw.cpp
     generators/mesh/CBranchMeshNodeExport.cpp
@@ -120,7 +107,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/mesh/CBranchMeshNodeUi.cpp
     generators/mesh/CBranchMeshNodeWeld.cpp
     generators/mesh/CCapNodeDraw.cpp
-    generators/mesh/CCapNodeExport.cpp
     generators/mesh/CCapNodeLods.cpp
     generators/mesh/CCapNodeSkin.cpp
     generators/mesh/CKnotNodeLods.cpp
@@ -138,11 +124,8 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/spine/CSpineNodeHandDrawn.cpp
     generators/spine/CSpineNodeMeshFronds.cpp
     generators/spine/CSpineNodePersist.cpp
-    generators/spine/CSpineNodeQueries.cpp
     generators/spine/CSpineNodeRings.cpp
-    generators/spine/CSpineNodeSampling.cpp
     generators/spine/CSpineNodeSkin.cpp
-    generators/spine/CSpineNodeTexCoords.cpp
     generators/spine/CSpineNodeTriangles.cpp
     generators/spine/CSpineNodeUi.cpp
     generators/spine/CSpineNodeWeld.cpp
@@ -153,35 +136,26 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/stitch/CStitchNodeBand.cpp
     generators/stitch/CStitchNodeBlendBackDraw.cpp
     generators/stitch/CStitchNodeDraw.cpp
-    generators/stitch/CStitchNodeExport.cpp
     generators/stitch/CStitchNodeHooks.cpp
-    generators/stitch/CStitchNodeLods.cpp
     generators/stitch/CStitchNodePasses.cpp
     generators/stitch/CStitchNodeRecords.cpp
-    generators/stitch/CStitchNodeSnap.cpp
     generators/stitch/CStitchNodeSteal.cpp
     generators/subdiv/CSubDivNode.cpp
     generators/subdiv/CSubDivNodeBones.cpp
-    generators/subdiv/CSubDivNodeCap.cpp
     generators/subdiv/CSubDivNodeDraw.cpp
     generators/subdiv/CSubDivNodeExport.cpp
     generators/subdiv/CSubDivNodeFaces.cpp
-    generators/subdiv/CSubDivNodeHandDrawn.cpp
     generators/subdiv/CSubDivNodeRings.cpp
     generators/subdiv/CSubDivNodeSpine.cpp
     generators/tools/CConversionToolsActions.cpp
     generators/tools/CConversionToolsFrame.cpp
-    generators/tools/CConversionToolsFrameDraw.cpp
     generators/tools/CConversionToolsMaps.cpp
     generators/tools/CConversionToolsNode.cpp
-    generators/tools/CConversionToolsNodeHelpers.cpp
     generators/tools/CConversionToolsPreviewDraw.cpp
-    generators/tools/CTargetNode.cpp
     generators/tools/CTargetNodeDraw.cpp
     generators/tools/CZoneNodeDraw.cpp
     generators/tools/CZoneNodeExport.cpp
     generators/tools/CZoneNodeMesh.cpp
     generators/tools/CZoneNodePersist.cpp
     generators/tools/CZoneNodePlacement.cpp
-    generators/tools/CZoneNodeUi.cpp
 )

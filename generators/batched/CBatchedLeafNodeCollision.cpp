@@ -7,8 +7,8 @@
 
 #include "generators/batched/CBatchedLeafNode.h"
 
+#include "model/node/CNodeHost.h"
 #include "model/node/SCollisionBucket.h"
-#include "model/tree/CTreeModel.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -92,7 +92,7 @@ void CBatchedLeafNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool b
     {
         return;
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes();
     float fPivotThreshold = RecordFloat(REC_COLLISION_PIVOT_THRESHOLD);
     fPivotThreshold = std::isfinite(fPivotThreshold) ? std::clamp(fPivotThreshold, 0.0f, 1.0f) : 0.0f;

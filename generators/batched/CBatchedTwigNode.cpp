@@ -1,7 +1,5 @@
 #include "generators/batched/CBatchedTwigNode.h"
 
-#include "model/generator/CGenerator.h"
-
 #include "framework/CSplineProperty.h"
 
 #include <algorithm>

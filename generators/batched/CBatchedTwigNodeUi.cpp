@@ -5,7 +5,7 @@
 
 #include "generators/kind/KindIcon.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
@@ -42,7 +42,7 @@ void CBatchedTwigNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
 void CBatchedTwigNode::DropMaterialOnBatch(int nMaterialId)
 {
     auto* pGroups = m_pGenerator != nullptr
-                        ? dynamic_cast<OrlMultiProperty*>(m_pGenerator->GetDerivedProperty(REC_MATERIALS))
+                        ? dynamic_cast<OrlMultiProperty*>(GetHost()->GetDerivedProperty(REC_MATERIALS))
                         : nullptr;
     for (unsigned int g = 0; pGroups != nullptr && g < pGroups->GetNumGroups(); ++g)
     {

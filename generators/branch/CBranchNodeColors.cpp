@@ -6,8 +6,7 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <cmath>
 
@@ -55,7 +54,7 @@ std::uint32_t CBranchNode::ColorChannelToByte(float fChannel)
 void CBranchNode::ComputeSpineVertexColors(SLod& sLod)
 {
     std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const bool bArtistColors = pModel == nullptr || pModel->ComputeVertexColors();
     CNode* pParent = GetNodeParent();
     const auto ParentColor = [&]()

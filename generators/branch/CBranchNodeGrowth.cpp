@@ -8,9 +8,9 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
 
 #include "geometry/SBranchWindData.h"
 
@@ -374,7 +374,7 @@ void CBranchNode::ComputeForGrowth()
     m_fGrowthScale = 1.0f;
     CNode* pParent = GetNodeParent();
     const SGrowthProgress P = pParent != nullptr ? pParent->GetGrowthProgress() : SGrowthProgress();
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const STimelineData sTimeline = pModel != nullptr ? pModel->GetTimelineData() : STimelineData();
     const Dravolith::EWindMode eMode = SBranchWindData::GetDefaultMode();
 

@@ -3,7 +3,7 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 void CBranchNode::PrepareForLods(int nCount)
 {
@@ -47,7 +47,7 @@ void CBranchNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool b
     {
         return;
     }
-    const bool bGeneratorHidden = m_pGenerator != nullptr && m_pGenerator->IsHidden();
+    const bool bGeneratorHidden = m_pGenerator != nullptr && GetHost()->IsHidden();
     if ((IsHidden() || bGeneratorHidden) && !bIncludeHidden)
     {
         return;

@@ -8,8 +8,7 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "geometry/SkinParallel.h"
 
@@ -190,7 +189,7 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
                                    const STexCoordValues& sValues, int nSnapLoop)
 {
     std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bExtension = m_bExtension.load();
     const std::vector<CSubDivVertex>* pTaken =
         m_bSubDivision && m_pSubDData != nullptr && !m_pSubDData->m_vTakenVertices.empty()

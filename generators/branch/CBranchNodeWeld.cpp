@@ -9,7 +9,6 @@
 #include "generators/branch/CBranchNodeWeldShared.h"
 #include "generators/branch/CSkinRayRuns.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
 
 #include "scene/CRayCast.h"

@@ -4,8 +4,8 @@
 #include "generators/card/CFinNode.h"
 #include "generators/kind/FilterGroups.h"
 
+#include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
@@ -91,7 +91,7 @@ bool CFinNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Property
         return false;
     }
     const std::string& strName = pProperty->GetName();
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bVertexColors = pModel == nullptr || pModel->ComputeVertexColors();
     if (!bVertexColors && Contains(strName, "Vertex Color:"))
     {

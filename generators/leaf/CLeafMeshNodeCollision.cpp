@@ -7,10 +7,9 @@
 
 #include "generators/kind/GlobalSettingsEdit.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SCollisionBucket.h"
-#include "model/tree/CTreeModel.h"
 
 #include "geometry/CSkinVertex.h"
 #include "scene/CForceObject.h"
@@ -47,7 +46,7 @@ std::vector<CForceObject*> GeometryForces(const CNode& cNode)
 void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
 {
     const int nStyle = RecordInt(REC_COLLISION_STYLE);
-    if (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || m_bCulled.load() ||
+    if (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()) || m_bCulled.load() ||
         m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING || m_sLod0.m_bDead)
     {
         return;

@@ -2,8 +2,6 @@
 
 #include "generators/kind/GlobalLighting.h"
 
-#include "model/tree/CTreeModel.h"
-
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 

@@ -3,7 +3,7 @@
 // positions.
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -101,7 +101,7 @@ void CLeafMeshNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool
     {
         return;
     }
-    const bool bVisible = !IsHidden() && (m_pGenerator == nullptr || !m_pGenerator->IsHidden());
+    const bool bVisible = !IsHidden() && (m_pGenerator == nullptr || !GetHost()->IsHidden());
     if (bVisible)
     {
         vSkins.push_back(&pLod->m_cFrontSkin);

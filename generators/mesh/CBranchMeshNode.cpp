@@ -1,7 +1,5 @@
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/generator/CGenerator.h"
-
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 

@@ -2,7 +2,7 @@
 // both moving with the parent's bone at the cap's place.
 #include "generators/mesh/CCapNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include "geometry/CTreeGeometry.h"
 
@@ -11,7 +11,7 @@
 void CCapNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }

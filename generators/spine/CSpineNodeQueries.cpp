@@ -1,6 +1,5 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
 

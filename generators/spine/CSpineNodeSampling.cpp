@@ -1,6 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/CPointSpline.h"
 #include "framework/OrlConsole.h"
@@ -88,9 +88,8 @@ void CSpineNode::BuildSamplePercents(SLod& sLod, float fLod, EParts ePart, std::
     }
 
     // Distribution.
-    OrlBezierSpline* pCurve = m_pGenerator != nullptr
-                                  ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_SEGMENTS_LENGTH)
-                                  : nullptr;
+    OrlBezierSpline* pCurve =
+        m_pGenerator != nullptr ? GetHost()->GetProfileCurveForDerivedProperty(REC_SEGMENTS_LENGTH) : nullptr;
     m_acOffsetProperties[REC_SEGMENTS_LENGTH].ComputeCustomDistribution(static_cast<unsigned int>(nCount),
                                                                         vList, pCurve, m_vEdits, false);
     if (vList.size() < 2)
@@ -573,7 +572,7 @@ void CSpineNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bI
     {
         return;
     }
-    if (!bIncludeHidden && (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden())))
+    if (!bIncludeHidden && (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden())))
     {
         return;
     }

@@ -1,7 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +178,7 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
     const float fVOffset = RecordFloat(REC_DISPLACEMENT_V_OFFSET);
     const float fOffset = RecordFloat(REC_DISPLACEMENT_OFFSET);
     const float fJaggedTile = RecordFloat(REC_DISPLACEMENT_JAGGEDNESS_TILE);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const auto Roughness = [&](float u, float v)
     { return pModel != nullptr ? pModel->GetCompositeRoughness(nSource, m_nBranchMaterialId, u, v) : 0.5f; };
 

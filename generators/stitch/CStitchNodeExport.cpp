@@ -1,6 +1,6 @@
 #include "generators/stitch/CStitchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include "geometry/CTreeGeometry.h"
 
@@ -18,7 +18,7 @@ void CStitchNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         return;
     }
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
     if (cGeometry.m_sOptions.GroupingOnlySelected && !bSelected)
     {
         return;

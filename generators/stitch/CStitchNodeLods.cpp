@@ -1,6 +1,6 @@
 #include "generators/stitch/CStitchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 // The levels of detail of a stitch (the records, what each level draws and what it hands the
 // generator's render buffers), and the node-level state that a lower level's Band step is built beside.
@@ -86,7 +86,7 @@ void CStitchNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool b
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     if (bHidden && !bIncludeHidden)
     {
         return;
@@ -128,8 +128,8 @@ void CStitchNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCou
     const auto Contribute = [&](int nStage, int nPartCode, int nMaterialId, CSkin& cSkin)
     {
         cSkin.SetProcessingValues(cExtents);
-        m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, nPartCode, nLod, nSlot, MaterialOf(nMaterialId),
-                                             &cSkin, 0, 0, 0);
+        GetHost()->ContributeSkinToBuffer(nStage, nBuffer, nPartCode, nLod, nSlot, MaterialOf(nMaterialId),
+                                          &cSkin, 0, 0, 0);
     };
     switch (m_eStyle)
     {

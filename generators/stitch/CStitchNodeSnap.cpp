@@ -1,7 +1,6 @@
 #include "generators/stitch/CStitchNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
 
 #include <algorithm>
 #include <cmath>

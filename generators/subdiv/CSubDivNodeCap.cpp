@@ -1,6 +1,6 @@
 #include "generators/subdiv/CSubDivNode.h"
 
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlMathConstants.h"
 
@@ -88,7 +88,7 @@ void CSubDivNode::ComputeCapQuads()
     const float fUOffset = RecordFloat(REC_DISP_CAP_U_OFFSET);
     const float fVOffset = RecordFloat(REC_DISP_CAP_V_OFFSET);
     const int nSource = m_acOffsetProperties[REC_DISP_CAP_SOURCE].GetAsRoughness(m_vEdits);
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
 
     // The rim: every last-band corner on the last ring lifted along the axis.
     const auto Lift = [&](std::size_t j)

@@ -10,7 +10,6 @@
 
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"

@@ -5,7 +5,7 @@
 
 #include "generators/tools/CTopoHelper.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlSysApp.h"
@@ -70,7 +70,7 @@ void CConversionToolsNode::DrawTileSkin()
     const float w = pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f;
     glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     const float fClearance = RecordFloat(REC_CLEARANCE);
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
     glDisable(GL_DEPTH_TEST);
     DrawSamples(m_vSamples, c_vecTileColor, m_bTileFailed, fClearance, bSelected, true, false, false);
     glEnable(GL_DEPTH_TEST);

@@ -4,7 +4,7 @@
 
 #include "generators/tools/CTopoHelper.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlSysApp.h"
@@ -123,7 +123,7 @@ bool CConversionToolsNode::ValidToDraw(int nIndex)
     {
         return false;
     }
-    if (m_pGenerator == nullptr || !m_pGenerator->IsHidden())
+    if (m_pGenerator == nullptr || !GetHost()->IsHidden())
     {
         return true;
     }

@@ -7,7 +7,7 @@
 #include "generators/kind/SKindRecordRow.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CModelViewNotices.h"
 
@@ -417,7 +417,7 @@ void CTargetNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCou
         return;
     }
     m_cSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(c_nStageIndicator, nBuffer, 0, nLod, nSlot, 0, &m_cSkin, 0, 0, 0);
+    GetHost()->ContributeSkinToBuffer(c_nStageIndicator, nBuffer, 0, nLod, nSlot, 0, &m_cSkin, 0, 0, 0);
     m_bBuffersFilled = true;
 }
 

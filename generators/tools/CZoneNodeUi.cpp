@@ -7,7 +7,6 @@
 #include "generators/kind/FrameHandles.h"
 #include "generators/kind/KindIcon.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/SManipulatorHandle.h"
 
 #include "framework/OrlMultiProperty.h"

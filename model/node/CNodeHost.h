@@ -88,9 +88,8 @@ public:
     // Adds the skin to the record of (nStage, uiMaterialId) in pass nPass of level nLod (see
     // CGenerator::ContributeSkinToBuffer); node kinds call it from FillTreeBuffers.
     virtual void ContributeSkinToBuffer(int nStage, int nPickIndex, int nPartCode, int nLod, int nPass,
-                                        unsigned int uiMaterialId, CSkin* pSkin,
-                                        unsigned int uiProxyCount, unsigned int uiBoneCount,
-                                        unsigned int uiCountC) = 0;
+                                        unsigned int uiMaterialId, CSkin* pSkin, unsigned int uiProxyCount,
+                                        unsigned int uiBoneCount, unsigned int uiCountC) = 0;
 
 protected:
     ~CNodeHost() = default;

@@ -1,2 +1,2 @@
-#include "model/tree/CTreeModel.h"
 #include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
