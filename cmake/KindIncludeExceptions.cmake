@@ -3,69 +3,34 @@
 # one and on a listed file that no longer does: strike a file here when it moves, never add one.
 set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/base/CBaseNode.cpp
-    generators/base/CBaseNodeDraw.cpp
     generators/batched/BatchChunks.cpp
     generators/batched/BatchChunksDraw.cpp
-    generators/batched/CBatchedLeafNode.cpp
     generators/batched/CBatchedLeafNode.h
     generators/batched/CBatchedLeafNodeDraw.cpp
-    generators/batched/CBatchedLeafNodeExport.cpp
     generators/batched/CBatchedLeafNodeLighting.cpp
     generators/batched/CBatchedLeafNodePlacement.cpp
     generators/batched/CBatchedLeafNodeSkin.cpp
-    generators/batched/CBatchedLeafNodeUi.cpp
     generators/batched/CBatchedTwigNodeDraw.cpp
     generators/batched/CBatchedTwigNodePlacement.cpp
-    generators/batched/CBatchedTwigNodeSkin.cpp
-    generators/branch/CBranchNode.cpp
-    generators/branch/CBranchNodeBlendSkin.cpp
     generators/branch/CBranchNodeBones.cpp
     generators/branch/CBranchNodeControlPoints.cpp
-    generators/branch/CBranchNodeCurves.cpp
-    generators/branch/CBranchNodeDecorator.cpp
-    generators/branch/CBranchNodeDisplace.cpp
     generators/branch/CBranchNodeDraw.cpp
-    generators/branch/CBranchNodeExport.cpp
-    generators/branch/CBranchNodeFeatures.cpp
     generators/branch/CBranchNodeFrame.cpp
-    generators/branch/CBranchNodeHandDrawn.cpp
     generators/branch/CBranchNodeNoise.cpp
-    generators/branch/CBranchNodeObstruction.cpp
-    generators/branch/CBranchNodePlacement.cpp
     generators/branch/CBranchNodeSampling.cpp
     generators/branch/CBranchNodeSeams.cpp
     generators/branch/CBranchNodeShaping.cpp
     generators/branch/CBranchNodeSizes.cpp
-    generators/branch/CBranchNodeSkin.cpp
-    generators/branch/CBranchNodeSpinePath.cpp
-    generators/branch/CBranchNodeStages.cpp
-    generators/branch/CBranchNodeSubDiv.cpp
-    generators/branch/CBranchNodeTexCoords.cpp
     generators/branch/CBranchNodeUi.cpp
     generators/branch/CBranchNodeUvTiles.cpp
-    generators/branch/CBranchNodeWeldVariants.cpp
-    generators/branch/CBranchNodeWind.cpp
     generators/card/CCardNode.cpp
     generators/card/CCardNodeDraw.cpp
     generators/card/CCardNodeLods.cpp
     generators/card/CCardNodeSkin.cpp
-    generators/card/CDecalNode.cpp
-    generators/card/CDecalNodeLods.cpp
-    generators/card/CDecalNodeSkin.cpp
-    generators/card/CFinNode.cpp
     generators/card/CFinNodeDraw.cpp
-    generators/card/CFinNodeGrowth.cpp
-    generators/card/CFinNodeLods.cpp
     generators/card/CFinNodeSkin.cpp
-    generators/card/CFrondNodeAnchors.cpp
     generators/card/CFrondNodeDraw.cpp
-    generators/card/CFrondNodeExport.cpp
-    generators/card/CFrondNodeGuides.cpp
-    generators/card/CFrondNodeHooks.cpp
-    generators/card/CFrondNodeMesh.cpp
-    generators/card/CFrondNodeSkin.cpp
     generators/card/CFrondNodeSpine.cpp
-    generators/card/CFrondNodeWind.cpp
     generators/kind/GeneratorLodBases.cpp
     generators/kind/GlobalLighting.cpp
     generators/kind/GlobalSettingsEdit.cpp
@@ -80,73 +45,41 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/leaf/CLeafMeshNode.cpp
     generators/leaf/CLeafMeshNode.h
     generators/leaf/CLeafMeshNodeAnchors.cpp
-    generators/leaf/CLeafMeshNodeDraw.cpp
     generators/leaf/CLeafMeshNodeExport.cpp
     generators/leaf/CLeafMeshNodeFrame.cpp
-    generators/leaf/CLeafMeshNodeGrowth.cpp
     generators/leaf/CLeafMeshNodeHandlesDraw.cpp
     generators/leaf/CLeafMeshNodeSkin.cpp
-    generators/leaf/CLeafMeshNodeUi.cpp
     generators/leaf/CLeafMeshNodeWind.cpp
-    generators/leaf/CLeafNode.cpp
     generators/leaf/CLeafNodeDraw.cpp
-    generators/leaf/CLeafNodeExport.cpp
     generators/leaf/CLeafNodeFrame.cpp
     generators/leaf/CLeafNodePersist.cpp
     generators/leaf/CLeafNodeSkin.cpp
-    generators/leaf/CLeafNodeUi.cpp
-    generators/leaf/CMeshDetailNode.cpp
-    generators/leaf/CMeshDetailNodeLods.cpp
-    generators/leaf/CMeshDetailNodeSkin.cpp
-    generators/leaf/CMeshDetailNodeWeld.cpp
     generators/mesh/CBranchMeshNodeAnchors.cpp
-    generators/mesh/CBranchMeshNodeDraw.cpp
-    generators/mesh/CBranchMeshNodeExport.cpp
-    generators/mesh/CBranchMeshNodeFrame.cpp
     generators/mesh/CBranchMeshNodeSkin.cpp
-    generators/mesh/CBranchMeshNodeUi.cpp
-    generators/mesh/CBranchMeshNodeWeld.cpp
     generators/mesh/CCapNodeDraw.cpp
-    generators/mesh/CCapNodeLods.cpp
     generators/mesh/CCapNodeSkin.cpp
-    generators/mesh/CKnotNodeLods.cpp
     generators/mesh/CKnotNodeSkin.cpp
     generators/mesh/CKnotNodeUi.cpp
-    generators/mesh/CProxyNode.cpp
     generators/mesh/CProxyNodeWorld.cpp
     generators/spine/CCap.cpp
     generators/spine/CSpineNode.cpp
-    generators/spine/CSpineNodeBones.cpp
-    generators/spine/CSpineNodeDraw.cpp
     generators/spine/CSpineNodeExport.cpp
     generators/spine/CSpineNodeFrame.cpp
-    generators/spine/CSpineNodeFronds.cpp
-    generators/spine/CSpineNodeHandDrawn.cpp
-    generators/spine/CSpineNodeMeshFronds.cpp
-    generators/spine/CSpineNodePersist.cpp
     generators/spine/CSpineNodeRings.cpp
     generators/spine/CSpineNodeSkin.cpp
     generators/spine/CSpineNodeTriangles.cpp
     generators/spine/CSpineNodeUi.cpp
-    generators/spine/CSpineNodeWeld.cpp
     generators/stitch/CCageNode.cpp
     generators/stitch/CCageNodeBuild.cpp
     generators/stitch/CCageNodeDraw.cpp
     generators/stitch/CStitchNode.cpp
-    generators/stitch/CStitchNodeBand.cpp
     generators/stitch/CStitchNodeBlendBackDraw.cpp
     generators/stitch/CStitchNodeDraw.cpp
     generators/stitch/CStitchNodeHooks.cpp
     generators/stitch/CStitchNodePasses.cpp
     generators/stitch/CStitchNodeRecords.cpp
-    generators/stitch/CStitchNodeSteal.cpp
     generators/subdiv/CSubDivNode.cpp
     generators/subdiv/CSubDivNodeBones.cpp
-    generators/subdiv/CSubDivNodeDraw.cpp
-    generators/subdiv/CSubDivNodeExport.cpp
-    generators/subdiv/CSubDivNodeFaces.cpp
-    generators/subdiv/CSubDivNodeRings.cpp
-    generators/subdiv/CSubDivNodeSpine.cpp
     generators/tools/CConversionToolsActions.cpp
     generators/tools/CConversionToolsFrame.cpp
     generators/tools/CConversionToolsMaps.cpp
@@ -154,7 +87,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/tools/CConversionToolsPreviewDraw.cpp
     generators/tools/CTargetNodeDraw.cpp
     generators/tools/CZoneNodeDraw.cpp
-    generators/tools/CZoneNodeExport.cpp
     generators/tools/CZoneNodeMesh.cpp
     generators/tools/CZoneNodePersist.cpp
     generators/tools/CZoneNodePlacement.cpp

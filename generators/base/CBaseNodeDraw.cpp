@@ -4,7 +4,7 @@
 #include "generators/base/CBaseNode.h"
 #include "generators/kind/KindIcon.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/services/AppServices.h"
 
 #include "framework/OrlConsole.h"
@@ -27,7 +27,7 @@ void CBaseNode::DrawImmediateModeExtras(bool bRecurse, int nLevel, EHintFlags eH
     {
         return;
     }
-    const bool bGeneratorHidden = m_pGenerator != nullptr && m_pGenerator->IsHidden();
+    const bool bGeneratorHidden = m_pGenerator != nullptr && GetHost()->IsHidden();
     if (!IsHidden() && !bGeneratorHidden && IsSelected())
     {
         glColor4f(1.0f, 0.5f, 0.0f, 1.0f);

@@ -1,8 +1,5 @@
 #include "generators/batched/CBatchedLeafNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
-
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"

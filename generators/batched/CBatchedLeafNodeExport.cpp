@@ -2,8 +2,7 @@
 // geometry, its leaves as world-building instances, and the asset drops on the generator.
 #include "generators/batched/CBatchedLeafNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -43,7 +42,7 @@ void SetLeafBone(CSkin& cSkin, std::uint32_t uiFirst, std::uint32_t uiCount, std
 
 void CBatchedLeafNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (m_pGenerator == nullptr || (cGeometry.m_sOptions.GroupingOnlySelected && !m_pGenerator->IsSelected()))
+    if (m_pGenerator == nullptr || (cGeometry.m_sOptions.GroupingOnlySelected && !GetHost()->IsSelected()))
     {
         return;
     }
@@ -112,7 +111,7 @@ void CBatchedLeafNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldB
 {
     std::vector<SExportNodeInfo> vLeaves;
     BuildSkins(&vLeaves);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr)
     {
         return;
@@ -158,7 +157,7 @@ void CBatchedLeafNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldB
 void CBatchedLeafNode::DropMaterialOnBatch(int nMaterialId)
 {
     auto* pTypes = m_pGenerator != nullptr
-                       ? dynamic_cast<OrlMultiProperty*>(m_pGenerator->GetDerivedProperty(REC_TYPE))
+                       ? dynamic_cast<OrlMultiProperty*>(GetHost()->GetDerivedProperty(REC_TYPE))
                        : nullptr;
     for (unsigned int g = 0; pTypes != nullptr && g < pTypes->GetNumGroups(); ++g)
     {
@@ -172,7 +171,7 @@ void CBatchedLeafNode::DropMaterialOnBatch(int nMaterialId)
 void CBatchedLeafNode::DropMeshOnBatch(int nMeshId)
 {
     auto* pTypes = m_pGenerator != nullptr
-                       ? dynamic_cast<OrlMultiProperty*>(m_pGenerator->GetDerivedProperty(REC_TYPE))
+                       ? dynamic_cast<OrlMultiProperty*>(GetHost()->GetDerivedProperty(REC_TYPE))
                        : nullptr;
     for (unsigned int g = 0; pTypes != nullptr && g < pTypes->GetNumGroups(); ++g)
     {

@@ -6,8 +6,7 @@
 
 #include "generators/kind/GlobalSettingsEdit.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -107,7 +106,7 @@ bool CBatchedLeafNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const 
     {
         pProperty->SetGuiEditable(Value(REC_FLIP) == 0);
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     return IsRecordShown(nRecord, pProperty->GetName(), pModel == nullptr || pModel->ComputeVertexColors(),
                          ApplicationWindMode(), Value(REC_LIGHTING_STYLE));
 }
@@ -186,7 +185,7 @@ void CBatchedLeafNode::RecoverWindDataFromV8(CGenerator* pGenerator)
         return;
     }
     const auto Source = [&](int nRecord)
-    { return pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)); };
+    { return HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)); };
     if (auto* pScalar = dynamic_cast<CSplineProperty*>(Source(REC_WIND_SCALAR)))
     {
         for (int nTarget :

@@ -2,9 +2,9 @@
 // gravity sample by sample, and a closed ring of vertices at every sample, chunk by chunk on the workers.
 #include "generators/batched/CBatchedTwigNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
@@ -57,9 +57,9 @@ bool AllFinite(const CBatchedTwigNode::SDNA& sDna)
 void CBatchedTwigNode::SetupMaterials()
 {
     m_vMaterials.clear();
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     auto* pGroups = m_pGenerator != nullptr
-                        ? dynamic_cast<OrlMultiProperty*>(m_pGenerator->GetDerivedProperty(REC_MATERIALS))
+                        ? dynamic_cast<OrlMultiProperty*>(GetHost()->GetDerivedProperty(REC_MATERIALS))
                         : nullptr;
     if (pGroups == nullptr || pModel == nullptr || pModel->GetAssets() == nullptr)
     {
@@ -98,7 +98,7 @@ void CBatchedTwigNode::SetupMaterials()
 
 void CBatchedTwigNode::BuildSkins()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     TakeCurves();
     if (pModel == nullptr || m_pGenerator == nullptr)
     {
@@ -155,7 +155,7 @@ void CBatchedTwigNode::BuildSkins()
     }
 
     // What every vertex starts from.
-    const CSkinVertex cTemplate = TwigVertexTemplate(pModel->m_cWindStateMgr.GetMode());
+    const CSkinVertex cTemplate = TwigVertexTemplate(pModel->GetWindStateMgr().GetMode());
 
     const int nChunks = static_cast<int>(m_vChunks.size());
     const int nThreads = pModel->GetComputeThreadCount();

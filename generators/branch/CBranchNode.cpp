@@ -1,8 +1,7 @@
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include <algorithm>
 
@@ -18,7 +17,7 @@ CBranchNode::~CBranchNode()
 {
     if (m_pHandDrawnData != nullptr)
     {
-        CTreeModel* pModel = GetModel();
+        CNodeModelHost* pModel = GetModelHost();
         if (pModel != nullptr)
         {
             pModel->KillControlPoints(this, true);

@@ -9,8 +9,8 @@
 
 #include "framework/OrlMathConstants.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "geometry/SkinParallel.h"
 
@@ -444,9 +444,9 @@ void CBranchNode::ComputeFeaturesBlendSkin(SLod& sLod)
     }
     const float s =
         BlendNoiseScale(pWeld->m_vecCenter, vSamples[static_cast<std::size_t>(k)].m_vPosition, m_fRadius);
-    const CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
 
     CSkinVertex* pOut = cBlend.GetVertices();
     CSkinVertexExtra* pOutExtras = cBlend.GetExtras();

@@ -9,9 +9,8 @@
 #include "generators/branch/CBranchNodeWalk.h"
 #include "generators/stitch/CCageNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/CPointSpline.h"
 #include "framework/OrlMatrix.h"
@@ -224,7 +223,7 @@ void CBranchNode::ComputeHandDrawnSpine()
     // refreshes them on the GUI thread.
     if (IsSelected())
     {
-        CTreeModel* pModel = GetModel();
+        CNodeModelHost* pModel = GetModelHost();
         if (pModel != nullptr)
         {
             pModel->QueueControlPointUpdate(this);
@@ -289,7 +288,7 @@ void CBranchNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
                 {
                     continue;
                 }
-                const int nBehavior = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(j) : 0;
+                const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(j) : 0;
                 OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
                 sForce.m_pForce->Compute(false, 2, sForce.ComputeStrength(t, this, -1.0f), m_vecStartPosition,
                                          m_matStartOrientation, p, G, vecZ, vecZ, vecOut, nBehavior);

@@ -6,9 +6,9 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 
@@ -142,7 +142,7 @@ void CBranchNode::ComputeAsDecorator(SLod& sLod, int nLodIndex)
     }
     m_uiMaterialId = static_cast<std::uint32_t>(nMaterial);
 
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (nStyle == DECORATOR_AUTOMATIC && bParentExtension)
     {
         if (S.empty())
@@ -235,7 +235,7 @@ void CBranchNode::ComputeAsDecorator(SLod& sLod, int nLodIndex)
         pParentBlend != nullptr ? std::min(uiLimit, pParentBlend->GetNumVertices()) : 0;
     cBlend.SetNumVertices(uiBlendVertices);
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
     for (std::size_t j = 0; j < m; ++j)
     {
         CSpineVertex& sSample = vTaken[j];

@@ -8,9 +8,8 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 
@@ -213,7 +212,7 @@ void CBranchNode::SProfileTable::Fill(const CBranchNode& cNode, int nRecord)
     // RecordProfile at every entry, with the generator's curve looked up once.
     OrlBezierSpline* pCurve =
         cNode.m_pGenerator != nullptr
-            ? cNode.m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
+            ? cNode.GetHost()->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
             : nullptr;
     // The node's own curve (with the generator's added) when an edit gives it one, else the generator's:
     // every entry as COffsetProperty::EvaluateProfile gives it, with one edit search for the whole table.
@@ -316,7 +315,7 @@ void CBranchNode::PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension
         }
     }
     sRec.m_uiMaterialId = m_uiMaterialId;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     sRec.m_pAssets = pModel != nullptr ? pModel->GetAssets() : nullptr;
     sRec.m_bTiled = m_pUvCutData != nullptr;
     sRec.m_bSubDivision = m_bSubDivision;

@@ -4,9 +4,8 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include "scene/CForceObject.h"
 #include "scene/SSkinChunk.h"
@@ -53,7 +52,7 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
     }
     SGeometry& sGeometry = pLod->m_cGeometry;
     const bool bSelected = !cGeometry.m_sOptions.GroupingOnlySelected || IsSelected() ||
-                           (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+                           (m_pGenerator != nullptr && GetHost()->IsSelected());
 
     if (bSelected)
     {
@@ -63,7 +62,7 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
         sBase.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
         sBase.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
         sBase.m_pUnwrapCurve = m_pGenerator != nullptr
-                                   ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT)
+                                   ? GetHost()->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT)
                                    : nullptr;
         sBase.m_pLodRecord = &sGeometry;
 
@@ -169,8 +168,8 @@ void CBranchNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCou
         {
             pSkin->SetProcessingValues(m_cSkinBox);
         }
-        m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, nRecord, nLod, nSlot, uiMaterialId, pSkin, 0,
-                                             uiBoneCount, 0);
+        GetHost()->ContributeSkinToBuffer(nStage, nBuffer, nRecord, nLod, nSlot, uiMaterialId, pSkin, 0,
+                                          uiBoneCount, 0);
     };
 
     if (m_bSubDivision && m_pSubDData != nullptr)
@@ -242,10 +241,10 @@ void CBranchNode::BuildCollisionChunks(std::vector<SSkinChunk>& vChunks)
     unsigned int uiFirst = 0;
     unsigned int uiEnd = 0;
     const CTreeBuffer* pBuffer =
-        m_pGenerator != nullptr ? m_pGenerator->FindSkinBuffer(&cSkin, 0, uiFirst, uiEnd) : nullptr;
+        m_pGenerator != nullptr ? GetHost()->FindSkinBuffer(&cSkin, 0, uiFirst, uiEnd) : nullptr;
     if (IsValid(true) && pBuffer != nullptr)
     {
-        const CTreeModel* pModel = m_pGenerator->GetModel();
+        const CNodeModelHost* pModel = GetModelHost();
         const bool bQuadRuns = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
         // Vertices and indices both come from what the buffer draws, so the indices always name the
         // vertices they were drawn with.
@@ -330,7 +329,7 @@ void CBranchNode::ReportCollectionsContributedTo(std::set<int>& setCollections)
     if (m_pGenerator != nullptr)
     {
         std::vector<int> vIds;
-        m_pGenerator->GetCollectionIds(vIds);
+        GetHost()->GetCollectionIds(vIds);
         setCollections.insert(vIds.begin(), vIds.end());
     }
     CNode::ReportCollectionsContributedTo(setCollections);

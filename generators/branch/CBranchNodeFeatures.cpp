@@ -10,9 +10,9 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -250,7 +250,7 @@ void CBranchNode::AppendFeatureMeshPoints(const SLod& sLod, int nLodIndex, float
                                           const CVertexEditor* pEditor, unsigned int& uiRunning,
                                           std::vector<double>& vPoints, std::vector<unsigned int>& vSeams)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
     const CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
     if (pModel == nullptr || vSamples.size() < 2)
@@ -529,7 +529,7 @@ void CBranchNode::BuildFeaturePoints(const SLod& sLod, int nLodIndex, float fLod
     const CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
     const double W = FeatureWidth();
     const CVertexEditor* pEditor = GetVertexEditor(0, nLodIndex, false);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const float fResolution = pModel != nullptr ? pModel->GetResolution() : 1.0f;
     const float fScale = RecordProfile(REC_FEATURES_RESOLUTION, fResolution) *
                          RecordProfile(REC_DYNAMIC_LOD_FEATURES, fLodValue);
@@ -594,7 +594,7 @@ void CBranchNode::BuildFeaturePoints(const SLod& sLod, int nLodIndex, float fLod
 
 int CBranchNode::CountFeatureMeshVertices(int nLodIndex) const
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr || !RecordBool(REC_FEATURES_MESH_ENABLED))
     {
         return 0;
@@ -748,8 +748,8 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
     const float fRoll = RecordFloat(REC_SKIN_ROLL) * 180.0f;
     const Dravolith::EWindMode eMode = [this]()
     {
-        CTreeModel* pModel = GetModel();
-        return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+        CNodeModelHost* pModel = GetModelHost();
+        return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
     }();
     const bool bMirrored = m_bMirrored.load();
     const std::size_t uiWeldSample =
@@ -992,8 +992,8 @@ void CBranchNode::FeatureNormals(SLod& sLod, int nLodIndex, const std::vector<do
                 : 0.0f;
     const Dravolith::EWindMode eMode = [this]()
     {
-        CTreeModel* pModel = GetModel();
-        return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+        CNodeModelHost* pModel = GetModelHost();
+        return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
     }();
     const float W = static_cast<float>(FeatureWidth());
     for (unsigned int j = 0; j < uiCount && j < vSampleOf.size(); ++j)

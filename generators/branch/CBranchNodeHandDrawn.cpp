@@ -5,7 +5,7 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/kind/HandDrawnEdits.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 
@@ -121,13 +121,13 @@ void CBranchNode::AccountForHandDrawnSize()
     {
         return;
     }
-    auto* pLength = dynamic_cast<CSplineProperty*>(m_pGenerator->GetDerivedProperty(REC_LENGTH_ABSOLUTE));
+    auto* pLength = dynamic_cast<CSplineProperty*>(GetHost()->GetDerivedProperty(REC_LENGTH_ABSOLUTE));
     if (pLength == nullptr)
     {
         return;
     }
     const float s = GetSize();
-    if (pLength->m_fValue < s || (m_pGenerator->GetNumGeneratedNodes() == 1 && pLength->m_fValue != s))
+    if (pLength->m_fValue < s || (GetHost()->GetNumGeneratedNodes() == 1 && pLength->m_fValue != s))
     {
         pLength->m_fValue = s;
         pLength->MarkAsDirty();

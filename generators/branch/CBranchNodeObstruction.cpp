@@ -6,9 +6,8 @@
 #include "generators/branch/CBranchNodeWalk.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 
@@ -105,7 +104,7 @@ CForceObject* CBranchNode::FillObstruct(SWalk& sWalk, bool bForAlign, bool& bRem
             {
                 bNoBehaviors = true;
             }
-            const int nBehavior = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(j) : 0;
+            const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(j) : 0;
             if (Obstructs(*pForce, nBehavior))
             {
                 sRecord.m_vObstructingForces.push_back(pForce);
@@ -195,7 +194,7 @@ bool CBranchNode::CollideStep(SWalk& sWalk, int nStep, int nCount, float fStepLe
         else
         {
             const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nSlot];
-            const int nBehavior = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nSlot) : 0;
+            const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nSlot) : 0;
             if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
             {
                 continue;

@@ -10,10 +10,10 @@
 #include "generators/stitch/CCageNode.h"
 
 #include "model/generator/CForceGroup.h"
-#include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
 
 #include "scene/CForceObject.h"
 
@@ -422,7 +422,7 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
     std::vector<unsigned int> vMasks;
     if (pChildGenerator != nullptr)
     {
-        pChildGenerator->GetMasks(vMasks);
+        HostOf(pChildGenerator)->GetMasks(vMasks);
     }
     const bool bMasked = !vMasks.empty();
     // Spots close together mostly fall between the same two samples as the spot before.
@@ -715,7 +715,7 @@ float CBranchNode::GetSeasonPercent(bool& /*bFlag*/, bool& bBlownAway)
                                        return d;
                                    });
     float fSeason = 0.0f;
-    if (const CTreeModel* pModel = GetModel())
+    if (const CNodeModelHost* pModel = GetModelHost())
     {
         fSeason = pModel->GetTimelineData().m_fSeason;
     }

@@ -5,9 +5,8 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include "geometry/CVertexEditor.h"
 #include "geometry/SkinParallel.h"
@@ -151,7 +150,7 @@ void CBranchNode::ComputeSkin()
                 m_pUvCutData = NewUvTileData();
             }
             m_pUvCutData->m_bTipFirst = false;
-            const CTreeModel* pModel = GetModel();
+            const CNodeModelHost* pModel = GetModelHost();
             m_pUvCutData->m_vCuts.resize(
                 static_cast<std::size_t>(std::max(1, pModel != nullptr ? pModel->GetNumLods() : 1)));
             m_pUvCutData->m_bPatchwork = nStyle == c_nTilingPatchwork && !(bExtension && nOverride <= 0);
@@ -370,7 +369,7 @@ void CBranchNode::ComputeBranch(SLod& sLod, float fLodFraction, int nLodIndex, S
     CSkin& cSkin = sGeometry.m_cSkin;
     CNode* pParent = GetNodeParent();
     const bool bLod0 = &sLod == &m_cLod0;
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
 
     STexCoordValues sValues;
     FillBaseTexCoordValues(sValues);

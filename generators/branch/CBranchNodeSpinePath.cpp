@@ -5,9 +5,9 @@
 #include "generators/branch/CBranchNodeWalk.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
 
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
@@ -258,7 +258,7 @@ float CBranchNode::ComputeInitialOrientation(OrlMatrix3& matOrientation, float& 
 
 void CBranchNode::ComputeSpine()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     CNode* pParent = GetNodeParent();
     const bool bExtension = m_bExtension.load();
     const OrlVec3 vecUp = OrlVec3::kUnitZ;
@@ -479,7 +479,7 @@ void CBranchNode::ComputeSpine()
                 {
                     fStrength -= sWalk.m_sObstruct.m_fBounce;
                 }
-                const int nBehavior = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(j) : 0;
+                const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(j) : 0;
                 OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
                 sForce.m_pForce->Compute(false, 2, fStrength, m_vecStartPosition, matInitial, vecP, matGrowth,
                                          vecD0, vecStartZ, vecOut, nBehavior);
@@ -552,7 +552,7 @@ void CBranchNode::ComputeSpine()
             {
                 OrlBezierSpline* pCurve =
                     m_pGenerator != nullptr
-                        ? m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
+                        ? GetHost()->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
                         : nullptr;
                 return m_acOffsetProperties[nRecord].EvaluateProfileTiled(u, pCurve, m_vEdits);
             };

@@ -4,9 +4,9 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/OrlConsole.h"
 
@@ -15,7 +15,7 @@
 
 int CBranchNode::LoopThreadCount() const
 {
-    const CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     return pModel != nullptr ? std::max(1, pModel->GetComputeThreadCount()) : 1;
 }
 
@@ -51,9 +51,9 @@ void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sL
 
 void CBranchNode::InsertWholeVSamples(std::vector<CSpineVertex>& vSamples) const
 {
-    const CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
     int nInserted = 0;
     for (std::size_t i = 0; i + 1 < vSamples.size(); ++i)
     {

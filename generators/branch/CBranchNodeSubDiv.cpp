@@ -12,9 +12,7 @@
 #include "generators/spine/CSpineNode.h"
 #include "generators/stitch/CCageNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
-#include "model/tree/CTreeModel.h"
 
 #include <algorithm>
 #include <cmath>

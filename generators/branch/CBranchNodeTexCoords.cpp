@@ -5,8 +5,7 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
 
@@ -158,7 +157,7 @@ void CBranchNode::FillBaseTexCoordValues(STexCoordValues& sValues)
     }
 
     // Cutout meshes cut along U: offset and twist would move them off their places.
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && RecordBool(REC_FEATURES_MESH_ENABLED))
     {
         std::vector<int> vCutouts;
@@ -316,7 +315,7 @@ void CBranchNode::LayOutSpineV(SLod& sLod, const STexCoordValues& sValues, bool 
     const auto R = [&vSamples](int i) { return vSamples[static_cast<std::size_t>(i)].m_fRadius; };
     const float L = D(n - 1) - D(0);
 
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const float A = pModel != nullptr
                         ? pModel->GetAssets()->GetMaterialAspectRatio(static_cast<int>(m_uiMaterialId),
                                                                       bTiles ? m_nInheritedMaterialSlot : -10)

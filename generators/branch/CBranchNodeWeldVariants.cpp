@@ -7,9 +7,9 @@
 #include "generators/branch/CBranchNodeSpineRecords.h"
 #include "generators/branch/CBranchNodeWeldShared.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CNoise.h"
 #include "framework/OrlPrimitives.h"
@@ -599,9 +599,9 @@ void CBranchNode::FakeAWeldRing(SWeldData& sOut, int nLod, float fLodFraction)
     const float fTotal = vDistances[n - 1];
     const int nCount = ComputeMasterSegments(fLodFraction, nLod);
     SizeRings(sOut, nCount);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
     for (int j = 0; j < nCount; ++j)
     {
         const float fTarget = static_cast<float>(j) / static_cast<float>(nCount - 1) * fTotal;

@@ -11,10 +11,10 @@
 #include "generators/kind/WindCurves.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
@@ -133,8 +133,8 @@ float ScaleWeight(float x, float fNumerator, float fDenominator, float t)
 
 Dravolith::EWindMode CBranchNode::ModelWindMode() const
 {
-    CTreeModel* pModel = GetModel();
-    return pModel != nullptr ? static_cast<EWindMode>(pModel->m_cWindStateMgr.GetMode())
+    CNodeModelHost* pModel = GetModelHost();
+    return pModel != nullptr ? static_cast<EWindMode>(pModel->GetWindStateMgr().GetMode())
                              : SBranchWindData::GetDefaultMode();
 }
 
@@ -724,7 +724,7 @@ void CBranchNode::RecoverWindDataFromV8(CGenerator* pGenerator)
         return;
     }
     const auto Source = [&](int nRecord)
-    { return pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)); };
+    { return HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)); };
     const auto CopyCurve = [&](CSplineProperty* pFrom, int nTarget)
     {
         CSplineProperty* pTo = dynamic_cast<CSplineProperty*>(Source(nTarget));

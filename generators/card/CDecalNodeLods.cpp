@@ -5,8 +5,7 @@
 
 #include "generators/kind/SurfaceMeshes.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
@@ -100,7 +99,7 @@ void CDecalNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bI
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     SLod* pLod = GetLod(nLod);
     if ((bHidden && !bIncludeHidden) || pLod == nullptr || pLod->m_bDead)
     {
@@ -123,8 +122,8 @@ void CDecalNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
         return;
     }
     pLod->m_cSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(c_nStageDecal, nBuffer, c_nDecalPartCode, nLod, nSlot,
-                                         static_cast<unsigned int>(m_nMaterial), &pLod->m_cSkin, 0, 0, 0);
+    GetHost()->ContributeSkinToBuffer(c_nStageDecal, nBuffer, c_nDecalPartCode, nLod, nSlot,
+                                      static_cast<unsigned int>(m_nMaterial), &pLod->m_cSkin, 0, 0, 0);
     m_bBuffersFilled = true;
 }
 

@@ -7,7 +7,8 @@
 #include "generators/kind/SurfaceMeshes.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -91,7 +92,7 @@ void CDecalNode::ComputeFrame()
     m_bValidPosition.store(false);
     m_bHasSkin.store(false);
     m_fSize = 0.0f;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr)
     {
         return;
@@ -215,7 +216,7 @@ void CDecalNode::ComputeForGrowth()
 void CDecalNode::ComputeMesh(SLod& sLod, int nLod, float fLodValue)
 {
     OrlBox3 cExtents;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const SMeshInfo* pMesh = Mesh();
     if (pMesh == nullptr)
     {
@@ -245,7 +246,7 @@ void CDecalNode::ComputeMesh(SLod& sLod, int nLod, float fLodValue)
     sLayout.m_fSize = m_fSize;
     sLayout.m_bQuads = pModel->UseQuadsOnFrondsAndMeshes();
     dvkind::ParentSurfaceValues(
-        *this, pModel->ComputeVertexColors() || pModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE,
+        *this, pModel->ComputeVertexColors() || pModel->GetWindStateMgr().GetMode() == Dravolith::ENGINE,
         sLayout);
     dvkind::LayOutMeshLevel(sLod.m_cSkin, *pLevel, sLayout, cExtents);
     if (Decal(sLod.m_cSkin) && RecordEnumeration(REC_FAILURES) == FAILURES_DISCARD)
@@ -272,7 +273,7 @@ bool CDecalNode::Decal(CSkin& cSkin)
     const float fHeight = RecordFloat(REC_HEIGHT_AMOUNT) * m_fSize;
     const float fZero = RecordFloat(REC_HEIGHT_ZERO);
     const OrlVec3 D = m_matProjection * OrlVec3(0.0f, -1.0f, 0.0f);
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     bool bFailed = false;
     CSkinVertex* pVertices = cSkin.GetVertices();
     CSkinVertexExtra* pExtras = cSkin.GetExtras();

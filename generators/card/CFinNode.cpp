@@ -1,8 +1,7 @@
 #include "generators/card/CFinNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/SMeshInfo.h"
 
@@ -147,7 +146,7 @@ void CFinNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyList
     {
         return;
     }
-    auto* pCurve = dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(REC_MESH_LOD));
+    auto* pCurve = dynamic_cast<CSplineProperty*>(HostOf(pGenerator)->GetDerivedProperty(REC_MESH_LOD));
     if (pCurve != nullptr && pCurve->GetProfileSpline() == nullptr)
     {
         pCurve->AllocateProfileSpline();
@@ -158,17 +157,17 @@ int CFinNode::GetMeshIndex(const SMeshInfo* pMesh, float fX)
 {
     float fResolution = 1.0f;
     auto* pCurve = m_pGenerator != nullptr
-                       ? dynamic_cast<CSplineProperty*>(m_pGenerator->GetDerivedProperty(REC_MESH_LOD))
+                       ? dynamic_cast<CSplineProperty*>(GetHost()->GetDerivedProperty(REC_MESH_LOD))
                        : nullptr;
     if (pCurve != nullptr)
     {
         if (OrlBezierSpline* pProfile = pCurve->GetProfileSpline())
         {
-            const CTreeModel* pModel = GetModel();
+            const CNodeModelHost* pModel = GetModelHost();
             fResolution = pProfile->Evaluate(pModel != nullptr ? pModel->GetResolution() : 1.0f, nullptr);
         }
     }
-    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
     return ChooseMeshIndex(pMesh, fResolution, RecordInt(REC_MESH_LOD_OFFSET), bTopologicalLeaf, fX);
 }
 

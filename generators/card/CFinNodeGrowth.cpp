@@ -8,8 +8,8 @@
 #include "generators/kind/SeasonLight.h"
 #include "generators/kind/TemplateValues.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/STimelineData.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -144,7 +144,7 @@ void CFinNode::ComputeForGrowth()
         return;
     }
     SGrowthRecord& sGrowth = *m_pGrowth;
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const STimelineData sTimeline = pModel != nullptr ? pModel->GetTimelineData() : STimelineData();
     CNode* pParent = GetNodeParent();
     const SGrowthProgress sParent = pParent != nullptr ? pParent->GetGrowthProgress() : SGrowthProgress();
@@ -231,7 +231,7 @@ float CFinNode::GetSeasonPercent(bool& bDropped, bool& bHidden)
     // A season light of no strength adds nothing (its share is (F̂ · d + 1) / 2 × |F| with |F| = 0).
     const float fBase = RecordFloat(REC_SEASON_START_OFFSET) + GetEffectiveSeasonOffset() +
                         dvkind::NodeSeasonLightOffset(*this, m_fAbsoluteStartPercent);
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fSeason = pModel != nullptr ? pModel->GetTimelineData().m_fSeason : 0.0f;
     const float fPercent = fSeason * RecordFloat(REC_SEASON_TIME_SCALE) + fBase;
     // Not a number (a damaged document) counts as the season's start.

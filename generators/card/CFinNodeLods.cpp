@@ -3,8 +3,7 @@
 // compiled geometry, its instance to world building, and its level-0 skin to the collision pass (its drop).
 #include "generators/card/CFinNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
@@ -104,7 +103,7 @@ void CFinNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bInc
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     if (bHidden && !bIncludeHidden)
     {
         return;
@@ -131,15 +130,15 @@ void CFinNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount,
         return;
     }
     pLod->m_cSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(c_nStageFin, nBuffer, c_nFinPartCode, nLod, nSlot,
-                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    GetHost()->ContributeSkinToBuffer(c_nStageFin, nBuffer, c_nFinPartCode, nLod, nSlot,
+                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
     m_bBuffersFilled = true;
 }
 
 void CFinNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }
@@ -177,9 +176,9 @@ void CFinNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingD
     SWorldBuildingData sData;
     const float* pFrame = m_matStartOrientation.Data();
     std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
-    std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
+    std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
     const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (nMaterial != 0 && pModel != nullptr)
     {
         strName = pModel->GetAssets()->GetMaterialName(nMaterial);
@@ -202,7 +201,7 @@ bool CFinNode::CanBeKnockedOutByCollision()
 void CFinNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRestore*/)
 {
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
-    if (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || m_bCulled.load() ||
+    if (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()) || m_bCulled.load() ||
         m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING)
     {
         return;

@@ -8,9 +8,10 @@
 #include "generators/kind/SeasonLight.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SLocation.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
@@ -27,7 +28,7 @@ constexpr EMessage c_eAnchorOutOfBounds = static_cast<EMessage>(62);
 
 const SMeshInfo::SLod* CFrondNode::AnchorLevel()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (m_nMeshId == -3 || m_nMeshId <= 0 || pModel == nullptr || !m_bValidPosition.load() ||
         m_sLod0.m_cSkin.GetNumVertices() == 0)
     {
@@ -110,9 +111,9 @@ bool CFrondNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAn
 SBranchWindData CFrondNode::GetBranchWindData(float /*fPercent*/, int nAnchorIndex, unsigned int /*uiLevel*/,
                                               int& nLevel, bool /*bFlag*/)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : SBranchWindData::GetDefaultMode();
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : SBranchWindData::GetDefaultMode();
     const SMeshInfo::SLod* pLevel = AnchorLevel();
     if (pLevel == nullptr)
     {
@@ -172,9 +173,9 @@ int CFrondNode::GetBoneIDForPercent(float fPercent, int nIndex)
 
 int CFrondNode::GetBranchWindLevel()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : SBranchWindData::GetDefaultMode();
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : SBranchWindData::GetDefaultMode();
     int nBelow = 0;
     if (eMode == Dravolith::SDK && RecordBool(REC_GAMES_RIBS_APPLY_WIND))
     {
@@ -206,7 +207,7 @@ void CFrondNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec
 
 void CFrondNode::ComputeExtra(CBone* pBone, float fScale, bool bApply)
 {
-    if (m_pGenerator != nullptr && m_pGenerator->IsHidden())
+    if (m_pGenerator != nullptr && GetHost()->IsHidden())
     {
         return;
     }
@@ -236,7 +237,7 @@ float CFrondNode::GetSeasonPercent(bool& bDropped, bool& bBlownAway)
 {
     float p = RecordFloat(REC_SEASON_START_OFFSET) + GetEffectiveSeasonOffset();
     p += dvkind::NodeSeasonLightOffset(*this, m_fAbsoluteStartPercent);
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fSeason = pModel != nullptr ? pModel->GetTimelineData().m_fSeason : 0.0f;
     bDropped = false;
     bBlownAway = false;

@@ -5,7 +5,7 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include "geometry/CBone.h"
 #include "geometry/CSkinVertex.h"
@@ -49,7 +49,7 @@ void CFrondNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bI
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     if (bHidden && !bIncludeHidden)
     {
         return;
@@ -80,14 +80,14 @@ void CFrondNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
         return;
     }
     pLod->m_cSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(c_nStageFrond, nBuffer, c_nFrondPartCode, nLod, nSlot,
-                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    GetHost()->ContributeSkinToBuffer(c_nStageFrond, nBuffer, c_nFrondPartCode, nLod, nSlot,
+                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
     if (m_bHasBackSkin)
     {
         pLod->m_cBackSkin.SetProcessingValues(GetExtents());
-        m_pGenerator->ContributeSkinToBuffer(c_nStageFrond, nBuffer, c_nFrondPartCode, nLod, nSlot,
-                                             static_cast<unsigned int>(m_nBackMaterialId), &pLod->m_cBackSkin,
-                                             0, 0, 0);
+        GetHost()->ContributeSkinToBuffer(c_nStageFrond, nBuffer, c_nFrondPartCode, nLod, nSlot,
+                                          static_cast<unsigned int>(m_nBackMaterialId), &pLod->m_cBackSkin, 0,
+                                          0, 0);
     }
     m_bBuffersFilled = true;
 }
@@ -99,7 +99,7 @@ void CFrondNode::GatherExportData(CTreeGeometry& cGeometry)
         return;
     }
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }
@@ -149,9 +149,8 @@ void CFrondNode::GatherExportData(CTreeGeometry& cGeometry)
     sChunk.m_nMeshId = m_nMeshId;
     sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
     sChunk.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
-    sChunk.m_pUnwrapCurve = m_pGenerator != nullptr
-                                ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT)
-                                : nullptr;
+    sChunk.m_pUnwrapCurve =
+        m_pGenerator != nullptr ? GetHost()->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT) : nullptr;
     sChunk.m_pLodRecord = pLod;
     if (pLod->m_cSkin.GetNumIndices() > 0)
     {
@@ -183,7 +182,7 @@ void CFrondNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRest
 {
     const int nStyle = m_sCollision.m_nStyle;
     CSkin& cSkin = m_sLod0.m_cSkin;
-    if (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || m_bCulled.load() ||
+    if (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()) || m_bCulled.load() ||
         m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING || m_sLod0.m_bDead ||
         cSkin.GetVertices() == nullptr || cSkin.GetNumVertices() == 0)
     {

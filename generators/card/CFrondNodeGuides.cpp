@@ -5,9 +5,9 @@
 #include "generators/card/CFrondNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "scene/CForceObject.h"
@@ -184,10 +184,10 @@ void CFrondNode::ComputeFrame()
 
 bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     CAssets* pAssets = pModel != nullptr ? pModel->GetAssets() : nullptr;
     const Dravolith::EWindMode eWindMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : SBranchWindData::GetDefaultMode();
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : SBranchWindData::GetDefaultMode();
     const auto Fail = [this](int nMessage)
     {
         if (nMessage > 0)
@@ -542,7 +542,7 @@ void CFrondNode::AlignRibsToForces(OrlMatrix3& matFrame, const OrlVec3& vecPosit
         {
             continue;
         }
-        const int nSet = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(i) : 0;
+        const int nSet = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(i) : 0;
         OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
         sLink.m_pForce->Compute(true, 0, fStrength, vecPosition, matFrame, vecPosition, matFrame, vecAxis,
                                 vecAxis, vecOut, nSet);
@@ -607,7 +607,7 @@ int CFrondNode::GetMeshIndex(const SMeshInfo* pMesh, float fValue)
     {
         pMesh = nullptr;
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fResolution = pModel != nullptr ? pModel->GetResolution() : 1.0f;
     float f = 0.0f;
     if (pMesh == nullptr || pMesh->m_vLods.size() == 3)
@@ -619,7 +619,7 @@ int CFrondNode::GetMeshIndex(const SMeshInfo* pMesh, float fValue)
         OrlBezierSpline* pCurve = dvkind::GeneratorProfileCurve(m_pGenerator, REC_MESH_RESOLUTION);
         f = pCurve != nullptr ? pCurve->Evaluate(fResolution) : 1.0f;
     }
-    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
     return ChooseMeshIndex(pMesh, RecordInt(REC_MESH_INDEX), f, bTopologicalLeaf, fValue);
 }
 

@@ -7,9 +7,8 @@
 #include "generators/kind/GlobalSettingsEdit.h"
 #include "generators/kind/TemplateValues.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 
@@ -113,7 +112,7 @@ bool CFrondNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Proper
     OrlProperty* pStyle = static_cast<std::size_t>(REC_LIGHTING_STYLE) < vProperties.size()
                               ? vProperties[static_cast<std::size_t>(REC_LIGHTING_STYLE)]
                               : nullptr;
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     return IsRecordShown(nRecord, pProperty->GetName(), pModel == nullptr || pModel->ComputeVertexColors(),
                          ApplicationWindMode(), pStyle != nullptr ? pStyle->GetAsInt() : 0);
 }
@@ -238,8 +237,8 @@ void CFrondNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildin
     sData.m_fScale = vecPlace.w;
     const float* pFrame = m_matStartOrientation.Data();
     std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
-    std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
-    CTreeModel* pModel = GetModel();
+    std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
+    CNodeModelHost* pModel = GetModelHost();
     if (m_nMaterialId != 0 && pModel != nullptr)
     {
         strName = pModel->GetAssets()->GetMaterialName(m_nMaterialId);

@@ -5,8 +5,9 @@
 #include "generators/card/CFrondNode.h"
 #include "generators/card/FrondSkinParts.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "assets/SMeshInfo.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
@@ -290,7 +291,7 @@ bool CFrondNode::MeshLevelFits(const SMeshInfo::SLod& sLevel, std::string& strWh
 const SMeshInfo* CFrondNode::MeshForSkin(int& nMeshId, float fLodValue, int& nMeshLod)
 {
     nMeshLod = 0;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr || nMeshId == 0)
     {
         return nullptr;
@@ -333,7 +334,7 @@ bool CFrondNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo* pMesh, int nMes
     const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)];
     const std::size_t n = sLevel.m_vVertices.size();
     const std::size_t uiSides = bTwoSided ? 2u : 1u;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes();
     if (!FacesFit(sLevel.m_vTriangles, 3, n) || (bQuads && !FacesFit(sLevel.m_vQuads, 4, n)))
     {
@@ -450,7 +451,7 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     cSkin.SetOwnAnchors(true);
 
     // 5. What every vertex reads.
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const OrlBox3& cMap = sLevel.m_cExtents;
     const float w_h = std::max(std::fabs(cMap.m_vecMin.x), std::fabs(cMap.m_vecMax.x));
     const float h = cMap.m_vecMax.y - cMap.m_vecMin.y;
@@ -462,12 +463,12 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     const float H_o = RecordFloat(REC_HEIGHT_OFFSET);
     const bool bAddMesh = RecordEnumeration(REC_MESH_COLOR_STYLE) == 1;
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : SBranchWindData::GetDefaultMode();
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : SBranchWindData::GetDefaultMode();
     const SWindRecords sWind = WindRecords(eMode);
     const float fWindValue = RecordFloat(sWind.m_nWeight);
     const bool bColors = pModel != nullptr && pModel->ComputeVertexColors();
     const bool bEngine = eMode == Dravolith::ENGINE;
-    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
     static constexpr int c_anValue[3] = {REC_RED_VALUE, REC_GREEN_VALUE, REC_BLUE_VALUE};
     static constexpr int c_anCross[3] = {REC_RED_CROSS, REC_GREEN_CROSS, REC_BLUE_CROSS};
     static constexpr int c_anStyle[3] = {REC_RED_STYLE, REC_GREEN_STYLE, REC_BLUE_STYLE};

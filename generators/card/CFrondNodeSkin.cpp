@@ -7,8 +7,8 @@
 #include "generators/kind/SkinWriteAhead.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
@@ -220,7 +220,7 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
     {
         return;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     cSkin.SetPositionOffset(m_vecStartPosition, false);
     cSkin.SetOwnAnchors(true);
 
@@ -249,12 +249,12 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
     const float A = RecordFloat(REC_LIGHTING_ALIGNMENT);
     const float S = RecordFloat(REC_LIGHTING_SPREAD);
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : SBranchWindData::GetDefaultMode();
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : SBranchWindData::GetDefaultMode();
     const SWindRecords sWind = WindRecords(eMode);
     const float fWindValue = RecordFloat(sWind.m_nWeight);
     const bool bColors = pModel != nullptr && pModel->ComputeVertexColors();
     const bool bEngine = eMode == Dravolith::ENGINE;
-    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
     float afColorValues[3] = {0.0f, 0.0f, 0.0f};
     bool abOffset[3] = {false, false, false};
     static constexpr int c_anValue[3] = {REC_RED_VALUE, REC_GREEN_VALUE, REC_BLUE_VALUE};
@@ -551,7 +551,7 @@ void CFrondNode::MakeBackSkin(SLod& sLod)
 {
     float fThickness = 0.0f;
     m_nBackMaterialId = -1;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr)
     {
         m_nBackMaterialId = pModel->GetAssets()->GetMaterialBackMaterial(m_nMaterialId, fThickness);

@@ -3,7 +3,7 @@
 // changes generator properties on the user-interface thread; the caller recomputes the model afterwards.
 #include "generators/card/CFrondNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/RecordProperty.h"
 
 #include "framework/CSplineProperty.h"
@@ -130,7 +130,7 @@ void CFrondNode::RecoverWindDataFromV8(CGenerator* pGenerator)
     const auto Curve = [pGenerator](int nRecord)
     {
         return dynamic_cast<CSplineProperty*>(
-            pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+            HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
     };
     const auto CopyInto = [&Curve](int nSource, std::initializer_list<int> lTargets)
     {

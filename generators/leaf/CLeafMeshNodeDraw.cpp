@@ -1,6 +1,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -61,19 +62,19 @@ void CLeafMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotC
     {
         return;
     }
-    const CTreeModel* pModel = GetModel();
-    const Dravolith::EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+    CNodeModelHost* pModel = GetModelHost();
+    const Dravolith::EWindMode eMode =
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
     const int nStage = GetWindGroup(eMode) == 1 ? c_nStageLeafMeshFirstGroup : c_nStageLeafMesh;
     pLod->m_cFrontSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
-                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cFrontSkin, 0, 0,
-                                         0);
+    GetHost()->ContributeSkinToBuffer(nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
+                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cFrontSkin, 0, 0, 0);
     if (m_bHasBackMaterial)
     {
         pLod->m_cBackSkin.SetProcessingValues(GetExtents());
-        m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
-                                             static_cast<unsigned int>(m_nBackMaterialId), &pLod->m_cBackSkin,
-                                             0, 0, 0);
+        GetHost()->ContributeSkinToBuffer(nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
+                                          static_cast<unsigned int>(m_nBackMaterialId), &pLod->m_cBackSkin, 0,
+                                          0, 0);
     }
     m_bBuffersFilled = true;
 }

@@ -8,8 +8,8 @@
 #include "generators/kind/TemplateValues.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/STimelineData.h"
 
 #include "framework/CNoise.h"
 #include "framework/CSplineProperty.h"
@@ -255,7 +255,7 @@ void CLeafMeshNode::ComputeForGrowth()
     }
     SGrowthRecord& sGrowth = *m_pGrowth;
     // The model's timeline read in place (a copy would allocate for every leaf of every frame).
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const std::unique_ptr<STimelineData> pNoModel =
         pModel == nullptr ? std::make_unique<STimelineData>() : nullptr;
     const STimelineData& sTimeline = pModel != nullptr ? pModel->GetTimelineData() : *pNoModel;
@@ -424,7 +424,7 @@ float CLeafMeshNode::GetSeasonPercent(bool& bDropped, bool& bGone)
     float fOffset = RecordFloat(REC_SEASON_START_OFFSET) + GetEffectiveSeasonOffset();
     fOffset +=
         dvkind::NodeSeasonLightOffset(*this, m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION));
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fSeason = pModel != nullptr ? pModel->GetTimelineData().m_fSeason : 0.0f;
     const bool bShowDropped = pModel != nullptr && pModel->GetTimelineData().m_bSeasonShowDroppedLeaves;
     const float fPercent = std::clamp(RecordFloat(REC_SEASON_TIME_SCALE) * fSeason + fOffset, 0.0f, 1.0f);

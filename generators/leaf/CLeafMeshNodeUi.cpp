@@ -6,8 +6,8 @@
 
 #include "generators/kind/GlobalSettingsEdit.h"
 
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -135,7 +135,7 @@ bool CLeafMeshNode::IsPropertyVisible(OrlProperty* pProperty) const
             break;
         }
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (nRecord == REC_KEEP_FAILED_WELDS)
     {
         pProperty->SetGuiEditable(RecordBool(REC_WELD));
@@ -168,7 +168,7 @@ bool CLeafMeshNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Pro
         }
         pProperty->SetGuiEditable(Value(REC_FLIP) == 0);
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     return IsRecordShown(nRecord, pProperty->GetName(), pModel == nullptr || pModel->ComputeVertexColors(),
                          ApplicationWindMode(), Value(REC_LIGHTING_STYLE));
 }

@@ -5,7 +5,6 @@
 
 #include "generators/kind/WindCurves.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
 

@@ -2,8 +2,7 @@
 // of their wind group) and to the compiled geometry, and its instance to world building.
 #include "generators/leaf/CLeafNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
@@ -18,7 +17,7 @@ void CLeafNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIn
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     if (bHidden && !bIncludeHidden)
     {
         return;
@@ -51,7 +50,7 @@ void CLeafNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
     const int nStage = bFirstGroup ? (m_bFacing ? c_nStageFacingFirst : c_nStageMeshFirst)
                                    : (m_bFacing ? c_nStageFacingSecond : c_nStageMeshSecond);
     sLod.m_pSkin->SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(
+    GetHost()->ContributeSkinToBuffer(
         nStage, nBuffer, 20, nLod, nSlot,
         static_cast<unsigned int>(m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits)), sLod.m_pSkin.get(),
         0, 0, 0);
@@ -61,7 +60,7 @@ void CLeafNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
 void CLeafNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }
@@ -115,9 +114,9 @@ void CLeafNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuilding
     const float* pFrame = m_matStartOrientation.Data();
     std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
 
-    std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
+    std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
     const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (nMaterial != 0 && pModel != nullptr)
     {
         strName = pModel->GetAssets()->GetMaterialName(nMaterial);

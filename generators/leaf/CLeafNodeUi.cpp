@@ -7,7 +7,6 @@
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindHandles.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/RecordProperty.h"
 #include "model/node/SManipulatorHandle.h"
 

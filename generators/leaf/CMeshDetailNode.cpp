@@ -4,9 +4,8 @@
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/SurfaceMeshes.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -134,7 +133,7 @@ const SMeshInfo* CMeshDetailNode::Mesh() const
 
 int CMeshDetailNode::GetMeshIndex(const SMeshInfo* pMesh, float fX) const
 {
-    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
     return dvkind::ChooseSurfaceMeshLevel(pMesh, bTopologicalLeaf,
                                           dvkind::SurfaceMeshResolution(*this, REC_RESOLUTION),
                                           RecordInt(REC_MESH_LOD_OFFSET), fX);

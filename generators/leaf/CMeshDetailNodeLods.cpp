@@ -6,8 +6,7 @@
 
 #include "generators/kind/SurfaceMeshes.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
@@ -106,7 +105,7 @@ void CMeshDetailNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bo
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     SLod* pLod = GetLod(nLod);
     if ((bHidden && !bIncludeHidden) || pLod == nullptr || pLod->m_bDead)
     {
@@ -129,14 +128,14 @@ void CMeshDetailNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlo
         return;
     }
     pLod->m_cSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(m_eSkinRenderStage, nBuffer, c_nMeshDetailPartCode, nLod, nSlot,
-                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    GetHost()->ContributeSkinToBuffer(m_eSkinRenderStage, nBuffer, c_nMeshDetailPartCode, nLod, nSlot,
+                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
     if (pLod->m_cStripSkin.GetNumVertices() > 0)
     {
         pLod->m_cStripSkin.SetProcessingValues(GetExtents());
-        m_pGenerator->ContributeSkinToBuffer(m_eStripRenderStage, nBuffer, c_nMeshDetailPartCode, nLod, nSlot,
-                                             static_cast<unsigned int>(m_nMaterialId), &pLod->m_cStripSkin, 0,
-                                             0, 0);
+        GetHost()->ContributeSkinToBuffer(m_eStripRenderStage, nBuffer, c_nMeshDetailPartCode, nLod, nSlot,
+                                          static_cast<unsigned int>(m_nMaterialId), &pLod->m_cStripSkin, 0, 0,
+                                          0);
     }
     m_bBuffersFilled = true;
 }

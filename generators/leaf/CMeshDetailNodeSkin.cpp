@@ -7,7 +7,8 @@
 #include "generators/kind/SurfaceMeshes.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
@@ -34,7 +35,7 @@ void CMeshDetailNode::ComputeFrame()
     m_fSize = 0.0f;
     m_eSkinRenderStage = 0;
     m_eStripRenderStage = 0;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr)
     {
         return;
@@ -121,7 +122,7 @@ void CMeshDetailNode::ComputeMesh(SLod& sLod, int nLod, float fFraction)
 {
     OrlBox3 cExtents;
     SetExtents(cExtents);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const SMeshInfo* pMesh = Mesh();
     sLod.m_nMeshLod =
         pMesh != nullptr ? GetMeshIndex(pMesh, RecordProfile(REC_LOD_MESH_INDEX, fFraction)) : -2;
@@ -149,7 +150,7 @@ void CMeshDetailNode::ComputeMesh(SLod& sLod, int nLod, float fFraction)
             (m_matStartOrientation * OrlVec3::kUnitY) * (m_fSize * RecordFloat(REC_ATTACH_OFFSET));
     }
     dvkind::ParentSurfaceValues(
-        *this, pModel->ComputeVertexColors() || pModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE,
+        *this, pModel->ComputeVertexColors() || pModel->GetWindStateMgr().GetMode() == Dravolith::ENGINE,
         sLayout);
     dvkind::LayOutMeshLevel(sLod.m_cSkin, *pLevel, sLayout, cExtents);
     switch (nStyle)

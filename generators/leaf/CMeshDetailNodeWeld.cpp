@@ -12,8 +12,8 @@
 #include "generators/kind/SurfaceMeshes.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -212,7 +212,7 @@ void CMeshDetailNode::ResetOpenEdgeCache()
 
 std::vector<unsigned int> CMeshDetailNode::LevelOpenEdges(const SMeshInfo::SLod& sLevel) const
 {
-    const CNode* pTemplate = m_pGenerator != nullptr ? m_pGenerator->GetTemplateNode() : nullptr;
+    const CNode* pTemplate = m_pGenerator != nullptr ? GetHost()->GetTemplateNode() : nullptr;
     const auto* pDetail = dynamic_cast<const CMeshDetailNode*>(pTemplate);
     SOpenEdgeCache* pCache = pDetail != nullptr ? pDetail->m_pOpenEdges.get() : nullptr;
     if (pCache == nullptr)
@@ -336,8 +336,9 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
     // Phase 2: sink, then blend each vertex towards the surface.
     const OrlVec3 vecSink = vecDown * (fDepth - fOffset);
     const OrlVec3 vecShift = vecDown * (RecordFloat(REC_BLEND_VERTEX_OFFSET) * m_fSize * 0.1f);
-    const CTreeModel* pModel = GetModel();
-    const Dravolith::EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+    CNodeModelHost* pModel = GetModelHost();
+    const Dravolith::EWindMode eMode =
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
     bool bAlpha = false;
     // The blend curves, looked up once for every vertex.
     OrlBezierSpline* pNormalCurve = dvkind::GeneratorProfileCurve(m_pGenerator, REC_BLEND_NORMALS);

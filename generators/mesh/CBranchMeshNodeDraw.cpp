@@ -5,8 +5,7 @@
 // The extras need a current OpenGL context and run on the GUI thread.
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlCameraDescription.h"
 
@@ -46,11 +45,11 @@ void CBranchMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlo
     const int nProperty = bRender ? REC_RENDER_MATERIAL : REC_MATERIAL;
     const unsigned int uiMaterial = static_cast<unsigned int>(bRender ? m_nRenderMaterialId : m_nMaterialId);
     pLod->m_cMeshSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(eStage, nBuffer, nProperty, nLod, nSlot, uiMaterial,
-                                         &pLod->m_cMeshSkin, 0, 0, m_uiStolenPolygons);
+    GetHost()->ContributeSkinToBuffer(eStage, nBuffer, nProperty, nLod, nSlot, uiMaterial, &pLod->m_cMeshSkin,
+                                      0, 0, m_uiStolenPolygons);
     pLod->m_cBlendSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(eStage, nBuffer, nProperty, nLod, nSlot, uiMaterial,
-                                         &pLod->m_cBlendSkin, 0, 0, 0);
+    GetHost()->ContributeSkinToBuffer(eStage, nBuffer, nProperty, nLod, nSlot, uiMaterial,
+                                      &pLod->m_cBlendSkin, 0, 0, 0);
     m_bBuffersFilled = true;
 }
 
@@ -74,9 +73,9 @@ void CBranchMeshNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFla
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    const CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const CNodeModelHost* pModel = GetModelHost();
     const unsigned int uiFlags = pModel != nullptr ? pModel->GetDrawFlags() : 0u;
     if (!bHidden && bSelected)
     {

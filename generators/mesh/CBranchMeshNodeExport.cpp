@@ -4,9 +4,8 @@
 #include "generators/kind/MeshAnchors.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/services/CExportServices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -46,7 +45,7 @@ void CBranchMeshNode::GatherExportData(CTreeGeometry& cGeometry)
         return;
     }
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }
@@ -218,7 +217,7 @@ bool CBranchMeshNode::ExportBlendMaps(std::string& strFile)
             vNodes.push_back(pNode);
         }
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const OrlVec2 vecSize =
         pModel != nullptr ? pModel->GetAssets()->MaterialTextureSize(m_nMaterialId) : OrlVec2(0.0f, 0.0f);
     const float afScale[4] = {1.0f, 0.5f, 0.25f, 0.125f};
@@ -272,7 +271,7 @@ int CBranchMeshNode::CreateBlendMaterial()
     {
         return 0;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr)
     {
         return 0;

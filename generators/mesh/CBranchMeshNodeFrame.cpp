@@ -4,9 +4,9 @@
 #include "generators/leaf/CLeafMeshNode.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CSpineVertex.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -120,9 +120,9 @@ void WriteColor(CSkinVertex& sVertex, std::uint32_t uiColor)
 
 void CBranchMeshNode::GatherColorInputs(SColorInputs& sInputs) const
 {
-    const CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     sInputs.m_bVertexColors = pModel != nullptr && pModel->ComputeVertexColors();
-    sInputs.m_eWindMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+    sInputs.m_eWindMode = pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
     CNode* pParent = GetNodeParent();
     const auto ParentColor = [&]()
     {
@@ -207,10 +207,10 @@ int CBranchMeshNode::GetMeshIndex(const SMeshInfo* pMesh, float fValue)
     float fResolution = 1.0f;
     if (OrlBezierSpline* pProfile = dvkind::GeneratorProfileCurve(m_pGenerator, REC_MESH_LOD))
     {
-        const CTreeModel* pModel = GetModel();
+        CNodeModelHost* pModel = GetModelHost();
         fResolution = pProfile->Evaluate(pModel != nullptr ? pModel->GetResolution() : 1.0f, nullptr);
     }
-    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
     return ChooseMeshIndex(pMesh, fResolution, RecordInt(REC_MESH_LOD_OFFSET), bTopologicalLeaf, fValue);
 }
 
@@ -331,7 +331,7 @@ OrlVec3 AwayFromOrigin(OrlVec3 vecPoint, float fSize)
 void CBranchMeshNode::ComputeMesh(SLod& sLod, int nLod, float fLodPercent)
 {
     OrlBox3 cBox = EmptyBox();
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const SMeshInfo* pMesh =
         pModel != nullptr ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId)) : nullptr;
     m_uiStolenPolygons = 0;
@@ -416,7 +416,7 @@ void CBranchMeshNode::ComputeMesh(SLod& sLod, int nLod, float fLodPercent)
 void CBranchMeshNode::ComputeDeformedMesh(SLod& sLod, float fLodPercent)
 {
     OrlBox3 cBox = EmptyBox();
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const SMeshInfo* pMesh =
         pModel != nullptr ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId)) : nullptr;
     if (pMesh == nullptr || pMesh->m_vLods.empty() || m_pDeformParent == nullptr)

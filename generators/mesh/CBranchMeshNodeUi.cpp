@@ -4,8 +4,7 @@
 #include "generators/kind/FilterGroups.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
@@ -146,7 +145,7 @@ bool CBranchMeshNode::IsPropertyVisible(OrlProperty* pProperty) const
             }
         }
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     return (pModel != nullptr && pModel->ComputeVertexColors()) || !Contains(strName, "Vertex Color:");
 }
 
@@ -157,7 +156,7 @@ bool CBranchMeshNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const P
         return false;
     }
     const std::string& strName = pProperty->GetName();
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bVertexColors = pModel == nullptr || pModel->ComputeVertexColors();
     if ((!bVertexColors && Contains(strName, "Vertex Color:")) || Contains(strName, "Forces:"))
     {
@@ -202,7 +201,7 @@ void CBranchMeshNode::GeneratorButtonPressed(OrlProperty* pProperty, const Prope
     {
         return;
     }
-    if (m_pGenerator != nullptr && m_pGenerator->IsSelected() && m_pGenerator->GetNumGeneratedNodes() > 1)
+    if (m_pGenerator != nullptr && GetHost()->IsSelected() && GetHost()->GetNumGeneratedNodes() > 1)
     {
         OrlPrint(nRecord == REC_EXPORT_MAPS
                      ? "<alert> This operation must be done one mesh at a time.  Please go into 'node' mode, "

@@ -5,8 +5,8 @@
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -185,9 +185,9 @@ void CBranchMeshNode::Weld(SLod& sLod)
                                                          : OrlVec3(0.0f, 0.0f, 0.0f);
     }
 
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
     std::vector<OrlVec3> vStartRing;
     std::vector<OrlVec3> vEndRing;
     CutBand(m_cStartPlane, vBand, vBandIndices, eMode, false, &vStartRing);

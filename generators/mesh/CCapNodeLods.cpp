@@ -5,9 +5,9 @@
 
 #include "generators/stitch/CCageNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CSpineVertex.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "geometry/CCatmullClark.h"
 #include "geometry/CSkinVertex.h"
@@ -240,7 +240,7 @@ void CCapNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bFor
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     if (bHidden && !bForce)
     {
         return;
@@ -263,8 +263,9 @@ void CCapNode::BuildSubDFaces()
         Clear(m_sLod);
         return;
     }
-    const CTreeModel* pModel = GetModel();
-    const bool bLegacy = pModel != nullptr && Dravolith::IsLegacyWindMode(pModel->m_cWindStateMgr.GetMode());
+    CNodeModelHost* pModel = GetModelHost();
+    const bool bLegacy =
+        pModel != nullptr && Dravolith::IsLegacyWindMode(pModel->GetWindStateMgr().GetMode());
     m_vFaces.reserve(m_sLod.m_cBranchSkin.GetNumQuadIndices() / 4 +
                      m_sLod.m_cCapSkin.GetNumQuadIndices() / 4);
     AppendFaces(this, m_sLod.m_cBranchSkin, 0, bLegacy, m_vFaces);

@@ -4,7 +4,7 @@
 // that follows the parent's progress while the model's growth animation runs.
 #include "generators/mesh/CKnotNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 
 #include "geometry/CTreeGeometry.h"
@@ -122,7 +122,7 @@ void CKnotNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIn
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     if (bHidden && !bIncludeHidden)
     {
         return;
@@ -144,7 +144,7 @@ void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
     unsigned int uiFirst = 0;
     unsigned int uiEnd = 0;
     if (m_bBuffersFilled && !bForce && m_pGenerator != nullptr &&
-        m_pGenerator->FindSkinBuffer(m_pFilledSkin, nLod, uiFirst, uiEnd) != nullptr)
+        GetHost()->FindSkinBuffer(m_pFilledSkin, nLod, uiFirst, uiEnd) != nullptr)
     {
         return;
     }
@@ -166,8 +166,7 @@ void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
             m_pFilledSkin = &cSkin;
         }
         cSkin.SetProcessingValues(cExtents);
-        m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, nCore, nLod, nSlot, uiMaterial, &cSkin, 0, 0,
-                                             0);
+        GetHost()->ContributeSkinToBuffer(nStage, nBuffer, nCore, nLod, nSlot, uiMaterial, &cSkin, 0, 0, 0);
     };
     if (!pLod->m_vRimPieces.empty() && pLod->m_vRimPieces.size() == pLod->m_vRimPieceMaterials.size())
     {
@@ -210,7 +209,7 @@ void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
 void CKnotNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }

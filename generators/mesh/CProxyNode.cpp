@@ -3,9 +3,8 @@
 #include "generators/kind/SKindRecordRow.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -134,7 +133,7 @@ void CProxyNode::Cull(bool bCull)
 bool CProxyNode::IsValid(bool bCheckAncestors)
 {
     if (!m_bValidPosition.load() || m_bPruned.load() || m_bDeleted.load() || m_bCulled.load() || IsHidden() ||
-        (m_pGenerator != nullptr && m_pGenerator->IsHidden()))
+        (m_pGenerator != nullptr && GetHost()->IsHidden()))
     {
         return false;
     }
@@ -287,7 +286,7 @@ void CProxyNode::ComputeSpike()
 
 void CProxyNode::ComputeMesh()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const CAssets* pAssets = pModel != nullptr ? pModel->GetAssets() : nullptr;
     const SMeshInfo* pMesh =
         pAssets != nullptr ? pAssets->GetMesh(static_cast<unsigned int>(MeshId())) : nullptr;
@@ -354,7 +353,7 @@ void CProxyNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
     unsigned int uiFirst = 0;
     unsigned int uiEnd = 0;
     if (m_bBuffersFilled && !bForce && m_pGenerator != nullptr &&
-        m_pGenerator->FindSkinBuffer(&m_cSkin, nLod, uiFirst, uiEnd) != nullptr)
+        GetHost()->FindSkinBuffer(&m_cSkin, nLod, uiFirst, uiEnd) != nullptr)
     {
         return;
     }
@@ -363,9 +362,9 @@ void CProxyNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
         return;
     }
     m_cSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(c_nStageProxy, nBuffer, c_nCoreProxy, nLod, nSlot,
-                                         static_cast<unsigned int>(std::max(MaterialId(), 0)), &m_cSkin, 1, 0,
-                                         0);
+    GetHost()->ContributeSkinToBuffer(c_nStageProxy, nBuffer, c_nCoreProxy, nLod, nSlot,
+                                      static_cast<unsigned int>(std::max(MaterialId(), 0)), &m_cSkin, 1, 0,
+                                      0);
     m_bBuffersFilled = true;
 }
 
@@ -375,7 +374,7 @@ void CProxyNode::GetRenderedSkins(int /*nLod*/, std::vector<CSkin*>& vSkins, boo
     {
         return;
     }
-    if ((IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden())) && !bForce)
+    if ((IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden())) && !bForce)
     {
         return;
     }

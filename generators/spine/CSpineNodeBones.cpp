@@ -1,6 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 
 #include <algorithm>
@@ -109,8 +109,7 @@ unsigned int CSpineNode::GetSpineBoneCount(int nLod) const
 
 int CSpineNode::GetNumBones(int nLod)
 {
-    if (IsPruned() || m_bDeleted.load() || IsHidden() ||
-        (m_pGenerator != nullptr && m_pGenerator->IsHidden()))
+    if (IsPruned() || m_bDeleted.load() || IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()))
     {
         return 0;
     }
@@ -200,25 +199,25 @@ void CSpineNode::FillTreeBuffers(int nIndex, int nLod, int nSlot, int nSlotCount
         if (pGeometry->m_pBranchSkin != nullptr)
         {
             pGeometry->m_pBranchSkin->SetProcessingValues(GetExtents());
-            m_pGenerator->ContributeSkinToBuffer(c_nStageBranch, nIndex, REC_MATERIALS_BRANCH, nLod, nSlot,
-                                                 static_cast<unsigned int>(m_nBranchMaterialId),
-                                                 pGeometry->m_pBranchSkin.get(), 0, uiBones, 0);
+            GetHost()->ContributeSkinToBuffer(c_nStageBranch, nIndex, REC_MATERIALS_BRANCH, nLod, nSlot,
+                                              static_cast<unsigned int>(m_nBranchMaterialId),
+                                              pGeometry->m_pBranchSkin.get(), 0, uiBones, 0);
         }
         if (pGeometry->m_pCap != nullptr)
         {
             pGeometry->m_pCap->m_cSkin.SetProcessingValues(GetExtents());
-            m_pGenerator->ContributeSkinToBuffer(c_nStageCap, nIndex, REC_MATERIALS_CAP, nLod, nSlot,
-                                                 static_cast<unsigned int>(m_nCapMaterialId),
-                                                 &pGeometry->m_pCap->m_cSkin, 0, 0, 0);
+            GetHost()->ContributeSkinToBuffer(c_nStageCap, nIndex, REC_MATERIALS_CAP, nLod, nSlot,
+                                              static_cast<unsigned int>(m_nCapMaterialId),
+                                              &pGeometry->m_pCap->m_cSkin, 0, 0, 0);
         }
         CSkin* pFrond = pGeometry->m_pFrondMeshSkin != nullptr ? pGeometry->m_pFrondMeshSkin.get()
                                                                : pGeometry->m_pFrondSkin.get();
         if (pFrond != nullptr)
         {
             pFrond->SetProcessingValues(GetExtents());
-            m_pGenerator->ContributeSkinToBuffer(nFrondStage, nIndex, REC_MATERIALS_FROND, nLod, nSlot,
-                                                 static_cast<unsigned int>(m_nFrondMaterialId), pFrond, 0,
-                                                 pGeometry->m_pBranchSkin == nullptr ? uiBones : 0u, 0);
+            GetHost()->ContributeSkinToBuffer(nFrondStage, nIndex, REC_MATERIALS_FROND, nLod, nSlot,
+                                              static_cast<unsigned int>(m_nFrondMaterialId), pFrond, 0,
+                                              pGeometry->m_pBranchSkin == nullptr ? uiBones : 0u, 0);
         }
         m_bBuffersFilled = true;
     }

@@ -1,8 +1,7 @@
 #define GL_GLEXT_PROTOTYPES
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -70,10 +69,10 @@ void CSpineNode::BoneGlyph(const CBone& cBone, const OrlVec3& vecAcross, std::ve
 void CSpineNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                          const OrlCameraDescription* pCamera)
 {
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const CNodeModelHost* pModel = GetModelHost();
     const unsigned int uiFlags = pModel != nullptr ? pModel->GetDrawFlags() : 0u;
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
     const bool bLevel = nLod >= 0 && static_cast<std::size_t>(nLod) < m_vLods.size() &&
                         m_vLods[static_cast<std::size_t>(nLod)] != nullptr;
     if (!bHidden && bSelected && bLevel)
@@ -210,7 +209,7 @@ void CSpineNode::CollectHelperHints(int nLevel, bool bFalloff, float fFrom, floa
 {
     sHints = SHelperHints();
     if (m_bPruned.load() || m_bDeleted.load() || IsHidden() ||
-        (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || nLevel < 0 ||
+        (m_pGenerator != nullptr && GetHost()->IsHidden()) || nLevel < 0 ||
         static_cast<std::size_t>(nLevel) >= m_vLods.size() ||
         m_vLods[static_cast<std::size_t>(nLevel)] == nullptr || fTo == fFrom)
     {

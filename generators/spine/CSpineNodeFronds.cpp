@@ -1,7 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -130,7 +129,7 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
         return;
     }
     SGeometry& G = *pGeometry;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const bool bLeaf = RecordBool(REC_GEOMETRY_LEAF_STYLE_FRONDS);
 
     // Aspect from the replacing mesh's source extents.
@@ -653,7 +652,7 @@ void CSpineNode::ComputeFrondTriangles(SLod& sLod, EParts ePart)
     cSkin.FinalizeStrips(uiCursor);
     G.m_uiFrondIndexCount = uiCursor;
 
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes())
     {
         cSkin.SetNumQuadIndices(static_cast<unsigned int>(S * ullCopies * (N > 0 ? N - 1 : 0) * 4));

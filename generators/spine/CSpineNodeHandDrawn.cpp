@@ -2,10 +2,9 @@
 #include "generators/kind/StrokeControlPoints.h"
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
@@ -246,7 +245,7 @@ void CSpineNode::ResetHandDrawn()
     if (m_pHandDrawnCurve != nullptr)
     {
         // The points still shown leave through the model before the record forgets them.
-        CTreeModel* pModel = GetModel();
+        CNodeModelHost* pModel = GetModelHost();
         if (!m_pHandDrawnCurve->m_vControlPointObjects.empty() && pModel != nullptr)
         {
             pModel->KillControlPoints(this, true);

@@ -1,7 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -69,7 +68,7 @@ void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLo
         CSpineNode* pParent = dynamic_cast<CSpineNode*>(GetNodeParent());
         nMeshId = pParent != nullptr ? pParent->InheritMeshId(REC_MATERIALS_FROND) : 0;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const SMeshInfo* pMesh = pModel != nullptr && nMeshId > 0
                                  ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
                                  : nullptr;

@@ -1,8 +1,7 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/tree/CStartNode.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -68,7 +67,7 @@ int CountChildren(OrlXMLInterface* pXml, const std::string& strName)
 
 bool CSpineNode::ModelEmbedsGeometry() const
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
     if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
     {

@@ -1,7 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeRecords.h"
 

@@ -5,8 +5,7 @@
 #include "assets/CAssets.h"
 #include "geometry/CVertexEditor.h"
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlConsole.h"
 
@@ -396,7 +395,7 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
     const OrlVec3 D = m_vStitchSpine.back().m_vPosition - S0;
     const float fLengthSquared = D.LengthSquared();
     const float A = pWeldParent != nullptr && GetModel() != nullptr
-                        ? GetModel()->GetAssets()->GetMaterialAspectRatio(m_nBandMaterialId, -10)
+                        ? GetModelHost()->GetAssets()->GetMaterialAspectRatio(m_nBandMaterialId, -10)
                         : 1.0f;
     const float c = A > 0.0f ? 2.0f * c_fPi * m_fContactRadius / A : 1.0f;
     const float fUShift = RecordFloat(REC_BAND_GEOMETRY_U_SHIFT);
@@ -445,7 +444,7 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
     float A = 1.0f;
     if (bExistingMaps && GetModel() != nullptr)
     {
-        A = GetModel()->GetAssets()->GetMaterialAspectRatio(m_nBandMaterialId, -10);
+        A = GetModelHost()->GetAssets()->GetMaterialAspectRatio(m_nBandMaterialId, -10);
     }
     // The parent loop's length over the material's aspect; a loop of no length gives no scale to divide.
     const float c = A > 0.0f && fParentLength > 0.0f ? fParentLength / A : 1.0f;

@@ -3,8 +3,8 @@
 
 #include "geometry/CVertexEditor.h"
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +56,8 @@ constexpr unsigned char c_ucInCone = 8;
 
 Dravolith::EWindMode CStitchNode::WindMode() const
 {
-    const CTreeModel* pModel = GetModel();
-    return pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
+    CNodeModelHost* pModel = GetModelHost();
+    return pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->GetWindStateMgr().GetMode())
                              : Dravolith::ENGINE;
 }
 

@@ -6,8 +6,7 @@
 #include "generators/spine/CSpineNode.h"
 #include "generators/subdiv/CSubDivNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -27,12 +26,12 @@ constexpr unsigned int c_uiDrawLoserOutlines = 0x100000u;
 
 bool IsNodeOrGeneratorSelected(const CNode& cNode)
 {
-    return cNode.IsSelected() || (cNode.m_pGenerator != nullptr && cNode.m_pGenerator->IsSelected());
+    return cNode.IsSelected() || (cNode.m_pGenerator != nullptr && cNode.GetHost()->IsSelected());
 }
 
 bool IsNodeOrGeneratorHidden(const CNode& cNode)
 {
-    return cNode.IsHidden() || (cNode.m_pGenerator != nullptr && cNode.m_pGenerator->IsHidden());
+    return cNode.IsHidden() || (cNode.m_pGenerator != nullptr && cNode.GetHost()->IsHidden());
 }
 
 void Vertex(const OrlVec3& v)
@@ -73,7 +72,7 @@ void CSubDivNode::DrawImmediateModeExtras(bool bLit, int nValue, EHintFlags eHin
     {
         return;
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const unsigned int uiFlags = pModel != nullptr ? pModel->GetDrawFlags() : 0u;
     const bool bSelected = IsNodeOrGeneratorSelected(*this);
 

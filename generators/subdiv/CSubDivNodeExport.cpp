@@ -5,8 +5,7 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/subdiv/CSubDivNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
@@ -29,11 +28,11 @@ void CSubDivNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCou
         return;
     }
     m_cSkin.SetProcessingValues(m_cBox);
-    m_pGenerator->ContributeSkinToBuffer(c_nStageSide, nBuffer, REC_MATERIALS_BRANCH, nLod, nSlot,
-                                         static_cast<unsigned int>(m_nMaterialId), &m_cSkin, 0, 0, 0);
+    GetHost()->ContributeSkinToBuffer(c_nStageSide, nBuffer, REC_MATERIALS_BRANCH, nLod, nSlot,
+                                      static_cast<unsigned int>(m_nMaterialId), &m_cSkin, 0, 0, 0);
     m_cCapSkin.SetProcessingValues(m_cBox);
-    m_pGenerator->ContributeSkinToBuffer(c_nStageCap, nBuffer, REC_MATERIALS_CAP, nLod, nSlot,
-                                         static_cast<unsigned int>(m_nCapMaterialId), &m_cCapSkin, 0, 0, 0);
+    GetHost()->ContributeSkinToBuffer(c_nStageCap, nBuffer, REC_MATERIALS_CAP, nLod, nSlot,
+                                      static_cast<unsigned int>(m_nCapMaterialId), &m_cCapSkin, 0, 0, 0);
     m_bBuffersFilled = true;
 }
 
@@ -43,12 +42,12 @@ void CSubDivNode::GetRenderedSkins(int /*nLod*/, std::vector<CSkin*>& vSkins, bo
     {
         return;
     }
-    if (!bForce && (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden())))
+    if (!bForce && (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden())))
     {
         return;
     }
     m_cSkin.SetProcessingValues(m_cBox);
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && (pModel->GetDrawFlags() & c_uiHideSubDivSkins) != 0)
     {
         return;
@@ -83,7 +82,7 @@ void CSubDivNode::AssignBoneIDs()
 void CSubDivNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }
@@ -96,9 +95,8 @@ void CSubDivNode::GatherExportData(CTreeGeometry& cGeometry)
     sChunk.m_pGenerator = m_pGenerator;
     sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
     sChunk.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
-    sChunk.m_pUnwrapCurve = m_pGenerator != nullptr
-                                ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT)
-                                : nullptr;
+    sChunk.m_pUnwrapCurve =
+        m_pGenerator != nullptr ? GetHost()->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT) : nullptr;
     AssignBoneIDs();
     if (m_cSkin.GetNumIndices() > 0)
     {

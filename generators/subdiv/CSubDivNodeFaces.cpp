@@ -3,7 +3,8 @@
 #include "generators/stitch/CCageNode.h"
 #include "generators/subdiv/CSubDivNode.h"
 
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/EWindMode.h"
 #include "framework/OrlMathConstants.h"
@@ -143,8 +144,8 @@ int CSubDivNode::PickQuad(const CQuad& cQuad, int nCorner)
 
 void CSubDivNode::WindPair(const CSpineVertex& cSample, float afPair[2]) const
 {
-    const CTreeModel* pModel = GetModel();
-    const int nMode = pModel != nullptr ? static_cast<int>(pModel->m_cWindStateMgr.GetMode())
+    CNodeModelHost* pModel = GetModelHost();
+    const int nMode = pModel != nullptr ? static_cast<int>(pModel->GetWindStateMgr().GetMode())
                                         : static_cast<int>(SBranchWindData::GetDefaultMode());
     const float x = cSample.m_sWindData.m_afData[0];
     const float z = cSample.m_sWindData.m_afData[2];

@@ -1,9 +1,8 @@
 #include "generators/spine/CSpineNode.h"
 #include "generators/subdiv/CSubDivNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/COffsetProperty.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
@@ -240,7 +239,7 @@ void CSubDivNode::ComputeRings()
 
     const bool bOverride = RecordEnumeration(REC_DISP_BRANCH_MAPPING) == 1;
     const int nSource = m_acOffsetProperties[REC_DISP_BRANCH_SOURCE].GetAsRoughness(m_vEdits);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const auto Roughness = [&](float u, float v)
     { return pModel != nullptr ? pModel->GetCompositeRoughness(nSource, m_nMaterialId, u, v) : 0.5f; };
     OrlBezierSpline* const pAmount = Curve(REC_DISP_BRANCH_AMOUNT);
@@ -439,10 +438,9 @@ void CSubDivNode::ComputeFlareEntries()
     }
     const auto CurveProperty = [this](int nRecord)
     {
-        return m_pGenerator != nullptr
-                   ? dynamic_cast<const CSplineProperty*>(
-                         m_pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)))
-                   : nullptr;
+        return m_pGenerator != nullptr ? dynamic_cast<const CSplineProperty*>(GetHost()->GetDerivedProperty(
+                                             static_cast<unsigned int>(nRecord)))
+                                       : nullptr;
     };
     const CSplineProperty* pLength = CurveProperty(REC_FLARES_LENGTH);
     const CSplineProperty* pWidth = CurveProperty(REC_FLARES_WIDTH);

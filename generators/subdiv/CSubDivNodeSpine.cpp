@@ -4,11 +4,10 @@
 #include "generators/kind/FrameTurn.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
-#include "model/tree/CTreeModel.h"
 
 #include "scene/CForceObject.h"
 
@@ -1065,7 +1064,7 @@ void CSubDivNode::ComputeHandDrawnSpine()
         m_bValidPosition.store(false);
         if (!sCurve.m_vControlPoints.empty())
         {
-            if (CTreeModel* pModel = GetModel())
+            if (CNodeModelHost* pModel = GetModelHost())
             {
                 pModel->QueueControlPointUpdate(this);
             }
@@ -1162,7 +1161,7 @@ void CSubDivNode::ComputeHandDrawnSpine()
     // the GUI thread.
     if (!sCurve.m_vControlPoints.empty() || IsSelected())
     {
-        if (CTreeModel* pModel = GetModel())
+        if (CNodeModelHost* pModel = GetModelHost())
         {
             pModel->QueueControlPointUpdate(this);
         }
@@ -1472,8 +1471,7 @@ bool CSubDivNode::ComputeSpineOrHold(SHeldWalk* pHeld)
                 }
                 const float c = fCollisionScale * sCollision.At(t) * fRadiusHere;
                 OrlVec3 Z = M * OrlVec3::kUnitZ;
-                const int nBehavior =
-                    m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
                 bool bHit = false;
                 bool bTested = false;
                 switch (sLink.m_pForce->Collide(vecBefore, P, Z, g, c, fEndRadius, static_cast<float>(i) * g,

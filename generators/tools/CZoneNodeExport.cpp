@@ -2,8 +2,7 @@
 // hits on its mesh, the wind of its anchor (the same for every child) and its parent's vertex colours.
 #include "generators/tools/CZoneNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
@@ -35,7 +34,7 @@ bool BoxIsSet(const OrlBox3& cBox)
 void CZoneNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }
@@ -69,10 +68,10 @@ void CZoneNode::CollectWorldBuildingData(std::map<std::string, std::vector<SWorl
                                          EDVFNameSource eSource, OrlBox3& cExtents,
                                          const std::string& strFolder)
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bContributes = !m_bCulled.load() && !m_bPruned.load() && !m_bDeleted.load() &&
                               pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawZones) != 0 &&
-                              !IsHidden() && (m_pGenerator == nullptr || !m_pGenerator->IsHidden()) &&
+                              !IsHidden() && (m_pGenerator == nullptr || !GetHost()->IsHidden()) &&
                               m_bValidPosition.load();
     const OrlBox3& cBox = GetExtents();
     if (bContributes && BoxIsSet(cBox))
@@ -122,7 +121,7 @@ OrlVec3 CZoneNode::GetVertexColorFromPosition(float fPercent, int nIndex, bool b
 bool CZoneNode::IsValid(bool bCheckAncestors)
 {
     if (!m_bValidPosition.load() || m_bPruned.load() || m_bDeleted.load() || IsHidden() ||
-        (m_pGenerator != nullptr && m_pGenerator->IsHidden()))
+        (m_pGenerator != nullptr && GetHost()->IsHidden()))
     {
         return false;
     }

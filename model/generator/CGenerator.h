@@ -17,6 +17,7 @@
 #include "model/generator/CForceGroup.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
+#include "model/node/EDrawType.h"
 
 #include "model/node/SPropertyRec.h"
 #include "model/tree/SModelStats.h"
@@ -57,21 +58,6 @@ struct SLocation;
 class CTreeModel;
 class CUvPatchProperty;
 
-// Render buffers: how the model asks a generator to draw (see CGenerator::Draw).
-enum EDrawType : int
-{
-    DRAW_SHADED = 0,
-    DRAW_SELECTED = 1,
-    DRAW_HOVER = 2,
-    DRAW_PICK = 3,
-    DRAW_DEPTH = 4,
-    DRAW_OUTLINE = 5,
-    DRAW_WIREFRAME = 7,
-    DRAW_SELECTED_LINES = 8,
-    DRAW_HOVER_LINES = 9,
-    DRAW_NODE_POINTS = 10
-};
-
 class CGenerator : public OrlInput, public CDravolithBaseObject, public CNodeHost
 {
 public:
@@ -101,9 +87,10 @@ public:
     // The generator's display state, as its nodes ask it.
     bool IsHidden() const override { return OrlInput::IsHidden(); }
     bool IsSelected() const override { return OrlInput::IsSelected(); }
+    const std::string& GetName() const override { return OrlInput::GetName(); }
     // An identity that no other generator of the process carries, before or after this one: data kept
     // per generator outside it is keyed by it, so a later generator at the same address never finds it.
-    std::uint64_t GetSerial() const { return m_uiSerial; }
+    std::uint64_t GetSerial() const override { return m_uiSerial; }
     // Functions that every generator's destructor calls with its serial, so that data kept per
     // generator outside it goes with it; registered once each (a repeat is ignored), never removed.
     using SerialForgetter = void (*)(std::uint64_t uiSerial);
@@ -467,12 +454,12 @@ public:
     // from compute threads). A record that is not a curve record gets a curve of its own, kept by the
     // generator, and an error on the console once.
     OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int i) override;
-    const std::vector<SPropertyRec>& GetPropertyRecs() const { return m_vPropertyRecs; }
+    const std::vector<SPropertyRec>& GetPropertyRecs() const override { return m_vPropertyRecs; }
     std::vector<SRandomRec>& GetSeedRecords() { return m_vSeedRecords; }
     // The record index of the first material group in display order; 0 without one.
     int GetFirstMaterialGroupIndex() const { return m_nFirstMaterialGroupIndex; }
     // Seed record i's value; 0 past the seed records.
-    int GetSeedValue(unsigned int i) const;
+    int GetSeedValue(unsigned int i) const override;
     // The value of "Random Seeds:Generation" (0 without it).
     int GetGenerationSeed() const override;
     // New seeds for "Random Seeds:Generation" (kept on hand-drawn and stitch-bound generators), "Random
@@ -505,17 +492,17 @@ public:
     float EvaluateParentCurve(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset);
     // The curve's value at (fX along, fY around) on pParent before a node exists there.
     float EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom, float fX,
-                                       float fY, float fOffset);
+                                       float fY, float fOffset) override;
     // The same two with the generation seed given ("Random Seeds:Generation" as read beforehand), so that
     // worker threads read no property of the generator.
     float EvaluateParentCurve(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
                               int nGenerationSeed);
     float EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom, float fX,
-                                       float fY, float fOffset, int nGenerationSeed);
+                                       float fY, float fOffset, int nGenerationSeed) override;
     // The survival chance at fX on pParent: the parent-level product alone (1 without levels or parent).
-    float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX);
+    float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX) override;
     // Parent-level curve 0 of the curve property of record nRecord at fX; 1 when there is none.
-    float EvaluateFirstLevelParentCurve(int nRecord, float fX);
+    float EvaluateFirstLevelParentCurve(int nRecord, float fX) override;
 
     // Set by the property reaction while it applies a change that needs no level-of-detail rebuild: the
     // values written then mark no frame or skin dirty.
@@ -648,7 +635,7 @@ public:
     // Adds a row to "Generation:Masks" (undo step "dropped mask") holding the mask.
     void DropMask(int nMaskId);
     // Appends every row's value of "Generation:Masks" in row order (-1 rows included).
-    void GetMasks(std::vector<unsigned int>& vMasks) const;
+    void GetMasks(std::vector<unsigned int>& vMasks) const override;
     void ReactToMaterialDrop();
     void ReactToMeshDrop();
     // Tells the row's UV patch (when the record has one) which material the row names.
@@ -723,9 +710,9 @@ public:
     // group is on. Forces without a group are ignored, except for the batched kinds' recompute. When a
     // node's frame is dirty afterwards, the sub-division cages above the generator are reset.
     virtual void ForceChanged(const CForceObject* pForce);
-    const std::vector<CForceGroup>& GetForceGroups() const { return m_vForceGroups; }
+    const std::vector<CForceGroup>& GetForceGroups() const override { return m_vForceGroups; }
     // "Forces:Allow forces" is on (or missing) and the template node is not the tree's start node.
-    bool AreForcesAllowed() const;
+    bool AreForcesAllowed() const override;
     // Gives a newly added node one force link per group, in group order, on when the group is switched on
     // and forces are allowed.
     void AddForceProperties(CNode* pNode);
@@ -771,7 +758,7 @@ public:
     // gathered from the include and exclude texts and every group refreshes its behaviour index.
     void PrepareForcesForCompute();
     // The behaviour index of group i for the node compute; 0 outside the groups. Any thread.
-    int GetForceBehaviorIndex(size_t i) const;
+    int GetForceBehaviorIndex(size_t i) const override;
     // AddForceProperties with the allowed switch given: the compute's node additions use the switch read
     // when the compute started, so that worker threads never read the generator's properties.
     void AddForceLinks(CNode* pNode, bool bAllowed);
@@ -838,7 +825,7 @@ public:
     // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
     // Z axis. Any other setting: false and no axis.
     bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
-                              const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const;
+                              const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const override;
 
     // Appends the generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size
     // for the placement; bFromBatch: the batch computation asks), as described above. Virtual so that tests
@@ -855,7 +842,7 @@ public:
     void HandleClickPlace(int nId);
     // "Generation:Shared:Mesh alignment"; 0 ("None") for a generator without the property.
     int GetMeshAlignment() const;
-    bool UsesMeshAlignment() const { return GetMeshAlignment() != 0; }
+    bool UsesMeshAlignment() const override { return GetMeshAlignment() != 0; }
     // The boundaries of the generator's range on pNode's children: "Generation:First" and
     // "Generation:Last" at pNode's relative start percent, without variance.
     void DeriveFirstAndLast(CNode* pNode, float& fFirst, float& fLast);
@@ -1084,7 +1071,7 @@ public:
     // When a batch node exists, it builds its own vertex buffers (the end of every CreateVertexBuffers).
     void BuildBatchVertexBuffers();
     // The generator is shown, its kind is batched and some generator links to it.
-    bool IsActiveForBatching() const;
+    bool IsActiveForBatching() const override;
     // When active for batching with a batch node: the batch node counts its polygons, primitive modes and
     // extents into both records (cAllBox and cSelectedBox grow with them).
     void UpdateBatchedStats(SModelStats& sAll, SModelStats& sSelected, OrlBox3& cAllBox,
@@ -1134,7 +1121,7 @@ public:
     // its free-hand data and stops being hand drawn.
     void ClearFreehand();
     // Appends the ids of the collections the generator belongs to, in group order.
-    void GetCollectionIds(std::vector<int>& vIds) const;
+    void GetCollectionIds(std::vector<int>& vIds) const override;
     // Switches on every membership of collection nId.
     void EnableCollection(int nId);
 
@@ -1226,7 +1213,7 @@ public:
     // The buffer of level nLod that holds the skin, with the skin's range [first, end) of that buffer's
     // indices; null when no buffer of the level holds it (ranges are forgotten when a buffer is emptied).
     const CTreeBuffer* FindSkinBuffer(const CSkin* pSkin, int nLod, unsigned int& uiFirst,
-                                      unsigned int& uiEnd) const;
+                                      unsigned int& uiEnd) const override;
     // Refills level nLod from the generated nodes when the rebuild-buffers flag is set; the flag is
     // cleared once nLod reaches nLodCount - 1. The buffers hold the vertices as BuffersHoldVertices says;
     // a level's records made for the other choice are emptied and filled again whole.

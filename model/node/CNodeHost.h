@@ -10,14 +10,25 @@
 // settings, derived properties) may be asked from the worker thread that computes the node; the rest
 // belongs to the GUI thread, as the answering member says.
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class CAssets;
+class CForceGroup;
 class CNode;
+class CRandom;
 class CSkin;
+class CSplineProperty;
+class CTreeBuffer;
+class OrlLight;
+class OrlMatrix3;
+class OrlVec3;
 class OrlBezierSpline;
 class OrlProperty;
 struct SMeshInfo;
+struct SPropertyRec;
 struct STimelineData;
 
 namespace Dravolith
@@ -52,8 +63,16 @@ public:
     // The number of levels of detail, at least 1.
     virtual int GetNumLods() const = 0;
 
+    // --- The node tree and its control points (GUI thread) ---
+    virtual CNode* GetStartNode() const = 0;
+    virtual CNode* GetHelperNode() const = 0;
+    // Removes the control points of pNode (every one for null), see CTreeModel::KillControlPoints.
+    virtual void KillControlPoints(CNode* pNode, bool bForce) = 0;
+    virtual void QueueControlPointUpdate(CNode* pNode) = 0;
+
     // --- Drawing ---
     virtual unsigned int GetDrawFlags() const = 0;
+    virtual OrlLight* GetLight() const = 0;
 
 protected:
     ~CNodeModelHost() = default;
@@ -71,6 +90,8 @@ public:
     virtual CNodeModelHost* GetModelHost() const = 0;
 
     // --- The generator in its tree ---
+    virtual const std::string& GetName() const = 0;
+    virtual std::uint64_t GetSerial() const = 0;
     virtual int GetLevel() const = 0;
     virtual bool IsHidden() const = 0;
     virtual bool IsSelected() const = 0;
@@ -82,7 +103,27 @@ public:
     // --- Properties ---
     virtual OrlProperty* GetDerivedProperty(unsigned int uiIndex) const = 0;
     virtual OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int uiIndex) = 0;
+    virtual const std::vector<SPropertyRec>& GetPropertyRecs() const = 0;
     virtual int GetGenerationSeed() const = 0;
+    virtual int GetSeedValue(unsigned int uiIndex) const = 0;
+    // The curves' values as CGenerator's members of these names compute them.
+    virtual float EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom,
+                                               float fX, float fY, float fOffset) = 0;
+    virtual float EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom,
+                                               float fX, float fY, float fOffset, int nGenerationSeed) = 0;
+    virtual float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX) = 0;
+    virtual float EvaluateFirstLevelParentCurve(int nRecord, float fX) = 0;
+    virtual bool UsesMeshAlignment() const = 0;
+    virtual bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
+                                      const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const = 0;
+
+    // --- Forces, masks and collections ---
+    virtual bool AreForcesAllowed() const = 0;
+    virtual const std::vector<CForceGroup>& GetForceGroups() const = 0;
+    virtual int GetForceBehaviorIndex(std::size_t uiIndex) const = 0;
+    virtual void GetMasks(std::vector<unsigned int>& vMasks) const = 0;
+    virtual void GetCollectionIds(std::vector<int>& vIds) const = 0;
+    virtual bool IsActiveForBatching() const = 0;
 
     // --- Render buffers ---
     // Adds the skin to the record of (nStage, uiMaterialId) in pass nPass of level nLod (see
@@ -90,6 +131,9 @@ public:
     virtual void ContributeSkinToBuffer(int nStage, int nPickIndex, int nPartCode, int nLod, int nPass,
                                         unsigned int uiMaterialId, CSkin* pSkin, unsigned int uiProxyCount,
                                         unsigned int uiBoneCount, unsigned int uiCountC) = 0;
+    // The buffer of level nLod that holds the skin and the skin's index range in it; null for none.
+    virtual const CTreeBuffer* FindSkinBuffer(const CSkin* pSkin, int nLod, unsigned int& uiFirst,
+                                              unsigned int& uiEnd) const = 0;
 
 protected:
     ~CNodeHost() = default;

@@ -191,7 +191,7 @@ public:
     // The start node's generator; null while the model has no start node.
     CGenerator* GetTreeGenerator() const;
     // The root of the node tree; null only after Clear.
-    CNode* GetStartNode() const { return m_pStartNode; }
+    CNode* GetStartNode() const override { return m_pStartNode; }
     // A start node read from a document becomes the root of the node tree, a child of the model, unless
     // the model has one already (then nothing, and false).
     bool AdoptStartNode(CNode* pStart);
@@ -261,7 +261,7 @@ public:
     CProjector* AddProjector(CProjector* pProjector, const std::string& strBaseName);
 
     // The scene light, the axis object and the wind object; each lives as long as the model.
-    OrlLight* GetLight() const { return m_pLight; }
+    OrlLight* GetLight() const override { return m_pLight; }
     CAxis* GetAxis() const { return m_pAxis; }
 
     // Every generator of the model in creation order, and every link (both owned by the model).
@@ -825,7 +825,7 @@ public:
     // again changes nothing; otherwise the highlight is rebuilt, the ghosting follows an empty selection
     // and the view is redrawn.
     void SetHelperNode(CNode* pNode);
-    CNode* GetHelperNode() const { return m_pHelperNode; }
+    CNode* GetHelperNode() const override { return m_pHelperNode; }
     // Forgets pNode when it is the helper node.
     void ClearHelperIfNecessary(CNode* pNode);
     // Called by every node's destructor: the model whose helper node it is forgets it. Asks nothing of the
@@ -979,7 +979,7 @@ public:
     // Without bForce nothing happens while one of the node's control points is selected. Nothing when
     // the model holds no control-point objects. Called inside a parallel region, the kill is queued for
     // the GUI thread (DrainControlPointKills); otherwise queued kills are carried out first.
-    void KillControlPoints(CNode* pNode, bool bForce);
+    void KillControlPoints(CNode* pNode, bool bForce) override;
 
     // Notes pNode (a hand-drawn node being deselected) for ProcessControlPointKillCandidates; a node
     // noted already is not noted twice. Null is ignored.
@@ -1001,7 +1001,7 @@ public:
     // Asks for pNode's UpdateControlPoints. Called inside a parallel region (a node computing on a worker
     // thread), the refresh waits for the GUI thread (DrainControlPointKills carries it out after the
     // queued kills); otherwise it runs at once.
-    void QueueControlPointUpdate(CNode* pNode);
+    void QueueControlPointUpdate(CNode* pNode) override;
     // Control-point refreshes asked for from worker threads (the flag is not used).
     CControlPointKillQueue m_cControlPointUpdates{this};
 
