@@ -5,7 +5,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/base/CBaseNode.cpp
     generators/batched/BatchChunks.cpp
     generators/batched/BatchChunksDraw.cpp
-    generators/batched/CBatchedLeafNode.h
     generators/batched/CBatchedLeafNodeDraw.cpp
     generators/batched/CBatchedLeafNodeLighting.cpp
     generators/batched/CBatchedLeafNodePlacement.cpp
@@ -23,7 +22,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/branch/CBranchNodeSizes.cpp
     generators/branch/CBranchNodeUi.cpp
     generators/branch/CBranchNodeUvTiles.cpp
-    generators/card/CCardNode.cpp
     generators/card/CCardNodeDraw.cpp
     generators/card/CCardNodeLods.cpp
     generators/card/CCardNodeSkin.cpp
@@ -32,18 +30,13 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/card/CFrondNodeDraw.cpp
     generators/card/CFrondNodeSpine.cpp
     generators/kind/GeneratorLodBases.cpp
-    generators/kind/GlobalLighting.cpp
     generators/kind/GlobalSettingsEdit.cpp
     generators/kind/GlobalWindEdit.cpp
     generators/kind/MeshAnchors.cpp
-    generators/kind/SeasonLight.cpp
     generators/kind/SpotMasks.cpp
     generators/kind/StrokeControlPoints.cpp
     generators/kind/SurfaceMeshes.cpp
     generators/kind/TMeshNodeKind.cpp
-    generators/kind/TRecordKind.cpp
-    generators/leaf/CLeafMeshNode.cpp
-    generators/leaf/CLeafMeshNode.h
     generators/leaf/CLeafMeshNodeAnchors.cpp
     generators/leaf/CLeafMeshNodeExport.cpp
     generators/leaf/CLeafMeshNodeFrame.cpp
@@ -64,8 +57,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/spine/CCap.cpp
     generators/spine/CSpineNode.cpp
     generators/spine/CSpineNodeExport.cpp
-    generators/spine/CSpineNodeFrame.cpp
-    generators/spine/CSpineNodeRings.cpp
     generators/spine/CSpineNodeSkin.cpp
     generators/spine/CSpineNodeTriangles.cpp
     generators/spine/CSpineNodeUi.cpp

@@ -22,7 +22,9 @@
 #include "model/node/SLocation.h"
 
 #include "geometry/CDrawHelp.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/SCollisionBucket.h"
+#include "model/node/SLightingData.h"
+#include "model/node/STimelineData.h"
 
 #include "framework/EWindMode.h"
 #include "framework/OrlBezierSpline.h"
@@ -236,7 +238,7 @@ public:
     // and puffiness anchors of every draw call (bit 7). Needs a current OpenGL context.
     void DrawSelectedExtras(unsigned int uiDrawFlags, float fScaling);
     // The lit normals of every main skin as lines. Needs a current OpenGL context.
-    void DrawGlobalLightingNormals(const CTreeModel::SLightingData& sData, bool bLightSelected);
+    void DrawGlobalLightingNormals(const SLightingData& sData, bool bLightSelected);
 
     // --- Property bar and wind (CBatchedLeafNodeUi.cpp) ----------------------------------------------------
     // Whether record nRecord (-1: by name only) shows with the model's vertex colours, the wind mode and

@@ -113,7 +113,7 @@ void CBatchedLeafNode::DrawSelectedExtras(unsigned int uiDrawFlags, float fScali
     }
 }
 
-void CBatchedLeafNode::DrawGlobalLightingNormals(const CTreeModel::SLightingData& sData, bool bLightSelected)
+void CBatchedLeafNode::DrawGlobalLightingNormals(const SLightingData& sData, bool bLightSelected)
 {
     if (sData.m_nNormalMode == 0 || (sData.m_nNormalMode == 1 && !bLightSelected))
     {

@@ -7,11 +7,11 @@
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/WindCurves.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/SMeshInfo.h"
 
@@ -52,8 +52,8 @@ bool Contains(const std::string& strText, const char* szPart)
 
 void MakeProfiled(const CGenerator* pGenerator, int nRecord)
 {
-    auto* pCurve =
-        dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+    auto* pCurve = dynamic_cast<CSplineProperty*>(
+        CNode::HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
     if (pCurve != nullptr && pCurve->GetProfileSpline() == nullptr)
     {
         pCurve->AllocateProfileSpline();
@@ -256,12 +256,12 @@ bool CCardNode::IsPropertyVisible(OrlProperty* pProperty) const
     {
         return false;
     }
-    const CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"))
     {
         return false;
     }
-    if (pModel != nullptr && pModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE &&
+    if (pModel != nullptr && pModel->GetWindStateMgr().GetMode() == Dravolith::ENGINE &&
         (strName == "Wind:Group" || strName == "Wind:Seed"))
     {
         return false;
@@ -280,7 +280,7 @@ bool CCardNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Propert
     {
         return false;
     }
-    const CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     return !(pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"));
 }
 

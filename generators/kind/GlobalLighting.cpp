@@ -1,7 +1,8 @@
 #include "generators/kind/GlobalLighting.h"
 
 #include "model/node/CNode.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/SLightingData.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
@@ -55,10 +56,9 @@ OrlVec3 RangeCentre(const CSkin& cSkin, unsigned int uiFirst, unsigned int uiEnd
 const CNode::EAnchorType c_aeGlobalPuffAnchors[4] = {CNode::ANCHOR_LOCAL, CNode::ANCHOR_INTERMEDIATE,
                                                      CNode::ANCHOR_DEEP, CNode::ANCHOR_HEIGHT};
 
-SGlobalBlend GlobalBlendWeights(const CTreeModel* pModel, const SGlobalLightingOffsets& sOffsets)
+SGlobalBlend GlobalBlendWeights(const CNodeModelHost* pModel, const SGlobalLightingOffsets& sOffsets)
 {
-    const CTreeModel::SLightingData sData =
-        pModel != nullptr ? pModel->GetGlobalLighting() : CTreeModel::SLightingData();
+    const SLightingData sData = pModel != nullptr ? pModel->GetGlobalLighting() : SLightingData();
     const auto Unit = [](float fValue) { return std::min(1.0f, std::max(0.0f, fValue)); };
     float fTiny = Unit(sData.m_fTinyWeight + sOffsets.m_afPuffs[0]);
     float fSmall = Unit(sData.m_fSmallWeight + sOffsets.m_afPuffs[1]);
@@ -93,7 +93,7 @@ SGlobalBlend GlobalBlendWeights(const CTreeModel* pModel, const SGlobalLightingO
 }
 
 void BlendGlobalLighting(CSkin& cSkin, unsigned int uiFirst, unsigned int uiCount, const SGlobalBlend& sBlend,
-                         const CTreeModel* pModel)
+                         const CNodeModelHost* pModel)
 {
     if (uiCount == 0 || static_cast<std::size_t>(uiFirst) + uiCount > cSkin.GetNumVertices())
     {
@@ -146,7 +146,7 @@ void BlendGlobalLighting(CSkin& cSkin, unsigned int uiFirst, unsigned int uiCoun
 
 void ApplyGlobalLighting(CNode& cNode, CSkin& cSkin, const SGlobalLightingOffsets& sOffsets)
 {
-    const CTreeModel* pModel = cNode.GetModel();
+    const CNodeModelHost* pModel = cNode.GetModelHost();
     SGlobalBlend sBlend = GlobalBlendWeights(pModel, sOffsets);
     for (int k = 0; k < 4; ++k)
     {

@@ -11,8 +11,8 @@
 
 #include "framework/OrlVector.h"
 
+class CNodeModelHost;
 class CSkin;
-class CTreeModel;
 
 namespace dvkind
 {
@@ -40,14 +40,14 @@ struct SGlobalBlend
     OrlVec3 m_avecPuffs[4];
     bool m_abPuffs[4] = {false, false, false, false};
 };
-SGlobalBlend GlobalBlendWeights(const CTreeModel* pModel, const SGlobalLightingOffsets& sOffsets);
+SGlobalBlend GlobalBlendWeights(const CNodeModelHost* pModel, const SGlobalLightingOffsets& sOffsets);
 // The anchor types of the four puffs, in the order of SGlobalBlend::m_afPuffs.
 extern const CNode::EAnchorType c_aeGlobalPuffAnchors[4];
 
 // Blends the normals of vertices uiFirst .. uiFirst + uiCount - 1 of cSkin (a range past the skin does
 // nothing); binormals and tangents turn with them. The tiny puff looks from the centre of the range's box.
 void BlendGlobalLighting(CSkin& cSkin, unsigned int uiFirst, unsigned int uiCount, const SGlobalBlend& sBlend,
-                         const CTreeModel* pModel);
+                         const CNodeModelHost* pModel);
 
 // Blends the normals of cSkin as the model's global lighting and the offsets say, the puffs looking from
 // the node's own anchors. With every weight 0 the normals stay as they are.

@@ -1,8 +1,8 @@
 #include "generators/kind/SeasonLight.h"
 
 #include "model/generator/CForceGroup.h"
-#include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 
 #include "scene/CForceObject.h"
 
@@ -24,7 +24,7 @@ float SeasonLightOffset(const CGenerator* pGenerator, const OrlVec3& vecPosition
     bool bDirection = false;
     OrlVec3 d(0.0f, 0.0f, 0.0f);
     float fLargest = 0.0f;
-    for (const CForceGroup& cGroup : pGenerator->GetForceGroups())
+    for (const CForceGroup& cGroup : CNode::HostOf(pGenerator)->GetForceGroups())
     {
         CForceObject* pForce = cGroup.GetForceObject();
         if (!cGroup.IsEnabledForCompute() || pForce == nullptr ||
@@ -94,7 +94,7 @@ float NodeSeasonLightOffset(CNode& cNode, float fStartPercent)
         cNode.m_pGenerator, cNode.m_vecStartPosition,
         [&cNode, fStartPercent]()
         {
-            const int nLevels = cNode.m_pGenerator != nullptr ? cNode.m_pGenerator->GetLevel() / 2 : 0;
+            const int nLevels = cNode.m_pGenerator != nullptr ? cNode.GetHost()->GetLevel() / 2 : 0;
             OrlVec3 d = cNode.m_vecStartPosition - AnatomicalAnchor(cNode, nLevels, fStartPercent, 0.0f);
             d.Normalize();
             return d;

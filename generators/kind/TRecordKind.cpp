@@ -1,6 +1,6 @@
 #include "generators/kind/TRecordKind.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
@@ -62,9 +62,9 @@ bool CheckRead(ERecordRead eDeclared, ERecordRead eAsked, const char* szKind, in
 
 OrlBezierSpline* GeneratorProfileCurve(CGenerator* pGenerator, int nRecord)
 {
-    return pGenerator != nullptr
-               ? pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
-               : nullptr;
+    return pGenerator != nullptr ? CNode::HostOf(pGenerator)
+                                       ->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
+                                 : nullptr;
 }
 
 std::vector<int> ChangedRecords(const CNode& cNode, std::size_t uiCount)

@@ -1,8 +1,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/SMeshInfo.h"
 
@@ -22,8 +21,8 @@ CSplineProperty* ProfiledProperty(const CGenerator* pGenerator, int nRecord)
     {
         return nullptr;
     }
-    auto* pCurve =
-        dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+    auto* pCurve = dynamic_cast<CSplineProperty*>(
+        CNode::HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
     if (pCurve != nullptr && pCurve->GetProfileSpline() == nullptr)
     {
         pCurve->AllocateProfileSpline();
@@ -189,17 +188,17 @@ int CLeafMeshNode::GetMeshIndex(const SMeshInfo* pMesh, bool bSimpleCard, float 
     // workers, it is only read.
     float fResolution = 1.0f;
     auto* pCurve = m_pGenerator != nullptr
-                       ? dynamic_cast<CSplineProperty*>(m_pGenerator->GetDerivedProperty(REC_MESH_LOD))
+                       ? dynamic_cast<CSplineProperty*>(GetHost()->GetDerivedProperty(REC_MESH_LOD))
                        : nullptr;
     if (pCurve != nullptr)
     {
-        const CTreeModel* pModel = GetModel();
+        const CNodeModelHost* pModel = GetModelHost();
         if (OrlBezierSpline* pProfile = pCurve->GetProfileSpline())
         {
             fResolution = pProfile->Evaluate(pModel != nullptr ? pModel->GetResolution() : 1.0f, nullptr);
         }
     }
-    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
     return ChooseMeshIndex(pMesh, bSimpleCard, bTopologicalLeaf, fResolution, RecordInt(REC_MESH_LOD_OFFSET),
                            fX);
 }

@@ -15,7 +15,8 @@
 #include "generators/leaf/CLeafMeshNodeRecordList.h"
 
 #include "model/node/SCollisionBucket.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/SLightingData.h"
+#include "model/node/STimelineData.h"
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkin.h"
@@ -408,8 +409,7 @@ public:
     void ComputeGlobalLighting(CSkin& cSkin);
     // The normal of vertex 0 and every stride-th vertex after it as orange lines, by the data's mode.
     // Needs a current OpenGL context.
-    static void DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData,
-                                          bool bLightSelected);
+    static void DrawGlobalLightingNormals(CSkin& cSkin, const SLightingData& sData, bool bLightSelected);
 
     // --- Growth and seasons (CLeafMeshNodeGrowth.cpp) ----------------------------------------------------
     // What the frame and skin passes keep of the fully grown leaf while the timeline grows the model.

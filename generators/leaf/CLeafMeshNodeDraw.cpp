@@ -18,8 +18,7 @@ constexpr int c_nStageLeafMesh = 10;
 constexpr int c_nLeafMeshPartCode = 4;
 } // namespace
 
-void CLeafMeshNode::DrawGlobalLightingNormals(CSkin& cSkin, const CTreeModel::SLightingData& sData,
-                                              bool bLightSelected)
+void CLeafMeshNode::DrawGlobalLightingNormals(CSkin& cSkin, const SLightingData& sData, bool bLightSelected)
 {
     if (sData.m_nNormalMode == 0 || (sData.m_nNormalMode == 1 && !bLightSelected))
     {

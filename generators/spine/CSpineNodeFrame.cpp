@@ -2,10 +2,10 @@
 
 #include "generators/kind/FrameTurn.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
 
 #include "scene/CForceObject.h"
 
@@ -66,7 +66,7 @@ float GeneratorVariance(const CGenerator* pGenerator, int nRecord)
         return 0.0f;
     }
     const auto* pCurve = dynamic_cast<const CSplineProperty*>(
-        pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+        CNode::HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
     return pCurve != nullptr ? pCurve->m_fVariance : 0.0f;
 }
 
@@ -268,7 +268,7 @@ void CSpineNode::ComputeSpine()
         a0 = RecordFloat(REC_BIFURCATION_ANGLE);
     }
 
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const int m = pModel != nullptr ? pModel->GetTimelineData().m_nForceIterations : 1;
     const OrlVec3 d0 = m_matStartOrientation * OrlVec3::kUnitZ;
     const OrlVec3 d1 = F * OrlVec3::kUnitZ;
@@ -351,7 +351,7 @@ void CSpineNode::ComputeSpine()
                             continue;
                         }
                         const int nBehavior =
-                            m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                            m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
                         OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
                         sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, this, -1.0f),
                                                 m_vecStartPosition, matInitial, P, matGrowth, d1, d0, vecOut,
@@ -407,7 +407,7 @@ void CSpineNode::ComputeSpine()
                         continue;
                     }
                     const int nBehavior =
-                        m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                        m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
                     OrlVec3 vecDirection = F.Column(2);
                     const OrlVec3 vecOld = vecDirection;
                     bool bHit = false;
@@ -725,8 +725,7 @@ void CSpineNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative)
                 {
                     continue;
                 }
-                const int nBehavior =
-                    m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
                 OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
                 sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, this, -1.0f), m_vecStartPosition,
                                         matInitial, P, F, d1, d0, vecOut, nBehavior);
@@ -766,8 +765,7 @@ void CSpineNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative)
                 {
                     continue;
                 }
-                const int nBehavior =
-                    m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
                 OrlVec3 vecDirection = F.Column(2);
                 const OrlVec3 vecOld = vecDirection;
                 bool bHit = false;

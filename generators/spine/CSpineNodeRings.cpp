@@ -1,7 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
@@ -42,7 +41,7 @@ void CurveValues(const CGenerator* pGenerator, int nRecord, float& fValue, float
         return;
     }
     const auto* pCurve = dynamic_cast<const CSplineProperty*>(
-        pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+        CNode::HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
     if (pCurve != nullptr)
     {
         fValue = pCurve->m_fValue;
@@ -107,7 +106,7 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
     ComputeFlareEntries(sLod, ePart);
 
     // Ring vertex counts and the vertex block.
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
     const bool bForked = IsBifurcated();
     std::uint64_t ullTotal = 0;
@@ -166,8 +165,8 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
     OrlBezierSpline* pFlareHeightCurve = nullptr;
     if (bFlares && m_pGenerator != nullptr)
     {
-        pFlareLengthCurve = m_pGenerator->GetProfileCurveForDerivedProperty(REC_FLARES_LENGTH);
-        pFlareHeightCurve = m_pGenerator->GetProfileCurveForDerivedProperty(REC_FLARES_HEIGHT);
+        pFlareLengthCurve = GetHost()->GetProfileCurveForDerivedProperty(REC_FLARES_LENGTH);
+        pFlareHeightCurve = GetHost()->GetProfileCurveForDerivedProperty(REC_FLARES_HEIGHT);
     }
     float fSideScale = 1.0f;
     if (bForked && ePart != PART_MAIN)
@@ -211,7 +210,7 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
         {
             // The stored frame turns so that its ring plane leans onto the parent's direction.
             OrlVec3 n = matRing.Column(2);
-            if (m_pGenerator != nullptr && m_pGenerator->GetLevel() == 1)
+            if (m_pGenerator != nullptr && GetHost()->GetLevel() == 1)
             {
                 n.z = 0.0f;
             }

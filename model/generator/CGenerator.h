@@ -95,7 +95,7 @@ public:
     // generator outside it goes with it; registered once each (a repeat is ignored), never removed.
     using SerialForgetter = void (*)(std::uint64_t uiSerial);
     static void AddSerialForgetter(SerialForgetter pForget);
-    bool IsTreeGenerator() const { return m_bIsTreeGenerator; }
+    bool IsTreeGenerator() const override { return m_bIsTreeGenerator; }
 
     // Sets the changed flag, and the edited-in-edit-mode flag when the views are in an edit mode.
     void MarkAsDirty();
@@ -374,6 +374,9 @@ public:
     CSplineProperty* m_pSizeScalar = nullptr;
     CSplineProperty* m_pSink = nullptr;
     CSplineProperty* m_pPruning = nullptr;
+    CSplineProperty* GetSizeScalarCurve() const override { return m_pSizeScalar; }
+    CSplineProperty* GetSinkCurve() const override { return m_pSink; }
+    CSplineProperty* GetPruningCurve() const override { return m_pPruning; }
     OrlProperty* m_pExtendParent = nullptr;
     CSplineProperty* m_pExtendParentCount = nullptr;
     OrlProperty* m_pClickPlace = nullptr;
@@ -937,7 +940,7 @@ public:
     float GetComputeProgress() const { return m_fComputeProgress; }
     // Milliseconds of the last compute (so far, while interrupted; 0 when excluded).
     float GetLastComputeTime() const { return m_fLastComputeTime; }
-    bool IsHiddenDuringCompute() const { return m_bHiddenDuringCompute; }
+    bool IsHiddenDuringCompute() const override { return m_bHiddenDuringCompute; }
     bool IsComputeFinished() const { return m_bComputeFinished; }
     // The angle offset, which then grows by 29 (fans out the force indicators).
     float MaGetAngleOffset();

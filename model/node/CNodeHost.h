@@ -27,6 +27,7 @@ class OrlMatrix3;
 class OrlVec3;
 class OrlBezierSpline;
 class OrlProperty;
+struct SLightingData;
 struct SMeshInfo;
 struct SPropertyRec;
 struct STimelineData;
@@ -62,6 +63,15 @@ public:
     virtual int GetComputeThreadCount() const = 0;
     // The number of levels of detail, at least 1.
     virtual int GetNumLods() const = 0;
+    // The model's "hint" draw flags (m_nHintFlags) and whether an ambient-occlusion render is asked for.
+    virtual int GetHintFlags() const = 0;
+    virtual bool IsAmbientOcclusionRequested() const = 0;
+    virtual const SMeshInfo& GetDefaultLeafMesh() const = 0;
+
+    // --- Computing ---
+    // Asks for a compute (any thread); whether a compute walk is under way.
+    virtual void NeedsCompute() = 0;
+    virtual bool IsComputing() const = 0;
 
     // --- The node tree and its control points (GUI thread) ---
     virtual CNode* GetStartNode() const = 0;
@@ -73,6 +83,16 @@ public:
     // --- Drawing ---
     virtual unsigned int GetDrawFlags() const = 0;
     virtual OrlLight* GetLight() const = 0;
+    // Makes a shader of stage nStage current, and ends it (see CTreeModel::StartShader).
+    virtual void StartShader(int nStage, bool bDepth, bool bSolid, bool bSecondSolid) = 0;
+    virtual void StopShader(int nStage, bool bFlag) = 0;
+    virtual bool ApplyMaterialAsset(unsigned int uiMaterialId, bool bAlternate = false, bool bFirst = false,
+                                    bool bSecond = false, bool bThird = false) = 0;
+    virtual void StopHighlighting() = 0;
+    // The global lighting of leaves and fronds, as the scene's light set it.
+    virtual const SLightingData& GetGlobalLighting() const = 0;
+    // The point of the model's projectors closest to vecPoint; false without projectors.
+    virtual bool FindClosestPointOnProjectors(const OrlVec3& vecPoint, OrlVec3& vecOut) const = 0;
 
 protected:
     ~CNodeModelHost() = default;
@@ -96,6 +116,8 @@ public:
     virtual bool IsHidden() const = 0;
     virtual bool IsSelected() const = 0;
     virtual bool IsTopologicalLeaf() const = 0;
+    virtual bool IsTreeGenerator() const = 0;
+    virtual bool IsHiddenDuringCompute() const = 0;
     virtual CNode* GetTemplateNode() const = 0;
     virtual const std::vector<CNode*>& GetNodes() const = 0;
     virtual unsigned int GetNumGeneratedNodes() const = 0;
@@ -113,6 +135,10 @@ public:
                                                float fX, float fY, float fOffset, int nGenerationSeed) = 0;
     virtual float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX) = 0;
     virtual float EvaluateFirstLevelParentCurve(int nRecord, float fX) = 0;
+    // The generator's size-scalar, sink and pruning curves (null while it has none).
+    virtual CSplineProperty* GetSizeScalarCurve() const = 0;
+    virtual CSplineProperty* GetSinkCurve() const = 0;
+    virtual CSplineProperty* GetPruningCurve() const = 0;
     virtual bool UsesMeshAlignment() const = 0;
     virtual bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
                                       const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const = 0;

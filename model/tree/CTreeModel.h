@@ -23,6 +23,7 @@
 #include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/SCollisionBucket.h"
+#include "model/node/SLightingData.h"
 #include "model/node/STimelineData.h"
 #include "model/services/SVisibilityInfo.h"
 #include "model/tree/CControlPoint.h"
@@ -208,7 +209,7 @@ public:
     const std::vector<CProjector*>& GetProjectors() const { return m_vProjectors; }
     // The nearest of the closest points of the forces whose normals projection is enabled (as the compute
     // read them), in vecOut; false (vecOut untouched) when none finds one. Any thread during a compute.
-    bool FindClosestPointOnProjectors(const OrlVec3& vecPoint, OrlVec3& vecOut) const;
+    bool FindClosestPointOnProjectors(const OrlVec3& vecPoint, OrlVec3& vecOut) const override;
     // The number of forces whose normals projection is enabled.
     int NumProjectors() const;
     const std::vector<CCollisionObject*>& GetCollisionObjects() const { return m_vCollisionObjects; }
@@ -448,7 +449,7 @@ public:
 
     // Sets the flag that a compute is needed. Any thread; a flag already up is only read, so that the
     // workers of a compute that mark nodes one after another leave its cache line shared.
-    void NeedsCompute()
+    void NeedsCompute() override
     {
         if (!m_bNeedsCompute.load(std::memory_order_relaxed))
         {
@@ -460,7 +461,7 @@ public:
 
     // From the start of a compute walk (Compute or ComputeNormal) until it finishes; a sliced walk keeps
     // it between its slices.
-    bool IsComputing() const { return m_bComputing; }
+    bool IsComputing() const override { return m_bComputing; }
     bool IsComputeOff() const { return m_bComputeOff; }
     bool HasComputedOnce() const { return m_bComputedOnce; }
     // The style the model computes in now: 0 unsliced, 1 in time slices. A compute that runs longer than
@@ -1149,8 +1150,8 @@ public:
     // flags are not read. True when a material carries the id.
     // The generators' drawing calls both for every record it draws with a material; they are virtual so
     // that a model that stands in for the library can follow that drawing.
-    virtual bool ApplyMaterialAsset(unsigned int uiMaterialId, bool bAlternate = false, bool bFirst = false,
-                                    bool bSecond = false, bool bThird = false);
+    bool ApplyMaterialAsset(unsigned int uiMaterialId, bool bAlternate = false, bool bFirst = false,
+                            bool bSecond = false, bool bThird = false) override;
     // The neutral material of branches without one.
     virtual void ApplyBranchPassThroughMaterial();
     // Immediate-mode drawing with the stage shaders (CTreeModelShaders.cpp). SetSolidColor sets the OpenGL
@@ -1160,8 +1161,8 @@ public:
     // unbinds it (both arguments unused). Without installed stage drawing they leave the fixed-function
     // state. A stage out of range binds handle 0.
     void SetSolidColor(const OrlVec4& vecColour);
-    void StartShader(int nStage, bool bDepth, bool bSolid, bool bSecondSolid);
-    void StopShader(int nStage, bool bFlag);
+    void StartShader(int nStage, bool bDepth, bool bSolid, bool bSecondSolid) override;
+    void StopShader(int nStage, bool bFlag) override;
     bool MaterialAssetHasDetailTextures(int nMaterialId) const;
     // Makes the library's built-in textures once the model's context exists.
     void InitOpenGL() override;
@@ -1607,6 +1608,7 @@ public:
     // computation); stitch drawing showed its hint during this paint.
     bool m_bComputeFinishedForView = false;
     bool m_bAmbientOcclusionRequest = false;
+    bool IsAmbientOcclusionRequested() const override { return m_bAmbientOcclusionRequest; }
     bool m_bRecomputeAmbientOcclusion = false;
     bool m_bStitchHint = false;
     // The interactive capture camera's four hint values that the shaders read.
@@ -1693,7 +1695,7 @@ public:
     // recounts the statistics and may start the collision thread. Nothing while a sliced compute runs.
     void CreateVertexBuffers(int nLod, bool bForce);
     // Turns selection highlighting off when the application hides the selection during edits.
-    void StopHighlighting();
+    void StopHighlighting() override;
     // Clears the request for node percent buffers.
     void RebuildNodePercentBuffers() { m_bRebuildNodePercentBuffers = false; }
     void AbandonDisplayLists(const std::string& /*strName*/) {}
@@ -1729,6 +1731,7 @@ public:
     float m_fIsolateOpacity = 1.0f;
     // The hint flags the extras draw with while the user drives the computes (the view's).
     int m_nHintFlags = 0;
+    int GetHintFlags() const override { return m_nHintFlags; }
 
 private:
     // The level limit of drawing: the degradation's while it is active, else none.
@@ -1754,7 +1757,7 @@ private:
 public:
     // --- Default leaf meshes -----------------------------------------------------------------------------
     // The default leaf meshes ("Simple leaf"): hanging below its pivot, and standing above it.
-    const SMeshInfo& GetDefaultLeafMesh() const { return m_sDefaultLeafMesh; }
+    const SMeshInfo& GetDefaultLeafMesh() const override { return m_sDefaultLeafMesh; }
     const SMeshInfo& GetDefaultMesh() const override { return m_sDefaultMesh; }
     // Fills both default meshes; called by the constructor.
     void BuildDefaultGeometry();
@@ -2055,47 +2058,15 @@ public:
     // --- Global lighting ---------------------------------------------------------------------------------
     // Global lighting: fifteen values that the scene light fills from its settings; the node kinds read
     // the model's copy when they light their geometry.
-    // The model's global lighting of leaves and fronds, as the scene's light sets it. The light hands it
-    // over as fifteen values in field order (ToValues, FromValues); the stride and the mode travel as
-    // whole numbers in floats.
-    struct SLightingData
-    {
-        static constexpr int c_nNumValues = 15;
-        // The weight of each vertex's own normal.
-        float m_fBaseWeight = 1.0f;
-        // The weights of the directions from the leaf's centre and from the local, intermediate, deep and
-        // height anchors.
-        float m_fTinyWeight = 0.0f;
-        float m_fSmallWeight = 0.0f;
-        float m_fMediumWeight = 0.0f;
-        float m_fLargeWeight = 0.0f;
-        float m_fHugeWeight = 0.0f;
-        // The weights of the direction to the nearest projector and of world up.
-        float m_fProjectorWeight = 0.0f;
-        float m_fWorldUpWeight = 0.0f;
-        // Kept for the light; nothing reads it.
-        float m_fFurtherValue = 0.0f;
-        // How far the small, medium and large anchors shift.
-        float m_fSmallShift = 0.0f;
-        float m_fMediumShift = 0.0f;
-        float m_fLargeShift = 0.0f;
-        // Normals drawn: every m_nNormalStride-th vertex (1 all, 10 some), m_nNormalMode 0 never, 1 while
-        // the light is selected, 2 always, at m_fNormalScale times the application's normal size.
-        int m_nNormalStride = 0;
-        int m_nNormalMode = 0;
-        float m_fNormalScale = 0.0f;
-
-        void ToValues(float afValues[c_nNumValues]) const;
-        // Stride and mode are rounded to whole numbers (values that are not finite give 0).
-        void FromValues(const float afValues[c_nNumValues]);
-    };
+    // The model's global lighting of leaves and fronds (model/node/SLightingData.h).
+    using SLightingData = ::SLightingData;
     // Stores the settings (a running sliced compute is abandoned), marks the nodes of every active
     // generator whose kind supports global lighting dirty (asking for a compute when any was), redraws.
     void ComputeGlobalLighting(const SLightingData& sData);
     // Sets "Lighting:Style" to 0 on every leaf generator (bLeaves) and frond generator (bFronds) that has
     // it, marking their nodes dirty and asking for a compute; then redraws.
     void SetGeneratorsToGlobalLighting(bool bLeaves, bool bFronds);
-    const SLightingData& GetGlobalLighting() const { return m_sGlobalLighting; }
+    const SLightingData& GetGlobalLighting() const override { return m_sGlobalLighting; }
 
 private:
     SLightingData m_sGlobalLighting;

@@ -146,7 +146,7 @@ bool CTreeModel::CanPasteBuffer(const std::string& strName) const
            !CDravolithBaseObject::m_vGroupBuffer.empty();
 }
 
-void CTreeModel::SLightingData::ToValues(float afValues[c_nNumValues]) const
+void SLightingData::ToValues(float afValues[c_nNumValues]) const
 {
     const float afFields[c_nNumValues] = {m_fBaseWeight,
                                           m_fTinyWeight,
@@ -169,7 +169,7 @@ void CTreeModel::SLightingData::ToValues(float afValues[c_nNumValues]) const
     }
 }
 
-void CTreeModel::SLightingData::FromValues(const float afValues[c_nNumValues])
+void SLightingData::FromValues(const float afValues[c_nNumValues])
 {
     const auto Whole = [](float fValue) {
         return std::isfinite(fValue) && std::fabs(fValue) < 1.0e9f ? static_cast<int>(std::lround(fValue))

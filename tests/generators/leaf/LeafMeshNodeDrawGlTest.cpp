@@ -2,6 +2,8 @@
 // by the global lighting's drawing mode.
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "model/node/SLightingData.h"
+
 #include "geometry/CSkinVertex.h"
 
 #include "tests/support/GlContext.h"
@@ -34,9 +36,9 @@ CSkin RowOfVertices()
     return cSkin;
 }
 
-CTreeModel::SLightingData Data(int nMode, int nStride)
+SLightingData Data(int nMode, int nStride)
 {
-    CTreeModel::SLightingData sData;
+    SLightingData sData;
     sData.m_nNormalMode = nMode;
     sData.m_nNormalStride = nStride;
     sData.m_fNormalScale = 30.0f;
@@ -53,7 +55,7 @@ protected:
         ASSERT_TRUE(m_pFramebuffer->IsComplete());
     }
 
-    std::vector<unsigned char> Draw(const CTreeModel::SLightingData& sData, bool bLightSelected)
+    std::vector<unsigned char> Draw(const SLightingData& sData, bool bLightSelected)
     {
         CSkin cSkin = RowOfVertices();
         m_pFramebuffer->Begin();
