@@ -4,17 +4,11 @@
 set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/base/CBaseNode.cpp
     generators/batched/BatchChunks.cpp
-    generators/batched/BatchChunksDraw.cpp
-    generators/batched/CBatchedLeafNodeDraw.cpp
-    generators/batched/CBatchedLeafNodeLighting.cpp
     generators/batched/CBatchedLeafNodePlacement.cpp
-    generators/batched/CBatchedLeafNodeSkin.cpp
-    generators/batched/CBatchedTwigNodeDraw.cpp
     generators/batched/CBatchedTwigNodePlacement.cpp
     generators/branch/CBranchNodeBones.cpp
     generators/branch/CBranchNodeControlPoints.cpp
     generators/branch/CBranchNodeDraw.cpp
-    generators/branch/CBranchNodeFrame.cpp
     generators/branch/CBranchNodeNoise.cpp
     generators/branch/CBranchNodeSampling.cpp
     generators/branch/CBranchNodeSeams.cpp
@@ -22,48 +16,31 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/branch/CBranchNodeSizes.cpp
     generators/branch/CBranchNodeUi.cpp
     generators/branch/CBranchNodeUvTiles.cpp
-    generators/card/CCardNodeDraw.cpp
-    generators/card/CCardNodeLods.cpp
     generators/card/CCardNodeSkin.cpp
-    generators/card/CFinNodeDraw.cpp
-    generators/card/CFinNodeSkin.cpp
-    generators/card/CFrondNodeDraw.cpp
     generators/card/CFrondNodeSpine.cpp
     generators/kind/GeneratorLodBases.cpp
     generators/kind/GlobalSettingsEdit.cpp
     generators/kind/GlobalWindEdit.cpp
-    generators/kind/MeshAnchors.cpp
     generators/kind/SpotMasks.cpp
     generators/kind/StrokeControlPoints.cpp
     generators/kind/SurfaceMeshes.cpp
     generators/kind/TMeshNodeKind.cpp
-    generators/leaf/CLeafMeshNodeAnchors.cpp
-    generators/leaf/CLeafMeshNodeExport.cpp
-    generators/leaf/CLeafMeshNodeFrame.cpp
-    generators/leaf/CLeafMeshNodeHandlesDraw.cpp
-    generators/leaf/CLeafMeshNodeSkin.cpp
-    generators/leaf/CLeafMeshNodeWind.cpp
     generators/leaf/CLeafNodeDraw.cpp
-    generators/leaf/CLeafNodeFrame.cpp
     generators/leaf/CLeafNodePersist.cpp
     generators/leaf/CLeafNodeSkin.cpp
-    generators/mesh/CBranchMeshNodeAnchors.cpp
     generators/mesh/CBranchMeshNodeSkin.cpp
     generators/mesh/CCapNodeDraw.cpp
     generators/mesh/CCapNodeSkin.cpp
     generators/mesh/CKnotNodeSkin.cpp
     generators/mesh/CKnotNodeUi.cpp
     generators/mesh/CProxyNodeWorld.cpp
-    generators/spine/CCap.cpp
     generators/spine/CSpineNode.cpp
     generators/spine/CSpineNodeExport.cpp
     generators/spine/CSpineNodeSkin.cpp
-    generators/spine/CSpineNodeTriangles.cpp
     generators/spine/CSpineNodeUi.cpp
     generators/stitch/CCageNode.cpp
     generators/stitch/CCageNodeBuild.cpp
     generators/stitch/CCageNodeDraw.cpp
-    generators/stitch/CStitchNode.cpp
     generators/stitch/CStitchNodeBlendBackDraw.cpp
     generators/stitch/CStitchNodeDraw.cpp
     generators/stitch/CStitchNodeHooks.cpp
@@ -76,7 +53,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/tools/CConversionToolsMaps.cpp
     generators/tools/CConversionToolsNode.cpp
     generators/tools/CConversionToolsPreviewDraw.cpp
-    generators/tools/CTargetNodeDraw.cpp
     generators/tools/CZoneNodeDraw.cpp
     generators/tools/CZoneNodeMesh.cpp
     generators/tools/CZoneNodePersist.cpp

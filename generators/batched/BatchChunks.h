@@ -28,7 +28,7 @@ class CGenerator;
 class CNode;
 class CRandom;
 class CSplineProperty;
-class CTreeModel;
+class CNodeModelHost;
 struct SLocation;
 enum EDrawType : int;
 
@@ -141,7 +141,7 @@ void UpdateBatchStats(const std::vector<SBatchDrawCall*>& vCalls, bool bQuads, b
 bool IsLineDraw(EDrawType eType);
 // Whether a batch draws for eType at all: not for the selection draws of an unselected generator, and
 // nothing while the model's draw flags hide batched geometry.
-bool DrawsBatch(const CTreeModel& cModel, EDrawType eType, bool bSelected);
+bool DrawsBatch(const CNodeModelHost& cModel, EDrawType eType, bool bSelected);
 // One buffer of a batch and what it is drawn with.
 struct SBatchBuffer
 {
@@ -154,7 +154,7 @@ struct SBatchBuffer
 // Draws the drawable buffers in order in render stage nStage, with polygon offset, their materials and
 // the model's shader; a picking draw gives each the next id of uiCount and shows it as the pick colour.
 // Lines for the line draws (fLineWidth wide), indexed triangles otherwise. Keeps the OpenGL state.
-void DrawBatchBuffers(CTreeModel& cModel, const std::vector<SBatchBuffer>& vBuffers, int nStage,
+void DrawBatchBuffers(CNodeModelHost& cModel, const std::vector<SBatchBuffer>& vBuffers, int nStage,
                       EDrawType eType, float fLineWidth, unsigned int& uiCount);
 // The vertex frames of the filled skins, without texturing, lighting or shader, fLineWidth wide, each
 // frame fScale long.

@@ -2,10 +2,10 @@
 // their materials and pick ids, and the marks of a selected batch.
 #include "generators/batched/BatchChunks.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/EDrawType.h"
 #include "model/services/CStageDrawServices.h"
 #include "model/services/SModelServices.h"
-#include "model/tree/CTreeModel.h"
 
 #include <GL/gl.h>
 
@@ -16,7 +16,7 @@ bool IsLineDraw(EDrawType eType)
     return eType == DRAW_WIREFRAME || eType == DRAW_SELECTED_LINES || eType == DRAW_HOVER_LINES;
 }
 
-bool DrawsBatch(const CTreeModel& cModel, EDrawType eType, bool bSelected)
+bool DrawsBatch(const CNodeModelHost& cModel, EDrawType eType, bool bSelected)
 {
     if ((eType == DRAW_SELECTED || eType == DRAW_SELECTED_LINES) && !bSelected)
     {
@@ -25,7 +25,7 @@ bool DrawsBatch(const CTreeModel& cModel, EDrawType eType, bool bSelected)
     return (cModel.GetDrawFlags() & c_uiBatchesShown) != 0;
 }
 
-void DrawBatchBuffers(CTreeModel& cModel, const std::vector<SBatchBuffer>& vBuffers, int nStage,
+void DrawBatchBuffers(CNodeModelHost& cModel, const std::vector<SBatchBuffer>& vBuffers, int nStage,
                       EDrawType eType, float fLineWidth, unsigned int& uiCount)
 {
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);

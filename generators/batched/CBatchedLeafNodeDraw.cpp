@@ -2,8 +2,9 @@
 // thread, picked back to their materials, handed to ambient occlusion and counted in the statistics.
 #include "generators/batched/CBatchedLeafNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/EDrawType.h"
+#include "model/node/SLightingData.h"
 
 #include "geometry/CSkinVertex.h"
 #include "scene/OrlLight.h"
@@ -24,7 +25,7 @@ constexpr int c_nLeafKind = 4;
 
 void CBatchedLeafNode::BuildBatchVertexBuffers()
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     dvbatch::BuildBuffers(dvbatch::DrawCallsOf(m_vChunks),
                           pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads());
     m_bBuffersDirty = false;
@@ -37,8 +38,8 @@ void CBatchedLeafNode::RefreshVBs()
 
 void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
 {
-    CTreeModel* pModel = GetModel();
-    const bool bSelected = m_pGenerator != nullptr && m_pGenerator->IsSelected();
+    CNodeModelHost* pModel = GetModelHost();
+    const bool bSelected = m_pGenerator != nullptr && GetHost()->IsSelected();
     if (pModel == nullptr || !dvbatch::DrawsBatch(*pModel, eType, bSelected))
     {
         return;
@@ -170,7 +171,7 @@ bool CBatchedLeafNode::UsedBufferIndex(int /*nBuffer*/, unsigned int uiIndex, un
 void CBatchedLeafNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>& vBuffers,
                                                       std::vector<int>& vMaterials, std::vector<bool>& vFlags)
 {
-    if (m_pGenerator == nullptr || !m_pGenerator->IsActiveForBatching())
+    if (m_pGenerator == nullptr || !GetHost()->IsActiveForBatching())
     {
         return;
     }
@@ -187,11 +188,11 @@ void CBatchedLeafNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>&
 void CBatchedLeafNode::UpdateStats(unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
                                    unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox)
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     dvbatch::UpdateBatchStats(dvbatch::DrawCallsOf(m_vChunks),
                               pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes(),
-                              m_pGenerator != nullptr && m_pGenerator->IsSelected(), pAll, pSelected,
-                              pAllTypes, pSelectedTypes, cAllBox, cSelectedBox);
+                              m_pGenerator != nullptr && GetHost()->IsSelected(), pAll, pSelected, pAllTypes,
+                              pSelectedTypes, cAllBox, cSelectedBox);
 }
 
 std::string CBatchedLeafNode::GetBatchCountMessage()

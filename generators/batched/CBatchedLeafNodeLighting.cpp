@@ -5,8 +5,7 @@
 
 #include "generators/kind/GlobalLighting.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -16,7 +15,7 @@
 void CBatchedLeafNode::ComputeGlobalLighting(CSkin& cSkin, unsigned int uiFirstVertex, unsigned int uiCount,
                                              CNode* pParent, float fPercent, float fAngle)
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const auto Adjustment = [&](int nRecord)
     {
         const float fValue = EvaluateParentProperty(nRecord, nullptr, fPercent, fAngle, pParent);

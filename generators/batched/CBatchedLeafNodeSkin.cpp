@@ -5,8 +5,8 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/generator/CForceGroup.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -150,7 +150,7 @@ int CBatchedLeafNode::MeshIndexForValue(float fValue, bool bCardAllowed)
 
 int CBatchedLeafNode::GetMeshIndex(bool bCardAllowed) const
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fResolution = pModel != nullptr ? pModel->GetResolution() : 0.0f;
     return MeshIndexForValue(ProfileAt(m_pGenerator, REC_MESH_LOD, fResolution), bCardAllowed);
 }
@@ -158,10 +158,10 @@ int CBatchedLeafNode::GetMeshIndex(bool bCardAllowed) const
 void CBatchedLeafNode::SetupMaterials()
 {
     m_vMaterials.clear();
-    CTreeModel* pModel = GetModel();
-    OrlMultiProperty* pTypes =
-        m_pGenerator != nullptr ? dynamic_cast<OrlMultiProperty*>(m_pGenerator->GetDerivedProperty(REC_TYPE))
-                                : nullptr;
+    CNodeModelHost* pModel = GetModelHost();
+    OrlMultiProperty* pTypes = m_pGenerator != nullptr
+                                   ? dynamic_cast<OrlMultiProperty*>(GetHost()->GetDerivedProperty(REC_TYPE))
+                                   : nullptr;
     if (pTypes == nullptr || pModel == nullptr)
     {
         return;
@@ -228,7 +228,7 @@ void CBatchedLeafNode::SetupIndicesForSkin(const SMeshInfo& sMesh, CSkin& cSkin,
     const unsigned int uiTriangles = static_cast<unsigned int>(sLevel.m_vTriangles.size());
     const unsigned int uiQuads = static_cast<unsigned int>(sLevel.m_vQuads.size());
     const unsigned int uiVertices = static_cast<unsigned int>(sLevel.m_vVertices.size());
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes();
 
     cSkin.SetNumIndices(uiLeafCount * uiTriangles);
@@ -279,7 +279,7 @@ void CBatchedLeafNode::SetupIndicesForSkin(const SMeshInfo& sMesh, CSkin& cSkin,
     {
         cSkin.ClearQuadIndices(true);
     }
-    cSkin.ClearAmbientOcclusion(true, pModel != nullptr && pModel->m_bAmbientOcclusionRequest);
+    cSkin.ClearAmbientOcclusion(true, pModel != nullptr && pModel->IsAmbientOcclusionRequested());
 }
 
 bool CBatchedLeafNode::LandOnGroundPlane(OrlVec3& vecPosition, const OrlVec3& vecFall)
@@ -307,7 +307,7 @@ float CBatchedLeafNode::LeafWindWeight(float fWeight, bool bFallen)
 void CBatchedLeafNode::BatchAlignToForces(bool bGroup, const OrlVec3& vecPosition, const SLocation& sLocation,
                                           OrlMatrix3& matLeaf, OrlMatrix3& matReference)
 {
-    if (m_pGenerator == nullptr || !m_pGenerator->AreForcesAllowed())
+    if (m_pGenerator == nullptr || !GetHost()->AreForcesAllowed())
     {
         return;
     }
@@ -324,7 +324,7 @@ void CBatchedLeafNode::BatchAlignToForces(bool bGroup, const OrlVec3& vecPositio
     const OrlMatrix3& matForce = bGroup ? matReference : matLeaf;
     OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
     bool bAny = false;
-    for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+    for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
     {
         if (!cGroup.IsEnabledForAlign() || cGroup.GetForceObject() == nullptr)
         {
@@ -368,7 +368,7 @@ bool CBatchedLeafNode::AccurateKill(CSkin& cSkin, unsigned int uiFirstVertex, in
         return false;
     }
     std::vector<CForceObject*> vGeometry;
-    for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+    for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
     {
         if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY))
         {
@@ -461,7 +461,7 @@ struct SBuildTotals
 
 void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     TakeCurves();
     m_cDrawHelp.ClearSegments();
     m_fLeafSize = EvaluateParentProperty(REC_SIZE, nullptr, 0.0f, 0.0f, nullptr);
@@ -472,7 +472,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
     }
 
     SBuildInputs sIn;
-    sIn.m_eWindMode = pModel->m_cWindStateMgr.GetMode();
+    sIn.m_eWindMode = pModel->GetWindStateMgr().GetMode();
     WindRecords(sIn.m_eWindMode, sIn.m_nWeightRecord, sIn.m_nCrossRecord);
     sIn.m_bUseActualSize = RecordBool(REC_USE_ACTUAL_SIZE);
     sIn.m_bFlip = RecordBool(REC_FLIP);
@@ -501,10 +501,10 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
     }
     sIn.m_fResolution = pModel->GetResolution();
     sIn.m_fSizeIncrease = ProfileAt(m_pGenerator, REC_SIZE_INCREASE, sIn.m_fResolution);
-    sIn.m_bForceGroups = !m_pGenerator->GetForceGroups().empty();
-    if (m_pGenerator->AreForcesAllowed())
+    sIn.m_bForceGroups = !GetHost()->GetForceGroups().empty();
+    if (GetHost()->AreForcesAllowed())
     {
-        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+        for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
         {
             if (cGroup.IsSwitchedOn() && cGroup.GetForceObject() != nullptr &&
                 cGroup.GetForceObject()->GetForceType() != CForceObject::FORCE_SEASON_LIGHT)
@@ -531,7 +531,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
     {
         OrlWarning("The batched leaves of \"%s\" would need %llu vertices, more than one batch holds (%llu); "
                    "none are built.\n",
-                   m_pGenerator->GetName().c_str(), static_cast<unsigned long long>(uiWanted),
+                   GetHost()->GetName().c_str(), static_cast<unsigned long long>(uiWanted),
                    static_cast<unsigned long long>(c_uiMaxBatchVertices));
         for (SChunk& sChunk : m_vChunks)
         {
@@ -710,7 +710,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
                         OrlVec3 d(0.0f, 0.0f, -1.0f);
                         if (sIn.m_bForces)
                         {
-                            for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                            for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
                             {
                                 if (ActsAs(cGroup, CForceObject::FORCE_SEASON_WIND))
                                 {
@@ -731,7 +731,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
                         OrlVec3 vecHitNormal;
                         if (sIn.m_bForces)
                         {
-                            for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                            for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
                             {
                                 if (!ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) ||
                                     !cGroup.GetForceObject()->IsForceEnabledForCompute())
@@ -925,7 +925,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
                     {
                         const OrlVec3 y = M * OrlVec3::kUnitY;
                         OrlVec3 vecSum = y;
-                        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                        for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
                         {
                             if (!ActsAs(cGroup, -1))
                             {
@@ -977,7 +977,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
                     if (!bKilled && bGeometryForce)
                     {
                         const OrlVec3 y = M * OrlVec3::kUnitY;
-                        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                        for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
                         {
                             if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
                                 cGroup.GetForceObject()->NipIt(p, -y, 0.1f * fSize, 0.0f, false, nullptr,
@@ -993,7 +993,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
                         const OrlVec3 y = M * OrlVec3::kUnitY;
                         const OrlVec3 vecTip = p + y * fSize;
                         const float fTolerance = sIn.m_fTolerance * 1.01f * fSize;
-                        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+                        for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
                         {
                             OrlVec3 vecHit;
                             if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&

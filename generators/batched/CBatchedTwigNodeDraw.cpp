@@ -2,8 +2,8 @@
 // thread, picked back to their materials, handed to ambient occlusion and counted in the statistics.
 #include "generators/batched/CBatchedTwigNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/EDrawType.h"
 
 #include <omp.h>
 
@@ -15,7 +15,7 @@ constexpr int c_nTwigStage = 0;
 
 void CBatchedTwigNode::BuildBatchVertexBuffers()
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     dvbatch::BuildBuffers(dvbatch::DrawCallsOf(m_vChunks),
                           pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads());
     m_bBuffersDirty = false;
@@ -28,8 +28,8 @@ void CBatchedTwigNode::RefreshVBs()
 
 void CBatchedTwigNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
 {
-    CTreeModel* pModel = GetModel();
-    const bool bSelected = m_pGenerator != nullptr && m_pGenerator->IsSelected();
+    CNodeModelHost* pModel = GetModelHost();
+    const bool bSelected = m_pGenerator != nullptr && GetHost()->IsSelected();
     if (pModel == nullptr || !dvbatch::DrawsBatch(*pModel, eType, bSelected))
     {
         return;
@@ -105,7 +105,7 @@ bool CBatchedTwigNode::UsedBufferIndex(int /*nBuffer*/, unsigned int uiIndex, un
 void CBatchedTwigNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>& vBuffers,
                                                       std::vector<int>& vMaterials, std::vector<bool>& vFlags)
 {
-    if (m_pGenerator == nullptr || !m_pGenerator->IsActiveForBatching())
+    if (m_pGenerator == nullptr || !GetHost()->IsActiveForBatching())
     {
         return;
     }
@@ -122,11 +122,11 @@ void CBatchedTwigNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>&
 void CBatchedTwigNode::UpdateStats(unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
                                    unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox)
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     dvbatch::UpdateBatchStats(dvbatch::DrawCallsOf(m_vChunks),
                               pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes(),
-                              m_pGenerator != nullptr && m_pGenerator->IsSelected(), pAll, pSelected,
-                              pAllTypes, pSelectedTypes, cAllBox, cSelectedBox);
+                              m_pGenerator != nullptr && GetHost()->IsSelected(), pAll, pSelected, pAllTypes,
+                              pSelectedTypes, cAllBox, cSelectedBox);
 }
 
 std::string CBatchedTwigNode::GetBatchCountMessage()

@@ -4,11 +4,11 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SPropertyRec.h"
+#include "model/node/STimelineData.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "geometry/SkinParallel.h"
 
@@ -38,7 +38,7 @@ void CBranchNode::ComputeFrame()
 {
     // The skin operations open their teams with the model's compute thread count.
     const dvskin::CLoopThreads cLoopThreads(LoopThreadCount());
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     CNode* pParent = GetNodeParent();
 
     // Pass flags.
@@ -330,7 +330,7 @@ void CBranchNode::Calculate()
             }
             if (sRec.m_bResamplesHandDrawn && !bLoading)
             {
-                if (CTreeModel* pModel = GetModel())
+                if (CNodeModelHost* pModel = GetModelHost())
                 {
                     pModel->KillControlPoints(this, true);
                 }
@@ -349,7 +349,7 @@ void CBranchNode::Calculate()
 
 void CBranchNode::MarkFrameAsDirty()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     CNode* pParent = GetNodeParent();
     if ((pModel == nullptr || !pModel->IsComputing()) && pParent != nullptr && pParent->IsStitchNode())
     {

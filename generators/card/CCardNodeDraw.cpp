@@ -5,8 +5,7 @@
 
 #include "generators/kind/KindHandles.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
 
@@ -24,13 +23,13 @@ void CCardNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHi
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    CNodeModelHost* pModel = GetModelHost();
     SLod* pLod = GetLod(nLod);
     if (!bHidden && bSelected && pModel != nullptr && pLod != nullptr)
     {
-        const int nHints = pModel->m_nHintFlags;
+        const int nHints = pModel->GetHintFlags();
         CSkin& cSkin = pLod->m_cSkin;
         if ((nHints & c_nHintSkinVectors) != 0)
         {

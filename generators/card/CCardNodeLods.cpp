@@ -6,9 +6,8 @@
 #include "generators/kind/MeshAnchors.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SLocation.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -127,7 +126,7 @@ void CCardNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIn
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     if (bHidden && !bIncludeHidden)
     {
         return;
@@ -144,7 +143,7 @@ void CCardNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIn
 
 const SMeshInfo* CCardNode::AnchorMesh()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     // The default quad offers no anchors.
     if (m_nMeshId == -3 || m_nMeshId < 0 || pModel == nullptr || !m_bValidPosition.load() ||
         m_sLod.m_cSkin.GetNumVertices() == 0 || m_nMeshLod0 < 0)
@@ -182,7 +181,7 @@ void CCardNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerato
     }
     // The level the skin was built from: the anchors index its triangles.
     const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(m_nMeshLod0)];
-    const int nGenerationSeed = pGenerator->GetGenerationSeed();
+    const int nGenerationSeed = HostOf(pGenerator)->GetGenerationSeed();
     const unsigned int s = static_cast<unsigned int>(nGenerationSeed);
     CRandom cSize(s + uiSeed);
     CRandom cSink(s - uiSeed);
@@ -205,11 +204,15 @@ void CCardNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerato
         sLocation.m_nAnchorIndex = static_cast<int>(i);
         sLocation.m_nSide = sAnchor.m_bSide ? 1 : 0;
         const float u = sLocation.m_fRelativeStartPercent;
-        sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
-            this, pGenerator->m_pSizeScalar, &cSize, u, 0.0f, 22.0f, nGenerationSeed);
-        sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(this, pGenerator->m_pSink, &cSink, u,
-                                                                     0.0f, 25.0f, nGenerationSeed);
-        const float fKeep = pGenerator->EvaluatePruneCurve(this, pGenerator->m_pPruning, u);
+        sLocation.m_fLocalSizeScalar =
+            HostOf(pGenerator)
+                ->EvaluateGenerationGreenCurve(this, HostOf(pGenerator)->GetSizeScalarCurve(), &cSize, u,
+                                               0.0f, 22.0f, nGenerationSeed);
+        sLocation.m_fSink = HostOf(pGenerator)
+                                ->EvaluateGenerationGreenCurve(this, HostOf(pGenerator)->GetSinkCurve(),
+                                                               &cSink, u, 0.0f, 25.0f, nGenerationSeed);
+        const float fKeep =
+            HostOf(pGenerator)->EvaluatePruneCurve(this, HostOf(pGenerator)->GetPruningCurve(), u);
         sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
         vLocations.push_back(sLocation);
     }
@@ -310,15 +313,15 @@ void CCardNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
     }
     const int nStage = RecordEnumeration(REC_WIND_GROUP) == 0 ? c_nStageFirstGroup : c_nStageSecondGroup;
     pLod->m_cSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, c_nCardPartCode, nLod, nSlot,
-                                         static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    GetHost()->ContributeSkinToBuffer(nStage, nBuffer, c_nCardPartCode, nLod, nSlot,
+                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
     m_bBuffersFilled = true;
 }
 
 void CCardNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }
@@ -366,10 +369,10 @@ void CCardNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuilding
     sData.m_fScale = m_fSize / 3.0f;
     const float* pFrame = m_matStartOrientation.Data();
     std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
-    std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
+    std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
     // The material the skin pass took from "Leaves:Type" (the generator's choice for this card, or the
     // node's own edit), as the card is drawn and exported with it.
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (m_nMaterialId > 0 && pModel != nullptr && pModel->GetAssets()->FindMaterial(m_nMaterialId) != nullptr)
     {
         strName = pModel->GetAssets()->GetMaterialName(m_nMaterialId);
@@ -392,7 +395,7 @@ void CCardNode::CollisionKill()
 void CCardNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
 {
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
-    if (IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || m_bCulled.load() ||
+    if (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()) || m_bCulled.load() ||
         m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING)
     {
         return;

@@ -2,8 +2,7 @@
 // them, and its points as the node's indicator. GUI thread, with a current OpenGL context.
 #include "generators/card/CFinNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
 
@@ -19,12 +18,12 @@ void CFinNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHin
                                        const OrlCameraDescription* pCamera)
 {
     const bool bLive = !m_bCulled.load() && !m_bPruned.load() && !m_bDeleted.load();
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    const CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const CNodeModelHost* pModel = GetModelHost();
     SLod* pLod = GetLod(nLod);
     if (bLive && !bHidden && bSelected && pModel != nullptr &&
-        (pModel->m_nHintFlags & c_nHintSkinVectors) != 0 && pLod != nullptr)
+        (pModel->GetHintFlags() & c_nHintSkinVectors) != 0 && pLod != nullptr)
     {
         const OrlBox3& cBox = GetExtents();
         const OrlVec3 d = cBox.Dimensions();

@@ -8,9 +8,10 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -571,7 +572,7 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
 
 void CFinNode::ComputeFrame()
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bGrowth = pModel != nullptr && pModel->GetTimelineData().m_bGrowth;
     if (!bGrowth)
     {
@@ -617,7 +618,7 @@ void CFinNode::ComputeFrame()
 void CFinNode::ComputeSkin()
 {
     m_bHasSkin.store(false);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
 
     int nMaterial = 0;
     int nMesh = 0;
@@ -672,7 +673,7 @@ void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction,
 {
     sLod.m_bDead = false;
     Clear(sLod);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (!m_bValidPosition.load() || pModel == nullptr)
     {
         return;
@@ -690,7 +691,7 @@ void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction,
     }
     CNode* pParent = GetNodeParent();
     const bool bVertexColors = pModel->ComputeVertexColors();
-    const Dravolith::EWindMode eWindMode = pModel->m_cWindStateMgr.GetMode();
+    const Dravolith::EWindMode eWindMode = pModel->GetWindStateMgr().GetMode();
     const bool bGrowing = m_bGrowing && m_pGrowth != nullptr;
 
     SDNA sDna;

@@ -5,8 +5,7 @@
 
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -46,8 +45,8 @@ void CFrondNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eH
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    CNodeModelHost* pModel = GetModelHost();
     if (!bHidden && pModel != nullptr)
     {
         if (RecordEnumeration(REC_LIGHTING_STYLE) == 0)
@@ -56,8 +55,8 @@ void CFrondNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eH
             CLeafMeshNode::DrawGlobalLightingNormals(m_sLod0.m_cSkin, pModel->GetGlobalLighting(),
                                                      pLight != nullptr && pLight->IsSelected());
         }
-        const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-        const int nHints = pModel->m_nHintFlags;
+        const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+        const int nHints = pModel->GetHintFlags();
         SLod* pLod = GetLod(nLod);
         if (bSelected && pLod != nullptr && (nHints & c_nHintSkinVectors) != 0)
         {
@@ -120,7 +119,7 @@ void CFrondNode::DrawImmediateModeIndicator(int nLod)
 
 void CFrondNode::DrawRibs()
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (!IsSelected() && (pModel == nullptr || pModel->GetHelperNode() != this))
     {
         return;

@@ -1,6 +1,7 @@
 #include "generators/kind/MeshAnchors.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SLocation.h"
 
 #include "geometry/CSkin.h"
@@ -89,7 +90,7 @@ void AppendAnchorLocations(std::vector<SLocation>& vLocations,
     {
         return;
     }
-    const int nGenerationSeed = pGenerator->GetGenerationSeed();
+    const int nGenerationSeed = CNode::HostOf(pGenerator)->GetGenerationSeed();
     const unsigned int s = static_cast<unsigned int>(nGenerationSeed);
     CRandom cSize(s + uiSeed);
     CRandom cSink(s - uiSeed);
@@ -112,11 +113,16 @@ void AppendAnchorLocations(std::vector<SLocation>& vLocations,
         sLocation.m_nSide = sAnchor.m_bSide ? 1 : 0;
         sLocation.m_nAnchorIndex = static_cast<int>(i);
         const float x = sLocation.m_fRelativeStartPercent;
-        sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
-            pNode, pGenerator->m_pSizeScalar, &cSize, x, 0.0f, 22.0f, nGenerationSeed);
-        sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(
-            pNode, pGenerator->m_pSink, &cSink, x, sLocation.m_fAngleStartPercent, 25.0f, nGenerationSeed);
-        const float fKeep = pGenerator->EvaluatePruneCurve(pNode, pGenerator->m_pPruning, x);
+        sLocation.m_fLocalSizeScalar =
+            CNode::HostOf(pGenerator)
+                ->EvaluateGenerationGreenCurve(pNode, CNode::HostOf(pGenerator)->GetSizeScalarCurve(), &cSize,
+                                               x, 0.0f, 22.0f, nGenerationSeed);
+        sLocation.m_fSink =
+            CNode::HostOf(pGenerator)
+                ->EvaluateGenerationGreenCurve(pNode, CNode::HostOf(pGenerator)->GetSinkCurve(), &cSink, x,
+                                               sLocation.m_fAngleStartPercent, 25.0f, nGenerationSeed);
+        const float fKeep = CNode::HostOf(pGenerator)
+                                ->EvaluatePruneCurve(pNode, CNode::HostOf(pGenerator)->GetPruningCurve(), x);
         sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
         vLocations.push_back(sLocation);
     }

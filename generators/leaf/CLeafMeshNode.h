@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+class CNodeModelHost;
 class CTreeGeometry;
 class OrlBezierSpline;
 
@@ -384,7 +385,7 @@ public:
     static void ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiFirstVertex, CSkin& cSkin,
                                     float fLodValue, int nMeshLod, const OrlMatrix3& matFrame, SDNA& sDna,
                                     bool bVertexColors, bool bTopologicalLeaf, Dravolith::EWindMode eWindMode,
-                                    const CTreeModel* pModel, unsigned int uiMaterialId);
+                                    const CNodeModelHost* pModel, unsigned int uiMaterialId);
     // Sizes the skin for mesh level nMeshLod and copies its triangles (and quads with bQuads); reversed
     // with bFlipped.
     static void SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int nMeshLod, bool bQuads,
@@ -392,7 +393,7 @@ public:
 
     // The mesh of a mesh id: for -3 the model's built-in card that stands above its pivot (the leaf-mesh,
     // card, fin and batched-leaf kinds all take it), else the asset; null without one.
-    static const SMeshInfo* MeshOf(int nMeshId, const CTreeModel& cModel);
+    static const SMeshInfo* MeshOf(int nMeshId, const CNodeModelHost& cModel);
 
     // --- Lighting normals --------------------------------------------------------------------------------
     // The lighting stage of a built skin: the local chain or the global blend, by "Lighting:Style".

@@ -6,9 +6,8 @@
 #include "generators/kind/MeshAnchors.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SLocation.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
@@ -36,7 +35,7 @@ OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec
 
 const SMeshInfo* CLeafMeshNode::AnchorMesh()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (m_nMeshId == -3 || pModel == nullptr)
     {
         return nullptr;
@@ -80,7 +79,7 @@ void CLeafMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGene
     const bool bOriented = !sLevel.m_vOrientedAnchors.empty();
     const std::size_t uiCount = bOriented ? sLevel.m_vOrientedAnchors.size() : sLevel.m_vAnchors.size();
 
-    const int nGenerationSeed = pGenerator->GetGenerationSeed();
+    const int nGenerationSeed = HostOf(pGenerator)->GetGenerationSeed();
     const unsigned int G = static_cast<unsigned int>(nGenerationSeed);
     CRandom cSize(G + uiSeed);
     CRandom cSink(G - uiSeed);
@@ -107,11 +106,16 @@ void CLeafMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGene
             sLocation.m_nSide = sLevel.m_vAnchors[i].m_bSide ? 1 : 0;
         }
         const float x = sLocation.m_fRelativeStartPercent;
-        sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
-            this, pGenerator->m_pSizeScalar, &cSize, x, 0.0f, 22.0f, nGenerationSeed);
-        sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(
-            this, pGenerator->m_pSink, &cSink, x, sLocation.m_fAngleStartPercent, 25.0f, nGenerationSeed);
-        const float fKeep = pGenerator->EvaluatePruneCurve(this, pGenerator->m_pPruning, x);
+        sLocation.m_fLocalSizeScalar =
+            HostOf(pGenerator)
+                ->EvaluateGenerationGreenCurve(this, HostOf(pGenerator)->GetSizeScalarCurve(), &cSize, x,
+                                               0.0f, 22.0f, nGenerationSeed);
+        sLocation.m_fSink =
+            HostOf(pGenerator)
+                ->EvaluateGenerationGreenCurve(this, HostOf(pGenerator)->GetSinkCurve(), &cSink, x,
+                                               sLocation.m_fAngleStartPercent, 25.0f, nGenerationSeed);
+        const float fKeep =
+            HostOf(pGenerator)->EvaluatePruneCurve(this, HostOf(pGenerator)->GetPruningCurve(), x);
         sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
         vLocations.push_back(sLocation);
     }
@@ -191,14 +195,15 @@ bool CLeafMeshNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int 
         matAttachmentFrame = matFrame;
         fStartDistance = m_fStartDistance + (P - m_vecStartPosition).Length();
         fRadiusLimit = 1.0f;
-        if (pChildGenerator != nullptr && pChildGenerator->UsesMeshAlignment())
+        if (pChildGenerator != nullptr && HostOf(pChildGenerator)->UsesMeshAlignment())
         {
             const OrlVec3& w = sAnchor.m_vecWeights2;
             OrlVec3 vecAxis(0.0f, 0.0f, 0.0f);
-            if (pChildGenerator->ComputeMeshAlignAxis(
-                    vecAxis, Blend(V0.m_vecNormal, V1.m_vecNormal, V2.m_vecNormal, w),
-                    Blend(V0.m_vecBinormal, V1.m_vecBinormal, V2.m_vecBinormal, w),
-                    Blend(V0.m_vecTangent, V1.m_vecTangent, V2.m_vecTangent, w), m_matStartOrientation))
+            if (HostOf(pChildGenerator)
+                    ->ComputeMeshAlignAxis(vecAxis, Blend(V0.m_vecNormal, V1.m_vecNormal, V2.m_vecNormal, w),
+                                           Blend(V0.m_vecBinormal, V1.m_vecBinormal, V2.m_vecBinormal, w),
+                                           Blend(V0.m_vecTangent, V1.m_vecTangent, V2.m_vecTangent, w),
+                                           m_matStartOrientation))
             {
                 OrientMatrixToVectorAroundAxis(vecAxis, matFrame * OrlVec3::kUnitZ,
                                                matFrame * OrlVec3::kUnitY, matFrame);

@@ -4,8 +4,8 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -66,7 +66,7 @@ OrlVec3 CLeafMeshNode::GetVertexColorFromPosition(float /*fPercent*/, int nAncho
                                                   const OrlVec3& /*vecPosition*/)
 {
     const OrlVec3 vecBlack(0.0f, 0.0f, 0.0f);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const CSkin& cFront = m_sLod0.m_cFrontSkin;
     const SMeshInfo* pMesh = m_nMeshId != -3 && pModel != nullptr ? MeshOf(m_nMeshId, *pModel) : nullptr;
     if (pMesh == nullptr || !m_bValidPosition.load() || cFront.GetNumVertices() == 0)
@@ -103,7 +103,7 @@ OrlVec3 CLeafMeshNode::GetVertexColorFromPosition(float /*fPercent*/, int nAncho
 void CLeafMeshNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !m_pGenerator->IsSelected()))
+        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
     {
         return;
     }
@@ -127,8 +127,9 @@ void CLeafMeshNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         return;
     }
-    CTreeModel* pModel = GetModel();
-    const Dravolith::EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+    CNodeModelHost* pModel = GetModelHost();
+    const Dravolith::EWindMode eMode =
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
 
     STreeGeometryChunk sChunk;
     sChunk.m_pGenerator = m_pGenerator;
@@ -173,9 +174,9 @@ void CLeafMeshNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuil
     const float* pFrame = m_matStartOrientation.Data();
     std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
 
-    std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
+    std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
     const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (nMaterial != 0 && pModel != nullptr)
     {
         strName = pModel->GetAssets()->GetMaterialName(nMaterial);

@@ -1,9 +1,10 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -68,7 +69,7 @@ OrlVec3 ForceVector(const CNode& cNode, const CNode::SForceOffsetProperty& sLink
 
 void CLeafMeshNode::ComputeFrame()
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && pModel->GetTimelineData().m_bGrowth)
     {
         if (m_pGrowth == nullptr)
@@ -117,14 +118,14 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     {
         return false;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     m_vecLeafPosition = m_vecStartPosition;
 
     // Size: the record, the resolution's increase and the share of the parent's size.
     float fSize = RecordFloat(REC_SIZE) * GetEffectiveSizeScalar();
     if (m_pGenerator != nullptr && pModel != nullptr)
     {
-        auto* pIncrease = dynamic_cast<CSplineProperty*>(m_pGenerator->GetDerivedProperty(REC_SIZE_INCREASE));
+        auto* pIncrease = dynamic_cast<CSplineProperty*>(GetHost()->GetDerivedProperty(REC_SIZE_INCREASE));
         // The curve is made on the template node before the leaves compute (ComputeLodValues); the
         // workers only read it.
         if (OrlBezierSpline* pCurve = pIncrease != nullptr ? pIncrease->GetProfileSpline() : nullptr)
@@ -387,7 +388,7 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     }
 
     // The colour of the parent under the leaf.
-    const bool bEngineWind = pModel != nullptr && pModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE;
+    const bool bEngineWind = pModel != nullptr && pModel->GetWindStateMgr().GetMode() == Dravolith::ENGINE;
     if ((!bWeldedByHit && pModel != nullptr && pModel->ComputeVertexColors()) || bEngineWind)
     {
         const OrlVec3 vecColor = pParent->GetVertexColorFromPosition(fPosition, m_nAnchorIndex,
@@ -572,7 +573,7 @@ void CLeafMeshNode::CorrectLeafOrientationBug(OrlMatrix3& matFrame, int nAnchorI
 void CLeafMeshNode::SetActualExtents()
 {
     const SMeshInfo* pMesh = nullptr;
-    if (CTreeModel* pModel = GetModel())
+    if (CNodeModelHost* pModel = GetModelHost())
     {
         pMesh = MeshOf(m_nMeshId, *pModel);
     }

@@ -7,9 +7,8 @@
 
 #include "generators/kind/KindHandles.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
-#include "model/tree/CTreeModel.h"
 
 #include "scene/OrlLight.h"
 
@@ -194,8 +193,8 @@ void CLeafMeshNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    CNodeModelHost* pModel = GetModelHost();
     if (!bHidden && pModel != nullptr)
     {
         const int nStyle = RecordEnumeration(REC_LIGHTING_STYLE);
@@ -205,8 +204,8 @@ void CLeafMeshNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags
             DrawGlobalLightingNormals(m_sLod0.m_cFrontSkin, pModel->GetGlobalLighting(),
                                       pLight != nullptr && pLight->IsSelected());
         }
-        const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-        const int nHints = pModel->m_nHintFlags;
+        const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+        const int nHints = pModel->GetHintFlags();
         SLod* pLod = GetLod(nLod);
         if (bSelected && (nHints & c_nHintSkinVectors) != 0 && pLod != nullptr)
         {

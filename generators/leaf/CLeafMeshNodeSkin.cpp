@@ -2,9 +2,10 @@
 #include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -324,7 +325,7 @@ void CLeafMeshNode::ComputeSkin()
     m_bWindingFlipped = false;
     m_bHasSkin.store(false);
     m_bEliminatedDuringCollision.store(false);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
 
     // The season's material and mesh.
     int nMaterial = 0;
@@ -391,7 +392,7 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
                                     float fSeasonPercent, const OrlVec3& vecUp, const OrlVec3& vecMotion)
 {
     Clear(sLod);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr)
     {
         return;
@@ -402,7 +403,7 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     {
         return;
     }
-    const Dravolith::EWindMode eWindMode = pModel->m_cWindStateMgr.GetMode();
+    const Dravolith::EWindMode eWindMode = pModel->GetWindStateMgr().GetMode();
 
     SDNA sDna;
     GatherWind(sDna, *pMesh, matFrame, eWindMode);
@@ -504,7 +505,7 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     cFront.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
     cFront.SetOwnAnchors(true);
     ComputeSkinFromMesh(*pMesh, 0, cFront, fLodValue, nMeshLod, matFrame, sDna, pModel->ComputeVertexColors(),
-                        m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf(), eWindMode, pModel,
+                        m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf(), eWindMode, pModel,
                         static_cast<unsigned int>(m_nMaterialId));
 
     ComputeLightingNormals(sLod, *pMesh, nMeshLod, sDna);
@@ -635,14 +636,14 @@ CLeafMeshNode::SProfileCurves CLeafMeshNode::ProfileCurves(int nRecord) const
     return sCurves;
 }
 
-const SMeshInfo* CLeafMeshNode::MeshOf(int nMeshId, const CTreeModel& cModel)
+const SMeshInfo* CLeafMeshNode::MeshOf(int nMeshId, const CNodeModelHost& cModel)
 {
     if (nMeshId == -3)
     {
         return &cModel.GetDefaultMesh();
     }
     return nMeshId >= 0
-               ? const_cast<CTreeModel&>(cModel).GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
+               ? const_cast<CNodeModelHost&>(cModel).GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
                : nullptr;
 }
 
@@ -674,7 +675,7 @@ void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int n
 void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiFirstVertex, CSkin& cSkin,
                                         float /*fLodValue*/, int nMeshLod, const OrlMatrix3& matFrame,
                                         SDNA& sDna, bool bVertexColors, bool /*bTopologicalLeaf*/,
-                                        Dravolith::EWindMode eWindMode, const CTreeModel* pModel,
+                                        Dravolith::EWindMode eWindMode, const CNodeModelHost* pModel,
                                         unsigned int uiMaterialId)
 {
     if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= sMesh.m_vLods.size())

@@ -6,10 +6,10 @@
 #include "generators/kind/WindCurves.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
@@ -145,10 +145,10 @@ void CLeafMeshNode::GatherWind(SDNA& sDna, const SMeshInfo& sMesh, const OrlMatr
 SBranchWindData CLeafMeshNode::GetBranchWindData(float /*fPercent*/, int nAnchor, unsigned int /*uiSeedId*/,
                                                  int& nLevel, bool /*bTip*/)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const CSkin& cFront = m_sLod0.m_cFrontSkin;
     const SMeshInfo* pMesh = m_nMeshId != -3 && pModel != nullptr ? MeshOf(m_nMeshId, *pModel) : nullptr;
-    const EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+    const EWindMode eMode = pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
     if (pMesh == nullptr || !m_bValidPosition.load() || cFront.GetNumVertices() == 0)
     {
         return SBranchWindData(eMode);
@@ -176,7 +176,7 @@ SBranchWindData CLeafMeshNode::GetBranchWindData(float /*fPercent*/, int nAnchor
 void CLeafMeshNode::ProcessMeshWind(int nAnchor, bool bTakeWeight, OrlVec3& vecAnchor, float& fWeight,
                                     float& fDirection, float& fRandom)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const CSkin& cFront = m_sLod0.m_cFrontSkin;
     const CSkinVertex* pVertices = cFront.GetVertices();
     if (nAnchor != -1 && bTakeWeight && m_bValidPosition.load() && m_nMeshId != -3 && pModel != nullptr &&
@@ -245,8 +245,8 @@ void CLeafMeshNode::ResetWindWeightsForGenerator(const PropertyList& vProperties
 
 void CLeafMeshNode::ResetWindWeightOffsetsForNode()
 {
-    CTreeModel* pModel = GetModel();
-    const EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+    CNodeModelHost* pModel = GetModelHost();
+    const EWindMode eMode = pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
     if (eMode != Dravolith::OFF)
     {
         const SWindRecords sRecords = WindRecords(eMode);
@@ -295,7 +295,7 @@ bool CLeafMeshNode::RecoverWindFromV8(CGenerator* pGenerator)
         return false;
     }
     const auto Source = [&](int nRecord)
-    { return pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)); };
+    { return HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)); };
     const auto CopyCurve = [&](int nFrom, std::initializer_list<int> lTargets)
     {
         auto* pFrom = dynamic_cast<CSplineProperty*>(Source(nFrom));

@@ -3,10 +3,9 @@
 // at, the sky-sensitive orientation of meshes, the ranged normal and the flip.
 #include "generators/leaf/CLeafNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -130,7 +129,7 @@ void CLeafNode::SetActualExtents()
     {
         fHalf = 0.5f * std::sqrt(m_fWidth * m_fWidth + m_fHeight * m_fHeight);
     }
-    else if (CTreeModel* pModel = GetModel())
+    else if (CNodeModelHost* pModel = GetModelHost())
     {
         const SMeshInfo* pMesh =
             nMeshId == -3
@@ -203,7 +202,7 @@ OrlVec3 CLeafNode::ComputeAnatomicalAnchor(float fX)
     for (CNode* p = GetNodeParent(); p != nullptr; p = p->GetNodeParent())
     {
         const CGenerator* pGenerator = p->GetGenerator();
-        if (pGenerator == nullptr || !pGenerator->IsTreeGenerator())
+        if (pGenerator == nullptr || !HostOf(pGenerator)->IsTreeGenerator())
         {
             vecFallback = p->m_vecStartPosition;
         }

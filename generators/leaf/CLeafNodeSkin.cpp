@@ -36,7 +36,7 @@ float ClampTo(float f, float fLow, float fHigh)
 
 const OrlVec3 c_vecUp(0.0f, 0.0f, 1.0f);
 
-const SMeshInfo* MeshOfId(int nMeshId, CTreeModel* pModel)
+const SMeshInfo* MeshOfId(int nMeshId, CNodeModelHost* pModel)
 {
     if (pModel == nullptr)
     {
@@ -236,7 +236,7 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
     cSkin.SetNumIndices(6);
     const unsigned int auiTriangles[6] = {0, 1, 2, 0, 2, 3};
     std::copy(auiTriangles, auiTriangles + 6, cSkin.GetIndices());
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModel();
     if (pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes())
     {
         cSkin.SetNumQuadIndices(4);
@@ -304,7 +304,7 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
             v.m_vecBinormal = GetRangedNormal(Ti.Column(0) * -1.0f);
         }
     }
-    cSkin.ClearAmbientOcclusion(false, pModel != nullptr && pModel->m_bAmbientOcclusionRequest);
+    cSkin.ClearAmbientOcclusion(false, pModel != nullptr && pModel->IsAmbientOcclusionRequested());
     m_bHasSkin.store(true);
 }
 
@@ -667,7 +667,7 @@ void CLeafNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMat
                     return true;
                 });
     }
-    cSkin.ClearAmbientOcclusion(false, pModel->m_bAmbientOcclusionRequest);
+    cSkin.ClearAmbientOcclusion(false, pModel->IsAmbientOcclusionRequested());
     m_bHasSkin.store(true);
 }
 

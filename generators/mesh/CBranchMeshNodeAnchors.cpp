@@ -5,10 +5,9 @@
 #include "generators/kind/MeshAnchors.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CSpineVertex.h"
 #include "model/node/SLocation.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -290,7 +289,7 @@ bool CBranchMeshNode::ComputeWeightedTriangleAnchorPoint(float fPercent1, float 
     std::vector<unsigned int> vMasks;
     if (pChildGenerator != nullptr)
     {
-        pChildGenerator->GetMasks(vMasks);
+        HostOf(pChildGenerator)->GetMasks(vMasks);
     }
     if (m_vWeightedTriangles.empty() || m_vCumulativeAreas.size() != m_vWeightedTriangles.size())
     {
@@ -350,7 +349,7 @@ bool CBranchMeshNode::ComputeWeightedTriangleAnchorPoint(float fPercent1, float 
     const OrlVec3 S = Normalized(F.Cross(E));
     const OrlMatrix3 matFace(S, -E, F, true);
 
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const OrlVec3 vecUp = m_matMeshOrientation * OrlVec3(0.0f, 0.0f, 1.0f);
     for (unsigned int uiMask : vMasks)
     {
@@ -376,16 +375,17 @@ bool CBranchMeshNode::ComputeWeightedTriangleAnchorPoint(float fPercent1, float 
         O = matTurn * O;
         O.OrthoNormalize();
     }
-    if (bAlign && pChildGenerator != nullptr && pChildGenerator->UsesMeshAlignment())
+    if (bAlign && pChildGenerator != nullptr && HostOf(pChildGenerator)->UsesMeshAlignment())
     {
         OrlVec3 vecAxis;
-        if (pChildGenerator->ComputeMeshAlignAxis(vecAxis, cSpot.m_vecNormal, cSpot.m_vecBinormal,
-                                                  cSpot.m_vecTangent, m_matStartOrientation))
+        if (HostOf(pChildGenerator)
+                ->ComputeMeshAlignAxis(vecAxis, cSpot.m_vecNormal, cSpot.m_vecBinormal, cSpot.m_vecTangent,
+                                       m_matStartOrientation))
         {
             OrlVec3 vecAlign(0.0f, 0.0f, 1.0f);
             OrlVec3 vecSecond(0.0f, 1.0f, 0.0f);
             int nStyle = 2;
-            if (CNode* pTemplate = pChildGenerator->GetTemplateNode())
+            if (CNode* pTemplate = HostOf(pChildGenerator)->GetTemplateNode())
             {
                 pTemplate->GetAlignVectors(vecAlign, vecSecond, nStyle);
             }
@@ -411,7 +411,7 @@ bool CBranchMeshNode::ComputeWeightedTriangleAnchorPoint(float fPercent1, float 
 
 const SMeshInfo* CBranchMeshNode::AnchorMesh()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (m_nMeshId == c_nNoMesh || pModel == nullptr || !m_bValidPosition.load() ||
         m_sLod.m_cMeshSkin.GetNumVertices() == 0)
     {
@@ -559,7 +559,7 @@ void CBranchMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGe
         return;
     }
     const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nLevel)];
-    const int nGenerationSeed = pGenerator->GetGenerationSeed();
+    const int nGenerationSeed = HostOf(pGenerator)->GetGenerationSeed();
     const unsigned int G = static_cast<unsigned int>(nGenerationSeed);
     CRandom cFirst(G + uiIndex);
     CRandom cSecond(G - uiIndex);
@@ -579,11 +579,15 @@ void CBranchMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGe
         sLocation.m_fRelativeStartPercent =
             fUpper == fLower ? p : std::min(1.0f, std::max(0.0f, (p - fLower) / (fUpper - fLower)));
         const float f = sLocation.m_fRelativeStartPercent;
-        sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
-            this, pGenerator->m_pSizeScalar, &cFirst, f, 0.0f, 22.0f, nGenerationSeed);
-        sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(this, pGenerator->m_pSink, &cSecond, f,
-                                                                     0.0f, 25.0f, nGenerationSeed);
-        const float fKeep = pGenerator->EvaluatePruneCurve(this, pGenerator->m_pPruning, f);
+        sLocation.m_fLocalSizeScalar =
+            HostOf(pGenerator)
+                ->EvaluateGenerationGreenCurve(this, HostOf(pGenerator)->GetSizeScalarCurve(), &cFirst, f,
+                                               0.0f, 22.0f, nGenerationSeed);
+        sLocation.m_fSink = HostOf(pGenerator)
+                                ->EvaluateGenerationGreenCurve(this, HostOf(pGenerator)->GetSinkCurve(),
+                                                               &cSecond, f, 0.0f, 25.0f, nGenerationSeed);
+        const float fKeep =
+            HostOf(pGenerator)->EvaluatePruneCurve(this, HostOf(pGenerator)->GetPruningCurve(), f);
         sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
         vLocations.push_back(sLocation);
     }

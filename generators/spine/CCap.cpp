@@ -4,7 +4,8 @@
 
 #include "generators/spine/CSpineNode.h"
 
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/STimelineData.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -39,7 +40,7 @@ void CCap::SNoiseMapping::Set(float fUOffset, float fVOffset, float fTile, float
     m_fV = fVOffset;
 }
 
-float CCap::SNoiseMapping::LookUp(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU,
+float CCap::SNoiseMapping::LookUp(const CNodeModelHost* pModel, int nRoughnessId, int nMaterialId, float fU,
                                   float fV) const
 {
     if (pModel == nullptr)
@@ -58,7 +59,8 @@ void CCap::SetRoughnessMapping(float fUOffset, float fVOffset, float fTile, floa
     m_sMapping.Set(fUOffset, fVOffset, fTile, fAngle);
 }
 
-float CCap::LookUpNoise(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU, float fV) const
+float CCap::LookUpNoise(const CNodeModelHost* pModel, int nRoughnessId, int nMaterialId, float fU,
+                        float fV) const
 {
     return m_sMapping.LookUp(pModel, nRoughnessId, nMaterialId, fU, fV);
 }
@@ -104,7 +106,7 @@ float CCap::AdvancedV(float fV, float fLift) const
     return fV + fLift * m_sBaseTexCoords.m_fVScale * m_fVRate;
 }
 
-void CCap::Compute(CSkin& cBranchSkin, const CTreeModel* pModel, int nRoughnessId, int nMaterialId,
+void CCap::Compute(CSkin& cBranchSkin, const CNodeModelHost* pModel, int nRoughnessId, int nMaterialId,
                    float fGrowth)
 {
     m_nBuiltRings = 0;

@@ -23,7 +23,7 @@
 #include <string>
 
 class CSpineNode;
-class CTreeModel;
+class CNodeModelHost;
 class OrlXMLInterface;
 
 class CCap
@@ -39,7 +39,8 @@ public:
         void Set(float fUOffset, float fVOffset, float fTile, float fAngle);
         // The model's roughness of the given source and material at (u, v) through the mapping; 0.5
         // without a model.
-        float LookUp(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU, float fV) const;
+        float LookUp(const CNodeModelHost* pModel, int nRoughnessId, int nMaterialId, float fU,
+                     float fV) const;
 
         float m_fCos = 1.0f;
         float m_fSin = 0.0f;
@@ -60,12 +61,13 @@ public:
     static void ComputeDiscQuads(CSkin& cSkin, int R, unsigned int N);
 
     void SetRoughnessMapping(float fUOffset, float fVOffset, float fTile, float fAngle);
-    float LookUpNoise(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU, float fV) const;
+    float LookUpNoise(const CNodeModelHost* pModel, int nRoughnessId, int nMaterialId, float fU,
+                      float fV) const;
     // Builds the cap skin from the last sample's ring in cBranchSkin and rewrites the branch skin's last
     // ring (and, with a border, the reserved ring after it). fGrowth scales the lifts while the model's
     // growth is on. Fewer than two rings, a ring of fewer than three vertices (two distinct ones), or a
     // branch skin without the rings the cap needs empty the cap's skin and leave the branch skin alone.
-    void Compute(CSkin& cBranchSkin, const CTreeModel* pModel, int nRoughnessId, int nMaterialId,
+    void Compute(CSkin& cBranchSkin, const CNodeModelHost* pModel, int nRoughnessId, int nMaterialId,
                  float fGrowth);
     // Normals, binormals and tangents of the cap skin's rings, the binormals across the slope direction.
     void ComputeNormals();

@@ -1,7 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlMathConstants.h"
@@ -362,7 +361,7 @@ void CSpineNode::ComputeCap(SLod& sLod, float /*fLod*/, EParts ePart)
         cCap.m_cSkin.Clear();
         return;
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     cCap.Compute(*pGeometry->m_pBranchSkin, pModel, cCap.m_nRoughnessId, m_nCapMaterialId, 1.0f);
     cCap.m_cSkin.AddExtents(m_cBox);
     cCap.m_cSkin.SetPositionOffset(m_vecStartPosition, false);

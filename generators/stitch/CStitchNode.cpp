@@ -1,8 +1,8 @@
 #include "generators/stitch/CStitchNode.h"
 
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -261,7 +261,7 @@ void CStitchNode::Calculate()
             }
             if (sRec.m_bStopsHighlighting)
             {
-                if (CTreeModel* pModel = GetModel())
+                if (CNodeModelHost* pModel = GetModelHost())
                 {
                     pModel->StopHighlighting();
                     pModel->NeedsCompute();
@@ -284,7 +284,7 @@ void CStitchNode::MarkFrameAsDirty()
     {
         return;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr || !pModel->IsComputing())
     {
         CNode* pWeldParent = WeldParent();

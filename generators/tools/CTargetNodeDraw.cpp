@@ -4,8 +4,7 @@
 // context; the GUI thread.
 #include "generators/tools/CTargetNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
 
@@ -51,15 +50,15 @@ void DrawSphere(const OrlVec3& vecCentre, float fRadius)
 void CTargetNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                           const OrlCameraDescription* pCamera)
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load() || pModel == nullptr ||
-        (pModel->m_nHintFlags & c_nTargetHint) == 0)
+        (pModel->GetHintFlags() & c_nTargetHint) == 0)
     {
         return;
     }
     // Shown, and selected itself or through its generator.
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
     if (!bHidden && bSelected)
     {
         const OrlVec3& P = m_vecStartPosition;

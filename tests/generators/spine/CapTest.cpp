@@ -2,6 +2,7 @@
 
 #include "framework/OrlMathConstants.h"
 #include "generators/spine/CSpineNode.h"
+#include "model/tree/CTreeModel.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
