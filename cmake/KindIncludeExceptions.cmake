@@ -6,13 +6,10 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/batched/BatchChunks.cpp
     generators/batched/CBatchedLeafNodePlacement.cpp
     generators/batched/CBatchedTwigNodePlacement.cpp
-    generators/branch/CBranchNodeBones.cpp
     generators/branch/CBranchNodeControlPoints.cpp
     generators/branch/CBranchNodeDraw.cpp
     generators/branch/CBranchNodeNoise.cpp
-    generators/branch/CBranchNodeSampling.cpp
     generators/branch/CBranchNodeSeams.cpp
-    generators/branch/CBranchNodeShaping.cpp
     generators/branch/CBranchNodeSizes.cpp
     generators/branch/CBranchNodeUi.cpp
     generators/branch/CBranchNodeUvTiles.cpp
@@ -28,14 +25,9 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/leaf/CLeafNodeDraw.cpp
     generators/leaf/CLeafNodePersist.cpp
     generators/leaf/CLeafNodeSkin.cpp
-    generators/mesh/CBranchMeshNodeSkin.cpp
-    generators/mesh/CCapNodeDraw.cpp
     generators/mesh/CCapNodeSkin.cpp
     generators/mesh/CKnotNodeSkin.cpp
-    generators/mesh/CKnotNodeUi.cpp
-    generators/mesh/CProxyNodeWorld.cpp
     generators/spine/CSpineNode.cpp
-    generators/spine/CSpineNodeExport.cpp
     generators/spine/CSpineNodeSkin.cpp
     generators/spine/CSpineNodeUi.cpp
     generators/stitch/CCageNode.cpp
@@ -44,10 +36,8 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/stitch/CStitchNodeBlendBackDraw.cpp
     generators/stitch/CStitchNodeDraw.cpp
     generators/stitch/CStitchNodeHooks.cpp
-    generators/stitch/CStitchNodePasses.cpp
     generators/stitch/CStitchNodeRecords.cpp
     generators/subdiv/CSubDivNode.cpp
-    generators/subdiv/CSubDivNodeBones.cpp
     generators/tools/CConversionToolsActions.cpp
     generators/tools/CConversionToolsFrame.cpp
     generators/tools/CConversionToolsMaps.cpp

@@ -7,8 +7,8 @@
 
 #include "framework/OrlMathConstants.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
+#include "model/node/CNodeHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ constexpr int c_nBoneStyleRelative = 1;
 bool InBoneWalk(const CNode& cChild)
 {
     return cChild.m_pGenerator == nullptr ||
-           (!cChild.m_pGenerator->m_bExcludedFromCompute.load() && cChild.m_pGenerator->m_bInFinishingWalks);
+           (!cChild.GetHost()->IsExcludedFromCompute() && cChild.GetHost()->IsInFinishingWalks());
 }
 } // namespace
 
@@ -58,7 +58,7 @@ const CBranchNode* CBranchNode::DecoratedBranch() const
 
 void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
 {
-    if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
+    if (m_pGenerator != nullptr && GetHost()->IsExcludedFromCompute())
     {
         return;
     }
@@ -151,8 +151,7 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     std::vector<float> vPositions;
     m_acOffsetProperties[REC_PHYSICS_BONES].ComputeCustomDistribution(
         uiCount, vPositions,
-        m_pGenerator != nullptr ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_PHYSICS_BONES)
-                                : nullptr,
+        m_pGenerator != nullptr ? GetHost()->GetProfileCurveForDerivedProperty(REC_PHYSICS_BONES) : nullptr,
         m_vEdits, false);
     const float fLengthScalar = RecordFloat(REC_PHYSICS_LENGTH_SCALAR);
     // Children point into the array: no bone may move once one is added.
@@ -252,8 +251,8 @@ void CBranchNode::GetBones(int nLod, std::vector<CBone>& vBones) const
 
 int CBranchNode::GetNumBones(int /*nLod*/)
 {
-    if (IsPruned() || m_bDeleted.load() || IsHidden() ||
-        (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || RecordBool(REC_DECORATOR_ENABLED))
+    if (IsPruned() || m_bDeleted.load() || IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()) ||
+        RecordBool(REC_DECORATOR_ENABLED))
     {
         return 0;
     }

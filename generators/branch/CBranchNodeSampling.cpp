@@ -7,8 +7,7 @@
 #include "generators/branch/CBranchNodeSpineRecords.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -104,7 +103,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
     vSamples.clear();
     const std::size_t N = m_vSpine.size();
     CNode* pParent = GetNodeParent();
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
 
     // --- Length segment count ---
     const float fLodLength = RecordProfile(c_nLodLengthSegments, fLodValue);
@@ -140,7 +139,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
             break;
     }
     dCount = std::trunc(dCount * RecordFloat(REC_SEGMENTS_SCALAR));
-    if (m_pGenerator == nullptr || !m_pGenerator->m_bResolutionLocked)
+    if (m_pGenerator == nullptr || !GetHost()->IsResolutionLocked())
     {
         const float fResolution = pModel != nullptr ? pModel->GetResolution() : 0.0f;
         dCount = std::trunc(dCount * RecordProfile(c_nResolutionLength, fResolution));
@@ -150,7 +149,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
     // --- Distribution ---
     std::vector<float> d;
     OrlBezierSpline* pCurve = m_pGenerator != nullptr
-                                  ? m_pGenerator->GetProfileCurveForDerivedProperty(c_nLengthSegmentsAbsolute)
+                                  ? GetHost()->GetProfileCurveForDerivedProperty(c_nLengthSegmentsAbsolute)
                                   : nullptr;
     m_acOffsetProperties[c_nLengthSegmentsAbsolute].ComputeCustomDistribution(
         static_cast<unsigned int>(std::max(n, 1)), d, pCurve, m_vEdits,
@@ -565,7 +564,7 @@ int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
         }
         return std::max(m, 4);
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fResolution = pModel != nullptr ? pModel->GetResolution() : 0.0f;
     m = CappedCount(static_cast<double>(m) * RecordProfile(REC_SEGMENTS_RESOLUTION_RADIAL, fResolution),
                     c_dMaxRadialSegments, "radial");

@@ -5,9 +5,9 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
 
 #include "scene/CForceObject.h"
 
@@ -407,7 +407,7 @@ float CBranchNode::ComputeShapeOrientation(const OrlVec3& vecDirection)
 float CBranchNode::GetShapedLength(const OrlVec3& vecStart, const OrlVec3& vecLevelStart,
                                    const OrlVec3& vecDirection, float fScale, int nLevel)
 {
-    const int nDepth = m_pGenerator != nullptr ? m_pGenerator->m_nShapeChainDepth : 0;
+    const int nDepth = m_pGenerator != nullptr ? GetHost()->GetShapeChainDepth() : 0;
     auto Distribute = [&](float fResult)
     {
         if (nDepth > 0 && nLevel != nDepth - 1)
@@ -493,10 +493,10 @@ int CBranchNode::GetFrameForLength(float fLength)
     {
         return c_nNeverFrame;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     // The node's own curve over the generator's, else the generator's alone, else the fraction itself.
     OrlBezierSpline* pCurve = m_pGenerator != nullptr
-                                  ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_GROWTH_SPEED_SCALE)
+                                  ? GetHost()->GetProfileCurveForDerivedProperty(REC_GROWTH_SPEED_SCALE)
                                   : nullptr;
     OrlBezierSpline* pNodeCurve = m_acOffsetProperties[REC_GROWTH_SPEED_SCALE].GetNodeCurve(m_vEdits);
     OrlBezierSpline* pFirst = pNodeCurve != nullptr ? pNodeCurve : pCurve;
@@ -525,7 +525,7 @@ void CBranchNode::SampleSpeedCrossings()
         return;
     }
     OrlBezierSpline* pCurve = m_pGenerator != nullptr
-                                  ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_GROWTH_SPEED_SCALE)
+                                  ? GetHost()->GetProfileCurveForDerivedProperty(REC_GROWTH_SPEED_SCALE)
                                   : nullptr;
     OrlBezierSpline* pNodeCurve = m_acOffsetProperties[REC_GROWTH_SPEED_SCALE].GetNodeCurve(m_vEdits);
     OrlBezierSpline* pFirst = pNodeCurve != nullptr ? pNodeCurve : pCurve;

@@ -524,7 +524,7 @@ void DrawSurfaceExtras(CNode& cNode, CSkin* pSkin, bool bChildren, int nLod, EHi
     const bool bSelected = cNode.IsSelected() || (pGenerator != nullptr && pGenerator->IsSelected());
     const CTreeModel* pModel = cNode.GetModel();
     if (!bHidden && bSelected && pModel != nullptr &&
-        (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0 && pSkin != nullptr)
+        (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0 && pSkin != nullptr)
     {
         pSkin->DrawExtras(1.0f, false, nullptr, false, 1.0f);
     }

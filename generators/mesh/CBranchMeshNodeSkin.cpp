@@ -4,9 +4,8 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -29,7 +28,7 @@ void CBranchMeshNode::ComputeSkin()
     {
         return;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     int nMaterial = 0;
     int nMesh = 0;
     m_acOffsetProperties[REC_MATERIAL].GetAsSeasonMaterial(this, REC_MATERIAL, m_vEdits,
@@ -205,7 +204,7 @@ void CBranchMeshNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bo
     {
         return;
     }
-    if ((IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden())) && !bIncludeHidden)
+    if ((IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden())) && !bIncludeHidden)
     {
         return;
     }
@@ -223,7 +222,7 @@ void CBranchMeshNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CBranchMeshNode::ComputeExtra(CBone* pBone, float fValue, bool bFlag)
 {
-    if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
+    if (m_pGenerator != nullptr && GetHost()->IsExcludedFromCompute())
     {
         return;
     }

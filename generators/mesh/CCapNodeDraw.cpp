@@ -3,8 +3,7 @@
 // current OpenGL context and run on the GUI thread; the buffer fill runs once per slot.
 #include "generators/mesh/CCapNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
 
@@ -30,25 +29,25 @@ void CCapNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount,
         return;
     }
     pLod->m_cCapSkin.SetProcessingValues(GetExtents());
-    m_pGenerator->ContributeSkinToBuffer(c_nStageCap, nBuffer, 0, nLod, nSlot,
-                                         static_cast<unsigned int>(m_nCapMaterialId), &pLod->m_cCapSkin, 0, 0,
-                                         0);
+    GetHost()->ContributeSkinToBuffer(c_nStageCap, nBuffer, 0, nLod, nSlot,
+                                      static_cast<unsigned int>(m_nCapMaterialId), &pLod->m_cCapSkin, 0, 0,
+                                      0);
     if (!pLod->m_vSeamPieces.empty())
     {
         for (CSkin& cPiece : pLod->m_vSeamPieces)
         {
             cPiece.SetProcessingValues(GetExtents());
-            m_pGenerator->ContributeSkinToBuffer(c_nStageBranch, nBuffer, 0, nLod, nSlot,
-                                                 static_cast<unsigned int>(m_nBranchMaterialId), &cPiece, 0,
-                                                 0, 0);
+            GetHost()->ContributeSkinToBuffer(c_nStageBranch, nBuffer, 0, nLod, nSlot,
+                                              static_cast<unsigned int>(m_nBranchMaterialId), &cPiece, 0, 0,
+                                              0);
         }
     }
     else if (pLod->m_cBranchSkin.GetNumVertices() > 0)
     {
         pLod->m_cBranchSkin.SetProcessingValues(GetExtents());
-        m_pGenerator->ContributeSkinToBuffer(c_nStageBranch, nBuffer, 0, nLod, nSlot,
-                                             static_cast<unsigned int>(m_nBranchMaterialId),
-                                             &pLod->m_cBranchSkin, 0, 0, 0);
+        GetHost()->ContributeSkinToBuffer(c_nStageBranch, nBuffer, 0, nLod, nSlot,
+                                          static_cast<unsigned int>(m_nBranchMaterialId),
+                                          &pLod->m_cBranchSkin, 0, 0, 0);
     }
     m_bBuffersFilled = true;
 }
@@ -60,9 +59,9 @@ void CCapNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHin
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     const bool bNodeSelected = IsSelected();
-    const bool bSelected = bNodeSelected || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+    const bool bSelected = bNodeSelected || (m_pGenerator != nullptr && GetHost()->IsSelected());
     if (!bHidden && bSelected)
     {
         if (bNodeSelected)
@@ -75,9 +74,9 @@ void CCapNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHin
             glVertex3fv(afPoint);
             glEnd();
         }
-        const CTreeModel* pModel = GetModel();
+        const CNodeModelHost* pModel = GetModelHost();
         const SLod* pLod = GetLod(nLod);
-        if (pModel != nullptr && (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0 &&
+        if (pModel != nullptr && (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0 &&
             pLod != nullptr)
         {
             pLod->m_cCapSkin.DrawExtras(m_fHandleSize, false, nullptr, false, 1.0f);

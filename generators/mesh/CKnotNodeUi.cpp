@@ -4,9 +4,8 @@
 // OpenGL context.
 #include "generators/mesh/CKnotNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 
@@ -185,12 +184,12 @@ void CKnotNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHi
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    CNodeModelHost* pModel = GetModelHost();
     const SLod* pLod = GetLod(nLod);
     if (!bHidden && bSelected && pModel != nullptr &&
-        (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0 && pLod != nullptr)
+        (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0 && pLod != nullptr)
     {
         const OrlBox3& cBox = pLod->m_cRimSkin.GetProcessingValues();
         float fLength = 0.0f;

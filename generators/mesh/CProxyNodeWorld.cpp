@@ -5,9 +5,8 @@
 #include "generators/kind/FrameHandles.h"
 #include "generators/mesh/CProxyNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -34,7 +33,7 @@ const char* const c_szAltOffset = "AltOffset";
 std::string CProxyNode::GetFilename(EDVFNameSource eSource, const std::string& strFolder) const
 {
     std::string strName;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const CAssets* pAssets = pModel != nullptr ? pModel->GetAssets() : nullptr;
     const int nMesh = MeshId();
     const SMeshInfo* pMesh =
@@ -70,7 +69,7 @@ std::string CProxyNode::GetFilename(EDVFNameSource eSource, const std::string& s
     // A source that names nothing gives the generator's name, never an empty name.
     if (strName.empty() && m_pGenerator != nullptr)
     {
-        strName = m_pGenerator->GetName();
+        strName = GetHost()->GetName();
     }
     return strName;
 }
@@ -79,11 +78,11 @@ void CProxyNode::CollectWorldBuildingData(
     std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances, EDVFNameSource eSource,
     OrlBox3& cExtents, const std::string& strFolder)
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const CNode* pParent = GetNodeParent();
     const bool bContributes = !m_bCulled.load() && !m_bPruned.load() && !m_bDeleted.load() &&
                               pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawProxies) != 0 &&
-                              !IsHidden() && (m_pGenerator == nullptr || !m_pGenerator->IsHidden()) &&
+                              !IsHidden() && (m_pGenerator == nullptr || !GetHost()->IsHidden()) &&
                               m_bValidPosition.load() && (pParent == nullptr || pParent->IsValidAncestor());
     if (bContributes)
     {
@@ -161,11 +160,11 @@ void CProxyNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    const CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const CNodeModelHost* pModel = GetModelHost();
     if (!bHidden && bSelected && pModel != nullptr &&
-        (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0)
+        (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0)
     {
         m_cSkin.DrawExtras(0.0f, false, nullptr, false, 0.25f * m_fSize);
     }

@@ -1,9 +1,8 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
 
 #include "geometry/CTreeGeometry.h"
 
@@ -52,7 +51,7 @@ float CSpineNode::ChildPositionPercent(const CNode& cChild)
 
 void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
 {
-    if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
+    if (m_pGenerator != nullptr && GetHost()->IsExcludedFromCompute())
     {
         return;
     }
@@ -106,9 +105,8 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
 
     // The distribution, shared by the parts.
     std::vector<float> D;
-    OrlBezierSpline* pBonesCurve = m_pGenerator != nullptr
-                                       ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_PHYSICS_BONES)
-                                       : nullptr;
+    OrlBezierSpline* pBonesCurve =
+        m_pGenerator != nullptr ? GetHost()->GetProfileCurveForDerivedProperty(REC_PHYSICS_BONES) : nullptr;
     // The distribution opens with 0 and closes with 1 around its N inner values; every value is walked.
     // Without a curve the N values all lie at the tip.
     m_acOffsetProperties[REC_PHYSICS_BONES].ComputeCustomDistribution(N, D, pBonesCurve, m_vEdits, false);
@@ -128,8 +126,8 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
     OrlBezierSpline* pRadiusCurve = nullptr;
     if (m_pGenerator != nullptr)
     {
-        pDensityCurve = m_pGenerator->GetProfileCurveForDerivedProperty(REC_PHYSICS_DENSITY);
-        pRadiusCurve = m_pGenerator->GetProfileCurveForDerivedProperty(REC_PHYSICS_RADIUS_SCALAR);
+        pDensityCurve = GetHost()->GetProfileCurveForDerivedProperty(REC_PHYSICS_DENSITY);
+        pRadiusCurve = GetHost()->GetProfileCurveForDerivedProperty(REC_PHYSICS_RADIUS_SCALAR);
     }
     const auto Profile = [this](int nRecord, OrlBezierSpline* pCurve, float t)
     { return std::clamp(m_acOffsetProperties[nRecord].EvaluateProfile(t, pCurve, m_vEdits), 0.0f, 1.0f); };
@@ -267,7 +265,7 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
                     pBone = &cBone;
                 }
             }
-            if (pChild->m_pGenerator == nullptr || !pChild->m_pGenerator->m_bExcludedFromCompute.load())
+            if (pChild->m_pGenerator == nullptr || !pChild->GetHost()->IsExcludedFromCompute())
             {
                 vPartChildren.emplace_back(pChild, pBone);
             }
@@ -280,7 +278,7 @@ void CSpineNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     const int L = cGeometry.m_sOptions.GatherLod;
     const bool bSelected = !cGeometry.m_sOptions.GroupingOnlySelected || IsSelected() ||
-                           (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+                           (m_pGenerator != nullptr && GetHost()->IsSelected());
     if (!bSelected || L < 0 || static_cast<std::size_t>(L) >= m_vLods.size() ||
         m_vLods[static_cast<std::size_t>(L)] == nullptr || !IsVisible(false))
     {
@@ -294,9 +292,8 @@ void CSpineNode::GatherExportData(CTreeGeometry& cGeometry)
     sBase.m_pGenerator = m_pGenerator;
     sBase.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
     sBase.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
-    sBase.m_pUnwrapCurve = m_pGenerator != nullptr
-                               ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT)
-                               : nullptr;
+    sBase.m_pUnwrapCurve =
+        m_pGenerator != nullptr ? GetHost()->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT) : nullptr;
     const bool bLeaf = RecordBool(REC_GEOMETRY_LEAF_STYLE_FRONDS);
     const bool bWindGroup2 = RecordEnumeration(REC_WIND_GROUP) == 1;
     const int nFrondKind = bLeaf ? GEOMETRY_LEAVES : GEOMETRY_FRONDS;
@@ -605,7 +602,7 @@ void CSpineNode::ReportCollectionsContributedTo(std::set<int>& setCollections)
     if (m_pGenerator != nullptr)
     {
         std::vector<int> vIds;
-        m_pGenerator->GetCollectionIds(vIds);
+        GetHost()->GetCollectionIds(vIds);
         setCollections.insert(vIds.begin(), vIds.end());
     }
     CNode::ReportCollectionsContributedTo(setCollections);

@@ -113,7 +113,7 @@ void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags e
         m_cDrawHelp.DrawPoints(true, 1.0f);
     }
     const CTreeModel* pModel = GetModel();
-    if (pModel != nullptr && (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0)
+    if (pModel != nullptr && (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0)
     {
         const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
         const float fScale = 0.2f * m_fContactRadius * (pApp != nullptr ? pApp->GetNormalSize() : 1.0f);

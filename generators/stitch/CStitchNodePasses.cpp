@@ -1,7 +1,7 @@
 #include "generators/stitch/CStitchNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include <cfloat>
 
@@ -105,11 +105,11 @@ void CStitchNode::ComputeSkin()
 
 void CStitchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
 {
-    if (m_pGenerator == nullptr || !m_pGenerator->m_bActive || !m_bValidPosition)
+    if (m_pGenerator == nullptr || !GetHost()->IsActive() || !m_bValidPosition)
     {
         return;
     }
-    if (!m_pGenerator->IsHiddenDuringCompute())
+    if (!GetHost()->IsHiddenDuringCompute())
     {
         m_fBandMaxV = 0.0f;
         if (m_bExtrasPending)

@@ -6,8 +6,8 @@
 #include "generators/kind/TRecordKind.h"
 #include "generators/subdiv/CSubDivNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlMathConstants.h"
 
@@ -28,7 +28,7 @@ constexpr double c_dMaxBoneCount = 1048576.0;
 bool InBoneWalk(const CNode& cChild)
 {
     return cChild.m_pGenerator == nullptr ||
-           (!cChild.m_pGenerator->m_bExcludedFromCompute.load() && cChild.m_pGenerator->m_bInFinishingWalks);
+           (!cChild.GetHost()->IsExcludedFromCompute() && cChild.GetHost()->IsInFinishingWalks());
 }
 } // namespace
 
@@ -47,7 +47,7 @@ std::uint32_t CSubDivNode::ParentBoneID()
 
 void CSubDivNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
 {
-    if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
+    if (m_pGenerator != nullptr && GetHost()->IsExcludedFromCompute())
     {
         return;
     }

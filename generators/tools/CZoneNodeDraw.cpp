@@ -126,7 +126,7 @@ void CZoneNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHi
     const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
     const CTreeModel* pModel = GetModel();
     if (!bHidden && bSelected && nLod >= 0 && static_cast<std::size_t>(nLod) < m_vSkins.size() &&
-        pModel != nullptr && (pModel->GetDrawFlags() & CTreeModel::c_uiDrawFrames) != 0)
+        pModel != nullptr && (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0)
     {
         const CSkin& cSkin = m_vSkins[static_cast<std::size_t>(nLod)];
         cSkin.DrawExtras(0.0f, cSkin.HasRelativePositions(), nullptr, false,

@@ -940,6 +940,11 @@ public:
     float GetComputeProgress() const { return m_fComputeProgress; }
     // Milliseconds of the last compute (so far, while interrupted; 0 when excluded).
     float GetLastComputeTime() const { return m_fLastComputeTime; }
+    bool IsActive() const override { return m_bActive; }
+    bool IsExcludedFromCompute() const override { return m_bExcludedFromCompute.load(); }
+    bool IsInFinishingWalks() const override { return m_bInFinishingWalks; }
+    bool IsResolutionLocked() const override { return m_bResolutionLocked; }
+    int GetShapeChainDepth() const override { return m_nShapeChainDepth; }
     bool IsHiddenDuringCompute() const override { return m_bHiddenDuringCompute; }
     bool IsComputeFinished() const { return m_bComputeFinished; }
     // The angle offset, which then grows by 29 (fans out the force indicators).

@@ -81,6 +81,8 @@ public:
     virtual void QueueControlPointUpdate(CNode* pNode) = 0;
 
     // --- Drawing ---
+    // The draw flag that shows the selected nodes' vertex frames.
+    static constexpr unsigned int c_uiDrawFrames = 0x100;
     virtual unsigned int GetDrawFlags() const = 0;
     virtual OrlLight* GetLight() const = 0;
     // Makes a shader of stage nStage current, and ends it (see CTreeModel::StartShader).
@@ -118,6 +120,13 @@ public:
     virtual bool IsTopologicalLeaf() const = 0;
     virtual bool IsTreeGenerator() const = 0;
     virtual bool IsHiddenDuringCompute() const = 0;
+    // The generator's compute state: active, left out of the running compute, taking part in the
+    // finishing walks, its resolution locked, and the length of the shaping chain it stands in.
+    virtual bool IsActive() const = 0;
+    virtual bool IsExcludedFromCompute() const = 0;
+    virtual bool IsInFinishingWalks() const = 0;
+    virtual bool IsResolutionLocked() const = 0;
+    virtual int GetShapeChainDepth() const = 0;
     virtual CNode* GetTemplateNode() const = 0;
     virtual const std::vector<CNode*>& GetNodes() const = 0;
     virtual unsigned int GetNumGeneratedNodes() const = 0;

@@ -1375,8 +1375,7 @@ public:
         if (nStage >= 0 && nStage < c_nNumRenderStages && eKind >= 0 && eKind < SRenderStage::SHADER_COUNT)
             m_asRenderStages[nStage].m_auiShaders[eKind] = uiShader;
     }
-    // The draw flag that shows the selected nodes' vertex frames.
-    static constexpr unsigned int c_uiDrawFrames = 0x100;
+    // The draw flag that shows the selected nodes' vertex frames: CNodeModelHost::c_uiDrawFrames.
     unsigned int GetDrawFlags() const override { return m_uiDrawFlags; }
     // Stores the flags, then asks for a redraw of the active view and an update of the menu states, also
     // when the value stays the same.
