@@ -1,6 +1,7 @@
 #include "model/document/CMessageReporter.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SManipulatorHandle.h"
@@ -1007,6 +1008,40 @@ TEST_F(NodeTest, DegradationIsTheModelsRecord)
     CGenerator cWithoutModel(nullptr, &m_cTemplate);
     cNode.SetGenerator(&cWithoutModel);
     EXPECT_EQ(cNode.GetDegradation(), nullptr);
+}
+
+// A kind reaches its generator and its model only through the node host: the same objects, null while
+// missing, and answering their live state.
+TEST_F(NodeTest, TheHostsAreTheGeneratorAndItsModel)
+{
+    CTestNode cNode;
+    EXPECT_EQ(cNode.GetHost(), nullptr);
+    EXPECT_EQ(cNode.GetModelHost(), nullptr);
+    EXPECT_EQ(CNode::HostOf(static_cast<CGenerator*>(nullptr)), nullptr);
+
+    cNode.SetGenerator(&m_cGenerator);
+    CNodeHost* pHost = cNode.GetHost();
+    ASSERT_EQ(pHost, static_cast<CNodeHost*>(&m_cGenerator));
+    EXPECT_EQ(CNode::HostOf(&m_cGenerator), pHost);
+    EXPECT_EQ(cNode.GetModelHost(), static_cast<CNodeModelHost*>(&m_cModel));
+    EXPECT_EQ(pHost->GetModelHost(), cNode.GetModelHost());
+
+    m_cGenerator.SetName("Twigs");
+    m_cGenerator.Hide(true);
+    m_cModel.SetDrawFlags(m_cModel.GetDrawFlags() ^ CNodeModelHost::c_uiDrawFrames);
+    EXPECT_EQ(pHost->GetName(), "Twigs");
+    EXPECT_TRUE(pHost->IsHidden());
+    EXPECT_EQ(pHost->GetLevel(), m_cGenerator.GetLevel());
+    EXPECT_EQ(cNode.GetModelHost()->GetDrawFlags(), m_cModel.GetDrawFlags());
+    EXPECT_EQ(cNode.GetModelHost()->GetAssets(), m_cModel.GetAssets());
+    m_cGenerator.Hide(false);
+    EXPECT_FALSE(pHost->IsHidden());
+
+    CGenerator cWithoutModel(nullptr, &m_cTemplate);
+    cNode.SetGenerator(&cWithoutModel);
+    EXPECT_EQ(cNode.GetHost(), static_cast<CNodeHost*>(&cWithoutModel));
+    EXPECT_EQ(cNode.GetModelHost(), nullptr);
+    EXPECT_EQ(cNode.GetHost()->GetModelHost(), nullptr);
 }
 
 TEST_F(NodeTest, CageIsTheReturnCageOfTheNearestCageAncestor)
