@@ -2,14 +2,11 @@
 # (model/node/CNodeHost.h) instead. cmake/CheckKindIncludes.cmake fails on an unlisted file that includes
 # one and on a listed file that no longer does: strike a file here when it moves, never add one.
 set(DV_KIND_INCLUDE_EXCEPTIONS
-    generators/base/CBaseNode.cpp
     generators/batched/BatchChunks.cpp
     generators/batched/CBatchedLeafNodePlacement.cpp
     generators/batched/CBatchedTwigNodePlacement.cpp
     generators/branch/CBranchNodeControlPoints.cpp
     generators/branch/CBranchNodeDraw.cpp
-    generators/branch/CBranchNodeNoise.cpp
-    generators/branch/CBranchNodeSeams.cpp
     generators/branch/CBranchNodeSizes.cpp
     generators/branch/CBranchNodeUi.cpp
     generators/branch/CBranchNodeUvTiles.cpp
@@ -18,11 +15,9 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/kind/GeneratorLodBases.cpp
     generators/kind/GlobalSettingsEdit.cpp
     generators/kind/GlobalWindEdit.cpp
-    generators/kind/SpotMasks.cpp
     generators/kind/StrokeControlPoints.cpp
     generators/kind/SurfaceMeshes.cpp
     generators/kind/TMeshNodeKind.cpp
-    generators/leaf/CLeafNodeDraw.cpp
     generators/leaf/CLeafNodePersist.cpp
     generators/leaf/CLeafNodeSkin.cpp
     generators/mesh/CCapNodeSkin.cpp
@@ -32,10 +27,8 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/spine/CSpineNodeUi.cpp
     generators/stitch/CCageNode.cpp
     generators/stitch/CCageNodeBuild.cpp
-    generators/stitch/CCageNodeDraw.cpp
     generators/stitch/CStitchNodeBlendBackDraw.cpp
     generators/stitch/CStitchNodeDraw.cpp
-    generators/stitch/CStitchNodeHooks.cpp
     generators/stitch/CStitchNodeRecords.cpp
     generators/subdiv/CSubDivNode.cpp
     generators/tools/CConversionToolsActions.cpp
@@ -43,7 +36,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/tools/CConversionToolsMaps.cpp
     generators/tools/CConversionToolsNode.cpp
     generators/tools/CConversionToolsPreviewDraw.cpp
-    generators/tools/CZoneNodeDraw.cpp
     generators/tools/CZoneNodeMesh.cpp
     generators/tools/CZoneNodePersist.cpp
     generators/tools/CZoneNodePlacement.cpp

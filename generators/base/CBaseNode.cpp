@@ -1,6 +1,6 @@
 #include "generators/base/CBaseNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CModelViewNotices.h"
@@ -223,7 +223,7 @@ void CBaseNode::ComputeFrame()
     // Without a record, or with one that holds no hit, the position stays invalid (also when a node
     // without a ray index found a start on its parent).
     if (!FetchStartData(nullptr, nullptr) || m_pGenerator == nullptr ||
-        !m_pGenerator->GetRayPlacedHit(m_nRayPlacementIndex, m_sRayHit) || !m_sRayHit.m_bHit)
+        !GetHost()->GetRayPlacedHit(m_nRayPlacementIndex, m_sRayHit) || !m_sRayHit.m_bHit)
     {
         m_bValidPosition.store(false);
         return;

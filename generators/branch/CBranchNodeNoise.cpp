@@ -4,8 +4,8 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/branch/CBranchNodeWalk.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
@@ -41,8 +41,8 @@ float FadeIn(float t, float fLength, float fFade)
 
 Dravolith::EWindMode WindModeOf(CGenerator* pGenerator)
 {
-    CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
-    return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+    CNodeModelHost* pModel = pGenerator != nullptr ? CNode::HostOf(pGenerator)->GetModelHost() : nullptr;
+    return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
 }
 } // namespace
 

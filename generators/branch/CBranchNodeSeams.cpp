@@ -9,8 +9,8 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 
@@ -27,8 +27,8 @@ constexpr int c_nStageBlend = 1;
 
 Dravolith::EWindMode WindModeOf(CGenerator* pGenerator)
 {
-    CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
-    return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+    CNodeModelHost* pModel = pGenerator != nullptr ? CNode::HostOf(pGenerator)->GetModelHost() : nullptr;
+    return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
 }
 
 // Cuts cSource into vParts, each part keeping the tile index the cutter gave it.
@@ -48,7 +48,7 @@ void CutIntoParts(const CSkin& cSource, Dravolith::EWindMode eMode, std::vector<
 
 bool CBranchNode::UvAreaCorners(int nMaterial, int nArea, OrlVec2 avecCorners[4]) const
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr || nArea < 0)
     {
         return false;
@@ -182,9 +182,9 @@ void CBranchNode::UvCutsFillTreeBuffers(int nBuffer, int nLod, int nSlot, int /*
     const auto Contribute = [&](int nStage, CSkin& cPart, const SUvAwareMaterial& sMaterial)
     {
         cPart.SetProcessingValues(m_cSkinBox);
-        m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, REC_MATERIALS_BRANCH, nLod, nSlot,
-                                             static_cast<unsigned int>(sMaterial.m_nMaterialId), &cPart, 0, 0,
-                                             0);
+        GetHost()->ContributeSkinToBuffer(nStage, nBuffer, REC_MATERIALS_BRANCH, nLod, nSlot,
+                                          static_cast<unsigned int>(sMaterial.m_nMaterialId), &cPart, 0, 0,
+                                          0);
     };
     for (std::size_t i = 0; i < sCut.m_vSkins.size(); ++i)
     {

@@ -1,7 +1,8 @@
 #include "generators/kind/SpotMasks.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "assets/CAssets.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/CRandom.h"
 
@@ -135,7 +136,7 @@ bool SpotPassesImageMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
 
 const CAssets::SMask* FindSpotMask(const CGenerator* pGenerator, unsigned int uiMaskId)
 {
-    CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
+    CNodeModelHost* pModel = pGenerator != nullptr ? CNode::HostOf(pGenerator)->GetModelHost() : nullptr;
     if (pModel == nullptr)
     {
         return nullptr;
@@ -152,7 +153,7 @@ bool SpotPassesGeneratorMasks(const OrlVec3& vecPosition, const OrlMatrix3& matF
         return true;
     }
     std::vector<unsigned int> vMasks;
-    pChildGenerator->GetMasks(vMasks);
+    CNode::HostOf(pChildGenerator)->GetMasks(vMasks);
     for (unsigned int uiMask : vMasks)
     {
         const CAssets::SMask* pMask = FindSpotMask(pChildGenerator, uiMask);

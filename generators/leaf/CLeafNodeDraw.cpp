@@ -5,8 +5,7 @@
 
 #include "generators/kind/KindHandles.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
 
@@ -34,12 +33,12 @@ void CLeafNode::DrawImmediateModeExtras(bool bRecurse, int nLod, EHintFlags eHin
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    CNodeModelHost* pModel = GetModelHost();
     if (!bHidden && bSelected && pModel != nullptr && !m_vLods.empty())
     {
-        const int nHints = pModel->m_nHintFlags;
+        const int nHints = pModel->GetHintFlags();
         if ((nHints & c_nHintSkinVectors) != 0)
         {
             if (CSkin* pSkin = LodSkin(nLod))

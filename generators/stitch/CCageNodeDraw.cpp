@@ -1,7 +1,6 @@
 #include "generators/stitch/CCageNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
 
@@ -12,7 +11,7 @@ constexpr unsigned int c_uiDrawCages = 1u << 20;
 
 bool IsNodeOrGeneratorSelected(CNode& cNode)
 {
-    return cNode.IsSelected() || (cNode.m_pGenerator != nullptr && cNode.m_pGenerator->IsSelected());
+    return cNode.IsSelected() || (cNode.m_pGenerator != nullptr && cNode.GetHost()->IsSelected());
 }
 } // namespace
 
@@ -23,11 +22,11 @@ void CCageNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHi
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bShown = IsNodeOrGeneratorSelected(*this) ||
                         (pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawCages) != 0 &&
-                         pModel->m_bSelectionAffectsSubD);
+                         pModel->DoesSelectionAffectSubD());
     if (!bHidden && bShown && (!m_vCageQuads.empty() || m_bSubDError))
     {
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_POINT_BIT);

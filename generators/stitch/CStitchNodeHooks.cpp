@@ -2,11 +2,10 @@
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/stitch/CStitchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CExportServices.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 
@@ -148,11 +147,11 @@ bool CStitchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
         case REC_BAND_GEOMETRY_CHILD_RADIUS_SCALE:
         {
             const CGenerator* pGenerator = m_pGenerator;
-            if (pGenerator == nullptr || pGenerator->GetNodes().empty())
+            if (pGenerator == nullptr || HostOf(pGenerator)->GetNodes().empty())
             {
                 return false;
             }
-            const auto* pFirst = dynamic_cast<const CStitchNode*>(pGenerator->GetNodes().front());
+            const auto* pFirst = dynamic_cast<const CStitchNode*>(HostOf(pGenerator)->GetNodes().front());
             return pFirst != nullptr && pFirst->m_bInPlace;
         }
         case REC_BAND_MATERIAL_MATERIAL:
@@ -393,7 +392,7 @@ bool CStitchNode::TextureSize(int& nWidth, int& nHeight)
     {
         return false;
     }
-    if (m_pGenerator != nullptr && m_pGenerator->GetNodes().size() > 1 && !IsSelected())
+    if (m_pGenerator != nullptr && GetHost()->GetNodes().size() > 1 && !IsSelected())
     {
         OrlPrint(
             "<alert>This generator has created multiple stitches.  Please select a single stitch in node "
@@ -455,7 +454,7 @@ void CStitchNode::GenerateTextures()
         return;
     }
     const std::string strFile = BakeBlendTexture(nWidth, nHeight);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (!strFile.empty() && m_nBandMaterialId > 0 && pModel != nullptr)
     {
         pModel->GetAssets()->ReloadMaterialMaps(m_nBandMaterialId);
@@ -471,7 +470,7 @@ void CStitchNode::CreateAndApplyMaterial()
         return;
     }
     const std::string strFile = BakeBlendTexture(nWidth, nHeight);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (strFile.empty() || pModel == nullptr || m_pGenerator == nullptr)
     {
         return;
@@ -479,6 +478,6 @@ void CStitchNode::CreateAndApplyMaterial()
     const int nMaterial = pModel->GetAssets()->MakeMaterialFromFilename(strFile, true);
     if (nMaterial != -1)
     {
-        m_pGenerator->ReplaceMaterialId(0, nMaterial, REC_BAND_MATERIAL_MATERIAL, false, false);
+        GetHost()->ReplaceMaterialId(0, nMaterial, REC_BAND_MATERIAL_MATERIAL, false, false);
     }
 }

@@ -3,8 +3,7 @@
 // extras need a current OpenGL context and run on the GUI thread; the buffer fill runs once per slot.
 #include "generators/tools/CZoneNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -70,15 +69,14 @@ void CZoneNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
         cSkin.SetProcessingValues(GetExtents());
         const int nStage = bIncluded && RecordBool(REC_APPLY_WIND) ? c_nStageWindMesh : c_nStageMesh;
         const unsigned int uiMaterial = bIncluded ? static_cast<unsigned int>(std::max(0, MaterialId())) : 0u;
-        m_pGenerator->ContributeSkinToBuffer(nStage, nBuffer, c_nMeshPart, nLod, nSlot, uiMaterial, &cSkin, 0,
-                                             0, 0);
+        GetHost()->ContributeSkinToBuffer(nStage, nBuffer, c_nMeshPart, nLod, nSlot, uiMaterial, &cSkin, 0, 0,
+                                          0);
     }
     else
     {
-        m_pGenerator->ContributeSkinToBuffer(c_nStageOutline, nBuffer, -1, nLod, nSlot, 0, &m_cOutlineSkin, 0,
-                                             0, 0);
-        m_pGenerator->ContributeSkinToBuffer(c_nStageDisk, nBuffer, -1, nLod, nSlot, 0, &m_cDiskSkin, 0, 0,
-                                             0);
+        GetHost()->ContributeSkinToBuffer(c_nStageOutline, nBuffer, -1, nLod, nSlot, 0, &m_cOutlineSkin, 0, 0,
+                                          0);
+        GetHost()->ContributeSkinToBuffer(c_nStageDisk, nBuffer, -1, nLod, nSlot, 0, &m_cDiskSkin, 0, 0, 0);
     }
     m_bBuffersFilled = true;
 }
@@ -89,13 +87,13 @@ void CZoneNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIn
     {
         return;
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bIncluded = IsMeshMode() && RecordBool(REC_INCLUDE_IN_MODEL);
-    if (!bIncluded && ((pModel != nullptr && pModel->m_bHideOverlays) || CapturingImage()))
+    if (!bIncluded && ((pModel != nullptr && pModel->AreOverlaysHidden()) || CapturingImage()))
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     if (bHidden && !bIncludeHidden)
     {
         return;
@@ -122,9 +120,9 @@ void CZoneNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHi
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    const CTreeModel* pModel = GetModel();
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const CNodeModelHost* pModel = GetModelHost();
     if (!bHidden && bSelected && nLod >= 0 && static_cast<std::size_t>(nLod) < m_vSkins.size() &&
         pModel != nullptr && (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0)
     {

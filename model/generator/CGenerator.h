@@ -632,7 +632,7 @@ public:
     void UpdateManyMeshAssetProperty(OrlProperty* pProperty, bool bKeepMaterials);
     // Drops: a material, a mesh or a roughness map dropped onto the generator lands in the derived
     // property at nIndex; bAddRow (the caller passes it while the Alt key is held) always adds a row.
-    void ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow);
+    void ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow) override;
     void ReplaceMeshId(int nMaterialId, int nOldMesh, int nNewMesh, int nIndex, bool bAllRows, bool bAddRow);
     void ReplaceRoughnessId(int nNewId, int nIndex);
     // Adds a row to "Generation:Masks" (undo step "dropped mask") holding the mask.
@@ -769,7 +769,7 @@ public:
     // The first parent-level curve of force group uiGroup's curve at fX (clamped to [0, 1]), consulting
     // neither switch, value nor variance; 1 for a group past the groups or a curve without parent levels.
     // Any thread while nothing changes the groups.
-    float EvaluateFirstLevelForceParentCurve(unsigned int uiGroup, float fX);
+    float EvaluateFirstLevelForceParentCurve(unsigned int uiGroup, float fX) override;
 
     std::atomic<bool> m_bForcesAllowedForCompute{false};
 
@@ -823,7 +823,7 @@ public:
     float GetKnockoutSpacing(CNode* /*pNode*/) const { return 0.0f; }
 
     // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
-    bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;
+    bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const override;
     // The axis along which the generator aligns meshes on a surface, by GetMeshAlignment(): 1 the normal,
     // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
     // Z axis. Any other setting: false and no axis.

@@ -12,10 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CAssets;
+class CControlPoint;
+class CFan;
 class CForceGroup;
 class CNode;
 class CRandom;
@@ -24,12 +27,14 @@ class CSplineProperty;
 class CTreeBuffer;
 class OrlLight;
 class OrlMatrix3;
+class OrlMatrix4;
 class OrlVec3;
 class OrlBezierSpline;
 class OrlProperty;
 struct SLightingData;
 struct SMeshInfo;
 struct SPropertyRec;
+struct SRayHitLocation;
 struct STimelineData;
 
 namespace Dravolith
@@ -72,6 +77,9 @@ public:
     // Asks for a compute (any thread); whether a compute walk is under way.
     virtual void NeedsCompute() = 0;
     virtual bool IsComputing() const = 0;
+    // The running compute is degraded (interactive editing): placements thin out.
+    virtual bool IsDegradedCompute() const = 0;
+    virtual bool FixWinding() const = 0;
 
     // --- The node tree and its control points (GUI thread) ---
     virtual CNode* GetStartNode() const = 0;
@@ -79,12 +87,23 @@ public:
     // Removes the control points of pNode (every one for null), see CTreeModel::KillControlPoints.
     virtual void KillControlPoints(CNode* pNode, bool bForce) = 0;
     virtual void QueueControlPointUpdate(CNode* pNode) = 0;
+    // Hands the point to the model's list; the point the list keeps.
+    virtual CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint) = 0;
+    virtual CFan* GetFan() const = 0;
 
     // --- Drawing ---
     // The draw flag that shows the selected nodes' vertex frames.
     static constexpr unsigned int c_uiDrawFrames = 0x100;
     virtual unsigned int GetDrawFlags() const = 0;
     virtual OrlLight* GetLight() const = 0;
+    // The level of detail drawn; the orientation that cards face.
+    virtual int GetDrawLod() const = 0;
+    virtual const OrlMatrix4& GetCardOrientation() const = 0;
+    // The window hides its overlays; stitch nodes are selected; a selection reaches the sub-division
+    // cages.
+    virtual bool AreOverlaysHidden() const = 0;
+    virtual bool AreStitchNodesSelected() const = 0;
+    virtual bool DoesSelectionAffectSubD() const = 0;
     // Makes a shader of stage nStage current, and ends it (see CTreeModel::StartShader).
     virtual void StartShader(int nStage, bool bDepth, bool bSolid, bool bSecondSolid) = 0;
     virtual void StopShader(int nStage, bool bFlag) = 0;
@@ -144,6 +163,11 @@ public:
                                                float fX, float fY, float fOffset, int nGenerationSeed) = 0;
     virtual float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX) = 0;
     virtual float EvaluateFirstLevelParentCurve(int nRecord, float fX) = 0;
+    virtual float EvaluateFirstLevelForceParentCurve(unsigned int uiGroup, float fX) = 0;
+    // The ray hit that placed node i of a ray placement; false without one.
+    virtual bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const = 0;
+    // Replaces material nOldId by nNewId in the generator's material rows (see CGenerator).
+    virtual void ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow) = 0;
     // The generator's size-scalar, sink and pruning curves (null while it has none).
     virtual CSplineProperty* GetSizeScalarCurve() const = 0;
     virtual CSplineProperty* GetSinkCurve() const = 0;

@@ -219,7 +219,7 @@ public:
     // The camera at that position; null for a negative or too large index.
     CSceneCamera* GetSceneCamera(int nIndex) const;
     // The model's single wind object.
-    CFan* GetFan() const { return m_pFan; }
+    CFan* GetFan() const override { return m_pFan; }
     // The rule script; null when the script layer registered none.
     CModelRuleScript* GetRuleScript() const { return m_pRuleScript.get(); }
     // True when the rule script's source is not empty.
@@ -311,7 +311,7 @@ public:
     void SetUseQuadsOnFrondsAndMeshes(bool bUse);
     // Stores the switch, marks the start node's frame dirty, asks for a compute and redraws.
     void SetUseQuadsOnSubdivision(bool bUse);
-    bool FixWinding() const { return false; }
+    bool FixWinding() const override { return false; }
     // The start node's user-data text ("Dravolith SDK:User data"); empty without a start node of the
     // tree kind or without that text.
     std::string GetUserData() const;
@@ -802,10 +802,12 @@ public:
     int m_nNumMeshForces = 0;
     // The selection holds a sub-division node or a generator that affects sub-division.
     bool m_bSelectionAffectsSubD = false;
+    bool DoesSelectionAffectSubD() const override { return m_bSelectionAffectsSubD; }
     // The selection holds a sub-division cage node or a generator that affects sub-division.
     bool m_bSelectionAffectsCages = false;
     // Some active stitch generator has selected nodes.
     bool m_bStitchNodesSelected = false;
+    bool AreStitchNodesSelected() const override { return m_bStitchNodesSelected; }
     // Selection highlighting is drawn (off while a document is saved).
     bool m_bHighlighting = false;
 
@@ -862,7 +864,7 @@ public:
 
     // Control points shown in the view (owned); added by the direct-editing tools. The point is marked
     // just added and shown in the active document window when there is one. Null is refused.
-    CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint);
+    CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint) override;
     const std::vector<std::unique_ptr<CControlPoint>>& GetControlPoints() const { return m_vControlPoints; }
 
     // The internal templates, relative to the executable's folder.
@@ -1540,6 +1542,7 @@ public:
     bool m_bBillboardRendering = false;
     // Overlay stages are not drawn.
     bool m_bHideOverlays = false;
+    bool AreOverlaysHidden() const override { return m_bHideOverlays; }
 
 private:
     SRenderStage m_asRenderStages[c_nNumRenderStages];
@@ -1584,7 +1587,7 @@ public:
 
     const OrlMatrix4& GetFacingMatrix() const { return m_matFacing; }
     // The card orientation of this model's camera-facing leaves.
-    const OrlMatrix4& GetCardOrientation() const { return m_matCardOrientation; }
+    const OrlMatrix4& GetCardOrientation() const override { return m_matCardOrientation; }
     const OrlVec3& GetLastCameraPosition() const { return m_vecLastCameraPosition; }
     const OrlVec3& GetLastCameraDirection() const { return m_vecLastCameraDirection; }
     float GetLodTransition() const { return m_fLodTransition; }
@@ -1852,9 +1855,11 @@ public:
     SDegradation m_sDegradation;
 
     int m_nDrawLod = 0;
+    int GetDrawLod() const override { return m_nDrawLod; }
     float m_fLodValue = 0.0f;
     int m_eLodStyle = 0;
     bool m_bDegradedCompute = false;
+    bool IsDegradedCompute() const override { return m_bDegradedCompute; }
 
     SLodData m_sLodData;
     // Leaf settings of the dynamic levels: grow scale (at least 1), seed (0 to 30000), jumble (0 or more).
