@@ -6,13 +6,13 @@
 
 #include "model/generator/CForceGroup.h"
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/SBranchWindData.h"
 #include "scene/CForceObject.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"

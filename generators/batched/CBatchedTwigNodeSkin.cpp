@@ -4,10 +4,10 @@
 
 #include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"

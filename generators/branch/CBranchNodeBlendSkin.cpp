@@ -8,9 +8,9 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "framework/OrlMathConstants.h"
+#include "scene/CWindStateMgr.h"
 
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "geometry/SkinParallel.h"
 

@@ -8,9 +8,9 @@
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <cfloat>

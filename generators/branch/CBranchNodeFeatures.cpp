@@ -12,10 +12,10 @@
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
+#include "scene/CWindStateMgr.h"
 
 #include "geometry/CVertexEditor.h"
 #include "geometry/SkinParallel.h"

@@ -5,11 +5,11 @@
 #include "generators/branch/CBranchNodeWalk.h"
 
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
 #include "framework/OrlMatrix.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <cmath>

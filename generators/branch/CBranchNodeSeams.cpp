@@ -10,9 +10,9 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <vector>

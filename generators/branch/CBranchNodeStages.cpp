@@ -6,9 +6,9 @@
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "scene/CWindStateMgr.h"
 
 #include "framework/OrlConsole.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,10 +9,10 @@
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "scene/CWindStateMgr.h"
 
 #include "framework/CNoise.h"
 #include "framework/OrlPrimitives.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <cfloat>

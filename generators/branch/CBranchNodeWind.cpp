@@ -14,10 +14,10 @@
 #include "model/node/CNodeChildren.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
-#include "scene/CWindStateMgr.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,9 +11,9 @@
 #include "model/node/CNodeRecords.h"
 #include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/SMeshInfo.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/EWindMode.h"

@@ -8,11 +8,11 @@
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlConsole.h"

@@ -11,7 +11,6 @@
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/STimelineData.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -25,6 +24,7 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlOrthoNormalize.h"
 #include "framework/OrlPrimitives.h"
+#include "scene/CWindStateMgr.h"
 
 #include <embree3/rtcore.h>
 

@@ -11,10 +11,10 @@
 #include "model/node/CNodeHost.h"
 #include "model/node/SLocation.h"
 #include "model/node/STimelineData.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "scene/CForceObject.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlConsole.h"

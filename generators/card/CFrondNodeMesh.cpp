@@ -5,12 +5,12 @@
 #include "generators/card/CFrondNode.h"
 #include "generators/card/FrondSkinParts.h"
 
-#include "assets/SMeshInfo.h"
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlPrimitives.h"

@@ -8,11 +8,11 @@
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CVertexEditor.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlPrimitives.h"

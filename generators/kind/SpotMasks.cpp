@@ -1,9 +1,9 @@
 #include "generators/kind/SpotMasks.h"
 
-#include "assets/CAssets.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
 
+#include "assets/CAssets.h"
 #include "framework/CRandom.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "geometry/CSkinVertex.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/OrlSysApp.h"
 

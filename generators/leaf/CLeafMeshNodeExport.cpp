@@ -5,12 +5,12 @@
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 

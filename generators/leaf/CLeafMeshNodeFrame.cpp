@@ -4,12 +4,12 @@
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/STimelineData.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 #include "scene/CForceObject.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"

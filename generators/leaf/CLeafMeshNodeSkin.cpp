@@ -5,12 +5,12 @@
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/STimelineData.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CVertexEditor.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"

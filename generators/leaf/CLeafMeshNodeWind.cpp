@@ -9,10 +9,10 @@
 #include "model/node/CNodeHost.h"
 #include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"

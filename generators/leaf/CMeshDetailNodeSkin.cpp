@@ -8,10 +8,10 @@
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/CRandom.h"
 

@@ -13,9 +13,9 @@
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "geometry/CSkinVertex.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <array>

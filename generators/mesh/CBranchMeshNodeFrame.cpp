@@ -6,12 +6,12 @@
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CSpineVertex.h"
-#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CVertexEditor.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlConsole.h"

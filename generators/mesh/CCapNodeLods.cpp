@@ -7,10 +7,10 @@
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CSpineVertex.h"
-#include "scene/CWindStateMgr.h"
 
 #include "geometry/CCatmullClark.h"
 #include "geometry/CSkinVertex.h"
+#include "scene/CWindStateMgr.h"
 
 #include "framework/EWindMode.h"
 

@@ -4,6 +4,7 @@
 #include "geometry/CVertexEditor.h"
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
+
 #include "scene/CWindStateMgr.h"
 
 #include <algorithm>

@@ -4,10 +4,10 @@
 #include "generators/subdiv/CSubDivNode.h"
 
 #include "model/node/CNodeHost.h"
-#include "scene/CWindStateMgr.h"
 
 #include "framework/EWindMode.h"
 #include "framework/OrlMathConstants.h"
+#include "scene/CWindStateMgr.h"
 
 #include <algorithm>
 #include <array>
