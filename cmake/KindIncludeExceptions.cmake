@@ -5,7 +5,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/batched/BatchChunks.cpp
     generators/batched/CBatchedLeafNodePlacement.cpp
     generators/batched/CBatchedTwigNodePlacement.cpp
-    generators/branch/CBranchNodeControlPoints.cpp
     generators/branch/CBranchNodeDraw.cpp
     generators/branch/CBranchNodeSizes.cpp
     generators/branch/CBranchNodeUi.cpp
@@ -23,7 +22,6 @@ set(DV_KIND_INCLUDE_EXCEPTIONS
     generators/mesh/CCapNodeSkin.cpp
     generators/mesh/CKnotNodeSkin.cpp
     generators/spine/CSpineNode.cpp
-    generators/spine/CSpineNodeSkin.cpp
     generators/spine/CSpineNodeUi.cpp
     generators/stitch/CCageNode.cpp
     generators/stitch/CCageNodeBuild.cpp

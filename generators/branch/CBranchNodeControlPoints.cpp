@@ -1,9 +1,8 @@
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlMatrix.h"
 
@@ -30,7 +29,7 @@ void CBranchNode::UpdateControlPoints()
     const std::vector<OrlVec3>& vLocal = sRecord.m_cSpline.GetPoints();
     const std::size_t n = vLocal.size();
     const std::size_t m = vPoints.size();
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (n != m)
     {
         // The old chain goes from the model's list too (the model then empties ours through

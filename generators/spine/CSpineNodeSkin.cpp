@@ -1,10 +1,9 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlConsole.h"
@@ -62,7 +61,7 @@ void CSpineNode::Calculate()
     {
         return;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const bool bLoading = OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsLoading();
     const dvkind::SRecordChanges sChanges = ReactToChangedRecords(
         [&](int, const SPropertyRec& sRec)
@@ -89,7 +88,7 @@ void CSpineNode::Calculate()
             }
             if (sRec.m_bStopsHighlighting && pModel != nullptr)
             {
-                pModel->m_bClearDisplayLists = true;
+                pModel->RequestClearDisplayLists();
             }
         });
     if (sChanges.m_bUpdateGui)
@@ -361,7 +360,7 @@ void CSpineNode::ComputeBranch(SLod& sLod, float fLod)
         InitCap(sLod, fLod, static_cast<EParts>(nPart));
     }
     ComputeBranchNormals(sLod, PART_MAIN);
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
     const auto ClearQuads = [&sLod](EParts ePart)
     {

@@ -20,6 +20,7 @@ class CAssets;
 class CControlPoint;
 class CFan;
 class CForceGroup;
+class CGenerator;
 class CNode;
 class CRandom;
 class CSkin;
@@ -29,6 +30,7 @@ class OrlLight;
 class OrlMatrix3;
 class OrlMatrix4;
 class OrlVec3;
+class OrlVec4;
 class OrlBezierSpline;
 class OrlProperty;
 struct SLightingData;
@@ -86,6 +88,10 @@ public:
     virtual CNode* GetHelperNode() const = 0;
     // Removes the control points of pNode (every one for null), see CTreeModel::KillControlPoints.
     virtual void KillControlPoints(CNode* pNode, bool bForce) = 0;
+    virtual void KillControlPointsNow(CNode* pNode, bool bForce) = 0;
+    // Turns the node, respectively every node of the generator, into a hand-drawn one (see CTreeModel).
+    virtual bool ConvertNodeToHandDrawn(CNode* pNode, bool bUseState, bool bState, bool bKeepFlag) = 0;
+    virtual void ConvertGeneratorToHandDrawn(CGenerator* pGenerator) = 0;
     virtual void QueueControlPointUpdate(CNode* pNode) = 0;
     // Hands the point to the model's list; the point the list keeps.
     virtual CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint) = 0;
@@ -110,6 +116,9 @@ public:
     virtual bool ApplyMaterialAsset(unsigned int uiMaterialId, bool bAlternate = false, bool bFirst = false,
                                     bool bSecond = false, bool bThird = false) = 0;
     virtual void StopHighlighting() = 0;
+    virtual void SetSolidColor(const OrlVec4& vecColour) = 0;
+    // The display lists are cleared on the next draw (m_bClearDisplayLists).
+    virtual void RequestClearDisplayLists() = 0;
     // The global lighting of leaves and fronds, as the scene's light set it.
     virtual const SLightingData& GetGlobalLighting() const = 0;
     // The point of the model's projectors closest to vecPoint; false without projectors.

@@ -910,11 +910,11 @@ public:
     // control points go). bUseState: only towards bState; otherwise it toggles. bKeepFlag is handed to the
     // node. True when the node changed form; false when nothing was to be done or the node cannot give
     // its curve (then only its missing properties were added and its undo record taken).
-    bool ConvertNodeToHandDrawn(CNode* pNode, bool bUseState, bool bState, bool bKeepFlag);
+    bool ConvertNodeToHandDrawn(CNode* pNode, bool bUseState, bool bState, bool bKeepFlag) override;
     // Turns every generated node of a generator that is not hand drawn into a hand-drawn one and makes the
     // generator hand drawn and the target among its siblings. Nothing for a hand-drawn generator, one
     // whose kind cannot convert or one without nodes.
-    void ConvertGeneratorToHandDrawn(CGenerator* pGenerator);
+    void ConvertGeneratorToHandDrawn(CGenerator* pGenerator) override;
     // Toggles every selected node / converts every selected generator.
     void ConvertSelectedNodesToHandDrawn();
     void ConvertSelectedGeneratorsToHandDrawn();
@@ -993,7 +993,7 @@ public:
     // Carries out the queued kills in the order they were asked for.
     void DrainControlPointKills();
     // KillControlPoints without the check for a parallel region and without draining the queue.
-    void KillControlPointsNow(CNode* pNode, bool bForce);
+    void KillControlPointsNow(CNode* pNode, bool bForce) override;
     // Drops every pointer the model holds to pNode, which is being destroyed: its messages and its place
     // in its generator's lists (when the generator is one of the model's), its control points, its kill
     // candidacy, its pending control-point addition, the hand-drawn, drop and hover nodes and the helper
@@ -1162,7 +1162,7 @@ public:
     // shader with bDepth, else the solid shader with either solid flag, else the normal one; StopShader
     // unbinds it (both arguments unused). Without installed stage drawing they leave the fixed-function
     // state. A stage out of range binds handle 0.
-    void SetSolidColor(const OrlVec4& vecColour);
+    void SetSolidColor(const OrlVec4& vecColour) override;
     void StartShader(int nStage, bool bDepth, bool bSolid, bool bSecondSolid) override;
     void StopShader(int nStage, bool bFlag) override;
     bool MaterialAssetHasDetailTextures(int nMaterialId) const;
@@ -1520,6 +1520,7 @@ public:
     bool m_bRebuildVertexBuffers = false;
     bool m_bDisplayListsDirty = false;
     bool m_bClearDisplayLists = false;
+    void RequestClearDisplayLists() override { m_bClearDisplayLists = true; }
     bool m_bCullProxies = false;
     bool m_bUnwrapStale = false;
     bool m_bLodsDirty = true;
