@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -163,8 +164,11 @@ void CLaunchDialog::ChangeTab()
     const float fScaling = pWindow != nullptr ? pWindow->GetDisplayScaling(false) : 1.0f;
     int nItemSize = int(120 * fScaling);
     const QString strRoot =
-        QString::fromStdString(pWindow != nullptr ? pWindow->GetExePath() : std::string()) +
-        QStringLiteral("/../");
+        (m_strDataRoot.isEmpty()
+             ? QString::fromStdString(pWindow != nullptr ? pWindow->GetExePath() : std::string()) +
+                   QStringLiteral("/..")
+             : m_strDataRoot) +
+        QStringLiteral("/");
     QString strFolder;
     QStringList vFiles;
     bool bFileList = false;
@@ -243,7 +247,27 @@ void CLaunchDialog::ShowFolder(const QString& strFolder)
     // Only model documents are listed, by name; a missing folder lists nothing.
     const QDir cDir(m_strFolder);
     for (const QFileInfo& cInfo : cDir.entryInfoList({QStringLiteral("*.dvm")}, QDir::Files, QDir::Name))
-        AddItem(cInfo.filePath());
+    {
+        if (LiesInShownFolder(cInfo.filePath()))
+            AddItem(cInfo.filePath());
+    }
+}
+
+bool CLaunchDialog::LiesInShownFolder(const QString& strPath) const
+{
+    // A link is followed: what it reaches must be a readable file in the folder itself, not below it and
+    // not elsewhere. A damaged document is listed; opening it reports what is wrong.
+    const QFileInfo cInfo(strPath);
+    const QString strTarget = cInfo.canonicalFilePath();
+    const QString strFolder = QFileInfo(m_strFolder).canonicalFilePath();
+    return cInfo.isFile() && cInfo.isReadable() && !strTarget.isEmpty() && !strFolder.isEmpty() &&
+           QFileInfo(strTarget).absolutePath() == strFolder;
+}
+
+void CLaunchDialog::SetDataRoot(const QString& strRoot)
+{
+    m_strDataRoot = strRoot;
+    ChangeTab();
 }
 
 void CLaunchDialog::ShowFiles(const QStringList& vFiles)
@@ -264,8 +288,17 @@ void CLaunchDialog::AddItem(const QString& strPath)
 
 void CLaunchDialog::ItemChosen(QListWidgetItem* pItem)
 {
-    if (pItem != nullptr)
-        OpenTree(pItem->data(c_nPathRole).toString());
+    if (pItem == nullptr)
+        return;
+    const QString strPath = pItem->data(c_nPathRole).toString();
+    // The folder may have changed since it was listed.
+    if (!m_strFolder.isEmpty() && !LiesInShownFolder(strPath))
+    {
+        // Listed again once the view has finished with the click.
+        QTimer::singleShot(0, this, [this]() { ShowFolder(m_strFolder); });
+        return;
+    }
+    OpenTree(strPath);
 }
 
 void CLaunchDialog::OpenTree(const QString& strPath)

@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -248,45 +250,190 @@ TEST_F(LaunchDialog, RunsAtStartUpOnlyWithoutADocumentAndWhileItsBoxIsTicked)
     }
 }
 
-TEST_F(LaunchDialog, TheRecentPageLooksAsItsReference)
+TEST_F(LaunchDialog, ForeignFilesInAFolderAreLeftOutAndNothingOutsideItOpens)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    dvtest::TempDir cRoot;
+    dvtest::TempDir cElsewhere;
+    const QString strLearning = QString::fromStdString(cRoot.File("samples/Learning"));
+    ASSERT_TRUE(QDir().mkpath(strLearning));
+    const auto Write = [](const QString& strPath, const QByteArray& cBytes)
+    {
+        QFile cFile(strPath);
+        ASSERT_TRUE(cFile.open(QIODevice::WriteOnly)) << strPath.toStdString();
+        cFile.write(cBytes);
+    };
+    const QString strGood = strLearning + "/good.dvm";
+    ASSERT_TRUE(QFile::copy(Folder(cWindow, "samples/sample_tree.dvm"), strGood));
+    QFile(strGood).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::link(strGood, strLearning + "/linked_inside.dvm"));
+    Write(strLearning + "/notes.txt", "not a tree");
+    Write(strLearning + "/picture.png", "\x89PNG");
+    Write(strLearning + "/damaged.dvm", QByteArray("\x1f\x8b\x08garbage", 11));
+    Write(strLearning + "/empty.dvm", QByteArray());
+    Write(strLearning + "/unreadable.dvm", "<Dravolith/>");
+    QFile(strLearning + "/unreadable.dvm").setPermissions(QFile::WriteOwner);
+    ASSERT_TRUE(QDir().mkpath(strLearning + "/folder.dvm"));
+    // A document outside the folder, reached by a link from it, and a link to nothing.
+    const QString strOutside = QString::fromStdString(cElsewhere.File("outside.dvm"));
+    ASSERT_TRUE(QFile::copy(strGood, strOutside));
+    ASSERT_TRUE(QFile::link(strOutside, strLearning + "/linked_outside.dvm"));
+    ASSERT_TRUE(QFile::link(cElsewhere.File("gone.dvm").c_str(), strLearning + "/dangling.dvm"));
+
+    CLaunchDialog cDialog(&cWindow);
+    cDialog.SetDataRoot(QString::fromStdString(cRoot.Path()));
+    cDialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
+    Ui_CLaunchDialog& cForm = cDialog.Form();
+    Click(cForm.m_pSamplesButton);
+    QTest::mouseClick(cForm.m_pTypeLearning, Qt::LeftButton);
+    ASSERT_EQ(QDir::cleanPath(strLearning), cDialog.ShownFolder());
+    // The documents that can be read there are listed, a damaged one too: opening it says what is wrong.
+    QStringList vExpected{strLearning + "/damaged.dvm", strLearning + "/empty.dvm", strGood,
+                          strLearning + "/linked_inside.dvm"};
+    // Unless the tests run with the rights to read it anyway.
+    QFile cUnreadable(strLearning + "/unreadable.dvm");
+    if (cUnreadable.open(QIODevice::ReadOnly))
+        vExpected.append(cUnreadable.fileName());
+    EXPECT_EQ(vExpected, cDialog.ShownFiles());
+    // The other folders are missing: their pages are empty.
+    QTest::mouseClick(cForm.m_pTypeGames, Qt::LeftButton);
+    EXPECT_TRUE(cDialog.ShownFiles().isEmpty());
+    Click(cForm.m_pNewButton);
+    EXPECT_TRUE(cDialog.ShownFiles().isEmpty());
+
+    // A damaged document chosen: the dialog closes, nothing opens and the window goes on.
+    Click(cForm.m_pSamplesButton);
+    QTest::mouseClick(cForm.m_pTypeLearning, Qt::LeftButton);
+    QListWidget* pView = cForm.m_pDirectoryView;
+    ASSERT_EQ(vExpected.size(), pView->count());
+    {
+        QString strAlert;
+        dvtest::ModalDialogDriver<QMessageBox> cAlert(
+            [&](QMessageBox& cBox)
+            {
+                strAlert = cBox.text();
+                cBox.accept();
+            });
+        QTest::mouseClick(pView->viewport(), Qt::LeftButton, {},
+                          pView->visualItemRect(pView->item(0)).center());
+        EXPECT_TRUE(cAlert.Acted());
+        EXPECT_TRUE(strAlert.contains("damaged.dvm")) << strAlert.toStdString();
+    }
+    EXPECT_FALSE(cDialog.isVisible());
+    EXPECT_EQ(nullptr, cWindow.mdiArea->activeSubWindow());
+
+    // A listed link turned to point out of the folder before the click: refused and listed again.
+    cDialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
+    ASSERT_TRUE(QFile::remove(strLearning + "/linked_inside.dvm"));
+    ASSERT_TRUE(QFile::link(strOutside, strLearning + "/linked_inside.dvm"));
+    QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, pView->visualItemRect(pView->item(3)).center());
+    EXPECT_TRUE(cDialog.isVisible());
+    EXPECT_TRUE(dvtest::WaitUntil([&]() { return cDialog.ShownFiles().size() == vExpected.size() - 1; }));
+    EXPECT_EQ(nullptr, cWindow.mdiArea->activeSubWindow());
+
+    // The good one opens with its name.
+    QTest::mouseClick(pView->viewport(), Qt::LeftButton, {}, pView->visualItemRect(pView->item(2)).center());
+    EXPECT_EQ("good.dvm[*]", ActiveTitle(cWindow));
+}
+
+TEST_F(LaunchDialog, ItsPagesLookAsTheirReferences)
 {
     auto pWindow = ShownWindow();
     dvtest::TempDir cDir;
     QSettings().setValue("recentFileList", QStringList{CopySample(cDir, "oak.dvm")});
+    QSettings().remove("NewType");
     CLaunchDialog cDialog(pWindow.get());
     cDialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
-    QApplication::processEvents();
-    EXPECT_TRUE(dvtest::GlReferenceImage("shell/launch_dialog_recent", 2).Matches(cDialog.grab().toImage()));
+    Ui_CLaunchDialog& cForm = cDialog.Form();
+    // Each page as the clicks reach it, the dialog alone: the Recent page with one file, the New page with
+    // the Games templates, the Samples page with the Learning ones.
+    struct SCase
+    {
+        const char* m_pszReference;
+        QPushButton* m_pPage;
+        QAbstractButton* m_pKind;
+    };
+    for (const SCase& sCase :
+         {SCase{"shell/launch_dialog_recent", cForm.m_pRecentButton, nullptr},
+          SCase{"shell/launch_dialog_new", cForm.m_pNewButton, cForm.m_pTypeGames},
+          SCase{"shell/launch_dialog_samples", cForm.m_pSamplesButton, cForm.m_pTypeLearning}})
+    {
+        Click(sCase.m_pPage);
+        if (sCase.m_pKind != nullptr)
+            QTest::mouseClick(sCase.m_pKind, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(dvtest::GlReferenceImage(sCase.m_pszReference, 2).Matches(cDialog.grab().toImage()))
+            << sCase.m_pszReference;
+    }
 }
 
-TEST_F(LaunchDialog, ANewUserStartsOpensARecentTreeReadsTheVersionAndTurnsTheDialogOff)
+TEST_F(LaunchDialog, TheShippedSamplesAreGroupedByTheEndsOfTheirNames)
 {
-    // A first start without a document, the box ticked as it is by default.
+    auto pWindow = ShownWindow();
+    CLaunchDialog cDialog(pWindow.get());
+    cDialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
+    Ui_CLaunchDialog& cForm = cDialog.Form();
+    Click(cForm.m_pSamplesButton);
+    // Every shipped sample is in the one folder its name gives, and the folders hold nothing else.
+    QStringList vShipped = QDir(Folder(*pWindow, "samples")).entryList({"*.dvm"}, QDir::Files);
+    QStringList vGrouped;
+    for (QAbstractButton* pKind :
+         {static_cast<QAbstractButton*>(cForm.m_pTypeGames), static_cast<QAbstractButton*>(cForm.m_pTypeVFX),
+          static_cast<QAbstractButton*>(cForm.m_pTypeLearning)})
+    {
+        QTest::mouseClick(pKind, Qt::LeftButton);
+        const QStringList vFiles = cDialog.ShownFiles();
+        EXPECT_FALSE(vFiles.isEmpty()) << cDialog.ShownFolder().toStdString();
+        for (const QString& strFile : vFiles)
+        {
+            const QString strName = QFileInfo(strFile).completeBaseName();
+            const char* pszGroup =
+                strName.endsWith("_games") ? "Games" : (strName.endsWith("_vfx") ? "VFX" : "Learning");
+            EXPECT_EQ(Folder(*pWindow, "samples") + "/" + pszGroup, QFileInfo(strFile).absolutePath())
+                << strFile.toStdString();
+            vGrouped.append(QFileInfo(strFile).fileName());
+        }
+    }
+    vShipped.sort();
+    vGrouped.sort();
+    EXPECT_EQ(vShipped, vGrouped);
+}
+
+TEST_F(LaunchDialog, ANewUserStartsOpensALearningSampleReadsTheVersionAndTurnsTheDialogOff)
+{
+    // A first start without a document, the box ticked as it is by default, and nothing opened yet.
     QSettings().setValue("ShowNewOnStart", true);
-    dvtest::TempDir cDir;
-    const QString strTree = CopySample(cDir, "birch.dvm");
-    QSettings().setValue("recentFileList", QStringList{strTree});
+    QSettings().remove("recentFileList");
     bool bNewPage = false;
-    QStringList vRecent;
+    QString strSample;
     dvtest::ModalDialogDriver<CLaunchDialog> cFirst(
         [&](CLaunchDialog& cDialog)
         {
             bNewPage = cDialog.Form().m_pNewButton->isChecked();
-            // To the recent files, and a click on the tree there.
-            QTest::mouseClick(cDialog.Form().m_pRecentButton, Qt::LeftButton);
-            vRecent = cDialog.ShownFiles();
+            // To the samples, the Learning ones, and a click on the first of them.
+            QTest::mouseClick(cDialog.Form().m_pSamplesButton, Qt::LeftButton);
+            QTest::mouseClick(cDialog.Form().m_pTypeLearning, Qt::LeftButton);
             QListWidget* pView = cDialog.Form().m_pDirectoryView;
             if (pView->count() > 0)
+            {
+                strSample = pView->item(0)->text();
                 QTest::mouseClick(pView->viewport(), Qt::LeftButton, {},
                                   pView->visualItemRect(pView->item(0)).center());
+            }
         });
     auto pWindow = ShownWindow(true);
     MainWindow& cWindow = *pWindow;
     ASSERT_TRUE(dvtest::WaitUntil([&]() { return cFirst.Acted(); }, dvtest::c_nDialogWaitMs));
     EXPECT_TRUE(bNewPage);
-    EXPECT_EQ(QStringList{strTree}, vRecent);
-    ASSERT_TRUE(dvtest::WaitUntil([&]() { return ActiveTitle(cWindow) == "birch.dvm[*]"; }));
+    ASSERT_FALSE(strSample.isEmpty());
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return ActiveTitle(cWindow) == strSample + ".dvm[*]"; }));
+    EXPECT_EQ((Folder(cWindow, "samples/Learning") + "/" + strSample + ".dvm").toStdString(),
+              cWindow.GetActiveTreeWindow(false)->GetCurrentFilename());
 
     // Help > About shows the version.
     QString strVersion;
