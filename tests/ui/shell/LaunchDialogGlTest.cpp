@@ -6,6 +6,8 @@
 #include "ui/shell/Ui_CLaunchDialog.h"
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "framework/OrlXMLInterface.h"
+
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
@@ -25,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
@@ -402,6 +405,27 @@ TEST_F(LaunchDialog, TheShippedSamplesAreGroupedByTheEndsOfTheirNames)
     vShipped.sort();
     vGrouped.sort();
     EXPECT_EQ(vShipped, vGrouped);
+
+    // The textures and meshes that the grouped documents name, relative to their folder one level down,
+    // are the shipped files.
+    int nNames = 0;
+    for (const char* pszDocument :
+         {"Games/broadleaf_games.dvm", "Learning/forces_tree.dvm", "Learning/zone_tree.dvm"})
+    {
+        const QString strPath = Folder(*pWindow, "samples") + "/" + pszDocument;
+        OrlMasterXMLInterface cDocument;
+        ASSERT_TRUE(cDocument.LoadDataFromFile(strPath.toStdString())) << pszDocument;
+        const QString strText = QString::fromStdString(cDocument.SaveDataToString());
+        static const QRegularExpression c_cName("<(Tex)?Filename>([^<]+)</");
+        for (QRegularExpressionMatchIterator it = c_cName.globalMatch(strText); it.hasNext(); ++nNames)
+        {
+            const QString strName = it.next().captured(2);
+            EXPECT_TRUE(strName.startsWith("../")) << pszDocument << ": " << strName.toStdString();
+            EXPECT_TRUE(QFileInfo(QFileInfo(strPath).dir().filePath(strName)).isFile())
+                << pszDocument << ": " << strName.toStdString();
+        }
+    }
+    EXPECT_GE(nNames, 10);
 }
 
 TEST_F(LaunchDialog, ANewUserStartsOpensALearningSampleReadsTheVersionAndTurnsTheDialogOff)
