@@ -486,6 +486,7 @@ public:
     // The preferences dialog's "Clear Shader Cache": the program-binary cache file is deleted when the
     // window closes instead of written.
     void RequestShaderCacheClearing() { m_bClearShaderCache = true; }
+    bool IsShaderCacheClearingRequested() const { return m_bClearShaderCache; }
 
     CAppPreferences& Preferences() { return m_cPreferences; }
     const CAppPreferences& Preferences() const { return m_cPreferences; }
@@ -525,6 +526,12 @@ public:
     bool IsTakingScreenShot() override;
 
 public slots:
+    // Edit > Preferences... (page 0, "General") and the property bar's command (page 2, "Property Bar"):
+    // the preferences dialog over the in-memory preferences (MainWindowPreferences.cpp). Accepted, every
+    // value is taken over and the ones that act at once are applied: a changed background-computing
+    // choice breaks the running sliced compute, then the navigation inversion, autosave, the theme, the
+    // thread count and the property bar's stacking and group click. The settings store is written at close.
+    void slotPreferences(int nPage = 0);
     // File > Export mesh...: the export dialog over every open model (the active one first), then the
     // export of the active model, or of all of them with the combined export. Nothing without a document
     // or when the dialog is cancelled. Only after everything was written are the windows marked for an

@@ -6,6 +6,7 @@
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/properties/CPropertyBar.h"
+#include "ui/properties/CScrollableToolbox.h"
 #include "ui/properties/CSplineEditorDialog.h"
 #include "ui/properties/CStiUvPatchButton.h"
 #include "ui/script/CScriptPane.h"
@@ -125,6 +126,8 @@ void MainWindow::ConstructInteractive()
     Orl3dCamera::SetReverseStates(m_cPreferences.m_bReversePanning, m_cPreferences.m_bReverseRotating,
                                   m_cPreferences.m_bReverseZooming);
     m_pPropertyBar->Slam(m_cPreferences.m_bUseGroupStacking);
+    if (m_pPropertyBar->GetToolbox() != nullptr)
+        m_pPropertyBar->GetToolbox()->SetRevealOnClick(m_cPreferences.m_iGroupClick == 0);
 
     SlotChangeTheme(1);
     EnableMultithreading(true);

@@ -94,6 +94,7 @@ void MainWindow::setupMenuActions()
     connect(actionRemove_unused_assets, &QAction::triggered, this, &MainWindow::SlotRemoveUnusedAssets);
     connect(actionReset_lightmap_scalars, &QAction::triggered, this, &MainWindow::SlotResetLightmapScalars);
     connect(actionProcess_tree_templates, &QAction::triggered, this, &MainWindow::SlotProcessTreeTemplates);
+    connect(actionPreferences, &QAction::triggered, this, [this]() { slotPreferences(0); });
 
     const QString strAppData = QString::fromStdString(m_strExePath) + "/../app_data/";
     actionFollow_us_on_Twitter_2->setIcon(QIcon(strAppData + "twitter.png"));
@@ -114,8 +115,7 @@ void MainWindow::setupMenuActions()
 
 std::vector<QAction*> MainWindow::UnavailableEntries() const
 {
-    return {actionSketch_pad,   actionCompile_tree, actionNew_from_sketch,       actionShow_recent_files,
-            actionRender_photo, actionPreferences,  actionScene_unit_conversion, actionArbitrary_scene_scale};
+    return {actionSketch_pad, actionCompile_tree, actionNew_from_sketch, actionShow_recent_files, actionRender_photo, actionScene_unit_conversion, actionArbitrary_scene_scale};
 }
 
 void MainWindow::setupWindowActions()

@@ -3,6 +3,7 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/properties/CPropertyBar.h"
+#include "ui/shell/CAppPreferencesDialog.h"
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "model/tree/CTreeModel.h"
@@ -79,8 +80,7 @@ void MainWindow::RunPropertyBarCommand(ECommand eCommand)
             OpenSampleTree();
             break;
         case COMMAND_PREFERENCES:
-            if (actionPreferences != nullptr)
-                actionPreferences->trigger();
+            slotPreferences(CAppPreferencesDialog::PAGE_PROPERTY_BAR);
             break;
         case COMMAND_WIND_WIZARD:
             RunWindWizard();
