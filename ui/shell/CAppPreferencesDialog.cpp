@@ -74,18 +74,20 @@ int Entry(const QComboBox* pList)
 } // namespace
 
 CAppPreferencesDialog::CAppPreferencesDialog(QWidget* pParent)
-    : QDialog(pParent)
-    , m_pForm(std::make_unique<Ui_AppPreferences>())
+    : QDialog(pParent), m_pForm(std::make_unique<Ui_AppPreferences>())
 {
     m_pForm->setupUi(this);
     m_pForm->m_pwSlidersLabel->hide();
     m_pForm->m_pwUseSliders->hide();
     m_pForm->tabWidget->removeTab(c_nDataPage);
     m_pForm->Data->hide();
-    connect(m_pForm->m_pClearShaderCache, &QPushButton::clicked, this, &CAppPreferencesDialog::ClearShaderCache);
+    connect(m_pForm->m_pClearShaderCache, &QPushButton::clicked, this,
+            &CAppPreferencesDialog::ClearShaderCache);
     connect(m_pForm->pResetGeneral, &QPushButton::clicked, this, &CAppPreferencesDialog::ResetGeneral);
-    connect(m_pForm->m_pResetTreeWindow, &QPushButton::clicked, this, &CAppPreferencesDialog::ResetTreeWindow);
-    connect(m_pForm->pResetPropertyBar, &QPushButton::clicked, this, &CAppPreferencesDialog::ResetPropertyBar);
+    connect(m_pForm->m_pResetTreeWindow, &QPushButton::clicked, this,
+            &CAppPreferencesDialog::ResetTreeWindow);
+    connect(m_pForm->pResetPropertyBar, &QPushButton::clicked, this,
+            &CAppPreferencesDialog::ResetPropertyBar);
     connect(m_pForm->pResetRender, &QPushButton::clicked, this, &CAppPreferencesDialog::ResetRender);
 }
 
@@ -100,8 +102,8 @@ int CAppPreferencesDialog::TextureResolutionIndex(int nResolution)
 
 int CAppPreferencesDialog::TextureResolutionForIndex(int nIndex)
 {
-    return static_cast<int>(std::pow(2.0, std::clamp(nIndex, 0, c_nTextureEntries - 1) + c_nSmallestTexturePower) +
-                            0.5);
+    return static_cast<int>(
+        std::pow(2.0, std::clamp(nIndex, 0, c_nTextureEntries - 1) + c_nSmallestTexturePower) + 0.5);
 }
 
 void CAppPreferencesDialog::Fill(const CAppPreferences& cPreferences)
@@ -119,8 +121,8 @@ void CAppPreferencesDialog::CopyTo(CAppPreferences& cPreferences) const
     cPreferences.m_fDisplayScaling = static_cast<float>(cForm.m_pDisplayScaling->value()) * 0.001f;
     cPreferences.m_bHighlightSelectedGeneratorsNodes = cForm.m_pwHighlightGeneratorsNodes->isChecked();
     cPreferences.m_bWarnAboutNodeEditLosses = cForm.m_pwWarnAboutNodeLosses->isChecked();
-    cPreferences.m_fSizeIndicator =
-        CAppPreferences::HeightEtoF(static_cast<CAppPreferences::EHeightIndicator>(Entry(cForm.m_pHeightIndicator)));
+    cPreferences.m_fSizeIndicator = CAppPreferences::HeightEtoF(
+        static_cast<CAppPreferences::EHeightIndicator>(Entry(cForm.m_pHeightIndicator)));
     cPreferences.m_fTexelDensityTarget = static_cast<float>(cForm.m_pwTexelDensityTarget->value());
     cPreferences.m_nFanVisibility = Entry(cForm.m_pwFanOptions);
     cPreferences.m_bMultithreading = cForm.m_pwMultithreading->isChecked();

@@ -487,6 +487,8 @@ public:
     // window closes instead of written.
     void RequestShaderCacheClearing() { m_bClearShaderCache = true; }
     bool IsShaderCacheClearingRequested() const { return m_bClearShaderCache; }
+    // The factor that turns lengths in one scene unit into another (CAppPreferences::EHeightIndicator).
+    static float UnitConversionFactor(int nFrom, int nTo);
 
     CAppPreferences& Preferences() { return m_cPreferences; }
     const CAppPreferences& Preferences() const { return m_cPreferences; }
@@ -532,6 +534,11 @@ public slots:
     // choice breaks the running sliced compute, then the navigation inversion, autosave, the theme, the
     // thread count and the property bar's stacking and group click. The settings store is written at close.
     void slotPreferences(int nPage = 0);
+    // Tools > Arbitrary scene scale... and Scene unit conversion... (MainWindowSceneScale.cpp): the active
+    // document's scene scaled by a typed factor (0.00001 to 10000) or by the ratio of two units, one undo
+    // step under the command's name, then redrawn and framed. Nothing without a document or on Cancel.
+    void SlotArbitrarySceneScale();
+    void SlotSceneUnitConversion();
     // File > Export mesh...: the export dialog over every open model (the active one first), then the
     // export of the active model, or of all of them with the combined export. Nothing without a document
     // or when the dialog is cancelled. Only after everything was written are the windows marked for an
@@ -680,6 +687,9 @@ private:
     // Shows the render-mode image dialog of the preset (CRenderModeImageDialog::EPreset) over the active
     // document's window.
     void ShowRenderModeImageDialog(int nPreset);
+
+    // Scales the document's scene by fFactor under strLabel, redraws and frames it.
+    void ScaleScene(CTreeWindow& cWindow, float fFactor, const std::string& strLabel);
     // Deletes the file textures that no handle uses (all of them with bForce) with the context current;
     // nothing while no context was ever made, since then no texture exists. Called when a document
     // window closes and, forced, at shut-down.

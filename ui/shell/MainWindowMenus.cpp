@@ -95,6 +95,8 @@ void MainWindow::setupMenuActions()
     connect(actionReset_lightmap_scalars, &QAction::triggered, this, &MainWindow::SlotResetLightmapScalars);
     connect(actionProcess_tree_templates, &QAction::triggered, this, &MainWindow::SlotProcessTreeTemplates);
     connect(actionPreferences, &QAction::triggered, this, [this]() { slotPreferences(0); });
+    connect(actionArbitrary_scene_scale, &QAction::triggered, this, &MainWindow::SlotArbitrarySceneScale);
+    connect(actionScene_unit_conversion, &QAction::triggered, this, &MainWindow::SlotSceneUnitConversion);
 
     const QString strAppData = QString::fromStdString(m_strExePath) + "/../app_data/";
     actionFollow_us_on_Twitter_2->setIcon(QIcon(strAppData + "twitter.png"));
@@ -115,7 +117,7 @@ void MainWindow::setupMenuActions()
 
 std::vector<QAction*> MainWindow::UnavailableEntries() const
 {
-    return {actionSketch_pad, actionCompile_tree, actionNew_from_sketch, actionShow_recent_files, actionRender_photo, actionScene_unit_conversion, actionArbitrary_scene_scale};
+    return {actionSketch_pad, actionCompile_tree, actionNew_from_sketch, actionShow_recent_files, actionRender_photo};
 }
 
 void MainWindow::setupWindowActions()
@@ -155,6 +157,9 @@ void MainWindow::UpdateMenuStates()
     SetEntry(actionExport, bOpen);
     for (QAction* pAction : {actionExport_image, actionExport_material, actionExport_image_sequence})
         SetEntry(pAction, bOpen && pWindow != nullptr);
+
+    SetEntry(actionArbitrary_scene_scale, bOpen);
+    SetEntry(actionScene_unit_conversion, bOpen);
     SetEntry(actionImport_camera_from_FBX, bOpen);
     for (QAction* pAction : {actionImport_material_asset, actionImport_mesh_asset, actionImport_tree_parts})
         SetEntry(pAction, bOpen);

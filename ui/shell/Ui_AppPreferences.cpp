@@ -65,8 +65,9 @@ QGroupBox* NewGroup(QWidget* pParent, const char* szName, const char* szTitle)
 }
 
 // A page: its rows, then the given groups, room, and the reset button at the left of the foot.
-QWidget* NewPage(QTabWidget* pTabs, const char* szName, QFormLayout*& pRows, std::initializer_list<QWidget*> lBelow,
-                 QPushButton*& pReset, const char* szResetName, const char* szResetText)
+QWidget* NewPage(QTabWidget* pTabs, const char* szName, QFormLayout*& pRows,
+                 std::initializer_list<QWidget*> lBelow, QPushButton*& pReset, const char* szResetName,
+                 const char* szResetText)
 {
     auto* pPage = NewWidget<QWidget>(pTabs, szName);
     auto* pColumn = new QVBoxLayout(pPage);
@@ -184,7 +185,8 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
                      "Reset Render Preferences");
     m_pwNumSamples = NewList(Render, "m_pwNumSamples", {"Disabled", "2x", "4x", "8x"});
     m_pwNumShadowSamples = NewList(Render, "m_pwNumShadowSamples", {"1", "5", "9", "17", "25"});
-    m_pMaxTextureResolution = NewList(Render, "m_pMaxTextureResolution", {"512", "1024", "2048", "4096", "8192"});
+    m_pMaxTextureResolution =
+        NewList(Render, "m_pMaxTextureResolution", {"512", "1024", "2048", "4096", "8192"});
     m_pCacheShadersToDisk = NewWidget<QCheckBox>(Render, "m_pCacheShadersToDisk");
     m_pClearShaderCache = NewWidget<QPushButton>(Render, "m_pClearShaderCache");
     m_pClearShaderCache->setText(Tr("Clear Shader Cache"));

@@ -130,9 +130,11 @@ TEST(AppPreferencesDialog, TextureResolutionEntries)
     {
         int nResolution;
         int nIndex;
-    } aCases[] = {{512, 0}, {1024, 1}, {2048, 2}, {3000, 3}, {4096, 3}, {8192, 4}, {1, 0}, {0, 0}, {1 << 20, 4}};
+    } aCases[] = {{512, 0},  {1024, 1}, {2048, 2}, {3000, 3},   {4096, 3},
+                  {8192, 4}, {1, 0},    {0, 0},    {1 << 20, 4}};
     for (const auto& cCase : aCases)
-        EXPECT_EQ(cCase.nIndex, CAppPreferencesDialog::TextureResolutionIndex(cCase.nResolution)) << cCase.nResolution;
+        EXPECT_EQ(cCase.nIndex, CAppPreferencesDialog::TextureResolutionIndex(cCase.nResolution))
+            << cCase.nResolution;
     for (int nIndex = 0; nIndex < 5; ++nIndex)
         EXPECT_EQ(512 << nIndex, CAppPreferencesDialog::TextureResolutionForIndex(nIndex));
 }
@@ -239,5 +241,6 @@ TEST(AppPreferencesDialog, ClearShaderCacheAsksOnceAndTellsTheUser)
     EXPECT_TRUE(cAnswer.Acted());
     EXPECT_EQ(1, cRequests.count());
     EXPECT_EQ("Shader Cache", strTitle);
-    EXPECT_EQ("The shader cache will be cleared the next time you close and restart the Dravolith Zerodar", strText);
+    EXPECT_EQ("The shader cache will be cleared the next time you close and restart the Dravolith Zerodar",
+              strText);
 }
