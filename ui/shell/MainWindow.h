@@ -538,6 +538,10 @@ public slots:
     // document's scene scaled by a typed factor (0.00001 to 10000) or by the ratio of two units, one undo
     // step under the command's name, then redrawn and framed. Nothing without a document or on Cancel.
     void SlotArbitrarySceneScale();
+    // File > Export world building data... (hidden; MainWindowWorldExport.cpp): the option dialog over
+    // the remembered "WorldExport_NameSource", "WorldExport_Tile" and "WorldExport_Format", the save
+    // dialog, then the model's ExportDVF. The choices are stored whenever the option dialog is accepted.
+    void SlotExportDvf();
     void SlotSceneUnitConversion();
     // File > Export mesh...: the export dialog over every open model (the active one first), then the
     // export of the active model, or of all of them with the combined export. Nothing without a document

@@ -95,6 +95,7 @@ void MainWindow::setupMenuActions()
     connect(actionReset_lightmap_scalars, &QAction::triggered, this, &MainWindow::SlotResetLightmapScalars);
     connect(actionProcess_tree_templates, &QAction::triggered, this, &MainWindow::SlotProcessTreeTemplates);
     connect(actionPreferences, &QAction::triggered, this, [this]() { slotPreferences(0); });
+    connect(actionExport_world_building_data, &QAction::triggered, this, &MainWindow::SlotExportDvf);
     connect(actionArbitrary_scene_scale, &QAction::triggered, this, &MainWindow::SlotArbitrarySceneScale);
     connect(actionScene_unit_conversion, &QAction::triggered, this, &MainWindow::SlotSceneUnitConversion);
 

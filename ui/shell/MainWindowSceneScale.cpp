@@ -3,6 +3,7 @@
 // command's name, redraw and frame the whole scene.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/shell/InputDialog.h"
 #include "ui/shell/Ui_SceneScaleDialogs.h"
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/CTreeWindow.h"
@@ -12,25 +13,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
 
 namespace
 {
-// A dialog that carries its form; made without a parent window.
-template <class TForm>
-class InputDialog : public QDialog
-{
-public:
-    InputDialog()
-        : QDialog(nullptr)
-    {
-        m_cForm.setupUi(this);
-    }
-    TForm m_cForm;
-};
-
 CAppPreferences::EHeightIndicator Unit(int nIndex)
 {
     return static_cast<CAppPreferences::EHeightIndicator>(nIndex);
@@ -60,6 +47,7 @@ void MainWindow::SlotArbitrarySceneScale()
     CTreeWindow* pWindow = GetActiveTreeWindow(false);
     if (pWindow == nullptr)
         return;
+    // Both dialogs are made without a parent window.
     InputDialog<Ui_ScaleDialog> cDialog;
     if (cDialog.exec() != QDialog::Accepted)
         return;
@@ -75,12 +63,16 @@ void MainWindow::SlotSceneUnitConversion()
     Ui_UnitConversionDialog& cForm = cDialog.m_cForm;
     const CAppPreferences::EHeightIndicator eCurrent = CAppPreferences::HeightFtoE(GetManHeight());
     cForm.m_pCurrentUnit->setText(
-        tr("The current scene unit is %1").arg(QString::fromStdString(CAppPreferences::HeightToString(eCurrent))));
+        tr("The current scene unit is %1")
+            .arg(QString::fromStdString(CAppPreferences::HeightToString(eCurrent))));
     cForm.m_pwConvertTo->setCurrentIndex(eCurrent);
     const float fDocumentUnit = pWindow->GetSceneUnitScale();
-    cForm.m_pwConvertFrom->setCurrentIndex(fDocumentUnit < 0.0f ? eCurrent : CAppPreferences::HeightFtoE(fDocumentUnit));
+    cForm.m_pwConvertFrom->setCurrentIndex(fDocumentUnit < 0.0f ? eCurrent
+                                                                : CAppPreferences::HeightFtoE(fDocumentUnit));
     if (cDialog.exec() != QDialog::Accepted)
         return;
-    ScaleScene(*pWindow, UnitConversionFactor(cForm.m_pwConvertFrom->currentIndex(), cForm.m_pwConvertTo->currentIndex()),
-               "Scene unit conversion");
+    ScaleScene(
+        *pWindow,
+        UnitConversionFactor(cForm.m_pwConvertFrom->currentIndex(), cForm.m_pwConvertTo->currentIndex()),
+        "Scene unit conversion");
 }

@@ -83,8 +83,9 @@ void Ui_ScaleDialog::setupUi(QDialog* pDialog)
 void Ui_ScaleDialog::retranslateUi(QDialog* pDialog)
 {
     pDialog->setWindowTitle(Tr("ScaleDialog", "Scene Scale"));
-    label->setText(Tr("ScaleDialog", "This operation affects the position and scale of forces, collision objects, "
-                                     "and the tree. As a result, the tree shape may subtly change. "));
+    label->setText(Tr("ScaleDialog",
+                      "This operation affects the position and scale of forces, collision objects, "
+                      "and the tree. As a result, the tree shape may subtly change. "));
     label_2->setText(Tr("ScaleDialog", "Arbitrary scale value "));
 }
 
@@ -128,8 +129,9 @@ void Ui_UnitConversionDialog::retranslateUi(QDialog* pDialog)
 {
     const char* szContext = "UnitConversionDialog";
     pDialog->setWindowTitle(Tr(szContext, "Scene Unit Conversion"));
-    label->setText(Tr(szContext, "This operation affects the position and scale of forces, collision objects, "
-                                 "and the tree. As a result, the tree shape may subtly change."));
+    label->setText(Tr(szContext,
+                      "This operation affects the position and scale of forces, collision objects, "
+                      "and the tree. As a result, the tree shape may subtly change."));
     m_pCurrentUnit->setText(Tr(szContext, "current unit"));
     label_2->setText(Tr(szContext, "Convert from"));
     label_3->setText(Tr(szContext, "to"));

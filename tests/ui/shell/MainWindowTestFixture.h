@@ -56,6 +56,15 @@ inline void ChooseFromMenu(MainWindow& cWindow, QMenu* pMenu, QAction* pEntry)
     QApplication::processEvents();
 }
 
+// Steps a list to an entry with the arrow keys, as a person does with the list focused; whether it got
+// there.
+inline bool StepListTo(QComboBox* pList, int nEntry)
+{
+    for (int n = 0; nEntry >= 0 && n < pList->count() && pList->currentIndex() != nEntry; ++n)
+        QTest::keyClick(pList, pList->currentIndex() < nEntry ? Qt::Key_Down : Qt::Key_Up);
+    return nEntry >= 0 && pList->currentIndex() == nEntry;
+}
+
 // Steps through the export dialog's file types with the arrow keys to the entry that ends with
 // "(*.<extension>)"; false when the list has none.
 inline bool PickFileType(CCombinedExportDialog& cDialog, const QString& strExtension)
@@ -63,10 +72,7 @@ inline bool PickFileType(CCombinedExportDialog& cDialog, const QString& strExten
     auto* pType = cDialog.findChild<QComboBox*>("m_pFileType");
     if (pType == nullptr)
         return false;
-    const int nEntry = pType->findText("(*." + strExtension + ")", Qt::MatchEndsWith);
-    for (int n = 0; nEntry >= 0 && n < pType->count() && pType->currentIndex() != nEntry; ++n)
-        QTest::keyClick(pType, pType->currentIndex() < nEntry ? Qt::Key_Down : Qt::Key_Up);
-    return nEntry >= 0 && pType->currentIndex() == nEntry;
+    return StepListTo(pType, pType->findText("(*." + strExtension + ")", Qt::MatchEndsWith));
 }
 
 class MainWindowTest : public testing::Test

@@ -56,13 +56,6 @@ void ClickCheckBox(QCheckBox* pBox)
     QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, cIndicator.center());
 }
 
-// Steps a list to an entry with the arrow keys, as a person does with the list focused.
-void StepListTo(QComboBox* pList, int nEntry)
-{
-    pList->setFocus();
-    for (int n = 0; n < pList->count() && pList->currentIndex() != nEntry; ++n)
-        QTest::keyClick(pList, pList->currentIndex() < nEntry ? Qt::Key_Down : Qt::Key_Up);
-}
 } // namespace
 
 TEST_F(PreferencesInTheWindow, OkAppliesTheChangesAtOnceAndTheNextStartHasThem)
@@ -86,7 +79,7 @@ TEST_F(PreferencesInTheWindow, OkAppliesTheChangesAtOnceAndTheNextStartHasThem)
             pScaling->setFocus();
             QTest::keyClick(pScaling, Qt::Key_PageUp);
             ClickTab(cDialog, CAppPreferencesDialog::PAGE_TREE_WINDOW);
-            StepListTo(cDialog.Form().m_pwControlScheme, 2);
+            dvtest::StepListTo(cDialog.Form().m_pwControlScheme, 2);
             ClickCheckBox(cDialog.Form().m_pwReverseZooming);
             ClickButton(cDialog, QDialogButtonBox::Ok);
         });
@@ -134,7 +127,7 @@ TEST_F(PreferencesInTheWindow, CancelChangesNothingButKeepsTheShaderCacheRequest
             ClickCheckBox(cForm.m_pwMultithreading);
             QTest::mouseClick(cForm.pResetGeneral, Qt::LeftButton);
             ClickTab(cDialog, CAppPreferencesDialog::PAGE_RENDER);
-            StepListTo(cForm.m_pMaxTextureResolution, 4);
+            dvtest::StepListTo(cForm.m_pMaxTextureResolution, 4);
             dvtest::ModalDialogDriver<QMessageBox> cBox(
                 [&](QMessageBox& cMessage)
                 {

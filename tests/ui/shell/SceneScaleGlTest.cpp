@@ -65,14 +65,6 @@ protected:
         QTest::mouseClick(cDialog.findChild<QDialogButtonBox*>("buttonBox")->button(eButton), Qt::LeftButton);
     }
 
-    // Steps a list to an entry with the arrow keys.
-    static void StepListTo(QComboBox* pList, int nEntry)
-    {
-        pList->setFocus();
-        for (int n = 0; n < pList->count() && pList->currentIndex() != nEntry; ++n)
-            QTest::keyClick(pList, pList->currentIndex() < nEntry ? Qt::Key_Down : Qt::Key_Up);
-    }
-
     std::string LastStep() const
     {
         return m_pTree->GetUndoBuffer().empty() ? std::string() : m_pTree->GetUndoBuffer().back()->m_strLabel;
@@ -100,7 +92,7 @@ TEST_F(SceneScaleInTheWindow, FeetToMetresShrinksTheTreeAndUndoBringsItBack)
                                auto* pTo = cDialog.findChild<QComboBox*>("m_pwConvertTo");
                                nFrom = pFrom->currentIndex();
                                nTo = pTo->currentIndex();
-                               StepListTo(pTo, CAppPreferences::METER);
+                               dvtest::StepListTo(pTo, CAppPreferences::METER);
                                Press(cDialog, QDialogButtonBox::Ok);
                            }));
     EXPECT_EQ("The current scene unit is Foot", strCurrent);
@@ -142,9 +134,9 @@ TEST_F(SceneScaleInTheWindow, CancelScalesNothing)
     const float fBefore = SceneHeight();
     const std::size_t uiSteps = m_pTree->GetUndoBuffer().size();
     for (QAction* pEntry : {m_pWindow->actionArbitrary_scene_scale, m_pWindow->actionScene_unit_conversion})
-        ASSERT_TRUE(RunScaling(pEntry, pEntry == m_pWindow->actionArbitrary_scene_scale ? "ScaleDialog"
-                                                                                           : "UnitConversionDialog",
-                               [&](QDialog& cDialog) { Press(cDialog, QDialogButtonBox::Cancel); }));
+        ASSERT_TRUE(RunScaling(
+            pEntry, pEntry == m_pWindow->actionArbitrary_scene_scale ? "ScaleDialog" : "UnitConversionDialog",
+            [&](QDialog& cDialog) { Press(cDialog, QDialogButtonBox::Cancel); }));
     EXPECT_EQ(uiSteps, m_pTree->GetUndoBuffer().size());
     EXPECT_FLOAT_EQ(fBefore, SceneHeight());
 }
