@@ -10,11 +10,7 @@ template <class TForm>
 class InputDialog : public QDialog
 {
 public:
-    explicit InputDialog(QWidget* pParent = nullptr)
-        : QDialog(pParent)
-    {
-        m_cForm.setupUi(this);
-    }
+    explicit InputDialog(QWidget* pParent = nullptr) : QDialog(pParent) { m_cForm.setupUi(this); }
 
     TForm m_cForm;
 };
