@@ -11,7 +11,8 @@ constexpr const char* c_szSeparators = "/\\";
 
 std::string Property(const std::string& strName, const std::string& strValue)
 {
-    return "<Property Name=\"" + strName + "\" Value=\"" + OrlFastXMLWriter::EscapeXMLChars(strValue) + "\"/>";
+    return "<Property Name=\"" + strName + "\" Value=\"" + OrlFastXMLWriter::EscapeXMLChars(strValue) +
+           "\"/>";
 }
 } // namespace
 

@@ -118,7 +118,8 @@ void MainWindow::setupMenuActions()
 
 std::vector<QAction*> MainWindow::UnavailableEntries() const
 {
-    return {actionSketch_pad, actionCompile_tree, actionNew_from_sketch, actionShow_recent_files, actionRender_photo};
+    return {actionSketch_pad, actionCompile_tree, actionNew_from_sketch, actionShow_recent_files,
+            actionRender_photo};
 }
 
 void MainWindow::setupWindowActions()

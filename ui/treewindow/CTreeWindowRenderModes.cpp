@@ -127,7 +127,8 @@ void CTreeWindow::FillMenuWithRenderModeRecursive(QMenu* pMenu, bool bUser, cons
             pMenu->addSeparator();
             bSeparatorBeforeFolder = false;
         }
-        QMenu* pSubMenu = pMenu->addMenu(CTreeWindow::MenuText(RenderModeListing::FolderLabel(sEntry.m_strText)));
+        QMenu* pSubMenu =
+            pMenu->addMenu(CTreeWindow::MenuText(RenderModeListing::FolderLabel(sEntry.m_strText)));
         FillMenuWithRenderModeRecursive(pSubMenu, bUser, strSub);
     }
 }

@@ -94,9 +94,9 @@ TEST(CompilerSettings, QuotesAmpersandsAndAnglesInNamesStayData)
     EXPECT_EQ("*" + sSettings.m_strDocument, TreeProperty(cDocument, "Tree:Filename"));
     EXPECT_EQ("o'ak.young", std::string(cDocument.select_node("//Tree").node().attribute("Name").value()));
     EXPECT_EQ("o'ak_Atlas", std::string(cDocument.select_node("//Atlas").node().attribute("Name").value()));
-    EXPECT_EQ("*/tmp/a&b/", std::string(cDocument
-                                           .select_node("//General/Property[@Name='General:Output directory']")
-                                           .node()
-                                           .attribute("Value")
-                                           .value()));
+    EXPECT_EQ("*/tmp/a&b/",
+              std::string(cDocument.select_node("//General/Property[@Name='General:Output directory']")
+                              .node()
+                              .attribute("Value")
+                              .value()));
 }
