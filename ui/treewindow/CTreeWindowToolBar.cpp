@@ -52,12 +52,12 @@ const SButton c_asButtons[CTreeWindow::RIBBON_BUTTON_COUNT] = {
     {"RibbonButton", "scene_object.png", "Scene Objects",
      "Manage scene objects (Forces, Collision Objects, Scene Cameras, and Projectors)", false,
      &CTreeWindow::SlotSceneObjectsMenu},
-    // The wind and light menus come with their own code.
     {"RibbonButton", "wind_icon.png", "Wind",
      "Access high level wind functions.  Wind is controlled by a combination of properties in the\nmodel "
      "(typically in the 'Wind' group) and properties of the fan object.\n\nHot key: 8 (toggles wind)",
-     false, nullptr},
-    {"RibbonButton", "light_icon.png", "Light", "Access light properties.", false, nullptr},
+     false, &CTreeWindow::SlotNewWindMenu},
+    {"RibbonButton", "light_icon.png", "Light", "Access light properties.", false,
+     &CTreeWindow::SlotNewLightMenu},
     {"LeftRibbon", nullptr, "High",
      "High resolution (full segments in the branches, highest LOD meshes, all nodes computed).\n\nHot keys: "
      "D - decrease resolution, Ctrl+D increase resolution",

@@ -576,6 +576,13 @@ TEST_F(TreeWindowMenus, InExportModeTheRibbonDisablesWindLightCollisionAndTheMod
     pWindow->UpdateToolBar();
     for (int nButton : vDisabled)
         EXPECT_TRUE(pWindow->GetRibbonButton(nButton)->isEnabled()) << nButton;
+    // Out of export mode the Wind and Light buttons each run their menu.
+    for (const int nButton : {CTreeWindow::RIBBON_WIND, CTreeWindow::RIBBON_LIGHT})
+    {
+        const int nBefore = nMenus;
+        pWindow->GetRibbonButton(nButton)->click();
+        EXPECT_EQ(nBefore + 1, nMenus) << nButton;
+    }
 
     // The collapse toggle empties the texts but the resolution buttons' and stores the choice.
     QSettings().remove("preferences/m_bCompressedToolbar");
