@@ -32,9 +32,8 @@ float MainWindow::UnitConversionFactor(int nFrom, int nTo)
 void MainWindow::ScaleScene(CTreeWindow& cWindow, float fFactor, const std::string& strLabel)
 {
     cWindow.GetModel().GlobalScale(fFactor, strLabel);
-    // The window's own scaling (its icons and the other objects it keeps at scene size, with their undo
-    // record under the same label) belongs here, after the model's: CTreeWindow::GlobalScale(fFactor,
-    // strLabel).
+    // Then the window's own: its icons and views, recorded under the same label.
+    cWindow.GlobalScale(fFactor, strLabel);
     RedrawAllDisplaySystems();
     QApplication::processEvents();
     cWindow.DisplaySystem().ZoomAll(false);
