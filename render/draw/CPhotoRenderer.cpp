@@ -485,8 +485,7 @@ FIBITMAP* CPhotoRenderer::Process(const SPhotoSettings& sSettings, bool bPreview
     return ProcessImage(m_pColorImage, sSettings, bPreview);
 }
 
-bool CPhotoRenderer::Save(const SPhotoSettings& sSettings, const std::string& strPath,
-                          std::string& strError) const
+bool CPhotoRenderer::CanSaveAs(const std::string& strPath, std::string& strError)
 {
     const std::string strExtension = CRenderModeImageRenderer::Extension(strPath);
     const FREE_IMAGE_FORMAT eFormat = OrlImageFile::FormatFromFilename(strPath);
@@ -495,10 +494,21 @@ bool CPhotoRenderer::Save(const SPhotoSettings& sSettings, const std::string& st
     else if (eFormat == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(eFormat))
         strError = "The photo \"" + strPath + "\" was not written: no image format writes \"." +
                    strExtension + "\" files.";
-    else if (m_pColorImage == nullptr)
-        strError = "The photo \"" + strPath + "\" was not written: nothing was rendered.";
-    if (!strError.empty())
+    else
+        return true;
+    return false;
+}
+
+bool CPhotoRenderer::Save(const SPhotoSettings& sSettings, const std::string& strPath,
+                          std::string& strError) const
+{
+    if (!CanSaveAs(strPath, strError))
         return false;
+    if (m_pColorImage == nullptr)
+    {
+        strError = "The photo \"" + strPath + "\" was not written: nothing was rendered.";
+        return false;
+    }
     const BitmapPtr pImage(Process(sSettings, false));
     std::string strReason;
     if (pImage == nullptr)

@@ -123,6 +123,8 @@ public:
     // OrlSaveFile; false with the reason in strError (no colour image, no or an unknown extension, a file
     // that cannot be written), and the file that was there stays.
     bool Save(const SPhotoSettings& sSettings, const std::string& strPath, std::string& strError) const;
+    // Whether a file of that name can be written in a format its extension names; false with the reason.
+    static bool CanSaveAs(const std::string& strPath, std::string& strError);
 
     bool IsRendering() const { return m_bRendering; }
     FIBITMAP* GetDepthImage() const { return m_pDepthImage; }

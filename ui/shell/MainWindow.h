@@ -53,6 +53,8 @@ class CGenerationEditor;
 class CMiniColorDialog;
 class CPropertyBar;
 class CRenderModeImageDialog;
+
+class CRenderPhotoDialog;
 class CScriptPane;
 class CSplineEditorDialog;
 class CTimelineDockWidget;
@@ -465,6 +467,9 @@ public:
     void LaunchExport();
     // The wind wizard on the active document's wind object; nothing without a document.
     void RunWindWizard();
+    // File > Render photo...: the photo dialog over the active tree window; nothing without one.
+    void RenderPhoto();
+    CRenderPhotoDialog* GetPhotoDialog() const { return m_pPhotoDialog; }
     void SetLaunchExportAction(QAction* pAction) { m_pLaunchExportAction = pAction; }
     // Test exports of the command-line document into an existing directory: "Info.txt" with one line per
     // generator ("<name>: <nodes> nodes, <polygons> polygons") and eight 1024 x 1024 images
@@ -811,6 +816,7 @@ private:
     // The render-mode image dialogs by preset, children of the window.
     CRenderModeImageDialog* m_apRenderModeImageDialogs[3] = {nullptr, nullptr, nullptr};
     CMiniColorDialog* m_pMiniColorDialog = nullptr;
+    CRenderPhotoDialog* m_pPhotoDialog = nullptr;
     CAssetMeshPane* m_pMeshPane = nullptr;
     CAssetMaterialPane* m_pMaterialPane = nullptr;
     CAssetMaterialSetPane* m_pMaterialSetPane = nullptr;

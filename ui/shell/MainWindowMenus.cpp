@@ -118,8 +118,7 @@ void MainWindow::setupMenuActions()
 
 std::vector<QAction*> MainWindow::UnavailableEntries() const
 {
-    return {actionSketch_pad, actionCompile_tree, actionNew_from_sketch, actionShow_recent_files,
-            actionRender_photo};
+    return {actionSketch_pad, actionCompile_tree, actionNew_from_sketch, actionShow_recent_files};
 }
 
 void MainWindow::setupWindowActions()
@@ -196,6 +195,7 @@ void MainWindow::UpdateMenuStates()
     }
 
     SetEntry(actionTree_info, pWindow != nullptr);
+    SetEntry(actionRender_photo, pWindow != nullptr);
     SetEntry(actionUndo_selection, pWindow != nullptr && pWindow->CanUndoSelection());
     SetEntry(actionRedo_selection, pWindow != nullptr && pWindow->CanRedoSelection());
 

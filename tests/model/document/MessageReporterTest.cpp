@@ -5,6 +5,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/SMessageReporterObject.h"
+#include "tests/support/ScopedThreadCount.h"
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
@@ -59,21 +60,7 @@ void PrintTo(const SExpected& sMessage, std::ostream* pOut)
     *pOut << "}";
 }
 
-// Restores the OpenMP thread count that a test changes.
-class ScopedThreadCount
-{
-public:
-    explicit ScopedThreadCount(int nThreads) : m_nSaved(omp_get_max_threads())
-    {
-        omp_set_num_threads(nThreads);
-    }
-    ~ScopedThreadCount() { omp_set_num_threads(m_nSaved); }
-    ScopedThreadCount(const ScopedThreadCount&) = delete;
-    ScopedThreadCount& operator=(const ScopedThreadCount&) = delete;
-
-private:
-    int m_nSaved;
-};
+using dvtest::ScopedThreadCount;
 
 class MessageReporterTest : public ::testing::Test
 {

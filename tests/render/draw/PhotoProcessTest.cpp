@@ -5,9 +5,10 @@
 
 #include "framework/ImageBlur.h"
 
+#include "tests/support/ScopedThreadCount.h"
+
 #include <FreeImage.h>
 #include <glm/vec3.hpp>
-#include <omp.h>
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,7 @@ struct SBitmapDeleter
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
 
-class ScopedThreadCount
-{
-public:
-    explicit ScopedThreadCount(int nThreads) : m_nSaved(omp_get_max_threads())
-    {
-        omp_set_num_threads(nThreads);
-    }
-    ~ScopedThreadCount() { omp_set_num_threads(m_nSaved); }
-    ScopedThreadCount(const ScopedThreadCount&) = delete;
-    ScopedThreadCount& operator=(const ScopedThreadCount&) = delete;
-
-private:
-    int m_nSaved;
-};
+using dvtest::ScopedThreadCount;
 
 // A float RGB image whose pixel (x, y) is fnPixel(x, y).
 template <typename TPixel>

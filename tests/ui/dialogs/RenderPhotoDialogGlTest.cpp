@@ -1,0 +1,206 @@
+// The photo dialog over the program's own window with the sample, tried as a new user would: F9 opens
+// it, the preview comes by itself, a click on it focuses on the distance seen there, a typed bloom amount
+// re-processes the preview, "Ok" with a typed file name writes a PNG of the chosen size that Qt reads, and
+// the document and its wind are as before. The dialog's arithmetic (the size limit with injected driver
+// answers, the preview fit) is checked beside it.
+#include "ui/dialogs/CPhotoPreview.h"
+#include "ui/dialogs/CRenderPhotoDialog.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/CThumbWheel.h"
+
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlProperty.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
+
+#include <FreeImage.h>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+// A preview render of the sample on the software rasteriser takes seconds; a loaded machine more.
+constexpr int c_nRenderWaitMs = 240000;
+
+// The dialog's controls, found by their names as the form gives them.
+struct SForm
+{
+    explicit SForm(QDialog& cDialog)
+        : m_pOk(cDialog.findChild<QPushButton*>("m_pOk")),
+          m_pToClipboard(cDialog.findChild<QPushButton*>("m_pToClipboard")),
+          m_pPreview(cDialog.findChild<CPhotoPreview*>("m_pPreview")),
+          m_pWidth(cDialog.findChild<CDoubleSpinBox*>("m_pWidth")),
+          m_pHeight(cDialog.findChild<CDoubleSpinBox*>("m_pHeight")),
+          m_pFocusDistance(cDialog.findChild<CDoubleSpinBox*>("m_pFocusDistance")),
+          m_pBloomAmount(cDialog.findChild<CThumbWheelNumber*>("m_pBloomAmount")),
+          m_pFocusMaxBlur(cDialog.findChild<CThumbWheelNumber*>("m_pFocusMaxBlur"))
+    {
+        EXPECT_TRUE(m_pOk && m_pToClipboard && m_pPreview && m_pWidth && m_pHeight && m_pFocusDistance &&
+                    m_pBloomAmount && m_pFocusMaxBlur);
+    }
+    QPushButton* m_pOk;
+    QPushButton* m_pToClipboard;
+    CPhotoPreview* m_pPreview;
+    CDoubleSpinBox* m_pWidth;
+    CDoubleSpinBox* m_pHeight;
+    CDoubleSpinBox* m_pFocusDistance;
+    CThumbWheelNumber* m_pBloomAmount;
+    CThumbWheelNumber* m_pFocusMaxBlur;
+};
+
+class RenderPhotoDialog : public dvtest::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::MainWindowTest::SetUp();
+        dvtest::UseQtFileDialogs();
+        OpenSampleWindow(m_pWindow, m_pTree);
+        ASSERT_NE(nullptr, m_pTree);
+        // The software rasteriser filters the leaf pictures anisotropically (the window's default) at
+        // seconds a frame: the photo's many passes view them with plain filtering.
+        m_pTree->GetSetting(CTreeWindow::PROP_ANISOTROPIC)->SetAsInt(0);
+        ASSERT_TRUE(WaitForTheTree(*m_pTree, true));
+        ASSERT_TRUE(Settle(*m_pTree));
+    }
+
+    // Types a value into a spin box as a person does: select all, type, Enter.
+    static void Type(QAbstractSpinBox& cBox, const QString& strText)
+    {
+        QLineEdit* pEdit = cBox.findChild<QLineEdit*>();
+        ASSERT_NE(pEdit, nullptr);
+        QTest::mouseClick(pEdit, Qt::LeftButton);
+        QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pEdit, strText);
+        QTest::keyClick(pEdit, Qt::Key_Return);
+    }
+
+    std::unique_ptr<MainWindow> m_pWindow;
+    CTreeWindow* m_pTree = nullptr;
+};
+} // namespace
+
+TEST(RenderPhotoDialogSize, TheSizeLimitFollowsTheDriverAndThePreviewFitsTheAspect)
+{
+    EXPECT_EQ(CRenderPhotoDialog::MaximumSize(9, 0), 4096);
+    EXPECT_EQ(CRenderPhotoDialog::MaximumSize(16384, 2097152), 8192);
+    EXPECT_EQ(CRenderPhotoDialog::MaximumSize(2000000, 0), 16384);
+    EXPECT_EQ(CRenderPhotoDialog::MaximumSize(8192, 0), 8192);
+    // The vendor picks the query; any other vendor asks nothing.
+    unsigned int eAsked = 0;
+    const auto fnQuery = [&eAsked](unsigned int e)
+    {
+        eAsked = e;
+        return 2097152;
+    };
+    EXPECT_EQ(CRenderPhotoDialog::FreeKilobytes("NVIDIA Corporation", fnQuery), 2097152);
+    EXPECT_EQ(eAsked, 0x9049u);
+    EXPECT_EQ(CRenderPhotoDialog::FreeKilobytes("Advanced Micro Devices, Inc. (ati)", fnQuery), 2097152);
+    EXPECT_EQ(eAsked, 0x87FCu);
+    eAsked = 0;
+    EXPECT_EQ(CRenderPhotoDialog::FreeKilobytes("Mesa", fnQuery), 0);
+    EXPECT_EQ(eAsked, 0u);
+    // A wide photo fills the preview's width, a tall one its height; a side of 0 divides nothing.
+    EXPECT_EQ(CRenderPhotoDialog::PreviewSize(1000, 500, QSize(400, 400)), QSize(400, 200));
+    EXPECT_EQ(CRenderPhotoDialog::PreviewSize(500, 1000, QSize(400, 400)), QSize(200, 400));
+    EXPECT_EQ(CRenderPhotoDialog::PreviewSize(0, 500, QSize(400, 300)), QSize(400, 300));
+    EXPECT_EQ(CRenderPhotoDialog::PreviewSize(100, 100, QSize(0, 300)), QSize(0, 300));
+}
+
+TEST_F(RenderPhotoDialog, ANewUserFocusesOnAClickedPointRaisesTheBloomAndSavesThePhoto)
+{
+    dvtest::TempDir cDir;
+    const std::string strFile = cDir.Path() + "/photo.png";
+    CTreeModel& cModel = m_pTree->GetModel();
+    const bool bWind = cModel.IsWindEnabled();
+    const bool bModified = m_pTree->IsModified();
+    float fFocus = 0.0f, fDepth = -1.0f;
+    int nWidth = 0, nHeight = 0;
+    bool bPreviewCame = false, bButtonsWaited = false, bProcessed = false;
+    QImage cPreview;
+
+    dvtest::ModalDialogDriver<QFileDialog> cFileDriver(
+        [&](QFileDialog& cDialog) { dvtest::ChooseFiles(cDialog, {QString::fromStdString(strFile)}); });
+    dvtest::ModalDialogDriver<CRenderPhotoDialog> cDriver(
+        [&](CRenderPhotoDialog& cDialog)
+        {
+            const SForm u(cDialog);
+            // The buttons wait for the first preview.
+            bButtonsWaited = !u.m_pOk->isEnabled() && !u.m_pToClipboard->isEnabled();
+            // A small photo with a small aperture, so that the renders stay short on the software
+            // rasteriser (five lens passes each); the aspect lock sets the height.
+            cDialog.resize(640, 480);
+            Type(*u.m_pWidth, "200");
+            Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
+            bPreviewCame = dvtest::WaitUntil(
+                [&] { return u.m_pOk->isEnabled() && u.m_pPreview->GetImage() != nullptr; }, c_nRenderWaitMs);
+            if (!bPreviewCame)
+                return;
+            // A click on the middle of the preview's image focuses on the distance seen there.
+            FIBITMAP* pShown = u.m_pPreview->GetImage();
+            const QPoint cOrigin = u.m_pPreview->ImageOrigin();
+            const int nImageWidth = static_cast<int>(FreeImage_GetWidth(pShown));
+            const int nImageHeight = static_cast<int>(FreeImage_GetHeight(pShown));
+            const QPoint cClick = cOrigin + QPoint(nImageWidth / 2, nImageHeight * 3 / 4);
+            float fExpected = 0.0f;
+            cDialog.Renderer().DepthAt(static_cast<float>(cClick.x() - cOrigin.x()) / nImageWidth,
+                                       1.0f - static_cast<float>(cClick.y() - cOrigin.y()) / nImageHeight,
+                                       fExpected);
+            fDepth = fExpected;
+            QTest::mouseClick(u.m_pPreview, Qt::LeftButton, Qt::NoModifier, cClick);
+            fFocus = static_cast<float>(u.m_pFocusDistance->value());
+            // The bloom typed in; the preview follows.
+            Type(*u.m_pBloomAmount->GetSpinBox(), "2");
+            bProcessed = dvtest::WaitUntil(
+                [&] {
+                    return u.m_pOk->isEnabled() && u.m_pPreview->GetImage() != nullptr &&
+                           u.m_pPreview->GetImage() != pShown;
+                },
+                c_nRenderWaitMs);
+            if (u.m_pPreview->GetImage() != nullptr)
+                cPreview = u.m_pPreview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            nWidth = static_cast<int>(u.m_pWidth->value());
+            nHeight = static_cast<int>(u.m_pHeight->value());
+            QTest::mouseClick(u.m_pOk, Qt::LeftButton);
+        });
+    ASSERT_TRUE(m_pWindow->actionRender_photo->isEnabled());
+    ASSERT_TRUE(Activate(*m_pWindow));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_F9);
+    ASSERT_TRUE(cDriver.Acted());
+    EXPECT_TRUE(bButtonsWaited);
+    ASSERT_TRUE(bPreviewCame);
+    EXPECT_TRUE(bProcessed);
+    EXPECT_GT(fDepth, 0.0f);
+    EXPECT_NEAR(fFocus, fDepth, 0.001f);
+    EXPECT_EQ(nWidth, 200);
+    EXPECT_GT(nHeight, 0);
+    ASSERT_TRUE(cFileDriver.Acted());
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return !m_pWindow->GetPhotoDialog()->isVisible(); }, c_nRenderWaitMs));
+    const QImage cRead(QString::fromStdString(strFile));
+    ASSERT_EQ(cRead.size(), QSize(nWidth, nHeight));
+    EXPECT_TRUE(dvtest::GlReferenceImage("photo/sample_photo", 3, nWidth * nHeight / 50)
+                    .Matches(cRead.convertToFormat(QImage::Format_RGB32)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("photo/sample_preview", 3, cPreview.width() * cPreview.height() / 50)
+                    .Matches(cPreview));
+    EXPECT_EQ(cModel.IsWindEnabled(), bWind);
+    EXPECT_EQ(m_pTree->IsModified(), bModified);
+    // The images are freed with the dialog's end.
+    EXPECT_EQ(m_pWindow->GetPhotoDialog()->Renderer().GetColorImage(), nullptr);
+}
