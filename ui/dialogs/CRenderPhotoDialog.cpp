@@ -60,6 +60,7 @@ unsigned int FieldValue(const CDoubleSpinBox* pField)
 {
     return static_cast<unsigned int>(std::max(pField->value(), 0.0));
 }
+
 } // namespace
 
 // The render's progress in the application's progress dialog, shown over the photo dialog.
@@ -258,6 +259,7 @@ int CRenderPhotoDialog::Show(CPhotoDraw* pDraw, int nTonemap, const std::string&
                                   });
         }
         const int nMost = MaximumSize(m_nMaxRenderSize, nFree);
+        m_nSizeLimit = nMost;
         m_bUpdatingSize = true;
         m_pUi->m_pWidth->setMaximum(nMost);
         m_pUi->m_pHeight->setMaximum(nMost);
@@ -325,6 +327,12 @@ void CRenderPhotoDialog::FreeImages()
 {
     m_pUi->m_pPreview->SetImage(nullptr);
     m_cRenderer.FreeImages();
+}
+
+void CRenderPhotoDialog::SetSide(CDoubleSpinBox& cField, unsigned int uiValue)
+{
+    // The fields keep the limits of their form; the dialog holds its own.
+    cField.setValue(std::clamp(static_cast<int>(std::min(uiValue, 1u << 30)), c_nSmallestSide, m_nSizeLimit));
 }
 
 void CRenderPhotoDialog::SetSize(unsigned int uiWidth, unsigned int uiHeight)
@@ -517,18 +525,18 @@ void CRenderPhotoDialog::DoubleClicked()
 {
     if (m_cRenderer.IsRendering())
         return;
-    m_pUi->m_pWidth->setValue(FieldValue(m_pUi->m_pWidth) * 2);
+    SetSide(*m_pUi->m_pWidth, FieldValue(m_pUi->m_pWidth) * 2);
     if (!m_pUi->m_pAspectRatio->isChecked())
-        m_pUi->m_pHeight->setValue(FieldValue(m_pUi->m_pHeight) * 2);
+        SetSide(*m_pUi->m_pHeight, FieldValue(m_pUi->m_pHeight) * 2);
 }
 
 void CRenderPhotoDialog::HalfClicked()
 {
     if (m_cRenderer.IsRendering())
         return;
-    m_pUi->m_pWidth->setValue(FieldValue(m_pUi->m_pWidth) / 2);
+    SetSide(*m_pUi->m_pWidth, FieldValue(m_pUi->m_pWidth) / 2);
     if (!m_pUi->m_pAspectRatio->isChecked())
-        m_pUi->m_pHeight->setValue(FieldValue(m_pUi->m_pHeight) / 2);
+        SetSide(*m_pUi->m_pHeight, FieldValue(m_pUi->m_pHeight) / 2);
 }
 
 void CRenderPhotoDialog::CurrentClicked()

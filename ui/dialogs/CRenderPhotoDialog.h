@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+class CDoubleSpinBox;
 class CMiniColorDialog;
 class QCloseEvent;
 class QResizeEvent;
@@ -97,6 +98,7 @@ private:
     void Request(bool& bFlag);
     void FreeImages();
     void SetSize(unsigned int uiWidth, unsigned int uiHeight);
+    void SetSide(CDoubleSpinBox& cField, unsigned int uiValue);
     // Renders at the fields' size for a file or the clipboard; false when the render was cancelled or
     // failed (told), which abandons the command.
     bool RenderFinal();
@@ -117,4 +119,6 @@ private:
     unsigned int m_uiWindowWidth = 0;
     unsigned int m_uiWindowHeight = 0;
     int m_nMaxRenderSize = 4096;
+    // The largest side the fields take: the renderbuffer maximum lowered by the free video memory.
+    int m_nSizeLimit = 4096;
 };

@@ -22,11 +22,14 @@
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <FreeImage.h>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +206,69 @@ TEST_F(RenderPhotoDialog, ANewUserFocusesOnAClickedPointRaisesTheBloomAndSavesTh
     EXPECT_EQ(m_pTree->IsModified(), bModified);
     // The images are freed with the dialog's end.
     EXPECT_EQ(m_pWindow->GetPhotoDialog()->Renderer().GetColorImage(), nullptr);
+}
+
+TEST_F(RenderPhotoDialog, TheSizeButtonsKeepTheSmallestSideAndToClipboardCopiesTheChosenSizeTopRowUp)
+{
+    int nHalved = 0, nDoubledWidth = 0, nDoubledHeight = 0, nHeightBefore = 0, nWidth = 0, nHeight = 0;
+    bool bPreviewCame = false;
+    dvtest::ModalDialogDriver<CRenderPhotoDialog> cDriver(
+        [&](CRenderPhotoDialog& cDialog)
+        {
+            const SForm u(cDialog);
+            cDialog.resize(640, 480);
+            QCheckBox* pLock = cDialog.findChild<QCheckBox*>("m_pAspectRatio");
+            QToolButton* pHalf = cDialog.findChild<QToolButton*>("m_pHalf");
+            QToolButton* pDouble = cDialog.findChild<QToolButton*>("m_pDouble");
+            ASSERT_TRUE(pLock && pHalf && pDouble);
+            ASSERT_TRUE(pLock->isChecked());
+            QTest::mouseClick(pLock, Qt::LeftButton, Qt::NoModifier, QPoint(6, pLock->height() / 2));
+            EXPECT_FALSE(pLock->isChecked());
+            Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
+            Type(*u.m_pWidth, "17");
+            Type(*u.m_pHeight, "40");
+            QTest::mouseClick(pHalf, Qt::LeftButton);
+            // 17 / 2 is 8, which the smallest side raises to 16.
+            nHalved = static_cast<int>(u.m_pWidth->value());
+            nHeightBefore = static_cast<int>(u.m_pHeight->value());
+            QTest::mouseClick(pDouble, Qt::LeftButton);
+            nDoubledWidth = static_cast<int>(u.m_pWidth->value());
+            nDoubledHeight = static_cast<int>(u.m_pHeight->value());
+            Type(*u.m_pWidth, "120");
+            Type(*u.m_pHeight, "90");
+            bPreviewCame = dvtest::WaitUntil(
+                [&] { return u.m_pToClipboard->isEnabled() && u.m_pPreview->GetImage() != nullptr; },
+                c_nRenderWaitMs);
+            nWidth = static_cast<int>(u.m_pWidth->value());
+            nHeight = static_cast<int>(u.m_pHeight->value());
+            if (bPreviewCame)
+                QTest::mouseClick(u.m_pToClipboard, Qt::LeftButton);
+        });
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(Activate(*m_pWindow));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_F9);
+    ASSERT_TRUE(cDriver.Acted());
+    EXPECT_EQ(nHalved, 16);
+    EXPECT_EQ(nHeightBefore, 20);
+    EXPECT_EQ(nDoubledWidth, 32);
+    EXPECT_EQ(nDoubledHeight, 40);
+    ASSERT_TRUE(bPreviewCame);
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return !m_pWindow->GetPhotoDialog()->isVisible(); }, c_nRenderWaitMs));
+    const QImage cCopied = QApplication::clipboard()->image();
+    ASSERT_EQ(cCopied.size(), QSize(nWidth, nHeight));
+    // Top row up: the yellow disc under the trunk lies in the lower half.
+    const QImage cRgb = cCopied.convertToFormat(QImage::Format_RGB32);
+    int nYellowAbove = 0, nYellowBelow = 0;
+    for (int y = 0; y < cRgb.height(); ++y)
+        for (int x = 0; x < cRgb.width(); ++x)
+        {
+            const QRgb c = cRgb.pixel(x, y);
+            if (qRed(c) > 180 && qGreen(c) > 180 && qBlue(c) < 90)
+                ++(y < cRgb.height() / 2 ? nYellowAbove : nYellowBelow);
+        }
+    EXPECT_GT(nYellowBelow, 10);
+    EXPECT_EQ(nYellowAbove, 0);
+    EXPECT_EQ(m_pWindow->GetPhotoDialog()->Renderer().GetColorImage(), nullptr);
+    EXPECT_FALSE(m_pWindow->GetPhotoDialog()->Renderer().IsRendering());
 }
