@@ -53,7 +53,6 @@ class CGenerationEditor;
 class CMiniColorDialog;
 class CPropertyBar;
 class CRenderModeImageDialog;
-
 class CRenderPhotoDialog;
 class CScriptPane;
 class CSplineEditorDialog;
