@@ -173,6 +173,13 @@ public:
         OverParent(pGenerator, "Spine:Length:+ % of parent", cCurve);
     }
 
+    // An export runs the leaf collision pass whatever the collision quality the window uses, and that pass
+    // removes every leaf or frond that crosses another in its bucket: most of a dense needle spray, and all
+    // but the heaviest frond of a crown whose fronds meet at its top (a frond also takes its stalk with it).
+    // The plants' leaves and fronds are placed to overlap, so they stay out of the pass ("Nothing"), and
+    // an export holds what the window shows.
+    void KeepThroughCollision(CGenerator* pGenerator) { Set(pGenerator, "Collision:Style", "3"); }
+
     // The leaves of a plant below pParent, of the leaf material nMaterial: batched cards in the Games form
     // (their second card level, 12 triangles, at the first level of detail: the full card is for close
     // views), leaf meshes in the VFX form; null, with the failure kept, when they cannot be made.
@@ -181,6 +188,7 @@ public:
         CGenerator* pLeaves = Add(pParent, m_bGames ? "BatchedLeaf" : "Leaf Mesh", szName);
         if (pLeaves == nullptr)
             return nullptr;
+        KeepThroughCollision(pLeaves);
         if (!m_bGames)
         {
             Set(pLeaves, "Leaves:Type:0:Material", std::to_string(nMaterial));
@@ -198,15 +206,17 @@ public:
         return pLeaves;
     }
 
-    // The Games form's four dynamic levels of detail, the last a small one: a fifth of the branch detail
-    // and fLeaves of the leaves.
-    void GamesLevels(float fLeaves)
+    // The Games form's four dynamic levels of detail, the last a small one: fBranches of the branch detail
+    // (a fifth unless said) and fLeaves of the leaves. A level keeps the square of that share of the
+    // branches, the most visible first, so a plant of few branches needs a larger share to keep any.
+    void GamesLevels(float fLeaves, float fBranches = 0.2f)
     {
         if (!m_bGames)
             return;
         SetStart("Dynamic LOD:Enabled", "true");
         SetStart("Dynamic LOD:Number", "4");
-        Profile(m_cModel.GetTreeGenerator(), "Dynamic LOD:Branches", Through({{0.0f, 1.0f}, {1.0f, 0.2f}}));
+        Profile(m_cModel.GetTreeGenerator(), "Dynamic LOD:Branches",
+                Through({{0.0f, 1.0f}, {1.0f, fBranches}}));
         Profile(m_cModel.GetTreeGenerator(), "Dynamic LOD:Leaves", Through({{0.0f, 1.0f}, {1.0f, fLeaves}}));
     }
 
@@ -224,6 +234,7 @@ public:
     CGenerator* Fronds(CGenerator* pParent, const char* szName, int nMaterial, float fWidth)
     {
         CGenerator* pFronds = Add(pParent, "Frond", szName);
+        KeepThroughCollision(pFronds);
         Set(pFronds, "Material:Frond:0:Material", std::to_string(nMaterial));
         Set(pFronds, "Shape:Scale:Width", fWidth);
         return pFronds;
@@ -607,7 +618,8 @@ std::string BuildPalm(CTreeModel& cModel, const std::string& strTextures, bool b
 
     CGenerator* pFronds = b.Fronds(pStalks, "Fronds", nFrond, 0.35f);
     b.Set(pFronds, "Shape:Fold", 0.25f);
-    b.GamesLevels(0.5f);
+    // Fifteen branches in all: a share of 0.3 keeps one, the trunk, at the last level (a fifth kept none).
+    b.GamesLevels(0.5f, 0.3f);
     b.Wind(3, 3);
     return b.Error();
 }

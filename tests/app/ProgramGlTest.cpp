@@ -932,6 +932,65 @@ TEST_F(ProgramRun, TheShippedPlantsExportToObjAndFbxWithTheirLeafTextures)
             ExpectThePlantExportsWithItsLeafTextures(std::string(szForm) + "/" + sPlant.m_szTitle);
 }
 
+// The export of each shipped plant holds what the window shows of it: read back, the OBJ has the polygons
+// that the plant's generators draw at full detail, short only of the zero-area triangles an export leaves
+// out (where a branch tapers to a point: under 2 %). The leaf collision pass that every export runs, at
+// any collision quality, must take no leaf or frond of these plants. Exported for a game, the levels of
+// detail of the palm and the fern (whose fronds meet at one spot) come in order, each with no more
+// polygons than the one before.
+TEST_F(ProgramRun, TheShippedPlantsExportWhatTheWindowShowsInLevelsThatStepDown)
+{
+    // The documents are computed under the program's own services.
+    MainWindow cWindow(false, false);
+    for (const dvtest::SShippedPlant& sPlant : dvtest::c_aShippedPlants)
+    {
+        for (const char* szEnding : {"_games", "_vfx"})
+        {
+            const std::string strSample =
+                std::string(DV_SAMPLES_DIR) + "/" + sPlant.m_szStem + szEnding + ".dvm";
+            SCOPED_TRACE(strSample);
+            std::size_t uiShown = 0;
+            {
+                CTreeDocument cDocument;
+                ASSERT_TRUE(cDocument.LoadFile(strSample, false, nullptr, false));
+                CTreeModel& cModel = cDocument.GetModel();
+                bool bChanged = false;
+                cModel.ComputeNormal(bChanged);
+                for (CGenerator* pGenerator : cModel.GetGenerators())
+                    uiShown += pGenerator->CountSkinPolygons(0);
+            }
+            ASSERT_GT(uiShown, 0u);
+            const SRun sRun =
+                RunProgram({QString::fromStdString(strSample), "-export", "plant.obj"}, m_strStart);
+            ASSERT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+            const SRead sRead = ReadBack(m_cDir.File("plant.obj"));
+            ASSERT_TRUE(sRead.m_bRead) << sRead.m_strError;
+            EXPECT_GE(static_cast<double>(sRead.m_uiFaces), 0.98 * static_cast<double>(uiShown));
+
+            // A game export draws the atlas and the billboards; the small plants keep it within the run's
+            // time under a software rasteriser.
+            const std::string strStem = sPlant.m_szStem;
+            if (std::string(szEnding) != "_games" || (strStem != "palm" && strStem != "fern"))
+                continue;
+            const SRun sGame =
+                RunProgram({QString::fromStdString(strSample), "-export_game", "game.obj"}, m_strStart);
+            ASSERT_EQ(sGame.m_nExitStatus, 0) << sGame.m_strOut << sGame.m_strErr;
+            std::size_t uiPrevious = 0;
+            for (const char* szLevel : {"game.obj", "game_LOD1.obj", "game_LOD2.obj", "game_LOD3.obj"})
+            {
+                const SRead sLevel = ReadBack(m_cDir.File(szLevel));
+                ASSERT_TRUE(sLevel.m_bRead) << szLevel << ": " << sLevel.m_strError;
+                EXPECT_GT(sLevel.m_uiFaces, 0u) << szLevel;
+                if (uiPrevious > 0)
+                {
+                    EXPECT_LE(sLevel.m_uiFaces, uiPrevious) << szLevel;
+                }
+                uiPrevious = sLevel.m_uiFaces;
+            }
+        }
+    }
+}
+
 void ProgramRun::ExpectThePlantExportsWithItsLeafTextures(const std::string& strPlant)
 {
     {
