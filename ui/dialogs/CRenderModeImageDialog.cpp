@@ -12,6 +12,8 @@
 #include "render/draw/ModelShaders.h"
 #include "render/draw/RenderModeListing.h"
 
+#include "scene/CSceneCamera.h"
+
 #include "framework/OrlSysApp.h"
 
 #include <QBuffer>
@@ -286,9 +288,33 @@ int CRenderModeImageDialog::Show(CRenderModeImageDraw* pDraw, EPreset ePreset)
             }
         }
     }
+    SetSizeControlsForCamera();
     const int nResult = exec();
     m_pDraw = nullptr;
+    // The camera was given for this show; a later one without a camera must not reach a camera that may be
+    // gone by then.
+    m_pSceneCamera = nullptr;
     return nResult;
+}
+
+void CRenderModeImageDialog::SetSizeControlsForCamera()
+{
+    Ui_CRenderModeImageDialog& c = *m_pUi;
+    const bool bCamera = m_pSceneCamera != nullptr;
+    // A show without a camera after one with it gives the size back to the user; the aspect box stays
+    // unchecked, so the fields keep the camera's size until they are edited.
+    c.m_pAspectRatio->setEnabled(!bCamera);
+    c.m_pWidth->setEnabled(!bCamera);
+    c.m_pHeight->setEnabled(!bCamera);
+    if (!bCamera)
+        return;
+    m_bUpdating = true;
+    c.m_pAspectRatio->setChecked(false);
+    int nWidth = 0, nHeight = 0;
+    m_pSceneCamera->GetExportDimensions(nWidth, nHeight);
+    c.m_pWidth->setValue(nWidth);
+    c.m_pHeight->setValue(nHeight);
+    m_bUpdating = false;
 }
 
 void CRenderModeImageDialog::FillRenderModes()
@@ -724,6 +750,13 @@ SRenderModeImageSettings CRenderModeImageDialog::Settings() const
     s.m_fRotations = static_cast<float>(c.m_pRotations->value());
     if (m_pDraw != nullptr)
         m_pDraw->GetTimelineStartEnd(s.m_nTimelineStart, s.m_nTimelineEnd);
+    if (m_pSceneCamera != nullptr)
+    {
+        s.m_bCameraSize = true;
+        s.m_nCameraWidth = 100;
+        s.m_nCameraHeight = 100;
+        m_pSceneCamera->GetExportDimensions(s.m_nCameraWidth, s.m_nCameraHeight);
+    }
     // An entry's combo boxes keep the names they were filled with, while the list follows the folder at
     // every show: a mode is found by its name, so that a file added or removed since cannot shift it.
     const auto ModeOf = [this](const QComboBox* pBox, int nFirstMode)
@@ -763,9 +796,11 @@ SRenderModeImageSettings CRenderModeImageDialog::Settings() const
 bool CRenderModeImageDialog::Render(const std::string& strFileName, QImage* pImage, bool bMatchView,
                                     CRenderModeImageProgress* pProgress)
 {
+    const SRenderModeImageSettings s = Settings();
+    // A camera is given for one request.
+    m_pSceneCamera = nullptr;
     if (m_pDraw == nullptr)
         return false;
-    const SRenderModeImageSettings s = Settings();
     if (s.m_vImages.empty())
         return false;
     CRenderModeImageProgress cProgress;

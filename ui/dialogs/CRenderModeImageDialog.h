@@ -12,6 +12,10 @@
 // its entry and told once on the console; bad stored values (not a number, out of range) are told one
 // line each and leave the control as it was.
 //
+// A scene camera given before a show fixes the request's size: the camera's export size fills the size
+// fields, which are disabled for that show, and replaces them in the request. It applies to one show and
+// its request only.
+//
 // RenderThumbnail and RenderTest use a hidden dialog for one call.
 //
 // Threading: GUI thread only.
@@ -29,6 +33,7 @@ class CMiniColorDialog;
 class CRenderModeImage;
 class CRenderModeImageDraw;
 class CRenderModeImageProgress;
+class CSceneCamera;
 class QComboBox;
 class QImage;
 class QSettings;
@@ -54,6 +59,10 @@ public:
     explicit CRenderModeImageDialog(QWidget* pParent = nullptr);
     ~CRenderModeImageDialog() override;
 
+    // The camera whose export size the next show and request take (null: the size fields). Cleared by
+    // Render and at the end of Show.
+    void SetSceneCamera(CSceneCamera* pCamera) { m_pSceneCamera = pCamera; }
+    CSceneCamera* GetSceneCamera() const { return m_pSceneCamera; }
     // Prepares the dialog for the window and preset and runs it modally; the exec result. The draw
     // interface is used only during the call.
     int Show(CRenderModeImageDraw* pDraw, EPreset ePreset);
@@ -73,6 +82,7 @@ public:
     SRenderModeImageSettings Settings() const;
     // Renders the request (see CRenderModeImageRenderer::Render) with the progress (null: the
     // application's progress dialog); false, with nothing rendered, without a window or an entry to render.
+    // The scene camera is cleared either way.
     bool Render(const std::string& strFileName, QImage* pImage, bool bMatchView,
                 CRenderModeImageProgress* pProgress = nullptr);
 
@@ -109,6 +119,7 @@ public slots:
 private:
     void TakeViewSize(int& nWidth, int& nHeight) const;
     void SetSizeFields(int nWidth, int nHeight);
+    void SetSizeControlsForCamera();
     void DeleteAllImages();
     void Renumber();
     CRenderModeImage* ImageOfSender() const;
@@ -122,6 +133,7 @@ private:
     bool m_bEditingRGB = false;
     bool m_bUpdating = false;
     bool m_bShown = false;
+    CSceneCamera* m_pSceneCamera = nullptr;
     std::vector<CRenderModeImage*> m_vImages;
     std::vector<SRenderModeItem> m_vModes;
     FileNameAsker m_fnAskFileName;

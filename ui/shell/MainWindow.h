@@ -530,6 +530,10 @@ public:
     // True while the active document's window takes a final image (its screenshot mark): the views'
     // helpers, icons and labels stay out of it.
     bool IsTakingScreenShot() override;
+    // A scene camera's image and material buttons: the dialog of the preset sized by the camera, which the
+    // camera has already shown in its window's view.
+    void ExportImageFromSceneCamera(CSceneCamera* pCamera) override;
+    void ExportMaterialFromSceneCamera(CSceneCamera* pCamera) override;
 
 public slots:
     // Edit > Preferences... (page 0, "General") and the property bar's command (page 2, "Property Bar"):
@@ -693,8 +697,11 @@ protected:
 
 private:
     // Shows the render-mode image dialog of the preset (CRenderModeImageDialog::EPreset) over the active
-    // document's window.
-    void ShowRenderModeImageDialog(int nPreset);
+    // document's window, sized by the scene camera when one is given.
+    void ShowRenderModeImageDialog(int nPreset, CSceneCamera* pCamera = nullptr);
+    // The image and material commands: the view's active or selected scene camera, when there is one,
+    // shown in the view for the dialog and the view given back after it.
+    void ShowRenderModeImageDialogForTheView(int nPreset);
 
     // Scales the document's scene by fFactor under strLabel, redraws and frames it.
     void ScaleScene(CTreeWindow& cWindow, float fFactor, const std::string& strLabel);

@@ -22,7 +22,7 @@ bool IsUsableSize(int nWidth, int nHeight)
 }
 } // namespace
 
-void MainWindow::ShowRenderModeImageDialog(int nPreset)
+void MainWindow::ShowRenderModeImageDialog(int nPreset, CSceneCamera* pCamera)
 {
     CTreeWindow* pWindow = GetActiveTreeWindow(false);
     if (pWindow == nullptr || nPreset < 0 || nPreset > 2)
@@ -45,19 +45,45 @@ void MainWindow::ShowRenderModeImageDialog(int nPreset)
     }
     CTreeWindowImageDraw cDraw(*pWindow);
     m_bModalOperation = true;
+    pDialog->SetSceneCamera(nPreset == CRenderModeImageDialog::PRESET_SEQUENCE ? nullptr : pCamera);
     pDialog->Show(&cDraw, static_cast<CRenderModeImageDialog::EPreset>(nPreset));
     m_bModalOperation = false;
     RedrawActiveDisplaySystem();
 }
 
+void MainWindow::ShowRenderModeImageDialogForTheView(int nPreset)
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(false);
+    CSceneCamera* pCamera = pWindow != nullptr ? pWindow->GetActiveOrSelectedSceneCamera() : nullptr;
+    if (pCamera == nullptr)
+    {
+        ShowRenderModeImageDialog(nPreset);
+        return;
+    }
+    pWindow->SetSceneCameraForExporting(pCamera);
+    ShowRenderModeImageDialog(nPreset, pCamera);
+    pWindow->RestoreViewAfterExporting();
+    RedrawActiveDisplaySystem();
+}
+
 void MainWindow::SlotExportImage()
 {
-    ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_TREE_IMAGE);
+    ShowRenderModeImageDialogForTheView(CRenderModeImageDialog::PRESET_TREE_IMAGE);
 }
 
 void MainWindow::SlotExportMaterial()
 {
-    ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_MATERIAL);
+    ShowRenderModeImageDialogForTheView(CRenderModeImageDialog::PRESET_MATERIAL);
+}
+
+void MainWindow::ExportImageFromSceneCamera(CSceneCamera* pCamera)
+{
+    ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_TREE_IMAGE, pCamera);
+}
+
+void MainWindow::ExportMaterialFromSceneCamera(CSceneCamera* pCamera)
+{
+    ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_MATERIAL, pCamera);
 }
 
 void MainWindow::SlotExportImageSequence()

@@ -1004,8 +1004,6 @@ public:
     // either way.
     void LoadCameraFbxFile(const std::string& strPath);
     const CFbxWrapper* GetCameraFbxFile() const { return m_pFbxWrapper; }
-    // The scene camera the active view looks through, else the one selected scene camera, else null.
-    CSceneCamera* GetActiveOrSelectedSceneCamera();
 
     // --- What the scene cameras ask of the window (CTreeWindowSceneCameras.cpp) ---
     // The window's own size in pixels.
@@ -1021,6 +1019,9 @@ public:
     // restore without a call does nothing.
     void SetSceneCameraForExporting(CSceneCamera* pCamera) override;
     void RestoreViewAfterExporting() override;
+    // The camera the active view looks through, else the one selected scene camera; null for none or
+    // for two or more selected (the image commands and the cameras' menus take it).
+    CSceneCamera* GetActiveOrSelectedSceneCamera();
     // A geometry force whose source is the selected generators (the selection is cleared and the force
     // selected), named after the one selected generator or "generators"; with bPlace it goes on the last
     // pick line, else it stays where it was made. Recorded as the new object "new force".

@@ -68,6 +68,23 @@ void CTreeWindow::DrawSceneForOverlay(CSceneCamera* pCamera, int nWidth, int nHe
     glUseProgram(0);
 }
 
+CSceneCamera* CTreeWindow::GetActiveOrSelectedSceneCamera()
+{
+    if (CProjection* pActive = m_c3dDisplaySystem.GetProjection(m_c3dDisplaySystem.m_nActiveViewport))
+        if (CSceneCamera* pCamera = pActive->GetSceneCamera())
+            return pCamera;
+    CSceneCamera* pSelected = nullptr;
+    for (CSceneCamera* pCamera : GetModel().GetSceneCameras())
+    {
+        if (pCamera == nullptr || !pCamera->IsSelected())
+            continue;
+        if (pSelected != nullptr)
+            return nullptr;
+        pSelected = pCamera;
+    }
+    return pSelected;
+}
+
 void CTreeWindow::SetSceneCameraForExporting(CSceneCamera* pCamera)
 {
     if (pCamera == nullptr)
@@ -282,23 +299,6 @@ void CTreeWindow::SlotCameraProjection()
         return;
     LookThroughSceneCamera(pCamera);
     RedrawActive();
-}
-
-CSceneCamera* CTreeWindow::GetActiveOrSelectedSceneCamera()
-{
-    CProjection* pProjection = m_c3dDisplaySystem.GetProjection(m_c3dDisplaySystem.m_nActiveViewport);
-    if (CSceneCamera* pShown = pProjection != nullptr ? pProjection->GetSceneCamera() : nullptr)
-        return pShown;
-    CSceneCamera* pSelected = nullptr;
-    for (CSceneCamera* pCamera : GetModel().GetSceneCameras())
-    {
-        if (pCamera == nullptr || !pCamera->IsSelected())
-            continue;
-        if (pSelected != nullptr)
-            return nullptr;
-        pSelected = pCamera;
-    }
-    return pSelected;
 }
 
 // --- The window's camera file ----------------------------------------------------------------------------------

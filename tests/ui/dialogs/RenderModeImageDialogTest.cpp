@@ -8,6 +8,9 @@
 #include "ui/widgets/CMiniColorDialog.h"
 
 #include "render/draw/CRenderModeImageRenderer.h"
+#include "scene/CSceneCamera.h"
+
+#include "framework/OrlProperty.h"
 
 #include "tests/support/FormInput.h"
 #include "tests/support/ModalDialogDriver.h"
@@ -549,4 +552,67 @@ TEST_F(RenderModeImageDialogTest, AModeAddedToTheFolderBetweenShowsDoesNotShiftA
     const SRenderModeImageSettings s = m_cDialog.Settings();
     ASSERT_EQ(s.m_vImages.size(), 1u);
     EXPECT_EQ(s.m_vImages[0].m_strRgbMode, "_Material/____Color.fx");
+}
+
+TEST_F(RenderModeImageDialogTest, ASceneCameraSizesOneShowAndItsRequestThenTheSizeFieldsServeAgain)
+{
+    CSceneCamera cCamera(nullptr);
+    cCamera.GetProperty("Render:Resolution")->SetAsDouble(5); // "Custom"
+    cCamera.GetProperty("Render:Width")->SetAsDouble(640);
+    cCamera.GetProperty("Render:Height")->SetAsDouble(200);
+    cCamera.InvokeCalculate();
+
+    // Asked for a file, the camera's request is rendered (without a context here, nothing is drawn).
+    m_cDialog.SetFileNameAsker([](QWidget*, const QString&, const QString&, const QString&, const QString&)
+                               { return QStringLiteral("/nowhere/tree.png"); });
+    m_cDialog.SetSceneCamera(&cCamera);
+    QSize cShown;
+    bool bAspectEnabled = true, bAspectChecked = true, bSizeEnabled = true;
+    SRenderModeImageSettings sRequest;
+    bool bClosedByOk = false;
+    dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(
+        [&](CRenderModeImageDialog& cDialog)
+        {
+            cShown = Size();
+            bAspectEnabled = Form().m_pAspectRatio->isEnabled();
+            bAspectChecked = Form().m_pAspectRatio->isChecked();
+            bSizeEnabled = Form().m_pWidth->isEnabled() || Form().m_pHeight->isEnabled();
+            sRequest = cDialog.Settings();
+            QTest::mouseClick(Form().m_pButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            bClosedByOk = !cDialog.isVisible();
+            if (!bClosedByOk)
+                cDialog.reject();
+        });
+    m_cDialog.Show(&m_cDraw, CRenderModeImageDialog::PRESET_TREE_IMAGE);
+    ASSERT_TRUE(cDriver.Acted());
+    EXPECT_EQ(cShown, QSize(640, 200));
+    EXPECT_FALSE(bAspectEnabled);
+    EXPECT_FALSE(bAspectChecked);
+    EXPECT_FALSE(bSizeEnabled);
+    EXPECT_TRUE(sRequest.m_bCameraSize);
+    EXPECT_EQ(sRequest.m_nCameraWidth, 640);
+    EXPECT_EQ(sRequest.m_nCameraHeight, 200);
+    EXPECT_TRUE(bClosedByOk);
+    EXPECT_EQ(m_cDialog.GetSceneCamera(), nullptr);
+
+    // The next show without a camera gives the size back to the user and the request to the fields.
+    bool bEnabledAgain = false;
+    SRenderModeImageSettings sLater;
+    ShowAnd(CRenderModeImageDialog::PRESET_TREE_IMAGE,
+            [&]()
+            {
+                bEnabledAgain = Form().m_pAspectRatio->isEnabled() && Form().m_pWidth->isEnabled() &&
+                                Form().m_pHeight->isEnabled();
+                dvtest::TypeOver(Form().m_pWidth, "300");
+                sLater = m_cDialog.Settings();
+            });
+    EXPECT_TRUE(bEnabledAgain);
+    EXPECT_FALSE(sLater.m_bCameraSize);
+    EXPECT_EQ(sLater.m_nWidth, 300);
+    EXPECT_EQ(sLater.m_nHeight, 200);
+
+    // A camera given to a show that is cancelled does not reach the next one.
+    m_cDialog.SetSceneCamera(&cCamera);
+    ShowAnd(CRenderModeImageDialog::PRESET_TREE_IMAGE, []() {});
+    EXPECT_EQ(m_cDialog.GetSceneCamera(), nullptr);
 }

@@ -4,10 +4,17 @@
 // tree.png typed into the file dialog: a PNG of the tree on a transparent background is written, which
 // Qt and Blender read at 1024 x 1024 and which matches its reference. Then the document is saved under
 // a name of the user's (Save as...) and again with Ctrl+S: the file holds a 512 x 512 JPEG thumbnail of
-// the view, top row up, which Qt and FreeImage decode and which matches its reference.
+// the view, top row up, which Qt and FreeImage decode and which matches its reference. With a camera
+// imported from an FBX file and selected, File > Export material... shows the dialog at the camera's size
+// while the view looks through the camera.
 #include "ui/dialogs/CRenderModeImageDialog.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/CTreeWindow.h"
+
+#include "model/tree/CTreeModel.h"
+#include "render/camera/CProjection.h"
+#include "scene/CSceneCamera.h"
 
 #include "tests/support/BlenderImages.h"
 #include "tests/support/FormInput.h"
@@ -224,4 +231,52 @@ TEST_F(RenderModeImageNewUser, TheMaterialAndSequenceEntriesShowTheirPresets)
         EXPECT_EQ(bSequence, e.m_bSequence) << e.m_szTitle;
         EXPECT_EQ(cSize, e.m_cSize) << e.m_szTitle;
     }
+}
+
+TEST_F(RenderModeImageNewUser,
+       WithAnImportedCameraSelectedTheMaterialDialogTakesTheCamerasSizeAndViewsThroughIt)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
+    {
+        // File > Import camera from FBX...: the camera comes in selected alone.
+        dvtest::FileDialogAnswer cAnswer(
+            QString::fromStdString(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx"));
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionImport_camera_from_FBX);
+        ASSERT_TRUE(cAnswer.Answered());
+    }
+    CTreeModel& cModel = pTree->GetModel();
+    ASSERT_EQ(cModel.GetSceneCameras().size(), 1u);
+    CSceneCamera* pCamera = cModel.GetSceneCameras()[0];
+    ASSERT_TRUE(pCamera->IsSelected());
+    int nCameraWidth = 100, nCameraHeight = 100;
+    pCamera->GetExportDimensions(nCameraWidth, nCameraHeight);
+    CProjection* pOwn = pTree->DisplaySystem().GetProjection(pTree->DisplaySystem().m_nActiveViewport);
+
+    QSize cSize;
+    bool bSizeEnabled = true, bAspectEnabled = true;
+    CSceneCamera* pViewedThrough = nullptr;
+    dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(
+        [&](CRenderModeImageDialog& cDialog)
+        {
+            cSize = QSize(int(Child<QDoubleSpinBox>(cDialog, "m_pWidth")->value()),
+                          int(Child<QDoubleSpinBox>(cDialog, "m_pHeight")->value()));
+            bSizeEnabled = Child<QDoubleSpinBox>(cDialog, "m_pWidth")->isEnabled() ||
+                           Child<QDoubleSpinBox>(cDialog, "m_pHeight")->isEnabled();
+            bAspectEnabled = Child<QCheckBox>(cDialog, "m_pAspectRatio")->isEnabled();
+            C3dDisplaySystem& cView = pTree->DisplaySystem();
+            pViewedThrough = cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera();
+            QTest::mouseClick(
+                Child<QDialogButtonBox>(cDialog, "m_pButtonBox")->button(QDialogButtonBox::Cancel),
+                Qt::LeftButton);
+        });
+    dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport_material);
+    ASSERT_TRUE(cDriver.Acted());
+    EXPECT_EQ(cSize, QSize(nCameraWidth, nCameraHeight));
+    EXPECT_FALSE(bSizeEnabled);
+    EXPECT_FALSE(bAspectEnabled);
+    EXPECT_EQ(pViewedThrough, pCamera) << "the view looks through the camera while the dialog is up";
+    EXPECT_EQ(pTree->DisplaySystem().GetProjection(pTree->DisplaySystem().m_nActiveViewport), pOwn)
+        << "and has its own view back afterwards";
 }

@@ -712,6 +712,26 @@ TEST_F(TreeWindowAnchors, TheExportViewShowsTheCameraInOneViewAndGivesBackTheLay
     EXPECT_EQ(pBefore, View().GetProjection(2));
 }
 
+TEST_F(TreeWindowAnchors, TheImageCommandsCameraIsTheOneTheViewLooksThroughElseTheOneSelected)
+{
+    EXPECT_EQ(nullptr, m_cWindow.GetActiveOrSelectedSceneCamera()) << "no camera";
+    CSceneCamera* pFront = CObjectManager::NewCamera(&Model());
+    CSceneCamera* pSide = CObjectManager::NewCamera(&Model());
+    ASSERT_NE(nullptr, pSide);
+    EXPECT_EQ(nullptr, m_cWindow.GetActiveOrSelectedSceneCamera()) << "none selected";
+    pSide->Select(true);
+    EXPECT_EQ(pSide, m_cWindow.GetActiveOrSelectedSceneCamera());
+    pFront->Select(true);
+    EXPECT_EQ(nullptr, m_cWindow.GetActiveOrSelectedSceneCamera()) << "two selected";
+    // The view's own camera comes first, whatever is selected.
+    m_cWindow.SetSceneCameraForExporting(pFront);
+    pSide->Select(true);
+    pFront->Select(false);
+    EXPECT_EQ(pFront, m_cWindow.GetActiveOrSelectedSceneCamera());
+    m_cWindow.RestoreViewAfterExporting();
+    EXPECT_EQ(pSide, m_cWindow.GetActiveOrSelectedSceneCamera());
+}
+
 TEST_F(TreeWindowAnchors, DeletingTheSceneCameraAViewLooksThroughSwitchesTheViewFirst)
 {
     CSceneCamera* pCamera = CObjectManager::NewCamera(&Model());
