@@ -1,7 +1,9 @@
 // A new user opens the sample in the main window and finds the axis tripod: red, green and blue with their
 // letters in the upper right of the perspective view; a left drag orbits the view and the tripod turns with
 // it; four views ("Viewport:Layout") show one tripod each in its own corner; with "General Rendering:3D
-// icons" at selected only, and the axis not selected, they go.
+// icons" at selected only, and the axis not selected, they go. The layout is chosen in the property bar by
+// the pointer on the X server: "Window properties" on the start panel, the search, the row's list and its
+// entry; the bar hides "3D icons", which is set as the bar sets a value.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/treewindow/C3dDisplaySystem.h"
@@ -12,8 +14,15 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
+#include "ui/properties/CScrollableToolboxItem.h"
+
 #include "tests/support/GlReferenceImage.h"
-#include "tests/ui/shell/MainWindowTestFixture.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/properties/PropertyBarWindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QImage>
@@ -29,7 +38,7 @@
 
 namespace
 {
-class AxisTripodNewUser : public dvtest::MainWindowTest
+class AxisTripodNewUser : public dvtest::PropertyBarWindowTest
 {
 protected:
     // The tripod's square of a view (in image coordinates, y down), as the view's camera record has it.
@@ -89,18 +98,58 @@ protected:
         QApplication::processEvents();
     }
 
-    // A setting of the window edited as the property bar edits it: the value, then the window's calculation.
-    static void Edit(CTreeWindow& cTree, int nSlot, int nValue)
+    // The start panel's "Window properties", clicked while nothing is selected: true once the bar shows
+    // the window's own settings.
+    static bool ShowWindowSettings(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CTreeWindow& cTree)
     {
-        cTree.GetSetting(nSlot)->SetAsInt(nValue);
-        cTree.InvokeCalculate();
-        QApplication::processEvents();
+        CPropertyBar& cBar = *cWindow.GetPropertyBar();
+        if (!Shows(cBar, {}))
+            return false;
+        QPushButton* pWindowButton = nullptr;
+        for (QPushButton* pButton : cBar.m_pSimpleWidget->findChildren<QPushButton*>())
+            if (pButton->text() == QStringLiteral("Window properties") && pButton->isVisible())
+                pWindowButton = pButton;
+        if (pWindowButton == nullptr)
+            return false;
+        Click(cPointer, Centre(pWindowButton));
+        return dvtest::WaitUntil([&] { return cBar.GetObjects().size() == 1u; }) &&
+               cTree.GetSetting(CTreeWindow::PROP_LAYOUT) != nullptr;
+    }
+
+    // A setting of the window chosen in the bar as a person does: a word of its name typed into the
+    // search, a click on the row's list, a click on the entry; true once the view has the value and has
+    // drawn it.
+    static bool Choose(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CTreeWindow& cTree,
+                       const QString& strPath, const QString& strEntry, int nSlot, int nValue)
+    {
+        CPropertyBar& cBar = *cWindow.GetPropertyBar();
+        Search(cPointer, cBar, strPath.section(QLatin1Char(':'), -1).section(QLatin1Char(' '), -1));
+        CScrollableToolboxItem* pRow =
+            cBar.GetToolbox() != nullptr ? Row(*cBar.GetToolbox(), strPath) : nullptr;
+        auto* pList = pRow != nullptr ? qobject_cast<QComboBox*>(pRow->GetTabControl()) : nullptr;
+        EXPECT_NE(pList, nullptr) << strPath.toStdString();
+        if (pList == nullptr)
+            return false;
+        const int nEntry = pList->findText(strEntry);
+        EXPECT_GE(nEntry, 0) << strEntry.toStdString();
+        Click(cPointer, Centre(pList));
+        QAbstractItemView* pEntries = pList->view();
+        if (nEntry < 0 || !dvtest::WaitUntil([&] { return pEntries->isVisible(); }))
+            return false;
+        const QRect cEntry = pEntries->visualRect(pEntries->model()->index(nEntry, 0));
+        Click(cPointer, pEntries->viewport()->mapToGlobal(cEntry.center()));
+        const bool bSet = dvtest::WaitUntil([&] { return cTree.GetSetting(nSlot)->GetAsInt() == nValue; });
+        cTree.GetViewWidget()->update();
+        Run(300);
+        return bSet;
     }
 };
 } // namespace
 
 TEST_F(AxisTripodNewUser, TheTripodTurnsWithTheOrbitShowsInEachOfFourViewsAndGoesWithSelectedOnlyIcons)
 {
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow = OpenSample();
     CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
     ASSERT_NE(pTree, nullptr);
@@ -128,8 +177,10 @@ TEST_F(AxisTripodNewUser, TheTripodTurnsWithTheOrbitShowsInEachOfFourViewsAndGoe
     EXPECT_EQ(Differing(cOrbited, cOrbitedPlain, Above(cOrbited)),
               Differing(cOrbited, cOrbitedPlain, cSquare));
 
-    // Four views: each has its own tripod in its own upper right corner.
-    Edit(*pTree, CTreeWindow::PROP_LAYOUT, C3dDisplaySystem::LAYOUT_FOUR_VIEWS);
+    // Four views, chosen in the window's settings: each has its own tripod in its own upper right corner.
+    ASSERT_TRUE(ShowWindowSettings(cPointer, *pWindow, *pTree));
+    ASSERT_TRUE(Choose(cPointer, *pWindow, *pTree, QStringLiteral("Viewport:Layout"), QStringLiteral("Four"),
+                       CTreeWindow::PROP_LAYOUT, C3dDisplaySystem::LAYOUT_FOUR_VIEWS));
     ASSERT_EQ(cView.GetLayout(), C3dDisplaySystem::LAYOUT_FOUR_VIEWS);
     const QImage cFour = Grab(*pTree);
     const QImage cFourPlain = WithoutTripods(*pTree);
@@ -145,7 +196,18 @@ TEST_F(AxisTripodNewUser, TheTripodTurnsWithTheOrbitShowsInEachOfFourViewsAndGoe
     EXPECT_TRUE(dvtest::GlReferenceImage("shell/new_user_tripod_four_views", 2, 60).Matches(cFour));
 
     // Icons of selected objects only: the axis is not selected, and no view shows its tripod.
-    Edit(*pTree, CTreeWindow::PROP_3D_ICONS, OrlCameraDescription::ICON_STYLE_SELECTED);
+    // The bar hides this setting (it shows 24 of the window's settings): a search for it finds no row to
+    // click, and it is set as the bar would set it, the value and then the window's calculation.
+    CPropertyBar& cBar = *pWindow->GetPropertyBar();
+    Search(cPointer, cBar, QStringLiteral("icon"));
+    ASSERT_NE(nullptr, cBar.GetToolbox());
+    EXPECT_EQ(nullptr, Row(*cBar.GetToolbox(), QStringLiteral("General Rendering:3D icons")));
+    EXPECT_NE(nullptr, Row(*cBar.GetToolbox(), QStringLiteral("General Rendering:3D icon scale")))
+        << "the search finds the shown rows";
+    pTree->GetSetting(CTreeWindow::PROP_3D_ICONS)->SetAsInt(OrlCameraDescription::ICON_STYLE_SELECTED);
+    pTree->InvokeCalculate();
+    pTree->GetViewWidget()->update();
+    Run(300);
     const QImage cSelectedOnly = Grab(*pTree);
     EXPECT_EQ(Differing(cSelectedOnly, WithoutTripods(*pTree), Above(cSelectedOnly)), 0);
     for (int nSlot = 0; nSlot < 4; ++nSlot)
