@@ -58,8 +58,9 @@ public:
         float m_fPointSize = 1.0f;
     };
     using DrawFunction = std::function<void(const CDrawHelp&)>;
-    // Draws one point's label at its position in its colour, fTextSize high, in the current model view.
-    using LabelFunction = std::function<void(const SPoint&, float fTextSize)>;
+    // Draws the labels of the points (each has one), each at its point in its colour, fTextSize high, in
+    // the current model view; all of them in one call, so that the text's state is set up once.
+    using LabelFunction = std::function<void(const std::vector<const SPoint*>&, float fTextSize)>;
 
     void AddAxes(const OrlVec3& vecOrigin, const OrlVec3& vecX, const OrlVec3& vecY, const OrlVec3& vecZ);
     // A frame: its columns times fSize become the three directions.
@@ -85,8 +86,9 @@ public:
     void Draw() const;
     // Installs the process-wide label function (an empty one removes it). GUI thread, at start-up.
     static void SetLabelFunction(LabelFunction fnLabel);
-    // Draws the points in their colours and sizes, each in a batch of its own, with the depth test off
-    // when bNoDepthTest, then the labels that are not empty at fTextSize. The enable state and the
+    // Draws the points in their colours and sizes, each run of points of one size in one batch, with the
+    // depth test off when bNoDepthTest, then the labels that are not empty at fTextSize, in one call of
+    // the label function. The enable state and the
     // current colour come back as they were; the point size stays at the last point's. Needs a current
     // OpenGL context.
     void DrawPoints(bool bNoDepthTest, float fTextSize) const;

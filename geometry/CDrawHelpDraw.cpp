@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 namespace
 {
 void Vertex(const OrlVec3& vec)
@@ -60,24 +62,35 @@ void CDrawHelp::DrawPoints(bool bNoDepthTest, float fTextSize) const
     {
         glDisable(GL_DEPTH_TEST);
     }
-    // The size cannot change inside a batch, so every point has its own.
-    for (const SPoint& sPoint : m_vPoints)
+    // The size cannot change inside a batch: each run of points of one size is one.
+    for (std::size_t i = 0; i < m_vPoints.size();)
     {
-        glColor4f(sPoint.m_vecColor.x, sPoint.m_vecColor.y, sPoint.m_vecColor.z, sPoint.m_vecColor.w);
-        glPointSize(sPoint.m_fSize);
+        const float fSize = m_vPoints[i].m_fSize;
+        glPointSize(fSize);
         glBegin(GL_POINTS);
-        Vertex(sPoint.m_vecPosition);
+        do
+        {
+            const SPoint& sPoint = m_vPoints[i];
+            glColor4f(sPoint.m_vecColor.x, sPoint.m_vecColor.y, sPoint.m_vecColor.z, sPoint.m_vecColor.w);
+            Vertex(sPoint.m_vecPosition);
+            ++i;
+        } while (i < m_vPoints.size() && m_vPoints[i].m_fSize == fSize);
         glEnd();
     }
     const LabelFunction& fnLabel = InstalledLabels();
     if (fnLabel)
     {
+        std::vector<const SPoint*> vLabelled;
         for (const SPoint& sPoint : m_vPoints)
         {
             if (!sPoint.m_strLabel.empty())
             {
-                fnLabel(sPoint, fTextSize);
+                vLabelled.push_back(&sPoint);
             }
+        }
+        if (!vLabelled.empty())
+        {
+            fnLabel(vLabelled, fTextSize);
         }
     }
     glPopAttrib();

@@ -52,7 +52,7 @@ static void BM_TripodAndDebugMarks(benchmark::State& state)
         cHelp.AddPoint(OrlVec3(-0.9f + 0.018f * f, 0.5f, 0.0f), 4.0f, OrlVec4(1.0f, 1.0f, 1.0f, 1.0f),
                        "point " + std::to_string(i));
     }
-    CDrawHelp::SetLabelFunction(&DebugDrawing::DrawLabel);
+    CDrawHelp::SetLabelFunction(&DebugDrawing::DrawLabels);
     glViewport(0, 0, c_nWidth, c_nHeight);
     for (auto _ : state)
     {

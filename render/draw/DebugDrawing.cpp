@@ -1,10 +1,14 @@
+#define GL_GLEXT_PROTOTYPES
 #include "render/draw/DebugDrawing.h"
 
+#include "framework/OrlDrawBatch.h"
 #include "framework/OrlTextureText.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -53,20 +57,40 @@ float LabelSize(const CDrawHelp& cHelp, float fPixels)
     return std::isfinite(dLength) && dLength > 0.0 ? static_cast<float>(dLength) : 1.0f;
 }
 
-void DrawLabel(const CDrawHelp::SPoint& sPoint, float fTextSize)
+void DrawLabels(const std::vector<const CDrawHelp::SPoint*>& vPoints, float fTextSize)
 {
-    if (sPoint.m_strLabel.empty())
-        return;
     OrlTextureText cText;
     cText.SetSize(fTextSize);
     cText.SetAlignment(TEXT_ALIGN_BOTTOM_LEFT);
+    // Texture coordinates, colour, normal and place of a glyph's corner, in GL_T2F_C4F_N3F_V3F's order.
+    struct SCorner
+    {
+        float m_afValues[12];
+    };
+    std::vector<SCorner> vCorners;
+    std::vector<OrlQuadCorner> vGlyphs;
+    for (const CDrawHelp::SPoint* pPoint : vPoints)
+    {
+        if (pPoint == nullptr || pPoint->m_strLabel.empty())
+            continue;
+        vGlyphs.clear();
+        cText.LayOut(pPoint->m_strLabel, 0.0f, 0.0f, 0.0f, vGlyphs);
+        const OrlVec3& vecAt = pPoint->m_vecPosition;
+        const OrlVec4& vecColor = pPoint->m_vecColor;
+        for (const OrlQuadCorner& sGlyph : vGlyphs)
+            vCorners.push_back({{sGlyph.m_fU, sGlyph.m_fV, vecColor.x, vecColor.y, vecColor.z, vecColor.w,
+                                 0.0f, 0.0f, 1.0f, vecAt.x + sGlyph.m_fX, vecAt.y + sGlyph.m_fY, vecAt.z}});
+    }
+    if (vCorners.empty())
+        return;
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
     cText.PrepareForDrawing(true);
-    glColor4f(sPoint.m_vecColor.x, sPoint.m_vecColor.y, sPoint.m_vecColor.z, sPoint.m_vecColor.w);
-    glPushMatrix();
-    glTranslatef(sPoint.m_vecPosition.x, sPoint.m_vecPosition.y, sPoint.m_vecPosition.z);
-    cText.Draw(sPoint.m_strLabel, 0.0f);
-    glPopMatrix();
+    // The pushed state holds the caller's arrays and array buffer: the corners are in memory.
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glInterleavedArrays(GL_T2F_C4F_N3F_V3F, 0, vCorners.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(std::min<std::size_t>(vCorners.size(), 1u << 30)));
+    glPopClientAttrib();
     glPopAttrib();
 }
 } // namespace DebugDrawing

@@ -7,6 +7,8 @@
 
 #include "geometry/CDrawHelp.h"
 
+#include <vector>
+
 namespace DebugDrawing
 {
 // The line width of the axes and segments, in pixels.
@@ -22,7 +24,8 @@ void DrawHelp(const CDrawHelp& cHelp);
 // mean of the helper's points, across the view; 1 where that cannot be measured (no points, a point
 // behind the viewer or a matrix that cannot be inverted).
 float LabelSize(const CDrawHelp& cHelp, float fPixels);
-// Draws the point's label with its lower-left corner at the point, in its colour, fTextSize high in the
-// units of the current model view (not turned to the viewer).
-void DrawLabel(const CDrawHelp::SPoint& sPoint, float fTextSize);
+// Draws the points' labels, each with its lower-left corner at its point, in its colour, fTextSize high in
+// the units of the current model view (not turned to the viewer): every glyph of every label in one draw.
+// Points without a label draw nothing.
+void DrawLabels(const std::vector<const CDrawHelp::SPoint*>& vPoints, float fTextSize);
 } // namespace DebugDrawing

@@ -115,6 +115,6 @@ void SRenderServices::FillIn(SModelServices& sServices, bool bWindow)
     {
         sServices.m_pPick = &m_cPick;
         sServices.m_fnDebugDraw = &DebugDrawing::DrawHelp;
-        sServices.m_fnDebugLabels = &DebugDrawing::DrawLabel;
+        sServices.m_fnDebugLabels = &DebugDrawing::DrawLabels;
     }
 }

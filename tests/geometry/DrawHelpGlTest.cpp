@@ -93,15 +93,26 @@ TEST_F(DrawHelpGl, OnlyLabelsThatAreNotEmptyReachTheLabelFunction)
     cHelp.DrawPoints(true, 12.0f); // no function installed: points only
     std::vector<std::string> vLabels;
     std::vector<float> vSizes;
+    int nCalls = 0;
     CDrawHelp::SetLabelFunction(
-        [&](const CDrawHelp::SPoint& sPoint, float fTextSize)
+        [&](const std::vector<const CDrawHelp::SPoint*>& vPoints, float fTextSize)
         {
-            vLabels.push_back(sPoint.m_strLabel);
-            vSizes.push_back(fTextSize);
+            ++nCalls;
+            for (const CDrawHelp::SPoint* pPoint : vPoints)
+            {
+                vLabels.push_back(pPoint->m_strLabel);
+                vSizes.push_back(fTextSize);
+            }
         });
     cHelp.DrawPoints(true, 12.0f);
+    EXPECT_EQ(nCalls, 1) << "the labels are drawn together";
     EXPECT_EQ(vLabels, (std::vector<std::string>{"first", "third"}));
     EXPECT_EQ(vSizes, (std::vector<float>{12.0f, 12.0f}));
+    // Points without any label do not call the function.
+    CDrawHelp cUnlabelled;
+    cUnlabelled.AddPoint(OrlVec3(0.0f, 0.0f, 0.0f), 4.0f, OrlVec4(0.0f, 1.0f, 0.0f, 1.0f), "");
+    cUnlabelled.DrawPoints(true, 12.0f);
+    EXPECT_EQ(nCalls, 1);
     EXPECT_EQ(cHelp.GetPoints()[2].m_fSize, 2.0f);
 }
 

@@ -126,7 +126,7 @@ TEST(ModelServices, TheListingNamesEveryEntryOnceAndSeesWhichAreSet)
         {"seed clock",
          [](SModelServices& s, CStageDrawServices*) { s.m_pSeedClock = []() { return std::time_t(1); }; }},
         {"debug labels", [](SModelServices& s, CStageDrawServices*)
-         { s.m_fnDebugLabels = [](const CDrawHelp::SPoint&, float) {}; }},
+         { s.m_fnDebugLabels = [](const std::vector<const CDrawHelp::SPoint*>&, float) {}; }},
     };
     for (const SCase& sCase : asCases)
     {

@@ -32,7 +32,7 @@ protected:
         m_pFramebuffer = std::make_unique<dvtest::GlFramebuffer>(c_nSize, true);
         ASSERT_TRUE(m_pFramebuffer->IsComplete());
         m_pFramebuffer->Begin();
-        CDrawHelp::SetLabelFunction(&DebugDrawing::DrawLabel);
+        CDrawHelp::SetLabelFunction(&DebugDrawing::DrawLabels);
         dvtest::SysApp().SetNormalSize(4.0f);
     }
     void TearDown() override
