@@ -5,6 +5,7 @@
 #include "ui/shell/CLaunchDialog.h"
 
 #include "ui/dialogs/CRenderModeImageDialog.h"
+#include "ui/dialogs/CRenderPhotoDialog.h"
 #include "ui/export/CCombinedExportDialog.h"
 
 #include "ui/generationeditor/CGenerationEditor.h"
@@ -839,8 +840,8 @@ TEST_F(InteractiveMainWindow, EveryShortcutTriggersItsEntryWithADocumentOpen)
     {
         SCOPED_TRACE(sShortcut.second);
         // New shows the launch dialog, where the sample is chosen as a template (a second document, so
-        // that Close leaves one); Open asks for files, Export and Export material for their options: those
-        // are cancelled.
+        // that Close leaves one); Open asks for files, Export, Export material and Render photo for their
+        // options: those are cancelled.
         const QString strTemplate =
             QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
         dvtest::ModalDialogDriver<CLaunchDialog> cNew([&](CLaunchDialog& cDialog)
@@ -850,6 +851,8 @@ TEST_F(InteractiveMainWindow, EveryShortcutTriggersItsEntryWithADocumentOpen)
                                                                        { cDialog.reject(); });
         dvtest::ModalDialogDriver<CRenderModeImageDialog> cCancelImage([](CRenderModeImageDialog& cDialog)
                                                                        { cDialog.reject(); });
+        dvtest::ModalDialogDriver<CRenderPhotoDialog> cCancelPhoto([](CRenderPhotoDialog& cDialog)
+                                                                   { cDialog.reject(); });
         QSignalSpy cSpy(sShortcut.first, &QAction::triggered);
         // A window's shortcuts fire only while it is the active one; a dialog that an earlier shortcut
         // opened and closed may not have given the activation back yet on a busy machine.
