@@ -89,7 +89,11 @@ protected:
         QLineEdit* pEdit = cBox.findChild<QLineEdit*>();
         ASSERT_NE(pEdit, nullptr);
         QTest::mouseClick(pEdit, Qt::LeftButton);
-        QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+        // The old text erased with plain keys: End, then one Backspace a character (a select-all by
+        // Ctrl+A would depend on the modifiers that earlier tests left the application's filter with).
+        QTest::keyClick(pEdit, Qt::Key_End);
+        for (int i = pEdit->text().size(); i > 0; --i)
+            QTest::keyClick(pEdit, Qt::Key_Backspace);
         QTest::keyClicks(pEdit, strText);
         QTest::keyClick(pEdit, Qt::Key_Return);
     }

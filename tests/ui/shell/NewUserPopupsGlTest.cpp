@@ -123,7 +123,8 @@ TEST_F(NewUserPopups, CtrlZInTheVariancePopupUndoesInTheDocumentAndThePopupStays
         ASSERT_TRUE(cControl.IsHeld());
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Z, Qt::ControlModifier);
     }
-    Run(200);
+    // The undo runs once the program has taken the key: wait for it rather than for a fixed time.
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return Length() != nullptr && Length()->m_fVariance == fVariance; }));
     ASSERT_NE(nullptr, Length());
     EXPECT_EQ(Length()->m_fVariance, fVariance);
     // One step back, the typed variance: nothing before it is left to undo, and it can be redone.
