@@ -48,7 +48,7 @@ void LoadIcon(SSceneIcon& sIcon, const char* szModel, const char* szFailure)
 
 void LoadPerspectiveModel()
 {
-    LoadIcon(PerspectiveIcon(), "Perspective.obj", "<error>Failed to load perspective camera model.\n");
+    LoadIcon(PerspectiveIcon(), "Persp.obj", "<error>Failed to load perspective camera model.\n");
 }
 
 void LoadOrthographicModel()
@@ -65,7 +65,7 @@ float Finite(float f, float fDefault)
 
 void CSceneCamera::DrawPerspectiveCameraIcon(float fScale, bool bSelected)
 {
-    DrawSceneIcon(PerspectiveIcon(), "Perspective_AO.png", bSelected, fScale);
+    DrawSceneIcon(PerspectiveIcon(), "Persp_AO.png", bSelected, fScale);
 }
 
 void CSceneCamera::DrawOrthographicCameraIcon(float fScale, bool bInPlace, float fHeight, float fDepth,

@@ -39,7 +39,7 @@
 // with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"), the tree
 // window's ribbon icons and collapse arrows ("Tree Window ToolBar/render_icon.png" ... arrow_right.png), and the tree
 // window's menu icons of the force kinds, the collision shapes and a node's generator entry ("Tree Window
-// ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_perspective.png,
+// ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_persp.png,
 // camera_ortho.png). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
@@ -1718,7 +1718,7 @@ CPicture RibbonIcon(ERibbonIcon eIcon)
 
 // The tree window's menu icons, 16 x 16 in "Tree Window ToolBar": one per force kind (force-*.png), the
 // two collision shapes, the generator entry of a node's menu and the two scene-camera kinds
-// (camera_perspective.png, camera_ortho.png). Light grey shapes on a clear field, which
+// (camera_persp.png, camera_ortho.png). Light grey shapes on a clear field, which
 // the menus tint with the object's colour (origin at the lower left).
 enum EMenuIcon
 {
@@ -2124,7 +2124,7 @@ int main(int nArgs, char** ppArgs)
                  {"collision_sphere.png", MENU_SPHERE},
                  {"collision_capsule.png", MENU_CAPSULE},
                  {"generator.png", MENU_GENERATOR},
-                 {"camera_perspective.png", MENU_CAMERA_PERSPECTIVE},
+                 {"camera_persp.png", MENU_CAMERA_PERSPECTIVE},
                  {"camera_ortho.png", MENU_CAMERA_ORTHO}};
     for (const auto& sIcon : aMenu)
         bSaved =

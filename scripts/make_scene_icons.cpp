@@ -1,6 +1,6 @@
 // Writes the icons of data/app_data/Scene Objects: the projector's model (Projector.obj, a box-shaped body
 // with a flared lens pointing down its -Z axis, the direction it casts in), the scene cameras' models
-// (Perspective.obj, a body with a widening lens, and Orthographic.obj, a flat body with a straight wide
+// (Persp.obj, a body with a widening lens, and Orthographic.obj, a flat body with a straight wide
 // lens, both looking along +Y with the lens's back at the origin) and the ambient-occlusion picture each
 // model is drawn with (<model>_AO.png: every side's texture coordinates span the picture, which darkens
 // from a bright middle towards the edges). Run it again only to change them:
@@ -167,8 +167,7 @@ int main(int nArgs, char** ppArgs)
     }
     const std::string strFolder = ppArgs[1];
     if (!WriteModel(strFolder + "/Projector.obj") || !WriteOcclusion(strFolder + "/Projector_AO.png") ||
-        !WriteCameraModel(strFolder + "/Perspective.obj", false) ||
-        !WriteOcclusion(strFolder + "/Perspective_AO.png") ||
+        !WriteCameraModel(strFolder + "/Persp.obj", false) || !WriteOcclusion(strFolder + "/Persp_AO.png") ||
         !WriteCameraModel(strFolder + "/Orthographic.obj", true) ||
         !WriteOcclusion(strFolder + "/Orthographic_AO.png"))
     {

@@ -143,7 +143,7 @@ TEST_F(SceneCameraGl, APerspectiveCameraShowsItsIconAndWhenSelectedItsFrustum)
 
     const QImage cIcon = Draw(cCamera, cRecord);
     ASSERT_FALSE(cIcon.isNull()) << m_cHost.Error();
-    EXPECT_TRUE(dvtest::GlReferenceImage("scene/scene_camera_perspective", 2, 0).Matches(cIcon));
+    EXPECT_TRUE(dvtest::GlReferenceImage("scene/scene_camera_persp", 2, 0).Matches(cIcon));
     int nLit = 0, nYellow = 0;
     CountLitAndYellow(cIcon, nLit, nYellow);
     EXPECT_GT(nLit, 60);
@@ -153,7 +153,7 @@ TEST_F(SceneCameraGl, APerspectiveCameraShowsItsIconAndWhenSelectedItsFrustum)
 
     cCamera.Select(true);
     const QImage cSelected = Draw(cCamera, cRecord);
-    EXPECT_TRUE(dvtest::GlReferenceImage("scene/scene_camera_perspective_selected", 2, 0).Matches(cSelected));
+    EXPECT_TRUE(dvtest::GlReferenceImage("scene/scene_camera_persp_selected", 2, 0).Matches(cSelected));
     CountLitAndYellow(cSelected, nLit, nYellow);
     // Two sides of the frustum 14 units long (about 90 pixels each) and the far edge across.
     EXPECT_GT(nYellow, 200);

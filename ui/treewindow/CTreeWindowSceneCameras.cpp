@@ -144,7 +144,7 @@ void CTreeWindow::AddCameraIcon(QAction* pEntry, bool bOrthographic)
 {
     if (pEntry != nullptr)
         pEntry->setIcon(QIcon(AppDataPath(bOrthographic ? "Tree Window ToolBar/camera_ortho.png"
-                                                        : "Tree Window ToolBar/camera_perspective.png")));
+                                                        : "Tree Window ToolBar/camera_persp.png")));
 }
 
 void CTreeWindow::AddCameraKindsMenu(QMenu& cMenu, const QString& strTitle)

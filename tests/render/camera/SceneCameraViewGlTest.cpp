@@ -57,7 +57,7 @@ TEST_F(SceneCameraViewGlTest, APerspectiveCameraOfAWiderFrameIsLetterboxedAboveA
     m_cCamera.GetProperty("Settings:FOV")->SetAsDouble(30.0);
     m_cCamera.InvokeCalculate();
     const QImage cImage = m_pView->Grab();
-    EXPECT_TRUE(dvtest::GlReferenceImage("camera/scene_camera_perspective", 2, 20).Matches(cImage));
+    EXPECT_TRUE(dvtest::GlReferenceImage("camera/scene_camera_persp", 2, 20).Matches(cImage));
     const OrlCameraDescription& sRecord = m_cDriver.Record();
     EXPECT_EQ(0, sRecord.m_aiViewport[0]);
     EXPECT_EQ(15, sRecord.m_aiViewport[1]);
