@@ -9,6 +9,7 @@
 
 #include "framework/OrlXMLInterface.h"
 
+#include "tests/support/GzipText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/DisplayRecorder.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <set>
 #include <string>
@@ -27,25 +27,6 @@ namespace
 bool Exists(const std::string& strPath)
 {
     return QFileInfo::exists(QString::fromStdString(strPath));
-}
-
-// The text of a gzip-compressed file.
-std::string ReadCompressed(const std::string& strPath)
-{
-    std::string strText;
-    gzFile pFile = gzopen(strPath.c_str(), "rb");
-    if (pFile == nullptr)
-    {
-        return strText;
-    }
-    char acBuffer[65536];
-    int nRead = 0;
-    while ((nRead = gzread(pFile, acBuffer, sizeof(acBuffer))) > 0)
-    {
-        strText.append(acBuffer, static_cast<std::size_t>(nRead));
-    }
-    gzclose(pFile);
-    return strText;
 }
 
 // A window that shows one model.
@@ -134,7 +115,7 @@ TEST_F(EngineModelExport, TheCopyIsTheExportedModelsOwnDocument)
     const CTreeWindows cWindows({&cOther.GetModel(), &m_cDocument.GetModel()});
     CTreeGeometry cGeometry(&m_cDocument.GetModel());
     ASSERT_TRUE(CTreeGeometryExporter::ExportGeometry(&cGeometry, m_cDir.File("model.dve")));
-    const std::string strCopy = ReadCompressed(m_cDir.File("model.dve"));
+    const std::string strCopy = dvtest::Inflate(m_cDir.File("model.dve"));
     EXPECT_NE(strCopy.find("mesh_of_mine"), std::string::npos);
     EXPECT_EQ(strCopy.find("mesh_of_other"), std::string::npos);
     EXPECT_EQ(m_cDocument.GetCurrentFilename(), m_cDir.File("mine.dvm"));
