@@ -84,6 +84,9 @@ void BM_ComputeShippedPlant(benchmark::State& state, const std::string& strSampl
         s_mapOneThreadSeconds[strSample] = dSeconds;
     else if (s_mapOneThreadSeconds[strSample] > 0.0 && dSeconds > 0.0)
         state.counters["speedup"] = s_mapOneThreadSeconds[strSample] / dSeconds;
+    // Triangles computed a second by each thread, so that the thread counts compare per core.
+    if (dSeconds > 0.0)
+        state.counters["tris_per_core_s"] = static_cast<double>(cPlant.Triangles()) / dSeconds / nThreads;
     state.counters["nodes"] = cPlant.Nodes();
     state.counters["tris"] = static_cast<double>(cPlant.Triangles());
 }
