@@ -645,7 +645,7 @@ bool FbxMesh::ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rReader)
             const FbxLayerElement::EType eType = FbxLayerElement::TypeFromRecordName(strType);
             if (eType == FbxLayerElement::eUnknown)
                 continue;
-            const auto nTyped = static_cast<std::int64_t>(rReader.ChildNumber(cEntry, "TypedIndex", 0.0));
+            const auto nTyped = rReader.ChildInt64(cEntry, "TypedIndex", 0);
             // Some writers list elements they did not write: such entries name nothing.
             auto it = mapElements.find(std::make_pair(static_cast<int>(eType), nTyped));
             if (it == mapElements.end())

@@ -248,6 +248,13 @@ double CFbxSceneReader::ChildNumber(const CFbxRecord& cParent, const char* pChil
     return pRecord && pRecord->GetValue(0).IsNumber() ? pRecord->GetValue(0).GetDouble() : dDefault;
 }
 
+std::int64_t CFbxSceneReader::ChildInt64(const CFbxRecord& cParent, const char* pChild,
+                                         std::int64_t nDefault) const
+{
+    const CFbxRecord* pRecord = cParent.FindChild(pChild);
+    return pRecord && pRecord->GetValue(0).IsNumber() ? pRecord->GetValue(0).GetInt64() : nDefault;
+}
+
 bool CFbxSceneReader::Read(std::size_t nSourceBytes, std::string& strError)
 {
     m_nSourceBytes = nSourceBytes;

@@ -45,6 +45,8 @@ public:
     // missing or holds another kind.
     std::string ChildText(const CFbxRecord& cParent, const char* pChild, const std::string& strDefault) const;
     double ChildNumber(const CFbxRecord& cParent, const char* pChild, double dDefault) const;
+    // An integer child value, exact for integers; floating values are cut and saturated as GetInt64 does.
+    std::int64_t ChildInt64(const CFbxRecord& cParent, const char* pChild, std::int64_t nDefault) const;
 
 private:
     struct SObjectRecord

@@ -194,8 +194,9 @@ TEST_F(DisplaySystemWidget, TheFirstFourPaintsShowGreyAndTheFifthDrawsTheDisplay
 TEST_F(DisplaySystemWidget, PositionsAreWholePixelsWithYUpFromOneAtTheBottomRow)
 {
     m_pSystem->m_bHandled = false;
-    QTest::mouseMove(m_pWidget.get(), QPoint(10, 0));
-    QTest::mouseMove(m_pWidget.get(), QPoint(20, 599));
+    // Sent, not warped: a warped pointer's motions may be merged into one by a loaded X server.
+    Send(QEvent::MouseMove, QPoint(10, 0), Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseMove, QPoint(20, 599), Qt::NoButton, Qt::NoButton);
     const std::vector<SMouseCall> vMotions = m_pSystem->Calls("motion");
     ASSERT_GE(vMotions.size(), 2u);
     EXPECT_FLOAT_EQ(10.0f, vMotions[vMotions.size() - 2].m_fX);
