@@ -31,10 +31,15 @@ void MainWindow::AddToUndoBuffer(OrlSandboxIcon* pObject, const std::string& str
         return;
     // The open record is closed by the next idle pass, so that one user action is one step. The asset
     // library is kept whole, under its own key.
+    const bool bWasOpen = pWindow->IsUndoRecordOpen();
     if (pObject != nullptr && pObject == static_cast<OrlSandboxIcon*>(pWindow->GetModel().GetAssets()))
         pWindow->AddAssetsToUndoBuffer(strLabel);
     else
         pWindow->AddToUndoBuffer(dynamic_cast<OrlPropertyContainer*>(pObject), strLabel, bFlag);
+    // The new step can be undone at once: an undo key pressed before that idle pass (a busy machine may
+    // be late with it) finds the entry enabled, and the undo closes the record first.
+    if (!bWasOpen && pWindow->IsUndoRecordOpen())
+        UpdateMenuStates();
 }
 
 void MainWindow::RestorePreviousUndoBuffer()

@@ -20,6 +20,7 @@
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WindowActivation.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
@@ -167,6 +168,9 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
         [&](CTreeInfoDialog& cDialog)
         {
             QLineEdit* pNames = cDialog.findChild<QLineEdit*>("m_pNames");
+            // The caret stays lit, so that the grab does not depend on how long the steps took.
+            const int nFlash = QApplication::cursorFlashTime();
+            QApplication::setCursorFlashTime(0);
             QTest::keyClicks(pNames, strName);
             // Copy puts the information on the system clipboard as "key:value" lines.
             {
@@ -175,8 +179,13 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
                 bCopied = cChooser.Chosen();
             }
             strClipboard = QApplication::clipboard()->text();
+            // The dialog takes the focus back from the closed menu once the X server says it is active,
+            // which a loaded machine tells late.
+            dvtest::ActivateAndWait(cDialog);
+            dvtest::WaitUntil([&]() { return pNames->hasFocus(); });
             bMatched = dvtest::GlReferenceImage("dialogs/tree_info_dialog", 2, 60)
                            .Matches(dvtest::GrabWindow(cDialog));
+            QApplication::setCursorFlashTime(nFlash);
             QTest::mouseClick(cDialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
                               Qt::LeftButton);
         });

@@ -116,6 +116,9 @@ TEST_F(NewUserPopups, CtrlZInTheVariancePopupUndoesInTheDocumentAndThePopupStays
     ASSERT_TRUE(dvtest::WaitUntil([&] { return pField->hasFocus(); }));
     QTest::keyClicks(pField, QStringLiteral("8"));
     ASSERT_FLOAT_EQ(Length()->m_fVariance, 8.0f);
+    // The step is offered at once, before any idle pass: an undo key pressed now must find it.
+    EXPECT_TRUE(m_pWindow->actionUndo->isEnabled());
+    EXPECT_EQ("Undo Variance edit", m_pWindow->actionUndo->text().toStdString());
 
     // Control held on the X server, Z typed into the field that has the focus, as the keyboard sends it.
     {
