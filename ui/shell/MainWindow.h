@@ -788,6 +788,8 @@ private:
     QAction* m_pLaunchExportAction = nullptr;
 
     bool m_abKeyDown[128] = {};
+    // The next Tab release switches the edit mode: set by a Tab press outside the editing widgets.
+    bool m_bNextTabChangesMode = false;
     // Ctrl, Shift, Alt and Meta as the last input event that reached the window carried them (the key
     // being handled, the click, the wheel step or the drag), never as the keyboard is by the time it is
     // handled: a quick Ctrl+1 has its Ctrl released by then.

@@ -165,8 +165,6 @@ bool MainWindow::eventFilter(QObject* pObject, QEvent* pEvent)
         m_eModifiers =
             eModifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
 
-    // The next Tab release switches the edit mode: set by a Tab press outside the editing widgets.
-    static bool bNextTabChangesMode = false;
     switch (pEvent->type())
     {
         case QEvent::MouseButtonPress:
@@ -194,22 +192,22 @@ bool MainWindow::eventFilter(QObject* pObject, QEvent* pEvent)
             if (nKey >= 32 && nKey <= 126)
             {
                 m_abKeyDown[nKey] = bPress;
-                bNextTabChangesMode = false;
+                m_bNextTabChangesMode = false;
             }
             else if (!IsTab(nKey))
-                bNextTabChangesMode = false;
+                m_bNextTabChangesMode = false;
             else if (bPress)
             {
                 const QWidget* pFocus = QApplication::focusWidget();
                 if (pFocus == nullptr || !TakesTabItself(pFocus))
                 {
-                    bNextTabChangesMode = true;
+                    m_bNextTabChangesMode = true;
                     return true;
                 }
             }
-            else if (bNextTabChangesMode)
+            else if (m_bNextTabChangesMode)
             {
-                bNextTabChangesMode = false;
+                m_bNextTabChangesMode = false;
                 AdvanceActiveEditMode();
                 return true;
             }

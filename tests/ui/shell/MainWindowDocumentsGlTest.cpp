@@ -733,6 +733,28 @@ TEST_F(MainWindowDocuments, TabSwitchesTheEditModeOnceInTheViewAndNeverFromALine
     EXPECT_EQ(2, pTree->GetEditMode());
 }
 
+TEST_F(MainWindowDocuments, ATabPressInAWindowThatWentSwitchesNothingInTheNextWindow)
+{
+    dvtest::TempDir cDir;
+    {
+        auto pWindow = ShownWindow();
+        ASSERT_TRUE(pWindow->LoadFile(CopySample(*pWindow, cDir, "yew.dvm"), false, false));
+        QWidget* pView = Active(*pWindow)->GetViewWidget();
+        pView->setFocus();
+        QApplication::processEvents();
+        QTest::keyPress(pView, Qt::Key_Tab);
+    }
+    auto pWindow = ShownWindow();
+    ASSERT_TRUE(pWindow->LoadFile(CopySample(*pWindow, cDir, "fir.dvm"), false, false));
+    CTreeWindow* pTree = Active(*pWindow);
+    QWidget* pView = pTree->GetViewWidget();
+    pView->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(0, pTree->GetEditMode());
+    QTest::keyRelease(pView, Qt::Key_Tab);
+    EXPECT_EQ(0, pTree->GetEditMode());
+}
+
 TEST_F(MainWindowDocuments, TheFilterRecordsPrintableKeysShortcutsAndButtonsAndAsksForAPassOnARelease)
 {
     auto pWindow = ShownWindow();
