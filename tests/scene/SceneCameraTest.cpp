@@ -16,8 +16,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -488,6 +491,43 @@ TEST_F(SceneCameraFbx, SamplesTheChosenCameraAtEveryFrameAsBlenderPlacesIt)
     // The perspective frustum follows the current sample's lens.
     m_cCamera.ComputeFrustum();
     EXPECT_EQ(vFrames[30].m_fFar, m_cCamera.GetFarRectangle().m_vecMin.y);
+}
+
+// An independent importer reads the same file: it lists the cameras the camera offers, and places the
+// still plan camera where the first sample does.
+TEST_F(SceneCameraFbx, AnotherImporterListsTheSameCamerasAndPlacesThePlanCameraAlike)
+{
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(SceneData("scene_cameras.fbx"), 0);
+    ASSERT_NE(nullptr, pScene) << cImporter.GetErrorString();
+    std::vector<std::string> vTheirs;
+    for (unsigned int i = 0; i < pScene->mNumCameras; ++i)
+        vTheirs.emplace_back(pScene->mCameras[i]->mName.C_Str());
+
+    m_cCamera.SetFbxFile(SceneData("scene_cameras.fbx"), 0, false);
+    m_cCamera.InvokeCalculate();
+    std::vector<std::string> vListed;
+    std::vector<int> vValues;
+    ASSERT_TRUE(Property("Settings:Cameras")->GetEnumerationNames(vListed, vValues));
+    std::vector<std::string> vOurs = vListed;
+    std::sort(vTheirs.begin(), vTheirs.end());
+    std::sort(vOurs.begin(), vOurs.end());
+    EXPECT_EQ((std::vector<std::string>{"Dolly", "Plan"}), vOurs);
+    EXPECT_EQ(vOurs, vTheirs);
+
+    // The plan camera's node, carried to the world through its parents.
+    const aiNode* pPlan = pScene->mRootNode->FindNode("Plan");
+    ASSERT_NE(nullptr, pPlan);
+    aiMatrix4x4 matWorld;
+    for (const aiNode* pNode = pPlan; pNode != nullptr; pNode = pNode->mParent)
+        matWorld = pNode->mTransformation * matWorld;
+    Set("Settings:Cameras", vListed[0] == "Plan" ? 0 : 1);
+    m_cCamera.InvokeCalculate();
+    ASSERT_EQ("Plan", m_cCamera.GetFbxCameraName());
+    const OrlVec3 vPosition = m_cCamera.GetCurrentFrameFbx().m_vecPosition;
+    const aiVector3D vTheirPosition(matWorld.a4, matWorld.b4, matWorld.c4);
+    const float fLength = vPosition.Length();
+    EXPECT_NEAR(fLength, vTheirPosition.Length(), 1e-4f * fLength);
 }
 
 TEST_F(SceneCameraFbx, ChoosingTheOrthographicCameraShowsTheExportSettings)
