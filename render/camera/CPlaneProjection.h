@@ -98,7 +98,7 @@ class CXYPlane : public CPlaneProjection
 {
 public:
     using CPlaneProjection::CPlaneProjection;
-    std::string GetName() const override { return "XY Plane"; }
+    std::string GetName() const override { return "xy plane"; }
     EType GetType() const override { return XY_PLANE; }
     OrlVec3 Right() const override { return OrlVec3(1.0f, 0.0f, 0.0f); }
     OrlVec3 Up() const override { return OrlVec3(0.0f, 1.0f, 0.0f); }
@@ -108,7 +108,7 @@ class CXZPlane : public CPlaneProjection
 {
 public:
     using CPlaneProjection::CPlaneProjection;
-    std::string GetName() const override { return "XZ Plane"; }
+    std::string GetName() const override { return "xz plane"; }
     EType GetType() const override { return XZ_PLANE; }
     OrlVec3 Right() const override { return OrlVec3(1.0f, 0.0f, 0.0f); }
     OrlVec3 Up() const override { return OrlVec3(0.0f, 0.0f, 1.0f); }
@@ -118,7 +118,7 @@ class CYZPlane : public CPlaneProjection
 {
 public:
     using CPlaneProjection::CPlaneProjection;
-    std::string GetName() const override { return "YZ Plane"; }
+    std::string GetName() const override { return "yz plane"; }
     EType GetType() const override { return YZ_PLANE; }
     OrlVec3 Right() const override { return OrlVec3(0.0f, 1.0f, 0.0f); }
     OrlVec3 Up() const override { return OrlVec3(0.0f, 0.0f, 1.0f); }

@@ -57,6 +57,8 @@ TEST_F(PlaneSceneCameraTest, ADroppedCameraReproducesEachPlaneView)
     struct SCase
     {
         CProjection::EType m_eType;
+        // The view's own name, which its label shows, and the dropped camera's.
+        const char* m_szViewName;
         const char* m_szName;
         float m_fDepth;
         OrlVec3 m_vecPosition;
@@ -64,16 +66,18 @@ TEST_F(PlaneSceneCameraTest, ADroppedCameraReproducesEachPlaneView)
         OrlVec3 m_vecLook, m_vecUp;
     };
     const SCase aCases[] = {
-        {CProjection::XY_PLANE, "Dropped XY plane camera", 8.0f, OrlVec3(1, 1, 1), OrlVec3(0, 0, -1),
-         OrlVec3(0, 1, 0)},
-        {CProjection::XZ_PLANE, "Dropped XZ plane camera", 8.0f, OrlVec3(1, 2, 1), OrlVec3(0, 1, 0),
-         OrlVec3(0, 0, 1)},
-        {CProjection::YZ_PLANE, "Dropped YZ plane camera", 4.0f, OrlVec3(1, 1, 1), OrlVec3(-1, 0, 0),
-         OrlVec3(0, 0, 1)},
+        {CProjection::XY_PLANE, "xy plane", "Dropped XY plane camera", 8.0f, OrlVec3(1, 1, 1),
+         OrlVec3(0, 0, -1), OrlVec3(0, 1, 0)},
+        {CProjection::XZ_PLANE, "xz plane", "Dropped XZ plane camera", 8.0f, OrlVec3(1, 2, 1),
+         OrlVec3(0, 1, 0), OrlVec3(0, 0, 1)},
+        {CProjection::YZ_PLANE, "yz plane", "Dropped YZ plane camera", 4.0f, OrlVec3(1, 1, 1),
+         OrlVec3(-1, 0, 0), OrlVec3(0, 0, 1)},
     };
     for (const SCase& c : aCases)
     {
         std::unique_ptr<CPlaneProjection> pPlane = Make(c.m_eType);
+        EXPECT_EQ(c.m_szViewName, pPlane->GetName());
+        EXPECT_EQ(c.m_eType, pPlane->GetType());
         CSceneCamera cCamera(nullptr);
         pPlane->FillOutSceneCamera(&cCamera, cExtents);
         cCamera.InvokeCalculate();

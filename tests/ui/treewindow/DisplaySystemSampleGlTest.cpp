@@ -191,10 +191,10 @@ TEST_F(SampleInTheViews, TheSampleIsFramedInThePerspectiveViewThenInFourViewsAnd
     cView.SetLayout(C3dDisplaySystem::LAYOUT_FOUR_VIEWS);
     cView.ZoomAll(true);
     cFrame = Frame();
-    EXPECT_EQ("XY Plane", cView.GetProjection(0)->GetName());
-    EXPECT_EQ("XZ Plane", cView.GetProjection(1)->GetName());
+    EXPECT_EQ("xy plane", cView.GetProjection(0)->GetName());
+    EXPECT_EQ("xz plane", cView.GetProjection(1)->GetName());
     EXPECT_EQ(CProjection::PERSPECTIVE, cView.GetProjection(2)->GetType());
-    EXPECT_EQ("YZ Plane", cView.GetProjection(3)->GetName());
+    EXPECT_EQ("yz plane", cView.GetProjection(3)->GetName());
     for (const C3dDisplaySystem::SViewRect& sRect : cView.GetLayoutViews())
     {
         // The label in the view's upper left corner, and the tree inside the view.

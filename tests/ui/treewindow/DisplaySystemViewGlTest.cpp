@@ -225,8 +225,8 @@ TEST_F(DisplaySystemView, FourViewsShowTheirGridsAndLabelsAroundABevelledSplitte
     EXPECT_TRUE(Near(qRgb(255, 255, 255), At(cFrame, vecBefore.x, 10)));
     EXPECT_TRUE(Near(qRgb(0, 0, 0), At(cFrame, vecAfter.x, 10)));
     // Each view's label names its projection.
-    EXPECT_EQ("XY Plane", View().GetProjection(0)->GetName());
-    EXPECT_EQ("YZ Plane", View().GetProjection(3)->GetName());
+    EXPECT_EQ("xy plane", View().GetProjection(0)->GetName());
+    EXPECT_EQ("yz plane", View().GetProjection(3)->GetName());
 }
 
 TEST_F(DisplaySystemView, InOverUnderOnlyTheUpperViewDrawsItsGrid)
