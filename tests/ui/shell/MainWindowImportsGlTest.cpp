@@ -1,11 +1,15 @@
 // The File menu's imports in the program's own window: material and mesh assets from files, and scene
-// cameras from FBX files, each answered in Qt's own file dialog as a person would.
+// cameras from FBX files, each answered in Qt's own file dialog as a person would; an imported camera's
+// overlay, frustum and path in the view.
 
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include "ui/assets/CAssetPane.h"
 #include "ui/shell/CConsoleView.h"
+#include "ui/treewindow/C3dDisplaySystem.h"
 
+#include "framework/OrlCameraDescription.h"
+#include "framework/OrlProperty.h"
 #include "scene/CFbxWrapper.h"
 #include "scene/CSceneCamera.h"
 
@@ -17,12 +21,16 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QSettings>
 #include <QTest>
 
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -77,6 +85,81 @@ protected:
         cWindow.textOutput->ShowEverything();
         return cWindow.textOutput->toPlainText().toStdString();
     }
+};
+
+// The same window reached only through the program's menus and the X server's pointer.
+class MainWindowImportsNewUser : public dvtest::MainWindowExportTest
+{
+protected:
+    // The leftward drag across the sky that turns the framed scene so that the camera's path is seen from
+    // aside.
+    static constexpr int c_nOrbitBy = -150;
+
+    void SetUp() override
+    {
+        dvtest::MainWindowExportTest::SetUp();
+        ASSERT_TRUE(m_cPointer.IsOpen());
+    }
+
+    // What the active view drew last: its matrices and viewport, to find a world point in a grab of it.
+    struct SSceneView
+    {
+        OrlCameraDescription m_cRecord;
+        int m_nImageHeight = 0;
+
+        // The grab's pixel of the point (rows from the top); false behind the camera or outside the view.
+        bool Project(const OrlVec3& v, QPoint& cAt) const
+        {
+            double x = 0.0, y = 0.0, z = 0.0;
+            if (gluProject(v.x, v.y, v.z, m_cRecord.m_adModelView, m_cRecord.m_adProjection,
+                           m_cRecord.m_aiViewport, &x, &y, &z) != GL_TRUE ||
+                z <= 0.0 || z >= 1.0)
+                return false;
+            const int* pView = m_cRecord.m_aiViewport;
+            cAt = QPoint(static_cast<int>(std::lround(x)),
+                         m_nImageHeight - 1 - static_cast<int>(std::lround(y)));
+            return x >= pView[0] + 3 && x < pView[0] + pView[2] - 3 && y >= pView[1] + 3 &&
+                   y < pView[1] + pView[3] - 3;
+        }
+    };
+    static SSceneView SceneView(CTreeWindow& cTree, const QImage& cGrab)
+    {
+        C3dDisplaySystem& cView = cTree.DisplaySystem();
+        SSceneView s;
+        s.m_cRecord = *cView.GetCameraDescription(cView.m_nActiveViewport);
+        s.m_nImageHeight = cGrab.height();
+        return s;
+    }
+
+    static bool IsYellow(const QColor& c)
+    {
+        return c.red() > 150 && c.green() > 150 && c.blue() < 110 && std::abs(c.red() - c.green()) < 60;
+    }
+    // Whether a pixel within r of the point is of the kind.
+    template <typename FnKind>
+    static bool Near(const QImage& cImage, const QPoint& c, int r, FnKind fnKind)
+    {
+        for (int y = c.y() - r; y <= c.y() + r; ++y)
+            for (int x = c.x() - r; x <= c.x() + r; ++x)
+                if (cImage.valid(x, y) && fnKind(cImage.pixelColor(x, y)))
+                    return true;
+        return false;
+    }
+    // The least brightness (red + green + blue) within r of the point.
+    static double Darkest(const QImage& cImage, const QPoint& c, int r)
+    {
+        double dLeast = 3.0 * 255.0;
+        for (int y = c.y() - r; y <= c.y() + r; ++y)
+            for (int x = c.x() - r; x <= c.x() + r; ++x)
+                if (cImage.valid(x, y))
+                {
+                    const QColor p = cImage.pixelColor(x, y);
+                    dLeast = std::min(dLeast, static_cast<double>(p.red() + p.green() + p.blue()));
+                }
+        return dLeast;
+    }
+
+    dvtest::XTestPointer m_cPointer{std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : ""};
 };
 } // namespace
 
@@ -231,27 +314,30 @@ TEST_F(MainWindowImports, AnFbxFileWithACameraGivesASelectedSceneCameraAndOneWit
     EXPECT_EQ(std::string::npos, strConsole.find("does not support 3D rendering"));
 }
 
-TEST_F(MainWindowImports, AnImportedFbxCameraShowsItsOverlayInTheLowerLeftOfTheSample)
+// A new user's round with a camera from an FBX file, every step by the keyboard and the pointer: the
+// sample opened by File > Open..., the committed scene of the scene-camera tests (a dolly and a plan
+// camera) imported by File > Import camera from FBX...; the camera comes in selected and shows its
+// picture-in-picture in the lower left. Z frames the scene and a drag orbits the view: the camera's yellow
+// frustum and its path stand where its sample puts them, and a click on the empty sky takes both away.
+TEST_F(MainWindowImportsNewUser, AnImportedFbxCameraShowsItsOverlayFrustumAndPathWhileSelected)
 {
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;
-    OpenSampleWindow(pWindow, pTree);
-    ASSERT_TRUE(WaitForTheTree(*pTree));
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
     MainWindow& cWindow = *pWindow;
     CTreeModel& cModel = pTree->GetModel();
     const QImage cBefore = Grab(*pTree);
-
-    // The committed scene of the scene-camera tests: a dolly and a plan camera.
-    SDialogSeen sSeen;
-    auto pChoice =
-        Choose(sSeen, {QString::fromStdString(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx")});
-    cWindow.actionImport_camera_from_FBX->trigger();
-    ASSERT_TRUE(pChoice->Acted());
+    {
+        dvtest::FileDialogAnswer cAnswer(
+            QString::fromStdString(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx"));
+        dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionImport_camera_from_FBX);
+        ASSERT_TRUE(cAnswer.Answered());
+    }
     ASSERT_EQ(1u, cModel.GetSceneCameras().size());
     CSceneCamera* pCamera = cModel.GetSceneCameras()[0];
     ASSERT_TRUE(pCamera->IsSelected());
     EXPECT_EQ(CSceneCamera::CAMERA_FBX, pCamera->GetCameraType());
-    EXPECT_FALSE(pCamera->GetFbxFrames().empty()) << "the camera is sampled";
+    ASSERT_FALSE(pCamera->GetFbxFrames().empty()) << "the camera is sampled";
 
     // The selected camera's picture-in-picture: grey where the scene leaves it, outlined in black, 50
     // pixels in from the lower left of the view, (width - 150) x 0.2 + 50 wide.
@@ -281,4 +367,97 @@ TEST_F(MainWindowImports, AnImportedFbxCameraShowsItsOverlayInTheLowerLeftOfTheS
         }
     EXPECT_GT(nGrey, (w - 4) * (h - 4) / 4) << "the overlay's grey";
     EXPECT_NE(cBefore.pixelColor(50 + w / 2, yTop + h / 2), cImage.pixelColor(50 + w / 2, yTop + h / 2));
+
+    // Z frames the scene, the tree and the camera far from it; a drag across the sky orbits the view so
+    // that the camera's path, which runs away from the first view, is seen from aside.
+    CDisplaySystemWidget& cView = *pTree->GetViewWidget();
+    ASSERT_TRUE(Activate(cWindow));
+    cView.setFocus();
+    QTest::keyClick(&cView, Qt::Key_Z);
+    ASSERT_TRUE(Settle(*pTree));
+    const QPoint cFrom = cView.mapToGlobal(QPoint(cView.width() / 2, 150));
+    ASSERT_TRUE(m_cPointer.MoveToAndWait(cFrom.x(), cFrom.y()));
+    ASSERT_TRUE(m_cPointer.PressAndWait(1));
+    for (int n = 1; n <= 10; ++n)
+        ASSERT_TRUE(m_cPointer.MoveToAndWait(cFrom.x() + c_nOrbitBy * n / 10, cFrom.y(), 60000));
+    ASSERT_TRUE(m_cPointer.ReleaseAndWait(1, 60000));
+    ASSERT_TRUE(pCamera->IsSelected()) << "the drag orbits and selects nothing else";
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cSelected = Grab(*pTree);
+    const SSceneView sView = SceneView(*pTree, cSelected);
+
+    // Where the frustum's four edges and the path cross the view, away from the camera's icon and the
+    // picture-in-picture: points on the edges from the camera's sample out, and along the path.
+    const CSceneCamera::SCameraFrame sFrame = pCamera->GetCurrentFrameFbx();
+    const float k = static_cast<float>(pCamera->GetProperty("Settings:FBX scale")->GetAsDouble());
+    const OrlVec3 p = sFrame.m_vecPosition * k;
+    QPoint cIcon;
+    ASSERT_TRUE(sView.Project(p, cIcon)) << "the camera is in the view";
+    const QRect cOverlay(50, cSelected.height() - 50 - h, w, h);
+    const auto Usable = [&](const OrlVec3& v, QPoint& cAt)
+    {
+        return sView.Project(v, cAt) && (cAt - cIcon).manhattanLength() > 40 &&
+               !cOverlay.adjusted(-4, -4, 4, 4).contains(cAt);
+    };
+    const float t = std::tan(sFrame.m_fFieldOfView * 0.5f * 0.017453292f);
+    const float a = sFrame.m_fAspectRatio;
+    std::vector<QPoint> vFrustum;
+    for (const OrlVec2& vecCorner : {OrlVec2(1, 1), OrlVec2(-1, 1), OrlVec2(-1, -1), OrlVec2(1, -1)})
+    {
+        const OrlVec3 vecEdge = sFrame.m_vecDirection + sFrame.m_vecRight * (vecCorner.x * a * t) +
+                                sFrame.m_vecUp * (vecCorner.y * t);
+        int nOnEdge = 0;
+        for (int n = 1; n <= 400 && nOnEdge < 4; ++n)
+        {
+            QPoint cAt;
+            // From a hundred-thousandth of the far distance out to it, evenly in its logarithm.
+            const float d = sFrame.m_fFar * std::pow(10.0f, -5.0f + 5.0f * static_cast<float>(n) / 400.0f);
+            if (Usable(p + vecEdge * d, cAt) &&
+                (vFrustum.empty() || (cAt - vFrustum.back()).manhattanLength() > 20))
+            {
+                vFrustum.push_back(cAt);
+                ++nOnEdge;
+            }
+        }
+        EXPECT_GT(nOnEdge, 0) << "an edge of the frustum crosses the view";
+    }
+    std::vector<QPoint> vPath;
+    const std::vector<CSceneCamera::SCameraFrame>& vFrames = pCamera->GetFbxFrames();
+    for (std::size_t i = 1; i < vFrames.size(); ++i)
+        for (int n = 0; n < 200; ++n)
+        {
+            const float f = static_cast<float>(n) / 200.0f;
+            QPoint cAt;
+            const OrlVec3 q = (vFrames[i - 1].m_vecPosition * (1.0f - f) + vFrames[i].m_vecPosition * f) * k;
+            if (Usable(q, cAt) && (vPath.empty() || (cAt - vPath.back()).manhattanLength() > 20) &&
+                std::none_of(vFrustum.begin(), vFrustum.end(),
+                             [&](const QPoint& c) { return (c - cAt).manhattanLength() < 8; }))
+                vPath.push_back(cAt);
+        }
+    ASSERT_GE(vPath.size(), 3u) << "the path crosses the view";
+
+    // A click on the empty sky, away from the frustum's lines and the panels in the corners, clears the
+    // selection.
+    QPoint cEmpty(-1, 60);
+    for (int n = 0; n < cSelected.width() / 4 && cEmpty.x() < 0; n += 10)
+        for (const int x : {cSelected.width() / 2 + n, cSelected.width() / 2 - n})
+            if (cEmpty.x() < 0 && !Near(cSelected, QPoint(x, cEmpty.y()), 20, IsYellow))
+                cEmpty.setX(x);
+    ASSERT_GE(cEmpty.x(), 0);
+    Click(m_cPointer, cView, cEmpty);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !pCamera->IsSelected(); }, dvtest::c_nDialogWaitMs));
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cPlain = Grab(*pTree);
+
+    // Yellow on every frustum point while the camera is selected, and nowhere there without it; the path
+    // darkens the background it crosses (a smoothed black line at half opacity: under Mesa one pixel wide,
+    // the sum of its channels 85 below the sky's).
+    for (const QPoint& c : vFrustum)
+    {
+        EXPECT_TRUE(Near(cSelected, c, 2, IsYellow)) << "frustum at " << c.x() << ", " << c.y();
+        EXPECT_FALSE(Near(cPlain, c, 2, IsYellow)) << "no frustum at " << c.x() << ", " << c.y();
+    }
+    for (const QPoint& c : vPath)
+        EXPECT_LT(Darkest(cSelected, c, 2), Darkest(cPlain, c, 2) - 40.0)
+            << "path at " << c.x() << ", " << c.y();
 }
