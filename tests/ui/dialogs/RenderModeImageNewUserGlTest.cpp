@@ -2,7 +2,8 @@
 // Export image... shows the image dialog, the aspect box is cleared, 1024 x 1024 typed, the image's RGB
 // mode set to "Material / Color" and its alpha to "Material / Opacity" with the arrow keys, OK pressed and
 // tree.png typed into the file dialog: a PNG of the tree on a transparent background is written, which
-// Qt and Blender read at 1024 x 1024 and which matches its reference. Then the document is saved under
+// Qt and Blender read at 1024 x 1024 and which matches its reference; with "Streak colors" ticked too, the
+// transparent background carries the colours of the nearest surfaces. Then the document is saved under
 // a name of the user's (Save as...) and again with Ctrl+S: the file holds a 512 x 512 JPEG thumbnail of
 // the view, top row up, which Qt and FreeImage decode and which matches its reference. With a camera
 // imported from an FBX file and selected, File > Export material... shows the dialog at the camera's size
@@ -43,9 +44,13 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -81,6 +86,46 @@ bool ChooseWithKeys(QComboBox* pBox, const QString& strText)
         QTest::keyClick(pBox, pBox->currentIndex() < nEntry ? Qt::Key_Down : Qt::Key_Up);
     return true;
 }
+
+// What the dialog's round gave: whether the modes were found, the file dialog answered and the dialog
+// closed, and the dialog as it looked before OK.
+struct SDialogRound
+{
+    bool m_bChosen = false, m_bAnswered = false, m_bClosed = false;
+    QImage m_cGrab;
+};
+
+// File > Export image... and in the dialog: the aspect box cleared, 1024 x 1024 typed, the RGB mode
+// "Material / Color" and the alpha "Material / Opacity" chosen with the arrow keys, "Streak colors" ticked
+// when asked, OK pressed and the file's name typed into the file dialog.
+SDialogRound ExportThroughTheDialog(MainWindow& cWindow, const std::string& strTarget, bool bStreak)
+{
+    SDialogRound s;
+    dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(
+        [&](CRenderModeImageDialog& cDialog)
+        {
+            dvtest::ClickIndicator(Child<QCheckBox>(cDialog, "m_pAspectRatio"));
+            dvtest::TypeOver(Child<QDoubleSpinBox>(cDialog, "m_pWidth"), "1024");
+            dvtest::TypeOver(Child<QDoubleSpinBox>(cDialog, "m_pHeight"), "1024");
+            s.m_bChosen = ChooseWithKeys(Child<QComboBox>(cDialog, "m_pRGB"), "Material / Color") &&
+                          ChooseWithKeys(Child<QComboBox>(cDialog, "m_pAlpha"), "Material / Opacity");
+            if (bStreak)
+            {
+                QCheckBox* pStreak = Child<QCheckBox>(cDialog, "m_pStreak");
+                dvtest::ClickIndicator(pStreak);
+                s.m_bChosen = s.m_bChosen && pStreak->isChecked();
+            }
+            s.m_cGrab = cDialog.grab().toImage();
+            dvtest::FileDialogAnswer cFile(QString::fromStdString(strTarget));
+            QTest::mouseClick(Child<QDialogButtonBox>(cDialog, "m_pButtonBox")->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            s.m_bAnswered = cFile.Answered();
+            s.m_bClosed = !cDialog.isVisible();
+        });
+    dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionExport_image);
+    EXPECT_TRUE(cDriver.Acted());
+    return s;
+}
 } // namespace
 
 TEST_F(RenderModeImageNewUser, ExportsTheSampleAsAPngWithATransparentBackground)
@@ -91,28 +136,11 @@ TEST_F(RenderModeImageNewUser, ExportsTheSampleAsAPngWithATransparentBackground)
     ASSERT_TRUE(pWindow->actionExport_image->isEnabled());
 
     const std::string strTarget = m_cDir.File("tree.png");
-    bool bChosen = false, bAnswered = false, bClosed = false;
-    QImage cGrab;
-    dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(
-        [&](CRenderModeImageDialog& cDialog)
-        {
-            dvtest::ClickIndicator(Child<QCheckBox>(cDialog, "m_pAspectRatio"));
-            dvtest::TypeOver(Child<QDoubleSpinBox>(cDialog, "m_pWidth"), "1024");
-            dvtest::TypeOver(Child<QDoubleSpinBox>(cDialog, "m_pHeight"), "1024");
-            bChosen = ChooseWithKeys(Child<QComboBox>(cDialog, "m_pRGB"), "Material / Color") &&
-                      ChooseWithKeys(Child<QComboBox>(cDialog, "m_pAlpha"), "Material / Opacity");
-            cGrab = cDialog.grab().toImage();
-            dvtest::FileDialogAnswer cFile(QString::fromStdString(strTarget));
-            QTest::mouseClick(Child<QDialogButtonBox>(cDialog, "m_pButtonBox")->button(QDialogButtonBox::Ok),
-                              Qt::LeftButton);
-            bAnswered = cFile.Answered();
-            bClosed = !cDialog.isVisible();
-        });
-    dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport_image);
-    ASSERT_TRUE(cDriver.Acted());
-    EXPECT_TRUE(bChosen);
-    EXPECT_TRUE(bAnswered);
-    EXPECT_TRUE(bClosed);
+    const SDialogRound sRound = ExportThroughTheDialog(*pWindow, strTarget, false);
+    EXPECT_TRUE(sRound.m_bChosen);
+    EXPECT_TRUE(sRound.m_bAnswered);
+    EXPECT_TRUE(sRound.m_bClosed);
+    const QImage& cGrab = sRound.m_cGrab;
     EXPECT_TRUE(dvtest::GlReferenceImage("dialogs/render_mode_image_dialog").Matches(cGrab));
 
     QImage cImage(QString::fromStdString(strTarget));
@@ -176,6 +204,118 @@ TEST_F(RenderModeImageNewUser, ExportsTheSampleAsAPngWithATransparentBackground)
     EXPECT_EQ(FreeImage_GetHeight(pBitmap), 512u);
     FreeImage_Unload(pBitmap);
     FreeImage_CloseMemory(pMemory);
+}
+
+// The same round with "Streak colors" ticked: the tree's opaque pixels are those of the plain round, and
+// every transparent pixel carries the colour of an opaque pixel near it, the nearest as far as the
+// pixels tell, so that a filtered lookup at the silhouette never pulls in a background colour.
+TEST_F(RenderModeImageNewUser, WithStreakColoursTheTransparentBackgroundCarriesTheNearestSurfaceColours)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
+    const std::string strTarget = m_cDir.File("tree.png");
+    const SDialogRound sRound = ExportThroughTheDialog(*pWindow, strTarget, true);
+    EXPECT_TRUE(sRound.m_bChosen);
+    EXPECT_TRUE(sRound.m_bAnswered);
+    EXPECT_TRUE(sRound.m_bClosed);
+
+    QImage cImage(QString::fromStdString(strTarget));
+    ASSERT_EQ(cImage.size(), QSize(1024, 1024));
+    ASSERT_TRUE(cImage.hasAlphaChannel());
+    cImage = cImage.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(cImage.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(cImage.pixel(1023, 1023)), 0);
+
+    // The alpha of the plain round everywhere (the opacity render is never padded), and its colours where
+    // the surface is whole: the alpha is the luminance of the opacity render, which holds the opacity in
+    // green, so a whole surface has 0.72 x 255, truncated: 183, and nothing to un-premultiply.
+    QImage cPlain(
+        QString::fromStdString(dvtest::GlReferenceImage("render_modes/new_user_tree").ReferencePath()));
+    ASSERT_EQ(cPlain.size(), cImage.size());
+    cPlain = cPlain.convertToFormat(QImage::Format_ARGB32);
+    int nWhole = 0, nOff = 0, nAlphaOff = 0;
+    for (int y = 0; y < cImage.height(); ++y)
+        for (int x = 0; x < cImage.width(); ++x)
+        {
+            const QRgb uA = cImage.pixel(x, y), uB = cPlain.pixel(x, y);
+            nAlphaOff += std::abs(qAlpha(uA) - qAlpha(uB)) > 3;
+            if (qAlpha(uA) != 183 || qAlpha(uB) != 183)
+                continue;
+            ++nWhole;
+            nOff += std::max({std::abs(qRed(uA) - qRed(uB)), std::abs(qGreen(uA) - qGreen(uB)),
+                              std::abs(qBlue(uA) - qBlue(uB))}) > 3;
+        }
+    EXPECT_GT(nWhole, 10000);
+    EXPECT_LE(nOff, 200);
+    EXPECT_LE(nAlphaOff, 200);
+
+    // A pixel of alpha 47 or more was a seed of the streaks (opacity green above 64), one of 45 or less
+    // was none, 46 may be either.
+    const int W = cImage.width(), H = cImage.height();
+    std::vector<QRgb> vPixels(static_cast<std::size_t>(W * H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            vPixels[static_cast<std::size_t>(y * W + x)] = cImage.pixel(x, y);
+    const auto At = [&](int x, int y) { return vPixels[static_cast<std::size_t>(y * W + x)]; };
+    std::set<QRgb> sSeedColours;
+    for (const QRgb u : vPixels)
+        if (qAlpha(u) >= 46)
+            sSeedColours.insert(u & 0xffffffu);
+    ASSERT_FALSE(sSeedColours.empty());
+
+    int nBackground = 0, nForeign = 0, nBlack = 0;
+    for (const QRgb u : vPixels)
+        if (qAlpha(u) == 0)
+        {
+            ++nBackground;
+            nForeign += sSeedColours.count(u & 0xffffffu) == 0;
+            nBlack += (u & 0xffffffu) == 0;
+        }
+    EXPECT_GT(nBackground, W * H / 4);
+    EXPECT_EQ(nForeign, 0) << "transparent pixels whose colour no opaque pixel has";
+    EXPECT_LT(nBlack, nBackground / 100) << "the background is streaked, not left black";
+
+    // Near the silhouette a transparent pixel's colour is that of an opaque pixel no farther than the
+    // nearest certain seed (and a pixel and a half for the sweeps' rounding).
+    constexpr int c_nReach = 24;
+    int nChecked = 0, nFar = 0;
+    for (int y = c_nReach; y < H - c_nReach; y += 11)
+        for (int x = c_nReach; x < W - c_nReach; x += 11)
+        {
+            const QRgb u = At(x, y);
+            if (qAlpha(u) != 0)
+                continue;
+            int nNearest = INT_MAX;
+            for (int dy = -c_nReach; dy <= c_nReach; ++dy)
+                for (int dx = -c_nReach; dx <= c_nReach; ++dx)
+                    if (qAlpha(At(x + dx, y + dy)) >= 47)
+                        nNearest = std::min(nNearest, dx * dx + dy * dy);
+            // The search must reach a pixel and a half beyond the nearest seed.
+            if (nNearest > (c_nReach - 2) * (c_nReach - 2))
+                continue;
+            ++nChecked;
+            const double dLimit = std::sqrt(static_cast<double>(nNearest)) + 1.5;
+            bool bFound = false;
+            for (int dy = -c_nReach; dy <= c_nReach && !bFound; ++dy)
+                for (int dx = -c_nReach; dx <= c_nReach && !bFound; ++dx)
+                {
+                    const QRgb v = At(x + dx, y + dy);
+                    bFound = qAlpha(v) >= 46 && (v & 0xffffffu) == (u & 0xffffffu) &&
+                             std::sqrt(static_cast<double>(dx * dx + dy * dy)) <= dLimit;
+                }
+            nFar += !bFound;
+            if (!bFound && nFar <= 5)
+                ADD_FAILURE() << "the colour at " << x << ", " << y << " comes from no surface near it";
+        }
+    EXPECT_GT(nChecked, 200);
+
+    const std::map<std::string, dvtest::SBlenderImage> mRead = dvtest::ReadWithBlender({strTarget});
+    const auto it = mRead.find(strTarget);
+    ASSERT_NE(it, mRead.end()) << "Blender did not read " << strTarget;
+    EXPECT_EQ(it->second.m_nWidth, 1024);
+    EXPECT_EQ(it->second.m_nHeight, 1024);
+    EXPECT_EQ(it->second.m_aChannels[3], 0);
 }
 
 // File > Export material... and Export image sequence... show the dialog with their presets: the material
