@@ -36,6 +36,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QKeySequence>
+#include <QPoint>
 #include <QPushButton>
 #include <QTest>
 
@@ -124,7 +125,36 @@ SDialogRound ExportThroughTheDialog(MainWindow& cWindow, const std::string& strT
         });
     dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionExport_image);
     EXPECT_TRUE(cDriver.Acted());
+    EXPECT_TRUE(s.m_bChosen);
+    EXPECT_TRUE(s.m_bAnswered);
+    EXPECT_TRUE(s.m_bClosed);
     return s;
+}
+
+// The written PNG as Qt reads it, 1024 x 1024 with an alpha channel and transparent corners; a null
+// image when it is not.
+QImage ReadTransparentSquare(const std::string& strPath)
+{
+    QImage cImage(QString::fromStdString(strPath));
+    EXPECT_EQ(cImage.size(), QSize(1024, 1024));
+    EXPECT_TRUE(cImage.hasAlphaChannel());
+    if (cImage.size() != QSize(1024, 1024) || !cImage.hasAlphaChannel())
+        return QImage();
+    cImage = cImage.convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint& cCorner : {QPoint(0, 0), QPoint(1023, 0), QPoint(0, 1023), QPoint(1023, 1023)})
+        EXPECT_EQ(qAlpha(cImage.pixel(cCorner)), 0) << cCorner.x() << ", " << cCorner.y();
+    return cImage;
+}
+
+// Blender reads the written PNG at 1024 x 1024 with its first pixel transparent.
+void ExpectBlenderReadsTheSquare(const std::string& strPath)
+{
+    const std::map<std::string, dvtest::SBlenderImage> mRead = dvtest::ReadWithBlender({strPath});
+    const auto it = mRead.find(strPath);
+    ASSERT_NE(it, mRead.end()) << "Blender did not read " << strPath;
+    EXPECT_EQ(it->second.m_nWidth, 1024);
+    EXPECT_EQ(it->second.m_nHeight, 1024);
+    EXPECT_EQ(it->second.m_aChannels[3], 0);
 }
 } // namespace
 
@@ -137,18 +167,10 @@ TEST_F(RenderModeImageNewUser, ExportsTheSampleAsAPngWithATransparentBackground)
 
     const std::string strTarget = m_cDir.File("tree.png");
     const SDialogRound sRound = ExportThroughTheDialog(*pWindow, strTarget, false);
-    EXPECT_TRUE(sRound.m_bChosen);
-    EXPECT_TRUE(sRound.m_bAnswered);
-    EXPECT_TRUE(sRound.m_bClosed);
-    const QImage& cGrab = sRound.m_cGrab;
-    EXPECT_TRUE(dvtest::GlReferenceImage("dialogs/render_mode_image_dialog").Matches(cGrab));
+    EXPECT_TRUE(dvtest::GlReferenceImage("dialogs/render_mode_image_dialog").Matches(sRound.m_cGrab));
 
-    QImage cImage(QString::fromStdString(strTarget));
-    ASSERT_EQ(cImage.size(), QSize(1024, 1024));
-    ASSERT_TRUE(cImage.hasAlphaChannel());
-    cImage = cImage.convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(qAlpha(cImage.pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(cImage.pixel(1023, 0)), 0);
+    const QImage cImage = ReadTransparentSquare(strTarget);
+    ASSERT_FALSE(cImage.isNull());
     int nOpaque = 0;
     for (int y = 0; y < cImage.height(); y += 4)
         for (int x = 0; x < cImage.width(); x += 4)
@@ -156,12 +178,7 @@ TEST_F(RenderModeImageNewUser, ExportsTheSampleAsAPngWithATransparentBackground)
     EXPECT_GT(nOpaque, 1000);
     EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/new_user_tree", 3, 200).Matches(cImage));
 
-    const std::map<std::string, dvtest::SBlenderImage> mRead = dvtest::ReadWithBlender({strTarget});
-    const auto it = mRead.find(strTarget);
-    ASSERT_NE(it, mRead.end()) << "Blender did not read " << strTarget;
-    EXPECT_EQ(it->second.m_nWidth, 1024);
-    EXPECT_EQ(it->second.m_nHeight, 1024);
-    EXPECT_EQ(it->second.m_aChannels[3], 0);
+    ExpectBlenderReadsTheSquare(strTarget);
 
     // Saved under a new name and again with Ctrl+S, the document carries the view's thumbnail.
     const std::string strDocument = m_cDir.File("tree.dvm");
@@ -215,17 +232,9 @@ TEST_F(RenderModeImageNewUser, WithStreakColoursTheTransparentBackgroundCarriesT
     CTreeWindow* pTree = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
     const std::string strTarget = m_cDir.File("tree.png");
-    const SDialogRound sRound = ExportThroughTheDialog(*pWindow, strTarget, true);
-    EXPECT_TRUE(sRound.m_bChosen);
-    EXPECT_TRUE(sRound.m_bAnswered);
-    EXPECT_TRUE(sRound.m_bClosed);
-
-    QImage cImage(QString::fromStdString(strTarget));
-    ASSERT_EQ(cImage.size(), QSize(1024, 1024));
-    ASSERT_TRUE(cImage.hasAlphaChannel());
-    cImage = cImage.convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(qAlpha(cImage.pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(cImage.pixel(1023, 1023)), 0);
+    ExportThroughTheDialog(*pWindow, strTarget, true);
+    const QImage cImage = ReadTransparentSquare(strTarget);
+    ASSERT_FALSE(cImage.isNull());
 
     // The alpha of the plain round everywhere (the opacity render is never padded), and its colours where
     // the surface is whole: the alpha is the luminance of the opacity render, which holds the opacity in
@@ -310,12 +319,7 @@ TEST_F(RenderModeImageNewUser, WithStreakColoursTheTransparentBackgroundCarriesT
         }
     EXPECT_GT(nChecked, 200);
 
-    const std::map<std::string, dvtest::SBlenderImage> mRead = dvtest::ReadWithBlender({strTarget});
-    const auto it = mRead.find(strTarget);
-    ASSERT_NE(it, mRead.end()) << "Blender did not read " << strTarget;
-    EXPECT_EQ(it->second.m_nWidth, 1024);
-    EXPECT_EQ(it->second.m_nHeight, 1024);
-    EXPECT_EQ(it->second.m_aChannels[3], 0);
+    ExpectBlenderReadsTheSquare(strTarget);
 }
 
 // File > Export material... and Export image sequence... show the dialog with their presets: the material
