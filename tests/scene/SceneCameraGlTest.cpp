@@ -1,7 +1,7 @@
 // Scene cameras drawn as the display system draws them, seen from above (looking down -Z, +Y up the
 // picture): the icon of each kind from the data folder, and for a selected camera its yellow frustum or
 // view volume; nothing in passes that must not show cameras. The picture-in-picture overlay in the lower
-// left with its outline, drawn through a fake view host.
+// left with its outline, drawn through a fake view host; the view through an FBX camera loaded into GL.
 #define GL_GLEXT_PROTOTYPES
 #include "scene/CSceneCamera.h"
 
@@ -19,6 +19,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -305,5 +306,77 @@ TEST_F(SceneCameraGl, ASelectedFbxCameraShowsItsPathAndItsFrustumAtTheTimelineFr
         }
     EXPECT_GT(nDark, 30);
     EXPECT_GT(nYellow, 30);
+}
+
+// Looking through an FBX camera loads its lens and its place at the sample of the timeline frame, at the
+// scale the camera's icon and path are drawn at: a point on the sample's line of sight lands in the
+// middle of the view, points off it to the sample's right and above go right and up.
+TEST_F(SceneCameraGl, LookingThroughAnFbxCameraTakesTheSampleOfTheTimelineFrameAtTheDrawnScale)
+{
+    CSceneCamera cCamera(nullptr);
+    unsigned int uiFrame = 0;
+    cCamera.SetFrameSource([&uiFrame]() { return uiFrame; });
+    cCamera.SetFbxFile(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx", 0, false);
+    cCamera.GetProperty("Settings:FBX scale")->SetAsDouble(0.01);
+    cCamera.InvokeCalculate();
+    ASSERT_EQ("Dolly", cCamera.GetFbxCameraName());
+    ASSERT_EQ(31u, cCamera.GetFbxFrames().size());
+    const float k = 0.01f;
+    m_cHost.MakeCurrent();
+    struct SCase
+    {
+        unsigned int m_uiTimeline;
+        std::size_t m_uiSample;
+    };
+    for (const SCase& c : {SCase{5, 0}, SCase{25, 15}, SCase{90, 30}})
+    {
+        uiFrame = c.m_uiTimeline;
+        const CSceneCamera::SCameraFrame& sSample = cCamera.GetFbxFrames()[c.m_uiSample];
+        float fNear = 0.0f, fFar = 0.0f, fAspect = 0.0f;
+        double adProjection[16], adModelView[16];
+        m_cHost.Draw(
+            [&]
+            {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                cCamera.SetCameraFromFbx(fNear, fFar, fAspect);
+                glGetDoublev(GL_PROJECTION_MATRIX, adProjection);
+                glGetDoublev(GL_MODELVIEW_MATRIX, adModelView);
+                glMatrixMode(GL_MODELVIEW);
+            });
+        const std::string strCase = "timeline frame " + std::to_string(c.m_uiTimeline);
+        EXPECT_NEAR(sSample.m_fAspectRatio, fAspect, 1e-4f) << strCase;
+        ASSERT_GT(fNear, 0.0f) << strCase;
+        EXPECT_NEAR(sSample.m_fFar / sSample.m_fNear, fFar / fNear, 1e-2f) << strCase;
+        // Window coordinates of the GL pipeline that was loaded, x and y from -1 to 1.
+        const auto Ndc = [&](const OrlVec3& v, double& x, double& y)
+        {
+            double e[4], q[4];
+            for (int r = 0; r < 4; ++r)
+                e[r] = adModelView[r] * v.x + adModelView[4 + r] * v.y + adModelView[8 + r] * v.z +
+                       adModelView[12 + r];
+            for (int r = 0; r < 4; ++r)
+                q[r] = adProjection[r] * e[0] + adProjection[4 + r] * e[1] + adProjection[8 + r] * e[2] +
+                       adProjection[12 + r] * e[3];
+            x = q[0] / q[3];
+            y = q[1] / q[3];
+            return q[3] > 0.0;
+        };
+        const OrlVec3 vecEye = sSample.m_vecPosition * k;
+        const float d = std::sqrt(fNear * fFar);
+        const OrlVec3 vecAhead = vecEye + sSample.m_vecDirection * d;
+        double x = 9.0, y = 9.0;
+        ASSERT_TRUE(Ndc(vecAhead, x, y)) << strCase;
+        EXPECT_NEAR(0.0, x, 1e-3) << strCase << ": the line of sight";
+        EXPECT_NEAR(0.0, y, 1e-3) << strCase << ": the line of sight";
+        ASSERT_TRUE(Ndc(vecAhead + sSample.m_vecRight * (0.1f * d), x, y)) << strCase;
+        EXPECT_GT(x, 0.01) << strCase << ": right";
+        EXPECT_NEAR(0.0, y, 1e-3) << strCase << ": right";
+        ASSERT_TRUE(Ndc(vecAhead + sSample.m_vecUp * (0.1f * d), x, y)) << strCase;
+        EXPECT_NEAR(0.0, x, 1e-3) << strCase << ": up";
+        EXPECT_GT(y, 0.01) << strCase << ": up";
+    }
 }
 } // namespace
