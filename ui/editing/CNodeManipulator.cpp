@@ -257,14 +257,19 @@ void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, i
     switch (m_eEditMode)
     {
         case EDIT_NODE:
-            m_pActiveHandle = nullptr;
-            m_vHandles.clear();
-            if (!bSupported)
-                break;
-            if (vObjects.empty())
+            if (bSupported && vObjects.empty())
+            {
                 GatherNodeHandles({pHelper});
-            else if (dynamic_cast<CNode*>(vObjects.front()) != nullptr)
+            }
+            else if (bSupported && dynamic_cast<CNode*>(vObjects.front()) != nullptr)
+            {
                 GatherNodeHandles(vObjects);
+            }
+            else
+            {
+                m_pActiveHandle = nullptr;
+                m_vHandles.clear();
+            }
             break;
         case EDIT_FREEHAND:
             // The free-hand tools gather no node handles (vertex editing and the paint brush start here
@@ -279,6 +284,14 @@ void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, i
 
 void CNodeManipulator::GatherNodeHandles(const std::vector<OrlDisplayObject*>& vObjects)
 {
+    // The views gather again at every frame while the selection has a gizmo: the handle under the
+    // pointer (or being dragged) stays active when the new list has the same handle at its place.
+    SHandle sActive;
+    const std::size_t uiActive =
+        m_pActiveHandle != nullptr ? static_cast<std::size_t>(m_pActiveHandle - m_vHandles.data()) : 0;
+    const bool bHadActive = m_pActiveHandle != nullptr && uiActive < m_vHandles.size();
+    if (bHadActive)
+        sActive = *m_pActiveHandle;
     m_pActiveHandle = nullptr;
     m_vHandles.clear();
     for (OrlDisplayObject* pObject : vObjects)
@@ -286,6 +299,14 @@ void CNodeManipulator::GatherNodeHandles(const std::vector<OrlDisplayObject*>& v
         CNode* pNode = dynamic_cast<CNode*>(pObject);
         if (pNode != nullptr && pNode->IsValidForNodeManipulation())
             pNode->AppendManipulatorHandles(m_vHandles, &m_cCamera);
+    }
+    if (bHadActive && uiActive < m_vHandles.size())
+    {
+        SHandle& sNew = m_vHandles[uiActive];
+        if (sNew.m_pNode == sActive.m_pNode && sNew.m_pGenerator == sActive.m_pGenerator &&
+            sNew.m_nKind == sActive.m_nKind && sNew.m_nRecordIndex == sActive.m_nRecordIndex &&
+            sNew.m_strName == sActive.m_strName && sNew.m_strHoverText == sActive.m_strHoverText)
+            m_pActiveHandle = &sNew;
     }
 }
 

@@ -171,6 +171,8 @@ public:
     void Refresh(const std::vector<OrlDisplayObject*>& vObjects, int nX, int nY,
                  const OrlCameraDescription* pCamera);
     // Empties the handles, then appends those of every node of vObjects valid for node manipulation.
+    // The active handle stays active when the new list holds the same handle (node, generator, shape,
+    // record and names) at the same place; otherwise there is none.
     void GatherNodeHandles(const std::vector<OrlDisplayObject*>& vObjects);
     // Empties the handles, then appends the edited node's when it is valid for node manipulation.
     void GatherHelperHandles();
@@ -223,7 +225,8 @@ private:
     void SetLineStyle(const SHandle& sHandle) const;
 
     std::vector<SHandle> m_vHandles;
-    // The handle under the pointer or being dragged; points into m_vHandles, reset whenever it is rebuilt.
+    // The handle under the pointer or being dragged; points into m_vHandles, found again in the rebuilt
+    // list by GatherNodeHandles or reset.
     SHandle* m_pActiveHandle = nullptr;
     // The camera of the last draw; handles are published against it.
     OrlCameraDescription m_cCamera;

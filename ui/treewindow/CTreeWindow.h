@@ -322,6 +322,8 @@ public:
     float m_fGustVarianceTop = 0.0f;
     OrlBox2 m_boxGustVarianceBand;
     OrlBox2 m_boxErrorSection;
+    // The handle tooltip's box at the last overlay pass, empty when none was drawn.
+    OrlBox2 m_boxHoverTooltip;
     // Whether the pointer is over a knob, the variance band or the message panel, and which wind drag
     // runs (at most one), with the pointer's y minus the knob's at the press that started it.
     bool m_bStrengthKnobHover = false;

@@ -805,10 +805,12 @@ void CTreeWindow::DrawHoverTooltip()
         pHandle->m_strHoverText.empty())
     {
         m_bHovering = false;
+        m_boxHoverTooltip.MakeEmpty();
         return;
     }
     if (!m_bHovering)
     {
+        m_boxHoverTooltip.MakeEmpty();
         if (m_pHoverTimer == nullptr)
         {
             m_pHoverTimer = new QTimer(this);
@@ -830,8 +832,11 @@ void CTreeWindow::DrawHoverTooltip()
     const float fW = cExtents.m_vecMax.x - cExtents.m_vecMin.x;
     const float fH = cExtents.m_vecMax.y - cExtents.m_vecMin.y;
     const OrlMouseState& cMouse = m_c3dDisplaySystem.m_cMouse;
+    const float fX = static_cast<float>(cMouse.GetX()) + 10.0f;
+    const float fY = static_cast<float>(cMouse.GetY()) - 10.0f;
+    m_boxHoverTooltip = OrlBox2(OrlVec2(fX - 8.0f, fY - fH - 4.0f), OrlVec2(fX + fW + 8.0f, fY + 4.0f));
     glPushMatrix();
-    glTranslatef(static_cast<float>(cMouse.GetX()) + 10.0f, static_cast<float>(cMouse.GetY()) - 10.0f, 0.0f);
+    glTranslatef(fX, fY, 0.0f);
     glDisable(GL_TEXTURE_2D);
     glColor4f(0.0f, 0.0f, 0.0f, 0.65f);
     // A box with bevelled left and right ends.

@@ -496,10 +496,24 @@ TEST_F(NodeManipulatorHandles, HoverMakesTheLastValidHandleUnderThePointerTheAct
     EXPECT_FALSE(m_cManipulator.Hover(100, 130, &cCamera));
     EXPECT_FALSE(m_cManipulator.HasActiveHandle());
 
-    // A refresh rebuilds the list and forgets the active handle.
+    // The views refresh at every frame while the selection has a gizmo: the rebuilt list's handle at the
+    // same place stays active while it is the same handle, and is forgotten once the node publishes
+    // another there.
     Model().SetHelperNode(&cNode);
     EXPECT_TRUE(m_cManipulator.Hover(100, 130, &cCamera));
     ASSERT_TRUE(m_cManipulator.HasActiveHandle());
+    m_cManipulator.Refresh({}, 0, 0, nullptr);
+    ASSERT_EQ(4u, m_cManipulator.GetHandles().size());
+    EXPECT_EQ(&m_cManipulator.GetHandles()[1], m_cManipulator.GetActiveHandle());
+    cNode.m_vPublished[1].m_strName = "renamed";
+    m_cManipulator.Refresh({}, 0, 0, nullptr);
+    EXPECT_FALSE(m_cManipulator.HasActiveHandle());
+    cNode.m_vPublished[1].m_strName = "upper";
+    for (SHandle& sHandle : vHandles)
+        ASSERT_TRUE(m_cManipulator.RecordOutline(sHandle, cCamera));
+    EXPECT_TRUE(m_cManipulator.Hover(100, 130, &cCamera));
+    ASSERT_TRUE(m_cManipulator.HasActiveHandle());
+    cNode.m_vPublished.erase(cNode.m_vPublished.begin());
     m_cManipulator.Refresh({}, 0, 0, nullptr);
     EXPECT_FALSE(m_cManipulator.HasActiveHandle());
 }

@@ -1,14 +1,17 @@
 // The overlay's panels in the program's own window with the sample open: the polygon statistics at the
 // top left, the red screenshot safe frame, the level-of-detail scale, the wind gauge, the selected
-// message and the lightmap UV view, each grab compared with its reference.
+// message and the lightmap UV view, each grab compared with its reference; and the tooltip over a spine
+// node's handle, by the real pointer.
 
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
 #include "ui/dialogs/CErrorDialog.h"
+#include "ui/editing/CNodeManipulator.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/document/CMessageReporter.h"
+#include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
@@ -801,4 +804,150 @@ TEST_F(OverlayPanelsInTheMainWindow, AKnobDragOnAShrunkGaugeChangesNothing)
     EXPECT_TRUE(cPointer.ReleaseAndWait(1));
     QApplication::processEvents();
     EXPECT_FALSE(m_pTree->m_bStrengthDragging);
+}
+
+namespace
+{
+// The sample with its trunk replaced by a spine generator ("Stem"), whose node handles carry the hover
+// texts the tooltip shows.
+class OverlayTooltipInTheMainWindow : public OverlayPanelsInTheMainWindow
+{
+protected:
+    void SetUp() override
+    {
+        OverlayPanelsInTheMainWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        CTreeModel& cModel = m_pTree->GetModel();
+        std::vector<OrlPropertyContainer*> vSampleGenerators;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+            if (pGenerator != cModel.GetTreeGenerator())
+                vSampleGenerators.push_back(pGenerator);
+        ASSERT_TRUE(cModel.DeleteObjects(vSampleGenerators, false));
+        m_pStem = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Spine"));
+        ASSERT_NE(nullptr, m_pStem);
+        ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), m_pStem));
+        m_pStem->SetName("Stem");
+        m_pWindow->OnIdle();
+        ASSERT_TRUE(Settle(*m_pTree));
+    }
+
+    // Tab for node editing, then a click on the stem: its node is the one edited, and its handles are
+    // drawn and recorded.
+    void EditTheStemsNode(dvtest::XTestPointer& cPointer)
+    {
+        CDisplaySystemWidget& cView = *m_pTree->GetViewWidget();
+        cView.setFocus();
+        QTest::keyClick(&cView, Qt::Key_Tab);
+        m_pWindow->OnIdle();
+        ASSERT_EQ(1, m_pTree->GetEditMode());
+        const QPoint cStem = StemPoint(Grab(*m_pTree));
+        ASSERT_GE(cStem.x(), 0);
+        Click(cPointer, cView, cStem);
+        m_pWindow->OnIdle();
+        ASSERT_TRUE(Settle(*m_pTree));
+        const CNode* pEdited = m_pTree->GetModel().GetHelperNode();
+        ASSERT_NE(nullptr, pEdited);
+        ASSERT_EQ(m_pStem, pEdited->GetGenerator());
+    }
+
+    // A point on the stem, which leans left of the start node's disc: the middle of the first run of four
+    // pixels on it at 55 % of the view's height; (-1, -1) when there is none.
+    static QPoint StemPoint(const QImage& cImage)
+    {
+        const int nY = cImage.height() * 55 / 100;
+        int nRun = 0;
+        for (int nX = 0; nX < cImage.width(); ++nX)
+        {
+            nRun = OnTree(cImage, nX, nY) ? nRun + 1 : 0;
+            if (nRun == 4)
+                return QPoint(nX - 2, nY);
+        }
+        return QPoint(-1, -1);
+    }
+
+    // The recorded handle of the edited node with the hover text, drawn inside the view away from its
+    // edges and the overlay's panels; null when none is.
+    const CNodeManipulator::SHandle* DrawnHandle(const std::string& strText)
+    {
+        const CDisplaySystemWidget& cView = *m_pTree->GetViewWidget();
+        for (const CNodeManipulator::SHandle& sHandle :
+             m_pTree->DisplaySystem().m_cNodeManipulator.GetHandles())
+        {
+            if (sHandle.m_strHoverText != strText || sHandle.m_vScreenOutline.size() < 4)
+                continue;
+            const OrlVec3 m = HandleMiddle(sHandle);
+            const OrlBox2& boxStats = m_pTree->m_boxStatsPanel;
+            const bool bUnderStats = m.x <= boxStats.m_vecMax.x + 4.0f && m.y >= boxStats.m_vecMin.y - 4.0f;
+            if (m.x > 100.0f && m.x < cView.width() - 200.0f && m.y > 100.0f &&
+                m.y < cView.height() - 100.0f && !bUnderStats)
+                return &sHandle;
+        }
+        return nullptr;
+    }
+    // The middle of a ring sector's recorded outline (halfway across its middle pair) or of an arrow's
+    // bar, in window pixels (y up).
+    static OrlVec3 HandleMiddle(const CNodeManipulator::SHandle& sHandle)
+    {
+        const std::vector<OrlVec3>& P = sHandle.m_vScreenOutline;
+        if (sHandle.m_nKind == CNodeManipulator::SHAPE_ARROW)
+            return (P[1] + P[2] + P[3] + P[4]) * 0.25f;
+        const std::size_t uiMiddle = 2 * (P.size() / 4);
+        return (P[uiMiddle] + P[uiMiddle + 1]) * 0.5f;
+    }
+
+    // Frames until the tooltip's box is recorded (bShown) or gone, at most twenty seconds.
+    bool WaitForTooltip(bool bShown)
+    {
+        QElapsedTimer cTimer;
+        cTimer.start();
+        while (cTimer.elapsed() < 20000)
+        {
+            m_pTree->GetViewWidget()->update();
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (m_pTree->m_boxHoverTooltip.IsValid() == bShown)
+                return true;
+        }
+        return false;
+    }
+
+    CGenerator* m_pStem = nullptr;
+};
+} // namespace
+
+// Over a handle the tooltip with the handle's name comes after half a second beside the pointer, and goes
+// when the pointer leaves the handle.
+TEST_F(OverlayTooltipInTheMainWindow, RestingOnAHandleShowsItsNameAfterHalfASecond)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    ASSERT_NO_FATAL_FAILURE(EditTheStemsNode(cPointer));
+    const CNodeManipulator::SHandle* pRoll = DrawnHandle("Roll");
+    ASSERT_NE(nullptr, pRoll);
+    const OrlVec3 vecAt = HandleMiddle(*pRoll);
+    const float fX = std::round(vecAt.x);
+    const float fY = std::round(vecAt.y);
+    EXPECT_FALSE(m_pTree->m_boxHoverTooltip.IsValid());
+
+    QElapsedTimer cSinceTheMove;
+    cSinceTheMove.start();
+    MoveTo(cPointer, fX, fY);
+    ASSERT_TRUE(WaitForTooltip(true));
+    EXPECT_GE(cSinceTheMove.elapsed(), 500);
+    const CNodeManipulator::SHandle* pActive = m_pTree->DisplaySystem().m_cNodeManipulator.GetActiveHandle();
+    ASSERT_NE(nullptr, pActive);
+    EXPECT_EQ("Roll", pActive->m_strHoverText);
+    // The box hangs from 10 pixels right of and below the pointer, its bevelled ends 8 pixels out.
+    const OrlBox2 box = m_pTree->m_boxHoverTooltip;
+    EXPECT_NEAR(fX + 2.0f, box.m_vecMin.x, 1.0f);
+    EXPECT_NEAR(fY - 6.0f, box.m_vecMax.y, 1.0f);
+    EXPECT_GT(box.m_vecMax.x - box.m_vecMin.x, 30.0f);
+    const QImage cFrame = Grab(*m_pTree);
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("tree_window/overlay_handle_tooltip", 2, 10).Matches(Part(cFrame, box, 2)));
+
+    // Off the handles the tooltip goes at the next frame.
+    MoveTo(cPointer, 150.0f, 150.0f);
+    ASSERT_TRUE(WaitForTooltip(false));
+    EXPECT_EQ(nullptr, m_pTree->DisplaySystem().m_cNodeManipulator.GetActiveHandle());
 }
