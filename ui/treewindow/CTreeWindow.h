@@ -1187,6 +1187,9 @@ private:
     CErrorDialog* m_pErrorDialog = nullptr;
     bool m_bHovering = false;
     QTimer* m_pHoverTimer = nullptr;
+    // The lightmap view's corners (x, y) and colours (red, green, blue), kept from frame to frame.
+    std::vector<float> m_vLightmapCorners;
+    std::vector<unsigned char> m_vLightmapColours;
 
     CDisplaySystemWidget* m_pViewWidget = nullptr;
     // The group widget's ribbon and its buttons (owned by their Qt parents), and the draw-flag actions

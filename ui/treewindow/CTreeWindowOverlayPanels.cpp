@@ -770,27 +770,56 @@ void CTreeWindow::DrawLightmapUVs()
     const std::vector<const void*>& vOwners = cModel.m_vecLightmapOwners;
     const float fWidth = fRight - fLeft;
     const float fHeight = fTop - fBottom;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_TRIANGLES);
-    for (std::size_t i = 0; i + 2 < vPoints.size(); i += 3)
+    // Whole triangles only, drawn from arrays in one call: a corner's colour is its triangle's owner's
+    // (cyan when it or its generator is selected), and a triangle past the owner list keeps the colour
+    // before it.
+    const std::size_t uiCorners = vPoints.size() / 3 * 3;
+    std::vector<float>& vCorners = m_vLightmapCorners;
+    std::vector<unsigned char>& vColours = m_vLightmapColours;
+    vCorners.resize(2 * uiCorners);
+    vColours.resize(3 * uiCorners);
+    const void* pLastOwner = nullptr;
+    bool bLastSelected = false;
+    bool bSelected = false;
+    for (std::size_t i = 0; i < uiCorners; i += 3)
     {
         if (i / 3 < vOwners.size())
         {
-            const auto it = mapOwners.find(vOwners[i / 3]);
-            const OrlDisplayObject* pOwner = it != mapOwners.end() ? it->second : nullptr;
-            const CNode* pNode = dynamic_cast<const CNode*>(pOwner);
-            const CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
-            const bool bSelected = pOwner != nullptr && (pOwner->IsSelected() ||
-                                                         (pGenerator != nullptr && pGenerator->IsSelected()));
-            if (bSelected)
-                glColor4f(0.0f, 1.0f, 1.0f, 1.0f);
-            else
-                glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            const void* pKey = vOwners[i / 3];
+            if (pKey != pLastOwner)
+            {
+                const auto it = mapOwners.find(pKey);
+                const OrlDisplayObject* pOwner = it != mapOwners.end() ? it->second : nullptr;
+                const CNode* pNode = dynamic_cast<const CNode*>(pOwner);
+                const CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
+                bLastSelected = pOwner != nullptr &&
+                                (pOwner->IsSelected() || (pGenerator != nullptr && pGenerator->IsSelected()));
+                pLastOwner = pKey;
+            }
+            bSelected = bLastSelected;
         }
+        const unsigned char ucRed = bSelected ? 0 : 255;
         for (std::size_t k = i; k < i + 3; ++k)
-            glVertex2f(fLeft + fWidth * vPoints[k].x, fBottom + fHeight * vPoints[k].y);
+        {
+            vCorners[2 * k] = fLeft + fWidth * vPoints[k].x;
+            vCorners[2 * k + 1] = fBottom + fHeight * vPoints[k].y;
+            vColours[3 * k] = ucRed;
+            vColours[3 * k + 1] = 255;
+            vColours[3 * k + 2] = 255;
+        }
     }
-    glEnd();
+    if (uiCorners > 0)
+    {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, vCorners.data());
+        glColorPointer(3, GL_UNSIGNED_BYTE, 0, vColours.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiCorners));
+        glPopClientAttrib();
+    }
+    // The colour of the last triangle stays current, as for the panels drawn after.
+    glColor4f(bSelected ? 0.0f : 1.0f, 1.0f, 1.0f, 1.0f);
     glPopAttrib();
 }
 
