@@ -457,6 +457,9 @@ public:
         }
     }
     bool IsComputeNeeded() const { return m_bNeedsCompute.load(); }
+    // Whether the last compute found a geometry force built from generators, which keeps that compute
+    // from applying the timeline's growth. GUI thread.
+    bool IsGrowthHeldByGeneratorForces() const { return m_bForcesRecompute; }
     void ClearNeedsCompute() { m_bNeedsCompute.store(false); }
 
     // From the start of a compute walk (Compute or ComputeNormal) until it finishes; a sliced walk keeps

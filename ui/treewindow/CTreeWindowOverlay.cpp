@@ -192,8 +192,8 @@ std::vector<CTreeWindow::SStatusLine> CTreeWindow::StatusLines()
 {
     CTreeModel& cModel = GetModel();
     std::vector<SStatusLine> vLines;
-    // "Growth disabled due to generator based geometry forces" needs the compute's flag of growth turned
-    // off by such forces, which the model does not raise yet.
+    if (cModel.IsGrowthHeldByGeneratorForces() && cModel.GetTimelineData().m_bGrowth)
+        vLines.push_back({"Growth disabled due to generator based geometry forces", c_vecWarningColor, 1});
     float fFraction = 0.0f;
     if (CAssets* pAssets = cModel.GetAssets(); pAssets != nullptr && pAssets->IsLoadingTextures(&fFraction))
     {
@@ -209,8 +209,8 @@ std::vector<CTreeWindow::SStatusLine> CTreeWindow::StatusLines()
             {"Select a stitch in node editing mode to preview the texture blend", c_vecWarningColor, 1});
     if (cModel.m_cCollisionThread.IsRunning())
         vLines.push_back({"Computing collision solution", OrlVec4(0.1f, 0.75f, 0.1f, 1.0f), 2});
-    // "Collision disabled for growth" needs the model's report that growth turned collision off, which it
-    // does not make yet.
+    // "Collision disabled for growth" waits for a rule of when growth turns collision off; the model
+    // makes no such report.
     return vLines;
 }
 

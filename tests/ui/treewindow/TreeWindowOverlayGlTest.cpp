@@ -15,6 +15,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
+#include "scene/CForceObject.h"
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
@@ -36,6 +37,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -342,6 +344,57 @@ TEST_F(TreeWindowOverlay, TheStatusLinesStackUpFromTheBottomRightInTheirOrder)
     cWindow.GetModel().StopCollisionThread();
     Frame();
     EXPECT_EQ(2u, StatusTexts().size());
+}
+
+// A geometry force built from generators keeps the compute from growing the model: with growth on in the
+// timeline the line says so in orange, right above the first line; a force of its own mesh, or growth
+// off, shows none.
+TEST_F(TreeWindowOverlay, GrowthHeldByAGeneratorBuiltForceIsReportedAboveTheFirstLine)
+{
+    CTreeModel& cModel = m_pWindow->GetModel();
+    CGenerator* pSource = nullptr;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+        if (pGenerator != cModel.GetTreeGenerator())
+            pSource = pGenerator;
+    ASSERT_NE(nullptr, pSource);
+    auto* pForce = new CForceObject;
+    ASSERT_NE(nullptr, cModel.AddForce(pForce, "Hedge"));
+    pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    pForce->MaReplaceGenerators({pSource});
+    const char* szLine = "Growth disabled due to generator based geometry forces";
+    struct SCase
+    {
+        bool m_bGrowth;
+        int m_nSource;
+        bool m_bShown;
+    };
+    for (const SCase& sCase : {SCase{true, 1, true}, SCase{false, 1, false}, SCase{true, 0, false}})
+    {
+        STimelineData sTimeline = cModel.GetTimelineData();
+        sTimeline.m_bGrowth = sCase.m_bGrowth;
+        cModel.SetTimelineData(sTimeline);
+        pForce->GetProperty("Mesh:Source")->SetAsInt(sCase.m_nSource);
+        cModel.Invalidate();
+        Frame();
+        ASSERT_FALSE(cModel.IsComputeNeeded());
+        EXPECT_EQ(sCase.m_nSource == 1, cModel.IsGrowthHeldByGeneratorForces());
+        const std::vector<CTreeWindow::SText> vTexts = StatusTexts();
+        const auto it =
+            std::find_if(vTexts.begin(), vTexts.end(),
+                         [szLine](const CTreeWindow::SText& sText) { return sText.m_strText == szLine; });
+        ASSERT_EQ(sCase.m_bShown, it != vTexts.end()) << sCase.m_bGrowth << " " << sCase.m_nSource;
+        if (!sCase.m_bShown)
+            continue;
+        EXPECT_EQ(1, std::count_if(vTexts.begin(), vTexts.end(),
+                                   [szLine](const CTreeWindow::SText& sText)
+                                   { return sText.m_strText == szLine; }));
+        EXPECT_EQ(vTexts.begin() + 1, it);
+        EXPECT_FLOAT_EQ(22.0f, it->m_fY);
+        EXPECT_FLOAT_EQ(1.0f, it->m_vecColor.x);
+        EXPECT_FLOAT_EQ(0.75f, it->m_vecColor.y);
+        EXPECT_FLOAT_EQ(0.0f, it->m_vecColor.z);
+        EXPECT_FLOAT_EQ(1.0f, it->m_vecColor.w);
+    }
 }
 
 // The first line carries the draw pass's measured time, which the model keeps.
