@@ -242,12 +242,56 @@ bool C3dDisplaySystem::LoadBackgroundPixels(const std::string& strPath, SBackgro
                                             std::string& strReason, int nMaxTextureSize)
 {
     sPixels = SBackgroundPixels();
-    bool bDisplayEncoded = true;
-    BitmapPtr pImage(OrlImageFile::OpenRgbFloats(strPath, bDisplayEncoded, strReason));
-    if (!pImage)
+    BitmapPtr pLoaded(OrlImageFile::OpenBitmap(strPath, strReason));
+    if (!pLoaded)
         return false;
-    const int nWidth = static_cast<int>(FreeImage_GetWidth(pImage.get()));
-    const int nHeight = static_cast<int>(FreeImage_GetHeight(pImage.get()));
+    const int nWidth = static_cast<int>(FreeImage_GetWidth(pLoaded.get()));
+    const int nHeight = static_cast<int>(FreeImage_GetHeight(pLoaded.get()));
+    int nTextureWidth = 1;
+    int nTextureHeight = 1;
+    BackgroundTextureSize(nWidth, nHeight, nMaxTextureSize, nTextureWidth, nTextureHeight);
+    sPixels.m_nWidth = nWidth;
+    sPixels.m_nHeight = nHeight;
+    sPixels.m_nTextureWidth = nTextureWidth;
+    sPixels.m_nTextureHeight = nTextureHeight;
+    const bool bDisplayEncoded =
+        OrlImageFile::LowerExtension(strPath) != "hdr" && OrlImageFile::LowerExtension(strPath) != "exr";
+    const std::size_t uiRow = static_cast<std::size_t>(nTextureWidth) * 3;
+
+    // An 8-bit picture that needs no scaling goes straight into the texture's pixels, each channel
+    // through a table of the 256 values that the float conversion and the conditioning give it.
+    if (FreeImage_GetImageType(pLoaded.get()) == FIT_BITMAP && FreeImage_GetBPP(pLoaded.get()) == 32 &&
+        nTextureWidth == nWidth && nTextureHeight == nHeight)
+    {
+        float afChannel[256];
+        for (int n = 0; n < 256; ++n)
+            afChannel[n] = OrlImageFile::ConditionChannel(static_cast<float>(n) / 255.0F, bDisplayEncoded);
+        sPixels.m_vPixels.resize(uiRow * static_cast<std::size_t>(nTextureHeight));
+        FIBITMAP* pRows = pLoaded.get();
+        float* pOut = sPixels.m_vPixels.data();
+#pragma omp parallel for schedule(static)
+        for (int y = 0; y < nHeight; ++y)
+        {
+            const BYTE* pIn = FreeImage_GetScanLine(pRows, y);
+            float* pRow = pOut + uiRow * static_cast<std::size_t>(y);
+            for (int x = 0; x < nWidth; ++x, pIn += 4, pRow += 3)
+            {
+                pRow[0] = afChannel[pIn[FI_RGBA_RED]];
+                pRow[1] = afChannel[pIn[FI_RGBA_GREEN]];
+                pRow[2] = afChannel[pIn[FI_RGBA_BLUE]];
+            }
+        }
+        return true;
+    }
+
+    BitmapPtr pImage(OrlImageFile::ToRgbFloats(pLoaded.get()));
+    pLoaded.reset();
+    if (!pImage)
+    {
+        sPixels = SBackgroundPixels();
+        strReason = "the picture cannot be turned into floating-point colours (out of memory?)";
+        return false;
+    }
     FIBITMAP* pRows = pImage.get();
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < nHeight; ++y)
@@ -256,24 +300,17 @@ bool C3dDisplaySystem::LoadBackgroundPixels(const std::string& strPath, SBackgro
         for (int k = 0; k < 3 * nWidth; ++k)
             pRow[k] = OrlImageFile::ConditionChannel(pRow[k], bDisplayEncoded);
     }
-    int nTextureWidth = 1;
-    int nTextureHeight = 1;
-    BackgroundTextureSize(nWidth, nHeight, nMaxTextureSize, nTextureWidth, nTextureHeight);
     if (nTextureWidth != nWidth || nTextureHeight != nHeight)
     {
         BitmapPtr pScaled(FreeImage_Rescale(pImage.get(), nTextureWidth, nTextureHeight, FILTER_BILINEAR));
         if (!pScaled)
         {
+            sPixels = SBackgroundPixels();
             strReason = "the picture cannot be scaled to its texture size (out of memory?)";
             return false;
         }
         pImage = std::move(pScaled);
     }
-    sPixels.m_nWidth = nWidth;
-    sPixels.m_nHeight = nHeight;
-    sPixels.m_nTextureWidth = nTextureWidth;
-    sPixels.m_nTextureHeight = nTextureHeight;
-    const std::size_t uiRow = static_cast<std::size_t>(nTextureWidth) * 3;
     sPixels.m_vPixels.resize(uiRow * static_cast<std::size_t>(nTextureHeight));
     for (int y = 0; y < nTextureHeight; ++y)
         std::memcpy(sPixels.m_vPixels.data() + uiRow * static_cast<std::size_t>(y),

@@ -5,14 +5,18 @@
 
 #include "tests/ui/treewindow/DisplaySystemFixture.h"
 
+#include "framework/OrlImageFile.h"
+
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace
@@ -138,6 +142,48 @@ TEST_F(BackgroundPicture, AnEightBitPngIsMadeLinearAndScaledToPowersOfTwoKeeping
     for (std::size_t i :
          {std::size_t(0), std::size_t(3 * 1024 * 256 + 3 * 512 + 1), sPixels.m_vPixels.size() - 1})
         EXPECT_NEAR(sPixels.m_vPixels[i], fLinear, 1e-4f) << i;
+}
+
+// Every 8-bit value of every channel, in pictures of three pixel formats, loads to exactly the value that
+// the picture library's float conversion and the conditioning give it; alpha plays no part.
+TEST_F(BackgroundPicture, EveryEightBitValueLoadsAsTheFloatConversionGivesIt)
+{
+    for (const QImage::Format eFormat :
+         {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Grayscale8})
+    {
+        SCOPED_TRACE(static_cast<int>(eFormat));
+        QImage cImage(256, 4, eFormat);
+        for (int y = 0; y < cImage.height(); ++y)
+            for (int x = 0; x < cImage.width(); ++x)
+                cImage.setPixelColor(x, y,
+                                     QColor(x, (255 - x + 64 * y) % 256, (7 * x + y) % 256, (x + 1) % 256));
+        const QString strPath = m_cFolder.filePath("values.png");
+        ASSERT_TRUE(cImage.save(strPath, "PNG"));
+
+        C3dDisplaySystem::SBackgroundPixels sPixels;
+        std::string strReason;
+        ASSERT_TRUE(C3dDisplaySystem::LoadBackgroundPixels(strPath.toStdString(), sPixels, strReason))
+            << strReason;
+        ASSERT_EQ(256, sPixels.m_nTextureWidth);
+        ASSERT_EQ(4, sPixels.m_nTextureHeight);
+        bool bDisplayEncoded = false;
+        FIBITMAP* pFloats = OrlImageFile::OpenRgbFloats(strPath.toStdString(), bDisplayEncoded, strReason);
+        ASSERT_NE(nullptr, pFloats) << strReason;
+        ASSERT_TRUE(bDisplayEncoded);
+        ASSERT_EQ(sPixels.m_vPixels.size(), std::size_t(3 * 256 * 4));
+        int nDifferent = 0;
+        for (int y = 0; y < 4; ++y)
+        {
+            const float* pRow = reinterpret_cast<const float*>(FreeImage_GetScanLine(pFloats, y));
+            for (int k = 0; k < 3 * 256; ++k)
+                nDifferent += sPixels.m_vPixels[std::size_t(3 * 256 * y + k)] !=
+                              OrlImageFile::ConditionChannel(pRow[k], true);
+        }
+        FreeImage_Unload(pFloats);
+        EXPECT_EQ(0, nDifferent);
+        // The picture's own values came through, not a few colours.
+        EXPECT_GT(std::set<float>(sPixels.m_vPixels.begin(), sPixels.m_vPixels.end()).size(), 200u);
+    }
 }
 
 TEST_F(BackgroundPicture, AnHdrNameInCapitalsKeepsTheValuesAsTheyAreAndAPowerOfTwoIsNotScaled)
