@@ -210,20 +210,24 @@ protected:
         return nPixels > 0 ? dSum / nPixels : 0.0;
     }
 
-    // A point on the sample's leftmost branch: the middle of the first run of tree pixels at 46 % of the
-    // view's height; (-1, -1) when there is none.
-    static QPoint BranchPoint(const QImage& cImage)
+    // The middle of the first run of nLength tree pixels from the left at nPercent % of the view's height;
+    // (-1, -1) when there is none.
+    static QPoint FirstRunOnTree(const QImage& cImage, int nPercent, int nLength)
     {
-        const int nY = cImage.height() * 46 / 100;
+        const int nY = cImage.height() * nPercent / 100;
         int nRun = 0;
         for (int nX = 0; nX < cImage.width(); ++nX)
         {
             nRun = OnTree(cImage, nX, nY) ? nRun + 1 : 0;
-            if (nRun == 10)
-                return QPoint(nX - 5, nY);
+            if (nRun == nLength)
+                return QPoint(nX - nLength / 2, nY);
         }
         return QPoint(-1, -1);
     }
+
+    // A point on the sample's leftmost branch: the middle of the first run of ten tree pixels at 46 % of
+    // the view's height; (-1, -1) when there is none.
+    static QPoint BranchPoint(const QImage& cImage) { return FirstRunOnTree(cImage, 46, 10); }
 
     // A point on the sample's trunk: the first tree pixel of the middle column below 60 % of the view's
     // height, a few pixels in; (-1, -1) when there is none.
@@ -321,16 +325,22 @@ protected:
     // by File > Open... with its name typed into the file dialog; the sample's tree window, settled.
     static void OpenSampleByMenu(std::unique_ptr<MainWindow>& pWindow, CTreeWindow*& pTree)
     {
+        OpenDocumentByMenu(pWindow, pTree, "");
+    }
+    // The same with the document at the path (the sample for an empty one).
+    static void OpenDocumentByMenu(std::unique_ptr<MainWindow>& pWindow, CTreeWindow*& pTree,
+                                   const std::string& strPath)
+    {
         pWindow = std::make_unique<MainWindow>(true, true);
         QApplication::setActiveWindow(pWindow.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
         QApplication::processEvents();
         {
-            const QString strSample =
-                QFileInfo(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"))
-                    .canonicalFilePath();
-            ASSERT_FALSE(strSample.isEmpty());
-            FileDialogAnswer cOpen(strSample);
+            const std::string strFile =
+                strPath.empty() ? pWindow->GetExePath() + "/../samples/sample_tree.dvm" : strPath;
+            const QString strDocument = QFileInfo(QString::fromStdString(strFile)).canonicalFilePath();
+            ASSERT_FALSE(strDocument.isEmpty());
+            FileDialogAnswer cOpen(strDocument);
             ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionOpen);
             ASSERT_TRUE(cOpen.Answered());
         }

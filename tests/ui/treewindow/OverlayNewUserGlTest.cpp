@@ -2,17 +2,21 @@
 // sample with File > Open..., read the polygon statistics at the top left, drag the level-of-detail
 // marker at the left edge down and see the tree coarsen, then right-click the light's square at the top
 // right and choose a preset from its menu. The pointer is the X server's (XTest), the menus the program's
-// own, walked with the keys; each view is compared with its reference.
+// own, walked with the keys; each view is compared with its reference. A document whose geometry force is
+// built from its branches, opened the same way, tells in the status lines that growth is held.
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
+#include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
 
 #include "framework/OrlProperty.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
@@ -26,11 +30,36 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
 class OverlayNewUser : public dvtest::MainWindowExportTest
 {
+protected:
+    // The sample with growth on in its timeline and a geometry force built from its branches; its path.
+    static std::string WriteHeldGrowthDocument(const dvtest::TempDir& cDir)
+    {
+        CTreeDocument cDocument;
+        EXPECT_TRUE(cDocument.LoadFile(std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm"));
+        CTreeModel& cModel = cDocument.GetModel();
+        CGenerator* pBranches = nullptr;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+            if (pGenerator != cModel.GetTreeGenerator())
+                pBranches = pGenerator;
+        EXPECT_NE(nullptr, pBranches);
+        auto* pForce = new CForceObject;
+        EXPECT_NE(nullptr, cModel.AddForce(pForce, "Hedge"));
+        pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+        pForce->GetProperty("Mesh:Source")->SetAsInt(1);
+        pForce->MaReplaceGenerators({pBranches});
+        STimelineData sTimeline = cModel.GetTimelineData();
+        sTimeline.m_bGrowth = true;
+        cModel.SetTimelineData(sTimeline);
+        const std::string strDocument = cDir.File("held growth.dvm");
+        EXPECT_TRUE(cDocument.SaveFile(strDocument, false, false));
+        return strDocument;
+    }
 };
 } // namespace
 
@@ -99,4 +128,28 @@ TEST_F(OverlayNewUser, ReadTheCountsCoarsenTheTreeAndChooseALightPreset)
     const QImage cLit = Grab(*pTree);
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/overlay_new_user_preset", 2, 40).Matches(cLit));
     EXPECT_NE(cCoarse, cLit);
+}
+
+TEST_F(OverlayNewUser, ADocumentWhoseForceIsBuiltFromItsBranchesSaysItsGrowthIsHeld)
+{
+    dvtest::TempDir cDir;
+    const std::string strDocument = WriteHeldGrowthDocument(cDir);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenDocumentByMenu(pWindow, pTree, strDocument));
+    EXPECT_TRUE(pTree->GetModel().IsGrowthHeldByGeneratorForces());
+    // F11 stops computing, so that the first line no longer carries timings; the line above it stays.
+    CDisplaySystemWidget* pView = pTree->GetViewWidget();
+    pView->setFocus();
+    QTest::keyClick(pView, Qt::Key_F11);
+    pWindow->OnIdle();
+    ASSERT_TRUE(pTree->GetModel().IsComputeOff());
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cFrame = Grab(*pTree);
+    const OrlBox2 box = pTree->m_boxTextBounds;
+    ASSERT_TRUE(box.IsValid());
+    const int nLeft = static_cast<int>(std::floor(box.m_vecMin.x));
+    const int nTop = cFrame.height() - static_cast<int>(std::ceil(box.m_vecMax.y));
+    const QImage cLines = cFrame.copy(nLeft, nTop, cFrame.width() - nLeft, cFrame.height() - nTop);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/overlay_growth_held_status", 2, 10).Matches(cLines));
 }

@@ -841,7 +841,9 @@ protected:
         QTest::keyClick(&cView, Qt::Key_Tab);
         m_pWindow->OnIdle();
         ASSERT_EQ(1, m_pTree->GetEditMode());
-        const QPoint cStem = StemPoint(Grab(*m_pTree));
+        // The stem leans left of the start node's disc: the first run of four pixels on it at 55 % of the
+        // view's height.
+        const QPoint cStem = FirstRunOnTree(Grab(*m_pTree), 55, 4);
         ASSERT_GE(cStem.x(), 0);
         Click(cPointer, cView, cStem);
         m_pWindow->OnIdle();
@@ -849,21 +851,6 @@ protected:
         const CNode* pEdited = m_pTree->GetModel().GetHelperNode();
         ASSERT_NE(nullptr, pEdited);
         ASSERT_EQ(m_pStem, pEdited->GetGenerator());
-    }
-
-    // A point on the stem, which leans left of the start node's disc: the middle of the first run of four
-    // pixels on it at 55 % of the view's height; (-1, -1) when there is none.
-    static QPoint StemPoint(const QImage& cImage)
-    {
-        const int nY = cImage.height() * 55 / 100;
-        int nRun = 0;
-        for (int nX = 0; nX < cImage.width(); ++nX)
-        {
-            nRun = OnTree(cImage, nX, nY) ? nRun + 1 : 0;
-            if (nRun == 4)
-                return QPoint(nX - 2, nY);
-        }
-        return QPoint(-1, -1);
     }
 
     // The recorded handle of the edited node with the hover text, drawn inside the view away from its
