@@ -10,7 +10,6 @@
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
-#include "scene/CForceObject.h"
 #include "scene/OrlLight.h"
 
 #include "framework/OrlProperty.h"
@@ -19,6 +18,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
+#include "tests/support/model/GeneratorForce.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
@@ -43,16 +43,7 @@ protected:
         CTreeDocument cDocument;
         EXPECT_TRUE(cDocument.LoadFile(std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm"));
         CTreeModel& cModel = cDocument.GetModel();
-        CGenerator* pBranches = nullptr;
-        for (CGenerator* pGenerator : cModel.GetGenerators())
-            if (pGenerator != cModel.GetTreeGenerator())
-                pBranches = pGenerator;
-        EXPECT_NE(nullptr, pBranches);
-        auto* pForce = new CForceObject;
-        EXPECT_NE(nullptr, cModel.AddForce(pForce, "Hedge"));
-        pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
-        pForce->GetProperty("Mesh:Source")->SetAsInt(1);
-        pForce->MaReplaceGenerators({pBranches});
+        EXPECT_NE(nullptr, dvtest::AddGeneratorBuiltForce(cModel));
         STimelineData sTimeline = cModel.GetTimelineData();
         sTimeline.m_bGrowth = true;
         cModel.SetTimelineData(sTimeline);

@@ -17,6 +17,8 @@
 #include "model/tree/CTreeModel.h"
 #include "scene/CForceObject.h"
 
+#include "tests/support/model/GeneratorForce.h"
+
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 
@@ -352,15 +354,8 @@ TEST_F(TreeWindowOverlay, TheStatusLinesStackUpFromTheBottomRightInTheirOrder)
 TEST_F(TreeWindowOverlay, GrowthHeldByAGeneratorBuiltForceIsReportedAboveTheFirstLine)
 {
     CTreeModel& cModel = m_pWindow->GetModel();
-    CGenerator* pSource = nullptr;
-    for (CGenerator* pGenerator : cModel.GetGenerators())
-        if (pGenerator != cModel.GetTreeGenerator())
-            pSource = pGenerator;
-    ASSERT_NE(nullptr, pSource);
-    auto* pForce = new CForceObject;
-    ASSERT_NE(nullptr, cModel.AddForce(pForce, "Hedge"));
-    pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
-    pForce->MaReplaceGenerators({pSource});
+    CForceObject* pForce = dvtest::AddGeneratorBuiltForce(cModel);
+    ASSERT_NE(nullptr, pForce);
     const char* szLine = "Growth disabled due to generator based geometry forces";
     struct SCase
     {
