@@ -189,6 +189,8 @@ STreeGeometryChunk CTreeGeometry::BlendChunkOf(const STreeGeometryChunk& sChunk)
 {
     STreeGeometryChunk sBlend = sChunk;
     sBlend.m_nMaterial = sChunk.m_nBlendMaterial;
+    sBlend.m_nMaterialRow = sChunk.m_nBlendMaterialRow;
+    sBlend.m_nBlendMaterialRow.reset();
     sBlend.m_pSkin = sChunk.m_pBlendSkin;
     sBlend.m_nSubIndex = -1;
     sBlend.m_nFirstTriangleIndex = sBlend.m_nEndTriangleIndex = -1;

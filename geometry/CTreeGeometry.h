@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +113,11 @@ struct STreeGeometryChunk
     bool m_bWindLeaf2 = false;
     // Identifiers of 1000 and above are texture variations of the identifier modulo 1000.
     int m_nMaterial = -1;
+    // The unwrapped-mesh dialog's material row of m_nMaterial and of m_nBlendMaterial, where a combined
+    // export's merge gave them identifiers of the shared set, which no model's library lists: the
+    // position of the material in its own model's list. Unset: the geometry's library is asked.
+    std::optional<int> m_nMaterialRow;
+    std::optional<int> m_nBlendMaterialRow;
     // The mesh; not owned.
     CSkin* m_pSkin = nullptr;
     // [first, end) of the skin's triangle and quad index lists; -1 in the first means the whole list.

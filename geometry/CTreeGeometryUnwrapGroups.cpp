@@ -197,7 +197,9 @@ SChunkGroupKey CTreeGeometry::GetUnwrapKey(STreeGeometryChunk* pChunk, bool bAdd
     int nRow = nBase;
     if (nBase > 0)
     {
-        if (!bGame)
+        if (!bGame && pChunk->m_nMaterialRow.has_value())
+            nRow = *pChunk->m_nMaterialRow;
+        else if (!bGame)
             nRow = m_pAssets != nullptr ? std::max(0, m_pAssets->MaterialPosition(nBase)) : 0;
         if (!m_bCaptureMode && !m_bBlendCapture && !m_mapAtlasNames.empty())
         {

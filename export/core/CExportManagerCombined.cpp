@@ -58,6 +58,17 @@ const CAssets::SMaterial& SourceMaterial(CTreeModel* pModel, int nId)
     return pAssets->GetDefaultMaterial();
 }
 
+// The unwrapped-mesh dialog's row of a material of the model, taken before the merge renames it: its
+// position in the model's own list (a variation takes its base material's), the identifier itself for
+// none, and row 0 for one the list does not hold, as the unwrap keys read a library.
+int MaterialRow(CTreeModel* pModel, int nId)
+{
+    const int nBase = nId > 999 ? nId % 1000 : nId;
+    if (nBase <= 0)
+        return nBase;
+    return pModel != nullptr ? std::max(0, pModel->GetAssets()->MaterialPosition(nBase)) : 0;
+}
+
 // The model's position in the merge: the first place it has in the list (a null model every place).
 std::vector<int> ModelPositions(const std::vector<CTreeModel*>& vModels)
 {
@@ -350,6 +361,9 @@ MaterialMap MergeGeometries(const std::vector<CTreeGeometry*>& vGeometries,
         for (std::size_t c = 0; c < pGeometry->m_vecChunks.size(); ++c)
         {
             STreeGeometryChunk& sChunk = pGeometry->m_vecChunks[c];
+            sChunk.m_nMaterialRow = MaterialRow(vModels[i], sChunk.m_nMaterial);
+            if (sChunk.m_pBlendSkin != nullptr)
+                sChunk.m_nBlendMaterialRow = MaterialRow(vModels[i], sChunk.m_nBlendMaterial);
             sChunk.m_nMaterial = vChunkMaterials[i][c].first;
             sChunk.m_nBlendMaterial = vChunkMaterials[i][c].second;
             if (nLastIndex < 0 || sChunk.m_nMeshId != nLastMesh)

@@ -370,6 +370,60 @@ TEST(CombinedExportMerge, MaterialsMergeAcrossModelsAndEqualNamesBecomeUnique)
     EXPECT_FLOAT_EQ(cTarget.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_vecColor.x, 0.6f);
 }
 
+TEST(CombinedExportMerge, EveryChunkTakesTheUnwrapRowOfItsMaterialInItsOwnModelsList)
+{
+    // The two lists hold their materials in other orders: the first model's bark is its first row, the
+    // second model's (another colour, so a material of its own) its second, after a leaf that merges
+    // with the first model's.
+    CTreeModel cFirst;
+    CTreeModel cSecond;
+    AddMaterial(cFirst, 11, "Bark", 0.9f);
+    AddMaterial(cFirst, 12, "Leaf", 0.1f);
+    AddMaterial(cSecond, 13, "Green", 0.1f);
+    AddMaterial(cSecond, 21, "Bark", 0.6f);
+
+    SExportOptions sOptions = CombinedOptions();
+    sOptions.GameMode = false;
+    dvtest::CGeometryBuilder cBuilder;
+    CTreeGeometry cGeometry1(&cFirst, sOptions, cFirst.GetAssets());
+    CTreeGeometry cGeometry2(&cSecond, sOptions, cSecond.GetAssets());
+    for (const auto& [pGeometry, nMaterial] :
+         std::vector<std::pair<CTreeGeometry*, int>>{{&cGeometry1, 11}, {&cGeometry1, 12}, {&cGeometry2, 21}})
+    {
+        pGeometry->AddChunk(dvtest::CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1),
+                                                            GEOMETRY_BRANCHES, nMaterial));
+    }
+    // The second model's bark blends into its leaf, the first row of that list.
+    cGeometry2.m_vecChunks.back().m_nBlendMaterial = 13;
+    cGeometry2.m_vecChunks.back().m_pBlendSkin = &cBuilder.Grid(1, 1);
+
+    // The shared atlas as the manager makes it: the first model's library, the merged set. Row 0
+    // unwraps at half scale, row 1 stacks at twice the scale.
+    CTreeGeometry cAtlas(nullptr, sOptions, cFirst.GetAssets());
+    cAtlas.m_sUnwrapSettings.m_vecRows = {{true, 0.5f}, {false, 2.0f}};
+    std::vector<CTreeGeometry*> vGeometries{&cGeometry1, &cGeometry2};
+    CExportManager::Get()->CombineModels(&cAtlas, vGeometries, sOptions);
+    std::string strError;
+    ASSERT_TRUE(cAtlas.Unwrap("/combined/atlas.fbx", &vGeometries, false, true, nullptr, strError))
+        << strError;
+
+    // Every chunk, the split blend band last, as "shared material: unwrapped or stacked, scale".
+    std::map<const STreeGeometryChunk*, std::string> mapFiled;
+    for (const auto& sEntry : cAtlas.m_mapChunkGroups)
+    {
+        for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
+            mapFiled[pChunk] = std::to_string(pChunk->m_nMaterial) +
+                               (sEntry.second.m_bUnwrapped ? " unwrapped " : " stacked ") +
+                               std::to_string(sEntry.second.m_fScale).substr(0, 3);
+    }
+    std::vector<std::string> vFiled;
+    for (const CTreeGeometry* pGeometry : vGeometries)
+        for (const STreeGeometryChunk& sChunk : pGeometry->GetChunks())
+            vFiled.push_back(mapFiled.count(&sChunk) != 0 ? mapFiled[&sChunk] : "not filed");
+    EXPECT_EQ(vFiled, (std::vector<std::string>{"1 unwrapped 0.5", "2 stacked 2.0", "3 stacked 2.0",
+                                                "2 unwrapped 0.5"}));
+}
+
 TEST(CombinedExportMerge, VariationsAreAddedAtThousandStepsAndEqualVaryingMaterialsStillMerge)
 {
     for (const bool bVariations : {true, false})
