@@ -4,7 +4,8 @@
 // channel spread to grey), else the layer's channel of the material's texture on the graphics card (its
 // colour in RGB, or its alpha spread to grey), times the layer's colour; a map with neither is drawn in
 // its constant colour. Blend skins left on their chunks are drawn over them the same way in their blend
-// material, mixed by their blend values (blend masks are not applied).
+// material, mixed by their blend values, or by their blend masks where the chunk asks for them (a small
+// program then reads the masks, which the model binds to their texture units).
 #include "framework/OrlGlErrors.h"
 #include "framework/OrlString.h"
 #include "geometry/CSkin.h"
@@ -16,6 +17,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
 #include <QString>
 
 #include <GL/gl.h>
@@ -50,15 +52,26 @@ bool IsScalarLayer(int nLayer)
            nLayer == MAP_SUBSURFACE_AMOUNT || nLayer == MAP_AO || nLayer == MAP_HEIGHT;
 }
 
+// The texture units the model binds its two blend masks to.
+constexpr GLenum c_aeMaskUnits[2] = {GL_TEXTURE0 + 9, GL_TEXTURE0 + 10};
+
 // Puts back, whatever way the drawing ends, the state it changed: attributes, client state, the matrices,
-// the program, the framebuffer binding and the viewport.
+// the program, the framebuffer binding, the viewport and the masks' texture units.
 class CDrawStateGuard
 {
 public:
     CDrawStateGuard()
     {
+        QOpenGLFunctions* pFunctions = QOpenGLContext::currentContext()->functions();
         glGetIntegerv(GL_CURRENT_PROGRAM, &m_nProgram);
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nFramebuffer);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &m_nActiveTexture);
+        for (int i = 0; i < 2; ++i)
+        {
+            pFunctions->glActiveTexture(c_aeMaskUnits[i]);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_anMasks[i]);
+        }
+        pFunctions->glActiveTexture(static_cast<GLenum>(m_nActiveTexture));
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
         glMatrixMode(GL_TEXTURE);
@@ -73,6 +86,12 @@ public:
         QOpenGLFunctions* pFunctions = QOpenGLContext::currentContext()->functions();
         pFunctions->glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nFramebuffer));
         pFunctions->glUseProgram(static_cast<GLuint>(m_nProgram));
+        for (int i = 0; i < 2; ++i)
+        {
+            pFunctions->glActiveTexture(c_aeMaskUnits[i]);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_anMasks[i]));
+        }
+        pFunctions->glActiveTexture(static_cast<GLenum>(m_nActiveTexture));
         glMatrixMode(GL_TEXTURE);
         glPopMatrix();
         glMatrixMode(GL_PROJECTION);
@@ -88,7 +107,50 @@ public:
 private:
     GLint m_nProgram = 0;
     GLint m_nFramebuffer = 0;
+    GLint m_nActiveTexture = GL_TEXTURE0;
+    GLint m_anMasks[2] = {0, 0};
 };
+
+// The drawing of a blend skin through its blend masks. A mask is a grey picture that rises from black at
+// its bottom to white at its top, the edge between them shaped by the mask; a corner reads it at its own
+// texture U across and its blend value up, so a mask that rises evenly gives the blend value itself. The
+// mask's grey is the blend: with one mask that mask's, with two the first's toward the band's full end
+// (blend value 1) and the second's toward its empty end, mixed by the blend value. The colour is the
+// layer's as the fixed-function drawing makes it: the layer's texture (its colour, or its alpha spread to
+// grey) times the corner's colour, or the colour alone.
+const char* const c_pszMaskVertexShader = R"(#version 120
+varying vec2 v_vecTexCoord;
+varying vec2 v_vecMaskCoord;
+varying vec3 v_vecColour;
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+    v_vecTexCoord = gl_MultiTexCoord0.xy;
+    v_vecMaskCoord = gl_MultiTexCoord1.xy;
+    v_vecColour = gl_Color.rgb;
+}
+)";
+const char* const c_pszMaskFragmentShader = R"(#version 120
+uniform sampler2D g_samLayer;
+uniform sampler2D g_samMask0;
+uniform sampler2D g_samMask1;
+uniform float g_fTextured;
+uniform float g_fAlphaChannel;
+uniform float g_fTwoMasks;
+varying vec2 v_vecTexCoord;
+varying vec2 v_vecMaskCoord;
+varying vec3 v_vecColour;
+void main()
+{
+    vec4 vecTexel = texture2D(g_samLayer, v_vecTexCoord);
+    vec3 vecLayer = mix(vecTexel.rgb, vec3(vecTexel.a), g_fAlphaChannel);
+    vec3 vecColour = v_vecColour * mix(vec3(1.0), vecLayer, g_fTextured);
+    float fFull = texture2D(g_samMask0, v_vecMaskCoord).r;
+    float fEmpty = texture2D(g_samMask1, v_vecMaskCoord).r;
+    float fBlend = mix(fFull, mix(fEmpty, fFull, clamp(v_vecMaskCoord.y, 0.0, 1.0)), g_fTwoMasks);
+    gl_FragColor = vec4(vecColour, fBlend);
+}
+)";
 
 // The map's file as the texture of a layer: its colour for colour layers, the map's source channel
 // spread to grey for the others (luminance for RGB). A null image when the map names no file that loads.
@@ -241,7 +303,13 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
     const SLayerSource sSource = LayerSource(nLayer);
     pFunctions->glActiveTexture(GL_TEXTURE0);
     CMapTextures cFiles;
-    // Sets up the drawing of the layer of one material; the colour's alpha is each corner's own.
+    // Sets up the drawing of the layer of one material; the colour's alpha is each corner's own. Answers
+    // the texture drawn (0 for none) and whether its alpha is the layer.
+    struct SBound
+    {
+        GLuint m_uiTexture = 0;
+        bool m_bAlphaChannel = false;
+    };
     auto fnBindMaterial = [&](int nMaterial, OrlVec3& vecColour)
     {
         static const CAssets::SMaterial s_sDefault;
@@ -286,13 +354,31 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
             if (nLayer == MAP_NORMAL)
                 vecColour = OrlVec3(1.0f, 1.0f, 1.0f);
+            return SBound{uiTexture, bAlphaChannel};
         }
-        else
+        glDisable(GL_TEXTURE_2D);
+        if (nLayer == MAP_NORMAL)
+            vecColour = OrlVec3(0.5f, 0.5f, 1.0f);
+        return SBound{};
+    };
+    // The program of the masked blend skins, built when the first is drawn.
+    std::unique_ptr<QOpenGLShaderProgram> pMaskProgram;
+    bool bMaskProgramFailed = false;
+    auto fnMaskProgram = [&]() -> QOpenGLShaderProgram*
+    {
+        if (pMaskProgram == nullptr && !bMaskProgramFailed)
         {
-            glDisable(GL_TEXTURE_2D);
-            if (nLayer == MAP_NORMAL)
-                vecColour = OrlVec3(0.5f, 0.5f, 1.0f);
+            pMaskProgram = std::make_unique<QOpenGLShaderProgram>();
+            if (!pMaskProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, c_pszMaskVertexShader) ||
+                !pMaskProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, c_pszMaskFragmentShader) ||
+                !pMaskProgram->link())
+            {
+                strError = "the blend masks cannot be drawn: " + pMaskProgram->log().toStdString();
+                bMaskProgramFailed = true;
+                pMaskProgram.reset();
+            }
         }
+        return pMaskProgram.get();
     };
     // The triangles of a skin (the chunk's range of the chunk's own skin, the whole of a blend skin), each
     // corner at its place and its own texture coordinate; a blend skin's corners carry their blend value
@@ -323,6 +409,9 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
                 const float fAlpha = bBlendSkin ? std::clamp(pVertices[i].m_fLodValue, 0.0f, 1.0f) : 1.0f;
                 glColor4f(vecColour.x, vecColour.y, vecColour.z, fAlpha);
                 glTexCoord2f(pVertices[i].m_fU, pVertices[i].m_fV);
+                // Where the masks are read: across at the corner's U, up at its blend value.
+                if (bBlendSkin)
+                    glMultiTexCoord2f(GL_TEXTURE1, pVertices[i].m_fU, fAlpha);
                 glVertex3f(p.x, p.y, 0.0f);
             }
         }
@@ -366,13 +455,49 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             if (pChunk->m_pBlendSkin == nullptr)
                 continue;
             OrlVec3 vecBlendColour;
-            fnBindMaterial(pChunk->m_nBlendMaterial, vecBlendColour);
+            const SBound sBound = fnBindMaterial(pChunk->m_nBlendMaterial, vecBlendColour);
+            const bool bMasked = pChunk->m_bBlendMasks && pChunk->m_nBlendMaskSlot0 >= 0;
+            QOpenGLShaderProgram* pProgram = bMasked ? fnMaskProgram() : nullptr;
+            if (bMasked && pProgram == nullptr)
+                return false;
+            if (pProgram != nullptr)
+            {
+                // Nothing left bound from another chunk: a mask that does not load reads black.
+                const bool bTwoMasks = pChunk->m_nBlendMaskSlot1 >= 0;
+                for (int i = 0; i < 2; ++i)
+                {
+                    pFunctions->glActiveTexture(c_aeMaskUnits[i]);
+                    glBindTexture(GL_TEXTURE_2D, 0);
+                }
+                pFunctions->glActiveTexture(GL_TEXTURE0);
+                Capture::BindBlendMask(pChunk->m_nBlendMaskSlot0, false);
+                if (bTwoMasks)
+                    Capture::BindBlendMask(pChunk->m_nBlendMaskSlot1, true);
+                for (int i = 0; i < 2; ++i)
+                {
+                    pFunctions->glActiveTexture(c_aeMaskUnits[i]);
+                    // Across, the mask repeats with the texture; up, the blend value ends at 0 and 1, where
+                    // a repeating mask would mix its top into its bottom.
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                }
+                pFunctions->glActiveTexture(GL_TEXTURE0);
+                pProgram->bind();
+                pProgram->setUniformValue("g_samLayer", 0);
+                pProgram->setUniformValue("g_samMask0", 9);
+                pProgram->setUniformValue("g_samMask1", 10);
+                pProgram->setUniformValue("g_fTextured", sBound.m_uiTexture != 0 ? 1.0f : 0.0f);
+                pProgram->setUniformValue("g_fAlphaChannel", sBound.m_bAlphaChannel ? 1.0f : 0.0f);
+                pProgram->setUniformValue("g_fTwoMasks", bTwoMasks ? 1.0f : 0.0f);
+            }
             glEnable(GL_BLEND);
             pFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             glBegin(GL_TRIANGLES);
             fnDrawSkin(*pGroup, *pChunk, true, vecBlendColour);
             glEnd();
             glDisable(GL_BLEND);
+            if (pProgram != nullptr)
+                pProgram->release();
         }
     }
     glFinish();

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,6 +15,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -58,6 +61,54 @@ protected:
             nMaterial == 1 ? OrlVec3(1.0f, 0.0f, 0.0f) : OrlVec3(0.0f, 0.0f, 1.0f);
         sMaterial.m_aMaps[MAP_OPACITY].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
         return sMaterial;
+    }
+
+    // A red branch unwrapped in its own UV space; its blue blend skin lies over the left half of the
+    // branch's coordinates (kept in its side records), fully blue at the bottom and gone at the top, read
+    // through the blend masks of the two slots where the first is not negative. Answers the colour atlas.
+    QImage UnwrapBlendedBranch(int nFirstMask, int nSecondMask)
+    {
+        CTreeGeometry cGeometry;
+        cGeometry.m_vecChunks.reserve(2);
+        cGeometry.m_sUnwrapSettings.m_nSize = 64;
+        cGeometry.m_sUnwrapSettings.m_vecRows.assign(1, SUnwrapSettings::SRow{true, 1.0f});
+        for (int nMaterial : {1, 2})
+            ColourMaterial(cGeometry, nMaterial);
+        CSkin& cBranch = m_cBuilder.Grid(2, 1);
+        CSkin& cBlend = m_cBuilder.Grid(1, 1);
+        EXPECT_NE(cBlend.GetExtras(), nullptr);
+        if (cBlend.GetExtras() == nullptr)
+            return QImage();
+        for (unsigned int i = 0; i < cBlend.GetNumVertices(); ++i)
+        {
+            CSkinVertex& v = cBlend.GetVertices()[i];
+            CSkinVertexExtra& e = cBlend.GetExtras()[i];
+            e.m_afSurfaceValues[0] = 0.5f * v.m_fU;
+            e.m_afSurfaceValues[1] = v.m_fV;
+            e.m_afInterpolatedValues[0] = 0.0f;
+            v.m_fLodValue = 1.0f - v.m_fV;
+            // The parent's coordinates, far from the branch's: they place nothing, and the masks repeat
+            // across them.
+            v.m_fU += 5.0f;
+        }
+        STreeGeometryChunk sChunk =
+            CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &cBranch, GEOMETRY_BRANCHES, 1);
+        sChunk.m_nBlendMaterial = 2;
+        sChunk.m_pBlendSkin = &cBlend;
+        sChunk.m_nBlendMaskSlot0 = nFirstMask;
+        sChunk.m_nBlendMaskSlot1 = nSecondMask;
+        sChunk.m_bBlendMasks = nFirstMask >= 0;
+        cGeometry.m_sOptions.TextureUnwrapUVs = true;
+        cGeometry.AddChunk(sChunk);
+
+        std::string strError;
+        const bool bUnwrapped = cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError);
+        EXPECT_TRUE(bUnwrapped) << strError;
+        EXPECT_EQ(cGeometry.m_vecChunks.size(), 1u) << "the blend skin stays on its unwrapped chunk";
+        if (!bUnwrapped)
+            return QImage();
+        return QImage(
+            QString::fromStdString(cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename));
     }
 
     dvtest::GlContext m_cGl;
@@ -111,40 +162,7 @@ TEST_F(RenderUnwrappedGl, EveryGroupIsDrawnInItsCellInItsMaterialsColourOverTheC
 
 TEST_F(RenderUnwrappedGl, ABlendSkinOfAnUnwrappedChunkIsDrawnOverItByItsBlendValues)
 {
-    // A red branch unwrapped in its own UV space; its blue blend skin lies over the left half of the
-    // branch's coordinates (kept in its side records), fully blue at the bottom and gone at the top.
-    CTreeGeometry cGeometry;
-    cGeometry.m_vecChunks.reserve(2);
-    cGeometry.m_sUnwrapSettings.m_nSize = 64;
-    cGeometry.m_sUnwrapSettings.m_vecRows.assign(1, SUnwrapSettings::SRow{true, 1.0f});
-    for (int nMaterial : {1, 2})
-        ColourMaterial(cGeometry, nMaterial);
-    CSkin& cBranch = m_cBuilder.Grid(2, 1);
-    CSkin& cBlend = m_cBuilder.Grid(1, 1);
-    ASSERT_NE(cBlend.GetExtras(), nullptr);
-    for (unsigned int i = 0; i < cBlend.GetNumVertices(); ++i)
-    {
-        CSkinVertex& v = cBlend.GetVertices()[i];
-        CSkinVertexExtra& e = cBlend.GetExtras()[i];
-        e.m_afSurfaceValues[0] = 0.5f * v.m_fU;
-        e.m_afSurfaceValues[1] = v.m_fV;
-        e.m_afInterpolatedValues[0] = 0.0f;
-        v.m_fLodValue = 1.0f - v.m_fV;
-        // The parent's coordinates, far from the branch's: they place nothing.
-        v.m_fU += 5.0f;
-    }
-    STreeGeometryChunk sChunk =
-        CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &cBranch, GEOMETRY_BRANCHES, 1);
-    sChunk.m_nBlendMaterial = 2;
-    sChunk.m_pBlendSkin = &cBlend;
-    cGeometry.m_sOptions.TextureUnwrapUVs = true;
-    cGeometry.AddChunk(sChunk);
-
-    std::string strError;
-    ASSERT_TRUE(cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError)) << strError;
-    ASSERT_EQ(cGeometry.m_vecChunks.size(), 1u) << "the blend skin stays on its unwrapped chunk";
-    const QImage cColour(
-        QString::fromStdString(cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename));
+    const QImage cColour = UnwrapBlendedBranch(-1, -1);
     ASSERT_FALSE(cColour.isNull());
     const int w = cColour.width();
     const int h = cColour.height();
@@ -159,6 +177,102 @@ TEST_F(RenderUnwrappedGl, ABlendSkinOfAnUnwrappedChunkIsDrawnOverItByItsBlendVal
     for (int y : {0, h / 2, h - 1})
         EXPECT_TRUE(Near(cColour.pixel(3 * w / 4, y), qRgb(255, 0, 0))) << "the right half is the branch's";
     EXPECT_TRUE(dvtest::GlReferenceImage("geometry/unwrapped_blend_atlas", 3).Matches(cColour));
+}
+
+TEST_F(RenderUnwrappedGl, ABlendSkinWithMasksIsMixedByTheMasksOnlyWhereItLies)
+{
+    // The masks the model would bind: 0 white on the left half of a turn and black on the right, 1 an
+    // even rise from black at the bottom to white at the top, 2 white, 3 black.
+    std::vector<GLuint> vMasks;
+    const auto fnMask = [&](int nWidth, int nHeight, const std::function<int(int, int)>& fnGrey)
+    {
+        std::vector<unsigned char> vBytes;
+        for (int y = 0; y < nHeight; ++y)
+            for (int x = 0; x < nWidth; ++x)
+                vBytes.insert(vBytes.end(), 3, static_cast<unsigned char>(fnGrey(x, y)));
+        GLuint uiTexture = 0;
+        glGenTextures(1, &uiTexture);
+        glBindTexture(GL_TEXTURE_2D, uiTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nWidth > 1 ? GL_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nWidth > 1 ? GL_NEAREST : GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, nWidth, nHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, vBytes.data());
+        vMasks.push_back(uiTexture);
+    };
+    fnMask(2, 1, [](int x, int) { return x == 0 ? 255 : 0; });
+    fnMask(1, 256, [](int, int y) { return y; });
+    fnMask(1, 1, [](int, int) { return 255; });
+    fnMask(1, 1, [](int, int) { return 0; });
+    std::vector<std::pair<int, bool>> vBound;
+    m_sServices.m_fnBindBlendMask = [&](int nIndex, bool bSecond)
+    {
+        vBound.emplace_back(nIndex, bSecond);
+        QOpenGLFunctions* pFunctions = QOpenGLContext::currentContext()->functions();
+        pFunctions->glActiveTexture(bSecond ? GL_TEXTURE10 : GL_TEXTURE9);
+        glBindTexture(GL_TEXTURE_2D, vMasks[static_cast<std::size_t>(nIndex)]);
+        pFunctions->glActiveTexture(GL_TEXTURE0);
+    };
+    const CCaptureServicesScope cMasks(m_sServices);
+    const QImage cPlain = UnwrapBlendedBranch(-1, -1);
+    ASSERT_FALSE(cPlain.isNull());
+
+    // How much of the blend material a pixel takes, by its place across the blend skin's turn (0 to 1)
+    // and its blend value (1 at the bottom, 0 at the top).
+    const struct
+    {
+        const char* m_pszName;
+        int m_nFirst;
+        int m_nSecond;
+        std::function<float(float, float)> m_fnBlend;
+    } asCases[] = {
+        {"the left half of the turn fully, the right half not", 0, -1,
+         [](float u, float) { return u < 0.5f ? 1.0f : 0.0f; }},
+        {"an even rise gives the blend value itself", 1, -1, [](float, float b) { return b; }},
+        {"two masks: the first toward the full end, the second toward the empty end", 3, 2,
+         [](float, float b) { return 1.0f - b; }},
+    };
+    for (const auto& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        vBound.clear();
+        const QImage cMasked = UnwrapBlendedBranch(sCase.m_nFirst, sCase.m_nSecond);
+        ASSERT_EQ(cMasked.size(), cPlain.size());
+        std::vector<std::pair<int, bool>> vExpected{{sCase.m_nFirst, false}};
+        if (sCase.m_nSecond >= 0)
+            vExpected.emplace_back(sCase.m_nSecond, true);
+        // Once for each of the twelve layers.
+        ASSERT_EQ(vBound.size(), vExpected.size() * MAP_COUNT);
+        EXPECT_TRUE(std::equal(vExpected.begin(), vExpected.end(), vBound.begin()));
+        const int w = cMasked.width();
+        const int h = cMasked.height();
+        int nChecked = 0;
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                const QRgb uiMasked = cMasked.pixel(x, y);
+                if (x >= w / 2)
+                {
+                    // Outside the blend skin the masks change nothing.
+                    ASSERT_EQ(uiMasked, cPlain.pixel(x, y)) << x << ", " << y;
+                    continue;
+                }
+                const float u = (static_cast<float>(x) + 0.5f) / (0.5f * static_cast<float>(w));
+                const float b = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+                // Pixels beside a step of the masks or the skin's edges are not judged.
+                if (std::fabs(u - 0.5f) < 0.1f || u < 0.1f || u > 0.9f || b < 0.05f || b > 0.95f)
+                    continue;
+                const float fBlend = sCase.m_fnBlend(u, b);
+                ASSERT_NEAR(qBlue(uiMasked), 255.0f * fBlend, 10.0f) << x << ", " << y;
+                ASSERT_NEAR(qRed(uiMasked), 255.0f * (1.0f - fBlend), 10.0f) << x << ", " << y;
+                ++nChecked;
+            }
+        }
+        EXPECT_GT(nChecked, w * h / 8);
+    }
+    EXPECT_TRUE(dvtest::GlReferenceImage("geometry/unwrapped_blend_mask_atlas", 3)
+                    .Matches(UnwrapBlendedBranch(0, -1)));
+    glDeleteTextures(static_cast<GLsizei>(vMasks.size()), vMasks.data());
 }
 
 TEST_F(RenderUnwrappedGl, TheCardsTexturesComeFromTheLibraryOrFromRecordsThatCarryTheirOwn)
