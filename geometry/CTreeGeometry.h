@@ -494,8 +494,18 @@ public:
     // are dropped, the others dilated from the opacity image. Every image is entered in
     // m_vecTemporaryFiles and the drawn materials in m_mapAtlasedMaterials. False, with strError naming
     // the file, when a map cannot be drawn or written.
+    // In a capture (m_bCaptureMode) the atlas images are written beside strPath instead, under its stem
+    // and in the export's texture format, and kept: they are not temporary, and the opacity image only
+    // guides the dilation.
     bool RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const std::string& strPath, int nAtlas,
                          bool bDisplacement, std::string& strError);
+    // The blended-material capture (both capture flags set): the first chunk is drawn over the whole
+    // image of m_vecCaptureSize at its own texture coordinates, every other chunk over it likewise, blend
+    // skins through their blend values or masks, and every layer with the vertex displacement one is
+    // written as RenderUnwrapped writes a capture: strPath's stem, "_" and the layer's name (none for the
+    // colour), the export's texture extension. False, with strError naming the file, when the geometry is
+    // not in that capture, holds nothing to draw, or an image cannot be drawn or written.
+    bool RenderBlendMap(const std::string& strPath, std::string& strError);
     // Fills the transparent pixels of every image with the colour of the nearest opaque pixel of the
     // opacity image (green above 64; the capture services' streak map), all images of its size.
     static void DilateUnwrappedMaps(QImage& cOpacity, const std::vector<QImage*>& vImages);

@@ -27,7 +27,7 @@ float Fraction(float f)
     return f - std::floor(f);
 }
 
-SCorner MakeCorner(const CSkin& cSkin, unsigned int uiVertex, bool bBlended, int nWidth, int nHeight)
+SCorner MakeCorner(const CSkin& cSkin, unsigned int uiVertex, int nWidth, int nHeight)
 {
     const CSkinVertex& sVertex = cSkin.GetVertices()[uiVertex];
     const CSkinVertexExtra* pExtras = cSkin.GetExtras();
@@ -36,7 +36,7 @@ SCorner MakeCorner(const CSkin& cSkin, unsigned int uiVertex, bool bBlended, int
     s.m_fV = sVertex.m_fV;
     float fPlaceU = Fraction(sVertex.m_fU);
     float fPlaceV = Fraction(sVertex.m_fV);
-    if (!bBlended && pExtras != nullptr)
+    if (pExtras != nullptr)
     {
         fPlaceU = pExtras[uiVertex].m_afSurfaceValues[0];
         fPlaceV = pExtras[uiVertex].m_afSurfaceValues[1];
@@ -144,9 +144,7 @@ bool RenderCapture(const CTreeGeometry& cGeometry, const std::vector<int>& vLaye
                                   0.0f);
     }
     const CSkin& cSkin = *pChunk->m_pSkin;
-    const bool bBlended = cGeometry.m_bBlendCapture;
-    const int nMaterial =
-        bBlended && pChunk->m_nBlendMaterial >= 0 ? pChunk->m_nBlendMaterial : pChunk->m_nMaterial;
+    const int nMaterial = pChunk->m_nMaterial;
     const unsigned int* pIndices = cSkin.GetIndices();
     // A chunk's range counts indices; without one the whole skin is drawn.
     const unsigned int uiCount = cSkin.GetNumTriangles() * 3;
@@ -162,10 +160,9 @@ bool RenderCapture(const CTreeGeometry& cGeometry, const std::vector<int>& vLaye
             continue;
         }
         const unsigned int* pCorner = pIndices + i;
-        DrawTriangle(MakeCorner(cSkin, pCorner[0], bBlended, nWidth, nHeight),
-                     MakeCorner(cSkin, pCorner[1], bBlended, nWidth, nHeight),
-                     MakeCorner(cSkin, pCorner[2], bBlended, nWidth, nHeight), nMaterial, vLayers, fnSample,
-                     vImages);
+        DrawTriangle(MakeCorner(cSkin, pCorner[0], nWidth, nHeight),
+                     MakeCorner(cSkin, pCorner[1], nWidth, nHeight),
+                     MakeCorner(cSkin, pCorner[2], nWidth, nHeight), nMaterial, vLayers, fnSample, vImages);
     }
     return true;
 }

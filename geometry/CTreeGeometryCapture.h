@@ -1,11 +1,12 @@
 #pragma once
-// The texture capture of a compiled geometry in capture mode (CTreeGeometry::m_bCaptureMode): the triangles
-// of its first chunk drawn at their unwrapped place into images of the capture size, one image per layer
-// asked for. A tile skin's vertex carries its unwrapped U (a fraction of a turn) and V (along the course,
-// 0 to 1) in the first two surface values of its extra record and its height (0 to 1) in the first
-// velocity component; a blended capture places the vertices at the fractions of their texture
-// coordinates instead. Every covered pixel takes, per layer, the colour that the sampler answers for the
-// chunk's material at the texture coordinate there, or the height itself for the height layer.
+// The texture capture of a compiled geometry in capture mode (CTreeGeometry::m_bCaptureMode) for the tile
+// and blend textures: the triangles of its first chunk drawn at their unwrapped place into images of the
+// capture size, one image per layer asked for. A tile skin's vertex carries its unwrapped U (a fraction of
+// a turn) and V (along the course, 0 to 1) in the first two surface values of its extra record and its
+// height (0 to 1) in the first velocity component; a vertex without one is placed at the fractions of its
+// texture coordinates. Every covered pixel takes, per layer, the colour that the sampler answers for the
+// chunk's material at the texture coordinate there, or the height itself for the height layer. (The
+// blended-material capture draws chunks over each other and is CTreeGeometry::RenderBlendMap's.)
 //
 // Images are rows of (R, G, B) floats, the first row at V = 0 (the bottom of the picture, as image files
 // store it), and pixels no triangle covers stay black. Drawing is done on the processor at pixel centres,

@@ -6,16 +6,20 @@
 #include "framework/OrlString.h"
 #include "geometry/CCaptureContextScope.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/CTreeGeometryCapture.h"
 #include "geometry/SCaptureServices.h"
 
+#include <FreeImage.h>
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
+#include <QString>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -82,18 +86,68 @@ bool IsEmptyLayer(const QImage& cImage, int nLayer)
     return std::llabs(nColour - static_cast<long long>(uiEmpty)) <= 2;
 }
 
-// Writes the image as a TIFF file through the safe save; false with the reason.
-bool SaveTiff(const QImage& cImage, const std::string& strFile, std::string& strError)
+// The image (RGB32) encoded by the picture library in the format of the file's name.
+bool EncodeWithPictureLibrary(const QImage& cImage, const std::string& strFile, QByteArray& aBytes)
 {
-    QByteArray aBytes;
-    QBuffer cBuffer(&aBytes);
-    cBuffer.open(QIODevice::WriteOnly);
-    QImageWriter cWriter(&cBuffer, "tiff");
-    cWriter.setQuality(100);
-    if (!cWriter.write(cImage))
+    const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFIFFromFilename(strFile.c_str());
+    if (eFormat == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(eFormat) ||
+        !FreeImage_FIFSupportsExportBPP(eFormat, 24))
+        return false;
+    const int nWidth = cImage.width();
+    const int nHeight = cImage.height();
+    std::unique_ptr<FIBITMAP, void (*)(FIBITMAP*)> pBitmap(FreeImage_Allocate(nWidth, nHeight, 24),
+                                                           [](FIBITMAP* p) { FreeImage_Unload(p); });
+    if (pBitmap == nullptr)
+        return false;
+    for (int y = 0; y < nHeight; ++y)
     {
-        strError = OrlFormatString("cannot write \"%s\": %s", strFile.c_str(),
-                                   cWriter.errorString().toStdString().c_str());
+        // The picture library's rows run bottom up.
+        const QRgb* pIn = reinterpret_cast<const QRgb*>(cImage.constScanLine(nHeight - 1 - y));
+        BYTE* pOut = FreeImage_GetScanLine(pBitmap.get(), y);
+        for (int x = 0; x < nWidth; ++x, pOut += 3)
+        {
+            pOut[FI_RGBA_RED] = static_cast<BYTE>(qRed(pIn[x]));
+            pOut[FI_RGBA_GREEN] = static_cast<BYTE>(qGreen(pIn[x]));
+            pOut[FI_RGBA_BLUE] = static_cast<BYTE>(qBlue(pIn[x]));
+        }
+    }
+    std::unique_ptr<FIMEMORY, void (*)(FIMEMORY*)> pMemory(FreeImage_OpenMemory(),
+                                                           [](FIMEMORY* p) { FreeImage_CloseMemory(p); });
+    BYTE* pData = nullptr;
+    DWORD uiSize = 0;
+    if (pMemory == nullptr || !FreeImage_SaveToMemory(eFormat, pBitmap.get(), pMemory.get(), 0) ||
+        !FreeImage_AcquireMemory(pMemory.get(), &pData, &uiSize))
+        return false;
+    aBytes = QByteArray(reinterpret_cast<const char*>(pData), static_cast<int>(uiSize));
+    return true;
+}
+
+// Writes the image through the safe save in the format its file's extension names: TIFF, PNG, JPEG and
+// BMP through Qt's writers, Targa and other formats Qt does not write through the picture library; false
+// with the reason.
+bool SaveImage(const QImage& cImage, const std::string& strFile, std::string& strError)
+{
+    std::string strStem;
+    std::string strExtension;
+    SplitImageFileName(strFile, strStem, strExtension);
+    const QByteArray aFormat = QString::fromStdString(strExtension).toLower().toLatin1();
+    QByteArray aBytes;
+    if (aFormat.isEmpty() || aFormat == "tif" || QImageWriter::supportedImageFormats().contains(aFormat))
+    {
+        QBuffer cBuffer(&aBytes);
+        cBuffer.open(QIODevice::WriteOnly);
+        QImageWriter cWriter(&cBuffer, aFormat.isEmpty() || aFormat == "tif" ? QByteArray("tiff") : aFormat);
+        cWriter.setQuality(100);
+        if (!cWriter.write(cImage))
+        {
+            strError = OrlFormatString("cannot write \"%s\": %s", strFile.c_str(),
+                                       cWriter.errorString().toStdString().c_str());
+            return false;
+        }
+    }
+    else if (!EncodeWithPictureLibrary(cImage, strFile, aBytes))
+    {
+        strError = OrlFormatString("cannot write \"%s\": the format is not known.", strFile.c_str());
         return false;
     }
     OrlSaveFile cFile(strFile);
@@ -143,14 +197,22 @@ void CTreeGeometry::DilateUnwrappedMaps(QImage& cOpacity, const std::vector<QIma
 bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const std::string& strPath,
                                     int nAtlas, bool bDisplacement, std::string& strError)
 {
-    if (m_bCaptureMode || m_bBlendCapture)
+    // A capture writes its images beside the chosen file, in its format, and keeps them; an export's
+    // images are temporary TIFF files.
+    const bool bCapture = m_bCaptureMode || m_bBlendCapture;
+    if (bCapture && !bAtlas)
     {
-        strError = "texture captures are drawn by the node texture export, not by the unwrapped maps.";
+        strError = "a texture capture is drawn as one image per layer, not in tiles.";
         return false;
     }
+    const std::string strExtension = bCapture ? m_sOptions.GetTextureExtension() : std::string(".tif");
     // The shared context for every layer; the one current before is current again at the end.
     const CCaptureContextScope cContext;
-    m_strUnwrapBase = UnwrapTemporaryStem(OrlNoExtension(OrlNoPath(strPath, "/\\"), '.'));
+    std::string strCaptureStem;
+    std::string strCaptureExtension;
+    SplitImageFileName(strPath, strCaptureStem, strCaptureExtension);
+    m_strUnwrapBase =
+        bCapture ? strCaptureStem : UnwrapTemporaryStem(OrlNoExtension(OrlNoPath(strPath, "/\\"), '.'));
     if (m_strUnwrapBase.empty())
     {
         strError = "no temporary folder can be made for the unwrapped texture maps.";
@@ -186,9 +248,9 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
     const int nLayers = bDisplacement ? c_nDisplacementLayer + 1 : MAP_COUNT;
     auto fnFile = [&](int nLayer, int nTile)
     {
-        const std::string strFile = UnwrappedImageName(m_strUnwrapBase, nLayer, nTile, ".tif");
-        if (std::find(m_vecTemporaryFiles.begin(), m_vecTemporaryFiles.end(), strFile) ==
-            m_vecTemporaryFiles.end())
+        const std::string strFile = UnwrappedImageName(m_strUnwrapBase, nLayer, nTile, strExtension);
+        if (!bCapture && std::find(m_vecTemporaryFiles.begin(), m_vecTemporaryFiles.end(), strFile) ==
+                             m_vecTemporaryFiles.end())
             m_vecTemporaryFiles.push_back(strFile);
         return strFile;
     };
@@ -215,7 +277,7 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
         if (strWhy.empty())
             strWhy = "it was drawn at another size.";
         strError = OrlFormatString("the unwrapped map \"%s\" cannot be drawn: %s",
-                                   UnwrappedImageName(m_strUnwrapBase, nLayer, nTile, ".tif").c_str(),
+                                   UnwrappedImageName(m_strUnwrapBase, nLayer, nTile, strExtension).c_str(),
                                    strWhy.c_str());
         return false;
     };
@@ -245,8 +307,8 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
             DilateUnwrappedMaps(vImages[MAP_OPACITY], vDilated);
             for (int nLayer = 0; nLayer < nLayers; ++nLayer)
             {
-                if (!SaveTiff(vImages[static_cast<std::size_t>(nLayer)], fnFile(nLayer, pGroup->m_nTile),
-                              strError))
+                if (!SaveImage(vImages[static_cast<std::size_t>(nLayer)], fnFile(nLayer, pGroup->m_nTile),
+                               strError))
                     return false;
             }
         }
@@ -287,7 +349,7 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
         }
         if (nLayer == c_nDisplacementLayer)
         {
-            if (!SaveTiff(cImage, fnFile(nLayer, 0), strError))
+            if (!SaveImage(cImage, fnFile(nLayer, 0), strError))
                 return false;
             continue;
         }
@@ -302,9 +364,55 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
     DilateUnwrappedMaps(vHeld[MAP_OPACITY], vDilated);
     for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
     {
+        // A capture's opacity only guides the dilation.
         const QImage& cImage = vHeld[static_cast<std::size_t>(nLayer)];
-        if (!cImage.isNull() && !SaveTiff(cImage, fnFile(nLayer, 0), strError))
+        if (!cImage.isNull() && !(bCapture && nLayer == MAP_OPACITY) &&
+            !SaveImage(cImage, fnFile(nLayer, 0), strError))
             return false;
     }
     return true;
+}
+
+bool CTreeGeometry::RenderBlendMap(const std::string& strPath, std::string& strError)
+{
+    strError.clear();
+    if (!m_bCaptureMode || !m_bBlendCapture)
+    {
+        strError = "a blend map is drawn only by a blended-material capture.";
+        return false;
+    }
+    m_mapChunkGroups.clear();
+    m_mapAtlasIndex.clear();
+    m_mapAtlasIndex[""] = 0;
+    m_mapDroppedUnwrapImages.clear();
+    // The first chunk is the ground, every other one is drawn over it.
+    bool bFirst = true;
+    for (STreeGeometryChunk& sChunk : m_vecChunks)
+    {
+        GetUnwrapKey(&sChunk, true, m_sOptions.GameMode, bFirst ? 1 : 2);
+        bFirst = false;
+    }
+    if (m_mapChunkGroups.empty())
+    {
+        strError = OrlFormatString("nothing was gathered to draw into \"%s\".", strPath.c_str());
+        return false;
+    }
+    // Every chunk over the whole image at its own texture coordinates.
+    for (auto& sEntry : m_mapChunkGroups)
+    {
+        SChunkGroup& sGroup = sEntry.second;
+        sGroup.m_vecMin = OrlVec2(0.0f, 0.0f);
+        sGroup.m_vecMax = OrlVec2(1.0f, 1.0f);
+        sGroup.m_vecOutPos = OrlVec2(0.0f, 0.0f);
+        sGroup.m_vecOutSize = OrlVec2(1.0f, 1.0f);
+        sGroup.m_sAdjustment = SAtlasTransform();
+        sGroup.m_fAngle = 0.0f;
+        sGroup.m_nTile = 0;
+        sGroup.m_bUnwrapped = false;
+        sGroup.m_bFullHeight = false;
+        sGroup.m_bFillRect = false;
+    }
+    m_nTotalMapsRendered = 0;
+    m_nTotalMapsToRender = c_nDisplacementLayer + 1;
+    return RenderUnwrapped(true, m_vecCaptureSize, strPath, 0, true, strError);
 }

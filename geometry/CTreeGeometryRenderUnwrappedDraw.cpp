@@ -23,6 +23,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -400,12 +401,28 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
         {
             if (pIndices[k] >= uiCount || pIndices[k + 1] >= uiCount || pIndices[k + 2] >= uiCount)
                 continue;
+            OrlVec2 avecPlaces[3];
             for (int c = 0; c < 3; ++c)
             {
                 const unsigned int i = pIndices[k + c];
-                const OrlVec2 p =
+                avecPlaces[c] =
                     ImagePlace(sGroup, bBlendSkin ? BlendTexCoord(sChunk, i, sGroup.m_bUnwrapped)
                                                   : ChunkTexCoord(sChunk, i, sGroup.m_bUnwrapped));
+            }
+            if (m_bBlendCapture)
+            {
+                // A blend map shows one turn of the texture: each triangle whole, moved by whole turns to
+                // where its middle falls in it.
+                const OrlVec2 vecTurns(
+                    std::floor((avecPlaces[0].x + avecPlaces[1].x + avecPlaces[2].x) / 3.0f),
+                    std::floor((avecPlaces[0].y + avecPlaces[1].y + avecPlaces[2].y) / 3.0f));
+                for (OrlVec2& p : avecPlaces)
+                    p = OrlVec2(p.x - vecTurns.x, p.y - vecTurns.y);
+            }
+            for (int c = 0; c < 3; ++c)
+            {
+                const unsigned int i = pIndices[k + c];
+                const OrlVec2& p = avecPlaces[c];
                 const float fAlpha = bBlendSkin ? std::clamp(pVertices[i].m_fLodValue, 0.0f, 1.0f) : 1.0f;
                 glColor4f(vecColour.x, vecColour.y, vecColour.z, fAlpha);
                 glTexCoord2f(pVertices[i].m_fU, pVertices[i].m_fV);

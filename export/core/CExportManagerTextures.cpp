@@ -154,8 +154,7 @@ int CaptureMaterial(const CTreeGeometry& cGeometry)
     {
         if (sChunk.m_pSkin != nullptr && sChunk.m_pSkin->GetNumTriangles() > 0)
         {
-            return cGeometry.m_bBlendCapture && sChunk.m_nBlendMaterial >= 0 ? sChunk.m_nBlendMaterial
-                                                                             : sChunk.m_nMaterial;
+            return sChunk.m_nMaterial;
         }
     }
     return -1;
@@ -276,7 +275,26 @@ bool CExportManager::Capture(const std::vector<CNode*>& vNodes, const OrlVec2& v
         }
     }
     m_pGeometry->PreProcessMaterials(nullptr);
-    const bool bWritten = DrawAndSave(*m_pGeometry, strFile, eCapture == ECapture::TILE);
+    bool bWritten = false;
+    if (eCapture == ECapture::BLENDED_MATERIAL)
+    {
+        // The blended material needs the chunks drawn over each other with their blends and masks: the
+        // geometry draws it through OpenGL.
+        if (g_bPrintUnwrapProgress)
+        {
+            for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+                OrlPrint("  %s\n", GetMapName(static_cast<EMapLayer>(nLayer)).c_str());
+        }
+        std::string strError;
+        bWritten = m_pGeometry->RenderBlendMap(strFile, strError);
+        if (!bWritten)
+            OrlWarning("The blended material cannot be drawn into \"%s\": %s\n", strFile.c_str(),
+                       strError.c_str());
+    }
+    else
+    {
+        bWritten = DrawAndSave(*m_pGeometry, strFile, eCapture == ECapture::TILE);
+    }
     // The least capture keeps no capture values of its own in the materials, so there is nothing to write
     // back into the model's assets.
     m_pGeometry.reset();

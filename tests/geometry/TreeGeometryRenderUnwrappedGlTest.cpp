@@ -5,6 +5,8 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -273,6 +275,79 @@ TEST_F(RenderUnwrappedGl, ABlendSkinWithMasksIsMixedByTheMasksOnlyWhereItLies)
     EXPECT_TRUE(dvtest::GlReferenceImage("geometry/unwrapped_blend_mask_atlas", 3)
                     .Matches(UnwrapBlendedBranch(0, -1)));
     glDeleteTextures(static_cast<GLsizei>(vMasks.size()), vMasks.data());
+}
+
+TEST_F(RenderUnwrappedGl, ABlendMapDrawsEveryChunkOverTheFirstAtItsOwnCoordinatesAndKeepsItsImages)
+{
+    QTemporaryDir cDir;
+    ASSERT_TRUE(cDir.isValid());
+    CTreeGeometry cGeometry;
+    cGeometry.m_vecChunks.reserve(2);
+    cGeometry.m_bCaptureMode = true;
+    cGeometry.m_bBlendCapture = true;
+    cGeometry.m_vecCaptureSize = OrlVec2(64.0f, 64.0f);
+    // As the capture's options have it: blend skins stay on their chunks.
+    cGeometry.m_sOptions.TextureSaveFormat = "PNG";
+    cGeometry.m_sOptions.TextureUnwrapUVs = true;
+    for (int nMaterial : {1, 2, 3})
+        ColourMaterial(cGeometry, nMaterial);
+    cGeometry.m_mapMaterials.at(3).m_aMaps[MAP_COLOR].m_vecColor = OrlVec3(0.0f, 1.0f, 0.0f);
+    // The ground: red over the whole turn. Over it a blue square two turns to the right, in the middle
+    // of the turn, whose green blend band runs up the left quarter, empty at the bottom and full at the
+    // top.
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(1, 1), GEOMETRY_MESHES, 1));
+    CSkin& cSquare = m_cBuilder.Grid(1, 1);
+    for (unsigned int i = 0; i < cSquare.GetNumVertices(); ++i)
+    {
+        CSkinVertex& v = cSquare.GetVertices()[i];
+        v.m_fU = 2.25f + 0.5f * v.m_fU;
+        v.m_fV = 0.25f + 0.5f * v.m_fV;
+    }
+    CSkin& cBand = m_cBuilder.Grid(1, 1);
+    for (unsigned int i = 0; i < cBand.GetNumVertices(); ++i)
+    {
+        CSkinVertex& v = cBand.GetVertices()[i];
+        v.m_fU *= 0.25f;
+        v.m_fLodValue = v.m_fV;
+    }
+    STreeGeometryChunk sOver =
+        CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &cSquare, GEOMETRY_MESHES, 2);
+    sOver.m_nBlendMaterial = 3;
+    sOver.m_pBlendSkin = &cBand;
+    cGeometry.AddChunk(sOver);
+
+    const std::string strFile = cDir.filePath("bake.png").toStdString();
+    std::string strError;
+    ASSERT_TRUE(cGeometry.RenderBlendMap(strFile, strError)) << strError;
+    EXPECT_TRUE(cGeometry.m_vecTemporaryFiles.empty()) << "a capture keeps its images";
+    // The two chunks were drawn as two passes, the first one under the other.
+    ASSERT_EQ(cGeometry.m_mapChunkGroups.size(), 2u);
+    EXPECT_EQ(cGeometry.m_mapChunkGroups.begin()->first.m_nPass, 1);
+    EXPECT_EQ(cGeometry.m_mapChunkGroups.rbegin()->first.m_nPass, 2);
+
+    const QImage cColour(QString::fromStdString(strFile));
+    ASSERT_EQ(cColour.size(), QSize(64, 64));
+    // Rows from the top (V = 1).
+    EXPECT_TRUE(Near(cColour.pixel(32, 32), qRgb(0, 0, 255))) << std::hex << cColour.pixel(32, 32);
+    EXPECT_TRUE(Near(cColour.pixel(56, 8), qRgb(255, 0, 0))) << std::hex << cColour.pixel(56, 8);
+    EXPECT_GT(qGreen(cColour.pixel(8, 0)), 240) << std::hex << cColour.pixel(8, 0);
+    EXPECT_LT(qRed(cColour.pixel(8, 0)), 16) << std::hex << cColour.pixel(8, 0);
+    EXPECT_GT(qRed(cColour.pixel(8, 63)), 240) << std::hex << cColour.pixel(8, 63);
+    EXPECT_LT(qGreen(cColour.pixel(8, 63)), 16) << std::hex << cColour.pixel(8, 63);
+    EXPECT_NEAR(qGreen(cColour.pixel(8, 32)), 128, 8) << std::hex << cColour.pixel(8, 32);
+    EXPECT_TRUE(dvtest::GlReferenceImage("geometry/blend_map_colour", 3).Matches(cColour));
+    // Beside it, in its format: the displacement pass; no opacity, which only guides the dilation.
+    EXPECT_TRUE(QFileInfo::exists(cDir.filePath("bake_VertexDisplacement.png")));
+    EXPECT_FALSE(QFileInfo::exists(cDir.filePath("bake_Opacity.png")));
+    for (const QString& strName : QDir(cDir.path()).entryList(QDir::Files))
+        EXPECT_TRUE(strName.startsWith("bake") && strName.endsWith(".png")) << strName.toStdString();
+
+    // Outside a blended-material capture nothing is drawn.
+    cGeometry.m_bBlendCapture = false;
+    EXPECT_FALSE(cGeometry.RenderBlendMap(cDir.filePath("other.png").toStdString(), strError));
+    EXPECT_FALSE(strError.empty());
+    EXPECT_FALSE(QFileInfo::exists(cDir.filePath("other.png")));
 }
 
 TEST_F(RenderUnwrappedGl, TheCardsTexturesComeFromTheLibraryOrFromRecordsThatCarryTheirOwn)
