@@ -18,6 +18,7 @@
 #include "generators/GeneratorKinds.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SCaptureServices.h"
 #include "geometry/SExportOptions.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
@@ -292,6 +293,20 @@ TEST_F(ExportTileTexture, NoColourMapMeansNoFileAndAnEmptyBlendListAsksNothing)
     EXPECT_EQ(CExportManager::Get()->ExportBlendedMaterial({}, OrlVec2(32.0f, 32.0f)), "");
     EXPECT_EQ(m_cUi.m_nDialogs, nDialogs);
     EXPECT_EQ(CExportManager::Get()->GetCurrentOptions(), nullptr);
+}
+
+TEST_F(ExportTileTexture, ABlendedMaterialWithoutADisplayWritesNothingAndSaysADisplayIsNeeded)
+{
+    // The blended material is drawn through OpenGL; these tests have no context.
+    m_cUi.m_strAnswer = QString::fromStdString(m_cDir.File("blended.png"));
+    m_pNode->m_bExportingMaps = true;
+    EXPECT_EQ(CExportManager::Get()->ExportBlendedMaterial({m_pNode}, OrlVec2(32.0f, 32.0f)), "");
+    m_pNode->m_bExportingMaps = false;
+    EXPECT_TRUE(CExportManager::Get()->LastCaptureFailed());
+    EXPECT_TRUE(dvtest::SysApp().Contains(c_pszNoDisplayMessage));
+    EXPECT_TRUE(QDir(QString::fromStdString(m_cDir.Path())).entryList({"blended*"}, QDir::Files).isEmpty());
+    EXPECT_EQ(CExportManager::Get()->GetCurrentOptions(), nullptr);
+    EXPECT_EQ(m_cUi.m_vHolds, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ExportTileTexture, TheInstalledServicesReachTheManagerWithTheirOutcomes)
