@@ -509,6 +509,14 @@ public:
     // Fills the transparent pixels of every image with the colour of the nearest opaque pixel of the
     // opacity image (green above 64; the capture services' streak map), all images of its size.
     static void DilateUnwrappedMaps(QImage& cOpacity, const std::vector<QImage*>& vImages);
+    // Gives every pixel of a 32-bit image that the streak map (three ints a pixel, as the capture
+    // services make it from an opacity of the image's size) names another pixel for that pixel's value;
+    // an image of another size is left as it is. Rows run in parallel.
+    static void ApplyAtlasStreakMap(QImage& cImage, const std::vector<int>& vMap);
+    // Whether an unwrapped map layer (RGB32) is one flat colour within 2 of the layer's empty colour,
+    // read as R * 65536 + G * 256 + B (black or white for layers that name none); the opacity is never
+    // empty. Rows are tested in parallel.
+    static bool IsEmptyUnwrappedLayer(const QImage& cImage, int nLayer);
     // The layer of the vertex displacement pass, after the twelve map layers.
     static constexpr int c_nDisplacementLayer = MAP_COUNT;
     // Beyond this many groups a UDIM layout asks before its tiles are rendered.

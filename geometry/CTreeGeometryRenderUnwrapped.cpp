@@ -48,9 +48,9 @@ bool EmptyColour(int nLayer, std::uint32_t& uiColour)
     }
 }
 
-// A layer is empty when every pixel is the first one and its colour lies within 2 of the layer's
-// empty colour, read as one integer.
-bool IsEmptyLayer(const QImage& cImage, int nLayer)
+} // namespace
+
+bool CTreeGeometry::IsEmptyUnwrappedLayer(const QImage& cImage, int nLayer)
 {
     if (nLayer == MAP_OPACITY || nLayer >= MAP_COUNT || cImage.isNull())
         return false;
@@ -85,6 +85,9 @@ bool IsEmptyLayer(const QImage& cImage, int nLayer)
         return std::llabs(nColour - c_uiBlack) <= 2 || std::llabs(nColour - c_uiWhite) <= 2;
     return std::llabs(nColour - static_cast<long long>(uiEmpty)) <= 2;
 }
+
+namespace
+{
 
 // The image (RGB32) encoded by the picture library in the format of the file's name.
 bool EncodeWithPictureLibrary(const QImage& cImage, const std::string& strFile, QByteArray& aBytes)
@@ -167,29 +170,30 @@ void CTreeGeometry::DilateUnwrappedMaps(QImage& cOpacity, const std::vector<QIma
         return;
     std::vector<int> vMap;
     Capture::MakeStreakMap(cOpacity, vMap);
-    const int nWidth = cOpacity.width();
-    const int nHeight = cOpacity.height();
-    if (vMap.size() != 3u * static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight))
-        return;
     for (QImage* pImage : vImages)
-    {
-        if (pImage->width() != nWidth || pImage->height() != nHeight)
-            continue;
-        // Every named pixel is opaque and opaque pixels never change, so rows do not depend on each other.
-        QImage& cImage = *pImage;
-        const int nStride = static_cast<int>(cImage.bytesPerLine() / 4);
-        std::uint32_t* pPixels = reinterpret_cast<std::uint32_t*>(cImage.bits());
+        ApplyAtlasStreakMap(*pImage, vMap);
+}
+
+void CTreeGeometry::ApplyAtlasStreakMap(QImage& cImage, const std::vector<int>& vMap)
+{
+    const int nWidth = cImage.width();
+    const int nHeight = cImage.height();
+    if (cImage.depth() != 32 ||
+        vMap.size() != 3u * static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight))
+        return;
+    // Every named pixel is opaque and opaque pixels never change, so rows do not depend on each other.
+    const int nStride = static_cast<int>(cImage.bytesPerLine() / 4);
+    std::uint32_t* pPixels = reinterpret_cast<std::uint32_t*>(cImage.bits());
 #pragma omp parallel for schedule(static)
-        for (int y = 0; y < nHeight; ++y)
+    for (int y = 0; y < nHeight; ++y)
+    {
+        for (int x = 0; x < nWidth; ++x)
         {
-            for (int x = 0; x < nWidth; ++x)
-            {
-                const int* pEntry =
-                    &vMap[3u * (static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) +
-                                static_cast<std::size_t>(x))];
-                if (pEntry[0] != x || pEntry[1] != y)
-                    pPixels[y * nStride + x] = pPixels[pEntry[1] * nStride + pEntry[0]];
-            }
+            const int* pEntry = &vMap[3u * (static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) +
+                                            static_cast<std::size_t>(x))];
+            if ((pEntry[0] != x || pEntry[1] != y) && pEntry[0] >= 0 && pEntry[0] < nWidth &&
+                pEntry[1] >= 0 && pEntry[1] < nHeight)
+                pPixels[y * nStride + x] = pPixels[pEntry[1] * nStride + pEntry[0]];
         }
     }
 }
@@ -341,7 +345,7 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
         QImage cImage;
         if (!fnDraw(vGroups, nLayer, 0, nWidth, nHeight, cImage))
             return false;
-        if (IsEmptyLayer(cImage, nLayer))
+        if (IsEmptyUnwrappedLayer(cImage, nLayer))
         {
             m_mapDroppedUnwrapImages[UnwrappedImageName(m_strUnwrapBase, nLayer, 0, ".tif")] =
                 reinterpret_cast<const std::uint32_t*>(cImage.constScanLine(0))[0] & 0xFFFFFFu;
