@@ -1,11 +1,12 @@
 // The drawing of one unwrapped map layer: the groups' triangles at their places in texture space, each
 // corner at its own texture coordinate of the material's texture for the layer, into an offscreen
-// framebuffer that is read back. Fixed-function drawing: the layer's map file (its colour, or its source
-// channel spread to grey), else the layer's channel of the material's texture on the graphics card (its
-// colour in RGB, or its alpha spread to grey), times the layer's colour; a map with neither is drawn in
-// its constant colour. Blend skins left on their chunks are drawn over them the same way in their blend
-// material, mixed by their blend values, or by their blend masks where the chunk asks for them (a small
-// program then reads the masks, which the model binds to their texture units).
+// framebuffer that is read back. One small program draws: the layer's map file (its colour, or its
+// source channel spread to grey), else the layer's channel of the material's texture on the graphics card
+// (its colour in RGB, or its alpha spread to grey), times the layer's colour; a map with neither is drawn
+// in its constant colour; colour layers take the material's colour variation in exports that include
+// variations. Blend skins left on their chunks are drawn over them the same way in their blend material,
+// mixed by their blend values, or by their blend masks (which the model binds to their texture units)
+// where the chunk asks for them.
 #include "framework/OrlGlErrors.h"
 #include "framework/OrlString.h"
 #include "geometry/CSkin.h"
@@ -112,44 +113,69 @@ private:
     GLint m_anMasks[2] = {0, 0};
 };
 
-// The drawing of a blend skin through its blend masks. A mask is a grey picture that rises from black at
-// its bottom to white at its top, the edge between them shaped by the mask; a corner reads it at its own
-// texture U across and its blend value up, so a mask that rises evenly gives the blend value itself. The
-// mask's grey is the blend: with one mask that mask's, with two the first's toward the band's full end
-// (blend value 1) and the second's toward its empty end, mixed by the blend value. The colour is the
-// layer's as the fixed-function drawing makes it: the layer's texture (its colour, or its alpha spread to
-// grey) times the corner's colour, or the colour alone.
-const char* const c_pszMaskVertexShader = R"(#version 120
+// The drawing of a layer. Its colour is the layer's texture (its colour, or its alpha spread to grey)
+// times the corner's colour, or the corner's colour alone; a colour layer of a material with a colour
+// variation is moved toward the variation colour as the texture exports move it (the hue of the moved
+// colour, saturation and value mixed by the amount). Its alpha is the corner's own, or for a blend skin
+// drawn through its blend masks the masks' grey. A mask is a grey picture that rises from black at its
+// bottom to white at its top, the edge between them shaped by the mask; a corner reads it at its own
+// texture U across and its blend value up, so a mask that rises evenly gives the blend value itself.
+// With one mask that mask's grey is the blend; with two the first's toward the band's full end (blend
+// value 1) and the second's toward its empty end, mixed by the blend value.
+const char* const c_pszLayerVertexShader = R"(#version 120
 varying vec2 v_vecTexCoord;
 varying vec2 v_vecMaskCoord;
-varying vec3 v_vecColour;
+varying vec4 v_vecColour;
 void main()
 {
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
     v_vecTexCoord = gl_MultiTexCoord0.xy;
     v_vecMaskCoord = gl_MultiTexCoord1.xy;
-    v_vecColour = gl_Color.rgb;
+    v_vecColour = gl_Color;
 }
 )";
-const char* const c_pszMaskFragmentShader = R"(#version 120
+const char* const c_pszLayerFragmentShader = R"(#version 120
 uniform sampler2D g_samLayer;
 uniform sampler2D g_samMask0;
 uniform sampler2D g_samMask1;
 uniform float g_fTextured;
 uniform float g_fAlphaChannel;
-uniform float g_fTwoMasks;
+uniform float g_fMasks;
+uniform float g_fVariation;
+uniform vec3 g_vecVariation;
 varying vec2 v_vecTexCoord;
 varying vec2 v_vecMaskCoord;
-varying vec3 v_vecColour;
+varying vec4 v_vecColour;
+vec3 RgbToHsv(vec3 c)
+{
+    float v = max(c.r, max(c.g, c.b));
+    float d = v - min(c.r, min(c.g, c.b));
+    if (d == 0.0)
+        return vec3(0.0, 0.0, v);
+    vec3 vecD = ((vec3(v) - c) / 6.0 + vec3(d / 2.0)) / d;
+    float h = c.r == v ? vecD.b - vecD.g : (c.g == v ? 1.0 / 3.0 + vecD.r - vecD.b : 2.0 / 3.0 + vecD.g - vecD.r);
+    return vec3(fract(h + 1.0), d / v, v);
+}
+vec3 HsvToRgb(vec3 c)
+{
+    vec3 k = clamp(abs(mod(c.x * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
+    return c.z * mix(vec3(1.0), k, c.y);
+}
 void main()
 {
     vec4 vecTexel = texture2D(g_samLayer, v_vecTexCoord);
     vec3 vecLayer = mix(vecTexel.rgb, vec3(vecTexel.a), g_fAlphaChannel);
-    vec3 vecColour = v_vecColour * mix(vec3(1.0), vecLayer, g_fTextured);
+    vec3 vecColour = v_vecColour.rgb * mix(vec3(1.0), vecLayer, g_fTextured);
+    if (g_fVariation > 0.0)
+    {
+        vec3 vecA = RgbToHsv(vecColour);
+        vec3 vecB = RgbToHsv(vecColour + (g_vecVariation - vecColour) * g_fVariation);
+        vecColour = HsvToRgb(vec3(vecB.x, mix(vecA.yz, vecB.yz, g_fVariation)));
+    }
     float fFull = texture2D(g_samMask0, v_vecMaskCoord).r;
     float fEmpty = texture2D(g_samMask1, v_vecMaskCoord).r;
-    float fBlend = mix(fFull, mix(fEmpty, fFull, clamp(v_vecMaskCoord.y, 0.0, 1.0)), g_fTwoMasks);
-    gl_FragColor = vec4(vecColour, fBlend);
+    float fMasked = mix(fFull, mix(fEmpty, fFull, clamp(v_vecMaskCoord.y, 0.0, 1.0)), step(1.5, g_fMasks));
+    gl_FragColor = vec4(vecColour, mix(v_vecColour.a, fMasked, step(0.5, g_fMasks)));
 }
 )";
 
@@ -277,7 +303,6 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
                                    nWidth, nHeight);
         return false;
     }
-    pFunctions->glUseProgram(0);
     glViewport(0, 0, nWidth, nHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_ALPHA_TEST);
@@ -304,13 +329,21 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
     const SLayerSource sSource = LayerSource(nLayer);
     pFunctions->glActiveTexture(GL_TEXTURE0);
     CMapTextures cFiles;
-    // Sets up the drawing of the layer of one material; the colour's alpha is each corner's own. Answers
-    // the texture drawn (0 for none) and whether its alpha is the layer.
-    struct SBound
+    // The program every layer is drawn with.
+    QOpenGLShaderProgram cProgram;
+    if (!cProgram.addShaderFromSourceCode(QOpenGLShader::Vertex, c_pszLayerVertexShader) ||
+        !cProgram.addShaderFromSourceCode(QOpenGLShader::Fragment, c_pszLayerFragmentShader) ||
+        !cProgram.link() || !cProgram.bind())
     {
-        GLuint m_uiTexture = 0;
-        bool m_bAlphaChannel = false;
-    };
+        strError = "the unwrapped maps cannot be drawn: " + cProgram.log().toStdString();
+        return false;
+    }
+    cProgram.setUniformValue("g_samLayer", 0);
+    cProgram.setUniformValue("g_samMask0", 9);
+    cProgram.setUniformValue("g_samMask1", 10);
+    cProgram.setUniformValue("g_fMasks", 0.0f);
+    // Sets up the drawing of the layer of one material: its texture, its colour (into vecColour) and its
+    // colour variation; the colour's alpha is each corner's own.
     auto fnBindMaterial = [&](int nMaterial, OrlVec3& vecColour)
     {
         static const CAssets::SMaterial s_sDefault;
@@ -339,47 +372,33 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             uiTexture != 0 && sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED) && !bDisplacementLayer;
         if (bTextured)
         {
-            glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, uiTexture);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-            // RGB = the slot's colour or alpha, times the layer colour; alpha the corner's own.
-            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, bAlphaChannel ? GL_SRC_ALPHA : GL_SRC_COLOR);
-            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
-            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
-            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-            if (nLayer == MAP_NORMAL)
-                vecColour = OrlVec3(1.0f, 1.0f, 1.0f);
-            return SBound{uiTexture, bAlphaChannel};
         }
-        glDisable(GL_TEXTURE_2D);
         if (nLayer == MAP_NORMAL)
-            vecColour = OrlVec3(0.5f, 0.5f, 1.0f);
-        return SBound{};
-    };
-    // The program of the masked blend skins, built when the first is drawn.
-    std::unique_ptr<QOpenGLShaderProgram> pMaskProgram;
-    bool bMaskProgramFailed = false;
-    auto fnMaskProgram = [&]() -> QOpenGLShaderProgram*
-    {
-        if (pMaskProgram == nullptr && !bMaskProgramFailed)
+            vecColour = bTextured ? OrlVec3(1.0f, 1.0f, 1.0f) : OrlVec3(0.5f, 0.5f, 1.0f);
+        cProgram.setUniformValue("g_fTextured", bTextured ? 1.0f : 0.0f);
+        cProgram.setUniformValue("g_fAlphaChannel", bTextured && bAlphaChannel ? 1.0f : 0.0f);
+        // The colour layers of an export with variations take the material's first variation colour.
+        float fVariation = 0.0f;
+        OrlVec3 vecVariation(0.0f, 0.0f, 0.0f);
+        if ((nLayer == MAP_COLOR || nLayer == MAP_SUBSURFACE_COLOR) && m_sOptions.TextureVariations &&
+            sMaterial.m_fVariationAmount > 0.0f)
         {
-            pMaskProgram = std::make_unique<QOpenGLShaderProgram>();
-            if (!pMaskProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, c_pszMaskVertexShader) ||
-                !pMaskProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, c_pszMaskFragmentShader) ||
-                !pMaskProgram->link())
+            for (int k = 0; k < 3; ++k)
             {
-                strError = "the blend masks cannot be drawn: " + pMaskProgram->log().toStdString();
-                bMaskProgramFailed = true;
-                pMaskProgram.reset();
+                const float* pTriplet = sMaterial.m_afVariations + 3 * k;
+                if (pTriplet[0] >= 0.0f)
+                {
+                    fVariation = sMaterial.m_fVariationAmount;
+                    vecVariation = OrlVec3(pTriplet[0], pTriplet[1], pTriplet[2]);
+                    break;
+                }
             }
         }
-        return pMaskProgram.get();
+        cProgram.setUniformValue("g_fVariation", fVariation);
+        cProgram.setUniformValue("g_vecVariation", vecVariation.x, vecVariation.y, vecVariation.z);
     };
     // The triangles of a skin (the chunk's range of the chunk's own skin, the whole of a blend skin), each
     // corner at its place and its own texture coordinate; a blend skin's corners carry their blend value
@@ -472,15 +491,12 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             if (pChunk->m_pBlendSkin == nullptr)
                 continue;
             OrlVec3 vecBlendColour;
-            const SBound sBound = fnBindMaterial(pChunk->m_nBlendMaterial, vecBlendColour);
+            fnBindMaterial(pChunk->m_nBlendMaterial, vecBlendColour);
             const bool bMasked = pChunk->m_bBlendMasks && pChunk->m_nBlendMaskSlot0 >= 0;
-            QOpenGLShaderProgram* pProgram = bMasked ? fnMaskProgram() : nullptr;
-            if (bMasked && pProgram == nullptr)
-                return false;
-            if (pProgram != nullptr)
+            const bool bTwoMasks = bMasked && pChunk->m_nBlendMaskSlot1 >= 0;
+            if (bMasked)
             {
                 // Nothing left bound from another chunk: a mask that does not load reads black.
-                const bool bTwoMasks = pChunk->m_nBlendMaskSlot1 >= 0;
                 for (int i = 0; i < 2; ++i)
                 {
                     pFunctions->glActiveTexture(c_aeMaskUnits[i]);
@@ -499,22 +515,15 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
                     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
                 }
                 pFunctions->glActiveTexture(GL_TEXTURE0);
-                pProgram->bind();
-                pProgram->setUniformValue("g_samLayer", 0);
-                pProgram->setUniformValue("g_samMask0", 9);
-                pProgram->setUniformValue("g_samMask1", 10);
-                pProgram->setUniformValue("g_fTextured", sBound.m_uiTexture != 0 ? 1.0f : 0.0f);
-                pProgram->setUniformValue("g_fAlphaChannel", sBound.m_bAlphaChannel ? 1.0f : 0.0f);
-                pProgram->setUniformValue("g_fTwoMasks", bTwoMasks ? 1.0f : 0.0f);
             }
+            cProgram.setUniformValue("g_fMasks", bTwoMasks ? 2.0f : (bMasked ? 1.0f : 0.0f));
             glEnable(GL_BLEND);
             pFunctions->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             glBegin(GL_TRIANGLES);
             fnDrawSkin(*pGroup, *pChunk, true, vecBlendColour);
             glEnd();
             glDisable(GL_BLEND);
-            if (pProgram != nullptr)
-                pProgram->release();
+            cProgram.setUniformValue("g_fMasks", 0.0f);
         }
     }
     glFinish();

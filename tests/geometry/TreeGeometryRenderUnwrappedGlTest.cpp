@@ -42,14 +42,19 @@ protected:
         ASSERT_TRUE(m_cGl.IsValid()) << m_cGl.Error();
         m_sServices.m_fnMakeContextCurrent = [] { return QOpenGLContext::currentContext() != nullptr; };
         m_pScope = std::make_unique<CCaptureServicesScope>(m_sServices);
-        m_cGeometry.m_vecChunks.reserve(8);
-        m_cGeometry.m_sUnwrapSettings.m_nSize = 64;
-        // Two cut-out materials of their own colour, each one 1 x 1 grid in its own atlas cell.
+        AddTwoCutOutGroups(m_cGeometry);
+    }
+
+    // Two cut-out materials of their own colour, each one 1 x 1 grid in its own cell of a 64 x 64 atlas.
+    void AddTwoCutOutGroups(CTreeGeometry& cGeometry)
+    {
+        cGeometry.m_vecChunks.reserve(8);
+        cGeometry.m_sUnwrapSettings.m_nSize = 64;
         for (int nMaterial : {1, 2})
         {
-            ColourMaterial(m_cGeometry, nMaterial).m_aMaps[MAP_OPACITY].m_strTexFilename = "cut.png";
-            m_cGeometry.AddChunk(CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(1, 1),
-                                                         GEOMETRY_LEAVES, nMaterial));
+            ColourMaterial(cGeometry, nMaterial).m_aMaps[MAP_OPACITY].m_strTexFilename = "cut.png";
+            cGeometry.AddChunk(CGeometryBuilder::Chunk(m_cBuilder.Node(), nullptr, &m_cBuilder.Grid(1, 1),
+                                                       GEOMETRY_LEAVES, nMaterial));
         }
     }
 
@@ -348,6 +353,45 @@ TEST_F(RenderUnwrappedGl, ABlendMapDrawsEveryChunkOverTheFirstAtItsOwnCoordinate
     EXPECT_FALSE(cGeometry.RenderBlendMap(cDir.filePath("other.png").toStdString(), strError));
     EXPECT_FALSE(strError.empty());
     EXPECT_FALSE(QFileInfo::exists(cDir.filePath("other.png")));
+}
+
+TEST_F(RenderUnwrappedGl, AColourVariationMovesTheColourLayersOfExportsThatIncludeVariations)
+{
+    for (const bool bVariations : {false, true})
+    {
+        SCOPED_TRACE(bVariations ? "variations included" : "variations left out");
+        // The red material varies half way toward green (the first colour of its three; the others
+        // unset), as the texture exports vary it: the hue of the moved colour, the value half way,
+        // (191, 191, 0).
+        CTreeGeometry cGeometry;
+        AddTwoCutOutGroups(cGeometry);
+        CAssets::SMaterial& sRed = cGeometry.m_mapMaterials.at(1);
+        sRed.m_fVariationAmount = 0.5f;
+        std::fill(std::begin(sRed.m_afVariations), std::end(sRed.m_afVariations), -1.0f);
+        sRed.m_afVariations[0] = 0.0f;
+        sRed.m_afVariations[1] = 1.0f;
+        sRed.m_afVariations[2] = 0.0f;
+        sRed.m_aMaps[MAP_GLOSS].m_vecColor = OrlVec3(0.75f, 0.75f, 0.75f);
+        cGeometry.m_sOptions.TextureVariations = bVariations;
+        std::string strError;
+        ASSERT_TRUE(cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError)) << strError;
+        const SChunkGroup* pRed = nullptr;
+        for (const auto& sEntry : cGeometry.m_mapChunkGroups)
+        {
+            if (sEntry.first.m_nMaterial == 1)
+                pRed = &sEntry.second;
+        }
+        ASSERT_NE(pRed, nullptr);
+        const int x = static_cast<int>((pRed->m_vecOutPos.x + 0.5f * pRed->m_vecOutSize.x) * 64.0f);
+        const int y = 63 - static_cast<int>((pRed->m_vecOutPos.y + 0.5f * pRed->m_vecOutSize.y) * 64.0f);
+        const QImage cColour(QString::fromStdString(sRed.m_aMaps[MAP_COLOR].m_strTexFilename));
+        const QImage cGloss(QString::fromStdString(sRed.m_aMaps[MAP_GLOSS].m_strTexFilename));
+        ASSERT_FALSE(cColour.isNull());
+        ASSERT_FALSE(cGloss.isNull());
+        const QRgb uiExpected = bVariations ? qRgb(191, 191, 0) : qRgb(255, 0, 0);
+        EXPECT_TRUE(Near(cColour.pixel(x, y), uiExpected)) << std::hex << cColour.pixel(x, y);
+        EXPECT_TRUE(Near(cGloss.pixel(x, y), qRgb(191, 191, 191))) << "a scalar layer does not vary";
+    }
 }
 
 TEST_F(RenderUnwrappedGl, TheCardsTexturesComeFromTheLibraryOrFromRecordsThatCarryTheirOwn)
