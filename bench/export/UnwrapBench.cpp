@@ -36,6 +36,17 @@ QImage IslandOpacity()
     return cOpacity;
 }
 
+// The island opacity with its streak map, made through the capture services installed for its lifetime.
+struct SIslandStreaks
+{
+    SIslandStreaks() { Capture::MakeStreakMap(m_cOpacity, m_vMap); }
+
+    SCaptureServices m_sServices = MakeCaptureServices();
+    CCaptureServicesScope m_cScope{m_sServices};
+    QImage m_cOpacity = IslandOpacity();
+    std::vector<int> m_vMap;
+};
+
 // Runs fnPass over the 2048 x 2048 pixels on state.range(0) threads (fnPrepare, untimed, before each
 // run) and reports the pixels per second of one thread.
 void RunPixelPass(benchmark::State& state, const std::function<void()>& fnPrepare,
@@ -75,11 +86,7 @@ BENCHMARK(BM_EmptyLayerTest2048)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)
 // given its nearest opaque one.
 void BM_BillboardStreakFill2048(benchmark::State& state)
 {
-    SCaptureServices sServices = MakeCaptureServices();
-    CCaptureServicesScope cScope(sServices);
-    QImage cOpacity = IslandOpacity();
-    std::vector<int> vMap;
-    Capture::MakeStreakMap(cOpacity, vMap);
+    SIslandStreaks sStreaks;
     std::unique_ptr<FIBITMAP, void (*)(FIBITMAP*)> pBitmap(FreeImage_Allocate(c_nSide, c_nSide, 24),
                                                            [](FIBITMAP* p) { FreeImage_Unload(p); });
     RunPixelPass(
@@ -93,23 +100,20 @@ void BM_BillboardStreakFill2048(benchmark::State& state)
                     p[x] = static_cast<BYTE>(x + y);
             }
         },
-        [&] { Capture::ApplyStreakMap(pBitmap.get(), cOpacity, vMap); });
+        [&] { Capture::ApplyStreakMap(pBitmap.get(), sStreaks.m_cOpacity, sStreaks.m_vMap); });
 }
 BENCHMARK(BM_BillboardStreakFill2048)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The application of an atlas's streak map to one layer.
 void BM_AtlasStreakApplication2048(benchmark::State& state)
 {
-    SCaptureServices sServices = MakeCaptureServices();
-    CCaptureServicesScope cScope(sServices);
-    QImage cOpacity = IslandOpacity();
-    std::vector<int> vMap;
-    Capture::MakeStreakMap(cOpacity, vMap);
+    SIslandStreaks sStreaks;
     QImage cLayer(c_nSide, c_nSide, QImage::Format_RGB32);
     cLayer.fill(qRgb(10, 200, 30));
     QImage cWork;
     RunPixelPass(
-        state, [&] { cWork = cLayer.copy(); }, [&] { CTreeGeometry::ApplyAtlasStreakMap(cWork, vMap); });
+        state, [&] { cWork = cLayer.copy(); },
+        [&] { CTreeGeometry::ApplyAtlasStreakMap(cWork, sStreaks.m_vMap); });
 }
 BENCHMARK(BM_AtlasStreakApplication2048)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
