@@ -465,6 +465,7 @@ void TestSysApp::Clear()
     m_bAltDown = false;
     m_nQuantumBreaks = 0;
     m_fnAssetImport = nullptr;
+    m_fnScreenshotMark = nullptr;
     m_nAssetImports = 0;
     m_vShownAssets.clear();
 }
@@ -803,6 +804,22 @@ std::vector<TestSysApp::SShownAsset> TestSysApp::ShownAssets() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     return m_vShownAssets;
+}
+
+bool TestSysApp::IsTakingScreenShot()
+{
+    ScreenshotMark fnMark;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        fnMark = m_fnScreenshotMark;
+    }
+    return fnMark && fnMark();
+}
+
+void TestSysApp::SetScreenshotMark(ScreenshotMark fnMark)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fnScreenshotMark = std::move(fnMark);
 }
 
 } // namespace dvtest

@@ -230,6 +230,14 @@ public:
     std::vector<SShownAsset> ShownAssets() const;
     // --- end of property rows ---
 
+    // --- Final images ---
+    // IsTakingScreenShot answers the function a test sets (a window's screenshot mark, as the main window
+    // answers from its active window); false while none is set. Clear drops it.
+    using ScreenshotMark = std::function<bool()>;
+    bool IsTakingScreenShot() override;
+    void SetScreenshotMark(ScreenshotMark fnMark);
+    // --- end of final images ---
+
     // --- Wind object ---
     // The fan visibility (always until set).
     EFanVisibility GetFanVisibility() override;
@@ -290,6 +298,7 @@ private:
     // Property rows.
     int m_nQuantumBreaks = 0;
     AssetImport m_fnAssetImport;
+    ScreenshotMark m_fnScreenshotMark;
     int m_nAssetImports = 0;
     std::vector<SShownAsset> m_vShownAssets;
     // Navigation.

@@ -124,6 +124,9 @@ void C3dDisplaySystem::Draw()
     if (m_cManipulator.HasTargets() && !m_cManipulator.IsManipulating())
         UpdateManipulatorStatus();
 
+    // The whole target is cleared: the views of the last frame leave the scissor test on with their own
+    // box, which a target larger than that frame (a screenshot) would otherwise keep in part.
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(m_cBackgroundColor.x, m_cBackgroundColor.y, m_cBackgroundColor.z, 1.0f);
     glClearDepth(1.0);
     glClearStencil(0);
@@ -132,7 +135,6 @@ void C3dDisplaySystem::Draw()
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
 
     m_nSelectedCount = 0;

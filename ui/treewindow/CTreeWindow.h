@@ -637,9 +637,11 @@ public:
     // Draws the window once at uiWidth x uiHeight into pFramebuffer (bound; the current target when
     // null) with the render mode (an empty one keeps the model's) and, with bCustomBackground, on the
     // colour given; ground only where the window shows it, ground shadows as bShadows says. Everything it
-    // changes (draw flags, background, ground, render mode, size, wind suppression) comes back. The first
-    // flag is not read.
-    void RenderScreenshot(bool bUnused, unsigned int uiWidth, unsigned int uiHeight, bool bGround,
+    // changes (draw flags, background, ground, render mode, size, wind suppression) comes back; the
+    // selection is cleared and stays so. The first flag is not read. False, with an error line and the
+    // window untouched, when no context can be made current, the framebuffer cannot be bound, or another
+    // screenshot of the window is being drawn.
+    bool RenderScreenshot(bool bUnused, unsigned int uiWidth, unsigned int uiHeight, bool bGround,
                           bool bShadows, const std::string& strRenderMode, bool bCustomBackground,
                           const OrlVec4& vecBackground, QOpenGLFramebufferObject* pFramebuffer);
     // The window's pixel size for screenshots; bSafeFrame asks for the size adjusted to the view's
@@ -650,6 +652,8 @@ public:
     void StartSequence();
     void StepSequence(float fStep);
     void StopSequence();
+    // Makes the program's drawing context current; false when there is none.
+    static bool MakeContextCurrent();
 
     // --- Overlay (CTreeWindowOverlay.cpp; its panels in CTreeWindowOverlayPanels.cpp) ---
     // The 2D overlay over the views, in window pixels with the origin at the bottom left: the status lines
@@ -952,6 +956,8 @@ public:
     bool m_bRestoreInteractiveDegradationState = false;
     unsigned int m_uiRestoreExtras = 0x20;
     bool m_bTakingScreenshot = false;
+    // A screenshot is being drawn, from its first change of the window to its last.
+    bool m_bRenderingScreenshot = false;
     bool m_bCompressedToolBar = false;
     bool m_bAnchorsDirty = false;
     bool m_bSwitchingModes = false;

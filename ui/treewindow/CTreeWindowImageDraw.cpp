@@ -4,10 +4,6 @@
 
 #include "model/tree/CTreeModel.h"
 
-#include "framework/OrlSysApp.h"
-
-#include <QOpenGLContext>
-
 CTreeModel& CTreeWindowImageDraw::GetModel()
 {
     return m_cWindow.GetModel();
@@ -15,10 +11,7 @@ CTreeModel& CTreeWindowImageDraw::GetModel()
 
 bool CTreeWindowImageDraw::MakeCurrent()
 {
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp != nullptr && pApp->MakeOpenGLCurrent())
-        return true;
-    return QOpenGLContext::currentContext() != nullptr;
+    return CTreeWindow::MakeContextCurrent();
 }
 
 void CTreeWindowImageDraw::RenderScreenshot(unsigned int uiWidth, unsigned int uiHeight, bool bGround,
@@ -26,6 +19,7 @@ void CTreeWindowImageDraw::RenderScreenshot(unsigned int uiWidth, unsigned int u
                                             bool bCustomBackground, const OrlVec4& vecBackground,
                                             QOpenGLFramebufferObject* pFramebuffer)
 {
+    // A screenshot that was not drawn has said why; the renderer reads back what its framebuffer holds.
     m_cWindow.RenderScreenshot(true, uiWidth, uiHeight, bGround, bShadows, strRenderMode, bCustomBackground,
                                vecBackground, pFramebuffer);
 }

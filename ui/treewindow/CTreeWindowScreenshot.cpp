@@ -12,6 +12,7 @@
 #include "framework/CShaderConstants.h"
 #include "framework/OrlMatrix.h"
 
+#include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 
 using dvmodel::App;
@@ -27,11 +28,37 @@ constexpr int c_nCaptureSequenceRender = 2;
 constexpr int c_nScreenshotClear = 386;
 } // namespace
 
-void CTreeWindow::RenderScreenshot(bool /*bUnused*/, unsigned int uiWidth, unsigned int uiHeight,
+bool CTreeWindow::MakeContextCurrent()
+{
+    OrlSysApp* pApp = App();
+    if (pApp != nullptr && pApp->MakeOpenGLCurrent())
+        return true;
+    return QOpenGLContext::currentContext() != nullptr;
+}
+
+bool CTreeWindow::RenderScreenshot(bool /*bUnused*/, unsigned int uiWidth, unsigned int uiHeight,
                                    bool bGround, bool bShadows, const std::string& strRenderMode,
                                    bool bCustomBackground, const OrlVec4& vecBackground,
                                    QOpenGLFramebufferObject* pFramebuffer)
 {
+    // Nothing is changed before the draw is known to have a target: a screenshot that cannot draw says
+    // so and leaves the window as it was. A screenshot asked for from within one (a draw that calls back)
+    // would save the first one's changes as the window's own state, so it draws nothing.
+    OrlSysApp* pApp = App();
+    const auto Refuse = [pApp](const std::string& strWhy)
+    {
+        if (pApp != nullptr)
+            pApp->PrintToConsole("<error>The screenshot was not drawn: " + strWhy + "\n");
+        return false;
+    };
+    if (m_bRenderingScreenshot)
+        return Refuse("another screenshot of the window is being drawn.");
+    if (!MakeContextCurrent())
+        return Refuse("no OpenGL context could be made current.");
+    if (pFramebuffer != nullptr && (!pFramebuffer->isValid() || !pFramebuffer->bind()))
+        return Refuse("its frame buffer cannot be bound.");
+    m_bRenderingScreenshot = true;
+
     CTreeModel& cModel = GetModel();
     const bool bWindSuppressed = cModel.m_bWindSuppressed;
     cModel.m_bWindSuppressed = false;
@@ -69,12 +96,14 @@ void CTreeWindow::RenderScreenshot(bool /*bUnused*/, unsigned int uiWidth, unsig
     if (bSwitchMode)
         ApplyRenderMode(strRenderMode, false);
 
-    OrlSysApp* pApp = App();
-    if (pApp != nullptr)
-        pApp->MakeOpenGLCurrent();
+    MakeContextCurrent();
     if (pFramebuffer != nullptr)
         pFramebuffer->bind();
     WindowResized(uiWidth, uiHeight);
+    // The image shows no selection; the selection is not given back afterwards.
+    SelectAll(false);
+    m_c3dDisplaySystem.m_cNodeManipulator.Clear();
+    cModel.m_bHighlightBuffersDirty = true;
     m_bTakingScreenshot = true;
     Draw();
 
@@ -91,13 +120,14 @@ void CTreeWindow::RenderScreenshot(bool /*bUnused*/, unsigned int uiWidth, unsig
         m_c3dDisplaySystem.ToggleActiveViewportBackgroundRendering();
     if (bSwitchMode)
         ApplyRenderMode(strOldMode, false);
-    if (pApp != nullptr)
-        pApp->MakeOpenGLCurrent();
+    MakeContextCurrent();
     if (pFramebuffer != nullptr)
         pFramebuffer->bind();
     m_bBeautyRender = bBeauty;
     WindowResized(uiOldWidth, uiOldHeight);
     cModel.m_bWindSuppressed = bWindSuppressed;
+    m_bRenderingScreenshot = false;
+    return true;
 }
 
 void CTreeWindow::GetScreenshotWindowSize(int& nWidth, int& nHeight, bool bSafeFrame) const

@@ -2,7 +2,9 @@
 // computed tree from the default view, keeps the shadow map while shadows are on (within what the
 // context allows), leaves the grid out of screenshots, draws the light's corner widget as its setting
 // says, draws nothing while an export runs, and builds the model's programs again only when the
-// Screenshot Assist switch changes.
+// Screenshot Assist switch changes. Screenshots drawn into a framebuffer at the asked size give the window
+// back as they found it, and refuse to draw (saying so) without a context, a framebuffer or when nested;
+// the camera sequence moves the view and turns the light as the capture settings say.
 
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/treewindow/CTreeWindowViewNotices.h"
@@ -39,6 +41,7 @@
 #include "framework/CRandom.h"
 #include "framework/CShaderConstants.h"
 #include "framework/Orl3dCamera.h"
+#include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlTextureText.h"
 
@@ -54,6 +57,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QPixmap>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
@@ -77,7 +82,8 @@ const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/samp
 constexpr int c_nWidth = 320;
 constexpr int c_nHeight = 240;
 
-// The drawing layer's stage drawing, counting the builds of the model's programs.
+// The drawing layer's stage drawing, counting the builds of the model's programs; a call set in
+// m_fnDuringDraw runs once, at the next program bound in a draw.
 class CCountingStageDraw : public CRenderStageDraw
 {
 public:
@@ -86,7 +92,14 @@ public:
         ++m_nLoads;
         CRenderStageDraw::LoadShaders(pModel);
     }
+    void BindShader(CTreeModel* pModel, int nStage, int eKind, unsigned int uiShader) override
+    {
+        CRenderStageDraw::BindShader(pModel, nStage, eKind, uiShader);
+        if (m_fnDuringDraw)
+            std::exchange(m_fnDuringDraw, nullptr)();
+    }
     int m_nLoads = 0;
+    std::function<void()> m_fnDuringDraw;
 };
 
 class CExportingServices : public CExportServices
@@ -871,4 +884,313 @@ TEST_F(TreeWindowInItsWidget, DebugMarksOfTheModelAndOfTheProgramShowOverTheSamp
     cModelHelp.Clear();
     g_cDrawHelp.Clear();
     EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/top_view", 2, 40).Matches(Frame()));
+}
+
+namespace
+{
+// What a screenshot must give back as it found it.
+struct SWindowState
+{
+    unsigned int m_uiWidth = 0, m_uiHeight = 0, m_uiDrawFlags = 0;
+    std::string m_strMode;
+    int m_nBackgroundStyle = 0;
+    OrlVec4 m_vecBackground;
+    bool m_bShowGround = false, m_bShowBackground = false, m_bWindSuppressed = false;
+
+    static SWindowState Of(CTreeWindow& cWindow)
+    {
+        C3dDisplaySystem& cView = cWindow.DisplaySystem();
+        SWindowState s;
+        s.m_uiWidth = cWindow.GetWidth();
+        s.m_uiHeight = cWindow.GetHeight();
+        s.m_uiDrawFlags = cWindow.GetModel().GetDrawFlags();
+        s.m_strMode = cWindow.GetModel().m_strRenderModeName;
+        s.m_nBackgroundStyle = cView.m_nBackgroundStyle;
+        s.m_vecBackground = cView.GetBackgroundColor();
+        s.m_bShowGround = cView.m_bShowGround;
+        s.m_bShowBackground = cView.GetProjection(cView.m_nActiveViewport)->GetShowBackground();
+        s.m_bWindSuppressed = cWindow.GetModel().m_bWindSuppressed;
+        return s;
+    }
+    bool operator==(const SWindowState& o) const
+    {
+        return m_uiWidth == o.m_uiWidth && m_uiHeight == o.m_uiHeight && m_uiDrawFlags == o.m_uiDrawFlags &&
+               m_strMode == o.m_strMode && m_nBackgroundStyle == o.m_nBackgroundStyle &&
+               m_vecBackground.x == o.m_vecBackground.x && m_vecBackground.y == o.m_vecBackground.y &&
+               m_vecBackground.z == o.m_vecBackground.z && m_vecBackground.w == o.m_vecBackground.w &&
+               m_bShowGround == o.m_bShowGround && m_bShowBackground == o.m_bShowBackground &&
+               m_bWindSuppressed == o.m_bWindSuppressed;
+    }
+};
+
+struct SShot
+{
+    unsigned int m_uiWidth = c_nWidth, m_uiHeight = c_nHeight;
+    bool m_bGround = false, m_bShadows = false;
+    std::string m_strMode;
+    bool m_bCustomBackground = false;
+    OrlVec4 m_vecBackground;
+};
+
+// Pixels of the image within 2 of the colour in every channel.
+int PixelsOf(const QImage& cImage, QRgb uiColour)
+{
+    int nCount = 0;
+    for (int y = 0; y < cImage.height(); ++y)
+        for (int x = 0; x < cImage.width(); ++x)
+        {
+            const QRgb c = cImage.pixel(x, y);
+            nCount += std::abs(qRed(c) - qRed(uiColour)) <= 2 &&
+                              std::abs(qGreen(c) - qGreen(uiColour)) <= 2 &&
+                              std::abs(qBlue(c) - qBlue(uiColour)) <= 2
+                          ? 1
+                          : 0;
+        }
+    return nCount;
+}
+
+class TreeWindowScreenshot : public TreeWindowInItsWidget
+{
+protected:
+    // The screenshot drawn into a framebuffer of its size, as the image renderers ask for it; pDrew
+    // receives its answer. A null image when the framebuffer could not be made.
+    QImage Shot(const SShot& s, bool* pDrew = nullptr)
+    {
+        // The application answers the window's screenshot mark, as the main window does for its active
+        // window: the views' labels, icons and corner widgets stay out of the image.
+        dvtest::SysApp().SetScreenshotMark([this]() { return m_pWindow->m_bTakingScreenshot; });
+        m_pGroup->GetGlWidget()->makeCurrent();
+        QOpenGLFramebufferObject cTarget(static_cast<int>(s.m_uiWidth), static_cast<int>(s.m_uiHeight),
+                                         QOpenGLFramebufferObject::CombinedDepthStencil);
+        if (!cTarget.isValid())
+            return QImage();
+        cTarget.bind();
+        const bool bDrew =
+            m_pWindow->RenderScreenshot(true, s.m_uiWidth, s.m_uiHeight, s.m_bGround, s.m_bShadows,
+                                        s.m_strMode, s.m_bCustomBackground, s.m_vecBackground, &cTarget);
+        if (pDrew != nullptr)
+            *pDrew = bDrew;
+        const QImage cImage = cTarget.toImage().convertToFormat(QImage::Format_RGB32);
+        cTarget.release();
+        m_pGroup->GetGlWidget()->doneCurrent();
+        return cImage;
+    }
+};
+} // namespace
+
+TEST_F(TreeWindowScreenshot, AScreenshotIsDrawnAtTheAskedSizeOnItsColourAndTheWindowComesBackDeselected)
+{
+    CTreeWindow& cWindow = Open();
+    Frame();
+    cWindow.SelectAll(true);
+    ASSERT_GT(cWindow.GetModel().GetNumObjectsSelected(), 0);
+    const SWindowState sBefore = SWindowState::Of(cWindow);
+    const QRgb uiColour = qRgb(64, 128, 191);
+    for (const QSize& cSize : {QSize(640, 480), QSize(1920, 1080)})
+    {
+        SShot s;
+        s.m_uiWidth = static_cast<unsigned int>(cSize.width());
+        s.m_uiHeight = static_cast<unsigned int>(cSize.height());
+        s.m_bCustomBackground = true;
+        s.m_vecBackground = OrlVec4(0.25f, 0.5f, 0.75f, 1.0f);
+        bool bDrew = false;
+        const QImage cShot = Shot(s, &bDrew);
+        EXPECT_TRUE(bDrew);
+        ASSERT_EQ(cShot.size(), cSize);
+        EXPECT_TRUE(SWindowState::Of(cWindow) == sBefore) << cSize.width();
+        EXPECT_FALSE(cWindow.m_bTakingScreenshot);
+        // The colour wherever the tree is not: the corners and most of the frame, with no grid on it;
+        // the tree takes a share of its own.
+        for (const QPoint& p : {QPoint(1, 1), QPoint(cSize.width() - 2, 1), QPoint(1, cSize.height() - 2),
+                                QPoint(cSize.width() - 2, cSize.height() - 2)})
+            EXPECT_EQ(cShot.pixel(p) & 0xFFFFFF, uiColour & 0xFFFFFF) << cSize.width() << ": " << p.x();
+        const int nPixels = cSize.width() * cSize.height();
+        const int nBackground = PixelsOf(cShot, uiColour);
+        EXPECT_GT(nBackground, nPixels / 2) << cSize.width();
+        EXPECT_LT(nBackground, nPixels - nPixels / 50) << cSize.width();
+        if (cSize.width() == 640)
+        {
+            EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/screenshot_640", 2, 40).Matches(cShot));
+        }
+    }
+    // A screenshot leaves nothing selected.
+    EXPECT_EQ(cWindow.GetModel().GetNumObjectsSelected(), 0);
+}
+
+TEST_F(TreeWindowScreenshot, WithoutShadowsNoneIsDrawnAndTheGroundStaysAsTheWindowShowsIt)
+{
+    CTreeWindow& cWindow = Open();
+    cWindow.GetSetting(CTreeWindow::PROP_BACKGROUND_STYLE)->SetAsInt(C3dDisplaySystem::BACKGROUND_SOLID);
+    SetShadowQuality(1);
+    CTreeModel& cModel = cWindow.GetModel();
+    cModel.StoreDrawFlags(cModel.GetDrawFlags() | 0x800u);
+    Frame();
+    const unsigned int uiFlags = cModel.GetDrawFlags();
+    SShot s;
+    s.m_bGround = true;
+    s.m_bShadows = true;
+    const QImage cWith = Shot(s);
+    EXPECT_EQ(cModel.GetDrawFlags(), uiFlags);
+    Frame();
+    ASSERT_FALSE(cWindow.IsShadowRebuildPending());
+    s.m_bShadows = false;
+    const QImage cWithout = Shot(s);
+    // The shadow's buffer is built again for the window's own shadows, which are on again.
+    EXPECT_TRUE(cWindow.IsShadowRebuildPending());
+    EXPECT_EQ(cModel.GetDrawFlags(), uiFlags);
+    EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cWith, cWithout, 4), 200);
+
+    // The ground shows only where the window shows it: asked for while it is hidden, it stays hidden.
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GROUND)->SetAsBool(false);
+    Frame();
+    s.m_bGround = true;
+    const QImage cAsked = Shot(s);
+    EXPECT_FALSE(cWindow.DisplaySystem().m_bShowGround);
+    s.m_bGround = false;
+    EXPECT_EQ(dvtest::GlReferenceImage::DifferingPixels(cAsked, Shot(s), 2), 0);
+}
+
+TEST_F(TreeWindowScreenshot, ACustomColourOverABackgroundPictureIsDrawnAndThePictureComesBack)
+{
+    CTreeWindow& cWindow = Open();
+    QTemporaryDir cFolder;
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(false);
+    ASSERT_NO_FATAL_FAILURE(ShowLetterboxedPicture(cFolder, QColor(255, 0, 0)));
+    const QRgb uiRed = qRgb(255, 0, 0);
+    ASSERT_GT(PixelsOf(Frame(), uiRed), 5000);
+    C3dDisplaySystem& cView = cWindow.DisplaySystem();
+    ASSERT_TRUE(cView.GetProjection(cView.m_nActiveViewport)->GetShowBackground());
+
+    SShot s;
+    s.m_bCustomBackground = true;
+    s.m_vecBackground = OrlVec4(0.0f, 0.0f, 0.0f, 0.0f);
+    const QImage cShot = Shot(s);
+    EXPECT_EQ(PixelsOf(cShot, uiRed), 0);
+    EXPECT_GT(PixelsOf(cShot, qRgb(0, 0, 0)), c_nWidth * c_nHeight / 2);
+    EXPECT_TRUE(cView.GetProjection(cView.m_nActiveViewport)->GetShowBackground());
+    EXPECT_EQ(cView.m_nBackgroundStyle, C3dDisplaySystem::BACKGROUND_LETTERBOXED);
+    EXPECT_GT(PixelsOf(Frame(), uiRed), 5000);
+}
+
+TEST_F(TreeWindowScreenshot, AScreenshotThatCannotDrawSaysWhyAndLeavesTheWindowAsItWas)
+{
+    CTreeWindow& cWindow = Open();
+    Frame();
+    cWindow.SelectAll(true);
+    const SWindowState sBefore = SWindowState::Of(cWindow);
+    const int nSelected = cWindow.GetModel().GetNumObjectsSelected();
+    ASSERT_GT(nSelected, 0);
+
+    // No context: the application has none to make current and none is.
+    m_pGroup->GetGlWidget()->doneCurrent();
+    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+    dvtest::SysApp().Clear();
+    EXPECT_FALSE(cWindow.RenderScreenshot(true, 64, 64, false, false, std::string(), true,
+                                          OrlVec4(1.0f, 0.0f, 0.0f, 1.0f), nullptr));
+    EXPECT_EQ(dvtest::SysApp().Count("The screenshot was not drawn: no OpenGL context"), 1);
+    EXPECT_TRUE(SWindowState::Of(cWindow) == sBefore);
+    EXPECT_EQ(cWindow.GetModel().GetNumObjectsSelected(), nSelected);
+
+    // A framebuffer that is not complete cannot be bound for the draw.
+    m_pGroup->GetGlWidget()->makeCurrent();
+    {
+        QOpenGLFramebufferObject cBroken(0, 0);
+        ASSERT_FALSE(cBroken.isValid());
+        EXPECT_FALSE(
+            cWindow.RenderScreenshot(true, 64, 64, false, false, std::string(), false, OrlVec4(), &cBroken));
+    }
+    m_pGroup->GetGlWidget()->doneCurrent();
+    EXPECT_EQ(dvtest::SysApp().Count("The screenshot was not drawn: its frame buffer cannot be bound"), 1);
+    EXPECT_TRUE(SWindowState::Of(cWindow) == sBefore);
+    EXPECT_EQ(cWindow.GetModel().GetNumObjectsSelected(), nSelected);
+}
+
+TEST_F(TreeWindowScreenshot, AScreenshotAskedForDuringOneDrawsNothingAndTheFirstGivesTheWindowBack)
+{
+    CTreeWindow& cWindow = Open();
+    Frame();
+    const SWindowState sBefore = SWindowState::Of(cWindow);
+    bool bNested = true, bCalled = false;
+    SWindowState sDuring;
+    m_cStageDraw.m_fnDuringDraw = [&]()
+    {
+        bCalled = true;
+        sDuring = SWindowState::Of(cWindow);
+        bNested = cWindow.RenderScreenshot(true, 32, 32, false, false, "_Material/____Normal.fx", true,
+                                           OrlVec4(1.0f, 1.0f, 1.0f, 1.0f), nullptr);
+        // The nested call changed nothing of what the first one set.
+        EXPECT_TRUE(SWindowState::Of(cWindow) == sDuring);
+        EXPECT_TRUE(cWindow.m_bTakingScreenshot);
+    };
+    dvtest::SysApp().Clear();
+    SShot s;
+    s.m_uiWidth = 200;
+    s.m_uiHeight = 100;
+    s.m_bCustomBackground = true;
+    s.m_vecBackground = OrlVec4(0.0f, 1.0f, 0.0f, 1.0f);
+    bool bDrew = false;
+    const QImage cShot = Shot(s, &bDrew);
+    ASSERT_TRUE(bCalled);
+    EXPECT_FALSE(bNested);
+    EXPECT_TRUE(bDrew);
+    EXPECT_EQ(sDuring.m_uiWidth, 200u);
+    EXPECT_EQ(dvtest::SysApp().Count("The screenshot was not drawn: another screenshot"), 1);
+    EXPECT_EQ(cShot.pixel(1, 1) & 0xFFFFFF, qRgb(0, 255, 0) & 0xFFFFFF);
+    EXPECT_TRUE(SWindowState::Of(cWindow) == sBefore);
+    EXPECT_FALSE(cWindow.m_bTakingScreenshot);
+}
+
+TEST_F(TreeWindowScreenshot, TheSequenceMovesTheCameraFirstAndTurnsTheLightFromTheSecondStepOn)
+{
+    CTreeWindow& cWindow = Open();
+    Frame();
+    cWindow.GetSetting(CTreeWindow::PROP_CAPTURE_LEFT_X)->SetAsDouble(10.0f);
+    cWindow.GetSetting(CTreeWindow::PROP_CAPTURE_LIGHT_AZIMUTH)->SetAsDouble(1.5f);
+    cWindow.GetSetting(CTreeWindow::PROP_CAPTURE_LIGHT_PITCH)->SetAsDouble(0.5f);
+    C3dDisplaySystem& cView = cWindow.DisplaySystem();
+    Orl3dCamera* pCamera = cView.GetProjection(cView.m_nActiveViewport)->GetCamera();
+    ASSERT_NE(pCamera, nullptr);
+    OrlLight* pLight = cWindow.GetModel().GetLight();
+    const auto Camera = [&]() { return pCamera->GetTranslation(); };
+    const auto LightDirection = [&]()
+    {
+        OrlMatrix4 matLight;
+        matLight.Rotate(pLight->GetRotation());
+        return matLight * OrlVec3(0.0f, 0.0f, 1.0f);
+    };
+    const auto Same = [](const OrlVec3& a, const OrlVec3& b) { return (a - b).Length() < 1e-4f; };
+
+    // Disabled and interactive capture styles step nothing.
+    for (const int nStyle : {0, 1})
+    {
+        cWindow.GetSetting(CTreeWindow::PROP_CAPTURE_STYLE)->SetAsInt(nStyle);
+        const OrlVec3 vecCamera = Camera(), vecLight = LightDirection();
+        cWindow.StartSequence();
+        cWindow.StepSequence(1.0f);
+        cWindow.StepSequence(1.0f);
+        cWindow.StopSequence();
+        EXPECT_TRUE(Same(Camera(), vecCamera)) << nStyle;
+        EXPECT_TRUE(Same(LightDirection(), vecLight)) << nStyle;
+    }
+
+    cWindow.GetSetting(CTreeWindow::PROP_CAPTURE_STYLE)->SetAsInt(2);
+    // The idle pass restarts the sequence's clock while the style is not the interactive one.
+    Frame();
+    cWindow.StartSequence();
+    const OrlVec3 vecCamera = Camera(), vecLight = LightDirection();
+    cWindow.StepSequence(1.0f);
+    const OrlVec3 vecMoved = Camera();
+    EXPECT_FALSE(Same(vecMoved, vecCamera));
+    EXPECT_TRUE(Same(LightDirection(), vecLight));
+    cWindow.StepSequence(1.0f);
+    EXPECT_FALSE(Same(Camera(), vecMoved));
+    const OrlVec3 vecTurned = LightDirection();
+    EXPECT_FALSE(Same(vecTurned, vecLight));
+    // A step turns the light by ten times the settings in degrees: 5 degrees of pitch about x, then 15 of
+    // azimuth about z.
+    OrlMatrix4 matPitch, matAzimuth;
+    matPitch.Rotate(OrlVec3(1.0f, 0.0f, 0.0f), 5.0f);
+    matAzimuth.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), 15.0f);
+    EXPECT_TRUE(Same(vecTurned, matAzimuth * (matPitch * vecLight)));
+    cWindow.StopSequence();
 }
