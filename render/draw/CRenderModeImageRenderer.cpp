@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -546,7 +547,8 @@ bool CRenderModeImageRenderer::Render(const SRenderModeImageSettings& sSettings,
         bool bGoOn = true;
         for (int i = 0; i < nFrames && bGoOn; ++i)
         {
-            cDraw.StepSequence(fStep);
+            // The camera sequence moves by one step a frame, whatever the frame rate.
+            cDraw.StepSequence(1.0f);
             if (bTurntable)
                 SetModelRotation(sSettings.m_fRotations * 360.0f * static_cast<float>(i) /
                                  static_cast<float>(nFrames));
@@ -587,6 +589,9 @@ bool CRenderModeImageRenderer::Render(const SRenderModeImageSettings& sSettings,
                                 Imf::ZIP_COMPRESSION);
             Imf::FrameBuffer cFrameBuffer;
             const int nFrame = sSettings.m_bSequence ? i : -1;
+            // The files of this frame so far: a frame cancelled between its images leaves none of them,
+            // so that every frame on disk is whole.
+            std::vector<std::string> vFrameFiles;
 
             for (int nImage = 0; nImage < nImages; ++nImage)
             {
@@ -595,6 +600,8 @@ bool CRenderModeImageRenderer::Render(const SRenderModeImageSettings& sSettings,
                                     sEntry.m_vecBackgroundRgb, pColour.get(), GL_BGR, eType);
                 if (!cProgress.Update(std::string()))
                 {
+                    for (const std::string& strWritten : vFrameFiles)
+                        std::remove(strWritten.c_str());
                     bGoOn = false;
                     bWritten = false;
                     break;
@@ -659,6 +666,8 @@ bool CRenderModeImageRenderer::Render(const SRenderModeImageSettings& sSettings,
                                       " was not written: " + strError);
                         bWritten = false;
                     }
+                    else
+                        vFrameFiles.push_back(strPath);
                 }
             }
 

@@ -3,7 +3,8 @@
 // thumbnail, which writes no file; streak colours that carry the surfaces' colours into the transparent
 // background; a multi-layer EXR sequence whose channels and half values OpenEXR's own library reads; and
 // 8-bit files in every format read back by Qt and by Blender at the asked size with the asked background;
-// requests that cannot be carried out, which say so, write nothing and give every state back.
+// requests that cannot be carried out, which say so, write nothing and give every state back; a cancelled
+// sequence that keeps only whole frames, and its light turned once a frame.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/treewindow/CTreeWindow.h"
@@ -13,7 +14,11 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "scene/OrlLight.h"
+
 #include "framework/CShaderConstants.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlProperty.h"
 
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/BlenderImages.h"
@@ -486,4 +491,44 @@ TEST_F(RenderModeImage, FrameBuffersThatCannotBeMadeAreToldAndNothingIsDrawn)
             std::_Exit(!bRendered && bTold && FilesIn(m_cDir.Path()).empty() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RenderModeImage, ACancelledSequenceLeavesOnlyWholeFramesAndItsLightTurnsOnceAFrame)
+{
+    // Two images a frame, cancelled after the second frame's first image was written: that image goes
+    // again, and the first frame's pair stays.
+    SRenderModeImageSettings s = ColourWithOpacity(32);
+    SRenderModeImageEntry sNormal;
+    sNormal.m_strRgbMode = c_szNormal;
+    sNormal.m_strSuffix = "Normal";
+    s.m_vImages.push_back(sNormal);
+    s.m_bSequence = true;
+    s.m_nFrames = 4;
+    // The updates: one at the start, then two for each frame and one after each image's colour pass;
+    // the ninth is the second frame's second image.
+    m_cProgress.m_nStopAt = 1 + 4 + 4;
+    EXPECT_FALSE(Render(s, m_cDir.Path() + "/tree.png"));
+    m_cProgress.m_nStopAt = -1;
+    EXPECT_EQ(FilesIn(m_cDir.Path()), (std::vector<std::string>{"tree_0000.png", "tree_Normal_0000.png"}));
+
+    // Under "Sequence render" the first frame moves the camera only, and every later one turns the light
+    // by ten times its azimuth in degrees, whatever the frame rate.
+    m_pTree->GetSetting(CTreeWindow::PROP_CAPTURE_STYLE)->SetAsInt(2);
+    m_pTree->GetSetting(CTreeWindow::PROP_CAPTURE_LIGHT_AZIMUTH)->SetAsDouble(1.5);
+    OrlLight* pLight = m_pTree->GetModel().GetLight();
+    const auto LightDirection = [pLight]()
+    {
+        OrlMatrix4 matLight;
+        matLight.Rotate(pLight->GetRotation());
+        return matLight * OrlVec3(0.0f, 0.0f, 1.0f);
+    };
+    const OrlVec3 vecBefore = LightDirection();
+    s = ColourWithOpacity(32);
+    s.m_bSequence = true;
+    s.m_nFrames = 3;
+    s.m_fFps = 24.0f;
+    ASSERT_TRUE(Render(s, m_cDir.Path() + "/turn.png"));
+    OrlMatrix4 matTurn;
+    matTurn.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), 2 * 15.0f);
+    EXPECT_LT((LightDirection() - matTurn * vecBefore).Length(), 1e-4f);
 }
