@@ -534,6 +534,9 @@ public:
     // camera has already shown in its window's view.
     void ExportImageFromSceneCamera(CSceneCamera* pCamera) override;
     void ExportMaterialFromSceneCamera(CSceneCamera* pCamera) override;
+    // Called after every save that wrote its document; the document's thumbnail is written with it, so
+    // this does nothing.
+    void SaveThumbScreenshot();
 
 public slots:
     // Edit > Preferences... (page 0, "General") and the property bar's command (page 2, "Property Bar"):
@@ -560,10 +563,12 @@ public slots:
     void SlotExport(bool bUnused = false);
     // File > Export image..., Export material... (F10) and Export image sequence...: the render-mode image
     // dialog of the preset ("TreeImage", "Material", "Sequence"), made on first use and kept, over the
-    // active document's window; nothing without one.
-    void SlotExportImage();
+    // active document's window; nothing without one. The image and material dialogs look through the
+    // view's active or selected scene camera while they are up; the sequence takes no camera and needs
+    // the timeline dock, which a command-line window lacks.
+    void SlotScreenshot();
     void SlotExportMaterial();
-    void SlotExportImageSequence();
+    void SlotImageSequence();
     // The Tools commands on the active document; nothing without one (the growth wizard asks first).
     void SlotComputeAmbientOcclusion();
     void SlotClearAmbientOcclusion();

@@ -66,7 +66,7 @@ void MainWindow::ShowRenderModeImageDialogForTheView(int nPreset)
     RedrawActiveDisplaySystem();
 }
 
-void MainWindow::SlotExportImage()
+void MainWindow::SlotScreenshot()
 {
     ShowRenderModeImageDialogForTheView(CRenderModeImageDialog::PRESET_TREE_IMAGE);
 }
@@ -86,9 +86,15 @@ void MainWindow::ExportMaterialFromSceneCamera(CSceneCamera* pCamera)
     ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_MATERIAL, pCamera);
 }
 
-void MainWindow::SlotExportImageSequence()
+void MainWindow::SlotImageSequence()
 {
-    ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_SEQUENCE);
+    if (m_pTimelineDock != nullptr)
+        ShowRenderModeImageDialog(CRenderModeImageDialog::PRESET_SEQUENCE);
+}
+
+void MainWindow::SaveThumbScreenshot()
+{
+    // The thumbnail goes into the document as it is written; nothing is left to do once it is saved.
 }
 
 bool MainWindow::IsTakingScreenShot()

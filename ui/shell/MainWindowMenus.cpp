@@ -80,9 +80,9 @@ void MainWindow::setupMenuActions()
     connect(actionOpen, &QAction::triggered, this, &MainWindow::fileOpen);
     SetupFileActions();
     connect(actionExport, &QAction::triggered, this, &MainWindow::SlotExport);
-    connect(actionExport_image, &QAction::triggered, this, &MainWindow::SlotExportImage);
+    connect(actionExport_image, &QAction::triggered, this, &MainWindow::SlotScreenshot);
     connect(actionExport_material, &QAction::triggered, this, &MainWindow::SlotExportMaterial);
-    connect(actionExport_image_sequence, &QAction::triggered, this, &MainWindow::SlotExportImageSequence);
+    connect(actionExport_image_sequence, &QAction::triggered, this, &MainWindow::SlotImageSequence);
     connect(actionCompute_ambient_occlusion, &QAction::triggered, this,
             &MainWindow::SlotComputeAmbientOcclusion);
     connect(actionClear_ambient_occlusion, &QAction::triggered, this, &MainWindow::SlotClearAmbientOcclusion);

@@ -56,6 +56,7 @@ bool MainWindow::Save()
         // crash as if it held what the file lacks.
         DeleteBackupOf(strFile);
         SetCurrentFile(strFile);
+        SaveThumbScreenshot();
         ScheduleAutoSave();
         return true;
     }
@@ -102,6 +103,7 @@ bool MainWindow::SaveAs(bool bWithAssets)
     if (IsBackupFile(strOld) && QFileInfo(QString::fromStdString(strOld)) != QFileInfo(strChosen))
         QFile::remove(QString::fromStdString(strOld));
     SetCurrentFile(strChosen.toStdString());
+    SaveThumbScreenshot();
     return true;
 }
 
@@ -111,7 +113,10 @@ void MainWindow::SlotSaveIncremental()
     {
         CTreeWindow* pWindow = GetActiveTreeWindow(true);
         if (pWindow != nullptr && pWindow->SaveIncremental())
+        {
             SetCurrentFile(pWindow->GetCurrentFilename());
+            SaveThumbScreenshot();
+        }
     }
     UpdateMenuStates();
 }

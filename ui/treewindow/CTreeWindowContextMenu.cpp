@@ -177,32 +177,23 @@ void CTreeWindow::PopupRightClickMenu()
         ->setEnabled(bAnySelected);
     pZoom->addSeparator();
     const CProjection* pProjection = m_c3dDisplaySystem.GetProjection(m_c3dDisplaySystem.m_nActiveViewport);
+    // The entries' data are the camera actions (copy, paste, reset) that SlotCamera carries out on the
+    // active viewport's projection as it is when the entry is chosen.
     const struct
     {
         const char* m_pszText;
         bool m_bEnabled;
-        void (CProjection::*m_pfnCommand)();
     } asCameraEntries[] = {
-        {"Copy camera", pProjection != nullptr && pProjection->CanCopyCamera(), &CProjection::CopyCamera},
-        {"Paste camera", pProjection != nullptr && pProjection->CanPasteCamera(), &CProjection::PasteCamera},
-        {"Reset camera\t>", pProjection != nullptr && pProjection->CanResetCamera(),
-         &CProjection::ResetCamera},
+        {"Copy camera", pProjection != nullptr && pProjection->CanCopyCamera()},
+        {"Paste camera", pProjection != nullptr && pProjection->CanPasteCamera()},
+        {"Reset camera\t>", pProjection != nullptr && pProjection->CanResetCamera()},
     };
-    for (int nEntry = 0; nEntry < 3; ++nEntry)
+    for (int nEntry = C3dDisplaySystem::CAMERA_COPY; nEntry <= C3dDisplaySystem::CAMERA_RESET; ++nEntry)
     {
         QAction* pEntry = pZoom->addAction(tr(asCameraEntries[nEntry].m_pszText));
         pEntry->setData(nEntry);
         pEntry->setEnabled(asCameraEntries[nEntry].m_bEnabled);
-        // The active viewport's projection as it is when the entry is chosen.
-        auto pfnCommand = asCameraEntries[nEntry].m_pfnCommand;
-        connect(pEntry, &QAction::triggered, this,
-                [this, pfnCommand]()
-                {
-                    if (CProjection* pActive =
-                            m_c3dDisplaySystem.GetProjection(m_c3dDisplaySystem.m_nActiveViewport))
-                        (pActive->*pfnCommand)();
-                    Redraw();
-                });
+        connect(pEntry, &QAction::triggered, this, &CTreeWindow::SlotCamera);
     }
 
     QMenu* pVisibility = cMenu.addMenu(tr("Visibility"));
