@@ -101,17 +101,22 @@ TEST_F(ImagesNewUser, AnImageAndAThreeFrameSequenceFromTheFileMenuAreWrittenAtTh
     CTreeWindow* pTree = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
     const unsigned int uiWidth = pTree->GetWidth(), uiHeight = pTree->GetHeight();
+    // The entry chosen from the File menu, its dialog answered and closed.
+    const auto Export = [&](QAction* pEntry, SImageAnswer& sAnswer)
+    {
+        {
+            dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(std::ref(sAnswer));
+            dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pEntry);
+            ASSERT_TRUE(cDriver.Acted());
+        }
+        EXPECT_TRUE(sAnswer.m_bAnswered);
+        EXPECT_TRUE(sAnswer.m_bClosed);
+    };
 
     SImageAnswer sImage;
     sImage.m_cSize = QSize(640, 480);
     sImage.m_strFile = m_cDir.File("tree.png");
-    {
-        dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(std::ref(sImage));
-        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport_image);
-        ASSERT_TRUE(cDriver.Acted());
-    }
-    EXPECT_TRUE(sImage.m_bAnswered);
-    EXPECT_TRUE(sImage.m_bClosed);
+    ASSERT_NO_FATAL_FAILURE(Export(pWindow->actionExport_image, sImage));
     EXPECT_EQ(QImage(QString::fromStdString(sImage.m_strFile)).size(), QSize(640, 480));
     EXPECT_EQ(ReadWithFreeImage(sImage.m_strFile), QSize(640, 480));
 
@@ -121,13 +126,7 @@ TEST_F(ImagesNewUser, AnImageAndAThreeFrameSequenceFromTheFileMenuAreWrittenAtTh
     sSequence.m_szLength = "1";
     sSequence.m_szFps = "3";
     sSequence.m_strFile = m_cDir.File("grow.png");
-    {
-        dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(std::ref(sSequence));
-        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport_image_sequence);
-        ASSERT_TRUE(cDriver.Acted());
-    }
-    EXPECT_TRUE(sSequence.m_bAnswered);
-    EXPECT_TRUE(sSequence.m_bClosed);
+    ASSERT_NO_FATAL_FAILURE(Export(pWindow->actionExport_image_sequence, sSequence));
     EXPECT_EQ(FilesIn(m_cDir.Path()),
               (std::set<std::string>{"tree.png", "grow_0000.png", "grow_0001.png", "grow_0002.png"}));
     for (const char* szFrame : {"grow_0000.png", "grow_0001.png", "grow_0002.png"})

@@ -46,6 +46,7 @@
 #include "framework/OrlTextureText.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/PixelCounts.h"
 #include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/TestViewFormat.h"
@@ -487,21 +488,8 @@ TEST_F(TreeWindowInItsWidget, ALetterboxedPictureFillsTheMiddleAndAPictureThatCa
     EXPECT_EQ(cWindow.DisplaySystem().m_nBackgroundWidth, 100);
     // A square picture in a 320 x 240 view: bars of 40 pixels in the background colour on both sides.
     const QRgb uiColour = qRgb(111, 126, 142);
-    auto Count = [&](const QImage& cImage, int nX0, int nX1, QRgb uiWanted)
-    {
-        int nCount = 0;
-        for (int y = 40; y < 180; ++y)
-            for (int x = nX0; x < nX1; ++x)
-            {
-                const QRgb c = cImage.pixel(x, y);
-                nCount += std::abs(qRed(c) - qRed(uiWanted)) <= 3 &&
-                                  std::abs(qGreen(c) - qGreen(uiWanted)) <= 3 &&
-                                  std::abs(qBlue(c) - qBlue(uiWanted)) <= 3
-                              ? 1
-                              : 0;
-            }
-        return nCount;
-    };
+    auto Count = [](const QImage& cImage, int nX0, int nX1, QRgb uiWanted)
+    { return dvtest::PixelsNear(cImage, uiWanted, 3, QRect(nX0, 40, nX1 - nX0, 140)); };
     EXPECT_EQ(Count(cFrame, 0, 36, uiColour), 36 * 140);
     EXPECT_GT(Count(cFrame, 44, 90, qRgb(255, 0, 0)), 46 * 140 / 2);
     EXPECT_EQ(Count(cFrame, 0, 36, qRgb(255, 0, 0)), 0);
@@ -935,18 +923,7 @@ struct SShot
 // Pixels of the image within 2 of the colour in every channel.
 int PixelsOf(const QImage& cImage, QRgb uiColour)
 {
-    int nCount = 0;
-    for (int y = 0; y < cImage.height(); ++y)
-        for (int x = 0; x < cImage.width(); ++x)
-        {
-            const QRgb c = cImage.pixel(x, y);
-            nCount += std::abs(qRed(c) - qRed(uiColour)) <= 2 &&
-                              std::abs(qGreen(c) - qGreen(uiColour)) <= 2 &&
-                              std::abs(qBlue(c) - qBlue(uiColour)) <= 2
-                          ? 1
-                          : 0;
-        }
-    return nCount;
+    return dvtest::PixelsNear(cImage, uiColour, 2);
 }
 
 class TreeWindowScreenshot : public TreeWindowInItsWidget
