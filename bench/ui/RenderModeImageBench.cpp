@@ -18,7 +18,6 @@
 
 #include "tests/support/ModalDialogDriver.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QSettings>
@@ -57,19 +56,11 @@ SSample OpenSample(benchmark::State& cState)
         QSettings().setValue("ShowNewOnStart", vShowNew);
     else
         QSettings().remove("ShowNewOnStart");
-    MainWindow& cWindow = *sSample.m_pWindow;
-    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
-    sSample.m_pTree =
-        cWindow.LoadFile(strSample, false, false) ? cWindow.GetActiveTreeWindow(false) : nullptr;
+    sSample.m_pTree = dvbench::OpenInstalledSample(*sSample.m_pWindow);
     if (sSample.m_pTree == nullptr)
     {
         cState.SkipWithError("the sample did not open");
         return sSample;
-    }
-    for (int i = 0; i < 20; ++i)
-    {
-        cWindow.OnIdle();
-        QApplication::processEvents();
     }
     sSample.m_pDraw = std::make_unique<CTreeWindowImageDraw>(*sSample.m_pTree);
     return sSample;
