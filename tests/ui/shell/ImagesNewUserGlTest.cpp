@@ -1,8 +1,10 @@
 // A new user in the program's own window, by the mouse and the keyboard, with the sample open: File >
 // Export image... at a typed 640 x 480 writes a PNG that Qt and FreeImage read at that size; File > Export
 // image sequence... at 160 x 120 for a second at 3 frames a second writes three whole frames; the
-// right-click menu's Zoom entries copy the view's camera and paste it back after an orbit.
+// right-click menu's Zoom entries copy the view's camera and paste it back after an orbit; an image asked
+// for in a folder nothing can be written in is told on the console, and no file is made.
 #include "ui/dialogs/CRenderModeImageDialog.h"
+#include "ui/shell/CConsoleView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/CTreeWindow.h"
@@ -36,12 +38,6 @@
 
 namespace
 {
-class ImagesNewUser : public dvtest::MainWindowExportTest
-{
-protected:
-    dvtest::TempDir m_cDir;
-};
-
 using dvtest::Child;
 
 // The size FreeImage reads from the file's own header and pixels; 0 x 0 when it cannot read it.
@@ -93,6 +89,24 @@ struct SImageAnswer
         m_bClosed = !cDialog.isVisible();
     }
 };
+
+class ImagesNewUser : public dvtest::MainWindowExportTest
+{
+protected:
+    // The entry chosen from the File menu, its dialog answered and closed by the answer.
+    static void Export(MainWindow& cWindow, QAction* pEntry, SImageAnswer& sAnswer)
+    {
+        {
+            dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(std::ref(sAnswer));
+            dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, pEntry);
+            ASSERT_TRUE(cDriver.Acted());
+        }
+        EXPECT_TRUE(sAnswer.m_bAnswered);
+        EXPECT_TRUE(sAnswer.m_bClosed);
+    }
+
+    dvtest::TempDir m_cDir;
+};
 } // namespace
 
 TEST_F(ImagesNewUser, AnImageAndAThreeFrameSequenceFromTheFileMenuAreWrittenAtTheTypedSizes)
@@ -101,22 +115,10 @@ TEST_F(ImagesNewUser, AnImageAndAThreeFrameSequenceFromTheFileMenuAreWrittenAtTh
     CTreeWindow* pTree = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
     const unsigned int uiWidth = pTree->GetWidth(), uiHeight = pTree->GetHeight();
-    // The entry chosen from the File menu, its dialog answered and closed.
-    const auto Export = [&](QAction* pEntry, SImageAnswer& sAnswer)
-    {
-        {
-            dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(std::ref(sAnswer));
-            dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pEntry);
-            ASSERT_TRUE(cDriver.Acted());
-        }
-        EXPECT_TRUE(sAnswer.m_bAnswered);
-        EXPECT_TRUE(sAnswer.m_bClosed);
-    };
-
     SImageAnswer sImage;
     sImage.m_cSize = QSize(640, 480);
     sImage.m_strFile = m_cDir.File("tree.png");
-    ASSERT_NO_FATAL_FAILURE(Export(pWindow->actionExport_image, sImage));
+    ASSERT_NO_FATAL_FAILURE(Export(*pWindow, pWindow->actionExport_image, sImage));
     EXPECT_EQ(QImage(QString::fromStdString(sImage.m_strFile)).size(), QSize(640, 480));
     EXPECT_EQ(ReadWithFreeImage(sImage.m_strFile), QSize(640, 480));
 
@@ -126,7 +128,7 @@ TEST_F(ImagesNewUser, AnImageAndAThreeFrameSequenceFromTheFileMenuAreWrittenAtTh
     sSequence.m_szLength = "1";
     sSequence.m_szFps = "3";
     sSequence.m_strFile = m_cDir.File("grow.png");
-    ASSERT_NO_FATAL_FAILURE(Export(pWindow->actionExport_image_sequence, sSequence));
+    ASSERT_NO_FATAL_FAILURE(Export(*pWindow, pWindow->actionExport_image_sequence, sSequence));
     EXPECT_EQ(FilesIn(m_cDir.Path()),
               (std::set<std::string>{"tree.png", "grow_0000.png", "grow_0001.png", "grow_0002.png"}));
     for (const char* szFrame : {"grow_0000.png", "grow_0001.png", "grow_0002.png"})
@@ -175,4 +177,24 @@ TEST_F(ImagesNewUser, TheZoomMenuCopiesTheViewsCameraAndPastesItBackAfterAnOrbit
     ASSERT_FALSE(Same(vecOrbited, vecCopied));
     ASSERT_TRUE(ChooseFromRightClickMenu(cPointer, *pTree, {"Zoom", "Paste camera"}));
     EXPECT_TRUE(Same(Place(), vecCopied));
+}
+
+TEST_F(ImagesNewUser, AnImageForAFolderNothingCanBeWrittenInIsToldOnTheConsoleAndWritesNothing)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
+    // The process table takes no files, whoever runs the test.
+    SImageAnswer sImage;
+    sImage.m_cSize = QSize(64, 48);
+    sImage.m_strFile = "/proc/tree.png";
+    ASSERT_NO_FATAL_FAILURE(Export(*pWindow, pWindow->actionExport_image, sImage));
+    EXPECT_FALSE(std::filesystem::exists(sImage.m_strFile));
+    const auto Told = [&]()
+    {
+        pWindow->textOutput->ShowEverything();
+        const QString strConsole = pWindow->textOutput->toPlainText();
+        return strConsole.contains("/proc/tree.png") && strConsole.contains("was not written");
+    };
+    EXPECT_TRUE(QTest::qWaitFor(Told, 10000));
 }
