@@ -601,3 +601,29 @@ bool CGenerator::SkipPropertyForTemplate(OrlProperty* pProperty) const
     }
     return m_pTemplateNode->SkipPropertyForTemplate(pProperty, m_vDerivedProperties);
 }
+
+bool CGenerator::ScalePropertyValue(const std::string& strName, float fFactor)
+{
+    OrlProperty* pProperty = GetProperty(strName);
+    if (pProperty == nullptr)
+    {
+        return false;
+    }
+    if (pProperty->IsSplineProperty())
+    {
+        auto* pCurve = static_cast<CSplineProperty*>(pProperty);
+        const float fScaled = pCurve->m_fValue * fFactor;
+        if (fScaled != pCurve->m_fValue)
+        {
+            pCurve->m_fValue = fScaled;
+            pCurve->MarkAsDirty();
+        }
+        return true;
+    }
+    float fMin = 0.0f;
+    float fMax = 0.0f;
+    pProperty->GetClamp(fMin, fMax);
+    const float fValue = std::min(std::max(static_cast<float>(pProperty->GetAsDouble()), fMin), fMax);
+    pProperty->SetAsDouble(static_cast<double>(fValue * fFactor));
+    return true;
+}

@@ -733,6 +733,12 @@ float CNode::GetRelativeSizeFactor(const PropertyList& /*vProperties*/) const
     return 1.0f;
 }
 
+const std::vector<std::string>& CNode::GetUnscaledLengthProperties() const
+{
+    static const std::vector<std::string> s_vNone;
+    return s_vNone;
+}
+
 void CNode::ComputeExtents() {}
 
 void CNode::PropagateInheritedSizeScalar(float fScalar)

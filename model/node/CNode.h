@@ -541,6 +541,9 @@ public:
     virtual float GetEffectiveSizeScalar() const;
     virtual float GetRelativeSizeFactor(const PropertyList& vProperties) const;
     virtual void GlobalScale(float fFactor, const std::string& strUndoLabel);
+    // The names of the kind's generator properties that hold lengths in scene units which the size scalar
+    // does not reach; a scaling of the whole scene multiplies them with it. None here.
+    virtual const std::vector<std::string>& GetUnscaledLengthProperties() const;
     virtual void ComputeExtents();
 
     // MarkFrameAsDirty, then gives every child fScalar as its inherited size scalar.

@@ -6,7 +6,6 @@
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
-#include "framework/CSplineProperty.h"
 #include "framework/OrlMathConstants.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
@@ -490,25 +489,16 @@ void CStartNode::GlobalScale(float fFactor, const std::string& strUndoLabel)
 {
     if (m_pGenerator != nullptr)
     {
-        OrlProperty* pSize = m_pGenerator->GetProperty("Generation:Size scalar");
+        // The size scalar scales only as a curve; the radius follows through it.
+        const OrlProperty* pSize = m_pGenerator->GetProperty("Generation:Size scalar");
         if (pSize != nullptr && pSize->IsSplineProperty())
         {
-            auto* pCurve = static_cast<CSplineProperty*>(pSize);
-            const float fScaled = pCurve->m_fValue * fFactor;
-            if (fScaled != pCurve->m_fValue)
-            {
-                pCurve->m_fValue = fScaled;
-                pCurve->MarkAsDirty();
-            }
+            m_pGenerator->ScalePropertyValue("Generation:Size scalar", fFactor);
         }
         for (const char* pName : {"Shape:Sink", "Level of Detail:Near", "Level of Detail:Far",
                                   "Level of Detail:Billboard start", "Level of Detail:Billboard end"})
         {
-            OrlProperty* pProperty = m_pGenerator->GetProperty(pName);
-            if (pProperty != nullptr)
-            {
-                pProperty->SetAsDouble(static_cast<double>(ClampedValue(*pProperty) * fFactor));
-            }
+            m_pGenerator->ScalePropertyValue(pName, fFactor);
         }
     }
     CNode::GlobalScale(fFactor, strUndoLabel);

@@ -182,6 +182,25 @@ void CTreeModel::GlobalScale(float fFactor, const std::string& strLabel)
     Record(GetTreeGenerator(), strLabel);
     Record(m_pFan, strLabel);
     m_pStartNode->GlobalScale(fFactor, strLabel);
+    // Lengths that the size scalar does not reach scale with it, so that the whole tree does.
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        const CNode* pKind = pGenerator->GetTemplateNode();
+        if (pKind == nullptr)
+        {
+            continue;
+        }
+        bool bRecorded = pGenerator == GetTreeGenerator();
+        for (const std::string& strName : pKind->GetUnscaledLengthProperties())
+        {
+            if (!bRecorded && pGenerator->GetProperty(strName) != nullptr)
+            {
+                Record(pGenerator, strLabel);
+                bRecorded = true;
+            }
+            pGenerator->ScalePropertyValue(strName, fFactor);
+        }
+    }
     if (m_pFan != nullptr)
     {
         m_pFan->GlobalScale(fFactor);
