@@ -4,12 +4,12 @@
 #include "export/core/ExportMaterials.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlFolderListing.h"
+#include "framework/OrlRunProgram.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,14 +25,6 @@ namespace
 const char* const c_pszRoot = "DravolithMeshExporter";
 // Definitions are a handful of lines; anything near this size is not one.
 constexpr std::size_t c_nMaxDefinitionText = std::size_t(1) << 20;
-// How long a program may take to start, and the slices the wait for its end is cut into.
-constexpr int c_nStartMs = 5000;
-constexpr int c_nSliceMs = 100;
-// The error output kept while the program runs, and the lines of it printed when it fails.
-constexpr int c_nErrorTailBytes = 8192;
-constexpr int c_nErrorTailLines = 6;
-constexpr int c_nErrorLineChars = 300;
-
 int s_nTimeLimitMs = 10 * 60 * 1000;
 
 std::string Lower(std::string str)
@@ -163,21 +155,6 @@ private:
     QString m_strTarget;
     QString m_strBackup;
 };
-
-// The last lines of a program's error output.
-std::vector<std::string> LastLines(const QByteArray& aText)
-{
-    QList<QByteArray> vLines = aText.split('\n');
-    std::vector<std::string> vKept;
-    for (auto it = vLines.rbegin(); it != vLines.rend() && static_cast<int>(vKept.size()) < c_nErrorTailLines;
-         ++it)
-    {
-        const QByteArray aLine = it->trimmed().left(c_nErrorLineChars);
-        if (!aLine.isEmpty())
-            vKept.insert(vKept.begin(), aLine.toStdString());
-    }
-    return vKept;
-}
 } // namespace
 
 CTreeGeometryCustomExporter::CTreeGeometryCustomExporter(const std::string& strExtension,
@@ -281,74 +258,21 @@ std::string CTreeGeometryCustomExporter::FindProgram(std::string& strError) cons
 bool CTreeGeometryCustomExporter::RunProgram(const std::string& strProgram,
                                              const std::string& strDocument) const
 {
-    const QString strProgramText = QString::fromStdString(strProgram);
-    QStringList vArguments = QProcess::splitCommand(QString::fromStdString(m_strExtraArguments));
-    vArguments.push_back(QString::fromStdString(strDocument));
-
-    QProcess cProcess;
-    cProcess.setProgram(strProgramText);
-    cProcess.setArguments(vArguments);
-    // Nothing to read from; what it tells on its standard output is not used and must not fill a pipe.
-    cProcess.setStandardInputFile(QProcess::nullDevice());
-    cProcess.setStandardOutputFile(QProcess::nullDevice());
-    cProcess.start(QIODevice::ReadOnly);
-    if (!cProcess.waitForStarted(c_nStartMs))
-    {
-        OrlError("The custom exporter application could not be started (\"%s\": %s).\n", strProgram.c_str(),
-                 cProcess.errorString().toUtf8().constData());
-        cProcess.kill();
-        cProcess.waitForFinished(c_nStartMs);
-        return false;
-    }
-
+    SOrlProgramRun sRun;
+    sRun.m_strProgram = strProgram;
+    for (const QString& strArgument : QProcess::splitCommand(QString::fromStdString(m_strExtraArguments)))
+        sRun.m_vArguments.push_back(strArgument.toStdString());
+    sRun.m_vArguments.push_back(strDocument);
+    sRun.m_strTitle = "The custom exporter application";
+    sRun.m_nTimeLimitMs = s_nTimeLimitMs;
     CExportManager* pManager = CExportManager::Get();
+    sRun.m_fnCancelled = [pManager]() { return pManager->WasCancelled(); };
     pManager->SetProgress(QStringLiteral("Running the custom exporter application"), 0.5f);
-    QByteArray aErrors;
-    const auto fnKeepErrors = [&]()
-    {
-        aErrors += cProcess.readAllStandardError();
-        if (aErrors.size() > c_nErrorTailBytes)
-            aErrors.remove(0, aErrors.size() - c_nErrorTailBytes);
-    };
-    const auto fnStop = [&]()
-    {
-        cProcess.kill();
-        cProcess.waitForFinished(c_nStartMs);
-    };
-    QElapsedTimer cTimer;
-    cTimer.start();
-    while (!cProcess.waitForFinished(c_nSliceMs) && cProcess.state() != QProcess::NotRunning)
-    {
-        fnKeepErrors();
-        if (pManager->WasCancelled())
-        {
-            fnStop();
-            OrlWarning("The export was cancelled: the custom exporter application \"%s\" was stopped.\n",
-                       strProgram.c_str());
-            return false;
-        }
-        if (cTimer.elapsed() > s_nTimeLimitMs)
-        {
-            fnStop();
-            OrlError(
-                "The custom exporter application \"%s\" did not finish within %g seconds and was stopped.\n",
-                strProgram.c_str(), s_nTimeLimitMs / 1000.0);
-            return false;
-        }
-    }
-    fnKeepErrors();
-
-    const bool bCrashed = cProcess.exitStatus() != QProcess::NormalExit;
-    if (!bCrashed && cProcess.exitCode() == 0)
-        return true;
-    if (bCrashed)
-        OrlError("The custom exporter application \"%s\" crashed.\n", strProgram.c_str());
-    else
-        OrlError("The custom exporter application \"%s\" failed with exit code %d.\n", strProgram.c_str(),
-                 cProcess.exitCode());
-    for (const std::string& strLine : LastLines(aErrors))
-        OrlError("    %s\n", strLine.c_str());
-    return false;
+    const EOrlProgramEnd eEnd = OrlRunProgram(sRun);
+    if (eEnd == EOrlProgramEnd::CANCELLED)
+        OrlWarning("The export was cancelled: the custom exporter application \"%s\" was stopped.\n",
+                   strProgram.c_str());
+    return eEnd == EOrlProgramEnd::FINISHED;
 }
 
 bool CTreeGeometryCustomExporter::ExportFile()

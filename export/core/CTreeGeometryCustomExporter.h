@@ -16,10 +16,10 @@
 // registered with a notice.
 //
 // An export writes the geometry as a raw XML document, the output path with ".xml" in place of its
-// extension, through the exporter registered under "xml", and runs the program on it: the program's path
-// and an argument list (ExtraArguments split as a command line is, with quotes grouping, then the
-// document's path as one argument), never through a shell, so no text of the definition or the path is
-// interpreted. The program is looked up in the custom_exporters folder, else taken as an absolute path,
+// extension, through the exporter registered under "xml", and runs the program on it (OrlRunProgram, which
+// the compile command shares): the program's path and an argument list (ExtraArguments split as a
+// command line is, with quotes grouping, then the document's path as one argument), never through a
+// shell, so no text of the definition or the path is interpreted. The program is looked up in the custom_exporters folder, else taken as an absolute path,
 // else as a bare name on the search path; any other relative path is refused. Its standard input is
 // empty and its standard output is discarded; the last lines of its error output are printed when it
 // fails. The document is deleted afterwards; a file that already lies at the document's path fails the

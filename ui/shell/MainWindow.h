@@ -493,6 +493,10 @@ public:
     bool IsShaderCacheClearingRequested() const { return m_bClearShaderCache; }
     // The factor that turns lengths in one scene unit into another (CAppPreferences::EHeightIndicator).
     static float UnitConversionFactor(int nFrom, int nTo);
+    // The compiler tool the compile command runs: "Dravolith Compiler" in the executable's folder unless
+    // another path was set (an empty path goes back to that).
+    std::string CompilerToolPath() const;
+    void SetCompilerToolPath(const std::string& strPath) { m_strCompilerTool = strPath; }
 
     CAppPreferences& Preferences() { return m_cPreferences; }
     const CAppPreferences& Preferences() const { return m_cPreferences; }
@@ -553,6 +557,14 @@ public slots:
     // the remembered "WorldExport_NameSource", "WorldExport_Tile" and "WorldExport_Format", the save
     // dialog, then the model's ExportDVF. The choices are stored whenever the option dialog is accepted.
     void SlotExportDvf();
+    // Tools > Compile tree... (MainWindowCompile.cpp): the compiler tool (CompilerToolPath) is run with
+    // the arguments "-compile" and the path of "temp.dvs" (CompilerSettings.h) in a fresh "{uuid}"
+    // temporary folder, through OrlRunProgram with a time limit and the progress dialog's Cancel; the
+    // ".tga" and ".dvr" files it writes into the atlas-named subfolder are copied beside the document
+    // (each through OrlSaveFile, so a failed copy keeps an older result). A document that is not saved
+    // as a file, a missing tool, a failed, crashed or cancelled run and a run without results are told
+    // on the console and copy nothing; the temporary folder is removed on every path.
+    void CompileTree();
     void SlotSceneUnitConversion();
     // File > Export mesh...: the export dialog over every open model (the active one first), then the
     // export of the active model, or of all of them with the combined export. Nothing without a document
@@ -813,6 +825,8 @@ private:
     std::vector<QAction*> m_vRecentActions;
     bool m_bShowLaunchDialog = false;
     bool m_bClearShaderCache = false;
+    // The compile command's tool, when not the installation's own.
+    std::string m_strCompilerTool;
     bool m_bPreferencesReset = false;
     bool m_bLaunchEventRecorded = false;
     int m_nFullscreenMode = 0;

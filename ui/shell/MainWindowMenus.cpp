@@ -98,6 +98,7 @@ void MainWindow::setupMenuActions()
     connect(actionExport_world_building_data, &QAction::triggered, this, &MainWindow::SlotExportDvf);
     connect(actionArbitrary_scene_scale, &QAction::triggered, this, &MainWindow::SlotArbitrarySceneScale);
     connect(actionScene_unit_conversion, &QAction::triggered, this, &MainWindow::SlotSceneUnitConversion);
+    connect(actionCompile_tree, &QAction::triggered, this, &MainWindow::CompileTree);
 
     const QString strAppData = QString::fromStdString(m_strExePath) + "/../app_data/";
     actionFollow_us_on_Twitter_2->setIcon(QIcon(strAppData + "twitter.png"));
@@ -118,7 +119,7 @@ void MainWindow::setupMenuActions()
 
 std::vector<QAction*> MainWindow::UnavailableEntries() const
 {
-    return {actionSketch_pad, actionCompile_tree, actionNew_from_sketch, actionShow_recent_files};
+    return {actionSketch_pad, actionNew_from_sketch, actionShow_recent_files};
 }
 
 void MainWindow::setupWindowActions()
