@@ -2,17 +2,22 @@
 // small shell script that reads the settings file it is given and writes a picture and a model file into
 // "<output folder>/<atlas>/". Its results land beside the document (the picture read back by FreeImage),
 // also for a document named with quotes and "&"; a missing tool and an exit status of 3 are told on the
-// console and copy nothing; the temporary folder is gone afterwards on every path.
+// console and copy nothing, and so does a run stopped with the progress dialog's Cancel; the temporary
+// folder is gone afterwards on every path.
 #include "ui/shell/CConsoleView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/widgets/CExportProgressDialog.h"
 
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -33,8 +38,8 @@ std::string ReadAll(const std::string& strPath)
 }
 
 // The stand-in: checks its arguments, records them and the output folder in strRecord, writes a 1 x 1
-// blue 32-bit picture and a model file into the atlas folder, then exits with nExit.
-std::string StandIn(const std::string& strRecord, int nExit)
+// blue 32-bit picture and a model file into the atlas folder, then ends with strEnd.
+std::string StandIn(const std::string& strRecord, const std::string& strEnd)
 {
     return "#!/bin/sh\n"
            "[ \"$1\" = \"-compile\" ] && [ \"$#\" = 2 ] || exit 2\n"
@@ -48,9 +53,8 @@ std::string StandIn(const std::string& strRecord, int nExit)
            "printf "
            "'\\000\\000\\002\\000\\000\\000\\000\\000\\000\\000\\000\\000\\001\\000\\001\\000\\040\\010"
            "\\377\\000\\000\\377' > \"$out$atlas/tree_Diffuse.tga\"\n"
-           "printf 'compiled' > \"$out$atlas/tree.dvr\"\n"
-           "exit " +
-           std::to_string(nExit) + "\n";
+           "printf 'compiled' > \"$out$atlas/tree.dvr\"\n" +
+           strEnd + "\n";
 }
 
 class CompileTreeInTheWindow : public dvtest::MainWindowTest
@@ -70,10 +74,10 @@ protected:
         ASSERT_NE(nullptr, m_pWindow->GetActiveTreeWindow(false));
     }
 
-    void UseStandIn(int nExit)
+    void UseStandIn(const std::string& strEnd)
     {
-        const std::string strTool =
-            m_cDir.WriteFile("compiler " + std::to_string(nExit), StandIn(m_cDir.File("record"), nExit));
+        const std::string strTool = m_cDir.WriteFile("compiler " + std::to_string(++m_nTools),
+                                                     StandIn(m_cDir.File("record"), strEnd));
         QFile::setPermissions(QString::fromStdString(strTool),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_pWindow->SetCompilerToolPath(strTool);
@@ -106,6 +110,7 @@ protected:
     dvtest::TempDir m_cDir;
     std::string m_strDocument;
     std::unique_ptr<MainWindow> m_pWindow;
+    int m_nTools = 0;
 };
 } // namespace
 
@@ -115,7 +120,7 @@ TEST_F(CompileTreeInTheWindow, TheResultsLandBesideTheDocumentAlsoForAQuotedName
     {
         SCOPED_TRACE(strName);
         ASSERT_NO_FATAL_FAILURE(OpenCopy(strName));
-        UseStandIn(0);
+        UseStandIn("exit 0");
         // An older result is replaced.
         m_cDir.WriteFile("tree.dvr", "old");
         const std::string strConsole = Compile();
@@ -156,7 +161,7 @@ TEST_F(CompileTreeInTheWindow, AFailedRunIsToldAndCopiesNothing)
                                                  "\" is missing or cannot be run"))
         << strConsole;
 
-    UseStandIn(3);
+    UseStandIn("exit 3");
     strConsole = Compile();
     EXPECT_NE(std::string::npos, strConsole.find("failed with exit code 3")) << strConsole;
     EXPECT_NE(std::string::npos, strConsole.find("was not compiled; nothing was copied")) << strConsole;
@@ -170,10 +175,32 @@ TEST_F(CompileTreeInTheWindow, AFailedRunIsToldAndCopiesNothing)
 TEST_F(CompileTreeInTheWindow, ADocumentWhoseFileIsGoneIsToldAndNotCreated)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("tree.dvm"));
-    UseStandIn(0);
+    UseStandIn("exit 0");
     ASSERT_TRUE(QFile::remove(QString::fromStdString(m_strDocument)));
     const std::string strConsole = Compile();
     EXPECT_NE(std::string::npos, strConsole.find("is not saved as a file")) << strConsole;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_strDocument)));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("record"))));
+}
+
+TEST_F(CompileTreeInTheWindow, CancelInTheProgressDialogStopsTheToolAndCopiesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("tree.dvm"));
+    // The results are written, but the tool never ends by itself.
+    UseStandIn("exec sleep 120");
+    dvtest::ModalDialogDriver<CExportProgressDialog> cDriver(
+        [](CExportProgressDialog& cDialog)
+        {
+            EXPECT_EQ("Compiling Tree", cDialog.GetCurrentMessage());
+            QTest::mouseClick(cDialog.findChild<QPushButton*>(), Qt::LeftButton);
+        });
+    QElapsedTimer cTimer;
+    cTimer.start();
+    const std::string strConsole = Compile();
+    EXPECT_TRUE(cDriver.Acted());
+    EXPECT_LT(cTimer.elapsed(), 60000);
+    EXPECT_NE(std::string::npos, strConsole.find("The compile was cancelled")) << strConsole;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("tree.dvr"))));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("tree_Diffuse.tga"))));
+    ExpectTheTemporaryFolderGone();
 }
