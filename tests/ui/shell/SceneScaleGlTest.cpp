@@ -9,7 +9,9 @@
 #include "framework/CAppPreferences.h"
 #include "model/tree/CTreeModel.h"
 
+#include "tests/support/GzipText.h"
 #include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QAction>
@@ -99,9 +101,8 @@ TEST_F(SceneScaleInTheWindow, FeetToMetresShrinksTheTreeAndUndoBringsItBack)
     EXPECT_EQ(CAppPreferences::FOOT, nFrom);
     EXPECT_EQ(CAppPreferences::FOOT, nTo);
     EXPECT_EQ("Scene unit conversion", LastStep());
-    // Within 5 per cent: the scaled tree is grown again, and its shape may subtly change (a few sizes, such as
-    // the thinnest twigs', do not scale with it).
-    EXPECT_NEAR(0.3048, SceneHeight() / fBefore, 0.3048 * 0.05);
+    // The scaled tree is grown again: its height follows the factor to a part in a thousand.
+    EXPECT_NEAR(0.3048, SceneHeight() / fBefore, 0.3048 * 1e-3);
 
     dvtest::ChooseFromMenu(*m_pWindow, m_pWindow->menuEdit, m_pWindow->actionUndo);
     EXPECT_NEAR(1.0, SceneHeight() / fBefore, 0.01);
@@ -126,7 +127,7 @@ TEST_F(SceneScaleInTheWindow, ATypedFactorScalesByItAndOneStillRecordsItsStep)
                                QTest::keyClicks(pScale, "2");
                                Press(cDialog, QDialogButtonBox::Ok);
                            }));
-    EXPECT_NEAR(2.0, SceneHeight() / fBefore, 2.0 * 0.05);
+    EXPECT_NEAR(2.0, SceneHeight() / fBefore, 2.0 * 1e-3);
 }
 
 TEST_F(SceneScaleInTheWindow, CancelScalesNothing)
@@ -139,4 +140,60 @@ TEST_F(SceneScaleInTheWindow, CancelScalesNothing)
             [&](QDialog& cDialog) { Press(cDialog, QDialogButtonBox::Cancel); }));
     EXPECT_EQ(uiSteps, m_pTree->GetUndoBuffer().size());
     EXPECT_FLOAT_EQ(fBefore, SceneHeight());
+}
+
+// A document saved without a scene unit opens the conversion with both lists on the current unit, and
+// converting a unit to itself still records its step and keeps the tree's size.
+namespace
+{
+class SceneUnitInTheWindow : public dvtest::MainWindowTest
+{
+};
+} // namespace
+
+TEST_F(SceneUnitInTheWindow, AConversionOfADocumentWithoutAStoredUnitStartsOnTheCurrentUnit)
+{
+    std::unique_ptr<MainWindow> pWindow = std::make_unique<MainWindow>(true, false);
+    QApplication::setActiveWindow(pWindow.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    std::string strText = dvtest::Inflate(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
+    const std::string strUnit = "<SceneUnitScale>6</SceneUnitScale>";
+    const std::string::size_type uiUnit = strText.find(strUnit);
+    ASSERT_NE(std::string::npos, uiUnit);
+    strText.erase(uiUnit, strUnit.size());
+    const dvtest::TempDir cDir;
+    ASSERT_TRUE(
+        pWindow->LoadFile(QString::fromStdString(cDir.WriteFile("no unit.dvm", strText)), false, false));
+    CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_LT(pTree->GetSceneUnitScale(), 0.0f);
+    const OrlBox3 cBefore = pTree->GetModel().GetExtents();
+    const int nCurrent = CAppPreferences::HeightFtoE(pWindow->GetManHeight());
+
+    int nFrom = -1;
+    int nTo = -1;
+    {
+        dvtest::ModalDialogDriver<QDialog> cDriver(
+            [&](QDialog& cDialog)
+            {
+                if (cDialog.objectName() != "UnitConversionDialog")
+                    return;
+                nFrom = cDialog.findChild<QComboBox*>("m_pwConvertFrom")->currentIndex();
+                nTo = cDialog.findChild<QComboBox*>("m_pwConvertTo")->currentIndex();
+                QTest::mouseClick(
+                    cDialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                    Qt::LeftButton);
+            });
+        pWindow->UpdateMenuStates();
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuTools, pWindow->actionScene_unit_conversion);
+        ASSERT_TRUE(cDriver.Acted());
+    }
+    EXPECT_EQ(nCurrent, nFrom);
+    EXPECT_EQ(nCurrent, nTo);
+    ASSERT_FALSE(pTree->GetUndoBuffer().empty());
+    EXPECT_EQ("Scene unit conversion", pTree->GetUndoBuffer().back()->m_strLabel);
+    ASSERT_TRUE(Settle(*pTree));
+    const OrlBox3 cAfter = pTree->GetModel().GetExtents();
+    EXPECT_FLOAT_EQ(cBefore.m_vecMax.z - cBefore.m_vecMin.z, cAfter.m_vecMax.z - cAfter.m_vecMin.z);
 }
