@@ -4,6 +4,7 @@
 #include "ui/shell/MainWindow.h"
 
 #include "bench/ui/BenchMainWindow.h"
+#include "bench/ui/LargeDocument.h"
 
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -49,31 +50,6 @@ void BM_EventFilterPerEvent(benchmark::State& cState)
 }
 BENCHMARK(BM_EventFilterPerEvent)->Unit(benchmark::kNanosecond);
 
-// A tree node with 100 branch nodes and 999 leaf nodes below each, of two generators.
-void FillWithNodes(CTreeModel& cModel)
-{
-    cModel.AddNodeTemplate(std::make_unique<dvtest::CTestNode>());
-    CNode* pTemplate = cModel.GetNodeTemplate("Test");
-    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
-    CGenerator* pLeaves = CObjectManager::NewGenerator(&cModel, pTemplate);
-    CObjectManager::NewLink(&cModel, cModel.GetStartGenerator(), pBranches);
-    CObjectManager::NewLink(&cModel, pBranches, pLeaves);
-    const auto Add = [](CGenerator* pGenerator, CNode* pParent)
-    {
-        auto* pNode = new dvtest::CTestNode();
-        pParent->AddChild(pNode, true);
-        pNode->SetGenerator(pGenerator);
-        pGenerator->AddNode(pNode);
-        return pNode;
-    };
-    for (int b = 0; b < 100; ++b)
-    {
-        CNode* pBranch = Add(pBranches, cModel.GetStartNode());
-        for (int l = 0; l < 999; ++l)
-            Add(pLeaves, pBranch);
-    }
-}
-
 // Target: at most 2 s for the backup of the active document of 100,000 nodes.
 void BM_AutosaveOf100000Nodes(benchmark::State& cState)
 {
@@ -82,7 +58,7 @@ void BM_AutosaveOf100000Nodes(benchmark::State& cState)
     QTemporaryDir cDir;
     CTreeWindow* pTree = new CTreeWindow;
     pTree->AddObject(&pTree->GetModel());
-    FillWithNodes(pTree->GetModel());
+    dvbench::FillWithNodes(pTree->GetModel());
     pTree->SetCurrentFilename(cDir.filePath("large.dvm").toStdString());
     pWindow->createTreeWindowWidget(pTree);
     QApplication::processEvents();
@@ -153,7 +129,7 @@ void BM_OpenA100000NodeDocumentToItsFirstPaint(benchmark::State& cState)
     const QString strDocument = cDir.filePath("large.dvm");
     {
         CTreeDocument cDocument;
-        FillWithNodes(cDocument.GetModel());
+        dvbench::FillWithNodes(cDocument.GetModel());
         if (!cDocument.SaveFile(strDocument.toStdString(), false, false))
         {
             cState.SkipWithError("the document was not written");
