@@ -1,13 +1,16 @@
 // The preferences dialog in the program's own window: Edit > Preferences... opens it on "General", the
 // property bar's command on "Property Bar"; OK takes every change over and applies it at once (the
 // control scheme, the interface scaling), the settings store receives it at close and a new window starts
-// with it; Cancel changes nothing but keeps a "Clear Shader Cache" request. Each page is compared with
-// its reference.
+// with it; Cancel changes nothing but keeps a "Clear Shader Cache" request; a changed "Use background
+// computing" breaks a running sliced compute. Each page is compared with its reference.
 #include "ui/properties/CPropertyBar.h"
 #include "ui/shell/CAppPreferencesDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/Ui_AppPreferences.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ModalDialogDriver.h"
@@ -189,4 +192,50 @@ TEST_F(PreferencesInTheWindow, EachPageMatchesItsReference)
         });
     dvtest::ChooseFromMenu(*pWindow, pWindow->menuEdit, pWindow->actionPreferences);
     ASSERT_TRUE(cDriver.Acted());
+}
+
+// A changed "Use background computing" breaks a running time-sliced compute; OK after another change
+// leaves the compute running. The model's clock makes every slice run out at once, so the compute goes
+// one step at a time, and the view is hidden while the dialog runs, so that no paint carries the compute
+// further (or starts a new one) between the command and the checks.
+TEST_F(PreferencesInTheWindow, ChangingBackgroundComputingBreaksARunningComputeAndLeavingItDoesNot)
+{
+    for (const bool bChange : {false, true})
+    {
+        SCOPED_TRACE(bChange ? "changed" : "left as it was");
+        std::unique_ptr<MainWindow> pWindow;
+        CTreeWindow* pTree = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+        ASSERT_TRUE(Settle(*pTree));
+        CTreeModel& cModel = pTree->GetModel();
+        const bool bWasBackground = pWindow->Preferences().m_bUseBackgroundComputing;
+
+        pTree->GetViewWidget()->hide();
+        cModel.SetComputeClock([dNow = 0.0]() mutable { return dNow += 1000.0; });
+        if (cModel.GetComputeStyle() == 0)
+            cModel.ToggleComputeStyle();
+        cModel.Invalidate();
+        pWindow->MakeActiveWindowGlContextCurrent();
+        cModel.Compute();
+        ASSERT_TRUE(cModel.IsQuantizing());
+
+        dvtest::ModalDialogDriver<CAppPreferencesDialog> cDriver(
+            [&](CAppPreferencesDialog& cDialog)
+            {
+                if (bChange)
+                    ClickCheckBox(cDialog.Form().m_pwUseBackgroundComputing);
+                else
+                    ClickCheckBox(cDialog.Form().m_pwWarnAboutNodeLosses);
+                ClickButton(cDialog, QDialogButtonBox::Ok);
+            });
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuEdit, pWindow->actionPreferences);
+        ASSERT_TRUE(cDriver.Acted());
+        EXPECT_EQ(bChange, pWindow->Preferences().m_bUseBackgroundComputing != bWasBackground);
+        // The command's other steps (the theme, the thread count, ...) run in both cases.
+        EXPECT_EQ(!bChange, cModel.IsQuantizing());
+
+        cModel.SetComputeClock(nullptr);
+        pTree->GetViewWidget()->show();
+        ASSERT_TRUE(Settle(*pTree));
+    }
 }
