@@ -22,21 +22,12 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 namespace
 {
-std::string ReadAll(const std::string& strPath)
-{
-    std::ifstream cFile(strPath, std::ios::binary);
-    std::ostringstream cText;
-    cText << cFile.rdbuf();
-    return cText.str();
-}
-
 // The stand-in: checks its arguments, records them and the output folder in strRecord, writes a 1 x 1
 // blue 32-bit picture and a model file into the atlas folder, then ends with strEnd.
 std::string StandIn(const std::string& strRecord, const std::string& strEnd)
@@ -96,7 +87,7 @@ protected:
     // The output folder that the stand-in was given, which must be gone.
     void ExpectTheTemporaryFolderGone()
     {
-        std::istringstream cRecord(ReadAll(m_cDir.File("record")));
+        std::istringstream cRecord(dvtest::ReadFile(m_cDir.File("record")));
         std::string strSettings;
         std::string strOut;
         std::getline(cRecord, strSettings);
@@ -125,7 +116,7 @@ TEST_F(CompileTreeInTheWindow, TheResultsLandBesideTheDocumentAlsoForAQuotedName
         m_cDir.WriteFile("tree.dvr", "old");
         const std::string strConsole = Compile();
         EXPECT_NE(std::string::npos, strConsole.find("2 of 2 files copied")) << strConsole;
-        EXPECT_EQ("compiled", ReadAll(m_cDir.File("tree.dvr")));
+        EXPECT_EQ("compiled", dvtest::ReadFile(m_cDir.File("tree.dvr")));
         const std::string strPicture = m_cDir.File("tree_Diffuse.tga");
         FIBITMAP* pPicture = FreeImage_Load(FIF_TARGA, strPicture.c_str());
         ASSERT_NE(nullptr, pPicture);
@@ -137,7 +128,7 @@ TEST_F(CompileTreeInTheWindow, TheResultsLandBesideTheDocumentAlsoForAQuotedName
         EXPECT_EQ(0, sColour.rgbRed);
         FreeImage_Unload(pPicture);
         // The atlas the stand-in read back from the settings file is the document's own name.
-        std::istringstream cRecord(ReadAll(m_cDir.File("record")));
+        std::istringstream cRecord(dvtest::ReadFile(m_cDir.File("record")));
         std::string strLine;
         std::getline(cRecord, strLine);
         std::getline(cRecord, strLine);
@@ -152,7 +143,7 @@ TEST_F(CompileTreeInTheWindow, TheResultsLandBesideTheDocumentAlsoForAQuotedName
 TEST_F(CompileTreeInTheWindow, AFailedRunIsToldAndCopiesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("tree.dvm"));
-    const std::string strDocument = ReadAll(m_strDocument);
+    const std::string strDocument = dvtest::ReadFile(m_strDocument);
     m_cDir.WriteFile("tree.dvr", "old");
 
     m_pWindow->SetCompilerToolPath(m_cDir.File("no such compiler"));
@@ -167,9 +158,9 @@ TEST_F(CompileTreeInTheWindow, AFailedRunIsToldAndCopiesNothing)
     EXPECT_NE(std::string::npos, strConsole.find("was not compiled; nothing was copied")) << strConsole;
     ExpectTheTemporaryFolderGone();
 
-    EXPECT_EQ("old", ReadAll(m_cDir.File("tree.dvr")));
+    EXPECT_EQ("old", dvtest::ReadFile(m_cDir.File("tree.dvr")));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("tree_Diffuse.tga"))));
-    EXPECT_EQ(strDocument, ReadAll(m_strDocument));
+    EXPECT_EQ(strDocument, dvtest::ReadFile(m_strDocument));
 }
 
 TEST_F(CompileTreeInTheWindow, ADocumentWhoseFileIsGoneIsToldAndNotCreated)
