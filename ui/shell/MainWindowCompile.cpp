@@ -63,11 +63,14 @@ bool WriteWhole(const std::string& strPath, const QByteArray& aBytes)
            cFile.Commit();
 }
 
-// The document's folder as stored, up to and including its last separator.
+// The document's folder as stored, up to and including its last separator; a name stored without a
+// folder is taken in the folder it was found in, not wherever the program runs.
 std::string DocumentFolder(const std::string& strDocument)
 {
     const std::string::size_type uiSlash = strDocument.find_last_of("/\\");
-    return uiSlash == std::string::npos ? std::string() : strDocument.substr(0, uiSlash + 1);
+    if (uiSlash == std::string::npos)
+        return QFileInfo(QString::fromStdString(strDocument)).absolutePath().toStdString() + "/";
+    return strDocument.substr(0, uiSlash + 1);
 }
 } // namespace
 
@@ -154,7 +157,9 @@ void MainWindow::CompileTree()
 
     const QDir cResults(cFolder.GetPath() + QString::fromStdString(CompilerAtlasName(strDocument)));
     const QStringList vNames =
-        cResults.entryList({QStringLiteral("*.tga"), QStringLiteral("*.dvr")}, QDir::Files, QDir::Name);
+        // Links are left where they are: a result is a file the tool wrote, not one it points at.
+        cResults.entryList({QStringLiteral("*.tga"), QStringLiteral("*.dvr")}, QDir::Files | QDir::NoSymLinks,
+                           QDir::Name);
     if (vNames.isEmpty())
     {
         OrlError("The compiler \"%s\" ended without writing any results into \"%s\"; nothing was copied.\n",

@@ -29,7 +29,8 @@
 namespace
 {
 // The stand-in: checks its arguments, records them and the output folder in strRecord, writes a 1 x 1
-// blue 32-bit picture and a model file into the atlas folder, then ends with strEnd.
+// blue 32-bit picture and a model file into the atlas folder and a link to the settings file named as a
+// picture (which is no result), then ends with strEnd.
 std::string StandIn(const std::string& strRecord, const std::string& strEnd)
 {
     return "#!/bin/sh\n"
@@ -44,7 +45,8 @@ std::string StandIn(const std::string& strRecord, const std::string& strEnd)
            "printf "
            "'\\000\\000\\002\\000\\000\\000\\000\\000\\000\\000\\000\\000\\001\\000\\001\\000\\040\\010"
            "\\377\\000\\000\\377' > \"$out$atlas/tree_Diffuse.tga\"\n"
-           "printf 'compiled' > \"$out$atlas/tree.dvr\"\n" +
+           "printf 'compiled' > \"$out$atlas/tree.dvr\"\n"
+           "ln -s \"$2\" \"$out$atlas/linked.tga\"\n" +
            strEnd + "\n";
 }
 
@@ -117,6 +119,7 @@ TEST_F(CompileTreeInTheWindow, TheResultsLandBesideTheDocumentAlsoForAQuotedName
         const std::string strConsole = Compile();
         EXPECT_NE(std::string::npos, strConsole.find("2 of 2 files copied")) << strConsole;
         EXPECT_EQ("compiled", dvtest::ReadFile(m_cDir.File("tree.dvr")));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("linked.tga"))));
         const std::string strPicture = m_cDir.File("tree_Diffuse.tga");
         FIBITMAP* pPicture = FreeImage_Load(FIF_TARGA, strPicture.c_str());
         ASSERT_NE(nullptr, pPicture);
