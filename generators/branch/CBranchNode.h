@@ -572,7 +572,7 @@ public:
     float GetMeasuredSize() override;
     float GetSizeHint() override;
     float GetArea() override;
-    // The bark relief's depths and the shape controls' and zigzags' absolute lengths.
+    // The relief's offsets along the branch and the shape controls' and zigzags' absolute lengths.
     const std::vector<std::string>& GetUnscaledLengthProperties() const override;
     float GetAverageSize(CGenerator* pGenerator, const PropertyList& vProperties) const override;
 

@@ -401,8 +401,11 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
     PrepareForShapeNoise(sShape);
     const float fSquash = std::min(RecordFloat(REC_SQUASH_AMOUNT), 0.999f);
     const float fSquashTurn = RecordFloat(REC_SQUASH_ROTATE) * 180.0f;
+    // The relief moves a vertex by a share of its radius: the margin is taken in the tree's own units, so
+    // that it grows and shrinks with the tree's size scalar (a scaled scene keeps its boxes to scale).
     const float fMargin =
-        0.75f * (std::fabs(RecordFloat(REC_DISPLACEMENT_AMOUNT)) + std::fabs(RecordFloat(REC_FINE_AMOUNT)));
+        0.75f * (std::fabs(RecordFloat(REC_DISPLACEMENT_AMOUNT)) + std::fabs(RecordFloat(REC_FINE_AMOUNT))) *
+        GetEffectiveSizeScalar();
 
     const bool bWelded = m_bWelded && m_pWeldData != nullptr;
     const int nWeld = bWelded ? std::max(0, static_cast<int>(m_pWeldData->m_nWeldSamples)) : 0;

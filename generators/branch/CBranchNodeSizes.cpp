@@ -408,8 +408,8 @@ void CBranchNode::AllowPaintWrapping(bool& bU, bool& bV)
 
 const std::vector<std::string>& CBranchNode::GetUnscaledLengthProperties() const
 {
-    static const std::vector<std::string> s_vNames{
-        "Displacement:Amount", "Displacement:Fine:Amount", "Displacement:Length amount",
-        "Shape Control:Size:Absolute", "Spine:Shape:Zigzag:Segment length:Absolute"};
+    static const std::vector<std::string> s_vNames{"Displacement:Length amount",
+                                                   "Shape Control:Size:Absolute",
+                                                   "Spine:Shape:Zigzag:Segment length:Absolute"};
     return s_vNames;
 }
