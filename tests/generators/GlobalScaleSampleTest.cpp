@@ -1,8 +1,6 @@
 // A scaling of the whole scene on the shipped sample (data/samples/sample_tree.dvm): every node of the
 // grown tree, its skin's vertices and its box (with the bark relief's margin) come out scaled by the
 // factor, also with a relief along the branches, and one undo brings the tree back as it was.
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -11,9 +9,8 @@
 #include "framework/CSplineProperty.h"
 #include "geometry/CSkin.h"
 
-#include "tests/support/TestSysApp.h"
+#include "tests/support/generators/ShippedDocumentTest.h"
 #include "tests/support/model/ActiveDocument.h"
-#include "tests/support/model/ApplicationProperties.h"
 
 #include <gtest/gtest.h>
 
@@ -55,18 +52,12 @@ std::vector<SNodeShape> NodeShapes(const CTreeModel& cModel)
     return vShapes;
 }
 
-class GlobalScaleSample : public testing::Test
+class GlobalScaleSample : public dvtest::ShippedDocumentTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-    }
     void SetUp() override
     {
-        dvtest::SysApp().Clear();
-        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+        dvtest::ShippedDocumentTest::SetUp();
         ASSERT_TRUE(m_cDocument.LoadFile(c_strSample, false, nullptr, false));
         Model().SetUseQuantumComputing(false);
         Compute();

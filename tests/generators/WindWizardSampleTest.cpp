@@ -1,8 +1,6 @@
 // The wind wizard on the shipped sample (data/samples/sample_tree.dvm): a legacy and a games preset set
 // the wind object and the generators' wind switches and weights, which a save and reload keep and one
 // undo takes back.
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -13,9 +11,8 @@
 #include "scene/CFan.h"
 #include "scene/SWindWizard.h"
 
-#include "tests/support/TestSysApp.h"
+#include "tests/support/generators/ShippedDocumentTest.h"
 #include "tests/support/model/ActiveDocument.h"
-#include "tests/support/model/ApplicationProperties.h"
 
 #include <QTemporaryDir>
 
@@ -64,20 +61,9 @@ std::vector<std::string> WindState(CTreeModel& cModel)
     return vState;
 }
 
-class WindWizardSample : public testing::Test
+class WindWizardSample : public dvtest::ShippedDocumentTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-    }
-    void SetUp() override
-    {
-        dvtest::SysApp().Clear();
-        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
-    }
-
     static void Load(CTreeDocument& cDocument, const std::string& strPath)
     {
         ASSERT_TRUE(cDocument.LoadFile(strPath, false, nullptr, false));
