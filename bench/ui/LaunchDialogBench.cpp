@@ -63,9 +63,11 @@ void BM_HelpPageAddress(benchmark::State& cState)
     const QVariant cUsers = cSettings.value(strKey);
     cSettings.setValue(strKey, QStringLiteral("https://docs.test"));
     const QString strGroup = QStringLiteral("Wind settings");
+    // The builder as the main window keeps it.
+    const CHelpLinks cLinks;
     for (auto _ : cState)
     {
-        benchmark::DoNotOptimize(CHelpLinks::PageAddress(CHelpLinks::GroupPageId(nullptr, strGroup)));
+        benchmark::DoNotOptimize(cLinks.PageAddress(CHelpLinks::GroupPageId(nullptr, strGroup)));
     }
     if (cUsers.isValid())
         cSettings.setValue(strKey, cUsers);

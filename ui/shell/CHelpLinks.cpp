@@ -48,17 +48,21 @@ QString OwnerPage(const OrlPropertyContainer* pOwner)
 }
 } // namespace
 
+CHelpLinks::CHelpLinks() : m_pSettings(std::make_unique<QSettings>()) {}
+
+CHelpLinks::~CHelpLinks() = default;
+
 QString CHelpLinks::SettingsKey(EEndpoint eEndpoint)
 {
     return QStringLiteral("endpoints/") + QString::fromLatin1(c_apszEndpointKeys[eEndpoint]);
 }
 
-QString CHelpLinks::Endpoint(EEndpoint eEndpoint)
+QString CHelpLinks::Endpoint(EEndpoint eEndpoint) const
 {
-    return QSettings().value(SettingsKey(eEndpoint)).toString().trimmed();
+    return m_pSettings->value(SettingsKey(eEndpoint)).toString().trimmed();
 }
 
-QString CHelpLinks::Address(EEndpoint eEndpoint, const QString& strPath)
+QString CHelpLinks::Address(EEndpoint eEndpoint, const QString& strPath) const
 {
     QString strEndpoint = Endpoint(eEndpoint);
     if (strEndpoint.isEmpty() || strPath.isEmpty())
@@ -68,18 +72,18 @@ QString CHelpLinks::Address(EEndpoint eEndpoint, const QString& strPath)
     return strEndpoint + strPath;
 }
 
-QString CHelpLinks::ManualAddress()
+QString CHelpLinks::ManualAddress() const
 {
     return Address(ENDPOINT_DOCUMENTATION, QStringLiteral("/redavev/doku.php"));
 }
 
-QString CHelpLinks::PageAddress(const QString& strPageId)
+QString CHelpLinks::PageAddress(const QString& strPageId) const
 {
     const QString strRoot = ManualAddress();
     return strRoot.isEmpty() ? QString() : strRoot + QStringLiteral("?id=") + strPageId;
 }
 
-QString CHelpLinks::SearchAddress(const QString& strTerms)
+QString CHelpLinks::SearchAddress(const QString& strTerms) const
 {
     const QString strRoot = ManualAddress();
     if (strRoot.isEmpty())

@@ -2,20 +2,33 @@
 // The addresses the main window opens and queries: every endpoint (scheme and host) is a setting, empty by
 // default, and only the paths and queries added to it are fixed. Also the check of which addresses may be
 // opened at all, the help page of a property group and the reading of the update server's version reply.
+//
+// The addresses are built by an object that its owner (the main window) keeps: it holds one settings
+// store open for its lifetime, so that an address costs no file look-up, and it reads the endpoint from
+// that store on every address, so that an endpoint changed anywhere in the program (every settings object
+// of the process shares the same store) is seen by the next address.
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class OrlPropertyContainer;
 class QByteArray;
+class QSettings;
 class QUrl;
 
 class CHelpLinks
 {
 public:
+    // Opens the application's settings store.
+    CHelpLinks();
+    ~CHelpLinks();
+    CHelpLinks(const CHelpLinks&) = delete;
+    CHelpLinks& operator=(const CHelpLinks&) = delete;
+
     // The endpoints; each is read from the setting "endpoints/" followed by its key.
     enum EEndpoint
     {
@@ -33,17 +46,17 @@ public:
     // The settings key of the endpoint ("endpoints/documentation" and so on).
     static QString SettingsKey(EEndpoint eEndpoint);
     // The endpoint's value as set; empty when the setting is empty or absent.
-    static QString Endpoint(EEndpoint eEndpoint);
+    QString Endpoint(EEndpoint eEndpoint) const;
     // The endpoint (without its trailing slashes) followed by strPath, or the endpoint as set for an
     // empty path; empty when the endpoint is.
-    static QString Address(EEndpoint eEndpoint, const QString& strPath);
+    QString Address(EEndpoint eEndpoint, const QString& strPath) const;
 
     // The user manual's root ("/redavev/doku.php" on the documentation server).
-    static QString ManualAddress();
+    QString ManualAddress() const;
     // The manual's page strPageId ("?id=" and the id).
-    static QString PageAddress(const QString& strPageId);
+    QString PageAddress(const QString& strPageId) const;
     // The manual's search for strTerms, every blank turned into "+".
-    static QString SearchAddress(const QString& strTerms);
+    QString SearchAddress(const QString& strTerms) const;
 
     // The page id and anchor of a property group, "page#anchor": the page by the owner's kind (the type
     // name, lower case and underscored, with "_generator" added, for generators and anything else), the
@@ -71,4 +84,7 @@ public:
     // The largest update reply read, and how long the check waits for it.
     static constexpr int c_nMaxReplyBytes = 64 * 1024;
     static constexpr int c_nUpdateTimeoutMs = 10000;
+
+private:
+    std::unique_ptr<QSettings> m_pSettings;
 };

@@ -338,14 +338,15 @@ void CLaunchDialog::URLButton()
     if (pSender == m_pForm->m_pLibraryButton)
         pWindow->OpenEndpointAddress(
             CHelpLinks::ENDPOINT_STORE,
-            CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store/")));
+            pWindow->HelpLinks().Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store/")));
     else if (pSender == m_pForm->m_pTutorialsButton)
-        pWindow->OpenEndpointAddress(CHelpLinks::ENDPOINT_VIDEO_CHANNEL,
-                                     CHelpLinks::Address(CHelpLinks::ENDPOINT_VIDEO_CHANNEL, QString()));
+        pWindow->OpenEndpointAddress(
+            CHelpLinks::ENDPOINT_VIDEO_CHANNEL,
+            pWindow->HelpLinks().Address(CHelpLinks::ENDPOINT_VIDEO_CHANNEL, QString()));
     else if (pSender == m_pForm->m_pDocumentationButton)
         pWindow->OpenEndpointAddress(
             CHelpLinks::ENDPOINT_DOCUMENTATION,
-            CHelpLinks::Address(CHelpLinks::ENDPOINT_DOCUMENTATION, QStringLiteral("/redavev")));
+            pWindow->HelpLinks().Address(CHelpLinks::ENDPOINT_DOCUMENTATION, QStringLiteral("/redavev")));
 }
 
 void CLaunchDialog::ForceNew(bool bGames)

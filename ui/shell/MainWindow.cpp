@@ -6,6 +6,7 @@
 #include "ui/properties/CSplineEditorDialog.h"
 #include "ui/shell/CConsolePlainText.h"
 #include "ui/shell/CConsoleView.h"
+#include "ui/shell/CHelpLinks.h"
 #include "ui/shell/GlewLoader.h"
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"

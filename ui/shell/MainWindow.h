@@ -50,6 +50,7 @@ class CAssetMeshPane;
 class CConsolePlainText;
 class CDisplaySystemGroupWidget;
 class CGenerationEditor;
+class CHelpLinks;
 class CMiniColorDialog;
 class CPropertyBar;
 class CRenderModeImageDialog;
@@ -273,6 +274,8 @@ public:
     void ShowHelpForPropertyGroup(const OrlPropertyContainer* pOwner, const std::string& strGroup) override;
     // Opens an endpoint's address (CHelpLinks::EEndpoint), or says once that its setting is empty.
     void OpenEndpointAddress(int nEndpoint, const QString& strAddress);
+    // The window's builder of help and web addresses (made at its first use).
+    const CHelpLinks& HelpLinks();
     // The version text "9.5.1 ", the full name " Zerodar 9.5.1 " and the empty suffix.
     static void GetVersionDetails(std::string& strVersion, std::string& strFullName, std::string& strSuffix);
     // How long the update check waits for its whole reply; 0, the default, is the standard 10 s. Tests
@@ -855,6 +858,7 @@ private:
     // Help: the endpoints whose missing address the console reported (one bit per endpoint), the update
     // check's network access (made by the first check) and its quiet flag and time-out.
     unsigned m_uEndpointsNoted = 0;
+    std::unique_ptr<CHelpLinks> m_pHelpLinks;
     QNetworkAccessManager* m_pUpdateNetwork = nullptr;
     bool m_bQuietUpdateCheck = false;
     int m_nUpdateTimeoutMs = 0;

@@ -111,14 +111,21 @@ void MainWindow::OpenEndpointAddress(int nEndpoint, const QString& strAddress)
                    "\": nothing is opened.\n");
 }
 
+const CHelpLinks& MainWindow::HelpLinks()
+{
+    if (!m_pHelpLinks)
+        m_pHelpLinks = std::make_unique<CHelpLinks>();
+    return *m_pHelpLinks;
+}
+
 void MainWindow::Help()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_DOCUMENTATION, CHelpLinks::ManualAddress());
+    OpenEndpointAddress(CHelpLinks::ENDPOINT_DOCUMENTATION, HelpLinks().ManualAddress());
 }
 
 void MainWindow::ShowHelpPage(const QString& strPageId)
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_DOCUMENTATION, CHelpLinks::PageAddress(strPageId));
+    OpenEndpointAddress(CHelpLinks::ENDPOINT_DOCUMENTATION, HelpLinks().PageAddress(strPageId));
 }
 
 void MainWindow::ShowHelpForPropertyGroup(const OrlPropertyContainer* pOwner, const std::string& strGroup)
@@ -134,13 +141,13 @@ void MainWindow::SearchHelp()
         strTerms = m_pSearchHelpEdit->text();
         m_pSearchHelpEdit->clear();
     }
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_DOCUMENTATION, CHelpLinks::SearchAddress(strTerms));
+    OpenEndpointAddress(CHelpLinks::ENDPOINT_DOCUMENTATION, HelpLinks().SearchAddress(strTerms));
 }
 
 void MainWindow::SlotVideoTutorials()
 {
     OpenEndpointAddress(CHelpLinks::ENDPOINT_VIDEO_CHANNEL,
-                        CHelpLinks::Address(CHelpLinks::ENDPOINT_VIDEO_CHANNEL, QString()));
+                        HelpLinks().Address(CHelpLinks::ENDPOINT_VIDEO_CHANNEL, QString()));
 }
 
 void MainWindow::SlotYouTube()
@@ -151,37 +158,37 @@ void MainWindow::SlotYouTube()
 void MainWindow::SlotTwitter()
 {
     OpenEndpointAddress(CHelpLinks::ENDPOINT_TWITTER,
-                        CHelpLinks::Address(CHelpLinks::ENDPOINT_TWITTER, QString()));
+                        HelpLinks().Address(CHelpLinks::ENDPOINT_TWITTER, QString()));
 }
 
 void MainWindow::SlotFacebook()
 {
     OpenEndpointAddress(CHelpLinks::ENDPOINT_FACEBOOK,
-                        CHelpLinks::Address(CHelpLinks::ENDPOINT_FACEBOOK, QString()));
+                        HelpLinks().Address(CHelpLinks::ENDPOINT_FACEBOOK, QString()));
 }
 
 void MainWindow::SlotWebSite()
 {
     OpenEndpointAddress(CHelpLinks::ENDPOINT_WEB_SITE,
-                        CHelpLinks::Address(CHelpLinks::ENDPOINT_WEB_SITE, QString()));
+                        HelpLinks().Address(CHelpLinks::ENDPOINT_WEB_SITE, QString()));
 }
 
 void MainWindow::SlotShopForTrees()
 {
     OpenEndpointAddress(CHelpLinks::ENDPOINT_STORE,
-                        CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store")));
+                        HelpLinks().Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store")));
 }
 
 void MainWindow::SlotUE4Issues()
 {
     OpenEndpointAddress(CHelpLinks::ENDPOINT_ANSWERS,
-                        CHelpLinks::Address(CHelpLinks::ENDPOINT_ANSWERS, QString()));
+                        HelpLinks().Address(CHelpLinks::ENDPOINT_ANSWERS, QString()));
 }
 
 void MainWindow::SlotUE4ModelingIssues()
 {
     OpenEndpointAddress(CHelpLinks::ENDPOINT_WEB_SITE,
-                        CHelpLinks::Address(CHelpLinks::ENDPOINT_WEB_SITE, QStringLiteral("/forum/")));
+                        HelpLinks().Address(CHelpLinks::ENDPOINT_WEB_SITE, QStringLiteral("/forum/")));
 }
 
 void MainWindow::SlotAbout()
@@ -214,9 +221,9 @@ void MainWindow::SlotAbout()
         QStringLiteral("<p>Copyright the program's authors. All rights reserved.</p>"
                        "<p>Web site: %1</p><p>Sales and licences: %2</p>"
                        "<p>This program is provided as it is, without warranty of any kind.</p>")
-            .arg(Link(CHelpLinks::Address(CHelpLinks::ENDPOINT_WEB_SITE, QString()),
+            .arg(Link(HelpLinks().Address(CHelpLinks::ENDPOINT_WEB_SITE, QString()),
                       QStringLiteral("home page")),
-                 Link(CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store")),
+                 Link(HelpLinks().Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store")),
                       QStringLiteral("store"))));
     pLayout->addWidget(pText, 1);
 
@@ -240,7 +247,7 @@ void MainWindow::CheckForUpdates(bool bQuiet)
 {
     m_bQuietUpdateCheck = bQuiet;
     const QString strAddress =
-        CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/?versioninfo"));
+        HelpLinks().Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/?versioninfo"));
     const QUrl cUrl(strAddress);
     const QString strScheme = cUrl.scheme().toLower();
     if (strAddress.isEmpty() || (strScheme != QLatin1String("http") && strScheme != QLatin1String("https")))
@@ -329,7 +336,7 @@ void MainWindow::ShowUpdatesFound()
         NewFormDialog(this, "UpdatesFoundDialog", QStringLiteral("Dravolith Updates"), QSize(370, 121));
     QVBoxLayout* pLayout = new QVBoxLayout(pDialog);
     QLabel* pLabel = NewLinkLabel(pDialog, "label", false);
-    const QString strChanges = CHelpLinks::Address(CHelpLinks::ENDPOINT_GENERAL_DOCUMENTATION,
+    const QString strChanges = HelpLinks().Address(CHelpLinks::ENDPOINT_GENERAL_DOCUMENTATION,
                                                    QStringLiteral("/doku.php?id=what_s_new"));
     pLabel->setText(
         QStringLiteral(
@@ -347,7 +354,7 @@ void MainWindow::ShowUpdatesFound()
     delete pDialog;
     if (bYes)
         OpenEndpointAddress(CHelpLinks::ENDPOINT_STORE,
-                            CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/my-account/")));
+                            HelpLinks().Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/my-account/")));
 }
 
 void MainWindow::SystemInformation()

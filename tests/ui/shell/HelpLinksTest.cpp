@@ -71,21 +71,43 @@ TEST_F(HelpLinks, VersionRepliesAreAnsweredOncePerVerPieceAndOnlyNewerVersionsCo
 
 TEST_F(HelpLinks, AddressesAreTheConfiguredEndpointsWithFixedPathsAndEmptyWithoutThem)
 {
-    EXPECT_TRUE(CHelpLinks::ManualAddress().isEmpty());
-    EXPECT_TRUE(CHelpLinks::SearchAddress("leaf mesh").isEmpty());
-    EXPECT_TRUE(CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, "/my-account/").isEmpty());
+    const CHelpLinks cLinks;
+    EXPECT_TRUE(cLinks.ManualAddress().isEmpty());
+    EXPECT_TRUE(cLinks.SearchAddress("leaf mesh").isEmpty());
+    EXPECT_TRUE(cLinks.Address(CHelpLinks::ENDPOINT_STORE, "/my-account/").isEmpty());
 
     SetEndpoint(CHelpLinks::ENDPOINT_DOCUMENTATION, "https://docs.test/");
     SetEndpoint(CHelpLinks::ENDPOINT_STORE, "https://store.test");
-    EXPECT_EQ("https://docs.test/redavev/doku.php", CHelpLinks::ManualAddress());
-    EXPECT_EQ("https://docs.test/redavev/doku.php?id=fan#wind", CHelpLinks::PageAddress("fan#wind"));
-    EXPECT_EQ("https://docs.test/redavev/doku.php?do=search&id=leaf+mesh",
-              CHelpLinks::SearchAddress("leaf mesh"));
-    EXPECT_EQ("https://docs.test/redavev/doku.php?do=search&id=", CHelpLinks::SearchAddress(""));
-    EXPECT_EQ("https://store.test/?versioninfo",
-              CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, "/?versioninfo"));
+    EXPECT_EQ("https://docs.test/redavev/doku.php", cLinks.ManualAddress());
+    EXPECT_EQ("https://docs.test/redavev/doku.php?id=fan#wind", cLinks.PageAddress("fan#wind"));
+    EXPECT_EQ("https://docs.test/redavev/doku.php?do=search&id=leaf+mesh", cLinks.SearchAddress("leaf mesh"));
+    EXPECT_EQ("https://docs.test/redavev/doku.php?do=search&id=", cLinks.SearchAddress(""));
+    EXPECT_EQ("https://store.test/?versioninfo", cLinks.Address(CHelpLinks::ENDPOINT_STORE, "/?versioninfo"));
     // A root is opened as configured.
-    EXPECT_EQ("https://store.test", CHelpLinks::Address(CHelpLinks::ENDPOINT_STORE, QString()));
+    EXPECT_EQ("https://store.test", cLinks.Address(CHelpLinks::ENDPOINT_STORE, QString()));
+}
+
+// The builder keeps its settings store open; an endpoint written, changed or removed through any other
+// settings object afterwards, and one written to the file on disk and synchronised, is what its next
+// address is built from.
+TEST_F(HelpLinks, AChangedEndpointIsSeenByTheNextAddress)
+{
+    const CHelpLinks cLinks;
+    SetEndpoint(CHelpLinks::ENDPOINT_DOCUMENTATION, "https://docs.test");
+    EXPECT_EQ("https://docs.test/redavev/doku.php?id=start", cLinks.PageAddress("start"));
+    SetEndpoint(CHelpLinks::ENDPOINT_DOCUMENTATION, " https://other.test/ ");
+    EXPECT_EQ("https://other.test/redavev/doku.php?id=start", cLinks.PageAddress("start"));
+    {
+        QSettings cStore;
+        cStore.setValue(CHelpLinks::SettingsKey(CHelpLinks::ENDPOINT_STORE), "https://store.test");
+        cStore.sync();
+    }
+    EXPECT_EQ("https://store.test/my-account/", cLinks.Address(CHelpLinks::ENDPOINT_STORE, "/my-account/"));
+    QSettings().remove(CHelpLinks::SettingsKey(CHelpLinks::ENDPOINT_DOCUMENTATION));
+    EXPECT_TRUE(cLinks.PageAddress("start").isEmpty());
+    // A second builder made after the changes reads the same.
+    EXPECT_EQ(cLinks.Address(CHelpLinks::ENDPOINT_STORE, "/x"),
+              CHelpLinks().Address(CHelpLinks::ENDPOINT_STORE, "/x"));
 }
 
 TEST_F(HelpLinks, GroupPagesFollowTheOwnersKindAndTheGroupGivesTheAnchor)

@@ -192,6 +192,29 @@ TEST_F(HelpMenu, TheSearchFieldJoinsWordsWithPlusAndAnEmptyFieldStillSearches)
               Opened(cRecorder));
 }
 
+// The window keeps its settings store open; an endpoint changed while it runs is what the next
+// search typed into the field goes to, and a removed one sends nothing.
+TEST_F(HelpMenu, AnEndpointChangedWhileTheWindowRunsIsSeenByTheNextSearch)
+{
+    SetEndpoint(CHelpLinks::ENDPOINT_DOCUMENTATION, "https://docs.test");
+    auto pWindow = ShownWindow();
+    QLineEdit* pField = pWindow->GetSearchHelpEdit();
+    ASSERT_NE(nullptr, pField);
+    dvtest::UrlRecorder cRecorder;
+    pField->setFocus();
+    QTest::keyClicks(pField, "bark");
+    QTest::keyClick(pField, Qt::Key_Return);
+    SetEndpoint(CHelpLinks::ENDPOINT_DOCUMENTATION, "https://mirror.test/");
+    QTest::keyClicks(pField, "bark");
+    QTest::keyClick(pField, Qt::Key_Return);
+    QSettings().remove(CHelpLinks::SettingsKey(CHelpLinks::ENDPOINT_DOCUMENTATION));
+    QTest::keyClicks(pField, "bark");
+    QTest::keyClick(pField, Qt::Key_Return);
+    EXPECT_EQ((QStringList{"https://docs.test/redavev/doku.php?do=search&id=bark",
+                           "https://mirror.test/redavev/doku.php?do=search&id=bark"}),
+              Opened(cRecorder));
+}
+
 TEST_F(HelpMenu, TheOpenerRefusesOtherSchemesAndFilesOutsideTheDataFolderAndOpensTheWindHelpPage)
 {
     auto pWindow = ShownWindow();
