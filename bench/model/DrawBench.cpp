@@ -1,6 +1,6 @@
-// The model's drawing of about a million triangles (bench/support/DrawBenchTree.h) into a 1024 x 1024
-// framebuffer object with depth and stencil, with fixed-function state as the stages draw until their
-// programs bind:
+// The model's drawing of the shipped VFX broadleaf (bench/support/DrawBenchPlant.h), seen whole from the
+// side, into a 1024 x 1024 framebuffer object with depth and stencil, with fixed-function state as the
+// stages draw until their programs bind:
 // - BM_PrepareAndPassCpu: the preparation of a frame and the main and overlay passes with nothing dirty,
 //   as the calling thread's CPU time; argument 0 draws with draw flags 0 (the model's own walk over its
 //   generators and records, no stage drawn), 1 with the model's flags (the driver's submission too).
@@ -10,20 +10,23 @@
 //   the pass points at, from buffer objects of its own (argument 1); the ratio of the two is the cost of the pass. Run with LP_NUM_THREADS=1 and
 //   4 for the frame time on one and four rasteriser threads.
 #include "bench/support/BareBufferDraw.h"
-#include "bench/support/DrawBenchTree.h"
+#include "bench/support/DrawBenchPlant.h"
 
 #include "framework/OrlCameraDescription.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QString>
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -34,8 +37,10 @@ constexpr int c_nSize = 1024;
 // The raw copy of the model's render records for the bare draw.
 struct SScene
 {
-    std::unique_ptr<dvbench::CDrawBenchTree> m_pTree;
+    std::unique_ptr<dvbench::CDrawBenchPlant> m_pTree;
     std::unique_ptr<QOpenGLFramebufferObject> m_pTarget;
+    // The side view that frames the plant, as the projection.
+    double m_adFit[16] = {};
     std::vector<dvbench::SRawBuffer> m_vRaw;
     OrlCameraDescription m_cCamera;
     bool m_bReady = false;
@@ -48,14 +53,20 @@ SScene& Scene()
     {
         return s_sScene;
     }
-    s_sScene.m_pTree = std::make_unique<dvbench::CDrawBenchTree>();
+    s_sScene.m_pTree = std::make_unique<dvbench::CDrawBenchPlant>();
     s_sScene.m_pTarget = std::make_unique<QOpenGLFramebufferObject>(
         c_nSize, c_nSize, QOpenGLFramebufferObject::CombinedDepthStencil);
-    if (!s_sScene.m_pTarget->isValid())
+    if (!s_sScene.m_pTarget->isValid() || !s_sScene.m_pTree->Error().empty())
     {
         return s_sScene;
     }
-    s_sScene.m_cCamera.m_vecLook = OrlVec3(0.0f, 0.0f, -1.0f);
+    s_sScene.m_pTree->FitToClip(s_sScene.m_adFit);
+    for (int i = 0; i < 16; ++i)
+    {
+        s_sScene.m_cCamera.m_adProjection[i] = s_sScene.m_adFit[i];
+        s_sScene.m_cCamera.m_adPickProjection[i] = s_sScene.m_adFit[i];
+        s_sScene.m_cCamera.m_adModelView[i] = i % 5 == 0 ? 1.0 : 0.0;
+    }
     s_sScene.m_cCamera.m_aiViewport[2] = c_nSize;
     s_sScene.m_cCamera.m_aiViewport[3] = c_nSize;
     s_sScene.m_vRaw = dvbench::CopyLevelZeroBuffers(s_sScene.m_pTree->Model());
@@ -63,7 +74,7 @@ SScene& Scene()
     return s_sScene;
 }
 
-// Binds the target with identity matrices over the whole view.
+// Binds the target with the plant's side view over the whole view.
 bool BeginFrame(SScene& sScene)
 {
     if (!sScene.m_bReady || !sScene.m_pTarget->bind())
@@ -72,7 +83,7 @@ bool BeginFrame(SScene& sScene)
     }
     glViewport(0, 0, c_nSize, c_nSize);
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    glLoadMatrixd(sScene.m_adFit);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_DEPTH_TEST);
@@ -90,7 +101,7 @@ void BM_PrepareAndPassCpu(benchmark::State& state)
     SScene& sScene = Scene();
     if (!BeginFrame(sScene))
     {
-        state.SkipWithError("no framebuffer object of the view's size");
+        state.SkipWithError("no framebuffer object of the view's size, or no plant");
         return;
     }
     CTreeModel& cModel = sScene.m_pTree->Model();
@@ -125,7 +136,7 @@ void BM_MainPassFrame(benchmark::State& state)
     SScene& sScene = Scene();
     if (!BeginFrame(sScene))
     {
-        state.SkipWithError("no framebuffer object of the view's size");
+        state.SkipWithError("no framebuffer object of the view's size, or no plant");
         return;
     }
     CTreeModel& cModel = sScene.m_pTree->Model();
@@ -144,6 +155,10 @@ void BM_MainPassFrame(benchmark::State& state)
         glFinish();
     }
     state.counters["triangles"] = static_cast<double>(sScene.m_pTree->Triangles());
+    // DV_BENCH_GRAB names a picture file for the last frame, to look at what is drawn.
+    if (const char* szGrab = std::getenv("DV_BENCH_GRAB"))
+        sScene.m_pTarget->toImage().save(QString::fromLocal8Bit(szGrab) +
+                                         (bBare ? "_bare.png" : "_pass.png"));
     sScene.m_pTarget->release();
 }
 BENCHMARK(BM_MainPassFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,15 +1,16 @@
 // The model's programs and its main pass. LoadShaders of a model's whole program set cold (the program
 // map and its cache file emptied before each round, so every program is compiled) and warm (the map
 // emptied after its binaries were written to the cache file, so every program comes back from them).
-// A frame of a million triangles at 1024 x 1024 drawn the way the view draws the model (its generator's
-// buffers through the stage programs of the standard mode, with their materials and states), against a
-// bare glDrawElements of the same buffers with a trivial program: the ratio of the two is the cost of the
+// A frame of the shipped VFX broadleaf (bench/support/DrawBenchPlant.h), seen whole from the side, at
+// 1024 x 1024 drawn the way the view draws the model (its generators' buffers through the stage programs of
+// the standard mode, with their materials and states), against a bare glDrawElements of the same buffers
+// with a trivial program through the same clip transform: the ratio of the two is the cost of the
 // model's drawing path and its standard look. Each frame clears, draws and waits for the drawing to end.
 #include "render/display/CShader.h"
 #include "render/draw/ModelShaders.h"
 #include "render/draw/RenderServices.h"
 
-#include "bench/support/DrawBenchTree.h"
+#include "bench/support/DrawBenchPlant.h"
 #include "bench/support/FramebufferFrame.h"
 #include "model/services/SModelServices.h"
 
@@ -20,6 +21,9 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <QOpenGLFramebufferObject>
+
+// After GL with its prototypes.
+#include "bench/support/BareBufferDraw.h"
 
 #include <cstdint>
 #include <memory>
@@ -109,11 +113,11 @@ BENCHMARK(BM_LoadShadersWarm)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The model, its programs, the frame's target and the bare draw's buffers and program, made once.
 struct SFrame
 {
-    std::unique_ptr<dvbench::CDrawBenchTree> m_pTree;
+    std::unique_ptr<dvbench::CDrawBenchPlant> m_pTree;
     std::unique_ptr<QOpenGLFramebufferObject> m_pTarget;
-    std::vector<GLuint> m_vRawVertices;
-    std::vector<GLuint> m_vRawIndices;
-    std::vector<GLsizei> m_vIndexCounts;
+    std::vector<dvbench::SRawBuffer> m_vRaw;
+    // The side view that frames the plant, as the clip transform of both draws.
+    double m_adFit[16] = {};
     GLuint m_uiTrivial = 0;
     std::int64_t m_nTriangles = 0;
     bool m_bReady = false;
@@ -121,8 +125,8 @@ struct SFrame
 
 GLuint TrivialProgram()
 {
-    const char* const szVertex = "#version 120\nattribute vec4 in_vPosition;\n"
-                                 "void main() { gl_Position = vec4(in_vPosition.xyz, 1.0); }\n";
+    const char* const szVertex = "#version 120\nattribute vec4 in_vPosition;\nuniform mat4 u_mClip;\n"
+                                 "void main() { gl_Position = u_mClip * vec4(in_vPosition.xyz, 1.0); }\n";
     const char* const szFragment = "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
     const GLuint uiProgram = glCreateProgram();
     for (const auto& [eKind, szText] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, szVertex},
@@ -148,32 +152,27 @@ SFrame& Frame()
         return s_sFrame;
     SFrame& s = s_sFrame;
     RenderServices();
-    s.m_pTree = std::make_unique<dvbench::CDrawBenchTree>();
+    s.m_pTree = std::make_unique<dvbench::CDrawBenchPlant>();
+    if (!s.m_pTree->Error().empty())
+        return s;
     s.m_pTree->Model().InitOpenGL();
     s.m_pTree->FillBuffers();
     s.m_pTree->Model().LoadShaders();
+    s.m_pTree->FitToClip(s.m_adFit);
     s.m_pTarget =
         std::make_unique<QOpenGLFramebufferObject>(c_nSide, c_nSide, QOpenGLFramebufferObject::Depth);
-    for (const auto& pNode : s.m_pTree->Nodes())
-    {
-        const CSkin& cSkin = pNode->m_cSkin;
-        GLuint auiRaw[2] = {};
-        glGenBuffers(2, auiRaw);
-        glBindBuffer(GL_ARRAY_BUFFER, auiRaw[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cSkin.GetNumVertices()) * GLsizeiptr(sizeof(CSkinVertex)),
-                     cSkin.GetVertices(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, auiRaw[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     GLsizeiptr(cSkin.GetNumIndices()) * GLsizeiptr(sizeof(unsigned int)), cSkin.GetIndices(),
-                     GL_STATIC_DRAW);
-        s.m_vRawVertices.push_back(auiRaw[0]);
-        s.m_vRawIndices.push_back(auiRaw[1]);
-        s.m_vIndexCounts.push_back(GLsizei(cSkin.GetNumIndices()));
-        s.m_nTriangles += cSkin.GetNumIndices() / 3;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    s.m_vRaw = dvbench::CopyLevelZeroBuffers(s.m_pTree->Model());
+    s.m_nTriangles = s.m_pTree->Triangles();
     s.m_uiTrivial = TrivialProgram();
+    if (s.m_uiTrivial != 0)
+    {
+        GLfloat afClip[16];
+        for (int i = 0; i < 16; ++i)
+            afClip[i] = static_cast<GLfloat>(s.m_adFit[i]);
+        glUseProgram(s.m_uiTrivial);
+        glUniformMatrix4fv(glGetUniformLocation(s.m_uiTrivial, "u_mClip"), 1, GL_FALSE, afClip);
+        glUseProgram(0);
+    }
     s.m_bReady = s.m_pTarget->isValid() && s.m_uiTrivial != 0 && CompleteSet(s.m_pTree->Model());
     return s;
 }
@@ -197,9 +196,9 @@ void BM_ModelMainPassStandardMode(benchmark::State& state)
         state.SkipWithError("the model, its programs or the frame's target could not be made");
         return;
     }
-    // The identity at float 0 puts the tiles' clip coordinates on the frame; the light looks straight in.
+    // The side view at float 0 frames the plant; the light looks straight in.
     for (int i = 0; i < 16; ++i)
-        g_cShaderConstants[std::size_t(i)] = i % 5 == 0 ? 1.0f : 0.0f;
+        g_cShaderConstants[std::size_t(i)] = static_cast<float>(s.m_adFit[i]);
     g_cShaderConstants[106] = 0.0f;
     g_cShaderConstants[107] = 0.0f;
     g_cShaderConstants[108] = -1.0f;
@@ -238,12 +237,12 @@ void BM_ModelBareDrawElements(benchmark::State& state)
         BeginFrame(s);
         glUseProgram(s.m_uiTrivial);
         glEnableVertexAttribArray(0);
-        for (std::size_t i = 0; i < s.m_vRawVertices.size(); ++i)
+        for (const dvbench::SRawBuffer& sRaw : s.m_vRaw)
         {
-            glBindBuffer(GL_ARRAY_BUFFER, s.m_vRawVertices[i]);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.m_vRawIndices[i]);
+            glBindBuffer(GL_ARRAY_BUFFER, sRaw.m_uiVertices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRaw.m_uiIndices);
             glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(CSkinVertex), nullptr);
-            glDrawElements(GL_TRIANGLES, s.m_vIndexCounts[i], GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, sRaw.m_nCount, GL_UNSIGNED_INT, nullptr);
         }
         glDisableVertexAttribArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);

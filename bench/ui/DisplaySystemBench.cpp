@@ -1,13 +1,13 @@
 // The 3D views of a tree window on a 1280 x 1024 framebuffer:
 // - a frame of one view and of four views, each of a scene that draws nothing in the place of the model
 //   (the display system's own share of a frame: views, grids, labels, splitters; target at most 2 ms) and
-//   of the model of the drawing benchmarks, about a million triangles (bench/support/DrawBenchTree.h;
+//   of the plant of the drawing benchmarks, the shipped VFX broadleaf (bench/support/DrawBenchPlant.h;
 //   counters: the frame and its share per view; target: four views at most 4.2 times one view);
 // - the world transforms of 100,000 display objects (ComputeTransforms, target at most 10 ms);
 // - one mouse motion through the display widget to its display system, without a redraw (target at most
 //   0.1 ms).
 // Every frame ends with glFinish, so that the rasteriser's work is counted on the drawing thread.
-#include "bench/support/DrawBenchTree.h"
+#include "bench/support/DrawBenchPlant.h"
 #include "bench/ui/ViewBenchSetup.h"
 
 #include "ui/treewindow/C3dDisplaySystem.h"
@@ -70,14 +70,19 @@ void Frame(benchmark::State& state)
     SModelServices sServices = ModelServices();
     sRender.FillIn(sServices, true);
     CModelServicesScope cScope(sServices);
-    // The model of the drawing benchmarks, or an object that draws nothing in its place.
-    std::unique_ptr<dvbench::CDrawBenchTree> pTree;
+    // The plant of the drawing benchmarks, or an object that draws nothing in its place.
+    std::unique_ptr<dvbench::CDrawBenchPlant> pTree;
     CEmptyScene cEmpty;
     C3dDisplaySystem cView;
     cView.m_bTextureMapping = false;
     if (bScene)
     {
-        pTree = std::make_unique<dvbench::CDrawBenchTree>();
+        pTree = std::make_unique<dvbench::CDrawBenchPlant>();
+        if (!pTree->Error().empty())
+        {
+            state.SkipWithError(pTree->Error().c_str());
+            return;
+        }
         cView.SetModel(&pTree->Model());
         cView.AddObject(&pTree->Model());
     }

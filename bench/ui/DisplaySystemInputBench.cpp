@@ -1,5 +1,5 @@
-// The 3D views' picking and editing on the model of the drawing benchmarks (bench/support/DrawBenchTree.h,
-// about a million triangles) in a 1280 x 1024 window:
+// The 3D views' picking and editing in a 1280 x 1024 window, on the plant of the drawing benchmarks (the
+// shipped VFX broadleaf, bench/support/DrawBenchPlant.h):
 // - PickPass: one pick pass of the active view (a navigation-focus pick: the model draws its pick
 //   identifiers and one pixel is read; argument 1), beside one main-pass frame of the same view
 //   (argument 0); target: the pick pass at most one frame;
@@ -8,6 +8,7 @@
 // - StrokePoint: the 2,000th point of a hand-drawn stroke on its plane, handed with all points before it
 //   to the node being drawn; target at most 2 ms.
 // Every GL step ends with glFinish, so that the rasteriser's work is counted on the drawing thread.
+#include "bench/support/DrawBenchPlant.h"
 #include "bench/support/DrawBenchTree.h"
 
 #include "bench/ui/ViewBenchSetup.h"
@@ -48,7 +49,12 @@ void PickPass(benchmark::State& state)
     SModelServices sServices = ModelServices();
     sRender.FillIn(sServices, true);
     CModelServicesScope cScope(sServices);
-    dvbench::CDrawBenchTree cTree;
+    dvbench::CDrawBenchPlant cTree;
+    if (!cTree.Error().empty())
+    {
+        state.SkipWithError(cTree.Error().c_str());
+        return;
+    }
     C3dDisplaySystem cView;
     cView.m_bTextureMapping = false;
     cView.SetModel(&cTree.Model());
@@ -142,7 +148,8 @@ void StrokePoint(benchmark::State& state)
     std::copy(std::begin(adProjection), std::end(adProjection), cRecord.m_adProjection);
     cRecord.m_aiViewport[2] = 100;
     cRecord.m_aiViewport[3] = 100;
-    // A node of a tree, so that it keeps a hand-drawn curve of its own.
+    // A node of a tree, so that it keeps a hand-drawn curve of its own (a grid's node: the step works on
+    // the stroke, not on what the node holds).
     dvbench::CDrawBenchTree cTree;
     CNode& cNode = *cTree.Nodes().front();
     cNode.SetHandDrawn(true, OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(), 1.0f, false);

@@ -1,8 +1,10 @@
 // The shell's own share of the program's window: an idle pass and a draw pass with nothing to do, the menu
 // states over ten open documents, the passes, menus and activation around one document's frame, and the
-// whole frame of a document of about a million triangles in the window at 1280 x 1024.
+// whole frame of a document of about a million triangles, and of the shipped VFX broadleaf, in the window at
+// 1280 x 1024.
 #include "ui/shell/MainWindow.h"
 
+#include "bench/support/DrawBenchPlant.h"
 #include "bench/support/DrawBenchTree.h"
 #include "bench/ui/BenchMainWindow.h"
 
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -91,17 +94,22 @@ void BM_TabActivation(benchmark::State& cState)
 }
 BENCHMARK(BM_TabActivation)->Unit(benchmark::kMicrosecond);
 
-// A frame of a document of about a million triangles (the grids of bench/support/DrawBenchTree.h in the
-// document's own model) in the program's window at 1280 x 1024: the shell's passes for a redraw and a
+// A frame of a document in the program's window at 1280 x 1024: the shell's passes for a redraw and a
 // selection change, then the view's paint and the window's composition, finished on the drawing thread.
-// Counter "shell_ms" is the passes' part of a frame; target at most 1 ms of it.
-void BM_MainWindowFrameOfAMillionTriangles(benchmark::State& cState)
+// The document holds about a million triangles (the grids of bench/support/DrawBenchTree.h in the
+// document's own model), on which the target is stated, or the shipped VFX broadleaf opened in it
+// (bench/support/DrawBenchPlant.h). Counter "shell_ms" is the passes' part of a frame; target at most 1 ms
+// of it.
+void MainWindowFrame(benchmark::State& cState, bool bPlant)
 {
-    // Declared first so that it goes last: the grids' generators keep its template node.
-    std::unique_ptr<dvbench::CDrawBenchTree> pBench;
+    // Declared first so that they go last: the grids' generators keep the grids' template node.
+    std::unique_ptr<dvbench::CDrawBenchTree> pGrids;
+    std::unique_ptr<dvbench::CDrawBenchPlant> pPlant;
     auto pWindow = dvbench::ShownMainWindow();
     pWindow->showNormal();
     pWindow->resize(1280, 1024);
+    // The document's model takes the kinds' templates when it is made.
+    dvbench::CDrawBenchPlant::RegisterKinds();
     CTreeWindow* pTree = new CTreeWindow;
     pTree->SetName("New Dravolith");
     pTree->AddObject(&pTree->GetModel());
@@ -115,7 +123,22 @@ void BM_MainWindowFrameOfAMillionTriangles(benchmark::State& cState)
     }
     // The model's buffers live in the views' shared context.
     pView->makeCurrent();
-    pBench = std::make_unique<dvbench::CDrawBenchTree>(&pTree->GetModel());
+    std::int64_t nTriangles = 0;
+    if (bPlant)
+    {
+        pPlant = std::make_unique<dvbench::CDrawBenchPlant>(pTree);
+        if (!pPlant->Error().empty())
+        {
+            cState.SkipWithError(pPlant->Error().c_str());
+            return;
+        }
+        nTriangles = pPlant->Triangles();
+    }
+    else
+    {
+        pGrids = std::make_unique<dvbench::CDrawBenchTree>(&pTree->GetModel());
+        nTriangles = pGrids->Triangles();
+    }
     pTree->DisplaySystem().m_bExtentsDirty = true;
     pTree->DisplaySystem().ZoomAll(true);
     pView->repaint();
@@ -136,9 +159,20 @@ void BM_MainWindowFrameOfAMillionTriangles(benchmark::State& cState)
     }
     cState.counters["shell_ms"] =
         benchmark::Counter(fShellSeconds * 1000.0, benchmark::Counter::kAvgIterations);
-    cState.counters["triangles"] = static_cast<double>(pBench->Triangles());
+    cState.counters["triangles"] = static_cast<double>(nTriangles);
     cState.counters["view_width"] = pView->width();
     cState.counters["view_height"] = pView->height();
 }
+
+void BM_MainWindowFrameOfAMillionTriangles(benchmark::State& cState)
+{
+    MainWindowFrame(cState, false);
+}
 BENCHMARK(BM_MainWindowFrameOfAMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MainWindowFrameOfThePlant(benchmark::State& cState)
+{
+    MainWindowFrame(cState, true);
+}
+BENCHMARK(BM_MainWindowFrameOfThePlant)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

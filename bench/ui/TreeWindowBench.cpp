@@ -1,5 +1,5 @@
-// The tree window's paint of about a million triangles (bench/support/DrawBenchTree.h) in one 800 x 600
-// perspective view, into a framebuffer object with depth and stencil, with the drawing layer's services
+// The tree window's paint of the shipped VFX broadleaf (bench/support/DrawBenchPlant.h), framed whole, in one
+// 800 x 600 perspective view, into a framebuffer object with depth and stencil, with the drawing layer's services
 // installed as the program installs them (the model draws through its render mode's programs); every
 // frame ends with glFinish, so that the rasteriser's work is counted on the drawing thread:
 // - BM_TreeWindowDraw: the window's whole Draw (argument 0 shadows off, 1 shadows on at the light's
@@ -13,13 +13,13 @@
 // - BM_EmptyWindowDraw and BM_EmptyViewsDraw: a paint of the window with nothing in its scene, and the
 //   display system's own frame of the same scene; their difference is the window's own share of a paint
 //   (target at most 2 ms).
-// - BM_TreeWindowMotion: a pointer motion without a button over the bench tree through the window
+// - BM_TreeWindowMotion: a pointer motion without a button over the plant through the window
 //   (argument 0) and through the display system alone (1); their difference is the window's own motion
 //   handling (marks, fades, overlay tests; target at most 20 us per event).
 // - BM_TreeWindowOrbitFrame: a left-drag motion through the window and the paint that follows it; target
 //   at most 1.3 times BM_BareVboDraw plus 1 ms.
 #include "bench/support/BareBufferDraw.h"
-#include "bench/support/DrawBenchTree.h"
+#include "bench/support/DrawBenchPlant.h"
 
 #include "ui/treewindow/CTreeWindow.h"
 
@@ -43,6 +43,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,11 +53,10 @@ namespace
 constexpr int c_nWidth = 800;
 constexpr int c_nHeight = 600;
 
-// A window whose own model holds the bench tree, as a document's window holds its tree, and the bare copy of
-// its buffers.
+// A window that has opened the plant, as a document's window does, and the bare copy of its buffers.
 struct SWindowScene
 {
-    std::unique_ptr<dvbench::CDrawBenchTree> m_pTree;
+    std::unique_ptr<dvbench::CDrawBenchPlant> m_pTree;
     std::unique_ptr<CTreeWindow> m_pWindow;
     std::unique_ptr<QOpenGLFramebufferObject> m_pTarget;
     std::vector<dvbench::SRawBuffer> m_vRaw;
@@ -105,12 +105,19 @@ SWindowScene& Scene()
         c_nWidth, c_nHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (!s_sScene.m_pTarget->isValid() || !s_sScene.m_pTarget->bind())
         return s_sScene;
+    // The window's model takes the kinds' templates when it is made.
+    dvbench::CDrawBenchPlant::RegisterKinds();
     if (!MakeWindow(s_sScene.m_pWindow, nullptr))
         return s_sScene;
-    // The grids are the window's own model, as a document's tree is.
+    // The plant is the window's own model, as a document's tree is.
     CTreeWindow& cWindow = *s_sScene.m_pWindow;
     cWindow.AddObject(&cWindow.GetModel());
-    s_sScene.m_pTree = std::make_unique<dvbench::CDrawBenchTree>(&cWindow.GetModel());
+    s_sScene.m_pTree = std::make_unique<dvbench::CDrawBenchPlant>(&cWindow);
+    if (!s_sScene.m_pTree->Error().empty())
+    {
+        std::fprintf(stderr, "%s\n", s_sScene.m_pTree->Error().c_str());
+        return s_sScene;
+    }
     cWindow.DisplaySystem().m_bExtentsDirty = true;
     cWindow.DisplaySystem().ZoomAll(true);
     s_sScene.m_vRaw = dvbench::CopyLevelZeroBuffers(s_sScene.m_pTree->Model());
