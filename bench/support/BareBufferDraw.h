@@ -8,6 +8,8 @@
 
 #include "geometry/CSkinVertex.h"
 
+#include "bench/support/LevelZeroBuffers.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -30,33 +32,26 @@ inline std::vector<SRawBuffer> CopyLevelZeroBuffers(CTreeModel& cModel)
 {
     std::vector<SRawBuffer> vRaw;
     QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
-    for (CGenerator* pGenerator : cModel.GetActiveGenerators())
-    {
-        if (pGenerator->m_vRenderPasses.empty())
-            continue;
-        for (const CGenerator::SRenderPass& mapPass : pGenerator->m_vRenderPasses[0])
+    ForEachLevelZeroBuffer(
+        cModel,
+        [&](const CTreeBuffer& cBuffer)
         {
-            for (const auto& cEntry : mapPass)
-            {
-                const CTreeBuffer& cBuffer = cEntry.second->m_cBuffer;
-                if (cBuffer.NumIndices() == 0)
-                    continue;
-                SRawBuffer sRaw;
-                pF->glGenBuffers(1, &sRaw.m_uiVertices);
-                pF->glBindBuffer(GL_ARRAY_BUFFER, sRaw.m_uiVertices);
-                pF->glBufferData(GL_ARRAY_BUFFER,
-                                 static_cast<GLsizeiptr>(cBuffer.GetVertices().size() * sizeof(CSkinVertex)),
-                                 cBuffer.GetVertices().data(), GL_STATIC_DRAW);
-                pF->glGenBuffers(1, &sRaw.m_uiIndices);
-                pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRaw.m_uiIndices);
-                pF->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                                 static_cast<GLsizeiptr>(cBuffer.GetIndices().size() * sizeof(unsigned int)),
-                                 cBuffer.GetIndices().data(), GL_STATIC_DRAW);
-                sRaw.m_nCount = static_cast<GLsizei>(cBuffer.NumIndices());
-                vRaw.push_back(sRaw);
-            }
-        }
-    }
+            if (cBuffer.NumIndices() == 0)
+                return;
+            SRawBuffer sRaw;
+            pF->glGenBuffers(1, &sRaw.m_uiVertices);
+            pF->glBindBuffer(GL_ARRAY_BUFFER, sRaw.m_uiVertices);
+            pF->glBufferData(GL_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(cBuffer.GetVertices().size() * sizeof(CSkinVertex)),
+                             cBuffer.GetVertices().data(), GL_STATIC_DRAW);
+            pF->glGenBuffers(1, &sRaw.m_uiIndices);
+            pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRaw.m_uiIndices);
+            pF->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(cBuffer.GetIndices().size() * sizeof(unsigned int)),
+                             cBuffer.GetIndices().data(), GL_STATIC_DRAW);
+            sRaw.m_nCount = static_cast<GLsizei>(cBuffer.NumIndices());
+            vRaw.push_back(sRaw);
+        });
     pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     return vRaw;

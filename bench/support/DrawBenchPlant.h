@@ -5,6 +5,7 @@
 // The compute runs with services of its own that hold an Embree device (the broadleaf's limbs are
 // welded), and the services of the run are put back afterwards.
 
+#include "bench/support/LevelZeroBuffers.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/document/CTreeDocument.h"
@@ -73,29 +74,22 @@ public:
             m_afLow[i] = std::numeric_limits<float>::max();
             m_afHigh[i] = std::numeric_limits<float>::lowest();
         }
-        for (CGenerator* pGenerator : cModel.GetActiveGenerators())
-        {
-            if (pGenerator->m_vRenderPasses.empty())
-                continue;
-            for (const CGenerator::SRenderPass& mapPass : pGenerator->m_vRenderPasses[0])
-            {
-                for (const auto& cEntry : mapPass)
-                {
-                    const CTreeBuffer& cBuffer = cEntry.second->m_cBuffer;
-                    m_nTriangles += static_cast<std::int64_t>(cBuffer.NumIndices() / 3);
-                    for (const CSkinVertex& cVertex : cBuffer.GetVertices())
-                    {
-                        const float afAt[3] = {cVertex.m_vecPosition.x, cVertex.m_vecPosition.y,
-                                               cVertex.m_vecPosition.z};
-                        for (int i = 0; i < 3; ++i)
-                        {
-                            m_afLow[i] = std::min(m_afLow[i], afAt[i]);
-                            m_afHigh[i] = std::max(m_afHigh[i], afAt[i]);
-                        }
-                    }
-                }
-            }
-        }
+        ForEachLevelZeroBuffer(cModel,
+                               [this](const CTreeBuffer& cBuffer)
+                               {
+                                   m_nTriangles += static_cast<std::int64_t>(cBuffer.NumIndices() / 3);
+                                   for (const CSkinVertex& cVertex : cBuffer.GetVertices())
+                                   {
+                                       const float afAt[3] = {cVertex.m_vecPosition.x,
+                                                              cVertex.m_vecPosition.y,
+                                                              cVertex.m_vecPosition.z};
+                                       for (int i = 0; i < 3; ++i)
+                                       {
+                                           m_afLow[i] = std::min(m_afLow[i], afAt[i]);
+                                           m_afHigh[i] = std::max(m_afHigh[i], afAt[i]);
+                                       }
+                                   }
+                               });
         if (m_nTriangles == 0 && m_strError.empty())
             m_strError = "the plant has no triangles at level 0";
     }

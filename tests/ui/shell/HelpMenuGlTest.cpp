@@ -85,6 +85,20 @@ protected:
     {
         QSettings().setValue(CHelpLinks::SettingsKey(eEndpoint), strValue);
     }
+    // The window's help-search field with the keyboard focus; null when there is none.
+    static QLineEdit* FocusedSearchField(MainWindow& cWindow)
+    {
+        QLineEdit* pField = cWindow.GetSearchHelpEdit();
+        if (pField != nullptr)
+            pField->setFocus();
+        return pField;
+    }
+    // Types szTerms into the field and presses Return.
+    static void Search(QLineEdit& cField, const char* szTerms)
+    {
+        QTest::keyClicks(&cField, szTerms);
+        QTest::keyClick(&cField, Qt::Key_Return);
+    }
     static QStringList Opened(const dvtest::UrlRecorder& cRecorder)
     {
         QStringList vUrls;
@@ -179,14 +193,12 @@ TEST_F(HelpMenu, TheSearchFieldJoinsWordsWithPlusAndAnEmptyFieldStillSearches)
 {
     SetEndpoint(CHelpLinks::ENDPOINT_DOCUMENTATION, "https://docs.test");
     auto pWindow = ShownWindow();
-    QLineEdit* pField = pWindow->GetSearchHelpEdit();
+    QLineEdit* pField = FocusedSearchField(*pWindow);
     ASSERT_NE(nullptr, pField);
     dvtest::UrlRecorder cRecorder;
-    pField->setFocus();
-    QTest::keyClicks(pField, "leaf mesh");
-    QTest::keyClick(pField, Qt::Key_Return);
+    Search(*pField, "leaf mesh");
     EXPECT_TRUE(pField->text().isEmpty());
-    QTest::keyClick(pField, Qt::Key_Return);
+    Search(*pField, "");
     EXPECT_EQ((QStringList{"https://docs.test/redavev/doku.php?do=search&id=leaf+mesh",
                            "https://docs.test/redavev/doku.php?do=search&id="}),
               Opened(cRecorder));
@@ -198,18 +210,14 @@ TEST_F(HelpMenu, AnEndpointChangedWhileTheWindowRunsIsSeenByTheNextSearch)
 {
     SetEndpoint(CHelpLinks::ENDPOINT_DOCUMENTATION, "https://docs.test");
     auto pWindow = ShownWindow();
-    QLineEdit* pField = pWindow->GetSearchHelpEdit();
+    QLineEdit* pField = FocusedSearchField(*pWindow);
     ASSERT_NE(nullptr, pField);
     dvtest::UrlRecorder cRecorder;
-    pField->setFocus();
-    QTest::keyClicks(pField, "bark");
-    QTest::keyClick(pField, Qt::Key_Return);
+    Search(*pField, "bark");
     SetEndpoint(CHelpLinks::ENDPOINT_DOCUMENTATION, "https://mirror.test/");
-    QTest::keyClicks(pField, "bark");
-    QTest::keyClick(pField, Qt::Key_Return);
+    Search(*pField, "bark");
     QSettings().remove(CHelpLinks::SettingsKey(CHelpLinks::ENDPOINT_DOCUMENTATION));
-    QTest::keyClicks(pField, "bark");
-    QTest::keyClick(pField, Qt::Key_Return);
+    Search(*pField, "bark");
     EXPECT_EQ((QStringList{"https://docs.test/redavev/doku.php?do=search&id=bark",
                            "https://mirror.test/redavev/doku.php?do=search&id=bark"}),
               Opened(cRecorder));
