@@ -1,5 +1,6 @@
-// One frame of a million triangles at 1280 x 1024: sixteen render buffers of 62 658 triangles each,
-// tiling the frame, drawn three ways: through CTreeBuffer (its twelve attributes bound) with the standard
+// One frame of the shipped VFX broadleaf (bench/support/DrawBenchPlant.h) at 1280 x 1024, seen whole from the
+// side: the plant's level-0 render buffers copied into skins and filled into tree buffers of their own,
+// drawn three ways: through CTreeBuffer (its twelve attributes bound) with the standard
 // program bound; by a bare glDrawElements of the same vertices and indices with the same program, only
 // the four attributes it reads pointed at them by plain GL calls; and without a program, positions only,
 // by fixed-function drawing. The argument chooses buffer objects (0) or client arrays (1); the ratio of
@@ -7,7 +8,7 @@
 // to the third that of the program. Each frame clears, draws and waits for the drawing to end.
 #include "render/display/CShader.h"
 
-#include "bench/support/DrawBenchTree.h"
+#include "bench/support/DrawBenchPlant.h"
 #include "bench/support/FramebufferFrame.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeBuffer.h"
@@ -20,6 +21,7 @@
 #include <GL/gl.h>
 #include <QOpenGLFramebufferObject>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,12 +30,14 @@ namespace
 {
 constexpr int c_nWidth = 1280;
 constexpr int c_nHeight = 1024;
-using dvbench::c_nTilesPerSide;
 
 // The frame's buffers, made once for every benchmark: the same content uploaded into buffer objects
 // and kept for client arrays, and raw buffer objects of it for the bare draw.
 struct SScene
 {
+    std::unique_ptr<dvbench::CDrawBenchPlant> m_pPlant;
+    // The side view that frames the plant, as the clip transform of every draw.
+    double m_adFit[16] = {};
     std::vector<std::unique_ptr<CSkin>> m_vSkins;
     std::vector<std::unique_ptr<CTreeBuffer>> m_vUploaded;
     std::vector<std::unique_ptr<CTreeBuffer>> m_vClient;
@@ -53,10 +57,22 @@ SScene& Scene()
     SScene& s = s_sScene;
     s.m_pTarget =
         std::make_unique<QOpenGLFramebufferObject>(c_nWidth, c_nHeight, QOpenGLFramebufferObject::Depth);
-    for (int y = 0; y < c_nTilesPerSide; ++y)
-        for (int x = 0; x < c_nTilesPerSide; ++x)
+    s.m_pPlant = std::make_unique<dvbench::CDrawBenchPlant>();
+    if (!s.m_pPlant->Error().empty())
+        return s;
+    s.m_pPlant->FitToClip(s.m_adFit);
+    dvbench::ForEachLevelZeroBuffer(
+        s.m_pPlant->Model(),
+        [&s](const CTreeBuffer& cPlantBuffer)
         {
-            s.m_vSkins.push_back(dvbench::MakeTile(x, y));
+            if (cPlantBuffer.NumIndices() == 0)
+                return;
+            auto pSkin = std::make_unique<CSkin>();
+            pSkin->SetNumVertices(static_cast<unsigned int>(cPlantBuffer.GetVertices().size()));
+            std::copy(cPlantBuffer.GetVertices().begin(), cPlantBuffer.GetVertices().end(),
+                      pSkin->GetVertices());
+            pSkin->CopyIndices(cPlantBuffer.GetIndices());
+            s.m_vSkins.push_back(std::move(pSkin));
             for (auto* pList : {&s.m_vUploaded, &s.m_vClient})
             {
                 pList->push_back(std::make_unique<CTreeBuffer>());
@@ -76,22 +92,28 @@ SScene& Scene()
             s.m_vRawVertices.push_back(auiRaw[0]);
             s.m_vRawIndices.push_back(auiRaw[1]);
             s.m_nTriangles += cBuffer.GetPolygonCount();
-        }
+        });
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    // The identity at float 0 puts the tiles' clip coordinates on the frame; the light looks straight in.
-    for (int i = 0; i < 4; ++i)
-        g_cShaderConstants[std::size_t(i * 5)] = 1.0f;
+    // The side view at float 0 frames the plant for the program; the light looks straight in.
+    for (int i = 0; i < 16; ++i)
+        g_cShaderConstants[std::size_t(i)] = static_cast<float>(s.m_adFit[i]);
     g_cShaderConstants[108] = -1.0f;
-    s.m_bReady = s.m_pTarget->isValid() && s.m_vUploaded.front()->IsUploaded() &&
+    s.m_bReady = s.m_pTarget->isValid() && !s.m_vUploaded.empty() && s.m_vUploaded.front()->IsUploaded() &&
                  s.m_cShader.Load("_____Standard.fx",
                                   "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n", true) == 0;
     return s;
 }
 
+// Binds the target with the plant's side view as the fixed-function projection (the programs take it from
+// the shader constants).
 void BeginFrame(SScene& s)
 {
     dvbench::BeginFramebufferFrame(*s.m_pTarget, c_nWidth, c_nHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(s.m_adFit);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
 }
 
 void EndFrame(SScene& s, benchmark::State& state)
