@@ -7,6 +7,8 @@
 #include "ui/widgets/CProgressDialog.h"
 #include "ui/widgets/CThumbWheel.h"
 
+#include "scene/CSceneCamera.h"
+
 #include "ui_CRenderPhotoDialog.h"
 
 #include <FreeImage.h>
@@ -213,12 +215,12 @@ SPhotoSettings CRenderPhotoDialog::Settings() const
 }
 
 int CRenderPhotoDialog::Show(CPhotoDraw* pDraw, int nTonemap, const std::string& strDocumentPath,
-                             const std::string& strCamera, int nCameraWidth, int nCameraHeight)
+                             const CSceneCamera* pCamera)
 {
     m_pDraw = pDraw;
     m_nTonemap = nTonemap;
     m_strDocumentPath = strDocumentPath;
-    m_bFromCamera = !strCamera.empty();
+    m_bFromCamera = pCamera != nullptr;
     int nWidth = 0, nHeight = 0;
     if (pDraw != nullptr)
         pDraw->GetWindowSize(nWidth, nHeight, true);
@@ -239,6 +241,8 @@ int CRenderPhotoDialog::Show(CPhotoDraw* pDraw, int nTonemap, const std::string&
     m_uiWindowHeight = static_cast<unsigned int>(fHeight);
     if (m_bFromCamera)
     {
+        int nCameraWidth = 100, nCameraHeight = 100;
+        pCamera->GetExportDimensions(nCameraWidth, nCameraHeight);
         m_uiWindowWidth = static_cast<unsigned int>(std::max(nCameraWidth, 1));
         m_uiWindowHeight = static_cast<unsigned int>(std::max(nCameraHeight, 1));
     }
@@ -276,7 +280,8 @@ int CRenderPhotoDialog::Show(CPhotoDraw* pDraw, int nTonemap, const std::string&
         SetSize(m_uiWindowWidth, m_uiWindowHeight);
         m_bUpdatingSize = false;
         m_pUi->m_pAspectRatio->setChecked(false);
-        m_pUi->m_pCameraMessage->setText(tr("Set by camera '%1'").arg(QString::fromStdString(strCamera)));
+        m_pUi->m_pCameraMessage->setText(
+            tr("Set by camera '%1'").arg(QString::fromStdString(pCamera->GetName())));
     }
     else
         m_pUi->m_pAspectRatio->setChecked(true);
@@ -444,7 +449,12 @@ void CRenderPhotoDialog::WidthHeightChange(double /*dValue*/)
                     h = static_cast<unsigned int>(static_cast<float>(uiMost) * wh / ww);
                 }
             }
-            SetSize(w, h);
+            // Only a side that changes is written: the leading field may be the one being typed in,
+            // and writing it again would move its text under the person's keys.
+            if (w != FieldValue(m_pUi->m_pWidth))
+                m_pUi->m_pWidth->setValue(w);
+            if (h != FieldValue(m_pUi->m_pHeight))
+                m_pUi->m_pHeight->setValue(h);
             m_bUpdatingSize = false;
         }
     }

@@ -24,6 +24,7 @@
 
 class CDoubleSpinBox;
 class CMiniColorDialog;
+class CSceneCamera;
 class QCloseEvent;
 class QResizeEvent;
 class QTimer;
@@ -51,10 +52,10 @@ public:
     CRenderPhotoDialog& operator=(const CRenderPhotoDialog&) = delete;
 
     // Prepares the dialog for a window (its draw, the tone mapper of its model's light and its document's
-    // file name) and runs it modally; with a camera name the size is the camera's export size. Returns
-    // the dialog's result.
+    // file name) and runs it modally; with a scene camera (camera mode) the size is the camera's export
+    // size, fixed, and the view is drawn as it stands. Returns the dialog's result.
     int Show(CPhotoDraw* pDraw, int nTonemap, const std::string& strDocumentPath,
-             const std::string& strCamera = std::string(), int nCameraWidth = 0, int nCameraHeight = 0);
+             const CSceneCamera* pCamera = nullptr);
     // Forgets a window's draw that goes away; the dialog closes when it was showing it.
     void Forget(CPhotoDraw* pDraw);
 

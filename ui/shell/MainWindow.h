@@ -469,8 +469,10 @@ public:
     void LaunchExport();
     // The wind wizard on the active document's wind object; nothing without a document.
     void RunWindWizard();
-    // File > Render photo...: the photo dialog over the active tree window; nothing without one.
-    void RenderPhoto();
+    // File > Render photo...: the photo dialog over the active tree window, through the view's active or
+    // selected scene camera when there is one (taken before the selection is cleared and shown in the view
+    // while the dialog is up); nothing without a tree window.
+    void SlotRenderPhoto();
     CRenderPhotoDialog* GetPhotoDialog() const { return m_pPhotoDialog; }
     void SetLaunchExportAction(QAction* pAction) { m_pLaunchExportAction = pAction; }
     // Test exports of the command-line document into an existing directory: "Info.txt" with one line per
@@ -544,6 +546,10 @@ public:
     // Called after every save that wrote its document; the document's thumbnail is written with it, so
     // this does nothing.
     void SaveThumbScreenshot();
+
+    // A scene camera's photo button: the photo dialog sized by the camera, which has already shown itself
+    // in its window's view.
+    void RenderPhotoFromSceneCamera(CSceneCamera* pCamera) override;
 
 public slots:
     // Edit > Preferences... (page 0, "General") and the property bar's command (page 2, "Property Bar"):
@@ -722,6 +728,9 @@ private:
     // The image and material commands: the view's active or selected scene camera, when there is one,
     // shown in the view for the dialog and the view given back after it.
     void ShowRenderModeImageDialogForTheView(int nPreset);
+    // Runs the photo dialog over the active document's window, sized by the scene camera when one is
+    // given (MainWindowPhoto.cpp).
+    void ShowPhotoDialog(CSceneCamera* pCamera);
 
     // Scales the document's scene by fFactor under strLabel, redraws and frames it.
     void ScaleScene(CTreeWindow& cWindow, float fFactor, const std::string& strLabel);

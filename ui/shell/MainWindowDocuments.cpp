@@ -229,7 +229,7 @@ void MainWindow::SetupFileActions()
 {
     connect(actionNew, &QAction::triggered, this, &MainWindow::fileNew);
     connect(actionWind_wizard, &QAction::triggered, this, &MainWindow::RunWindWizard);
-    connect(actionRender_photo, &QAction::triggered, this, &MainWindow::RenderPhoto);
+    connect(actionRender_photo, &QAction::triggered, this, &MainWindow::SlotRenderPhoto);
     connect(actionOpen_compute_disabled, &QAction::triggered, this, &MainWindow::fileOpenComputeDisabled);
     connect(actionImport_tree_parts, &QAction::triggered, this, &MainWindow::fileImport);
     connect(actionImport_material_asset, &QAction::triggered, this, &MainWindow::ImportMaterialAsset);

@@ -6,11 +6,15 @@
 #include "ui/dialogs/CPhotoPreview.h"
 #include "ui/dialogs/CRenderPhotoDialog.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CThumbWheel.h"
 
 #include "model/tree/CTreeModel.h"
+#include "scene/CSceneCamera.h"
+
+#include "render/camera/CProjection.h"
 
 #include "framework/OrlProperty.h"
 
@@ -19,7 +23,9 @@
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
+#include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <FreeImage.h>
 #include <QCheckBox>
@@ -27,12 +33,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -67,6 +75,21 @@ struct SForm
     CThumbWheelNumber* m_pFocusMaxBlur;
 };
 
+// Types a value into a spin box as a person does: select all, type, Enter.
+void Type(QAbstractSpinBox& cBox, const QString& strText)
+{
+    QLineEdit* pEdit = cBox.findChild<QLineEdit*>();
+    ASSERT_NE(pEdit, nullptr);
+    QTest::mouseClick(pEdit, Qt::LeftButton);
+    // The old text erased with plain keys: End, then one Backspace a character (a select-all by
+    // Ctrl+A would depend on the modifiers that earlier tests left the application's filter with).
+    QTest::keyClick(pEdit, Qt::Key_End);
+    for (int i = pEdit->text().size(); i > 0; --i)
+        QTest::keyClick(pEdit, Qt::Key_Backspace);
+    QTest::keyClicks(pEdit, strText);
+    QTest::keyClick(pEdit, Qt::Key_Return);
+}
+
 class RenderPhotoDialog : public dvtest::MainWindowTest
 {
 protected:
@@ -81,21 +104,6 @@ protected:
         m_pTree->GetSetting(CTreeWindow::PROP_ANISOTROPIC)->SetAsInt(0);
         ASSERT_TRUE(WaitForTheTree(*m_pTree, true));
         ASSERT_TRUE(Settle(*m_pTree));
-    }
-
-    // Types a value into a spin box as a person does: select all, type, Enter.
-    static void Type(QAbstractSpinBox& cBox, const QString& strText)
-    {
-        QLineEdit* pEdit = cBox.findChild<QLineEdit*>();
-        ASSERT_NE(pEdit, nullptr);
-        QTest::mouseClick(pEdit, Qt::LeftButton);
-        // The old text erased with plain keys: End, then one Backspace a character (a select-all by
-        // Ctrl+A would depend on the modifiers that earlier tests left the application's filter with).
-        QTest::keyClick(pEdit, Qt::Key_End);
-        for (int i = pEdit->text().size(); i > 0; --i)
-            QTest::keyClick(pEdit, Qt::Key_Backspace);
-        QTest::keyClicks(pEdit, strText);
-        QTest::keyClick(pEdit, Qt::Key_Return);
     }
 
     std::unique_ptr<MainWindow> m_pWindow;
@@ -275,4 +283,138 @@ TEST_F(RenderPhotoDialog, TheSizeButtonsKeepTheSmallestSideAndToClipboardCopiesT
     EXPECT_EQ(nYellowAbove, 0);
     EXPECT_EQ(m_pWindow->GetPhotoDialog()->Renderer().GetColorImage(), nullptr);
     EXPECT_FALSE(m_pWindow->GetPhotoDialog()->Renderer().IsRendering());
+}
+
+namespace
+{
+// What the dialog shows in camera mode, and whether the view looked through the camera meanwhile.
+struct SCameraMode
+{
+    bool m_bActed = false;
+    bool m_bLooking = false;
+    bool m_bDeselected = false;
+    bool m_bFieldsFixed = false;
+    bool m_bButtonsHidden = false;
+    bool m_bPreviewCame = false;
+    QString m_strMessage;
+    QSize m_cFields;
+    QSize m_cPreview;
+};
+
+// Drives a photo dialog shown for a camera: reads its state, waits for its preview and cancels it.
+void ReadCameraModeAndCancel(CRenderPhotoDialog& cDialog, CTreeWindow& cTree, CSceneCamera& cCamera,
+                             SCameraMode& sMode)
+{
+    const SForm u(cDialog);
+    cDialog.resize(640, 480);
+    C3dDisplaySystem& cView = cTree.DisplaySystem();
+    sMode.m_bLooking = cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera() == &cCamera;
+    sMode.m_bDeselected = !cCamera.IsSelected();
+    sMode.m_bFieldsFixed = !u.m_pWidth->isEnabled() && !u.m_pHeight->isEnabled() &&
+                           !cDialog.findChild<QCheckBox*>("m_pAspectRatio")->isEnabled();
+    sMode.m_bButtonsHidden = true;
+    for (const char* pszName : {"m_pDouble", "m_pHalf", "m_pCurrent"})
+        sMode.m_bButtonsHidden =
+            sMode.m_bButtonsHidden && !cDialog.findChild<QToolButton*>(pszName)->isVisible();
+    const QLabel* pMessage = cDialog.findChild<QLabel*>("m_pCameraMessage");
+    sMode.m_strMessage = pMessage->isVisible() ? pMessage->text() : QString();
+    sMode.m_cFields = QSize(static_cast<int>(u.m_pWidth->value()), static_cast<int>(u.m_pHeight->value()));
+    Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
+    sMode.m_bPreviewCame = dvtest::WaitUntil(
+        [&] { return u.m_pOk->isEnabled() && u.m_pPreview->GetImage() != nullptr; }, c_nRenderWaitMs);
+    if (FIBITMAP* pShown = u.m_pPreview->GetImage())
+        sMode.m_cPreview = QSize(static_cast<int>(FreeImage_GetWidth(pShown)),
+                                 static_cast<int>(FreeImage_GetHeight(pShown)));
+    sMode.m_bActed = true;
+    QTest::mouseClick(cDialog.findChild<QPushButton*>("m_pCancel"), Qt::LeftButton);
+}
+} // namespace
+
+TEST_F(RenderPhotoDialog, ASceneCameraSizesThePhotoAndIsLookedThroughWhileTheDialogIsUp)
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    ASSERT_TRUE(ChooseFromRightClickMenu(cPointer, *m_pTree, {"Add scene camera", "Perspective"}));
+    CTreeModel& cModel = m_pTree->GetModel();
+    ASSERT_EQ(1u, cModel.GetSceneCameras().size());
+    CSceneCamera& cCamera = *cModel.GetSceneCameras().front();
+    ASSERT_TRUE(cCamera.IsSelected());
+    ASSERT_TRUE(Settle(*m_pTree));
+    int nExportWidth = 100, nExportHeight = 100;
+    cCamera.GetExportDimensions(nExportWidth, nExportHeight);
+    C3dDisplaySystem& cView = m_pTree->DisplaySystem();
+    const C3dDisplaySystem::ELayout eLayout = cView.GetLayout();
+    const CProjection* pProjection = cView.GetProjection(cView.m_nActiveViewport);
+    const auto fnViewGivenBack = [&]
+    {
+        EXPECT_EQ(cView.GetLayout(), eLayout);
+        EXPECT_EQ(cView.GetProjection(cView.m_nActiveViewport), pProjection);
+        EXPECT_NE(cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera(), &cCamera);
+    };
+
+    // The selected camera's own button in the property bar: the camera shows itself in the view and asks
+    // the main window for the dialog sized by it.
+    // The property bar's "Render" group opened by its header, then its button.
+    const auto fnButton = [&](const QString& strText)
+    {
+        for (QPushButton* p : m_pWindow->findChildren<QPushButton*>())
+        {
+            bool bInBar = false;
+            for (QWidget* pUp = p->parentWidget(); pUp != nullptr && !bInBar; pUp = pUp->parentWidget())
+                bInBar = pUp->inherits("CScrollableToolbox");
+            if (bInBar && p->text() == strText && p->isVisible())
+                return p;
+        }
+        return static_cast<QPushButton*>(nullptr);
+    };
+    QPushButton* pGroup = nullptr;
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return (pGroup = fnButton("Render")) != nullptr; }, 10000));
+    QTest::mouseClick(pGroup, Qt::LeftButton);
+    QPushButton* pButton = nullptr;
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return (pButton = fnButton("Render photo...")) != nullptr; }, 10000));
+    SCameraMode sButton;
+    dvtest::ModalDialogDriver<CRenderPhotoDialog> cButtonDriver(
+        [&](CRenderPhotoDialog& cDialog) { ReadCameraModeAndCancel(cDialog, *m_pTree, cCamera, sButton); });
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    ASSERT_TRUE(cButtonDriver.Acted());
+    ASSERT_TRUE(sButton.m_bActed);
+    EXPECT_TRUE(sButton.m_bLooking);
+    EXPECT_TRUE(sButton.m_bFieldsFixed);
+    EXPECT_TRUE(sButton.m_bButtonsHidden);
+    EXPECT_EQ(sButton.m_cFields, QSize(nExportWidth, nExportHeight));
+    EXPECT_TRUE(sButton.m_bPreviewCame);
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return !m_pWindow->GetPhotoDialog()->isVisible(); }, c_nRenderWaitMs));
+    fnViewGivenBack();
+
+    // The photo's drawing left nothing selected: the camera is chosen again from the ribbon's scene
+    // objects menu. F9 with it selected: the selection is cleared, yet the photo goes through it.
+    {
+        dvtest::PopupMenuChooser cChooser({"Scene cameras", QString::fromStdString(cCamera.GetName())});
+        QTest::mouseClick(m_pTree->GetRibbonButton(CTreeWindow::RIBBON_SCENE_OBJECTS), Qt::LeftButton);
+        ASSERT_TRUE(cChooser.Chosen());
+    }
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return cCamera.IsSelected(); }));
+    SCameraMode sMode;
+    dvtest::ModalDialogDriver<CRenderPhotoDialog> cDriver(
+        [&](CRenderPhotoDialog& cDialog) { ReadCameraModeAndCancel(cDialog, *m_pTree, cCamera, sMode); });
+    ASSERT_TRUE(Activate(*m_pWindow));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_F9);
+    ASSERT_TRUE(cDriver.Acted());
+    ASSERT_TRUE(sMode.m_bActed);
+    EXPECT_TRUE(sMode.m_bDeselected);
+    EXPECT_TRUE(sMode.m_bLooking);
+    EXPECT_TRUE(sMode.m_bFieldsFixed);
+    EXPECT_TRUE(sMode.m_bButtonsHidden);
+    EXPECT_EQ(sMode.m_strMessage,
+              QString("Set by camera '%1'").arg(QString::fromStdString(cCamera.GetName())));
+    EXPECT_EQ(sMode.m_cFields, QSize(nExportWidth, nExportHeight));
+    ASSERT_TRUE(sMode.m_bPreviewCame);
+    // The preview keeps the camera's aspect.
+    EXPECT_NEAR(static_cast<double>(sMode.m_cPreview.width()) / sMode.m_cPreview.height(),
+                static_cast<double>(nExportWidth) / nExportHeight, 0.02);
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return !m_pWindow->GetPhotoDialog()->isVisible(); }, c_nRenderWaitMs));
+    fnViewGivenBack();
 }
