@@ -64,16 +64,6 @@ OrlVec3* Pixels(FIBITMAP* p, int y)
     return reinterpret_cast<OrlVec3*>(FreeImage_GetScanLine(p, y));
 }
 
-float Luminance(const OrlVec3& c)
-{
-    return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
-}
-
-float Grey(const OrlVec3& c)
-{
-    return 0.299f * c.x + 0.587f * c.y + 0.114f * c.z;
-}
-
 float Filmic(float v)
 {
     return v * (2.51f * v + 0.03f) / (v * (2.43f * v + 0.59f) + 0.14f);
@@ -104,6 +94,176 @@ struct SProcessValues
     OrlVec3 m_vecSepia;
     int m_nTonemap = 6;
 };
+
+// The tone mapper over three channel planes of n values, as CPhotoRenderer::Tonemap does per pixel.
+void TonemapRow(float* r, float* g, float* b, int n, int t)
+{
+    const float M = CPhotoRenderer::WhiteScale(t);
+    switch (t)
+    {
+        case 0:
+            for (float* p : {r, g, b})
+            {
+#pragma omp simd
+                for (int x = 0; x < n; ++x)
+                    p[x] = Filmic(p[x]) * M;
+            }
+            return;
+        case 1:
+        case 5:
+#pragma omp simd
+            for (int x = 0; x < n; ++x)
+            {
+                const float L = 0.2126f * r[x] + 0.7152f * g[x] + 0.0722f * b[x];
+                const float fScale =
+                    t == 1 ? Filmic(L) * M / L : (c_fWhite * L / (c_fWhite * L + 1.0f)) * M / L;
+                const bool bBlack = L == 0.0f;
+                r[x] = bBlack ? 0.0f : r[x] * fScale;
+                g[x] = bBlack ? 0.0f : g[x] * fScale;
+                b[x] = bBlack ? 0.0f : b[x] * fScale;
+            }
+            return;
+        case 2:
+            for (float* p : {r, g, b})
+                for (int x = 0; x < n; ++x)
+                    p[x] = std::pow(p[x] / (p[x] + 0.155f) * 1.019f, 2.2f) * M;
+            return;
+        case 3:
+            for (float* p : {r, g, b})
+            {
+#pragma omp simd
+                for (int x = 0; x < n; ++x)
+                {
+                    const float u = 2.0f * c_fWhite * p[x];
+                    p[x] = ((u * (0.15f * u + 0.05f) + 0.004f) / (u * (0.15f * u + 0.5f) + 0.06f) -
+                            0.06666666f) *
+                           M;
+                }
+            }
+            return;
+        case 4:
+            for (float* p : {r, g, b})
+            {
+#pragma omp simd
+                for (int x = 0; x < n; ++x)
+                {
+                    const float u = c_fWhite * p[x];
+                    p[x] = u / (u + 1.0f) * M;
+                }
+            }
+            return;
+        default:
+            for (float* p : {r, g, b})
+            {
+#pragma omp simd
+                for (int x = 0; x < n; ++x)
+                    p[x] = p[x] * c_fWhite;
+            }
+            return;
+    }
+}
+
+// One row of Process: the colour (and bloom) row in, the 24-bit row out. pRow holds 3 n floats.
+void ProcessRow(const SProcessValues& v, const OrlVec3* pFrom, const OrlVec3* pBright, int n, int y,
+                float fDy, int nHalfWidth, bool bPreview, BYTE* pTo, float* pRow)
+{
+    float* const r = pRow;
+    float* const g = pRow + n;
+    float* const b = pRow + 2 * n;
+    const float E = v.m_fExposure, B = v.m_fBloomStrength;
+#pragma omp simd
+    for (int x = 0; x < n; ++x)
+    {
+        r[x] = pFrom[x].x * E;
+        g[x] = pFrom[x].y * E;
+        b[x] = pFrom[x].z * E;
+    }
+    if (pBright != nullptr)
+    {
+#pragma omp simd
+        for (int x = 0; x < n; ++x)
+        {
+            r[x] = r[x] + pBright[x].x * B;
+            g[x] = g[x] + pBright[x].y * B;
+            b[x] = b[x] + pBright[x].z * B;
+        }
+    }
+    TonemapRow(r, g, b, n, v.m_nTonemap);
+    // The sRGB curve, brightness and contrast, channel by channel over the three planes.
+    const int n3 = 3 * n;
+#pragma omp simd
+    for (int i = 0; i < n3; ++i)
+    {
+        const float f = Unit(pRow[i]);
+        const float fQuarter = std::sqrt(std::sqrt(f));
+        pRow[i] =
+            Unit(0.5851224f * std::sqrt(f) + 0.78314036f * fQuarter - 0.36826274f * std::sqrt(fQuarter));
+    }
+    if (v.m_fBrightness != 1.0f)
+        for (int i = 0; i < n3; ++i)
+            pRow[i] = std::pow(pRow[i], v.m_fBrightness);
+    const float Fc = v.m_fContrast, Fs = v.m_fSaturation;
+#pragma omp simd
+    for (int i = 0; i < n3; ++i)
+        pRow[i] = Unit((pRow[i] - 0.5f) * Fc + 0.5f);
+#pragma omp simd
+    for (int x = 0; x < n; ++x)
+    {
+        const float fGrey = 0.299f * r[x] + 0.587f * g[x] + 0.114f * b[x];
+        r[x] = Unit(Fs * r[x] + (1.0f - Fs) * fGrey);
+        g[x] = Unit(Fs * g[x] + (1.0f - Fs) * fGrey);
+        b[x] = Unit(Fs * b[x] + (1.0f - Fs) * fGrey);
+    }
+    if (v.m_fVignette != 0.0f)
+    {
+        const float V = v.m_fVignette, Q = v.m_fVignetteScale;
+#pragma omp simd
+        for (int x = 0; x < n; ++x)
+        {
+            const float fDx = static_cast<float>(x - nHalfWidth);
+            const float fRho = std::min(std::sqrt(fDy * fDy + fDx * fDx) * Q, 1.0f);
+            const float a = V * fRho * fRho;
+            const float k = (1.0f - a * V) * (1.0f - a) * (1.0f - a);
+            r[x] = r[x] * k;
+            g[x] = g[x] * k;
+            b[x] = b[x] * k;
+        }
+    }
+    if (v.m_fSepia != 0.0f)
+    {
+        const float P = v.m_fSepia;
+        const float sr = v.m_vecSepia.x, sg = v.m_vecSepia.y, sb = v.m_vecSepia.z;
+#pragma omp simd
+        for (int x = 0; x < n; ++x)
+        {
+            const float fGrey = 0.299f * r[x] + 0.587f * g[x] + 0.114f * b[x];
+            const bool bDark = fGrey < 0.5f;
+            const float fTwice = 2.0f * fGrey;
+            const float w = 2.0f * (fGrey - 0.5f);
+            const float tr = bDark ? sr * fTwice : sr * (1.0f - w) + w;
+            const float tg = bDark ? sg * fTwice : sg * (1.0f - w) + w;
+            const float tb = bDark ? sb * fTwice : sb * (1.0f - w) + w;
+            r[x] = tr * P + r[x] * (1.0f - P);
+            g[x] = tg * P + g[x] * (1.0f - P);
+            b[x] = tb * P + b[x] * (1.0f - P);
+        }
+    }
+    // The ordered dither and the bytes, in the order asked.
+    float afDither[8];
+    for (int i = 0; i < 8; ++i)
+        afDither[i] = CPhotoRenderer::DitherOffset(i, y);
+    float* const aPlanes[3] = {bPreview ? r : b, g, bPreview ? b : r};
+    for (int k = 0; k < 3; ++k)
+    {
+        const float* const p = aPlanes[k];
+#pragma omp simd
+        for (int x = 0; x < n; ++x)
+        {
+            const float f = (p[x] + afDither[x & 7]) * 255.0f;
+            pTo[3 * x + k] = f > 0.0f ? static_cast<BYTE>(std::min(static_cast<int>(f), 255)) : 0;
+        }
+    }
+}
 
 float BloomStrength(const SPhotoSettings& s)
 {
@@ -406,45 +566,9 @@ float CPhotoRenderer::DitherOffset(int nX, int nY)
 
 OrlVec3 CPhotoRenderer::Tonemap(const OrlVec3& c, int t)
 {
-    const float M = WhiteScale(t);
-    OrlVec3 r;
-    switch (t)
-    {
-        case 0:
-            for (int i = 0; i < 3; ++i)
-                r[i] = Filmic(c[i]) * M;
-            return r;
-        case 1:
-        case 5:
-        {
-            const float L = Luminance(c);
-            if (L == 0.0f)
-                return OrlVec3(0.0f, 0.0f, 0.0f);
-            const float fScale = t == 1 ? Filmic(L) * M / L : (c_fWhite * L / (c_fWhite * L + 1.0f)) * M / L;
-            return c * fScale;
-        }
-        case 2:
-            for (int i = 0; i < 3; ++i)
-                r[i] = std::pow(c[i] / (c[i] + 0.155f) * 1.019f, 2.2f) * M;
-            return r;
-        case 3:
-            for (int i = 0; i < 3; ++i)
-            {
-                const float u = 2.0f * c_fWhite * c[i];
-                r[i] =
-                    ((u * (0.15f * u + 0.05f) + 0.004f) / (u * (0.15f * u + 0.5f) + 0.06f) - 0.06666666f) * M;
-            }
-            return r;
-        case 4:
-            for (int i = 0; i < 3; ++i)
-            {
-                const float u = c_fWhite * c[i];
-                r[i] = u / (u + 1.0f) * M;
-            }
-            return r;
-        default:
-            return c * c_fWhite;
-    }
+    float r = c.x, g = c.y, b = c.z;
+    TonemapRow(&r, &g, &b, 1, t);
+    return OrlVec3(r, g, b);
 }
 
 FIBITMAP* CPhotoRenderer::Bloom(FIBITMAP* pColour, const SPhotoSettings& s)
@@ -462,12 +586,14 @@ FIBITMAP* CPhotoRenderer::Bloom(FIBITMAP* pColour, const SPhotoSettings& s)
     {
         const OrlVec3* pFrom = Pixels(pColour, y);
         OrlVec3* pTo = Pixels(pBloom, y);
+#pragma omp simd
         for (int x = 0; x < nWidth; ++x)
         {
-            const OrlVec3& c = pFrom[x];
-            pTo[x] = std::max(std::max(c.x, c.y), c.z) >= fThreshold
-                         ? OrlVec3(std::sqrt(c.x), std::sqrt(c.y), std::sqrt(c.z))
-                         : OrlVec3(0.0f, 0.0f, 0.0f);
+            const float r = pFrom[x].x, g = pFrom[x].y, b = pFrom[x].z;
+            const bool bBright = std::max(std::max(r, g), b) >= fThreshold;
+            pTo[x].x = bBright ? std::sqrt(r) : 0.0f;
+            pTo[x].y = bBright ? std::sqrt(g) : 0.0f;
+            pTo[x].z = bBright ? std::sqrt(b) : 0.0f;
         }
     }
     const float fRadius = static_cast<float>(std::min(nWidth, nHeight)) * 0.5f * s.m_fBloomBlur;
@@ -544,65 +670,16 @@ FIBITMAP* CPhotoRenderer::ProcessImage(FIBITMAP* pColour, const SPhotoSettings& 
     if (pOut == nullptr)
         return nullptr;
     const int nHalfWidth = nWidth / 2, nHalfHeight = nHeight / 2;
-#pragma omp parallel for schedule(static)
-    for (int y = 0; y < nHeight; ++y)
+#pragma omp parallel
     {
-        const OrlVec3* pFrom = Pixels(pColour, y);
-        const OrlVec3* pBright = pBloom != nullptr ? Pixels(pBloom.get(), y) : nullptr;
-        BYTE* pTo = FreeImage_GetScanLine(pOut.get(), bPreview ? nHeight - 1 - y : y);
-        const float fDy = static_cast<float>(y - nHalfHeight);
-        for (int x = 0; x < nWidth; ++x)
-        {
-            OrlVec3 c = pFrom[x] * v.m_fExposure;
-            if (pBright != nullptr)
-                c = c + pBright[x] * v.m_fBloomStrength;
-            c = Tonemap(c, v.m_nTonemap);
-            for (int i = 0; i < 3; ++i)
-            {
-                const float f = Unit(c[i]);
-                const float fQuarter = std::sqrt(std::sqrt(f));
-                float e = Unit(0.5851224f * std::sqrt(f) + 0.78314036f * fQuarter -
-                               0.36826274f * std::sqrt(fQuarter));
-                if (v.m_fBrightness != 1.0f)
-                    e = std::pow(e, v.m_fBrightness);
-                c[i] = Unit((e - 0.5f) * v.m_fContrast + 0.5f);
-            }
-            const float g = Grey(c);
-            for (int i = 0; i < 3; ++i)
-                c[i] = Unit(v.m_fSaturation * c[i] + (1.0f - v.m_fSaturation) * g);
-            if (v.m_fVignette != 0.0f)
-            {
-                const float fDx = static_cast<float>(x - nHalfWidth);
-                const float fRho = std::min(std::sqrt(fDy * fDy + fDx * fDx) * v.m_fVignetteScale, 1.0f);
-                const float a = v.m_fVignette * fRho * fRho;
-                c = c * ((1.0f - a * v.m_fVignette) * (1.0f - a) * (1.0f - a));
-            }
-            if (v.m_fSepia != 0.0f)
-            {
-                const float fGrey = Grey(c);
-                OrlVec3 vecTone;
-                if (fGrey < 0.5f)
-                    vecTone = v.m_vecSepia * (2.0f * fGrey);
-                else
-                {
-                    const float w = 2.0f * (fGrey - 0.5f);
-                    for (int i = 0; i < 3; ++i)
-                        vecTone[i] = v.m_vecSepia[i] * (1.0f - w) + w;
-                }
-                c = vecTone * v.m_fSepia + c * (1.0f - v.m_fSepia);
-            }
-            const float fDither = DitherOffset(x, y);
-            BYTE aBytes[3];
-            for (int i = 0; i < 3; ++i)
-            {
-                const float f = (c[i] + fDither) * 255.0f;
-                aBytes[i] = f > 0.0f ? static_cast<BYTE>(std::min(static_cast<int>(f), 255)) : 0;
-            }
-            BYTE* p = pTo + 3 * x;
-            p[0] = bPreview ? aBytes[0] : aBytes[2];
-            p[1] = aBytes[1];
-            p[2] = bPreview ? aBytes[2] : aBytes[0];
-        }
+        // Each thread's row of three channel planes; the stages run over whole rows, so that the
+        // compiler's vector code does per lane what the plain code does per pixel (the same bits).
+        std::vector<float> vRow(3 * static_cast<std::size_t>(nWidth));
+#pragma omp for schedule(static)
+        for (int y = 0; y < nHeight; ++y)
+            ProcessRow(v, Pixels(pColour, y), pBloom != nullptr ? Pixels(pBloom.get(), y) : nullptr, nWidth,
+                       y, static_cast<float>(y - nHalfHeight), nHalfWidth, bPreview,
+                       FreeImage_GetScanLine(pOut.get(), bPreview ? nHeight - 1 - y : y), vRow.data());
     }
     return pOut.release();
 }
