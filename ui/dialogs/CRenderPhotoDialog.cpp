@@ -494,9 +494,11 @@ void CRenderPhotoDialog::NeedsProcess()
 
 void CRenderPhotoDialog::OnTimer()
 {
-    if (m_cRenderer.IsRendering() || m_pDraw == nullptr || !isVisible())
+    if (m_pDraw == nullptr || !isVisible())
         return;
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+    // A tick that comes while a render runs (the events of a final render's progress) waits, as one
+    // with a button held does, so that the request is not lost.
+    if (m_cRenderer.IsRendering() || QGuiApplication::mouseButtons() != Qt::NoButton)
     {
         m_pTimer->start(c_nHeldMs);
         return;

@@ -8,7 +8,10 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/widgets/CColorButton.h"
 #include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/CMiniColorDialog.h"
+#include "ui/widgets/CProgressDialog.h"
 #include "ui/widgets/CThumbWheel.h"
 
 #include "model/tree/CTreeModel.h"
@@ -18,6 +21,7 @@
 
 #include "framework/OrlProperty.h"
 
+#include "tests/support/BlenderImages.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
@@ -36,11 +40,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -417,4 +423,188 @@ TEST_F(RenderPhotoDialog, ASceneCameraSizesThePhotoAndIsLookedThroughWhileTheDia
     ASSERT_TRUE(
         dvtest::WaitUntil([&] { return !m_pWindow->GetPhotoDialog()->isVisible(); }, c_nRenderWaitMs));
     fnViewGivenBack();
+}
+
+namespace
+{
+// The dialog's own request timer (single shot, a direct child).
+QTimer* RequestTimer(CRenderPhotoDialog& cDialog)
+{
+    for (QTimer* pTimer : cDialog.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (pTimer->isSingleShot())
+            return pTimer;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(RenderPhotoDialog, AHeldButtonPostponesThePreviewCurrentGivesBackTheSizeAndThePickerColoursTheSepia)
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    QSize cShown, cTyped, cCurrent;
+    bool bPreviewCame = false, bPostponed = false, bHeldKept = false, bReleasedCame = false;
+    bool bPickerShown = false, bRecoloured = false, bStillUp = false;
+    QColor cSepia;
+    dvtest::ModalDialogDriver<CRenderPhotoDialog> cDriver(
+        [&](CRenderPhotoDialog& cDialog)
+        {
+            const SForm u(cDialog);
+            const auto fnSize = [&]
+            { return QSize(static_cast<int>(u.m_pWidth->value()), static_cast<int>(u.m_pHeight->value())); };
+            cShown = fnSize();
+            cDialog.resize(640, 480);
+            Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
+            bPreviewCame = dvtest::WaitUntil(
+                [&] { return u.m_pOk->isEnabled() && u.m_pPreview->GetImage() != nullptr; }, c_nRenderWaitMs);
+            if (!bPreviewCame)
+                return;
+            // "Current" brings back the window's size after another was typed.
+            Type(*u.m_pWidth, "300");
+            cTyped = fnSize();
+            QTest::mouseClick(cDialog.findChild<QToolButton*>("m_pCurrent"), Qt::LeftButton);
+            cCurrent = fnSize();
+
+            // The request Current made is postponed while a button is held on the dialog, and comes once
+            // it is released.
+            FIBITMAP* pBefore = u.m_pPreview->GetImage();
+            QTimer* pTimer = RequestTimer(cDialog);
+            ASSERT_NE(pTimer, nullptr);
+            const QLabel* pCaption = cDialog.findChild<QLabel*>("m_pPreviewCaption");
+            const QWidget* pOn = pCaption != nullptr ? static_cast<const QWidget*>(pCaption) : u.m_pPreview;
+            const QPoint cHold = pOn->mapToGlobal(QPoint(2, pOn->height() / 2));
+            EXPECT_TRUE(cPointer.MoveToAndWait(cHold.x(), cHold.y()));
+            EXPECT_TRUE(cPointer.PressAndWait(1));
+            bPostponed = dvtest::WaitUntil([&] { return pTimer->isActive() && pTimer->interval() == 500; },
+                                           c_nRenderWaitMs);
+            bHeldKept = u.m_pPreview->GetImage() == pBefore;
+            EXPECT_TRUE(cPointer.ReleaseAndWait(1));
+            bReleasedCame = dvtest::WaitUntil(
+                [&] { return u.m_pPreview->GetImage() != nullptr && u.m_pPreview->GetImage() != pBefore; },
+                c_nRenderWaitMs);
+
+            // Sepia on, then a colour typed into the picker that its button opens: the button takes it and
+            // the preview is processed again.
+            Type(*cDialog.findChild<CThumbWheelNumber*>("m_pSepia")->GetSpinBox(), "1");
+            QPushButton* pSepiaColor = cDialog.findChild<QPushButton*>("m_pSepiaColor");
+            ASSERT_NE(pSepiaColor, nullptr);
+            QTest::mouseClick(pSepiaColor, Qt::LeftButton);
+            CMiniColorDialog* pPicker = cDialog.findChild<CMiniColorDialog*>();
+            bPickerShown =
+                pPicker != nullptr && dvtest::WaitUntil([&] { return pPicker->isVisible(); }, 10000);
+            if (bPickerShown)
+            {
+                dvtest::WaitUntil([&] { return !pTimer->isActive() && !cDialog.Renderer().IsRendering(); },
+                                  c_nRenderWaitMs);
+                FIBITMAP* pSepiaShown = u.m_pPreview->GetImage();
+                QLineEdit* pRed = pPicker->findChild<QLineEdit*>("m_pwRedEdit");
+                ASSERT_NE(pRed, nullptr);
+                QTest::mouseClick(pRed, Qt::LeftButton);
+                QTest::keyClick(pRed, Qt::Key_End);
+                for (int i = pRed->text().size(); i > 0; --i)
+                    QTest::keyClick(pRed, Qt::Key_Backspace);
+                QTest::keyClicks(pRed, "0.1");
+                QTest::keyClick(pRed, Qt::Key_Return);
+                cSepia = static_cast<CColorButton*>(pSepiaColor)->GetColor();
+                bRecoloured = dvtest::WaitUntil(
+                    [&] {
+                        return u.m_pPreview->GetImage() != nullptr && u.m_pPreview->GetImage() != pSepiaShown;
+                    },
+                    c_nRenderWaitMs);
+                pPicker->hide();
+            }
+
+            // A window manager's close of the main window under the modal dialog is refused.
+            dvtest::CloseTopLevelWindows(pDisplay != nullptr ? pDisplay : "",
+                                         m_pWindow->windowTitle().toStdString());
+            bStillUp =
+                !dvtest::WaitUntil([&] { return !cDialog.isVisible(); }, 2000) && m_pWindow->isVisible();
+            QTest::mouseClick(cDialog.findChild<QPushButton*>("m_pCancel"), Qt::LeftButton);
+        });
+    ASSERT_TRUE(Activate(*m_pWindow));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_F9);
+    ASSERT_TRUE(cDriver.Acted());
+    ASSERT_TRUE(bPreviewCame);
+    EXPECT_EQ(cTyped.width(), 300);
+    EXPECT_NE(cTyped, cShown);
+    EXPECT_EQ(cCurrent, cShown);
+    EXPECT_TRUE(bPostponed);
+    EXPECT_TRUE(bHeldKept);
+    EXPECT_TRUE(bReleasedCame);
+    ASSERT_TRUE(bPickerShown);
+    EXPECT_NEAR(cSepia.redF(), 0.1, 0.005);
+    EXPECT_TRUE(bRecoloured);
+    EXPECT_TRUE(bStillUp);
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return !m_pWindow->GetPhotoDialog()->isVisible(); }, c_nRenderWaitMs));
+    EXPECT_NE(m_pWindow->GetActiveTreeWindow(false), nullptr);
+}
+
+TEST_F(RenderPhotoDialog, ACancelledFinalRenderKeepsTheDialogOpenAndTheNextOkWritesAFileBlenderReads)
+{
+    dvtest::TempDir cDir;
+    const std::string strFile = cDir.Path() + "/photo.png";
+    bool bPreviewCame = false, bProgressCancelled = false, bOpenAfterCancel = false, bNoFile = false;
+    bool bRendering = true;
+    QSize cField;
+    dvtest::ModalDialogDriver<CRenderPhotoDialog> cDriver(
+        [&](CRenderPhotoDialog& cDialog)
+        {
+            const SForm u(cDialog);
+            cDialog.resize(640, 480);
+            Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
+            bPreviewCame = dvtest::WaitUntil(
+                [&] { return u.m_pOk->isEnabled() && u.m_pPreview->GetImage() != nullptr; }, c_nRenderWaitMs);
+            if (!bPreviewCame)
+                return;
+            // A large photo: 49 lens passes at some thousand pixels a side take longer than the three
+            // seconds after which the progress shows; its Cancel is clicked.
+            Type(*u.m_pWidth, "2400");
+            dvtest::WaitUntil([&] { return u.m_pOk->isEnabled() && !cDialog.Renderer().IsRendering(); },
+                              c_nRenderWaitMs);
+            FIBITMAP* pPreviewColour = cDialog.Renderer().GetColorImage();
+            {
+                dvtest::ModalDialogDriver<QFileDialog> cFileDriver(
+                    [&](QFileDialog& cFiles)
+                    { dvtest::ChooseFiles(cFiles, {QString::fromStdString(strFile)}); });
+                dvtest::ModalDialogDriver<CProgressDialog> cProgressDriver(
+                    [&](CProgressDialog& cProgress)
+                    {
+                        QPushButton* pCancel = cProgress.findChild<QPushButton*>();
+                        if (pCancel != nullptr)
+                            QTest::mouseClick(pCancel, Qt::LeftButton);
+                    });
+                QTest::mouseClick(u.m_pOk, Qt::LeftButton);
+                bProgressCancelled = cProgressDriver.Acted() && cFileDriver.Acted();
+            }
+            bOpenAfterCancel = cDialog.isVisible();
+            bNoFile = !QFileInfo::exists(QString::fromStdString(strFile));
+            bRendering =
+                cDialog.Renderer().IsRendering() || cDialog.Renderer().GetColorImage() != pPreviewColour;
+            // A small photo now: written.
+            Type(*u.m_pWidth, "64");
+            cField = QSize(static_cast<int>(u.m_pWidth->value()), static_cast<int>(u.m_pHeight->value()));
+            dvtest::ModalDialogDriver<QFileDialog> cFileDriver(
+                [&](QFileDialog& cFiles) { dvtest::ChooseFiles(cFiles, {QString::fromStdString(strFile)}); });
+            QTest::mouseClick(u.m_pOk, Qt::LeftButton);
+            EXPECT_TRUE(cFileDriver.Acted());
+        });
+    ASSERT_TRUE(Activate(*m_pWindow));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_F9);
+    ASSERT_TRUE(cDriver.Acted());
+    ASSERT_TRUE(bPreviewCame);
+    EXPECT_TRUE(bProgressCancelled);
+    EXPECT_TRUE(bOpenAfterCancel);
+    EXPECT_TRUE(bNoFile);
+    // The cancelled render left the preview's colour image as it was.
+    EXPECT_FALSE(bRendering);
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return !m_pWindow->GetPhotoDialog()->isVisible(); }, c_nRenderWaitMs));
+    EXPECT_EQ(cField.width(), 64);
+    const QImage cRead(QString::fromStdString(strFile));
+    EXPECT_EQ(cRead.size(), cField);
+    const std::map<std::string, dvtest::SBlenderImage> mRead = dvtest::ReadWithBlender({strFile});
+    ASSERT_EQ(mRead.count(strFile), 1u);
+    EXPECT_EQ(mRead.at(strFile).m_nWidth, cField.width());
+    EXPECT_EQ(mRead.at(strFile).m_nHeight, cField.height());
 }
