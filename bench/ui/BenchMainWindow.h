@@ -6,6 +6,9 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -37,5 +40,16 @@ inline CTreeWindow* OpenInstalledSample(MainWindow& cWindow)
         QApplication::processEvents();
     }
     return pTree;
+}
+
+// The window with the installed sample open and drawn, the node kinds and generation modes registered;
+// rpTree is its tree window, null when the sample did not open.
+inline std::unique_ptr<MainWindow> ShownMainWindowWithSample(CTreeWindow*& rpTree)
+{
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    std::unique_ptr<MainWindow> pWindow = ShownMainWindow();
+    rpTree = OpenInstalledSample(*pWindow);
+    return pWindow;
 }
 } // namespace dvbench

@@ -13,16 +13,11 @@
 
 #include "render/draw/CRenderModeImageRenderer.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
-
 #include "tests/support/ModalDialogDriver.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QSettings>
 #include <QTemporaryDir>
-#include <QVariant>
 
 #include <benchmark/benchmark.h>
 
@@ -44,19 +39,8 @@ struct SSample
 // The sample's window; without a draw (the reason given to the state) when the sample did not open.
 SSample OpenSample(benchmark::State& cState)
 {
-    RegisterGenerationModes();
-    RegisterGeneratorKinds();
-    // The window starts without the launch dialog, which would wait for a person; the user's choice is
-    // given back once the window is up.
-    const QVariant vShowNew = QSettings().value("ShowNewOnStart");
-    QSettings().setValue("ShowNewOnStart", false);
     SSample sSample;
-    sSample.m_pWindow = dvbench::ShownMainWindow();
-    if (vShowNew.isValid())
-        QSettings().setValue("ShowNewOnStart", vShowNew);
-    else
-        QSettings().remove("ShowNewOnStart");
-    sSample.m_pTree = dvbench::OpenInstalledSample(*sSample.m_pWindow);
+    sSample.m_pWindow = dvbench::ShownMainWindowWithSample(sSample.m_pTree);
     if (sSample.m_pTree == nullptr)
     {
         cState.SkipWithError("the sample did not open");

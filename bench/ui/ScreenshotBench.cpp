@@ -8,9 +8,6 @@
 
 #include "bench/ui/BenchMainWindow.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
-
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -40,10 +37,7 @@ CTreeWindow* Sample(benchmark::State& cState)
     static SSample& s_sSample = *new SSample;
     if (s_sSample.m_pWindow == nullptr)
     {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        s_sSample.m_pWindow = dvbench::ShownMainWindow();
-        s_sSample.m_pTree = dvbench::OpenInstalledSample(*s_sSample.m_pWindow);
+        s_sSample.m_pWindow = dvbench::ShownMainWindowWithSample(s_sSample.m_pTree);
     }
     if (s_sSample.m_pTree == nullptr)
         cState.SkipWithError("the sample did not open");
