@@ -34,6 +34,7 @@
 #include <FreeImage.h>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -607,4 +608,66 @@ TEST_F(RenderPhotoDialog, ACancelledFinalRenderKeepsTheDialogOpenAndTheNextOkWri
     ASSERT_EQ(mRead.count(strFile), 1u);
     EXPECT_EQ(mRead.at(strFile).m_nWidth, cField.width());
     EXPECT_EQ(mRead.at(strFile).m_nHeight, cField.height());
+}
+
+TEST_F(RenderPhotoDialog, TheDialogKeepsItsSettingsFromOneUseToTheNext)
+{
+    struct SKept
+    {
+        double m_dBloom = 0.0, m_dExposure = 0.0;
+        int m_nShape = -1;
+        QSize cSize;
+    };
+    const auto fnRead = [](CRenderPhotoDialog& cDialog, const SForm& u)
+    {
+        SKept s;
+        s.m_dBloom = u.m_pBloomAmount->GetValue();
+        s.m_dExposure = cDialog.findChild<CThumbWheelNumber*>("m_pExposure")->GetValue();
+        s.m_nShape = cDialog.findChild<QComboBox*>("m_pApertureShape")->currentIndex();
+        s.cSize = QSize(static_cast<int>(u.m_pWidth->value()), static_cast<int>(u.m_pHeight->value()));
+        return s;
+    };
+    SKept sSet, sAgain;
+    dvtest::ModalDialogDriver<CRenderPhotoDialog> cFirst(
+        [&](CRenderPhotoDialog& cDialog)
+        {
+            const SForm u(cDialog);
+            Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
+            Type(*u.m_pBloomAmount->GetSpinBox(), "3");
+            Type(*cDialog.findChild<CThumbWheelNumber*>("m_pExposure")->GetSpinBox(), "2");
+            // Three steps down the aperture list from the keyboard: "Hexagon".
+            QComboBox* pShape = cDialog.findChild<QComboBox*>("m_pApertureShape");
+            pShape->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(pShape, Qt::Key_Down);
+            Type(*u.m_pWidth, "300");
+            sSet = fnRead(cDialog, u);
+            // Closed before any preview: Cancel waits for the first one, the window's close does not.
+            cDialog.close();
+        });
+    ASSERT_TRUE(Activate(*m_pWindow));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_F9);
+    ASSERT_TRUE(cFirst.Acted());
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return !m_pWindow->GetPhotoDialog()->isVisible(); }, c_nRenderWaitMs));
+    dvtest::ModalDialogDriver<CRenderPhotoDialog> cSecond(
+        [&](CRenderPhotoDialog& cDialog)
+        {
+            sAgain = fnRead(cDialog, SForm(cDialog));
+            cDialog.close();
+        });
+    ASSERT_TRUE(Activate(*m_pWindow));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_F9);
+    ASSERT_TRUE(cSecond.Acted());
+    EXPECT_DOUBLE_EQ(sSet.m_dBloom, 3.0);
+    EXPECT_DOUBLE_EQ(sSet.m_dExposure, 2.0);
+    EXPECT_EQ(sSet.m_nShape, 3);
+    EXPECT_EQ(sSet.cSize.width(), 300);
+    EXPECT_DOUBLE_EQ(sAgain.m_dBloom, sSet.m_dBloom);
+    EXPECT_DOUBLE_EQ(sAgain.m_dExposure, sSet.m_dExposure);
+    EXPECT_EQ(sAgain.m_nShape, sSet.m_nShape);
+    // The kept height leads the aspect fit of the next show (the taller side), so the width may lose the
+    // fraction that the fit drops.
+    EXPECT_EQ(sAgain.cSize.height(), sSet.cSize.height());
+    EXPECT_NEAR(sAgain.cSize.width(), sSet.cSize.width(), 1);
 }
