@@ -97,6 +97,23 @@ void Type(QAbstractSpinBox& cBox, const QString& strText)
     QTest::keyClick(pEdit, Qt::Key_Return);
 }
 
+// The X display the tests run on.
+std::string Display()
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    return pDisplay != nullptr ? pDisplay : "";
+}
+
+// A dialog at a set size with a small aperture, so that its renders stay short on the software rasteriser
+// (five lens passes each), once its first preview has come; false when none came.
+bool FirstSmallPreview(CRenderPhotoDialog& cDialog, const SForm& u)
+{
+    cDialog.resize(640, 480);
+    Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
+    return dvtest::WaitUntil([&] { return u.m_pOk->isEnabled() && u.m_pPreview->GetImage() != nullptr; },
+                             c_nRenderWaitMs);
+}
+
 class RenderPhotoDialog : public dvtest::MainWindowTest
 {
 protected:
@@ -313,7 +330,6 @@ void ReadCameraModeAndCancel(CRenderPhotoDialog& cDialog, CTreeWindow& cTree, CS
                              SCameraMode& sMode)
 {
     const SForm u(cDialog);
-    cDialog.resize(640, 480);
     C3dDisplaySystem& cView = cTree.DisplaySystem();
     sMode.m_bLooking = cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera() == &cCamera;
     sMode.m_bDeselected = !cCamera.IsSelected();
@@ -326,9 +342,7 @@ void ReadCameraModeAndCancel(CRenderPhotoDialog& cDialog, CTreeWindow& cTree, CS
     const QLabel* pMessage = cDialog.findChild<QLabel*>("m_pCameraMessage");
     sMode.m_strMessage = pMessage->isVisible() ? pMessage->text() : QString();
     sMode.m_cFields = QSize(static_cast<int>(u.m_pWidth->value()), static_cast<int>(u.m_pHeight->value()));
-    Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
-    sMode.m_bPreviewCame = dvtest::WaitUntil(
-        [&] { return u.m_pOk->isEnabled() && u.m_pPreview->GetImage() != nullptr; }, c_nRenderWaitMs);
+    sMode.m_bPreviewCame = FirstSmallPreview(cDialog, u);
     if (FIBITMAP* pShown = u.m_pPreview->GetImage())
         sMode.m_cPreview = QSize(static_cast<int>(FreeImage_GetWidth(pShown)),
                                  static_cast<int>(FreeImage_GetHeight(pShown)));
@@ -339,8 +353,7 @@ void ReadCameraModeAndCancel(CRenderPhotoDialog& cDialog, CTreeWindow& cTree, CS
 
 TEST_F(RenderPhotoDialog, ASceneCameraSizesThePhotoAndIsLookedThroughWhileTheDialogIsUp)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(Display());
     ASSERT_TRUE(cPointer.IsOpen());
     ASSERT_TRUE(ChooseFromRightClickMenu(cPointer, *m_pTree, {"Add scene camera", "Perspective"}));
     CTreeModel& cModel = m_pTree->GetModel();
@@ -440,8 +453,7 @@ QTimer* RequestTimer(CRenderPhotoDialog& cDialog)
 
 TEST_F(RenderPhotoDialog, AHeldButtonPostponesThePreviewCurrentGivesBackTheSizeAndThePickerColoursTheSepia)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(Display());
     ASSERT_TRUE(cPointer.IsOpen());
     QSize cShown, cTyped, cCurrent;
     bool bPreviewCame = false, bPostponed = false, bHeldKept = false, bReleasedCame = false;
@@ -454,10 +466,7 @@ TEST_F(RenderPhotoDialog, AHeldButtonPostponesThePreviewCurrentGivesBackTheSizeA
             const auto fnSize = [&]
             { return QSize(static_cast<int>(u.m_pWidth->value()), static_cast<int>(u.m_pHeight->value())); };
             cShown = fnSize();
-            cDialog.resize(640, 480);
-            Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
-            bPreviewCame = dvtest::WaitUntil(
-                [&] { return u.m_pOk->isEnabled() && u.m_pPreview->GetImage() != nullptr; }, c_nRenderWaitMs);
+            bPreviewCame = FirstSmallPreview(cDialog, u);
             if (!bPreviewCame)
                 return;
             // "Current" brings back the window's size after another was typed.
@@ -516,8 +525,7 @@ TEST_F(RenderPhotoDialog, AHeldButtonPostponesThePreviewCurrentGivesBackTheSizeA
             }
 
             // A window manager's close of the main window under the modal dialog is refused.
-            dvtest::CloseTopLevelWindows(pDisplay != nullptr ? pDisplay : "",
-                                         m_pWindow->windowTitle().toStdString());
+            dvtest::CloseTopLevelWindows(Display(), m_pWindow->windowTitle().toStdString());
             bStillUp =
                 !dvtest::WaitUntil([&] { return !cDialog.isVisible(); }, 2000) && m_pWindow->isVisible();
             QTest::mouseClick(cDialog.findChild<QPushButton*>("m_pCancel"), Qt::LeftButton);
@@ -552,10 +560,7 @@ TEST_F(RenderPhotoDialog, ACancelledFinalRenderKeepsTheDialogOpenAndTheNextOkWri
         [&](CRenderPhotoDialog& cDialog)
         {
             const SForm u(cDialog);
-            cDialog.resize(640, 480);
-            Type(*u.m_pFocusMaxBlur->GetSpinBox(), "0.05");
-            bPreviewCame = dvtest::WaitUntil(
-                [&] { return u.m_pOk->isEnabled() && u.m_pPreview->GetImage() != nullptr; }, c_nRenderWaitMs);
+            bPreviewCame = FirstSmallPreview(cDialog, u);
             if (!bPreviewCame)
                 return;
             // A large photo: 49 lens passes at some thousand pixels a side take longer than the three
