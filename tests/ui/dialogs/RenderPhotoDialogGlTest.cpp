@@ -35,11 +35,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -47,9 +49,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -675,4 +679,58 @@ TEST_F(RenderPhotoDialog, TheDialogKeepsItsSettingsFromOneUseToTheNext)
     // fraction that the fit drops.
     EXPECT_EQ(sAgain.cSize.height(), sSet.cSize.height());
     EXPECT_NEAR(sAgain.cSize.width(), sSet.cSize.width(), 1);
+}
+
+TEST_F(RenderPhotoDialog, ANameWithoutAFormatOrInAFolderThatCannotBeWrittenIsToldAndTheDialogStays)
+{
+    dvtest::TempDir cDir;
+    const struct
+    {
+        std::string m_strPath;
+        const char* m_pszTold;
+    } asNames[] = {{cDir.Path() + "/photo", "no extension"},
+                   {cDir.Path() + "/photo.xyz", "no image format writes \".xyz\" files"},
+                   {"/proc/photo.png", "Cannot write \"/proc/photo.png\""}};
+    std::vector<QString> vTold;
+    std::vector<bool> vStayed;
+    bool bPreviewCame = false;
+    dvtest::ModalDialogDriver<CRenderPhotoDialog> cDriver(
+        [&](CRenderPhotoDialog& cDialog)
+        {
+            const SForm u(cDialog);
+            bPreviewCame = FirstSmallPreview(cDialog, u);
+            if (!bPreviewCame)
+                return;
+            for (const auto& sName : asNames)
+            {
+                dvtest::ModalDialogDriver<QFileDialog> cFileDriver(
+                    [&](QFileDialog& cFiles)
+                    { dvtest::ChooseFiles(cFiles, {QString::fromStdString(sName.m_strPath)}); });
+                QString strTold;
+                dvtest::ModalDialogDriver<QMessageBox> cBoxDriver(
+                    [&](QMessageBox& cBox)
+                    {
+                        strTold = cBox.text();
+                        QTest::mouseClick(cBox.button(QMessageBox::Ok), Qt::LeftButton);
+                    });
+                QTest::mouseClick(u.m_pOk, Qt::LeftButton);
+                dvtest::WaitUntil([&] { return cBoxDriver.Acted() && !cDialog.Renderer().IsRendering(); },
+                                  c_nRenderWaitMs);
+                vTold.push_back(strTold);
+                vStayed.push_back(cDialog.isVisible());
+            }
+            QTest::mouseClick(cDialog.findChild<QPushButton*>("m_pCancel"), Qt::LeftButton);
+        });
+    ASSERT_TRUE(Activate(*m_pWindow));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_F9);
+    ASSERT_TRUE(cDriver.Acted());
+    ASSERT_TRUE(bPreviewCame);
+    ASSERT_EQ(vTold.size(), std::size(asNames));
+    for (std::size_t i = 0; i < vTold.size(); ++i)
+    {
+        EXPECT_TRUE(vTold[i].contains(QString::fromUtf8(asNames[i].m_pszTold))) << vTold[i].toStdString();
+        EXPECT_TRUE(vStayed[i]) << asNames[i].m_strPath;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(asNames[i].m_strPath))) << asNames[i].m_strPath;
+    }
+    EXPECT_TRUE(QDir(QString::fromStdString(cDir.Path())).isEmpty());
 }
