@@ -20,6 +20,7 @@
 #include <QOpenGLFunctions>
 #include <QRect>
 #include <glm/vec3.hpp>
+#include <omp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -269,6 +270,25 @@ float BloomStrength(const SPhotoSettings& s)
 {
     return s.m_fBloomAmount * s.m_fBloomBlur * s.m_fBloomBlur * 10.0f;
 }
+
+// The threads of the parallel loops that follow while it lives: one for each c_nPixelsPerThread pixels
+// of the image, at most as many as there were; the count before is given back.
+class CThreadShare
+{
+public:
+    explicit CThreadShare(long long nPixels) : m_nBefore(omp_get_max_threads())
+    {
+        const long long nWanted = std::max(1LL, nPixels / c_nPixelsPerThread);
+        omp_set_num_threads(static_cast<int>(std::min<long long>(nWanted, m_nBefore)));
+    }
+    ~CThreadShare() { omp_set_num_threads(m_nBefore); }
+    CThreadShare(const CThreadShare&) = delete;
+    CThreadShare& operator=(const CThreadShare&) = delete;
+
+private:
+    static constexpr long long c_nPixelsPerThread = 131072;
+    int m_nBefore;
+};
 
 // What a render changes outside itself, given back on every way out.
 class CRenderState
@@ -665,6 +685,9 @@ FIBITMAP* CPhotoRenderer::ProcessImage(FIBITMAP* pColour, const SPhotoSettings& 
         OrlVec3(Linear(s.m_vecSepiaColor.x), Linear(s.m_vecSepiaColor.y), Linear(s.m_vecSepiaColor.z));
     v.m_nTonemap = s.m_nTonemap;
 
+    // A small image is shared among fewer threads: the stages are a dozen parallel loops, and on a
+    // busy machine each of them waits for its slowest thread. The bytes do not depend on the count.
+    const CThreadShare cShare(static_cast<long long>(nWidth) * nHeight);
     const BitmapPtr pBloom(Bloom(pColour, s));
     BitmapPtr pOut(FreeImage_Allocate(nWidth, nHeight, 24));
     if (pOut == nullptr)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -352,7 +354,8 @@ TEST(PhotoProcess, NotANumberBecomesBlackAndBadSettingsAreLimited)
 
 TEST(PhotoProcess, TheSameBytesOnOneAndSixteenThreads)
 {
-    const BitmapPtr pColour = RandomImage(203, 131, 8.0f);
+    // Process gives a thread to each 131,072 pixels: an image of sixteen times that runs on all sixteen.
+    const BitmapPtr pColour = RandomImage(2048, 1031, 8.0f);
     SPhotoSettings s;
     s.m_fBloomAmount = 2.0f;
     s.m_fBloomCutoff = 0.6f;
@@ -376,6 +379,10 @@ TEST(PhotoProcess, TheSameBytesOnOneAndSixteenThreads)
                 ScopedThreadCount cThreads(16);
                 const BitmapPtr p(CPhotoRenderer::ProcessImage(pColour.get(), s, false));
                 vSixteen = Bytes(p.get());
+                // The count a small image asks for is given back.
+                const BitmapPtr pSmall(
+                    CPhotoRenderer::ProcessImage(RandomImage(40, 30, 8.0f).get(), s, false));
+                EXPECT_EQ(omp_get_max_threads(), 16);
             }
             EXPECT_EQ(vOne, vSixteen) << fBlur << " " << t;
         }
