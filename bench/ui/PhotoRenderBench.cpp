@@ -41,13 +41,13 @@ void BM_PhotoRenderOfTheSample1000x600With25Passes(benchmark::State& cState)
     SPhotoSettings s;
     s.m_nApertureShape = 1;
     s.m_fFocusMaxBlur = 0.14f;
-    const int nGrid = CPhotoRenderer::ApertureGrid(CPhotoRenderer::Aperture(s.m_fFocusMaxBlur), c_nWidth,
-                                                   c_nHeight, true);
+    const int nGrid =
+        CPhotoRenderer::ApertureGrid(CPhotoRenderer::Aperture(s.m_fFocusMaxBlur), c_nWidth, c_nHeight, true);
     const std::size_t uiPasses = CPhotoRenderer::LensSamples(8, nGrid, c_nWidth, c_nHeight).size();
     if (uiPasses != c_nPasses)
     {
-        cState.SkipWithError(("the settings give " + std::to_string(uiPasses) + " lens passes on the grid of " +
-                              std::to_string(nGrid) + ", not 25")
+        cState.SkipWithError(("the settings give " + std::to_string(uiPasses) +
+                              " lens passes on the grid of " + std::to_string(nGrid) + ", not 25")
                                  .c_str());
         return;
     }
@@ -65,8 +65,9 @@ void BM_PhotoRenderOfTheSample1000x600With25Passes(benchmark::State& cState)
         if (cRenderer.Render(c_nWidth, c_nHeight, true, true, s, cDraw, cProgress) != EPhotoRender::Colour)
             cState.SkipWithError("the photo was not rendered");
     }
-    cState.counters["passes_per_second"] = benchmark::Counter(
-        static_cast<double>(c_nPasses) * static_cast<double>(cState.iterations()), benchmark::Counter::kIsRate);
+    cState.counters["passes_per_second"] =
+        benchmark::Counter(static_cast<double>(c_nPasses) * static_cast<double>(cState.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 } // namespace
 
