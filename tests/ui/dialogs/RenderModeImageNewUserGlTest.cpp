@@ -13,6 +13,7 @@
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "framework/OrlCameraDescription.h"
 #include "model/tree/CTreeModel.h"
 #include "render/camera/CProjection.h"
 #include "scene/CSceneCamera.h"
@@ -423,4 +424,73 @@ TEST_F(RenderModeImageNewUser,
     EXPECT_EQ(pViewedThrough, pCamera) << "the view looks through the camera while the dialog is up";
     EXPECT_EQ(pTree->DisplaySystem().GetProjection(pTree->DisplaySystem().m_nActiveViewport), pOwn)
         << "and has its own view back afterwards";
+}
+
+// A person drops a perspective camera from the view's label menu, opens the property bar's "Render" group
+// of the selected camera and presses its "Export image..." button: the image dialog takes the camera's export size, OK and a typed name write a PNG of that size
+// that FreeImage reads, the tree on the view's background without the grid, labels or icons.
+TEST_F(RenderModeImageNewUser, TheSelectedCamerasExportButtonWritesAPngOfTheCamerasSizeWithoutGridOrIcons)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
+    dvtest::XTestPointer cPointer(DisplayName());
+    ASSERT_TRUE(cPointer.IsOpen());
+    // The active view's label menu drops a camera that looks as the view does.
+    const OrlCameraDescription& cRecord = *pTree->DisplaySystem().GetCurrentCameraDescription();
+    const int nViewHeight = pTree->GetViewWidget()->height();
+    const QPoint cLabel(cRecord.m_aiViewRect[0] + 6,
+                        nViewHeight - (cRecord.m_aiViewRect[1] + cRecord.m_aiViewRect[3]) + 4);
+    ASSERT_TRUE(ChooseFromViewMenu(cPointer, *pTree, {"Drop new perspective camera here"}, cLabel, 1));
+    CTreeModel& cModel = pTree->GetModel();
+    ASSERT_EQ(1u, cModel.GetSceneCameras().size());
+    CSceneCamera& cCamera = *cModel.GetSceneCameras().front();
+    ASSERT_TRUE(cCamera.IsSelected());
+    ASSERT_TRUE(Settle(*pTree));
+    int nWidth = 0, nHeight = 0;
+    cCamera.GetExportDimensions(nWidth, nHeight);
+    ASSERT_GT(nWidth, 0);
+    ASSERT_GT(nHeight, 0);
+
+    QPushButton* pGroup = nullptr;
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return (pGroup = BarButton(*pWindow, "Render")) != nullptr; }, 10000));
+    QTest::mouseClick(pGroup, Qt::LeftButton);
+    QPushButton* pButton = nullptr;
+    ASSERT_TRUE(dvtest::WaitUntil(
+        [&] { return (pButton = BarButton(*pWindow, "Export image...")) != nullptr; }, 10000));
+
+    const std::string strTarget = m_cDir.File("camera.png");
+    bool bFieldsFixed = false, bAnswered = false;
+    QSize cFields;
+    dvtest::ModalDialogDriver<CRenderModeImageDialog> cDriver(
+        [&](CRenderModeImageDialog& cDialog)
+        {
+            auto* pWidth = Child<QDoubleSpinBox>(cDialog, "m_pWidth");
+            auto* pHeight = Child<QDoubleSpinBox>(cDialog, "m_pHeight");
+            bFieldsFixed = !pWidth->isEnabled() && !pHeight->isEnabled();
+            cFields = QSize(static_cast<int>(pWidth->value()), static_cast<int>(pHeight->value()));
+            dvtest::FileDialogAnswer cFile(QString::fromStdString(strTarget));
+            QTest::mouseClick(Child<QDialogButtonBox>(cDialog, "m_pButtonBox")->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+            bAnswered = cFile.Answered();
+        });
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    ASSERT_TRUE(cDriver.Acted());
+    EXPECT_TRUE(bFieldsFixed);
+    EXPECT_EQ(cFields, QSize(nWidth, nHeight));
+    ASSERT_TRUE(bAnswered);
+
+    FIBITMAP* pBitmap = FreeImage_Load(FIF_PNG, strTarget.c_str(), 0);
+    ASSERT_NE(nullptr, pBitmap) << strTarget;
+    EXPECT_EQ(FreeImage_GetWidth(pBitmap), static_cast<unsigned>(nWidth));
+    EXPECT_EQ(FreeImage_GetHeight(pBitmap), static_cast<unsigned>(nHeight));
+    FreeImage_Unload(pBitmap);
+    // The picture, at a quarter of its size: the tree on the background, nothing of the view's aids.
+    const QImage cImage(QString::fromStdString(strTarget));
+    ASSERT_EQ(cImage.size(), QSize(nWidth, nHeight));
+    const QImage cSmall =
+        cImage.convertToFormat(QImage::Format_RGB32)
+            .scaled(nWidth / 4, nHeight / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/new_user_camera_export", 3, 200).Matches(cSmall));
 }

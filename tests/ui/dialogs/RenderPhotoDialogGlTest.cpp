@@ -380,18 +380,7 @@ TEST_F(RenderPhotoDialog, ASceneCameraSizesThePhotoAndIsLookedThroughWhileTheDia
     // The selected camera's own button in the property bar: the camera shows itself in the view and asks
     // the main window for the dialog sized by it.
     // The property bar's "Render" group opened by its header, then its button.
-    const auto fnButton = [&](const QString& strText)
-    {
-        for (QPushButton* p : m_pWindow->findChildren<QPushButton*>())
-        {
-            bool bInBar = false;
-            for (QWidget* pUp = p->parentWidget(); pUp != nullptr && !bInBar; pUp = pUp->parentWidget())
-                bInBar = pUp->inherits("CScrollableToolbox");
-            if (bInBar && p->text() == strText && p->isVisible())
-                return p;
-        }
-        return static_cast<QPushButton*>(nullptr);
-    };
+    const auto fnButton = [&](const QString& strText) { return BarButton(*m_pWindow, strText); };
     QPushButton* pGroup = nullptr;
     ASSERT_TRUE(dvtest::WaitUntil([&] { return (pGroup = fnButton("Render")) != nullptr; }, 10000));
     QTest::mouseClick(pGroup, Qt::LeftButton);

@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPoint>
+#include <QPushButton>
 #include <QSettings>
 #include <QString>
 #include <QTest>
@@ -283,6 +284,26 @@ protected:
     {
         CDisplaySystemWidget& cView = *cTree.GetViewWidget();
         return ChooseFromViewMenu(cPointer, cTree, vPath, QPoint(cView.width() - 80, 170), 3);
+    }
+
+    // The X display the tests run on, for the XTest input.
+    static std::string DisplayName()
+    {
+        const char* pDisplay = std::getenv("DISPLAY");
+        return pDisplay != nullptr ? pDisplay : "";
+    }
+    // A shown push button of the property bar with the text (a group's header or a button row), or null.
+    static QPushButton* BarButton(QWidget& cWindow, const QString& strText)
+    {
+        for (QPushButton* pButton : cWindow.findChildren<QPushButton*>())
+        {
+            bool bInBar = false;
+            for (QWidget* pUp = pButton->parentWidget(); pUp != nullptr && !bInBar; pUp = pUp->parentWidget())
+                bInBar = pUp->inherits("CScrollableToolbox");
+            if (bInBar && pButton->text() == strText && pButton->isVisible())
+                return pButton;
+        }
+        return nullptr;
     }
 
     // The pointer on the X server at a window pixel of the tree window's view (y up, as the window's

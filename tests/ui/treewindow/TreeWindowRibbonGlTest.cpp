@@ -74,11 +74,6 @@ protected:
         ASSERT_NE(nullptr, m_pTree);
         ASSERT_TRUE(Settle(*m_pTree));
     }
-    static std::string DisplayName()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
     std::unique_ptr<MainWindow> m_pWindow;
     CTreeWindow* m_pTree = nullptr;
 
