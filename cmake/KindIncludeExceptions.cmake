@@ -2,39 +2,6 @@
 # (model/node/CNodeHost.h) instead. cmake/CheckKindIncludes.cmake fails on an unlisted file that includes
 # one and on a listed file that no longer does: strike a file here when it moves, never add one.
 set(DV_KIND_INCLUDE_EXCEPTIONS
-    generators/batched/BatchChunks.cpp
-    generators/batched/CBatchedLeafNodePlacement.cpp
-    generators/batched/CBatchedTwigNodePlacement.cpp
-    generators/branch/CBranchNodeDraw.cpp
-    generators/branch/CBranchNodeSizes.cpp
-    generators/branch/CBranchNodeUi.cpp
-    generators/branch/CBranchNodeUvTiles.cpp
-    generators/card/CCardNodeSkin.cpp
-    generators/card/CFrondNodeSpine.cpp
-    generators/kind/GeneratorLodBases.cpp
-    generators/kind/GlobalSettingsEdit.cpp
-    generators/kind/GlobalWindEdit.cpp
-    generators/kind/StrokeControlPoints.cpp
-    generators/kind/SurfaceMeshes.cpp
-    generators/kind/TMeshNodeKind.cpp
-    generators/leaf/CLeafNodePersist.cpp
-    generators/leaf/CLeafNodeSkin.cpp
-    generators/mesh/CCapNodeSkin.cpp
-    generators/mesh/CKnotNodeSkin.cpp
-    generators/spine/CSpineNode.cpp
-    generators/spine/CSpineNodeUi.cpp
-    generators/stitch/CCageNode.cpp
-    generators/stitch/CCageNodeBuild.cpp
-    generators/stitch/CStitchNodeBlendBackDraw.cpp
     generators/stitch/CStitchNodeDraw.cpp
-    generators/stitch/CStitchNodeRecords.cpp
-    generators/subdiv/CSubDivNode.cpp
     generators/tools/CConversionToolsActions.cpp
-    generators/tools/CConversionToolsFrame.cpp
-    generators/tools/CConversionToolsMaps.cpp
-    generators/tools/CConversionToolsNode.cpp
-    generators/tools/CConversionToolsPreviewDraw.cpp
-    generators/tools/CZoneNodeMesh.cpp
-    generators/tools/CZoneNodePersist.cpp
-    generators/tools/CZoneNodePlacement.cpp
 )

@@ -1,7 +1,7 @@
 #include "generators/batched/BatchChunks.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SLocation.h"
 
 #include "framework/CSplineProperty.h"
@@ -59,7 +59,7 @@ void PlaceBlock(
         const float fScalar = pParent->GetEffectiveSizeScalar();
         const float fSize = fScalar != 0.0f ? pParent->GetSize() / fScalar : 0.0f;
         const std::size_t uiFirst = vLocations.size();
-        cGenerator.FillLocationVector(uiSeed, vLocations, fSize, pParent, true);
+        CNode::HostOf(&cGenerator)->FillLocationVector(uiSeed, vLocations, fSize, pParent, true);
         for (std::size_t j = uiFirst; j < vLocations.size(); ++j)
         {
             vLocations[j].m_pNode = pParent;
@@ -252,7 +252,7 @@ bool IsValidBatchNode(CNode& cNode, bool bCheckAncestors)
 {
     const CGenerator* pGenerator = cNode.GetGenerator();
     if (!cNode.m_bValidPosition.load() || cNode.m_bPruned.load() || cNode.m_bDeleted.load() ||
-        cNode.IsHidden() || (pGenerator != nullptr && pGenerator->IsHidden()))
+        cNode.IsHidden() || (pGenerator != nullptr && CNode::HostOf(pGenerator)->IsHidden()))
     {
         return false;
     }
@@ -276,7 +276,8 @@ CSplineProperty* GeneratorCurve(CGenerator* pGenerator, int nRecord)
     {
         return nullptr;
     }
-    return dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+    return dynamic_cast<CSplineProperty*>(
+        CNode::HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
 }
 
 float ParentCurveValue(CSplineProperty& cCurve, int nRecord, const CGenerator* pGenerator, CRandom* pRandom,
@@ -304,7 +305,8 @@ float ParentCurveValue(CSplineProperty& cCurve, int nRecord, const CGenerator* p
             pNode = pNode->GetNodeParent();
         }
     }
-    const float fSeed = pGenerator != nullptr ? static_cast<float>(pGenerator->GetSeedValue(0)) : 0.0f;
+    const float fSeed =
+        pGenerator != nullptr ? static_cast<float>(CNode::HostOf(pGenerator)->GetSeedValue(0)) : 0.0f;
     const float fOffset = static_cast<float>(pParent->GetCumulativeSeedId()) / 1000.0f +
                           static_cast<float>(nRecord) + fSeed / 1000.0f;
     return cCurve.EvaluateParentValue(f, fPercent, fAngle, fOffset, pRandom, nullptr);

@@ -4,11 +4,10 @@
 
 #include "generators/kind/SeasonLight.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
-
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/STimelineData.h"
 #include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
@@ -60,7 +59,7 @@ float CBatchedLeafNode::ComputeSeasonPercentForNode(SLocation& sLocation, CRando
     {
         e += pParent->GetEffectiveSeasonOffset();
         const OrlVec3 vecStart = pParent->m_vecStartPosition;
-        const int nLevel = m_pGenerator != nullptr ? m_pGenerator->GetLevel() : 0;
+        const int nLevel = m_pGenerator != nullptr ? GetHost()->GetLevel() : 0;
         e += dvkind::SeasonLightOffset(m_pGenerator, vecStart,
                                        [&]()
                                        {
@@ -71,7 +70,7 @@ float CBatchedLeafNode::ComputeSeasonPercentForNode(SLocation& sLocation, CRando
                                        });
     }
     const float fScale = Value(REC_SEASON_TIME_SCALE);
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fTimeline = pModel != nullptr ? pModel->GetTimelineData().m_fSeason : 0.0f;
     float fSeason = fScale * fTimeline + e;
     fSeason = std::isfinite(fSeason) ? std::min(1.0f, std::max(0.0f, fSeason)) : 0.0f;
@@ -92,8 +91,8 @@ float CBatchedLeafNode::ComputeSeasonPercentForNode(SLocation& sLocation, CRando
 void CBatchedLeafNode::ComputeBatch()
 {
     ReportNewMessage(static_cast<EMessage>(-1));
-    CTreeModel* pModel = GetModel();
-    if (pModel != nullptr && pModel->m_sLodData.m_bEnabled && pModel->m_sLodData.m_nNumLods > 1)
+    CNodeModelHost* pModel = GetModelHost();
+    if (pModel != nullptr && pModel->HasSeveralLevelsOfDetail())
     {
         ReportNewMessage(c_eLodsUnsupported);
     }
@@ -101,7 +100,7 @@ void CBatchedLeafNode::ComputeBatch()
     // The generator's values onto this node, whose records the passes below read.
     if (m_pGenerator != nullptr)
     {
-        m_pGenerator->ComputeValuesForNodes({this}, false, true, 1);
+        GetHost()->ComputeValuesForNodes({this}, false, true, 1);
     }
     TakeCurves();
 
@@ -110,12 +109,13 @@ void CBatchedLeafNode::ComputeBatch()
     {
         pModel->GetAllGeneratorsLinkedTo(m_pGenerator, vParents);
     }
-    if (vParents.size() != 1 || vParents[0] == nullptr || vParents[0]->GetNumGeneratedNodes() < 1)
+    if (vParents.size() != 1 || vParents[0] == nullptr ||
+        CNode::HostOf(vParents[0])->GetNumGeneratedNodes() < 1)
     {
         ClearBatch();
         return;
     }
-    const std::vector<CNode*>& vNodes = vParents[0]->GetNodes();
+    const std::vector<CNode*>& vNodes = CNode::HostOf(vParents[0])->GetNodes();
     const std::size_t uiParents = vNodes.size();
 
     SetupMaterials();
@@ -142,7 +142,7 @@ void CBatchedLeafNode::ComputeBatch()
             pCall->m_vPuffinessAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
         }
     }
-    const int nStride = pModel != nullptr && pModel->m_bDegradedCompute ? 10 : 1;
+    const int nStride = pModel != nullptr && pModel->IsDegradedCompute() ? 10 : 1;
     CGenerator* pGenerator = m_pGenerator;
     const int nThreads = pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads();
 

@@ -134,7 +134,7 @@ void CBatchedLeafNode::GeneratorButtonPressed(OrlProperty* pProperty, const Prop
 {
     if (IsGeneratorPropertyButton(pProperty, vProperties))
     {
-        EditGlobalSettings(GetModel());
+        EditGlobalSettings(GetModelHost());
     }
 }
 

@@ -2,11 +2,10 @@
 // parents (BatchChunks.h), with its material.
 #include "generators/batched/CBatchedTwigNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
-
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "model/document/CMessageCatalogue.h"
+#include "model/node/CNodeHost.h"
 #include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
@@ -78,11 +77,11 @@ void CBatchedTwigNode::ComputeBatch()
     // The generator's values onto this node, whose records the passes below read.
     if (m_pGenerator != nullptr)
     {
-        m_pGenerator->ComputeValuesForNodes({this}, false, true, 1);
+        GetHost()->ComputeValuesForNodes({this}, false, true, 1);
     }
     TakeCurves();
 
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     std::vector<CGenerator*> vParents;
     if (pModel != nullptr && m_pGenerator != nullptr)
     {
@@ -93,10 +92,10 @@ void CBatchedTwigNode::ComputeBatch()
         ClearBatch();
         return;
     }
-    CNode* pParentTemplate = vParents[0]->GetTemplateNode();
+    CNode* pParentTemplate = CNode::HostOf(vParents[0])->GetTemplateNode();
     if (pParentTemplate != nullptr && pParentTemplate->IsBatched())
     {
-        if (auto* pParentBatch = dynamic_cast<CBatchedTwigNode*>(vParents[0]->GetBatchNode()))
+        if (auto* pParentBatch = dynamic_cast<CBatchedTwigNode*>(CNode::HostOf(vParents[0])->GetBatchNode()))
         {
             ComputeBatchOnBatch(pParentBatch);
             return;
@@ -105,18 +104,18 @@ void CBatchedTwigNode::ComputeBatch()
         ClearBatch();
         return;
     }
-    if (vParents[0]->GetNumGeneratedNodes() < 1)
+    if (CNode::HostOf(vParents[0])->GetNumGeneratedNodes() < 1)
     {
         ClearBatch();
         return;
     }
-    const std::vector<CNode*>& vNodes = vParents[0]->GetNodes();
+    const std::vector<CNode*>& vNodes = CNode::HostOf(vParents[0])->GetNodes();
 
     SetupMaterials();
     const std::size_t uiMaterials = m_vMaterials.size();
     ResetChunks();
 
-    const int nStride = pModel->m_bDegradedCompute ? 10 : 1;
+    const int nStride = pModel->IsDegradedCompute() ? 10 : 1;
     CGenerator* pGenerator = m_pGenerator;
     const int nThreads = pModel->GetComputeThreadCount();
 

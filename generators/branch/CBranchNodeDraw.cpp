@@ -3,8 +3,6 @@
 
 #include "generators/branch/SWeldData.h"
 #include "generators/spine/CSpineNode.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
 
 #include "geometry/CBone.h"
 #include "geometry/CDrawHelp.h"
@@ -12,6 +10,8 @@
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlSysApp.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/SDebugMark.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -91,10 +91,10 @@ void CameraPlane(const OrlCameraDescription* pCamera, OrlVec3& vecRight, OrlVec3
 void CBranchNode::DrawImmediateModeExtras(bool bRecurse, int nLod, EHintFlags eHints,
                                           const OrlCameraDescription* pCamera)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const bool bNodeSelected = IsSelected();
-    const bool bSelected = bNodeSelected || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
+    const bool bSelected = bNodeSelected || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     // Sub-division branches draw their cages whether or not they are shown or selected.
     const bool bGated = !m_bSubDivision && (bHidden || !bSelected);
     const SLod* pLod = GetLod(nLod);
@@ -135,7 +135,7 @@ void CBranchNode::DrawSpineOnly(const SLod& sLod, bool bSelected)
     {
         return;
     }
-    CTreeModel* pModel = m_pGenerator->GetModel();
+    CNodeModelHost* pModel = GetHost()->GetModelHost();
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     if (pModel != nullptr)
     {
@@ -331,7 +331,7 @@ void CBranchNode::DrawWeldPoint(float fAlpha) const
 
 void CBranchNode::DrawHelperOrigins() const
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const CSkin& cSkin = m_cLod0.m_cGeometry.m_cSkin;
     if (pModel == nullptr || pModel->GetHelperNode() != this || cSkin.GetNumVertices() == 0)
     {
@@ -407,7 +407,7 @@ void CBranchNode::DrawBendBrush(float fStart, float fEnd, float fCurve, float fM
 
 void CBranchNode::DrawAccurateSpine()
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bHelper = pModel != nullptr && pModel->GetHelperNode() == this;
     if ((!IsSelected() && !bHelper) || m_vSpine.empty())
     {
@@ -434,14 +434,14 @@ void CBranchNode::DrawAccurateSpine()
 
 void CBranchNode::AddAccurateSpineAsDebugMarks(int nCount)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr || m_vSpine.size() <= 1 || nCount <= 1)
     {
         return;
     }
     for (std::size_t i = 1; i < m_vSpine.size() && static_cast<long long>(i) != nCount; ++i)
     {
-        CTreeModel::SDebugMark sMark;
+        SDebugMark sMark;
         sMark.m_vecPosition = m_vSpine[i - 1].m_vPosition;
         sMark.m_vecVector = m_vSpine[i].m_vPosition - m_vSpine[i - 1].m_vPosition;
         sMark.m_bFlag = false;

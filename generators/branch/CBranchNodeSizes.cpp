@@ -4,10 +4,10 @@
 
 #include "generators/branch/CBranchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "generators/kind/ParentSize.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/RecordProperty.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/SMeshInfo.h"
 
@@ -169,19 +169,10 @@ float CBranchNode::GetArea()
 float CBranchNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vProperties) const
 {
     float fParentTerm = 0.0f;
-    CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
-    if (pModel != nullptr)
+    float fAverage = 0.0f;
+    if (dvkind::ParentAverageSize(pGenerator, fAverage))
     {
-        std::vector<CGenerator*> vParents;
-        pModel->GetAllGeneratorsLinkedTo(pGenerator, vParents);
-        if (vParents.size() == 1 && vParents.front() != nullptr &&
-            vParents.front()->GetTemplateNode() != nullptr)
-        {
-            CGenerator* pParent = vParents.front();
-            fParentTerm = std::max(
-                0.0f, pParent->GetTemplateNode()->GetAverageSize(pParent, pParent->GetDerivedProperties()) *
-                          RecordValue(vProperties, REC_LENGTH_PERCENT_OF_PARENT));
-        }
+        fParentTerm = std::max(0.0f, fAverage * RecordValue(vProperties, REC_LENGTH_PERCENT_OF_PARENT));
     }
     return fParentTerm + RecordValue(vProperties, REC_LENGTH_ABSOLUTE);
 }
@@ -217,7 +208,7 @@ int CBranchNode::GetMeshIndex(const SMeshInfo* pMesh, int nLod, int nLodOffset) 
         return -1;
     }
     float f = 0.0f;
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && pModel->GetNumLods() > 1)
     {
         f = std::min(1.0f,

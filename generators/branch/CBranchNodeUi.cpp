@@ -3,9 +3,8 @@
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/TemplateValues.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CUvPatchProperty.h"
 #include "scene/CFan.h"
@@ -115,7 +114,7 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
         nRecord >= 0 ? KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName : s_strNone;
     const auto Editable = [pProperty](bool bEditable) { pProperty->SetGuiEditable(bEditable); };
 
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bVertexColors = pModel == nullptr || pModel->ComputeVertexColors();
     if (!bVertexColors && strName.compare(0, std::strlen("Vertex Color:"), "Vertex Color:") == 0)
     {
@@ -212,8 +211,8 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
         "UV Mapping:U:Absolute",          "UV Mapping:U:+ Relative",       "UV Mapping:U:Offset",
         "UV Mapping:U:Fractional:Enable", "UV Mapping:U:Fractional:Auto",  "UV Mapping:U:Fractional:Value",
         "UV Mapping:U:Twist:Amount",      "UV Mapping:U:Twist:Random flip"};
-    const bool bSingleExtension = m_pGenerator != nullptr && m_pGenerator->GetNumGeneratedNodes() == 1 &&
-                                  m_pGenerator->GetNodes()[0] == this && m_bExtension.load();
+    const bool bSingleExtension = m_pGenerator != nullptr && GetHost()->GetNumGeneratedNodes() == 1 &&
+                                  GetHost()->GetNodes()[0] == this && m_bExtension.load();
     if (bSingleExtension)
     {
         if (Contains(strName, "Materials:Branch"))
@@ -273,7 +272,7 @@ void CBranchNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyL
         return;
     }
     const std::string& strRecord = KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName;
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (strRecord == "Wind:Edit global wind")
     {
         EditGlobalWind(pModel);
@@ -618,7 +617,7 @@ bool CBranchNode::IsPropertyVisible(OrlProperty* pProperty) const
     const std::string& strRecord =
         nRecord >= 0 ? KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName : s_strNone;
 
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"))
     {
         return false;
@@ -739,7 +738,7 @@ void CBranchNode::ButtonPressed(OrlProperty* pProperty)
     const std::string strRecord =
         nRecord >= 0 ? KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName
                      : std::string();
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     // The node base's handler treats every button of the node as its reset button, so the branch's own
     // buttons do not reach it: pressing one must not throw the node's edits away.
     if (strRecord == "Wind:Edit global wind")

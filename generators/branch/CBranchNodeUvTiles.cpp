@@ -9,9 +9,8 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "framework/OrlMathConstants.h"
-
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 
@@ -37,7 +36,7 @@ CNode::SUvAwareMaterial UvMaterial(int nMaterial, float fWeight, int nArea)
 
 CAssets* AssetsOf(CGenerator* pGenerator)
 {
-    CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
+    CNodeModelHost* pModel = pGenerator != nullptr ? CNode::HostOf(pGenerator)->GetModelHost() : nullptr;
     return pModel != nullptr ? pModel->GetAssets() : nullptr;
 }
 
@@ -125,8 +124,8 @@ void CBranchNode::UvPrepareMaterials()
         sData.m_vFirstMaterials.clear();
         if (m_pGenerator != nullptr)
         {
-            m_pGenerator->GetAllMaterialsForProperty(nRecord, this, sData.m_vMaterials, false);
-            m_pGenerator->GetAllMaterialsForProperty(nRecord, this, sData.m_vFirstMaterials, true);
+            GetHost()->GetAllMaterialsForProperty(nRecord, this, sData.m_vMaterials, false);
+            GetHost()->GetAllMaterialsForProperty(nRecord, this, sData.m_vFirstMaterials, true);
         }
         sData.m_fMaterialsWeight = SumOfWeights(sData.m_vMaterials);
         sData.m_fFirstMaterialsWeight = SumOfWeights(sData.m_vFirstMaterials);
@@ -145,7 +144,7 @@ void CBranchNode::UvPrepareMaterials()
     sData.m_bMaterialChosen = false;
     if (m_pWeldData != nullptr && m_bWelded && sData.m_bPatchwork && !sData.m_vFirstMaterials.empty())
     {
-        const bool bFirstLevel = m_pGenerator != nullptr && m_pGenerator->GetLevel() == 1;
+        const bool bFirstLevel = m_pGenerator != nullptr && GetHost()->GetLevel() == 1;
         ReportNewMessage(static_cast<EMessage>(bFirstLevel ? MSG_FIRST_MATERIALS_SHIFTED_FLARES
                                                            : MSG_FIRST_MATERIALS_SHIFTED));
     }
@@ -336,8 +335,8 @@ void CBranchNode::ComputeBranchVCoordsForPatchwork(SLod& sLod, int nLod, const S
 
     const Dravolith::EWindMode eMode = [this]()
     {
-        CTreeModel* pModel = GetModel();
-        return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+        CNodeModelHost* pModel = GetModelHost();
+        return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
     }();
     for (const std::pair<float, float>& sBorder : vBorders)
     {
@@ -409,8 +408,8 @@ void CBranchNode::MarkUvTileForDrop(OrlRay& cRay, int nUvArea)
     // A mark of an earlier drop never carries over to this one.
     sData.m_nMarkedTile = -1;
     sData.m_nMarkedArea = c_nNoArea;
-    CTreeModel* pModel = GetModel();
-    const int nLod = pModel != nullptr ? pModel->m_nDrawLod : 0;
+    CNodeModelHost* pModel = GetModelHost();
+    const int nLod = pModel != nullptr ? pModel->GetDrawLod() : 0;
     if (nLod < 0 || static_cast<std::size_t>(nLod) >= sData.m_vCuts.size())
     {
         return;

@@ -312,5 +312,5 @@ void CCardNode::Load(OrlXMLInterface* pXml)
 
 void CCardNode::EditLeafCollision()
 {
-    ::EditLeafCollision(GetModel());
+    ::EditLeafCollision(GetModelHost());
 }

@@ -5,9 +5,10 @@
 #include "generators/kind/SeasonLight.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -45,11 +46,13 @@ int DownToVertices(const SMeshInfo& sMesh, int nLod)
     return 0;
 }
 
-float ResolutionCurve(const CGenerator* pGenerator, int nRecord, const CTreeModel* pModel, float fDefault)
+float ResolutionCurve(const CGenerator* pGenerator, int nRecord, const CNodeModelHost* pModel, float fDefault)
 {
-    auto* pCurve = pGenerator != nullptr ? dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(
-                                               static_cast<unsigned int>(nRecord)))
-                                         : nullptr;
+    auto* pCurve =
+        pGenerator != nullptr
+            ? dynamic_cast<CSplineProperty*>(
+                  CNode::HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)))
+            : nullptr;
     OrlBezierSpline* pProfile = pCurve != nullptr ? pCurve->GetProfileSpline() : nullptr;
     if (pProfile == nullptr)
     {
@@ -90,7 +93,7 @@ void CCardNode::ComputeSkin()
 {
     m_bHasSkin.store(false);
     m_bEliminatedDuringCollision.store(false);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
 
     int nMaterial = 0;
     int nCutout = 0;
@@ -144,7 +147,7 @@ float CCardNode::GetSeasonPercent(bool& bDropped, bool& /*bBlownAway*/)
     // A season light of no strength adds nothing.
     const float fOffset = RecordFloat(REC_SEASON_START_OFFSET) + GetEffectiveSeasonOffset() +
                           dvkind::NodeSeasonLightOffset(*this, m_fAbsoluteStartPercent);
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fSeason = pModel != nullptr ? pModel->GetTimelineData().m_fSeason : 0.0f;
     float fPercent = RecordFloat(REC_SEASON_TIME_SCALE) * fSeason + fOffset;
     // Not a number (a damaged document) counts as the season's start.
@@ -167,7 +170,7 @@ bool CCardNode::IsFlipped()
 
 bool CCardNode::ComputeCardBasics(OrlMatrix3& matFrame, float /*fSeasonPercent*/)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     CNode* pParent = GetNodeParent();
     m_vecPosition = m_vecStartPosition;
     m_fSize = RecordFloat(REC_SIZE) * GetEffectiveSizeScalar();
@@ -199,7 +202,7 @@ bool CCardNode::ComputeCardBasics(OrlMatrix3& matFrame, float /*fSeasonPercent*/
         }
     }
 
-    const bool bEngineWind = pModel != nullptr && pModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE;
+    const bool bEngineWind = pModel != nullptr && pModel->GetWindStateMgr().GetMode() == Dravolith::ENGINE;
     const bool bColors = pModel != nullptr && pModel->ComputeVertexColors();
     if (pParent != nullptr && ((bWeldHit && bEngineWind) || (!bWeldHit && (bColors || bEngineWind))))
     {
@@ -222,7 +225,7 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
                             float /*fSeasonPercent*/)
 {
     Clear(sLod);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr)
     {
         return;
@@ -233,7 +236,7 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
     {
         return;
     }
-    const Dravolith::EWindMode eWindMode = pModel->m_cWindStateMgr.GetMode();
+    const Dravolith::EWindMode eWindMode = pModel->GetWindStateMgr().GetMode();
     const bool bColors = pModel->ComputeVertexColors();
 
     CLeafMeshNode::SDNA sDna;
@@ -319,8 +322,8 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
     cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
     cSkin.SetOwnAnchors(true);
     CLeafMeshNode::ComputeSkinFromMesh(*pMesh, 0, cSkin, fLodFraction, nMeshLod, matFrame, sDna, bColors,
-                                       m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf(),
-                                       eWindMode, nullptr, 0);
+                                       m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf(), eWindMode,
+                                       nullptr, 0);
 
     const unsigned int uiCount = cSkin.GetNumVertices();
     const float fParent = RecordFloat(REC_PUFF_PARENT_AMOUNT);
@@ -361,8 +364,8 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
 
 int CCardNode::GetMeshIndex(const SMeshInfo* pMesh, bool bCardFallback, float fX)
 {
-    const float fResolution = ResolutionCurve(m_pGenerator, REC_MESH_LOD, GetModel(), 1.0f);
-    const bool bTopologicalLeaf = m_pGenerator != nullptr && m_pGenerator->IsTopologicalLeaf();
+    const float fResolution = ResolutionCurve(m_pGenerator, REC_MESH_LOD, GetModelHost(), 1.0f);
+    const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
     return ChooseMeshIndex(pMesh, bCardFallback, bTopologicalLeaf, fResolution,
                            RecordInt(REC_MESH_LOD_OFFSET), fX);
 }
@@ -402,7 +405,7 @@ int CCardNode::ChooseMeshIndex(const SMeshInfo* pMesh, bool bCardFallback, bool 
 
 void CCardNode::SetActualExtents()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const SMeshInfo* pMesh = pModel != nullptr ? CLeafMeshNode::MeshOf(m_nMeshId, *pModel) : nullptr;
     float fHalf = -1.0f;
     if (pMesh != nullptr && !pMesh->m_vLods.empty() && !pMesh->m_vLods[0].m_vTriangles.empty())

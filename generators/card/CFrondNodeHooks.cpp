@@ -188,7 +188,7 @@ void CFrondNode::ButtonPressed(OrlProperty* pProperty)
     if (pProperty != nullptr && m_bPropertiesAdded.load() &&
         GetNodeEditProperty(REC_EDIT_GLOBAL_SETTINGS) == pProperty)
     {
-        EditGlobalSettings(GetModel());
+        EditGlobalSettings(GetModelHost());
         return;
     }
     CNode::ButtonPressed(pProperty);
@@ -198,7 +198,7 @@ void CFrondNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
 {
     if (IsGeneratorPropertyButton(pProperty, vProperties))
     {
-        EditGlobalSettings(GetModel());
+        EditGlobalSettings(GetModelHost());
     }
 }
 

@@ -5,9 +5,10 @@
 #include "generators/card/CFrondNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
+#include "scene/CWindStateMgr.h"
 
 #include "scene/CForceObject.h"
 
@@ -150,7 +151,7 @@ struct CFrondNode::SRibGrowth
     float m_fVariance = 0.0f;
     const SBranchWindData* m_pWind = nullptr;
     OrlVec3 m_vecRowGrowth;
-    CTreeModel* m_pModel = nullptr;
+    CNodeModelHost* m_pModel = nullptr;
     float m_fGravity = 0.0f;
     float m_fCurl = 0.0f;
     float m_fRate = 0.0f;
@@ -322,7 +323,7 @@ void CFrondNode::BeginRib(SRibGrowth& sRib, std::vector<CSpineVertex>& vOut, int
                           SExtraSpine* pSection)
 {
     nSegments = std::max(nSegments, 2);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     sRib.m_pOut = &vOut;
     sRib.m_nSegments = nSegments;
     sRib.m_vecStart = vecStart;
@@ -392,11 +393,10 @@ void CFrondNode::BeginRib(SRibGrowth& sRib, std::vector<CSpineVertex>& vOut, int
     }
 
     // The curl and gravity along the rib, and their parent curves at the row.
-    const float fCurlParent = K != 0.0f && m_pGenerator != nullptr
-                                  ? m_pGenerator->EvaluateFirstLevelParentCurve(REC_CURL, t)
-                                  : 1.0f;
+    const float fCurlParent =
+        K != 0.0f && m_pGenerator != nullptr ? GetHost()->EvaluateFirstLevelParentCurve(REC_CURL, t) : 1.0f;
     const float fGravityParent = G != 0.0f && m_pGenerator != nullptr
-                                     ? m_pGenerator->EvaluateFirstLevelParentCurve(REC_GRAVITY, t)
+                                     ? GetHost()->EvaluateFirstLevelParentCurve(REC_GRAVITY, t)
                                      : 1.0f;
     sRib.m_fGravity = G;
     sRib.m_fCurl = K;
@@ -481,7 +481,7 @@ void CFrondNode::StartRibStep(SRibGrowth& sRib, int i)
             }
             const float fParent =
                 m_pGenerator != nullptr
-                    ? m_pGenerator->EvaluateFirstLevelForceParentCurve(static_cast<unsigned int>(j), t)
+                    ? GetHost()->EvaluateFirstLevelForceParentCurve(static_cast<unsigned int>(j), t)
                     : 1.0f;
             const float fWeight = fParent * sLink.ComputeStrength(pi, this, 1.0f) * (1.0f + fVariance);
             OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
@@ -537,7 +537,7 @@ bool CFrondNode::EndRibStep(SRibGrowth& sRib, int i)
             {
                 continue;
             }
-            const int nSet = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(j) : 0;
+            const int nSet = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(j) : 0;
             const OrlVec3 vecBefore = vecDirection;
             bool bHit = false;
             bool bConsidered = false;
@@ -582,10 +582,10 @@ bool CFrondNode::FinishRib(SRibGrowth& sRib)
     const int nSegments = sRib.m_nSegments;
     const OrlVec3& vecStart = sRib.m_vecStart;
     const float fSegmentLength = sRib.m_fSegmentLength;
-    CTreeModel* pModel = sRib.m_pModel;
+    CNodeModelHost* pModel = sRib.m_pModel;
     // 8. The rib's own wind level.
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : SBranchWindData::GetDefaultMode();
+        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : SBranchWindData::GetDefaultMode();
     const bool bGames = eMode == Dravolith::SDK && RecordBool(REC_GAMES_RIBS_APPLY_WIND);
     const bool bEffects = eMode == Dravolith::VFX && nSegments > 1 && RecordBool(REC_VFX_RIBS_APPLY_WIND);
     if (bGames || bEffects)

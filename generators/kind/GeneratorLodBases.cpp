@@ -1,6 +1,8 @@
 #include "generators/kind/GeneratorLodBases.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/SerialForgetters.h"
 
 #include "framework/OrlConsole.h"
 
@@ -27,7 +29,7 @@ void ForgetLodBasis(std::uint64_t uiSerial);
 SLodBases& LodBases()
 {
     static SLodBases& s_sBases = *new SLodBases;
-    static const bool s_bRegistered = (CGenerator::AddSerialForgetter(&ForgetLodBasis), true);
+    static const bool s_bRegistered = (dvnode::AddSerialForgetter(&ForgetLodBasis), true);
     (void)s_bRegistered;
     return s_sBases;
 }
@@ -45,19 +47,19 @@ void SetGeneratorLodBasis(const CGenerator& cGenerator, const OrlVec4& vecBasis)
 {
     SLodBases& sBases = LodBases();
     std::unique_lock<std::shared_mutex> cLock(sBases.m_cMutex);
-    sBases.m_mapBases[cGenerator.GetSerial()] = vecBasis;
+    sBases.m_mapBases[CNode::HostOf(&cGenerator)->GetSerial()] = vecBasis;
 }
 
 const OrlVec4* GeneratorLodBasis(const CGenerator* pGenerator, const std::string& strNode)
 {
     SLodBases& sBases = LodBases();
     std::shared_lock<std::shared_mutex> cLock(sBases.m_cMutex);
-    const auto it =
-        pGenerator != nullptr ? sBases.m_mapBases.find(pGenerator->GetSerial()) : sBases.m_mapBases.end();
+    const CNodeHost* pHost = CNode::HostOf(pGenerator);
+    const auto it = pHost != nullptr ? sBases.m_mapBases.find(pHost->GetSerial()) : sBases.m_mapBases.end();
     if (it == sBases.m_mapBases.end())
     {
         OrlInternalError(strNode, "Failed to find LOD basis data for generator '%s'.\n",
-                         pGenerator != nullptr ? pGenerator->GetName().c_str() : "");
+                         pHost != nullptr ? pHost->GetName().c_str() : "");
         return nullptr;
     }
     return &it->second;

@@ -1,14 +1,14 @@
 #include "generators/kind/GlobalSettingsEdit.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "scene/OrlLight.h"
 
 #include "framework/OrlSysApp.h"
 
-void EditGlobalSettings(CTreeModel* pModel)
+void EditGlobalSettings(CNodeModelHost* pModel)
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     if (pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing()))
@@ -30,13 +30,13 @@ void EditGlobalSettings(CTreeModel* pModel)
     ViewNotices().SelectionChanged(false);
 }
 
-void EditLeafCollision(CTreeModel* pModel)
+void EditLeafCollision(CNodeModelHost* pModel)
 {
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
         OrlSysApp::m_pOrlSysApp->SelectAll(false, false);
     }
-    if (CGenerator* pStart = pModel != nullptr ? pModel->GetStartGenerator() : nullptr)
+    if (CNodeHost* pStart = CNode::HostOf(pModel != nullptr ? pModel->GetStartGenerator() : nullptr))
     {
         pStart->Select(true);
     }

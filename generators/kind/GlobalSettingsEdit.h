@@ -4,10 +4,10 @@
 // lighting) and sets the property bar's filter to the light's global settings; the leaf-collision edit
 // selects the model's start generator, whose page holds the leaf-collision settings.
 
-class CTreeModel;
+class CNodeModelHost;
 
 // Nothing while a document loads or an undo runs.
-void EditGlobalSettings(CTreeModel* pModel);
+void EditGlobalSettings(CNodeModelHost* pModel);
 
 // Deselects everything and selects the model's start generator.
-void EditLeafCollision(CTreeModel* pModel);
+void EditLeafCollision(CNodeModelHost* pModel);

@@ -1,12 +1,12 @@
 #include "generators/kind/GlobalWindEdit.h"
 
+#include "model/node/CNodeHost.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 #include "scene/CFan.h"
 
 #include "framework/OrlSysApp.h"
 
-void EditGlobalWind(CTreeModel* pModel)
+void EditGlobalWind(CNodeModelHost* pModel)
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     if (pApp != nullptr)

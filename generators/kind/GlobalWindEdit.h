@@ -3,6 +3,6 @@
 // pages: it leaves whatever is selected, selects the model's fan (which holds the global wind) and
 // clears the property bar's filter so that the fan's properties show.
 
-class CTreeModel;
+class CNodeModelHost;
 
-void EditGlobalWind(CTreeModel* pModel);
+void EditGlobalWind(CNodeModelHost* pModel);

@@ -1,8 +1,8 @@
 #include "generators/kind/StrokeControlPoints.h"
 
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
-#include "model/tree/CTreeModel.h"
 
 #include <cstddef>
 #include <memory>
@@ -15,7 +15,7 @@ void UpdateStrokeControlPoints(CNode& cNode, CNode::SHandDrawnData* pData, const
                                std::vector<CControlPoint*>& vPoints, const OrlMatrix3& matPlacement,
                                float fScale, const OrlVec3& vecStart, const OrlVec3& vecSinkOffset)
 {
-    CTreeModel* pModel = cNode.GetModel();
+    CNodeModelHost* pModel = cNode.GetModelHost();
     const std::size_t n = vWorld.size();
     if (vPoints.size() != n)
     {

@@ -2,10 +2,9 @@
 
 #include "generators/kind/MeshAnchors.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SLocation.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkin.h"
@@ -129,15 +128,17 @@ int ChooseSurfaceMeshLevel(const SMeshInfo* pMesh, bool bTopologicalLeaf, float 
 float SurfaceMeshResolution(const CNode& cNode, int nRecord)
 {
     const CGenerator* pGenerator = cNode.m_pGenerator;
-    auto* pCurve = pGenerator != nullptr ? dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(
-                                               static_cast<unsigned int>(nRecord)))
-                                         : nullptr;
+    auto* pCurve =
+        pGenerator != nullptr
+            ? dynamic_cast<CSplineProperty*>(
+                  CNode::HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)))
+            : nullptr;
     OrlBezierSpline* pProfile = pCurve != nullptr ? pCurve->GetProfileSpline() : nullptr;
     if (pProfile == nullptr)
     {
         return 1.0f;
     }
-    const CTreeModel* pModel = cNode.GetModel();
+    const CNodeModelHost* pModel = cNode.GetModelHost();
     return pProfile->Evaluate(pModel != nullptr ? pModel->GetResolution() : 1.0f, nullptr);
 }
 
@@ -147,8 +148,8 @@ void MakeResolutionCurve(const CGenerator* pGenerator, int nRecord)
     {
         return;
     }
-    auto* pCurve =
-        dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+    auto* pCurve = dynamic_cast<CSplineProperty*>(
+        CNode::HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
     if (pCurve != nullptr && pCurve->GetProfileSpline() == nullptr)
     {
         pCurve->AllocateProfileSpline();
@@ -157,7 +158,7 @@ void MakeResolutionCurve(const CGenerator* pGenerator, int nRecord)
 
 const SMeshInfo* SurfaceMesh(const CNode& cNode, int nMeshId)
 {
-    CTreeModel* pModel = cNode.GetModel();
+    CNodeModelHost* pModel = cNode.GetModelHost();
     if (pModel == nullptr || nMeshId <= 0)
     {
         return nullptr;
@@ -402,7 +403,7 @@ void FillAnchorLocations(CNode& cNode, const SMeshInfo::SLod& sLevel, std::vecto
     }
     const bool bOriented = !sLevel.m_vOrientedAnchors.empty();
     const std::size_t uiCount = bOriented ? sLevel.m_vOrientedAnchors.size() : sLevel.m_vAnchors.size();
-    const int nGenerationSeed = pChild->GetGenerationSeed();
+    const int nGenerationSeed = CNode::HostOf(pChild)->GetGenerationSeed();
     const unsigned int G = static_cast<unsigned int>(nGenerationSeed);
     CRandom cSize(G + uiSeed);
     CRandom cSink(G - uiSeed);
@@ -427,11 +428,12 @@ void FillAnchorLocations(CNode& cNode, const SMeshInfo::SLod& sLevel, std::vecto
         sLocation.m_nAnchorIndex = static_cast<int>(i);
         sLocation.m_nSide = bOriented ? 2 : (sLevel.m_vAnchors[i].m_bSide ? 1 : 0);
         const float x = sLocation.m_fRelativeStartPercent;
-        sLocation.m_fLocalSizeScalar = pChild->EvaluateGenerationGreenCurve(
-            &cNode, pChild->m_pSizeScalar, &cSize, x, 0.0f, 22.0f, nGenerationSeed);
-        sLocation.m_fSink = pChild->EvaluateGenerationGreenCurve(&cNode, pChild->m_pSink, &cSink, x, 0.0f,
-                                                                 25.0f, nGenerationSeed);
-        const float fKeep = pChild->EvaluatePruneCurve(&cNode, pChild->m_pPruning, x);
+        sLocation.m_fLocalSizeScalar = CNode::HostOf(pChild)->EvaluateGenerationGreenCurve(
+            &cNode, CNode::HostOf(pChild)->GetSizeScalarCurve(), &cSize, x, 0.0f, 22.0f, nGenerationSeed);
+        sLocation.m_fSink = CNode::HostOf(pChild)->EvaluateGenerationGreenCurve(
+            &cNode, CNode::HostOf(pChild)->GetSinkCurve(), &cSink, x, 0.0f, 25.0f, nGenerationSeed);
+        const float fKeep =
+            CNode::HostOf(pChild)->EvaluatePruneCurve(&cNode, CNode::HostOf(pChild)->GetPruningCurve(), x);
         sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
         vLocations.push_back(sLocation);
     }
@@ -476,11 +478,11 @@ bool AnchorFrame(CNode& cNode, const CSkin& cSkin, const SMeshInfo::SLod& sLevel
         matAttachmentFrame = matAnchor;
         fStartDistance = cNode.m_fStartDistance + (P - cNode.m_vecStartPosition).Length();
         fRadiusLimit = 1.0f;
-        if (pChild != nullptr && pChild->UsesMeshAlignment())
+        if (pChild != nullptr && CNode::HostOf(pChild)->UsesMeshAlignment())
         {
             const OrlVec3& w = sAnchor.m_vecWeights2;
             OrlVec3 vecAxis(0.0f, 0.0f, 0.0f);
-            if (pChild->ComputeMeshAlignAxis(
+            if (CNode::HostOf(pChild)->ComputeMeshAlignAxis(
                     vecAxis, Blend(V0.m_vecNormal, V1.m_vecNormal, V2.m_vecNormal, w),
                     Blend(V0.m_vecBinormal, V1.m_vecBinormal, V2.m_vecBinormal, w),
                     Blend(V0.m_vecTangent, V1.m_vecTangent, V2.m_vecTangent, w), matFrame))
@@ -520,9 +522,10 @@ void DrawSurfaceExtras(CNode& cNode, CSkin* pSkin, bool bChildren, int nLod, EHi
         return;
     }
     const CGenerator* pGenerator = cNode.GetGenerator();
-    const bool bHidden = cNode.IsHidden() || (pGenerator != nullptr && pGenerator->IsHidden());
-    const bool bSelected = cNode.IsSelected() || (pGenerator != nullptr && pGenerator->IsSelected());
-    const CTreeModel* pModel = cNode.GetModel();
+    const bool bHidden = cNode.IsHidden() || (pGenerator != nullptr && CNode::HostOf(pGenerator)->IsHidden());
+    const bool bSelected =
+        cNode.IsSelected() || (pGenerator != nullptr && CNode::HostOf(pGenerator)->IsSelected());
+    const CNodeModelHost* pModel = cNode.GetModelHost();
     if (!bHidden && bSelected && pModel != nullptr &&
         (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0 && pSkin != nullptr)
     {
@@ -538,7 +541,7 @@ void GatherSurfaceChunk(CNode& cNode, CTreeGeometry& cGeometry, CSkin* pSkin, in
 {
     CGenerator* pGenerator = cNode.GetGenerator();
     if (cGeometry.m_sOptions.GroupingOnlySelected && !cNode.IsSelected() &&
-        (pGenerator == nullptr || !pGenerator->IsSelected()))
+        (pGenerator == nullptr || !CNode::HostOf(pGenerator)->IsSelected()))
     {
         return;
     }

@@ -2,11 +2,10 @@
 
 #include "generators/kind/KindIcon.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
@@ -27,7 +26,7 @@ OrlMultiProperty* MaterialTable(CGenerator* pGenerator, const char* szName)
     {
         return nullptr;
     }
-    OrlProperty* pProperty = pGenerator->GetProperty(std::string(szName));
+    OrlProperty* pProperty = CNode::HostOf(pGenerator)->FindProperty(std::string(szName));
     return pProperty != nullptr && pProperty->IsMultiProperty() ? static_cast<OrlMultiProperty*>(pProperty)
                                                                 : nullptr;
 }
@@ -161,7 +160,7 @@ void ReportGeneratorCollections(const CNode& cNode, std::set<int>& setCollection
     if (cNode.m_pGenerator != nullptr)
     {
         std::vector<int> vIds;
-        cNode.m_pGenerator->GetCollectionIds(vIds);
+        cNode.GetHost()->GetCollectionIds(vIds);
         setCollections.insert(vIds.begin(), vIds.end());
     }
 }
@@ -182,7 +181,7 @@ void ReactToChangedRecord(CNode& cNode, const SPropertyRec& sRec)
     }
     if (sRec.m_bStopsHighlighting)
     {
-        if (CTreeModel* pModel = cNode.GetModel())
+        if (CNodeModelHost* pModel = cNode.GetModelHost())
         {
             pModel->StopHighlighting();
         }

@@ -62,9 +62,13 @@ bool CheckRead(ERecordRead eDeclared, ERecordRead eAsked, const char* szKind, in
 
 OrlBezierSpline* GeneratorProfileCurve(CGenerator* pGenerator, int nRecord)
 {
-    return pGenerator != nullptr ? CNode::HostOf(pGenerator)
-                                       ->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
-                                 : nullptr;
+    return GeneratorProfileCurve(CNode::HostOf(pGenerator), nRecord);
+}
+
+OrlBezierSpline* GeneratorProfileCurve(CNodeHost* pHost, int nRecord)
+{
+    return pHost != nullptr ? pHost->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
+                            : nullptr;
 }
 
 std::vector<int> ChangedRecords(const CNode& cNode, std::size_t uiCount)

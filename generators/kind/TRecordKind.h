@@ -54,8 +54,9 @@ ERecordRead ReadOf(const SKindRecordRow& sRow);
 bool CheckRead(ERecordRead eDeclared, ERecordRead eAsked, const char* szKind, int nRecord,
                const SKindRecordRow& sRow, std::atomic<bool>& bReported);
 
-// The generator's profile curve of record nRecord; null without a generator.
+// The generator's profile curve of record nRecord; null without a generator (or host).
 OrlBezierSpline* GeneratorProfileCurve(CGenerator* pGenerator, int nRecord);
+OrlBezierSpline* GeneratorProfileCurve(CNodeHost* pHost, int nRecord);
 
 // The records among the node's first uiCount whose per-node property changed, in record order.
 std::vector<int> ChangedRecords(const CNode& cNode, std::size_t uiCount);
@@ -126,7 +127,7 @@ public:
     float RecordProfile(int nRecord, float fX) const
     {
         return m_acOffsetProperties[nRecord].EvaluateProfile(
-            fX, dvkind::GeneratorProfileCurve(this->m_pGenerator, nRecord), this->m_vEdits);
+            fX, dvkind::GeneratorProfileCurve(this->GetHost(), nRecord), this->m_vEdits);
     }
     // A seed record: the base value plus the node's raw edit, as an integer.
     int RecordSeed(int nRecord) const

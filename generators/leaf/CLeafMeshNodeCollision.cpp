@@ -203,5 +203,5 @@ bool CLeafMeshNode::AccurateKill()
 
 void CLeafMeshNode::EditLeafCollision()
 {
-    ::EditLeafCollision(GetModel());
+    ::EditLeafCollision(GetModelHost());
 }

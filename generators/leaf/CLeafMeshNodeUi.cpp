@@ -203,7 +203,7 @@ void CLeafMeshNode::ButtonPressed(OrlProperty* pProperty)
 {
     if (IsPropertyButton(pProperty))
     {
-        EditGlobalSettings(GetModel());
+        EditGlobalSettings(GetModelHost());
         return;
     }
     // The node's reset button is the base's.
@@ -214,7 +214,7 @@ void CLeafMeshNode::GeneratorButtonPressed(OrlProperty* pProperty, const Propert
 {
     if (IsGeneratorPropertyButton(pProperty, vProperties))
     {
-        EditGlobalSettings(GetModel());
+        EditGlobalSettings(GetModelHost());
     }
 }
 

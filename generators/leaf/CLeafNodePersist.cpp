@@ -3,8 +3,8 @@
 // levels. A smart-saved document carries none of them: the leaf is computed again after loading.
 #include "generators/leaf/CLeafNode.h"
 
+#include "model/node/CNodeHost.h"
 #include "model/tree/CStartNode.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
@@ -33,7 +33,7 @@ const char* const c_szSkinPrefix = "LeafMesh";
 
 bool ModelEmbedsGeometry(const CNode& cNode)
 {
-    const CTreeModel* pModel = cNode.GetModel();
+    const CNodeModelHost* pModel = cNode.GetModelHost();
     const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
     if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
     {
@@ -102,7 +102,7 @@ void CLeafNode::Save(OrlXMLInterface* pXml)
     pXml->WriteBool(c_szFacing, m_bFacing);
     dvkind::WriteAltOffset(pXml, GetAltOffsetValue(0));
 
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const bool bEmbed = ModelEmbedsGeometry(*this);
     const bool bFixWinding = bEmbed && pModel != nullptr && pModel->FixWinding() && GetMeshId() != 0;
     const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);

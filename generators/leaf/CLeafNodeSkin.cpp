@@ -5,13 +5,11 @@
 #include "generators/leaf/CLeafMeshNode.h"
 #include "generators/leaf/CLeafNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
-
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/SBranchWindData.h"
+#include "model/node/CNodeHost.h"
 #include "scene/CForceObject.h"
 
 #include "framework/CRandom.h"
@@ -236,7 +234,7 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
     cSkin.SetNumIndices(6);
     const unsigned int auiTriangles[6] = {0, 1, 2, 0, 2, 3};
     std::copy(auiTriangles, auiTriangles + 6, cSkin.GetIndices());
-    const CNodeModelHost* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes())
     {
         cSkin.SetNumQuadIndices(4);
@@ -318,7 +316,7 @@ void CLeafNode::ComputeLeafMeshBasics(int nMeshId, OrlMatrix3& M, OrlVec3& vecNo
     float fSize = RecordFloat(REC_SIZE);
     if (nMeshId != -3 && RecordBool(REC_USE_ACTUAL_SIZE))
     {
-        const SMeshInfo* pMesh = MeshOfId(nMeshId, GetModel());
+        const SMeshInfo* pMesh = MeshOfId(nMeshId, GetModelHost());
         if (pMesh != nullptr && !pMesh->m_vLods.empty())
         {
             float fRadius = 0.0f;
@@ -459,7 +457,7 @@ void CLeafNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMat
     {
         sLod.m_pSkin = std::make_unique<CSkin>();
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const SMeshInfo* pMesh = MeshOfId(nMeshId, pModel);
     const float f = 1.0f - RecordProfile(REC_MESH_INDEX, fLodValue) * RecordFloat(REC_MESH_INDEX);
     const int nLevel = ChooseMeshLevel(pMesh, f);
@@ -705,7 +703,7 @@ bool CLeafNode::DropRule(int nKeepOverride, float fLodValue, float fKeepAtFracti
 bool CLeafNode::IsDropped(float fLodValue)
 {
     float a = 1.0f;
-    const CNode* pTemplate = m_pGenerator != nullptr ? m_pGenerator->GetTemplateNode() : nullptr;
+    const CNode* pTemplate = m_pGenerator != nullptr ? GetHost()->GetTemplateNode() : nullptr;
     if (const OrlVec4* pBasis = pTemplate != nullptr ? pTemplate->GetLodValues(m_pGenerator) : nullptr)
     {
         const float fMax = pBasis->x;

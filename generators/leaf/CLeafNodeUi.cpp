@@ -175,7 +175,7 @@ void CLeafNode::ButtonPressed(OrlProperty* pProperty)
         GetNodeEditProperty(REC_EDIT_GLOBAL_WIND) == pProperty)
     {
         // The wind button is not the node base's reset, which takes every button of the kind for it.
-        EditGlobalWind(GetModel());
+        EditGlobalWind(GetModelHost());
         return;
     }
     CNode::ButtonPressed(pProperty);
@@ -203,13 +203,13 @@ void CLeafNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLis
     }
     else if (pProperty == RecordProperty(vProperties, REC_EDIT_GLOBAL_WIND))
     {
-        EditGlobalWind(GetModel());
+        EditGlobalWind(GetModelHost());
     }
 }
 
 void CLeafNode::EditLeafCollision()
 {
-    ::EditLeafCollision(GetModel());
+    ::EditLeafCollision(GetModelHost());
 }
 
 // --- Handles -------------------------------------------------------------------------------------------

@@ -7,8 +7,9 @@
 #include "generators/spine/CCap.h"
 
 #include "model/document/CMessageCatalogue.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CSpineVertex.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
@@ -51,7 +52,7 @@ std::int64_t ScaledCount(double dValue, float fFirst, float fSecond)
 }
 
 // The UV area nArea of the material, false when there is none.
-bool UvArea(CTreeModel* pModel, int nMaterial, int nArea, OrlVec2 avecCorners[4])
+bool UvArea(CNodeModelHost* pModel, int nMaterial, int nArea, OrlVec2 avecCorners[4])
 {
     if (pModel == nullptr || pModel->GetAssets() == nullptr || nArea < 0)
     {
@@ -108,7 +109,7 @@ bool CCapNode::SpineEnd(int nLod, SSpineEnd& sEnd) const
 
 int CCapNode::RingCount(float fLodAmount, bool& bFlat) const
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fResolution = pModel != nullptr ? pModel->GetResolution() : 1.0f;
     const double dRings = static_cast<double>(RecordInt(REC_RINGS)) + 1.0;
     std::int64_t R = ScaledCount(dRings, RecordProfile(REC_RINGS_RESOLUTION, fResolution),
@@ -119,7 +120,7 @@ int CCapNode::RingCount(float fLodAmount, bool& bFlat) const
 
 int CCapNode::LipSegments(float fLodAmount) const
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const float fResolution = pModel != nullptr ? pModel->GetResolution() : 1.0f;
     const std::int64_t L = ScaledCount(static_cast<double>(RecordInt(REC_LIP_SEGMENTS)),
                                        RecordProfile(REC_LIP_RESOLUTION, fResolution),
@@ -205,7 +206,7 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     }
 
     // First pass: the rings shrink toward P; the roughness under each vertex.
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const int nRoughness = m_acOffsetProperties[REC_DISPLACEMENT_SOURCE].GetAsRoughness(m_vEdits);
     CCap::SNoiseMapping sMapping;
     sMapping.Set(RecordFloat(REC_DISPLACEMENT_U_OFFSET), RecordFloat(REC_DISPLACEMENT_V_OFFSET),
@@ -417,7 +418,7 @@ void CCapNode::ComputeBranch(SLod& sLod, int nLod, float fLodAmount)
         cLip.AddStrip(uiCursor, vStrip.data(), vStrip.size());
     }
     cLip.FinalizeStrips(uiCursor);
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if ((pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps()) || IsSubDivNode())
     {
         const unsigned int uiTriangleIndices = cLip.GetNumIndices();
@@ -623,9 +624,9 @@ void CCapNode::ComputeSpread(SLod& sLod, int nLod)
 
     if (bSeams)
     {
-        CTreeModel* pModel = GetModel();
+        CNodeModelHost* pModel = GetModelHost();
         const Dravolith::EWindMode eMode =
-            pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+            pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
         std::vector<CSkin*> vCut;
         sLod.m_cBranchSkin.CutUVSeams(c_fSeamTolerance, eMode, vCut);
         sLod.m_vSeamPieces.resize(vCut.size());

@@ -8,9 +8,10 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "model/document/CMessageCatalogue.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CVertexEditor.h"
@@ -129,7 +130,7 @@ void SetGrowthStart(CSkinVertexExtra& cExtra, const OrlVec3& vecStart)
 }
 
 // The UV area nArea of the material, false when there is none.
-bool UvArea(CTreeModel* pModel, unsigned int uiMaterial, int nArea, OrlVec2 avecCorners[4])
+bool UvArea(CNodeModelHost* pModel, unsigned int uiMaterial, int nArea, OrlVec2 avecCorners[4])
 {
     if (pModel == nullptr || pModel->GetAssets() == nullptr || nArea < 0)
     {
@@ -147,13 +148,13 @@ bool UvArea(CTreeModel* pModel, unsigned int uiMaterial, int nArea, OrlVec2 avec
     return true;
 }
 
-Dravolith::EWindMode WindMode(const CTreeModel* pModel)
+Dravolith::EWindMode WindMode(const CNodeModelHost* pModel)
 {
-    return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+    return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
 }
 
 // Cuts cSkin at its UV-tile seams into vPieces.
-void CutPieces(const CSkin& cSkin, CTreeModel* pModel, std::vector<CSkin>& vPieces)
+void CutPieces(const CSkin& cSkin, CNodeModelHost* pModel, std::vector<CSkin>& vPieces)
 {
     std::vector<CSkin*> vCut;
     cSkin.CutUVSeams(c_fSeamTolerance, WindMode(pModel), vCut);
@@ -173,7 +174,7 @@ void CKnotNode::ComputeFrame()
 {
     m_bValidPosition.store(false);
     m_vLowerLods.clear();
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && pModel->GetTimelineData().m_bGrowth)
     {
         if (m_pGrowth == nullptr)
@@ -301,7 +302,7 @@ bool CKnotNode::BuildLevel(SLod& sLod, int nLod, float fLod)
 
 void CKnotNode::Counts(int nRingRecord, float fLod, int& nPoints, int& nRings) const
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const float fResolution = pModel != nullptr ? pModel->GetResolution() : 1.0f;
     const double F = RecordProfile(REC_RESOLUTION, fResolution);
     const double Fs = RecordProfile(REC_LOD_SLICE_SEGMENTS, fLod);
@@ -780,7 +781,7 @@ void CKnotNode::ApplyVertexEdits(CSkin& cSkin, int nSkin, int nLod)
 void CKnotNode::ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsigned int uiMaterial,
                                  int nArea)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     OrlVec2 avecCorners[4];
     const bool bArea = nArea != c_nNoUvArea && UvArea(pModel, uiMaterial, nArea, avecCorners);
     if (!GetNodeParent()->ExtensionsRequireSeams())
@@ -985,7 +986,7 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     sRim.m_vecURange = OrlVec2(fMinU, fMaxU);
     sRim.m_fVSpan = fMaxV - fMinV;
 
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
     ComputeSkinFromRings(cRim, bLipRing ? R + 1 : R, P, true, true, false, bLipRing, sRim.m_vecURange,
                          bQuads);
@@ -1045,7 +1046,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     float fRingU = 1.0f;
     if (nStyle == UV_RING)
     {
-        CTreeModel* pModel = GetModel();
+        CNodeModelHost* pModel = GetModelHost();
         float fAspect = pModel != nullptr && pModel->GetAssets() != nullptr
                             ? pModel->GetAssets()->GetMaterialAspectRatio(static_cast<int>(m_uiInnerMaterial),
                                                                           c_nNoUvArea)
@@ -1183,7 +1184,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         }
     }
 
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
     ComputeSkinFromRings(cInner, R, P, false, false, nStyle == UV_RING, false, sRim.m_vecURange, bQuads);
     ApplyVertexEdits(sLod.m_cInnerSkin, 1, nLod);
@@ -1291,7 +1292,7 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
         }
     }
 
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
     ComputeSkinFromRings(cCore, R, P, false, false, false, true, sRim.m_vecURange, bQuads);
     ApplyVertexEdits(sLod.m_cCoreSkin, 2, nLod);

@@ -2,9 +2,9 @@
 #include "generators/kind/GeneratorLodBases.h"
 #include "generators/kind/TexCoordRecords.h"
 
-#include "model/generator/CGenerator.h"
+#include "generators/kind/ParentSize.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
@@ -41,7 +41,7 @@ CSpineNode::~CSpineNode()
 {
     if (IsHandDrawn())
     {
-        CTreeModel* pModel = GetModel();
+        CNodeModelHost* pModel = GetModelHost();
         if (pModel != nullptr)
         {
             pModel->KillControlPoints(this, true);
@@ -105,20 +105,11 @@ float CSpineNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vPr
     {
         return ListFloat(vProperties, REC_SPINE_LENGTH);
     }
-    CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
-    if (pModel == nullptr)
+    float fAverage = 0.0f;
+    if (!dvkind::ParentAverageSize(pGenerator, fAverage))
     {
         return 0.0f;
     }
-    std::vector<CGenerator*> vParents;
-    pModel->GetAllGeneratorsLinkedTo(pGenerator, vParents);
-    if (vParents.size() != 1 || vParents.front() == nullptr || vParents.front()->GetTemplateNode() == nullptr)
-    {
-        return 0.0f;
-    }
-    CGenerator* pParent = vParents.front();
-    const float fAverage =
-        pParent->GetTemplateNode()->GetAverageSize(pParent, pParent->GetDerivedProperties());
     float x = std::max(fAverage * ListFloat(vProperties, REC_SPINE_LENGTH_PERCENT), 0.0f);
     if (ListFloat(vProperties, REC_SPINE_LIMIT_LENGTH) != 0.0f)
     {
@@ -195,13 +186,13 @@ void CSpineNode::AccountForHandDrawnSize()
     {
         return;
     }
-    auto* pLength = dynamic_cast<CSplineProperty*>(m_pGenerator->GetDerivedProperty(REC_SPINE_LENGTH));
+    auto* pLength = dynamic_cast<CSplineProperty*>(GetHost()->GetDerivedProperty(REC_SPINE_LENGTH));
     if (pLength == nullptr)
     {
         return;
     }
     const float s = GetSize();
-    if (!(s > pLength->m_fValue) && m_pGenerator->GetNumGeneratedNodes() != 1)
+    if (!(s > pLength->m_fValue) && GetHost()->GetNumGeneratedNodes() != 1)
     {
         return;
     }

@@ -3,9 +3,8 @@
 #include "generators/kind/KindIcon.h"
 #include "generators/spine/CSpineNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "scene/CFan.h"
 
@@ -203,7 +202,7 @@ void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
     }
     else if (pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE))
     {
-        if (CTreeModel* pModel = GetModel())
+        if (CNodeModelHost* pModel = GetModelHost())
         {
             pModel->ConvertGeneratorToHandDrawn(m_pGenerator);
         }
@@ -212,7 +211,7 @@ void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
 
 void CSpineNode::EditGlobalWind()
 {
-    ::EditGlobalWind(GetModel());
+    ::EditGlobalWind(GetModelHost());
 }
 
 bool CSpineNode::IsPropertyButton(OrlProperty* pProperty) const
@@ -235,7 +234,7 @@ void CSpineNode::ButtonPressed(OrlProperty* pProperty)
     }
     if (pProperty != nullptr && pProperty == GetNodeEditProperty(REC_HAND_DRAWN_TOGGLE))
     {
-        if (CTreeModel* pModel = GetModel())
+        if (CNodeModelHost* pModel = GetModelHost())
         {
             pModel->ConvertNodeToHandDrawn(this, false, false, false);
         }
@@ -467,13 +466,13 @@ void CSpineNode::CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget
                    {"Geometry Types:Frond", "Materials:Frond"}};
     for (const auto& sKind : asKinds)
     {
-        OrlProperty* pSwitch = pSource->GetProperty(sKind.m_szSwitch);
+        OrlProperty* pSwitch = CNode::HostOf(pSource)->FindProperty(sKind.m_szSwitch);
         if (pSwitch == nullptr || !static_cast<bool>(*pSwitch))
         {
             continue;
         }
-        auto* pFrom = dynamic_cast<OrlMultiProperty*>(pSource->GetProperty(sKind.m_szGroup));
-        auto* pTo = dynamic_cast<OrlMultiProperty*>(pTarget->GetProperty(sKind.m_szGroup));
+        auto* pFrom = dynamic_cast<OrlMultiProperty*>(CNode::HostOf(pSource)->FindProperty(sKind.m_szGroup));
+        auto* pTo = dynamic_cast<OrlMultiProperty*>(CNode::HostOf(pTarget)->FindProperty(sKind.m_szGroup));
         if (pFrom == nullptr || pTo == nullptr || pTo->GetNumGroups() != 0 || pFrom->GetNumGroups() == 0)
         {
             continue;
@@ -504,8 +503,8 @@ void CSpineNode::CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget
     {
         return;
     }
-    OrlProperty* pStyleFrom = pSource->GetProperty("Texture Coordinates:Base:Style");
-    OrlProperty* pStyleTo = pTarget->GetProperty("Texture Coordinates:Base:Style");
+    OrlProperty* pStyleFrom = CNode::HostOf(pSource)->FindProperty("Texture Coordinates:Base:Style");
+    OrlProperty* pStyleTo = CNode::HostOf(pTarget)->FindProperty("Texture Coordinates:Base:Style");
     if (pStyleFrom == nullptr || pStyleTo == nullptr)
     {
         return;

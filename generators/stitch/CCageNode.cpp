@@ -2,11 +2,10 @@
 
 #include "generators/kind/TMeshNodeKind.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
-
 #include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/node/CNodeHost.h"
+#include "model/node/SDegradation.h"
 
 #include <algorithm>
 
@@ -106,7 +105,7 @@ void CCageNode::ReportCollectionsContributedTo(std::set<int>& setCollections)
 bool CCageNode::IsValid(bool bCheckAncestors)
 {
     if (!m_bValidPosition.load() || m_bPruned.load() || m_bDeleted.load() || IsHidden() ||
-        (m_pGenerator != nullptr && m_pGenerator->IsHidden()))
+        (m_pGenerator != nullptr && GetHost()->IsHidden()))
     {
         return false;
     }
@@ -194,11 +193,11 @@ void CCageNode::ReadGeneratorValues()
     {
         return;
     }
-    const std::size_t uiRecords = m_pGenerator->GetPropertyRecs().size();
+    const std::size_t uiRecords = GetHost()->GetPropertyRecs().size();
     if (m_nLevelPropertyIndex >= 0 && static_cast<std::size_t>(m_nLevelPropertyIndex) < uiRecords)
     {
         if (OrlProperty* pLevel =
-                m_pGenerator->GetDerivedProperty(static_cast<unsigned int>(m_nLevelPropertyIndex)))
+                GetHost()->GetDerivedProperty(static_cast<unsigned int>(m_nLevelPropertyIndex)))
         {
             m_sGeneratorValues.m_nLevel = pLevel->GetAsInt();
         }
@@ -206,12 +205,12 @@ void CCageNode::ReadGeneratorValues()
     if (m_nRelaxPropertyIndex >= 0 && static_cast<std::size_t>(m_nRelaxPropertyIndex) < uiRecords)
     {
         auto* pRelax = dynamic_cast<CSplineProperty*>(
-            m_pGenerator->GetDerivedProperty(static_cast<unsigned int>(m_nRelaxPropertyIndex)));
+            GetHost()->GetDerivedProperty(static_cast<unsigned int>(m_nRelaxPropertyIndex)));
         if (pRelax != nullptr)
         {
             m_sGeneratorValues.m_fRelax = pRelax->m_fValue;
             // Made here, on the pass thread, so that the build only reads it.
-            m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(m_nRelaxPropertyIndex));
+            GetHost()->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(m_nRelaxPropertyIndex));
         }
     }
 }
@@ -229,12 +228,12 @@ float CCageNode::RelaxCurve(float fX) const
         return RecordProfile(REC_RELAX, x);
     }
     if (m_pGenerator == nullptr || m_nRelaxPropertyIndex < 0 ||
-        static_cast<std::size_t>(m_nRelaxPropertyIndex) >= m_pGenerator->GetPropertyRecs().size())
+        static_cast<std::size_t>(m_nRelaxPropertyIndex) >= GetHost()->GetPropertyRecs().size())
     {
         return 0.0f;
     }
     OrlBezierSpline* pCurve =
-        m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(m_nRelaxPropertyIndex));
+        GetHost()->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(m_nRelaxPropertyIndex));
     return pCurve != nullptr ? pCurve->Evaluate(x) : 0.0f;
 }
 
@@ -302,7 +301,7 @@ namespace
 std::vector<std::uint64_t> PlaceKey(CNode* pNode)
 {
     std::vector<std::uint64_t> vKey;
-    const CTreeModel* pModel = pNode->GetModel();
+    const CNodeModelHost* pModel = pNode->GetModelHost();
     for (CNode* p = pNode; p != nullptr; p = p->GetNodeParent())
     {
         std::uint64_t uiGenerator = 0xFFFFFFFFu;

@@ -6,8 +6,8 @@
 #include "generators/stitch/SmoothPositionRefinement.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "geometry/CCatmullClark.h"
 #include "geometry/CSkin.h"
@@ -675,7 +675,7 @@ constexpr std::uint32_t c_uiNoPeer = 0xFFFFFFFFu;
 
 int ThreadCount(const CNode& cNode)
 {
-    const CTreeModel* pModel = cNode.GetModel();
+    const CNodeModelHost* pModel = cNode.GetModelHost();
     return pModel != nullptr ? std::max(pModel->GetComputeThreadCount(), 1) : 1;
 }
 
@@ -1600,9 +1600,9 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
     }
 
     // 4. and 5. The vertices of each contribution, merged per slot in quad order.
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const Dravolith::EWindMode eMode =
-        pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
+        pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->GetWindStateMgr().GetMode())
                           : SBranchWindData::GetDefaultMode();
     const bool bWindWeights = eMode == Dravolith::SDK || eMode == Dravolith::VFX;
     // Each thread merges its contributions in its own buffers (a contribution's result does not depend on
@@ -1685,7 +1685,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         sCache.m_uiPeerStamp = uiStamp;
     }
     const bool bKeepQuads = pModel != nullptr && pModel->UseQuadsOnSubdivision();
-    const bool bDropKeptOcclusion = pModel != nullptr && pModel->m_bAmbientOcclusionRequest;
+    const bool bDropKeptOcclusion = pModel != nullptr && pModel->IsAmbientOcclusionRequested();
     // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
     dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1)                                                                \

@@ -1,8 +1,7 @@
 #define GL_GLEXT_PROTOTYPES
 #include "generators/stitch/CStitchNode.h"
-
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/BlendMasks.h"
+#include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -29,7 +28,7 @@ void CStitchNode::DrawBlendBackSkin()
     {
         return;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);
@@ -39,7 +38,7 @@ void CStitchNode::DrawBlendBackSkin()
     {
         pModel->ApplyMaterialAsset(static_cast<unsigned int>(std::max(m_nChildMaterialId, 0)), false, false,
                                    false, false);
-        CTreeModel::BindBlendMask(RecordInt(REC_SNAP_BLEND_MASK), true);
+        dvnode::BindBlendMask(RecordInt(REC_SNAP_BLEND_MASK), true);
         pModel->StartShader(c_nBlendBackStage, false, false, false);
     }
     m_cBlendBackSkin.DrawSolidTrianglesImmediateMode(true);

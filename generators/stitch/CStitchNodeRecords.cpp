@@ -1,8 +1,9 @@
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/stitch/CStitchNode.h"
 
+#include "model/node/BlendMasks.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 
@@ -59,7 +60,7 @@ void CStitchNode::FillKindTables(SNodeKindTables& sTables)
     for (int nRecord : {REC_BAND_TEXTURE_BLEND_MASK, REC_SNAP_BLEND_MASK})
     {
         sTables.m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_vEnumerationNames =
-            CTreeModel::m_vBlendMaskNames;
+            dvnode::BlendMaskNames();
     }
     BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
 }

@@ -4,12 +4,12 @@
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/TMeshNodeKind.h"
 
-#include "model/generator/CGenerator.h"
+#include "generators/kind/ParentSize.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CStartNode.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -114,7 +114,7 @@ CSubDivNode::~CSubDivNode()
 {
     if (IsHandDrawn())
     {
-        if (CTreeModel* pModel = GetModel())
+        if (CNodeModelHost* pModel = GetModelHost())
         {
             pModel->KillControlPoints(this, true);
         }
@@ -155,7 +155,7 @@ void CSubDivNode::Calculate()
             pCage->MarkFrameAsDirty();
         }
     }
-    if (CTreeModel* pModel = GetModel())
+    if (CNodeModelHost* pModel = GetModelHost())
     {
         pModel->NeedsCompute();
     }
@@ -426,20 +426,12 @@ float CSubDivNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vP
     {
         return RecordValue(vProperties, REC_SPINE_LENGTH);
     }
-    CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
-    if (pModel == nullptr)
+    float fAverage = 0.0f;
+    if (!dvkind::ParentAverageSize(pGenerator, fAverage))
     {
         return 0.0f;
     }
-    std::vector<CGenerator*> vLinked;
-    pModel->GetAllGeneratorsLinkedTo(pGenerator, vLinked);
-    if (vLinked.size() != 1 || vLinked.front() == nullptr || vLinked.front()->GetTemplateNode() == nullptr)
-    {
-        return 0.0f;
-    }
-    CGenerator* pLinked = vLinked.front();
-    const float fSize = pLinked->GetTemplateNode()->GetAverageSize(pLinked, pLinked->GetDerivedProperties()) *
-                        RecordValue(vProperties, REC_SPINE_LENGTH_PERCENT);
+    const float fSize = fAverage * RecordValue(vProperties, REC_SPINE_LENGTH_PERCENT);
     return std::max(fSize, 0.0f);
 }
 
@@ -448,7 +440,7 @@ float CSubDivNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vP
 bool CSubDivNode::IsValid(bool bCheckAncestors)
 {
     if (!m_bValidPosition.load() || m_bPruned.load() || m_bDeleted.load() || IsHidden() ||
-        (m_pGenerator != nullptr && m_pGenerator->IsHidden()))
+        (m_pGenerator != nullptr && GetHost()->IsHidden()))
     {
         return false;
     }
@@ -554,7 +546,7 @@ void CSubDivNode::ResetGeneratorLightmapScalars(const PropertyList& vProperties)
 
 bool CSubDivNode::ModelEmbedsGeometry() const
 {
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
     if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
     {

@@ -9,8 +9,8 @@
 #include "generators/tools/CTopoHelper.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CWindStateMgr.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
@@ -44,8 +44,8 @@ OrlVec3 Unit(OrlVec3 vec)
 
 Dravolith::EWindMode WindModeOf(const CNode& cNode)
 {
-    const CTreeModel* pModel = cNode.GetModel();
-    return pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
+    const CNodeModelHost* pModel = cNode.GetModelHost();
+    return pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->GetWindStateMgr().GetMode())
                              : Dravolith::ENGINE;
 }
 
@@ -110,7 +110,7 @@ void CConversionToolsNode::ComputeFrame()
         return;
     }
     const CGenerator* pSourceGenerator = pSource->GetGenerator();
-    if (pSourceGenerator == nullptr || pSourceGenerator->GetNumGeneratedNodes() != 1)
+    if (pSourceGenerator == nullptr || CNode::HostOf(pSourceGenerator)->GetNumGeneratedNodes() != 1)
     {
         ReportNewMessage(c_eNotOneNode);
         return;

@@ -9,9 +9,8 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometryCapture.h"
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/services/CExportServices.h"
-#include "model/tree/CTreeModel.h"
 
 #include <QFile>
 #include <QString>
@@ -83,7 +82,7 @@ int CConversionToolsNode::TileResolution()
 std::string CConversionToolsNode::ActionExportMaps(float& fAspect, const std::string* pPath)
 {
     CGenerator* pGenerator = GetGenerator();
-    if (pGenerator != nullptr && pGenerator->GetNumGeneratedNodes() != 1 && !IsSelected())
+    if (pGenerator != nullptr && CNode::HostOf(pGenerator)->GetNumGeneratedNodes() != 1 && !IsSelected())
     {
         OrlSysApp::m_pOrlSysApp->PrintToConsole(
             "<alert>This generator has created multiple stitches.  Please select a single stitch in node "
@@ -121,7 +120,7 @@ void CConversionToolsNode::ActionMakeNewMaterial()
     {
         return;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     MakeMaterial(strFile, pModel != nullptr ? pModel->GetAssets() : nullptr, m_bHeightInMaterial);
     if (!m_bHeightInMaterial)
     {
@@ -158,7 +157,7 @@ int CConversionToolsNode::MakeDisplacement(const std::string& strFile)
     {
         return -2;
     }
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr)
     {
         return -1;

@@ -6,9 +6,10 @@
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/tools/CTopoHelper.h"
 
+#include "model/node/BlendMasks.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
@@ -109,7 +110,7 @@ void CConversionToolsNode::FillKindTables(SNodeKindTables& sTables)
     for (int nRecord : {REC_TOP_MASK, REC_BOTTOM_MASK})
     {
         sTables.m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_vEnumerationNames =
-            CTreeModel::m_vBlendMaskNames;
+            dvnode::BlendMaskNames();
     }
     BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
 }

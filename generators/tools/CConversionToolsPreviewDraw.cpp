@@ -4,10 +4,10 @@
 #define GL_GLEXT_PROTOTYPES
 #include "generators/tools/CConversionToolsNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/BlendMasks.h"
+#include "model/node/CNodeHost.h"
 #include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
@@ -156,7 +156,7 @@ int CConversionToolsNode::PreviewRepeats(bool bShowTiles, int nWindowHeight, int
 
 void CConversionToolsNode::DrawPreviewTexture()
 {
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
+    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
     if (!m_bValidPosition.load() || !bSelected || !ValidToDraw(-1) ||
         !ViewNotices().ActiveView().m_bTreeWindow)
     {
@@ -262,7 +262,7 @@ bool CConversionToolsNode::DrawPreviewOverlay(int nWindowWidth, int nWindowHeigh
 void CConversionToolsNode::DrawTileTexture(float x, float y, float fWidth, float fHeight)
 {
     CNode* pSource = SourceNode();
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pSource == nullptr || pModel == nullptr)
     {
         return;
@@ -295,8 +295,8 @@ void CConversionToolsNode::DrawTileTexture(float x, float y, float fWidth, float
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
         glDisable(GL_CULL_FACE);
-        CTreeModel::BindBlendMask(RecordEnumeration(REC_BOTTOM_MASK), false);
-        CTreeModel::BindBlendMask(RecordEnumeration(REC_TOP_MASK), true);
+        dvnode::BindBlendMask(RecordEnumeration(REC_BOTTOM_MASK), false);
+        dvnode::BindBlendMask(RecordEnumeration(REC_TOP_MASK), true);
         DrawUnwrapped(m_cVBlendSkin, x, y, fWidth, fHeight);
         pModel->StopShader(1, false);
     }

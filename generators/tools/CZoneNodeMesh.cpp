@@ -3,11 +3,11 @@
 // and level-of-detail basis the generator reads. Everything here writes only this node.
 #include "generators/tools/CZoneNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/AnchorRadiusLimit.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/RecordProperty.h"
-#include "model/tree/CTreeModel.h"
+#include "scene/CWindStateMgr.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -81,9 +81,9 @@ void DiskVertex(CSkinVertex& cVertex, CSkinVertexExtra& cExtra, const OrlVec3& v
     WriteColor(cVertex, eMode);
 }
 
-Dravolith::EWindMode WindModeOf(const CTreeModel* pModel)
+Dravolith::EWindMode WindModeOf(const CNodeModelHost* pModel)
 {
-    return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::OFF;
+    return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
 }
 
 // The mesh's real size at a level: its own scale when the levels were unitized one by one.
@@ -208,16 +208,16 @@ float CZoneNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vPro
         static_cast<std::size_t>(REC_ENABLE) < vProperties.size() ? vProperties[REC_ENABLE] : nullptr;
     if (pEnable != nullptr && pEnable->GetAsInt() != 0)
     {
-        if (pGenerator == nullptr || pGenerator->GetNodes().empty())
+        if (pGenerator == nullptr || CNode::HostOf(pGenerator)->GetNodes().empty())
         {
             return 0.0f;
         }
         float fSum = 0.0f;
-        for (CNode* pNode : pGenerator->GetNodes())
+        for (CNode* pNode : CNode::HostOf(pGenerator)->GetNodes())
         {
             fSum += pNode != nullptr ? pNode->GetSize() : 0.0f;
         }
-        return fSum / static_cast<float>(pGenerator->GetNodes().size());
+        return fSum / static_cast<float>(CNode::HostOf(pGenerator)->GetNodes().size());
     }
     const float r = RecordValue(vProperties, REC_RADIUS);
     return std::sqrt(c_fTwoPi * r * r);
@@ -266,7 +266,7 @@ const OrlVec4* CZoneNode::GetLodValues(const CGenerator* pGenerator) const
     if (it == m_mapLodValues.end())
     {
         OrlInternalError(GetName(), "Failed to find LOD basis data for generator '%s'.\n",
-                         pGenerator != nullptr ? pGenerator->GetName().c_str() : "");
+                         pGenerator != nullptr ? CNode::HostOf(pGenerator)->GetName().c_str() : "");
         return nullptr;
     }
     return &it->second;
@@ -422,7 +422,7 @@ void CZoneNode::ComputePosition()
 
 void CZoneNode::ComputeDisk()
 {
-    const Dravolith::EWindMode eMode = WindModeOf(GetModel());
+    const Dravolith::EWindMode eMode = WindModeOf(GetModelHost());
     const OrlVec3 X = m_matStartOrientation.Column(0);
     const OrlVec3 Y = m_matStartOrientation.Column(1);
     m_cOutlineSkin.SetNumVertices(c_nRimPoints + 1);
@@ -489,7 +489,7 @@ void CZoneNode::ComputeMesh()
     CSkin& cSkin = m_vSkins[0];
     cSkin.Clear();
     m_cMeshBox = EmptyBox();
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     const int nMeshId = GetMeshId();
     const SMeshInfo* pMesh = pModel != nullptr && nMeshId > 0
                                  ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))

@@ -4,8 +4,8 @@
 // carry what the document held until then.
 #include "generators/tools/CZoneNode.h"
 
+#include "model/node/CNodeHost.h"
 #include "model/tree/CStartNode.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -21,7 +21,7 @@ constexpr const char* c_szLevel = "Level";
 
 bool ModelEmbedsGeometry(const CNode& cNode)
 {
-    const CTreeModel* pModel = cNode.GetModel();
+    const CNodeModelHost* pModel = cNode.GetModelHost();
     const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
     if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
     {

@@ -6,8 +6,7 @@
 #include "generators/tools/CZoneNode.h"
 
 #include "model/document/CMessageCatalogue.h"
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
@@ -43,10 +42,11 @@ CRandom StreamAt(unsigned int uiIndex)
     return cRandom;
 }
 
-const CAssets::SMask* FindMask(const CTreeModel* pModel, unsigned int uiId)
+const CAssets::SMask* FindMask(const CNodeModelHost* pModel, unsigned int uiId)
 {
-    return pModel != nullptr ? const_cast<CTreeModel*>(pModel)->GetAssets()->GetMask(static_cast<int>(uiId))
-                             : nullptr;
+    return pModel != nullptr
+               ? const_cast<CNodeModelHost*>(pModel)->GetAssets()->GetMask(static_cast<int>(uiId))
+               : nullptr;
 }
 
 // An image mask whose image did not load (or holds fewer values than its size): it reads 0 everywhere.
@@ -164,7 +164,7 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
     std::vector<unsigned int> vMasks;
     if (pChildGenerator != nullptr)
     {
-        pChildGenerator->GetMasks(vMasks);
+        CNode::HostOf(pChildGenerator)->GetMasks(vMasks);
     }
     const bool bAdapt = RecordBool(REC_ADAPT_TO_MASKS);
     const std::vector<STriangle>* pCandidates = &m_vTriangles;
@@ -213,7 +213,7 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
     }
     const float w = 1.0f - u - v;
 
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     std::vector<const CAssets::SMask*> vSpotMasks;
     vSpotMasks.reserve(vMasks.size());
     for (unsigned int uiMask : vMasks)
@@ -329,7 +329,7 @@ void CZoneNode::BuildTrianglesFromMasks(const std::vector<unsigned int>& vMaskId
     sList.m_vMasks.clear();
     sList.m_vTriangles.clear();
     sList.m_vAreaSums.clear();
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     for (unsigned int uiId : vMaskIds)
     {
         if (const CAssets::SMask* pMask = FindMask(pModel, uiId))

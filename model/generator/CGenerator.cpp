@@ -5,6 +5,7 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
+#include "model/node/SerialForgetters.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
@@ -31,40 +32,11 @@ std::uint64_t NextSerial()
     static std::atomic<std::uint64_t> s_uiNext{1};
     return s_uiNext.fetch_add(1, std::memory_order_relaxed);
 }
-
-struct SSerialForgetters
-{
-    std::mutex m_cMutex;
-    std::vector<CGenerator::SerialForgetter> m_vForgetters;
-};
-
-// Never destroyed: a generator held by a static of the program may go at exit after the registry would.
-SSerialForgetters& Forgetters()
-{
-    static SSerialForgetters& s_sForgetters = *new SSerialForgetters;
-    return s_sForgetters;
-}
-
-void ForgetSerial(std::uint64_t uiSerial)
-{
-    SSerialForgetters& sForgetters = Forgetters();
-    std::lock_guard<std::mutex> cLock(sForgetters.m_cMutex);
-    for (CGenerator::SerialForgetter pForget : sForgetters.m_vForgetters)
-    {
-        pForget(uiSerial);
-    }
-}
 } // namespace
 
 void CGenerator::AddSerialForgetter(SerialForgetter pForget)
 {
-    SSerialForgetters& sForgetters = Forgetters();
-    std::lock_guard<std::mutex> cLock(sForgetters.m_cMutex);
-    if (pForget != nullptr && std::find(sForgetters.m_vForgetters.begin(), sForgetters.m_vForgetters.end(),
-                                        pForget) == sForgetters.m_vForgetters.end())
-    {
-        sForgetters.m_vForgetters.push_back(pForget);
-    }
+    dvnode::AddSerialForgetter(pForget);
 }
 
 CNodeModelHost* CGenerator::GetModelHost() const
@@ -107,7 +79,7 @@ CGenerator::~CGenerator()
     }
     m_pBatchNode.reset();
     // Through plain functions, never through the template node, which may already be gone.
-    ForgetSerial(m_uiSerial);
+    dvnode::ForgetSerial(m_uiSerial);
     SetParentGenerator(nullptr);
     for (CGenerator* pChild : m_vChildGenerators)
     {

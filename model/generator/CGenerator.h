@@ -92,7 +92,8 @@ public:
     // per generator outside it is keyed by it, so a later generator at the same address never finds it.
     std::uint64_t GetSerial() const override { return m_uiSerial; }
     // Functions that every generator's destructor calls with its serial, so that data kept per
-    // generator outside it goes with it; registered once each (a repeat is ignored), never removed.
+    // generator outside it goes with it; registered once each (a repeat is ignored), never removed
+    // (model/node/SerialForgetters.h keeps them).
     using SerialForgetter = void (*)(std::uint64_t uiSerial);
     static void AddSerialForgetter(SerialForgetter pForget);
     bool IsTreeGenerator() const override { return m_bIsTreeGenerator; }
@@ -439,7 +440,8 @@ public:
 
     // One generator property per property record of the kind, indexed by record index; handed to the
     // template node whenever it reads the generator's values.
-    const PropertyList& GetDerivedProperties() const { return m_vDerivedProperties; }
+    const PropertyList& GetDerivedProperties() const override { return m_vDerivedProperties; }
+    OrlProperty* FindProperty(const std::string& strName) const override { return GetProperty(strName); }
 
     // One seed of the template kind: its Integer property and whether it changed since the last value
     // pass (set and cleared by the property reaction; a partial pass re-evaluates only changed seeds).
@@ -489,7 +491,7 @@ public:
     // A pending property reaction runs first (as it does for ComputeNodeValues); nodes that it deletes
     // are skipped.
     void ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged, bool bAllValues,
-                               int nThreads = 0);
+                               int nThreads = 0) override;
     // Writes one value of a record that is not a material group: pProperty's own value without a curve,
     // else the curve's value for the node (see EvaluateParentCurve), with the record's dirty marks.
     void ApplyPropertyValue(CNode* pNode, unsigned int uiRecord, const SPropertyRec& sRec,
@@ -657,7 +659,7 @@ public:
     // Every material that group nRecord can give pNode, with its weight and UV area; bUvSelector takes
     // the rows whose UV patch serves V setting 1, else the others.
     void GetAllMaterialsForProperty(int nRecord, CNode* pNode, std::vector<CNode::SUvAwareMaterial>& vOut,
-                                    bool bUvSelector);
+                                    bool bUvSelector) override;
 
 private:
     // One row of a material group as a pick reads it: its cells, read on the thread that owns the
@@ -838,8 +840,8 @@ public:
     // Appends the generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size
     // for the placement; bFromBatch: the batch computation asks), as described above. Virtual so that tests
     // can place children of their own. The answer is not used.
-    virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
-                                    float fParentSize, CNode* pParent, bool bFromBatch);
+    bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fParentSize,
+                            CNode* pParent, bool bFromBatch) override;
 
     // Click places: only for a template kind that can take them. CanHandleClickPlace: "Generation:Shared:
     // Click place" is -1 ("Any") or nId. IsClickPlaceReady: it is -3 ("Ready"). GetClickPlaceID: its
@@ -1070,7 +1072,7 @@ public:
     // generator. For other kinds the batch operations do nothing and answer false.
 
     // The batch node of a batched kind (owned); null for other kinds.
-    CNode* GetBatchNode() const { return m_pBatchNode.get(); }
+    CNode* GetBatchNode() const override { return m_pBatchNode.get(); }
 
     // Whether the generator's nodes feed any geometry collection.
     bool ContributesToAnyCollections() const { return m_bContributesToCollections; }

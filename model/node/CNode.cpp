@@ -423,6 +423,7 @@ void CNode::DrawHelperHints(int /*nValue*/, bool /*bDraw*/, float /*fFrom*/, flo
 void CNode::SetGenerator(CGenerator* pGenerator)
 {
     m_pGenerator = pGenerator;
+    m_pHost = nullptr;
 }
 
 CGenerator* CNode::GetGenerator() const
@@ -437,12 +438,25 @@ CTreeModel* CNode::GetModel() const
 
 CNodeHost* CNode::GetHost() const
 {
+    if (m_pHost != nullptr)
+    {
+        return m_pHost;
+    }
     return m_pGenerator;
 }
 
 CNodeModelHost* CNode::GetModelHost() const
 {
+    if (m_pHost != nullptr)
+    {
+        return m_pHost->GetModelHost();
+    }
     return GetModel();
+}
+
+void CNode::SetHost(CNodeHost* pHost)
+{
+    m_pHost = pHost;
 }
 
 CNodeHost* CNode::HostOf(CGenerator* pGenerator)

@@ -24,6 +24,7 @@
 // subtree is in progress.
 
 #include "model/base/CDravolithBaseObject.h"
+#include "model/node/SUvAwareMaterial.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlDisplayObject.h"
@@ -142,14 +143,8 @@ public:
         float m_fProgress = 0.0f;
     };
 
-    // The material shown on one UV tile of a kind's mesh.
-    struct SUvAwareMaterial
-    {
-        int m_nMaterialId = 0;
-        float m_fWeight = 1.0f;
-        // -10: no UV area.
-        int m_nUvAreaIndex = -10;
-    };
+    // The material shown on one UV tile of a kind's mesh (model/node/SUvAwareMaterial.h).
+    using SUvAwareMaterial = ::SUvAwareMaterial;
 
     // Five values of a node's growth wind; the base answers all zero.
     struct SGrowthWind
@@ -255,6 +250,11 @@ public:
     // generator (null for null), for a kind that is handed one.
     CNodeHost* GetHost() const;
     CNodeModelHost* GetModelHost() const;
+    // Answers GetHost (and through it GetModelHost) with pHost (null: the generator again) until the next
+    // SetGenerator, which takes its generator as the host again; GetGenerator and GetModel are unchanged.
+    // A kind's test hands a node a host of its own this way, so that the node computes without a
+    // generator or a model.
+    void SetHost(CNodeHost* pHost);
     static CNodeHost* HostOf(CGenerator* pGenerator);
     static const CNodeHost* HostOf(const CGenerator* pGenerator);
     virtual std::string GetGeneratorName() const = 0;
@@ -344,6 +344,9 @@ private:
     // Node teardown: drops the node from every model that still names it (control points, queued kills,
     // kill candidates, helper and editing nodes). Called by the destructor.
     void ForgetInModels();
+
+    // The host that SetHost handed over; null: the generator is the host.
+    CNodeHost* m_pHost = nullptr;
 
 public:
     // --- Per-node properties and edits -------------------------------------------------------------------

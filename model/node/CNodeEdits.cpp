@@ -1,8 +1,8 @@
 // The node's per-node edits: storing them when editing ends, consolidating, resetting and copying
 // them, deciding which subtrees need saving, scaling lengths, and copying generator properties.
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
@@ -255,7 +255,7 @@ bool CNode::ComputeChildrenSkipFlag()
         bSkip = pChild->ComputeChildrenSkipFlag() && bSkip;
     }
     bSkip = bSkip && !HasNodeEdits() && !m_bDeleted.load() && m_pGenerator != nullptr &&
-            m_pGenerator->GetLevel() != 0 && !IsHandDrawn() && !ForceNodeSaves();
+            HostOf(m_pGenerator)->GetLevel() != 0 && !IsHandDrawn() && !ForceNodeSaves();
     m_bSkipChildrenSave.store(bSkip);
     return bSkip;
 }
@@ -312,8 +312,8 @@ void CNode::CopyGeneratorProperty(CGenerator* pFrom, CGenerator* pTo, const std:
     {
         return;
     }
-    OrlProperty* pSource = pFrom->GetProperty(strName);
-    OrlProperty* pTarget = pTo->GetProperty(strName);
+    OrlProperty* pSource = HostOf(pFrom)->FindProperty(strName);
+    OrlProperty* pTarget = HostOf(pTo)->FindProperty(strName);
     if (pSource == nullptr || pTarget == nullptr)
     {
         return;

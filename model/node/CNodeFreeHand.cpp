@@ -6,11 +6,10 @@
 // the way to the target: the brush value for "Set", the weighted mean of the covered texels (plus the
 // brush value) for "Smooth". Wrapping sides take the texels past one edge from the other.
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeDocumentData.h"
 #include "model/node/CNodeRecords.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlXMLInterface.h"
@@ -427,7 +426,7 @@ void CNode::PrepareToBeVertexEdited()
     const int nSkins = GetNumEditSkins();
     if (nSkins <= 0)
         return;
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     const int nLods = pModel != nullptr ? std::max(pModel->GetNumLods(), 0) : 1;
     SizeEditorTable(FreeHandData().m_vVertexEditors, nSkins, nLods);
 }

@@ -33,11 +33,14 @@ class OrlVec3;
 class OrlVec4;
 class OrlBezierSpline;
 class OrlProperty;
+struct SDebugMark;
 struct SLightingData;
+struct SLocation;
 struct SMeshInfo;
 struct SPropertyRec;
 struct SRayHitLocation;
 struct STimelineData;
+struct SUvAwareMaterial;
 
 namespace Dravolith
 {
@@ -54,7 +57,10 @@ public:
 
     // --- Assets and wind ---
     virtual CAssets* GetAssets() = 0;
+    // Hands the changed roughness assets on (see CTreeModel::RoughnessAssetsChanged).
+    virtual void RoughnessAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) = 0;
     virtual Dravolith::CWindStateMgr& GetWindStateMgr() = 0;
+    virtual const Dravolith::CWindStateMgr& GetWindStateMgr() const = 0;
     // The surface roughness of material nMaterialId of the source at (fU, fV).
     virtual float GetCompositeRoughness(int nSource, int nMaterialId, float fU, float fV) const = 0;
     // The mesh a mesh-based kind draws while its own mesh asset is missing.
@@ -68,8 +74,9 @@ public:
     virtual bool UseQuadsOnFrondsAndMeshes() const = 0;
     virtual bool UseQuadsOnSubdivision() const = 0;
     virtual int GetComputeThreadCount() const = 0;
-    // The number of levels of detail, at least 1.
+    // The number of levels of detail, at least 1, and whether levels of detail are on with more than one.
     virtual int GetNumLods() const = 0;
+    virtual bool HasSeveralLevelsOfDetail() const = 0;
     // The model's "hint" draw flags (m_nHintFlags) and whether an ambient-occlusion render is asked for.
     virtual int GetHintFlags() const = 0;
     virtual bool IsAmbientOcclusionRequested() const = 0;
@@ -86,6 +93,13 @@ public:
     // --- The node tree and its control points (GUI thread) ---
     virtual CNode* GetStartNode() const = 0;
     virtual CNode* GetHelperNode() const = 0;
+    // Every generator of the model, in the model's order.
+    virtual const std::vector<CGenerator*>& GetGenerators() const = 0;
+    // The first generator whose template node is a start node; null when none.
+    virtual CGenerator* GetStartGenerator() const = 0;
+    // Appends the sources of the links into pGenerator (its parents), in link order.
+    virtual void GetAllGeneratorsLinkedTo(const CGenerator* pGenerator,
+                                          std::vector<CGenerator*>& vOut) const = 0;
     // Removes the control points of pNode (every one for null), see CTreeModel::KillControlPoints.
     virtual void KillControlPoints(CNode* pNode, bool bForce) = 0;
     virtual void KillControlPointsNow(CNode* pNode, bool bForce) = 0;
@@ -121,6 +135,8 @@ public:
     virtual void RequestClearDisplayLists() = 0;
     // The global lighting of leaves and fronds, as the scene's light set it.
     virtual const SLightingData& GetGlobalLighting() const = 0;
+    // Appends a copy of a mark that a force leaves during a compute; any thread.
+    virtual void AddForceDebugMark(const SDebugMark& sMark) = 0;
     // The point of the model's projectors closest to vecPoint; false without projectors.
     virtual bool FindClosestPointOnProjectors(const OrlVec3& vecPoint, OrlVec3& vecOut) const = 0;
 
@@ -148,6 +164,8 @@ public:
     virtual bool IsTopologicalLeaf() const = 0;
     virtual bool IsTreeGenerator() const = 0;
     virtual bool IsHiddenDuringCompute() const = 0;
+    // Selects or deselects the generator (see CGenerator::Select).
+    virtual void Select(bool bSelect) = 0;
     // The generator's compute state: active, left out of the running compute, taking part in the
     // finishing walks, its resolution locked, and the length of the shaping chain it stands in.
     virtual bool IsActive() const = 0;
@@ -158,9 +176,17 @@ public:
     virtual CNode* GetTemplateNode() const = 0;
     virtual const std::vector<CNode*>& GetNodes() const = 0;
     virtual unsigned int GetNumGeneratedNodes() const = 0;
+    // The batch node of a batched kind's generator; null for none.
+    virtual CNode* GetBatchNode() const = 0;
 
     // --- Properties ---
+    // The generator's values onto the nodes (see CGenerator::ComputeValuesForNodes). GUI thread.
+    virtual void ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged,
+                                       bool bAllValues, int nThreads = 0) = 0;
     virtual OrlProperty* GetDerivedProperty(unsigned int uiIndex) const = 0;
+    // The generator's own property of that name (OrlPropertyContainer::GetProperty); null for none.
+    virtual OrlProperty* FindProperty(const std::string& strName) const = 0;
+    virtual const std::vector<OrlProperty*>& GetDerivedProperties() const = 0;
     virtual OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int uiIndex) = 0;
     virtual const std::vector<SPropertyRec>& GetPropertyRecs() const = 0;
     virtual int GetGenerationSeed() const = 0;
@@ -173,8 +199,14 @@ public:
     virtual float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX) = 0;
     virtual float EvaluateFirstLevelParentCurve(int nRecord, float fX) = 0;
     virtual float EvaluateFirstLevelForceParentCurve(unsigned int uiGroup, float fX) = 0;
+    // Appends the generator's locations on pParent (see CGenerator::FillLocationVector).
+    virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
+                                    float fParentSize, CNode* pParent, bool bFromBatch) = 0;
     // The ray hit that placed node i of a ray placement; false without one.
     virtual bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const = 0;
+    // Every material that group nRecord can give pNode (see CGenerator::GetAllMaterialsForProperty).
+    virtual void GetAllMaterialsForProperty(int nRecord, CNode* pNode, std::vector<SUvAwareMaterial>& vOut,
+                                            bool bUvSelector) = 0;
     // Replaces material nOldId by nNewId in the generator's material rows (see CGenerator).
     virtual void ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow) = 0;
     // The generator's size-scalar, sink and pruning curves (null while it has none).

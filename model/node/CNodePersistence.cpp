@@ -1,8 +1,8 @@
 // The node's part of its document element: the edits with the indices that bind them to the common
 // values, the kind's records and the forces; the flags; the hand-drawn and the free-hand records.
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
@@ -63,7 +63,7 @@ void ForEachChild(OrlXMLInterface* pXml, Visit visit)
 
 std::string GeneratorName(const CNode& cNode)
 {
-    return cNode.m_pGenerator != nullptr ? cNode.m_pGenerator->GetName() : std::string();
+    return cNode.m_pGenerator != nullptr ? CNode::HostOf(cNode.m_pGenerator)->GetName() : std::string();
 }
 
 // --- Edits ------------------------------------------------------------------------------------------------

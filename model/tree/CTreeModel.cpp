@@ -5,6 +5,7 @@
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
+#include "model/node/BlendMasks.h"
 #include "model/node/CNode.h"
 #include "model/services/CModelRuleScript.h"
 #include "model/services/CModelViewNotices.h"
@@ -133,8 +134,8 @@ void BuildDefaultMesh(SMeshInfo& sMesh, float fDirection)
 }
 } // namespace
 
-std::vector<std::string> CTreeModel::m_vBlendMaskNames;
-std::vector<std::string> CTreeModel::m_vBlendMaskFilenames;
+std::vector<std::string>& CTreeModel::m_vBlendMaskNames = dvnode::BlendMaskNames();
+std::vector<std::string>& CTreeModel::m_vBlendMaskFilenames = dvnode::BlendMaskFilenames();
 
 // --- Construction and destruction -----------------------------------------------------------------------
 

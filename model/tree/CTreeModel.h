@@ -23,6 +23,8 @@
 #include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/SCollisionBucket.h"
+#include "model/node/SDebugMark.h"
+#include "model/node/SDegradation.h"
 #include "model/node/SLightingData.h"
 #include "model/node/STimelineData.h"
 #include "model/services/SVisibilityInfo.h"
@@ -83,24 +85,6 @@ class OrlMouseState;
 class OrlProperty;
 class OrlPropertyContainer;
 class OrlXMLInterface;
-
-// The model's interactive-degradation record: while the user drags an editing control, computing and
-// drawing are limited to generators up to a level; afterwards one restoring compute brings back full
-// detail.
-struct SDegradation
-{
-    // The current compute is degraded.
-    bool m_bActive = false;
-    // A full-detail compute is owed: nodes recompute even when clean.
-    bool m_bRestore = false;
-    bool m_bNavigating = false;
-    // The hand-drawn node being drawn, or null.
-    CNode* m_pNode = nullptr;
-    bool m_bEnabled = false;
-    bool m_bLowDetailNavigation = false;
-    // Generators whose level is not below it draw no immediate-mode extras of their children.
-    int m_nLevelLimit = 0;
-};
 
 // Wind weights: the longest chain of measured sizes from pNode down its display children, added to
 // fLength; fronds add nothing. An invalid node (IsValid(true) false) or null returns fLength.
@@ -187,7 +171,7 @@ public:
     void ProcessForTreeTemplates();
 
     // Every generator in creation order (owned); the object factory appends them.
-    const std::vector<CGenerator*>& GetGenerators() const { return m_vGenerators; }
+    const std::vector<CGenerator*>& GetGenerators() const override { return m_vGenerators; }
     const std::vector<CLink*>& GetLinks() const { return m_vLinks; }
     // The start node's generator; null while the model has no start node.
     CGenerator* GetTreeGenerator() const;
@@ -696,7 +680,8 @@ public:
     // Pointers that are not the model's simply match no link.
 
     // Sources of the links into pGenerator (its parents).
-    void GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    void GetAllGeneratorsLinkedTo(const CGenerator* pGenerator,
+                                  std::vector<CGenerator*>& vOut) const override;
     // Targets of the links out of pGenerator (its children).
     void GetAllGeneratorsLinkedFrom(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
     bool IsLinkedToByAnyGenerator(const CGenerator* pGenerator) const;
@@ -711,7 +696,7 @@ public:
     // The parents of pGenerator, then the ancestors of each: nearest first.
     void GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
     // The first generator whose template node is a start node; null when none.
-    CGenerator* GetStartGenerator() const;
+    CGenerator* GetStartGenerator() const override;
     // True when a child of pGenerator, or else a parent, has a stitch template node.
     bool IsGeneratorAttachedToStitch(const CGenerator* pGenerator) const;
     // True when a link from pSource to pTarget would close a cycle: pSource is pTarget or lies below it.
@@ -1414,9 +1399,9 @@ public:
 
     // The blend masks found at start-up, shared by every model: names (the file name without folder and
     // extension) and files, index-aligned; the index is the number that stitch and conversion generators
-    // store. Empty until InitBlendMasks.
-    static std::vector<std::string> m_vBlendMaskNames;
-    static std::vector<std::string> m_vBlendMaskFilenames;
+    // store. Empty until InitBlendMasks. The lists themselves are model/node/BlendMasks.h's.
+    static std::vector<std::string>& m_vBlendMaskNames;
+    static std::vector<std::string>& m_vBlendMaskFilenames;
 
     // --- Shader programs (CTreeModelShaders.cpp) ------------------------------------------------------------
     // The programs themselves are the render layer's (CStageDrawServices); the model keeps their handles
@@ -1924,7 +1909,10 @@ private:
     // The leaf-collision pass also tests the branches' drawn triangles (their chunks).
     bool CollisionTestsBranches() const { return m_eCollisionQuality >= 2; }
     // The levels of detail are computed, from a visibility lookup drawn of the model.
-    bool HasSeveralLevelsOfDetail() const { return m_sLodData.m_bEnabled && m_sLodData.m_nNumLods > 1; }
+    bool HasSeveralLevelsOfDetail() const override
+    {
+        return m_sLodData.m_bEnabled && m_sLodData.m_nNumLods > 1;
+    }
 
     // As the last export compute was told.
     bool m_bDrawnAfterExport = true;
@@ -2062,6 +2050,7 @@ public:
 
     Dravolith::CWindStateMgr m_cWindStateMgr{Dravolith::CWindStateMgr::c_nModeEngine};
     Dravolith::CWindStateMgr& GetWindStateMgr() override { return m_cWindStateMgr; }
+    const Dravolith::CWindStateMgr& GetWindStateMgr() const override { return m_cWindStateMgr; }
 
     // --- Global lighting ---------------------------------------------------------------------------------
     // Global lighting: fifteen values that the scene light fills from its settings; the node kinds read
@@ -2151,21 +2140,10 @@ public:
     SStats m_sSelectedStats;
 
     // --- Debug drawing -----------------------------------------------------------------------------------
-    // A mark that a force leaves during a compute: drawn as a line from the position along the vector and a
-    // point at the position.
-    struct SDebugMark
-    {
-        OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecVector{0.0f, 0.0f, 0.0f};
-        std::string m_strLabel;
-        bool m_bFlag = false;
-        OrlVec4 m_vecColor{1.0f, 1.0f, 1.0f, 1.0f};
-        OrlVec4 m_vecSecondColor{1.0f, 1.0f, 1.0f, 1.0f};
-        float m_fPointSize = 1.0f;
-        float m_fLineWidth = 1.0f;
-    };
+    // A mark that a force leaves during a compute (model/node/SDebugMark.h).
+    using SDebugMark = ::SDebugMark;
     // Appends a copy of sMark; any thread (under a named critical section).
-    void AddForceDebugMark(const SDebugMark& sMark);
+    void AddForceDebugMark(const SDebugMark& sMark) override;
     // Emptied at the start of every compute.
     std::vector<SDebugMark> m_vDebugMarks;
     // The marks are drawn in the views while this is on (the window's force-debug switch).

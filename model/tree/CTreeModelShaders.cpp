@@ -4,6 +4,7 @@
 #define GL_GLEXT_PROTOTYPES
 #include "model/tree/CTreeModel.h"
 
+#include "model/node/BlendMasks.h"
 #include "model/services/CStageDrawServices.h"
 #include "scene/CFan.h"
 
@@ -107,9 +108,7 @@ void CTreeModel::StopMaterialAssetShader()
 
 void CTreeModel::BindBlendMask(int nIndex, bool bSecond)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_vBlendMaskFilenames.size()))
-        return;
-    StageDrawServices().BindBlendMask(m_vBlendMaskFilenames[static_cast<std::size_t>(nIndex)], bSecond);
+    dvnode::BindBlendMask(nIndex, bSecond);
 }
 
 void CTreeModel::UpdateTechnique()
