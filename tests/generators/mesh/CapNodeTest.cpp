@@ -28,6 +28,7 @@
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/StubNodeHost.h"
 #include "tests/support/model/TreeNodes.h"
 
 #include <QTemporaryDir>
@@ -415,6 +416,56 @@ const SDeadCase c_aDeadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CapNodeDead, testing::ValuesIn(c_aDeadCases),
                          [](const testing::TestParamInfo<SDeadCase>& sInfo) { return sInfo.param.m_szName; });
+
+// A cap computes on a host of the test's own, without a generator or a model in reach: with the model's
+// settings it builds the skins a cap of the fixture's model builds, byte for byte, and it takes the
+// host's quad setting.
+TEST_F(CapNode, ComputesOnAHostOfItsOwnWithoutAGeneratorOrAModel)
+{
+    CCapNode& cModelled = AddCap(8);
+    Set(cModelled, CCapNode::REC_RINGS, 2);
+    Compute(cModelled);
+
+    auto& cParent = *m_cTree.AddNode(std::make_unique<CSpineEndParent>(), nullptr, nullptr);
+    cParent.Build(8);
+    cParent.m_bValidPosition.store(true);
+    CCapNode& cCap = *m_cTree.AddNode(std::make_unique<CCapNode>(), nullptr, &cParent);
+    Defaults(cCap);
+    Set(cCap, CCapNode::REC_SLOPE, 0.0f);
+    Set(cCap, CCapNode::REC_DISPLACEMENT_AMOUNT, 0.0f);
+    Set(cCap, CCapNode::REC_RINGS, 2);
+    dvtest::CStubModelHost cModel;
+    cModel.m_fResolution = m_cTree.Model().GetResolution();
+    cModel.m_bQuadsOnBranchesAndCaps = m_cTree.Model().UseQuadsOnBranchesAndCaps();
+    dvtest::CStubNodeHost cHost(&cModel);
+    // The records' profile curves, as the fixture's generator holds them.
+    for (unsigned int i = 0; i < CCapNode::NUM_RECORDS; ++i)
+    {
+        cHost.m_vProfileCurves.push_back(m_cGenerator.GetProfileCurveForDerivedProperty(i));
+    }
+    cCap.SetHost(&cHost);
+    ASSERT_EQ(nullptr, cCap.GetGenerator());
+    ASSERT_EQ(nullptr, cCap.GetModel());
+    ASSERT_EQ(&cModel, cCap.GetModelHost());
+
+    Compute(cCap);
+    ASSERT_NE(nullptr, cCap.GetLod(0));
+    ASSERT_FALSE(cCap.GetLod(0)->m_bDead);
+    const auto Bytes = [](const CSkin& cSkin)
+    {
+        std::vector<unsigned char> vBytes;
+        dvtest::AppendSkinBytes(&cSkin, vBytes);
+        return vBytes;
+    };
+    EXPECT_EQ(Bytes(cModelled.GetLod(0)->m_cCapSkin), Bytes(cCap.GetLod(0)->m_cCapSkin));
+    EXPECT_EQ(Bytes(cModelled.GetLod(0)->m_cBranchSkin), Bytes(cCap.GetLod(0)->m_cBranchSkin));
+    ASSERT_EQ(0u, cCap.GetLod(0)->m_cCapSkin.GetNumQuadIndices());
+
+    cModel.m_bQuadsOnBranchesAndCaps = true;
+    Compute(cCap);
+    EXPECT_GT(cCap.GetLod(0)->m_cCapSkin.GetNumQuadIndices(), 0u);
+    EXPECT_EQ(cModelled.GetLod(0)->m_cCapSkin.GetNumVertices(), cCap.GetLod(0)->m_cCapSkin.GetNumVertices());
+}
 
 TEST_F(CapNode, HostileSegmentCountsAreHeldToTheVertexBound)
 {

@@ -18,6 +18,7 @@
 #include "geometry/SBranchWindData.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/StubNodeHost.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -1042,6 +1043,21 @@ TEST_F(NodeTest, TheHostsAreTheGeneratorAndItsModel)
     EXPECT_EQ(cNode.GetHost(), static_cast<CNodeHost*>(&cWithoutModel));
     EXPECT_EQ(cNode.GetModelHost(), nullptr);
     EXPECT_EQ(cNode.GetHost()->GetModelHost(), nullptr);
+
+    // A host of the test's own answers, the generator staying as it is, until the next SetGenerator.
+    dvtest::CStubModelHost cStubModel;
+    dvtest::CStubNodeHost cStub(&cStubModel);
+    cNode.SetHost(&cStub);
+    EXPECT_EQ(cNode.GetHost(), &cStub);
+    EXPECT_EQ(cNode.GetModelHost(), &cStubModel);
+    EXPECT_EQ(cNode.GetGenerator(), &cWithoutModel);
+    cNode.SetHost(nullptr);
+    EXPECT_EQ(cNode.GetHost(), static_cast<CNodeHost*>(&cWithoutModel));
+    EXPECT_EQ(cNode.GetModelHost(), nullptr);
+    cNode.SetHost(&cStub);
+    cNode.SetGenerator(&m_cGenerator);
+    EXPECT_EQ(cNode.GetHost(), static_cast<CNodeHost*>(&m_cGenerator));
+    EXPECT_EQ(cNode.GetModelHost(), static_cast<CNodeModelHost*>(&m_cModel));
 }
 
 TEST_F(NodeTest, CageIsTheReturnCageOfTheNearestCageAncestor)
