@@ -2,6 +2,5 @@
 # (model/node/CNodeHost.h) instead. cmake/CheckKindIncludes.cmake fails on an unlisted file that includes
 # one and on a listed file that no longer does: strike a file here when it moves, never add one.
 set(DV_KIND_INCLUDE_EXCEPTIONS
-    generators/stitch/CStitchNodeDraw.cpp
     generators/tools/CConversionToolsActions.cpp
 )

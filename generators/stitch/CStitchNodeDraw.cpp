@@ -2,9 +2,9 @@
 #include "generators/kind/KindIcon.h"
 #include "generators/stitch/CStitchNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/BlendMasks.h"
+#include "model/node/CNodeHost.h"
 #include "model/services/CStageDrawServices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlSysApp.h"
@@ -74,7 +74,7 @@ int EditMode()
 void CStitchNode::Draw3D(unsigned int /*nLimit*/, bool bSkip, const OrlCameraDescription* pCamera,
                          bool bTranslucent)
 {
-    if (bSkip || bTranslucent || (m_pGenerator != nullptr && !m_pGenerator->m_bActive))
+    if (bSkip || bTranslucent || (m_pGenerator != nullptr && !GetHost()->IsActive()))
     {
         return;
     }
@@ -84,7 +84,7 @@ void CStitchNode::Draw3D(unsigned int /*nLimit*/, bool bSkip, const OrlCameraDes
 void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                           const OrlCameraDescription* pCamera)
 {
-    if ((m_pGenerator != nullptr && !m_pGenerator->m_bActive) || m_bCulled.load() || m_bPruned.load() ||
+    if ((m_pGenerator != nullptr && !GetHost()->IsActive()) || m_bCulled.load() || m_bPruned.load() ||
         m_bDeleted.load())
     {
         return;
@@ -94,9 +94,9 @@ void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags e
         DrawBlendBackSkin();
     }
     const bool bNodeSelected = IsSelected();
-    const bool bGeneratorSelected = m_pGenerator != nullptr && m_pGenerator->IsSelected();
+    const bool bGeneratorSelected = m_pGenerator != nullptr && GetHost()->IsSelected();
     const bool bSelected = bNodeSelected || bGeneratorSelected;
-    const bool bVisible = !IsHidden() && (m_pGenerator == nullptr || !m_pGenerator->IsHidden());
+    const bool bVisible = !IsHidden() && (m_pGenerator == nullptr || !GetHost()->IsHidden());
     const bool bNodeEditing = EditMode() == 1 && bVisible;
     if (!bNodeEditing && !bGeneratorSelected && !IsElligibleForHints())
     {
@@ -112,7 +112,7 @@ void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags e
         m_cDrawHelp.DrawSegments(3.0f, true);
         m_cDrawHelp.DrawPoints(true, 1.0f);
     }
-    const CTreeModel* pModel = GetModel();
+    const CNodeModelHost* pModel = GetModelHost();
     if (pModel != nullptr && (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0)
     {
         const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
@@ -194,9 +194,9 @@ void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags e
 void CStitchNode::DrawNodeDot(const OrlCameraDescription* pCamera)
 {
     const bool bNodeSelected = IsSelected();
-    const bool bGeneratorSelected = m_pGenerator != nullptr && m_pGenerator->IsSelected();
-    const CTreeModel* pModel = GetModel();
-    if (!bNodeSelected && !bGeneratorSelected && pModel != nullptr && pModel->m_bStitchNodesSelected)
+    const bool bGeneratorSelected = m_pGenerator != nullptr && GetHost()->IsSelected();
+    const CNodeModelHost* pModel = GetModelHost();
+    if (!bNodeSelected && !bGeneratorSelected && pModel != nullptr && pModel->AreStitchNodesSelected())
     {
         return;
     }
@@ -431,7 +431,7 @@ void CStitchNode::DrawBlendTexture()
     CStageDrawServices& cStage = StageDrawServices();
     cStage.SaveConstant();
     const int nShow = RecordEnumeration(REC_BAND_TEXTURE_BLEND_SHOW);
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     // A skin flat in its cylindrical coordinates, with the vertex's own attributes.
     const auto DrawFlat = [&](const CSkin& cSkin)
     {
@@ -474,7 +474,7 @@ void CStitchNode::DrawBlendTexture()
     glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
-    CTreeModel::BindBlendMask(RecordInt(REC_BAND_TEXTURE_BLEND_MASK), false);
+    dvnode::BindBlendMask(RecordInt(REC_BAND_TEXTURE_BLEND_MASK), false);
     if (nShow == 0 || nShow == 1)
     {
         if (pModel != nullptr)

@@ -9,6 +9,7 @@
 
 #include <string>
 
+class CNodeModelHost;
 class CTreeModel;
 class OrlMatrix4;
 struct OrlVec3;
@@ -58,7 +59,7 @@ public:
     virtual void BindBlendMask(const std::string& /*strFile*/, bool /*bSecond*/) {}
     // Binds the model's branch program of the render-mode pass (with bBlend its branch-blend program),
     // for a flat preview drawn in window coordinates; the caller unbinds it with UnbindShader.
-    virtual void BindRenderModeShader(CTreeModel* /*pModel*/, bool /*bBlend*/) {}
+    virtual void BindRenderModeShader(CNodeModelHost* /*pModel*/, bool /*bBlend*/) {}
 };
 
 // The installed stage drawing; a neutral object that does nothing while none is installed.
