@@ -824,7 +824,7 @@ public:
     // inside the children pass's lock.
 
     // The identifier of the click placement that the user made last; 1 until one is made.
-    void RememberLastClickPlaceID(int nId) { m_nLastClickPlaceID = nId; }
+    void RememberLastClickPlaceID(int nId) override { m_nLastClickPlaceID = nId; }
     int GetLastClickPlaceID() const { return m_nLastClickPlaceID; }
 
     float GetKnockoutSpacing(CNode* /*pNode*/) const { return 0.0f; }

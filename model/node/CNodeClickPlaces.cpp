@@ -2,8 +2,8 @@
 // children, with their document form.
 #include "model/node/CNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeDocumentData.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SLocation.h"
 #include "model/services/CModelViewNotices.h"
@@ -129,7 +129,7 @@ void StoreClickPlace(CNode& cNode, const SClick& sClick)
         pFreeHand = std::make_unique<CNode::SFreeHandData>();
     }
     pFreeHand->m_vClicks.push_back(sClick);
-    if (CGenerator* pGenerator = cNode.GetGenerator())
+    if (CNodeHost* pGenerator = CNode::HostOf(cNode.GetGenerator()))
     {
         pGenerator->RememberLastClickPlaceID(sClick.m_nClickPlaceID);
     }

@@ -1,7 +1,7 @@
 // Forces acting on a node: the force links, start-orientation bends and weights along the node.
 #include "model/node/CNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 
@@ -21,7 +21,7 @@ namespace
 // generator).
 int ChosenForceSet(const CNode& cNode, size_t i)
 {
-    const CGenerator* pGenerator = cNode.GetGenerator();
+    const CNodeHost* pGenerator = CNode::HostOf(cNode.GetGenerator());
     return pGenerator != nullptr ? pGenerator->GetForceBehaviorIndex(i) : 0;
 }
 
@@ -289,7 +289,7 @@ void CNode::MatchForcesToGenerator()
         {
             continue;
         }
-        OrlProperty* pGeneratorProperty = m_pGenerator->GetProperty(sLink.m_pProperty->GetName());
+        OrlProperty* pGeneratorProperty = HostOf(m_pGenerator)->FindProperty(sLink.m_pProperty->GetName());
         if (pGeneratorProperty == nullptr || !pGeneratorProperty->IsSplineProperty())
         {
             continue;

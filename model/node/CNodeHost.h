@@ -166,6 +166,8 @@ public:
     virtual bool IsHiddenDuringCompute() const = 0;
     // Selects or deselects the generator (see CGenerator::Select).
     virtual void Select(bool bSelect) = 0;
+    // Keeps the click place that a node of the generator was last given.
+    virtual void RememberLastClickPlaceID(int nId) = 0;
     // The generator's compute state: active, left out of the running compute, taking part in the
     // finishing walks, its resolution locked, and the length of the shaping chain it stands in.
     virtual bool IsActive() const = 0;

@@ -102,6 +102,7 @@ public:
     bool IsTreeGenerator() const override { return false; }
     bool IsHiddenDuringCompute() const override { return false; }
     void Select(bool) override {}
+    void RememberLastClickPlaceID(int) override {}
     bool IsActive() const override { return true; }
     bool IsExcludedFromCompute() const override { return false; }
     bool IsInFinishingWalks() const override { return false; }
