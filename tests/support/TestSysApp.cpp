@@ -451,6 +451,7 @@ void TestSysApp::Clear()
     m_strExePath.clear();
     m_fNormalSize = 1.0f;
     m_fDisplayScaling = 1.0f;
+    m_fnMakeOpenGLCurrent = nullptr;
     m_eFanVisibility = FAN_ALWAYS;
     m_bAutoSaving = false;
     m_fManHeight = 6.0f;
@@ -706,6 +707,22 @@ void TestSysApp::SetExportMode(bool exporting)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     m_bExportMode = exporting;
+}
+
+bool TestSysApp::MakeOpenGLCurrent()
+{
+    std::function<bool()> fnMakeCurrent;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        fnMakeCurrent = m_fnMakeOpenGLCurrent;
+    }
+    return fnMakeCurrent ? fnMakeCurrent() : false;
+}
+
+void TestSysApp::SetMakeOpenGLCurrent(std::function<bool()> fnMakeCurrent)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fnMakeOpenGLCurrent = std::move(fnMakeCurrent);
 }
 
 bool TestSysApp::IsCtrlDown()

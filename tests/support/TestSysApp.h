@@ -197,6 +197,11 @@ public:
     bool IsExportMode() override;
     void SetExportMode(bool exporting);
 
+    // The application's shared context: MakeOpenGLCurrent calls the function a test sets (false while
+    // none is set, as without a context). Clear drops it.
+    bool MakeOpenGLCurrent() override;
+    void SetMakeOpenGLCurrent(std::function<bool()> fnMakeCurrent);
+
     // --- Colour editing ---
     // EditColor and DisconnectColor go to the functions that a test sets (a picker of its own); nothing
     // happens while none is set. Clear drops them.
@@ -305,6 +310,7 @@ private:
     int m_nControlScheme = 0;
     bool m_bShiftDown = false;
     bool m_bExportMode = false;
+    std::function<bool()> m_fnMakeOpenGLCurrent;
     bool m_bCtrlDown = false;
     bool m_bAltDown = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/COpenGLPreview.h"
 #include "ui/dialogs/CWindWizardDialog.h"
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/properties/CPropertyBar.h"
@@ -160,7 +161,10 @@ MainWindow::~MainWindow()
     m_pCommandLineTreeWindow = nullptr;
     // Programs live in the shared context; one that was never made holds none to release.
     if (m_eGlState == EGlState::READY || m_bWidgetContextUsed)
+    {
         MakeOpenGLCurrent();
+        COpenGLPreview::ReleaseStaticOpenGLInfo();
+    }
     CShader::FlushCache(m_cPreferences.m_bCacheShadersToDisk && !m_bClearShaderCache);
     FlushTextures(true);
     // No context stays current over the surfaces that the widgets' teardown destroys next.
