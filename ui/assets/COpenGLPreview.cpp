@@ -68,8 +68,8 @@ void FillFromSkin(CTreeBuffer& cBuffer, const char* pszFile)
 void MapSlot(EMapLayer eLayer, int& nSlot, bool& bGrey)
 {
     static const int c_anSlots[MAP_COUNT] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 4, 5};
-    static const bool c_abGrey[MAP_COUNT] = {false, true,  false, true, false, true,
-                                             false, true,  true,  true, false, false};
+    static const bool c_abGrey[MAP_COUNT] = {false, true, false, true, false, true,
+                                             false, true, true,  true, false, false};
     if (eLayer < MAP_OPACITY || eLayer > MAP_CUSTOM2)
     {
         nSlot = 0;
@@ -255,6 +255,16 @@ void COpenGLPreview::ZoomTexture()
         m_bFitTexture = true;
 }
 
+void COpenGLPreview::SetMeshSwitches(bool bLit, bool bCullBackFaces, bool bScribed)
+{
+    if (bScribed != m_bScribed)
+        m_bReload = true;
+    m_bLit = bLit;
+    m_bCullBackFaces = bCullBackFaces;
+    m_bScribed = bScribed;
+    update();
+}
+
 void COpenGLPreview::ReleaseStaticOpenGLInfo()
 {
     MaterialModel().reset();
@@ -315,23 +325,8 @@ bool COpenGLPreview::FitImage(float fWidgetWidth, float fWidgetHeight, float fIm
     return std::isfinite(fExtentX) && std::isfinite(fExtentY);
 }
 
-bool COpenGLPreview::FitMap(float fWidgetWidth, float fWidgetHeight, float fMapWidth, float fMapHeight,
-                            float& fExtentX, float& fExtentY)
-{
-    fExtentX = 1.0f;
-    fExtentY = 1.0f;
-    if (!(fWidgetWidth > 0.0f && fWidgetHeight > 0.0f && fMapWidth > 0.0f && fMapHeight > 0.0f))
-        return false;
-    const float e = fWidgetWidth / fMapWidth;
-    const float f = fWidgetHeight / fMapHeight;
-    if (f > e)
-        fExtentY = f / e;
-    else
-        fExtentX = e / f;
-    return std::isfinite(fExtentX) && std::isfinite(fExtentY);
-}
-
-float COpenGLPreview::FittedMapZoom(float fWidgetWidth, float fWidgetHeight, float fMapWidth, float fMapHeight)
+float COpenGLPreview::FittedMapZoom(float fWidgetWidth, float fWidgetHeight, float fMapWidth,
+                                    float fMapHeight)
 {
     if (!(fWidgetWidth > 0.0f && fWidgetHeight > 0.0f && fMapWidth > 0.0f && fMapHeight > 0.0f))
         return 1.0f;
@@ -366,7 +361,8 @@ bool COpenGLPreview::IsExportRunning() const
 void COpenGLPreview::initializeGL()
 {
     if (!m_cAlignmentHelpTexture.IsValid())
-        m_cAlignmentHelpTexture.LoadFromFile(ExePath() + "/../app_data/Asset Bars/mesh_visual_aids.tga", true);
+        m_cAlignmentHelpTexture.LoadFromFile(ExePath() + "/../app_data/Asset Bars/mesh_visual_aids.tga",
+                                             true);
 }
 
 void COpenGLPreview::resizeGL(int nWidth, int nHeight)
@@ -438,6 +434,12 @@ void COpenGLPreview::paintGL()
     }
 
     DrawBackground();
+    // A kind that changed leaves the other kind's object: it goes, and this kind's is made anew.
+    if (m_uiGLObject != 0 && m_bGLObjectIsList != (m_uiKind == KIND_MESH))
+    {
+        DeleteGLObject();
+        m_bReload = true;
+    }
     if (!IsExportRunning())
     {
         switch (m_uiKind)
@@ -480,9 +482,9 @@ void COpenGLPreview::DrawX() const
     glScalef(0.4f, 0.6f, 1.0f);
     glColor4f(0.8f, 0.2f, 0.2f, 1.0f);
     static const float c_afCorners[7][6] = {
-        {-1.0f, 1.0f, -0.3f, 1.0f, -0.3f, 0.0f},  {-1.0f, -1.0f, -0.3f, -1.0f, -0.3f, 0.0f},
-        {1.0f, 1.0f, 0.3f, 1.0f, 0.3f, 0.0f},     {1.0f, -1.0f, 0.3f, -1.0f, 0.3f, 0.0f},
-        {0.3f, 1.0f, 0.3f, -1.0f, -0.3f, 0.0f},   {-0.3f, 1.0f, -0.3f, 0.0f, 0.0f, 0.5f},
+        {-1.0f, 1.0f, -0.3f, 1.0f, -0.3f, 0.0f}, {-1.0f, -1.0f, -0.3f, -1.0f, -0.3f, 0.0f},
+        {1.0f, 1.0f, 0.3f, 1.0f, 0.3f, 0.0f},    {1.0f, -1.0f, 0.3f, -1.0f, 0.3f, 0.0f},
+        {0.3f, 1.0f, 0.3f, -1.0f, -0.3f, 0.0f},  {-0.3f, 1.0f, -0.3f, 0.0f, 0.0f, 0.5f},
         {-0.3f, -1.0f, -0.3f, 0.0f, 0.0f, -0.5f}};
     glBegin(GL_TRIANGLES);
     for (const auto& afTriangle : c_afCorners)
@@ -531,9 +533,10 @@ void COpenGLPreview::DrawMaterial()
 void COpenGLPreview::DrawImage(const std::shared_ptr<std::vector<float>>& pImage, int nImageWidth,
                                int nImageHeight, const std::string& strFilename)
 {
-    const std::size_t uiPixels = nImageWidth > 0 && nImageHeight > 0
-                                     ? static_cast<std::size_t>(nImageWidth) * static_cast<std::size_t>(nImageHeight)
-                                     : 0;
+    const std::size_t uiPixels =
+        nImageWidth > 0 && nImageHeight > 0
+            ? static_cast<std::size_t>(nImageWidth) * static_cast<std::size_t>(nImageHeight)
+            : 0;
     if (pImage == nullptr || pImage->empty())
     {
         if (!strFilename.empty())
@@ -569,8 +572,8 @@ void COpenGLPreview::DrawImage(const std::shared_ptr<std::vector<float>>& pImage
 
     float gx = 1.0f;
     float gy = 1.0f;
-    if (!FitImage(static_cast<float>(m_nWidth), static_cast<float>(m_nHeight), static_cast<float>(nImageWidth),
-                  static_cast<float>(nImageHeight), gx, gy))
+    if (!FitImage(static_cast<float>(m_nWidth), static_cast<float>(m_nHeight),
+                  static_cast<float>(nImageWidth), static_cast<float>(nImageHeight), gx, gy))
         return;
     const float z = std::max(m_matView[0], 1.0f);
     m_matView[0] = z;
@@ -625,7 +628,7 @@ void COpenGLPreview::DrawTexture()
     float gx = 1.0f;
     float gy = 1.0f;
     // A map whose size is not known yet (its image still loading) has no fit: the background stays.
-    if (!FitMap(fWidth, fHeight, sMap.m_vecTexSize.x, sMap.m_vecTexSize.y, gx, gy))
+    if (!FitImage(fWidth, fHeight, sMap.m_vecTexSize.x, sMap.m_vecTexSize.y, gx, gy))
         return;
     if (m_bFitTexture)
         m_matView[0] = FittedMapZoom(fWidth, fHeight, sMap.m_vecTexSize.x, sMap.m_vecTexSize.y);
@@ -689,11 +692,12 @@ void COpenGLPreview::DeleteGLObject()
 {
     if (m_uiGLObject == 0)
         return;
-    if (glIsList(m_uiGLObject))
-        glDeleteLists(m_uiGLObject, 1);
-    else if (glIsTexture(m_uiGLObject))
+    if (m_bGLObjectIsList)
+        glDeleteLists(m_uiGLObject, c_nMeshLists);
+    else
         glDeleteTextures(1, &m_uiGLObject);
     m_uiGLObject = 0;
+    m_bGLObjectIsList = false;
 }
 
 // --- Mouse -------------------------------------------------------------------------------------------

@@ -81,6 +81,9 @@ public:
     void ForceDataReload();
     // Texture kind only: the zoom is fitted again on every paint from now on.
     void ZoomTexture();
+    // Presets the mesh kind's first three menu switches ("Lit", "Cull backfaces", "Scribed") for owners
+    // that show a mesh a particular way; a changed wire rebuilds the list.
+    void SetMeshSwitches(bool bLit, bool bCullBackFaces, bool bScribed);
 
     // The current picture, 50 x 50, top row first, drawn in the application's shared context; a null
     // pixmap when no context or no off-screen buffer can be had (the caller keeps its old picture).
@@ -105,7 +108,7 @@ public:
     bool IsReloadPending() const { return m_bReload; }
     // How many times the mesh's display list was compiled, and whether one is held.
     int GetMeshCompiles() const { return m_nMeshCompiles; }
-    bool HasMeshList() const { return m_uiGLObject != 0 && m_uiKind == KIND_MESH; }
+    bool HasMeshList() const { return m_uiGLObject != 0 && m_bGLObjectIsList; }
 
     // --- The arithmetic of the drawing, shared with its tests ---
     // The background's checker columns and rows for a drawable size.
@@ -119,13 +122,10 @@ public:
         int m_nSide = 0;
     };
     static SSquare CentredSquare(int nWidth, int nHeight);
-    // The half-extents of the view of an image fitted into a drawable (the roughness and mask fit: the
-    // quad fills the tighter direction at zoom 1); false when a size is 0 and nothing can be fitted.
+    // The half-extents of the view of an image or map fitted into a drawable (the quad fills the tighter
+    // direction at zoom 1); false when a size is 0 and nothing can be fitted.
     static bool FitImage(float fWidgetWidth, float fWidgetHeight, float fImageWidth, float fImageHeight,
                          float& fExtentX, float& fExtentY);
-    // The same for a map layer, whose fit reads the ratios the other way round.
-    static bool FitMap(float fWidgetWidth, float fWidgetHeight, float fMapWidth, float fMapHeight,
-                       float& fExtentX, float& fExtentY);
     // The fitted zoom of a map (ZoomTexture): the side ratio when it is 3 or more, else 1.
     static float FittedMapZoom(float fWidgetWidth, float fWidgetHeight, float fMapWidth, float fMapHeight);
     // The pan clamped to what the zoom lets show in a view of that half-extent.
@@ -133,7 +133,10 @@ public:
     // An image value as a byte: clamped to [0, 1] (NaN gives 0), times 255, truncated.
     static unsigned char ValueToByte(float fValue);
     // The colour of a painted layer's value.
-    static OrlVec3 LayerColour(float fValue) { return OrlVec3(0.2f + 0.8f * fValue, 0.2f + 0.3f * fValue, 0.2f + 0.3f * fValue); }
+    static OrlVec3 LayerColour(float fValue)
+    {
+        return OrlVec3(0.2f + 0.8f * fValue, 0.2f + 0.3f * fValue, 0.2f + 0.3f * fValue);
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
@@ -169,6 +172,9 @@ private:
     EMapLayer m_eMapLayer = MAP_COLOR;
     bool m_bReload = true;
     unsigned int m_uiGLObject = 0;
+    // Whether the GL object is the mesh's range of c_nMeshLists display lists, else a texture.
+    bool m_bGLObjectIsList = false;
+    static constexpr int c_nMeshLists = 3;
     int m_nLastMouseX = 0;
     int m_nLastMouseY = 0;
     int m_nWidth = 0;

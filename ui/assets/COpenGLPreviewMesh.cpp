@@ -71,7 +71,8 @@ void DrawAxesAnchor(const OrlVec3& p, const float* pAxes, float fSize)
     {
         glColor4f(c_afColours[k][0], c_afColours[k][1], c_afColours[k][2], 1.0f);
         glVertex3f(p.x, p.y, p.z);
-        glVertex3f(p.x + fSize * pAxes[3 * k], p.y + fSize * pAxes[3 * k + 1], p.z + fSize * pAxes[3 * k + 2]);
+        glVertex3f(p.x + fSize * pAxes[3 * k], p.y + fSize * pAxes[3 * k + 1],
+                   p.z + fSize * pAxes[3 * k + 2]);
     }
     glEnd();
     glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
@@ -102,10 +103,90 @@ void COpenGLPreview::CompileMesh()
     const SMeshInfo::SLod& sLod = *pLod;
     const std::size_t uiVertices = sLod.m_vVertices.size();
 
-    m_uiGLObject = glGenLists(1);
+    // The list of the whole drawing, and beside it the surface's geometry and the wire's positions, which
+    // it calls.
+    m_uiGLObject = glGenLists(c_nMeshLists);
     if (m_uiGLObject == 0)
         return;
+    m_bGLObjectIsList = true;
     ++m_nMeshCompiles;
+    const unsigned int uiGeometry = m_uiGLObject + 1;
+    const bool bQuads = m_pModel != nullptr && m_pModel->UseQuadsOnFrondsAndMeshes();
+    const std::vector<int>& vIndices = bQuads ? sLod.m_vQuads : sLod.m_vTriangles;
+    const GLenum ePrimitive = bQuads ? GL_QUADS : GL_TRIANGLES;
+    const std::size_t uiCorners = bQuads ? 4 : 3;
+    const std::vector<float>* pLayer =
+        m_nLayerIndex >= 0 && static_cast<std::size_t>(m_nLayerIndex) < sLod.m_vLayers.size()
+            ? &sLod.m_vLayers[static_cast<std::size_t>(m_nLayerIndex)]
+            : nullptr;
+    // Whole primitives only, each of corners that name vertices the level has.
+    auto fnPrimitiveValid = [&](std::size_t i)
+    {
+        for (std::size_t k = 0; k < uiCorners; ++k)
+        {
+            const int nVertex = vIndices[i + k];
+            if (nVertex < 0 || static_cast<std::size_t>(nVertex) >= uiVertices)
+                return false;
+        }
+        return true;
+    };
+    // The whole primitives whose corners all name vertices of the level, drawn from client arrays
+    // (which the list takes in as it is compiled).
+    std::vector<unsigned int> vValid;
+    vValid.reserve(vIndices.size());
+    for (std::size_t i = 0; i + uiCorners <= vIndices.size(); i += uiCorners)
+    {
+        if (fnPrimitiveValid(i))
+            for (std::size_t k = 0; k < uiCorners; ++k)
+                vValid.push_back(static_cast<unsigned int>(vIndices[i + k]));
+    }
+    if (!vValid.empty())
+    {
+        std::vector<float> vColours;
+        if (m_bShowVertexColors)
+        {
+            vColours.resize(3 * uiVertices);
+            for (std::size_t uiVertex = 0; uiVertex < uiVertices; ++uiVertex)
+            {
+                OrlVec3 vecColour(0.2f, 0.2f, 0.2f);
+                if (pLayer != nullptr)
+                    vecColour = LayerColour(uiVertex < pLayer->size() ? (*pLayer)[uiVertex] : 0.0f);
+                else if (m_nLayerIndex < 0)
+                    vecColour = sLod.m_vVertices[uiVertex].m_vecColor;
+                vColours[3 * uiVertex] = vecColour.x;
+                vColours[3 * uiVertex + 1] = vecColour.y;
+                vColours[3 * uiVertex + 2] = vecColour.z;
+            }
+        }
+        const GLsizei iStride = static_cast<GLsizei>(sizeof(SMeshAssetVertex));
+        const GLsizei iCount = static_cast<GLsizei>(vValid.size());
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, iStride, &sLod.m_vVertices[0].m_vecPosition.x);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, iStride, &sLod.m_vVertices[0].m_vecNormal.x);
+        if (!vColours.empty())
+        {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(3, GL_FLOAT, 0, vColours.data());
+        }
+        glNewList(uiGeometry, GL_COMPILE);
+        glDrawElements(ePrimitive, iCount, GL_UNSIGNED_INT, vValid.data());
+        glEndList();
+        if (!vColours.empty())
+        {
+            // The wire's positions alone, so that it keeps its black.
+            glDisableClientState(GL_COLOR_ARRAY);
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glNewList(uiGeometry + 1, GL_COMPILE);
+            glDrawElements(ePrimitive, iCount, GL_UNSIGNED_INT, vValid.data());
+            glEndList();
+        }
+        glPopClientAttrib();
+    }
+
     glNewList(m_uiGLObject, GL_COMPILE);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
@@ -166,50 +247,9 @@ void COpenGLPreview::CompileMesh()
     glPolygonOffset(0.5f, 1.0f);
     glEnable(GL_POLYGON_OFFSET_FILL);
 
-    const bool bQuads = m_pModel != nullptr && m_pModel->UseQuadsOnFrondsAndMeshes();
-    const std::vector<int>& vIndices = bQuads ? sLod.m_vQuads : sLod.m_vTriangles;
-    const GLenum ePrimitive = bQuads ? GL_QUADS : GL_TRIANGLES;
-    const std::size_t uiCorners = bQuads ? 4 : 3;
-    const std::vector<float>* pLayer =
-        m_nLayerIndex >= 0 && static_cast<std::size_t>(m_nLayerIndex) < sLod.m_vLayers.size()
-            ? &sLod.m_vLayers[static_cast<std::size_t>(m_nLayerIndex)]
-            : nullptr;
-    // Whole primitives only, each of corners that name vertices the level has.
-    auto fnPrimitiveValid = [&](std::size_t i)
+    if (!vValid.empty())
     {
-        for (std::size_t k = 0; k < uiCorners; ++k)
-        {
-            const int nVertex = vIndices[i + k];
-            if (nVertex < 0 || static_cast<std::size_t>(nVertex) >= uiVertices)
-                return false;
-        }
-        return true;
-    };
-    if (!vIndices.empty())
-    {
-        glBegin(ePrimitive);
-        for (std::size_t i = 0; i + uiCorners <= vIndices.size(); i += uiCorners)
-        {
-            if (!fnPrimitiveValid(i))
-                continue;
-            for (std::size_t k = 0; k < uiCorners; ++k)
-            {
-                const std::size_t uiVertex = static_cast<std::size_t>(vIndices[i + k]);
-                const SMeshAssetVertex& sVertex = sLod.m_vVertices[uiVertex];
-                if (m_bShowVertexColors)
-                {
-                    OrlVec3 vecColour(0.2f, 0.2f, 0.2f);
-                    if (pLayer != nullptr)
-                        vecColour = LayerColour(uiVertex < pLayer->size() ? (*pLayer)[uiVertex] : 0.0f);
-                    else if (m_nLayerIndex < 0)
-                        vecColour = sVertex.m_vecColor;
-                    glColor3f(vecColour.x, vecColour.y, vecColour.z);
-                }
-                glNormal3f(sVertex.m_vecNormal.x, sVertex.m_vecNormal.y, sVertex.m_vecNormal.z);
-                glVertex3f(sVertex.m_vecPosition.x, sVertex.m_vecPosition.y, sVertex.m_vecPosition.z);
-            }
-        }
-        glEnd();
+        glCallList(uiGeometry);
         glDisable(GL_POLYGON_OFFSET_FILL);
         if (m_bScribed)
         {
@@ -221,18 +261,9 @@ void COpenGLPreview::CompileMesh()
             glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
-            glBegin(ePrimitive);
-            for (std::size_t i = 0; i + uiCorners <= vIndices.size(); i += uiCorners)
-            {
-                if (!fnPrimitiveValid(i))
-                    continue;
-                for (std::size_t k = 0; k < uiCorners; ++k)
-                {
-                    const OrlVec3& p = sLod.m_vVertices[static_cast<std::size_t>(vIndices[i + k])].m_vecPosition;
-                    glVertex3f(p.x, p.y, p.z);
-                }
-            }
-            glEnd();
+            // Without vertex colours the surface's own list draws the wire: its normals change nothing
+            // unlit, and it sets no colour.
+            glCallList(m_bShowVertexColors ? uiGeometry + 1 : uiGeometry);
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         }
     }
@@ -409,7 +440,8 @@ void COpenGLPreview::DrawUniqueUVs()
     {
         bool bValid = true;
         for (std::size_t k = 0; k < 3; ++k)
-            bValid = bValid && vTriangles[i + k] >= 0 && static_cast<std::size_t>(vTriangles[i + k]) < uiVertices;
+            bValid =
+                bValid && vTriangles[i + k] >= 0 && static_cast<std::size_t>(vTriangles[i + k]) < uiVertices;
         if (!bValid)
             continue;
         for (std::size_t k = 0; k < 3; ++k)

@@ -50,15 +50,11 @@ TEST_F(AssetPreviewNewUser, SeesTheSampleBladeAndItsWireThenTurnsAnImportedBarkM
     const char* pDisplay = std::getenv("DISPLAY");
     dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
     ASSERT_TRUE(cPointer.IsOpen());
-    auto pWindow = std::make_unique<MainWindow>(true, false);
-    MainWindow& cWindow = *pWindow;
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    ASSERT_TRUE(cWindow.LoadFile(QString::fromStdString(cWindow.GetExePath() + "/../samples/leaf_tree.dvm"),
-                                 false, false));
-    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
-    ASSERT_NE(nullptr, pTree);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    OpenSampleWindow(pWindow, pTree, "leaf_tree.dvm");
     ASSERT_TRUE(WaitForTheTree(*pTree));
+    MainWindow& cWindow = *pWindow;
     CTreeModel& cModel = pTree->GetModel();
 
     // The preview in a dock of its own, with the window's view format, bound as a mesh pane binds it.
@@ -107,8 +103,9 @@ TEST_F(AssetPreviewNewUser, SeesTheSampleBladeAndItsWireThenTurnsAnImportedBarkM
 
     // File > Import material asset... with a bark image; the new material shows on the preview model.
     dvtest::TempDir cDir;
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../textures/plants/bark_furrowed.png"),
-                            QString::fromStdString(cDir.File("bark_Color.png"))));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../textures/plants/bark_furrowed.png"),
+                    QString::fromStdString(cDir.File("bark_Color.png"))));
     {
         dvtest::ModalDialogDriver<QFileDialog> cChoose(
             [&cDir](QFileDialog& cDialog)
@@ -133,7 +130,8 @@ TEST_F(AssetPreviewNewUser, SeesTheSampleBladeAndItsWireThenTurnsAnImportedBarkM
     for (int y = 30; y <= 300; y += 30)
         ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x() - y / 10, cStart.y() + y));
     ASSERT_TRUE(cPointer.ReleaseAndWait(1));
-    ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPreview->GetView()[1] == COpenGLPreview::c_fHighestElevation; }))
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&]() { return pPreview->GetView()[1] == COpenGLPreview::c_fHighestElevation; }))
         << pPreview->GetView()[1];
     const QImage cTurned = Frame(cModel, *pPreview);
     EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cMaterial, cTurned, 30), 200);

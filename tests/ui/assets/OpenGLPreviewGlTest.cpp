@@ -55,7 +55,8 @@ void Octahedron(SMeshInfo::SLod& sLod, float r, const OrlVec3& c = OrlVec3(0.0f,
 void ChooseFromMeshMenu(COpenGLPreview& cPreview, const QString& strEntry)
 {
     dvtest::PopupMenuChooser cChooser(strEntry);
-    QTest::mouseClick(&cPreview, Qt::RightButton, Qt::NoModifier, QPoint(cPreview.width() / 2, cPreview.height() / 2));
+    QTest::mouseClick(&cPreview, Qt::RightButton, Qt::NoModifier,
+                      QPoint(cPreview.width() / 2, cPreview.height() / 2));
     EXPECT_TRUE(cChooser.Chosen()) << strEntry.toStdString();
 }
 
@@ -84,7 +85,10 @@ protected:
     }
 
     // The grab's pixel at GL position (x, y), counted from the bottom-left.
-    static QColor At(const QImage& cImage, int x, int y) { return cImage.pixelColor(x, cImage.height() - 1 - y); }
+    static QColor At(const QImage& cImage, int x, int y)
+    {
+        return cImage.pixelColor(x, cImage.height() - 1 - y);
+    }
     static testing::AssertionResult Near(const QImage& cImage, int x, int y, const QColor& cExpected)
     {
         return dvtest::PixelNear(cImage, x, cImage.height() - 1 - y, cExpected, 2);
@@ -232,17 +236,20 @@ TEST_F(PreviewWidget, DraggingTheMaterialTurnsItAndStopsTheElevationAtItsLimits)
     ASSERT_TRUE(cPointer.PressAndWait(1));
     for (int y = 40; y <= 400; y += 40)
         ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x() + y / 20, cStart.y() + y));
-    ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPreview->GetView()[1] == COpenGLPreview::c_fHighestElevation; }))
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&]() { return pPreview->GetView()[1] == COpenGLPreview::c_fHighestElevation; }))
         << pPreview->GetView()[1];
     EXPECT_LT(pPreview->GetView()[0], COpenGLPreview::c_fDefaultAzimuth);
     for (int y = 360; y >= -400; y -= 40)
         ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x() + 20, cStart.y() + y));
-    ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPreview->GetView()[1] == COpenGLPreview::c_fLowestElevation; }))
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&]() { return pPreview->GetView()[1] == COpenGLPreview::c_fLowestElevation; }))
         << pPreview->GetView()[1];
     ASSERT_TRUE(cPointer.ReleaseAndWait(1));
     // A double click gives the default angles back.
     QTest::mouseDClick(pPreview.get(), Qt::LeftButton, Qt::NoModifier, QPoint(70, 10));
-    EXPECT_TRUE(dvtest::WaitUntil([&]() { return pPreview->GetView()[1] == COpenGLPreview::c_fDefaultElevation; }));
+    EXPECT_TRUE(
+        dvtest::WaitUntil([&]() { return pPreview->GetView()[1] == COpenGLPreview::c_fDefaultElevation; }));
 }
 
 TEST_F(PreviewWidget, AWheelNotchZoomsAnImageByTwelveHundredthsAndLeavesAMeshAlone)
@@ -266,7 +273,8 @@ TEST_F(PreviewWidget, AWheelNotchZoomsAnImageByTwelveHundredthsAndLeavesAMeshAlo
     cPointer.Press(5);
     cPointer.Release(5);
     const float fExpected = bZoom ? 1.0f : 1.12f;
-    ASSERT_TRUE(dvtest::WaitUntil([&]() { return std::fabs(pPreview->GetView()[0] - fExpected) < 1e-5f; }, 10000))
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&]() { return std::fabs(pPreview->GetView()[0] - fExpected) < 1e-5f; }, 10000))
         << pPreview->GetView()[0];
 
     CAssets::SMesh sMesh;
@@ -292,7 +300,8 @@ TEST_F(PreviewWidget, TheMenuSwitchesRepaintAndOnlyTheDrawnOnesRebuildTheList)
     dvtest::GrabWindow(*pPreview);
     ASSERT_TRUE(pPreview->HasMeshList());
     const int nCompiles = pPreview->GetMeshCompiles();
-    EXPECT_TRUE(dvtest::GlReferenceImage("assets/preview_mesh_lit_scribed", 2, 20).Matches(dvtest::GrabWindow(*pPreview)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("assets/preview_mesh_lit_scribed", 2, 20)
+                    .Matches(dvtest::GrabWindow(*pPreview)));
 
     ChooseFromMeshMenu(*pPreview, "Lit");
     EXPECT_FALSE(pPreview->IsLit());
@@ -418,6 +427,28 @@ TEST_F(PreviewWidget, BrokenMeshesDrawWhatIsValidAndNeverReadOutOfRange)
     sMesh.m_bCollection = true;
     pPreview->ForceDataReload();
     EXPECT_FALSE(Near(dvtest::GrabWindow(*pPreview), 50, 50, QColor(204, 51, 51)));
+}
+
+TEST_F(PreviewWidget, SwitchingKindsMakesEachKindsObjectAnew)
+{
+    COpenGLPreview::m_bShowAlignmentHelp = false;
+    CAssets::SMesh sMesh;
+    Octahedron(sMesh.m_vLods[0], 1.0f);
+    CAssets::SRoughness sRoughness;
+    sRoughness.m_nImageWidth = 8;
+    sRoughness.m_nImageHeight = 8;
+    sRoughness.m_pImage = std::make_shared<std::vector<float>>(64, 1.0f);
+    auto pPreview = Shown(100, 100);
+    pPreview->SetMesh(&sMesh);
+    MakeFlat(*pPreview);
+    EXPECT_TRUE(Near(dvtest::GrabWindow(*pPreview), 50, 40, Grey(0.75f)));
+    // The mesh's list is no texture: the image is uploaded into a texture of its own.
+    pPreview->SetRoughness(&sRoughness);
+    EXPECT_TRUE(Near(dvtest::GrabWindow(*pPreview), 50, 40, QColor(255, 255, 255)));
+    EXPECT_FALSE(pPreview->HasMeshList());
+    pPreview->SetMesh(&sMesh);
+    EXPECT_TRUE(Near(dvtest::GrabWindow(*pPreview), 50, 40, Grey(0.75f)));
+    EXPECT_TRUE(pPreview->HasMeshList());
 }
 
 TEST_F(PreviewWidget, TheUnwrappedViewDrawsAWideSpanInASquareOfItsLongerSide)

@@ -63,12 +63,14 @@ TEST(PreviewImageFit, ASizeOfZeroFitsNothingInsteadOfDividingByIt)
 {
     float gx = 0.0f;
     float gy = 0.0f;
-    const float afSizes[][4] = {{100, 100, 0, 100}, {100, 100, 100, 0}, {0, 100, 50, 50}, {100, 0, 50, 50},
+    const float afSizes[][4] = {{100, 100, 0, 100},
+                                {100, 100, 100, 0},
+                                {0, 100, 50, 50},
+                                {100, 0, 50, 50},
                                 {100, 100, std::numeric_limits<float>::quiet_NaN(), 10}};
     for (const auto& af : afSizes)
     {
         EXPECT_FALSE(COpenGLPreview::FitImage(af[0], af[1], af[2], af[3], gx, gy));
-        EXPECT_FALSE(COpenGLPreview::FitMap(af[0], af[1], af[2], af[3], gx, gy));
         EXPECT_FLOAT_EQ(1.0f, COpenGLPreview::FittedMapZoom(af[0], af[1], af[2], af[3]));
     }
     EXPECT_FLOAT_EQ(0.0f, COpenGLPreview::ClampPan(std::numeric_limits<float>::quiet_NaN(), 2.0f, 1.0f));
@@ -83,7 +85,7 @@ TEST(PreviewMapFit, TheFittedZoomIsTheSideRatioFromThreeOn)
     EXPECT_FLOAT_EQ(3.0f, COpenGLPreview::FittedMapZoom(100.0f, 100.0f, 300.0f, 100.0f));
     float gx = 0.0f;
     float gy = 0.0f;
-    ASSERT_TRUE(COpenGLPreview::FitMap(100.0f, 100.0f, 400.0f, 100.0f, gx, gy));
+    ASSERT_TRUE(COpenGLPreview::FitImage(100.0f, 100.0f, 400.0f, 100.0f, gx, gy));
     EXPECT_FLOAT_EQ(1.0f, gx);
     EXPECT_FLOAT_EQ(4.0f, gy);
 }

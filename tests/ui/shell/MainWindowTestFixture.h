@@ -132,15 +132,15 @@ protected:
         return false;
     }
 
-    // The program's own window, shown and active, with the first sample open in its tab: the window and
-    // the tab's tree window (the test fails when either is missing).
-    static void OpenSampleWindow(std::unique_ptr<MainWindow>& pWindow, CTreeWindow*& pTree)
+    // The program's own window, shown and active, with a sample (the first one unless named) open in its
+    // tab: the window and the tab's tree window (the test fails when either is missing).
+    static void OpenSampleWindow(std::unique_ptr<MainWindow>& pWindow, CTreeWindow*& pTree,
+                                 const char* pszSample = "sample_tree.dvm")
     {
         pWindow = std::make_unique<MainWindow>(true, false);
         QApplication::setActiveWindow(pWindow.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-        const QString strSample =
-            QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm");
+        const QString strSample = QString::fromStdString(pWindow->GetExePath() + "/../samples/" + pszSample);
         ASSERT_TRUE(pWindow->LoadFile(strSample, false, false));
         pTree = pWindow->GetActiveTreeWindow(false);
         ASSERT_NE(nullptr, pTree);
