@@ -83,7 +83,8 @@ SSkin Ball(double r, double cz)
         for (int i = 0; i <= nU; ++i)
         {
             const double theta = 2.0 * c_dPi * i / nU;
-            const double n[3] = {std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta), std::sin(phi)};
+            const double n[3] = {std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),
+                                 std::sin(phi)};
             const double p[3] = {r * n[0], r * n[1], cz + r * n[2]};
             const double t[3] = {-std::sin(theta), std::cos(theta), 0.0};
             s.m_vVertices.push_back(MakeVertex(p, n, t, 2.0 * i / nU, static_cast<double>(j) / nV));
@@ -105,9 +106,10 @@ SSkin Ring(double R, double r, double cz)
         for (int i = 0; i <= nU; ++i)
         {
             const double theta = 2.0 * c_dPi * i / nU;
-            const double n[3] = {std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta), std::sin(phi)};
-            const double p[3] = {(R + r * std::cos(phi)) * std::cos(theta), (R + r * std::cos(phi)) * std::sin(theta),
-                                 cz + r * std::sin(phi)};
+            const double n[3] = {std::cos(phi) * std::cos(theta), std::cos(phi) * std::sin(theta),
+                                 std::sin(phi)};
+            const double p[3] = {(R + r * std::cos(phi)) * std::cos(theta),
+                                 (R + r * std::cos(phi)) * std::sin(theta), cz + r * std::sin(phi)};
             const double t[3] = {-std::sin(theta), std::cos(theta), 0.0};
             s.m_vVertices.push_back(MakeVertex(p, n, t, 4.0 * i / nU, static_cast<double>(j) / nV));
         }
@@ -142,7 +144,8 @@ SSkin Plinth(double r, double h)
     {
         const double theta = 2.0 * c_dPi * i / nU;
         const double p[3] = {r * std::cos(theta), r * std::sin(theta), h};
-        s.m_vVertices.push_back(MakeVertex(p, up, tx, 0.5 + 0.5 * std::cos(theta), 0.5 + 0.5 * std::sin(theta)));
+        s.m_vVertices.push_back(
+            MakeVertex(p, up, tx, 0.5 + 0.5 * std::cos(theta), 0.5 + 0.5 * std::sin(theta)));
     }
     for (int i = 0; i < nU; ++i)
     {

@@ -50,7 +50,8 @@ void MakeGrid(SMeshInfo::SLod& sLod, int nCells)
         for (int i = 0; i < nCells; ++i)
         {
             const int a = j * nSide + i;
-            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {a, a + 1, a + nSide + 1, a, a + nSide + 1, a + nSide});
+            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(),
+                                     {a, a + 1, a + nSide + 1, a, a + nSide + 1, a + nSide});
         }
     }
 }
@@ -126,8 +127,8 @@ BENCHMARK(BM_MeshPreviewFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 static void BM_MaterialPreviewFrame(benchmark::State& state)
 {
     std::unique_ptr<MainWindow> pWindow = dvbench::ShownMainWindow();
-    if (!pWindow->LoadFile(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"), false,
-                           false))
+    if (!pWindow->LoadFile(QString::fromStdString(pWindow->GetExePath() + "/../samples/sample_tree.dvm"),
+                           false, false))
     {
         state.SkipWithError("the sample did not open");
         return;
@@ -145,7 +146,8 @@ static void BM_MaterialPreviewFrame(benchmark::State& state)
     pPreview->SetModel(&cModel);
     // The sample's first material, else the library's default one.
     CAssets& cAssets = *cModel.GetAssets();
-    pPreview->SetMaterial(cAssets.Materials().empty() ? &cAssets.GetDefaultMaterial() : &cAssets.Materials().front());
+    pPreview->SetMaterial(cAssets.Materials().empty() ? &cAssets.GetDefaultMaterial()
+                                                      : &cAssets.Materials().front());
     pPreview->makeCurrent();
     pPreview->paintGL();
     glFinish();
