@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -136,6 +137,44 @@ TEST_F(AssetPreviewNewUser, SeesTheSampleBladeAndItsWireThenTurnsAnImportedBarkM
     const QImage cTurned = Frame(cModel, *pPreview);
     EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cMaterial, cTurned, 30), 200);
     EXPECT_TRUE(dvtest::GlReferenceImage("assets/new_user_bark_material_from_above", 2, 40).Matches(cTurned));
+
+    // The material's picture, drawn in the window's shared context, reads back as PNG with the top row
+    // on top: the picture's corner shows the background, its middle the model.
+    const QPixmap cPixmap = pPreview->RenderPreviewImage();
+    ASSERT_FALSE(cPixmap.isNull());
+    const QImage cPicture = cPixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    const std::string strPng = cDir.File("preview.png");
+    ASSERT_TRUE(cPicture.save(QString::fromStdString(strPng), "PNG"));
+    FIBITMAP* pRead = FreeImage_Load(FIF_PNG, strPng.c_str(), 0);
+    ASSERT_NE(nullptr, pRead);
+    FIBITMAP* pRgba = FreeImage_ConvertTo32Bits(pRead);
+    FreeImage_Unload(pRead);
+    ASSERT_NE(nullptr, pRgba);
+    EXPECT_EQ(50u, FreeImage_GetWidth(pRgba));
+    EXPECT_EQ(50u, FreeImage_GetHeight(pRgba));
+    for (const int y : {0, 20, 49})
+    {
+        // FreeImage keeps its rows from the bottom up.
+        const BYTE* pRow = FreeImage_GetScanLine(pRgba, 49 - y);
+        for (const int x : {0, 25, 49})
+        {
+            const QColor cPixel = cPicture.pixelColor(x, y);
+            EXPECT_EQ(cPixel.red(), pRow[4 * x + FI_RGBA_RED]) << x << ", " << y;
+            EXPECT_EQ(cPixel.blue(), pRow[4 * x + FI_RGBA_BLUE]) << x << ", " << y;
+        }
+    }
+    FreeImage_Unload(pRgba);
+    const QColor cCorner = cPicture.pixelColor(1, 1);
+    EXPECT_TRUE(cCorner == QColor(115, 115, 115) || cCorner == QColor(140, 140, 140))
+        << cCorner.name().toStdString();
+    EXPECT_NE(cCorner, cPicture.pixelColor(25, 20));
+    // The preview keeps its own size for the next paint.
+    EXPECT_EQ(180, dvtest::GrabWindow(*pPreview).width());
+
+    // The bark's colour map on its own, as a map button shows it.
+    pPreview->SetTexture(pBark, MAP_COLOR, false);
+    const QImage cMap = Frame(cModel, *pPreview);
+    EXPECT_TRUE(dvtest::GlReferenceImage("assets/new_user_bark_colour_map", 2, 40).Matches(cMap));
 
     // The window's teardown frees the material model's buffers with its context current.
     pWindow.reset();
