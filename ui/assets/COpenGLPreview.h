@@ -109,6 +109,8 @@ public:
     // How many times the mesh's display list was compiled, and whether one is held.
     int GetMeshCompiles() const { return m_nMeshCompiles; }
     bool HasMeshList() const { return m_uiGLObject != 0 && m_bGLObjectIsList; }
+    // The GL name of the image's texture or the first of the mesh's lists; 0 for none.
+    unsigned int GetGLObject() const { return m_uiGLObject; }
 
     // --- The arithmetic of the drawing, shared with its tests ---
     // The background's checker columns and rows for a drawable size.

@@ -176,6 +176,15 @@ TEST_F(AssetPreviewNewUser, SeesTheSampleBladeAndItsWireThenTurnsAnImportedBarkM
     const QImage cMap = Frame(cModel, *pPreview);
     EXPECT_TRUE(dvtest::GlReferenceImage("assets/new_user_bark_colour_map", 2, 40).Matches(cMap));
 
+    // Freed with the window's context current, the material model is built again on its next paint.
+    ASSERT_TRUE(cWindow.MakeOpenGLCurrent());
+    COpenGLPreview::ReleaseStaticOpenGLInfo();
+    EXPECT_FALSE(COpenGLPreview::HasStaticOpenGLInfo());
+    // (Shown again, the material takes its default angles.)
+    pPreview->SetMaterial(pBark);
+    EXPECT_EQ(0, dvtest::GlReferenceImage::DifferingPixels(cMaterial, Frame(cModel, *pPreview), 2));
+    EXPECT_TRUE(COpenGLPreview::HasStaticOpenGLInfo());
+
     // The window's teardown frees the material model's buffers with its context current.
     pWindow.reset();
     EXPECT_FALSE(COpenGLPreview::HasStaticOpenGLInfo());

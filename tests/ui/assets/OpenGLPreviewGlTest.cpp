@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -449,6 +450,39 @@ TEST_F(PreviewWidget, SwitchingKindsMakesEachKindsObjectAnew)
     pPreview->SetMesh(&sMesh);
     EXPECT_TRUE(Near(dvtest::GrabWindow(*pPreview), 50, 40, Grey(0.75f)));
     EXPECT_TRUE(pPreview->HasMeshList());
+}
+
+TEST_F(PreviewWidget, APreviewFreesItsListsAndTextureWithAContextCurrentWhenItGoes)
+{
+    CAssets::SMesh sMesh;
+    Octahedron(sMesh.m_vLods[0], 1.0f);
+    CAssets::SRoughness sRoughness;
+    sRoughness.m_nImageWidth = 8;
+    sRoughness.m_nImageHeight = 8;
+    sRoughness.m_pImage = std::make_shared<std::vector<float>>(64, 0.5f);
+    // A context of the same share group, which sees the names the previews made.
+    auto pOwner = Shown(20, 20);
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        auto pMeshPreview = Shown(60, 60);
+        pMeshPreview->SetMesh(&sMesh);
+        dvtest::GrabWindow(*pMeshPreview);
+        const unsigned int uiList = pMeshPreview->GetGLObject();
+        auto pImagePreview = Shown(60, 60);
+        pImagePreview->SetRoughness(&sRoughness);
+        dvtest::GrabWindow(*pImagePreview);
+        const unsigned int uiTexture = pImagePreview->GetGLObject();
+        pOwner->makeCurrent();
+        ASSERT_TRUE(glIsList(uiList)) << nRound;
+        ASSERT_TRUE(glIsTexture(uiTexture)) << nRound;
+        pMeshPreview.reset();
+        pImagePreview.reset();
+        pOwner->makeCurrent();
+        for (unsigned int i = 0; i < 3; ++i)
+            EXPECT_FALSE(glIsList(uiList + i)) << nRound;
+        EXPECT_FALSE(glIsTexture(uiTexture)) << nRound;
+        pOwner->doneCurrent();
+    }
 }
 
 TEST_F(PreviewWidget, TheUnwrappedViewDrawsAWideSpanInASquareOfItsLongerSide)
