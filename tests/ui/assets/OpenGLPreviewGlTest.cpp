@@ -52,6 +52,16 @@ void Octahedron(SMeshInfo::SLod& sLod, float r, const OrlVec3& c = OrlVec3(0.0f,
     sLod.m_vTriangles = {0, 2, 4, 2, 1, 4, 1, 3, 4, 3, 0, 4, 2, 0, 5, 1, 2, 5, 3, 1, 5, 0, 3, 5};
 }
 
+// A roughness image of side n, every value v.
+CAssets::SRoughness FlatImage(int n, float v)
+{
+    CAssets::SRoughness sRoughness;
+    sRoughness.m_nImageWidth = n;
+    sRoughness.m_nImageHeight = n;
+    sRoughness.m_pImage = std::make_shared<std::vector<float>>(static_cast<std::size_t>(n * n), v);
+    return sRoughness;
+}
+
 // Right-clicks the preview and chooses the entry of its menu.
 void ChooseFromMeshMenu(COpenGLPreview& cPreview, const QString& strEntry)
 {
@@ -262,10 +272,7 @@ TEST_F(PreviewWidget, AWheelNotchZoomsAnImageByTwelveHundredthsAndLeavesAMeshAlo
     bool bRotate = false;
     bool bZoom = false;
     Orl3dCamera::GetReverseStates(bTranslate, bRotate, bZoom);
-    CAssets::SRoughness sRoughness;
-    sRoughness.m_nImageWidth = 4;
-    sRoughness.m_nImageHeight = 4;
-    sRoughness.m_pImage = std::make_shared<std::vector<float>>(16, 0.5f);
+    CAssets::SRoughness sRoughness = FlatImage(4, 0.5f);
     auto pPreview = Shown(100, 100);
     pPreview->SetRoughness(&sRoughness);
     const QPoint cCentre = pPreview->mapToGlobal(QPoint(50, 50));
@@ -435,10 +442,7 @@ TEST_F(PreviewWidget, SwitchingKindsMakesEachKindsObjectAnew)
     COpenGLPreview::m_bShowAlignmentHelp = false;
     CAssets::SMesh sMesh;
     Octahedron(sMesh.m_vLods[0], 1.0f);
-    CAssets::SRoughness sRoughness;
-    sRoughness.m_nImageWidth = 8;
-    sRoughness.m_nImageHeight = 8;
-    sRoughness.m_pImage = std::make_shared<std::vector<float>>(64, 1.0f);
+    CAssets::SRoughness sRoughness = FlatImage(8, 1.0f);
     auto pPreview = Shown(100, 100);
     pPreview->SetMesh(&sMesh);
     MakeFlat(*pPreview);
@@ -456,10 +460,7 @@ TEST_F(PreviewWidget, APreviewFreesItsListsAndTextureWithAContextCurrentWhenItGo
 {
     CAssets::SMesh sMesh;
     Octahedron(sMesh.m_vLods[0], 1.0f);
-    CAssets::SRoughness sRoughness;
-    sRoughness.m_nImageWidth = 8;
-    sRoughness.m_nImageHeight = 8;
-    sRoughness.m_pImage = std::make_shared<std::vector<float>>(64, 0.5f);
+    CAssets::SRoughness sRoughness = FlatImage(8, 0.5f);
     // A context of the same share group, which sees the names the previews made.
     auto pOwner = Shown(20, 20);
     for (int nRound = 0; nRound < 2; ++nRound)
