@@ -52,6 +52,19 @@ void Octahedron(SMeshInfo::SLod& sLod, float r, const OrlVec3& c = OrlVec3(0.0f,
     sLod.m_vTriangles = {0, 2, 4, 2, 1, 4, 1, 3, 4, 3, 0, 4, 2, 0, 5, 1, 2, 5, 3, 1, 5, 0, 3, 5};
 }
 
+// Counts the wheel events that reach the object it filters.
+class WheelCounter : public QObject
+{
+public:
+    bool eventFilter(QObject* /*pObject*/, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Wheel)
+            ++m_nCount;
+        return false;
+    }
+    int m_nCount = 0;
+};
+
 // A roughness image of side n, every value v.
 CAssets::SRoughness FlatImage(int n, float v)
 {
@@ -287,15 +300,26 @@ TEST_F(PreviewWidget, AWheelNotchZoomsAnImageByTwelveHundredthsAndLeavesAMeshAlo
 
     CAssets::SMesh sMesh;
     Octahedron(sMesh.m_vLods[0], 1.0f);
-    pPreview->SetMesh(&sMesh);
-    const OrlMatrix3 matBefore = pPreview->GetView();
-    cPointer.Press(5);
-    cPointer.Release(5);
-    cPointer.Press(4);
-    cPointer.Release(4);
-    QTest::qWait(0);
-    for (int i = 0; i < 9; ++i)
-        EXPECT_FLOAT_EQ(matBefore[i], pPreview->GetView()[i]);
+    WheelCounter cWheels;
+    pPreview->installEventFilter(&cWheels);
+    // The mesh and the material do not zoom: once the notches reached the program, the view is as it was.
+    CAssets::SMaterial sMaterial;
+    for (const bool bMesh : {true, false})
+    {
+        if (bMesh)
+            pPreview->SetMesh(&sMesh);
+        else
+            pPreview->SetMaterial(&sMaterial);
+        const OrlMatrix3 matBefore = pPreview->GetView();
+        const int nWheels = cWheels.m_nCount;
+        cPointer.Press(5);
+        cPointer.Release(5);
+        cPointer.Press(4);
+        cPointer.Release(4);
+        ASSERT_TRUE(dvtest::WaitUntil([&]() { return cWheels.m_nCount >= nWheels + 2; }, 10000));
+        for (int i = 0; i < 9; ++i)
+            EXPECT_FLOAT_EQ(matBefore[i], pPreview->GetView()[i]) << (bMesh ? "mesh " : "material ") << i;
+    }
 }
 
 TEST_F(PreviewWidget, TheMenuSwitchesRepaintAndOnlyTheDrawnOnesRebuildTheList)
