@@ -1,5 +1,7 @@
 #include "ui/assets/COpenGLPreview.h"
 
+#include "export/core/CExportManager.h"
+#include "export/core/CExportUi.h"
 #include "framework/Orl3dCamera.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -63,6 +65,32 @@ public:
         return false;
     }
     int m_nCount = 0;
+};
+
+// An export's interface whose progress window stands open: an export is running.
+class ExportRunning : public CExportUi
+{
+public:
+    ExportRunning() : m_pReplaced(CExportManager::Get()->GetUi()) { CExportManager::Get()->SetUi(this); }
+    ~ExportRunning() override { CExportManager::Get()->SetUi(m_pReplaced); }
+    ExportRunning(const ExportRunning&) = delete;
+    ExportRunning& operator=(const ExportRunning&) = delete;
+    void ClearProgress() override {}
+    void ShowProgress() override {}
+    void CloseProgress() override {}
+    bool IsProgressVisible() const override { return true; }
+    QString GetProgressMessage() const override { return QString(); }
+    void SetProgressMessage(const QString& /*strMessage*/) override {}
+    void SetProgressFraction(float /*fFraction*/) override {}
+    void RepaintProgress() override {}
+    bool IsProgressCancelled() const override { return false; }
+    void SetWaitCursor() override {}
+    void RestoreCursor() override {}
+    void ShowExportFailure(const QString& /*strFile*/) override {}
+    void ShowSummary(const std::string& /*strSummary*/) override {}
+
+private:
+    CExportUi* m_pReplaced;
 };
 
 // A roughness image of side n, every value v.
@@ -166,6 +194,28 @@ TEST_F(PreviewWidget, ARoughnessRecordWithoutPixelsShowsTheCrossOnItsLighterBack
     pPreview->ForceDataReload();
     cImage = dvtest::GrabWindow(*pPreview);
     EXPECT_TRUE(Near(cImage, 50, 30, Grey(0.92f)) || Near(cImage, 50, 30, Grey(0.82f)));
+}
+
+TEST_F(PreviewWidget, WhileAnExportRunsOnlyTheBackgroundIsDrawn)
+{
+    CAssets::SRoughness sRoughness;
+    sRoughness.m_strFilename = "/no/such/bark_height.png";
+    CAssets::SMesh sMesh;
+    Octahedron(sMesh.m_vLods[0], 1.0f);
+    auto pPreview = Shown(100, 60);
+    pPreview->SetRoughness(&sRoughness);
+    {
+        ExportRunning cExport;
+        const QImage cImage = dvtest::GrabWindow(*pPreview);
+        EXPECT_TRUE(Near(cImage, 4, 4, Grey(0.92f)));
+        EXPECT_FALSE(Near(cImage, 50, 30, QColor(204, 51, 51)));
+        pPreview->SetMesh(&sMesh);
+        EXPECT_TRUE(Near(dvtest::GrabWindow(*pPreview), 50, 30, Grey(0.55f)));
+        EXPECT_FALSE(pPreview->HasMeshList());
+    }
+    // Once it is over, the mesh is compiled and drawn.
+    EXPECT_FALSE(Near(dvtest::GrabWindow(*pPreview), 50, 30, Grey(0.55f)));
+    EXPECT_TRUE(pPreview->HasMeshList());
 }
 
 TEST_F(PreviewWidget, ImagesOfNoSizeOrTooFewValuesShowOnlyTheBackground)
