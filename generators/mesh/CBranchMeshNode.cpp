@@ -100,6 +100,12 @@ float CBranchMeshNode::GetLodWeight()
     return RecordFloat(REC_LOD_WEIGHT);
 }
 
+const std::vector<std::string>& CBranchMeshNode::GetUnscaledLengthProperties() const
+{
+    static const std::vector<std::string> s_vNames{"Deformation:Start:Absolute"};
+    return s_vNames;
+}
+
 int CBranchMeshNode::LodGroupOf(int nTreatAs)
 {
     switch (nTreatAs)

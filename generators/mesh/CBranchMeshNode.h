@@ -140,6 +140,8 @@ public:
     // The render material when above 0, else the material.
     bool InheritMaterialId(int nIndex, int& nMaterialId) override;
     float GetLodWeight() override;
+    // The deformation's absolute start (the mesh's own size follows the size scalar).
+    const std::vector<std::string>& GetUnscaledLengthProperties() const override;
     // "Dynamic LOD:Treat as": Branches 0, Leaves 2, Fronds 3, Decorators 1, Meshes 8, above 4: 4.
     int GetLodGroup() const override;
     static int LodGroupOf(int nTreatAs);

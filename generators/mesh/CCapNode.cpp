@@ -90,6 +90,12 @@ float CCapNode::GetLodWeight()
     return RecordFloat(REC_LOD_WEIGHT);
 }
 
+const std::vector<std::string>& CCapNode::GetUnscaledLengthProperties() const
+{
+    static const std::vector<std::string> s_vNames{"Displacement:Amount"};
+    return s_vNames;
+}
+
 float CCapNode::GetSize()
 {
     CNode* pParent = GetNodeParent();

@@ -98,6 +98,8 @@ public:
     int GetBranchWindLevel() override { return -1; }
     int GetLodGroup() const override { return 1; }
     float GetLodWeight() override;
+    // The relief's height: the slope and the offset are shares of the radius, the relief is not.
+    const std::vector<std::string>& GetUnscaledLengthProperties() const override;
     int ArtDirectorSupport() override { return 0; }
     // The parent's answers; 0 without a parent.
     float GetSize() override;

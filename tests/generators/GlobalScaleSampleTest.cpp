@@ -1,6 +1,8 @@
-// A scaling of the whole scene on the shipped sample (data/samples/sample_tree.dvm): every node of the
-// grown tree, its skin's vertices and its box (with the bark relief's margin) come out scaled by the
-// factor, also with a relief along the branches, and one undo brings the tree back as it was.
+// A scaling of the whole scene on shipped documents: every node of the grown tree, its skin's vertices and
+// its box come out scaled by the factor, and one undo brings the tree back as it was. The branch sample
+// (data/samples/sample_tree.dvm) also runs with a relief along the branches, whose box margin and
+// offset along the branch are lengths of their own; the other documents bring caps and bent meshes, each
+// kind with lengths of its own kept in scene units.
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -14,12 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace
 {
-const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm";
+std::string SamplePath(const std::string& strName)
+{
+    return std::string(DV_DATA_SOURCE_DIR) + "/samples/" + strName;
+}
 
 struct SNodeShape
 {
@@ -55,10 +63,9 @@ std::vector<SNodeShape> NodeShapes(const CTreeModel& cModel)
 class GlobalScaleSample : public dvtest::ShippedDocumentTest
 {
 protected:
-    void SetUp() override
+    void Load(const std::string& strName)
     {
-        dvtest::ShippedDocumentTest::SetUp();
-        ASSERT_TRUE(m_cDocument.LoadFile(c_strSample, false, nullptr, false));
+        ASSERT_TRUE(m_cDocument.LoadFile(SamplePath(strName), false, nullptr, false)) << strName;
         Model().SetUseQuantumComputing(false);
         Compute();
     }
@@ -70,35 +77,15 @@ protected:
         Model().ComputeNormal(bChanged);
     }
 
-    CTreeDocument m_cDocument;
-};
-} // namespace
-
-TEST_F(GlobalScaleSample, EveryNodeScalesByTheFactorAndUndoRestoresIt)
-{
-    // As shipped, and with a relief that moves the bark along the branches by a length of its own.
-    for (const float fLengthRelief : {0.0f, 0.3f})
+    // Scales the computed tree by each factor and compares it with the tree before; undoes each scaling
+    // and requires the tree as it was, bit for bit.
+    void ExpectEveryNodeScalesAndUndoRestoresIt()
     {
-        SCOPED_TRACE(fLengthRelief);
-        if (fLengthRelief != 0.0f)
-        {
-            for (CGenerator* pGenerator : Model().GetGenerators())
-            {
-                if (auto* pRelief =
-                        dynamic_cast<CSplineProperty*>(pGenerator->GetProperty("Displacement:Length amount")))
-                {
-                    pRelief->m_fValue = fLengthRelief;
-                    pRelief->MarkAsDirty();
-                }
-            }
-            Model().Invalidate();
-            Compute();
-        }
         const std::vector<SNodeShape> vBefore = NodeShapes(Model());
         const OrlBox3 cTree = Model().GetExtents();
         const float fSize = (cTree.m_vecMax - cTree.m_vecMin).Length();
         ASSERT_GT(vBefore.size(), 2u);
-        ASSERT_GT(fSize, 10.0f);
+        ASSERT_GT(fSize, 1.0f);
         // Feet to metres, metres to feet, and a plain factor.
         for (float fFactor : {0.3048f, 3.28084f, 2.0f})
         {
@@ -143,10 +130,80 @@ TEST_F(GlobalScaleSample, EveryNodeScalesByTheFactorAndUndoRestoresIt)
             ASSERT_EQ(vBefore.size(), vUndone.size());
             for (std::size_t i = 0; i < vBefore.size(); ++i)
             {
-                EXPECT_EQ(vBefore[i].m_cBox.m_vecMin, vUndone[i].m_cBox.m_vecMin) << i;
-                EXPECT_EQ(vBefore[i].m_cBox.m_vecMax, vUndone[i].m_cBox.m_vecMax) << i;
-                EXPECT_EQ(vBefore[i].m_vVertices, vUndone[i].m_vVertices) << i;
+                EXPECT_EQ(vBefore[i].m_cBox.m_vecMin, vUndone[i].m_cBox.m_vecMin)
+                    << vBefore[i].m_strGenerator << " node " << i;
+                EXPECT_EQ(vBefore[i].m_cBox.m_vecMax, vUndone[i].m_cBox.m_vecMax)
+                    << vBefore[i].m_strGenerator << " node " << i;
+                EXPECT_EQ(vBefore[i].m_vVertices, vUndone[i].m_vVertices)
+                    << vBefore[i].m_strGenerator << " node " << i;
             }
         }
     }
+
+    CTreeDocument m_cDocument;
+};
+
+// A shipped document, with edits that bring out a length of its kind when the document leaves it at 0.
+struct SScaleCase
+{
+    const char* m_szDocument;
+    std::vector<std::array<const char*, 3>> m_vEdits; // generator, property, value
+};
+
+void PrintTo(const SScaleCase& sCase, std::ostream* pStream)
+{
+    *pStream << sCase.m_szDocument;
 }
+
+class GlobalScaleShippedDocument : public GlobalScaleSample, public testing::WithParamInterface<SScaleCase>
+{
+};
+} // namespace
+
+TEST_F(GlobalScaleSample, EveryNodeScalesByTheFactorAndUndoRestoresIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Load("sample_tree.dvm"));
+    // As shipped, and with a relief that moves the bark along the branches by a length of its own.
+    for (const float fLengthRelief : {0.0f, 0.3f})
+    {
+        SCOPED_TRACE(fLengthRelief);
+        if (fLengthRelief != 0.0f)
+        {
+            for (CGenerator* pGenerator : Model().GetGenerators())
+            {
+                if (auto* pRelief =
+                        dynamic_cast<CSplineProperty*>(pGenerator->GetProperty("Displacement:Length amount")))
+                {
+                    pRelief->m_fValue = fLengthRelief;
+                    pRelief->MarkAsDirty();
+                }
+            }
+            Model().Invalidate();
+            Compute();
+        }
+        ExpectEveryNodeScalesAndUndoRestoresIt();
+    }
+}
+
+TEST_P(GlobalScaleShippedDocument, EveryNodeScalesByTheFactorAndUndoRestoresIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(GetParam().m_szDocument));
+    if (!GetParam().m_vEdits.empty())
+    {
+        for (const std::array<const char*, 3>& aEdit : GetParam().m_vEdits)
+            ASSERT_TRUE(Model().EditProperty(aEdit[0], aEdit[1], aEdit[2])) << aEdit[0] << " " << aEdit[1];
+        Model().Invalidate();
+        Compute();
+    }
+    ExpectEveryNodeScalesAndUndoRestoresIt();
+}
+
+// Caps with a relief of their own height (the cap sample, and birch caps), and meshes bent along their
+// branches from an absolute start. The rigid meshes of the mesh sample are left out: each one is placed on
+// a triangle of its parent mesh drawn by area, and the order of triangles of equal area follows their
+// areas' last bits, which a scaling changes.
+INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
+                         testing::Values(SScaleCase{"cap_tree.dvm", {}}, SScaleCase{"birch_games.dvm", {}},
+                                         SScaleCase{"branch_mesh_tree.dvm",
+                                                    {{"Rigid meshes", "Generation:Frequency", "0"},
+                                                     {"Bent meshes", "Deformation:Start:Absolute", "0.5"}}}));
