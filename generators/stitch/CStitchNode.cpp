@@ -2,6 +2,7 @@
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/AppServices.h"
 #include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlProperty.h"
@@ -337,6 +338,11 @@ void CStitchNode::SetParent(OrlDisplayObject* pParent, bool bUpdateLists)
 
 void CStitchNode::GlobalScale(float fFactor, const std::string& strUndoLabel)
 {
+    // The offset is the stitch's own length: the undo step keeps it as it was.
+    if (OrlSysApp* pApp = dvmodel::App())
+    {
+        pApp->AddToUndoBuffer(this, strUndoLabel, false);
+    }
     m_fGizmoOffset *= fFactor;
     CNode::GlobalScale(fFactor, strUndoLabel);
 }

@@ -77,9 +77,9 @@ protected:
         Model().ComputeNormal(bChanged);
     }
 
-    // Scales the computed tree by each factor and compares it with the tree before; undoes each scaling
-    // and requires the tree as it was, bit for bit.
-    void ExpectEveryNodeScalesAndUndoRestoresIt()
+    // Scales the computed tree by each factor and compares it with the tree before (unless bCompareScaled is
+    // false); undoes each scaling and requires the tree as it was, bit for bit.
+    void ExpectEveryNodeScalesAndUndoRestoresIt(bool bCompareScaled = true)
     {
         const std::vector<SNodeShape> vBefore = NodeShapes(Model());
         const OrlBox3 cTree = Model().GetExtents();
@@ -98,27 +98,32 @@ protected:
             Compute();
             const std::vector<SNodeShape> vAfter = NodeShapes(Model());
             ASSERT_EQ(vBefore.size(), vAfter.size());
-            // A part in ten thousand of the tree's size: single precision through the whole compute, and a
-            // few sampling thresholds of the spine that are kept in scene units. A length that does not
-            // scale shows as an offset thousands of times larger.
-            const float fTolerance = 1e-4f * fFactor * fSize;
-            for (std::size_t i = 0; i < vBefore.size(); ++i)
+            if (bCompareScaled)
             {
-                SCOPED_TRACE(vBefore[i].m_strGenerator + " node " + std::to_string(i));
-                const OrlBox3& cWas = vBefore[i].m_cBox;
-                const OrlBox3& cNow = vAfter[i].m_cBox;
-                for (int nAxis = 0; nAxis < 3; ++nAxis)
+                // A part in ten thousand of the tree's size: single precision through the whole compute, and a
+                // few sampling thresholds of the spine that are kept in scene units. A length that does not
+                // scale shows as an offset thousands of times larger.
+                const float fTolerance = 1e-4f * fFactor * fSize;
+                for (std::size_t i = 0; i < vBefore.size(); ++i)
                 {
-                    EXPECT_NEAR(fFactor * cWas.m_vecMin[nAxis], cNow.m_vecMin[nAxis], fTolerance) << nAxis;
-                    EXPECT_NEAR(fFactor * cWas.m_vecMax[nAxis], cNow.m_vecMax[nAxis], fTolerance) << nAxis;
+                    SCOPED_TRACE(vBefore[i].m_strGenerator + " node " + std::to_string(i));
+                    const OrlBox3& cWas = vBefore[i].m_cBox;
+                    const OrlBox3& cNow = vAfter[i].m_cBox;
+                    for (int nAxis = 0; nAxis < 3; ++nAxis)
+                    {
+                        EXPECT_NEAR(fFactor * cWas.m_vecMin[nAxis], cNow.m_vecMin[nAxis], fTolerance)
+                            << nAxis;
+                        EXPECT_NEAR(fFactor * cWas.m_vecMax[nAxis], cNow.m_vecMax[nAxis], fTolerance)
+                            << nAxis;
+                    }
+                    const std::vector<OrlVec3>& vWas = vBefore[i].m_vVertices;
+                    const std::vector<OrlVec3>& vNow = vAfter[i].m_vVertices;
+                    ASSERT_EQ(vWas.size(), vNow.size());
+                    float fWorst = 0.0f;
+                    for (std::size_t v = 0; v < vWas.size(); ++v)
+                        fWorst = std::max(fWorst, (vNow[v] - vWas[v] * fFactor).Length());
+                    EXPECT_LE(fWorst, fTolerance);
                 }
-                const std::vector<OrlVec3>& vWas = vBefore[i].m_vVertices;
-                const std::vector<OrlVec3>& vNow = vAfter[i].m_vVertices;
-                ASSERT_EQ(vWas.size(), vNow.size());
-                float fWorst = 0.0f;
-                for (std::size_t v = 0; v < vWas.size(); ++v)
-                    fWorst = std::max(fWorst, (vNow[v] - vWas[v] * fFactor).Length());
-                EXPECT_LE(fWorst, fTolerance);
             }
 
             {
@@ -207,3 +212,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                                          SScaleCase{"branch_mesh_tree.dvm",
                                                     {{"Rigid meshes", "Generation:Frequency", "0"},
                                                      {"Bent meshes", "Deformation:Start:Absolute", "0.5"}}}));
+
+// The stitch sample: each stitch keeps its distance from its parent mesh as a length of its own, which a
+// scaling multiplies; one undo must bring it back, or the stitches come out empty. (Its rigid meshes keep
+// the scaled tree from matching the factor: see the mesh sample above.)
+TEST_F(GlobalScaleSample, UndoingAScalingBringsTheStitchesBackBitForBit)
+{
+    ASSERT_NO_FATAL_FAILURE(Load("stitch_tree.dvm"));
+    ExpectEveryNodeScalesAndUndoRestoresIt(false);
+}
