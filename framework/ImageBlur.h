@@ -6,8 +6,8 @@
 // at least 12 × width); the blurs do not care whether the rows run top down or bottom up.
 //
 // - GaussianBlur convolves with a truncated, normalised Gaussian of σ = radius / 2 (GaussianKernel).
-// - BoxBlur takes a moving average of an odd number of pixels centred on each pixel, one add and one
-//   subtract per pixel whatever its size.
+// - BoxBlur takes a moving average of an odd number of pixels centred on each pixel, a running sum with
+//   one add and one subtract per pixel whatever its size.
 // - BoxBlurGaussian approximates a Gaussian with five successive box blurs (BoxBlurSizesForGaussian), for
 //   large radii where the Gaussian's cost per pixel grows with the radius.
 //
@@ -20,10 +20,10 @@
 // window stays below both sides (the Gaussian's kernel is cut there, a larger box is narrowed to
 // 2 × (min(width, height) − 1) + 1), so that no read leaves its row or column.
 //
-// Threading: each pass is an OpenMP loop over rows (or groups of 32 columns) with the static schedule; a
-// row or column is read and written by one thread only, with that thread's own buffers (a copy of the row
-// with its margins, or the columns' ring windows), and the sums of every pixel are made in one order, so
-// the result does not depend on the number of threads. No other state is shared.
+// Threading: each pass is an OpenMP loop over rows or groups of lines with the static schedule; a row or
+// column is read and written by one thread only, with that thread's own buffers (a copy of the row with
+// its margins, the columns' ring windows, or a box group's line buffers), and the sums of every pixel are
+// made in one order, so the result does not depend on the number of threads. No other state is shared.
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlNumeric.h"
@@ -300,46 +300,6 @@ void GaussianRows(const std::vector<TScalar>& vWeights, char* pBits, int nWidth,
 }
 
 template <typename TScalar>
-void BoxRows(int nSize, TScalar fScale, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrap)
-{
-    const int nHalf = nSize / 2;
-#pragma omp parallel
-    {
-        CRowBuffer cBuffer(nWidth, nHalf);
-#pragma omp for schedule(static)
-        for (int y = 0; y < nHeight; ++y)
-        {
-            float* pRow = reinterpret_cast<float*>(pBits + static_cast<std::ptrdiff_t>(nPitch) * y);
-            const float* pCopy = cBuffer.Fill(pRow, bWrap);
-            TScalar aSums[c_nChannels] = {};
-            for (int t = 0; t < nSize; ++t)
-            {
-                for (int c = 0; c < c_nChannels; ++c)
-                {
-                    aSums[c] += static_cast<TScalar>(pCopy[c_nChannels * t + c]);
-                }
-            }
-            for (int x = 0; x < nWidth; ++x)
-            {
-                for (int c = 0; c < c_nChannels; ++c)
-                {
-                    pRow[c_nChannels * x + c] = static_cast<float>(aSums[c] * fScale);
-                }
-                if (x + 1 < nWidth)
-                {
-                    // The value at x + h + 1 enters, the one at x − h leaves.
-                    for (int c = 0; c < c_nChannels; ++c)
-                    {
-                        aSums[c] += static_cast<TScalar>(pCopy[c_nChannels * (x + nSize) + c]);
-                        aSums[c] -= static_cast<TScalar>(pCopy[c_nChannels * x + c]);
-                    }
-                }
-            }
-        }
-    }
-}
-
-template <typename TScalar>
 void GaussianPass(const std::vector<float>& vKernel, char* pBits, int nWidth, int nHeight, int nPitch,
                   bool bRows, bool bWrap)
 {
@@ -391,62 +351,170 @@ void GaussianPass(const std::vector<float>& vKernel, char* pBits, int nWidth, in
                        });
 }
 
+// The box passes take lines in groups: c_nBoxGroup adjacent columns, or c_nBoxGroup adjacent rows, are
+// copied into a thread's own line buffer with their channels side by side (lane l of position p is float
+// l of the buffer's row p), so that each running sum moves on over a short unbroken run of floats, all
+// lanes at once, instead of one channel at a time or one pixel a row apart.
+constexpr int c_nBoxGroup = 8;
+constexpr int c_nBoxLanes = c_nChannels * c_nBoxGroup;
+
+// A thread's buffers for one group of lines of nLength positions: two buffers of nLength + 2 × nMargin
+// positions of up to nMostLanes floats, the pass reading one (with its margins filled by wrapping or
+// clamping) and writing the other, and the running sums.
 template <typename TScalar>
-void BoxPass(int nSize, char* pBits, int nWidth, int nHeight, int nPitch, bool bRows, bool bWrap)
+class CBoxLines
 {
-    const int nHalf = nSize / 2;
-    const TScalar fScale = static_cast<TScalar>(1.0f / static_cast<float>(nSize));
-    if (bRows)
+public:
+    CBoxLines(int nLength, int nMargin, int nMostLanes)
+        : m_nLength(nLength), m_nMargin(nMargin),
+          m_vFirst(static_cast<std::size_t>(nLength + 2 * nMargin) * static_cast<std::size_t>(nMostLanes)),
+          m_vSecond(m_vFirst.size()), m_vSums(static_cast<std::size_t>(nMostLanes))
     {
-        BoxRows(nSize, fScale, pBits, nWidth, nHeight, nPitch, bWrap);
-        return;
     }
-    ForEachColumnGroup(pBits, nWidth, nHeight, nPitch, nSize, nHalf,
-                       [&](const SLines& sLines, CLineWindows& cWindows, auto cFixed)
-                       {
-                           cWindows.Start(sLines, bWrap);
-                           const int nStride = cWindows.Stride();
-                           constexpr int c_nFixed = decltype(cFixed)::value;
-                           const int nChannels = c_nFixed > 0 ? c_nFixed : sLines.m_nChannels;
-                           const std::ptrdiff_t nLastTap = static_cast<std::ptrdiff_t>(nSize - 1) * nStride;
-                           TScalar aSums[c_nChannels * c_nColumnGroup];
-                           TScalar aLeaving[c_nChannels * c_nColumnGroup];
-                           const float* pWindow = cWindows.Window();
-                           for (int c = 0; c < nChannels; ++c)
-                           {
-                               aSums[c] = TScalar(0);
-                           }
-                           for (int t = 0; t < nSize; ++t)
-                           {
-                               for (int c = 0; c < nChannels; ++c)
-                               {
-                                   aSums[c] += static_cast<TScalar>(
-                                       pWindow[static_cast<std::ptrdiff_t>(t) * nStride + c]);
-                               }
-                           }
-                           for (int x = 0; x < sLines.m_nLength; ++x)
-                           {
-                               pWindow = cWindows.Window();
-                               float* pOut = sLines.At(x);
+
+    // Position 0 of the lines as they are now: lane l of position p is Lines(nLanes)[p × nLanes + l]. The
+    // lines are copied in here before the boxes and read from here after them.
+    float* Lines(int nLanes) { return m_pCurrent + static_cast<std::ptrdiff_t>(m_nMargin) * nLanes; }
+
+    // Blurs every lane with a box of 2 × nHalf + 1 positions (nHalf at most the margin and below the
+    // length). The sums of each lane are made in the order of the plain running sum: the first window
+    // from its first position to its last, then per position one add of the value that enters and one
+    // subtract of the value that leaves. nFixed is the lane count when known when compiling, else 0.
+    template <int nFixed>
+    void Box(int nHalf, int nLaneCount, bool bWrap)
+    {
+        const int nLanes = nFixed > 0 ? nFixed : nLaneCount;
+        const std::ptrdiff_t nStep = nLanes;
+        const int nLength = m_nLength;
+        float* pIn = Lines(nLanes);
+        float* pOut = (m_pCurrent == m_vFirst.data() ? m_vSecond.data() : m_vFirst.data()) +
+                      static_cast<std::ptrdiff_t>(m_nMargin) * nLanes;
+        const std::size_t nBytes = static_cast<std::size_t>(nLanes) * sizeof(float);
+        for (int i = 1; i <= nHalf; ++i)
+        {
+            std::memcpy(pIn - i * nStep, pIn + (bWrap ? nLength - i : 0) * nStep, nBytes);
+            std::memcpy(pIn + (nLength - 1 + i) * nStep, pIn + (bWrap ? i - 1 : nLength - 1) * nStep, nBytes);
+        }
+        TScalar* pSums = m_vSums.data();
+        for (int l = 0; l < nLanes; ++l)
+        {
+            pSums[l] = TScalar(0);
+        }
+        for (int t = -nHalf; t <= nHalf; ++t)
+        {
+            const float* pValue = pIn + t * nStep;
 #pragma omp simd
-                               for (int c = 0; c < nChannels; ++c)
-                               {
-                                   pOut[c] = static_cast<float>(aSums[c] * fScale);
-                                   aLeaving[c] = static_cast<TScalar>(pWindow[c]);
-                               }
-                               if (x + 1 < sLines.m_nLength)
-                               {
-                                   cWindows.template Advance<c_nFixed>(x);
-                                   const float* pEntering = cWindows.Window() + nLastTap;
+            for (int l = 0; l < nLanes; ++l)
+            {
+                pSums[l] += static_cast<TScalar>(pValue[l]);
+            }
+        }
+        const TScalar fScale = static_cast<TScalar>(1.0f / static_cast<float>(2 * nHalf + 1));
+        for (int x = 0; x + 1 < nLength; ++x)
+        {
+            float* pTo = pOut + x * nStep;
+            const float* pEntering = pIn + (x + nHalf + 1) * nStep;
+            const float* pLeaving = pIn + (x - nHalf) * nStep;
 #pragma omp simd
-                                   for (int c = 0; c < nChannels; ++c)
+            for (int l = 0; l < nLanes; ++l)
+            {
+                pTo[l] = static_cast<float>(pSums[l] * fScale);
+                pSums[l] += static_cast<TScalar>(pEntering[l]);
+                pSums[l] -= static_cast<TScalar>(pLeaving[l]);
+            }
+        }
+        float* pLast = pOut + (nLength - 1) * nStep;
+#pragma omp simd
+        for (int l = 0; l < nLanes; ++l)
+        {
+            pLast[l] = static_cast<float>(pSums[l] * fScale);
+        }
+        m_pCurrent = pOut - static_cast<std::ptrdiff_t>(m_nMargin) * nLanes;
+    }
+
+private:
+    int m_nLength;
+    int m_nMargin;
+    std::vector<float> m_vFirst;
+    std::vector<float> m_vSecond;
+    std::vector<TScalar> m_vSums;
+    float* m_pCurrent = m_vFirst.data();
+};
+
+// Every box of vHalves in turn over the lines of every group on the OpenMP workers, each thread with its
+// own buffers: fnCopy(nGroup, nLanes, pLines, bIn) copies a group's lines into the buffer (bIn) or back
+// out of it.
+template <typename TScalar, typename TCopy>
+void BoxLineGroups(const std::vector<int>& vHalves, int nLength, int nLines, bool bWrap, const TCopy& fnCopy)
+{
+    const int nMargin = *std::max_element(vHalves.begin(), vHalves.end());
+    const int nGroups = (nLines + c_nBoxGroup - 1) / c_nBoxGroup;
+#pragma omp parallel
+    {
+        CBoxLines<TScalar> cLines(nLength, nMargin, c_nBoxLanes);
+#pragma omp for schedule(static)
+        for (int nGroup = 0; nGroup < nGroups; ++nGroup)
+        {
+            const int nLanes = c_nChannels * std::min(c_nBoxGroup, nLines - nGroup * c_nBoxGroup);
+            fnCopy(nGroup, nLanes, cLines.Lines(nLanes), true);
+            for (const int nHalf : vHalves)
+            {
+                if (nLanes == c_nBoxLanes)
+                {
+                    cLines.template Box<c_nBoxLanes>(nHalf, nLanes, bWrap);
+                }
+                else
+                {
+                    cLines.template Box<0>(nHalf, nLanes, bWrap);
+                }
+            }
+            fnCopy(nGroup, nLanes, cLines.Lines(nLanes), false);
+        }
+    }
+}
+
+// The boxes of half widths vHalves (each at least 1 and below both sides), every one along the rows with
+// wrapX, then every one along the columns with wrapY. A box along the rows and one along the columns
+// commute, so this is the boxes' blurs one after the other, up to the rounding of the floats between.
+template <typename TScalar>
+void BoxPasses(const std::vector<int>& vHalves, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX,
+               bool bWrapY)
+{
+    auto fnRow = [=](int y)
+    { return reinterpret_cast<float*>(pBits + static_cast<std::ptrdiff_t>(nPitch) * y); };
+    BoxLineGroups<TScalar>(vHalves, nWidth, nHeight, bWrapX,
+                           [&](int nGroup, int nLanes, float* pLines, bool bIn)
+                           {
+                               // Row r of the group is lanes 3r … 3r + 2 of the buffer.
+                               for (int r = 0; r < nLanes / c_nChannels; ++r)
+                               {
+                                   float* pRow = fnRow(nGroup * c_nBoxGroup + r);
+                                   float* pLane = pLines + c_nChannels * r;
+                                   for (int x = 0; x < nWidth; ++x)
                                    {
-                                       aSums[c] += static_cast<TScalar>(pEntering[c]);
-                                       aSums[c] -= aLeaving[c];
+                                       float* pPixel = pRow + c_nChannels * x;
+                                       float* pSlot = pLane + static_cast<std::ptrdiff_t>(nLanes) * x;
+                                       const float* pFrom = bIn ? pPixel : pSlot;
+                                       float* pTo = bIn ? pSlot : pPixel;
+                                       for (int c = 0; c < c_nChannels; ++c)
+                                       {
+                                           pTo[c] = pFrom[c];
+                                       }
                                    }
                                }
-                           }
-                       });
+                           });
+    BoxLineGroups<TScalar>(vHalves, nHeight, nWidth, bWrapY,
+                           [&](int nGroup, int nLanes, float* pLines, bool bIn)
+                           {
+                               // Position y of the buffer is the group's stretch of row y.
+                               const std::size_t nBytes = static_cast<std::size_t>(nLanes) * sizeof(float);
+                               for (int y = 0; y < nHeight; ++y)
+                               {
+                                   float* pStretch = fnRow(y) + c_nBoxLanes * nGroup;
+                                   float* pSlot = pLines + static_cast<std::ptrdiff_t>(nLanes) * y;
+                                   std::memcpy(bIn ? pSlot : pStretch, bIn ? pStretch : pSlot, nBytes);
+                               }
+                           });
 }
 } // namespace ImageBlurDetail
 
@@ -546,41 +614,56 @@ void GaussianBlur(float fRadius, char* pBits, int nWidth, int nHeight, int nPitc
                                                                bWrapY);
 }
 
+namespace ImageBlurDetail
+{
+// The boxes of the given sizes along the rows, then along the columns: see BoxBlur.
+template <typename TPixel, typename TAccum, std::size_t nCount>
+void BoxBlurs(const char* pszCaller, const std::array<int, nCount>& aSizes, char* pBits, int nWidth,
+              int nHeight, int nPitch, bool bWrapX, bool bWrapY)
+{
+    static_assert(sizeof(TPixel) == c_nChannels * sizeof(float), "three packed floats a pixel");
+    if (std::all_of(aSizes.begin(), aSizes.end(), [](int nSize) { return nSize <= 1; }))
+    {
+        return;
+    }
+    if (!ImageIsUsable(pszCaller, pBits, nWidth, nHeight, nPitch))
+    {
+        return;
+    }
+    std::vector<int> vHalves;
+    for (const int nSize : aSizes)
+    {
+        const int nHalf = std::min(nSize / 2, std::min(nWidth, nHeight) - 1);
+        if (nSize > 1 && nHalf > 0)
+        {
+            vHalves.push_back(nHalf);
+        }
+    }
+    if (!vHalves.empty())
+    {
+        BoxPasses<typename TAccum::value_type>(vHalves, pBits, nWidth, nHeight, nPitch, bWrapX, bWrapY);
+    }
+}
+} // namespace ImageBlurDetail
+
 // Blurs the image in place with a moving average of nSize pixels (an even size is raised by one),
 // along the rows with wrapX, then along the columns with wrapY. A size of 1 or less does nothing; a size
 // whose half width would reach a side is narrowed to 2 × (min(width, height) − 1) + 1.
 template <typename TPixel, typename TAccum>
 void BoxBlur(int nSize, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX, bool bWrapY)
 {
-    static_assert(sizeof(TPixel) == ImageBlurDetail::c_nChannels * sizeof(float),
-                  "three packed floats a pixel");
-    if (nSize <= 1)
-    {
-        return;
-    }
-    if (!ImageBlurDetail::ImageIsUsable("BoxBlur", pBits, nWidth, nHeight, nPitch))
-    {
-        return;
-    }
-    const int nHalf = std::min(nSize / 2, std::min(nWidth, nHeight) - 1);
-    if (nHalf <= 0)
-    {
-        return;
-    }
-    const int nOddSize = 2 * nHalf + 1;
-    ImageBlurDetail::BoxPass<typename TAccum::value_type>(nOddSize, pBits, nWidth, nHeight, nPitch, true,
-                                                          bWrapX);
-    ImageBlurDetail::BoxPass<typename TAccum::value_type>(nOddSize, pBits, nWidth, nHeight, nPitch, false,
-                                                          bWrapY);
+    ImageBlurDetail::BoxBlurs<TPixel, TAccum>("BoxBlur", std::array<int, 1>{nSize}, pBits, nWidth, nHeight,
+                                              nPitch, bWrapX, bWrapY);
 }
 
-// Approximates GaussianBlur of the radius with five successive box blurs of BoxBlurSizesForGaussian.
+// Approximates GaussianBlur of the radius with the five box blurs of BoxBlurSizesForGaussian, each
+// narrowed as BoxBlur narrows it. All five run along the rows first, then all five along the columns,
+// each line group in a thread's own buffer: the same result as five BoxBlur calls but for the rounding
+// to float between the passes, which comes in a different order.
 template <typename TPixel, typename TAccum>
 void BoxBlurGaussian(float fRadius, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX,
                      bool bWrapY)
 {
-    for (const int nSize : BoxBlurSizesForGaussian(fRadius))
-    {
-        BoxBlur<TPixel, TAccum>(nSize, pBits, nWidth, nHeight, nPitch, bWrapX, bWrapY);
-    }
+    ImageBlurDetail::BoxBlurs<TPixel, TAccum>("BoxBlurGaussian", BoxBlurSizesForGaussian(fRadius), pBits,
+                                              nWidth, nHeight, nPitch, bWrapX, bWrapY);
 }

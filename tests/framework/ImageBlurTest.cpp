@@ -371,6 +371,107 @@ TEST_F(ImageBlur, OneAndSixteenThreadsGiveTheSameBytes)
     EXPECT_EQ(std::memcmp(vOne.data(), vSixteen.data(), vOne.size() * sizeof(float)), 0);
 }
 
+TEST_F(ImageBlur, TheFiveBoxesGiveTheSameBytesOnOneAndSixteenThreads)
+{
+    // Sides that leave a short last group of rows and of columns, and more groups than a thread's share.
+    struct SCase
+    {
+        int m_nWidth;
+        int m_nHeight;
+        float m_fRadius;
+        bool m_bWrapX;
+        bool m_bWrapY;
+    };
+    const SCase aCases[] = {
+        {203, 131, 24.0f, false, false},
+        {131, 203, 61.0f, true, false},
+        {517, 45, 10.0f, false, true},
+        {9, 300, 400.0f, true, true}, // every box narrowed to the 9-pixel side
+    };
+    const int nThreads = omp_get_max_threads();
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << sCase.m_nWidth << " x " << sCase.m_nHeight << ", radius " << sCase.m_fRadius);
+        CTestImage cSource(sCase.m_nWidth, sCase.m_nHeight);
+        cSource.FillRandom(31);
+        auto fnBlur = [&](int nThreadCount, bool bDouble)
+        {
+            omp_set_num_threads(nThreadCount);
+            CTestImage cImage = cSource;
+            if (bDouble)
+                BoxBlurGaussian<glm::vec3, glm::dvec3>(sCase.m_fRadius, cImage.Bits(), sCase.m_nWidth,
+                                                       sCase.m_nHeight, cImage.Pitch(), sCase.m_bWrapX,
+                                                       sCase.m_bWrapY);
+            else
+                BoxBlurGaussian<glm::vec3, glm::vec3>(sCase.m_fRadius, cImage.Bits(), sCase.m_nWidth,
+                                                      sCase.m_nHeight, cImage.Pitch(), sCase.m_bWrapX,
+                                                      sCase.m_bWrapY);
+            EXPECT_TRUE(cImage.GuardsIntact());
+            return cImage.Floats();
+        };
+        for (const bool bDouble : {true, false})
+        {
+            const std::vector<float> vOne = fnBlur(1, bDouble);
+            const std::vector<float> vSixteen = fnBlur(16, bDouble);
+            EXPECT_TRUE(vOne != cSource.Floats());
+            ASSERT_EQ(vOne.size(), vSixteen.size());
+            EXPECT_EQ(std::memcmp(vOne.data(), vSixteen.data(), vOne.size() * sizeof(float)), 0)
+                << (bDouble ? "double" : "float") << " sums";
+        }
+    }
+    omp_set_num_threads(nThreads);
+}
+
+TEST_F(ImageBlur, TheFiveBoxesAtOnceMatchFiveSuccessiveBoxBlurs)
+{
+    // BoxBlurGaussian runs its five boxes along the rows and then along the columns; five BoxBlur calls
+    // alternate rows and columns box by box. The boxes commute, so only the rounding of the floats
+    // between the passes may differ: within three float steps of each value (a wrong window, edge or
+    // wrap would be off by far more).
+    struct SCase
+    {
+        int m_nWidth;
+        int m_nHeight;
+        float m_fRadius;
+        bool m_bWrapX;
+        bool m_bWrapY;
+    };
+    const SCase aCases[] = {
+        {203, 131, 24.0f, false, false}, {131, 203, 61.0f, true, false}, {517, 45, 10.0f, false, true},
+        {60, 70, 33.0f, true, true},     {9, 300, 400.0f, false, false},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << sCase.m_nWidth << " x " << sCase.m_nHeight << ", radius "
+                                        << sCase.m_fRadius << ", wrap " << sCase.m_bWrapX << sCase.m_bWrapY);
+        CTestImage cAtOnce(sCase.m_nWidth, sCase.m_nHeight);
+        cAtOnce.FillRandom(41);
+        CTestImage cOneByOne = cAtOnce;
+        BoxBlurGaussian<glm::vec3, glm::dvec3>(sCase.m_fRadius, cAtOnce.Bits(), sCase.m_nWidth,
+                                               sCase.m_nHeight, cAtOnce.Pitch(), sCase.m_bWrapX,
+                                               sCase.m_bWrapY);
+        for (const int nSize : BoxBlurSizesForGaussian(sCase.m_fRadius))
+            BoxBlur<glm::vec3, glm::dvec3>(nSize, cOneByOne.Bits(), sCase.m_nWidth, sCase.m_nHeight,
+                                           cOneByOne.Pitch(), sCase.m_bWrapX, sCase.m_bWrapY);
+        int nFailures = 0;
+        for (int y = 0; y < sCase.m_nHeight && nFailures < 5; ++y)
+            for (int x = 0; x < sCase.m_nWidth && nFailures < 5; ++x)
+                for (int c = 0; c < 3; ++c)
+                {
+                    const float fWant = cOneByOne.Get(x, y)[c];
+                    const float fGot = cAtOnce.Get(x, y)[c];
+                    if (!(std::abs(fGot - fWant) <= 3.0f * std::numeric_limits<float>::epsilon() * fWant))
+                    {
+                        ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << fGot
+                                      << " instead of " << fWant;
+                        ++nFailures;
+                    }
+                }
+        EXPECT_TRUE(cAtOnce.GuardsIntact());
+    }
+}
+
 TEST_F(ImageBlur, FiveBoxesApproximateTheGaussiansVariance)
 {
     // Radius 10 (σ 5): √(12 · 25 / 5 + 1) = 7.8, so boxes of 7 and 9; three of 7 give the variance
