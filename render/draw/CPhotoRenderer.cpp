@@ -25,7 +25,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -591,21 +593,20 @@ OrlVec3 CPhotoRenderer::Tonemap(const OrlVec3& c, int t)
     return OrlVec3(r, g, b);
 }
 
-FIBITMAP* CPhotoRenderer::Bloom(FIBITMAP* pColour, const SPhotoSettings& s)
+namespace
 {
-    if (pColour == nullptr || !(BloomStrength(s) > 0.0f))
-        return nullptr;
-    const int nWidth = static_cast<int>(FreeImage_GetWidth(pColour));
-    const int nHeight = static_cast<int>(FreeImage_GetHeight(pColour));
-    FIBITMAP* pBloom = FreeImage_AllocateT(FIT_RGBF, nWidth, nHeight);
-    if (pBloom == nullptr)
-        return nullptr;
+// The bloom of a colour image of nWidth × nHeight pixels into the floats at pBits, nPitch bytes a row (a
+// row each source row, in its order): the bright pass, then the blur of the settings' radius in place.
+// Every float is written, so the memory may come uninitialised; the bright pass touches it first on the
+// workers.
+void BloomInto(FIBITMAP* pColour, const SPhotoSettings& s, int nWidth, int nHeight, char* pBits, int nPitch)
+{
     const float fThreshold = 100.0f * std::pow(s.m_fBloomCutoff, 10.0f);
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < nHeight; ++y)
     {
         const OrlVec3* pFrom = Pixels(pColour, y);
-        OrlVec3* pTo = Pixels(pBloom, y);
+        OrlVec3* pTo = reinterpret_cast<OrlVec3*>(pBits + static_cast<std::ptrdiff_t>(nPitch) * y);
 #pragma omp simd
         for (int x = 0; x < nWidth; ++x)
         {
@@ -617,12 +618,24 @@ FIBITMAP* CPhotoRenderer::Bloom(FIBITMAP* pColour, const SPhotoSettings& s)
         }
     }
     const float fRadius = static_cast<float>(std::min(nWidth, nHeight)) * 0.5f * s.m_fBloomBlur;
-    char* pBits = reinterpret_cast<char*>(FreeImage_GetBits(pBloom));
-    const int nPitch = static_cast<int>(FreeImage_GetPitch(pBloom));
     if (fRadius < 10.0f)
         GaussianBlur<glm::vec3, glm::dvec3>(fRadius, pBits, nWidth, nHeight, nPitch, false, false);
     else
         BoxBlurGaussian<glm::vec3, glm::dvec3>(fRadius, pBits, nWidth, nHeight, nPitch, false, false);
+}
+} // namespace
+
+FIBITMAP* CPhotoRenderer::Bloom(FIBITMAP* pColour, const SPhotoSettings& s)
+{
+    if (pColour == nullptr || !(BloomStrength(s) > 0.0f))
+        return nullptr;
+    const int nWidth = static_cast<int>(FreeImage_GetWidth(pColour));
+    const int nHeight = static_cast<int>(FreeImage_GetHeight(pColour));
+    FIBITMAP* pBloom = FreeImage_AllocateT(FIT_RGBF, nWidth, nHeight);
+    if (pBloom == nullptr)
+        return nullptr;
+    BloomInto(pColour, s, nWidth, nHeight, reinterpret_cast<char*>(FreeImage_GetBits(pBloom)),
+              static_cast<int>(FreeImage_GetPitch(pBloom)));
     return pBloom;
 }
 
@@ -688,7 +701,17 @@ FIBITMAP* CPhotoRenderer::ProcessImage(FIBITMAP* pColour, const SPhotoSettings& 
     // A small image is shared among fewer threads: the stages are a dozen parallel loops, and on a
     // busy machine each of them waits for its slowest thread. The bytes do not depend on the count.
     const CThreadShare cShare(static_cast<long long>(nWidth) * nHeight);
-    const BitmapPtr pBloom(Bloom(pColour, s));
+    // The bloom is held in plain memory rather than a bitmap, which would first be cleared on one
+    // thread; the bright pass writes every float of it on the workers.
+    const std::size_t nBloomFloats = 3 * static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
+    std::unique_ptr<float[]> pBloom;
+    if (v.m_fBloomStrength > 0.0f)
+    {
+        pBloom.reset(new (std::nothrow) float[nBloomFloats]);
+        if (pBloom == nullptr)
+            return nullptr;
+        BloomInto(pColour, s, nWidth, nHeight, reinterpret_cast<char*>(pBloom.get()), 12 * nWidth);
+    }
     BitmapPtr pOut(FreeImage_Allocate(nWidth, nHeight, 24));
     if (pOut == nullptr)
         return nullptr;
@@ -700,8 +723,11 @@ FIBITMAP* CPhotoRenderer::ProcessImage(FIBITMAP* pColour, const SPhotoSettings& 
         std::vector<float> vRow(3 * static_cast<std::size_t>(nWidth));
 #pragma omp for schedule(static)
         for (int y = 0; y < nHeight; ++y)
-            ProcessRow(v, Pixels(pColour, y), pBloom != nullptr ? Pixels(pBloom.get(), y) : nullptr, nWidth,
-                       y, static_cast<float>(y - nHalfHeight), nHalfWidth, bPreview,
+            ProcessRow(v, Pixels(pColour, y),
+                       pBloom != nullptr ? reinterpret_cast<const OrlVec3*>(pBloom.get()) +
+                                               static_cast<std::ptrdiff_t>(nWidth) * y
+                                         : nullptr,
+                       nWidth, y, static_cast<float>(y - nHalfHeight), nHalfWidth, bPreview,
                        FreeImage_GetScanLine(pOut.get(), bPreview ? nHeight - 1 - y : y), vRow.data());
     }
     return pOut.release();
