@@ -355,7 +355,7 @@ void GaussianPass(const std::vector<float>& vKernel, char* pBits, int nWidth, in
 // copied into a thread's own line buffer with their channels side by side (lane l of position p is float
 // l of the buffer's row p), so that each running sum moves on over a short unbroken run of floats, all
 // lanes at once, instead of one channel at a time or one pixel a row apart.
-constexpr int c_nBoxGroup = 8;
+constexpr int c_nBoxGroup = 16;
 constexpr int c_nBoxLanes = c_nChannels * c_nBoxGroup;
 
 // A thread's buffers for one group of lines of nLength positions: two buffers of nLength + 2 × nMargin
