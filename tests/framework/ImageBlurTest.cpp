@@ -371,28 +371,36 @@ TEST_F(ImageBlur, OneAndSixteenThreadsGiveTheSameBytes)
     EXPECT_EQ(std::memcmp(vOne.data(), vSixteen.data(), vOne.size() * sizeof(float)), 0);
 }
 
+namespace
+{
+// Images for the five boxes at once: sides that leave a short last group of rows and of columns, more
+// groups than a thread's share, every wrap, and boxes narrowed to a 9-pixel side.
+struct SBoxCase
+{
+    int m_nWidth;
+    int m_nHeight;
+    float m_fRadius;
+    bool m_bWrapX;
+    bool m_bWrapY;
+};
+constexpr SBoxCase c_aBoxCases[] = {
+    {203, 131, 24.0f, false, false}, {131, 203, 61.0f, true, false}, {517, 45, 10.0f, false, true},
+    {60, 70, 33.0f, true, true},     {9, 300, 400.0f, false, false}, {9, 300, 400.0f, true, true},
+};
+
+testing::Message Describe(const SBoxCase& sCase)
+{
+    return testing::Message() << sCase.m_nWidth << " x " << sCase.m_nHeight << ", radius " << sCase.m_fRadius
+                              << ", wrap " << sCase.m_bWrapX << sCase.m_bWrapY;
+}
+} // namespace
+
 TEST_F(ImageBlur, TheFiveBoxesGiveTheSameBytesOnOneAndSixteenThreads)
 {
-    // Sides that leave a short last group of rows and of columns, and more groups than a thread's share.
-    struct SCase
-    {
-        int m_nWidth;
-        int m_nHeight;
-        float m_fRadius;
-        bool m_bWrapX;
-        bool m_bWrapY;
-    };
-    const SCase aCases[] = {
-        {203, 131, 24.0f, false, false},
-        {131, 203, 61.0f, true, false},
-        {517, 45, 10.0f, false, true},
-        {9, 300, 400.0f, true, true}, // every box narrowed to the 9-pixel side
-    };
     const int nThreads = omp_get_max_threads();
-    for (const SCase& sCase : aCases)
+    for (const SBoxCase& sCase : c_aBoxCases)
     {
-        SCOPED_TRACE(testing::Message()
-                     << sCase.m_nWidth << " x " << sCase.m_nHeight << ", radius " << sCase.m_fRadius);
+        SCOPED_TRACE(Describe(sCase));
         CTestImage cSource(sCase.m_nWidth, sCase.m_nHeight);
         cSource.FillRandom(31);
         auto fnBlur = [&](int nThreadCount, bool bDouble)
@@ -429,22 +437,9 @@ TEST_F(ImageBlur, TheFiveBoxesAtOnceMatchFiveSuccessiveBoxBlurs)
     // alternate rows and columns box by box. The boxes commute, so only the rounding of the floats
     // between the passes may differ: within three float steps of each value (a wrong window, edge or
     // wrap would be off by far more).
-    struct SCase
+    for (const SBoxCase& sCase : c_aBoxCases)
     {
-        int m_nWidth;
-        int m_nHeight;
-        float m_fRadius;
-        bool m_bWrapX;
-        bool m_bWrapY;
-    };
-    const SCase aCases[] = {
-        {203, 131, 24.0f, false, false}, {131, 203, 61.0f, true, false}, {517, 45, 10.0f, false, true},
-        {60, 70, 33.0f, true, true},     {9, 300, 400.0f, false, false},
-    };
-    for (const SCase& sCase : aCases)
-    {
-        SCOPED_TRACE(testing::Message() << sCase.m_nWidth << " x " << sCase.m_nHeight << ", radius "
-                                        << sCase.m_fRadius << ", wrap " << sCase.m_bWrapX << sCase.m_bWrapY);
+        SCOPED_TRACE(Describe(sCase));
         CTestImage cAtOnce(sCase.m_nWidth, sCase.m_nHeight);
         cAtOnce.FillRandom(41);
         CTestImage cOneByOne = cAtOnce;
