@@ -27,7 +27,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <new>
+#include <system_error>
 
 namespace
 {
@@ -701,19 +703,30 @@ FIBITMAP* CPhotoRenderer::ProcessImage(FIBITMAP* pColour, const SPhotoSettings& 
     // A small image is shared among fewer threads: the stages are a dozen parallel loops, and on a
     // busy machine each of them waits for its slowest thread. The bytes do not depend on the count.
     const CThreadShare cShare(static_cast<long long>(nWidth) * nHeight);
-    // The bloom is held in plain memory rather than a bitmap, which would first be cleared on one
-    // thread; the bright pass writes every float of it on the workers.
+    // FreeImage clears a new bitmap on one thread, so the output is made on a thread of its own while
+    // the bloom is worked out (or here, when no thread can be had).
+    auto fnAllocateOut = [nWidth, nHeight]() { return BitmapPtr(FreeImage_Allocate(nWidth, nHeight, 24)); };
+    std::future<BitmapPtr> cOut;
+    try
+    {
+        cOut = std::async(std::launch::async, fnAllocateOut);
+    }
+    catch (const std::system_error&)
+    {
+        cOut = std::async(std::launch::deferred, fnAllocateOut);
+    }
+    // The bloom is held in plain memory rather than a bitmap, for the same reason; the bright pass
+    // writes every float of it on the workers.
     const std::size_t nBloomFloats = 3 * static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
     std::unique_ptr<float[]> pBloom;
     if (v.m_fBloomStrength > 0.0f)
     {
         pBloom.reset(new (std::nothrow) float[nBloomFloats]);
-        if (pBloom == nullptr)
-            return nullptr;
-        BloomInto(pColour, s, nWidth, nHeight, reinterpret_cast<char*>(pBloom.get()), 12 * nWidth);
+        if (pBloom != nullptr)
+            BloomInto(pColour, s, nWidth, nHeight, reinterpret_cast<char*>(pBloom.get()), 12 * nWidth);
     }
-    BitmapPtr pOut(FreeImage_Allocate(nWidth, nHeight, 24));
-    if (pOut == nullptr)
+    BitmapPtr pOut = cOut.get();
+    if (pOut == nullptr || (v.m_fBloomStrength > 0.0f && pBloom == nullptr))
         return nullptr;
     const int nHalfWidth = nWidth / 2, nHalfHeight = nHeight / 2;
 #pragma omp parallel
