@@ -15,9 +15,11 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
@@ -352,6 +355,20 @@ TEST_F(LaunchDialog, ItsPagesLookAsTheirReferences)
     cDialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
     Ui_CLaunchDialog& cForm = cDialog.Form();
+    // The pointer, where an earlier test left it, may rest on one of the dialog's buttons and light it: it
+    // goes to a corner of the screen outside the dialog first, and no button is under it once the
+    // program has been told.
+    const QRect cScreen = cDialog.screen()->geometry();
+    const QRect cFrame = cDialog.frameGeometry();
+    QCursor::setPos(cFrame.contains(cScreen.topLeft()) ? cScreen.bottomRight() : cScreen.topLeft());
+    const auto fnNoneHovered = [&]()
+    {
+        for (const QAbstractButton* pButton : cDialog.findChildren<QAbstractButton*>())
+            if (pButton->underMouse())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(dvtest::WaitUntil(fnNoneHovered));
     // Each page as the clicks reach it, the dialog alone: the Recent page with one file, the New page with
     // the Games templates, the Samples page with the Learning ones.
     struct SCase
