@@ -306,7 +306,10 @@ TEST_F(PreviewWidget, DraggingTheMaterialTurnsItAndStopsTheElevationAtItsLimits)
     pPreview->move(300, 450);
     ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPreview->mapToGlobal(QPoint(0, 0)).y() >= 400; }));
     const QPoint cStart = pPreview->mapToGlobal(QPoint(50, 10));
-    ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x(), cStart.y()));
+    // The X server puts the moved window at its new place some time after the toolkit has it there: the
+    // pointer reaches the preview once the window is there, on a loaded machine after a few tries.
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&]() { return cPointer.MoveToAndWait(cStart.x(), cStart.y(), 500); }, 15000));
     ASSERT_TRUE(cPointer.PressAndWait(1));
     for (int y = 40; y <= 400; y += 40)
         ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x() + y / 20, cStart.y() + y));
