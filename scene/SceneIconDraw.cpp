@@ -107,11 +107,17 @@ void DrawSceneIcon(SSceneIcon& sIcon, const std::string& strPictureFile, bool bS
 {
     if (sIcon.m_uiModelDL == 0)
         return;
+    const std::string strPicture = SceneObjectsFolder() + strPictureFile;
+    // A picture that the texture cache let go of (a closing main window flushes every texture) is loaded
+    // again. The old handle is dropped unreleased: its name may by now be another texture's.
+    if (sIcon.m_pLightmap != nullptr && sIcon.m_pLightmap->IsValid() &&
+        OrlTexture::GetReferenceCount(strPicture) == 0)
+        sIcon.m_pLightmap = nullptr;
     if (sIcon.m_pLightmap == nullptr)
         sIcon.m_pLightmap = new OrlTexture;
     if (!sIcon.m_pLightmap->IsValid())
     {
-        sIcon.m_pLightmap->LoadFromFile(SceneObjectsFolder() + strPictureFile, !sIcon.m_bLightmapTold);
+        sIcon.m_pLightmap->LoadFromFile(strPicture, !sIcon.m_bLightmapTold);
         sIcon.m_bLightmapTold = true;
     }
     glCallList(bSelected ? sIcon.m_uiSelectedMaterialDL : sIcon.m_uiMaterialDL);
