@@ -16,6 +16,7 @@
 #include "tests/support/MeshAssetFiles.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ViewGrabPoints.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,7 +27,6 @@
 #include <QSettings>
 #include <QTest>
 
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,48 +102,10 @@ protected:
     }
 
     // What the active view drew last: its matrices and viewport, to find a world point in a grab of it.
-    struct SSceneView
-    {
-        OrlCameraDescription m_cRecord;
-        int m_nImageHeight = 0;
-
-        // The grab's pixel of the point (rows from the top); false behind the camera or outside the view.
-        bool Project(const OrlVec3& v, QPoint& cAt) const
-        {
-            double x = 0.0, y = 0.0, z = 0.0;
-            if (gluProject(v.x, v.y, v.z, m_cRecord.m_adModelView, m_cRecord.m_adProjection,
-                           m_cRecord.m_aiViewport, &x, &y, &z) != GL_TRUE ||
-                z <= 0.0 || z >= 1.0)
-                return false;
-            const int* pView = m_cRecord.m_aiViewport;
-            cAt = QPoint(static_cast<int>(std::lround(x)),
-                         m_nImageHeight - 1 - static_cast<int>(std::lround(y)));
-            return x >= pView[0] + 3 && x < pView[0] + pView[2] - 3 && y >= pView[1] + 3 &&
-                   y < pView[1] + pView[3] - 3;
-        }
-    };
-    static SSceneView SceneView(CTreeWindow& cTree, const QImage& cGrab)
+    static dvtest::SGrabProjection SceneView(CTreeWindow& cTree, const QImage& cGrab)
     {
         C3dDisplaySystem& cView = cTree.DisplaySystem();
-        SSceneView s;
-        s.m_cRecord = *cView.GetCameraDescription(cView.m_nActiveViewport);
-        s.m_nImageHeight = cGrab.height();
-        return s;
-    }
-
-    static bool IsYellow(const QColor& c)
-    {
-        return c.red() > 150 && c.green() > 150 && c.blue() < 110 && std::abs(c.red() - c.green()) < 60;
-    }
-    // Whether a pixel within r of the point is of the kind.
-    template <typename FnKind>
-    static bool Near(const QImage& cImage, const QPoint& c, int r, FnKind fnKind)
-    {
-        for (int y = c.y() - r; y <= c.y() + r; ++y)
-            for (int x = c.x() - r; x <= c.x() + r; ++x)
-                if (cImage.valid(x, y) && fnKind(cImage.pixelColor(x, y)))
-                    return true;
-        return false;
+        return dvtest::SGrabProjection(*cView.GetCameraDescription(cView.m_nActiveViewport), cGrab.height());
     }
     // The least brightness (red + green + blue) within r of the point.
     static double Darkest(const QImage& cImage, const QPoint& c, int r)
@@ -384,7 +346,7 @@ TEST_F(MainWindowImportsNewUser, AnImportedFbxCameraShowsItsOverlayFrustumAndPat
     ASSERT_TRUE(pCamera->IsSelected()) << "the drag orbits and selects nothing else";
     ASSERT_TRUE(Settle(*pTree));
     const QImage cSelected = Grab(*pTree);
-    const SSceneView sView = SceneView(*pTree, cSelected);
+    const dvtest::SGrabProjection sView = SceneView(*pTree, cSelected);
 
     // Where the frustum's four edges and the path cross the view, away from the camera's icon and the
     // picture-in-picture: points on the edges from the camera's sample out, and along the path.
@@ -441,7 +403,8 @@ TEST_F(MainWindowImportsNewUser, AnImportedFbxCameraShowsItsOverlayFrustumAndPat
     QPoint cEmpty(-1, 60);
     for (int n = 0; n < cSelected.width() / 4 && cEmpty.x() < 0; n += 10)
         for (const int x : {cSelected.width() / 2 + n, cSelected.width() / 2 - n})
-            if (cEmpty.x() < 0 && !Near(cSelected, QPoint(x, cEmpty.y()), 20, IsYellow))
+            if (cEmpty.x() < 0 &&
+                !dvtest::NearPixelOfKind(cSelected, QPoint(x, cEmpty.y()), 20, dvtest::IsSelectionYellow))
                 cEmpty.setX(x);
     ASSERT_GE(cEmpty.x(), 0);
     Click(m_cPointer, cView, cEmpty);
@@ -454,8 +417,10 @@ TEST_F(MainWindowImportsNewUser, AnImportedFbxCameraShowsItsOverlayFrustumAndPat
     // the sum of its channels 85 below the sky's).
     for (const QPoint& c : vFrustum)
     {
-        EXPECT_TRUE(Near(cSelected, c, 2, IsYellow)) << "frustum at " << c.x() << ", " << c.y();
-        EXPECT_FALSE(Near(cPlain, c, 2, IsYellow)) << "no frustum at " << c.x() << ", " << c.y();
+        EXPECT_TRUE(dvtest::NearPixelOfKind(cSelected, c, 2, dvtest::IsSelectionYellow))
+            << "frustum at " << c.x() << ", " << c.y();
+        EXPECT_FALSE(dvtest::NearPixelOfKind(cPlain, c, 2, dvtest::IsSelectionYellow))
+            << "no frustum at " << c.x() << ", " << c.y();
     }
     for (const QPoint& c : vPath)
         EXPECT_LT(Darkest(cSelected, c, 2), Darkest(cPlain, c, 2) - 40.0)

@@ -2,7 +2,9 @@
 // ribbon's groups and buttons, resolution and mode buttons clicked with the mouse, the draw-flag actions'
 // checks, the ribbon compressed and found compressed after a restart; and a new user's round through the
 // menus by real input: the sample at low resolution, bones shown, a direction force and a collision sphere
-// added, four views, and a viewport label's own menu.
+// added, four views, and a viewport label's own menu; and a scene camera added from the right-click menu,
+// its frustum and picture-in-picture while selected and the letterboxed view through it, each grab
+// compared with its reference and checked at the pixels the drawing puts there.
 #include "ui/shell/MainWindow.h"
 
 #include "ui/treewindow/CTreeWindow.h"
@@ -20,6 +22,7 @@
 #include "render/camera/CProjection.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/ViewGrabPoints.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
@@ -30,12 +33,14 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QRect>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -331,6 +336,66 @@ TEST_F(RibbonInTheMainWindow, ANewUserAddsAPerspectiveCameraLooksThroughItAndUnd
     EXPECT_EQ("Undo new camera", pWindow->actionUndo->text().toStdString());
     ASSERT_TRUE(Settle(*pTree));
 
+    // The selected camera in the view: its frustum in the selection's yellow from the camera out to the
+    // corners of its far rectangle, and its picture-in-picture in the window's lower left, 50 pixels in
+    // from both edges, (window width - 150) x "Overlay:Size" + 50 pixels wide at the camera's aspect,
+    // cleared to grey (0.3) and outlined in black.
+    const QImage cSelected = Grab(*pTree);
+    int nWindowWidth = 0, nWindowHeight = 0;
+    pTree->GetSceneCameraWindowSize(nWindowWidth, nWindowHeight);
+    ASSERT_EQ(QSize(nWindowWidth, nWindowHeight), cSelected.size());
+    int nExportWidth = 0, nExportHeight = 0;
+    pCamera->GetExportDimensions(nExportWidth, nExportHeight);
+    const float fAspect = static_cast<float>(nExportWidth) / static_cast<float>(nExportHeight);
+    const float fOverlaySize = static_cast<float>(pCamera->GetProperty("Overlay:Size")->GetAsDouble());
+    const int nPipWidth = static_cast<int>(static_cast<float>(nWindowWidth - 150) * fOverlaySize + 50.0f);
+    const int nPipHeight = static_cast<int>(static_cast<float>(nPipWidth) / fAspect);
+    const QRect cPip(50, nWindowHeight - 50 - nPipHeight, nPipWidth, nPipHeight);
+    const QPoint cPipMiddle = cPip.center();
+    const QRgb uiBlack = qRgb(0, 0, 0);
+    for (const QPoint& cEdge : {QPoint(cPip.left(), cPipMiddle.y()), QPoint(cPip.right(), cPipMiddle.y()),
+                                QPoint(cPipMiddle.x(), cPip.top()), QPoint(cPipMiddle.x(), cPip.bottom())})
+        EXPECT_EQ(uiBlack, cSelected.pixel(cEdge))
+            << "the overlay's outline at " << cEdge.x() << ", " << cEdge.y();
+    EXPECT_EQ(qRgb(76, 76, 76), cSelected.pixel(cPip.left() + 1, cPipMiddle.y()))
+        << "the overlay's clear grey where its camera sees nothing";
+    EXPECT_NE(uiBlack, cSelected.pixel(cPip.left() - 1, cPipMiddle.y())) << "the outline is one pixel wide";
+
+    const dvtest::SGrabProjection sView(*cView.GetCurrentCameraDescription(), cSelected.height());
+    const OrlMatrix4 matCamera = pCamera->GetCompositeTransform();
+    const OrlVec3 vecApex = matCamera * OrlVec3(0.0f, 0.0f, 0.0f);
+    QPoint cApex;
+    ASSERT_TRUE(sView.Project(vecApex, cApex)) << "the camera is in the view";
+    const OrlBox3& cFar = pCamera->GetFarRectangle();
+    int nFrustumPoints = 0;
+    for (const OrlVec2& vecCorner :
+         {OrlVec2(cFar.m_vecMax.x, cFar.m_vecMax.z), OrlVec2(cFar.m_vecMin.x, cFar.m_vecMax.z),
+          OrlVec2(cFar.m_vecMin.x, cFar.m_vecMin.z), OrlVec2(cFar.m_vecMax.x, cFar.m_vecMin.z)})
+    {
+        const OrlVec3 vecEnd = matCamera * OrlVec3(vecCorner.x, cFar.m_vecMin.y, vecCorner.y);
+        QPoint cLast(-1000, -1000);
+        int nOnEdge = 0;
+        for (int n = 1; n <= 400 && nOnEdge < 4; ++n)
+        {
+            // From the camera out to the far corner, evenly in the logarithm of the distance, away from the
+            // camera's icon and the overlay.
+            const float t = std::pow(10.0f, -4.0f + 4.0f * static_cast<float>(n) / 400.0f);
+            QPoint cAt;
+            if (sView.Project(vecApex + (vecEnd - vecApex) * t, cAt) &&
+                (cAt - cApex).manhattanLength() > 40 && !cPip.adjusted(-4, -4, 4, 4).contains(cAt) &&
+                (cAt - cLast).manhattanLength() > 20)
+            {
+                EXPECT_TRUE(dvtest::NearPixelOfKind(cSelected, cAt, 2, dvtest::IsSelectionYellow))
+                    << "the frustum's edge at " << cAt.x() << ", " << cAt.y();
+                cLast = cAt;
+                ++nOnEdge;
+            }
+        }
+        nFrustumPoints += nOnEdge;
+    }
+    EXPECT_GE(nFrustumPoints, 8) << "the frustum's edges cross the view";
+    EXPECT_TRUE(dvtest::GlReferenceImage("treewindow/new_user_camera_selected", 2, 0).Matches(cSelected));
+
     // The active viewport's label menu looks through the camera.
     const OrlCameraDescription& cRecord = *cView.GetCurrentCameraDescription();
     CDisplaySystemWidget& cWidget = *pTree->GetViewWidget();
@@ -340,6 +405,25 @@ TEST_F(RibbonInTheMainWindow, ANewUserAddsAPerspectiveCameraLooksThroughItAndUnd
     EXPECT_EQ(pCamera, cView.GetProjection(cView.m_nActiveViewport)->GetSceneCamera());
     EXPECT_EQ(pCamera, pTree->GetActiveOrSelectedSceneCamera());
     ASSERT_TRUE(Settle(*pTree));
+
+    // Through the camera the view keeps the camera's aspect: the view is narrower than the camera's
+    // picture, so grey (0.5) bars fill the rows above and below the picture, (view height - view width /
+    // aspect) / 2 rows each.
+    const QImage cThrough = Grab(*pTree);
+    const int nViewWidth = cThrough.width();
+    const int nViewHeight = cThrough.height();
+    ASSERT_GT(fAspect, static_cast<float>(nViewWidth) / static_cast<float>(nViewHeight));
+    const int nBar = (nViewHeight - static_cast<int>(static_cast<float>(nViewWidth) / fAspect)) / 2;
+    const QRgb uiBar = qRgb(128, 128, 128);
+    for (const int nRow : {nBar - 1, nViewHeight - nBar})
+        for (int x = 0; x < nViewWidth; ++x)
+            ASSERT_EQ(uiBar, cThrough.pixel(x, nRow)) << "the bar at " << x << ", " << nRow;
+    for (const int nRow : {nBar, nViewHeight - nBar - 1})
+        EXPECT_NE(uiBar, cThrough.pixel(nViewWidth / 2, nRow)) << "the picture begins in row " << nRow;
+    EXPECT_EQ(uiBar, cThrough.pixel(nViewWidth / 2, 0));
+    EXPECT_EQ(uiBar, cThrough.pixel(nViewWidth / 4, nViewHeight - 1));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("treewindow/new_user_camera_looking_through", 2, 0).Matches(cThrough));
 
     // Ctrl+Z takes the camera away again, and the view no longer looks through it.
     ASSERT_TRUE(Activate(*pWindow));
