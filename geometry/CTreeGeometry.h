@@ -665,6 +665,10 @@ public:
     bool m_bCaptureMode = false;
     bool m_bBlendCapture = false;
     OrlVec2 m_vecCaptureSize{0.0f, 0.0f};
+    // Whether the unwrapped maps' drawing prints its progress to the console: each layer's name as it is
+    // drawn and "Streaking maps..." before the layers are dilated. The export manager sets it for the
+    // captures the model's progress flag asks it for (the branch mesh's blend bake).
+    bool m_bPrintUnwrapProgress = false;
     // Why the last image capture through OpenGL (billboards, unwrapped maps) failed, naming the file or
     // what was missing (a display, a framebuffer); empty when none failed. The export that asked for the
     // images then fails with it.
@@ -710,6 +714,15 @@ protected:
     // none or no framebuffer can be made. Every GL state it changes is put back.
     virtual bool DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGroups, int nLayer, int nWidth,
                                   int nHeight, bool bDisplacement, QImage& cImage, std::string& strError);
+    // Writes the texture-preview constants of map layer nLayer of material nMaterialId (the default
+    // material for 0 or less or one the geometry lacks) into the shared constant block, where the layer's
+    // drawing reads them: the layer colour (white for the displacement layer of a displacement pass), the
+    // map's adjustments packed into both layer colour matrices (with the single-channel marker for a layer
+    // read from bAlpha, the slot's alpha), the normal and Custom maps' matrices, the inverse normal scale
+    // and the colour variation of an export that includes variations (its colour as stored, as the
+    // texture exports apply it).
+    void BindMaterialMap(int nMaterialId, int nLayer, bool bAlpha, bool bDisplacement,
+                         bool bDisplacementPass) const;
 
 private:
     // One pass of a chunk over one of its skins; defined with the batching.

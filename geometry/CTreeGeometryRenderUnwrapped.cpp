@@ -258,6 +258,18 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
             m_vecTemporaryFiles.push_back(strFile);
         return strFile;
     };
+    // The progress told on the console, when asked for: each layer's name as it is drawn (not the
+    // displacement layer's), and the dilation.
+    auto fnTellLayer = [&](int nLayer)
+    {
+        if (m_bPrintUnwrapProgress && nLayer < MAP_COUNT)
+            OrlPrint("  %s\n", GetMapName(static_cast<EMapLayer>(nLayer)).c_str());
+    };
+    auto fnTellStreaking = [&]
+    {
+        if (m_bPrintUnwrapProgress)
+            OrlPrint("Streaking maps...\n");
+    };
     // One map counted in the progress; true when the export was cancelled.
     auto fnCancelled = [&]
     {
@@ -296,6 +308,7 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
             std::vector<QImage> vImages(static_cast<std::size_t>(nLayers));
             for (int nLayer = 0; nLayer < nLayers; ++nLayer)
             {
+                fnTellLayer(nLayer);
                 if (fnCancelled())
                     return true;
                 if (!fnDraw({pGroup}, nLayer, pGroup->m_nTile, nWidth, nHeight,
@@ -308,6 +321,7 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
                 if (nLayer != MAP_OPACITY)
                     vDilated.push_back(&vImages[static_cast<std::size_t>(nLayer)]);
             }
+            fnTellStreaking();
             DilateUnwrappedMaps(vImages[MAP_OPACITY], vDilated);
             for (int nLayer = 0; nLayer < nLayers; ++nLayer)
             {
@@ -340,6 +354,7 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
     std::vector<QImage> vHeld(MAP_COUNT);
     for (int nLayer = 0; nLayer < nLayers; ++nLayer)
     {
+        fnTellLayer(nLayer);
         if (fnCancelled())
             return true;
         QImage cImage;
@@ -365,6 +380,7 @@ bool CTreeGeometry::RenderUnwrapped(bool bAtlas, const OrlVec2& vecSize, const s
         if (nLayer != MAP_OPACITY && !vHeld[static_cast<std::size_t>(nLayer)].isNull())
             vDilated.push_back(&vHeld[static_cast<std::size_t>(nLayer)]);
     }
+    fnTellStreaking();
     DilateUnwrappedMaps(vHeld[MAP_OPACITY], vDilated);
     for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
     {

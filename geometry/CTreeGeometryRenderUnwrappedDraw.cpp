@@ -3,10 +3,14 @@
 // framebuffer that is read back. One small program draws: the layer's map file (its colour, or its
 // source channel spread to grey), else the layer's channel of the material's texture on the graphics card
 // (its colour in RGB, or its alpha spread to grey), times the layer's colour; a map with neither is drawn
-// in its constant colour; colour layers take the material's colour variation in exports that include
-// variations. Blend skins left on their chunks are drawn over them the same way in their blend material,
+// in its constant colour; the map's adjustments (value range, inversion, brightness and contrast,
+// saturation, colour shifts, output range) change what the texture gives as they change the map in the
+// texture exports; colour layers take the material's colour variation in exports that include variations.
+// The layer's values come from the texture-preview constants of the shared block (BindMaterialMap),
+// which the drawing puts back as it found them. Blend skins left on their chunks are drawn over them the same way in their blend material,
 // mixed by their blend values, or by their blend masks (which the model binds to their texture units)
 // where the chunk asks for them.
+#include "framework/CShaderConstants.h"
 #include "framework/OrlGlErrors.h"
 #include "framework/OrlString.h"
 #include "geometry/CSkin.h"
@@ -24,6 +28,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -54,17 +59,44 @@ bool IsScalarLayer(int nLayer)
            nLayer == MAP_SUBSURFACE_AMOUNT || nLayer == MAP_AO || nLayer == MAP_HEIGHT;
 }
 
+// The texture-preview constants of a layer, as float positions in the shared block: the layer colour,
+// the inverse normal scale, the variation amount and colour, and the four map matrices (the two layer
+// colour matrices, the normal map's and the Custom map's).
+constexpr int c_nLayerColour = 140;
+constexpr int c_nInverseNormalScale = 144;
+constexpr int c_nVariationAmount = 163;
+constexpr int c_nVariationColour = 164;
+constexpr int c_nFirstLayerMatrix = CShaderConstants::c_nMapMatrices;
+constexpr int c_nSecondLayerMatrix = CShaderConstants::c_nMapMatrices + 16;
+constexpr int c_nNormalMatrix = CShaderConstants::c_nMapMatrices + 32;
+constexpr int c_nCustomMatrix = CShaderConstants::c_nMapMatrices + 128;
+
+// Whether a packed map matrix changes a value: anything but the identity, the single-channel marker
+// (element (2, 0)) and the to-linear flag aside. The flag tells the colour space the map's picture is
+// in, which an atlas keeps: the atlas takes the map's place with the same flag.
+bool AdjustsValues(const float* afMatrix)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        const float fValue = i == 12 ? static_cast<float>(static_cast<int>(afMatrix[i]) & 7) : afMatrix[i];
+        if (i != 8 && fValue != (i % 5 == 0 ? 1.0f : 0.0f))
+            return true;
+    }
+    return false;
+}
+
 // The texture units the model binds its two blend masks to.
 constexpr GLenum c_aeMaskUnits[2] = {GL_TEXTURE0 + 9, GL_TEXTURE0 + 10};
 
 // Puts back, whatever way the drawing ends, the state it changed: attributes, client state, the matrices,
-// the program, the framebuffer binding, the viewport and the masks' texture units.
+// the program, the framebuffer binding, the viewport, the masks' texture units and the shared constants.
 class CDrawStateGuard
 {
 public:
     CDrawStateGuard()
     {
         QOpenGLFunctions* pFunctions = QOpenGLContext::currentContext()->functions();
+        std::copy_n(g_cShaderConstants.Data(), CShaderConstants::c_nFloats, m_afConstants.begin());
         glGetIntegerv(GL_CURRENT_PROGRAM, &m_nProgram);
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nFramebuffer);
         glGetIntegerv(GL_ACTIVE_TEXTURE, &m_nActiveTexture);
@@ -102,6 +134,7 @@ public:
         glPopMatrix();
         glPopClientAttrib();
         glPopAttrib();
+        std::copy(m_afConstants.begin(), m_afConstants.end(), g_cShaderConstants.Data());
     }
     CDrawStateGuard(const CDrawStateGuard&) = delete;
     CDrawStateGuard& operator=(const CDrawStateGuard&) = delete;
@@ -111,6 +144,7 @@ private:
     GLint m_nFramebuffer = 0;
     GLint m_nActiveTexture = GL_TEXTURE0;
     GLint m_anMasks[2] = {0, 0};
+    std::array<float, CShaderConstants::c_nFloats> m_afConstants{};
 };
 
 // The drawing of a layer. Its colour is the layer's texture (its colour, or its alpha spread to grey)
@@ -143,6 +177,10 @@ uniform float g_fAlphaChannel;
 uniform float g_fMasks;
 uniform float g_fVariation;
 uniform vec3 g_vecVariation;
+uniform float g_fAdjusted;
+uniform vec4 g_avecMap[4];
+uniform float g_fNormalLayer;
+uniform float g_fInverseNormalScale;
 varying vec2 v_vecTexCoord;
 varying vec2 v_vecMaskCoord;
 varying vec4 v_vecColour;
@@ -161,10 +199,50 @@ vec3 HsvToRgb(vec3 c)
     vec3 k = clamp(abs(mod(c.x * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
     return c.z * mix(vec3(1.0), k, c.y);
 }
+// The map's adjustments in the order the texture exports apply them. The rows of the packed matrix: the
+// value range's scale and offset, the contrast factor, the brightness, the saturation, the red, green and
+// blue shifts, the channel flags (the inversions; the to-linear flag names the picture's colour space,
+// which the atlas keeps), the single-channel marker and the output range.
+// A normal map is contrasted across, kept of unit length and scaled in depth by the inverse normal scale.
+vec3 Adjusted(vec3 c)
+{
+    vec4 r0 = g_avecMap[0];
+    vec4 r1 = g_avecMap[1];
+    vec4 r2 = g_avecMap[2];
+    vec4 r3 = g_avecMap[3];
+    c = (c + vec3(r1.x)) * r0.x;
+    vec3 vecInvert = mod(floor(vec3(r3.x) / vec3(1.0, 2.0, 4.0)), 2.0);
+    c = mix(c, vec3(1.0) - c, step(0.5, vecInvert));
+    c = c - vec3(0.5) + vec3(r2.y);
+    if (g_fNormalLayer > 0.5)
+    {
+        c.xy *= r1.y;
+        float l = length(c);
+        c = l > 0.0 ? c / l * 0.5 : c;
+    }
+    else
+        c *= r1.y;
+    c += vec3(0.5);
+    float fY = dot(c, vec3(0.299, 0.587, 0.114));
+    c = (c - vec3(fY)) * r2.z + vec3(fY);
+    vec3 vecShift = vec3(r0.w - (r1.w + r2.w) * 0.5, r1.w - (r0.w + r2.w) * 0.5, r2.w - (r0.w + r1.w) * 0.5);
+    c = clamp(c + vecShift, 0.0, 1.0);
+    c = clamp(c * (r3.w - r3.z) + vec3(r3.z), 0.0, 1.0);
+    if (g_fNormalLayer > 0.5)
+    {
+        c -= vec3(0.5);
+        c.z *= g_fInverseNormalScale;
+        float l = length(c);
+        c = l > 0.0 ? c / l * 0.5 + vec3(0.5) : vec3(0.5);
+    }
+    return r2.x > 0.5 ? vec3(c.r) : c;
+}
 void main()
 {
     vec4 vecTexel = texture2D(g_samLayer, v_vecTexCoord);
     vec3 vecLayer = mix(vecTexel.rgb, vec3(vecTexel.a), g_fAlphaChannel);
+    if (g_fAdjusted > 0.5)
+        vecLayer = Adjusted(vecLayer);
     vec3 vecColour = v_vecColour.rgb * mix(vec3(1.0), vecLayer, g_fTextured);
     if (g_fVariation > 0.0)
     {
@@ -179,8 +257,9 @@ void main()
 }
 )";
 
-// The map's file as the texture of a layer: its colour for colour layers, the map's source channel
-// spread to grey for the others (luminance for RGB). A null image when the map names no file that loads.
+// The map's file as the texture of a layer: its colour for the layers a slot holds in its colour (the
+// normal map among them), the map's source channel spread to grey for those it holds in its alpha
+// (luminance for RGB). A null image when the map names no file that loads.
 QImage MapImage(const CAssets::SMaterial::SMap& sMap, bool bScalar)
 {
     if (!sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED) || sMap.m_strTexFilename.empty() ||
@@ -264,6 +343,14 @@ private:
     std::map<int, GLuint> m_mapTextures;
 };
 
+// The material drawn for an identifier: the geometry's, or the default one for an identifier it lacks.
+const CAssets::SMaterial& DrawnMaterial(const CTreeGeometry::MaterialMap& mapMaterials, int nMaterial)
+{
+    static const CAssets::SMaterial s_sDefault;
+    const auto it = mapMaterials.find(nMaterial);
+    return it != mapMaterials.end() ? it->second : s_sDefault;
+}
+
 // The place of a texture coordinate of a group in the image: its atlas cell, or the whole image for the
 // one group of a UDIM tile.
 OrlVec2 ImagePlace(const SChunkGroup& sGroup, const OrlVec2& vecUv)
@@ -277,6 +364,50 @@ OrlVec2 ImagePlace(const SChunkGroup& sGroup, const OrlVec2& vecUv)
     return p;
 }
 } // namespace
+
+void CTreeGeometry::BindMaterialMap(int nMaterialId, int nLayer, bool bAlpha, bool bDisplacement,
+                                    bool bDisplacementPass) const
+{
+    const CAssets::SMaterial& sMaterial = DrawnMaterial(m_mapMaterials, nMaterialId);
+    const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[std::clamp(nLayer, 0, MAP_COUNT - 1)];
+    float* pBlock = g_cShaderConstants.Data();
+    CAssets::PackMapToConstant(sMap, pBlock + c_nFirstLayerMatrix, true, bAlpha);
+    CAssets::PackMapToConstant(sMap, pBlock + c_nSecondLayerMatrix, true, bAlpha);
+    OrlVec3 vecColour = sMap.m_vecColor;
+    if (IsScalarLayer(nLayer))
+        vecColour = OrlVec3(vecColour.x, vecColour.x, vecColour.x);
+    const bool bWhite = bDisplacement && bDisplacementPass;
+    if (bWhite)
+        vecColour = OrlVec3(1.0f, 1.0f, 1.0f);
+    pBlock[c_nLayerColour] = vecColour.x;
+    pBlock[c_nLayerColour + 1] = vecColour.y;
+    pBlock[c_nLayerColour + 2] = vecColour.z;
+    CAssets::PackMapToConstant(sMaterial.m_aMaps[MAP_NORMAL], pBlock + c_nNormalMatrix, false, false);
+    const float fNormal = sMaterial.m_aMaps[MAP_NORMAL].m_vecColor.x;
+    pBlock[c_nInverseNormalScale] = fNormal > 0.001f ? 1.0f / fNormal : 999.99994f;
+    CAssets::PackMapToConstant(sMaterial.m_aMaps[MAP_CUSTOM], pBlock + c_nCustomMatrix, false, false);
+    if (bWhite)
+    {
+        // The displacement pair.
+        pBlock[c_nFirstLayerMatrix + 14] = 1.0f;
+        pBlock[c_nFirstLayerMatrix + 15] = 1.0f;
+    }
+    // The colour layers of an export with variations take the material's first variation colour.
+    pBlock[c_nVariationAmount] = 0.0f;
+    if (!bAlpha && (nLayer == MAP_COLOR || nLayer == MAP_SUBSURFACE_COLOR) && m_sOptions.TextureVariations)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const float* pTriplet = sMaterial.m_afVariations + 3 * k;
+            if (pTriplet[0] >= 0.0f)
+            {
+                pBlock[c_nVariationAmount] = sMaterial.m_fVariationAmount;
+                std::copy_n(pTriplet, 3, pBlock + c_nVariationColour);
+                break;
+            }
+        }
+    }
+}
 
 bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGroups, int nLayer, int nWidth,
                                      int nHeight, bool bDisplacement, QImage& cImage, std::string& strError)
@@ -342,14 +473,12 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
     cProgram.setUniformValue("g_samMask0", 9);
     cProgram.setUniformValue("g_samMask1", 10);
     cProgram.setUniformValue("g_fMasks", 0.0f);
-    // Sets up the drawing of the layer of one material: its texture, its colour (into vecColour) and its
-    // colour variation; the colour's alpha is each corner's own.
+    // Sets up the drawing of the layer of one material: its texture, and from its texture-preview
+    // constants its colour (into vecColour), its map's adjustments and its colour variation; the colour's
+    // alpha is each corner's own.
     auto fnBindMaterial = [&](int nMaterial, OrlVec3& vecColour)
     {
-        static const CAssets::SMaterial s_sDefault;
-        const auto itMaterial = m_mapMaterials.find(nMaterial);
-        const CAssets::SMaterial& sMaterial =
-            itMaterial != m_mapMaterials.end() ? itMaterial->second : s_sDefault;
+        const CAssets::SMaterial& sMaterial = DrawnMaterial(m_mapMaterials, nMaterial);
         // The textures on the graphics card: the library's record of the material, or the geometry's own
         // where the records carry them.
         const CAssets::SMaterial* pLoaded = nullptr;
@@ -359,15 +488,10 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             pLoaded = m_pAssets->FindMaterial(nMaterial % 1000);
         const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[std::min(nLayer, MAP_COUNT - 1)];
         // The map's own file first, else the material's texture on the card.
-        const GLuint uiFile = bDisplacementLayer ? 0u : cFiles.Get(nMaterial, sMap, IsScalarLayer(nLayer));
+        const GLuint uiFile = bDisplacementLayer ? 0u : cFiles.Get(nMaterial, sMap, sSource.m_bAlpha);
         const GLuint uiCard = pLoaded != nullptr ? pLoaded->m_aTextures[sSource.m_nSlot].m_uiTexture : 0u;
         const GLuint uiTexture = uiFile != 0 ? uiFile : uiCard;
         const bool bAlphaChannel = uiFile == 0 && sSource.m_bAlpha;
-        vecColour = sMap.m_vecColor;
-        if (IsScalarLayer(nLayer))
-            vecColour = OrlVec3(vecColour.x, vecColour.x, vecColour.x);
-        if (bDisplacementLayer && bDisplacement)
-            vecColour = OrlVec3(1.0f, 1.0f, 1.0f);
         const bool bTextured =
             uiTexture != 0 && sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED) && !bDisplacementLayer;
         if (bTextured)
@@ -376,29 +500,24 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         }
+        BindMaterialMap(nMaterial, nLayer, sSource.m_bAlpha, bDisplacement, bDisplacementLayer);
+        const float* pBlock = g_cShaderConstants.Data();
+        vecColour = OrlVec3(pBlock[c_nLayerColour], pBlock[c_nLayerColour + 1], pBlock[c_nLayerColour + 2]);
         if (nLayer == MAP_NORMAL)
             vecColour = bTextured ? OrlVec3(1.0f, 1.0f, 1.0f) : OrlVec3(0.5f, 0.5f, 1.0f);
         cProgram.setUniformValue("g_fTextured", bTextured ? 1.0f : 0.0f);
         cProgram.setUniformValue("g_fAlphaChannel", bTextured && bAlphaChannel ? 1.0f : 0.0f);
-        // The colour layers of an export with variations take the material's first variation colour.
-        float fVariation = 0.0f;
-        OrlVec3 vecVariation(0.0f, 0.0f, 0.0f);
-        if ((nLayer == MAP_COLOR || nLayer == MAP_SUBSURFACE_COLOR) && m_sOptions.TextureVariations &&
-            sMaterial.m_fVariationAmount > 0.0f)
-        {
-            for (int k = 0; k < 3; ++k)
-            {
-                const float* pTriplet = sMaterial.m_afVariations + 3 * k;
-                if (pTriplet[0] >= 0.0f)
-                {
-                    fVariation = sMaterial.m_fVariationAmount;
-                    vecVariation = OrlVec3(pTriplet[0], pTriplet[1], pTriplet[2]);
-                    break;
-                }
-            }
-        }
-        cProgram.setUniformValue("g_fVariation", fVariation);
-        cProgram.setUniformValue("g_vecVariation", vecVariation.x, vecVariation.y, vecVariation.z);
+        // A texture that is not adjusted is drawn as it is read.
+        const float* pMatrix = pBlock + c_nFirstLayerMatrix;
+        const bool bNormalScaled = nLayer == MAP_NORMAL && pBlock[c_nInverseNormalScale] != 1.0f;
+        cProgram.setUniformValue("g_fAdjusted",
+                                 bTextured && (AdjustsValues(pMatrix) || bNormalScaled) ? 1.0f : 0.0f);
+        cProgram.setUniformValueArray("g_avecMap", pMatrix, 4, 4);
+        cProgram.setUniformValue("g_fNormalLayer", nLayer == MAP_NORMAL ? 1.0f : 0.0f);
+        cProgram.setUniformValue("g_fInverseNormalScale", pBlock[c_nInverseNormalScale]);
+        cProgram.setUniformValue("g_fVariation", pBlock[c_nVariationAmount]);
+        cProgram.setUniformValue("g_vecVariation", pBlock[c_nVariationColour], pBlock[c_nVariationColour + 1],
+                                 pBlock[c_nVariationColour + 2]);
     };
     // The triangles of a skin (the chunk's range of the chunk's own skin, the whole of a blend skin), each
     // corner at its place and its own texture coordinate; a blend skin's corners carry their blend value

@@ -279,12 +279,8 @@ bool CExportManager::Capture(const std::vector<CNode*>& vNodes, const OrlVec2& v
     if (eCapture == ECapture::BLENDED_MATERIAL)
     {
         // The blended material needs the chunks drawn over each other with their blends and masks: the
-        // geometry draws it through OpenGL.
-        if (g_bPrintUnwrapProgress)
-        {
-            for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
-                OrlPrint("  %s\n", GetMapName(static_cast<EMapLayer>(nLayer)).c_str());
-        }
+        // geometry draws it through OpenGL, and tells its progress where the model asks for it.
+        m_pGeometry->m_bPrintUnwrapProgress = g_bPrintUnwrapProgress;
         std::string strError;
         bWritten = m_pGeometry->RenderBlendMap(strFile, strError);
         if (!bWritten)

@@ -3,6 +3,7 @@
 
 #include "tests/support/GlContext.h"
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -324,7 +326,16 @@ TEST_F(RenderUnwrappedGl, ABlendMapDrawsEveryChunkOverTheFirstAtItsOwnCoordinate
 
     const std::string strFile = cDir.filePath("bake.png").toStdString();
     std::string strError;
+    // Asked for its progress, the drawing tells each layer by name as it draws it and then the dilation
+    // ("streaking"); the displacement pass has no name of its own.
+    cGeometry.m_bPrintUnwrapProgress = true;
+    dvtest::SysApp().Clear();
     ASSERT_TRUE(cGeometry.RenderBlendMap(strFile, strError)) << strError;
+    std::vector<std::string> vExpected;
+    for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+        vExpected.push_back("  " + GetMapName(static_cast<EMapLayer>(nLayer)) + "\n");
+    vExpected.push_back("Streaking maps...\n");
+    EXPECT_EQ(vExpected, dvtest::SysApp().Messages());
     EXPECT_TRUE(cGeometry.m_vecTemporaryFiles.empty()) << "a capture keeps its images";
     // The two chunks were drawn as two passes, the first one under the other.
     ASSERT_EQ(cGeometry.m_mapChunkGroups.size(), 2u);
@@ -347,6 +358,11 @@ TEST_F(RenderUnwrappedGl, ABlendMapDrawsEveryChunkOverTheFirstAtItsOwnCoordinate
     EXPECT_FALSE(QFileInfo::exists(cDir.filePath("bake_Opacity.png")));
     for (const QString& strName : QDir(cDir.path()).entryList(QDir::Files))
         EXPECT_TRUE(strName.startsWith("bake") && strName.endsWith(".png")) << strName.toStdString();
+    // Not asked, it tells nothing.
+    cGeometry.m_bPrintUnwrapProgress = false;
+    dvtest::SysApp().Clear();
+    ASSERT_TRUE(cGeometry.RenderBlendMap(cDir.filePath("again.png").toStdString(), strError)) << strError;
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 
     // Outside a blended-material capture nothing is drawn.
     cGeometry.m_bBlendCapture = false;
@@ -638,3 +654,87 @@ TEST_F(RenderUnwrappedGl, AnAtlasLargerThanTheCardHoldsIsHeldToItsLargestSide)
     EXPECT_EQ(cColour.size(), QSize(32, 32));
 }
 } // namespace
+
+// A map's adjustments reach its layer in the atlas as they reach the map's texture in the texture exports:
+// a picture of (64, 128, 192) (the gloss its green channel) under each adjustment gives the table's
+// colour in the first material's cell, while the second material's cell, drawn from the same picture without adjustments, keeps the
+// picture's colour. A map without adjustments gives the atlas of the drawing before adjustments reached
+// it, byte for byte (its reference was made before).
+TEST_F(RenderUnwrappedGl, AMapsAdjustmentsChangeItsLayerInTheAtlasAsTheyChangeItsTexture)
+{
+    QTemporaryDir cDir;
+    ASSERT_TRUE(cDir.isValid());
+    QImage cPicture(8, 8, QImage::Format_RGB32);
+    cPicture.fill(qRgb(64, 128, 192));
+    const std::string strPicture = cDir.filePath("picture.png").toStdString();
+    ASSERT_TRUE(cPicture.save(QString::fromStdString(strPicture)));
+    using SMap = CAssets::SMaterial::SMap;
+    const struct
+    {
+        const char* m_szName;
+        EMapLayer m_eLayer;
+        std::function<void(SMap&)> m_fnAdjust;
+        QRgb m_uiExpected;
+    } asCases[] = {
+        {"none", MAP_COLOR, [](SMap&) {}, qRgb(64, 128, 192)},
+        {"brightness", MAP_COLOR, [](SMap& s) { s.m_fTexBrightness = 0.25f; }, qRgb(128, 192, 255)},
+        {"contrast", MAP_COLOR, [](SMap& s) { s.m_fTexContrast = 0.25f; }, qRgb(0, 129, 255)},
+        {"invert", MAP_COLOR, [](SMap& s) { s.SetFlag(SMap::FLAG_INVERT, true); }, qRgb(191, 127, 63)},
+        {"invert green", MAP_COLOR, [](SMap& s) { s.SetFlag(SMap::FLAG_INVERT_GREEN, true); },
+         qRgb(64, 127, 192)},
+        {"saturation", MAP_COLOR, [](SMap& s) { s.m_fTexSaturation = -1.0f; }, qRgb(116, 116, 116)},
+        {"red", MAP_COLOR, [](SMap& s) { s.m_fTexRed = 0.2f; }, qRgb(115, 102, 166)},
+        {"range", MAP_COLOR,
+         [](SMap& s)
+         {
+             s.m_fTexMin = 0.5f;
+             s.m_fTexMax = 1.0f;
+         },
+         qRgb(160, 192, 224)},
+        {"gloss brightness", MAP_GLOSS, [](SMap& s) { s.m_fTexBrightness = 0.25f; }, qRgb(192, 192, 192)},
+        // A normal map is contrasted across and kept of unit length; its colour's first value scales it
+        // in depth (0.5: twice as steep).
+        {"normal contrast", MAP_NORMAL, [](SMap& s) { s.m_fTexContrast = 0.25f; }, qRgb(14, 128, 185)},
+        {"normal strength", MAP_NORMAL, [](SMap& s) { s.m_vecColor = OrlVec3(0.5f, 0.5f, 0.5f); },
+         qRgb(71, 128, 242)},
+    };
+    for (const auto& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CTreeGeometry cGeometry;
+        AddTwoCutOutGroups(cGeometry);
+        for (int nMaterial : {1, 2})
+        {
+            SMap& sMap = cGeometry.m_mapMaterials.at(nMaterial).m_aMaps[sCase.m_eLayer];
+            sMap.m_strTexFilename = strPicture;
+            sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+            sMap.m_nTexSource = MAP_SOURCE_GREEN;
+        }
+        sCase.m_fnAdjust(cGeometry.m_mapMaterials.at(1).m_aMaps[sCase.m_eLayer]);
+        std::string strError;
+        ASSERT_TRUE(cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError)) << strError;
+        const QImage cLayer(
+            QString::fromStdString(cGeometry.m_mapMaterials.at(1).m_aMaps[sCase.m_eLayer].m_strTexFilename));
+        ASSERT_EQ(cLayer.size(), QSize(64, 64));
+        const QRgb uiPlain = sCase.m_eLayer == MAP_GLOSS ? qRgb(128, 128, 128) : qRgb(64, 128, 192);
+        for (const auto& sEntry : cGeometry.m_mapChunkGroups)
+        {
+            const SChunkGroup& sGroup = sEntry.second;
+            const int x = static_cast<int>((sGroup.m_vecOutPos.x + 0.5f * sGroup.m_vecOutSize.x) * 64.0f);
+            const int y =
+                63 - static_cast<int>((sGroup.m_vecOutPos.y + 0.5f * sGroup.m_vecOutSize.y) * 64.0f);
+            if (sEntry.first.m_nMaterial == 1)
+            {
+                EXPECT_TRUE(Near(cLayer.pixel(x, y), sCase.m_uiExpected)) << std::hex << cLayer.pixel(x, y);
+            }
+            else
+            {
+                EXPECT_EQ(uiPlain, cLayer.pixel(x, y) | 0xFF000000u) << "the other cell is not adjusted";
+            }
+        }
+        if (std::string(sCase.m_szName) == "none")
+        {
+            EXPECT_TRUE(dvtest::GlReferenceImage("geometry/unwrapped_picture_atlas", 0).Matches(cLayer));
+        }
+    }
+}
