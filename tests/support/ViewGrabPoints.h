@@ -33,8 +33,8 @@ struct SGrabProjection
     bool Project(const OrlVec3& v, QPoint& cAt) const
     {
         double x = 0.0, y = 0.0, z = 0.0;
-        if (gluProject(v.x, v.y, v.z, m_cRecord.m_adModelView, m_cRecord.m_adProjection, m_cRecord.m_aiViewport,
-                       &x, &y, &z) != GL_TRUE ||
+        if (gluProject(v.x, v.y, v.z, m_cRecord.m_adModelView, m_cRecord.m_adProjection,
+                       m_cRecord.m_aiViewport, &x, &y, &z) != GL_TRUE ||
             z <= 0.0 || z >= 1.0)
             return false;
         const int* pView = m_cRecord.m_aiViewport;

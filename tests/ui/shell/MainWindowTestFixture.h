@@ -5,7 +5,9 @@
 // main window installs itself as the services and its theme as the application's style).
 
 #include "ui/export/CCombinedExportDialog.h"
+#include "ui/properties/CPropertyBar.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
@@ -13,10 +15,13 @@
 #include "export/ExporterRegistration.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
+#include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/ViewGrabPoints.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowActivation.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
@@ -304,6 +309,59 @@ protected:
                 return pButton;
         }
         return nullptr;
+    }
+
+    // Presses a button of the property bar by a mouse click, the group headers before it clicked first
+    // (each opens its group): every button of the path as soon as it shows; false when one does not show
+    // within ten seconds.
+    static bool PressBarButton(QWidget& cWindow, const std::vector<QString>& vPath)
+    {
+        for (const QString& strText : vPath)
+        {
+            QPushButton* pButton = nullptr;
+            if (!WaitUntil([&] { return (pButton = BarButton(cWindow, strText)) != nullptr; }, 10000))
+            {
+                ADD_FAILURE() << "no button \"" << strText.toStdString() << "\" in the property bar";
+                return false;
+            }
+            QTest::mouseClick(pButton, Qt::LeftButton);
+        }
+        return true;
+    }
+
+    // Node mode by the view's Tab key (unless the window is in it), then a click with the real pointer
+    // where the view shows the middle of the node's extents, and the idle passes until the property bar
+    // shows one node: that node (whichever the click picked), or null when none came within ten seconds.
+    static CNode* ClickNodeInNodeMode(XTestPointer& cPointer, MainWindow& cWindow, CTreeWindow& cTree,
+                                      const CNode& cNode)
+    {
+        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        if (cTree.GetEditMode() != 1)
+        {
+            cView.setFocus();
+            QTest::keyClick(&cView, Qt::Key_Tab);
+            cWindow.OnIdle();
+        }
+        if (cTree.GetEditMode() != 1 || !Settle(cTree))
+            return nullptr;
+        const OrlBox3 cBox = cNode.GetTransformedExtents(false);
+        const C3dDisplaySystem& cSystem = cTree.DisplaySystem();
+        const SGrabProjection sView(*cSystem.GetCameraDescription(cSystem.m_nActiveViewport), cView.height());
+        QPoint cAt;
+        if (!cBox.IsValid() || !sView.Project((cBox.m_vecMin + cBox.m_vecMax) * 0.5f, cAt))
+            return nullptr;
+        Click(cPointer, cView, cAt);
+        CNode* pShown = nullptr;
+        WaitUntil(
+            [&]
+            {
+                cWindow.OnIdle();
+                const std::vector<OrlPropertyContainer*>& vShown = cWindow.GetPropertyBar()->GetObjects();
+                pShown = vShown.size() == 1 ? dynamic_cast<CNode*>(vShown.front()) : nullptr;
+                return pShown != nullptr;
+            },
+            10000);
+        return pShown;
     }
 
     // The pointer on the X server at a window pixel of the tree window's view (y up, as the window's
