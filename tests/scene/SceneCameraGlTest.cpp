@@ -8,6 +8,7 @@
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlTexture.h"
 #include "scene/CSceneCameraViewHost.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -158,6 +159,22 @@ TEST_F(SceneCameraGl, APerspectiveCameraShowsItsIconAndWhenSelectedItsFrustum)
     CountLitAndYellow(cSelected, nLit, nYellow);
     // Two sides of the frustum 14 units long (about 90 pixels each) and the far edge across.
     EXPECT_GT(nYellow, 200);
+}
+
+// A closing main window flushes every texture, the icon's picture among them: the next draw loads the
+// picture again and shows the icon as before, not untextured.
+TEST_F(SceneCameraGl, TheIconKeepsItsPictureAfterTheTexturesAreFlushed)
+{
+    CSceneCamera cCamera(nullptr);
+    cCamera.InvokeCalculate();
+    OrlCameraDescription cRecord;
+    cRecord.m_f3dIconScale = 4.0f;
+    const QImage cBefore = Draw(cCamera, cRecord);
+    ASSERT_FALSE(cBefore.isNull()) << m_cHost.Error();
+    m_cHost.MakeCurrent();
+    OrlTexture::FlushCache(true);
+    const QImage cAfter = Draw(cCamera, cRecord);
+    EXPECT_EQ(0, dvtest::GlReferenceImage::DifferingPixels(cBefore, cAfter, 2));
 }
 
 TEST_F(SceneCameraGl, AnOrthographicCameraSitsOnItsVolumeAndShowsItWhenSelected)
