@@ -90,15 +90,16 @@ TEST_F(NewUserBlendMaps, TheBranchMeshsExportMapsButtonBakesItsMapsAndTellsTheSt
         ASSERT_TRUE(PressBarButton(*pWindow, {"Bake Stitch Tools", "Export maps only..."}));
         ASSERT_TRUE(dvtest::WaitUntil([&] { return cSave.Answered(); }, 10000));
     }
-    ASSERT_TRUE(dvtest::WaitUntil([&] { return ConsoleFrom(*pWindow, uiConsole).find("Done.") != std::string::npos; },
-                                  20000))
+    ASSERT_TRUE(dvtest::WaitUntil(
+        [&] { return ConsoleFrom(*pWindow, uiConsole).find("Done.") != std::string::npos; }, 20000))
         << ConsoleFrom(*pWindow, uiConsole);
 
     // The maps at the colour map's size, the colour one under the typed name and the others beside it.
     const QImage cColour(QString::fromStdString(strTarget));
     EXPECT_EQ(QSize(64, 32), cColour.size());
     // The mesh in its picture's colour, the dilation carrying it into what the mesh leaves uncovered.
-    EXPECT_GT(dvtest::PixelsNear(cColour.convertToFormat(QImage::Format_RGB32), qRgb(90, 160, 60), 3), 64 * 32 / 2);
+    EXPECT_GT(dvtest::PixelsNear(cColour.convertToFormat(QImage::Format_RGB32), qRgb(90, 160, 60), 3),
+              64 * 32 / 2);
     EXPECT_EQ(QSize(64, 32),
               QImage(QString::fromStdString(m_cDir.File("stitches_VertexDisplacement.png"))).size());
     // The console: the bake, every layer by name as it is drawn, then the streaking, then the end.
