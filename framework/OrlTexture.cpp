@@ -120,6 +120,11 @@ void OrlTexture::Release()
 {
     // One reference drops: assigning an empty handle would drop it a second time.
     DecrementReference(m_uiTexture);
+    Forget();
+}
+
+void OrlTexture::Forget()
+{
     m_uiTexture = 0;
     m_uiWidth = m_uiHeight = 0;
     m_bHasAlpha = m_bCompressed = m_bCubeMap = false;

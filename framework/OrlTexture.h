@@ -35,6 +35,9 @@ public:
                       unsigned int uiHeight, bool bHasAlpha, bool bCubeMap);
     // Drops the reference and empties the handle.
     void Release();
+    // Empties the handle without touching the cache: for a handle whose texture the cache has already
+    // deleted (a forced flush), whose name may by now be another texture's.
+    void Forget();
     // Binds the texture (name 0 for an empty handle) to the current unit's 2D target (the cube-map
     // target for a cube map); true when the handle holds a texture.
     bool Bind() const;

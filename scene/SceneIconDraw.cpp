@@ -109,10 +109,10 @@ void DrawSceneIcon(SSceneIcon& sIcon, const std::string& strPictureFile, bool bS
         return;
     const std::string strPicture = SceneObjectsFolder() + strPictureFile;
     // A picture that the texture cache let go of (a closing main window flushes every texture) is loaded
-    // again. The old handle is dropped unreleased: its name may by now be another texture's.
+    // again. The old handle is forgotten, not released: its name may by now be another texture's.
     if (sIcon.m_pLightmap != nullptr && sIcon.m_pLightmap->IsValid() &&
         OrlTexture::GetReferenceCount(strPicture) == 0)
-        sIcon.m_pLightmap = nullptr;
+        sIcon.m_pLightmap->Forget();
     if (sIcon.m_pLightmap == nullptr)
         sIcon.m_pLightmap = new OrlTexture;
     if (!sIcon.m_pLightmap->IsValid())
