@@ -82,6 +82,31 @@ bool TexelSquare(const OrlMatrix4& matScreenToTexture, const OrlVec3& c, float h
     return true;
 }
 
+// Runs fnDab for each of the N + 1 dabs evenly along a → b whose square of half-size h pixels covers part
+// of the grid, with the dab's centre and the square's texel columns k0 .. k1 and rows j0 .. j1.
+template <typename TDab>
+void ForEachDab(const OrlVec3& a, const OrlVec3& b, int N, const OrlMatrix4& matScreenToTexture, float h,
+                int n, const TDab& fnDab)
+{
+    for (int i = 0; i <= N; ++i)
+    {
+        const OrlVec3 c = a + (b - a) * (static_cast<float>(i) / static_cast<float>(N));
+        int k0 = 0;
+        int k1 = 0;
+        int j0 = 0;
+        int j1 = 0;
+        if (TexelSquare(matScreenToTexture, c, h, n, k0, k1, j0, j1))
+            fnDab(c, k0, k1, j0, j1);
+    }
+}
+
+// The pixel extents of a segment in x and y.
+void Extents(const OrlVec3& a, const OrlVec3& b, double& dx, double& dy)
+{
+    dx = std::fabs(static_cast<double>(b.x) - a.x);
+    dy = std::fabs(static_cast<double>(b.y) - a.y);
+}
+
 std::uint8_t Channel(std::uint32_t uiColor, int nChannel)
 {
     return static_cast<std::uint8_t>((uiColor >> (8 * nChannel)) & 0xFFu);
@@ -447,49 +472,44 @@ bool PaintMask(std::vector<bool>& vMask, const OrlMatrix4& matTextureToScreen,
     const int n = RasterSide(vMask.size());
     if (!(fRadius > 0.0f) || !std::isfinite(fRadius) || n == 0 || !IsFinite(a) || !IsFinite(b))
         return false;
-    const double dx = std::fabs(static_cast<double>(b.x) - a.x);
-    const double dy = std::fabs(static_cast<double>(b.y) - a.y);
+    double dx = 0.0;
+    double dy = 0.0;
+    Extents(a, b, dx, dy);
     const int N = std::max(1, DabCount(2.0 * dx / fRadius + 2.0 * dy / fRadius, dx + dy));
     const float fTexel = 1.0f / static_cast<float>(n);
     std::vector<unsigned char> vHits;
-    for (int i = 0; i <= N; ++i)
-    {
-        const OrlVec3 c = a + (b - a) * (static_cast<float>(i) / static_cast<float>(N));
-        int k0 = 0;
-        int k1 = 0;
-        int j0 = 0;
-        int j1 = 0;
-        if (!TexelSquare(matScreenToTexture, c, fRadius + 2.0f, n, k0, k1, j0, j1))
-            continue;
-        const int nColumns = k1 - k0 + 1;
-        const int nRows = j1 - j0 + 1;
-        vHits.assign(static_cast<std::size_t>(nColumns) * static_cast<std::size_t>(nRows), 0);
-        // The distances in parallel into bytes of the thread's own rows; the bits, which share words
-        // across rows, are written after the loop on this thread.
+    ForEachDab(
+        a, b, N, matScreenToTexture, fRadius + 2.0f, n,
+        [&](const OrlVec3& c, int k0, int k1, int j0, int j1)
+        {
+            const int nColumns = k1 - k0 + 1;
+            const int nRows = j1 - j0 + 1;
+            const auto uiColumns = static_cast<std::size_t>(nColumns);
+            vHits.assign(uiColumns * static_cast<std::size_t>(nRows), 0);
+        // The distances in parallel into bytes of the thread's own rows; the bits, which share
+        // words across rows, are written after the loop on this thread.
 #pragma omp parallel for schedule(static)
-        for (int r = 0; r < nRows; ++r)
-        {
-            const float y = (static_cast<float>(j0 + r) + 0.5f) * fTexel;
-            for (int q = 0; q < nColumns; ++q)
+            for (int r = 0; r < nRows; ++r)
             {
-                const OrlVec3 p =
-                    matTextureToScreen * OrlVec3((static_cast<float>(k0 + q) + 0.5f) * fTexel, y, 0.0f);
-                if (p.DistanceTo(c) < fRadius)
-                    vHits[static_cast<std::size_t>(r) * static_cast<std::size_t>(nColumns) +
-                          static_cast<std::size_t>(q)] = 1;
+                const float y = (static_cast<float>(j0 + r) + 0.5f) * fTexel;
+                for (int q = 0; q < nColumns; ++q)
+                {
+                    const OrlVec3 p =
+                        matTextureToScreen * OrlVec3((static_cast<float>(k0 + q) + 0.5f) * fTexel, y, 0.0f);
+                    if (p.DistanceTo(c) < fRadius)
+                        vHits[static_cast<std::size_t>(r) * uiColumns + static_cast<std::size_t>(q)] = 1;
+                }
             }
-        }
-        for (int r = 0; r < nRows; ++r)
-        {
-            for (int q = 0; q < nColumns; ++q)
+            for (int r = 0; r < nRows; ++r)
             {
-                if (vHits[static_cast<std::size_t>(r) * static_cast<std::size_t>(nColumns) +
-                          static_cast<std::size_t>(q)] != 0)
-                    vMask[static_cast<std::size_t>(j0 + r) * static_cast<std::size_t>(n) +
-                          static_cast<std::size_t>(k0 + q)] = bValue;
+                for (int q = 0; q < nColumns; ++q)
+                {
+                    if (vHits[static_cast<std::size_t>(r) * uiColumns + static_cast<std::size_t>(q)] != 0)
+                        vMask[static_cast<std::size_t>(j0 + r) * static_cast<std::size_t>(n) +
+                              static_cast<std::size_t>(k0 + q)] = bValue;
+                }
             }
-        }
-    }
+        });
     return true;
 }
 
@@ -504,42 +524,38 @@ bool PaintColor(std::vector<float>& vStroke, std::size_t uiTexels, const OrlMatr
     if (vStroke.size() != uiTexels)
         vStroke.assign(uiTexels, 0.0f);
     const float fInnerRadius = std::clamp(fInner, 0.0f, fOuter);
-    const double dx = std::fabs(static_cast<double>(b.x) - a.x);
-    const double dy = std::fabs(static_cast<double>(b.y) - a.y);
+    double dx = 0.0;
+    double dy = 0.0;
+    Extents(a, b, dx, dy);
     const int N =
         std::max(1, 2 * DabCount((dx + dy) / (static_cast<double>(fInnerRadius) + 1.0), (dx + dy) / 2.0));
     const float fTexel = 1.0f / static_cast<float>(n);
     const float fBand = fOuter - fInnerRadius;
-    for (int i = 0; i <= N; ++i)
-    {
-        const OrlVec3 c = a + (b - a) * (static_cast<float>(i) / static_cast<float>(N));
-        int k0 = 0;
-        int k1 = 0;
-        int j0 = 0;
-        int j1 = 0;
-        if (!TexelSquare(matScreenToTexture, c, fOuter + 2.0f, n, k0, k1, j0, j1))
-            continue;
-#pragma omp parallel for schedule(static)
-        for (int j = j0; j <= j1; ++j)
+    ForEachDab(
+        a, b, N, matScreenToTexture, fOuter + 2.0f, n,
+        [&](const OrlVec3& c, int k0, int k1, int j0, int j1)
         {
-            const float y = static_cast<float>(j) * fTexel;
-            float* pRow = vStroke.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(n);
-            for (int k = k0; k <= k1; ++k)
+#pragma omp parallel for schedule(static)
+            for (int j = j0; j <= j1; ++j)
             {
-                const float d =
-                    (matTextureToScreen * OrlVec3(static_cast<float>(k) * fTexel, y, 0.0f)).DistanceTo(c);
-                if (!(d < fOuter))
-                    continue;
-                if (d < fInnerRadius)
+                const float y = static_cast<float>(j) * fTexel;
+                float* pRow = vStroke.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(n);
+                for (int k = k0; k <= k1; ++k)
                 {
-                    pRow[k] = 1.0f;
-                    continue;
+                    const float d =
+                        (matTextureToScreen * OrlVec3(static_cast<float>(k) * fTexel, y, 0.0f)).DistanceTo(c);
+                    if (!(d < fOuter))
+                        continue;
+                    if (d < fInnerRadius)
+                    {
+                        pRow[k] = 1.0f;
+                        continue;
+                    }
+                    const float f = 1.0f - (d - fInnerRadius) / fBand;
+                    pRow[k] = std::max(pRow[k], f * f);
                 }
-                const float f = 1.0f - (d - fInnerRadius) / fBand;
-                pRow[k] = std::max(pRow[k], f * f);
             }
-        }
-    }
+        });
     return true;
 }
 

@@ -32,16 +32,15 @@ const float c_afNoBorder[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 constexpr float c_fCheckerCell = 7.0f;
 constexpr int c_nCircleSegments = 32;
 
-// Resets the texture-preview entries of the shared constants and packs the map into both map matrices.
+// Packs the map's adjustments into both map matrices of the shared constants, which the texture-preview
+// program reads.
 void SetPreviewConstants(const CAssets::SMaterial::SMap& sMap, bool bGrey)
 {
     float* pBlock = g_cShaderConstants.Data();
-    const OrlMatrix4 matIdentity;
     float afMap[16];
     CAssets::PackMapToConstant(sMap, afMap, true, bGrey);
     std::memcpy(pBlock + CShaderConstants::c_nMapMatrices, afMap, sizeof(afMap));
     std::memcpy(pBlock + CShaderConstants::c_nMapMatrices + 16, afMap, sizeof(afMap));
-    (void)matIdentity;
 }
 
 // One vertex for the texture-preview program: its texture coordinate, the further value and the tint as
