@@ -214,6 +214,14 @@ void COptimalMeshWidget::DrawMaterialTexture()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, c_afNoBorder);
     };
+    // A material whose texture is not made (no image, or one still loading) shows the background.
+    const unsigned int uiTexture =
+        sMaterial.m_aTextures[m_bShowHeight ? c_nHeightSlot : c_nColorSlot].m_uiTexture;
+    if (uiTexture == 0)
+    {
+        glDisable(GL_TEXTURE_2D);
+        return;
+    }
     if (m_bShowHeight)
     {
         const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[MAP_HEIGHT];
@@ -507,7 +515,7 @@ void COptimalMeshWidget::DrawUVWarnings()
                           });
         glEnd();
     };
-    if (m_pMaterial != nullptr)
+    if (m_pMaterial != nullptr && m_pMaterial->m_aTextures[c_nColorSlot].m_uiTexture != 0)
     {
         glEnable(GL_TEXTURE_2D);
         CShaderConstants::BindTexture(m_pMaterial->m_aTextures[c_nColorSlot].m_uiTexture, 0, false, false);

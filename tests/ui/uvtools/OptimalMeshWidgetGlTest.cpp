@@ -505,3 +505,95 @@ TEST_F(CutoutCanvasGl, ColourAndLayerStrokesCommitOnReleaseWhereTheOpacityAllows
     EXPECT_TRUE(dvtest::SysApp().Contains("is not square; the colours are kept"));
     EXPECT_TRUE(dvtest::SysApp().Contains("the layers are kept as they were"));
 }
+
+TEST_F(CutoutCanvasGl, BrokenMeshesAndAMaterialWithoutAnImageDrawWhatIsValid)
+{
+    // A material without an image, with a cutout mesh whose last triangle names a vertex
+    // past its list; the mesh being edited has one too.
+    CAssets& cAssets = *m_cModel.GetAssets();
+    const unsigned int uiMaterial = cAssets.MakeNewMaterial("bare", -1);
+    const unsigned int uiMesh = cAssets.MakeNewMesh("other", -1);
+    cAssets.ComputeMapping();
+    CAssets::SMaterial& sMaterial = cAssets.Materials()[uiMaterial];
+    CAssets::SMesh& sOther = cAssets.Meshes()[uiMesh];
+    SMeshInfo::SLod& sLod = sOther.m_vLods[0];
+    sLod.m_vVertices.resize(3);
+    sLod.m_vVertices[0].m_vecTexCoords = OrlVec2(0.55f, 0.55f);
+    sLod.m_vVertices[1].m_vecTexCoords = OrlVec2(0.95f, 0.55f);
+    sLod.m_vVertices[2].m_vecTexCoords = OrlVec2(0.95f, 0.95f);
+    sLod.m_vTriangles = {0, 1, 2, 0, 2, 7};
+    sMaterial.m_nCutoutMeshId = sOther.m_nId;
+    sMaterial.m_vSupplementalCutoutMeshIds = {12345};
+    Canvas().SetMaterial(&sMaterial, true, true, false, 9999);
+    Canvas().SetMesh({OrlVec3(0.1f, 0.2f, 0.0f), OrlVec3(0.4f, 0.2f, 0.0f), OrlVec3(0.1f, 0.5f, 0.0f)},
+                     {0, 1, 2, 0, 1, 5, -3, 0, 1});
+    Canvas().m_nUVWarnings = CutoutCanvas::UV_WARNINGS_ALWAYS;
+    std::vector<int> vFlagged;
+    EXPECT_TRUE(Canvas().HasBadUVInterpolation(&vFlagged));
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), vFlagged) << "only the valid triangle";
+    const QImage cImage = Frame();
+    // The other mesh in translucent orange inside its valid triangle; the edited one flagged in yellow.
+    const OrlVec3 p = Canvas().GetView().m_cTextureToScreen * OrlVec3(0.85f, 0.65f, 0.0f);
+    const QColor cOther = cImage.pixelColor(static_cast<int>(p.x), c_nHeight - 1 - static_cast<int>(p.y));
+    // (The bare material shows its maps' constant white.)
+    EXPECT_GT(cOther.red(), cOther.green() + 30) << cOther.name().toStdString();
+    EXPECT_GT(cOther.green(), cOther.blue() + 10) << cOther.name().toStdString();
+    const OrlVec3 q = Canvas().GetView().m_cTextureToScreen * OrlVec3(0.18f, 0.28f, 0.0f);
+    const QColor cFlagged = cImage.pixelColor(static_cast<int>(q.x), c_nHeight - 1 - static_cast<int>(q.y));
+    EXPECT_GT(cFlagged.red(), cFlagged.blue() + 20) << cFlagged.name().toStdString();
+    EXPECT_GT(cFlagged.green(), cFlagged.blue() + 15);
+    EXPECT_TRUE(dvtest::GlReferenceImage("uvtools/cutout_canvas_broken_meshes", 2, 40).Matches(cImage));
+    // Off: nothing flagged, and the list emptied.
+    Canvas().m_nUVWarnings = CutoutCanvas::UV_WARNINGS_OFF;
+    EXPECT_FALSE(Canvas().HasBadUVInterpolation(&vFlagged));
+    EXPECT_TRUE(vFlagged.empty());
+}
+
+TEST_F(CutoutCanvasGl, TheRemoveBrushTakesEachPointItPassesButNeverThePivot)
+{
+    // Steps of 18 pixels: a brush of 12 reaches every point it passes.
+    Canvas().SetPaintBrush(12.0f, 0.0f, true);
+    Canvas().SetMode(COptimalMeshWidget::eRemovePoints);
+    Frame();
+    // Along the bottom row of the outline, (0.1, 0.1) and (0.9, 0.1), and over the pivot.
+    Drag(At(OrlVec3(0.05f, 0.1f, 0.0f)), At(OrlVec3(0.95f, 0.1f, 0.0f)));
+    ASSERT_EQ(4u, Canvas().Points().size());
+    for (const OrlVec3& p : Canvas().Points())
+        EXPECT_GT(p.y, 0.2f);
+    Drag(At(OrlVec3(0.5f, 0.15f, 0.0f)), At(OrlVec3(0.5f, 0.35f, 0.0f)));
+    // The pivot is picked first, so neither it nor the outline point lying on it goes.
+    ASSERT_EQ(4u, Canvas().Points().size());
+    EXPECT_FLOAT_EQ(0.25f, Canvas().Points().front().y);
+    EXPECT_FLOAT_EQ(0.25f, Canvas().Points()[1].y);
+    // A click without a move removes nothing.
+    Move(At(OrlVec3(0.9f, 0.9f, 0.0f)));
+    Click(At(OrlVec3(0.9f, 0.9f, 0.0f)));
+    EXPECT_EQ(4u, Canvas().Points().size());
+}
+
+TEST_F(CutoutCanvasGl, OnlySwitchingIntoOrOutOfTheBandResetsThePanAndZoom)
+{
+    Canvas().SetMode(COptimalMeshWidget::eSelectMove);
+    QTest::keyClick(&Canvas(), Qt::Key_A);
+    // Frame the two top corners, then switch tools.
+    Drag(QPoint(60, 30), QPoint(240, 10));
+    QTest::keyClick(&Canvas(), Qt::Key_Z);
+    Frame();
+    const float fZoom = Canvas().GetView().m_fZoom;
+    ASSERT_GT(fZoom, 1.2f);
+    Canvas().SetMode(COptimalMeshWidget::eMarkMask);
+    Frame();
+    EXPECT_EQ(fZoom, Canvas().GetView().m_fZoom);
+    Canvas().SetMode(COptimalMeshWidget::eStraighten);
+    Frame();
+    EXPECT_EQ(1.0f, Canvas().GetView().m_fZoom);
+    Canvas().SetMode(COptimalMeshWidget::eAddPoints);
+    Frame();
+    EXPECT_EQ(1.0f, Canvas().GetView().m_fZoom);
+    // Z with nothing selected resets.
+    Canvas().SetMode(COptimalMeshWidget::eSelectMove);
+    Drag(QPoint(5, 5), QPoint(20, 20));
+    QTest::keyClick(&Canvas(), Qt::Key_Z);
+    Frame();
+    EXPECT_EQ(1.0f, Canvas().GetView().m_fZoom);
+}
