@@ -214,4 +214,29 @@ TEST_F(CutoutCanvasNewUser, OutlinesALeafPaintsItsMaskAndBendsTheBand)
                                   QColor(0, 153, 153), 2))
         << "teal outside the texture";
     EXPECT_TRUE(dvtest::GlReferenceImage("uvtools/new_user_leaf_straightened", 2, 40).Matches(cStraightened));
+
+    // An anchor on the leaf: its handle points away from the pivot, its ID is written beside it, towards
+    // the pivot, in pale green over a shadow.
+    cCanvas.SetMode(COptimalMeshWidget::eAddAnchors);
+    ASSERT_TRUE(Click(cPointer, Global(cCanvas, OrlVec3(0.5f, 0.7f, 0.0f))));
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return cCanvas.Anchors().size() == 2; }));
+    EXPECT_EQ(std::vector<int>{1}, cCanvas.AnchorIds());
+    EXPECT_GT(cCanvas.Anchors()[1].y, cCanvas.Anchors()[0].y);
+    ASSERT_TRUE(cPointer.MoveToAndWait(pCanvas->mapToGlobal(QPoint(3, 3)).x(),
+                                       pCanvas->mapToGlobal(QPoint(3, 3)).y()));
+    const QImage cAnchor = Frame(cModel, cCanvas);
+    const OrlVec3 vecLabel = cCanvas.GetView().m_cTextureToScreen * OrlVec3(0.5f, 0.665f, 0.0f);
+    // The glyph is thin: some of its pixels are pale green, unlike the anchor's own green disc.
+    int nLabel = 0;
+    for (int y = -10; y <= 10; ++y)
+    {
+        for (int x = -10; x <= 10; ++x)
+        {
+            const QColor c = cAnchor.pixelColor(static_cast<int>(vecLabel.x) + x,
+                                                c_nSide - 1 - static_cast<int>(vecLabel.y) + y);
+            nLabel += c.red() > 90 && c.green() > 200 && c.blue() > 90 && c.red() < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(nLabel, 0) << "the label's pixels";
+    EXPECT_TRUE(dvtest::GlReferenceImage("uvtools/new_user_leaf_anchor", 2, 40).Matches(cAnchor));
 }
