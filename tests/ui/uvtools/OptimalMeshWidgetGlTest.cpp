@@ -597,3 +597,29 @@ TEST_F(CutoutCanvasGl, OnlySwitchingIntoOrOutOfTheBandResetsThePanAndZoom)
     Frame();
     EXPECT_EQ(1.0f, Canvas().GetView().m_fZoom);
 }
+
+TEST_F(CutoutCanvasGl, TheLeftAndMiddleButtonsTogetherZoomWithTheVerticalMovement)
+{
+    const char* pszDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    bool bTranslate = false;
+    bool bRotate = false;
+    bool bZoom = false;
+    Orl3dCamera::GetReverseStates(bTranslate, bRotate, bZoom);
+    // A tool whose left press edits nothing: a mask brush of size 0.
+    Canvas().SetMode(COptimalMeshWidget::eMarkMask);
+    const std::vector<bool> vMask = Canvas().GetMask();
+    const QPoint cStart = Canvas().mapToGlobal(QPoint(150, 60));
+    ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x(), cStart.y()));
+    ASSERT_TRUE(cPointer.PressAndWait(2));
+    ASSERT_TRUE(cPointer.PressAndWait(1));
+    // 50 pixels down the screen: the zoom grows by 0.5 (shrinks, with the zoom reversed).
+    for (int y = 10; y <= 50; y += 10)
+        ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x(), cStart.y() + y));
+    ASSERT_TRUE(cPointer.ReleaseAndWait(1));
+    ASSERT_TRUE(cPointer.ReleaseAndWait(2));
+    Frame();
+    EXPECT_NEAR(bZoom ? 0.5f : 1.5f, Canvas().GetView().m_fZoom, 1e-4f);
+    EXPECT_EQ(vMask, Canvas().GetMask());
+}
