@@ -112,6 +112,17 @@ protected:
             QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, cTo);
     }
 
+    // The application's navigation inversions, as the canvas reads them.
+    struct SReverse
+    {
+        SReverse() { Orl3dCamera::GetReverseStates(m_bTranslate, m_bRotate, m_bZoom); }
+        bool m_bTranslate = false;
+        bool m_bRotate = false;
+        bool m_bZoom = false;
+    };
+
+    // The display's pointer, for the wheel and the middle button.
+    dvtest::XTestPointer m_cPointer{std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : ""};
     QSurfaceFormat m_cFormat;
     CTreeModel m_cModel;
     std::unique_ptr<COptimalMeshWidget> m_pCanvas;
@@ -370,9 +381,8 @@ TEST_F(CutoutCanvasGl, DraggingBandPointThreeTurnsAndScalesTheBandAboutItsStart)
 
 TEST_F(CutoutCanvasGl, TheWheelZoomsAboutTheCentreDownToOneHalfAndKeysResetAndFrame)
 {
-    const char* pszDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
-    ASSERT_TRUE(cPointer.IsOpen());
+    ASSERT_TRUE(m_cPointer.IsOpen());
+    dvtest::XTestPointer& cPointer = m_cPointer;
     const QPoint cCentre = Canvas().mapToGlobal(QPoint(150, 100));
     ASSERT_TRUE(cPointer.MoveToAndWait(cCentre.x(), cCentre.y()));
     // Five notches toward the user (-120 each) add 0.12 each.
@@ -434,13 +444,9 @@ TEST_F(CutoutCanvasGl, TheWheelZoomsAboutTheCentreDownToOneHalfAndKeysResetAndFr
 
 TEST_F(CutoutCanvasGl, TheMiddleButtonPansUntilTheImageEdgeReachesTheCentre)
 {
-    const char* pszDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
-    ASSERT_TRUE(cPointer.IsOpen());
-    bool bTranslate = false;
-    bool bRotate = false;
-    bool bZoom = false;
-    Orl3dCamera::GetReverseStates(bTranslate, bRotate, bZoom);
+    ASSERT_TRUE(m_cPointer.IsOpen());
+    dvtest::XTestPointer& cPointer = m_cPointer;
+    const SReverse sReverse;
     const QPoint cStart = Canvas().mapToGlobal(QPoint(100, 100));
     ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x(), cStart.y()));
     ASSERT_TRUE(cPointer.PressAndWait(2));
@@ -449,7 +455,7 @@ TEST_F(CutoutCanvasGl, TheMiddleButtonPansUntilTheImageEdgeReachesTheCentre)
     ASSERT_TRUE(cPointer.ReleaseAndWait(2));
     Frame();
     // The image's left (or, reversed, right) edge at the centre, no further.
-    const float fEdge = bTranslate ? 1.0f : 0.0f;
+    const float fEdge = sReverse.m_bTranslate ? 1.0f : 0.0f;
     EXPECT_NEAR(150.0f, (Canvas().GetView().m_cTextureToScreen * OrlVec3(fEdge, 0.0f, 0.0f)).x, 0.01f);
 }
 
@@ -600,13 +606,9 @@ TEST_F(CutoutCanvasGl, OnlySwitchingIntoOrOutOfTheBandResetsThePanAndZoom)
 
 TEST_F(CutoutCanvasGl, TheLeftAndMiddleButtonsTogetherZoomWithTheVerticalMovement)
 {
-    const char* pszDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
-    ASSERT_TRUE(cPointer.IsOpen());
-    bool bTranslate = false;
-    bool bRotate = false;
-    bool bZoom = false;
-    Orl3dCamera::GetReverseStates(bTranslate, bRotate, bZoom);
+    ASSERT_TRUE(m_cPointer.IsOpen());
+    dvtest::XTestPointer& cPointer = m_cPointer;
+    const SReverse sReverse;
     // A tool whose left press edits nothing: a mask brush of size 0.
     Canvas().SetMode(COptimalMeshWidget::eMarkMask);
     const std::vector<bool> vMask = Canvas().GetMask();
@@ -620,6 +622,6 @@ TEST_F(CutoutCanvasGl, TheLeftAndMiddleButtonsTogetherZoomWithTheVerticalMovemen
     ASSERT_TRUE(cPointer.ReleaseAndWait(1));
     ASSERT_TRUE(cPointer.ReleaseAndWait(2));
     Frame();
-    EXPECT_NEAR(bZoom ? 0.5f : 1.5f, Canvas().GetView().m_fZoom, 1e-4f);
+    EXPECT_NEAR(sReverse.m_bZoom ? 0.5f : 1.5f, Canvas().GetView().m_fZoom, 1e-4f);
     EXPECT_EQ(vMask, Canvas().GetMask());
 }
