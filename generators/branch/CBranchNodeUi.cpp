@@ -6,7 +6,7 @@
 #include "model/node/CNodeHost.h"
 #include "model/services/CModelViewNotices.h"
 
-#include "assets/CUvPatchProperty.h"
+#include "model/generator/CUvPatchProperty.h"
 #include "scene/CFan.h"
 
 #include "framework/CSplineProperty.h"

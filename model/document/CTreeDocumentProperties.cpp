@@ -6,6 +6,7 @@
 #include "assets/CAssets.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/generator/CUvPatchProperty.h"
 #include "model/node/CNode.h"
 
 #include "framework/CSplineProperty.h"
@@ -333,6 +334,13 @@ struct SPropertyReader
         {
             return false;
         }
+        if (auto* pPatch = dynamic_cast<CUvPatchProperty*>(pProperty))
+        {
+            // Documents written before the patch had an element of its own hold a plain "Property"
+            // without the settings: it reads as the whole map, anywhere.
+            pPatch->Load(m_pXml);
+            return true;
+        }
         if (auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty))
         {
             bool bDamaged = false;
@@ -553,6 +561,15 @@ void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterfac
         if (!pProperty->IsSaved() || pObject->IsPropertyButton(pProperty) ||
             (bTemplate && SkippedInTemplate(pObject, pProperty)))
         {
+            continue;
+        }
+        if (const auto* pPatch = dynamic_cast<const CUvPatchProperty*>(pProperty))
+        {
+            // The patch's settings are its children; its Real value is only a change signal.
+            pXml->AddAndMoveToChildNode("UvPatchProperty");
+            pXml->WriteString("Name", pProperty->GetName());
+            pPatch->Save(pXml);
+            pXml->MoveToParent();
             continue;
         }
         auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty);

@@ -8,11 +8,11 @@
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
-#include "assets/CUvPatchProperty.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/generator/CUvPatchProperty.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "model/generator/MaterialColumns.h"
 #include "model/node/CNode.h"
 
-#include "assets/CUvPatchProperty.h"
+#include "model/generator/CUvPatchProperty.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"

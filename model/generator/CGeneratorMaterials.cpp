@@ -6,11 +6,11 @@
 #include "model/generator/MaterialColumns.h"
 #include "model/node/CNode.h"
 
-#include "assets/CUvPatchProperty.h"
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
+#include "model/generator/CUvPatchProperty.h"
 
 #include <omp.h>
 

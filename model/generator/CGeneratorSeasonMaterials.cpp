@@ -9,11 +9,11 @@
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
-#include "assets/CUvPatchProperty.h"
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
+#include "model/generator/CUvPatchProperty.h"
 
 #include <algorithm>
 
@@ -262,7 +262,8 @@ void CGenerator::GetAllMaterialsForProperty(int nRecord, CNode* pNode,
         }
         const float fWeight =
             EvaluateParentCurve(pNode, static_cast<CSplineProperty*>(pWeight), nullptr, 0.0f);
-        if (!(fWeight > 0.0f) || (pPatch->m_eVSetting == 1) != bUvSelector || pAssets == nullptr)
+        if (!(fWeight > 0.0f) || (pPatch->m_eVSetting == CUvPatchProperty::FIRST) != bUvSelector ||
+            pAssets == nullptr)
         {
             continue;
         }

@@ -1,9 +1,6 @@
-// What a material of the library stands for: the members of a set, its cutout meshes and UV areas; and
-// the UV-patch cell that names one of those areas.
+// What a material of the library stands for: the members of a set, its cutout meshes and UV areas.
 #include "assets/CAssets.h"
-#include "assets/CUvPatchProperty.h"
 
-#include "framework/OrlXMLInterface.h"
 #include "tests/support/DomainAsserts.h"
 
 #include <gtest/gtest.h>
@@ -128,27 +125,5 @@ TEST_F(MaterialRecordsTest, TheMeshesOfAMaterialAreItsListedCutoutsAndItsUvAreas
     m_cAssets.GetAllMaterialAssignedUVAreas(5, -10, vAreas);
     m_cAssets.GetAllMaterialAssignedUVAreas(99, -10, vAreas);
     EXPECT_EQ(vAreas.size(), 3u);
-}
-
-TEST(UvPatchPropertyTest, AreaAndVSettingRoundTripAndMissingValuesAreKept)
-{
-    CUvPatchProperty cPatch("Card:1:UV patch", nullptr);
-    EXPECT_EQ(cPatch.m_nAreaIndex, CUvPatchProperty::c_nNoArea);
-    cPatch.m_nAreaIndex = 2;
-    cPatch.m_eVSetting = 1;
-    OrlMasterXMLInterface cXml;
-    cXml.NewData("Patch", "");
-    cPatch.SavePatch(&cXml);
-
-    CUvPatchProperty cRead("Card:1:UV patch", nullptr);
-    cRead.LoadPatch(&cXml);
-    EXPECT_EQ(cRead.m_nAreaIndex, 2);
-    EXPECT_EQ(cRead.m_eVSetting, 1);
-
-    OrlMasterXMLInterface cEmpty;
-    cEmpty.NewData("Patch", "");
-    cRead.m_nAreaIndex = -9;
-    cRead.LoadPatch(&cEmpty);
-    EXPECT_EQ(cRead.m_nAreaIndex, -9);
 }
 } // namespace

@@ -10,11 +10,11 @@
 #include "ui/properties/CStiString.h"
 #include "ui/properties/CStiUvPatchButton.h"
 
-#include "assets/CUvPatchProperty.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "model/base/CDravolithBaseObject.h"
+#include "model/generator/CUvPatchProperty.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 
 #include "ui/properties/CScrollableToolbox.h"
 
-#include "assets/CUvPatchProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/generator/CUvPatchProperty.h"
 
 #include <QCursor>
 #include <QPushButton>

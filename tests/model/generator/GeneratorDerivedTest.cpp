@@ -1,7 +1,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
-#include "assets/CUvPatchProperty.h"
+#include "model/generator/CUvPatchProperty.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"

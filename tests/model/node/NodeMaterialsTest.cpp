@@ -263,7 +263,8 @@ TEST_P(AllMaterialsTest, EachRowGivesItsMaterialWithTheUvAreasItAsksFor)
     m_sTables.Add(GroupRecord("Card", false, false, true));
     Build();
     SetRow(0, 0, {1, 0.5f, static_cast<float>(sCase.m_nArea)});
-    static_cast<CUvPatchProperty*>(Group(0).GetProperty(0, 2))->m_eVSetting = sCase.m_nVSetting;
+    static_cast<CUvPatchProperty*>(Group(0).GetProperty(0, 2))->m_eVSetting =
+        static_cast<CUvPatchProperty::ESetting>(sCase.m_nVSetting);
 
     std::vector<CNode::SUvAwareMaterial> vOut(2);
     m_pGenerator->GetAllMaterialsForProperty(0, AddNode(1), vOut, sCase.m_bSelector);

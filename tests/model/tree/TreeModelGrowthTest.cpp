@@ -391,6 +391,8 @@ protected:
         for (CNode* pNode : pGenerator->GetNodes())
         {
             auto* pSubDiv = dynamic_cast<CSubDivNode*>(pNode);
+            if (pSubDiv == nullptr)
+                continue;
             sCounts.first += pSubDiv->m_nFrames.load();
             sCounts.second += pSubDiv->m_nSubDs.load();
         }

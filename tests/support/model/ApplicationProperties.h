@@ -5,7 +5,7 @@
 
 #include "model/generator/CGenerator.h"
 
-#include "assets/CUvPatchProperty.h"
+#include "model/generator/CUvPatchProperty.h"
 #include "tests/support/TestSysApp.h"
 
 #include <string>

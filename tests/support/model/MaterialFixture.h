@@ -9,9 +9,9 @@
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
-#include "assets/CUvPatchProperty.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
+#include "model/generator/CUvPatchProperty.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ValueFixture.h"
 

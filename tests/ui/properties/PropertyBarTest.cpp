@@ -17,7 +17,7 @@
 #include "tests/support/framework/TestContainer.h"
 #include "tests/support/model/EditDocument.h"
 
-#include "assets/CUvPatchProperty.h"
+#include "model/generator/CUvPatchProperty.h"
 #include "model/node/COffsetProperty.h"
 
 #include <QAbstractButton>

@@ -14,8 +14,8 @@
 #include "tests/support/framework/TestContainer.h"
 #include "tests/support/model/EditDocument.h"
 
-#include "assets/CUvPatchProperty.h"
 #include "framework/OrlMultiProperty.h"
+#include "model/generator/CUvPatchProperty.h"
 
 #include <QApplication>
 #include <QCheckBox>
