@@ -48,6 +48,18 @@ void TestSysApp::SetActiveDocument(IActiveDocument* document)
     m_pActiveDocument = document;
 }
 
+void TestSysApp::SetActiveDisplaySystem(OrlDisplaySystem* system)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_pActiveDisplaySystem = system;
+}
+
+OrlDisplaySystem* TestSysApp::GetActiveDisplaySystem()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_pActiveDisplaySystem;
+}
+
 bool TestSysApp::IsLoading() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);

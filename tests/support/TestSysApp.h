@@ -60,6 +60,10 @@ public:
     void RestorePreviousUndoBuffer() override;
     // Null: none. The document must stay alive until it is unset. Clear leaves it set.
     void SetActiveDocument(IActiveDocument* document);
+    // The display system that GetActiveDisplaySystem answers, as the active tree window's (not owned;
+    // null: none). It must stay alive until it is unset; Clear leaves it set.
+    void SetActiveDisplaySystem(OrlDisplaySystem* system);
+    OrlDisplaySystem* GetActiveDisplaySystem() override;
     bool IsLoading() const override;
     bool IsUndoing() const override;
     bool IsActualFileLoad() const override;
@@ -268,6 +272,7 @@ private:
     int m_nWindowPropertyShows = 0;
     std::string m_strPropertyBarFilter;
     IActiveDocument* m_pActiveDocument = nullptr;
+    OrlDisplaySystem* m_pActiveDisplaySystem = nullptr;
     bool m_bLoading = false;
     bool m_bUndoing = false;
     bool m_bActualFileLoad = false;

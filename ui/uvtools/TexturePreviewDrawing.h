@@ -1,0 +1,27 @@
+#pragma once
+// What the UV tools' OpenGL canvases share: the model whose texture-preview program they draw with (the
+// active tree window's), the flat GL state they start from, the checkerboard background and the
+// material's colour or opacity texture through the texture-preview program.
+//
+// Threading: GUI thread, with the canvas's context current.
+
+#include "assets/CAssets.h"
+
+class CTreeModel;
+
+// The active tree window's model; null without one (the command line, before a window opens).
+CTreeModel* ActiveTreeModel();
+// Lighting, culling, depth, normalisation, the ARB and GLSL programs, texturing, alpha test, blending,
+// colour material and multisampling off. The caller keeps the enable state it wants back.
+void PrepareFlatDrawing();
+// Cells of nCell pixels in the grey over a widget of the size, drawn where column + row is odd, so that
+// the bottom-left cell keeps the clear colour. Expects pixel coordinates on the matrices.
+void DrawCheckerboard(int nWidth, int nHeight, int nCell, float fGrey);
+// Writes the two map matrices of the shared constant block from the maps (packed as the previews and
+// editors pack them when bPreview is set, each with its grey flag).
+void WriteTexturePreviewMaps(const CAssets::SMaterial::SMap& sFirst, bool bFirstGrey,
+                             const CAssets::SMaterial::SMap& sSecond, bool bSecondGrey, bool bPreview);
+// The material's Color and Opacity texture bound, its Color (or Opacity) map written as both map
+// matrices, and the quad (0, 0) to (1, 1) drawn on the current matrices through the model's
+// texture-preview program, texture coordinates in attribute 4. Texturing is off again afterwards.
+void DrawTexturePreviewQuad(CTreeModel& cModel, CAssets::SMaterial& sMaterial, bool bOpacity);
