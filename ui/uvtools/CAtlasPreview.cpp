@@ -1,48 +1,562 @@
+// The atlas preview: view, the textured, outline and pick passes, picking, tools and keys.
+// The blend function of GL 1.4 and the program switch of GL 2.0, which Qt's headers would include without
+// their prototypes.
+#define GL_GLEXT_PROTOTYPES
 #include "ui/uvtools/CAtlasPreview.h"
+
+#include "ui/uvtools/TexturePreviewDrawing.h"
+#include "ui/view/CViewCursors.h"
+#include "ui/widgets/GlViewFormat.h"
+
+#include "framework/CShaderConstants.h"
+#include "framework/Orl3dCamera.h"
+#include "framework/OrlSysApp.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/tree/CTreeModel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLFramebufferObject>
+#include <QWheelEvent>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-CAtlasPreview::CAtlasPreview(QWidget* parent) : QWidget(parent)
+namespace
 {
+bool IsAdjusted(const SAtlasTransform& s)
+{
+    const float afFromIdentity[] = {s.m_fTranslateX, s.m_fTranslateY, s.m_fScaleX - 1.0f, s.m_fScaleY - 1.0f,
+                                    s.m_fRotate};
+    return std::any_of(std::begin(afFromIdentity), std::end(afFromIdentity),
+                       [](float f) { return !(std::fabs(f) < CAtlasPreview::c_fAdjusted); });
+}
+
+OrlVec2 Rotated(const OrlVec2& v, float fAngle)
+{
+    const float c = std::cos(fAngle);
+    const float s = std::sin(fAngle);
+    return OrlVec2(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
+// The atlas position of a point of the group's layout frame (already in its packing rotation).
+OrlVec2 AtlasPosition(const SChunkGroup& sGroup, const OrlVec2& q)
+{
+    const OrlVec2& vecSize = sGroup.m_vecOutSize;
+    const SAtlasTransform& a = sGroup.m_sAdjustment;
+    const float fExtentX = sGroup.m_vecMax.x - sGroup.m_vecMin.x;
+    const float fExtentY = sGroup.m_vecMax.y - sGroup.m_vecMin.y;
+    // A group of no extent sits at its packed position.
+    const float fX = fExtentX > 0.0f && std::isfinite(fExtentX)
+                         ? (q.x - sGroup.m_vecMin.x) * (vecSize.x / fExtentX)
+                         : 0.0f;
+    const float fY = fExtentY > 0.0f && std::isfinite(fExtentY)
+                         ? (q.y - sGroup.m_vecMin.y) * (vecSize.y / fExtentY)
+                         : 0.0f;
+    const OrlVec2 r((fX - vecSize.x * 0.5f) * a.m_fScaleX, (fY - vecSize.y * 0.5f) * a.m_fScaleY);
+    const OrlVec2 s = Rotated(r, a.m_fRotate);
+    return OrlVec2(s.x + vecSize.x * 0.5f + sGroup.m_vecOutPos.x + a.m_fTranslateX,
+                   s.y + vecSize.y * 0.5f + sGroup.m_vecOutPos.y + a.m_fTranslateY);
+}
+
+void Vertex(const OrlVec2& vecAtlas, const OrlVec2& vecTexCoord, bool bTextured)
+{
+    if (bTextured)
+    {
+        glVertexAttrib4f(4, vecTexCoord.x, vecTexCoord.y, 0.0f, 1.0f);
+        glVertexAttrib4f(5, 0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    glVertex2f(2.0f * vecAtlas.x - 1.0f, 2.0f * vecAtlas.y - 1.0f);
+}
+
+} // namespace
+
+void DrawGroup(const SChunkGroup* pGroup, bool bTextured)
+{
+    if (pGroup == nullptr)
+        return;
+    const SChunkGroup& sGroup = *pGroup;
+    const OrlVec2 vecMin = sGroup.m_vecMin;
+    const OrlVec2 vecMax = sGroup.m_vecMax;
+    if (!(vecMin.x <= vecMax.x) || !(vecMin.y <= vecMax.y))
+        return;
+    const SAtlasTransform& a = sGroup.m_sAdjustment;
+    glBegin(GL_QUADS);
+    if (sGroup.m_bFullHeight)
+    {
+        // A group that wraps in V spans the atlas height and moves and scales only across.
+        const float x0 = sGroup.m_vecOutPos.x + a.m_fTranslateX;
+        const float x1 = x0 + sGroup.m_vecOutSize.x * a.m_fScaleX;
+        Vertex(OrlVec2(x0, 0.0f), OrlVec2(vecMin.x, 0.0f), bTextured);
+        Vertex(OrlVec2(x1, 0.0f), OrlVec2(vecMax.x, 0.0f), bTextured);
+        Vertex(OrlVec2(x1, 1.0f), OrlVec2(vecMax.x, 1.0f), bTextured);
+        Vertex(OrlVec2(x0, 1.0f), OrlVec2(vecMin.x, 1.0f), bTextured);
+    }
+    else
+    {
+        const OrlVec2 avecCorners[4] = {vecMin, OrlVec2(vecMax.x, vecMin.y), vecMax,
+                                        OrlVec2(vecMin.x, vecMax.y)};
+        for (const OrlVec2& vecCorner : avecCorners)
+        {
+            // The bounds are in the packing rotation; the texture coordinates are the unrotated point.
+            Vertex(AtlasPosition(sGroup, vecCorner), Rotated(vecCorner, -sGroup.m_fAngle), bTextured);
+        }
+    }
+    glEnd();
+}
+
+CAtlasPreview::CAtlasPreview(QWidget* parent) : QOpenGLWidget(parent)
+{
+    setFormat(ViewSurfaceFormat(0));
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(64, 64);
+}
+
+CAtlasPreview::~CAtlasPreview()
+{
+    if (m_pPickBuffer != nullptr && context() != nullptr)
+    {
+        makeCurrent();
+        delete m_pPickBuffer;
+        m_pPickBuffer = nullptr;
+        doneCurrent();
+    }
+    delete m_pPickBuffer;
 }
 
 void CAtlasPreview::SetAtlas(std::string strName)
 {
     m_strAtlas = std::move(strName);
+    for (auto& sEntry : m_mapGroups)
+        sEntry.second.m_sAdjustment.m_bFlag = false;
     update();
 }
 
 void CAtlasPreview::SetCurrentTool(ETool eTool)
 {
     m_eCurrentTool = eTool;
+    update();
 }
 
 void CAtlasPreview::GetAtlasAdjustments(std::map<std::string, SAtlasTransform>& mapAdjustments) const
 {
     mapAdjustments.clear();
     for (const auto& sEntry : m_mapAdjustments)
-    {
-        const SAtlasTransform& s = sEntry.second;
-        const float afFromIdentity[] = {s.m_fTranslateX, s.m_fTranslateY, s.m_fScaleX - 1.0f,
-                                        s.m_fScaleY - 1.0f, s.m_fRotate};
-        const bool bMoved = std::any_of(std::begin(afFromIdentity), std::end(afFromIdentity),
-                                        [](float f) { return !(std::fabs(f) < 1e-5f); });
-        if (bMoved)
+        if (IsAdjusted(sEntry.second))
             mapAdjustments.insert(sEntry);
+    for (const auto& sEntry : m_mapGroups)
+    {
+        const std::string strName = sEntry.first.GetName();
+        if (IsAdjusted(sEntry.second.m_sAdjustment))
+            mapAdjustments[strName] = sEntry.second.m_sAdjustment;
+        else
+            mapAdjustments.erase(strName);
     }
 }
 
 void CAtlasPreview::SetAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapAdjustments)
 {
     m_mapAdjustments = mapAdjustments;
+    ApplyAdjustments(m_mapGroups, mapAdjustments);
     update();
 }
 
 void CAtlasPreview::ResetAtlasAdjustments()
 {
     m_mapAdjustments.clear();
+    for (auto& sEntry : m_mapGroups)
+    {
+        SAtlasTransform& s = sEntry.second.m_sAdjustment;
+        const bool bSelected = s.m_bFlag;
+        s = SAtlasTransform();
+        s.m_bFlag = bSelected;
+    }
+    update();
+}
+
+const CAssets::SMaterial* CAtlasPreview::MaterialOf(const SChunkGroupKey& sKey) const
+{
+    if (sKey.m_nMaterial > 0)
+    {
+        if (m_pGeometry == nullptr)
+            return nullptr;
+        const CTreeGeometry::MaterialMap& mapMaterials = m_pGeometry->GetMaterials();
+        const auto it = mapMaterials.find(sKey.m_nMaterial);
+        return it != mapMaterials.end() ? &it->second : nullptr;
+    }
+    return m_pModel != nullptr ? &m_pModel->GetAssets()->GetDefaultMaterial() : nullptr;
+}
+
+bool CAtlasPreview::BelongsToCurrentAtlas(const SChunkGroupKey& sKey) const
+{
+    const CAssets::SMaterial* pMaterial = MaterialOf(sKey);
+    const std::string strAtlas = pMaterial != nullptr ? pMaterial->m_strAtlasName : std::string();
+    return strAtlas == m_strAtlas;
+}
+
+bool CAtlasPreview::IsShown(const SChunkGroupKey& sKey) const
+{
+    return (m_pGeometry != nullptr && !m_pGeometry->m_sOptions.AtlasAllowSeparate) ||
+           BelongsToCurrentAtlas(sKey);
+}
+
+void CAtlasPreview::ViewExtents(float& fEx, float& fEy) const
+{
+    const float fW = static_cast<float>(std::max(1, width()));
+    const float fH = static_cast<float>(std::max(1, height()));
+    fEx = fH > fW ? 1.0f : fW / fH;
+    fEy = fH > fW ? fH / fW : 1.0f;
+}
+
+void CAtlasPreview::ClampPan()
+{
+    float fEx = 1.0f;
+    float fEy = 1.0f;
+    ViewExtents(fEx, fEy);
+    if (!std::isfinite(m_fZoom) || m_fZoom < 1.0f)
+        m_fZoom = 1.0f;
+    const float fLimitX = std::max(m_fZoom - fEx, 0.0f) / fEx / m_fZoom;
+    const float fLimitY = std::max(m_fZoom - fEy, 0.0f) / fEy / m_fZoom;
+    m_vecPan.x = std::isfinite(m_vecPan.x) ? std::max(-fLimitX, std::min(fLimitX, m_vecPan.x)) : 0.0f;
+    m_vecPan.y = std::isfinite(m_vecPan.y) ? std::max(-fLimitY, std::min(fLimitY, m_vecPan.y)) : 0.0f;
+}
+
+void CAtlasPreview::SetUpView(float fEx, float fEy) const
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-fEx, fEx, -fEy, fEy, -2.0, 2.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glScalef(m_fZoom, m_fZoom, 1.0f);
+    glTranslatef(fEx * m_vecPan.x, fEy * m_vecPan.y, 0.0f);
+}
+
+int CAtlasPreview::PickSide(int nWidth, int nHeight)
+{
+    const int m = std::min(nWidth, nHeight) / 4;
+    if (m <= 0)
+        return 1;
+    int n = 1;
+    while (n <= m)
+        n *= 2;
+    return n;
+}
+
+void CAtlasPreview::paintGL()
+{
+    if (!isVisible())
+        return;
+    const float fRatio = static_cast<float>(devicePixelRatioF());
+    const int nW = static_cast<int>(static_cast<float>(width()) * fRatio);
+    const int nH = static_cast<int>(static_cast<float>(height()) * fRatio);
+    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT |
+                 GL_POLYGON_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT);
+    PrepareFlatDrawing();
+    glViewport(0, 0, nW, nH);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ClampPan();
+    float fEx = 1.0f;
+    float fEy = 1.0f;
+    ViewExtents(fEx, fEy);
+    SetUpView(fEx, fEy);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+
+    // Textured pass: a selected group writes 1 into the stencil where it is filled.
+    glEnable(GL_TEXTURE_2D);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    for (const auto& sEntry : m_mapGroups)
+    {
+        if (!IsShown(sEntry.first))
+            continue;
+        const CAssets::SMaterial* pMaterial = MaterialOf(sEntry.first);
+        static const CAssets::SMaterial c_sEmpty;
+        const CAssets::SMaterial& sMaterial = pMaterial != nullptr ? *pMaterial : c_sEmpty;
+        const unsigned int uiTexture = sMaterial.m_aTextures[0].m_uiTexture;
+        CShaderConstants::BindTexture(uiTexture, 0, false, false);
+        glBindTexture(GL_TEXTURE_2D, uiTexture);
+        WriteTexturePreviewMaps(sMaterial.m_aMaps[MAP_COLOR], false, sMaterial.m_aMaps[MAP_OPACITY], false,
+                                false);
+        const OrlVec3& vecTint = sMaterial.m_aMaps[MAP_COLOR].m_vecColor;
+        glColor4f(vecTint.x, vecTint.y, vecTint.z, 1.0f);
+        glVertexAttrib4f(11, vecTint.x, vecTint.y, vecTint.z, 1.0f);
+        if (sEntry.second.m_sAdjustment.m_bFlag)
+            glEnable(GL_STENCIL_TEST);
+        if (m_pModel != nullptr)
+            m_pModel->StartTexturePreviewShader();
+        DrawGroup(&sEntry.second, true);
+        glDisable(GL_STENCIL_TEST);
+    }
+    if (m_pModel != nullptr)
+        m_pModel->StopTexturePreviewShader();
+    glUseProgram(0);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+
+    // Outline pass: wide yellow lines only outside the selected groups' own fill.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glLineWidth(5.0f);
+    glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
+    for (const auto& sEntry : m_mapGroups)
+        if (IsShown(sEntry.first) && sEntry.second.m_sAdjustment.m_bFlag)
+            DrawGroup(&sEntry.second, false);
+    glDisable(GL_STENCIL_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    DrawPickPass(fEx, fEy);
+    glPopAttrib();
+}
+
+void CAtlasPreview::DrawPickPass(float fEx, float fEy)
+{
+    const int n = PickSide(width(), height());
+    if (m_pPickBuffer != nullptr && m_pPickBuffer->width() != n)
+    {
+        delete m_pPickBuffer;
+        m_pPickBuffer = nullptr;
+    }
+    if (m_pPickBuffer == nullptr)
+    {
+        QOpenGLFramebufferObjectFormat cFormat;
+        cFormat.setMipmap(false);
+        cFormat.setSamples(0);
+        cFormat.setTextureTarget(GL_TEXTURE_2D);
+        cFormat.setInternalTextureFormat(GL_RGBA);
+        m_pPickBuffer = new QOpenGLFramebufferObject(n, n, cFormat);
+    }
+    if (!m_pPickBuffer->isValid() || !m_pPickBuffer->bind())
+        return;
+    glUseProgram(0);
+    glViewport(0, 0, n, n);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, -2.0, 2.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glScalef(m_fZoom, m_fZoom, 1.0f);
+    glTranslatef(fEx * m_vecPan.x, fEy * m_vecPan.y, 0.0f);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LINE_SMOOTH);
+    unsigned int uiColour = c_nFirstPickColour;
+    for (const auto& sEntry : m_mapGroups)
+    {
+        if (!BelongsToCurrentAtlas(sEntry.first))
+            continue;
+        glColor4ub(static_cast<GLubyte>(uiColour & 0xFF), static_cast<GLubyte>((uiColour >> 8) & 0xFF),
+                   static_cast<GLubyte>((uiColour >> 16) & 0xFF), 255);
+        DrawGroup(&sEntry.second, false);
+        ++uiColour;
+    }
+    m_pPickBuffer->release();
+    m_cPickImage = m_pPickBuffer->toImage();
+}
+
+void CAtlasPreview::Pick(const QPoint& cPoint, bool bAdd)
+{
+    m_nLastX = cPoint.x();
+    m_nLastY = cPoint.y();
+    if (m_cPickImage.width() <= 0)
+    {
+        update();
+        return;
+    }
+    const int nW = width();
+    const int nH = height();
+    const int e = std::min(nW, nH);
+    int nOffsetX = 0;
+    int nOffsetY = 0;
+    if (nW >= nH + 2)
+        nOffsetX = (nW - nH) / 2;
+    else if (nH >= nW + 2)
+        nOffsetY = (nH - nW) / 2;
+    int nPicked = -1;
+    if (e > 0)
+    {
+        const int nPx =
+            static_cast<int>(static_cast<long long>(m_cPickImage.width()) * (cPoint.x() - nOffsetX) / e);
+        const int nPy =
+            static_cast<int>(static_cast<long long>(m_cPickImage.height()) * (cPoint.y() - nOffsetY) / e);
+        // Outside the central square nothing is picked.
+        if (cPoint.x() >= nOffsetX && cPoint.y() >= nOffsetY && nPx >= 0 && nPy >= 0 &&
+            nPx < m_cPickImage.width() && nPy < m_cPickImage.height())
+        {
+            const QRgb uiPixel = m_cPickImage.pixel(nPx, nPy);
+            nPicked = qRed(uiPixel) + 256 * qGreen(uiPixel) + 65536 * qBlue(uiPixel) - c_nFirstPickColour;
+        }
+    }
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const bool bCtrl = pApp != nullptr && const_cast<OrlSysApp*>(pApp)->IsCtrlDown();
+    int i = 0;
+    for (auto& sEntry : m_mapGroups)
+    {
+        if (!BelongsToCurrentAtlas(sEntry.first))
+            continue;
+        const bool bHit = i++ == nPicked;
+        bool& bSelected = sEntry.second.m_sAdjustment.m_bFlag;
+        if (!bCtrl)
+            bSelected = bHit;
+        else if (bHit)
+            bSelected = bAdd ? true : !bSelected;
+    }
+    update();
+}
+
+void CAtlasPreview::EditSelection(float fDx, float fDy)
+{
+    for (auto& sEntry : m_mapGroups)
+    {
+        SChunkGroup& sGroup = sEntry.second;
+        if (!sGroup.m_sAdjustment.m_bFlag || !IsShown(sEntry.first))
+            continue;
+        SAtlasTransform& a = sGroup.m_sAdjustment;
+        const float fGroupDy = sGroup.m_bFullHeight ? 0.0f : fDy;
+        switch (m_eCurrentTool)
+        {
+            case TOOL_TRANSLATE:
+                a.m_fTranslateX += fDx;
+                a.m_fTranslateY += fGroupDy;
+                break;
+            case TOOL_ROTATE:
+                a.m_fRotate += fGroupDy;
+                break;
+            case TOOL_SCALE_UNIFORM:
+                if (!sGroup.m_bFullHeight)
+                {
+                    const float d = std::fabs(fDx) < std::fabs(fDy) ? fDy : fDx;
+                    a.m_fScaleX += 0.25f * d;
+                    a.m_fScaleY += 0.25f * d;
+                }
+                break;
+            case TOOL_SCALE:
+                a.m_fScaleX += 0.25f * fDx;
+                a.m_fScaleY += 0.25f * fGroupDy;
+                break;
+        }
+    }
+}
+
+void CAtlasPreview::mousePressEvent(QMouseEvent* pEvent)
+{
+    m_nLastX = pEvent->x();
+    m_nLastY = pEvent->y();
+    if (pEvent->button() == Qt::LeftButton)
+        m_bPickPending = true;
+    pEvent->accept();
+}
+
+void CAtlasPreview::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    if (m_bPickPending)
+    {
+        Pick(pEvent->pos(), true);
+        m_bPickPending = false;
+    }
+    const float e = static_cast<float>(std::max(1, std::min(width(), height())));
+    float fDx = static_cast<float>(pEvent->x() - m_nLastX) / e;
+    float fDy = -static_cast<float>(pEvent->y() - m_nLastY) / e;
+    m_nLastX = pEvent->x();
+    m_nLastY = pEvent->y();
+    bool bTranslate = false;
+    bool bRotate = false;
+    bool bZoom = false;
+    Orl3dCamera::GetReverseStates(bTranslate, bRotate, bZoom);
+    const Qt::MouseButtons eButtons = pEvent->buttons();
+    const bool bMiddle = (eButtons & Qt::MiddleButton) != 0;
+    if (bMiddle && (eButtons & Qt::LeftButton) != 0)
+    {
+        setCursor(Qt::SizeVerCursor);
+        m_fZoom = std::max(1.0f, m_fZoom + (bZoom ? -0.01f : 0.01f) * fDy);
+    }
+    else if (bMiddle)
+    {
+        setCursor(CViewCursors::Get().GetSizeAllCursor());
+        const float k = (bTranslate ? -2.0f : 2.0f) / m_fZoom;
+        m_vecPan.x += k * fDx;
+        m_vecPan.y += k * fDy;
+    }
+    else if ((eButtons & (Qt::LeftButton | Qt::RightButton)) != 0)
+    {
+        EditSelection(fDx / m_fZoom, fDy / m_fZoom);
+    }
+    pEvent->accept();
+    update();
+}
+
+void CAtlasPreview::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    if (m_bPickPending)
+        Pick(pEvent->pos(), false);
+    if (pEvent->button() == Qt::LeftButton)
+        m_bPickPending = false;
+    setCursor(Qt::ArrowCursor);
+    pEvent->accept();
+    update();
+}
+
+void CAtlasPreview::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    if ((pEvent->buttons() & Qt::LeftButton) != 0)
+    {
+        m_vecPan = OrlVec2(0.0f, 0.0f);
+        m_fZoom = 1.0f;
+    }
+    pEvent->accept();
+    update();
+}
+
+void CAtlasPreview::wheelEvent(QWheelEvent* pEvent)
+{
+    bool bTranslate = false;
+    bool bRotate = false;
+    bool bZoom = false;
+    Orl3dCamera::GetReverseStates(bTranslate, bRotate, bZoom);
+    const float fStep = 0.001f * static_cast<float>(pEvent->angleDelta().y());
+    m_fZoom = std::max(1.0f, m_fZoom + (bZoom ? fStep : -fStep));
+    pEvent->accept();
+    update();
+}
+
+void CAtlasPreview::keyReleaseEvent(QKeyEvent* pEvent)
+{
+    if (pEvent->isAutoRepeat())
+        return;
+    switch (pEvent->key())
+    {
+        case Qt::Key_W:
+            m_eCurrentTool = TOOL_TRANSLATE;
+            break;
+        case Qt::Key_E:
+            m_eCurrentTool = TOOL_ROTATE;
+            break;
+        case Qt::Key_R:
+            m_eCurrentTool = m_eCurrentTool == TOOL_SCALE_UNIFORM ? TOOL_SCALE : TOOL_SCALE_UNIFORM;
+            break;
+        default:
+            QOpenGLWidget::keyReleaseEvent(pEvent);
+            return;
+    }
+    emit ToolChanged();
     update();
 }
