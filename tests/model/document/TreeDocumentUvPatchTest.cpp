@@ -58,6 +58,16 @@ protected:
         return pGenerator != nullptr ? dynamic_cast<CUvPatchProperty*>(pGenerator->GetProperty(c_szPatch))
                                      : nullptr;
     }
+    // The generator's patch set to area 1, placement First.
+    bool ChooseSecondAreaFirst()
+    {
+        auto* pPatch = dynamic_cast<CUvPatchProperty*>(m_pGenerator->GetProperty(c_szPatch));
+        if (pPatch == nullptr)
+            return false;
+        pPatch->m_nAreaIndex = 1;
+        pPatch->SetVSetting(CUvPatchProperty::FIRST);
+        return true;
+    }
     std::string DocumentText()
     {
         OrlMasterXMLInterface cXml;
@@ -84,10 +94,7 @@ protected:
 
 TEST_F(TreeDocumentUvPatchTest, TheDocumentWritesThePatchAsItsOwnElementAndReadsItBack)
 {
-    auto* pPatch = dynamic_cast<CUvPatchProperty*>(m_pGenerator->GetProperty(c_szPatch));
-    ASSERT_NE(pPatch, nullptr);
-    pPatch->m_nAreaIndex = 1;
-    pPatch->SetVSetting(CUvPatchProperty::FIRST);
+    ASSERT_TRUE(ChooseSecondAreaFirst());
 
     pugi::xml_document cDoc;
     ASSERT_TRUE(cDoc.load_string(DocumentText().c_str()));
@@ -121,10 +128,7 @@ TEST_F(TreeDocumentUvPatchTest, TheDocumentWritesThePatchAsItsOwnElementAndReads
 
 TEST_F(TreeDocumentUvPatchTest, APatchWrittenAsAPlainPropertyReadsAsTheWholeMapAnywhere)
 {
-    auto* pPatch = dynamic_cast<CUvPatchProperty*>(m_pGenerator->GetProperty(c_szPatch));
-    ASSERT_NE(pPatch, nullptr);
-    pPatch->m_nAreaIndex = 1;
-    pPatch->SetVSetting(CUvPatchProperty::FIRST);
+    ASSERT_TRUE(ChooseSecondAreaFirst());
 
     // The earlier form: a "Property" with the Real value and no settings.
     pugi::xml_document cDoc;

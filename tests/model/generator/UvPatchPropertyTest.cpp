@@ -7,7 +7,6 @@
 #include "model/tree/CTreeModel.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/CountingGenerator.h"
-#include "tests/support/model/ValueFixture.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -23,9 +22,6 @@ protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
-        m_sTables.m_vSeedNames = {"Random Seeds:Base"};
-        m_pTemplate = std::make_unique<dvtest::CValueNode>(&m_sTables);
-        m_pGenerator = std::make_unique<dvtest::CCountingGenerator>(&m_cModel, m_pTemplate.get());
         // Material 40 with two UV areas; material 41 without any.
         CAssets& cAssets = *m_cModel.GetAssets();
         CAssets::SMaterial& sBark = cAssets.Materials()[cAssets.MakeNewMaterial("Bark", 40)];
@@ -44,10 +40,9 @@ protected:
         return pPatch;
     }
 
-    dvtest::SKindTables m_sTables;
-    CTreeModel m_cModel;
-    std::unique_ptr<dvtest::CValueNode> m_pTemplate;
-    std::unique_ptr<dvtest::CCountingGenerator> m_pGenerator;
+    dvtest::SCountingGeneratorSetup m_sSetup;
+    CTreeModel& m_cModel = m_sSetup.m_cModel;
+    std::unique_ptr<dvtest::CCountingGenerator>& m_pGenerator = m_sSetup.m_pGenerator;
 };
 
 TEST_F(UvPatchPropertyTest, TheLabelSummarisesAreaAndPlacementBehindTheGroupPath)

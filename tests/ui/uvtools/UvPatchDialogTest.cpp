@@ -9,7 +9,6 @@
 #include "model/tree/CTreeModel.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/CountingGenerator.h"
-#include "tests/support/model/ValueFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,9 +28,6 @@ protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
-        m_sTables.m_vSeedNames = {"Random Seeds:Base"};
-        m_pTemplate = std::make_unique<dvtest::CValueNode>(&m_sTables);
-        m_pGenerator = std::make_unique<dvtest::CCountingGenerator>(&m_cModel, m_pTemplate.get());
         m_pPatch = m_pGenerator->CreateUvPatchProperty("Mat:0:UV patch");
         ASSERT_NE(m_pPatch, nullptr);
     }
@@ -63,10 +59,9 @@ protected:
         return vEntries;
     }
 
-    dvtest::SKindTables m_sTables;
-    CTreeModel m_cModel;
-    std::unique_ptr<dvtest::CValueNode> m_pTemplate;
-    std::unique_ptr<dvtest::CCountingGenerator> m_pGenerator;
+    dvtest::SCountingGeneratorSetup m_sSetup;
+    CTreeModel& m_cModel = m_sSetup.m_cModel;
+    std::unique_ptr<dvtest::CCountingGenerator>& m_pGenerator = m_sSetup.m_pGenerator;
     CUvPatchProperty* m_pPatch = nullptr;
 };
 
