@@ -53,7 +53,8 @@ static void BM_AtlasPreviewPaint2000Groups(benchmark::State& state)
         SChunkGroupKey sKey;
         sKey.m_uiControl = static_cast<std::uint64_t>(i);
         SChunkGroup& sGroup = cPreview.m_mapGroups[sKey];
-        sGroup.m_vecOutPos = OrlVec2(fCell * static_cast<float>(i % c_nSide), fCell * static_cast<float>(i / c_nSide));
+        sGroup.m_vecOutPos =
+            OrlVec2(fCell * static_cast<float>(i % c_nSide), fCell * static_cast<float>(i / c_nSide));
         sGroup.m_vecOutSize = OrlVec2(fCell * 0.9f, fCell * 0.9f);
         sGroup.m_vecMin = OrlVec2(0.0f, 0.0f);
         sGroup.m_vecMax = OrlVec2(1.0f, 1.0f);
@@ -107,7 +108,8 @@ static void BM_UvCanvasCornerDragRepaint4096(benchmark::State& state)
         const OrlVec3 p = cCanvas.GetTextureToScreen() * OrlVec3(u, v, 0.0f);
         return QPoint(static_cast<int>(p.x), cCanvas.height() - static_cast<int>(p.y));
     };
-    const auto Send = [&](QEvent::Type eType, const QPoint& cAt, Qt::MouseButton eButton, Qt::MouseButtons eButtons)
+    const auto Send =
+        [&](QEvent::Type eType, const QPoint& cAt, Qt::MouseButton eButton, Qt::MouseButtons eButtons)
     {
         QMouseEvent cEvent(eType, cAt, cCanvas.mapToGlobal(cAt), eButton, eButtons, Qt::NoModifier);
         QApplication::sendEvent(&cCanvas, &cEvent);

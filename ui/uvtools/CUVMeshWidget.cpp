@@ -72,9 +72,8 @@ float ClampPan(float fPan, float fT, float fZoom)
 } // namespace
 
 CUVMeshWidget::CUVMeshWidget(QWidget* pParent)
-    : QOpenGLWidget(pParent),
-      m_vCorners{OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 0.0f),
-                 OrlVec3(0.0f, 1.0f, 0.0f)}
+    : QOpenGLWidget(pParent), m_vCorners{OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f),
+                                         OrlVec3(1.0f, 1.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f)}
 {
     setFormat(ViewSurfaceFormat(0));
     setFocusPolicy(Qt::StrongFocus);
@@ -479,7 +478,8 @@ void CUVMeshWidget::DragTo(const OrlVec3& vecScreen)
             if (m_nMode == MODE_VERTICAL)
                 DragVertical(m_nHotHandle, vecTexture);
             else
-                m_vCorners[static_cast<std::size_t>(m_nHotHandle)] = OrlVec3(vecTexture.x, vecTexture.y, 0.0f);
+                m_vCorners[static_cast<std::size_t>(m_nHotHandle)] =
+                    OrlVec3(vecTexture.x, vecTexture.y, 0.0f);
         }
     }
     m_nLastX = static_cast<int>(std::lround(vecReached.x));
@@ -570,8 +570,8 @@ void CUVMeshWidget::DragBox(int nCorner, const OrlVec3& vecMouse)
         const float f3 = Length(s3);
         if (!(fQ > 1e-4f) || !(f1 > 1e-4f) || !(f3 > 1e-4f))
             return;
-        const float fAngle = std::atan2(q.x * vecToMouse.y - q.y * vecToMouse.x,
-                                        q.x * vecToMouse.x + q.y * vecToMouse.y);
+        const float fAngle =
+            std::atan2(q.x * vecToMouse.y - q.y * vecToMouse.x, q.x * vecToMouse.x + q.y * vecToMouse.y);
         const float fCos = std::cos(fAngle);
         const float fSin = std::sin(fAngle);
         const auto Turned = [&](const OrlVec3& s, float fLength)

@@ -95,7 +95,8 @@ private:
     void DragBox(int nCorner, const OrlVec3& vecScreen);
     // Paint steps.
     void DrawOverlay(int nWidth, int nHeight);
-    void DrawCircle(const OrlVec3& vecCentre, float fRadius, const OrlVec4& vecColour, const OrlVec4& vecOutline);
+    void DrawCircle(const OrlVec3& vecCentre, float fRadius, const OrlVec4& vecColour,
+                    const OrlVec4& vecOutline);
 
     int m_nLastX = 0;
     int m_nLastY = 0;

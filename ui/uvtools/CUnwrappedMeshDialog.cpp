@@ -59,8 +59,8 @@ CUnwrappedMeshDialog* CUnwrappedMeshDialog::Get(bool bRecreate, QWidget* pParent
 }
 
 CUnwrappedMeshDialog::CUnwrappedMeshDialog(QWidget* pParent)
-    : QDialog(pParent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint), m_fnMaxRenderbufferSize(QueryMaxRenderbufferSize),
-      m_pUi(new Ui_UnwrappedMeshDialog)
+    : QDialog(pParent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint),
+      m_fnMaxRenderbufferSize(QueryMaxRenderbufferSize), m_pUi(new Ui_UnwrappedMeshDialog)
 {
     m_pUi->setupUi(this);
     // The two choices share one group box: each is a group of its own.
@@ -196,7 +196,7 @@ int CUnwrappedMeshDialog::GetControlBy() const
     if (m_pUi->m_pControlGenerator->isChecked())
         return SUnwrapSettings::CONTROL_BY_GENERATOR;
     return m_pUi->m_pControlGeometryType->isChecked() ? SUnwrapSettings::CONTROL_BY_GEOMETRY_TYPE
-                                                       : SUnwrapSettings::CONTROL_BY_MATERIAL;
+                                                      : SUnwrapSettings::CONTROL_BY_MATERIAL;
 }
 
 bool CUnwrappedMeshDialog::GetUnwrapByIndex(int nIndex) const

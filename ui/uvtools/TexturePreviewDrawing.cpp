@@ -16,7 +16,8 @@
 CTreeModel* ActiveTreeModel()
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    auto* pDocument = pApp != nullptr ? dynamic_cast<CTreeDocument*>(pApp->GetActiveDisplaySystem()) : nullptr;
+    auto* pDocument =
+        pApp != nullptr ? dynamic_cast<CTreeDocument*>(pApp->GetActiveDisplaySystem()) : nullptr;
     return pDocument != nullptr ? &pDocument->GetModel() : nullptr;
 }
 

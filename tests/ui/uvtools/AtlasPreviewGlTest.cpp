@@ -84,7 +84,8 @@ protected:
     }
     static void Move(QWidget& cWidget, const QPoint& cAt, Qt::MouseButtons eButtons)
     {
-        QMouseEvent cMove(QEvent::MouseMove, cAt, cWidget.mapToGlobal(cAt), Qt::NoButton, eButtons, Qt::NoModifier);
+        QMouseEvent cMove(QEvent::MouseMove, cAt, cWidget.mapToGlobal(cAt), Qt::NoButton, eButtons,
+                          Qt::NoModifier);
         QApplication::sendEvent(&cWidget, &cMove);
     }
     // The first move picks (and takes its point as the last one); the next moves drag.
@@ -225,9 +226,11 @@ TEST_F(AtlasPreviewGlTest, KeysSwitchToolsAndRAlternatesBetweenTheScales)
         Qt::Key eKey;
         CAtlasPreview::ETool eTool;
     };
-    for (const SStep& sStep : {SStep{Qt::Key_R, CAtlasPreview::TOOL_SCALE_UNIFORM}, SStep{Qt::Key_R, CAtlasPreview::TOOL_SCALE},
-                               SStep{Qt::Key_R, CAtlasPreview::TOOL_SCALE_UNIFORM}, SStep{Qt::Key_E, CAtlasPreview::TOOL_ROTATE},
-                               SStep{Qt::Key_R, CAtlasPreview::TOOL_SCALE_UNIFORM}, SStep{Qt::Key_W, CAtlasPreview::TOOL_TRANSLATE}})
+    for (const SStep& sStep :
+         {SStep{Qt::Key_R, CAtlasPreview::TOOL_SCALE_UNIFORM}, SStep{Qt::Key_R, CAtlasPreview::TOOL_SCALE},
+          SStep{Qt::Key_R, CAtlasPreview::TOOL_SCALE_UNIFORM}, SStep{Qt::Key_E, CAtlasPreview::TOOL_ROTATE},
+          SStep{Qt::Key_R, CAtlasPreview::TOOL_SCALE_UNIFORM},
+          SStep{Qt::Key_W, CAtlasPreview::TOOL_TRANSLATE}})
     {
         QTest::keyClick(pPreview.get(), sStep.eKey);
         EXPECT_EQ(pPreview->GetCurrentTool(), sStep.eTool) << sStep.eKey;

@@ -64,11 +64,13 @@ protected:
     static QPoint At(const CUVMeshWidget& cCanvas, float u, float v)
     {
         const OrlVec3 p = cCanvas.GetTextureToScreen() * OrlVec3(u, v, 0.0f);
-        return QPoint(static_cast<int>(std::lround(p.x)), cCanvas.height() - static_cast<int>(std::lround(p.y)));
+        return QPoint(static_cast<int>(std::lround(p.x)),
+                      cCanvas.height() - static_cast<int>(std::lround(p.y)));
     }
     static void Move(QWidget& cWidget, const QPoint& cAt, Qt::MouseButtons eButtons)
     {
-        QMouseEvent cMove(QEvent::MouseMove, cAt, cWidget.mapToGlobal(cAt), Qt::NoButton, eButtons, Qt::NoModifier);
+        QMouseEvent cMove(QEvent::MouseMove, cAt, cWidget.mapToGlobal(cAt), Qt::NoButton, eButtons,
+                          Qt::NoModifier);
         QApplication::sendEvent(&cWidget, &cMove);
     }
     // Hovers to the start (picking the handle), presses, moves in steps to the end and releases.
@@ -135,7 +137,8 @@ TEST_F(UvCanvasTest, BoxMovesByItsPivotAndKeepsItsCornersWhenASideWouldVanish)
     pCanvas->m_nMode = CUVMeshWidget::MODE_BOX;
     SetCorners(*pCanvas, c_vSquare);
     Drag(*pCanvas, At(*pCanvas, 0.2f, 0.2f), At(*pCanvas, 0.3f, 0.25f));
-    ExpectCorners(*pCanvas, {{0.3f, 0.25f}, {0.7f, 0.25f}, {0.7f, 0.65f}, {0.3f, 0.65f}}, "box moved by corner 0");
+    ExpectCorners(*pCanvas, {{0.3f, 0.25f}, {0.7f, 0.25f}, {0.7f, 0.65f}, {0.3f, 0.65f}},
+                  "box moved by corner 0");
 
     // Corner 1 dragged onto the pivot: no direction, the corners stay.
     SetCorners(*pCanvas, c_vSquare);
@@ -276,7 +279,8 @@ protected:
     }
     CAssets& Assets() { return *m_cDocument.GetModel().GetAssets(); }
     CAssets::SMaterial& Material() { return *Assets().FindMaterial(m_nId); }
-    template <class T> T* Child(const char* szName) const
+    template <class T>
+    T* Child(const char* szName) const
     {
         T* pChild = m_pDialog->findChild<T*>(szName);
         EXPECT_NE(pChild, nullptr) << szName;

@@ -44,13 +44,17 @@ protected:
         dvtest::SysApp().Clear();
     }
 
-    template <class T> T* Child(const char* szName) const
+    template <class T>
+    T* Child(const char* szName) const
     {
         T* pChild = m_pDialog->findChild<T*>(szName);
         EXPECT_NE(pChild, nullptr) << szName;
         return pChild;
     }
-    void Click(const char* szButton) const { QTest::mouseClick(Child<QRadioButton>(szButton), Qt::LeftButton); }
+    void Click(const char* szButton) const
+    {
+        QTest::mouseClick(Child<QRadioButton>(szButton), Qt::LeftButton);
+    }
     std::string SizeLabel() const { return Child<QLabel>("m_pSizeLabel")->text().toStdString(); }
     // The labels of the rows after the header and the line.
     std::vector<std::string> RowNames() const
