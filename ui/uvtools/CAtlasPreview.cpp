@@ -406,8 +406,8 @@ void CAtlasPreview::Pick(const QPoint& cPoint, bool bAdd)
             nPicked = qRed(uiPixel) + 256 * qGreen(uiPixel) + 65536 * qBlue(uiPixel) - c_nFirstPickColour;
         }
     }
-    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    const bool bCtrl = pApp != nullptr && const_cast<OrlSysApp*>(pApp)->IsCtrlDown();
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const bool bCtrl = pApp != nullptr && pApp->IsCtrlDown();
     int i = 0;
     for (auto& sEntry : m_mapGroups)
     {
