@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +19,10 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes TgaHeader(std::uint8_t uiType, int nWidth, int nHeight, std::uint8_t uiBits, std::uint8_t uiDescriptor,
                 std::uint8_t uiIdLength = 0)
 {
-    Bytes vBytes(18, 0);
+    // Made at its whole size at once: growing an 18-byte vector trips a false out-of-bounds warning of
+    // the optimiser at -O3.
+    Bytes vBytes(18 + static_cast<std::size_t>(uiIdLength), 'i');
+    std::fill(vBytes.begin(), vBytes.begin() + 18, std::uint8_t{0});
     vBytes[0] = uiIdLength;
     vBytes[2] = uiType;
     vBytes[12] = static_cast<std::uint8_t>(nWidth & 0xFF);
@@ -27,7 +31,6 @@ Bytes TgaHeader(std::uint8_t uiType, int nWidth, int nHeight, std::uint8_t uiBit
     vBytes[15] = static_cast<std::uint8_t>((nHeight >> 8) & 0xFF);
     vBytes[16] = uiBits;
     vBytes[17] = uiDescriptor;
-    vBytes.insert(vBytes.end(), uiIdLength, 'i');
     return vBytes;
 }
 

@@ -392,7 +392,10 @@ protected:
         {
             auto* pSubDiv = dynamic_cast<CSubDivNode*>(pNode);
             if (pSubDiv == nullptr)
+            {
+                ADD_FAILURE() << "a node of the generator is not a sub-division node";
                 continue;
+            }
             sCounts.first += pSubDiv->m_nFrames.load();
             sCounts.second += pSubDiv->m_nSubDs.load();
         }
