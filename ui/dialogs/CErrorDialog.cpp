@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 // The form of the message list.
 struct Ui_CErrorDialog
@@ -158,11 +159,13 @@ constexpr std::size_t c_nGone = std::numeric_limits<std::size_t>::max();
 // The model's order of every object a message can name that the window's model holds now: the
 // generators in list order, then each generator's nodes (generators in list order, nodes in list order),
 // the window's top-level objects, the library's materials, meshes, roughness assets and masks, and last
-// what the model's own reporter names beyond them. An object it does not hold is gone.
+// what the model's own reporter names beyond them. An object it does not hold is gone. Only the objects
+// asked about are ranked: the walk over a large plant's nodes then costs a look-up each, not an entry.
 class CObjectOrder
 {
 public:
-    explicit CObjectOrder(CTreeDocument& cWindow)
+    CObjectOrder(CTreeDocument& cWindow, const std::vector<SMessageReporterObject*>& vAskedAbout)
+        : m_setAskedAbout(vAskedAbout.begin(), vAskedAbout.end())
     {
         CTreeModel& cModel = cWindow.GetModel();
         const std::vector<CGenerator*>& vGenerators = cModel.GetGenerators();
@@ -215,11 +218,14 @@ public:
 private:
     void Add(const SMessageReporterObject* pObject)
     {
-        if (pObject != nullptr)
-            m_mapRanks.emplace(pObject, m_mapRanks.size());
+        if (pObject != nullptr && m_setAskedAbout.count(pObject) != 0)
+            m_mapRanks.emplace(pObject, m_nNext);
+        ++m_nNext;
     }
 
+    std::unordered_set<const SMessageReporterObject*> m_setAskedAbout;
     std::unordered_map<const SMessageReporterObject*, std::size_t> m_mapRanks;
+    std::size_t m_nNext = 0;
 };
 
 // The kind of a live object.
@@ -414,9 +420,19 @@ void CErrorDialog::Update()
     // Generators were gathered in list order; nodes and the model's objects take the model's order.
     if (bNodeMode || !bFound)
     {
-        const CObjectOrder cOrder(*m_pTreeWindow);
-        for (auto& [eMessage, sEntry] : m_mapMessages)
-            cOrder.Sort(sEntry.m_vObjects);
+        // Only a row that names several objects has an order to find.
+        std::vector<SMessageReporterObject*> vToOrder;
+        for (const auto& [eMessage, sEntry] : m_mapMessages)
+        {
+            if (sEntry.m_vObjects.size() > 1)
+                vToOrder.insert(vToOrder.end(), sEntry.m_vObjects.begin(), sEntry.m_vObjects.end());
+        }
+        if (!vToOrder.empty())
+        {
+            const CObjectOrder cOrder(*m_pTreeWindow, vToOrder);
+            for (auto& [eMessage, sEntry] : m_mapMessages)
+                cOrder.Sort(sEntry.m_vObjects);
+        }
     }
     for (auto& [eMessage, sEntry] : m_mapMessages)
         sEntry.m_eFirstKind = sEntry.m_vObjects.empty() ? KIND_NONE : KindOf(sEntry.m_vObjects.front());
@@ -505,7 +521,7 @@ bool CErrorDialog::ClickedObjects(EMessage& eMessage, std::vector<SMessageReport
     const auto it = m_mapMessages.find(eMessage);
     if (it == m_mapMessages.end() || it->second.m_vObjects.empty())
         return false;
-    const CObjectOrder cOrder(*m_pTreeWindow);
+    const CObjectOrder cOrder(*m_pTreeWindow, it->second.m_vObjects);
     for (SMessageReporterObject* pObject : it->second.m_vObjects)
     {
         if (cOrder.RankOf(pObject) != c_nGone)
@@ -615,7 +631,7 @@ void CErrorDialog::SelectGenerator()
         }
     }
     if (!vNodes.empty())
-        CObjectOrder(*m_pTreeWindow).Sort(vNodes);
+        CObjectOrder(*m_pTreeWindow, vNodes).Sort(vNodes);
     DeselectAll();
     if (pApp != nullptr)
         pApp->ForceEditMode(static_cast<EEditMode>(1));
