@@ -373,19 +373,8 @@ void OrlDisplayObject::GetAncestors(std::vector<OrlDisplayObject*>& vAncestors) 
 
 void OrlDisplayObject::GetDescendants(std::vector<OrlDisplayObject*>& vDescendants, bool bVisibleOnly) const
 {
-    const bool bHidden = bVisibleOnly && IsHidden();
-    if (!bHidden)
-    {
-        vDescendants.push_back(const_cast<OrlDisplayObject*>(this));
-    }
-    if (bHidden && AreChildrenHiddenWithParent())
-    {
-        return;
-    }
-    for (const OrlDisplayObject* pChild : m_vChildren)
-    {
-        pChild->GetDescendants(vDescendants, bVisibleOnly);
-    }
+    auto fnAppend = [&vDescendants](OrlDisplayObject* pObject) { vDescendants.push_back(pObject); };
+    ForEachDescendant(fnAppend, bVisibleOnly);
 }
 
 void OrlDisplayObject::GetSelectedDescendants(std::vector<OrlDisplayObject*>& vSelected) const

@@ -198,6 +198,19 @@ public:
     // Appends the object and its descendants in depth-first pre-order. With bVisibleOnly hidden objects
     // are left out, and so are the subtrees of hidden objects whose children hide with them.
     void GetDescendants(std::vector<OrlDisplayObject*>& vDescendants, bool bVisibleOnly) const;
+    // Calls fnVisit with the object and each descendant that GetDescendants would append, in its order,
+    // without gathering them. fnVisit must leave the children lists as they are.
+    template <class FVisit>
+    void ForEachDescendant(FVisit& fnVisit, bool bVisibleOnly) const
+    {
+        const bool bHidden = bVisibleOnly && IsHidden();
+        if (!bHidden)
+            fnVisit(const_cast<OrlDisplayObject*>(this));
+        if (bHidden && AreChildrenHiddenWithParent())
+            return;
+        for (const OrlDisplayObject* pChild : m_vChildren)
+            pChild->ForEachDescendant(fnVisit, bVisibleOnly);
+    }
     // Appends, in pre-order, the object and the descendants that are selected.
     void GetSelectedDescendants(std::vector<OrlDisplayObject*>& vSelected) const;
     // Select on the object, then on every descendant in pre-order.

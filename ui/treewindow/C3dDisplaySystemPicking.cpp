@@ -255,12 +255,16 @@ void C3dDisplaySystem::DeselectAllObjects()
 
 void C3dDisplaySystem::GetSelectedHelpers(std::vector<OrlPropertyContainer*>& vHelpers) const
 {
-    std::vector<OrlDisplayObject*> vObjects;
-    GetAllObjects(vObjects, true);
-    for (OrlDisplayObject* pObject : vObjects)
+    // The visible objects' walk, without listing a large plant's every node first.
+    auto fnCollect = [&vHelpers](OrlDisplayObject* pObject)
     {
-        if (pObject->IsHelper() && pObject->IsSelected())
+        if (pObject->IsSelected() && pObject->IsHelper())
             vHelpers.push_back(pObject);
+    };
+    for (const OrlDisplayObject* pObject : m_vObjects)
+    {
+        if (pObject != nullptr)
+            pObject->ForEachDescendant(fnCollect, true);
     }
 }
 
