@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,8 +95,11 @@ Bytes BuildArchive(const SVariant& sVariant)
     dvreaders::AppendLittle<std::uint32_t>(vTimes, 1);
     dvreaders::AppendLittle<double>(vTimes, 1.0 / 24.0);
     const std::uint64_t uiTimes = sBuilder.Data(vTimes);
-    Bytes vIndexed{static_cast<unsigned char>(sVariant.m_strIndexed.size())};
-    vIndexed.insert(vIndexed.end(), sVariant.m_strIndexed.begin(), sVariant.m_strIndexed.end());
+    // The length byte, then the text: made at its whole size (growing a one-byte vector trips a false
+    // bounds warning of the optimiser).
+    Bytes vIndexed(1 + sVariant.m_strIndexed.size());
+    vIndexed[0] = static_cast<unsigned char>(sVariant.m_strIndexed.size());
+    std::copy(sVariant.m_strIndexed.begin(), sVariant.m_strIndexed.end(), vIndexed.begin() + 1);
     const std::uint64_t uiIndexed = sBuilder.Data(vIndexed);
 
     // .xform/.vals

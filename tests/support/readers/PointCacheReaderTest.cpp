@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,8 +32,9 @@ Bytes Id(const char* sz)
 }
 Bytes Id8(const char* sz)
 {
-    Bytes v = Chars(sz, 4);
-    v.resize(8, 0);
+    // Made at its whole size: growing a short vector trips a false bounds warning of the optimiser.
+    Bytes v(8, 0);
+    std::copy(sz, sz + 4, v.begin());
     return v;
 }
 Bytes Zero(std::size_t uiCount)
@@ -46,9 +48,9 @@ Bytes Be32(std::uint32_t u)
 }
 Bytes Be64(std::uint64_t u)
 {
-    Bytes v = Be32(static_cast<std::uint32_t>(u >> 32));
-    const Bytes vLow = Be32(static_cast<std::uint32_t>(u));
-    v.insert(v.end(), vLow.begin(), vLow.end());
+    Bytes v(8, 0);
+    for (int i = 0; i < 8; ++i)
+        v[static_cast<std::size_t>(i)] = static_cast<unsigned char>(u >> (56 - 8 * i));
     return v;
 }
 Bytes BeFloat(float f)
