@@ -22,9 +22,15 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTexture.h"
 #include "framework/OrlVariant.h"
+#include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -734,8 +740,64 @@ void CFan::Select(bool bSelect)
     OrlDisplayObject::Select(bSelect);
 }
 
-void CFan::Load(OrlXMLInterface* /*pXml*/)
+std::vector<CSplineProperty*> CFan::VfxCurves() const
 {
+    std::vector<CSplineProperty*> vCurves;
+    for (const SVfxBranch& sEntry : m_asVfxBranches)
+        vCurves.insert(vCurves.end(),
+                       {sEntry.m_pFrequency, sEntry.m_pBend, sEntry.m_pTurbulence, sEntry.m_pFlexibility});
+    for (const SVfxLeafGroup& sGroup : m_asVfxLeafGroups)
+        vCurves.insert(vCurves.end(),
+                       {sGroup.m_pBend, sGroup.m_pTurbulenceFrequency, sGroup.m_pTurbulenceAmount,
+                        sGroup.m_pFlutterFrequency, sGroup.m_pFlutterAmount});
+    vCurves.insert(vCurves.end(), {m_sVfxFrond.m_pBend, m_sVfxFrond.m_pTurbulenceFrequency,
+                                   m_sVfxFrond.m_pTurbulenceAmount});
+    return vCurves;
+}
+
+void CFan::Save(OrlXMLInterface* pXml)
+{
+    if (pXml == nullptr)
+        return;
+    std::ostringstream cValues;
+    cValues.imbue(std::locale::classic());
+    cValues << std::setprecision(9);
+    for (const CSplineProperty* pCurve : VfxCurves())
+        cValues << pCurve->m_fValue << ' ';
+    pXml->WriteString("VfxCurveValues", cValues.str());
+}
+
+void CFan::Load(OrlXMLInterface* pXml)
+{
+    const std::string strValues =
+        pXml != nullptr ? pXml->ReadString("VfxCurveValues", std::string()) : std::string();
+    if (!strValues.empty())
+    {
+        std::istringstream cIn(strValues);
+        cIn.imbue(std::locale::classic());
+        const std::vector<CSplineProperty*> vCurves = VfxCurves();
+        std::vector<float> vValues;
+        for (float fValue = 0.0f; vValues.size() <= vCurves.size() && cIn >> fValue;)
+            vValues.push_back(fValue);
+        const bool bFinite =
+            std::all_of(vValues.begin(), vValues.end(), [](float fValue) { return std::isfinite(fValue); });
+        // All of them or none: a damaged list keeps the values the fan has.
+        if (vValues.size() == vCurves.size() && bFinite && cIn.eof())
+        {
+            for (size_t i = 0; i < vCurves.size(); ++i)
+            {
+                if (vCurves[i]->m_fValue != vValues[i])
+                {
+                    vCurves[i]->m_fValue = vValues[i];
+                    vCurves[i]->MarkAsDirty();
+                }
+            }
+        }
+        else
+        {
+            PrintWarning("The stored values of the effects curves are damaged; they keep their defaults.");
+        }
+    }
     UpdateWindProperties();
 }
 

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSplineProperty;
@@ -258,7 +259,10 @@ public:
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     void ObjectTransformed(bool bFromParent) override;
     void Select(bool bSelect) override;
-    // Fills the wind state manager.
+    // The Values of the effects curves, which their properties do not store: the wizard writes them and
+    // the frond turbulence amount scales the wind by its Value.
+    void Save(OrlXMLInterface* pXml) override;
+    // Reads them back (a document without them keeps the defaults), then fills the wind state manager.
     void Load(OrlXMLInterface* pXml) override;
     // The value a document's stored choice of an enumerated property gives: the stored one when it names
     // a value, else the property's first value with a warning.
@@ -356,7 +360,8 @@ public:
     // The first choice of a leaf row from the generator's name: 1 "Fruit", else 2 "Flowers", else 3
     // "Stationary object" by the words the lower-cased name holds; 0 "Leaves/Needles" otherwise.
     static int PreselectLeafRow(const std::string& strName);
-    // The effects-mode presets (not filled in yet: they change nothing).
+    // The effects-mode presets: wind weights (with "Set them for me"), the branch levels and the frond
+    // group of the kind, the leaf step, the conditions, the style, and a compute to the end.
     void VfxStatelyShadeTree(const SWindWizardAnswers& sAnswers);
     void VfxTallPineTree(const SWindWizardAnswers& sAnswers);
     void VfxOrnamentalTree(const SWindWizardAnswers& sAnswers);
@@ -364,6 +369,12 @@ public:
     void VfxBush(const SWindWizardAnswers& sAnswers);
     void VfxGrass(const SWindWizardAnswers& sAnswers);
     void VfxFern(const SWindWizardAnswers& sAnswers);
+    // The effects wind-weight step: weights reset, then branch wind and a plain ramp for the capable
+    // generators by their capable ancestors, their thickness, the ground and the tree kind.
+    void VfxSetWindWeights(const SWindWizardAnswers& sAnswers);
+    // The effects leaf step: leaf wind groups and still-standing weights from the leaf rows, the two leaf
+    // groups from the leaf description, fruit or flowers in group 2, the frond ripple weights.
+    void VfxHandleLeafGenerators(const SWindWizardAnswers& sAnswers);
     // The games-mode presets; "Grass" changes nothing.
     void SdkStatelyShadeTree(const SWindWizardAnswers& sAnswers);
     void SdkTallPineTree(const SWindWizardAnswers& sAnswers);
@@ -446,8 +457,17 @@ private:
     // The legacy switches of a style (the preset switch and the forced settings share them).
     void ApplyStyleSwitches(int nLevel1Style, bool bLeaves, int nRipple1, int nRipple2, bool bTumble1,
                             bool bTumble2, bool bTwitch2, int nFrondRipple);
+    // The effects curves whose Value only the fan stores, in their stored order.
+    std::vector<CSplineProperty*> VfxCurves() const;
     void SetVfxBranchDefaults();
+    // The defaults' branch curves, shared start and level independences (not the chaos and ranges).
+    void SetVfxBranchCurveDefaults();
     void SetVfxLeafDefaults();
+    // The curves and turbulence independence of both effects leaf groups for a leaf description (0
+    // small rustly leaves, 1 large floppy leaves, 2 pine needles).
+    void WriteVfxLeafGroups(int nLeafDescription);
+    // One effects preset by tree kind (0-6).
+    void VfxPreset(int nKind, const SWindWizardAnswers& sAnswers);
     // Replaces values that are not finite in the manager's configuration of nMode by 0 (a damaged
     // document must not put them into the shader constants); returns how many there were.
     static int ClearNonFinite(Dravolith::CWindStateMgr& cManager, int nMode);
@@ -464,6 +484,19 @@ private:
     // The wizard's host requests; nothing without a host or an owner.
     void WizardGenerators(std::vector<SWindWizardGenerator>& vOut) const;
     void ComputeToEndWithAnchor();
+    // Walks the dialog's leaf rows over the leaf-representing generators: each row with a combo puts its
+    // generator into the leaf wind group pGroup gives for the choice (the host's flag bFlag) and silences
+    // a "Stationary object" (wind weight Value 0). Returns the generator index and choice of every such
+    // row, in row order (none without leaf rows).
+    std::vector<std::pair<size_t, int>> ApplyLeafRows(const SWindWizardAnswers& sAnswers,
+                                                      const std::vector<SWindWizardGenerator>& vGenerators,
+                                                      int (*pGroup)(int nChoice), bool bFlag);
+    // The wind-weight steps' start: the model's weights reset and its generators listed; false (nothing
+    // done) without a model.
+    bool ResetWindWeightsAndList(std::vector<SWindWizardGenerator>& vGenerators);
+    // Every frond generator with a parent generator gets its ripple weight, told whether that parent
+    // makes geometry and whether the fronds are wide.
+    void SetFrondRippleWeights(const std::vector<SWindWizardGenerator>& vGenerators, bool bWide);
     // One legacy preset by tree kind (0-6).
     void LegacyPreset(int nKind, const SWindWizardAnswers& sAnswers);
     // One games preset by tree kind (0, 1, 2, 3, 4, 6).

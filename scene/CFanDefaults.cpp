@@ -156,6 +156,16 @@ void CFan::SetLumberyardDefaults()
 
 void CFan::SetVfxBranchDefaults()
 {
+    SetVfxBranchCurveDefaults();
+    for (SVfxBranch& sEntry : m_asVfxBranches)
+    {
+        SetReal(sEntry.m_pChaos, 1.0, 0.0f, 1.0f);
+        sEntry.m_pIndependence->SetClamp(0.0f, FLT_MAX);
+    }
+}
+
+void CFan::SetVfxBranchCurveDefaults()
+{
     SVfxBranch& sShared = m_asVfxBranches[0];
     SetCurve(sShared.m_pBend, 1.0f,
              Line(0.0f, 0.1147f, 0.9999f, 0.0157f, 0.2803f, 0.9998f, 0.0206f, 0.4289f));
@@ -188,37 +198,13 @@ void CFan::SetVfxBranchDefaults()
         SetCurve(sLevel.m_pFlexibility, 1.0f, acLevels[l][3]);
         SetReal(sLevel.m_pIndependence, adIndependence[l]);
     }
-    for (SVfxBranch& sEntry : m_asVfxBranches)
-    {
-        SetReal(sEntry.m_pChaos, 1.0, 0.0f, 1.0f);
-        sEntry.m_pIndependence->SetClamp(0.0f, FLT_MAX);
-    }
 }
 
 void CFan::SetVfxLeafDefaults()
 {
     for (OrlProperty* pScalar : m_apVfxLeafScalars)
         SetReal(pScalar, 1.0);
-    SVfxLeafGroup& sFirst = m_asVfxLeafGroups[0];
-    SetCurve(sFirst.m_pBend, 1.0f, Line(0.0f, 0.6787f, 1.0f, 0.0084f, 0.528f, 0.9997f, 0.0239f, 0.7438f));
-    SetCurve(sFirst.m_pTurbulenceFrequency, 1.0f,
-             Line(0.0273f, 0.2131f, 0.9994f, 0.0341f, 0.2571f, 0.9997f, 0.0248f, 0.3532f));
-    SetCurve(sFirst.m_pTurbulenceAmount, 1.0f, Line(0.0f, 0.9161f, 1.0f, 0.0f, 0.45f, 1.0f, 0.0f, 0.6387f));
-    SetReal(sFirst.m_pTurbulenceIndependence, 3.0);
-    SetCurve(sFirst.m_pFlutterFrequency, 1.0f,
-             Line(0.0886f, 0.7474f, 1.0f, 0.0f, 0.05f, 0.9999f, 0.0125f, 0.3502f));
-    SetCurve(sFirst.m_pFlutterAmount, 1.0f,
-             Line(0.0f, 0.2248f, 1.0f, 0.0f, 0.1287f, 0.9998f, 0.0187f, 0.7088f));
-    SVfxLeafGroup& sSecond = m_asVfxLeafGroups[1];
-    SetCurve(sSecond.m_pBend, 1.0f, Line(1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f));
-    SetCurve(sSecond.m_pTurbulenceFrequency, 1.0f, Line(0.5f, 1.0f, 1.0f, 0.0f, 0.25f, 1.0f, 0.0f, 0.5f));
-    SetCurve(sSecond.m_pTurbulenceAmount, 1.0f, Line(0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.5f));
-    SetReal(sSecond.m_pTurbulenceIndependence, 2.0);
-    SetCurve(sSecond.m_pFlutterFrequency, 1.0f, Line(0.5f, 1.0f, 1.0f, 0.0f, 0.25f, 1.0f, 0.0f, 0.5f));
-    SetCurve(sSecond.m_pFlutterAmount, 1.0f,
-             MakeCurve({{0.0f, 0.0f, 1.0f, 0.0f, 0.05f},
-                        {0.5f, 0.75f, 1.0f, 0.0f, 0.25f},
-                        {1.0f, 1.0f, 1.0f, 0.0f, 0.25f}}));
+    WriteVfxLeafGroups(0);
     for (SVfxLeafGroup& sGroup : m_asVfxLeafGroups)
         SetReal(sGroup.m_pShimmer, 0.25);
 }

@@ -1,10 +1,11 @@
 // The wind wizard's driver: the engine-mode explanation, the dialog with one row per leaf generator
 // preselected from its name, the undo records, the preset of the current mode and tree kind, wind on
-// and the conditions. Also the selection of the generators at a wind level, and the effects-mode
-// presets, which change nothing yet.
+// and the conditions. Also the leaf-row and frond steps the presets share, and the selection of the
+// generators at a wind level.
 
 #include "scene/CFan.h"
 
+#include "scene/FanCurves.h"
 #include "scene/SWindWizard.h"
 
 #include "framework/OrlProperty.h"
@@ -79,6 +80,61 @@ void CFan::WizardGenerators(std::vector<SWindWizardGenerator>& vOut) const
     vOut.clear();
     if (m_pModel != nullptr && GetHost().m_pWizardGenerators != nullptr)
         GetHost().m_pWizardGenerators(m_pModel, vOut);
+}
+
+std::vector<std::pair<size_t, int>> CFan::ApplyLeafRows(const SWindWizardAnswers& sAnswers,
+                                                        const std::vector<SWindWizardGenerator>& vGenerators,
+                                                        int (*pGroup)(int nChoice), bool bFlag)
+{
+    std::vector<std::pair<size_t, int>> vRows;
+    if (!sAnswers.m_bHasLeafRows)
+        return vRows;
+    const SHost& sHost = GetHost();
+    size_t nRow = 0;
+    for (size_t i = 0; i < vGenerators.size(); ++i)
+    {
+        const SWindWizardGenerator& sGenerator = vGenerators[i];
+        if (!sGenerator.m_bRepresentsLeaves)
+            continue;
+        // A row without a combo still takes its place.
+        const int nChoice = sAnswers.LeafChoice(nRow++);
+        if (nChoice == SWindWizardAnswers::c_nNoCombo)
+            continue;
+        vRows.emplace_back(i, nChoice);
+        if (sHost.m_pSetLeafWindGroup != nullptr)
+            sHost.m_pSetLeafWindGroup(m_pModel, static_cast<int>(i), pGroup(nChoice), bFlag);
+        if (nChoice == 3 && sGenerator.m_pWindWeight != nullptr)
+            fancurves::SetValue(sGenerator.m_pWindWeight, 0.0f);
+    }
+    return vRows;
+}
+
+bool CFan::ResetWindWeightsAndList(std::vector<SWindWizardGenerator>& vGenerators)
+{
+    vGenerators.clear();
+    if (m_pModel == nullptr)
+        return false;
+    if (GetHost().m_pResetWindWeights != nullptr)
+        GetHost().m_pResetWindWeights(m_pModel);
+    WizardGenerators(vGenerators);
+    return true;
+}
+
+void CFan::SetFrondRippleWeights(const std::vector<SWindWizardGenerator>& vGenerators, bool bWide)
+{
+    const SHost& sHost = GetHost();
+    for (size_t i = 0; i < vGenerators.size(); ++i)
+    {
+        const SWindWizardGenerator& sGenerator = vGenerators[i];
+        if (!sGenerator.m_bFrond || sGenerator.m_vLinkedTo.empty())
+            continue;
+        const int nParent = sGenerator.m_vLinkedTo.front();
+        const bool bMakes = nParent >= 0 && nParent < static_cast<int>(vGenerators.size())
+                                ? vGenerators[static_cast<size_t>(nParent)].m_bMakesGeometry
+                                : true;
+        if (sHost.m_pSetFrondRippleWeight != nullptr)
+            sHost.m_pSetFrondRippleWeight(m_pModel, static_cast<int>(i), bMakes, bWide);
+    }
 }
 
 void CFan::ComputeToEndWithAnchor()
@@ -192,13 +248,3 @@ void CFan::SelectAtLevel(int nLevel)
     if (pApp != nullptr)
         pApp->SelectionChanged(false);
 }
-
-// The effects-mode presets come with the effects wind weights; until then the driver's pre-step is all
-// the effects mode gets.
-void CFan::VfxStatelyShadeTree(const SWindWizardAnswers& /*sAnswers*/) {}
-void CFan::VfxTallPineTree(const SWindWizardAnswers& /*sAnswers*/) {}
-void CFan::VfxOrnamentalTree(const SWindWizardAnswers& /*sAnswers*/) {}
-void CFan::VfxPalmTree(const SWindWizardAnswers& /*sAnswers*/) {}
-void CFan::VfxBush(const SWindWizardAnswers& /*sAnswers*/) {}
-void CFan::VfxGrass(const SWindWizardAnswers& /*sAnswers*/) {}
-void CFan::VfxFern(const SWindWizardAnswers& /*sAnswers*/) {}

@@ -437,13 +437,10 @@ void CFan::Fern(const SWindWizardAnswers& sAnswers)
 
 void CFan::SetWindWeights(const SWindWizardAnswers& sAnswers)
 {
-    if (m_pModel == nullptr)
+    std::vector<SWindWizardGenerator> vGenerators;
+    if (!ResetWindWeightsAndList(vGenerators))
         return;
     const SHost& sHost = GetHost();
-    if (sHost.m_pResetWindWeights != nullptr)
-        sHost.m_pResetWindWeights(m_pModel);
-    std::vector<SWindWizardGenerator> vGenerators;
-    WizardGenerators(vGenerators);
     const int nKind = sAnswers.m_nTreeKind;
     const bool bPalm = IsPalm(nKind);
     const bool bFern = IsFern(nKind);
@@ -527,38 +524,19 @@ void CFan::HandleLeafGenerators(const SWindWizardAnswers& sAnswers, EWizardPerfo
         bool bAnyFlowers = false;
         float fSum = 0.0f;
         int nCount = 0;
-        size_t nRow = 0;
-        for (size_t i = 0; i < vGenerators.size(); ++i)
+        for (const auto& sRow : ApplyLeafRows(
+                 sAnswers, vGenerators, [](int nChoice) { return nChoice > 0 ? 1 : 0; }, bIndividual))
         {
-            const SWindWizardGenerator& sGenerator = vGenerators[i];
-            if (!sGenerator.m_bRepresentsLeaves)
-                continue;
-            const int nChoice = sAnswers.LeafChoice(nRow++);
-            if (nChoice == SWindWizardAnswers::c_nNoCombo)
-                continue;
-            if (GetHost().m_pSetLeafWindGroup != nullptr)
-                GetHost().m_pSetLeafWindGroup(m_pModel, static_cast<int>(i), nChoice > 0 ? 1 : 0,
-                                              bIndividual);
-            CSplineProperty* pWeight = WeightCurve(sGenerator);
-            if (nChoice == 0)
+            const SWindWizardGenerator& sGenerator = vGenerators[sRow.first];
+            if (sRow.second == 0)
             {
                 nCount += sGenerator.m_nValidNodes;
                 fSum += sGenerator.m_fLargestSideSum;
-                if (IsGrass(nKind) && pWeight != nullptr)
-                    SetPreset(pWeight, OrlBezierSpline::PRESET_EXP_GROWTH);
+                if (IsGrass(nKind) && sGenerator.m_pWindWeight != nullptr)
+                    SetPreset(sGenerator.m_pWindWeight, OrlBezierSpline::PRESET_EXP_GROWTH);
             }
-            else if (nChoice == 1)
-            {
-                bAnyFruit = true;
-            }
-            else if (nChoice == 2)
-            {
-                bAnyFlowers = true;
-            }
-            else if (nChoice == 3 && pWeight != nullptr)
-            {
-                SetValue(pWeight, 0.0f);
-            }
+            bAnyFruit = bAnyFruit || sRow.second == 1;
+            bAnyFlowers = bAnyFlowers || sRow.second == 2;
         }
         fSize = nCount > 0 ? fSum / static_cast<float>(nCount) : 0.0f;
         bFlowers = bAnyFlowers && !bAnyFruit;

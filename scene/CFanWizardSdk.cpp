@@ -235,13 +235,10 @@ void CFan::SdkPreset(int nKind, const SWindWizardAnswers& sAnswers)
 
 void CFan::SdkSetWindWeights(const SWindWizardAnswers& sAnswers)
 {
-    if (m_pModel == nullptr)
+    std::vector<SWindWizardGenerator> vGenerators;
+    if (!ResetWindWeightsAndList(vGenerators))
         return;
     const SHost& sHost = GetHost();
-    if (sHost.m_pResetWindWeights != nullptr)
-        sHost.m_pResetWindWeights(m_pModel);
-    std::vector<SWindWizardGenerator> vGenerators;
-    WizardGenerators(vGenerators);
     const int nGenerators = static_cast<int>(vGenerators.size());
     const bool bPalm = IsPalm(sAnswers.m_nTreeKind);
     const bool bIndividual = sAnswers.m_bIndividualLeaves;
@@ -290,38 +287,10 @@ void CFan::SdkHandleLeafGenerators(const SWindWizardAnswers& sAnswers, const flo
     WizardGenerators(vGenerators);
     const SHost& sHost = GetHost();
 
-    if (sAnswers.m_bHasLeafRows)
-    {
-        size_t nRow = 0;
-        for (size_t i = 0; i < vGenerators.size(); ++i)
-        {
-            const SWindWizardGenerator& sGenerator = vGenerators[i];
-            if (!sGenerator.m_bRepresentsLeaves)
-                continue;
-            const int nChoice = sAnswers.LeafChoice(nRow++);
-            if (nChoice == SWindWizardAnswers::c_nNoCombo)
-                continue;
-            const int nGroup = nChoice == 0 || nChoice == 2 ? 0 : 3;
-            if (sHost.m_pSetLeafWindGroup != nullptr)
-                sHost.m_pSetLeafWindGroup(m_pModel, static_cast<int>(i), nGroup, true);
-            if (nChoice == 3 && sGenerator.m_pWindWeight != nullptr)
-                SetValue(sGenerator.m_pWindWeight, 0.0f);
-        }
-    }
-
-    const bool bWide = sAnswers.m_nLeafDescription == c_nWideFlatFronds;
-    for (size_t i = 0; i < vGenerators.size(); ++i)
-    {
-        const SWindWizardGenerator& sGenerator = vGenerators[i];
-        if (!sGenerator.m_bFrond || sGenerator.m_vLinkedTo.empty())
-            continue;
-        const int nParent = sGenerator.m_vLinkedTo.front();
-        const bool bMakes = nParent >= 0 && nParent < static_cast<int>(vGenerators.size())
-                                ? vGenerators[static_cast<size_t>(nParent)].m_bMakesGeometry
-                                : true;
-        if (sHost.m_pSetFrondRippleWeight != nullptr)
-            sHost.m_pSetFrondRippleWeight(m_pModel, static_cast<int>(i), bMakes, bWide);
-    }
+    // Leaves and flowers move with the leaves, fruit and still-standing objects with group 4.
+    ApplyLeafRows(
+        sAnswers, vGenerators, [](int nChoice) { return nChoice == 0 || nChoice == 2 ? 0 : 3; }, true);
+    SetFrondRippleWeights(vGenerators, sAnswers.m_nLeafDescription == c_nWideFlatFronds);
 
     const float fExtent = m_pModel != nullptr && sHost.m_pLargestLeafExtent != nullptr
                               ? sHost.m_pLargestLeafExtent(m_pModel)

@@ -65,6 +65,10 @@ struct SWindWizardGenerator
     bool m_bFrond = false;
     bool m_bMakesGeometry = true;
     int m_nLevel = 0;
+    // The generator's type name ("Frond", "Branch", ...).
+    std::string m_strType;
+    // The largest branch wind level its nodes report at their start, never below 0.
+    int m_nWindLevel = 0;
     // Its ancestors, the generators it links to and those that link to it, in the model's answer order.
     std::vector<int> m_vAncestors;
     std::vector<int> m_vLinkedFrom;

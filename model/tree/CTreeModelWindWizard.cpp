@@ -68,6 +68,7 @@ void FillGenerators(CTreeModel* pModel, std::vector<SWindWizardGenerator>& vOut)
         SWindWizardGenerator& sOut = vOut[i];
         sOut.m_strName = pGenerator->GetName();
         sOut.m_nLevel = pGenerator->GetLevel();
+        sOut.m_strType = pGenerator->GetType();
         vRelated.clear();
         pModel->GetAllAncestorsOf(pGenerator, vRelated);
         fnIndices(vRelated, sOut.m_vAncestors);
@@ -100,6 +101,9 @@ void FillGenerators(CTreeModel* pModel, std::vector<SWindWizardGenerator>& vOut)
             if (pNode == nullptr)
                 continue;
             sOut.m_bHasNodes = true;
+            int nWindLevel = -1;
+            pNode->GetBranchWindData(0.0f, 0, 0u, nWindLevel, false);
+            sOut.m_nWindLevel = std::max(sOut.m_nWindLevel, nWindLevel);
             const OrlBox3& cBox = pNode->GetExtents();
             if (cBox.m_vecMin.z < 0.0f)
                 sOut.m_bBelowGround = true;

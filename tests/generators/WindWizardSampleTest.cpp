@@ -11,6 +11,7 @@
 #include "scene/CFan.h"
 #include "scene/SWindWizard.h"
 
+#include "tests/support/ScopedThreadCount.h"
 #include "tests/support/generators/ShippedDocumentTest.h"
 #include "tests/support/model/ActiveDocument.h"
 
@@ -61,6 +62,20 @@ std::vector<std::string> WindState(CTreeModel& cModel)
     return vState;
 }
 
+// The entries where two states differ (both lists follow the same property order).
+std::vector<std::string> Differences(const std::vector<std::string>& vA, const std::vector<std::string>& vB)
+{
+    std::vector<std::string> vOut;
+    for (size_t i = 0; i < std::max(vA.size(), vB.size()); ++i)
+    {
+        const std::string strA = i < vA.size() ? vA[i] : std::string("(none)");
+        const std::string strB = i < vB.size() ? vB[i] : std::string("(none)");
+        if (strA != strB)
+            vOut.push_back(strA + "  <>  " + strB);
+    }
+    return vOut;
+}
+
 class WindWizardSample : public dvtest::ShippedDocumentTest
 {
 protected:
@@ -82,7 +97,7 @@ TEST_F(WindWizardSample, APresetSavesReloadsAndUndoes)
         int m_nMode;
         int m_nKind;
     };
-    for (const SCase& sCase : {SCase{2, 0}, SCase{1, 3}})
+    for (const SCase& sCase : {SCase{2, 0}, SCase{1, 3}, SCase{0, 3}, SCase{0, 5}})
     {
         CTreeDocument cDocument;
         Load(cDocument, c_strSample);
@@ -113,14 +128,39 @@ TEST_F(WindWizardSample, APresetSavesReloadsAndUndoes)
         ASSERT_TRUE(cDocument.SaveFile(strSaved, false, false));
         CTreeDocument cLoaded;
         Load(cLoaded, strSaved);
-        EXPECT_EQ(WindState(cLoaded.GetModel()), vAfter) << sCase.m_nMode;
+        EXPECT_EQ(Differences(WindState(cLoaded.GetModel()), vAfter), std::vector<std::string>())
+            << sCase.m_nMode;
 
         {
             dvtest::CActiveDocument cActive(cDocument);
             cDocument.Undo();
         }
-        EXPECT_EQ(WindState(cModel), vBefore) << sCase.m_nMode;
+        EXPECT_EQ(Differences(WindState(cModel), vBefore), std::vector<std::string>()) << sCase.m_nMode;
     }
+}
+
+TEST_F(WindWizardSample, AnEffectsPresetIsTheSameOnOneAndSixteenThreads)
+{
+    std::vector<std::vector<std::string>> vStates;
+    for (int nThreads : {1, 16})
+    {
+        dvtest::ScopedThreadCount cThreads(nThreads);
+        CTreeDocument cDocument;
+        Load(cDocument, c_strSample);
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.GetFan()->GetProperty("Settings:Mode")->SetAsInt(0);
+        SWindWizardAnswers sAnswers;
+        sAnswers.m_nTreeKind = 3;
+        sAnswers.m_nConditions = 4;
+        sAnswers.m_nLeafDescription = 3;
+        {
+            dvtest::CActiveDocument cActive(cDocument);
+            cModel.GetFan()->ApplyWizardAnswers(sAnswers);
+            cDocument.EndUndoBufferRecord();
+        }
+        vStates.push_back(WindState(cModel));
+    }
+    EXPECT_EQ(vStates[0], vStates[1]);
 }
 
 TEST_F(WindWizardSample, TheModelsViewOfTheSample)

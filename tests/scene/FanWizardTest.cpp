@@ -6,12 +6,18 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
 #include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +38,8 @@ struct SWizardModel
     std::map<int, bool> m_mapBranchWind;
     std::map<int, bool> m_mapFrondRibs;
     std::map<int, std::pair<int, bool>> m_mapLeafGroups;
+    // Per frond generator: whether its parent makes geometry, whether the fronds are wide.
+    std::map<int, std::pair<bool, bool>> m_mapFrondRipple;
     std::vector<int> m_vAtLevel;
     std::vector<int> m_vSelected;
 };
@@ -74,6 +82,9 @@ CFan::SHost WizardHost()
     { Model(pModel).m_mapFrondRibs[i] = bOn; };
     sHost.m_pSetLeafWindGroup = [](CTreeModel* pModel, int i, int nGroup, bool bFlag) {
         Model(pModel).m_mapLeafGroups[i] = {nGroup, bFlag};
+    };
+    sHost.m_pSetFrondRippleWeight = [](CTreeModel* pModel, int i, bool bParentMakesGeometry, bool bWide) {
+        Model(pModel).m_mapFrondRipple[i] = {bParentMakesGeometry, bWide};
     };
     sHost.m_pGeneratorsAtWindLevel = [](CTreeModel* pModel, int, std::vector<int>& vOut)
     { vOut = Model(pModel).m_vAtLevel; };
@@ -600,5 +611,643 @@ TEST(FanWizardAlone, EveryModeAndKindRunsWithoutAModel)
         }
     }
     cFan.SelectAtLevel(1);
+}
+} // namespace
+
+namespace
+{
+// The effects mode: the seven presets and their steps on the generators.
+class FanWizardVfx : public FanWizard
+{
+protected:
+    FanWizardVfx() { SetMode(0); }
+
+    CSplineProperty* Curve(const std::string& strName) const
+    {
+        auto* pCurve = dynamic_cast<CSplineProperty*>(m_pFan->GetProperty(strName));
+        EXPECT_NE(pCurve, nullptr) << strName;
+        return pCurve;
+    }
+    double Real(const std::string& strName) const { return m_pFan->GetProperty(strName)->GetAsDouble(); }
+    bool Flag(const std::string& strName) const { return m_pFan->GetProperty(strName)->GetAsInt() != 0; }
+    static std::string Level(int nLevel, const char* szName)
+    {
+        return nLevel == 0 ? std::string("VFX Branch Motion:Shared:") + szName
+                           : "VFX Branch Motion:Level " + std::to_string(nLevel) + ":" + szName;
+    }
+    // The kind applied as the accepted wizard does it, weights left alone unless asked.
+    void Apply(int nKind, int nLeafDescription = 0, int nWeights = 1)
+    {
+        SWindWizardAnswers sAnswers;
+        sAnswers.m_nTreeKind = nKind;
+        sAnswers.m_nWeightsAndLevels = nWeights;
+        sAnswers.m_nLeafDescription = nLeafDescription;
+        m_pFan->ApplyWizardAnswers(sAnswers);
+    }
+    // On a new fan: column 0 the effects defaults alone (the games defaults that follow them in a new
+    // fan share the response times), column k the kind k - 1.
+    void ApplyColumn(int nColumn)
+    {
+        m_pFan.reset(new CFan(reinterpret_cast<CTreeModel*>(&m_sModel)));
+        SetMode(0);
+        if (nColumn == 0)
+            m_pFan->SetVfxDefaults();
+        else
+            Apply(nColumn - 1);
+    }
+    // Every effects property with full precision: values, curve Values and every control point.
+    std::string VfxDump() const
+    {
+        std::vector<OrlProperty*> vProperties;
+        m_pFan->GetProperties(vProperties, false);
+        std::ostringstream cOut;
+        cOut << std::setprecision(9);
+        for (OrlProperty* pProperty : vProperties)
+        {
+            const std::string strName = pProperty->GetName();
+            if (strName.compare(0, 4, "VFX ") != 0 && strName != "Main:Quality" &&
+                strName.find("response time") == std::string::npos)
+                continue;
+            cOut << strName << " = " << pProperty->GetAsDouble();
+            if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
+            {
+                cOut << " | " << pCurve->m_fValue;
+                if (const OrlBezierSpline* pProfile = pCurve->GetProfileSpline())
+                {
+                    for (const auto& sPoint : pProfile->GetControlPoints())
+                        cOut << " | " << sPoint.m_vecPos.x << ' ' << sPoint.m_vecPos.y << ' '
+                             << sPoint.m_vecTangent.x << ' ' << sPoint.m_vecTangent.y << ' '
+                             << sPoint.m_fLength;
+                }
+            }
+            cOut << '\n';
+        }
+        return cOut.str();
+    }
+};
+
+// Whether the curve holds the control points of the preset.
+bool SameShape(const OrlBezierSpline& cCurve, OrlBezierSpline::EPreset ePreset)
+{
+    OrlBezierSpline cPreset;
+    cPreset.SelectPreset(ePreset);
+    const auto& vA = cCurve.GetControlPoints();
+    const auto& vB = cPreset.GetControlPoints();
+    if (vA.size() != vB.size())
+        return false;
+    for (size_t i = 0; i < vA.size(); ++i)
+    {
+        if (vA[i].m_vecPos.x != vB[i].m_vecPos.x || vA[i].m_vecPos.y != vB[i].m_vecPos.y ||
+            vA[i].m_vecTangent.x != vB[i].m_vecTangent.x || vA[i].m_vecTangent.y != vB[i].m_vecTangent.y ||
+            vA[i].m_fLength != vB[i].m_fLength)
+            return false;
+    }
+    return true;
+}
+
+// Heights "a / b" or "a / b at m / c" into the control points' (x, y).
+std::vector<std::pair<float, float>> Heights(const std::string& strText)
+{
+    std::istringstream cIn(strText);
+    float a = 0.0f, b = 0.0f, m = 0.0f, c = 0.0f;
+    std::string strSlash, strAt;
+    cIn >> a >> strSlash >> b;
+    if (cIn >> strAt >> m >> strSlash >> c)
+        return {{0.0f, a}, {m, c}, {1.0f, b}};
+    return {{0.0f, a}, {1.0f, b}};
+}
+
+// The tuned heights of every branch and frond curve; columns: the defaults, then the seven kinds in the
+// dialog's order. "LG" is the "Linear growth" profile; "T/F" the palm's trunk set (no fronds here).
+struct SHeightRow
+{
+    const char* m_szName;
+    const char* m_aszColumns[8];
+};
+const SHeightRow c_asHeights[] = {
+    {"VFX Branch Motion:Shared:Bend",
+     {"0 / 0.1147", "0 / 0.0751", "0 / 0.15", "0 / 0.1147", "0 / 0.269", "0 / 0.1721", "0 / 0.3544",
+      "0 / 0.3544"}},
+    {"VFX Branch Motion:Shared:Frequency",
+     {"0 / 0.3281", "0 / 0.187", "0 / 0.187", "0 / 0.3281", "0 / 0.5926", "0 / 0.143", "0.25 / 1",
+      "0.25 / 1"}},
+    {"VFX Branch Motion:Shared:Turbulence",
+     {"0 / 0.1942", "0 / 0.1942", "0 / 0.1237", "0 / 0.1942", "0 / 0.0663", "0 / 0.1589", "0 / 0.2609",
+      "0 / 0.2609"}},
+    {"VFX Branch Motion:Shared:Twist",
+     {"0 / 0.7955", "0 / 0.2709", "0 / 0.2709", "0 / 0.7955", "0 / 0.2929", "0 / 0.3855", "0 / 1", "0 / 1"}},
+    {"VFX Branch Motion:Level 1:Bend",
+     {"0 / 0.1148", "0 / 0.0663", "0 / 0.0663", "0 / 0.1148", "T/F", "0 / 0.1279", "0 / 0.8393",
+      "0 / 0.8393"}},
+    {"VFX Branch Motion:Level 1:Frequency",
+     {"0 / 0.3083", "0 / 0.1672", "0 / 0.2466", "0 / 0.3083", "T/F", "0.1306 / 0.2928", "0.3629 / 0.7965",
+      "0.3629 / 0.8929"}},
+    {"VFX Branch Motion:Level 1:Turbulence",
+     {"0 / 0.1384", "0 / 0.0988", "0 / 0.1958", "0 / 0.1384", "T/F", "0 / 0.4074",
+      "0.0088 / 0.5428 at 0.5321 / 0.3198", "0 / 0.5263"}},
+    {"VFX Branch Motion:Level 1:Flexibility",
+     {"0 / 0.2653", "0 / 0.2653", "0 / 0.2653", "0 / 0.2653", "T/F", "0 / 0", "1 / 1", "1 / 1"}},
+    {"VFX Branch Motion:Level 2:Bend",
+     {"0 / 0.3221", "0 / 0.203", "0 / 0.203", "0 / 0.3221", "T/F", "0 / 0.0882", "0.25 / 1", "0.25 / 1"}},
+    {"VFX Branch Motion:Level 2:Frequency",
+     {"0 / 0.2995", "0 / 0.273", "0 / 0.3612", "0 / 0.2995", "T/F", "0.1334 / 0.3989", "0.5 / 1", "0.5 / 1"}},
+    {"VFX Branch Motion:Level 2:Turbulence",
+     {"0.0529 / 0.4504", "0 / 0.2927", "0 / 0.2927", "0.0529 / 0.4504", "T/F",
+      "0 / 0.4004 at 0.6661 / 0.2707", "0 / 1 at 0.5 / 0.75", "0 / 1 at 0.5 / 0.75"}},
+    {"VFX Branch Motion:Level 2:Flexibility",
+     {"0 / 0.3527", "0 / 0.3527", "0 / 0.3527", "0 / 0.3527", "T/F", "0 / 0", "1 / 1", "1 / 1"}},
+    {"VFX Branch Motion:Level 3:Bend",
+     {"0 / 0.2559", "0 / 0.2559", "0 / 0.2559", "0 / 0.2559", "T/F", "0.0534 / 0.422", "0.25 / 1",
+      "0.25 / 1"}},
+    {"VFX Branch Motion:Level 3:Frequency",
+     {"0.2111 / 0.6426", "0.1147 / 0.4892", "0.1629 / 0.4323", "0.2111 / 0.6426", "T/F", "0.2636 / 0.59",
+      "0.5 / 1", "0.5 / 1"}},
+    {"VFX Branch Motion:Level 3:Turbulence",
+     {"0 / 0.5996", "0 / 0.5996", "0 / 0.3042", "0 / 0.5996", "T/F", "0 / 0.738", "0 / 1 at 0.5 / 0.75",
+      "0 / 1 at 0.5 / 0.75"}},
+    {"VFX Branch Motion:Level 3:Flexibility",
+     {"0 / 0.3703", "0 / 0.3703", "0 / 0.3703", "0 / 0.3703", "T/F", "0 / 0", "1 / 1", "1 / 1"}},
+    {"VFX Branch Motion:Level 4:Bend",
+     {"0 / 0.6615", "0 / 0.6615", "0 / 0.6615", "0 / 0.6615", "T/F", "0.0534 / 0.4614", "0.25 / 1",
+      "0.25 / 1"}},
+    {"VFX Branch Motion:Level 4:Frequency",
+     {"0.2378 / 0.8147", "0.1852 / 0.8147", "0.1852 / 0.6089", "0.2378 / 0.8147", "T/F", "0.2816 / 0.6527",
+      "0.5 / 1", "0.5 / 1"}},
+    {"VFX Branch Motion:Level 4:Turbulence",
+     {"0 / 0.5996", "0 / 0.5996", "0 / 0.5996", "0 / 0.5996", "T/F", "0 / 0.738", "0 / 1 at 0.5 / 0.75",
+      "0 / 1 at 0.5 / 0.75"}},
+    {"VFX Branch Motion:Level 4:Flexibility",
+     {"0 / 0.3968", "0 / 0.3968", "0 / 0.3968", "0 / 0.3968", "T/F", "0 / 0", "1 / 1", "1 / 1"}},
+    {"VFX Frond Motion:Group 1:Bend",
+     {"LG", "LG", "LG", "LG", "0 / 0.7418", "LG", "0 / 0.0071", "0 / 0.2228"}},
+    {"VFX Frond Motion:Group 1:Turbulence:Frequency",
+     {"LG", "LG", "LG", "LG", "0.2204 / 0.6215", "LG", "0.2611 / 0.5798", "0.2028 / 0.6166"}},
+    {"VFX Frond Motion:Group 1:Turbulence:Amount",
+     {"LG", "LG", "LG", "LG", "0 / 0.5815", "LG", "0 / 0.2365", "0 / 0.1831"}},
+};
+
+const char* PalmTrunkHeights(const std::string& strName)
+{
+    if (strName.find(":Bend") != std::string::npos)
+        return "0 / 0.4278";
+    if (strName.find(":Frequency") != std::string::npos)
+        return "0.1146 / 0.4582";
+    if (strName.find(":Turbulence") != std::string::npos)
+        return "0 / 0.5969";
+    return "0 / 1.3366";
+}
+
+TEST_F(FanWizardVfx, EveryKindWritesItsCurveHeights)
+{
+    for (int nColumn = 0; nColumn < 8; ++nColumn)
+    {
+        ApplyColumn(nColumn);
+        for (const SHeightRow& sRow : c_asHeights)
+        {
+            const std::string strCell = sRow.m_aszColumns[nColumn];
+            SCOPED_TRACE(std::string(sRow.m_szName) + " column " + std::to_string(nColumn) + ": " + strCell);
+            const CSplineProperty* pCurve = Curve(sRow.m_szName);
+            ASSERT_NE(pCurve->GetProfileSpline(), nullptr);
+            const auto& vPoints = pCurve->GetProfileSpline()->GetControlPoints();
+            if (strCell == "LG")
+            {
+                EXPECT_TRUE(SameShape(*pCurve->GetProfileSpline(), OrlBezierSpline::PRESET_LINEAR_GROWTH));
+                continue;
+            }
+            EXPECT_EQ(pCurve->m_fValue, 1.0f);
+            const auto vExpected = Heights(strCell == "T/F" ? PalmTrunkHeights(sRow.m_szName) : strCell);
+            ASSERT_EQ(vPoints.size(), vExpected.size());
+            for (size_t i = 0; i < vPoints.size(); ++i)
+            {
+                EXPECT_FLOAT_EQ(vPoints[i].m_vecPos.x, vExpected[i].first);
+                EXPECT_FLOAT_EQ(vPoints[i].m_vecPos.y, vExpected[i].second);
+            }
+        }
+    }
+}
+
+TEST_F(FanWizardVfx, EveryKindWritesItsScalars)
+{
+    struct SColumn
+    {
+        double m_dResponse, m_dStart;
+        double m_adIndependence[4];
+        float m_afFrondValues[3];
+        double m_dFrondIndependence, m_dRipple;
+        bool m_bDisabled;
+    };
+    // The defaults, then the kinds in the dialog's order (the palm without fronds: the trunk set).
+    const SColumn asColumns[8] = {
+        {11, 0, {2, 1.5, 3, 4}, {1, 1, 1.5f}, 2, 0, false}, {14, 0.4, {2, 2, 2.5, 3}, {0, 0, 0}, 0, 0, false},
+        {14, 0.1, {2, 2, 2.5, 3}, {0, 0, 0}, 0, 0, false},  {11, 0, {2, 1.5, 3, 4}, {0, 0, 0}, 0, 0, false},
+        {10, 0.05, {3, 3, 3, 3}, {1, 1, 1}, 1, 0, false},   {10, 0, {1.5, 2, 2.5, 4}, {0, 0, 0}, 0, 0, false},
+        {10, 0.15, {0.5, 2, 3, 4}, {1, 1, 1}, 1, 1, true},  {10, 0.15, {0.5, 2, 3, 4}, {1, 1, 1}, 1, 0, true},
+    };
+    const char* const apszFrond[3] = {"VFX Frond Motion:Group 1:Bend",
+                                      "VFX Frond Motion:Group 1:Turbulence:Frequency",
+                                      "VFX Frond Motion:Group 1:Turbulence:Amount"};
+    for (int nColumn = 0; nColumn < 8; ++nColumn)
+    {
+        SCOPED_TRACE(nColumn);
+        ApplyColumn(nColumn);
+        const SColumn& s = asColumns[nColumn];
+        EXPECT_DOUBLE_EQ(Real("Settings:Strength response time"), s.m_dResponse);
+        EXPECT_DOUBLE_EQ(Real("Settings:Direction response time"), s.m_dResponse);
+        EXPECT_FLOAT_EQ(static_cast<float>(Real(Level(0, "Start"))), static_cast<float>(s.m_dStart));
+        for (int l = 1; l <= 4; ++l)
+        {
+            EXPECT_FLOAT_EQ(static_cast<float>(Real(Level(l, "Independence"))),
+                            static_cast<float>(s.m_adIndependence[l - 1]))
+                << l;
+            EXPECT_EQ(Flag(Level(l, "Disable")), s.m_bDisabled && l > 1) << l;
+            EXPECT_DOUBLE_EQ(Real(Level(l, "Chaos")), 1.0) << l;
+        }
+        EXPECT_EQ(Flag(Level(0, "Disable")), s.m_bDisabled);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(Curve(apszFrond[c])->m_fValue, s.m_afFrondValues[c]) << c;
+        EXPECT_DOUBLE_EQ(Real("VFX Frond Motion:Group 1:Turbulence:Independence"), s.m_dFrondIndependence);
+        EXPECT_DOUBLE_EQ(Real("VFX Frond Motion:Group 1:Turbulence:Ripple"), s.m_dRipple);
+        for (const char* szScalar :
+             {"Frequency", "Bend", "Turbulence", "Flexibility", "Independence", "Chaos"})
+            EXPECT_DOUBLE_EQ(Real(std::string("VFX Branch Motion:Scalars:") + szScalar), 1.0) << szScalar;
+    }
+}
+
+// The committed dumps hold every effects property (handles included) after the defaults and after each
+// kind; written anew with DV_UPDATE_REFERENCE=1.
+TEST_F(FanWizardVfx, EveryKindMatchesItsDump)
+{
+    struct SCase
+    {
+        const char* m_szFile;
+        // The column of ApplyColumn, then for the leaf cases a shade tree's leaf description and rows.
+        int m_nColumn;
+        int m_nLeafDescription;
+        std::vector<int> m_vLeafChoices;
+    };
+    const SCase asCases[] = {
+        {"defaults", 0, 0, {}},
+        {"shade_tree", 1, 0, {}},
+        {"tall_pine", 2, 0, {}},
+        {"ornamental", 3, 0, {}},
+        {"palm", 4, 0, {}},
+        {"bush", 5, 0, {}},
+        {"grass", 6, 0, {}},
+        {"fern", 7, 0, {}},
+        {"large_floppy_leaves", -1, 1, {0}},
+        {"pine_needles_with_fruit", -1, 2, {1}},
+        {"flowers", -1, 0, {2}},
+    };
+    const bool bUpdate = std::getenv("DV_UPDATE_REFERENCE") != nullptr;
+    std::string strDefaults;
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szFile);
+        m_sModel.m_vGenerators.clear();
+        if (sCase.m_nColumn >= 0)
+        {
+            ApplyColumn(sCase.m_nColumn);
+        }
+        else
+        {
+            m_sModel.m_vGenerators = {Generator("Tree", false, {}, {1}), Leaves("Leaves", {0})};
+            m_pFan.reset(new CFan(reinterpret_cast<CTreeModel*>(&m_sModel)));
+            SetMode(0);
+            SWindWizardAnswers sAnswers;
+            sAnswers.m_nLeafDescription = sCase.m_nLeafDescription;
+            sAnswers.m_vLeafChoices = sCase.m_vLeafChoices;
+            m_pFan->ApplyWizardAnswers(sAnswers);
+        }
+        const std::string strDump = VfxDump();
+        if (sCase.m_nColumn == 0)
+            strDefaults = strDump;
+        const std::string strPath = std::string(DV_SCENE_TEST_DATA) + "/fan_vfx_" + sCase.m_szFile + ".txt";
+        if (bUpdate)
+        {
+            std::ofstream(strPath, std::ios::binary) << strDump;
+            continue;
+        }
+        std::ifstream cFile(strPath, std::ios::binary);
+        std::ostringstream cText;
+        cText << cFile.rdbuf();
+        EXPECT_EQ(strDump, cText.str());
+    }
+
+    // The ornamental tree keeps the defaults' branch motion and differs in the frond group.
+    m_pFan.reset(new CFan(reinterpret_cast<CTreeModel*>(&m_sModel)));
+    SetMode(0);
+    Apply(2);
+    const auto fnLines = [](const std::string& strDump, const char* szPrefix)
+    {
+        std::istringstream cIn(strDump);
+        std::vector<std::string> vLines;
+        for (std::string strLine; std::getline(cIn, strLine);)
+        {
+            if (strLine.compare(0, std::strlen(szPrefix), szPrefix) == 0)
+                vLines.push_back(strLine);
+        }
+        return vLines;
+    };
+    const std::string strOrnamental = VfxDump();
+    EXPECT_EQ(fnLines(strOrnamental, "VFX Branch Motion:"), fnLines(strDefaults, "VFX Branch Motion:"));
+    EXPECT_FALSE(fnLines(strOrnamental, "VFX Branch Motion:").empty());
+    EXPECT_NE(fnLines(strOrnamental, "VFX Frond Motion:"), fnLines(strDefaults, "VFX Frond Motion:"));
+}
+
+TEST_F(FanWizardVfx, GrassOrFernThenAnotherKindKeepsTheUpperLevelsOff)
+{
+    for (int nFirst : {5, 6})
+    {
+        SCOPED_TRACE(nFirst);
+        m_pFan.reset(new CFan(reinterpret_cast<CTreeModel*>(&m_sModel)));
+        SetMode(0);
+        Apply(nFirst);
+        Apply(0);
+        EXPECT_FALSE(Flag(Level(0, "Disable")));
+        EXPECT_FALSE(Flag(Level(1, "Disable")));
+        for (int l = 2; l <= 4; ++l)
+            EXPECT_TRUE(Flag(Level(l, "Disable"))) << l;
+    }
+}
+
+TEST_F(FanWizardVfx, PalmLevelsFollowTheFrondsAndTheLeafDescription)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        const char* m_szType;
+        int m_nWindLevel;
+        bool m_bHasNodes;
+        int m_nLeafDescription;
+        // Which of levels 1-4 get the frond set.
+        bool m_abFrond[4];
+    };
+    const SCase asCases[] = {
+        {"fronds on level 2", "Frond", 2, true, 0, {false, true, false, false}},
+        {"fronds on level 1", "Frond", 1, true, 3, {true, false, false, false}},
+        {"fronds reporting level 0", "Frond", 0, true, 3, {false, false, false, false}},
+        {"fronds above level 4", "Frond", 7, true, 0, {false, false, false, false}},
+        {"fronds without nodes", "Frond", 3, false, 0, {false, false, false, false}},
+        {"another kind on level 3", "Leaf", 3, true, 0, {false, false, false, false}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        SWindWizardGenerator sFronds = Generator("Fronds", false, {1, 0}, {});
+        sFronds.m_strType = sCase.m_szType;
+        sFronds.m_nWindLevel = sCase.m_nWindLevel;
+        sFronds.m_bHasNodes = sCase.m_bHasNodes;
+        m_sModel.m_vGenerators = {Generator("Tree", false, {}, {1}), Generator("Trunk", true, {0}, {2}),
+                                  sFronds};
+        m_pFan.reset(new CFan(reinterpret_cast<CTreeModel*>(&m_sModel)));
+        SetMode(0);
+        // Chaos the preset leaves alone stays as it was.
+        for (int l = 2; l <= 4; ++l)
+            m_pFan->GetProperty(Level(l, "Chaos"))->SetAsDouble(0.5);
+        Apply(3, sCase.m_nLeafDescription);
+        for (int l = 1; l <= 4; ++l)
+        {
+            const bool bFrond = sCase.m_abFrond[l - 1];
+            const auto& vBend = Curve(Level(l, "Bend"))->GetProfileSpline()->GetControlPoints();
+            ASSERT_EQ(vBend.size(), 2u);
+            EXPECT_FLOAT_EQ(vBend[1].m_vecPos.y, bFrond ? 0.979f : 0.4278f) << l;
+            EXPECT_DOUBLE_EQ(Real(Level(l, "Independence")), bFrond ? 3.5 : 3.0) << l;
+            const double dChaos = l == 1 ? 1.0 : (sCase.m_nLeafDescription == 3 ? 0.0 : 0.5);
+            EXPECT_DOUBLE_EQ(Real(Level(l, "Chaos")), dChaos) << l;
+        }
+    }
+}
+
+TEST_F(FanWizardVfx, APresetTwiceMarksNoCurveChanged)
+{
+    m_sModel.m_vGenerators = {Generator("Tree", false, {}, {1}), Leaves("Oak leaves", {0})};
+    for (int nKind = 0; nKind < 7; ++nKind)
+    {
+        SCOPED_TRACE(nKind);
+        Apply(nKind);
+        m_pFan->InvokeCalculate();
+        Apply(nKind);
+        std::vector<OrlProperty*> vProperties;
+        m_pFan->GetProperties(vProperties, false);
+        for (OrlProperty* pProperty : vProperties)
+        {
+            if (pProperty->IsSplineProperty() && pProperty->GetName().compare(0, 4, "VFX ") == 0)
+            {
+                EXPECT_FALSE(pProperty->HasChanged()) << pProperty->GetName();
+            }
+        }
+    }
+}
+
+TEST_F(FanWizardVfx, WindWeightsFollowTheGraphSizesGroundAndKind)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        int m_nKind;
+        bool m_bCapableAncestor, m_bThick, m_bBelowGround;
+        bool m_bOn;
+    };
+    const SCase asCases[] = {
+        {"trunk of a shade tree", 0, false, true, false, false},
+        {"trunk of grass", 5, false, false, true, true},
+        {"trunk of a fern", 6, false, false, false, true},
+        {"thick branches", 0, true, true, false, true},
+        {"thin branches", 5, true, false, false, false},
+        {"thick branches below ground", 4, true, true, true, false},
+        {"thick branches below ground in a fern", 6, true, true, true, true},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CSplineProperty cWeight("Wind:Weight", nullptr);
+        cWeight.m_fValue = 0.25f;
+        cWeight.AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_EXP_GROWTH);
+        SWindWizardGenerator sBranches = Generator(
+            "Branches", true, sCase.m_bCapableAncestor ? std::vector<int>{1, 0} : std::vector<int>{0}, {});
+        sBranches.m_bThick = sCase.m_bThick;
+        sBranches.m_bBelowGround = sCase.m_bBelowGround;
+        sBranches.m_pWindWeight = &cWeight;
+        m_sModel.m_vGenerators = {Generator("Tree", false, {}, {1}), Generator("Trunk", true, {0}, {2}),
+                                  sBranches};
+        m_sModel.m_mapBranchWind.clear();
+        m_sModel.m_nResets = 0;
+        Apply(sCase.m_nKind, 0, 0);
+        EXPECT_EQ(m_sModel.m_nResets, 1);
+        EXPECT_EQ(m_sModel.m_mapBranchWind.at(2), sCase.m_bOn);
+        // The ramp comes with the wind; otherwise the weight stays as it was reset.
+        EXPECT_FLOAT_EQ(cWeight.m_fValue, sCase.m_bOn ? 1.0f : 0.25f);
+        EXPECT_EQ(SameShape(*cWeight.GetProfileSpline(), OrlBezierSpline::PRESET_LINEAR_GROWTH), sCase.m_bOn);
+        // The generator listed as trunk has no capable ancestor.
+        EXPECT_EQ(m_sModel.m_mapBranchWind.at(1), sCase.m_nKind == 5 || sCase.m_nKind == 6);
+    }
+
+    // "Do nothing, mine are fine": no reset and no switch.
+    m_sModel.m_mapBranchWind.clear();
+    m_sModel.m_nResets = 0;
+    Apply(5, 0, 1);
+    EXPECT_EQ(m_sModel.m_nResets, 0);
+    EXPECT_TRUE(m_sModel.m_mapBranchWind.empty());
+}
+
+TEST_F(FanWizardVfx, LeafRowsGiveGroupsStillObjectsAndGroupTwo)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        std::vector<int> m_vChoices;
+        // Group 2's Turbulence:Frequency Value and Flutter:Amount Value.
+        float m_fTurbulenceFrequency, m_fFlutterAmount;
+    };
+    const SCase asCases[] = {
+        {"leaves", {0, 0}, 1.0f, 1.0f},
+        {"fruit then flowers", {1, 2}, 3.0f, 0.0f},
+        {"flowers then fruit", {2, 1}, 3.0f, 0.0f},
+        {"flowers", {2, 0}, 0.75f, 0.5f},
+        {"still objects", {3, 3}, 1.0f, 1.0f},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CSplineProperty acWeights[2] = {{"Wind:Weight", nullptr}, {"Wind:Weight", nullptr}};
+        m_sModel.m_vGenerators = {Generator("Tree", false, {}, {1, 2}), Leaves("First", {0}),
+                                  Leaves("Second", {0})};
+        for (int i = 0; i < 2; ++i)
+        {
+            acWeights[i].m_fValue = 0.8f;
+            m_sModel.m_vGenerators[static_cast<size_t>(i + 1)].m_pWindWeight = &acWeights[i];
+        }
+        m_sModel.m_mapLeafGroups.clear();
+        m_pFan.reset(new CFan(reinterpret_cast<CTreeModel*>(&m_sModel)));
+        SetMode(0);
+        SWindWizardAnswers sAnswers;
+        sAnswers.m_nWeightsAndLevels = 1;
+        sAnswers.m_vLeafChoices = sCase.m_vChoices;
+        m_pFan->ApplyWizardAnswers(sAnswers);
+        for (int i = 0; i < 2; ++i)
+        {
+            const int nChoice = sCase.m_vChoices[static_cast<size_t>(i)];
+            EXPECT_EQ(m_sModel.m_mapLeafGroups.at(i + 1), std::make_pair(nChoice > 0 ? 1 : 0, true)) << i;
+            EXPECT_FLOAT_EQ(acWeights[i].m_fValue, nChoice == 3 ? 0.0f : 0.8f) << i;
+        }
+        EXPECT_FLOAT_EQ(Curve("VFX Leaf Motion:Group 2:Turbulence:Frequency")->m_fValue,
+                        sCase.m_fTurbulenceFrequency);
+        EXPECT_FLOAT_EQ(Curve("VFX Leaf Motion:Group 2:Flutter:Amount")->m_fValue, sCase.m_fFlutterAmount);
+        EXPECT_DOUBLE_EQ(Real("VFX Leaf Motion:Group 2:Turbulence:Independence"), 2.0);
+    }
+}
+
+TEST_F(FanWizardVfx, LeafDescriptionsWriteOrKeepTheLeafGroups)
+{
+    // No leaf generators: no row is read, and the groups still follow the description.
+    m_sModel.m_vGenerators = {Generator("Tree", false, {}, {})};
+    struct SCase
+    {
+        int m_nDescription;
+        // Group 1's Turbulence:Independence, and the height its Bend reaches (0.5 when kept).
+        double m_dIndependence;
+        float m_fBendHeight;
+    };
+    const SCase asCases[] = {{0, 3.0, 0.6787f}, {1, 3.0, 0.6787f}, {2, 5.0, 0.5288f},
+                             {3, 7.0, 0.5f},    {4, 7.0, 0.5f},    {-1, 7.0, 0.5f}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_nDescription);
+        m_pFan->GetProperty("VFX Leaf Motion:Group 1:Turbulence:Independence")->SetAsDouble(7.0);
+        CSplineProperty* pBend = Curve("VFX Leaf Motion:Group 1:Bend");
+        pBend->AllocateProfileSpline()->Clear();
+        pBend->GetProfileSpline()->AddControlPoint(OrlVec2(0.0f, 0.0f), OrlVec2(0.0f, 0.0f), 0.0f);
+        pBend->GetProfileSpline()->AddControlPoint(OrlVec2(1.0f, 0.5f), OrlVec2(0.0f, 0.0f), 0.0f);
+        Apply(0, sCase.m_nDescription);
+        EXPECT_DOUBLE_EQ(Real("VFX Leaf Motion:Group 1:Turbulence:Independence"), sCase.m_dIndependence);
+        EXPECT_FLOAT_EQ(pBend->GetProfileSpline()->GetControlPoints().back().m_vecPos.y, sCase.m_fBendHeight);
+        EXPECT_TRUE(m_sModel.m_mapLeafGroups.empty());
+    }
+}
+
+TEST_F(FanWizardVfx, FrondsRippleByTheirParentAndTheWideFronds)
+{
+    SWindWizardGenerator sBranches = Generator("Branches", true, {0}, {2, 3});
+    sBranches.m_bMakesGeometry = false;
+    SWindWizardGenerator sOnBranches = Generator("Fronds", false, {1, 0}, {});
+    sOnBranches.m_bFrond = true;
+    sOnBranches.m_vLinkedTo = {1};
+    SWindWizardGenerator sOnTree = sOnBranches;
+    sOnTree.m_vLinkedTo = {0};
+    SWindWizardGenerator sLoose = sOnBranches;
+    sLoose.m_vLinkedTo.clear();
+    m_sModel.m_vGenerators = {Generator("Tree", false, {}, {1}), sBranches, sOnBranches, sOnTree, sLoose};
+    for (int nDescription : {3, 4})
+    {
+        m_sModel.m_mapFrondRipple.clear();
+        Apply(3, nDescription);
+        const bool bWide = nDescription == 3;
+        EXPECT_EQ(m_sModel.m_mapFrondRipple.at(2), std::make_pair(false, bWide));
+        EXPECT_EQ(m_sModel.m_mapFrondRipple.at(3), std::make_pair(true, bWide));
+        EXPECT_EQ(m_sModel.m_mapFrondRipple.count(4), 0u);
+    }
+}
+
+TEST_F(FanWizardVfx, APresetRecomputesAfterTheConditions)
+{
+    SWindWizardAnswers sAnswers;
+    sAnswers.m_nTreeKind = 3;
+    sAnswers.m_nConditions = 4;
+    m_pFan->ApplyWizardAnswers(sAnswers);
+    EXPECT_EQ(m_sModel.m_nComputes, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(Real("Settings:Strength")), 0.65f);
+    EXPECT_TRUE(Flag("Settings:Enabled"));
+    // An unknown kind applies no preset and computes nothing.
+    sAnswers.m_nTreeKind = -1;
+    m_pFan->ApplyWizardAnswers(sAnswers);
+    EXPECT_EQ(m_sModel.m_nComputes, 1);
+}
+} // namespace
+
+namespace
+{
+// The effects curves' Values, which their properties do not store, go with the fan's own document part.
+TEST(FanWizardVfxDocument, CurveValuesTravelWithTheFan)
+{
+    const char* const szAmount = "VFX Frond Motion:Group 1:Turbulence:Amount";
+    const char* const szFruit = "VFX Leaf Motion:Group 2:Turbulence:Frequency";
+    const auto fnValue = [](const CFan& cFan, const char* szName)
+    { return dynamic_cast<CSplineProperty*>(cFan.GetProperty(szName))->m_fValue; };
+    OrlMasterXMLInterface cXml;
+    cXml.NewData("Extra", "");
+    {
+        CFan cFan(nullptr);
+        dynamic_cast<CSplineProperty*>(cFan.GetProperty(szAmount))->m_fValue = 0.0f;
+        dynamic_cast<CSplineProperty*>(cFan.GetProperty(szFruit))->m_fValue = 3.0f;
+        cFan.Save(&cXml);
+    }
+    CFan cLoaded(nullptr);
+    cLoaded.Load(&cXml);
+    EXPECT_EQ(fnValue(cLoaded, szAmount), 0.0f);
+    EXPECT_EQ(fnValue(cLoaded, szFruit), 3.0f);
+
+    // A document without them, or with a damaged list, keeps the defaults.
+    const struct
+    {
+        const char* m_szName;
+        std::string m_strValues;
+    } asCases[] = {
+        {"none", ""},
+        {"too few", "1 2 3"},
+        {"text", cXml.ReadString("VfxCurveValues", "") + "x"},
+        {"not finite", "nan " + cXml.ReadString("VfxCurveValues", "").substr(2)},
+    };
+    for (const auto& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        OrlMasterXMLInterface cOld;
+        cOld.NewData("Extra", "");
+        if (!sCase.m_strValues.empty())
+            cOld.WriteString("VfxCurveValues", sCase.m_strValues);
+        CFan cFan(nullptr);
+        cFan.Load(&cOld);
+        EXPECT_FLOAT_EQ(fnValue(cFan, szAmount), 1.5f);
+        EXPECT_FLOAT_EQ(fnValue(cFan, szFruit), 1.0f);
+    }
 }
 } // namespace
