@@ -33,7 +33,7 @@
 // sprites of the views (ControlPoint.png, ControlPointHandDraw.png) with the mesh converter's point sprites
 // (HelperTop.png, HelperBottom.png), the tree information dialog's copy button (Asset Bars/copy_paste.png)
 // and pick-lists (TreeInfoChoices.ini, a text file), the add-template popup's default template picture
-// (dravolith.png), and the generation editor's pictures (its
+// (dravolith.png), the wind wizard's seven plant kinds ("Wind Wizard/*.png"), and the generation editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"), and the generation editor dock's ribbon icons
 // with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"), the tree
@@ -53,6 +53,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -1901,6 +1902,162 @@ void HandCursor(bool bGrab, CPicture& cImage, CPicture& cMask)
 }
 } // namespace
 
+// The wind wizard's seven plant kinds ("Wind Wizard/*.png", 64 x 64 on a clear ground): a broad crown of
+// discs on a stout trunk, a tall stack of dark needle tiers, a small round crown with blossoms, a bent
+// trunk under a tuft of fronds, a low mound of leaves, a tuft of blades and arching fronds with leaflets.
+enum EWindKind
+{
+    WIND_KIND_SHADE_TREE,
+    WIND_KIND_TALL_PINE,
+    WIND_KIND_ORNAMENTAL,
+    WIND_KIND_PALM,
+    WIND_KIND_BUSH,
+    WIND_KIND_GRASS,
+    WIND_KIND_FERN
+};
+
+CPicture WindKindPicture(EWindKind eKind)
+{
+    CPicture c(64, 64);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sDark = {0.2f, 0.5f, 0.18f, 1.0f};
+    const SColor sMid = {0.32f, 0.65f, 0.24f, 1.0f};
+    const SColor sLight = {0.5f, 0.8f, 0.32f, 1.0f};
+    const SColor sNeedles = {0.12f, 0.4f, 0.22f, 1.0f};
+    const SColor sBlossom = {0.95f, 0.62f, 0.75f, 1.0f};
+    switch (eKind)
+    {
+        case WIND_KIND_SHADE_TREE:
+        {
+            c.Line(c_sBark, 32, 3, 32, 30, 7.0f);
+            c.Line(c_sBark, 32, 24, 22, 34, 3.0f);
+            c.Line(c_sBark, 32, 26, 43, 35, 3.0f);
+            const float a1[][3] = {{20, 38, 12}, {44, 38, 12}, {32, 46, 14}, {24, 52, 9}, {41, 52, 9}};
+
+            for (const auto& p : a1)
+                c.Disc(sDark, p[0], p[1], p[2]);
+            c.Disc(sMid, 28, 44, 8);
+            c.Disc(sLight, 38, 48, 5);
+            break;
+        }
+        case WIND_KIND_TALL_PINE:
+        {
+            c.Line(c_sBark, 32, 2, 32, 20, 4.0f);
+            for (int i = 0; i < 5; ++i)
+            {
+                const float fBase = 10.0f + 10.0f * static_cast<float>(i);
+                const float fHalf = 15.0f - 2.6f * static_cast<float>(i);
+                c.Polygon(sNeedles, {32 - fHalf, fBase, 32 + fHalf, fBase, 32, fBase + 16});
+            }
+            break;
+        }
+        case WIND_KIND_ORNAMENTAL:
+        {
+            c.Line(c_sBark, 32, 3, 32, 26, 4.0f);
+            c.Disc(sMid, 32, 38, 15);
+            c.Disc(sLight, 27, 42, 7);
+            const float a2[][2] = {{24, 34}, {30, 48}, {39, 44}, {36, 31}, {42, 37}, {27, 41}};
+
+            for (const auto& p : a2)
+                c.Disc(sBlossom, p[0], p[1], 2.2f);
+            break;
+        }
+        case WIND_KIND_PALM:
+        {
+            c.Line(c_sBark, 28, 2, 30, 20, 5.0f);
+            c.Line(c_sBark, 30, 20, 35, 38, 4.5f);
+            c.Line(c_sBark, 35, 38, 37, 48, 4.0f);
+            for (float fAngle : {10.0f, 40.0f, 75.0f, 110.0f, 145.0f, 172.0f, -20.0f, 200.0f})
+            {
+                const float r = fAngle * 3.14159265f / 180.0f;
+                c.Leaf(sMid, 37 + 11 * std::cos(r), 49 + 7 * std::sin(r) - 3, 12, 3, fAngle);
+            }
+            c.Disc({0.45f, 0.3f, 0.15f, 1.0f}, 37, 47, 3);
+            break;
+        }
+        case WIND_KIND_BUSH:
+        {
+            const float a3[][3] = {{16, 14, 11}, {48, 14, 11}, {32, 18, 14}, {24, 26, 10}, {40, 26, 10}};
+
+            for (const auto& p : a3)
+                c.Disc(sDark, p[0], p[1], p[2]);
+            c.Disc(sMid, 28, 22, 7);
+            c.Disc(sLight, 40, 20, 5);
+            c.Rect({0.0f, 0.0f, 0.0f, 0.0f}, 0, 0, 64, 4);
+            break;
+        }
+        case WIND_KIND_GRASS:
+        {
+            for (int i = 0; i < 9; ++i)
+            {
+                const float x = 12.0f + 5.0f * static_cast<float>(i);
+                const float fLean = (static_cast<float>(i) - 4.0f) * 2.5f;
+                const float fTop = 36.0f + static_cast<float>((i * 7) % 5) * 5.0f;
+                c.Line(i % 2 == 0 ? sMid : sLight, x, 3, x + fLean * 0.5f, fTop * 0.6f, 2.4f);
+                c.Line(i % 2 == 0 ? sMid : sLight, x + fLean * 0.5f, fTop * 0.6f, x + fLean, fTop, 1.8f);
+            }
+            break;
+        }
+        case WIND_KIND_FERN:
+        {
+            for (float fSide : {-1.0f, 1.0f})
+            {
+                for (int k = 0; k < 2; ++k)
+                {
+                    const float fReach = k == 0 ? 24.0f : 14.0f;
+                    const float fRise = k == 0 ? 30.0f : 46.0f;
+                    const float x0 = 32, y0 = 4;
+                    const float x1 = 32 + fSide * fReach * 0.5f, y1 = y0 + fRise;
+                    const float x2 = 32 + fSide * fReach, y2 = y0 + fRise * 0.7f;
+                    c.Line(sDark, x0, y0, x1, y1, 1.6f);
+                    c.Line(sDark, x1, y1, x2, y2, 1.4f);
+                    for (int j = 1; j <= 4; ++j)
+                    {
+                        const float t = static_cast<float>(j) / 5.0f;
+                        c.Leaf(sMid, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 4.0f, 1.4f,
+                               fSide > 0 ? 20.0f : 160.0f);
+                        c.Leaf(sMid, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 4.0f, 1.4f,
+                               fSide > 0 ? 120.0f : 60.0f);
+                    }
+                    c.Leaf(sLight, x1 + (x2 - x1) * 0.5f, y1 + (y2 - y1) * 0.5f, 4.0f, 1.6f,
+                           fSide > 0 ? -30.0f : 210.0f);
+                }
+            }
+            c.Line(sDark, 32, 3, 32, 48, 1.6f);
+            for (int j = 1; j <= 6; ++j)
+            {
+                const float y = 4.0f + 7.0f * static_cast<float>(j);
+                c.Leaf(sMid, 28.5f, y, 4.0f, 1.4f, 150.0f);
+                c.Leaf(sMid, 35.5f, y, 4.0f, 1.4f, 30.0f);
+            }
+            break;
+        }
+    }
+    return c;
+}
+
+bool WriteWindWizardPictures(const std::string& strFolder)
+{
+    const std::string strWizard = strFolder + "/Wind Wizard";
+    std::error_code cError;
+    std::filesystem::create_directories(strWizard, cError);
+    const struct
+    {
+        const char* pName;
+        EWindKind eKind;
+    } aKinds[] = {{"shade_tree.png", WIND_KIND_SHADE_TREE},
+                  {"tall_pine.png", WIND_KIND_TALL_PINE},
+                  {"ornamental.png", WIND_KIND_ORNAMENTAL},
+                  {"palm.png", WIND_KIND_PALM},
+                  {"bush.png", WIND_KIND_BUSH},
+                  {"grass.png", WIND_KIND_GRASS},
+                  {"fern.png", WIND_KIND_FERN}};
+    bool bSaved = true;
+    for (const auto& sKind : aKinds)
+        bSaved = WindKindPicture(sKind.eKind).Save(strWizard + "/" + sKind.pName, FIF_PNG) && bSaved;
+    return bSaved;
+}
+
 int main(int nArgs, char** ppArgs)
 {
     if (nArgs != 2)
@@ -1915,6 +2072,7 @@ int main(int nArgs, char** ppArgs)
     bSaved = DocumentAreaPicture().Save(strFolder + "/background_dark.png", FIF_PNG) && bSaved;
     bSaved = TemplatePicture().Save(strFolder + "/dravolith.png", FIF_PNG) && bSaved;
     bSaved = WriteTreeInfoChoices(strFolder + "/TreeInfoChoices.ini") && bSaved;
+    bSaved = WriteWindWizardPictures(strFolder) && bSaved;
     bSaved = FigurePicture(false).Save(strFolder + "/man.tga", FIF_TARGA) && bSaved;
     bSaved = FigurePicture(true).Save(strFolder + "/squirrel.tga", FIF_TARGA) && bSaved;
     const SIcon aIcons[] = {{"generator_branch.tga", true, false, false},

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSettings>
 #include <QSlider>
 
 namespace
@@ -34,6 +35,21 @@ const SModelKind c_asModelKinds[] = {
     {"Fern", "fern.png"},
 };
 const char* const c_apszLeafChoices[] = {"Leaves/Needles", "Fruit", "Flowers", "Stationary object"};
+
+// The remembered choices, in the order they are restored and stored.
+const char* const c_apszKeys[6] = {"WindWizard/m_pModelCombo",        "WindWizard/m_pwWeightsAndLevels",
+                                   "WindWizard/m_pwConditions",       "WindWizard/m_pwLeafDescriptionCombo",
+                                   "WindWizard/m_pwIndividualLeaves", "WindWizard/m_pwFavorSlider"};
+
+// The stored integer of a key; false when the key is missing or holds no integer.
+bool StoredInt(const QSettings& cSettings, const char* szKey, int& nValue)
+{
+    if (!cSettings.contains(QLatin1String(szKey)))
+        return false;
+    bool bOk = false;
+    nValue = cSettings.value(QLatin1String(szKey)).toInt(&bOk);
+    return bOk;
+}
 } // namespace
 
 CWindWizardDialog::CWindWizardDialog(QWidget* pParent)
@@ -51,11 +67,12 @@ CWindWizardDialog::CWindWizardDialog(QWidget* pParent)
         if (!strFolder.isEmpty())
             m_pUi->m_pwModelCombo->setItemIcon(i, QIcon(strFolder + c_asModelKinds[i].m_szIcon));
     }
-    connect(m_pUi->m_pwButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_pUi->m_pwButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_pUi->m_pwButtonBox, &QDialogButtonBox::accepted, this, &CWindWizardDialog::SlotAccepted);
+    connect(m_pUi->m_pwButtonBox, &QDialogButtonBox::rejected, this, &CWindWizardDialog::SlotRejected);
     connect(m_pUi->m_pwModelCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CWindWizardDialog::SlotModelChanged);
     m_pUi->m_pwFavorSlider->setValue(3);
+    RestoreChoices();
     for (QWidget* pWidget :
          {static_cast<QWidget*>(m_pUi->m_pwFavorSlider), static_cast<QWidget*>(m_pUi->m_pwFavorLabel),
           static_cast<QWidget*>(m_pUi->m_pwSpeedLabel), static_cast<QWidget*>(m_pUi->m_pwQuality)})
@@ -65,6 +82,47 @@ CWindWizardDialog::CWindWizardDialog(QWidget* pParent)
 CWindWizardDialog::~CWindWizardDialog()
 {
     delete m_pUi;
+}
+
+void CWindWizardDialog::RestoreChoices()
+{
+    // A value another version stored (an index past the items, a check state or a slider position out
+    // of range, text) is passed over: the widget keeps its default, and no combo is left without an item.
+    const QSettings cSettings;
+    QComboBox* const apCombos[4] = {m_pUi->m_pwModelCombo, m_pUi->m_pwWeightsAndLevels, m_pUi->m_pwConditions,
+                                    m_pUi->m_pwLeafDescriptionCombo};
+    int nValue = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        // A restored kind suggests its leaves first; the remembered leaves, restored after it, win.
+        if (StoredInt(cSettings, c_apszKeys[i], nValue) && nValue >= 0 && nValue < apCombos[i]->count())
+            apCombos[i]->setCurrentIndex(nValue);
+    }
+    if (StoredInt(cSettings, c_apszKeys[4], nValue) && (nValue == Qt::Unchecked || nValue == Qt::Checked))
+        m_pUi->m_pwIndividualLeaves->setCheckState(static_cast<Qt::CheckState>(nValue));
+    QSlider* pSlider = m_pUi->m_pwFavorSlider;
+    if (StoredInt(cSettings, c_apszKeys[5], nValue) && nValue >= pSlider->minimum() &&
+        nValue <= pSlider->maximum())
+        pSlider->setValue(nValue);
+}
+
+void CWindWizardDialog::SlotAccepted()
+{
+    QSettings cSettings;
+    const int anValues[6] = {m_pUi->m_pwModelCombo->currentIndex(),
+                             m_pUi->m_pwWeightsAndLevels->currentIndex(),
+                             m_pUi->m_pwConditions->currentIndex(),
+                             m_pUi->m_pwLeafDescriptionCombo->currentIndex(),
+                             static_cast<int>(m_pUi->m_pwIndividualLeaves->checkState()),
+                             m_pUi->m_pwFavorSlider->value()};
+    for (int i = 0; i < 6; ++i)
+        cSettings.setValue(QLatin1String(c_apszKeys[i]), anValues[i]);
+    done(QDialog::Accepted);
+}
+
+void CWindWizardDialog::SlotRejected()
+{
+    done(QDialog::Rejected);
 }
 
 void CWindWizardDialog::SlotModelChanged(int nIndex)

@@ -2,7 +2,8 @@
 // CWindWizardDialog: the modal dialog of the wind wizard. It asks which kind of plant the model
 // resembles, whether the wizard may set the wind weights, which conditions to apply and what the leaves
 // are like, with one row per leaf generator in its leaves group. It applies nothing: the wind object
-// reads its answers as a plain record (SWindWizardAnswers).
+// reads its answers as a plain record (SWindWizardAnswers). The choices of an accepted run are remembered
+// in the settings store and shown again by the next dialog; Cancel and closing remember nothing.
 
 #include <QDialog>
 
@@ -40,5 +41,13 @@ public:
     Ui_WindWizardDialog* m_pUi = nullptr;
 
 private slots:
+    // OK: the six choices are remembered, then the dialog is accepted.
+    void SlotAccepted();
+    // Cancel: nothing is remembered.
+    void SlotRejected();
     void SlotModelChanged(int nIndex);
+
+private:
+    // The choices of the last accepted run, under "WindWizard/".
+    void RestoreChoices();
 };

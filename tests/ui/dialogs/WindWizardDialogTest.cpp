@@ -6,6 +6,7 @@
 #include "scene/CFan.h"
 #include "scene/SWindWizard.h"
 #include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TestSysApp.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -13,9 +14,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -110,6 +116,168 @@ TEST(WindWizardDialog, RunReportsOkAndCancel)
             EXPECT_EQ(sAnswers.m_vLeafChoices, std::vector<int>{2});
         }
     }
+}
+
+// The remembered choices start from an empty store in every test.
+class WindWizardChoices : public testing::Test
+{
+protected:
+    WindWizardChoices() { QSettings().remove("WindWizard"); }
+    ~WindWizardChoices() override { QSettings().remove("WindWizard"); }
+
+    static void Store(const char* szKey, const QVariant& cValue)
+    {
+        QSettings().setValue(QString("WindWizard/") + szKey, cValue);
+    }
+    // Model kind, weights, conditions, leaf description, check state, slider.
+    static std::vector<int> Shown(const CWindWizardDialog& cDialog)
+    {
+        const Ui_WindWizardDialog& f = *cDialog.m_pUi;
+        return {f.m_pwModelCombo->currentIndex(),
+                f.m_pwWeightsAndLevels->currentIndex(),
+                f.m_pwConditions->currentIndex(),
+                f.m_pwLeafDescriptionCombo->currentIndex(),
+                static_cast<int>(f.m_pwIndividualLeaves->checkState()),
+                f.m_pwFavorSlider->value()};
+    }
+    // Runs a dialog that the driver changes and then closes with the button or the Escape key.
+    static bool RunAndClose(const std::function<void(CWindWizardDialog&)>& fnChange,
+                            QDialogButtonBox::StandardButton eButton)
+    {
+        dvtest::ModalDialogDriver<CWindWizardDialog> cDriver(
+            [&](CWindWizardDialog& cDialog)
+            {
+                fnChange(cDialog);
+                if (eButton == QDialogButtonBox::NoButton)
+                    cDialog.reject();
+                else
+                    cDialog.m_pUi->m_pwButtonBox->button(eButton)->click();
+            });
+        SWindWizardAnswers sAnswers;
+        const bool bAccepted = CWindWizardDialog::Run(SWindWizardSetup(), sAnswers);
+        EXPECT_TRUE(cDriver.Acted());
+        return bAccepted;
+    }
+};
+
+TEST_F(WindWizardChoices, AFirstRunShowsTheDefaultsAndHidesTheFavour)
+{
+    CWindWizardDialog cDialog;
+    EXPECT_EQ(Shown(cDialog), (std::vector<int>{0, 0, 0, 0, 0, 3}));
+    const Ui_WindWizardDialog& f = *cDialog.m_pUi;
+    EXPECT_EQ(f.m_pwLeafDescriptionCombo->currentText(), "Small, rustly leaves (e.g., oak leaves)");
+    EXPECT_EQ(f.m_pwConditions->currentText(), "Breezy");
+    for (QWidget* pWidget :
+         {static_cast<QWidget*>(f.m_pwFavorSlider), static_cast<QWidget*>(f.m_pwFavorLabel),
+          static_cast<QWidget*>(f.m_pwSpeedLabel), static_cast<QWidget*>(f.m_pwQuality)})
+        EXPECT_TRUE(pWidget->isHidden()) << pWidget->objectName().toStdString();
+}
+
+TEST_F(WindWizardChoices, StoredChoicesComeBackInTableOrder)
+{
+    // The kind suggests its leaves; a remembered description, restored after it, wins.
+    Store("m_pModelCombo", 3);
+    {
+        CWindWizardDialog cDialog;
+        EXPECT_EQ(Shown(cDialog), (std::vector<int>{3, 0, 0, 3, 0, 3}));
+    }
+    Store("m_pModelCombo", 1);
+    Store("m_pwWeightsAndLevels", 1);
+    Store("m_pwConditions", 4);
+    Store("m_pwLeafDescriptionCombo", 1);
+    Store("m_pwIndividualLeaves", 2);
+    Store("m_pwFavorSlider", 0);
+    CWindWizardDialog cDialog;
+    EXPECT_EQ(Shown(cDialog), (std::vector<int>{1, 1, 4, 1, 2, 0}));
+    EXPECT_TRUE(cDialog.m_pUi->m_pwFavorSlider->isHidden());
+}
+
+TEST_F(WindWizardChoices, ValuesOfAnotherVersionLeaveTheDefaults)
+{
+    struct SCase
+    {
+        const char* m_szKey;
+        QVariant m_cValue;
+    };
+    const SCase asCases[] = {
+        {"m_pModelCombo", 99},
+        {"m_pModelCombo", -1},
+        {"m_pModelCombo", "palm"},
+        {"m_pwWeightsAndLevels", 2},
+        {"m_pwConditions", 6},
+        {"m_pwLeafDescriptionCombo", 5},
+        {"m_pwLeafDescriptionCombo", ""},
+        {"m_pwIndividualLeaves", 7},
+        {"m_pwIndividualLeaves", "yes"},
+        {"m_pwFavorSlider", 9},
+        {"m_pwFavorSlider", -2},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(std::string(sCase.m_szKey) + " " + sCase.m_cValue.toString().toStdString());
+        QSettings().remove("WindWizard");
+        Store(sCase.m_szKey, sCase.m_cValue);
+        CWindWizardDialog cDialog;
+        EXPECT_EQ(Shown(cDialog), (std::vector<int>{0, 0, 0, 0, 0, 3}));
+    }
+}
+
+TEST_F(WindWizardChoices, OkRemembersAndCancelOrClosingDoesNot)
+{
+    const auto fnChoose = [](CWindWizardDialog& cDialog)
+    {
+        const Ui_WindWizardDialog& f = *cDialog.m_pUi;
+        f.m_pwModelCombo->setCurrentIndex(6);
+        f.m_pwWeightsAndLevels->setCurrentIndex(1);
+        f.m_pwConditions->setCurrentIndex(4);
+        f.m_pwLeafDescriptionCombo->setCurrentIndex(4);
+        f.m_pwIndividualLeaves->setChecked(true);
+        f.m_pwFavorSlider->setValue(1);
+    };
+    EXPECT_TRUE(RunAndClose(fnChoose, QDialogButtonBox::Ok));
+    const QSettings cSettings;
+    EXPECT_EQ(cSettings.value("WindWizard/m_pModelCombo").toInt(), 6);
+    EXPECT_EQ(cSettings.value("WindWizard/m_pwIndividualLeaves").toInt(), 2);
+    EXPECT_EQ(cSettings.value("WindWizard/m_pwFavorSlider").toInt(), 1);
+    // The kind is kept under its own older key.
+    EXPECT_FALSE(cSettings.contains("WindWizard/m_pwModelCombo"));
+    {
+        CWindWizardDialog cDialog;
+        EXPECT_EQ(Shown(cDialog), (std::vector<int>{6, 1, 4, 4, 2, 1}));
+    }
+
+    const auto fnOther = [](CWindWizardDialog& cDialog)
+    {
+        cDialog.m_pUi->m_pwModelCombo->setCurrentIndex(2);
+        cDialog.m_pUi->m_pwFavorSlider->setValue(3);
+    };
+    for (QDialogButtonBox::StandardButton eClose : {QDialogButtonBox::Cancel, QDialogButtonBox::NoButton})
+    {
+        EXPECT_FALSE(RunAndClose(fnOther, eClose));
+        CWindWizardDialog cDialog;
+        EXPECT_EQ(Shown(cDialog), (std::vector<int>{6, 1, 4, 4, 2, 1}));
+    }
+}
+
+TEST(WindWizardDialog, EveryKindShowsItsPictureAndAMissingOneNone)
+{
+    {
+        CWindWizardDialog cDialog;
+        for (int i = 0; i < 7; ++i)
+        {
+            const QIcon cIcon = cDialog.m_pUi->m_pwModelCombo->itemIcon(i);
+            EXPECT_FALSE(cIcon.pixmap(64, 64).isNull()) << i;
+        }
+    }
+    // A folder without the pictures: the kinds are there, without pictures.
+    dvtest::SysApp().SetExePath(testing::TempDir() + "/no_program_here/bin");
+    {
+        CWindWizardDialog cDialog;
+        ASSERT_EQ(cDialog.m_pUi->m_pwModelCombo->count(), 7);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_TRUE(cDialog.m_pUi->m_pwModelCombo->itemIcon(i).pixmap(64, 64).isNull()) << i;
+    }
+    dvtest::SysApp().SetExePath(std::string());
 }
 
 TEST(WindWizardDialog, InstallGivesTheFanItsInterface)
