@@ -49,7 +49,8 @@ constexpr SCurve C3(float a, float m, float c, float b, SHandle h0, SHandle h1, 
 OrlBezierSpline Build(const SCurve& s)
 {
     if (s.m < 0.0f)
-        return MakeCurve({{0.0f, s.a, s.h[0].dx, s.h[0].dy, s.h[0].l}, {1.0f, s.b, s.h[1].dx, s.h[1].dy, s.h[1].l}});
+        return MakeCurve(
+            {{0.0f, s.a, s.h[0].dx, s.h[0].dy, s.h[0].l}, {1.0f, s.b, s.h[1].dx, s.h[1].dy, s.h[1].l}});
     return MakeCurve({{0.0f, s.a, s.h[0].dx, s.h[0].dy, s.h[0].l},
                       {s.m, s.c, s.h[1].dx, s.h[1].dy, s.h[1].l},
                       {1.0f, s.b, s.h[2].dx, s.h[2].dy, s.h[2].l}});
@@ -134,7 +135,8 @@ constexpr SCurve Level1Turbulence(float b)
     return C2(0.0f, b, {0.9986f, 0.052f, 0.1697f}, {0.9997f, 0.0264f, 0.5018f});
 }
 constexpr SCurve c_sLevel2Bend = C2(0.0f, 0.203f, N, {1.0f, 0.0f, 0.4959f});
-constexpr SCurve c_sLevel2Turbulence = C2(0.0f, 0.2927f, {0.9986f, 0.052f, 0.1697f}, {0.9978f, 0.066f, 0.4677f});
+constexpr SCurve c_sLevel2Turbulence =
+    C2(0.0f, 0.2927f, {0.9986f, 0.052f, 0.1697f}, {0.9978f, 0.066f, 0.4677f});
 constexpr SCurve UpperBend(float b)
 {
     return C2(0.0f, b, {0.9996f, 0.0267f, 0.4961f}, {1.0f, 0.0f, 0.4959f});
@@ -151,7 +153,8 @@ constexpr SCurve SharedTurbulence(float b)
 {
     return C2(0.0f, b, {1.0f, 0.0088f, 0.4988f}, {0.9996f, 0.0283f, 0.4669f});
 }
-constexpr SCurve c_sBushUpperTurbulence = C2(0.0f, 0.738f, {1.0f, 0.0f, 0.5046f}, {0.9995f, -0.0315f, 0.4203f});
+constexpr SCurve c_sBushUpperTurbulence =
+    C2(0.0f, 0.738f, {1.0f, 0.0f, 0.5046f}, {0.9995f, -0.0315f, 0.4203f});
 constexpr SCurve c_sNoFrond = {};
 
 // The kinds in the dialog's order.
@@ -159,8 +162,7 @@ const SKind c_asKinds[7] = {
     // Stately shade tree.
     {14.0,
      LEVELS_TABLE,
-     {{{SharedBend(0.0751f), C2(0.0f, 0.187f, F(0.05f), F(0.05f)), SharedTurbulence(0.1942f),
-        Plain(0.2709f)},
+     {{{SharedBend(0.0751f), C2(0.0f, 0.187f, F(0.05f), F(0.05f)), SharedTurbulence(0.1942f), Plain(0.2709f)},
        0.4},
       {{Level1Bend(0.0663f), Level1Frequency(0.0f, 0.1672f, 0.4931f), Level1Turbulence(0.0988f),
         Plain(0.2653f)},
@@ -186,8 +188,7 @@ const SKind c_asKinds[7] = {
       {{Level1Bend(0.0663f), Level1Frequency(0.0f, 0.2466f, 0.4931f), Level1Turbulence(0.1958f),
         Plain(0.2653f)},
        2.0},
-      {{c_sLevel2Bend, Level1Frequency(0.0f, 0.3612f, 0.4931f), c_sLevel2Turbulence, Plain(0.3527f)},
-       2.0},
+      {{c_sLevel2Bend, Level1Frequency(0.0f, 0.3612f, 0.4931f), c_sLevel2Turbulence, Plain(0.3527f)}, 2.0},
       {{UpperBend(0.2559f), C2(0.1629f, 0.4323f, N, N), UpperTurbulence(0.3042f, {1.0f, 0.0f, 0.1928f}),
         Plain(0.3703f)},
        2.5},
@@ -223,10 +224,12 @@ const SKind c_asKinds[7] = {
         C2(0.0f, 0.4074f, {1.0f, 0.0f, 0.5017f}, {0.9993f, 0.0367f, 0.12f}), c_sFlat00},
        1.5},
       {{C2(0.0f, 0.0882f, N, N), C2(0.1334f, 0.3989f, N, N),
-        C3(0.0f, 0.6661f, 0.2707f, 0.4004f, {1.0f, 0.0f, 0.5017f}, {1.0f, 0.0f, 0.152f}, {0.9993f, 0.0367f, 0.12f}),
+        C3(0.0f, 0.6661f, 0.2707f, 0.4004f, {1.0f, 0.0f, 0.5017f}, {1.0f, 0.0f, 0.152f},
+           {0.9993f, 0.0367f, 0.12f}),
         c_sFlat00},
        2.0},
-      {{C2(0.0534f, 0.422f, N, {1.0f, 0.0f, 0.4959f}), C2(0.2636f, 0.59f, N, N), c_sBushUpperTurbulence, c_sFlat00},
+      {{C2(0.0534f, 0.422f, N, {1.0f, 0.0f, 0.4959f}), C2(0.2636f, 0.59f, N, N), c_sBushUpperTurbulence,
+        c_sFlat00},
        2.5},
       {{C2(0.0534f, 0.4614f, N, {1.0f, 0.0f, 0.4959f}), C2(0.2816f, 0.6527f, N, N), c_sBushUpperTurbulence,
         c_sFlat00},
@@ -340,9 +343,11 @@ constexpr SCurve c_sHalf = C2(0.5f, 1.0f, F(0.25f), F(0.5f));
 constexpr SCurve c_sPeak = C3(0.0f, 0.5f, 0.75f, 1.0f, F(0.05f), F(0.25f), F(0.25f));
 
 // Group 2 for leaves, for fruit and for flowers.
-const SLeafGroup c_sLeafGroup2 = {
-    {C2(1.0f, 1.0f, F(0.0f), F(0.0f)), c_sHalf, c_sRise, c_sHalf, c_sPeak}, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, 2.0};
-const SLeafGroup c_sFruitGroup2 = {{c_sRise, c_sRise, c_sRise, c_sHalf, c_sPeak}, {0.1f, 3.0f, 1.0f, 0.0f, 0.0f}, 2.0};
+const SLeafGroup c_sLeafGroup2 = {{C2(1.0f, 1.0f, F(0.0f), F(0.0f)), c_sHalf, c_sRise, c_sHalf, c_sPeak},
+                                  {1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+                                  2.0};
+const SLeafGroup c_sFruitGroup2 = {
+    {c_sRise, c_sRise, c_sRise, c_sHalf, c_sPeak}, {0.1f, 3.0f, 1.0f, 0.0f, 0.0f}, 2.0};
 const SLeafGroup c_sFlowerGroup2 = {
     {c_sRise, c_sHalf, c_sRise, c_sHalf, c_sPeak}, {0.1f, 0.75f, 1.0f, 1.0f, 0.5f}, 2.0};
 
@@ -501,8 +506,8 @@ void CFan::VfxHandleLeafGenerators(const SWindWizardAnswers& sAnswers)
     // Fruit, flowers and still-standing objects move with leaf group 2.
     bool bFruit = false;
     bool bFlowers = false;
-    for (const auto& sRow :
-         ApplyLeafRows(sAnswers, vGenerators, [](int nChoice) { return nChoice > 0 ? 1 : 0; }, true))
+    for (const auto& sRow : ApplyLeafRows(
+             sAnswers, vGenerators, [](int nChoice) { return nChoice > 0 ? 1 : 0; }, true))
     {
         bFruit = bFruit || sRow.second == 1;
         bFlowers = bFlowers || sRow.second == 2;

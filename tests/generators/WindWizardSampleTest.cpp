@@ -1,6 +1,6 @@
-// The wind wizard on the shipped sample (data/samples/sample_tree.dvm): a legacy and a games preset set
-// the wind object and the generators' wind switches and weights, which a save and reload keep and one
-// undo takes back.
+// The wind wizard on the shipped sample (data/samples/sample_tree.dvm): legacy, games and effects presets
+// set the wind object and the generators' wind switches and weights, which a save and reload keep and
+// one undo takes back; an effects preset comes out the same on one and on sixteen threads.
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -14,6 +14,7 @@
 #include "tests/support/ScopedThreadCount.h"
 #include "tests/support/generators/ShippedDocumentTest.h"
 #include "tests/support/model/ActiveDocument.h"
+#include "tests/support/model/WindState.h"
 
 #include <QTemporaryDir>
 
@@ -27,54 +28,7 @@ namespace
 {
 const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm";
 
-std::string Describe(OrlProperty* pProperty)
-{
-    std::string strValue = pProperty->GetName() + "=" + pProperty->GetAsString();
-    if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
-    {
-        strValue += " " + std::to_string(pCurve->m_fValue) + (pCurve->m_bEnabled ? " on" : " off");
-        if (const OrlBezierSpline* pProfile = pCurve->GetProfileSpline())
-        {
-            for (const auto& sPoint : pProfile->GetControlPoints())
-                strValue += " " + std::to_string(sPoint.m_vecPos.x) + "," + std::to_string(sPoint.m_vecPos.y);
-        }
-    }
-    return strValue;
-}
-
-// The wind object's properties and every generator's properties (the wind switches and weights among
-// them), as text.
-std::vector<std::string> WindState(CTreeModel& cModel)
-{
-    std::vector<std::string> vState;
-    std::vector<OrlProperty*> vProperties;
-    cModel.GetFan()->GetProperties(vProperties, false);
-    for (OrlProperty* pProperty : vProperties)
-        vState.push_back(Describe(pProperty));
-    for (CGenerator* pGenerator : cModel.GetGenerators())
-    {
-        for (OrlProperty* pProperty : pGenerator->GetDerivedProperties())
-        {
-            if (pProperty != nullptr)
-                vState.push_back(pGenerator->GetName() + ":" + Describe(pProperty));
-        }
-    }
-    return vState;
-}
-
-// The entries where two states differ (both lists follow the same property order).
-std::vector<std::string> Differences(const std::vector<std::string>& vA, const std::vector<std::string>& vB)
-{
-    std::vector<std::string> vOut;
-    for (size_t i = 0; i < std::max(vA.size(), vB.size()); ++i)
-    {
-        const std::string strA = i < vA.size() ? vA[i] : std::string("(none)");
-        const std::string strB = i < vB.size() ? vB[i] : std::string("(none)");
-        if (strA != strB)
-            vOut.push_back(strA + "  <>  " + strB);
-    }
-    return vOut;
-}
+using dvtest::WindState;
 
 class WindWizardSample : public dvtest::ShippedDocumentTest
 {
@@ -128,14 +82,16 @@ TEST_F(WindWizardSample, APresetSavesReloadsAndUndoes)
         ASSERT_TRUE(cDocument.SaveFile(strSaved, false, false));
         CTreeDocument cLoaded;
         Load(cLoaded, strSaved);
-        EXPECT_EQ(Differences(WindState(cLoaded.GetModel()), vAfter), std::vector<std::string>())
+        EXPECT_EQ(dvtest::WindStateDifferences(WindState(cLoaded.GetModel()), vAfter),
+                  std::vector<std::string>())
             << sCase.m_nMode;
 
         {
             dvtest::CActiveDocument cActive(cDocument);
             cDocument.Undo();
         }
-        EXPECT_EQ(Differences(WindState(cModel), vBefore), std::vector<std::string>()) << sCase.m_nMode;
+        EXPECT_EQ(dvtest::WindStateDifferences(WindState(cModel), vBefore), std::vector<std::string>())
+            << sCase.m_nMode;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/scene/FanDump.h"
 
 #include <gtest/gtest.h>
 
@@ -655,35 +656,7 @@ protected:
         else
             Apply(nColumn - 1);
     }
-    // Every effects property with full precision: values, curve Values and every control point.
-    std::string VfxDump() const
-    {
-        std::vector<OrlProperty*> vProperties;
-        m_pFan->GetProperties(vProperties, false);
-        std::ostringstream cOut;
-        cOut << std::setprecision(9);
-        for (OrlProperty* pProperty : vProperties)
-        {
-            const std::string strName = pProperty->GetName();
-            if (strName.compare(0, 4, "VFX ") != 0 && strName != "Main:Quality" &&
-                strName.find("response time") == std::string::npos)
-                continue;
-            cOut << strName << " = " << pProperty->GetAsDouble();
-            if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
-            {
-                cOut << " | " << pCurve->m_fValue;
-                if (const OrlBezierSpline* pProfile = pCurve->GetProfileSpline())
-                {
-                    for (const auto& sPoint : pProfile->GetControlPoints())
-                        cOut << " | " << sPoint.m_vecPos.x << ' ' << sPoint.m_vecPos.y << ' '
-                             << sPoint.m_vecTangent.x << ' ' << sPoint.m_vecTangent.y << ' '
-                             << sPoint.m_fLength;
-                }
-            }
-            cOut << '\n';
-        }
-        return cOut.str();
-    }
+    std::string VfxDump() const { return dvtest::FanEffectsDump(*m_pFan); }
 };
 
 // Whether the curve holds the control points of the preset.
@@ -880,23 +853,26 @@ TEST_F(FanWizardVfx, EveryKindMatchesItsDump)
     struct SCase
     {
         const char* m_szFile;
-        // The column of ApplyColumn, then for the leaf cases a shade tree's leaf description and rows.
+        // The column of ApplyColumn; for the other cases the kind, its leaf description and the rows of one
+        // leaf generator.
         int m_nColumn;
+        int m_nKind;
         int m_nLeafDescription;
         std::vector<int> m_vLeafChoices;
     };
     const SCase asCases[] = {
-        {"defaults", 0, 0, {}},
-        {"shade_tree", 1, 0, {}},
-        {"tall_pine", 2, 0, {}},
-        {"ornamental", 3, 0, {}},
-        {"palm", 4, 0, {}},
-        {"bush", 5, 0, {}},
-        {"grass", 6, 0, {}},
-        {"fern", 7, 0, {}},
-        {"large_floppy_leaves", -1, 1, {0}},
-        {"pine_needles_with_fruit", -1, 2, {1}},
-        {"flowers", -1, 0, {2}},
+        {"defaults", 0, 0, 0, {}},
+        {"shade_tree", 1, 0, 0, {}},
+        {"tall_pine", 2, 0, 0, {}},
+        {"ornamental", 3, 0, 0, {}},
+        {"palm", 4, 0, 0, {}},
+        {"bush", 5, 0, 0, {}},
+        {"grass", 6, 0, 0, {}},
+        {"fern", 7, 0, 0, {}},
+        {"large_floppy_leaves", -1, 0, 1, {0}},
+        {"pine_needles_with_fruit", -1, 0, 2, {1}},
+        {"flowers", -1, 0, 0, {2}},
+        {"palm_wide_fronds", -1, 3, 3, {0}},
     };
     const bool bUpdate = std::getenv("DV_UPDATE_REFERENCE") != nullptr;
     std::string strDefaults;
@@ -914,6 +890,7 @@ TEST_F(FanWizardVfx, EveryKindMatchesItsDump)
             m_pFan.reset(new CFan(reinterpret_cast<CTreeModel*>(&m_sModel)));
             SetMode(0);
             SWindWizardAnswers sAnswers;
+            sAnswers.m_nTreeKind = sCase.m_nKind;
             sAnswers.m_nLeafDescription = sCase.m_nLeafDescription;
             sAnswers.m_vLeafChoices = sCase.m_vLeafChoices;
             m_pFan->ApplyWizardAnswers(sAnswers);
@@ -937,17 +914,7 @@ TEST_F(FanWizardVfx, EveryKindMatchesItsDump)
     m_pFan.reset(new CFan(reinterpret_cast<CTreeModel*>(&m_sModel)));
     SetMode(0);
     Apply(2);
-    const auto fnLines = [](const std::string& strDump, const char* szPrefix)
-    {
-        std::istringstream cIn(strDump);
-        std::vector<std::string> vLines;
-        for (std::string strLine; std::getline(cIn, strLine);)
-        {
-            if (strLine.compare(0, std::strlen(szPrefix), szPrefix) == 0)
-                vLines.push_back(strLine);
-        }
-        return vLines;
-    };
+    const auto fnLines = &dvtest::DumpLines;
     const std::string strOrnamental = VfxDump();
     EXPECT_EQ(fnLines(strOrnamental, "VFX Branch Motion:"), fnLines(strDefaults, "VFX Branch Motion:"));
     EXPECT_FALSE(fnLines(strOrnamental, "VFX Branch Motion:").empty());
