@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,48 @@ TEST_F(WindWizardSample, AnEffectsPresetIsTheSameOnOneAndSixteenThreads)
         vStates.push_back(WindState(cModel));
     }
     EXPECT_EQ(vStates[0], vStates[1]);
+}
+
+// The palm's levels on the shipped effects palm: a level its frond generators' nodes report gets the frond
+// set, the others the trunk set (fronds without an anchor mesh report none, and then every level has the
+// trunk set).
+TEST_F(WindWizardSample, ThePalmGivesTheFrondsLevelTheFrondSet)
+{
+    CTreeDocument cDocument;
+    Load(cDocument, std::string(DV_DATA_SOURCE_DIR) + "/samples/palm_vfx.dvm");
+    CTreeModel& cModel = cDocument.GetModel();
+    CFan* pFan = cModel.GetFan();
+    ASSERT_NE(pFan, nullptr);
+    pFan->GetProperty("Settings:Mode")->SetAsInt(0);
+    std::vector<SWindWizardGenerator> vGenerators;
+    CFan::GetHost().m_pWizardGenerators(&cModel, vGenerators);
+    std::set<int> setFrondLevels;
+    for (size_t i = 0; i < vGenerators.size(); ++i)
+    {
+        EXPECT_EQ(vGenerators[i].m_strType, cModel.GetGenerators()[i]->GetType());
+        EXPECT_GE(vGenerators[i].m_nWindLevel, 0);
+        if (vGenerators[i].m_strType == "Frond" && vGenerators[i].m_bHasNodes)
+            setFrondLevels.insert(vGenerators[i].m_nWindLevel);
+    }
+    // The palm has fronds.
+    ASSERT_FALSE(setFrondLevels.empty());
+    SWindWizardAnswers sAnswers;
+    sAnswers.m_nTreeKind = 3;
+    sAnswers.m_nWeightsAndLevels = 1;
+    {
+        dvtest::CActiveDocument cActive(cDocument);
+        pFan->ApplyWizardAnswers(sAnswers);
+        cDocument.EndUndoBufferRecord();
+    }
+    for (int l = 1; l <= 4; ++l)
+    {
+        auto* pBend = dynamic_cast<CSplineProperty*>(
+            pFan->GetProperty("VFX Branch Motion:Level " + std::to_string(l) + ":Bend"));
+        ASSERT_NE(pBend, nullptr);
+        EXPECT_FLOAT_EQ(pBend->GetProfileSpline()->GetControlPoints().back().m_vecPos.y,
+                        setFrondLevels.count(l) != 0 ? 0.979f : 0.4278f)
+            << l;
+    }
 }
 
 TEST_F(WindWizardSample, TheModelsViewOfTheSample)
