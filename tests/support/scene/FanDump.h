@@ -37,8 +37,8 @@ inline std::string FanEffectsDump(const CFan& cFan)
             if (const OrlBezierSpline* pProfile = pCurve->GetProfileSpline())
             {
                 for (const auto& sPoint : pProfile->GetControlPoints())
-                    cOut << " | " << sPoint.m_vecPos.x << ' ' << sPoint.m_vecPos.y << ' ' << sPoint.m_vecTangent.x
-                         << ' ' << sPoint.m_vecTangent.y << ' ' << sPoint.m_fLength;
+                    cOut << " | " << sPoint.m_vecPos.x << ' ' << sPoint.m_vecPos.y << ' '
+                         << sPoint.m_vecTangent.x << ' ' << sPoint.m_vecTangent.y << ' ' << sPoint.m_fLength;
             }
         }
         cOut << '\n';

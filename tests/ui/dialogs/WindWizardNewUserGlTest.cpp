@@ -46,7 +46,8 @@ protected:
 
     static std::string ReadDump(const char* szName)
     {
-        std::ifstream cFile(std::string(DV_SCENE_TEST_DATA) + "/fan_vfx_" + szName + ".txt", std::ios::binary);
+        std::ifstream cFile(std::string(DV_SCENE_TEST_DATA) + "/fan_vfx_" + szName + ".txt",
+                            std::ios::binary);
         std::ostringstream cText;
         cText << cFile.rdbuf();
         return cText.str();
