@@ -534,6 +534,19 @@ bool ReadOpenHeader(CPictureFile& cFile, const std::string& strPath, SHeader& sH
     }
     return true;
 }
+
+// A standard bitmap of another depth as 32 bits a pixel (the original unloaded); other pixel types as
+// they are. Null with the reason when there is no memory.
+FIBITMAP* StandardTo32Bits(FIBITMAP* pBitmap, std::string& strReason)
+{
+    if (FreeImage_GetImageType(pBitmap) != FIT_BITMAP || FreeImage_GetBPP(pBitmap) == 32)
+        return pBitmap;
+    FIBITMAP* pConverted = FreeImage_ConvertTo32Bits(pBitmap);
+    FreeImage_Unload(pBitmap);
+    if (pConverted == nullptr)
+        strReason = "there is no memory for its pixels";
+    return pConverted;
+}
 } // namespace
 
 bool OrlImageFile::IsReadFormat(FREE_IMAGE_FORMAT eFormat)
@@ -595,15 +608,56 @@ FIBITMAP* OrlImageFile::OpenBitmap(const std::string& strPath, std::string& strR
         strReason = "the image cannot be read";
         return nullptr;
     }
-    if (FreeImage_GetImageType(pBitmap) == FIT_BITMAP && FreeImage_GetBPP(pBitmap) != 32)
+    return StandardTo32Bits(pBitmap, strReason);
+}
+
+FIBITMAP* OrlImageFile::OpenJpegFromMemory(const std::string& strBytes, std::string& strReason)
+{
+    strReason.clear();
+    if (strBytes.empty() || strBytes.size() > static_cast<std::size_t>(c_nMaxFileBytes))
     {
-        FIBITMAP* pConverted = FreeImage_ConvertTo32Bits(pBitmap);
-        FreeImage_Unload(pBitmap);
-        pBitmap = pConverted;
-        if (pBitmap == nullptr)
-            strReason = "there is no memory for its pixels";
+        strReason = strBytes.empty() ? "the picture is empty" : "the picture holds too many bytes";
+        return nullptr;
     }
-    return pBitmap;
+    // The library reads the memory without changing it.
+    FIMEMORY* pMemory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(strBytes.data())),
+                                             static_cast<DWORD>(strBytes.size()));
+    if (pMemory == nullptr)
+    {
+        strReason = "there is no memory for the picture";
+        return nullptr;
+    }
+    FIBITMAP* pBitmap = nullptr;
+    if (FreeImage_GetFileTypeFromMemory(pMemory, 0) != FIF_JPEG)
+        strReason = "the picture is no JPEG image";
+    else
+    {
+        FIBITMAP* pHeader = FreeImage_LoadFromMemory(FIF_JPEG, pMemory, FIF_LOAD_NOPIXELS);
+        const std::uint64_t uiPixels =
+            pHeader != nullptr ? std::uint64_t(FreeImage_GetWidth(pHeader)) * FreeImage_GetHeight(pHeader)
+                               : 0;
+        if (pHeader != nullptr)
+            FreeImage_Unload(pHeader);
+        if (uiPixels == 0 || uiPixels > c_uiMaxPixels)
+            strReason = pHeader == nullptr ? "the image cannot be read"
+                                           : "the image has " + std::to_string(uiPixels) +
+                                                 " pixels; a picture may have 1 to " +
+                                                 std::to_string(c_uiMaxPixels) + " pixels (8192 x 8192)";
+        else
+        {
+            FreeImage_SeekMemory(pMemory, 0, SEEK_SET);
+            pBitmap = FreeImage_LoadFromMemory(FIF_JPEG, pMemory, LoadFlags(FIF_JPEG));
+            if (pBitmap == nullptr || !FreeImage_HasPixels(pBitmap))
+            {
+                if (pBitmap != nullptr)
+                    FreeImage_Unload(pBitmap);
+                pBitmap = nullptr;
+                strReason = "the image cannot be read";
+            }
+        }
+    }
+    FreeImage_CloseMemory(pMemory);
+    return pBitmap != nullptr ? StandardTo32Bits(pBitmap, strReason) : nullptr;
 }
 
 FIBITMAP* OrlImageFile::ToRgbFloats(FIBITMAP* pSource)

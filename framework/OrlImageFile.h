@@ -48,6 +48,10 @@ bool ReadHeader(const std::string& strPath, SHeader& sHeader, std::string& strRe
 // reason as for ReadHeader; the caller unloads it. JPEG files are decoded accurately and turned upright
 // by their orientation mark; icons get their alpha from their mask.
 FIBITMAP* OpenBitmap(const std::string& strPath, std::string& strReason);
+// A JPEG picture held in memory (a document's embedded thumbnail), decoded as OpenBitmap decodes a file:
+// its header checked against the pixel budget before any pixel, accurately, upright, as 32 bits a pixel.
+// Null with the reason when the bytes are no JPEG, damaged or too large; the caller unloads it.
+FIBITMAP* OpenJpegFromMemory(const std::string& strBytes, std::string& strReason);
 // The decoded picture as three-channel 32-bit float RGB, or null when there is no memory; the caller
 // unloads it. Float pictures keep their whole range (the picture library's own conversion clamps them to
 // 0..1); other pictures go through the library's conversion.
