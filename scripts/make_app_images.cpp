@@ -33,7 +33,9 @@
 // sprites of the views (ControlPoint.png, ControlPointHandDraw.png) with the mesh converter's point sprites
 // (HelperTop.png, HelperBottom.png), the tree information dialog's copy button (Asset Bars/copy_paste.png)
 // and pick-lists (TreeInfoChoices.ini, a text file), the add-template popup's default template picture
-// (dravolith.png), the wind wizard's seven plant kinds ("Wind Wizard/*.png"), and the generation editor's pictures (its
+// (dravolith.png), the wind wizard's seven plant kinds ("Wind Wizard/*.png"), the file browser's kind icons
+// (FileDialog/folder.png, file.png, tree_file.png, image_file.png, mesh_file.png), and the generation
+// editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"), and the generation editor dock's ribbon icons
 // with the hand-drawing menu's target and lock ("Generation ToolBar/", "Tree Window ToolBar/"), the tree
@@ -1900,6 +1902,89 @@ void HandCursor(bool bGrab, CPicture& cImage, CPicture& cMask)
             cMask.Set(x, y, bIn ? SColor{0, 0, 0, 1} : SColor{1, 1, 1, 1});
         }
 }
+// The file browser's kind icons (FileDialog/): a folder, a sheet of paper with a folded corner for other
+// files, and the same sheet bearing a small tree (model documents), a sun over hills (images) or a wire
+// cube (meshes). 64 x 64 with alpha; the origin is at the lower left.
+enum EFileDialogIcon
+{
+    FILE_ICON_FOLDER,
+    FILE_ICON_OTHER,
+    FILE_ICON_TREE,
+    FILE_ICON_IMAGE,
+    FILE_ICON_MESH
+};
+
+CPicture FileDialogIcon(EFileDialogIcon eIcon)
+{
+    CPicture c(64, 64);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sOutline = {0.2f, 0.2f, 0.22f, 1.0f};
+    if (eIcon == FILE_ICON_FOLDER)
+    {
+        const SColor sBack = {0.78f, 0.6f, 0.25f, 1.0f};
+        const SColor sFront = {0.93f, 0.75f, 0.35f, 1.0f};
+        c.Polygon(sOutline, {5, 9, 5, 53, 25, 53, 30, 47, 59, 47, 59, 9});
+        c.Polygon(sBack, {7, 11, 7, 51, 24, 51, 29, 45, 57, 45, 57, 11});
+        c.Polygon(sFront, {7, 11, 11, 38, 59, 38, 57, 11});
+        return c;
+    }
+    // The sheet: a rectangle whose top right corner is folded.
+    c.Polygon(sOutline, {11, 4, 11, 60, 42, 60, 54, 48, 54, 4});
+    c.Polygon({0.96f, 0.96f, 0.94f, 1.0f}, {13, 6, 13, 58, 41, 58, 52, 47, 52, 6});
+    c.Polygon({0.75f, 0.75f, 0.72f, 1.0f}, {41, 58, 41, 47, 52, 47});
+    switch (eIcon)
+    {
+        case FILE_ICON_TREE:
+            c.Rect(c_sBark, 30.5f, 12.0f, 34.5f, 26.0f);
+            c.Disc(c_sFrond, 32.5f, 32.0f, 11.0f);
+            c.Disc(c_sLeaf, 28.0f, 36.0f, 6.0f);
+            break;
+        case FILE_ICON_IMAGE:
+            c.Rect({0.55f, 0.75f, 0.95f, 1.0f}, 17.0f, 12.0f, 48.0f, 40.0f);
+            c.Disc({1.0f, 0.85f, 0.2f, 1.0f}, 39.0f, 33.0f, 4.5f);
+            c.Polygon({0.3f, 0.6f, 0.3f, 1.0f}, {17, 12, 17, 24, 27, 32, 37, 20, 48, 27, 48, 12});
+            break;
+        case FILE_ICON_MESH:
+        {
+            const SColor sWire = {0.25f, 0.4f, 0.7f, 1.0f};
+            const float afFront[8] = {18, 14, 38, 14, 38, 34, 18, 34};
+            for (int i = 0; i < 4; ++i)
+            {
+                const int j = (i + 1) % 4;
+                c.Line(sWire, afFront[2 * i], afFront[2 * i + 1], afFront[2 * j], afFront[2 * j + 1], 2.0f);
+                c.Line(sWire, afFront[2 * i] + 9, afFront[2 * i + 1] + 9, afFront[2 * j] + 9,
+                       afFront[2 * j + 1] + 9, 2.0f);
+                c.Line(sWire, afFront[2 * i], afFront[2 * i + 1], afFront[2 * i] + 9, afFront[2 * i + 1] + 9,
+                       2.0f);
+            }
+            break;
+        }
+        default:
+            for (int n = 0; n < 5; ++n)
+                c.Line({0.6f, 0.6f, 0.62f, 1.0f}, 19.0f, 14.0f + 7.0f * n, n == 4 ? 34.0f : 46.0f,
+                       14.0f + 7.0f * n, 2.0f);
+            break;
+    }
+    return c;
+}
+
+bool WriteFileDialogIcons(const std::string& strFolder)
+{
+    const struct
+    {
+        const char* pName;
+        EFileDialogIcon eIcon;
+    } aIcons[] = {{"folder.png", FILE_ICON_FOLDER},
+                  {"file.png", FILE_ICON_OTHER},
+                  {"tree_file.png", FILE_ICON_TREE},
+                  {"image_file.png", FILE_ICON_IMAGE},
+                  {"mesh_file.png", FILE_ICON_MESH}};
+    bool bSaved = true;
+    for (const auto& sIcon : aIcons)
+        bSaved =
+            FileDialogIcon(sIcon.eIcon).Save(strFolder + "/FileDialog/" + sIcon.pName, FIF_PNG) && bSaved;
+    return bSaved;
+}
 } // namespace
 
 // The wind wizard's seven plant kinds ("Wind Wizard/*.png", 64 x 64 on a clear ground): a broad crown of
@@ -2073,6 +2158,7 @@ int main(int nArgs, char** ppArgs)
     bSaved = TemplatePicture().Save(strFolder + "/dravolith.png", FIF_PNG) && bSaved;
     bSaved = WriteTreeInfoChoices(strFolder + "/TreeInfoChoices.ini") && bSaved;
     bSaved = WriteWindWizardPictures(strFolder) && bSaved;
+    bSaved = WriteFileDialogIcons(strFolder) && bSaved;
     bSaved = FigurePicture(false).Save(strFolder + "/man.tga", FIF_TARGA) && bSaved;
     bSaved = FigurePicture(true).Save(strFolder + "/squirrel.tga", FIF_TARGA) && bSaved;
     const SIcon aIcons[] = {{"generator_branch.tga", true, false, false},
