@@ -74,6 +74,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"embedded_mesh", &FuzzEmbeddedMesh},
         {"export_model", &FuzzExportModel},
         {"name_filter", &FuzzNameFilter},
+        {"document_thumbnail", &FuzzDocumentThumbnail},
     };
     return c_vTargets;
 }

@@ -50,6 +50,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -2132,6 +2133,62 @@ void CgfSeeds()
     Seed("cgf_file", "empty.cgf", std::string(vEmpty.begin(), vEmpty.end()));
 }
 
+// The file browser's documents: an embedded JPEG thumbnail with tree information (also cut and changed),
+// a declared size far beyond the element, a thumbnail that is no JPEG, and none at all.
+void DocumentThumbnailSeeds()
+{
+    FIBITMAP* pPicture = FreeImage_Allocate(64, 32, 24);
+    for (unsigned y = 0; y < 32; ++y)
+    {
+        BYTE* pLine = FreeImage_GetScanLine(pPicture, static_cast<int>(y));
+        for (unsigned x = 0; x < 64; ++x)
+        {
+            pLine[3 * x + FI_RGBA_RED] = static_cast<BYTE>(4 * x);
+            pLine[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>(8 * y);
+            pLine[3 * x + FI_RGBA_BLUE] = 128;
+        }
+    }
+    FIMEMORY* pMemory = FreeImage_OpenMemory();
+    FreeImage_SaveToMemory(FIF_JPEG, pPicture, pMemory, JPEG_QUALITYGOOD);
+    FreeImage_Unload(pPicture);
+    BYTE* pBytes = nullptr;
+    DWORD uiBytes = 0;
+    FreeImage_AcquireMemory(pMemory, &pBytes, &uiBytes);
+    const std::string strJpeg(reinterpret_cast<const char*>(pBytes), uiBytes);
+    FreeImage_CloseMemory(pMemory);
+    const auto fnDocument = [](const std::string& strSize, const std::string& strData, bool bInfo)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Dravolith", std::string());
+        if (!strSize.empty())
+            cXml.WriteString("ThumbnailSize", strSize);
+        if (!strData.empty())
+            cXml.WriteData("Thumbnail", strData.data(), static_cast<unsigned>(strData.size()));
+        if (bInfo)
+        {
+            cXml.AddAndMoveToChildNode("TreeInfo");
+            for (const auto& aszItem :
+                 {std::array<const char*, 2>{"Names", "Oak"}, {"Description", "A tall oak"}, {"Author", ""}})
+            {
+                cXml.AddAndMoveToChildNode("Item");
+                cXml.WriteStringAttribute("Key", aszItem[0]);
+                cXml.WriteStringAttribute("Value", aszItem[1]);
+                cXml.MoveToParent();
+            }
+            cXml.MoveToParent();
+        }
+        const std::string strPath = FuzzTempPath("browser-seed.dvm");
+        cXml.SaveDataToFile(strPath, false);
+        return FuzzReadFile(strPath);
+    };
+    SeedWithDamage("document_thumbnail", "thumbnail.dvm",
+                   fnDocument(std::to_string(strJpeg.size()), strJpeg, true));
+    Seed("document_thumbnail", "huge-size.dvm", fnDocument("2147483647", strJpeg, true));
+    Seed("document_thumbnail", "beyond.dvm", fnDocument(std::to_string(strJpeg.size() * 2), strJpeg, false));
+    Seed("document_thumbnail", "no-jpeg.dvm", fnDocument("12", "not a picture", false));
+    Seed("document_thumbnail", "info-only.dvm", fnDocument(std::string(), std::string(), true));
+}
+
 // Name-filter patterns: one byte of flags (1 the case flag, 2 the wildcard flag), then the pattern.
 void NameFilterSeeds()
 {
@@ -2189,6 +2246,7 @@ int main(int argc, char** argv)
     EmbeddedMeshSeeds();
     ExportSeeds();
     NameFilterSeeds();
+    DocumentThumbnailSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }
