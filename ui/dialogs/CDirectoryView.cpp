@@ -79,14 +79,26 @@ QString ModifiedText(qint64 nModified)
         QString::fromLatin1(CDirectoryView::g_strDateFormat));
 }
 
-// Lays the layout's lines out nWidth wide from (x, y) down; the y below the last line.
+// Lays the layout's lines out nWidth wide from (x, y) down; the y below the last line. Lines already
+// broken at that width in that font are only moved, which gives the same lines.
 qreal LayOutLines(QTextLayout& cLayout, const QFont& cFont, qreal x, qreal y, int nWidth)
 {
+    nWidth = std::max(0, nWidth);
+    if (cLayout.lineCount() > 0 && cLayout.lineAt(0).width() == nWidth && cLayout.font() == cFont)
+    {
+        for (int i = 0; i < cLayout.lineCount(); ++i)
+        {
+            QTextLine cLine = cLayout.lineAt(i);
+            cLine.setPosition(QPointF(x, y));
+            y += cLine.height();
+        }
+        return y;
+    }
     cLayout.setFont(cFont);
     cLayout.beginLayout();
     for (QTextLine cLine = cLayout.createLine(); cLine.isValid(); cLine = cLayout.createLine())
     {
-        cLine.setLineWidth(std::max(0, nWidth));
+        cLine.setLineWidth(nWidth);
         cLine.setPosition(QPointF(x, y));
         y += cLine.height();
     }
@@ -402,8 +414,6 @@ void CDirectoryView::RecomputeLayout()
                 m_vShown.push_back(pItem.get());
     }
     m_nRowCount = 0;
-    for (SItem* pItem : m_vShown)
-        pItem->m_pDisplayCopy.reset();
     const int nMargin = Margin();
     if (m_eType == TYPE_DETAILS)
         LayoutDetails(nMargin);
@@ -445,11 +455,9 @@ void CDirectoryView::LayoutDetails(int nMargin)
     setMinimumHeight(m_vShown.empty() ? 0 : std::max(0, m_vShown.back()->m_cRect.bottom() + 4));
 }
 
-void CDirectoryView::LayoutGrid(int nMargin)
+void CDirectoryView::PlaceInCells(int nColumns, int nCell, int nMargin,
+                                  const std::function<QRect(SItem&, const QPoint&)>& fnPlace)
 {
-    const int nColumns = std::max(1, width() / std::max(1, m_nItemSize));
-    const int nCell = std::clamp(width() / nColumns, c_nMinCell, c_nMaxCell);
-    const int nSide = nCell - 2 * nMargin;
     QRect cUnion(0, 0, -1, -1);
     int nBase = -1;
     int nColumn = 0;
@@ -462,15 +470,29 @@ void CDirectoryView::LayoutGrid(int nMargin)
         }
         if (nColumn == 0)
             ++m_nRowCount;
-        const QRect cSquare(nMargin + nColumn * nCell, nMargin + nBase, nSide, nSide);
-        LayOutLines(*pItem->m_pNameLayout, font(), cSquare.left(), cSquare.bottom() + 1 + nMargin, nSide);
-        QRect cRect = cSquare.united(pItem->m_pNameLayout->boundingRect().toRect());
+        QRect cRect = fnPlace(*pItem, QPoint(nMargin + nColumn * nCell, nMargin + nBase));
         cRect.setBottom(cRect.bottom() + c_nTextGap);
         pItem->m_cRect = cRect;
         cUnion = cUnion.isNull() ? cRect : cUnion.united(cRect);
         ++nColumn;
     }
     setMinimumHeight(std::max(0, m_vShown.empty() ? 0 : cUnion.bottom()));
+}
+
+void CDirectoryView::LayoutGrid(int nMargin)
+{
+    const int nColumns = std::max(1, width() / std::max(1, m_nItemSize));
+    const int nCell = std::clamp(width() / nColumns, c_nMinCell, c_nMaxCell);
+    const int nSide = nCell - 2 * nMargin;
+    const QFont cFont = font();
+    PlaceInCells(nColumns, nCell, nMargin,
+                 [&](SItem& sItem, const QPoint& cAt)
+                 {
+                     const QRect cSquare(cAt, QSize(nSide, nSide));
+                     LayOutLines(*sItem.m_pNameLayout, cFont, cSquare.left(), cSquare.bottom() + 1 + nMargin,
+                                 nSide);
+                     return cSquare.united(sItem.m_pNameLayout->boundingRect().toRect());
+                 });
 }
 
 void CDirectoryView::LayoutDescriptions(int nMargin)
@@ -481,36 +503,24 @@ void CDirectoryView::LayoutDescriptions(int nMargin)
     const int nAreaHeight = nCell / 3 - 2 * nMargin;
     const int nIndent = nMargin + nAreaHeight;
     const int nTextWidth = nAreaWidth - nIndent;
-    QFont cBold = font();
+    const QFont cFont = font();
+    QFont cBold = cFont;
     cBold.setWeight(c_nBoldWeight);
-    QRect cUnion(0, 0, -1, -1);
-    int nBase = -1;
-    int nColumn = 0;
-    for (SItem* pItem : m_vShown)
-    {
-        if (nColumn == nColumns)
-        {
-            nColumn = 0;
-            nBase = cUnion.bottom();
-        }
-        if (nColumn == 0)
-            ++m_nRowCount;
-        const QRect cArea(nMargin + nColumn * nCell, nMargin + nBase, nAreaWidth, nAreaHeight);
-        const qreal x = cArea.left() + nIndent;
-        qreal y = LayOutLines(*pItem->m_pNameLayout, cBold, x, cArea.top(), nTextWidth);
-        QRect cRect = cArea.united(pItem->m_pNameLayout->boundingRect().toRect());
-        if (pItem->m_pDescriptionLayout)
-        {
-            y += nMargin;
-            LayOutLines(*pItem->m_pDescriptionLayout, font(), x, y, nTextWidth);
-            cRect = cRect.united(pItem->m_pDescriptionLayout->boundingRect().toRect());
-        }
-        cRect.setBottom(cRect.bottom() + c_nTextGap);
-        pItem->m_cRect = cRect;
-        cUnion = cUnion.isNull() ? cRect : cUnion.united(cRect);
-        ++nColumn;
-    }
-    setMinimumHeight(std::max(0, m_vShown.empty() ? 0 : cUnion.bottom()));
+    PlaceInCells(nColumns, nCell, nMargin,
+                 [&](SItem& sItem, const QPoint& cAt)
+                 {
+                     const QRect cArea(cAt, QSize(nAreaWidth, nAreaHeight));
+                     const qreal x = cArea.left() + nIndent;
+                     qreal y = LayOutLines(*sItem.m_pNameLayout, cBold, x, cArea.top(), nTextWidth);
+                     QRect cRect = cArea.united(sItem.m_pNameLayout->boundingRect().toRect());
+                     if (sItem.m_pDescriptionLayout)
+                     {
+                         y += nMargin;
+                         LayOutLines(*sItem.m_pDescriptionLayout, cFont, x, y, nTextWidth);
+                         cRect = cRect.united(sItem.m_pDescriptionLayout->boundingRect().toRect());
+                     }
+                     return cRect;
+                 });
 }
 
 // --- Painting ---
@@ -537,8 +547,7 @@ void CDirectoryView::MakeDisplayCopies(const QRect& cExposed)
     for (int i = 0; i < nCount; ++i)
     {
         SItem& sItem = *m_vShown[static_cast<std::size_t>(i)];
-        if (sItem.m_nKind != KIND_THUMBNAIL || sItem.m_pDisplayCopy || !sItem.m_pThumbnail ||
-            !sItem.m_cRect.intersects(cExposed))
+        if (sItem.m_nKind != KIND_THUMBNAIL || !sItem.m_pThumbnail || !sItem.m_cRect.intersects(cExposed))
             continue;
         int nTarget = sItem.m_cRect.width();
         if (m_eType == TYPE_DETAILS)
@@ -551,6 +560,10 @@ void CDirectoryView::MakeDisplayCopies(const QRect& cExposed)
         const double dFactor = double(nTarget) / double(std::max(1u, std::max(uiWidth, uiHeight)));
         const int nWidth = std::max(1, static_cast<int>(uiWidth * dFactor));
         const int nHeight = std::max(1, static_cast<int>(uiHeight * dFactor));
+        // A copy made for an earlier layout of the same size serves again.
+        if (sItem.m_pDisplayCopy && FreeImage_GetWidth(sItem.m_pDisplayCopy.get()) == unsigned(nWidth) &&
+            FreeImage_GetHeight(sItem.m_pDisplayCopy.get()) == unsigned(nHeight))
+            continue;
         sItem.m_pDisplayCopy = ShareBitmap(FreeImage_Rescale(pThumbnail, nWidth, nHeight, FILTER_CATMULLROM));
     }
 }

@@ -18,6 +18,7 @@
 // Threading: GUI thread only; the scanner and the loader reach the view through queued signals. Mesh
 // previews are drawn on the GUI thread with the context of OrlSysApp::MakeOpenGLCurrent.
 
+#include "ui/dialogs/CDriveScanner.h"
 #include "ui/dialogs/CIconLoader.h"
 
 #include <QImage>
@@ -27,20 +28,21 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class CDriveScanner;
 class CStringValidator;
 class QOpenGLFramebufferObject;
 class QPainter;
 class QTextLayout;
 class QTimer;
 
-class CDirectoryView : public QWidget
+// The sort orders (ESort, SORT_NAME_ASCENDING ...) are SBrowserSort's, which the scanner shares.
+class CDirectoryView : public QWidget, public SBrowserSort
 {
     Q_OBJECT
 
@@ -51,17 +53,6 @@ public:
         TYPE_ICONS = 1,
         TYPE_DETAILS = 2,
         TYPE_DESCRIPTIONS = 3
-    };
-
-    // The order of the listed entries (CDriveScanner sorts by it).
-    enum ESort
-    {
-        SORT_NAME_ASCENDING = 0,
-        SORT_NAME_DESCENDING = 1,
-        SORT_SIZE_DESCENDING = 2,
-        SORT_SIZE_ASCENDING = 3,
-        SORT_MODIFIED_NEWEST = 4,
-        SORT_MODIFIED_OLDEST = 5
     };
 
     enum EKind
@@ -86,7 +77,8 @@ public:
         QString m_strPath;
         int m_nKind = KIND_OTHER;
         TSharedBitmap m_pThumbnail;
-        // The thumbnail scaled to the current layout; made by painting, dropped by every layout.
+        // The thumbnail scaled to the current layout; made by painting, made again when a layout changes
+        // its size.
         TSharedBitmap m_pDisplayCopy;
         QRect m_cRect;
         bool m_bNeedsLoad = false;
@@ -192,6 +184,11 @@ private:
     bool Matches(const SItem& sItem, const CStringValidator& cFilter) const;
     void LayoutDetails(int nMargin);
     void LayoutGrid(int nMargin);
+    // Places the shown items in rows of nColumns cells nCell wide, each row below the last's lowest item;
+    // fnPlace gets an item and its cell's top left and gives what the item covers (its text gap added
+    // here). Sets the row count and the minimum height.
+    void PlaceInCells(int nColumns, int nCell, int nMargin,
+                      const std::function<QRect(SItem&, const QPoint&)>& fnPlace);
     void LayoutDescriptions(int nMargin);
     void RequestThumbnails(const QRect& cExposed);
     void MakeDisplayCopies(const QRect& cExposed);

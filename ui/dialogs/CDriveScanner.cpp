@@ -205,19 +205,24 @@ void CDriveScanner::run()
     Report(vFound);
 }
 
+void CDriveScanner::MergeSorted(std::vector<SEntry>& vSorted, std::vector<SEntry>& vFound, int nSort)
+{
+    const SSortByBaseName sLess{nSort};
+    std::sort(vFound.begin(), vFound.end(), sLess);
+    std::vector<SEntry> vMerged;
+    vMerged.reserve(vSorted.size() + vFound.size());
+    std::merge(std::make_move_iterator(vSorted.begin()), std::make_move_iterator(vSorted.end()),
+               std::make_move_iterator(vFound.begin()), std::make_move_iterator(vFound.end()),
+               std::back_inserter(vMerged), sLess);
+    vSorted = std::move(vMerged);
+    vFound.clear();
+}
+
 void CDriveScanner::Report(std::vector<SEntry>& vFound)
 {
     if (vFound.empty())
         return;
-    const SSortByBaseName sLess{m_nSort};
-    std::sort(vFound.begin(), vFound.end(), sLess);
-    std::vector<SEntry> vMerged;
-    vMerged.reserve(m_vSorted.size() + vFound.size());
-    std::merge(std::make_move_iterator(m_vSorted.begin()), std::make_move_iterator(m_vSorted.end()),
-               std::make_move_iterator(vFound.begin()), std::make_move_iterator(vFound.end()),
-               std::back_inserter(vMerged), sLess);
-    m_vSorted = std::move(vMerged);
-    vFound.clear();
+    MergeSorted(m_vSorted, vFound, m_nSort);
     {
         QMutexLocker cLock(&m_cResultMutex);
         m_vResults = m_vSorted;

@@ -25,12 +25,10 @@
 #include <atomic>
 #include <vector>
 
-class CDriveScanner : public QThread
+// The orders of the listed entries, which the scanner sorts by and the directory view offers (both
+// classes carry them, as CDriveScanner::ESort and CDirectoryView::ESort).
+struct SBrowserSort
 {
-    Q_OBJECT
-
-public:
-    // The sort orders (CDirectoryView::ESort has the same values).
     enum ESort
     {
         SORT_NAME_ASCENDING = 0,
@@ -40,7 +38,13 @@ public:
         SORT_MODIFIED_NEWEST = 4,
         SORT_MODIFIED_OLDEST = 5
     };
+};
 
+class CDriveScanner : public QThread, public SBrowserSort
+{
+    Q_OBJECT
+
+public:
     // One listed file or folder, as the walk found it.
     struct SEntry
     {
@@ -89,6 +93,8 @@ public:
     static QStringList NamePatterns(const QString& strFilter);
     // The entry of a path, its file information read now.
     static SEntry MakeEntry(const QString& strPath);
+    // Sorts the found entries and merges them into the sorted list; vFound ends empty.
+    static void MergeSorted(std::vector<SEntry>& vSorted, std::vector<SEntry>& vFound, int nSort);
 
     // Set to end the walk early; any thread may set it.
     std::atomic<bool> m_bStop{false};
