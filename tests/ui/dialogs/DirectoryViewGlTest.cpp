@@ -329,6 +329,32 @@ TEST_F(DirectoryView, ThumbnailsArriveAndComeBackFromTheCache)
     EXPECT_FALSE(Item("bark.png")->m_bNeedsLoad);
 }
 
+// The cache keeps at most c_nMaxCacheEntries thumbnails, and an item keeps the bitmap the cache let go.
+TEST_F(DirectoryView, TheCacheIsBoundedAndItemsKeepTheirBitmaps)
+{
+    const int nFiles = static_cast<int>(CDirectoryView::c_nMaxCacheEntries) + 44;
+    const QByteArray aPng = QByteArray::fromStdString(dvtest::Encode(dvtest::TwoBands(8, 8, 24), FIF_PNG));
+    for (int n = 0; n < nFiles; ++n)
+        MakeWith(QStringLiteral("p%1.png").arg(n, 3, 10, QLatin1Char('0')), aPng);
+    View().SetItemSize(32);
+    m_pWindow->resize(1200, 1000);
+    Show();
+    ASSERT_TRUE(List(Root(), static_cast<std::size_t>(nFiles)));
+    ASSERT_TRUE(ThumbnailsDone());
+    EXPECT_EQ(CDirectoryView::c_nMaxCacheEntries, View().GetCacheSize());
+    for (const CDirectoryView::SItem* pItem : View().GetShownItems())
+    {
+        EXPECT_EQ(CDirectoryView::KIND_THUMBNAIL, pItem->m_nKind);
+        EXPECT_TRUE(pItem->m_pThumbnail);
+    }
+    // Listed again, every item comes back with its thumbnail, from the cache or loaded anew.
+    ASSERT_TRUE(List(Root(), static_cast<std::size_t>(nFiles)));
+    ASSERT_TRUE(ThumbnailsDone());
+    EXPECT_EQ(CDirectoryView::c_nMaxCacheEntries, View().GetCacheSize());
+    const CDirectoryView::SItem* pLast = View().GetShownItems().back();
+    EXPECT_EQ(CDirectoryView::KIND_THUMBNAIL, pLast->m_nKind);
+}
+
 // A person double-clicks a folder and the view lists it; with single-click activation one click opens
 // a file; the context menu's "Go to directory" names the file's folder.
 TEST_F(DirectoryView, ClicksActivateItemsAndEnterFolders)
