@@ -61,6 +61,11 @@ int KindIconIndex(int nKind)
     }
 }
 
+Qt::Alignment LayoutAlignment(bool bLeft)
+{
+    return bLeft ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
 bool WantsThumbnail(int nKind)
 {
     return nKind == CDirectoryView::KIND_TREE || nKind == CDirectoryView::KIND_IMAGE ||
@@ -208,7 +213,7 @@ void CDirectoryView::SetFilenames(const QStringList& vPaths)
 std::unique_ptr<QTextLayout> CDirectoryView::MakeLayout(const QString& strText, bool bLeft)
 {
     auto pLayout = std::make_unique<QTextLayout>(strText);
-    QTextOption cOption(bLeft ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignHCenter | Qt::AlignVCenter);
+    QTextOption cOption(LayoutAlignment(bLeft));
     cOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     pLayout->setTextOption(cOption);
     return pLayout;
@@ -264,6 +269,11 @@ void CDirectoryView::StoreCached(const QString& strPath, const TSharedBitmap& pB
 void CDirectoryView::DataReady()
 {
     const std::vector<CDriveScanner::SEntry> vEntries = m_pDriveScanner->GetEntries();
+    // The name layouts of the last items, so that a name broken into lines at an earlier report is not
+    // broken again (a walk of a large folder reports everything found so far every 200 ms).
+    std::map<QString, std::unique_ptr<QTextLayout>> mapNames;
+    for (const auto& pItem : m_vItems)
+        mapNames.emplace(pItem->m_strPath, std::move(pItem->m_pNameLayout));
     Clear(false);
     const bool bBaseNames = m_eType == TYPE_BROWSER || m_eType == TYPE_DESCRIPTIONS;
     const bool bLeft = m_eType == TYPE_DESCRIPTIONS;
@@ -279,7 +289,12 @@ void CDirectoryView::DataReady()
             bBaseNames ? SpacedBaseName(sEntry.m_strPath) : QFileInfo(sEntry.m_strPath).fileName();
         if (strName.isEmpty())
             strName = sEntry.m_strPath;
-        pItem->m_pNameLayout = MakeLayout(strName, bLeft);
+        const auto itName = mapNames.find(pItem->m_strPath);
+        if (itName != mapNames.end() && itName->second && itName->second->text() == strName &&
+            itName->second->textOption().alignment() == LayoutAlignment(bLeft))
+            pItem->m_pNameLayout = std::move(itName->second);
+        else
+            pItem->m_pNameLayout = MakeLayout(strName, bLeft);
         pItem->m_nKind = KindOf(sEntry.m_strPath, sEntry.m_bFolder);
         if (const SCacheData* pCached = FindCached(pItem->m_strPath))
         {
