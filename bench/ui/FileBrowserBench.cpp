@@ -58,6 +58,14 @@ void WriteJpeg(const QString& strPath, int nSide)
     FreeImage_Unload(pBitmap);
 }
 
+// An icon grid of the size.
+void SetUpIconView(CDirectoryView& cView, const QSize& cSize, int nItemSize)
+{
+    cView.resize(cSize);
+    cView.SetType(CDirectoryView::TYPE_ICONS);
+    cView.SetItemSize(nItemSize);
+}
+
 // Target: at most 50 ms for a report of 10,000 files: the entries sorted and merged into the 10,000
 // of earlier reports (each entry's file information read by the walk beforehand).
 void BM_DriveScannerReports10000Files(benchmark::State& cState)
@@ -110,9 +118,7 @@ void BM_DirectoryViewLayout10000Items(benchmark::State& cState)
     const QTemporaryDir cSecond;
     const QStringList avPaths[2] = {MakeFiles(cFirst, 10000, "txt"), MakeFiles(cSecond, 10000, "obj.txt")};
     CDirectoryView cView;
-    cView.resize(1000, 800);
-    cView.SetType(CDirectoryView::TYPE_ICONS);
-    cView.SetItemSize(96);
+    SetUpIconView(cView, QSize(1000, 800), 96);
     int nFolder = 0;
     for (auto _ : cState)
     {
@@ -126,46 +132,27 @@ void BM_DirectoryViewLayout10000Items(benchmark::State& cState)
 }
 BENCHMARK(BM_DirectoryViewLayout10000Items)->Unit(benchmark::kMillisecond);
 
-// No target: a report of the same 10,000 items and its layout (the names kept from the last report).
-void BM_DirectoryViewReport10000Items(benchmark::State& cState)
+// No target: the layout of the same 10,000 names again, after a report of them (argument 1: the names
+// kept from the last report) or alone (argument 0: a search, a resize back; the lines only moved).
+void BM_DirectoryViewLayoutAgain10000Items(benchmark::State& cState)
 {
     dvbench::EnsureOffscreenApplication();
     const QTemporaryDir cDir;
     const QStringList vPaths = MakeFiles(cDir, 10000, "txt");
     CDirectoryView cView;
-    cView.resize(1000, 800);
-    cView.SetType(CDirectoryView::TYPE_ICONS);
-    cView.SetItemSize(96);
+    SetUpIconView(cView, QSize(1000, 800), 96);
     cView.SetFilenames(vPaths);
     cView.RecomputeLayout();
+    const bool bReport = cState.range(0) != 0;
     for (auto _ : cState)
     {
-        cView.DataReady();
+        if (bReport)
+            cView.DataReady();
         cView.RecomputeLayout();
         benchmark::DoNotOptimize(cView.GetRowCount());
     }
 }
-BENCHMARK(BM_DirectoryViewReport10000Items)->Unit(benchmark::kMillisecond);
-
-// No target: the same layout again at the same width (a search, a resize back), the lines only moved.
-void BM_DirectoryViewRelayout10000Items(benchmark::State& cState)
-{
-    dvbench::EnsureOffscreenApplication();
-    const QTemporaryDir cDir;
-    const QStringList vPaths = MakeFiles(cDir, 10000, "txt");
-    CDirectoryView cView;
-    cView.resize(1000, 800);
-    cView.SetType(CDirectoryView::TYPE_ICONS);
-    cView.SetItemSize(96);
-    cView.SetFilenames(vPaths);
-    cView.RecomputeLayout();
-    for (auto _ : cState)
-    {
-        cView.RecomputeLayout();
-        benchmark::DoNotOptimize(cView.GetRowCount());
-    }
-}
-BENCHMARK(BM_DirectoryViewRelayout10000Items)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectoryViewLayoutAgain10000Items)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Target: at most 16 ms for a paint of a view showing 500 thumbnails after a layout that kept their size
 // (a scroll, a search that changes nothing, a new report).
@@ -182,9 +169,7 @@ void BM_DirectoryViewPaint500Thumbnails(benchmark::State& cState)
     }
     // 25 columns of 40 pixels by 20 rows: all 500 in view.
     CDirectoryView cView;
-    cView.resize(1000, 1300);
-    cView.SetType(CDirectoryView::TYPE_ICONS);
-    cView.SetItemSize(40);
+    SetUpIconView(cView, QSize(1000, 1300), 40);
     cView.SetFilenames(vPaths);
     cView.RecomputeLayout();
     QImage cTarget(cView.size(), QImage::Format_ARGB32_Premultiplied);
