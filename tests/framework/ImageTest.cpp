@@ -620,3 +620,52 @@ TEST(ImageFileTest, TheFormatOfAFileNameIsFoundOnManyThreadsAtOnce)
         EXPECT_EQ(vWrong[t], 0) << "thread " << t;
     }
 }
+
+// A JPEG held in memory (a document's thumbnail) decodes upright in 32 bits; anything else, and a header
+// declaring more pixels than the budget, is refused with its reason before any pixel is decoded.
+TEST(ImageFileTest, JpegBytesInMemoryDecodeWithinTheBudget)
+{
+    const auto fnEncode = [](FREE_IMAGE_FORMAT eFormat, int nWidth, int nHeight)
+    {
+        FIBITMAP* pBitmap = FreeImage_Allocate(nWidth, nHeight, 24);
+        FIMEMORY* pMemory = FreeImage_OpenMemory();
+        FreeImage_SaveToMemory(eFormat, pBitmap, pMemory, 0);
+        BYTE* pData = nullptr;
+        DWORD uiSize = 0;
+        FreeImage_AcquireMemory(pMemory, &pData, &uiSize);
+        std::string strBytes(reinterpret_cast<const char*>(pData), uiSize);
+        FreeImage_CloseMemory(pMemory);
+        FreeImage_Unload(pBitmap);
+        return strBytes;
+    };
+    std::string strReason;
+    FIBITMAP* pRead = OrlImageFile::OpenJpegFromMemory(fnEncode(FIF_JPEG, 40, 24), strReason);
+    ASSERT_NE(nullptr, pRead) << strReason;
+    EXPECT_EQ(40u, FreeImage_GetWidth(pRead));
+    EXPECT_EQ(24u, FreeImage_GetHeight(pRead));
+    EXPECT_EQ(32u, FreeImage_GetBPP(pRead));
+    FreeImage_Unload(pRead);
+
+    // The frame header's size changed to 60000 x 60000.
+    std::string strHuge = fnEncode(FIF_JPEG, 16, 16);
+    const std::size_t uiFrame = strHuge.find("\xFF\xC0");
+    ASSERT_NE(std::string::npos, uiFrame);
+    strHuge.replace(uiFrame + 5, 4, std::string("\xEA\x60\xEA\x60", 4));
+    const std::string strJpeg = fnEncode(FIF_JPEG, 16, 16);
+    const struct
+    {
+        std::string m_strBytes;
+        const char* m_pszReason;
+    } aCases[] = {
+        {std::string(), "the picture is empty"},   {fnEncode(FIF_PNG, 8, 8), "no JPEG image"},
+        {"not a picture at all", "no JPEG image"}, {strHuge, "the image has 3600000000 pixels"},
+        {strJpeg.substr(0, 20), "cannot be read"},
+    };
+    for (const auto& sCase : aCases)
+    {
+        strReason.clear();
+        EXPECT_EQ(nullptr, OrlImageFile::OpenJpegFromMemory(sCase.m_strBytes, strReason))
+            << sCase.m_pszReason;
+        EXPECT_NE(std::string::npos, strReason.find(sCase.m_pszReason)) << strReason;
+    }
+}
