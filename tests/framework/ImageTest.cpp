@@ -626,18 +626,7 @@ TEST(ImageFileTest, TheFormatOfAFileNameIsFoundOnManyThreadsAtOnce)
 TEST(ImageFileTest, JpegBytesInMemoryDecodeWithinTheBudget)
 {
     const auto fnEncode = [](FREE_IMAGE_FORMAT eFormat, int nWidth, int nHeight)
-    {
-        FIBITMAP* pBitmap = FreeImage_Allocate(nWidth, nHeight, 24);
-        FIMEMORY* pMemory = FreeImage_OpenMemory();
-        FreeImage_SaveToMemory(eFormat, pBitmap, pMemory, 0);
-        BYTE* pData = nullptr;
-        DWORD uiSize = 0;
-        FreeImage_AcquireMemory(pMemory, &pData, &uiSize);
-        std::string strBytes(reinterpret_cast<const char*>(pData), uiSize);
-        FreeImage_CloseMemory(pMemory);
-        FreeImage_Unload(pBitmap);
-        return strBytes;
-    };
+    { return dvtest::EncodedBitmap(FreeImage_Allocate(nWidth, nHeight, 24), eFormat); };
     std::string strReason;
     FIBITMAP* pRead = OrlImageFile::OpenJpegFromMemory(fnEncode(FIF_JPEG, 40, 24), strReason);
     ASSERT_NE(nullptr, pRead) << strReason;

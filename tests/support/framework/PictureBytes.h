@@ -1,7 +1,9 @@
 #pragma once
 // The bytes of small DDS, GIF, Radiance and BMP pictures, written byte by byte as the formats describe, so
 // that the picture reader is tested on files that no code under test wrote, also on ones whose headers
-// lie about their size.
+// lie about their size; and the bytes of a picture encoded by the picture library in any of its formats.
+
+#include <FreeImage.h>
 
 #include <cstdint>
 #include <string>
@@ -93,5 +95,19 @@ inline std::string BmpBytes(std::int32_t nWidth, std::int32_t nHeight, std::uint
     PutLittleEndian(strBytes, 30, uiCompression, 4);
     PutLittleEndian(strBytes, 34, static_cast<std::uint32_t>(strPixels.size()), 4);
     return strBytes + strPixels;
+}
+
+// The bitmap encoded in the format with the library's flags; the bitmap is unloaded.
+inline std::string EncodedBitmap(FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat, int nFlags = 0)
+{
+    FIMEMORY* pMemory = FreeImage_OpenMemory();
+    FreeImage_SaveToMemory(eFormat, pBitmap, pMemory, nFlags);
+    BYTE* pData = nullptr;
+    DWORD uiSize = 0;
+    FreeImage_AcquireMemory(pMemory, &pData, &uiSize);
+    std::string strBytes(reinterpret_cast<const char*>(pData), uiSize);
+    FreeImage_CloseMemory(pMemory);
+    FreeImage_Unload(pBitmap);
+    return strBytes;
 }
 } // namespace dvtest

@@ -9,6 +9,8 @@
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
+#include "tests/support/framework/PictureBytes.h"
+
 #include <FreeImage.h>
 
 #include <map>
@@ -44,15 +46,7 @@ inline FIBITMAP* TwoBands(int nWidth, int nHeight, int nBpp)
 
 inline std::string Encode(FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat)
 {
-    FIMEMORY* pMemory = FreeImage_OpenMemory();
-    FreeImage_SaveToMemory(eFormat, pBitmap, pMemory, eFormat == FIF_JPEG ? JPEG_QUALITYSUPERB : 0);
-    BYTE* pData = nullptr;
-    DWORD uiSize = 0;
-    FreeImage_AcquireMemory(pMemory, &pData, &uiSize);
-    std::string strBytes(reinterpret_cast<const char*>(pData), uiSize);
-    FreeImage_CloseMemory(pMemory);
-    FreeImage_Unload(pBitmap);
-    return strBytes;
+    return EncodedBitmap(pBitmap, eFormat, eFormat == FIF_JPEG ? JPEG_QUALITYSUPERB : 0);
 }
 
 // A JPEG whose frame header is changed to declare nWidth x nHeight pixels.
