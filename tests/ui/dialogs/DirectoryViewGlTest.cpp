@@ -32,6 +32,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -327,6 +328,36 @@ TEST_F(DirectoryView, ThumbnailsArriveAndComeBackFromTheCache)
     ASSERT_TRUE(List(Root(), 2));
     EXPECT_EQ(CDirectoryView::KIND_THUMBNAIL, Item("bark.png")->m_nKind);
     EXPECT_FALSE(Item("bark.png")->m_bNeedsLoad);
+}
+
+// Wide cells with the description: sub-folders are searched, not shown; a model's description is laid
+// out under its bold name once its thumbnail result brought it, and the cell grows to hold it.
+TEST_F(DirectoryView, DescriptionCellsShowTheModelsDescriptionUnderItsName)
+{
+    Make("Learning/notes.txt");
+    ASSERT_TRUE(
+        dvtest::SaveBrowserDocument((Root() + "/Learning/red_oak.dvm").toStdString(),
+                                    dvtest::Encode(dvtest::TwoBands(64, 32, 24), FIF_JPEG),
+                                    {{"Description", "A tall oak of the eastern forests, grown from seed"}}));
+    View().SetType(CDirectoryView::TYPE_DESCRIPTIONS);
+    View().SetItemSize(100);
+    Show();
+    ASSERT_TRUE(List(Root(), 2));
+    ASSERT_TRUE(ThumbnailsDone());
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return Item("red_oak.dvm")->m_pDescriptionLayout != nullptr; }));
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&] { return Item("red_oak.dvm")->m_pDescriptionLayout->lineCount() > 0; }));
+    const CDirectoryView::SItem* pOak = Item("red_oak.dvm");
+    EXPECT_EQ(QStringList({"notes", "red oak"}), ShownNames());
+    EXPECT_EQ(75, pOak->m_pNameLayout->font().weight());
+    const int nCell = std::min(516, View().width());
+    const int nPicture = nCell / 3 - 10;
+    const QTextLine cName = pOak->m_pNameLayout->lineAt(pOak->m_pNameLayout->lineCount() - 1);
+    const QTextLine cDescription = pOak->m_pDescriptionLayout->lineAt(0);
+    EXPECT_DOUBLE_EQ(pOak->m_cRect.left() + 5 + nPicture, cDescription.x());
+    EXPECT_DOUBLE_EQ(cName.y() + cName.height() + 5, cDescription.y());
+    EXPECT_GE(pOak->m_cRect.bottom(), pOak->m_pDescriptionLayout->boundingRect().bottom() + 9);
+    EXPECT_FALSE(Item("notes.txt")->m_pDescriptionLayout);
 }
 
 // The cache keeps at most c_nMaxCacheEntries thumbnails, and an item keeps the bitmap the cache let go.
