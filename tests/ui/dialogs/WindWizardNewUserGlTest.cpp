@@ -1,5 +1,5 @@
 // A new user's round through the wind wizard in the program's own window, with the shipped sample open:
-// Tools > Wind wizard... shows the seven plant kinds with their pictures; "Palm tree" and "Stormy", then
+// the property bar's "Wind wizard..." shows the seven plant kinds with their pictures; "Palm tree" and "Stormy", then
 // OK, give the wind object the palm's effects motion and switch the wind on; Edit > Undo brings every
 // value back; the next wizard opens on the choices of the accepted run, and its Cancel remembers nothing.
 #include "ui/dialogs/CWindWizardDialog.h"
@@ -36,11 +36,24 @@ namespace
 class WindWizardNewUser : public dvtest::MainWindowTest
 {
 protected:
-    // Tools > Wind wizard..., clicked; the driver answers the dialog.
+    // The property bar's start panel button "Wind wizard...", clicked; the driver answers the dialog.
     static void OpenTheWizard(MainWindow& cWindow, dvtest::ModalDialogDriver<CWindWizardDialog>& cDriver)
     {
         ASSERT_TRUE(dvtest::ActivateAndWait(cWindow));
-        dvtest::ChooseFromMenu(cWindow, cWindow.menuTools, cWindow.actionWind_wizard);
+        QPushButton* pButton = nullptr;
+        ASSERT_TRUE(dvtest::WaitUntil(
+            [&]()
+            {
+                for (QPushButton* pCandidate : cWindow.findChildren<QPushButton*>())
+                {
+                    if (pCandidate->text() == "Wind wizard..." && pCandidate->isVisible())
+                        pButton = pCandidate;
+                }
+                return pButton != nullptr;
+            },
+            10000))
+            << "no \"Wind wizard...\" button shows in the property bar";
+        QTest::mouseClick(pButton, Qt::LeftButton);
         ASSERT_TRUE(dvtest::WaitUntil([&]() { return cDriver.Acted(); }, dvtest::c_nDialogWaitMs));
     }
 
