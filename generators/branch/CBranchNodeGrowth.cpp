@@ -159,7 +159,7 @@ float CBranchNode::ComputeGrowthPercent(const STimelineData& sTimeline, const SG
     }
     SGrowthCache& sCache = *m_pGrowth;
     CNode* pParent = GetNodeParent();
-    const float G = sTimeline.m_fGrowthPosition;
+    const float G = sTimeline.m_fGrowthFrame;
     const float B = sTimeline.m_fBranchRate;
     const float S = RecordFloat(REC_GROWTH_SPEED_SCALE);
     const float fFull = sCache.m_vSamples.empty() ? 0.0f : sCache.m_vSamples.back().m_fLength;
@@ -585,13 +585,13 @@ void CBranchNode::ComputeForGrowth()
     const float A = RecordFloat(REC_GROWTH_WOBBLE_AMOUNT);
     const float U = RecordFloat(REC_GROWTH_UNFURL);
     const float fSpan = static_cast<float>(sTimeline.m_uiEndFrame) - sCache.m_fGrowthStartFrame;
-    const float e = fSpan != 0.0f ? (sTimeline.m_fGrowthPosition - sCache.m_fGrowthStartFrame) / fSpan : 0.0f;
+    const float e = fSpan != 0.0f ? (sTimeline.m_fGrowthFrame - sCache.m_fGrowthStartFrame) / fSpan : 0.0f;
     if ((A != 0.0f || U != 0.0f) && e > 0.0f && !vSamples.empty() && !sCache.m_vSamples.empty())
     {
         CNoise cNoise(1, RecordFloat(REC_GROWTH_WOBBLE_FREQUENCY));
         cNoise.m_cFastNoise.SetSeed(RecordInt(REC_GROWTH_NOISE_SEED));
         const OrlVec3 Q =
-            sCache.m_matStart * OrlVec3(0.0f, 0.0f, sTimeline.m_fGrowthPosition / c_fWobbleFrames) +
+            sCache.m_matStart * OrlVec3(0.0f, 0.0f, sTimeline.m_fGrowthFrame / c_fWobbleFrames) +
             sCache.m_vecStartPosition;
         const float N1 = cNoise.m_cFastNoise.GetNoise(Q.x, Q.y, Q.z) * c_fNoiseScale / c_fWobbleNormal;
         const float N2 = cNoise.m_cFastNoise.GetNoise(Q.y, Q.z, Q.x) * c_fNoiseScale / c_fWobbleNormal;

@@ -46,7 +46,7 @@ float CFinNode::ComputeGrowthPercent(const STimelineData& sTimeline, const SGrow
         return 0.0f;
     }
     const float fSpeed = RecordFloat(REC_GROWTH_SPEED);
-    const float T = sTimeline.m_fGrowthPosition;
+    const float T = sTimeline.m_fGrowthFrame;
     const float fRate = sTimeline.m_fLeafRate;
     const float fOffset = static_cast<float>(RecordInt(REC_GROWTH_OFFSET));
     const auto S = [this](float x) { return Profile(REC_GROWTH_SPEED, x); };

@@ -132,7 +132,7 @@ float CLeafMeshNode::NoisedGrowthPercent(const STimelineData& sTimeline, const S
         return 0.0f;
     }
     const float S = RecordFloat(REC_GROWTH_SPEED);
-    const float T = sTimeline.m_fGrowthPosition;
+    const float T = sTimeline.m_fGrowthFrame;
     const float fOffset = static_cast<float>(RecordInt(REC_GROWTH_OFFSET));
     const auto Elapsed = [&](float fStart)
     {
@@ -320,7 +320,7 @@ void CLeafMeshNode::ComputeForGrowth()
     const float fSpan = static_cast<float>(sTimeline.m_uiEndFrame) - sGrowth.m_fStartFrame;
     if (A != 0.0f && fSpan != 0.0f)
     {
-        const float T = sTimeline.m_fGrowthPosition;
+        const float T = sTimeline.m_fGrowthFrame;
         const float q = (T - sGrowth.m_fStartFrame) / fSpan;
         if (q > 0.0f && std::isfinite(q))
         {

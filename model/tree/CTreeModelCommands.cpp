@@ -433,7 +433,10 @@ void CTreeModel::SetTimelineData(const STimelineData& sData)
     m_sTimelineData.m_pGrowthCurve = m_pGrowthCurve;
     m_sTimelineData.m_pWindCurve = m_pWindCurve;
     m_sTimelineData.m_fBranchRate = m_sTimelineData.m_fBranchRateGUI / 10.0f;
-    m_sTimelineData.m_fLeafRate = m_sTimelineData.m_fLeafRateGUI / 100.0f;
+    // Both rates follow the one speed the timeline edits; the leaf-rate value plays no part.
+    m_sTimelineData.m_fLeafRate = m_sTimelineData.m_fBranchRateGUI / 100.0f;
+    // The model deletes its curves itself.
+    m_sTimelineData.m_bOwnsCurves = false;
 
     if (m_sTimelineData.m_bGrowth || bScriptNeedsTimeline)
     {

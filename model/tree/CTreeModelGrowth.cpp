@@ -56,7 +56,7 @@ void CTreeModel::SetupGrowth()
         uiEnd == 0 ? 0.0f : static_cast<float>(m_sTimelineData.m_uiCurrentFrame) / static_cast<float>(uiEnd);
     const float fProfile =
         m_pGrowthCurve != nullptr ? m_pGrowthCurve->EvaluateProfile(fX, nullptr, nullptr) : fX;
-    m_sTimelineData.m_fGrowthPosition = static_cast<float>(uiEnd) * fProfile;
+    m_sTimelineData.m_fGrowthFrame = static_cast<float>(uiEnd) * fProfile;
 }
 
 bool CTreeModel::ComputeGrowth()

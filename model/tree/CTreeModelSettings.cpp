@@ -8,6 +8,7 @@
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,25 @@ int Clamped(const char* szName, int nValue, int nMin, int nMax)
     return nClamped;
 }
 
+// fValue when it is a finite number; otherwise fFallback, with a warning naming the setting. A position or
+// a season that is not a number would break the order of the labels and the season slider's conversion.
+float Finite(const std::string& strName, float fValue, float fFallback)
+{
+    if (std::isfinite(fValue))
+    {
+        return fValue;
+    }
+    OrlWarning("Tree Model : The setting " + strName + " is not a finite number; " +
+               std::to_string(fFallback) + " is used.\n");
+    return fFallback;
+}
+
+// The value element's float when it is finite, else the current value with a warning.
+float ReadFinite(const OrlXMLInterface* pXml, const char* szMember, float fCurrent)
+{
+    return Finite(szMember, pXml->ReadFloat(TimelineKey(szMember), fCurrent), fCurrent);
+}
+
 void SaveCurve(OrlXMLInterface* pXml, const char* szName, const CSplineProperty* pCurve)
 {
     if (pCurve == nullptr)
@@ -98,7 +118,7 @@ void CTreeModel::Save(OrlXMLInterface* pXml)
     pXml->WriteString(TimelineKey("m_strPlaybackFPS"), sData.m_strPlaybackFPS);
 
     pXml->AddAndMoveToChildNode("SeasonLabels");
-    for (const STimelineData::SSeasonLabel& sLabel : sData.m_vSeasonLabels)
+    for (const STimelineData::SSeasonLabel& sLabel : sData.m_asSeasonLabels)
     {
         pXml->AddAndMoveToChildNode("Label");
         pXml->WriteStringAttribute("Name", sLabel.m_strName);
@@ -139,10 +159,10 @@ void CTreeModel::Load(OrlXMLInterface* pXml)
     }
     STimelineData& sData = m_sTimelineData;
     sData.m_bGrowth = pXml->ReadBool(TimelineKey("m_bGrowth"), sData.m_bGrowth);
-    sData.m_fBranchRate = pXml->ReadFloat(TimelineKey("m_fBranchRate"), sData.m_fBranchRate);
-    sData.m_fLeafRate = pXml->ReadFloat(TimelineKey("m_fLeafRate"), sData.m_fLeafRate);
-    sData.m_fBranchRateGUI = pXml->ReadFloat(TimelineKey("m_fBranchRateGUI"), sData.m_fBranchRateGUI);
-    sData.m_fLeafRateGUI = pXml->ReadFloat(TimelineKey("m_fLeafRateGUI"), sData.m_fLeafRateGUI);
+    sData.m_fBranchRate = ReadFinite(pXml, "m_fBranchRate", sData.m_fBranchRate);
+    sData.m_fLeafRate = ReadFinite(pXml, "m_fLeafRate", sData.m_fLeafRate);
+    sData.m_fBranchRateGUI = ReadFinite(pXml, "m_fBranchRateGUI", sData.m_fBranchRateGUI);
+    sData.m_fLeafRateGUI = ReadFinite(pXml, "m_fLeafRateGUI", sData.m_fLeafRateGUI);
     // Frames are unsigned in the model; the end frame first, as the current frame must not pass it.
     const int nEndFrame = static_cast<int>(sData.m_uiEndFrame);
     sData.m_uiEndFrame = static_cast<unsigned int>(Checked(
@@ -152,7 +172,7 @@ void CTreeModel::Load(OrlXMLInterface* pXml)
     sData.m_uiCurrentFrame = static_cast<unsigned int>(
         Checked("m_uiCurrentFrame", nReadFrame, 0, static_cast<int>(sData.m_uiEndFrame),
                 std::min(nCurrentFrame, static_cast<int>(sData.m_uiEndFrame))));
-    sData.m_fSeason = pXml->ReadFloat(TimelineKey("m_fSeason"), sData.m_fSeason);
+    sData.m_fSeason = Finite("m_fSeason", pXml->ReadFloat(TimelineKey("m_fSeason"), sData.m_fSeason), 0.0f);
     sData.m_bSeasonShowDroppedLeaves =
         pXml->ReadBool(TimelineKey("m_bSeasonShowDroppedLeaves"), sData.m_bSeasonShowDroppedLeaves);
     sData.m_bForces = pXml->ReadBool(TimelineKey("m_bForces"), sData.m_bForces);
@@ -167,13 +187,15 @@ void CTreeModel::Load(OrlXMLInterface* pXml)
     pXml->PushPosition();
     if (pXml->MoveToChildNode("SeasonLabels"))
     {
-        sData.m_vSeasonLabels.clear();
+        sData.m_asSeasonLabels.clear();
         for (bool bMore = pXml->MoveToFirstChildNode(); bMore; bMore = pXml->MoveToNextSibling())
         {
             if (pXml->GetNodeName() == "Label")
             {
-                sData.m_vSeasonLabels.push_back(
-                    {pXml->ReadStringAttribute("Name", "New"), pXml->ReadFloatAttribute("Position", 0.0f)});
+                const std::string strName = pXml->ReadStringAttribute("Name", "New");
+                const float fPosition =
+                    Finite("SeasonLabels " + strName, pXml->ReadFloatAttribute("Position", 0.0f), 0.0f);
+                sData.m_asSeasonLabels.push_back({strName, fPosition});
             }
         }
     }

@@ -57,7 +57,7 @@ protected:
         STimelineData sTimeline;
         sTimeline.m_bGrowth = true;
         sTimeline.m_fBranchRate = 0.1f;
-        sTimeline.m_fGrowthPosition = fGrowthFrame;
+        sTimeline.m_fGrowthFrame = fGrowthFrame;
         return sTimeline;
     }
 
@@ -301,7 +301,7 @@ TEST_F(BranchGrowth, GrowthStepCutsAndReattaches)
     sTimeline.m_uiCurrentFrame = 150;
     m_cTree.Model().SetTimelineData(sTimeline);
     m_cTree.Model().SetupGrowth();
-    const float G = m_cTree.Model().GetTimelineData().m_fGrowthPosition;
+    const float G = m_cTree.Model().GetTimelineData().m_fGrowthFrame;
     ASSERT_GT(G, 0.0f);
 
     const float fExpected = Percent(cNode, m_cTree.Model().GetTimelineData());

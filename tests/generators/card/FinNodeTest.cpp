@@ -875,7 +875,7 @@ STimelineData Timeline(float fGrowthTime)
     sTimeline.m_bGrowth = true;
     sTimeline.m_fBranchRate = 0.1f;
     sTimeline.m_fLeafRate = 0.01f;
-    sTimeline.m_fGrowthPosition = fGrowthTime;
+    sTimeline.m_fGrowthFrame = fGrowthTime;
     return sTimeline;
 }
 

@@ -599,23 +599,23 @@ TEST_F(EditingCommandsTest, TimelineSettingsSurviveARoundTripWithTheirRatesAndFo
     sData.m_nForceIterations = 4;
     sData.m_uiEndFrame = 120;
     sData.m_strPlaybackFPS = "24";
-    sData.m_vSeasonLabels.push_back({"Late winter", 0.9f});
+    sData.m_asSeasonLabels.push_back({"Late winter", 0.9f});
 
     Model().SetTimelineData(sData);
     const STimelineData& sStored = Model().GetTimelineData();
 
     EXPECT_FLOAT_EQ(0.2f, sStored.m_fBranchRate);
-    EXPECT_FLOAT_EQ(0.03f, sStored.m_fLeafRate);
+    EXPECT_FLOAT_EQ(0.02f, sStored.m_fLeafRate) << "the leaf rate follows the speed, not its own value";
     EXPECT_TRUE(sStored.m_bForces);
     EXPECT_EQ(4, sStored.m_nForceIterations);
     EXPECT_EQ(120u, sStored.m_uiEndFrame);
     EXPECT_EQ("24", sStored.m_strPlaybackFPS);
-    ASSERT_EQ(5u, sStored.m_vSeasonLabels.size());
-    EXPECT_EQ("Late winter", sStored.m_vSeasonLabels.back().m_strName);
+    ASSERT_EQ(5u, sStored.m_asSeasonLabels.size());
+    EXPECT_EQ("Late winter", sStored.m_asSeasonLabels.back().m_strName);
 
     // Read back and set again, the record stays the same.
     Model().SetTimelineData(STimelineData(sStored));
-    EXPECT_FLOAT_EQ(0.03f, Model().GetTimelineData().m_fLeafRate);
+    EXPECT_FLOAT_EQ(0.02f, Model().GetTimelineData().m_fLeafRate);
     EXPECT_TRUE(Model().GetTimelineData().m_bForces);
 }
 

@@ -33,7 +33,7 @@ public:
         ++m_nGrowths;
         if (GetGenerator() != nullptr && GetGenerator()->GetModel() != nullptr)
         {
-            m_fGrownTo = GetGenerator()->GetModel()->m_sTimelineData.m_fGrowthPosition;
+            m_fGrownTo = GetGenerator()->GetModel()->m_sTimelineData.m_fGrowthFrame;
         }
     }
     bool IsBatched() override { return m_bBatched; }
@@ -161,10 +161,10 @@ TEST(GrowthPosition, IsTheEndFrameTimesTheCurveAtTheTimelineFraction)
         cModel.m_sTimelineData.m_bGrowth = sCase.m_bGrowth;
         cModel.m_sTimelineData.m_uiCurrentFrame = sCase.m_uiCurrent;
         cModel.m_sTimelineData.m_uiEndFrame = sCase.m_uiEnd;
-        cModel.m_sTimelineData.m_fGrowthPosition = -7.0f;
+        cModel.m_sTimelineData.m_fGrowthFrame = -7.0f;
         cModel.SetupGrowth();
-        EXPECT_FALSE(std::isnan(cModel.m_sTimelineData.m_fGrowthPosition));
-        EXPECT_NEAR(cModel.m_sTimelineData.m_fGrowthPosition, sCase.m_fExpected, 0.01f);
+        EXPECT_FALSE(std::isnan(cModel.m_sTimelineData.m_fGrowthFrame));
+        EXPECT_NEAR(cModel.m_sTimelineData.m_fGrowthFrame, sCase.m_fExpected, 0.01f);
     }
 }
 

@@ -44,7 +44,7 @@ TEST_F(ModelSettingsTest, EverySettingComesBackInAnotherModel)
     sData.m_nForceIterations = 4;
     sData.m_bWind = true;
     sData.m_strPlaybackFPS = "24";
-    sData.m_vSeasonLabels = {{"Dry", 0.2f}, {"Wet", 0.8f}};
+    sData.m_asSeasonLabels = {{"Dry", 0.2f}, {"Wet", 0.8f}};
     cSource.m_sTimelineData = sData;
     cSource.SetCollisionQuality(2);
     cSource.m_fResolution = 0.333f;
@@ -80,9 +80,9 @@ TEST_F(ModelSettingsTest, EverySettingComesBackInAnotherModel)
     EXPECT_EQ(4, sRead.m_nForceIterations);
     EXPECT_TRUE(sRead.m_bWind);
     EXPECT_EQ("24", sRead.m_strPlaybackFPS);
-    ASSERT_EQ(2u, sRead.m_vSeasonLabels.size());
-    EXPECT_EQ("Wet", sRead.m_vSeasonLabels[1].m_strName);
-    EXPECT_FLOAT_EQ(0.8f, sRead.m_vSeasonLabels[1].m_fPosition);
+    ASSERT_EQ(2u, sRead.m_asSeasonLabels.size());
+    EXPECT_EQ("Wet", sRead.m_asSeasonLabels[1].m_strName);
+    EXPECT_FLOAT_EQ(0.8f, sRead.m_asSeasonLabels[1].m_fPosition);
     EXPECT_EQ(2, cTarget.GetCollisionQuality());
     EXPECT_FLOAT_EQ(0.333f, cTarget.m_fResolution);
     EXPECT_FLOAT_EQ(2.5f, cTarget.m_fClusterPlaneScale);
@@ -105,10 +105,10 @@ TEST_F(ModelSettingsTest, MissingElementsKeepTheCurrentValues)
     cModel.m_sTimelineData.m_uiEndFrame = 77;
     cModel.m_sTimelineData.m_bForces = true;
     cModel.m_mapAtlasAdjustments["leaf"] = {};
-    const std::size_t uiLabels = cModel.GetTimelineData().m_vSeasonLabels.size();
+    const std::size_t uiLabels = cModel.GetTimelineData().m_asSeasonLabels.size();
     LoadFrom(cModel, "");
     EXPECT_EQ(77u, cModel.GetTimelineData().m_uiEndFrame);
-    EXPECT_EQ(uiLabels, cModel.GetTimelineData().m_vSeasonLabels.size());
+    EXPECT_EQ(uiLabels, cModel.GetTimelineData().m_asSeasonLabels.size());
     // These three do not keep what the model had.
     EXPECT_EQ("", cModel.GetTimelineData().m_strPlaybackFPS);
     EXPECT_FALSE(cModel.GetTimelineData().m_bForces);
@@ -124,7 +124,7 @@ TEST_F(ModelSettingsTest, LabelsAndAdjustmentsFollowTheReadingRules)
              "<AtlasAdjustments><Adjustment Name=\"a\" X=\"1\"/><Adjustment Name=\"\" X=\"9\"/>"
              "<Other Name=\"b\"/><Adjustment Name=\"a\" Y=\"2\"/></AtlasAdjustments>");
     EXPECT_FALSE(cModel.GetTimelineData().m_bForces);
-    const auto& vLabels = cModel.GetTimelineData().m_vSeasonLabels;
+    const auto& vLabels = cModel.GetTimelineData().m_asSeasonLabels;
     ASSERT_EQ(2u, vLabels.size());
     EXPECT_EQ("New", vLabels[0].m_strName);
     EXPECT_FLOAT_EQ(0.0f, vLabels[0].m_fPosition);
@@ -136,7 +136,7 @@ TEST_F(ModelSettingsTest, LabelsAndAdjustmentsFollowTheReadingRules)
     EXPECT_FLOAT_EQ(1.0f, sAdjustment.m_fScaleX);
 
     LoadFrom(cModel, "<SeasonLabels/>");
-    EXPECT_TRUE(cModel.GetTimelineData().m_vSeasonLabels.empty());
+    EXPECT_TRUE(cModel.GetTimelineData().m_asSeasonLabels.empty());
 }
 
 TEST_F(ModelSettingsTest, OutOfRangeChoicesAndFramesKeepTheirValuesWithAWarning)

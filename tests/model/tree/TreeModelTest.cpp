@@ -100,13 +100,13 @@ TEST(TreeModel, NewModelDefaults)
     EXPECT_EQ(Bytes(cModel.GetClassID()), vExpected);
 
     const STimelineData& sTimeline = cModel.m_sTimelineData;
-    ASSERT_EQ(sTimeline.m_vSeasonLabels.size(), 4u);
+    ASSERT_EQ(sTimeline.m_asSeasonLabels.size(), 4u);
     const char* const apNames[] = {"Spring", "Summer", "Autumn", "Winter"};
     const float afPositions[] = {0.0f, 0.333f, 0.666f, 1.0f};
     for (std::size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(sTimeline.m_vSeasonLabels[i].m_strName, apNames[i]);
-        EXPECT_FLOAT_EQ(sTimeline.m_vSeasonLabels[i].m_fPosition, afPositions[i]);
+        EXPECT_EQ(sTimeline.m_asSeasonLabels[i].m_strName, apNames[i]);
+        EXPECT_FLOAT_EQ(sTimeline.m_asSeasonLabels[i].m_fPosition, afPositions[i]);
     }
     EXPECT_EQ(sTimeline.m_uiEndFrame, 300u);
     ASSERT_NE(cModel.GetGrowthCurve(), nullptr);
