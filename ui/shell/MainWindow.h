@@ -209,6 +209,8 @@ public:
     void ScheduleRedrawPropertyBar(float fDelayMs);
     void RedrawPropertyBars(bool bRefill, bool bImmediate) override;
     void RedrawGenerationEditor(bool bRedrawView) override;
+    // The timeline dock refreshes its controls from the active model.
+    void UpdateTimeline() override;
     // The set of generators changed: the generation editor lays its graph out again and repaints.
     void OrganizeSandbox(bool bNow) override;
     void UpdateActiveToolBar() override;

@@ -115,6 +115,12 @@ void MainWindow::RedrawPropertyBars(bool bRefill, bool bImmediate)
     ScheduleOnIdle(1.0f);
 }
 
+void MainWindow::UpdateTimeline()
+{
+    if (m_pTimelineDock != nullptr)
+        m_pTimelineDock->UpdateControls();
+}
+
 void MainWindow::RedrawGenerationEditor(bool bRedrawView)
 {
     m_bRedrawActiveDisplaySystem = m_bRedrawActiveDisplaySystem || bRedrawView;

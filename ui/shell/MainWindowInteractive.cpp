@@ -235,6 +235,13 @@ void MainWindow::ArrangeDocks()
     Toggle(actionDisplacements);
 
     m_pTimelineDock = new CTimelineDockWidget(this);
+    m_pTimelineDock->setObjectName("dockTimeline");
+    m_pTimelineDock->SetHost({[this]() -> CFbxWrapper*
+                              {
+                                  CTreeWindow* pWindow = dynamic_cast<CTreeWindow*>(GetActiveDisplaySystem());
+                                  return pWindow != nullptr ? pWindow->GetCameraFbxFile() : nullptr;
+                              },
+                              [this]() { SlotGrowthWizard(); }});
     addDockWidget(Qt::BottomDockWidgetArea, m_pTimelineDock);
     splitDockWidget(dockOutput, m_pTimelineDock, Qt::Vertical);
     m_pTimelineDock->hide();

@@ -6,6 +6,7 @@
 
 #include "ui/dialogs/CGrowthWizardDialog.h"
 #include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/timeline/CTimelineDockWidget.h"
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "model/tree/CTreeModel.h"
@@ -62,6 +63,8 @@ void MainWindow::SlotGrowthWizard()
     }
     if (m_pGenerationEditor != nullptr)
         m_pGenerationEditor->GrowthWizard();
+    if (m_pTimelineDock != nullptr)
+        m_pTimelineDock->GrowthWizard();
     if (CTreeWindow* pWindow = dynamic_cast<CTreeWindow*>(GetActiveDisplaySystem()))
         pWindow->GetModel().DoGrowthWizard(bInPlace);
 }

@@ -931,6 +931,7 @@ public slots:
     // Ambient occlusion worked out through the model's visibility lookups at the next paint, or cleared.
     void SlotComputeAmbientOcclusion();
     void SlotClearAmbientOcclusion();
+    // The season selector at the season button, or with the title "Season" at the pointer (Alt+S).
     void SlotSeason();
     void SlotSeasonMouse();
     void SlotAO();
@@ -1012,6 +1013,10 @@ public:
     // either way.
     void LoadCameraFbxFile(const std::string& strPath);
     const CFbxWrapper* GetCameraFbxFile() const { return m_pFbxWrapper; }
+    // The FBX scene that the timeline moves to its frame; null without one.
+    CFbxWrapper* GetCameraFbxFile() { return m_pFbxWrapper; }
+    // The window's season selector, made on first use; null without a view.
+    CSeasonSelector* GetSeasonSelector();
 
     // --- What the scene cameras ask of the window (CTreeWindowSceneCameras.cpp) ---
     // The window's own size in pixels.

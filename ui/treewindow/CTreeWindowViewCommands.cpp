@@ -1,9 +1,12 @@
 // The tree window's view commands: layout, projection and navigation of the active view, framing, the
 // window's properties, the selection style, beauty rendering, the hover timer, ambient occlusion and
-// the focus on the node under edit. Those that take a value read it from the data of the menu entry
+// the focus on the node under edit, and the season selector. Those that take a value read it from the data of the menu entry
 // (QAction) that sent the signal.
 
 #include "ui/treewindow/CTreeWindow.h"
+
+#include "ui/timeline/CSeasonSelector.h"
+#include "ui/view/CDisplaySystemWidget.h"
 
 #include "scene/CFbxWrapper.h"
 
@@ -18,6 +21,8 @@
 #include "model/services/AppServices.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QPushButton>
 #include <QVariant>
 
 #include <optional>
@@ -153,14 +158,33 @@ void CTreeWindow::SlotHoverTimer()
     Redraw();
 }
 
+CSeasonSelector* CTreeWindow::GetSeasonSelector()
+{
+    if (m_pSeasonSelector != nullptr)
+        return m_pSeasonSelector;
+    // Made once, on the season button (the view without a ribbon), and gone with it.
+    QWidget* pParent = GetRibbonButton(RIBBON_SEASON);
+    if (pParent == nullptr)
+        pParent = GetViewWidget();
+    if (pParent == nullptr)
+        return nullptr;
+    m_pSeasonSelector = new CSeasonSelector(pParent);
+    connect(m_pSeasonSelector, &QObject::destroyed, this, [this]() { m_pSeasonSelector = nullptr; });
+    return m_pSeasonSelector;
+}
+
 void CTreeWindow::SlotSeason()
 {
-    // The season selector comes with the timeline.
+    CSeasonSelector* pSelector = GetSeasonSelector();
+    QPushButton* pButton = GetRibbonButton(RIBBON_SEASON);
+    if (pSelector != nullptr && pButton != nullptr)
+        pSelector->Edit(pButton->mapToGlobal(QPoint(0, pButton->height() - 1)), std::string());
 }
 
 void CTreeWindow::SlotSeasonMouse()
 {
-    // The season selector comes with the timeline.
+    if (CSeasonSelector* pSelector = GetSeasonSelector())
+        pSelector->Edit(QCursor::pos(), "Season");
 }
 
 void CTreeWindow::SlotAO()

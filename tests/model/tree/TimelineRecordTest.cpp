@@ -196,14 +196,20 @@ TEST_F(TimelineRecordTest, TheRecordIsWrittenInItsOrderAndEveryLabelInListOrder)
     std::vector<std::string> vNames;
     for (pugi::xml_node cChild : cDoc.child("Extra").children())
         vNames.push_back(cChild.name());
-    const std::vector<std::string> vExpected = {
-        "m_sTimelineData.m_bGrowth",        "m_sTimelineData.m_fBranchRate",
-        "m_sTimelineData.m_fLeafRate",      "m_sTimelineData.m_fBranchRateGUI",
-        "m_sTimelineData.m_fLeafRateGUI",   "m_sTimelineData.m_uiEndFrame",
-        "m_sTimelineData.m_uiCurrentFrame", "m_sTimelineData.m_fSeason",
-        "m_sTimelineData.m_bSeasonShowDroppedLeaves", "m_sTimelineData.m_bForces",
-        "m_sTimelineData.m_nForceIterations", "m_sTimelineData.m_bWind",
-        "m_sTimelineData.m_strPlaybackFPS", "SeasonLabels"};
+    const std::vector<std::string> vExpected = {"m_sTimelineData.m_bGrowth",
+                                                "m_sTimelineData.m_fBranchRate",
+                                                "m_sTimelineData.m_fLeafRate",
+                                                "m_sTimelineData.m_fBranchRateGUI",
+                                                "m_sTimelineData.m_fLeafRateGUI",
+                                                "m_sTimelineData.m_uiEndFrame",
+                                                "m_sTimelineData.m_uiCurrentFrame",
+                                                "m_sTimelineData.m_fSeason",
+                                                "m_sTimelineData.m_bSeasonShowDroppedLeaves",
+                                                "m_sTimelineData.m_bForces",
+                                                "m_sTimelineData.m_nForceIterations",
+                                                "m_sTimelineData.m_bWind",
+                                                "m_sTimelineData.m_strPlaybackFPS",
+                                                "SeasonLabels"};
     ASSERT_GE(vNames.size(), vExpected.size());
     EXPECT_EQ(vExpected, std::vector<std::string>(vNames.begin(), vNames.begin() + vExpected.size()));
 
@@ -274,15 +280,17 @@ TEST_F(TimelineRecordTest, ValuesThatAreNotNumbersLoadAsZeroOrTheDefaultWithAWar
         float m_fFirstPosition;
         float m_fBranchRateGUI;
     } asCases[] = {
-        {"<SeasonLabels><Label Name=\"A\" Position=\"nan\"/><Label Name=\"B\" Position=\"0.5\"/></SeasonLabels>",
+        {"<SeasonLabels><Label Name=\"A\" Position=\"nan\"/><Label Name=\"B\" "
+         "Position=\"0.5\"/></SeasonLabels>",
          "SeasonLabels A", 0.0f, 0.0f, 1.0f},
-        {"<SeasonLabels><Label Name=\"A\" Position=\"inf\"/></SeasonLabels>", "SeasonLabels A", 0.0f, 0.0f, 1.0f},
+        {"<SeasonLabels><Label Name=\"A\" Position=\"inf\"/></SeasonLabels>", "SeasonLabels A", 0.0f, 0.0f,
+         1.0f},
         {"<SeasonLabels><Label Name=\"A\" Position=\"-1e60\"/></SeasonLabels>", "SeasonLabels A", 0.0f, 0.0f,
          1.0f},
         {"<m_sTimelineData.m_fSeason>nan</m_sTimelineData.m_fSeason>", "m_fSeason", 0.0f, 0.0f, 1.0f},
         {"<m_sTimelineData.m_fSeason>1e300</m_sTimelineData.m_fSeason>", "m_fSeason", 0.0f, 0.0f, 1.0f},
-        {"<m_sTimelineData.m_fBranchRateGUI>-inf</m_sTimelineData.m_fBranchRateGUI>", "m_fBranchRateGUI", 0.0f,
-         0.0f, 1.0f},
+        {"<m_sTimelineData.m_fBranchRateGUI>-inf</m_sTimelineData.m_fBranchRateGUI>", "m_fBranchRateGUI",
+         0.0f, 0.0f, 1.0f},
     };
     for (const auto& c : asCases)
     {

@@ -1,0 +1,50 @@
+#include "ui/timeline/Ui_CSeasonLabelDialog.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+void Ui_CSeasonLabelDialog::setupUi(QDialog* pDialog)
+{
+    if (pDialog->objectName().isEmpty())
+        pDialog->setObjectName(QStringLiteral("CSeasonLabelDialog"));
+    pDialog->resize(421, 236);
+    verticalLayout = new QVBoxLayout(pDialog);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(5);
+    verticalLayout->setContentsMargins(5, 5, 5, 5);
+    m_pScroll = new QScrollArea(pDialog);
+    m_pScroll->setObjectName(QStringLiteral("m_pScroll"));
+    m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pScroll->setWidgetResizable(true);
+    m_pScroll->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
+    scrollAreaWidgetContents = new QWidget();
+    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    scrollAreaWidgetContents->setGeometry(QRect(0, 0, 409, 194));
+    m_pScroll->setWidget(scrollAreaWidgetContents);
+    verticalLayout->addWidget(m_pScroll);
+
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_pReset = new QPushButton(pDialog);
+    m_pReset->setObjectName(QStringLiteral("m_pReset"));
+    horizontalLayout->addWidget(m_pReset);
+    horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    verticalLayout->addLayout(horizontalLayout);
+
+    retranslateUi(pDialog);
+    QMetaObject::connectSlotsByName(pDialog);
+}
+
+void Ui_CSeasonLabelDialog::retranslateUi(QDialog* pDialog)
+{
+    const auto Tr = [](const char* pszText)
+    { return QCoreApplication::translate("CSeasonLabelDialog", pszText, nullptr); };
+    pDialog->setWindowTitle(Tr("Edit Season Labels"));
+    m_pReset->setText(Tr("Reset to Default"));
+}
