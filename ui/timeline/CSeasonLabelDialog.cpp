@@ -31,7 +31,8 @@ QHBoxLayout* NewRowLayout(QWidget* pRow)
 }
 } // namespace
 
-CSeasonLabelDialog::CSeasonLabelDialog(QWidget* pParent) : CClickAwayDialog(pParent), m_pUi(new Ui_CSeasonLabelDialog)
+CSeasonLabelDialog::CSeasonLabelDialog(QWidget* pParent)
+    : CClickAwayDialog(pParent), m_pUi(new Ui_CSeasonLabelDialog)
 {
     m_pUi->setupUi(this);
     auto* pList = new QWidget(this);
@@ -54,13 +55,7 @@ CSeasonLabelDialog::~CSeasonLabelDialog()
 
 void CSeasonLabelDialog::Edit(QPoint ptPos, const std::string& strTitle)
 {
-    setWindowTitle(QString::fromStdString(strTitle));
-    move(ptPos);
-    AdjustPosition();
-    showNormal();
-    raise();
-    activateWindow();
-    setFocus();
+    ShowTimelinePopup(*this, ptPos, strTitle);
 }
 
 void CSeasonLabelDialog::AddButton()
@@ -147,9 +142,9 @@ void CSeasonLabelDialog::DeleteLabel()
 void CSeasonLabelDialog::Reset()
 {
     m_bHideOnDeactivate = false;
-    const QMessageBox::StandardButton eAnswer =
-        QMessageBox::question(this, QString(), tr("Are you sure you wish to reset the season labels to default?"),
-                              QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton eAnswer = QMessageBox::question(
+        this, QString(), tr("Are you sure you wish to reset the season labels to default?"),
+        QMessageBox::Yes | QMessageBox::No);
     if (eAnswer == QMessageBox::Yes)
     {
         DeleteItemsFrom(0);
@@ -173,8 +168,8 @@ void CSeasonLabelDialog::CopyToTreeModel()
         {
             // A position typed but not yet committed is held to the field's 0..1 first.
             pLabel->m_pPosition->FixValue();
-            sData.m_asSeasonLabels.push_back(
-                {pLabel->m_pName->text().toUtf8().toStdString(), static_cast<float>(pLabel->m_pPosition->value())});
+            sData.m_asSeasonLabels.push_back({pLabel->m_pName->text().toUtf8().toStdString(),
+                                              static_cast<float>(pLabel->m_pPosition->value())});
         }
         std::sort(sData.m_asSeasonLabels.begin(), sData.m_asSeasonLabels.end(), CSortLabels());
         pModel->SetTimelineData(sData);

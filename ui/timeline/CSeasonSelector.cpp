@@ -45,13 +45,7 @@ CSeasonSelector::~CSeasonSelector()
 
 void CSeasonSelector::Edit(QPoint ptPos, const std::string& strTitle)
 {
-    setWindowTitle(QString::fromStdString(strTitle));
-    move(ptPos);
-    AdjustPosition();
-    showNormal();
-    raise();
-    activateWindow();
-    setFocus();
+    ShowTimelinePopup(*this, ptPos, strTitle);
     UpdateControls();
 }
 
@@ -101,7 +95,8 @@ void CSeasonSelector::SlotShowDroppedLeaves(bool bState)
 void CSeasonSelector::LabelClick(float fValue)
 {
     const float fHeld = std::isfinite(fValue) ? std::clamp(fValue, 0.0f, 1.0f) : 0.0f;
-    m_pUi->m_pwSeasonSlider->setValue(static_cast<int>(fHeld * static_cast<float>(m_pUi->m_pwSeasonSlider->maximum())));
+    m_pUi->m_pwSeasonSlider->setValue(
+        static_cast<int>(fHeld * static_cast<float>(m_pUi->m_pwSeasonSlider->maximum())));
 }
 
 void CSeasonSelector::Previous()
@@ -112,8 +107,9 @@ void CSeasonSelector::Previous()
     const STimelineData& sData = pModel->GetTimelineData();
     const float fTarget = sData.m_fSeason - c_fLabelMargin;
     const auto& vLabels = sData.m_asSeasonLabels;
-    const auto itFound = std::find_if(vLabels.rbegin(), vLabels.rend(),
-                                      [fTarget](const STimelineData::SSeasonLabel& s) { return s.m_fPosition <= fTarget; });
+    const auto itFound =
+        std::find_if(vLabels.rbegin(), vLabels.rend(),
+                     [fTarget](const STimelineData::SSeasonLabel& s) { return s.m_fPosition <= fTarget; });
     SetSliderToSeason(itFound != vLabels.rend() ? itFound->m_fPosition : vLabels.back().m_fPosition);
 }
 
@@ -125,8 +121,9 @@ void CSeasonSelector::Next()
     const STimelineData& sData = pModel->GetTimelineData();
     const float fTarget = sData.m_fSeason + c_fLabelMargin;
     const auto& vLabels = sData.m_asSeasonLabels;
-    const auto itFound = std::find_if(vLabels.begin(), vLabels.end(),
-                                      [fTarget](const STimelineData::SSeasonLabel& s) { return s.m_fPosition >= fTarget; });
+    const auto itFound =
+        std::find_if(vLabels.begin(), vLabels.end(),
+                     [fTarget](const STimelineData::SSeasonLabel& s) { return s.m_fPosition >= fTarget; });
     SetSliderToSeason(itFound != vLabels.end() ? itFound->m_fPosition : vLabels.front().m_fPosition);
 }
 
@@ -187,7 +184,8 @@ void CSeasonSelector::mousePressEvent(QMouseEvent* pEvent)
     for (const STimelineData::SSeasonLabel& sLabel : pModel->GetTimelineData().m_asSeasonLabels)
     {
         const QString strName = QString::fromStdString(sLabel.m_strName);
-        if (LabelRect(sLabel.m_fPosition, cMetrics.horizontalAdvance(strName), false).contains(pEvent->localPos()))
+        if (LabelRect(sLabel.m_fPosition, cMetrics.horizontalAdvance(strName), false)
+                .contains(pEvent->localPos()))
         {
             SetSliderToSeason(sLabel.m_fPosition);
             break;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 #include <chrono>
@@ -103,6 +104,20 @@ CTimelineDockWidget::CTimelineDockWidget(QWidget* pParent) : QDockWidget(pParent
     connect(ui.m_pwAnimateForces, &QGroupBox::clicked, this, &CTimelineDockWidget::SlotForces);
     connect(ui.m_pwForceSmoothing, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CTimelineDockWidget::SlotForceIterations);
+
+    // The transport buttons show the style's media pictures.
+    const struct
+    {
+        QPushButton* m_pButton;
+        QStyle::StandardPixmap m_ePicture;
+    } asPictures[] = {{ui.m_pwRewind, QStyle::SP_MediaSkipBackward},
+                      {ui.m_pwStop, QStyle::SP_MediaStop},
+                      {ui.m_pwPlay, QStyle::SP_MediaPlay},
+                      {ui.m_pwLoop, QStyle::SP_BrowserReload},
+                      {ui.m_pwStepBack, QStyle::SP_MediaSeekBackward},
+                      {ui.m_pwStepForward, QStyle::SP_MediaSeekForward}};
+    for (const auto& sPicture : asPictures)
+        sPicture.m_pButton->setIcon(style()->standardIcon(sPicture.m_ePicture));
 
     ui.m_pwAnimateForces->setEnabled(false);
     ui.m_pwAnimateForces->hide();
@@ -504,8 +519,7 @@ void CTimelineDockWidget::BranchRateStartScroll()
     CTreeModel* pModel = m_bUpdating ? nullptr : ActiveModel();
     if (pModel == nullptr)
         return;
-    App()->AddToUndoBuffer(pModel, "BranchRate change", false);
-    m_bSpinning = true;
+    RecordUndoStep(*pModel, "BranchRate change");
 }
 
 void CTimelineDockWidget::EndFrameStartScroll()
@@ -513,7 +527,12 @@ void CTimelineDockWidget::EndFrameStartScroll()
     CTreeModel* pModel = m_bUpdating ? nullptr : ActiveModel();
     if (pModel == nullptr)
         return;
-    App()->AddToUndoBuffer(pModel, "EndFrame change", false);
+    RecordUndoStep(*pModel, "EndFrame change");
+}
+
+void CTimelineDockWidget::RecordUndoStep(CTreeModel& cModel, const char* pszLabel)
+{
+    App()->AddToUndoBuffer(&cModel, pszLabel, false);
     m_bSpinning = true;
 }
 

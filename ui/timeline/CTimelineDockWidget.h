@@ -114,6 +114,8 @@ private:
     void ShowFrameOnSlider();
     // Opens the curve editor on one of the record's curves at the button's top-right corner.
     void EditCurve(bool bGrowth, QWidget* pButton);
+    // Records the undo step of a spin drag on the model's record and marks the drag.
+    void RecordUndoStep(CTreeModel& cModel, const char* pszLabel);
     // Milliseconds since the playback clock last started, restarting it.
     std::int64_t RestartPlaybackClock();
 

@@ -187,7 +187,8 @@ void Ui_Timeline::setupUi(QDockWidget* pDock)
 
 void Ui_Timeline::retranslateUi(QDockWidget* pDock)
 {
-    const auto Tr = [](const char* pszText) { return QCoreApplication::translate("Timeline", pszText, nullptr); };
+    const auto Tr = [](const char* pszText)
+    { return QCoreApplication::translate("Timeline", pszText, nullptr); };
     pDock->setWindowTitle(Tr("Timeline"));
     m_pwRewind->setToolTip(Tip(Tr("Jump to the beginning")));
     m_pwRewind->setText(QString());
@@ -220,7 +221,8 @@ void Ui_Timeline::retranslateUi(QDockWidget* pDock)
     m_pwBranchRateLabel->setToolTip(strSpeed);
     m_pwBranchRateLabel->setText(Tr("Speed"));
     m_pwBranchRate->setToolTip(strSpeed);
-    m_pwGrowthCurve->setToolTip(Tip(Tr("Use this curve to control the overall timing of the growth animation")));
+    m_pwGrowthCurve->setToolTip(
+        Tip(Tr("Use this curve to control the overall timing of the growth animation")));
     m_pwGrowthCurve->setText(QString());
     m_pwGrowthWizard->setToolTip(
         QStringLiteral("<html><head/><body><p>") +

@@ -6,6 +6,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ModelSettingsXml.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -35,22 +36,11 @@ protected:
     void SetUp() override { SysApp().Clear(); }
     void TearDown() override { SysApp().Clear(); }
 
-    // Loads cModel from the element <Extra>strBody</Extra>.
     static void LoadFrom(CTreeModel& cModel, const std::string& strBody)
     {
-        OrlMasterXMLInterface cXml;
-        ASSERT_TRUE(cXml.LoadDataFromString("<Extra>" + strBody + "</Extra>"));
-        cModel.Load(&cXml);
+        dvtest::LoadModelSettings(cModel, strBody);
     }
-
-    // The model's settings as a document holds them.
-    static std::string Saved(CTreeModel& cModel)
-    {
-        OrlMasterXMLInterface cXml;
-        cXml.NewData("Extra", "");
-        cModel.Save(&cXml);
-        return cXml.SaveDataToString();
-    }
+    static std::string Saved(CTreeModel& cModel) { return dvtest::SavedModelSettings(cModel); }
 
     static std::vector<std::string> Names(const std::vector<STimelineData::SSeasonLabel>& vLabels)
     {

@@ -3,6 +3,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ModelSettingsXml.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -21,13 +22,9 @@ protected:
     void SetUp() override { SysApp().Clear(); }
     void TearDown() override { SysApp().Clear(); }
 
-    // Loads cModel from the element <Extra>strBody</Extra>.
     static void LoadFrom(CTreeModel& cModel, const std::string& strBody)
     {
-        OrlMasterXMLInterface cXml;
-        ASSERT_TRUE(cXml.LoadDataFromString("<Extra>" + strBody + "</Extra>"));
-        cModel.Load(&cXml);
-        EXPECT_EQ("Extra", cXml.GetNodeName());
+        dvtest::LoadModelSettings(cModel, strBody);
     }
 };
 } // namespace

@@ -19,6 +19,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/ViewGrabPoints.h"
 #include "tests/support/WaitUntil.h"
@@ -26,6 +27,7 @@
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -33,6 +35,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPoint>
 #include <QPushButton>
 #include <QSettings>
@@ -150,6 +153,21 @@ protected:
         pTree = pWindow->GetActiveTreeWindow(false);
         ASSERT_NE(nullptr, pTree);
         ASSERT_NE(nullptr, pTree->GetViewWidget());
+    }
+
+    // Closes the window of an edited document as a person who does not save it: "No" to the question.
+    // Whether the window closed.
+    static bool CloseWithoutSaving(MainWindow& cWindow)
+    {
+        ModalDialogDriver<QMessageBox> cDontSave(
+            [](QMessageBox& cBox)
+            {
+                if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
+                    pNo->click();
+            });
+        const bool bClosed = cWindow.close();
+        QApplication::processEvents();
+        return bClosed;
     }
 
     // Makes the window the active one and waits for the display to agree (ActivateAndWait).

@@ -134,8 +134,9 @@ TEST_F(SeasonPopupsTest, PreviousAndNextMoveToTheNeighbouringLabelAndWrapAround)
         float m_fSeason;
         bool m_bNext;
         float m_fTarget;
-    } asCases[] = {{0.333f, false, 0.0f}, {0.333f, true, 0.666f}, {0.3335f, false, 0.0f}, {0.0f, false, 1.0f},
-                   {1.0f, true, 0.0f},    {0.5f, true, 0.666f},   {0.5f, false, 0.333f},  {0.9995f, true, 0.0f}};
+    } asCases[] = {{0.333f, false, 0.0f}, {0.333f, true, 0.666f}, {0.3335f, false, 0.0f},
+                   {0.0f, false, 1.0f},   {1.0f, true, 0.0f},     {0.5f, true, 0.666f},
+                   {0.5f, false, 0.333f}, {0.9995f, true, 0.0f}};
     for (const auto& c : asCases)
     {
         Store([&c](STimelineData& s) { s.m_fSeason = c.m_fSeason; });
@@ -178,7 +179,8 @@ TEST_F(SeasonPopupsTest, AClickOnALabelsTextMovesTheSliderAndOneBesideItDoesNot)
     EXPECT_NEAR(ptSlider.x() + 10.0 + 0.666 * (Slider()->width() - 19), rectHit.center().x(), 1e-4);
 
     // Within the painted rectangle, a quarter of the text's width beside it: no label.
-    const QPoint ptBeside(static_cast<int>(rectHit.right() + 0.2 * dWidth), static_cast<int>(rectHit.center().y()));
+    const QPoint ptBeside(static_cast<int>(rectHit.right() + 0.2 * dWidth),
+                          static_cast<int>(rectHit.center().y()));
     ASSERT_TRUE(rectPainted.contains(ptBeside));
     QTest::mouseClick(m_pSelector.get(), Qt::LeftButton, Qt::NoModifier, ptBeside);
     EXPECT_EQ(0, Slider()->value());
@@ -187,7 +189,10 @@ TEST_F(SeasonPopupsTest, AClickOnALabelsTextMovesTheSliderAndOneBesideItDoesNot)
     EXPECT_FLOAT_EQ(0.666f, Record().m_fSeason);
 
     // Overlapping labels: the first in the list wins.
-    Store([](STimelineData& s) { s.m_asSeasonLabels = {{"Long first label", 0.50f}, {"Long second label", 0.52f}}; });
+    Store(
+        [](STimelineData& s) {
+            s.m_asSeasonLabels = {{"Long first label", 0.50f}, {"Long second label", 0.52f}};
+        });
     const QPoint ptFirst = LabelCentre(0.50f, "Long first label");
     const QPoint ptSecond = LabelCentre(0.52f, "Long second label");
     QTest::mouseClick(m_pSelector.get(), Qt::LeftButton, Qt::NoModifier, (ptFirst + ptSecond) / 2);
@@ -249,7 +254,8 @@ TEST_F(SeasonPopupsTest, ResetAsksFirstAndYesRestoresTheDefaults)
     {
         QMessageBox::StandardButton m_eAnswer;
         std::vector<std::string> m_vNames;
-    } asCases[] = {{QMessageBox::No, {"Dry", "Wet"}}, {QMessageBox::Yes, {"Spring", "Summer", "Autumn", "Winter"}}};
+    } asCases[] = {{QMessageBox::No, {"Dry", "Wet"}},
+                   {QMessageBox::Yes, {"Spring", "Summer", "Autumn", "Winter"}}};
     for (const auto& c : asCases)
     {
         bool bStayedOpen = true;

@@ -83,11 +83,31 @@ TEST_F(TimelineDockTest, TheFormHoldsItsNamedControlsAndHidesTheForces)
 {
     EXPECT_EQ("Timeline", m_pDock->objectName().toStdString());
     EXPECT_EQ("Timeline", m_pDock->windowTitle().toStdString());
-    for (const char* szName :
-         {"dockWidgetContents", "m_pwRewind", "m_pwStop", "m_pwPlay", "m_pwLoop", "m_pwTimeSlider", "m_pwFrameBox",
-          "m_pwStepBack", "m_pwStepForward", "m_pwEndLabel", "m_pwEndFrame", "groupBox", "label_3", "m_pPlaybackFPS",
-          "m_pwWind", "label_2", "m_pwWindCurve", "m_pwGrowth", "m_pwBranchRateLabel", "m_pwBranchRate",
-          "m_pwGrowthCurve", "m_pwGrowthWizard", "m_pwAnimateForces", "label", "m_pwForceSmoothing"})
+    for (const char* szName : {"dockWidgetContents",
+                               "m_pwRewind",
+                               "m_pwStop",
+                               "m_pwPlay",
+                               "m_pwLoop",
+                               "m_pwTimeSlider",
+                               "m_pwFrameBox",
+                               "m_pwStepBack",
+                               "m_pwStepForward",
+                               "m_pwEndLabel",
+                               "m_pwEndFrame",
+                               "groupBox",
+                               "label_3",
+                               "m_pPlaybackFPS",
+                               "m_pwWind",
+                               "label_2",
+                               "m_pwWindCurve",
+                               "m_pwGrowth",
+                               "m_pwBranchRateLabel",
+                               "m_pwBranchRate",
+                               "m_pwGrowthCurve",
+                               "m_pwGrowthWizard",
+                               "m_pwAnimateForces",
+                               "label",
+                               "m_pwForceSmoothing"})
         EXPECT_NE(nullptr, m_pDock->findChild<QWidget*>(szName)) << szName;
     QStringList lRates;
     for (int i = 0; i < Ui().m_pPlaybackFPS->count(); ++i)
@@ -224,14 +244,8 @@ TEST_F(TimelineDockTest, TheFrameBoxClampsWhatIsTyped)
     {
         const char* m_szText;
         unsigned int m_uiFrame;
-    } asCases[] = {{"1000", 300},
-                   {"-5", 0},
-                   {"letters", 0},
-                   {"99999999999999999999", 300},
-                   {"  42", 42},
-                   {"12abc", 12},
-                   {"+7", 7},
-                   {"", 0}};
+    } asCases[] = {{"1000", 300}, {"-5", 0},     {"letters", 0}, {"99999999999999999999", 300},
+                   {"  42", 42},  {"12abc", 12}, {"+7", 7},      {"", 0}};
     for (const auto& c : asCases)
     {
         m_pDock->SetFrame(150);
@@ -266,8 +280,12 @@ TEST_F(TimelineDockTest, ThePlaybackRateIsStoredAsItsShortestText)
         const char* m_szTyped;
         const char* m_szStored;
         const char* m_szShown;
-    } asCases[] = {{"29.970", "29.97", "29.97"}, {"0", "", "all frames"},     {"letters", "", "all frames"},
-                   {"-24", "", "all frames"},    {"24", "24", "24"},          {"0.000001", "", "all frames"},
+    } asCases[] = {{"29.970", "29.97", "29.97"},
+                   {"0", "", "all frames"},
+                   {"letters", "", "all frames"},
+                   {"-24", "", "all frames"},
+                   {"24", "24", "24"},
+                   {"0.000001", "", "all frames"},
                    {"1234567", "1.23457e+06", "1.23457e+06"}};
     for (const auto& c : asCases)
     {
@@ -286,7 +304,8 @@ TEST_F(TimelineDockTest, TheSmoothingChoiceShowsTheStoredIterationsAndOffForAnyO
     {
         int m_nIterations;
         const char* m_szShown;
-    } asCases[] = {{1, "Off"}, {500, "Off"}, {20, "Low"}, {100, "Medium"}, {1000, "High"}, {10000, "Very high"}};
+    } asCases[] = {{1, "Off"},      {500, "Off"},   {20, "Low"},
+                   {100, "Medium"}, {1000, "High"}, {10000, "Very high"}};
     for (const auto& c : asCases)
     {
         Model().m_sTimelineData.m_nForceIterations = c.m_nIterations;
@@ -297,8 +316,8 @@ TEST_F(TimelineDockTest, TheSmoothingChoiceShowsTheStoredIterationsAndOffForAnyO
 
     // A document's hostile count shows as the top of the choices, to which the load holds it.
     OrlMasterXMLInterface cXml;
-    ASSERT_TRUE(cXml.LoadDataFromString(
-        "<Extra><m_sTimelineData.m_nForceIterations>2000000000</m_sTimelineData.m_nForceIterations></Extra>"));
+    ASSERT_TRUE(cXml.LoadDataFromString("<Extra><m_sTimelineData.m_nForceIterations>2000000000</"
+                                        "m_sTimelineData.m_nForceIterations></Extra>"));
     Model().Load(&cXml);
     m_pDock->UpdateControls();
     EXPECT_EQ("Very high", Ui().m_pwForceSmoothing->currentText().toStdString());
@@ -408,7 +427,8 @@ TEST_F(TimelineDockTest, TheCurveButtonsOpenTheCurveEditorOverTheFrames)
     {
         CSplineProperty* m_pCurve;
         QWidget* m_pButton;
-    } asExpected[] = {{Model().GetGrowthCurve(), Ui().m_pwGrowthCurve}, {Model().GetWindCurve(), Ui().m_pwWindCurve}};
+    } asExpected[] = {{Model().GetGrowthCurve(), Ui().m_pwGrowthCurve},
+                      {Model().GetWindCurve(), Ui().m_pwWindCurve}};
     for (int i = 0; i < 2; ++i)
     {
         const dvtest::TimelineSysApp::SCurveEdit& sEdit = m_cApp.m_vCurveEdits[i];

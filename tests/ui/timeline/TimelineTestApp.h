@@ -51,8 +51,9 @@ public:
     void AddToUndoBuffer(OrlSandboxIcon* pObject, const std::string& strLabel, bool bCreated) override
     {
         auto* pDocument = dynamic_cast<CTreeDocument*>(m_pActive);
-        m_vUndoSteps.push_back(
-            {strLabel, pDocument != nullptr ? pDocument->GetModel().GetTimelineData().m_fBranchRateGUI : 0.0f});
+        m_vUndoSteps.push_back({strLabel, pDocument != nullptr
+                                              ? pDocument->GetModel().GetTimelineData().m_fBranchRateGUI
+                                              : 0.0f});
         TestSysApp::AddToUndoBuffer(pObject, strLabel, bCreated);
     }
 
