@@ -10,6 +10,7 @@
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
 #include "model/services/CModelRuleScript.h"
+#include "model/tree/TimelineEdits.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
@@ -609,14 +610,18 @@ void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer
             pXml->MoveToParent();
         }
     }
-    else if (!bTarget && pObject == this && !m_bUndoing && pXml->MoveToChildNode("Extra"))
+    else if (!bTarget && pObject == this && pXml->MoveToChildNode("Extra"))
     {
         // The document's own element carries the model's settings (collision quality, timeline,
-        // resolution and the rest) in its "Extra" child, as SaveObject wrote them. An undo leaves them:
-        // they are no edit that undo records.
+        // resolution and the rest) in its "Extra" child, as SaveObject wrote them. An undo leaves them,
+        // they are no edit that undo records, but for the timeline's rates and end frame, whose controls
+        // record undo steps.
         if (pXml->LockRoot())
         {
-            Load(pXml);
+            if (m_bUndoing)
+                LoadTimelineEdits(m_cModel.m_sTimelineData, pXml);
+            else
+                Load(pXml);
             pXml->UnlockRoot();
         }
         pXml->MoveToParent();

@@ -2,6 +2,7 @@
 // "Extra" element and read back by Load.
 
 #include "model/tree/CTreeModel.h"
+#include "model/tree/TimelineEdits.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlConsole.h"
@@ -151,14 +152,12 @@ void CTreeModel::Save(OrlXMLInterface* pXml)
     pXml->MoveToParent();
 }
 
-void CTreeModel::Load(OrlXMLInterface* pXml)
+void LoadTimelineEdits(STimelineData& sData, const OrlXMLInterface* pXml)
 {
     if (pXml == nullptr)
     {
         return;
     }
-    STimelineData& sData = m_sTimelineData;
-    sData.m_bGrowth = pXml->ReadBool(TimelineKey("m_bGrowth"), sData.m_bGrowth);
     sData.m_fBranchRate = ReadFinite(pXml, "m_fBranchRate", sData.m_fBranchRate);
     sData.m_fLeafRate = ReadFinite(pXml, "m_fLeafRate", sData.m_fLeafRate);
     sData.m_fBranchRateGUI = ReadFinite(pXml, "m_fBranchRateGUI", sData.m_fBranchRateGUI);
@@ -167,6 +166,18 @@ void CTreeModel::Load(OrlXMLInterface* pXml)
     const int nEndFrame = static_cast<int>(sData.m_uiEndFrame);
     sData.m_uiEndFrame = static_cast<unsigned int>(Checked(
         "m_uiEndFrame", pXml->ReadInt(TimelineKey("m_uiEndFrame"), nEndFrame), 0, INT32_MAX, nEndFrame));
+    sData.m_uiCurrentFrame = std::min(sData.m_uiCurrentFrame, sData.m_uiEndFrame);
+}
+
+void CTreeModel::Load(OrlXMLInterface* pXml)
+{
+    if (pXml == nullptr)
+    {
+        return;
+    }
+    STimelineData& sData = m_sTimelineData;
+    sData.m_bGrowth = pXml->ReadBool(TimelineKey("m_bGrowth"), sData.m_bGrowth);
+    LoadTimelineEdits(sData, pXml);
     const int nCurrentFrame = static_cast<int>(sData.m_uiCurrentFrame);
     const int nReadFrame = pXml->ReadInt(TimelineKey("m_uiCurrentFrame"), nCurrentFrame);
     sData.m_uiCurrentFrame = static_cast<unsigned int>(

@@ -979,3 +979,40 @@ TEST_F(UndoTest, UndoingAPresetChosenFromTheLightsMenuBringsThePreviousLightBack
     EXPECT_FLOAT_EQ(cBack.GetLightScale(), 4.5f);
     EXPECT_EQ(cBack.GetProperty("Environment:Ambient:Sky")->GetAsColor(), 0xFF112233u);
 }
+
+// The timeline's speed and end-frame boxes record undo steps: an undo brings the rates and the end frame
+// back, and leaves the other settings and the played frame as they are.
+TEST_F(UndoTest, UndoBringsBackTheTimelinesRatesAndEndFrameAndLeavesTheOtherSettings)
+{
+    STimelineData sData = Model().GetTimelineData();
+    sData.m_fBranchRateGUI = 1.0f;
+    sData.m_uiEndFrame = 300;
+    sData.m_uiCurrentFrame = 120;
+    Model().SetTimelineData(sData);
+    const STimelineData sBefore = Model().GetTimelineData();
+    ResetHistory();
+
+    m_cDocument.AddToUndoBuffer(&Model(), "BranchRate change", false);
+    sData = Model().GetTimelineData();
+    sData.m_fBranchRateGUI = 4.0f;
+    sData.m_uiEndFrame = 100;
+    sData.m_uiCurrentFrame = 90;
+    Model().SetTimelineData(sData);
+    m_cDocument.EndUndoBufferRecord();
+    ASSERT_NE(sBefore.m_fBranchRate, Model().GetTimelineData().m_fBranchRate);
+    // Played on, and a setting that records no step, changed after the step.
+    sData = Model().GetTimelineData();
+    sData.m_uiCurrentFrame = 95;
+    Model().SetTimelineData(sData);
+    const float fResolution = Model().GetResolution() > 0.5f ? 0.25f : 0.75f;
+    Model().SetResolutionFromGUI(fResolution);
+
+    m_cDocument.Undo();
+    const STimelineData& sNow = Model().GetTimelineData();
+    EXPECT_EQ(sBefore.m_fBranchRateGUI, sNow.m_fBranchRateGUI);
+    EXPECT_EQ(sBefore.m_fBranchRate, sNow.m_fBranchRate);
+    EXPECT_EQ(sBefore.m_fLeafRate, sNow.m_fLeafRate);
+    EXPECT_EQ(300u, sNow.m_uiEndFrame);
+    EXPECT_EQ(95u, sNow.m_uiCurrentFrame) << "the played frame is no edit";
+    EXPECT_EQ(fResolution, Model().GetResolution()) << "a setting without an undo step stays";
+}

@@ -217,8 +217,10 @@ TEST_F(TimelineNewUser, GrowsTheTreeOverTheTimelineAndMovesTheSeasonFromLabelToL
     EXPECT_EQ(QString::number(pDock->GetFrame()), ui.m_pwFrameBox->text());
 
     // A press on the speed box's up arrow speeds growth up as one undo step, which the Edit menu offers
-    // and takes.
+    // and takes, bringing the speed back.
     CDoubleSpinBox* pSpeed = ui.m_pwBranchRate;
+    const float fSpeedBefore = cModel.GetTimelineData().m_fBranchRateGUI;
+    const float fRateBefore = cModel.GetTimelineData().m_fBranchRate;
     Click(cPointer, pSpeed->mapToGlobal(QPoint(pSpeed->width() - 5, pSpeed->height() / 4)));
     EXPECT_GT(cModel.GetTimelineData().m_fBranchRateGUI, 1.0f);
     EXPECT_FLOAT_EQ(cModel.GetTimelineData().m_fBranchRateGUI / 10.0f,
@@ -227,6 +229,10 @@ TEST_F(TimelineNewUser, GrowsTheTreeOverTheTimelineAndMovesTheSeasonFromLabelToL
     EXPECT_EQ(1u, pTree->GetUndoBuffer().size());
     dvtest::ChooseFromMenu(cWindow, cWindow.menuEdit, cWindow.actionUndo);
     EXPECT_TRUE(QTest::qWaitFor([&]() { return pTree->GetUndoBuffer().empty(); }, 5000));
+    EXPECT_EQ(fSpeedBefore, cModel.GetTimelineData().m_fBranchRateGUI);
+    EXPECT_EQ(fRateBefore, cModel.GetTimelineData().m_fBranchRate);
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return pSpeed->value() == static_cast<double>(fSpeedBefore); }, 5000))
+        << "the speed box shows " << pSpeed->value();
     // The document was edited: leaving, the person does not save it.
     EXPECT_TRUE(CloseWithoutSaving(cWindow));
 }
