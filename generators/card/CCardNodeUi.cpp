@@ -128,16 +128,16 @@ void CCardNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
     {
         return;
     }
-    pArrow->m_nKind = c_nKindArrow;
+    pArrow->m_eShape = c_nKindArrow;
     pArrow->m_strName = "Position";
-    pArrow->m_pNodeProperty = bProperties ? GetCommonProperty(COMMON_POSITION) : nullptr;
-    pArrow->m_matFrame = F;
-    pArrow->m_vecCentre = P2;
-    pArrow->m_vecTip = P2 + vecOut;
+    pArrow->m_pProperty = bProperties ? GetCommonProperty(COMMON_POSITION) : nullptr;
+    pArrow->m_mOrientation = F;
+    pArrow->m_vPosition = P2;
+    pArrow->m_vTip = P2 + vecOut;
     pArrow->m_fSize = 0.25f * h;
     // A parent of size 0 gives no drag scale: the drag then runs as without a parent.
-    pArrow->m_fFirstDivisor = fParentSize > 0.0f ? 30.0f * fParentSize : 1.0f;
-    pArrow->m_fSecondDivisor = 500.0f;
+    pArrow->m_fDragScale = fParentSize > 0.0f ? 30.0f * fParentSize : 1.0f;
+    pArrow->m_fDragScale2 = 500.0f;
 
     SManipulatorHandle* pRotation = Handle(5);
     if (pRotation == nullptr)
@@ -149,7 +149,7 @@ void CCardNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
     const dvkind::SRingRow sRotation = {"Rotation", -1, -1, 90, 0.0f, -500.0f, false};
     dvkind::FillRingHandle(*pRotation, sRotation, matRotation, P2, 1.5f * r, 1.5f * r + 0.25f * h,
                            bProperties ? GetCommonProperty(COMMON_ROTATION) : nullptr);
-    pRotation->m_vecTip = m_vecStartPosition + vecOut;
+    pRotation->m_vTip = m_vecStartPosition + vecOut;
     pRotation->m_fArcStart = 2.3561945f;
     pRotation->m_fArcEnd = 3.9269907f;
 }

@@ -159,36 +159,36 @@ void CFinNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandl
         sHandle = SManipulatorHandle();
         sHandle.m_pNode = this;
         sHandle.m_pGenerator = m_pGenerator;
-        sHandle.m_nKind = sRow.m_nKind;
+        sHandle.m_eShape = sRow.m_nKind;
         sHandle.m_strName = sRow.m_szName;
         sHandle.m_nRecordIndex = sRow.m_nRecord;
-        sHandle.m_nGeneratorPropertyIndex = sRow.m_nRecord;
+        sHandle.m_nDerivedPropertyIndex = sRow.m_nRecord;
         if (bProperties)
         {
-            sHandle.m_pNodeProperty = sRow.m_nRecord >= 0
-                                          ? GetNodeEditProperty(sRow.m_nRecord)
-                                          : GetCommonProperty(i == 5 ? COMMON_POSITION : COMMON_ROTATION);
+            sHandle.m_pProperty = sRow.m_nRecord >= 0
+                                      ? GetNodeEditProperty(sRow.m_nRecord)
+                                      : GetCommonProperty(i == 5 ? COMMON_POSITION : COMMON_ROTATION);
         }
-        sHandle.m_matFrame = m_matStartOrientation;
+        sHandle.m_mOrientation = m_matStartOrientation;
         if (sRow.m_fTurnY != 0.0f)
         {
-            sHandle.m_matFrame.RotateY(sRow.m_fTurnY);
+            sHandle.m_mOrientation.RotateY(sRow.m_fTurnY);
         }
         if (sRow.m_fTurnX != 0.0f)
         {
-            sHandle.m_matFrame.RotateX(sRow.m_fTurnX);
+            sHandle.m_mOrientation.RotateX(sRow.m_fTurnX);
         }
-        sHandle.m_vecCentre = i < 5 ? m_vecStartPosition : m_vecStartCopy;
+        sHandle.m_vPosition = i < 5 ? m_vecStartPosition : m_vecStartCopy;
         if (i >= 5)
         {
-            sHandle.m_vecTip = m_vecStartCopy + m_matStartOrientation * OrlVec3(0.0f, 0.0f, c_afTips[i - 5]);
+            sHandle.m_vTip = m_vecStartCopy + m_matStartOrientation * OrlVec3(0.0f, 0.0f, c_afTips[i - 5]);
         }
-        sHandle.m_fFirstDivisor = sRow.m_fFirstDivisor;
-        sHandle.m_fSecondDivisor = sRow.m_fSecondDivisor;
-        sHandle.m_bSecondMeasure = true;
-        sHandle.m_fRingInner = sRow.m_fInner;
-        sHandle.m_fRingOuter = sRow.m_fOuter;
-        sHandle.m_nPoints = sRow.m_nPoints;
+        sHandle.m_fDragScale = sRow.m_fFirstDivisor;
+        sHandle.m_fDragScale2 = sRow.m_fSecondDivisor;
+        sHandle.m_bPixelTravel = true;
+        sHandle.m_fInnerRadius = sRow.m_fInner;
+        sHandle.m_fOuterRadius = sRow.m_fOuter;
+        sHandle.m_nSegments = sRow.m_nPoints;
         sHandle.m_fArcStart = -sRow.m_fHalfArc;
         sHandle.m_fArcEnd = sRow.m_fHalfArc;
         sHandle.m_fSize = sRow.m_fSize;

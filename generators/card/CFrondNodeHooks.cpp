@@ -285,11 +285,11 @@ void CFrondNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
         sHandle = SManipulatorHandle();
         sHandle.m_pNode = this;
         sHandle.m_pGenerator = m_pGenerator;
-        sHandle.m_nKind = nKind;
+        sHandle.m_eShape = nKind;
         sHandle.m_strName = szName;
         sHandle.m_nRecordIndex = nRecord;
-        sHandle.m_nGeneratorPropertyIndex = nRecord;
-        sHandle.m_pNodeProperty = bProperties ? GetNodeEditProperty(nRecord) : nullptr;
+        sHandle.m_nDerivedPropertyIndex = nRecord;
+        sHandle.m_pProperty = bProperties ? GetNodeEditProperty(nRecord) : nullptr;
         sHandle.m_bEnabled = true;
         sHandle.m_fLineTolerance = c_fLineTolerance;
         return &sHandle;
@@ -297,23 +297,23 @@ void CFrondNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
     const auto Ring = [](SManipulatorHandle* p, const OrlVec3& vecCentre, float fInner, float fOuter,
                          int nPoints, float fHalfArc)
     {
-        p->m_vecCentre = vecCentre;
+        p->m_vPosition = vecCentre;
         p->m_fSize = 0.75f;
-        p->m_fRingInner = fInner;
-        p->m_fRingOuter = fOuter;
-        p->m_nPoints = nPoints;
+        p->m_fInnerRadius = fInner;
+        p->m_fOuterRadius = fOuter;
+        p->m_nSegments = nPoints;
         p->m_fArcStart = -fHalfArc;
         p->m_fArcEnd = fHalfArc;
-        p->m_fFirstDivisor = 500.0f;
-        p->m_fSecondDivisor = 500.0f;
+        p->m_fDragScale = 500.0f;
+        p->m_fDragScale2 = 500.0f;
     };
 
     SManipulatorHandle* pRoll = Start(i, "Roll", c_nKindRing, REC_ROLL);
     Ring(pRoll, A, r, r + 0.5625f, 149, 1.3089969f);
-    pRoll->m_matFrame = M;
-    pRoll->m_matFrame.RotateZ(90.0f);
-    pRoll->m_matFrame.RotateX(180.0f);
-    pRoll->m_matFrame.RotateY(90.0f);
+    pRoll->m_mOrientation = M;
+    pRoll->m_mOrientation.RotateZ(90.0f);
+    pRoll->m_mOrientation.RotateX(180.0f);
+    pRoll->m_mOrientation.RotateY(90.0f);
     if (i + 1 >= n)
     {
         OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n", GetName().c_str(),
@@ -323,13 +323,13 @@ void CFrondNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
 
     SManipulatorHandle* pWidth = Start(i + 1, "Width scale", c_nKindArrow, REC_SCALE_WIDTH);
     const OrlVec3 vecAcross = M * OrlVec3(0.0f, 0.75f, 0.0f);
-    pWidth->m_vecCentre = A - vecAcross;
-    pWidth->m_vecTip = A + vecAcross;
+    pWidth->m_vPosition = A - vecAcross;
+    pWidth->m_vTip = A + vecAcross;
     pWidth->m_fSize = 0.375f;
-    pWidth->m_matFrame = m_matStartOrientation;
+    pWidth->m_mOrientation = m_matStartOrientation;
     CNode* pParent = GetNodeParent();
-    pWidth->m_fFirstDivisor = 30.0f * (pParent != nullptr ? pParent->GetSize() : 1.0f);
-    pWidth->m_fSecondDivisor = -500.0f;
+    pWidth->m_fDragScale = 30.0f * (pParent != nullptr ? pParent->GetSize() : 1.0f);
+    pWidth->m_fDragScale2 = -500.0f;
     if (i + 2 >= n)
     {
         OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%d of %d].\n", i + 2, n);
@@ -338,8 +338,8 @@ void CFrondNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
 
     SManipulatorHandle* pFold = Start(i + 2, "Fold", c_nKindRing, REC_FOLD);
     Ring(pFold, B, r, r + 0.5625f, 69, 0.61086524f);
-    pFold->m_matFrame = M;
-    pFold->m_matFrame.RotateY(90.0f);
+    pFold->m_mOrientation = M;
+    pFold->m_mOrientation.RotateY(90.0f);
     if (i + 3 >= n)
     {
         OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%d of %d].\n", i + 3, n);
@@ -348,7 +348,7 @@ void CFrondNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
 
     SManipulatorHandle* pCurl = Start(i + 3, "Curl", c_nKindRing, REC_CURL);
     Ring(pCurl, B, r + 0.9f, r + 1.4625f, 69, 0.61086524f);
-    pCurl->m_matFrame = M;
-    pCurl->m_matFrame.RotateY(90.0f);
+    pCurl->m_mOrientation = M;
+    pCurl->m_mOrientation.RotateY(90.0f);
     m_bHandlesStale.store(false);
 }

@@ -44,30 +44,29 @@ void FillFrameHandles(CNode& cNode, std::vector<SManipulatorHandle>& vHandles,
         }
         matRing.RotateX(45.0f);
         SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(h + i)];
-        sHandle.m_nKind = c_nKindRing;
+        sHandle.m_eShape = c_nKindRing;
         sHandle.m_pNode = &cNode;
         sHandle.m_strName = sSettings.m_aszRingNames[i];
         sHandle.m_nRecordIndex = sSettings.m_anRingRecords[i];
-        sHandle.m_pNodeProperty =
-            bProperties ? cNode.GetNodeEditProperty(sSettings.m_anRingRecords[i]) : nullptr;
-        sHandle.m_matFrame = matRing;
-        sHandle.m_vecCentre = vecPosition;
+        sHandle.m_pProperty = bProperties ? cNode.GetNodeEditProperty(sSettings.m_anRingRecords[i]) : nullptr;
+        sHandle.m_mOrientation = matRing;
+        sHandle.m_vPosition = vecPosition;
         sHandle.m_fSize = sSettings.m_fRingSize;
-        sHandle.m_bSecondMeasure = true;
+        sHandle.m_bPixelTravel = true;
         sHandle.m_bFixedDirection = false;
         for (bool& bOption : sHandle.m_abOptions)
         {
             bOption = false;
         }
-        sHandle.m_fRingInner = sSettings.m_fRingInner;
-        sHandle.m_fRingOuter = sSettings.m_fRingOuter;
-        sHandle.m_nPoints = 69;
+        sHandle.m_fInnerRadius = sSettings.m_fRingInner;
+        sHandle.m_fOuterRadius = sSettings.m_fRingOuter;
+        sHandle.m_nSegments = 69;
         // ±35 degrees.
         sHandle.m_fArcStart = -0.61086524f;
         sHandle.m_fArcEnd = 0.61086524f;
         sHandle.m_fThickness = sSettings.m_fThickness;
-        sHandle.m_fFirstDivisor = sSettings.m_afRingDivisors[i];
-        sHandle.m_fSecondDivisor = sSettings.m_afRingDivisors[i];
+        sHandle.m_fDragScale = sSettings.m_afRingDivisors[i];
+        sHandle.m_fDragScale2 = sSettings.m_afRingDivisors[i];
     }
     for (int i = 0; i < 3; ++i)
     {
@@ -79,18 +78,18 @@ void FillFrameHandles(CNode& cNode, std::vector<SManipulatorHandle>& vHandles,
         }
         const OrlVec3 vecAxis = matArrows.Column(i);
         SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(h + 3 + i)];
-        sHandle.m_nKind = c_nKindArrow;
+        sHandle.m_eShape = c_nKindArrow;
         sHandle.m_pNode = &cNode;
         sHandle.m_strName = c_aszArrowNames[i];
-        sHandle.m_matFrame = matFrame;
+        sHandle.m_mOrientation = matFrame;
         sHandle.m_nRecordIndex = -1;
-        sHandle.m_pNodeProperty = bProperties ? cNode.GetCommonProperty(c_aeArrowOffsets[i]) : nullptr;
-        sHandle.m_vecCentre = vecPosition + vecAxis * sSettings.m_fArrowReach;
-        sHandle.m_vecTip = vecPosition + vecAxis * (2.0f * sSettings.m_fArrowReach);
+        sHandle.m_pProperty = bProperties ? cNode.GetCommonProperty(c_aeArrowOffsets[i]) : nullptr;
+        sHandle.m_vPosition = vecPosition + vecAxis * sSettings.m_fArrowReach;
+        sHandle.m_vTip = vecPosition + vecAxis * (2.0f * sSettings.m_fArrowReach);
         sHandle.m_fSize = sSettings.m_fArrowSize;
-        sHandle.m_fFirstDivisor = sSettings.m_fArrowFirstDivisor;
-        sHandle.m_fSecondDivisor = sSettings.m_fArrowSecondDivisor;
-        sHandle.m_bSecondMeasure = false;
+        sHandle.m_fDragScale = sSettings.m_fArrowFirstDivisor;
+        sHandle.m_fDragScale2 = sSettings.m_fArrowSecondDivisor;
+        sHandle.m_bPixelTravel = false;
         sHandle.m_bFixedDirection = false;
         sHandle.m_abOptions[0] = false;
         sHandle.m_abOptions[1] = false;

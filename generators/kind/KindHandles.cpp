@@ -29,27 +29,27 @@ SManipulatorHandle* HandleSlot(std::vector<SManipulatorHandle>& vHandles, int nS
     sHandle = SManipulatorHandle();
     sHandle.m_pNode = &cNode;
     sHandle.m_pGenerator = cNode.GetGenerator();
-    sHandle.m_bSecondMeasure = true;
+    sHandle.m_bPixelTravel = true;
     return &sHandle;
 }
 
 void FillRingHandle(SManipulatorHandle& sHandle, const SRingRow& sRow, const OrlMatrix3& matFrame,
                     const OrlVec3& vecCentre, float fInner, float fOuter, OrlProperty* pNodeProperty)
 {
-    sHandle.m_nKind = 4;
+    sHandle.m_eShape = 4;
     sHandle.m_strName = sRow.m_szName;
     sHandle.m_nRecordIndex = sRow.m_nRecord;
-    sHandle.m_pNodeProperty = pNodeProperty;
-    sHandle.m_nGeneratorPropertyIndex = sRow.m_nGeneratorProperty;
-    sHandle.m_matFrame = matFrame;
-    sHandle.m_vecCentre = vecCentre;
-    sHandle.m_fRingInner = fInner;
-    sHandle.m_fRingOuter = fOuter;
-    sHandle.m_nPoints = sRow.m_nPoints;
+    sHandle.m_pProperty = pNodeProperty;
+    sHandle.m_nDerivedPropertyIndex = sRow.m_nGeneratorProperty;
+    sHandle.m_mOrientation = matFrame;
+    sHandle.m_vPosition = vecCentre;
+    sHandle.m_fInnerRadius = fInner;
+    sHandle.m_fOuterRadius = fOuter;
+    sHandle.m_nSegments = sRow.m_nPoints;
     sHandle.m_fArcStart = -sRow.m_fHalfArc;
     sHandle.m_fArcEnd = sRow.m_fHalfArc;
-    sHandle.m_fFirstDivisor = sRow.m_fDivisor;
-    sHandle.m_fSecondDivisor = sRow.m_fDivisor;
+    sHandle.m_fDragScale = sRow.m_fDivisor;
+    sHandle.m_fDragScale2 = sRow.m_fDivisor;
     sHandle.m_abOptions[0] = sRow.m_bBandHits;
 }
 } // namespace dvkind

@@ -294,15 +294,15 @@ void CLeafNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
     {
         return;
     }
-    pPosition->m_nKind = 5;
+    pPosition->m_eShape = 5;
     pPosition->m_strName = "Position";
-    pPosition->m_pNodeProperty = bProperties ? GetCommonProperty(COMMON_POSITION) : nullptr;
-    pPosition->m_matFrame = F;
-    pPosition->m_vecCentre = S;
-    pPosition->m_vecTip = S + F.Column(2);
+    pPosition->m_pProperty = bProperties ? GetCommonProperty(COMMON_POSITION) : nullptr;
+    pPosition->m_mOrientation = F;
+    pPosition->m_vPosition = S;
+    pPosition->m_vTip = S + F.Column(2);
     pPosition->m_fSize = 0.25f;
-    pPosition->m_fFirstDivisor = pParent == nullptr ? 1.0f : 30.0f * fParentSize;
-    pPosition->m_fSecondDivisor = 1000.0f;
+    pPosition->m_fDragScale = pParent == nullptr ? 1.0f : 30.0f * fParentSize;
+    pPosition->m_fDragScale2 = 1000.0f;
     pPosition->m_nRecordIndex = -1;
 
     SManipulatorHandle* pRotation = Handle(2);
@@ -315,6 +315,6 @@ void CLeafNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
     const dvkind::SRingRow sRotation = {"Rotation", -1, -1, 90, 1.0995574f, -500.0f, true};
     dvkind::FillRingHandle(*pRotation, sRotation, matRotation, S, 0.4f, 0.8f,
                            bProperties ? GetCommonProperty(COMMON_ROTATION) : nullptr);
-    pRotation->m_vecTip = S + F.Column(2);
+    pRotation->m_vTip = S + F.Column(2);
     m_bHandlesStale.store(false);
 }

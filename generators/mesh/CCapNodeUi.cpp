@@ -86,30 +86,30 @@ void CCapNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandl
         }
         const SCapHandle& sRow = c_asHandles[i];
         SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(nIndex)];
-        sHandle.m_nKind = c_nKindRing;
+        sHandle.m_eShape = c_nKindRing;
         sHandle.m_pNode = this;
-        sHandle.m_pNodeProperty = m_bPropertiesAdded.load() ? GetNodeEditProperty(sRow.m_nRecord) : nullptr;
+        sHandle.m_pProperty = m_bPropertiesAdded.load() ? GetNodeEditProperty(sRow.m_nRecord) : nullptr;
         sHandle.m_nRecordIndex = sRow.m_nRecord;
-        sHandle.m_vecCentre = vecOrigin;
-        sHandle.m_matFrame = S.m_mFrame;
-        sHandle.m_matFrame.RotateZ(sRow.m_fTurnZ - fTheta);
+        sHandle.m_vPosition = vecOrigin;
+        sHandle.m_mOrientation = S.m_mFrame;
+        sHandle.m_mOrientation.RotateZ(sRow.m_fTurnZ - fTheta);
         if (sRow.m_fTurnY != 0.0f)
         {
-            sHandle.m_matFrame.RotateY(sRow.m_fTurnY);
+            sHandle.m_mOrientation.RotateY(sRow.m_fTurnY);
         }
         if (sRow.m_fTurnZAgain != 0.0f)
         {
-            sHandle.m_matFrame.RotateZ(sRow.m_fTurnZAgain);
+            sHandle.m_mOrientation.RotateZ(sRow.m_fTurnZAgain);
         }
         sHandle.m_strName = sRow.m_szName;
-        sHandle.m_fRingInner = sRow.m_fInner;
-        sHandle.m_fRingOuter = sRow.m_fOuter;
-        sHandle.m_nPoints = sRow.m_nSegments;
+        sHandle.m_fInnerRadius = sRow.m_fInner;
+        sHandle.m_fOuterRadius = sRow.m_fOuter;
+        sHandle.m_nSegments = sRow.m_nSegments;
         sHandle.m_fArcStart = sRow.m_fStart;
         sHandle.m_fArcEnd = sRow.m_fEnd;
-        sHandle.m_fSecondDivisor = sRow.m_fSecondDivisor;
+        sHandle.m_fDragScale2 = sRow.m_fSecondDivisor;
         sHandle.m_fSize = 1.8f;
-        sHandle.m_bSecondMeasure = true;
+        sHandle.m_bPixelTravel = true;
         sHandle.m_bFixedDirection = sRow.m_bFixedDirection;
         sHandle.m_fThickness = 0.027f;
     }

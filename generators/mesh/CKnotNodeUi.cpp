@@ -97,27 +97,27 @@ void CKnotNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
         matFrame.RotateZ(0.0f);
         matFrame.RotateX(sRow.m_fTilt);
         matFrame.RotateY(0.0f);
-        sHandle.m_nKind = c_nKindRing;
+        sHandle.m_eShape = c_nKindRing;
         sHandle.m_pNode = this;
-        sHandle.m_pNodeProperty = bProperties ? GetNodeEditProperty(sRow.m_nRecord) : nullptr;
+        sHandle.m_pProperty = bProperties ? GetNodeEditProperty(sRow.m_nRecord) : nullptr;
         sHandle.m_nRecordIndex = sRow.m_nRecord;
         sHandle.m_strName = sRow.m_szName;
-        sHandle.m_matFrame = matFrame;
-        sHandle.m_vecCentre = m_vecKnotCentre;
+        sHandle.m_mOrientation = matFrame;
+        sHandle.m_vPosition = m_vecKnotCentre;
         sHandle.m_fSize = 1.0f;
         sHandle.m_fThickness = c_fLineWidth;
-        sHandle.m_bSecondMeasure = true;
+        sHandle.m_bPixelTravel = true;
         sHandle.m_bFixedDirection = sRow.m_bFixedDirection;
         sHandle.m_abOptions[0] = false;
         sHandle.m_abOptions[2] = false;
         sHandle.m_abOptions[3] = false;
-        sHandle.m_fRingInner = s + sRow.m_fInner;
-        sHandle.m_fRingOuter = sHandle.m_fRingInner + c_fRingWidth;
+        sHandle.m_fInnerRadius = s + sRow.m_fInner;
+        sHandle.m_fOuterRadius = sHandle.m_fInnerRadius + c_fRingWidth;
         sHandle.m_fArcStart = -sRow.m_fHalfArc;
         sHandle.m_fArcEnd = sRow.m_fHalfArc;
-        sHandle.m_nPoints = sRow.m_nPoints;
-        sHandle.m_fFirstDivisor = 500.0f;
-        sHandle.m_fSecondDivisor = sRow.m_fSecondDivisor;
+        sHandle.m_nSegments = sRow.m_nPoints;
+        sHandle.m_fDragScale = 500.0f;
+        sHandle.m_fDragScale2 = sRow.m_fSecondDivisor;
     }
 
     if (h + 5 >= n)
@@ -128,21 +128,21 @@ void CKnotNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
     }
     const float fParentSize = pParent->GetSize();
     SManipulatorHandle& sPosition = vHandles[static_cast<std::size_t>(h + 5)];
-    sPosition.m_nKind = c_nKindArrow;
+    sPosition.m_eShape = c_nKindArrow;
     sPosition.m_pNode = this;
     sPosition.m_strName = "Position";
-    sPosition.m_matFrame = m_matStartOrientation;
-    sPosition.m_vecCentre = m_vecKnotCentre;
-    sPosition.m_pNodeProperty = bProperties ? GetCommonProperty(COMMON_POSITION) : nullptr;
+    sPosition.m_mOrientation = m_matStartOrientation;
+    sPosition.m_vPosition = m_vecKnotCentre;
+    sPosition.m_pProperty = bProperties ? GetCommonProperty(COMMON_POSITION) : nullptr;
     sPosition.m_nRecordIndex = -1;
     sPosition.m_fSize = 0.35f;
     // A parent of size 0 gives no drag scale: the drag then runs unscaled.
-    sPosition.m_fFirstDivisor = fParentSize != 0.0f ? 30.0f * fParentSize : 1.0f;
-    sPosition.m_fSecondDivisor = 10000.0f;
-    sPosition.m_bSecondMeasure = true;
+    sPosition.m_fDragScale = fParentSize != 0.0f ? 30.0f * fParentSize : 1.0f;
+    sPosition.m_fDragScale2 = 10000.0f;
+    sPosition.m_bPixelTravel = true;
     sPosition.m_bFixedDirection = false;
     sPosition.m_abOptions[0] = false;
-    sPosition.m_vecTip = m_vecKnotCentre + m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.5f);
+    sPosition.m_vTip = m_vecKnotCentre + m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.5f);
     sPosition.m_fThickness = c_fLineWidth;
 
     if (h + 6 >= n)
@@ -154,25 +154,25 @@ void CKnotNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
     SManipulatorHandle& sRotation = vHandles[static_cast<std::size_t>(h + 6)];
     OrlMatrix3 matRotation = m_matStartOrientation;
     matRotation.RotateY(90.0f);
-    sRotation.m_nKind = c_nKindRing;
+    sRotation.m_eShape = c_nKindRing;
     sRotation.m_pNode = this;
     sRotation.m_strName = "Rotation";
-    sRotation.m_matFrame = matRotation;
-    sRotation.m_vecCentre = m_vecKnotCentre;
-    sRotation.m_pNodeProperty = bProperties ? GetCommonProperty(COMMON_ROTATION) : nullptr;
+    sRotation.m_mOrientation = matRotation;
+    sRotation.m_vPosition = m_vecKnotCentre;
+    sRotation.m_pProperty = bProperties ? GetCommonProperty(COMMON_ROTATION) : nullptr;
     sRotation.m_nRecordIndex = -1;
     sRotation.m_fSize = 1.0f;
-    sRotation.m_fFirstDivisor = -500.0f;
-    sRotation.m_fSecondDivisor = -5000.0f;
-    sRotation.m_bSecondMeasure = true;
+    sRotation.m_fDragScale = -500.0f;
+    sRotation.m_fDragScale2 = -5000.0f;
+    sRotation.m_bPixelTravel = true;
     sRotation.m_bFixedDirection = false;
     sRotation.m_abOptions[0] = false;
-    sRotation.m_vecTip = m_vecKnotCentre + matRotation * OrlVec3(0.0f, 0.0f, 1.0f);
+    sRotation.m_vTip = m_vecKnotCentre + matRotation * OrlVec3(0.0f, 0.0f, 1.0f);
     sRotation.m_fArcStart = -0.7853982f;
     sRotation.m_fArcEnd = 0.7853982f;
-    sRotation.m_fRingInner = 0.15f * s;
-    sRotation.m_fRingOuter = 0.15f * s + 0.35f;
-    sRotation.m_nPoints = 32;
+    sRotation.m_fInnerRadius = 0.15f * s;
+    sRotation.m_fOuterRadius = 0.15f * s + 0.35f;
+    sRotation.m_nSegments = 32;
     sRotation.m_fThickness = c_fLineWidth;
     m_bHandlesStale.store(false);
 }

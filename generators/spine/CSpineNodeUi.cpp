@@ -593,19 +593,19 @@ OrlMatrix3 Turned(OrlMatrix3 mat, float fZ, float fX, float fY)
 
 void Ring(SManipulatorHandle& sHandle, float fInner, float fOuter, int nSegments, float fArc)
 {
-    sHandle.m_nKind = c_nKindRing;
-    sHandle.m_fRingInner = fInner;
-    sHandle.m_fRingOuter = fOuter;
-    sHandle.m_nPoints = nSegments;
+    sHandle.m_eShape = c_nKindRing;
+    sHandle.m_fInnerRadius = fInner;
+    sHandle.m_fOuterRadius = fOuter;
+    sHandle.m_nSegments = nSegments;
     sHandle.m_fArcStart = -fArc;
     sHandle.m_fArcEnd = fArc;
 }
 
 void Drag(SManipulatorHandle& sHandle, float fFirst, float fSecond, bool bSecondMeasure)
 {
-    sHandle.m_fFirstDivisor = fFirst;
-    sHandle.m_fSecondDivisor = fSecond;
-    sHandle.m_bSecondMeasure = bSecondMeasure;
+    sHandle.m_fDragScale = fFirst;
+    sHandle.m_fDragScale2 = fSecond;
+    sHandle.m_bPixelTravel = bSecondMeasure;
 }
 } // namespace
 
@@ -708,14 +708,14 @@ void CSpineNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
         {
             return;
         }
-        p->m_strHoverText = "Start angle";
+        p->m_strName = "Start angle";
         Ring(*p, 2.8f, 3.25f, 39, 0.34906584f);
-        p->m_vecCentre = Q;
-        p->m_matFrame = Turned(A, 0.0f, nEntry == 0 ? 120.0f : 60.0f, 0.0f);
-        p->m_pNodeProperty = Property(REC_SPINE_START_ANGLE);
+        p->m_vPosition = Q;
+        p->m_mOrientation = Turned(A, 0.0f, nEntry == 0 ? 120.0f : 60.0f, 0.0f);
+        p->m_pProperty = Property(REC_SPINE_START_ANGLE);
         p->m_nRecordIndex = REC_SPINE_START_ANGLE;
         Drag(*p, 500.0f, 500.0f, true);
-        p->m_bDimmed = p->m_bLocked = p->m_bFixedDirection = false;
+        p->m_bDimmed = p->m_bReadOnly = p->m_bFixedDirection = false;
     }
     // Roll.
     SManipulatorHandle* p = Write(2);
@@ -723,28 +723,28 @@ void CSpineNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
     {
         return;
     }
-    p->m_strHoverText = "Roll";
+    p->m_strName = "Roll";
     Ring(*p, 1.82f, 2.27f, 79, 0.6981317f);
-    p->m_vecCentre = m_vecStartPosition + A * OrlVec3(0.0f, 0.0f, 1.0f);
-    p->m_matFrame = Turned(A, 0.0f, 0.0f, 90.0f);
-    p->m_pNodeProperty = Property(REC_SPINE_ROLL);
+    p->m_vPosition = m_vecStartPosition + A * OrlVec3(0.0f, 0.0f, 1.0f);
+    p->m_mOrientation = Turned(A, 0.0f, 0.0f, 90.0f);
+    p->m_pProperty = Property(REC_SPINE_ROLL);
     p->m_nRecordIndex = REC_SPINE_ROLL;
     Drag(*p, -500.0f, -500.0f, true);
-    p->m_bDimmed = p->m_bLocked = p->m_bFixedDirection = false;
+    p->m_bDimmed = p->m_bReadOnly = p->m_bFixedDirection = false;
     // Length, absolute or relative.
     if ((p = Write(3)) == nullptr)
     {
         return;
     }
     const bool bAbsolute = e == 0;
-    p->m_strHoverText = bAbsolute ? "Length (absolute)" : "Length (relative)";
+    p->m_strName = bAbsolute ? "Length (absolute)" : "Length (relative)";
     Ring(*p, 2.95f, 3.7f, 9, 0.08726646f);
-    p->m_vecCentre = Q;
-    p->m_matFrame = Turned(A, 0.0f, 90.0f, 0.0f);
+    p->m_vPosition = Q;
+    p->m_mOrientation = Turned(A, 0.0f, 90.0f, 0.0f);
     p->m_nRecordIndex = bAbsolute ? REC_SPINE_LENGTH : REC_SPINE_LENGTH_PERCENT;
-    p->m_pNodeProperty = Property(p->m_nRecordIndex);
+    p->m_pProperty = Property(p->m_nRecordIndex);
     Drag(*p, bAbsolute ? 100.0f : 500.0f, bAbsolute ? 100.0f : 500.0f, true);
-    p->m_bDimmed = p->m_bLocked = false;
+    p->m_bDimmed = p->m_bReadOnly = false;
     p->m_bFixedDirection = true;
     // Position along the parent.
     const OrlVec3 vecTip = m_vecStartPosition + m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.0f);
@@ -752,12 +752,12 @@ void CSpineNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
     {
         return;
     }
-    p->m_strHoverText = "Position";
-    p->m_nKind = c_nKindArrow;
-    p->m_vecCentre = m_vecStartPosition;
-    p->m_vecTip = vecTip;
-    p->m_matFrame = m_matStartOrientation;
-    p->m_pNodeProperty = m_bPropertiesAdded.load() ? GetCommonProperty(COMMON_POSITION) : nullptr;
+    p->m_strName = "Position";
+    p->m_eShape = c_nKindArrow;
+    p->m_vPosition = m_vecStartPosition;
+    p->m_vTip = vecTip;
+    p->m_mOrientation = m_matStartOrientation;
+    p->m_pProperty = m_bPropertiesAdded.load() ? GetCommonProperty(COMMON_POSITION) : nullptr;
     p->m_nRecordIndex = -1;
     p->m_fSize = 0.25f;
     CNode* pParent = GetNodeParent();
@@ -768,12 +768,12 @@ void CSpineNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
     {
         return;
     }
-    p->m_strHoverText = "Rotation";
+    p->m_strName = "Rotation";
     Ring(*p, 0.4f, 0.8f, 90, 1.0995574f);
-    p->m_vecCentre = m_vecStartPosition;
-    p->m_vecTip = vecTip;
-    p->m_matFrame = Turned(m_matStartOrientation, 0.0f, 0.0f, 90.0f);
-    p->m_pNodeProperty = m_bPropertiesAdded.load() ? GetCommonProperty(COMMON_ROTATION) : nullptr;
+    p->m_vPosition = m_vecStartPosition;
+    p->m_vTip = vecTip;
+    p->m_mOrientation = Turned(m_matStartOrientation, 0.0f, 0.0f, 90.0f);
+    p->m_pProperty = m_bPropertiesAdded.load() ? GetCommonProperty(COMMON_ROTATION) : nullptr;
     p->m_nRecordIndex = -1;
     Drag(*p, -500.0f, -500.0f, true);
     p->m_bDimmed = p->m_bFixedDirection = false;
@@ -791,16 +791,16 @@ void CSpineNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
         {
             const OrlMatrix4 matWorld = sForce.m_pForce->GetCompositeTransform();
             T = OrlVec3(matWorld[12], matWorld[13], matWorld[14]);
-            p->m_strHoverText = sForce.m_pForce->GetName();
+            p->m_strName = sForce.m_pForce->GetName();
         }
-        p->m_nKind = c_nKindArrow;
-        p->m_vecCentre = T + OrlVec3(0.0f, 0.0f, fSigma);
-        p->m_vecTip = p->m_vecCentre + OrlVec3::kUnitZ * fSigma;
-        p->m_matFrame = OrlMatrix3(true);
-        p->m_pNodeProperty = sForce.m_pProperty;
+        p->m_eShape = c_nKindArrow;
+        p->m_vPosition = T + OrlVec3(0.0f, 0.0f, fSigma);
+        p->m_vTip = p->m_vPosition + OrlVec3::kUnitZ * fSigma;
+        p->m_mOrientation = OrlMatrix3(true);
+        p->m_pProperty = sForce.m_pProperty;
         p->m_fSize = 0.25f * fSigma;
-        p->m_fFirstDivisor = 10.0f;
+        p->m_fDragScale = 10.0f;
         p->m_nRecordIndex = -1;
-        p->m_nForceIndex = sForce.IsEnabledOnGenerator() ? static_cast<int>(j) : -1;
+        p->m_nForcePropertyIndex = sForce.IsEnabledOnGenerator() ? static_cast<int>(j) : -1;
     }
 }

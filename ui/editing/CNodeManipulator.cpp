@@ -6,7 +6,15 @@
 
 #include "framework/OrlSysApp.h"
 
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
 #include <algorithm>
+
+const char* const CNodeManipulator::c_pszStateKey = "preferences/ad_gizmo";
+const char* const CNodeManipulator::c_pszBendGizmoKey = "preferences/bend_gizmo";
+bool CNodeManipulator::m_bShowBendGizmo = false;
 
 namespace
 {
@@ -30,7 +38,73 @@ void RedrawPropertyBars()
         pApp->RedrawActiveDisplaySystem();
     }
 }
+
+// A stored Boolean: true or false as text or as a number; anything else is no Boolean.
+bool ReadBoolean(const QVariant& vValue, bool& bOut)
+{
+    const QString strValue = vValue.toString().trimmed().toLower();
+    if (strValue == QLatin1String("true") || strValue == QLatin1String("1"))
+        bOut = true;
+    else if (strValue == QLatin1String("false") || strValue == QLatin1String("0"))
+        bOut = false;
+    else
+        return false;
+    return true;
+}
 } // namespace
+
+CNodeManipulator::CNodeManipulator()
+{
+    const struct
+    {
+        SHandle* m_pHandle;
+        int m_nToolBit;
+        const char* m_pszName;
+    } asTools[] = {{&m_hBendPivot, BIT_BEND_PIVOT, "Drag to bend, Space+Drag to stretch"},
+                   {&m_hBendRingX, BIT_BEND_RING_X, "Bend around X (Q toggles coord space)"},
+                   {&m_hBendRingY, BIT_BEND_RING_Y, "Bend around Y (Q toggles coord space)"},
+                   {&m_hBendRingZ, BIT_BEND_RING_Z, "Bend around Z (Q toggles coord space)"},
+                   {&m_hSlideBrush, BIT_SLIDE_BRUSH, "Slide brush"},
+                   {&m_hBrushSize, BIT_BRUSH_SIZE, "Drag = brush size, Space+Drag = curvature"},
+                   {&m_hTwist, BIT_TWIST, "Drag to twist"},
+                   {&m_hMovePivot, BIT_MOVE_PIVOT, "Drag to move/rotate"},
+                   {&m_hPaintSize, BIT_PAINT_SIZE, "Drag to change size"},
+                   {&m_hPaintFalloff, BIT_PAINT_FALLOFF, "Drag to change falloff"},
+                   {&m_hPaintStrength, BIT_PAINT_STRENGTH, "Drag to change strength"}};
+    for (const auto& sTool : asTools)
+    {
+        sTool.m_pHandle->m_eShape = SHAPE_FLAT_RING;
+        sTool.m_pHandle->m_nToolBit = sTool.m_nToolBit;
+        sTool.m_pHandle->m_strName = sTool.m_pszName;
+    }
+    m_hTwist.m_nSegments = 24;
+    m_hMovePivot.m_fDragScale = 2.5f;
+    m_hPaintSize.m_bTwoAxes = true;
+    m_hPaintFalloff.m_bTwoAxes = true;
+    m_cDragPlane.Set(OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(0.0f, 0.0f, 0.0f));
+
+    // A stored state that is no integer leaves the default; any integer is kept (and cycles to 0).
+    const QSettings cSettings;
+    const QString strState = QString::fromLatin1(c_pszStateKey);
+    if (cSettings.contains(strState))
+    {
+        bool bInteger = false;
+        const int nState = cSettings.value(strState).toString().trimmed().toInt(&bInteger);
+        if (bInteger)
+            m_eState = static_cast<EState>(nState);
+    }
+    const QString strBend = QString::fromLatin1(c_pszBendGizmoKey);
+    bool bShow = false;
+    if (cSettings.contains(strBend) && ReadBoolean(cSettings.value(strBend), bShow))
+        m_bShowBendGizmo = bShow;
+}
+
+CNodeManipulator::~CNodeManipulator()
+{
+    QSettings cSettings;
+    cSettings.setValue(QString::fromLatin1(c_pszStateKey), static_cast<int>(m_eState));
+    cSettings.setValue(QString::fromLatin1(c_pszBendGizmoKey), m_bShowBendGizmo);
+}
 
 bool CNodeManipulator::Advance(float /*fTime*/)
 {
@@ -40,14 +114,14 @@ bool CNodeManipulator::Advance(float /*fTime*/)
 void CNodeManipulator::Clear()
 {
     ForgetHandles();
-    m_bRefreshHandles = false;
+    m_bRegatherHandles = false;
     ++m_nClears;
 }
 
 void CNodeManipulator::ForgetHandles()
 {
     m_bManipulating = false;
-    m_pActiveHandle = nullptr;
+    SetActiveHandle(nullptr);
     m_vHandles.clear();
 }
 
@@ -56,15 +130,67 @@ CNode* CNodeManipulator::GetHelperNode() const
     return m_pTreeModel != nullptr ? m_pTreeModel->GetHelperNode() : nullptr;
 }
 
+const CNodeManipulator::SHandle* CNodeManipulator::GetActiveHandle() const
+{
+    if (m_pActiveTool != nullptr)
+        return m_pActiveTool;
+    if (m_nActiveIndex >= 0 && static_cast<std::size_t>(m_nActiveIndex) < m_vHandles.size())
+        return &m_vHandles[static_cast<std::size_t>(m_nActiveIndex)];
+    return nullptr;
+}
+
+CNodeManipulator::SHandle* CNodeManipulator::ActiveHandle()
+{
+    return const_cast<SHandle*>(static_cast<const CNodeManipulator*>(this)->GetActiveHandle());
+}
+
+void CNodeManipulator::SetActiveHandle(SHandle* pHandle)
+{
+    m_pActiveTool = nullptr;
+    m_nActiveIndex = -1;
+    if (pHandle == nullptr)
+        return;
+    if (IsToolHandle(pHandle))
+        m_pActiveTool = pHandle;
+    else if (!m_vHandles.empty() && pHandle >= m_vHandles.data() &&
+             pHandle < m_vHandles.data() + m_vHandles.size())
+        m_nActiveIndex = static_cast<int>(pHandle - m_vHandles.data());
+}
+
+bool CNodeManipulator::IsToolHandle(const SHandle* pHandle) const
+{
+    const SHandle* apTools[] = {&m_hBendPivot,  &m_hBendRingX,    &m_hBendRingY,    &m_hBendRingZ,
+                                &m_hSlideBrush, &m_hBrushSize,    &m_hTwist,        &m_hMovePivot,
+                                &m_hPaintSize,  &m_hPaintFalloff, &m_hPaintStrength};
+    return std::find(std::begin(apTools), std::end(apTools), pHandle) != std::end(apTools);
+}
+
+CNodeManipulator::SHandle* CNodeManipulator::GetToolHandle(int nToolBit)
+{
+    SHandle* apTools[] = {&m_hBendPivot,  &m_hBendRingX,    &m_hBendRingY,    &m_hBendRingZ,
+                          &m_hSlideBrush, &m_hBrushSize,    &m_hTwist,        &m_hMovePivot,
+                          &m_hPaintSize,  &m_hPaintFalloff, &m_hPaintStrength};
+    for (SHandle* pTool : apTools)
+    {
+        if (pTool->m_nToolBit == nToolBit)
+            return pTool;
+    }
+    return nullptr;
+}
+
 void CNodeManipulator::ForceNodeEditing(bool bKeepHelper)
 {
     if (m_eEditMode != EDIT_NODE)
     {
+        m_bBendsDirty = true;
         m_eEditMode = EDIT_NODE;
         DeselectAll();
         CNode* pHelper = GetHelperNode();
         if (!bKeepHelper && pHelper != nullptr)
+        {
+            m_pTreeModel->SetHelperNode(pHelper);
             pHelper->Select(true);
+        }
         Refresh({}, 0, 0, nullptr);
     }
     RedrawPropertyBars();
@@ -77,7 +203,10 @@ void CNodeManipulator::ForceFreehandEditing()
         m_eEditMode = EDIT_FREEHAND;
         DeselectAll();
         if (CNode* pHelper = GetHelperNode())
+        {
+            m_pTreeModel->SetHelperNode(pHelper);
             pHelper->Select(true);
+        }
         Refresh({}, 0, 0, nullptr);
     }
     RedrawPropertyBars();
@@ -87,15 +216,36 @@ void CNodeManipulator::ForceGeneratorEditing()
 {
     if (m_eEditMode != EDIT_GENERATOR)
     {
+        if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+            pApp->KillAllControlPoints();
         m_eEditMode = EDIT_GENERATOR;
+        DeselectAll();
+        if (CNode* pHelper = GetHelperNode())
+        {
+            if (CGenerator* pGenerator = pHelper->GetGenerator())
+                pGenerator->Select(true);
+        }
         Refresh({}, 0, 0, nullptr);
     }
     RedrawPropertyBars();
 }
 
-void CNodeManipulator::CycleNodeManipulator(float /*fTime*/)
+int CNodeManipulator::CycleNodeManipulator(float /*fTime*/)
 {
-    m_nGizmoState = m_nGizmoState == 0 ? 1 : 0;
+    m_eState = m_eState == STATE_HANDLES_SHOWN ? STATE_HANDLES_HIDDEN : STATE_HANDLES_SHOWN;
+    return m_eState;
+}
+
+void CNodeManipulator::SetShowBendGizmo(bool bShow)
+{
+    m_bShowBendGizmo = bShow;
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+        pApp->RedrawActiveDisplaySystem();
+}
+
+bool CNodeManipulator::ValidHover() const
+{
+    return !ActionKeyDown();
 }
 
 bool CNodeManipulator::HideStandardGizmos() const
@@ -115,115 +265,6 @@ bool CNodeManipulator::IsPickDisabled() const
 bool CNodeManipulator::RightClickMeansToolManipulate() const
 {
     return GetHelperNode() != nullptr && m_eFreeHandMode != TOOL_NONE && ActionKeyDown();
-}
-
-bool CNodeManipulator::Init(const OrlCameraDescription* /*pCamera*/, int /*nX*/, int /*nY*/)
-{
-    return false;
-}
-
-bool CNodeManipulator::Manipulate(const OrlCameraDescription* /*pCamera*/, int /*nX*/, int /*nY*/,
-                                  const OrlVec2& /*vecDelta*/)
-{
-    return m_bManipulating;
-}
-
-bool CNodeManipulator::Hover(int nX, int nY, const OrlCameraDescription* pCamera)
-{
-    if (GetHelperNode() == nullptr)
-        return false;
-    if (m_eEditMode == EDIT_FREEHAND)
-    {
-        // These tools read the pointer themselves (none of them hovers anything yet).
-        if ((m_eFreeHandMode == TOOL_PAINT && ActionKeyDown()) || m_eFreeHandMode == TOOL_VERTEX ||
-            m_eFreeHandMode == TOOL_HAND_DRAW || m_eFreeHandMode == TOOL_CLICK_PLACE)
-            return false;
-    }
-    if (pCamera != nullptr)
-        m_cCamera = *pCamera;
-    if (m_bManipulating)
-        return false;
-
-    const OrlVec3 vecPoint(static_cast<float>(nX), static_cast<float>(nY), 0.0f);
-    SHandle* pCandidate = nullptr;
-    for (SHandle& sHandle : m_vHandles)
-    {
-        OrlVec3 vecFirst;
-        OrlVec3 vecSecond;
-        if (HandleValid(sHandle) && !sHandle.m_bClipped &&
-            MouseInsideHandle(vecPoint, sHandle, vecFirst, vecSecond))
-            pCandidate = &sHandle;
-    }
-    const bool bFirst = !m_bHoveredOnce;
-    m_bHoveredOnce = true;
-    if (pCandidate != m_pActiveHandle)
-    {
-        m_pActiveHandle = pCandidate;
-        return true;
-    }
-    return bFirst;
-}
-
-bool CNodeManipulator::MouseInsideHandle(const OrlVec3& vecPoint, const SHandle& sHandle, OrlVec3& vecFirst,
-                                         OrlVec3& vecSecond)
-{
-    const std::vector<OrlVec3>& P = sHandle.m_vScreenOutline;
-    const std::size_t n = P.size();
-    // The cross products of window points with z 0 point along z: their dot product is the product of
-    // their z parts.
-    const auto fnCrossZ = [](const OrlVec3& a, const OrlVec3& b) { return a.x * b.y - a.y * b.x; };
-    const auto fnInside = [&](const OrlVec3& a, const OrlVec3& b, const OrlVec3& c)
-    {
-        if (a == b || b == c || a == c)
-            return false;
-        const OrlVec3* apCorners[3] = {&a, &b, &c};
-        for (int e = 0; e < 3; ++e)
-        {
-            const OrlVec3& p0 = *apCorners[e];
-            const OrlVec3& p1 = *apCorners[(e + 1) % 3];
-            const OrlVec3& p2 = *apCorners[(e + 2) % 3];
-            const OrlVec3 vecEdge = p1 - p0;
-            if (fnCrossZ(vecEdge, vecPoint - p0) * fnCrossZ(vecEdge, p2 - p0) < 0.0f)
-                return false;
-        }
-        return true;
-    };
-    switch (sHandle.m_nKind)
-    {
-        case SHAPE_FLAT_RING:
-        case SHAPE_ARROW:
-            // The strip's triangles after its first point.
-            for (std::size_t k = 3; n >= 4 && k < n; ++k)
-            {
-                if (fnInside(P[k - 2], P[k - 1], P[k]))
-                {
-                    vecFirst = P[k];
-                    vecSecond = P[k - 2];
-                    return true;
-                }
-            }
-            return false;
-        case SHAPE_DISC:
-            for (std::size_t k = 2; n >= 3 && k < n; ++k)
-            {
-                if (fnInside(P[0], P[k - 1], P[k]))
-                {
-                    vecFirst = P[k];
-                    vecSecond = P[k - 2];
-                    return true;
-                }
-            }
-            return false;
-        default:
-            return false;
-    }
-}
-
-bool CNodeManipulator::Finish()
-{
-    const bool bWas = m_bManipulating;
-    m_bManipulating = false;
-    return bWas;
 }
 
 bool CNodeManipulator::IsVertexEditing() const
@@ -258,18 +299,11 @@ void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, i
     {
         case EDIT_NODE:
             if (bSupported && vObjects.empty())
-            {
                 GatherNodeHandles({pHelper});
-            }
             else if (bSupported && dynamic_cast<CNode*>(vObjects.front()) != nullptr)
-            {
                 GatherNodeHandles(vObjects);
-            }
             else
-            {
-                m_pActiveHandle = nullptr;
-                m_vHandles.clear();
-            }
+                GatherNodeHandles({});
             break;
         case EDIT_FREEHAND:
             // The free-hand tools gather no node handles (vertex editing and the paint brush start here
@@ -284,15 +318,14 @@ void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, i
 
 void CNodeManipulator::GatherNodeHandles(const std::vector<OrlDisplayObject*>& vObjects)
 {
-    // The views gather again at every frame while the selection has a gizmo: the handle under the
-    // pointer (or being dragged) stays active when the new list has the same handle at its place.
-    SHandle sActive;
-    const std::size_t uiActive =
-        m_pActiveHandle != nullptr ? static_cast<std::size_t>(m_pActiveHandle - m_vHandles.data()) : 0;
-    const bool bHadActive = m_pActiveHandle != nullptr && uiActive < m_vHandles.size();
-    if (bHadActive)
-        sActive = *m_pActiveHandle;
-    m_pActiveHandle = nullptr;
+    // The views gather again at every frame while the selection has a gizmo: a node handle under the
+    // pointer (or being dragged) stays active when the new list has a handle of the same node and name;
+    // a tool handle stays active as it is.
+    const SHandle* pActive = GetActiveHandle();
+    const bool bNodeHandle = pActive != nullptr && m_pActiveTool == nullptr;
+    const CNode* pActiveNode = bNodeHandle ? pActive->m_pNode : nullptr;
+    const std::string strActiveName = bNodeHandle ? pActive->m_strName : std::string();
+    m_nActiveIndex = -1;
     m_vHandles.clear();
     for (OrlDisplayObject* pObject : vObjects)
     {
@@ -300,20 +333,26 @@ void CNodeManipulator::GatherNodeHandles(const std::vector<OrlDisplayObject*>& v
         if (pNode != nullptr && pNode->IsValidForNodeManipulation())
             pNode->AppendManipulatorHandles(m_vHandles, &m_cCamera);
     }
-    if (bHadActive && uiActive < m_vHandles.size())
+    if (!bNodeHandle)
+        return;
+    for (std::size_t i = 0; i < m_vHandles.size(); ++i)
     {
-        SHandle& sNew = m_vHandles[uiActive];
-        if (sNew.m_pNode == sActive.m_pNode && sNew.m_pGenerator == sActive.m_pGenerator &&
-            sNew.m_nKind == sActive.m_nKind && sNew.m_nRecordIndex == sActive.m_nRecordIndex &&
-            sNew.m_strName == sActive.m_strName && sNew.m_strHoverText == sActive.m_strHoverText)
-            m_pActiveHandle = &sNew;
+        if (m_vHandles[i].m_pNode == pActiveNode && m_vHandles[i].m_strName == strActiveName)
+        {
+            m_nActiveIndex = static_cast<int>(i);
+            return;
+        }
     }
+    // The dragged handle is gone: so is the drag.
+    m_bManipulating = false;
 }
 
 void CNodeManipulator::GatherHelperHandles()
 {
     GatherNodeHandles({GetHelperNode()});
 }
+
+void CNodeManipulator::UpdateHelperHandles(const OrlCameraDescription* /*pCamera*/) {}
 
 bool CNodeManipulator::SupportsNodeHandles(CNode& cNode)
 {
@@ -326,7 +365,7 @@ bool CNodeManipulator::GetFirstHandlePos(OrlVec3& vecOut) const
 {
     if (m_vHandles.empty())
         return false;
-    vecOut = m_vHandles.front().m_vecCentre;
+    vecOut = m_vHandles.front().m_vPosition;
     return true;
 }
 
@@ -334,13 +373,19 @@ bool CNodeManipulator::HandleValid(const SHandle& sHandle) const
 {
     if (!sHandle.m_bEnabled)
         return false;
-    // Every handle of the list is a node's or generator's (the free-hand tools have none yet).
+    const int nBit = sHandle.m_nToolBit;
+    if (nBit != 0 && (nBit & BITS_BEND_TOOL) == nBit)
+        return sHandle.m_bVisible && m_bBendToolVisible && (nBit & m_nActiveToolBits) != 0;
+    if (nBit == BIT_MOVE_PIVOT)
+        return sHandle.m_bVisible;
+    if (nBit == BIT_PAINT_SIZE || nBit == BIT_PAINT_FALLOFF || nBit == BIT_PAINT_STRENGTH)
+        return m_eFreeHandMode == TOOL_PAINT;
     switch (m_eEditMode)
     {
         case EDIT_GENERATOR:
-            return sHandle.m_nGeneratorPropertyIndex != -1 || sHandle.m_nGeneratorForceIndex != -1;
+            return sHandle.ValidForGeneratorEdit();
         case EDIT_NODE:
-            return sHandle.m_pNodeProperty != nullptr;
+            return sHandle.m_pProperty != nullptr;
         case EDIT_FREEHAND:
         default:
             return false;
@@ -349,8 +394,10 @@ bool CNodeManipulator::HandleValid(const SHandle& sHandle) const
 
 OrlVec4 CNodeManipulator::HandleColour(const SHandle& sHandle) const
 {
-    if (&sHandle == m_pActiveHandle)
+    if (IsActive(sHandle))
         return OrlVec4(1.0f, 1.0f, 0.0f, 1.0f);
+    if (sHandle.m_nToolBit == BIT_TWIST)
+        return OrlVec4(0.447f, 0.733f, 1.0f, 1.0f);
     const float k = sHandle.m_bDimmed ? 0.4f : 1.0f;
     if (m_eEditMode == EDIT_NODE)
         return OrlVec4(k, 0.714f * k, 0.122f * k, 1.0f);
@@ -363,14 +410,32 @@ void CNodeManipulator::RemoveObject(const OrlDisplayObject* pObject)
         return;
     if (pObject == static_cast<const OrlDisplayObject*>(GetHelperNode()))
         Clear();
-    const auto itEnd =
-        std::remove_if(m_vHandles.begin(), m_vHandles.end(),
-                       [pObject](const SHandle& sHandle)
-                       { return static_cast<const OrlDisplayObject*>(sHandle.m_pNode) == pObject; });
-    if (itEnd != m_vHandles.end())
+    const SHandle* pActive = m_pActiveTool == nullptr ? GetActiveHandle() : nullptr;
+    const bool bActiveGoes =
+        pActive != nullptr && static_cast<const OrlDisplayObject*>(pActive->m_pNode) == pObject;
+    int nActive = m_nActiveIndex;
+    std::vector<SHandle> vKept;
+    vKept.reserve(m_vHandles.size());
+    for (std::size_t i = 0; i < m_vHandles.size(); ++i)
     {
-        m_pActiveHandle = nullptr;
-        m_vHandles.erase(itEnd, m_vHandles.end());
+        if (static_cast<const OrlDisplayObject*>(m_vHandles[i].m_pNode) == pObject)
+        {
+            if (static_cast<int>(i) < m_nActiveIndex)
+                --nActive;
+            continue;
+        }
+        vKept.push_back(std::move(m_vHandles[i]));
+    }
+    m_vHandles = std::move(vKept);
+    if (bActiveGoes)
+    {
+        // The dragged node is going: the drag ends with it.
+        m_nActiveIndex = -1;
+        m_bManipulating = false;
+    }
+    else if (m_pActiveTool == nullptr)
+    {
+        m_nActiveIndex = nActive;
     }
 }
 
@@ -381,7 +446,7 @@ bool CNodeManipulator::Delete()
 
 void CNodeManipulator::HelperChanging(CNode* /*pNode*/)
 {
-    m_pActiveHandle = nullptr;
+    SetActiveHandle(nullptr);
 }
 
 int CNodeManipulator::GetNextClickPlaceID(CNode* pClicked) const

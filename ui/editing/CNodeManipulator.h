@@ -1,31 +1,42 @@
 #pragma once
 // CNodeManipulator: the handles by which a 3D view edits the nodes of the model directly (spine points,
-// free-hand tools). The display system holds one by value, refreshes it with the targets of the
-// selection, asks it first about every press, motion, release and wheel turn, advances it with the
-// application time and has it draw in every view.
+// rings, arrows, discs, free-hand tools). The display system holds one by value, refreshes it with the
+// targets of the selection, asks it first about every press, motion, release and wheel turn, advances it
+// with the application time and has it draw in every view.
 //
-// It keeps the handles that the selected nodes publish (Refresh asks each node for them), lets the nodes
-// bring them up to date before each draw and draws the edited node's handles as flat window-space shapes
-// over the scene: ring sectors, arrows and discs, recording each drawn handle's window outline for the
-// hit test. It also keeps the edit mode, the free-hand tool, the model, the edit helper, the brush and
-// falloff sizes and the click-place identifiers, and answers the questions the views ask before they
-// pick, draw the transform manipulator's handles or react to a right click. Hover finds the handle under
-// the pointer in the recorded outlines; a press does not drag it yet, and the free-hand tools (bend,
-// paint, vertex editing) have no handles of their own.
+// It keeps the handles that the selected nodes publish (Refresh asks each node for them) and eleven tool
+// handles of its own (the bend tool's eight, the paint brush's three), lets the nodes bring their handles
+// up to date before each draw and draws the edited node's handles as flat window-space shapes over the
+// scene, recording each drawn handle's window outline for the hit test. Hover finds the handle under the
+// pointer in those outlines and derives the world lines a drag follows; Init, Manipulate and Finish turn
+// a drag into travels along those lines and the travels into property edits: of the generator in
+// generator editing, of every selected node of the dragged node's kind in node editing. It also keeps the
+// edit mode, the free-hand tool, the handle display state (kept in the settings store from one run to the
+// next), the model, the edit helper, the brush sizes and the click-place identifiers, and answers the
+// questions the views ask before they pick, draw the transform manipulator's handles or react to a right
+// click.
+//
+// The active handle is kept by its place in the handle list (or as one of the tool handles), never by an
+// address into the list, which every gather rebuilds.
 //
 // Threading: GUI thread only; Draw needs the view's OpenGL context.
 
 #include "model/node/SManipulatorHandle.h"
 
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 class CEditHelper;
 class CNode;
 class CTreeModel;
 class OrlDisplayObject;
+class OrlProperty;
 
 class CNodeManipulator
 {
@@ -49,25 +60,57 @@ public:
 
     // The handle record the nodes fill.
     using SHandle = SManipulatorHandle;
-    // How a handle is drawn (SHandle::m_nKind); any other kind is neither drawn nor hit.
+    // How a handle is drawn (SHandle::m_eShape); any other shape is neither drawn nor hit.
     enum EShape : int
     {
         SHAPE_FLAT_RING = 4,
         SHAPE_ARROW = 5,
         SHAPE_DISC = 6
     };
-    // The handle display state (GetGizmoState): shown, or hidden (not updated, drawn or edited).
+    // The handle display state: shown, or hidden (node and generator handles are not updated, drawn or
+    // edited; the tool handles are not affected).
     enum EState : int
     {
         STATE_HANDLES_SHOWN = 0,
         STATE_HANDLES_HIDDEN = 1
     };
+    // The tool bits of the tool handles.
+    enum EToolBit : int
+    {
+        BIT_BEND_PIVOT = 1,
+        BIT_BEND_RING_X = 2,
+        BIT_BEND_RING_Y = 4,
+        BIT_BEND_RING_Z = 8,
+        BIT_SLIDE_BRUSH = 16,
+        BIT_BRUSH_SIZE = 32,
+        BIT_TWIST = 64,
+        BIT_MOVE_PIVOT = 128,
+        BIT_PAINT_SIZE = 256,
+        BIT_PAINT_FALLOFF = 512,
+        BIT_PAINT_STRENGTH = 1024,
+        // Every bend-tool bit.
+        BITS_BEND_TOOL = 127,
+        BITS_ALL = 255
+    };
+    // The settings keys of the handle display state and of the bend rings.
+    static const char* const c_pszStateKey;
+    static const char* const c_pszBendGizmoKey;
+    // Whether the bend rings are shown, for every manipulator.
+    static bool m_bShowBendGizmo;
+
+    // The state from the settings store, the tool handles set up.
+    CNodeManipulator();
+    // Writes the state and the bend-ring flag to the settings store.
+    ~CNodeManipulator();
+    CNodeManipulator(const CNodeManipulator&) = delete;
+    CNodeManipulator& operator=(const CNodeManipulator&) = delete;
 
     // One time step at fTime seconds; true when the handles changed (never: nothing animates).
     bool Advance(float fTime);
     // Draws the handles in the view of pCamera when bDraw is set (the display system passes whether the
     // view is the active one); the last flag has no effect. The nodes first bring their handles up to
-    // date; then the edited node's valid handles are drawn in window space, each recording its outline.
+    // date; then the tool handles and the edited node's valid handles are drawn, each recording its
+    // outline.
     void Draw(const OrlCameraDescription* pCamera, bool bDraw, bool bTransformManipulating);
 
     // The model edited (not owned) and the edit helper of vertex editing (not owned).
@@ -88,17 +131,18 @@ public:
     int GetClearCount() const { return m_nClears; }
     // The handles are gathered again from the edited node at the next draw (the model finished a
     // computation, which may have replaced the other selected nodes).
-    void RefreshHandlesOnNextDraw() { m_bRefreshHandles = true; }
-    bool IsHandleRefreshPending() const { return m_bRefreshHandles; }
+    void RefreshHandlesOnNextDraw() { m_bRegatherHandles = true; }
+    bool IsHandleRefreshPending() const { return m_bRegatherHandles; }
     // The model's helper node; null without a model or helper.
     CNode* GetHelperNode() const;
+    bool HelperValid() const { return GetHelperNode() != nullptr; }
 
     EEditMode GetEditMode() const { return m_eEditMode; }
     void SetEditMode(EEditMode eMode) { m_eEditMode = eMode; }
     // Node editing; the selection is emptied. Without bKeepHelper the helper node is selected again.
     void ForceNodeEditing(bool bKeepHelper);
     void ForceFreehandEditing();
-    // Generator editing; the selection is left as it is.
+    // Generator editing: the edited node's generator becomes the selection.
     void ForceGeneratorEditing();
     EFreeHandMode GetFreeHandMode() const { return m_eFreeHandMode; }
     void SetFreeHandMode(EFreeHandMode eMode) { m_eFreeHandMode = eMode; }
@@ -110,14 +154,17 @@ public:
     bool IsPickDisabled() const;
     // A helper node, a free-hand tool and the action key held.
     bool RightClickMeansToolManipulate() const;
-    // Whether the current tool opens its dialog on a right click (no tool has one yet).
+    // Whether the current tool opens its dialog on a right click (no tool has one).
     bool RightClickMeansToolDialog() const { return false; }
-    // Whether the hovered handle is one a press would grab.
-    bool ValidHover() const { return m_pActiveHandle != nullptr; }
-    // The handle display state (EState), flipped by CycleNodeManipulator (given the application time).
-    void CycleNodeManipulator(float fTime);
-    int GetGizmoState() const { return m_nGizmoState; }
-    void SetGizmoState(int nState) { m_nGizmoState = nState; }
+    // Whether a hovered handle counts: true unless the action key is held.
+    bool ValidHover() const;
+    // Flips the handle display state (0 becomes 1, anything else 0) and answers the new state; the
+    // application time is not used.
+    int CycleNodeManipulator(float fTime);
+    int GetGizmoState() const { return m_eState; }
+    void SetState(EState eState) { m_eState = eState; }
+    // The bend rings of every manipulator shown or hidden.
+    static void SetShowBendGizmo(bool bShow);
     // The bend tool keeps the bent nodes' lengths while the lock is on.
     void ToggleBendLock() { m_bBendLock = !m_bBendLock; }
     bool IsBendLocked() const { return m_bBendLock; }
@@ -126,27 +173,50 @@ public:
     void ClearPropertiesChanged() { m_bPropertiesChanged = false; }
     bool PreventDoubleClickAction() const { return false; }
 
-    // Pointer input. Init grabs a handle under the view position (true when grabbed); Manipulate drags
-    // it (true when the motion was used); Finish ends a drag (true when one was under way). Hover makes
-    // the last valid, unclipped handle whose recorded outline holds the OpenGL window point (nX, nY) the
-    // active one (none when no outline does); true when the view needs drawing again: the active handle
-    // changed, or this is the first hover. Nothing changes during a drag, without an edited node or with
-    // the free-hand tools that take the pointer themselves (paint with the action key, vertex editing,
-    // hand drawing, click placement).
+    // Pointer input. Hover makes the last valid, pickable, unclipped handle whose recorded outline holds
+    // the OpenGL window point (nX, nY) the active one (none when no outline does) and sets the drag lines
+    // from it; true when the view needs drawing again. Nothing changes during a drag. Init starts a drag
+    // of the active handle at the window point (true when one started); Manipulate takes one drag step at
+    // (nX, nY) relative to the viewport with the pointer's motion in pixels (true when something was
+    // edited or a step taken); Finish ends a drag (true when one was under way).
     bool Init(const OrlCameraDescription* pCamera, int nX, int nY);
     bool Manipulate(const OrlCameraDescription* pCamera, int nX, int nY, const OrlVec2& vecDelta);
     bool Hover(int nX, int nY, const OrlCameraDescription* pCamera);
     bool Finish();
     bool IsManipulating() const { return m_bManipulating; }
-    // Whether a handle is under the pointer.
-    bool HasActiveHandle() const { return m_pActiveHandle != nullptr; }
-    const SHandle* GetActiveHandle() const { return m_pActiveHandle; }
+    // Whether a handle is under the pointer or being dragged, and which.
+    bool HasActiveHandle() const { return GetActiveHandle() != nullptr; }
+    const SHandle* GetActiveHandle() const;
+    // The text beside the pointer: the active handle's name, or during a drag of a node or generator
+    // handle "<edit text>: <value>"; bWarning is always cleared.
+    std::string GetHoverText(bool& bWarning) const;
+    // The label and value of the edit text shown while dragging.
+    void SetEditText(const std::string& strLabel, float fValue);
+    const std::string& GetEditText() const { return m_strEditText; }
+    bool IsEditTextShown() const { return m_bShowEditText; }
+    // The property a handle edits in the current mode, or none.
+    OrlProperty* ResolveGeneratorProperty(const SHandle& sHandle) const;
+    // The property bar highlights the handle's property.
+    void HighlightProperty(const SHandle& sHandle) const;
     // Whether the window point (z 0) lies on the handle's recorded outline: a strip of triangles after
     // its first point for ring sectors and arrows, a fan about its first point for discs (triangles with
     // two equal corners are skipped, points on an edge are inside). On a hit vecFirst and vecSecond are
-    // the last and first corners of the hit triangle.
+    // the last and first corners of the hit triangle, or the recorded window drag line.
     static bool MouseInsideHandle(const OrlVec3& vecPoint, const SHandle& sHandle, OrlVec3& vecFirst,
                                   OrlVec3& vecSecond);
+    // The point of cLine closest to the ray under the window point (nX, nY); the line's start when the
+    // ray runs (nearly) along the line or the line has no length, the origin (with a warning) when the
+    // point cannot be unprojected.
+    static OrlVec3 FindCurrentLineIntersection(const OrlCameraDescription& cCamera, const OrlLine& cLine,
+                                               int nX, int nY);
+    // The world segment, ray and plane spot under the stored pointer position.
+    OrlLine ComputeLineThroughPointer(const OrlCameraDescription& cCamera) const;
+    static bool ComputeRayThroughPointer(OrlRay& cRay, const OrlCameraDescription& cCamera, int nX, int nY);
+    OrlVec3 ComputeSpotOnPlaneThroughPointer(const OrlPlane& cPlane,
+                                             const OrlCameraDescription& cCamera) const;
+    // The primary drag line, and the secondary one of two-axis handles.
+    const OrlLine& GetDragLine() const { return m_cDragLine; }
+    const OrlLine& GetDragLine2() const { return m_cDragLine2; }
     void BeginPaint() { m_bPainting = true; }
     void EndPaint() { m_bPainting = false; }
     bool IsPainting() const { return m_bPainting; }
@@ -171,22 +241,27 @@ public:
     void Refresh(const std::vector<OrlDisplayObject*>& vObjects, int nX, int nY,
                  const OrlCameraDescription* pCamera);
     // Empties the handles, then appends those of every node of vObjects valid for node manipulation.
-    // The active handle stays active when the new list holds the same handle (node, generator, shape,
-    // record and names) at the same place; otherwise there is none.
+    // A node handle stays active when the new list holds a handle of the same node and name.
     void GatherNodeHandles(const std::vector<OrlDisplayObject*>& vObjects);
     // Empties the handles, then appends the edited node's when it is valid for node manipulation.
     void GatherHelperHandles();
+    // Nothing: generator handles follow the camera through the nodes' own update.
+    void UpdateHelperHandles(const OrlCameraDescription* pCamera);
     const std::vector<SHandle>& GetHandles() const { return m_vHandles; }
     // The handles themselves, for what records or edits them outside a draw (the list keeps its size).
     std::vector<SHandle>& GetHandles() { return m_vHandles; }
+    // The tool handle of a tool bit (null for any other value).
+    SHandle* GetToolHandle(int nToolBit);
+    // The tool bits of the bend handles that stay shown during a drag.
+    int GetActiveToolBits() const { return m_nActiveToolBits; }
+    void SetActiveToolBits(int nBits) { m_nActiveToolBits = nBits; }
     // The first handle's position, for focusing the view on it; false without handles.
     bool GetFirstHandlePos(OrlVec3& vecOut) const;
-    // Whether the handle takes part in drawing and hit tests now: enabled, and in generator editing
-    // naming a generator property or force, in node editing naming a node property, never in free-hand
-    // editing.
+    // Whether the handle takes part in drawing and hit tests now (the tool handles by their tool and
+    // visibility; node and generator handles by the property they name in the mode).
     bool HandleValid(const SHandle& sHandle) const;
-    // The colour a handle is drawn in (red, green, blue, alpha): yellow while active, orange in node
-    // editing, pale grey otherwise, at 40 per cent brightness when dimmed.
+    // The colour a handle is drawn in (red, green, blue, alpha): yellow while active, light blue for the
+    // twist arc, orange in node editing, pale grey otherwise, at 40 per cent brightness when dimmed.
     OrlVec4 HandleColour(const SHandle& sHandle) const;
     // The world size of one window pixel at vecPoint (1 over the projected length of the camera's right
     // axis there); 0 when it projects to no length or fails to project.
@@ -194,9 +269,17 @@ public:
     // The world length of 40 window pixels at the edited node's start, set by each draw.
     float GetHandleScale() const { return m_fHandleScale; }
     void SetHandleScale(float fScale) { m_fHandleScale = fScale; }
+    // The world size of a pixel at the bend pivot, set by each draw that shows the bend tool.
+    void SetBendPixelSizes(float fPivot, float fMovePivot, float fRing)
+    {
+        m_fPixelSizeBendPivot = fPivot;
+        m_fPixelSizeMovePivot = fMovePivot;
+        m_fPixelSizeBendRing = fRing;
+    }
     // Records the handle's window outline (and drag line) for the camera, with the current handle scale,
     // as a draw does: a ring sector's (inner, outer) point pairs, an arrow's six strip points, a disc's
-    // centre and rim. False for a shape that is not drawn.
+    // centre and rim, a tool disc's (centre, rim) pairs. False for a shape that is not drawn, or a ring or
+    // disc of fewer than 2 segments (its outline is then empty).
     bool RecordOutline(SHandle& sHandle, const OrlCameraDescription& cCamera) const;
     // The number of refreshes so far.
     int GetRefreshCount() const { return m_nRefreshCount; }
@@ -217,37 +300,111 @@ private:
     void ForgetHandles();
     // Whether the node's kind publishes node handles.
     static bool SupportsNodeHandles(CNode& cNode);
+    SHandle* ActiveHandle();
+    void SetActiveHandle(SHandle* pHandle);
+    bool IsActive(const SHandle& sHandle) const { return GetActiveHandle() == &sHandle; }
+    bool IsToolHandle(const SHandle* pHandle) const;
+    // Undo records and the model's edit start.
+    void StartHelperEdit(const SHandle& sHandle);
+    // Applies a generator handle's travel.
+    void HelperEdit(const SHandle& sHandle, float fTravel, float fPixelTravel);
+    // Adds fTravel to the property (an Integer property carries what rounding left over to the next
+    // step); answers the new value.
+    float AddToProperty(OrlProperty& cProperty, float fTravel, bool bEnableCurve);
+    // The bend tool's placement and hover (hidden and none until the bend tool lands).
+    void UpdateBendHandle(const OrlCameraDescription& cCamera, bool bDragging);
+    SHandle* HoverBendRings(int nX, int nY, OrlVec3& vecFirst, OrlVec3& vecSecond);
+    // The travel along cLine from vecLast to the point under the pointer, which becomes vecLast; its
+    // signed length over fScale (0 for a zero scale) and the sign in fCosine.
+    // bUnprojected is cleared when the pointer could not be unprojected.
+    static float Travel(const OrlCameraDescription& cCamera, const OrlLine& cLine, int nX, int nY,
+                        OrlVec3& vecLast, float fScale, float& fCosine, bool& bUnprojected);
+    static bool ActionKeyHeld();
     void DrawHandles(const OrlCameraDescription& cCamera);
-    // Fills the recorded outline and draws its outline lines (window space, less the viewport origin).
-    void DrawFlatRingEx(SHandle& sHandle, const OrlCameraDescription& cCamera);
-    void DrawArrowEx(SHandle& sHandle, const OrlCameraDescription& cCamera);
-    void DrawCircleEx(SHandle& sHandle, const OrlCameraDescription& cCamera);
-    void SetLineStyle(const SHandle& sHandle) const;
+    void DrawToolHandles(const OrlCameraDescription& cCamera, bool bWorldPass);
+    // Fills the recorded outline and draws its outline lines (window space, less the viewport origin);
+    // DrawFlatRingEx answers the handle's tool bit.
+    int DrawFlatRingEx(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord);
+    void DrawArrowEx(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord);
+    void DrawCircleEx(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord);
+    void DrawBendPivot(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord);
+    void DrawBendRing(SHandle& sHandle, int nAxis, const OrlCameraDescription& cCamera, bool bRecord,
+                      int nPass);
+    void DrawBendRingBackground(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord);
+    void DrawBendBrush();
+    void SetLineStyle(const SHandle& sHandle, bool bUnused) const;
+    // Whether a tool handle's bit is among the bits shown during a drag (node handles always are).
+    bool ToolBitShown(const SHandle& sHandle) const;
 
+    EState m_eState = STATE_HANDLES_SHOWN;
     std::vector<SHandle> m_vHandles;
-    // The handle under the pointer or being dragged; points into m_vHandles, found again in the rebuilt
-    // list by GatherNodeHandles or reset.
-    SHandle* m_pActiveHandle = nullptr;
-    // The camera of the last draw; handles are published against it.
+    // The handle under the pointer or being dragged: its index in m_vHandles, or a tool handle.
+    int m_nActiveIndex = -1;
+    SHandle* m_pActiveTool = nullptr;
+    bool m_bManipulating = false;
+    bool m_bRefreshHandles = false;
+    OrlVec3 m_vLastPointOnLine{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vLastPointOnLine2{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vDragStartPoint{0.0f, 0.0f, 0.0f};
+    OrlLine m_cDragLine;
+    OrlLine m_cDragLine2;
+    // The camera of the last draw, hover or drag; handles are published against it.
     OrlCameraDescription m_cCamera;
+    CTreeModel* m_pTreeModel = nullptr;
+    bool m_bToolValueChanged = false;
+    std::string m_strEditText;
+    float m_fEditValue = 0.0f;
+    bool m_bShowEditText = false;
+    int m_nPointerX = 0;
+    int m_nPointerY = 0;
+    EEditMode m_eEditMode = EDIT_GENERATOR;
+    OrlPlane m_cDragPlane;
+    OrlVec3 m_vPlaneStartSpot{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vBendAnchorStart{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vBendAnchorEnd{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vBendAnchorEndAtStart{0.0f, 0.0f, 0.0f};
+    SHandle m_hBendPivot;
+    SHandle m_hBendRingX;
+    SHandle m_hBendRingY;
+    SHandle m_hBendRingZ;
+    SHandle m_hSlideBrush;
+    SHandle m_hBrushSize;
+    SHandle m_hTwist;
+    SHandle m_hMovePivot;
+    float m_fBendBrushSize = 0.25f;
+    float m_fBendCurvature = 0.25f;
+    float m_fBendStart = 0.4f;
+    float m_fBendEnd = 0.6f;
+    bool m_bBendLock = true;
+    OrlMatrix3 m_mBendFrame;
+    OrlMatrix3 m_mBendFrameInverse;
     float m_fHandleScale = 0.0f;
+    float m_fPixelSizeBendPivot = 0.0f;
+    float m_fPixelSizeMovePivot = 0.0f;
+    float m_fPixelSizeBendRing = 0.0f;
+    bool m_bRecordDragStart = false;
+    bool m_bBendsDirty = false;
+    bool m_bBendToolVisible = false;
+    int m_nActiveToolBits = BITS_ALL;
+    EFreeHandMode m_eFreeHandMode = TOOL_BEND;
+    bool m_bPainting = false;
+    float m_fPaintBrushSize = 0.275f;
+    float m_fPaintBrushFalloff = 0.5f;
+    float m_fPaintBrushStrength = 0.5f;
+    SHandle m_hPaintSize;
+    SHandle m_hPaintFalloff;
+    SHandle m_hPaintStrength;
+    CEditHelper* m_pVertexManipulator = nullptr;
+    float m_fVertexFalloffDistance = 1.0f;
+    // What rounding left of each Integer property's drag steps, carried to its next step.
+    std::vector<std::pair<const OrlProperty*, double>> m_vIntegerCarry;
     // Set by the first hover that reaches the handles.
     bool m_bHoveredOnce = false;
-    CTreeModel* m_pTreeModel = nullptr;
-    CEditHelper* m_pVertexManipulator = nullptr;
-    EEditMode m_eEditMode = EDIT_GENERATOR;
-    EFreeHandMode m_eFreeHandMode = TOOL_BEND;
-    bool m_bManipulating = false;
-    bool m_bPainting = false;
-    float m_fBendBrushSize = 0.25f;
-    float m_fVertexFalloffDistance = 1.0f;
     int m_nNextClickPlaceID = 0;
     int m_nRefreshCount = 0;
     unsigned int m_uiWidth = 1;
     unsigned int m_uiHeight = 1;
     int m_nClears = 0;
-    bool m_bRefreshHandles = false;
-    int m_nGizmoState = 0;
-    bool m_bBendLock = false;
+    bool m_bRegatherHandles = false;
     bool m_bPropertiesChanged = false;
 };

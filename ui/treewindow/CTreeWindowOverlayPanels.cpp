@@ -829,15 +829,16 @@ void CTreeWindow::DrawHoverTooltip()
 {
     const CNodeManipulator& cNodes = m_c3dDisplaySystem.m_cNodeManipulator;
     OrlSysApp* pApp = App();
-    const CNodeManipulator::SHandle* pHandle = cNodes.GetActiveHandle();
-    if (pHandle == nullptr || cNodes.IsManipulating() || (pApp != nullptr && pApp->IsActionKeyDown()) ||
-        pHandle->m_strHoverText.empty())
+    // The handle's name while it is hovered; during a drag its edit text and value, at once.
+    bool bWarning = false;
+    const std::string strText = cNodes.GetHoverText(bWarning);
+    if (strText.empty() || (pApp != nullptr && pApp->IsActionKeyDown()))
     {
         m_bHovering = false;
         m_boxHoverTooltip.MakeEmpty();
         return;
     }
-    if (!m_bHovering)
+    if (!m_bHovering && !cNodes.IsManipulating())
     {
         m_boxHoverTooltip.MakeEmpty();
         if (m_pHoverTimer == nullptr)
@@ -853,7 +854,6 @@ void CTreeWindow::DrawHoverTooltip()
     }
 
     const float fSize = 12.0f * DisplayScale();
-    const std::string& strText = pHandle->m_strHoverText;
     m_cTextureText.SetSize(1.25f * fSize);
     m_cTextureText.SetAlignment(TEXT_ALIGN_TOP_LEFT);
     m_cTextureText.PrepareForDrawing(true);

@@ -622,25 +622,25 @@ TEST_F(BranchHandles, RingsNameTheirRecordsAndTheLengthRingFollowsTheLengthStyle
         for (std::size_t i = 0; i < 6; ++i)
         {
             const SManipulatorHandle& sHandle = vHandles[2 + i];
-            EXPECT_EQ(4, sHandle.m_nKind);
+            EXPECT_EQ(4, sHandle.m_eShape);
             EXPECT_EQ(aszNames[i], sHandle.m_strName);
             EXPECT_EQ(&cNode, sHandle.m_pNode);
-            EXPECT_EQ(nullptr, sHandle.m_pNodeProperty);
-            EXPECT_EQ(-1, sHandle.m_nForceIndex);
+            EXPECT_EQ(nullptr, sHandle.m_pProperty);
+            EXPECT_EQ(-1, sHandle.m_nForcePropertyIndex);
         }
         const SManipulatorHandle& sLength = vHandles[6];
         EXPECT_EQ(CBranchNode::FindRecord(sCase.m_szRecord), sLength.m_nRecordIndex);
-        EXPECT_EQ(sCase.m_fDivisor, sLength.m_fFirstDivisor);
-        EXPECT_EQ(sCase.m_fDivisor, sLength.m_fSecondDivisor);
-        EXPECT_EQ(sCase.m_bScreen, sLength.m_bSecondMeasure);
+        EXPECT_EQ(sCase.m_fDivisor, sLength.m_fDragScale);
+        EXPECT_EQ(sCase.m_fDivisor, sLength.m_fDragScale2);
+        EXPECT_EQ(sCase.m_bScreen, sLength.m_bPixelTravel);
         EXPECT_TRUE(sLength.m_bMiddleSegment);
-        EXPECT_EQ(9, sLength.m_nPoints);
+        EXPECT_EQ(9, sLength.m_nSegments);
         EXPECT_NEAR(-5.0f * 3.14159265f / 180.0f, sLength.m_fArcStart, 1e-6f);
         EXPECT_EQ(CBranchNode::FindRecord("Spine:Orientation:Start angle"), vHandles[2].m_nRecordIndex);
-        EXPECT_EQ(-500.0f, vHandles[2].m_fFirstDivisor);
+        EXPECT_EQ(-500.0f, vHandles[2].m_fDragScale);
         EXPECT_FALSE(vHandles[2].m_bMiddleSegment);
         // Every general ring sits on the second sample.
-        EXPECT_EQ(1.0f, vHandles[3].m_vecCentre.z);
+        EXPECT_EQ(1.0f, vHandles[3].m_vPosition.z);
         EXPECT_FLOAT_EQ(0.015f, vHandles[3].m_fThickness);
     }
 }
@@ -670,11 +670,11 @@ TEST_F(BranchHandles, TheRadiusRingIsAbsoluteOnlyOnATrunk)
         EXPECT_EQ(sCase.m_szName, sRadius.m_strName);
         const int nRecord = CBranchNode::FindRecord(sCase.m_szRecord);
         EXPECT_EQ(nRecord, sRadius.m_nRecordIndex);
-        EXPECT_EQ(sCase.m_pNode->GetNodeEditProperty(nRecord), sRadius.m_pNodeProperty);
-        EXPECT_NE(nullptr, sRadius.m_pNodeProperty);
-        EXPECT_EQ(sCase.m_fWorld, sRadius.m_fFirstDivisor);
-        EXPECT_EQ(sCase.m_fScreen, sRadius.m_fSecondDivisor);
-        EXPECT_FALSE(sRadius.m_bSecondMeasure);
+        EXPECT_EQ(sCase.m_pNode->GetNodeEditProperty(nRecord), sRadius.m_pProperty);
+        EXPECT_NE(nullptr, sRadius.m_pProperty);
+        EXPECT_EQ(sCase.m_fWorld, sRadius.m_fDragScale);
+        EXPECT_EQ(sCase.m_fScreen, sRadius.m_fDragScale2);
+        EXPECT_FALSE(sRadius.m_bPixelTravel);
         EXPECT_EQ(0.5f, sRadius.m_fSize);
     }
 }
@@ -691,13 +691,13 @@ TEST_F(BranchHandles, AHandDrawnBranchWithTwoForcesGetsExactlyTwoArrows)
     ASSERT_EQ(2u, vHandles.size());
     for (const SManipulatorHandle& sArrow : vHandles)
     {
-        EXPECT_EQ(5, sArrow.m_nKind);
+        EXPECT_EQ(5, sArrow.m_eShape);
         EXPECT_EQ(-1, sArrow.m_nRecordIndex);
-        EXPECT_FLOAT_EQ(sArrow.m_vecCentre.z + 1.0f, sArrow.m_vecTip.z);
-        EXPECT_EQ(10.0f, sArrow.m_fFirstDivisor);
+        EXPECT_FLOAT_EQ(sArrow.m_vPosition.z + 1.0f, sArrow.m_vTip.z);
+        EXPECT_EQ(10.0f, sArrow.m_fDragScale);
     }
-    EXPECT_EQ(0, vHandles[0].m_nForceIndex);
-    EXPECT_EQ(-1, vHandles[1].m_nForceIndex);
+    EXPECT_EQ(0, vHandles[0].m_nForcePropertyIndex);
+    EXPECT_EQ(-1, vHandles[1].m_nForcePropertyIndex);
     EXPECT_EQ("Pull", vHandles[0].m_strName);
 }
 

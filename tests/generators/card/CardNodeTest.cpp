@@ -893,28 +893,28 @@ TEST_F(CardNode, SixHandlesSitOnTheParentsAnchorAndScaleWithTheCard)
         const SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(3 + i)];
         EXPECT_EQ(apszNames[i], sHandle.m_strName);
         EXPECT_EQ(&cCard, sHandle.m_pNode);
-        EXPECT_EQ(i == 4 ? 5 : 4, sHandle.m_nKind) << apszNames[i];
+        EXPECT_EQ(i == 4 ? 5 : 4, sHandle.m_eShape) << apszNames[i];
         EXPECT_EQ(anRecords[i], sHandle.m_nRecordIndex) << apszNames[i];
         EXPECT_EQ(i == 3, sHandle.m_abOptions[0]) << apszNames[i];
         EXPECT_FLOAT_EQ(0.05f, sHandle.m_fThickness) << apszNames[i];
-        ExpectNear(m_pParent->m_vecAt, sHandle.m_vecCentre);
+        ExpectNear(m_pParent->m_vecAt, sHandle.m_vPosition);
     }
     // Rings of s + 0 h … s + 0.45 h, the size ring s + 0.6 h … s + 1.05 h.
-    EXPECT_FLOAT_EQ(2.0f, vHandles[3].m_fRingInner);
-    EXPECT_FLOAT_EQ(2.45f, vHandles[3].m_fRingOuter);
-    EXPECT_FLOAT_EQ(-500.0f, vHandles[4].m_fFirstDivisor);
-    EXPECT_EQ(23, vHandles[6].m_nPoints);
-    EXPECT_FLOAT_EQ(2.6f, vHandles[6].m_fRingInner);
-    EXPECT_FLOAT_EQ(3.05f, vHandles[6].m_fRingOuter);
+    EXPECT_FLOAT_EQ(2.0f, vHandles[3].m_fInnerRadius);
+    EXPECT_FLOAT_EQ(2.45f, vHandles[3].m_fOuterRadius);
+    EXPECT_FLOAT_EQ(-500.0f, vHandles[4].m_fDragScale);
+    EXPECT_EQ(23, vHandles[6].m_nSegments);
+    EXPECT_FLOAT_EQ(2.6f, vHandles[6].m_fInnerRadius);
+    EXPECT_FLOAT_EQ(3.05f, vHandles[6].m_fOuterRadius);
     // The arrow: a quarter of h, its tip h out along the frame's third axis, dragged by 30 × the parent's size.
     EXPECT_FLOAT_EQ(0.25f, vHandles[7].m_fSize);
-    EXPECT_FLOAT_EQ(30.0f, vHandles[7].m_fFirstDivisor);
+    EXPECT_FLOAT_EQ(30.0f, vHandles[7].m_fDragScale);
     ExpectNear(m_pParent->m_vecAt + cCard.m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.0f),
-               vHandles[7].m_vecTip);
+               vHandles[7].m_vTip);
     // The rotation ring: 1.5 r … 1.5 r + 0.25 h with the parent's radius limit r = 1.
-    EXPECT_FLOAT_EQ(1.5f, vHandles[8].m_fRingInner);
-    EXPECT_FLOAT_EQ(1.75f, vHandles[8].m_fRingOuter);
-    EXPECT_EQ(90, vHandles[8].m_nPoints);
+    EXPECT_FLOAT_EQ(1.5f, vHandles[8].m_fInnerRadius);
+    EXPECT_FLOAT_EQ(1.75f, vHandles[8].m_fOuterRadius);
+    EXPECT_EQ(90, vHandles[8].m_nSegments);
     EXPECT_FALSE(cCard.m_bHandlesStale.load());
 }
 

@@ -1106,8 +1106,8 @@ TEST_F(FinNode, SevenHandlesAndAListTooShortIsReported)
         EXPECT_EQ(anRecords[i], vHandles[2 + i].m_nRecordIndex);
         EXPECT_EQ(&cFin, vHandles[2 + i].m_pNode);
     }
-    EXPECT_EQ(5, vHandles[7].m_nKind);
-    ExpectNear(vHandles[7].m_vecCentre, cFin.m_vecStartCopy, 0.0f);
+    EXPECT_EQ(5, vHandles[7].m_eShape);
+    ExpectNear(vHandles[7].m_vPosition, cFin.m_vecStartCopy, 0.0f);
     EXPECT_FALSE(dvtest::SysApp().Contains("out of bounds"));
     vHandles.resize(6);
     cFin.UpdateManipulatorHandles(vHandles, nullptr);

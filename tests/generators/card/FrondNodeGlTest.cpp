@@ -173,34 +173,34 @@ void DrawHandles(const std::vector<SManipulatorHandle>& vHandles, const OrlVec3&
             continue;
         }
         glColor3fv(c_aafColours[h]);
-        if (s.m_nKind == c_nRing)
+        if (s.m_eShape == c_nRing)
         {
-            const int n = std::max(s.m_nPoints, 2);
+            const int n = std::max(s.m_nSegments, 2);
             const auto Point = [&s](float fRadius, int k, int nCount)
             {
                 const float a = s.m_fArcStart + (s.m_fArcEnd - s.m_fArcStart) * static_cast<float>(k) /
                                                     static_cast<float>(nCount - 1);
-                return s.m_vecCentre +
-                       s.m_matFrame * OrlVec3(fRadius * std::cos(a), fRadius * std::sin(a), 0.0f);
+                return s.m_vPosition +
+                       s.m_mOrientation * OrlVec3(fRadius * std::cos(a), fRadius * std::sin(a), 0.0f);
             };
             glBegin(GL_LINE_LOOP);
             for (int k = 0; k < n; ++k)
             {
-                const OrlVec3 p = Point(s.m_fRingInner, k, n);
+                const OrlVec3 p = Point(s.m_fInnerRadius, k, n);
                 glVertex3f(p.x, p.y, p.z);
             }
             for (int k = n - 1; k >= 0; --k)
             {
-                const OrlVec3 p = Point(s.m_fRingOuter, k, n);
+                const OrlVec3 p = Point(s.m_fOuterRadius, k, n);
                 glVertex3f(p.x, p.y, p.z);
             }
             glEnd();
         }
-        else if (s.m_nKind == c_nArrow)
+        else if (s.m_eShape == c_nArrow)
         {
             glBegin(GL_LINES);
-            glVertex3f(s.m_vecCentre.x, s.m_vecCentre.y, s.m_vecCentre.z);
-            glVertex3f(s.m_vecTip.x, s.m_vecTip.y, s.m_vecTip.z);
+            glVertex3f(s.m_vPosition.x, s.m_vPosition.y, s.m_vPosition.z);
+            glVertex3f(s.m_vTip.x, s.m_vTip.y, s.m_vTip.z);
             glEnd();
         }
     }
@@ -251,10 +251,10 @@ TEST_F(FrondGl, TheFourHandlesSitAtTheTipAndDrawWhereTheyRecord)
         }
         return bLit;
     };
-    InView(vHandles[1].m_vecCentre, T, x, y);
+    InView(vHandles[1].m_vPosition, T, x, y);
     const float fFromX = x;
     EXPECT_TRUE(LitNear(x, y));
-    InView(vHandles[1].m_vecTip, T, x, y);
+    InView(vHandles[1].m_vTip, T, x, y);
     EXPECT_TRUE(LitNear(x, y));
     EXPECT_NEAR(std::fabs(x - fFromX), c_fZoom * 1.5f, 1.0f);
     EXPECT_GT(y, 0.5f * c_nSize);
@@ -274,7 +274,7 @@ TEST_F(FrondGl, TheFourHandlesSitAtTheTipAndDrawWhereTheyRecord)
     {
         float cx = 0.0f;
         float cy = 0.0f;
-        InView(vHandles[static_cast<std::size_t>(sRing.m_nHandle)].m_vecCentre, T, cx, cy);
+        InView(vHandles[static_cast<std::size_t>(sRing.m_nHandle)].m_vPosition, T, cx, cy);
         for (int py = 0; py < c_nSize; ++py)
         {
             for (int px = 0; px < c_nSize; ++px)
@@ -295,8 +295,8 @@ TEST_F(FrondGl, TheFourHandlesSitAtTheTipAndDrawWhereTheyRecord)
     }
     EXPECT_GT(afFarthest[3], afFarthest[2]);
     const float fTipY = 0.5f * c_nSize;
-    InView(vHandles[0].m_vecCentre, T, x, y);
+    InView(vHandles[0].m_vPosition, T, x, y);
     EXPECT_GT(y, fTipY);
-    InView(vHandles[2].m_vecCentre, T, x, y);
+    InView(vHandles[2].m_vPosition, T, x, y);
     EXPECT_LT(y, fTipY);
 }

@@ -188,15 +188,15 @@ TEST_F(FrondHooks, FourHandlesAtTheTipAndAWarningForThoseThatDoNotFit)
         EXPECT_EQ(sHandle.m_strName, aszNames[i]);
         EXPECT_EQ(sHandle.m_nRecordIndex, anRecords[i]);
         EXPECT_EQ(sHandle.m_pNode, &cFrond);
-        EXPECT_EQ(sHandle.m_pNodeProperty, NodeProperty(cFrond, anRecords[i]));
+        EXPECT_EQ(sHandle.m_pProperty, NodeProperty(cFrond, anRecords[i]));
         EXPECT_TRUE(sHandle.m_bEnabled);
         EXPECT_FLOAT_EQ(sHandle.m_fLineTolerance, 0.0375f);
     }
     // Roll above the tip, fold and curl below it.
     const OrlVec3 T = cFrond.m_vSuperVertices.back().m_vPosition;
-    EXPECT_NEAR((vHandles[1].m_vecCentre - T).z, 0.75f, 1e-5f);
-    EXPECT_NEAR((vHandles[3].m_vecCentre - T).z, -0.75f, 1e-5f);
-    EXPECT_FLOAT_EQ(vHandles[4].m_fRingInner, 0.3f * cFrond.m_fMaxRibExtent + 0.9f);
+    EXPECT_NEAR((vHandles[1].m_vPosition - T).z, 0.75f, 1e-5f);
+    EXPECT_NEAR((vHandles[3].m_vPosition - T).z, -0.75f, 1e-5f);
+    EXPECT_FLOAT_EQ(vHandles[4].m_fInnerRadius, 0.3f * cFrond.m_fMaxRibExtent + 0.9f);
     EXPECT_FLOAT_EQ(vHandles[1].m_fArcEnd, 1.3089969f);
     EXPECT_FALSE(cFrond.m_bHandlesStale.load());
 

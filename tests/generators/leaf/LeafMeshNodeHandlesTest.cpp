@@ -64,24 +64,24 @@ TEST_F(LeafMeshHandles, EightHandlesWithTheirRecordsOnTheParentsAnchor)
         const SManipulatorHandle& sHandle = vHandles[2 + i];
         EXPECT_EQ(vNames[i], sHandle.m_strName);
         EXPECT_EQ(&cLeaf, sHandle.m_pNode);
-        EXPECT_EQ(vGeneratorIndices[i], sHandle.m_nGeneratorPropertyIndex) << vNames[i];
-        EXPECT_EQ(i == 6 ? 5 : 4, sHandle.m_nKind) << vNames[i];
-        EXPECT_TRUE(sHandle.m_bSecondMeasure);
-        EXPECT_FLOAT_EQ(1.0f, sHandle.m_vecCentre.x) << vNames[i];
-        EXPECT_FLOAT_EQ(3.0f, sHandle.m_vecCentre.z) << vNames[i];
+        EXPECT_EQ(vGeneratorIndices[i], sHandle.m_nDerivedPropertyIndex) << vNames[i];
+        EXPECT_EQ(i == 6 ? 5 : 4, sHandle.m_eShape) << vNames[i];
+        EXPECT_TRUE(sHandle.m_bPixelTravel);
+        EXPECT_FLOAT_EQ(1.0f, sHandle.m_vPosition.x) << vNames[i];
+        EXPECT_FLOAT_EQ(3.0f, sHandle.m_vPosition.z) << vNames[i];
         // The band hit test of the size, fold and curl rings.
         EXPECT_EQ(i >= 3 && i <= 5, sHandle.m_abOptions[0]) << vNames[i];
     }
     EXPECT_EQ(L::REC_ADJUST_UP, vHandles[2].m_nRecordIndex);
-    EXPECT_EQ(49, vHandles[2].m_nPoints);
-    EXPECT_FLOAT_EQ(3.4999998f, vHandles[7].m_fRingInner);
-    EXPECT_FLOAT_EQ(3.0f, vHandles[9].m_fRingInner);
-    EXPECT_FLOAT_EQ(3.25f, vHandles[9].m_fRingOuter);
+    EXPECT_EQ(49, vHandles[2].m_nSegments);
+    EXPECT_FLOAT_EQ(3.4999998f, vHandles[7].m_fInnerRadius);
+    EXPECT_FLOAT_EQ(3.0f, vHandles[9].m_fInnerRadius);
+    EXPECT_FLOAT_EQ(3.25f, vHandles[9].m_fOuterRadius);
     // The arrow's drag scale is 30 × the parent's size; a parent of size 0 drags as no parent does.
-    EXPECT_FLOAT_EQ(60.0f, vHandles[8].m_fFirstDivisor);
+    EXPECT_FLOAT_EQ(60.0f, vHandles[8].m_fDragScale);
     EXPECT_FLOAT_EQ(0.25f, vHandles[8].m_fSize);
     cParent.m_fSize = 0.0f;
-    EXPECT_FLOAT_EQ(1.0f, Handles(cLeaf)[8].m_fFirstDivisor);
+    EXPECT_FLOAT_EQ(1.0f, Handles(cLeaf)[8].m_fDragScale);
 }
 
 // A leaf that faces the other way mirrors the tilt of every ring but "Up rotation" and the drag direction
@@ -94,15 +94,15 @@ TEST_F(LeafMeshHandles, AReversedLeafMirrorsAndALeafWithoutAParentSitsAtTheOrigi
     cLeaf.m_bReversedFacing = true;
     std::vector<SManipulatorHandle> vReversed = Handles(cLeaf, 0);
     ASSERT_EQ(8u, vReversed.size());
-    EXPECT_FLOAT_EQ(500.0f, vFacing[0].m_fFirstDivisor);
-    EXPECT_FLOAT_EQ(500.0f, vReversed[0].m_fFirstDivisor);
-    EXPECT_FLOAT_EQ(-500.0f, vFacing[1].m_fFirstDivisor);
-    EXPECT_FLOAT_EQ(500.0f, vReversed[1].m_fFirstDivisor);
-    EXPECT_FLOAT_EQ(500.0f, vFacing[2].m_fFirstDivisor);
-    EXPECT_FLOAT_EQ(-500.0f, vReversed[2].m_fFirstDivisor);
+    EXPECT_FLOAT_EQ(500.0f, vFacing[0].m_fDragScale);
+    EXPECT_FLOAT_EQ(500.0f, vReversed[0].m_fDragScale);
+    EXPECT_FLOAT_EQ(-500.0f, vFacing[1].m_fDragScale);
+    EXPECT_FLOAT_EQ(500.0f, vReversed[1].m_fDragScale);
+    EXPECT_FLOAT_EQ(500.0f, vFacing[2].m_fDragScale);
+    EXPECT_FLOAT_EQ(-500.0f, vReversed[2].m_fDragScale);
     for (std::size_t i = 0; i < 6; ++i)
     {
-        EXPECT_FLOAT_EQ(0.0f, vFacing[i].m_vecCentre.Length()) << i;
+        EXPECT_FLOAT_EQ(0.0f, vFacing[i].m_vPosition.Length()) << i;
     }
     // The size ring: the node's frame tilted by 45 degrees about X, or -45 and half a turn about Y.
     OrlMatrix3 matFacing(true);
@@ -112,12 +112,12 @@ TEST_F(LeafMeshHandles, AReversedLeafMirrorsAndALeafWithoutAParentSitsAtTheOrigi
     matReversed.RotateX(-45.0f);
     for (int e = 0; e < 9; ++e)
     {
-        EXPECT_NEAR(matFacing[e], vFacing[3].m_matFrame[e], 1e-6f) << e;
-        EXPECT_NEAR(matReversed[e], vReversed[3].m_matFrame[e], 1e-6f) << e;
+        EXPECT_NEAR(matFacing[e], vFacing[3].m_mOrientation[e], 1e-6f) << e;
+        EXPECT_NEAR(matReversed[e], vReversed[3].m_mOrientation[e], 1e-6f) << e;
     }
-    EXPECT_FLOAT_EQ(0.75f, vFacing[7].m_fRingInner);
-    EXPECT_FLOAT_EQ(4.0f, vFacing[7].m_vecCentre.x);
-    EXPECT_FLOAT_EQ(1.0f, vFacing[6].m_fFirstDivisor);
+    EXPECT_FLOAT_EQ(0.75f, vFacing[7].m_fInnerRadius);
+    EXPECT_FLOAT_EQ(4.0f, vFacing[7].m_vPosition.x);
+    EXPECT_FLOAT_EQ(1.0f, vFacing[6].m_fDragScale);
 }
 
 // A list cut short fills what it holds and leaves the rest; the handle index past the end is not written.

@@ -415,14 +415,14 @@ TEST_F(LeafNode, ThreeHandlesOnAParentAndNoneWithoutLevels)
     ASSERT_EQ(5u, vHandles.size());
     EXPECT_EQ(2, cLeaf.m_nManipulatorHandleStart);
     EXPECT_EQ("Size", vHandles[2].m_strName);
-    EXPECT_EQ(4, vHandles[2].m_nKind);
+    EXPECT_EQ(4, vHandles[2].m_eShape);
     EXPECT_EQ(L::REC_SIZE, vHandles[2].m_nRecordIndex);
     EXPECT_EQ("Position", vHandles[3].m_strName);
-    EXPECT_EQ(5, vHandles[3].m_nKind);
-    EXPECT_FLOAT_EQ(30.0f, vHandles[3].m_fFirstDivisor);
+    EXPECT_EQ(5, vHandles[3].m_eShape);
+    EXPECT_FLOAT_EQ(30.0f, vHandles[3].m_fDragScale);
     EXPECT_EQ("Rotation", vHandles[4].m_strName);
-    ExpectNear(cLeaf.m_vecStartPosition, vHandles[4].m_vecCentre);
+    ExpectNear(cLeaf.m_vecStartPosition, vHandles[4].m_vPosition);
     // The size ring stands on the leaf's anchor on its parent.
     ExpectNear(m_pParent->m_vecAt + OrlVec3(0.0f, 0.0f, cLeaf.m_fAbsoluteStartPercent),
-               vHandles[2].m_vecCentre);
+               vHandles[2].m_vPosition);
 }

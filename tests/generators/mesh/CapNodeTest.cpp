@@ -541,15 +541,15 @@ TEST_F(CapNode, OffersSevenArcHandlesAboutTheCapsBase)
     ASSERT_EQ(9u, vHandles.size());
     const SManipulatorHandle& sAngle = vHandles[2];
     EXPECT_EQ("Angle", sAngle.m_strName);
-    EXPECT_EQ(4, sAngle.m_nKind);
+    EXPECT_EQ(4, sAngle.m_eShape);
     EXPECT_EQ(CCapNode::REC_ANGLE, sAngle.m_nRecordIndex);
     EXPECT_NEAR(-45.0f, sAngle.m_fArcStart * 57.295776f, 1e-3f);
     EXPECT_NEAR(45.0f, sAngle.m_fArcEnd * 57.295776f, 1e-3f);
     // Lifted by the offset times the radius along the spine.
-    EXPECT_EQ(OrlVec3(0.0f, 0.0f, 2.0f), sAngle.m_vecCentre);
+    EXPECT_EQ(OrlVec3(0.0f, 0.0f, 2.0f), sAngle.m_vPosition);
     EXPECT_EQ("Lip height", vHandles[8].m_strName);
     EXPECT_EQ(CCapNode::REC_LIP_HEIGHT, vHandles[8].m_nRecordIndex);
-    EXPECT_EQ(-250.0f, vHandles[3].m_fSecondDivisor);
+    EXPECT_EQ(-250.0f, vHandles[3].m_fDragScale2);
     for (std::size_t i = 2; i < 9; ++i)
     {
         EXPECT_EQ(&cCap, vHandles[i].m_pNode) << i;

@@ -1069,31 +1069,31 @@ TEST_F(KnotNode, OffersSevenHandlesAboutItsCentre)
         const SManipulatorHandle& sHandle = vHandles[static_cast<std::size_t>(2 + i)];
         EXPECT_EQ(c_aszNames[i], sHandle.m_strName);
         EXPECT_EQ(&cKnot, sHandle.m_pNode);
-        EXPECT_EQ(cKnot.m_vecKnotCentre, sHandle.m_vecCentre);
+        EXPECT_EQ(cKnot.m_vecKnotCentre, sHandle.m_vPosition);
         EXPECT_FLOAT_EQ(0.015f, sHandle.m_fThickness);
     }
     const float s = cKnot.GetSize();
     EXPECT_EQ(CKnotNode::REC_OUTER_SIZE, vHandles[2].m_nRecordIndex);
-    EXPECT_FLOAT_EQ(s + 0.45f, vHandles[2].m_fRingOuter);
-    EXPECT_FLOAT_EQ(s + 1.05f + 0.45f, vHandles[3].m_fRingOuter);
-    EXPECT_EQ(23, vHandles[4].m_nPoints);
-    EXPECT_EQ(100.0f, vHandles[4].m_fSecondDivisor);
-    EXPECT_EQ(5, vHandles[7].m_nKind);
+    EXPECT_FLOAT_EQ(s + 0.45f, vHandles[2].m_fOuterRadius);
+    EXPECT_FLOAT_EQ(s + 1.05f + 0.45f, vHandles[3].m_fOuterRadius);
+    EXPECT_EQ(23, vHandles[4].m_nSegments);
+    EXPECT_EQ(100.0f, vHandles[4].m_fDragScale2);
+    EXPECT_EQ(5, vHandles[7].m_eShape);
     EXPECT_EQ(-1, vHandles[7].m_nRecordIndex);
-    EXPECT_FLOAT_EQ(30.0f, vHandles[7].m_fFirstDivisor);
-    EXPECT_FLOAT_EQ(0.15f * s + 0.35f, vHandles[8].m_fRingOuter);
+    EXPECT_FLOAT_EQ(30.0f, vHandles[7].m_fDragScale);
+    EXPECT_FLOAT_EQ(0.15f * s + 0.35f, vHandles[8].m_fOuterRadius);
     // Before the node's properties exist the rings carry their records but no property.
-    EXPECT_EQ(nullptr, vHandles[2].m_pNodeProperty);
+    EXPECT_EQ(nullptr, vHandles[2].m_pProperty);
 
     // A parent of size 0 drags the position unscaled; a knot of size 0 has the narrowest rings.
     m_pParent->m_fLength = 0.0f;
     cKnot.m_fKnotSize = 0.0f;
     cKnot.UpdateManipulatorHandles(vHandles, nullptr);
-    EXPECT_EQ(1.0f, vHandles[7].m_fFirstDivisor);
-    EXPECT_EQ(0.0f, vHandles[2].m_fRingInner);
-    EXPECT_FLOAT_EQ(0.45f, vHandles[2].m_fRingOuter);
-    EXPECT_EQ(0.0f, vHandles[8].m_fRingInner);
-    EXPECT_FLOAT_EQ(0.35f, vHandles[8].m_fRingOuter);
+    EXPECT_EQ(1.0f, vHandles[7].m_fDragScale);
+    EXPECT_EQ(0.0f, vHandles[2].m_fInnerRadius);
+    EXPECT_FLOAT_EQ(0.45f, vHandles[2].m_fOuterRadius);
+    EXPECT_EQ(0.0f, vHandles[8].m_fInnerRadius);
+    EXPECT_FLOAT_EQ(0.35f, vHandles[8].m_fOuterRadius);
     // A list cut short is not filled past its end.
     vHandles.resize(5);
     cKnot.UpdateManipulatorHandles(vHandles, nullptr);

@@ -297,10 +297,10 @@ TEST_F(ProxyNode, OffersSixHandlesAndKeepsItsOwnMeshChoiceInItsDocument)
     ASSERT_EQ(7u, vHandles.size());
     EXPECT_EQ("Right rotation", vHandles[1].m_strName);
     EXPECT_EQ(CProxyNode::REC_ROTATION_RIGHT, vHandles[1].m_nRecordIndex);
-    EXPECT_EQ(-500.0f, vHandles[2].m_fFirstDivisor);
-    EXPECT_EQ(69, vHandles[3].m_nPoints);
+    EXPECT_EQ(-500.0f, vHandles[2].m_fDragScale);
+    EXPECT_EQ(69, vHandles[3].m_nSegments);
     EXPECT_EQ("Z offset", vHandles[6].m_strName);
-    ExpectNear(vHandles[6].m_vecTip, OrlVec3(1.0f, 2.0f, 5.0f));
+    ExpectNear(vHandles[6].m_vTip, OrlVec3(1.0f, 2.0f, 5.0f));
     vHandles.resize(3);
     cProxy.UpdateManipulatorHandles(vHandles, nullptr);
     EXPECT_EQ(3u, vHandles.size());

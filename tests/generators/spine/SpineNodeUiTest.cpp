@@ -309,27 +309,27 @@ TEST_F(SpineHandles, ASampledNodeWithTwoForcesPublishesEightHandlesAfterTheOther
     {
         const SManipulatorHandle& sHandle = vHandles[3 + i];
         EXPECT_EQ(&cNode, sHandle.m_pNode) << i;
-        EXPECT_EQ(vKinds[i], sHandle.m_nKind) << i;
+        EXPECT_EQ(vKinds[i], sHandle.m_eShape) << i;
         EXPECT_EQ(vRecords[i], sHandle.m_nRecordIndex) << i;
         if (i < vTexts.size())
         {
-            EXPECT_EQ(vTexts[i], sHandle.m_strHoverText) << i;
+            EXPECT_EQ(vTexts[i], sHandle.m_strName) << i;
         }
     }
     // Only the length ring keeps its direction; forces enabled on the generator name their index.
     EXPECT_TRUE(vHandles[6].m_bFixedDirection);
     EXPECT_FALSE(vHandles[3].m_bFixedDirection);
-    EXPECT_EQ(-1, vHandles[9].m_nForceIndex);
-    EXPECT_EQ(1, vHandles[10].m_nForceIndex);
+    EXPECT_EQ(-1, vHandles[9].m_nForcePropertyIndex);
+    EXPECT_EQ(1, vHandles[10].m_nForcePropertyIndex);
     // The handles before the node's stay as they were.
     EXPECT_EQ(nullptr, vHandles[0].m_pNode);
 
     // A relative length is edited through its own record, at its own pace.
     Set(cNode, CSpineNode::REC_SPINE_LENGTH_STYLE, 1);
     cNode.UpdateManipulatorHandles(vHandles, nullptr);
-    EXPECT_EQ("Length (relative)", vHandles[6].m_strHoverText);
+    EXPECT_EQ("Length (relative)", vHandles[6].m_strName);
     EXPECT_EQ(CSpineNode::REC_SPINE_LENGTH_PERCENT, vHandles[6].m_nRecordIndex);
-    EXPECT_FLOAT_EQ(500.0f, vHandles[6].m_fFirstDivisor);
+    EXPECT_FLOAT_EQ(500.0f, vHandles[6].m_fDragScale);
 }
 
 TEST_F(SpineHandles, AnUnsampledNodeOffersNoneAndAShortListStopsTheFillWithAWarning)
@@ -346,7 +346,7 @@ TEST_F(SpineHandles, AnUnsampledNodeOffersNoneAndAShortListStopsTheFillWithAWarn
     std::vector<SManipulatorHandle> vShort(2);
     dvtest::SysApp().Clear();
     cNode.FillOutManipulatorHandles(vShort, nullptr);
-    EXPECT_EQ("Start angle", vShort[1].m_strHoverText);
+    EXPECT_EQ("Start angle", vShort[1].m_strName);
     ASSERT_EQ(1u, dvtest::SysApp().Messages().size());
     EXPECT_NE(std::string::npos,
               dvtest::SysApp().Messages()[0].find("Node manipulator out of bounds [2 of 2]"));

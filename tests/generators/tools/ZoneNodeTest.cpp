@@ -994,9 +994,9 @@ TEST_F(ZoneNode, SixHandlesFollowTheZone)
         EXPECT_EQ(vHandles[static_cast<std::size_t>(i)].m_strName, aszNames[i]);
     }
     EXPECT_EQ(vHandles[0].m_nRecordIndex, Z::REC_OUT_ROTATION);
-    EXPECT_EQ(vHandles[1].m_fFirstDivisor, -500.0f);
-    ExpectNear(vHandles[3].m_vecCentre, cZone.m_vecStartPosition + OrlVec3(1.5f, 0.0f, 0.0f));
-    ExpectNear(vHandles[5].m_vecTip, cZone.m_vecStartPosition + OrlVec3(0.0f, 0.0f, 3.0f));
+    EXPECT_EQ(vHandles[1].m_fDragScale, -500.0f);
+    ExpectNear(vHandles[3].m_vPosition, cZone.m_vecStartPosition + OrlVec3(1.5f, 0.0f, 0.0f));
+    ExpectNear(vHandles[5].m_vTip, cZone.m_vecStartPosition + OrlVec3(0.0f, 0.0f, 3.0f));
     // Too few slots: a warning, and nothing past the list is written.
     vHandles.resize(2);
     cZone.UpdateManipulatorHandles(vHandles, nullptr);

@@ -1048,7 +1048,7 @@ TEST_F(StartNodeFixture, ManipulatorHandlesForRadiusRollAndSink)
     m_pStart->AppendManipulatorHandles(vHandles, nullptr);
     ASSERT_EQ(vHandles.size(), 5u);
     EXPECT_EQ(m_pStart->m_nManipulatorHandleStart, 2);
-    EXPECT_EQ(vHandles[0].m_nKind, 0);
+    EXPECT_EQ(vHandles[0].m_eShape, 0);
 
     struct SCase
     {
@@ -1079,24 +1079,24 @@ TEST_F(StartNodeFixture, ManipulatorHandlesForRadiusRollAndSink)
         const SManipulatorHandle& sHandle = vHandles[2 + i];
         SCOPED_TRACE(sCase.m_pName);
         EXPECT_EQ(sHandle.m_strName, sCase.m_pName);
-        EXPECT_EQ(sHandle.m_nKind, 4);
+        EXPECT_EQ(sHandle.m_eShape, 4);
         EXPECT_EQ(sHandle.m_pNode, m_pStart);
         EXPECT_EQ(sHandle.m_pGenerator, nullptr);
         EXPECT_EQ(sHandle.m_nRecordIndex, sCase.m_nRecord);
-        EXPECT_EQ(sHandle.m_fFirstDivisor, sCase.m_fFirstDivisor);
-        EXPECT_EQ(sHandle.m_fSecondDivisor, sCase.m_fSecondDivisor);
-        EXPECT_EQ(sHandle.m_bSecondMeasure, sCase.m_bSecondMeasure);
-        EXPECT_FLOAT_EQ(sHandle.m_fRingInner, sCase.m_fInner);
-        EXPECT_FLOAT_EQ(sHandle.m_fRingOuter, sCase.m_fOuter);
-        EXPECT_EQ(sHandle.m_nPoints, 24);
+        EXPECT_EQ(sHandle.m_fDragScale, sCase.m_fFirstDivisor);
+        EXPECT_EQ(sHandle.m_fDragScale2, sCase.m_fSecondDivisor);
+        EXPECT_EQ(sHandle.m_bPixelTravel, sCase.m_bSecondMeasure);
+        EXPECT_FLOAT_EQ(sHandle.m_fInnerRadius, sCase.m_fInner);
+        EXPECT_FLOAT_EQ(sHandle.m_fOuterRadius, sCase.m_fOuter);
+        EXPECT_EQ(sHandle.m_nSegments, 24);
         EXPECT_NEAR(sHandle.m_fArcStart, sCase.m_fArcStart, 1e-6f);
         EXPECT_NEAR(sHandle.m_fArcEnd, sCase.m_fArcEnd, 1e-6f);
         EXPECT_EQ(sHandle.m_bFirstSwitch, sCase.m_bFirstSwitch);
         EXPECT_FALSE(sHandle.m_bDimmed);
         EXPECT_FLOAT_EQ(sHandle.m_fLastNumber, 0.015f);
         EXPECT_FLOAT_EQ(sHandle.m_fSize, 1.0f);
-        EXPECT_VEC3_NEAR(sHandle.m_vecCentre, OrlVec3(1.0f, 2.0f, 1.0f), 0.0f);
-        EXPECT_MAT3_NEAR(sHandle.m_matFrame, sCase.m_bUpright ? matUpright : matFlat, 1e-6f);
+        EXPECT_VEC3_NEAR(sHandle.m_vPosition, OrlVec3(1.0f, 2.0f, 1.0f), 0.0f);
+        EXPECT_MAT3_NEAR(sHandle.m_mOrientation, sCase.m_bUpright ? matUpright : matFlat, 1e-6f);
     }
 }
 
@@ -1116,7 +1116,7 @@ TEST_F(StartNodeFixture, ManipulatorHandlesOutsideTheListAreReported)
     m_pStart->m_nManipulatorHandleStart = -1;
     m_pStart->UpdateManipulatorHandles(vShort, nullptr);
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
-    EXPECT_EQ(vShort[0].m_nKind, 0);
+    EXPECT_EQ(vShort[0].m_eShape, 0);
 }
 
 // --- Persistence ---

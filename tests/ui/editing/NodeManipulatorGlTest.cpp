@@ -90,7 +90,7 @@ protected:
     static OrlVec3 MiddleOf(const SHandle& sHandle)
     {
         const std::vector<OrlVec3>& P = sHandle.m_vScreenOutline;
-        if (sHandle.m_nKind == CNodeManipulator::SHAPE_ARROW)
+        if (sHandle.m_eShape == CNodeManipulator::SHAPE_ARROW)
             return (P[1] + P[2] + P[3] + P[4]) * 0.25f;
         const std::size_t uiMiddle = 2 * (P.size() / 4);
         return (P[uiMiddle] + P[uiMiddle + 1]) * 0.5f;
@@ -123,12 +123,12 @@ SHandle Ring(const char* szName, float fInner, float fOuter)
 {
     SHandle sHandle;
     sHandle.m_strName = szName;
-    sHandle.m_nKind = CNodeManipulator::SHAPE_FLAT_RING;
-    sHandle.m_matFrame =
+    sHandle.m_eShape = CNodeManipulator::SHAPE_FLAT_RING;
+    sHandle.m_mOrientation =
         OrlMatrix3(OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f));
-    sHandle.m_fRingInner = fInner;
-    sHandle.m_fRingOuter = fOuter;
-    sHandle.m_nPoints = 16;
+    sHandle.m_fInnerRadius = fInner;
+    sHandle.m_fOuterRadius = fOuter;
+    sHandle.m_nSegments = 16;
     sHandle.m_fArcStart = 0.0f;
     sHandle.m_fArcEnd = 3.0f;
     return sHandle;
@@ -140,11 +140,11 @@ TEST_F(NodeManipulatorDraw, TheNodesAreAskedOncePerHandleAndOnlyTheEditedNodesVa
     CCapNode& cCap = AddCapOnSpine();
     OrlProperty* pProperty = cCap.GetNodeEditProperty(CCapNode::REC_ANGLE);
     SHandle sShown = Ring("shown", 0.5f, 1.0f);
-    sShown.m_pNodeProperty = pProperty;
+    sShown.m_pProperty = pProperty;
     SHandle sNothingToEdit = Ring("nothing to edit", 1.5f, 2.0f);
     CHandleNode& cEdited = AddHandleNode({sShown, sNothingToEdit});
     SHandle sOther = Ring("other", 2.5f, 3.0f);
-    sOther.m_pNodeProperty = pProperty;
+    sOther.m_pProperty = pProperty;
     CHandleNode& cOther = AddHandleNode({sOther});
     Model().SetHelperNode(&cEdited);
     m_cManipulator.SetEditMode(CNodeManipulator::EDIT_NODE);
@@ -176,11 +176,11 @@ TEST_F(NodeManipulatorDraw, TheNodesAreAskedOncePerHandleAndOnlyTheEditedNodesVa
     EXPECT_NE(aBlack, Pixel(vPixels, 150 + 30, 150 + 10));
 
     // Hidden handles are neither asked about nor drawn.
-    m_cManipulator.SetGizmoState(CNodeManipulator::STATE_HANDLES_HIDDEN);
+    m_cManipulator.SetState(CNodeManipulator::STATE_HANDLES_HIDDEN);
     EXPECT_EQ(0, LitPixels(Draw(cCamera)));
     EXPECT_EQ(2, cEdited.m_nUpdates);
     EXPECT_TRUE(m_cManipulator.GetHandles()[0].m_vScreenOutline.empty());
-    m_cManipulator.SetGizmoState(CNodeManipulator::STATE_HANDLES_SHOWN);
+    m_cManipulator.SetState(CNodeManipulator::STATE_HANDLES_SHOWN);
 
     // After a computation the handles come again from the edited node alone; without it nothing is drawn.
     m_cManipulator.RefreshHandlesOnNextDraw();
@@ -203,7 +203,7 @@ TEST_F(NodeManipulatorDraw, ASelectedCapShowsItsSevenRingSectors)
     const std::vector<unsigned char> vPixels = Draw(ObliqueCamera());
     for (const SHandle& sHandle : m_cManipulator.GetHandles())
     {
-        EXPECT_EQ(static_cast<std::size_t>(2 * sHandle.m_nPoints), sHandle.m_vScreenOutline.size())
+        EXPECT_EQ(static_cast<std::size_t>(2 * sHandle.m_nSegments), sHandle.m_vScreenOutline.size())
             << sHandle.m_strName;
         EXPECT_FALSE(sHandle.m_bClipped) << sHandle.m_strName;
     }
@@ -253,7 +253,7 @@ TEST_F(NodeManipulatorDraw, ASelectedKnotShowsItsSevenHandlesOverItsVertexFrames
     m_cManipulator.Refresh({&cKnot}, 0, 0, nullptr);
     const std::vector<SHandle>& vHandles = m_cManipulator.GetHandles();
     ASSERT_EQ(7u, vHandles.size());
-    EXPECT_EQ(CNodeManipulator::SHAPE_ARROW, vHandles[5].m_nKind);
+    EXPECT_EQ(CNodeManipulator::SHAPE_ARROW, vHandles[5].m_eShape);
 
     const std::vector<unsigned char> vFramesAndHandles =
         Draw(ObliqueCamera(), true,

@@ -34,7 +34,7 @@ SHandle NamedHandle(const char* szName, int nKind = CNodeManipulator::SHAPE_FLAT
 {
     SHandle sHandle;
     sHandle.m_strName = szName;
-    sHandle.m_nKind = nKind;
+    sHandle.m_eShape = nKind;
     return sHandle;
 }
 
@@ -78,14 +78,14 @@ TEST_F(NodeManipulatorHandles, NodeEditingGathersTheSelectedCapsSevenRings)
     for (const SHandle& sHandle : m_cManipulator.GetHandles())
     {
         EXPECT_EQ(&cCap, sHandle.m_pNode) << sHandle.m_strName;
-        EXPECT_EQ(CNodeManipulator::SHAPE_FLAT_RING, sHandle.m_nKind) << sHandle.m_strName;
+        EXPECT_EQ(CNodeManipulator::SHAPE_FLAT_RING, sHandle.m_eShape) << sHandle.m_strName;
         // Each ring edits one of the cap's own properties, so it is shown in node editing.
-        EXPECT_NE(nullptr, sHandle.m_pNodeProperty) << sHandle.m_strName;
+        EXPECT_NE(nullptr, sHandle.m_pProperty) << sHandle.m_strName;
         EXPECT_TRUE(m_cManipulator.HandleValid(sHandle)) << sHandle.m_strName;
     }
     OrlVec3 vecFirst;
     ASSERT_TRUE(m_cManipulator.GetFirstHandlePos(vecFirst));
-    EXPECT_EQ(m_cManipulator.GetHandles().front().m_vecCentre, vecFirst);
+    EXPECT_EQ(m_cManipulator.GetHandles().front().m_vPosition, vecFirst);
 
     // With no objects given, the edited node's own handles.
     m_cManipulator.Refresh({}, 0, 0, nullptr);
@@ -213,9 +213,9 @@ TEST_F(NodeManipulatorHandles, HandlesAreValidByModeAndWhatTheyEdit)
         SHandle sHandle;
         sHandle.m_pNode = &cNode;
         sHandle.m_bEnabled = sCase.m_bEnabled;
-        sHandle.m_pNodeProperty = sCase.m_bNodeProperty ? pProperty : nullptr;
-        sHandle.m_nGeneratorPropertyIndex = sCase.m_nGeneratorProperty;
-        sHandle.m_nGeneratorForceIndex = sCase.m_nGeneratorForce;
+        sHandle.m_pProperty = sCase.m_bNodeProperty ? pProperty : nullptr;
+        sHandle.m_nDerivedPropertyIndex = sCase.m_nGeneratorProperty;
+        sHandle.m_nForcePropertyIndex = sCase.m_nGeneratorForce;
         for (int m = 0; m < 3; ++m)
         {
             m_cManipulator.SetEditMode(aeModes[m]);
@@ -272,12 +272,12 @@ TEST(NodeManipulatorOutlines, ARingSectorRecordsInnerAndOuterPairsAlongItsArcAnd
     cManipulator.SetHandleScale(0.4f); // 40 pixels
     SHandle sRing = NamedHandle("ring");
     // Local y and z turn onto world x and y.
-    sRing.m_matFrame =
+    sRing.m_mOrientation =
         OrlMatrix3(OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f));
-    sRing.m_vecCentre = OrlVec3(0.1f, 0.2f, 0.0f);
-    sRing.m_fRingInner = 1.0f;
-    sRing.m_fRingOuter = 2.0f;
-    sRing.m_nPoints = 3;
+    sRing.m_vPosition = OrlVec3(0.1f, 0.2f, 0.0f);
+    sRing.m_fInnerRadius = 1.0f;
+    sRing.m_fOuterRadius = 2.0f;
+    sRing.m_nSegments = 3;
     sRing.m_fArcStart = 0.0f;
     sRing.m_fArcEnd = 0.5f * c_fPi;
     ASSERT_TRUE(cManipulator.RecordOutline(sRing, TopCamera()));
@@ -296,11 +296,18 @@ TEST(NodeManipulatorOutlines, ARingSectorRecordsInnerAndOuterPairsAlongItsArcAnd
     EXPECT_NEAR(110.0f + r, sRing.m_vScreenLineEnd.x, 1e-3f);
     EXPECT_NEAR(120.0f + r, sRing.m_vScreenLineEnd.y, 1e-3f);
 
-    // A ring of fewer than two points still spans its arc with two.
-    sRing.m_nPoints = 0;
-    ASSERT_TRUE(cManipulator.RecordOutline(sRing, TopCamera()));
-    ASSERT_EQ(4u, sRing.m_vScreenOutline.size());
-    ExpectWindowPoint(110.0f, 200.0f, sRing.m_vScreenOutline[3], "last outer point");
+    // Rings and discs of fewer than two segments have no arc to span: nothing is recorded, so nothing
+    // can be hit.
+    for (const int nSegments : {1, 0, -3})
+    {
+        sRing.m_nSegments = nSegments;
+        EXPECT_FALSE(cManipulator.RecordOutline(sRing, TopCamera())) << nSegments;
+        EXPECT_TRUE(sRing.m_vScreenOutline.empty()) << nSegments;
+        SHandle sDisc = NamedHandle("disc", CNodeManipulator::SHAPE_DISC);
+        sDisc.m_nSegments = nSegments;
+        EXPECT_FALSE(cManipulator.RecordOutline(sDisc, TopCamera())) << nSegments;
+        EXPECT_TRUE(sDisc.m_vScreenOutline.empty()) << nSegments;
+    }
 }
 
 TEST(NodeManipulatorOutlines, AnArrowRecordsItsSixStripPointsAcrossTheView)
@@ -308,8 +315,8 @@ TEST(NodeManipulatorOutlines, AnArrowRecordsItsSixStripPointsAcrossTheView)
     CNodeManipulator cManipulator;
     cManipulator.SetHandleScale(0.4f);
     SHandle sArrow = NamedHandle("arrow", CNodeManipulator::SHAPE_ARROW);
-    sArrow.m_vecCentre = OrlVec3(-0.5f, 0.0f, 0.0f);
-    sArrow.m_vecTip = OrlVec3(3.0f, 0.0f, 0.0f);
+    sArrow.m_vPosition = OrlVec3(-0.5f, 0.0f, 0.0f);
+    sArrow.m_vTip = OrlVec3(3.0f, 0.0f, 0.0f);
     sArrow.m_fSize = 1.0f;
     ASSERT_TRUE(cManipulator.RecordOutline(sArrow, TopCamera()));
     ASSERT_EQ(6u, sArrow.m_vScreenOutline.size());
@@ -325,9 +332,9 @@ TEST(NodeManipulatorOutlines, ADiscRecordsItsCentreAndAClosedRimFacingTheCamera)
 {
     CNodeManipulator cManipulator;
     SHandle sDisc = NamedHandle("disc", CNodeManipulator::SHAPE_DISC);
-    sDisc.m_vecCentre = OrlVec3(0.2f, -0.3f, 0.5f);
+    sDisc.m_vPosition = OrlVec3(0.2f, -0.3f, 0.5f);
     sDisc.m_fSize = 0.5f; // world units, whatever the handle scale
-    sDisc.m_nPoints = 9;
+    sDisc.m_nSegments = 9;
     cManipulator.SetHandleScale(7.0f);
     ASSERT_TRUE(cManipulator.RecordOutline(sDisc, TopCamera()));
     ASSERT_EQ(10u, sDisc.m_vScreenOutline.size());
@@ -353,7 +360,7 @@ TEST(NodeManipulatorOutlines, OutlinesKeepTheViewportsOriginAndMarkPointsBehindT
     cRight.m_aiViewport[0] = 300;
     cRight.m_aiViewport[1] = 20;
     SHandle sArrow = NamedHandle("arrow", CNodeManipulator::SHAPE_ARROW);
-    sArrow.m_vecTip = OrlVec3(1.0f, 0.0f, 0.0f);
+    sArrow.m_vTip = OrlVec3(1.0f, 0.0f, 0.0f);
     ASSERT_TRUE(cManipulator.RecordOutline(sArrow, cRight));
     ExpectWindowPoint(400.0f, 120.0f, sArrow.m_vScreenOutline[0], "base in window coordinates");
 
@@ -362,16 +369,16 @@ TEST(NodeManipulatorOutlines, OutlinesKeepTheViewportsOriginAndMarkPointsBehindT
     const OrlCameraDescription cPerspective =
         dvtest::ManipulatorCamera(OrlVec3(0.0f, 0.0f, 10.0f), OrlVec3(0.0f, 1.0f, 0.0f), c_nSize, false);
     SHandle sRing = NamedHandle("ring");
-    sRing.m_vecCentre = OrlVec3(0.0f, 0.0f, 9.0f);
-    sRing.m_fRingInner = 3.0f;
-    sRing.m_fRingOuter = 5.0f;
-    sRing.m_nPoints = 5;
+    sRing.m_vPosition = OrlVec3(0.0f, 0.0f, 9.0f);
+    sRing.m_fInnerRadius = 3.0f;
+    sRing.m_fOuterRadius = 5.0f;
+    sRing.m_nSegments = 5;
     sRing.m_fArcStart = -0.5f * c_fPi;
     sRing.m_fArcEnd = 0.5f * c_fPi;
     ASSERT_TRUE(cManipulator.RecordOutline(sRing, cPerspective));
     EXPECT_TRUE(sRing.m_bClipped);
     EXPECT_EQ(10u, sRing.m_vScreenOutline.size());
-    sRing.m_vecCentre = OrlVec3(0.0f, 0.0f, 0.0f);
+    sRing.m_vPosition = OrlVec3(0.0f, 0.0f, 0.0f);
     ASSERT_TRUE(cManipulator.RecordOutline(sRing, cPerspective));
     EXPECT_FALSE(sRing.m_bClipped);
 
@@ -387,8 +394,8 @@ TEST(NodeManipulatorHits, StripsAreHitAfterTheirFirstPointAndDiscsNeedThreeSegme
     CNodeManipulator cManipulator;
     cManipulator.SetHandleScale(0.4f);
     SHandle sArrow = NamedHandle("arrow", CNodeManipulator::SHAPE_ARROW);
-    sArrow.m_vecCentre = OrlVec3(-0.5f, 0.0f, 0.0f);
-    sArrow.m_vecTip = OrlVec3(3.0f, 0.0f, 0.0f);
+    sArrow.m_vPosition = OrlVec3(-0.5f, 0.0f, 0.0f);
+    sArrow.m_vTip = OrlVec3(3.0f, 0.0f, 0.0f);
     sArrow.m_fSize = 1.0f;
     ASSERT_TRUE(cManipulator.RecordOutline(sArrow, TopCamera()));
     OrlVec3 vecFirst;
@@ -414,7 +421,7 @@ TEST(NodeManipulatorHits, StripsAreHitAfterTheirFirstPointAndDiscsNeedThreeSegme
 
     SHandle sDisc = NamedHandle("disc", CNodeManipulator::SHAPE_DISC);
     sDisc.m_fSize = 0.5f;
-    sDisc.m_nPoints = 9;
+    sDisc.m_nSegments = 9;
     ASSERT_TRUE(cManipulator.RecordOutline(sDisc, TopCamera()));
     EXPECT_TRUE(
         CNodeManipulator::MouseInsideHandle(OrlVec3(100.0f, 100.0f, 0.0f), sDisc, vecFirst, vecSecond));
@@ -423,7 +430,7 @@ TEST(NodeManipulatorHits, StripsAreHitAfterTheirFirstPointAndDiscsNeedThreeSegme
     EXPECT_FALSE(
         CNodeManipulator::MouseInsideHandle(OrlVec3(152.0f, 100.0f, 0.0f), sDisc, vecFirst, vecSecond));
     // With two segments the rim's two points coincide and every triangle is degenerate.
-    sDisc.m_nPoints = 2;
+    sDisc.m_nSegments = 2;
     ASSERT_TRUE(cManipulator.RecordOutline(sDisc, TopCamera()));
     EXPECT_FALSE(
         CNodeManipulator::MouseInsideHandle(OrlVec3(100.0f, 100.0f, 0.0f), sDisc, vecFirst, vecSecond));
@@ -445,13 +452,13 @@ TEST_F(NodeManipulatorHandles, HoverMakesTheLastValidHandleUnderThePointerTheAct
     for (const char* szName : {"lower", "upper", "no property", "clipped"})
     {
         SHandle sRing = NamedHandle(szName);
-        sRing.m_matFrame =
+        sRing.m_mOrientation =
             OrlMatrix3(OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f));
-        sRing.m_fRingInner = 0.5f;
-        sRing.m_fRingOuter = 1.0f;
-        sRing.m_nPoints = 12;
+        sRing.m_fInnerRadius = 0.5f;
+        sRing.m_fOuterRadius = 1.0f;
+        sRing.m_nSegments = 12;
         sRing.m_fArcEnd = c_fPi;
-        sRing.m_pNodeProperty = std::string(szName) == "no property" ? nullptr : pProperty;
+        sRing.m_pProperty = std::string(szName) == "no property" ? nullptr : pProperty;
         vPublished.push_back(sRing);
     }
     CHandleNode& cNode = AddHandleNode(vPublished);
@@ -513,7 +520,12 @@ TEST_F(NodeManipulatorHandles, HoverMakesTheLastValidHandleUnderThePointerTheAct
         ASSERT_TRUE(m_cManipulator.RecordOutline(sHandle, cCamera));
     EXPECT_TRUE(m_cManipulator.Hover(100, 130, &cCamera));
     ASSERT_TRUE(m_cManipulator.HasActiveHandle());
+    // A handle published earlier goes: the active one is found again by its node and name, one place on.
+    const std::size_t uiActive = static_cast<std::size_t>(m_cManipulator.GetActiveHandle() - vHandles.data());
+    const std::string strActive = m_cManipulator.GetActiveHandle()->m_strName;
     cNode.m_vPublished.erase(cNode.m_vPublished.begin());
     m_cManipulator.Refresh({}, 0, 0, nullptr);
-    EXPECT_FALSE(m_cManipulator.HasActiveHandle());
+    ASSERT_TRUE(m_cManipulator.HasActiveHandle());
+    EXPECT_EQ(&m_cManipulator.GetHandles()[uiActive - 1], m_cManipulator.GetActiveHandle());
+    EXPECT_EQ(strActive, m_cManipulator.GetActiveHandle()->m_strName);
 }

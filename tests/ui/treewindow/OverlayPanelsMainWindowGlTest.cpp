@@ -861,7 +861,7 @@ protected:
         for (const CNodeManipulator::SHandle& sHandle :
              m_pTree->DisplaySystem().m_cNodeManipulator.GetHandles())
         {
-            if (sHandle.m_strHoverText != strText || sHandle.m_vScreenOutline.size() < 4)
+            if (sHandle.m_strName != strText || sHandle.m_vScreenOutline.size() < 4)
                 continue;
             const OrlVec3 m = HandleMiddle(sHandle);
             const OrlBox2& boxStats = m_pTree->m_boxStatsPanel;
@@ -877,7 +877,7 @@ protected:
     static OrlVec3 HandleMiddle(const CNodeManipulator::SHandle& sHandle)
     {
         const std::vector<OrlVec3>& P = sHandle.m_vScreenOutline;
-        if (sHandle.m_nKind == CNodeManipulator::SHAPE_ARROW)
+        if (sHandle.m_eShape == CNodeManipulator::SHAPE_ARROW)
             return (P[1] + P[2] + P[3] + P[4]) * 0.25f;
         const std::size_t uiMiddle = 2 * (P.size() / 4);
         return (P[uiMiddle] + P[uiMiddle + 1]) * 0.5f;
@@ -923,7 +923,7 @@ TEST_F(OverlayTooltipInTheMainWindow, RestingOnAHandleShowsItsNameAfterHalfASeco
     EXPECT_GE(cSinceTheMove.elapsed(), 500);
     const CNodeManipulator::SHandle* pActive = m_pTree->DisplaySystem().m_cNodeManipulator.GetActiveHandle();
     ASSERT_NE(nullptr, pActive);
-    EXPECT_EQ("Roll", pActive->m_strHoverText);
+    EXPECT_EQ("Roll", pActive->m_strName);
     // The box hangs from 10 pixels right of and below the pointer, its bevelled ends 8 pixels out.
     const OrlBox2 box = m_pTree->m_boxHoverTooltip;
     EXPECT_NEAR(fX + 2.0f, box.m_vecMin.x, 1.0f);

@@ -788,7 +788,7 @@ TEST_F(TreeWindowInItsWidget, InNodeEditingAClickedCapShowsItsSevenRingSectors)
         pCap->AppendManipulatorHandles(vProbe, &cCamera);
         if (vProbe.empty())
             continue;
-        const OrlVec3 p = vProbe.front().m_vecCentre;
+        const OrlVec3 p = vProbe.front().m_vPosition;
         GLdouble x = 0.0;
         GLdouble y = 0.0;
         GLdouble z = 0.0;
