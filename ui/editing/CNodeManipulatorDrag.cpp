@@ -40,7 +40,8 @@ bool Unproject(const OrlCameraDescription& cCamera, double dX, double dY, double
         return false;
     if (!std::isfinite(adOut[0]) || !std::isfinite(adOut[1]) || !std::isfinite(adOut[2]))
         return false;
-    vecOut = OrlVec3(static_cast<float>(adOut[0]), static_cast<float>(adOut[1]), static_cast<float>(adOut[2]));
+    vecOut =
+        OrlVec3(static_cast<float>(adOut[0]), static_cast<float>(adOut[1]), static_cast<float>(adOut[2]));
     return true;
 }
 
@@ -56,7 +57,8 @@ OrlVec3 WorldUnder(const OrlCameraDescription& cCamera, const OrlVec3& vecWindow
 }
 
 // The drag line of two window points runs from the world point under the second to that under the first.
-OrlLine LineFromWindowPoints(const OrlCameraDescription& cCamera, const OrlVec3& vecFirst, const OrlVec3& vecSecond)
+OrlLine LineFromWindowPoints(const OrlCameraDescription& cCamera, const OrlVec3& vecFirst,
+                             const OrlVec3& vecSecond)
 {
     return OrlLine(WorldUnder(cCamera, vecSecond), WorldUnder(cCamera, vecFirst));
 }
@@ -124,8 +126,8 @@ ELineHit ClosestPointOnLine(const OrlCameraDescription& cCamera, const OrlLine& 
 void WarnUnprojected(bool bNearOk, bool bFarOk)
 {
     if (OrlSysApp* pApp = App())
-        pApp->PrintToConsole("<warning> Failed to compute property manipulation data %d %d\n", bNearOk ? 1 : 0,
-                             bFarOk ? 1 : 0);
+        pApp->PrintToConsole("<warning> Failed to compute property manipulation data %d %d\n",
+                             bNearOk ? 1 : 0, bFarOk ? 1 : 0);
 }
 
 bool LeftButtonDown()
@@ -135,8 +137,8 @@ bool LeftButtonDown()
 }
 } // namespace
 
-OrlVec3 CNodeManipulator::FindCurrentLineIntersection(const OrlCameraDescription& cCamera, const OrlLine& cLine,
-                                                      int nX, int nY)
+OrlVec3 CNodeManipulator::FindCurrentLineIntersection(const OrlCameraDescription& cCamera,
+                                                      const OrlLine& cLine, int nX, int nY)
 {
     OrlVec3 vecPoint;
     bool bNearOk = false;
@@ -164,7 +166,8 @@ OrlLine CNodeManipulator::ComputeLineThroughPointer(const OrlCameraDescription& 
     return OrlLine(vecNear, vecFar);
 }
 
-bool CNodeManipulator::ComputeRayThroughPointer(OrlRay& cRay, const OrlCameraDescription& cCamera, int nX, int nY)
+bool CNodeManipulator::ComputeRayThroughPointer(OrlRay& cRay, const OrlCameraDescription& cCamera, int nX,
+                                                int nY)
 {
     OrlVec3 vecNear;
     OrlVec3 vecFar;
@@ -418,7 +421,8 @@ float CNodeManipulator::Travel(const OrlCameraDescription& cCamera, const OrlLin
     return std::isfinite(fTravel) ? fTravel : 0.0f;
 }
 
-bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, int nY, const OrlVec2& vecDelta)
+bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, int nY,
+                                  const OrlVec2& vecDelta)
 {
     m_bToolValueChanged = false;
     if (m_bPainting)
@@ -439,9 +443,8 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
     // Travels along the drag lines since the last step.
     bool bUnprojected = true;
     float fCosine = 0.0f;
-    const float fTravel =
-        Travel(cCamera, m_cDragLine, m_nPointerX, m_nPointerY, m_vLastPointOnLine, pActive->m_fDragScale, fCosine,
-               bUnprojected);
+    const float fTravel = Travel(cCamera, m_cDragLine, m_nPointerX, m_nPointerY, m_vLastPointOnLine,
+                                 pActive->m_fDragScale, fCosine, bUnprojected);
     const float fMotion = std::sqrt(vecDelta.x * vecDelta.x + vecDelta.y * vecDelta.y);
     const float fScale2 = pActive->m_fDragScale2;
     const auto fnPixelTravel = [&](float fSign)
@@ -453,8 +456,8 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
     if (pActive->m_bTwoAxes)
     {
         float fCosine2 = 0.0f;
-        Travel(cCamera, m_cDragLine2, m_nPointerX, m_nPointerY, m_vLastPointOnLine2, pActive->m_fDragScale, fCosine2,
-               bUnprojected);
+        Travel(cCamera, m_cDragLine2, m_nPointerX, m_nPointerY, m_vLastPointOnLine2, pActive->m_fDragScale,
+               fCosine2, bUnprojected);
     }
     else
     {
@@ -472,7 +475,8 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
     if (!pHelper->IsValid(true) && !(pHelper->IsBatched() && m_eEditMode == EDIT_GENERATOR))
         return false;
     const int nBit = pActive->m_nToolBit;
-    if (nBit == BIT_MOVE_PIVOT || nBit == BIT_PAINT_SIZE || nBit == BIT_PAINT_FALLOFF || nBit == BIT_PAINT_STRENGTH ||
+    if (nBit == BIT_MOVE_PIVOT || nBit == BIT_PAINT_SIZE || nBit == BIT_PAINT_FALLOFF ||
+        nBit == BIT_PAINT_STRENGTH ||
         (nBit != 0 && (nBit & BITS_BEND_TOOL) == nBit && m_eFreeHandMode == TOOL_BEND))
     {
         // The free-hand tools' drags are not taken yet.
@@ -492,7 +496,8 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
     }
     else
     {
-        const std::string strName = pActive->m_pProperty != nullptr ? pActive->m_pProperty->GetName() : std::string();
+        const std::string strName =
+            pActive->m_pProperty != nullptr ? pActive->m_pProperty->GetName() : std::string();
         const std::string strType = pActive->m_pNode != nullptr ? pActive->m_pNode->GetType() : std::string();
         for (SHandle& sHandle : m_vHandles)
         {

@@ -45,7 +45,10 @@ public:
     ~CHighlightApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
     CHighlightApp(const CHighlightApp&) = delete;
     CHighlightApp& operator=(const CHighlightApp&) = delete;
-    void SetPropertyBarHighlight(const std::string& strProperty) override { m_vHighlights.push_back(strProperty); }
+    void SetPropertyBarHighlight(const std::string& strProperty) override
+    {
+        m_vHighlights.push_back(strProperty);
+    }
 
     std::vector<std::string> m_vHighlights;
 
@@ -143,7 +146,8 @@ TEST_F(NodeManipulatorDrag, ADragAlongTheLineTravelsItsLengthOverTheDragScaleAnd
     // The arrow's bar lies about x 0.3 to 0.6 (window 130 to 160).
     ASSERT_TRUE(Grab(140, 100));
     const OrlLine& cLine = m_pManipulator->GetDragLine();
-    EXPECT_NEAR(0.0f, (cLine.m_vecPoint2 - cLine.m_vecPoint1).Cross(OrlVec3(1.0f, 0.0f, 0.0f)).Length(), 1e-4f);
+    EXPECT_NEAR(0.0f, (cLine.m_vecPoint2 - cLine.m_vecPoint1).Cross(OrlVec3(1.0f, 0.0f, 0.0f)).Length(),
+                1e-4f);
 
     // 30 pixels are 0.3 world units; the drag scale halves them.
     EXPECT_TRUE(Step(30, 0));
@@ -335,8 +339,8 @@ TEST(NodeManipulatorLines, ALineAlongThePointerRayOrWithoutLengthGivesItsStart)
                    {"no length", vecStart}};
     for (const auto& sCase : asCases)
     {
-        const OrlVec3 vecPoint =
-            CNodeManipulator::FindCurrentLineIntersection(cCamera, OrlLine(vecStart, sCase.m_vecEnd), 170, 30);
+        const OrlVec3 vecPoint = CNodeManipulator::FindCurrentLineIntersection(
+            cCamera, OrlLine(vecStart, sCase.m_vecEnd), 170, 30);
         EXPECT_EQ(vecStart, vecPoint) << sCase.m_pszWhat;
     }
     // Across the view the point follows the pointer.
@@ -463,8 +467,8 @@ TEST_F(NodeManipulatorSettings, StoredValuesAreReadAsIntegerAndBoolean)
                    {QStringLiteral(""), 0, 1, QStringLiteral(""), false}};
     for (const auto& sCase : asCases)
     {
-        const std::string strWhat = sCase.m_vState.toString().toStdString() + " / " +
-                                    sCase.m_vBend.toString().toStdString();
+        const std::string strWhat =
+            sCase.m_vState.toString().toStdString() + " / " + sCase.m_vBend.toString().toStdString();
         {
             QSettings cSettings;
             cSettings.setValue(QString::fromLatin1(CNodeManipulator::c_pszStateKey), sCase.m_vState);

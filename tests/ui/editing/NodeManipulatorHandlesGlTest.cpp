@@ -155,7 +155,8 @@ const std::array<int, 3> c_aOrange = {255, 182, 31};
 const std::array<int, 3> c_aYellow = {255, 255, 0};
 const std::array<int, 3> c_aPaleGrey = {212, 221, 211};
 
-void ExpectColour(const std::array<int, 3>& aExpected, const std::array<int, 3>& aPixel, const std::string& strWhat)
+void ExpectColour(const std::array<int, 3>& aExpected, const std::array<int, 3>& aPixel,
+                  const std::string& strWhat)
 {
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(aExpected[static_cast<std::size_t>(c)], aPixel[static_cast<std::size_t>(c)], 2)
@@ -193,8 +194,8 @@ TEST_F(NodeManipulatorShapes, ArrowsDiscsAndRingsTakeTheModesColoursAndTheHovere
     const std::vector<unsigned char> vGenerator = Draw(cCamera);
     for (const SHandle& sHandle : m_pManipulator->GetHandles())
         ExpectColour(c_aPaleGrey, Pixel(vGenerator, Inside(sHandle)), sHandle.m_strName);
-    EXPECT_TRUE(
-        dvtest::GlReferenceImage("editing/node_handle_shapes_generator_mode", 2, 0).Matches(Image(vGenerator)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/node_handle_shapes_generator_mode", 2, 0)
+                    .Matches(Image(vGenerator)));
 }
 
 TEST_F(NodeManipulatorShapes, TheDraggedDiscIsDrawnAQuarterLarger)
@@ -210,7 +211,8 @@ TEST_F(NodeManipulatorShapes, TheDraggedDiscIsDrawnAQuarterLarger)
     const OrlVec3 vecCentre = sDisc.m_vScreenOutline[0];
     const OrlVec3 vecBeyond = vecCentre + OrlVec3(0.0f, -34.0f, 0.0f);
     const OrlVec3 vecInside = Inside(sDisc);
-    ASSERT_TRUE(m_pManipulator->Hover(static_cast<int>(vecInside.x), static_cast<int>(vecInside.y), &cCamera));
+    ASSERT_TRUE(
+        m_pManipulator->Hover(static_cast<int>(vecInside.x), static_cast<int>(vecInside.y), &cCamera));
     ASSERT_TRUE(m_pManipulator->Init(&cCamera, static_cast<int>(vecInside.x), static_cast<int>(vecInside.y)));
     // Pressed, it grows, and so does its outline.
     m_cApp.SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
@@ -243,7 +245,8 @@ TEST_F(NodeManipulatorShapes, InAViewAwayFromTheWindowOriginHandlesAreHitWhereTh
     }
     EXPECT_NEAR(150.0f, vHandles[0].m_vScreenOutline[0].x, 1e-3f);
     EXPECT_NEAR(140.0f, vHandles[0].m_vScreenOutline[0].y, 1e-3f);
-    EXPECT_TRUE(dvtest::GlReferenceImage("editing/node_handle_shapes_offset_view", 2, 0).Matches(Image(vPixels)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("editing/node_handle_shapes_offset_view", 2, 0).Matches(Image(vPixels)));
 }
 
 class NodeManipulatorTools : public NodeManipulatorShapes
@@ -276,7 +279,8 @@ protected:
     // From above, in front and to the right, 100 pixels per unit.
     static OrlCameraDescription Oblique()
     {
-        return dvtest::ManipulatorCamera(OrlVec3(4.0f, -6.0f, 8.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_nSize, true);
+        return dvtest::ManipulatorCamera(OrlVec3(4.0f, -6.0f, 8.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_nSize,
+                                         true);
     }
 };
 
@@ -326,8 +330,8 @@ TEST_F(NodeManipulatorTools, AToolDiscBehindTheNearPlaneIsNeitherDrawnNorHitAndA
     m_pManipulator->SetEditMode(CNodeManipulator::EDIT_FREEHAND);
     // A perspective view from 10 units up with its near plane 1 unit below the eye: the disc lies between
     // the two.
-    const OrlCameraDescription cCamera =
-        dvtest::ManipulatorCamera(OrlVec3(0.0f, 0.0f, 10.0f), OrlVec3(0.0f, 1.0f, 0.0f), c_nSize, false, 100.0f, 1.0f);
+    const OrlCameraDescription cCamera = dvtest::ManipulatorCamera(
+        OrlVec3(0.0f, 0.0f, 10.0f), OrlVec3(0.0f, 1.0f, 0.0f), c_nSize, false, 100.0f, 1.0f);
     SHandle& sMove = *m_pManipulator->GetToolHandle(CNodeManipulator::BIT_MOVE_PIVOT);
     sMove.m_bVisible = true;
     sMove.m_vPosition = OrlVec3(0.0f, 0.0f, 9.5f);
