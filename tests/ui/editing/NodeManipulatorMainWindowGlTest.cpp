@@ -19,16 +19,13 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
-#include "tests/support/ModalDialogDriver.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include "framework/OrlProperty.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMessageBox>
 #include <QTest>
 
 #include <GL/glu.h>
@@ -79,7 +76,8 @@ protected:
                        pCamera->m_aiViewport, &dX, &dY, &dZ) != GL_TRUE)
             return false;
         const CDisplaySystemWidget& cView = *cTree.GetViewWidget();
-        cPoint = QPoint(static_cast<int>(std::lround(dX)), cView.height() - static_cast<int>(std::lround(dY)));
+        cPoint =
+            QPoint(static_cast<int>(std::lround(dX)), cView.height() - static_cast<int>(std::lround(dY)));
         return cPoint.x() > 20 && cPoint.x() < cView.width() - 20 && cPoint.y() > 20 &&
                cPoint.y() < cView.height() - 20;
     }
@@ -96,8 +94,9 @@ protected:
             OrlMatrix3 matAttachment;
             float fStart = 0.0f;
             float fLimit = 0.0f;
-            const bool bAnchor = pNode->ComputeAnchorPoint(0.5f, 0.0f, -1, vecMiddle, matOrientation, matAttachment,
-                                                           fStart, fLimit, nullptr, 0, nullptr, false);
+            const bool bAnchor =
+                pNode->ComputeAnchorPoint(0.5f, 0.0f, -1, vecMiddle, matOrientation, matAttachment, fStart,
+                                          fLimit, nullptr, 0, nullptr, false);
             QPoint cAt;
             if (bAnchor && WidgetPoint(cTree, vecMiddle, cAt) &&
                 (!bFound || std::abs(cAt.x() - nMiddle) > std::abs(cPoint.x() - nMiddle)))
@@ -196,7 +195,8 @@ TEST_F(NodeHandlesInTheMainWindow, ANewUserSlidesABranchAlongItsTrunkWithThePosi
     const OrlVec3 vecOn = (P[1] + P[2] + P[3] + P[4]) * 0.25f;
     OrlVec3 vecAlong = P[5] - P[0];
     vecAlong.Normalize();
-    const QPoint cOn(static_cast<int>(std::lround(vecOn.x)), cView.height() - static_cast<int>(std::lround(vecOn.y)));
+    const QPoint cOn(static_cast<int>(std::lround(vecOn.x)),
+                     cView.height() - static_cast<int>(std::lround(vecOn.y)));
     MoveToWindowPixel(cPointer, *pTree, vecOn.x, vecOn.y);
     ASSERT_TRUE(FramesUntil(*pTree,
                             [&]()
@@ -240,8 +240,8 @@ TEST_F(NodeHandlesInTheMainWindow, ANewUserSlidesABranchAlongItsTrunkWithThePosi
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_FALSE(cNodes.IsManipulating());
-    EXPECT_TRUE(
-        dvtest::GlReferenceImage("editing/new_user_branch_slid", 2, 40).Matches(AroundHandles(Grab(*pTree), cOn)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_branch_slid", 2, 40)
+                    .Matches(AroundHandles(Grab(*pTree), cOn)));
 
     // Ctrl+Z: the branch is back where it was.
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return !pTree->IsUndoRecordOpen(); }));
@@ -254,13 +254,5 @@ TEST_F(NodeHandlesInTheMainWindow, ANewUserSlidesABranchAlongItsTrunkWithThePosi
     for (std::size_t i = 0; i < vStart.size(); ++i)
         EXPECT_NEAR(vStart[i], vBack[i], 1e-6) << i;
 
-    dvtest::ModalDialogDriver<QMessageBox> cDontSave(
-        [](QMessageBox& cBox)
-        {
-            if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
-                pNo->click();
-        });
-    EXPECT_TRUE(cWindow.close());
-    QApplication::processEvents();
-    pWindow.reset();
+    CloseWithoutSaving(pWindow);
 }

@@ -400,6 +400,21 @@ protected:
         const QPoint cGlobal = cView.mapToGlobal(cPoint);
         EXPECT_TRUE(cPointer.ClickAndWait(cGlobal.x(), cGlobal.y()));
     }
+
+    // Closes the window of an edited document, answering No to the question whether to save it, and
+    // destroys it.
+    static void CloseWithoutSaving(std::unique_ptr<MainWindow>& pWindow)
+    {
+        ModalDialogDriver<QMessageBox> cDontSave(
+            [](QMessageBox& cBox)
+            {
+                if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
+                    pNo->click();
+            });
+        EXPECT_TRUE(pWindow->close());
+        QApplication::processEvents();
+        pWindow.reset();
+    }
 };
 
 // The window tests of the export command: the exporters registered as the program's start registers them,
