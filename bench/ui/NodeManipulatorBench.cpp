@@ -74,7 +74,8 @@ struct SHandleTree
         {
             vProperties.push_back(std::make_unique<OrlProperty>("Common:Position", nullptr, ORL_REAL, true));
             vProperties.back()->SetClamp(-1e9f, 1e9f);
-            dvtest::CHandleNode* pNode = cTree.AddNode(std::make_unique<dvtest::CHandleNode>(), pGenerator, nullptr);
+            dvtest::CHandleNode* pNode =
+                cTree.AddNode(std::make_unique<dvtest::CHandleNode>(), pGenerator, nullptr);
             pNode->m_bValidPosition.store(true);
             pNode->m_bHasSkin.store(true);
             vNodes.push_back(pNode);
@@ -117,7 +118,8 @@ void DragStep(benchmark::State& state)
     sTree.cManipulator.Refresh(vSelection, 0, 0, nullptr);
     sTree.Record();
     // The arrow's bar runs from window x 526 to 578 along y 500.
-    if (!sTree.cManipulator.Hover(550, 500, &sTree.cCamera) || !sTree.cManipulator.Init(&sTree.cCamera, 550, 500))
+    if (!sTree.cManipulator.Hover(550, 500, &sTree.cCamera) ||
+        !sTree.cManipulator.Init(&sTree.cCamera, 550, 500))
     {
         state.SkipWithError("the arrow was not grabbed");
         return;

@@ -210,6 +210,33 @@ TEST_F(NodeManipulatorDrag, OneDragEditsTheSameHandleOnEverySelectedNodeOfTheKin
     EXPECT_EQ("", m_pManipulator->GetHoverText(bWarning));
 }
 
+TEST_F(NodeManipulatorDrag, InGeneratorEditingADragEditsTheGeneratorsPropertyUnderOneEditLabel)
+{
+    const auto pNodeProperty = RealProperty("Size", 4.0f);
+    const auto pGeneratorProperty = RealProperty("Size", 1.0f);
+    SHandle sHandle = Arrow("Size", pNodeProperty.get());
+    sHandle.m_pGeneratorProperty = pGeneratorProperty.get();
+    CHandleNode& cNode = DrawnNode({sHandle});
+    Model().SetHelperNode(&cNode);
+    m_pManipulator->SetEditMode(CNodeManipulator::EDIT_GENERATOR);
+    Gather({});
+    ASSERT_EQ(1u, m_pManipulator->GetHandles().size());
+
+    ASSERT_TRUE(Grab(140, 100));
+    const std::vector<dvtest::TestSysApp::SUndoCall> vUndo = m_cApp.UndoCalls();
+    ASSERT_EQ(1u, vUndo.size());
+    EXPECT_EQ(static_cast<OrlSandboxIcon*>(cNode.GetGenerator()), vUndo[0].m_pObject);
+    EXPECT_EQ("Edit 'Size'", vUndo[0].m_strLabel);
+    EXPECT_FALSE(vUndo[0].m_bCreated);
+    EXPECT_TRUE(Step(30, 0));
+    EXPECT_NEAR(1.3, pGeneratorProperty->GetAsDouble(), 1e-4);
+    EXPECT_EQ(4.0, pNodeProperty->GetAsDouble());
+    bool bWarning = false;
+    EXPECT_EQ("Size: 1.30", m_pManipulator->GetHoverText(bWarning));
+    EXPECT_TRUE(m_pManipulator->Finish());
+    EXPECT_FALSE(m_pManipulator->Finish());
+}
+
 TEST_F(NodeManipulatorDrag, HoverFindsNothingDuringADragNorWithTheHandDrawingTools)
 {
     const auto pProperty = RealProperty("Position");

@@ -19,6 +19,8 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/GzipText.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include "framework/OrlProperty.h"
@@ -30,8 +32,11 @@
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +141,14 @@ protected:
     {
         return cFrame.copy(QRect(cAt - QPoint(160, 160), QSize(320, 320)).intersected(cFrame.rect()));
     }
+    // Where every branch node starts on the trunk, in the generator's order.
+    std::vector<OrlVec3> BranchStarts() const
+    {
+        std::vector<OrlVec3> vStarts;
+        for (CNode* pNode : m_pBranch->GetNodes())
+            vStarts.push_back(pNode->GetStartPosition());
+        return vStarts;
+    }
     // Frames until the condition holds, at most twenty seconds.
     template <typename Condition>
     static bool FramesUntil(CTreeWindow& cTree, Condition fnCondition)
@@ -189,6 +202,7 @@ TEST_F(NodeHandlesInTheMainWindow, ANewUserSlidesABranchAlongItsTrunkWithThePosi
     ASSERT_NE(nullptr, sArrow.m_pProperty);
     const std::string strProperty = sArrow.m_pProperty->GetName();
     const std::vector<double> vStart = BranchPositions(strProperty);
+    const std::vector<OrlVec3> vStartsBefore = BranchStarts();
 
     // The pointer on the arrow's bar: it turns yellow, its name beside the pointer.
     const std::vector<OrlVec3>& P = sArrow.m_vScreenOutline;
@@ -240,8 +254,40 @@ TEST_F(NodeHandlesInTheMainWindow, ANewUserSlidesABranchAlongItsTrunkWithThePosi
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_FALSE(cNodes.IsManipulating());
+    const std::vector<OrlVec3> vStartsSlid = BranchStarts();
+    ASSERT_EQ(vStartsBefore.size(), vStartsSlid.size());
+    float fSlid = 0.0f;
+    for (std::size_t i = 0; i < vStartsBefore.size(); ++i)
+        fSlid += (vStartsSlid[i] - vStartsBefore[i]).Length();
+    EXPECT_GT(fSlid, 0.05f);
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_branch_slid", 2, 40)
                     .Matches(AroundHandles(Grab(*pTree), cOn)));
+
+    // Saved, the document holds the branch's position as its node's one edit: the offset's bits, by the
+    // property's index.
+    const dvtest::TempDir cFolder;
+    const std::string strSaved = cFolder.File("slid.dvm");
+    ASSERT_TRUE(pTree->SaveCopy(strSaved, false));
+    pugi::xml_document cXml;
+    ASSERT_TRUE(cXml.load_string(dvtest::Inflate(strSaved).c_str()));
+    int nEdited = 0;
+    for (const pugi::xml_node cNode : cXml.document_element().child("Nodes").children("Node"))
+    {
+        const std::string strName = cNode.child_value("Name");
+        const pugi::xml_node cEdits = cNode.child("Extra").child("Edits");
+        if (strName.rfind("Branch_node", 0) != 0 || cEdits.empty())
+            continue;
+        ++nEdited;
+        const std::uint32_t uiBits = cEdits.child("Edit").attribute("offset").as_uint();
+        float fOffset = 0.0f;
+        std::memcpy(&fOffset, &uiBits, sizeof(fOffset));
+        double dMoved = 0.0;
+        for (std::size_t i = 0; i < vStart.size(); ++i)
+            dMoved += vMoved[i] - vStart[i];
+        EXPECT_NEAR(dMoved, fOffset, 1e-5);
+        EXPECT_STREQ("position", cNode.child("Extra").child("Indices").first_child().name());
+    }
+    EXPECT_EQ(1, nEdited);
 
     // Ctrl+Z: the branch is back where it was.
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return !pTree->IsUndoRecordOpen(); }));
@@ -249,10 +295,10 @@ TEST_F(NodeHandlesInTheMainWindow, ANewUserSlidesABranchAlongItsTrunkWithThePosi
     QTest::keyClick(&cView, Qt::Key_Z, Qt::ControlModifier);
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
-    const std::vector<double> vBack = BranchPositions(strProperty);
-    ASSERT_EQ(vStart.size(), vBack.size());
-    for (std::size_t i = 0; i < vStart.size(); ++i)
-        EXPECT_NEAR(vStart[i], vBack[i], 1e-6) << i;
+    const std::vector<OrlVec3> vStartsBack = BranchStarts();
+    ASSERT_EQ(vStartsBefore.size(), vStartsBack.size());
+    for (std::size_t i = 0; i < vStartsBefore.size(); ++i)
+        EXPECT_NEAR(0.0f, (vStartsBack[i] - vStartsBefore[i]).Length(), 1e-4f) << i;
 
     CloseWithoutSaving(pWindow);
 }
