@@ -129,12 +129,7 @@ void DrawGizmo(benchmark::State& state)
             break;
         }
     }
-    glViewport(0, 0, c_nSize, c_nSize);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(cCamera.m_adProjection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixd(cCamera.m_adModelView);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    dvtest::LoadCamera(cCamera);
     for (auto _ : state)
     {
         cManipulator.Draw(&cCamera, true, false);

@@ -85,12 +85,7 @@ void DrawHandles(benchmark::State& state)
         cManipulator.Refresh({}, 0, 0, nullptr);
         const OrlCameraDescription cCamera =
             dvtest::ManipulatorCamera(OrlVec3(4.0f, -6.0f, 4.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_nSize, false);
-        glViewport(0, 0, c_nSize, c_nSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixd(cCamera.m_adProjection);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(cCamera.m_adModelView);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        dvtest::LoadCamera(cCamera);
         for (auto _ : state)
         {
             cManipulator.Draw(&cCamera, true, false);

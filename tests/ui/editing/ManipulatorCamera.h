@@ -1,6 +1,6 @@
 #pragma once
 // What the manipulator's tests and benchmarks drive it with: camera records built by hand, as a view's
-// info pass fills them (looking at the origin from an eye point, square views of nSize pixels,
+// info pass fills them, loaded into the current context as a view loads them (looking at the origin from an eye point, square views of nSize pixels,
 // orthographic at a number of pixels per unit or perspective with a 45 degree field of view), and a
 // scene object with all three transform groups.
 
@@ -8,6 +8,8 @@
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlDisplayObject.h"
+
+#include <GL/gl.h>
 
 #include <string>
 
@@ -62,5 +64,17 @@ inline OrlCameraDescription ManipulatorCamera(const OrlVec3& vecEye, const OrlVe
     c.m_vecUp = vecRight.Cross(vecLook);
     c.m_bOrthographic = bOrthographic;
     return c;
+}
+// The camera's viewport and matrices loaded into the current context as a view loads them, and the bound
+// framebuffer cleared.
+inline void LoadCamera(const OrlCameraDescription& cCamera)
+{
+    glViewport(cCamera.m_aiViewport[0], cCamera.m_aiViewport[1], cCamera.m_aiViewport[2],
+               cCamera.m_aiViewport[3]);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(cCamera.m_adProjection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(cCamera.m_adModelView);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 } // namespace dvtest

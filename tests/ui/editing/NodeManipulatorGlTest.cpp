@@ -73,12 +73,7 @@ protected:
                                     const std::function<void()>& fnScene = {})
     {
         m_pFramebuffer->Begin();
-        glViewport(cCamera.m_aiViewport[0], cCamera.m_aiViewport[1], cCamera.m_aiViewport[2],
-                   cCamera.m_aiViewport[3]);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixd(cCamera.m_adProjection);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(cCamera.m_adModelView);
+        dvtest::LoadCamera(cCamera);
         if (fnScene)
             fnScene();
         m_cManipulator.Draw(&cCamera, bDraw, false);
