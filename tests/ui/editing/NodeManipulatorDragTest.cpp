@@ -430,6 +430,23 @@ TEST_F(NodeManipulatorDrag, ARebuiltListKeepsTheActiveHandleOnlyWhereItIsFoundAg
     EXPECT_FALSE(m_pManipulator->IsManipulating());
 }
 
+TEST_F(NodeManipulatorDrag, AnEditedNodeWhoseKindHasNoNodeHandlesLeavesNoneAndNoActiveHandle)
+{
+    const auto pProperty = RealProperty("Position");
+    CHandleNode& cNode = DrawnNode({Arrow("Position", pProperty.get())});
+    Model().SetHelperNode(&cNode);
+    Gather({&cNode});
+    ASSERT_TRUE(Grab(140, 100));
+    // The kind answers 1 (no node handles) from now on.
+    cNode.m_nSupport = 1;
+    Gather({&cNode});
+    EXPECT_TRUE(m_pManipulator->GetHandles().empty());
+    EXPECT_EQ(nullptr, m_pManipulator->GetActiveHandle());
+    EXPECT_FALSE(m_pManipulator->IsManipulating());
+    EXPECT_FALSE(Step(30, 0));
+    EXPECT_EQ(0.0, pProperty->GetAsDouble());
+}
+
 TEST_F(NodeManipulatorDrag, AHoveredHandleIsValidUnlessTheActionKeyIsHeld)
 {
     EXPECT_TRUE(m_pManipulator->ValidHover());
