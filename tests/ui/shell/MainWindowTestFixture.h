@@ -170,6 +170,13 @@ protected:
         return bClosed;
     }
 
+    // The same, and destroys the window.
+    static void CloseWithoutSaving(std::unique_ptr<MainWindow>& pWindow)
+    {
+        EXPECT_TRUE(CloseWithoutSaving(*pWindow));
+        pWindow.reset();
+    }
+
     // Makes the window the active one and waits for the display to agree (ActivateAndWait).
     static bool Activate(QWidget& cWindow) { return ActivateAndWait(cWindow); }
 
@@ -399,21 +406,6 @@ protected:
     {
         const QPoint cGlobal = cView.mapToGlobal(cPoint);
         EXPECT_TRUE(cPointer.ClickAndWait(cGlobal.x(), cGlobal.y()));
-    }
-
-    // Closes the window of an edited document, answering No to the question whether to save it, and
-    // destroys it.
-    static void CloseWithoutSaving(std::unique_ptr<MainWindow>& pWindow)
-    {
-        ModalDialogDriver<QMessageBox> cDontSave(
-            [](QMessageBox& cBox)
-            {
-                if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
-                    pNo->click();
-            });
-        EXPECT_TRUE(pWindow->close());
-        QApplication::processEvents();
-        pWindow.reset();
     }
 };
 
