@@ -432,6 +432,23 @@ void TestSysApp::SetColorPicker(ColorEditor fnEdit, ColorDisconnector fnDisconne
     m_fnDisconnectColor = std::move(fnDisconnect);
 }
 
+std::string TestSysApp::GetOpenFilenameAt(QWidget* parent, const std::string& caption,
+                                          const std::string& filter, const std::string& path)
+{
+    OpenFileChooser fnChoose;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        fnChoose = m_fnChooseOpenFile;
+    }
+    return fnChoose ? fnChoose(parent, caption, filter, path) : std::string();
+}
+
+void TestSysApp::SetOpenFileChooser(OpenFileChooser fnChoose)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fnChooseOpenFile = std::move(fnChoose);
+}
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -469,6 +486,7 @@ void TestSysApp::Clear()
     m_fManHeight = 6.0f;
     m_fnEditColor = nullptr;
     m_fnDisconnectColor = nullptr;
+    m_fnChooseOpenFile = nullptr;
     m_bVBOsActive = true;
     m_vVBOFailures.clear();
     m_nControlScheme = 0;

@@ -218,6 +218,14 @@ public:
     void SetColorPicker(ColorEditor fnEdit, ColorDisconnector fnDisconnect);
     // --- end of colour editing ---
 
+    // GetOpenFilenameAt asks the function a test sets (the user's answer; an empty path while none is
+    // set, as when cancelled). Clear drops it.
+    using OpenFileChooser = std::function<std::string(QWidget* parent, const std::string& caption,
+                                                      const std::string& filter, const std::string& path)>;
+    std::string GetOpenFilenameAt(QWidget* parent, const std::string& caption, const std::string& filter,
+                                  const std::string& path) override;
+    void SetOpenFileChooser(OpenFileChooser fnChoose);
+
     // --- Property rows ---
     // Counts BreakQuantumCompute. The imports call the function a test sets (nothing while none is set:
     // an import the user cancelled) and are counted; EnsureAssetShowing is recorded as (kind, value,
@@ -305,6 +313,7 @@ private:
     // Colour editing.
     ColorEditor m_fnEditColor;
     ColorDisconnector m_fnDisconnectColor;
+    OpenFileChooser m_fnChooseOpenFile;
     // Property rows.
     int m_nQuantumBreaks = 0;
     AssetImport m_fnAssetImport;

@@ -164,6 +164,7 @@ bool CClickAwayDialog::ForwardUndoKey(QKeyEvent* pEvent)
                 if (pAction->isEnabled())
                 {
                     pAction->trigger();
+                    UndoKeyForwarded();
                     return true;
                 }
                 bFound = true;

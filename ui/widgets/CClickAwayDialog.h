@@ -57,6 +57,10 @@ protected:
     // Hands activation to the owner window (the popup hides through the click-away rule); hides the
     // popup itself when it has no owner window.
     void GoAway();
+    // Runs right after an undo or redo key of the popup triggered the owner window's entry, before any
+    // other event: a popup that shows a record the step may have replaced finds it again here. Nothing
+    // by default.
+    virtual void UndoKeyForwarded() {}
     // Whether a menu holds the activation for the moment it is open (a context menu or a list's drop-down
     // opened from the popup): losing activation to it is no click away.
     static bool IsMenuActive();
