@@ -6,6 +6,8 @@
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CMiniColorDialog.h"
 
+#include "assets/CTextureStreamer.h"
+#include "assets/STextureLoad.h"
 #include "framework/CSplineProperty.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -29,6 +31,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cstdlib>
 #include <memory>
@@ -461,6 +464,61 @@ TEST_F(MapDialog, ACurveEditedOutsideIsAnnouncedAsAReload)
     EXPECT_FLOAT_EQ(pCurve->GetProfileSpline()->Evaluate(0.3f), cStored.Evaluate(0.3f));
     EXPECT_EQ(std::string("Map Dialog"), m_pDialog->GetType());
 }
+
+struct SGeneratedCase
+{
+    int m_nType;
+    const char* m_pszPage;
+};
+
+class MapDialogGenerated : public MapDialog, public testing::WithParamInterface<SGeneratedCase>
+{
+};
+
+TEST_P(MapDialogGenerated, AMapMadeInThePopupIsTheSameOnOneAndSixteenThreads)
+{
+    Map(MAP_COLOR).m_strTexFilename.clear();
+    Map(MAP_COLOR).m_sGenerate.m_nType = GetParam().m_nType;
+    Open(MAP_COLOR);
+    EXPECT_EQ(GetParam().m_nType, Find<QComboBox>("m_pMapType")->currentIndex());
+    EXPECT_TRUE(Find<QWidget>(GetParam().m_pszPage)->isVisible());
+    // The user's settings of the kind: a centre off the middle, a seed, colours.
+    for (const char* pszName : {"m_pLinearCenterX", "m_pRadialCenterX", "m_pNoiseCenterX"})
+        Find<CDoubleSpinBox>(pszName)->setValue(0.3);
+    Find<CDoubleSpinBox>("m_pNoiseSeed")->setValue(4242);
+    Find<CDoubleSpinBox>("m_pNoiseScale")->setValue(3.0);
+    Find<CDoubleSpinBox>("m_pRadialDistance")->setValue(0.4);
+    Find<CColorButton>("m_pRemapHigh2")->SetColor(QColor(200, 120, 40));
+    Find<CColorButton>("m_pRemapLow4")->SetColor(QColor(10, 60, 20));
+    STextureLoad sRequest;
+    sRequest.m_eTextures = GL_TEXTURES_COLOR_OPACITY;
+    sRequest.m_eLayer = MAP_COLOR;
+    sRequest.m_nMaxResolution = 1024;
+    CAssets::SMaterial::SMap sMap;
+    m_pDialog->CopyIntoMap(&sMap);
+    sRequest.m_sGenerate = sMap.m_sGenerate;
+    ASSERT_EQ(GetParam().m_nType, sRequest.m_sGenerate.m_nType);
+
+    const int nThreads = omp_get_max_threads();
+    STextureLoad sOne = sRequest;
+    omp_set_num_threads(1);
+    CTextureStreamer::ActualLoad(sOne);
+    STextureLoad sMany = sRequest;
+    omp_set_num_threads(16);
+    CTextureStreamer::ActualLoad(sMany);
+    omp_set_num_threads(nThreads);
+    ASSERT_FALSE(sOne.m_bFailed);
+    EXPECT_EQ(1024.0f, sOne.m_fTextureWidth);
+    ASSERT_FALSE(sOne.m_vPixels.empty());
+    EXPECT_TRUE(sOne.m_vPixels == sMany.m_vPixels);
+    // Not one colour throughout.
+    EXPECT_NE(sOne.m_vPixels.front(), sOne.m_vPixels[1024 * 512 + 700]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MapDialogGenerated,
+                         testing::Values(SGeneratedCase{SGenerateMap::TYPE_LINEAR, "page_2"},
+                                         SGeneratedCase{SGenerateMap::TYPE_RADIAL, "page_3"},
+                                         SGeneratedCase{SGenerateMap::TYPE_NOISE, "page_4"}));
 
 TEST_F(MapDialog, LooksAsTheReferenceShows)
 {
