@@ -42,7 +42,8 @@
 // window's ribbon icons and collapse arrows ("Tree Window ToolBar/render_icon.png" ... arrow_right.png), and the tree
 // window's menu icons of the force kinds, the collision shapes and a node's generator entry ("Tree Window
 // ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_persp.png,
-// camera_ortho.png). Every picture is drawn here from simple
+// camera_ortho.png), the material pane's drag button (Asset Bars/drag.png) and the cursor of an asset
+// dragged over a place that takes it (Cursors/dragdrop_true.png). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
@@ -1985,6 +1986,47 @@ bool WriteFileDialogIcons(const std::string& strFolder)
             FileDialogIcon(sIcon.eIcon).Save(strFolder + "/FileDialog/" + sIcon.pName, FIF_PNG) && bSaved;
     return bSaved;
 }
+
+// The material pane's drag button (Asset Bars/drag.png): a shaded ball of material on a card, with a
+// hand's arrow pointing into it, 32 x 32 on transparency.
+CPicture AssetDragIcon()
+{
+    CPicture c(32, 32);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    c.Rect({0.30f, 0.30f, 0.32f, 1.0f}, 3, 5, 27, 29);
+    c.Rect({0.42f, 0.42f, 0.45f, 1.0f}, 4, 6, 26, 28);
+    c.Disc({0.55f, 0.40f, 0.25f, 1.0f}, 15, 17, 9);
+    c.Disc({0.72f, 0.56f, 0.38f, 1.0f}, 13, 19, 6);
+    c.Disc({0.92f, 0.82f, 0.66f, 1.0f}, 11, 21, 2.5f);
+    c.Line({0.05f, 0.05f, 0.05f, 1.0f}, 30, 2, 21, 11, 3.2f);
+    c.Line({0.95f, 0.95f, 0.95f, 1.0f}, 30, 2, 21, 11, 1.6f);
+    c.Line({0.95f, 0.95f, 0.95f, 1.0f}, 21, 11, 26, 11, 1.6f);
+    c.Line({0.95f, 0.95f, 0.95f, 1.0f}, 21, 11, 21, 6, 1.6f);
+    return c;
+}
+
+// The cursor of an asset being dragged where it can be dropped (Cursors/dragdrop_true.png): an arrow with
+// its tip at the top left (the hot spot) and a green plus badge, 32 x 32 on transparency.
+CPicture AssetDropCursor()
+{
+    CPicture c(32, 32);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    // Rows of the picture run from the bottom: the tip at (1, 30).
+    const auto Arrow = [](float x, float y)
+    {
+        const float u = x - 1.0f;
+        const float v = 30.0f - y;
+        return u >= 0.0f && v >= 0.0f && u <= 0.62f * v && v <= 17.0f - 0.35f * u;
+    };
+    c.Draw({0.0f, 0.0f, 0.0f, 1.0f},
+           [&](float x, float y) { return Arrow(x + 0.8f, y) || Arrow(x, y - 0.8f); });
+    c.Draw({1.0f, 1.0f, 1.0f, 1.0f}, [&](float x, float y) { return Arrow(x - 0.9f, y + 1.6f); });
+    c.Disc({0.05f, 0.05f, 0.05f, 1.0f}, 23, 8, 7);
+    c.Disc({0.20f, 0.65f, 0.25f, 1.0f}, 23, 8, 6);
+    c.Rect({1.0f, 1.0f, 1.0f, 1.0f}, 22, 4, 24, 12);
+    c.Rect({1.0f, 1.0f, 1.0f, 1.0f}, 19, 7, 27, 9);
+    return c;
+}
 } // namespace
 
 // The wind wizard's seven plant kinds ("Wind Wizard/*.png", 64 x 64 on a clear ground): a broad crown of
@@ -2382,6 +2424,9 @@ int main(int nArgs, char** ppArgs)
         bSaved = cImage.Save(strBase + ".bmp", FIF_BMP) && bSaved;
         bSaved = cMask.Save(strBase + "_mask.bmp", FIF_BMP) && bSaved;
     }
+    bSaved = AssetDragIcon().Save(strFolder + "/Asset Bars/drag.png", FIF_PNG) && bSaved;
+    std::filesystem::create_directories(strFolder + "/Cursors");
+    bSaved = AssetDropCursor().Save(strFolder + "/Cursors/dragdrop_true.png", FIF_PNG) && bSaved;
     FreeImage_DeInitialise();
     if (!bSaved)
     {
