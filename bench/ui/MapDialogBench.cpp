@@ -145,15 +145,17 @@ STextureLoad NoiseRequest()
 void BM_MapPopupNoiseMap(benchmark::State& state)
 {
     const STextureLoad sRequest = NoiseRequest();
-    const int nThreads = omp_get_max_threads();
     // The same bytes on one thread and on sixteen.
-    STextureLoad sOne = sRequest;
-    omp_set_num_threads(1);
-    CTextureStreamer::ActualLoad(sOne);
-    STextureLoad sMany = sRequest;
-    omp_set_num_threads(16);
-    CTextureStreamer::ActualLoad(sMany);
-    if (sOne.m_bFailed || sOne.m_vPixels.empty() || sOne.m_vPixels != sMany.m_vPixels)
+    auto Made = [&sRequest](int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        STextureLoad sLoad = sRequest;
+        CTextureStreamer::ActualLoad(sLoad);
+        return sLoad;
+    };
+    const int nThreads = omp_get_max_threads();
+    const STextureLoad sOne = Made(1);
+    if (sOne.m_bFailed || sOne.m_vPixels.empty() || sOne.m_vPixels != Made(16).m_vPixels)
     {
         omp_set_num_threads(nThreads);
         state.SkipWithError("the noise map differs between 1 and 16 threads");

@@ -292,65 +292,67 @@ private:
         m_pTypeStack->addWidget(page);
     }
 
+    // A generated kind's page with its centre row; the caller adds the rest from row 1.
+    QGridLayout* GeneratorPage(QWidget*& pPage, const char* pszPage, const char* pszCentreLabel,
+                               CDoubleSpinBox*& pX, const char* pszX, CDoubleSpinBox*& pY, const char* pszY)
+    {
+        pPage = Make<QWidget>(m_pTypeStack, pszPage);
+        QGridLayout* pGrid = PageGrid(pPage);
+        pGrid->addWidget(Label(pPage, pszCentreLabel, "Center"), 0, 0);
+        pX = Spin(pPage, pszX, -10.0, 10.0, 0.01);
+        pY = Spin(pPage, pszY, -10.0, 10.0, 0.01);
+        pGrid->addWidget(pX, 0, 1);
+        pGrid->addWidget(pY, 0, 2);
+        m_pTypeStack->addWidget(pPage);
+        return pGrid;
+    }
+    // A labelled number field in a row of a page's grid.
+    static CDoubleSpinBox* LabelledSpin(QGridLayout* pGrid, QWidget* pPage, int nRow, int nColumn,
+                                        const char* pszLabel, const char* pszText, const char* pszName,
+                                        double dMin, double dMax, double dStep, int nDecimals = 2)
+    {
+        pGrid->addWidget(Label(pPage, pszLabel, pszText), nRow, nColumn);
+        CDoubleSpinBox* pSpin = Spin(pPage, pszName, dMin, dMax, dStep, nDecimals);
+        pGrid->addWidget(pSpin, nRow, nColumn + 1);
+        return pSpin;
+    }
+
     void SetupLinearPage()
     {
-        page_2 = Make<QWidget>(m_pTypeStack, "page_2");
-        QGridLayout* pGrid = PageGrid(page_2);
-        pGrid->addWidget(Label(page_2, "label_4", "Center"), 0, 0);
-        m_pLinearCenterX = Spin(page_2, "m_pLinearCenterX", -10.0, 10.0, 0.01);
-        m_pLinearCenterY = Spin(page_2, "m_pLinearCenterY", -10.0, 10.0, 0.01);
-        pGrid->addWidget(m_pLinearCenterX, 0, 1);
-        pGrid->addWidget(m_pLinearCenterY, 0, 2);
-        pGrid->addWidget(Label(page_2, "label_6", "Distance"), 1, 0);
-        m_pLinearDistance = Spin(page_2, "m_pLinearDistance", -10.0, 10.0, 0.01);
-        pGrid->addWidget(m_pLinearDistance, 1, 1);
-        pGrid->addWidget(Label(page_2, "label_7", "Angle"), 1, 2);
-        m_pLinearAngle = Spin(page_2, "m_pLinearAngle", -360.0, 360.0, 0.01);
-        pGrid->addWidget(m_pLinearAngle, 1, 3);
+        QGridLayout* pGrid = GeneratorPage(page_2, "page_2", "label_4", m_pLinearCenterX, "m_pLinearCenterX",
+                                           m_pLinearCenterY, "m_pLinearCenterY");
+        m_pLinearDistance =
+            LabelledSpin(pGrid, page_2, 1, 0, "label_6", "Distance", "m_pLinearDistance", -10.0, 10.0, 0.01);
+        m_pLinearAngle =
+            LabelledSpin(pGrid, page_2, 1, 2, "label_7", "Angle", "m_pLinearAngle", -360.0, 360.0, 0.01);
         ColorRow(pGrid, 2, page_2, "label_2", "Color", m_pRemapLow2, "m_pRemapLow2", m_pRemapHigh2,
                  "m_pRemapHigh2", m_pColorSpline2, "m_pColorSpline2");
-        m_pTypeStack->addWidget(page_2);
     }
 
     void SetupRadialPage()
     {
-        page_3 = Make<QWidget>(m_pTypeStack, "page_3");
-        QGridLayout* pGrid = PageGrid(page_3);
-        pGrid->addWidget(Label(page_3, "label_5", "Center"), 0, 0);
-        m_pRadialCenterX = Spin(page_3, "m_pRadialCenterX", -10.0, 10.0, 0.01);
-        m_pRadialCenterY = Spin(page_3, "m_pRadialCenterY", -10.0, 10.0, 0.01);
-        pGrid->addWidget(m_pRadialCenterX, 0, 1);
-        pGrid->addWidget(m_pRadialCenterY, 0, 2);
-        pGrid->addWidget(Label(page_3, "label_8", "Distance"), 1, 0);
-        m_pRadialDistance = Spin(page_3, "m_pRadialDistance", -10.0, 10.0, 0.01);
-        pGrid->addWidget(m_pRadialDistance, 1, 1);
+        QGridLayout* pGrid = GeneratorPage(page_3, "page_3", "label_5", m_pRadialCenterX, "m_pRadialCenterX",
+                                           m_pRadialCenterY, "m_pRadialCenterY");
+        m_pRadialDistance =
+            LabelledSpin(pGrid, page_3, 1, 0, "label_8", "Distance", "m_pRadialDistance", -10.0, 10.0, 0.01);
         ColorRow(pGrid, 2, page_3, "label_3", "Color", m_pRemapLow3, "m_pRemapLow3", m_pRemapHigh3,
                  "m_pRemapHigh3", m_pColorSpline3, "m_pColorSpline3");
-        m_pTypeStack->addWidget(page_3);
     }
 
     void SetupNoisePage()
     {
-        page_4 = Make<QWidget>(m_pTypeStack, "page_4");
-        QGridLayout* pGrid = PageGrid(page_4);
-        pGrid->addWidget(Label(page_4, "label_9", "Center"), 0, 0);
-        m_pNoiseCenterX = Spin(page_4, "m_pNoiseCenterX", -10.0, 10.0, 0.01);
-        m_pNoiseCenterY = Spin(page_4, "m_pNoiseCenterY", -10.0, 10.0, 0.01);
-        pGrid->addWidget(m_pNoiseCenterX, 0, 1);
-        pGrid->addWidget(m_pNoiseCenterY, 0, 2);
-        pGrid->addWidget(Label(page_4, "label_10", "Scale"), 1, 0);
-        m_pNoiseScale = Spin(page_4, "m_pNoiseScale", 0.0, 1000.0, 0.01);
-        pGrid->addWidget(m_pNoiseScale, 1, 1);
-        pGrid->addWidget(Label(page_4, "label_12", "Seed"), 1, 2);
+        QGridLayout* pGrid = GeneratorPage(page_4, "page_4", "label_9", m_pNoiseCenterX, "m_pNoiseCenterX",
+                                           m_pNoiseCenterY, "m_pNoiseCenterY");
+        m_pNoiseScale =
+            LabelledSpin(pGrid, page_4, 1, 0, "label_10", "Scale", "m_pNoiseScale", 0.0, 1000.0, 0.01);
         // The map keeps a 32-bit signed seed: the field stops at its largest value.
-        m_pNoiseSeed = Spin(page_4, "m_pNoiseSeed", 0.0, CMapDialog::c_dLargestSeed, 1.0, 0);
-        pGrid->addWidget(m_pNoiseSeed, 1, 3);
+        m_pNoiseSeed = LabelledSpin(pGrid, page_4, 1, 2, "label_12", "Seed", "m_pNoiseSeed", 0.0,
+                                    CMapDialog::c_dLargestSeed, 1.0, 0);
         m_pNoiseRandomize = Make<QPushButton>(page_4, "m_pNoiseRandomize");
         m_pNoiseRandomize->setAutoDefault(false);
         pGrid->addWidget(m_pNoiseRandomize, 1, 4);
         ColorRow(pGrid, 2, page_4, "label_11", "Color", m_pRemapLow4, "m_pRemapLow4", m_pRemapHigh4,
                  "m_pRemapHigh4", m_pColorSpline4, "m_pColorSpline4");
-        m_pTypeStack->addWidget(page_4);
     }
 
     void SetupAdjustments()
@@ -796,29 +798,30 @@ void CMapDialog::CopyIntoMap(CAssets::SMaterial::SMap* pMap)
     pMap->SetFlag(SMap::FLAG_NORMALIZE, u.m_pNormalize->isChecked());
     SGenerateMap& g = pMap->m_sGenerate;
     g.m_nType = u.m_pTypeStack->currentIndex();
+    const auto Centre = [](const CDoubleSpinBox& cX, const CDoubleSpinBox& cY)
+    { return OrlVec2(static_cast<float>(cX.value()), static_cast<float>(cY.value())); };
+    const auto Colours =
+        [](const CColorButton& cLow, const CColorButton& cHigh, std::uint32_t& uiLow, std::uint32_t& uiHigh)
+    {
+        uiLow = ArgbOf(cLow);
+        uiHigh = ArgbOf(cHigh);
+    };
     CopyLinear(*u.m_pRemap, g.m_fFileRemap);
-    g.m_uiFileColorLow = ArgbOf(*u.m_pRemapLow1);
-    g.m_uiFileColorHigh = ArgbOf(*u.m_pRemapHigh1);
+    Colours(*u.m_pRemapLow1, *u.m_pRemapHigh1, g.m_uiFileColorLow, g.m_uiFileColorHigh);
     CopyCurve(*m_pFileSpline, g.m_cFileSpline);
-    g.m_vecLinearCenter = OrlVec2(static_cast<float>(u.m_pLinearCenterX->value()),
-                                  static_cast<float>(u.m_pLinearCenterY->value()));
+    g.m_vecLinearCenter = Centre(*u.m_pLinearCenterX, *u.m_pLinearCenterY);
     g.m_fLinearDistance = static_cast<float>(u.m_pLinearDistance->value());
     g.m_fLinearAngle = static_cast<float>(u.m_pLinearAngle->value());
-    g.m_uiLinearColorLow = ArgbOf(*u.m_pRemapLow2);
-    g.m_uiLinearColorHigh = ArgbOf(*u.m_pRemapHigh2);
+    Colours(*u.m_pRemapLow2, *u.m_pRemapHigh2, g.m_uiLinearColorLow, g.m_uiLinearColorHigh);
     CopyCurve(*m_pLinearSpline, g.m_cLinearSpline);
-    g.m_vecRadialCenter = OrlVec2(static_cast<float>(u.m_pRadialCenterX->value()),
-                                  static_cast<float>(u.m_pRadialCenterY->value()));
+    g.m_vecRadialCenter = Centre(*u.m_pRadialCenterX, *u.m_pRadialCenterY);
     g.m_fRadialDistance = static_cast<float>(u.m_pRadialDistance->value());
-    g.m_uiRadialColorLow = ArgbOf(*u.m_pRemapLow3);
-    g.m_uiRadialColorHigh = ArgbOf(*u.m_pRemapHigh3);
+    Colours(*u.m_pRemapLow3, *u.m_pRemapHigh3, g.m_uiRadialColorLow, g.m_uiRadialColorHigh);
     CopyCurve(*m_pRadialSpline, g.m_cRadialSpline);
-    g.m_vecNoiseCenter = OrlVec2(static_cast<float>(u.m_pNoiseCenterX->value()),
-                                 static_cast<float>(u.m_pNoiseCenterY->value()));
+    g.m_vecNoiseCenter = Centre(*u.m_pNoiseCenterX, *u.m_pNoiseCenterY);
     g.m_fNoiseScale = static_cast<float>(u.m_pNoiseScale->value());
     g.m_nNoiseSeed = SeedFromValue(u.m_pNoiseSeed->value());
-    g.m_uiNoiseColorLow = ArgbOf(*u.m_pRemapLow4);
-    g.m_uiNoiseColorHigh = ArgbOf(*u.m_pRemapHigh4);
+    Colours(*u.m_pRemapLow4, *u.m_pRemapHigh4, g.m_uiNoiseColorLow, g.m_uiNoiseColorHigh);
     CopyCurve(*m_pNoiseSpline, g.m_cNoiseSpline);
 }
 

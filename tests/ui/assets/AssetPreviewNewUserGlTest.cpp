@@ -105,15 +105,7 @@ TEST_F(AssetPreviewNewUser, SeesTheSampleBladeAndItsWireThenTurnsAnImportedBarkM
     // File > Import material asset... with a bark image; the new material shows on the preview model.
     dvtest::TempDir cDir;
     ASSERT_TRUE(
-        QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../textures/plants/bark_furrowed.png"),
-                    QString::fromStdString(cDir.File("bark_Color.png"))));
-    {
-        dvtest::ModalDialogDriver<QFileDialog> cChoose(
-            [&cDir](QFileDialog& cDialog)
-            { dvtest::ChooseFiles(cDialog, {QString::fromStdString(cDir.File("bark_Color.png"))}); });
-        dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionImport_material_asset);
-        ASSERT_TRUE(cChoose.Acted());
-    }
+        ImportMaterialFromTexture(cWindow, "plants/bark_furrowed.png", cDir.Path(), "bark_Color.png"));
     CAssets::SMaterial* pBark = nullptr;
     for (CAssets::SMaterial& sMaterial : cModel.GetAssets()->Materials())
         if (sMaterial.m_strName == "bark")

@@ -12,6 +12,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
+#include "tests/support/ScopedThreadCount.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/TestViewFormat.h"
 #include "tests/support/WaitUntil.h"
@@ -31,7 +32,6 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cstdlib>
 #include <memory>
@@ -499,14 +499,15 @@ TEST_P(MapDialogGenerated, AMapMadeInThePopupIsTheSameOnOneAndSixteenThreads)
     sRequest.m_sGenerate = sMap.m_sGenerate;
     ASSERT_EQ(GetParam().m_nType, sRequest.m_sGenerate.m_nType);
 
-    const int nThreads = omp_get_max_threads();
-    STextureLoad sOne = sRequest;
-    omp_set_num_threads(1);
-    CTextureStreamer::ActualLoad(sOne);
-    STextureLoad sMany = sRequest;
-    omp_set_num_threads(16);
-    CTextureStreamer::ActualLoad(sMany);
-    omp_set_num_threads(nThreads);
+    auto Made = [&sRequest](int nThreads)
+    {
+        const dvtest::ScopedThreadCount cThreads(nThreads);
+        STextureLoad sLoad = sRequest;
+        CTextureStreamer::ActualLoad(sLoad);
+        return sLoad;
+    };
+    const STextureLoad sOne = Made(1);
+    const STextureLoad sMany = Made(16);
     ASSERT_FALSE(sOne.m_bFailed);
     EXPECT_EQ(1024.0f, sOne.m_fTextureWidth);
     ASSERT_FALSE(sOne.m_vPixels.empty());

@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
@@ -175,6 +177,22 @@ protected:
     {
         EXPECT_TRUE(CloseWithoutSaving(*pWindow));
         pWindow.reset();
+    }
+
+    // File > Import material asset... with a copy of an installed texture (a path below the executable's
+    // "/../textures/") named strName in the folder strFolder, chosen in the program's own file dialog:
+    // false when the copy or the dialog failed. The new material is named after the file.
+    static bool ImportMaterialFromTexture(MainWindow& cWindow, const std::string& strTexture,
+                                          const std::string& strFolder, const std::string& strName)
+    {
+        const QString strCopy = QString::fromStdString(strFolder + "/" + strName);
+        if (!QFile::copy(QString::fromStdString(cWindow.GetExePath() + "/../textures/" + strTexture),
+                         strCopy))
+            return false;
+        dvtest::ModalDialogDriver<QFileDialog> cChoose([&strCopy](QFileDialog& cDialog)
+                                                       { dvtest::ChooseFiles(cDialog, {strCopy}); });
+        ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionImport_material_asset);
+        return cChoose.Acted();
     }
 
     // Makes the window the active one and waits for the display to agree (ActivateAndWait).
