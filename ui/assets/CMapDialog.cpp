@@ -639,9 +639,13 @@ void CMapDialog::EditMap(CAssets::SMaterial* pMaterial, EMapLayer eLayer, const 
     activateWindow();
     setFocus(Qt::OtherFocusReason);
 
-    // A pending change belongs to the map shown so far.
-    if (m_pUpdateTimer != nullptr && m_pUpdateTimer->isActive())
-        EmitTimer();
+    // A change still waiting belongs to the map shown so far, and the receiver may already stand for the
+    // new one (a click on another button hides the popup first, which delivers it): it is dropped rather
+    // than written into the wrong map.
+    if (m_pUpdateTimer != nullptr)
+        m_pUpdateTimer->stop();
+    m_bSaveForUndo = false;
+    m_bForceReload = false;
     disconnect(this, SIGNAL(MapEdited(bool, bool)), nullptr, nullptr);
     if (pMaterial == nullptr)
         return;

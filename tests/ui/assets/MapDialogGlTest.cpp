@@ -280,13 +280,21 @@ TEST_F(MapDialog, LeavingThePopupDeliversAWaitingChangeAtOnce)
 
 TEST_F(MapDialog, OpeningAgainWhileShownKeepsOneConnection)
 {
+    m_pDialog->SetUpdateInterval(60000);
     Open(MAP_COLOR);
+    // A change of the Color map still waiting is not written into the map opened next.
+    Slider("m_pBrightness")->setValue(3000);
+    ASSERT_TRUE(m_pDialog->IsUpdatePending());
+    Open(MAP_COLOR);
+    EXPECT_FALSE(m_pDialog->IsUpdatePending());
     Open(MAP_COLOR);
     Open(MAP_OPACITY);
     m_pDialog->Reload();
     ASSERT_EQ(1u, Reports().size());
     EXPECT_FALSE(Reports()[0].m_bSaveForUndo);
     EXPECT_TRUE(Reports()[0].m_bForceReload);
+    EXPECT_EQ(0.0f, Map(MAP_COLOR).m_fTexBrightness);
+    EXPECT_EQ(0.0f, Map(MAP_OPACITY).m_fTexBrightness);
 }
 
 TEST_F(MapDialog, ResetButtonsSetMaximumToTheTopAndEveryOtherToZero)
