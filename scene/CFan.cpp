@@ -383,6 +383,8 @@ CFan::CFan(CTreeModel* pModel) : m_pModel(pModel)
         pProperty->SetChanged(false);
     ClearDirty();
     RememberBranchBoxes();
+    for (const CSplineProperty* pCurve : VfxCurves())
+        m_vVfxDefaultValues.push_back(pCurve->m_fValue);
     m_bConstructed = true;
 }
 
@@ -759,10 +761,16 @@ void CFan::Save(OrlXMLInterface* pXml)
 {
     if (pXml == nullptr)
         return;
+    const std::vector<CSplineProperty*> vCurves = VfxCurves();
+    bool bDefaults = vCurves.size() == m_vVfxDefaultValues.size();
+    for (size_t i = 0; bDefaults && i < vCurves.size(); ++i)
+        bDefaults = vCurves[i]->m_fValue == m_vVfxDefaultValues[i];
+    if (bDefaults)
+        return;
     std::ostringstream cValues;
     cValues.imbue(std::locale::classic());
     cValues << std::setprecision(9);
-    for (const CSplineProperty* pCurve : VfxCurves())
+    for (const CSplineProperty* pCurve : vCurves)
         cValues << pCurve->m_fValue << ' ';
     pXml->WriteString("VfxCurveValues", cValues.str());
 }
@@ -771,7 +779,20 @@ void CFan::Load(OrlXMLInterface* pXml)
 {
     const std::string strValues =
         pXml != nullptr ? pXml->ReadString("VfxCurveValues", std::string()) : std::string();
-    if (!strValues.empty())
+    if (pXml != nullptr && strValues.empty())
+    {
+        // No stored values: the fan held the defaults when it was written (an undo step's fan too).
+        const std::vector<CSplineProperty*> vCurves = VfxCurves();
+        for (size_t i = 0; i < vCurves.size() && i < m_vVfxDefaultValues.size(); ++i)
+        {
+            if (vCurves[i]->m_fValue != m_vVfxDefaultValues[i])
+            {
+                vCurves[i]->m_fValue = m_vVfxDefaultValues[i];
+                vCurves[i]->MarkAsDirty();
+            }
+        }
+    }
+    else if (!strValues.empty())
     {
         std::istringstream cIn(strValues);
         cIn.imbue(std::locale::classic());

@@ -562,6 +562,9 @@ private:
     OrlProperty* m_apVfxLeafScalars[3] = {};
     SVfxLeafGroup m_asVfxLeafGroups[2];
     SVfxFrond m_sVfxFrond;
+    // The effects curves' Values as the defaults set them, in VfxCurves' order: a fan that still holds
+    // them stores none, so documents that never changed them are saved as before.
+    std::vector<float> m_vVfxDefaultValues;
 
     // Games: shared motion, branch level 1, branch level 2.
     OrlProperty* m_pSdkQuality = nullptr;

@@ -1193,6 +1193,15 @@ TEST(FanWizardVfxDocument, CurveValuesTravelWithTheFan)
     EXPECT_EQ(fnValue(cLoaded, szAmount), 0.0f);
     EXPECT_EQ(fnValue(cLoaded, szFruit), 3.0f);
 
+    // A fan that holds the defaults stores none, so documents that never changed them save as before.
+    {
+        OrlMasterXMLInterface cDefaults;
+        cDefaults.NewData("Extra", "");
+        CFan cFan(nullptr);
+        cFan.Save(&cDefaults);
+        EXPECT_EQ(cDefaults.ReadString("VfxCurveValues", "none"), "none");
+    }
+
     // A document without them, or with a damaged list, keeps the defaults.
     const struct
     {
