@@ -10,6 +10,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CFbxWrapper.h"
 
@@ -532,7 +533,11 @@ void CTimelineDockWidget::EndFrameStartScroll()
 
 void CTimelineDockWidget::RecordUndoStep(CTreeModel& cModel, const char* pszLabel)
 {
-    App()->AddToUndoBuffer(&cModel, pszLabel, false);
+    // The timeline's values are the model's settings, which its document's own element carries: the
+    // step holds that element (the model itself is no element of the document).
+    CTreeDocument* pDocument = cModel.GetDocument();
+    App()->AddToUndoBuffer(pDocument != nullptr ? static_cast<OrlSandboxIcon*>(pDocument) : &cModel, pszLabel,
+                           false);
     m_bSpinning = true;
 }
 

@@ -992,7 +992,8 @@ TEST_F(UndoTest, UndoBringsBackTheTimelinesRatesAndEndFrameAndLeavesTheOtherSett
     const STimelineData sBefore = Model().GetTimelineData();
     ResetHistory();
 
-    m_cDocument.AddToUndoBuffer(&Model(), "BranchRate change", false);
+    // The timeline dock records the model's document, whose element carries the model's settings.
+    m_cDocument.AddToUndoBuffer(&m_cDocument, "BranchRate change", false);
     sData = Model().GetTimelineData();
     sData.m_fBranchRateGUI = 4.0f;
     sData.m_uiEndFrame = 100;
