@@ -49,6 +49,16 @@ CTextureStreamer::~CTextureStreamer()
     m_listFinished.clear();
 }
 
+void CTextureStreamer::SetStreaming(bool bStreaming)
+{
+    m_bStreaming.store(bStreaming);
+    if (!bStreaming)
+    {
+        QMutexLocker cLock(&m_cPendingMutex);
+        m_listPending.clear();
+    }
+}
+
 void CTextureStreamer::SetPreparation(std::function<void(STextureLoad&)> fnPrepare)
 {
     m_fnPrepare = std::move(fnPrepare);
@@ -76,6 +86,12 @@ void CTextureStreamer::Load(STextureLoad& sRequest, bool bSynchronous)
     if (bSynchronous)
     {
         ActualLoad(sRequest);
+        return;
+    }
+    if (!m_bStreaming.load())
+    {
+        if (!sRequest.NamesSomething() || sRequest.m_vPixels.empty())
+            MakePlaceholder(sRequest);
         return;
     }
     if (sRequest.NamesSomething())

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,14 @@ public:
     // custom2 + height, opaque white otherwise.
     static std::uint32_t NeutralColor(EGlTextures eTextures);
 
+    // Whether requests that are not synchronous go to the worker (the default). Off, in a run that never
+    // shows the textures (a command-line export), such a request is answered at once as a queued one
+    // is, with the pixels the caller holds or the placeholder, and nothing is read or prepared for it;
+    // turning it off also discards the requests still pending. Synchronous requests are prepared either
+    // way.
+    void SetStreaming(bool bStreaming);
+    bool IsStreaming() const { return m_bStreaming.load(); }
+
     // Replaces the worker's preparation (by default ActualLoad); for tools and tests that must control
     // timing. Set it while no request is pending.
     void SetPreparation(std::function<void(STextureLoad&)> fnPrepare);
@@ -83,5 +92,6 @@ private:
     // Guarded by m_cPendingMutex: true from the start of the worker until it decides to end, so that a
     // request appended after that decision starts a new worker instead of being left behind.
     bool m_bWorkerActive = false;
+    std::atomic<bool> m_bStreaming{true};
     std::function<void(STextureLoad&)> m_fnPrepare;
 };

@@ -4,6 +4,8 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CTextureStreamer.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
@@ -166,6 +168,10 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow, EDrawnAfterExport eDrawn)
     // A pass still running from an earlier compute would read the nodes this compute rewrites.
     StopCollisionThread();
     m_bDrawnAfterExport = eDrawn == EDrawnAfterExport::DRAWN;
+    // A model that is not drawn after the export never shows its textures: what the export draws (the
+    // ambient occlusion) takes the placeholders it finds before a streamed texture arrives, and no
+    // picture is read or prepared for a view; one drawn again streams them again.
+    m_cAssets.GetStreamer().SetStreaming(m_bDrawnAfterExport);
     CExportServices& cExport = ExportServices();
     if (pWindow != nullptr)
     {

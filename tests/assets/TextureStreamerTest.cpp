@@ -188,6 +188,66 @@ TEST(TextureStreamer, QueuedRequestKeepsCallerPixelsOrGetsPlaceholder)
     }
 }
 
+// With streaming off (a run that never shows its textures), nothing is prepared for a request that is not
+// synchronous: the caller keeps its pixels or gets the placeholder at once, the worker never starts and
+// what was pending when streaming was turned off is dropped. Synchronous requests are still prepared.
+TEST(TextureStreamer, WithoutStreamingRequestsAreAnsweredAtOnceAndNothingIsPrepared)
+{
+    CTextureStreamer cStreamer;
+    CGate cGate;
+    std::atomic<int> nPrepared{0};
+    cStreamer.SetPreparation(
+        [&](STextureLoad& s)
+        {
+            ++nPrepared;
+            cGate.Prepare(s);
+        });
+    // One request in the worker's hands, one waiting behind it.
+    STextureLoad sFirst = Request(1, GL_TEXTURES_COLOR_OPACITY, 1);
+    cStreamer.Load(sFirst, false);
+    cGate.WaitUntilEntered();
+    STextureLoad sWaiting = Request(2, GL_TEXTURES_COLOR_OPACITY, 1);
+    cStreamer.Load(sWaiting, false);
+    EXPECT_EQ(cStreamer.PendingCount(), 1u);
+
+    cStreamer.SetStreaming(false);
+    EXPECT_FALSE(cStreamer.IsStreaming());
+    EXPECT_EQ(cStreamer.PendingCount(), 0u);
+
+    const std::vector<std::uint32_t> vShown(342, 0x12345678u);
+    STextureLoad sHeld = Request(3, GL_TEXTURES_COLOR_OPACITY, 1);
+    sHeld.m_vPixels = vShown;
+    cStreamer.Load(sHeld, false);
+    EXPECT_EQ(sHeld.m_vPixels, vShown);
+    STextureLoad sBare = Request(4, GL_TEXTURES_NORMAL_GLOSS, 2);
+    cStreamer.Load(sBare, false);
+    ASSERT_EQ(sBare.m_vPixels.size(), static_cast<std::size_t>(CTextureStreamer::c_nPlaceholderWords));
+    EXPECT_EQ(sBare.m_vPixels[0], CTextureStreamer::c_uiNeutralNormal);
+    EXPECT_EQ(sBare.m_fTextureWidth, static_cast<float>(CTextureStreamer::c_nPlaceholderSide));
+    STextureLoad sNamesNothing = Request(5, GL_TEXTURES_COLOR_OPACITY, 0);
+    sNamesNothing.m_vPixels = vShown;
+    cStreamer.Load(sNamesNothing, false);
+    EXPECT_EQ(sNamesNothing.m_vPixels[0], CTextureStreamer::c_uiNeutralWhite);
+    EXPECT_EQ(cStreamer.PendingCount(), 0u);
+
+    // Only the request already in the worker's hands is finished.
+    cGate.Open();
+    std::vector<STextureLoad> vDone = Collect(cStreamer, 1);
+    ASSERT_EQ(vDone.size(), 1u);
+    EXPECT_EQ(vDone[0].m_uiMaterialId, 1u);
+    cStreamer.wait();
+    EXPECT_EQ(nPrepared.load(), 1);
+    STextureLoad sNone;
+    EXPECT_FALSE(cStreamer.CheckLoad(sNone));
+
+    STextureLoad sAtOnce = Request(6, GL_TEXTURES_COLOR_OPACITY, 0);
+    sAtOnce.m_sGenerate.m_nType = SGenerateMap::TYPE_RADIAL;
+    sAtOnce.m_nMaxResolution = 64;
+    cStreamer.Load(sAtOnce, true);
+    EXPECT_TRUE(sAtOnce.m_bLoaded);
+    EXPECT_EQ(sAtOnce.m_fTextureWidth, 64.0f);
+}
+
 // Under a limit of address space that leaves no room for a thread's stack, a queued request is prepared on
 // the calling thread and can be collected; it had waited for a worker that never started.
 TEST(TextureStreamerDeathTest, WithoutAThreadTheQueueIsPreparedHere)

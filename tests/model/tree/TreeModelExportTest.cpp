@@ -7,6 +7,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
+#include "assets/CTextureStreamer.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlVariant.h"
 #include "geometry/CSkin.h"
@@ -639,6 +640,21 @@ TEST_F(ExportCompute, BuffersLeaveTheVerticesOutOnlyWhenNothingButDrawingReadsTh
         Model().m_sLodData.m_nNumLods = sCase.m_bLods ? 3 : 1;
         Model().ExportCompute(Window(), sCase.m_eDrawn);
         EXPECT_EQ(Model().RenderBuffersHoldVertices(), sCase.m_bHold) << sCase.m_pName;
+    }
+}
+
+// Textures stream for a model that is drawn again, and not for one that is not: nothing then reads
+// pictures for a view that never shows them.
+TEST_F(ExportCompute, TexturesStreamOnlyForAModelDrawnAgain)
+{
+    using EDrawn = CTreeModel::EDrawnAfterExport;
+    CTextureStreamer& cStreamer = Model().GetAssets()->GetStreamer();
+    EXPECT_TRUE(cStreamer.IsStreaming());
+    for (const auto& [eDrawn, bStreaming] :
+         {std::pair{EDrawn::DRAWN, true}, {EDrawn::NOT_DRAWN, false}, {EDrawn::DRAWN, true}})
+    {
+        Model().ExportCompute(Window(), eDrawn);
+        EXPECT_EQ(cStreamer.IsStreaming(), bStreaming);
     }
 }
 
