@@ -11,6 +11,7 @@
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SCaptureServices.h"
 #include "geometry/SExportOptions.h"
+#include "geometry/SkinParallel.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
@@ -19,6 +20,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include <omp.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -212,6 +215,11 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
         return EXPORT_FAILED;
     }
     BeginProgress();
+    // The preparation and the writing share out their loops on the model's compute team (the cores other
+    // processes leave free, unless the preferences fix a count), as the compute does: on a busy machine a
+    // team of every core waits for cores at each of their many barriers. The bytes do not depend on it.
+    const dvskin::CLoopThreads cLoopThreads(pModel != nullptr ? pModel->GetComputeThreadCount()
+                                                              : omp_get_max_threads());
 
     m_pModel = pModel;
     m_pGeometry = std::make_unique<CTreeGeometry>(

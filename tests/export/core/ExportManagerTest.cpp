@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <chrono>
 #include <cmath>
@@ -46,6 +47,7 @@ struct SSeen
     int m_nLightmapSize = -1;
     int m_nFrameCount = 0;
     bool m_bReleasesSkins = false;
+    int m_nTeam = 0;
 };
 
 // An exporter registered under the test extension (plain or game) whose behaviour each test sets. By
@@ -89,6 +91,7 @@ protected:
         m_sSeen.m_nLightmapSize = m_pGeometry->GetLightmapSize();
         m_sSeen.m_nFrameCount = m_pGeometry->m_nFrameCount;
         m_sSeen.m_bReleasesSkins = m_pGeometry->ReleasesSkins();
+        m_sSeen.m_nTeam = omp_get_max_threads();
         if (m_pModel != nullptr)
         {
             m_sSeen.m_uiFrame = m_pModel->GetTimelineData().m_uiCurrentFrame;
@@ -478,6 +481,20 @@ TEST_F(ExportManagerTest, OnlyAStillExportOfADiscardedModelByABatchReaderRelease
         EXPECT_EQ(Export(m_cDir.File("tree.tqx"), sCase.m_eModel), CExportManager::EXPORT_WRITTEN);
         EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls, 1);
         EXPECT_EQ(m_cExporter.m_sSeen.m_bReleasesSkins, sCase.m_bReleases);
+    }
+}
+
+// The export's loops run on the model's compute team, not on every core, and the caller's team size is
+// back afterwards.
+TEST_F(ExportManagerTest, TheExportRunsOnTheModelsComputeTeam)
+{
+    const int nKept = omp_get_max_threads();
+    for (const int nThreads : {1, 3})
+    {
+        m_cModel.SetComputeThreadCount(nThreads);
+        EXPECT_EQ(Export(m_cDir.File("team.tqx")), CExportManager::EXPORT_WRITTEN) << nThreads;
+        EXPECT_EQ(m_cExporter.m_sSeen.m_nTeam, nThreads);
+        EXPECT_EQ(omp_get_max_threads(), nKept);
     }
 }
 
