@@ -21,6 +21,7 @@
 #include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 
+#include "bench/support/FolderDigest.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/BenchmarkTrees.h"
@@ -158,32 +159,6 @@ const std::string& LargeDocument(std::string& strError)
     return s_strPath;
 }
 
-// The bytes and FNV-1a digest of every file in the folder, in name order.
-void DigestFolder(const std::string& strFolder, double& dBytes, std::uint64_t& uiDigest)
-{
-    uiDigest = 0xcbf29ce484222325ull;
-    dBytes = 0.0;
-    const QStringList vNames = QDir(QString::fromStdString(strFolder)).entryList(QDir::Files, QDir::Name);
-    std::vector<unsigned char> vBuffer(1 << 20);
-    for (const QString& strName : vNames)
-    {
-        const std::string strFile = strFolder + "/" + strName.toStdString();
-        for (const char c : strName.toStdString())
-            uiDigest = (uiDigest ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-        std::FILE* pFile = std::fopen(strFile.c_str(), "rb");
-        if (pFile == nullptr)
-            continue;
-        std::size_t uiRead = 0;
-        while ((uiRead = std::fread(vBuffer.data(), 1, vBuffer.size(), pFile)) > 0)
-        {
-            dBytes += static_cast<double>(uiRead);
-            for (std::size_t i = 0; i < uiRead; ++i)
-                uiDigest = (uiDigest ^ vBuffer[i]) * 0x100000001b3ull;
-        }
-        std::fclose(pFile);
-    }
-}
-
 // One round as the command line runs it: load, compute for the export, compile and write.
 void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
 {
@@ -241,7 +216,7 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
         }
         pDocument.reset();
         cState.PauseTiming();
-        DigestFolder(strFolder, dBytes, uiDigest);
+        dvbench::DigestFolder(strFolder, dBytes, uiDigest);
         QDir(QString::fromStdString(strFolder)).removeRecursively();
         cState.ResumeTiming();
     }
@@ -338,7 +313,7 @@ void BM_LargeDocumentSave(benchmark::State& cState)
             cState.SkipWithError("the document cannot be saved");
             break;
         }
-        DigestFolder(strFolder, dBytes, uiDigest);
+        dvbench::DigestFolder(strFolder, dBytes, uiDigest);
         // DV_KEEP_SAVED_DOCUMENT=<path> keeps the file there, to compare the bytes of two builds.
         const char* szKeep = std::getenv("DV_KEEP_SAVED_DOCUMENT");
         if (szKeep != nullptr && *szKeep != '\0')
