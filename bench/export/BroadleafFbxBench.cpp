@@ -88,9 +88,9 @@ std::string ExportRound(const std::string& strDocument, const std::string& strFi
     if (bManager)
     {
         std::map<std::string, std::string> mapUsage;
-        const CExportManager::EResult eResult = CExportManager::Get()->Start(
-            &cModel, SExportOptions(), QString::fromStdString(strFile), mapUsage,
-            CExportManager::EModelAfter::DISCARDED);
+        const CExportManager::EResult eResult =
+            CExportManager::Get()->Start(&cModel, SExportOptions(), QString::fromStdString(strFile), mapUsage,
+                                         CExportManager::EModelAfter::DISCARDED);
         sPhases.m_dExport += Seconds(tPhase);
         return eResult == CExportManager::EXPORT_WRITTEN ? std::string() : "the FBX file was not written";
     }
@@ -135,10 +135,10 @@ void BM_BroadleafFbxExport(benchmark::State& cState, bool bManager)
     {
         ++nRound;
         cState.PauseTiming();
-        QDir(QString::fromStdString(strFolder)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(strFolder));
+        dvbench::EmptyFolder(strFolder);
         cState.ResumeTiming();
-        const std::string strError = ExportRound(strDocument, strFolder + "/broadleaf.fbx", bManager, sPhases);
+        const std::string strError =
+            ExportRound(strDocument, strFolder + "/broadleaf.fbx", bManager, sPhases);
         if (!strError.empty())
         {
             cState.SkipWithError(strError.c_str());

@@ -182,8 +182,7 @@ void BM_LargeDocumentExport(benchmark::State& cState, const char* szExtension)
     for (auto _ : cState)
     {
         ++nRound;
-        QDir(QString::fromStdString(strFolder)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(strFolder));
+        dvbench::EmptyFolder(strFolder);
         const CClock::time_point tStart = CClock::now();
         auto pDocument = std::make_unique<CTreeDocument>();
         if (!pDocument->LoadFile(strDocument, false, nullptr, false))
@@ -298,8 +297,7 @@ void BM_LargeDocumentSave(benchmark::State& cState)
     {
         ++nRound;
         cState.PauseTiming();
-        QDir(QString::fromStdString(strFolder)).removeRecursively();
-        QDir().mkpath(QString::fromStdString(strFolder));
+        dvbench::EmptyFolder(strFolder);
         ResetPeakResident();
         const double dBefore = StatusBytes("VmRSS");
         cState.ResumeTiming();

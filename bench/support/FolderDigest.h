@@ -1,6 +1,6 @@
 #pragma once
-// The bytes and FNV-1a digest of the files an export benchmark wrote into one folder, by which its rounds,
-// thread counts and builds are compared.
+// The folder of an export benchmark's files, emptied for each round, and the bytes and FNV-1a digest of what
+// a round wrote there, by which its rounds, thread counts and builds are compared.
 
 #include <QDir>
 #include <QString>
@@ -13,6 +13,13 @@
 
 namespace dvbench
 {
+// Makes the folder exist and hold nothing, for the files of one round.
+inline void EmptyFolder(const std::string& strFolder)
+{
+    QDir(QString::fromStdString(strFolder)).removeRecursively();
+    QDir().mkpath(QString::fromStdString(strFolder));
+}
+
 // The bytes and FNV-1a digest of every file in the folder, in name order.
 inline void DigestFolder(const std::string& strFolder, double& dBytes, std::uint64_t& uiDigest)
 {
