@@ -6,10 +6,7 @@
 
 #include <cstring>
 
-namespace
-{
-// Whether the space-separated extension list names the extension exactly.
-bool HasExtension(const char* szList, const char* szName)
+bool GlExtensionListHas(const char* szList, const char* szName)
 {
     if (szList == nullptr)
         return false;
@@ -23,7 +20,6 @@ bool HasExtension(const char* szList, const char* szName)
     }
     return false;
 }
-} // namespace
 
 SMaterialGlCaps SMaterialGlCaps::Query()
 {
@@ -49,9 +45,10 @@ SMaterialGlCaps SMaterialGlCaps::Query()
     {
         // The long extension list is searched only for contexts older than every one here.
         const auto* szExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        sCaps.m_bMultitexture = HasExtension(szExtensions, "GL_ARB_multitexture");
-        sCaps.m_bCubeMap = HasExtension(szExtensions, "GL_ARB_texture_cube_map");
-        sCaps.m_bEdgeClamp = sCaps.m_bEdgeClamp || HasExtension(szExtensions, "GL_EXT_texture_edge_clamp");
+        sCaps.m_bMultitexture = GlExtensionListHas(szExtensions, "GL_ARB_multitexture");
+        sCaps.m_bCubeMap = GlExtensionListHas(szExtensions, "GL_ARB_texture_cube_map");
+        sCaps.m_bEdgeClamp =
+            sCaps.m_bEdgeClamp || GlExtensionListHas(szExtensions, "GL_EXT_texture_edge_clamp");
     }
     if (sCaps.m_bVersion12)
     {

@@ -25,6 +25,9 @@ struct SMaterialGlCaps
     static SMaterialGlCaps Query();
 };
 
+// Whether the space-separated extension list (null: none) names the extension exactly.
+bool GlExtensionListHas(const char* szList, const char* szName);
+
 // The layers (rows) that a material applies: all of them up to the unit count. When some are left out and
 // the count differs from uiReported, prints once, through the console, which were left out, and keeps the
 // count in uiReported (0 again once all fit). szClass names the material class in the message.

@@ -1904,6 +1904,8 @@ public:
     // triangle (its scene object, else its node), as the last GenerateUnwrappedUVs laid them out.
     std::vector<OrlVec2> m_vecLightmapTexCoords;
     std::vector<const void*> m_vecLightmapOwners;
+    // Raised by whoever writes the two lists above, so that views drawing them know the layout is new.
+    std::uint64_t m_uiLightmapLayoutGeneration = 0;
 
 private:
     // The leaf-collision pass also tests the branches' drawn triangles (their chunks).

@@ -225,6 +225,7 @@ bool CTreeModel::GenerateUnwrappedUVs(bool /*bFlag*/)
         cGeometry.ComputeLightmapUVs(nResolution);
         m_vecLightmapTexCoords = std::move(cGeometry.m_vecLightmapTexCoords);
         m_vecLightmapOwners = std::move(cGeometry.m_vecLightmapOwners);
+        ++m_uiLightmapLayoutGeneration;
         m_nLightmapResolutionUsed = nResolution;
         m_nLightmapDisplaySize = (pStart != nullptr ? pStart->GetLightmapDisplayScale() : 1) * nResolution;
     }

@@ -1,6 +1,7 @@
 // The tree window's object: construction and destruction in their order, identity, the window in its
 // tab, the views' objects and deletions, the selection, and the services routed to the active window.
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowLightmapCache.h"
 
 #include "scene/CFbxWrapper.h"
 
@@ -49,7 +50,7 @@ const char* const CTreeWindow::c_apszOneTimeWarnings[OrlSysApp::WARNING_COUNT] =
     "<warning>Exporting of proxies not supported in this version.\n", nullptr,
     "<warning>Quads not supported in this version, reverting to triangles.\n"};
 
-CTreeWindow::CTreeWindow() : QObject(nullptr)
+CTreeWindow::CTreeWindow() : QObject(nullptr), m_pLightmapCache(std::make_unique<CTreeWindowLightmapCache>())
 {
     SetName("New Dravolith");
     m_vProperties.assign(PROP_SLOT_COUNT, nullptr);
@@ -100,6 +101,7 @@ CTreeWindow::~CTreeWindow()
     delete m_pEditHelper;
     m_pEditHelper = nullptr;
     DestroyShadowBuffer();
+    m_pLightmapCache->FreeGlObjects();
     delete m_pFbxWrapper;
     m_pFbxWrapper = nullptr;
     // The dialog belongs to the view widget's parent chain; it goes with the widgets.

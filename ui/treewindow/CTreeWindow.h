@@ -48,6 +48,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,7 @@ class CErrorDialog;
 class CFbxWrapper;
 class CForceObject;
 class CSeasonSelector;
+class CTreeWindowLightmapCache;
 class OrlDisplayObject;
 class OrlProperty;
 class OrlPropertyContainer;
@@ -723,6 +725,8 @@ public:
     // The lightmap layout's triangles on a shaded square at the bottom left, the selected owners' in cyan,
     // with the layout's resolution under it.
     void DrawLightmapUVs();
+    // The lightmap view's kept wireframe (what it was last drawn from, its texture).
+    CTreeWindowLightmapCache& GetLightmapCache() { return *m_pLightmapCache; }
     // The hovered handle's text at the pointer, once it has rested there for the hover timer's 500 ms.
     void DrawHoverTooltip();
     // The screenshot safe frame of fFrameWidth x fFrameHeight fitted into the window and centred in it;
@@ -1138,6 +1142,8 @@ private:
     // The lightmap layout's owners that the model and the window still hold, by the address the layout
     // keeps (a node's own address).
     std::unordered_map<const void*, OrlDisplayObject*> LightmapOwnerLookup();
+    // The objects of that lookup that the lightmap view shows selected, in the lookup's walk order.
+    void LightmapSelectedOwners(std::vector<const void*>& vSelected);
     // The red frame of "Screenshot Safe Frame:Width" and "Height" with its tick at the bottom middle.
     void DrawSafeFrame();
     // Runs a menu at the pointer, or through m_fnExecMenu when a test set it.
@@ -1198,9 +1204,9 @@ private:
     CErrorDialog* m_pErrorDialog = nullptr;
     bool m_bHovering = false;
     QTimer* m_pHoverTimer = nullptr;
-    // The lightmap view's corners (x, y) and colours (red, green, blue), kept from frame to frame.
-    std::vector<float> m_vLightmapCorners;
-    std::vector<unsigned char> m_vLightmapColours;
+    // The lightmap view's wireframe and the selected owners of its last frame.
+    std::unique_ptr<CTreeWindowLightmapCache> m_pLightmapCache;
+    std::vector<const void*> m_vLightmapSelected;
 
     CDisplaySystemWidget* m_pViewWidget = nullptr;
     // The group widget's ribbon and its buttons (owned by their Qt parents), and the draw-flag actions

@@ -4,6 +4,7 @@
 // message above the status lines.
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowLightmapCache.h"
 
 #include "ui/dialogs/CErrorDialog.h"
 #include "ui/dialogs/MessageIcons.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -721,6 +723,46 @@ std::unordered_map<const void*, OrlDisplayObject*> CTreeWindow::LightmapOwnerLoo
     return mapOwners;
 }
 
+void CTreeWindow::LightmapSelectedOwners(std::vector<const void*>& vSelected)
+{
+    // The objects LightmapOwnerLookup holds that show selected: selected themselves, or a node of a
+    // selected generator. Nothing of the layout is looked at, so an owner gone since it was laid out is
+    // never reached.
+    vSelected.clear();
+    CTreeModel& cModel = GetModel();
+    auto addNode = [&vSelected](const CNode* pNode)
+    {
+        const CGenerator* pGenerator = pNode->GetGenerator();
+        if (pNode->IsSelected() || (pGenerator != nullptr && pGenerator->IsSelected()))
+            vSelected.push_back(static_cast<const void*>(pNode));
+    };
+    if (const CNode* pStart = cModel.GetStartNode())
+        addNode(pStart);
+    for (const CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        if (pGenerator == nullptr)
+            continue;
+        for (const CNode* pNode : pGenerator->GetNodes())
+            if (pNode != nullptr)
+                addNode(pNode);
+    }
+    std::vector<OrlDisplayObject*> vStack;
+    if (const std::vector<OrlDisplayObject*>* pObjects = GetDisplayObjects())
+        vStack = *pObjects;
+    std::unordered_set<const OrlDisplayObject*> setSeen;
+    while (!vStack.empty())
+    {
+        OrlDisplayObject* pObject = vStack.back();
+        vStack.pop_back();
+        if (pObject == nullptr || dynamic_cast<const CNode*>(pObject) != nullptr ||
+            !setSeen.insert(pObject).second)
+            continue;
+        if (pObject->IsSelected())
+            vSelected.push_back(static_cast<const void*>(pObject));
+        vStack.insert(vStack.end(), pObject->GetChildren().begin(), pObject->GetChildren().end());
+    }
+}
+
 void CTreeWindow::DrawLightmapUVs()
 {
     CTreeModel& cModel = GetModel();
@@ -764,60 +806,17 @@ void CTreeWindow::DrawLightmapUVs()
     glDisable(GL_TEXTURE_2D);
     glColor4f(0.0f, 0.0f, 0.0f, 0.35f);
     FillQuad(fLeft, fBottom, fRight, fTop);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    const std::unordered_map<const void*, OrlDisplayObject*> mapOwners = LightmapOwnerLookup();
-    const std::vector<OrlVec2>& vPoints = cModel.m_vecLightmapTexCoords;
-    const std::vector<const void*>& vOwners = cModel.m_vecLightmapOwners;
-    const float fWidth = fRight - fLeft;
-    const float fHeight = fTop - fBottom;
-    // Whole triangles only, drawn from arrays in one call: a corner's colour is its triangle's owner's
-    // (cyan when it or its generator is selected), and a triangle past the owner list keeps the colour
-    // before it.
-    const std::size_t uiCorners = vPoints.size() / 3 * 3;
-    std::vector<float>& vCorners = m_vLightmapCorners;
-    std::vector<unsigned char>& vColours = m_vLightmapColours;
-    vCorners.resize(2 * uiCorners);
-    vColours.resize(3 * uiCorners);
-    const void* pLastOwner = nullptr;
-    bool bLastSelected = false;
-    bool bSelected = false;
-    for (std::size_t i = 0; i < uiCorners; i += 3)
-    {
-        if (i / 3 < vOwners.size())
-        {
-            const void* pKey = vOwners[i / 3];
-            if (pKey != pLastOwner)
-            {
-                const auto it = mapOwners.find(pKey);
-                const OrlDisplayObject* pOwner = it != mapOwners.end() ? it->second : nullptr;
-                const CNode* pNode = dynamic_cast<const CNode*>(pOwner);
-                const CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
-                bLastSelected = pOwner != nullptr &&
-                                (pOwner->IsSelected() || (pGenerator != nullptr && pGenerator->IsSelected()));
-                pLastOwner = pKey;
-            }
-            bSelected = bLastSelected;
-        }
-        const unsigned char ucRed = bSelected ? 0 : 255;
-        for (std::size_t k = i; k < i + 3; ++k)
-        {
-            vCorners[2 * k] = fLeft + fWidth * vPoints[k].x;
-            vCorners[2 * k + 1] = fBottom + fHeight * vPoints[k].y;
-            vColours[3 * k] = ucRed;
-            vColours[3 * k + 1] = 255;
-            vColours[3 * k + 2] = 255;
-        }
-    }
-    if (uiCorners > 0)
-    {
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, vCorners.data());
-        glColorPointer(3, GL_UNSIGNED_BYTE, 0, vColours.data());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiCorners));
-        glPopClientAttrib();
-    }
+    LightmapSelectedOwners(m_vLightmapSelected);
+    CTreeWindowLightmapCache::SLayout sLayout;
+    sLayout.m_pPoints = &cModel.m_vecLightmapTexCoords;
+    sLayout.m_pOwners = &cModel.m_vecLightmapOwners;
+    sLayout.m_uiGeneration = cModel.m_uiLightmapLayoutGeneration;
+    sLayout.m_pSelected = &m_vLightmapSelected;
+    sLayout.m_fLeft = fLeft;
+    sLayout.m_fRight = fRight;
+    sLayout.m_fBottom = fBottom;
+    sLayout.m_fTop = fTop;
+    const bool bSelected = m_pLightmapCache->Draw(sLayout);
     // The colour of the last triangle stays current, as for the panels drawn after.
     glColor4f(bSelected ? 0.0f : 1.0f, 1.0f, 1.0f, 1.0f);
     glPopAttrib();

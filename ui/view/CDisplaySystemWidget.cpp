@@ -74,14 +74,15 @@ CDisplaySystemWidget::CDisplaySystemWidget(QWidget* pParent, const QSurfaceForma
 
 CDisplaySystemWidget::~CDisplaySystemWidget()
 {
+    // The display system and the buffer free their GL objects in the widget's context.
+    const bool bContext = context() != nullptr;
+    if (bContext)
+        makeCurrent();
     delete m_pDisplaySystem;
     m_pDisplaySystem = nullptr;
-    if (m_pMultisampleBuffer != nullptr && context() != nullptr)
-    {
-        makeCurrent();
-        m_pMultisampleBuffer.reset();
+    m_pMultisampleBuffer.reset();
+    if (bContext)
         doneCurrent();
-    }
 }
 
 void CDisplaySystemWidget::Initialize()

@@ -4,6 +4,7 @@
 // node's handle, by the real pointer.
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowLightmapCache.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
 #include "ui/dialogs/CErrorDialog.h"
@@ -394,6 +395,7 @@ TEST_F(OverlayPanelsInTheMainWindow, TheLightmapViewShowsTheLayoutInItsSquare)
     cModel.m_vecLightmapTexCoords = {OrlVec2(0.1f, 0.1f),   OrlVec2(0.45f, 0.1f), OrlVec2(0.1f, 0.45f),
                                      OrlVec2(0.55f, 0.55f), OrlVec2(0.9f, 0.55f), OrlVec2(0.9f, 0.9f)};
     cModel.m_vecLightmapOwners = {static_cast<const void*>(pNode), nullptr};
+    ++cModel.m_uiLightmapLayoutGeneration;
     cModel.SelectAll(false, true);
     pGenerator->Select(true);
     const QImage cFrame = SettledFrame();
@@ -410,6 +412,188 @@ TEST_F(OverlayPanelsInTheMainWindow, TheLightmapViewShowsTheLayoutInItsSquare)
     const OrlBox2 box(OrlVec2(fLeft, fBottom - 20.0f), OrlVec2(fRight, fTop));
     EXPECT_TRUE(
         dvtest::GlReferenceImage("tree_window/overlay_lightmap_view", 2, 10).Matches(Part(cFrame, box, 4)));
+    cModel.m_bLightmap = false;
+}
+
+// The lightmap view's wireframe is drawn once into a texture and laid over the square in later frames:
+// the picture is the lines' own (the direct drawing, as without the framebuffer extensions), a frame
+// with nothing changed draws neither arrays nor texture again, and a new selection, layout or window
+// size draws both again with what changed.
+class LightmapViewCacheInTheMainWindow : public OverlayPanelsInTheMainWindow
+{
+protected:
+    CTreeWindowLightmapCache& Cache() { return m_pTree->GetLightmapCache(); }
+
+    // The view's square in window pixels (y up) and its part of a frame.
+    OrlBox2 Square()
+    {
+        float fLeft = 0.0f;
+        float fRight = 0.0f;
+        float fBottom = 0.0f;
+        float fTop = 0.0f;
+        m_pTree->ComputeUVBounds(fLeft, fRight, fBottom, fTop);
+        return OrlBox2(OrlVec2(fLeft, fBottom), OrlVec2(fRight, fTop));
+    }
+    QImage SquarePart(const QImage& cFrame) { return Part(cFrame, Square(), 4); }
+
+    // The same frame drawn directly (the extensions taken away) and the number of pixels of the square
+    // that differ from cKept by more than the comparer's tolerance. A few may: where a line covers part
+    // of a pixel over a scene edge, the texture lays one resolved colour over the pixel's samples while
+    // the lines replace some of them.
+    int PixelsOffTheDirectDrawing(const QImage& cKept)
+    {
+        Cache().SetExtensionsForTests("GL_EXT_framebuffer_object GL_EXT_framebuffer_blit");
+        const QImage cDirect = SquarePart(SettledFrame());
+        EXPECT_FALSE(Cache().DrewFromTexture());
+        Cache().ClearExtensionsForTests();
+        static int nDbg = 0;
+        ++nDbg;
+        cKept.save(QString("/tmp/hl_kept%1.png").arg(nDbg));
+        cDirect.save(QString("/tmp/hl_direct%1.png").arg(nDbg));
+        return dvtest::GlReferenceImage::DifferingPixels(cKept, cDirect, 2);
+    }
+
+    // The pixels in the square's part of uv box (u0, v0) .. (u1, v1) that fnColour takes.
+    template <typename FnColour>
+    int Count(const QImage& cFrame, float fU0, float fV0, float fU1, float fV1, FnColour fnColour)
+    {
+        const OrlBox2 box = Square();
+        const float fW = box.m_vecMax.x - box.m_vecMin.x;
+        const float fH = box.m_vecMax.y - box.m_vecMin.y;
+        int nCount = 0;
+        for (int x = static_cast<int>(box.m_vecMin.x + fW * fU0);
+             x < static_cast<int>(box.m_vecMin.x + fW * fU1); ++x)
+            for (int y = static_cast<int>(box.m_vecMin.y + fH * fV0);
+                 y < static_cast<int>(box.m_vecMin.y + fH * fV1); ++y)
+                nCount += fnColour(cFrame.pixel(x, cFrame.height() - 1 - y)) ? 1 : 0;
+        return nCount;
+    }
+    static bool IsCyan(QRgb c) { return qRed(c) < 120 && qGreen(c) > 180 && qBlue(c) > 180; }
+    static bool IsWhite(QRgb c) { return qRed(c) > 180 && qGreen(c) > 180 && qBlue(c) > 180; }
+};
+
+TEST_F(LightmapViewCacheInTheMainWindow, TheKeptWireframeDrawsAsTheLinesAndIsNotDrawnAgainUnchanged)
+{
+    CTreeModel& cModel = m_pTree->GetModel();
+    SettledFrame();
+    // The sample's own layout, a generator of it selected.
+    cModel.m_bLightmap = true;
+    SettledFrame();
+    ASSERT_GT(cModel.m_vecLightmapOwners.size(), 100u);
+    cModel.SelectAll(false, true);
+    cModel.GetGenerators().front()->Select(true);
+    const QImage cKept = SquarePart(SettledFrame());
+    EXPECT_TRUE(Cache().DrewFromTexture());
+    const std::uint64_t uiRenders = Cache().GetTextureRenders();
+    const std::uint64_t uiBuilds = Cache().GetArrayBuilds();
+    const QImage cAgain = SquarePart(SettledFrame());
+    EXPECT_TRUE(Cache().DrewFromTexture());
+    EXPECT_EQ(uiRenders, Cache().GetTextureRenders());
+    EXPECT_EQ(uiBuilds, Cache().GetArrayBuilds());
+    EXPECT_EQ(0, dvtest::GlReferenceImage::DifferingPixels(cKept, cAgain, 0));
+    EXPECT_GE(10, PixelsOffTheDirectDrawing(cKept));
+    cModel.m_bLightmap = false;
+}
+
+// Without all three framebuffer extensions the lines are drawn directly, and the view still matches its
+// reference.
+TEST_F(LightmapViewCacheInTheMainWindow, WithoutTheExtensionsTheLinesAreDrawnDirectly)
+{
+    CTreeModel& cModel = m_pTree->GetModel();
+    SettledFrame();
+    CGenerator* pGenerator = cModel.GetGenerators().front();
+    ASSERT_FALSE(pGenerator->GetNodes().empty());
+    cModel.m_bLightmap = true;
+    SettledFrame();
+    cModel.m_nLightmapResolution = 256;
+    cModel.m_nLightmapResolutionUsed = 512;
+    cModel.m_vecLightmapTexCoords = {OrlVec2(0.1f, 0.1f),   OrlVec2(0.45f, 0.1f), OrlVec2(0.1f, 0.45f),
+                                     OrlVec2(0.55f, 0.55f), OrlVec2(0.9f, 0.55f), OrlVec2(0.9f, 0.9f)};
+    cModel.m_vecLightmapOwners = {static_cast<const void*>(pGenerator->GetNodes().front()), nullptr};
+    ++cModel.m_uiLightmapLayoutGeneration;
+    cModel.SelectAll(false, true);
+    pGenerator->Select(true);
+    for (const char* szExtensions : {"", "GL_EXT_framebuffer_object GL_EXT_framebuffer_multisample",
+                                     "GL_EXT_framebuffer_multisample GL_EXT_framebuffer_blit"})
+    {
+        SCOPED_TRACE(szExtensions);
+        Cache().SetExtensionsForTests(szExtensions);
+        const std::uint64_t uiRenders = Cache().GetTextureRenders();
+        const QImage cFrame = SettledFrame();
+        EXPECT_FALSE(Cache().DrewFromTexture());
+        EXPECT_EQ(uiRenders, Cache().GetTextureRenders());
+        const OrlBox2 box = Square();
+        EXPECT_TRUE(
+            dvtest::GlReferenceImage("tree_window/overlay_lightmap_view", 2, 10)
+                .Matches(
+                    Part(cFrame, OrlBox2(OrlVec2(box.m_vecMin.x, box.m_vecMin.y - 20.0f), box.m_vecMax), 4)));
+    }
+    Cache().ClearExtensionsForTests();
+    SettledFrame();
+    EXPECT_TRUE(Cache().DrewFromTexture());
+    cModel.m_bLightmap = false;
+}
+
+TEST_F(LightmapViewCacheInTheMainWindow, ASelectionANewLayoutAndANewSizeDrawTheWireframeAgain)
+{
+    dvtest::XTestPointer cPointer(Display());
+    ASSERT_TRUE(cPointer.IsOpen());
+    CTreeModel& cModel = m_pTree->GetModel();
+    SettledFrame();
+    std::vector<CGenerator*> vWithNodes;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+        if (!pGenerator->GetNodes().empty() && pGenerator != cModel.GetTreeGenerator())
+            vWithNodes.push_back(pGenerator);
+    ASSERT_GE(vWithNodes.size(), 2u);
+    cModel.m_bLightmap = true;
+    SettledFrame();
+    cModel.m_vecLightmapTexCoords = {OrlVec2(0.1f, 0.1f),   OrlVec2(0.45f, 0.1f), OrlVec2(0.1f, 0.45f),
+                                     OrlVec2(0.55f, 0.55f), OrlVec2(0.9f, 0.55f), OrlVec2(0.9f, 0.9f)};
+    cModel.m_vecLightmapOwners = {static_cast<const void*>(vWithNodes[0]->GetNodes().front()),
+                                  static_cast<const void*>(vWithNodes[1]->GetNodes().front())};
+    ++cModel.m_uiLightmapLayoutGeneration;
+    cModel.SelectAll(false, true);
+    QImage cFrame = SettledFrame();
+    EXPECT_TRUE(Cache().DrewFromTexture());
+    std::uint64_t uiRenders = Cache().GetTextureRenders();
+    EXPECT_EQ(0, Count(cFrame, 0.0f, 0.0f, 1.0f, 1.0f, IsCyan));
+    EXPECT_GT(Count(cFrame, 0.05f, 0.05f, 0.5f, 0.5f, IsWhite), 20);
+
+    // A click on the first triangle selects its owner's generator: its lines turn cyan.
+    const OrlBox2 box = Square();
+    MoveTo(cPointer, box.m_vecMin.x + 0.2f * (box.m_vecMax.x - box.m_vecMin.x),
+           box.m_vecMin.y + 0.2f * (box.m_vecMax.y - box.m_vecMin.y));
+    EXPECT_TRUE(cPointer.PressAndWait(1));
+    EXPECT_TRUE(cPointer.ReleaseAndWait(1));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return vWithNodes[0]->IsSelected(); }, 5000));
+    cFrame = SettledFrame();
+    EXPECT_EQ(uiRenders + 1, Cache().GetTextureRenders());
+    uiRenders = Cache().GetTextureRenders();
+    EXPECT_GT(Count(cFrame, 0.05f, 0.05f, 0.5f, 0.5f, IsCyan), 20);
+    EXPECT_EQ(0, Count(cFrame, 0.5f, 0.5f, 1.0f, 1.0f, IsCyan));
+    EXPECT_GE(10, PixelsOffTheDirectDrawing(SquarePart(cFrame)));
+
+    // A new layout with a third triangle at the bottom right.
+    EXPECT_EQ(0, Count(cFrame, 0.55f, 0.05f, 0.95f, 0.45f, IsWhite));
+    cModel.m_vecLightmapTexCoords.insert(cModel.m_vecLightmapTexCoords.end(),
+                                         {OrlVec2(0.6f, 0.1f), OrlVec2(0.9f, 0.1f), OrlVec2(0.9f, 0.4f)});
+    cModel.m_vecLightmapOwners.push_back(nullptr);
+    ++cModel.m_uiLightmapLayoutGeneration;
+    cFrame = SettledFrame();
+    EXPECT_GT(Cache().GetTextureRenders(), uiRenders);
+    uiRenders = Cache().GetTextureRenders();
+    EXPECT_GT(Count(cFrame, 0.55f, 0.05f, 0.95f, 0.45f, IsWhite), 20);
+
+    // A smaller window, a smaller square.
+    const float fRight = box.m_vecMax.x;
+    const QSize cSize = m_pWindow->size();
+    m_pWindow->resize(cSize.width() - 120, cSize.height() - 120);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return Square().m_vecMax.x < fRight - 10.0f; }, 5000));
+    cFrame = SettledFrame();
+    EXPECT_GT(Cache().GetTextureRenders(), uiRenders);
+    EXPECT_TRUE(Cache().DrewFromTexture());
+    EXPECT_GT(Count(cFrame, 0.55f, 0.05f, 0.95f, 0.45f, IsWhite), 20);
+    EXPECT_GE(10, PixelsOffTheDirectDrawing(SquarePart(cFrame)));
     cModel.m_bLightmap = false;
 }
 
@@ -656,6 +840,7 @@ TEST_F(OverlayPanelsInTheMainWindow, AClickInTheLightmapViewPicksATrianglesOwner
                                      OrlVec2(0.0f, 0.0f)};
     cModel.m_vecLightmapOwners = {static_cast<const void*>(vWithNodes[0]->GetNodes().front()),
                                   static_cast<const void*>(vWithNodes[1]->GetNodes().front())};
+    ++cModel.m_uiLightmapLayoutGeneration;
     ASSERT_EQ(0, m_pTree->GetEditMode());
     cModel.SelectAll(false, true);
     vWithNodes[1]->Select(true);
