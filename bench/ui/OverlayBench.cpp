@@ -2,7 +2,9 @@
 // statistics with a row of every kind, the level-of-detail scale of three levels, the wind gauge with
 // gusting on and the screenshot safe frame (the message panel needs the window's message dialog, which
 // only a window in the main window has, and the lightmap view takes the LOD scale's place; argument 1
-// draws the lightmap view over 20,000 triangles instead of the scale). The draw finishes each round.
+// draws the lightmap view over 20,000 triangles instead of the scale, the same layout every round, so that
+// the view lays its kept wireframe over the square; argument 2 the same with a new layout generation every
+// round, so that the wireframe is drawn again each time). The draw finishes each round.
 // - BM_OverlayPass: one DrawOverlay; target at most 2 ms.
 // - BM_OverlayMotion: one pointer motion without a button through the window's motion handler, up and
 //   down the wind gauge so that its hovers change, all of it taken by the overlay's hit tests; target at
@@ -82,6 +84,7 @@ std::unique_ptr<CTreeWindow> OverlayWindow(benchmark::State& state, bool bLightm
                 {OrlVec2(fU, fV), OrlVec2(fU + 0.004f, fV), OrlVec2(fU, fV + 0.008f)});
             cModel.m_vecLightmapOwners.push_back(nullptr);
         }
+        ++cModel.m_uiLightmapLayoutGeneration;
     }
     return pWindow;
 }
@@ -92,7 +95,7 @@ static void BM_OverlayPass(benchmark::State& state)
     QOpenGLFramebufferObject cTarget(c_nWidth, c_nHeight, QOpenGLFramebufferObject::Depth);
     if (!dvbench::BeginViewBench(state, cTarget))
         return;
-    std::unique_ptr<CTreeWindow> pWindow = OverlayWindow(state, state.range(0) == 1);
+    std::unique_ptr<CTreeWindow> pWindow = OverlayWindow(state, state.range(0) >= 1);
     if (!pWindow)
         return;
     glViewport(0, 0, c_nWidth, c_nHeight);
@@ -103,14 +106,23 @@ static void BM_OverlayPass(benchmark::State& state)
         state.SkipWithError("a panel was not drawn");
         return;
     }
+    const bool bNewLayouts = state.range(0) == 2;
     for (auto _ : state)
     {
+        if (bNewLayouts)
+            ++pWindow->GetModel().m_uiLightmapLayoutGeneration;
         pWindow->DrawOverlay();
         glFinish();
     }
     cTarget.release();
 }
-BENCHMARK(BM_OverlayPass)->ArgName("lightmap")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OverlayPass)
+    ->ArgName("lightmap")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 static void BM_OverlayMotion(benchmark::State& state)
 {

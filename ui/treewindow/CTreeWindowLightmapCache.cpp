@@ -8,9 +8,9 @@
 #include <QOpenGLContext>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <type_traits>
-#include <cmath>
 #include <unordered_set>
 
 // The extensions' entry points, asked of the context (the GL library exports only the core ones).
@@ -98,7 +98,8 @@ void CTreeWindowLightmapCache::UpdateArrays(const SLayout& sLayout)
     const std::vector<const void*>& vOwners = *sLayout.m_pOwners;
     const float afBounds[4] = {sLayout.m_fLeft, sLayout.m_fRight, sLayout.m_fBottom, sLayout.m_fTop};
     if (m_bArraysValid && m_uiGeneration == sLayout.m_uiGeneration && m_pPointsData == vPoints.data() &&
-        m_uiPointCount == vPoints.size() && m_pOwnersData == vOwners.data() && m_uiOwnerCount == vOwners.size() &&
+        m_uiPointCount == vPoints.size() && m_pOwnersData == vOwners.data() &&
+        m_uiOwnerCount == vOwners.size() &&
         std::equal(std::begin(afBounds), std::end(afBounds), std::begin(m_afBounds)) &&
         m_vSelected == *sLayout.m_pSelected)
         return;
@@ -171,9 +172,11 @@ bool CTreeWindowLightmapCache::Draw(const SLayout& sLayout)
         ForgetGlObjects();
     UpdateArrays(sLayout);
     if (m_vCorners.empty())
+    {
+        sLayout.m_fnShade();
         return m_bLastSelected;
+    }
 
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     // The texture holds the lines as "over" would lay them on a clear square: it stands for them only
     // under the usual source-alpha blending.
     GLint nSource = 0;
@@ -212,16 +215,22 @@ bool CTreeWindowLightmapCache::Draw(const SLayout& sLayout)
                 m_nHeight = nHeight;
                 m_sTextureState = sState;
                 m_uiTextureBuild = m_uiArrayBuilds;
-                RenderTexture();
+                RenderTexture(sLayout.m_fnShade);
                 m_bTextureValid = true;
                 ++m_uiTextureRenders;
             }
         }
     }
     if (bTexture)
+    {
         Composite();
+    }
     else
+    {
+        sLayout.m_fnShade();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         DrawArrays();
+    }
     m_bDrewFromTexture = bTexture;
     return m_bLastSelected;
 }
@@ -230,12 +239,14 @@ bool CTreeWindowLightmapCache::HasExtensions()
 {
     if (m_nExtensions < 0)
     {
-        const char* szList = m_bExtensionsForTests ? m_strExtensionsForTests.c_str()
-                                                   : reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        const char* szList = m_bExtensionsForTests
+                                 ? m_strExtensionsForTests.c_str()
+                                 : reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
         QOpenGLContext* pContext = QOpenGLContext::currentContext();
         const bool bAll = pContext != nullptr && GlExtensionListHas(szList, "GL_EXT_framebuffer_object") &&
                           GlExtensionListHas(szList, "GL_EXT_framebuffer_multisample") &&
-                          GlExtensionListHas(szList, "GL_EXT_framebuffer_blit") && m_pFunctions->Resolve(*pContext);
+                          GlExtensionListHas(szList, "GL_EXT_framebuffer_blit") &&
+                          m_pFunctions->Resolve(*pContext);
         m_nExtensions = bAll ? 1 : 0;
         m_pContext = pContext;
     }
@@ -271,7 +282,8 @@ bool CTreeWindowLightmapCache::MakeTarget(int nWidth, int nHeight, int nSamples)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(nTexture));
     m_pFunctions->m_pfnGenFramebuffers(1, &m_uiResolveFramebuffer);
     m_pFunctions->m_pfnBindFramebuffer(GL_FRAMEBUFFER_EXT, m_uiResolveFramebuffer);
-    m_pFunctions->m_pfnFramebufferTexture2D(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, m_uiTexture, 0);
+    m_pFunctions->m_pfnFramebufferTexture2D(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                            m_uiTexture, 0);
     bool bMade = m_pFunctions->Complete();
     if (bMade && nSamples > 0)
     {
@@ -280,14 +292,16 @@ bool CTreeWindowLightmapCache::MakeTarget(int nWidth, int nHeight, int nSamples)
         glGetIntegerv(GL_RENDERBUFFER_BINDING_EXT, &nRenderbuffer);
         m_pFunctions->m_pfnGenRenderbuffers(1, &m_uiMultisampleRenderbuffer);
         m_pFunctions->m_pfnBindRenderbuffer(GL_RENDERBUFFER_EXT, m_uiMultisampleRenderbuffer);
-        m_pFunctions->m_pfnRenderbufferStorageMultisample(GL_RENDERBUFFER_EXT, nSamples, GL_RGBA8, nWidth, nHeight);
+        m_pFunctions->m_pfnRenderbufferStorageMultisample(GL_RENDERBUFFER_EXT, nSamples, GL_RGBA8, nWidth,
+                                                          nHeight);
         GLint nMade = 0;
-        m_pFunctions->m_pfnGetRenderbufferParameteriv(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_SAMPLES_EXT, &nMade);
+        m_pFunctions->m_pfnGetRenderbufferParameteriv(GL_RENDERBUFFER_EXT, GL_RENDERBUFFER_SAMPLES_EXT,
+                                                      &nMade);
         m_pFunctions->m_pfnBindRenderbuffer(GL_RENDERBUFFER_EXT, static_cast<GLuint>(nRenderbuffer));
         m_pFunctions->m_pfnGenFramebuffers(1, &m_uiMultisampleFramebuffer);
         m_pFunctions->m_pfnBindFramebuffer(GL_FRAMEBUFFER_EXT, m_uiMultisampleFramebuffer);
-        m_pFunctions->m_pfnFramebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
-                                     m_uiMultisampleRenderbuffer);
+        m_pFunctions->m_pfnFramebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                                   GL_RENDERBUFFER_EXT, m_uiMultisampleRenderbuffer);
         bMade = nMade == nSamples && m_pFunctions->Complete();
     }
     if (!bMade)
@@ -301,10 +315,10 @@ bool CTreeWindowLightmapCache::MakeTarget(int nWidth, int nHeight, int nSamples)
     return true;
 }
 
-void CTreeWindowLightmapCache::RenderTexture()
+void CTreeWindowLightmapCache::RenderTexture(const std::function<void()>& fnShade)
 {
     const CFramebufferBindings cBindings(m_pFunctions->m_pfnBindFramebuffer);
-    glPushAttrib(GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT);
+    glPushAttrib(GL_VIEWPORT_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT);
     m_pFunctions->m_pfnBindFramebuffer(GL_FRAMEBUFFER_EXT, m_nTargetSamples > 0 ? m_uiMultisampleFramebuffer
                                                                                 : m_uiResolveFramebuffer);
     glViewport(0, 0, m_nWidth, m_nHeight);
@@ -315,14 +329,18 @@ void CTreeWindowLightmapCache::RenderTexture()
     glViewport(0, 0, anViewport[2], anViewport[3]);
     // Colour as the direct drawing blends it; the alpha gathers the coverage, so that the texture is
     // premultiplied.
-    m_pFunctions->m_pfnBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m_pFunctions->m_pfnBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                         GL_ONE_MINUS_SRC_ALPHA);
+    // The shade goes into the texture too, so that a frame lays one texture over the window.
+    fnShade();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     DrawArrays();
     if (m_nTargetSamples > 0)
     {
         m_pFunctions->m_pfnBindFramebuffer(GL_READ_FRAMEBUFFER_EXT, m_uiMultisampleFramebuffer);
         m_pFunctions->m_pfnBindFramebuffer(GL_DRAW_FRAMEBUFFER_EXT, m_uiResolveFramebuffer);
-        m_pFunctions->m_pfnBlitFramebuffer(0, 0, m_nWidth, m_nHeight, 0, 0, m_nWidth, m_nHeight, GL_COLOR_BUFFER_BIT,
-                             GL_NEAREST);
+        m_pFunctions->m_pfnBlitFramebuffer(0, 0, m_nWidth, m_nHeight, 0, 0, m_nWidth, m_nHeight,
+                                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glPopAttrib();
 }
@@ -335,7 +353,7 @@ void CTreeWindowLightmapCache::Composite() const
     glGetIntegerv(GL_BLEND_SRC_ALPHA, &nSourceAlpha);
     glGetIntegerv(GL_BLEND_DST_ALPHA, &nDestinationAlpha);
     m_pFunctions->m_pfnBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, static_cast<GLenum>(nSourceAlpha),
-                        static_cast<GLenum>(nDestinationAlpha));
+                                         static_cast<GLenum>(nDestinationAlpha));
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, m_uiTexture);

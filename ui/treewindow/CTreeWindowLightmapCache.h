@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -23,9 +24,11 @@ class CTreeWindowLightmapCache
 {
 public:
     // What the wireframe is drawn from: the layout's points (three a triangle) and owners, the model's
-    // layout generation, the owners shown selected (any order) and the view's square in window pixels.
+    // layout generation, the owners shown selected (any order) and the view's square in window pixels;
+    // and the square's shade under the lines, which draws the same every time in the current colour.
     struct SLayout
     {
+        std::function<void()> m_fnShade;
         const std::vector<OrlVec2>* m_pPoints = nullptr;
         const std::vector<const void*>* m_pOwners = nullptr;
         std::uint64_t m_uiGeneration = 0;
@@ -41,8 +44,8 @@ public:
     CTreeWindowLightmapCache(const CTreeWindowLightmapCache&) = delete;
     CTreeWindowLightmapCache& operator=(const CTreeWindowLightmapCache&) = delete;
 
-    // Draws the layout's triangles as lines in the current state (blending, line width and smoothing,
-    // multisampling), over a square the caller has shaded. Returns whether the last triangle is drawn
+    // Draws the square's shade and over it the layout's triangles as lines in the current state
+    // (blending, line width and smoothing, multisampling). Returns whether the last triangle is drawn
     // selected (its colour stays current after the view).
     bool Draw(const SLayout& sLayout);
 
@@ -89,7 +92,7 @@ private:
     bool MakeTarget(int nWidth, int nHeight, int nSamples);
     void DeleteGlObjects();
     void ForgetTarget();
-    void RenderTexture();
+    void RenderTexture(const std::function<void()>& fnShade);
     void Composite() const;
 
     // The arrays' key.

@@ -805,9 +805,9 @@ void CTreeWindow::DrawLightmapUVs()
 
     glDisable(GL_TEXTURE_2D);
     glColor4f(0.0f, 0.0f, 0.0f, 0.35f);
-    FillQuad(fLeft, fBottom, fRight, fTop);
     LightmapSelectedOwners(m_vLightmapSelected);
     CTreeWindowLightmapCache::SLayout sLayout;
+    sLayout.m_fnShade = [=]() { FillQuad(fLeft, fBottom, fRight, fTop); };
     sLayout.m_pPoints = &cModel.m_vecLightmapTexCoords;
     sLayout.m_pOwners = &cModel.m_vecLightmapOwners;
     sLayout.m_uiGeneration = cModel.m_uiLightmapLayoutGeneration;

@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -480,8 +481,11 @@ TEST_F(ExportGathering, UnwrappedCoordinatesKeepTheLightmapSizes)
         m_cModel.SetNumLods(3);
         g_vDrawLog.clear();
         const bool bComputeNeeded = m_cModel.IsComputeNeeded();
+        const std::uint64_t uiGeneration = m_cModel.m_uiLightmapLayoutGeneration;
 
         EXPECT_TRUE(m_cModel.GenerateUnwrappedUVs(false));
+        // Every new layout is a new generation, so that views drawing the last one draw it again.
+        EXPECT_EQ(uiGeneration + 1, m_cModel.m_uiLightmapLayoutGeneration);
         EXPECT_EQ(m_cModel.m_nLightmapResolution, sCase.m_nResolution);
         EXPECT_EQ(m_cModel.m_nLightmapResolutionUsed, sCase.m_nResolution);
         EXPECT_EQ(m_cModel.m_nLightmapDisplaySize, sCase.m_nDisplaySize);
