@@ -74,6 +74,30 @@ protected:
         return Grab(*m_pTree);
     }
 
+    // The lightmap view on with a layout of two triangles, at the bottom left and the top right, owned by
+    // a node of each of the first two generators with nodes besides the tree's own (returned), and a
+    // stray point after them that the view leaves out.
+    std::vector<CGenerator*> LayOutTwoOwnedTriangles()
+    {
+        CTreeModel& cModel = m_pTree->GetModel();
+        SettledFrame();
+        std::vector<CGenerator*> vWithNodes;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+            if (!pGenerator->GetNodes().empty() && pGenerator != cModel.GetTreeGenerator())
+                vWithNodes.push_back(pGenerator);
+        if (vWithNodes.size() < 2)
+            return vWithNodes;
+        cModel.m_bLightmap = true;
+        SettledFrame();
+        cModel.m_vecLightmapTexCoords = {OrlVec2(0.1f, 0.1f),   OrlVec2(0.45f, 0.1f), OrlVec2(0.1f, 0.45f),
+                                         OrlVec2(0.55f, 0.55f), OrlVec2(0.9f, 0.55f), OrlVec2(0.9f, 0.9f),
+                                         OrlVec2(0.0f, 0.0f)};
+        cModel.m_vecLightmapOwners = {static_cast<const void*>(vWithNodes[0]->GetNodes().front()),
+                                      static_cast<const void*>(vWithNodes[1]->GetNodes().front())};
+        ++cModel.m_uiLightmapLayoutGeneration;
+        return vWithNodes;
+    }
+
     static bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
 
     // The part of the frame inside the box (window pixels, y up), grown by nMargin on every side.
@@ -539,19 +563,8 @@ TEST_F(LightmapViewCacheInTheMainWindow, ASelectionANewLayoutAndANewSizeDrawTheW
     dvtest::XTestPointer cPointer(Display());
     ASSERT_TRUE(cPointer.IsOpen());
     CTreeModel& cModel = m_pTree->GetModel();
-    SettledFrame();
-    std::vector<CGenerator*> vWithNodes;
-    for (CGenerator* pGenerator : cModel.GetGenerators())
-        if (!pGenerator->GetNodes().empty() && pGenerator != cModel.GetTreeGenerator())
-            vWithNodes.push_back(pGenerator);
+    const std::vector<CGenerator*> vWithNodes = LayOutTwoOwnedTriangles();
     ASSERT_GE(vWithNodes.size(), 2u);
-    cModel.m_bLightmap = true;
-    SettledFrame();
-    cModel.m_vecLightmapTexCoords = {OrlVec2(0.1f, 0.1f),   OrlVec2(0.45f, 0.1f), OrlVec2(0.1f, 0.45f),
-                                     OrlVec2(0.55f, 0.55f), OrlVec2(0.9f, 0.55f), OrlVec2(0.9f, 0.9f)};
-    cModel.m_vecLightmapOwners = {static_cast<const void*>(vWithNodes[0]->GetNodes().front()),
-                                  static_cast<const void*>(vWithNodes[1]->GetNodes().front())};
-    ++cModel.m_uiLightmapLayoutGeneration;
     cModel.SelectAll(false, true);
     QImage cFrame = SettledFrame();
     EXPECT_TRUE(Cache().DrewFromTexture());
@@ -575,6 +588,7 @@ TEST_F(LightmapViewCacheInTheMainWindow, ASelectionANewLayoutAndANewSizeDrawTheW
 
     // A new layout with a third triangle at the bottom right.
     EXPECT_EQ(0, Count(cFrame, 0.55f, 0.05f, 0.95f, 0.45f, IsWhite));
+    cModel.m_vecLightmapTexCoords.resize(6);
     cModel.m_vecLightmapTexCoords.insert(cModel.m_vecLightmapTexCoords.end(),
                                          {OrlVec2(0.6f, 0.1f), OrlVec2(0.9f, 0.1f), OrlVec2(0.9f, 0.4f)});
     cModel.m_vecLightmapOwners.push_back(nullptr);
@@ -827,20 +841,8 @@ TEST_F(OverlayPanelsInTheMainWindow, AClickInTheLightmapViewPicksATrianglesOwner
     dvtest::XTestPointer cPointer(Display());
     ASSERT_TRUE(cPointer.IsOpen());
     CTreeModel& cModel = m_pTree->GetModel();
-    SettledFrame();
-    std::vector<CGenerator*> vWithNodes;
-    for (CGenerator* pGenerator : cModel.GetGenerators())
-        if (!pGenerator->GetNodes().empty() && pGenerator != cModel.GetTreeGenerator())
-            vWithNodes.push_back(pGenerator);
+    const std::vector<CGenerator*> vWithNodes = LayOutTwoOwnedTriangles();
     ASSERT_GE(vWithNodes.size(), 2u);
-    cModel.m_bLightmap = true;
-    SettledFrame();
-    cModel.m_vecLightmapTexCoords = {OrlVec2(0.1f, 0.1f),   OrlVec2(0.45f, 0.1f), OrlVec2(0.1f, 0.45f),
-                                     OrlVec2(0.55f, 0.55f), OrlVec2(0.9f, 0.55f), OrlVec2(0.9f, 0.9f),
-                                     OrlVec2(0.0f, 0.0f)};
-    cModel.m_vecLightmapOwners = {static_cast<const void*>(vWithNodes[0]->GetNodes().front()),
-                                  static_cast<const void*>(vWithNodes[1]->GetNodes().front())};
-    ++cModel.m_uiLightmapLayoutGeneration;
     ASSERT_EQ(0, m_pTree->GetEditMode());
     cModel.SelectAll(false, true);
     vWithNodes[1]->Select(true);
