@@ -328,6 +328,8 @@ bool CExportManager::PrepareModel(const SExportOptions& sOptions)
 bool CExportManager::UnwrapTextures(const SExportOptions& sOptions)
 {
     SUnwrapSettings& sSettings = m_pGeometry->m_sUnwrapSettings;
+    if (m_optUnwrapSettings.has_value())
+        sSettings = *m_optUnwrapSettings;
     if (sOptions.GameMode)
     {
         // A game export lays its atlas out by material at the export's atlas size.

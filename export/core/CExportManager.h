@@ -29,6 +29,7 @@
 
 #include "framework/OrlTimer.h"
 #include "geometry/SAtlasTransform.h"
+#include "geometry/SUnwrapSettings.h"
 
 #include <QString>
 
@@ -36,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +82,15 @@ public:
     // The user interface of exports (not owned); null on the command line. Set once by the window layer.
     void SetUi(CExportUi* pUi) { m_pUi = pUi; }
     CExportUi* GetUi() const { return m_pUi; }
+    // The unwrapped-mesh dialog's choices, which the exports started until they are cleared lay their
+    // unwrapped textures out by (a game export keeps its atlas by material at the export's atlas size).
+    // Without them the compiled geometry's own settings serve.
+    void SetUnwrapSettings(const SUnwrapSettings& sSettings) { m_optUnwrapSettings = sSettings; }
+    void ClearUnwrapSettings() { m_optUnwrapSettings.reset(); }
+    const SUnwrapSettings* GetUnwrapSettings() const
+    {
+        return m_optUnwrapSettings.has_value() ? &*m_optUnwrapSettings : nullptr;
+    }
 
     // Exports the model to the path with the options and returns when everything is done. The usage
     // data, already holding the chosen options, is completed with the model's polygon and bone counts and
@@ -206,6 +217,7 @@ private:
     std::vector<std::unique_ptr<CTreeGeometry>> m_vCombined;
     QString m_strPath;
     CExportUi* m_pUi = nullptr;
+    std::optional<SUnwrapSettings> m_optUnwrapSettings;
     OrlTimer m_cProgressTimer;
     float m_fPreviousFraction = 0.0f;
     bool m_bCaptureFailed = false;

@@ -555,6 +555,8 @@ CExportManager::StartCombined(const std::vector<CTreeModel*>& vModels, std::vect
         // of the shared identifiers.
         pAtlas->m_mapMaterials = mapCombined;
         pAtlas->m_bMaterialsCarryTextures = true;
+        if (m_optUnwrapSettings.has_value())
+            pAtlas->m_sUnwrapSettings = *m_optUnwrapSettings;
         std::vector<CTreeGeometry*> vUnwrapped;
         for (std::size_t i = 0; i < uiCount; ++i)
         {

@@ -4,6 +4,7 @@
 
 #include "ui/export/CCombinedExportDialog.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/uvtools/CUnwrappedMeshDialog.h"
 
 #include "export/core/CExportManager.h"
 #include "export/core/CTreeGeometryExporter.h"
@@ -11,6 +12,7 @@
 
 #include "framework/OrlConsole.h"
 #include "geometry/SExportOptions.h"
+#include "geometry/SUnwrapSettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,8 +179,39 @@ void MainWindow::SlotExport(bool /*bUnused*/)
         if (pExporter != nullptr && pExporter->GameExportGroupByWindGeometryType())
             sOptions.Grouping = SExportOptions::GROUPING_WIND_GEOMETRY_TYPE;
     }
-    // The unwrapped-mesh step has no dialog yet: an export that asks for unwrapping is refused by the
-    // manager with its message.
+    // The unwrapped-mesh dialog, made afresh for each export: a game export sets it up for its atlas
+    // without showing it, an export that unwraps asks the person for its choices. Either way its
+    // choices serve this export's unwrapping.
+    CUnwrappedMeshDialog* pUnwrap = CUnwrappedMeshDialog::Get(true, this);
+    std::optional<SUnwrapSettings> optUnwrap;
+    if (bGame || sOptions.TextureUnwrapUVs)
+    {
+        pUnwrap->SetTreeModel(&pActive->GetModel());
+        if (bGame)
+            pUnwrap->UpdateForGameExport(sOptions.TextureAtlasResolution);
+        else
+        {
+            m_bModalOperation = true;
+            const int nResult = pUnwrap->exec();
+            m_bModalOperation = false;
+            if (nResult != QDialog::Accepted)
+                return;
+        }
+        optUnwrap.emplace();
+        pUnwrap->CopyTo(*optUnwrap);
+    }
+    // Only this export lays its textures out by these choices.
+    struct SUnwrapChoices
+    {
+        explicit SUnwrapChoices(const std::optional<SUnwrapSettings>& optSettings)
+        {
+            if (optSettings.has_value())
+                CExportManager::Get()->SetUnwrapSettings(*optSettings);
+        }
+        ~SUnwrapChoices() { CExportManager::Get()->ClearUnwrapSettings(); }
+        SUnwrapChoices(const SUnwrapChoices&) = delete;
+        SUnwrapChoices& operator=(const SUnwrapChoices&) = delete;
+    } sChoices(optUnwrap);
 
     // A plain export keeps the stored adjustments: they belong to the game atlas, which it does not
     // write. A game export replaces them, and the windows recompute their occlusion (which the export

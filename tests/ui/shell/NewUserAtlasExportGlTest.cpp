@@ -9,7 +9,9 @@
 #include "ui/properties/CStiRadio.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/uvtools/CUnwrappedMeshDialog.h"
 
+#include "export/core/CExportManager.h"
 #include "framework/OrlProperty.h"
 #include "geometry/SExportOptions.h"
 
@@ -116,10 +118,28 @@ QWidget* ShowRow(CScrollableToolbox& cToolbox, const QString& strGroup,
 }
 
 // Runs File > Export mesh... with the dialog set up by fnSetUp (false: the dialog is cancelled), pressing
-// Export and typing the file's name; whether the set-up succeeded.
+// Export and typing the file's name; whether the set-up succeeded. An export that unwraps then asks for
+// the unwrapped-mesh choices: fnUnwrap makes them in that dialog and its OK is clicked (false: Cancel).
 bool ExportThroughTheDialog(MainWindow& cWindow, const std::string& strFile,
-                            const std::function<bool(CCombinedExportDialog&)>& fnSetUp)
+                            const std::function<bool(CCombinedExportDialog&)>& fnSetUp,
+                            const std::function<bool(CUnwrappedMeshDialog&)>& fnUnwrap = nullptr)
 {
+    std::unique_ptr<dvtest::ModalDialogDriver<CUnwrappedMeshDialog>> pUnwrapDriver;
+    if (fnUnwrap)
+        pUnwrapDriver = std::make_unique<dvtest::ModalDialogDriver<CUnwrappedMeshDialog>>(
+            [&](CUnwrappedMeshDialog& cDialog)
+            {
+                auto* pButtons = cDialog.findChild<QDialogButtonBox*>("buttonBox");
+                const bool bChosen = fnUnwrap(cDialog) && pButtons != nullptr;
+                QPushButton* pButton =
+                    pButtons != nullptr
+                        ? pButtons->button(bChosen ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                        : nullptr;
+                if (pButton != nullptr)
+                    QTest::mouseClick(pButton, Qt::LeftButton);
+                else
+                    cDialog.reject();
+            });
     dvtest::FileDialogAnswer cFile(QString::fromStdString(strFile));
     bool bSetUp = false;
     dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
@@ -139,6 +159,10 @@ bool ExportThroughTheDialog(MainWindow& cWindow, const std::string& strFile,
     dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionExport);
     EXPECT_TRUE(cDriver.Acted());
     EXPECT_EQ(cFile.Answered(), bSetUp);
+    if (pUnwrapDriver != nullptr)
+    {
+        EXPECT_TRUE(pUnwrapDriver->Acted()) << "no unwrapped-mesh dialog";
+    }
     return bSetUp;
 }
 
@@ -151,6 +175,31 @@ bool ChooseMode(CCombinedExportDialog& cDialog, const char* pszButton)
     if (!pMode->isChecked())
         QTest::mouseClick(pMode, Qt::LeftButton);
     return pMode->isChecked();
+}
+
+// The VFX mode, the FBX entry and the "Unwrap UVs" box ticked among the texture options, by the mouse;
+// whether all are there.
+bool TickUnwrapForFbx(CCombinedExportDialog& cDialog)
+{
+    if (!ChooseMode(cDialog, "m_pVFX") || !dvtest::PickFileType(cDialog, "fbx"))
+    {
+        ADD_FAILURE() << "no VFX mode or FBX entry";
+        return false;
+    }
+    CScrollableToolbox* pToolbox = ShowOptions(cDialog);
+    auto* pBox = pToolbox == nullptr
+                     ? nullptr
+                     : qobject_cast<QCheckBox*>(ShowRow(*pToolbox, "Textures",
+                                                        [](CScrollableToolboxItem& cRow)
+                                                        { return cRow.GetName() == "Unwrap UVs"; }));
+    if (pBox == nullptr)
+    {
+        ADD_FAILURE() << "no \"Unwrap UVs\" box among the texture options";
+        return false;
+    }
+    if (!pBox->isChecked())
+        QTest::mouseClick(pBox, Qt::LeftButton);
+    return pBox->isChecked();
 }
 
 // The files of the maps the scene's materials name, as they lie in the folder.
@@ -213,34 +262,10 @@ TEST_F(NewUserAtlasExport, UnwrapsTheSampleIntoAnAtlasBesideItsFbxAndExportsABil
 
     // FBX with the texture coordinates unwrapped into one atlas.
     const std::string strFbx = m_cDir.File("tree.fbx");
-    bool bTicked = false;
-    ASSERT_TRUE(ExportThroughTheDialog(
-        *pWindow, strFbx,
-        [&](CCombinedExportDialog& cDialog)
-        {
-            if (!ChooseMode(cDialog, "m_pVFX") || !dvtest::PickFileType(cDialog, "fbx"))
-            {
-                ADD_FAILURE() << "no VFX mode or FBX entry";
-                return false;
-            }
-            CScrollableToolbox* pToolbox = ShowOptions(cDialog);
-            auto* pBox = pToolbox == nullptr
-                             ? nullptr
-                             : qobject_cast<QCheckBox*>(ShowRow(*pToolbox, "Textures",
-                                                                [](CScrollableToolboxItem& cRow)
-                                                                { return cRow.GetName() == "Unwrap UVs"; }));
-            if (pBox == nullptr)
-            {
-                ADD_FAILURE() << "no \"Unwrap UVs\" box among the texture options";
-                return false;
-            }
-            if (!pBox->isChecked())
-                QTest::mouseClick(pBox, Qt::LeftButton);
-            bTicked = pBox->isChecked();
-            return bTicked;
-        }))
+    // The unwrapped-mesh dialog comes up and is accepted as it stands.
+    ASSERT_TRUE(ExportThroughTheDialog(*pWindow, strFbx, TickUnwrapForFbx,
+                                       [](CUnwrappedMeshDialog&) { return true; }))
         << "no FBX entry, option page or \"Unwrap UVs\" box to tick";
-    ASSERT_TRUE(bTicked);
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(strFbx)));
     {
         Assimp::Importer cImporter;
@@ -310,4 +335,45 @@ TEST_F(NewUserAtlasExport, UnwrapsTheSampleIntoAnAtlasBesideItsFbxAndExportsABil
     }
     EXPECT_EQ(uiVertices, 54u) << "eight side cards and one from above, six corners each";
     EXPECT_EQ(uiFaces, 36u);
+}
+
+TEST_F(NewUserAtlasExport, TheUnwrappedMeshChoicesMadeInTheirDialogLayTheFbxMapsOutAsUdimTiles)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
+    ASSERT_TRUE(WaitForTheTree(*pTree, true));
+
+    // "UDIM" clicked in the unwrapped-mesh dialog, then OK.
+    const std::string strFbx = m_cDir.File("tiles.fbx");
+    bool bUdim = false;
+    ASSERT_TRUE(ExportThroughTheDialog(*pWindow, strFbx, TickUnwrapForFbx,
+                                       [&](CUnwrappedMeshDialog& cDialog)
+                                       {
+                                           auto* pUdim = cDialog.findChild<QRadioButton*>("m_pTypeUDIM");
+                                           if (pUdim == nullptr)
+                                               return false;
+                                           QTest::mouseClick(pUdim, Qt::LeftButton);
+                                           bUdim = pUdim->isChecked() && !cDialog.IsAtlas();
+                                           return bUdim;
+                                       }));
+    ASSERT_TRUE(bUdim);
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(strFbx)));
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(strFbx, aiProcess_Triangulate);
+    ASSERT_NE(nullptr, pScene) << cImporter.GetErrorString();
+    // The materials name the maps' UDIM tiles, and the first tile of each lies beside the file.
+    const std::set<std::string> setMaps = MapsBeside(*pScene, m_cDir.Path());
+    ASSERT_FALSE(setMaps.empty());
+    for (const std::string& strMap : setMaps)
+    {
+        EXPECT_NE(std::string::npos, strMap.find(".<UDIM>.")) << strMap;
+        std::string strTile = strMap;
+        const std::size_t uiTag = strTile.find("<UDIM>");
+        if (uiTag != std::string::npos)
+            strTile.replace(uiTag, 6, "1001");
+        EXPECT_FALSE(ReadWithFreeImage(strTile).isNull()) << strTile;
+    }
+    // A later export without unwrapping does not use them.
+    EXPECT_EQ(nullptr, CExportManager::Get()->GetUnwrapSettings());
 }
