@@ -29,8 +29,8 @@
 #include "tests/support/XTestInput.h"
 #include "tests/ui/properties/PropertyBarWindowFixture.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
@@ -118,29 +118,6 @@ protected:
                                             pProperty) != pRow->GetProperties().end();
     }
 
-    // The button of the UV patch row that shows the property, once the bar shows it on screen; null
-    // after five seconds without.
-    static QPushButton* PatchButton(CPropertyBar& cBar, const OrlProperty* pPatch)
-    {
-        for (int i = 0; i < 50; ++i)
-        {
-            CScrollableToolbox& cToolbox = *cBar.GetToolbox();
-            cToolbox.UpdateAllControls();
-            CScrollableToolboxItem* pRow = FindRow(cToolbox.GetItems(),
-                                                   [&](CScrollableToolboxItem* pItem)
-                                                   {
-                                                       return dynamic_cast<CStiUvPatchButton*>(pItem) !=
-                                                                  nullptr &&
-                                                              Shows(pItem, pPatch);
-                                                   });
-            auto* pButton = pRow != nullptr ? qobject_cast<QPushButton*>(pRow->m_pGroupButton) : nullptr;
-            if (pButton != nullptr && pButton->isVisible())
-                return pButton;
-            Run(100);
-        }
-        return nullptr;
-    }
-
     // Opens the list with a click and steps its popup to the entry with the arrow keys, then Return, as
     // a person does; whether the list shows the entry then. The pointer first rests over the list, so
     // that the click lands on it also while the X server still places a window just shown.
@@ -148,8 +125,10 @@ protected:
     {
         const QPoint ptList = Centre(pList);
         EXPECT_TRUE(dvtest::WaitUntil(
-            [&] { return cPointer.MoveToAndWait(ptList.x(), ptList.y(), 500) &&
-                         QApplication::widgetAt(ptList) == pList; },
+            [&] {
+                return cPointer.MoveToAndWait(ptList.x(), ptList.y(), 500) &&
+                       QApplication::widgetAt(ptList) == pList;
+            },
             15000))
             << "the pointer does not reach the list";
         Click(cPointer, ptList);
@@ -162,21 +141,27 @@ protected:
         for (int i = 0; i < pList->count() && pView->currentIndex().row() != nEntry; ++i)
             QTest::keyClick(pView, pView->currentIndex().row() < nEntry ? Qt::Key_Down : Qt::Key_Up);
         QTest::keyClick(pView, Qt::Key_Return);
-        return dvtest::WaitUntil([&] { return pList->currentIndex() == nEntry && !pView->isVisible(); }, 15000);
+        return dvtest::WaitUntil([&] { return pList->currentIndex() == nEntry && !pView->isVisible(); },
+                                 15000);
     }
 
-    // The control of the bar's row that shows the property, once the bar shows it on screen; null after
-    // five seconds without.
-    template <class TControl>
-    static TControl* RowControl(CPropertyBar& cBar, const OrlProperty* pProperty)
+    static QWidget* GroupButton(CScrollableToolboxItem& cRow) { return cRow.m_pGroupButton; }
+    static QWidget* TabControl(CScrollableToolboxItem& cRow) { return cRow.GetTabControl(); }
+
+    // The control (fnControl of the row) of the first row of the kind TRow that shows the property, once
+    // the bar shows it on screen; null after five seconds without.
+    template <class TRow, class TControl>
+    static TControl* ShownControl(CPropertyBar& cBar, const OrlProperty* pProperty,
+                                  QWidget* (*fnControl)(CScrollableToolboxItem&))
     {
         for (int i = 0; i < 50; ++i)
         {
             CScrollableToolbox& cToolbox = *cBar.GetToolbox();
             cToolbox.UpdateAllControls();
-            CScrollableToolboxItem* pRow = FindRow(cToolbox.GetItems(), [&](CScrollableToolboxItem* pItem)
-                                                   { return Shows(pItem, pProperty); });
-            auto* pControl = pRow != nullptr ? qobject_cast<TControl*>(pRow->GetTabControl()) : nullptr;
+            CScrollableToolboxItem* pRow =
+                FindRow(cToolbox.GetItems(), [&](CScrollableToolboxItem* pItem)
+                        { return dynamic_cast<TRow*>(pItem) != nullptr && Shows(pItem, pProperty); });
+            auto* pControl = pRow != nullptr ? qobject_cast<TControl*>(fnControl(*pRow)) : nullptr;
             if (pControl != nullptr && pControl->isVisible())
                 return pControl;
             Run(100);
@@ -234,30 +219,14 @@ TEST_F(NewUserUvPatch, PicksTheSecondAreaForTheBranchesAndTheReopenedDocumentNam
         OrlProperty* pTiling = pBranches->GetProperty("UV Mapping:Tiling:Style");
         ASSERT_NE(nullptr, pTiling);
         Search(cPointer, cBar, "Tiling:Style");
-        auto* pStyles = RowControl<QComboBox>(cBar, pTiling);
+        auto* pStyles = ShownControl<CStiProperty, QComboBox>(cBar, pTiling, TabControl);
         ASSERT_NE(nullptr, pStyles) << "no list of tiling styles on the bar";
         ASSERT_TRUE(ChooseInList(cPointer, pStyles, 1));
         EXPECT_EQ(1, pTiling->GetAsInt());
         Search(cPointer, cBar, "Materials:Branch");
 
-        // The group's plus: a row, which inherits the trunk's material, with its UV patch.
-        QPushButton* pPlus = nullptr;
-        for (int i = 0; i < 50 && pPlus == nullptr; ++i)
-        {
-            cBar.GetToolbox()->UpdateAllControls();
-            CScrollableToolboxItem* pRow = FindRow(cBar.GetToolbox()->GetItems(),
-                                                   [&](CScrollableToolboxItem* pItem)
-                                                   {
-                                                       return dynamic_cast<CStiMultiGroup*>(pItem) != nullptr &&
-                                                              Shows(pItem, pGroup);
-                                                   });
-            pPlus = pRow != nullptr ? qobject_cast<QPushButton*>(pRow->m_pGroupButton) : nullptr;
-            if (pPlus == nullptr || !pPlus->isVisible())
-            {
-                pPlus = nullptr;
-                Run(100);
-            }
-        }
+        // The group's plus: a row, with its UV patch.
+        auto* pPlus = ShownControl<CStiMultiGroup, QPushButton>(cBar, pGroup, GroupButton);
         ASSERT_NE(nullptr, pPlus) << "no plus button on the material group's row";
         Click(cPointer, Centre(pPlus));
         for (int i = 0; i < 50 && pGroup->GetNumGroups() == 0; ++i)
@@ -273,13 +242,13 @@ TEST_F(NewUserUvPatch, PicksTheSecondAreaForTheBranchesAndTheReopenedDocumentNam
             if (pColumn != nullptr && QString::fromStdString(pColumn->GetName()).endsWith(":Material"))
                 pMaterial = pColumn;
         ASSERT_NE(nullptr, pMaterial);
-        auto* pMaterials = RowControl<QComboBox>(cBar, pMaterial);
+        auto* pMaterials = ShownControl<CStiProperty, QComboBox>(cBar, pMaterial, TabControl);
         ASSERT_NE(nullptr, pMaterials) << "no material list on the group's row";
         ASSERT_TRUE(ChooseInList(cPointer, pMaterials, pMaterials->findText("Bark")));
         const QImage cWholeMap = Settled(*pTree);
 
         // The UV patch button: the popup lists the whole map, any area and the two areas.
-        QPushButton* pButton = PatchButton(cBar, pPatch);
+        QPushButton* pButton = ShownControl<CStiUvPatchButton, QPushButton>(cBar, pPatch, GroupButton);
         ASSERT_NE(nullptr, pButton) << "no UV patch button on the bar";
         Click(cPointer, Centre(pButton));
         CUvPatchDialog* pDialog = nullptr;
@@ -331,7 +300,7 @@ TEST_F(NewUserUvPatch, PicksTheSecondAreaForTheBranchesAndTheReopenedDocumentNam
     ASSERT_TRUE(ClickGenerator(cPointer, cWindow, "Branches"));
     CPropertyBar& cBar = *cWindow.GetPropertyBar();
     Search(cPointer, cBar, "Materials:Branch");
-    QPushButton* pButton = PatchButton(cBar, pPatch);
+    QPushButton* pButton = ShownControl<CStiUvPatchButton, QPushButton>(cBar, pPatch, GroupButton);
     ASSERT_NE(nullptr, pButton);
     EXPECT_TRUE(pButton->text().contains("Right")) << pButton->text().toStdString();
     EXPECT_TRUE(cWindow.close());
