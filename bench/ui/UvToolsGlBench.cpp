@@ -1,7 +1,8 @@
 // The UV tools' views (WIDGETS: a widget application): one paint of the export dialog's atlas preview with
-// 2,000 groups, its pick pass included, in a 1,024 x 1,024 widget; and one drag step of a corner on the
-// UV mesh canvas with its repaint over a 4,096 x 4,096 texture in a 1,024 x 768 widget. Each paint is
-// read back as the widget's image (grabFramebuffer), so that the time covers the finished frame.
+// 2,000 groups of 500 triangles each (1M), its pick pass included, in a 1,024 x 1,024 widget; and one drag
+// step of a corner on the UV mesh canvas with its repaint over a 4,096 x 4,096 texture in a 1,024 x 768
+// widget. Each paint is read back as the widget's image (grabFramebuffer), so that the time covers the
+// finished frame.
 #include "ui/uvtools/CAtlasPreview.h"
 #include "ui/uvtools/CUVMeshWidget.h"
 
@@ -59,6 +60,17 @@ static void BM_AtlasPreviewPaint2000Groups(benchmark::State& state)
         sGroup.m_vecMin = OrlVec2(0.0f, 0.0f);
         sGroup.m_vecMax = OrlVec2(1.0f, 1.0f);
         sGroup.m_sAdjustment.m_bFlag = i % 7 == 0;
+        // 500 triangles a group, 1M in all: a fan of thin slivers over the group's square.
+        CAtlasPreview::SGroupLayout& sLayout = cPreview.m_mapLayouts[sKey];
+        constexpr int c_nTriangles = 500;
+        for (int t = 0; t < c_nTriangles; ++t)
+        {
+            const float f0 = static_cast<float>(t) / static_cast<float>(c_nTriangles);
+            const float f1 = static_cast<float>(t + 1) / static_cast<float>(c_nTriangles);
+            sLayout.m_vPoints.insert(sLayout.m_vPoints.end(),
+                                     {OrlVec2(0.0f, 0.0f), OrlVec2(1.0f, f0), OrlVec2(1.0f, f1)});
+        }
+        sLayout.m_vTexCoords = sLayout.m_vPoints;
     }
     cPreview.resize(1024, 1024);
     cPreview.show();
@@ -67,6 +79,10 @@ static void BM_AtlasPreviewPaint2000Groups(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(cPreview.grabFramebuffer());
     state.counters["groups"] = static_cast<double>(cPreview.m_mapGroups.size());
+    std::size_t uiTriangles = 0;
+    for (const auto& sEntry : cPreview.m_mapLayouts)
+        uiTriangles += sEntry.second.m_vPoints.size() / 3;
+    state.counters["triangles"] = static_cast<double>(uiTriangles);
 }
 BENCHMARK(BM_AtlasPreviewPaint2000Groups)->Unit(benchmark::kMillisecond)->UseRealTime();
 

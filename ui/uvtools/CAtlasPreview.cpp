@@ -11,6 +11,7 @@
 #include "framework/CShaderConstants.h"
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlSysApp.h"
+#include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
 
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -75,7 +77,7 @@ void Vertex(const OrlVec2& vecAtlas, const OrlVec2& vecTexCoord, bool bTextured)
 
 } // namespace
 
-void DrawGroup(const SChunkGroup* pGroup, bool bTextured)
+void DrawGroup(const SChunkGroup* pGroup, bool bTextured, const CAtlasPreview::SGroupLayout* pLayout)
 {
     if (pGroup == nullptr)
         return;
@@ -85,6 +87,36 @@ void DrawGroup(const SChunkGroup* pGroup, bool bTextured)
     if (!(vecMin.x <= vecMax.x) || !(vecMin.y <= vecMax.y))
         return;
     const SAtlasTransform& a = sGroup.m_sAdjustment;
+    const std::size_t uiPoints =
+        pLayout != nullptr ? std::min(pLayout->m_vPoints.size(), pLayout->m_vTexCoords.size()) / 3 * 3 : 0;
+    if (uiPoints > 0 && !sGroup.m_bFullHeight && !sGroup.m_bFillRect)
+    {
+        const float c = std::cos(sGroup.m_fAngle);
+        const float s = std::sin(sGroup.m_fAngle);
+        // One array draw: a vertex call per point is far slower for groups of many triangles.
+        std::vector<float> vPositions(2 * uiPoints);
+        for (std::size_t i = 0; i < uiPoints; ++i)
+        {
+            const OrlVec2& p = pLayout->m_vPoints[i];
+            const OrlVec2 vecAtlas = AtlasPosition(sGroup, OrlVec2(p.x * c - p.y * s, p.x * s + p.y * c));
+            vPositions[2 * i] = 2.0f * vecAtlas.x - 1.0f;
+            vPositions[2 * i + 1] = 2.0f * vecAtlas.y - 1.0f;
+        }
+        static_assert(sizeof(OrlVec2) == 2 * sizeof(float), "texture coordinates are read as float pairs");
+        if (bTextured)
+        {
+            glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, 0, pLayout->m_vTexCoords.data());
+            glEnableVertexAttribArray(4);
+            glVertexAttrib4f(5, 0.0f, 0.0f, 0.0f, 1.0f);
+        }
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, vPositions.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiPoints));
+        glDisableClientState(GL_VERTEX_ARRAY);
+        if (bTextured)
+            glDisableVertexAttribArray(4);
+        return;
+    }
     glBegin(GL_QUADS);
     if (sGroup.m_bFullHeight)
     {
@@ -126,6 +158,55 @@ CAtlasPreview::~CAtlasPreview()
         doneCurrent();
     }
     delete m_pPickBuffer;
+}
+
+const CAtlasPreview::SGroupLayout* CAtlasPreview::LayoutOf(const SChunkGroupKey& sKey) const
+{
+    const auto it = m_mapLayouts.find(sKey);
+    return it != m_mapLayouts.end() ? &it->second : nullptr;
+}
+
+void CAtlasPreview::TakeLayoutsFromChunks()
+{
+    m_mapLayouts.clear();
+    if (m_pGeometry == nullptr)
+        return;
+    for (const auto& sEntry : m_mapGroups)
+    {
+        SGroupLayout sLayout;
+        for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
+        {
+            const CSkin* pSkin = pChunk != nullptr ? pChunk->m_pSkin : nullptr;
+            if (pSkin == nullptr || pSkin->GetIndices() == nullptr)
+                continue;
+            const unsigned int uiIndices = 3 * pSkin->GetNumTriangles();
+            const unsigned int uiFirst = pChunk->m_nFirstTriangleIndex < 0
+                                             ? 0
+                                             : static_cast<unsigned int>(pChunk->m_nFirstTriangleIndex);
+            const unsigned int uiEnd =
+                pChunk->m_nFirstTriangleIndex < 0
+                    ? uiIndices
+                    : std::min(uiIndices,
+                               static_cast<unsigned int>(std::max(pChunk->m_nEndTriangleIndex, 0)));
+            const unsigned int* pIndices = pSkin->GetIndices();
+            for (unsigned int i = uiFirst; i + 3 <= uiEnd; i += 3)
+            {
+                // A triangle that names no vertex of the mesh is left out.
+                if (!pSkin->TriangleInRange(i))
+                    continue;
+                for (unsigned int k = 0; k < 3; ++k)
+                {
+                    const OrlVec2 vecUv =
+                        m_pGeometry->ChunkTexCoord(*pChunk, pIndices[i + k], sEntry.second.m_bUnwrapped);
+                    sLayout.m_vPoints.push_back(vecUv);
+                    sLayout.m_vTexCoords.push_back(vecUv);
+                }
+            }
+        }
+        if (!sLayout.m_vPoints.empty())
+            m_mapLayouts.emplace(sEntry.first, std::move(sLayout));
+    }
+    update();
 }
 
 void CAtlasPreview::SetAtlas(std::string strName)
@@ -297,7 +378,7 @@ void CAtlasPreview::paintGL()
             glEnable(GL_STENCIL_TEST);
         if (m_pModel != nullptr)
             m_pModel->StartTexturePreviewShader();
-        DrawGroup(&sEntry.second, true);
+        DrawGroup(&sEntry.second, true, LayoutOf(sEntry.first));
         glDisable(GL_STENCIL_TEST);
     }
     if (m_pModel != nullptr)
@@ -316,7 +397,7 @@ void CAtlasPreview::paintGL()
     glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
     for (const auto& sEntry : m_mapGroups)
         if (IsShown(sEntry.first) && sEntry.second.m_sAdjustment.m_bFlag)
-            DrawGroup(&sEntry.second, false);
+            DrawGroup(&sEntry.second, false, LayoutOf(sEntry.first));
     glDisable(GL_STENCIL_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
@@ -366,7 +447,7 @@ void CAtlasPreview::DrawPickPass(float fEx, float fEy)
             continue;
         glColor4ub(static_cast<GLubyte>(uiColour & 0xFF), static_cast<GLubyte>((uiColour >> 8) & 0xFF),
                    static_cast<GLubyte>((uiColour >> 16) & 0xFF), 255);
-        DrawGroup(&sEntry.second, false);
+        DrawGroup(&sEntry.second, false, LayoutOf(sEntry.first));
         ++uiColour;
     }
     m_pPickBuffer->release();

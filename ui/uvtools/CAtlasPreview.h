@@ -11,8 +11,9 @@
 // directly and repaints. Adjustments handed in for names that no group bears are kept and handed out
 // again, so that an atlas not packed yet loses nothing.
 //
-// Groups are drawn as their bounding rectangles in the packed cell; a group of zero extent is drawn at
-// its packed position. Materials are looked up without changing the geometry's list; a click outside the
+// A group is drawn as its triangles where its layout holds them (TakeLayoutsFromChunks reads them from the
+// chunks' meshes), else as its bounding rectangle in the packed cell; a group that wraps in V spans the
+// atlas height, and one of zero extent is drawn at its packed position. Materials are looked up without changing the geometry's list; a click outside the
 // pick image, or before the first paint, picks nothing.
 //
 // Threading: GUI thread only.
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CTreeGeometry;
 class CTreeModel;
@@ -79,7 +81,20 @@ public:
     // smaller side (1 for a side under 4).
     static int PickSide(int nWidth, int nHeight);
 
+    // The triangles of a group: three layout points a triangle, in the group's own texture space (before
+    // its packing rotation), each with its texture coordinate.
+    struct SGroupLayout
+    {
+        std::vector<OrlVec2> m_vPoints;
+        std::vector<OrlVec2> m_vTexCoords;
+    };
+    // Fills the layouts of the groups from their chunks' meshes as the geometry places the chunks'
+    // texture coordinates (nothing without a geometry); replaces the layouts held before.
+    void TakeLayoutsFromChunks();
+
     ChunkGroupMap m_mapGroups;
+    // By group; a group without one is drawn as its rectangle.
+    std::map<SChunkGroupKey, SGroupLayout> m_mapLayouts;
     CTreeModel* m_pModel = nullptr;
     CTreeGeometry* m_pGeometry = nullptr;
 
@@ -102,6 +117,8 @@ private:
     // The material of a group: the geometry's for an id above 0, else the library's default; null when
     // neither is there.
     const CAssets::SMaterial* MaterialOf(const SChunkGroupKey& sKey) const;
+    // The group's triangles; null when it has none.
+    const SGroupLayout* LayoutOf(const SChunkGroupKey& sKey) const;
     void ViewExtents(float& fEx, float& fEy) const;
     void ClampPan();
     void SetUpView(float fEx, float fEy) const;
@@ -122,5 +139,6 @@ private:
 };
 
 // Draws one group in atlas space ([-1, 1] across the atlas), textured with its texture coordinates in
-// attribute 4, or plain.
-void DrawGroup(const SChunkGroup* pGroup, bool bTextured);
+// attribute 4, or plain: its triangles where the layout holds some, else its rectangle.
+void DrawGroup(const SChunkGroup* pGroup, bool bTextured,
+               const CAtlasPreview::SGroupLayout* pLayout = nullptr);

@@ -268,4 +268,54 @@ TEST_F(AtlasPreviewGlTest, ASelectedGroupGetsAYellowBorder)
     const QImage cImage = pPreview->grabFramebuffer();
     EXPECT_TRUE(dvtest::GlReferenceImage("uvtools/atlas_selected_outline", 2).Matches(cImage));
 }
+
+// A group with triangles fills and picks only where they lie in its cell, also turned by its packing
+// rotation: the layout's lower-left half triangle, unrotated and turned a quarter (bounds in the turned
+// frame).
+TEST_F(AtlasPreviewGlTest, AGroupWithTrianglesPicksOnlyWhereTheyLieAlsoTurnedByItsPacking)
+{
+    struct SCase
+    {
+        const char* m_pszName;
+        float m_fAngle;
+        OrlVec2 m_vecMin;
+        OrlVec2 m_vecMax;
+        OrlVec2 m_vecInside;
+        OrlVec2 m_vecOutside;
+    };
+    const SCase asCases[] = {
+        {"unrotated", 0.0f, OrlVec2(0.0f, 0.0f), OrlVec2(1.0f, 1.0f), OrlVec2(0.1f, 0.1f),
+         OrlVec2(0.4f, 0.4f)},
+        {"quarter turn", 0.5f * static_cast<float>(M_PI), OrlVec2(-1.0f, 0.0f), OrlVec2(0.0f, 1.0f),
+         OrlVec2(0.4f, 0.1f), OrlVec2(0.1f, 0.4f)},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszName);
+        auto pPreview = std::make_unique<CAtlasPreview>();
+        pPreview->m_pModel = &m_cModel;
+        SChunkGroup sGroup = Group(0.0f, 0.0f, 0.5f, 0.5f);
+        sGroup.m_fAngle = sCase.m_fAngle;
+        sGroup.m_vecMin = sCase.m_vecMin;
+        sGroup.m_vecMax = sCase.m_vecMax;
+        pPreview->m_mapGroups[Key(1)] = sGroup;
+        CAtlasPreview::SGroupLayout& sLayout = pPreview->m_mapLayouts[Key(1)];
+        sLayout.m_vPoints = {OrlVec2(0.0f, 0.0f), OrlVec2(1.0f, 0.0f), OrlVec2(0.0f, 1.0f)};
+        sLayout.m_vTexCoords = sLayout.m_vPoints;
+        pPreview->resize(400, 400);
+        pPreview->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pPreview.get()));
+        const QImage cImage = pPreview->grabFramebuffer();
+        // Filled inside, the atlas's black outside.
+        const QPoint cInside = At(*pPreview, sCase.m_vecInside.x, sCase.m_vecInside.y);
+        const QPoint cOutside = At(*pPreview, sCase.m_vecOutside.x, sCase.m_vecOutside.y);
+        EXPECT_NE(cImage.pixel(cInside), cImage.pixel(cOutside));
+        const QRgb uiOutside = cImage.pixel(cOutside);
+        EXPECT_EQ(0, qRed(uiOutside) + qGreen(uiOutside) + qBlue(uiOutside));
+        QTest::mouseClick(pPreview.get(), Qt::LeftButton, Qt::NoModifier, cOutside);
+        EXPECT_FALSE(Selected(*pPreview, 1));
+        QTest::mouseClick(pPreview.get(), Qt::LeftButton, Qt::NoModifier, cInside);
+        EXPECT_TRUE(Selected(*pPreview, 1));
+    }
+}
 } // namespace
