@@ -18,6 +18,10 @@ bool CNodeManipulator::m_bShowBendGizmo = false;
 
 namespace
 {
+// The panel offers identifiers 1 to 10; a free one is looked for among 1 to 9.
+constexpr int c_nMaxStoredClickPlaceID = 10;
+constexpr int c_nMaxFreeClickPlaceID = 9;
+
 bool ActionKeyDown()
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
@@ -81,6 +85,8 @@ CNodeManipulator::CNodeManipulator()
     m_hMovePivot.m_fDragScale = 2.5f;
     m_hPaintSize.m_bTwoAxes = true;
     m_hPaintFalloff.m_bTwoAxes = true;
+    // The brush handles count only while the brush has a valid spot.
+    EnablePaintHandles(false);
     m_cDragPlane.Set(OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(0.0f, 0.0f, 0.0f));
 
     // A stored state that is no integer leaves the default; any integer is kept (and cycles to 0).
@@ -287,8 +293,8 @@ void CNodeManipulator::AdjustBendBrushSize(float fStep)
     m_fBendBrushSize = std::clamp(m_fBendBrushSize + fStep * 0.01f, 0.0f, 1.0f);
 }
 
-void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, int /*nX*/, int /*nY*/,
-                               const OrlCameraDescription* /*pCamera*/)
+void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, int nX, int nY,
+                               const OrlCameraDescription* pCamera)
 {
     ++m_nRefreshCount;
     CNode* pHelper = GetHelperNode();
@@ -306,8 +312,14 @@ void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, i
                 GatherNodeHandles({});
             break;
         case EDIT_FREEHAND:
-            // The free-hand tools gather no node handles (vertex editing and the paint brush start here
-            // once they exist).
+            // The free-hand tools gather no node handles; the brush is placed on a newly edited node
+            // (the pointer is relative to the view).
+            if (m_eFreeHandMode == TOOL_PAINT && pHelper != nullptr && pHelper != m_pPaintSpotNode)
+            {
+                const int nOriginX = pCamera != nullptr ? pCamera->m_aiViewport[0] : 0;
+                const int nOriginY = pCamera != nullptr ? pCamera->m_aiViewport[1] : 0;
+                FindSpotForPaintBrush(pHelper, nX + nOriginX, nY + nOriginY, pCamera);
+            }
             break;
         case EDIT_GENERATOR:
         default:
@@ -451,10 +463,53 @@ void CNodeManipulator::HelperChanging(CNode* /*pNode*/)
 
 int CNodeManipulator::GetNextClickPlaceID(CNode* pClicked) const
 {
+    // The panel's choice holds for any click; anything outside 1 to 10 counts as "Auto".
+    const bool bStored = m_nNextClickPlaceID >= 1 && m_nNextClickPlaceID <= c_nMaxStoredClickPlaceID;
+    if (bStored)
+        return m_nNextClickPlaceID;
     if (pClicked == nullptr)
         return 0;
-    if (m_nNextClickPlaceID >= 1 && m_nNextClickPlaceID <= 10)
-        return m_nNextClickPlaceID;
-    const CGenerator* pGenerator = pClicked->GetGenerator();
-    return pGenerator != nullptr ? pGenerator->GetLastClickPlaceID() : 0;
+    CGenerator* pClickedGenerator = pClicked->GetGenerator();
+    const CNode* pHelper = GetHelperNode();
+    if (pHelper == nullptr)
+        return pClickedGenerator != nullptr ? pClickedGenerator->GetLastClickPlaceID() : 0;
+    CGenerator* pHelperGenerator = pHelper->GetGenerator();
+    const CTreeModel* pModel = m_pTreeModel;
+    if (pModel == nullptr && pHelperGenerator != nullptr)
+        pModel = pHelperGenerator->GetModel();
+    if (pModel != nullptr && pHelperGenerator != nullptr && pClickedGenerator != nullptr &&
+        pModel->GetParentOf(pHelperGenerator) == pClickedGenerator)
+    {
+        // The edited node's generator hangs from the clicked one: it takes the clicks of its own
+        // identifier, and gets the smallest one its siblings leave free when it has none yet.
+        const int nOwn = pHelperGenerator->GetClickPlaceID();
+        if (nOwn >= 1)
+            return nOwn;
+        std::vector<CGenerator*> vSiblings;
+        pModel->GetAllGeneratorsLinkedFrom(pClickedGenerator, vSiblings);
+        bool abTaken[c_nMaxFreeClickPlaceID + 1] = {};
+        for (const CGenerator* pSibling : vSiblings)
+        {
+            const int nId = pSibling != nullptr ? pSibling->GetClickPlaceID() : 0;
+            if (nId >= 1 && nId <= c_nMaxFreeClickPlaceID)
+                abTaken[nId] = true;
+        }
+        for (int nId = 1; nId <= c_nMaxFreeClickPlaceID; ++nId)
+        {
+            if (!abTaken[nId])
+            {
+                pHelperGenerator->HandleClickPlace(nId);
+                return nId;
+            }
+        }
+        return 0;
+    }
+    if (pClicked == pHelper)
+        return pClickedGenerator != nullptr ? pClickedGenerator->GetLastClickPlaceID() : 0;
+    if (pHelperGenerator != nullptr && pHelperGenerator == pClickedGenerator)
+        return 1;
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+        pApp->PrintToConsole(
+            "<warning>The selected node is not a child of the clicked node.  No new nodes added.\n");
+    return 0;
 }

@@ -217,9 +217,55 @@ public:
     // The primary drag line, and the secondary one of two-axis handles.
     const OrlLine& GetDragLine() const { return m_cDragLine; }
     const OrlLine& GetDragLine2() const { return m_cDragLine2; }
-    void BeginPaint() { m_bPainting = true; }
+
+    // --- The paint brush (free-hand tool 1) ---
+    // What a dab changes and how (the node's own enumerations).
+    using EPaintTarget = int;
+    using EPaintOps = int;
+    // The brush size, falloff and strength, each held within 0 to 1.
+    void SetPaintBrushSize(float fSize);
+    void SetPaintBrushFalloff(float fFalloff);
+    void SetPaintBrushStrength(float fStrength);
+    float GetPaintBrushSize() const { return m_fPaintBrushSize; }
+    float GetPaintBrushFalloff() const { return m_fPaintBrushFalloff; }
+    float GetPaintBrushStrength() const { return m_fPaintBrushStrength; }
+    // Starts a stroke with the paint tool on an edited node that can be painted: one undo entry "Paint
+    // action" for the node covers the whole stroke. EndPaint ends it.
+    void BeginPaint();
     void EndPaint() { m_bPainting = false; }
     bool IsPainting() const { return m_bPainting; }
+    // The brush spot under the OpenGL window point (nX, nY) on the edited node: its position, normal and
+    // the node's paint radius there. False, with the spot kept where it was but invalid and the brush
+    // handles disabled, when the pointer misses the node or the hit has no paint position; false and
+    // nothing changed for a node that cannot be painted.
+    bool PaintHover(int nX, int nY, const OrlCameraDescription* pCamera);
+    // One dab of the stroke at the window point (nX, nY), subtracting while the right button is held.
+    // False (not handled) without a node that can be painted or without a stroke.
+    bool Paint(const OrlCameraDescription* pCamera, int nX, int nY, const OrlVec2& vecDelta);
+    // Places the brush on a newly edited node: under the pointer when a camera is given and the pointer
+    // is on the node, otherwise at the node's start.
+    void FindSpotForPaintBrush(CNode* pNode, int nX, int nY, const OrlCameraDescription* pCamera);
+    // Empties the edited node's map of the current target (all three colour maps for the colours).
+    void ClearPaintMap();
+    bool VertexColorsEnabled() const;
+    // Empty while the model computes vertex colours, else the message that tells how to switch them on.
+    std::string GetVertexColorPaintMessage() const;
+    bool IsPaintSpotValid() const { return m_bPaintSpotValid; }
+    const OrlVec3& GetPaintSpot() const { return m_vPaintSpot; }
+    const OrlVec3& GetPaintNormal() const { return m_vPaintNormal; }
+    float GetPaintRadius() const { return m_fPaintRadius; }
+    CNode* GetPaintSpotNode() const { return m_pPaintSpotNode; }
+    // The world radii of the size and falloff circles drawn around the spot.
+    float PaintSizeCircleRadius() const;
+    float PaintFalloffCircleRadius() const;
+
+    // Written by the free-hand paint pane.
+    EPaintOps m_ePaintOp = 0;
+    EPaintTarget m_ePaintTarget = 0;
+    bool m_bShowPaintMap = false;
+    float m_fPaintSetValue = 0.0f;
+    OrlVec3 m_vPaintColor{0.0f, 0.0f, 0.0f};
+    int m_nPaintChannels = 7;
 
     // Vertex editing: the vertex tool in free-hand editing.
     bool IsVertexEditing() const;
@@ -290,8 +336,13 @@ public:
     // The helper node changes to pNode.
     void HelperChanging(CNode* pNode);
 
-    // The identifier of a click placed on pClicked: the one the panel chose (1 to 10), else the clicked
-    // generator's last one; 0 without a node.
+    // The identifier of a click placed on pClicked. The one the panel chose (1 to 10) for any click
+    // (also without a node); otherwise, with "Auto" (0, or a value outside 1 to 10): 0 without a node;
+    // without an edited node the clicked generator's last one; when the edited node's generator hangs
+    // from the clicked node's, its own identifier, or else the smallest of 1 to 9 that its sibling
+    // generators leave free, which it is given (0 and nothing given when all are taken); the clicked
+    // generator's last one when the edited node itself is clicked; 1 for another node of the edited
+    // node's generator; for an unrelated node 0, with a warning on the console.
     int GetNextClickPlaceID(CNode* pClicked) const;
     void SetNextClickPlaceID(int nId) { m_nNextClickPlaceID = nId; }
 
@@ -333,6 +384,11 @@ private:
     void DrawBendRingBackground(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord);
     void DrawBendBrush();
     void SetLineStyle(const SHandle& sHandle, bool bUnused) const;
+    // The edited node when it can be painted and the paint tool is chosen in free-hand editing.
+    CNode* PaintableHelper() const;
+    void EnablePaintHandles(bool bEnable);
+    // A drag step of the brush size, falloff or strength handle; false for any other handle.
+    bool DragPaintHandle(const SHandle& sHandle, float fPrimaryPixels, float fSecondaryPixels);
     // Whether a tool handle's bit is among the bits shown during a drag (node handles always are).
     bool ToolBitShown(const SHandle& sHandle) const;
 
@@ -394,6 +450,11 @@ private:
     SHandle m_hPaintSize;
     SHandle m_hPaintFalloff;
     SHandle m_hPaintStrength;
+    bool m_bPaintSpotValid = false;
+    OrlVec3 m_vPaintSpot{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vPaintNormal{0.0f, 0.0f, 0.0f};
+    float m_fPaintRadius = 0.0f;
+    CNode* m_pPaintSpotNode = nullptr;
     CEditHelper* m_pVertexManipulator = nullptr;
     float m_fVertexFalloffDistance = 1.0f;
     // What rounding left of each Integer property's drag steps, carried to its next step.

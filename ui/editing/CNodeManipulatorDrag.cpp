@@ -3,6 +3,7 @@
 // edits that the travels make to the handles' properties (the generator's in generator editing, every
 // selected node's of the dragged node's kind in node editing). GUI thread only.
 #include "ui/editing/CNodeManipulator.h"
+#include "ui/editing/WindowUnproject.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -11,8 +12,6 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
-
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,15 +33,7 @@ OrlSysApp* App()
 
 bool Unproject(const OrlCameraDescription& cCamera, double dX, double dY, double dDepth, OrlVec3& vecOut)
 {
-    GLdouble adOut[3] = {0.0, 0.0, 0.0};
-    if (gluUnProject(dX, dY, dDepth, cCamera.m_adModelView, cCamera.m_adProjection, cCamera.m_aiViewport,
-                     &adOut[0], &adOut[1], &adOut[2]) != GL_TRUE)
-        return false;
-    if (!std::isfinite(adOut[0]) || !std::isfinite(adOut[1]) || !std::isfinite(adOut[2]))
-        return false;
-    vecOut =
-        OrlVec3(static_cast<float>(adOut[0]), static_cast<float>(adOut[1]), static_cast<float>(adOut[2]));
-    return true;
+    return UnprojectWindowPoint(cCamera, dX, dY, dDepth, vecOut);
 }
 
 // The world point under a window point: halfway between its near and far unprojections.
@@ -278,6 +269,15 @@ bool CNodeManipulator::Hover(int nX, int nY, const OrlCameraDescription* pCamera
     OrlSysApp* pApp = App();
     if (m_eEditMode == EDIT_FREEHAND)
     {
+        // The brush follows the pointer; with the action key held the stroke owns the pointer.
+        if (m_eFreeHandMode == TOOL_PAINT && PaintableHelper() != nullptr)
+        {
+            const OrlVec3 vecSpot = m_vPaintSpot;
+            const bool bWasValid = m_bPaintSpotValid;
+            PaintHover(nX, nY, pCamera != nullptr ? pCamera : &m_cCamera);
+            if (ActionKeyHeld())
+                return bWasValid != m_bPaintSpotValid || !(vecSpot == m_vPaintSpot);
+        }
         // These tools read the pointer themselves (none of them hovers anything yet).
         if ((m_eFreeHandMode == TOOL_PAINT && ActionKeyHeld()) || m_eFreeHandMode == TOOL_VERTEX ||
             m_eFreeHandMode == TOOL_HAND_DRAW || m_eFreeHandMode == TOOL_CLICK_PLACE)
@@ -426,7 +426,11 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
 {
     m_bToolValueChanged = false;
     if (m_bPainting)
-        return false;
+    {
+        // A stroke paints a dab at every step; the brush reads window points.
+        const OrlCameraDescription* pView = pCamera != nullptr ? pCamera : &m_cCamera;
+        return Paint(pView, nX + pView->m_aiViewport[0], nY + pView->m_aiViewport[1], vecDelta);
+    }
     CNode* pHelper = GetHelperNode();
     if (pHelper == nullptr)
         return false;
@@ -453,11 +457,13 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
         return std::isfinite(f) ? f : 0.0f;
     };
     const float fPixelTravel = fnPixelTravel(fCosine);
+    float fPixelTravel2 = fMotion;
     if (pActive->m_bTwoAxes)
     {
         float fCosine2 = 0.0f;
         Travel(cCamera, m_cDragLine2, m_nPointerX, m_nPointerY, m_vLastPointOnLine2, pActive->m_fDragScale,
                fCosine2, bUnprojected);
+        fPixelTravel2 = fnPixelTravel(fCosine2);
     }
     else
     {
@@ -475,8 +481,9 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
     if (!pHelper->IsValid(true) && !(pHelper->IsBatched() && m_eEditMode == EDIT_GENERATOR))
         return false;
     const int nBit = pActive->m_nToolBit;
-    if (nBit == BIT_MOVE_PIVOT || nBit == BIT_PAINT_SIZE || nBit == BIT_PAINT_FALLOFF ||
-        nBit == BIT_PAINT_STRENGTH ||
+    if (nBit == BIT_PAINT_SIZE || nBit == BIT_PAINT_FALLOFF || nBit == BIT_PAINT_STRENGTH)
+        return m_eFreeHandMode == TOOL_PAINT && DragPaintHandle(*pActive, fPixelTravel, fPixelTravel2);
+    if (nBit == BIT_MOVE_PIVOT ||
         (nBit != 0 && (nBit & BITS_BEND_TOOL) == nBit && m_eFreeHandMode == TOOL_BEND))
     {
         // The free-hand tools' drags are not taken yet.

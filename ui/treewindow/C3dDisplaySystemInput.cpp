@@ -307,7 +307,7 @@ void C3dDisplaySystem::MouseButtonPress(const OrlMouseState& cMouse)
                     m_cNodeManipulator.BeginPaint();
                     m_cNodeManipulator.Manipulate(pRecord, nX, nY, OrlVec2(0.0f, 0.0f));
                 }
-                else if (m_cNodeManipulator.Init(pRecord, nX, nY))
+                else if (m_cNodeManipulator.Init(pRecord, cMouse.GetX(), cMouse.GetY()))
                 {
                 }
                 else if (m_cManipulator.InitManipulating(pRecord, cMouse, nX, nY))
@@ -437,8 +437,13 @@ bool C3dDisplaySystem::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta
         {
             cProjection.UpdateMousePosition(nX, nY);
             if (!bHideGizmo)
-                m_cScreenSpaceManipulator.Manipulate(
-                    pRecord, OrlIVec2(cProjection.GetMouseX(), cProjection.GetMouseY()));
+            {
+                int nOriginX = 0;
+                int nOriginY = 0;
+                ViewOrigin(nOriginX, nOriginY);
+                m_cScreenSpaceManipulator.Manipulate(pRecord, OrlIVec2(cProjection.GetMouseX() + nOriginX,
+                                                                       cProjection.GetMouseY() + nOriginY));
+            }
             if (m_cScreenSpaceManipulator.IsActive())
                 m_bPickOnRelease = false;
         }
@@ -737,10 +742,15 @@ void C3dDisplaySystem::InitScreenSpaceManipulation(OrlDisplayObject* pObject)
     std::vector<OrlDisplayObject*> vTargets{pObject};
     if (m_pModel != nullptr)
         m_pModel->AddSelectedScreenSpaceCandidates(vTargets, pObject);
+    // The manipulator takes window points; the projection keeps the pointer relative to its view.
     const CProjection& cProjection = *GetProjection(ActiveSlot());
-    m_cScreenSpaceManipulator.Init(GetCurrentCameraDescription(),
-                                   OrlIVec2(cProjection.GetMouseX(), cProjection.GetMouseY()), m_fPickedDepth,
-                                   vTargets);
+    int nOriginX = 0;
+    int nOriginY = 0;
+    ViewOrigin(nOriginX, nOriginY);
+    m_cScreenSpaceManipulator.Init(
+        GetCurrentCameraDescription(),
+        OrlIVec2(cProjection.GetMouseX() + nOriginX, cProjection.GetMouseY() + nOriginY), m_fPickedDepth,
+        vTargets);
 }
 
 void C3dDisplaySystem::NodeManipulationCycle()

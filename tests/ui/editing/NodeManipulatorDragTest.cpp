@@ -5,6 +5,7 @@
 #include "ui/editing/CNodeManipulator.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/TestNode.h"
 #include "tests/ui/editing/ManipulatorCamera.h"
 #include "tests/ui/editing/NodeHandleNodes.h"
 
@@ -556,7 +557,11 @@ TEST(NodeManipulatorToolHandles, TheToolHandlesCarryTheirBitsNamesAndSettings)
         // Hidden until the bend tool places them; the paint handles belong to the paint tool.
         EXPECT_FALSE(cManipulator.HandleValid(*pHandle)) << sTool.m_nBit;
     }
+    // The paint handles count with the paint tool once the brush has a spot.
     cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_PAINT);
+    EXPECT_FALSE(cManipulator.HandleValid(*cManipulator.GetToolHandle(256)));
+    dvtest::CTestNode cNode;
+    cManipulator.FindSpotForPaintBrush(&cNode, 0, 0, nullptr);
     EXPECT_TRUE(cManipulator.HandleValid(*cManipulator.GetToolHandle(256)));
     EXPECT_EQ(nullptr, cManipulator.GetToolHandle(2048));
 }

@@ -805,6 +805,8 @@ TEST_F(DisplaySystemInput, TheLabelBandIsTheTopFourteenPixelsOfTheActiveViewFrom
 
 TEST_F(DisplaySystemInput, AScreenSpaceMoveRunsFromThePickOfThePressToTheRelease)
 {
+    // The move starts from the point under the pointer, which needs a view to unproject through.
+    FillRecord(*System().GetCurrentCameraDescription());
     CSelectable cObject(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
     System().AddObject(&cObject);
     System().InitScreenSpaceManipulation(nullptr);

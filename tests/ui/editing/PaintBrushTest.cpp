@@ -1,0 +1,337 @@
+// The node manipulator's paint brush on a node whose paint skin is a unit square seen from above: the
+// brush settings, the spot under the pointer and what a pointer off the node leaves, strokes of dabs
+// (the right button subtracting) and their one undo record, the brush circles' radii, and clearing a
+// map by target.
+#include "ui/editing/CNodeManipulator.h"
+
+#include "geometry/CSkin.h"
+#include "model/node/CNodeRecords.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
+#include "tests/ui/editing/ManipulatorCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int c_nSize = 200;
+
+// A kind painted on a unit square in z = 0 (two triangles, texture coordinates equal to x and y), with
+// a paint radius of 0.5 and the normal +z everywhere.
+class CPaintNode : public dvtest::CTestNode
+{
+public:
+    CPaintNode()
+    {
+        m_cSkin.SetNumVertices(4);
+        const OrlVec3 avecCorners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (unsigned int v = 0; v < 4; ++v)
+        {
+            CSkinVertex& cVertex = m_cSkin.GetVertices()[v];
+            cVertex.m_vecPosition = avecCorners[v];
+            cVertex.m_fU = avecCorners[v].x;
+            cVertex.m_fV = avecCorners[v].y;
+        }
+        m_cSkin.SetNumIndices(6);
+        const unsigned int auiIndices[] = {0, 1, 2, 0, 2, 3};
+        std::copy(auiIndices, auiIndices + 6, m_cSkin.GetIndices());
+    }
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CPaintNode>(); }
+    bool CanBePainted() const override { return m_bPaintable; }
+    CSkin* GetPaintSkin(int /*nLod*/) override { return &m_cSkin; }
+    CSkin* GetEditSkin(int /*nIndex*/, int /*nLod*/) override { return &m_cSkin; }
+    bool ConvertRayHitToNormalizedUV(unsigned int& uiIndex, float& fB1, float& fB2, OrlVec2& vecUV,
+                                     float& fScale) override
+    {
+        if (!m_bMapsHits || uiIndex + 2 >= m_cSkin.GetNumIndices())
+            return false;
+        const float afWeights[3] = {1.0f - fB1 - fB2, fB1, fB2};
+        vecUV = OrlVec2(0.0f, 0.0f);
+        for (unsigned int c = 0; c < 3; ++c)
+        {
+            const CSkinVertex& cVertex = m_cSkin.GetVertices()[m_cSkin.GetIndices()[uiIndex + c]];
+            vecUV.x += afWeights[c] * cVertex.m_fU;
+            vecUV.y += afWeights[c] * cVertex.m_fV;
+        }
+        fScale = 1.0f;
+        return true;
+    }
+    float ConvertPositionToPaintRadius(float fPercent, const OrlVec3& /*vecPosition*/, OrlVec3& vecOut) override
+    {
+        m_vPercents.push_back(fPercent);
+        vecOut = OrlVec3(0.0f, 0.0f, 1.0f);
+        return 0.5f;
+    }
+    OrlVec3 GetStartPosition() const override { return OrlVec3(0.5f, 0.0f, 0.0f); }
+
+    CSkin m_cSkin;
+    bool m_bPaintable = true;
+    bool m_bMapsHits = true;
+    std::vector<float> m_vPercents;
+};
+
+class NodeManipulatorPaint : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        CNode* pKind = m_cTree.KeepTemplate(std::make_unique<CPaintNode>());
+        CGenerator* pGenerator =
+            m_cTree.AddGenerator(pKind, dvtest::SGeneratorOptions().Named("Painted").Below(
+                                            m_cTree.Model().GetTreeGenerator()));
+        m_pNode = m_cTree.AddNode(std::make_unique<CPaintNode>(), pGenerator, nullptr);
+        m_cTree.Model().SetHelperNode(m_pNode);
+        m_cManipulator.SetTreeModel(&m_cTree.Model());
+        m_cManipulator.SetEditMode(CNodeManipulator::EDIT_FREEHAND);
+        m_cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_PAINT);
+    }
+    void TearDown() override
+    {
+        dvtest::SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT, false);
+        m_cTree.Model().SetHelperNode(nullptr);
+    }
+    // The window point over world (x, y) of the square.
+    static int WindowX(float fX) { return static_cast<int>(std::lround(100.0f + 100.0f * fX)); }
+    static int WindowY(float fY) { return static_cast<int>(std::lround(100.0f + 100.0f * fY)); }
+    bool Hover(float fX, float fY) { return m_cManipulator.PaintHover(WindowX(fX), WindowY(fY), &m_cCamera); }
+    bool Dab(float fX, float fY)
+    {
+        return m_cManipulator.Paint(&m_cCamera, WindowX(fX), WindowY(fY), OrlVec2(1.0f, 0.0f));
+    }
+    bool HandlesEnabled() const
+    {
+        for (int nBit : {CNodeManipulator::BIT_PAINT_SIZE, CNodeManipulator::BIT_PAINT_FALLOFF,
+                         CNodeManipulator::BIT_PAINT_STRENGTH})
+        {
+            auto& cManipulator = const_cast<CNodeManipulator&>(m_cManipulator);
+            if (!cManipulator.HandleValid(*cManipulator.GetToolHandle(nBit)))
+                return false;
+        }
+        return true;
+    }
+    const SFreeHandPaint& Displacement() const { return m_pNode->m_pFreeHandData->m_sPaintDisplacement; }
+    // The displacement texel under the square's point (u, v).
+    float DisplacementAt(float fU, float fV) const { return Displacement().Lookup(fU, fV); }
+
+    dvtest::CTestTreeBuilder m_cTree;
+    CPaintNode* m_pNode = nullptr;
+    // Looks down -z at the origin, 100 pixels per unit: world (x, y) at window (100 + 100 x, 100 + 100 y).
+    OrlCameraDescription m_cCamera =
+        dvtest::ManipulatorCamera(OrlVec3(0.0f, 0.0f, 10.0f), OrlVec3(0.0f, 1.0f, 0.0f), c_nSize, true);
+    CNodeManipulator m_cManipulator;
+};
+
+TEST(NodeManipulatorPaintSettings, TheBrushSettersHoldTheirValuesWithinZeroToOne)
+{
+    struct SCase
+    {
+        float m_fValue;
+        float m_fStored;
+    };
+    const SCase asCases[] = {{0.3f, 0.3f}, {-0.5f, 0.0f}, {1.5f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f},
+                             {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                             {std::numeric_limits<float>::infinity(), 1.0f}};
+    CNodeManipulator cManipulator;
+    EXPECT_FLOAT_EQ(cManipulator.GetPaintBrushSize(), 0.275f);
+    EXPECT_FLOAT_EQ(cManipulator.GetPaintBrushFalloff(), 0.5f);
+    EXPECT_FLOAT_EQ(cManipulator.GetPaintBrushStrength(), 0.5f);
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_fValue);
+        cManipulator.SetPaintBrushSize(sCase.m_fValue);
+        cManipulator.SetPaintBrushFalloff(sCase.m_fValue);
+        cManipulator.SetPaintBrushStrength(sCase.m_fValue);
+        EXPECT_EQ(cManipulator.GetPaintBrushSize(), sCase.m_fStored);
+        EXPECT_EQ(cManipulator.GetPaintBrushFalloff(), sCase.m_fStored);
+        EXPECT_EQ(cManipulator.GetPaintBrushStrength(), sCase.m_fStored);
+    }
+}
+
+TEST_F(NodeManipulatorPaint, TheSpotFollowsThePointerOnTheNodeAndStaysInvalidWhereItLeftIt)
+{
+    EXPECT_FALSE(HandlesEnabled());
+    ASSERT_TRUE(Hover(0.25f, 0.5f));
+    EXPECT_TRUE(m_cManipulator.IsPaintSpotValid());
+    EXPECT_NEAR(m_cManipulator.GetPaintSpot().x, 0.25f, 1e-4f);
+    EXPECT_NEAR(m_cManipulator.GetPaintSpot().y, 0.5f, 1e-4f);
+    EXPECT_EQ(m_cManipulator.GetPaintNormal(), OrlVec3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(m_cManipulator.GetPaintRadius(), 0.5f);
+    // The radius is asked at the hit's second texture coordinate.
+    ASSERT_EQ(m_pNode->m_vPercents.size(), 1u);
+    EXPECT_NEAR(m_pNode->m_vPercents.back(), 0.5f, 1e-4f);
+    EXPECT_TRUE(HandlesEnabled());
+
+    // Off the node: the last spot stays, invalid, and the handles cannot be hit.
+    const OrlVec3 vecSpot = m_cManipulator.GetPaintSpot();
+    EXPECT_FALSE(Hover(-0.5f, -0.5f));
+    EXPECT_FALSE(m_cManipulator.IsPaintSpotValid());
+    EXPECT_EQ(m_cManipulator.GetPaintSpot(), vecSpot);
+    EXPECT_FALSE(HandlesEnabled());
+
+    // A hit without a paint position moves the spot but leaves it invalid.
+    m_pNode->m_bMapsHits = false;
+    EXPECT_FALSE(Hover(0.75f, 0.25f));
+    EXPECT_NEAR(m_cManipulator.GetPaintSpot().x, 0.75f, 1e-4f);
+    EXPECT_FALSE(m_cManipulator.IsPaintSpotValid());
+    EXPECT_FALSE(HandlesEnabled());
+
+    // A node that cannot be painted changes nothing.
+    m_pNode->m_bMapsHits = true;
+    ASSERT_TRUE(Hover(0.25f, 0.5f));
+    m_pNode->m_bPaintable = false;
+    EXPECT_FALSE(Hover(0.75f, 0.75f));
+    EXPECT_TRUE(m_cManipulator.IsPaintSpotValid());
+    EXPECT_NEAR(m_cManipulator.GetPaintSpot().x, 0.25f, 1e-4f);
+}
+
+TEST_F(NodeManipulatorPaint, ANewlyEditedNodeGetsTheBrushUnderThePointerOrAtItsStart)
+{
+    m_cManipulator.FindSpotForPaintBrush(m_pNode, WindowX(0.25f), WindowY(0.75f), &m_cCamera);
+    EXPECT_EQ(m_cManipulator.GetPaintSpotNode(), m_pNode);
+    EXPECT_NEAR(m_cManipulator.GetPaintSpot().y, 0.75f, 1e-4f);
+    // Off the node, and without a camera: the node's start, with the radius at its start.
+    const OrlCameraDescription* apCameras[] = {&m_cCamera, nullptr};
+    for (const OrlCameraDescription* pCamera : apCameras)
+    {
+        m_cManipulator.FindSpotForPaintBrush(m_pNode, 10, 10, pCamera);
+        EXPECT_EQ(m_cManipulator.GetPaintSpot(), OrlVec3(0.5f, 0.0f, 0.0f));
+        EXPECT_EQ(m_pNode->m_vPercents.back(), 0.0f);
+        EXPECT_TRUE(m_cManipulator.IsPaintSpotValid());
+        EXPECT_TRUE(HandlesEnabled());
+    }
+}
+
+TEST_F(NodeManipulatorPaint, AStrokePaintsDabsUnderOneUndoRecordAndTheRightButtonSubtracts)
+{
+    // Without a stroke a dab moves the brush but paints nothing.
+    EXPECT_FALSE(Dab(0.5f, 0.5f));
+    EXPECT_TRUE(m_cManipulator.IsPaintSpotValid());
+    EXPECT_EQ(m_pNode->m_pFreeHandData, nullptr);
+
+    m_cManipulator.SetPaintBrushStrength(1.0f);
+    m_cManipulator.m_fPaintSetValue = 1.0f;
+    m_cManipulator.BeginPaint();
+    ASSERT_TRUE(m_cManipulator.IsPainting());
+    const auto vUndo = dvtest::SysApp().UndoCalls();
+    ASSERT_EQ(vUndo.size(), 1u);
+    EXPECT_EQ(vUndo[0].m_pObject, m_pNode);
+    EXPECT_EQ(vUndo[0].m_strLabel, "Paint action");
+    EXPECT_TRUE(Dab(0.5f, 0.5f));
+    EXPECT_TRUE(Dab(0.55f, 0.5f));
+    ASSERT_NE(m_pNode->m_pFreeHandData, nullptr);
+    EXPECT_EQ(Displacement().m_nWidth, 1024);
+    const float fAdded = DisplacementAt(0.52f, 0.5f);
+    EXPECT_GT(fAdded, 0.0f);
+    EXPECT_EQ(DisplacementAt(0.05f, 0.95f), 0.0f);
+    // Off the node the step is taken but paints nothing.
+    EXPECT_TRUE(Dab(-0.5f, 0.5f));
+    EXPECT_EQ(DisplacementAt(0.52f, 0.5f), fAdded);
+    // The right button held subtracts.
+    dvtest::SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT, true);
+    EXPECT_TRUE(Dab(0.52f, 0.5f));
+    EXPECT_LT(DisplacementAt(0.52f, 0.5f), fAdded);
+    m_cManipulator.EndPaint();
+    EXPECT_FALSE(m_cManipulator.IsPainting());
+    EXPECT_EQ(dvtest::SysApp().UndoCalls().size(), 1u);
+}
+
+TEST_F(NodeManipulatorPaint, AStrokeNeedsThePaintToolAndANodeThatCanBePainted)
+{
+    m_cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_BEND);
+    m_cManipulator.BeginPaint();
+    EXPECT_FALSE(m_cManipulator.IsPainting());
+    m_cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_PAINT);
+    m_pNode->m_bPaintable = false;
+    m_cManipulator.BeginPaint();
+    EXPECT_FALSE(m_cManipulator.IsPainting());
+    EXPECT_FALSE(Dab(0.5f, 0.5f));
+    EXPECT_TRUE(dvtest::SysApp().UndoCalls().empty());
+}
+
+TEST_F(NodeManipulatorPaint, TheCirclesShrinkWithTheFalloffAndVanishWithTheSize)
+{
+    m_cManipulator.FindSpotForPaintBrush(m_pNode, 0, 0, nullptr);
+    struct SCase
+    {
+        float m_fSize;
+        float m_fFalloff;
+        float m_fSizeRadius;
+        float m_fFalloffRadius;
+    };
+    // Paint radius 0.5: R = size x 0.5 x 2 pi x 0.25, Rf = (1 - falloff) x R x 0.95.
+    const float fQuarterTurn = 0.25f * 6.2831853f * 0.5f;
+    const SCase asCases[] = {{1.0f, 0.0f, fQuarterTurn, 0.95f * fQuarterTurn},
+                             {0.5f, 0.5f, 0.5f * fQuarterTurn, 0.2375f * fQuarterTurn},
+                             {1.0f, 1.0f, fQuarterTurn, 0.0f},
+                             {0.0f, 0.3f, 0.0f, 0.0f}};
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(std::to_string(sCase.m_fSize) + " " + std::to_string(sCase.m_fFalloff));
+        m_cManipulator.SetPaintBrushSize(sCase.m_fSize);
+        m_cManipulator.SetPaintBrushFalloff(sCase.m_fFalloff);
+        EXPECT_NEAR(m_cManipulator.PaintSizeCircleRadius(), sCase.m_fSizeRadius, 1e-5f);
+        EXPECT_NEAR(m_cManipulator.PaintFalloffCircleRadius(), sCase.m_fFalloffRadius, 1e-5f);
+    }
+}
+
+TEST_F(NodeManipulatorPaint, ClearingEmptiesTheMapsOfTheCurrentTargetAlone)
+{
+    struct SCase
+    {
+        int m_nTarget;
+        // Displacement, vertices, red, green, blue left with values.
+        bool m_abKept[5];
+    };
+    const SCase asCases[] = {{0, {false, true, true, true, true}},
+                             {1, {true, false, true, true, true}},
+                             {2, {true, true, false, false, false}},
+                             {5, {true, true, true, true, true}}};
+    m_cManipulator.ClearPaintMap();
+    EXPECT_EQ(m_pNode->m_pFreeHandData, nullptr);
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_nTarget);
+        m_cManipulator.m_ePaintTarget = CNode::PAINT_TARGET_DISPLACEMENT;
+        m_cManipulator.BeginPaint();
+        for (int nTarget = 0; nTarget < 3; ++nTarget)
+        {
+            m_cManipulator.m_ePaintTarget = nTarget;
+            Dab(0.5f, 0.5f);
+        }
+        m_cManipulator.EndPaint();
+        m_cManipulator.m_ePaintTarget = sCase.m_nTarget;
+        m_cManipulator.ClearPaintMap();
+        const CNode::SFreeHandData& sData = *m_pNode->m_pFreeHandData;
+        const SFreeHandPaint* apLayers[] = {&sData.m_sPaintDisplacement, &sData.m_sPaintVertices,
+                                            &sData.m_sPaintRed, &sData.m_sPaintGreen, &sData.m_sPaintBlue};
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(apLayers[i]->m_pData != nullptr, sCase.m_abKept[i]) << i;
+            EXPECT_EQ(apLayers[i]->m_nWidth, sCase.m_abKept[i] ? 1024 : 0) << i;
+            EXPECT_EQ(apLayers[i]->m_nHeight, sCase.m_abKept[i] ? 1024 : 0) << i;
+        }
+    }
+}
+
+TEST_F(NodeManipulatorPaint, TheVertexColourMessageShowsOnlyWhileTheModelLeavesColoursOut)
+{
+    m_cTree.Model().SetComputeVertexColors(true);
+    EXPECT_TRUE(m_cManipulator.VertexColorsEnabled());
+    EXPECT_EQ(m_cManipulator.GetVertexColorPaintMessage(), "");
+    m_cTree.Model().SetComputeVertexColors(false);
+    EXPECT_FALSE(m_cManipulator.VertexColorsEnabled());
+    EXPECT_EQ(m_cManipulator.GetVertexColorPaintMessage(),
+              "Vertex colors are disabled. Select the 'Tree' generator to enable them.");
+}
+} // namespace
