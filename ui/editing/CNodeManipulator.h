@@ -255,6 +255,14 @@ public:
     const OrlVec3& GetPaintNormal() const { return m_vPaintNormal; }
     float GetPaintRadius() const { return m_fPaintRadius; }
     CNode* GetPaintSpotNode() const { return m_pPaintSpotNode; }
+    // The current paint map as an image for the window-pixel overlay, shown while m_bShowPaintMap is
+    // set with the paint tool in free-hand or node editing: texel (i, j) (row j from the bottom) holds
+    // map value i x height + j; the colour maps give red, green and blue, the displacement and vertices
+    // maps grey 0.5 x value + 0.75, alpha 255. False, with nothing to draw, for an empty map and for
+    // colour maps that do not all hold values of one size. DrawPaintMap draws it at window pixel (30,
+    // 30) in the overlay pass.
+    bool PaintMapImage(std::vector<unsigned char>& vRgba, int& nWidth, int& nHeight) const;
+    void DrawPaintMap() const;
     // The world radii of the size and falloff circles drawn around the spot.
     float PaintSizeCircleRadius() const;
     float PaintFalloffCircleRadius() const;

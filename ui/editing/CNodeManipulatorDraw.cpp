@@ -323,6 +323,7 @@ void CNodeManipulator::Draw(const OrlCameraDescription* pCamera, bool bDraw, boo
 
     DrawHandles(*pCamera);
     DrawToolHandles(*pCamera, false);
+    DrawPaintMap();
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -12,8 +12,11 @@
 #include "framework/OrlMathConstants.h"
 #include "framework/OrlSysApp.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -127,7 +130,8 @@ bool CNodeManipulator::Paint(const OrlCameraDescription* pCamera, int nX, int nY
     return true;
 }
 
-void CNodeManipulator::FindSpotForPaintBrush(CNode* pNode, int nX, int nY, const OrlCameraDescription* pCamera)
+void CNodeManipulator::FindSpotForPaintBrush(CNode* pNode, int nX, int nY,
+                                             const OrlCameraDescription* pCamera)
 {
     m_pPaintSpotNode = pNode;
     if (pCamera != nullptr && PaintHover(nX, nY, pCamera))
@@ -214,4 +218,123 @@ float CNodeManipulator::PaintSizeCircleRadius() const
 float CNodeManipulator::PaintFalloffCircleRadius() const
 {
     return (1.0f - m_fPaintBrushFalloff) * PaintSizeCircleRadius() * c_fFalloffCircleShare;
+}
+
+namespace
+{
+// The overlay's corner of the map view, in window pixels.
+constexpr int c_nPaintMapCorner = 30;
+
+unsigned char ToByte(float f)
+{
+    return static_cast<unsigned char>(std::lround(255.0f * Clamp01(f)));
+}
+
+bool HoldsValues(const SFreeHandPaint& sLayer)
+{
+    return sLayer.m_pData != nullptr && sLayer.m_nWidth > 0 && sLayer.m_nHeight > 0;
+}
+} // namespace
+
+bool CNodeManipulator::PaintMapImage(std::vector<unsigned char>& vRgba, int& nWidth, int& nHeight) const
+{
+    const CNode* pNode = GetHelperNode();
+    if (!m_bShowPaintMap || m_eFreeHandMode != TOOL_PAINT || m_eEditMode == EDIT_GENERATOR ||
+        pNode == nullptr || pNode->m_pFreeHandData == nullptr)
+        return false;
+    const CNode::SFreeHandData& sData = *pNode->m_pFreeHandData;
+    const SFreeHandPaint* apLayers[3] = {nullptr, nullptr, nullptr};
+    switch (m_ePaintTarget)
+    {
+        case CNode::PAINT_TARGET_DISPLACEMENT:
+            apLayers[0] = &sData.m_sPaintDisplacement;
+            break;
+        case CNode::PAINT_TARGET_VERTICES:
+            apLayers[0] = &sData.m_sPaintVertices;
+            break;
+        case CNode::PAINT_TARGET_COLOR:
+            apLayers[0] = &sData.m_sPaintRed;
+            apLayers[1] = &sData.m_sPaintGreen;
+            apLayers[2] = &sData.m_sPaintBlue;
+            break;
+        default:
+            return false;
+    }
+    const bool bColour = apLayers[1] != nullptr;
+    const SFreeHandPaint& sFirst = *apLayers[0];
+    if (!HoldsValues(sFirst))
+        return false;
+    // Each colour layer is loaded and remade alone: the three are read together only at one size.
+    if (bColour)
+    {
+        for (int c = 1; c < 3; ++c)
+        {
+            if (!HoldsValues(*apLayers[c]) || apLayers[c]->m_nWidth != sFirst.m_nWidth ||
+                apLayers[c]->m_nHeight != sFirst.m_nHeight)
+                return false;
+        }
+    }
+    nWidth = sFirst.m_nWidth;
+    nHeight = sFirst.m_nHeight;
+    const std::size_t uiWidth = static_cast<std::size_t>(nWidth);
+    const std::size_t uiHeight = static_cast<std::size_t>(nHeight);
+    vRgba.assign(uiWidth * uiHeight * 4, 255);
+    for (std::size_t i = 0; i < uiWidth; ++i)
+    {
+        for (std::size_t j = 0; j < uiHeight; ++j)
+        {
+            const std::size_t uiValue = i * uiHeight + j;
+            unsigned char* pTexel = &vRgba[(j * uiWidth + i) * 4];
+            if (bColour)
+            {
+                for (int c = 0; c < 3; ++c)
+                    pTexel[c] = ToByte(apLayers[c]->m_pData[uiValue]);
+            }
+            else
+            {
+                pTexel[0] = pTexel[1] = pTexel[2] = ToByte(0.5f * sFirst.m_pData[uiValue] + 0.75f);
+            }
+        }
+    }
+    return true;
+}
+
+void CNodeManipulator::DrawPaintMap() const
+{
+    std::vector<unsigned char> vRgba;
+    int nWidth = 0;
+    int nHeight = 0;
+    if (!PaintMapImage(vRgba, nWidth, nHeight))
+        return;
+    // One texture for the frame, made and released here, so that it never outlives its context.
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
+    GLuint uiTexture = 0;
+    glGenTextures(1, &uiTexture);
+    glBindTexture(GL_TEXTURE_2D, uiTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, nWidth, nHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, vRgba.data());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const float fLeft = static_cast<float>(c_nPaintMapCorner);
+    const float fRight = fLeft + static_cast<float>(nWidth);
+    const float fTop = fLeft + static_cast<float>(nHeight);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(fLeft, fLeft);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(fRight, fLeft);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(fRight, fTop);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(fLeft, fTop);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &uiTexture);
+    glPopAttrib();
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <string>
@@ -66,7 +67,8 @@ public:
         fScale = 1.0f;
         return true;
     }
-    float ConvertPositionToPaintRadius(float fPercent, const OrlVec3& /*vecPosition*/, OrlVec3& vecOut) override
+    float ConvertPositionToPaintRadius(float fPercent, const OrlVec3& /*vecPosition*/,
+                                       OrlVec3& vecOut) override
     {
         m_vPercents.push_back(fPercent);
         vecOut = OrlVec3(0.0f, 0.0f, 1.0f);
@@ -87,9 +89,8 @@ protected:
     {
         dvtest::SysApp().Clear();
         CNode* pKind = m_cTree.KeepTemplate(std::make_unique<CPaintNode>());
-        CGenerator* pGenerator =
-            m_cTree.AddGenerator(pKind, dvtest::SGeneratorOptions().Named("Painted").Below(
-                                            m_cTree.Model().GetTreeGenerator()));
+        CGenerator* pGenerator = m_cTree.AddGenerator(
+            pKind, dvtest::SGeneratorOptions().Named("Painted").Below(m_cTree.Model().GetTreeGenerator()));
         m_pNode = m_cTree.AddNode(std::make_unique<CPaintNode>(), pGenerator, nullptr);
         m_cTree.Model().SetHelperNode(m_pNode);
         m_cManipulator.SetTreeModel(&m_cTree.Model());
@@ -139,7 +140,11 @@ TEST(NodeManipulatorPaintSettings, TheBrushSettersHoldTheirValuesWithinZeroToOne
         float m_fValue;
         float m_fStored;
     };
-    const SCase asCases[] = {{0.3f, 0.3f}, {-0.5f, 0.0f}, {1.5f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f},
+    const SCase asCases[] = {{0.3f, 0.3f},
+                             {-0.5f, 0.0f},
+                             {1.5f, 1.0f},
+                             {0.0f, 0.0f},
+                             {1.0f, 1.0f},
                              {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                              {std::numeric_limits<float>::infinity(), 1.0f}};
     CNodeManipulator cManipulator;
@@ -322,6 +327,78 @@ TEST_F(NodeManipulatorPaint, ClearingEmptiesTheMapsOfTheCurrentTargetAlone)
             EXPECT_EQ(apLayers[i]->m_nHeight, sCase.m_abKept[i] ? 1024 : 0) << i;
         }
     }
+}
+
+// A layer of n x n values, value k at entry k divided by the count.
+void FillLayer(SFreeHandPaint& sLayer, int n, float fScale = 1.0f)
+{
+    sLayer.Allocate(n);
+    for (int k = 0; k < n * n; ++k)
+        sLayer.m_pData[static_cast<std::size_t>(k)] =
+            fScale * static_cast<float>(k) / static_cast<float>(n * n);
+}
+
+TEST_F(NodeManipulatorPaint, TheMapViewReadsTheColourLayersTogetherOnlyAtOneSize)
+{
+    m_cManipulator.m_bShowPaintMap = true;
+    std::vector<unsigned char> vRgba;
+    int nWidth = 0;
+    int nHeight = 0;
+    EXPECT_FALSE(m_cManipulator.PaintMapImage(vRgba, nWidth, nHeight));
+    m_cManipulator.FindSpotForPaintBrush(m_pNode, 0, 0, nullptr);
+    m_pNode->m_pFreeHandData = std::make_unique<CNode::SFreeHandData>();
+    CNode::SFreeHandData& sData = *m_pNode->m_pFreeHandData;
+    struct SCase
+    {
+        const char* m_pszWhat;
+        int m_nRed;
+        int m_nGreen;
+        int m_nBlue;
+        bool m_bDrawn;
+    };
+    const SCase asCases[] = {{"three layers of one size", 4, 4, 4, true},
+                             {"a larger green layer", 4, 8, 4, false},
+                             {"a smaller blue layer", 8, 8, 2, false},
+                             {"an empty blue layer", 4, 4, 0, false},
+                             {"no layers", 0, 0, 0, false}};
+    m_cManipulator.m_ePaintTarget = CNode::PAINT_TARGET_COLOR;
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pszWhat);
+        FillLayer(sData.m_sPaintRed, sCase.m_nRed);
+        FillLayer(sData.m_sPaintGreen, sCase.m_nGreen, 0.5f);
+        FillLayer(sData.m_sPaintBlue, sCase.m_nBlue, 0.25f);
+        vRgba.clear();
+        ASSERT_EQ(m_cManipulator.PaintMapImage(vRgba, nWidth, nHeight), sCase.m_bDrawn);
+        if (!sCase.m_bDrawn)
+            continue;
+        ASSERT_EQ(nWidth, 4);
+        ASSERT_EQ(nHeight, 4);
+        ASSERT_EQ(vRgba.size(), 64u);
+        // Texel (i, j) = (1, 2) shows entry 1 x 4 + 2 = 6 of 16.
+        const unsigned char* pTexel = &vRgba[(2 * 4 + 1) * 4];
+        EXPECT_EQ(pTexel[0], std::lround(255.0f * 6.0f / 16.0f));
+        EXPECT_EQ(pTexel[1], std::lround(255.0f * 0.5f * 6.0f / 16.0f));
+        EXPECT_EQ(pTexel[2], std::lround(255.0f * 0.25f * 6.0f / 16.0f));
+        EXPECT_EQ(pTexel[3], 255);
+    }
+    // The displacement map in grey, 0.5 x value + 0.75.
+    m_cManipulator.m_ePaintTarget = CNode::PAINT_TARGET_DISPLACEMENT;
+    EXPECT_FALSE(m_cManipulator.PaintMapImage(vRgba, nWidth, nHeight));
+    FillLayer(sData.m_sPaintDisplacement, 2);
+    ASSERT_TRUE(m_cManipulator.PaintMapImage(vRgba, nWidth, nHeight));
+    // Texel (1, 0) shows entry 2 of 4: grey 0.5 x 0.5 + 0.75 = 1.
+    EXPECT_EQ(vRgba[(0 * 2 + 1) * 4], 255);
+    EXPECT_EQ(vRgba[(1 * 2 + 0) * 4], std::lround(255.0f * (0.5f * 0.25f + 0.75f)));
+    // Hidden, with another tool, or in generator editing: nothing.
+    m_cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_BEND);
+    EXPECT_FALSE(m_cManipulator.PaintMapImage(vRgba, nWidth, nHeight));
+    m_cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_PAINT);
+    m_cManipulator.SetEditMode(CNodeManipulator::EDIT_GENERATOR);
+    EXPECT_FALSE(m_cManipulator.PaintMapImage(vRgba, nWidth, nHeight));
+    m_cManipulator.SetEditMode(CNodeManipulator::EDIT_FREEHAND);
+    m_cManipulator.m_bShowPaintMap = false;
+    EXPECT_FALSE(m_cManipulator.PaintMapImage(vRgba, nWidth, nHeight));
 }
 
 TEST_F(NodeManipulatorPaint, TheVertexColourMessageShowsOnlyWhileTheModelLeavesColoursOut)

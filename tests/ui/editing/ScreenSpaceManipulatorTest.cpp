@@ -68,7 +68,8 @@ TEST_F(ScreenSpaceManipulator, InitLaysThePlaneThroughThePointUnderThePointerFac
     ExpectNear(OrlVec3(0.0f, 0.0f, 1.0f), m_cMove.GetPlane().Normal(), "normal");
     EXPECT_NEAR(m_cMove.GetPlane().d, -9.9f, 1e-4f);
     ASSERT_EQ(m_cMove.GetTargets(), (std::vector<OrlDisplayObject*>{&m_cFirst, &m_cSecond}));
-    EXPECT_EQ(UndoLabels(), (std::vector<std::string>{"screen space translation", "screen space translation"}));
+    EXPECT_EQ(UndoLabels(),
+              (std::vector<std::string>{"screen space translation", "screen space translation"}));
     EXPECT_EQ(dvtest::SysApp().UndoCalls()[0].m_pObject, &m_cFirst);
 }
 
@@ -111,8 +112,7 @@ TEST_F(ScreenSpaceManipulator, RaysAlongThePlaneOrMeetingItBehindTheCameraMoveNo
          dvtest::ManipulatorCamera(OrlVec3(10.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_nSize, true)},
         {"a view from below: rays leave the plane's back",
          dvtest::ManipulatorCamera(OrlVec3(0.0f, 0.0f, -10.0f), OrlVec3(0.0f, 1.0f, 0.0f), c_nSize, true)},
-        {"a view down from below the plane: it lies behind the camera",
-         TopCamera(OrlVec3(0.0f, 0.0f, 5.0f))},
+        {"a view down from below the plane: it lies behind the camera", TopCamera(OrlVec3(0.0f, 0.0f, 5.0f))},
         {"a view whose pointer cannot be unprojected", OrlCameraDescription()},
     };
     for (const SCase& sCase : asCases)

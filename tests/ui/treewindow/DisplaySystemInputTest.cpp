@@ -829,6 +829,42 @@ TEST_F(DisplaySystemInput, AScreenSpaceMoveRunsFromThePickOfThePressToTheRelease
     System().RemoveObject(&cObject);
 }
 
+TEST_F(DisplaySystemInput, AScreenSpaceMoveInAViewAwayFromTheWindowsOriginStartsUnderThePointer)
+{
+    // Four views, the upper right one active: its view starts away from the window's origin.
+    System().SetLayout(C3dDisplaySystem::LAYOUT_FOUR_VIEWS);
+    System().m_nActiveViewport = C3dDisplaySystem::PT_UPPER_RIGHT;
+    int nOriginX = 0;
+    int nOriginY = 0;
+    for (const C3dDisplaySystem::SViewRect& sView : System().GetLayoutViews())
+    {
+        if (sView.m_nSlot == C3dDisplaySystem::PT_UPPER_RIGHT)
+        {
+            nOriginX = sView.m_nX;
+            nOriginY = sView.m_nY;
+        }
+    }
+    ASSERT_GT(nOriginX, 0);
+    ASSERT_GT(nOriginY, 0);
+    OrlCameraDescription& cRecord = *System().GetCurrentCameraDescription();
+    FillRecord(cRecord);
+    cRecord.m_aiViewport[0] = nOriginX;
+    cRecord.m_aiViewport[1] = nOriginY;
+    // The pointer at the view's centre (the projection keeps it relative to its view) sees the point
+    // (0, y, 1) whatever the depth.
+    System().GetProjection(C3dDisplaySystem::PT_UPPER_RIGHT)->UpdateMousePosition(50, 50);
+    System().m_fPickedDepth = 0.5f;
+    CSelectable cObject(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
+    System().AddObject(&cObject);
+    System().InitScreenSpaceManipulation(&cObject);
+    ASSERT_TRUE(System().m_cScreenSpaceManipulator.IsActive());
+    const OrlVec3 vecStart = System().m_cScreenSpaceManipulator.GetStartPoint();
+    EXPECT_NEAR(vecStart.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(vecStart.z, 1.0f, 1e-3f);
+    System().m_cScreenSpaceManipulator.Clear();
+    System().RemoveObject(&cObject);
+}
+
 TEST_F(DisplaySystemInput, TheTransformManipulatorsModesShowTheirCursors)
 {
     struct SCase
