@@ -4,6 +4,8 @@
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
+#include "scene/CRayCast.h"
+
 #include "framework/OrlSysApp.h"
 
 #include <QSettings>
@@ -273,21 +275,6 @@ bool CNodeManipulator::RightClickMeansToolManipulate() const
     return GetHelperNode() != nullptr && m_eFreeHandMode != TOOL_NONE && ActionKeyDown();
 }
 
-bool CNodeManipulator::IsVertexEditing() const
-{
-    return m_eEditMode == EDIT_FREEHAND && m_eFreeHandMode == TOOL_VERTEX;
-}
-
-bool CNodeManipulator::PickForVertexEditing(int /*nX*/, int /*nY*/, const OrlCameraDescription* /*pCamera*/)
-{
-    return false;
-}
-
-void CNodeManipulator::AdjustVertexFalloff(float fStep, bool /*bMarkDirty*/)
-{
-    m_fVertexFalloffDistance = std::max(0.0f, (fStep / 1000.0f + 1.0f) * m_fVertexFalloffDistance);
-}
-
 void CNodeManipulator::AdjustBendBrushSize(float fStep)
 {
     m_fBendBrushSize = std::clamp(m_fBendBrushSize + fStep * 0.01f, 0.0f, 1.0f);
@@ -320,6 +307,7 @@ void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, i
                 const int nOriginY = pCamera != nullptr ? pCamera->m_aiViewport[1] : 0;
                 FindSpotForPaintBrush(pHelper, nX + nOriginX, nY + nOriginY, pCamera);
             }
+            BeginVertexEdit();
             break;
         case EDIT_GENERATOR:
         default:
@@ -449,16 +437,6 @@ void CNodeManipulator::RemoveObject(const OrlDisplayObject* pObject)
     {
         m_nActiveIndex = nActive;
     }
-}
-
-bool CNodeManipulator::Delete()
-{
-    return false;
-}
-
-void CNodeManipulator::HelperChanging(CNode* /*pNode*/)
-{
-    SetActiveHandle(nullptr);
 }
 
 int CNodeManipulator::GetNextClickPlaceID(CNode* pClicked) const

@@ -28,11 +28,14 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class CEditHelper;
+class CRayCast;
+class CVertexEditor;
 class CNode;
 class CTreeModel;
 class OrlDisplayObject;
@@ -275,15 +278,60 @@ public:
     OrlVec3 m_vPaintColor{0.0f, 0.0f, 0.0f};
     int m_nPaintChannels = 7;
 
-    // Vertex editing: the vertex tool in free-hand editing.
+    // --- Vertex editing (free-hand tool 2) ---
+    // The soft-selection falloff curves: "S-Curve", "Linear", "Sharp", "Round", "Constant".
+    enum EFalloff : int
+    {
+        FALLOFF_S_CURVE = 0,
+        FALLOFF_LINEAR = 1,
+        FALLOFF_SHARP = 2,
+        FALLOFF_ROUND = 3,
+        FALLOFF_CONSTANT = 4
+    };
+    // The vertex tool in free-hand editing.
     bool IsVertexEditing() const;
-    void EndVertexEdit() {}
-    int NumVerticesSelected() const { return 0; }
-    // The pick of a vertex at the pixel; true when one was picked (never: no vertex is offered).
+    // The edited node's editor of the current edit skin and level of detail; with bCreate one is made
+    // when missing. Null without an edited node that can be vertex edited.
+    CVertexEditor* CurrentVertexEditor(bool bCreate) const;
+    // With the vertex tool and an edited node that can be vertex edited: editors for its every edit skin
+    // and level.
+    void BeginVertexEdit();
+    // While vertex editing, follows the model's level of detail.
+    void UpdateVertexEditorLod();
+    // The edits of a drag are kept (the selection's soft weights recomputed) and the view redrawn.
+    void EndVertexEdit();
+    // The number of selected vertices of the current editor with the vertex tool outside generator
+    // editing; 0 otherwise.
+    int NumVerticesSelected() const;
+    // Whether a vertex of the current editor's skin lies within 10 pixels of where the ray through the
+    // window point (nX, nY), or through one of eight points up to 8 pixels beside it, meets the skin.
+    bool VertexEditHover(int nX, int nY, const OrlCameraDescription* pCamera);
+    // The pick at the window point (nX, nY), tried at the same nine points until one meets the skin:
+    // with Space a custom vertex at the surface position hit, otherwise the first vertex of the hit
+    // triangle within 10 pixels; Ctrl adds to the selection instead of replacing it. True when the skin
+    // was hit.
     bool PickForVertexEditing(int nX, int nY, const OrlCameraDescription* pCamera);
     // The falloff distance grows by fStep / 1000 of itself, never below 0.
     void AdjustVertexFalloff(float fStep, bool bMarkDirty);
     float GetVertexFalloffDistance() const { return m_fVertexFalloffDistance; }
+    // A new distance (not clamped) recomputes the soft selection; the same one does nothing.
+    void SetVertexFalloffDistance(float fDistance);
+    void SetVertexEditFalloff(EFalloff eFalloff);
+    EFalloff GetVertexEditFalloff() const { return m_eVertexFalloff; }
+    // The edit skin edited: an index outside the edited node's edit skins (or without an edited node)
+    // selects skin 0.
+    void SetVertexSkinIndex(int nIndex);
+    int GetVertexSkinIndex() const { return m_nVertexSkinIndex; }
+    int GetVertexLod() const { return m_nVertexLod; }
+    int GetNumSkinsToVertexEdit() const;
+    // "Error" for an index outside the edit skins, empty without an edited node.
+    std::string GetVertexEditSkinName(int nIndex) const;
+    // "None" without an editor.
+    std::string GetVertexEditSelectionString() const;
+    void VertexClearSelected();
+    void VertexClearAll();
+    // The world positions of the current editor's selected vertices, in vertex order.
+    std::vector<OrlVec3> SelectedVertexPositions() const;
     // The bend brush grows by fStep / 100, held within 0 to 1.
     void AdjustBendBrushSize(float fStep);
     float GetBendBrushSize() const { return m_fBendBrushSize; }
@@ -339,7 +387,8 @@ public:
     int GetRefreshCount() const { return m_nRefreshCount; }
     // A display object is about to be deleted; the helper node's going ends any drag.
     void RemoveObject(const OrlDisplayObject* pObject);
-    // Deletes the selected vertices; true when it took the command (never: no vertex is selected).
+    // Deletes the selected vertices of the current editor under one undo entry "delete vertex" for the
+    // edited node; true when it took the command (the vertex tool, an edited node and its editor).
     bool Delete();
     // The helper node changes to pNode.
     void HelperChanging(CNode* pNode);
@@ -392,6 +441,13 @@ private:
     void DrawBendRingBackground(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord);
     void DrawBendBrush();
     void SetLineStyle(const SHandle& sHandle, bool bUnused) const;
+    // The hit of the ray through one of the nine points about (nX, nY) on the editor's skin, the first
+    // that meets it (and, with fnAccept, that fnAccept takes); false when none does.
+    template <class Accept>
+    bool CastAroundPointer(CVertexEditor& cEditor, int nX, int nY, const OrlCameraDescription& cCamera,
+                           Accept fnAccept);
+    // The selection's soft weights again, and the node marked dirty when asked.
+    void UpdateSoftSelection(CVertexEditor& cEditor, bool bMarkDirty);
     // The edited node when it can be painted and the paint tool is chosen in free-hand editing.
     CNode* PaintableHelper() const;
     void EnablePaintHandles(bool bEnable);
@@ -465,6 +521,12 @@ private:
     CNode* m_pPaintSpotNode = nullptr;
     CEditHelper* m_pVertexManipulator = nullptr;
     float m_fVertexFalloffDistance = 1.0f;
+    EFalloff m_eVertexFalloff = FALLOFF_S_CURVE;
+    int m_nVertexSkinIndex = 0;
+    int m_nVertexLod = 0;
+    // The ray caster of vertex hover and pick, started on the current editor's skin; a start on the same
+    // skin keeps its built scene.
+    std::unique_ptr<CRayCast> m_pVertexRayCast;
     // What rounding left of each Integer property's drag steps, carried to its next step.
     std::vector<std::pair<const OrlProperty*, double>> m_vIntegerCarry;
     // Set by the first hover that reaches the handles.
