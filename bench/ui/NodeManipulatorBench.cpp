@@ -4,10 +4,20 @@
 //   same kind (argument: the node count), each with the arrow's property; target at most 0.2 ms for
 //   1,000 nodes on one core;
 // - Hover: one hover test over the edited node's published handles (argument: the handle count), the
-//   pointer on none of them, so that every handle is tried; target at most 20 us for 200 handles.
+//   pointer on none of them, so that every handle is tried; target at most 20 us for 200 handles;
+// - VertexHover: the vertex tool's hover over an edit skin of about 200,000 triangles (a grid of 316 x
+//   316 cells) after the first, which builds the ray caster's scene (argument 0: the pointer on the mesh
+//   over a vertex, one cast; 1: beside the mesh, all nine casts miss); target at most 2 ms on one core;
+// - ClickPlaceId: the identifier of a click on the parent of the edited node's generator, which has no
+//   identifier yet, among that many sibling generators holding 1 to 8 (argument: the sibling count);
+//   target at most 10 us for 100 siblings;
+// - ScreenSpaceStep: one step of the screen-space move of that many objects (argument: the object
+//   count); target at most 0.5 ms for 1,000 objects.
 #include "ui/editing/CNodeManipulator.h"
+#include "ui/editing/CScreenSpaceManipulator.h"
 
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/ui/editing/DirectEditingNodes.h"
 #include "tests/ui/editing/HandleNodeKinds.h"
 #include "tests/ui/editing/ManipulatorCamera.h"
 
@@ -20,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -162,4 +173,89 @@ void Hover(benchmark::State& state)
         benchmark::DoNotOptimize(sTree.cManipulator.Hover(2, 2, &sTree.cCamera));
 }
 BENCHMARK(Hover)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void VertexHover(benchmark::State& state)
+{
+    CButtonDownApp cApp;
+    dvtest::CTestTreeBuilder cTree;
+    CNode* pKind = cTree.KeepTemplate(std::make_unique<dvtest::CGridEditNode>(1));
+    CGenerator* pGenerator = cTree.AddGenerator(
+        pKind, dvtest::SGeneratorOptions().Named("Edited").Below(cTree.Model().GetTreeGenerator()));
+    auto* pNode = cTree.AddNode(std::make_unique<dvtest::CGridEditNode>(316), pGenerator, nullptr);
+    cTree.Model().SetHelperNode(pNode);
+    CNodeManipulator cManipulator;
+    cManipulator.SetTreeModel(&cTree.Model());
+    cManipulator.SetEditMode(CNodeManipulator::EDIT_FREEHAND);
+    cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_VERTEX);
+    cManipulator.BeginVertexEdit();
+    // The unit square fills window 500 to 600; vertex (0.5, 0.5) lies under (550, 550).
+    const OrlCameraDescription cCamera = Camera();
+    const bool bBeside = state.range(0) != 0;
+    const int nX = bBeside ? 400 : 550;
+    const int nY = 550;
+    bool bFound = cManipulator.VertexEditHover(nX, nY, &cCamera);
+    for (auto _ : state)
+    {
+        bFound = cManipulator.VertexEditHover(nX, nY, &cCamera);
+        benchmark::DoNotOptimize(bFound);
+    }
+    if (bFound == bBeside)
+        state.SkipWithError("the hover found what it should not");
+    cTree.Model().SetHelperNode(nullptr);
+}
+BENCHMARK(VertexHover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void ClickPlaceId(benchmark::State& state)
+{
+    CButtonDownApp cApp;
+    dvtest::CTestTreeBuilder cTree;
+    CNode* pKind = cTree.KeepTemplate(std::make_unique<dvtest::CClickKind>());
+    const auto fnGenerator = [&](const std::string& strName, CGenerator* pParent)
+    { return cTree.AddGenerator(pKind, dvtest::SGeneratorOptions().Named(strName).Below(pParent)); };
+    CGenerator* pTrunk = fnGenerator("Trunk", cTree.Model().GetTreeGenerator());
+    CNode* pTrunkNode = cTree.AddNode(pTrunk->GetTemplateNode()->Clone(), pTrunk, nullptr);
+    for (int i = 0; i < state.range(0); ++i)
+        fnGenerator("Sibling " + std::to_string(i), pTrunk)->HandleClickPlace(1 + i % 8);
+    CGenerator* pEdited = fnGenerator("Edited", pTrunk);
+    cTree.Model().SetHelperNode(cTree.AddNode(pEdited->GetTemplateNode()->Clone(), pEdited, pTrunkNode));
+    CNodeManipulator cManipulator;
+    cManipulator.SetTreeModel(&cTree.Model());
+    int nId = 0;
+    for (auto _ : state)
+    {
+        // The edited generator goes back to "Any", so that every step searches the siblings.
+        pEdited->HandleClickPlace(-1);
+        nId = cManipulator.GetNextClickPlaceID(pTrunkNode);
+        benchmark::DoNotOptimize(nId);
+    }
+    if (nId != 9)
+        state.SkipWithError("the free identifier is not 9");
+    cTree.Model().SetHelperNode(nullptr);
+}
+BENCHMARK(ClickPlaceId)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void ScreenSpaceStep(benchmark::State& state)
+{
+    CButtonDownApp cApp;
+    std::vector<std::unique_ptr<dvtest::CManipulatorTarget>> vObjects;
+    std::vector<OrlDisplayObject*> vTargets;
+    for (int i = 0; i < state.range(0); ++i)
+    {
+        vObjects.push_back(std::make_unique<dvtest::CManipulatorTarget>());
+        vObjects.back()->SetTranslation(OrlVec3(0.001f * static_cast<float>(i), 0.0f, 0.0f));
+        vTargets.push_back(vObjects.back().get());
+    }
+    const OrlCameraDescription cCamera = Camera();
+    CScreenSpaceManipulator cMove;
+    cMove.Init(&cCamera, OrlIVec2(500, 500), 0.5f, vTargets);
+    int nStep = 0;
+    for (auto _ : state)
+    {
+        // The pointer goes back and forth, so that every step moves every object.
+        cMove.Manipulate(&cCamera, OrlIVec2(500 + 1 + (nStep++ % 50), 520));
+    }
+    if (!(vObjects.front()->GetTranslation().y > 0.0f))
+        state.SkipWithError("the objects did not move");
+}
+BENCHMARK(ScreenSpaceStep)->Arg(1000)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,8 +1,8 @@
 // The node manipulator's vertex editing: the current vertex editor by edit skin and level of detail, the
 // soft-selection settings, hover and pick by ray casts at nine points about the pointer (one caster,
 // kept on the editor's skin), custom vertices and deletion. GUI thread only.
-#include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/CEditHelper.h"
+#include "ui/editing/CNodeManipulator.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CVertexEditor.h"
@@ -148,8 +148,9 @@ void CNodeManipulator::UpdateSoftSelection(CVertexEditor& cEditor, bool bMarkDir
         if (fDistance > 0.0f)
         {
             for (const OrlVec3& vecSelected : vSelected)
-                fWeight = std::max(
-                    fWeight, FalloffWeight(m_eVertexFalloff, (sVertex.m_vecPosition - vecSelected).Length() / fDistance));
+                fWeight = std::max(fWeight,
+                                   FalloffWeight(m_eVertexFalloff,
+                                                 (sVertex.m_vecPosition - vecSelected).Length() / fDistance));
         }
         sVertex.m_fWeight = fWeight;
     }
@@ -223,7 +224,8 @@ int CNodeManipulator::NumVerticesSelected() const
         return 0;
     const auto& vVertices = pEditor->Vertices();
     return static_cast<int>(std::count_if(vVertices.begin(), vVertices.end(),
-                                          [](const CVertexEditor::SVertex& sVertex) { return sVertex.m_bSelected; }));
+                                          [](const CVertexEditor::SVertex& sVertex)
+                                          { return sVertex.m_bSelected; }));
 }
 
 std::string CNodeManipulator::GetVertexEditSelectionString() const
@@ -362,7 +364,8 @@ bool CNodeManipulator::VertexEditHover(int nX, int nY, const OrlCameraDescriptio
         return false;
     const OrlCameraDescription& cCamera = *pCamera;
     return CastAroundPointer(*pEditor, nX, nY, cCamera,
-                             [&cCamera](const CSkin& cSkin, const CRayCast::SHit& sHit) {
+                             [&cCamera](const CSkin& cSkin, const CRayCast::SHit& sHit)
+                             {
                                  const float fDistance =
                                      c_fVertexPixels * GetPixelSizeForPoint(sHit.m_vecPoint, cCamera);
                                  return CloseVertex(cSkin, sHit, fDistance) >= 0;
@@ -392,7 +395,8 @@ bool CNodeManipulator::PickForVertexEditing(int nX, int nY, const OrlCameraDescr
             {
                 // A custom vertex at the surface position of the hit.
                 const unsigned int uiFirst = 3u * static_cast<unsigned int>(sHit.m_nTriangle);
-                if (sHit.m_nTriangle >= 0 && uiFirst + 2 < cSkin.GetNumIndices() && cSkin.GetExtras() != nullptr)
+                if (sHit.m_nTriangle >= 0 && uiFirst + 2 < cSkin.GetNumIndices() &&
+                    cSkin.GetExtras() != nullptr)
                 {
                     const float afWeights[3] = {1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV};
                     OrlVec2 vecSurface(0.0f, 0.0f);

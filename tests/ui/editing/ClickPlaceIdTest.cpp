@@ -7,8 +7,8 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/TestSysApp.h"
-#include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/ui/editing/DirectEditingNodes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,7 @@ namespace
 constexpr const char* c_pszUnrelated =
     "<warning>The selected node is not a child of the clicked node.  No new nodes added.\n";
 
-// A kind whose generators take click places.
-class CClickKind : public dvtest::CTestNode
-{
-public:
-    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CClickKind>(); }
-    bool CanHandleClickPlace() const override { return true; }
-};
+using dvtest::CClickKind;
 
 // A trunk generator under the tree generator with child generators "Child 0" ... below it, one node of
 // each: the trunk's node is what the tests click, a child's node is the edited one.

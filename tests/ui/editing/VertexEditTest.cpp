@@ -4,13 +4,12 @@
 // under one undo record.
 #include "ui/editing/CNodeManipulator.h"
 
-#include "geometry/CSkin.h"
 #include "geometry/CVertexEditor.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/TestSysApp.h"
-#include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/ui/editing/DirectEditingNodes.h"
 #include "tests/ui/editing/ManipulatorCamera.h"
 
 #include <gtest/gtest.h>
@@ -22,57 +21,7 @@
 
 namespace
 {
-constexpr int c_nCells = 10;
-
-// A grid of c_nCells x c_nCells cells over the unit square in z = 0, two triangles a cell, whose
-// surface coordinates are x and y.
-void MakeGrid(CSkin& cSkin)
-{
-    const unsigned int n = c_nCells;
-    cSkin.SetNumVertices((n + 1) * (n + 1));
-    for (unsigned int y = 0; y <= n; ++y)
-    {
-        for (unsigned int x = 0; x <= n; ++x)
-        {
-            const unsigned int v = y * (n + 1) + x;
-            const OrlVec3 vecPosition(static_cast<float>(x) / n, static_cast<float>(y) / n, 0.0f);
-            cSkin.GetVertices()[v].m_vecPosition = vecPosition;
-            cSkin.GetExtras()[v].m_afInterpolatedValues[0] = vecPosition.x;
-            cSkin.GetExtras()[v].m_afInterpolatedValues[1] = vecPosition.y;
-        }
-    }
-    cSkin.SetNumIndices(n * n * 6);
-    unsigned int* pIndices = cSkin.GetIndices();
-    for (unsigned int y = 0; y < n; ++y)
-    {
-        for (unsigned int x = 0; x < n; ++x)
-        {
-            const unsigned int a = y * (n + 1) + x;
-            const unsigned int auiCell[] = {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1};
-            for (unsigned int uiIndex : auiCell)
-                *pIndices++ = uiIndex;
-        }
-    }
-}
-
-class CEditNode : public dvtest::CTestNode
-{
-public:
-    CEditNode()
-    {
-        MakeGrid(m_acSkins[0]);
-        MakeGrid(m_acSkins[1]);
-    }
-    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CEditNode>(); }
-    bool CanBeVertexEdited() const override { return true; }
-    int GetNumEditSkins() override { return 2; }
-    std::string GetEditSkinName(int nIndex) override { return nIndex == 0 ? "Bark" : "Caps"; }
-    CSkin* GetEditSkin(int nIndex, int /*nLod*/) override
-    {
-        return nIndex >= 0 && nIndex < 2 ? &m_acSkins[nIndex] : nullptr;
-    }
-    CSkin m_acSkins[2];
-};
+using CEditNode = dvtest::CGridEditNode;
 
 class NodeManipulatorVertex : public testing::Test
 {
@@ -98,7 +47,10 @@ protected:
     }
     // The window point over world (x, y).
     static int Window(float f) { return static_cast<int>(std::lround(100.0f + 100.0f * f)); }
-    bool Pick(float fX, float fY) { return m_cManipulator.PickForVertexEditing(Window(fX), Window(fY), &m_cCamera); }
+    bool Pick(float fX, float fY)
+    {
+        return m_cManipulator.PickForVertexEditing(Window(fX), Window(fY), &m_cCamera);
+    }
     bool Hover(int nX, int nY) { return m_cManipulator.VertexEditHover(nX, nY, &m_cCamera); }
 
     dvtest::CTestTreeBuilder m_cTree;
@@ -116,7 +68,8 @@ TEST_F(NodeManipulatorVertex, ASkinIndexOutsideTheEditSkinsSelectsTheFirst)
         int m_nSelected;
         std::string m_strName;
     };
-    const SCase asCases[] = {{1, 1, "Caps"}, {7, 0, "Error"}, {-1, 0, "Error"}, {2, 0, "Error"}, {0, 0, "Bark"}};
+    const SCase asCases[] = {
+        {1, 1, "Caps"}, {7, 0, "Error"}, {-1, 0, "Error"}, {2, 0, "Error"}, {0, 0, "Bark"}};
     EXPECT_EQ(m_cManipulator.GetNumSkinsToVertexEdit(), 2);
     for (const SCase& sCase : asCases)
     {
