@@ -266,6 +266,27 @@ public:
     // 30) in the overlay pass.
     bool PaintMapImage(std::vector<unsigned char>& vRgba, int& nWidth, int& nHeight) const;
     void DrawPaintMap() const;
+    // What the brush drawing draws around the spot: the size and falloff circles (64 world points each
+    // in their dark pass), their colours, and the strength stick from its base through the knob to its
+    // end, which is left out (with the icon) during a stroke and while Space is held.
+    struct SPaintBrushShape
+    {
+        std::vector<OrlVec3> m_vSizeCircle;
+        std::vector<OrlVec3> m_vFalloffCircle;
+        OrlVec4 m_vSizeColour{0.0f, 0.0f, 0.0f, 1.0f};
+        OrlVec4 m_vFalloffColour{0.0f, 0.0f, 0.0f, 1.0f};
+        OrlVec4 m_vStickColour{0.0f, 0.0f, 0.0f, 1.0f};
+        bool m_bStick = false;
+        OrlVec3 m_vStickBase{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vStickEnd{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vKnob{0.0f, 0.0f, 0.0f};
+    };
+    // The brush shape for the camera, recording the three brush handles' outlines (the band 10 pixels
+    // either side of each circle, the strength stick's quad); false, with nothing recorded, when no
+    // brush is drawn (generator editing, another tool, a node that cannot be painted).
+    bool BuildPaintBrush(const OrlCameraDescription& cCamera, bool bActionKey, SPaintBrushShape& sShape);
+    // Draws the brush in the scene pass of the view.
+    void DrawPaintBrush(const OrlCameraDescription& cCamera);
     // The world radii of the size and falloff circles drawn around the spot.
     float PaintSizeCircleRadius() const;
     float PaintFalloffCircleRadius() const;

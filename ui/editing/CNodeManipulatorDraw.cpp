@@ -3,6 +3,7 @@
 // as flat window-space shapes (ring sectors, arrows, discs), each recording the window outline that the
 // hit test reads. Immediate mode in the view's current context, on the GUI thread.
 #include "ui/editing/CNodeManipulator.h"
+#include "ui/editing/WindowUnproject.h"
 
 #include "model/node/CNode.h"
 
@@ -45,14 +46,7 @@ bool LeftButtonDown()
 // projection fails or the point lies outside the depth range.
 bool ProjectToWindow(const OrlVec3& vecPoint, const OrlCameraDescription& cCamera, OrlVec3& vecWindow)
 {
-    GLdouble dX = 0.0;
-    GLdouble dY = 0.0;
-    GLdouble dZ = 0.0;
-    const bool bProjected =
-        gluProject(vecPoint.x, vecPoint.y, vecPoint.z, cCamera.m_adModelView, cCamera.m_adProjection,
-                   cCamera.m_aiViewport, &dX, &dY, &dZ) == GL_TRUE;
-    vecWindow = OrlVec3(static_cast<float>(dX), static_cast<float>(dY), 0.0f);
-    return bProjected && std::isfinite(dX) && std::isfinite(dY) && dZ >= 0.0 && dZ <= 1.0;
+    return ProjectToWindowPoint(cCamera, vecPoint, vecWindow);
 }
 
 // Window points go to OpenGL less the viewport's origin, matching the window-space projection.
@@ -310,6 +304,7 @@ void CNodeManipulator::Draw(const OrlCameraDescription* pCamera, bool bDraw, boo
     if (m_hMovePivot.m_bVisible)
         m_fPixelSizeMovePivot = GetPixelSizeForPoint(m_hMovePivot.m_vPosition, *pCamera);
     DrawToolHandles(*pCamera, true);
+    DrawPaintBrush(*pCamera);
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

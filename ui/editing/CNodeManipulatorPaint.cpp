@@ -2,6 +2,7 @@
 // strokes of dabs the node turns into paint-map values, the drags of the brush's size, falloff and
 // strength handles, and the clearing of a map. GUI thread only.
 #include "ui/editing/CNodeManipulator.h"
+#include "ui/editing/WindowUnproject.h"
 
 #include "model/node/CNode.h"
 #include "model/node/CNodeRecords.h"
@@ -9,6 +10,7 @@
 
 #include "scene/CRayCast.h"
 
+#include "framework/OrlCameraDescription.h"
 #include "framework/OrlMathConstants.h"
 #include "framework/OrlSysApp.h"
 
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace
 {
@@ -336,5 +339,163 @@ void CNodeManipulator::DrawPaintMap() const
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &uiTexture);
+    glPopAttrib();
+}
+
+namespace
+{
+constexpr int c_nCirclePoints = 64;
+// The handles' bands reach this many pixels either side of what is drawn.
+constexpr float c_fBandPixels = 10.0f;
+const OrlVec4 c_vYellow(1.0f, 1.0f, 0.0f, 1.0f);
+const OrlVec4 c_vBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const OrlVec4 c_vLightBlue(0.447f, 0.733f, 1.0f, 1.0f);
+
+// The brush frame: its Z axis along the normal, its Y axis as near the camera's up as that allows.
+void BrushFrame(const OrlVec3& vecNormal, const OrlCameraDescription& cCamera, OrlVec3& vecX, OrlVec3& vecY)
+{
+    OrlVec3 vecZ = vecNormal;
+    if (!(vecZ.Length() > 0.0f))
+        vecZ = cCamera.m_vecLook * -1.0f;
+    vecZ.Normalize();
+    vecY = cCamera.m_vecUp - vecZ * cCamera.m_vecUp.Dot(vecZ);
+    if (!(vecY.Length() > 1e-6f))
+        vecY = cCamera.m_vecRight.Cross(vecZ);
+    vecY.Normalize();
+    vecX = vecY.Cross(vecZ);
+}
+
+void RecordPoint(SManipulatorHandle& sHandle, const OrlVec3& vecWorld, const OrlCameraDescription& cCamera)
+{
+    OrlVec3 vecWindow;
+    if (!ProjectToWindowPoint(cCamera, vecWorld, vecWindow))
+        return;
+    sHandle.m_vWorldOutline.push_back(vecWorld);
+    sHandle.m_vScreenOutline.push_back(vecWindow);
+}
+
+void LineLoop(const std::vector<OrlVec3>& vPoints)
+{
+    glBegin(GL_LINE_LOOP);
+    for (const OrlVec3& vecPoint : vPoints)
+        glVertex3f(vecPoint.x, vecPoint.y, vecPoint.z);
+    glEnd();
+}
+
+void Colour(const OrlVec4& vColour)
+{
+    glColor4f(vColour.x, vColour.y, vColour.z, vColour.w);
+}
+} // namespace
+
+bool CNodeManipulator::BuildPaintBrush(const OrlCameraDescription& cCamera, bool bActionKey,
+                                       SPaintBrushShape& sShape)
+{
+    if (m_eEditMode == EDIT_GENERATOR || m_eFreeHandMode != TOOL_PAINT || PaintableHelper() == nullptr)
+        return false;
+    for (SHandle* pHandle : {&m_hPaintSize, &m_hPaintFalloff, &m_hPaintStrength})
+    {
+        pHandle->m_bClipped = false;
+        pHandle->m_vScreenOutline.clear();
+        pHandle->m_vWorldOutline.clear();
+    }
+    OrlVec3 vecX;
+    OrlVec3 vecY;
+    BrushFrame(m_vPaintNormal, cCamera, vecX, vecY);
+    const OrlVec3& P = m_vPaintSpot;
+    const auto fnAt = [&](float r, float a)
+    { return P + vecX * (r * std::cos(a)) + vecY * (r * std::sin(a)); };
+    const float R = PaintSizeCircleRadius();
+    const float Rf = PaintFalloffCircleRadius();
+    const float b = c_fBandPixels * GetPixelSizeForPoint(P, cCamera);
+    const auto fnCircle = [&](float fRadius, SHandle& sHandle, std::vector<OrlVec3>& vCircle)
+    {
+        vCircle.clear();
+        for (int i = 0; i < c_nCirclePoints; ++i)
+        {
+            const float a = static_cast<float>(i) * c_fTwoPi / static_cast<float>(c_nCirclePoints - 2);
+            vCircle.push_back(fnAt(fRadius, a));
+            OrlVec3 vecWindow;
+            // Both band points, the outer one only after the inner one projected.
+            if (ProjectToWindowPoint(cCamera, fnAt(fRadius - b, a), vecWindow))
+            {
+                RecordPoint(sHandle, fnAt(fRadius - b, a), cCamera);
+                RecordPoint(sHandle, fnAt(fRadius + b, a), cCamera);
+            }
+        }
+    };
+    fnCircle(R, m_hPaintSize, sShape.m_vSizeCircle);
+    fnCircle(Rf, m_hPaintFalloff, sShape.m_vFalloffCircle);
+    sShape.m_vSizeColour = IsActive(m_hPaintSize) && !bActionKey ? c_vYellow : c_vBlack;
+    sShape.m_vFalloffColour = IsActive(m_hPaintFalloff) && !bActionKey ? c_vYellow : c_vBlack;
+    sShape.m_bStick = !m_bPainting && !bActionKey;
+    if (!sShape.m_bStick)
+        return true;
+    const OrlVec3 c = P + vecX * R + vecY * R;
+    OrlVec3 d = c - P;
+    d.Normalize();
+    sShape.m_vStickBase = c;
+    sShape.m_vStickEnd = c + d * R;
+    sShape.m_vKnob = c + d * (R * m_fPaintBrushStrength);
+    sShape.m_vStickColour = IsActive(m_hPaintStrength) ? c_vYellow : c_vBlack;
+    const OrlVec3& k = sShape.m_vKnob;
+    for (const OrlVec3& vecCorner :
+         {c - vecY * b - vecX * b, c + vecY * b - vecX * b, k - vecY * b + vecX * b, k + vecY * b + vecX * b})
+        RecordPoint(m_hPaintStrength, vecCorner, cCamera);
+    return true;
+}
+
+void CNodeManipulator::DrawPaintBrush(const OrlCameraDescription& cCamera)
+{
+    SPaintBrushShape sShape;
+    if (!BuildPaintBrush(cCamera, ActionKeyHeld(), sShape))
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    const auto fnCircle = [](const std::vector<OrlVec3>& vCircle, const OrlVec4& vColour)
+    {
+        glLineWidth(7.0f);
+        Colour(vColour);
+        LineLoop(vCircle);
+        glLineWidth(3.0f);
+        Colour(c_vLightBlue);
+        LineLoop(vCircle);
+    };
+    fnCircle(sShape.m_vSizeCircle, sShape.m_vSizeColour);
+    fnCircle(sShape.m_vFalloffCircle, sShape.m_vFalloffColour);
+    if (sShape.m_bStick)
+    {
+        const OrlVec3& c = sShape.m_vStickBase;
+        const OrlVec3& e = sShape.m_vStickEnd;
+        const OrlVec3& k = sShape.m_vKnob;
+        const auto fnStick = [&](const OrlVec4& vColour, float fWidth, float fPoint)
+        {
+            Colour(vColour);
+            glLineWidth(fWidth);
+            glBegin(GL_LINES);
+            glVertex3f(c.x, c.y, c.z);
+            glVertex3f(e.x, e.y, e.z);
+            glEnd();
+            glPointSize(fPoint);
+            glBegin(GL_POINTS);
+            glVertex3f(c.x, c.y, c.z);
+            glVertex3f(e.x, e.y, e.z);
+            glEnd();
+        };
+        fnStick(sShape.m_vStickColour, 7.0f, 15.0f);
+        fnStick(c_vLightBlue, 3.0f, 11.0f);
+        for (const auto& sKnob :
+             {std::make_pair(sShape.m_vStickColour, 20.0f), std::make_pair(c_vLightBlue, 16.0f)})
+        {
+            Colour(sKnob.first);
+            glPointSize(sKnob.second);
+            glBegin(GL_POINTS);
+            glVertex3f(k.x, k.y, k.z);
+            glEnd();
+        }
+    }
     glPopAttrib();
 }

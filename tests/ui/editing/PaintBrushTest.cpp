@@ -92,6 +92,9 @@ protected:
         CGenerator* pGenerator = m_cTree.AddGenerator(
             pKind, dvtest::SGeneratorOptions().Named("Painted").Below(m_cTree.Model().GetTreeGenerator()));
         m_pNode = m_cTree.AddNode(std::make_unique<CPaintNode>(), pGenerator, nullptr);
+        // Computed, as a node with a mesh is.
+        m_pNode->m_bValidPosition.store(true);
+        m_pNode->m_bHasSkin.store(true);
         m_cTree.Model().SetHelperNode(m_pNode);
         m_cManipulator.SetTreeModel(&m_cTree.Model());
         m_cManipulator.SetEditMode(CNodeManipulator::EDIT_FREEHAND);
@@ -327,6 +330,70 @@ TEST_F(NodeManipulatorPaint, ClearingEmptiesTheMapsOfTheCurrentTargetAlone)
             EXPECT_EQ(apLayers[i]->m_nHeight, sCase.m_abKept[i] ? 1024 : 0) << i;
         }
     }
+}
+
+TEST_F(NodeManipulatorPaint, TheBrushShowsItsCirclesAndStickAndSpaceOrAStrokeHidesTheStick)
+{
+    ASSERT_TRUE(Hover(0.5f, 0.5f));
+    CNodeManipulator::SPaintBrushShape sShape;
+    ASSERT_TRUE(m_cManipulator.BuildPaintBrush(m_cCamera, false, sShape));
+    ASSERT_EQ(sShape.m_vSizeCircle.size(), 64u);
+    ASSERT_EQ(sShape.m_vFalloffCircle.size(), 64u);
+    const float R = m_cManipulator.PaintSizeCircleRadius();
+    const OrlVec3 vecSpot = m_cManipulator.GetPaintSpot();
+    EXPECT_NEAR((sShape.m_vSizeCircle[10] - vecSpot).Length(), R, 1e-5f);
+    EXPECT_NEAR((sShape.m_vFalloffCircle[10] - vecSpot).Length(), m_cManipulator.PaintFalloffCircleRadius(),
+                1e-5f);
+    // The first point lies along the frame's X axis, the camera's right.
+    EXPECT_NEAR(sShape.m_vSizeCircle[0].x - vecSpot.x, R, 1e-5f);
+    EXPECT_TRUE(sShape.m_bStick);
+    // The stick runs from (R, R) beside the spot outward by R; the knob sits at the strength's share.
+    EXPECT_NEAR(sShape.m_vStickBase.x - vecSpot.x, R, 1e-5f);
+    EXPECT_NEAR(sShape.m_vStickBase.y - vecSpot.y, R, 1e-5f);
+    EXPECT_NEAR((sShape.m_vStickEnd - sShape.m_vStickBase).Length(), R, 1e-5f);
+    EXPECT_NEAR((sShape.m_vKnob - sShape.m_vStickBase).Length(), 0.5f * R, 1e-5f);
+    // Each circle's band records two window points per angle; the stick a quad.
+    const auto* pSize = m_cManipulator.GetToolHandle(CNodeManipulator::BIT_PAINT_SIZE);
+    EXPECT_EQ(pSize->m_vScreenOutline.size(), 128u);
+    EXPECT_EQ(pSize->m_vWorldOutline.size(), 128u);
+    EXPECT_EQ(m_cManipulator.GetToolHandle(CNodeManipulator::BIT_PAINT_STRENGTH)->m_vScreenOutline.size(),
+              4u);
+
+    // The pointer on the size circle's band (and outside the falloff's) makes it the active handle,
+    // drawn yellow; Space draws it black and hides the stick.
+    m_cManipulator.Hover(WindowX(0.5f + R + 0.06f), WindowY(0.5f), &m_cCamera);
+    ASSERT_EQ(m_cManipulator.GetActiveHandle(), pSize);
+    ASSERT_TRUE(m_cManipulator.BuildPaintBrush(m_cCamera, false, sShape));
+    EXPECT_EQ(sShape.m_vSizeColour, OrlVec4(1.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(sShape.m_vFalloffColour, OrlVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(m_cManipulator.BuildPaintBrush(m_cCamera, true, sShape));
+    EXPECT_EQ(sShape.m_vSizeColour, OrlVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(sShape.m_bStick);
+    // Dragging it changes the size, within 0 to 1, and paints nothing.
+    const float fSize = m_cManipulator.GetPaintBrushSize();
+    ASSERT_TRUE(m_cManipulator.Init(&m_cCamera, WindowX(0.5f + R + 0.06f), WindowY(0.5f)));
+    EXPECT_TRUE(m_cManipulator.Manipulate(&m_cCamera, WindowX(0.5f + R + 0.06f), WindowY(0.5f) + 30,
+                                          OrlVec2(0.0f, 30.0f)));
+    EXPECT_NE(m_cManipulator.GetPaintBrushSize(), fSize);
+    EXPECT_GE(m_cManipulator.GetPaintBrushSize(), 0.0f);
+    EXPECT_LE(m_cManipulator.GetPaintBrushSize(), 1.0f);
+    EXPECT_EQ(m_pNode->m_pFreeHandData, nullptr);
+    m_cManipulator.Finish();
+    // A stroke hides the stick too.
+    m_cManipulator.BeginPaint();
+    ASSERT_TRUE(m_cManipulator.BuildPaintBrush(m_cCamera, false, sShape));
+    EXPECT_FALSE(sShape.m_bStick);
+    m_cManipulator.EndPaint();
+
+    // A size of 0 draws both circles on the spot; no brush with another tool.
+    m_cManipulator.SetPaintBrushSize(0.0f);
+    ASSERT_TRUE(m_cManipulator.BuildPaintBrush(m_cCamera, false, sShape));
+    for (const OrlVec3& vecPoint : sShape.m_vSizeCircle)
+        EXPECT_NEAR((vecPoint - m_cManipulator.GetPaintSpot()).Length(), 0.0f, 1e-6f);
+    for (const OrlVec3& vecPoint : sShape.m_vFalloffCircle)
+        EXPECT_NEAR((vecPoint - m_cManipulator.GetPaintSpot()).Length(), 0.0f, 1e-6f);
+    m_cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_BEND);
+    EXPECT_FALSE(m_cManipulator.BuildPaintBrush(m_cCamera, false, sShape));
 }
 
 // A layer of n x n values, value k at entry k divided by the count.
