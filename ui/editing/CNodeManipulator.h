@@ -327,6 +327,7 @@ public:
     // Whether a vertex of the current editor's skin lies within 10 pixels of where the ray through the
     // window point (nX, nY), or through one of eight points up to 8 pixels beside it, meets the skin.
     bool VertexEditHover(int nX, int nY, const OrlCameraDescription* pCamera);
+    bool IsVertexHovered() const { return m_bVertexHovered; }
     // The pick at the window point (nX, nY), tried at the same nine points until one meets the skin:
     // with Space a custom vertex at the surface position hit, otherwise the first vertex of the hit
     // triangle within 10 pixels; Ctrl adds to the selection instead of replacing it. True when the skin
@@ -545,6 +546,8 @@ private:
     EFalloff m_eVertexFalloff = FALLOFF_S_CURVE;
     int m_nVertexSkinIndex = 0;
     int m_nVertexLod = 0;
+    // A vertex lay under the pointer at the last hover.
+    bool m_bVertexHovered = false;
     // The ray caster of vertex hover and pick, started on the current editor's skin; a start on the same
     // skin keeps its built scene.
     std::unique_ptr<CRayCast> m_pVertexRayCast;

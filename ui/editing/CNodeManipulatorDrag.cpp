@@ -278,6 +278,14 @@ bool CNodeManipulator::Hover(int nX, int nY, const OrlCameraDescription* pCamera
             if (ActionKeyHeld())
                 return bWasValid != m_bPaintSpotValid || !(vecSpot == m_vPaintSpot);
         }
+        // The vertex tool follows the model's level of detail and looks for a vertex under the pointer.
+        if (m_eFreeHandMode == TOOL_VERTEX)
+        {
+            UpdateVertexEditorLod();
+            const bool bWasOver = m_bVertexHovered;
+            m_bVertexHovered = VertexEditHover(nX, nY, pCamera != nullptr ? pCamera : &m_cCamera);
+            return bWasOver != m_bVertexHovered;
+        }
         // These tools read the pointer themselves (none of them hovers anything yet).
         if ((m_eFreeHandMode == TOOL_PAINT && ActionKeyHeld()) || m_eFreeHandMode == TOOL_VERTEX ||
             m_eFreeHandMode == TOOL_HAND_DRAW || m_eFreeHandMode == TOOL_CLICK_PLACE)

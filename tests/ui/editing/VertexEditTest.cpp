@@ -115,6 +115,13 @@ TEST_F(NodeManipulatorVertex, APointerJustOffTheMeshEdgeStillFindsAVertexThrough
     EXPECT_TRUE(Hover(93, 150));
     // 20 pixels off: even 8 pixels do not reach the mesh.
     EXPECT_FALSE(Hover(80, 150));
+    // The hover pass asks for a redraw when the pointer comes onto a vertex and when it leaves.
+    EXPECT_TRUE(m_cManipulator.Hover(99, 150, &m_cCamera));
+    EXPECT_TRUE(m_cManipulator.IsVertexHovered());
+    EXPECT_FALSE(m_cManipulator.Hover(98, 150, &m_cCamera));
+    EXPECT_TRUE(m_cManipulator.Hover(80, 150, &m_cCamera));
+    EXPECT_FALSE(m_cManipulator.IsVertexHovered());
+
     ASSERT_TRUE(m_cManipulator.PickForVertexEditing(99, 152, &m_cCamera));
     ASSERT_EQ(m_cManipulator.NumVerticesSelected(), 1);
     const std::vector<OrlVec3> vSelected = m_cManipulator.SelectedVertexPositions();
