@@ -41,7 +41,8 @@ set(DV_LAYERS_ui
     properties
     view
     editing
-    "generationeditor assets uvtools timeline script"
+    "generationeditor assets timeline script"
+    uvtools
     "treewindow export"
     shell
 )

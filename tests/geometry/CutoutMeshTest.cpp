@@ -42,7 +42,8 @@ std::vector<OrlVec3> LeafPoints(int nCount)
 {
     std::vector<OrlVec3> v;
     std::uint32_t uiState = 12345u;
-    auto Next = [&uiState]() {
+    auto Next = [&uiState]()
+    {
         uiState = uiState * 1664525u + 1013904223u;
         return static_cast<float>(uiState >> 8) / 16777216.0f;
     };
@@ -61,8 +62,8 @@ std::vector<OrlVec3> LeafPoints(int nCount)
 TEST(CutoutMeshOptimize, PointsWithinTheToleranceWeldAndTheFirstInsertedSurvives)
 {
     // z tells the points apart: the first of the welded pair (z 1) must survive.
-    std::vector<OrlVec3> vPoints = {OrlVec3(0.5f, 0.5f, 1.0f), OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f),
-                                    OrlVec3(0.5f + 5e-7f, 0.5f - 5e-7f, 2.0f)};
+    std::vector<OrlVec3> vPoints = {OrlVec3(0.5f, 0.5f, 1.0f), OrlVec3(0.0f, 0.0f, 0.0f),
+                                    OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.5f + 5e-7f, 0.5f - 5e-7f, 2.0f)};
     std::vector<int> vIndices = {1, 2, 0, 1, 2, 3, 0, 3, 1};
     Optimize(vPoints, vIndices);
     ASSERT_EQ(vPoints.size(), 3u);
@@ -79,8 +80,8 @@ TEST(CutoutMeshOptimize, WeldFindsAnEqualPointThatTheExactOrderDoesNotPutNext)
 {
     // B lies between A and C in x but far off in y: A and C are within the tolerance and must weld
     // although B separates them in the sorted order.
-    std::vector<OrlVec3> vPoints = {OrlVec3(0.0f, 0.5f, 1.0f), OrlVec3(5e-7f, 0.0f, 0.0f), OrlVec3(8e-7f, 0.5f, 3.0f),
-                                    OrlVec3(1.0f, 1.0f, 0.0f)};
+    std::vector<OrlVec3> vPoints = {OrlVec3(0.0f, 0.5f, 1.0f), OrlVec3(5e-7f, 0.0f, 0.0f),
+                                    OrlVec3(8e-7f, 0.5f, 3.0f), OrlVec3(1.0f, 1.0f, 0.0f)};
     std::vector<int> vIndices = {0, 1, 3, 2, 1, 3};
     Optimize(vPoints, vIndices);
     ASSERT_EQ(vPoints.size(), 3u);
@@ -90,14 +91,15 @@ TEST(CutoutMeshOptimize, WeldFindsAnEqualPointThatTheExactOrderDoesNotPutNext)
 
 TEST(CutoutMeshOptimize, DegenerateAndBrokenTrianglesAreDroppedInOrder)
 {
-    std::vector<OrlVec3> vPoints = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f),
-                                    OrlVec3(2.0f, 0.0f, 0.0f), OrlVec3(1e-7f, 1e-7f, 0.0f)};
-    std::vector<int> vIndices = {0, 1, 2,  // kept
-                                 0, 1, 3,  // zero area (collinear)
-                                 0, 4, 1,  // 4 welds into 0
-                                 0, 1, 99, // index past the points
-                                 -1, 1, 2, // negative index
-                                 2, 1, 0}; // kept
+    std::vector<OrlVec3> vPoints = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f),
+                                    OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(2.0f, 0.0f, 0.0f),
+                                    OrlVec3(1e-7f, 1e-7f, 0.0f)};
+    std::vector<int> vIndices = {0,  1, 2,  // kept
+                                 0,  1, 3,  // zero area (collinear)
+                                 0,  4, 1,  // 4 welds into 0
+                                 0,  1, 99, // index past the points
+                                 -1, 1, 2,  // negative index
+                                 2,  1, 0}; // kept
     Optimize(vPoints, vIndices);
     EXPECT_EQ(vPoints.size(), 4u); // unused points stay
     EXPECT_EQ(vIndices, (std::vector<int>{0, 2, 1, 1, 2, 0}));
@@ -106,8 +108,8 @@ TEST(CutoutMeshOptimize, DegenerateAndBrokenTrianglesAreDroppedInOrder)
 TEST(CutoutMeshOptimize, NonFinitePointsWeldWithNothingAndDoNotBreakTheOrder)
 {
     const float fNaN = std::numeric_limits<float>::quiet_NaN();
-    std::vector<OrlVec3> vPoints = {OrlVec3(fNaN, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f),
-                                    OrlVec3(0.0f, 1.0f, 0.0f)};
+    std::vector<OrlVec3> vPoints = {OrlVec3(fNaN, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f),
+                                    OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f)};
     std::vector<int> vIndices = {2, 1, 3, 0, 1, 3};
     Optimize(vPoints, vIndices);
     ASSERT_EQ(vPoints.size(), 4u);
@@ -186,9 +188,11 @@ TEST(CutoutMeshSnap, SliderAtZeroChangesNothingAndAtItsTopSnapsInTheBuild)
 {
     // A square with a point 0.05 inside its bottom edge: snapped at the top of the slider (0.1 of the
     // edge), left at 0.
-    const std::vector<OrlVec3> vOutline = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 0.0f),
-                                           OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(0.5f, 0.05f, 0.0f)};
-    auto HasPointAt = [](const SMeshResult& s, float x, float y) {
+    const std::vector<OrlVec3> vOutline = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f),
+                                           OrlVec3(1.0f, 1.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f),
+                                           OrlVec3(0.5f, 0.05f, 0.0f)};
+    auto HasPointAt = [](const SMeshResult& s, float x, float y)
+    {
         for (const OrlVec3& p : s.Points())
             if (std::fabs(p.x - x) < 1e-5f && std::fabs(p.y - y) < 1e-5f)
                 return true;
@@ -230,8 +234,9 @@ TEST(CutoutMeshBuild, TheOpacityCutsTheHullOnlyWhenTessellating)
     // Opaque left of x = 0.25; a 2 × 1 grid of squares: the right square lies wholly outside the shape.
     const std::vector<bool> vOpacity = LeftOpaque(64, 64, 0.25f);
     const SRasterView sOpacity{&vOpacity, 64, 64};
-    const std::vector<OrlVec3> vOutline = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.5f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f),
-                                           OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 0.0f)};
+    const std::vector<OrlVec3> vOutline = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.5f, 0.0f, 0.0f),
+                                           OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f),
+                                           OrlVec3(0.5f, 1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 0.0f)};
     SMeshOptions sOptions;
     SMeshResult sResult;
     MakeMesh(vOutline, 1.0f, sOptions, {}, sOpacity, sResult);
@@ -258,8 +263,9 @@ TEST(CutoutMeshBuild, MarkedMaskCellsCutTheMeshWithAndWithoutTessellation)
     std::vector<bool> vMask(16, true);
     for (int y = 0; y < 4; ++y)
         vMask[static_cast<std::size_t>(y * 4 + 3)] = false;
-    const std::vector<OrlVec3> vOutline = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.5f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f),
-                                           OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 0.0f)};
+    const std::vector<OrlVec3> vOutline = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.5f, 0.0f, 0.0f),
+                                           OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f),
+                                           OrlVec3(0.5f, 1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 0.0f)};
     SMeshOptions sOptions;
     SMeshResult sResult;
     for (float fAmount : {0.0f, 0.2f})
@@ -274,12 +280,12 @@ TEST(CutoutMeshBuild, MarkedMaskCellsCutTheMeshWithAndWithoutTessellation)
 TEST(CutoutMeshBuild, BadInputGivesAMeshOfWhatIsValid)
 {
     const float fNaN = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<OrlVec3> vOutline = {OrlVec3(0.0f, 0.0f, 0.0f),   OrlVec3(1.0f, 0.0f, 0.0f),
-                                           OrlVec3(fNaN, 0.5f, 0.0f),   OrlVec3(0.0f, 1.0f, 0.0f),
+    const std::vector<OrlVec3> vOutline = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f),
+                                           OrlVec3(fNaN, 0.5f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f),
                                            OrlVec3(1e30f, -1e30f, 0.0f)};
     SMeshOptions sOptions;
     sOptions.m_fAmount = 0.5f;
-    sOptions.m_nMethod = 7; // no such method: held to the last one
+    sOptions.m_nMethod = 7;                  // no such method: held to the last one
     const std::vector<bool> vShort(3, true); // a raster shorter than its stated size
     SMeshResult sResult;
     MakeMesh(vOutline, fNaN, sOptions, {}, SRasterView{&vShort, 64, 64}, sResult);
@@ -289,7 +295,8 @@ TEST(CutoutMeshBuild, BadInputGivesAMeshOfWhatIsValid)
         EXPECT_LT(static_cast<std::size_t>(n), sResult.Points().size());
 
     // Fewer than three points: no triangles.
-    MakeMesh({OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f)}, 1.0f, SMeshOptions(), {}, SRasterView(), sResult);
+    MakeMesh({OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f)}, 1.0f, SMeshOptions(), {}, SRasterView(),
+             sResult);
     EXPECT_TRUE(sResult.Indices().empty());
 }
 
@@ -386,7 +393,8 @@ TEST(CutoutMeshHitAlphaPixel, SkippingTheStepsBeforeTheRasterKeepsTheWalksPixels
         vWide[static_cast<std::size_t>((nTarget / nSide) * nWide + nTarget % nSide + nShift)] = true;
         const OrlVec3 aw((a.x * nSide + nShift) / nWide, a.y, 0.0f);
         const OrlVec3 bw((b.x * nSide + nShift) / nWide, b.y, 0.0f);
-        EXPECT_EQ(HitAlphaPixel(a, b, nSide, nSide, vRaster), HitAlphaPixel(aw, bw, nWide, nSide, vWide)) << nTarget;
+        EXPECT_EQ(HitAlphaPixel(a, b, nSide, nSide, vRaster), HitAlphaPixel(aw, bw, nWide, nSide, vWide))
+            << nTarget;
     }
 }
 
@@ -403,10 +411,10 @@ TEST(CutoutMeshOpacityRaster, WidthIsTheAspectTimesTheRowsWithinTheLimits)
     };
     const float fNaN = std::numeric_limits<float>::quiet_NaN();
     const float fInf = std::numeric_limits<float>::infinity();
-    const SCase aCases[] = {{1.0f, 512, 16384, 512},  {0.5f, 512, 16384, 256},  {0.333f, 128, 16384, 42},
+    const SCase aCases[] = {{1.0f, 512, 16384, 512},    {0.5f, 512, 16384, 256},   {0.333f, 128, 16384, 42},
                             {100.0f, 512, 16384, 8192}, {100.0f, 512, 4096, 4096}, {1e-9f, 512, 16384, 1},
-                            {fNaN, 512, 16384, 0},    {fInf, 512, 16384, 0},    {0.0f, 512, 16384, 0},
-                            {-1.0f, 512, 16384, 0},   {1.0f, 0, 16384, 0},      {1.0f, 512, 0, 1}};
+                            {fNaN, 512, 16384, 0},      {fInf, 512, 16384, 0},     {0.0f, 512, 16384, 0},
+                            {-1.0f, 512, 16384, 0},     {1.0f, 0, 16384, 0},       {1.0f, 512, 0, 1}};
     for (const SCase& c : aCases)
         EXPECT_EQ(OpacityRasterWidth(c.m_fAspect, c.m_nRows, c.m_nGlLimit), c.m_nWidth)
             << c.m_fAspect << " " << c.m_nRows << " " << c.m_nGlLimit;
@@ -528,4 +536,15 @@ TEST(CutoutMeshMismatch, ALoadedSlotIsComparedUntilARebuildMatches)
         CheckMismatch(nChecks, bMismatch, 20, true, false, 3);
     EXPECT_EQ(nChecks, 0);
     EXPECT_FALSE(bMismatch);
+}
+
+TEST(CutoutMeshBuild, AnUnmarkedMaskKeepsEveryTriangleOfTheOutline)
+{
+    // A diamond on a half-wide texture over the editor's full 256 × 256 mask: both triangles stay.
+    const std::vector<OrlVec3> vOutline = {OrlVec3(0.5f, 0.06f, 0.0f), OrlVec3(0.92f, 0.5f, 0.0f),
+                                           OrlVec3(0.5f, 0.94f, 0.0f), OrlVec3(0.08f, 0.5f, 0.0f)};
+    SMeshResult sResult;
+    MakeMesh(vOutline, 0.5f, SMeshOptions(), std::vector<bool>(256 * 256, true), SRasterView(), sResult);
+    EXPECT_EQ(4u, sResult.Points().size());
+    EXPECT_EQ(6u, sResult.Indices().size());
 }

@@ -198,8 +198,10 @@ bool MainWindow::eventFilter(QObject* pObject, QEvent* pEvent)
                 m_bNextTabChangesMode = false;
             else if (bPress)
             {
+                // A modal dialog (the cutout editor cycles its tools with Tab) keeps its keys.
                 const QWidget* pFocus = QApplication::focusWidget();
-                if (pFocus == nullptr || !TakesTabItself(pFocus))
+                if (QApplication::activeModalWidget() == nullptr &&
+                    (pFocus == nullptr || !TakesTabItself(pFocus)))
                 {
                     m_bNextTabChangesMode = true;
                     return true;

@@ -83,6 +83,10 @@ public:
     // Draws the texture's geometry for the texture-preview program: the straightened band, or the plain
     // texture quad while the band is edited (and bStraightened is false).
     void DrawTexture(bool bStraightened) const;
+    // Draws the material's opacity as grey (its adjustments applied) over the geometry of DrawTexture, with
+    // the colour texture bound by the caller; the offscreen opacity render of the editor uses it.
+    void DrawOpacityLayer(bool bStraightened) const;
+    CAssets::SMaterial* GetMaterial() const { return m_pMaterial; }
     const CutoutCanvas::SView& GetView() const { return m_sView; }
 
     // --- Points and anchors ---

@@ -255,18 +255,25 @@ void COptimalMeshWidget::DrawMaterialTexture()
         {
             // The program draws a map's colour; the opacity, the colour texture's alpha, is drawn as grey
             // by the fixed-function combiner, which multiplies onto the colour pass when both are shown.
-            const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[MAP_OPACITY];
-            const float k = sMap.m_vecColor.x;
-            glColor3f(k, k, k);
-            SetPreviewConstants(sMap, true);
-            SetAlphaAsGrey(true);
-            DrawTexture(false);
-            SetAlphaAsGrey(false);
+            DrawOpacityLayer(false);
         }
         fnUnbind();
     }
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void COptimalMeshWidget::DrawOpacityLayer(bool bStraightened) const
+{
+    if (m_pMaterial == nullptr)
+        return;
+    const CAssets::SMaterial::SMap& sMap = m_pMaterial->m_aMaps[MAP_OPACITY];
+    const float k = sMap.m_vecColor.x;
+    glColor3f(k, k, k);
+    SetPreviewConstants(sMap, true);
+    SetAlphaAsGrey(true);
+    DrawTexture(bStraightened);
+    SetAlphaAsGrey(false);
 }
 
 void COptimalMeshWidget::DrawCircle(const OrlVec3& vecCentre, float fRadius, const OrlVec4& vecColor,

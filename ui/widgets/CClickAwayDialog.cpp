@@ -149,6 +149,8 @@ void CClickAwayDialog::GoAway()
 bool CClickAwayDialog::ForwardUndoKey(QKeyEvent* pEvent)
 {
     const std::vector<QKeySequence> vWanted = UndoShortcuts(*pEvent);
+    if (!m_bForwardUndoKeys)
+        return !vWanted.empty();
     QWidget* pOwner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     if (vWanted.empty() || pOwner == nullptr)
         return false;

@@ -42,6 +42,9 @@ public:
     bool m_bReturnCloses = true;
     // The number of coming dismissal key presses that are ignored.
     int m_nKeysToSwallow = 0;
+    // While set, the undo and redo keys reach the owner window's undo; cleared, they are used up and do
+    // nothing (a modal editor that holds a record the document's undo would change under it).
+    bool m_bForwardUndoKeys = true;
 
 protected:
     bool event(QEvent* pEvent) override;

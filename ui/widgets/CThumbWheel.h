@@ -16,8 +16,11 @@ class CThumbWheel : public QWidget
 public:
     explicit CThumbWheel(QWidget* parent = nullptr);
 
-    // Clears the motion state; does not repaint by itself.
+    // Clears the motion state and sets the step back to 20 pixels; does not repaint by itself.
     void Reset();
+    // Pixels of motion a step (at least 1).
+    void SetStepSize(int iPixels) { m_iStepSize = iPixels > 0 ? iPixels : 1; }
+    int GetStepSize() const { return m_iStepSize; }
     // Whole steps passed in the last move (negative to the left).
     int GetSteps() const { return m_iSteps; }
     int GetTotalMotion() const { return m_iTotalMotion; }

@@ -14,11 +14,11 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
+#include "tests/ui/uvtools/LeafImage.h"
 
 #include <QDockWidget>
 #include <QFileDialog>
 
-#include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,33 +28,6 @@
 namespace
 {
 constexpr int c_nSide = 240;
-
-// A leaf on a clear ground, 128 x 256: an opaque green ellipse filling most of the image.
-bool WriteLeaf(const std::string& strPath)
-{
-    FIBITMAP* pBitmap = FreeImage_Allocate(128, 256, 32);
-    if (pBitmap == nullptr)
-        return false;
-    for (int y = 0; y < 256; ++y)
-    {
-        // FreeImage keeps its rows from the bottom up, as the texture's v runs.
-        BYTE* pRow = FreeImage_GetScanLine(pBitmap, y);
-        for (int x = 0; x < 128; ++x)
-        {
-            const float u = (static_cast<float>(x) + 0.5f) / 128.0f - 0.5f;
-            const float v = (static_cast<float>(y) + 0.5f) / 256.0f - 0.5f;
-            const bool bLeaf = (u * u) / (0.35f * 0.35f) + (v * v) / (0.45f * 0.45f) < 1.0f;
-            BYTE* p = pRow + 4 * x;
-            p[FI_RGBA_RED] = bLeaf ? 60 : 0;
-            p[FI_RGBA_GREEN] = bLeaf ? static_cast<BYTE>(120 + y / 4) : 0;
-            p[FI_RGBA_BLUE] = bLeaf ? 40 : 0;
-            p[FI_RGBA_ALPHA] = bLeaf ? 255 : 0;
-        }
-    }
-    const bool bSaved = FreeImage_Save(FIF_PNG, pBitmap, strPath.c_str(), 0) != 0;
-    FreeImage_Unload(pBitmap);
-    return bSaved;
-}
 
 class CutoutCanvasNewUser : public dvtest::MainWindowTest
 {
@@ -115,7 +88,7 @@ TEST_F(CutoutCanvasNewUser, OutlinesALeafPaintsItsMaskAndBendsTheBand)
 
     dvtest::TempDir cDir;
     const std::string strLeaf = cDir.File("leaf_Color.png");
-    ASSERT_TRUE(WriteLeaf(strLeaf));
+    ASSERT_TRUE(dvtest::WriteLeaf(strLeaf));
     {
         dvtest::ModalDialogDriver<QFileDialog> cChoose(
             [&strLeaf](QFileDialog& cDialog)
