@@ -91,9 +91,8 @@ void Optimize(std::vector<OrlVec3>& vPoints, std::vector<int>& vIndices)
     std::vector<int> vOrder(static_cast<std::size_t>(nPoints));
     std::iota(vOrder.begin(), vOrder.end(), 0);
     // Non-finite points cannot be ordered; they sort last by their index and weld with nothing.
-    const auto itFinite = std::stable_partition(vOrder.begin(), vOrder.end(), [&](int i) {
-        return IsFinite(vPoints[static_cast<std::size_t>(i)]);
-    });
+    const auto itFinite = std::stable_partition(
+        vOrder.begin(), vOrder.end(), [&](int i) { return IsFinite(vPoints[static_cast<std::size_t>(i)]); });
     std::sort(vOrder.begin(), itFinite, SExactOrder{&vPoints});
     const int nFinite = static_cast<int>(itFinite - vOrder.begin());
 
@@ -102,7 +101,8 @@ void Optimize(std::vector<OrlVec3>& vPoints, std::vector<int>& vIndices)
     std::vector<int> vSurvivor(static_cast<std::size_t>(nPoints), -1);
     std::vector<float> vSortedX(static_cast<std::size_t>(nFinite));
     for (int k = 0; k < nFinite; ++k)
-        vSortedX[static_cast<std::size_t>(k)] = vPoints[static_cast<std::size_t>(vOrder[static_cast<std::size_t>(k)])].x;
+        vSortedX[static_cast<std::size_t>(k)] =
+            vPoints[static_cast<std::size_t>(vOrder[static_cast<std::size_t>(k)])].x;
     for (int i = 0; i < nPoints; ++i)
     {
         const OrlVec3& p = vPoints[static_cast<std::size_t>(i)];
@@ -246,14 +246,15 @@ void MakeMesh(const std::vector<OrlVec3>& vOutline, float fAspect, const SMeshOp
     const std::vector<bool>& vOpacity = sOpacity.m_pBits != nullptr ? *sOpacity.m_pBits : s_vNone;
     const int nMethod = std::clamp(sOptions.m_nMethod, 0, 2);
     cMain.Tessellate(TessellationAmount(sOptions.m_fAmount), RefineAmount(sOptions.m_fRefine),
-                     static_cast<CDelaunayTriangulation::ETessMethod>(nMethod), vMask, nMaskSide, nMaskSide, true,
-                     vOpacity, sOpacity.m_pBits != nullptr ? sOpacity.m_nWidth : 0,
+                     static_cast<CDelaunayTriangulation::ETessMethod>(nMethod), vMask, nMaskSide, nMaskSide,
+                     true, vOpacity, sOpacity.m_pBits != nullptr ? sOpacity.m_nWidth : 0,
                      sOpacity.m_pBits != nullptr ? sOpacity.m_nHeight : 0, false);
     ReadBack(cMain, sResult.m_vTessPoints, sResult.m_vTessIndices);
     sResult.m_bTessellated = true;
 }
 
-bool HitAlphaPixel(const OrlVec3& a, const OrlVec3& b, int nWidth, int nHeight, const std::vector<bool>& vRaster)
+bool HitAlphaPixel(const OrlVec3& a, const OrlVec3& b, int nWidth, int nHeight,
+                   const std::vector<bool>& vRaster)
 {
     if (nWidth <= 0 || nHeight <= 0)
         return false;
@@ -323,10 +324,12 @@ int OpacityRasterWidth(float fAspect, int nRows, int nGlLimit)
     return std::max(1, static_cast<int>(dWidth));
 }
 
-void ThresholdOpacity(const std::uint8_t* pPixels, int nWidth, int nHeight, int nStride, std::vector<bool>& vRaster)
+void ThresholdOpacity(const std::uint8_t* pPixels, int nWidth, int nHeight, int nStride,
+                      std::vector<bool>& vRaster)
 {
-    vRaster.assign(nWidth > 0 && nHeight > 0 ? static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight) : 0,
-                   false);
+    vRaster.assign(
+        nWidth > 0 && nHeight > 0 ? static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight) : 0,
+        false);
     if (vRaster.empty() || pPixels == nullptr)
         return;
     // Each thread sets bits of whole blocks of 512 bits, a multiple of any word the vector packs into, so

@@ -92,7 +92,8 @@ void MakeMesh(const std::vector<OrlVec3>& vOutline, float fAspect, const SMeshOp
 // Whether the rasterised segment from a to b (x and y in unit-square coordinates) passes over an opaque
 // pixel; the walk goes along the major axis from the smaller end, never testing the larger end, so the
 // answer is the same with a and b swapped and false when both ends fall into one pixel.
-bool HitAlphaPixel(const OrlVec3& a, const OrlVec3& b, int nWidth, int nHeight, const std::vector<bool>& vRaster);
+bool HitAlphaPixel(const OrlVec3& a, const OrlVec3& b, int nWidth, int nHeight,
+                   const std::vector<bool>& vRaster);
 
 // The width of an opacity raster of nRows rows for the straightened aspect: 0 (no raster) when the aspect
 // is not finite and positive or nRows is below 1, else int(aspect × rows) held within [1, min(nGlLimit,
@@ -101,7 +102,8 @@ int OpacityRasterWidth(float fAspect, int nRows, int nGlLimit);
 
 // The raster of read-back pixels (4 bytes a pixel, row i at pPixels + i · nStride): bit set where the
 // pixel's first byte is above c_ucOpaqueAbove.
-void ThresholdOpacity(const std::uint8_t* pPixels, int nWidth, int nHeight, int nStride, std::vector<bool>& vRaster);
+void ThresholdOpacity(const std::uint8_t* pPixels, int nWidth, int nHeight, int nStride,
+                      std::vector<bool>& vRaster);
 
 // "Make straighten linear" on the band's five control points with the texture's aspect A (x scaled by A
 // while it works): P1 and P2 evenly on the segment P0–P3, the width handle perpendicular to it at its old
