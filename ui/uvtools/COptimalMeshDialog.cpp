@@ -13,9 +13,9 @@
 
 #include "geometry/CutoutMesh.h"
 
+#include "framework/CShaderConstants.h"
 #include "framework/OrlSysApp.h"
 #include "model/tree/CTreeModel.h"
-#include "framework/CShaderConstants.h"
 
 #include "ui_COptimalMeshDialog.h"
 
@@ -24,9 +24,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QTimer>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -66,10 +66,12 @@ bool CTopMessageBox::event(QEvent* pEvent)
     return QMessageBox::event(pEvent);
 }
 
-COptimalMeshDialog::COptimalMeshDialog(QWidget* pParent) : CClickAwayDialog(pParent), m_pUi(new Ui_OptimalMeshDialog)
+COptimalMeshDialog::COptimalMeshDialog(QWidget* pParent)
+    : CClickAwayDialog(pParent), m_pUi(new Ui_OptimalMeshDialog)
 {
     m_pUi->setupUi(this);
-    for (COpenGLPreview* pPreview : {m_pUi->m_pwMeshPreviewHigh, m_pUi->m_pwMeshPreviewMed, m_pUi->m_pwMeshPreviewLow})
+    for (COpenGLPreview* pPreview :
+         {m_pUi->m_pwMeshPreviewHigh, m_pUi->m_pwMeshPreviewMed, m_pUi->m_pwMeshPreviewLow})
     {
         QSizePolicy cPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         cPolicy.setHeightForWidth(true);
@@ -79,7 +81,8 @@ COptimalMeshDialog::COptimalMeshDialog(QWidget* pParent) : CClickAwayDialog(pPar
 
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
-        const QString strFolder = QString::fromStdString(OrlSysApp::m_pOrlSysApp->GetExePath() + "/../app_data/Asset Bars/");
+        const QString strFolder =
+            QString::fromStdString(OrlSysApp::m_pOrlSysApp->GetExePath() + "/../app_data/Asset Bars/");
         m_pUi->m_pMirror->setIcon(QIcon(strFolder + "Mirror.png"));
         m_pUi->m_pAutoPoints->setIcon(QIcon(strFolder + "AutoGenerate.png"));
         m_pUi->m_pResetColor->setIcon(QIcon(strFolder + "ResetColor.png"));
@@ -88,11 +91,14 @@ COptimalMeshDialog::COptimalMeshDialog(QWidget* pParent) : CClickAwayDialog(pPar
     m_pColorDialog = new CMiniColorDialog(this);
 
     for (QAbstractButton* pButton :
-         {static_cast<QAbstractButton*>(m_pUi->m_pStraighten), static_cast<QAbstractButton*>(m_pUi->m_pSelectMove),
-          static_cast<QAbstractButton*>(m_pUi->m_pAddPoints), static_cast<QAbstractButton*>(m_pUi->m_pRemovePoints),
-          static_cast<QAbstractButton*>(m_pUi->m_pAddMask), static_cast<QAbstractButton*>(m_pUi->m_pAddAnchors),
-          static_cast<QAbstractButton*>(m_pUi->m_pRemoveAnchors), static_cast<QAbstractButton*>(m_pUi->m_pPaint),
-          static_cast<QAbstractButton*>(m_pUi->m_pLayer)})
+         {static_cast<QAbstractButton*>(m_pUi->m_pStraighten),
+          static_cast<QAbstractButton*>(m_pUi->m_pSelectMove),
+          static_cast<QAbstractButton*>(m_pUi->m_pAddPoints),
+          static_cast<QAbstractButton*>(m_pUi->m_pRemovePoints),
+          static_cast<QAbstractButton*>(m_pUi->m_pAddMask),
+          static_cast<QAbstractButton*>(m_pUi->m_pAddAnchors),
+          static_cast<QAbstractButton*>(m_pUi->m_pRemoveAnchors),
+          static_cast<QAbstractButton*>(m_pUi->m_pPaint), static_cast<QAbstractButton*>(m_pUi->m_pLayer)})
         connect(pButton, SIGNAL(clicked()), this, SLOT(ModeChange()));
     connect(m_pUi->m_pResetPoints, SIGNAL(clicked()), this, SLOT(ResetPoints()));
     connect(m_pUi->m_pMark, SIGNAL(clicked()), this, SLOT(MaskChange()));
@@ -149,7 +155,8 @@ void COptimalMeshDialog::SetModel(CTreeModel* pModel)
 {
     m_pModel = pModel;
     m_pUi->m_pwPreview->SetModel(pModel);
-    for (COpenGLPreview* pPreview : {m_pUi->m_pwMeshPreviewHigh, m_pUi->m_pwMeshPreviewMed, m_pUi->m_pwMeshPreviewLow})
+    for (COpenGLPreview* pPreview :
+         {m_pUi->m_pwMeshPreviewHigh, m_pUi->m_pwMeshPreviewMed, m_pUi->m_pwMeshPreviewLow})
         pPreview->SetModel(pModel);
 }
 
@@ -197,10 +204,12 @@ void COptimalMeshDialog::showEvent(QShowEvent* pEvent)
     CClickAwayDialog::showEvent(pEvent);
     // The opacity is rendered in the canvas's context, which exists once the canvas is shown: a raster
     // that could not be made before is made then.
-    QTimer::singleShot(0, this, [this]() {
-        if (isVisible() && m_vOpacity.empty() && CurrentMaterial() != nullptr)
-            MaterialChanged(0);
-    });
+    QTimer::singleShot(0, this,
+                       [this]()
+                       {
+                           if (isVisible() && m_vOpacity.empty() && CurrentMaterial() != nullptr)
+                               MaterialChanged(0);
+                       });
 }
 
 int COptimalMeshDialog::Show(CAssets* pAssets, CAssets::SMesh* pMesh)
@@ -214,9 +223,10 @@ void COptimalMeshDialog::Done()
 {
     if (m_bChanged)
     {
-        CTopMessageBox cBox(QMessageBox::Question, "Unsaved Changes",
-                            "Changes have not been assigned to High, Med, or Low slots.\n\nDiscard unsaved changes?",
-                            QMessageBox::Yes | QMessageBox::No, this);
+        CTopMessageBox cBox(
+            QMessageBox::Question, "Unsaved Changes",
+            "Changes have not been assigned to High, Med, or Low slots.\n\nDiscard unsaved changes?",
+            QMessageBox::Yes | QMessageBox::No, this);
         if (cBox.exec() != QMessageBox::Yes)
             return;
         m_bChanged = false;
@@ -250,7 +260,8 @@ CAssets::SMaterial* COptimalMeshDialog::CurrentMaterial() const
 void COptimalMeshDialog::ApplyMaterialToCanvas()
 {
     m_pUi->m_pwPreview->SetMaterial(CurrentMaterial(), m_pUi->m_pShowColor->isChecked(),
-                                    m_pUi->m_pShowOpacity->isChecked(), m_pUi->m_pShowHeight->isChecked(), MeshID());
+                                    m_pUi->m_pShowOpacity->isChecked(), m_pUi->m_pShowHeight->isChecked(),
+                                    MeshID());
 }
 
 void COptimalMeshDialog::MaterialChanged(int)
@@ -335,13 +346,16 @@ void COptimalMeshDialog::ModeChange()
     for (QWidget* p : {static_cast<QWidget*>(m_pUi->m_pPaintColor), static_cast<QWidget*>(m_pUi->m_pMark),
                        static_cast<QWidget*>(m_pUi->m_pErase), static_cast<QWidget*>(m_pUi->m_pResetColor)})
         p->setEnabled(bColorControls);
-    const bool bSize = bColorControls || m_pUi->m_pRemovePoints->isChecked() || m_pUi->m_pRemoveAnchors->isChecked();
-    for (QWidget* p : {static_cast<QWidget*>(m_pUi->m_pPaintSize), static_cast<QWidget*>(m_pUi->m_pPaintSizeLabel),
-                       static_cast<QWidget*>(m_pUi->m_pPaintSizeType)})
+    const bool bSize =
+        bColorControls || m_pUi->m_pRemovePoints->isChecked() || m_pUi->m_pRemoveAnchors->isChecked();
+    for (QWidget* p :
+         {static_cast<QWidget*>(m_pUi->m_pPaintSize), static_cast<QWidget*>(m_pUi->m_pPaintSizeLabel),
+          static_cast<QWidget*>(m_pUi->m_pPaintSizeType)})
         p->setEnabled(bSize);
     for (QWidget* p :
          {static_cast<QWidget*>(m_pUi->m_pPaintFalloff), static_cast<QWidget*>(m_pUi->m_pPaintFalloffLabel),
-          static_cast<QWidget*>(m_pUi->m_pPaintThreshold), static_cast<QWidget*>(m_pUi->m_pUsePaintThreshold)})
+          static_cast<QWidget*>(m_pUi->m_pPaintThreshold),
+          static_cast<QWidget*>(m_pUi->m_pUsePaintThreshold)})
         p->setEnabled(bPaint || bLayer);
     MaskChange();
     UpdatePreviews();
@@ -382,11 +396,12 @@ bool COptimalMeshDialog::eventFilter(QObject* pObject, QEvent* pEvent)
     const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
     if (nKey == Qt::Key_Tab || nKey == Qt::Key_Space)
     {
-        const std::pair<QToolButton*, QToolButton*> aCycle[] = {{m_pUi->m_pAddPoints, m_pUi->m_pSelectMove},
-                                                                {m_pUi->m_pSelectMove, m_pUi->m_pRemovePoints},
-                                                                {m_pUi->m_pRemovePoints, m_pUi->m_pAddPoints},
-                                                                {m_pUi->m_pAddAnchors, m_pUi->m_pRemoveAnchors},
-                                                                {m_pUi->m_pRemoveAnchors, m_pUi->m_pAddAnchors}};
+        const std::pair<QToolButton*, QToolButton*> aCycle[] = {
+            {m_pUi->m_pAddPoints, m_pUi->m_pSelectMove},
+            {m_pUi->m_pSelectMove, m_pUi->m_pRemovePoints},
+            {m_pUi->m_pRemovePoints, m_pUi->m_pAddPoints},
+            {m_pUi->m_pAddAnchors, m_pUi->m_pRemoveAnchors},
+            {m_pUi->m_pRemoveAnchors, m_pUi->m_pAddAnchors}};
         for (const auto& c : aCycle)
             if (c.first->isChecked())
             {
@@ -499,8 +514,9 @@ void COptimalMeshDialog::BrushChanged(int)
 
 void COptimalMeshDialog::OpacityThresholdChanged(int)
 {
-    const float fMargin =
-        m_pUi->m_pUsePaintThreshold->isChecked() ? m_pUi->m_pPaintThreshold->value() * 5.0f / 10000.0f : -1.0f;
+    const float fMargin = m_pUi->m_pUsePaintThreshold->isChecked()
+                              ? m_pUi->m_pPaintThreshold->value() * 5.0f / 10000.0f
+                              : -1.0f;
     m_pUi->m_pwPreview->SetOpacityMask(m_vOpacity, m_nOpacityWidth, m_nOpacityHeight, fMargin);
 }
 
@@ -608,7 +624,8 @@ void COptimalMeshDialog::RenderOpacity(int nRows, bool bOverlay, int& nWidth, in
         return;
     // The canvas's context, in which the canvas draws the material's textures; before the canvas has one,
     // the main window's.
-    auto MakeCurrent = [pCanvas]() {
+    auto MakeCurrent = [pCanvas]()
+    {
         if (pCanvas->context() != nullptr && pCanvas->context()->isValid())
         {
             pCanvas->makeCurrent();
@@ -742,7 +759,8 @@ void COptimalMeshDialog::MakeMesh(std::vector<OrlVec3>& vPoints, std::vector<int
     sOptions.m_nMethod = m_pUi->m_pTesselationStyle->currentIndex();
     const CutoutMesh::SRasterView sOpacity{&m_vOpacity, m_nOpacityWidth, m_nOpacityHeight};
     CutoutMesh::SMeshResult sResult;
-    CutoutMesh::MakeMesh(vOutline, pCanvas->m_fStraightenAspect, sOptions, pCanvas->GetMask(), sOpacity, sResult);
+    CutoutMesh::MakeMesh(vOutline, pCanvas->m_fStraightenAspect, sOptions, pCanvas->GetMask(), sOpacity,
+                         sResult);
     pCanvas->SetMesh(sResult.m_vBasePoints, sResult.m_vBaseIndices);
     pCanvas->SetTessellatedMesh(sResult.m_vTessPoints, sResult.m_vTessIndices);
     vPoints = sResult.Points();
@@ -761,7 +779,8 @@ void COptimalMeshDialog::RecomputeGeometry()
     {
         const auto& sLod = m_pMesh->m_vLods[static_cast<std::size_t>(m_nLoadedSlot)];
         CutoutMesh::CheckMismatch(m_nMismatchChecks, m_bMismatch, static_cast<int>(sLod.m_vVertices.size()),
-                                  !sLod.m_vTriangles.empty(), sLod.m_bCutoutTwoSided, static_cast<int>(vPoints.size()));
+                                  !sLod.m_vTriangles.empty(), sLod.m_bCutoutTwoSided,
+                                  static_cast<int>(vPoints.size()));
     }
     else
         m_bMismatch = false;

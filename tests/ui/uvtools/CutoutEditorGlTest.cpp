@@ -20,12 +20,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QToolButton>
-#include <QFileDialog>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,8 @@ protected:
         ASSERT_TRUE(dvtest::WriteLeaf(m_cDir.File("leaf_Opacity.png")));
         {
             dvtest::ModalDialogDriver<QFileDialog> cChoose(
-                [&strLeaf](QFileDialog& cDialog) { dvtest::ChooseFiles(cDialog, {QString::fromStdString(strLeaf)}); });
+                [&strLeaf](QFileDialog& cDialog)
+                { dvtest::ChooseFiles(cDialog, {QString::fromStdString(strLeaf)}); });
             dvtest::ChooseFromMenu(*m_pWindow, m_pWindow->menuFile, m_pWindow->actionImport_material_asset);
             ASSERT_TRUE(cChoose.Acted());
         }
@@ -107,7 +108,8 @@ protected:
                 m_pBlade = &sMesh;
         ASSERT_NE(nullptr, m_pBlade);
         m_pBlade->m_nCutoutMaterialId = m_nLeafId;
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return !cModel.GetAssets()->IsLoadingTextures(nullptr); }, 20000));
+        ASSERT_TRUE(
+            dvtest::WaitUntil([&]() { return !cModel.GetAssets()->IsLoadingTextures(nullptr); }, 20000));
     }
 
     // Runs the editor modally over the blade; fnSteps runs inside its event loop once it is shown, and
@@ -119,14 +121,16 @@ protected:
         pEditor->SetModel(&m_pTree->GetModel());
         pEditor->resize(1117, 725);
         bool bRan = false;
-        QTimer::singleShot(0, pEditor, [&]() {
-            if (QTest::qWaitForWindowExposed(pEditor))
-                fnSteps(*pEditor);
-            bRan = true;
-            // Whatever the steps left, the editor goes.
-            if (pEditor->isVisible())
-                pEditor->done(QDialog::Rejected);
-        });
+        QTimer::singleShot(0, pEditor,
+                           [&]()
+                           {
+                               if (QTest::qWaitForWindowExposed(pEditor))
+                                   fnSteps(*pEditor);
+                               bRan = true;
+                               // Whatever the steps left, the editor goes.
+                               if (pEditor->isVisible())
+                                   pEditor->done(QDialog::Rejected);
+                           });
         pEditor->Show(m_pTree->GetModel().GetAssets(), m_pBlade);
         EXPECT_TRUE(bRan);
         delete pEditor;
@@ -135,12 +139,15 @@ protected:
     static QPoint Global(const COptimalMeshWidget& cCanvas, const OrlVec3& vecCanvas)
     {
         const OrlVec3 p = cCanvas.GetView().m_cTextureToScreen * vecCanvas;
-        return cCanvas.mapToGlobal(
-            QPoint(static_cast<int>(std::lround(p.x)), cCanvas.height() - static_cast<int>(std::lround(p.y))));
+        return cCanvas.mapToGlobal(QPoint(static_cast<int>(std::lround(p.x)),
+                                          cCanvas.height() - static_cast<int>(std::lround(p.y))));
     }
 
     // A check box takes a click on its box, at its left.
-    static void ClickBox(QCheckBox& cBox) { QTest::mouseClick(&cBox, Qt::LeftButton, {}, QPoint(8, cBox.height() / 2)); }
+    static void ClickBox(QCheckBox& cBox)
+    {
+        QTest::mouseClick(&cBox, Qt::LeftButton, {}, QPoint(8, cBox.height() / 2));
+    }
 
     static int FaceCount(const QString& strLabel)
     {
@@ -166,102 +173,116 @@ TEST_F(CutoutEditor, ANewUserOutlinesTheLeafTessellatesItAndIsAskedBeforeLeaving
     ASSERT_FALSE(HasFatalFailure());
     const std::size_t uiMaterials = m_pTree->GetModel().GetAssets()->Materials().size();
 
-    RunEditor([&](COptimalMeshDialog& cEditor) {
-        const SForm cUi(cEditor);
-        COptimalMeshWidget& cCanvas = *cUi.m_pwPreview;
-        EXPECT_EQ(QString("Edit Mesh - Sample blade"), cEditor.windowTitle());
-        EXPECT_EQ(QString("leaf"), cUi.m_pMaterial->currentText());
-        EXPECT_EQ(QString("None"), cUi.m_pMaterial->itemText(0));
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pAddPoints->isChecked(); }));
+    RunEditor(
+        [&](COptimalMeshDialog& cEditor)
+        {
+            const SForm cUi(cEditor);
+            COptimalMeshWidget& cCanvas = *cUi.m_pwPreview;
+            EXPECT_EQ(QString("Edit Mesh - Sample blade"), cEditor.windowTitle());
+            EXPECT_EQ(QString("leaf"), cUi.m_pMaterial->currentText());
+            EXPECT_EQ(QString("None"), cUi.m_pMaterial->itemText(0));
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pAddPoints->isChecked(); }));
 
-        // The opacity raster of the leaf: 512 rows, the texture's aspect 0.5, and its bits the leaf's
-        // alpha away from the edge (where the filtering of the 128 x 256 image decides).
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return cEditor.OpacityHeight() > 0; }));
-        ASSERT_EQ(512, cEditor.OpacityHeight());
-        ASSERT_EQ(256, cEditor.OpacityWidth());
-        int nChecked = 0;
-        int nOff = 0;
-        for (int y = 0; y < 512; ++y)
-            for (int x = 0; x < 256; ++x)
+            // The opacity raster of the leaf: 512 rows, the texture's aspect 0.5, and its bits the leaf's
+            // alpha away from the edge (where the filtering of the 128 x 256 image decides).
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cEditor.OpacityHeight() > 0; }));
+            ASSERT_EQ(512, cEditor.OpacityHeight());
+            ASSERT_EQ(256, cEditor.OpacityWidth());
+            int nChecked = 0;
+            int nOff = 0;
+            for (int y = 0; y < 512; ++y)
+                for (int x = 0; x < 256; ++x)
+                {
+                    const float u = (x + 0.5f) / 256.0f;
+                    const float v = (y + 0.5f) / 512.0f;
+                    const float du = 1.5f / 128.0f;
+                    const float dv = 1.5f / 256.0f;
+                    const bool bInside = dvtest::InsideLeaf(u, v);
+                    if (bInside != dvtest::InsideLeaf(u + du, v) ||
+                        bInside != dvtest::InsideLeaf(u - du, v) ||
+                        bInside != dvtest::InsideLeaf(u, v + dv) || bInside != dvtest::InsideLeaf(u, v - dv))
+                        continue;
+                    ++nChecked;
+                    if (cEditor.Opacity()[static_cast<std::size_t>(y * 256 + x)] != bInside)
+                        ++nOff;
+                }
+            EXPECT_GT(nChecked, 100000);
+            EXPECT_EQ(0, nOff);
+
+            // Reset the points, then add four around the leaf with the pointer.
+            QTest::mouseClick(cUi.m_pResetPoints, Qt::LeftButton);
+            ASSERT_TRUE(dvtest::WaitUntil(
+                [&]() { return cCanvas.Points().size() == 1 && cUi.m_pAddPoints->isChecked(); }));
+            const OrlVec3 avecAround[4] = {OrlVec3(0.5f, 0.06f, 0.0f), OrlVec3(0.92f, 0.5f, 0.0f),
+                                           OrlVec3(0.5f, 0.94f, 0.0f), OrlVec3(0.08f, 0.5f, 0.0f)};
+            for (const OrlVec3& vecPoint : avecAround)
             {
-                const float u = (x + 0.5f) / 256.0f;
-                const float v = (y + 0.5f) / 512.0f;
-                const float du = 1.5f / 128.0f;
-                const float dv = 1.5f / 256.0f;
-                const bool bInside = dvtest::InsideLeaf(u, v);
-                if (bInside != dvtest::InsideLeaf(u + du, v) || bInside != dvtest::InsideLeaf(u - du, v) ||
-                    bInside != dvtest::InsideLeaf(u, v + dv) || bInside != dvtest::InsideLeaf(u, v - dv))
-                    continue;
-                ++nChecked;
-                if (cEditor.Opacity()[static_cast<std::size_t>(y * 256 + x)] != bInside)
-                    ++nOff;
+                const QPoint c = Global(cCanvas, vecPoint);
+                ASSERT_TRUE(cPointer.MoveToAndWait(c.x(), c.y()) && cPointer.ClickAndWait(c.x(), c.y()));
             }
-        EXPECT_GT(nChecked, 100000);
-        EXPECT_EQ(0, nOff);
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cCanvas.Points().size() == 5; }))
+                << cCanvas.Points().size();
+            // Four outline points: two triangles.
+            EXPECT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pMainLabel->text() == "V:4  F:2"; }))
+                << cUi.m_pMainLabel->text().toStdString() << " " << cCanvas.Points()[1].x << ","
+                << cCanvas.Points()[1].y << " " << cCanvas.Points()[2].x << "," << cCanvas.Points()[2].y
+                << " " << cCanvas.Points()[3].x << "," << cCanvas.Points()[3].y << " "
+                << cCanvas.Points()[4].x << "," << cCanvas.Points()[4].y;
 
-        // Reset the points, then add four around the leaf with the pointer.
-        QTest::mouseClick(cUi.m_pResetPoints, Qt::LeftButton);
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return cCanvas.Points().size() == 1 && cUi.m_pAddPoints->isChecked(); }));
-        const OrlVec3 avecAround[4] = {OrlVec3(0.5f, 0.06f, 0.0f), OrlVec3(0.92f, 0.5f, 0.0f),
-                                       OrlVec3(0.5f, 0.94f, 0.0f), OrlVec3(0.08f, 0.5f, 0.0f)};
-        for (const OrlVec3& vecPoint : avecAround)
-        {
-            const QPoint c = Global(cCanvas, vecPoint);
-            ASSERT_TRUE(cPointer.MoveToAndWait(c.x(), c.y()) && cPointer.ClickAndWait(c.x(), c.y()));
-        }
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return cCanvas.Points().size() == 5; })) << cCanvas.Points().size();
-        // Four outline points: two triangles.
-        EXPECT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pMainLabel->text() == "V:4  F:2"; }))
-            << cUi.m_pMainLabel->text().toStdString() << " " << cCanvas.Points()[1].x << "," << cCanvas.Points()[1].y << " " << cCanvas.Points()[2].x << "," << cCanvas.Points()[2].y<< " " << cCanvas.Points()[3].x << "," << cCanvas.Points()[3].y<< " " << cCanvas.Points()[4].x << "," << cCanvas.Points()[4].y;
+            // "Tess. amount" raised with the keyboard: the triangle count grows with it.
+            cUi.m_pTessellation->setFocus();
+            int nFaces = FaceCount(cUi.m_pMainLabel->text());
+            for (int nStep = 0; nStep < 3; ++nStep)
+            {
+                for (int i = 0; i < 10; ++i)
+                    QTest::keyClick(cUi.m_pTessellation, Qt::Key_PageUp);
+                const int nNow = FaceCount(cUi.m_pMainLabel->text());
+                EXPECT_GT(nNow, nFaces) << cUi.m_pMainLabel->text().toStdString();
+                nFaces = nNow;
+            }
+            EXPECT_EQ(3000, cUi.m_pTessellation->value());
+            EXPECT_TRUE(cEditor.IsChanged());
+            // The tessellated mesh keeps to the leaf: every vertex inside the unit square.
+            std::vector<OrlVec3> vPoints;
+            std::vector<int> vIndices;
+            cEditor.MakeMesh(vPoints, vIndices);
+            EXPECT_EQ(QString("V:%1  F:%2").arg(vPoints.size()).arg(vIndices.size() / 3),
+                      cUi.m_pMainLabel->text());
 
-        // "Tess. amount" raised with the keyboard: the triangle count grows with it.
-        cUi.m_pTessellation->setFocus();
-        int nFaces = FaceCount(cUi.m_pMainLabel->text());
-        for (int nStep = 0; nStep < 3; ++nStep)
-        {
-            for (int i = 0; i < 10; ++i)
-                QTest::keyClick(cUi.m_pTessellation, Qt::Key_PageUp);
-            const int nNow = FaceCount(cUi.m_pMainLabel->text());
-            EXPECT_GT(nNow, nFaces) << cUi.m_pMainLabel->text().toStdString();
-            nFaces = nNow;
-        }
-        EXPECT_EQ(3000, cUi.m_pTessellation->value());
-        EXPECT_TRUE(cEditor.IsChanged());
-        // The tessellated mesh keeps to the leaf: every vertex inside the unit square.
-        std::vector<OrlVec3> vPoints;
-        std::vector<int> vIndices;
-        cEditor.MakeMesh(vPoints, vIndices);
-        EXPECT_EQ(QString("V:%1  F:%2").arg(vPoints.size()).arg(vIndices.size() / 3), cUi.m_pMainLabel->text());
+            // Ctrl+Z reaches neither the document (the imported material stays) nor the editor.
+            const std::vector<OrlVec3> vBefore = cCanvas.Points();
+            QTest::keyClick(&cCanvas, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(cUi.m_pTessellation, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(uiMaterials, m_pTree->GetModel().GetAssets()->Materials().size());
+            EXPECT_EQ(vBefore.size(), cCanvas.Points().size());
+            EXPECT_EQ(3000, cUi.m_pTessellation->value());
 
-        // Ctrl+Z reaches neither the document (the imported material stays) nor the editor.
-        const std::vector<OrlVec3> vBefore = cCanvas.Points();
-        QTest::keyClick(&cCanvas, Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClick(cUi.m_pTessellation, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(uiMaterials, m_pTree->GetModel().GetAssets()->Materials().size());
-        EXPECT_EQ(vBefore.size(), cCanvas.Points().size());
-        EXPECT_EQ(3000, cUi.m_pTessellation->value());
+            cCanvas.update();
+            ASSERT_TRUE(dvtest::WaitUntil(
+                [&]() { return !m_pTree->GetModel().GetAssets()->IsLoadingTextures(nullptr); }));
+            EXPECT_TRUE(dvtest::GlReferenceImage("uvtools/cutout_editor_new_user", 2, 200)
+                            .Matches(dvtest::GrabWindow(cEditor)));
 
-        cCanvas.update();
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return !m_pTree->GetModel().GetAssets()->IsLoadingTextures(nullptr); }));
-        EXPECT_TRUE(dvtest::GlReferenceImage("uvtools/cutout_editor_new_user", 2, 200).Matches(dvtest::GrabWindow(cEditor)));
-
-        // Escape with unsaved edits asks; No keeps the editor with its edits.
-        {
-            dvtest::ModalDialogDriver<QMessageBox> cAnswer([](QMessageBox& cBox) {
-                EXPECT_EQ(QString("Unsaved Changes"), cBox.windowTitle());
-                cBox.button(QMessageBox::No)->click();
-            });
-            QTest::keyClick(&cEditor, Qt::Key_Escape);
-            EXPECT_TRUE(cAnswer.Acted());
-        }
-        EXPECT_TRUE(cEditor.isVisible());
-        EXPECT_TRUE(cEditor.IsChanged());
-        // Yes discards them and closes the editor.
-        dvtest::ModalDialogDriver<QMessageBox> cYes([](QMessageBox& cBox) { cBox.button(QMessageBox::Yes)->click(); });
-        QTest::mouseClick(cUi.m_pDone, Qt::LeftButton);
-        EXPECT_TRUE(cYes.Acted());
-        EXPECT_FALSE(cEditor.isVisible());
-    });
+            // Escape with unsaved edits asks; No keeps the editor with its edits.
+            {
+                dvtest::ModalDialogDriver<QMessageBox> cAnswer(
+                    [](QMessageBox& cBox)
+                    {
+                        EXPECT_EQ(QString("Unsaved Changes"), cBox.windowTitle());
+                        cBox.button(QMessageBox::No)->click();
+                    });
+                QTest::keyClick(&cEditor, Qt::Key_Escape);
+                EXPECT_TRUE(cAnswer.Acted());
+            }
+            EXPECT_TRUE(cEditor.isVisible());
+            EXPECT_TRUE(cEditor.IsChanged());
+            // Yes discards them and closes the editor.
+            dvtest::ModalDialogDriver<QMessageBox> cYes([](QMessageBox& cBox)
+                                                        { cBox.button(QMessageBox::Yes)->click(); });
+            QTest::mouseClick(cUi.m_pDone, Qt::LeftButton);
+            EXPECT_TRUE(cYes.Acted());
+            EXPECT_FALSE(cEditor.isVisible());
+        });
     EXPECT_EQ(m_nLeafId, m_pBlade->m_nCutoutMaterialId);
 }
 
@@ -269,105 +290,108 @@ TEST_F(CutoutEditor, ModesKeysSwitchesAndSectionsFollowTheirControls)
 {
     OpenLeafSample();
     ASSERT_FALSE(HasFatalFailure());
-    RunEditor([&](COptimalMeshDialog& cEditor) {
-        const SForm cUi(cEditor);
-        COptimalMeshWidget& cCanvas = *cUi.m_pwPreview;
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pAddPoints->isChecked(); }));
-
-        // Nine exclusive modes, each clicked twice (a second click keeps it checked).
-        const std::pair<QAbstractButton*, COptimalMeshWidget::EMode> aModes[] = {
-            {cUi.m_pStraighten, COptimalMeshWidget::eStraighten},
-            {cUi.m_pSelectMove, COptimalMeshWidget::eSelectMove},
-            {cUi.m_pAddPoints, COptimalMeshWidget::eAddPoints},
-            {cUi.m_pRemovePoints, COptimalMeshWidget::eRemovePoints},
-            {cUi.m_pAddMask, COptimalMeshWidget::eMarkMask},
-            {cUi.m_pAddAnchors, COptimalMeshWidget::eAddAnchors},
-            {cUi.m_pRemoveAnchors, COptimalMeshWidget::eRemoveAnchors},
-            {cUi.m_pPaint, COptimalMeshWidget::ePaintColors},
-            {cUi.m_pLayer, COptimalMeshWidget::ePaintLayers}};
-        for (const auto& m : aModes)
-            for (int nClick = 0; nClick < 2; ++nClick)
-            {
-                QTest::mouseClick(m.first, Qt::LeftButton);
-                EXPECT_TRUE(m.first->isChecked()) << m.first->objectName().toStdString();
-                EXPECT_EQ(m.second, cCanvas.GetMode()) << m.first->objectName().toStdString();
-                int nChecked = 0;
-                for (const auto& o : aModes)
-                    nChecked += o.first->isChecked() ? 1 : 0;
-                EXPECT_EQ(1, nChecked);
-            }
-        // The colour button shows only while painting colours.
-        EXPECT_FALSE(cUi.m_pPaintColor->isVisible());
-        QTest::mouseClick(cUi.m_pPaint, Qt::LeftButton);
-        EXPECT_TRUE(cUi.m_pPaintColor->isVisible());
-        EXPECT_FALSE(cUi.m_pMark->isVisible());
-        // "Erase" with the mask tool erases.
-        QTest::mouseClick(cUi.m_pAddMask, Qt::LeftButton);
-        QTest::mouseClick(cUi.m_pErase, Qt::LeftButton);
-        EXPECT_EQ(COptimalMeshWidget::eEraseMask, cCanvas.GetMode());
-
-        // Tab cycles the point tools and the anchor tools; with another tool it is consumed.
-        struct STab
+    RunEditor(
+        [&](COptimalMeshDialog& cEditor)
         {
-            QAbstractButton* m_pFrom;
-            QAbstractButton* m_pTo;
-        };
-        const STab aTabs[] = {{cUi.m_pAddPoints, cUi.m_pSelectMove},
-                              {cUi.m_pSelectMove, cUi.m_pRemovePoints},
-                              {cUi.m_pRemovePoints, cUi.m_pAddPoints},
-                              {cUi.m_pAddAnchors, cUi.m_pRemoveAnchors},
-                              {cUi.m_pRemoveAnchors, cUi.m_pAddAnchors}};
-        for (const STab& t : aTabs)
-            for (Qt::Key eKey : {Qt::Key_Tab, Qt::Key_Space})
+            const SForm cUi(cEditor);
+            COptimalMeshWidget& cCanvas = *cUi.m_pwPreview;
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pAddPoints->isChecked(); }));
+
+            // Nine exclusive modes, each clicked twice (a second click keeps it checked).
+            const std::pair<QAbstractButton*, COptimalMeshWidget::EMode> aModes[] = {
+                {cUi.m_pStraighten, COptimalMeshWidget::eStraighten},
+                {cUi.m_pSelectMove, COptimalMeshWidget::eSelectMove},
+                {cUi.m_pAddPoints, COptimalMeshWidget::eAddPoints},
+                {cUi.m_pRemovePoints, COptimalMeshWidget::eRemovePoints},
+                {cUi.m_pAddMask, COptimalMeshWidget::eMarkMask},
+                {cUi.m_pAddAnchors, COptimalMeshWidget::eAddAnchors},
+                {cUi.m_pRemoveAnchors, COptimalMeshWidget::eRemoveAnchors},
+                {cUi.m_pPaint, COptimalMeshWidget::ePaintColors},
+                {cUi.m_pLayer, COptimalMeshWidget::ePaintLayers}};
+            for (const auto& m : aModes)
+                for (int nClick = 0; nClick < 2; ++nClick)
+                {
+                    QTest::mouseClick(m.first, Qt::LeftButton);
+                    EXPECT_TRUE(m.first->isChecked()) << m.first->objectName().toStdString();
+                    EXPECT_EQ(m.second, cCanvas.GetMode()) << m.first->objectName().toStdString();
+                    int nChecked = 0;
+                    for (const auto& o : aModes)
+                        nChecked += o.first->isChecked() ? 1 : 0;
+                    EXPECT_EQ(1, nChecked);
+                }
+            // The colour button shows only while painting colours.
+            EXPECT_FALSE(cUi.m_pPaintColor->isVisible());
+            QTest::mouseClick(cUi.m_pPaint, Qt::LeftButton);
+            EXPECT_TRUE(cUi.m_pPaintColor->isVisible());
+            EXPECT_FALSE(cUi.m_pMark->isVisible());
+            // "Erase" with the mask tool erases.
+            QTest::mouseClick(cUi.m_pAddMask, Qt::LeftButton);
+            QTest::mouseClick(cUi.m_pErase, Qt::LeftButton);
+            EXPECT_EQ(COptimalMeshWidget::eEraseMask, cCanvas.GetMode());
+
+            // Tab cycles the point tools and the anchor tools; with another tool it is consumed.
+            struct STab
             {
-                QTest::mouseClick(t.m_pFrom, Qt::LeftButton);
-                QTest::keyClick(&cEditor, eKey);
-                EXPECT_TRUE(dvtest::WaitUntil([&]() { return t.m_pTo->isChecked(); }))
-                    << t.m_pFrom->objectName().toStdString();
-            }
-        QTest::mouseClick(cUi.m_pPaint, Qt::LeftButton);
-        QTest::keyClick(&cEditor, Qt::Key_Tab);
-        QTest::qWait(0);
-        EXPECT_TRUE(cUi.m_pPaint->isChecked());
-        EXPECT_TRUE(cEditor.isVisible());
+                QAbstractButton* m_pFrom;
+                QAbstractButton* m_pTo;
+            };
+            const STab aTabs[] = {{cUi.m_pAddPoints, cUi.m_pSelectMove},
+                                  {cUi.m_pSelectMove, cUi.m_pRemovePoints},
+                                  {cUi.m_pRemovePoints, cUi.m_pAddPoints},
+                                  {cUi.m_pAddAnchors, cUi.m_pRemoveAnchors},
+                                  {cUi.m_pRemoveAnchors, cUi.m_pAddAnchors}};
+            for (const STab& t : aTabs)
+                for (Qt::Key eKey : {Qt::Key_Tab, Qt::Key_Space})
+                {
+                    QTest::mouseClick(t.m_pFrom, Qt::LeftButton);
+                    QTest::keyClick(&cEditor, eKey);
+                    EXPECT_TRUE(dvtest::WaitUntil([&]() { return t.m_pTo->isChecked(); }))
+                        << t.m_pFrom->objectName().toStdString();
+                }
+            QTest::mouseClick(cUi.m_pPaint, Qt::LeftButton);
+            QTest::keyClick(&cEditor, Qt::Key_Tab);
+            QTest::qWait(0);
+            EXPECT_TRUE(cUi.m_pPaint->isChecked());
+            EXPECT_TRUE(cEditor.isVisible());
 
-        // "Show height" excludes colour and opacity; "Show opacity" brings both back.
-        ClickBox(*cUi.m_pShowHeight);
-        EXPECT_FALSE(cUi.m_pShowColor->isChecked());
-        EXPECT_FALSE(cUi.m_pShowOpacity->isChecked());
-        ClickBox(*cUi.m_pShowOpacity);
-        EXPECT_FALSE(cUi.m_pShowHeight->isChecked());
-        EXPECT_TRUE(cUi.m_pShowColor->isChecked());
-        EXPECT_TRUE(cUi.m_pShowOpacity->isChecked());
+            // "Show height" excludes colour and opacity; "Show opacity" brings both back.
+            ClickBox(*cUi.m_pShowHeight);
+            EXPECT_FALSE(cUi.m_pShowColor->isChecked());
+            EXPECT_FALSE(cUi.m_pShowOpacity->isChecked());
+            ClickBox(*cUi.m_pShowOpacity);
+            EXPECT_FALSE(cUi.m_pShowHeight->isChecked());
+            EXPECT_TRUE(cUi.m_pShowColor->isChecked());
+            EXPECT_TRUE(cUi.m_pShowOpacity->isChecked());
 
-        // Sections: none gives "Section 1", a separator and "New section"; choosing "New section" with the
-        // keyboard gives two sections, the second current and painted, in section painting.
-        cEditor.UpdateLayerMenu(0, 0);
-        QComboBox& cMenu = *cUi.m_pLayerChoice;
-        ASSERT_EQ(3, cMenu.count());
-        EXPECT_EQ(QString("Section 1"), cMenu.itemText(0));
-        EXPECT_EQ(QString("New section"), cMenu.itemText(2));
-        EXPECT_EQ(-1, cMenu.itemData(2).toInt());
-        QTest::mouseClick(cUi.m_pPaint, Qt::LeftButton);
-        cMenu.setFocus();
-        QTest::keyClick(&cMenu, Qt::Key_Down);
-        ASSERT_EQ(4, cMenu.count());
-        EXPECT_EQ(QString("Section 2"), cMenu.itemText(1));
-        EXPECT_EQ(1, cMenu.currentIndex());
-        EXPECT_EQ(1, cCanvas.GetLayerIndex());
-        EXPECT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pLayer->isChecked(); }));
-        EXPECT_EQ(COptimalMeshWidget::ePaintLayers, cCanvas.GetMode());
+            // Sections: none gives "Section 1", a separator and "New section"; choosing "New section" with the
+            // keyboard gives two sections, the second current and painted, in section painting.
+            cEditor.UpdateLayerMenu(0, 0);
+            QComboBox& cMenu = *cUi.m_pLayerChoice;
+            ASSERT_EQ(3, cMenu.count());
+            EXPECT_EQ(QString("Section 1"), cMenu.itemText(0));
+            EXPECT_EQ(QString("New section"), cMenu.itemText(2));
+            EXPECT_EQ(-1, cMenu.itemData(2).toInt());
+            QTest::mouseClick(cUi.m_pPaint, Qt::LeftButton);
+            cMenu.setFocus();
+            QTest::keyClick(&cMenu, Qt::Key_Down);
+            ASSERT_EQ(4, cMenu.count());
+            EXPECT_EQ(QString("Section 2"), cMenu.itemText(1));
+            EXPECT_EQ(1, cMenu.currentIndex());
+            EXPECT_EQ(1, cCanvas.GetLayerIndex());
+            EXPECT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pLayer->isChecked(); }));
+            EXPECT_EQ(COptimalMeshWidget::ePaintLayers, cCanvas.GetMode());
 
-        // A mismatch with the loaded slot colours the label until a rebuild matches it again.
-        const int nSlotVertices = static_cast<int>(m_pBlade->m_vLods[0].m_vVertices.size());
-        cEditor.ArmMismatchCheck(0, 10);
-        cUi.m_pSnapThreshold->setFocus();
-        QTest::keyClick(cUi.m_pSnapThreshold, Qt::Key_PageUp);
-        std::vector<OrlVec3> vPoints;
-        std::vector<int> vIndices;
-        cEditor.MakeMesh(vPoints, vIndices);
-        ASSERT_NE(nSlotVertices, static_cast<int>(vPoints.size()));
-        EXPECT_EQ(QString("color:#DA0;"), cUi.m_pMainLabel->styleSheet());
-        EXPECT_TRUE(cUi.m_pMainLabel->text().endsWith("   Cutout data has been updated and may not match saved"));
-    });
+            // A mismatch with the loaded slot colours the label until a rebuild matches it again.
+            const int nSlotVertices = static_cast<int>(m_pBlade->m_vLods[0].m_vVertices.size());
+            cEditor.ArmMismatchCheck(0, 10);
+            cUi.m_pSnapThreshold->setFocus();
+            QTest::keyClick(cUi.m_pSnapThreshold, Qt::Key_PageUp);
+            std::vector<OrlVec3> vPoints;
+            std::vector<int> vIndices;
+            cEditor.MakeMesh(vPoints, vIndices);
+            ASSERT_NE(nSlotVertices, static_cast<int>(vPoints.size()));
+            EXPECT_EQ(QString("color:#DA0;"), cUi.m_pMainLabel->styleSheet());
+            EXPECT_TRUE(
+                cUi.m_pMainLabel->text().endsWith("   Cutout data has been updated and may not match saved"));
+        });
 }
