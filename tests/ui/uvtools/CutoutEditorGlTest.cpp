@@ -16,6 +16,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/uvtools/LeafImage.h"
+#include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -393,5 +394,66 @@ TEST_F(CutoutEditor, ModesKeysSwitchesAndSectionsFollowTheirControls)
             EXPECT_EQ(QString("color:#DA0;"), cUi.m_pMainLabel->styleSheet());
             EXPECT_TRUE(
                 cUi.m_pMainLabel->text().endsWith("   Cutout data has been updated and may not match saved"));
+        });
+}
+
+TEST_F(CutoutEditor, DeletingASectionKeepsTheMenuAndTheCanvasOnTheRastersThatExist)
+{
+    OpenLeafSample();
+    ASSERT_FALSE(HasFatalFailure());
+    RunEditor(
+        [&](COptimalMeshDialog& cEditor)
+        {
+            const SForm cUi(cEditor);
+            COptimalMeshWidget& cCanvas = *cUi.m_pwPreview;
+            QToolButton* pClearFill = cUi.Find<QToolButton>("m_pResetColor");
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pAddPoints->isChecked(); }));
+            QTest::mouseClick(cUi.m_pLayer, Qt::LeftButton);
+            // "Delete current layer" from the "Clear/Fill" menu, chosen as a person walks the menu.
+            auto DeleteCurrent = [&]()
+            {
+                dvtest::PopupMenuChooser cChooser(QString("Delete current layer"));
+                QTest::mouseClick(pClearFill, Qt::LeftButton);
+                EXPECT_TRUE(dvtest::WaitUntil([&]() { return !cChooser.Walking(); }));
+                EXPECT_TRUE(cChooser.Chosen());
+            };
+            auto Sections = [&]()
+            {
+                std::vector<QString> v;
+                for (int i = 0; i < cUi.m_pLayerChoice->count(); ++i)
+                    v.push_back(cUi.m_pLayerChoice->itemText(i));
+                return v;
+            };
+
+            // Three sections, each marked by its first byte; deleting the third leaves the second current.
+            std::vector<std::vector<std::uint8_t>> vLayers;
+            for (std::uint8_t uc : {10, 20, 30})
+                vLayers.emplace_back(CutoutCanvas::c_nLayerTexels, uc);
+            ASSERT_TRUE(cCanvas.SetLayers(vLayers));
+            cEditor.UpdateLayerMenu(3, 2);
+            DeleteCurrent();
+            EXPECT_EQ((std::vector<QString>{"Section 1", "Section 2", "", "New section"}), Sections());
+            EXPECT_EQ(1, cUi.m_pLayerChoice->currentIndex());
+            EXPECT_EQ(1, cCanvas.GetLayerIndex());
+            ASSERT_EQ(2u, cCanvas.GetLayers().size());
+            EXPECT_EQ(20, cCanvas.GetLayers()[1][0]);
+            // Deleting the first of the two moves the second down and keeps the first entry current.
+            cUi.m_pLayerChoice->setCurrentIndex(0);
+            DeleteCurrent();
+            ASSERT_EQ(1u, cCanvas.GetLayers().size());
+            EXPECT_EQ(20, cCanvas.GetLayers()[0][0]);
+            EXPECT_EQ(0, cUi.m_pLayerChoice->currentIndex());
+
+            // A section without a raster (a new one not yet painted) has nothing to remove.
+            cUi.m_pLayerChoice->setFocus();
+            QTest::keyClick(cUi.m_pLayerChoice, Qt::Key_Down); // "New section"
+            ASSERT_EQ(4, cUi.m_pLayerChoice->count());
+            EXPECT_EQ(1, cCanvas.GetLayerIndex());
+            DeleteCurrent();
+            ASSERT_EQ(1u, cCanvas.GetLayers().size());
+            EXPECT_EQ(20, cCanvas.GetLayers()[0][0]);
+            EXPECT_EQ(4, cUi.m_pLayerChoice->count());
+            EXPECT_EQ(1, cCanvas.GetLayerIndex());
+            EXPECT_TRUE(cEditor.IsChanged());
         });
 }
