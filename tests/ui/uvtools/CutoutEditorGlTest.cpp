@@ -457,3 +457,49 @@ TEST_F(CutoutEditor, DeletingASectionKeepsTheMenuAndTheCanvasOnTheRastersThatExi
             EXPECT_TRUE(cEditor.IsChanged());
         });
 }
+
+TEST_F(CutoutEditor, TheOverlayClearsMarkedCellsAndNoMaterialGivesNoRaster)
+{
+    OpenLeafSample();
+    ASSERT_FALSE(HasFatalFailure());
+    RunEditor(
+        [&](COptimalMeshDialog& cEditor)
+        {
+            const SForm cUi(cEditor);
+            COptimalMeshWidget& cCanvas = *cUi.m_pwPreview;
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cEditor.OpacityHeight() > 0; }));
+            // The mask's middle block (texels 96..159 in both directions, over the opaque leaf) marked.
+            std::vector<bool> vMask(CutoutCanvas::c_nLayerTexels, true);
+            for (int y = 96; y < 160; ++y)
+                for (int x = 96; x < 160; ++x)
+                    vMask[static_cast<std::size_t>(y * CutoutCanvas::c_nRasterSide + x)] = false;
+            const int nUploads = cCanvas.GetMaskUploads();
+            ASSERT_TRUE(cCanvas.SetMask(vMask));
+            cCanvas.update();
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cCanvas.GetMaskUploads() > nUploads; }));
+            for (bool bOverlay : {false, true})
+            {
+                int nWidth = 0;
+                int nHeight = 0;
+                std::vector<bool> vRaster;
+                cEditor.RenderOpacity(128, bOverlay, nWidth, nHeight, vRaster);
+                ASSERT_EQ(128, nHeight);
+                ASSERT_EQ(64, nWidth);
+                // The centre of the block, and a point of the leaf outside it.
+                EXPECT_EQ(!bOverlay, vRaster[static_cast<std::size_t>(64 * nWidth + 32)]) << bOverlay;
+                EXPECT_TRUE(vRaster[static_cast<std::size_t>(30 * nWidth + 32)]) << bOverlay;
+            }
+
+            // "None" chosen with the keyboard: no raster, and the mesh gives no material's cutout. The
+            // choice is written at once and is no unsaved edit of its own.
+            const bool bChanged = cEditor.IsChanged();
+            cUi.m_pMaterial->setFocus();
+            QTest::keyClick(cUi.m_pMaterial, Qt::Key_Up);
+            EXPECT_EQ(QString("None"), cUi.m_pMaterial->currentText());
+            EXPECT_EQ(0, cEditor.OpacityWidth());
+            EXPECT_EQ(0, cEditor.OpacityHeight());
+            EXPECT_TRUE(cEditor.Opacity().empty());
+            EXPECT_EQ(-1, m_pBlade->m_nCutoutMaterialId);
+            EXPECT_EQ(bChanged, cEditor.IsChanged());
+        });
+}
