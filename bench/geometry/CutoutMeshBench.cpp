@@ -17,14 +17,16 @@ constexpr int c_nHeight = 512;
 
 const std::vector<bool>& LeafRaster()
 {
-    static const std::vector<bool> s_v = [] {
+    static const std::vector<bool> s_v = []
+    {
         std::vector<bool> v(static_cast<std::size_t>(c_nWidth * c_nHeight), false);
         for (int y = 0; y < c_nHeight; ++y)
             for (int x = 0; x < c_nWidth; ++x)
             {
                 const float u = (x + 0.5f) / c_nWidth - 0.5f;
                 const float w = (y + 0.5f) / c_nHeight - 0.5f;
-                v[static_cast<std::size_t>(y * c_nWidth + x)] = u * u / (0.35f * 0.35f) + w * w / (0.45f * 0.45f) < 1.0f;
+                v[static_cast<std::size_t>(y * c_nWidth + x)] =
+                    u * u / (0.35f * 0.35f) + w * w / (0.45f * 0.45f) < 1.0f;
             }
         return v;
     }();

@@ -35,7 +35,8 @@ static void BM_CutoutRenderOpacity(benchmark::State& state)
     CTreeModel& cModel = pTree->GetModel();
     CAssets& cAssets = *cModel.GetAssets();
     // The test leaf and its opacity companion, imported as the program imports a material.
-    const QString strFolder = QDir::temp().filePath(QString("dv_cutout_bench_%1").arg(QCoreApplication::applicationPid()));
+    const QString strFolder =
+        QDir::temp().filePath(QString("dv_cutout_bench_%1").arg(QCoreApplication::applicationPid()));
     QDir().mkpath(strFolder);
     const std::string strLeaf = (strFolder + "/leaf_Color.png").toStdString();
     if (!dvtest::WriteLeaf(strLeaf) || !dvtest::WriteLeaf((strFolder + "/leaf_Opacity.png").toStdString()))
@@ -79,7 +80,9 @@ static void BM_CutoutRenderOpacity(benchmark::State& state)
     // The work (one band draw, 512 row reads, the threshold) does not depend on the texels; the raster's
     // content is the window tests' to check.
     if (nHeight != 512 || nWidth != 256 || vRaster.size() != 256u * 512u)
-        state.SkipWithError(("the raster is not 256 x 512: " + std::to_string(nWidth) + " x " + std::to_string(nHeight)).c_str());
+        state.SkipWithError(
+            ("the raster is not 256 x 512: " + std::to_string(nWidth) + " x " + std::to_string(nHeight))
+                .c_str());
     pEditor.reset();
     pWindow.reset();
     QDir(strFolder).removeRecursively();

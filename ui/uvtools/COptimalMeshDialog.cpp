@@ -703,16 +703,7 @@ void COptimalMeshDialog::RenderOpacity(int nRows, bool bOverlay, int& nWidth, in
         glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
         glBindTexture(GL_TEXTURE_2D, pCanvas->m_uiMaskTexture);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex3f(0.0f, 0.0f, 0.0f);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex3f(1.0f, 0.0f, 0.0f);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex3f(1.0f, 1.0f, 0.0f);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex3f(0.0f, 1.0f, 0.0f);
-        glEnd();
+        COptimalMeshWidget::DrawUnitQuad();
         glDisable(GL_BLEND);
         glBindTexture(GL_TEXTURE_2D, uiTexture);
     }

@@ -87,6 +87,8 @@ public:
     // the colour texture bound by the caller; the offscreen opacity render of the editor uses it.
     void DrawOpacityLayer(bool bStraightened) const;
     CAssets::SMaterial* GetMaterial() const { return m_pMaterial; }
+    // The unit square with texture coordinates equal to its positions, in immediate mode.
+    static void DrawUnitQuad();
     const CutoutCanvas::SView& GetView() const { return m_sView; }
 
     // --- Points and anchors ---

@@ -263,6 +263,11 @@ void COptimalMeshWidget::DrawMaterialTexture()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+void COptimalMeshWidget::DrawUnitQuad()
+{
+    UnitQuad();
+}
+
 void COptimalMeshWidget::DrawOpacityLayer(bool bStraightened) const
 {
     if (m_pMaterial == nullptr)
