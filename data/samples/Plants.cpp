@@ -1,8 +1,8 @@
 // The shipped plants. A plant is built as an artist builds it in the generation editor: spine generators
 // of the branch kind for the trunk and each branch level, their values and curves set, leaf generators
 // at the twigs, caps on the cut ends, and the wind wizard's preset for the plant's kind. The Games form
-// has four levels of detail, fewer segments and batched leaf cards; the VFX form more rings and segments
-// and leaf meshes.
+// has four levels of detail, fewer segments and leaf meshes of coarse cards; the VFX form more rings and
+// segments and leaf meshes of fine cards.
 
 #include "data/samples/Plants.h"
 
@@ -16,7 +16,6 @@
 #include "assets/CAssets.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
-#include "framework/OrlMultiProperty.h"
 #include "scene/CFan.h"
 #include "scene/SWindWizard.h"
 
@@ -180,34 +179,48 @@ public:
     // an export holds what the window shows.
     void KeepThroughCollision(CGenerator* pGenerator) { Set(pGenerator, "Collision:Style", "3"); }
 
-    // The leaves of a plant below pParent, of the leaf material nMaterial: batched cards in the Games form
-    // (their second card level, 12 triangles, at the first level of detail: the full card is for close
-    // views), leaf meshes in the VFX form; null, with the failure kept, when they cannot be made.
+    // The leaves of a plant below pParent, of the leaf material nMaterial: leaf meshes of the material's
+    // card, whose levels (Card) step down with the levels of detail; null, with the failure kept, when they
+    // cannot be made.
     CGenerator* Foliage(CGenerator* pParent, const char* szName, int nMaterial)
     {
-        CGenerator* pLeaves = Add(pParent, m_bGames ? "BatchedLeaf" : "Leaf Mesh", szName);
+        CGenerator* pLeaves = Add(pParent, "Leaf Mesh", szName);
         if (pLeaves == nullptr)
             return nullptr;
         KeepThroughCollision(pLeaves);
-        if (!m_bGames)
-        {
-            Set(pLeaves, "Leaves:Type:0:Material", std::to_string(nMaterial));
-            return pLeaves;
-        }
-        auto* pTypes = dynamic_cast<OrlMultiProperty*>(pLeaves->GetProperty("Leaves:Type"));
-        if (pTypes == nullptr || pTypes->GetNumGroups() < 1)
-        {
-            Fail("the batched leaves have no leaf-type table");
-            return nullptr;
-        }
-        pTypes->GetProperty(0, 0)->SetAsInt(nMaterial);
-        pTypes->GetProperty(0, 1)->SetAsInt(CAssets::c_nAnyCutout);
-        Set(pLeaves, "Leaves:Resolution:Mesh LOD", 0.6f);
+        Set(pLeaves, "Leaves:Type:0:Material", std::to_string(nMaterial));
         return pLeaves;
     }
 
+    // In the Games form, the branch level's segments along and around fall with the levels of detail, to
+    // fLast of their count at the last level.
+    void GamesLevelSegments(CGenerator* pGenerator, float fLast = 0.35f)
+    {
+        if (!m_bGames)
+            return;
+        for (const char* szCurve : {"Dynamic LOD:Length segments", "Dynamic LOD:Radial segments"})
+            Profile(pGenerator, szCurve, Through({{0.0f, 1.0f}, {1.0f, fLast}}));
+    }
+
+    // In the Games form, the length segments that a branch level adds for its length (fRelative of the
+    // kind's own share): a real-time branch bends in fewer steps.
+    void GamesLengthDetail(CGenerator* pGenerator, float fRelative)
+    {
+        if (m_bGames)
+            Set(pGenerator, "Segments:Length: + Relative", fRelative);
+    }
+
+    // In the Games form, a thin branch level ends in a blunt tip of a third of its radius: a branch of few
+    // segments that narrowed to a point would spend a large share of its triangles on the point's ring,
+    // which has no area.
+    void GamesBluntTips(CGenerator* pGenerator)
+    {
+        if (m_bGames)
+            Profile(pGenerator, "Skin:Radius:Absolute", Through({{0.0f, 1.0f}, {1.0f, 0.33f}}));
+    }
+
     // The Games form's four dynamic levels of detail, the last a small one: fBranches of the branch detail
-    // (a fifth unless said) and fLeaves of the leaves. A level keeps the square of that share of the
+    // (a fifth unless said) and fLeaves of the leaves (each leaf's card also steps to its coarser levels). A level keeps the square of that share of the
     // branches, the most visible first, so a plant of few branches needs a larger share to keep any.
     void GamesLevels(float fLeaves, float fBranches = 0.2f)
     {
@@ -218,6 +231,9 @@ public:
         Profile(m_cModel.GetTreeGenerator(), "Dynamic LOD:Branches",
                 Through({{0.0f, 1.0f}, {1.0f, fBranches}}));
         Profile(m_cModel.GetTreeGenerator(), "Dynamic LOD:Leaves", Through({{0.0f, 1.0f}, {1.0f, fLeaves}}));
+        // The leaves kept to the last level grow to two and a half times their size there, so that the
+        // fewer leaves still fill the crown.
+        SetStart("Dynamic LOD:Leaf Settings:Grow scale", "2.5");
     }
 
     // A two-sided frond material whose colour and opacity come from the picture; its id.
@@ -345,7 +361,8 @@ private:
     }
 
     // A card of fWidth by 1 along +y (its foot at the origin) in three levels of 5 x 7, 3 x 4 and 2 x 2
-    // vertices, its texture square over it whole; an embedded mesh, its id.
+    // vertices (48, 12 and 2 triangles), or in the Games form of 3 x 3, 2 x 3 and 2 x 2 (8, 4 and 2: folded
+    // and curled, curled, flat), its texture square over it whole; an embedded mesh, its id.
     int Card(const std::string& strName, float fWidth, float fFold, float fCurl)
     {
         CAssets& cAssets = *m_cModel.GetAssets();
@@ -353,8 +370,8 @@ private:
         sMesh.m_bEmbedded = true;
         sMesh.m_bSimpleMesh = false;
         sMesh.m_vLods.resize(3);
-        const int anAcross[3] = {5, 3, 2};
-        const int anAlong[3] = {7, 4, 2};
+        const int anAcross[3] = {m_bGames ? 3 : 5, m_bGames ? 2 : 3, 2};
+        const int anAlong[3] = {m_bGames ? 3 : 7, m_bGames ? 3 : 4, 2};
         for (int nLevel = 0; nLevel < 3; ++nLevel)
         {
             SMeshInfo::SLod& sLod = sMesh.m_vLods[static_cast<std::size_t>(nLevel)];
@@ -427,6 +444,7 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Set(pTrunk, "Spine:Noise:Early:Amount", 0.4f);
     b.Set(pTrunk, "Displacement:Flares:Radius", 0.9f);
     b.Segments(pTrunk, 10.0f, 24.0f, 10.0f, 30.0f);
+    b.GamesLevelSegments(pTrunk);
     b.Set(pTrunk, "Materials:Branch:0:Material", strBark);
     b.Set(pTrunk, "UV Mapping:U:Absolute", 2.0f);
 
@@ -442,6 +460,7 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Set(pLimbs, "Spine:Shape:Gravity", 0.0f);
     b.Set(pLimbs, "Spine:Noise:Early:Amount", 0.8f);
     b.Segments(pLimbs, 6.0f, 14.0f, 8.0f, 20.0f);
+    b.GamesLevelSegments(pLimbs);
     b.Set(pLimbs, "Materials:Branch:0:Material", strBark);
     b.Set(pLimbs, "Skin:Welding:Enabled", "true");
 
@@ -458,6 +477,8 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Set(pBranches, "Spine:Noise:Early:Amount", 1.0f);
     b.Set(pBranches, "Spine:Shape:Gravity", 0.02f);
     b.Segments(pBranches, 4.0f, 8.0f, 4.0f, 10.0f);
+    b.GamesLengthDetail(pBranches, 0.3f);
+    b.GamesBluntTips(pBranches);
     b.Set(pBranches, "Materials:Branch:0:Material", strBark);
 
     // The twigs.
@@ -470,6 +491,8 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Set(pTwigs, "Skin:Radius:+ % of parent", 0.0f);
     b.Set(pTwigs, "Spine:Noise:Early:Amount", 1.0f);
     b.Segments(pTwigs, 3.0f, 5.0f, 2.0f, 5.0f);
+    b.GamesLengthDetail(pTwigs, 0.0f);
+    b.GamesBluntTips(pTwigs);
     b.Set(pTwigs, "Materials:Branch:0:Material", strBark);
 
     // Caps close the limbs' cut ends.
@@ -492,6 +515,7 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Profile(pRoots, "Skin:Radius:Absolute", OrlBezierSpline::PRESET_LINEAR_DECAY);
     b.Set(pRoots, "Displacement:Flares:Radius", 0.3f);
     b.Segments(pRoots, 5.0f, 10.0f, 5.0f, 12.0f);
+    b.GamesLevelSegments(pRoots);
     b.Set(pRoots, "Materials:Branch:0:Material", strBark);
 
     // Leaves along the twigs' outer half to their ends.
@@ -502,7 +526,7 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Set(pLeaves, "Generation:First", 0.35f);
     b.Set(pLeaves, "Generation:Last", 1.0f);
     b.Set(pLeaves, "Leaves:Size", bGames ? 0.9f : 0.6f);
-    b.GamesLevels(0.35f);
+    b.GamesLevels(0.45f);
     b.Wind(0);
     return b.Error();
 }
@@ -527,6 +551,7 @@ std::string BuildConifer(CTreeModel& cModel, const std::string& strTextures, boo
     b.UprightTrunk(pTrunk, 24.0f, 0.8f, Through({{0.0f, 1.0f}, {0.1f, 0.75f}, {1.0f, 0.04f}}), 0.1f, 0.5f,
                    strBark);
     b.Segments(pTrunk, 8.0f, 20.0f, 10.0f, 30.0f);
+    b.GamesLevelSegments(pTrunk);
 
     // The whorls: five branches at each of many steps up the trunk, near level, drooping a little, from
     // two fifths of the trunk's length at the foot of the crown to a twentieth at its top.
@@ -543,6 +568,7 @@ std::string BuildConifer(CTreeModel& cModel, const std::string& strTextures, boo
     b.Set(pWhorls, "Spine:Shape:Gravity", 0.04f);
     b.Set(pWhorls, "Spine:Noise:Early:Amount", 0.3f);
     b.Segments(pWhorls, 4.0f, 8.0f, 5.0f, 12.0f);
+    b.GamesLevelSegments(pWhorls);
     b.Set(pWhorls, "Materials:Branch:0:Material", strBark);
 
     // The side shoots, along the whorls' branches, shorter towards their tips.
@@ -556,6 +582,7 @@ std::string BuildConifer(CTreeModel& cModel, const std::string& strTextures, boo
     b.Set(pShoots, "Spine:Shape:Gravity", 0.05f);
     b.Set(pShoots, "Spine:Noise:Early:Amount", 0.5f);
     b.Segments(pShoots, 3.0f, 4.0f, 2.0f, 5.0f);
+    b.GamesBluntTips(pShoots);
     b.Set(pShoots, "Materials:Branch:0:Material", strBark);
 
     // Needle sprays along the shoots and the whorls' outer part.
@@ -565,7 +592,7 @@ std::string BuildConifer(CTreeModel& cModel, const std::string& strTextures, boo
         if (!b.Error().empty())
             return b.Error();
         b.Set(pNeedles, "Generation:Frequency",
-              pParent == pShoots ? (bGames ? 4.0f : 12.0f) : (bGames ? 6.0f : 10.0f));
+              pParent == pShoots ? (bGames ? 7.0f : 12.0f) : (bGames ? 6.0f : 10.0f));
         b.Set(pNeedles, "Generation:First", pParent == pShoots ? 0.05f : 0.3f);
         b.Set(pNeedles, "Generation:Last", 1.0f);
         b.Set(pNeedles, "Leaves:Size", bGames ? 2.6f : 1.8f);
@@ -679,10 +706,10 @@ std::string BuildShrub(CTreeModel& cModel, const std::string& strTextures, bool 
         CGenerator* pLeaves = b.Foliage(pParent, pParent == pStems ? "Stem leaves" : "Leaves", nLeaf);
         if (!b.Error().empty())
             return b.Error();
-        b.Set(pLeaves, "Generation:Frequency", pParent == pStems ? 10.0f : (bGames ? 12.0f : 16.0f));
+        b.Set(pLeaves, "Generation:Frequency", pParent == pStems ? 10.0f : (bGames ? 20.0f : 16.0f));
         b.Set(pLeaves, "Generation:First", pParent == pStems ? 0.4f : 0.1f);
         b.Set(pLeaves, "Generation:Last", 1.0f);
-        b.Set(pLeaves, "Leaves:Size", bGames ? 0.9f : 0.75f);
+        b.Set(pLeaves, "Leaves:Size", bGames ? 1.0f : 0.75f);
     }
     b.GamesLevels(0.35f);
     b.Wind(4, 0);
@@ -733,6 +760,7 @@ std::string BuildBirch(CTreeModel& cModel, const std::string& strTextures, bool 
     b.UprightTrunk(pTrunk, 22.0f, 0.5f, Through({{0.0f, 1.0f}, {0.1f, 0.8f}, {1.0f, 0.08f}}), 0.3f, 0.5f,
                    strBark);
     b.Segments(pTrunk, 8.0f, 20.0f, 10.0f, 30.0f);
+    b.GamesLevelSegments(pTrunk);
 
     // The limbs rise steeply along the upper two thirds, longest low in the crown.
     b.Set(pLimbs, "Generation:Frequency", bGames ? 14.0f : 18.0f);
@@ -745,6 +773,7 @@ std::string BuildBirch(CTreeModel& cModel, const std::string& strTextures, bool 
     b.Set(pLimbs, "Spine:Noise:Early:Amount", 0.6f);
     b.Set(pLimbs, "Spine:Shape:Gravity", 0.02f);
     b.Segments(pLimbs, 5.0f, 10.0f, 6.0f, 16.0f);
+    b.GamesLevelSegments(pLimbs);
     b.Set(pLimbs, "Materials:Branch:0:Material", strBark);
     b.Set(pLimbs, "Skin:Welding:Enabled", "true");
     b.Set(pCaps, "Generation:Shared:Extend parent", "1");
@@ -765,11 +794,11 @@ std::string BuildBirch(CTreeModel& cModel, const std::string& strTextures, bool 
     CGenerator* pLeaves = b.Foliage(pTwigs, "Leaves", nLeaf);
     if (!b.Error().empty())
         return b.Error();
-    b.Set(pLeaves, "Generation:Frequency", bGames ? 10.0f : 14.0f);
+    b.Set(pLeaves, "Generation:Frequency", bGames ? 18.0f : 14.0f);
     b.Set(pLeaves, "Generation:First", 0.1f);
     b.Set(pLeaves, "Generation:Last", 1.0f);
     b.Set(pLeaves, "Leaves:Size", bGames ? 0.6f : 0.45f);
-    b.GamesLevels(0.35f);
+    b.GamesLevels(0.45f);
     b.Wind(2, 0);
     return b.Error();
 }

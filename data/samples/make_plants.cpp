@@ -2,10 +2,12 @@
 // same documents as samples (samples/<plant>_games.dvm, samples/<plant>_vfx.dvm). Each is built from the
 // generator kinds as an artist builds a tree, with the textures of textures/plants/ (drawn by
 // scripts/make_plant_textures.cpp) in its materials, seeded with 1 and computed once; the generators'
-// report of each is printed. The Games form keeps to real-time budgets (four levels of detail, fewer
-// segments, leaves as batched cards, the games wind); the VFX form has more rings and segments, leaf meshes
-// and the effects wind. Usage: make_plants <data folder> (data/ of the source tree); run it again after a
-// change of the generators' defaults or of the textures and commit the new documents.
+// report of each is printed. The Games form keeps to real-time budgets (four levels of detail that step
+// down by about half, fewer segments, leaf meshes of coarse cards whose levels follow the levels of detail,
+// the games wind); the VFX form has more rings and segments, leaf meshes of fine cards and the effects wind.
+// Usage: make_plants <data folder> (data/ of the source tree); run it again after a change of the
+// generators' defaults or of the textures and commit the new documents. Each run gives the documents' nodes
+// new identifiers, so a form whose builder did not change need not be committed again.
 
 #include "data/samples/Plants.h"
 #include "data/samples/SampleTree.h"

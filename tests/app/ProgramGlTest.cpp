@@ -991,6 +991,55 @@ TEST_F(ProgramRun, TheShippedPlantsExportWhatTheWindowShowsInLevelsThatStepDown)
     }
 }
 
+// The Games plants keep to a real-time budget: exported for a game, each has four levels of detail, every
+// one of them with its foliage (faces of its leaf or frond material), each about half the one before and
+// the last a small one, and level 0 within the plant's budget: about 55,000 triangles for a hero tree,
+// 30,000 for the shrub, 10,000 for the palm and the fern. The export leaves the foliage out of the atlas
+// and writes no texture, so that each level names the leaf material and the run stays short.
+TEST_F(ProgramRun, TheGamesPlantsKeepTheirFoliageOnEveryLevelWithinTheirBudget)
+{
+    const struct
+    {
+        const char* m_szStem;
+        const char* m_szFoliage;
+        std::size_t m_uiBudget;
+    } aPlants[] = {
+        {"broadleaf", "Broad_leaf_Mat", 55000}, {"conifer", "Needle_leaf_Mat", 55000},
+        {"birch", "Birch_leaf_Mat", 55000},     {"shrub", "Compound_leaf_Mat", 30000},
+        {"palm", "Palm_frond_leaf_Mat", 10000}, {"fern", "Fern_frond_leaf_Mat", 10000},
+    };
+    const std::size_t c_uiLastLevel = 5000;
+    m_cDir.WriteFile("game.ini", "[General]\nAtlasInclude=0\nTextureSkipWriting=true\n");
+    for (const auto& sPlant : aPlants)
+    {
+        const std::string strStem = sPlant.m_szStem;
+        const std::string strSample = std::string(DV_SAMPLES_DIR) + "/" + strStem + "_games.dvm";
+        SCOPED_TRACE(strSample);
+        const SRun sRun =
+            RunProgram({QString::fromStdString(strSample), "-export_game",
+                        QString::fromStdString(strStem + ".obj"), "-export_options", "game.ini"},
+                       m_strStart);
+        ASSERT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut << sRun.m_strErr;
+        std::size_t uiPrevious = 0;
+        for (const char* szLevel : {"", "_LOD1", "_LOD2", "_LOD3"})
+        {
+            const std::string strLevel = strStem + szLevel + ".obj";
+            SCOPED_TRACE(strLevel);
+            const SRead sLevel = ReadBack(m_cDir.File(strLevel));
+            ASSERT_TRUE(sLevel.m_bRead) << sLevel.m_strError;
+            const auto itFoliage = sLevel.m_mapMaterialFaces.find(sPlant.m_szFoliage);
+            EXPECT_TRUE(itFoliage != sLevel.m_mapMaterialFaces.end() && itFoliage->second > 0)
+                << "no faces of " << sPlant.m_szFoliage;
+            if (uiPrevious == 0)
+                EXPECT_LE(sLevel.m_uiFaces, sPlant.m_uiBudget);
+            else
+                EXPECT_LE(static_cast<double>(sLevel.m_uiFaces), 0.7 * static_cast<double>(uiPrevious));
+            uiPrevious = sLevel.m_uiFaces;
+        }
+        EXPECT_LE(uiPrevious, c_uiLastLevel);
+    }
+}
+
 void ProgramRun::ExpectThePlantExportsWithItsLeafTextures(const std::string& strPlant)
 {
     {
