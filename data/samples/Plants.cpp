@@ -526,7 +526,7 @@ std::string BuildBroadleaf(CTreeModel& cModel, const std::string& strTextures, b
     b.Set(pLeaves, "Generation:First", 0.35f);
     b.Set(pLeaves, "Generation:Last", 1.0f);
     b.Set(pLeaves, "Leaves:Size", bGames ? 0.9f : 0.6f);
-    b.GamesLevels(0.45f);
+    b.GamesLevels(0.55f);
     b.Wind(0);
     return b.Error();
 }
@@ -711,7 +711,7 @@ std::string BuildShrub(CTreeModel& cModel, const std::string& strTextures, bool 
         b.Set(pLeaves, "Generation:Last", 1.0f);
         b.Set(pLeaves, "Leaves:Size", bGames ? 1.0f : 0.75f);
     }
-    b.GamesLevels(0.35f);
+    b.GamesLevels(0.5f, 0.3f);
     b.Wind(4, 0);
     return b.Error();
 }
