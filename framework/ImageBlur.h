@@ -20,15 +20,19 @@
 // window stays below both sides (the Gaussian's kernel is cut there, a larger box is narrowed to
 // 2 × (min(width, height) − 1) + 1), so that no read leaves its row or column.
 //
-// Threading: each pass is an OpenMP loop over rows or groups of lines with the static schedule; a row or
-// column is read and written by one thread only, with that thread's own buffers (a copy of the row with
-// its margins, the columns' ring windows, or a box group's line buffers), and the sums of every pixel are
-// made in one order, so the result does not depend on the number of threads. No other state is shared.
+// Threading: each pass is an OpenMP loop over rows or groups of lines with the static schedule, on one
+// thread for every 131,072 pixels of the image (at most the OpenMP thread count), so a small image runs
+// without a parallel region; a row or column is read and written by one thread only, with that thread's
+// own buffers (a copy of the row with its margins, the columns' ring windows, or a box group's line
+// buffers), and the sums of every pixel are made in one order, so the result does not depend on the
+// number of threads. No other state is shared.
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlNumeric.h"
 
 #include <glm/vec3.hpp>
+
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -68,6 +72,66 @@ inline bool ImageIsUsable(const char* pszCaller, const char* pBits, int nWidth, 
 constexpr int c_nColumnGroup = 32;
 // The floats of a pixel; the passes blur each channel of a line group on its own.
 constexpr int c_nChannels = 3;
+
+// The passes run on one thread for each c_nPixelsPerThread pixels of the image, at most on every OpenMP
+// thread: below that a parallel region costs more than it saves (a 256 x 256 image is one thread's work).
+constexpr long long c_nPixelsPerThread = 131072;
+
+inline int PassThreads(int nWidth, int nHeight)
+{
+    const long long nWanted =
+        std::max(1LL, static_cast<long long>(nWidth) * static_cast<long long>(nHeight) / c_nPixelsPerThread);
+    return static_cast<int>(std::min<long long>(nWanted, omp_get_max_threads()));
+}
+
+// The Gaussian's sums are made c_nTapBlock adjacent floats at a time, the block's sums held in registers
+// while every tap is added, so that each tap costs one read of its values and no reads or writes of sums.
+constexpr int c_nTapBlock = 16;
+
+// nCount adjacent outputs, at most c_nTapBlock (the count is nFixed when known when compiling, else 0):
+// pOut[i] = Σ pSource[t × nTapStride + i] × pWeights[t], summed from zero in the order t = 0 … nTaps − 1.
+template <typename TScalar, int nFixed>
+inline void WeighTapBlock(const TScalar* pWeights, int nTaps, const float* pSource, std::ptrdiff_t nTapStride,
+                          int nCount, float* pOut)
+{
+    const int nFloats = nFixed > 0 ? nFixed : nCount;
+    TScalar aSums[c_nTapBlock];
+#pragma omp simd
+    for (int i = 0; i < c_nTapBlock; ++i)
+    {
+        aSums[i] = TScalar(0);
+    }
+    for (int t = 0; t < nTaps; ++t)
+    {
+        const TScalar fWeight = pWeights[t];
+        const float* pTap = pSource + nTapStride * t;
+#pragma omp simd
+        for (int i = 0; i < nFloats; ++i)
+        {
+            aSums[i] += static_cast<TScalar>(pTap[i]) * fWeight;
+        }
+    }
+    for (int i = 0; i < nFloats; ++i)
+    {
+        pOut[i] = static_cast<float>(aSums[i]);
+    }
+}
+
+// The weighted sums of nCount adjacent outputs, as WeighTapBlock makes them, a block at a time.
+template <typename TScalar>
+inline void WeighTaps(const TScalar* pWeights, int nTaps, const float* pSource, std::ptrdiff_t nTapStride,
+                      int nCount, float* pOut)
+{
+    int i = 0;
+    for (; i + c_nTapBlock <= nCount; i += c_nTapBlock)
+    {
+        WeighTapBlock<TScalar, c_nTapBlock>(pWeights, nTaps, pSource + i, nTapStride, c_nTapBlock, pOut + i);
+    }
+    if (i < nCount)
+    {
+        WeighTapBlock<TScalar, 0>(pWeights, nTaps, pSource + i, nTapStride, nCount - i, pOut + i);
+    }
+}
 
 // A group of adjacent columns of nLength pixels each, as m_nChannels independent
 // float channels: channel c of position p is the float at m_pFirst + p × m_nStep + 4c.
@@ -200,7 +264,8 @@ void ForEachColumnGroup(char* pBits, int nWidth, int nHeight, int nPitch, int nT
 {
     constexpr std::ptrdiff_t c_nPixelBytes = c_nChannels * static_cast<std::ptrdiff_t>(sizeof(float));
     const int nGroups = (nWidth + c_nColumnGroup - 1) / c_nColumnGroup;
-#pragma omp parallel
+    const int nThreads = PassThreads(nWidth, nHeight);
+#pragma omp parallel num_threads(nThreads) if (nThreads > 1)
     {
         CLineWindows cWindows(nTaps, nHalf, c_nChannels * c_nColumnGroup);
 #pragma omp for schedule(static)
@@ -266,35 +331,16 @@ void GaussianRows(const std::vector<TScalar>& vWeights, char* pBits, int nWidth,
     const int nTaps = static_cast<int>(vWeights.size());
     const int nHalf = nTaps / 2;
     const int nFloats = c_nChannels * nWidth;
-#pragma omp parallel
+    const int nThreads = PassThreads(nWidth, nHeight);
+#pragma omp parallel num_threads(nThreads) if (nThreads > 1)
     {
         CRowBuffer cBuffer(nWidth, nHalf);
-        std::vector<TScalar> vSums(static_cast<std::size_t>(nFloats));
 #pragma omp for schedule(static)
         for (int y = 0; y < nHeight; ++y)
         {
             float* pRow = reinterpret_cast<float*>(pBits + static_cast<std::ptrdiff_t>(nPitch) * y);
             const float* pCopy = cBuffer.Fill(pRow, bWrap);
-            TScalar* pSums = vSums.data();
-            for (int i = 0; i < nFloats; ++i)
-            {
-                pSums[i] = TScalar(0);
-            }
-            for (int t = 0; t < nTaps; ++t)
-            {
-                const TScalar fWeight = vWeights[static_cast<std::size_t>(t)];
-                const float* pTap = pCopy + c_nChannels * t;
-#pragma omp simd
-                for (int i = 0; i < nFloats; ++i)
-                {
-                    pSums[i] += static_cast<TScalar>(pTap[i]) * fWeight;
-                }
-            }
-#pragma omp simd
-            for (int i = 0; i < nFloats; ++i)
-            {
-                pRow[i] = static_cast<float>(pSums[i]);
-            }
+            WeighTaps(vWeights.data(), nTaps, pCopy, c_nChannels, nFloats, pRow);
         }
     }
 }
@@ -318,31 +364,10 @@ void GaussianPass(const std::vector<float>& vKernel, char* pBits, int nWidth, in
                            const int nStride = cWindows.Stride();
                            constexpr int c_nFixed = decltype(cFixed)::value;
                            const int nChannels = c_nFixed > 0 ? c_nFixed : sLines.m_nChannels;
-                           TScalar aSums[c_nChannels * c_nColumnGroup];
                            for (int x = 0; x < sLines.m_nLength; ++x)
                            {
-                               const float* pWindow = cWindows.Window();
-#pragma omp simd
-                               for (int c = 0; c < nChannels; ++c)
-                               {
-                                   aSums[c] = TScalar(0);
-                               }
-                               for (int t = 0; t < nTaps; ++t)
-                               {
-                                   const TScalar fWeight = vWeights[static_cast<std::size_t>(t)];
-                                   const float* pTap = pWindow + static_cast<std::ptrdiff_t>(t) * nStride;
-#pragma omp simd
-                                   for (int c = 0; c < nChannels; ++c)
-                                   {
-                                       aSums[c] += static_cast<TScalar>(pTap[c]) * fWeight;
-                                   }
-                               }
-                               float* pOut = sLines.At(x);
-#pragma omp simd
-                               for (int c = 0; c < nChannels; ++c)
-                               {
-                                   pOut[c] = static_cast<float>(aSums[c]);
-                               }
+                               WeighTaps(vWeights.data(), nTaps, cWindows.Window(), nStride, nChannels,
+                                         sLines.At(x));
                                if (x + 1 < sLines.m_nLength)
                                {
                                    cWindows.template Advance<c_nFixed>(x);
@@ -449,7 +474,8 @@ void BoxLineGroups(const std::vector<int>& vHalves, int nLength, int nLines, boo
 {
     const int nMargin = *std::max_element(vHalves.begin(), vHalves.end());
     const int nGroups = (nLines + c_nBoxGroup - 1) / c_nBoxGroup;
-#pragma omp parallel
+    const int nThreads = PassThreads(nLength, nLines);
+#pragma omp parallel num_threads(nThreads) if (nThreads > 1)
     {
         CBoxLines<TScalar> cLines(nLength, nMargin, c_nBoxLanes);
 #pragma omp for schedule(static)

@@ -7,6 +7,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -353,28 +354,41 @@ TEST_F(ImageBlur, AWrappedSeamBlursAlikeAtBothEnds)
 
 TEST_F(ImageBlur, OneAndSixteenThreadsGiveTheSameBytes)
 {
-    CTestImage cSource(97, 61);
-    cSource.FillRandom(21);
+    // A small image, which the blurs keep on one thread, and one large enough to be shared among four.
     const int nThreads = omp_get_max_threads();
-    auto fnBlur = [&](int nThreadCount)
+    for (const auto& aSides : {std::array<int, 2>{97, 61}, std::array<int, 2>{1100, 500}})
     {
-        omp_set_num_threads(nThreadCount);
-        CTestImage cImage = cSource;
-        GaussianBlur<glm::vec3, glm::vec3>(5.0f, cImage.Bits(), 97, 61, cImage.Pitch(), true, false);
-        BoxBlurGaussian<glm::vec3, glm::vec3>(12.0f, cImage.Bits(), 97, 61, cImage.Pitch(), false, true);
-        return cImage.Floats();
-    };
-    const std::vector<float> vOne = fnBlur(1);
-    const std::vector<float> vSixteen = fnBlur(16);
+        const int nWidth = aSides[0];
+        const int nHeight = aSides[1];
+        SCOPED_TRACE(testing::Message() << nWidth << " x " << nHeight);
+        CTestImage cSource(nWidth, nHeight);
+        cSource.FillRandom(21);
+        auto fnBlur = [&](int nThreadCount)
+        {
+            omp_set_num_threads(nThreadCount);
+            CTestImage cImage = cSource;
+            GaussianBlur<glm::vec3, glm::vec3>(5.0f, cImage.Bits(), nWidth, nHeight, cImage.Pitch(), true,
+                                               false);
+            GaussianBlur<glm::vec3, glm::dvec3>(2.0f, cImage.Bits(), nWidth, nHeight, cImage.Pitch(), false,
+                                                true);
+            BoxBlurGaussian<glm::vec3, glm::vec3>(12.0f, cImage.Bits(), nWidth, nHeight, cImage.Pitch(),
+                                                  false, true);
+            EXPECT_TRUE(cImage.GuardsIntact());
+            return cImage.Floats();
+        };
+        const std::vector<float> vOne = fnBlur(1);
+        const std::vector<float> vSixteen = fnBlur(16);
+        ASSERT_EQ(vOne.size(), vSixteen.size());
+        EXPECT_EQ(std::memcmp(vOne.data(), vSixteen.data(), vOne.size() * sizeof(float)), 0);
+    }
     omp_set_num_threads(nThreads);
-    ASSERT_EQ(vOne.size(), vSixteen.size());
-    EXPECT_EQ(std::memcmp(vOne.data(), vSixteen.data(), vOne.size() * sizeof(float)), 0);
 }
 
 namespace
 {
 // Images for the five boxes at once: sides that leave a short last group of rows and of columns, more
-// groups than a thread's share, every wrap, and boxes narrowed to a 9-pixel side.
+// groups than a thread's share, every wrap, boxes narrowed to a 9-pixel side, and an image large enough
+// to be shared among four threads.
 struct SBoxCase
 {
     int m_nWidth;
@@ -386,6 +400,7 @@ struct SBoxCase
 constexpr SBoxCase c_aBoxCases[] = {
     {203, 131, 24.0f, false, false}, {131, 203, 61.0f, true, false}, {517, 45, 10.0f, false, true},
     {60, 70, 33.0f, true, true},     {9, 300, 400.0f, false, false}, {9, 300, 400.0f, true, true},
+    {1100, 500, 24.0f, true, false},
 };
 
 testing::Message Describe(const SBoxCase& sCase)
