@@ -43,6 +43,14 @@
 #include <type_traits>
 #include <vector>
 
+// The blocks of the Gaussian's sums are inlined into each vector width's loop, which the compiler builds
+// for that width.
+#if defined(__GNUC__) || defined(__clang__)
+#define ORL_BLUR_INLINE __attribute__((always_inline)) inline
+#else
+#define ORL_BLUR_INLINE inline
+#endif
+
 namespace ImageBlurDetail
 {
 // Weights stop where the Gaussian's exponent falls below this (e^-10 of the centre weight).
@@ -84,20 +92,21 @@ inline int PassThreads(int nWidth, int nHeight)
     return static_cast<int>(std::min<long long>(nWanted, omp_get_max_threads()));
 }
 
-// The Gaussian's sums are made c_nTapBlock adjacent floats at a time, the block's sums held in registers
-// while every tap is added, so that each tap costs one read of its values and no reads or writes of sums.
-constexpr int c_nTapBlock = 16;
-
-// nCount adjacent outputs, at most c_nTapBlock (the count is nFixed when known when compiling, else 0):
+// The Gaussian's sums are made a block of nBlock adjacent floats at a time, the block's sums held in
+// registers while every tap is added, so that each tap costs one read of its values and no reads or
+// writes of sums; nBlock is what the vector registers hold in enough independent sums to hide the
+// adds' latency.
+//
+// nCount adjacent outputs, at most nBlock (the count is nFixed when known when compiling, else 0):
 // pOut[i] = Σ pSource[t × nTapStride + i] × pWeights[t], summed from zero in the order t = 0 … nTaps − 1.
-template <typename TScalar, int nFixed>
-inline void WeighTapBlock(const TScalar* pWeights, int nTaps, const float* pSource, std::ptrdiff_t nTapStride,
-                          int nCount, float* pOut)
+template <typename TScalar, int nBlock, int nFixed>
+ORL_BLUR_INLINE void WeighTapBlock(const TScalar* pWeights, int nTaps, const float* pSource,
+                                   std::ptrdiff_t nTapStride, int nCount, float* pOut)
 {
     const int nFloats = nFixed > 0 ? nFixed : nCount;
-    TScalar aSums[c_nTapBlock];
+    TScalar aSums[nBlock];
 #pragma omp simd
-    for (int i = 0; i < c_nTapBlock; ++i)
+    for (int i = 0; i < nBlock; ++i)
     {
         aSums[i] = TScalar(0);
     }
@@ -118,19 +127,57 @@ inline void WeighTapBlock(const TScalar* pWeights, int nTaps, const float* pSour
 }
 
 // The weighted sums of nCount adjacent outputs, as WeighTapBlock makes them, a block at a time.
-template <typename TScalar>
-inline void WeighTaps(const TScalar* pWeights, int nTaps, const float* pSource, std::ptrdiff_t nTapStride,
-                      int nCount, float* pOut)
+template <typename TScalar, int nBlock>
+ORL_BLUR_INLINE void WeighTapsInBlocks(const TScalar* pWeights, int nTaps, const float* pSource,
+                                       std::ptrdiff_t nTapStride, int nCount, float* pOut)
 {
     int i = 0;
-    for (; i + c_nTapBlock <= nCount; i += c_nTapBlock)
+    for (; i + nBlock <= nCount; i += nBlock)
     {
-        WeighTapBlock<TScalar, c_nTapBlock>(pWeights, nTaps, pSource + i, nTapStride, c_nTapBlock, pOut + i);
+        WeighTapBlock<TScalar, nBlock, nBlock>(pWeights, nTaps, pSource + i, nTapStride, nBlock, pOut + i);
     }
     if (i < nCount)
     {
-        WeighTapBlock<TScalar, 0>(pWeights, nTaps, pSource + i, nTapStride, nCount - i, pOut + i);
+        WeighTapBlock<TScalar, nBlock, 0>(pWeights, nTaps, pSource + i, nTapStride, nCount - i, pOut + i);
     }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same sums with the 256-bit vectors of AVX2 where the processor has them: the products and sums are
+// the same IEEE operations in the same order (no fused multiply-add), so the bytes do not change.
+template <typename TScalar>
+__attribute__((target("avx2"), noinline)) void WeighTapsWide(const TScalar* pWeights, int nTaps,
+                                                             const float* pSource, std::ptrdiff_t nTapStride,
+                                                             int nCount, float* pOut)
+{
+    WeighTapsInBlocks<TScalar, 32>(pWeights, nTaps, pSource, nTapStride, nCount, pOut);
+}
+
+inline bool HasWideVectors()
+{
+    return __builtin_cpu_supports("avx2");
+}
+#else
+inline bool HasWideVectors()
+{
+    return false;
+}
+#endif
+
+// The weighted sums of nCount adjacent outputs (see WeighTapBlock), with the wide vectors when bWide.
+template <typename TScalar>
+inline void WeighTaps(bool bWide, const TScalar* pWeights, int nTaps, const float* pSource,
+                      std::ptrdiff_t nTapStride, int nCount, float* pOut)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (bWide)
+    {
+        WeighTapsWide(pWeights, nTaps, pSource, nTapStride, nCount, pOut);
+        return;
+    }
+#endif
+    static_cast<void>(bWide);
+    WeighTapsInBlocks<TScalar, 16>(pWeights, nTaps, pSource, nTapStride, nCount, pOut);
 }
 
 // A group of adjacent columns of nLength pixels each, as m_nChannels independent
@@ -331,6 +378,7 @@ void GaussianRows(const std::vector<TScalar>& vWeights, char* pBits, int nWidth,
     const int nTaps = static_cast<int>(vWeights.size());
     const int nHalf = nTaps / 2;
     const int nFloats = c_nChannels * nWidth;
+    const bool bWide = HasWideVectors();
     const int nThreads = PassThreads(nWidth, nHeight);
 #pragma omp parallel num_threads(nThreads) if (nThreads > 1)
     {
@@ -340,7 +388,7 @@ void GaussianRows(const std::vector<TScalar>& vWeights, char* pBits, int nWidth,
         {
             float* pRow = reinterpret_cast<float*>(pBits + static_cast<std::ptrdiff_t>(nPitch) * y);
             const float* pCopy = cBuffer.Fill(pRow, bWrap);
-            WeighTaps(vWeights.data(), nTaps, pCopy, c_nChannels, nFloats, pRow);
+            WeighTaps(bWide, vWeights.data(), nTaps, pCopy, c_nChannels, nFloats, pRow);
         }
     }
 }
@@ -357,6 +405,7 @@ void GaussianPass(const std::vector<float>& vKernel, char* pBits, int nWidth, in
         GaussianRows(vWeights, pBits, nWidth, nHeight, nPitch, bWrap);
         return;
     }
+    const bool bWide = HasWideVectors();
     ForEachColumnGroup(pBits, nWidth, nHeight, nPitch, nTaps, nHalf,
                        [&](const SLines& sLines, CLineWindows& cWindows, auto cFixed)
                        {
@@ -366,7 +415,7 @@ void GaussianPass(const std::vector<float>& vKernel, char* pBits, int nWidth, in
                            const int nChannels = c_nFixed > 0 ? c_nFixed : sLines.m_nChannels;
                            for (int x = 0; x < sLines.m_nLength; ++x)
                            {
-                               WeighTaps(vWeights.data(), nTaps, cWindows.Window(), nStride, nChannels,
+                               WeighTaps(bWide, vWeights.data(), nTaps, cWindows.Window(), nStride, nChannels,
                                          sLines.At(x));
                                if (x + 1 < sLines.m_nLength)
                                {

@@ -352,6 +352,36 @@ TEST_F(ImageBlur, AWrappedSeamBlursAlikeAtBothEnds)
     }
 }
 
+TEST_F(ImageBlur, TheWideAndTheNarrowVectorsGiveTheSameSums)
+{
+    // The wide vectors serve where the processor has them; both must make the same IEEE sums in the same
+    // order (a fused multiply-add or a reordered sum would change the last bits). Counts that fill whole
+    // blocks of either width and ones that leave a short block.
+    if (!ImageBlurDetail::HasWideVectors())
+        GTEST_SKIP() << "no wide vectors on this processor";
+    std::mt19937 cRandom(41);
+    std::uniform_real_distribution<float> cValue(-3.0f, 3.0f);
+    std::vector<float> vSource(4096);
+    for (float& fValue : vSource)
+        fValue = cValue(cRandom);
+    const std::vector<float> vKernel = GaussianKernel(5.0f, 256, 256);
+    const std::vector<double> vDoubles(vKernel.begin(), vKernel.end());
+    const int nTaps = static_cast<int>(vKernel.size());
+    for (const int nCount : {96, 768, 37, 5})
+    {
+        SCOPED_TRACE(testing::Message() << nCount << " outputs");
+        std::vector<float> vWide(static_cast<std::size_t>(nCount));
+        std::vector<float> vNarrow(vWide.size());
+        ImageBlurDetail::WeighTaps(true, vDoubles.data(), nTaps, vSource.data(), 3, nCount, vWide.data());
+        ImageBlurDetail::WeighTaps(false, vDoubles.data(), nTaps, vSource.data(), 3, nCount, vNarrow.data());
+        EXPECT_EQ(std::memcmp(vWide.data(), vNarrow.data(), vWide.size() * sizeof(float)), 0) << "double";
+        ImageBlurDetail::WeighTaps(true, vKernel.data(), nTaps, vSource.data(), 100, nCount, vWide.data());
+        ImageBlurDetail::WeighTaps(false, vKernel.data(), nTaps, vSource.data(), 100, nCount, vNarrow.data());
+        EXPECT_EQ(std::memcmp(vWide.data(), vNarrow.data(), vWide.size() * sizeof(float)), 0) << "float";
+        EXPECT_NE(vWide[0], 0.0f);
+    }
+}
+
 TEST_F(ImageBlur, OneAndSixteenThreadsGiveTheSameBytes)
 {
     // A small image, which the blurs keep on one thread, and one large enough to be shared among four.
