@@ -455,39 +455,32 @@ void COptimalMeshWidget::DrawOtherMeshes()
     std::vector<int> vIds = {m_pMaterial->m_nCutoutMeshId};
     vIds.insert(vIds.end(), m_pMaterial->m_vSupplementalCutoutMeshIds.begin(),
                 m_pMaterial->m_vSupplementalCutoutMeshIds.end());
-    // The other meshes' valid triangles as one array of texture positions, drawn filled and then as lines
-    // from the same array: one call a pass instead of a call a vertex.
-    std::vector<GLfloat> vPositions;
-    for (int nId : vIds)
-    {
-        if (nId < 0 || nId == m_nMeshID)
-            continue;
-        const SMeshInfo* pMesh = m_pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nId));
-        if (pMesh == nullptr || pMesh->m_vLods.empty())
-            continue;
-        const SMeshInfo::SLod& sLod = pMesh->m_vLods.front();
-        ForValidTriangles(sLod.m_vTriangles, sLod.m_vVertices.size(),
-                          [&sLod, &vPositions](std::size_t v)
-                          {
-                              const OrlVec2& t = sLod.m_vVertices[v].m_vecTexCoords;
-                              vPositions.push_back(t.x);
-                              vPositions.push_back(t.y);
-                          });
-    }
     glLineWidth(2.0f * Scale());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, vPositions.data());
-    for (int nPass = 0; nPass < 2 && !vPositions.empty(); ++nPass)
+    for (int nPass = 0; nPass < 2; ++nPass)
     {
         glPolygonMode(GL_FRONT_AND_BACK, nPass == 0 ? GL_FILL : GL_LINE);
         if (nPass == 0)
             glColor4f(1.0f, 0.3f, 0.0f, 0.3f);
         else
             glColor4f(1.0f, 0.2f, 0.0f, 0.4f);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vPositions.size() / 2));
+        for (int nId : vIds)
+        {
+            if (nId < 0 || nId == m_nMeshID)
+                continue;
+            const SMeshInfo* pMesh = m_pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nId));
+            if (pMesh == nullptr || pMesh->m_vLods.empty())
+                continue;
+            const SMeshInfo::SLod& sLod = pMesh->m_vLods.front();
+            glBegin(GL_TRIANGLES);
+            ForValidTriangles(sLod.m_vTriangles, sLod.m_vVertices.size(),
+                              [&sLod](std::size_t v)
+                              {
+                                  const OrlVec2& t = sLod.m_vVertices[v].m_vecTexCoords;
+                                  glVertex2f(t.x, t.y);
+                              });
+            glEnd();
+        }
     }
-    glDisableClientState(GL_VERTEX_ARRAY);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
