@@ -141,6 +141,7 @@ ORL_BLUR_INLINE void WeighTapsInBlocks(const TScalar* pWeights, int nTaps, const
         WeighTapBlock<TScalar, nBlock, 0>(pWeights, nTaps, pSource + i, nTapStride, nCount - i, pOut + i);
     }
 }
+#undef ORL_BLUR_INLINE
 
 #if defined(__GNUC__) && defined(__x86_64__)
 // The same sums with the 256-bit vectors of AVX2 where the processor has them: the products and sums are
