@@ -244,6 +244,8 @@ void CSceneCamera::DrawFbx(float fViewScale)
     }
     else
     {
+        // The lens may change from sample to sample: the rectangles are the drawn sample's.
+        ComputeFrustum();
         DrawFrustumLines(sFrame.m_fNear, sFrame.m_fFar);
     }
     glPopMatrix();

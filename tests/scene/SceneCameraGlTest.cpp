@@ -325,6 +325,50 @@ TEST_F(SceneCameraGl, ASelectedFbxCameraShowsItsPathAndItsFrustumAtTheTimelineFr
     EXPECT_GT(nYellow, 30);
 }
 
+// The dolly's lens runs from 35 to 50 mm: the drawn frustum is that of the sample at the timeline frame,
+// whichever frame the camera was last calculated at.
+TEST_F(SceneCameraGl, AnFbxCamerasDrawnFrustumTakesTheLensOfTheSampleAtTheTimelineFrame)
+{
+    CSceneCamera cCamera(nullptr);
+    unsigned int uiFrame = 5;
+    cCamera.SetFrameSource([&uiFrame]() { return uiFrame; });
+    cCamera.SetFbxFile(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx", 0, false);
+    cCamera.GetProperty("Settings:FBX scale")->SetAsDouble(0.01);
+    cCamera.InvokeCalculate();
+    const std::vector<CSceneCamera::SCameraFrame>& vFrames = cCamera.GetFbxFrames();
+    ASSERT_EQ(31u, vFrames.size());
+    ASSERT_GT(vFrames.front().m_fFieldOfView - vFrames.back().m_fFieldOfView, 5.0f) << "the lens changes";
+    cCamera.Select(true);
+    OrlCameraDescription cRecord;
+    cRecord.m_f3dIconScale = 1.0f;
+    m_cHost.MakeCurrent();
+    struct SCase
+    {
+        unsigned int m_uiTimeline;
+        std::size_t m_uiSample;
+    };
+    for (const SCase& c : {SCase{25, 15}, SCase{90, 30}, SCase{5, 0}})
+    {
+        uiFrame = c.m_uiTimeline;
+        const QImage cImage = m_cHost.Draw(
+            [&]
+            {
+                SetUpView();
+                cCamera.Draw3D(0, false, &cRecord, false);
+            });
+        ASSERT_FALSE(cImage.isNull()) << m_cHost.Error();
+        const CSceneCamera::SCameraFrame& sSample = vFrames[c.m_uiSample];
+        const float t = std::tan(sSample.m_fFieldOfView * 0.5f * 0.017453292f);
+        const OrlBox3& cFar = cCamera.GetFarRectangle();
+        const std::string strCase = "timeline frame " + std::to_string(c.m_uiTimeline);
+        EXPECT_NEAR(sSample.m_fFar * t, cFar.m_vecMax.z, 1e-4f * sSample.m_fFar) << strCase;
+        EXPECT_NEAR(sSample.m_fAspectRatio * sSample.m_fFar * t, cFar.m_vecMax.x, 1e-4f * sSample.m_fFar)
+            << strCase;
+        EXPECT_NEAR(sSample.m_fNear, cCamera.GetNearRectangle().m_vecMin.y, 1e-6f * sSample.m_fFar)
+            << strCase;
+    }
+}
+
 // Looking through an FBX camera loads its lens and its place at the sample of the timeline frame, at the
 // scale the camera's icon and path are drawn at: a point on the sample's line of sight lands in the
 // middle of the view, points off it to the sample's right and above go right and up.
