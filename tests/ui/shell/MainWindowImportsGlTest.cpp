@@ -6,6 +6,8 @@
 
 #include "ui/assets/CAssetPane.h"
 #include "ui/shell/CConsoleView.h"
+#include "ui/timeline/CTimelineDockWidget.h"
+#include "ui/timeline/Ui_Timeline.h"
 #include "ui/treewindow/C3dDisplaySystem.h"
 
 #include "framework/OrlCameraDescription.h"
@@ -13,6 +15,7 @@
 #include "scene/CFbxWrapper.h"
 #include "scene/CSceneCamera.h"
 
+#include "tests/support/GlReferenceImage.h"
 #include "tests/support/MeshAssetFiles.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempDir.h"
@@ -22,7 +25,9 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPoint>
+#include <QPushButton>
 #include <QRect>
 #include <QSettings>
 #include <QTest>
@@ -119,6 +124,88 @@ protected:
                     dLeast = std::min(dLeast, static_cast<double>(p.red() + p.green() + p.blue()));
                 }
         return dLeast;
+    }
+
+    // File > Import camera from FBX... with the committed scene of the scene-camera tests (a dolly and a
+    // plan camera) typed into the file dialog; the one camera it makes, selected and sampled.
+    static void ImportTheCommittedCamera(MainWindow& cWindow, CTreeModel& cModel, CSceneCamera*& pCamera)
+    {
+        {
+            dvtest::FileDialogAnswer cAnswer(
+                QString::fromStdString(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx"));
+            dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionImport_camera_from_FBX);
+            ASSERT_TRUE(cAnswer.Answered());
+        }
+        ASSERT_EQ(1u, cModel.GetSceneCameras().size());
+        pCamera = cModel.GetSceneCameras()[0];
+        ASSERT_TRUE(pCamera->IsSelected());
+        EXPECT_EQ(CSceneCamera::CAMERA_FBX, pCamera->GetCameraType());
+        ASSERT_FALSE(pCamera->GetFbxFrames().empty()) << "the camera is sampled";
+    }
+
+    // Z frames the scene, the tree and the camera far from it; a drag across the sky orbits the view so
+    // that the camera's path, which runs away from the first view, is seen from aside.
+    void FrameAndOrbit(MainWindow& cWindow, CTreeWindow& cTree, const CSceneCamera& cCamera)
+    {
+        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        ASSERT_TRUE(Activate(cWindow));
+        cView.setFocus();
+        QTest::keyClick(&cView, Qt::Key_Z);
+        ASSERT_TRUE(Settle(cTree));
+        const QPoint cFrom = cView.mapToGlobal(QPoint(cView.width() / 2, 150));
+        ASSERT_TRUE(m_cPointer.MoveToAndWait(cFrom.x(), cFrom.y()));
+        ASSERT_TRUE(m_cPointer.PressAndWait(1));
+        for (int n = 1; n <= 10; ++n)
+            ASSERT_TRUE(m_cPointer.MoveToAndWait(cFrom.x() + c_nOrbitBy * n / 10, cFrom.y(), 60000));
+        ASSERT_TRUE(m_cPointer.ReleaseAndWait(1, 60000));
+        ASSERT_TRUE(cCamera.IsSelected()) << "the drag orbits and selects nothing else";
+        ASSERT_TRUE(Settle(cTree));
+    }
+
+    // The picture-in-picture's rectangle in a grab of the view, y downwards.
+    static QRect OverlayRect(CTreeWindow& cTree, const CSceneCamera& cCamera, const QImage& cGrab)
+    {
+        int nWindowWidth = 0, nWindowHeight = 0;
+        cTree.GetSceneCameraWindowSize(nWindowWidth, nWindowHeight);
+        int w = 0, h = 0;
+        CSceneCamera::GetOverlaySize(nWindowWidth, 0.2f, cCamera.GetAspectRatio(), w, h);
+        return QRect(50, cGrab.height() - 50 - h, w, h);
+    }
+
+    // Points where the four edges of a sample's frustum cross the view, up to four an edge at least 20
+    // pixels apart, from a hundred-thousandth of the far distance out to it (evenly in its logarithm), away
+    // from the camera's icon and the picture-in-picture; whether every edge crosses.
+    static bool FrustumPoints(const dvtest::SGrabProjection& sView, const CSceneCamera::SCameraFrame& sFrame,
+                              float k, const QRect& cOverlay, std::vector<QPoint>& vFrustum)
+    {
+        const OrlVec3 p = sFrame.m_vecPosition * k;
+        QPoint cIcon;
+        if (!sView.Project(p, cIcon))
+            return false;
+        const float t = std::tan(sFrame.m_fFieldOfView * 0.5f * 0.017453292f);
+        const float a = sFrame.m_fAspectRatio;
+        bool bEvery = true;
+        for (const OrlVec2& vecCorner : {OrlVec2(1, 1), OrlVec2(-1, 1), OrlVec2(-1, -1), OrlVec2(1, -1)})
+        {
+            const OrlVec3 vecEdge = sFrame.m_vecDirection + sFrame.m_vecRight * (vecCorner.x * a * t) +
+                                    sFrame.m_vecUp * (vecCorner.y * t);
+            int nOnEdge = 0;
+            for (int n = 1; n <= 400 && nOnEdge < 4; ++n)
+            {
+                QPoint cAt;
+                const float d =
+                    sFrame.m_fFar * std::pow(10.0f, -5.0f + 5.0f * static_cast<float>(n) / 400.0f);
+                if (sView.Project(p + vecEdge * d, cAt) && (cAt - cIcon).manhattanLength() > 40 &&
+                    !cOverlay.adjusted(-4, -4, 4, 4).contains(cAt) &&
+                    (vFrustum.empty() || (cAt - vFrustum.back()).manhattanLength() > 20))
+                {
+                    vFrustum.push_back(cAt);
+                    ++nOnEdge;
+                }
+            }
+            bEvery = bEvery && nOnEdge > 0;
+        }
+        return bEvery;
     }
 
     dvtest::XTestPointer m_cPointer{std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : ""};
@@ -289,17 +376,8 @@ TEST_F(MainWindowImportsNewUser, AnImportedFbxCameraShowsItsOverlayFrustumAndPat
     MainWindow& cWindow = *pWindow;
     CTreeModel& cModel = pTree->GetModel();
     const QImage cBefore = Grab(*pTree);
-    {
-        dvtest::FileDialogAnswer cAnswer(
-            QString::fromStdString(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx"));
-        dvtest::ChooseFromMenu(cWindow, cWindow.menuFile, cWindow.actionImport_camera_from_FBX);
-        ASSERT_TRUE(cAnswer.Answered());
-    }
-    ASSERT_EQ(1u, cModel.GetSceneCameras().size());
-    CSceneCamera* pCamera = cModel.GetSceneCameras()[0];
-    ASSERT_TRUE(pCamera->IsSelected());
-    EXPECT_EQ(CSceneCamera::CAMERA_FBX, pCamera->GetCameraType());
-    ASSERT_FALSE(pCamera->GetFbxFrames().empty()) << "the camera is sampled";
+    CSceneCamera* pCamera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ImportTheCommittedCamera(cWindow, cModel, pCamera));
 
     // The selected camera's picture-in-picture: grey where the scene leaves it, outlined in black, 50
     // pixels in from the lower left of the view, (width - 150) x 0.2 + 50 wide.
@@ -311,10 +389,8 @@ TEST_F(MainWindowImportsNewUser, AnImportedFbxCameraShowsItsOverlayFrustumAndPat
         },
         dvtest::c_nDialogWaitMs));
     const QImage cImage = Grab(*pTree);
-    int nWindowWidth = 0, nWindowHeight = 0;
-    pTree->GetSceneCameraWindowSize(nWindowWidth, nWindowHeight);
-    int w = 0, h = 0;
-    CSceneCamera::GetOverlaySize(nWindowWidth, 0.2f, pCamera->GetAspectRatio(), w, h);
+    const QRect cOverlay = OverlayRect(*pTree, *pCamera, cImage);
+    const int w = cOverlay.width(), h = cOverlay.height();
     ASSERT_GT(h, 4);
     const int yTop = cImage.height() - 1 - (50 + h - 1);
     EXPECT_EQ(QColor(0, 0, 0), cImage.pixelColor(50 + w / 2, yTop)) << "the outline's top";
@@ -330,21 +406,8 @@ TEST_F(MainWindowImportsNewUser, AnImportedFbxCameraShowsItsOverlayFrustumAndPat
     EXPECT_GT(nGrey, (w - 4) * (h - 4) / 4) << "the overlay's grey";
     EXPECT_NE(cBefore.pixelColor(50 + w / 2, yTop + h / 2), cImage.pixelColor(50 + w / 2, yTop + h / 2));
 
-    // Z frames the scene, the tree and the camera far from it; a drag across the sky orbits the view so
-    // that the camera's path, which runs away from the first view, is seen from aside.
+    ASSERT_NO_FATAL_FAILURE(FrameAndOrbit(cWindow, *pTree, *pCamera));
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
-    ASSERT_TRUE(Activate(cWindow));
-    cView.setFocus();
-    QTest::keyClick(&cView, Qt::Key_Z);
-    ASSERT_TRUE(Settle(*pTree));
-    const QPoint cFrom = cView.mapToGlobal(QPoint(cView.width() / 2, 150));
-    ASSERT_TRUE(m_cPointer.MoveToAndWait(cFrom.x(), cFrom.y()));
-    ASSERT_TRUE(m_cPointer.PressAndWait(1));
-    for (int n = 1; n <= 10; ++n)
-        ASSERT_TRUE(m_cPointer.MoveToAndWait(cFrom.x() + c_nOrbitBy * n / 10, cFrom.y(), 60000));
-    ASSERT_TRUE(m_cPointer.ReleaseAndWait(1, 60000));
-    ASSERT_TRUE(pCamera->IsSelected()) << "the drag orbits and selects nothing else";
-    ASSERT_TRUE(Settle(*pTree));
     const QImage cSelected = Grab(*pTree);
     const dvtest::SGrabProjection sView = SceneView(*pTree, cSelected);
 
@@ -355,34 +418,14 @@ TEST_F(MainWindowImportsNewUser, AnImportedFbxCameraShowsItsOverlayFrustumAndPat
     const OrlVec3 p = sFrame.m_vecPosition * k;
     QPoint cIcon;
     ASSERT_TRUE(sView.Project(p, cIcon)) << "the camera is in the view";
-    const QRect cOverlay(50, cSelected.height() - 50 - h, w, h);
     const auto Usable = [&](const OrlVec3& v, QPoint& cAt)
     {
         return sView.Project(v, cAt) && (cAt - cIcon).manhattanLength() > 40 &&
                !cOverlay.adjusted(-4, -4, 4, 4).contains(cAt);
     };
-    const float t = std::tan(sFrame.m_fFieldOfView * 0.5f * 0.017453292f);
-    const float a = sFrame.m_fAspectRatio;
     std::vector<QPoint> vFrustum;
-    for (const OrlVec2& vecCorner : {OrlVec2(1, 1), OrlVec2(-1, 1), OrlVec2(-1, -1), OrlVec2(1, -1)})
-    {
-        const OrlVec3 vecEdge = sFrame.m_vecDirection + sFrame.m_vecRight * (vecCorner.x * a * t) +
-                                sFrame.m_vecUp * (vecCorner.y * t);
-        int nOnEdge = 0;
-        for (int n = 1; n <= 400 && nOnEdge < 4; ++n)
-        {
-            QPoint cAt;
-            // From a hundred-thousandth of the far distance out to it, evenly in its logarithm.
-            const float d = sFrame.m_fFar * std::pow(10.0f, -5.0f + 5.0f * static_cast<float>(n) / 400.0f);
-            if (Usable(p + vecEdge * d, cAt) &&
-                (vFrustum.empty() || (cAt - vFrustum.back()).manhattanLength() > 20))
-            {
-                vFrustum.push_back(cAt);
-                ++nOnEdge;
-            }
-        }
-        EXPECT_GT(nOnEdge, 0) << "an edge of the frustum crosses the view";
-    }
+    EXPECT_TRUE(FrustumPoints(sView, sFrame, k, cOverlay, vFrustum))
+        << "every edge of the frustum crosses the view";
     std::vector<QPoint> vPath;
     const std::vector<CSceneCamera::SCameraFrame>& vFrames = pCamera->GetFbxFrames();
     for (std::size_t i = 1; i < vFrames.size(); ++i)
@@ -425,4 +468,95 @@ TEST_F(MainWindowImportsNewUser, AnImportedFbxCameraShowsItsOverlayFrustumAndPat
     for (const QPoint& c : vPath)
         EXPECT_LT(Darkest(cSelected, c, 2), Darkest(cPlain, c, 2) - 40.0)
             << "path at " << c.x() << ", " << c.y();
+}
+
+// The same round goes on in time: the person shows the Timeline dock (Window > Timeline) and presses its
+// step button 25 times. The camera's samples start at the file's frame 10, so timeline frame 25 takes
+// the sixteenth sample: the icon, the frustum (with the lens of that sample) and the picture-in-picture
+// follow it, and the frustum's yellow lines leave where the first sample put them.
+TEST_F(MainWindowImportsNewUser, SteppingTheTimelineMovesTheImportedCameraAlongItsPath)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
+    MainWindow& cWindow = *pWindow;
+    CTreeModel& cModel = pTree->GetModel();
+    CSceneCamera* pCamera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ImportTheCommittedCamera(cWindow, cModel, pCamera));
+    const std::vector<CSceneCamera::SCameraFrame>& vFrames = pCamera->GetFbxFrames();
+    ASSERT_EQ(31u, vFrames.size());
+
+    // The dock takes its room beside the view first; then the person frames and turns the view.
+    dvtest::ChooseFromMenu(cWindow, cWindow.menuWindow, cWindow.actionTimeline);
+    CTimelineDockWidget* pDock = cWindow.GetTimelineDock();
+    ASSERT_NE(nullptr, pDock);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return pDock->isVisible(); }, dvtest::c_nDialogWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pDock));
+    ASSERT_NO_FATAL_FAILURE(FrameAndOrbit(cWindow, *pTree, *pCamera));
+    ASSERT_EQ(0u, cModel.GetTimelineData().m_uiCurrentFrame);
+    EXPECT_EQ(vFrames.front().m_vecPosition, pCamera->GetCurrentFrameFbx().m_vecPosition);
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cAtStart = Grab(*pTree);
+    const dvtest::SGrabProjection sStartView = SceneView(*pTree, cAtStart);
+    const float k = static_cast<float>(pCamera->GetProperty("Settings:FBX scale")->GetAsDouble());
+    const QRect cStartOverlay = OverlayRect(*pTree, *pCamera, cAtStart);
+    std::vector<QPoint> vStart;
+    ASSERT_TRUE(FrustumPoints(sStartView, vFrames.front(), k, cStartOverlay, vStart));
+
+    QPushButton* pStep = pDock->Form()->m_pwStepForward;
+    for (unsigned int uiFrame = 1; uiFrame <= 25; ++uiFrame)
+    {
+        Click(m_cPointer, *pStep, pStep->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return cModel.GetTimelineData().m_uiCurrentFrame == uiFrame; },
+                                    dvtest::c_nDialogWaitMs))
+            << "at frame " << cModel.GetTimelineData().m_uiCurrentFrame << " after click " << uiFrame;
+    }
+    EXPECT_EQ(25u, pDock->GetFrame());
+    EXPECT_EQ("25", pDock->Form()->m_pwFrameBox->text().toStdString());
+
+    // Timeline frame 25 is the file's frame 25, the sample 15 after the first.
+    const CSceneCamera::SCameraFrame sFrame = pCamera->GetCurrentFrameFbx();
+    EXPECT_EQ(vFrames[15].m_vecPosition, sFrame.m_vecPosition);
+    EXPECT_EQ(vFrames[15].m_vecDirection, sFrame.m_vecDirection);
+    EXPECT_EQ(vFrames[15].m_fFieldOfView, sFrame.m_fFieldOfView);
+    ASSERT_GT((sFrame.m_vecPosition - vFrames.front().m_vecPosition).Length() * k, 0.5f)
+        << "the camera moves";
+    ASSERT_TRUE(Settle(*pTree));
+    const QImage cMoved = Grab(*pTree);
+    EXPECT_TRUE(dvtest::GlReferenceImage("shell/imported_camera_timeline_frame25", 2, 60).Matches(cMoved));
+    const dvtest::SGrabProjection sView = SceneView(*pTree, cMoved);
+    // The view itself stays where the person left it.
+    QPoint cTreeAtStart, cTreeMoved;
+    ASSERT_TRUE(sStartView.Project(OrlVec3(0.0f, 0.0f, 0.0f), cTreeAtStart));
+    ASSERT_TRUE(sView.Project(OrlVec3(0.0f, 0.0f, 0.0f), cTreeMoved));
+    ASSERT_EQ(cTreeAtStart, cTreeMoved);
+
+    // The icon stands at the new sample.
+    const OrlVec3 p = sFrame.m_vecPosition * k;
+    const OrlBox3& cExtents = pCamera->GetExtents();
+    EXPECT_NEAR(p.x, 0.5f * (cExtents.m_vecMin.x + cExtents.m_vecMax.x), 1e-4f);
+    EXPECT_NEAR(p.y, 0.5f * (cExtents.m_vecMin.y + cExtents.m_vecMax.y), 1e-4f);
+    EXPECT_NEAR(p.z, 0.5f * (cExtents.m_vecMin.z + cExtents.m_vecMax.z), 1e-4f);
+
+    // Yellow on the moved frustum's edges; where they run apart from the first frustum's, the first
+    // grab has none, and the first frustum's lines are gone from the new grab.
+    std::vector<QPoint> vMoved;
+    EXPECT_TRUE(FrustumPoints(sView, sFrame, k, OverlayRect(*pTree, *pCamera, cMoved), vMoved))
+        << "every edge of the moved frustum crosses the view";
+    int nNewPlaces = 0;
+    for (const QPoint& c : vMoved)
+    {
+        EXPECT_TRUE(dvtest::NearPixelOfKind(cMoved, c, 2, dvtest::IsSelectionYellow))
+            << "moved frustum at " << c.x() << ", " << c.y();
+        nNewPlaces += dvtest::NearPixelOfKind(cAtStart, c, 2, dvtest::IsSelectionYellow) ? 0 : 1;
+    }
+    EXPECT_GE(nNewPlaces, 3) << "the frustum is drawn where it was not";
+    int nLeft = 0;
+    for (const QPoint& c : vStart)
+    {
+        EXPECT_TRUE(dvtest::NearPixelOfKind(cAtStart, c, 2, dvtest::IsSelectionYellow))
+            << "first frustum at " << c.x() << ", " << c.y();
+        nLeft += dvtest::NearPixelOfKind(cMoved, c, 2, dvtest::IsSelectionYellow) ? 0 : 1;
+    }
+    EXPECT_GE(nLeft, 3) << "the frustum leaves where it was";
 }
