@@ -28,6 +28,23 @@ namespace
 constexpr int c_nWidth = 160;
 constexpr int c_nHeight = 160;
 
+// A timeline frame and the dolly's sample it takes (the file's frames 10 to 40).
+struct STimelineSample
+{
+    unsigned int m_uiTimeline;
+    std::size_t m_uiSample;
+};
+
+// The committed scene's first camera, the dolly, at the timeline frame that uiFrame holds, at the
+// scale that brings the file's centimetres to metres, calculated.
+void LoadTheDolly(CSceneCamera& cCamera, const unsigned int& uiFrame)
+{
+    cCamera.SetFrameSource([&uiFrame]() { return uiFrame; });
+    cCamera.SetFbxFile(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx", 0, false);
+    cCamera.GetProperty("Settings:FBX scale")->SetAsDouble(0.01);
+    cCamera.InvokeCalculate();
+}
+
 // An orthographic view from above, 24 units wide, centred 4 units up +Y, lit from the front and above.
 void SetUpView()
 {
@@ -287,10 +304,7 @@ TEST_F(SceneCameraGl, ASelectedFbxCameraShowsItsPathAndItsFrustumAtTheTimelineFr
     // counts centimetres: "Settings:FBX scale" 0.01 brings it to metres).
     CSceneCamera cCamera(nullptr);
     unsigned int uiFrame = 25;
-    cCamera.SetFrameSource([&uiFrame]() { return uiFrame; });
-    cCamera.SetFbxFile(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx", 0, false);
-    cCamera.GetProperty("Settings:FBX scale")->SetAsDouble(0.01);
-    cCamera.InvokeCalculate();
+    LoadTheDolly(cCamera, uiFrame);
     ASSERT_EQ(31u, cCamera.GetFbxFrames().size());
     cCamera.Select(true);
     OrlCameraDescription cRecord;
@@ -331,10 +345,7 @@ TEST_F(SceneCameraGl, AnFbxCamerasDrawnFrustumTakesTheLensOfTheSampleAtTheTimeli
 {
     CSceneCamera cCamera(nullptr);
     unsigned int uiFrame = 5;
-    cCamera.SetFrameSource([&uiFrame]() { return uiFrame; });
-    cCamera.SetFbxFile(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx", 0, false);
-    cCamera.GetProperty("Settings:FBX scale")->SetAsDouble(0.01);
-    cCamera.InvokeCalculate();
+    LoadTheDolly(cCamera, uiFrame);
     const std::vector<CSceneCamera::SCameraFrame>& vFrames = cCamera.GetFbxFrames();
     ASSERT_EQ(31u, vFrames.size());
     ASSERT_GT(vFrames.front().m_fFieldOfView - vFrames.back().m_fFieldOfView, 5.0f) << "the lens changes";
@@ -342,12 +353,7 @@ TEST_F(SceneCameraGl, AnFbxCamerasDrawnFrustumTakesTheLensOfTheSampleAtTheTimeli
     OrlCameraDescription cRecord;
     cRecord.m_f3dIconScale = 1.0f;
     m_cHost.MakeCurrent();
-    struct SCase
-    {
-        unsigned int m_uiTimeline;
-        std::size_t m_uiSample;
-    };
-    for (const SCase& c : {SCase{25, 15}, SCase{90, 30}, SCase{5, 0}})
+    for (const STimelineSample& c : {STimelineSample{25, 15}, STimelineSample{90, 30}, STimelineSample{5, 0}})
     {
         uiFrame = c.m_uiTimeline;
         const QImage cImage = m_cHost.Draw(
@@ -376,20 +382,12 @@ TEST_F(SceneCameraGl, LookingThroughAnFbxCameraTakesTheSampleOfTheTimelineFrameA
 {
     CSceneCamera cCamera(nullptr);
     unsigned int uiFrame = 0;
-    cCamera.SetFrameSource([&uiFrame]() { return uiFrame; });
-    cCamera.SetFbxFile(std::string(DV_SCENE_TEST_DATA) + "/scene_cameras.fbx", 0, false);
-    cCamera.GetProperty("Settings:FBX scale")->SetAsDouble(0.01);
-    cCamera.InvokeCalculate();
+    LoadTheDolly(cCamera, uiFrame);
     ASSERT_EQ("Dolly", cCamera.GetFbxCameraName());
     ASSERT_EQ(31u, cCamera.GetFbxFrames().size());
     const float k = 0.01f;
     m_cHost.MakeCurrent();
-    struct SCase
-    {
-        unsigned int m_uiTimeline;
-        std::size_t m_uiSample;
-    };
-    for (const SCase& c : {SCase{5, 0}, SCase{25, 15}, SCase{90, 30}})
+    for (const STimelineSample& c : {STimelineSample{5, 0}, STimelineSample{25, 15}, STimelineSample{90, 30}})
     {
         uiFrame = c.m_uiTimeline;
         const CSceneCamera::SCameraFrame& sSample = cCamera.GetFbxFrames()[c.m_uiSample];

@@ -543,20 +543,18 @@ TEST_F(MainWindowImportsNewUser, SteppingTheTimelineMovesTheImportedCameraAlongI
     std::vector<QPoint> vMoved;
     EXPECT_TRUE(FrustumPoints(sView, sFrame, k, OverlayRect(*pTree, *pCamera, cMoved), vMoved))
         << "every edge of the moved frustum crosses the view";
-    int nNewPlaces = 0;
-    for (const QPoint& c : vMoved)
+    // Yellow at each point in the grab it was drawn in; the points without yellow in the other.
+    const auto Apart = [](const std::vector<QPoint>& vPoints, const QImage& cDrawn, const QImage& cOther)
     {
-        EXPECT_TRUE(dvtest::NearPixelOfKind(cMoved, c, 2, dvtest::IsSelectionYellow))
-            << "moved frustum at " << c.x() << ", " << c.y();
-        nNewPlaces += dvtest::NearPixelOfKind(cAtStart, c, 2, dvtest::IsSelectionYellow) ? 0 : 1;
-    }
-    EXPECT_GE(nNewPlaces, 3) << "the frustum is drawn where it was not";
-    int nLeft = 0;
-    for (const QPoint& c : vStart)
-    {
-        EXPECT_TRUE(dvtest::NearPixelOfKind(cAtStart, c, 2, dvtest::IsSelectionYellow))
-            << "first frustum at " << c.x() << ", " << c.y();
-        nLeft += dvtest::NearPixelOfKind(cMoved, c, 2, dvtest::IsSelectionYellow) ? 0 : 1;
-    }
-    EXPECT_GE(nLeft, 3) << "the frustum leaves where it was";
+        int nApart = 0;
+        for (const QPoint& c : vPoints)
+        {
+            EXPECT_TRUE(dvtest::NearPixelOfKind(cDrawn, c, 2, dvtest::IsSelectionYellow))
+                << "frustum at " << c.x() << ", " << c.y();
+            nApart += dvtest::NearPixelOfKind(cOther, c, 2, dvtest::IsSelectionYellow) ? 0 : 1;
+        }
+        return nApart;
+    };
+    EXPECT_GE(Apart(vMoved, cMoved, cAtStart), 3) << "the frustum is drawn where it was not";
+    EXPECT_GE(Apart(vStart, cAtStart, cMoved), 3) << "the frustum leaves where it was";
 }
