@@ -563,7 +563,12 @@ void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterfac
         {
             continue;
         }
-        if (const auto* pPatch = dynamic_cast<const CUvPatchProperty*>(pProperty))
+        const auto* pPatch = dynamic_cast<const CUvPatchProperty*>(pProperty);
+        // A patch that holds the defaults (no area, anywhere) is written as the plain property it was
+        // before its settings were stored, which loads with those defaults: documents that never chose
+        // an area keep their bytes.
+        if (pPatch != nullptr && (pPatch->m_eVSetting != CUvPatchProperty::ANYWHERE ||
+                                  pPatch->m_nAreaIndex != CUvPatchProperty::c_nNoArea))
         {
             // The patch's settings are its children; its Real value is only a change signal.
             pXml->AddAndMoveToChildNode("UvPatchProperty");

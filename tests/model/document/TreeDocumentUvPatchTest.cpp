@@ -126,6 +126,21 @@ TEST_F(TreeDocumentUvPatchTest, TheDocumentWritesThePatchAsItsOwnElementAndReads
     EXPECT_EQ(pLoaded->m_eVSetting, CUvPatchProperty::FIRST);
 }
 
+// A patch that was never set (no area, anywhere) is written as the plain property documents held before,
+// so that they save with the same bytes.
+TEST_F(TreeDocumentUvPatchTest, APatchAtItsDefaultsIsWrittenAsThePlainPropertyItWas)
+{
+    pugi::xml_document cDoc;
+    ASSERT_TRUE(cDoc.load_string(DocumentText().c_str()));
+    std::vector<std::string> vNames;
+    for (pugi::xml_node cNode : GeneratorElement(cDoc).child("Properties").children())
+    {
+        if (std::string(cNode.child("Name").text().as_string()) == c_szPatch)
+            vNames.push_back(cNode.name());
+    }
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Property"}));
+}
+
 TEST_F(TreeDocumentUvPatchTest, APatchWrittenAsAPlainPropertyReadsAsTheWholeMapAnywhere)
 {
     ASSERT_TRUE(ChooseSecondAreaFirst());
