@@ -471,6 +471,9 @@ private:
     // Allocates a block of exactly uiCapacity vertices and extras filled with the default records, or, for
     // a caller that constructs every record before anything reads them, not filled.
     void AllocateVertexBlock(unsigned int uiCapacity, bool bFill = true);
+    // The end of a tessellation: the vertex records of the scratch (those made and those still to make,
+    // from vertex uiOriginal on) and its kept and split triangles become the skin's.
+    void StoreTessellation(unsigned int uiOriginal, const CTessellationScratch& cScratch);
     void CopyFrom(const CSkin& other);
     // The position as drawn and exported: with the anchor added when the skin is relative.
     OrlVec3 AbsolutePosition(const CSkinVertex& cVertex) const;
