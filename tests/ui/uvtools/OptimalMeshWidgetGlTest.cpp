@@ -16,6 +16,9 @@
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -59,8 +62,15 @@ protected:
         m_cFormat = dvtest::TestViewFormat();
         m_pCanvas = std::make_unique<COptimalMeshWidget>(nullptr, &m_cFormat);
         m_pCanvas->resize(c_nWidth, c_nHeight);
+        // The display's pointer, where an earlier test left it, could lie where the canvas shows and send
+        // it motions of its own in the middle of a test's drag: it goes to a corner the canvas does not
+        // cover first.
+        const QRect cScreen = QGuiApplication::primaryScreen()->geometry();
+        QCursor::setPos(cScreen.bottomRight());
+        m_pCanvas->move(cScreen.topLeft());
         m_pCanvas->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pCanvas.get()));
+        ASSERT_TRUE(dvtest::WaitUntil([this]() { return !m_pCanvas->underMouse(); }));
         m_pCanvas->SetModel(&m_cModel);
         // The rasters as the editor makes them.
         m_pCanvas->SetColor(std::vector<std::uint32_t>(CutoutCanvas::c_nLayerTexels, 0xFFFFFFFFu));
