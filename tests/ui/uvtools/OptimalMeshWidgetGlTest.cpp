@@ -114,6 +114,9 @@ protected:
     // brought to its start first.
     void Drag(const QPoint& cFrom, const QPoint& cTo, bool bRelease = true) const
     {
+        // Qt drops a move to where its pointer already is (an earlier test may have left it there), and
+        // the canvas picks what it hovers: the pointer comes from beside the start.
+        Move(cFrom + QPoint(1, 1));
         Move(cFrom);
         QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, cFrom);
         for (int i = 1; i <= 10; ++i)
