@@ -1,5 +1,6 @@
-// The libFuzzer program of one target, chosen by DV_FUZZ_TARGET at build time. A broken round trip
-// aborts with its message, so that libFuzzer keeps the input as a crash.
+// The libFuzzer program of every target: one program, called by the name of a target's link to it
+// (fuzz_<name>), runs that target. A broken round trip aborts with its message, so that libFuzzer keeps
+// the input as a crash.
 
 #include "fuzz/FuzzTargets.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -20,16 +22,32 @@ public:
 };
 
 const SFuzzTarget* g_pTarget = nullptr;
+
+// The target that a program name stands for: the file name after its last "/", less "fuzz_".
+std::string TargetOfProgram(const char* szProgram)
+{
+    std::string strName = szProgram != nullptr ? szProgram : "";
+    const std::size_t uiSlash = strName.rfind('/');
+    if (uiSlash != std::string::npos)
+        strName.erase(0, uiSlash + 1);
+    const std::string strPrefix = "fuzz_";
+    if (strName.compare(0, strPrefix.size(), strPrefix) == 0)
+        strName.erase(0, strPrefix.size());
+    return strName;
+}
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     static CQuietSysApp s_cSysApp;
     OrlSysApp::m_pOrlSysApp = &s_cSysApp;
-    g_pTarget = FindFuzzTarget(DV_FUZZ_TARGET);
+    const std::string strTarget = TargetOfProgram(*pArgc > 0 ? (*pArgv)[0] : nullptr);
+    g_pTarget = FindFuzzTarget(strTarget);
     if (g_pTarget == nullptr)
     {
-        std::fprintf(stderr, "no fuzz target named %s\n", DV_FUZZ_TARGET);
+        std::fprintf(stderr,
+                     "no fuzz target named \"%s\": run this program by a target's link, fuzz_<target>\n",
+                     strTarget.c_str());
         std::abort();
     }
     return 0;
@@ -43,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     }
     catch (const std::exception& cFailure)
     {
-        std::fprintf(stderr, "%s: %s\n", DV_FUZZ_TARGET, cFailure.what());
+        std::fprintf(stderr, "fuzz_%s: %s\n", g_pTarget->m_szName, cFailure.what());
         std::abort();
     }
     return 0;

@@ -4,7 +4,7 @@
 // back; the second read must succeed and give the same result. A broken round trip throws
 // CFuzzFailure; a crash, a sanitizer report, a hang or unbounded memory is the reader's fault.
 //
-// The libFuzzer programs (FuzzMain.cpp, one per target, built with -DDV_FUZZ=ON) and the regression test
+// The libFuzzer program (FuzzMain.cpp, one for every target, built with -DDV_FUZZ=ON) and the regression test
 // (tests/fuzz) call the same entries, so that every input kept under fuzz/regressions/<name>/ runs in
 // the normal test suite too.
 

@@ -634,6 +634,9 @@ TEST_F(CapTree, HostileCountsChoicesAndMaterialsComputeWithoutHarm)
     CTreeDocument cDocument;
     Compute(cDocument, c_strSample, 4);
     CTreeModel& cModel = cDocument.GetModel();
+    // One branch, so one cap: each of its skins may reach the limit, a million vertices, which for the
+    // sample's eight branches would take some 5 GB.
+    ASSERT_TRUE(cModel.EditProperty("Branches", "Generation:Frequency", "1"));
     for (const auto& sEdit :
          std::vector<std::pair<const char*, const char*>>{{"Segments:Rings", "2000000000"},
                                                           {"Segments:Lip", "2000000000"},
@@ -654,7 +657,7 @@ TEST_F(CapTree, HostileCountsChoicesAndMaterialsComputeWithoutHarm)
         EXPECT_LE(sLod.m_cCapSkin.GetNumVertices(), CCap::c_uiMaxVertices);
         EXPECT_LE(sLod.m_cBranchSkin.GetNumVertices(), CCap::c_uiMaxVertices);
     }
-    EXPECT_EQ(8u, uiCaps);
+    EXPECT_EQ(1u, uiCaps);
 }
 } // namespace
 

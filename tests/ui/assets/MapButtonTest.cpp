@@ -2,6 +2,7 @@
 #include "ui/assets/COpenGLPushButton.h"
 
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -27,13 +28,22 @@ std::unique_ptr<QMimeData> Urls(const QList<QUrl>& lUrls)
     return pData;
 }
 
-// Whether a drag of that data entering the target is accepted.
+// Whether a drag of that data entering the target is accepted. An accepted drag is left again at once:
+// the application sends a drag's later events to the widget that accepted its entering, and keeps that
+// widget until a drop or a leave ends the drag, so a drag left open here would send a later test's drop
+// to a button long destroyed.
 bool DragEnterAccepted(QObject& cTarget, const QMimeData& cData)
 {
     QDragEnterEvent cEnter(QPoint(5, 5), Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
     cEnter.setAccepted(false);
     QCoreApplication::sendEvent(&cTarget, &cEnter);
-    return cEnter.isAccepted();
+    const bool bAccepted = cEnter.isAccepted();
+    if (bAccepted)
+    {
+        QDragLeaveEvent cLeave;
+        QCoreApplication::sendEvent(&cTarget, &cLeave);
+    }
+    return bAccepted;
 }
 
 class MapButtonDrop : public testing::TestWithParam<SDropCase>

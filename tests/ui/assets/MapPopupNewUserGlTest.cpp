@@ -19,6 +19,7 @@
 #include "tests/support/XTestInput.h"
 
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -89,7 +90,12 @@ protected:
                            cTree.GetModel().GetHoverObject() != nullptr;
                 },
                 20000))
+        {
+            // Ends the drag, which the application would otherwise keep pointing at the view.
+            QDragLeaveEvent cLeave;
+            QApplication::sendEvent(&cView, &cLeave);
             return false;
+        }
         QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&cView, &cDrop);
         return cEnter.isAccepted() && cDrop.isAccepted();
