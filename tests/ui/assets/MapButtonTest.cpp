@@ -114,7 +114,12 @@ TEST(MapButton, OnlyTheFirstOfSeveralFilesIsJudgedAndSent)
     EXPECT_TRUE(DragEnterAccepted(cButton, *pFirstTaken));
     EXPECT_FALSE(DragEnterAccepted(cButton, *pFirstRefused));
 
-    // Dropped on the thumbnail, the drop reaches the button.
+    // Dragged onto the thumbnail and dropped there, the drop reaches the button. (The application sends
+    // a drop to the widget that accepted the drag's entering.)
+    QDragEnterEvent cEnter(QPoint(5, 5), Qt::CopyAction, pFirstTaken.get(), Qt::LeftButton, Qt::NoModifier);
+    cEnter.setAccepted(false);
+    QCoreApplication::sendEvent(cButton.GetPreview(), &cEnter);
+    EXPECT_TRUE(cEnter.isAccepted());
     QDropEvent cDrop(QPointF(5, 5), Qt::CopyAction, pFirstTaken.get(), Qt::LeftButton, Qt::NoModifier);
     cDrop.setAccepted(false);
     QCoreApplication::sendEvent(cButton.GetPreview(), &cDrop);
