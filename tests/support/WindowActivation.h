@@ -9,6 +9,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -24,5 +26,25 @@ inline bool ActivateAndWait(QWidget& cWindow)
     QApplication::setActiveWindow(&cWindow);
     return QTest::qWaitForWindowActive(&cWindow, c_nActivationWaitMs) &&
            WaitUntil([&] { return cWindow.isActiveWindow(); }, c_nActivationWaitMs);
+}
+
+// Moves the display's pointer to a corner of the screen outside the window and waits until neither the
+// window nor any of its widgets is under it: a pointer that an earlier step or test left over a control
+// lights that control in a grab, or not, as the hover events happen to arrive.
+inline bool ParkPointerOutside(QWidget& cWindow)
+{
+    const QRect cScreen = cWindow.screen()->geometry();
+    QCursor::setPos(cWindow.frameGeometry().contains(cScreen.topLeft()) ? cScreen.bottomRight()
+                                                                        : cScreen.topLeft());
+    return WaitUntil(
+        [&]()
+        {
+            if (cWindow.underMouse())
+                return false;
+            for (const QWidget* pChild : cWindow.findChildren<QWidget*>())
+                if (pChild->underMouse())
+                    return false;
+            return true;
+        });
 }
 } // namespace dvtest

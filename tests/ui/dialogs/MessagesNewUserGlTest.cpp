@@ -141,6 +141,8 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
     EXPECT_FALSE(pRows->item(0)->icon().isNull());
     pList->move(40, 40);
     ASSERT_TRUE(dvtest::WaitUntil([&]() { return pList->pos() == QPoint(40, 40); }));
+    // The pointer that clicked the marker may now rest on the list's row and light it.
+    ASSERT_TRUE(dvtest::ParkPointerOutside(*pList));
     EXPECT_TRUE(
         dvtest::GlReferenceImage("dialogs/error_dialog_branches", 2, 40).Matches(dvtest::GrabWindow(*pList)));
 

@@ -20,10 +20,8 @@
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QComboBox>
-#include <QCursor>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -92,18 +90,8 @@ TEST_F(WindWizardNewUser, PalmTreeAndStormyThenUndoThenTheChoicesAgain)
                 nPictures += f.m_pwModelCombo->itemIcon(i).pixmap(64, 64).isNull() ? 0 : 1;
             dvtest::ActivateAndWait(cDialog);
             // The pointer, where an earlier test left it, may rest on one of the dialog's controls and
-            // light it: it goes to a corner of the screen outside the dialog first.
-            const QRect cScreen = cDialog.screen()->geometry();
-            QCursor::setPos(cDialog.frameGeometry().contains(cScreen.topLeft()) ? cScreen.bottomRight()
-                                                                                : cScreen.topLeft());
-            dvtest::WaitUntil(
-                [&]()
-                {
-                    for (const QWidget* pChild : cDialog.findChildren<QWidget*>())
-                        if (pChild->underMouse())
-                            return false;
-                    return true;
-                });
+            // light it.
+            dvtest::ParkPointerOutside(cDialog);
             bMatched = dvtest::GlReferenceImage("dialogs/wind_wizard_dialog", 2, 60)
                            .Matches(dvtest::GrabWindow(cDialog));
             dvtest::StepListTo(f.m_pwModelCombo, 3);
