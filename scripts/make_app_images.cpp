@@ -43,7 +43,8 @@
 // window's menu icons of the force kinds, the collision shapes and a node's generator entry ("Tree Window
 // ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_persp.png,
 // camera_ortho.png), the material pane's drag button (Asset Bars/drag.png) and the cursor of an asset
-// dragged over a place that takes it (Cursors/dragdrop_true.png). Every picture is drawn here from simple
+// dragged over a place that takes it (Cursors/dragdrop_true.png), and the sketch pad's paper and graphite
+// (sketch/paper.dds, sketch/graphite.tga). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
@@ -2185,6 +2186,79 @@ bool WriteWindWizardPictures(const std::string& strFolder)
     return bSaved;
 }
 
+// The sketch pad's paper (sketch/paper.dds): a warm off-white sheet with a faint fibre, tiling both ways,
+// written as a plain blue-green-red DDS (top row first, as DDS files run).
+CPicture SketchPaper()
+{
+    CPicture c(256, 256);
+    c.Paint(
+        [](float x, float y)
+        {
+            const float fFibre =
+                0.6f * SmoothNoise(x, y, 32.0f, 8, 71) + 0.4f * SmoothNoise(x, y, 8.0f, 32, 72);
+            const float fGrain = LatticeValue(static_cast<int>(x), static_cast<int>(y), 73);
+            const float f = 0.93f + 0.05f * fFibre + 0.02f * fGrain;
+            return SColor{f, 0.985f * f, 0.94f * f, 1.0f};
+        });
+    return c;
+}
+
+// The graphite of the strokes (sketch/graphite.tga): dark grain whose coverage varies, tiling both ways.
+CPicture SketchGraphite()
+{
+    CPicture c(64, 64);
+    c.Paint(
+        [](float x, float y)
+        {
+            const float fGrain = LatticeValue(static_cast<int>(x), static_cast<int>(y), 81);
+            const float fCover = 0.7f + 0.3f * SmoothNoise(x, y, 8.0f, 8, 82);
+            return SColor{0.2f, 0.2f, 0.2f, std::min(1.0f, fCover * (0.75f + 0.25f * fGrain))};
+        });
+    return c;
+}
+
+// An uncompressed 24-bit DDS of one level.
+bool SaveDds(const CPicture& c, const std::string& strPath)
+{
+    std::FILE* pFile = std::fopen(strPath.c_str(), "wb");
+    if (pFile == nullptr)
+        return false;
+    const auto fnPut32 = [](std::vector<unsigned char>& v, std::uint32_t u)
+    {
+        for (int i = 0; i < 4; ++i)
+            v.push_back(static_cast<unsigned char>(u >> (8 * i)));
+    };
+    std::vector<unsigned char> v = {'D', 'D', 'S', ' '};
+    const std::uint32_t uiWidth = static_cast<std::uint32_t>(c.Width());
+    const std::uint32_t uiHeight = static_cast<std::uint32_t>(c.Height());
+    // Caps, height, width, pitch and pixel format are given.
+    for (std::uint32_t u : {124u, 0x100Fu, uiHeight, uiWidth, uiWidth * 3u, 0u, 1u})
+        fnPut32(v, u);
+    for (int i = 0; i < 11; ++i)
+        fnPut32(v, 0u);
+    // The pixel format: plain RGB, 24 bits, red in the high byte.
+    for (std::uint32_t u : {32u, 0x40u, 0u, 24u, 0xFF0000u, 0xFF00u, 0xFFu, 0u})
+        fnPut32(v, u);
+    for (std::uint32_t u : {0x1000u, 0u, 0u, 0u, 0u})
+        fnPut32(v, u);
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+        {
+            const SColor& s = c.At(x, y);
+            for (float f : {s.b, s.g, s.r})
+                v.push_back(static_cast<unsigned char>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)));
+        }
+    const bool bWritten = std::fwrite(v.data(), 1, v.size(), pFile) == v.size();
+    return std::fclose(pFile) == 0 && bWritten;
+}
+
+bool WriteSketchPictures(const std::string& strFolder)
+{
+    std::filesystem::create_directories(strFolder + "/sketch");
+    return SaveDds(SketchPaper(), strFolder + "/sketch/paper.dds") &&
+           SketchGraphite().Save(strFolder + "/sketch/graphite.tga", FIF_TARGA);
+}
+
 int main(int nArgs, char** ppArgs)
 {
     if (nArgs != 2)
@@ -2427,6 +2501,7 @@ int main(int nArgs, char** ppArgs)
     bSaved = AssetDragIcon().Save(strFolder + "/Asset Bars/drag.png", FIF_PNG) && bSaved;
     std::filesystem::create_directories(strFolder + "/Cursors");
     bSaved = AssetDropCursor().Save(strFolder + "/Cursors/dragdrop_true.png", FIF_PNG) && bSaved;
+    bSaved = WriteSketchPictures(strFolder) && bSaved;
     FreeImage_DeInitialise();
     if (!bSaved)
     {

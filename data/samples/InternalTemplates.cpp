@@ -12,7 +12,11 @@
 //   dress with the converted region's material, length and radius;
 // - convert_in_place.dvt: a stitch generator with one branch generator below it, which the mesh
 //   converter puts in the place of the converted region.
-// Usage: make_sample --internal-templates <folder>.
+// The sketch pad's two templates, which app_data/sketch/ keeps, are branch generators with the generation
+// modes the sketch sets (Absolute for the trunk, Interval for the branches):
+// - trunk.dvt: "Trunk", the generator of the strokes that start on the ground line;
+// - branch.dvt: "Branches", the generator of every later level of strokes.
+// Usage: make_sample --internal-templates <folder>, make_sample --sketch-templates <folder>.
 
 #include "data/samples/SampleTree.h"
 
@@ -93,4 +97,12 @@ bool WriteInternalTemplates(const std::string& strFolder)
            WriteTemplate(strPrefix + "convert_to_branch.dvt", {{"Branch", "Branch", false, {}}}) &&
            WriteTemplate(strPrefix + "convert_in_place.dvt",
                          {{"Stitch", "Stitch", false, {}}, {"Branch", "Branch", false, {}}});
+}
+
+bool WriteSketchTemplates(const std::string& strFolder)
+{
+    const std::string strPrefix = strFolder + "/";
+    return WriteTemplate(strPrefix + "trunk.dvt", {{"Branch", "Trunk", false, {{"Generation:Mode", "3"}}}}) &&
+           WriteTemplate(strPrefix + "branch.dvt",
+                         {{"Branch", "Branches", false, {{"Generation:Mode", "6"}}}});
 }

@@ -86,3 +86,5 @@ bool WriteSubDivTree(const std::string& strPath);
 // The internal templates of the hand-drawing and click-placing tools (InternalTemplates.cpp), written into
 // strFolder.
 bool WriteInternalTemplates(const std::string& strFolder);
+// The sketch pad's templates, trunk.dvt and branch.dvt, into strFolder (InternalTemplates.cpp).
+bool WriteSketchTemplates(const std::string& strFolder);

@@ -15,7 +15,7 @@
 // BatchedLeafSample.cpp, --branch-mesh: BranchMeshSample.cpp, --card: CardSample.cpp, --knot:
 // KnotSample.cpp, --zone: ZoneSample.cpp, --frond: FrondSample.cpp, --cage: CageSample.cpp, --leaf:
 // LeafSample.cpp, --subdiv: SubDivSample.cpp, --stitch: StitchSample.cpp, from the branch-mesh sample), or make_sample --internal-templates <folder> for the tools' internal templates
-// (InternalTemplates.cpp). The shipped documents were made with it; run it again after a change of the
+// (InternalTemplates.cpp), make_sample --sketch-templates <folder> for the sketch pad's (app_data/sketch/). The shipped documents were made with it; run it again after a change of the
 // generators' defaults and commit the new documents.
 
 #include "data/samples/BranchMeshSample.h"
@@ -296,6 +296,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--internal-templates")
     {
         return WriteInternalTemplates(argv[2]) ? 0 : 1;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--sketch-templates")
+    {
+        return WriteSketchTemplates(argv[2]) ? 0 : 1;
     }
 
     CTreeDocument cDocument;

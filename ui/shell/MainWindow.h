@@ -576,6 +576,12 @@ public slots:
     // as a file, a missing tool, a failed, crashed or cancelled run and a run without results are told
     // on the console and copy nothing; the temporary folder is removed on every path.
     void CompileTree();
+    // Tools > Sketch pad... (MainWindowSketch.cpp): the sketch pad runs modally on the active tree window
+    // (nothing without one); OK adds the sketch's forces and generators to its document as one undo step.
+    // Whatever the answer, the generation editor lays its graph out again.
+    void LaunchSketchPad();
+    // File > New from sketch...: the sketch pad on a new untitled document.
+    void SlotNewFromSketch();
     void SlotSceneUnitConversion();
     // File > Export mesh...: the export dialog over every open model (the active one first), then the
     // export of the active model, or of all of them with the combined export. Nothing without a document

@@ -99,6 +99,8 @@ void MainWindow::setupMenuActions()
     connect(actionArbitrary_scene_scale, &QAction::triggered, this, &MainWindow::SlotArbitrarySceneScale);
     connect(actionScene_unit_conversion, &QAction::triggered, this, &MainWindow::SlotSceneUnitConversion);
     connect(actionCompile_tree, &QAction::triggered, this, &MainWindow::CompileTree);
+    connect(actionSketch_pad, &QAction::triggered, this, &MainWindow::LaunchSketchPad);
+    connect(actionNew_from_sketch, &QAction::triggered, this, &MainWindow::SlotNewFromSketch);
 
     const QString strAppData = QString::fromStdString(m_strExePath) + "/../app_data/";
     actionFollow_us_on_Twitter_2->setIcon(QIcon(strAppData + "twitter.png"));
@@ -119,7 +121,7 @@ void MainWindow::setupMenuActions()
 
 std::vector<QAction*> MainWindow::UnavailableEntries() const
 {
-    return {actionSketch_pad, actionNew_from_sketch, actionShow_recent_files};
+    return {actionShow_recent_files};
 }
 
 void MainWindow::setupWindowActions()

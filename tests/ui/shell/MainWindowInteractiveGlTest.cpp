@@ -367,7 +367,8 @@ TEST_F(InteractiveMainWindow, ANewDocumentOpensInATabAndItsUndoStepsLabelTheEdit
     EXPECT_FALSE(cWindow.actionRevert_to_saved->isEnabled());
     EXPECT_TRUE(cWindow.menuTools->isEnabled());
     EXPECT_TRUE(cWindow.actionCompute_ambient_occlusion->isEnabled());
-    EXPECT_FALSE(cWindow.actionSketch_pad->isEnabled());
+    // The sketch pad works on the document, and with one open it is there to use.
+    EXPECT_TRUE(cWindow.actionSketch_pad->isEnabled());
     // The tree information belongs to the document: its entry is enabled with one.
     EXPECT_TRUE(cWindow.actionTree_info->isEnabled());
 

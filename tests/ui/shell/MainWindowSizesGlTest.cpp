@@ -238,12 +238,12 @@ TEST_F(WindowSizes, ABoxWithoutATitleOfItsOwnShowsTheWindowsTitle)
     EXPECT_EQ(pWindow->windowTitle(), strShownTitle);
 }
 
-// In the dark style a disabled menu entry ("New from sketch...", whose command has not landed) has text
-// clearly darker than an enabled one of the same menu.
+// In the dark style a disabled menu entry (Redo, with nothing to redo in the document just opened) has
+// text clearly darker than an enabled one of the same menu.
 TEST_F(WindowSizes, DisabledMenuEntriesLookDisabled)
 {
     std::unique_ptr<MainWindow> pWindow = OpenAt(c_acSizes[0]);
-    QAction* pDisabled = pWindow->actionNew_from_sketch;
+    QAction* pDisabled = pWindow->actionRedo;
     ASSERT_FALSE(pDisabled->isEnabled());
     QMenu* pMenu = qobject_cast<QMenu*>(pDisabled->associatedWidgets().value(0));
     ASSERT_NE(nullptr, pMenu);
