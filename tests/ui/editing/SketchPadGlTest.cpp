@@ -275,8 +275,8 @@ TEST_F(SketchPadInTheMainWindow, APictureChosenAndPlacedByTheWheelsIsKeptAndCanc
             Wheel(*pX, 20);
             EXPECT_EQ(OrlVec2(20.0f, 0.0f), cCanvas.GetBackgroundOffset());
             {
-                dvtest::ModalDialogDriver<QFileDialog> cChoose([&](QFileDialog& cDialog)
-                                                               { dvtest::ChooseFiles(cDialog, {strPicture}); });
+                dvtest::ModalDialogDriver<QFileDialog> cChoose(
+                    [&](QFileDialog& cDialog) { dvtest::ChooseFiles(cDialog, {strPicture}); });
                 QTest::mouseClick(pChoose, Qt::LeftButton, Qt::NoModifier, pChoose->rect().center());
                 ASSERT_TRUE(cChoose.Acted());
             }
@@ -364,8 +364,8 @@ TEST_F(SketchPadInTheMainWindow, StoredPlacementsAreReadAndBadOnesAreHeld)
         cWindow.OnIdle();
         if (*sCase.m_szImage != 0)
         {
-            EXPECT_NE(std::string::npos,
-                      cWindow.textOutput->GetText().find(std::string("Failed to load '") + sCase.m_szImage + "'"));
+            EXPECT_NE(std::string::npos, cWindow.textOutput->GetText().find(std::string("Failed to load '") +
+                                                                            sCase.m_szImage + "'"));
         }
         QSettings cSettings;
         EXPECT_EQ(QString(), cSettings.value("SketchImage").toString());

@@ -8,6 +8,7 @@
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
+#include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CForceObject.h"
 
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -497,6 +500,54 @@ TEST_F(SketchGenerators, TheWholePassIsOneUndoStepThatTakesEverythingAway)
     m_cDocument.Redo();
     EXPECT_NE(nullptr, Named("Branches"));
     EXPECT_EQ(3u, m_cModel.GetForceObjects().size());
+}
+
+// What a model computes, computed to the end: per generator in list order its name and the bits of its
+// nodes' positions and sizes.
+std::vector<std::string> Computed(CTreeModel& cModel)
+{
+    for (int i = 0; i < 50 && (i == 0 || cModel.IsComputeNeeded() || cModel.IsComputing()); ++i)
+        cModel.Compute();
+    std::vector<std::string> vComputed;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        std::string strLine = pGenerator->GetName() + ":";
+        for (CNode* pNode : pGenerator->GetNodes())
+        {
+            const OrlVec4 vecPlace = pNode->GetPositionAndSize(true, false);
+            for (const float f : {vecPlace.x, vecPlace.y, vecPlace.z, vecPlace.w})
+            {
+                std::uint32_t uiBits = 0;
+                std::memcpy(&uiBits, &f, sizeof(uiBits));
+                strLine += " " + std::to_string(uiBits);
+            }
+        }
+        vComputed.push_back(strLine);
+    }
+    return vComputed;
+}
+
+// The sketched tree computes the same on 16 threads as, after saving and reading it again, on one.
+TEST_F(SketchGenerators, TheSketchedTreeIsTheSameOnOneAndSixteenThreadsAndAfterReading)
+{
+    DrawTwoTrunksWithABranchEach();
+    m_cSketch.MakeGenerators();
+    m_cDocument.EndUndoBufferRecord();
+    std::vector<std::string> vSixteen;
+    {
+        dvtest::ScopedThreadCount cThreads(16);
+        vSixteen = Computed(m_cModel);
+    }
+    ASSERT_EQ(m_cModel.GetGenerators().size(), vSixteen.size());
+    const CGenerator* pBranches = Named("Branches");
+    ASSERT_NE(nullptr, pBranches);
+    EXPECT_FALSE(pBranches->GetNodes().empty());
+    const std::string strPath = m_cDir.File("sketched.dvm");
+    ASSERT_TRUE(m_cDocument.SaveCopy(strPath, false));
+    dvtest::ScopedThreadCount cThreads(1);
+    CTreeDocument cRead;
+    ASSERT_TRUE(cRead.LoadFile(strPath, false, nullptr, false));
+    EXPECT_EQ(vSixteen, Computed(cRead.GetModel()));
 }
 
 TEST_F(SketchGenerators, ASketchWithoutStrokesAddsOnlyTheForces)
