@@ -26,15 +26,11 @@ OrlSysApp* App()
 constexpr float c_fVertexSpacing = 1.0f;
 constexpr float c_fHoverReach = 1.0f;
 
-OrlVec2 Normalized(const OrlVec2& vec)
+// The direction of a step, unit length (a zero step stays zero), turned 90 degrees clockwise: (x, y)
+// becomes (y, -x).
+OrlVec2 SideNormal(const OrlVec2& vecStep)
 {
-    const float fLength = vec.Length();
-    return fLength > 0.0f ? vec / fLength : vec;
-}
-
-// The direction turned 90 degrees clockwise: (x, y) becomes (y, -x).
-OrlVec2 SideNormal(const OrlVec2& vecDirection)
-{
+    const OrlVec2 vecDirection = CSketch::UnitOrZero(vecStep);
     return OrlVec2(vecDirection.y, -vecDirection.x);
 }
 
@@ -268,12 +264,11 @@ void CSketch::AddVertexToLine()
     std::vector<SVertex>& vVertices = m_pCurrentLine->m_vVertices;
     if ((m_vecMouse - vVertices.back().m_vecPosition).Length() <= c_fVertexSpacing)
         return;
-    const OrlVec2 vecNormal = SideNormal(Normalized(m_vecMouse - vVertices.back().m_vecPosition));
+    const OrlVec2 vecNormal = SideNormal(m_vecMouse - vVertices.back().m_vecPosition);
     if (vVertices.size() < 2)
         vVertices.back().m_vecNormal = vecNormal;
     else
-        vVertices.back().m_vecNormal =
-            SideNormal(Normalized(m_vecMouse - vVertices[vVertices.size() - 2].m_vecPosition));
+        vVertices.back().m_vecNormal = SideNormal(m_vecMouse - vVertices[vVertices.size() - 2].m_vecPosition);
     SVertex sVertex;
     sVertex.m_vecPosition = m_vecMouse;
     sVertex.m_vecNormal = vecNormal;
@@ -380,7 +375,7 @@ bool CSketch::SetBackgroundImage(const std::string& strPath)
 
 // --- Point lists ---------------------------------------------------------------------------------------
 
-void CSketch::AverageVectorHonoringEdges(std::vector<OrlVec2>& vPoints)
+void CSketch::SmoothHonoringEdges(std::vector<OrlVec2>& vPoints, bool bBothAxes)
 {
     const std::vector<OrlVec2> vSource = vPoints;
     const int n = static_cast<int>(vSource.size());
@@ -390,9 +385,17 @@ void CSketch::AverageVectorHonoringEdges(std::vector<OrlVec2>& vPoints)
     {
         const OrlVec2 vecMean = WindowMean(vSource, i, w);
         const float fBlend = EndBlend(i, n, e);
-        vPoints[static_cast<std::size_t>(i)] =
-            vecMean + (vSource[static_cast<std::size_t>(i)] - vecMean) * fBlend;
+        const OrlVec2& vecDrawn = vSource[static_cast<std::size_t>(i)];
+        OrlVec2& vecPoint = vPoints[static_cast<std::size_t>(i)];
+        vecPoint.y = vecMean.y + (vecDrawn.y - vecMean.y) * fBlend;
+        if (bBothAxes)
+            vecPoint.x = vecMean.x + (vecDrawn.x - vecMean.x) * fBlend;
     }
+}
+
+void CSketch::AverageVectorHonoringEdges(std::vector<OrlVec2>& vPoints)
+{
+    SmoothHonoringEdges(vPoints, true);
 }
 
 void CSketch::AverageVector(std::vector<OrlVec2>& vPoints)
@@ -419,17 +422,13 @@ void CSketch::AverageVector(std::vector<OrlVec2>& vPoints)
 
 void CSketch::SmoothVector(std::vector<OrlVec2>& vPoints)
 {
-    const std::vector<OrlVec2> vSource = vPoints;
-    const int n = static_cast<int>(vSource.size());
-    const int w = n / 5;
-    const int e = n / 3;
-    for (int i = 0; i < n; ++i)
-    {
-        const float fMean = WindowMean(vSource, i, w).y;
-        const float fBlend = EndBlend(i, n, e);
-        vPoints[static_cast<std::size_t>(i)].y =
-            fMean + (vSource[static_cast<std::size_t>(i)].y - fMean) * fBlend;
-    }
+    SmoothHonoringEdges(vPoints, false);
+}
+
+OrlVec2 CSketch::UnitOrZero(const OrlVec2& vec)
+{
+    const float fLength = vec.Length();
+    return fLength > 0.0f ? vec / fLength : vec;
 }
 
 OrlVec2 CSketch::GetNormalizedAverageDirection(const std::vector<OrlVec2>& vPoints, int nFirst, int nLast)
@@ -440,5 +439,5 @@ OrlVec2 CSketch::GetNormalizedAverageDirection(const std::vector<OrlVec2>& vPoin
     OrlVec2 vecSum;
     for (int k = std::max(nFirst, 0) + 1; k <= nLast + 1 && k < n; ++k)
         vecSum += vPoints[static_cast<std::size_t>(k)] - vPoints[static_cast<std::size_t>(k - 1)];
-    return Normalized(vecSum);
+    return UnitOrZero(vecSum);
 }

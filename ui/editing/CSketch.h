@@ -169,6 +169,8 @@ public:
     static void AverageVector(std::vector<OrlVec2>& vPoints);
     static void SmoothVector(std::vector<OrlVec2>& vPoints);
     static OrlVec2 GetNormalizedAverageDirection(const std::vector<OrlVec2>& vPoints, int nFirst, int nLast);
+    // The vector at unit length; a zero vector stays zero.
+    static OrlVec2 UnitOrZero(const OrlVec2& vec);
     static void MakePrettyVector(std::vector<OrlVec2>& vPoints, int nCount);
     static void PrepareProfileCurve(SProfile& sProfile, const std::vector<OrlVec2>& vPoints, float fWeight);
     static void FinishProfile(SProfile& sProfile);
@@ -202,6 +204,8 @@ private:
     void FindHoverVertex(SLine& sLine);
     void KillHoverVertex() { m_pHoverLine = nullptr; }
     void TakeMousePosition(const QPointF& cLocal);
+    // The smoothing of AverageVectorHonoringEdges, on y alone without bBothAxes (SmoothVector).
+    static void SmoothHonoringEdges(std::vector<OrlVec2>& vPoints, bool bBothAxes);
     void SetupView();
     void DrawLine(const SLine& sLine);
     void DrawHoverVertex();

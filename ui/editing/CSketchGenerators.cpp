@@ -53,12 +53,6 @@ const SSketchForce c_asForces[] = {{"Down", CForceObject::FORCE_DIRECTION, -5.0f
                                    {"Return", CForceObject::FORCE_RETURN, -10.0f, false},
                                    {"Up", CForceObject::FORCE_DIRECTION, -15.0f, true}};
 
-OrlVec2 Normalized(const OrlVec2& vec)
-{
-    const float fLength = vec.Length();
-    return fLength > 0.0f ? vec / fLength : vec;
-}
-
 // The angle between two directions in degrees: 0 when either is zero or they agree, 180 when opposed.
 float AngleBetween(const OrlVec2& vecA, const OrlVec2& vecB)
 {
@@ -144,7 +138,7 @@ void CSketch::ComputeParentPropertyValues(SLine& sLine)
         {
             const int k = std::max(1, n / 3 - 1);
             for (int i = 0; i < k; ++i)
-                vecStart += Normalized(sLine.m_vVertices[static_cast<std::size_t>(i + 1)].m_vecPosition -
+                vecStart += UnitOrZero(sLine.m_vVertices[static_cast<std::size_t>(i + 1)].m_vecPosition -
                                        sLine.m_vVertices[static_cast<std::size_t>(i)].m_vecPosition);
             vecStart /= static_cast<float>(k);
         }
@@ -167,11 +161,11 @@ OrlVec2 CSketch::FindAnchorDir(const SLine& sLine)
         return OrlVec2();
     const auto fnAt = [&vParent](int i) { return vParent[static_cast<std::size_t>(i)].m_vecPosition; };
     // Chords centred on the anchor segment, widening by one vertex each way while the parent allows.
-    OrlVec2 vecSum = Normalized(fnAt(k + 1) - fnAt(k));
+    OrlVec2 vecSum = UnitOrZero(fnAt(k + 1) - fnAt(k));
     int nChords = 1;
     for (int nReach = 1; nReach <= 4 && k >= nReach && m > k + nReach + 1; ++nReach)
     {
-        vecSum += Normalized(fnAt(k + nReach + 1) - fnAt(k - nReach));
+        vecSum += UnitOrZero(fnAt(k + nReach + 1) - fnAt(k - nReach));
         ++nChords;
     }
     return vecSum / static_cast<float>(nChords);
@@ -206,8 +200,8 @@ void CSketch::ComputeDownness(SLine& sLine)
             i == 0 ? fnAt(1) - fnAt(0) : (i == a - 1 ? fnAt(a - 2) - fnAt(a - 3) : fnAt(i) - fnAt(i - 1));
         OrlVec2 vecOut =
             i == 0 ? fnAt(2) - fnAt(1) : (i == a - 1 ? fnAt(a - 1) - fnAt(a - 2) : fnAt(i + 1) - fnAt(i));
-        vecIn = Normalized(vecIn);
-        vecOut = Normalized(vecOut);
+        vecIn = UnitOrZero(vecIn);
+        vecOut = UnitOrZero(vecOut);
         const OrlVec2 vecSample(static_cast<float>(i) / static_cast<float>(a - 1), vecIn.y - vecOut.y);
         fLow = std::min(fLow, vecSample.y);
         fHigh = std::max(fHigh, vecSample.y);
@@ -223,7 +217,7 @@ void CSketch::ComputeDownness(SLine& sLine)
     }
     sLine.m_vDownnessProfile = vProfile;
     const OrlVec2 vecStart = GetNormalizedAverageDirection(vSmoothed, 0, a / 4 + 1);
-    const OrlVec2 vecChord = Normalized(vSmoothed.back() - vSmoothed.front());
+    const OrlVec2 vecChord = UnitOrZero(vSmoothed.back() - vSmoothed.front());
     const OrlVec2 vecDown(0.0f, -1.0f);
     const float fAlpha = AngleBetween(vecStart, vecDown);
     const float fBeta = AngleBetween(vecStart, vecChord);
@@ -259,8 +253,8 @@ void CSketch::ComputeNoise(SLine& sLine)
     float fPrevious = 0.0f;
     for (std::size_t i = 1; i < n; ++i)
     {
-        const OrlVec2 vecA = Normalized(vO[i] - vO[i - 1]);
-        const OrlVec2 vecB = Normalized(vV[i].m_vecPosition - vO[i - 1]);
+        const OrlVec2 vecA = UnitOrZero(vO[i] - vO[i - 1]);
+        const OrlVec2 vecB = UnitOrZero(vV[i].m_vecPosition - vO[i - 1]);
         const float fSide = vecA.x * vecB.y - vecA.y * vecB.x;
         if ((fSide > 0.0f && fPrevious < 0.0f) || (fSide < 0.0f && fPrevious > 0.0f))
             ++nChanges;

@@ -17,6 +17,8 @@
 #include "model/tree/CTreeModel.h"
 #include "scene/CForceObject.h"
 
+#include "framework/Orl3dCamera.h"
+
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GzipText.h"
 #include "tests/support/ModalAnswer.h"
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -372,6 +375,82 @@ TEST_F(SketchPadInTheMainWindow, StoredPlacementsAreReadAndBadOnesAreHeld)
         EXPECT_EQ(sCase.m_vecOffset.x, cSettings.value("SketchX").toFloat());
         EXPECT_EQ(sCase.m_fScale, cSettings.value("SketchScale").toFloat());
     }
+    CloseWithoutSaving(pWindow);
+}
+// The middle button pans the canvas with the pointer and the wheel zooms it, each the other way round with
+// the navigation's reverse flags; a picture that cannot be read is told on the console and changes
+// neither the picture's path nor its placement.
+TEST_F(SketchPadInTheMainWindow, TheViewPansAndZoomsWithTheReverseFlagsAndABrokenPictureChangesNothing)
+{
+    dvtest::UseQtFileDialogs();
+    dvtest::TempDir cDir;
+    const std::string strBroken = cDir.File("broken.png");
+    cDir.WriteFile("broken.png", "not a picture at all");
+    bool bTranslate = false;
+    bool bRotate = false;
+    bool bZoom = false;
+    Orl3dCamera::GetReverseStates(bTranslate, bRotate, bZoom);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    OpenSampleWindow(pWindow, pTree);
+    MainWindow& cWindow = *pWindow;
+    for (const bool bReverse : {false, true})
+    {
+        SCOPED_TRACE(bReverse ? "reversed" : "plain");
+        Orl3dCamera::SetReverseStates(bReverse, bRotate, bReverse);
+        bool bTried = false;
+        dvtest::ModalDialogDriver<CSketchPad> cNavigating(
+            [&](CSketchPad& cPad)
+            {
+                ASSERT_TRUE(PadShown(cPad));
+                CSketch& cCanvas = *cPad.GetSketch();
+                Frame(cCanvas);
+                const QPoint cCentre = cCanvas.rect().center();
+                const float fBefore = cCanvas.SketchPoint(cCentre).x;
+                QTest::mousePress(&cCanvas, Qt::MiddleButton, Qt::NoModifier, cCentre);
+                Move(cCanvas, cCentre + QPoint(40, 0), Qt::MiddleButton);
+                QTest::mouseRelease(&cCanvas, Qt::MiddleButton, Qt::NoModifier, cCentre + QPoint(40, 0));
+                const float fAfter = cCanvas.SketchPoint(cCentre).x;
+                // Dragged right, the paper follows the pointer: the point under the centre lies further left.
+                EXPECT_EQ(!bReverse, fAfter < fBefore) << fBefore << " " << fAfter;
+                EXPECT_NE(fBefore, fAfter);
+
+                const auto fnSpan = [&]()
+                { return cCanvas.SketchPoint(cCentre + QPoint(100, 0)).x - cCanvas.SketchPoint(cCentre).x; };
+                const float fSpan = fnSpan();
+                QWheelEvent cWheel(QPointF(cCentre), QPointF(cCanvas.mapToGlobal(cCentre)), QPoint(0, 0),
+                                   QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(&cCanvas, &cWheel);
+                // Turned forward, the wheel shows more of the paper; reversed, less.
+                EXPECT_EQ(!bReverse, fnSpan() > fSpan) << fSpan << " " << fnSpan();
+                EXPECT_NE(fSpan, fnSpan());
+
+                auto* pX = cPad.findChild<CThumbWheel*>("m_pwXWheel");
+                auto* pChoose = cPad.findChild<QPushButton*>("m_pwChooseImage");
+                ASSERT_TRUE(pX != nullptr && pChoose != nullptr);
+                Wheel(*pX, 5);
+                {
+                    dvtest::ModalDialogDriver<QFileDialog> cChoose(
+                        [&](QFileDialog& cDialog)
+                        { dvtest::ChooseFiles(cDialog, {QString::fromStdString(strBroken)}); });
+                    QTest::mouseClick(pChoose, Qt::LeftButton, Qt::NoModifier, pChoose->rect().center());
+                    ASSERT_TRUE(cChoose.Acted());
+                }
+                EXPECT_FALSE(cCanvas.HasBackground());
+                EXPECT_EQ("", cCanvas.GetBackgroundPath());
+                EXPECT_EQ(OrlVec2(5.0f, 0.0f), cCanvas.GetBackgroundOffset());
+                bTried = true;
+                ClickCancel(cPad);
+            });
+        dvtest::ChooseFromMenu(cWindow, cWindow.menuTools, cWindow.actionSketch_pad);
+        ASSERT_TRUE(cNavigating.Acted());
+        EXPECT_TRUE(bTried);
+        cWindow.OnIdle();
+        EXPECT_NE(std::string::npos,
+                  cWindow.textOutput->GetText().find("Failed to load '" + strBroken + "'"));
+        QSettings().clear();
+    }
+    Orl3dCamera::SetReverseStates(bTranslate, bRotate, bZoom);
     CloseWithoutSaving(pWindow);
 }
 } // namespace

@@ -214,6 +214,18 @@ TEST(SketchPointLists, SmoothingKeepsTheEndsAndLeavesShortListsAlone)
     EXPECT_NEAR(2.0f, vFive[2].y, 1e-6f);
     EXPECT_NEAR(1.0f, vFive[3].y, 1e-6f);
     EXPECT_NEAR(2.0f, vFive[2].x, 1e-6f);
+
+    // SmoothVector does the same to y alone.
+    std::vector<OrlVec2> vSix = {OrlVec2(0, 0), OrlVec2(1, 3), OrlVec2(5, 0),
+                                 OrlVec2(3, 3), OrlVec2(4, 0), OrlVec2(9, 6)};
+    std::vector<OrlVec2> vBoth = vSix;
+    CSketch::SmoothVector(vSix);
+    CSketch::AverageVectorHonoringEdges(vBoth);
+    for (std::size_t i = 0; i < vSix.size(); ++i)
+    {
+        EXPECT_EQ(vBoth[i].y, vSix[i].y) << i;
+        EXPECT_EQ((std::vector<float>{0, 1, 5, 3, 4, 9})[i], vSix[i].x) << i;
+    }
 }
 
 TEST(SketchPointLists, AveragingAndDirectionsFollowTheirWindows)
