@@ -11,6 +11,7 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -50,7 +51,10 @@ void CSketch::initializeGL()
 {
     m_cGrid.New();
     m_cGrid.SetClippingPlanes(-1.0f, 1.0f);
-    m_cGrid.SetMapDimensions(10, 10);
+    // The widget's own size, which it has by now: the zoom's margin is ten pixels of the map, and on a
+    // map of 10 x 10 pixels that would be 20 units on every side, leaving the ground line far above the
+    // bottom of the view.
+    m_cGrid.SetMapDimensions(std::max(width(), m_nWidth), std::max(height(), m_nHeight));
     m_cGrid.SetTransSnap(false, 1.0f);
     m_cGrid.SetRotSnap(false, 15.0f);
     m_cGrid.SetScaleSnap(false, 0.1f);

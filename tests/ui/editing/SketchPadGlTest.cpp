@@ -151,6 +151,11 @@ TEST_F(SketchPadInTheMainWindow, ANewUserSketchesATreeOnANewTabAndUndoesIt)
             ASSERT_TRUE(PadShown(cPad));
             CSketch& cCanvas = *cPad.GetSketch();
             Frame(cCanvas);
+            // The view shows the box (-10, -1)-(10, 100): the ground line along the bottom, the top at 100.
+            const int nHeight = cCanvas.height();
+            EXPECT_NEAR(0.0f, cCanvas.SketchPoint(QPoint(cCanvas.width() / 2, nHeight - 1)).y, 1.6f);
+            EXPECT_NEAR(100.0f, cCanvas.SketchPoint(QPoint(cCanvas.width() / 2, 0)).y, 1.6f);
+            EXPECT_NEAR(0.0f, cCanvas.SketchPoint(QPoint(cCanvas.width() / 2, nHeight - 1)).x, 0.2f);
             // The first run: no picture, placed at the origin, scale 1.
             EXPECT_FALSE(cCanvas.HasBackground());
             EXPECT_EQ(OrlVec2(), cCanvas.GetBackgroundOffset());
