@@ -3,6 +3,8 @@
 // reach, grow by more than a unit, are smoothed and measured when finished; MakeGenerators adds the three
 // forces and one generator per level of strokes from the installed sketch templates, as one undo step.
 #include "ui/editing/CSketch.h"
+#include "ui/editing/CSketchPad.h"
+#include "ui/widgets/CThumbWheel.h"
 
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
@@ -20,6 +22,14 @@
 #include "tests/support/ScopedThreadCount.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -633,5 +643,79 @@ TEST_F(SketchGenerators, APropertyTheTemplateLacksIsSkippedWithAWarningNamingIt)
         << testing::PrintToString(SysApp().Messages());
     EXPECT_TRUE(SysApp().Contains("<warning>"));
     EXPECT_EQ(3, pTrunk->GetProperty("Generation:Mode")->GetAsInt());
+}
+// The pad's form as it is laid out, and the attributes it shows but the sketch does not read: accepting
+// with them changed makes the same generators as without.
+TEST_F(SketchGenerators, ThePadsFormHoldsItsControlsAndItsAttributesChangeNothing)
+{
+    QSettings().clear();
+    std::vector<std::vector<float>> vValues;
+    for (const bool bChanged : {false, true})
+    {
+        CTreeDocument cDocument;
+        CSketchPad cPad;
+        cPad.SetTreeWindow(&cDocument);
+        EXPECT_EQ("CSketchPad", cPad.objectName());
+        EXPECT_EQ("Dialog", cPad.windowTitle());
+        EXPECT_EQ(QSize(801, 910), cPad.size());
+        const struct
+        {
+            const char* m_szName;
+            const char* m_szText;
+        } asLabels[] = {{"label", "Image"},       {"label_2", "X position"}, {"label_3", "Y position"},
+                        {"label_4", "Scale"},     {"label_5", "Height"},     {"label_7", "Target"},
+                        {"label_6", "Leaf style"}};
+        for (const auto& sLabel : asLabels)
+        {
+            const auto* pLabel = cPad.findChild<QLabel*>(sLabel.m_szName);
+            ASSERT_NE(nullptr, pLabel) << sLabel.m_szName;
+            EXPECT_EQ(sLabel.m_szText, pLabel->text());
+        }
+        EXPECT_EQ("Background image", cPad.findChild<QGroupBox*>("groupBox_2")->title());
+        EXPECT_EQ("Attributes", cPad.findChild<QGroupBox*>("groupBox")->title());
+        EXPECT_EQ("Choose...", cPad.findChild<QPushButton*>("m_pwChooseImage")->text());
+        for (const char* szWheel : {"m_pwXWheel", "m_pwYWheel", "m_pwScaleWheel"})
+            EXPECT_NE(nullptr, cPad.findChild<CThumbWheel*>(szWheel)) << szWheel;
+        auto* pTarget = cPad.findChild<QComboBox*>("comboBox_2");
+        auto* pLeaves = cPad.findChild<QComboBox*>("comboBox");
+        auto* pHeight = cPad.findChild<QDoubleSpinBox*>("doubleSpinBox");
+        ASSERT_TRUE(pTarget != nullptr && pLeaves != nullptr && pHeight != nullptr);
+        EXPECT_EQ((QStringList{"VFX (polygonal)", "VFX (subdivision surface)", "Real-time"}),
+                  (QStringList{pTarget->itemText(0), pTarget->itemText(1), pTarget->itemText(2)}));
+        EXPECT_EQ((QStringList{"Broadleaf", "Needles"}),
+                  (QStringList{pLeaves->itemText(0), pLeaves->itemText(1)}));
+        auto* pBox = cPad.findChild<QDialogButtonBox*>("m_pwButtonBox");
+        ASSERT_NE(nullptr, pBox);
+        EXPECT_EQ(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, pBox->standardButtons());
+
+        if (bChanged)
+        {
+            pTarget->setCurrentIndex(2);
+            pLeaves->setCurrentIndex(1);
+            pHeight->setValue(42.0);
+        }
+        Draw(*cPad.GetSketch(), Straight(OrlVec2(0.0f, 0.0f), OrlVec2(0.0f, 30.0f), 16));
+        Draw(*cPad.GetSketch(), Straight(OrlVec2(0.0f, 12.0f), OrlVec2(8.0f, 20.0f), 8));
+        emit pBox->accepted();
+        std::vector<float> vMade;
+        for (const CGenerator* pGenerator : cDocument.GetModel().GetGenerators())
+            if (pGenerator != cDocument.GetModel().GetTreeGenerator())
+                for (const char* szProperty : {"Generation:First", "Generation:Last", "Spine:Length:Absolute",
+                                               "Spine:Length:+ % of parent", "Spine:Orientation:Start angle"})
+                    if (const auto* pCurve =
+                            dynamic_cast<const CSplineProperty*>(pGenerator->GetProperty(szProperty)))
+                        vMade.push_back(pCurve->m_fValue);
+        vValues.push_back(vMade);
+    }
+    ASSERT_EQ(2u, vValues.size());
+    // Five values of the trunk's and five of the branches'.
+    EXPECT_EQ(10u, vValues[0].size());
+    EXPECT_EQ(vValues[0], vValues[1]);
+    // Closing wrote the placement it had: no picture, at the origin, scale 1.
+    QSettings cSettings;
+    EXPECT_EQ(QString(), cSettings.value("SketchImage").toString());
+    EXPECT_EQ(0.0f, cSettings.value("SketchX").toFloat());
+    EXPECT_EQ(1.0f, cSettings.value("SketchScale").toFloat());
+    cSettings.clear();
 }
 } // namespace
