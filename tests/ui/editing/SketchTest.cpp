@@ -14,14 +14,12 @@
 #include "model/tree/CTreeModel.h"
 #include "scene/CForceObject.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
-
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 #include "tests/support/ScopedThreadCount.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/ShippedDocumentTest.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -371,20 +369,15 @@ TEST(SketchMeasurements, FinishingALevelScalesDownnessByNoiseAndWidensItsRange)
 
 // --- Generators from the sketch ----------------------------------------------------------------------
 
-// A document whose model knows the program's generator kinds, with the executable's folder moved to bin/
+// A document whose model knows the program's generator kinds (a shipped document's set-up), with the executable's folder moved to bin/
 // of a temporary folder whose app_data/sketch/ holds copies of the installed sketch templates (which a
 // test may replace).
-class SketchGenerators : public ::testing::Test
+class SketchGenerators : public dvtest::ShippedDocumentTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-    }
     void SetUp() override
     {
-        SysApp().Clear();
+        ShippedDocumentTest::SetUp();
         m_strOldExe = SysApp().GetExePath();
         const std::string strSketch = m_cDir.Path() + "/app_data/sketch";
         std::filesystem::create_directories(m_cDir.Path() + "/bin");
