@@ -86,7 +86,8 @@ void DrawFourLevels(CSketch& cSketch)
             Draw(cSketch, vecTwig, vecTwigStep, 10);
             const int nLeaves = b * 3 + t < 18 ? 2 : 3;
             for (int l = 0; l < nLeaves; ++l)
-                Draw(cSketch, vecTwig + vecTwigStep * static_cast<float>(3 + 3 * l), OrlVec2(1.1f * fSide, 0.2f), 6);
+                Draw(cSketch, vecTwig + vecTwigStep * static_cast<float>(3 + 3 * l),
+                     OrlVec2(1.1f * fSide, 0.2f), 6);
         }
     }
 }

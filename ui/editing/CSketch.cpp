@@ -9,6 +9,7 @@
 #include "framework/OrlSysApp.h"
 
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -351,10 +352,31 @@ void CSketch::FindHoverVertex(SLine& sLine)
 
 bool CSketch::SetBackgroundImage(const std::string& strPath)
 {
-    makeCurrent();
+    // Before the canvas is first shown it has no context to load into: the picture waits for the context
+    // (initializeGL), and the placement set in between (the pad's stored one) stays.
+    if (context() == nullptr)
+    {
+        m_strPendingBackground = strPath;
+        return true;
+    }
+    return LoadBackground(strPath, true);
+}
+
+std::string CSketch::GetBackgroundPath() const
+{
+    return m_strPendingBackground.empty() ? m_strBackgroundPath : m_strPendingBackground;
+}
+
+bool CSketch::LoadBackground(const std::string& strPath, bool bResetPlacement)
+{
+    // initializeGL calls with the context current, and leaves it so.
+    const bool bCurrent = QOpenGLContext::currentContext() == context();
+    if (!bCurrent)
+        makeCurrent();
     m_cBackground.Release();
     const bool bLoaded = m_cBackground.LoadFromFile(strPath, true);
-    doneCurrent();
+    if (!bCurrent)
+        doneCurrent();
     if (!bLoaded || !m_cBackground.IsValid())
     {
         if (App() != nullptr)
@@ -364,8 +386,11 @@ bool CSketch::SetBackgroundImage(const std::string& strPath)
     m_strBackgroundPath = strPath;
     if (m_cBackground.GetWidth() != 0)
     {
-        m_vecBackgroundOffset = OrlVec2();
-        m_fBackgroundScale = 1.0f;
+        if (bResetPlacement)
+        {
+            m_vecBackgroundOffset = OrlVec2();
+            m_fBackgroundScale = 1.0f;
+        }
         m_fBackgroundWidth = 40.0f;
         m_fBackgroundHeight = 40.0f * static_cast<float>(m_cBackground.GetHeight()) /
                               static_cast<float>(m_cBackground.GetWidth());

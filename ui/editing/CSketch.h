@@ -131,9 +131,11 @@ public:
     // Loads the picture under the strokes. On success its path is kept and, for a picture of nonzero
     // width, the placement starts again: offset (0, 0), scale 1, 40 units wide standing on the offset
     // point. On failure "<error> Failed to load '<path>'." goes to the console and no picture is shown;
-    // the path and placement stay as they were. Needs the canvas's context (it is made current).
+    // the path and placement stay as they were. Before the canvas is first shown (it has no context yet)
+    // the picture is loaded when the context is made, keeping the placement set in between.
     bool SetBackgroundImage(const std::string& strPath);
-    const std::string& GetBackgroundPath() const { return m_strBackgroundPath; }
+    // The picture's path; the one waiting for the context while it waits.
+    std::string GetBackgroundPath() const;
     bool HasBackground() const { return m_cBackground.IsValid(); }
     float GetBackgroundWidth() const { return m_fBackgroundWidth; }
     float GetBackgroundHeight() const { return m_fBackgroundHeight; }
@@ -204,6 +206,8 @@ private:
     void FindHoverVertex(SLine& sLine);
     void KillHoverVertex() { m_pHoverLine = nullptr; }
     void TakeMousePosition(const QPointF& cLocal);
+    // The load of SetBackgroundImage; bResetPlacement: the placement starts again.
+    bool LoadBackground(const std::string& strPath, bool bResetPlacement);
     // The smoothing of AverageVectorHonoringEdges, on y alone without bBothAxes (SmoothVector).
     static void SmoothHonoringEdges(std::vector<OrlVec2>& vPoints, bool bBothAxes);
     void SetupView();
@@ -244,4 +248,5 @@ private:
     OrlVec2 m_vecBackgroundOffset;
     float m_fBackgroundScale = 1.0f;
     std::string m_strBackgroundPath;
+    std::string m_strPendingBackground;
 };

@@ -74,6 +74,12 @@ void CSketch::initializeGL()
         m_cPaper.LoadFromFile(strFolder + "paper.dds", true);
     if (!m_cGraphite.IsValid())
         m_cGraphite.LoadFromFile(strFolder + "graphite.tga", true);
+    if (!m_strPendingBackground.empty())
+    {
+        std::string strPending;
+        strPending.swap(m_strPendingBackground);
+        LoadBackground(strPending, false);
+    }
 }
 
 void CSketch::resizeGL(int nWidth, int nHeight)

@@ -323,32 +323,37 @@ TEST_F(SketchPadInTheMainWindow, APictureChosenAndPlacedByTheWheelsIsKeptAndCanc
     CloseWithoutSaving(pWindow);
 }
 
-// What the pad reads from the settings when it opens: a picture whose file is gone is told on the
-// console and leaves the path empty (which closing stores), a placement that is not a number reads as 0,
-// and a scale of 0 or below as 1.
+// What the pad reads from the settings when it opens: a stored picture is shown at the stored placement; one
+// whose file is gone is told on the console and leaves the path empty (which closing stores); a placement
+// that is not a number reads as 0, and a scale of 0 or below as 1.
 TEST_F(SketchPadInTheMainWindow, StoredPlacementsAreReadAndBadOnesAreHeld)
 {
+    dvtest::TempDir cDir;
+    const std::string strPicture = cDir.File("tracing.png");
+    ASSERT_TRUE(QImage(64, 128, QImage::Format_RGB32).save(QString::fromStdString(strPicture)));
     const struct
     {
-        const char* m_szImage;
+        std::string m_strImage;
         const char* m_szX;
         const char* m_szScale;
         OrlVec2 m_vecOffset;
         float m_fScale;
-    } asCases[] = {{"/nowhere/gone.png", "3", "2", OrlVec2(3.0f, 4.0f), 2.0f},
-                   {"", "left", "big", OrlVec2(0.0f, 4.0f), 1.0f},
-                   {"", "-6.5", "-2", OrlVec2(-6.5f, 4.0f), 1.0f},
-                   {"", "0", "0", OrlVec2(0.0f, 4.0f), 1.0f}};
+        bool m_bShown;
+    } asCases[] = {{"/nowhere/gone.png", "3", "2", OrlVec2(3.0f, 4.0f), 2.0f, false},
+                   {strPicture, "3", "2", OrlVec2(3.0f, 4.0f), 2.0f, true},
+                   {"", "left", "big", OrlVec2(0.0f, 4.0f), 1.0f, false},
+                   {"", "-6.5", "-2", OrlVec2(-6.5f, 4.0f), 1.0f, false},
+                   {"", "0", "0", OrlVec2(0.0f, 4.0f), 1.0f, false}};
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;
     OpenSampleWindow(pWindow, pTree);
     MainWindow& cWindow = *pWindow;
     for (const auto& sCase : asCases)
     {
-        SCOPED_TRACE(std::string(sCase.m_szX) + " " + sCase.m_szScale);
+        SCOPED_TRACE(sCase.m_strImage + " " + sCase.m_szX + " " + sCase.m_szScale);
         {
             QSettings cSettings;
-            cSettings.setValue("SketchImage", QString(sCase.m_szImage));
+            cSettings.setValue("SketchImage", QString::fromStdString(sCase.m_strImage));
             cSettings.setValue("SketchX", QString(sCase.m_szX));
             cSettings.setValue("SketchY", QString("4"));
             cSettings.setValue("SketchScale", QString(sCase.m_szScale));
@@ -358,9 +363,15 @@ TEST_F(SketchPadInTheMainWindow, StoredPlacementsAreReadAndBadOnesAreHeld)
             [&](CSketchPad& cPad)
             {
                 ASSERT_TRUE(PadShown(cPad));
-                const CSketch& cCanvas = *cPad.GetSketch();
-                EXPECT_FALSE(cCanvas.HasBackground());
-                EXPECT_EQ("", cCanvas.GetBackgroundPath());
+                CSketch& cCanvas = *cPad.GetSketch();
+                Frame(cCanvas);
+                EXPECT_EQ(sCase.m_bShown, cCanvas.HasBackground());
+                EXPECT_EQ(sCase.m_bShown ? sCase.m_strImage : std::string(), cCanvas.GetBackgroundPath());
+                if (sCase.m_bShown)
+                {
+                    EXPECT_EQ(40.0f, cCanvas.GetBackgroundWidth());
+                    EXPECT_EQ(80.0f, cCanvas.GetBackgroundHeight());
+                }
                 EXPECT_EQ(sCase.m_vecOffset, cCanvas.GetBackgroundOffset());
                 EXPECT_EQ(sCase.m_fScale, cCanvas.GetBackgroundScale());
                 bRead = true;
@@ -370,13 +381,12 @@ TEST_F(SketchPadInTheMainWindow, StoredPlacementsAreReadAndBadOnesAreHeld)
         ASSERT_TRUE(cReading.Acted());
         EXPECT_TRUE(bRead);
         cWindow.OnIdle();
-        if (*sCase.m_szImage != 0)
-        {
-            EXPECT_NE(std::string::npos, cWindow.textOutput->GetText().find(std::string("Failed to load '") +
-                                                                            sCase.m_szImage + "'"));
-        }
+        EXPECT_EQ(!sCase.m_strImage.empty() && !sCase.m_bShown,
+                  cWindow.textOutput->GetText().find("Failed to load '" + sCase.m_strImage + "'") !=
+                      std::string::npos);
         QSettings cSettings;
-        EXPECT_EQ(QString(), cSettings.value("SketchImage").toString());
+        EXPECT_EQ(QString::fromStdString(sCase.m_bShown ? sCase.m_strImage : std::string()),
+                  cSettings.value("SketchImage").toString());
         EXPECT_EQ(sCase.m_vecOffset.x, cSettings.value("SketchX").toFloat());
         EXPECT_EQ(sCase.m_fScale, cSettings.value("SketchScale").toFloat());
     }
