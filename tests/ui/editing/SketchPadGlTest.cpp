@@ -247,7 +247,8 @@ TEST_F(SketchPadInTheMainWindow, ANewUserSketchesATreeOnANewTabAndUndoesIt)
 }
 // A 200 x 100 picture chosen through "Choose..." stands 40 x 20 units on the origin, centred on it; the
 // wheels move it a unit and scale it by 0.01 a pixel (the scale held at 0.01), choosing resets the
-// placement, and Cancel adds nothing but keeps the placement in the settings.
+// placement, a double click starts one stroke, and Cancel adds nothing but keeps the placement in the
+// settings.
 TEST_F(SketchPadInTheMainWindow, APictureChosenAndPlacedByTheWheelsIsKeptAndCancelAddsNothing)
 {
     dvtest::UseQtFileDialogs();
@@ -302,6 +303,18 @@ TEST_F(SketchPadInTheMainWindow, APictureChosenAndPlacedByTheWheelsIsKeptAndCanc
             DrawStroke(cCanvas, Straight(OrlVec2(-4.0f, 0.0f), OrlVec2(-4.0f, 40.0f), 14));
             Move(cCanvas, cCanvas.WidgetPixel(OrlVec2(-4.0f, 80.0f)), Qt::NoButton);
             EXPECT_TRUE(dvtest::GlReferenceImage("sketch/background_placed", 2, 40).Matches(Frame(cCanvas)));
+            // A double click starts one stroke, a dot: its second click only repaints.
+            const std::size_t uiStrokes = cCanvas.GetGroundLine().m_vChildren.size();
+            const QPoint cOnGround = cCanvas.WidgetPixel(OrlVec2(6.0f, 0.0f));
+            Move(cCanvas, cOnGround, Qt::NoButton);
+            QTest::mousePress(&cCanvas, Qt::LeftButton, Qt::NoModifier, cOnGround);
+            QTest::mouseRelease(&cCanvas, Qt::LeftButton, Qt::NoModifier, cOnGround);
+            QMouseEvent cSecond(QEvent::MouseButtonDblClick, cOnGround, cCanvas.mapToGlobal(cOnGround),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&cCanvas, &cSecond);
+            QTest::mouseRelease(&cCanvas, Qt::LeftButton, Qt::NoModifier, cOnGround);
+            ASSERT_EQ(uiStrokes + 1, cCanvas.GetGroundLine().m_vChildren.size());
+            EXPECT_EQ(1u, cCanvas.GetGroundLine().m_vChildren.back()->m_vVertices.size());
             // Wheeled far down, the scale stops at 0.01: the picture neither vanishes nor turns over.
             Wheel(*pScale, -300);
             EXPECT_FLOAT_EQ(0.01f, cCanvas.GetBackgroundScale());
