@@ -449,5 +449,19 @@ public:
     virtual void ScheduleOnIdleDraw(float /*delayMs*/) {}
     // The document window that shows the model (a CTreeModel); null when none does.
     virtual OrlDisplaySystem* GetTreeWindowForModel(const OrlDisplayObject* /*model*/) { return nullptr; }
+    // --- Rule scripts ---
+    // The answer to a rule script that has run long: no question asked (no user to ask: the script
+    // stops at the limit), stop it, or let it go on.
+    enum ELongScriptAnswer
+    {
+        LONG_SCRIPT_NOT_ASKED = 0,
+        LONG_SCRIPT_STOP = 1,
+        LONG_SCRIPT_CONTINUE = 2
+    };
+    // Asks whether the rule script that has run long is to stop. Not asked by default.
+    virtual ELongScriptAnswer AskToStopRuleScript() { return LONG_SCRIPT_NOT_ASKED; }
+    // Refreshes the property bar after nMilliseconds (the rules' rows after a run). Nothing by default.
+    virtual void ScheduleRedrawPropertyBar(int /*nMilliseconds*/) {}
+    // --- end of rule scripts ---
     // --- end of further services ---
 };

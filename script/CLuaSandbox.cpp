@@ -88,6 +88,15 @@ int EmptyAwareRep(lua_State* pState)
         lua_pushliteral(pState, "");
         return 1;
     }
+    // A result larger than the state may hold fails as the allocator would, before the library's own
+    // size test answers with a text of its own.
+    const double dCount = lua_tonumber(pState, 2);
+    const double dPiece =
+        static_cast<double>(lua_type(pState, 1) == LUA_TSTRING ? lua_rawlen(pState, 1) : 0) +
+        static_cast<double>(lua_type(pState, 3) == LUA_TSTRING ? lua_rawlen(pState, 3) : 0);
+    const std::size_t uiLimit = SandboxOf(pState)->GetLimits().m_uiMemoryBytes;
+    if (dPiece > 0.0 && dCount > 0.0 && dPiece * dCount > static_cast<double>(uiLimit))
+        return luaL_error(pState, "memory limit of %I bytes exceeded", static_cast<lua_Integer>(uiLimit));
     const int nArgs = lua_gettop(pState);
     lua_pushvalue(pState, lua_upvalueindex(1));
     lua_insert(pState, 1);
@@ -233,23 +242,49 @@ std::string CLuaSandbox::CurrentWhere(lua_State* pState)
     return std::string();
 }
 
-void CLuaSandbox::CountHook(lua_State* pState, lua_Debug* /*pDebug*/)
+void CLuaSandbox::CountHook(lua_State* pState, lua_Debug* pDebug)
 {
     CLuaSandbox* pSandbox = SandboxOf(pState);
     // Outside RunChunk and Call there is no protected call to end: nothing is counted there.
     if (!pSandbox->m_bInCall)
         return;
-    pSandbox->m_uiInstructionsRun += c_nHookStep;
-    if (pSandbox->m_uiInstructionsRun <= pSandbox->m_sLimits.m_uiInstructionBudget)
-        return;
+    const bool bCall = pDebug->event == LUA_HOOKCALL || pDebug->event == LUA_HOOKTAILCALL;
+    const char* pszStop = nullptr;
+    if (!bCall)
+    {
+        pSandbox->m_uiInstructionsRun += c_nHookStep;
+        if (pSandbox->m_uiInstructionsRun <= pSandbox->m_sLimits.m_uiInstructionBudget &&
+            ++pSandbox->m_nStepsSinceInterrupt < c_nInterruptInstructions / c_nHookStep)
+            return;
+    }
+    const bool bBudget = pSandbox->m_uiInstructionsRun > pSandbox->m_sLimits.m_uiInstructionBudget;
+    if (!bBudget)
+    {
+        pSandbox->m_nStepsSinceInterrupt = 0;
+        pszStop =
+            pSandbox->m_pInterrupt != nullptr ? pSandbox->m_pInterrupt(pSandbox->m_pInterruptUser) : nullptr;
+        if (pszStop == nullptr)
+            return;
+    }
     {
         // The text is on the Lua stack before the error unwinds past this frame.
-        const std::string strMessage = CurrentWhere(pState) + "instruction budget of " +
-                                       std::to_string(pSandbox->m_sLimits.m_uiInstructionBudget) +
-                                       " exceeded";
+        const std::string strMessage =
+            CurrentWhere(pState) +
+            (bBudget ? "instruction budget of " + std::to_string(pSandbox->m_sLimits.m_uiInstructionBudget) +
+                           " exceeded"
+                     : std::string(pszStop));
         lua_pushstring(pState, strMessage.c_str());
     }
     lua_error(pState);
+}
+
+void CLuaSandbox::SetInterrupt(Interrupt pInterrupt, void* pUser, bool bOnCalls)
+{
+    m_pInterrupt = pInterrupt;
+    m_pInterruptUser = pUser;
+    if (m_pState != nullptr)
+        lua_sethook(m_pState, &CLuaSandbox::CountHook,
+                    LUA_MASKCOUNT | (bOnCalls && pInterrupt != nullptr ? LUA_MASKCALL : 0), c_nHookStep);
 }
 
 int CLuaSandbox::LoadText(lua_State* pState)
@@ -316,6 +351,7 @@ void CLuaSandbox::OpenLibraries()
 bool CLuaSandbox::Protected(int nArgs, int nResults, std::string& strError)
 {
     m_uiInstructionsRun = 0;
+    m_nStepsSinceInterrupt = 0;
     m_bMemoryRefused = false;
     m_strMemoryWhere.clear();
     const bool bOuter = m_bInCall;

@@ -28,6 +28,12 @@ public:
         std::uint64_t m_uiInstructionBudget = 50000000u;
     };
 
+    // Asked by the count hook every c_nInterruptInstructions instructions, and at every function call
+    // when bOnCalls was given, while RunChunk or Call runs. A message (a lasting text) ends the call with
+    // it behind the "chunk:line: " of where the program was; null lets it go on.
+    using Interrupt = const char* (*)(void* pUser);
+    static constexpr int c_nInterruptInstructions = 10000;
+
     CLuaSandbox();
     explicit CLuaSandbox(const SLimits& sLimits);
     ~CLuaSandbox();
@@ -45,6 +51,9 @@ public:
     // all). The budget starts anew for the call. False with the message in strError; the function and
     // its arguments are gone either way.
     bool Call(int nArgs, int nResults, std::string& strError);
+
+    // Installs the interrupt check (null for none); pUser is handed to it.
+    void SetInterrupt(Interrupt pInterrupt, void* pUser, bool bOnCalls);
 
     // The bytes the state holds now.
     std::size_t GetMemoryInUse() const { return m_uiMemoryInUse; }
@@ -74,6 +83,10 @@ private:
     bool m_bMemoryRefused = false;
     // Inside the protected call of RunChunk or Call.
     bool m_bInCall = false;
+    Interrupt m_pInterrupt = nullptr;
+    void* m_pInterruptUser = nullptr;
+    // Hook steps since the interrupt was last asked.
+    int m_nStepsSinceInterrupt = 0;
     // Freed small blocks kept for reuse, one list per size class of c_uiBlockClassBytes: every call makes
     // and drops small objects (tables and their parts, strings), and a list serves them faster than the
     // system's allocator. The lists hold at most c_uiKeptBlockBytes, which the memory limit does not count.

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CTreeModel;
+class OrlPropertyContainer;
 class OrlXMLInterface;
 
 class CModelRuleScript
@@ -29,6 +30,9 @@ public:
     // at the cursor. Nothing by default.
     virtual void Save(OrlXMLInterface* /*pXml*/) {}
     virtual void Load(OrlXMLInterface* /*pXml*/) {}
+    // The container of the script's rules, whose saved properties the document writes under the
+    // element's "Properties" and applies by name after Load; null for none.
+    virtual OrlPropertyContainer* GetRuleContainer() { return nullptr; }
 
     // A new script for the model from the installed creator, or null when none is installed.
     static std::unique_ptr<CModelRuleScript> Create(CTreeModel* pModel);
