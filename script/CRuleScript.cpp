@@ -94,6 +94,11 @@ CRuleScript::CRuleScript(CTreeModel* pModel, Clock fnClock)
 
 CRuleScript::~CRuleScript() = default;
 
+std::unique_ptr<CModelRuleScript> CRuleScript::CreateForModel(CTreeModel* pModel)
+{
+    return std::make_unique<CRuleScript>(pModel);
+}
+
 void CRuleScript::OpenState()
 {
     lua_State* pState = m_pSandbox->GetState();
@@ -178,7 +183,7 @@ void CRuleScript::Compile(const std::string& strText)
     if (nStatus != LUA_OK)
     {
         const char* pszMessage = lua_tostring(pState, -1);
-        m_setErrors.insert(RewriteError(nStatus == LUA_ERRMEM ? "memory limit exceeded"
+        m_setErrors.insert(RewriteError(nStatus == LUA_ERRMEM   ? "memory limit exceeded"
                                         : pszMessage != nullptr ? pszMessage
                                                                 : "the script could not be loaded"));
         lua_settop(pState, 0);
@@ -315,7 +320,8 @@ int CRuleScript::CallerLine() const
 {
     lua_State* pState = m_pSandbox->GetState();
     lua_Debug sDebug;
-    if (pState == nullptr || lua_getstack(pState, 1, &sDebug) == 0 || lua_getinfo(pState, "nSl", &sDebug) == 0)
+    if (pState == nullptr || lua_getstack(pState, 1, &sDebug) == 0 ||
+        lua_getinfo(pState, "nSl", &sDebug) == 0)
         return 0;
     return sDebug.currentline;
 }

@@ -66,6 +66,8 @@ public:
     // fnClock null: the steady clock.
     CRuleScript(CTreeModel* pModel, Clock fnClock);
     ~CRuleScript() override;
+    // The creator the model's services install (SModelServices::m_pRuleScriptCreator).
+    static std::unique_ptr<CModelRuleScript> CreateForModel(CTreeModel* pModel);
 
     ORL_GUID GetClassID() const override;
     std::string GetType() const override;

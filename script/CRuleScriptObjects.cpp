@@ -63,8 +63,8 @@ OrlProperty* CRuleScript::FindOrMakeRule(const std::string& strName, int eType, 
 
 float CRuleScript::RuleFloat(const std::string& strName, float fDefault, float fMin, float fMax)
 {
-    OrlProperty* pRule =
-        FindOrMakeRule(strName, ORL_REAL, false, [fDefault](OrlProperty* pNew) { pNew->SetAsDouble(fDefault); });
+    OrlProperty* pRule = FindOrMakeRule(strName, ORL_REAL, false,
+                                        [fDefault](OrlProperty* pNew) { pNew->SetAsDouble(fDefault); });
     if (pRule == nullptr)
         return 0.0f;
     pRule->SetClamp(fMin, fMax);
@@ -93,7 +93,8 @@ int CRuleScript::RuleInt(const std::string& strName, int nDefault, int nMin, int
         m_setRandom.erase(pRule);
         m_setTouched.erase(pRule);
         DeleteProperty(pRule);
-        pRule = FindOrMakeRule(strName, ORL_INTEGER, false, [nValue](OrlProperty* pNew) { pNew->SetAsInt(nValue); });
+        pRule = FindOrMakeRule(strName, ORL_INTEGER, false,
+                               [nValue](OrlProperty* pNew) { pNew->SetAsInt(nValue); });
         if (pRule == nullptr)
             return 0;
     }
@@ -104,15 +105,16 @@ int CRuleScript::RuleInt(const std::string& strName, int nDefault, int nMin, int
 
 bool CRuleScript::RuleCheckbox(const std::string& strName, bool bDefault)
 {
-    OrlProperty* pRule =
-        FindOrMakeRule(strName, ORL_BOOLEAN, false, [bDefault](OrlProperty* pNew) { pNew->SetAsBool(bDefault); });
+    OrlProperty* pRule = FindOrMakeRule(strName, ORL_BOOLEAN, false,
+                                        [bDefault](OrlProperty* pNew) { pNew->SetAsBool(bDefault); });
     if (pRule == nullptr)
         return false;
     HandlePropOrder(pRule);
     return static_cast<bool>(*pRule);
 }
 
-int CRuleScript::RuleCombo(const std::string& strName, std::vector<std::string> vNames, std::vector<int> vValues)
+int CRuleScript::RuleCombo(const std::string& strName, std::vector<std::string> vNames,
+                           std::vector<int> vValues)
 {
     // A combo without items holds 0.
     const int nFirst = vValues.empty() ? 0 : vValues.front();
@@ -167,8 +169,9 @@ bool CRuleScript::FindThings(const std::string& strName, std::vector<OrlProperty
     return true;
 }
 
-void CRuleScript::ForEachFoundProperty(const std::string& strObject, const std::string& strProperty,
-                                       const std::function<void(OrlPropertyContainer*, OrlProperty*)>& fnApply)
+void CRuleScript::ForEachFoundProperty(
+    const std::string& strObject, const std::string& strProperty,
+    const std::function<void(OrlPropertyContainer*, OrlProperty*)>& fnApply)
 {
     if (m_bCompiling)
         return;
@@ -180,7 +183,8 @@ void CRuleScript::ForEachFoundProperty(const std::string& strObject, const std::
         OrlProperty* pProperty = pObject->GetPropertyByDisplayName(strProperty);
         if (pProperty == nullptr)
         {
-            PrintError("Could not find property '" + strProperty + "' in object '" + pObject->GetName() + "'");
+            PrintError("Could not find property '" + strProperty + "' in object '" + pObject->GetName() +
+                       "'");
             continue;
         }
         fnApply(pObject, pProperty);
@@ -226,50 +230,50 @@ void CRuleScript::SetVisible(const std::string& strObject, bool bVisible, bool b
     }
 }
 
-void CRuleScript::SetPropertyValue(const std::string& strObject, const std::string& strProperty, double dValue,
-                                   const std::string& strValue)
+void CRuleScript::SetPropertyValue(const std::string& strObject, const std::string& strProperty,
+                                   double dValue, const std::string& strValue)
 {
-    ForEachFoundProperty(
-        strObject, strProperty,
-        [&](OrlPropertyContainer* pObject, OrlProperty* pProperty)
-        {
-            CheckDuplicateSet(strObject, strProperty, SET_VALUE, -1);
-            const float fValue = static_cast<float>(dValue);
-            if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
-            {
-                if (pCurve->m_fValue != fValue && !std::isnan(fValue))
-                {
-                    pCurve->m_fValue = fValue;
-                    pCurve->MarkAsDirty();
-                }
-                pCurve->GetAsDouble();
-                return;
-            }
-            switch (pProperty->GetDataType())
-            {
-            case ORL_BOOLEAN:
-                pProperty->SetAsBool(dValue > 0.0);
-                static_cast<void>(static_cast<bool>(*pProperty));
-                break;
-            case ORL_INTEGER:
-                pProperty->SetAsInt(ClampedRound(fValue));
-                pProperty->GetAsInt();
-                break;
-            case ORL_REAL:
-                pProperty->SetAsDouble(fValue);
-                pProperty->GetAsDouble();
-                break;
-            case ORL_STRING:
-            case ORL_FILENAME:
-            case ORL_FOLDER:
-                pProperty->SetAsString(strValue);
-                pProperty->GetAsString();
-                break;
-            default:
-                PrintError("Could not set property '" + strProperty + "' in object '" + pObject->GetName() + "'");
-                break;
-            }
-        });
+    ForEachFoundProperty(strObject, strProperty,
+                         [&](OrlPropertyContainer* pObject, OrlProperty* pProperty)
+                         {
+                             CheckDuplicateSet(strObject, strProperty, SET_VALUE, -1);
+                             const float fValue = static_cast<float>(dValue);
+                             if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
+                             {
+                                 if (pCurve->m_fValue != fValue && !std::isnan(fValue))
+                                 {
+                                     pCurve->m_fValue = fValue;
+                                     pCurve->MarkAsDirty();
+                                 }
+                                 pCurve->GetAsDouble();
+                                 return;
+                             }
+                             switch (pProperty->GetDataType())
+                             {
+                                 case ORL_BOOLEAN:
+                                     pProperty->SetAsBool(dValue > 0.0);
+                                     static_cast<void>(static_cast<bool>(*pProperty));
+                                     break;
+                                 case ORL_INTEGER:
+                                     pProperty->SetAsInt(ClampedRound(fValue));
+                                     pProperty->GetAsInt();
+                                     break;
+                                 case ORL_REAL:
+                                     pProperty->SetAsDouble(fValue);
+                                     pProperty->GetAsDouble();
+                                     break;
+                                 case ORL_STRING:
+                                 case ORL_FILENAME:
+                                 case ORL_FOLDER:
+                                     pProperty->SetAsString(strValue);
+                                     pProperty->GetAsString();
+                                     break;
+                                 default:
+                                     PrintError("Could not set property '" + strProperty + "' in object '" +
+                                                pObject->GetName() + "'");
+                                     break;
+                             }
+                         });
 }
 
 namespace
@@ -286,7 +290,8 @@ CSplineProperty* VarianceOf(const CRuleScript& cScript, OrlPropertyContainer* pO
 }
 } // namespace
 
-void CRuleScript::SetPropertyVariance(const std::string& strObject, const std::string& strProperty, double dValue)
+void CRuleScript::SetPropertyVariance(const std::string& strObject, const std::string& strProperty,
+                                      double dValue)
 {
     ForEachFoundProperty(strObject, strProperty,
                          [&](OrlPropertyContainer* pObject, OrlProperty* pProperty)
@@ -321,14 +326,15 @@ void CRuleScript::SetPropertyVarianceDistributionStyle(const std::string& strObj
                              else if (strStyle == "Uniform")
                                  pCurve->m_nDistribution = 0;
                              else
-                                 PrintError("Property '" + strProperty + "' in object '" + pObject->GetName() +
+                                 PrintError("Property '" + strProperty + "' in object '" +
+                                            pObject->GetName() +
                                             "' must use 'Uniform' or 'Gaussian' to set the variance "
                                             "distribution");
                          });
 }
 
-void CRuleScript::SetVarianceField(const std::string& strObject, const std::string& strProperty, double dValue,
-                                   float CSplineProperty::*pField, ESetType eKind, bool bMarks)
+void CRuleScript::SetVarianceField(const std::string& strObject, const std::string& strProperty,
+                                   double dValue, float CSplineProperty::*pField, ESetType eKind, bool bMarks)
 {
     ForEachFoundProperty(strObject, strProperty,
                          [&](OrlPropertyContainer* pObject, OrlProperty* pProperty)
@@ -344,10 +350,11 @@ void CRuleScript::SetVarianceField(const std::string& strObject, const std::stri
                          });
 }
 
-void CRuleScript::SetPropertyVarianceFavorOutliers(const std::string& strObject, const std::string& strProperty,
-                                                   double dValue)
+void CRuleScript::SetPropertyVarianceFavorOutliers(const std::string& strObject,
+                                                   const std::string& strProperty, double dValue)
 {
-    SetVarianceField(strObject, strProperty, dValue, &CSplineProperty::m_fOutliers, SET_FAVOR_OUTLIERS, false);
+    SetVarianceField(strObject, strProperty, dValue, &CSplineProperty::m_fOutliers, SET_FAVOR_OUTLIERS,
+                     false);
 }
 
 void CRuleScript::SetPropertyVarianceCohesion(const std::string& strObject, const std::string& strProperty,
@@ -356,14 +363,15 @@ void CRuleScript::SetPropertyVarianceCohesion(const std::string& strObject, cons
     SetVarianceField(strObject, strProperty, dValue, &CSplineProperty::m_fCohesion, SET_COHESION, true);
 }
 
-void CRuleScript::SetPropertyVarianceCohesionScale(const std::string& strObject, const std::string& strProperty,
-                                                   double dValue)
+void CRuleScript::SetPropertyVarianceCohesionScale(const std::string& strObject,
+                                                   const std::string& strProperty, double dValue)
 {
-    SetVarianceField(strObject, strProperty, dValue, &CSplineProperty::m_fCohesionScale, SET_COHESION_SCALE, true);
+    SetVarianceField(strObject, strProperty, dValue, &CSplineProperty::m_fCohesionScale, SET_COHESION_SCALE,
+                     true);
 }
 
-void CRuleScript::SetPropertyVarianceCohesionOffset(const std::string& strObject, const std::string& strProperty,
-                                                    double dValue)
+void CRuleScript::SetPropertyVarianceCohesionOffset(const std::string& strObject,
+                                                    const std::string& strProperty, double dValue)
 {
     SetVarianceField(strObject, strProperty, dValue, &CSplineProperty::m_fCohesionOffset, SET_COHESION_OFFSET,
                      true);
@@ -371,17 +379,20 @@ void CRuleScript::SetPropertyVarianceCohesionOffset(const std::string& strObject
 
 // --- Curves ---
 
-void CRuleScript::SetPropertyCurvePreset(const std::string& strObject, const std::string& strProperty, int nLevel,
-                                         const std::string& strPreset)
+void CRuleScript::SetPropertyCurvePreset(const std::string& strObject, const std::string& strProperty,
+                                         int nLevel, const std::string& strPreset)
 {
     OrlBezierSpline cCurve;
     for (int nPreset = OrlBezierSpline::PRESET_MAX; nPreset < OrlBezierSpline::PRESET_COUNT; ++nPreset)
     {
-        const std::string strName = OrlBezierSpline::PresetName(static_cast<OrlBezierSpline::EPreset>(nPreset));
+        const std::string strName =
+            OrlBezierSpline::PresetName(static_cast<OrlBezierSpline::EPreset>(nPreset));
         if (strName.size() == strPreset.size() &&
             std::equal(strName.begin(), strName.end(), strPreset.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                   std::tolower(static_cast<unsigned char>(b)); }))
+                       [](char a, char b) {
+                           return std::tolower(static_cast<unsigned char>(a)) ==
+                                  std::tolower(static_cast<unsigned char>(b));
+                       }))
         {
             cCurve.SelectPreset(static_cast<OrlBezierSpline::EPreset>(nPreset));
             break;
@@ -433,9 +444,9 @@ void CRuleScript::SetPropertyCurve(const std::string& strObject, const std::stri
     {
         const OrlVec2 vecTangent(vecPoint.z, vecPoint.w);
         const float fLength = std::sqrt(vecTangent.x * vecTangent.x + vecTangent.y * vecTangent.y);
-        const OrlVec2 vecDirection =
-            fLength > 0.0f && std::isfinite(fLength) ? OrlVec2(vecTangent.x / fLength, vecTangent.y / fLength)
-                                                     : OrlVec2(0.0f, 0.0f);
+        const OrlVec2 vecDirection = fLength > 0.0f && std::isfinite(fLength)
+                                         ? OrlVec2(vecTangent.x / fLength, vecTangent.y / fLength)
+                                         : OrlVec2(0.0f, 0.0f);
         cCurve.AddControlPoint(OrlVec2(vecPoint.x, vecPoint.y), vecDirection,
                                std::isfinite(fLength) ? fLength : 0.0f);
     }
@@ -445,55 +456,56 @@ void CRuleScript::SetPropertyCurve(const std::string& strObject, const std::stri
 void CRuleScript::SetPropertyCurveInternal(const std::string& strObject, const std::string& strProperty,
                                            int nLevel, OrlBezierSpline& cCurve)
 {
-    ForEachFoundProperty(
-        strObject, strProperty,
-        [&](OrlPropertyContainer* pObject, OrlProperty* pProperty)
-        {
-            auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty);
-            const std::string strWhere = "Property '" + strProperty + "' in object '" + pObject->GetName() + "'";
-            if (nLevel < 0)
-            {
-                if (pCurve == nullptr || !pCurve->m_bProfileCurve)
-                {
-                    PrintError(strWhere + " does not have a profile curve");
-                    return;
-                }
-                CheckDuplicateSet(strObject, strProperty, SET_PROFILE_CURVE, nLevel);
-                pCurve->SetProfileSpline(cCurve);
-                pCurve->MarkAsDirty();
-                pCurve->GetAsDouble();
-                return;
-            }
-            if (pCurve == nullptr || !pCurve->m_bParentCurve)
-            {
-                PrintError(strWhere + " does not have a parent curve");
-                return;
-            }
-            std::vector<CGenerator*> vAncestors;
-            if (auto* pGenerator = dynamic_cast<CGenerator*>(pObject); pGenerator != nullptr && m_pModel != nullptr)
-                m_pModel->GetAllAncestorsOf(pGenerator, vAncestors);
-            if (nLevel == 0)
-            {
-                PrintError("Parent levels must be 1 or greater");
-                return;
-            }
-            if (nLevel > static_cast<int>(vAncestors.size()))
-            {
-                PrintError("Object '" + pObject->GetName() + "' has only " + std::to_string(vAncestors.size()) +
-                           " parent levels");
-                return;
-            }
-            CheckDuplicateSet(strObject, strProperty, SET_PARENT_CURVE, nLevel);
-            if (pCurve->GetNumParentSplines() < nLevel)
-                pCurve->AllocateParentLevels(nLevel);
-            if (OrlBezierSpline* pLevel = pCurve->GetParentSpline(nLevel - 1))
-            {
-                // The copy turns a curve of fewer than two points into Max.
-                *pLevel = cCurve;
-            }
-            pCurve->MarkAsDirty();
-            pCurve->GetAsDouble();
-        });
+    ForEachFoundProperty(strObject, strProperty,
+                         [&](OrlPropertyContainer* pObject, OrlProperty* pProperty)
+                         {
+                             auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty);
+                             const std::string strWhere =
+                                 "Property '" + strProperty + "' in object '" + pObject->GetName() + "'";
+                             if (nLevel < 0)
+                             {
+                                 if (pCurve == nullptr || !pCurve->m_bProfileCurve)
+                                 {
+                                     PrintError(strWhere + " does not have a profile curve");
+                                     return;
+                                 }
+                                 CheckDuplicateSet(strObject, strProperty, SET_PROFILE_CURVE, nLevel);
+                                 pCurve->SetProfileSpline(cCurve);
+                                 pCurve->MarkAsDirty();
+                                 pCurve->GetAsDouble();
+                                 return;
+                             }
+                             if (pCurve == nullptr || !pCurve->m_bParentCurve)
+                             {
+                                 PrintError(strWhere + " does not have a parent curve");
+                                 return;
+                             }
+                             std::vector<CGenerator*> vAncestors;
+                             if (auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
+                                 pGenerator != nullptr && m_pModel != nullptr)
+                                 m_pModel->GetAllAncestorsOf(pGenerator, vAncestors);
+                             if (nLevel == 0)
+                             {
+                                 PrintError("Parent levels must be 1 or greater");
+                                 return;
+                             }
+                             if (nLevel > static_cast<int>(vAncestors.size()))
+                             {
+                                 PrintError("Object '" + pObject->GetName() + "' has only " +
+                                            std::to_string(vAncestors.size()) + " parent levels");
+                                 return;
+                             }
+                             CheckDuplicateSet(strObject, strProperty, SET_PARENT_CURVE, nLevel);
+                             if (pCurve->GetNumParentSplines() < nLevel)
+                                 pCurve->AllocateParentLevels(nLevel);
+                             if (OrlBezierSpline* pLevel = pCurve->GetParentSpline(nLevel - 1))
+                             {
+                                 // The copy turns a curve of fewer than two points into Max.
+                                 *pLevel = cCurve;
+                             }
+                             pCurve->MarkAsDirty();
+                             pCurve->GetAsDouble();
+                         });
 }
 
 // --- Generators ---
@@ -507,7 +519,8 @@ void CRuleScript::Randomize(const std::string& strName, int nSeed, bool bDescend
         return;
     CRandom cRandom(static_cast<unsigned int>(nSeed));
     for (OrlPropertyContainer* pObject : vFound)
-        WithDescendants(pObject, bDescendants, [&cRandom](CGenerator* pGenerator) { pGenerator->Randomize(&cRandom, true); });
+        WithDescendants(pObject, bDescendants,
+                        [&cRandom](CGenerator* pGenerator) { pGenerator->Randomize(&cRandom, true); });
 }
 
 void CRuleScript::LerpGeneratorToGenerator(const std::string& strTarget, const std::string& strSource,
@@ -561,7 +574,8 @@ void CRuleScript::LerpGeneratorToGenerator(const std::string& strTarget, const s
     }
 }
 
-void CRuleScript::LerpProperty(OrlProperty* pTarget, OrlProperty* pSource, OrlProperty* pDestination, float fT)
+void CRuleScript::LerpProperty(OrlProperty* pTarget, OrlProperty* pSource, OrlProperty* pDestination,
+                               float fT)
 {
     if (pTarget == nullptr)
         return;
@@ -574,7 +588,8 @@ void CRuleScript::LerpProperty(OrlProperty* pTarget, OrlProperty* pSource, OrlPr
             PrintError("Property type mismatch");
             return;
         }
-        const std::string strContainer = pCurve->GetContainer() != nullptr ? pCurve->GetContainer()->GetName() : "";
+        const std::string strContainer =
+            pCurve->GetContainer() != nullptr ? pCurve->GetContainer()->GetName() : "";
         if (pFrom->m_bHasValue && !(pCurve->m_fValue == pFrom->m_fValue && pCurve->m_fValue == pTo->m_fValue))
         {
             const float fValue = pFrom->m_fValue + (pTo->m_fValue - pFrom->m_fValue) * fT;
@@ -593,9 +608,10 @@ void CRuleScript::LerpProperty(OrlProperty* pTarget, OrlProperty* pSource, OrlPr
             {
                 for (int i = 0; i < nLevels; ++i)
                 {
-                    if (!pCurve->GetParentSpline(i)->Lerp(pFrom->GetParentSpline(i), pTo->GetParentSpline(i), fT))
-                        PrintError("Failed to interoplate parent curve " + std::to_string(i) + " for property " +
-                                   pCurve->GetName() + " on object " + strContainer);
+                    if (!pCurve->GetParentSpline(i)->Lerp(pFrom->GetParentSpline(i), pTo->GetParentSpline(i),
+                                                          fT))
+                        PrintError("Failed to interoplate parent curve " + std::to_string(i) +
+                                   " for property " + pCurve->GetName() + " on object " + strContainer);
                 }
             }
         }
@@ -605,8 +621,8 @@ void CRuleScript::LerpProperty(OrlProperty* pTarget, OrlProperty* pSource, OrlPr
             OrlBezierSpline* pToProfile = pTo->AllocateProfileSpline();
             OrlBezierSpline* pFromProfile = pFrom->AllocateProfileSpline();
             if (!pProfile->Lerp(pFromProfile, pToProfile, fT))
-                PrintError("Failed to interoplate profile curve property " + pCurve->GetName() + " on object " +
-                           strContainer);
+                PrintError("Failed to interoplate profile curve property " + pCurve->GetName() +
+                           " on object " + strContainer);
         }
         if (pFrom->m_bHasVariance)
         {
@@ -624,31 +640,32 @@ void CRuleScript::LerpProperty(OrlProperty* pTarget, OrlProperty* pSource, OrlPr
         return;
     switch (pTarget->GetDataType())
     {
-    case ORL_INTEGER:
-    {
-        // The difference in 64 bits, so that no pair of ints overflows it.
-        const std::int64_t nFrom = pSource->GetAsInt();
-        const std::int64_t nTo = pDestination->GetAsInt();
-        const float fValue = static_cast<float>(nTo - nFrom) * fT + static_cast<float>(nFrom);
-        const float fLimited = std::isnan(fValue) ? 0.0f : std::max(-2.0e9f, std::min(2.0e9f, fValue + 0.5f));
-        pTarget->SetAsInt(static_cast<int>(fLimited));
-        pTarget->GetAsInt();
-        break;
-    }
-    case ORL_REAL:
-    {
-        const float fFrom = static_cast<float>(pSource->GetAsDouble());
-        const float fTo = static_cast<float>(pDestination->GetAsDouble());
-        pTarget->SetAsDouble(fFrom + (fTo - fFrom) * fT);
-        pTarget->GetAsDouble();
-        break;
-    }
-    case ORL_BOOLEAN:
-        pTarget->SetAsBool(fT > 0.5f ? static_cast<bool>(*pDestination) : static_cast<bool>(*pSource));
-        static_cast<void>(static_cast<bool>(*pTarget));
-        break;
-    default:
-        break;
+        case ORL_INTEGER:
+        {
+            // The difference in 64 bits, so that no pair of ints overflows it.
+            const std::int64_t nFrom = pSource->GetAsInt();
+            const std::int64_t nTo = pDestination->GetAsInt();
+            const float fValue = static_cast<float>(nTo - nFrom) * fT + static_cast<float>(nFrom);
+            const float fLimited =
+                std::isnan(fValue) ? 0.0f : std::max(-2.0e9f, std::min(2.0e9f, fValue + 0.5f));
+            pTarget->SetAsInt(static_cast<int>(fLimited));
+            pTarget->GetAsInt();
+            break;
+        }
+        case ORL_REAL:
+        {
+            const float fFrom = static_cast<float>(pSource->GetAsDouble());
+            const float fTo = static_cast<float>(pDestination->GetAsDouble());
+            pTarget->SetAsDouble(fFrom + (fTo - fFrom) * fT);
+            pTarget->GetAsDouble();
+            break;
+        }
+        case ORL_BOOLEAN:
+            pTarget->SetAsBool(fT > 0.5f ? static_cast<bool>(*pDestination) : static_cast<bool>(*pSource));
+            static_cast<void>(static_cast<bool>(*pTarget));
+            break;
+        default:
+            break;
     }
 }
 

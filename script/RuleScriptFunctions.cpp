@@ -2,8 +2,8 @@
 
 #include "script/CRuleScript.h"
 
-#include "framework/OrlVector.h"
 #include "framework/OrlSysApp.h"
+#include "framework/OrlVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,23 +119,23 @@ int l_print(lua_State* pState)
     {
         switch (lua_type(pState, i))
         {
-        case LUA_TSTRING:
-            strLine += Text(pState, i) + " ";
-            break;
-        case LUA_TNUMBER:
-            if (lua_isinteger(pState, i) != 0)
-                std::snprintf(acNumber, sizeof(acNumber), "%lld ",
-                              static_cast<long long>(lua_tointeger(pState, i)));
-            else
-                std::snprintf(acNumber, sizeof(acNumber), "%g ", lua_tonumber(pState, i));
-            strLine += acNumber;
-            break;
-        case LUA_TBOOLEAN:
-            strLine += lua_toboolean(pState, i) != 0 ? "true " : "false ";
-            break;
-        default:
-            strLine += "<unknown> ";
-            break;
+            case LUA_TSTRING:
+                strLine += Text(pState, i) + " ";
+                break;
+            case LUA_TNUMBER:
+                if (lua_isinteger(pState, i) != 0)
+                    std::snprintf(acNumber, sizeof(acNumber), "%lld ",
+                                  static_cast<long long>(lua_tointeger(pState, i)));
+                else
+                    std::snprintf(acNumber, sizeof(acNumber), "%g ", lua_tonumber(pState, i));
+                strLine += acNumber;
+                break;
+            case LUA_TBOOLEAN:
+                strLine += lua_toboolean(pState, i) != 0 ? "true " : "false ";
+                break;
+            default:
+                strLine += "<unknown> ";
+                break;
         }
     }
     strLine += "\n";
@@ -225,8 +225,8 @@ int l_rule_combo(lua_State* pState)
     while (lua_next(pState, 2) != 0)
     {
         const lua_Integer nKey = lua_tointeger(pState, -2);
-        vValues.push_back(static_cast<int>(std::max<lua_Integer>(std::min<lua_Integer>(nKey, 2147483647),
-                                                                 -2147483647)));
+        vValues.push_back(
+            static_cast<int>(std::max<lua_Integer>(std::min<lua_Integer>(nKey, 2147483647), -2147483647)));
         if (IsString(pState, -1))
             vNames.push_back(Text(pState, -1));
         else if (lua_type(pState, -1) == LUA_TNUMBER)
@@ -286,8 +286,8 @@ int l_set_visible(lua_State* pState)
     const int nArgs = lua_gettop(pState);
     if (nArgs < 2 || nArgs > 3 || !IsString(pState, 1) || !IsBoolean(pState, 2) ||
         (nArgs == 3 && !IsBoolean(pState, 3)))
-        CRuleScript::LuaError(pState,
-                              "set_visible usage: set_visible(name<string>, visible<bool>[, descendants<bool>])");
+        CRuleScript::LuaError(
+            pState, "set_visible usage: set_visible(name<string>, visible<bool>[, descendants<bool>])");
     pScript->SetVisible(Text(pState, 1), lua_toboolean(pState, 2) != 0,
                         nArgs == 3 && lua_toboolean(pState, 3) != 0);
     if (OrlSysApp::m_pOrlSysApp != nullptr)
@@ -383,7 +383,8 @@ std::vector<OrlVec4> CurvePoints(lua_State* pState, int nIndex)
             lua_pushnil(pState);
             while (nValue < 4 && lua_next(pState, nPoint) != 0)
             {
-                afValues[nValue++] = IsNumber(pState, -1) ? static_cast<float>(lua_tonumber(pState, -1)) : 0.0f;
+                afValues[nValue++] =
+                    IsNumber(pState, -1) ? static_cast<float>(lua_tonumber(pState, -1)) : 0.0f;
                 lua_pop(pState, 1);
             }
             // A point left before its end still has its key on the stack.
@@ -422,7 +423,8 @@ bool IsCurveOrPreset(lua_State* pState, int nIndex)
 int l_set_property_profile(lua_State* pState)
 {
     CRuleScript* pScript = Script(pState);
-    if (lua_gettop(pState) != 3 || !IsString(pState, 1) || !IsString(pState, 2) || !IsCurveOrPreset(pState, 3))
+    if (lua_gettop(pState) != 3 || !IsString(pState, 1) || !IsString(pState, 2) ||
+        !IsCurveOrPreset(pState, 3))
         CRuleScript::LuaError(pState, "set_property_profile usage:\n"
                                       "    set_property_profile(object<string>, property<string>, "
                                       "preset<string>)\n"
@@ -437,12 +439,13 @@ int l_set_property_parent(lua_State* pState)
     CRuleScript* pScript = Script(pState);
     if (lua_gettop(pState) != 4 || !IsString(pState, 1) || !IsString(pState, 2) || !IsNumber(pState, 3) ||
         !IsCurveOrPreset(pState, 4))
-        CRuleScript::LuaError(pState, "set_property_parent usage:\n"
-                                      "    set_property_parent(object<string>, property<string>, "
-                                      "level<integer>, preset<string>)\n"
-                                      "    set_property_parent(object<string>, property<string>, "
-                                      "level<integer>, curve<table of points { x, y[, tangent x][, tangent y] "
-                                      "}>)");
+        CRuleScript::LuaError(pState,
+                              "set_property_parent usage:\n"
+                              "    set_property_parent(object<string>, property<string>, "
+                              "level<integer>, preset<string>)\n"
+                              "    set_property_parent(object<string>, property<string>, "
+                              "level<integer>, curve<table of points { x, y[, tangent x][, tangent y] "
+                              "}>)");
     SetCurve(pState, pScript, RoundedInteger(lua_tonumber(pState, 3)), 4);
     return 0;
 }
@@ -455,7 +458,8 @@ int l_randomize(lua_State* pState)
     if (lua_gettop(pState) != 3 || !IsString(pState, 1) || !IsNumber(pState, 2) || !IsBoolean(pState, 3))
         CRuleScript::LuaError(pState, "randomize usage: randomize(generator_name<string>, seed<int>, "
                                       "descendants<bool>)");
-    pScript->Randomize(Text(pState, 1), RoundedInteger(lua_tonumber(pState, 2)), lua_toboolean(pState, 3) != 0);
+    pScript->Randomize(Text(pState, 1), RoundedInteger(lua_tonumber(pState, 2)),
+                       lua_toboolean(pState, 3) != 0);
     return 0;
 }
 

@@ -37,6 +37,7 @@ class CForceObject;
 class CGenerator;
 class CHeldPropertiesPacker;
 class CLink;
+class CModelRuleScript;
 class CNode;
 class CProjector;
 class CSceneCamera;
@@ -128,6 +129,8 @@ public:
     // and its identifier while a document is read whole, into the model even without a script); false
     // when there is no such element or no script.
     bool LoadRuleScript(OrlMasterXMLInterface* pXml);
+    // Applies the rule values saved under the script's "Properties" (the cursor on its element).
+    void ApplyRuleValues(OrlMasterXMLInterface* pXml, CModelRuleScript* pScript);
 
     // Writes the node tree breadth-first from the model's root node as "Node" elements in "Nodes". Under
     // smart save the skip marks are computed first and the children of a node whose subtree can be

@@ -142,7 +142,27 @@ void CTreeDocument::SaveRuleScript(OrlMasterXMLInterface* pXml)
     }
     pXml->MoveToParent();
     pXml->AddAndMoveToChildNode("Properties");
+    // The rules with their values.
+    if (CModelRuleScript* pScript = m_cModel.GetRuleScript(); pScript != nullptr)
+    {
+        if (OrlPropertyContainer* pRules = pScript->GetRuleContainer())
+        {
+            SaveProperties(pRules, pXml, false);
+        }
+    }
     pXml->MoveToRootNode();
+}
+
+void CTreeDocument::ApplyRuleValues(OrlMasterXMLInterface* pXml, CModelRuleScript* pScript)
+{
+    // At the script's element, after Load's compile made the rules: the saved values replace the defaults
+    // the compile gave them.
+    OrlPropertyContainer* pRules = pScript != nullptr ? pScript->GetRuleContainer() : nullptr;
+    if (pRules != nullptr && pXml->MoveToChildNode("Properties"))
+    {
+        LoadProperties(pRules, pXml, false, nullptr, m_strPathToApp);
+        pXml->MoveToParent();
+    }
 }
 
 void CTreeDocument::ReadRuleScriptIdentity(const OrlXMLInterface* pXml)
@@ -181,6 +201,11 @@ bool CTreeDocument::LoadRuleScript(OrlMasterXMLInterface* pXml)
     {
         pScript->Load(pXml);
         pXml->UnlockRoot();
+    }
+    if (bFound)
+    {
+        pXml->MoveToParent();
+        ApplyRuleValues(pXml, pScript);
     }
     pXml->PopPosition();
     return bFound;

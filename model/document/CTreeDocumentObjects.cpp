@@ -270,6 +270,7 @@ void CTreeDocument::LoadSingleObject(OrlMasterXMLInterface* pXml, const std::str
                 pXml->UnlockRoot();
             }
             pXml->MoveToParent();
+            ApplyRuleValues(pXml, pScript);
         }
         return;
     }

@@ -43,7 +43,10 @@ protected:
         return Gen(strGenerator)->GetProperty(strProperty);
     }
     // The rule named strName ("Rules:" + strName), or null.
-    OrlProperty* Rule(const std::string& strName) { return m_pScript->GetPropertyByDisplayName("Rules:" + strName); }
+    OrlProperty* Rule(const std::string& strName)
+    {
+        return m_pScript->GetPropertyByDisplayName("Rules:" + strName);
+    }
     // Compiles, then runs once more as an ordinary run, in which the model-changing functions act.
     void CompileAndRun(const std::string& strText)
     {

@@ -87,7 +87,8 @@ TEST_F(RuleDeclarationTest, UsageMessagesEndTheRun)
         const char* m_pszCall;
         const char* m_pszUsage;
     } aCases[] = {
-        {"rule(1)", "rule usage: <number> rule(name<string>[, default<number>][, min<number>][, max<number>])"},
+        {"rule(1)",
+         "rule usage: <number> rule(name<string>[, default<number>][, min<number>][, max<number>])"},
         {"rule_check('C', 1)", "rule_checkbox usage: <boolean> rule_checkbox(name<string>[, default<bool>])"},
         {"rule_combo('K', {a = 'x'})",
          "rule_combo usage: index<integer> rule_combo(name<string>, items<table of strings>)"},
@@ -101,7 +102,8 @@ TEST_F(RuleDeclarationTest, UsageMessagesEndTheRun)
     for (const auto& sCase : aCases)
     {
         Script().Compile(std::string("\n") + sCase.m_pszCall + "\nrule('After')");
-        EXPECT_EQ(Errors(), std::vector<std::string>{std::string("line 2:  ") + sCase.m_pszUsage}) << sCase.m_pszCall;
+        EXPECT_EQ(Errors(), std::vector<std::string>{std::string("line 2:  ") + sCase.m_pszUsage})
+            << sCase.m_pszCall;
         EXPECT_EQ(Rule("After"), nullptr) << sCase.m_pszCall;
     }
 }
@@ -142,8 +144,8 @@ TEST_F(RuleValueTest, PatternReachesEveryMatchingGeneratorAndMissingOnesWarn)
     EXPECT_FLOAT_EQ(static_cast<float>(Prop("Branch A", "Length")->GetAsDouble()), 4.5f);
     EXPECT_FLOAT_EQ(static_cast<float>(Prop("Branch B", "Length")->GetAsDouble()), 4.5f);
     EXPECT_TRUE(SysApp().Contains("<warning>[rules] line 2: Could not find any objects named 'Nothing'\n"));
-    EXPECT_TRUE(
-        SysApp().Contains("<warning>[rules] line 3: Could not find property 'Missing' in object 'Branch A'\n"));
+    EXPECT_TRUE(SysApp().Contains(
+        "<warning>[rules] line 3: Could not find property 'Missing' in object 'Branch A'\n"));
 }
 
 TEST_F(RuleValueTest, LogFalseSilencesWarningsForTheRun)
@@ -177,9 +179,11 @@ TEST_F(RuleGeneratorTest, IntegerLerpRoundsAndBooleansSwitchPastHalf)
         int m_nTo;
         float m_fT;
         int m_nExpected;
-    } aCases[] = {{1, 2, 0.4f, 1}, {1, 2, 0.5f, 2}, {-1, -2, 0.5f, -1}, {-2147483647, 2147483647, 1.0f, 2000000000}};
-    OrlProperty* pTarget = Prop("Tree", "Count") != nullptr ? Prop("Tree", "Count")
-                                                             : Gen("Tree")->CreateProperty("Count", ORL_INTEGER, true);
+    } aCases[] = {
+        {1, 2, 0.4f, 1}, {1, 2, 0.5f, 2}, {-1, -2, 0.5f, -1}, {-2147483647, 2147483647, 1.0f, 2000000000}};
+    OrlProperty* pTarget = Prop("Tree", "Count") != nullptr
+                               ? Prop("Tree", "Count")
+                               : Gen("Tree")->CreateProperty("Count", ORL_INTEGER, true);
     for (const auto& sCase : aCases)
     {
         Prop("Branch A", "Count")->ResetClamp();
@@ -195,8 +199,9 @@ using RuleConsoleTest = RuleScriptFixture;
 
 TEST_F(RuleConsoleTest, PrintJudgesEachArgumentByItsType)
 {
-    Script().Compile("print('a', 1, 2.5, true, nil, {})\nprint(1, 'a')\nprint('12')\nprint(2^53, -9007199254740993)\n"
-                     "print()");
+    Script().Compile(
+        "print('a', 1, 2.5, true, nil, {})\nprint(1, 'a')\nprint('12')\nprint(2^53, -9007199254740993)\n"
+        "print()");
     const std::vector<std::string> vMessages = RuleMessages();
     ASSERT_EQ(vMessages.size(), 5u);
     EXPECT_EQ(vMessages[0], "[rules] a 1 2.5 true <unknown> <unknown> \n");

@@ -48,8 +48,9 @@ TEST_F(RuleScriptEngineTest, ErrorOnLineTwoKeepsLineOnesRuleAndLosesTheRest)
 TEST_F(RuleScriptEngineTest, ErrorSetIsSortedAndHoldsEachTextOnce)
 {
     // A script that fails at line 10 on the first ordinary run and at line 9 on the later ones.
-    Script().Compile("n = (n or 0) + 1\n" + std::string(7, '\n') + "if n > 2 then error('x') end\n"
-                                                                   "if n == 2 then error('x') end");
+    Script().Compile("n = (n or 0) + 1\n" + std::string(7, '\n') +
+                     "if n > 2 then error('x') end\n"
+                     "if n == 2 then error('x') end");
     Script().Run();
     Script().Run();
     Script().Run();

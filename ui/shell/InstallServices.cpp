@@ -15,6 +15,7 @@
 #include "model/generator/CGenerator.h"
 #include "render/display/ShaderErrorReporter.h"
 #include "render/draw/RenderServices.h"
+#include "script/CRuleScript.h"
 
 #include <QPointer>
 #include <QString>
@@ -49,6 +50,7 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
     sServices.m_pViewNotices = m_pViewNotices.get();
     sServices.m_pLinkRemover = &CObjectManager::RemoveLinksUndoably;
     sServices.m_pSeedClock = &CGenerator::WallClock;
+    sServices.m_pRuleScriptCreator = &CRuleScript::CreateForModel;
     sServices.m_pReturnCageMaker = GeneratorReturnCageMaker();
     // The drawing layer: programs, blend masks and shader constants; picking and the debug drawing for the
     // window alone.
@@ -111,7 +113,7 @@ std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
 
 const std::vector<const char*>& ServicesStillToBeBuilt()
 {
-    static const std::vector<const char*> s_vNames = {"rule script", "document windows"};
+    static const std::vector<const char*> s_vNames = {"document windows"};
     return s_vNames;
 }
 
