@@ -1,5 +1,7 @@
 #include "script/CLuaSandbox.h"
 
+#include "script/LuaPatterns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -19,62 +21,6 @@ CLuaSandbox* SandboxOf(lua_State* pState)
     lua_getallocf(pState, &pUser);
     return static_cast<CLuaSandbox*>(pUser);
 }
-// The string library's matcher runs in C, where the count hook never fires. Its work on a subject of n
-// characters is at most about (n + 1)^(q + 1) steps for a pattern with q repetition items (each start
-// position, times the lengths each item may take), so a call whose bound passes this limit is refused
-// before it starts.
-constexpr double c_dPatternWorkLimit = 1.0e9;
-
-// The number of repetition items ('*', '+', '-', '?') of a pattern, outside escapes and sets.
-int CountRepetitions(const char* pszPattern, std::size_t uiLength)
-{
-    int nCount = 0;
-    for (std::size_t i = 0; i < uiLength; ++i)
-    {
-        const char ch = pszPattern[i];
-        if (ch == '%')
-            ++i;
-        else if (ch == '[')
-        {
-            // A set: its first ']' (after an optional '^' and a leading ']') ends it; "%x" escapes.
-            ++i;
-            if (i < uiLength && pszPattern[i] == '^')
-                ++i;
-            if (i < uiLength && pszPattern[i] == ']')
-                ++i;
-            while (i < uiLength && pszPattern[i] != ']')
-                i += pszPattern[i] == '%' ? 2 : 1;
-        }
-        else if (ch == '*' || ch == '+' || ch == '-' || ch == '?')
-            ++nCount;
-    }
-    return nCount;
-}
-
-// string.find, match, gmatch and gsub behind the bound; the original is the closure's upvalue.
-int BoundedMatch(lua_State* pState)
-{
-    std::size_t uiSubject = 0;
-    std::size_t uiPattern = 0;
-    const bool bStrings = lua_type(pState, 1) == LUA_TSTRING && lua_type(pState, 2) == LUA_TSTRING;
-    const bool bPlain = lua_toboolean(pState, lua_upvalueindex(2)) != 0 && lua_toboolean(pState, 4) != 0;
-    if (bStrings && !bPlain)
-    {
-        lua_tolstring(pState, 1, &uiSubject);
-        const char* pszPattern = lua_tolstring(pState, 2, &uiPattern);
-        const double dWork = std::pow(static_cast<double>(uiSubject) + 1.0,
-                                      static_cast<double>(CountRepetitions(pszPattern, uiPattern)) + 1.0);
-        if (dWork > c_dPatternWorkLimit)
-            return luaL_error(pState, "pattern too costly: %d repetitions over %d characters",
-                              CountRepetitions(pszPattern, uiPattern), static_cast<int>(uiSubject));
-    }
-    const int nArgs = lua_gettop(pState);
-    lua_pushvalue(pState, lua_upvalueindex(1));
-    lua_insert(pState, 1);
-    lua_call(pState, nArgs, LUA_MULTRET);
-    return lua_gettop(pState);
-}
-
 // string.rep's copy loop runs once per repetition even when each copy is empty, and in C the count hook
 // never fires: an empty result is answered at once. The original is the closure's upvalue.
 int EmptyAwareRep(lua_State* pState)
@@ -244,23 +190,36 @@ std::string CLuaSandbox::CurrentWhere(lua_State* pState)
 
 void CLuaSandbox::CountHook(lua_State* pState, lua_Debug* pDebug)
 {
+    const bool bCall = pDebug->event == LUA_HOOKCALL || pDebug->event == LUA_HOOKTAILCALL;
+    Count(pState, bCall ? 0 : c_nHookStep);
+}
+
+void CLuaSandbox::CountLibrarySteps(lua_State* pState, int nSteps)
+{
+    Count(pState, nSteps);
+}
+
+void CLuaSandbox::Count(lua_State* pState, int nInstructions)
+{
     CLuaSandbox* pSandbox = SandboxOf(pState);
     // Outside RunChunk and Call there is no protected call to end: nothing is counted there.
     if (!pSandbox->m_bInCall)
         return;
-    const bool bCall = pDebug->event == LUA_HOOKCALL || pDebug->event == LUA_HOOKTAILCALL;
-    const char* pszStop = nullptr;
-    if (!bCall)
+    // A call (no instructions) asks the interrupt check at once; instructions ask it every
+    // c_nInterruptInstructions.
+    if (nInstructions > 0)
     {
-        pSandbox->m_uiInstructionsRun += c_nHookStep;
+        pSandbox->m_uiInstructionsRun += static_cast<std::uint64_t>(nInstructions);
+        pSandbox->m_nInstructionsSinceInterrupt += nInstructions;
         if (pSandbox->m_uiInstructionsRun <= pSandbox->m_sLimits.m_uiInstructionBudget &&
-            ++pSandbox->m_nStepsSinceInterrupt < c_nInterruptInstructions / c_nHookStep)
+            pSandbox->m_nInstructionsSinceInterrupt < c_nInterruptInstructions)
             return;
     }
     const bool bBudget = pSandbox->m_uiInstructionsRun > pSandbox->m_sLimits.m_uiInstructionBudget;
+    const char* pszStop = nullptr;
     if (!bBudget)
     {
-        pSandbox->m_nStepsSinceInterrupt = 0;
+        pSandbox->m_nInstructionsSinceInterrupt = 0;
         pszStop =
             pSandbox->m_pInterrupt != nullptr ? pSandbox->m_pInterrupt(pSandbox->m_pInterruptUser) : nullptr;
         if (pszStop == nullptr)
@@ -323,15 +282,9 @@ void CLuaSandbox::OpenLibraries()
     lua_setglobal(m_pState, "dofile");
     lua_pushnil(m_pState);
     lua_setglobal(m_pState, "loadfile");
+    // The pattern functions count their matching steps toward the budget and the interrupt check.
+    InstallPatternFunctions(m_pState);
     lua_getglobal(m_pState, LUA_STRLIBNAME);
-    for (const char* pszName : {"find", "match", "gmatch", "gsub"})
-    {
-        lua_getfield(m_pState, -1, pszName);
-        // string.find's fourth argument asks for a plain search, which does not match patterns.
-        lua_pushboolean(m_pState, std::strcmp(pszName, "find") == 0 ? 1 : 0);
-        lua_pushcclosure(m_pState, &BoundedMatch, 2);
-        lua_setfield(m_pState, -2, pszName);
-    }
     lua_getfield(m_pState, -1, "rep");
     lua_pushcclosure(m_pState, &EmptyAwareRep, 1);
     lua_setfield(m_pState, -2, "rep");
@@ -351,7 +304,7 @@ void CLuaSandbox::OpenLibraries()
 bool CLuaSandbox::Protected(int nArgs, int nResults, std::string& strError)
 {
     m_uiInstructionsRun = 0;
-    m_nStepsSinceInterrupt = 0;
+    m_nInstructionsSinceInterrupt = 0;
     m_bMemoryRefused = false;
     m_strMemoryWhere.clear();
     const bool bOuter = m_bInCall;

@@ -6,8 +6,9 @@
 // only), and the math, string and table libraries; nothing that reaches files, processes or the
 // debugger. Its allocator refuses to grow past a memory limit, and a count hook stops any call that runs
 // longer than its instruction budget, so a program that loops for ever or allocates without bound
-// fails with an error that names the line it was on. The library loops that run in C, out of the hook's
-// reach (pattern matching, string.rep, table.move), are bounded before they start.
+// fails with an error that names the line it was on. Pattern matching counts its steps as instructions
+// (script/LuaPatterns.h); the other library loops that run in C, out of the hook's reach (string.rep,
+// table.move), are bounded before they start.
 //
 // Threading: one thread at a time uses a sandbox; sandboxes share nothing.
 
@@ -52,6 +53,10 @@ public:
     // its arguments are gone either way.
     bool Call(int nArgs, int nResults, std::string& strError);
 
+    // Counts nSteps steps of a library loop that runs in C (pattern matching) as instructions of the
+    // running call: the budget and the interrupt check end it as they end Lua code.
+    static void CountLibrarySteps(lua_State* pState, int nSteps);
+
     // Installs the interrupt check (null for none); pUser is handed to it.
     void SetInterrupt(Interrupt pInterrupt, void* pUser, bool bOnCalls);
 
@@ -68,6 +73,9 @@ private:
     // Gives back a block of uiBytes: kept for reuse when small and the kept blocks leave room.
     void Release(void* pBlock, std::size_t uiBytes);
     static void CountHook(lua_State* pState, struct lua_Debug* pDebug);
+    // Counts nInstructions (none: a function call) and ends the call past the budget or when the
+    // interrupt check says so.
+    static void Count(lua_State* pState, int nInstructions);
     static int LoadText(lua_State* pState);
     // The first Lua function from the top of the call stack as "chunk:line: ", or empty.
     static std::string CurrentWhere(lua_State* pState);
@@ -85,8 +93,8 @@ private:
     bool m_bInCall = false;
     Interrupt m_pInterrupt = nullptr;
     void* m_pInterruptUser = nullptr;
-    // Hook steps since the interrupt was last asked.
-    int m_nStepsSinceInterrupt = 0;
+    // Instructions since the interrupt was last asked.
+    int m_nInstructionsSinceInterrupt = 0;
     // Freed small blocks kept for reuse, one list per size class of c_uiBlockClassBytes: every call makes
     // and drops small objects (tables and their parts, strings), and a list serves them faster than the
     // system's allocator. The lists hold at most c_uiKeptBlockBytes, which the memory limit does not count.

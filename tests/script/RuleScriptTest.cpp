@@ -199,6 +199,29 @@ TEST_F(RuleScriptEngineTest, CompileAndRunRefuseInsideARun)
     EXPECT_EQ(cApp.Count("The rule script is running"), 2);
 }
 
+TEST_F(RuleScriptEngineTest, PatternMatchesOfOrdinaryLengthWork)
+{
+    Script().Compile("local s = string.rep('a b  ', 10000)\n"
+                     "local r, n = s:gsub('%s+', ' ')\n"
+                     "print(n)\n"
+                     "local t = string.rep('w', 500) .. '=' .. string.rep('v', 510)\n"
+                     "local k, v = t:match('(%w+)=(%w+)')\n"
+                     "print(#k, #v)");
+    EXPECT_TRUE(Script().GetErrors().empty()) << Script().GetErrorText();
+    const std::vector<std::string> vMessages = RuleMessages();
+    ASSERT_EQ(vMessages.size(), 2u);
+    EXPECT_EQ(vMessages[0], "[rules] 20000 \n");
+    EXPECT_EQ(vMessages[1], "[rules] 500 510 \n");
+}
+
+TEST_F(RuleScriptEngineTest, BacktrackingPatternStopsByTheClock)
+{
+    m_pScript = std::make_unique<CRuleScript>(&m_cTree.Model(), [this] { return m_dNow += 1.0; });
+    Script().Compile("local s = string.rep('a', 40)\nprint(s:find('a-a-a-a-a-a-a-a-b'))");
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("Execution stopped"), std::string::npos) << Errors()[0];
+}
+
 TEST_F(RuleScriptEngineTest, SaveAndLoadKeepTextAndEnabledState)
 {
     for (const bool bEnabled : {true, false})
