@@ -12,6 +12,7 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -20,6 +21,7 @@ namespace
 // The registry key under which a state keeps its rule script.
 const char c_cRegistryKey = 0;
 
+const char* const c_pszRulePrefix = "Rules:";
 const char* const c_pszDroppedRules = "Dynamically adding/removing rules is not supported.";
 
 double SteadySeconds()
@@ -191,6 +193,7 @@ void CRuleScript::Compile(const std::string& strText)
     }
     m_bChunkLoaded = true;
     m_nOrderIndex = 0;
+    const bool bRuns = m_bEnabled;
     Run();
     m_nOrderIndex = -1;
     std::vector<OrlProperty*> vProperties;
@@ -203,6 +206,9 @@ void CRuleScript::Compile(const std::string& strText)
             DeleteProperty(pProperty);
         }
     }
+    // The values a disabled script was loaded with reach the rules of its first run.
+    if (bRuns)
+        ApplyHeldValues();
     m_bCompiling = false;
 }
 
@@ -245,18 +251,96 @@ void CRuleScript::Run()
         OrlSysApp::m_pOrlSysApp->ScheduleRedrawPropertyBar(bDropped ? 100 : 2000);
 }
 
+namespace
+{
+// A rule's value as its held text: a number with the digits that bring it back, or "true" and "false".
+std::string RuleValueText(OrlProperty* pRule)
+{
+    switch (pRule->GetDataType())
+    {
+        case ORL_BOOLEAN:
+            return static_cast<bool>(*pRule) ? "true" : "false";
+        case ORL_INTEGER:
+            return std::to_string(pRule->GetAsInt());
+        default:
+        {
+            char acText[32];
+            std::snprintf(acText, sizeof(acText), "%.9g", pRule->GetAsDouble());
+            return acText;
+        }
+    }
+}
+
+// Gives a held text back to its rule; a text that reads as no value leaves the rule as it is.
+void ApplyRuleValueText(OrlProperty* pRule, const std::string& strText)
+{
+    if (pRule->GetDataType() == ORL_BOOLEAN)
+    {
+        if (strText == "true" || strText == "false")
+            pRule->SetAsBool(strText == "true");
+        return;
+    }
+    char* pEnd = nullptr;
+    const double dValue = std::strtod(strText.c_str(), &pEnd);
+    if (pEnd != strText.c_str() && *pEnd == '\0')
+        pRule->SetAsDouble(dValue);
+}
+} // namespace
+
 void CRuleScript::Save(OrlXMLInterface* pXml)
 {
     pXml->WriteString("Script", m_strScript);
     pXml->WriteBool("Enabled", m_bEnabled);
+    if (m_bEnabled)
+        return;
+    std::map<std::string, std::string> mapValues = m_mapHeldValues;
+    std::vector<OrlProperty*> vRules;
+    GetProperties(vRules, false);
+    for (OrlProperty* pRule : vRules)
+        mapValues[pRule->GetName()] = RuleValueText(pRule);
+    pXml->AddAndMoveToChildNode("HeldRules");
+    for (const auto& sValue : mapValues)
+    {
+        pXml->AddAndMoveToChildNode("Item");
+        pXml->WriteStringAttribute("Name", sValue.first);
+        pXml->WriteStringAttribute("Value", sValue.second);
+        pXml->MoveToParent();
+    }
+    pXml->MoveToParent();
 }
 
 void CRuleScript::Load(OrlXMLInterface* pXml)
 {
     m_strScript = pXml->ReadString("Script", std::string());
     m_bEnabled = pXml->ReadBool("Enabled", true);
+    m_mapHeldValues.clear();
+    if (pXml->MoveToChildNode("HeldRules"))
+    {
+        const bool bItems = pXml->MoveToFirstChildNode();
+        for (bool bMore = bItems; bMore; bMore = pXml->MoveToNextSibling())
+        {
+            const std::string strName = pXml->ReadStringAttribute("Name", std::string());
+            if (pXml->IsNodeNamed("Item") && strName.rfind(c_pszRulePrefix, 0) == 0)
+                m_mapHeldValues[strName] = pXml->ReadStringAttribute("Value", std::string());
+        }
+        if (bItems)
+            pXml->MoveToParent();
+        pXml->MoveToParent();
+    }
     if (m_bEnabled)
         Compile(m_strScript);
+}
+
+void CRuleScript::ApplyHeldValues()
+{
+    if (m_mapHeldValues.empty())
+        return;
+    for (const auto& sValue : m_mapHeldValues)
+    {
+        if (OrlProperty* pRule = GetProperty(sValue.first))
+            ApplyRuleValueText(pRule, sValue.second);
+    }
+    m_mapHeldValues.clear();
 }
 
 void CRuleScript::Calculate()

@@ -23,6 +23,7 @@
 #include "framework/OrlPropertyContainer.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -76,11 +77,15 @@ public:
     bool HasSource() const override { return !m_strScript.empty(); }
     bool ShouldComputeForTimeline() const override { return false; }
     void Run() override;
-    // "Script" (the text) and "Enabled" at the cursor.
+    // "Script" (the text) and "Enabled" at the cursor; a disabled script also writes its rules' values
+    // and the held ones under "HeldRules" (an "Item" with "Name" and "Value" each).
     void Save(OrlXMLInterface* pXml) override;
-    // Reads "Script" and "Enabled" and compiles an enabled script. A disabled script is not compiled;
-    // the rules it had stay (with their values) until it is compiled again.
+    // Reads "Script" and "Enabled" and compiles an enabled script. A disabled script is not compiled, so
+    // it has no rules for the document's saved values: it holds the values of "HeldRules", writes them
+    // back with every save and gives them to the rules at its next compile that runs.
     void Load(OrlXMLInterface* pXml) override;
+    // The held rule values, by the rules' full names.
+    const std::map<std::string, std::string>& GetHeldRuleValues() const { return m_mapHeldValues; }
     OrlPropertyContainer* GetRuleContainer() override { return this; }
 
     // --- Engine ---
@@ -189,6 +194,8 @@ private:
     void SetVarianceField(const std::string& strObject, const std::string& strProperty, double dValue,
                           float CSplineProperty::*pField, ESetType eKind, bool bMarks);
     void OpenState();
+    // Gives the held values to the rules of those names, then forgets them.
+    void ApplyHeldValues();
 
     CTreeModel* m_pModel;
     std::unique_ptr<CLuaSandbox> m_pSandbox;
@@ -208,4 +215,6 @@ private:
     std::set<std::string> m_setApplied;
     bool m_bEnabled = true;
     bool m_bLog = true;
+    // Rule values a disabled script was loaded with, by full rule name, as their saved texts.
+    std::map<std::string, std::string> m_mapHeldValues;
 };

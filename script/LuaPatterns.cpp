@@ -75,23 +75,23 @@ const char* ClassEnd(SMatchState* pMs, const char* p)
 {
     switch (*p++)
     {
-    case c_chEscape:
-        if (p == pMs->m_pPatternEnd)
-            luaL_error(pMs->m_pState, "malformed pattern (ends with '%%')");
-        return p + 1;
-    case '[':
-        if (*p == '^')
-            p++;
-        do
-        {
+        case c_chEscape:
             if (p == pMs->m_pPatternEnd)
-                luaL_error(pMs->m_pState, "malformed pattern (missing ']')");
-            if (*(p++) == c_chEscape && p < pMs->m_pPatternEnd)
+                luaL_error(pMs->m_pState, "malformed pattern (ends with '%%')");
+            return p + 1;
+        case '[':
+            if (*p == '^')
                 p++;
-        } while (*p != ']');
-        return p + 1;
-    default:
-        return p;
+            do
+            {
+                if (p == pMs->m_pPatternEnd)
+                    luaL_error(pMs->m_pState, "malformed pattern (missing ']')");
+                if (*(p++) == c_chEscape && p < pMs->m_pPatternEnd)
+                    p++;
+            } while (*p != ']');
+            return p + 1;
+        default:
+            return p;
     }
 }
 
@@ -100,19 +100,42 @@ bool MatchClass(int c, int cl)
     bool bResult;
     switch (std::tolower(cl))
     {
-    case 'a': bResult = std::isalpha(c) != 0; break;
-    case 'c': bResult = std::iscntrl(c) != 0; break;
-    case 'd': bResult = std::isdigit(c) != 0; break;
-    case 'g': bResult = std::isgraph(c) != 0; break;
-    case 'l': bResult = std::islower(c) != 0; break;
-    case 'p': bResult = std::ispunct(c) != 0; break;
-    case 's': bResult = std::isspace(c) != 0; break;
-    case 'u': bResult = std::isupper(c) != 0; break;
-    case 'w': bResult = std::isalnum(c) != 0; break;
-    case 'x': bResult = std::isxdigit(c) != 0; break;
-    // The deprecated class of the zero byte, which the library still reads.
-    case 'z': bResult = c == 0; break;
-    default: return cl == c;
+        case 'a':
+            bResult = std::isalpha(c) != 0;
+            break;
+        case 'c':
+            bResult = std::iscntrl(c) != 0;
+            break;
+        case 'd':
+            bResult = std::isdigit(c) != 0;
+            break;
+        case 'g':
+            bResult = std::isgraph(c) != 0;
+            break;
+        case 'l':
+            bResult = std::islower(c) != 0;
+            break;
+        case 'p':
+            bResult = std::ispunct(c) != 0;
+            break;
+        case 's':
+            bResult = std::isspace(c) != 0;
+            break;
+        case 'u':
+            bResult = std::isupper(c) != 0;
+            break;
+        case 'w':
+            bResult = std::isalnum(c) != 0;
+            break;
+        case 'x':
+            bResult = std::isxdigit(c) != 0;
+            break;
+        // The deprecated class of the zero byte, which the library still reads.
+        case 'z':
+            bResult = c == 0;
+            break;
+        default:
+            return cl == c;
     }
     return std::isupper(cl) != 0 ? !bResult : bResult;
 }
@@ -152,10 +175,14 @@ bool SingleMatch(SMatchState* pMs, const char* s, const char* p, const char* ep)
     const int c = Byte(*s);
     switch (*p)
     {
-    case '.': return true;
-    case c_chEscape: return MatchClass(c, Byte(*(p + 1)));
-    case '[': return MatchBracketClass(c, p, ep - 1);
-    default: return Byte(*p) == c;
+        case '.':
+            return true;
+        case c_chEscape:
+            return MatchClass(c, Byte(*(p + 1)));
+        case '[':
+            return MatchBracketClass(c, p, ep - 1);
+        default:
+            return Byte(*p) == c;
     }
 }
 
@@ -259,65 +286,74 @@ const char* Match(SMatchState* pMs, const char* s, const char* p)
         bool bDefault = false;
         switch (*p)
         {
-        case '(':
-            s = *(p + 1) == ')' ? StartCapture(pMs, s, p + 2, c_nPosition)
-                                : StartCapture(pMs, s, p + 1, c_nUnfinished);
-            break;
-        case ')':
-            s = EndCapture(pMs, s, p + 1);
-            break;
-        case '$':
-            if (p + 1 != pMs->m_pPatternEnd)
-            {
-                bDefault = true;
+            case '(':
+                s = *(p + 1) == ')' ? StartCapture(pMs, s, p + 2, c_nPosition)
+                                    : StartCapture(pMs, s, p + 1, c_nUnfinished);
                 break;
-            }
-            s = s == pMs->m_pSourceEnd ? s : nullptr;
-            break;
-        case c_chEscape:
-            switch (*(p + 1))
-            {
-            case 'b':
-                s = MatchBalance(pMs, s, p + 2);
-                if (s != nullptr)
+            case ')':
+                s = EndCapture(pMs, s, p + 1);
+                break;
+            case '$':
+                if (p + 1 != pMs->m_pPatternEnd)
                 {
-                    p += 4;
-                    continue;
+                    bDefault = true;
+                    break;
                 }
+                s = s == pMs->m_pSourceEnd ? s : nullptr;
                 break;
-            case 'f':
-            {
-                p += 2;
-                if (*p != '[')
-                    luaL_error(pMs->m_pState, "missing '[' after '%%f' in pattern");
-                const char* ep = ClassEnd(pMs, p);
-                const char chPrevious = s == pMs->m_pSourceInit ? '\0' : *(s - 1);
-                const char chCurrent = s < pMs->m_pSourceEnd ? *s : '\0';
-                if (!MatchBracketClass(Byte(chPrevious), p, ep - 1) && MatchBracketClass(Byte(chCurrent), p, ep - 1))
+            case c_chEscape:
+                switch (*(p + 1))
                 {
-                    p = ep;
-                    continue;
-                }
-                s = nullptr;
-                break;
-            }
-            case '0': case '1': case '2': case '3': case '4':
-            case '5': case '6': case '7': case '8': case '9':
-                s = MatchCapture(pMs, s, Byte(*(p + 1)));
-                if (s != nullptr)
-                {
-                    p += 2;
-                    continue;
+                    case 'b':
+                        s = MatchBalance(pMs, s, p + 2);
+                        if (s != nullptr)
+                        {
+                            p += 4;
+                            continue;
+                        }
+                        break;
+                    case 'f':
+                    {
+                        p += 2;
+                        if (*p != '[')
+                            luaL_error(pMs->m_pState, "missing '[' after '%%f' in pattern");
+                        const char* ep = ClassEnd(pMs, p);
+                        const char chPrevious = s == pMs->m_pSourceInit ? '\0' : *(s - 1);
+                        const char chCurrent = s < pMs->m_pSourceEnd ? *s : '\0';
+                        if (!MatchBracketClass(Byte(chPrevious), p, ep - 1) &&
+                            MatchBracketClass(Byte(chCurrent), p, ep - 1))
+                        {
+                            p = ep;
+                            continue;
+                        }
+                        s = nullptr;
+                        break;
+                    }
+                    case '0':
+                    case '1':
+                    case '2':
+                    case '3':
+                    case '4':
+                    case '5':
+                    case '6':
+                    case '7':
+                    case '8':
+                    case '9':
+                        s = MatchCapture(pMs, s, Byte(*(p + 1)));
+                        if (s != nullptr)
+                        {
+                            p += 2;
+                            continue;
+                        }
+                        break;
+                    default:
+                        bDefault = true;
+                        break;
                 }
                 break;
             default:
                 bDefault = true;
                 break;
-            }
-            break;
-        default:
-            bDefault = true;
-            break;
         }
         if (!bDefault)
             break;
@@ -441,7 +477,8 @@ std::size_t RelativePosition(lua_Integer nPos, std::size_t uiLength)
     return uiLength + static_cast<std::size_t>(nPos) + 1;
 }
 
-void PrepareState(SMatchState* pMs, lua_State* pState, const char* s, std::size_t ls, const char* p, std::size_t lp)
+void PrepareState(SMatchState* pMs, lua_State* pState, const char* s, std::size_t ls, const char* p,
+                  std::size_t lp)
 {
     pMs->m_pState = pState;
     pMs->m_nMatchDepth = c_nMaxCalls;
@@ -600,20 +637,20 @@ bool AddValue(SMatchState* pMs, luaL_Buffer* pBuffer, const char* s, const char*
     lua_State* pState = pMs->m_pState;
     switch (nType)
     {
-    case LUA_TFUNCTION:
-    {
-        lua_pushvalue(pState, 3);
-        const int n = PushCaptures(pMs, s, e);
-        lua_call(pState, n, 1);
-        break;
-    }
-    case LUA_TTABLE:
-        PushOneCapture(pMs, 0, s, e);
-        lua_gettable(pState, 3);
-        break;
-    default:
-        AddString(pMs, pBuffer, s, e);
-        return true;
+        case LUA_TFUNCTION:
+        {
+            lua_pushvalue(pState, 3);
+            const int n = PushCaptures(pMs, s, e);
+            lua_call(pState, n, 1);
+            break;
+        }
+        case LUA_TTABLE:
+            PushOneCapture(pMs, 0, s, e);
+            lua_gettable(pState, 3);
+            break;
+        default:
+            AddString(pMs, pBuffer, s, e);
+            return true;
     }
     if (lua_toboolean(pState, -1) == 0)
     {
@@ -642,9 +679,9 @@ int GSub(lua_State* pState)
     const bool bAnchor = *p == '^';
     lua_Integer n = 0;
     bool bChanged = false;
-    luaL_argexpected(pState,
-                     nType == LUA_TNUMBER || nType == LUA_TSTRING || nType == LUA_TFUNCTION || nType == LUA_TTABLE,
-                     3, "string/function/table");
+    luaL_argexpected(
+        pState, nType == LUA_TNUMBER || nType == LUA_TSTRING || nType == LUA_TFUNCTION || nType == LUA_TTABLE,
+        3, "string/function/table");
     luaL_Buffer sBuffer;
     luaL_buffinit(pState, &sBuffer);
     if (bAnchor)

@@ -12,16 +12,17 @@ namespace
 // Lua code that calls the pattern functions and returns their results joined into one text; run both in
 // the sandbox and in a plain state with the library's own functions, the texts must be equal. pcall
 // keeps errors in the text, so they must match too (without the position, which names the chunk).
-const char* const c_pszJoin = "local function join(...)\n"
-                              "  local t = table.pack(...)\n"
-                              "  for i = 1, t.n do t[i] = type(t[i]) .. ':' .. tostring(t[i]) end\n"
-                              "  return table.concat(t, '|')\n"
-                              "end\n"
-                              "local function try(f, ...)\n"
-                              "  local r = table.pack(pcall(f, ...))\n"
-                              "  if not r[1] then return 'error:' .. tostring(r[2]):gsub('^[^:]*:%d+: ', '') end\n"
-                              "  return join(table.unpack(r, 2, r.n))\n"
-                              "end\n";
+const char* const c_pszJoin =
+    "local function join(...)\n"
+    "  local t = table.pack(...)\n"
+    "  for i = 1, t.n do t[i] = type(t[i]) .. ':' .. tostring(t[i]) end\n"
+    "  return table.concat(t, '|')\n"
+    "end\n"
+    "local function try(f, ...)\n"
+    "  local r = table.pack(pcall(f, ...))\n"
+    "  if not r[1] then return 'error:' .. tostring(r[2]):gsub('^[^:]*:%d+: ', '') end\n"
+    "  return join(table.unpack(r, 2, r.n))\n"
+    "end\n";
 
 const char* const c_apszCases[] = {
     "return try(string.find, 'hello world', 'o w')",
@@ -66,7 +67,8 @@ const char* const c_apszCases[] = {
     "return try(string.gsub, 'abc', '%w', '%x')",
     "return try(string.gsub, 'abc', '%w', '%%')",
     "return try(string.gsub, '$name is $age', '%$(%w+)', {name = 'Ann', age = 7})",
-    "return try(string.gsub, 'a b c', '%a', function(c) if c == 'b' then return nil end return c:upper() end)",
+    "return try(string.gsub, 'a b c', '%a', function(c) if c == 'b' then return nil end return c:upper() "
+    "end)",
     "return try(string.gsub, 'a b', '%a', function() return {} end)",
     "return try(string.gsub, 'abc', '^a', 'x')",
     "return try(string.gsub, 'abc', 'b', 5)",
@@ -74,8 +76,10 @@ const char* const c_apszCases[] = {
     "return try(string.gsub, 'a,b,,c', ',', ';')",
     "local t = {} for k, v in string.gmatch('a=1, b=2, c=3', '(%w+)=(%w+)') do t[#t + 1] = k .. v end "
     "return table.concat(t, ' ')",
-    "local t = {} for w in string.gmatch('one two  three', '%a+') do t[#t + 1] = w end return table.concat(t, ',')",
-    "local t = {} for w in string.gmatch('abc', '') do t[#t + 1] = '[' .. w .. ']' end return table.concat(t)",
+    "local t = {} for w in string.gmatch('one two  three', '%a+') do t[#t + 1] = w end return "
+    "table.concat(t, ',')",
+    "local t = {} for w in string.gmatch('abc', '') do t[#t + 1] = '[' .. w .. ']' end return "
+    "table.concat(t)",
     "local t = {} for p in string.gmatch('abc', '()') do t[#t + 1] = p end return table.concat(t, ',')",
     "local t = {} for w in string.gmatch('hello', 'l*', 3) do t[#t + 1] = '<' .. w .. '>' end "
     "return table.concat(t)",
@@ -129,8 +133,9 @@ TEST(LuaPatternsTest, OrdinaryMatchesOfLongSubjectsRunAndBacktrackingStopsByTheB
                                   "assert(#k == 500 and #v == 510)\n",
                                   "prog.lua", strError))
         << strError;
-    EXPECT_FALSE(cSandbox.RunChunk("local s = string.rep('a', 60)\n\nreturn s:find(string.rep('a*', 12) .. 'b')\n",
-                                   "prog.lua", strError));
+    EXPECT_FALSE(
+        cSandbox.RunChunk("local s = string.rep('a', 60)\n\nreturn s:find(string.rep('a*', 12) .. 'b')\n",
+                          "prog.lua", strError));
     EXPECT_EQ(strError, "prog.lua:3: instruction budget of 20000000 exceeded");
 }
 
@@ -153,8 +158,8 @@ TEST(LuaPatternsTest, MatchingAsksTheInterruptCheck)
     sCounter.m_nStopAt = 3;
     cSandbox.SetInterrupt(&SCountingInterrupt::Check, &sCounter, false);
     std::string strError;
-    EXPECT_FALSE(cSandbox.RunChunk("local s = string.rep('a', 40)\nreturn s:find('a-a-a-a-a-a-a-a-b')\n", "prog.lua",
-                                   strError));
+    EXPECT_FALSE(cSandbox.RunChunk("local s = string.rep('a', 40)\nreturn s:find('a-a-a-a-a-a-a-a-b')\n",
+                                   "prog.lua", strError));
     EXPECT_EQ(strError, "prog.lua:2: stopped");
     EXPECT_EQ(sCounter.m_nChecks, 3);
 }

@@ -108,5 +108,46 @@ TEST_F(RuleScriptDocumentTest, FaultyScriptsLoadWithTheirErrorsAndTheirText)
         EXPECT_NE(cScript.GetErrorText().find(sCase.m_pszError), std::string::npos) << cScript.GetErrorText();
     }
 }
+
+TEST_F(RuleScriptDocumentTest, DisabledScriptKeepsItsRuleValuesUntilItRunsAgain)
+{
+    const std::string strScript = "rule('Count', 2, 0, 10)\nrule_check('Leaves', true)\nrule_int('N', 1)";
+    const std::string strFirst = ::testing::TempDir() + "/rule_script_disabled_1.dvm";
+    const std::string strSecond = ::testing::TempDir() + "/rule_script_disabled_2.dvm";
+    {
+        CTreeDocument cDocument;
+        CRuleScript& cScript = ScriptOf(cDocument);
+        cScript.Compile(strScript);
+        cScript.GetPropertyByDisplayName("Rules:Count")->SetAsDouble(7.5);
+        cScript.GetPropertyByDisplayName("Rules:Leaves")->SetAsBool(false);
+        cScript.GetPropertyByDisplayName("Rules:N")->SetAsInt(-4);
+        cScript.SetEnabled(false);
+        ASSERT_TRUE(cDocument.SaveFile(strFirst, false, false));
+    }
+    {
+        // Loaded without a compile, saved again: the values travel on.
+        CTreeDocument cDocument;
+        ASSERT_TRUE(cDocument.LoadFile(strFirst));
+        CRuleScript& cScript = ScriptOf(cDocument);
+        EXPECT_FALSE(cScript.IsEnabled());
+        EXPECT_EQ(cScript.GetScript(), strScript);
+        EXPECT_EQ(cScript.GetNumProperties(), 0u);
+        EXPECT_EQ(cScript.GetHeldRuleValues().size(), 3u);
+        ASSERT_TRUE(cDocument.SaveFile(strSecond, false, false));
+    }
+    CTreeDocument cLoaded;
+    ASSERT_TRUE(cLoaded.LoadFile(strSecond));
+    CRuleScript& cScript = ScriptOf(cLoaded);
+    // A compile while disabled runs nothing and keeps them; the first that runs gives them to the rules.
+    cScript.Compile(strScript);
+    EXPECT_EQ(cScript.GetHeldRuleValues().size(), 3u);
+    cScript.SetEnabled(true);
+    cScript.Compile(strScript);
+    ASSERT_NE(cScript.GetPropertyByDisplayName("Rules:Count"), nullptr);
+    EXPECT_EQ(cScript.GetPropertyByDisplayName("Rules:Count")->GetAsDouble(), 7.5);
+    EXPECT_FALSE(static_cast<bool>(*cScript.GetPropertyByDisplayName("Rules:Leaves")));
+    EXPECT_EQ(cScript.GetPropertyByDisplayName("Rules:N")->GetAsInt(), -4);
+    EXPECT_TRUE(cScript.GetHeldRuleValues().empty());
+}
 } // namespace
 } // namespace dvtest
