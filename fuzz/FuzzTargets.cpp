@@ -75,6 +75,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"export_model", &FuzzExportModel},
         {"name_filter", &FuzzNameFilter},
         {"document_thumbnail", &FuzzDocumentThumbnail},
+        {"rule_script", &FuzzRuleScript},
     };
     return c_vTargets;
 }

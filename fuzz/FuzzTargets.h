@@ -87,6 +87,8 @@ void FuzzCgfFile(const std::uint8_t* pData, std::size_t nSize);
 // A whole document file, computed and exported to every registered format.
 void FuzzExportModel(const std::uint8_t* pData, std::size_t nSize);
 void FuzzNameFilter(const std::uint8_t* pData, std::size_t nSize);
+// A rule script's text, compiled and run against a small model.
+void FuzzRuleScript(const std::uint8_t* pData, std::size_t nSize);
 // The file browser's reading of a document's embedded thumbnail and tree information.
 void FuzzDocumentThumbnail(const std::uint8_t* pData, std::size_t nSize);
 // The file name extension that a texture_image input's first byte selects.

@@ -1,0 +1,2 @@
+CRuleScript = nil
+rule(1)
