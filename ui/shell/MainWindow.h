@@ -207,6 +207,9 @@ public:
     void ScheduleOnIdle(float fDelayMs) override;
     void ScheduleOnIdleDraw(float fDelayMs) override;
     void ScheduleRedrawPropertyBar(float fDelayMs);
+    // The rule scripts' refresh of the property bar and their long-run question (MainWindowRuleScript.cpp).
+    void ScheduleRedrawPropertyBar(int nMilliseconds) override;
+    ELongScriptAnswer AskToStopRuleScript() override;
     void RedrawPropertyBars(bool bRefill, bool bImmediate) override;
     void RedrawGenerationEditor(bool bRedrawView) override;
     // The timeline dock refreshes its controls from the active model.
