@@ -1,8 +1,12 @@
 // The rule script's functions: declarations, property values, generators, console, season and timeline.
 #include "tests/script/RuleScriptFixture.h"
 
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
 #include "model/node/STimelineData.h"
+#include "scene/OrlLight.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -230,6 +234,187 @@ TEST_F(RuleConsoleTest, TimelineAndSeason)
     m_cTree.Model().SetTimelineData(sData);
     Script().Compile("print(timeline(), timeline_frame())");
     EXPECT_EQ(RuleMessages().back(), "[rules] 0 0 \n");
+}
+} // namespace
+} // namespace dvtest
+
+namespace dvtest
+{
+namespace
+{
+// The fixture's model with a curve property "Curve" (variance, profile and parent curves) on Branch A and a
+// generator "Twig" below Branch A.
+class RuleCurveTest : public RuleScriptFixture
+{
+protected:
+    RuleCurveTest()
+    {
+        m_pCurve = new CSplineProperty("Curve", Gen("Branch A"));
+        m_pCurve->m_bHasVariance = true;
+        m_pCurve->m_bProfileCurve = true;
+        m_pCurve->m_bParentCurve = true;
+        m_pCurve->AllocateParentLevels(1);
+        Gen("Branch A")->AddProperty(m_pCurve);
+        m_cTree.MakeGenerator("Twig", "Branch A");
+    }
+    std::string Warning(int nLine, const std::string& strText) const
+    {
+        return "<warning>[rules] line " + std::to_string(nLine) + ": " + strText + "\n";
+    }
+    CSplineProperty* m_pCurve = nullptr;
+};
+
+TEST_F(RuleCurveTest, PresetsByNameInAnyCaseAndUnknownNamesWarnInEveryRun)
+{
+    Script().Compile("set_property_profile('Branch A', 'Curve', 'nope')");
+    EXPECT_TRUE(SysApp().Contains(Warning(1, "Unknown property curve preset [nope]\n")));
+    EXPECT_EQ(m_pCurve->GetProfileSpline(), nullptr);
+    CompileAndRun("set_property_profile('Branch A', 'Curve', 'bELL')");
+    ASSERT_NE(m_pCurve->GetProfileSpline(), nullptr);
+    OrlBezierSpline cBell;
+    cBell.SelectPreset(OrlBezierSpline::PRESET_BELL);
+    ASSERT_EQ(m_pCurve->GetProfileSpline()->GetControlPoints().size(), cBell.GetControlPoints().size());
+    EXPECT_EQ(m_pCurve->GetProfileSpline()->GetControlPoints()[1].m_vecPos.y,
+              cBell.GetControlPoints()[1].m_vecPos.y);
+}
+
+TEST_F(RuleCurveTest, CurveTablesAreTestedAndBuilt)
+{
+    CompileAndRun("set_property_profile('Branch A', 'Curve', {{0, 0}})\n"
+                  "set_property_profile('Branch A', 'Curve', {{0.1, 0}, {1, 1}})\n"
+                  "set_property_profile('Branch A', 'Curve', {{0, 0}, {0.9, 1}})\n"
+                  "local t = {} for i = 0, 10000 do t[#t + 1] = {i / 10000, 0} end\n"
+                  "set_property_profile('Branch A', 'Curve', t)");
+    EXPECT_TRUE(SysApp().Contains(Warning(1, "Property curves expect at least two points, got 1\n")));
+    EXPECT_TRUE(SysApp().Contains(
+        Warning(2, "Property curves expect the first point's X coordinate to be 0.0, got 0.1\n")));
+    EXPECT_TRUE(SysApp().Contains(
+        Warning(3, "Property curves expect the last point's X coordinate to be 1.0, got 0.9\n")));
+    EXPECT_TRUE(SysApp().Contains(Warning(5, "Property curves take at most 10000 points")));
+    EXPECT_EQ(m_pCurve->GetProfileSpline(), nullptr);
+
+    CompileAndRun("set_property_profile('Branch A', 'Curve', {{0, 0, 3, 4, 99}, {1, 1}})");
+    ASSERT_NE(m_pCurve->GetProfileSpline(), nullptr);
+    const auto& vPoints = m_pCurve->GetProfileSpline()->GetControlPoints();
+    ASSERT_EQ(vPoints.size(), 2u);
+    EXPECT_FLOAT_EQ(vPoints[0].m_vecTangent.x, 0.6f);
+    EXPECT_FLOAT_EQ(vPoints[0].m_vecTangent.y, 0.8f);
+    EXPECT_FLOAT_EQ(vPoints[0].m_fLength, 5.0f);
+    EXPECT_EQ(vPoints[1].m_fLength, 0.0f);
+}
+
+TEST_F(RuleCurveTest, ParentLevelsAreCheckedAgainstTheAncestry)
+{
+    CompileAndRun("set_property_parent('Branch A', 'Curve', 0, 'Max')\n"
+                  "set_property_parent('Branch A', 'Curve', 2.5, 'Max')\n"
+                  "set_property_parent('Branch A', 'Count', 1, 'Max')\n"
+                  "set_property_parent('Branch A', 'Curve', 0.6, 'Bell')\n"
+                  "set_property_parent('Branch A', 'Curve', 0/0, 'Max')");
+    EXPECT_TRUE(SysApp().Contains(Warning(1, "Parent levels must be 1 or greater")));
+    EXPECT_TRUE(SysApp().Contains(Warning(2, "Object 'Branch A' has only 1 parent levels")));
+    EXPECT_TRUE(
+        SysApp().Contains(Warning(3, "Property 'Count' in object 'Branch A' does not have a parent curve")));
+    EXPECT_TRUE(SysApp().Contains(Warning(5, "Parent levels must be 1 or greater")));
+    ASSERT_EQ(m_pCurve->GetNumParentSplines(), 1);
+    OrlBezierSpline cBell;
+    cBell.SelectPreset(OrlBezierSpline::PRESET_BELL);
+    EXPECT_EQ(m_pCurve->GetParentSpline(0)->GetControlPoints().size(), cBell.GetControlPoints().size());
+}
+
+TEST_F(RuleCurveTest, VarianceSettersNeedACurveProperty)
+{
+    CompileAndRun("set_property_variance('Branch A', 'Curve', 0.25)\n"
+                  "set_property_variance('Branch A', 'Count', 0.25)\n"
+                  "set_property_variance_distribution('Branch A', 'Curve', 'gaussian')\n"
+                  "set_property_variance_cohesion('Branch A', 'Curve', 'x')\n"
+                  "set_property_variance_cohesion_scale('Branch A', 'Curve', 3)\n"
+                  "set_property_variance_cohesion_offset('Branch A', 'Curve', 0/0)");
+    EXPECT_FLOAT_EQ(m_pCurve->m_fVariance, 0.25f);
+    EXPECT_TRUE(
+        SysApp().Contains(Warning(2, "Property 'Count' in object 'Branch A' does not have variance")));
+    EXPECT_TRUE(SysApp().Contains(Warning(3, "Property 'Curve' in object 'Branch A' must use 'Uniform' or "
+                                             "'Gaussian' to set the variance distribution")));
+    EXPECT_EQ(m_pCurve->m_nDistribution, 0);
+    EXPECT_EQ(m_pCurve->m_fCohesion, 0.0f);
+    EXPECT_EQ(m_pCurve->m_fCohesionScale, 3.0f);
+    EXPECT_EQ(m_pCurve->m_fCohesionOffset, 0.0f);
+    CompileAndRun("set_property_variance_distribution('Branch A', 'Curve', 'Gaussian')");
+    EXPECT_EQ(m_pCurve->m_nDistribution, 1);
+}
+
+TEST_F(RuleCurveTest, VisibilityReachesDescendantsWhenAsked)
+{
+    CompileAndRun("set_visible('Branch A', false)");
+    EXPECT_TRUE(Gen("Branch A")->IsHiddenRaw());
+    EXPECT_FALSE(Gen("Twig")->IsHiddenRaw());
+    CompileAndRun("set_visible('Branch A', false, true)");
+    EXPECT_TRUE(Gen("Twig")->IsHiddenRaw());
+    CompileAndRun("set_visible('Branch A', true, true)");
+    EXPECT_FALSE(Gen("Branch A")->IsHiddenRaw());
+    EXPECT_FALSE(Gen("Twig")->IsHiddenRaw());
+}
+
+TEST_F(RuleCurveTest, LightAndWindOnlyByTheirExactNames)
+{
+    std::vector<OrlPropertyContainer*> vFound;
+    ASSERT_TRUE(Script().FindThings("*", vFound));
+    EXPECT_EQ(vFound.size(), m_cTree.Model().GetGenerators().size() +
+                                 m_cTree.Model().GetForceObjects().size() +
+                                 m_cTree.Model().GetCollisionObjects().size());
+    OrlLight* pLight = m_cTree.Model().GetLight();
+    ASSERT_NE(pLight, nullptr);
+    vFound.clear();
+    ASSERT_TRUE(Script().FindThings(pLight->GetName(), vFound));
+    EXPECT_NE(std::find(vFound.begin(), vFound.end(), static_cast<OrlPropertyContainer*>(pLight)),
+              vFound.end());
+}
+
+TEST_F(RuleCurveTest, LerpBetweenGeneratorsPairsPropertiesByPosition)
+{
+    for (const char* pszName : {"Lerp S", "Lerp D", "Lerp T", "Lerp Odd"})
+    {
+        CGenerator* pGenerator = m_cTree.MakeGenerator(pszName, "Tree");
+        pGenerator->CreateProperty("Length", ORL_REAL, true);
+    }
+    Gen("Lerp Odd")->CreateProperty("Extra", ORL_REAL, true);
+    Prop("Lerp S", "Length")->SetAsDouble(2.0);
+    Prop("Lerp D", "Length")->SetAsDouble(6.0);
+    Prop("Lerp Odd", "Length")->SetAsDouble(1.0);
+    CompileAndRun("lerp_generator_to_generator('Lerp T', 'Lerp S', 'Lerp D', 0.25)\n"
+                  "lerp_generator_to_generator('Lerp Odd', 'Lerp S', 'Lerp D', 0.25)\n"
+                  "lerp_generator_to_generator('Lerp T', 'Branch*', 'Lerp D', 0.25)");
+    EXPECT_DOUBLE_EQ(Prop("Lerp T", "Length")->GetAsDouble(), 3.0);
+    EXPECT_TRUE(SysApp().Contains(Warning(2, "Property count mismatch")));
+    EXPECT_DOUBLE_EQ(Prop("Lerp Odd", "Length")->GetAsDouble(), 1.0);
+    EXPECT_TRUE(SysApp().Contains(Warning(3, "More than one source object named 'Branch*' discovered")));
+}
+
+TEST_F(RuleCurveTest, RandomizeWithOneSeedGivesTheSameSeedsAndNoUndoStep)
+{
+    const auto fnValues = [this]
+    {
+        std::vector<int> vValues;
+        // The generators that the seed 7 reaches: Branch A and, below it, Twig.
+        for (const char* pszName : {"Branch A", "Twig"})
+        {
+            std::vector<OrlProperty*> vProperties;
+            Gen(pszName)->GetProperties(vProperties, false);
+            for (OrlProperty* pProperty : vProperties)
+            {
+                if (pProperty->GetDataType() == ORL_INTEGER)
+                    vValues.push_back(pProperty->GetAsInt());
+            }
+        }
+        return vValues;
+    };
+    const std::vector<int> vBefore = fnValues();
+    CompileAndRun("randomize('Branch A', 7, true)");
+    const std::vector<int> vFirst = fnValues();
+    EXPECT_NE(vFirst, vBefore);
+    CompileAndRun("randomize('Branch*', 3, true)");
+    CompileAndRun("randomize('Branch A', 7, true)");
+    EXPECT_EQ(fnValues(), vFirst);
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
 }
 } // namespace
 } // namespace dvtest
