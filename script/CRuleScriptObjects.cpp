@@ -529,37 +529,38 @@ void CRuleScript::LerpGeneratorToGenerator(const std::string& strTarget, const s
     if (m_bCompiling)
         return;
     std::vector<OrlPropertyContainer*> vTargets;
-    std::vector<OrlPropertyContainer*> vSources;
-    std::vector<OrlPropertyContainer*> vDestinations;
     if (!FindThings(strTarget, vTargets))
     {
         PrintError("Could not find target object '" + strTarget + "'");
         return;
     }
-    if (!FindThings(strSource, vSources))
+    // The one object a text names for its role; null, with the warning, for none or several.
+    const auto fnFindOne = [this](const std::string& strName, const char* pszRole) -> OrlPropertyContainer*
     {
-        PrintError("Could not find source object '" + strSource + "'");
+        std::vector<OrlPropertyContainer*> vFound;
+        if (!FindThings(strName, vFound))
+        {
+            PrintError(std::string("Could not find ") + pszRole + " object '" + strName + "'");
+            return nullptr;
+        }
+        if (vFound.size() > 1)
+        {
+            PrintError(std::string("More than one ") + pszRole + " object named '" + strName +
+                       "' discovered");
+            return nullptr;
+        }
+        return vFound.front();
+    };
+    OrlPropertyContainer* pSource = fnFindOne(strSource, "source");
+    if (pSource == nullptr)
         return;
-    }
-    if (vSources.size() > 1)
-    {
-        PrintError("More than one source object named '" + strSource + "' discovered");
+    OrlPropertyContainer* pDestination = fnFindOne(strDestination, "destination");
+    if (pDestination == nullptr)
         return;
-    }
-    if (!FindThings(strDestination, vDestinations))
-    {
-        PrintError("Could not find destination object '" + strDestination + "'");
-        return;
-    }
-    if (vDestinations.size() > 1)
-    {
-        PrintError("More than one destination object named '" + strDestination + "' discovered");
-        return;
-    }
     std::vector<OrlProperty*> vSource;
     std::vector<OrlProperty*> vDestination;
-    vSources.front()->GetProperties(vSource, false);
-    vDestinations.front()->GetProperties(vDestination, false);
+    pSource->GetProperties(vSource, false);
+    pDestination->GetProperties(vDestination, false);
     for (OrlPropertyContainer* pTarget : vTargets)
     {
         std::vector<OrlProperty*> vTarget;
