@@ -27,6 +27,7 @@
 #include "tests/app/AssimpReadBack.h"
 #include "tests/app/BlenderRun.h"
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/RuleScriptDocument.h"
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/ShippedPlants.h"
 #include "tests/support/TempDir.h"
@@ -547,6 +548,24 @@ TEST_F(ProgramRun, AnExportSaysWhatItWroteAndNoErrors)
                       " vertices, " + std::to_string(sCounts.m_uiTriangles) + " triangles.\n");
         EXPECT_EQ(sRun.m_strErr, "");
     }
+}
+
+// A document whose rule script loops for ever: without a user to ask, the script stops at the time limit
+// with a warning, and the export goes on as for the sample.
+TEST_F(ProgramRun, AnExportGoesOnAfterARuleScriptThatLoopsForEverReachesTheLimit)
+{
+    ASSERT_TRUE(dvtest::WriteWithRuleScript(c_strSample, m_cDir.File("endless.dvm"),
+                                            "rule('Height', 2, 0, 10)\nwhile true do end"));
+    const SRun sRun = RunProgram({"endless.dvm", "-export", "tree.obj"}, m_strStart, false);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    EXPECT_NE(
+        sRun.m_strOut.find("<warning>[rules] The rule script ran longer than 5 seconds and was stopped.\n"),
+        std::string::npos)
+        << sRun.m_strOut;
+    EXPECT_NE(sRun.m_strOut.find("Wrote 3 files (" + m_strStart + "/tree.obj"), std::string::npos)
+        << sRun.m_strOut;
+    EXPECT_GT(CountObj(m_cDir.File("tree.obj")).m_uiTriangles, 0u);
 }
 
 TEST_F(ProgramRun, AFullDiskFailsTheExportCleanlyAndTheNextExportRemovesWhatAKilledOneLeft)

@@ -3,12 +3,12 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 
-#include "framework/OrlXMLInterface.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 #include "script/CRuleScript.h"
 
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/RuleScriptDocument.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
@@ -53,19 +53,8 @@ TEST_F(RuleScriptQuestion, AnEndlessScriptInAnOpenedDocumentAsksAndStops)
     const dvtest::TempDir cDir;
     const std::string strPath = cDir.Path() + "/endless_rules.dvm";
     const char* const c_pszScript = "rule('Height', 2, 0, 10)\nwhile true do end";
-    {
-        CTreeDocument cDocument;
-        ASSERT_TRUE(cDocument.LoadFile(pWindow->GetExePath() + "/../samples/sample_tree.dvm"));
-        CRuleScript* pScript = ScriptOf(cDocument);
-        ASSERT_NE(pScript, nullptr);
-        OrlMasterXMLInterface cXml;
-        cXml.NewData("Extra", "");
-        cXml.WriteString("Script", c_pszScript);
-        cXml.WriteBool("Enabled", false);
-        pScript->Load(&cXml);
-        pScript->SetEnabled(true);
-        ASSERT_TRUE(cDocument.SaveFile(strPath, false, false));
-    }
+    ASSERT_TRUE(dvtest::WriteWithRuleScript(pWindow->GetExePath() + "/../samples/sample_tree.dvm", strPath,
+                                            c_pszScript));
 
     SModelServices sServices = ModelServices();
     sServices.m_pRuleScriptCreator = &FastClockScript;
@@ -77,7 +66,8 @@ TEST_F(RuleScriptQuestion, AnEndlessScriptInAnOpenedDocumentAsksAndStops)
         ASSERT_TRUE(cOpen.Answered());
     }
     EXPECT_TRUE(cStop.Answered());
-    EXPECT_EQ(cStop.Text(), "The rule script is taking a long time to finish.\nDo you wish to stop execution?");
+    EXPECT_EQ(cStop.Text(),
+              "The rule script is taking a long time to finish.\nDo you wish to stop execution?");
 
     CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
     ASSERT_NE(pTree, nullptr);
