@@ -4,13 +4,18 @@
 #include "script/CRuleScript.h"
 
 #include "framework/OrlProperty.h"
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
 #include "tests/support/model/NamedTree.h"
 #include "tests/support/model/TestNode.h"
 
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
+
+#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -42,8 +47,9 @@ void BM_SetPropertyValueOnEveryGenerator(benchmark::State& state)
     for (auto _ : state)
         cScript.Run();
     // Seconds per generator.
-    state.counters["per_generator"] = benchmark::Counter(static_cast<double>(state.iterations()) * c_nGenerators,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_generator"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * c_nGenerators,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SetPropertyValueOnEveryGenerator)->Unit(benchmark::kMillisecond);
 
@@ -70,6 +76,54 @@ void BM_Compile500Rules(benchmark::State& state)
         cScript.Compile(strScript);
 }
 BENCHMARK(BM_Compile500Rules)->Unit(benchmark::kMillisecond);
+
+// What a rule script adds to a document's load: the same small document read with no script and with a
+// script of 500 rules that also sets a property on every generator (inert in the load's compile run, as
+// every model-changing function is there), whose saved values the load then applies. The script touches
+// no node, so what it adds does not grow with the document's nodes.
+void LoadDocument(benchmark::State& state, bool bRules)
+{
+    SModelServices sServices = ModelServices();
+    sServices.m_pRuleScriptCreator = &CRuleScript::CreateForModel;
+    const CModelServicesScope cScope(sServices);
+    QTemporaryDir cDir;
+    const std::string strPath = cDir.path().toStdString() + "/rules.dvm";
+    {
+        CTreeDocument cDocument;
+        std::string strScript;
+        for (int i = 0; bRules && i < 500; ++i)
+            strScript += "set_property_value('*', 'Count', rule_int('Rule " + std::to_string(i) + "', " +
+                         std::to_string(i) + ", 0, 1000))\n";
+        if (auto* pScript = dynamic_cast<CRuleScript*>(cDocument.GetModel().GetRuleScript()))
+            pScript->Compile(strScript);
+        if (!cDocument.SaveFile(strPath, false, false))
+        {
+            state.SkipWithError("the document was not written");
+            return;
+        }
+    }
+    for (auto _ : state)
+    {
+        CTreeDocument cDocument;
+        if (!cDocument.LoadFile(strPath))
+        {
+            state.SkipWithError("the document was not read");
+            break;
+        }
+    }
+}
+
+void BM_LoadDocumentWithoutRules(benchmark::State& state)
+{
+    LoadDocument(state, false);
+}
+BENCHMARK(BM_LoadDocumentWithoutRules)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDocumentWith500Rules(benchmark::State& state)
+{
+    LoadDocument(state, true);
+}
+BENCHMARK(BM_LoadDocumentWith500Rules)->Unit(benchmark::kMillisecond);
 
 // About 10^8 instructions: four per pass of the loop.
 const char* const c_pszLoop = "local x = 0\nfor i = 1, 25000000 do x = x + i end\nreturn x";
