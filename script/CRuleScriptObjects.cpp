@@ -86,18 +86,6 @@ int CRuleScript::RuleInt(const std::string& strName, int nDefault, int nMin, int
                                         });
     if (pRule == nullptr)
         return 0;
-    if (pRule->IsEnumerated())
-    {
-        // A combo rule declared as a number becomes a plain number rule.
-        const int nValue = pRule->GetAsInt();
-        m_setRandom.erase(pRule);
-        m_setTouched.erase(pRule);
-        DeleteProperty(pRule);
-        pRule = FindOrMakeRule(strName, ORL_INTEGER, false,
-                               [nValue](OrlProperty* pNew) { pNew->SetAsInt(nValue); });
-        if (pRule == nullptr)
-            return 0;
-    }
     pRule->SetClamp(nMin, nMax);
     HandlePropOrder(pRule);
     return pRule->GetAsInt();
