@@ -411,22 +411,19 @@ void CRuleScript::SetPropertyCurve(const std::string& strObject, const std::stri
         PrintError(acText);
         return;
     }
-    if (vPoints.front().x != 0.0f)
+    // The first point must lie at x 0 and the last at x 1.
+    const auto fnEndMisplaced = [this, &acText](float fX, float fWanted, const char* pszWhich)
     {
+        if (fX == fWanted)
+            return false;
         std::snprintf(acText, sizeof(acText),
-                      "Property curves expect the first point's X coordinate to be 0.0, got %g\n",
-                      static_cast<double>(vPoints.front().x));
+                      "Property curves expect the %s point's X coordinate to be %.1f, got %g\n", pszWhich,
+                      static_cast<double>(fWanted), static_cast<double>(fX));
         PrintError(acText);
+        return true;
+    };
+    if (fnEndMisplaced(vPoints.front().x, 0.0f, "first") || fnEndMisplaced(vPoints.back().x, 1.0f, "last"))
         return;
-    }
-    if (vPoints.back().x != 1.0f)
-    {
-        std::snprintf(acText, sizeof(acText),
-                      "Property curves expect the last point's X coordinate to be 1.0, got %g\n",
-                      static_cast<double>(vPoints.back().x));
-        PrintError(acText);
-        return;
-    }
     OrlBezierSpline cCurve;
     for (const OrlVec4& vecPoint : vPoints)
     {
