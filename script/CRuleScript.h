@@ -186,6 +186,10 @@ private:
     // For each object FindThings finds: its property by display name (warned when missing) to fnApply.
     void ForEachFoundProperty(const std::string& strObject, const std::string& strProperty,
                               const std::function<void(OrlPropertyContainer*, OrlProperty*)>& fnApply);
+    // For each found object: its curve property to fnApply once the setting is recorded, or the warning
+    // that the property has no variance.
+    void ForEachFoundCurve(const std::string& strObject, const std::string& strProperty, ESetType eKind,
+                           const std::function<void(OrlPropertyContainer*, CSplineProperty*)>& fnApply);
     // The found object's generators: itself and, with bDescendants, those downstream of it.
     void WithDescendants(OrlPropertyContainer* pObject, bool bDescendants,
                          const std::function<void(CGenerator*)>& fnApply) const;

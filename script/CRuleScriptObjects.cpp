@@ -264,78 +264,70 @@ void CRuleScript::SetPropertyValue(const std::string& strObject, const std::stri
                          });
 }
 
-namespace
-{
-// The variance operations' common frame: the curve property, or a warning for a property without one.
-CSplineProperty* VarianceOf(const CRuleScript& cScript, OrlPropertyContainer* pObject, OrlProperty* pProperty,
-                            const std::string& strProperty)
-{
-    auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty);
-    if (pCurve == nullptr)
-        cScript.PrintError("Property '" + strProperty + "' in object '" + pObject->GetName() +
-                           "' does not have variance");
-    return pCurve;
-}
-} // namespace
-
-void CRuleScript::SetPropertyVariance(const std::string& strObject, const std::string& strProperty,
-                                      double dValue)
+void CRuleScript::ForEachFoundCurve(
+    const std::string& strObject, const std::string& strProperty, ESetType eKind,
+    const std::function<void(OrlPropertyContainer*, CSplineProperty*)>& fnApply)
 {
     ForEachFoundProperty(strObject, strProperty,
                          [&](OrlPropertyContainer* pObject, OrlProperty* pProperty)
                          {
-                             CheckDuplicateSet(strObject, strProperty, SET_VARIANCE, -1);
-                             CSplineProperty* pCurve = VarianceOf(*this, pObject, pProperty, strProperty);
+                             CheckDuplicateSet(strObject, strProperty, eKind, -1);
+                             auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty);
                              if (pCurve == nullptr)
-                                 return;
-                             const float fValue = static_cast<float>(dValue);
-                             if (pCurve->m_fVariance != fValue && !std::isnan(fValue))
-                             {
-                                 pCurve->m_fVariance = fValue;
-                                 pCurve->MarkAsDirty();
-                             }
-                             pCurve->GetAsDouble();
+                                 PrintError("Property '" + strProperty + "' in object '" +
+                                            pObject->GetName() + "' does not have variance");
+                             else
+                                 fnApply(pObject, pCurve);
                          });
+}
+
+void CRuleScript::SetPropertyVariance(const std::string& strObject, const std::string& strProperty,
+                                      double dValue)
+{
+    ForEachFoundCurve(strObject, strProperty, SET_VARIANCE,
+                      [dValue](OrlPropertyContainer*, CSplineProperty* pCurve)
+                      {
+                          const float fValue = static_cast<float>(dValue);
+                          if (pCurve->m_fVariance != fValue && !std::isnan(fValue))
+                          {
+                              pCurve->m_fVariance = fValue;
+                              pCurve->MarkAsDirty();
+                          }
+                          pCurve->GetAsDouble();
+                      });
 }
 
 void CRuleScript::SetPropertyVarianceDistributionStyle(const std::string& strObject,
                                                        const std::string& strProperty,
                                                        const std::string& strStyle)
 {
-    ForEachFoundProperty(strObject, strProperty,
-                         [&](OrlPropertyContainer* pObject, OrlProperty* pProperty)
-                         {
-                             CheckDuplicateSet(strObject, strProperty, SET_VARIANCE_DISTRIBUTION, -1);
-                             CSplineProperty* pCurve = VarianceOf(*this, pObject, pProperty, strProperty);
-                             if (pCurve == nullptr)
-                                 return;
-                             if (strStyle == "Gaussian")
-                                 pCurve->m_nDistribution = 1;
-                             else if (strStyle == "Uniform")
-                                 pCurve->m_nDistribution = 0;
-                             else
-                                 PrintError("Property '" + strProperty + "' in object '" +
-                                            pObject->GetName() +
-                                            "' must use 'Uniform' or 'Gaussian' to set the variance "
-                                            "distribution");
-                         });
+    ForEachFoundCurve(strObject, strProperty, SET_VARIANCE_DISTRIBUTION,
+                      [&](OrlPropertyContainer* pObject, CSplineProperty* pCurve)
+                      {
+                          if (strStyle == "Gaussian")
+                              pCurve->m_nDistribution = 1;
+                          else if (strStyle == "Uniform")
+                              pCurve->m_nDistribution = 0;
+                          else
+                              PrintError(
+                                  "Property '" + strProperty + "' in object '" + pObject->GetName() +
+                                  "' must use 'Uniform' or 'Gaussian' to set the variance distribution");
+                      });
 }
 
 void CRuleScript::SetVarianceField(const std::string& strObject, const std::string& strProperty,
                                    double dValue, float CSplineProperty::*pField, ESetType eKind, bool bMarks)
 {
-    ForEachFoundProperty(strObject, strProperty,
-                         [&](OrlPropertyContainer* pObject, OrlProperty* pProperty)
-                         {
-                             CheckDuplicateSet(strObject, strProperty, eKind, -1);
-                             CSplineProperty* pCurve = VarianceOf(*this, pObject, pProperty, strProperty);
-                             const float fValue = static_cast<float>(dValue);
-                             if (pCurve == nullptr || std::isnan(fValue))
-                                 return;
-                             pCurve->*pField = fValue;
-                             if (bMarks)
-                                 pCurve->MarkAsDirty();
-                         });
+    ForEachFoundCurve(strObject, strProperty, eKind,
+                      [=](OrlPropertyContainer*, CSplineProperty* pCurve)
+                      {
+                          const float fValue = static_cast<float>(dValue);
+                          if (std::isnan(fValue))
+                              return;
+                          pCurve->*pField = fValue;
+                          if (bMarks)
+                              pCurve->MarkAsDirty();
+                      });
 }
 
 void CRuleScript::SetPropertyVarianceFavorOutliers(const std::string& strObject,
