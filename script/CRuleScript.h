@@ -183,6 +183,8 @@ private:
     // A rule of that name and type: found, or made (replacing one of another type) with fnNew's value.
     OrlProperty* FindOrMakeRule(const std::string& strName, int eType, bool bCombo,
                                 const std::function<void(OrlProperty*)>& fnNew);
+    // The objects a model-changing function acts on: none in the compile run, else those FindThings finds.
+    bool FindToChange(const std::string& strName, std::vector<OrlPropertyContainer*>& vFound) const;
     // For each object FindThings finds: its property by display name (warned when missing) to fnApply.
     void ForEachFoundProperty(const std::string& strObject, const std::string& strProperty,
                               const std::function<void(OrlPropertyContainer*, OrlProperty*)>& fnApply);

@@ -157,14 +157,17 @@ bool CRuleScript::FindThings(const std::string& strName, std::vector<OrlProperty
     return true;
 }
 
+bool CRuleScript::FindToChange(const std::string& strName, std::vector<OrlPropertyContainer*>& vFound) const
+{
+    return !m_bCompiling && FindThings(strName, vFound);
+}
+
 void CRuleScript::ForEachFoundProperty(
     const std::string& strObject, const std::string& strProperty,
     const std::function<void(OrlPropertyContainer*, OrlProperty*)>& fnApply)
 {
-    if (m_bCompiling)
-        return;
     std::vector<OrlPropertyContainer*> vFound;
-    if (!FindThings(strObject, vFound))
+    if (!FindToChange(strObject, vFound))
         return;
     for (OrlPropertyContainer* pObject : vFound)
     {
@@ -198,10 +201,8 @@ void CRuleScript::WithDescendants(OrlPropertyContainer* pObject, bool bDescendan
 
 void CRuleScript::SetVisible(const std::string& strObject, bool bVisible, bool bDescendants)
 {
-    if (m_bCompiling)
-        return;
     std::vector<OrlPropertyContainer*> vFound;
-    if (!FindThings(strObject, vFound))
+    if (!FindToChange(strObject, vFound))
         return;
     for (OrlPropertyContainer* pObject : vFound)
     {
@@ -489,10 +490,8 @@ void CRuleScript::SetPropertyCurveInternal(const std::string& strObject, const s
 
 void CRuleScript::Randomize(const std::string& strName, int nSeed, bool bDescendants)
 {
-    if (m_bCompiling || nSeed == 0)
-        return;
     std::vector<OrlPropertyContainer*> vFound;
-    if (!FindThings(strName, vFound))
+    if (nSeed == 0 || !FindToChange(strName, vFound))
         return;
     CRandom cRandom(static_cast<unsigned int>(nSeed));
     for (OrlPropertyContainer* pObject : vFound)
