@@ -112,6 +112,42 @@ TEST_F(RuleDeclarationTest, UsageMessagesEndTheRun)
     }
 }
 
+TEST_F(RuleDeclarationTest, RepeatedDeclarationTakesPositionsInTurnAndKeepsOneRule)
+{
+    Script().Compile("rule('A', 1)\nrule('A', 1)");
+    EXPECT_EQ(Script().GetNumProperties(), 1u);
+    EXPECT_TRUE(
+        SysApp().Contains("Could not move property [Rules:A] in list. Index passed [1] is out of range."));
+}
+
+TEST_F(RuleDeclarationTest, SeedWithoutDefaultIsDrawnOnceAndMarkedRandom)
+{
+    Script().Compile("print(rule_seed('S'))");
+    ASSERT_NE(Rule("S"), nullptr);
+    const int nFirst = Rule("S")->GetAsInt();
+    EXPECT_GE(nFirst, 0);
+    EXPECT_LT(nFirst, 30000);
+    for (int i = 0; i < 3; ++i)
+        Script().Compile("print(rule_seed('S'))");
+    EXPECT_EQ(Rule("S")->GetAsInt(), nFirst);
+    EXPECT_EQ(RuleMessages().back(), "[rules] " + std::to_string(nFirst) + " \n");
+    EXPECT_TRUE(Script().IsPropertyRandom(Rule("S")));
+}
+
+TEST_F(RuleDeclarationTest, ChangedRuleRedrawsUnlessLoadingOrRunning)
+{
+    Script().Compile("rule('A', 1)");
+    SysApp().Clear();
+    Rule("A")->SetAsDouble(3.0);
+    Script().CalculateIfDirty();
+    EXPECT_EQ(SysApp().ActiveDisplayRedraws(), 1);
+    SysApp().SetLoading(true);
+    Rule("A")->SetAsDouble(4.0);
+    Script().CalculateIfDirty();
+    SysApp().SetLoading(false);
+    EXPECT_EQ(SysApp().ActiveDisplayRedraws(), 1);
+}
+
 using RuleValueTest = RuleScriptFixture;
 
 TEST_F(RuleValueTest, ModelChangingFunctionsAreInertInTheCompileRun)
@@ -152,10 +188,15 @@ TEST_F(RuleValueTest, PatternReachesEveryMatchingGeneratorAndMissingOnesWarn)
         "<warning>[rules] line 3: Could not find property 'Missing' in object 'Branch A'\n"));
 }
 
-TEST_F(RuleValueTest, LogFalseSilencesWarningsForTheRun)
+TEST_F(RuleValueTest, LogFalseSilencesWarningsForTheRestOfTheRunOnly)
 {
-    CompileAndRun("log(false)\nset_property_value('Nothing', 'Length', 1)");
+    // The compile run counts 1 (and changes nothing); the first ordinary run logs nothing, the next does.
+    Script().Compile(
+        "n = (n or 0) + 1\nif n == 2 then log(false) end\nset_property_value('Nothing', 'Length', 1)");
+    Script().Run();
     EXPECT_FALSE(SysApp().Contains("Could not find any objects"));
+    Script().Run();
+    EXPECT_EQ(SysApp().Count("Could not find any objects named 'Nothing'"), 1);
 }
 
 using RuleGeneratorTest = RuleScriptFixture;
