@@ -14,7 +14,8 @@
 
 namespace dvtest
 {
-inline bool WriteWithRuleScript(const std::string& strFrom, const std::string& strTo, const std::string& strScript)
+inline bool WriteWithRuleScript(const std::string& strFrom, const std::string& strTo,
+                                const std::string& strScript)
 {
     SModelServices sServices = ModelServices();
     if (sServices.m_pRuleScriptCreator == nullptr)
