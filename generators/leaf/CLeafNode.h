@@ -29,6 +29,7 @@
 #include <vector>
 
 class CTreeGeometry;
+class OrlBezierSpline;
 struct SMeshInfo;
 
 class CLeafNode : public TMeshNodeKind<CLeafNode, 0 DV_LEAF_RECORDS(DV_KIND_RECORD_ONE)>
@@ -143,6 +144,10 @@ public:
     bool ComputeGlobalSmoothingAnchor(OrlVec3& vecOut);
     void ComputeSkySensitiveLeafOrientation(OrlMatrix3& matFrame, const OrlVec3& vecUnused);
     OrlVec3 GetRangedNormal(const OrlVec3& vecNormal) const;
+    // The same with the generator's range curve taken once by the caller (GeneratorRangeCurve): a card
+    // ranges a dozen normals.
+    OrlVec3 GetRangedNormal(const OrlVec3& vecNormal, OrlBezierSpline* pGeneratorCurve) const;
+    OrlBezierSpline* GeneratorRangeCurve() const;
     // The mapping of GetRangedNormal from the range curve's value at the normal's height.
     static OrlVec3 RangedNormal(const OrlVec3& vecNormal, float fCurveValue);
     bool IsFlipped();

@@ -321,8 +321,20 @@ OrlVec3 CLeafNode::RangedNormal(const OrlVec3& vecNormal, float fCurveValue)
 
 OrlVec3 CLeafNode::GetRangedNormal(const OrlVec3& vecNormal) const
 {
+    return GetRangedNormal(vecNormal, GeneratorRangeCurve());
+}
+
+OrlBezierSpline* CLeafNode::GeneratorRangeCurve() const
+{
+    return dvkind::GeneratorProfileCurve(GetHost(), REC_RANGE);
+}
+
+OrlVec3 CLeafNode::GetRangedNormal(const OrlVec3& vecNormal, OrlBezierSpline* pGeneratorCurve) const
+{
+    // RecordProfile(REC_RANGE, u) with the generator's curve given.
     const float u = std::min(std::max(0.5f * vecNormal.z + 0.5f, 0.0f), 1.0f);
-    return RangedNormal(vecNormal, RecordProfile(REC_RANGE, u));
+    return RangedNormal(vecNormal,
+                        m_acOffsetProperties[REC_RANGE].EvaluateProfile(u, pGeneratorCurve, m_vEdits));
 }
 
 bool CLeafNode::IsFlipped()

@@ -221,9 +221,10 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
     }
     CSkin& cSkin = *sLod.m_pSkin;
     const float s = RecordFloat(REC_CARD_SMOOTHING) * 90.0f;
+    OrlBezierSpline* const pRangeCurve = GeneratorRangeCurve();
     if (s == 0.0f)
     {
-        vecNormal = GetRangedNormal(vecNormal);
+        vecNormal = GetRangedNormal(vecNormal, pRangeCurve);
     }
     const float W = ClampTo(RecordFloat(REC_WIND_SCALAR), -10.0f, 10.0f);
     const float fWindY = PackNormalizedFloat(m_matStartOrientation.Column(2));
@@ -297,9 +298,9 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
             OrlMatrix3 Ti = T;
             Ti.MultiplyLeft(OrlMatrix3::Rotation(avecAxes[i], afAngles[i]));
             CSkinVertex& v = pVertices[i];
-            v.m_vecNormal = GetRangedNormal(Ti.Column(2));
-            v.m_vecTangent = GetRangedNormal(Ti.Column(1) * -1.0f);
-            v.m_vecBinormal = GetRangedNormal(Ti.Column(0) * -1.0f);
+            v.m_vecNormal = GetRangedNormal(Ti.Column(2), pRangeCurve);
+            v.m_vecTangent = GetRangedNormal(Ti.Column(1) * -1.0f, pRangeCurve);
+            v.m_vecBinormal = GetRangedNormal(Ti.Column(0) * -1.0f, pRangeCurve);
         }
     }
     cSkin.ClearAmbientOcclusion(false, pModel != nullptr && pModel->IsAmbientOcclusionRequested());
@@ -716,8 +717,11 @@ bool CLeafNode::IsDropped(float fLodValue)
     const int nOverride = m_acOffsetProperties[REC_KEEP_OVERRIDE].GetRawPropertyValueAsInt(m_vEdits);
     const float g = DropFraction(a, RecordFloat(REC_POSITION_INFLUENCE), RecordFloat(REC_SIZE_INFLUENCE),
                                  RecordFloat(REC_FUZZINESS));
-    return DropRule(nOverride, fLodValue, RecordProfile(REC_LOD_KEEP, ClampTo(g, 0.0f, 1.0f)),
-                    RecordFloat(REC_LOD_KEEP), RecordProfile(REC_LOD_KEEP, fLodValue));
+    // RecordProfile(REC_LOD_KEEP, x) at both places with the generator's curve taken once.
+    const COffsetProperty& cKeep = m_acOffsetProperties[REC_LOD_KEEP];
+    OrlBezierSpline* const pKeepCurve = dvkind::GeneratorProfileCurve(GetHost(), REC_LOD_KEEP);
+    return DropRule(nOverride, fLodValue, cKeep.EvaluateProfile(ClampTo(g, 0.0f, 1.0f), pKeepCurve, m_vEdits),
+                    RecordFloat(REC_LOD_KEEP), cKeep.EvaluateProfile(fLodValue, pKeepCurve, m_vEdits));
 }
 
 void CLeafNode::ClearLeafCards()
