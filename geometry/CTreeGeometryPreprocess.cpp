@@ -20,6 +20,8 @@ namespace
 // The blocks of a polygon list ordered on the team; a fixed count, so that the blocks do not depend on
 // the number of threads (the order would not either).
 constexpr std::size_t c_uiSortBlocks = 256;
+// The parts of a polygon list that are ordered one after another through the room of one, then merged.
+constexpr std::size_t c_uiSortParts = 4;
 
 bool CountsAsTransparent(const STreeGeometryBatch& sBatch, const STreeGeometryBatch::SPolygon& sPolygon)
 {
@@ -153,11 +155,12 @@ void SSortPolygonsFunctor::StableSort(const STreeGeometryBatch& sBatch,
                                       std::vector<STreeGeometryBatch::SPolygon>& vPolygons)
 {
     // The order has four classes, so a stable sort by the comparator is a stable bucket pass over keys
-    // read once per polygon: equal keys keep their order, as they do under std::stable_sort. Each half of
-    // the list is ordered on its own through a copy of that half (room for half the list, not the whole),
-    // then the halves' classes are interleaved in place by rotations. A pass over a half runs over blocks
-    // of it: each block counts its keys, and writes its polygons of a class after those of the same class
-    // in the blocks before it, which is the place a pass over the half in order gives them.
+    // read once per polygon: equal keys keep their order, as they do under std::stable_sort. Each of
+    // c_uiSortParts parts of the list is ordered on its own through a copy of one part (room for a
+    // quarter of the list, not the whole), then neighbouring ordered parts are merged in place, pairwise
+    // in rounds, by rotations that interleave their classes. A pass over a part runs over blocks of it:
+    // each block counts its keys, and writes its polygons of a class after those of the same class in
+    // the blocks before it, which is the place a pass over the part in order gives them.
     using SPolygon = STreeGeometryBatch::SPolygon;
     using SCounts = std::array<std::size_t, c_nKeys>;
     const std::size_t uiCount = vPolygons.size();
@@ -178,8 +181,8 @@ void SSortPolygonsFunctor::StableSort(const STreeGeometryBatch& sBatch,
     };
     static_assert(sizeof(SPolygonBytes) == sizeof(SPolygon) && std::is_trivially_copyable<SPolygon>::value,
                   "a polygon is copied as its bytes");
-    const std::size_t uiHalf = (uiCount + 1) / 2;
-    std::vector<SPolygonBytes, SUninitialisedAllocator<SPolygonBytes>> vCopy(uiHalf);
+    const std::size_t uiPart = (uiCount + c_uiSortParts - 1) / c_uiSortParts;
+    std::vector<SPolygonBytes, SUninitialisedAllocator<SPolygonBytes>> vCopy(uiPart);
     SPolygon* pPolygons = vPolygons.data();
     // Orders [uiBegin, uiEnd) by class and answers its count of each class.
     auto fnOrderRange = [&](std::size_t uiBegin, std::size_t uiEnd)
@@ -239,36 +242,80 @@ void SSortPolygonsFunctor::StableSort(const STreeGeometryBatch& sBatch,
                                 });
         return auiTotal;
     };
-    const SCounts auiFirst = fnOrderRange(0, uiHalf);
-    const SCounts auiSecond = fnOrderRange(uiHalf, uiCount);
+    // The ordered parts as runs: where each begins and its count of each class.
+    std::vector<std::size_t> vRunBegins;
+    std::vector<SCounts> vRunCounts;
+    for (std::size_t uiBegin = 0; uiBegin < uiCount; uiBegin += uiPart)
+    {
+        vRunBegins.push_back(uiBegin);
+        vRunCounts.push_back(fnOrderRange(uiBegin, std::min(uiCount, uiBegin + uiPart)));
+    }
     std::vector<SPolygonBytes, SUninitialisedAllocator<SPolygonBytes>>().swap(vCopy);
-    // The halves now read F0 F1 F2 F3 S0 S1 S2 S3 (a class of each half in its order); each class of the
-    // second half is turned in front of the first half's later classes, which gives F0 S0 F1 S1 ... A
-    // rotation is three reversals, each of swaps that the team shares.
+    // Two neighbouring runs read F0 F1 F2 F3 S0 S1 S2 S3 (a class of each run in its order); each class
+    // of the second run is turned in front of the first run's later classes, which gives F0 S0 F1 S1 ...
+    // A rotation is three reversals of swaps that the team shares; the first two, of the two sides, run
+    // together.
     auto fnReverse = [&](std::size_t uiBegin, std::size_t uiEnd)
     {
         const std::size_t uiSwaps = (uiEnd - uiBegin) / 2;
         dvskin::ParallelFor(uiSwaps, [&](std::size_t i)
                             { std::swap(pPolygons[uiBegin + i], pPolygons[uiEnd - 1 - i]); });
     };
-    std::size_t uiPlaced = auiFirst[0];
-    std::size_t uiLater = uiHalf - auiFirst[0];
-    for (std::size_t k = 0; k < static_cast<std::size_t>(c_nKeys); ++k)
+    // [uiBegin, uiMiddle) and [uiMiddle, uiEnd) reversed apart, on one team.
+    auto fnReverseBoth = [&](std::size_t uiBegin, std::size_t uiMiddle, std::size_t uiEnd)
     {
-        const std::size_t uiMiddle = uiPlaced + uiLater;
-        const std::size_t uiEnd = uiMiddle + auiSecond[k];
-        if (uiLater > 0 && auiSecond[k] > 0)
+        const std::size_t uiFirstSwaps = (uiMiddle - uiBegin) / 2;
+        dvskin::ParallelFor(uiFirstSwaps + (uiEnd - uiMiddle) / 2,
+                            [&](std::size_t i)
+                            {
+                                if (i < uiFirstSwaps)
+                                    std::swap(pPolygons[uiBegin + i], pPolygons[uiMiddle - 1 - i]);
+                                else
+                                    std::swap(pPolygons[uiMiddle + (i - uiFirstSwaps)],
+                                              pPolygons[uiEnd - 1 - (i - uiFirstSwaps)]);
+                            });
+    };
+    auto fnMerge = [&](std::size_t uiBegin, const SCounts& auiFirst, const SCounts& auiSecond)
+    {
+        std::size_t uiLater = 0;
+        for (std::size_t uiHere : auiFirst)
+            uiLater += uiHere;
+        std::size_t uiPlaced = uiBegin + auiFirst[0];
+        uiLater -= auiFirst[0];
+        SCounts auiMerged{};
+        for (std::size_t k = 0; k < static_cast<std::size_t>(c_nKeys); ++k)
         {
-            fnReverse(uiPlaced, uiMiddle);
-            fnReverse(uiMiddle, uiEnd);
-            fnReverse(uiPlaced, uiEnd);
+            const std::size_t uiMiddle = uiPlaced + uiLater;
+            const std::size_t uiEnd = uiMiddle + auiSecond[k];
+            if (uiLater > 0 && auiSecond[k] > 0)
+            {
+                fnReverseBoth(uiPlaced, uiMiddle, uiEnd);
+                fnReverse(uiPlaced, uiEnd);
+            }
+            uiPlaced += auiSecond[k];
+            if (k + 1 < static_cast<std::size_t>(c_nKeys))
+            {
+                uiPlaced += auiFirst[k + 1];
+                uiLater -= auiFirst[k + 1];
+            }
+            auiMerged[k] = auiFirst[k] + auiSecond[k];
         }
-        uiPlaced += auiSecond[k];
-        if (k + 1 < static_cast<std::size_t>(c_nKeys))
+        return auiMerged;
+    };
+    // Rounds of pairwise merges of neighbours in list order; a last run without a neighbour waits for
+    // the next round.
+    while (vRunBegins.size() > 1)
+    {
+        std::size_t uiKept = 0;
+        for (std::size_t r = 0; r < vRunBegins.size(); r += 2, ++uiKept)
         {
-            uiPlaced += auiFirst[k + 1];
-            uiLater -= auiFirst[k + 1];
+            vRunBegins[uiKept] = vRunBegins[r];
+            vRunCounts[uiKept] = r + 1 < vRunBegins.size()
+                                     ? fnMerge(vRunBegins[r], vRunCounts[r], vRunCounts[r + 1])
+                                     : vRunCounts[r];
         }
+        vRunBegins.resize(uiKept);
+        vRunCounts.resize(uiKept);
     }
 }
 
@@ -631,6 +678,10 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
         (void)uiMaterial;
         SSortPolygonsFunctor::StableSort(B, vPolygons);
     }
+    // The order's copy of a part may have come from a heap, which keeps its freed pages resident:
+    // handed back, the writer's buffers take its place.
+    if (sLight.m_bReturnsFreedMemory && uiVertices >= c_uiTrimmedWeld)
+        ReturnFreedMemory();
 }
 
 // The batches of a batch tree in pre-order, each with its parent (null for the first).

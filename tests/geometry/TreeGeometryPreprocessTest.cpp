@@ -197,7 +197,9 @@ TEST(TreeGeometryPreprocessing, KeyedOrderIsTheStableSortByClass)
     // Polygons of a few thousand vertices with mixed alpha, corners past the vertex list and missing
     // fourth corners or points; the keyed order must be what std::stable_sort gives with the class
     // comparator, on one thread and on many: for lists of even and odd lengths, of each class at random,
-    // and of quads before triangles (every polygon of either half then moves past the other half's).
+    // and of quads before triangles (every polygon of either half then moves past the other half's); for
+    // lists whose parts are ordered apart and merged in rounds, where a short last part or three parts
+    // (nine polygons, or five with the quads first) leave a run waiting for a later round.
     STreeGeometryBatch B;
     std::mt19937 cRandom(143);
     for (int i = 0; i < 3000; ++i)
@@ -211,7 +213,8 @@ TEST(TreeGeometryPreprocessing, KeyedOrderIsTheStableSortByClass)
         std::uint32_t m_uiPolygons;
         bool m_bQuadsFirst;
     };
-    const SCase asCases[] = {{20000, false}, {20001, false}, {3, false}, {9001, true}};
+    const SCase asCases[] = {{20000, false}, {20001, false}, {3, false},    {9001, true},
+                             {9, false},     {20003, false}, {40001, true}, {5, true}};
     for (const SCase& sCase : asCases)
     {
         std::vector<STreeGeometryBatch::SPolygon> vPolygons;
