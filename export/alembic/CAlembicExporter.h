@@ -97,6 +97,9 @@ public:
 
     std::string GetExtension() const override { return "abc"; }
     std::string GetName() const override { return "  Alembic IO"; }
+    // A still export reads the batches, the chunks' spines and placements and the leaf references'
+    // meshes, which the compile keeps.
+    bool ReadsBatchesOnly() const override { return true; }
     void SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown) override;
 
     // The seven geometry kind names, by the kind a compiled vertex carries.

@@ -72,6 +72,10 @@ public:
     CTreeGeometryUSDExporter();
     ~CTreeGeometryUSDExporter() override;
 
+    // A still export reads the batches, the chunks' spines and placements and the leaf references'
+    // meshes, which the compile keeps; the game export's levels are left to read the model.
+    bool ReadsBatchesOnly() const override { return !IsGameExporter(); }
+
 protected:
     // The exporter of the roster's class pszClass (the plain or the game identity).
     explicit CTreeGeometryUSDExporter(const char* pszClass);

@@ -302,6 +302,17 @@ std::vector<std::string> FilesIn(const std::string& strFolder)
     return vFiles;
 }
 
+// The contents of the files of a folder, by file name.
+std::map<std::string, std::string> ContentsOf(const std::string& strFolder)
+{
+    std::map<std::string, std::string> mapFiles;
+    for (const std::string& strFile : FilesIn(strFolder))
+    {
+        EXPECT_TRUE(ReadContent(strFolder + "/" + strFile, mapFiles[strFile])) << strFile;
+    }
+    return mapFiles;
+}
+
 // The baseline files of a document in the corpus: "<name>.*" but the document itself.
 std::vector<std::string> BaselinesOf(const std::string& strName)
 {
@@ -418,7 +429,12 @@ protected:
     // with bCommandLine as the command line does, whose model is discarded after the export.
     void ExportTo(const std::string& strFolder, int nThreads, bool bCommandLine)
     {
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
+        ExportAs(strFolder + "/" + Name() + ".obj", nThreads, bCommandLine, SExportOptions());
+    }
+    // The same to the file strFile (its folder made), with the options sOptions.
+    void ExportAs(const std::string& strFile, int nThreads, bool bCommandLine, const SExportOptions& sOptions)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(strFile)).absolutePath()));
         CTreeDocument cDocument;
         Load(cDocument, nThreads, false);
         if (HasFatalFailure())
@@ -429,9 +445,7 @@ protected:
         cModel.ExportCompute(nullptr, bCommandLine ? CTreeModel::EDrawnAfterExport::NOT_DRAWN
                                                    : CTreeModel::EDrawnAfterExport::DRAWN);
         std::map<std::string, std::string> mapUsage;
-        ASSERT_EQ(CExportManager::Get()->Start(&cModel, SExportOptions(),
-                                               QString::fromStdString(strFolder + "/" + Name() + ".obj"),
-                                               mapUsage,
+        ASSERT_EQ(CExportManager::Get()->Start(&cModel, sOptions, QString::fromStdString(strFile), mapUsage,
                                                bCommandLine ? CExportManager::EModelAfter::DISCARDED
                                                             : CExportManager::EModelAfter::KEPT),
                   CExportManager::EXPORT_WRITTEN);
@@ -661,10 +675,7 @@ std::map<std::string, std::string> ExportObjAndFbx(CTreeModel& cModel, const std
                   CExportManager::EXPORT_WRITTEN)
             << szExtension;
     }
-    for (const std::string& strFile : FilesIn(strFolder))
-    {
-        EXPECT_TRUE(ReadContent(strFolder + "/" + strFile, mapFiles[strFile])) << strFile;
-    }
+    mapFiles = ContentsOf(strFolder);
     EXPECT_EQ(mapFiles.count(strName + ".fbx"), 1u);
     return mapFiles;
 }
@@ -761,6 +772,40 @@ TEST_P(GoldenCorpus, ExportsTheSameObjAndFbxBytesOnAnyThreadCountWholeOrSliced)
             continue;
         }
         ExpectSameFiles(mapReference, mapFiles, sCase.Run());
+    }
+}
+
+// The command line's USD and Alembic exports release the model's meshes while the compile reads them:
+// they write the bytes of a window's export, which keeps them, also with the leaf references, branch
+// spines and bones that the writers take from the compiled geometry besides its batches.
+TEST_P(GoldenCorpus, CommandLineUsdAndAlembicExportsWriteTheBytesOfAWindowsExport)
+{
+    SExportOptions sOptions;
+    sOptions.IncludeLeafReferences = true;
+    sOptions.IncludeBranchSpines = true;
+    sOptions.IncludeBones = true;
+    for (const char* szExtension : {".usd", ".abc"})
+    {
+        // One path for both, which the files may name.
+        const std::string strFolder = m_cDir.File("released");
+        std::map<std::string, std::string> mapWindow;
+        for (const bool bCommandLine : {false, true})
+        {
+            QDir(QString::fromStdString(strFolder)).removeRecursively();
+            ExportAs(strFolder + "/" + Name() + szExtension, 16, bCommandLine, sOptions);
+            if (HasFatalFailure())
+            {
+                return;
+            }
+            const std::map<std::string, std::string> mapFiles = ContentsOf(strFolder);
+            EXPECT_EQ(mapFiles.count(Name() + szExtension), 1u) << szExtension;
+            if (!bCommandLine)
+            {
+                mapWindow = mapFiles;
+                continue;
+            }
+            ExpectSameFiles(mapWindow, mapFiles, std::string(szExtension) + ", command line");
+        }
     }
 }
 
