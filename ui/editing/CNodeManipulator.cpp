@@ -275,11 +275,6 @@ bool CNodeManipulator::RightClickMeansToolManipulate() const
     return GetHelperNode() != nullptr && m_eFreeHandMode != TOOL_NONE && ActionKeyDown();
 }
 
-void CNodeManipulator::AdjustBendBrushSize(float fStep)
-{
-    m_fBendBrushSize = std::clamp(m_fBendBrushSize + fStep * 0.01f, 0.0f, 1.0f);
-}
-
 void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, int nX, int nY,
                                const OrlCameraDescription* pCamera)
 {

@@ -168,7 +168,8 @@ public:
     void SetState(EState eState) { m_eState = eState; }
     // The bend rings of every manipulator shown or hidden.
     static void SetShowBendGizmo(bool bShow);
-    // The bend tool keeps the bent nodes' lengths while the lock is on.
+    // The bend brush stays where it is while the lock is on; with it off the brush end follows the
+    // pointer along the node (each hover sets it again: off while Ctrl is held).
     void ToggleBendLock() { m_bBendLock = !m_bBendLock; }
     bool IsBendLocked() const { return m_bBendLock; }
     // Set when a drag changed properties of the edited nodes; the reader clears it.
@@ -354,9 +355,47 @@ public:
     void VertexClearAll();
     // The world positions of the current editor's selected vertices, in vertex order.
     std::vector<OrlVec3> SelectedVertexPositions() const;
-    // The bend brush grows by fStep / 100, held within 0 to 1.
+    // --- The bend tool (free-hand tool 0) ---
+    // The brush is a span of the edited node from its start to its end (0 the base, 1 the tip) with a
+    // curvature. The size and curvature are held within 0 to 1; a value that is not finite is refused.
+    void SetBendBrushSize(float fSize);
+    void SetBendCurvature(float fCurvature);
+    // The bend brush grows by fStep / 100, held within 0 to 1; a step that is not finite is refused.
     void AdjustBendBrushSize(float fStep);
     float GetBendBrushSize() const { return m_fBendBrushSize; }
+    float GetBendCurvature() const { return m_fBendCurvature; }
+    float GetBendStart() const { return m_fBendStart; }
+    float GetBendEnd() const { return m_fBendEnd; }
+    // The edited node's bends go (nothing without an edited node).
+    void ClearBends();
+    // The edited node's current bend moves by nStep, held within 0 (none) and its number of bends; the
+    // brush then takes that bend at the next placement.
+    void AdjustBendIndex(int nStep);
+    // "- None -" without an edited node whose kind has bends, "No bends", or "Bend: <index> of <count>".
+    std::string GetBendIndexString() const;
+    // Places the bend tool's handles on the edited node for the camera: the bend pivot at the brush end
+    // (following the pointer along the node while the lock is off and no drag is under way), the rings
+    // at the brush start, the twist arc and the brush-size disc beside the pivot, the brush path in
+    // window points, and the move pivot at the node's attachment on its parent. A pointer off the node
+    // leaves every handle as it was; a spine point the node cannot give hides the handle that needs it.
+    void UpdateBendHandle(const OrlCameraDescription& cCamera, bool bDragging);
+    // The twist arc about the node at the brush end, on the side the view sees it from, and the
+    // brush-size disc on the other side; each hidden when the spine gives no direction there.
+    void UpdateTwistHandle(const OrlCameraDescription& cCamera);
+    void UpdateBrushHandle(const OrlCameraDescription& cCamera);
+    // The bend handle under the stored pointer while the bend tool is shown: the pivot or the brush-size
+    // disc at once, else the last of the slide path (within 10 pixels, locked only) and the rings (within
+    // 10 pixels of a segment of their near half); vecFirst and vecSecond are the ring segment's end and
+    // start. Null when none is.
+    SHandle* HoverBendRings(OrlVec3& vecFirst, OrlVec3& vecSecond, const OrlCameraDescription& cCamera);
+    // What a draw sets before it draws the bend tool in a view: whether the tool is shown and the world
+    // sizes of a pixel at the pivot, the rings and the move pivot.
+    void PrepareBendToolForView(const OrlCameraDescription& cCamera);
+    bool IsBendToolVisible() const { return m_bBendToolVisible; }
+    // The window points (z 0) of the edited node's spine between the brush start and end.
+    const std::vector<OrlVec3>& GetBrushPath() const { return m_vBrushPath; }
+    // The brush takes the current bend at the next placement.
+    void SetBendsDirty() { m_bBendsDirty = true; }
 
     // The handles for the selection (vObjects; empty for none) and mode. In node editing the handles of
     // the selected nodes, when the edited node's kind supports them and the first object is a node (with
@@ -402,8 +441,8 @@ public:
     }
     // Records the handle's window outline (and drag line) for the camera, with the current handle scale,
     // as a draw does: a ring sector's (inner, outer) point pairs, an arrow's six strip points, a disc's
-    // centre and rim, a tool disc's (centre, rim) pairs. False for a shape that is not drawn, or a ring or
-    // disc of fewer than 2 segments (its outline is then empty).
+    // centre and rim, a tool disc's (centre, rim) pairs, a bend ring's world and window points. False for a
+    // shape that is not drawn, or a ring or disc of fewer than 2 segments (its outline is then empty).
     bool RecordOutline(SHandle& sHandle, const OrlCameraDescription& cCamera) const;
     // The number of refreshes so far.
     int GetRefreshCount() const { return m_nRefreshCount; }
@@ -441,9 +480,15 @@ private:
     // Adds fTravel to the property (an Integer property carries what rounding left over to the next
     // step); answers the new value.
     float AddToProperty(OrlProperty& cProperty, float fTravel, bool bEnableCurve);
-    // The bend tool's placement and hover (hidden and none until the bend tool lands).
-    void UpdateBendHandle(const OrlCameraDescription& cCamera, bool bDragging);
-    SHandle* HoverBendRings(int nX, int nY, OrlVec3& vecFirst, OrlVec3& vecSecond);
+    // The start of a drag of a bend-tool handle or the move pivot at the window point (nX, nY).
+    void StartBendDrag(SHandle& sHandle, int nX, int nY);
+    // One drag step of a bend-tool handle or the move pivot, with the travels along the drag lines and
+    // the signed distance from the drag's start along the primary line; true when the step was taken.
+    bool BendDragStep(SHandle& sHandle, float fTravel, float fTravel2, float fStartDistance);
+    // The point of the plane under the stored pointer; false when the pointer's ray misses the plane or
+    // the pointer cannot be unprojected.
+    bool SpotOnPlaneThroughPointer(const OrlPlane& cPlane, const OrlCameraDescription& cCamera,
+                                   OrlVec3& vecSpot) const;
     // The travel along cLine from vecLast to the point under the pointer, which becomes vecLast; its
     // signed length over fScale (0 for a zero scale) and the sign in fCosine.
     // bUnprojected is cleared when the pointer could not be unprojected.
@@ -520,10 +565,20 @@ private:
     bool m_bBendLock = true;
     OrlMatrix3 m_mBendFrame;
     OrlMatrix3 m_mBendFrameInverse;
+    // Where a slide or brush-size drag started: the pointer's position along the node and the brush.
+    float m_fDragStartPosition = 0.0f;
+    float m_fDragStartBendStart = 0.0f;
+    float m_fDragStartBendEnd = 0.0f;
+    float m_fSizeDragStartPosition = 0.0f;
+    float m_fSizeDragStartEnd = 0.0f;
     float m_fHandleScale = 0.0f;
     float m_fPixelSizeBendPivot = 0.0f;
     float m_fPixelSizeMovePivot = 0.0f;
     float m_fPixelSizeBendRing = 0.0f;
+    // The window points of the spine between the brush start and end.
+    std::vector<OrlVec3> m_vBrushPath;
+    // Set at the start of a bend-tool drag, cleared after its first bend or twist.
+    bool m_bFirstDragStep = false;
     bool m_bRecordDragStart = false;
     bool m_bBendsDirty = false;
     bool m_bBendToolVisible = false;

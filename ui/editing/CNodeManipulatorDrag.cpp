@@ -173,13 +173,18 @@ bool CNodeManipulator::ComputeRayThroughPointer(OrlRay& cRay, const OrlCameraDes
 OrlVec3 CNodeManipulator::ComputeSpotOnPlaneThroughPointer(const OrlPlane& cPlane,
                                                            const OrlCameraDescription& cCamera) const
 {
-    OrlRay cRay;
     OrlVec3 vecSpot;
+    return SpotOnPlaneThroughPointer(cPlane, cCamera, vecSpot) ? vecSpot : OrlVec3(0.0f, 0.0f, 0.0f);
+}
+
+bool CNodeManipulator::SpotOnPlaneThroughPointer(const OrlPlane& cPlane, const OrlCameraDescription& cCamera,
+                                                 OrlVec3& vecSpot) const
+{
+    OrlRay cRay;
     float fParameter = 0.0f;
-    if (ComputeRayThroughPointer(cRay, cCamera, m_nPointerX, m_nPointerY) &&
-        cPlane.IsRayIntersecting(cRay, vecSpot, fParameter))
-        return vecSpot;
-    return OrlVec3(0.0f, 0.0f, 0.0f);
+    return ComputeRayThroughPointer(cRay, cCamera, m_nPointerX, m_nPointerY) &&
+           cPlane.IsRayIntersecting(cRay, vecSpot, fParameter) && std::isfinite(vecSpot.x) &&
+           std::isfinite(vecSpot.y) && std::isfinite(vecSpot.z);
 }
 
 bool CNodeManipulator::MouseInsideHandle(const OrlVec3& vecPoint, const SHandle& sHandle, OrlVec3& vecFirst,
@@ -192,7 +197,9 @@ bool CNodeManipulator::MouseInsideHandle(const OrlVec3& vecPoint, const SHandle&
     const auto fnCrossZ = [](const OrlVec3& a, const OrlVec3& b) { return a.x * b.y - a.y * b.x; };
     const auto fnInside = [&](const OrlVec3& a, const OrlVec3& b, const OrlVec3& c)
     {
-        if (a == b || b == c || a == c)
+        // A triangle without area (two equal corners, or all three on a line, as a flat shape seen edge
+        // on projects) has no inside; its edge tests would hold for every point.
+        if (a == b || b == c || a == c || fnCrossZ(b - a, c - a) == 0.0f)
             return false;
         const OrlVec3* apCorners[3] = {&a, &b, &c};
         for (int e = 0; e < 3; ++e)
@@ -243,21 +250,6 @@ bool CNodeManipulator::MouseInsideHandle(const OrlVec3& vecPoint, const SHandle&
         vecSecond = OrlVec3(sHandle.m_vScreenLineEnd.x, sHandle.m_vScreenLineEnd.y, 0.0f);
     }
     return bHit;
-}
-
-void CNodeManipulator::UpdateBendHandle(const OrlCameraDescription& /*cCamera*/, bool /*bDragging*/)
-{
-    // The bend tool is not placed yet: its handles stay hidden.
-    for (SHandle* pHandle : {&m_hBendPivot, &m_hBendRingX, &m_hBendRingY, &m_hBendRingZ, &m_hSlideBrush,
-                             &m_hBrushSize, &m_hTwist, &m_hMovePivot})
-        pHandle->m_bVisible = false;
-    m_bBendsDirty = false;
-}
-
-CNodeManipulator::SHandle* CNodeManipulator::HoverBendRings(int /*nX*/, int /*nY*/, OrlVec3& /*vecFirst*/,
-                                                            OrlVec3& /*vecSecond*/)
-{
-    return nullptr;
 }
 
 bool CNodeManipulator::Hover(int nX, int nY, const OrlCameraDescription* pCamera)
@@ -324,7 +316,7 @@ bool CNodeManipulator::Hover(int nX, int nY, const OrlCameraDescription* pCamera
         fnTest(*pTool);
     OrlVec3 vecFirst;
     OrlVec3 vecSecond;
-    if (SHandle* pRing = HoverBendRings(nX, nY, vecFirst, vecSecond))
+    if (SHandle* pRing = HoverBendRings(vecFirst, vecSecond, cCamera))
     {
         pCandidate = pRing;
         m_cDragLine = LineFromWindowPoints(cCamera, vecFirst, vecSecond);
@@ -370,6 +362,9 @@ bool CNodeManipulator::Init(const OrlCameraDescription* pCamera, int nX, int nY)
     const bool bWasManipulating = m_bManipulating;
     m_bManipulating = true;
     m_vIntegerCarry.clear();
+    if (pActive->m_nToolBit != 0 && (pActive->m_nToolBit & BITS_ALL) == pActive->m_nToolBit &&
+        GetHelperNode() != nullptr)
+        StartBendDrag(*ActiveHandle(), nX, nY);
     if (!bWasManipulating && !m_vHandles.empty())
     {
         CNode* pFirstNode = m_vHandles.front().m_pNode;
@@ -466,11 +461,12 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
     };
     const float fPixelTravel = fnPixelTravel(fCosine);
     float fPixelTravel2 = fMotion;
+    float fTravel2 = 0.0f;
     if (pActive->m_bTwoAxes)
     {
         float fCosine2 = 0.0f;
-        Travel(cCamera, m_cDragLine2, m_nPointerX, m_nPointerY, m_vLastPointOnLine2, pActive->m_fDragScale,
-               fCosine2, bUnprojected);
+        fTravel2 = Travel(cCamera, m_cDragLine2, m_nPointerX, m_nPointerY, m_vLastPointOnLine2,
+                          pActive->m_fDragScale, fCosine2, bUnprojected);
         fPixelTravel2 = fnPixelTravel(fCosine2);
     }
     else
@@ -494,8 +490,12 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
     if (nBit == BIT_MOVE_PIVOT ||
         (nBit != 0 && (nBit & BITS_BEND_TOOL) == nBit && m_eFreeHandMode == TOOL_BEND))
     {
-        // The free-hand tools' drags are not taken yet.
-        return false;
+        // The distance from the drag's start along the primary line, positive along its direction.
+        OrlVec3 vecDirection = m_cDragLine.m_vecPoint2 - m_cDragLine.m_vecPoint1;
+        vecDirection.Normalize();
+        const float fStartDistance = (m_vLastPointOnLine - m_vDragStartPoint).Dot(vecDirection);
+        return BendDragStep(*pActive, fTravel, fTravel2,
+                            std::isfinite(fStartDistance) ? fStartDistance : 0.0f);
     }
 
     // The property drag.

@@ -5,6 +5,7 @@
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/WindowUnproject.h"
 
+#include "generators/branch/CBranchNode.h"
 #include "model/node/CNode.h"
 
 #include "framework/OrlMathConstants.h"
@@ -47,6 +48,37 @@ bool LeftButtonDown()
 bool ProjectToWindow(const OrlVec3& vecPoint, const OrlCameraDescription& cCamera, OrlVec3& vecWindow)
 {
     return ProjectToWindowPoint(cCamera, vecPoint, vecWindow);
+}
+
+// A bend ring of radius R about axis nAxis (0 X, 1 Y, 2 Z) of its orientation: 64 world points, and with
+// bRecord their window points up to the first that fails to project.
+void RingOutline(CNodeManipulator::SHandle& sHandle, int nAxis, float R, const OrlCameraDescription& cCamera,
+                 bool bRecord)
+{
+    sHandle.m_bClipped = false;
+    sHandle.m_vWorldOutline.clear();
+    if (bRecord)
+        sHandle.m_vScreenOutline.clear();
+    bool bProjecting = true;
+    for (int i = 0; i < c_nRingPoints; ++i)
+    {
+        const float a = static_cast<float>(i) * c_fTwoPi / static_cast<float>(c_nRingPoints - 1);
+        const float c = R * std::cos(a);
+        const float s = R * std::sin(a);
+        const OrlVec3 vecLocal = nAxis == 0   ? OrlVec3(0.0f, c, s)
+                                 : nAxis == 1 ? OrlVec3(s, 0.0f, c)
+                                              : OrlVec3(c, s, 0.0f);
+        const OrlVec3 vecWorld = sHandle.m_vPosition + sHandle.m_mOrientation * vecLocal;
+        sHandle.m_vWorldOutline.push_back(vecWorld);
+        OrlVec3 vecWindow;
+        if (bProjecting && !ProjectToWindow(vecWorld, cCamera, vecWindow))
+        {
+            bProjecting = false;
+            sHandle.m_bClipped = true;
+        }
+        if (bProjecting && bRecord)
+            sHandle.m_vScreenOutline.push_back(vecWindow);
+    }
 }
 
 // Window points go to OpenGL less the viewport's origin, matching the window-space projection.
@@ -117,6 +149,15 @@ bool CNodeManipulator::RecordOutline(SHandle& sHandle, const OrlCameraDescriptio
         sHandle.m_vScreenLineStart = OrlVec2(vecRim24.x, vecRim24.y);
         sHandle.m_vScreenLineEnd = OrlVec2(vecCentre.x, vecCentre.y);
         return true;
+    }
+    const int nRingBits = BIT_BEND_RING_X | BIT_BEND_RING_Y | BIT_BEND_RING_Z;
+    if (sHandle.m_nToolBit != 0 && (sHandle.m_nToolBit & nRingBits) == sHandle.m_nToolBit)
+    {
+        const int nAxis = sHandle.m_nToolBit == BIT_BEND_RING_X   ? 0
+                          : sHandle.m_nToolBit == BIT_BEND_RING_Y ? 1
+                                                                  : 2;
+        RingOutline(sHandle, nAxis, 40.0f * m_fPixelSizeBendRing, cCamera, true);
+        return !sHandle.m_vScreenOutline.empty();
     }
     switch (sHandle.m_eShape)
     {
@@ -293,16 +334,7 @@ void CNodeManipulator::Draw(const OrlCameraDescription* pCamera, bool bDraw, boo
     m_fHandleScale = 40.0f * GetPixelSizeForPoint(pHelper->GetStartPosition(), *pCamera);
 
     // The bend tool's world-space parts: the brush, the silhouette and the rings.
-    m_bBendToolVisible = false;
-    if (m_eEditMode != EDIT_GENERATOR && m_eFreeHandMode == TOOL_BEND && m_hBendPivot.m_bVisible)
-    {
-        m_fPixelSizeBendPivot = GetPixelSizeForPoint(m_hBendPivot.m_vPosition, *pCamera);
-        if (m_hBendRingX.m_bVisible)
-            m_fPixelSizeBendRing = GetPixelSizeForPoint(m_hBendRingX.m_vPosition, *pCamera);
-        m_bBendToolVisible = true;
-    }
-    if (m_hMovePivot.m_bVisible)
-        m_fPixelSizeMovePivot = GetPixelSizeForPoint(m_hMovePivot.m_vPosition, *pCamera);
+    PrepareBendToolForView(*pCamera);
     DrawToolHandles(*pCamera, true);
     DrawPaintBrush(*pCamera);
 
@@ -353,8 +385,18 @@ void CNodeManipulator::DrawToolHandles(const OrlCameraDescription& cCamera, bool
         return;
     if (m_bBendLock)
     {
-        DrawFlatRingEx(m_hTwist, cCamera, true);
-        DrawBendPivot(m_hBrushSize, cCamera, true);
+        // Placed for this view right before they are drawn; a spine without a direction at the brush
+        // end hides them (and an outline of an earlier frame must not be hit).
+        UpdateTwistHandle(cCamera);
+        if (m_hTwist.m_bVisible)
+            DrawFlatRingEx(m_hTwist, cCamera, true);
+        else
+            m_hTwist.m_vScreenOutline.clear();
+        UpdateBrushHandle(cCamera);
+        if (m_hBrushSize.m_bVisible)
+            DrawBendPivot(m_hBrushSize, cCamera, true);
+        else
+            m_hBrushSize.m_vScreenOutline.clear();
     }
     // The pivot last, on top of the others.
     DrawBendPivot(m_hBendPivot, cCamera, true);
@@ -553,33 +595,7 @@ void CNodeManipulator::DrawBendRing(SHandle& sHandle, int nAxis, const OrlCamera
     if (GetHelperNode() == nullptr || !ToolBitShown(sHandle))
         return;
     if (nPass == 0)
-    {
-        sHandle.m_bClipped = false;
-        sHandle.m_vWorldOutline.clear();
-        if (bRecord)
-            sHandle.m_vScreenOutline.clear();
-        const float R = 40.0f * m_fPixelSizeBendRing;
-        bool bProjecting = true;
-        for (int i = 0; i < c_nRingPoints; ++i)
-        {
-            const float a = static_cast<float>(i) * c_fTwoPi / static_cast<float>(c_nRingPoints - 1);
-            const float c = R * std::cos(a);
-            const float s = R * std::sin(a);
-            const OrlVec3 vecLocal = nAxis == 0   ? OrlVec3(0.0f, c, s)
-                                     : nAxis == 1 ? OrlVec3(s, 0.0f, c)
-                                                  : OrlVec3(c, s, 0.0f);
-            const OrlVec3 vecWorld = sHandle.m_vPosition + sHandle.m_mOrientation * vecLocal;
-            sHandle.m_vWorldOutline.push_back(vecWorld);
-            OrlVec3 vecWindow;
-            if (bProjecting && !ProjectToWindow(vecWorld, cCamera, vecWindow))
-            {
-                bProjecting = false;
-                sHandle.m_bClipped = true;
-            }
-            if (bProjecting && bRecord)
-                sHandle.m_vScreenOutline.push_back(vecWindow);
-        }
-    }
+        RingOutline(sHandle, nAxis, 40.0f * m_fPixelSizeBendRing, cCamera, bRecord);
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
     SetLineStyle(sHandle, false);
     glDisable(GL_CULL_FACE);
@@ -652,7 +668,20 @@ void CNodeManipulator::DrawBendBrush()
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
-    // The span itself is the node's to draw; the manipulator marks where it starts.
+    // The span is the node's to draw: a dark outline, then the colour over it (yellow while the slide
+    // is under the pointer or dragged, which also draws the spine line).
+    // Branches are the kind that draws one.
+    if (CBranchNode* pBranch = dynamic_cast<CBranchNode*>(pHelper))
+    {
+        const bool bSlideActive = IsActive(m_hSlideBrush);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        glLineWidth(5.0f);
+        pBranch->DrawBendBrush(m_fBendStart, m_fBendEnd, m_fBendCurvature, 2.0f, 15.0f, true);
+        Colour(bSlideActive ? c_vecYellow : OrlVec4(0.8f, 0.9f, 1.0f, 1.0f));
+        glLineWidth(1.0f);
+        pBranch->DrawBendBrush(m_fBendStart, m_fBendEnd, m_fBendCurvature, 1.0f, 12.0f, bSlideActive);
+    }
+    // The manipulator marks where it starts.
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     glPointSize(18.0f);
     glBegin(GL_POINTS);

@@ -245,6 +245,8 @@ public:
     bool IsCharacterDown(char c) override;
     bool IsActionKeyDown() override;
     bool IsMouseButtonDown(OrlMouseState::EMouseButtonType eButton) override;
+    // The active tree window's choice of coordinates for its handles; false without one.
+    bool IsUsingLocalCoordinates() override;
     float GetDisplayScaling(bool bUnused) const override;
     // Passed unchanged to the shared colour picker; nothing on the command line, which has none.
     void EditColor(const std::string& strTitle, const QColor& cColor, QObject* pReceiver, const char* pSlot,

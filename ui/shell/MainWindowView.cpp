@@ -20,6 +20,12 @@ void ActiveWindowDo(const MainWindow& cMain, void (CTreeWindow::*pfnSwitch)())
 }
 } // namespace
 
+bool MainWindow::IsUsingLocalCoordinates()
+{
+    const CTreeWindow* pWindow = GetActiveTreeWindow(false);
+    return pWindow != nullptr && pWindow->IsUsingLocalCoordinates();
+}
+
 void MainWindow::SlotCreateGeometryForce()
 {
     if (CTreeWindow* pWindow = GetActiveTreeWindow(false))
