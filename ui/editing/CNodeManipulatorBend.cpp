@@ -98,8 +98,7 @@ OrlVec3 Side(const OrlVec3& a, const OrlVec3& b, const OrlVec3& vecFallback)
 // Some unit axis perpendicular to v (a unit vector).
 OrlVec3 Perpendicular(const OrlVec3& v)
 {
-    const OrlVec3 vecOther =
-        std::fabs(v.x) < 0.9f ? OrlVec3(1.0f, 0.0f, 0.0f) : OrlVec3(0.0f, 1.0f, 0.0f);
+    const OrlVec3 vecOther = std::fabs(v.x) < 0.9f ? OrlVec3(1.0f, 0.0f, 0.0f) : OrlVec3(0.0f, 1.0f, 0.0f);
     OrlVec3 vecAxis = v.Cross(vecOther);
     vecAxis.Normalize();
     return vecAxis;
@@ -226,8 +225,9 @@ void CNodeManipulator::UpdateBendHandle(const OrlCameraDescription& cCamera, boo
     }
     if (cCamera.m_bOrthographic)
         m_hMovePivot.m_fDragScale *= c_fOrthographicScale;
-    const bool bMoveAllowed = pParent != nullptr && !pParent->IsZoneNode() &&
-                              (m_eEditMode == EDIT_NODE || (m_eEditMode == EDIT_FREEHAND && m_eFreeHandMode == TOOL_BEND));
+    const bool bMoveAllowed =
+        pParent != nullptr && !pParent->IsZoneNode() &&
+        (m_eEditMode == EDIT_NODE || (m_eEditMode == EDIT_FREEHAND && m_eFreeHandMode == TOOL_BEND));
     m_hMovePivot.m_bVisible = false;
     if (bMoveAllowed)
     {
@@ -294,14 +294,14 @@ void CNodeManipulator::UpdateBendHandle(const OrlCameraDescription& cCamera, boo
         OrlMatrix3 matRings;
         OrlVec3 vecNext;
         OrlSysApp* pApp = App();
-        if (pApp != nullptr && pApp->IsUsingLocalCoordinates() && SpinePoint(*pNode, m_fBendStart, 1, vecNext) &&
-            !(vecNext == vecStart))
+        if (pApp != nullptr && pApp->IsUsingLocalCoordinates() &&
+            SpinePoint(*pNode, m_fBendStart, 1, vecNext) && !(vecNext == vecStart))
         {
             OrlVec3 vecAlong = vecNext - vecStart;
             vecAlong.Normalize();
             OrientMatrixToVector(vecAlong, OrlVec3(0.0f, 0.0f, 1.0f), matRings);
-            OrientMatrixToVectorAroundAxis(pNode->m_matStartOrientation.Column(0), matRings.Column(0), vecAlong,
-                                           matRings);
+            OrientMatrixToVectorAroundAxis(pNode->m_matStartOrientation.Column(0), matRings.Column(0),
+                                           vecAlong, matRings);
         }
         for (SHandle* pRing : {&m_hBendRingX, &m_hBendRingY, &m_hBendRingZ})
         {
@@ -558,8 +558,8 @@ bool CNodeManipulator::BendDragStep(SHandle& sHandle, float fTravel, float fTrav
             if (!SpotOnPlaneThroughPointer(m_cDragPlane, cCamera, vecTarget))
                 return true;
             UpdateBendHandle(cCamera, true);
-            pNode->FreeHandBend(m_fBendStart, m_fBendEnd, m_vBendAnchorEndAtStart, vecTarget, m_bFirstDragStep,
-                                m_fBendCurvature, bSpace);
+            pNode->FreeHandBend(m_fBendStart, m_fBendEnd, m_vBendAnchorEndAtStart, vecTarget,
+                                m_bFirstDragStep, m_fBendCurvature, bSpace);
             UpdateBendHandle(cCamera, true);
             if (m_bFirstDragStep)
             {
@@ -588,8 +588,8 @@ bool CNodeManipulator::BendDragStep(SHandle& sHandle, float fTravel, float fTrav
                 m_vBendAnchorStart + m_mBendFrame * (OrlMatrix3::Rotation(vecAxis, fAngle) * v);
             if (!Finite(vecTarget))
                 return true;
-            pNode->FreeHandBend(m_fBendStart, m_fBendEnd, m_vBendAnchorEndAtStart, vecTarget, m_bFirstDragStep,
-                                m_fBendCurvature, false);
+            pNode->FreeHandBend(m_fBendStart, m_fBendEnd, m_vBendAnchorEndAtStart, vecTarget,
+                                m_bFirstDragStep, m_fBendCurvature, false);
             m_bFirstDragStep = false;
             UpdateBendHandle(cCamera, true);
             break;
@@ -635,7 +635,8 @@ bool CNodeManipulator::BendDragStep(SHandle& sHandle, float fTravel, float fTrav
                     !(m_fSizeDragStartPosition >= 0.0f && m_fSizeDragStartPosition <= 1.0f))
                     return true;
                 // The end stays on the node: the size is held to what lies beyond the start.
-                const float fSize = m_fSizeDragStartEnd - m_fBendStart + (fPosition - m_fSizeDragStartPosition);
+                const float fSize =
+                    m_fSizeDragStartEnd - m_fBendStart + (fPosition - m_fSizeDragStartPosition);
                 m_fBendBrushSize = std::clamp(fSize, 0.0f, 1.0f - m_fBendStart);
                 m_fBendEnd = m_fBendStart + m_fBendBrushSize;
                 UpdateBendHandle(cCamera, true);
@@ -647,7 +648,8 @@ bool CNodeManipulator::BendDragStep(SHandle& sHandle, float fTravel, float fTrav
         {
             if (!std::isfinite(fStartDistance))
                 return true;
-            pNode->FreeHandTwist(m_fBendStart, m_fBendEnd, fStartDistance, m_bFirstDragStep, m_fBendCurvature);
+            pNode->FreeHandTwist(m_fBendStart, m_fBendEnd, fStartDistance, m_bFirstDragStep,
+                                 m_fBendCurvature);
             m_bFirstDragStep = false;
             UpdateBendHandle(cCamera, true);
             break;

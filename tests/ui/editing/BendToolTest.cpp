@@ -80,10 +80,10 @@ protected:
             m.UpdateTwistHandle(m_cCamera);
             m.UpdateBrushHandle(m_cCamera);
         }
-        for (int nBit : {CNodeManipulator::BIT_BEND_PIVOT, CNodeManipulator::BIT_BRUSH_SIZE,
-                         CNodeManipulator::BIT_TWIST, CNodeManipulator::BIT_BEND_RING_X,
-                         CNodeManipulator::BIT_BEND_RING_Y, CNodeManipulator::BIT_BEND_RING_Z,
-                         CNodeManipulator::BIT_MOVE_PIVOT})
+        for (int nBit :
+             {CNodeManipulator::BIT_BEND_PIVOT, CNodeManipulator::BIT_BRUSH_SIZE, CNodeManipulator::BIT_TWIST,
+              CNodeManipulator::BIT_BEND_RING_X, CNodeManipulator::BIT_BEND_RING_Y,
+              CNodeManipulator::BIT_BEND_RING_Z, CNodeManipulator::BIT_MOVE_PIVOT})
         {
             SHandle& sHandle = *m.GetToolHandle(nBit);
             if (sHandle.m_bVisible)
@@ -128,10 +128,14 @@ protected:
         return true;
     }
     // The window point of world point v under the test camera.
-    static OrlVec3 Window(const OrlVec3& v) { return OrlVec3(100.0f + 100.0f * v.x, 100.0f + 100.0f * v.y, 0.0f); }
+    static OrlVec3 Window(const OrlVec3& v)
+    {
+        return OrlVec3(100.0f + 100.0f * v.x, 100.0f + 100.0f * v.y, 0.0f);
+    }
     std::vector<SFreeHandBend> Bends(CBranchNode& cNode) const
     {
-        return cNode.m_pFreeHandData != nullptr ? cNode.m_pFreeHandData->m_vBends : std::vector<SFreeHandBend>();
+        return cNode.m_pFreeHandData != nullptr ? cNode.m_pFreeHandData->m_vBends
+                                                : std::vector<SFreeHandBend>();
     }
 
     CBendApp m_cApp;
@@ -366,7 +370,8 @@ TEST_F(BendTool, WithCtrlHeldThePivotFollowsThePointerAlongTheNodeAndStaysWhenRe
 TEST_F(BendTool, APointerOffTheNodeLeavesEveryHandleAsItWas)
 {
     COffNodeBranch& cNode = AddNodeOfKind(std::make_unique<COffNodeBranch>());
-    cNode.m_vSpine = dvtest::SpineSamples(OrlVec3(0.0f, -0.8f, 0.0f), OrlVec3(0.0f, 0.8f, 0.0f), 11, OrlMatrix3());
+    cNode.m_vSpine =
+        dvtest::SpineSamples(OrlVec3(0.0f, -0.8f, 0.0f), OrlVec3(0.0f, 0.8f, 0.0f), 11, OrlMatrix3());
     cNode.m_bValidPosition.store(true);
     m_cTree.Model().SetHelperNode(&cNode);
     CNodeManipulator& m = Manipulator();
@@ -440,8 +445,8 @@ TEST_F(BendTool, ARingDragTurnsFiveTimesAsFarInAnOrthographicViewAndATwistDoesNo
         sResult.m_fAngle = std::atan2(a.Cross(b).z, a.Dot(b)) * 57.29578f;
 
         // The twist arc lies across the spine: seen from above and behind it shows as a band.
-        m_cCamera = dvtest::ManipulatorCamera(OrlVec3(0.0f, -6.0f, 8.0f), OrlVec3(0.0f, 1.0f, 0.0f), c_nSize,
-                                              true);
+        m_cCamera =
+            dvtest::ManipulatorCamera(OrlVec3(0.0f, -6.0f, 8.0f), OrlVec3(0.0f, 1.0f, 0.0f), c_nSize, true);
         m_cCamera.m_bOrthographic = bOrthographic;
         Manipulator().ClearBends();
         CNodeManipulator::SetShowBendGizmo(false);
@@ -594,7 +599,8 @@ TEST_F(BendTool, TheMovePivotTravelsByTheParentsSizeAndNotAtAllOnAParentOfSizeZe
         float m_fScale;
         bool m_bMoves;
     };
-    const SCase asCases[] = {{40.0f, false, 4.0f, true}, {40.0f, true, 0.4f, true}, {0.0f, true, 0.0f, false}};
+    const SCase asCases[] = {
+        {40.0f, false, 4.0f, true}, {40.0f, true, 0.4f, true}, {0.0f, true, 0.0f, false}};
     for (const SCase& sCase : asCases)
     {
         SCOPED_TRACE(sCase.m_fParentSize);
