@@ -7,6 +7,7 @@
 #include "model/node/SManipulatorHandle.h"
 #include "model/node/TNodeKind.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace dvtest
@@ -51,7 +52,20 @@ public:
         }
     }
 
+    // The spine points the bend tool places its handles on: the one nearest the position, moved by the
+    // offset (held to the ends); none without points.
+    bool ComputeAccurateAnchorPoint(float fPercent, OrlVec3& vecPosition, int nOffset) override
+    {
+        if (m_vSpinePoints.empty())
+            return false;
+        const int nLast = static_cast<int>(m_vSpinePoints.size()) - 1;
+        const int nIndex = static_cast<int>(static_cast<float>(nLast) * fPercent + 0.5f) + nOffset;
+        vecPosition = m_vSpinePoints[static_cast<std::size_t>(std::max(0, std::min(nIndex, nLast)))];
+        return true;
+    }
+
     std::vector<SManipulatorHandle> m_vPublished;
+    std::vector<OrlVec3> m_vSpinePoints;
     int m_nSupport = 0;
     int m_nUpdates = 0;
     const OrlCameraDescription* m_pLastCamera = nullptr;

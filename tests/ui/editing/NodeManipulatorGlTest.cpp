@@ -461,11 +461,13 @@ class NodeManipulatorTools : public NodeManipulatorShapes
 {
 protected:
     // Free-hand bend tool on a handle node at the origin: the pivot at the origin, the three rings, the
-    // twist arc and the brush-size disc shown, the move pivot off.
+    // twist arc and the brush-size disc shown, the move pivot off. The draw places the arc and the disc
+    // beside the pivot from the node's spine, which rises up the z axis to the origin.
     void ShowTheBendTool()
     {
         CHandleNode& cNode = AddHandleNode({});
         cNode.m_bHasSkin.store(true);
+        cNode.m_vSpinePoints = {OrlVec3(0.0f, 0.0f, -0.1f), OrlVec3(0.0f, 0.0f, 0.0f)};
         Model().SetHelperNode(&cNode);
         m_cManipulator.SetEditMode(CNodeManipulator::EDIT_FREEHAND);
         m_cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_BEND);
@@ -478,11 +480,8 @@ protected:
             // Each ring shows as an ellipse in the view from above and in front.
             sHandle.m_mOrientation = OrlMatrix3(true);
         }
-        m_cManipulator.GetToolHandle(32)->m_vPosition = OrlVec3(0.8f, 0.6f, 0.0f);
-        SHandle& sTwist = *m_cManipulator.GetToolHandle(64);
-        sTwist.m_mOrientation = FacingTheTopCamera();
-        sTwist.m_fArcStart = -0.6f;
-        sTwist.m_fArcEnd = 0.6f;
+        // The node has no frame for the arc: it keeps this orientation.
+        m_cManipulator.GetToolHandle(64)->m_mOrientation = FacingTheTopCamera();
     }
     // From above, in front and to the right, 100 pixels per unit.
     static OrlCameraDescription Oblique()

@@ -1,0 +1,366 @@
+// A new user bends a branch of the sample with the bend tool in the program's own window on the test
+// display: Tab twice for free-hand editing (the bend tool is its first tool), a click on a branch shows
+// the light-blue pivot at the brush end and the brush along the branch, a drag of the pivot to the side
+// bends the branch ("Bend: 1 of 1"), Ctrl held slides the pivot further along it, a drag of a bend ring
+// (the rings switched on as the free-hand panel does) makes a second bend while only that ring, the pivot
+// and the brush are drawn, Ctrl+Z takes the last bend back, and the saved document holds the bend, read
+// back as its "Bends" and by opening it again. The grabs are compared with their references (looked at).
+#include "ui/editing/CNodeManipulator.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "generators/branch/CBranchNode.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/GzipText.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XTestInput.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QString>
+#include <QTest>
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using SHandle = CNodeManipulator::SHandle;
+
+class BendToolInTheMainWindow : public dvtest::MainWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        CNodeManipulator::m_bShowBendGizmo = false;
+        dvtest::MainWindowTest::TearDown();
+    }
+    // The window point (y up) of a world point in the tree window's active view; false when it does not
+    // project well inside the view.
+    static bool WindowPoint(CTreeWindow& cTree, const OrlVec3& vecWorld, OrlVec3& vecWindow)
+    {
+        const OrlCameraDescription* pCamera = cTree.DisplaySystem().GetCurrentCameraDescription();
+        GLdouble dX = 0.0;
+        GLdouble dY = 0.0;
+        GLdouble dZ = 0.0;
+        if (pCamera == nullptr ||
+            gluProject(vecWorld.x, vecWorld.y, vecWorld.z, pCamera->m_adModelView, pCamera->m_adProjection,
+                       pCamera->m_aiViewport, &dX, &dY, &dZ) != GL_TRUE)
+            return false;
+        vecWindow = OrlVec3(static_cast<float>(dX), static_cast<float>(dY), 0.0f);
+        const CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        return dX > 60.0 && dX < cView.width() - 60.0 && dY > 60.0 && dY < cView.height() - 60.0;
+    }
+    // The window point halfway along the longest branch node (not a trunk) that shows well inside the
+    // view, away from the view's middle column.
+    static bool BranchPoint(CTreeWindow& cTree, OrlVec3& vecAt)
+    {
+        CTreeModel& cModel = cTree.GetModel();
+        const float fMiddle = static_cast<float>(cTree.GetViewWidget()->width()) * 0.5f;
+        bool bFound = false;
+        float fBest = 0.0f;
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            if (cModel.GetParentOf(pGenerator) == cModel.GetTreeGenerator())
+                continue;
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                auto* pBranch = dynamic_cast<CBranchNode*>(pNode);
+                OrlVec3 vecMiddle;
+                OrlVec3 vecWindow;
+                if (pBranch == nullptr || !pBranch->CanBeBent() ||
+                    !pBranch->ComputeAccurateAnchorPoint(0.5f, vecMiddle, 0) ||
+                    !WindowPoint(cTree, vecMiddle, vecWindow))
+                    continue;
+                const float fScore = pBranch->m_fSpineLength * 100.0f + std::fabs(vecWindow.x - fMiddle);
+                if (!bFound || fScore > fBest)
+                {
+                    vecAt = vecWindow;
+                    fBest = fScore;
+                    bFound = true;
+                }
+            }
+        }
+        return bFound;
+    }
+    // A part of the grab around a window point (y up), without the overlay's panels and status lines.
+    static QImage Around(const QImage& cFrame, const OrlVec3& vecAt)
+    {
+        const QPoint cCentre(static_cast<int>(std::lround(vecAt.x)),
+                             cFrame.height() - static_cast<int>(std::lround(vecAt.y)));
+        return cFrame.copy(QRect(cCentre - QPoint(120, 120), QSize(240, 240)).intersected(cFrame.rect()));
+    }
+    // Frames until the condition holds (twenty seconds at most).
+    static bool FramesUntil(CTreeWindow& cTree, const std::function<bool()>& fnCondition)
+    {
+        return dvtest::WaitUntil(
+            [&]()
+            {
+                cTree.GetViewWidget()->update();
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+                return fnCondition();
+            },
+            20000);
+    }
+    // A press at the window point, moves in nSteps steps by (fDx, fDy) in all, each taken by the program,
+    // with fnDuring run before the release.
+    static void DragFrom(dvtest::XTestPointer& cPointer, CTreeWindow& cTree, const OrlVec3& vecFrom, float fDx,
+                         float fDy, int nSteps, const std::function<void()>& fnDuring)
+    {
+        MoveToWindowPixel(cPointer, cTree, vecFrom.x, vecFrom.y);
+        ASSERT_TRUE(cPointer.PressAndWait(1));
+        for (int i = 1; i <= nSteps; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(nSteps);
+            MoveToWindowPixel(cPointer, cTree, vecFrom.x + fDx * t, vecFrom.y + fDy * t);
+        }
+        fnDuring();
+        ASSERT_TRUE(cPointer.ReleaseAndWait(1));
+    }
+    static CNodeManipulator& Nodes(CTreeWindow& cTree) { return cTree.DisplaySystem().m_cNodeManipulator; }
+    // The window centre of the bend pivot as last drawn.
+    static OrlVec3 PivotCentre(CTreeWindow& cTree)
+    {
+        const SHandle& sPivot = *Nodes(cTree).GetToolHandle(CNodeManipulator::BIT_BEND_PIVOT);
+        return sPivot.m_vScreenOutline.empty() ? OrlVec3(0.0f, 0.0f, 0.0f) : sPivot.m_vScreenOutline.front();
+    }
+    // The pointer to a corner of the view where no handle is, and frames until nothing is hovered and
+    // no tool tip shows (so that a grab holds none).
+    static bool PointerAside(dvtest::XTestPointer& cPointer, CTreeWindow& cTree)
+    {
+        MoveToWindowPixel(cPointer, cTree, 30.0f, 30.0f);
+        return FramesUntil(cTree,
+                           [&]()
+                           { return Nodes(cTree).GetActiveHandle() == nullptr && !cTree.m_boxHoverTooltip.IsValid(); });
+    }
+    static bool PivotDrawn(CTreeWindow& cTree)
+    {
+        const SHandle& sPivot = *Nodes(cTree).GetToolHandle(CNodeManipulator::BIT_BEND_PIVOT);
+        return sPivot.m_bVisible && Nodes(cTree).IsBendToolVisible() && !sPivot.m_vScreenOutline.empty();
+    }
+};
+
+// A point of a ring's near half at least 30 pixels from the pivot and from the brush path, with the
+// direction along the ring there; false when the ring has none.
+bool RingGrip(const SHandle& sRing, const OrlVec3& vecPivot, const std::vector<OrlVec3>& vPath,
+              const OrlVec3& vecLook, OrlVec3& vecGrip, OrlVec3& vecAlong)
+{
+    const std::vector<OrlVec3>& vWindow = sRing.m_vScreenOutline;
+    for (std::size_t i = 0; i + 1 < vWindow.size() && i < sRing.m_vWorldOutline.size(); ++i)
+    {
+        if ((sRing.m_vWorldOutline[i] - sRing.m_vPosition).Dot(vecLook) > 0.0f)
+            continue;
+        const OrlVec3 vecPoint = (vWindow[i] + vWindow[i + 1]) * 0.5f;
+        OrlVec3 vecStep = vWindow[i + 1] - vWindow[i];
+        if ((vecPoint - vecPivot).Length() < 30.0f || vecStep.Length() < 1.0f)
+            continue;
+        bool bClear = true;
+        for (const OrlVec3& vecOnPath : vPath)
+            bClear = bClear && (vecPoint - vecOnPath).Length() >= 30.0f;
+        if (!bClear)
+            continue;
+        vecStep.Normalize();
+        vecGrip = vecPoint;
+        vecAlong = vecStep;
+        return true;
+    }
+    return false;
+}
+
+int BendsOfGenerator(const CGenerator& cGenerator)
+{
+    int nBends = 0;
+    for (CNode* pNode : cGenerator.GetNodes())
+        nBends += pNode->GetNumBends();
+    return nBends;
+}
+} // namespace
+
+TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUndoesItAndSaves)
+{
+    dvtest::XTestPointer cPointer(DisplayName());
+    ASSERT_TRUE(cPointer.IsOpen());
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    MainWindow& cWindow = *pWindow;
+    ASSERT_TRUE(Settle(*pTree));
+    CDisplaySystemWidget& cView = *pTree->GetViewWidget();
+    CNodeManipulator& cNodes = Nodes(*pTree);
+
+    // Tab twice: free-hand editing, with the bend tool.
+    cView.setFocus();
+    QTest::keyClick(&cView, Qt::Key_Tab);
+    cWindow.OnIdle();
+    QTest::keyClick(&cView, Qt::Key_Tab);
+    cWindow.OnIdle();
+    ASSERT_EQ(CNodeManipulator::EDIT_FREEHAND, pTree->GetEditMode());
+    ASSERT_EQ(CNodeManipulator::TOOL_BEND, pTree->GetFreeHandMode());
+
+    // A click on a branch: the pivot at the brush end, the brush along the branch.
+    OrlVec3 vecBranch;
+    ASSERT_TRUE(BranchPoint(*pTree, vecBranch));
+    Click(cPointer, cView,
+          QPoint(static_cast<int>(std::lround(vecBranch.x)), cView.height() - static_cast<int>(std::lround(vecBranch.y))));
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    CNode* pEdited = pTree->GetModel().GetHelperNode();
+    ASSERT_NE(nullptr, dynamic_cast<CBranchNode*>(pEdited));
+    ASSERT_TRUE(pEdited->CanBeBent());
+    CGenerator* pGenerator = pEdited->GetGenerator();
+    ASSERT_NE(nullptr, pGenerator);
+    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return PivotDrawn(*pTree); }));
+    EXPECT_EQ("No bends", cNodes.GetBendIndexString());
+    const OrlVec3 vecPivot = PivotCentre(*pTree);
+    ASSERT_TRUE(PointerAside(cPointer, *pTree));
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_bend_pivot", 2, 60).Matches(Around(Grab(*pTree), vecPivot)));
+
+    // The pivot dragged to the side of the branch: the branch bends.
+    const OrlVec3 vecTip = cNodes.GetToolHandle(CNodeManipulator::BIT_BEND_PIVOT)->m_vPosition;
+    OrlVec3 vecBase;
+    ASSERT_TRUE(pEdited->ComputeAccurateAnchorPoint(cNodes.GetBendStart(), vecBase, 0));
+    OrlVec3 vecBaseWindow;
+    WindowPoint(*pTree, vecBase, vecBaseWindow);
+    OrlVec3 vecAcross = vecPivot - vecBaseWindow;
+    vecAcross = OrlVec3(-vecAcross.y, vecAcross.x, 0.0f);
+    vecAcross.Normalize();
+    MoveToWindowPixel(cPointer, *pTree, vecPivot.x, vecPivot.y);
+    ASSERT_TRUE(FramesUntil(*pTree,
+                            [&]()
+                            {
+                                const SHandle* pActive = cNodes.GetActiveHandle();
+                                return pActive != nullptr && pActive->m_nToolBit == CNodeManipulator::BIT_BEND_PIVOT;
+                            }));
+    ASSERT_NO_FATAL_FAILURE(DragFrom(cPointer, *pTree, vecPivot, vecAcross.x * 40.0f, vecAcross.y * 40.0f, 8, []() {}));
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    pEdited = pTree->GetModel().GetHelperNode();
+    ASSERT_NE(nullptr, pEdited);
+    EXPECT_EQ(1, pEdited->GetNumBends());
+    EXPECT_EQ("Bend: 1 of 1", cNodes.GetBendIndexString());
+    ASSERT_TRUE(PointerAside(cPointer, *pTree));
+    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return PivotDrawn(*pTree); }));
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_branch_bent", 2, 60).Matches(Around(Grab(*pTree), vecPivot)));
+
+    // Ctrl held: the pivot follows the pointer along the branch, towards its base; released, it stays.
+    const float fEndBefore = cNodes.GetBendEnd();
+    {
+        dvtest::HeldModifiers cCtrl(Qt::ControlModifier, DisplayName());
+        ASSERT_TRUE(cCtrl.IsHeld());
+        const OrlVec3 vecNow = PivotCentre(*pTree);
+        const OrlVec3 vecDown = vecNow + (vecBaseWindow - vecNow) * 0.5f;
+        MoveToWindowPixel(cPointer, *pTree, vecDown.x + 2.0f, vecDown.y);
+        MoveToWindowPixel(cPointer, *pTree, vecDown.x, vecDown.y);
+        ASSERT_TRUE(FramesUntil(*pTree, [&]() { return !cNodes.IsBendLocked() && cNodes.GetBendEnd() < fEndBefore - 0.05f; }));
+    }
+    const float fEndSlid = cNodes.GetBendEnd();
+    MoveToWindowPixel(cPointer, *pTree, vecPivot.x + 90.0f, vecPivot.y + 90.0f);
+    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return cNodes.IsBendLocked() && PivotDrawn(*pTree); }));
+    EXPECT_FLOAT_EQ(fEndSlid, cNodes.GetBendEnd());
+    (void)vecTip;
+
+    // The rings on, as the free-hand panel's switch does, shown as the pointer comes back to the view; a
+    // drag along one makes a second bend while only that ring, the pivot and the brush are drawn.
+    CNodeManipulator::SetShowBendGizmo(true);
+    ASSERT_TRUE(PointerAside(cPointer, *pTree));
+    ASSERT_TRUE(FramesUntil(*pTree,
+                            [&]()
+                            {
+                                return cNodes.GetToolHandle(CNodeManipulator::BIT_BEND_RING_Z)->m_vScreenOutline.size() > 1;
+                            }));
+    ASSERT_TRUE(PointerAside(cPointer, *pTree));
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_bend_rings", 2, 60)
+                    .Matches(Around(Grab(*pTree), PivotCentre(*pTree))));
+    const OrlCameraDescription* pCamera = pTree->DisplaySystem().GetCurrentCameraDescription();
+    ASSERT_NE(nullptr, pCamera);
+    OrlVec3 vecGrip;
+    OrlVec3 vecAlong;
+    const SHandle* pRing = nullptr;
+    for (int nBit : {CNodeManipulator::BIT_BEND_RING_Z, CNodeManipulator::BIT_BEND_RING_X,
+                     CNodeManipulator::BIT_BEND_RING_Y})
+    {
+        pRing = cNodes.GetToolHandle(nBit);
+        if (RingGrip(*pRing, PivotCentre(*pTree), cNodes.GetBrushPath(), pCamera->m_vecLook, vecGrip, vecAlong))
+            break;
+        pRing = nullptr;
+    }
+    ASSERT_NE(nullptr, pRing);
+    const int nRingBit = pRing->m_nToolBit;
+    MoveToWindowPixel(cPointer, *pTree, vecGrip.x, vecGrip.y);
+    ASSERT_TRUE(FramesUntil(*pTree,
+                            [&]()
+                            {
+                                const SHandle* pActive = cNodes.GetActiveHandle();
+                                return pActive != nullptr && pActive->m_nToolBit == nRingBit;
+                            }));
+    ASSERT_NO_FATAL_FAILURE(DragFrom(cPointer, *pTree, vecGrip, vecAlong.x * 40.0f, vecAlong.y * 40.0f, 8,
+                                     [&]()
+                                     {
+                                         // The branch computed with the bend so far, the button held.
+                                         EXPECT_TRUE(Settle(*pTree));
+                                         EXPECT_EQ(nRingBit | CNodeManipulator::BIT_BEND_PIVOT |
+                                                       CNodeManipulator::BIT_SLIDE_BRUSH,
+                                                   cNodes.GetActiveToolBits());
+                                         EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_ring_drag", 2, 60)
+                                                         .Matches(Around(Grab(*pTree), vecPivot)));
+                                     }));
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_EQ(CNodeManipulator::BITS_ALL, cNodes.GetActiveToolBits());
+    EXPECT_EQ(2, BendsOfGenerator(*pGenerator));
+
+    // Ctrl+Z: the ring's bend goes, the first stays.
+    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return !pTree->IsUndoRecordOpen(); }));
+    ASSERT_TRUE(Activate(cWindow));
+    QTest::keyClick(&cView, Qt::Key_Z, Qt::ControlModifier);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_EQ(1, BendsOfGenerator(*pGenerator));
+
+    // Saved, the document holds one bend on one node; opened again, so does the node.
+    const dvtest::TempDir cFolder;
+    const std::string strSaved = cFolder.File("bent.dvm");
+    ASSERT_TRUE(pTree->SaveCopy(strSaved, false));
+    pugi::xml_document cXml;
+    ASSERT_TRUE(cXml.load_string(dvtest::Inflate(strSaved).c_str()));
+    int nSaved = 0;
+    for (const pugi::xpath_node& cBends : cXml.select_nodes("//Bends"))
+    {
+        for (const pugi::xml_node cBend : cBends.node().children("Bend"))
+        {
+            ++nSaved;
+            const float fPivot = cBend.child("m_fPivot").text().as_float(-1.0f);
+            const float fGrab = cBend.child("m_fGrab").text().as_float(-1.0f);
+            EXPECT_GE(fPivot, 0.0f);
+            EXPECT_GT(fGrab, fPivot);
+            EXPECT_LE(fGrab, 1.0f);
+        }
+    }
+    EXPECT_EQ(1, nSaved);
+
+    ASSERT_TRUE(cWindow.LoadFile(QString::fromStdString(strSaved), false, false));
+    CTreeWindow* pReopened = cWindow.GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pReopened);
+    ASSERT_NE(pTree, pReopened);
+    ASSERT_TRUE(Settle(*pReopened));
+    int nLoaded = 0;
+    for (CGenerator* pLoaded : pReopened->GetModel().GetGenerators())
+        nLoaded += BendsOfGenerator(*pLoaded);
+    EXPECT_EQ(1, nLoaded);
+
+    CloseWithoutSaving(pWindow);
+}
