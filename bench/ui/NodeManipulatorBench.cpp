@@ -12,11 +12,19 @@
 //   identifier yet, among that many sibling generators holding 1 to 8 (argument: the sibling count);
 //   target at most 10 us for 100 siblings;
 // - ScreenSpaceStep: one step of the screen-space move of that many objects (argument: the object
-//   count); target at most 0.5 ms for 1,000 objects.
+//   count); target at most 0.5 ms for 1,000 objects;
+// - BendPlacement: the bend tool's placement on a branch of that many spine samples with Ctrl held, so
+//   that the brush end follows the pointer along the node (argument: the sample count); target at most
+//   50 us for 200 samples on one core;
+// - BendHover: the bend tool's hit test with the rings shown, the pointer on none of its handles, so that
+//   every ring segment and the brush path are tried; target at most 20 us;
+// - RingDragStep: one step of a drag of the Z ring on a branch of 200 samples, the bend handed to the
+//   node without its recompute; target at most 0.1 ms on one core.
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/CScreenSpaceManipulator.h"
 
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/ui/editing/BendToolNodes.h"
 #include "tests/ui/editing/DirectEditingNodes.h"
 #include "tests/ui/editing/HandleNodeKinds.h"
 #include "tests/ui/editing/ManipulatorCamera.h"
@@ -258,4 +266,121 @@ void ScreenSpaceStep(benchmark::State& state)
         state.SkipWithError("the objects did not move");
 }
 BENCHMARK(ScreenSpaceStep)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Application services with Ctrl held or not.
+class CCtrlApp : public CButtonDownApp
+{
+public:
+    bool IsCtrlDown() override { return m_bCtrl; }
+    bool m_bCtrl = false;
+};
+
+// A branch up the view's middle, from window y 100 to 900, edited with the bend tool, its rings shown.
+struct SBendBranch
+{
+    explicit SBendBranch(int nSamples)
+    {
+        CNodeManipulator::m_bShowBendGizmo = true;
+        pNode = &dvtest::AddSpineBranch(
+            cTree, *pGenerator, nullptr, OrlVec3(0.0f, -4.0f, 0.0f), OrlVec3(0.0f, 4.0f, 0.0f), nSamples,
+            dvtest::FrameAlong(OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f)));
+        cTree.Model().SetHelperNode(pNode);
+        cManipulator.SetTreeModel(&cTree.Model());
+        cManipulator.SetEditMode(CNodeManipulator::EDIT_FREEHAND);
+        cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_BEND);
+    }
+    ~SBendBranch()
+    {
+        cTree.Model().SetHelperNode(nullptr);
+        CNodeManipulator::m_bShowBendGizmo = bShowGizmo;
+    }
+    SBendBranch(const SBendBranch&) = delete;
+    SBendBranch& operator=(const SBendBranch&) = delete;
+    // The handles placed and recorded as a draw records them.
+    void Frame()
+    {
+        cManipulator.Hover(500, 500, &cCamera);
+        cManipulator.PrepareBendToolForView(cCamera);
+        cManipulator.UpdateTwistHandle(cCamera);
+        cManipulator.UpdateBrushHandle(cCamera);
+        for (int nBit : {1, 2, 4, 8, 32, 64})
+            cManipulator.RecordOutline(*cManipulator.GetToolHandle(nBit), cCamera);
+    }
+
+    CCtrlApp cApp;
+    bool bShowGizmo = CNodeManipulator::m_bShowBendGizmo;
+    dvtest::CTestTreeBuilder cTree;
+    CBranchNode* pTemplate = cTree.KeepTemplate(std::make_unique<CBranchNode>());
+    CGenerator* pGenerator = cTree.AddGenerator(pTemplate);
+    CBranchNode* pNode = nullptr;
+    CNodeManipulator cManipulator;
+    const OrlCameraDescription cCamera = Camera();
+};
+
+void BendPlacement(benchmark::State& state)
+{
+    SBendBranch sBranch(static_cast<int>(state.range(0)));
+    sBranch.cApp.m_bCtrl = true;
+    sBranch.cManipulator.Hover(500, 700, &sBranch.cCamera);
+    if (sBranch.cManipulator.GetBrushPath().empty())
+    {
+        state.SkipWithError("the bend tool was not placed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        sBranch.cManipulator.UpdateBendHandle(sBranch.cCamera, false);
+        benchmark::DoNotOptimize(sBranch.cManipulator.GetBendEnd());
+    }
+}
+BENCHMARK(BendPlacement)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BendHover(benchmark::State& state)
+{
+    SBendBranch sBranch(200);
+    sBranch.Frame();
+    OrlVec3 vecFirst;
+    OrlVec3 vecSecond;
+    // A pointer far from every handle.
+    sBranch.cManipulator.Hover(50, 50, &sBranch.cCamera);
+    if (!sBranch.cManipulator.IsBendToolVisible())
+    {
+        state.SkipWithError("the bend tool is not shown");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sBranch.cManipulator.HoverBendRings(vecFirst, vecSecond, sBranch.cCamera));
+}
+BENCHMARK(BendHover)->Unit(benchmark::kMicrosecond);
+
+void RingDragStep(benchmark::State& state)
+{
+    SBendBranch sBranch(200);
+    sBranch.Frame();
+    // The Z ring about the brush start (window y 640) at its lower right.
+    const SManipulatorHandle& sRing = *sBranch.cManipulator.GetToolHandle(CNodeManipulator::BIT_BEND_RING_Z);
+    const OrlVec3 vecOn =
+        sRing.m_vScreenOutline.size() > 56 ? sRing.m_vScreenOutline[55] : OrlVec3(0.0f, 0.0f, 0.0f);
+    const int nX = static_cast<int>(vecOn.x);
+    const int nY = static_cast<int>(vecOn.y);
+    sBranch.cManipulator.Hover(nX, nY, &sBranch.cCamera);
+    const SManipulatorHandle* pActive = sBranch.cManipulator.GetActiveHandle();
+    if (pActive == nullptr || pActive->m_nToolBit != CNodeManipulator::BIT_BEND_RING_Z ||
+        !sBranch.cManipulator.Init(&sBranch.cCamera, nX, nY))
+    {
+        state.SkipWithError("the ring was not grabbed");
+        return;
+    }
+    sBranch.cManipulator.Manipulate(&sBranch.cCamera, nX, nY, OrlVec2(0.0f, 0.0f));
+    int nStep = 0;
+    for (auto _ : state)
+    {
+        // Back and forth along the ring, one pixel a step.
+        const int d = (nStep++ % 20) < 10 ? 1 : -1;
+        benchmark::DoNotOptimize(sBranch.cManipulator.Manipulate(
+            &sBranch.cCamera, nX + d, nY + d, OrlVec2(static_cast<float>(d), static_cast<float>(d))));
+    }
+    sBranch.cManipulator.Finish();
+}
+BENCHMARK(RingDragStep)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -118,8 +118,8 @@ protected:
     }
     // A press at the window point, moves in nSteps steps by (fDx, fDy) in all, each taken by the program,
     // with fnDuring run before the release.
-    static void DragFrom(dvtest::XTestPointer& cPointer, CTreeWindow& cTree, const OrlVec3& vecFrom, float fDx,
-                         float fDy, int nSteps, const std::function<void()>& fnDuring)
+    static void DragFrom(dvtest::XTestPointer& cPointer, CTreeWindow& cTree, const OrlVec3& vecFrom,
+                         float fDx, float fDy, int nSteps, const std::function<void()>& fnDuring)
     {
         MoveToWindowPixel(cPointer, cTree, vecFrom.x, vecFrom.y);
         ASSERT_TRUE(cPointer.PressAndWait(1));
@@ -143,9 +143,9 @@ protected:
     static bool PointerAside(dvtest::XTestPointer& cPointer, CTreeWindow& cTree)
     {
         MoveToWindowPixel(cPointer, cTree, 30.0f, 30.0f);
-        return FramesUntil(cTree,
-                           [&]()
-                           { return Nodes(cTree).GetActiveHandle() == nullptr && !cTree.m_boxHoverTooltip.IsValid(); });
+        return FramesUntil(
+            cTree, [&]()
+            { return Nodes(cTree).GetActiveHandle() == nullptr && !cTree.m_boxHoverTooltip.IsValid(); });
     }
     static bool PivotDrawn(CTreeWindow& cTree)
     {
@@ -215,7 +215,8 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
     OrlVec3 vecBranch;
     ASSERT_TRUE(BranchPoint(*pTree, vecBranch));
     Click(cPointer, cView,
-          QPoint(static_cast<int>(std::lround(vecBranch.x)), cView.height() - static_cast<int>(std::lround(vecBranch.y))));
+          QPoint(static_cast<int>(std::lround(vecBranch.x)),
+                 cView.height() - static_cast<int>(std::lround(vecBranch.y))));
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
     CNode* pEdited = pTree->GetModel().GetHelperNode();
@@ -227,7 +228,8 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
     EXPECT_EQ("No bends", cNodes.GetBendIndexString());
     const OrlVec3 vecPivot = PivotCentre(*pTree);
     ASSERT_TRUE(PointerAside(cPointer, *pTree));
-    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_bend_pivot", 2, 60).Matches(Around(Grab(*pTree), vecPivot)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_bend_pivot", 2, 60)
+                    .Matches(Around(Grab(*pTree), vecPivot)));
 
     // The pivot dragged to the side of the branch: the branch bends.
     const OrlVec3 vecTip = cNodes.GetToolHandle(CNodeManipulator::BIT_BEND_PIVOT)->m_vPosition;
@@ -243,9 +245,11 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
                             [&]()
                             {
                                 const SHandle* pActive = cNodes.GetActiveHandle();
-                                return pActive != nullptr && pActive->m_nToolBit == CNodeManipulator::BIT_BEND_PIVOT;
+                                return pActive != nullptr &&
+                                       pActive->m_nToolBit == CNodeManipulator::BIT_BEND_PIVOT;
                             }));
-    ASSERT_NO_FATAL_FAILURE(DragFrom(cPointer, *pTree, vecPivot, vecAcross.x * 40.0f, vecAcross.y * 40.0f, 8, []() {}));
+    ASSERT_NO_FATAL_FAILURE(
+        DragFrom(cPointer, *pTree, vecPivot, vecAcross.x * 40.0f, vecAcross.y * 40.0f, 8, []() {}));
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
     pEdited = pTree->GetModel().GetHelperNode();
@@ -254,7 +258,8 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
     EXPECT_EQ("Bend: 1 of 1", cNodes.GetBendIndexString());
     ASSERT_TRUE(PointerAside(cPointer, *pTree));
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return PivotDrawn(*pTree); }));
-    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_branch_bent", 2, 60).Matches(Around(Grab(*pTree), vecPivot)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_branch_bent", 2, 60)
+                    .Matches(Around(Grab(*pTree), vecPivot)));
 
     // Ctrl held: the pivot follows the pointer along the branch, towards its base; released, it stays.
     const float fEndBefore = cNodes.GetBendEnd();
@@ -265,7 +270,8 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
         const OrlVec3 vecDown = vecNow + (vecBaseWindow - vecNow) * 0.5f;
         MoveToWindowPixel(cPointer, *pTree, vecDown.x + 2.0f, vecDown.y);
         MoveToWindowPixel(cPointer, *pTree, vecDown.x, vecDown.y);
-        ASSERT_TRUE(FramesUntil(*pTree, [&]() { return !cNodes.IsBendLocked() && cNodes.GetBendEnd() < fEndBefore - 0.05f; }));
+        ASSERT_TRUE(FramesUntil(
+            *pTree, [&]() { return !cNodes.IsBendLocked() && cNodes.GetBendEnd() < fEndBefore - 0.05f; }));
     }
     const float fEndSlid = cNodes.GetBendEnd();
     MoveToWindowPixel(cPointer, *pTree, vecPivot.x + 90.0f, vecPivot.y + 90.0f);
@@ -277,11 +283,9 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
     // drag along one makes a second bend while only that ring, the pivot and the brush are drawn.
     CNodeManipulator::SetShowBendGizmo(true);
     ASSERT_TRUE(PointerAside(cPointer, *pTree));
-    ASSERT_TRUE(FramesUntil(*pTree,
-                            [&]()
-                            {
-                                return cNodes.GetToolHandle(CNodeManipulator::BIT_BEND_RING_Z)->m_vScreenOutline.size() > 1;
-                            }));
+    ASSERT_TRUE(FramesUntil(
+        *pTree, [&]()
+        { return cNodes.GetToolHandle(CNodeManipulator::BIT_BEND_RING_Z)->m_vScreenOutline.size() > 1; }));
     ASSERT_TRUE(PointerAside(cPointer, *pTree));
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_bend_rings", 2, 60)
                     .Matches(Around(Grab(*pTree), PivotCentre(*pTree))));
@@ -294,7 +298,8 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
                      CNodeManipulator::BIT_BEND_RING_Y})
     {
         pRing = cNodes.GetToolHandle(nBit);
-        if (RingGrip(*pRing, PivotCentre(*pTree), cNodes.GetBrushPath(), pCamera->m_vecLook, vecGrip, vecAlong))
+        if (RingGrip(*pRing, PivotCentre(*pTree), cNodes.GetBrushPath(), pCamera->m_vecLook, vecGrip,
+                     vecAlong))
             break;
         pRing = nullptr;
     }
@@ -307,17 +312,17 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
                                 const SHandle* pActive = cNodes.GetActiveHandle();
                                 return pActive != nullptr && pActive->m_nToolBit == nRingBit;
                             }));
-    ASSERT_NO_FATAL_FAILURE(DragFrom(cPointer, *pTree, vecGrip, vecAlong.x * 40.0f, vecAlong.y * 40.0f, 8,
-                                     [&]()
-                                     {
-                                         // The branch computed with the bend so far, the button held.
-                                         EXPECT_TRUE(Settle(*pTree));
-                                         EXPECT_EQ(nRingBit | CNodeManipulator::BIT_BEND_PIVOT |
-                                                       CNodeManipulator::BIT_SLIDE_BRUSH,
-                                                   cNodes.GetActiveToolBits());
-                                         EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_ring_drag", 2, 60)
-                                                         .Matches(Around(Grab(*pTree), vecPivot)));
-                                     }));
+    ASSERT_NO_FATAL_FAILURE(DragFrom(
+        cPointer, *pTree, vecGrip, vecAlong.x * 40.0f, vecAlong.y * 40.0f, 8,
+        [&]()
+        {
+            // The branch computed with the bend so far, the button held.
+            EXPECT_TRUE(Settle(*pTree));
+            EXPECT_EQ(nRingBit | CNodeManipulator::BIT_BEND_PIVOT | CNodeManipulator::BIT_SLIDE_BRUSH,
+                      cNodes.GetActiveToolBits());
+            EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_ring_drag", 2, 60)
+                            .Matches(Around(Grab(*pTree), vecPivot)));
+        }));
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_EQ(CNodeManipulator::BITS_ALL, cNodes.GetActiveToolBits());

@@ -1,14 +1,12 @@
 #pragma once
-// What the bend tool's tests and benchmarks edit: branch nodes of one generator with a spine laid down by
-// hand (the computed spine and level 0 alike, frames with Z along the spine), a branch parent of a chosen
-// size, and a node manipulator in free-hand editing with the bend tool on the model.
-
-#include "ui/editing/CNodeManipulator.h"
+// What the bend tool's tests and benchmarks edit: branch nodes with a spine laid down by hand (the
+// computed spine and level 0 alike, frames with Z along the spine), valid and with a skin, as a computed
+// branch is.
 
 #include "generators/branch/CBranchNode.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CSpineVertex.h"
 
-#include "tests/support/generators/KindFixture.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <memory>
 #include <vector>
@@ -45,59 +43,21 @@ inline OrlMatrix3 FrameAlong(const OrlVec3& vecZ, const OrlVec3& vecX)
     return m;
 }
 
-class CBendToolFixture : public TKindFixture<CBranchNode>
+// A branch of the generator below pParent whose spine runs from vecFrom to vecTo in nCount samples.
+inline CBranchNode& AddSpineBranch(CTestTreeBuilder& cTree, CGenerator& cGenerator, CNode* pParent,
+                                   const OrlVec3& vecFrom, const OrlVec3& vecTo, int nCount,
+                                   const OrlMatrix3& matFrame)
 {
-protected:
-    void SetUp() override
-    {
-        TKindFixture<CBranchNode>::SetUp();
-        m_bShowGizmo = CNodeManipulator::m_bShowBendGizmo;
-        m_pManipulator = std::make_unique<CNodeManipulator>();
-        m_pManipulator->SetTreeModel(&m_cTree.Model());
-        m_pManipulator->SetEditMode(CNodeManipulator::EDIT_FREEHAND);
-        m_pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_BEND);
-    }
-    void TearDown() override
-    {
-        m_cTree.Model().SetHelperNode(nullptr);
-        m_pManipulator.reset();
-        CNodeManipulator::m_bShowBendGizmo = m_bShowGizmo;
-        TKindFixture<CBranchNode>::TearDown();
-    }
-
-    // A computed branch below pParent whose spine runs from vecFrom to vecTo in nCount samples.
-    CBranchNode& AddSpine(CNode* pParent, const OrlVec3& vecFrom, const OrlVec3& vecTo, int nCount,
-                          const OrlMatrix3& matFrame)
-    {
-        CBranchNode& cNode = AddNode(pParent);
-        const std::vector<CSpineVertex> vSamples = SpineSamples(vecFrom, vecTo, nCount, matFrame);
-        cNode.m_vSpine = vSamples;
-        Fill(cNode, vSamples);
-        cNode.m_fSpineLength = (vecTo - vecFrom).Length();
-        cNode.m_fSize = cNode.m_fSpineLength;
-        cNode.m_bValidPosition.store(true);
-        cNode.m_bHasSkin.store(true);
-        return cNode;
-    }
-    // The edited branch: up +y from (0, -0.8, 0) to (0, 0.8, 0) in 11 samples, below pParent.
-    CBranchNode& AddEdited(CNode* pParent = nullptr, int nCount = 11)
-    {
-        CBranchNode& cNode = AddSpine(pParent, OrlVec3(0.0f, -0.8f, 0.0f), OrlVec3(0.0f, 0.8f, 0.0f), nCount,
-                                      FrameAlong(OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f)));
-        m_cTree.Model().SetHelperNode(&cNode);
-        return cNode;
-    }
-    // A parent of size fSize along +x from (-0.8, -0.8, 0) to (0.8, -0.8, 0).
-    CBranchNode& AddParent(float fSize)
-    {
-        CBranchNode& cNode = AddSpine(nullptr, OrlVec3(-0.8f, -0.8f, 0.0f), OrlVec3(0.8f, -0.8f, 0.0f), 11,
-                                      FrameAlong(OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f)));
-        cNode.m_fSize = fSize;
-        return cNode;
-    }
-    CNodeManipulator& Manipulator() { return *m_pManipulator; }
-
-    std::unique_ptr<CNodeManipulator> m_pManipulator;
-    bool m_bShowGizmo = false;
-};
+    CBranchNode& cNode =
+        *cTree.AddNode(std::make_unique<CBranchNode>(), &cGenerator, pParent, SNodeOptions());
+    const std::vector<CSpineVertex> vSamples = SpineSamples(vecFrom, vecTo, nCount, matFrame);
+    cNode.m_vSpine = vSamples;
+    cNode.m_cLod0.m_cGeometry.m_vSamples = vSamples;
+    cNode.m_cLod0.m_cGeometry.m_fLength = (vecTo - vecFrom).Length();
+    cNode.m_fSpineLength = (vecTo - vecFrom).Length();
+    cNode.m_fSize = cNode.m_fSpineLength;
+    cNode.m_bValidPosition.store(true);
+    cNode.m_bHasSkin.store(true);
+    return cNode;
+}
 } // namespace dvtest
