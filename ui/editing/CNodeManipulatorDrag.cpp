@@ -374,10 +374,19 @@ bool CNodeManipulator::Init(const OrlCameraDescription* pCamera, int nX, int nY)
     }
     bool bNearOk = true;
     bool bFarOk = true;
-    if (ClosestPointOnLine(m_cCamera, m_cDragLine, nX, nY, m_vLastPointOnLine, bNearOk, bFarOk) ==
-        ELineHit::UNPROJECT_FAILED)
+    const ELineHit eHit =
+        ClosestPointOnLine(m_cCamera, m_cDragLine, nX, nY, m_vLastPointOnLine, bNearOk, bFarOk);
+    if (eHit == ELineHit::UNPROJECT_FAILED)
         WarnUnprojected(bNearOk, bFarOk);
     ClosestPointOnLine(m_cCamera, m_cDragLine2, nX, nY, m_vLastPointOnLine2, bNearOk, bFarOk);
+    // A bend-tool drag measures its distance from the press: the first motion the view reports may
+    // already lie some way on, as a busy system merges motions.
+    if (eHit == ELineHit::FOUND && pActive->m_nToolBit != 0 &&
+        (pActive->m_nToolBit & BITS_ALL) == pActive->m_nToolBit)
+    {
+        m_vDragStartPoint = m_vLastPointOnLine;
+        m_bRecordDragStart = false;
+    }
 
     if (m_eEditMode == EDIT_GENERATOR && pActive->ValidForGeneratorEdit())
     {

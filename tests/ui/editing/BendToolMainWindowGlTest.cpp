@@ -18,6 +18,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GzipText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ViewGrabPoints.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
@@ -27,7 +28,6 @@
 #include <QString>
 #include <QTest>
 
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -54,16 +54,13 @@ protected:
     static bool WindowPoint(CTreeWindow& cTree, const OrlVec3& vecWorld, OrlVec3& vecWindow)
     {
         const OrlCameraDescription* pCamera = cTree.DisplaySystem().GetCurrentCameraDescription();
-        GLdouble dX = 0.0;
-        GLdouble dY = 0.0;
-        GLdouble dZ = 0.0;
-        if (pCamera == nullptr ||
-            gluProject(vecWorld.x, vecWorld.y, vecWorld.z, pCamera->m_adModelView, pCamera->m_adProjection,
-                       pCamera->m_aiViewport, &dX, &dY, &dZ) != GL_TRUE)
-            return false;
-        vecWindow = OrlVec3(static_cast<float>(dX), static_cast<float>(dY), 0.0f);
         const CDisplaySystemWidget& cView = *cTree.GetViewWidget();
-        return dX > 60.0 && dX < cView.width() - 60.0 && dY > 60.0 && dY < cView.height() - 60.0;
+        QPoint cAt;
+        if (pCamera == nullptr || !dvtest::SGrabProjection(*pCamera, cView.height()).Project(vecWorld, cAt))
+            return false;
+        vecWindow =
+            OrlVec3(static_cast<float>(cAt.x()), static_cast<float>(cView.height() - 1 - cAt.y()), 0.0f);
+        return cAt.x() > 60 && cAt.x() < cView.width() - 60 && cAt.y() > 60 && cAt.y() < cView.height() - 60;
     }
     // The window point halfway along the longest branch node (not a trunk) that shows well inside the
     // view, away from the view's middle column.

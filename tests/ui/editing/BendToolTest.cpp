@@ -536,6 +536,26 @@ TEST_F(BendTool, ARingDragTurnsFiveTimesAsFarInAnOrthographicViewAndATwistDoesNo
     EXPECT_FLOAT_EQ(sPerspective.m_fTwist, sOrthographic.m_fTwist);
 }
 
+TEST_F(BendTool, ARingTurnsByTheDistanceFromThePressHoweverTheMotionsArriveOnTheWay)
+{
+    CBranchNode& cNode = AddEdited();
+    CNodeManipulator::SetShowBendGizmo(true);
+    // The same drag along the Z ring, reported in eight motions or in one (as a busy system merges them).
+    std::vector<OrlVec3> vTargets;
+    for (int nSteps : {8, 1})
+    {
+        Manipulator().ClearBends();
+        ASSERT_TRUE(Grab(128, 56, CNodeManipulator::BIT_BEND_RING_Z));
+        for (int i = 0; i < nSteps; ++i)
+            Step(40 / nSteps, 40 / nSteps);
+        Manipulator().Finish();
+        ASSERT_EQ(1u, Bends(cNode).size());
+        vTargets.push_back(Bends(cNode)[0].m_vecBendPos);
+    }
+    EXPECT_NEAR(0.0f, (vTargets[0] - vTargets[1]).Length(), 1e-5f);
+    EXPECT_GT((vTargets[0] - Bends(cNode)[0].m_vecGrabAtBend).Length(), 1e-3f);
+}
+
 TEST_F(BendTool, DuringARingDragOnlyThatRingThePivotAndTheBrushTakePartAfterwardsAllDo)
 {
     AddEdited();
