@@ -3,7 +3,8 @@
 // the light-blue pivot at the brush end and the brush along the branch, a drag of the pivot to the side
 // bends the branch ("Bend: 1 of 1"), Ctrl held slides the pivot further along it, a drag of a bend ring
 // (the rings switched on as the free-hand panel does) makes a second bend while only that ring, the pivot
-// and the brush are drawn, Ctrl+Z takes the last bend back, and the saved document holds the bend, read
+// and the brush are drawn, Q for local coordinates turns the rings along the branch, Ctrl+Z takes the last
+// bend back, and the saved document holds the bend, read
 // back as its "Bends" and by opening it again. The grabs are compared with their references (looked at).
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/shell/MainWindow.h"
@@ -135,11 +136,13 @@ protected:
         const SHandle& sPivot = *Nodes(cTree).GetToolHandle(CNodeManipulator::BIT_BEND_PIVOT);
         return sPivot.m_vScreenOutline.empty() ? OrlVec3(0.0f, 0.0f, 0.0f) : sPivot.m_vScreenOutline.front();
     }
-    // The pointer to a corner of the view where no handle is, and frames until nothing is hovered and
-    // no tool tip shows (so that a grab holds none).
-    static bool PointerAside(dvtest::XTestPointer& cPointer, CTreeWindow& cTree)
+    // The pointer to the top middle of the view, where no handle and no overlay panel is (the view hovers
+    // there), and frames until nothing is hovered and no tool tip shows (so that a grab holds none).
+    static bool PointerAside(dvtest::XTestPointer& cPointer, CTreeWindow& cTree, float fNudge = 0.0f)
     {
-        MoveToWindowPixel(cPointer, cTree, 30.0f, 30.0f);
+        const CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        MoveToWindowPixel(cPointer, cTree, static_cast<float>(cView.width()) * 0.5f + fNudge,
+                          static_cast<float>(cView.height()) - 60.0f);
         return FramesUntil(
             cTree, [&]()
             { return Nodes(cTree).GetActiveHandle() == nullptr && !cTree.m_boxHoverTooltip.IsValid(); });
@@ -324,6 +327,33 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_EQ(CNodeManipulator::BITS_ALL, cNodes.GetActiveToolBits());
     EXPECT_EQ(2, BendsOfGenerator(*pGenerator));
+
+    // Q until the window edits in local coordinates: the rings turn with the branch, Z along its spine.
+    ASSERT_FALSE(cWindow.IsUsingLocalCoordinates());
+    for (int i = 0; i < 3 && !cWindow.IsUsingLocalCoordinates(); ++i)
+    {
+        QTest::keyClick(&cView, Qt::Key_Q);
+        cWindow.OnIdle();
+    }
+    ASSERT_TRUE(cWindow.IsUsingLocalCoordinates());
+    // The model computed, then the pointer moved, so that the hover places the rings on the computed spine.
+    ASSERT_TRUE(Settle(*pTree));
+    pEdited = pTree->GetModel().GetHelperNode();
+    ASSERT_NE(nullptr, pEdited);
+    OrlVec3 vecStart;
+    OrlVec3 vecNext;
+    ASSERT_TRUE(pEdited->ComputeAccurateAnchorPoint(cNodes.GetBendStart(), vecStart, 0));
+    ASSERT_TRUE(pEdited->ComputeAccurateAnchorPoint(cNodes.GetBendStart(), vecNext, 1));
+    OrlVec3 vecSpine = vecNext - vecStart;
+    vecSpine.Normalize();
+    // In world coordinates the rings' Z axis is the world's, which the spine does not follow here.
+    const OrlMatrix3& matRing = cNodes.GetToolHandle(CNodeManipulator::BIT_BEND_RING_Z)->m_mOrientation;
+    ASSERT_LT(vecSpine.z, 0.99f);
+    ASSERT_TRUE(PointerAside(cPointer, *pTree, 6.0f));
+    EXPECT_TRUE(
+        FramesUntil(*pTree, [&]() { return std::fabs(matRing.Column(2).Dot(vecSpine) - 1.0f) < 1e-3f; }))
+        << matRing.Column(2).x << " " << matRing.Column(2).y << " " << matRing.Column(2).z << " / "
+        << vecSpine.x << " " << vecSpine.y << " " << vecSpine.z;
 
     // Ctrl+Z: the ring's bend goes, the first stays.
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return !pTree->IsUndoRecordOpen(); }));
