@@ -34,7 +34,9 @@
 // (HelperTop.png, HelperBottom.png), the tree information dialog's copy button (Asset Bars/copy_paste.png)
 // and pick-lists (TreeInfoChoices.ini, a text file), the add-template popup's default template picture
 // (dravolith.png), the wind wizard's seven plant kinds ("Wind Wizard/*.png"), the file browser's kind icons
-// (FileDialog/folder.png, file.png, tree_file.png, image_file.png, mesh_file.png), and the generation
+// (FileDialog/folder.png, file.png, tree_file.png, image_file.png, mesh_file.png) and the open dialog's
+// buttons and labels (FileDialog/add.png, back.png, Icons.png, search.png, sort_down.png, small.png ...),
+// and the generation
 // editor's pictures (its
 // icon disc, border, shadow, rings, badges and ground, the message badges of "Property Bar/" and the two
 // hand cursors with their masks in "Generation ToolBar/"), and the generation editor dock's ribbon icons
@@ -1988,6 +1990,83 @@ bool WriteFileDialogIcons(const std::string& strFolder)
     return bSaved;
 }
 
+// The open dialog's buttons and labels (FileDialog/): a plus and a cross for the bookmark buttons, the
+// history arrows, the three view types (a grid, rows, a grid of cards over their names), a magnifier for
+// the search, the two sort triangles and a small and a large tree beside the icon size slider. 24 x 24
+// with alpha; the origin is at the lower left.
+CPicture OpenDialogIcon(const std::string& strName)
+{
+    CPicture c(24, 24);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sInk = {0.82f, 0.82f, 0.84f, 1.0f};
+    if (strName == "add.png")
+    {
+        c.Rect({0.35f, 0.75f, 0.35f, 1.0f}, 10.0f, 4.0f, 14.0f, 20.0f);
+        c.Rect({0.35f, 0.75f, 0.35f, 1.0f}, 4.0f, 10.0f, 20.0f, 14.0f);
+    }
+    else if (strName == "delete.png")
+    {
+        c.Line({0.85f, 0.3f, 0.25f, 1.0f}, 5.0f, 5.0f, 19.0f, 19.0f, 3.5f);
+        c.Line({0.85f, 0.3f, 0.25f, 1.0f}, 5.0f, 19.0f, 19.0f, 5.0f, 3.5f);
+    }
+    else if (strName == "back.png")
+        c.Polygon(sInk, {3, 12, 12, 21, 12, 15, 21, 15, 21, 9, 12, 9, 12, 3});
+    else if (strName == "forward.png")
+        c.Polygon(sInk, {21, 12, 12, 3, 12, 9, 3, 9, 3, 15, 12, 15, 12, 21});
+    else if (strName == "up.png")
+        c.Polygon(sInk, {12, 21, 21, 12, 15, 12, 15, 3, 9, 3, 9, 12, 3, 12});
+    else if (strName == "Icons.png")
+    {
+        for (int n = 0; n < 4; ++n)
+            c.Rect(sInk, 3.0f + 10.0f * (n % 2), 3.0f + 10.0f * (n / 2), 11.0f + 10.0f * (n % 2),
+                   11.0f + 10.0f * (n / 2));
+    }
+    else if (strName == "Details.png")
+    {
+        for (int n = 0; n < 4; ++n)
+        {
+            c.Rect(sInk, 3.0f, 3.0f + 5.5f * n, 6.0f, 6.0f + 5.5f * n);
+            c.Rect(sInk, 8.0f, 3.5f + 5.5f * n, 21.0f, 5.5f + 5.5f * n);
+        }
+    }
+    else if (strName == "Browser.png")
+    {
+        for (int n = 0; n < 3; ++n)
+        {
+            c.Rect({0.45f, 0.7f, 0.4f, 1.0f}, 2.0f + 7.0f * n, 9.0f, 8.0f + 7.0f * n, 19.0f);
+            c.Rect(sInk, 2.0f + 7.0f * n, 5.0f, 8.0f + 7.0f * n, 6.5f);
+        }
+    }
+    else if (strName == "search.png")
+    {
+        c.Disc(sInk, 10.0f, 14.0f, 7.0f);
+        c.Disc({0.0f, 0.0f, 0.0f, 0.0f}, 10.0f, 14.0f, 4.5f);
+        c.Line(sInk, 14.5f, 9.5f, 21.0f, 3.0f, 3.0f);
+    }
+    else if (strName == "sort_down.png")
+        c.Polygon(sInk, {5, 16, 19, 16, 12, 6});
+    else if (strName == "sort_up.png")
+        c.Polygon(sInk, {5, 7, 12, 17, 19, 7});
+    else
+    {
+        // The trees beside the slider: a small one and a large one standing on the bottom edge.
+        const float fScale = strName == "large.png" ? 1.0f : 0.55f;
+        c.Rect(c_sBark, 12.0f - 1.5f * fScale, 1.0f, 12.0f + 1.5f * fScale, 1.0f + 9.0f * fScale);
+        c.Disc(c_sFrond, 12.0f, 1.0f + 14.0f * fScale, 8.0f * fScale);
+    }
+    return c;
+}
+
+bool WriteOpenDialogIcons(const std::string& strFolder)
+{
+    bool bSaved = true;
+    for (const char* pName :
+         {"add.png", "delete.png", "back.png", "forward.png", "up.png", "Icons.png", "Details.png",
+          "Browser.png", "search.png", "sort_down.png", "sort_up.png", "small.png", "large.png"})
+        bSaved = OpenDialogIcon(pName).Save(strFolder + "/FileDialog/" + pName, FIF_PNG) && bSaved;
+    return bSaved;
+}
+
 // The material pane's drag button (Asset Bars/drag.png): a shaded ball of material on a card, with a
 // hand's arrow pointing into it, 32 x 32 on transparency.
 CPicture AssetDragIcon()
@@ -2275,6 +2354,7 @@ int main(int nArgs, char** ppArgs)
     bSaved = WriteTreeInfoChoices(strFolder + "/TreeInfoChoices.ini") && bSaved;
     bSaved = WriteWindWizardPictures(strFolder) && bSaved;
     bSaved = WriteFileDialogIcons(strFolder) && bSaved;
+    bSaved = WriteOpenDialogIcons(strFolder) && bSaved;
     bSaved = FigurePicture(false).Save(strFolder + "/man.tga", FIF_TARGA) && bSaved;
     bSaved = FigurePicture(true).Save(strFolder + "/squirrel.tga", FIF_TARGA) && bSaved;
     const SIcon aIcons[] = {{"generator_branch.tga", true, false, false},

@@ -123,6 +123,7 @@ public:
     void SetType(EType eType) { m_eType = eType; }
     EType GetType() const { return m_eType; }
     void SetSort(ESort eSort) { m_eSort = eSort; }
+    ESort GetSort() const { return m_eSort; }
     void SetItemSize(int nSize);
     void SetUserFilter(const SUserFilter& sFilter);
     // The paths of the selected shown items, in display order.
@@ -147,6 +148,10 @@ public:
     // What the view holds, for its callers and tests.
     const std::vector<SItem*>& GetShownItems() const { return m_vShown; }
     std::size_t GetItemCount() const { return m_vItems.size(); }
+    // The folder of the last SetDirectory.
+    const QString& GetFolder() const { return m_strFolder; }
+    bool IsMultiple() const { return m_bMultiple; }
+    const SUserFilter& GetUserFilter() const { return m_sUserFilter; }
     int GetRowCount() const { return m_nRowCount; }
     int GetItemSize() const { return m_nItemSize; }
     std::size_t GetCacheSize() const { return m_mapCache.size(); }

@@ -1,6 +1,9 @@
-// The main window's file dialogs, each remembering its folder per filter under "FilterDirectories/", and
-// the open command that loads every chosen document.
+// The main window's file dialogs, each remembering its folder per filter under "FilterDirectories/" (the
+// program's own open dialog unless the preferences ask for the desktop's), and the open command that loads
+// every chosen document.
 #include "ui/shell/MainWindow.h"
+
+#include "ui/dialogs/COpenDialog.h"
 
 #include "framework/OrlString.h"
 
@@ -56,22 +59,35 @@ QStringList MainWindow::RunOpenDialog(QWidget* pParent, const QString& strCaptio
     const QString strKey = FolderKey(strFilter);
     // A remembered folder that has gone starts the multi-file dialog among the samples.
     const QString strFrom = OpenDialogStart(strKey, strStart, bSeveral);
-    // The program's own dialog, always over the main window, unless the native one is asked for.
-    if (!m_cPreferences.m_bAlwaysUseNativeFileDialog)
-    {
-        eOptions |= QFileDialog::DontUseNativeDialog;
-        pParent = this;
-    }
     m_bModalOperation = true;
     QStringList vFiles;
-    if (bSeveral)
-        vFiles = QFileDialog::getOpenFileNames(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
+    if (m_cPreferences.m_bAlwaysUseNativeFileDialog)
+    {
+        if (bSeveral)
+            vFiles =
+                QFileDialog::getOpenFileNames(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
+        else
+        {
+            const QString strFile =
+                QFileDialog::getOpenFileName(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
+            if (!strFile.isEmpty())
+                vFiles.append(strFile);
+        }
+    }
     else
     {
-        const QString strFile =
-            QFileDialog::getOpenFileName(pParent, strCaption, strFrom, strFilter, nullptr, eOptions);
-        if (!strFile.isEmpty())
-            vFiles.append(strFile);
+        // The program's own dialog, always over the main window; it lists folders, so a start that names
+        // a file starts in the file's folder.
+        const QString strFolder = QFileInfo(strFrom).isDir() ? strFrom : QFileInfo(strFrom).absolutePath();
+        const QString strTitle = strCaption.isEmpty() ? tr("Open") : strCaption;
+        if (bSeveral)
+            vFiles = COpenDialog::GetFilenames(this, strTitle, strFilter, strFolder);
+        else
+        {
+            const QString strFile = COpenDialog::GetFilename(this, strTitle, strFilter, strFolder);
+            if (!strFile.isEmpty())
+                vFiles.append(strFile);
+        }
     }
     m_bModalOperation = false;
     if (!vFiles.isEmpty())

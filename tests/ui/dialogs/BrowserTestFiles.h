@@ -93,4 +93,34 @@ inline bool SaveBrowserDocument(const std::string& strPath, const std::string& s
     static_cast<CStartNode*>(cDocument.GetModel().GetStartNode())->m_mapTreeInfo = mapInfo;
     return cDocument.SaveCopy(strPath, false);
 }
+// The samples of the source tree.
+inline const std::string c_strSourceSamples = std::string(DV_DATA_SOURCE_DIR) + "/samples/";
+
+// A thumbnail of its own colour for each sample: a band of the colour over a lighter one.
+inline std::string SampleThumbnail(int nIndex)
+{
+    FIBITMAP* pBitmap = FreeImage_Allocate(160, 120, 24);
+    for (int y = 0; y < 120; ++y)
+    {
+        BYTE* pLine = FreeImage_GetScanLine(pBitmap, y);
+        for (int x = 0; x < 160; ++x)
+        {
+            const int nShade = y < 60 ? 90 : 200;
+            pLine[3 * x + FI_RGBA_RED] = static_cast<BYTE>((nIndex * 70) % 256 * nShade / 255);
+            pLine[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>(nShade);
+            pLine[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>((255 - nIndex * 40) % 256 * nShade / 255);
+        }
+    }
+    return Encode(pBitmap, FIF_JPEG);
+}
+
+// The sample loaded by the document code and saved again with its thumbnail; false when it cannot be.
+inline bool CopySampleWithThumbnail(const std::string& strSample, const std::string& strTarget, int nIndex)
+{
+    CThumbnailNotices cNotices;
+    cNotices.m_strThumbnail = SampleThumbnail(nIndex);
+    const CModelServicesScope cScope(&cNotices);
+    CTreeDocument cDocument;
+    return cDocument.LoadFile(c_strSourceSamples + strSample) && cDocument.SaveCopy(strTarget, false);
+}
 } // namespace dvtest

@@ -1,8 +1,8 @@
 // A new user's round with the file browser, in a test window of its own that holds the directory view
-// (the open dialog that will hold it is not built yet): a copy of some of the shipped samples, saved with
-// thumbnails through a test view notice, a damaged copy beside them, a mesh file and a picture, and a
-// folder of learning samples. The person scrolls down with the wheel while the thumbnails load, scrolls
-// back up, sees the grid (compared with its reference), and double-clicks the folder to enter it.
+// alone: a copy of some of the shipped samples, saved with thumbnails through a test view notice, a
+// damaged copy beside them, a mesh file and a picture, and a folder of learning samples. The person
+// scrolls down with the wheel while the thumbnails load, scrolls back up, sees the grid (compared with
+// its reference), and double-clicks the folder to enter it.
 
 #include "ui/dialogs/CDirectoryView.h"
 
@@ -35,36 +35,6 @@
 
 namespace
 {
-const std::string c_strSamples = std::string(DV_DATA_SOURCE_DIR) + "/samples/";
-
-// A thumbnail of its own colour for each sample: a band of the colour over a lighter one.
-std::string SampleThumbnail(int nIndex)
-{
-    FIBITMAP* pBitmap = FreeImage_Allocate(160, 120, 24);
-    for (int y = 0; y < 120; ++y)
-    {
-        BYTE* pLine = FreeImage_GetScanLine(pBitmap, y);
-        for (int x = 0; x < 160; ++x)
-        {
-            const int nShade = y < 60 ? 90 : 200;
-            pLine[3 * x + FI_RGBA_RED] = static_cast<BYTE>((nIndex * 70) % 256 * nShade / 255);
-            pLine[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>(nShade);
-            pLine[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>((255 - nIndex * 40) % 256 * nShade / 255);
-        }
-    }
-    return dvtest::Encode(pBitmap, FIF_JPEG);
-}
-
-// The sample loaded by the document code and saved again with its thumbnail; false when it cannot be.
-bool CopySampleWithThumbnail(const std::string& strSample, const std::string& strTarget, int nIndex)
-{
-    dvtest::CThumbnailNotices cNotices;
-    cNotices.m_strThumbnail = SampleThumbnail(nIndex);
-    const CModelServicesScope cScope(&cNotices);
-    CTreeDocument cDocument;
-    return cDocument.LoadFile(c_strSamples + strSample) && cDocument.SaveCopy(strTarget, false);
-}
-
 class FileBrowserNewUser : public testing::Test
 {
 protected:
@@ -86,17 +56,19 @@ TEST_F(FileBrowserNewUser, APersonBrowsesTheSamplesWhileTheirThumbnailsLoad)
                                       "cage_tree.dvm",   "subdiv_tree.dvm", "card_tree.dvm"};
     int nIndex = 0;
     for (const char* szSample : aszSamples)
-        ASSERT_TRUE(CopySampleWithThumbnail(szSample, cDir.File(szSample), nIndex++)) << szSample;
+        ASSERT_TRUE(dvtest::CopySampleWithThumbnail(szSample, cDir.File(szSample), nIndex++)) << szSample;
     ASSERT_TRUE(QDir().mkpath(strRoot + "/Learning"));
-    ASSERT_TRUE(CopySampleWithThumbnail("fern_games.dvm", cDir.File("Learning/fern_games.dvm"), nIndex++));
-    ASSERT_TRUE(CopySampleWithThumbnail("palm_games.dvm", cDir.File("Learning/palm_games.dvm"), nIndex++));
+    ASSERT_TRUE(
+        dvtest::CopySampleWithThumbnail("fern_games.dvm", cDir.File("Learning/fern_games.dvm"), nIndex++));
+    ASSERT_TRUE(
+        dvtest::CopySampleWithThumbnail("palm_games.dvm", cDir.File("Learning/palm_games.dvm"), nIndex++));
     // A damaged copy: the sample cut short.
-    const std::string strSample = dvtest::ReadFile(c_strSamples + "sample_tree.dvm");
+    const std::string strSample = dvtest::ReadFile(dvtest::c_strSourceSamples + "sample_tree.dvm");
     cDir.WriteFile("sample_tree_damaged.dvm", strSample.substr(0, strSample.size() / 3));
-    ASSERT_TRUE(
-        QFile::copy(QString::fromStdString(c_strSamples + "zone_ground.obj"), strRoot + "/zone_ground.obj"));
-    ASSERT_TRUE(
-        QFile::copy(QString::fromStdString(c_strSamples + "zone_mask.tga"), strRoot + "/zone_mask.tga"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(dvtest::c_strSourceSamples + "zone_ground.obj"),
+                            strRoot + "/zone_ground.obj"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(dvtest::c_strSourceSamples + "zone_mask.tga"),
+                            strRoot + "/zone_mask.tga"));
 
     QWidget cWindow;
     auto* pLayout = new QVBoxLayout(&cWindow);

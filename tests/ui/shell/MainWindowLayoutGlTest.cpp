@@ -5,6 +5,8 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/assets/CAssetPane.h"
+#include "ui/dialogs/COpenDialog.h"
+#include "ui/dialogs/Ui_COpenDialog.h"
 #include "ui/properties/CPropertyBar.h"
 #include "ui/treewindow/CTreeWindow.h"
 
@@ -253,25 +255,25 @@ TEST_F(MainWindowLayout, OnlyALeftDoubleClickOnTheEmptyAreaOpensTheOpenDialog)
     QWidget* pViewport = cWindow.mdiArea->viewport();
     for (Qt::MouseButton eButton : {Qt::RightButton, Qt::MiddleButton})
     {
-        dvtest::ModalDialogDriver<QFileDialog> cDriver([](QFileDialog& cDialog) { cDialog.reject(); });
+        dvtest::ModalDialogDriver<COpenDialog> cDriver([](COpenDialog& cDialog) { cDialog.reject(); });
         QTest::mouseDClick(pViewport, eButton);
         QTest::qWait(150);
         EXPECT_FALSE(cDriver.Acted()) << eButton;
     }
     QString strCaption;
-    QStringList vFilters;
-    dvtest::ModalDialogDriver<QFileDialog> cDriver(
-        [&](QFileDialog& cDialog)
+    QString strFilter;
+    dvtest::ModalDialogDriver<COpenDialog> cDriver(
+        [&](COpenDialog& cDialog)
         {
             strCaption = cDialog.windowTitle();
-            vFilters = cDialog.nameFilters();
-            cDialog.reject();
+            strFilter = cDialog.GetFilter();
+            QTest::mouseClick(cDialog.Form().m_pCancel, Qt::LeftButton);
         });
     QTest::mouseDClick(pViewport, Qt::LeftButton);
     EXPECT_TRUE(cDriver.Acted());
     EXPECT_EQ(&cWindow, cDriver.DialogParent());
     EXPECT_EQ("Open Dravolith Model File", strCaption);
-    EXPECT_EQ(QStringList{"Dravolith Model Files (*.dvm)"}, vFilters);
+    EXPECT_EQ("Dravolith Model Files (*.dvm)", strFilter);
     // A cancelled dialog opens nothing and remembers no folder.
     EXPECT_TRUE(cWindow.mdiArea->subWindowList().isEmpty());
     EXPECT_FALSE(QSettings().contains("FilterDirectories/Dravolith Model Files (*.dvm)"));
@@ -525,10 +527,10 @@ TEST_F(MainWindowLayout, TheFileDialogsRememberAFolderPerFilter)
     const auto OpenDialogFolder = [&](const QString& strStart)
     {
         QString strShown;
-        dvtest::ModalDialogDriver<QFileDialog> cDriver(
-            [&](QFileDialog& cDialog)
+        dvtest::ModalDialogDriver<COpenDialog> cDriver(
+            [&](COpenDialog& cDialog)
             {
-                strShown = QDir(cDialog.directory()).absolutePath();
+                strShown = cDialog.GetViewFolder();
                 cDialog.reject();
             });
         EXPECT_TRUE(cWindow.GetOpenFilenames(&cWindow, "Open", strFilter, strStart).isEmpty());

@@ -14,6 +14,7 @@
 #include "ui/properties/CScrollableToolboxItem.h"
 #include "ui/shell/CConsoleView.h"
 
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/properties/PropertyBarWindowFixture.h"
 
@@ -301,26 +302,17 @@ TEST_F(WindowSizes, GroupTitlesShowTheirWholeText)
     }
 }
 
-// The Open dialog's columns other than the name are as wide as the sizes, types and dates they show.
+// The open dialog's desktop fall-back (Qt's file dialog, which the driver reaches through "Use Native
+// Dialog"): its columns other than the name are as wide as the sizes, types and dates they show.
 TEST_F(WindowSizes, TheOpenDialogShowsWholeDates)
 {
     std::unique_ptr<MainWindow> pWindow = OpenAt(c_acSizes[0]);
     bool bChecked = false;
     std::string strClipped;
-    QTimer::singleShot(
-        0,
-        [&]()
+    dvtest::ModalDialogDriver<QFileDialog> cDriver(
+        [&](QFileDialog& cDialog)
         {
-            QFileDialog* pDialog = nullptr;
-            dvtest::WaitUntil(
-                [&]
-                {
-                    pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                    return pDialog != nullptr && pDialog->isVisible();
-                });
-            if (pDialog == nullptr)
-                return;
-            QTreeView* pView = pDialog->findChild<QTreeView*>();
+            QTreeView* pView = cDialog.findChild<QTreeView*>();
             if (pView != nullptr)
             {
                 dvtest::WaitUntil([&] { return pView->model()->rowCount(pView->rootIndex()) > 0; });
@@ -335,9 +327,10 @@ TEST_F(WindowSizes, TheOpenDialogShowsWholeDates)
                             strClipped += strText.toStdString() + "; ";
                     }
             }
-            pDialog->reject();
+            cDialog.reject();
         });
     pWindow->actionOpen->trigger();
+    EXPECT_TRUE(cDriver.Acted());
     EXPECT_TRUE(bChecked);
     EXPECT_TRUE(strClipped.empty()) << strClipped;
 }
