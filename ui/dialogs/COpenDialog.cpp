@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -338,12 +337,15 @@ void COpenDialog::UpdateScrollSteps()
     pBar->setSingleStep(std::max(1, nSingle));
 }
 
-void COpenDialog::ScrollToCurrent(const QString&)
+void COpenDialog::ScrollToCurrent(const QString& strLoaded)
 {
-    // Disconnected first: the events processed here may bring the next loaded folder.
-    disconnect(m_pFolderModel, &QFileSystemModel::directoryLoaded, this, &COpenDialog::ScrollToCurrent);
-    // The tree places the loaded rows before it can scroll to one of them.
-    QCoreApplication::processEvents();
+    // Every folder on the way to the current one that loads puts rows above it (a busy folder such as the
+    // temporary one holds thousands), so the tree follows the current folder through each of those
+    // loads; folders loaded elsewhere (the user opening other branches) leave the tree where it is.
+    const QString strCurrent = GetCurrentDir();
+    const QString strPrefix = strLoaded.endsWith(QLatin1Char('/')) ? strLoaded : strLoaded + QLatin1Char('/');
+    if (strCurrent != strLoaded && !strCurrent.startsWith(strPrefix))
+        return;
     const QModelIndexList vSelected = m_pForm->m_pCurrent->selectionModel()->selectedIndexes();
     if (!vSelected.isEmpty())
         m_pForm->m_pCurrent->scrollTo(vSelected.first(), QAbstractItemView::PositionAtTop);

@@ -42,6 +42,17 @@ QGroupBox* LeftGroup(QSplitter* pSplitter, const char* pszName, const char* pszL
     return pGroup;
 }
 
+// A list of places in its group: no drop indicator, per-pixel scrolling both ways.
+QListWidget* PlaceList(QGroupBox* pGroup, QVBoxLayout* pLayout, const char* pszName)
+{
+    auto* pList = Named(new QListWidget(pGroup), pszName);
+    pList->setDropIndicatorShown(false);
+    pList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    pList->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    pLayout->addWidget(pList);
+    return pList;
+}
+
 QToolButton* ViewButton(QWidget* pParent, const char* pszName)
 {
     auto* pButton = Named(new QToolButton(pParent), pszName);
@@ -78,26 +89,18 @@ void MakeLeftColumn(Ui_COpenDialog& cForm)
     cForm.m_pRemoveBookmark = Named(new QToolButton(cForm.groupBox), "m_pRemoveBookmark");
     cForm.horizontalLayout_3->addWidget(cForm.m_pRemoveBookmark);
     cForm.verticalLayout->addLayout(cForm.horizontalLayout_3);
-    cForm.m_pBookmarks = Named(new QListWidget(cForm.groupBox), "m_pBookmarks");
+    cForm.m_pBookmarks = PlaceList(cForm.groupBox, cForm.verticalLayout, "m_pBookmarks");
     cForm.m_pBookmarks->setDragEnabled(true);
     cForm.m_pBookmarks->setDragDropMode(QAbstractItemView::InternalMove);
     cForm.m_pBookmarks->setDefaultDropAction(Qt::MoveAction);
-    cForm.m_pBookmarks->setDropIndicatorShown(false);
-    cForm.m_pBookmarks->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    cForm.m_pBookmarks->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    cForm.verticalLayout->addWidget(cForm.m_pBookmarks);
 
     cForm.groupBox_2 =
         LeftGroup(cForm.m_pLeftSplitter, "groupBox_2", "verticalLayout_2", cForm.verticalLayout_2);
-    cForm.m_pRecent = Named(new QListWidget(cForm.groupBox_2), "m_pRecent");
+    cForm.m_pRecent = PlaceList(cForm.groupBox_2, cForm.verticalLayout_2, "m_pRecent");
     cForm.m_pRecent->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cForm.m_pRecent->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cForm.m_pRecent->setTextElideMode(Qt::ElideLeft);
     cForm.m_pRecent->setDragDropMode(QAbstractItemView::DragOnly);
-    cForm.m_pRecent->setDropIndicatorShown(false);
-    cForm.m_pRecent->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    cForm.m_pRecent->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    cForm.verticalLayout_2->addWidget(cForm.m_pRecent);
 
     cForm.groupBox_3 =
         LeftGroup(cForm.m_pLeftSplitter, "groupBox_3", "verticalLayout_3", cForm.verticalLayout_3);

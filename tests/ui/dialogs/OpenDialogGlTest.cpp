@@ -15,6 +15,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowActivation.h"
+#include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -36,11 +38,16 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,6 +147,50 @@ protected:
     static QStringList Stored(const char* pszKey)
     {
         return QSettings().value(QStringLiteral("OpenDialog/") + QLatin1String(pszKey)).toStringList();
+    }
+
+    // With the left button held at cFrom, moves the display's pointer to cTo in small steps and releases it
+    // there. The toolkit runs a drag in an event loop of its own once the pointer passed the drag
+    // distance, so the hand's moves come from a timer that runs in that loop: each step once the server
+    // has the pointer where the last one put it. False when the release did not come.
+    static bool DragHeldButtonTo(dvtest::XTestPointer& cPointer, const QPoint& cFrom, const QPoint& cTo)
+    {
+        // Steps of at most about eight pixels, as a hand moves: the drag begins near the press.
+        const int nSteps = std::max(10, (cTo - cFrom).manhattanLength() / 8);
+        std::vector<QPoint> vSteps;
+        for (int nStep = 1; nStep <= nSteps; ++nStep)
+            vSteps.emplace_back(cFrom.x() + (cTo.x() - cFrom.x()) * nStep / nSteps,
+                                cFrom.y() + (cTo.y() - cFrom.y()) * nStep / nSteps);
+        std::size_t nNext = 0;
+        bool bReleased = false;
+        QTimer cHand;
+        QObject::connect(&cHand, &QTimer::timeout,
+                         [&]
+                         {
+                             int nX = 0;
+                             int nY = 0;
+                             cPointer.Position(nX, nY);
+                             if (nNext > 0 && QPoint(nX, nY) != vSteps[nNext - 1])
+                                 return;
+                             if (nNext < vSteps.size())
+                             {
+                                 cPointer.MoveTo(vSteps[nNext].x(), vSteps[nNext].y());
+                                 ++nNext;
+                                 return;
+                             }
+                             cPointer.Release(1);
+                             bReleased = true;
+                             cHand.stop();
+                         });
+        cHand.start(10);
+        return dvtest::WaitUntil([&] { return bReleased; }, 10000);
+    }
+    static std::unique_ptr<dvtest::XTestPointer> Pointer()
+    {
+        const char* pszDisplay = std::getenv("DISPLAY");
+        auto pPointer = std::make_unique<dvtest::XTestPointer>(pszDisplay != nullptr ? pszDisplay : "");
+        EXPECT_TRUE(pPointer->IsOpen());
+        return pPointer;
     }
 
     dvtest::TempDir m_cDir;
@@ -729,6 +780,94 @@ TEST_F(OpenDialog, AFolderDroppedOnTheBookmarkListBecomesABookmark)
     QTest::mouseClick(pTarget, Qt::LeftButton, Qt::NoModifier,
                       pList->visualItemRect(pList->item(1)).center());
     EXPECT_TRUE(Lists(*pDialog, strFolder, {}));
+}
+
+// A folder dragged from the folder tree onto the bookmark list with the display's own pointer (a drag
+// that the toolkit runs, whose source is the tree) becomes a bookmark.
+TEST_F(OpenDialog, AFolderDraggedFromTheFolderTreeOntoTheBookmarkListBecomesABookmark)
+{
+    auto pDialog = Shown(Folder("tree.folder"));
+    Ui_COpenDialog& cForm = pDialog->Form();
+    QTreeView* pTree = cForm.m_pCurrent;
+    QModelIndex cIndex;
+    // A point on the folder's name: the row reaches far to the right of the narrow tree.
+    const auto NameOf = [pTree](const QModelIndex& cRow)
+    {
+        const QRect cRect = pTree->visualRect(cRow);
+        return QPoint(cRect.left() + std::min(30, cRect.width() / 2), cRect.center().y());
+    };
+    ASSERT_TRUE(dvtest::WaitUntil(
+        [&]
+        {
+            const QModelIndexList vSelected = pTree->selectionModel()->selectedIndexes();
+            cIndex = vSelected.value(0);
+            return cIndex.isValid() && pTree->viewport()->rect().contains(NameOf(cIndex));
+        },
+        10000))
+        << pTree->visualRect(cIndex).y() << " in " << pTree->viewport()->height();
+    const auto pPointer = Pointer();
+    dvtest::XTestPointer& cPointer = *pPointer;
+    const QPoint cFrom = pTree->viewport()->mapToGlobal(NameOf(cIndex));
+    QWidget* pList = cForm.m_pBookmarks->viewport();
+    const QPoint cTo = pList->mapToGlobal(QPoint(pList->width() / 2, pList->height() - 10));
+    ASSERT_TRUE(cPointer.MoveToAndWait(cFrom.x(), cFrom.y()));
+    ASSERT_TRUE(cPointer.PressAndWait(1));
+    // The press selects the row under the pointer. Folders that other programs make in the temporary
+    // folder can move the rows between a look and a press; the dragged folder is the pressed one.
+    const QString strPressed =
+        pTree->selectionModel()->selectedIndexes().value(0).data(QFileSystemModel::FilePathRole).toString();
+    ASSERT_FALSE(strPressed.isEmpty());
+    EXPECT_TRUE(DragHeldButtonTo(cPointer, cFrom, cTo));
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return cForm.m_pBookmarks->count() == 2; }, 10000))
+        << BookmarkNames(*pDialog).join(", ").toStdString();
+    ASSERT_EQ(2, cForm.m_pBookmarks->count());
+    EXPECT_EQ(QFileInfo(strPressed).completeBaseName(), cForm.m_pBookmarks->item(1)->text());
+    EXPECT_EQ(strPressed, cForm.m_pBookmarks->item(1)->data(Qt::UserRole).toString());
+}
+
+// Bookmarks reordered by dragging are stored and come back in their new order, the built-in "Samples"
+// first; a bookmark dragged out of the list is removed.
+TEST_F(OpenDialog, BookmarksDraggedWithinTheListKeepTheirOrderAndOneDraggedOutIsRemoved)
+{
+    QSettings().setValue("OpenDialog/Bookmarks", QStringList{"A@@@/a", "B@@@/b"});
+    const auto pPointer = Pointer();
+    // Presses the row's middle and drags it to the point.
+    const auto DragRow = [&](QListWidget* pList, int nRow, const QPoint& cTo)
+    {
+        const QPoint cFrom =
+            pList->viewport()->mapToGlobal(pList->visualItemRect(pList->item(nRow)).center());
+        EXPECT_TRUE(pPointer->MoveToAndWait(cFrom.x(), cFrom.y()));
+        EXPECT_TRUE(pPointer->PressAndWait(1));
+        EXPECT_TRUE(DragHeldButtonTo(*pPointer, cFrom, cTo));
+    };
+    {
+        auto pDialog = Shown(Root());
+        QListWidget* pList = pDialog->Form().m_pBookmarks;
+        ASSERT_EQ((QStringList{"Samples", "A", "B"}), BookmarkNames(*pDialog));
+        // "B" onto the upper half of "Samples": it goes first.
+        DragRow(
+            pList, 2,
+            pList->viewport()->mapToGlobal(pList->visualItemRect(pList->item(0)).center() - QPoint(0, 3)));
+        EXPECT_TRUE(dvtest::WaitUntil(
+            [&] {
+                return BookmarkNames(*pDialog) == QStringList{"B", "Samples", "A"};
+            }))
+            << BookmarkNames(*pDialog).join(", ").toStdString();
+    }
+    EXPECT_EQ((QStringList{"B@@@/b", "Samples@@@" + Samples(), "A@@@/a"}), Stored("Bookmarks"));
+
+    auto pDialog = Shown(Root());
+    ASSERT_EQ((QStringList{"Samples", "B", "A"}), BookmarkNames(*pDialog));
+    // "A" out of the list, onto the file area.
+    QWidget* pArea = pDialog->Form().m_pViewScroll->viewport();
+    DragRow(pDialog->Form().m_pBookmarks, 2, pArea->mapToGlobal(pArea->rect().center()));
+    EXPECT_TRUE(dvtest::WaitUntil(
+        [&] {
+            return BookmarkNames(*pDialog) == QStringList{"Samples", "B"};
+        }))
+        << BookmarkNames(*pDialog).join(", ").toStdString();
+    pDialog.reset();
+    EXPECT_EQ((QStringList{"Samples@@@" + Samples(), "B@@@/b"}), Stored("Bookmarks"));
 }
 
 // An empty starting folder selects nothing in the folder tree and leaves the path field empty.
