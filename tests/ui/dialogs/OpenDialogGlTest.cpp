@@ -273,6 +273,38 @@ TEST_F(OpenDialog, CancelStoresTheGeometryAndViewSettingsButNotTheRecentFolders)
     EXPECT_EQ(3, QSettings().value("OpenDialog/Sort").toInt());
 }
 
+// Each pane comes back at its own stored size: the splitters share the window out in the stored
+// proportions at the next opening.
+TEST_F(OpenDialog, StoredSplitterSizesComeBackFromTheirOwnKeys)
+{
+    {
+        QSettings cSettings;
+        cSettings.setValue("OpenDialog/MainSplitter1", 300);
+        cSettings.setValue("OpenDialog/MainSplitter2", 600);
+        cSettings.setValue("OpenDialog/LeftSplitter1", 250);
+        cSettings.setValue("OpenDialog/LeftSplitter2", 250);
+        cSettings.setValue("OpenDialog/LeftSplitter3", 500);
+    }
+    QList<int> vMain;
+    QList<int> vLeft;
+    dvtest::ModalDialogDriver<COpenDialog> cDriver(
+        [&](COpenDialog& cDialog)
+        {
+            vMain = cDialog.Form().m_pMainSplitter->sizes();
+            vLeft = cDialog.Form().m_pLeftSplitter->sizes();
+            QTest::mouseClick(cDialog.Form().m_pCancel, Qt::LeftButton);
+        });
+    EXPECT_EQ(QString(), COpenDialog::GetFilename(nullptr, "Open", c_strFilter, Root()));
+    ASSERT_EQ(2, vMain.size());
+    ASSERT_EQ(3, vLeft.size());
+    EXPECT_NEAR(vMain[1], 2 * vMain[0], 4) << vMain[0] << " " << vMain[1];
+    EXPECT_NEAR(vLeft[1], vLeft[0], 3) << vLeft[0] << " " << vLeft[1];
+    EXPECT_NEAR(vLeft[2], 2 * vLeft[0], 6) << vLeft[0] << " " << vLeft[2];
+    // Closing stores what the panes showed.
+    EXPECT_EQ(vMain[0], QSettings().value("OpenDialog/MainSplitter1").toInt());
+    EXPECT_EQ(vLeft[2], QSettings().value("OpenDialog/LeftSplitter3").toInt());
+}
+
 // Stored view settings of the wrong type take their defaults, numbers out of range the nearest value of
 // the form's range; the dialog opens and lists as usual.
 TEST_F(OpenDialog, StoredSettingsOfTheWrongTypeOrOutOfRangeAreDefaultedOrClamped)
