@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,13 @@ protected:
         // The keys and the focus go to the active window.
         EXPECT_TRUE(dvtest::ActivateAndWait(*pDialog));
         return pDialog;
+    }
+    // The dialog shown on the test folder with these files made in it.
+    std::unique_ptr<COpenDialog> ShownAmong(std::initializer_list<const char*> lFiles) const
+    {
+        for (const char* pszFile : lFiles)
+            Make(pszFile);
+        return Shown(Root());
     }
     // The file names the view shows, in display order.
     static QStringList ShownNames(COpenDialog& cDialog)
@@ -488,10 +496,7 @@ TEST_F(OpenDialog, PageKeysAndTheWheelScrollTheFileArea)
 // sorting list re-lists in its order.
 TEST_F(OpenDialog, AllFilesAndTheSortingListChangeWhatIsListed)
 {
-    Make("b.dvm");
-    Make("a.dvm");
-    Make("notes.txt");
-    auto pDialog = Shown(Root());
+    auto pDialog = ShownAmong({"b.dvm", "a.dvm", "notes.txt"});
     Ui_COpenDialog& cForm = pDialog->Form();
     ASSERT_TRUE(Lists(*pDialog, Root(), {"a.dvm", "b.dvm"}));
     QTest::mouseClick(cForm.m_pAllFiles, Qt::LeftButton);
@@ -507,10 +512,7 @@ TEST_F(OpenDialog, AllFilesAndTheSortingListChangeWhatIsListed)
 // "Scientific names" on) and "None" turns them all off, so that nothing matches the text.
 TEST_F(OpenDialog, TheSearchFiltersWhileTypingAndItsMenuSetsTheSwitches)
 {
-    Make("leaf_tree.dvm");
-    Make("leaf_mesh_tree.dvm");
-    Make("sample_tree.dvm");
-    auto pDialog = Shown(Root());
+    auto pDialog = ShownAmong({"leaf_tree.dvm", "leaf_mesh_tree.dvm", "sample_tree.dvm"});
     Ui_COpenDialog& cForm = pDialog->Form();
     ASSERT_TRUE(Lists(*pDialog, Root(), {"leaf_mesh_tree.dvm", "leaf_tree.dvm", "sample_tree.dvm"}));
     QTest::keyClicks(cForm.m_pwUserFilter, "leaf");
