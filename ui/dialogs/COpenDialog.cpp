@@ -221,6 +221,10 @@ COpenDialog::COpenDialog(const QString& strCaption, const QString& strFilter, co
     connect(cForm.m_pSearch, &QToolButton::clicked, this, &COpenDialog::SearchOptions);
     connect(cForm.m_pwUserFilter, &QLineEdit::textEdited, this, &COpenDialog::UserFilterEditingFinished);
     connect(m_pReloadTimer, &QTimer::timeout, this, &COpenDialog::ReloadViewAgainTimer);
+    // The tree keeps the current folder in sight while its rows load and sort, until the user scrolls it.
+    connect(m_pFolderModel, &QFileSystemModel::layoutChanged, this, &COpenDialog::FollowCurrent);
+    connect(cForm.m_pCurrent->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this]() { m_bFollowCurrent = false; });
     IconSizeChanged();
     ChangeDir(strDirectory);
     raise();
@@ -319,6 +323,7 @@ void COpenDialog::ChangeDir(const QString& strPath)
                                                              QItemSelectionModel::Rows);
         if (cIndex.isValid())
             pTree->scrollTo(cIndex, QAbstractItemView::PositionAtTop);
+        m_bFollowCurrent = cIndex.isValid();
     }
     m_pForm->m_pCustomPath->setText(strFolder);
     m_pForm->m_pDirectoryView->SetDirectory(strFolder, ListingFilter());
@@ -340,15 +345,27 @@ void COpenDialog::UpdateScrollSteps()
 void COpenDialog::ScrollToCurrent(const QString& strLoaded)
 {
     // Every folder on the way to the current one that loads puts rows above it (a busy folder such as the
-    // temporary one holds thousands), so the tree follows the current folder through each of those
-    // loads; folders loaded elsewhere (the user opening other branches) leave the tree where it is.
+    // temporary one holds thousands); folders loaded elsewhere (the user opening other branches) move
+    // nothing.
     const QString strCurrent = GetCurrentDir();
     const QString strPrefix = strLoaded.endsWith(QLatin1Char('/')) ? strLoaded : strLoaded + QLatin1Char('/');
-    if (strCurrent != strLoaded && !strCurrent.startsWith(strPrefix))
+    if (strCurrent == strLoaded || strCurrent.startsWith(strPrefix))
+        FollowCurrent();
+}
+
+void COpenDialog::FollowCurrent()
+{
+    if (!m_bFollowCurrent)
         return;
-    const QModelIndexList vSelected = m_pForm->m_pCurrent->selectionModel()->selectedIndexes();
-    if (!vSelected.isEmpty())
-        m_pForm->m_pCurrent->scrollTo(vSelected.first(), QAbstractItemView::PositionAtTop);
+    // After the events already posted: the model also sorts the loaded rows from a timer of its own.
+    QTimer::singleShot(
+        0, this,
+        [this]()
+        {
+            const QModelIndexList vSelected = m_pForm->m_pCurrent->selectionModel()->selectedIndexes();
+            if (m_bFollowCurrent && !vSelected.isEmpty())
+                m_pForm->m_pCurrent->scrollTo(vSelected.first(), QAbstractItemView::PositionAtTop);
+        });
 }
 
 void COpenDialog::ReloadViewAgain(const QString&)

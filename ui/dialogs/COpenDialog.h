@@ -104,6 +104,9 @@ private:
     QString ListingFilter() const;
     // Enters the folder, remembering the view's folder for Back.
     void Enter(const QString& strFolder);
+    // Scrolls the folder tree to the current folder once the posted events are done, unless the user
+    // scrolled the tree since the folder was entered.
+    void FollowCurrent();
     // The scroll bar's page and single steps for the view as it is laid out now.
     void UpdateScrollSteps();
     bool FilterViewScrolling(QEvent* pEvent);
@@ -129,6 +132,8 @@ private:
     QStringList m_vForwardHistory;
     QTimer* m_pReloadTimer = nullptr;
     QFileSystemModel* m_pFolderModel = nullptr;
+    // Whether the folder tree still follows the current folder.
+    bool m_bFollowCurrent = false;
     // Whether the drag over the bookmark list began in the list itself.
     bool m_bDragFromBookmarks = false;
 };

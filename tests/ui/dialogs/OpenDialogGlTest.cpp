@@ -904,6 +904,34 @@ TEST_F(OpenDialog, BookmarksDraggedWithinTheListKeepTheirOrderAndOneDraggedOutIs
     EXPECT_EQ((QStringList{"Samples@@@" + Samples(), "B@@@/b"}), Stored("Bookmarks"));
 }
 
+// The folder tree shows the current folder once its parents have loaded and sorted their rows, deep in
+// the file system (the source tree's samples) as in the temporary folder.
+TEST_F(OpenDialog, TheFolderTreeShowsTheCurrentFolderOnceItsParentsHaveLoaded)
+{
+    for (const QString& strFolder : {QStringLiteral(DV_DATA_SOURCE_DIR "/samples"), Folder("deep/er/still")})
+    {
+        auto pDialog = Shown(strFolder);
+        QTreeView* pTree = pDialog->Form().m_pCurrent;
+        // The model sorts loaded rows after it reported the folder loaded: the row is looked for after a
+        // sort.
+        int nSorts = 0;
+        QObject::connect(pTree->model(), &QAbstractItemModel::layoutChanged, pTree,
+                         [&nSorts]() { ++nSorts; });
+        EXPECT_TRUE(dvtest::WaitUntil(
+            [&]
+            {
+                if (nSorts == 0)
+                    return false;
+                const QModelIndex cIndex = pTree->selectionModel()->selectedIndexes().value(0);
+                const QRect cRect = pTree->visualRect(cIndex);
+                return cIndex.isValid() && cRect.top() >= 0 && cRect.bottom() <= pTree->viewport()->height();
+            },
+            10000))
+            << strFolder.toStdString() << ": row at " << pTree->visualRect(pTree->currentIndex()).top();
+        EXPECT_EQ(QDir::cleanPath(strFolder), pDialog->GetCurrentDir());
+    }
+}
+
 // An empty starting folder selects nothing in the folder tree and leaves the path field empty.
 TEST_F(OpenDialog, AnEmptyStartingFolderSelectsNoFolder)
 {
