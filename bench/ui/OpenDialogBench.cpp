@@ -71,8 +71,8 @@ void BM_OpenDialogOn10000Files(benchmark::State& cState)
     {
         QElapsedTimer cTimer;
         cTimer.start();
-        auto pDialog = std::make_unique<COpenDialog>(QStringLiteral("Open"),
-                                                     QStringLiteral("Dravolith Model Files (*.dvm)"), cDir.path());
+        auto pDialog = std::make_unique<COpenDialog>(
+            QStringLiteral("Open"), QStringLiteral("Dravolith Model Files (*.dvm)"), cDir.path());
         const CDirectoryView& cView = *pDialog->Form().m_pDirectoryView;
         CPaintWatch cWatch(cView);
         pDialog->Form().m_pDirectoryView->installEventFilter(&cWatch);

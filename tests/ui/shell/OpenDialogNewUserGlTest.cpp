@@ -99,8 +99,10 @@ TEST_F(OpenDialogNewUser, APersonFindsTheLeafSamplesBookmarksTheirFolderAndOpens
                 [&] { return ShownNames(cDialog).size() == 2 && ThumbnailsShown(cDialog); }, 60000));
             vSearched = ShownNames(cDialog);
             QApplication::processEvents();
-            bGrabbed = dvtest::GlReferenceImage("dialogs/open_dialog_new_user", 2, 0)
-                           .Matches(dvtest::GrabWindow(*cForm.m_pViewScroll->viewport()));
+            // The two files' corner of the file area, which the toolbar's height leaves alone.
+            bGrabbed =
+                dvtest::GlReferenceImage("dialogs/open_dialog_new_user", 2, 0)
+                    .Matches(dvtest::GrabWindow(*cForm.m_pViewScroll->viewport()).copy(0, 0, 400, 200));
 
             const CDirectoryView::SItem* pLeaf = nullptr;
             for (const CDirectoryView::SItem* pItem : cForm.m_pDirectoryView->GetShownItems())
