@@ -757,7 +757,21 @@ TEST_F(OpenDialog, BookmarksAreAddedRenamedAndDeletedAndANameWithTheSeparatorIsR
     QTest::keyClick(pAgain, Qt::Key_Delete);
     EXPECT_EQ(0, pAgain->count());
     pDialog.reset();
-    EXPECT_EQ(QStringList{"Samples"}, BookmarkNames(*Shown(Root())));
+    // It comes back, and Backspace deletes as Delete does; neither key deletes while the focus is
+    // elsewhere.
+    pDialog = Shown(Root());
+    QListWidget* pThird = pDialog->Form().m_pBookmarks;
+    ASSERT_EQ(QStringList{"Samples"}, BookmarkNames(*pDialog));
+    QTest::mouseClick(pThird->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pThird->visualItemRect(pThird->item(0)).center());
+    QTest::mouseClick(pDialog->Form().m_pwUserFilter, Qt::LeftButton);
+    ASSERT_TRUE(pDialog->Form().m_pwUserFilter->hasFocus());
+    QTest::keyClick(pDialog->Form().m_pwUserFilter, Qt::Key_Backspace);
+    EXPECT_EQ(1, pThird->count());
+    QTest::mouseClick(pThird->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pThird->visualItemRect(pThird->item(0)).center());
+    QTest::keyClick(pThird, Qt::Key_Backspace);
+    EXPECT_EQ(0, pThird->count());
 }
 
 // A folder whose path holds the separator cannot be bookmarked: the user is told, and nothing is added.
