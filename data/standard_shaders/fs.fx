@@ -3,6 +3,7 @@
 #include "variables.h"
 #include "math.h"
 #include "lighting.h"
+#include "maps.h"
 [[RENDER_MODE]]
 void main()
 {
@@ -29,8 +30,11 @@ void main()
     // Programs bound while the colour map is the blank white one (FRAME_NO_COLOR_MAP) take its 1 as read.
 #ifdef FRAME_NO_COLOR_MAP
     vec4 vMap = vec4(1.0);
-#else
+#elif defined(SHADER_TEXTURE_PREVIEW)
     vec4 vMap = texture2D(g_samColorOpacity, v_vTexCoords);
+#else
+    // The colour and opacity maps as the material's adjustments change them.
+    vec4 vMap = AdjustedColorOpacity(texture2D(g_samColorOpacity, v_vTexCoords));
 #endif
 #ifdef VERTEX_COLOR_HOLDS_WIND
     vec4 vBase = vMap;

@@ -50,6 +50,18 @@ uniform vec4 CB[169];
 #define CB_BACKGROUND_SCALE vec2(CB[43].w, CB[44].x)
 #define CB_BACKGROUND_CONTRAST CB[45].w
 #define CB_BACKGROUND_BRIGHTNESS CB[46].w
+// Floats 178 to 209 while a material is drawn: the packed adjustments of its colour map and of its
+// opacity map (the map matrices of texture unit 0, each four rows of four floats; maps.h reads them).
+// The background and the ground use the first matrix's contrast and brightness places for the picture's
+// own (above).
+#define CB_COLOR_MAP_ROW_0 vec4(CB[44].zw, CB[45].xy)
+#define CB_COLOR_MAP_ROW_1 vec4(CB[45].zw, CB[46].xy)
+#define CB_COLOR_MAP_ROW_2 vec4(CB[46].zw, CB[47].xy)
+#define CB_COLOR_MAP_ROW_3 vec4(CB[47].zw, CB[48].xy)
+#define CB_OPACITY_MAP_ROW_0 vec4(CB[48].zw, CB[49].xy)
+#define CB_OPACITY_MAP_ROW_1 vec4(CB[49].zw, CB[50].xy)
+#define CB_OPACITY_MAP_ROW_2 vec4(CB[50].zw, CB[51].xy)
+#define CB_OPACITY_MAP_ROW_3 vec4(CB[51].zw, CB[52].xy)
 // Floats 140 to 142: the material's colour (linear), which tints its colour map.
 #define CB_MATERIAL_COLOR vec3(CB[35].x, CB[35].y, CB[35].z)
 // Floats 145 to 148: the material's gloss and specular colour (0: no highlight).

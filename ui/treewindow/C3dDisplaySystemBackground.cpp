@@ -87,18 +87,18 @@ int NextPowerOfTwo(int n)
     return nPower;
 }
 
-// Floats saved across a drawing that changes them for its own program.
+// Floats saved across a drawing that changes them for its own program (at most 32).
 struct SSavedFloats
 {
-    SSavedFloats(int nFirst, int nCount) : m_nFirst(nFirst), m_nCount(nCount)
+    SSavedFloats(int nFirst, int nCount) : m_nFirst(nFirst), m_nCount(std::clamp(nCount, 0, 32))
     {
-        for (int i = 0; i < nCount; ++i)
+        for (int i = 0; i < m_nCount; ++i)
             m_af[i] = g_cShaderConstants[static_cast<std::size_t>(nFirst + i)];
     }
     void Restore() const { WriteFloats(m_nFirst, m_af, m_nCount); }
     int m_nFirst;
     int m_nCount;
-    float m_af[16] = {};
+    float m_af[32] = {};
 };
 
 // The transform from clip space back to the world of a view; identity when it cannot be inverted.
@@ -476,6 +476,9 @@ void C3dDisplaySystem::DrawAmbientBackground(CProjection* pProjection)
     const SSavedFloats sCamera(c_nCameraPosition, 4);
     const SSavedFloats sLight(c_nLightColour, 4);
     const SSavedFloats sEnvironment(CShaderConstants::c_nEnvironmentFlag, 1);
+    // The picture's adjustments take the places of the colour and opacity maps' matrices, which the
+    // model's programs apply: they go back after the background.
+    const SSavedFloats sMaps(CShaderConstants::c_nMapMatrices, 32);
     const bool bOrthographic = pCamera->m_bOrthographic || IsPlaneView(pProjection);
     if (bOrthographic)
     {
@@ -532,6 +535,7 @@ void C3dDisplaySystem::DrawAmbientBackground(CProjection* pProjection)
 
     sLight.Restore();
     sSolid.Restore();
+    sMaps.Restore();
     sAmbient.Restore();
     sCamera.Restore();
     g_cShaderConstants[c_nCameraPosition + 3] = 1.0f;
@@ -557,6 +561,7 @@ void C3dDisplaySystem::DrawGroundPlane(const OrlCameraDescription* pCamera)
 
     m_pModel->SetupGlobalShaderVariables(pCamera);
     const SSavedFloats sSolid(c_nSolidBackground, 1);
+    const SSavedFloats sMaps(CShaderConstants::c_nMapMatrices, 32);
     SetupBackgroundRendering(pCamera);
     // The disc lies in the world as it is given.
     WriteMatrix(c_nWorld, OrlMatrix4());
@@ -579,6 +584,7 @@ void C3dDisplaySystem::DrawGroundPlane(const OrlCameraDescription* pCamera)
     CShaderConstants::m_iCurrentShaderUniformRegister = 0;
     glPopAttrib();
     sSolid.Restore();
+    sMaps.Restore();
 }
 
 // --- Height indicator ---------------------------------------------------------------------------------------

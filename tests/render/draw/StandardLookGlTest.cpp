@@ -1,9 +1,10 @@
-// The parts of the standard look that depend on the view's state rather than on the model's maps: the
-// shadow map with its sample count, camera-facing leaves, the lightmap mode, the photo lens, the ground
-// clip and floating-point output. Each draws a small quad or a few vertices through the standard program
-// in a shown window and reads what the pixels say.
+// The parts of the standard look that depend on the view's state: the shadow map with its sample count,
+// camera-facing leaves, the lightmap mode, the photo lens, the ground clip and floating-point output; and
+// the colour map's adjustments as the asset library packs them. Each draws a small quad or a few vertices
+// through the standard program in a shown window and reads what the pixels say.
 #include "tests/support/GlStandardProgram.h"
 
+#include "assets/CAssets.h"
 #include "framework/CShaderConstants.h"
 #include "framework/OrlProperty.h"
 #include "scene/OrlLight.h"
@@ -123,10 +124,10 @@ protected:
     }
 
     QImage Draw(const dvtest::GlStandardProgram& cProgram,
-                const std::vector<dvtest::SShaderVertex>& vVertices)
+                const std::vector<dvtest::SShaderVertex>& vVertices, GLuint uiTexture = 0)
     {
         return dvtest::DrawThroughProgram(
-            m_cHost, m_uiWhite, GL_QUADS, vVertices,
+            m_cHost, uiTexture != 0 ? uiTexture : m_uiWhite, GL_QUADS, vVertices,
             [&]
             {
                 cProgram.Bind();
@@ -399,4 +400,65 @@ TEST_F(StandardLookGl, ABackFaceIsLitWithItsNormalTurnedWhileTheLightFlipsBacksi
         else
             EXPECT_GE(nBack, 250);
     }
+}
+
+// The colour map's adjustments change what the view draws as they change the map in the texture exports
+// (brightness and contrast about the middle grey, inversion, the output range), from the matrix the asset
+// library packs into the constant block; a map without adjustments, and a block in which no map was packed,
+// draw the texel exactly as read. The quad is lit wholly by the direct light, so the screen shows the
+// adjusted colour itself.
+TEST_F(StandardLookGl, TheColourMapsAdjustmentsChangeTheDrawnColourAsTheExportsDo)
+{
+    // A grey texel of 102 (0.4), opaque.
+    const unsigned char aucGrey[4] = {102, 102, 102, 255};
+    GLuint uiGrey = 0;
+    glGenTextures(1, &uiGrey);
+    glBindTexture(GL_TEXTURE_2D, uiGrey);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucGrey);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
+    const auto Middle = [&]()
+    { return Draw(cProgram, Quad(0.0f), uiGrey).pixelColor(c_nSize / 2, c_nSize / 2); };
+    const QColor cUnpacked = Middle();
+    EXPECT_EQ(cUnpacked.red(), ScreenByte(0.4));
+
+    using SMap = CAssets::SMaterial::SMap;
+    struct SCase
+    {
+        const char* m_szName;
+        void (*m_fnAdjust)(SMap&);
+        double m_dExpected;
+    };
+    const SCase asCases[] = {
+        {"none", [](SMap&) {}, 0.4},
+        {"brightness +0.25", [](SMap& s) { s.m_fTexBrightness = 0.25f; }, 0.65},
+        {"brightness -0.25", [](SMap& s) { s.m_fTexBrightness = -0.25f; }, 0.15},
+        // A contrast of 0.25 is a factor of 2 about the middle grey.
+        {"contrast 0.25", [](SMap& s) { s.m_fTexContrast = 0.25f; }, 0.3},
+        {"inverted", [](SMap& s) { s.SetFlag(SMap::FLAG_INVERT, true); }, 0.6},
+        {"output 0.5 to 1", [](SMap& s) { s.m_fTexMin = 0.5f; }, 0.7},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        SMap sMap;
+        sMap.SetFlag(SMap::FLAG_ENABLED, true);
+        sMap.m_strTexFilename = "bark.png";
+        sCase.m_fnAdjust(sMap);
+        CAssets::PackMapToConstant(sMap, g_cShaderConstants.Data() + CShaderConstants::c_nMapMatrices, false,
+                                   false);
+        const QColor cDrawn = Middle();
+        EXPECT_NEAR(cDrawn.red(), ScreenByte(sCase.m_dExpected), 1);
+        EXPECT_EQ(cDrawn.green(), cDrawn.red());
+        EXPECT_EQ(cDrawn.blue(), cDrawn.red());
+        // Without adjustments the frame is the one of the block in which nothing was packed, byte for byte.
+        if (sCase.m_dExpected == 0.4)
+        {
+            EXPECT_EQ(cDrawn.rgba(), cUnpacked.rgba());
+        }
+    }
+    glDeleteTextures(1, &uiGrey);
 }

@@ -1,7 +1,7 @@
 // The material-map popup in the program's window, as a new user meets it: the sample tree with a bark
 // material imported from an image and dropped on the trunk; a PNG dropped on the material's Opacity
 // button; a click on its Color map button opens the popup beside the button, a drag on "Brightness"
-// changes the bark's map in the model as it goes, and Ctrl+Z in the popup brings it back while the popup stays
+// brightens the bark in the 3D view as it goes, and Ctrl+Z in the popup brings it back while the popup stays
 // open on the same map, re-found in the library the undo rebuilt. Further Ctrl+Z take back the drops and
 // the import; the one that removes the material hides the popup. Until the material pane builds on its
 // form, a floating dock of the test holds it (CMaterialFormHost).
@@ -239,9 +239,8 @@ TEST_F(MapPopupNewUser, RaisesTheBarksBrightnessInItsColorMapsPopupAndUndoesItWh
     EXPECT_GT(cHost.Material()->m_aMaps[MAP_COLOR].m_fTexBrightness, 0.6f);
     ASSERT_TRUE(Settle(*pTree));
     const QImage cBright = Grab(*pTree);
-    // The map's adjustments reach the shaders as the packed map matrices; the standard shaders do not
-    // apply them yet, so the frame keeps the bark's look (the reference shows it) while the model holds
-    // the new brightness.
+    // The map's adjustments reach the view's shaders as the packed map matrices: the bark brightens.
+    EXPECT_GT(TreeBrightness(cBright), dBarkBefore + 30.0);
     EXPECT_TRUE(dvtest::GlReferenceImage("assets/map_popup_new_user_after_drag", 2, 60).Matches(cBright));
     {
         // The file's path names the test's own folder, which changes from run to run: left out.
