@@ -13,11 +13,13 @@
 #include "framework/CShaderConstants.h"
 #include "framework/OrlGlErrors.h"
 #include "framework/OrlString.h"
+#include "framework/OrlSysApp.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SBillboardData.h"
 #include "geometry/SCaptureServices.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -31,8 +33,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -168,7 +173,8 @@ void main()
     v_vecColour = gl_Color;
 }
 )";
-const char* const c_pszLayerFragmentShader = R"(#version 120
+// The text follows the standard shaders' maps.h, which LayerFragmentShader puts before it.
+const char* const c_pszLayerFragmentShader = R"(
 uniform sampler2D g_samLayer;
 uniform sampler2D g_samMask0;
 uniform sampler2D g_samMask1;
@@ -199,43 +205,12 @@ vec3 HsvToRgb(vec3 c)
     vec3 k = clamp(abs(mod(c.x * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
     return c.z * mix(vec3(1.0), k, c.y);
 }
-// The map's adjustments in the order the texture exports apply them. The rows of the packed matrix: the
-// value range's scale and offset, the contrast factor, the brightness, the saturation, the red, green and
-// blue shifts, the channel flags (the inversions; the to-linear flag names the picture's colour space,
-// which the atlas keeps), the single-channel marker and the output range.
-// A normal map is contrasted across, kept of unit length and scaled in depth by the inverse normal scale.
+// The map's adjustments as the texture exports apply them (AdjustedMap of the standard shaders' maps.h);
+// the to-linear flag names the picture's colour space, which the atlas keeps.
 vec3 Adjusted(vec3 c)
 {
-    vec4 r0 = g_avecMap[0];
-    vec4 r1 = g_avecMap[1];
-    vec4 r2 = g_avecMap[2];
-    vec4 r3 = g_avecMap[3];
-    c = (c + vec3(r1.x)) * r0.x;
-    vec3 vecInvert = mod(floor(vec3(r3.x) / vec3(1.0, 2.0, 4.0)), 2.0);
-    c = mix(c, vec3(1.0) - c, step(0.5, vecInvert));
-    c = c - vec3(0.5) + vec3(r2.y);
-    if (g_fNormalLayer > 0.5)
-    {
-        c.xy *= r1.y;
-        float l = length(c);
-        c = l > 0.0 ? c / l * 0.5 : c;
-    }
-    else
-        c *= r1.y;
-    c += vec3(0.5);
-    float fY = dot(c, vec3(0.299, 0.587, 0.114));
-    c = (c - vec3(fY)) * r2.z + vec3(fY);
-    vec3 vecShift = vec3(r0.w - (r1.w + r2.w) * 0.5, r1.w - (r0.w + r2.w) * 0.5, r2.w - (r0.w + r1.w) * 0.5);
-    c = clamp(c + vecShift, 0.0, 1.0);
-    c = clamp(c * (r3.w - r3.z) + vec3(r3.z), 0.0, 1.0);
-    if (g_fNormalLayer > 0.5)
-    {
-        c -= vec3(0.5);
-        c.z *= g_fInverseNormalScale;
-        float l = length(c);
-        c = l > 0.0 ? c / l * 0.5 + vec3(0.5) : vec3(0.5);
-    }
-    return r2.x > 0.5 ? vec3(c.r) : c;
+    return AdjustedMap(c, g_avecMap[0], g_avecMap[1], g_avecMap[2], g_avecMap[3], g_fNormalLayer > 0.5,
+                       g_fInverseNormalScale);
 }
 void main()
 {
@@ -256,6 +231,27 @@ void main()
     gl_FragColor = vec4(vecColour, mix(v_vecColour.a, fMasked, step(0.5, g_fMasks)));
 }
 )";
+
+// The layer program's fragment text: the standard shaders' map adjustments (maps.h of the installation's
+// standard_shaders folder, which the view's programs include too) before the layer's own text. False, with
+// the reason in strError, when the file cannot be read.
+bool LayerFragmentShader(std::string& strText, std::string& strError)
+{
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const std::string strExe =
+        pApp != nullptr ? pApp->GetExePath() : QCoreApplication::applicationDirPath().toStdString();
+    const std::string strPath = strExe + "/../standard_shaders/maps.h";
+    std::ifstream cFile(strPath, std::ios::binary);
+    std::ostringstream cText;
+    cText << cFile.rdbuf();
+    if (!cFile.is_open() || cText.str().empty())
+    {
+        strError = "the unwrapped maps cannot be drawn: the shader file " + strPath + " cannot be read.";
+        return false;
+    }
+    strText = "#version 120\n" + cText.str() + "\n" + c_pszLayerFragmentShader;
+    return true;
+}
 
 // The map's file as the texture of a layer: its colour for the layers a slot holds in its colour (the
 // normal map among them), the map's source channel spread to grey for those it holds in its alpha
@@ -462,9 +458,12 @@ bool CTreeGeometry::DrawUnwrappedMap(const std::vector<const SChunkGroup*>& vGro
     CMapTextures cFiles;
     // The program every layer is drawn with.
     QOpenGLShaderProgram cProgram;
+    std::string strFragment;
+    if (!LayerFragmentShader(strFragment, strError))
+        return false;
     if (!cProgram.addShaderFromSourceCode(QOpenGLShader::Vertex, c_pszLayerVertexShader) ||
-        !cProgram.addShaderFromSourceCode(QOpenGLShader::Fragment, c_pszLayerFragmentShader) ||
-        !cProgram.link() || !cProgram.bind())
+        !cProgram.addShaderFromSourceCode(QOpenGLShader::Fragment, strFragment.c_str()) || !cProgram.link() ||
+        !cProgram.bind())
     {
         strError = "the unwrapped maps cannot be drawn: " + cProgram.log().toStdString();
         return false;

@@ -5,6 +5,20 @@
 #include "lighting.h"
 #include "maps.h"
 [[RENDER_MODE]]
+// The colour and opacity texel of the drawn material through its colour map's and its opacity map's
+// adjustments; a map without adjustments leaves its channels exactly as read.
+vec4 AdjustedColorOpacity(vec4 vTexel)
+{
+    vec4 vResult = vTexel;
+    if (MapAdjusts(CB_COLOR_MAP_ROW_0, CB_COLOR_MAP_ROW_1, CB_COLOR_MAP_ROW_2, CB_COLOR_MAP_ROW_3))
+        vResult.rgb = AdjustedMap(vTexel.rgb, CB_COLOR_MAP_ROW_0, CB_COLOR_MAP_ROW_1, CB_COLOR_MAP_ROW_2,
+                                  CB_COLOR_MAP_ROW_3, false, 1.0);
+    if (MapAdjusts(CB_OPACITY_MAP_ROW_0, CB_OPACITY_MAP_ROW_1, CB_OPACITY_MAP_ROW_2, CB_OPACITY_MAP_ROW_3))
+        vResult.a = AdjustedMap(vec3(vTexel.a), CB_OPACITY_MAP_ROW_0, CB_OPACITY_MAP_ROW_1, CB_OPACITY_MAP_ROW_2,
+                                CB_OPACITY_MAP_ROW_3, false, 1.0).r;
+    return vResult;
+}
+
 void main()
 {
 #if defined(SHADER_DEPTH)

@@ -18,31 +18,35 @@ bool MapAdjusts(vec4 r0, vec4 r1, vec4 r2, vec4 r3)
 
 // A colour through a map's adjustments in the order the texture exports apply them: the value range,
 // the inversions, brightness and contrast about the middle grey, saturation, the colour shifts and the
-// output range.
-vec3 AdjustedMap(vec3 c, vec4 r0, vec4 r1, vec4 r2, vec4 r3)
+// output range; a single-channel map gives its first channel as grey. A normal map (bNormal) is
+// contrasted across, kept of unit length and scaled in depth by fInverseNormalScale. The file stands
+// alone (no other include, no constant block), so that the atlas program can take it as it is.
+vec3 AdjustedMap(vec3 c, vec4 r0, vec4 r1, vec4 r2, vec4 r3, bool bNormal, float fInverseNormalScale)
 {
     c = (c + vec3(r1.x)) * r0.x;
     vec3 vInvert = mod(floor(vec3(r3.x) / vec3(1.0, 2.0, 4.0)), 2.0);
     c = mix(c, vec3(1.0) - c, step(0.5, vInvert));
-    c = (c - vec3(0.5) + vec3(r2.y)) * r1.y + vec3(0.5);
+    c = c - vec3(0.5) + vec3(r2.y);
+    if (bNormal)
+    {
+        c.xy *= r1.y;
+        float l = length(c);
+        c = l > 0.0 ? c / l * 0.5 : c;
+    }
+    else
+        c *= r1.y;
+    c += vec3(0.5);
     float fY = dot(c, vec3(0.299, 0.587, 0.114));
     c = (c - vec3(fY)) * r2.z + vec3(fY);
     vec3 vShift = vec3(r0.w - (r1.w + r2.w) * 0.5, r1.w - (r0.w + r2.w) * 0.5, r2.w - (r0.w + r1.w) * 0.5);
     c = clamp(c + vShift, 0.0, 1.0);
-    return clamp(c * (r3.w - r3.z) + vec3(r3.z), 0.0, 1.0);
-}
-
-// The colour and opacity texel of the drawn material through its colour map's and its opacity map's
-// adjustments; a map without adjustments leaves its channels exactly as read.
-vec4 AdjustedColorOpacity(vec4 vTexel)
-{
-    vec4 vResult = vTexel;
-    if (MapAdjusts(CB_COLOR_MAP_ROW_0, CB_COLOR_MAP_ROW_1, CB_COLOR_MAP_ROW_2, CB_COLOR_MAP_ROW_3))
-        vResult.rgb =
-            AdjustedMap(vTexel.rgb, CB_COLOR_MAP_ROW_0, CB_COLOR_MAP_ROW_1, CB_COLOR_MAP_ROW_2, CB_COLOR_MAP_ROW_3);
-    if (MapAdjusts(CB_OPACITY_MAP_ROW_0, CB_OPACITY_MAP_ROW_1, CB_OPACITY_MAP_ROW_2, CB_OPACITY_MAP_ROW_3))
-        vResult.a = AdjustedMap(vec3(vTexel.a), CB_OPACITY_MAP_ROW_0, CB_OPACITY_MAP_ROW_1, CB_OPACITY_MAP_ROW_2,
-                                CB_OPACITY_MAP_ROW_3)
-                        .r;
-    return vResult;
+    c = clamp(c * (r3.w - r3.z) + vec3(r3.z), 0.0, 1.0);
+    if (bNormal)
+    {
+        c -= vec3(0.5);
+        c.z *= fInverseNormalScale;
+        float l = length(c);
+        c = l > 0.0 ? c / l * 0.5 + vec3(0.5) : vec3(0.5);
+    }
+    return r2.x > 0.5 ? vec3(c.r) : c;
 }

@@ -1,6 +1,8 @@
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SCaptureServices.h"
 
+#include "framework/OrlSysApp.h"
+
 #include "tests/support/GlContext.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
@@ -640,6 +642,24 @@ TEST_F(RenderUnwrappedGl, TheWindowIsMarkedWhileTheMapsAreDrawnAndTheContextBefo
         EXPECT_EQ(QOpenGLContext::currentContext(), cOther.Context());
     }
     m_cGl.Context()->makeCurrent(m_cGl.Context()->surface());
+}
+
+// The layer program takes its map adjustments from the installation's standard shaders: without the
+// file, the unwrapping fails with a message that names it and writes no map.
+TEST_F(RenderUnwrappedGl, AnInstallationWithoutTheMapAdjustmentsShaderFailsWithItsName)
+{
+    QTemporaryDir cDir;
+    ASSERT_TRUE(cDir.isValid());
+    ASSERT_EQ(OrlSysApp::m_pOrlSysApp, &dvtest::SysApp());
+    dvtest::SysApp().SetExePath(cDir.filePath("bin").toStdString());
+    std::string strError;
+    const bool bUnwrapped = m_cGeometry.Unwrap("/out/tree.fbx", nullptr, false, false, nullptr, strError);
+    dvtest::SysApp().SetExePath(std::string());
+    EXPECT_FALSE(bUnwrapped);
+    EXPECT_NE(strError.find("standard_shaders/maps.h cannot be read"), std::string::npos) << strError;
+    EXPECT_TRUE(m_cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename.empty() ||
+                !QFileInfo::exists(QString::fromStdString(
+                    m_cGeometry.m_mapMaterials.at(1).m_aMaps[MAP_COLOR].m_strTexFilename)));
 }
 
 TEST_F(RenderUnwrappedGl, AnAtlasLargerThanTheCardHoldsIsHeldToItsLargestSide)
