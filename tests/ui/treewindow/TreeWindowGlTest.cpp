@@ -517,6 +517,36 @@ TEST_F(TreeWindowInItsWidget, ALetterboxedPictureFillsTheMiddleAndAPictureThatCa
     EXPECT_GT(Count(cBroken, 44, 90, uiColour), 46 * 140 / 2);
 }
 
+// The picture's contrast and brightness share their places with the colour map's matrix, which the model's
+// programs apply: the background and the ground put the matrix back after them, so that what the view
+// draws next sees no panorama adjustment, while the picture itself takes it.
+TEST_F(TreeWindowInItsWidget, ThePicturesAdjustmentsBrightenItAndLeaveTheMapMatricesAsTheyFoundThem)
+{
+    CTreeWindow& cWindow = Open();
+    QTemporaryDir cFolder;
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GRID)->SetAsBool(false);
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_OVERLAY)->SetAsBool(false);
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GROUND)->SetAsBool(true);
+    ASSERT_NO_FATAL_FAILURE(ShowLetterboxedPicture(cFolder, QColor(128, 128, 128)));
+    const auto Picture = [&]() { return qRed(Frame().pixel(60, 60)); };
+    const int nPlain = Picture();
+    cWindow.GetSetting(CTreeWindow::PROP_PANORAMA_BRIGHTNESS)->SetAsDouble(0.25);
+    cWindow.GetSetting(CTreeWindow::PROP_PANORAMA_CONTRAST)->SetAsDouble(0.5);
+    // Marks in the matrices' places, which no map packing writes.
+    for (int i = 0; i < 32; ++i)
+        g_cShaderConstants[CShaderConstants::c_nMapMatrices + i] = 7.0f;
+    C3dDisplaySystem& cView = cWindow.DisplaySystem();
+    CProjection* pProjection = cView.GetProjection(cView.m_nDrawViewport);
+    ASSERT_NE(nullptr, pProjection);
+    m_pGroup->GetGlWidget()->makeCurrent();
+    cView.DrawAmbientBackground(pProjection);
+    cView.DrawGroundPlane(pProjection->GetCameraDescription());
+    m_pGroup->GetGlWidget()->doneCurrent();
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(g_cShaderConstants[CShaderConstants::c_nMapMatrices + i], 7.0f) << i;
+    EXPECT_GT(Picture(), nPlain + 20);
+}
+
 TEST_F(TreeWindowInItsWidget, AShadowMapBeyondTheContextsLimitIsHeldToItWithOneWarning)
 {
     CTreeWindow& cWindow = Open();
