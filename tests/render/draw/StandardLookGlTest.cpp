@@ -56,12 +56,20 @@ protected:
         // The light travels straight down onto the quad, which faces up.
         g_cShaderConstants[108] = -1.0f;
         const unsigned char aucWhite[4] = {255, 255, 255, 255};
-        glGenTextures(1, &m_uiWhite);
-        glBindTexture(GL_TEXTURE_2D, m_uiWhite);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucWhite);
+        m_uiWhite = OneTexelTexture(aucWhite);
+    }
+
+    // A texture of one RGBA texel, read without filtering.
+    static GLuint OneTexelTexture(const unsigned char aucTexel[4])
+    {
+        GLuint uiTexture = 0;
+        glGenTextures(1, &uiTexture);
+        glBindTexture(GL_TEXTURE_2D, uiTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucTexel);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glBindTexture(GL_TEXTURE_2D, 0);
+        return uiTexture;
     }
 
     void TearDown() override
@@ -411,13 +419,7 @@ TEST_F(StandardLookGl, TheColourMapsAdjustmentsChangeTheDrawnColourAsTheExportsD
 {
     // A grey texel of 102 (0.4), opaque.
     const unsigned char aucGrey[4] = {102, 102, 102, 255};
-    GLuint uiGrey = 0;
-    glGenTextures(1, &uiGrey);
-    glBindTexture(GL_TEXTURE_2D, uiGrey);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucGrey);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLuint uiGrey = OneTexelTexture(aucGrey);
     dvtest::GlStandardProgram cProgram;
     ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
     const auto Middle = [&]()
