@@ -93,6 +93,20 @@ protected:
         m_cInstall.ReplaceLine(strName, nLine, strLine);
     }
     void Touch(const std::string& strName) { m_cInstall.Touch(strName); }
+    // The line of the installed fs.fx that writes the pick colour, broken by a stray character in front
+    // (bBroken) or mended: the depth programs compile it, the others leave it out.
+    void SetPickLine(bool bBroken) const
+    {
+        const std::string strLine = "    gl_FragColor = v_vPickColor;";
+        std::ifstream cFile(m_cInstall.File("standard_shaders/fs.fx"));
+        std::string strRead;
+        int nLine = 0;
+        for (int n = 1; nLine == 0 && std::getline(cFile, strRead); ++n)
+            nLine = strRead == strLine || strRead == "@" + strLine ? n : 0;
+        cFile.close();
+        ASSERT_GT(nLine, 0) << "fs.fx writes no pick colour";
+        ReplaceLine("standard_shaders/fs.fx", nLine, bBroken ? "@" + strLine : strLine);
+    }
 
     static GLuint CurrentProgram()
     {
@@ -424,7 +438,7 @@ TEST_F(CShaderGlTest, InstalledReporterGetsTheSourceAndItsAnswer)
             return iAnswer;
         });
     cApp.SetExePath(m_cInstall.File("bin"));
-    ReplaceLine("standard_shaders/fs.fx", 12, "@    gl_FragColor = v_vPickColor;");
+    ASSERT_NO_FATAL_FAILURE(SetPickLine(true));
 
     CShader cShader;
     EXPECT_EQ(cShader.Load(c_strStandard, c_strDepth, true), 2) << "Abort";
@@ -442,7 +456,7 @@ TEST_F(CShaderGlTest, InstalledReporterGetsTheSourceAndItsAnswer)
         [&](const std::string&, const std::string&)
         {
             ++nShown;
-            ReplaceLine("standard_shaders/fs.fx", 12, "    gl_FragColor = v_vPickColor;");
+            SetPickLine(false);
             Touch("standard_shaders/fs.fx");
             return 1;
         });
@@ -461,8 +475,8 @@ TEST_F(CShaderGlTest, InstalledReporterGetsTheSourceAndItsAnswer)
 
 TEST_F(CShaderGlTest, CommandLineSeriesTellsABrokenFileOnceAndGoesOn)
 {
-    // A stray character in line 12 of fs.fx breaks the depth programs only.
-    ReplaceLine("standard_shaders/fs.fx", 12, "@    gl_FragColor = v_vPickColor;");
+    // A stray character in the pick line of fs.fx breaks the depth programs only.
+    ASSERT_NO_FATAL_FAILURE(SetPickLine(true));
     CShader cDepth, cSolid, cBranch;
     const std::vector<FShaderLoad> vLoads = {
         [&](bool bReport) { return cDepth.Load(c_strStandard, c_strDepth, bReport); },
@@ -484,7 +498,7 @@ TEST_F(CShaderGlTest, CommandLineSeriesTellsABrokenFileOnceAndGoesOn)
     EXPECT_EQ(dvtest::SysApp().Messages().size(), 1u);
 
     // Every load ready: one round.
-    ReplaceLine("standard_shaders/fs.fx", 12, "    gl_FragColor = v_vPickColor;");
+    SetPickLine(false);
     Touch("standard_shaders/fs.fx");
     int nLoads = 0;
     EXPECT_EQ(LoadShaderSeries({[&](bool bReport)
