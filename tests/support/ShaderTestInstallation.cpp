@@ -45,6 +45,19 @@ void ShaderTestInstallation::ReplaceLine(const std::string& strName, int nLine,
     Write(strName, strText);
 }
 
+void ShaderTestInstallation::SetPickLine(bool bBroken) const
+{
+    const std::string strLine = "    gl_FragColor = v_vPickColor;";
+    std::ifstream cFile(m_cDir.File("standard_shaders/fs.fx"));
+    std::string strRead;
+    int nLine = 0;
+    for (int n = 1; nLine == 0 && std::getline(cFile, strRead); ++n)
+        nLine = strRead == strLine || strRead == "@" + strLine ? n : 0;
+    cFile.close();
+    ASSERT_GT(nLine, 0) << "fs.fx writes no pick colour";
+    ReplaceLine("standard_shaders/fs.fx", nLine, bBroken ? "@" + strLine : strLine);
+}
+
 void ShaderTestInstallation::Touch(const std::string& strName)
 {
     m_nTouches += 5;

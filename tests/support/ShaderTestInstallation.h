@@ -31,6 +31,10 @@ public:
     void Write(const std::string& strName, const std::string& strText) const;
     // The installation's file with line nLine (from 1) replaced.
     void ReplaceLine(const std::string& strName, int nLine, const std::string& strLine) const;
+    // The line of the installed fs.fx that writes the pick colour, broken by a stray character in front
+    // (bBroken) or mended, wherever it stands: the depth programs compile it, the others leave it out.
+    // Fails the test when the file has no such line.
+    void SetPickLine(bool bBroken) const;
     // Gives the file a modification time later than any before, as an edit some seconds later would.
     void Touch(const std::string& strName);
 

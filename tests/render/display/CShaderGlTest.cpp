@@ -88,25 +88,8 @@ protected:
     {
         m_cInstall.Write(strName, strText);
     }
-    void ReplaceLine(const std::string& strName, int nLine, const std::string& strLine) const
-    {
-        m_cInstall.ReplaceLine(strName, nLine, strLine);
-    }
     void Touch(const std::string& strName) { m_cInstall.Touch(strName); }
-    // The line of the installed fs.fx that writes the pick colour, broken by a stray character in front
-    // (bBroken) or mended: the depth programs compile it, the others leave it out.
-    void SetPickLine(bool bBroken) const
-    {
-        const std::string strLine = "    gl_FragColor = v_vPickColor;";
-        std::ifstream cFile(m_cInstall.File("standard_shaders/fs.fx"));
-        std::string strRead;
-        int nLine = 0;
-        for (int n = 1; nLine == 0 && std::getline(cFile, strRead); ++n)
-            nLine = strRead == strLine || strRead == "@" + strLine ? n : 0;
-        cFile.close();
-        ASSERT_GT(nLine, 0) << "fs.fx writes no pick colour";
-        ReplaceLine("standard_shaders/fs.fx", nLine, bBroken ? "@" + strLine : strLine);
-    }
+    void SetPickLine(bool bBroken) const { m_cInstall.SetPickLine(bBroken); }
 
     static GLuint CurrentProgram()
     {

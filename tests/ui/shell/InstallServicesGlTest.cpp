@@ -105,7 +105,7 @@ TEST(InstallServicesGl, ABrokenShaderLineIsShownAndRetryAfterTheRepairDrawsTheLi
     cHost.MakeCurrent();
     const CShaderConstants cSaved = g_cShaderConstants;
     dvtest::ShaderTestInstallation cInstall(cApp);
-    cInstall.ReplaceLine("standard_shaders/fs.fx", 12, "@    gl_FragColor = v_vPickColor;");
+    ASSERT_NO_FATAL_FAILURE(cInstall.SetPickLine(true));
     QWidget cMainWindow;
     const std::unique_ptr<CInstalledServices> pServices = InstallServices(true, NoTreeWindow, &cMainWindow);
 
@@ -131,7 +131,7 @@ TEST(InstallServicesGl, ABrokenShaderLineIsShownAndRetryAfterTheRepairDrawsTheLi
                     strSelected = pSource->textCursor().selectedText();
                     bInView = pSource->viewport()->rect().contains(pSource->cursorRect().center());
                 }
-                cInstall.ReplaceLine("standard_shaders/fs.fx", 12, "    gl_FragColor = v_vPickColor;");
+                cInstall.SetPickLine(false);
                 cInstall.Touch("standard_shaders/fs.fx");
                 QTest::mouseClick(
                     cDialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Retry),
