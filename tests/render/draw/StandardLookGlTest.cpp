@@ -464,3 +464,47 @@ TEST_F(StandardLookGl, TheColourMapsAdjustmentsChangeTheDrawnColourAsTheExportsD
     }
     glDeleteTextures(1, &uiGrey);
 }
+
+// The opacity map's adjustments reach the drawn alpha as well: with the alpha test that cut-out leaves are
+// drawn with, an opaque texel darkened below the test's threshold leaves the quad out, and without
+// adjustments it is drawn.
+TEST_F(StandardLookGl, TheOpacityMapsAdjustmentsChangeWhatTheAlphaTestKeeps)
+{
+    dvtest::GlStandardProgram cProgram;
+    ASSERT_TRUE(Build(cProgram, "#define NUM_SHADOW_SAMPLES 1\n#define TREE_GEOM_BRANCH\n"));
+    using SMap = CAssets::SMaterial::SMap;
+    for (const float fBrightness : {0.0f, -0.75f})
+    {
+        SCOPED_TRACE(fBrightness);
+        SMap sMap;
+        sMap.SetFlag(SMap::FLAG_ENABLED, true);
+        sMap.m_strTexFilename = "cut.png";
+        sMap.m_fTexBrightness = fBrightness;
+        CAssets::PackMapToConstant(sMap, g_cShaderConstants.Data() + CShaderConstants::c_nMapMatrices + 16,
+                                   false, false);
+        const QImage cImage = dvtest::DrawThroughProgram(
+            m_cHost, m_uiWhite, GL_QUADS, Quad(0.0f),
+            [&]
+            {
+                glEnable(GL_ALPHA_TEST);
+                glAlphaFunc(GL_GREATER, 0.5f);
+                cProgram.Bind();
+                return true;
+            },
+            []
+            {
+                dvtest::GlStandardProgram::UnBind();
+                glDisable(GL_ALPHA_TEST);
+            });
+        const int nRed = cImage.pixelColor(c_nSize / 2, c_nSize / 2).red();
+        if (fBrightness == 0.0f)
+        {
+            EXPECT_GE(nRed, 250);
+        }
+        else
+        {
+            EXPECT_EQ(nRed, cImage.pixelColor(1, 1).red()) << "the clear colour shows through";
+            EXPECT_LT(nRed, 250);
+        }
+    }
+}
