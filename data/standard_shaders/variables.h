@@ -51,9 +51,9 @@ uniform vec4 CB[169];
 #define CB_BACKGROUND_CONTRAST CB[45].w
 #define CB_BACKGROUND_BRIGHTNESS CB[46].w
 // Floats 178 to 209 while a material is drawn: the packed adjustments of its colour map and of its
-// opacity map (the map matrices of texture unit 0, each four rows of four floats; maps.h reads them).
-// The background and the ground use the first matrix's contrast and brightness places for the picture's
-// own (above).
+// opacity map (the map matrices of texture unit 0, each four rows of four floats), which fs.fx applies
+// through maps.h. The background and the ground use the first matrix's contrast and brightness places for
+// the picture's own (above) and put the matrices back after them.
 #define CB_COLOR_MAP_ROW_0 vec4(CB[44].zw, CB[45].xy)
 #define CB_COLOR_MAP_ROW_1 vec4(CB[45].zw, CB[46].xy)
 #define CB_COLOR_MAP_ROW_2 vec4(CB[46].zw, CB[47].xy)
