@@ -15,6 +15,12 @@ namespace
 constexpr std::size_t c_uiOlderVertexV6 = 76;
 constexpr std::size_t c_uiOlderVertexV5 = 56;
 constexpr std::size_t c_uiCutoutLayerBytes = 65536;
+// The cutout's mask: one bit a cell of its 256 x 256 raster.
+constexpr std::size_t c_uiCutoutMaskBits = 65536;
+// Anchor IDs and sides a cutout record may hold.
+constexpr std::int32_t c_nFirstAnchorId = 1;
+constexpr std::int32_t c_nLastAnchorId = 5;
+constexpr std::int32_t c_nLastAnchorSide = 2;
 
 void EmptyGeometry(SMeshInfo::SLod& sLod)
 {
@@ -287,6 +293,39 @@ void CAssets::LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod)
     pXml->MoveToParent();
 }
 
+namespace
+{
+// Keeps only complete anchors (a point, a handle, an ID and a side each) and holds IDs and sides within
+// their ranges, each with a console line when the record was wrong.
+void CheckCutoutAnchors(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, const std::string& strOwner)
+{
+    const std::size_t uiPairs =
+        std::min({sLod.m_vCutoutAnchors.size() / 2, sLod.m_vAnchorIds.size(), sLod.m_vAnchorSides.size()});
+    if (sLod.m_vCutoutAnchors.size() != 2 * uiPairs || sLod.m_vAnchorIds.size() != uiPairs ||
+        sLod.m_vAnchorSides.size() != uiPairs)
+    {
+        pXml->WarnDamagedValue("Assets : The anchors of " + strOwner + " do not match their IDs and sides; " +
+                               std::to_string(uiPairs) + " complete anchor(s) were kept.\n");
+        sLod.m_vCutoutAnchors.resize(2 * uiPairs);
+        sLod.m_vAnchorIds.resize(uiPairs);
+        sLod.m_vAnchorSides.resize(uiPairs);
+    }
+    std::size_t uiHeld = 0;
+    for (std::size_t i = 0; i < uiPairs; ++i)
+    {
+        const std::int32_t nId = std::clamp(sLod.m_vAnchorIds[i], c_nFirstAnchorId, c_nLastAnchorId);
+        const std::int32_t nSide = std::clamp(sLod.m_vAnchorSides[i], 0, c_nLastAnchorSide);
+        uiHeld += (nId != sLod.m_vAnchorIds[i] || nSide != sLod.m_vAnchorSides[i]) ? 1 : 0;
+        sLod.m_vAnchorIds[i] = nId;
+        sLod.m_vAnchorSides[i] = nSide;
+    }
+    if (uiHeld > 0)
+        pXml->WarnDamagedValue(
+            "Assets : " + std::to_string(uiHeld) + " anchor(s) of " + strOwner +
+            " had an ID outside 1 to 5 or a side outside 0 to 2; they were held within.\n");
+}
+} // namespace
+
 void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
 {
     sMesh.InitializeCutout();
@@ -331,8 +370,9 @@ void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
         ReadList("AnchorSides", sLod.m_vAnchorSides);
         pXml->ReadData("Straighten", reinterpret_cast<char*>(&sLod.m_sStraighten),
                        sizeof(sLod.m_sStraighten));
+        CheckCutoutAnchors(pXml, sLod, strOwner);
 
-        const std::size_t uiBits = sLod.m_vCutoutMask.size();
+        const std::size_t uiBits = c_uiCutoutMaskBits;
         const std::string strMask = pXml->ReadBoolAttribute("SolidMask", true)
                                         ? std::string()
                                         : pXml->ReadString("Mask", std::string());
@@ -347,6 +387,14 @@ void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
                 const unsigned uiValue = static_cast<unsigned char>(c) - 65u;
                 for (unsigned b = 0; b < 4; ++b)
                     sLod.m_vCutoutMask.push_back(((uiValue >> b) & 1u) != 0);
+            }
+            // The mask is a 256 x 256 raster; one of another size marks nothing.
+            if (sLod.m_vCutoutMask.size() != uiBits)
+            {
+                pXml->WarnDamagedValue("Assets : The data \"Mask\" of " + strOwner + " holds " +
+                                       std::to_string(sLod.m_vCutoutMask.size()) + " bits instead of " +
+                                       std::to_string(uiBits) + "; the mask was reset.\n");
+                sLod.m_vCutoutMask.assign(uiBits, true);
             }
         }
 

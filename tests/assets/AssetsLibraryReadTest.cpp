@@ -821,6 +821,34 @@ TEST_F(LibraryRead, ALowerLevelWithShortVerticesIsEmptiedAndKeepsItsBoxes)
     EXPECT_FLOAT_EQ(0.0f, p->m_vLods[1].m_cExtents.m_vecMax.x);
 }
 
+TEST_F(LibraryRead, DamagedCutoutAnchorsAndMasksAreMendedWithWarnings)
+{
+    // Three anchor pairs but two IDs and three sides, IDs and sides out of range, a mask of 100 bits.
+    const std::vector<OrlVec2> vAnchors{OrlVec2(0.1f, 0.1f), OrlVec2(0.2f, 0.2f), OrlVec2(0.3f, 0.3f),
+                                        OrlVec2(0.4f, 0.4f), OrlVec2(0.5f, 0.5f), OrlVec2(0.6f, 0.6f)};
+    Load("<Mesh ID=\"1\" Name=\"Card\"><Cutout><LOD0 SolidMask=\"false\" Anchors=\"6\" AnchorIds=\"2\" "
+         "AnchorSides=\"3\"><Mask>" +
+         std::string(25, 'A') + "</Mask><Anchors>" + Base64(vAnchors) + "</Anchors><AnchorIds>" +
+         Base64(std::vector<std::int32_t>{0, 9}) + "</AnchorIds><AnchorSides>" +
+         Base64(std::vector<std::int32_t>{5, -1, 1}) + "</AnchorSides></LOD0></Cutout></Mesh>");
+    const CAssets::SMesh* p = m_cAssets.FindMesh(1);
+    ASSERT_NE(nullptr, p);
+    const SMeshInfo::SLod& s0 = p->m_vLods[0];
+    EXPECT_EQ(std::vector<bool>(65536, true), s0.m_vCutoutMask);
+    ASSERT_EQ(4u, s0.m_vCutoutAnchors.size());
+    EXPECT_EQ(OrlVec2(0.4f, 0.4f), s0.m_vCutoutAnchors[3]);
+    EXPECT_EQ((std::vector<std::int32_t>{1, 5}), s0.m_vAnchorIds);
+    EXPECT_EQ((std::vector<std::int32_t>{2, 0}), s0.m_vAnchorSides);
+    EXPECT_EQ(1, dvtest::SysApp().Count("<warning>Assets : The data \"Mask\" of the cutout of mesh 'Card', "
+                                        "level 0 holds 100 bits instead of 65536; the mask was reset."));
+    EXPECT_EQ(1,
+              dvtest::SysApp().Count("<warning>Assets : The anchors of the cutout of mesh 'Card', level 0 do "
+                                     "not match their IDs and sides; 2 complete anchor(s) were kept."));
+    EXPECT_EQ(
+        1, dvtest::SysApp().Count("<warning>Assets : 2 anchor(s) of the cutout of mesh 'Card', level 0 had "
+                                  "an ID outside 1 to 5 or a side outside 0 to 2; they were held within."));
+}
+
 TEST_F(LibraryRead, CutoutMasksColoursAnglesAndMissingLevels)
 {
     const std::string strNan = "nan";
@@ -838,7 +866,10 @@ TEST_F(LibraryRead, CutoutMasksColoursAnglesAndMissingLevels)
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(3, p->m_nCutoutMaterialId);
     const SMeshInfo::SLod& s0 = p->m_vLods[0];
-    EXPECT_EQ((std::vector<bool>{true, true, true, true, false, false, false, false}), s0.m_vCutoutMask);
+    // Eight bits are no 256 x 256 mask: the default one stands in, with a warning.
+    EXPECT_EQ(std::vector<bool>(65536, true), s0.m_vCutoutMask);
+    EXPECT_EQ(1, dvtest::SysApp().Count("<warning>Assets : The data \"Mask\" of the cutout of mesh 'Card', "
+                                        "level 0 holds 8 bits instead of 65536; the mask was reset."));
     ASSERT_FALSE(s0.m_vCutoutColors.empty());
     EXPECT_EQ(0xFF0080FFu, s0.m_vCutoutColors[0]);
     EXPECT_EQ(0.0f, s0.m_fCutoutAngle);
