@@ -267,8 +267,8 @@ bool CornerCloud(const SRasterView& sRaster, std::vector<OrlVec3>& vCloud, OrlVe
         {
             if (!Opaque(sRaster, c, r))
                 continue;
-            for (const SIntPoint& s : {SIntPoint{c, r}, SIntPoint{c + 1, r}, SIntPoint{c, r + 1},
-                                       SIntPoint{c + 1, r + 1}})
+            for (const SIntPoint& s :
+                 {SIntPoint{c, r}, SIntPoint{c + 1, r}, SIntPoint{c, r + 1}, SIntPoint{c + 1, r + 1}})
             {
                 if (!sSeen.insert(s).second)
                     continue;

@@ -81,7 +81,8 @@ void AnchorRecords(const CutoutSlot::SSlotInput& s, SMeshInfo::SLod& sLod)
         fRadius = std::max(fRadius, OrlVec3(p.x - s.m_vecPivot.x, p.y - s.m_vecPivot.y, 0.0f).Length());
     const std::vector<OrlVec3>& V = s.m_vVertices;
     const std::vector<int>& T = s.m_vIndices;
-    const std::size_t uiPairs = std::min({s.m_vAnchors.size() / 2, s.m_vAnchorIds.size(), s.m_vAnchorSides.size()});
+    const std::size_t uiPairs =
+        std::min({s.m_vAnchors.size() / 2, s.m_vAnchorIds.size(), s.m_vAnchorSides.size()});
     for (std::size_t k = 0; k < uiPairs; ++k)
     {
         const OrlVec3& P = s.m_vAnchors[2 * k];
@@ -94,7 +95,8 @@ void AnchorRecords(const CutoutSlot::SSlotInput& s, SMeshInfo::SLod& sLod)
             const OrlVec3& b = V[std::size_t(T[t + 1])];
             const OrlVec3& c = V[std::size_t(T[t + 2])];
             SMeshInfo::SAnchor sAnchor;
-            if (!CutoutSlot::InTriangle(P, a, b, c) || !CutoutSlot::Barycentric(P, a, b, c, sAnchor.m_vecWeights1) ||
+            if (!CutoutSlot::InTriangle(P, a, b, c) ||
+                !CutoutSlot::Barycentric(P, a, b, c, sAnchor.m_vecWeights1) ||
                 !CutoutSlot::Barycentric(Q, a, b, c, sAnchor.m_vecWeights2))
                 continue;
             sAnchor.m_nTriangle = std::int32_t(t);
@@ -102,7 +104,8 @@ void AnchorRecords(const CutoutSlot::SSlotInput& s, SMeshInfo::SLod& sLod)
             sAnchor.m_fDistance = fRadius > 0.0f ? fDistance / fRadius : 0.0f;
             sAnchor.m_nId = s.m_vAnchorIds[k];
             const int nSide = s.m_vAnchorSides[k];
-            sAnchor.m_bSide = nSide == CutoutSlot::c_nSideAutomatic ? P.x > 0.5f : nSide == CutoutSlot::c_nSideRight;
+            sAnchor.m_bSide =
+                nSide == CutoutSlot::c_nSideAutomatic ? P.x > 0.5f : nSide == CutoutSlot::c_nSideRight;
             sLod.m_vAnchors.push_back(sAnchor);
             break;
         }
@@ -172,8 +175,8 @@ void StoreGeometry(const SSlotInput& s, SMeshInfo::SLod& sLod)
         if (sc > 0 && uiCell < s.m_vColors.size())
         {
             const std::uint32_t c = s.m_vColors[uiCell];
-            sVertex.m_vecColor =
-                OrlVec3(float(c & 0xFFu) / 255.0f, float((c >> 8) & 0xFFu) / 255.0f, float((c >> 16) & 0xFFu) / 255.0f);
+            sVertex.m_vecColor = OrlVec3(float(c & 0xFFu) / 255.0f, float((c >> 8) & 0xFFu) / 255.0f,
+                                         float((c >> 16) & 0xFFu) / 255.0f);
         }
         // The cell is found with the colour side; the layers have the colour raster's size.
         const std::size_t uiLayerCell = std::size_t(cy) * std::size_t(sl) + std::size_t(cx);

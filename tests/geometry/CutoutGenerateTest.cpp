@@ -241,7 +241,8 @@ TEST(CutoutGenerate, AdaptiveKeepsPointsFiniteInTheSquareOnEdgeCases)
     // A shape that fills the raster pushes the inflating polygon past the square's sides; the range
     // correction brings it back. A cloud on one line has no hull: the box's corners stand in.
     const SRaster cFull(c_nFineRows, c_nFineRows, [](float, float) { return true; });
-    const SRaster cDiagonal(c_nFineRows, c_nFineRows, [](float x, float y) { return std::fabs(x - y) < 0.01f; });
+    const SRaster cDiagonal(c_nFineRows, c_nFineRows,
+                            [](float x, float y) { return std::fabs(x - y) < 0.01f; });
     const std::vector<OrlVec3> vFullCloud{OrlVec3(0, 0, 0), OrlVec3(1, 0, 0), OrlVec3(1, 1, 0),
                                           OrlVec3(0, 1, 0), OrlVec3(0.5f, 0.5f, 0)};
     const std::vector<OrlVec3> vLine{OrlVec3(0.1f, 0.1f, 0), OrlVec3(0.3f, 0.3f, 0), OrlVec3(0.5f, 0.5f, 0),
@@ -257,7 +258,8 @@ TEST(CutoutGenerate, AdaptiveKeepsPointsFiniteInTheSquareOnEdgeCases)
         for (const int n : {4, 8})
         {
             std::vector<OrlVec3> vPoints;
-            Adaptive(*s.m_pCloud, s.m_vecMin, s.m_vecMax, n, s.m_pRaster->View(), s.m_pRaster->View(), vPoints);
+            Adaptive(*s.m_pCloud, s.m_vecMin, s.m_vecMax, n, s.m_pRaster->View(), s.m_pRaster->View(),
+                     vPoints);
             EXPECT_FALSE(vPoints.empty()) << n;
             ExpectInUnitSquare(vPoints);
         }

@@ -14,7 +14,8 @@ namespace
 SSlotInput Square()
 {
     SSlotInput s;
-    s.m_vVertices = {OrlVec3(0.2f, 0.2f, 0), OrlVec3(0.8f, 0.2f, 0), OrlVec3(0.8f, 0.8f, 0), OrlVec3(0.2f, 0.8f, 0)};
+    s.m_vVertices = {OrlVec3(0.2f, 0.2f, 0), OrlVec3(0.8f, 0.2f, 0), OrlVec3(0.8f, 0.8f, 0),
+                     OrlVec3(0.2f, 0.8f, 0)};
     s.m_vIndices = {0, 1, 2, 0, 2, 3};
     s.m_vOutline = s.m_vVertices;
     s.m_vecPivot = OrlVec3(0.5f, 0.2f, 0.0f);
@@ -104,8 +105,9 @@ TEST(CutoutSlot, AnchorRecordsFollowTheirTriangleAndSide)
     SSlotInput s = Square();
     // Inside at x 0.6 (automatic: right), inside at x 0.5 (automatic: not right), outside every
     // triangle, inside with "Left" at x 0.7.
-    s.m_vAnchors = {OrlVec3(0.6f, 0.5f, 0), OrlVec3(0.65f, 0.55f, 0), OrlVec3(0.5f, 0.7f, 0), OrlVec3(0.5f, 0.75f, 0),
-                    OrlVec3(0.95f, 0.5f, 0), OrlVec3(0.99f, 0.5f, 0), OrlVec3(0.7f, 0.3f, 0), OrlVec3(0.9f, 0.3f, 0)};
+    s.m_vAnchors = {OrlVec3(0.6f, 0.5f, 0),  OrlVec3(0.65f, 0.55f, 0), OrlVec3(0.5f, 0.7f, 0),
+                    OrlVec3(0.5f, 0.75f, 0), OrlVec3(0.95f, 0.5f, 0),  OrlVec3(0.99f, 0.5f, 0),
+                    OrlVec3(0.7f, 0.3f, 0),  OrlVec3(0.9f, 0.3f, 0)};
     s.m_vAnchorIds = {1, 2, 3, 4};
     s.m_vAnchorSides = {0, 0, 0, 1};
     SMeshInfo::SLod sLod;

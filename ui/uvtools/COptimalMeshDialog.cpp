@@ -6,17 +6,21 @@
 #include "ui/uvtools/COptimalMeshDialog.h"
 
 #include "ui/assets/COpenGLPreview.h"
+#include "ui/uvtools/CAutoGenerationDialog.h"
 #include "ui/uvtools/COptimalMeshWidget.h"
 #include "ui/widgets/CColorButton.h"
 #include "ui/widgets/CMiniColorDialog.h"
 #include "ui/widgets/CThumbWheel.h"
 
+#include "geometry/CutoutGenerate.h"
 #include "geometry/CutoutMesh.h"
+#include "geometry/CutoutSlot.h"
 
 #include "framework/CShaderConstants.h"
 #include "framework/OrlSysApp.h"
 #include "model/tree/CTreeModel.h"
 
+#include "ui_CAutoGenerationDialog.h"
 #include "ui_COptimalMeshDialog.h"
 
 #include <QCursor>
@@ -38,6 +42,10 @@ namespace
 {
 // Animated clicks of the tool buttons.
 constexpr int c_nClickMs = 100;
+// Rebuilds after a slot was loaded that are still compared with it.
+constexpr int c_nMismatchChecks = 10;
+// The High slot is loaded this long after every show.
+constexpr int c_nLoadHighMs = 100;
 // Rows of the editor's own opacity raster.
 constexpr int c_nOpacityRows = 512;
 // The section colours: marking and erasing (packed, red lowest).
@@ -89,6 +97,13 @@ COptimalMeshDialog::COptimalMeshDialog(QWidget* pParent)
     }
 
     m_pColorDialog = new CMiniColorDialog(this);
+    m_pAutoGenerationDialog = new CAutoGenerationDialog(this);
+    connect(m_pAutoGenerationDialog->m_pUi->m_pGenerateSlices, SIGNAL(clicked()), this,
+            SLOT(GenerateSlices()));
+    connect(m_pAutoGenerationDialog->m_pUi->m_pGenerateSlicesLR, SIGNAL(clicked()), this,
+            SLOT(GenerateSlicesCenter()));
+    connect(m_pAutoGenerationDialog->m_pUi->m_pGenerateAdaptive, SIGNAL(clicked()), this,
+            SLOT(GenerateAdaptive()));
 
     for (QAbstractButton* pButton :
          {static_cast<QAbstractButton*>(m_pUi->m_pStraighten),
@@ -148,6 +163,7 @@ COptimalMeshDialog::COptimalMeshDialog(QWidget* pParent)
 
 COptimalMeshDialog::~COptimalMeshDialog()
 {
+    delete m_pAutoGenerationDialog;
     delete m_pUi;
 }
 
@@ -209,6 +225,13 @@ void COptimalMeshDialog::showEvent(QShowEvent* pEvent)
                        {
                            if (isVisible() && m_vOpacity.empty() && CurrentMaterial() != nullptr)
                                MaterialChanged(0);
+                       });
+    // Every appearance starts from the High slot's stored cutout.
+    QTimer::singleShot(c_nLoadHighMs, this,
+                       [this]()
+                       {
+                           if (isVisible())
+                               m_pUi->m_pLoadHigh->click();
                        });
 }
 
@@ -450,11 +473,179 @@ void COptimalMeshDialog::ResetAnchors()
     m_bChanged = true;
 }
 
-void COptimalMeshDialog::SaveButton() {}
+int COptimalMeshDialog::SlotOf(const QObject* pSender) const
+{
+    if (pSender == m_pUi->m_pSaveMed || pSender == m_pUi->m_pLoadMed)
+        return 1;
+    if (pSender == m_pUi->m_pSaveLow || pSender == m_pUi->m_pLoadLow)
+        return 2;
+    return 0;
+}
 
-void COptimalMeshDialog::LoadButton() {}
+void COptimalMeshDialog::SaveButton()
+{
+    if (m_pAssets == nullptr || m_pMesh == nullptr)
+        return;
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp; pApp != nullptr)
+        pApp->AddToUndoBuffer(m_pAssets, "edit mesh", false);
 
-void COptimalMeshDialog::Generate(bool, bool, int) {}
+    CutoutSlot::SSlotInput sInput;
+    MakeMesh(sInput.m_vVertices, sInput.m_vIndices);
+    m_pMesh->m_bEmbedded = true;
+    m_pMesh->m_bFixWinding = false;
+    m_pMesh->m_bFlipNormals = false;
+    if (m_pMesh->m_vLods.size() < 3)
+    {
+        m_pMesh->m_vLods.resize(3);
+        m_pMesh->InitializeCutout();
+    }
+    for (SMeshInfo::SLod& sLod : m_pMesh->m_vLods)
+        sLod.m_strFilename.clear();
+    const int nLod = SlotOf(sender());
+    SMeshInfo::SLod& sLod = m_pMesh->m_vLods[static_cast<std::size_t>(nLod)];
+
+    // The cutout record: the editor's state as it is.
+    COptimalMeshWidget* pCanvas = m_pUi->m_pwPreview;
+    pCanvas->CalculateCenterCurve();
+    sInput.m_vecPivot = pCanvas->Points().empty() ? OrlVec3(0.5f, 0.25f, 0.0f) : pCanvas->Points()[0];
+    sLod.m_vecPivot = OrlVec2(sInput.m_vecPivot.x, sInput.m_vecPivot.y);
+    sLod.m_fTessellation = m_pUi->m_pTessellation->value() / 10000.0f;
+    sLod.m_fEdgeTessellation = m_pUi->m_pTessellationEdge->value() / 10000.0f;
+    sLod.m_nCutoutStyle = m_pUi->m_pTesselationStyle->currentIndex();
+    sLod.m_vCutoutMask = pCanvas->GetMask();
+    pCanvas->GetPoints(sInput.m_vOutline);
+    sLod.m_vCutoutPoints.clear();
+    for (const OrlVec3& p : sInput.m_vOutline)
+        sLod.m_vCutoutPoints.emplace_back(p.x, p.y);
+    for (int i = 0; i < 5; ++i)
+    {
+        sLod.m_sStraighten.m_afValues[2 * i] = pCanvas->m_aStraighten[i].x;
+        sLod.m_sStraighten.m_afValues[2 * i + 1] = pCanvas->m_aStraighten[i].y;
+    }
+    sLod.m_fSnapTolerance = m_pUi->m_pSnapThreshold->value() / 10000.0f;
+    sLod.m_vCutoutColors = pCanvas->GetColor();
+    sLod.m_vCutoutLayers = pCanvas->GetLayers();
+    // The angle as the canvas shows it (the wheel's movement is already in it).
+    sLod.m_fCutoutAngle = pCanvas->m_fAngle;
+    sLod.m_bCutoutTwoSided = m_pUi->m_pwDoubleSided->isChecked();
+
+    std::vector<COptimalMeshWidget::EAnchorSide> vSides;
+    pCanvas->GetAnchors(sInput.m_vAnchors, sInput.m_vAnchorIds, vSides);
+    sInput.m_vAnchorSides.assign(vSides.begin(), vSides.end());
+    sLod.m_vCutoutAnchors.clear();
+    for (const OrlVec3& p : sInput.m_vAnchors)
+        sLod.m_vCutoutAnchors.emplace_back(p.x, p.y);
+    sLod.m_vAnchorIds.assign(sInput.m_vAnchorIds.begin(), sInput.m_vAnchorIds.end());
+    sLod.m_vAnchorSides.assign(sInput.m_vAnchorSides.begin(), sInput.m_vAnchorSides.end());
+
+    sInput.m_fStraightenAspect = pCanvas->m_fStraightenAspect;
+    sInput.m_fAngle = sLod.m_fCutoutAngle;
+    sInput.m_vColors = sLod.m_vCutoutColors;
+    sInput.m_vLayers = sLod.m_vCutoutLayers;
+    sInput.m_bTwoSided = sLod.m_bCutoutTwoSided;
+    sInput.m_fnToTexture = [pCanvas](const OrlVec3& v) { return pCanvas->DeformToOriginalUV(v); };
+    sInput.m_bHigh = nLod == 0;
+    sInput.m_fHighScale = m_pMesh->m_vLods[0].m_fOrigScale;
+    CutoutSlot::StoreGeometry(sInput, sLod);
+
+    m_pAssets->LoadMesh(m_pMesh, -1);
+    m_pAssets->ComputeMapping();
+    m_pAssets->SetChanged();
+    if (m_pModel != nullptr)
+        m_pModel->MeshAssetsChanged(true, true, true);
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp; pApp != nullptr)
+        pApp->RedrawMeshPreview(true);
+
+    UpdatePreviews();
+    m_bChanged = false;
+    m_nMismatchChecks = 0;
+    m_bMismatch = false;
+    RecomputeGeometry();
+}
+
+void COptimalMeshDialog::LoadButton()
+{
+    if (m_pMesh == nullptr)
+        return;
+    const int nLod = SlotOf(sender());
+    if (nLod >= static_cast<int>(m_pMesh->m_vLods.size()))
+        return;
+    const SMeshInfo::SLod& sLod = m_pMesh->m_vLods[static_cast<std::size_t>(nLod)];
+    m_bUpdating = true;
+    ArmMismatchCheck(nLod, c_nMismatchChecks);
+    m_bMismatch = false;
+
+    auto fnSlider = [](float f)
+    { return std::isfinite(f) ? static_cast<int>(std::clamp(f, -1.0f, 1.0f) * 10000.0f) : 0; };
+    m_pUi->m_pSnapThreshold->setValue(fnSlider(sLod.m_fSnapTolerance));
+    m_pUi->m_pTessellation->setValue(fnSlider(sLod.m_fTessellation));
+    m_pUi->m_pTessellationEdge->setValue(fnSlider(sLod.m_fEdgeTessellation));
+    m_pUi->m_pTesselationStyle->setCurrentIndex(
+        std::clamp(sLod.m_nCutoutStyle, 0, std::max(m_pUi->m_pTesselationStyle->count() - 1, 0)));
+    m_pUi->m_pwDoubleSided->setChecked(sLod.m_bCutoutTwoSided);
+
+    COptimalMeshWidget* pCanvas = m_pUi->m_pwPreview;
+    pCanvas->SetPivot(OrlVec3(sLod.m_vecPivot.x, sLod.m_vecPivot.y, 0.0f));
+    pCanvas->SetMask(sLod.m_vCutoutMask);
+    pCanvas->SetColor(sLod.m_vCutoutColors);
+    pCanvas->SetLayers(sLod.m_vCutoutLayers);
+    pCanvas->m_fAngle = sLod.m_fCutoutAngle;
+    std::vector<OrlVec3> vPoints;
+    for (const OrlVec2& p : sLod.m_vCutoutPoints)
+        vPoints.emplace_back(p.x, p.y, 0.0f);
+    pCanvas->SetPoints(vPoints);
+    std::vector<OrlVec3> vAnchors;
+    for (const OrlVec2& p : sLod.m_vCutoutAnchors)
+        vAnchors.emplace_back(p.x, p.y, 0.0f);
+    std::vector<COptimalMeshWidget::EAnchorSide> vSides;
+    for (const std::int32_t n : sLod.m_vAnchorSides)
+        vSides.push_back(static_cast<COptimalMeshWidget::EAnchorSide>(std::clamp(n, 0, 2)));
+    pCanvas->SetAnchors(vAnchors, std::vector<int>(sLod.m_vAnchorIds.begin(), sLod.m_vAnchorIds.end()),
+                        vSides);
+    for (int i = 0; i < 5; ++i)
+        pCanvas->m_aStraighten[i] =
+            OrlVec3(sLod.m_sStraighten.m_afValues[2 * i], sLod.m_sStraighten.m_afValues[2 * i + 1], 0.0f);
+
+    m_bUpdating = false;
+    UpdateLayerMenu(static_cast<int>(sLod.m_vLayers.size()), 0);
+    MaterialChanged(0);
+    pCanvas->ResetPanZoom();
+    m_bChanged = false;
+}
+
+void COptimalMeshDialog::Generate(bool bSlices, bool bCenter, int nPoints)
+{
+    m_pUi->m_pMirror->setChecked(false);
+    CutoutGenerate::SInput sInput;
+    sInput.m_bSlices = bSlices;
+    sInput.m_bCenter = bCenter;
+    sInput.m_nPoints =
+        nPoints >= 1
+            ? nPoints
+            : CutoutGenerate::PointCount(m_pAutoGenerationDialog->m_pUi->m_pGenerateVertices->value());
+
+    std::vector<bool> vCoarse, vFine;
+    RenderOpacity(CutoutGenerate::c_nCoarseRows, true, sInput.m_sCoarse.m_nWidth, sInput.m_sCoarse.m_nHeight,
+                  vCoarse);
+    if (vCoarse.empty())
+        return;
+    RenderOpacity(CutoutGenerate::c_nFineRows, true, sInput.m_sFine.m_nWidth, sInput.m_sFine.m_nHeight,
+                  vFine);
+    sInput.m_sCoarse.m_pBits = &vCoarse;
+    sInput.m_sFine.m_pBits = &vFine;
+    sInput.m_sOpacity = CutoutMesh::SRasterView{&m_vOpacity, m_nOpacityWidth, m_nOpacityHeight};
+
+    COptimalMeshWidget* pCanvas = m_pUi->m_pwPreview;
+    OrlVec3 vecPivot = pCanvas->Points().empty() ? OrlVec3(0.5f, 0.25f, 0.0f) : pCanvas->Points()[0];
+    std::vector<OrlVec3> vPoints;
+    if (!CutoutGenerate::Generate(sInput, vecPivot, vPoints))
+        return;
+    pCanvas->SetPivot(vecPivot);
+    pCanvas->SetPoints(vPoints);
+    pCanvas->ResetMask();
+    RecomputeGeometry();
+    m_bChanged = true;
+}
 
 void COptimalMeshDialog::GenerateSlices()
 {
@@ -471,7 +662,16 @@ void COptimalMeshDialog::GenerateAdaptive()
     Generate(false, false, -1);
 }
 
-void COptimalMeshDialog::AutoGeneration() {}
+void COptimalMeshDialog::AutoGeneration()
+{
+    CAutoGenerationDialog* pPopup = m_pAutoGenerationDialog;
+    pPopup->move(QCursor::pos());
+    pPopup->showNormal();
+    pPopup->raise();
+    pPopup->activateWindow();
+    pPopup->setFocus(Qt::OtherFocusReason);
+    pPopup->show();
+}
 
 // --- Paint controls -------------------------------------------------------------------------------------
 
@@ -662,6 +862,9 @@ void COptimalMeshDialog::RenderOpacity(int nRows, bool bOverlay, int& nWidth, in
     if (!cFramebuffer.isValid() || !cFramebuffer.bind())
         return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // The pixel-store modes are client state, which the attribute stack does not keep: left set, they
+    // would skew every later read-back in this context (the canvas's grabs among them).
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     glPixelStorei(GL_PACK_ROW_LENGTH, nRasterWidth);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
@@ -721,6 +924,7 @@ void COptimalMeshDialog::RenderOpacity(int nRows, bool bOverlay, int& nWidth, in
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    glPopClientAttrib();
     glPopAttrib();
     cFramebuffer.release();
     if (!bBound)

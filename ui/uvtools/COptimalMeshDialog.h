@@ -20,6 +20,7 @@
 
 #include <vector>
 
+class CAutoGenerationDialog;
 class CMiniColorDialog;
 class CTreeModel;
 class QColor;
@@ -66,12 +67,17 @@ public:
     void RecomputeGeometry();
     // Refills the section menu: count sections ("Section 1" at least), a separator, "New section".
     void UpdateLayerMenu(int nCount, int nCurrent);
-    // Outline points from the texture's opacity (slices or adaptive, mirrored halves, a point budget).
+    // Outline points and the pivot from the texture's opacity, straightened and with the painted mask
+    // blacked out (slices, with a centre line or not, or adaptive; a count below 1 reads the popup's
+    // slider); "Mirror" goes off. Without an opaque pixel nothing else changes.
     void Generate(bool bSlices, bool bCenter, int nPoints);
     // After a slot was loaded: compare the next nChecks rebuilds with level nSlot.
     void ArmMismatchCheck(int nSlot, int nChecks);
 
     bool IsChanged() const { return m_bChanged; }
+    CAutoGenerationDialog* AutoGenerationDialog() const { return m_pAutoGenerationDialog; }
+    bool IsMismatch() const { return m_bMismatch; }
+    int MismatchChecks() const { return m_nMismatchChecks; }
     const std::vector<bool>& Opacity() const { return m_vOpacity; }
     int OpacityWidth() const { return m_nOpacityWidth; }
     int OpacityHeight() const { return m_nOpacityHeight; }
@@ -115,6 +121,8 @@ private:
     // Applies the checked material (or none) to the canvas with the display switches.
     void ApplyMaterialToCanvas();
     CAssets::SMaterial* CurrentMaterial() const;
+    // The level a Save or Load button stands for: 1 Med, 2 Low, else 0 (High).
+    int SlotOf(const QObject* pSender) const;
     // "Delete current layer" of the "Clear/Fill" menu.
     void DeleteCurrentLayer();
 
@@ -130,5 +138,6 @@ private:
     int m_nLoadedSlot = 0;
     bool m_bChanged = false;
     CMiniColorDialog* m_pColorDialog = nullptr;
+    CAutoGenerationDialog* m_pAutoGenerationDialog = nullptr;
     CTreeModel* m_pModel = nullptr;
 };

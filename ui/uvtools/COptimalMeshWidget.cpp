@@ -155,6 +155,14 @@ void COptimalMeshWidget::SetPoints(const std::vector<OrlVec3>& vPoints)
     emit PivotMoved();
 }
 
+void COptimalMeshWidget::SetPivot(const OrlVec3& vecPivot)
+{
+    if (m_vPoints.empty())
+        m_vPoints.resize(1);
+    m_vPoints[0] = OrlVec3(vecPivot.x, vecPivot.y, 0.0f);
+    update();
+}
+
 void COptimalMeshWidget::GetPoints(std::vector<OrlVec3>& vPoints) const
 {
     vPoints.assign(m_vPoints.begin() + 1, m_vPoints.end());

@@ -95,6 +95,8 @@ public:
     void ResetPoints();
     void ResetAnchors();
     void SetPoints(const std::vector<OrlVec3>& vPoints);
+    // Entry 0 of the points; z is kept 0.
+    void SetPivot(const OrlVec3& vecPivot);
     void GetPoints(std::vector<OrlVec3>& vPoints) const;
     void SetAnchors(const std::vector<OrlVec3>& vAnchors, const std::vector<int>& vIds,
                     const std::vector<EAnchorSide>& vSides);

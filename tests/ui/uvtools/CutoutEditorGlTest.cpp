@@ -5,6 +5,7 @@
 
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
+#include "ui/uvtools/CAutoGenerationDialog.h"
 #include "ui/uvtools/COptimalMeshDialog.h"
 #include "ui/uvtools/COptimalMeshWidget.h"
 
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -125,7 +127,11 @@ protected:
         QTimer::singleShot(0, pEditor,
                            [&]()
                            {
-                               if (QTest::qWaitForWindowExposed(pEditor))
+                               // Every show loads the High slot shortly after; the steps start
+                               // from that state (its section menu replaces the form's entries).
+                               QComboBox* pSections = pEditor->findChild<QComboBox*>("m_pLayerChoice");
+                               if (QTest::qWaitForWindowExposed(pEditor) && pSections != nullptr &&
+                                   dvtest::WaitUntil([&]() { return pSections->itemText(0) == "Section 1"; }))
                                    fnSteps(*pEditor);
                                bRan = true;
                                // Whatever the steps left, the editor goes.
@@ -223,8 +229,9 @@ TEST_F(CutoutEditor, ANewUserOutlinesTheLeafTessellatesItAndIsAskedBeforeLeaving
             }
             ASSERT_TRUE(dvtest::WaitUntil([&]() { return cCanvas.Points().size() == 5; }))
                 << cCanvas.Points().size();
-            // Four outline points: two triangles.
-            EXPECT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pMainLabel->text() == "V:4  F:2"; }))
+            // Four outline points: two triangles (the label may still warn that the outline differs
+            // from the High slot loaded at the show).
+            EXPECT_TRUE(dvtest::WaitUntil([&]() { return cUi.m_pMainLabel->text().startsWith("V:4  F:2"); }))
                 << cUi.m_pMainLabel->text().toStdString() << " " << cCanvas.Points()[1].x << ","
                 << cCanvas.Points()[1].y << " " << cCanvas.Points()[2].x << "," << cCanvas.Points()[2].y
                 << " " << cCanvas.Points()[3].x << "," << cCanvas.Points()[3].y << " "
@@ -502,4 +509,232 @@ TEST_F(CutoutEditor, TheOverlayClearsMarkedCellsAndNoMaterialGivesNoRaster)
             EXPECT_EQ(-1, m_pBlade->m_nCutoutMaterialId);
             EXPECT_EQ(bChanged, cEditor.IsChanged());
         });
+}
+
+namespace
+{
+// The auto-generation popup's controls.
+struct SPopup
+{
+    explicit SPopup(QWidget& cPopup)
+        : m_pSlider(cPopup.findChild<QSlider*>("m_pGenerateVertices")),
+          m_pSlices(cPopup.findChild<QToolButton*>("m_pGenerateSlices")),
+          m_pSlicesCentre(cPopup.findChild<QToolButton*>("m_pGenerateSlicesLR")),
+          m_pAdaptive(cPopup.findChild<QToolButton*>("m_pGenerateAdaptive"))
+    {
+    }
+    bool Complete() const { return m_pSlider && m_pSlices && m_pSlicesCentre && m_pAdaptive; }
+    QSlider* m_pSlider;
+    QToolButton* m_pSlices;
+    QToolButton* m_pSlicesCentre;
+    QToolButton* m_pAdaptive;
+};
+
+std::size_t DistinctHeights(const std::vector<OrlVec3>& vPoints)
+{
+    std::vector<float> v;
+    for (std::size_t i = 1; i < vPoints.size(); ++i) // entry 0 is the pivot
+        v.push_back(vPoints[i].y);
+    std::sort(v.begin(), v.end());
+    return static_cast<std::size_t>(std::unique(v.begin(), v.end()) - v.begin());
+}
+
+bool NothingMarked(const std::vector<bool>& vMask)
+{
+    return std::all_of(vMask.begin(), vMask.end(), [](bool b) { return b; });
+}
+} // namespace
+
+TEST_F(CutoutEditor, GenerateOpensItsPopupAtThePointerAndItsButtonsOutlineTheLeaf)
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    ASSERT_NE(nullptr, pDisplay);
+    dvtest::XTestPointer cPointer(pDisplay);
+    ASSERT_TRUE(cPointer.IsOpen());
+    OpenLeafSample();
+    ASSERT_FALSE(HasFatalFailure());
+    RunEditor(
+        [&](COptimalMeshDialog& cEditor)
+        {
+            const SForm cUi(cEditor);
+            COptimalMeshWidget& cCanvas = *cUi.m_pwPreview;
+            QToolButton* pGenerate = cUi.Find<QToolButton>("m_pAutoPoints");
+            QToolButton* pMirror = cUi.Find<QToolButton>("m_pMirror");
+            ASSERT_TRUE(pGenerate && pMirror);
+            QWidget* pPopupWidget = static_cast<QWidget*>(cEditor.AutoGenerationDialog());
+            ASSERT_NE(nullptr, pPopupWidget);
+            const SPopup cPopup(*pPopupWidget);
+            ASSERT_TRUE(cPopup.Complete());
+            EXPECT_EQ(2500, cPopup.m_pSlider->value());
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cEditor.OpacityHeight() > 0; }));
+
+            QTest::mouseClick(pMirror, Qt::LeftButton);
+            ASSERT_TRUE(pMirror->isChecked());
+            // The upper part of the leaf (mask rows 160 on, straightened y 0.625 on) marked away.
+            std::vector<bool> vMask(CutoutCanvas::c_nLayerTexels, true);
+            for (std::size_t i = 160 * CutoutCanvas::c_nRasterSide; i < vMask.size(); ++i)
+                vMask[i] = false;
+            const int nUploads = cCanvas.GetMaskUploads();
+            ASSERT_TRUE(cCanvas.SetMask(vMask));
+            cCanvas.update();
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cCanvas.GetMaskUploads() > nUploads; }));
+
+            // Each click on "Generate" opens the popup with its corner at that click.
+            const QPoint aClicks[2] = {pGenerate->mapToGlobal(pGenerate->rect().center()),
+                                       pGenerate->mapToGlobal(QPoint(4, 4))};
+            for (const QPoint& c : aClicks)
+            {
+                ASSERT_TRUE(dvtest::WaitUntil([&]() { return !pPopupWidget->isVisible(); }));
+                ASSERT_TRUE(cPointer.MoveToAndWait(c.x(), c.y()) && cPointer.ClickAndWait(c.x(), c.y()));
+                ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPopupWidget->isVisible(); }));
+                EXPECT_EQ(c, pPopupWidget->pos());
+
+                if (&c == &aClicks[0])
+                {
+                    // Slider at 0: four points on two rows; "Mirror" goes off, the marked part stays
+                    // out of the outline and no cell stays marked.
+                    QTest::keyClick(cPopup.m_pSlider, Qt::Key_Home);
+                    ASSERT_EQ(0, cPopup.m_pSlider->value());
+                    QTest::mouseClick(cPopup.m_pSlices, Qt::LeftButton);
+                    EXPECT_FALSE(pMirror->isChecked());
+                    EXPECT_TRUE(NothingMarked(cCanvas.GetMask()));
+                    EXPECT_TRUE(cEditor.IsChanged());
+                    EXPECT_EQ(5u, cCanvas.Points().size());
+                    EXPECT_EQ(2u, DistinctHeights(cCanvas.Points()));
+                    for (std::size_t i = 1; i < cCanvas.Points().size(); ++i)
+                        EXPECT_LT(cCanvas.Points()[i].y, 0.64f) << i;
+                    // The pivot comes from the leaf's lowest opaque rows: near its stalk.
+                    EXPECT_LT(cCanvas.Points()[0].y, 0.1f);
+                    EXPECT_NEAR(cCanvas.Points()[0].x, 0.5f, 0.1f);
+
+                    // Slider at the end: twenty points on ten rows; the popup stays open.
+                    QTest::keyClick(cPopup.m_pSlider, Qt::Key_End);
+                    QTest::mouseClick(cPopup.m_pSlices, Qt::LeftButton);
+                    EXPECT_EQ(10u, DistinctHeights(cCanvas.Points()));
+                    EXPECT_TRUE(pPopupWidget->isVisible());
+                    // Escape closes it.
+                    QTest::keyClick(pPopupWidget, Qt::Key_Escape);
+                }
+            }
+            // Reopened, the popup keeps its slider; adaptive points on the default density of eight.
+            EXPECT_EQ(10000, cPopup.m_pSlider->value());
+            QTest::keyClick(cPopup.m_pSlider, Qt::Key_Home);
+            for (int i = 0; i < 25; ++i)
+                QTest::keyClick(cPopup.m_pSlider, Qt::Key_PageUp);
+            ASSERT_EQ(2500, cPopup.m_pSlider->value());
+            QTest::mouseClick(cPopup.m_pAdaptive, Qt::LeftButton);
+            EXPECT_GE(cCanvas.Points().size(), 4u);
+            EXPECT_LE(cCanvas.Points().size(), 9u);
+            for (const OrlVec3& p : cCanvas.Points())
+                EXPECT_TRUE(p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f) << p.x << ", " << p.y;
+            QTest::mouseClick(cPopup.m_pSlicesCentre, Qt::LeftButton);
+            for (std::size_t i = 1; i < cCanvas.Points().size(); ++i)
+                EXPECT_TRUE(std::isfinite(cCanvas.Points()[i].x));
+            QTest::keyClick(pPopupWidget, Qt::Key_Escape);
+        });
+}
+
+TEST_F(CutoutEditor, StoredSlotsAreEmbeddedLoadBackUnchangedAndUndoInTheMainWindow)
+{
+    OpenLeafSample();
+    ASSERT_FALSE(HasFatalFailure());
+    CAssets* pAssets = m_pTree->GetModel().GetAssets();
+    const std::size_t uiOldVertices = m_pBlade->m_vLods[0].m_vVertices.size();
+    const int nBladeId = m_pBlade->m_nId;
+    RunEditor(
+        [&](COptimalMeshDialog& cEditor)
+        {
+            const SForm cUi(cEditor);
+            COptimalMeshWidget& cCanvas = *cUi.m_pwPreview;
+            QCheckBox* pTwoSided = cUi.Find<QCheckBox>("m_pwDoubleSided");
+            QToolButton* pSaveHigh = cUi.Find<QToolButton>("m_pSaveHigh");
+            QToolButton* pSaveLow = cUi.Find<QToolButton>("m_pSaveLow");
+            QToolButton* pLoadHigh = cUi.Find<QToolButton>("m_pLoadHigh");
+            ASSERT_TRUE(pTwoSided && pSaveHigh && pSaveLow && pLoadHigh);
+            QWidget* pPopupWidget = static_cast<QWidget*>(cEditor.AutoGenerationDialog());
+            const SPopup cPopup(*pPopupWidget);
+            ASSERT_TRUE(cPopup.Complete());
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return cEditor.OpacityHeight() > 0; }));
+
+            // An adaptive outline, two-sided, stored as High.
+            QTest::mouseClick(cUi.Find<QToolButton>("m_pAutoPoints"), Qt::LeftButton);
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPopupWidget->isVisible(); }));
+            QTest::mouseClick(cPopup.m_pAdaptive, Qt::LeftButton);
+            QTest::keyClick(pPopupWidget, Qt::Key_Escape);
+            ClickBox(*pTwoSided);
+            ASSERT_TRUE(pTwoSided->isChecked());
+            std::vector<OrlVec3> vMesh;
+            std::vector<int> vIndices;
+            cEditor.MakeMesh(vMesh, vIndices);
+            ASSERT_FALSE(vIndices.empty());
+            const std::vector<OrlVec3> vOutline = cCanvas.Points();
+            QTest::mouseClick(pSaveHigh, Qt::LeftButton);
+            // The document ends a step at the main window's next idle pass, as between two clicks.
+            EXPECT_TRUE(dvtest::WaitUntil([&]() { return !m_pTree->IsUndoRecordOpen(); }));
+            const SMeshInfo::SLod& sHigh = m_pBlade->m_vLods[0];
+            EXPECT_TRUE(m_pBlade->m_bEmbedded);
+            for (const SMeshInfo::SLod& sLod : m_pBlade->m_vLods)
+                EXPECT_TRUE(sLod.m_strFilename.empty());
+            EXPECT_EQ(2 * vMesh.size(), sHigh.m_vVertices.size());
+            EXPECT_EQ(2 * vIndices.size(), sHigh.m_vTriangles.size());
+            ASSERT_EQ(vOutline.size() - 1, sHigh.m_vCutoutPoints.size());
+            EXPECT_EQ(vOutline[1].x, sHigh.m_vCutoutPoints[0].x);
+            EXPECT_TRUE(sHigh.m_bCutoutTwoSided);
+            EXPECT_FALSE(cEditor.IsChanged());
+            EXPECT_EQ(QString("V:%1  F:%2").arg(sHigh.m_vVertices.size()).arg(sHigh.m_vTriangles.size() / 3),
+                      cUi.Find<QLabel>("m_pLabelHigh")->text());
+
+            // Low shares High's scale.
+            QTest::mouseClick(pSaveLow, Qt::LeftButton);
+            EXPECT_TRUE(dvtest::WaitUntil([&]() { return !m_pTree->IsUndoRecordOpen(); }));
+            EXPECT_EQ(sHigh.m_fOrigScale, m_pBlade->m_vLods[2].m_fOrigScale);
+
+            // Another outline, then High loaded back: the stored outline, and no unsaved edit.
+            QTest::mouseClick(cUi.Find<QToolButton>("m_pAutoPoints"), Qt::LeftButton);
+            ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPopupWidget->isVisible(); }));
+            QTest::keyClick(cPopup.m_pSlider, Qt::Key_End);
+            QTest::mouseClick(cPopup.m_pSlices, Qt::LeftButton);
+            QTest::keyClick(pPopupWidget, Qt::Key_Escape);
+            EXPECT_TRUE(cEditor.IsChanged());
+            QTest::mouseClick(pLoadHigh, Qt::LeftButton);
+            EXPECT_FALSE(cEditor.IsChanged());
+            EXPECT_EQ(vOutline.size(), cCanvas.Points().size());
+            EXPECT_FALSE(cEditor.IsMismatch());
+            EXPECT_FALSE(cUi.m_pMainLabel->text().contains("may not match saved"));
+
+            // Med was never stored from this editor: its mesh does not match what its record rebuilds,
+            // and the warning shows for at most ten rebuilds after the load.
+            QTest::mouseClick(cUi.Find<QToolButton>("m_pLoadMed"), Qt::LeftButton);
+            EXPECT_FALSE(cEditor.IsChanged());
+            EXPECT_TRUE(cUi.m_pMainLabel->text().contains("may not match saved"))
+                << cUi.m_pMainLabel->text().toStdString();
+            cUi.m_pSnapThreshold->setFocus();
+            for (int i = 0; i < 10; ++i)
+                QTest::keyClick(cUi.m_pSnapThreshold, Qt::Key_PageUp);
+            EXPECT_FALSE(cUi.m_pMainLabel->text().contains("may not match saved"))
+                << cUi.m_pMainLabel->text().toStdString();
+
+            // Leaving with that edit asks; Yes leaves.
+            dvtest::ModalDialogDriver<QMessageBox> cAnswer([](QMessageBox& cBox)
+                                                           { cBox.button(QMessageBox::Yes)->click(); });
+            QTest::mouseClick(cUi.m_pDone, Qt::LeftButton);
+            EXPECT_TRUE(cAnswer.Acted());
+        });
+
+    // Each store was one step of the document's undo: two Ctrl+Z in the main window bring the old mesh.
+    const CAssets::SMesh* pStored = pAssets->FindMesh(nBladeId);
+    ASSERT_NE(nullptr, pStored);
+    EXPECT_TRUE(pStored->m_bEmbedded);
+    auto fnHighVertices = [&]()
+    {
+        const CAssets::SMesh* p = m_pTree->GetModel().GetAssets()->FindMesh(nBladeId);
+        return p != nullptr ? p->m_vLods[0].m_vVertices.size() : std::size_t(0);
+    };
+    const std::size_t uiStored = fnHighVertices();
+    m_pWindow->activateWindow();
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return m_pWindow->isActiveWindow(); }));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_Z, Qt::ControlModifier); // the Low store
+    EXPECT_EQ(uiStored, fnHighVertices());
+    QTest::keyClick(m_pWindow.get(), Qt::Key_Z, Qt::ControlModifier); // the High store
+    EXPECT_EQ(uiOldVertices, fnHighVertices());
 }
