@@ -6,6 +6,7 @@
 
 #include "ui/widgets/CClickAwayDialog.h"
 
+class QIcon;
 class Ui_CAutoGenerationDialog;
 
 class CAutoGenerationDialog : public CClickAwayDialog
@@ -15,6 +16,9 @@ class CAutoGenerationDialog : public CClickAwayDialog
 public:
     explicit CAutoGenerationDialog(QWidget* pParent = nullptr);
     ~CAutoGenerationDialog() override;
+
+    // An icon of the program's "Asset Bars" folder beside the executable; empty without the application.
+    static QIcon AssetBarIcon(const char* pszFile);
 
     // The form, owned; the editor reaches the slider and the buttons through it.
     Ui_CAutoGenerationDialog* m_pUi = nullptr;

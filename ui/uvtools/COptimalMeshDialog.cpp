@@ -87,14 +87,9 @@ COptimalMeshDialog::COptimalMeshDialog(QWidget* pParent)
     }
     m_pUi->m_pSplitter->setSizes({600, 100});
 
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        const QString strFolder =
-            QString::fromStdString(OrlSysApp::m_pOrlSysApp->GetExePath() + "/../app_data/Asset Bars/");
-        m_pUi->m_pMirror->setIcon(QIcon(strFolder + "Mirror.png"));
-        m_pUi->m_pAutoPoints->setIcon(QIcon(strFolder + "AutoGenerate.png"));
-        m_pUi->m_pResetColor->setIcon(QIcon(strFolder + "ResetColor.png"));
-    }
+    m_pUi->m_pMirror->setIcon(CAutoGenerationDialog::AssetBarIcon("Mirror.png"));
+    m_pUi->m_pAutoPoints->setIcon(CAutoGenerationDialog::AssetBarIcon("AutoGenerate.png"));
+    m_pUi->m_pResetColor->setIcon(CAutoGenerationDialog::AssetBarIcon("ResetColor.png"));
 
     m_pColorDialog = new CMiniColorDialog(this);
     m_pAutoGenerationDialog = new CAutoGenerationDialog(this);

@@ -115,6 +115,16 @@ protected:
             dvtest::WaitUntil([&]() { return !cModel.GetAssets()->IsLoadingTextures(nullptr); }, 20000));
     }
 
+    // The display's pointer for XTest input, then the leaf sample as OpenLeafSample leaves it.
+    void OpenLeafSampleWithPointer()
+    {
+        const char* pDisplay = std::getenv("DISPLAY");
+        ASSERT_NE(nullptr, pDisplay);
+        m_pPointer = std::make_unique<dvtest::XTestPointer>(pDisplay);
+        ASSERT_TRUE(m_pPointer->IsOpen());
+        OpenLeafSample();
+    }
+
     // Runs the editor modally over the blade; fnSteps runs inside its event loop once it is shown, and
     // must close it.
     void RunEditor(const std::function<void(COptimalMeshDialog&)>& fnSteps)
@@ -167,17 +177,15 @@ protected:
     CAssets::SMesh* m_pBlade = nullptr;
     int m_nLeafId = -1;
     dvtest::TempDir m_cDir;
+    std::unique_ptr<dvtest::XTestPointer> m_pPointer;
 };
 } // namespace
 
 TEST_F(CutoutEditor, ANewUserOutlinesTheLeafTessellatesItAndIsAskedBeforeLeaving)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    ASSERT_NE(nullptr, pDisplay);
-    dvtest::XTestPointer cPointer(pDisplay);
-    ASSERT_TRUE(cPointer.IsOpen());
-    OpenLeafSample();
+    OpenLeafSampleWithPointer();
     ASSERT_FALSE(HasFatalFailure());
+    dvtest::XTestPointer& cPointer = *m_pPointer;
     const std::size_t uiMaterials = m_pTree->GetModel().GetAssets()->Materials().size();
 
     RunEditor(
@@ -547,12 +555,9 @@ bool NothingMarked(const std::vector<bool>& vMask)
 
 TEST_F(CutoutEditor, GenerateOpensItsPopupAtThePointerAndItsButtonsOutlineTheLeaf)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    ASSERT_NE(nullptr, pDisplay);
-    dvtest::XTestPointer cPointer(pDisplay);
-    ASSERT_TRUE(cPointer.IsOpen());
-    OpenLeafSample();
+    OpenLeafSampleWithPointer();
     ASSERT_FALSE(HasFatalFailure());
+    dvtest::XTestPointer& cPointer = *m_pPointer;
     RunEditor(
         [&](COptimalMeshDialog& cEditor)
         {
