@@ -21,7 +21,8 @@ std::vector<bool> LeafRaster(int nWidth, int nHeight)
         {
             const float u = (x + 0.5f) / nWidth - 0.5f;
             const float w = (y + 0.5f) / nHeight - 0.52f;
-            v[static_cast<std::size_t>(y * nWidth + x)] = u * u / (0.35f * 0.35f) + w * w / (0.45f * 0.45f) < 1.0f;
+            v[static_cast<std::size_t>(y * nWidth + x)] =
+                u * u / (0.35f * 0.35f) + w * w / (0.45f * 0.45f) < 1.0f;
         }
     return v;
 }
@@ -63,14 +64,17 @@ void BM_CutoutSlotStore(benchmark::State& cState)
     constexpr int c_nSide = 100;
     for (int y = 0; y < c_nSide; ++y)
         for (int x = 0; x < c_nSide; ++x)
-            sInput.m_vVertices.emplace_back(0.1f + 0.8f * x / (c_nSide - 1), 0.1f + 0.8f * y / (c_nSide - 1), 0.0f);
+            sInput.m_vVertices.emplace_back(0.1f + 0.8f * x / (c_nSide - 1), 0.1f + 0.8f * y / (c_nSide - 1),
+                                            0.0f);
     for (int y = 0; y + 1 < c_nSide; ++y)
         for (int x = 0; x + 1 < c_nSide; ++x)
         {
             const int a = y * c_nSide + x;
-            sInput.m_vIndices.insert(sInput.m_vIndices.end(), {a, a + 1, a + c_nSide + 1, a, a + c_nSide + 1, a + c_nSide});
+            sInput.m_vIndices.insert(sInput.m_vIndices.end(),
+                                     {a, a + 1, a + c_nSide + 1, a, a + c_nSide + 1, a + c_nSide});
         }
-    sInput.m_vOutline = {OrlVec3(0.1f, 0.1f, 0), OrlVec3(0.9f, 0.1f, 0), OrlVec3(0.9f, 0.9f, 0), OrlVec3(0.1f, 0.9f, 0)};
+    sInput.m_vOutline = {OrlVec3(0.1f, 0.1f, 0), OrlVec3(0.9f, 0.1f, 0), OrlVec3(0.9f, 0.9f, 0),
+                         OrlVec3(0.1f, 0.9f, 0)};
     sInput.m_vColors.assign(256 * 256, 0xFF80C0FFu);
     sInput.m_vLayers.assign(1, std::vector<std::uint8_t>(256 * 256, 128));
     for (int k = 0; k < 4; ++k)
