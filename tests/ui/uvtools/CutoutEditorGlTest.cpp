@@ -11,6 +11,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
+#include "tests/support/GzipText.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
@@ -30,6 +31,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -646,6 +648,8 @@ TEST_F(CutoutEditor, StoredSlotsAreEmbeddedLoadBackUnchangedAndUndoInTheMainWind
     CAssets* pAssets = m_pTree->GetModel().GetAssets();
     const std::size_t uiOldVertices = m_pBlade->m_vLods[0].m_vVertices.size();
     const int nBladeId = m_pBlade->m_nId;
+    std::size_t uiStoredPoints = 0;
+    float fStoredPivotX = -1.0f;
     RunEditor(
         [&](COptimalMeshDialog& cEditor)
         {
@@ -685,6 +689,8 @@ TEST_F(CutoutEditor, StoredSlotsAreEmbeddedLoadBackUnchangedAndUndoInTheMainWind
             ASSERT_EQ(vOutline.size() - 1, sHigh.m_vCutoutPoints.size());
             EXPECT_EQ(vOutline[1].x, sHigh.m_vCutoutPoints[0].x);
             EXPECT_TRUE(sHigh.m_bCutoutTwoSided);
+            uiStoredPoints = sHigh.m_vCutoutPoints.size();
+            fStoredPivotX = sHigh.m_vecPivot.x;
             EXPECT_FALSE(cEditor.IsChanged());
             EXPECT_EQ(QString("V:%1  F:%2").arg(sHigh.m_vVertices.size()).arg(sHigh.m_vTriangles.size() / 3),
                       cUi.Find<QLabel>("m_pLabelHigh")->text());
@@ -725,6 +731,19 @@ TEST_F(CutoutEditor, StoredSlotsAreEmbeddedLoadBackUnchangedAndUndoInTheMainWind
             QTest::mouseClick(cUi.m_pDone, Qt::LeftButton);
             EXPECT_TRUE(cAnswer.Acted());
         });
+
+    // Saved, the document holds the High level's cutout record with its attributes and blocks.
+    const std::string strSaved = m_cDir.File("stored.dvm");
+    ASSERT_TRUE(m_pTree->SaveCopy(strSaved, false));
+    pugi::xml_document cXml;
+    ASSERT_TRUE(cXml.load_string(dvtest::Inflate(strSaved).c_str()));
+    const pugi::xpath_node_set vLods = cXml.select_nodes("//Cutout/LOD0[@TwoSided='true']");
+    ASSERT_EQ(1u, vLods.size());
+    const pugi::xml_node cLod = vLods.first().node();
+    EXPECT_EQ(static_cast<int>(uiStoredPoints), cLod.attribute("Points").as_int());
+    EXPECT_NEAR(fStoredPivotX, cLod.attribute("PivotX").as_float(), 1e-5f);
+    for (const char* pszChild : {"Points", "Straighten"})
+        EXPECT_TRUE(cLod.child(pszChild)) << pszChild;
 
     // Each store was one step of the document's undo: two Ctrl+Z in the main window bring the old mesh.
     const CAssets::SMesh* pStored = pAssets->FindMesh(nBladeId);
