@@ -31,7 +31,8 @@
 // RandomizeButton.png, ParentCurve.png, Presets.png, pin.png, preset_*.png), the curve rows' variance
 // mark (Property Bar/VarianceIcon.png), the two control-point
 // sprites of the views (ControlPoint.png, ControlPointHandDraw.png) with the mesh converter's point sprites
-// (HelperTop.png, HelperBottom.png), the tree information dialog's copy button (Asset Bars/copy_paste.png)
+// (HelperTop.png, HelperBottom.png), the cutout editor's generation styles (Asset Bars/Slices.png,
+// SlicesCenter.png, Adaptive.png), the tree information dialog's copy button (Asset Bars/copy_paste.png)
 // and pick-lists (TreeInfoChoices.ini, a text file), the add-template popup's default template picture
 // (dravolith.png), the wind wizard's seven plant kinds ("Wind Wizard/*.png"), the file browser's kind icons
 // (FileDialog/folder.png, file.png, tree_file.png, image_file.png, mesh_file.png) and the open dialog's
@@ -2085,6 +2086,47 @@ CPicture AssetDragIcon()
     return c;
 }
 
+// The cutout editor's generation styles (Asset Bars/Slices.png, SlicesCenter.png, Adaptive.png), 20 x 20
+// on transparency: a pale leaf with the outline each style puts round it in yellow: slices with their end
+// points (0), the same with a centre line (1), an eight-cornered ring (2).
+CPicture CutoutGenerationIcon(int nStyle)
+{
+    CPicture c(20, 20);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    c.Draw({0.45f, 0.70f, 0.35f, 1.0f},
+           [](float x, float y)
+           {
+               const float u = (x - 10.0f) / 5.5f, v = (y - 10.0f) / 8.0f;
+               return u * u + v * v < 1.0f;
+           });
+    const SColor sYellow{1.0f, 0.85f, 0.15f, 1.0f};
+    if (nStyle < 2)
+    {
+        const float aRows[4][2] = {{3.0f, 10.0f}, {7.5f, 15.0f}, {12.5f, 15.5f}, {17.0f, 11.0f}};
+        for (const auto& r : aRows)
+        {
+            const float fHalf = (r[1] - 10.0f) * 0.55f + 2.5f;
+            const float y = r[0];
+            c.Line(sYellow, 10.0f - fHalf, y, 10.0f + fHalf, y, 1.0f);
+            c.Disc(sYellow, 10.0f - fHalf, y, 1.4f);
+            c.Disc(sYellow, 10.0f + fHalf, y, 1.4f);
+        }
+        if (nStyle == 1)
+            c.Line(sYellow, 10.0f, 2.0f, 10.0f, 18.0f, 1.0f);
+        return c;
+    }
+    const float fPi = 3.14159265f;
+    for (int i = 0; i < 8; ++i)
+    {
+        const float a0 = 2.0f * fPi * float(i) / 8.0f, a1 = 2.0f * fPi * float(i + 1) / 8.0f;
+        const float x0 = 10.0f + 7.0f * std::cos(a0), y0 = 10.0f + 9.0f * std::sin(a0);
+        const float x1 = 10.0f + 7.0f * std::cos(a1), y1 = 10.0f + 9.0f * std::sin(a1);
+        c.Line(sYellow, x0, y0, x1, y1, 1.0f);
+        c.Disc(sYellow, x0, y0, 1.4f);
+    }
+    return c;
+}
+
 // The cursor of an asset being dragged where it can be dropped (Cursors/dragdrop_true.png): an arrow with
 // its tip at the top left (the hot spot) and a green plus badge, 32 x 32 on transparency.
 CPicture AssetDropCursor()
@@ -2449,6 +2491,10 @@ int main(int nArgs, char** ppArgs)
     for (const auto& sIcon : aInterfaceIcons)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
     bSaved = VarianceIcon().Save(strFolder + "/Property Bar/VarianceIcon.png", FIF_PNG) && bSaved;
+    const char* const aGenerationIcons[] = {"Slices.png", "SlicesCenter.png", "Adaptive.png"};
+    for (int i = 0; i < 3; ++i)
+        bSaved =
+            CutoutGenerationIcon(i).Save(strFolder + "/Asset Bars/" + aGenerationIcons[i], FIF_PNG) && bSaved;
     for (const char* pName : {"generator_mode_icon", "node_edit_icon", "Freehand_mode_icon"})
         bSaved = PropertyBarIcon(pName).Save(strFolder + "/Tree Window ToolBar/" + pName + ".png", FIF_PNG) &&
                  bSaved;
