@@ -762,3 +762,30 @@ TEST_F(CutoutEditor, StoredSlotsAreEmbeddedLoadBackUnchangedAndUndoInTheMainWind
     QTest::keyClick(m_pWindow.get(), Qt::Key_Z, Qt::ControlModifier); // the High store
     EXPECT_EQ(uiOldVertices, fnHighVertices());
 }
+
+TEST_F(CutoutEditor, AMeshWithoutGeometryOpensOnItsStoredDefaultCutout)
+{
+    OpenLeafSample();
+    ASSERT_FALSE(HasFatalFailure());
+    // A new mesh has no vertices: the editor generates an outline from the leaf as it binds, and the
+    // show-time load of the High slot then puts the level's default cutout in its place.
+    CAssets* pAssets = m_pTree->GetModel().GetAssets();
+    const unsigned int uiNew = pAssets->MakeNewMesh("Bare card", -1);
+    m_pBlade = &pAssets->Meshes()[uiNew];
+    m_pBlade->m_nCutoutMaterialId = m_nLeafId;
+    ASSERT_FALSE(m_pBlade->m_vLods.empty());
+    ASSERT_TRUE(m_pBlade->m_vLods[0].m_vVertices.empty());
+    RunEditor(
+        [&](COptimalMeshDialog& cEditor)
+        {
+            const SForm cUi(cEditor);
+            const std::vector<OrlVec3>& vPoints = cUi.m_pwPreview->Points();
+            ASSERT_EQ(5u, vPoints.size());
+            EXPECT_EQ(OrlVec3(0.5f, 0.25f, 0.0f), vPoints[0]);
+            EXPECT_EQ(OrlVec3(0.9f, 0.9f, 0.0f), vPoints[3]);
+            EXPECT_FALSE(cUi.Find<QToolButton>("m_pMirror")->isChecked());
+            EXPECT_FALSE(cEditor.IsChanged());
+            // Nothing was stored: the level still has no vertices.
+            EXPECT_TRUE(m_pBlade->m_vLods[0].m_vVertices.empty());
+        });
+}
