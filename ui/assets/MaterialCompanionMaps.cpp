@@ -37,10 +37,18 @@ constexpr SCompanionRow c_asRows[] = {
 };
 constexpr int c_nRows = static_cast<int>(std::size(c_asRows));
 
+// Where the file's name starts: after the last slash or backslash, so that folders with dots or suffixes
+// in their names change nothing.
+std::string::size_type NameStart(const std::string& strPath)
+{
+    const std::string::size_type uiSlash = strPath.find_last_of("/\\");
+    return uiSlash == std::string::npos ? 0 : uiSlash + 1;
+}
+
 void EraseLast(std::string& strPath, const std::string& strPart)
 {
     const std::string::size_type uiAt = strPath.rfind(strPart);
-    if (uiAt != std::string::npos)
+    if (uiAt != std::string::npos && uiAt >= NameStart(strPath))
         strPath.erase(uiAt, strPart.size());
 }
 } // namespace
@@ -57,8 +65,12 @@ std::string StripColorSuffixes(std::string strPath)
 bool FindMap(const std::string& strPath, const std::string& strSuffix, CAssets::SMaterial* pMaterial,
              EMapLayer eLayer, bool bSet)
 {
-    const std::string strExtension = OrlExtension(strPath, '.');
-    const std::string strCandidate = OrlNoExtension(strPath, '.') + strSuffix + "." + strExtension;
+    std::string::size_type uiDot = strPath.rfind('.');
+    if (uiDot != std::string::npos && uiDot < NameStart(strPath))
+        uiDot = std::string::npos;
+    const std::string strExtension = uiDot == std::string::npos ? std::string() : strPath.substr(uiDot + 1);
+    const std::string strBase = uiDot == std::string::npos ? strPath : strPath.substr(0, uiDot);
+    const std::string strCandidate = strBase + strSuffix + "." + strExtension;
     const bool bExists = QFile::exists(QString::fromStdString(strCandidate));
     if (bExists && bSet && pMaterial != nullptr && eLayer >= 0 && eLayer < MAP_COUNT)
     {

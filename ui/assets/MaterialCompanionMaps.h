@@ -10,11 +10,12 @@
 
 namespace dvassets
 {
-// The path without its last "_Color", then without its last "_Albedo" (each at most once, case
-// sensitive).
+// The path without its file name's last "_Color", then without its last "_Albedo" (each at most once,
+// case sensitive); the folders stay as they are.
 std::string StripColorSuffixes(std::string strPath);
 
-// Whether the companion of path with the suffix exists (the suffix goes before the extension); when it
+// Whether the companion of path with the suffix exists (the suffix goes before the file name's
+// extension, or after the name when it has none, which then ends in a dot); when it
 // does and bSet is on, it becomes the layer's image, with a white colour and a rebuild mark (HDR images
 // are not made linear).
 bool FindMap(const std::string& strPath, const std::string& strSuffix, CAssets::SMaterial* pMaterial,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 TEST(MaterialCompanionMaps, TheLastColourThenTheLastAlbedoSuffixGoOnceAndCaseCounts)
@@ -21,7 +22,11 @@ TEST(MaterialCompanionMaps, TheLastColourThenTheLastAlbedoSuffixGoOnceAndCaseCou
         {"/maps/leaf_color.png", "/maps/leaf_color.png"},
         {"/maps/a_Albedo_Color.png", "/maps/a.png"},
         {"/maps/x_Color_Color.png", "/maps/x_Color.png"},
-        {"/maps_Color/plain.png", "/maps/plain.png"},
+        // Folders keep their names: only the file's name loses a suffix.
+        {"/maps_Color/plain.png", "/maps_Color/plain.png"},
+        {"Textures_Color/bark.png", "Textures_Color/bark.png"},
+        {"Textures_Color/bark_Color.png", "Textures_Color/bark.png"},
+        {"C:\\maps_Albedo\\leaf_Albedo.png", "C:\\maps_Albedo\\leaf.png"},
         {"", ""},
     };
     for (const auto& sCase : asCases)
@@ -69,4 +74,38 @@ TEST(MaterialCompanionMaps, LaterRowsWinTheirLayerAndGlossTakesTheInversionOfIts
     ASSERT_TRUE(dvassets::ApplyCompanionRows(strColour, &sMaterial, 14, 15, true));
     EXPECT_EQ(cDir.File("bark_Gloss.exr"), sGloss.m_strTexFilename);
     EXPECT_FALSE(sGloss.HasFlag(CAssets::SMaterial::SMap::FLAG_INVERT));
+}
+
+TEST(MaterialCompanionMaps, TheExtensionComesFromTheFileNameAlone)
+{
+    dvtest::TempDir cDir;
+    std::filesystem::create_directories(cDir.File("a.v2"));
+    cDir.WriteFile("a.v2/leaf_Normal", "x");
+    cDir.WriteFile("a.v2/leaf_Opacity.", "x");
+    cDir.WriteFile("a.v2/leaf_Color.EXR", "x");
+    cDir.WriteFile("a.v2/leaf_Height.EXR", "x");
+    // A name without extension is probed as the name, the suffix and a trailing dot.
+    CAssets::SMaterial sMaterial;
+    EXPECT_FALSE(dvassets::FindMap(cDir.File("a.v2/leaf"), "_Normal", &sMaterial, MAP_NORMAL, true));
+    EXPECT_TRUE(dvassets::FindMap(cDir.File("a.v2/leaf"), "_Opacity", &sMaterial, MAP_OPACITY, true));
+    EXPECT_EQ(cDir.File("a.v2/leaf_Opacity."), sMaterial.m_aMaps[MAP_OPACITY].m_strTexFilename);
+    // The extension is compared in lower case: an EXR image is not made linear.
+    ASSERT_TRUE(dvassets::FindMap(cDir.File("a.v2/leaf.EXR"), "_Color", &sMaterial, MAP_COLOR, true));
+    EXPECT_FALSE(sMaterial.m_aMaps[MAP_COLOR].HasFlag(CAssets::SMaterial::SMap::FLAG_TO_LINEAR));
+    // And the whole road from the colour image: its companions sit beside it in the dotted folder.
+    const std::string strBase = dvassets::StripColorSuffixes(cDir.File("a.v2/leaf_Color.EXR"));
+    EXPECT_EQ(cDir.File("a.v2/leaf.EXR"), strBase);
+    EXPECT_TRUE(dvassets::ApplyCompanionRows(strBase, &sMaterial, 4, 13, true));
+    EXPECT_EQ(cDir.File("a.v2/leaf_Height.EXR"), sMaterial.m_aMaps[MAP_HEIGHT].m_strTexFilename);
+}
+
+TEST(MaterialCompanionMaps, AColourImageInAFolderNamedWithASuffixKeepsItself)
+{
+    dvtest::TempDir cDir;
+    std::filesystem::create_directories(cDir.File("Textures_Color"));
+    cDir.WriteFile("Textures_Color/bark.png", "x");
+    const std::string strBase = dvassets::StripColorSuffixes(cDir.File("Textures_Color/bark.png"));
+    CAssets::SMaterial sMaterial;
+    ASSERT_TRUE(dvassets::ApplyCompanionRows(strBase, &sMaterial, 1, 15, true));
+    EXPECT_EQ(cDir.File("Textures_Color/bark.png"), sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename);
 }
