@@ -137,6 +137,9 @@ struct SAssetInfo
     std::string m_strName;
     // The asset's identifier: unique within its list, kept when the asset is renamed. -1 while unset.
     int m_nId = -1;
+    // For an entry the add/remove dialog made by duplicating: the id of the asset whose settings the new
+    // asset takes; -1 otherwise (the listings leave it so).
+    int m_nDuplicateOf = -1;
 };
 
 // A named area of a material's texture: four corners in texture space.

@@ -152,6 +152,7 @@ template std::string CAssets::FindUniqueName(const std::string&, const std::vect
 template std::string CAssets::FindUniqueName(const std::string&, const std::vector<CAssets::SMesh>&);
 template std::string CAssets::FindUniqueName(const std::string&, const std::vector<CAssets::SMask>&);
 template std::string CAssets::FindUniqueName(const std::string&, const std::vector<CAssets::SRoughness>&);
+template std::string CAssets::FindUniqueName(const std::string&, const std::vector<SAssetInfo>&);
 
 unsigned int CAssets::MakeNewMaterial(std::string strName, int nId)
 {
