@@ -162,7 +162,8 @@ CAssetAddRemoveDialog::CAssetAddRemoveDialog(QWidget* pParent)
     connect(m_pUi->m_pwMoveUp, &QToolButton::clicked, this, &CAssetAddRemoveDialog::MoveUp);
     connect(m_pUi->m_pwMoveDown, &QToolButton::clicked, this, &CAssetAddRemoveDialog::MoveDown);
     connect(m_pUi->m_pwList, &QListWidget::itemChanged, this, &CAssetAddRemoveDialog::ItemChanged);
-    connect(m_pUi->m_pwList, &QListWidget::itemSelectionChanged, this, &CAssetAddRemoveDialog::SelectionChanged);
+    connect(m_pUi->m_pwList, &QListWidget::itemSelectionChanged, this,
+            &CAssetAddRemoveDialog::SelectionChanged);
 }
 
 CAssetAddRemoveDialog::~CAssetAddRemoveDialog()
@@ -348,8 +349,9 @@ void CAssetAddRemoveDialog::SelectionChanged()
     if (m_bRefilling)
         return;
     const bool bAny = !m_pUi->m_pwList->selectedItems().isEmpty();
-    for (QWidget* pButton : {static_cast<QWidget*>(m_pUi->m_pwRemove), static_cast<QWidget*>(m_pUi->m_pwRename),
-                             static_cast<QWidget*>(m_pUi->m_pwMoveUp), static_cast<QWidget*>(m_pUi->m_pwMoveDown)})
+    for (QWidget* pButton :
+         {static_cast<QWidget*>(m_pUi->m_pwRemove), static_cast<QWidget*>(m_pUi->m_pwRename),
+          static_cast<QWidget*>(m_pUi->m_pwMoveUp), static_cast<QWidget*>(m_pUi->m_pwMoveDown)})
         pButton->setEnabled(bAny);
     if (!bAny)
         m_pUi->m_pwList->setCurrentItem(nullptr);

@@ -22,6 +22,13 @@ CAssetPane::CAssetPane(const QString& strObjectName, const QString& strTitle, As
     setWidget(pContents);
 }
 
+CAssetPane::CAssetPane(const QString& strObjectName, const QString& strTitle, QWidget* pParent)
+    : QDockWidget(pParent)
+{
+    setObjectName(strObjectName);
+    setWindowTitle(strTitle);
+}
+
 void CAssetPane::SelectionChanged(CTreeModel* pModel)
 {
     // Another model's list starts at its first asset.
@@ -36,7 +43,7 @@ void CAssetPane::UpdateControls()
     // The asset shown stays shown while the list is made again.
     const int nShown = m_pwNameCombo->currentIndex();
     m_pwNameCombo->clear();
-    if (m_pModel == nullptr)
+    if (m_pModel == nullptr || m_fnAssets == nullptr)
         return;
     std::vector<SAssetInfo> vAssets;
     (m_pModel->GetAssets()->*m_fnAssets)(vAssets);
@@ -44,11 +51,6 @@ void CAssetPane::UpdateControls()
         m_pwNameCombo->addItem(QString::fromStdString(vAssets[i].m_strName), static_cast<int>(i));
     if (nShown >= 0 && nShown < m_pwNameCombo->count())
         m_pwNameCombo->setCurrentIndex(nShown);
-}
-
-CAssetMaterialPane::CAssetMaterialPane(QWidget* pParent)
-    : CAssetPane("dockMaterials", tr("Materials"), &CAssets::GetMaterialAssets, pParent)
-{
 }
 
 CAssetMaterialSetPane::CAssetMaterialSetPane(QWidget* pParent)

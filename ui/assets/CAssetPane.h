@@ -25,8 +25,8 @@ public:
     CAssetPane(const QString& strObjectName, const QString& strTitle, AssetList fnAssets, QWidget* pParent);
 
     // Shows the model's assets (null: none).
-    void SelectionChanged(CTreeModel* pModel);
-    void UpdateControls();
+    virtual void SelectionChanged(CTreeModel* pModel);
+    virtual void UpdateControls();
     CTreeModel* GetModel() const { return m_pModel; }
     QComboBox* GetNameCombo() const { return m_pwNameCombo; }
 
@@ -35,6 +35,11 @@ signals:
     void RepopulateRequested();
 
 protected:
+    // A pane that builds its own form: it hands over its name combo box and lists its assets itself.
+    CAssetPane(const QString& strObjectName, const QString& strTitle, QWidget* pParent);
+    void SetNameCombo(QComboBox* pwCombo) { m_pwNameCombo = pwCombo; }
+    void BindModel(CTreeModel* pModel) { m_pModel = pModel; }
+
     // One undo entry of the bound model's asset library, recorded before a change.
     void AddToUndo(const std::string& strLabel);
     // After assets were added, the last with identifier nLastId: the library is marked changed, its
@@ -43,21 +48,9 @@ protected:
     void FinishAdding(int nKind, int nLastId);
 
 private:
-    AssetList m_fnAssets;
+    AssetList m_fnAssets = nullptr;
     CTreeModel* m_pModel = nullptr;
     QComboBox* m_pwNameCombo = nullptr;
-};
-
-class CAssetMaterialPane : public CAssetPane
-{
-    Q_OBJECT
-
-public:
-    explicit CAssetMaterialPane(QWidget* pParent = nullptr);
-    void RedrawPreview() {}
-    // One material per chosen image file ("Open Map"), named after the file without its "_Color" or
-    // "_Albedo", with its layers filled from the companion files beside it; one undo entry per material.
-    void AddSpecial();
 };
 
 class CAssetMaterialSetPane : public CAssetPane

@@ -1,4 +1,5 @@
 // Adding assets from files: materials from images with their companion maps, meshes from mesh files.
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/assets/MaterialCompanionMaps.h"
 

@@ -1,6 +1,7 @@
 // The main window's services around assets and custom properties, and its cursors.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/treewindow/CTreeWindow.h"
 
@@ -64,8 +65,14 @@ void MainWindow::EnsureAssetShowing(int nType, int nValue, bool bIsIndex)
     switch (nType)
     {
         case ASSET_MATERIAL:
-            pPane = m_pMaterialPane;
+        {
+            // Sets are listed by the set pane, plain materials by the material pane.
+            const std::vector<CAssets::SMaterial>& vRecords = pWindow->GetModel().GetAssets()->Materials();
+            const bool bSet = nIndex < static_cast<int>(vRecords.size()) && vRecords[nIndex].m_bGroup;
+            pPane = bSet ? static_cast<CAssetPane*>(m_pMaterialSetPane)
+                         : static_cast<CAssetPane*>(m_pMaterialPane);
             break;
+        }
         case ASSET_MESH:
             pPane = m_pMeshPane;
             break;
@@ -82,8 +89,11 @@ void MainWindow::EnsureAssetShowing(int nType, int nValue, bool bIsIndex)
         return;
     pPane->show();
     pPane->raise();
-    if (nIndex < pPane->GetNameCombo()->count())
-        pPane->GetNameCombo()->setCurrentIndex(nIndex);
+    // The combo's items carry the record index as data: the material pane lists no sets, so an item's
+    // position is not the index.
+    const int nItem = pPane->GetNameCombo()->findData(nIndex);
+    if (nItem >= 0)
+        pPane->GetNameCombo()->setCurrentIndex(nItem);
 }
 
 void MainWindow::RepopulateAssetBars()

@@ -4,6 +4,7 @@
 
 #include "ui/shell/CLaunchDialog.h"
 
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/dialogs/CTreeImportDialog.h"
 #include "ui/generationeditor/CGenerationEditor.h"

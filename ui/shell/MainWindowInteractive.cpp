@@ -2,6 +2,7 @@
 // tabs of the document area, sub-window activation and the window-level events.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"

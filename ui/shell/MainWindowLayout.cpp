@@ -2,6 +2,7 @@
 // the reset of the stored dock layout.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/properties/CPropertyBar.h"

@@ -46,7 +46,10 @@ protected:
     }
 
     QListWidget* List() const { return m_cDialog.findChild<QListWidget*>("m_pwList"); }
-    QAbstractButton* Button(const char* pszName) const { return m_cDialog.findChild<QAbstractButton*>(pszName); }
+    QAbstractButton* Button(const char* pszName) const
+    {
+        return m_cDialog.findChild<QAbstractButton*>(pszName);
+    }
     void Click(const char* pszName) const
     {
         QAbstractButton* pButton = Button(pszName);
@@ -261,7 +264,8 @@ TEST_F(AssetAddRemoveDialog, OkAcceptsAndCancelRejects)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
         QTest::mouseClick(cDialog.findChild<QPushButton*>(pszButton), Qt::LeftButton);
         EXPECT_FALSE(cDialog.isVisible());
-        EXPECT_EQ(cDialog.result(), std::string(pszButton) == "okButton" ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(cDialog.result(),
+                  std::string(pszButton) == "okButton" ? QDialog::Accepted : QDialog::Rejected);
     }
 }
 } // namespace

@@ -5,6 +5,7 @@
 // open on the same map, re-found in the library the undo rebuilt. Further Ctrl+Z take back the drops and
 // the import; the one that removes the material hides the popup. Until the material pane builds on its
 // form, a floating dock of the test holds it (CMaterialFormHost).
+#include "tests/ui/assets/AssetDropInput.h"
 #include "tests/ui/assets/MaterialFormHost.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
@@ -18,16 +19,11 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
-#include <QDragEnterEvent>
-#include <QDragLeaveEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QSlider>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -66,57 +62,6 @@ protected:
         dvtest::UseQtFileDialogs();
     }
 
-    // A material dragged as the material pane drags it, dropped on the view's point once the view's
-    // pick under the drag has found what lies there.
-    static bool DropMaterial(CTreeWindow& cTree, int nId, const QPoint& cAt)
-    {
-        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
-        CTreeModel::SAssetDragDrop sDrop;
-        sDrop.m_eAssetType = 1;
-        sDrop.m_nIndex = 0;
-        sDrop.m_nID = nId;
-        QMimeData cData;
-        cData.setData(QStringLiteral("DV_Material"),
-                      QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
-        QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&cView, &cEnter);
-        QDragMoveEvent cMove(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&cView, &cMove);
-        if (!dvtest::WaitUntil(
-                [&]()
-                {
-                    cView.update();
-                    return cTree.DisplaySystem().m_nPickRequest == 0 &&
-                           cTree.GetModel().GetHoverObject() != nullptr;
-                },
-                20000))
-        {
-            // Ends the drag, which the application would otherwise keep pointing at the view.
-            QDragLeaveEvent cLeave;
-            QApplication::sendEvent(&cView, &cLeave);
-            return false;
-        }
-        QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&cView, &cDrop);
-        return cEnter.isAccepted() && cDrop.isAccepted();
-    }
-
-    // A file dragged from a file manager onto the widget (no XDND driver here: the events themselves).
-    static bool DropFile(QWidget& cTarget, const QString& strPath)
-    {
-        QMimeData cData;
-        cData.setUrls({QUrl::fromLocalFile(strPath)});
-        const QPoint cAt = cTarget.rect().center();
-        QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
-        cEnter.setAccepted(false);
-        QApplication::sendEvent(&cTarget, &cEnter);
-        if (!cEnter.isAccepted())
-            return false;
-        QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&cTarget, &cDrop);
-        return cDrop.isAccepted();
-    }
-
     static void UndoInPopup(CMapDialog& cPopup)
     {
         QWidget* pFocus = cPopup.focusWidget() != nullptr ? cPopup.focusWidget() : &cPopup;
@@ -152,7 +97,7 @@ TEST_F(MapPopupNewUser, RaisesTheBarksBrightnessInItsColorMapsPopupAndUndoesItWh
     const QImage cBefore = Grab(*pTree);
     const QPoint cTrunk = TrunkPoint(cBefore);
     ASSERT_GE(cTrunk.x(), 0);
-    ASSERT_TRUE(DropMaterial(*pTree, nBark, cTrunk));
+    ASSERT_TRUE(dvtest::DropMaterial(*pTree, nBark, cTrunk));
     ASSERT_TRUE(Settle(*pTree));
     ASSERT_TRUE(WaitForTheTree(*pTree, true));
     const QImage cBarked = Grab(*pTree);
@@ -179,8 +124,8 @@ TEST_F(MapPopupNewUser, RaisesTheBarksBrightnessInItsColorMapsPopupAndUndoesItWh
     QImage cMask(32, 32, QImage::Format_ARGB32);
     cMask.fill(QColor(255, 255, 255, 200));
     ASSERT_TRUE(cMask.save(QString::fromStdString(cDir.File("bark_Opacity.png"))));
-    ASSERT_FALSE(DropFile(*pOpacity, QString::fromStdString(cDir.File("bark_Opacity.psd"))));
-    ASSERT_TRUE(DropFile(*pOpacity, QString::fromStdString(cDir.File("bark_Opacity.png"))));
+    ASSERT_FALSE(dvtest::DropFile(*pOpacity, QString::fromStdString(cDir.File("bark_Opacity.psd"))));
+    ASSERT_TRUE(dvtest::DropFile(*pOpacity, QString::fromStdString(cDir.File("bark_Opacity.png"))));
     EXPECT_EQ(cDir.File("bark_Opacity.png"), cHost.Material()->m_aMaps[MAP_OPACITY].m_strTexFilename);
     ASSERT_TRUE(WaitForTheTree(*pTree, true));
     EXPECT_TRUE(dvtest::WaitUntil(

@@ -26,6 +26,7 @@
 #include "generators/GeneratorKinds.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 
 #include "tests/support/GlReferenceImage.h"

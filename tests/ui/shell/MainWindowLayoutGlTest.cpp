@@ -4,6 +4,7 @@
 #include "ui/shell/CMdiAreaWithImage.h"
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/dialogs/COpenDialog.h"
 #include "ui/dialogs/Ui_COpenDialog.h"

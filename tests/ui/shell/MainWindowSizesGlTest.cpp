@@ -6,6 +6,7 @@
 // the dark style, group titles and the Open dialog's columns.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/dialogs/CWindWizardDialog.h"
 #include "ui/dialogs/Ui_WindWizardDialog.h"

@@ -1,0 +1,70 @@
+#pragma once
+// Drops as a person makes them in the program's window, sent as the drag's own events (there is no XDND
+// driver under the test display): a material dragged from the material pane onto a tree view, and an
+// image file dragged from a file manager onto a widget. Each drag is ended (a drop or a leave) before it
+// returns, so that no later test's drop goes to a widget that is gone.
+
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "model/tree/CTreeModel.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace dvtest
+{
+// The material dropped on the view's point once the view's pick under the drag has found what lies
+// there.
+inline bool DropMaterial(CTreeWindow& cTree, int nId, const QPoint& cAt)
+{
+    CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+    CTreeModel::SAssetDragDrop sDrop;
+    sDrop.m_eAssetType = 1;
+    sDrop.m_nIndex = 0;
+    sDrop.m_nID = nId;
+    QMimeData cData;
+    cData.setData(QStringLiteral("DV_Material"), QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
+    QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&cView, &cEnter);
+    QDragMoveEvent cMove(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&cView, &cMove);
+    if (!WaitUntil(
+            [&]()
+            {
+                cView.update();
+                return cTree.DisplaySystem().m_nPickRequest == 0 && cTree.GetModel().GetHoverObject() != nullptr;
+            },
+            20000))
+    {
+        QDragLeaveEvent cLeave;
+        QApplication::sendEvent(&cView, &cLeave);
+        return false;
+    }
+    QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&cView, &cDrop);
+    return cEnter.isAccepted() && cDrop.isAccepted();
+}
+
+// The file dropped on the widget's centre; false when the widget refused it at the enter.
+inline bool DropFile(QWidget& cTarget, const QString& strPath)
+{
+    QMimeData cData;
+    cData.setUrls({QUrl::fromLocalFile(strPath)});
+    const QPoint cAt = cTarget.rect().center();
+    QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+    cEnter.setAccepted(false);
+    QApplication::sendEvent(&cTarget, &cEnter);
+    if (!cEnter.isAccepted())
+        return false;
+    QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&cTarget, &cDrop);
+    return cDrop.isAccepted();
+}
+} // namespace dvtest
