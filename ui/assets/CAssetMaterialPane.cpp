@@ -78,9 +78,10 @@ CAssetMaterialPane::CAssetMaterialPane(QWidget* pParent)
     {
         const char* m_pszCaption;
         bool m_bColor;
-    } asSlots[MAP_COUNT] = {{"Color", true},    {"Opacity", false},     {"Normal", false},  {"Gloss", false},
-                            {"Specular", true}, {"Metallic", false},    {"Subsurface", true}, {"Subsurface%", false},
-                            {"AO", false},      {"Height", false},      {"Custom", true},   {"Custom2", true}};
+    } asSlots[MAP_COUNT] = {{"Color", true},      {"Opacity", false},     {"Normal", false},
+                            {"Gloss", false},     {"Specular", true},     {"Metallic", false},
+                            {"Subsurface", true}, {"Subsurface%", false}, {"AO", false},
+                            {"Height", false},    {"Custom", true},       {"Custom2", true}};
     for (int i = 0; i < MAP_COUNT; ++i)
         CreateMap(tr(asSlots[i].m_pszCaption), static_cast<EMapLayer>(i), asSlots[i].m_bColor);
 
@@ -196,8 +197,9 @@ void CAssetMaterialPane::UpdateControls()
             bListable = bListable || !sRecord.m_bGroup;
         for (QWidget* pWidget : u.dockWidgetContents->findChildren<QWidget*>())
             pWidget->setEnabled(bListable);
-        for (QWidget* pWidget : {static_cast<QWidget*>(u.m_pwAddRemove), static_cast<QWidget*>(u.m_pwAddSpecial),
-                                 static_cast<QWidget*>(u.m_pwCopyPaste)})
+        for (QWidget* pWidget :
+             {static_cast<QWidget*>(u.m_pwAddRemove), static_cast<QWidget*>(u.m_pwAddSpecial),
+              static_cast<QWidget*>(u.m_pwCopyPaste)})
             pWidget->setEnabled(true);
         m_apCopyPasteActions[0]->setEnabled(bListable);
         m_apCopyPasteActions[1]->setEnabled(bListable && m_bCopyValid);
@@ -216,7 +218,8 @@ void CAssetMaterialPane::UpdateControls()
             if (!vRecords[i].m_bGroup)
                 u.m_pwNameCombo->addItem(QString::fromStdString(vRecords[i].m_strName), static_cast<int>(i));
         }
-        u.m_pwNameCombo->setCurrentIndex(nPosition < 0 || nPosition >= u.m_pwNameCombo->count() ? 0 : nPosition);
+        u.m_pwNameCombo->setCurrentIndex(nPosition < 0 || nPosition >= u.m_pwNameCombo->count() ? 0
+                                                                                                : nPosition);
         m_nCurrentIndex = u.m_pwNameCombo->currentData().toInt();
         CAssets::SMaterial* pMaterial = ShownMaterial();
         ShowMaps(pMaterial);
@@ -359,7 +362,8 @@ void CAssetMaterialPane::AddRemove()
         const CAssets::SMaterial* pSource =
             sEntry.m_nDuplicateOf != -1 ? cAssets.FindMaterial(sEntry.m_nDuplicateOf) : nullptr;
         const CAssets::SMaterial sSettings = pSource != nullptr ? *pSource : CAssets::SMaterial();
-        const unsigned int uiIndex = cAssets.MakeNewMaterial(sEntry.m_strName.empty() ? "Material" : sEntry.m_strName, -1);
+        const unsigned int uiIndex =
+            cAssets.MakeNewMaterial(sEntry.m_strName.empty() ? "Material" : sEntry.m_strName, -1);
         CAssets::SMaterial& sNew = cAssets.Materials()[uiIndex];
         sEntry.m_nId = sNew.m_nId;
         if (pSource != nullptr)

@@ -84,6 +84,8 @@ public:
     Ui_AssetMaterialPane* GetForm() const { return m_pUi; }
     // The undo label of a layer's edits: its map name in lower case and " change".
     static std::string LayerLabel(EMapLayer eLayer);
+    // Places the twelve map boxes in the maps area's viewport (nothing while it has no area).
+    void ArrangeMaps();
 
 public slots:
     void NameComboChange(int nIndex);
@@ -110,7 +112,6 @@ protected:
 
 private:
     void CreateMap(const QString& strCaption, EMapLayer eLayer, bool bColor);
-    void ArrangeMaps();
     // The refresh of the map slots: the shown material's maps, or none.
     void ShowMaps(CAssets::SMaterial* pMaterial);
     // The shown material when the index still names a plain material of the bound library, else null.

@@ -1,7 +1,7 @@
 // The material pane's twelve map slots: how they are built and laid out, what their controls change,
 // and the question about companion maps when the map editor chose a new colour image.
-#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/AssetMaterialPaneForm.h"
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CMapDialog.h"
 #include "ui/assets/COpenGLPushButton.h"
 #include "ui/assets/MaterialCompanionMaps.h"
@@ -26,7 +26,8 @@
 namespace
 {
 template <class TWidget>
-EMapLayer LayerOf(const std::array<TWidget*, MAP_COUNT>& apWidgets, const QObject* pSender, EMapLayer eCurrent)
+EMapLayer LayerOf(const std::array<TWidget*, MAP_COUNT>& apWidgets, const QObject* pSender,
+                  EMapLayer eCurrent)
 {
     for (int i = 0; i < MAP_COUNT; ++i)
     {
@@ -293,10 +294,10 @@ void CAssetMaterialPane::MapEdited(bool bSaveForUndo, bool bForceReload)
         {
             // The box runs an event loop of its own: the pane's slots keep still meanwhile.
             m_bUpdating = true;
-            const QMessageBox::StandardButton eAnswer = QMessageBox::question(
-                parentWidget() != nullptr ? parentWidget() : this, QString(),
-                tr("Maps for other material slots detected.\n\nUse them?"), QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::NoButton);
+            const QMessageBox::StandardButton eAnswer =
+                QMessageBox::question(parentWidget() != nullptr ? parentWidget() : this, QString(),
+                                      tr("Maps for other material slots detected.\n\nUse them?"),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
             m_bUpdating = false;
             pMaterial = GetModel() != nullptr ? GetModel()->GetAssets()->FindMaterial(nId) : nullptr;
             if (pMaterial == nullptr)
@@ -355,9 +356,9 @@ void CAssetMaterialPane::ColorChanged(QColor cColor)
         if (pMaterial == nullptr)
             return;
     }
-    pMaterial->m_aMaps[m_eCurrentLayer].m_vecColor = OrlVec3(static_cast<float>(cColor.redF()),
-                                                             static_cast<float>(cColor.greenF()),
-                                                             static_cast<float>(cColor.blueF()));
+    pMaterial->m_aMaps[m_eCurrentLayer].m_vecColor =
+        OrlVec3(static_cast<float>(cColor.redF()), static_cast<float>(cColor.greenF()),
+                static_cast<float>(cColor.blueF()));
     AfterMapChange(*pMaterial, m_eCurrentLayer, true);
     RepaintPreview();
     Redraw();

@@ -30,7 +30,8 @@ inline bool DropMaterial(CTreeWindow& cTree, int nId, const QPoint& cAt)
     sDrop.m_nIndex = 0;
     sDrop.m_nID = nId;
     QMimeData cData;
-    cData.setData(QStringLiteral("DV_Material"), QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
+    cData.setData(QStringLiteral("DV_Material"),
+                  QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
     QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&cView, &cEnter);
     QDragMoveEvent cMove(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
@@ -39,7 +40,8 @@ inline bool DropMaterial(CTreeWindow& cTree, int nId, const QPoint& cAt)
             [&]()
             {
                 cView.update();
-                return cTree.DisplaySystem().m_nPickRequest == 0 && cTree.GetModel().GetHoverObject() != nullptr;
+                return cTree.DisplaySystem().m_nPickRequest == 0 &&
+                       cTree.GetModel().GetHoverObject() != nullptr;
             },
             20000))
     {

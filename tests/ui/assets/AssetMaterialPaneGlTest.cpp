@@ -76,12 +76,14 @@ protected:
         cPane.move(760, 40);
         cPane.resize(nWidth, nHeight);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&cPane));
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return cPane.width() == nWidth && cPane.height() == nHeight; }));
+        ASSERT_TRUE(
+            dvtest::WaitUntil([&]() { return cPane.width() == nWidth && cPane.height() == nHeight; }));
     }
     void ShowMaterial(const std::string& strName)
     {
         Ui_AssetMaterialPane& u = *Pane().GetForm();
-        ASSERT_TRUE(dvtest::StepListTo(u.m_pwNameCombo, u.m_pwNameCombo->findText(QString::fromStdString(strName))));
+        ASSERT_TRUE(
+            dvtest::StepListTo(u.m_pwNameCombo, u.m_pwNameCombo->findText(QString::fromStdString(strName))));
     }
     bool ClickWidget(QWidget& cWidget)
     {
@@ -110,7 +112,8 @@ protected:
 
 TEST_F(AssetMaterialPaneWindow, ANewColourImageInTheMapEditorOffersItsCompanionsOnce)
 {
-    ASSERT_TRUE(ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
     // The new colour image lies in a folder with a dot in its name, its normal map beside it.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("a.v2"))));
     const std::string strTextures = m_pWindow->GetExePath() + "/../textures/plants/";
@@ -127,7 +130,8 @@ TEST_F(AssetMaterialPaneWindow, ANewColourImageInTheMapEditorOffersItsCompanions
     ASSERT_TRUE(ClickWidget(*Pane().GetTextureButton(MAP_COLOR)));
     CMapDialog* pEditor = Pane().GetMapDialog();
     ASSERT_NE(nullptr, pEditor);
-    ASSERT_TRUE(dvtest::WaitUntil([&]() { return pEditor->isVisible() && pEditor->isActiveWindow(); }, 20000));
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&]() { return pEditor->isVisible() && pEditor->isActiveWindow(); }, 20000));
     auto* pFile = pEditor->findChild<QLineEdit*>("m_pFilename");
     ASSERT_NE(nullptr, pFile);
     std::string strAsked;
@@ -143,8 +147,11 @@ TEST_F(AssetMaterialPaneWindow, ANewColourImageInTheMapEditorOffersItsCompanions
     ASSERT_TRUE(dvtest::WaitUntil([&]() { return cYes.Acted(); }, 20000));
     EXPECT_EQ("Maps for other material slots detected.\n\nUse them?", strAsked);
     ASSERT_TRUE(dvtest::WaitUntil(
-        [&]() { return Model().GetAssets()->FindMaterial(nBark)->m_aMaps[MAP_NORMAL].m_strTexFilename ==
-                       m_cDir.File("a.v2/leaf_Normal.png"); },
+        [&]()
+        {
+            return Model().GetAssets()->FindMaterial(nBark)->m_aMaps[MAP_NORMAL].m_strTexFilename ==
+                   m_cDir.File("a.v2/leaf_Normal.png");
+        },
         20000));
     const CAssets::SMaterial* pBark = Model().GetAssets()->FindMaterial(nBark);
     EXPECT_EQ(m_cDir.File("a.v2/leaf_Color.png"), pBark->m_aMaps[MAP_COLOR].m_strTexFilename);
@@ -152,7 +159,8 @@ TEST_F(AssetMaterialPaneWindow, ANewColourImageInTheMapEditorOffersItsCompanions
     EXPECT_EQ("Undo map change", UndoText());
 
     // A further edit of the same colour image asks no more.
-    dvtest::ModalDialogDriver<QMessageBox> cAgain([](QMessageBox& cBox) { cBox.button(QMessageBox::No)->click(); });
+    dvtest::ModalDialogDriver<QMessageBox> cAgain([](QMessageBox& cBox)
+                                                  { cBox.button(QMessageBox::No)->click(); });
     if (!pEditor->isVisible())
     {
         ASSERT_TRUE(ClickWidget(*Pane().GetTextureButton(MAP_COLOR)));
@@ -168,7 +176,8 @@ TEST_F(AssetMaterialPaneWindow, ANewColourImageInTheMapEditorOffersItsCompanions
 
 TEST_F(AssetMaterialPaneWindow, AnEnableButtonTurnsItsMapOffAsOneStep)
 {
-    ASSERT_TRUE(ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
     FloatPane(446, 613);
     ASSERT_TRUE(Activate(Pane()));
     ShowMaterial("bark");
@@ -178,8 +187,11 @@ TEST_F(AssetMaterialPaneWindow, AnEnableButtonTurnsItsMapOffAsOneStep)
     ASSERT_TRUE(ClickWidget(*pEnable));
     EXPECT_FALSE(pEnable->isChecked());
     EXPECT_FALSE(Pane().GetTextureButton(MAP_OPACITY)->isEnabled());
-    EXPECT_FALSE(Model().GetAssets()->FindMaterial(IdOf("bark"))->m_aMaps[MAP_OPACITY].HasFlag(
-        CAssets::SMaterial::SMap::FLAG_ENABLED));
+    EXPECT_FALSE(Model()
+                     .GetAssets()
+                     ->FindMaterial(IdOf("bark"))
+                     ->m_aMaps[MAP_OPACITY]
+                     .HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED));
     EXPECT_EQ("Undo opacity change", UndoText());
     ASSERT_TRUE(Activate(*m_pWindow));
     QTest::keyClick(m_pWindow.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -208,7 +220,8 @@ TEST_F(AssetMaterialPaneWindow, AMaterialShownFromOutsidePastASetIsThatMaterial)
 
 TEST_F(AssetMaterialPaneWindow, TheBoxesFillTheAreaAtTwoSizesAndWaitWithoutOne)
 {
-    ASSERT_TRUE(ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
     const QPoint cAway(5, 1015);
     ASSERT_TRUE(m_pPointer->MoveToAndWait(cAway.x(), cAway.y()));
     QScrollArea* pScroll = Pane().GetForm()->m_pMapsScroll;
@@ -216,7 +229,8 @@ TEST_F(AssetMaterialPaneWindow, TheBoxesFillTheAreaAtTwoSizesAndWaitWithoutOne)
     {
         FloatPane(cSize.width(), cSize.height());
         ShowMaterial("bark");
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return !Model().GetAssets()->IsLoadingTextures(nullptr); }, 20000));
+        ASSERT_TRUE(
+            dvtest::WaitUntil([&]() { return !Model().GetAssets()->IsLoadingTextures(nullptr); }, 20000));
         const SMapLayout sLayout =
             SMapLayout::Compute(pScroll->viewport()->width(), pScroll->viewport()->height(), 1.0f);
         for (int i = 0; i < MAP_COUNT; ++i)
@@ -231,7 +245,8 @@ TEST_F(AssetMaterialPaneWindow, TheBoxesFillTheAreaAtTwoSizesAndWaitWithoutOne)
         QApplication::processEvents();
         const std::string strName = "assets/material_pane_maps_" + std::to_string(cSize.width()) + "x" +
                                     std::to_string(cSize.height());
-        EXPECT_TRUE(dvtest::GlReferenceImage(strName, 2, 60).Matches(dvtest::GrabWindow(*pScroll))) << strName;
+        EXPECT_TRUE(dvtest::GlReferenceImage(strName, 2, 60).Matches(dvtest::GrabWindow(*pScroll)))
+            << strName;
     }
     // A pane shown at no size keeps its boxes as they were, and lays them out again when it has room.
     const QSize cBox = Pane().GetMapBox(MAP_COLOR)->size();
@@ -245,7 +260,8 @@ TEST_F(AssetMaterialPaneWindow, TheBoxesFillTheAreaAtTwoSizesAndWaitWithoutOne)
 
 TEST_F(AssetMaterialPaneWindow, TheDocumentSavedAfterPaneEditsHoldsThemAndThePreviewIsAPicture)
 {
-    ASSERT_TRUE(ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
     FloatPane(446, 613);
     ASSERT_TRUE(Activate(Pane()));
     ShowMaterial("bark");

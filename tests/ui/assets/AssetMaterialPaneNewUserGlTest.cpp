@@ -63,7 +63,9 @@ protected:
         cOption.initFrom(&cSpin);
         cOption.subControls = QStyle::SC_SpinBoxDown;
         cOption.frame = true;
-        return cSpin.style()->subControlRect(QStyle::CC_SpinBox, &cOption, QStyle::SC_SpinBoxDown, &cSpin).center();
+        return cSpin.style()
+            ->subControlRect(QStyle::CC_SpinBox, &cOption, QStyle::SC_SpinBoxDown, &cSpin)
+            .center();
     }
 };
 } // namespace
@@ -87,10 +89,12 @@ TEST_F(AssetMaterialPaneNewUser, ImportsBarkFadesTheTrunkDropsANormalMapAndUndoe
                             QString::fromStdString(cDir.File("bark_Normal.png"))));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(strTextures + "bark_pale_normal.png"),
                             QString::fromStdString(cDir.File("other_normal.png"))));
-    ASSERT_TRUE(ImportMaterialFromTexture(cWindow, "plants/bark_furrowed.png", cDir.Path(), "bark_Color.png"));
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(cWindow, "plants/bark_furrowed.png", cDir.Path(), "bark_Color.png"));
     const int nBark = MaterialId(cModel, "bark");
     ASSERT_NE(-1, nBark);
-    EXPECT_EQ(cDir.File("bark_Normal.png"), cModel.GetAssets()->FindMaterial(nBark)->m_aMaps[MAP_NORMAL].m_strTexFilename);
+    EXPECT_EQ(cDir.File("bark_Normal.png"),
+              cModel.GetAssets()->FindMaterial(nBark)->m_aMaps[MAP_NORMAL].m_strTexFilename);
 
     // The bark goes on the trunk as the pane's drag puts it there.
     ASSERT_TRUE(Settle(*pTree));
@@ -132,13 +136,15 @@ TEST_F(AssetMaterialPaneNewUser, ImportsBarkFadesTheTrunkDropsANormalMapAndUndoe
         {
             const CAssets::SMaterial* pBark = cModel.GetAssets()->FindMaterial(nBark);
             cPane.RedrawPreview();
-            return pBark->m_aMaps[MAP_COLOR].m_vecTexSize.x > 0.0f && pBark->m_aMaps[MAP_NORMAL].m_vecTexSize.x > 0.0f;
+            return pBark->m_aMaps[MAP_COLOR].m_vecTexSize.x > 0.0f &&
+                   pBark->m_aMaps[MAP_NORMAL].m_vecTexSize.x > 0.0f;
         },
         20000));
     // The pointer parked off the pane: left over one of its controls it would light it in the grab.
     const QPoint cAway = cPane.mapToGlobal(QPoint(-40, cPane.height() + 20));
     ASSERT_TRUE(cPointer.MoveToAndWait(cAway.x(), cAway.y()));
-    EXPECT_TRUE(dvtest::GlReferenceImage("assets/material_pane_new_user_bark", 2, 60).Matches(PaneFrame(cModel, cPane)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("assets/material_pane_new_user_bark", 2, 60)
+                    .Matches(PaneFrame(cModel, cPane)));
 
     // A drag down on the Opacity value: one undo step, and the trunk fades.
     auto* pOpacity = cPane.GetMapBox(MAP_OPACITY)->findChild<CDoubleSpinBox*>("MapNumber");
@@ -174,14 +180,16 @@ TEST_F(AssetMaterialPaneNewUser, ImportsBarkFadesTheTrunkDropsANormalMapAndUndoe
     COpenGLPushButton* pNormal = cPane.GetTextureButton(MAP_NORMAL);
     const QImage cNormalBefore = dvtest::GrabWindow(*pNormal);
     ASSERT_TRUE(dvtest::DropFile(*pNormal, QString::fromStdString(cDir.File("other_normal.png"))));
-    EXPECT_EQ(cDir.File("other_normal.png"), cModel.GetAssets()->FindMaterial(nBark)->m_aMaps[MAP_NORMAL].m_strTexFilename);
+    EXPECT_EQ(cDir.File("other_normal.png"),
+              cModel.GetAssets()->FindMaterial(nBark)->m_aMaps[MAP_NORMAL].m_strTexFilename);
     cWindow.OnIdle();
     EXPECT_EQ("Undo normal change", cWindow.actionUndo->text());
     EXPECT_TRUE(dvtest::WaitUntil(
         [&]()
         {
             PaneFrame(cModel, cPane);
-            return dvtest::GlReferenceImage::DifferingPixels(cNormalBefore, dvtest::GrabWindow(*pNormal), 20) > 50;
+            return dvtest::GlReferenceImage::DifferingPixels(cNormalBefore, dvtest::GrabWindow(*pNormal),
+                                                             20) > 50;
         },
         20000));
 
@@ -200,5 +208,6 @@ TEST_F(AssetMaterialPaneNewUser, ImportsBarkFadesTheTrunkDropsANormalMapAndUndoe
     EXPECT_DOUBLE_EQ(1.0, pOpacity->value());
     ASSERT_TRUE(Settle(*pTree));
     ASSERT_TRUE(WaitForTheTree(*pTree, true));
-    EXPECT_TRUE(dvtest::GlReferenceImage("assets/material_pane_new_user_undone", 2, 60).Matches(Grab(*pTree)));
+    EXPECT_TRUE(
+        dvtest::GlReferenceImage("assets/material_pane_new_user_undone", 2, 60).Matches(Grab(*pTree)));
 }

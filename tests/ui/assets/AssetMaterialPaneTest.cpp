@@ -106,7 +106,8 @@ TEST_F(AssetMaterialPane, OnlySetsLeaveTheThreeTopButtonsOn)
     EXPECT_TRUE(u.dockWidgetContents->isEnabled());
     for (QWidget* pWidget : u.dockWidgetContents->findChildren<QWidget*>())
     {
-        const bool bTop = pWidget == u.m_pwAddRemove || pWidget == u.m_pwAddSpecial || pWidget == u.m_pwCopyPaste;
+        const bool bTop =
+            pWidget == u.m_pwAddRemove || pWidget == u.m_pwAddSpecial || pWidget == u.m_pwCopyPaste;
         EXPECT_EQ(pWidget->isEnabled(), bTop) << pWidget->objectName().toStdString();
     }
     for (QAction* pAction : u.m_pwCopyPaste->actions())
@@ -125,8 +126,8 @@ TEST_F(AssetMaterialPane, TheListSkipsSetsAndCarriesRecordIndices)
     EXPECT_EQ(m_cPane.GetCurrentIndex(), 2);
     for (QAction* pAction : m_cPane.GetForm()->m_pwCopyPaste->actions())
     {
-        const bool bNeedsCopy = pAction->data().toInt() == 1 || pAction->data().toInt() == 2 ||
-                                pAction->data().toInt() == 4;
+        const bool bNeedsCopy =
+            pAction->data().toInt() == 1 || pAction->data().toInt() == 2 || pAction->data().toInt() == 4;
         EXPECT_EQ(pAction->isEnabled(), !bNeedsCopy) << pAction->text().toStdString();
     }
 
@@ -246,7 +247,8 @@ TEST_F(AssetMaterialPane, ColoursPickedInThePickerRecordOneEntryAndTheMovedPaneL
     std::string strSlot;
     int nDisconnects = 0;
     dvtest::SysApp().SetColorPicker(
-        [&](const std::string&, const QColor&, QObject* pTo, const char* pszSlot, const QPoint&) {
+        [&](const std::string&, const QColor&, QObject* pTo, const char* pszSlot, const QPoint&)
+        {
             pReceiver = pTo;
             strSlot = pszSlot;
         },
@@ -284,27 +286,29 @@ TEST_F(AssetMaterialPane, AcceptedListsAreAppliedUnderOneEntryAndCancelChangesNo
     EXPECT_EQ(RecordNames(), (std::vector<std::string>{"Bark", "*Set", "Leaf", "Twig"}));
 
     std::vector<SAssetInfo> vOffered;
-    dvtest::ModalDialogDriver<CAssetAddRemoveDialog> cDriver([&](CAssetAddRemoveDialog& cDialog) {
-        vOffered = cDialog.m_asAssets;
-        auto* pList = cDialog.findChild<QListWidget*>("m_pwList");
-        // Twig removed, Bark duplicated, Leaf moved up to the top and renamed, an id gone from the
-        // library skipped.
-        pList->item(2)->setSelected(true);
-        cDialog.findChild<QPushButton*>("m_pwRemove")->click();
-        pList->clearSelection();
-        pList->item(0)->setSelected(true);
-        cDialog.findChild<QPushButton*>("m_pwDuplicate")->click();
-        pList->clearSelection();
-        pList->item(2)->setSelected(true);
-        cDialog.findChild<QToolButton*>("m_pwMoveUp")->click();
-        cDialog.findChild<QToolButton*>("m_pwMoveUp")->click();
-        cDialog.m_asAssets[0].m_strName = "Needles";
-        SAssetInfo sGone;
-        sGone.m_strName = "Gone";
-        sGone.m_nId = 999;
-        cDialog.m_asAssets.push_back(sGone);
-        cDialog.findChild<QPushButton*>("okButton")->click();
-    });
+    dvtest::ModalDialogDriver<CAssetAddRemoveDialog> cDriver(
+        [&](CAssetAddRemoveDialog& cDialog)
+        {
+            vOffered = cDialog.m_asAssets;
+            auto* pList = cDialog.findChild<QListWidget*>("m_pwList");
+            // Twig removed, Bark duplicated, Leaf moved up to the top and renamed, an id gone from the
+            // library skipped.
+            pList->item(2)->setSelected(true);
+            cDialog.findChild<QPushButton*>("m_pwRemove")->click();
+            pList->clearSelection();
+            pList->item(0)->setSelected(true);
+            cDialog.findChild<QPushButton*>("m_pwDuplicate")->click();
+            pList->clearSelection();
+            pList->item(2)->setSelected(true);
+            cDialog.findChild<QToolButton*>("m_pwMoveUp")->click();
+            cDialog.findChild<QToolButton*>("m_pwMoveUp")->click();
+            cDialog.m_asAssets[0].m_strName = "Needles";
+            SAssetInfo sGone;
+            sGone.m_strName = "Gone";
+            sGone.m_nId = 999;
+            cDialog.m_asAssets.push_back(sGone);
+            cDialog.findChild<QPushButton*>("okButton")->click();
+        });
     QTest::mouseClick(m_cPane.GetForm()->m_pwAddRemove, Qt::LeftButton);
     ASSERT_TRUE(cDriver.Acted());
     ASSERT_EQ(vOffered.size(), 3u);
@@ -316,5 +320,30 @@ TEST_F(AssetMaterialPane, AcceptedListsAreAppliedUnderOneEntryAndCancelChangesNo
     EXPECT_NE(pAssets->Materials()[3].m_nId, pAssets->Materials()[2].m_nId);
     EXPECT_EQ(pAssets->MaterialPosition(pAssets->Materials()[3].m_nId), 3);
     EXPECT_EQ(ComboTexts(), (std::vector<std::string>{"Needles", "Bark", "Bark Copy"}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(AssetMaterialPane, RecordsWithRepeatedOrMissingIdsAreEditedByTheirOwnPlace)
+{
+    // A document may carry an id twice, or none: the pane goes by the record's place, not by its id.
+    AddRecords({"First", "Second", "Unnamed"});
+    std::vector<CAssets::SMaterial>& vRecords = m_cModel.GetAssets()->Materials();
+    vRecords[1].m_nId = vRecords[0].m_nId;
+    vRecords[2].m_nId = -1;
+    vRecords[0].m_nBackMaterialId = 9999;
+    m_cModel.GetAssets()->ComputeMapping();
+    m_cPane.SelectionChanged(&m_cModel);
+    ASSERT_EQ(ComboTexts(), (std::vector<std::string>{"First", "Second", "Unnamed"}));
+    for (const int nRow : {1, 2})
+    {
+        QTest::keyClick(Combo(), Qt::Key_Down);
+        ASSERT_EQ(m_cPane.GetCurrentIndex(), nRow);
+        ValueWidget<CDoubleSpinBox>(MAP_OPACITY)->setValue(0.125 * nRow);
+    }
+    EXPECT_FLOAT_EQ(vRecords[0].m_aMaps[MAP_OPACITY].m_vecColor.x, 1.0f);
+    EXPECT_FLOAT_EQ(vRecords[1].m_aMaps[MAP_OPACITY].m_vecColor.x, 0.125f);
+    EXPECT_FLOAT_EQ(vRecords[2].m_aMaps[MAP_OPACITY].m_vecColor.x, 0.25f);
 }
 } // namespace
