@@ -45,9 +45,10 @@
 // window's ribbon icons and collapse arrows ("Tree Window ToolBar/render_icon.png" ... arrow_right.png), and the tree
 // window's menu icons of the force kinds, the collision shapes and a node's generator entry ("Tree Window
 // ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_persp.png,
-// camera_ortho.png), the material pane's drag button (Asset Bars/drag.png) and the cursor of an asset
-// dragged over a place that takes it (Cursors/dragdrop_true.png), and the sketch pad's paper and graphite
-// (sketch/paper.dds, sketch/graphite.tga). Every picture is drawn here from simple
+// camera_ortho.png), the material pane's drag button (Asset Bars/drag.png), the add/remove dialog's
+// arrows (Asset Bars/move_up.png, move_down.png) and the cursor of an asset dragged over a place that
+// takes it (Cursors/dragdrop_true.png), and the sketch pad's paper and graphite (sketch/paper.dds,
+// sketch/graphite.tga). Every picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
@@ -2127,6 +2128,23 @@ CPicture CutoutGenerationIcon(int nStyle)
     return c;
 }
 
+// The asset add/remove dialog's move buttons (Asset Bars/move_up.png, move_down.png): a light triangle
+// with a dark rim pointing up or down, 16 x 16 on transparency.
+CPicture AssetMoveArrow(bool bUp)
+{
+    CPicture c(16, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    // Rows of the picture run from the bottom: the tip at y 12 for up, 4 for down.
+    const auto Inside = [bUp](float x, float y, float fGrow)
+    {
+        const float fFromTip = bUp ? 12.0f + fGrow - y : y - 4.0f + fGrow;
+        return fFromTip >= 0.0f && fFromTip <= 8.0f + 2.0f * fGrow && std::fabs(x - 8.0f) <= 0.75f * fFromTip;
+    };
+    c.Draw({0.10f, 0.10f, 0.10f, 1.0f}, [&](float x, float y) { return Inside(x, y, 1.0f); });
+    c.Draw({0.85f, 0.85f, 0.85f, 1.0f}, [&](float x, float y) { return Inside(x, y, 0.0f); });
+    return c;
+}
+
 // The cursor of an asset being dragged where it can be dropped (Cursors/dragdrop_true.png): an arrow with
 // its tip at the top left (the hot spot) and a green plus badge, 32 x 32 on transparency.
 CPicture AssetDropCursor()
@@ -2625,6 +2643,8 @@ int main(int nArgs, char** ppArgs)
         bSaved = cMask.Save(strBase + "_mask.bmp", FIF_BMP) && bSaved;
     }
     bSaved = AssetDragIcon().Save(strFolder + "/Asset Bars/drag.png", FIF_PNG) && bSaved;
+    bSaved = AssetMoveArrow(true).Save(strFolder + "/Asset Bars/move_up.png", FIF_PNG) && bSaved;
+    bSaved = AssetMoveArrow(false).Save(strFolder + "/Asset Bars/move_down.png", FIF_PNG) && bSaved;
     std::filesystem::create_directories(strFolder + "/Cursors");
     bSaved = AssetDropCursor().Save(strFolder + "/Cursors/dragdrop_true.png", FIF_PNG) && bSaved;
     bSaved = WriteSketchPictures(strFolder) && bSaved;
