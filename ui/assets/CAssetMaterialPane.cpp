@@ -126,13 +126,11 @@ CAssetMaterialPane::~CAssetMaterialPane()
 
 ORL_GUID CAssetMaterialPane::GetClassID() const
 {
-    // Bytes in memory order: 63 7B 1F E3 99 E7 05 41 9A EE EE 7F 8E D4 22 0E.
+    // The identifier's bytes as they lie in memory.
+    static constexpr unsigned char c_auBytes[sizeof(ORL_GUID)] = {
+        0x63, 0x7B, 0x1F, 0xE3, 0x99, 0xE7, 0x05, 0x41, 0x9A, 0xEE, 0xEE, 0x7F, 0x8E, 0xD4, 0x22, 0x0E};
     ORL_GUID cId;
-    cId.m_uData1 = 0xE31F7B63u;
-    cId.m_uData2 = 0xE799u;
-    cId.m_uData3 = 0x4105u;
-    const std::uint8_t auLow[8] = {0x9A, 0xEE, 0xEE, 0x7F, 0x8E, 0xD4, 0x22, 0x0E};
-    std::copy(std::begin(auLow), std::end(auLow), std::begin(cId.m_aData4));
+    std::memcpy(&cId, c_auBytes, sizeof(cId));
     return cId;
 }
 
