@@ -121,6 +121,8 @@ CAssetMaterialPane::~CAssetMaterialPane()
 {
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->DisconnectColor(this, nullptr);
+    // The map editor belongs to the pane, though it is a child of the main window.
+    delete m_pMapDialog;
     delete m_pUi;
 }
 

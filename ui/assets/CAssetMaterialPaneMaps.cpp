@@ -253,7 +253,9 @@ void CAssetMaterialPane::MapImageButton()
     if (m_pMapDialog == nullptr)
     {
         const QSurfaceFormat cFormat = ViewSurfaceFormat(App() != nullptr ? App()->GetViewSampleCount() : 0);
-        m_pMapDialog = new CMapDialog(this, &cFormat);
+        // The editor takes Ctrl+Z to its owner window's undo: that is the main window's, also while the
+        // pane floats as a window of its own.
+        m_pMapDialog = new CMapDialog(parentWidget() != nullptr ? parentWidget() : this, &cFormat);
         m_pMapDialog->SetModel(GetModel());
     }
     m_strRememberedColorFile = pMaterial->m_aMaps[MAP_COLOR].m_strTexFilename;

@@ -311,3 +311,53 @@ TEST_F(AssetMaterialPaneWindow, TheDocumentSavedAfterPaneEditsHoldsThemAndThePre
     EXPECT_FLOAT_EQ(0.375f, cMap.node().text().as_float());
     EXPECT_TRUE(cDocument.select_node("//Assets/Material_v8[@Name='bark']/Preview"));
 }
+
+TEST_F(AssetMaterialPaneWindow, TheMapEditorFindsItsMaterialAgainAfterAnUndoAndGoesWithIt)
+{
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(m_cDir.File("bark_Color.png")),
+                            QString::fromStdString(m_cDir.File("plain.png"))));
+    FloatPane(446, 613);
+    ASSERT_TRUE(Activate(Pane()));
+    ShowMaterial("bark");
+    const int nBark = IdOf("bark");
+    ASSERT_TRUE(ClickWidget(*Pane().GetTextureButton(MAP_COLOR)));
+    CMapDialog* pEditor = Pane().GetMapDialog();
+    ASSERT_NE(nullptr, pEditor);
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&]() { return pEditor->isVisible() && pEditor->isActiveWindow(); }, 20000));
+    auto* pFile = pEditor->findChild<QLineEdit*>("m_pFilename");
+    ASSERT_NE(nullptr, pFile);
+    pFile->selectAll();
+    QTest::keyClicks(pFile, QString::fromStdString(m_cDir.File("plain.png")));
+    QTest::keyClick(pFile, Qt::Key_Return);
+    const auto ColorFile = [&]()
+    {
+        const CAssets::SMaterial* pBark = Model().GetAssets()->FindMaterial(nBark);
+        return pBark != nullptr ? pBark->m_aMaps[MAP_COLOR].m_strTexFilename : std::string();
+    };
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return ColorFile() == m_cDir.File("plain.png"); }, 20000));
+    EXPECT_EQ("Undo map change", UndoText());
+
+    // Ctrl+Z in the editor (Tab first: the file field keeps Ctrl+Z for its own text): the library's records
+    // are made again, and the editor stays on the bark as it is now.
+    QTest::keyClick(pFile, Qt::Key_Tab);
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return pEditor->focusWidget() != pFile; }));
+    QTest::keyClick(pEditor->focusWidget() != nullptr ? pEditor->focusWidget() : pEditor, Qt::Key_Z,
+                    Qt::ControlModifier);
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return ColorFile() == m_cDir.File("bark_Color.png"); }, 20000));
+    EXPECT_TRUE(pEditor->isVisible());
+    EXPECT_EQ(Model().GetAssets()->FindMaterial(nBark), pEditor->GetMaterial());
+    EXPECT_EQ(QString::fromStdString(m_cDir.File("bark_Color.png")), pFile->text());
+
+    // The import undone too: the material is gone, and so is the editor; the pane has nothing to show.
+    QTest::keyClick(pEditor->focusWidget() != nullptr ? pEditor->focusWidget() : pEditor, Qt::Key_Z,
+                    Qt::ControlModifier);
+    ASSERT_TRUE(
+        dvtest::WaitUntil([&]() { return Model().GetAssets()->FindMaterial(nBark) == nullptr; }, 20000));
+    EXPECT_TRUE(dvtest::WaitUntil([&]() { return pEditor->isHidden(); }));
+    EXPECT_EQ(nullptr, pEditor->GetMaterial());
+    EXPECT_EQ(-1, Pane().GetCurrentIndex());
+    EXPECT_EQ("No materials", Pane().GetNameCombo()->currentText().toStdString());
+}
