@@ -370,8 +370,8 @@ void CAssets::ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad)
 
 namespace
 {
-// Kept on the current context: whether it is taken for a software rasteriser, and whether the console was
-// told that its anisotropy is held.
+// Kept on the current context: whether it is taken for a software rasteriser; on its share group: whether
+// the console was told that the anisotropy is held.
 const char* const c_szSoftwareRasteriserKey = "dvSoftwareRasteriser";
 const char* const c_szAnisotropyHeldKey = "dvAnisotropyHeldSaid";
 } // namespace
@@ -421,11 +421,14 @@ void CAssets::FilterBoundTexture(bool bOneColour, float fAnisotropy)
     if (fApplied > c_fSoftwareRasteriserAnisotropy && IsSoftwareRasteriser())
     {
         fApplied = c_fSoftwareRasteriserAnisotropy;
+        // Said once for the contexts that share their textures: the views and the asset panes' previews
+        // draw the same textures, each through a context of its own.
         QOpenGLContext* pContext = QOpenGLContext::currentContext();
-        if (pContext == nullptr || !pContext->property(c_szAnisotropyHeldKey).toBool())
+        QObject* pGroup = pContext != nullptr ? static_cast<QObject*>(pContext->shareGroup()) : nullptr;
+        if (pGroup == nullptr || !pGroup->property(c_szAnisotropyHeldKey).toBool())
         {
-            if (pContext != nullptr)
-                pContext->setProperty(c_szAnisotropyHeldKey, true);
+            if (pGroup != nullptr)
+                pGroup->setProperty(c_szAnisotropyHeldKey, true);
             const GLubyte* pRenderer = glGetString(GL_RENDERER);
             OrlPrint("Textures are drawn without anisotropic filtering on the software rasteriser [%s].\n",
                      pRenderer != nullptr ? reinterpret_cast<const char*>(pRenderer) : "unknown");
