@@ -85,6 +85,13 @@ protected:
         ASSERT_TRUE(
             dvtest::StepListTo(u.m_pwNameCombo, u.m_pwNameCombo->findText(QString::fromStdString(strName))));
     }
+    // The pane floated at its form's size, active, showing the imported bark.
+    void ShowBarkAtFormSize()
+    {
+        ASSERT_NO_FATAL_FAILURE(FloatPane(446, 613));
+        ASSERT_TRUE(Activate(Pane()));
+        ASSERT_NO_FATAL_FAILURE(ShowMaterial("bark"));
+    }
     bool ClickWidget(QWidget& cWidget)
     {
         const QPoint cAt = cWidget.mapToGlobal(cWidget.rect().center());
@@ -96,6 +103,24 @@ protected:
                        return pAt == &cWidget || cWidget.isAncestorOf(pAt);
                    }) &&
                m_pPointer->ClickAndWait(cAt.x(), cAt.y());
+    }
+    // The Color box's button clicked: the map editor's file field once the editor is up, or null.
+    QLineEdit* OpenColorMap()
+    {
+        if (!ClickWidget(*Pane().GetTextureButton(MAP_COLOR)))
+            return nullptr;
+        CMapDialog* pEditor = Pane().GetMapDialog();
+        if (pEditor == nullptr ||
+            !dvtest::WaitUntil([&]() { return pEditor->isVisible() && pEditor->isActiveWindow(); }, 20000))
+            return nullptr;
+        return pEditor->findChild<QLineEdit*>("m_pFilename");
+    }
+    // A path typed into the file field and taken with Return.
+    static void TypeFile(QLineEdit& cField, const std::string& strPath)
+    {
+        cField.selectAll();
+        QTest::keyClicks(&cField, QString::fromStdString(strPath));
+        QTest::keyClick(&cField, Qt::Key_Return);
     }
     std::string UndoText()
     {
@@ -121,19 +146,13 @@ TEST_F(AssetMaterialPaneWindow, ANewColourImageInTheMapEditorOffersItsCompanions
                             QString::fromStdString(m_cDir.File("a.v2/leaf_Normal.png"))));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(strTextures + "bark_furrowed.png"),
                             QString::fromStdString(m_cDir.File("a.v2/leaf_Color.png"))));
-    FloatPane(446, 613);
-    ASSERT_TRUE(Activate(Pane()));
-    ShowMaterial("bark");
+    ASSERT_NO_FATAL_FAILURE(ShowBarkAtFormSize());
     const int nBark = IdOf("bark");
 
     // The Color box's button opens the map editor; a new file typed into it is taken with Return.
-    ASSERT_TRUE(ClickWidget(*Pane().GetTextureButton(MAP_COLOR)));
-    CMapDialog* pEditor = Pane().GetMapDialog();
-    ASSERT_NE(nullptr, pEditor);
-    ASSERT_TRUE(
-        dvtest::WaitUntil([&]() { return pEditor->isVisible() && pEditor->isActiveWindow(); }, 20000));
-    auto* pFile = pEditor->findChild<QLineEdit*>("m_pFilename");
+    QLineEdit* pFile = OpenColorMap();
     ASSERT_NE(nullptr, pFile);
+    CMapDialog* pEditor = Pane().GetMapDialog();
     std::string strAsked;
     dvtest::ModalDialogDriver<QMessageBox> cYes(
         [&](QMessageBox& cBox)
@@ -141,9 +160,7 @@ TEST_F(AssetMaterialPaneWindow, ANewColourImageInTheMapEditorOffersItsCompanions
             strAsked = cBox.text().toStdString();
             cBox.button(QMessageBox::Yes)->click();
         });
-    pFile->selectAll();
-    QTest::keyClicks(pFile, QString::fromStdString(m_cDir.File("a.v2/leaf_Color.png")));
-    QTest::keyClick(pFile, Qt::Key_Return);
+    TypeFile(*pFile, m_cDir.File("a.v2/leaf_Color.png"));
     ASSERT_TRUE(dvtest::WaitUntil([&]() { return cYes.Acted(); }, 20000));
     EXPECT_EQ("Maps for other material slots detected.\n\nUse them?", strAsked);
     ASSERT_TRUE(dvtest::WaitUntil(
@@ -178,9 +195,7 @@ TEST_F(AssetMaterialPaneWindow, AnEnableButtonTurnsItsMapOffAsOneStep)
 {
     ASSERT_TRUE(
         ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
-    FloatPane(446, 613);
-    ASSERT_TRUE(Activate(Pane()));
-    ShowMaterial("bark");
+    ASSERT_NO_FATAL_FAILURE(ShowBarkAtFormSize());
     auto* pEnable = Pane().GetMapBox(MAP_OPACITY)->findChild<QToolButton*>("MapEnabled");
     ASSERT_NE(nullptr, pEnable);
     ASSERT_TRUE(pEnable->isChecked());
@@ -262,9 +277,7 @@ TEST_F(AssetMaterialPaneWindow, TheDocumentSavedAfterPaneEditsHoldsThemAndThePre
 {
     ASSERT_TRUE(
         ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
-    FloatPane(446, 613);
-    ASSERT_TRUE(Activate(Pane()));
-    ShowMaterial("bark");
+    ASSERT_NO_FATAL_FAILURE(ShowBarkAtFormSize());
     ASSERT_TRUE(dvtest::WaitUntil(
         [&]()
         {
@@ -318,20 +331,12 @@ TEST_F(AssetMaterialPaneWindow, TheMapEditorFindsItsMaterialAgainAfterAnUndoAndG
         ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(m_cDir.File("bark_Color.png")),
                             QString::fromStdString(m_cDir.File("plain.png"))));
-    FloatPane(446, 613);
-    ASSERT_TRUE(Activate(Pane()));
-    ShowMaterial("bark");
+    ASSERT_NO_FATAL_FAILURE(ShowBarkAtFormSize());
     const int nBark = IdOf("bark");
-    ASSERT_TRUE(ClickWidget(*Pane().GetTextureButton(MAP_COLOR)));
-    CMapDialog* pEditor = Pane().GetMapDialog();
-    ASSERT_NE(nullptr, pEditor);
-    ASSERT_TRUE(
-        dvtest::WaitUntil([&]() { return pEditor->isVisible() && pEditor->isActiveWindow(); }, 20000));
-    auto* pFile = pEditor->findChild<QLineEdit*>("m_pFilename");
+    QLineEdit* pFile = OpenColorMap();
     ASSERT_NE(nullptr, pFile);
-    pFile->selectAll();
-    QTest::keyClicks(pFile, QString::fromStdString(m_cDir.File("plain.png")));
-    QTest::keyClick(pFile, Qt::Key_Return);
+    CMapDialog* pEditor = Pane().GetMapDialog();
+    TypeFile(*pFile, m_cDir.File("plain.png"));
     const auto ColorFile = [&]()
     {
         const CAssets::SMaterial* pBark = Model().GetAssets()->FindMaterial(nBark);
