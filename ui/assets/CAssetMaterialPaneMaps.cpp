@@ -143,6 +143,8 @@ void CAssetMaterialPane::CreateMap(const QString& strCaption, EMapLayer eLayer, 
     auto* pEnable = new QToolButton(pBox);
     pEnable->setObjectName("MapEnabled");
     pEnable->setCheckable(true);
+    // Outside a layout a child keeps the toolkit's first size (100 x 30), which covered the thumbnail.
+    pEnable->resize(pEnable->sizeHint());
     pEnable->raise();
     connect(pEnable, SIGNAL(clicked()), this, SLOT(MapEnabledButton()));
 
