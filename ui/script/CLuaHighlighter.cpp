@@ -45,8 +45,8 @@ CLuaHighlighter::CLuaHighlighter(QTextDocument* pDocument) : QSyntaxHighlighter(
         {QRegularExpression(QStringLiteral("--[^\\n]*")), c_cComment, true},
     };
     m_vBlockRules = {
-        {QRegularExpression(QStringLiteral("\\[\\[")), QRegularExpression(QStringLiteral("\\]\\]")), c_cNumber,
-         false},
+        {QRegularExpression(QStringLiteral("\\[\\[")), QRegularExpression(QStringLiteral("\\]\\]")),
+         c_cNumber, false},
         {QRegularExpression(QStringLiteral("--\\[\\[")), QRegularExpression(QStringLiteral("\\]\\]")),
          c_cComment, true},
     };

@@ -108,7 +108,11 @@ bool MainWindow::LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisa
             if (actionScript_editor != nullptr)
                 actionScript_editor->setVisible(bRules);
             if (m_pScriptPane != nullptr)
+            {
+                // Bound to the loaded model, whose script the load has just compiled.
+                m_pScriptPane->SetTreeModel(&pWindow->GetModel());
                 m_pScriptPane->setVisible(bRules);
+            }
         }
     }
     else

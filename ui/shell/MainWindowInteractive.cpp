@@ -352,6 +352,8 @@ void MainWindow::WindowActivated()
                                                                Qt::NoButton, Qt::NoButton, Qt::NoModifier));
         }
         m_pGenerationEditor->SetTreeModel(pWindow != nullptr ? &pWindow->GetModel() : nullptr);
+        if (m_pScriptPane != nullptr)
+            m_pScriptPane->SetTreeModel(pWindow != nullptr ? &pWindow->GetModel() : nullptr);
         m_pGenerationEditor->SetNeedsLayout(true);
         dockGenerationEditor->UpdateToolBar();
         RepopulateAssetBars();
@@ -377,6 +379,9 @@ void MainWindow::DocumentClosing(QMdiSubWindow* pSubWindow)
         m_pLoadingTreeWindow = nullptr;
     if (m_pGenerationEditor != nullptr && m_pGenerationEditor->GetTreeModel() == &pWindow->GetModel())
         m_pGenerationEditor->SetTreeModel(nullptr);
+    // The rule rows point into the model's rule script.
+    if (m_pScriptPane != nullptr && m_pScriptPane->GetTreeModel() == &pWindow->GetModel())
+        m_pScriptPane->SetTreeModel(nullptr);
     // The panes follow the tab that the area activates next, or none; an address reused by a later tab
     // must not pass for this one.
     if (m_pLastSubWindow == pSubWindow)

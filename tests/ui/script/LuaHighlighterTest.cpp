@@ -63,15 +63,15 @@ TEST_F(LuaHighlighter, EachLineRuleColoursItsWords)
         int m_nColumn;
         QColor m_cColor;
     } aCases[] = {
-        {0, c_cType},       // local
-        {6, QColor()},      // n
-        {10, c_cFunction},  // rule
-        {15, c_cString},    // 'Count', a string (over the word it holds)
-        {24, c_cString},    // 12, a number
-        {32, c_cString},    // 0x10
-        {38, c_cKeyword},   // if
-        {43, c_cKeyword},   // then
-        {48, c_cKeyword},   // return
+        {0, c_cType},      // local
+        {6, QColor()},     // n
+        {10, c_cFunction}, // rule
+        {15, c_cString},   // 'Count', a string (over the word it holds)
+        {24, c_cString},   // 12, a number
+        {32, c_cString},   // 0x10
+        {38, c_cKeyword},  // if
+        {43, c_cKeyword},  // then
+        {48, c_cKeyword},  // return
     };
     for (const auto& sCase : aCases)
     {
