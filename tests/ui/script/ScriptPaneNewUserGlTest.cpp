@@ -2,11 +2,11 @@
 // script opened through File > Open... shows the pane; a rule typed into its editor and applied with
 // Ctrl+Return gets its row, an edit is compiled when the editor loses the focus, a typo shows its line in
 // the error label and the help page opens through the program's one opener.
+#include "ui/properties/CScrollableToolbox.h"
+#include "ui/properties/CStiNumber.h"
 #include "ui/script/CScriptPane.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
-#include "ui/properties/CScrollableToolbox.h"
-#include "ui/properties/CStiNumber.h"
 #include "ui/widgets/CCodeEdit.h"
 
 #include "model/tree/CTreeModel.h"
@@ -19,6 +19,7 @@
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -43,18 +44,10 @@ protected:
     static void OpenWithRules(std::unique_ptr<MainWindow>& pWindow, CTreeWindow*& pTree,
                               const std::string& strPath)
     {
-        pWindow = std::make_unique<MainWindow>(true, true);
-        QApplication::setActiveWindow(pWindow.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-        QApplication::processEvents();
-        ASSERT_TRUE(dvtest::WriteWithRuleScript(pWindow->GetExePath() + "/../samples/sample_tree.dvm", strPath,
-                                                "local h = rule('Height', 2, 0, 10)"));
-        {
-            dvtest::FileDialogAnswer cOpen(QFileInfo(QString::fromStdString(strPath)).canonicalFilePath());
-            dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionOpen);
-            ASSERT_TRUE(cOpen.Answered());
-        }
-        pTree = pWindow->GetActiveTreeWindow(false);
+        const std::string strSample =
+            QCoreApplication::applicationDirPath().toStdString() + "/../samples/sample_tree.dvm";
+        ASSERT_TRUE(dvtest::WriteWithRuleScript(strSample, strPath, "local h = rule('Height', 2, 0, 10)"));
+        OpenDocumentByMenu(pWindow, pTree, strPath);
         ASSERT_NE(nullptr, pWindow->GetScriptPane());
         ASSERT_TRUE(dvtest::WaitUntil([&] { return pWindow->GetScriptPane()->isVisible(); }));
         pWindow->GetScriptPane()->raise();
@@ -114,7 +107,8 @@ TEST_F(ScriptPaneNewUser, ARuleTypedAndAppliedGetsItsRowAndATypoShowsItsLine)
     ASSERT_TRUE(dvtest::WaitUntil([&] { return RuleRow(*pToolbox, "Branches") != nullptr; }));
     EXPECT_NE(nullptr, dynamic_cast<CStiNumber*>(RuleRow(*pToolbox, "Branches")));
     EXPECT_NE(nullptr, RuleRow(*pToolbox, "Height"));
-    EXPECT_EQ("local h = rule('Height', 2, 0, 10)\nlocal n = rule('Branches', 3, 1, 8)", pScript->GetScript());
+    EXPECT_EQ("local h = rule('Height', 2, 0, 10)\nlocal n = rule('Branches', 3, 1, 8)",
+              pScript->GetScript());
     EXPECT_TRUE(pErrors->isHidden());
 
     // The editor's number column: dark grey with light grey digits.
@@ -171,8 +165,8 @@ TEST_F(ScriptPaneNewUser, HelpOpensTheInstalledPageAndNoFileOutsideTheInstallati
     QFile cPage(strOutside);
     ASSERT_TRUE(cPage.open(QIODevice::WriteOnly));
     cPage.close();
-    for (const QString& strAddress : {QUrl::fromLocalFile(strOutside).toString(), QStringLiteral("mailto:a@b.c"),
-                                      QStringLiteral("file:///bin/sh")})
+    for (const QString& strAddress : {QUrl::fromLocalFile(strOutside).toString(),
+                                      QStringLiteral("mailto:a@b.c"), QStringLiteral("file:///bin/sh")})
     {
         SCOPED_TRACE(strAddress.toStdString());
         QSettings().setValue(CScriptPane::c_pszHelpKey, strAddress);

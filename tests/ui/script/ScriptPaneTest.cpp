@@ -94,7 +94,10 @@ protected:
         return sServices;
     }
 
-    CWatchedRuleScript& Script() { return *dynamic_cast<CWatchedRuleScript*>(m_cDocument.GetModel().GetRuleScript()); }
+    CWatchedRuleScript& Script()
+    {
+        return *dynamic_cast<CWatchedRuleScript*>(m_cDocument.GetModel().GetRuleScript());
+    }
     CCodeEdit& Editor() const { return *m_pPane->findChild<CCodeEdit*>("m_pScript"); }
     CScrollableToolbox& Toolbox() const { return *m_pPane->findChild<CScrollableToolbox*>("m_pToolbox"); }
     QLabel& Errors() const { return *m_pPane->findChild<QLabel*>("m_pErrors"); }
@@ -152,7 +155,8 @@ TEST_F(ScriptPane, CtrlReturnCompilesTheTextAndShowsEachRuleUnderRules)
     EXPECT_EQ(1, Compiles());
     EXPECT_EQ("local n = rule('Leaves:Count', 3, 0, 10)\nlocal b = rule_check('Big', true)\n",
               Script().GetScript());
-    EXPECT_EQ((std::vector<std::string>{"Rules", "Rules:Leaves", "Rules:Leaves:Count", "Rules:Big"}), RowPaths());
+    EXPECT_EQ((std::vector<std::string>{"Rules", "Rules:Leaves", "Rules:Leaves:Count", "Rules:Big"}),
+              RowPaths());
     const auto vRows = Rows();
     auto* pCount = dynamic_cast<CStiNumber*>(vRows[2].second);
     ASSERT_NE(nullptr, pCount);
@@ -190,7 +194,9 @@ TEST(ScriptPaneText, NonAsciiBecomesBlanksOutsideQuotedStrings)
         {"s = 'caf\xc3\xa9' .. \"\xc3\xa9\"", "s = 'caf\xc3\xa9' .. \"\xc3\xa9\""},
         {"\xc3\xa9 = 'it\\'s \xc3\xa9'", "  = 'it\\'s \xc3\xa9'"},
         // Outside the basic plane a character is two code units, so two blanks.
-        {"a\xf0\x9f\x8c\xb3" "b", "a  b"},
+        {"a\xf0\x9f\x8c\xb3"
+         "b",
+         "a  b"},
         {"'unclosed \xc3\xa9", "'unclosed  "},
     };
     for (const auto& sCase : aCases)
@@ -204,13 +210,21 @@ TEST(ScriptPaneText, NonAsciiBecomesBlanksOutsideQuotedStrings)
 
 TEST_F(ScriptPane, ACompileCleansTheEditorTextAndCompilesTheCleanedText)
 {
-    Apply(QString::fromUtf8("rule('Gr\xc3\xb6\xc3\x9f" "e', 1, 0, 2) \xc3\xa9"));
-    EXPECT_EQ(QString::fromUtf8("rule('Gr\xc3\xb6\xc3\x9f" "e', 1, 0, 2)  "), Editor().toPlainText());
-    EXPECT_EQ("rule('Gr\xc3\xb6\xc3\x9f" "e', 1, 0, 2)  ", Script().GetScript());
-    EXPECT_NE(nullptr, Script().GetPropertyByDisplayName("Rules:Gr\xc3\xb6\xc3\x9f" "e"));
+    Apply(QString::fromUtf8("rule('Gr\xc3\xb6\xc3\x9f"
+                            "e', 1, 0, 2) \xc3\xa9"));
+    EXPECT_EQ(QString::fromUtf8("rule('Gr\xc3\xb6\xc3\x9f"
+                                "e', 1, 0, 2)  "),
+              Editor().toPlainText());
+    EXPECT_EQ("rule('Gr\xc3\xb6\xc3\x9f"
+              "e', 1, 0, 2)  ",
+              Script().GetScript());
+    EXPECT_NE(nullptr, Script().GetPropertyByDisplayName("Rules:Gr\xc3\xb6\xc3\x9f"
+                                                         "e"));
     // The cleaning is one edit: one undo brings the text back.
     Editor().undo();
-    EXPECT_EQ(QString::fromUtf8("rule('Gr\xc3\xb6\xc3\x9f" "e', 1, 0, 2) \xc3\xa9"), Editor().toPlainText());
+    EXPECT_EQ(QString::fromUtf8("rule('Gr\xc3\xb6\xc3\x9f"
+                                "e', 1, 0, 2) \xc3\xa9"),
+              Editor().toPlainText());
 }
 
 TEST_F(ScriptPane, DisabledStoresTheFlagOnlyAndEnabledCompilesAgain)
@@ -300,7 +314,6 @@ TEST_F(ScriptPane, HelpOpensTheAddressOfItsSettingOrTheInstalledPage)
     ASSERT_EQ(2u, vUrls.size());
     const QUrl cDefault(QString::fromStdString(vUrls[0]));
     EXPECT_TRUE(cDefault.isLocalFile());
-    EXPECT_TRUE(cDefault.toLocalFile().endsWith("/app_data/Docs/rule-scripts.html"))
-        << vUrls[0];
+    EXPECT_TRUE(cDefault.toLocalFile().endsWith("/app_data/Docs/rule-scripts.html")) << vUrls[0];
     EXPECT_EQ("https://example.org/rules", vUrls[1]);
 }
