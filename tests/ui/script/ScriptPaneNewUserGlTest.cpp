@@ -24,8 +24,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
 
@@ -173,5 +175,50 @@ TEST_F(ScriptPaneNewUser, HelpOpensTheInstalledPageAndNoFileOutsideTheInstallati
         QTest::mouseClick(pHelp, Qt::LeftButton);
         EXPECT_EQ(1, cRecorder.Urls().size());
     }
+}
+TEST_F(ScriptPaneNewUser, ThePaneFollowsTheActiveTabAndLetsGoOfAClosedOne)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pFirst = nullptr;
+    const dvtest::TempDir cDir;
+    OpenWithRules(pWindow, pFirst, cDir.Path() + "/rules.dvm");
+    ASSERT_NE(nullptr, pFirst);
+    CScriptPane* pPane = pWindow->GetScriptPane();
+    auto* pEditor = pPane->findChild<CCodeEdit*>("m_pScript");
+    auto* pToolbox = pPane->findChild<CScrollableToolbox*>("m_pToolbox");
+
+    // A second document with another rule, opened the same way, in a tab of its own.
+    const std::string strSecond = cDir.Path() + "/other.dvm";
+    ASSERT_TRUE(dvtest::WriteWithRuleScript(pWindow->GetExePath() + "/../samples/sample_tree.dvm", strSecond,
+                                            "local w = rule('Width', 1, 0, 4)"));
+    {
+        dvtest::FileDialogAnswer cOpen(QFileInfo(QString::fromStdString(strSecond)).canonicalFilePath());
+        dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionOpen);
+        ASSERT_TRUE(cOpen.Answered());
+    }
+    ASSERT_NE(pFirst, pWindow->GetActiveTreeWindow(false));
+    EXPECT_EQ("local w = rule('Width', 1, 0, 4)", pEditor->toPlainText());
+    EXPECT_NE(nullptr, RuleRow(*pToolbox, "Width"));
+    EXPECT_EQ(nullptr, RuleRow(*pToolbox, "Height"));
+
+    // A click on the first document's tab binds the pane to its model.
+    auto* pTabs = pWindow->mdiArea->findChild<QTabBar*>();
+    ASSERT_NE(nullptr, pTabs);
+    ASSERT_EQ(2, pTabs->count());
+    QTest::mouseClick(pTabs, Qt::LeftButton, Qt::NoModifier, pTabs->tabRect(0).center());
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return pWindow->GetActiveTreeWindow(false) == pFirst; }));
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return RuleRow(*pToolbox, "Height") != nullptr; }));
+    EXPECT_EQ("local h = rule('Height', 2, 0, 10)", pEditor->toPlainText());
+    EXPECT_EQ(nullptr, RuleRow(*pToolbox, "Width"));
+    EXPECT_EQ(&pFirst->GetModel(), pPane->GetTreeModel());
+
+    // The close button of the active tab: the pane lets go of the model before it goes, and the other
+    // tab's model is bound next.
+    QWidget* pClose = pTabs->tabButton(pTabs->currentIndex(), QTabBar::RightSide);
+    ASSERT_NE(nullptr, pClose);
+    QTest::mouseClick(pClose, Qt::LeftButton);
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return pTabs->count() == 1; }));
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return RuleRow(*pToolbox, "Width") != nullptr; }));
+    EXPECT_EQ(&pWindow->GetActiveTreeWindow(false)->GetModel(), pPane->GetTreeModel());
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "tests/support/TestSysApp.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -238,6 +239,26 @@ TEST_F(ScriptPane, DisabledStoresTheFlagOnlyAndEnabledCompilesAgain)
     EXPECT_EQ(1, Compiles());
     QTest::mouseClick(&Button("m_pEnabled"), Qt::LeftButton);
     EXPECT_TRUE(Script().IsEnabled());
+    EXPECT_EQ(2, Compiles());
+}
+
+TEST_F(ScriptPane, LeavingTheEditorCompilesOnlyAfterAChange)
+{
+    const auto LeaveEditor = [this]
+    {
+        QFocusEvent cOut(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&Editor(), &cOut);
+    };
+    // The text the binding put into the editor counts as a change, once.
+    LeaveEditor();
+    EXPECT_EQ(1, Compiles());
+    LeaveEditor();
+    EXPECT_EQ(1, Compiles());
+    Editor().setPlainText("rule('A', 1, 0, 2)");
+    LeaveEditor();
+    EXPECT_EQ(2, Compiles());
+    EXPECT_EQ("rule('A', 1, 0, 2)", Script().GetScript());
+    LeaveEditor();
     EXPECT_EQ(2, Compiles());
 }
 
