@@ -147,7 +147,9 @@ void CCodeEdit::keyPressEvent(QKeyEvent* pEvent)
 {
     const int nKey = pEvent->key();
     QTextCursor cCursor = textCursor();
-    if (nKey == Qt::Key_Tab || nKey == Qt::Key_Backtab)
+    // A read-only editor (a shown source) takes no edits, not even those made on its keys' behalf.
+    const bool bEditable = !isReadOnly();
+    if (bEditable && (nKey == Qt::Key_Tab || nKey == Qt::Key_Backtab))
     {
         if (cCursor.hasSelection() &&
             document()->findBlock(cCursor.selectionStart()) != document()->findBlock(cCursor.selectionEnd()))
@@ -158,7 +160,7 @@ void CCodeEdit::keyPressEvent(QKeyEvent* pEvent)
             return;
         }
     }
-    else if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter)
+    else if (bEditable && (nKey == Qt::Key_Return || nKey == Qt::Key_Enter))
     {
         if (pEvent->modifiers().testFlag(Qt::ControlModifier))
         {

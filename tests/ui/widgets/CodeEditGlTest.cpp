@@ -303,3 +303,21 @@ TEST_F(CodeEditInput, ACtrlClickDraggedBackKeepsTheWholeWordSelected)
     EXPECT_EQ(4, m_cEdit.textCursor().position());
     EXPECT_EQ("two three", Selected());
 }
+
+TEST_F(CodeEditInput, AReadOnlyEditorTakesNoEditsFromItsKeys)
+{
+    Show("\tone\n\ttwo\nthree");
+    m_cEdit.setReadOnly(true);
+    const QString strText = m_cEdit.toPlainText();
+    Select(0, strText.size());
+    QTest::keyClick(&m_cEdit, Qt::Key_Tab);
+    QTest::keyClick(&m_cEdit, Qt::Key_Backtab, Qt::ShiftModifier);
+    Select(2, 2);
+    QTest::keyClick(&m_cEdit, Qt::Key_Return);
+    EXPECT_EQ(strText, m_cEdit.toPlainText());
+    // Moving through the text still works.
+    Select(1, 4);
+    QTest::keyClick(&m_cEdit, Qt::Key_Right);
+    EXPECT_EQ(4, m_cEdit.textCursor().position());
+    EXPECT_FALSE(m_cEdit.textCursor().hasSelection());
+}
