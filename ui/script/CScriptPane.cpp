@@ -61,12 +61,18 @@ CScriptPane::CScriptPane(QWidget* pParent) : QDockWidget(pParent), m_pUi(std::ma
 
 CScriptPane::~CScriptPane() = default;
 
-CRuleScript* CScriptPane::ActiveRuleScript()
+CRuleScript* CScriptPane::ActiveRuleScript() const
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     auto* pDocument =
         pApp != nullptr ? dynamic_cast<CTreeDocument*>(pApp->GetActiveDisplaySystem()) : nullptr;
-    return pDocument != nullptr ? dynamic_cast<CRuleScript*>(pDocument->GetModel().GetRuleScript()) : nullptr;
+    if (pDocument == nullptr)
+        return nullptr;
+    // The editor and the rows belong to the bound model: another document's script is never compiled
+    // from them (a tab switched by a key activates the next document before the editor loses the focus).
+    if (m_pModel != nullptr && &pDocument->GetModel() != m_pModel)
+        return nullptr;
+    return dynamic_cast<CRuleScript*>(pDocument->GetModel().GetRuleScript());
 }
 
 QString CScriptPane::CleanScriptText(const QString& strText)

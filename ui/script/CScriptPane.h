@@ -43,7 +43,8 @@ public:
     // Binds the pane to the model (enabled, with its script's text and enabled flag) or, for null,
     // unbinds it (disabled, empty); then refills the rows and the errors.
     void SetTreeModel(CTreeModel* pModel);
-    // The model last bound, for its owner to unbind before the model goes; null when none.
+    // The model last bound, for its owner to unbind before the model goes; null when none. While the pane
+    // is bound it acts only when the active document is that model's.
     CTreeModel* GetTreeModel() const { return m_pModel; }
     // Rebuilds the rule rows from the active rule script, in the order the script declares its rules.
     void RefillProperties();
@@ -70,8 +71,9 @@ public slots:
     void ResetRules();
 
 private:
-    // The rule script of the active tree document; null without one.
-    static CRuleScript* ActiveRuleScript();
+    // The rule script of the active tree document; null without one, and while the pane is bound to
+    // another model.
+    CRuleScript* ActiveRuleScript() const;
     // Unbinds and recycles every row.
     void ClearRows();
 

@@ -326,6 +326,23 @@ TEST_F(ScriptPane, UnboundThePaneIsDisabledAndEmptyAndCompilesNothing)
     EXPECT_EQ((std::vector<std::string>{"Rules", "Rules:A"}), RowPaths());
 }
 
+TEST_F(ScriptPane, TheEditorsTextIsNeverCompiledIntoAnotherDocumentsScript)
+{
+    Apply("rule('A', 1, 0, 2)");
+    // Another document becomes the active one while the pane still shows the first one's script.
+    CTreeDocument cOther;
+    auto* pOther = dynamic_cast<CRuleScript*>(cOther.GetModel().GetRuleScript());
+    ASSERT_NE(nullptr, pOther);
+    pOther->Compile("rule('B', 1, 0, 2)");
+    dvtest::SysApp().SetActiveDisplaySystem(&cOther);
+    Apply("rule('C', 1, 0, 2)");
+    QTest::mouseClick(&Button("m_pReset"), Qt::LeftButton);
+    EXPECT_EQ("rule('B', 1, 0, 2)", pOther->GetScript());
+    EXPECT_NE(nullptr, pOther->GetPropertyByDisplayName("Rules:B"));
+    EXPECT_EQ("rule('A', 1, 0, 2)", Script().GetScript());
+    dvtest::SysApp().SetActiveDisplaySystem(&m_cDocument);
+}
+
 TEST_F(ScriptPane, HelpOpensTheAddressOfItsSettingOrTheInstalledPage)
 {
     QTest::mouseClick(&Button("m_pHelp"), Qt::LeftButton);
