@@ -98,7 +98,11 @@ void CScriptPane::ClearRows()
 
 void CScriptPane::Compile()
 {
-    CRuleScript* pScript = ActiveRuleScript();
+    CompileInto(ActiveRuleScript());
+}
+
+void CScriptPane::CompileInto(CRuleScript* pScript)
+{
     if (pScript == nullptr)
         return;
     CCodeEdit* pEditor = m_pUi->m_pScript;
@@ -234,6 +238,15 @@ void CScriptPane::ResetRules()
 
 void CScriptPane::SetTreeModel(CTreeModel* pModel)
 {
+    // An edit not compiled yet stays with the model it was made for when another one is bound (the
+    // owner unbinds a model before it goes, so a bound model is alive here).
+    if (pModel != nullptr && m_pModel != nullptr && pModel != m_pModel && m_bScriptChanged)
+    {
+        auto* pLeft = dynamic_cast<CRuleScript*>(m_pModel->GetRuleScript());
+        if (pLeft != nullptr &&
+            CleanScriptText(m_pUi->m_pScript->toPlainText()).toUtf8().toStdString() != pLeft->GetScript())
+            CompileInto(pLeft);
+    }
     m_pModel = pModel;
     const CRuleScript* pScript =
         pModel != nullptr ? dynamic_cast<const CRuleScript*>(pModel->GetRuleScript()) : nullptr;

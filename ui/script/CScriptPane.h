@@ -41,7 +41,8 @@ public:
     ~CScriptPane() override;
 
     // Binds the pane to the model (enabled, with its script's text and enabled flag) or, for null,
-    // unbinds it (disabled, empty); then refills the rows and the errors.
+    // unbinds it (disabled, empty); then refills the rows and the errors. An edit of the model bound
+    // before, not compiled yet, is compiled into that model's script first when another model is bound.
     void SetTreeModel(CTreeModel* pModel);
     // The model last bound, for its owner to unbind before the model goes; null when none. While the pane
     // is bound it acts only when the active document is that model's.
@@ -74,6 +75,8 @@ private:
     // The rule script of the active tree document; null without one, and while the pane is bound to
     // another model.
     CRuleScript* ActiveRuleScript() const;
+    // Compile's work on the given script (none: nothing).
+    void CompileInto(CRuleScript* pScript);
     // Unbinds and recycles every row.
     void ClearRows();
 

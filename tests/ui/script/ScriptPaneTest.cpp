@@ -340,7 +340,19 @@ TEST_F(ScriptPane, TheEditorsTextIsNeverCompiledIntoAnotherDocumentsScript)
     EXPECT_EQ("rule('B', 1, 0, 2)", pOther->GetScript());
     EXPECT_NE(nullptr, pOther->GetPropertyByDisplayName("Rules:B"));
     EXPECT_EQ("rule('A', 1, 0, 2)", Script().GetScript());
+
+    // Bound to the other document, the edit not compiled yet goes to the script it was made for.
+    m_pPane->SetTreeModel(&cOther.GetModel());
+    EXPECT_EQ("rule('C', 1, 0, 2)", Script().GetScript());
+    EXPECT_EQ("rule('B', 1, 0, 2)", pOther->GetScript());
+    EXPECT_EQ("rule('B', 1, 0, 2)", Editor().toPlainText());
+    EXPECT_EQ((std::vector<std::string>{"Rules", "Rules:B"}), RowPaths());
+    // Bound back without an edit, nothing is compiled into either.
     dvtest::SysApp().SetActiveDisplaySystem(&m_cDocument);
+    m_pPane->SetTreeModel(&m_cDocument.GetModel());
+    EXPECT_EQ("rule('B', 1, 0, 2)", pOther->GetScript());
+    EXPECT_EQ("rule('C', 1, 0, 2)", Editor().toPlainText());
+    m_pPane->SetTreeModel(nullptr);
 }
 
 TEST_F(ScriptPane, HelpOpensTheAddressOfItsSettingOrTheInstalledPage)
