@@ -176,6 +176,7 @@ TEST_F(ScriptPaneNewUser, HelpOpensTheInstalledPageAndNoFileOutsideTheInstallati
         EXPECT_EQ(1, cRecorder.Urls().size());
     }
 }
+
 TEST_F(ScriptPaneNewUser, ThePaneFollowsTheActiveTabAndLetsGoOfAClosedOne)
 {
     std::unique_ptr<MainWindow> pWindow;
