@@ -263,6 +263,11 @@ public:
     CDrawHelp m_cDrawHelp;
 
 private:
+    // The steps of BuildSkins (CBatchedLeafNodeSkin.cpp): the whole build, one draw call, one leaf.
+    struct SSkinBuild;
+    struct SDrawCallBuild;
+    struct SLeafBuild;
+
     // The generator's curve property of a record; null when it is none.
     CSplineProperty* Curve(int nRecord) const;
     // Takes the generator's curve properties of every record once, before the workers read them.

@@ -26,6 +26,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 using Dravolith::EWindMode;
 
@@ -449,6 +452,8 @@ struct SBuildInputs
     bool m_bForces = false;
     bool m_bForceGroups = false;
     bool m_bExport = false;
+    int m_nMeshLevel = 0;
+    int m_nCardLevel = 0;
 };
 
 // One worker's share of the node-wide results.
@@ -457,7 +462,966 @@ struct SBuildTotals
     OrlBox3 m_cBox;
     float m_fMaxRipple = 0.0f;
 };
+
+// The values that turn a leaf after its facing: read in this order, since most draw variance from the
+// leaf's random source.
+struct SOrientationValues
+{
+    float m_fParentAmount = 0.0f;
+    OrlVec3 m_vecSensitivity{0.0f, 0.0f, 0.0f};
+    float m_fSky = 0.0f;
+    float m_fLocalFold = 0.0f;
+    float m_fAlign = 0.0f;
+    float m_fFace = 0.0f;
+    float m_fSensitivitySky = 0.0f;
+    float m_fUp = 0.0f;
+    float m_fRight = 0.0f;
+    float m_fOut = 0.0f;
+    float m_fDroop = 0.0f;
+};
 } // namespace
+
+// One draw call of a chunk as it is built: the mesh level its leaves take, the vertices of one leaf, the
+// skin as it was shown (for an export) and how far the built leaves fill the skin.
+struct CBatchedLeafNode::SDrawCallBuild
+{
+    SDrawCallBuild(SDrawCall& sCall, const SMaterial& sMaterial, SBuildTotals& sTotals,
+                   std::vector<SExportNodeInfo>& vExport)
+        : m_sCall(sCall), m_sMaterial(sMaterial), m_sTotals(sTotals), m_vExport(vExport)
+    {
+    }
+
+    SDrawCall& m_sCall;
+    const SMaterial& m_sMaterial;
+    SBuildTotals& m_sTotals;
+    std::vector<SExportNodeInfo>& m_vExport;
+    const SMeshInfo* m_pMesh = nullptr;
+    int m_nLevel = 0;
+    const SMeshInfo::SLod* m_pLevel = nullptr;
+    // The vertices of one leaf.
+    unsigned int m_uiLeafVertices = 0;
+    float m_fAspect = 1.0f;
+    std::unique_ptr<CSkin> m_pShown;
+    std::vector<bool> m_vMirror;
+    // The first vertex of the next leaf.
+    unsigned int m_uiFirst = 0;
+};
+
+// One leaf of a draw call, built in the steps of Build; each step reads what the ones before it left.
+struct CBatchedLeafNode::SLeafBuild
+{
+    SLeafBuild(CBatchedLeafNode& cNode, CNodeModelHost& cModel, const SBuildInputs& sIn,
+               SDrawCallBuild& sBuild, SLocation& sLocation, unsigned int uiLocation)
+        : m_cNode(cNode), m_cModel(cModel), m_sIn(sIn), m_sBuild(sBuild), m_sCall(sBuild.m_sCall),
+          m_sLocation(sLocation), m_uiLocation(uiLocation), m_pParent(sLocation.m_pNode),
+          m_bFallen(sLocation.HasFlag(SLocation::LOCATION_SEASON_A)),
+          m_bExtension(sLocation.HasFlag(SLocation::LOCATION_EXTENSION)),
+          m_fPercent(sLocation.m_fRelativeStartPercent), m_fAngle(sLocation.m_fAngleStartPercent),
+          m_uiSeed(sLocation.m_uiChildSeed * 3u +
+                   static_cast<unsigned int>(static_cast<int>((m_fPercent + m_fAngle) * 233.0f))),
+          m_cRandom(m_uiSeed)
+    {
+    }
+
+    // Builds the leaf into the draw call's skin; false when it builds none (its parent gives no anchor, or
+    // it fell and found no ground).
+    bool Build()
+    {
+        if (!Anchor())
+        {
+            ++m_sCall.m_nFailedAnchors;
+            return false;
+        }
+        DrawShapingValues();
+        if (m_bFallen && !FallToGround())
+        {
+            // A fallen leaf without ground stays dead for the rest of this computation.
+            m_sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+            return false;
+        }
+        FrameAndSize();
+        Orient();
+        AlignToForces();
+        WeldAndKill();
+        PlaceOnParent();
+        if (m_sIn.m_bExport)
+        {
+            AddExportRecord();
+        }
+        ColorAndHeight();
+        BuildVertices();
+        Light();
+        ClearRemovedVertices();
+        return true;
+    }
+
+private:
+    // Record nRecord's value for this leaf, with variance from the leaf's random source.
+    float Value(int nRecord)
+    {
+        return m_cNode.EvaluateParentProperty(nRecord, &m_cRandom, m_fPercent, m_fAngle, m_pParent);
+    }
+
+    // The anchor on the parent, turned by the align style; false when the parent gives none.
+    bool Anchor()
+    {
+        CNode::SWeldHints* pHints = nullptr;
+        if (!m_pParent->ComputeAnchorPoint(m_sLocation.m_fAbsoluteStartPercent, m_fAngle,
+                                           m_sLocation.m_nAnchorIndex, m_vecPosition, m_matFrame, m_matParent,
+                                           m_fStart, m_fRadius, pHints, m_uiLocation, m_cNode.m_pGenerator,
+                                           true))
+        {
+            return false;
+        }
+        if (m_sIn.m_bLegacyAnchors && m_sLocation.m_nAnchorIndex >= 0)
+        {
+            m_pParent->CorrectLeafOrientationBug(m_matFrame, m_sLocation.m_nAnchorIndex);
+        }
+        if (m_sIn.m_nAlignStyle == 1)
+        {
+            m_cNode.BatchAlignToForces(false, m_vecPosition, m_sLocation, m_matFrame, m_matFrame);
+        }
+        else if (m_sIn.m_nAlignStyle == 2)
+        {
+            OrlVec3 q;
+            OrlMatrix3 G(true);
+            OrlMatrix3 G2(true);
+            if (m_pParent->ComputeAnchorPoint(m_sLocation.m_fAbsoluteStartPercent, m_fAngle,
+                                              m_sLocation.m_nAnchorIndex, q, G, G2, m_fStart, m_fRadius,
+                                              nullptr, m_uiLocation, m_cNode.m_pGenerator, true))
+            {
+                m_cNode.BatchAlignToForces(true, m_vecPosition, m_sLocation, m_matFrame, G);
+            }
+        }
+        return true;
+    }
+
+    // The leaf's shaping values and its first draws.
+    void DrawShapingValues()
+    {
+        CGenerator* pGenerator = m_cNode.m_pGenerator;
+        m_sDna.m_bUseQuads = m_sIn.m_bQuads;
+        m_sDna.m_bWindCurves = true;
+        m_sDna.m_sWeightCurves = Profile(pGenerator, m_sIn.m_nWeightRecord);
+        m_sDna.m_sCrossCurves = Profile(pGenerator, m_sIn.m_nCrossRecord);
+        m_sDna.m_sVertexAmountCurves = Profile(pGenerator, REC_VERTEX_AMOUNT);
+        m_sDna.m_sFoldCurves = Profile(pGenerator, REC_FOLD);
+        m_sDna.m_sTwistCurves = Profile(pGenerator, REC_TWIST);
+        m_sDna.m_afWindDraws[0] = m_cRandom.GetNext() * 100.0f;
+        m_sDna.m_afWindDraws[1] = m_cRandom.GetNext() * 100.0f;
+        m_sDna.m_afScale[0] = Value(REC_SCALE_X) * m_sBuild.m_fAspect;
+        m_sDna.m_afScale[1] = Value(REC_SCALE_Y);
+        m_sDna.m_afScale[2] = Value(REC_SCALE_Z);
+        m_sDna.m_fWindRandom = m_cRandom.GetNext();
+        const float fCollisionDraw = m_cRandom.GetNext();
+        m_fCollisionWeight = Value(REC_COLLISION_WEIGHT) * fCollisionDraw;
+        m_bMirrorCandidate = m_cRandom.GetNext() > 0.5f;
+        m_sDna.m_bCross = m_sIn.m_bCross;
+    }
+
+    // A fallen leaf falls with the season wind and its spread onto the nearest acting geometry (if its
+    // slope holds it) or, without geometry forces, onto the ground plane; false when it finds no ground.
+    bool FallToGround()
+    {
+        CRandom cFall(m_uiSeed + 1000u);
+        OrlVec3 d(0.0f, 0.0f, -1.0f);
+        if (m_sIn.m_bForces)
+        {
+            for (const CForceGroup& cGroup : m_cNode.GetHost()->GetForceGroups())
+            {
+                if (ActsAs(cGroup, CForceObject::FORCE_SEASON_WIND))
+                {
+                    d = d + ForceAt(cGroup, m_vecPosition, m_matFrame);
+                }
+            }
+        }
+        const float fSpread = Value(REC_SEASON_SPREAD);
+        const float fTheta = (2.0f * cFall.GetNext() - 1.0f) * c_fPi;
+        const float t = cFall.GetNext();
+        d.x += fSpread * t * std::cos(fTheta);
+        d.y += fSpread * t * std::sin(fTheta);
+        d.Normalize();
+        bool bTested = false;
+        bool bHit = false;
+        float fNearest = FLT_MAX;
+        OrlVec3 vecHitPoint;
+        OrlVec3 vecHitNormal;
+        if (m_sIn.m_bForces)
+        {
+            for (const CForceGroup& cGroup : m_cNode.GetHost()->GetForceGroups())
+            {
+                if (!ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) ||
+                    !cGroup.GetForceObject()->IsForceEnabledForCompute())
+                {
+                    continue;
+                }
+                bTested = true;
+                OrlVec3 vecPoint;
+                OrlVec3 vecNormal;
+                float fDistance = 0.0f;
+                if (cGroup.GetForceObject()->RayIntersects(m_vecPosition, d, vecPoint, vecNormal, fDistance,
+                                                           false) &&
+                    fDistance < fNearest)
+                {
+                    fNearest = fDistance;
+                    vecHitPoint = vecPoint;
+                    vecHitNormal = vecNormal;
+                    bHit = true;
+                }
+            }
+        }
+        if (!bTested)
+        {
+            return LandOnGroundPlane(m_vecPosition, d);
+        }
+        if (bHit && vecHitNormal.z >= Value(REC_SEASON_SLOPE_LIMIT))
+        {
+            m_vecPosition = vecHitPoint;
+            m_vecGround = Normalized(vecHitNormal);
+            return true;
+        }
+        return false;
+    }
+
+    // The frame around the parent, the parent's wind, the leaf's size and its share of the bounds.
+    void FrameAndSize()
+    {
+        OrlMatrix3 Mz = m_matParent;
+        Mz.Rotate(OrlVec3::kUnitZ, -(m_fAngle * 360.0f));
+        m_vecAround = Mz * OrlVec3::kUnitX;
+        int nWindLevel = 0;
+        m_sDna.m_sParentWind =
+            m_pParent->GetBranchWindData(m_sLocation.m_fAbsoluteStartPercent, m_sLocation.m_nAnchorIndex,
+                                         m_pParent->GetCumulativeSeedId(), nWindLevel, false);
+
+        float fSize = Value(REC_SIZE);
+        if (m_sIn.m_bUseActualSize)
+        {
+            fSize *= m_sBuild.m_pLevel->m_fOrigScale;
+        }
+        fSize *= m_pParent->GetEffectiveSizeScalar() * m_sLocation.m_fLocalSizeScalar;
+        fSize *= (1.0f + m_sIn.m_fSizeIncrease) * m_sBuild.m_pMesh->m_fScale;
+        if (!std::isfinite(fSize))
+        {
+            fSize = 0.0f;
+        }
+        m_fSize = fSize;
+        m_sDna.m_fSize = fSize;
+        m_sDna.m_bUseActualSize = false;
+        m_sBuild.m_sTotals.m_fMaxRipple = std::max(m_sBuild.m_sTotals.m_fMaxRipple, fSize);
+
+        const OrlVec3& p = m_vecPosition;
+        for (int c = 0; c < 8; ++c)
+        {
+            const OrlVec3 vecCorner(p.x + ((c & 1) ? fSize : -fSize), p.y + ((c & 2) ? fSize : -fSize),
+                                    p.z + ((c & 4) ? fSize : -fSize));
+            m_sCall.m_cBounds.ExpandAround(vecCorner);
+        }
+    }
+
+    // The facing, the orientation values, curl and fold, the unification and the leaf mesh's orientation
+    // steps.
+    void Orient()
+    {
+        Face();
+        SOrientationValues sValues = ReadOrientationValues();
+        CurlAndFold();
+        Unify();
+        Turn(sValues);
+    }
+
+    void Face()
+    {
+        m_matFrame.RotateY(90.0f);
+        if (m_sLocation.m_nSide == 1)
+        {
+            m_matFrame.RotateY(180.0f);
+            m_bFlipped = true;
+        }
+        else if (m_sLocation.m_nSide != 0 && (m_matFrame * OrlVec3::kUnitZ).Dot(m_vecAround) < 0.0f)
+        {
+            m_matFrame.RotateY(180.0f);
+            m_bFlipped = true;
+        }
+    }
+
+    SOrientationValues ReadOrientationValues()
+    {
+        SOrientationValues sValues;
+        sValues.m_fParentAmount = Value(REC_SENSITIVITY_PARENT);
+        if (sValues.m_fParentAmount != 0.0f)
+        {
+            if (m_pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(m_sIn.m_nSensitivityAnchor),
+                                         sValues.m_vecSensitivity, 0.0f, 0.0f, false, true))
+            {
+                m_sCall.m_vSensitivityAnchor = sValues.m_vecSensitivity;
+            }
+            else
+            {
+                sValues.m_fParentAmount = 0.0f;
+            }
+        }
+        sValues.m_fSky = Value(REC_SKY_INFLUENCE);
+        sValues.m_fLocalFold = Value(REC_LOCAL_FOLD);
+        sValues.m_fAlign = m_bExtension ? 1.0f : Value(REC_LOCAL_ALIGN);
+        sValues.m_fFace = Value(REC_LOCAL_FACE);
+        sValues.m_fSensitivitySky = Value(REC_SENSITIVITY_SKY);
+        sValues.m_fUp = Value(REC_ADJUST_UP);
+        sValues.m_fRight = Value(REC_ADJUST_RIGHT);
+        sValues.m_fOut = Value(REC_ADJUST_OUT);
+        sValues.m_fDroop = Value(REC_SEASON_DROOP);
+        if (sValues.m_fDroop != 0.0f)
+        {
+            sValues.m_fDroop *=
+                ProfileAt(m_cNode.m_pGenerator, REC_SEASON_DROOP, m_sLocation.m_fSeasonPercent);
+        }
+        return sValues;
+    }
+
+    void CurlAndFold()
+    {
+        CGenerator* pGenerator = m_cNode.m_pGenerator;
+        float fCurl = Value(REC_CURL);
+        const float fSeasonCurl = Value(REC_SEASON_CURL);
+        float fFold = Value(REC_FOLD);
+        const float fSeasonFold = Value(REC_SEASON_FOLD);
+        float fTwist = Value(REC_TWIST);
+        if (fSeasonCurl != 0.0f || fSeasonFold != 0.0f || fCurl != 0.0f || fFold != 0.0f)
+        {
+            fCurl += fSeasonCurl * ProfileAt(pGenerator, REC_SEASON_CURL, m_sLocation.m_fSeasonPercent);
+            fFold += fSeasonFold * ProfileAt(pGenerator, REC_SEASON_FOLD, m_sLocation.m_fSeasonPercent);
+            if (m_bFallen)
+            {
+                const float fKeep = 1.0f - Value(REC_SEASON_FLATTEN);
+                fCurl *= fKeep;
+                fFold *= fKeep;
+                fTwist *= fKeep;
+            }
+        }
+        m_sDna.m_fCurl = fCurl;
+        m_sDna.m_fFold = fFold;
+        m_sDna.m_fTwist = fTwist;
+        m_sDna.m_nVertexSeed = static_cast<int>(m_uiSeed);
+        m_sDna.m_fVertexAmount = Value(REC_VERTEX_AMOUNT) * m_fSize;
+        m_sDna.m_fVertexNoise = Value(REC_VERTEX_NOISE);
+    }
+
+    // A leaf that faces back toward the parent's unification anchor turns round.
+    void Unify()
+    {
+        if (m_sIn.m_nUnification == CNode::ANCHOR_NONE)
+        {
+            return;
+        }
+        OrlVec3 a;
+        if (m_pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(m_sIn.m_nUnification), a, 0.0f, 0.0f,
+                                     false, true))
+        {
+            const OrlVec3 vecOut = m_vecPosition - a;
+            if (vecOut.LengthSquared() > 0.0f && vecOut.AngleTo(m_matFrame * OrlVec3::kUnitZ) > 90.0f)
+            {
+                m_matFrame.RotateY(180.0f);
+                m_bFlipped = !m_bFlipped;
+            }
+        }
+    }
+
+    // The leaf mesh's orientation steps; a fallen leaf is jumbled and lies along its ground instead of
+    // following the sensitivity.
+    void Turn(SOrientationValues& sValues)
+    {
+        CLeafMeshNode::AddLocalOrientation(m_matFrame, sValues.m_fSky, sValues.m_fLocalFold, sValues.m_fAlign,
+                                           sValues.m_fFace, m_bFlipped, m_vecAround);
+        if (!m_bFallen)
+        {
+            CLeafMeshNode::AddSensitivityOrientation(m_matFrame, sValues.m_fSensitivitySky,
+                                                     sValues.m_fParentAmount, m_vecPosition, m_fSize,
+                                                     sValues.m_vecSensitivity, false);
+        }
+        else
+        {
+            const float fJumble = Value(REC_SEASON_JUMBLE);
+            sValues.m_fUp = (2.0f * m_cRandom.GetNext() - 1.0f) * fJumble;
+            sValues.m_fRight = (2.0f * m_cRandom.GetNext() - 1.0f) * fJumble;
+            sValues.m_fOut = (2.0f * m_cRandom.GetNext() - 1.0f) * fJumble;
+            m_matFrame.RotateY(-90.0f);
+            const OrlVec3 z = m_matFrame * OrlVec3::kUnitZ;
+            const float fTilt = z.AngleTo(m_vecGround);
+            if (fTilt > 0.001f)
+            {
+                RotateAboutWorldAxis(m_matFrame, Normalized(z.Cross(m_vecGround)), fTilt);
+            }
+            sValues.m_fDroop = 0.0f;
+        }
+        CLeafMeshNode::AddFinalAdjustmentOrientation(m_matFrame, sValues.m_fUp, sValues.m_fRight,
+                                                     sValues.m_fOut, sValues.m_fDroop, m_bFlipped, false);
+    }
+
+    // The leaf's up turns toward the sum of the acting forces (the season's aside); notes whether a
+    // geometry force acts.
+    void AlignToForces()
+    {
+        if (!m_sIn.m_bForces || m_bFallen || !m_sIn.m_bForceGroups)
+        {
+            return;
+        }
+        const OrlVec3 y = m_matFrame * OrlVec3::kUnitY;
+        OrlVec3 vecSum = y;
+        for (const CForceGroup& cGroup : m_cNode.GetHost()->GetForceGroups())
+        {
+            if (!ActsAs(cGroup, -1))
+            {
+                continue;
+            }
+            const int nType = cGroup.GetForceObject()->GetForceType();
+            m_bGeometryForce = m_bGeometryForce || nType == CForceObject::FORCE_GEOMETRY;
+            if (nType != CForceObject::FORCE_SEASON_LIGHT && nType != CForceObject::FORCE_SEASON_WIND)
+            {
+                vecSum = vecSum + ForceAt(cGroup, m_vecPosition, m_matFrame);
+            }
+        }
+        vecSum.Normalize();
+        const float fTurn = y.AngleTo(vecSum);
+        if (fTurn > 1e-7f)
+        {
+            RotateAboutWorldAxis(m_matFrame, Normalized(y.Cross(vecSum)), fTurn);
+        }
+    }
+
+    // The weld onto the parent's surface (with its colour), and the kills by a failed weld and by
+    // geometry under the leaf or across its length.
+    void WeldAndKill()
+    {
+        if (m_sIn.m_bWeld && !m_bExtension && !m_bFallen)
+        {
+            CSkinVertex cVertex;
+            CSkinVertexExtra cExtra;
+            const OrlRay cRay(
+                m_vecPosition,
+                Normalized(m_matFrame * OrlVec3(0.0f, 1.5f * m_fRadius + 0.5f * m_fSize, 0.0f)));
+            if (m_pParent->RayIntersectsReverse(cRay, cVertex, cExtra))
+            {
+                m_vecPosition = cVertex.m_vecPosition;
+                if (m_sIn.m_bVertexColors || m_sIn.m_eWindMode == Dravolith::ENGINE)
+                {
+                    m_bColorFromWeld = true;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        m_afParentColor[c] = static_cast<float>(cVertex.m_aucColor[c]) / 255.0f;
+                    }
+                }
+            }
+            else if (!m_sIn.m_bKeepFailedWelds)
+            {
+                m_bKilled = true;
+            }
+        }
+        const OrlVec3& p = m_vecPosition;
+        const float fSize = m_fSize;
+        if (!m_bKilled && m_bGeometryForce)
+        {
+            const OrlVec3 y = m_matFrame * OrlVec3::kUnitY;
+            for (const CForceGroup& cGroup : m_cNode.GetHost()->GetForceGroups())
+            {
+                if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
+                    cGroup.GetForceObject()->NipIt(p, -y, 0.1f * fSize, 0.0f, false, nullptr, nullptr))
+                {
+                    m_bKilled = true;
+                    break;
+                }
+            }
+        }
+        if (!m_bKilled && m_sIn.m_nKillAction == 1 && m_sIn.m_bForceGroups)
+        {
+            const OrlVec3 y = m_matFrame * OrlVec3::kUnitY;
+            const OrlVec3 vecTip = p + y * fSize;
+            const float fTolerance = m_sIn.m_fTolerance * 1.01f * fSize;
+            for (const CForceGroup& cGroup : m_cNode.GetHost()->GetForceGroups())
+            {
+                OrlVec3 vecHit;
+                if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
+                    cGroup.GetForceObject()->NipIt(vecTip, -y, fSize, 0.0f, true, &vecHit, nullptr) &&
+                    (vecHit - p).Length() > fTolerance)
+                {
+                    m_bKilled = true;
+                    break;
+                }
+            }
+        }
+        if (m_bKilled)
+        {
+            m_sDna.m_fSize = 0.0f;
+        }
+    }
+
+    // The parent's colour under the leaf, the sink, the wind weight, the facing code (the mesh's reference
+    // direction in the leaf's frame) and the mirror.
+    void PlaceOnParent()
+    {
+        if (!m_bColorFromWeld && (m_sIn.m_bVertexColors || m_sIn.m_eWindMode == Dravolith::ENGINE))
+        {
+            const OrlVec3 vecColor = m_pParent->GetVertexColorFromPosition(
+                m_sLocation.m_fAbsoluteStartPercent, m_sLocation.m_nAnchorIndex, m_bExtension, m_vecPosition);
+            m_afParentColor[0] = vecColor.x;
+            m_afParentColor[1] = vecColor.y;
+            m_afParentColor[2] = vecColor.z;
+        }
+        if (!m_bFallen)
+        {
+            m_vecPosition = m_vecPosition + m_matFrame * OrlVec3(0.0f, -m_sLocation.m_fSink, 0.0f);
+        }
+        m_sDna.m_vecWindAnchor = m_vecPosition;
+        m_sDna.m_vecPositionOffset = OrlVec3(0.0f, 0.0f, 0.0f);
+        m_sDna.m_fWindWeight = LeafWindWeight(Value(m_sIn.m_nWeightRecord), m_bFallen);
+        m_sDna.m_fWindDirection = PackNormalizedFloat(m_matFrame * m_sBuild.m_pMesh->m_vecWind);
+        if (m_sIn.m_bFlip)
+        {
+            m_sBuild.m_vMirror.push_back(m_bMirrorCandidate);
+            m_sDna.m_bMirrored = false;
+        }
+        else
+        {
+            m_sDna.m_bMirrored = m_bFlipped && m_sIn.m_bSynchronized;
+        }
+    }
+
+    void AddExportRecord()
+    {
+        const SMeshInfo::SLod& sLevel = *m_sBuild.m_pLevel;
+        const unsigned int uiFirst = m_sBuild.m_uiFirst;
+        const unsigned int cm = m_sBuild.m_uiLeafVertices;
+        SExportNodeInfo sInfo;
+        sInfo.m_pLocation = &m_sLocation;
+        sInfo.m_pDrawCall = &m_sCall;
+        sInfo.m_pMaterial = &m_sBuild.m_sMaterial;
+        sInfo.m_vPosition = m_vecPosition;
+        sInfo.m_mOrientation = m_matFrame;
+        sInfo.m_fSize = m_sDna.m_fSize;
+        sInfo.m_uiFirstVertex = uiFirst;
+        sInfo.m_uiVertexCount = cm;
+        const std::uint32_t uiTriangles = static_cast<std::uint32_t>(sLevel.m_vTriangles.size());
+        const std::uint32_t uiQuads =
+            m_sIn.m_bQuads ? static_cast<std::uint32_t>(sLevel.m_vQuads.size()) : 0u;
+        sInfo.m_uiFirstIndex = (uiFirst / cm) * uiTriangles;
+        sInfo.m_uiIndexCount = uiTriangles;
+        sInfo.m_uiFirstQuadIndex = (uiFirst / cm) * uiQuads;
+        sInfo.m_uiQuadIndexCount = uiQuads;
+        sInfo.m_nMeshId = m_sBuild.m_sMaterial.m_nMeshId;
+        sInfo.m_nMeshLod = m_sBuild.m_nLevel;
+        m_sBuild.m_vExport.push_back(sInfo);
+    }
+
+    // The colour values (or, for the engine's wind, the parent's colour as the base), the height and the
+    // roughness under it.
+    void ColorAndHeight()
+    {
+        CGenerator* pGenerator = m_cNode.m_pGenerator;
+        if (m_sIn.m_bVertexColors)
+        {
+            const int aValues[3] = {REC_COLOR_RED_VALUE, REC_COLOR_GREEN_VALUE, REC_COLOR_BLUE_VALUE};
+            for (int c = 0; c < 3; ++c)
+            {
+                m_sDna.m_afColorBase[c] = m_sIn.m_anColorStyles[c] == 1 ? m_afParentColor[c] : 0.0f;
+                m_sDna.m_afColorValues[c] = Value(aValues[c]);
+                m_sDna.m_asColorCurves[c] = Profile(pGenerator, aValues[c]);
+            }
+            m_sDna.m_fMeshContribution = Value(REC_COLOR_MESH_CONTRIBUTION);
+            m_sDna.m_sContributionCurves = Profile(pGenerator, REC_COLOR_MESH_CONTRIBUTION);
+            m_sDna.m_bMeshAdd = m_sIn.m_bMeshAdd;
+        }
+        else if (m_sIn.m_eWindMode == Dravolith::ENGINE)
+        {
+            std::copy(m_afParentColor, m_afParentColor + 3, m_sDna.m_afColorBase);
+        }
+
+        const SMeshInfo::SLod& sLevel = *m_sBuild.m_pLevel;
+        m_sDna.m_fHeight = Value(REC_HEIGHT);
+        m_sDna.m_sHeightCurves = Profile(pGenerator, REC_HEIGHT);
+        m_sDna.m_fReferenceRoughness = 0.0f;
+        if (m_sDna.m_fHeight != 0.0f && sLevel.m_nNearestVertex >= 0 &&
+            static_cast<std::size_t>(sLevel.m_nNearestVertex) < sLevel.m_vVertices.size())
+        {
+            const OrlVec2& vecUv =
+                sLevel.m_vVertices[static_cast<std::size_t>(sLevel.m_nNearestVertex)].m_vecTexCoords;
+            m_sDna.m_fReferenceRoughness =
+                m_cModel.GetCompositeRoughness(-3, m_sBuild.m_sMaterial.m_nMaterialId, vecUv.x, vecUv.y);
+        }
+        m_sDna.m_bFallen = m_bFallen;
+    }
+
+    // The vertices from the leaf mesh, the accurate kill, what the collision filing reads of each leaf
+    // (its weight and its location in the chunk, whose record names the parent node) and, for a fallen
+    // leaf, the rest on its ground point.
+    void BuildVertices()
+    {
+        const unsigned int uiFirst = m_sBuild.m_uiFirst;
+        const unsigned int cm = m_sBuild.m_uiLeafVertices;
+        CSkin& cSkin = m_sCall.m_cSkin;
+        CLeafMeshNode::ComputeSkinFromMesh(
+            *m_sBuild.m_pMesh, uiFirst, cSkin, 0.0f, m_sBuild.m_nLevel, m_matFrame, m_sDna,
+            m_sIn.m_bVertexColors, true, m_sIn.m_eWindMode, &m_cModel,
+            static_cast<unsigned int>(std::max(0, m_sBuild.m_sMaterial.m_nMaterialId)));
+        if (!m_bKilled && m_sIn.m_nKillAction == 2)
+        {
+            m_bKilled = m_cNode.AccurateKill(cSkin, uiFirst, m_sBuild.m_nLevel, m_sBuild.m_pMesh,
+                                             m_vecPosition, m_sIn.m_fTolerance * 1.01f * m_fSize);
+        }
+        CSkinVertex* pVertices = cSkin.GetVertices() + uiFirst;
+        CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirst;
+        for (unsigned int i = 0; i < cm; ++i)
+        {
+            pExtras[i].m_afGeneratorValues[0] = std::isfinite(m_fCollisionWeight) ? m_fCollisionWeight : 0.0f;
+            pExtras[i].m_afGeneratorValues[1] = static_cast<float>(m_uiLocation);
+        }
+        if (m_bFallen)
+        {
+            float fLowest = -FLT_MAX;
+            unsigned int uiLowest = 0;
+            for (unsigned int i = 0; i < cm; ++i)
+            {
+                pVertices[i].m_sWindData = SBranchWindData(m_sIn.m_eWindMode);
+                const float fDepth = (-m_vecGround).Dot(pVertices[i].m_vecPosition);
+                if (fDepth > fLowest)
+                {
+                    fLowest = fDepth;
+                    uiLowest = i;
+                }
+            }
+            const OrlVec3 vecShift = m_vecPosition - pVertices[uiLowest].m_vecPosition;
+            for (unsigned int i = 0; i < cm; ++i)
+            {
+                pVertices[i].m_vecPosition = pVertices[i].m_vecPosition + vecShift;
+                pVertices[i].m_vecAnchor = pVertices[i].m_vecAnchor + vecShift;
+            }
+        }
+    }
+
+    // Local lighting (the parent's puffiness and the leaf's own) or the model's global lighting.
+    void Light()
+    {
+        const unsigned int uiFirst = m_sBuild.m_uiFirst;
+        const unsigned int cm = m_sBuild.m_uiLeafVertices;
+        if (!m_sIn.m_bLocalLighting)
+        {
+            m_cNode.ComputeGlobalLighting(m_sCall.m_cSkin, uiFirst, cm, m_pParent, m_fPercent, m_fAngle);
+            return;
+        }
+        float fPuff = Value(REC_PUFF_PARENT_AMOUNT);
+        if (fPuff != 0.0f)
+        {
+            const float fShift = Value(REC_PUFF_SHIFT_POSITION);
+            const float fShiftAmount = Value(REC_PUFF_SHIFT_AMOUNT);
+            OrlVec3 vecAnchor;
+            if (m_pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(m_sIn.m_nPuffAnchor), vecAnchor,
+                                         fShift, fShiftAmount, false, true))
+            {
+                m_sCall.m_vPuffinessAnchor = vecAnchor;
+                CLeafMeshNode::ComputeParentPuffiness(fPuff, m_vecPosition, vecAnchor, m_fSize,
+                                                      &m_sCall.m_cSkin, uiFirst, cm);
+            }
+            else
+            {
+                fPuff = 0.0f;
+            }
+        }
+        const float fPuffiness = Value(REC_PUFFINESS);
+        if (fPuffiness > 0.0f)
+        {
+            CLeafMeshNode::ComputePuffiness(fPuffiness, &m_sCall.m_cSkin, uiFirst, cm);
+        }
+    }
+
+    // Leaves removed from the shown skin stay removed in the export; a killed leaf keeps its slot with its
+    // vertices at the origin.
+    void ClearRemovedVertices()
+    {
+        const unsigned int uiFirst = m_sBuild.m_uiFirst;
+        const unsigned int cm = m_sBuild.m_uiLeafVertices;
+        CSkinVertex* pVertices = m_sCall.m_cSkin.GetVertices() + uiFirst;
+        const CSkin* pShown = m_sBuild.m_pShown.get();
+        if (pShown != nullptr && uiFirst + cm <= pShown->GetNumVertices())
+        {
+            const CSkinVertex* pWas = pShown->GetVertices() + uiFirst;
+            for (unsigned int i = 0; i < cm; ++i)
+            {
+                const OrlVec3& n = pWas[i].m_vecNormal;
+                if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f)
+                {
+                    CSkinVertex& sVertex = pVertices[i];
+                    sVertex.m_vecPosition = sVertex.m_vecNormal = sVertex.m_vecBinormal =
+                        sVertex.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
+                    sVertex.m_sWindData = SBranchWindData(m_sIn.m_eWindMode);
+                    sVertex.m_fWindExtraX = sVertex.m_fWindExtraY = sVertex.m_fWindExtraZ = 0.0f;
+                }
+            }
+        }
+        if (m_bKilled)
+        {
+            for (unsigned int i = 0; i < cm; ++i)
+            {
+                pVertices[i].m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+                pVertices[i].m_vecAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+            }
+        }
+    }
+
+    CBatchedLeafNode& m_cNode;
+    CNodeModelHost& m_cModel;
+    const SBuildInputs& m_sIn;
+    SDrawCallBuild& m_sBuild;
+    SDrawCall& m_sCall;
+    SLocation& m_sLocation;
+    // The index of the leaf's location in its chunk.
+    unsigned int m_uiLocation;
+    CNode* m_pParent;
+    bool m_bFallen;
+    bool m_bExtension;
+    float m_fPercent;
+    float m_fAngle;
+    unsigned int m_uiSeed;
+    CRandom m_cRandom;
+
+    OrlVec3 m_vecPosition;
+    OrlMatrix3 m_matFrame{true};
+    OrlMatrix3 m_matParent{true};
+    float m_fRadius = 0.0f;
+    float m_fStart = 0.0f;
+    CLeafMeshNode::SDNA m_sDna;
+    float m_fCollisionWeight = 0.0f;
+    bool m_bMirrorCandidate = false;
+    // The up of the ground a fallen leaf rests on.
+    OrlVec3 m_vecGround{0.0f, 0.0f, 1.0f};
+    // The parent frame's direction toward the leaf's angle.
+    OrlVec3 m_vecAround;
+    float m_fSize = 0.0f;
+    bool m_bFlipped = false;
+    bool m_bGeometryForce = false;
+    bool m_bKilled = false;
+    bool m_bColorFromWeld = false;
+    float m_afParentColor[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The build of every draw call's skins: what it reads once before the workers start, then one draw call at
+// a time (the workers share it and only read it).
+struct CBatchedLeafNode::SSkinBuild
+{
+    SSkinBuild(CBatchedLeafNode& cNode, CNodeModelHost& cModel, bool bExport)
+        : m_cNode(cNode), m_cModel(cModel)
+    {
+        ReadInputs(bExport);
+    }
+
+    // The vertices the batch asks for, in 64 bits: a batch past the limit builds nothing (false, with a
+    // warning and every draw call emptied).
+    bool FitsInOneBatch() const
+    {
+        const std::vector<SMaterial>& vMaterials = m_cNode.m_vMaterials;
+        std::uint64_t uiWanted = 0;
+        for (const SChunk& sChunk : m_cNode.m_vChunks)
+        {
+            for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < vMaterials.size(); ++k)
+            {
+                uiWanted +=
+                    static_cast<std::uint64_t>(std::max(0, sChunk.m_vDrawCalls[k]->m_nAssignedLeaves)) *
+                    static_cast<std::uint64_t>(std::max(1, vMaterials[k].m_nLodVertexCount));
+            }
+        }
+        if (uiWanted <= c_uiMaxBatchVertices)
+        {
+            return true;
+        }
+        OrlWarning("The batched leaves of \"%s\" would need %llu vertices, more than one batch holds (%llu); "
+                   "none are built.\n",
+                   m_cNode.GetHost()->GetName().c_str(), static_cast<unsigned long long>(uiWanted),
+                   static_cast<unsigned long long>(c_uiMaxBatchVertices));
+        for (SChunk& sChunk : m_cNode.m_vChunks)
+        {
+            for (auto& pCall : sChunk.m_vDrawCalls)
+            {
+                pCall->Reset();
+                pCall->m_nBuiltLeaves = 0;
+            }
+        }
+        return false;
+    }
+
+    // Draw call k of a chunk: its leaves in location order, then its indices and the rest of its skins.
+    // cEmptyMesh becomes 1 when its mesh level has no vertices.
+    void BuildDrawCall(SChunk& sChunk, std::size_t k, SBuildTotals& sTotals,
+                       std::vector<SExportNodeInfo>& vExport, char& cEmptyMesh) const
+    {
+        SDrawCallBuild sBuild(*sChunk.m_vDrawCalls[k], m_cNode.m_vMaterials[k], sTotals, vExport);
+        if (!Prepare(sBuild, cEmptyMesh))
+        {
+            return;
+        }
+        for (std::size_t j = 0; j < sChunk.m_vLocations.size(); ++j)
+        {
+            SLocation& sLocation = sChunk.m_vLocations[j];
+            if (sLocation.m_nBatchIndex != static_cast<int>(k) ||
+                sLocation.HasFlag(SLocation::LOCATION_PRUNED) || sLocation.m_pNode == nullptr)
+            {
+                continue;
+            }
+            SLeafBuild sLeaf(m_cNode, m_cModel, m_sIn, sBuild, sLocation, static_cast<unsigned int>(j));
+            if (sLeaf.Build())
+            {
+                ++sBuild.m_sCall.m_nBuiltLeaves;
+                sBuild.m_uiFirst += sBuild.m_uiLeafVertices;
+            }
+        }
+        Finish(sBuild);
+    }
+
+    SBuildInputs m_sIn;
+
+private:
+    void ReadInputs(bool bExport)
+    {
+        CBatchedLeafNode& cNode = m_cNode;
+        SBuildInputs& sIn = m_sIn;
+        sIn.m_eWindMode = m_cModel.GetWindStateMgr().GetMode();
+        WindRecords(sIn.m_eWindMode, sIn.m_nWeightRecord, sIn.m_nCrossRecord);
+        sIn.m_bUseActualSize = cNode.RecordBool(REC_USE_ACTUAL_SIZE);
+        sIn.m_bFlip = cNode.RecordBool(REC_FLIP);
+        sIn.m_bSynchronized = cNode.RecordEnumeration(REC_INITIAL_ORIENTATION) == 1;
+        sIn.m_bWeld = cNode.RecordBool(REC_WELD);
+        sIn.m_bKeepFailedWelds = cNode.RecordBool(REC_KEEP_FAILED_WELDS);
+        sIn.m_bCross = cNode.RecordBool(REC_CROSS);
+        sIn.m_bFixWinding = cNode.RecordBool(REC_FIX_WINDING);
+        sIn.m_bLegacyAnchors = cNode.RecordEnumeration(REC_ANCHOR_STYLE_3D) == 0;
+        sIn.m_nUnification = cNode.RecordEnumeration(REC_UNIFICATION);
+        sIn.m_nSensitivityAnchor = cNode.RecordEnumeration(REC_SENSITIVITY_ANCHOR);
+        sIn.m_nAlignStyle = cNode.RecordEnumeration(REC_ALIGN_STYLE);
+        sIn.m_nKillAction = cNode.RecordEnumeration(REC_GEOMETRY_KILL_ACTION);
+        sIn.m_fTolerance = cNode.EvaluateParentProperty(REC_GEOMETRY_TOLERANCE, nullptr, 0.0f, 0.0f, nullptr);
+        sIn.m_bLocalLighting = cNode.RecordEnumeration(REC_LIGHTING_STYLE) != 0;
+        sIn.m_fSmooth = std::min(1.0f, std::max(0.0f, cNode.RecordFloat(REC_LIGHT_SMOOTH)));
+        sIn.m_nPuffAnchor = cNode.RecordEnumeration(REC_PUFF_PARENT_ANCHOR);
+        sIn.m_bQuads = m_cModel.UseQuadsOnFrondsAndMeshes();
+        sIn.m_bVertexColors = m_cModel.ComputeVertexColors();
+        if (sIn.m_bVertexColors)
+        {
+            sIn.m_anColorStyles[0] = cNode.RecordEnumeration(REC_COLOR_RED_STYLE);
+            sIn.m_anColorStyles[1] = cNode.RecordEnumeration(REC_COLOR_GREEN_STYLE);
+            sIn.m_anColorStyles[2] = cNode.RecordEnumeration(REC_COLOR_BLUE_STYLE);
+            sIn.m_bMeshAdd = cNode.RecordEnumeration(REC_COLOR_MESH_STYLE) == 1;
+        }
+        sIn.m_fResolution = m_cModel.GetResolution();
+        sIn.m_fSizeIncrease = ProfileAt(cNode.m_pGenerator, REC_SIZE_INCREASE, sIn.m_fResolution);
+        sIn.m_bForceGroups = !cNode.GetHost()->GetForceGroups().empty();
+        if (cNode.GetHost()->AreForcesAllowed())
+        {
+            for (const CForceGroup& cGroup : cNode.GetHost()->GetForceGroups())
+            {
+                if (cGroup.IsSwitchedOn() && cGroup.GetForceObject() != nullptr &&
+                    cGroup.GetForceObject()->GetForceType() != CForceObject::FORCE_SEASON_LIGHT)
+                {
+                    sIn.m_bForces = true;
+                }
+            }
+        }
+        sIn.m_bExport = bExport;
+        sIn.m_nMeshLevel = cNode.GetMeshIndex(false);
+        sIn.m_nCardLevel = cNode.GetMeshIndex(true);
+    }
+
+    // Resets the draw call and picks its mesh, level and aspect; false (its skin cleared) when it builds no
+    // leaves.
+    bool Prepare(SDrawCallBuild& sBuild, char& cEmptyMesh) const
+    {
+        SDrawCall& sCall = sBuild.m_sCall;
+        const SMaterial& sMaterial = sBuild.m_sMaterial;
+        sCall.m_cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
+        sCall.m_cBackSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
+        sCall.m_cSkin.SetOwnAnchors(true);
+        sCall.m_cBackSkin.SetOwnAnchors(true);
+        sCall.m_cBounds.MakeEmpty();
+        sCall.m_nBuiltLeaves = 0;
+        sCall.m_nFailedAnchors = 0;
+        const SMeshInfo* pMesh = CLeafMeshNode::MeshOf(sMaterial.m_nMeshId, m_cModel);
+        if (pMesh == nullptr || pMesh->m_vLods.empty())
+        {
+            sCall.m_cSkin.Clear();
+            sCall.m_cBackSkin.Clear();
+            return false;
+        }
+        sCall.m_cBackSkin.Clear();
+        int nLevel = pMesh->m_bSimpleMesh ? m_sIn.m_nCardLevel : m_sIn.m_nMeshLevel;
+        bool bCard = sMaterial.m_nMeshId == -3;
+        if (nLevel == -2)
+        {
+            pMesh = &m_cModel.GetDefaultMesh();
+            nLevel = 0;
+            bCard = true;
+        }
+        if (pMesh->m_vLods.empty())
+        {
+            sCall.m_cSkin.Clear();
+            return false;
+        }
+        nLevel = LevelWithVertices(*pMesh, nLevel);
+        const float fAspect =
+            bCard ? m_cModel.GetAssets()->GetMaterialAspectRatio(sMaterial.m_nMaterialId, -10) : 1.0f;
+        if (sCall.m_nAssignedLeaves <= 0)
+        {
+            sCall.m_cSkin.Clear();
+            return false;
+        }
+        const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nLevel)];
+        const unsigned int cm = static_cast<unsigned int>(sLevel.m_vVertices.size());
+        if (cm == 0)
+        {
+            sCall.m_cSkin.Clear();
+            cEmptyMesh = 1;
+            return false;
+        }
+        sBuild.m_pMesh = pMesh;
+        sBuild.m_nLevel = nLevel;
+        sBuild.m_pLevel = &sLevel;
+        sBuild.m_uiLeafVertices = cm;
+        sBuild.m_fAspect = fAspect;
+        if (m_sIn.m_bExport)
+        {
+            sBuild.m_pShown = std::make_unique<CSkin>();
+            *sBuild.m_pShown = sCall.m_cSkin;
+        }
+        sCall.m_cSkin.SetNumVertices(static_cast<unsigned int>(sCall.m_nAssignedLeaves) * cm);
+        if (m_sIn.m_bFlip)
+        {
+            sBuild.m_vMirror.reserve(static_cast<std::size_t>(sCall.m_nAssignedLeaves));
+        }
+        return true;
+    }
+
+    // The skin holds what was built, not what was assigned; then its indices, its smoothing, its back skin
+    // and its share of the bounds.
+    void Finish(SDrawCallBuild& sBuild) const
+    {
+        SDrawCall& sCall = sBuild.m_sCall;
+        const unsigned int uiFirst = sBuild.m_uiFirst;
+        sCall.m_cSkin.SetNumVertices(uiFirst);
+        m_cNode.SetupIndicesForSkin(*sBuild.m_pMesh, sCall.m_cSkin, sBuild.m_nLevel,
+                                    uiFirst / sBuild.m_uiLeafVertices, m_sIn.m_bFlip, sBuild.m_vMirror,
+                                    m_sIn.m_bFixWinding);
+        if (m_sIn.m_bLocalLighting && m_sIn.m_fSmooth != 0.0f && uiFirst > 0)
+        {
+            sCall.m_cSkin.SmoothNormals(m_sIn.m_fSmooth, false);
+        }
+        if (sBuild.m_sMaterial.m_nBackMaterialId > 0 && uiFirst > 0)
+        {
+            sCall.m_cBackSkin.CreateBackSkin(sCall.m_cSkin, sBuild.m_sMaterial.m_fBackThickness);
+        }
+        if (sCall.m_cBounds.IsValid())
+        {
+            sBuild.m_sTotals.m_cBox.ExpandAround(sCall.m_cBounds.m_vecMin);
+            sBuild.m_sTotals.m_cBox.ExpandAround(sCall.m_cBounds.m_vecMax);
+        }
+    }
+
+    CBatchedLeafNode& m_cNode;
+    CNodeModelHost& m_cModel;
+};
 
 void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
 {
@@ -470,77 +1434,9 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
     {
         return;
     }
-
-    SBuildInputs sIn;
-    sIn.m_eWindMode = pModel->GetWindStateMgr().GetMode();
-    WindRecords(sIn.m_eWindMode, sIn.m_nWeightRecord, sIn.m_nCrossRecord);
-    sIn.m_bUseActualSize = RecordBool(REC_USE_ACTUAL_SIZE);
-    sIn.m_bFlip = RecordBool(REC_FLIP);
-    sIn.m_bSynchronized = RecordEnumeration(REC_INITIAL_ORIENTATION) == 1;
-    sIn.m_bWeld = RecordBool(REC_WELD);
-    sIn.m_bKeepFailedWelds = RecordBool(REC_KEEP_FAILED_WELDS);
-    sIn.m_bCross = RecordBool(REC_CROSS);
-    sIn.m_bFixWinding = RecordBool(REC_FIX_WINDING);
-    sIn.m_bLegacyAnchors = RecordEnumeration(REC_ANCHOR_STYLE_3D) == 0;
-    sIn.m_nUnification = RecordEnumeration(REC_UNIFICATION);
-    sIn.m_nSensitivityAnchor = RecordEnumeration(REC_SENSITIVITY_ANCHOR);
-    sIn.m_nAlignStyle = RecordEnumeration(REC_ALIGN_STYLE);
-    sIn.m_nKillAction = RecordEnumeration(REC_GEOMETRY_KILL_ACTION);
-    sIn.m_fTolerance = EvaluateParentProperty(REC_GEOMETRY_TOLERANCE, nullptr, 0.0f, 0.0f, nullptr);
-    sIn.m_bLocalLighting = RecordEnumeration(REC_LIGHTING_STYLE) != 0;
-    sIn.m_fSmooth = std::min(1.0f, std::max(0.0f, RecordFloat(REC_LIGHT_SMOOTH)));
-    sIn.m_nPuffAnchor = RecordEnumeration(REC_PUFF_PARENT_ANCHOR);
-    sIn.m_bQuads = pModel->UseQuadsOnFrondsAndMeshes();
-    sIn.m_bVertexColors = pModel->ComputeVertexColors();
-    if (sIn.m_bVertexColors)
+    const SSkinBuild sBuild(*this, *pModel, pExport != nullptr);
+    if (!sBuild.FitsInOneBatch())
     {
-        sIn.m_anColorStyles[0] = RecordEnumeration(REC_COLOR_RED_STYLE);
-        sIn.m_anColorStyles[1] = RecordEnumeration(REC_COLOR_GREEN_STYLE);
-        sIn.m_anColorStyles[2] = RecordEnumeration(REC_COLOR_BLUE_STYLE);
-        sIn.m_bMeshAdd = RecordEnumeration(REC_COLOR_MESH_STYLE) == 1;
-    }
-    sIn.m_fResolution = pModel->GetResolution();
-    sIn.m_fSizeIncrease = ProfileAt(m_pGenerator, REC_SIZE_INCREASE, sIn.m_fResolution);
-    sIn.m_bForceGroups = !GetHost()->GetForceGroups().empty();
-    if (GetHost()->AreForcesAllowed())
-    {
-        for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
-        {
-            if (cGroup.IsSwitchedOn() && cGroup.GetForceObject() != nullptr &&
-                cGroup.GetForceObject()->GetForceType() != CForceObject::FORCE_SEASON_LIGHT)
-            {
-                sIn.m_bForces = true;
-            }
-        }
-    }
-    sIn.m_bExport = pExport != nullptr;
-    const int nMeshLevel = GetMeshIndex(false);
-    const int nCardLevel = GetMeshIndex(true);
-
-    // The vertices the batch asks for, in 64 bits: a batch past the limit builds nothing.
-    std::uint64_t uiWanted = 0;
-    for (const SChunk& sChunk : m_vChunks)
-    {
-        for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
-        {
-            uiWanted += static_cast<std::uint64_t>(std::max(0, sChunk.m_vDrawCalls[k]->m_nAssignedLeaves)) *
-                        static_cast<std::uint64_t>(std::max(1, m_vMaterials[k].m_nLodVertexCount));
-        }
-    }
-    if (uiWanted > c_uiMaxBatchVertices)
-    {
-        OrlWarning("The batched leaves of \"%s\" would need %llu vertices, more than one batch holds (%llu); "
-                   "none are built.\n",
-                   GetHost()->GetName().c_str(), static_cast<unsigned long long>(uiWanted),
-                   static_cast<unsigned long long>(c_uiMaxBatchVertices));
-        for (SChunk& sChunk : m_vChunks)
-        {
-            for (auto& pCall : sChunk.m_vDrawCalls)
-            {
-                pCall->Reset();
-                pCall->m_nBuiltLeaves = 0;
-            }
-        }
         return;
     }
 
@@ -550,7 +1446,7 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
     std::vector<char> vEmptyMesh(static_cast<std::size_t>(nChunks), 0);
     // An export builds on this thread alone, so that its records come in chunk order without switching
     // the application's threading off under other computes.
-    const int nThreads = sIn.m_bExport ? 1 : pModel->GetComputeThreadCount();
+    const int nThreads = sBuild.m_sIn.m_bExport ? 1 : pModel->GetComputeThreadCount();
 
     dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(static) num_threads(nThreads)
@@ -562,670 +1458,11 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
         }
         try
         {
-            SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
-            SBuildTotals& sTotals = vTotals[static_cast<std::size_t>(nChunk)];
+            const std::size_t c = static_cast<std::size_t>(nChunk);
+            SChunk& sChunk = m_vChunks[c];
             for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
             {
-                SDrawCall& sCall = *sChunk.m_vDrawCalls[k];
-                const SMaterial& sMaterial = m_vMaterials[k];
-                sCall.m_cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
-                sCall.m_cBackSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
-                sCall.m_cSkin.SetOwnAnchors(true);
-                sCall.m_cBackSkin.SetOwnAnchors(true);
-                sCall.m_cBounds.MakeEmpty();
-                sCall.m_nBuiltLeaves = 0;
-                sCall.m_nFailedAnchors = 0;
-                const SMeshInfo* pMesh = CLeafMeshNode::MeshOf(sMaterial.m_nMeshId, *pModel);
-                if (pMesh == nullptr || pMesh->m_vLods.empty())
-                {
-                    sCall.m_cSkin.Clear();
-                    sCall.m_cBackSkin.Clear();
-                    continue;
-                }
-                sCall.m_cBackSkin.Clear();
-                int nLevel = pMesh->m_bSimpleMesh ? nCardLevel : nMeshLevel;
-                bool bCard = sMaterial.m_nMeshId == -3;
-                if (nLevel == -2)
-                {
-                    pMesh = &pModel->GetDefaultMesh();
-                    nLevel = 0;
-                    bCard = true;
-                }
-                if (pMesh->m_vLods.empty())
-                {
-                    sCall.m_cSkin.Clear();
-                    continue;
-                }
-                nLevel = LevelWithVertices(*pMesh, nLevel);
-                const float fAspect =
-                    bCard ? pModel->GetAssets()->GetMaterialAspectRatio(sMaterial.m_nMaterialId, -10) : 1.0f;
-                if (sCall.m_nAssignedLeaves <= 0)
-                {
-                    sCall.m_cSkin.Clear();
-                    continue;
-                }
-                const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nLevel)];
-                const unsigned int cm = static_cast<unsigned int>(sLevel.m_vVertices.size());
-                if (cm == 0)
-                {
-                    sCall.m_cSkin.Clear();
-                    vEmptyMesh[static_cast<std::size_t>(nChunk)] = 1;
-                    continue;
-                }
-                std::unique_ptr<CSkin> pShown;
-                if (sIn.m_bExport)
-                {
-                    pShown = std::make_unique<CSkin>();
-                    *pShown = sCall.m_cSkin;
-                }
-                sCall.m_cSkin.SetNumVertices(static_cast<unsigned int>(sCall.m_nAssignedLeaves) * cm);
-                std::vector<bool> vMirror;
-                if (sIn.m_bFlip)
-                {
-                    vMirror.reserve(static_cast<std::size_t>(sCall.m_nAssignedLeaves));
-                }
-                unsigned int uiFirst = 0;
-                for (std::size_t j = 0; j < sChunk.m_vLocations.size(); ++j)
-                {
-                    SLocation& sLocation = sChunk.m_vLocations[j];
-                    if (sLocation.m_nBatchIndex != static_cast<int>(k) ||
-                        sLocation.HasFlag(SLocation::LOCATION_PRUNED) || sLocation.m_pNode == nullptr)
-                    {
-                        continue;
-                    }
-                    CNode* pParent = sLocation.m_pNode;
-                    const bool bFallen = sLocation.HasFlag(SLocation::LOCATION_SEASON_A);
-                    const bool bExtension = sLocation.HasFlag(SLocation::LOCATION_EXTENSION);
-                    const float fPercent = sLocation.m_fRelativeStartPercent;
-                    const float fAngle = sLocation.m_fAngleStartPercent;
-
-                    // 1. Anchor on the parent.
-                    OrlVec3 p;
-                    OrlMatrix3 M(true);
-                    OrlMatrix3 M2(true);
-                    float fRadius = 0.0f;
-                    float fStart = 0.0f;
-                    CNode::SWeldHints* pHints = nullptr;
-                    if (!pParent->ComputeAnchorPoint(
-                            sLocation.m_fAbsoluteStartPercent, fAngle, sLocation.m_nAnchorIndex, p, M, M2,
-                            fStart, fRadius, pHints, static_cast<unsigned int>(j), m_pGenerator, true))
-                    {
-                        ++sCall.m_nFailedAnchors;
-                        continue;
-                    }
-                    if (sIn.m_bLegacyAnchors && sLocation.m_nAnchorIndex >= 0)
-                    {
-                        pParent->CorrectLeafOrientationBug(M, sLocation.m_nAnchorIndex);
-                    }
-                    if (sIn.m_nAlignStyle == 1)
-                    {
-                        BatchAlignToForces(false, p, sLocation, M, M);
-                    }
-                    else if (sIn.m_nAlignStyle == 2)
-                    {
-                        OrlVec3 q;
-                        OrlMatrix3 G(true);
-                        OrlMatrix3 G2(true);
-                        if (pParent->ComputeAnchorPoint(
-                                sLocation.m_fAbsoluteStartPercent, fAngle, sLocation.m_nAnchorIndex, q, G, G2,
-                                fStart, fRadius, nullptr, static_cast<unsigned int>(j), m_pGenerator, true))
-                        {
-                            BatchAlignToForces(true, p, sLocation, M, G);
-                        }
-                    }
-                    // 4. The leaf's random source.
-                    const unsigned int s =
-                        sLocation.m_uiChildSeed * 3u +
-                        static_cast<unsigned int>(static_cast<int>((fPercent + fAngle) * 233.0f));
-                    CRandom cRandom(s);
-                    const auto Value = [&](int nRecord)
-                    { return EvaluateParentProperty(nRecord, &cRandom, fPercent, fAngle, pParent); };
-
-                    // 5. The leaf's shaping values.
-                    CLeafMeshNode::SDNA sDna;
-                    sDna.m_bUseQuads = sIn.m_bQuads;
-                    sDna.m_bWindCurves = true;
-                    sDna.m_sWeightCurves = Profile(m_pGenerator, sIn.m_nWeightRecord);
-                    sDna.m_sCrossCurves = Profile(m_pGenerator, sIn.m_nCrossRecord);
-                    sDna.m_sVertexAmountCurves = Profile(m_pGenerator, REC_VERTEX_AMOUNT);
-                    sDna.m_sFoldCurves = Profile(m_pGenerator, REC_FOLD);
-                    sDna.m_sTwistCurves = Profile(m_pGenerator, REC_TWIST);
-                    sDna.m_afWindDraws[0] = cRandom.GetNext() * 100.0f;
-                    sDna.m_afWindDraws[1] = cRandom.GetNext() * 100.0f;
-                    sDna.m_afScale[0] = Value(REC_SCALE_X) * fAspect;
-                    sDna.m_afScale[1] = Value(REC_SCALE_Y);
-                    sDna.m_afScale[2] = Value(REC_SCALE_Z);
-                    sDna.m_fWindRandom = cRandom.GetNext();
-                    const float fCollisionDraw = cRandom.GetNext();
-                    const float fCollisionWeight = Value(REC_COLLISION_WEIGHT) * fCollisionDraw;
-                    const bool bMirrorCandidate = cRandom.GetNext() > 0.5f;
-                    sDna.m_bCross = sIn.m_bCross;
-
-                    // 6. Fallen leaves find the ground.
-                    OrlVec3 vecGround(0.0f, 0.0f, 1.0f);
-                    bool bDead = false;
-                    if (bFallen)
-                    {
-                        CRandom cFall(s + 1000u);
-                        OrlVec3 d(0.0f, 0.0f, -1.0f);
-                        if (sIn.m_bForces)
-                        {
-                            for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
-                            {
-                                if (ActsAs(cGroup, CForceObject::FORCE_SEASON_WIND))
-                                {
-                                    d = d + ForceAt(cGroup, p, M);
-                                }
-                            }
-                        }
-                        const float fSpread = Value(REC_SEASON_SPREAD);
-                        const float fTheta = (2.0f * cFall.GetNext() - 1.0f) * c_fPi;
-                        const float t = cFall.GetNext();
-                        d.x += fSpread * t * std::cos(fTheta);
-                        d.y += fSpread * t * std::sin(fTheta);
-                        d.Normalize();
-                        bool bTested = false;
-                        bool bHit = false;
-                        float fNearest = FLT_MAX;
-                        OrlVec3 vecHitPoint;
-                        OrlVec3 vecHitNormal;
-                        if (sIn.m_bForces)
-                        {
-                            for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
-                            {
-                                if (!ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) ||
-                                    !cGroup.GetForceObject()->IsForceEnabledForCompute())
-                                {
-                                    continue;
-                                }
-                                bTested = true;
-                                OrlVec3 vecPoint;
-                                OrlVec3 vecNormal;
-                                float fDistance = 0.0f;
-                                if (cGroup.GetForceObject()->RayIntersects(p, d, vecPoint, vecNormal,
-                                                                           fDistance, false) &&
-                                    fDistance < fNearest)
-                                {
-                                    fNearest = fDistance;
-                                    vecHitPoint = vecPoint;
-                                    vecHitNormal = vecNormal;
-                                    bHit = true;
-                                }
-                            }
-                        }
-                        if (!bTested)
-                        {
-                            bDead = !LandOnGroundPlane(p, d);
-                        }
-                        else if (bHit && vecHitNormal.z >= Value(REC_SEASON_SLOPE_LIMIT))
-                        {
-                            p = vecHitPoint;
-                            vecGround = Normalized(vecHitNormal);
-                        }
-                        else
-                        {
-                            bDead = true;
-                        }
-                    }
-                    if (bDead)
-                    {
-                        // A fallen leaf without ground stays dead for the rest of this computation.
-                        sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
-                        continue;
-                    }
-
-                    // 7. The frame around the parent and the parent's wind.
-                    OrlMatrix3 Mz = M2;
-                    Mz.Rotate(OrlVec3::kUnitZ, -(fAngle * 360.0f));
-                    const OrlVec3 v = Mz * OrlVec3::kUnitX;
-                    int nWindLevel = 0;
-                    sDna.m_sParentWind = pParent->GetBranchWindData(
-                        sLocation.m_fAbsoluteStartPercent, sLocation.m_nAnchorIndex,
-                        pParent->GetCumulativeSeedId(), nWindLevel, false);
-
-                    // 8. Size.
-                    float fSize = Value(REC_SIZE);
-                    if (sIn.m_bUseActualSize)
-                    {
-                        fSize *= sLevel.m_fOrigScale;
-                    }
-                    fSize *= pParent->GetEffectiveSizeScalar() * sLocation.m_fLocalSizeScalar;
-                    fSize *= (1.0f + sIn.m_fSizeIncrease) * pMesh->m_fScale;
-                    if (!std::isfinite(fSize))
-                    {
-                        fSize = 0.0f;
-                    }
-                    sDna.m_fSize = fSize;
-                    sDna.m_bUseActualSize = false;
-                    sTotals.m_fMaxRipple = std::max(sTotals.m_fMaxRipple, fSize);
-
-                    // 9. Extents.
-                    for (int c = 0; c < 8; ++c)
-                    {
-                        const OrlVec3 vecCorner(p.x + ((c & 1) ? fSize : -fSize),
-                                                p.y + ((c & 2) ? fSize : -fSize),
-                                                p.z + ((c & 4) ? fSize : -fSize));
-                        sCall.m_cBounds.ExpandAround(vecCorner);
-                    }
-
-                    // 10. Facing.
-                    M.RotateY(90.0f);
-                    bool bFlipped = false;
-                    if (sLocation.m_nSide == 1)
-                    {
-                        M.RotateY(180.0f);
-                        bFlipped = true;
-                    }
-                    else if (sLocation.m_nSide != 0 && (M * OrlVec3::kUnitZ).Dot(v) < 0.0f)
-                    {
-                        M.RotateY(180.0f);
-                        bFlipped = true;
-                    }
-
-                    // 11-12. Sensitivity and orientation values.
-                    float fParentAmount = Value(REC_SENSITIVITY_PARENT);
-                    OrlVec3 vecSensitivity(0.0f, 0.0f, 0.0f);
-                    if (fParentAmount != 0.0f)
-                    {
-                        if (pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(sIn.m_nSensitivityAnchor),
-                                                   vecSensitivity, 0.0f, 0.0f, false, true))
-                        {
-                            sCall.m_vSensitivityAnchor = vecSensitivity;
-                        }
-                        else
-                        {
-                            fParentAmount = 0.0f;
-                        }
-                    }
-                    const float fSky = Value(REC_SKY_INFLUENCE);
-                    const float fLocalFold = Value(REC_LOCAL_FOLD);
-                    const float fAlign = bExtension ? 1.0f : Value(REC_LOCAL_ALIGN);
-                    const float fFace = Value(REC_LOCAL_FACE);
-                    const float fSensitivitySky = Value(REC_SENSITIVITY_SKY);
-                    float fUp = Value(REC_ADJUST_UP);
-                    float fRight = Value(REC_ADJUST_RIGHT);
-                    float fOut = Value(REC_ADJUST_OUT);
-                    float fDroop = Value(REC_SEASON_DROOP);
-                    if (fDroop != 0.0f)
-                    {
-                        fDroop *= ProfileAt(m_pGenerator, REC_SEASON_DROOP, sLocation.m_fSeasonPercent);
-                    }
-
-                    // 13. Curl and fold.
-                    float fCurl = Value(REC_CURL);
-                    const float fSeasonCurl = Value(REC_SEASON_CURL);
-                    float fFold = Value(REC_FOLD);
-                    const float fSeasonFold = Value(REC_SEASON_FOLD);
-                    float fTwist = Value(REC_TWIST);
-                    if (fSeasonCurl != 0.0f || fSeasonFold != 0.0f || fCurl != 0.0f || fFold != 0.0f)
-                    {
-                        fCurl += fSeasonCurl *
-                                 ProfileAt(m_pGenerator, REC_SEASON_CURL, sLocation.m_fSeasonPercent);
-                        fFold += fSeasonFold *
-                                 ProfileAt(m_pGenerator, REC_SEASON_FOLD, sLocation.m_fSeasonPercent);
-                        if (bFallen)
-                        {
-                            const float fKeep = 1.0f - Value(REC_SEASON_FLATTEN);
-                            fCurl *= fKeep;
-                            fFold *= fKeep;
-                            fTwist *= fKeep;
-                        }
-                    }
-                    sDna.m_fCurl = fCurl;
-                    sDna.m_fFold = fFold;
-                    sDna.m_fTwist = fTwist;
-                    sDna.m_nVertexSeed = static_cast<int>(s);
-                    sDna.m_fVertexAmount = Value(REC_VERTEX_AMOUNT) * fSize;
-                    sDna.m_fVertexNoise = Value(REC_VERTEX_NOISE);
-
-                    // 14. Unification.
-                    if (sIn.m_nUnification != CNode::ANCHOR_NONE)
-                    {
-                        OrlVec3 a;
-                        if (pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(sIn.m_nUnification), a,
-                                                   0.0f, 0.0f, false, true))
-                        {
-                            const OrlVec3 vecOut = p - a;
-                            if (vecOut.LengthSquared() > 0.0f && vecOut.AngleTo(M * OrlVec3::kUnitZ) > 90.0f)
-                            {
-                                M.RotateY(180.0f);
-                                bFlipped = !bFlipped;
-                            }
-                        }
-                    }
-
-                    // 15-17. The leaf mesh's orientation steps.
-                    CLeafMeshNode::AddLocalOrientation(M, fSky, fLocalFold, fAlign, fFace, bFlipped, v);
-                    if (!bFallen)
-                    {
-                        CLeafMeshNode::AddSensitivityOrientation(M, fSensitivitySky, fParentAmount, p, fSize,
-                                                                 vecSensitivity, false);
-                    }
-                    else
-                    {
-                        const float fJumble = Value(REC_SEASON_JUMBLE);
-                        fUp = (2.0f * cRandom.GetNext() - 1.0f) * fJumble;
-                        fRight = (2.0f * cRandom.GetNext() - 1.0f) * fJumble;
-                        fOut = (2.0f * cRandom.GetNext() - 1.0f) * fJumble;
-                        M.RotateY(-90.0f);
-                        const OrlVec3 z = M * OrlVec3::kUnitZ;
-                        const float fTilt = z.AngleTo(vecGround);
-                        if (fTilt > 0.001f)
-                        {
-                            RotateAboutWorldAxis(M, Normalized(z.Cross(vecGround)), fTilt);
-                        }
-                        fDroop = 0.0f;
-                    }
-                    CLeafMeshNode::AddFinalAdjustmentOrientation(M, fUp, fRight, fOut, fDroop, bFlipped,
-                                                                 false);
-
-                    // 18. Force alignment.
-                    bool bGeometryForce = false;
-                    if (sIn.m_bForces && !bFallen && sIn.m_bForceGroups)
-                    {
-                        const OrlVec3 y = M * OrlVec3::kUnitY;
-                        OrlVec3 vecSum = y;
-                        for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
-                        {
-                            if (!ActsAs(cGroup, -1))
-                            {
-                                continue;
-                            }
-                            const int nType = cGroup.GetForceObject()->GetForceType();
-                            bGeometryForce = bGeometryForce || nType == CForceObject::FORCE_GEOMETRY;
-                            if (nType != CForceObject::FORCE_SEASON_LIGHT &&
-                                nType != CForceObject::FORCE_SEASON_WIND)
-                            {
-                                vecSum = vecSum + ForceAt(cGroup, p, M);
-                            }
-                        }
-                        vecSum.Normalize();
-                        const float fTurn = y.AngleTo(vecSum);
-                        if (fTurn > 1e-7f)
-                        {
-                            RotateAboutWorldAxis(M, Normalized(y.Cross(vecSum)), fTurn);
-                        }
-                    }
-
-                    // 19-21. Weld and kills.
-                    bool bKilled = false;
-                    bool bColorFromWeld = false;
-                    float afParentColor[3] = {0.0f, 0.0f, 0.0f};
-                    if (sIn.m_bWeld && !bExtension && !bFallen)
-                    {
-                        CSkinVertex cVertex;
-                        CSkinVertexExtra cExtra;
-                        const OrlRay cRay(p,
-                                          Normalized(M * OrlVec3(0.0f, 1.5f * fRadius + 0.5f * fSize, 0.0f)));
-                        if (pParent->RayIntersectsReverse(cRay, cVertex, cExtra))
-                        {
-                            p = cVertex.m_vecPosition;
-                            if (sIn.m_bVertexColors || sIn.m_eWindMode == Dravolith::ENGINE)
-                            {
-                                bColorFromWeld = true;
-                                for (int c = 0; c < 3; ++c)
-                                {
-                                    afParentColor[c] = static_cast<float>(cVertex.m_aucColor[c]) / 255.0f;
-                                }
-                            }
-                        }
-                        else if (!sIn.m_bKeepFailedWelds)
-                        {
-                            bKilled = true;
-                        }
-                    }
-                    if (!bKilled && bGeometryForce)
-                    {
-                        const OrlVec3 y = M * OrlVec3::kUnitY;
-                        for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
-                        {
-                            if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
-                                cGroup.GetForceObject()->NipIt(p, -y, 0.1f * fSize, 0.0f, false, nullptr,
-                                                               nullptr))
-                            {
-                                bKilled = true;
-                                break;
-                            }
-                        }
-                    }
-                    if (!bKilled && sIn.m_nKillAction == 1 && sIn.m_bForceGroups)
-                    {
-                        const OrlVec3 y = M * OrlVec3::kUnitY;
-                        const OrlVec3 vecTip = p + y * fSize;
-                        const float fTolerance = sIn.m_fTolerance * 1.01f * fSize;
-                        for (const CForceGroup& cGroup : GetHost()->GetForceGroups())
-                        {
-                            OrlVec3 vecHit;
-                            if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
-                                cGroup.GetForceObject()->NipIt(vecTip, -y, fSize, 0.0f, true, &vecHit,
-                                                               nullptr) &&
-                                (vecHit - p).Length() > fTolerance)
-                            {
-                                bKilled = true;
-                                break;
-                            }
-                        }
-                    }
-                    if (bKilled)
-                    {
-                        sDna.m_fSize = 0.0f;
-                    }
-
-                    // 22. The parent's colour under the leaf.
-                    if (!bColorFromWeld && (sIn.m_bVertexColors || sIn.m_eWindMode == Dravolith::ENGINE))
-                    {
-                        const OrlVec3 vecColor = pParent->GetVertexColorFromPosition(
-                            sLocation.m_fAbsoluteStartPercent, sLocation.m_nAnchorIndex, bExtension, p);
-                        afParentColor[0] = vecColor.x;
-                        afParentColor[1] = vecColor.y;
-                        afParentColor[2] = vecColor.z;
-                    }
-
-                    // 23. Sink.
-                    if (!bFallen)
-                    {
-                        p = p + M * OrlVec3(0.0f, -sLocation.m_fSink, 0.0f);
-                    }
-                    sDna.m_vecWindAnchor = p;
-                    sDna.m_vecPositionOffset = OrlVec3(0.0f, 0.0f, 0.0f);
-
-                    // 24. Wind weight.
-                    sDna.m_fWindWeight = LeafWindWeight(Value(sIn.m_nWeightRecord), bFallen);
-
-                    // 25. Facing code: the mesh's reference direction in the leaf's frame.
-                    sDna.m_fWindDirection = PackNormalizedFloat(M * pMesh->m_vecWind);
-
-                    // 26. Mirror.
-                    if (sIn.m_bFlip)
-                    {
-                        vMirror.push_back(bMirrorCandidate);
-                        sDna.m_bMirrored = false;
-                    }
-                    else
-                    {
-                        sDna.m_bMirrored = bFlipped && sIn.m_bSynchronized;
-                    }
-
-                    // 27. The export record.
-                    if (sIn.m_bExport)
-                    {
-                        SExportNodeInfo sInfo;
-                        sInfo.m_pLocation = &sLocation;
-                        sInfo.m_pDrawCall = &sCall;
-                        sInfo.m_pMaterial = &sMaterial;
-                        sInfo.m_vPosition = p;
-                        sInfo.m_mOrientation = M;
-                        sInfo.m_fSize = sDna.m_fSize;
-                        sInfo.m_uiFirstVertex = uiFirst;
-                        sInfo.m_uiVertexCount = cm;
-                        const std::uint32_t uiTriangles =
-                            static_cast<std::uint32_t>(sLevel.m_vTriangles.size());
-                        const std::uint32_t uiQuads =
-                            sIn.m_bQuads ? static_cast<std::uint32_t>(sLevel.m_vQuads.size()) : 0u;
-                        sInfo.m_uiFirstIndex = (uiFirst / cm) * uiTriangles;
-                        sInfo.m_uiIndexCount = uiTriangles;
-                        sInfo.m_uiFirstQuadIndex = (uiFirst / cm) * uiQuads;
-                        sInfo.m_uiQuadIndexCount = uiQuads;
-                        sInfo.m_nMeshId = sMaterial.m_nMeshId;
-                        sInfo.m_nMeshLod = nLevel;
-                        vExports[static_cast<std::size_t>(nChunk)].push_back(sInfo);
-                    }
-
-                    // 28. Colour.
-                    if (sIn.m_bVertexColors)
-                    {
-                        const int aValues[3] = {REC_COLOR_RED_VALUE, REC_COLOR_GREEN_VALUE,
-                                                REC_COLOR_BLUE_VALUE};
-                        for (int c = 0; c < 3; ++c)
-                        {
-                            sDna.m_afColorBase[c] = sIn.m_anColorStyles[c] == 1 ? afParentColor[c] : 0.0f;
-                            sDna.m_afColorValues[c] = Value(aValues[c]);
-                            sDna.m_asColorCurves[c] = Profile(m_pGenerator, aValues[c]);
-                        }
-                        sDna.m_fMeshContribution = Value(REC_COLOR_MESH_CONTRIBUTION);
-                        sDna.m_sContributionCurves = Profile(m_pGenerator, REC_COLOR_MESH_CONTRIBUTION);
-                        sDna.m_bMeshAdd = sIn.m_bMeshAdd;
-                    }
-                    else if (sIn.m_eWindMode == Dravolith::ENGINE)
-                    {
-                        std::copy(afParentColor, afParentColor + 3, sDna.m_afColorBase);
-                    }
-
-                    // 29. Height and roughness.
-                    sDna.m_fHeight = Value(REC_HEIGHT);
-                    sDna.m_sHeightCurves = Profile(m_pGenerator, REC_HEIGHT);
-                    sDna.m_fReferenceRoughness = 0.0f;
-                    if (sDna.m_fHeight != 0.0f && sLevel.m_nNearestVertex >= 0 &&
-                        static_cast<std::size_t>(sLevel.m_nNearestVertex) < sLevel.m_vVertices.size())
-                    {
-                        const OrlVec2& vecUv =
-                            sLevel.m_vVertices[static_cast<std::size_t>(sLevel.m_nNearestVertex)]
-                                .m_vecTexCoords;
-                        sDna.m_fReferenceRoughness =
-                            pModel->GetCompositeRoughness(-3, sMaterial.m_nMaterialId, vecUv.x, vecUv.y);
-                    }
-                    sDna.m_bFallen = bFallen;
-
-                    // 30. The vertices.
-                    CLeafMeshNode::ComputeSkinFromMesh(
-                        *pMesh, uiFirst, sCall.m_cSkin, 0.0f, nLevel, M, sDna, sIn.m_bVertexColors, true,
-                        sIn.m_eWindMode, pModel,
-                        static_cast<unsigned int>(std::max(0, sMaterial.m_nMaterialId)));
-                    // 31. Accurate kill.
-                    if (!bKilled && sIn.m_nKillAction == 2)
-                    {
-                        bKilled = AccurateKill(sCall.m_cSkin, uiFirst, nLevel, pMesh, p,
-                                               sIn.m_fTolerance * 1.01f * fSize);
-                    }
-                    CSkinVertex* pVertices = sCall.m_cSkin.GetVertices() + uiFirst;
-                    // What the collision filing reads of each leaf: its weight and its location in the chunk
-                    // (whose record names the parent node).
-                    CSkinVertexExtra* pExtras = sCall.m_cSkin.GetExtras() + uiFirst;
-                    for (unsigned int i = 0; i < cm; ++i)
-                    {
-                        pExtras[i].m_afGeneratorValues[0] =
-                            std::isfinite(fCollisionWeight) ? fCollisionWeight : 0.0f;
-                        pExtras[i].m_afGeneratorValues[1] = static_cast<float>(j);
-                    }
-                    // 32. Fallen leaves rest on the ground point.
-                    if (bFallen)
-                    {
-                        float fLowest = -FLT_MAX;
-                        unsigned int uiLowest = 0;
-                        for (unsigned int i = 0; i < cm; ++i)
-                        {
-                            pVertices[i].m_sWindData = SBranchWindData(sIn.m_eWindMode);
-                            const float fDepth = (-vecGround).Dot(pVertices[i].m_vecPosition);
-                            if (fDepth > fLowest)
-                            {
-                                fLowest = fDepth;
-                                uiLowest = i;
-                            }
-                        }
-                        const OrlVec3 vecShift = p - pVertices[uiLowest].m_vecPosition;
-                        for (unsigned int i = 0; i < cm; ++i)
-                        {
-                            pVertices[i].m_vecPosition = pVertices[i].m_vecPosition + vecShift;
-                            pVertices[i].m_vecAnchor = pVertices[i].m_vecAnchor + vecShift;
-                        }
-                    }
-                    // 33. Lighting.
-                    if (sIn.m_bLocalLighting)
-                    {
-                        float fPuff = Value(REC_PUFF_PARENT_AMOUNT);
-                        if (fPuff != 0.0f)
-                        {
-                            const float fShift = Value(REC_PUFF_SHIFT_POSITION);
-                            const float fShiftAmount = Value(REC_PUFF_SHIFT_AMOUNT);
-                            OrlVec3 vecAnchor;
-                            if (pParent->ComputeAnchor(static_cast<CNode::EAnchorType>(sIn.m_nPuffAnchor),
-                                                       vecAnchor, fShift, fShiftAmount, false, true))
-                            {
-                                sCall.m_vPuffinessAnchor = vecAnchor;
-                                CLeafMeshNode::ComputeParentPuffiness(fPuff, p, vecAnchor, fSize,
-                                                                      &sCall.m_cSkin, uiFirst, cm);
-                            }
-                            else
-                            {
-                                fPuff = 0.0f;
-                            }
-                        }
-                        const float fPuffiness = Value(REC_PUFFINESS);
-                        if (fPuffiness > 0.0f)
-                        {
-                            CLeafMeshNode::ComputePuffiness(fPuffiness, &sCall.m_cSkin, uiFirst, cm);
-                        }
-                    }
-                    else
-                    {
-                        ComputeGlobalLighting(sCall.m_cSkin, uiFirst, cm, pParent, fPercent, fAngle);
-                    }
-                    // 34. Leaves removed from the shown skin stay removed in the export.
-                    if (pShown != nullptr && uiFirst + cm <= pShown->GetNumVertices())
-                    {
-                        const CSkinVertex* pWas = pShown->GetVertices() + uiFirst;
-                        for (unsigned int i = 0; i < cm; ++i)
-                        {
-                            const OrlVec3& n = pWas[i].m_vecNormal;
-                            if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f)
-                            {
-                                CSkinVertex& sVertex = pVertices[i];
-                                sVertex.m_vecPosition = sVertex.m_vecNormal = sVertex.m_vecBinormal =
-                                    sVertex.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
-                                sVertex.m_sWindData = SBranchWindData(sIn.m_eWindMode);
-                                sVertex.m_fWindExtraX = sVertex.m_fWindExtraY = sVertex.m_fWindExtraZ = 0.0f;
-                            }
-                        }
-                    }
-                    // 35. A killed leaf keeps its slot with its vertices at the origin.
-                    if (bKilled)
-                    {
-                        for (unsigned int i = 0; i < cm; ++i)
-                        {
-                            pVertices[i].m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
-                            pVertices[i].m_vecAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
-                        }
-                    }
-                    ++sCall.m_nBuiltLeaves;
-                    uiFirst += cm;
-                }
-                // The skin holds what was built, not what was assigned.
-                sCall.m_cSkin.SetNumVertices(uiFirst);
-                SetupIndicesForSkin(*pMesh, sCall.m_cSkin, nLevel, uiFirst / cm, sIn.m_bFlip, vMirror,
-                                    sIn.m_bFixWinding);
-                if (sIn.m_bLocalLighting && sIn.m_fSmooth != 0.0f && uiFirst > 0)
-                {
-                    sCall.m_cSkin.SmoothNormals(sIn.m_fSmooth, false);
-                }
-                if (sMaterial.m_nBackMaterialId > 0 && uiFirst > 0)
-                {
-                    sCall.m_cBackSkin.CreateBackSkin(sCall.m_cSkin, sMaterial.m_fBackThickness);
-                }
-                if (sCall.m_cBounds.IsValid())
-                {
-                    sTotals.m_cBox.ExpandAround(sCall.m_cBounds.m_vecMin);
-                    sTotals.m_cBox.ExpandAround(sCall.m_cBounds.m_vecMax);
-                }
+                sBuild.BuildDrawCall(sChunk, k, vTotals[c], vExports[c], vEmptyMesh[c]);
             }
         }
         catch (...)
