@@ -220,6 +220,13 @@ private:
         float m_fRelax = 0.0f;
     };
     void ReadGeneratorValues();
+    // The steps of OpenSubDivBuild: the cage's points and quads merged from the contributions' faces (gives
+    // the largest relax parameter), the points moved by their offsets and relaxed, the edge checks (false:
+    // bad edges, the cage handed out as it is) and the surface refined to nLevel and handed out.
+    float MergeCagePoints(STopologyCache& sCache);
+    void MoveCagePoints(STopologyCache& sCache, float fMaxRelax, int nThreads);
+    bool CheckCageEdges(STopologyCache& sCache);
+    void RefineCage(STopologyCache& sCache, int nLevel, int nThreads);
     // The relax amount and the relax weight curve at x (clamped to 0..1).
     float RelaxAmount() const;
     float RelaxCurve(float fX) const;

@@ -29,6 +29,7 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -822,6 +823,20 @@ struct CCageNode::STopologyCache
     };
     std::vector<SThreadScratch> m_vThreads;
 
+    // The steps of a build that read the cage and write only what is kept here. FindNeighbours: each
+    // point's quad-edge neighbours. CheckEdges: the edge checks' events. MakeRefiner: the refiner of the
+    // quads at nLevel and the cage quad of each finest face; true when the one made before was kept.
+    // RefinePrimvars: the refined positions and values of every level (pFinest and pFinestValues, the
+    // finest level's). WriteFinestQuads: the finest quads, their value rows and their records; those of a
+    // kept refiner (bRefined) only their records.
+    void FindNeighbours(const std::vector<std::uint32_t>& vCageQuads, std::size_t uiQuads, int nPoints);
+    void CheckEdges(const std::vector<std::uint32_t>& vCageQuads, std::size_t uiQuads, int nPoints);
+    bool MakeRefiner(const std::vector<std::uint32_t>& vCageQuads, std::size_t uiQuads, int nPoints,
+                     int nLevel);
+    void RefinePrimvars(const std::vector<COSDVertex>& vCagePoints, int nLevel, int nThreads,
+                        SPosition*& pFinest, SValues*& pFinestValues);
+    void WriteFinestQuads(bool bRefined, const std::vector<std::uint32_t>& vQuadOwners, int nThreads);
+
     // Keeps what was kept when the points and quads are the same (bSameQuads: vQuads is m_vQuads, as the
     // build found while it made them); forgets it otherwise.
     void Key(int nPoints, const std::vector<std::uint32_t>& vQuads, bool bSameQuads)
@@ -861,6 +876,393 @@ int CCageNode::AffordableLevel(std::uint64_t uiQuads, int nLevel)
     return uiQuads <= c_uiMaxRefinedQuads ? nAffordable : 0;
 }
 
+namespace
+{
+// The faces of every contribution: a corner count to merge of at most four times this, so that the tables
+// are made once at about their size without reading the faces twice.
+std::size_t CountFaces(const std::vector<CCageNode::SNodeData>& vNodeData)
+{
+    std::size_t uiFaces = 0;
+    for (const CCageNode::SNodeData& sData : vNodeData)
+    {
+        if (const std::vector<SSubDivFace>* pFaces = sData.m_pNode->GetFaces())
+        {
+            uiFaces += pFaces->size();
+        }
+    }
+    return uiFaces;
+}
+
+// A corner joins cage point uiPoint: a new point (bNew) takes the corner's offsets and relax parameter, one
+// made before adds them and keeps the smaller relax parameter. fMaxRelax: the largest a new point took.
+void JoinMover(std::vector<SMover>& vMovers, bool bNew, std::uint32_t uiPoint, const SSubDivCorner& sCorner,
+               float& fMaxRelax)
+{
+    const bool bOffsetB = !IsZero(sCorner.m_vecOffset);
+    if (bNew)
+    {
+        // Made in place: a mover made aside and copied in would be read back over its words.
+        SMover& sMover = vMovers.emplace_back();
+        sMover.m_vecOffsetA = sCorner.m_vecDisplacement;
+        sMover.m_nOffsetsA = 1;
+        if (bOffsetB)
+        {
+            sMover.m_vecOffsetB = sCorner.m_vecOffset;
+            sMover.m_nOffsetsB = 1;
+        }
+        sMover.m_fRelax = sCorner.m_fRelaxWeight;
+        fMaxRelax = std::max(fMaxRelax, sCorner.m_fRelaxWeight);
+        return;
+    }
+    SMover& sMover = vMovers[uiPoint];
+    sMover.m_vecOffsetA += sCorner.m_vecDisplacement;
+    ++sMover.m_nOffsetsA;
+    if (bOffsetB)
+    {
+        sMover.m_vecOffsetB += sCorner.m_vecOffset;
+        ++sMover.m_nOffsetsB;
+    }
+    sMover.m_fRelax = std::min(sMover.m_fRelax, sCorner.m_fRelaxWeight);
+}
+
+// Moves every point by the mean of its merged corners' offsets B (bOffsetsB) or A, where it has any.
+void AddMeanOffsets(std::vector<COSDVertex>& vPoints, const std::vector<SMover>& vMovers, bool bOffsetsB,
+                    int nThreads)
+{
+    const int nPoints = static_cast<int>(vPoints.size());
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, vPoints.size()))
+    for (int i = 0; i < nPoints; ++i)
+    {
+        const SMover& sMover = vMovers[static_cast<std::size_t>(i)];
+        const int nOffsets = bOffsetsB ? sMover.m_nOffsetsB : sMover.m_nOffsetsA;
+        if (nOffsets > 0)
+        {
+            const OrlVec3& vecOffset = bOffsetsB ? sMover.m_vecOffsetB : sMover.m_vecOffsetA;
+            SetPoint(vPoints[static_cast<std::size_t>(i)],
+                     AsVec(vPoints[static_cast<std::size_t>(i)]) + vecOffset / static_cast<float>(nOffsets));
+        }
+    }
+}
+
+// The merger's queries of a face fetched ahead (the face's index; none when it is not a face's).
+struct SAheadFace
+{
+    std::size_t m_uiFace = std::numeric_limits<std::size_t>::max();
+    std::array<CPointMerger::SQuery, 4> m_asQueries;
+};
+using TAheadFaces = std::array<SAheadFace, 8>;
+static_assert(c_uiFacesAhead < std::tuple_size<TAheadFaces>::value,
+              "every face fetched ahead keeps its queries until it is merged");
+
+// Prepares the queries of face f + c_uiFacesAhead, if there is one, and fetches their blocks.
+void FetchFaceAhead(const std::vector<SSubDivFace>& vFaces, std::size_t f, CPointMerger& cMerger,
+                    TAheadFaces& aAhead)
+{
+    if (f + c_uiFacesAhead >= vFaces.size())
+    {
+        return;
+    }
+    SAheadFace& sAhead = aAhead[(f + c_uiFacesAhead) % aAhead.size()];
+    sAhead.m_uiFace = f + c_uiFacesAhead;
+    const SSubDivFace& sAheadFace = vFaces[f + c_uiFacesAhead];
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        COSDVertex sAheadPosition;
+        SetPoint(sAheadPosition, sAheadFace[k].m_vecPosition);
+        CPointMerger::Prepare(sAheadPosition, sAhead.m_asQueries[k]);
+        cMerger.Fetch(sAhead.m_asQueries[k]);
+    }
+}
+} // namespace
+
+void CCageNode::STopologyCache::FindNeighbours(const std::vector<std::uint32_t>& vCageQuads,
+                                               std::size_t uiQuads, int nPoints)
+{
+    std::vector<std::uint64_t> vPairs;
+    vPairs.reserve(vCageQuads.size() * 2);
+    for (std::size_t q = 0; q < uiQuads; ++q)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const std::uint64_t a = vCageQuads[4 * q + static_cast<std::size_t>(k)];
+            const std::uint64_t b = vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+            if (a != b)
+            {
+                vPairs.push_back(a << 32 | b);
+                vPairs.push_back(b << 32 | a);
+            }
+        }
+    }
+    std::sort(vPairs.begin(), vPairs.end());
+    vPairs.erase(std::unique(vPairs.begin(), vPairs.end()), vPairs.end());
+    // The sorted pairs of a point are its neighbours in ascending order.
+    std::vector<std::uint32_t>& vStart = m_vNeighbourStart;
+    std::vector<std::uint32_t>& vNeighbours = m_vNeighbours;
+    vStart.assign(static_cast<std::size_t>(nPoints) + 1, 0);
+    vNeighbours.resize(vPairs.size());
+    for (std::size_t e = 0; e < vPairs.size(); ++e)
+    {
+        ++vStart[static_cast<std::size_t>(vPairs[e] >> 32) + 1];
+        vNeighbours[e] = static_cast<std::uint32_t>(vPairs[e] & 0xFFFFFFFFu);
+    }
+    for (std::size_t r = 0; r < static_cast<std::size_t>(nPoints); ++r)
+    {
+        vStart[r + 1] += vStart[r];
+    }
+    m_bNeighbours = true;
+}
+
+void CCageNode::STopologyCache::CheckEdges(const std::vector<std::uint32_t>& vCageQuads, std::size_t uiQuads,
+                                           int nPoints)
+{
+    std::vector<std::pair<int, std::uint32_t>>& vEvents = m_vEdgeEvents;
+    vEvents.clear();
+    std::unordered_map<std::uint64_t, int> mapEdgeFaces;
+    std::unordered_map<std::uint64_t, char> mapDirected;
+    mapEdgeFaces.reserve(uiQuads * 4);
+    mapDirected.reserve(uiQuads * 4);
+    for (std::size_t q = 0; q < uiQuads; ++q)
+    {
+        bool bFails = false;
+        for (int k = 0; k < 4; ++k)
+        {
+            const std::uint64_t a = vCageQuads[4 * q + static_cast<std::size_t>(k)];
+            const std::uint64_t b = vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+            if (a >= static_cast<std::uint64_t>(nPoints) || b >= static_cast<std::uint64_t>(nPoints))
+            {
+                vEvents.emplace_back(static_cast<int>(c_eEdgeWithoutVertex), 0u);
+                bFails = true;
+                continue;
+            }
+            if (a == b)
+            {
+                vEvents.emplace_back(static_cast<int>(c_eEdgeToItself), static_cast<std::uint32_t>(a));
+                bFails = true;
+                continue;
+            }
+            const std::uint64_t uiUndirected = std::min(a, b) << 32 | std::max(a, b);
+            const auto itFaces = mapEdgeFaces.find(uiUndirected);
+            if (mapDirected.count(b << 32 | a) != 0 && itFaces != mapEdgeFaces.end() && itFaces->second >= 2)
+            {
+                vEvents.emplace_back(static_cast<int>(c_eNonManifoldEdge), 0u);
+                bFails = true;
+            }
+            if (mapDirected.count(a << 32 | b) != 0)
+            {
+                vEvents.emplace_back(static_cast<int>(c_eEdgeTwice), 0u);
+                bFails = true;
+            }
+        }
+        if (bFails)
+        {
+            vEvents.emplace_back(STopologyCache::c_nFlagQuad, static_cast<std::uint32_t>(q));
+            continue;
+        }
+        // Later quads are still tested against every quad that passed, so that each fault is told.
+        for (int k = 0; k < 4; ++k)
+        {
+            const std::uint64_t a = vCageQuads[4 * q + static_cast<std::size_t>(k)];
+            const std::uint64_t b = vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
+            mapDirected[a << 32 | b] = 1;
+            ++mapEdgeFaces[std::min(a, b) << 32 | std::max(a, b)];
+        }
+    }
+    m_bEdgesChecked = true;
+}
+
+bool CCageNode::STopologyCache::MakeRefiner(const std::vector<std::uint32_t>& vCageQuads, std::size_t uiQuads,
+                                            int nPoints, int nLevel)
+{
+    namespace Far = OpenSubdiv::Far;
+    namespace Sdc = OpenSubdiv::Sdc;
+    if (m_pRefiner && m_nLevel == nLevel)
+    {
+        return true;
+    }
+    m_pRefiner.reset();
+    m_nLevel = -1;
+    m_bFinestKept = false;
+    const std::vector<int> vVertsPerFace(uiQuads, 4);
+    std::vector<int> vFaceVertices(vCageQuads.begin(), vCageQuads.end());
+    std::vector<int> vValueIndices(uiQuads * 4);
+    for (std::size_t i = 0; i < vValueIndices.size(); ++i)
+    {
+        vValueIndices[i] = static_cast<int>(i);
+    }
+    Far::TopologyDescriptor sDescriptor;
+    sDescriptor.numVertices = nPoints;
+    sDescriptor.numFaces = static_cast<int>(uiQuads);
+    sDescriptor.numVertsPerFace = vVertsPerFace.data();
+    sDescriptor.vertIndicesPerFace = vFaceVertices.data();
+    Far::TopologyDescriptor::FVarChannel sChannel;
+    sChannel.numValues = static_cast<int>(vValueIndices.size());
+    sChannel.valueIndices = vValueIndices.data();
+    sDescriptor.numFVarChannels = 1;
+    sDescriptor.fvarChannels = &sChannel;
+    Sdc::Options sOptions;
+    sOptions.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+    sOptions.SetFVarLinearInterpolation(Sdc::Options::FVAR_LINEAR_ALL);
+    using CFactory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+    std::unique_ptr<Far::TopologyRefiner> pNew(
+        CFactory::Create(sDescriptor, CFactory::Options(Sdc::SCHEME_CATMARK, sOptions)));
+    if (!pNew)
+    {
+        throw std::runtime_error("cage topology refused");
+    }
+    Far::TopologyRefiner::UniformOptions sUniform(nLevel);
+    sUniform.fullTopologyInLastLevel = true;
+    pNew->RefineUniform(sUniform);
+    // Each level's parent cage quad of every face: the face-varying regions are the cage quads, and the
+    // quad and owner channels pass on exactly.
+    std::vector<std::uint32_t> vParents(uiQuads);
+    for (std::size_t q = 0; q < uiQuads; ++q)
+    {
+        vParents[q] = static_cast<std::uint32_t>(q);
+    }
+    for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+    {
+        const Far::TopologyLevel& cLevel = pNew->GetLevel(nRefined);
+        std::vector<std::uint32_t> vNext(static_cast<std::size_t>(cLevel.GetNumFaces()));
+        for (int f = 0; f < cLevel.GetNumFaces(); ++f)
+        {
+            vNext[static_cast<std::size_t>(f)] =
+                vParents[static_cast<std::size_t>(cLevel.GetFaceParentFace(f))];
+        }
+        vParents = std::move(vNext);
+    }
+    m_vParents = std::move(vParents);
+    m_pRefiner = std::move(pNew);
+    m_nLevel = nLevel;
+    return false;
+}
+
+void CCageNode::STopologyCache::RefinePrimvars(const std::vector<COSDVertex>& vCagePoints, int nLevel,
+                                               int nThreads, SPosition*& pFinest, SValues*& pFinestValues)
+{
+    namespace Far = OpenSubdiv::Far;
+    namespace Sdc = OpenSubdiv::Sdc;
+    const Far::TopologyRefiner* pRefiner = m_pRefiner.get();
+    const int nPoints = static_cast<int>(vCagePoints.size());
+    // Every position and value is written before it is read: the cage's positions here and its values while
+    // its faces were read, each refined one by the refiner from its parents.
+    std::vector<SPosition>& vPositions = m_vPositions;
+    std::vector<SValues>& vValues = m_vValues;
+    vPositions.resize(static_cast<std::size_t>(pRefiner->GetNumVerticesTotal()));
+    vValues.resize(static_cast<std::size_t>(pRefiner->GetNumFVarValuesTotal(0)));
+    for (int i = 0; i < nPoints; ++i)
+    {
+        const COSDVertex& p = vCagePoints[static_cast<std::size_t>(i)];
+        vPositions[static_cast<std::size_t>(i)] = SPosition{{p.x, p.y, p.z}};
+    }
+    // The positions and the face-varying values refine apart from each other: two threads when the surface
+    // is large enough. The positions refine by the rules their points follow, told by their tags, and the
+    // values, all linear, quad by quad in the order of memory (with the library's own passes for anything
+    // else).
+    const Far::PrimvarRefiner cPrimvars(*pRefiner);
+    SPosition* pSource = vPositions.data();
+    SValues* pValueSource = vValues.data();
+    for (int nRefined = 1; nRefined < nLevel; ++nRefined)
+    {
+        pSource += pRefiner->GetLevel(nRefined - 1).GetNumVertices();
+        pValueSource += pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
+    }
+    const bool bTwoChannels = LoopThreads(nThreads, vValues.size()) > 1;
+#pragma omp parallel sections num_threads(2) if (bTwoChannels)
+    {
+#pragma omp section
+        {
+            SPosition* pFrom = vPositions.data();
+            for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+            {
+                SPosition* pTo = pFrom + pRefiner->GetLevel(nRefined - 1).GetNumVertices();
+                if (!dvstitch::RefineSmoothPositions(*pRefiner, nRefined, pFrom, pTo))
+                {
+                    cPrimvars.Interpolate(nRefined, pFrom, pTo);
+                }
+                pFrom = pTo;
+            }
+        }
+#pragma omp section
+        {
+            SValues* pFrom = vValues.data();
+            // The quad-by-quad sums are those of the linear rules only.
+            const bool bLinear = pRefiner->GetFVarLinearInterpolation(0) == Sdc::Options::FVAR_LINEAR_ALL;
+            for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+            {
+                SValues* pTo = pFrom + pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
+                if (!bLinear ||
+                    !dvstitch::InterpolateLinearValues(pRefiner->GetLevel(nRefined - 1),
+                                                       pRefiner->GetLevel(nRefined), 0, pFrom, pTo))
+                {
+                    cPrimvars.InterpolateFaceVarying(nRefined, pFrom, pTo, 0);
+                }
+                pFrom = pTo;
+            }
+        }
+    }
+    // The finest level's positions and values.
+    pFinest = pSource + pRefiner->GetLevel(nLevel - 1).GetNumVertices();
+    pFinestValues = pValueSource + pRefiner->GetLevel(nLevel - 1).GetNumFVarValues(0);
+}
+
+void CCageNode::STopologyCache::WriteFinestQuads(bool bRefined, const std::vector<std::uint32_t>& vQuadOwners,
+                                                 int nThreads)
+{
+    namespace Far = OpenSubdiv::Far;
+    const Far::TopologyLevel& cFinest = m_pRefiner->GetLevel(m_nLevel);
+    const std::size_t uiRefined = static_cast<std::size_t>(cFinest.GetNumFaces());
+    const std::vector<std::uint32_t>& vParents = m_vParents;
+    // Every entry is written below.
+    std::vector<std::uint32_t>& vQuads = m_vRefinedQuads;
+    std::vector<std::uint32_t>& vCorners = m_vRefinedCorners;
+    std::vector<SQuadRecord>& vRecords = m_vRecords;
+    const bool bFinestKept =
+        bRefined && m_bFinestKept && vQuads.size() == uiRefined * 4 && vCorners.size() == uiRefined * 4;
+    m_bFinestKept = false;
+    vQuads.resize(uiRefined * 4);
+    vCorners.resize(uiRefined * 4);
+    vRecords.resize(uiRefined);
+    const std::int64_t nRefinedFaces = static_cast<std::int64_t>(uiRefined);
+    bool bAllQuads = true;
+    if (bFinestKept)
+    {
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined))
+        for (std::int64_t i = 0; i < nRefinedFaces; ++i)
+        {
+            const std::uint32_t uiCageQuad = vParents[static_cast<std::size_t>(i)];
+            vRecords[static_cast<std::size_t>(i)] = SQuadRecord{vQuadOwners[uiCageQuad], uiCageQuad};
+        }
+    }
+    else
+    {
+        ++m_uiFinestStamp;
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined)) reduction(&& : bAllQuads)
+        for (std::int64_t i = 0; i < nRefinedFaces; ++i)
+        {
+            const std::size_t f = static_cast<std::size_t>(i);
+            const Far::ConstIndexArray aVertices = cFinest.GetFaceVertices(static_cast<Far::Index>(f));
+            const Far::ConstIndexArray aValues = cFinest.GetFaceFVarValues(static_cast<Far::Index>(f), 0);
+            if (aVertices.size() != 4 || aValues.size() != 4)
+            {
+                bAllQuads = false;
+                continue;
+            }
+            const std::uint32_t uiCageQuad = vParents[f];
+            for (int k = 0; k < 4; ++k)
+            {
+                vQuads[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aVertices[k]);
+                vCorners[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aValues[k]);
+            }
+            vRecords[f] = SQuadRecord{vQuadOwners[uiCageQuad], uiCageQuad};
+        }
+    }
+    if (!bAllQuads)
+    {
+        throw std::runtime_error("refined face is not a quad");
+    }
+    m_bFinestKept = true;
+}
+
 void CCageNode::OpenSubDivBuild()
 {
     // 1. Nothing to build without contributions.
@@ -876,29 +1278,63 @@ void CCageNode::OpenSubDivBuild()
     m_bNeedsBuild.store(false);
     const int nAskedLevel = GetCageLevel();
     const int nThreads = ThreadCount(*this);
-
-    // 2. The cage points and quads.
-    m_vCageQuads.clear();
-    m_vCagePoints.clear();
-    m_vQuadOwners.clear();
-    m_vQuadFaces.clear();
-    m_vQuadSlots.clear();
-    // At most this many corners to merge (every face of every contribution), so that the tables are made
-    // once at about their size without reading the faces twice.
-    std::size_t uiFaces = 0;
-    for (const SNodeData& sData : m_vNodeData)
-    {
-        if (const std::vector<SSubDivFace>* pFaces = sData.m_pNode->GetFaces())
-        {
-            uiFaces += pFaces->size();
-        }
-    }
-    const std::size_t uiCorners = 4 * uiFaces;
     if (!m_pTopologyCache)
     {
         m_pTopologyCache.reset(new STopologyCache);
     }
     STopologyCache& sCache = *m_pTopologyCache;
+
+    // 2. The cage points and quads; 3 to 6, the points moved.
+    const float fMaxRelax = MergeCagePoints(sCache);
+    MoveCagePoints(sCache, fMaxRelax, nThreads);
+
+    // 7. Unrefined at level 0 and while the user holds the space bar during a drag.
+    const std::size_t uiQuads = m_vQuadFaces.size();
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const bool bSpaceHeld = pApp != nullptr && OrlSysApp::m_pOrlSysApp->IsUserCausingComputes() &&
+                            OrlSysApp::m_pOrlSysApp->IsCharacterDown(' ');
+    const int nLevel = AffordableLevel(uiQuads, nAskedLevel);
+    if (nLevel < nAskedLevel)
+    {
+        // Reported also while the space bar holds the cage unrefined, so that the message stays put
+        // through a drag.
+        ReportNewMessage(c_eLevelReduced);
+    }
+    m_nBuiltLevel = 0;
+    if (nLevel == 0 || bSpaceHeld || uiQuads == 0)
+    {
+        RedistributeCage();
+        return;
+    }
+
+    try
+    {
+        // 8 and 9. Bad edges: the cage as it is.
+        if (!CheckCageEdges(sCache))
+        {
+            return;
+        }
+        // 10. The refined surface.
+        RefineCage(sCache, nLevel, nThreads);
+    }
+    catch (const std::exception&)
+    {
+        // 11. The library or the memory gave out: the cage as it is.
+        m_nBuiltLevel = 0;
+        ReportNewMessage(c_eInternalError);
+        RedistributeCage();
+    }
+}
+
+float CCageNode::MergeCagePoints(STopologyCache& sCache)
+{
+    m_vCageQuads.clear();
+    m_vCagePoints.clear();
+    m_vQuadOwners.clear();
+    m_vQuadFaces.clear();
+    m_vQuadSlots.clear();
+    const std::size_t uiFaces = CountFaces(m_vNodeData);
+    const std::size_t uiCorners = 4 * uiFaces;
     std::vector<SMover>& vMovers = sCache.m_vMovers;
     vMovers.clear();
     vMovers.reserve(uiCorners / 4 + 16);
@@ -920,14 +1356,7 @@ void CCageNode::OpenSubDivBuild()
     const std::vector<std::uint32_t>& vKeptQuads = sCache.m_vQuads;
     std::uint32_t uiQuadsDiffer = 0;
     float fMaxRelax = 0.0f;
-    // The merger's queries of a face fetched ahead (the face's index; none when it is not a face's).
-    struct SAheadFace
-    {
-        std::size_t m_uiFace = std::numeric_limits<std::size_t>::max();
-        std::array<CPointMerger::SQuery, 4> m_asQueries;
-    };
-    std::array<SAheadFace, 8> aAhead;
-    static_assert(c_uiFacesAhead < 8, "every face fetched ahead keeps its queries until it is merged");
+    TAheadFaces aAhead;
     for (std::size_t c = 0; c < m_vNodeData.size(); ++c)
     {
         const std::vector<SSubDivFace>* pFaces = m_vNodeData[c].m_pNode->GetFaces();
@@ -948,19 +1377,7 @@ void CCageNode::OpenSubDivBuild()
             {
                 continue;
             }
-            if (f + c_uiFacesAhead < pFaces->size())
-            {
-                SAheadFace& sAhead = aAhead[(f + c_uiFacesAhead) % aAhead.size()];
-                sAhead.m_uiFace = f + c_uiFacesAhead;
-                const SSubDivFace& sAheadFace = (*pFaces)[f + c_uiFacesAhead];
-                for (std::size_t k = 0; k < 4; ++k)
-                {
-                    COSDVertex sAheadPosition;
-                    SetPoint(sAheadPosition, sAheadFace[k].m_vecPosition);
-                    CPointMerger::Prepare(sAheadPosition, sAhead.m_asQueries[k]);
-                    cMerger.Fetch(sAhead.m_asQueries[k]);
-                }
-            }
+            FetchFaceAhead(*pFaces, f, cMerger, aAhead);
             SAheadFace& sQueries = aAhead[f % aAhead.size()];
             const bool bFetched = sQueries.m_uiFace == f;
             for (std::size_t k = 0; k < 4; ++k)
@@ -977,34 +1394,11 @@ void CCageNode::OpenSubDivBuild()
                 bool bNew = false;
                 const std::uint32_t uiPoint = cMerger.Find(
                     sQuery, static_cast<std::uint32_t>(m_vCagePoints.size()), m_vCagePoints, bNew);
-                const bool bOffsetB = !IsZero(sCorner.m_vecOffset);
                 if (bNew)
                 {
                     m_vCagePoints.push_back(sPosition);
-                    // Made in place: a mover made aside and copied in would be read back over its words.
-                    SMover& sMover = vMovers.emplace_back();
-                    sMover.m_vecOffsetA = sCorner.m_vecDisplacement;
-                    sMover.m_nOffsetsA = 1;
-                    if (bOffsetB)
-                    {
-                        sMover.m_vecOffsetB = sCorner.m_vecOffset;
-                        sMover.m_nOffsetsB = 1;
-                    }
-                    sMover.m_fRelax = sCorner.m_fRelaxWeight;
-                    fMaxRelax = std::max(fMaxRelax, sCorner.m_fRelaxWeight);
                 }
-                else
-                {
-                    SMover& sMover = vMovers[uiPoint];
-                    sMover.m_vecOffsetA += sCorner.m_vecDisplacement;
-                    ++sMover.m_nOffsetsA;
-                    if (bOffsetB)
-                    {
-                        sMover.m_vecOffsetB += sCorner.m_vecOffset;
-                        ++sMover.m_nOffsetsB;
-                    }
-                    sMover.m_fRelax = std::min(sMover.m_fRelax, sCorner.m_fRelaxWeight);
-                }
+                JoinMover(vMovers, bNew, uiPoint, sCorner, fMaxRelax);
                 const std::size_t uiCornerIndex = m_vCageQuads.size();
                 uiQuadsDiffer |= uiCornerIndex < vKeptQuads.size() ? vKeptQuads[uiCornerIndex] ^ uiPoint : 1u;
                 m_vCageQuads.push_back(uiPoint);
@@ -1015,23 +1409,19 @@ void CCageNode::OpenSubDivBuild()
             m_vQuadSlots.push_back(static_cast<std::uint8_t>(sFace.m_nPart));
         }
     }
+    sCache.Key(static_cast<int>(m_vCagePoints.size()), m_vCageQuads,
+               uiQuadsDiffer == 0 && m_vCageQuads.size() == vKeptQuads.size());
+    return fMaxRelax;
+}
+
+void CCageNode::MoveCagePoints(STopologyCache& sCache, float fMaxRelax, int nThreads)
+{
     const int nPoints = static_cast<int>(m_vCagePoints.size());
-    const std::size_t uiQuads = m_vQuadFaces.size();
-    sCache.Key(nPoints, m_vCageQuads, uiQuadsDiffer == 0 && m_vCageQuads.size() == vKeptQuads.size());
     const auto uiPointCount = static_cast<std::size_t>(nPoints);
+    std::vector<SMover>& vMovers = sCache.m_vMovers;
 
     // 3. Offsets B.
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPointCount))
-    for (int i = 0; i < nPoints; ++i)
-    {
-        const SMover& sMover = vMovers[static_cast<std::size_t>(i)];
-        if (sMover.m_nOffsetsB > 0)
-        {
-            SetPoint(m_vCagePoints[static_cast<std::size_t>(i)],
-                     AsVec(m_vCagePoints[static_cast<std::size_t>(i)]) +
-                         sMover.m_vecOffsetB / static_cast<float>(sMover.m_nOffsetsB));
-        }
-    }
+    AddMeanOffsets(m_vCagePoints, vMovers, true, nThreads);
 
     // 4. Relax weights through the relax curve, scaled to the largest parameter.
     const float fRelax = RelaxAmount();
@@ -1048,38 +1438,7 @@ void CCageNode::OpenSubDivBuild()
     {
         if (!sCache.m_bNeighbours)
         {
-            std::vector<std::uint64_t> vPairs;
-            vPairs.reserve(m_vCageQuads.size() * 2);
-            for (std::size_t q = 0; q < uiQuads; ++q)
-            {
-                for (int k = 0; k < 4; ++k)
-                {
-                    const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
-                    const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
-                    if (a != b)
-                    {
-                        vPairs.push_back(a << 32 | b);
-                        vPairs.push_back(b << 32 | a);
-                    }
-                }
-            }
-            std::sort(vPairs.begin(), vPairs.end());
-            vPairs.erase(std::unique(vPairs.begin(), vPairs.end()), vPairs.end());
-            // The sorted pairs of a point are its neighbours in ascending order.
-            std::vector<std::uint32_t>& vStart = sCache.m_vNeighbourStart;
-            std::vector<std::uint32_t>& vNeighbours = sCache.m_vNeighbours;
-            vStart.assign(static_cast<std::size_t>(nPoints) + 1, 0);
-            vNeighbours.resize(vPairs.size());
-            for (std::size_t e = 0; e < vPairs.size(); ++e)
-            {
-                ++vStart[static_cast<std::size_t>(vPairs[e] >> 32) + 1];
-                vNeighbours[e] = static_cast<std::uint32_t>(vPairs[e] & 0xFFFFFFFFu);
-            }
-            for (std::size_t r = 0; r < static_cast<std::size_t>(nPoints); ++r)
-            {
-                vStart[r + 1] += vStart[r];
-            }
-            sCache.m_bNeighbours = true;
+            sCache.FindNeighbours(m_vCageQuads, m_vQuadFaces.size(), nPoints);
         }
         const std::vector<std::uint32_t>& vStart = sCache.m_vNeighbourStart;
         const std::vector<std::uint32_t>& vNeighbours = sCache.m_vNeighbours;
@@ -1110,313 +1469,60 @@ void CCageNode::OpenSubDivBuild()
     }
 
     // 6. Offsets A.
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPointCount))
-    for (int i = 0; i < nPoints; ++i)
+    AddMeanOffsets(m_vCagePoints, vMovers, false, nThreads);
+}
+
+bool CCageNode::CheckCageEdges(STopologyCache& sCache)
+{
+    // Our own edge checks: the library would take such quads without a word. The same quads tell the same
+    // again.
+    if (!sCache.m_bEdgesChecked)
     {
-        const SMover& sMover = vMovers[static_cast<std::size_t>(i)];
-        if (sMover.m_nOffsetsA > 0)
+        sCache.CheckEdges(m_vCageQuads, m_vQuadFaces.size(), static_cast<int>(m_vCagePoints.size()));
+    }
+    const std::vector<std::pair<int, std::uint32_t>>& vEvents = sCache.m_vEdgeEvents;
+    for (const std::pair<int, std::uint32_t>& pairEvent : vEvents)
+    {
+        if (pairEvent.first == STopologyCache::c_nFlagQuad)
         {
-            SetPoint(m_vCagePoints[static_cast<std::size_t>(i)],
-                     AsVec(m_vCagePoints[static_cast<std::size_t>(i)]) +
-                         sMover.m_vecOffsetA / static_cast<float>(sMover.m_nOffsetsA));
+            m_vNodeData[m_vQuadOwners[pairEvent.second]].m_pNode->FlagAsTroubleMaker();
+            continue;
+        }
+        ReportNewMessage(static_cast<EMessage>(pairEvent.first));
+        if (pairEvent.first == static_cast<int>(c_eEdgeToItself))
+        {
+            m_vErrorPos = AsVec(m_vCagePoints[pairEvent.second]);
         }
     }
-
-    // 7. Unrefined at level 0 and while the user holds the space bar during a drag.
-    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    const bool bSpaceHeld = pApp != nullptr && OrlSysApp::m_pOrlSysApp->IsUserCausingComputes() &&
-                            OrlSysApp::m_pOrlSysApp->IsCharacterDown(' ');
-    const int nLevel = AffordableLevel(uiQuads, nAskedLevel);
-    if (nLevel < nAskedLevel)
+    if (!vEvents.empty())
     {
-        // Reported also while the space bar holds the cage unrefined, so that the message stays put
-        // through a drag.
-        ReportNewMessage(c_eLevelReduced);
-    }
-    m_nBuiltLevel = 0;
-    if (nLevel == 0 || bSpaceHeld || uiQuads == 0)
-    {
+        ReportNewMessage(c_eRevertedToCage);
         RedistributeCage();
-        return;
+        m_bSubDError = true;
+        return false;
     }
+    return true;
+}
 
-    try
-    {
-        // 8. Our own edge checks: the library would take such quads without a word. The same quads tell
-        // the same again.
-        std::vector<std::pair<int, std::uint32_t>>& vEvents = sCache.m_vEdgeEvents;
-        if (!sCache.m_bEdgesChecked)
-        {
-            vEvents.clear();
-            std::unordered_map<std::uint64_t, int> mapEdgeFaces;
-            std::unordered_map<std::uint64_t, char> mapDirected;
-            mapEdgeFaces.reserve(uiQuads * 4);
-            mapDirected.reserve(uiQuads * 4);
-            for (std::size_t q = 0; q < uiQuads; ++q)
-            {
-                bool bFails = false;
-                for (int k = 0; k < 4; ++k)
-                {
-                    const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
-                    const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
-                    if (a >= static_cast<std::uint64_t>(nPoints) || b >= static_cast<std::uint64_t>(nPoints))
-                    {
-                        vEvents.emplace_back(static_cast<int>(c_eEdgeWithoutVertex), 0u);
-                        bFails = true;
-                        continue;
-                    }
-                    if (a == b)
-                    {
-                        vEvents.emplace_back(static_cast<int>(c_eEdgeToItself),
-                                             static_cast<std::uint32_t>(a));
-                        bFails = true;
-                        continue;
-                    }
-                    const std::uint64_t uiUndirected = std::min(a, b) << 32 | std::max(a, b);
-                    const auto itFaces = mapEdgeFaces.find(uiUndirected);
-                    if (mapDirected.count(b << 32 | a) != 0 && itFaces != mapEdgeFaces.end() &&
-                        itFaces->second >= 2)
-                    {
-                        vEvents.emplace_back(static_cast<int>(c_eNonManifoldEdge), 0u);
-                        bFails = true;
-                    }
-                    if (mapDirected.count(a << 32 | b) != 0)
-                    {
-                        vEvents.emplace_back(static_cast<int>(c_eEdgeTwice), 0u);
-                        bFails = true;
-                    }
-                }
-                if (bFails)
-                {
-                    vEvents.emplace_back(STopologyCache::c_nFlagQuad, static_cast<std::uint32_t>(q));
-                    continue;
-                }
-                // Later quads are still tested against every quad that passed, so that each fault is told.
-                for (int k = 0; k < 4; ++k)
-                {
-                    const std::uint64_t a = m_vCageQuads[4 * q + static_cast<std::size_t>(k)];
-                    const std::uint64_t b = m_vCageQuads[4 * q + static_cast<std::size_t>((k + 1) % 4)];
-                    mapDirected[a << 32 | b] = 1;
-                    ++mapEdgeFaces[std::min(a, b) << 32 | std::max(a, b)];
-                }
-            }
-            sCache.m_bEdgesChecked = true;
-        }
-        for (const std::pair<int, std::uint32_t>& pairEvent : vEvents)
-        {
-            if (pairEvent.first == STopologyCache::c_nFlagQuad)
-            {
-                m_vNodeData[m_vQuadOwners[pairEvent.second]].m_pNode->FlagAsTroubleMaker();
-                continue;
-            }
-            ReportNewMessage(static_cast<EMessage>(pairEvent.first));
-            if (pairEvent.first == static_cast<int>(c_eEdgeToItself))
-            {
-                m_vErrorPos = AsVec(m_vCagePoints[pairEvent.second]);
-            }
-        }
+void CCageNode::RefineCage(STopologyCache& sCache, int nLevel, int nThreads)
+{
+    // Catmull-Clark, boundaries by edges only, face-varying values linear; uniform to the level. The
+    // refiner of the same quads at the same level is the one made before.
+    const bool bRefined =
+        sCache.MakeRefiner(m_vCageQuads, m_vQuadFaces.size(), static_cast<int>(m_vCagePoints.size()), nLevel);
+    SPosition* pSource = nullptr;
+    SValues* pValueSource = nullptr;
+    sCache.RefinePrimvars(m_vCagePoints, nLevel, nThreads, pSource, pValueSource);
 
-        // 9. Bad edges: the cage as it is.
-        if (!vEvents.empty())
-        {
-            ReportNewMessage(c_eRevertedToCage);
-            RedistributeCage();
-            m_bSubDError = true;
-            return;
-        }
-
-        // 10. Catmull-Clark, boundaries by edges only, face-varying values linear; uniform to the level.
-        // The refiner of the same quads at the same level is the one made before.
-        namespace Far = OpenSubdiv::Far;
-        namespace Sdc = OpenSubdiv::Sdc;
-        const bool bRefined = sCache.m_pRefiner && sCache.m_nLevel == nLevel;
-        if (!bRefined)
-        {
-            sCache.m_pRefiner.reset();
-            sCache.m_nLevel = -1;
-            sCache.m_bFinestKept = false;
-            const std::vector<int> vVertsPerFace(uiQuads, 4);
-            std::vector<int> vFaceVertices(m_vCageQuads.begin(), m_vCageQuads.end());
-            std::vector<int> vValueIndices(uiQuads * 4);
-            for (std::size_t i = 0; i < vValueIndices.size(); ++i)
-            {
-                vValueIndices[i] = static_cast<int>(i);
-            }
-            Far::TopologyDescriptor sDescriptor;
-            sDescriptor.numVertices = nPoints;
-            sDescriptor.numFaces = static_cast<int>(uiQuads);
-            sDescriptor.numVertsPerFace = vVertsPerFace.data();
-            sDescriptor.vertIndicesPerFace = vFaceVertices.data();
-            Far::TopologyDescriptor::FVarChannel sChannel;
-            sChannel.numValues = static_cast<int>(vValueIndices.size());
-            sChannel.valueIndices = vValueIndices.data();
-            sDescriptor.numFVarChannels = 1;
-            sDescriptor.fvarChannels = &sChannel;
-            Sdc::Options sOptions;
-            sOptions.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
-            sOptions.SetFVarLinearInterpolation(Sdc::Options::FVAR_LINEAR_ALL);
-            using CFactory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
-            std::unique_ptr<Far::TopologyRefiner> pNew(
-                CFactory::Create(sDescriptor, CFactory::Options(Sdc::SCHEME_CATMARK, sOptions)));
-            if (!pNew)
-            {
-                throw std::runtime_error("cage topology refused");
-            }
-            Far::TopologyRefiner::UniformOptions sUniform(nLevel);
-            sUniform.fullTopologyInLastLevel = true;
-            pNew->RefineUniform(sUniform);
-            // Each level's parent cage quad of every face: the face-varying regions are the cage quads,
-            // and the quad and owner channels pass on exactly.
-            std::vector<std::uint32_t> vParents(uiQuads);
-            for (std::size_t q = 0; q < uiQuads; ++q)
-            {
-                vParents[q] = static_cast<std::uint32_t>(q);
-            }
-            for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
-            {
-                const Far::TopologyLevel& cLevel = pNew->GetLevel(nRefined);
-                std::vector<std::uint32_t> vNext(static_cast<std::size_t>(cLevel.GetNumFaces()));
-                for (int f = 0; f < cLevel.GetNumFaces(); ++f)
-                {
-                    vNext[static_cast<std::size_t>(f)] =
-                        vParents[static_cast<std::size_t>(cLevel.GetFaceParentFace(f))];
-                }
-                vParents = std::move(vNext);
-            }
-            sCache.m_vParents = std::move(vParents);
-            sCache.m_pRefiner = std::move(pNew);
-            sCache.m_nLevel = nLevel;
-        }
-        const Far::TopologyRefiner* pRefiner = sCache.m_pRefiner.get();
-        const std::vector<std::uint32_t>& vParents = sCache.m_vParents;
-
-        // Every position and value is written before it is read: the cage's positions here and its values
-        // while its faces were read, each refined one by the refiner from its parents.
-        std::vector<SPosition>& vPositions = sCache.m_vPositions;
-        std::vector<SValues>& vValues = sCache.m_vValues;
-        vPositions.resize(static_cast<std::size_t>(pRefiner->GetNumVerticesTotal()));
-        vValues.resize(static_cast<std::size_t>(pRefiner->GetNumFVarValuesTotal(0)));
-        for (int i = 0; i < nPoints; ++i)
-        {
-            const COSDVertex& p = m_vCagePoints[static_cast<std::size_t>(i)];
-            vPositions[static_cast<std::size_t>(i)] = SPosition{{p.x, p.y, p.z}};
-        }
-        // The positions and the face-varying values refine apart from each other: two threads when the
-        // surface is large enough. The positions refine by the rules their points follow, told by their
-        // tags, and the values, all linear, quad by quad in the order of memory (with the library's own
-        // passes for anything else).
-        const Far::PrimvarRefiner cPrimvars(*pRefiner);
-        SPosition* pSource = vPositions.data();
-        SValues* pValueSource = vValues.data();
-        for (int nRefined = 1; nRefined < nLevel; ++nRefined)
-        {
-            pSource += pRefiner->GetLevel(nRefined - 1).GetNumVertices();
-            pValueSource += pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
-        }
-        const bool bTwoChannels = LoopThreads(nThreads, vValues.size()) > 1;
-#pragma omp parallel sections num_threads(2) if (bTwoChannels)
-        {
-#pragma omp section
-            {
-                SPosition* pFrom = vPositions.data();
-                for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
-                {
-                    SPosition* pTo = pFrom + pRefiner->GetLevel(nRefined - 1).GetNumVertices();
-                    if (!dvstitch::RefineSmoothPositions(*pRefiner, nRefined, pFrom, pTo))
-                    {
-                        cPrimvars.Interpolate(nRefined, pFrom, pTo);
-                    }
-                    pFrom = pTo;
-                }
-            }
-#pragma omp section
-            {
-                SValues* pFrom = vValues.data();
-                // The quad-by-quad sums are those of the linear rules only.
-                const bool bLinear = pRefiner->GetFVarLinearInterpolation(0) == Sdc::Options::FVAR_LINEAR_ALL;
-                for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
-                {
-                    SValues* pTo = pFrom + pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
-                    if (!bLinear ||
-                        !dvstitch::InterpolateLinearValues(pRefiner->GetLevel(nRefined - 1),
-                                                           pRefiner->GetLevel(nRefined), 0, pFrom, pTo))
-                    {
-                        cPrimvars.InterpolateFaceVarying(nRefined, pFrom, pTo, 0);
-                    }
-                    pFrom = pTo;
-                }
-            }
-        }
-        // The finest level's positions and values.
-        pSource += pRefiner->GetLevel(nLevel - 1).GetNumVertices();
-        pValueSource += pRefiner->GetLevel(nLevel - 1).GetNumFVarValues(0);
-
-        // BuildFinalMesh: the finest level's quads with their corners' value rows and their records. A
-        // refiner used again has its quads and rows from the last build: only the records, which follow
-        // the contributions, are written again.
-        const Far::TopologyLevel& cFinest = pRefiner->GetLevel(nLevel);
-        const std::size_t uiRefined = static_cast<std::size_t>(cFinest.GetNumFaces());
-        // Every entry is written below.
-        std::vector<std::uint32_t>& vQuads = sCache.m_vRefinedQuads;
-        std::vector<std::uint32_t>& vCorners = sCache.m_vRefinedCorners;
-        std::vector<SQuadRecord>& vRecords = sCache.m_vRecords;
-        const bool bFinestKept = bRefined && sCache.m_bFinestKept && vQuads.size() == uiRefined * 4 &&
-                                 vCorners.size() == uiRefined * 4;
-        sCache.m_bFinestKept = false;
-        vQuads.resize(uiRefined * 4);
-        vCorners.resize(uiRefined * 4);
-        vRecords.resize(uiRefined);
-        const std::int64_t nRefinedFaces = static_cast<std::int64_t>(uiRefined);
-        bool bAllQuads = true;
-        if (bFinestKept)
-        {
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined))
-            for (std::int64_t i = 0; i < nRefinedFaces; ++i)
-            {
-                const std::uint32_t uiCageQuad = vParents[static_cast<std::size_t>(i)];
-                vRecords[static_cast<std::size_t>(i)] = SQuadRecord{m_vQuadOwners[uiCageQuad], uiCageQuad};
-            }
-        }
-        else
-        {
-            ++sCache.m_uiFinestStamp;
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined)) reduction(&& : bAllQuads)
-            for (std::int64_t i = 0; i < nRefinedFaces; ++i)
-            {
-                const std::size_t f = static_cast<std::size_t>(i);
-                const Far::ConstIndexArray aVertices = cFinest.GetFaceVertices(static_cast<Far::Index>(f));
-                const Far::ConstIndexArray aValues = cFinest.GetFaceFVarValues(static_cast<Far::Index>(f), 0);
-                if (aVertices.size() != 4 || aValues.size() != 4)
-                {
-                    bAllQuads = false;
-                    continue;
-                }
-                const std::uint32_t uiCageQuad = vParents[f];
-                for (int k = 0; k < 4; ++k)
-                {
-                    vQuads[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aVertices[k]);
-                    vCorners[4 * f + static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(aValues[k]);
-                }
-                vRecords[f] = SQuadRecord{m_vQuadOwners[uiCageQuad], uiCageQuad};
-            }
-        }
-        if (!bAllQuads)
-        {
-            throw std::runtime_error("refined face is not a quad");
-        }
-        sCache.m_bFinestKept = true;
-        m_nBuiltLevel = nLevel;
-        BreakUpMesh(&pSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumVertices()),
-                    &pValueSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumFVarValues(0)), vRecords,
-                    vCorners, vQuads, true);
-    }
-    catch (const std::exception&)
-    {
-        // 11. The library or the memory gave out: the cage as it is.
-        m_nBuiltLevel = 0;
-        ReportNewMessage(c_eInternalError);
-        RedistributeCage();
-    }
+    // BuildFinalMesh: the finest level's quads with their corners' value rows and their records. A refiner
+    // used again has its quads and rows from the last build: only the records, which follow the
+    // contributions, are written again.
+    sCache.WriteFinestQuads(bRefined, m_vQuadOwners, nThreads);
+    m_nBuiltLevel = nLevel;
+    const OpenSubdiv::Far::TopologyLevel& cFinest = sCache.m_pRefiner->GetLevel(nLevel);
+    BreakUpMesh(&pSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumVertices()),
+                &pValueSource[0].m_af[0], static_cast<std::size_t>(cFinest.GetNumFVarValues(0)),
+                sCache.m_vRecords, sCache.m_vRefinedCorners, sCache.m_vRefinedQuads, true);
 }
 
 void CCageNode::RedistributeCage()
