@@ -995,6 +995,11 @@ public:
     void FakeAWeldRing(SWeldData& sOut, int nLod, float fLodFraction);
     void UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sLod, int nLodIndex);
     void ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodIndex, const STexCoordValues& sValues);
+    // Steps of ComputeBranchRings: the roll that best fits a sub-division branch's taken ring, and the
+    // rings of the welded lead-in blended from the weld ring into the branch.
+    float TakenRingAlignment() const;
+    void BlendWeldRings(const std::vector<CSpineVertex>& vSamples, CSkinVertex* pVertices, int nLodIndex,
+                        int nTotal);
     void ShapeExtension(SLod& sLod);
     void CompleteConversionToHandDrawn();
     void ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sValues, bool bFirst, bool bSecond);
