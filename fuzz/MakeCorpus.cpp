@@ -509,30 +509,18 @@ void FbxMeshSeeds(const fs::path& pathFixtures)
     Seed("fbx_mesh", "assimp_pair.fbx", FuzzReadFile((pathFixtures / "assimp_pair.fbx").string()));
 }
 
-void ModelSeeds()
+// The generator graph of a document as the program saves it.
+std::string GraphText(CTreeDocument& cDocument)
 {
-    RegisterGeneratorKinds();
-    CTreeDocument cDocument;
-    CTreeModel& cModel = cDocument.GetModel();
-    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CBaseNode>());
-    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pTemplate);
-    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
-    pTrunk->SetName("Trunk");
-    pBranches->SetName("Branches");
-    CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk);
-    CObjectManager::NewLink(&cModel, pTrunk, pBranches);
     OrlMasterXMLInterface cXml;
     cDocument.InitializeXML(&cXml);
     cDocument.SaveGeneratorGraph(&cXml);
-    const std::string strText = cXml.SaveDataToString();
-    // Documents are large: the fuzzer's own changes stand for the changed copy.
-    for (const char* szTarget : {"model_document", "model_template"})
-    {
-        Seed(szTarget, "graph.xml", strText);
-        Seed(szTarget, "cut-graph.xml", strText.substr(0, strText.size() / 2));
-    }
+    return cXml.SaveDataToString();
+}
 
-    // A graph with a leaf-mesh generator on the branches, whose records the document reads by name.
+// A graph with a leaf-mesh generator on the branches, whose records the document reads by name.
+void LeafMeshGraphSeed()
+{
     CTreeDocument cLeafDocument;
     CTreeModel& cLeafModel = cLeafDocument.GetModel();
     CNode* pBase = cLeafModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -544,13 +532,13 @@ void ModelSeeds()
         pLeaves->SetName("Leaves");
         CObjectManager::NewLink(&cLeafModel, cLeafModel.GetTreeGenerator(), pStem);
         CObjectManager::NewLink(&cLeafModel, pStem, pLeaves);
-        OrlMasterXMLInterface cLeafXml;
-        cLeafDocument.InitializeXML(&cLeafXml);
-        cLeafDocument.SaveGeneratorGraph(&cLeafXml);
-        Seed("model_document", "leaf-mesh-graph.xml", cLeafXml.SaveDataToString());
+        Seed("model_document", "leaf-mesh-graph.xml", GraphText(cLeafDocument));
     }
+}
 
-    // A graph with a cap generator on a stem: its counts, choices and material rows.
+// A graph with a cap generator on a stem: its counts, choices and material rows.
+void CapGraphSeed()
+{
     CTreeDocument cCapDocument;
     CTreeModel& cCapModel = cCapDocument.GetModel();
     CNode* pCapBase = cCapModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -564,13 +552,13 @@ void ModelSeeds()
         CObjectManager::NewLink(&cCapModel, pCapTrunk, pCaps);
         cCapModel.EditProperty("Caps", "Segments:Rings", "3");
         cCapModel.EditProperty("Caps", "Segments:Lip", "2");
-        OrlMasterXMLInterface cCapXml;
-        cCapDocument.InitializeXML(&cCapXml);
-        cCapDocument.SaveGeneratorGraph(&cCapXml);
-        Seed("model_document", "cap-graph.xml", cCapXml.SaveDataToString());
+        Seed("model_document", "cap-graph.xml", GraphText(cCapDocument));
     }
+}
 
-    // A graph with knots and proxies on a stem: their counts, seeds, choices and the proxies' mesh rows.
+// A graph with knots and proxies on a stem: their counts, seeds, choices and the proxies' mesh rows.
+void KnotProxyGraphSeed()
+{
     CTreeDocument cKnotDocument;
     CTreeModel& cKnotModel = cKnotDocument.GetModel();
     CNode* pKnotBase = cKnotModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -589,14 +577,14 @@ void ModelSeeds()
         cKnotModel.EditProperty("Knots", "Outer:Noise:Seed", "77");
         cKnotModel.EditProperty("Knots", "Inner:UV:Style", "0");
         cKnotModel.EditProperty("Proxies", "Geometry:Spike height", "3");
-        OrlMasterXMLInterface cKnotXml;
-        cKnotDocument.InitializeXML(&cKnotXml);
-        cKnotDocument.SaveGeneratorGraph(&cKnotXml);
-        Seed("model_document", "knot-proxy-graph.xml", cKnotXml.SaveDataToString());
+        Seed("model_document", "knot-proxy-graph.xml", GraphText(cKnotDocument));
     }
+}
 
-    // A graph with a fin generator on a stem: its orientation and timing choices, its material row and a
-    // node with a mesh override ("AltOffset").
+// A graph with a fin generator on a stem: its orientation and timing choices, its material row and a
+// node with a mesh override ("AltOffset").
+void FinGraphSeed()
+{
     CTreeDocument cFinDocument;
     CTreeModel& cFinModel = cFinDocument.GetModel();
     CNode* pFinBase = cFinModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -621,13 +609,13 @@ void ModelSeeds()
             pFin->SetAltOffsetValue(0, cMesh);
             break;
         }
-        OrlMasterXMLInterface cFinXml;
-        cFinDocument.InitializeXML(&cFinXml);
-        cFinDocument.SaveGeneratorGraph(&cFinXml);
-        Seed("model_document", "fin-graph.xml", cFinXml.SaveDataToString());
+        Seed("model_document", "fin-graph.xml", GraphText(cFinDocument));
     }
+}
 
-    // A graph with a batched-leaf generator on a stem: its leaf types, seasons and wind weights.
+// A graph with a batched-leaf generator on a stem: its leaf types, seasons and wind weights.
+void BatchedLeafGraphSeed()
+{
     CTreeDocument cBatchDocument;
     CTreeModel& cBatchModel = cBatchDocument.GetModel();
     CNode* pBatchBase = cBatchModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -643,14 +631,14 @@ void ModelSeeds()
         cBatchModel.EditProperty("Batched leaves", "Leaves:Size", "0.5");
         cBatchModel.EditProperty("Batched leaves", "Wind:Legacy UE4/Tolva:Weight", "4");
         cBatchModel.EditProperty("Batched leaves", "Season:Drop time", "0.5");
-        OrlMasterXMLInterface cBatchXml;
-        cBatchDocument.InitializeXML(&cBatchXml);
-        cBatchDocument.SaveGeneratorGraph(&cBatchXml);
-        Seed("model_document", "batched-leaf-graph.xml", cBatchXml.SaveDataToString());
+        Seed("model_document", "batched-leaf-graph.xml", GraphText(cBatchDocument));
     }
+}
 
-    // A graph with decals on a stem and mesh details on the decals: out-of-range styles and values,
-    // and anchor placements on a mesh.
+// A graph with decals on a stem and mesh details on the decals: out-of-range styles and values,
+// and anchor placements on a mesh.
+void DecalGraphSeed()
+{
     CTreeDocument cDecalDocument;
     CTreeModel& cDecalModel = cDecalDocument.GetModel();
     CNode* pDecalBase = cDecalModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -671,13 +659,13 @@ void ModelSeeds()
         cDecalModel.EditProperty("Details", "Placement:Attach:Style", "3");
         cDecalModel.EditProperty("Details", "Blend:Vertex:Style", "2");
         cDecalModel.EditProperty("Details", "Blend:Vertex:Distance", "0.5");
-        OrlMasterXMLInterface cDecalXml;
-        cDecalDocument.InitializeXML(&cDecalXml);
-        cDecalDocument.SaveGeneratorGraph(&cDecalXml);
-        Seed("model_document", "decal-graph.xml", cDecalXml.SaveDataToString());
+        Seed("model_document", "decal-graph.xml", GraphText(cDecalDocument));
     }
+}
 
-    // A graph with a frond generator on a branch stem, its counts at the ends of their ranges.
+// A graph with a frond generator on a branch stem, its counts at the ends of their ranges.
+void FrondGraphSeed()
+{
     CTreeDocument cFrondDocument;
     CTreeModel& cFrondModel = cFrondDocument.GetModel();
     CGenerator* pFrondStem =
@@ -693,13 +681,13 @@ void ModelSeeds()
         cFrondModel.EditProperty("Fronds", "Segments:Width:Absolute", "100000");
         cFrondModel.EditProperty("Fronds", "Segments:Width: + Relative", "1e30");
         cFrondModel.EditProperty("Fronds", "Shape:Boundary:Start", "1");
-        OrlMasterXMLInterface cFrondXml;
-        cFrondDocument.InitializeXML(&cFrondXml);
-        cFrondDocument.SaveGeneratorGraph(&cFrondXml);
-        Seed("model_document", "frond-graph.xml", cFrondXml.SaveDataToString());
+        Seed("model_document", "frond-graph.xml", GraphText(cFrondDocument));
     }
+}
 
-    // A graph with a mesh generator on a stem and a welded one on it: its choices and weld values.
+// A graph with a mesh generator on a stem and a welded one on it: its choices and weld values.
+void BranchMeshGraphSeed()
+{
     CTreeDocument cMeshDocument;
     CTreeModel& cMeshModel = cMeshDocument.GetModel();
     CNode* pMeshBase = cMeshModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -717,15 +705,15 @@ void ModelSeeds()
         cMeshModel.EditProperty("Welded", "Weld:Enabled", "true");
         cMeshModel.EditProperty("Welded", "Weld:Geometry:Segments", "4");
         cMeshModel.EditProperty("Meshes", "Dynamic LOD:Treat as", "0");
-        OrlMasterXMLInterface cMeshXml;
-        cMeshDocument.InitializeXML(&cMeshXml);
-        cMeshDocument.SaveGeneratorGraph(&cMeshXml);
-        Seed("model_document", "branch-mesh-graph.xml", cMeshXml.SaveDataToString());
+        Seed("model_document", "branch-mesh-graph.xml", GraphText(cMeshDocument));
     }
+}
 
-    // A graph with a card generator on a stem and a second on its cards' anchors: welded, flipped, the
-    // second wind group, the collision style "Knock out others only" and a node with a mesh override
-    // ("AltOffset").
+// A graph with a card generator on a stem and a second on its cards' anchors: welded, flipped, the
+// second wind group, the collision style "Knock out others only" and a node with a mesh override
+// ("AltOffset").
+void CardGraphSeed()
+{
     CTreeDocument cCardDocument;
     CTreeModel& cCardModel = cCardDocument.GetModel();
     CNode* pCardBase = cCardModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -753,15 +741,15 @@ void ModelSeeds()
             pCard->SetAltOffsetValue(0, cMesh);
             break;
         }
-        OrlMasterXMLInterface cCardXml;
-        cCardDocument.InitializeXML(&cCardXml);
-        cCardDocument.SaveGeneratorGraph(&cCardXml);
-        Seed("model_document", "card-graph.xml", cCardXml.SaveDataToString());
+        Seed("model_document", "card-graph.xml", GraphText(cCardDocument));
     }
+}
 
-    // A graph with leaf and frond generators on a branch stem: welded, camera-facing leaves of the second
-    // wind group, a node with a mesh override ("AltOffset") and a spread offset ("Collision"), and a frond
-    // whose ribs take branch wind.
+// A graph with leaf and frond generators on a branch stem: welded, camera-facing leaves of the second
+// wind group, a node with a mesh override ("AltOffset") and a spread offset ("Collision"), and a frond
+// whose ribs take branch wind.
+void LeafGraphSeed()
+{
     CTreeDocument cOldLeafDocument;
     CTreeModel& cOldLeafModel = cOldLeafDocument.GetModel();
     CGenerator* pOldLeafStem =
@@ -792,14 +780,14 @@ void ModelSeeds()
             pOldLeaf->SetAltOffsetValue(0, cMesh);
             break;
         }
-        OrlMasterXMLInterface cOldLeafXml;
-        cOldLeafDocument.InitializeXML(&cOldLeafXml);
-        cOldLeafDocument.SaveGeneratorGraph(&cOldLeafXml);
-        Seed("model_document", "leaf-graph.xml", cOldLeafXml.SaveDataToString());
+        Seed("model_document", "leaf-graph.xml", GraphText(cOldLeafDocument));
     }
+}
 
-    // A graph with a batched-twig generator on a stem: a kind that no document may hold, whose reader
-    // must refuse the generator and keep the rest.
+// A graph with a batched-twig generator on a stem: a kind that no document may hold, whose reader
+// must refuse the generator and keep the rest.
+void TwigGraphSeed()
+{
     CTreeDocument cTwigDocument;
     CTreeModel& cTwigModel = cTwigDocument.GetModel();
     CNode* pTwigBase = cTwigModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -816,14 +804,14 @@ void ModelSeeds()
         cTwigModel.EditProperty("Twigs", "Spine:Shape:Gravity", "0.5");
         bool bTwigChanged = false;
         cTwigModel.ComputeNormal(bTwigChanged);
-        OrlMasterXMLInterface cTwigXml;
-        cTwigDocument.InitializeXML(&cTwigXml);
-        cTwigDocument.SaveGeneratorGraph(&cTwigXml);
-        Seed("model_document", "twig-graph.xml", cTwigXml.SaveDataToString());
+        Seed("model_document", "twig-graph.xml", GraphText(cTwigDocument));
     }
+}
 
-    // A graph with stitches on meshes (one with a branch below it, in the Bake style) and stitches on the
-    // stem itself, which is not a Mesh, without a child.
+// A graph with stitches on meshes (one with a branch below it, in the Bake style) and stitches on the
+// stem itself, which is not a Mesh, without a child.
+void StitchGraphSeeds()
+{
     CTreeDocument cStitchDocument;
     CTreeModel& cStitchModel = cStitchDocument.GetModel();
     CNode* pStitchBase = cStitchModel.AddNodeTemplate(std::make_unique<CBaseNode>());
@@ -854,10 +842,7 @@ void ModelSeeds()
         cStitchModel.EditProperty("Loose stitches", "Settings:Loop tolerance scale", "3");
         bool bStitchChanged = false;
         cStitchModel.ComputeNormal(bStitchChanged);
-        OrlMasterXMLInterface cStitchXml;
-        cStitchDocument.InitializeXML(&cStitchXml);
-        cStitchDocument.SaveGeneratorGraph(&cStitchXml);
-        Seed("model_document", "stitch-graph.xml", cStitchXml.SaveDataToString());
+        Seed("model_document", "stitch-graph.xml", GraphText(cStitchDocument));
 
         // The same graph in the Band style with its options at the ends of their ranges: a U shift of the
         // largest float either way, an axis of no length, a texture size of 0, and the extension band on
@@ -870,14 +855,14 @@ void ModelSeeds()
         cStitchModel.EditProperty("Loose stitches", "Band Region:Geometry:UV style", "1");
         cStitchModel.EditProperty("Loose stitches", "Band Region:Geometry:U shift", "-3.4028235e+38");
         cStitchModel.ComputeNormal(bStitchChanged);
-        OrlMasterXMLInterface cBandXml;
-        cStitchDocument.InitializeXML(&cBandXml);
-        cStitchDocument.SaveGeneratorGraph(&cBandXml);
-        Seed("model_document", "stitch-band-graph.xml", cBandXml.SaveDataToString());
+        Seed("model_document", "stitch-band-graph.xml", GraphText(cStitchDocument));
     }
+}
 
-    // A graph with a zone on the tree's start and a trunk growing from it: a mesh zone naming a mesh the
-    // library does not have, placed at the origin and adapting to masks; and the same as a whole document.
+// A graph with a zone on the tree's start and a trunk growing from it: a mesh zone naming a mesh the
+// library does not have, placed at the origin and adapting to masks; and the same as a whole document.
+void ZoneGraphSeeds()
+{
     CTreeDocument cZoneDocument;
     CTreeModel& cZoneModel = cZoneDocument.GetModel();
     CGenerator* pZone = CObjectManager::NewGenerator(&cZoneModel, cZoneModel.GetNodeTemplate("Zone"));
@@ -896,19 +881,19 @@ void ModelSeeds()
         cZoneModel.EditProperty("Trunk", "Generation:Frequency", "3");
         bool bZoneChanged = false;
         cZoneModel.ComputeNormal(bZoneChanged);
-        OrlMasterXMLInterface cZoneXml;
-        cZoneDocument.InitializeXML(&cZoneXml);
-        cZoneDocument.SaveGeneratorGraph(&cZoneXml);
-        Seed("model_document", "zone-graph.xml", cZoneXml.SaveDataToString());
+        Seed("model_document", "zone-graph.xml", GraphText(cZoneDocument));
         const std::string strZoneFile = FuzzTempPath("zone.dvm");
         if (cZoneDocument.SaveFile(strZoneFile, false, false))
         {
             Seed("model_file", "zone.dvm", FuzzReadFile(strZoneFile));
         }
     }
+}
 
-    // A graph with sub-division generators on a cage, on one another and on a branch: segments, lengths
-    // and spreads at the ends of their ranges.
+// A graph with sub-division generators on a cage, on one another and on a branch: segments, lengths
+// and spreads at the ends of their ranges.
+void SubDivGraphSeed()
+{
     CTreeDocument cSubDivDocument;
     CTreeModel& cSubDivModel = cSubDivDocument.GetModel();
     CGenerator* pCage = CObjectManager::NewGenerator(&cSubDivModel, cSubDivModel.GetNodeTemplate("Cage"));
@@ -941,16 +926,58 @@ void ModelSeeds()
         cSubDivModel.EditProperty("Shoots", "Branch:Intersection:Smooth", "1e30");
         cSubDivModel.EditProperty("Shoots", "Branch:Intersection:Lower spread", "1e30");
         cSubDivModel.EditProperty("Strays", "Segments:Accuracy", "0");
-        OrlMasterXMLInterface cSubDivXml;
-        cSubDivDocument.InitializeXML(&cSubDivXml);
-        cSubDivDocument.SaveGeneratorGraph(&cSubDivXml);
-        Seed("model_document", "subdiv-graph.xml", cSubDivXml.SaveDataToString());
+        Seed("model_document", "subdiv-graph.xml", GraphText(cSubDivDocument));
     }
+}
 
-    // Fronds on a stem that bend an embedded mesh, one document per way the mesh's data can fail to fit:
-    // an anchor whose triangle lies past the index list, an index past the vertices, a flat mapping box,
-    // an unset one, and a section layer shorter than the vertex list; and the graph of the two frond
-    // generators (the ribbed one and the mesh one) on their own.
+// A new embedded mesh of the assets: a leaflet of 3 by 3 vertices, one section layer and one anchor.
+CAssets::SMesh& AddLeafletMesh(CAssets& cAssets)
+{
+    CAssets::SMesh& sLeaflet = cAssets.Meshes()[cAssets.MakeNewMesh("Leaflet", -1)];
+    sLeaflet.m_bEmbedded = true;
+    sLeaflet.m_bSimpleMesh = false;
+    sLeaflet.m_vLods.resize(1);
+    SMeshInfo::SLod& sLevel = sLeaflet.m_vLods[0];
+    sLevel.m_vLayers.resize(1);
+    for (int nRow = 0; nRow < 3; ++nRow)
+    {
+        for (int nColumn = 0; nColumn < 3; ++nColumn)
+        {
+            SMeshAssetVertex sVertex;
+            sVertex.m_vecPosition =
+                OrlVec3(0.5f * static_cast<float>(nColumn - 1), 0.5f * static_cast<float>(nRow), 0.0f);
+            sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecTexCoords =
+                OrlVec2(0.5f * static_cast<float>(nColumn), 0.5f * static_cast<float>(nRow));
+            sLevel.m_vVertices.push_back(sVertex);
+            sLevel.m_vLayers[0].push_back(nColumn == 1 ? 0.0f : 1.0f);
+        }
+    }
+    for (int nRow = 0; nRow < 2; ++nRow)
+    {
+        for (int nColumn = 0; nColumn < 2; ++nColumn)
+        {
+            const int a = 3 * nRow + nColumn;
+            sLevel.m_vTriangles.insert(sLevel.m_vTriangles.end(), {a, a + 1, a + 4, a, a + 4, a + 3});
+        }
+    }
+    SMeshInfo::SAnchor sAnchor;
+    sAnchor.m_nTriangle = 3;
+    sAnchor.m_fDistance = 0.5f;
+    sAnchor.m_vecWeights1 = OrlVec3(0.3f, 0.3f, 0.4f);
+    sAnchor.m_vecWeights2 = OrlVec3(0.0f, 0.0f, 1.0f);
+    sLevel.m_vAnchors.push_back(sAnchor);
+    sLevel.m_cExtents = OrlBox3(OrlVec3(-0.5f, 0.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0f));
+    sLevel.m_cOrigExtents = sLevel.m_cExtents;
+    return sLeaflet;
+}
+
+// Fronds on a stem that bend an embedded mesh, one document per way the mesh's data can fail to fit:
+// an anchor whose triangle lies past the index list, an index past the vertices, a flat mapping box,
+// an unset one, and a section layer shorter than the vertex list; and the graph of the two frond
+// generators (the ribbed one and the mesh one) on their own.
+void FrondMeshSeeds()
+{
     struct SFrondDamage
     {
         const char* m_szName;
@@ -986,44 +1013,8 @@ void ModelSeeds()
         CObjectManager::NewLink(&cMeshFrondModel, cMeshFrondModel.GetTreeGenerator(), pMeshFrondStem);
         CObjectManager::NewLink(&cMeshFrondModel, pMeshFrondStem, pRibFronds);
         CObjectManager::NewLink(&cMeshFrondModel, pMeshFrondStem, pMeshFronds);
-        // A leaflet of 3 by 3 vertices, one section layer and one anchor.
         CAssets& cFrondAssets = *cMeshFrondModel.GetAssets();
-        CAssets::SMesh& sLeaflet = cFrondAssets.Meshes()[cFrondAssets.MakeNewMesh("Leaflet", -1)];
-        sLeaflet.m_bEmbedded = true;
-        sLeaflet.m_bSimpleMesh = false;
-        sLeaflet.m_vLods.resize(1);
-        SMeshInfo::SLod& sLevel = sLeaflet.m_vLods[0];
-        sLevel.m_vLayers.resize(1);
-        for (int nRow = 0; nRow < 3; ++nRow)
-        {
-            for (int nColumn = 0; nColumn < 3; ++nColumn)
-            {
-                SMeshAssetVertex sVertex;
-                sVertex.m_vecPosition =
-                    OrlVec3(0.5f * static_cast<float>(nColumn - 1), 0.5f * static_cast<float>(nRow), 0.0f);
-                sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
-                sVertex.m_vecTexCoords =
-                    OrlVec2(0.5f * static_cast<float>(nColumn), 0.5f * static_cast<float>(nRow));
-                sLevel.m_vVertices.push_back(sVertex);
-                sLevel.m_vLayers[0].push_back(nColumn == 1 ? 0.0f : 1.0f);
-            }
-        }
-        for (int nRow = 0; nRow < 2; ++nRow)
-        {
-            for (int nColumn = 0; nColumn < 2; ++nColumn)
-            {
-                const int a = 3 * nRow + nColumn;
-                sLevel.m_vTriangles.insert(sLevel.m_vTriangles.end(), {a, a + 1, a + 4, a, a + 4, a + 3});
-            }
-        }
-        SMeshInfo::SAnchor sAnchor;
-        sAnchor.m_nTriangle = 3;
-        sAnchor.m_fDistance = 0.5f;
-        sAnchor.m_vecWeights1 = OrlVec3(0.3f, 0.3f, 0.4f);
-        sAnchor.m_vecWeights2 = OrlVec3(0.0f, 0.0f, 1.0f);
-        sLevel.m_vAnchors.push_back(sAnchor);
-        sLevel.m_cExtents = OrlBox3(OrlVec3(-0.5f, 0.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0f));
-        sLevel.m_cOrigExtents = sLevel.m_cExtents;
+        CAssets::SMesh& sLeaflet = AddLeafletMesh(cFrondAssets);
         cFrondAssets.LoadMesh(&sLeaflet, -1);
         sDamage.m_fnDamage(sLeaflet.m_vLods[0]);
         const int nBack = cFrondAssets.Materials()[cFrondAssets.MakeNewMaterial("Leaflet back", -1)].m_nId;
@@ -1041,16 +1032,16 @@ void ModelSeeds()
             Seed("model_file", sDamage.m_szName, FuzzReadFile(strFrondPath));
         if (std::string(sDamage.m_szName) == "frond-mesh.dvm")
         {
-            OrlMasterXMLInterface cMeshFrondXml;
-            cMeshFrondDocument.InitializeXML(&cMeshFrondXml);
-            cMeshFrondDocument.SaveGeneratorGraph(&cMeshFrondXml);
-            Seed("model_document", "frond-mesh-graph.xml", cMeshFrondXml.SaveDataToString());
+            Seed("model_document", "frond-mesh-graph.xml", GraphText(cMeshFrondDocument));
         }
     }
     OrlSysApp::m_pOrlSysApp = pFrondServices;
+}
 
-    // A graph with a cage generator at level 2 on the tree, with a trunk and branches in sub-division mode
-    // below it, as the cage sample has them.
+// A graph with a cage generator at level 2 on the tree, with a trunk and branches in sub-division mode
+// below it, as the cage sample has them.
+void CageGraphSeed()
+{
     CTreeDocument cCageDocument;
     CTreeModel& cCageModel = cCageDocument.GetModel();
     CGenerator* pCageRoot = CObjectManager::NewGenerator(&cCageModel, cCageModel.GetNodeTemplate("Cage"));
@@ -1069,13 +1060,13 @@ void ModelSeeds()
         cCageModel.EditProperty("Cage", "Subdivision:Relax", "0.5");
         cCageModel.EditProperty("Trunk", "Skin:Type", "2");
         cCageModel.EditProperty("Branches", "Skin:Type", "1");
-        OrlMasterXMLInterface cCageXml;
-        cCageDocument.InitializeXML(&cCageXml);
-        cCageDocument.SaveGeneratorGraph(&cCageXml);
-        Seed("model_document", "cage-graph.xml", cCageXml.SaveDataToString());
+        Seed("model_document", "cage-graph.xml", GraphText(cCageDocument));
     }
+}
 
-    // Whole document files: compressed as the program saves them, and plain.
+// Whole document files: compressed as the program saves them, and plain.
+void WholeDocumentSeeds(CTreeDocument& cDocument, const std::string& strText)
+{
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");
     if (cDocument.SaveFile(strSaved, false, false))
@@ -1084,10 +1075,14 @@ void ModelSeeds()
         Seed("model_file", "saved.dvm", strBytes);
         Seed("model_file", "cut-saved.dvm", strBytes.substr(0, strBytes.size() / 2));
     }
+}
 
-    // A document with a force of every kind (a geometry force with two behaviour sets and containers)
-    // and a collision capsule: the document's reader reaches the forces and collision objects only
-    // through whole files.
+// A document with a force of every kind (a geometry force with two behaviour sets and containers)
+// and a collision capsule: the document's reader reaches the forces and collision objects only
+// through whole files.
+void ForceSeeds(CTreeDocument& cDocument, CGenerator* pBranches)
+{
+    CTreeModel& cModel = cDocument.GetModel();
     for (int nType = 0; nType < CForceObject::FORCE_TYPE_COUNT; ++nType)
     {
         CForceObject* pForce =
@@ -1113,6 +1108,46 @@ void ModelSeeds()
         Seed("model_file", "forces.dvm", strBytes);
         Seed("model_file", "cut-forces.dvm", strBytes.substr(0, strBytes.size() / 2));
     }
+}
+
+void ModelSeeds()
+{
+    RegisterGeneratorKinds();
+    CTreeDocument cDocument;
+    CTreeModel& cModel = cDocument.GetModel();
+    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pTemplate);
+    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
+    pTrunk->SetName("Trunk");
+    pBranches->SetName("Branches");
+    CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk);
+    CObjectManager::NewLink(&cModel, pTrunk, pBranches);
+    const std::string strText = GraphText(cDocument);
+    // Documents are large: the fuzzer's own changes stand for the changed copy.
+    for (const char* szTarget : {"model_document", "model_template"})
+    {
+        Seed(szTarget, "graph.xml", strText);
+        Seed(szTarget, "cut-graph.xml", strText.substr(0, strText.size() / 2));
+    }
+
+    LeafMeshGraphSeed();
+    CapGraphSeed();
+    KnotProxyGraphSeed();
+    FinGraphSeed();
+    BatchedLeafGraphSeed();
+    DecalGraphSeed();
+    FrondGraphSeed();
+    BranchMeshGraphSeed();
+    CardGraphSeed();
+    LeafGraphSeed();
+    TwigGraphSeed();
+    StitchGraphSeeds();
+    ZoneGraphSeeds();
+    SubDivGraphSeed();
+    FrondMeshSeeds();
+    CageGraphSeed();
+    WholeDocumentSeeds(cDocument, strText);
+    ForceSeeds(cDocument, pBranches);
 }
 
 void MeshSeeds()
