@@ -451,6 +451,9 @@ public:
     bool m_bComputingForGrowth = false;
 
 private:
+    // The steps of ComputeFrondSkinFromMesh (CFrondNodeMesh.cpp).
+    struct SMeshSkinBuild;
+
     // The tail of both skin builders: the back skin from the front one, smoothing with (for a mesh) the
     // parent's puffiness and the lighting, and the node's vertex edits of both skins.
     void MakeBackSkin(SLod& sLod);

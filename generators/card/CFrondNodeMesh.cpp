@@ -409,6 +409,506 @@ bool CFrondNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo* pMesh, int nMes
     return true;
 }
 
+// The skin of a frond from a mesh, built in the steps of CFrondNode::ComputeFrondSkinFromMesh: what every
+// vertex reads (taken once), each vertex's reads of the rows and ribs, the frames made orthonormal
+// together, then each vertex's words on one or two sides.
+struct CFrondNode::SMeshSkinBuild
+{
+    SMeshSkinBuild(CFrondNode& cNode, const SMeshInfo::SLod& sLevel, bool bTwoSided)
+        : m_cNode(cNode), m_sLevel(sLevel), m_bTwoSided(bTwoSided), m_uiVertices(sLevel.m_vVertices.size()),
+          m_cHeightCurves(m_uiVertices), m_cAcrossCurves(m_uiVertices)
+    {
+        ReadValues();
+        PrepareSamples();
+    }
+
+    // Every vertex's reads, then its frame: what a vertex reads is the same on both sides (its curves, its
+    // last ribs, its place along the ribs, pulled toward the sections, and its frame). The reads are taken
+    // for every vertex first, so that the frames, of the samples and then of the vertices, are made
+    // orthonormal four at a time.
+    void ReadVertices()
+    {
+        m_vReads.resize(m_uiVertices);
+        m_vFrames.assign(m_uiVertices, OrlMatrix3(true));
+        m_vFrameSamples.resize(2u * m_uiVertices);
+        for (std::size_t i = 0; i < m_uiVertices; ++i)
+        {
+            ReadVertex(i);
+        }
+        BlendFrames();
+    }
+
+    // The vertices of one or two sides into the skin; gives the front side's box.
+    OrlBox3 WriteVertices(CSkin& cSkin) const
+    {
+        OrlBox3 cBox;
+        CSkinVertex* pVertices = cSkin.GetVertices();
+        CSkinVertexExtra* pExtras = cSkin.GetExtras();
+        const int nPasses = m_bTwoSided ? 2 : 1;
+        for (int p = 0; p < nPasses; ++p)
+        {
+            for (std::size_t i = 0; i < m_uiVertices; ++i)
+            {
+                const std::size_t uiSlot = static_cast<std::size_t>(p) * m_uiVertices + i;
+                WriteVertex(p, i, pVertices[uiSlot], pExtras[uiSlot]);
+                if (p == 0)
+                {
+                    cBox.ExpandAround(pVertices[uiSlot].m_vecPosition);
+                }
+            }
+        }
+        return cBox;
+    }
+
+private:
+    // What a vertex reads of the rows and ribs, kept for both sides.
+    struct SVertexReads
+    {
+        const SHeightCurves* m_pAt = nullptr;
+        const SAcrossCurves* m_pAcross = nullptr;
+        std::size_t m_uiLastA = 0;
+        std::size_t m_uiLastB = 0;
+        OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+        float m_fR = 0.0f;
+        bool m_bFirst = false;
+    };
+    static constexpr int c_anValue[3] = {REC_RED_VALUE, REC_GREEN_VALUE, REC_BLUE_VALUE};
+    static constexpr int c_anCross[3] = {REC_RED_CROSS, REC_GREEN_CROSS, REC_BLUE_CROSS};
+    static constexpr int c_anStyle[3] = {REC_RED_STYLE, REC_GREEN_STYLE, REC_BLUE_STYLE};
+
+    // What every vertex reads.
+    void ReadValues()
+    {
+        CFrondNode& cNode = m_cNode;
+        m_pModel = cNode.GetModelHost();
+        const OrlBox3& cMap = m_sLevel.m_cExtents;
+        m_fHalfWidth = std::max(std::fabs(cMap.m_vecMin.x), std::fabs(cMap.m_vecMax.x));
+        m_fMeshHeight = cMap.m_vecMax.y - cMap.m_vecMin.y;
+        m_fLength = cNode.m_vSuperVertices.back().m_fLength - cNode.m_vSuperVertices.front().m_fLength;
+        m_fScaleHeight = cNode.RecordFloat(REC_SCALE_HEIGHT);
+        m_fAlignment = cNode.RecordFloat(REC_LIGHTING_ALIGNMENT);
+        m_fSpread = cNode.RecordFloat(REC_LIGHTING_SPREAD);
+        m_fHeightAmount = cNode.RecordFloat(REC_HEIGHT_AMOUNT) * cNode.m_fMaxRibExtent;
+        m_fHeightOffset = cNode.RecordFloat(REC_HEIGHT_OFFSET);
+        m_bAddMesh = cNode.RecordEnumeration(REC_MESH_COLOR_STYLE) == 1;
+        m_eMode =
+            m_pModel != nullptr ? m_pModel->GetWindStateMgr().GetMode() : SBranchWindData::GetDefaultMode();
+        m_sWind = WindRecords(m_eMode);
+        m_fWindValue = cNode.RecordFloat(m_sWind.m_nWeight);
+        m_bColors = m_pModel != nullptr && m_pModel->ComputeVertexColors();
+        m_bEngine = m_eMode == Dravolith::ENGINE;
+        m_bTopologicalLeaf = cNode.m_pGenerator != nullptr && cNode.GetHost()->IsTopologicalLeaf();
+        if (m_bColors)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                m_afColorValues[k] = cNode.RecordFloat(c_anValue[k]);
+                m_bAnyOffset = m_bAnyOffset || cNode.RecordEnumeration(c_anStyle[k]) == 1;
+            }
+            m_fContribution = cNode.RecordFloat(REC_MESH_COLOR_CONTRIBUTION);
+        }
+        m_pParent = cNode.GetNodeParent();
+        m_fSeedW = static_cast<float>(static_cast<std::uint32_t>(
+                       m_pParent != nullptr ? m_pParent->m_nLocationValue : cNode.m_nLocationValue)) *
+                   4.656612873e-10f;
+        // Every word of a skin vertex is set below; an extra record starts as this one.
+        CSkinVertexExtra::SetDefaultValues(&m_cDefaultExtra);
+        m_cDefaultExtra.m_vecAmbientOcclusion = OrlVec4(1.0f, 1.0f, 1.0f, 1.0f);
+        m_cDefaultExtra.m_uiBoneID = 0;
+    }
+
+    // The rib samples of the skin: the vertices of one mesh column read the same ribs of the same rows.
+    // Slot (row, side, rib) of a rib percent: rib 0 is the row's rib, 1 + j its section j.
+    void PrepareSamples()
+    {
+        const std::vector<SSuperVertex>& vRows = m_cNode.m_vSuperVertices;
+        m_vecBase = vRows.front().m_mFrame * OrlVec3::kUnitZ;
+        m_uiPlanned = vRows.front().m_vRib0.size();
+        for (const SSuperVertex& cRow : vRows)
+        {
+            m_uiRibsPerSide =
+                std::max({m_uiRibsPerSide, 1 + cRow.m_vExtraRibs0.size(), 1 + cRow.m_vExtraRibs1.size()});
+        }
+        m_uiSlots = vRows.size() * 2u * m_uiRibsPerSide;
+        // A vertex reads at most two new samples of each rib; room for as many as the vertices may need, up to
+        // a few dozen rib percents, is made at once.
+        m_vSamples.reserve(
+            std::max(2u * m_uiSlots, std::min(2u * m_uiRibsPerSide * m_uiVertices, 64u * m_uiSlots)));
+        m_bParentColor = (m_bColors && m_bAnyOffset && m_pParent != nullptr) || (!m_bColors && m_bEngine);
+        m_bExtension = m_cNode.m_bExtension.load();
+    }
+
+    // The sample of rib uiRib of row uiRow's side at rib percent r, read when it is first asked for.
+    std::size_t Sample(const SAcrossCurves& sAcross, std::size_t uiRow, bool bFirst, std::size_t uiRib,
+                       float r, const SSpineTap& sTap)
+    {
+        int& nSlot =
+            m_vSlots[sAcross.m_uiFirstSlot + (uiRow * 2u + (bFirst ? 1u : 0u)) * m_uiRibsPerSide + uiRib];
+        if (nSlot < 0)
+        {
+            const SSuperVertex& cRow = m_cNode.m_vSuperVertices[uiRow];
+            nSlot = static_cast<int>(m_vSamples.size());
+            m_vSamples.push_back(m_sUnread);
+            if (SampleAt(uiRib == 0 ? Rib(cRow, bFirst) : Sections(cRow, bFirst)[uiRib - 1], r, sTap,
+                         m_uiPlanned, m_eMode, m_vSamples.back(), uiRib == 0))
+            {
+                m_vBlendedSamples.push_back(static_cast<std::size_t>(nSlot));
+            }
+        }
+        return static_cast<std::size_t>(nSlot);
+    }
+
+    SHeightCurves MakeHeightCurves(float F) const
+    {
+        const CFrondNode& cNode = m_cNode;
+        const std::vector<SSuperVertex>& vRows = cNode.m_vSuperVertices;
+        SHeightCurves sCurves;
+        sCurves.m_fF = F;
+        sCurves.m_sRows = RowsAt(vRows, F);
+        const SSuperVertex& cA = vRows[sCurves.m_sRows.m_uiA];
+        const SSuperVertex& cB = vRows[sCurves.m_sRows.m_uiB];
+        sCurves.m_vecAnchor = Blend(cA.m_vPosition, cB.m_vPosition, sCurves.m_sRows.m_fT);
+        sCurves.m_fParentPercent = Blend(cA.m_fParentPercent, cB.m_fParentPercent, sCurves.m_sRows.m_fT);
+        sCurves.m_vecDirection = Normalized(cA.m_mFrame * OrlVec3::kUnitZ);
+        if (m_eMode != Dravolith::SDK)
+        {
+            sCurves.m_fPackedDirection = PackNormalizedFloat(sCurves.m_vecDirection);
+        }
+        sCurves.m_vecBelow = F < 0.0f ? m_vecBase * (F * m_fLength) : OrlVec3(0.0f, 0.0f, 0.0f);
+        if (m_bParentColor && m_pParent != nullptr)
+        {
+            sCurves.m_vecParentColor = m_pParent->GetVertexColorFromPosition(
+                F, cNode.m_nAnchorIndex, m_bExtension, cNode.m_vecStartPosition);
+        }
+        sCurves.m_fAlignment = m_fAlignment != 0.0f ? cNode.RecordProfile(REC_LIGHTING_ALIGNMENT, F) : 0.0f;
+        sCurves.m_fSpread = m_fSpread != 0.0f ? cNode.RecordProfile(REC_LIGHTING_SPREAD, F) : 0.0f;
+        sCurves.m_fScaleHeight = cNode.RecordProfile(REC_SCALE_HEIGHT, F);
+        sCurves.m_fHeightAmount = m_fHeightAmount != 0.0f ? cNode.RecordProfile(REC_HEIGHT_AMOUNT, F) : 0.0f;
+        sCurves.m_fWeight = cNode.RecordProfile(m_sWind.m_nWeight, F);
+        sCurves.m_fBoost = cNode.RecordProfile(m_sWind.m_nBoost, F);
+        for (int k = 0; k < 3 && m_bColors; ++k)
+        {
+            sCurves.m_afColorValue[k] = cNode.RecordProfile(c_anValue[k], F);
+        }
+        sCurves.m_fContribution =
+            m_fContribution > 0.0f ? cNode.RecordProfile(REC_MESH_COLOR_CONTRIBUTION, F) : 0.0f;
+        return sCurves;
+    }
+
+    SAcrossCurves MakeAcrossCurves(float r)
+    {
+        SAcrossCurves sCurves;
+        sCurves.m_uiFirstSlot = m_vSlots.size();
+        m_vSlots.resize(m_vSlots.size() + m_uiSlots, -1);
+        sCurves.m_sTap = PlanSpineTap(m_cNode.m_vSuperVertices.front().m_vRib0, r);
+        sCurves.m_fCross = m_cNode.RecordProfile(m_sWind.m_nCross, r);
+        for (int k = 0; k < 3 && m_bColors; ++k)
+        {
+            sCurves.m_afColorCross[k] = m_cNode.RecordProfile(c_anCross[k], r);
+        }
+        return sCurves;
+    }
+
+    // Height and rows, out along the ribs, and pulled toward the section ribs by the vertex's layer weights
+    // (the vertex's wind and growth are read from the last ribs sampled).
+    void ReadVertex(std::size_t i)
+    {
+        const std::vector<SSuperVertex>& vRows = m_cNode.m_vSuperVertices;
+        const SMeshAssetVertex& sMeshVertex = m_sLevel.m_vVertices[i];
+        SVertexReads& sReads = m_vReads[i];
+
+        // 6.1-6.3 Height and rows.
+        const float F = sMeshVertex.m_vecPosition.y / m_fMeshHeight;
+        const SHeightCurves& sAt =
+            m_cHeightCurves.At(F, [this](float fKey) { return MakeHeightCurves(fKey); });
+        const SRowPair& sRows = sAt.m_sRows;
+        const SSuperVertex& cA = vRows[sRows.m_uiA];
+        const SSuperVertex& cB = vRows[sRows.m_uiB];
+        const float t = sRows.m_fT;
+
+        // 6.4-6.6 Out along the ribs.
+        const float x = m_cNode.m_bFlipped ? -sMeshVertex.m_vecPosition.x : sMeshVertex.m_vecPosition.x;
+        const float r = std::fabs(x) / m_fHalfWidth;
+        const bool bFirst = x < 0.0f;
+        SAcrossCurves& sAcross = m_cAcrossCurves.At(r, [this](float fKey) { return MakeAcrossCurves(fKey); });
+        const OrlVec3& vecBelow = sAt.m_vecBelow;
+        const SSpineTap& sTap = sAcross.m_sTap;
+        const std::size_t uiA = Sample(sAcross, sRows.m_uiA, bFirst, 0, r, sTap);
+        const std::size_t uiB = Sample(sAcross, sRows.m_uiB, bFirst, 0, r, sTap);
+        OrlVec3 vecPosition =
+            Blend(m_vSamples[uiA].m_vPosition + vecBelow, m_vSamples[uiB].m_vPosition + vecBelow, t);
+
+        // 6.7 Pulled toward the section ribs.
+        std::size_t uiLastA = uiA;
+        std::size_t uiLastB = uiB;
+        const std::size_t uiSections = std::min(Sections(cA, bFirst).size(), Sections(cB, bFirst).size());
+        for (std::size_t j = 0; j < uiSections; ++j)
+        {
+            uiLastA = Sample(sAcross, sRows.m_uiA, bFirst, 1 + j, r, sTap);
+            uiLastB = Sample(sAcross, sRows.m_uiB, bFirst, 1 + j, r, sTap);
+            const OrlVec3 P_j = Blend(m_vSamples[uiLastA].m_vPosition + vecBelow,
+                                      m_vSamples[uiLastB].m_vPosition + vecBelow, t);
+            vecPosition = vecPosition + (P_j - vecPosition) * LayerWeight(m_sLevel, static_cast<int>(j), i);
+        }
+        sReads.m_pAt = &sAt;
+        sReads.m_pAcross = &sAcross;
+        sReads.m_uiLastA = uiLastA;
+        sReads.m_uiLastB = uiLastB;
+        sReads.m_vecPosition = vecPosition;
+        sReads.m_fR = r;
+        sReads.m_bFirst = bFirst;
+        m_vFrameSamples[2u * i] = uiA;
+        m_vFrameSamples[2u * i + 1u] = uiB;
+    }
+
+    // The blended samples' frames, then each vertex's frame between its two samples', made orthonormal.
+    void BlendFrames()
+    {
+        std::vector<OrlMatrix3*> vpFrames;
+        vpFrames.reserve(std::max(m_vBlendedSamples.size(), m_uiVertices));
+        for (std::size_t uiSample : m_vBlendedSamples)
+        {
+            vpFrames.push_back(&m_vSamples[uiSample].m_mFrame);
+        }
+        OrlMatrix3::OrthoNormalizeAll(vpFrames.data(), vpFrames.size());
+        vpFrames.clear();
+        for (std::size_t i = 0; i < m_uiVertices; ++i)
+        {
+            const float t = m_vReads[i].m_pAt->m_sRows.m_fT;
+            const OrlMatrix3& mA = m_vSamples[m_vFrameSamples[2u * i]].m_mFrame;
+            const OrlMatrix3& mB = m_vSamples[m_vFrameSamples[2u * i + 1u]].m_mFrame;
+            OrlMatrix3& M = m_vFrames[i];
+            for (int k = 0; k < 9; ++k)
+            {
+                M[k] = Blend(mA[k], mB[k], t);
+            }
+            vpFrames.push_back(&M);
+        }
+        OrlMatrix3::OrthoNormalizeAll(vpFrames.data(), vpFrames.size());
+    }
+
+    // Vertex i of side p (the back side's normal and tangent turned round).
+    void WriteVertex(int p, std::size_t i, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
+    {
+        const float fSign = p == 1 ? -1.0f : 1.0f;
+        const SMeshAssetVertex& sMeshVertex = m_sLevel.m_vVertices[i];
+        const SVertexReads& sReads = m_vReads[i];
+        const SHeightCurves& sAt = *sReads.m_pAt;
+        const float t = sAt.m_sRows.m_fT;
+        OrlMatrix3 M = m_vFrames[i];
+        const SRibPoint& sA = m_vSamples[sReads.m_uiLastA];
+        const SRibPoint& sB = m_vSamples[sReads.m_uiLastB];
+
+        // 6.8-6.11 The vertex frame and its normals.
+        OrientVertex(sMeshVertex, sReads, fSign, M, cVertex);
+
+        // 6.12-6.13 Thickness and surface height off the frond.
+        const float L = m_fLength;
+        OrlVec3 vecPosition = sReads.m_vecPosition;
+        vecPosition =
+            vecPosition +
+            M * OrlVec3(0.0f, 0.0f, L * sMeshVertex.m_vecPosition.z * m_fScaleHeight * sAt.m_fScaleHeight);
+        if (m_fHeightAmount != 0.0f && m_pModel != nullptr)
+        {
+            const float R = m_pModel->GetCompositeRoughness(
+                -3, m_cNode.m_nMaterialId, sMeshVertex.m_vecTexCoords.x, sMeshVertex.m_vecTexCoords.y);
+            vecPosition =
+                vecPosition +
+                M * OrlVec3(0.0f, 0.0f, m_fHeightAmount * (R - m_fHeightOffset) * sAt.m_fHeightAmount);
+        }
+
+        // 6.14-6.15 The vertex's words.
+        cVertex.m_vecPosition = vecPosition;
+        cVertex.m_fPositionW = 1.0f;
+        cVertex.m_fNormalW = 0.0f;
+        cVertex.m_fU = sMeshVertex.m_vecTexCoords.x;
+        cVertex.m_fV = sMeshVertex.m_vecTexCoords.y;
+        cVertex.m_vecLodPosition = vecPosition;
+        cVertex.m_fLodValue = 1.0f;
+        cVertex.m_uiPickIndex = 0;
+        cVertex.m_vecAnchor = sAt.m_vecAnchor;
+        cVertex.m_fBinormalW = m_fSeedW;
+        cVertex.m_sWindData = SBranchWindData::Lerp(sA.m_sWindData, sB.m_sWindData, t, m_eMode);
+
+        const float w = SetWindExtras(sReads, cVertex);
+        SetColor(sMeshVertex, sReads, w, cVertex);
+
+        // 6.18 The extra record: the height fraction, the growth velocity and the percent on the parent.
+        cExtra = m_cDefaultExtra;
+        cExtra.m_afInterpolatedValues[0] = sAt.m_fF;
+        cExtra.m_vecVelocity = Blend(sA.m_vGrowth, sB.m_vGrowth, t);
+        cExtra.m_afGeneratorValues[2] = sAt.m_fParentPercent;
+    }
+
+    // The vertex frame M turned to the mesh's side, the vertex's normals in it, and the normal turned
+    // toward the frond's direction (alignment) and out along the ribs (spread).
+    void OrientVertex(const SMeshAssetVertex& sMeshVertex, const SVertexReads& sReads, float fSign,
+                      OrlMatrix3& M, CSkinVertex& cVertex) const
+    {
+        const SHeightCurves& sAt = *sReads.m_pAt;
+        const OrlVec3& D = sAt.m_vecDirection;
+        const float r = sReads.m_fR;
+        const bool bFirst = sReads.m_bFirst;
+        const float A = m_fAlignment;
+        const float S = m_fSpread;
+        M.RotateY(90.0f);
+        if (!bFirst)
+        {
+            M.RotateZ(180.0f);
+        }
+        cVertex.m_vecNormal = M * (sMeshVertex.m_vecNormal * fSign);
+        cVertex.m_vecBinormal = M * sMeshVertex.m_vecBinormal;
+        cVertex.m_vecTangent = M * (sMeshVertex.m_vecTangent * fSign);
+        OrlVec3 vecTarget = cVertex.m_vecNormal;
+        if (A != 0.0f)
+        {
+            vecTarget = vecTarget + (D - vecTarget) * (A * sAt.m_fAlignment);
+        }
+        if (S != 0.0f)
+        {
+            OrlVec3 T = cVertex.m_vecTangent * fSign;
+            if (bFirst)
+            {
+                T = T * -1.0f;
+            }
+            vecTarget = vecTarget + (T - vecTarget) * (r * S * sAt.m_fSpread);
+        }
+        if (vecTarget.x != cVertex.m_vecNormal.x || vecTarget.y != cVertex.m_vecNormal.y ||
+            vecTarget.z != cVertex.m_vecNormal.z)
+        {
+            TurnNormalFrame(cVertex, Normalized(vecTarget));
+        }
+        if (m_cNode.m_bFlipped)
+        {
+            cVertex.m_vecTangent = cVertex.m_vecTangent * -1.0f;
+        }
+    }
+
+    // 6.16 Wind extras; gives the vertex's wind weight (turned round on the first side but with the games'
+    // wind).
+    float SetWindExtras(const SVertexReads& sReads, CSkinVertex& cVertex) const
+    {
+        const SHeightCurves& sAt = *sReads.m_pAt;
+        const float fCross = sReads.m_pAcross->m_fCross;
+        float w = m_fWindValue * sAt.m_fWeight;
+        const float b = sAt.m_fBoost * m_fWindValue;
+        if (m_eMode == Dravolith::SDK)
+        {
+            cVertex.m_fWindExtraX = std::min(std::max(fCross * w + b, 0.0f), 1.0f);
+            cVertex.m_fWindExtraY = 0.0f;
+            cVertex.m_fWindExtraZ = 0.0f;
+            return w;
+        }
+        if (sReads.m_bFirst)
+        {
+            w = -w;
+        }
+        cVertex.m_fWindExtraX = sAt.m_fPackedDirection;
+        cVertex.m_fWindExtraY = fCross * w + b;
+        cVertex.m_fWindExtraZ = w;
+        return w;
+    }
+
+    // 6.17 Colour: the colour values with the parent's offset and the mesh's contribution, or the engine's
+    // wind words, or white.
+    void SetColor(const SMeshAssetVertex& sMeshVertex, const SVertexReads& sReads, float w,
+                  CSkinVertex& cVertex) const
+    {
+        const SHeightCurves& sAt = *sReads.m_pAt;
+        const SAcrossCurves& sAcross = *sReads.m_pAcross;
+        const float K = m_fContribution;
+        if (m_bColors)
+        {
+            float afParent[3] = {0.0f, 0.0f, 0.0f};
+            if (m_bAnyOffset && m_pParent != nullptr)
+            {
+                const OrlVec3& vecColor = sAt.m_vecParentColor;
+                afParent[0] = vecColor.x;
+                afParent[1] = vecColor.y;
+                afParent[2] = vecColor.z;
+            }
+            const float afMesh[3] = {sMeshVertex.m_vecColor.x, sMeshVertex.m_vecColor.y,
+                                     sMeshVertex.m_vecColor.z};
+            const float c = sAt.m_fContribution;
+            for (int k = 0; k < 3; ++k)
+            {
+                float v =
+                    std::min(std::max(m_afColorValues[k] * sAt.m_afColorValue[k] * sAcross.m_afColorCross[k] +
+                                          afParent[k],
+                                      0.0f),
+                             1.0f);
+                if (K > 0.0f)
+                {
+                    v = m_bAddMesh ? v + c * afMesh[k] * K : v + (c * afMesh[k] - v) * K;
+                }
+                cVertex.m_aucColor[k] = ColorByte(std::min(std::max(v, 0.0f), 1.0f));
+            }
+            cVertex.m_aucColor[3] = 255;
+        }
+        else if (m_bEngine)
+        {
+            const OrlVec3& vecColor = sAt.m_vecParentColor;
+            cVertex.m_aucColor[0] = m_bTopologicalLeaf ? LowByte(w * sAcross.m_fCross * 255.0f + 0.5f) : 0;
+            cVertex.m_aucColor[1] = LowByte(255.0f * vecColor.y + 0.5f);
+            cVertex.m_aucColor[2] = LowByte(255.0f * vecColor.z + 0.5f);
+            cVertex.m_aucColor[3] = 255;
+        }
+        else
+        {
+            cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] = cVertex.m_aucColor[3] =
+                255;
+        }
+    }
+
+    CFrondNode& m_cNode;
+    const SMeshInfo::SLod& m_sLevel;
+    const bool m_bTwoSided;
+    const std::size_t m_uiVertices;
+    CNodeModelHost* m_pModel = nullptr;
+    // The mapping box's half width and height, and the frond's length.
+    float m_fHalfWidth = 0.0f;
+    float m_fMeshHeight = 0.0f;
+    float m_fLength = 0.0f;
+    float m_fScaleHeight = 0.0f;
+    float m_fAlignment = 0.0f;
+    float m_fSpread = 0.0f;
+    float m_fHeightAmount = 0.0f;
+    float m_fHeightOffset = 0.0f;
+    bool m_bAddMesh = false;
+    Dravolith::EWindMode m_eMode = Dravolith::OFF;
+    SWindRecords m_sWind;
+    float m_fWindValue = 0.0f;
+    bool m_bColors = false;
+    bool m_bEngine = false;
+    bool m_bTopologicalLeaf = false;
+    float m_afColorValues[3] = {0.0f, 0.0f, 0.0f};
+    bool m_bAnyOffset = false;
+    // The mesh colour's contribution.
+    float m_fContribution = 0.0f;
+    CNode* m_pParent = nullptr;
+    float m_fSeedW = 0.0f;
+    CSkinVertexExtra m_cDefaultExtra;
+    bool m_bParentColor = false;
+    bool m_bExtension = false;
+
+    OrlVec3 m_vecBase{0.0f, 0.0f, 0.0f};
+    // Where each vertex reads its ribs: by its rib percent, alike for every rib of the frond's rows.
+    std::size_t m_uiPlanned = 0;
+    TMemo<SHeightCurves> m_cHeightCurves;
+    TMemo<SAcrossCurves> m_cAcrossCurves;
+    std::size_t m_uiRibsPerSide = 1;
+    std::size_t m_uiSlots = 0;
+    std::vector<SRibPoint> m_vSamples;
+    // A sample before it is read (the frame of a section rib's sample stays so).
+    const SRibPoint m_sUnread;
+    std::vector<int> m_vSlots;
+    // The samples whose frames are blends, made orthonormal together once every vertex has taken its reads.
+    std::vector<std::size_t> m_vBlendedSamples;
+    std::vector<SVertexReads> m_vReads;
+    std::vector<OrlMatrix3> m_vFrames;
+    std::vector<std::size_t> m_vFrameSamples;
+};
+
 void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
 {
     // 1.
@@ -450,386 +950,10 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
     }
     cSkin.SetOwnAnchors(true);
 
-    // 5. What every vertex reads.
-    CNodeModelHost* pModel = GetModelHost();
-    const OrlBox3& cMap = sLevel.m_cExtents;
-    const float w_h = std::max(std::fabs(cMap.m_vecMin.x), std::fabs(cMap.m_vecMax.x));
-    const float h = cMap.m_vecMax.y - cMap.m_vecMin.y;
-    const float L = m_vSuperVertices.back().m_fLength - m_vSuperVertices.front().m_fLength;
-    const float fScaleHeight = RecordFloat(REC_SCALE_HEIGHT);
-    const float A = RecordFloat(REC_LIGHTING_ALIGNMENT);
-    const float S = RecordFloat(REC_LIGHTING_SPREAD);
-    const float H_a = RecordFloat(REC_HEIGHT_AMOUNT) * m_fMaxRibExtent;
-    const float H_o = RecordFloat(REC_HEIGHT_OFFSET);
-    const bool bAddMesh = RecordEnumeration(REC_MESH_COLOR_STYLE) == 1;
-    const Dravolith::EWindMode eMode =
-        pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : SBranchWindData::GetDefaultMode();
-    const SWindRecords sWind = WindRecords(eMode);
-    const float fWindValue = RecordFloat(sWind.m_nWeight);
-    const bool bColors = pModel != nullptr && pModel->ComputeVertexColors();
-    const bool bEngine = eMode == Dravolith::ENGINE;
-    const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
-    static constexpr int c_anValue[3] = {REC_RED_VALUE, REC_GREEN_VALUE, REC_BLUE_VALUE};
-    static constexpr int c_anCross[3] = {REC_RED_CROSS, REC_GREEN_CROSS, REC_BLUE_CROSS};
-    static constexpr int c_anStyle[3] = {REC_RED_STYLE, REC_GREEN_STYLE, REC_BLUE_STYLE};
-    float afColorValues[3] = {0.0f, 0.0f, 0.0f};
-    bool bAnyOffset = false;
-    float K = 0.0f;
-    if (bColors)
-    {
-        for (int k = 0; k < 3; ++k)
-        {
-            afColorValues[k] = RecordFloat(c_anValue[k]);
-            bAnyOffset = bAnyOffset || RecordEnumeration(c_anStyle[k]) == 1;
-        }
-        K = RecordFloat(REC_MESH_COLOR_CONTRIBUTION);
-    }
-    CNode* pParent = GetNodeParent();
-    const float fSeedW = static_cast<float>(static_cast<std::uint32_t>(
-                             pParent != nullptr ? pParent->m_nLocationValue : m_nLocationValue)) *
-                         4.656612873e-10f;
-    // Every word of a skin vertex is set below; an extra record starts as this one.
-    CSkinVertexExtra cDefaultExtra;
-    CSkinVertexExtra::SetDefaultValues(&cDefaultExtra);
-    cDefaultExtra.m_vecAmbientOcclusion = OrlVec4(1.0f, 1.0f, 1.0f, 1.0f);
-    cDefaultExtra.m_uiBoneID = 0;
-
-    // 6. Every vertex of one or two sides.
-    const std::size_t n = sLevel.m_vVertices.size();
-    const int nPasses = bTwoSided ? 2 : 1;
-    const OrlVec3 vecBase = m_vSuperVertices.front().m_mFrame * OrlVec3::kUnitZ;
-    OrlBox3 cBox;
-    CSkinVertex* pVertices = cSkin.GetVertices();
-    CSkinVertexExtra* pExtras = cSkin.GetExtras();
-    // Where each vertex reads its ribs: by its rib percent, alike for every rib of the frond's rows.
-    const std::vector<CSpineVertex>& vFirstRib = m_vSuperVertices.front().m_vRib0;
-    const std::size_t uiPlanned = vFirstRib.size();
-    TMemo<SHeightCurves> cHeightCurves(n);
-    TMemo<SAcrossCurves> cAcrossCurves(n);
-    // The rib samples of the skin: the vertices of one mesh column read the same ribs of the same rows.
-    // Slot (row, side, rib) of a rib percent: rib 0 is the row's rib, 1 + j its section j.
-    std::size_t uiRibsPerSide = 1;
-    for (const SSuperVertex& cRow : m_vSuperVertices)
-    {
-        uiRibsPerSide =
-            std::max({uiRibsPerSide, 1 + cRow.m_vExtraRibs0.size(), 1 + cRow.m_vExtraRibs1.size()});
-    }
-    const std::size_t uiSlots = m_vSuperVertices.size() * 2u * uiRibsPerSide;
-    std::vector<SRibPoint> vSamples;
-    std::vector<int> vSlots;
-    // A sample before it is read (the frame of a section rib's sample stays so).
-    const SRibPoint sUnread;
-    // A vertex reads at most two new samples of each rib; room for as many as the vertices may need, up to
-    // a few dozen rib percents, is made at once.
-    vSamples.reserve(std::max(2u * uiSlots, std::min(2u * uiRibsPerSide * n, 64u * uiSlots)));
-    // The samples whose frames are blends, made orthonormal together once every vertex has taken its reads.
-    std::vector<std::size_t> vBlendedSamples;
-    const auto Sample = [&](SAcrossCurves& sAcross, std::size_t uiRow, bool bFirst, std::size_t uiRib,
-                            float r, const SSpineTap& sTap)
-    {
-        int& nSlot =
-            vSlots[sAcross.m_uiFirstSlot + (uiRow * 2u + (bFirst ? 1u : 0u)) * uiRibsPerSide + uiRib];
-        if (nSlot < 0)
-        {
-            const SSuperVertex& cRow = m_vSuperVertices[uiRow];
-            nSlot = static_cast<int>(vSamples.size());
-            vSamples.push_back(sUnread);
-            if (SampleAt(uiRib == 0 ? Rib(cRow, bFirst) : Sections(cRow, bFirst)[uiRib - 1], r, sTap,
-                         uiPlanned, eMode, vSamples.back(), uiRib == 0))
-            {
-                vBlendedSamples.push_back(static_cast<std::size_t>(nSlot));
-            }
-        }
-        return static_cast<std::size_t>(nSlot);
-    };
-    const bool bParentColor = (bColors && bAnyOffset && pParent != nullptr) || (!bColors && bEngine);
-    const bool bExtension = m_bExtension.load();
-    const auto MakeHeightCurves = [&](float F)
-    {
-        SHeightCurves sCurves;
-        sCurves.m_fF = F;
-        sCurves.m_sRows = RowsAt(m_vSuperVertices, F);
-        const SSuperVertex& cA = m_vSuperVertices[sCurves.m_sRows.m_uiA];
-        const SSuperVertex& cB = m_vSuperVertices[sCurves.m_sRows.m_uiB];
-        sCurves.m_vecAnchor = Blend(cA.m_vPosition, cB.m_vPosition, sCurves.m_sRows.m_fT);
-        sCurves.m_fParentPercent = Blend(cA.m_fParentPercent, cB.m_fParentPercent, sCurves.m_sRows.m_fT);
-        sCurves.m_vecDirection = Normalized(cA.m_mFrame * OrlVec3::kUnitZ);
-        if (eMode != Dravolith::SDK)
-        {
-            sCurves.m_fPackedDirection = PackNormalizedFloat(sCurves.m_vecDirection);
-        }
-        sCurves.m_vecBelow = F < 0.0f ? vecBase * (F * L) : OrlVec3(0.0f, 0.0f, 0.0f);
-        if (bParentColor && pParent != nullptr)
-        {
-            sCurves.m_vecParentColor =
-                pParent->GetVertexColorFromPosition(F, m_nAnchorIndex, bExtension, m_vecStartPosition);
-        }
-        sCurves.m_fAlignment = A != 0.0f ? RecordProfile(REC_LIGHTING_ALIGNMENT, F) : 0.0f;
-        sCurves.m_fSpread = S != 0.0f ? RecordProfile(REC_LIGHTING_SPREAD, F) : 0.0f;
-        sCurves.m_fScaleHeight = RecordProfile(REC_SCALE_HEIGHT, F);
-        sCurves.m_fHeightAmount = H_a != 0.0f ? RecordProfile(REC_HEIGHT_AMOUNT, F) : 0.0f;
-        sCurves.m_fWeight = RecordProfile(sWind.m_nWeight, F);
-        sCurves.m_fBoost = RecordProfile(sWind.m_nBoost, F);
-        for (int k = 0; k < 3 && bColors; ++k)
-        {
-            sCurves.m_afColorValue[k] = RecordProfile(c_anValue[k], F);
-        }
-        sCurves.m_fContribution = K > 0.0f ? RecordProfile(REC_MESH_COLOR_CONTRIBUTION, F) : 0.0f;
-        return sCurves;
-    };
-    const auto MakeAcrossCurves = [&](float r)
-    {
-        SAcrossCurves sCurves;
-        sCurves.m_uiFirstSlot = vSlots.size();
-        vSlots.resize(vSlots.size() + uiSlots, -1);
-        sCurves.m_sTap = PlanSpineTap(vFirstRib, r);
-        sCurves.m_fCross = RecordProfile(sWind.m_nCross, r);
-        for (int k = 0; k < 3 && bColors; ++k)
-        {
-            sCurves.m_afColorCross[k] = RecordProfile(c_anCross[k], r);
-        }
-        return sCurves;
-    };
-    // What a vertex reads is the same on both sides: its curves, its last ribs, its place along the ribs
-    // (pulled toward the sections) and its frame. The reads are taken for every vertex first, so that the
-    // frames, of the samples and then of the vertices, are made orthonormal four at a time.
-    struct SVertexReads
-    {
-        const SHeightCurves* m_pAt = nullptr;
-        const SAcrossCurves* m_pAcross = nullptr;
-        std::size_t m_uiLastA = 0;
-        std::size_t m_uiLastB = 0;
-        OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
-        float m_fR = 0.0f;
-        bool m_bFirst = false;
-    };
-    std::vector<SVertexReads> vReads(n);
-    std::vector<OrlMatrix3> vFrames(n, OrlMatrix3(true));
-    std::vector<std::size_t> vFrameSamples(2u * n);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        const SMeshAssetVertex& sMeshVertex = sLevel.m_vVertices[i];
-        SVertexReads& sReads = vReads[i];
-
-        // 6.1-6.3 Height and rows.
-        const float F = sMeshVertex.m_vecPosition.y / h;
-        const SHeightCurves& sAt = cHeightCurves.At(F, MakeHeightCurves);
-        const SRowPair& sRows = sAt.m_sRows;
-        const SSuperVertex& cA = m_vSuperVertices[sRows.m_uiA];
-        const SSuperVertex& cB = m_vSuperVertices[sRows.m_uiB];
-        const float t = sRows.m_fT;
-
-        // 6.4-6.6 Out along the ribs.
-        const float x = m_bFlipped ? -sMeshVertex.m_vecPosition.x : sMeshVertex.m_vecPosition.x;
-        const float r = std::fabs(x) / w_h;
-        const bool bFirst = x < 0.0f;
-        SAcrossCurves& sAcross = cAcrossCurves.At(r, MakeAcrossCurves);
-        const OrlVec3& vecBelow = sAt.m_vecBelow;
-        const SSpineTap& sTap = sAcross.m_sTap;
-        const std::size_t uiA = Sample(sAcross, sRows.m_uiA, bFirst, 0, r, sTap);
-        const std::size_t uiB = Sample(sAcross, sRows.m_uiB, bFirst, 0, r, sTap);
-        OrlVec3 vecPosition =
-            Blend(vSamples[uiA].m_vPosition + vecBelow, vSamples[uiB].m_vPosition + vecBelow, t);
-
-        // 6.7 Pulled toward the section ribs by the vertex's layer weights. The vertex's wind and growth
-        // are read from the last ribs sampled.
-        std::size_t uiLastA = uiA;
-        std::size_t uiLastB = uiB;
-        const std::size_t uiSections = std::min(Sections(cA, bFirst).size(), Sections(cB, bFirst).size());
-        for (std::size_t j = 0; j < uiSections; ++j)
-        {
-            uiLastA = Sample(sAcross, sRows.m_uiA, bFirst, 1 + j, r, sTap);
-            uiLastB = Sample(sAcross, sRows.m_uiB, bFirst, 1 + j, r, sTap);
-            const OrlVec3 P_j =
-                Blend(vSamples[uiLastA].m_vPosition + vecBelow, vSamples[uiLastB].m_vPosition + vecBelow, t);
-            vecPosition = vecPosition + (P_j - vecPosition) * LayerWeight(sLevel, static_cast<int>(j), i);
-        }
-        sReads.m_pAt = &sAt;
-        sReads.m_pAcross = &sAcross;
-        sReads.m_uiLastA = uiLastA;
-        sReads.m_uiLastB = uiLastB;
-        sReads.m_vecPosition = vecPosition;
-        sReads.m_fR = r;
-        sReads.m_bFirst = bFirst;
-        vFrameSamples[2u * i] = uiA;
-        vFrameSamples[2u * i + 1u] = uiB;
-    }
-    std::vector<OrlMatrix3*> vpFrames;
-    vpFrames.reserve(std::max(vBlendedSamples.size(), n));
-    for (std::size_t uiSample : vBlendedSamples)
-    {
-        vpFrames.push_back(&vSamples[uiSample].m_mFrame);
-    }
-    OrlMatrix3::OrthoNormalizeAll(vpFrames.data(), vpFrames.size());
-    vpFrames.clear();
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        const float t = vReads[i].m_pAt->m_sRows.m_fT;
-        const OrlMatrix3& mA = vSamples[vFrameSamples[2u * i]].m_mFrame;
-        const OrlMatrix3& mB = vSamples[vFrameSamples[2u * i + 1u]].m_mFrame;
-        OrlMatrix3& M = vFrames[i];
-        for (int k = 0; k < 9; ++k)
-        {
-            M[k] = Blend(mA[k], mB[k], t);
-        }
-        vpFrames.push_back(&M);
-    }
-    OrlMatrix3::OrthoNormalizeAll(vpFrames.data(), vpFrames.size());
-
-    for (int p = 0; p < nPasses; ++p)
-    {
-        const float fSign = p == 1 ? -1.0f : 1.0f;
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const SMeshAssetVertex& sMeshVertex = sLevel.m_vVertices[i];
-            CSkinVertex& cVertex = pVertices[static_cast<std::size_t>(p) * n + i];
-            CSkinVertexExtra& cExtra = pExtras[static_cast<std::size_t>(p) * n + i];
-
-            const SVertexReads& sReads = vReads[i];
-            const SHeightCurves& sAt = *sReads.m_pAt;
-            const float F = sAt.m_fF;
-            const float t = sAt.m_sRows.m_fT;
-            const OrlVec3& D = sAt.m_vecDirection;
-            const float r = sReads.m_fR;
-            const bool bFirst = sReads.m_bFirst;
-            const SAcrossCurves& sAcross = *sReads.m_pAcross;
-            OrlVec3 vecPosition = sReads.m_vecPosition;
-            OrlMatrix3 M = vFrames[i];
-            const SRibPoint& sA = vSamples[sReads.m_uiLastA];
-            const SRibPoint& sB = vSamples[sReads.m_uiLastB];
-
-            // 6.8-6.11 The vertex frame and its normals.
-            M.RotateY(90.0f);
-            if (!bFirst)
-            {
-                M.RotateZ(180.0f);
-            }
-            cVertex.m_vecNormal = M * (sMeshVertex.m_vecNormal * fSign);
-            cVertex.m_vecBinormal = M * sMeshVertex.m_vecBinormal;
-            cVertex.m_vecTangent = M * (sMeshVertex.m_vecTangent * fSign);
-            OrlVec3 vecTarget = cVertex.m_vecNormal;
-            if (A != 0.0f)
-            {
-                vecTarget = vecTarget + (D - vecTarget) * (A * sAt.m_fAlignment);
-            }
-            if (S != 0.0f)
-            {
-                OrlVec3 T = cVertex.m_vecTangent * fSign;
-                if (bFirst)
-                {
-                    T = T * -1.0f;
-                }
-                vecTarget = vecTarget + (T - vecTarget) * (r * S * sAt.m_fSpread);
-            }
-            if (vecTarget.x != cVertex.m_vecNormal.x || vecTarget.y != cVertex.m_vecNormal.y ||
-                vecTarget.z != cVertex.m_vecNormal.z)
-            {
-                TurnNormalFrame(cVertex, Normalized(vecTarget));
-            }
-            if (m_bFlipped)
-            {
-                cVertex.m_vecTangent = cVertex.m_vecTangent * -1.0f;
-            }
-
-            // 6.12-6.13 Thickness and surface height off the frond.
-            vecPosition =
-                vecPosition +
-                M * OrlVec3(0.0f, 0.0f, L * sMeshVertex.m_vecPosition.z * fScaleHeight * sAt.m_fScaleHeight);
-            if (H_a != 0.0f && pModel != nullptr)
-            {
-                const float R = pModel->GetCompositeRoughness(-3, m_nMaterialId, sMeshVertex.m_vecTexCoords.x,
-                                                              sMeshVertex.m_vecTexCoords.y);
-                vecPosition = vecPosition + M * OrlVec3(0.0f, 0.0f, H_a * (R - H_o) * sAt.m_fHeightAmount);
-            }
-
-            // 6.14-6.15 The vertex's words.
-            cVertex.m_vecPosition = vecPosition;
-            cVertex.m_fPositionW = 1.0f;
-            cVertex.m_fNormalW = 0.0f;
-            cVertex.m_fU = sMeshVertex.m_vecTexCoords.x;
-            cVertex.m_fV = sMeshVertex.m_vecTexCoords.y;
-            cVertex.m_vecLodPosition = vecPosition;
-            cVertex.m_fLodValue = 1.0f;
-            cVertex.m_uiPickIndex = 0;
-            cVertex.m_vecAnchor = sAt.m_vecAnchor;
-            cVertex.m_fBinormalW = fSeedW;
-            cVertex.m_sWindData = SBranchWindData::Lerp(sA.m_sWindData, sB.m_sWindData, t, eMode);
-
-            // 6.16 Wind extras.
-            const float fCross = sAcross.m_fCross;
-            float w = fWindValue * sAt.m_fWeight;
-            const float b = sAt.m_fBoost * fWindValue;
-            if (eMode == Dravolith::SDK)
-            {
-                cVertex.m_fWindExtraX = std::min(std::max(fCross * w + b, 0.0f), 1.0f);
-                cVertex.m_fWindExtraY = 0.0f;
-                cVertex.m_fWindExtraZ = 0.0f;
-            }
-            else
-            {
-                if (bFirst)
-                {
-                    w = -w;
-                }
-                cVertex.m_fWindExtraX = sAt.m_fPackedDirection;
-                cVertex.m_fWindExtraY = fCross * w + b;
-                cVertex.m_fWindExtraZ = w;
-            }
-
-            // 6.17 Colour.
-            if (bColors)
-            {
-                float afParent[3] = {0.0f, 0.0f, 0.0f};
-                if (bAnyOffset && pParent != nullptr)
-                {
-                    const OrlVec3& vecColor = sAt.m_vecParentColor;
-                    afParent[0] = vecColor.x;
-                    afParent[1] = vecColor.y;
-                    afParent[2] = vecColor.z;
-                }
-                const float afMesh[3] = {sMeshVertex.m_vecColor.x, sMeshVertex.m_vecColor.y,
-                                         sMeshVertex.m_vecColor.z};
-                const float c = sAt.m_fContribution;
-                for (int k = 0; k < 3; ++k)
-                {
-                    float v = std::min(
-                        std::max(afColorValues[k] * sAt.m_afColorValue[k] * sAcross.m_afColorCross[k] +
-                                     afParent[k],
-                                 0.0f),
-                        1.0f);
-                    if (K > 0.0f)
-                    {
-                        v = bAddMesh ? v + c * afMesh[k] * K : v + (c * afMesh[k] - v) * K;
-                    }
-                    cVertex.m_aucColor[k] = ColorByte(std::min(std::max(v, 0.0f), 1.0f));
-                }
-                cVertex.m_aucColor[3] = 255;
-            }
-            else if (bEngine)
-            {
-                const OrlVec3& vecColor = sAt.m_vecParentColor;
-                cVertex.m_aucColor[0] = bTopologicalLeaf ? LowByte(w * fCross * 255.0f + 0.5f) : 0;
-                cVertex.m_aucColor[1] = LowByte(255.0f * vecColor.y + 0.5f);
-                cVertex.m_aucColor[2] = LowByte(255.0f * vecColor.z + 0.5f);
-                cVertex.m_aucColor[3] = 255;
-            }
-            else
-            {
-                cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] =
-                    cVertex.m_aucColor[3] = 255;
-            }
-
-            // 6.18 The extra record: the height fraction, the growth velocity and the percent on the parent.
-            cExtra = cDefaultExtra;
-            cExtra.m_afInterpolatedValues[0] = F;
-            cExtra.m_vecVelocity = Blend(sA.m_vGrowth, sB.m_vGrowth, t);
-            cExtra.m_afGeneratorValues[2] = sAt.m_fParentPercent;
-            if (p == 0)
-            {
-                cBox.ExpandAround(vecPosition);
-            }
-        }
-    }
+    // 5.-6. What every vertex reads, then every vertex of one or two sides.
+    SMeshSkinBuild sBuild(*this, sLevel, bTwoSided);
+    sBuild.ReadVertices();
+    const OrlBox3 cBox = sBuild.WriteVertices(cSkin);
 
     // 7.-10. Extents, smoothing, puffiness and lighting, then the back skin of the lit front skin and the
     // vertex edits.
