@@ -284,6 +284,8 @@ public:
     using RelaxPoints = std::map<OrlVec3, SRelaxPoint, SPositionOrder>;
     // The state of one spine walk (CBranchNodeWalk.h).
     struct SWalk;
+    // What the path walk reads once and carries from step to step (CBranchNodeSpinePath.cpp).
+    struct SSpinePath;
 
     // --- Types and constants of the mesh stages ----------------------------------------------------------
     // The most vertices one ring may hold; larger counts (from unbounded segment settings or tile counts)
@@ -899,6 +901,11 @@ public:
     // step by twist, forces, spread, path curve, early noise, ancestor pull, zigzag, parent curl, gravity
     // and collisions; then break, late noise, linearity and jinks.
     void ComputeSpine();
+    // Steps of ComputeSpine: the checks and the initial orientation before the walk (false: no spine; matO
+    // the initial frame and fL the path length otherwise), and the messages, break, late noise, linearity
+    // and jinks after it.
+    bool PrepareSpine(OrlMatrix3& matO, float& fL);
+    void FinishSpine(SWalk& sWalk);
     // Decides whether and where the branch breaks; nIndex is a sample a force pruned at, or -1.
     void BreakSpine(int nIndex);
     // The frame the branch starts to grow in (into matOrientation) and its path length (-1 when a shape

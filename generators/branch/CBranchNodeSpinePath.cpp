@@ -256,9 +256,302 @@ float CBranchNode::ComputeInitialOrientation(OrlMatrix3& matOrientation, float& 
     return fLength;
 }
 
-void CBranchNode::ComputeSpine()
+// What the path walk of CBranchNode::ComputeSpine reads once (the properties, the noise, the path curve's
+// scale and the spread axis) and what its turns carry from step to step (the early noise gathered and the
+// zigzags made).
+struct CBranchNode::SSpinePath
 {
-    CNodeModelHost* pModel = GetModelHost();
+    SSpinePath(CBranchNode& cNode, float fL, bool bExtension, const OrlMatrix3& matInitial)
+        : m_cNode(cNode), m_matInitial(matInitial)
+    {
+        ReadProperties(fL, bExtension);
+    }
+
+    // Forces pull the growth direction vecD of step t at vecP toward their summed vectors.
+    void PullTowardForces(SWalk& sWalk, float t, const OrlVec3& vecP, OrlMatrix3& matO,
+                          const OrlVec3& vecD) const
+    {
+        CBranchNode& cNode = m_cNode;
+        const std::vector<SForceOffsetProperty>& vForces = cNode.m_vForceOffsetProperties;
+        OrlVec3 vecSum = vecD;
+        const auto Evaluate =
+            [&](std::size_t j, const OrlMatrix3& matGrowth, bool bBounce, bool bCount, OrlVec3& vecAdd)
+        {
+            const SForceOffsetProperty& sForce = vForces[j];
+            float fStrength = sForce.ComputeStrength(t, &cNode, -1.0f);
+            if (bCount)
+            {
+                ++sWalk.m_nEvaluations;
+                sWalk.m_bStrong = sWalk.m_bStrong || fStrength > c_fStrongForce;
+            }
+            fStrength *= m_fInfluence;
+            if (bBounce && sForce.m_pForce->GetForceType() == CForceObject::FORCE_GEOMETRY)
+            {
+                fStrength -= sWalk.m_sObstruct.m_fBounce;
+            }
+            const int nBehavior =
+                cNode.m_pGenerator != nullptr ? cNode.GetHost()->GetForceBehaviorIndex(j) : 0;
+            OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+            sForce.m_pForce->Compute(false, 2, fStrength, cNode.m_vecStartPosition, m_matInitial, vecP,
+                                     matGrowth, m_vecD0, m_vecStartZ, vecOut, nBehavior);
+            vecAdd = vecAdd + vecOut;
+        };
+        if (m_nIterations < 2)
+        {
+            for (std::size_t j = 0; j < vForces.size(); ++j)
+            {
+                if (vForces[j].m_pForce != nullptr && vForces[j].IsEnabledForCompute(&cNode, false))
+                {
+                    Evaluate(j, matO, true, true, vecSum);
+                }
+            }
+        }
+        else
+        {
+            // Repeated evaluations in jittered frames; the jitter restarts every step.
+            CRandom cJitter(c_uiForceJitterSeed);
+            OrlVec3 vecTotal(0.0f, 0.0f, 0.0f);
+            for (int n = 0; n < m_nIterations; ++n)
+            {
+                OrlMatrix3 matJitter = matO;
+                const float fRx = cJitter.GetNext();
+                const float fRy = cJitter.GetNext();
+                matJitter.RotateX(50.0f * fRx - 25.0f);
+                matJitter.RotateY(50.0f * fRy - 25.0f);
+                OrlVec3 vecSample = vecD;
+                for (std::size_t j = 0; j < vForces.size(); ++j)
+                {
+                    if (vForces[j].m_pForce != nullptr && vForces[j].IsEnabledForCompute(&cNode, false))
+                    {
+                        Evaluate(j, matJitter, false, n == 0, vecSample);
+                    }
+                }
+                vecTotal = vecTotal + vecSample;
+            }
+            vecSum = vecTotal * (1.0f / static_cast<float>(m_nIterations));
+        }
+        vecSum.Normalize();
+        if (BranchTurnFrameToward(matO, vecD, vecSum, 1.0f))
+        {
+            matO.OrthoNormalize();
+        }
+        if (sWalk.m_sObstruct.m_fBounce > 0.0f)
+        {
+            sWalk.m_sObstruct.m_fBounce =
+                std::max(0.0f, sWalk.m_sObstruct.m_fBounce - sWalk.m_sObstruct.m_fBounceRecoveryStep);
+        }
+    }
+
+    // The turns of step i (at t) after its frame is kept: spread, path curve, early noise, ancestor pull,
+    // zigzag, curl and gravity. Gives the growth direction they leave.
+    OrlVec3 Turn(int i, int nCount, float t, OrlMatrix3& matO)
+    {
+        CBranchNode& cNode = m_cNode;
+        if (m_bSpreadAxis)
+        {
+            matO.Rotate(m_vecSpreadAxis,
+                        cNode.EvaluatePropertyProfile(t, REC_EXTENSION_SPREAD) * m_fSpread * (1.0f - t));
+        }
+        if (m_fPathAmount != 0.0f && i > 1)
+        {
+            FollowPath(i, nCount, t, matO);
+        }
+        EarlyNoise(t, matO);
+        OrlVec3 vecD = matO.Column(2);
+        if (m_fAncestor != 0.0f)
+        {
+            const float fAngle = AngleBetween(vecD, m_vecStartZ);
+            if (fAngle > c_fSmallestTurn)
+            {
+                BranchTurnFrameToward(matO, vecD, m_vecStartZ,
+                                      m_fAncestor * cNode.EvaluatePropertyProfile(t, REC_ANCESTOR));
+                vecD = matO.Column(2);
+            }
+        }
+        if (m_fZigzagSpacing > 0.0f && m_fZigzagAngle > 0.0f && t > m_fNextZigzag)
+        {
+            m_fNextZigzag = t + cNode.EvaluatePropertyProfile(t, REC_ZIGZAG_ABSOLUTE) * m_fZigzagSpacing;
+            const float fZ = cNode.EvaluatePropertyProfile(t, REC_ZIGZAG_INTENSITY) * m_fZigzagAngle;
+            matO.RotateY(m_nZigzags == 0 ? fZ * 0.5f : ((m_nZigzags % 2) != 0 ? -fZ : fZ));
+            ++m_nZigzags;
+            vecD = matO.Column(2);
+        }
+        const OrlVec3 avecCurlAxes[3] = {m_vecStartZ, m_vecStartX, m_vecStartY};
+        const int anCurlRecords[3] = {REC_CURL_UP, REC_CURL_RIGHT, REC_CURL_OUT};
+        for (int c = 0; c < 3; ++c)
+        {
+            if (m_afCurl[c] != 0.0f)
+            {
+                matO.MultiplyLeft(OrlMatrix3::Rotation(
+                    avecCurlAxes[c], cNode.EvaluatePropertyProfile(t, anCurlRecords[c]) * m_afCurl[c]));
+                vecD = matO.Column(2);
+            }
+        }
+        if (m_fGravity != 0.0f)
+        {
+            OrlVec3 vecG =
+                vecD - OrlVec3::kUnitZ * (m_fGravity * cNode.EvaluatePropertyProfile(t, REC_GRAVITY));
+            vecG.Normalize();
+            if (AngleBetween(vecD, vecG) > c_fSmallestTurn)
+            {
+                BranchTurnFrameToward(matO, vecD, vecG, 1.0f);
+                vecD = matO.Column(2);
+            }
+        }
+        return vecD;
+    }
+
+    CBranchNode& m_cNode;
+    const OrlMatrix3 m_matInitial;
+    OrlVec3 m_vecStartX;
+    OrlVec3 m_vecStartY;
+    OrlVec3 m_vecStartZ;
+    // The initial growth direction.
+    OrlVec3 m_vecD0;
+    int m_nCount = 2;
+    float m_fInfluence = 0.0f;
+    float m_fEarlyAngle = 0.0f;
+    float m_fTurbulence = 0.0f;
+    float m_fTurnThreshold = 0.0f;
+    float m_fPathAmount = 0.0f;
+    float m_fPathLength = 0.0f;
+    float m_fPathOffset = 0.0f;
+    float m_fPathTwist = 0.0f;
+    float m_fAncestor = 0.0f;
+    float m_fGravity = 0.0f;
+    float m_fSpread = 0.0f;
+    float m_fTwist = 0.0f;
+    float m_afCurl[3] = {0.0f, 0.0f, 0.0f};
+    float m_fZigzagSpacing = 0.0f;
+    float m_fZigzagAngle = 0.0f;
+    bool m_bPruneGround = false;
+    int m_nIterations = 1;
+    bool m_bSpreadAxis = false;
+    OrlVec3 m_vecSpreadAxis{0.0f, 0.0f, 0.0f};
+
+private:
+    // Properties, read once.
+    void ReadProperties(float fL, bool bExtension)
+    {
+        CBranchNode& cNode = m_cNode;
+        m_vecStartX = cNode.m_matStartOrientation.Column(0);
+        m_vecStartY = cNode.m_matStartOrientation.Column(1);
+        m_vecStartZ = cNode.m_matStartOrientation.Column(2);
+        m_vecD0 = m_matInitial.Column(2);
+        // Held to the setting's own range: a document's value never sizes the spine beyond it.
+        m_nCount = std::clamp(cNode.RecordInt(REC_SEGMENTS_ACCURACY), 2, c_nMaxSpineSamples);
+        const float fInfluence = cNode.RecordFloat(REC_SEGMENTS_INFLUENCE);
+        m_fInfluence = fInfluence;
+        m_fEarlyAngle = cNode.RecordFloat(REC_EARLY_NOISE_AMOUNT) * 10.0f * fInfluence;
+        m_fTurbulence = cNode.RecordFloat(REC_EARLY_NOISE_TURBULENCE);
+        m_fTurnThreshold = cNode.RecordFloat(REC_EARLY_NOISE_THRESHOLD) * 45.0f;
+        m_fPathAmount = cNode.RecordFloat(REC_PATH_AMOUNT) * 180.0f * fInfluence;
+        m_fPathLength = cNode.RecordFloat(REC_PATH_LENGTH);
+        m_fPathOffset = cNode.RecordFloat(REC_PATH_OFFSET);
+        m_fPathTwist = cNode.RecordFloat(REC_PATH_TWIST) * 180.0f;
+        m_fAncestor = cNode.RecordFloat(REC_ANCESTOR) * fInfluence;
+        m_fGravity = cNode.RecordFloat(REC_GRAVITY) * fInfluence;
+        m_fSpread = bExtension ? cNode.RecordFloat(REC_EXTENSION_SPREAD) * fInfluence : 0.0f;
+        m_fTwist = cNode.RecordFloat(REC_TWIST) * 0.1f * fInfluence;
+        m_afCurl[0] = cNode.RecordFloat(REC_CURL_UP) * 10.0f;
+        m_afCurl[1] = cNode.RecordFloat(REC_CURL_RIGHT) * 10.0f;
+        m_afCurl[2] = cNode.RecordFloat(REC_CURL_OUT) * 10.0f;
+        m_fZigzagSpacing = (cNode.RecordFloat(REC_ZIGZAG_ABSOLUTE) +
+                            cNode.RecordFloat(REC_ZIGZAG_RELATIVE) * 4.0f * cNode.m_fRadius) /
+                           fL;
+        m_fZigzagAngle = cNode.RecordFloat(REC_ZIGZAG_INTENSITY) * 45.0f;
+        m_bPruneGround = cNode.RecordBool(REC_PRUNE_GROUND);
+
+        CRandom cNoiseRandom(static_cast<unsigned int>(cNode.RecordInt(REC_NOISE_SEED)));
+        m_cNoiseA.Init(&cNoiseRandom);
+        m_cNoiseB.Init(&cNoiseRandom);
+
+        if (m_fPathAmount != 0.0f)
+        {
+            if (!(m_fPathLength > 0.0f))
+            {
+                m_fPathAmount = 0.0f;
+            }
+            else
+            {
+                m_fPathAmount = m_fPathAmount * m_fPathLength / fL;
+                m_fPathTwist = m_fPathTwist * m_fPathLength / fL;
+            }
+        }
+        if (m_fPathAmount == 0.0f)
+        {
+            m_fPathTwist = 0.0f;
+            m_fPathLength = 0.0f;
+            m_fPathOffset = 0.0f;
+        }
+
+        if (bExtension && m_fSpread > 0.0f)
+        {
+            OrlMatrix3 matSpread = cNode.m_matStartOrientation;
+            matSpread.RotateZ(360.0f * cNode.m_fAngleStartPercent);
+            m_vecSpreadAxis = matSpread.Column(0);
+            m_bSpreadAxis = true;
+        }
+        CNodeModelHost* pModel = cNode.GetModelHost();
+        m_nIterations = pModel != nullptr ? pModel->GetTimelineData().m_nForceIterations : 1;
+    }
+
+    // The path curve's second difference over the last three steps turns the frame (and twists it).
+    void FollowPath(int i, int nCount, float t, OrlMatrix3& matO) const
+    {
+        CBranchNode& cNode = m_cNode;
+        const float fLength = cNode.m_fSpineLength;
+        const float fDenominator = static_cast<float>(nCount - 1);
+        const float fUa = (t * fLength + m_fPathOffset) / m_fPathLength;
+        const float fUb =
+            (static_cast<float>(i - 2) / fDenominator * fLength + m_fPathOffset) / m_fPathLength;
+        const float fUc =
+            (static_cast<float>(i - 1) / fDenominator * fLength + m_fPathOffset) / m_fPathLength;
+        const auto Tiled = [&](int nRecord, float u)
+        {
+            OrlBezierSpline* pCurve =
+                cNode.m_pGenerator != nullptr
+                    ? cNode.GetHost()->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
+                    : nullptr;
+            return cNode.m_acOffsetProperties[nRecord].EvaluateProfileTiled(u, pCurve, cNode.m_vEdits);
+        };
+        matO.RotateY(
+            (Tiled(REC_PATH_AMOUNT, fUb) - 2.0f * Tiled(REC_PATH_AMOUNT, fUc) + Tiled(REC_PATH_AMOUNT, fUa)) *
+            m_fPathAmount);
+        if (m_fPathTwist != 0.0f)
+        {
+            matO.RotateX((Tiled(REC_PATH_TWIST, fUb) - 2.0f * Tiled(REC_PATH_TWIST, fUc) +
+                          Tiled(REC_PATH_TWIST, fUa)) *
+                         m_fPathTwist);
+        }
+    }
+
+    // Early noise gathers until it is large enough to turn.
+    void EarlyNoise(float t, OrlMatrix3& matO)
+    {
+        const float fEarly = m_cNode.EvaluatePropertyProfile(t, REC_EARLY_NOISE_AMOUNT);
+        const float fX = m_fTurbulence * t;
+        m_fNoiseY += m_fEarlyAngle * m_cNoiseA.Noise(fX) * fEarly;
+        m_fNoiseX += m_fEarlyAngle * m_cNoiseB.Noise(fX) * fEarly;
+        if (std::fabs(m_fNoiseY) + std::fabs(m_fNoiseX) > m_fTurnThreshold)
+        {
+            matO.RotateY(m_fNoiseY);
+            matO.RotateX(m_fNoiseX);
+            m_fNoiseY = 0.0f;
+            m_fNoiseX = 0.0f;
+        }
+    }
+
+    CQuickNoise m_cNoiseA;
+    CQuickNoise m_cNoiseB;
+    float m_fNoiseY = 0.0f;
+    float m_fNoiseX = 0.0f;
+    float m_fNextZigzag = -1.0f;
+    int m_nZigzags = 0;
+};
+
+bool CBranchNode::PrepareSpine(OrlMatrix3& matO, float& fL)
+{
     CNode* pParent = GetNodeParent();
     const bool bExtension = m_bExtension.load();
     const OrlVec3 vecUp = OrlVec3::kUnitZ;
@@ -268,7 +561,7 @@ void CBranchNode::ComputeSpine()
     m_fStopPercent = -1.0f;
     if (m_bPruned.load())
     {
-        return;
+        return false;
     }
     if (!bExtension && pParent != nullptr && !pParent->IsZoneNode() && !pParent->IsMeshNode() &&
         !pParent->IsSubDivCage() && pParent->GetSize() < 3.0f * m_fRadius)
@@ -276,22 +569,12 @@ void CBranchNode::ComputeSpine()
         ReportMessage(*this, MSG_PARENT_TOO_SHORT);
         m_bValidPosition.store(false);
         ClearBranchData();
-        return;
+        return false;
     }
 
-    const OrlVec3 vecStartX = m_matStartOrientation.Column(0);
-    const OrlVec3 vecStartY = m_matStartOrientation.Column(1);
-    const OrlVec3 vecStartZ = m_matStartOrientation.Column(2);
-    OrlVec3 vecP = m_vecStartPosition;
-    if (m_bSubDivision && m_pSubDData != nullptr)
-    {
-        vecP = m_pSubDData->m_vecStartPosition;
-    }
-
-    OrlMatrix3 matO = m_matStartOrientation;
+    matO = m_matStartOrientation;
     float fRoll = 0.0f;
-    const float fL = ComputeInitialOrientation(matO, fRoll);
-    const OrlMatrix3 matInitial = matO;
+    fL = ComputeInitialOrientation(matO, fRoll);
     m_fSpineLength = fL;
     m_fSize = fL;
     if (!(fL > 0.0f))
@@ -302,7 +585,7 @@ void CBranchNode::ComputeSpine()
         }
         m_bValidPosition.store(false);
         ClearBranchData();
-        return;
+        return false;
     }
 
     const float fKillRatio = RecordFloat(REC_LENGTH_KILL_RATIO);
@@ -313,7 +596,7 @@ void CBranchNode::ComputeSpine()
         m_bValidPosition.store(false);
         ClearBranchData();
         m_vSpine.clear();
-        return;
+        return false;
     }
 
     const float fCompensation = RecordFloat(REC_LENGTH_COMPENSATION) * 2.0f * m_fRadius;
@@ -336,66 +619,30 @@ void CBranchNode::ComputeSpine()
             RecordFloat(REC_PRUNE_GENERAL) > 0.5f)
         {
             m_bValidPosition.store(false);
-            return;
+            return false;
         }
     }
+    return true;
+}
 
-    // Properties, read once.
-    // Held to the setting's own range: a document's value never sizes the spine beyond it.
-    const int nCount = std::clamp(RecordInt(REC_SEGMENTS_ACCURACY), 2, c_nMaxSpineSamples);
-    const float fInfluence = RecordFloat(REC_SEGMENTS_INFLUENCE);
-    const float fEarlyAngle = RecordFloat(REC_EARLY_NOISE_AMOUNT) * 10.0f * fInfluence;
-    const float fTurbulence = RecordFloat(REC_EARLY_NOISE_TURBULENCE);
-    const float fTurnThreshold = RecordFloat(REC_EARLY_NOISE_THRESHOLD) * 45.0f;
-    float fPathAmount = RecordFloat(REC_PATH_AMOUNT) * 180.0f * fInfluence;
-    float fPathLength = RecordFloat(REC_PATH_LENGTH);
-    float fPathOffset = RecordFloat(REC_PATH_OFFSET);
-    float fPathTwist = RecordFloat(REC_PATH_TWIST) * 180.0f;
-    const float fAncestor = RecordFloat(REC_ANCESTOR) * fInfluence;
-    const float fGravity = RecordFloat(REC_GRAVITY) * fInfluence;
-    const float fSpread = bExtension ? RecordFloat(REC_EXTENSION_SPREAD) * fInfluence : 0.0f;
-    const float fTwist = RecordFloat(REC_TWIST) * 0.1f * fInfluence;
-    const float afCurl[3] = {RecordFloat(REC_CURL_UP) * 10.0f, RecordFloat(REC_CURL_RIGHT) * 10.0f,
-                             RecordFloat(REC_CURL_OUT) * 10.0f};
-    const float fZigzagSpacing =
-        (RecordFloat(REC_ZIGZAG_ABSOLUTE) + RecordFloat(REC_ZIGZAG_RELATIVE) * 4.0f * m_fRadius) / fL;
-    const float fZigzagAngle = RecordFloat(REC_ZIGZAG_INTENSITY) * 45.0f;
-    const bool bPruneGround = RecordBool(REC_PRUNE_GROUND);
-
-    CRandom cNoiseRandom(static_cast<unsigned int>(RecordInt(REC_NOISE_SEED)));
-    CQuickNoise cNoiseA;
-    CQuickNoise cNoiseB;
-    cNoiseA.Init(&cNoiseRandom);
-    cNoiseB.Init(&cNoiseRandom);
-
-    if (fPathAmount != 0.0f)
+void CBranchNode::ComputeSpine()
+{
+    CNode* pParent = GetNodeParent();
+    const bool bExtension = m_bExtension.load();
+    OrlMatrix3 matO = m_matStartOrientation;
+    float fL = 0.0f;
+    if (!PrepareSpine(matO, fL))
     {
-        if (!(fPathLength > 0.0f))
-        {
-            fPathAmount = 0.0f;
-        }
-        else
-        {
-            fPathAmount = fPathAmount * fPathLength / fL;
-            fPathTwist = fPathTwist * fPathLength / fL;
-        }
+        return;
     }
-    if (fPathAmount == 0.0f)
+    OrlVec3 vecP = m_vecStartPosition;
+    if (m_bSubDivision && m_pSubDData != nullptr)
     {
-        fPathTwist = 0.0f;
-        fPathLength = 0.0f;
-        fPathOffset = 0.0f;
+        vecP = m_pSubDData->m_vecStartPosition;
     }
-
-    bool bSpreadAxis = false;
-    OrlVec3 vecSpreadAxis(0.0f, 0.0f, 0.0f);
-    if (bExtension && fSpread > 0.0f)
-    {
-        OrlMatrix3 matSpread = m_matStartOrientation;
-        matSpread.RotateZ(360.0f * m_fAngleStartPercent);
-        vecSpreadAxis = matSpread.Column(0);
-        bSpreadAxis = true;
-    }
+    const OrlMatrix3 matInitial = matO;
+    SSpinePath sPath(*this, fL, bExtension, matInitial);
+    const int nCount = sPath.m_nCount;
 
     SWalk sWalk;
     bool bRemove = false;
@@ -423,20 +670,15 @@ void CBranchNode::ComputeSpine()
         m_pGrowth->m_matInitialOrientation = matInitial;
         m_pGrowth->m_matStart = m_matStartOrientation;
         OrlMatrix3 matCorrection(true);
-        if (AngleBetween(vecStartZ, vecD0) > 0.001f)
+        if (AngleBetween(sPath.m_vecStartZ, sPath.m_vecD0) > 0.001f)
         {
-            BranchTurnFrameToward(matCorrection, vecStartZ, vecD0, 1.0f);
+            BranchTurnFrameToward(matCorrection, sPath.m_vecStartZ, sPath.m_vecD0, 1.0f);
         }
         m_pGrowth->m_matStartCorrection = matCorrection;
     }
 
     m_vSpine.resize(static_cast<std::size_t>(nCount));
     const float fStep = fL / static_cast<float>(nCount - 1);
-    float fNoiseY = 0.0f;
-    float fNoiseX = 0.0f;
-    float fNextZigzag = -1.0f;
-    int nZigzags = 0;
-    const int nIterations = pModel != nullptr ? pModel->GetTimelineData().m_nForceIterations : 1;
     const std::vector<SForceOffsetProperty>& vForces = m_vForceOffsetProperties;
     bool bGroundReported = false;
 
@@ -446,7 +688,7 @@ void CBranchNode::ComputeSpine()
         CSpineVertex& sSample = m_vSpine[static_cast<std::size_t>(i)];
         sSample.m_vPosition = vecP;
 
-        if (bPruneGround && vecP.z <= 0.0f)
+        if (sPath.m_bPruneGround && vecP.z <= 0.0f)
         {
             sWalk.m_bBelowGround = true;
             if (bExtension && !bGroundReported)
@@ -456,174 +698,14 @@ void CBranchNode::ComputeSpine()
             }
         }
 
-        matO.RotateZ((fAncestorLength + static_cast<float>(i) * fStep) * fTwist);
-        OrlVec3 vecD = matO.Column(2);
-        const OrlVec3 vecReference = vecD;
-
-        // Forces pull the growth direction toward their summed vectors.
+        matO.RotateZ((fAncestorLength + static_cast<float>(i) * fStep) * sPath.m_fTwist);
+        const OrlVec3 vecReference = matO.Column(2);
         if (!vForces.empty() && !sWalk.m_bPruned)
         {
-            OrlVec3 vecSum = vecD;
-            auto Evaluate =
-                [&](std::size_t j, const OrlMatrix3& matGrowth, bool bBounce, bool bCount, OrlVec3& vecAdd)
-            {
-                const SForceOffsetProperty& sForce = vForces[j];
-                float fStrength = sForce.ComputeStrength(t, this, -1.0f);
-                if (bCount)
-                {
-                    ++sWalk.m_nEvaluations;
-                    sWalk.m_bStrong = sWalk.m_bStrong || fStrength > c_fStrongForce;
-                }
-                fStrength *= fInfluence;
-                if (bBounce && sForce.m_pForce->GetForceType() == CForceObject::FORCE_GEOMETRY)
-                {
-                    fStrength -= sWalk.m_sObstruct.m_fBounce;
-                }
-                const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(j) : 0;
-                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
-                sForce.m_pForce->Compute(false, 2, fStrength, m_vecStartPosition, matInitial, vecP, matGrowth,
-                                         vecD0, vecStartZ, vecOut, nBehavior);
-                vecAdd = vecAdd + vecOut;
-            };
-            if (nIterations < 2)
-            {
-                for (std::size_t j = 0; j < vForces.size(); ++j)
-                {
-                    if (vForces[j].m_pForce != nullptr && vForces[j].IsEnabledForCompute(this, false))
-                    {
-                        Evaluate(j, matO, true, true, vecSum);
-                    }
-                }
-            }
-            else
-            {
-                // Repeated evaluations in jittered frames; the jitter restarts every step.
-                CRandom cJitter(c_uiForceJitterSeed);
-                OrlVec3 vecTotal(0.0f, 0.0f, 0.0f);
-                for (int n = 0; n < nIterations; ++n)
-                {
-                    OrlMatrix3 matJitter = matO;
-                    const float fRx = cJitter.GetNext();
-                    const float fRy = cJitter.GetNext();
-                    matJitter.RotateX(50.0f * fRx - 25.0f);
-                    matJitter.RotateY(50.0f * fRy - 25.0f);
-                    OrlVec3 vecSample = vecD;
-                    for (std::size_t j = 0; j < vForces.size(); ++j)
-                    {
-                        if (vForces[j].m_pForce != nullptr && vForces[j].IsEnabledForCompute(this, false))
-                        {
-                            Evaluate(j, matJitter, false, n == 0, vecSample);
-                        }
-                    }
-                    vecTotal = vecTotal + vecSample;
-                }
-                vecSum = vecTotal * (1.0f / static_cast<float>(nIterations));
-            }
-            vecSum.Normalize();
-            if (BranchTurnFrameToward(matO, vecD, vecSum, 1.0f))
-            {
-                matO.OrthoNormalize();
-            }
-            if (sWalk.m_sObstruct.m_fBounce > 0.0f)
-            {
-                sWalk.m_sObstruct.m_fBounce =
-                    std::max(0.0f, sWalk.m_sObstruct.m_fBounce - sWalk.m_sObstruct.m_fBounceRecoveryStep);
-            }
+            sPath.PullTowardForces(sWalk, t, vecP, matO, vecReference);
         }
-
         sSample.m_mFrame = matO;
-
-        if (bSpreadAxis)
-        {
-            matO.Rotate(vecSpreadAxis,
-                        EvaluatePropertyProfile(t, REC_EXTENSION_SPREAD) * fSpread * (1.0f - t));
-        }
-
-        if (fPathAmount != 0.0f && i > 1)
-        {
-            const float fLength = m_fSpineLength;
-            const float fDenominator = static_cast<float>(nCount - 1);
-            const float fUa = (t * fLength + fPathOffset) / fPathLength;
-            const float fUb =
-                (static_cast<float>(i - 2) / fDenominator * fLength + fPathOffset) / fPathLength;
-            const float fUc =
-                (static_cast<float>(i - 1) / fDenominator * fLength + fPathOffset) / fPathLength;
-            auto Tiled = [&](int nRecord, float u)
-            {
-                OrlBezierSpline* pCurve =
-                    m_pGenerator != nullptr
-                        ? GetHost()->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
-                        : nullptr;
-                return m_acOffsetProperties[nRecord].EvaluateProfileTiled(u, pCurve, m_vEdits);
-            };
-            matO.RotateY((Tiled(REC_PATH_AMOUNT, fUb) - 2.0f * Tiled(REC_PATH_AMOUNT, fUc) +
-                          Tiled(REC_PATH_AMOUNT, fUa)) *
-                         fPathAmount);
-            if (fPathTwist != 0.0f)
-            {
-                matO.RotateX((Tiled(REC_PATH_TWIST, fUb) - 2.0f * Tiled(REC_PATH_TWIST, fUc) +
-                              Tiled(REC_PATH_TWIST, fUa)) *
-                             fPathTwist);
-            }
-        }
-
-        // Early noise gathers until it is large enough to turn.
-        const float fEarly = EvaluatePropertyProfile(t, REC_EARLY_NOISE_AMOUNT);
-        const float fX = fTurbulence * t;
-        fNoiseY += fEarlyAngle * cNoiseA.Noise(fX) * fEarly;
-        fNoiseX += fEarlyAngle * cNoiseB.Noise(fX) * fEarly;
-        if (std::fabs(fNoiseY) + std::fabs(fNoiseX) > fTurnThreshold)
-        {
-            matO.RotateY(fNoiseY);
-            matO.RotateX(fNoiseX);
-            fNoiseY = 0.0f;
-            fNoiseX = 0.0f;
-        }
-
-        vecD = matO.Column(2);
-
-        if (fAncestor != 0.0f)
-        {
-            const float fAngle = AngleBetween(vecD, vecStartZ);
-            if (fAngle > c_fSmallestTurn)
-            {
-                BranchTurnFrameToward(matO, vecD, vecStartZ,
-                                      fAncestor * EvaluatePropertyProfile(t, REC_ANCESTOR));
-                vecD = matO.Column(2);
-            }
-        }
-
-        if (fZigzagSpacing > 0.0f && fZigzagAngle > 0.0f && t > fNextZigzag)
-        {
-            fNextZigzag = t + EvaluatePropertyProfile(t, REC_ZIGZAG_ABSOLUTE) * fZigzagSpacing;
-            const float fZ = EvaluatePropertyProfile(t, REC_ZIGZAG_INTENSITY) * fZigzagAngle;
-            matO.RotateY(nZigzags == 0 ? fZ * 0.5f : ((nZigzags % 2) != 0 ? -fZ : fZ));
-            ++nZigzags;
-            vecD = matO.Column(2);
-        }
-
-        const OrlVec3 avecCurlAxes[3] = {vecStartZ, vecStartX, vecStartY};
-        const int anCurlRecords[3] = {REC_CURL_UP, REC_CURL_RIGHT, REC_CURL_OUT};
-        for (int c = 0; c < 3; ++c)
-        {
-            if (afCurl[c] != 0.0f)
-            {
-                matO.MultiplyLeft(OrlMatrix3::Rotation(
-                    avecCurlAxes[c], EvaluatePropertyProfile(t, anCurlRecords[c]) * afCurl[c]));
-                vecD = matO.Column(2);
-            }
-        }
-
-        if (fGravity != 0.0f)
-        {
-            OrlVec3 vecG = vecD - vecUp * (fGravity * EvaluatePropertyProfile(t, REC_GRAVITY));
-            vecG.Normalize();
-            if (AngleBetween(vecD, vecG) > c_fSmallestTurn)
-            {
-                BranchTurnFrameToward(matO, vecD, vecG, 1.0f);
-                vecD = matO.Column(2);
-            }
-        }
+        OrlVec3 vecD = sPath.Turn(i, nCount, t, matO);
 
         if (!vForces.empty() && !sWalk.m_bPruned)
         {
@@ -634,7 +716,11 @@ void CBranchNode::ComputeSpine()
         }
         vecP = vecP + matO.Column(2) * fStep;
     }
+    FinishSpine(sWalk);
+}
 
+void CBranchNode::FinishSpine(SWalk& sWalk)
+{
     if (sWalk.m_sObstruct.m_bKeptFailure)
     {
         ReportMessage(*this, MSG_CRAWL_KEPT);
