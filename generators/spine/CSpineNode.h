@@ -784,5 +784,8 @@ public:
     bool m_bBuffersFilled = false;
 
 private:
+    // The path walk of ComputeSpine (CSpineNodeFrame.cpp).
+    struct SSpineWalk;
+
     bool m_bBifurcated = false;
 };

@@ -121,6 +121,478 @@ void CSpineNode::ComputeFrame()
     SetExtents(m_cBox);
 }
 
+// The path walk of CSpineNode::ComputeSpine: what it draws and reads once (the fork, the lengths, the start
+// frame, the disturbance and the forces) and the walk of each part, in the order the draws come.
+struct CSpineNode::SSpineWalk
+{
+    explicit SSpineWalk(CSpineNode& cNode) : m_cNode(cNode) {}
+
+    // The sample count, held to c_nMaxPartSamples.
+    void ReadSampleCount()
+    {
+        m_nSamples = std::max(2, m_cNode.RecordInt(REC_SEGMENTS_ACCURACY));
+        if (m_nSamples > c_nMaxPartSamples)
+        {
+            OrlError("Spine node '%s' asks for %d spine samples; %d are used.\n", m_cNode.GetName().c_str(),
+                     m_nSamples, c_nMaxPartSamples);
+            m_nSamples = c_nMaxPartSamples;
+        }
+    }
+
+    // The fork decision and its draws.
+    void DrawFork()
+    {
+        CSpineNode& cNode = m_cNode;
+        m_cFork = CRandom(static_cast<unsigned int>(cNode.RecordSeed(REC_BIFURCATION_SEED)));
+        const int nForkEdit =
+            cNode.m_acOffsetProperties[REC_BIFURCATION_BIFURCATED].GetRawPropertyValueAsInt(cNode.m_vEdits);
+        m_bFork = nForkEdit == 1;
+        if (nForkEdit == 0)
+        {
+            m_bFork = m_cFork.GetNext() < cNode.RecordFloat(REC_BIFURCATION_CHANCE);
+        }
+        cNode.m_bBifurcationDrawn = m_bFork;
+        if (m_bFork)
+        {
+            const float v = GeneratorVariance(cNode.m_pGenerator, REC_BIFURCATION_RADIUS_SCALE);
+            const float w = GeneratorVariance(cNode.m_pGenerator, REC_BIFURCATION_ANGLE);
+            const float r1 = m_cFork.GetNext();
+            const float r2 = m_cFork.GetNext();
+            const float r3 = m_cFork.GetNext();
+            const float r4 = m_cFork.GetNext();
+            cNode.m_fLeftForkRadiusOffset = (2.0f * r1 - 1.0f) * v;
+            cNode.m_fRightForkRadiusOffset = (2.0f * r2 - 1.0f) * v;
+            m_fLeftAngleOffset = (2.0f * r3 - 1.0f) * w;
+            m_fRightAngleOffset = (2.0f * r4 - 1.0f) * w;
+        }
+        cNode.SetBifurcated(m_bFork);
+    }
+
+    // The radii and lengths; false (the node cleared) for a spine of no length.
+    bool Measure()
+    {
+        CSpineNode& cNode = m_cNode;
+        cNode.m_fBaseRadius = cNode.GetRealRadius();
+        m_fTipRadius = std::max(0.0f, cNode.m_fBaseRadius * cNode.RecordProfile(REC_BRANCH_RADIUS, 1.0f));
+        const float L = cNode.GetRealLength() * cNode.GetEffectiveSizeScalar();
+        cNode.m_fComputedLength = L;
+        cNode.m_fSize = L;
+        if (L == 0.0f)
+        {
+            cNode.m_bValidPosition.store(false);
+            cNode.ClearBranchData();
+            cNode.SetBifurcated(false);
+            return false;
+        }
+        cNode.m_fBaseLength = L;
+        const float e =
+            cNode.m_fRadiusLimit == -1.0f ? 0.0f : cNode.m_fRadiusLimit / dvnode::c_fAnchorRadiusLimitShare;
+        cNode.m_fComputedLength = L + e;
+        cNode.m_fSize = cNode.m_fComputedLength;
+        m_fStep = (L + e) / static_cast<float>(m_nSamples - 1);
+        return true;
+    }
+
+    // The start frame: the start angle, the unified orientation, the alignment and the roll.
+    void StartFrame()
+    {
+        CSpineNode& cNode = m_cNode;
+        OrlMatrix3 F = cNode.m_matStartOrientation;
+        F.Rotate(OrlVec3(-1.0f, 0.0f, 0.0f), cNode.GetRealStartAngle());
+        cNode.m_bOrientationFlipped = false;
+        if (cNode.RecordBool(REC_SPINE_UNIFY_ORIENTATION))
+        {
+            OrlMatrix3 M = cNode.m_matStartOrientation;
+            M.RotateZ(-(cNode.m_fAngleStartPercent + cNode.GetCommonOffsetValue(COMMON_ROTATION)) * 360.0f);
+            if ((M * OrlVec3::kUnitY).Dot(F * OrlVec3::kUnitZ) < 0.0f)
+            {
+                cNode.m_bOrientationFlipped = true;
+                F.RotateZ(180.0f);
+            }
+        }
+        F.RotateZ(180.0f);
+        const float g = cNode.m_bOrientationFlipped ? -1.0f : 1.0f;
+        const float A = cNode.RecordFloat(REC_SPINE_ALIGNMENT);
+        if (A != 0.0f)
+        {
+            AlignFrame(F, A, g, AlignmentTarget(F));
+        }
+        m_fRoll = cNode.RecordFloat(REC_SPINE_ROLL);
+        m_fRollStart = cNode.RecordProfile(REC_SPINE_ROLL, 0.0f);
+        if (m_fRoll != 0.0f)
+        {
+            F.RotateZ(m_fRoll * 180.0f * m_fRollStart * g);
+        }
+        m_matStart = F;
+    }
+
+    // The disturbance and the jinks, and their random streams.
+    void ReadPerturbance()
+    {
+        CSpineNode& cNode = m_cNode;
+        m_fDisturbance = cNode.RecordFloat(REC_SPINE_DISTURBANCE);
+        m_fJink = cNode.RecordFloat(REC_SPINE_JINK_AMOUNT);
+        m_fJinkFrequency = cNode.RecordFloat(REC_SPINE_JINK_FREQUENCY);
+        if (!cNode.RecordBool(REC_SPINE_PERTURBANCE))
+        {
+            m_fDisturbance = 0.0f;
+            m_fJink = 0.0f;
+            m_fJinkFrequency = 0.0f;
+        }
+        else
+        {
+            m_fDisturbance *= 45.0f;
+            m_fJink *= 90.0f;
+        }
+        const unsigned int k = static_cast<unsigned int>(cNode.RecordSeed(REC_SPINE_DISTURBANCE_SEED));
+        m_cDisturbance = CRandom(k);
+        m_cJink = CRandom(k * 7u);
+    }
+
+    // The fork's spot (after the weld, which it keeps clear of), its sample and its angle.
+    void PlaceFork()
+    {
+        CSpineNode& cNode = m_cNode;
+        if (!m_bFork)
+        {
+            return;
+        }
+        const int n = m_nSamples;
+        float Y = cNode.RecordFloat(REC_BIFURCATION_SPOT);
+        if (cNode.m_bWelded && 1.25f * cNode.m_fWeldDistance > cNode.m_fComputedLength * Y)
+        {
+            Y = 1.25f * cNode.m_fWeldDistance / cNode.m_fComputedLength;
+        }
+        const float f = static_cast<float>(n) * Y;
+        int b = -1;
+        if (f < 2.0f)
+        {
+            b = n - 1 < 2 ? n - 1 : 2;
+        }
+        else if (f <= static_cast<float>(n - 1))
+        {
+            b = static_cast<int>(f);
+        }
+        else
+        {
+            b = n - 1;
+        }
+        cNode.m_nBifurcationSample = b;
+        cNode.m_fBifurcationSpot = Y;
+        m_fSpot = Y;
+        m_nFork = b;
+        m_fForkAngle = cNode.RecordFloat(REC_BIFURCATION_ANGLE);
+    }
+
+    // What the forces read.
+    void ReadForces()
+    {
+        CSpineNode& cNode = m_cNode;
+        const CNodeModelHost* pModel = cNode.GetModelHost();
+        m_nIterations = pModel != nullptr ? pModel->GetTimelineData().m_nForceIterations : 1;
+        m_vecD0 = cNode.m_matStartOrientation * OrlVec3::kUnitZ;
+        m_vecD1 = m_matStart * OrlVec3::kUnitZ;
+        m_bForces = !cNode.m_vForceOffsetProperties.empty();
+        m_matFork = m_matStart;
+    }
+
+    // The walk of part nPart (the trunk, or a fork's side from the trunk's fork sample on); false when a
+    // collision removed the node.
+    bool WalkPart(int nPart)
+    {
+        CSpineNode& cNode = m_cNode;
+        const int n = m_nSamples;
+        const int b = m_nFork;
+        std::unique_ptr<std::vector<CSpineVertex>>& pSpine =
+            cNode.m_apFrameSpines[static_cast<std::size_t>(nPart)];
+        if (pSpine == nullptr)
+        {
+            pSpine = std::make_unique<std::vector<CSpineVertex>>();
+        }
+        std::vector<CSpineVertex>& vPath = *pSpine;
+        vPath.assign(static_cast<std::size_t>(n), CSpineVertex());
+        const float sigma = nPart == PART_RIGHT ? -1.0f : 1.0f;
+        const float fSideAngle = nPart == PART_LEFT    ? cNode.RecordFloat(REC_BIFURCATION_LEFT_ANGLE)
+                                 : nPart == PART_RIGHT ? cNode.RecordFloat(REC_BIFURCATION_RIGHT_ANGLE)
+                                                       : 0.0f;
+        const float fSideOffset = nPart == PART_LEFT ? m_fLeftAngleOffset : m_fRightAngleOffset;
+        OrlVec3 P = cNode.m_vecStartPosition;
+        OrlMatrix3 F = m_matStart;
+        int i0 = 0;
+        if (nPart != PART_MAIN)
+        {
+            const std::vector<CSpineVertex>& vTrunk = *cNode.m_apFrameSpines[PART_MAIN];
+            std::copy(vTrunk.begin(), vTrunk.begin() + b, vPath.begin());
+            P = vTrunk[static_cast<std::size_t>(b)].m_vPosition;
+            F = vTrunk[static_cast<std::size_t>(b)].m_mFrame;
+            i0 = b;
+        }
+        bool bStop = false;
+        for (int i = i0; i < n; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+            CSpineVertex& cSample = vPath[static_cast<std::size_t>(i)];
+            if (nPart != PART_MAIN && i == b)
+            {
+                cNode.m_fBifurcationRadius =
+                    std::max(0.0f, cNode.m_fBaseRadius * cNode.RecordProfile(REC_BRANCH_RADIUS, t));
+                const float fAlpha = fSideAngle + m_fForkAngle * 0.5f + fSideOffset;
+                const float fAngle = fAlpha <= 0.0f ? 0.0f : std::min(fAlpha, 0.5f) * 180.0f;
+                F.RotateX(fAngle * sigma);
+            }
+            cSample.m_vPosition = P;
+            if (nPart == PART_MAIN && i == b)
+            {
+                m_matFork = F;
+            }
+            const float r = m_cJink.GetNext();
+            const float j = r < cNode.RecordProfile(REC_SPINE_JINK_FREQUENCY, t) * m_fJinkFrequency
+                                ? cNode.RecordProfile(REC_SPINE_JINK_AMOUNT, t) * m_fJink
+                                : 0.0f;
+            if (nPart != PART_MAIN && i >= b)
+            {
+                EaseFromFork(F, static_cast<float>(i - i0) / static_cast<float>(n - i0));
+            }
+            const OrlVec3 vecBefore = F.Column(2);
+            if (m_bForces && !bStop)
+            {
+                PullTowardForces(F, P, t);
+            }
+            if (m_fRoll != 0.0f)
+            {
+                F.RotateZ((cNode.RecordProfile(REC_SPINE_ROLL, t) - m_fRollStart) * m_fRoll * 180.0f);
+            }
+            cSample.m_mFrame = F;
+            const float dc = cNode.RecordProfile(REC_SPINE_DISTURBANCE, t);
+            const float q1 = m_cDisturbance.GetNext();
+            const float q2 = m_cJink.GetNext();
+            const float q3 = m_cDisturbance.GetNext();
+            const float q4 = m_cJink.GetNext();
+            const float D = m_fDisturbance;
+            F.RotateY((2.0f * q1 - 1.0f) * D * dc + (2.0f * q2 - 1.0f) * j);
+            F.RotateX((2.0f * q3 - 1.0f) * D * dc + (2.0f * q4 - 1.0f) * j);
+            OrlVec3 N = P + F.Column(2) * m_fStep;
+            if (m_bForces && !bStop && !Collide(nPart, i, t, vecBefore, P, F, N, bStop))
+            {
+                return false;
+            }
+            P = N;
+        }
+        return true;
+    }
+
+    // Completion: a fork whose trunk stops before it, or whose sides both stop near it, is none; the breaks;
+    // and the cosines between the fork's three directions.
+    void Complete()
+    {
+        CSpineNode& cNode = m_cNode;
+        const int n = m_nSamples;
+        const int b = m_nFork;
+        const float Y = m_fSpot;
+        const std::array<float, 3>& afStop = cNode.m_afStopPercent;
+        if (m_bFork)
+        {
+            const bool bTrunkStopped = afStop[PART_MAIN] > -1.0f && afStop[PART_MAIN] < Y;
+            const bool bBothStopped =
+                afStop[PART_LEFT] > -1.0f && afStop[PART_RIGHT] > -1.0f &&
+                std::fabs(std::min(afStop[PART_LEFT], afStop[PART_RIGHT]) - Y) * cNode.m_fComputedLength <
+                    cNode.m_fBaseRadius * 6.0f;
+            if (bTrunkStopped || bBothStopped)
+            {
+                cNode.SetBifurcated(false);
+            }
+        }
+        const float r5 = m_cFork.GetNext();
+        const float r6 = m_cFork.GetNext();
+        cNode.BreakSpine(m_anBreak, r6, r5);
+        if (!cNode.IsBifurcated())
+        {
+            return;
+        }
+        cNode.m_afStopPercent[PART_MAIN] = -1.0f;
+        if (b + 1 < n)
+        {
+            const auto Direction = [&cNode, b](int nPart)
+            {
+                const std::vector<CSpineVertex>& vPath =
+                    *cNode.m_apFrameSpines[static_cast<std::size_t>(nPart)];
+                OrlVec3 d = vPath[static_cast<std::size_t>(b + 1)].m_vPosition -
+                            vPath[static_cast<std::size_t>(b)].m_vPosition;
+                d.Normalize();
+                return d;
+            };
+            const OrlVec3 vecTrunk = Direction(PART_MAIN);
+            const OrlVec3 vecLeft = Direction(PART_LEFT);
+            const OrlVec3 vecRight = Direction(PART_RIGHT);
+            cNode.m_afBifurcationCosines = {{std::max(0.0f, vecRight.Dot(vecLeft)),
+                                             std::max(0.0f, vecLeft.Dot(vecTrunk)),
+                                             std::max(0.0f, vecTrunk.Dot(vecRight))}};
+            cNode.m_fForkCosine = cNode.m_afBifurcationCosines[0];
+        }
+        else
+        {
+            cNode.SetBifurcated(false);
+        }
+    }
+
+    bool m_bFork = false;
+
+private:
+    // A side's frame eased from the fork's frame by the fork angle's profile at fraction fAlong of the side.
+    void EaseFromFork(OrlMatrix3& F, float fAlong) const
+    {
+        const float fEase = m_cNode.RecordProfile(REC_BIFURCATION_ANGLE, fAlong);
+        if (fEase != 1.0f)
+        {
+            for (int nElement = 0; nElement < 9; ++nElement)
+            {
+                F[nElement] = m_matFork[nElement] + fEase * (F[nElement] - m_matFork[nElement]);
+            }
+            F.OrthoNormalize();
+        }
+    }
+
+    // The forces at P turn the frame toward their sum (jittered and averaged with several iterations).
+    void PullTowardForces(OrlMatrix3& F, const OrlVec3& P, float t) const
+    {
+        CSpineNode& cNode = m_cNode;
+        OrlVec3 d = F.Column(2);
+        const auto AddForces = [&](const OrlMatrix3& matGrowth, OrlVec3& vecSum)
+        {
+            for (std::size_t nLink = 0; nLink < cNode.m_vForceOffsetProperties.size(); ++nLink)
+            {
+                const SForceOffsetProperty& sLink = cNode.m_vForceOffsetProperties[nLink];
+                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(&cNode, false))
+                {
+                    continue;
+                }
+                const int nBehavior =
+                    cNode.m_pGenerator != nullptr ? cNode.GetHost()->GetForceBehaviorIndex(nLink) : 0;
+                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+                sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, &cNode, -1.0f),
+                                        cNode.m_vecStartPosition, m_matStart, P, matGrowth, m_vecD1, m_vecD0,
+                                        vecOut, nBehavior);
+                vecSum = vecSum + vecOut;
+            }
+        };
+        const int m = m_nIterations;
+        if (m < 2)
+        {
+            AddForces(F, d);
+        }
+        else
+        {
+            CRandom cJitter(c_uiForceJitterSeed);
+            OrlVec3 vecTotal(0.0f, 0.0f, 0.0f);
+            for (int nIteration = 0; nIteration < m; ++nIteration)
+            {
+                OrlMatrix3 M(true);
+                const float fRx = cJitter.GetNext();
+                const float fRy = cJitter.GetNext();
+                M.RotateX(fRx * 50.0f - 25.0f);
+                M.RotateY(fRy * 50.0f - 25.0f);
+                OrlVec3 vecSum = d;
+                AddForces(F * M, vecSum);
+                vecTotal = vecTotal + vecSum;
+            }
+            d = vecTotal * (1.0f / static_cast<float>(m));
+        }
+        d.Normalize();
+        TurnFrame(F, F.Column(2), d);
+    }
+
+    // The collisions of step i of part nPart, which may turn the frame (N, the next position, follows it),
+    // prune or stop the part (bStop), or remove the node (false).
+    bool Collide(int nPart, int i, float t, const OrlVec3& vecBefore, const OrlVec3& P, OrlMatrix3& F,
+                 OrlVec3& N, bool& bStop)
+    {
+        CSpineNode& cNode = m_cNode;
+        const int n = m_nSamples;
+        const float s = m_fStep;
+        for (std::size_t nLink = 0; nLink < cNode.m_vForceOffsetProperties.size(); ++nLink)
+        {
+            const SForceOffsetProperty& sLink = cNode.m_vForceOffsetProperties[nLink];
+            if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(&cNode, false))
+            {
+                continue;
+            }
+            const int nBehavior =
+                cNode.m_pGenerator != nullptr ? cNode.GetHost()->GetForceBehaviorIndex(nLink) : 0;
+            OrlVec3 vecDirection = F.Column(2);
+            const OrlVec3 vecOld = vecDirection;
+            bool bHit = false;
+            bool bTookPart = false;
+            const float fRadius =
+                std::max(0.0f, cNode.m_fBaseRadius * cNode.RecordProfile(REC_BRANCH_RADIUS, t));
+            int nResult = sLink.m_pForce->Collide(vecBefore, P, vecDirection, s, fRadius, m_fTipRadius,
+                                                  static_cast<float>(i) * s, nBehavior, bHit, bTookPart);
+            switch (nResult)
+            {
+                case CForceObject::COLLISION_NONE:
+                    break;
+                case CForceObject::COLLISION_DIRECTION_CHANGED:
+                    TurnFrame(F, vecOld, vecDirection);
+                    break;
+                case CForceObject::COLLISION_PRUNE:
+                    m_anBreak[nPart] = i + 1 < n ? i + 1 : -1;
+                    bStop = true;
+                    break;
+                case CForceObject::COLLISION_STOP:
+                    if (cNode.m_afStopPercent[static_cast<std::size_t>(nPart)] < 0.0f)
+                    {
+                        cNode.m_afStopPercent[static_cast<std::size_t>(nPart)] = t;
+                        const float fShortened = cNode.m_fComputedLength * t;
+                        if (nPart != PART_RIGHT || fShortened < cNode.m_fComputedLength)
+                        {
+                            cNode.m_fComputedLength = fShortened;
+                            cNode.m_fBaseLength = cNode.m_fComputedLength;
+                        }
+                    }
+                    break;
+                case CForceObject::COLLISION_REMOVE:
+                    cNode.Destroy();
+                    return false;
+                default:
+                    OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
+                             cNode.GetName().c_str());
+                    nResult = CForceObject::COLLISION_NONE;
+                    break;
+            }
+            N = P + F.Column(2) * s;
+        }
+        return true;
+    }
+
+    CSpineNode& m_cNode;
+    CRandom m_cFork;
+    int m_nSamples = 2;
+    float m_fLeftAngleOffset = 0.0f;
+    float m_fRightAngleOffset = 0.0f;
+    float m_fTipRadius = 0.0f;
+    // The distance between samples.
+    float m_fStep = 0.0f;
+    // The start frame after the alignment and the roll.
+    OrlMatrix3 m_matStart{true};
+    float m_fRoll = 0.0f;
+    float m_fRollStart = 0.0f;
+    float m_fDisturbance = 0.0f;
+    float m_fJink = 0.0f;
+    float m_fJinkFrequency = 0.0f;
+    CRandom m_cDisturbance;
+    CRandom m_cJink;
+    // The fork's spot, sample and angle.
+    float m_fSpot = 0.0f;
+    int m_nFork = -1;
+    float m_fForkAngle = 0.0f;
+    int m_nIterations = 1;
+    OrlVec3 m_vecD0{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecD1{0.0f, 0.0f, 0.0f};
+    bool m_bForces = false;
+    int m_anBreak[3] = {-1, -1, -1};
+    // The trunk's frame at the fork sample.
+    OrlMatrix3 m_matFork{true};
+};
+
 void CSpineNode::ComputeSpine()
 {
     m_nBifurcationSample = -1;
@@ -140,364 +612,26 @@ void CSpineNode::ComputeSpine()
         return;
     }
 
-    int n = std::max(2, RecordInt(REC_SEGMENTS_ACCURACY));
-    if (n > c_nMaxPartSamples)
+    SSpineWalk sWalk(*this);
+    sWalk.ReadSampleCount();
+    sWalk.DrawFork();
+    if (!sWalk.Measure())
     {
-        OrlError("Spine node '%s' asks for %d spine samples; %d are used.\n", GetName().c_str(), n,
-                 c_nMaxPartSamples);
-        n = c_nMaxPartSamples;
-    }
-
-    // The fork decision and its draws.
-    CRandom cFork(static_cast<unsigned int>(RecordSeed(REC_BIFURCATION_SEED)));
-    const int nForkEdit = m_acOffsetProperties[REC_BIFURCATION_BIFURCATED].GetRawPropertyValueAsInt(m_vEdits);
-    bool bFork = nForkEdit == 1;
-    if (nForkEdit == 0)
-    {
-        bFork = cFork.GetNext() < RecordFloat(REC_BIFURCATION_CHANCE);
-    }
-    m_bBifurcationDrawn = bFork;
-    float fLeftAngleOffset = 0.0f;
-    float fRightAngleOffset = 0.0f;
-    if (bFork)
-    {
-        const float v = GeneratorVariance(m_pGenerator, REC_BIFURCATION_RADIUS_SCALE);
-        const float w = GeneratorVariance(m_pGenerator, REC_BIFURCATION_ANGLE);
-        const float r1 = cFork.GetNext();
-        const float r2 = cFork.GetNext();
-        const float r3 = cFork.GetNext();
-        const float r4 = cFork.GetNext();
-        m_fLeftForkRadiusOffset = (2.0f * r1 - 1.0f) * v;
-        m_fRightForkRadiusOffset = (2.0f * r2 - 1.0f) * v;
-        fLeftAngleOffset = (2.0f * r3 - 1.0f) * w;
-        fRightAngleOffset = (2.0f * r4 - 1.0f) * w;
-    }
-    SetBifurcated(bFork);
-
-    m_fBaseRadius = GetRealRadius();
-    const float fTipRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, 1.0f));
-    const float L = GetRealLength() * GetEffectiveSizeScalar();
-    m_fComputedLength = L;
-    m_fSize = L;
-    if (L == 0.0f)
-    {
-        m_bValidPosition.store(false);
-        ClearBranchData();
-        SetBifurcated(false);
         return;
     }
-    m_fBaseLength = L;
-    const float e = m_fRadiusLimit == -1.0f ? 0.0f : m_fRadiusLimit / dvnode::c_fAnchorRadiusLimitShare;
-    m_fComputedLength = L + e;
-    m_fSize = m_fComputedLength;
-    const float s = (L + e) / static_cast<float>(n - 1);
-
-    // The start frame.
-    OrlMatrix3 F = m_matStartOrientation;
-    F.Rotate(OrlVec3(-1.0f, 0.0f, 0.0f), GetRealStartAngle());
-    m_bOrientationFlipped = false;
-    if (RecordBool(REC_SPINE_UNIFY_ORIENTATION))
-    {
-        OrlMatrix3 M = m_matStartOrientation;
-        M.RotateZ(-(m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION)) * 360.0f);
-        if ((M * OrlVec3::kUnitY).Dot(F * OrlVec3::kUnitZ) < 0.0f)
-        {
-            m_bOrientationFlipped = true;
-            F.RotateZ(180.0f);
-        }
-    }
-    F.RotateZ(180.0f);
-    const float g = m_bOrientationFlipped ? -1.0f : 1.0f;
-    const float A = RecordFloat(REC_SPINE_ALIGNMENT);
-    if (A != 0.0f)
-    {
-        AlignFrame(F, A, g, AlignmentTarget(F));
-    }
-    const float R = RecordFloat(REC_SPINE_ROLL);
-    const float c0 = RecordProfile(REC_SPINE_ROLL, 0.0f);
-    if (R != 0.0f)
-    {
-        F.RotateZ(R * 180.0f * c0 * g);
-    }
-
-    float D = RecordFloat(REC_SPINE_DISTURBANCE);
-    float J = RecordFloat(REC_SPINE_JINK_AMOUNT);
-    float Jf = RecordFloat(REC_SPINE_JINK_FREQUENCY);
-    if (!RecordBool(REC_SPINE_PERTURBANCE))
-    {
-        D = 0.0f;
-        J = 0.0f;
-        Jf = 0.0f;
-    }
-    else
-    {
-        D *= 45.0f;
-        J *= 90.0f;
-    }
-    const unsigned int k = static_cast<unsigned int>(RecordSeed(REC_SPINE_DISTURBANCE_SEED));
-    CRandom cDisturbance(k);
-    CRandom cJink(k * 7u);
-
+    sWalk.StartFrame();
+    sWalk.ReadPerturbance();
     SetupWelding();
-
-    float Y = 0.0f;
-    int b = -1;
-    float a0 = 0.0f;
-    if (bFork)
+    sWalk.PlaceFork();
+    sWalk.ReadForces();
+    for (int nPart = 0; nPart < (sWalk.m_bFork ? 3 : 1); ++nPart)
     {
-        Y = RecordFloat(REC_BIFURCATION_SPOT);
-        if (m_bWelded && 1.25f * m_fWeldDistance > m_fComputedLength * Y)
+        if (!sWalk.WalkPart(nPart))
         {
-            Y = 1.25f * m_fWeldDistance / m_fComputedLength;
-        }
-        const float f = static_cast<float>(n) * Y;
-        if (f < 2.0f)
-        {
-            b = n - 1 < 2 ? n - 1 : 2;
-        }
-        else if (f <= static_cast<float>(n - 1))
-        {
-            b = static_cast<int>(f);
-        }
-        else
-        {
-            b = n - 1;
-        }
-        m_nBifurcationSample = b;
-        m_fBifurcationSpot = Y;
-        a0 = RecordFloat(REC_BIFURCATION_ANGLE);
-    }
-
-    const CNodeModelHost* pModel = GetModelHost();
-    const int m = pModel != nullptr ? pModel->GetTimelineData().m_nForceIterations : 1;
-    const OrlVec3 d0 = m_matStartOrientation * OrlVec3::kUnitZ;
-    const OrlVec3 d1 = F * OrlVec3::kUnitZ;
-    const OrlMatrix3 matInitial = F;
-    const OrlMatrix3 matStart = F;
-    const bool bForces = !m_vForceOffsetProperties.empty();
-
-    int anBreak[3] = {-1, -1, -1};
-    OrlMatrix3 matFork = F;
-    for (int nPart = 0; nPart < (bFork ? 3 : 1); ++nPart)
-    {
-        std::unique_ptr<std::vector<CSpineVertex>>& pSpine = m_apFrameSpines[static_cast<std::size_t>(nPart)];
-        if (pSpine == nullptr)
-        {
-            pSpine = std::make_unique<std::vector<CSpineVertex>>();
-        }
-        std::vector<CSpineVertex>& vPath = *pSpine;
-        vPath.assign(static_cast<std::size_t>(n), CSpineVertex());
-        const float sigma = nPart == PART_RIGHT ? -1.0f : 1.0f;
-        const float fSideAngle = nPart == PART_LEFT    ? RecordFloat(REC_BIFURCATION_LEFT_ANGLE)
-                                 : nPart == PART_RIGHT ? RecordFloat(REC_BIFURCATION_RIGHT_ANGLE)
-                                                       : 0.0f;
-        const float fSideOffset = nPart == PART_LEFT ? fLeftAngleOffset : fRightAngleOffset;
-        OrlVec3 P = m_vecStartPosition;
-        F = matStart;
-        int i0 = 0;
-        if (nPart != PART_MAIN)
-        {
-            const std::vector<CSpineVertex>& vTrunk = *m_apFrameSpines[PART_MAIN];
-            std::copy(vTrunk.begin(), vTrunk.begin() + b, vPath.begin());
-            P = vTrunk[static_cast<std::size_t>(b)].m_vPosition;
-            F = vTrunk[static_cast<std::size_t>(b)].m_mFrame;
-            i0 = b;
-        }
-        bool bStop = false;
-        for (int i = i0; i < n; ++i)
-        {
-            const float t = static_cast<float>(i) / static_cast<float>(n - 1);
-            CSpineVertex& cSample = vPath[static_cast<std::size_t>(i)];
-            if (nPart != PART_MAIN && i == b)
-            {
-                m_fBifurcationRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, t));
-                const float fAlpha = fSideAngle + a0 * 0.5f + fSideOffset;
-                const float fAngle = fAlpha <= 0.0f ? 0.0f : std::min(fAlpha, 0.5f) * 180.0f;
-                F.RotateX(fAngle * sigma);
-            }
-            cSample.m_vPosition = P;
-            if (nPart == PART_MAIN && i == b)
-            {
-                matFork = F;
-            }
-            const float r = cJink.GetNext();
-            const float j = r < RecordProfile(REC_SPINE_JINK_FREQUENCY, t) * Jf
-                                ? RecordProfile(REC_SPINE_JINK_AMOUNT, t) * J
-                                : 0.0f;
-            if (nPart != PART_MAIN && i >= b)
-            {
-                const float fEase = RecordProfile(REC_BIFURCATION_ANGLE,
-                                                  static_cast<float>(i - i0) / static_cast<float>(n - i0));
-                if (fEase != 1.0f)
-                {
-                    for (int nElement = 0; nElement < 9; ++nElement)
-                    {
-                        F[nElement] = matFork[nElement] + fEase * (F[nElement] - matFork[nElement]);
-                    }
-                    F.OrthoNormalize();
-                }
-            }
-            const OrlVec3 vecBefore = F.Column(2);
-            if (bForces && !bStop)
-            {
-                OrlVec3 d = F.Column(2);
-                const auto AddForces = [&](const OrlMatrix3& matGrowth, OrlVec3& vecSum)
-                {
-                    for (std::size_t nLink = 0; nLink < m_vForceOffsetProperties.size(); ++nLink)
-                    {
-                        const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nLink];
-                        if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
-                        {
-                            continue;
-                        }
-                        const int nBehavior =
-                            m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
-                        OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
-                        sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, this, -1.0f),
-                                                m_vecStartPosition, matInitial, P, matGrowth, d1, d0, vecOut,
-                                                nBehavior);
-                        vecSum = vecSum + vecOut;
-                    }
-                };
-                if (m < 2)
-                {
-                    AddForces(F, d);
-                }
-                else
-                {
-                    CRandom cJitter(c_uiForceJitterSeed);
-                    OrlVec3 vecTotal(0.0f, 0.0f, 0.0f);
-                    for (int nIteration = 0; nIteration < m; ++nIteration)
-                    {
-                        OrlMatrix3 M(true);
-                        const float fRx = cJitter.GetNext();
-                        const float fRy = cJitter.GetNext();
-                        M.RotateX(fRx * 50.0f - 25.0f);
-                        M.RotateY(fRy * 50.0f - 25.0f);
-                        OrlVec3 vecSum = d;
-                        AddForces(F * M, vecSum);
-                        vecTotal = vecTotal + vecSum;
-                    }
-                    d = vecTotal * (1.0f / static_cast<float>(m));
-                }
-                d.Normalize();
-                TurnFrame(F, F.Column(2), d);
-            }
-            if (R != 0.0f)
-            {
-                F.RotateZ((RecordProfile(REC_SPINE_ROLL, t) - c0) * R * 180.0f);
-            }
-            cSample.m_mFrame = F;
-            const float dc = RecordProfile(REC_SPINE_DISTURBANCE, t);
-            const float q1 = cDisturbance.GetNext();
-            const float q2 = cJink.GetNext();
-            const float q3 = cDisturbance.GetNext();
-            const float q4 = cJink.GetNext();
-            F.RotateY((2.0f * q1 - 1.0f) * D * dc + (2.0f * q2 - 1.0f) * j);
-            F.RotateX((2.0f * q3 - 1.0f) * D * dc + (2.0f * q4 - 1.0f) * j);
-            OrlVec3 N = P + F.Column(2) * s;
-
-            if (bForces && !bStop)
-            {
-                for (std::size_t nLink = 0; nLink < m_vForceOffsetProperties.size(); ++nLink)
-                {
-                    const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nLink];
-                    if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
-                    {
-                        continue;
-                    }
-                    const int nBehavior =
-                        m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
-                    OrlVec3 vecDirection = F.Column(2);
-                    const OrlVec3 vecOld = vecDirection;
-                    bool bHit = false;
-                    bool bTookPart = false;
-                    const float fRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, t));
-                    int nResult =
-                        sLink.m_pForce->Collide(vecBefore, P, vecDirection, s, fRadius, fTipRadius,
-                                                static_cast<float>(i) * s, nBehavior, bHit, bTookPart);
-                    switch (nResult)
-                    {
-                        case CForceObject::COLLISION_NONE:
-                            break;
-                        case CForceObject::COLLISION_DIRECTION_CHANGED:
-                            TurnFrame(F, vecOld, vecDirection);
-                            break;
-                        case CForceObject::COLLISION_PRUNE:
-                            anBreak[nPart] = i + 1 < n ? i + 1 : -1;
-                            bStop = true;
-                            break;
-                        case CForceObject::COLLISION_STOP:
-                            if (m_afStopPercent[static_cast<std::size_t>(nPart)] < 0.0f)
-                            {
-                                m_afStopPercent[static_cast<std::size_t>(nPart)] = t;
-                                const float fShortened = m_fComputedLength * t;
-                                if (nPart != PART_RIGHT || fShortened < m_fComputedLength)
-                                {
-                                    m_fComputedLength = fShortened;
-                                    m_fBaseLength = m_fComputedLength;
-                                }
-                            }
-                            break;
-                        case CForceObject::COLLISION_REMOVE:
-                            Destroy();
-                            return;
-                        default:
-                            OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
-                                     GetName().c_str());
-                            nResult = CForceObject::COLLISION_NONE;
-                            break;
-                    }
-                    N = P + F.Column(2) * s;
-                }
-            }
-            P = N;
+            return;
         }
     }
-
-    // Completion.
-    const std::array<float, 3>& afStop = m_afStopPercent;
-    if (bFork)
-    {
-        const bool bTrunkStopped = afStop[PART_MAIN] > -1.0f && afStop[PART_MAIN] < Y;
-        const bool bBothStopped =
-            afStop[PART_LEFT] > -1.0f && afStop[PART_RIGHT] > -1.0f &&
-            std::fabs(std::min(afStop[PART_LEFT], afStop[PART_RIGHT]) - Y) * m_fComputedLength <
-                m_fBaseRadius * 6.0f;
-        if (bTrunkStopped || bBothStopped)
-        {
-            SetBifurcated(false);
-        }
-    }
-    const float r5 = cFork.GetNext();
-    const float r6 = cFork.GetNext();
-    BreakSpine(anBreak, r6, r5);
-    if (IsBifurcated())
-    {
-        m_afStopPercent[PART_MAIN] = -1.0f;
-        if (b + 1 < n)
-        {
-            const auto Direction = [this, b](int nPart)
-            {
-                const std::vector<CSpineVertex>& vPath = *m_apFrameSpines[static_cast<std::size_t>(nPart)];
-                OrlVec3 d = vPath[static_cast<std::size_t>(b + 1)].m_vPosition -
-                            vPath[static_cast<std::size_t>(b)].m_vPosition;
-                d.Normalize();
-                return d;
-            };
-            const OrlVec3 vecTrunk = Direction(PART_MAIN);
-            const OrlVec3 vecLeft = Direction(PART_LEFT);
-            const OrlVec3 vecRight = Direction(PART_RIGHT);
-            m_afBifurcationCosines = {{std::max(0.0f, vecRight.Dot(vecLeft)),
-                                       std::max(0.0f, vecLeft.Dot(vecTrunk)),
-                                       std::max(0.0f, vecTrunk.Dot(vecRight))}};
-            m_fForkCosine = m_afBifurcationCosines[0];
-        }
-        else
-        {
-            SetBifurcated(false);
-        }
-    }
+    sWalk.Complete();
 }
 
 bool CSpineNode::SampleBezierPath(const std::vector<OrlVec3>& vControl, int nCount,
