@@ -862,6 +862,295 @@ void CFinNode::ComputeFin(int nMeshId, SLod& sLod, int nLod, float fLodFraction,
 
 // --- Skin builder --------------------------------------------------------------------------------------
 
+namespace
+{
+// Vertex i's shape in mesh space: mirrored for a flipped fin, scaled, noised along its normal, folded
+// across and curled along (with the turn the fold and curl give its frame), then turned by the fin's
+// orientation O; and its ripple profiles.
+void ShapeVertex(const SMeshInfo::SLod& sLevel, unsigned int i, const CFinNode::SDNA& sDna, bool bDeform,
+                 const OrlMatrix3& O, const OrlMatrix3& R4, const CNoise& cNoise, SKeptShape& sShape)
+{
+    const float N = sDna.m_fNoiseScale;
+    const float F = sDna.m_fFold;
+    const float kappa = sDna.m_fCurl;
+    const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
+    sShape.m_vSources[i] = ShapeSource(sLevel, i);
+    SMapped& sMapped = sShape.m_vMapped[i];
+    sMapped.m_fDistance = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
+    OrlVec3 p = sSource.m_vecPosition;
+    sMapped.m_fHeight = std::fabs(p.y);
+    sMapped.m_vecTangent = sSource.m_vecTangent;
+    OrlMatrix3& V = sMapped.m_matTurn;
+    V = OrlMatrix3(true);
+    if (sDna.m_bFlipped)
+    {
+        p.x = -p.x;
+        sMapped.m_vecTangent.x = -sMapped.m_vecTangent.x;
+    }
+    p = OrlVec3(p.x * sDna.m_afScale[0], p.y * sDna.m_afScale[1], p.z * sDna.m_afScale[2]);
+    if (sDna.m_fNoiseAmount != 0.0f)
+    {
+        const float a = sDna.m_sNoiseCurves.Evaluate(sMapped.m_fDistance);
+        const float s =
+            cNoise.m_cFastNoise.GetNoise(N * p.x + 1000.0f, N * p.y + 1000.0f, N * p.z + 1000.0f) *
+            cNoise.m_fAmplitude;
+        p = p + sSource.m_vecNormal * (s * sDna.m_fNoiseAmount * a);
+    }
+    if (bDeform && F != 0.0f)
+    {
+        const float fAcross = std::fabs(p.x);
+        const float c = sDna.m_sFoldCurves.Evaluate(fAcross);
+        const float fTheta = c_fTwoPi * fAcross * F;
+        const float r = c_fTurnRadius / F;
+        const float z0 = p.z;
+        // p.x exactly 0 folds the way the negative side does.
+        const bool bPositive = p.x > 0.0f;
+        const OrlVec3 q((bPositive ? r : -r) * std::sin(fTheta), p.y, r * (1.0f - std::cos(fTheta)));
+        const float fPhi = (bPositive ? -fTheta : fTheta) * c_fDegrees * c;
+        const float kz = bPositive ? 0.95f : 1.0f;
+        p = p + (q - p) * c;
+        V.RotateY(fPhi);
+        p = p + V * OrlVec3(0.0f, 0.0f, kz * z0);
+    }
+    if (bDeform && kappa != 0.0f)
+    {
+        const float w = std::fabs(p.y);
+        const float fTheta = c_fTwoPi * w * kappa;
+        const float r = c_fTurnRadius / kappa;
+        const bool bPositive = p.y > 0.0f;
+        const OrlVec3 P =
+            R4 * OrlVec3(p.x, (bPositive ? r : -r) * std::sin(fTheta), r * (1.0f - std::cos(fTheta)));
+        const float fAlpha = -45.0f * kappa + (bPositive ? fTheta : -fTheta) * c_fDegrees;
+        const OrlVec3 Q = Turned(fAlpha, 0) * OrlVec3(0.0f, 0.0f, p.z);
+        p = p + (P + Q - p) * w;
+        V.RotateX(fAlpha * w);
+    }
+    sMapped.m_vecMesh = O * p;
+    sMapped.m_fRippleAtHeight = sDna.m_sRippleCurves.Evaluate(sMapped.m_fHeight);
+    sMapped.m_fRippleAtDistance = sDna.m_sRippleCurves.Evaluate(sMapped.m_fDistance);
+}
+
+// The shaped points in fours as the frame pass reads them, their vectors turned by the orientation already
+// (its first turn, the same in every fin of the shape).
+void ShapeColumns(const SMeshInfo::SLod& sLevel, unsigned int n, const OrlMatrix3& O, SKeptShape& sShape)
+{
+    const SMatrices4 sO = Lanes(O);
+    const std::vector<SMeshAssetVertex>& vSources = sLevel.m_vVertices;
+    const std::vector<SMapped>& vShaped = sShape.m_vMapped;
+    sShape.m_vColumns.resize(n / 4);
+    for (unsigned int i = 0; i + 4 <= n; i += 4)
+    {
+        SColumns4& sColumns = sShape.m_vColumns[i / 4];
+        sColumns.m_sTurn = Lanes(vShaped[i].m_matTurn, vShaped[i + 1].m_matTurn, vShaped[i + 2].m_matTurn,
+                                 vShaped[i + 3].m_matTurn);
+        sColumns.m_vNormal =
+            Times(sO, dvcolumns::Columns(vSources[i].m_vecNormal, vSources[i + 1].m_vecNormal,
+                                         vSources[i + 2].m_vecNormal, vSources[i + 3].m_vecNormal));
+        sColumns.m_vBinormal =
+            Times(sO, dvcolumns::Columns(vSources[i].m_vecBinormal, vSources[i + 1].m_vecBinormal,
+                                         vSources[i + 2].m_vecBinormal, vSources[i + 3].m_vecBinormal));
+        sColumns.m_vTangent =
+            Times(sO, dvcolumns::Columns(vShaped[i].m_vecTangent, vShaped[i + 1].m_vecTangent,
+                                         vShaped[i + 2].m_vecTangent, vShaped[i + 3].m_vecTangent));
+    }
+}
+
+// Each vertex's spot on the parent (its percent along and angle around), four at a time with the one-vertex
+// arithmetic in each lane and the rest one by one.
+void SpotVertices(const std::vector<SMapped>& vMapped, unsigned int n, const OrlMatrix3& RZ, float fHalf,
+                  float k, float g, const CFinNode::SDNA& sDna, SAnchors& sAnchors)
+{
+    const SMatrices4 sRZ = Lanes(RZ);
+    const __m128 vHalf = _mm_set1_ps(fHalf);
+    const __m128 vSign = _mm_set1_ps(-0.0f);
+    const __m128 vK = _mm_set1_ps(k);
+    const __m128 vG = _mm_set1_ps(g);
+    const __m128 vAlong = _mm_set1_ps(sDna.m_fAlong);
+    const __m128 vAround = _mm_set1_ps(sDna.m_fAround);
+    unsigned int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const dvcolumns::SVec4x3 P1 = dvcolumns::Columns(vMapped[i].m_vecMesh, vMapped[i + 1].m_vecMesh,
+                                                         vMapped[i + 2].m_vecMesh, vMapped[i + 3].m_vecMesh);
+        const dvcolumns::SVec4x3 Q2 =
+            Times(sRZ, dvcolumns::SVec4x3{_mm_mul_ps(_mm_xor_ps(P1.x, vSign), vHalf), _mm_mul_ps(P1.z, vHalf),
+                                          _mm_setzero_ps()});
+        _mm_storeu_ps(sAnchors.m_vPercents.data() + i,
+                      _mm_add_ps(vAlong, _mm_mul_ps(_mm_mul_ps(Q2.y, vK), vG)));
+        _mm_storeu_ps(sAnchors.m_vAngles.data() + i, _mm_add_ps(vAround, Q2.x));
+    }
+    for (; i < n; ++i)
+    {
+        const OrlVec3& P1 = vMapped[i].m_vecMesh;
+        const OrlVec3 Q2 = RZ * OrlVec3(-P1.x * fHalf, P1.z * fHalf, 0.0f);
+        sAnchors.m_vPercents[i] = sDna.m_fAlong + Q2.y * k * g;
+        sAnchors.m_vAngles[i] = sDna.m_fAround + Q2.x;
+    }
+}
+
+// Each vertex's normal, binormal and tangent turned from the mesh onto its anchor, four vertices at a time
+// in lanes and the last few one by one, written into the vertices in place; and the packed surface
+// direction of every vertex, worked out four at a time with the frames.
+void OrientVertices(const SMeshInfo::SLod& sLevel, unsigned int n, const SKeptShape& sShape,
+                    const OrlMatrix3& O, const OrlMatrix3& RY, const SAnchors& sAnchors,
+                    std::vector<float>& vPacked, CSkinVertex* pVertices)
+{
+    const auto Orient = [&](const OrlVec3& v, const OrlMatrix3& V, const OrlMatrix3& matAnchor)
+    { return RY * (V * (matAnchor * (O * v))); };
+    const SMatrices4 sRY = Lanes(RY);
+    const std::vector<SMeshAssetVertex>& vSources = sLevel.m_vVertices;
+    const std::vector<SMapped>& vMapped = sShape.m_vMapped;
+    const std::vector<OrlMatrix3>& vFrames = sAnchors.m_vFrames;
+    unsigned int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const SColumns4& sColumns = sShape.m_vColumns[i / 4];
+        const SMatrices4 sA = Lanes(vFrames[i], vFrames[i + 1], vFrames[i + 2], vFrames[i + 3]);
+        const __m128 vZero = _mm_setzero_ps();
+        _mm_storeu_ps(vPacked.data() + i, dvcolumns::PackNormalized(Times(
+                                              sA, dvcolumns::SVec4x3{vZero, vZero, _mm_set1_ps(1.0f)})));
+        const auto Orient4 = [&](const dvcolumns::SVec4x3& v)
+        { return Times(sRY, Times(sColumns.m_sTurn, Times(sA, v))); };
+        dvcolumns::StoreFrames(pVertices + i, Orient4(sColumns.m_vNormal), Orient4(sColumns.m_vBinormal),
+                               Orient4(sColumns.m_vTangent));
+    }
+    for (; i < n; ++i)
+    {
+        vPacked[i] = PackNormalizedFloat(vFrames[i] * OrlVec3(0.0f, 0.0f, 1.0f));
+        const OrlMatrix3& V = vMapped[i].m_matTurn;
+        pVertices[i].m_vecNormal = Orient(vSources[i].m_vecNormal, V, vFrames[i]);
+        pVertices[i].m_vecBinormal = Orient(vSources[i].m_vecBinormal, V, vFrames[i]);
+        pVertices[i].m_vecTangent = Orient(vMapped[i].m_vecTangent, V, vFrames[i]);
+    }
+}
+
+// The vertex's frame turned toward the surface's up (vecUp) by the match-surface amount at height y0.
+void MatchSurface(CSkinVertex& sVertex, const OrlVec3& vecUp, float y0, const CFinNode::SDNA& sDna)
+{
+    OrlVec3 vecNormal = sVertex.m_vecNormal;
+    OrlVec3 vecBinormal = sVertex.m_vecBinormal;
+    OrlVec3 vecTangent = sVertex.m_vecTangent;
+    const OrlVec3 s = Normalized(vecUp);
+    const float m = sDna.m_fMatchSurface * sDna.m_sMatchCurves.Evaluate(y0);
+    vecNormal = Normalized(vecNormal + (s - vecNormal) * m);
+    if (!sDna.m_bFlipped)
+    {
+        vecBinormal = Normalized(vecNormal.Cross(vecTangent));
+        vecTangent = Normalized(vecBinormal.Cross(vecNormal));
+    }
+    else
+    {
+        vecBinormal = Normalized(vecNormal.Cross(vecTangent * -1.0f));
+        vecTangent = Normalized(vecBinormal.Cross(vecNormal * -1.0f));
+    }
+    sVertex.m_vecNormal = vecNormal;
+    sVertex.m_vecBinormal = vecBinormal;
+    sVertex.m_vecTangent = vecTangent;
+}
+
+// The vertex's colour: the colour curves over the parent's colour under it (aucHitColor) and the mesh's
+// contribution, or the engine's ripple word and the parent's colour, or white.
+void SetFinColor(CSkinVertex& sVertex, const SMeshAssetVertex& sSource, const SMapped& sMapped,
+                 const std::uint8_t aucHitColor[3], const CFinNode::SDNA& sDna, bool bVertexColors,
+                 Dravolith::EWindMode eWindMode)
+{
+    const float fDistance = sMapped.m_fDistance;
+    if (bVertexColors)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            const float fBase =
+                sDna.m_abOffsetFromParent[c] ? static_cast<float>(aucHitColor[c]) / 255.0f : 0.0f;
+            float fValue = std::clamp(
+                sDna.m_asColorCurves[c].Evaluate(fDistance) * sDna.m_afColorValues[c] + fBase, 0.0f, 1.0f);
+            const float mc = sDna.m_fMeshContribution;
+            if (mc > 0.0f)
+            {
+                const float fMesh =
+                    sDna.m_sContributionCurves.Evaluate(fDistance) * (&sSource.m_vecColor.x)[c];
+                fValue = fValue + (fMesh - fValue) * mc;
+            }
+            sVertex.m_aucColor[c] = ChannelByte(fValue);
+        }
+    }
+    else if (eWindMode == Dravolith::ENGINE)
+    {
+        sVertex.m_aucColor[0] =
+            ChannelByte(std::clamp(sMapped.m_fRippleAtDistance * sDna.m_fRipple, 0.0f, 1.0f));
+        sVertex.m_aucColor[1] = aucHitColor[1];
+        sVertex.m_aucColor[2] = aucHitColor[2];
+    }
+    else
+    {
+        sVertex.m_aucColor[0] = sVertex.m_aucColor[1] = sVertex.m_aucColor[2] = 255;
+    }
+    sVertex.m_aucColor[3] = 255;
+}
+
+// Vertex i raised from its hit on the parent by its height (H the fin's height scale), with its surface
+// match, texture coordinates, wind words, colour and extra record. Gives its position.
+OrlVec3 RaiseVertex(unsigned int i, const SMeshInfo::SLod& sLevel, const SMapped& sMapped,
+                    const SAnchors& sAnchors, float fPacked, float H, const CFinNode::SDNA& sDna,
+                    bool bVertexColors, Dravolith::EWindMode eWindMode, CSkinVertex& sVertex,
+                    CSkinVertexExtra& sExtra)
+{
+    const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
+    const float y0 = sMapped.m_fHeight;
+    const OrlVec3& P1 = sMapped.m_vecMesh;
+    sVertex.m_vecAnchor = sAnchors.m_vPositions[i];
+    const OrlVec3& vecDirection = sAnchors.m_vDirections[i];
+    const OrlVec3 vecHit = sVertex.m_vecPosition;
+    const std::uint8_t aucHitColor[3] = {sVertex.m_aucColor[0], sVertex.m_aucColor[1], sVertex.m_aucColor[2]};
+    const OrlVec3 vecUp = vecDirection * -1.0f;
+    const OrlVec3 vecPosition = vecHit + vecUp * (P1.y * H);
+    // Word by word: the vector whole would go through memory in two parts and come back as one.
+    sVertex.m_vecPosition.x = vecPosition.x;
+    sVertex.m_vecPosition.y = vecPosition.y;
+    sVertex.m_vecPosition.z = vecPosition.z;
+
+    if (sDna.m_fMatchSurface != 0.0f)
+    {
+        MatchSurface(sVertex, vecUp, y0, sDna);
+    }
+    sVertex.m_fU = sSource.m_vecTexCoords.x;
+    sVertex.m_fV = sSource.m_vecTexCoords.y;
+
+    const float fRippleProfile = sMapped.m_fRippleAtHeight;
+    if (eWindMode == Dravolith::SDK)
+    {
+        sVertex.m_fWindExtraX = std::clamp(fRippleProfile * sDna.m_fRipple, 0.0f, 1.0f);
+        sVertex.m_fWindExtraY = 0.0f;
+        sVertex.m_fWindExtraZ = 0.0f;
+    }
+    else
+    {
+        sVertex.m_fWindExtraZ = y0;
+        // The surface direction, packed with the one packing of unit directions.
+        sVertex.m_fWindExtraX = fPacked;
+        sVertex.m_fWindExtraY = fRippleProfile * std::fabs(sVertex.m_fU - 0.5f) * 2.0f * sDna.m_fRipple;
+    }
+    sVertex.m_fLodValue = 1.0f;
+    sVertex.m_fBinormalW = sDna.m_fRandom;
+    sVertex.m_sWindData = sDna.m_sParentWind;
+    SetFinColor(sVertex, sSource, sMapped, aucHitColor, sDna, bVertexColors, eWindMode);
+
+    sExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+    sExtra.m_afInterpolatedValues[0] = 0.0f;
+    sExtra.m_afInterpolatedValues[1] = 0.0f;
+    OrlVec3 vecGrowth = sDna.m_vecGrowthVector;
+    if (sDna.m_fGrowthOffset > 0.0f)
+    {
+        vecGrowth = vecGrowth + Normalized(vecPosition - vecHit) * sDna.m_fGrowthOffset;
+    }
+    sExtra.m_vecVelocity = vecGrowth;
+    sExtra.m_afExtraTexCoords[0] = sSource.m_vecUnwrappedTexCoords.x;
+    sExtra.m_afExtraTexCoords[1] = sSource.m_vecUnwrappedTexCoords.y;
+    sExtra.m_afMoreGeneratorValues[0] = sDna.m_fCollisionWeight;
+    sVertex.m_vecLodPosition = vecPosition;
+    return vecPosition;
+}
+} // namespace
+
 bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float fRadius, float fParentSize,
                                    CNode::SWeldHints* pHints, unsigned int uiFirstVertex, CSkin& cSkin,
                                    float fLodFraction, int nMeshLod, SDNA& sDna, OrlBox3& cBox,
@@ -904,16 +1193,11 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
     const float fHalf = 0.5f * sDna.m_fSize;
     const float H = fRadius * c_fTwoPi * fHalf;
     const float g = bGrowing ? fGrowthPercent : 1.0f;
-    const bool bFlipped = sDna.m_bFlipped;
-    const bool bGames = eWindMode == Dravolith::SDK;
 
     CNoise cNoise(2, 0.8f);
     cNoise.m_cFastNoise.SetSeed(sDna.m_nNoiseSeed);
-    const float N = sDna.m_fNoiseScale;
-    const float F = sDna.m_fFold;
-    const float kappa = sDna.m_fCurl;
     OrlMatrix3 R4(true);
-    R4.Rotate(OrlVec3::kUnitX, -45.0f * kappa);
+    R4.Rotate(OrlVec3::kUnitX, -45.0f * sDna.m_fCurl);
 
     CSkinVertex* pVertices = cSkin.GetVertices() + uiFirstVertex;
     CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirstVertex;
@@ -937,127 +1221,20 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         pShape->m_vSources.resize(n);
         pShape->m_vMapped.resize(n);
     }
-    for (unsigned int i = 0; i < n && !bFailed && !pShape->m_bHolds; ++i)
-    {
-        const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
-        pShape->m_vSources[i] = ShapeSource(sLevel, i);
-        SMapped& sMapped = pShape->m_vMapped[i];
-        sMapped.m_fDistance = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
-        OrlVec3 p = sSource.m_vecPosition;
-        sMapped.m_fHeight = std::fabs(p.y);
-        sMapped.m_vecTangent = sSource.m_vecTangent;
-        OrlMatrix3& V = sMapped.m_matTurn;
-        V = OrlMatrix3(true);
-        if (bFlipped)
-        {
-            p.x = -p.x;
-            sMapped.m_vecTangent.x = -sMapped.m_vecTangent.x;
-        }
-        p = OrlVec3(p.x * sDna.m_afScale[0], p.y * sDna.m_afScale[1], p.z * sDna.m_afScale[2]);
-        if (sDna.m_fNoiseAmount != 0.0f)
-        {
-            const float a = sDna.m_sNoiseCurves.Evaluate(sMapped.m_fDistance);
-            const float s =
-                cNoise.m_cFastNoise.GetNoise(N * p.x + 1000.0f, N * p.y + 1000.0f, N * p.z + 1000.0f) *
-                cNoise.m_fAmplitude;
-            p = p + sSource.m_vecNormal * (s * sDna.m_fNoiseAmount * a);
-        }
-        if (bDeform && F != 0.0f)
-        {
-            const float fAcross = std::fabs(p.x);
-            const float c = sDna.m_sFoldCurves.Evaluate(fAcross);
-            const float fTheta = c_fTwoPi * fAcross * F;
-            const float r = c_fTurnRadius / F;
-            const float z0 = p.z;
-            // p.x exactly 0 folds the way the negative side does.
-            const bool bPositive = p.x > 0.0f;
-            const OrlVec3 q((bPositive ? r : -r) * std::sin(fTheta), p.y, r * (1.0f - std::cos(fTheta)));
-            const float fPhi = (bPositive ? -fTheta : fTheta) * c_fDegrees * c;
-            const float kz = bPositive ? 0.95f : 1.0f;
-            p = p + (q - p) * c;
-            V.RotateY(fPhi);
-            p = p + V * OrlVec3(0.0f, 0.0f, kz * z0);
-        }
-        if (bDeform && kappa != 0.0f)
-        {
-            const float w = std::fabs(p.y);
-            const float fTheta = c_fTwoPi * w * kappa;
-            const float r = c_fTurnRadius / kappa;
-            const bool bPositive = p.y > 0.0f;
-            const OrlVec3 P =
-                R4 * OrlVec3(p.x, (bPositive ? r : -r) * std::sin(fTheta), r * (1.0f - std::cos(fTheta)));
-            const float fAlpha = -45.0f * kappa + (bPositive ? fTheta : -fTheta) * c_fDegrees;
-            const OrlVec3 Q = Turned(fAlpha, 0) * OrlVec3(0.0f, 0.0f, p.z);
-            p = p + (P + Q - p) * w;
-            V.RotateX(fAlpha * w);
-        }
-        sMapped.m_vecMesh = O * p;
-        sMapped.m_fRippleAtHeight = sDna.m_sRippleCurves.Evaluate(sMapped.m_fHeight);
-        sMapped.m_fRippleAtDistance = sDna.m_sRippleCurves.Evaluate(sMapped.m_fDistance);
-    }
     if (!bFailed && !pShape->m_bHolds)
     {
-        // The points in fours as the frame pass reads them, their vectors turned by the orientation
-        // already (its first turn, the same in every fin of the shape).
-        const SMatrices4 sO = Lanes(O);
-        const std::vector<SMeshAssetVertex>& vSources = sLevel.m_vVertices;
-        const std::vector<SMapped>& vShaped = pShape->m_vMapped;
-        pShape->m_vColumns.resize(n / 4);
-        for (unsigned int i = 0; i + 4 <= n; i += 4)
+        for (unsigned int i = 0; i < n; ++i)
         {
-            SColumns4& sColumns = pShape->m_vColumns[i / 4];
-            sColumns.m_sTurn = Lanes(vShaped[i].m_matTurn, vShaped[i + 1].m_matTurn, vShaped[i + 2].m_matTurn,
-                                     vShaped[i + 3].m_matTurn);
-            sColumns.m_vNormal =
-                Times(sO, dvcolumns::Columns(vSources[i].m_vecNormal, vSources[i + 1].m_vecNormal,
-                                             vSources[i + 2].m_vecNormal, vSources[i + 3].m_vecNormal));
-            sColumns.m_vBinormal =
-                Times(sO, dvcolumns::Columns(vSources[i].m_vecBinormal, vSources[i + 1].m_vecBinormal,
-                                             vSources[i + 2].m_vecBinormal, vSources[i + 3].m_vecBinormal));
-            sColumns.m_vTangent =
-                Times(sO, dvcolumns::Columns(vShaped[i].m_vecTangent, vShaped[i + 1].m_vecTangent,
-                                             vShaped[i + 2].m_vecTangent, vShaped[i + 3].m_vecTangent));
+            ShapeVertex(sLevel, i, sDna, bDeform, O, R4, cNoise, *pShape);
         }
+        ShapeColumns(sLevel, n, O, *pShape);
         pShape->m_sKey = sKey;
         pShape->m_bHolds = true;
     }
     const std::vector<SMapped>& vMapped = bFailed ? t_sShapes.m_asPlaces[0].m_vMapped : pShape->m_vMapped;
-    // Each vertex's spot, four at a time with the one-vertex arithmetic in each lane and the rest one by one.
-    const auto Spot = [&](const OrlVec3& P1, float& fPercent, float& fAngle)
-    {
-        const OrlVec3 Q2 = RZ * OrlVec3(-P1.x * fHalf, P1.z * fHalf, 0.0f);
-        fPercent = sDna.m_fAlong + Q2.y * k * g;
-        fAngle = sDna.m_fAround + Q2.x;
-    };
     if (!bFailed)
     {
-        const SMatrices4 sRZ = Lanes(RZ);
-        const __m128 vHalf = _mm_set1_ps(fHalf);
-        const __m128 vSign = _mm_set1_ps(-0.0f);
-        const __m128 vK = _mm_set1_ps(k);
-        const __m128 vG = _mm_set1_ps(g);
-        const __m128 vAlong = _mm_set1_ps(sDna.m_fAlong);
-        const __m128 vAround = _mm_set1_ps(sDna.m_fAround);
-        unsigned int i = 0;
-        for (; i + 4 <= n; i += 4)
-        {
-            const dvcolumns::SVec4x3 P1 =
-                dvcolumns::Columns(vMapped[i].m_vecMesh, vMapped[i + 1].m_vecMesh, vMapped[i + 2].m_vecMesh,
-                                   vMapped[i + 3].m_vecMesh);
-            const dvcolumns::SVec4x3 Q2 =
-                Times(sRZ, dvcolumns::SVec4x3{_mm_mul_ps(_mm_xor_ps(P1.x, vSign), vHalf),
-                                              _mm_mul_ps(P1.z, vHalf), _mm_setzero_ps()});
-            _mm_storeu_ps(t_sAnchors.m_vPercents.data() + i,
-                          _mm_add_ps(vAlong, _mm_mul_ps(_mm_mul_ps(Q2.y, vK), vG)));
-            _mm_storeu_ps(t_sAnchors.m_vAngles.data() + i, _mm_add_ps(vAround, Q2.x));
-        }
-        for (; i < n; ++i)
-        {
-            Spot(vMapped[i].m_vecMesh, t_sAnchors.m_vPercents[i], t_sAnchors.m_vAngles[i]);
-        }
-    }
-    if (!bFailed)
-    {
+        SpotVertices(vMapped, n, RZ, fHalf, k, g, sDna, t_sAnchors);
         // The first two packets' records come in while the anchors are worked out, each later one two
         // packets ahead of its cast.
         PrefetchForWriting(pVertices, std::min(n, 16u) * sizeof(CSkinVertex));
@@ -1068,158 +1245,21 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
     {
         bFailed = !CastUnderAnchors(pParent, fRadius, fLodFraction, t_sAnchors, n, pVertices, pExtras);
     }
-    // Each vertex's normal, binormal and tangent turned from the mesh onto its anchor, four vertices at a
-    // time in lanes and the last few one by one, written into the vertices in place.
-    const auto Orient = [&](const OrlVec3& v, const OrlMatrix3& V, const OrlMatrix3& matAnchor)
-    { return RY * (V * (matAnchor * (O * v))); };
     if (!bFailed)
     {
-        const SMatrices4 sRY = Lanes(RY);
-        const std::vector<SMeshAssetVertex>& vSources = sLevel.m_vVertices;
-        const std::vector<OrlMatrix3>& vFrames = t_sAnchors.m_vFrames;
-        unsigned int i = 0;
-        for (; i + 4 <= n; i += 4)
+        OrientVertices(sLevel, n, *pShape, O, RY, t_sAnchors, t_vPacked, pVertices);
+        // The box of the raised positions, as cBox.ExpandAround would grow it from empty: a lane's minimum
+        // (maximum) takes the point's word only when it is below (above) it.
+        __m128 vMin = _mm_set1_ps(FLT_MAX);
+        __m128 vMax = _mm_set1_ps(-FLT_MAX);
+        for (unsigned int i = 0; i < n; ++i)
         {
-            const SColumns4& sColumns = pShape->m_vColumns[i / 4];
-            const SMatrices4 sA = Lanes(vFrames[i], vFrames[i + 1], vFrames[i + 2], vFrames[i + 3]);
-            const __m128 vZero = _mm_setzero_ps();
-            _mm_storeu_ps(
-                t_vPacked.data() + i,
-                dvcolumns::PackNormalized(Times(sA, dvcolumns::SVec4x3{vZero, vZero, _mm_set1_ps(1.0f)})));
-            const auto Orient4 = [&](const dvcolumns::SVec4x3& v)
-            { return Times(sRY, Times(sColumns.m_sTurn, Times(sA, v))); };
-            dvcolumns::StoreFrames(pVertices + i, Orient4(sColumns.m_vNormal), Orient4(sColumns.m_vBinormal),
-                                   Orient4(sColumns.m_vTangent));
+            const OrlVec3 vecPosition = RaiseVertex(i, sLevel, vMapped[i], t_sAnchors, t_vPacked[i], H, sDna,
+                                                    bVertexColors, eWindMode, pVertices[i], pExtras[i]);
+            const __m128 vPosition = _mm_setr_ps(vecPosition.x, vecPosition.y, vecPosition.z, 0.0f);
+            vMin = _mm_min_ps(vPosition, vMin);
+            vMax = _mm_max_ps(vPosition, vMax);
         }
-        for (; i < n; ++i)
-        {
-            t_vPacked[i] = PackNormalizedFloat(vFrames[i] * OrlVec3(0.0f, 0.0f, 1.0f));
-            const OrlMatrix3& V = vMapped[i].m_matTurn;
-            pVertices[i].m_vecNormal = Orient(vSources[i].m_vecNormal, V, vFrames[i]);
-            pVertices[i].m_vecBinormal = Orient(vSources[i].m_vecBinormal, V, vFrames[i]);
-            pVertices[i].m_vecTangent = Orient(vMapped[i].m_vecTangent, V, vFrames[i]);
-        }
-    }
-    // The box of the raised positions, as cBox.ExpandAround would grow it from empty.
-    __m128 vMin = _mm_set1_ps(FLT_MAX);
-    __m128 vMax = _mm_set1_ps(-FLT_MAX);
-    for (unsigned int i = 0; i < n && !bFailed; ++i)
-    {
-        const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
-        const SMapped& sMapped = vMapped[i];
-        const float fDistance = sMapped.m_fDistance;
-        const float y0 = sMapped.m_fHeight;
-        const OrlVec3& P1 = sMapped.m_vecMesh;
-        CSkinVertex& sVertex = pVertices[i];
-        CSkinVertexExtra& sExtra = pExtras[i];
-        sVertex.m_vecAnchor = t_sAnchors.m_vPositions[i];
-        const OrlVec3& vecDirection = t_sAnchors.m_vDirections[i];
-        const OrlVec3 vecHit = sVertex.m_vecPosition;
-        const std::uint8_t aucHitColor[3] = {sVertex.m_aucColor[0], sVertex.m_aucColor[1],
-                                             sVertex.m_aucColor[2]};
-        const OrlVec3 vecUp = vecDirection * -1.0f;
-        const OrlVec3 vecPosition = vecHit + vecUp * (P1.y * H);
-        // Word by word: the vector whole would go through memory in two parts and come back as one.
-        sVertex.m_vecPosition.x = vecPosition.x;
-        sVertex.m_vecPosition.y = vecPosition.y;
-        sVertex.m_vecPosition.z = vecPosition.z;
-
-        if (sDna.m_fMatchSurface != 0.0f)
-        {
-            OrlVec3 vecNormal = sVertex.m_vecNormal;
-            OrlVec3 vecBinormal = sVertex.m_vecBinormal;
-            OrlVec3 vecTangent = sVertex.m_vecTangent;
-            const OrlVec3 s = Normalized(vecUp);
-            const float m = sDna.m_fMatchSurface * sDna.m_sMatchCurves.Evaluate(y0);
-            vecNormal = Normalized(vecNormal + (s - vecNormal) * m);
-            if (!bFlipped)
-            {
-                vecBinormal = Normalized(vecNormal.Cross(vecTangent));
-                vecTangent = Normalized(vecBinormal.Cross(vecNormal));
-            }
-            else
-            {
-                vecBinormal = Normalized(vecNormal.Cross(vecTangent * -1.0f));
-                vecTangent = Normalized(vecBinormal.Cross(vecNormal * -1.0f));
-            }
-            sVertex.m_vecNormal = vecNormal;
-            sVertex.m_vecBinormal = vecBinormal;
-            sVertex.m_vecTangent = vecTangent;
-        }
-        sVertex.m_fU = sSource.m_vecTexCoords.x;
-        sVertex.m_fV = sSource.m_vecTexCoords.y;
-
-        const float fRippleProfile = sMapped.m_fRippleAtHeight;
-        if (bGames)
-        {
-            sVertex.m_fWindExtraX = std::clamp(fRippleProfile * sDna.m_fRipple, 0.0f, 1.0f);
-            sVertex.m_fWindExtraY = 0.0f;
-            sVertex.m_fWindExtraZ = 0.0f;
-        }
-        else
-        {
-            sVertex.m_fWindExtraZ = y0;
-            // The surface direction, packed with the one packing of unit directions.
-            sVertex.m_fWindExtraX = t_vPacked[i];
-            sVertex.m_fWindExtraY = fRippleProfile * std::fabs(sVertex.m_fU - 0.5f) * 2.0f * sDna.m_fRipple;
-        }
-        sVertex.m_fLodValue = 1.0f;
-        sVertex.m_fBinormalW = sDna.m_fRandom;
-        sVertex.m_sWindData = sDna.m_sParentWind;
-
-        if (bVertexColors)
-        {
-            for (int c = 0; c < 3; ++c)
-            {
-                const float fBase =
-                    sDna.m_abOffsetFromParent[c] ? static_cast<float>(aucHitColor[c]) / 255.0f : 0.0f;
-                float fValue =
-                    std::clamp(sDna.m_asColorCurves[c].Evaluate(fDistance) * sDna.m_afColorValues[c] + fBase,
-                               0.0f, 1.0f);
-                const float mc = sDna.m_fMeshContribution;
-                if (mc > 0.0f)
-                {
-                    const float fMesh =
-                        sDna.m_sContributionCurves.Evaluate(fDistance) * (&sSource.m_vecColor.x)[c];
-                    fValue = fValue + (fMesh - fValue) * mc;
-                }
-                sVertex.m_aucColor[c] = ChannelByte(fValue);
-            }
-        }
-        else if (eWindMode == Dravolith::ENGINE)
-        {
-            sVertex.m_aucColor[0] =
-                ChannelByte(std::clamp(sMapped.m_fRippleAtDistance * sDna.m_fRipple, 0.0f, 1.0f));
-            sVertex.m_aucColor[1] = aucHitColor[1];
-            sVertex.m_aucColor[2] = aucHitColor[2];
-        }
-        else
-        {
-            sVertex.m_aucColor[0] = sVertex.m_aucColor[1] = sVertex.m_aucColor[2] = 255;
-        }
-        sVertex.m_aucColor[3] = 255;
-
-        sExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
-        sExtra.m_afInterpolatedValues[0] = 0.0f;
-        sExtra.m_afInterpolatedValues[1] = 0.0f;
-        OrlVec3 vecGrowth = sDna.m_vecGrowthVector;
-        if (sDna.m_fGrowthOffset > 0.0f)
-        {
-            vecGrowth = vecGrowth + Normalized(vecPosition - vecHit) * sDna.m_fGrowthOffset;
-        }
-        sExtra.m_vecVelocity = vecGrowth;
-        sExtra.m_afExtraTexCoords[0] = sSource.m_vecUnwrappedTexCoords.x;
-        sExtra.m_afExtraTexCoords[1] = sSource.m_vecUnwrappedTexCoords.y;
-        sExtra.m_afMoreGeneratorValues[0] = sDna.m_fCollisionWeight;
-        sVertex.m_vecLodPosition = vecPosition;
-        // ExpandAround's tests in lanes: a lane's minimum (maximum) takes the point's word only when it is
-        // below (above) it.
-        const __m128 vPosition = _mm_setr_ps(vecPosition.x, vecPosition.y, vecPosition.z, 0.0f);
-        vMin = _mm_min_ps(vPosition, vMin);
-        vMax = _mm_max_ps(vPosition, vMax);
-    }
-    if (!bFailed)
-    {
         alignas(16) float afMin[4];
         alignas(16) float afMax[4];
         _mm_store_ps(afMin, vMin);
