@@ -786,6 +786,8 @@ public:
 private:
     // The path walk of ComputeSpine (CSpineNodeFrame.cpp).
     struct SSpineWalk;
+    // The frond guides of ComputeFrondGuides (CSpineNodeFronds.cpp).
+    struct SFrondGuideBuild;
 
     bool m_bBifurcated = false;
 };

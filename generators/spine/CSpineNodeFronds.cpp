@@ -121,6 +121,410 @@ void CSpineNode::ComputeFrond(SLod& sLod, float fLod, float fSecond, EParts ePar
     }
 }
 
+// The frond guides of one part, built in the steps of CSpineNode::ComputeFrondGuides: the size, the vertices
+// of a row, the flips, the contour across a row, the row settings read once, then the rows.
+struct CSpineNode::SFrondGuideBuild
+{
+    SFrondGuideBuild(CSpineNode& cNode, SLod& sLod, SGeometry& G, EParts ePart, bool bLeaf, int nMesh)
+        : m_cNode(cNode), m_sLod(sLod), m_G(G), m_ePart(ePart), m_bLeaf(bLeaf), m_nMesh(nMesh),
+          m_cSkin(*G.m_pFrondSkin), m_pModel(cNode.GetModelHost())
+    {
+    }
+
+    // The frond's half width and height (from the mesh's aspect with a locked aspect), scaled on a fork's
+    // side; the half width is the frond's reach.
+    void Size(float fAspect, std::uint32_t uiFirst, std::uint32_t uiLast)
+    {
+        CSpineNode& cNode = m_cNode;
+        const std::vector<CSpineVertex>& vSamples = m_G.m_vSamples;
+        m_fScalar = cNode.GetEffectiveSizeScalar();
+        float fWidthBase = m_fScalar;
+        m_fHeight = cNode.RecordFloat(REC_FROND_HEIGHT) * m_fScalar;
+        if (cNode.RecordBool(REC_FROND_LOCK_ASPECT))
+        {
+            fWidthBase = (vSamples[uiLast].m_fLength - vSamples[uiFirst].m_fLength) * fAspect;
+            m_fHeight = cNode.RecordFloat(REC_FROND_HEIGHT) * fAspect * m_G.m_fFrondLength;
+        }
+        m_fHalfWidth = cNode.RecordFloat(REC_FROND_WIDTH) * fWidthBase * 0.5f;
+        if (m_ePart != PART_MAIN)
+        {
+            const bool bLeft = m_ePart == PART_LEFT;
+            const float fScale = cNode.RecordFloat(bLeft ? REC_BIFURCATION_LEFT_RADIUS_SCALE
+                                                         : REC_BIFURCATION_RIGHT_RADIUS_SCALE) *
+                                 (cNode.RecordFloat(REC_BIFURCATION_RADIUS_SCALE) +
+                                  (bLeft ? cNode.m_fLeftForkRadiusOffset : cNode.m_fRightForkRadiusOffset));
+            m_fHalfWidth *= fScale;
+            m_fHeight *= fScale;
+        }
+        m_sLod.m_fFrondReach = m_fHalfWidth;
+    }
+
+    // The vertices per row, and the whole block (rows x copies x row vertices) held to the frond cap.
+    void CountVertices(float fLod, std::uint32_t uiFirst, std::uint32_t uiLast)
+    {
+        CSpineNode& cNode = m_cNode;
+        double dRow = 0.0;
+        const int nStyle = cNode.RecordEnumeration(REC_SEGMENTS_STYLE);
+        // The relative ring styles keep the frond shape value real, the others whole.
+        const bool bWhole = !(nStyle == SEGMENTS_RELATIVE || nStyle == SEGMENTS_RADIAL_RELATIVE);
+        if (!bWhole)
+        {
+            const double dSize = m_fScalar != 0.0f
+                                     ? std::sqrt(static_cast<double>(m_fHalfWidth) * m_fHalfWidth +
+                                                 static_cast<double>(m_fHeight) * m_fHeight) /
+                                           static_cast<double>(m_fScalar)
+                                     : 0.0;
+            dRow = std::trunc(cNode.RecordNumber(REC_SEGMENTS_FROND_SHAPE, false) * dSize * 0.5);
+        }
+        else
+        {
+            dRow = cNode.RecordNumber(REC_SEGMENTS_FROND_SHAPE, true);
+        }
+        if (!(dRow >= 0.0))
+        {
+            dRow = 0.0;
+        }
+        if (dRow > static_cast<double>(c_nMaxFrondRowVertices))
+        {
+            OrlPrint("<error>[INTERNAL] Frond guide vertices exceed usable value.\n");
+            dRow = static_cast<double>(c_nMaxFrondRowVertices);
+        }
+        const double dM =
+            std::trunc(static_cast<double>(cNode.RecordProfile(REC_LOD_SEGMENT_MULTIPLIER, fLod)) *
+                       (dRow * static_cast<double>(cNode.RecordFloat(REC_SEGMENTS_MULTIPLIER)))) +
+            1.0;
+        double dP =
+            std::trunc(static_cast<double>(cNode.RecordProfile(REC_LOD_FROND_SHAPE_SEGMENTS, fLod)) * dM);
+        if (!(dP >= 2.0))
+        {
+            dP = 2.0;
+        }
+        std::uint64_t ullRowVertices =
+            static_cast<std::uint64_t>(std::min(dP, static_cast<double>(c_ullMaxFrondVertices)));
+
+        const std::uint64_t ullRows = static_cast<std::uint64_t>(uiLast) + 1 - uiFirst;
+        std::uint64_t ullCopies = m_G.m_uiFrondCount;
+        if (ullRows * ullCopies * ullRowVertices > c_ullMaxFrondVertices)
+        {
+            OrlInternalError(
+                cNode.GetName(), "Frond vertices (%llu rows x %llu fronds x %llu) exceed usable value.\n",
+                static_cast<unsigned long long>(ullRows), static_cast<unsigned long long>(ullCopies),
+                static_cast<unsigned long long>(ullRowVertices));
+            ullCopies = std::max<std::uint64_t>(1, c_ullMaxFrondVertices / (ullRows * ullRowVertices));
+            if (ullRows * ullRowVertices > c_ullMaxFrondVertices)
+            {
+                ullRowVertices = std::max<std::uint64_t>(2, c_ullMaxFrondVertices / ullRows);
+            }
+            m_G.m_uiFrondCount = static_cast<std::uint32_t>(ullCopies);
+        }
+        m_uiRowVertices = static_cast<unsigned int>(ullRowVertices);
+        m_G.m_uiRowVertexCount = m_uiRowVertices;
+        m_cSkin.SetNumVertices(static_cast<unsigned int>(ullRows * ullCopies * ullRowVertices));
+    }
+
+    // The shape and mapping flips: the generator's choice on even seeds, which a per-node edit overrides.
+    void ChooseFlips()
+    {
+        CSpineNode& cNode = m_cNode;
+        const bool bEven = (cNode.m_uiSeedId % 2u) == 0u;
+        const int nFlip = cNode.m_acOffsetProperties[REC_FROND_FLIP].GetBaseValueAsInt();
+        m_bShapeFlip = (nFlip == 2 || nFlip == 3) && bEven;
+        m_bMappingFlip = (nFlip == 1 || nFlip == 3) && bEven;
+        const int nEdit = cNode.m_acOffsetProperties[REC_FROND_FLIP].GetRawPropertyValueAsInt(cNode.m_vEdits);
+        switch (nEdit)
+        {
+            case 0:
+                break;
+            case 1:
+                m_bShapeFlip = false;
+                m_bMappingFlip = false;
+                break;
+            case 2:
+                m_bShapeFlip = false;
+                m_bMappingFlip = true;
+                break;
+            case 3:
+                m_bShapeFlip = true;
+                m_bMappingFlip = false;
+                break;
+            case 4:
+                m_bShapeFlip = true;
+                m_bMappingFlip = true;
+                break;
+            default:
+                OrlInternalError(cNode.GetName(), "Invalid flip setting (%d).\n", nEdit);
+                break;
+        }
+        m_G.m_bFrondFlipped = m_bShapeFlip;
+        m_G.m_bFrondMappingFlipped = m_bMappingFlip;
+    }
+
+    // The contour across the row, its middle at 0.
+    void MakeContour()
+    {
+        const unsigned int N = m_uiRowVertices;
+        m_vContour.resize(N);
+        const bool bFullWidth = m_cNode.RecordEnumeration(REC_FROND_CONTOUR_STYLE) == 1;
+        for (unsigned int k = 0; k < N; ++k)
+        {
+            const float u = static_cast<float>(k) / static_cast<float>(N - 1);
+            const float x = bFullWidth ? u : (u < 0.5f ? 1.0f - 2.0f * u : 2.0f * u - 1.0f);
+            m_vContour[k] = m_cNode.RecordProfile(REC_FROND_CONTOUR, x);
+        }
+        const float fMiddle =
+            (N % 2u) == 1u ? m_vContour[(N - 1) / 2] : (m_vContour[N / 2 - 1] + m_vContour[N / 2]) * 0.5f;
+        for (float& fOffset : m_vContour)
+        {
+            fOffset -= fMiddle;
+        }
+    }
+
+    // What every row reads.
+    void ReadRowSettings()
+    {
+        CSpineNode& cNode = m_cNode;
+        m_nMapping = cNode.RecordEnumeration(REC_FROND_MAPPING);
+        m_fRollScale = cNode.RecordFloat(REC_FROND_ROLL) * -180.0f;
+        if (cNode.m_bOrientationFlipped)
+        {
+            m_fRollScale = -m_fRollScale;
+        }
+        m_fOptimisation = m_nMesh != 0 ? 0.0f : cNode.RecordFloat(REC_SEGMENTS_FROND_OPTIMIZATION) * 15.0f;
+        m_G.m_uiSkippedRowCount = 0;
+        if (m_bLeaf)
+        {
+            const SGeometry* pMain = m_sLod.m_apGeometry[PART_MAIN].get();
+            if (pMain != nullptr && pMain->m_vSamples.size() >= 2)
+            {
+                m_fLeafDirection = PackNormalizedFloat(pMain->m_vSamples.back().m_vPosition -
+                                                       pMain->m_vSamples.front().m_vPosition);
+            }
+            else
+            {
+                m_fLeafDirection = PackNormalizedFloat(cNode.m_matStartOrientation.Column(0));
+            }
+        }
+        const Dravolith::EWindMode eMode = SBranchWindData::GetDefaultMode();
+        m_bVfxWind = eMode == Dravolith::SDK || eMode == Dravolith::VFX;
+        m_nSource = cNode.m_acOffsetProperties[REC_DISPLACEMENT_FROND_SOURCE].GetAsRoughness(cNode.m_vEdits);
+        m_fAmount = cNode.RecordFloat(REC_DISPLACEMENT_FROND_AMOUNT);
+        m_fDisplacementOffset = cNode.RecordFloat(REC_DISPLACEMENT_FROND_OFFSET);
+        m_fUOffset = cNode.RecordFloat(REC_DISPLACEMENT_FROND_U_OFFSET);
+        m_fVOffset = cNode.RecordFloat(REC_DISPLACEMENT_FROND_V_OFFSET);
+        m_fUTile = cNode.RecordFloat(REC_DISPLACEMENT_FROND_U_TILE);
+        m_fVTile = cNode.RecordFloat(REC_DISPLACEMENT_FROND_V_TILE);
+        m_fWindWeight = cNode.RecordFloat(REC_WIND_WEIGHT);
+        m_fRipple = cNode.RecordFloat(REC_WIND_FRONDS_RIPPLE_SCALE);
+        const OrlVec3 z = cNode.m_matStartOrientation.Column(2);
+        m_fPackedStart = std::floor((z.x + 1.0f) * 0.5f * 100.0f) +
+                         std::floor((z.y * 0.99f + 1.0f) * 0.5f * 100.0f) / 100.0f +
+                         std::floor((z.z * 0.99f + 1.0f) * 0.5f * 100.0f) / 10000.0f;
+        m_fPackedUp = PackNormalizedFloat(OrlVec3(0.0f, 0.0f, 1.0f));
+        m_vecAnchor = m_cSkin.GetAnchor();
+        m_fRaise = 0.001f * m_fHalfWidth;
+    }
+
+    // The rows from sample uiFirst to uiLast; a row that bends less than the optimisation allows is skipped.
+    void WriteRows(std::uint32_t uiFirst, std::uint32_t uiLast)
+    {
+        const unsigned int N = m_uiRowVertices;
+        std::vector<CSpineVertex>& vSamples = m_G.m_vSamples;
+        std::vector<float> vArc(N);
+        unsigned int uiWritten = 0;
+        for (std::uint32_t i = uiFirst; i <= uiLast; ++i)
+        {
+            CSpineVertex& cSample = vSamples[i];
+            const float t =
+                m_G.m_fFrondRangeLength != 0.0f
+                    ? std::clamp((cSample.m_fLength - m_G.m_fFrondStartDistance) / m_G.m_fFrondRangeLength,
+                                 0.0f, 1.0f)
+                    : 0.0f;
+            if (i > uiFirst && i < uiLast && m_nMesh == 0)
+            {
+                const float fLimit = std::max(
+                    0.0f, m_fOptimisation * m_cNode.RecordProfile(REC_SEGMENTS_FROND_OPTIMIZATION, t));
+                if (fLimit > cSample.m_mFrame.Column(2).AngleTo(vSamples[i + 1].m_mFrame.Column(2)))
+                {
+                    ++m_G.m_uiSkippedRowCount;
+                    cSample.m_bNoFrond = true;
+                    cSample.m_nFrondVertexStart = -1;
+                    cSample.m_nFrondVertexCount = 0;
+                    m_cSkin.DecrementVertices(N);
+                    continue;
+                }
+            }
+            cSample.m_nFrondVertexStart = static_cast<std::int32_t>(uiWritten);
+            cSample.m_nFrondVertexCount = static_cast<std::int32_t>(N);
+            cSample.m_bNoFrond = false;
+            const float fTotal = WriteRow(cSample, t, uiWritten, vArc);
+            MapAlongArc(uiWritten, vArc, fTotal);
+            uiWritten += N;
+        }
+        m_cSkin.SetNumVerticesActuallyUsed(uiWritten * m_G.m_uiFrondCount);
+    }
+
+private:
+    // The vertices of the row of cSample (at t along the frond) from vertex uiWritten on, with the arc length
+    // up to each; gives the row's whole arc.
+    float WriteRow(const CSpineVertex& cSample, float t, unsigned int uiWritten, std::vector<float>& vArc)
+    {
+        CSpineNode& cNode = m_cNode;
+        const unsigned int N = m_uiRowVertices;
+        CSkinVertex* pVertices = m_cSkin.GetVertices();
+        CSkinVertexExtra* pExtras = m_cSkin.GetExtras();
+        const float H = m_fHeight * cNode.RecordProfile(REC_FROND_HEIGHT, t);
+        float w = cNode.RecordProfile(REC_FROND_WIDTH, t);
+        if (w == 0.0f)
+        {
+            w = 0.001f * m_fHalfWidth;
+        }
+        OrlMatrix3 F = cSample.m_mFrame;
+        F.RotateZ(cNode.RecordProfile(REC_FROND_ROLL, t) * m_fRollScale + 90.0f);
+        const OrlVec3 vecAcross = F.Column(0);
+        const OrlVec3 vecUp = F.Column(1);
+        const float fDisplacementProfile = cNode.RecordProfile(REC_DISPLACEMENT_FROND_AMOUNT, t);
+        const float fRippleProfile = cNode.RecordProfile(REC_WIND_FRONDS_RIPPLE_SCALE, t);
+        const float fWeight = std::clamp(
+            cNode.RecordProfile(REC_WIND_WEIGHT, cSample.m_fPercent) * m_fWindWeight, -10.0f, 10.0f);
+
+        float fArc = 0.0f;
+        for (unsigned int k = 0; k < N; ++k)
+        {
+            const unsigned int c = m_bShapeFlip ? N - 1 - k : k;
+            const float uPrime = static_cast<float>(k) / static_cast<float>(N - 1);
+            const float u = m_bMappingFlip ? uPrime : 1.0f - uPrime;
+            const float r =
+                m_pModel != nullptr
+                    ? m_pModel->GetCompositeRoughness(m_nSource, cNode.m_nFrondMaterialId,
+                                                      m_fUOffset + u * m_fUTile, m_fVTile * t - m_fVOffset)
+                    : 0.5f;
+            const float a = m_fHalfWidth * w * (2.0f * uPrime - 1.0f);
+            const float d =
+                fDisplacementProfile * m_fAmount * (m_fDisplacementOffset + r - 0.5f) + H * m_vContour[c];
+            OrlVec3 vecPosition = cSample.m_vPosition + vecAcross * a + vecUp * d;
+            if (m_bLeaf && vecPosition.DistanceTo(m_vecAnchor) < m_fRaise)
+            {
+                vecPosition.z += m_fRaise;
+            }
+
+            CSkinVertex cVertex;
+            cVertex.m_vecPosition = vecPosition;
+            cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            cVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            cVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            cVertex.m_fU = u;
+            cVertex.m_fV = t;
+            cVertex.m_vecLodPosition = vecPosition;
+            cVertex.m_fLodValue = 1.0f;
+            cVertex.m_fBinormalW = 0.0f;
+            cVertex.m_sWindData = cSample.m_sWindData;
+            cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] = cVertex.m_aucColor[3] = 0;
+            if (m_bLeaf)
+            {
+                cVertex.m_fWindExtraX = fWeight;
+                cVertex.m_fWindExtraY = m_fLeafDirection;
+                cVertex.m_fWindExtraZ = m_fPackedUp;
+            }
+            else if (m_bVfxWind)
+            {
+                cVertex.m_fWindExtraX = 0.0f;
+                cVertex.m_fWindExtraY = 0.0f;
+                cVertex.m_fWindExtraZ = 0.0f;
+            }
+            else
+            {
+                cVertex.m_fWindExtraX = m_fPackedStart;
+                cVertex.m_fWindExtraY = fRippleProfile * 2.0f * std::fabs(u - 0.5f) * m_fRipple;
+                cVertex.m_fWindExtraZ = t;
+            }
+            CSkinVertexExtra cExtra;
+            cExtra.m_vecAmbientOcclusion =
+                OrlVec4(cSample.m_vPosition.x, cSample.m_vPosition.y, cSample.m_vPosition.z, 0.0f);
+            cExtra.m_afInterpolatedValues[0] = 0.0f;
+            cExtra.m_afInterpolatedValues[1] = 1.0f;
+            cExtra.m_vecVelocity = cSample.m_vGrowth;
+            pVertices[uiWritten + k] = cVertex;
+            pExtras[uiWritten + k] = cExtra;
+
+            if (m_nMapping != FROND_MAPPING_PLANAR && k > 0)
+            {
+                fArc += vecPosition.DistanceTo(pVertices[uiWritten + k - 1].m_vecPosition);
+            }
+            vArc[k] = fArc;
+            cNode.m_cBox.ExpandAround(vecPosition);
+        }
+        return fArc;
+    }
+
+    // Texture u along the row's arc (fTotal long). A row of zero arc keeps its even spread.
+    void MapAlongArc(unsigned int uiWritten, const std::vector<float>& vArc, float fTotal)
+    {
+        const unsigned int N = m_uiRowVertices;
+        CSkinVertex* pVertices = m_cSkin.GetVertices();
+        if (m_nMapping == FROND_MAPPING_SURFACE && fTotal > 0.0f)
+        {
+            for (unsigned int k = 0; k < N; ++k)
+            {
+                const float f = vArc[k] / fTotal;
+                pVertices[uiWritten + k].m_fU = m_bMappingFlip ? f : 1.0f - f;
+            }
+        }
+        else if (m_nMapping == FROND_MAPPING_CENTERED_SURFACE && fTotal > 0.0f)
+        {
+            const bool bOdd = (N % 2u) == 1u;
+            const float fCentre = bOdd ? vArc[(N - 1) / 2] : (vArc[N / 2 - 1] + vArc[N / 2]) * 0.5f;
+            for (unsigned int k = 0; k < N; ++k)
+            {
+                const bool bFirstHalf = bOdd ? k <= (N - 1) / 2 : k < N / 2;
+                float f = 0.5f;
+                if (bFirstHalf)
+                {
+                    f = fCentre > 0.0f ? vArc[k] / fCentre * 0.5f : 0.5f;
+                }
+                else
+                {
+                    f = fTotal > fCentre ? (vArc[k] - fCentre) / (fTotal - fCentre) * 0.5f + 0.5f : 0.5f;
+                }
+                pVertices[uiWritten + k].m_fU = m_bMappingFlip ? f : 1.0f - f;
+            }
+        }
+    }
+
+    CSpineNode& m_cNode;
+    SLod& m_sLod;
+    SGeometry& m_G;
+    const EParts m_ePart;
+    const bool m_bLeaf;
+    const int m_nMesh;
+    CSkin& m_cSkin;
+    CNodeModelHost* m_pModel;
+    float m_fScalar = 0.0f;
+    float m_fHeight = 0.0f;
+    float m_fHalfWidth = 0.0f;
+    unsigned int m_uiRowVertices = 0;
+    bool m_bShapeFlip = false;
+    bool m_bMappingFlip = false;
+    std::vector<float> m_vContour;
+    int m_nMapping = 0;
+    float m_fRollScale = 0.0f;
+    float m_fOptimisation = 0.0f;
+    float m_fLeafDirection = 0.0f;
+    bool m_bVfxWind = false;
+    int m_nSource = 0;
+    float m_fAmount = 0.0f;
+    float m_fDisplacementOffset = 0.0f;
+    float m_fUOffset = 0.0f;
+    float m_fVOffset = 0.0f;
+    float m_fUTile = 0.0f;
+    float m_fVTile = 0.0f;
+    float m_fWindWeight = 0.0f;
+    float m_fRipple = 0.0f;
+    float m_fPackedStart = 0.0f;
+    float m_fPackedUp = 0.0f;
+    OrlVec3 m_vecAnchor{0.0f, 0.0f, 0.0f};
+    float m_fRaise = 0.0f;
+};
+
 void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, EParts ePart)
 {
     SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
@@ -170,319 +574,13 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
         G.m_uiLastFrondSample = uiLast;
     }
 
-    // Size.
-    const float fScalar = GetEffectiveSizeScalar();
-    float fWidthBase = fScalar;
-    float fHeight = RecordFloat(REC_FROND_HEIGHT) * fScalar;
-    if (RecordBool(REC_FROND_LOCK_ASPECT))
-    {
-        fWidthBase = (vSamples[uiLast].m_fLength - vSamples[uiFirst].m_fLength) * fAspect;
-        fHeight = RecordFloat(REC_FROND_HEIGHT) * fAspect * G.m_fFrondLength;
-    }
-    float fHalfWidth = RecordFloat(REC_FROND_WIDTH) * fWidthBase * 0.5f;
-    if (ePart != PART_MAIN)
-    {
-        const bool bLeft = ePart == PART_LEFT;
-        const float fScale =
-            RecordFloat(bLeft ? REC_BIFURCATION_LEFT_RADIUS_SCALE : REC_BIFURCATION_RIGHT_RADIUS_SCALE) *
-            (RecordFloat(REC_BIFURCATION_RADIUS_SCALE) +
-             (bLeft ? m_fLeftForkRadiusOffset : m_fRightForkRadiusOffset));
-        fHalfWidth *= fScale;
-        fHeight *= fScale;
-    }
-    sLod.m_fFrondReach = fHalfWidth;
-
-    // Vertices per row.
-    double dRow = 0.0;
-    const int nStyle = RecordEnumeration(REC_SEGMENTS_STYLE);
-    // The relative ring styles keep the frond shape value real, the others whole.
-    const bool bWhole = !(nStyle == SEGMENTS_RELATIVE || nStyle == SEGMENTS_RADIAL_RELATIVE);
-    if (!bWhole)
-    {
-        const double dSize = fScalar != 0.0f ? std::sqrt(static_cast<double>(fHalfWidth) * fHalfWidth +
-                                                         static_cast<double>(fHeight) * fHeight) /
-                                                   static_cast<double>(fScalar)
-                                             : 0.0;
-        dRow = std::trunc(RecordNumber(REC_SEGMENTS_FROND_SHAPE, false) * dSize * 0.5);
-    }
-    else
-    {
-        dRow = RecordNumber(REC_SEGMENTS_FROND_SHAPE, true);
-    }
-    if (!(dRow >= 0.0))
-    {
-        dRow = 0.0;
-    }
-    if (dRow > static_cast<double>(c_nMaxFrondRowVertices))
-    {
-        OrlPrint("<error>[INTERNAL] Frond guide vertices exceed usable value.\n");
-        dRow = static_cast<double>(c_nMaxFrondRowVertices);
-    }
-    const double dM = std::trunc(static_cast<double>(RecordProfile(REC_LOD_SEGMENT_MULTIPLIER, fLod)) *
-                                 (dRow * static_cast<double>(RecordFloat(REC_SEGMENTS_MULTIPLIER)))) +
-                      1.0;
-    double dP = std::trunc(static_cast<double>(RecordProfile(REC_LOD_FROND_SHAPE_SEGMENTS, fLod)) * dM);
-    if (!(dP >= 2.0))
-    {
-        dP = 2.0;
-    }
-    std::uint64_t ullRowVertices =
-        static_cast<std::uint64_t>(std::min(dP, static_cast<double>(c_ullMaxFrondVertices)));
-
-    // The whole block: rows x copies x row vertices, held to the frond cap.
-    const std::uint64_t ullRows = static_cast<std::uint64_t>(uiLast) + 1 - uiFirst;
-    std::uint64_t ullCopies = G.m_uiFrondCount;
-    if (ullRows * ullCopies * ullRowVertices > c_ullMaxFrondVertices)
-    {
-        OrlInternalError(GetName(), "Frond vertices (%llu rows x %llu fronds x %llu) exceed usable value.\n",
-                         static_cast<unsigned long long>(ullRows), static_cast<unsigned long long>(ullCopies),
-                         static_cast<unsigned long long>(ullRowVertices));
-        ullCopies = std::max<std::uint64_t>(1, c_ullMaxFrondVertices / (ullRows * ullRowVertices));
-        if (ullRows * ullRowVertices > c_ullMaxFrondVertices)
-        {
-            ullRowVertices = std::max<std::uint64_t>(2, c_ullMaxFrondVertices / ullRows);
-        }
-        G.m_uiFrondCount = static_cast<std::uint32_t>(ullCopies);
-    }
-    const unsigned int N = static_cast<unsigned int>(ullRowVertices);
-    G.m_uiRowVertexCount = N;
-    cSkin.SetNumVertices(static_cast<unsigned int>(ullRows * ullCopies * ullRowVertices));
-
-    // Flips.
-    const bool bEven = (m_uiSeedId % 2u) == 0u;
-    // The generator's choice; a per-node edit overrides it below.
-    const int nFlip = m_acOffsetProperties[REC_FROND_FLIP].GetBaseValueAsInt();
-    bool bShapeFlip = (nFlip == 2 || nFlip == 3) && bEven;
-    bool bMappingFlip = (nFlip == 1 || nFlip == 3) && bEven;
-    const int nEdit = m_acOffsetProperties[REC_FROND_FLIP].GetRawPropertyValueAsInt(m_vEdits);
-    switch (nEdit)
-    {
-        case 0:
-            break;
-        case 1:
-            bShapeFlip = false;
-            bMappingFlip = false;
-            break;
-        case 2:
-            bShapeFlip = false;
-            bMappingFlip = true;
-            break;
-        case 3:
-            bShapeFlip = true;
-            bMappingFlip = false;
-            break;
-        case 4:
-            bShapeFlip = true;
-            bMappingFlip = true;
-            break;
-        default:
-            OrlInternalError(GetName(), "Invalid flip setting (%d).\n", nEdit);
-            break;
-    }
-    G.m_bFrondFlipped = bShapeFlip;
-    G.m_bFrondMappingFlipped = bMappingFlip;
-
-    // Contour across the row, its middle at 0.
-    std::vector<float> vContour(N);
-    const bool bFullWidth = RecordEnumeration(REC_FROND_CONTOUR_STYLE) == 1;
-    for (unsigned int k = 0; k < N; ++k)
-    {
-        const float u = static_cast<float>(k) / static_cast<float>(N - 1);
-        const float x = bFullWidth ? u : (u < 0.5f ? 1.0f - 2.0f * u : 2.0f * u - 1.0f);
-        vContour[k] = RecordProfile(REC_FROND_CONTOUR, x);
-    }
-    const float fMiddle =
-        (N % 2u) == 1u ? vContour[(N - 1) / 2] : (vContour[N / 2 - 1] + vContour[N / 2]) * 0.5f;
-    for (float& fOffset : vContour)
-    {
-        fOffset -= fMiddle;
-    }
-
-    // Row settings.
-    const int nMapping = RecordEnumeration(REC_FROND_MAPPING);
-    float fRollScale = RecordFloat(REC_FROND_ROLL) * -180.0f;
-    if (m_bOrientationFlipped)
-    {
-        fRollScale = -fRollScale;
-    }
-    const float fOptimisation = nMesh != 0 ? 0.0f : RecordFloat(REC_SEGMENTS_FROND_OPTIMIZATION) * 15.0f;
-    G.m_uiSkippedRowCount = 0;
-    float fLeafDirection = 0.0f;
-    if (bLeaf)
-    {
-        const SGeometry* pMain = sLod.m_apGeometry[PART_MAIN].get();
-        if (pMain != nullptr && pMain->m_vSamples.size() >= 2)
-        {
-            fLeafDirection = PackNormalizedFloat(pMain->m_vSamples.back().m_vPosition -
-                                                 pMain->m_vSamples.front().m_vPosition);
-        }
-        else
-        {
-            fLeafDirection = PackNormalizedFloat(m_matStartOrientation.Column(0));
-        }
-    }
-    const Dravolith::EWindMode eMode = SBranchWindData::GetDefaultMode();
-    const bool bVfxWind = eMode == Dravolith::SDK || eMode == Dravolith::VFX;
-    const int nSource = m_acOffsetProperties[REC_DISPLACEMENT_FROND_SOURCE].GetAsRoughness(m_vEdits);
-    const float fAmount = RecordFloat(REC_DISPLACEMENT_FROND_AMOUNT);
-    const float fDisplacementOffset = RecordFloat(REC_DISPLACEMENT_FROND_OFFSET);
-    const float fUOffset = RecordFloat(REC_DISPLACEMENT_FROND_U_OFFSET);
-    const float fVOffset = RecordFloat(REC_DISPLACEMENT_FROND_V_OFFSET);
-    const float fUTile = RecordFloat(REC_DISPLACEMENT_FROND_U_TILE);
-    const float fVTile = RecordFloat(REC_DISPLACEMENT_FROND_V_TILE);
-    const float fWindWeight = RecordFloat(REC_WIND_WEIGHT);
-    const float fRipple = RecordFloat(REC_WIND_FRONDS_RIPPLE_SCALE);
-    const OrlVec3 z = m_matStartOrientation.Column(2);
-    const float fPackedStart = std::floor((z.x + 1.0f) * 0.5f * 100.0f) +
-                               std::floor((z.y * 0.99f + 1.0f) * 0.5f * 100.0f) / 100.0f +
-                               std::floor((z.z * 0.99f + 1.0f) * 0.5f * 100.0f) / 10000.0f;
-    const float fPackedUp = PackNormalizedFloat(OrlVec3(0.0f, 0.0f, 1.0f));
-    const OrlVec3 vecAnchor = cSkin.GetAnchor();
-    const float fRaise = 0.001f * fHalfWidth;
-
-    CSkinVertex* pVertices = cSkin.GetVertices();
-    CSkinVertexExtra* pExtras = cSkin.GetExtras();
-    std::vector<float> vArc(N);
-    unsigned int uiWritten = 0;
-    for (std::uint32_t i = uiFirst; i <= uiLast; ++i)
-    {
-        CSpineVertex& cSample = vSamples[i];
-        const float t =
-            G.m_fFrondRangeLength != 0.0f
-                ? std::clamp((cSample.m_fLength - G.m_fFrondStartDistance) / G.m_fFrondRangeLength, 0.0f,
-                             1.0f)
-                : 0.0f;
-        if (i > uiFirst && i < uiLast && nMesh == 0)
-        {
-            const float fLimit =
-                std::max(0.0f, fOptimisation * RecordProfile(REC_SEGMENTS_FROND_OPTIMIZATION, t));
-            if (fLimit > cSample.m_mFrame.Column(2).AngleTo(vSamples[i + 1].m_mFrame.Column(2)))
-            {
-                ++G.m_uiSkippedRowCount;
-                cSample.m_bNoFrond = true;
-                cSample.m_nFrondVertexStart = -1;
-                cSample.m_nFrondVertexCount = 0;
-                cSkin.DecrementVertices(N);
-                continue;
-            }
-        }
-        cSample.m_nFrondVertexStart = static_cast<std::int32_t>(uiWritten);
-        cSample.m_nFrondVertexCount = static_cast<std::int32_t>(N);
-        cSample.m_bNoFrond = false;
-
-        const float H = fHeight * RecordProfile(REC_FROND_HEIGHT, t);
-        float w = RecordProfile(REC_FROND_WIDTH, t);
-        if (w == 0.0f)
-        {
-            w = 0.001f * fHalfWidth;
-        }
-        OrlMatrix3 F = cSample.m_mFrame;
-        F.RotateZ(RecordProfile(REC_FROND_ROLL, t) * fRollScale + 90.0f);
-        const OrlVec3 vecAcross = F.Column(0);
-        const OrlVec3 vecUp = F.Column(1);
-        const float fDisplacementProfile = RecordProfile(REC_DISPLACEMENT_FROND_AMOUNT, t);
-        const float fRippleProfile = RecordProfile(REC_WIND_FRONDS_RIPPLE_SCALE, t);
-        const float fWeight =
-            std::clamp(RecordProfile(REC_WIND_WEIGHT, cSample.m_fPercent) * fWindWeight, -10.0f, 10.0f);
-
-        float fArc = 0.0f;
-        for (unsigned int k = 0; k < N; ++k)
-        {
-            const unsigned int c = bShapeFlip ? N - 1 - k : k;
-            const float uPrime = static_cast<float>(k) / static_cast<float>(N - 1);
-            const float u = bMappingFlip ? uPrime : 1.0f - uPrime;
-            const float r = pModel != nullptr
-                                ? pModel->GetCompositeRoughness(nSource, m_nFrondMaterialId,
-                                                                fUOffset + u * fUTile, fVTile * t - fVOffset)
-                                : 0.5f;
-            const float a = fHalfWidth * w * (2.0f * uPrime - 1.0f);
-            const float d =
-                fDisplacementProfile * fAmount * (fDisplacementOffset + r - 0.5f) + H * vContour[c];
-            OrlVec3 vecPosition = cSample.m_vPosition + vecAcross * a + vecUp * d;
-            if (bLeaf && vecPosition.DistanceTo(vecAnchor) < fRaise)
-            {
-                vecPosition.z += fRaise;
-            }
-
-            CSkinVertex cVertex;
-            cVertex.m_vecPosition = vecPosition;
-            cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
-            cVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
-            cVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
-            cVertex.m_fU = u;
-            cVertex.m_fV = t;
-            cVertex.m_vecLodPosition = vecPosition;
-            cVertex.m_fLodValue = 1.0f;
-            cVertex.m_fBinormalW = 0.0f;
-            cVertex.m_sWindData = cSample.m_sWindData;
-            cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] = cVertex.m_aucColor[3] = 0;
-            if (bLeaf)
-            {
-                cVertex.m_fWindExtraX = fWeight;
-                cVertex.m_fWindExtraY = fLeafDirection;
-                cVertex.m_fWindExtraZ = fPackedUp;
-            }
-            else if (bVfxWind)
-            {
-                cVertex.m_fWindExtraX = 0.0f;
-                cVertex.m_fWindExtraY = 0.0f;
-                cVertex.m_fWindExtraZ = 0.0f;
-            }
-            else
-            {
-                cVertex.m_fWindExtraX = fPackedStart;
-                cVertex.m_fWindExtraY = fRippleProfile * 2.0f * std::fabs(u - 0.5f) * fRipple;
-                cVertex.m_fWindExtraZ = t;
-            }
-            CSkinVertexExtra cExtra;
-            cExtra.m_vecAmbientOcclusion =
-                OrlVec4(cSample.m_vPosition.x, cSample.m_vPosition.y, cSample.m_vPosition.z, 0.0f);
-            cExtra.m_afInterpolatedValues[0] = 0.0f;
-            cExtra.m_afInterpolatedValues[1] = 1.0f;
-            cExtra.m_vecVelocity = cSample.m_vGrowth;
-            pVertices[uiWritten + k] = cVertex;
-            pExtras[uiWritten + k] = cExtra;
-
-            if (nMapping != FROND_MAPPING_PLANAR && k > 0)
-            {
-                fArc += vecPosition.DistanceTo(pVertices[uiWritten + k - 1].m_vecPosition);
-            }
-            vArc[k] = fArc;
-            m_cBox.ExpandAround(vecPosition);
-        }
-
-        // Texture u along the row's arc. A row of zero arc keeps its even spread.
-        const float fTotal = fArc;
-        if (nMapping == FROND_MAPPING_SURFACE && fTotal > 0.0f)
-        {
-            for (unsigned int k = 0; k < N; ++k)
-            {
-                const float f = vArc[k] / fTotal;
-                pVertices[uiWritten + k].m_fU = bMappingFlip ? f : 1.0f - f;
-            }
-        }
-        else if (nMapping == FROND_MAPPING_CENTERED_SURFACE && fTotal > 0.0f)
-        {
-            const bool bOdd = (N % 2u) == 1u;
-            const float fCentre = bOdd ? vArc[(N - 1) / 2] : (vArc[N / 2 - 1] + vArc[N / 2]) * 0.5f;
-            for (unsigned int k = 0; k < N; ++k)
-            {
-                const bool bFirstHalf = bOdd ? k <= (N - 1) / 2 : k < N / 2;
-                float f = 0.5f;
-                if (bFirstHalf)
-                {
-                    f = fCentre > 0.0f ? vArc[k] / fCentre * 0.5f : 0.5f;
-                }
-                else
-                {
-                    f = fTotal > fCentre ? (vArc[k] - fCentre) / (fTotal - fCentre) * 0.5f + 0.5f : 0.5f;
-                }
-                pVertices[uiWritten + k].m_fU = bMappingFlip ? f : 1.0f - f;
-            }
-        }
-        uiWritten += N;
-    }
-    cSkin.SetNumVerticesActuallyUsed(uiWritten * G.m_uiFrondCount);
+    SFrondGuideBuild sBuild(*this, sLod, G, ePart, bLeaf, nMesh);
+    sBuild.Size(fAspect, uiFirst, uiLast);
+    sBuild.CountVertices(fLod, uiFirst, uiLast);
+    sBuild.ChooseFlips();
+    sBuild.MakeContour();
+    sBuild.ReadRowSettings();
+    sBuild.WriteRows(uiFirst, uiLast);
 }
 
 void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
