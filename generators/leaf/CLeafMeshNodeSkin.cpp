@@ -672,6 +672,265 @@ void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int n
     }
 }
 
+namespace
+{
+// What every vertex of one leaf skin reads: the DNA, the size and scales, the turns made once (the cross
+// turn, the curl's tilt, the leaf frame) and the values kept in the DNA's keeps.
+struct SLeafSkinShape
+{
+    SLeafSkinShape(const CLeafMeshNode::SDNA& sDna, const SMeshInfo::SLod& sLevel)
+        : m_sDna(sDna), m_sLevel(sLevel), m_vecSizeMirror(_mm_setzero_ps())
+    {
+    }
+
+    const CLeafMeshNode::SDNA& m_sDna;
+    const SMeshInfo::SLod& m_sLevel;
+    float m_fSize = 1.0f;
+    float m_fScaleX = 1.0f;
+    float m_fScaleY = 1.0f;
+    float m_fScaleZ = 1.0f;
+    bool m_bRotations = false;
+    float m_fMirror = 1.0f;
+    bool m_bHeight = false;
+    const CNodeModelHost* m_pModel = nullptr;
+    unsigned int m_uiMaterialId = 0;
+    OrlMatrix3 m_matCross{true};
+    SColumns3 m_sCurlTilt;
+    SColumns3 m_sFrame;
+    SColumns3 m_sIdentity;
+    __m128 m_vecSizeMirror;
+    bool m_bNoise = false;
+    const float* m_pKeptNoise = nullptr;
+    bool m_bCrossCurves = false;
+    const float* m_pKeptAmounts = nullptr;
+    const float* m_pKeptWeights = nullptr;
+    const float* m_pKeptCrosses = nullptr;
+    CLeafMeshNode::SKeptFolds::SVertex* m_pKeptFolds = nullptr;
+};
+
+// The noise of every vertex into the DNA's keep (unless it holds them), or none without a keep.
+const float* KeptNoise(const SMeshInfo::SLod& sLevel, std::size_t uiCount, const OrlMatrix3* pCross,
+                       const CNoise& cNoise, CLeafMeshNode::SDNA& sDna)
+{
+    if (sDna.m_fVertexAmount == 0.0f || sDna.m_pKeptNoise == nullptr)
+    {
+        return nullptr;
+    }
+    const float f = sDna.m_fVertexNoise;
+    CLeafMeshNode::SKeptNoise& sKept = *sDna.m_pKeptNoise;
+    if (!sDna.m_bTakeKept || !sKept.Holds(&sLevel, uiCount, sDna.m_nVertexSeed, f, sDna.m_bCross))
+    {
+        sKept.m_vValues.resize(uiCount);
+        for (std::size_t i = 0; i < uiCount; i += c_uiNoiseBlock)
+        {
+            VertexNoise(sLevel, i, std::min(uiCount, i + c_uiNoiseBlock), pCross, f, cNoise,
+                        sKept.m_vValues.data() + i);
+        }
+        sKept.Keep(&sLevel, uiCount, sDna.m_nVertexSeed, f, sDna.m_bCross);
+    }
+    return sKept.m_vValues.data();
+}
+
+// The profiles of each vertex alone from the DNA's keep (made unless it holds them); none without a keep,
+// and the vertices work them out one by one.
+void TakeKeptProfiles(std::size_t uiCount, CLeafMeshNode::SDNA& sDna, SLeafSkinShape& sShape)
+{
+    if (sDna.m_pKeptProfiles == nullptr || !(sShape.m_bNoise || sDna.m_bWindCurves))
+    {
+        return;
+    }
+    CLeafMeshNode::SKeptProfiles& sKept = *sDna.m_pKeptProfiles;
+    const CLeafMeshNode::SKeptProfiles::SKey sKey = ProfilesKey(sDna, sShape.m_bNoise, sShape.m_bCrossCurves);
+    if (!sDna.m_bTakeKept || !sKept.Holds(&sShape.m_sLevel, uiCount, sKey))
+    {
+        KeepProfiles(sShape.m_sLevel, uiCount, sKey, sDna, sKept);
+    }
+    sShape.m_pKeptAmounts = sShape.m_bNoise ? sKept.m_vAmounts.data() : nullptr;
+    sShape.m_pKeptWeights = sDna.m_bWindCurves ? sKept.m_vWeights.data() : nullptr;
+    sShape.m_pKeptCrosses = sShape.m_bCrossCurves ? sKept.m_vCrosses.data() : nullptr;
+}
+
+// The kept folds of the vertices (the skin pass keeps them anew); none without a keep or a fold.
+CLeafMeshNode::SKeptFolds::SVertex* TakeKeptFolds(std::size_t uiCount, CLeafMeshNode::SDNA& sDna,
+                                                  const SLeafSkinShape& sShape)
+{
+    if (sDna.m_pKeptFolds == nullptr || sDna.m_fFold == 0.0f)
+    {
+        return nullptr;
+    }
+    CLeafMeshNode::SKeptFolds::SKey sKey;
+    std::memcpy(&sKey.m_uiFold, &sDna.m_fFold, sizeof(float));
+    std::memcpy(&sKey.m_uiScaleX, &sShape.m_fScaleX, sizeof(float));
+    sKey.m_bMirrored = sDna.m_bMirrored;
+    sKey.m_auiRevisions[0] = OrlBezierSpline::RevisionOf(sDna.m_sFoldCurves.m_pGenerator);
+    sKey.m_auiRevisions[1] = OrlBezierSpline::RevisionOf(sDna.m_sFoldCurves.m_pNode);
+    CLeafMeshNode::SKeptFolds& sKept = *sDna.m_pKeptFolds;
+    if (!sDna.m_bTakeKept)
+    {
+        sKept.m_pLevel = nullptr;
+    }
+    return sKept.Take(&sShape.m_sLevel, uiCount, sKey);
+}
+
+// The fold of vertex i (at p before scaling, q after) across the leaf: q moved toward the fold's target
+// and the frame M turned with it. The fold's values are kept per vertex by its x.
+void FoldLeafVertex(const SLeafSkinShape& sShape, std::size_t i, const OrlVec3& p, OrlVec3& q, SColumns3& M)
+{
+    const CLeafMeshNode::SDNA& sDna = sShape.m_sDna;
+    CLeafMeshNode::SKeptFolds::SVertex* pKeptFolds = sShape.m_pKeptFolds;
+    const bool bPositive = p.x > 0.0f;
+    std::uint32_t uiX = 0;
+    std::memcpy(&uiX, &p.x, sizeof(float));
+    CLeafMeshNode::SKeptFolds::SVertex sFold;
+    if (pKeptFolds != nullptr && pKeptFolds[i].m_bSet && pKeptFolds[i].m_uiX == uiX)
+    {
+        sFold = pKeptFolds[i];
+    }
+    else
+    {
+        const float F = sDna.m_fFold;
+        const float fAcross = std::fabs(p.x) * sShape.m_fScaleX;
+        const float fTheta = c_fTwoPi * fAcross * F;
+        const float R = 1.0f / (c_fTwoPi * F);
+        sFold.m_fWeight = sDna.m_sFoldCurves.Evaluate(fAcross);
+        sFold.m_fTargetX = (bPositive ? R : -R) * std::sin(fTheta);
+        sFold.m_fTargetZ = R - R * std::cos(fTheta);
+        float fPhi = (bPositive ? -fTheta : fTheta) * c_fDegrees;
+        if (sDna.m_bMirrored)
+        {
+            fPhi = -fPhi;
+        }
+        // OrlMatrix3::RotateY's sine and cosine.
+        const float fRadians = fPhi * sFold.m_fWeight * kOrlDegreesToRadians;
+        sFold.m_fCos = std::cos(fRadians);
+        sFold.m_fSin = std::sin(fRadians);
+        if (pKeptFolds != nullptr)
+        {
+            sFold.m_bSet = true;
+            sFold.m_uiX = uiX;
+            pKeptFolds[i] = sFold;
+        }
+    }
+    const float w = sFold.m_fWeight;
+    const float fThickness = q.z;
+    q.x += (sFold.m_fTargetX - q.x) * w;
+    q.z += (sFold.m_fTargetZ - q.z) * w;
+    RotateColumnsY(M, sFold.m_fCos, sFold.m_fSin);
+    q = q + ToVec3(Transform(M, Lanes(0.0f, 0.0f, (bPositive ? 0.95f : 1.0f) * fThickness)));
+}
+
+// The curl along the leaf: q bent around the curl's radius and the frame M turned with it. A row's
+// vertices share their height and so their turn, which sCurl keeps.
+void CurlLeafVertex(const SLeafSkinShape& sShape, const OrlVec3& p, OrlVec3& q, SColumns3& M,
+                    SHeightTurns& sCurl)
+{
+    const bool bPositive = p.y > 0.0f;
+    if (!sCurl.Holds(q.y, bPositive))
+    {
+        const float k = sShape.m_sDna.m_fCurl;
+        const float fTheta = c_fTwoPi * std::fabs(q.y) * k;
+        const float R = 1.0f / (c_fTwoPi * k);
+        sCurl.Keep(q.y, bPositive);
+        sCurl.m_fBentY = (bPositive ? R : -R) * std::sin(fTheta);
+        sCurl.m_fBentZ = R - R * std::cos(fTheta);
+        sCurl.m_sTurn = ColumnsOf(TurnX(-45.0f * k + (bPositive ? fTheta : -fTheta) * c_fDegrees));
+    }
+    const SColumns3& sBeta = sCurl.m_sTurn;
+    q = ToVec3(_mm_add_ps(Transform(sShape.m_sCurlTilt, Lanes(q.x, sCurl.m_fBentY, sCurl.m_fBentZ)),
+                          Transform(sBeta, Lanes(0.0f, 0.0f, q.z))));
+    M = Multiply(M, sBeta);
+}
+
+// The twist about the leaf's length at height p.y (kept in sTwist for the row), of q and of the frame M.
+void TwistLeafVertex(const SLeafSkinShape& sShape, const OrlVec3& p, __m128& vecQ, SColumns3& M,
+                     SHeightTurns& sTwist)
+{
+    const CLeafMeshNode::SDNA& sDna = sShape.m_sDna;
+    if (!sTwist.Holds(p.y, false))
+    {
+        const float fTurn = sDna.m_sTwistCurves.Evaluate(p.y) * sDna.m_fTwist * 90.0f;
+        sTwist.Keep(p.y, false);
+        sTwist.m_sTurn = ColumnsOf(TurnY(fTurn));
+        sTwist.m_sFrameTurn = sDna.m_bMirrored ? ColumnsOf(TurnY(-fTurn)) : sTwist.m_sTurn;
+    }
+    vecQ = Transform(sTwist.m_sTurn, vecQ);
+    M = Multiply(M, sTwist.m_sFrameTurn);
+}
+
+// The vertex's colour: the DNA's colour values along their profiles with the mesh's contribution, or the
+// engine's wind weight and base colour, or white.
+void SetLeafVertexColor(const CLeafMeshNode::SDNA& sDna, const SMeshAssetVertex& sSource,
+                        float fDistanceScale, float fWeightProfile, bool bVertexColors,
+                        Dravolith::EWindMode eWindMode, CKeptProfileValue (&acColors)[3],
+                        CKeptProfileValue& cContribution, CSkinVertex& sVertex)
+{
+    if (bVertexColors)
+    {
+        float afColor[3];
+        for (int c = 0; c < 3; ++c)
+        {
+            afColor[c] =
+                sDna.m_afColorBase[c] + sDna.m_afColorValues[c] * acColors[c].Evaluate(fDistanceScale);
+        }
+        const float k = sDna.m_fMeshContribution;
+        if (k > 0.0f)
+        {
+            const float fShare = cContribution.Evaluate(fDistanceScale);
+            for (int c = 0; c < 3; ++c)
+            {
+                const float fMesh = (&sSource.m_vecColor.x)[c];
+                afColor[c] += sDna.m_bMeshAdd ? fShare * fMesh * k : (fShare * fMesh - afColor[c]) * k;
+            }
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            sVertex.m_aucColor[c] = CLeafMeshNode::ColorByte(afColor[c]);
+        }
+    }
+    else if (eWindMode == Dravolith::ENGINE)
+    {
+        sVertex.m_aucColor[0] =
+            CLeafMeshNode::ColorByte(std::min(10.0f, std::max(-10.0f, sDna.m_fWindWeight * fWeightProfile)));
+        for (int c = 1; c < 3; ++c)
+        {
+            sVertex.m_aucColor[c] = static_cast<std::uint8_t>(
+                static_cast<unsigned int>(static_cast<int>(sDna.m_afColorBase[c] * 255.0f + 0.5f)) & 0xFFu);
+        }
+    }
+    else
+    {
+        sVertex.m_aucColor[0] = sVertex.m_aucColor[1] = sVertex.m_aucColor[2] = 255;
+    }
+    sVertex.m_aucColor[3] = 255;
+}
+
+// The extra record and the vertex's final position: P (in the leaf frame, about its anchor) moved to the
+// wind anchor and the position offset, the growth motion out along P.
+void PlaceLeafVertex(const CLeafMeshNode::SDNA& sDna, const SMeshAssetVertex& sSource, const OrlVec3& P,
+                     CSkinVertex& sVertex, CSkinVertexExtra& sExtra)
+{
+    sExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+    sExtra.m_afInterpolatedValues[0] = 0.0f;
+    sExtra.m_afInterpolatedValues[1] = 0.0f;
+    OrlVec3 vecGrowth = sDna.m_vecMotion;
+    if (sDna.m_fGrowthRate > 0.0f)
+    {
+        OrlVec3 vecOut = P;
+        vecOut.Normalize();
+        vecGrowth = vecGrowth + vecOut * sDna.m_fGrowthRate;
+    }
+    sExtra.m_vecVelocity = vecGrowth;
+    sExtra.m_afExtraTexCoords[0] = sSource.m_vecUnwrappedTexCoords.x;
+    sExtra.m_afExtraTexCoords[1] = sSource.m_vecUnwrappedTexCoords.y;
+    sExtra.m_afMoreGeneratorValues[0] = sDna.m_fHalf;
+    const OrlVec3 vecFinal = P + sDna.m_vecWindAnchor + sDna.m_vecPositionOffset;
+    sVertex.m_vecPosition = vecFinal;
+    sVertex.m_vecLodPosition = vecFinal;
+    sVertex.m_vecAnchor = sDna.m_vecWindAnchor;
+    sExtra.m_vecKeptPosition = vecFinal;
+}
+} // namespace
+
 void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiFirstVertex, CSkin& cSkin,
                                         float /*fLodValue*/, int nMeshLod, const OrlMatrix3& matFrame,
                                         SDNA& sDna, bool bVertexColors, bool /*bTopologicalLeaf*/,
@@ -693,26 +952,31 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         OrlSoftCheck(false, __FILE__, __LINE__, "a leaf skin holds fewer vertices than its mesh level");
         return;
     }
-    float fSize = sDna.m_fSize;
+    SLeafSkinShape sShape(sDna, sLevel);
+    sShape.m_fSize = sDna.m_fSize;
     if (sDna.m_bUseActualSize)
     {
-        fSize *= sMesh.m_bUnitized ? sLevel.m_fOrigScale : sMesh.m_vLods[0].m_fOrigScale;
+        sShape.m_fSize *= sMesh.m_bUnitized ? sLevel.m_fOrigScale : sMesh.m_vLods[0].m_fOrigScale;
     }
-    const float fScaleX = sDna.m_afScale[0];
-    const float fScaleY = sDna.m_afScale[1];
-    const float fScaleZ = sDna.m_afScale[2];
-    const bool bRotations = sDna.m_fFold != 0.0f || sDna.m_fCurl != 0.0f || sDna.m_fTwist != 0.0f;
-    const float fMirror = sDna.m_bMirrored ? -1.0f : 1.0f;
-    const bool bHeight = sDna.m_fHeight != 0.0f && pModel != nullptr;
+    const float fSize = sShape.m_fSize;
+    sShape.m_fScaleX = sDna.m_afScale[0];
+    sShape.m_fScaleY = sDna.m_afScale[1];
+    sShape.m_fScaleZ = sDna.m_afScale[2];
+    sShape.m_bRotations = sDna.m_fFold != 0.0f || sDna.m_fCurl != 0.0f || sDna.m_fTwist != 0.0f;
+    sShape.m_fMirror = sDna.m_bMirrored ? -1.0f : 1.0f;
+    const float fMirror = sShape.m_fMirror;
+    sShape.m_bHeight = sDna.m_fHeight != 0.0f && pModel != nullptr;
+    sShape.m_pModel = pModel;
+    sShape.m_uiMaterialId = uiMaterialId;
 
     // The noise source and the turns that are the same for every vertex are made once.
     CNoise cNoise(2, 0.8f);
     cNoise.m_cFastNoise.SetSeed(sDna.m_nVertexSeed);
-    const OrlMatrix3 matCross = TurnY(90.0f);
-    const SColumns3 sCurlTilt = ColumnsOf(TurnX(-45.0f * sDna.m_fCurl));
-    const SColumns3 sFrame = ColumnsOf(matFrame);
-    const SColumns3 sIdentity = ColumnsOf(OrlMatrix3(true));
-    const __m128 vecSizeMirror = _mm_setr_ps(fMirror, 1.0f, 1.0f, 1.0f);
+    sShape.m_matCross = TurnY(90.0f);
+    sShape.m_sCurlTilt = ColumnsOf(TurnX(-45.0f * sDna.m_fCurl));
+    sShape.m_sFrame = ColumnsOf(matFrame);
+    sShape.m_sIdentity = ColumnsOf(OrlMatrix3(true));
+    sShape.m_vecSizeMirror = _mm_setr_ps(fMirror, 1.0f, 1.0f, 1.0f);
     const bool bGames = eWindMode == Dravolith::SDK;
     const float fWindLimit = bGames ? 1.0f : 10.0f;
     const float fWindFloor = bGames ? 0.0f : -10.0f;
@@ -724,59 +988,14 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
     // The vertex noise of a block of vertices at once (the noise source gives the same values either way),
     // or of all of them into the DNA's keep, or taken from there.
     float afNoise[c_uiNoiseBlock];
-    const bool bNoise = sDna.m_fVertexAmount != 0.0f;
-    const float f = sDna.m_fVertexNoise;
-    const OrlMatrix3* pCross = sDna.m_bCross ? &matCross : nullptr;
-    const float* pKeptNoise = nullptr;
-    if (bNoise && sDna.m_pKeptNoise != nullptr)
-    {
-        SKeptNoise& sKept = *sDna.m_pKeptNoise;
-        if (!sDna.m_bTakeKept || !sKept.Holds(&sLevel, uiCount, sDna.m_nVertexSeed, f, sDna.m_bCross))
-        {
-            sKept.m_vValues.resize(uiCount);
-            for (std::size_t i = 0; i < uiCount; i += c_uiNoiseBlock)
-            {
-                VertexNoise(sLevel, i, std::min(uiCount, i + c_uiNoiseBlock), pCross, f, cNoise,
-                            sKept.m_vValues.data() + i);
-            }
-            sKept.Keep(&sLevel, uiCount, sDna.m_nVertexSeed, f, sDna.m_bCross);
-        }
-        pKeptNoise = sKept.m_vValues.data();
-    }
-    // The profiles of each vertex alone: from the DNA's keep, or worked out vertex by vertex below.
-    const bool bCrossCurves = sDna.m_bWindCurves && sDna.m_sCrossCurves.IsSet();
-    const float* pKeptAmounts = nullptr;
-    const float* pKeptWeights = nullptr;
-    const float* pKeptCrosses = nullptr;
-    if (sDna.m_pKeptProfiles != nullptr && (bNoise || sDna.m_bWindCurves))
-    {
-        SKeptProfiles& sKept = *sDna.m_pKeptProfiles;
-        const SKeptProfiles::SKey sKey = ProfilesKey(sDna, bNoise, bCrossCurves);
-        if (!sDna.m_bTakeKept || !sKept.Holds(&sLevel, uiCount, sKey))
-        {
-            KeepProfiles(sLevel, uiCount, sKey, sDna, sKept);
-        }
-        pKeptAmounts = bNoise ? sKept.m_vAmounts.data() : nullptr;
-        pKeptWeights = sDna.m_bWindCurves ? sKept.m_vWeights.data() : nullptr;
-        pKeptCrosses = bCrossCurves ? sKept.m_vCrosses.data() : nullptr;
-    }
-    // The kept folds of the vertices (the skin pass keeps them anew).
-    SKeptFolds::SVertex* pKeptFolds = nullptr;
-    if (sDna.m_pKeptFolds != nullptr && sDna.m_fFold != 0.0f)
-    {
-        SKeptFolds::SKey sKey;
-        std::memcpy(&sKey.m_uiFold, &sDna.m_fFold, sizeof(float));
-        std::memcpy(&sKey.m_uiScaleX, &fScaleX, sizeof(float));
-        sKey.m_bMirrored = sDna.m_bMirrored;
-        sKey.m_auiRevisions[0] = OrlBezierSpline::RevisionOf(sDna.m_sFoldCurves.m_pGenerator);
-        sKey.m_auiRevisions[1] = OrlBezierSpline::RevisionOf(sDna.m_sFoldCurves.m_pNode);
-        SKeptFolds& sKept = *sDna.m_pKeptFolds;
-        if (!sDna.m_bTakeKept)
-        {
-            sKept.m_pLevel = nullptr;
-        }
-        pKeptFolds = sKept.Take(&sLevel, uiCount, sKey);
-    }
+    sShape.m_bNoise = sDna.m_fVertexAmount != 0.0f;
+    const bool bNoise = sShape.m_bNoise;
+    const OrlMatrix3* pCross = sDna.m_bCross ? &sShape.m_matCross : nullptr;
+    sShape.m_pKeptNoise = KeptNoise(sLevel, uiCount, pCross, cNoise, sDna);
+    const float* pKeptNoise = sShape.m_pKeptNoise;
+    sShape.m_bCrossCurves = sDna.m_bWindCurves && sDna.m_sCrossCurves.IsSet();
+    TakeKeptProfiles(uiCount, sDna, sShape);
+    sShape.m_pKeptFolds = TakeKeptFolds(uiCount, sDna, sShape);
     // The curl and the twist of a vertex depend on its height along the leaf alone, which the vertices of
     // one row of a mesh share: each keeps the turns of the last height it met.
     SHeightTurns sCurl;
@@ -794,7 +1013,8 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         const std::size_t uiInBlock = i % c_uiNoiseBlock;
         if (bNoise && pKeptNoise == nullptr && uiInBlock == 0)
         {
-            VertexNoise(sLevel, i, std::min(uiCount, i + c_uiNoiseBlock), pCross, f, cNoise, afNoise);
+            VertexNoise(sLevel, i, std::min(uiCount, i + c_uiNoiseBlock), pCross, sDna.m_fVertexNoise, cNoise,
+                        afNoise);
         }
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
         const float fDistanceScale = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
@@ -804,22 +1024,22 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         OrlVec3 t = sSource.m_vecTangent;
         if (sDna.m_bCross)
         {
-            p = matCross * p;
-            n = matCross * n;
-            b = matCross * b;
-            t = matCross * t;
+            p = sShape.m_matCross * p;
+            n = sShape.m_matCross * n;
+            b = sShape.m_matCross * b;
+            t = sShape.m_matCross * t;
         }
         if (bNoise)
         {
-            const float fAmount =
-                pKeptAmounts != nullptr ? pKeptAmounts[i] : cVertexAmount.Evaluate(fDistanceScale);
+            const float fAmount = sShape.m_pKeptAmounts != nullptr ? sShape.m_pKeptAmounts[i]
+                                                                   : cVertexAmount.Evaluate(fDistanceScale);
             const float v =
                 (pKeptNoise != nullptr ? pKeptNoise[i] : afNoise[uiInBlock]) * cNoise.m_fAmplitude;
             p = p + n * (v * sDna.m_fVertexAmount * fAmount);
         }
-        OrlVec3 q(p.x * fScaleX, p.y * fScaleY, p.z * fScaleZ);
-        SColumns3 M = sIdentity;
-        if (bHeight)
+        OrlVec3 q(p.x * sShape.m_fScaleX, p.y * sShape.m_fScaleY, p.z * sShape.m_fScaleZ);
+        SColumns3 M = sShape.m_sIdentity;
+        if (sShape.m_bHeight)
         {
             const float r =
                 pModel->GetCompositeRoughness(-3, static_cast<int>(uiMaterialId), sSource.m_vecTexCoords.x,
@@ -829,80 +1049,20 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         }
         if (sDna.m_fFold != 0.0f)
         {
-            const bool bPositive = p.x > 0.0f;
-            std::uint32_t uiX = 0;
-            std::memcpy(&uiX, &p.x, sizeof(float));
-            SKeptFolds::SVertex sFold;
-            if (pKeptFolds != nullptr && pKeptFolds[i].m_bSet && pKeptFolds[i].m_uiX == uiX)
-            {
-                sFold = pKeptFolds[i];
-            }
-            else
-            {
-                const float F = sDna.m_fFold;
-                const float fAcross = std::fabs(p.x) * fScaleX;
-                const float fTheta = c_fTwoPi * fAcross * F;
-                const float R = 1.0f / (c_fTwoPi * F);
-                sFold.m_fWeight = sDna.m_sFoldCurves.Evaluate(fAcross);
-                sFold.m_fTargetX = (bPositive ? R : -R) * std::sin(fTheta);
-                sFold.m_fTargetZ = R - R * std::cos(fTheta);
-                float fPhi = (bPositive ? -fTheta : fTheta) * c_fDegrees;
-                if (sDna.m_bMirrored)
-                {
-                    fPhi = -fPhi;
-                }
-                // OrlMatrix3::RotateY's sine and cosine.
-                const float fRadians = fPhi * sFold.m_fWeight * kOrlDegreesToRadians;
-                sFold.m_fCos = std::cos(fRadians);
-                sFold.m_fSin = std::sin(fRadians);
-                if (pKeptFolds != nullptr)
-                {
-                    sFold.m_bSet = true;
-                    sFold.m_uiX = uiX;
-                    pKeptFolds[i] = sFold;
-                }
-            }
-            const float w = sFold.m_fWeight;
-            const float fThickness = q.z;
-            q.x += (sFold.m_fTargetX - q.x) * w;
-            q.z += (sFold.m_fTargetZ - q.z) * w;
-            RotateColumnsY(M, sFold.m_fCos, sFold.m_fSin);
-            q = q + ToVec3(Transform(M, Lanes(0.0f, 0.0f, (bPositive ? 0.95f : 1.0f) * fThickness)));
+            FoldLeafVertex(sShape, i, p, q, M);
         }
         if (sDna.m_fCurl != 0.0f)
         {
-            const bool bPositive = p.y > 0.0f;
-            if (!sCurl.Holds(q.y, bPositive))
-            {
-                const float k = sDna.m_fCurl;
-                const float fTheta = c_fTwoPi * std::fabs(q.y) * k;
-                const float R = 1.0f / (c_fTwoPi * k);
-                sCurl.Keep(q.y, bPositive);
-                sCurl.m_fBentY = (bPositive ? R : -R) * std::sin(fTheta);
-                sCurl.m_fBentZ = R - R * std::cos(fTheta);
-                sCurl.m_sTurn = ColumnsOf(TurnX(-45.0f * k + (bPositive ? fTheta : -fTheta) * c_fDegrees));
-            }
-            const SColumns3& sBeta = sCurl.m_sTurn;
-            q = ToVec3(_mm_add_ps(Transform(sCurlTilt, Lanes(q.x, sCurl.m_fBentY, sCurl.m_fBentZ)),
-                                  Transform(sBeta, Lanes(0.0f, 0.0f, q.z))));
-            M = Multiply(M, sBeta);
+            CurlLeafVertex(sShape, p, q, M, sCurl);
         }
         __m128 vecQ = Lanes(q);
         if (sDna.m_fTwist != 0.0f)
         {
-            if (!sTwist.Holds(p.y, false))
-            {
-                const float fTurn = sDna.m_sTwistCurves.Evaluate(p.y) * sDna.m_fTwist * 90.0f;
-                sTwist.Keep(p.y, false);
-                sTwist.m_sTurn = ColumnsOf(TurnY(fTurn));
-                sTwist.m_sFrameTurn = sDna.m_bMirrored ? ColumnsOf(TurnY(-fTurn)) : sTwist.m_sTurn;
-            }
-            vecQ = Transform(sTwist.m_sTurn, vecQ);
-            M = Multiply(M, sTwist.m_sFrameTurn);
+            TwistLeafVertex(sShape, p, vecQ, M, sTwist);
         }
         // q * fSize, then its x by the mirror (the other lanes by 1, which keeps them).
-        vecQ = _mm_mul_ps(_mm_mul_ps(vecQ, _mm_set1_ps(fSize)), vecSizeMirror);
-        OrlVec3 P = ToVec3(Transform(sFrame, vecQ));
+        vecQ = _mm_mul_ps(_mm_mul_ps(vecQ, _mm_set1_ps(fSize)), sShape.m_vecSizeMirror);
+        OrlVec3 P = ToVec3(Transform(sShape.m_sFrame, vecQ));
         if (P.Length() < 0.001f * sDna.m_fSize)
         {
             P.z += 0.001f * sDna.m_fSize;
@@ -910,7 +1070,7 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         __m128 vecN = Lanes(n.x * fMirror, n.y, n.z);
         __m128 vecB = Lanes(b.x * fMirror, b.y, b.z);
         __m128 vecT = Lanes(t.x * fMirror, t.y, t.z);
-        if (bRotations)
+        if (sShape.m_bRotations)
         {
             vecN = Transform(M, vecN);
             vecB = Transform(M, vecB);
@@ -918,24 +1078,25 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         }
         CSkinVertex& sVertex = pVertices[i];
         CSkinVertexExtra& sExtra = pExtras[i];
-        const __m128 vecFrameNormal = Transform(sFrame, vecN);
+        const __m128 vecFrameNormal = Transform(sShape.m_sFrame, vecN);
         Store(sVertex.m_vecNormal, vecFrameNormal);
-        Store(sVertex.m_vecBinormal, Transform(sFrame, vecB));
-        Store(sVertex.m_vecTangent, Transform(sFrame, vecT));
+        Store(sVertex.m_vecBinormal, Transform(sShape.m_sFrame, vecB));
+        Store(sVertex.m_vecTangent, Transform(sShape.m_sFrame, vecT));
         sVertex.m_fU = sSource.m_vecTexCoords.x;
         sVertex.m_fV = sSource.m_vecTexCoords.y;
         // Wind: the weight with its profiles, the packed directions, the random value, the parent's record.
         float fWeightProfile = 1.0f;
         if (sDna.m_bWindCurves)
         {
-            fWeightProfile = pKeptWeights != nullptr ? pKeptWeights[i] : cWindWeight.Evaluate(fDistanceScale);
+            fWeightProfile = sShape.m_pKeptWeights != nullptr ? sShape.m_pKeptWeights[i]
+                                                              : cWindWeight.Evaluate(fDistanceScale);
         }
         float fWeight = sDna.m_fWindWeight * fWeightProfile;
-        if (bCrossCurves)
+        if (sShape.m_bCrossCurves)
         {
             fWeight +=
-                sDna.m_fWindWeight * (pKeptCrosses != nullptr
-                                          ? pKeptCrosses[i]
+                sDna.m_fWindWeight * (sShape.m_pKeptCrosses != nullptr
+                                          ? sShape.m_pKeptCrosses[i]
                                           : sDna.m_sCrossCurves.Evaluate(std::fabs(sSource.m_vecPosition.x)));
         }
         sVertex.m_fWindExtraX = std::min(fWindLimit, std::max(fWindFloor, fWeight));
@@ -956,66 +1117,9 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         {
             sVertex.m_fWindExtraZ = fRipple;
         }
-
-        // Colour.
-        if (bVertexColors)
-        {
-            float afColor[3];
-            for (int c = 0; c < 3; ++c)
-            {
-                afColor[c] =
-                    sDna.m_afColorBase[c] + sDna.m_afColorValues[c] * acColors[c].Evaluate(fDistanceScale);
-            }
-            const float k = sDna.m_fMeshContribution;
-            if (k > 0.0f)
-            {
-                const float fShare = cContribution.Evaluate(fDistanceScale);
-                for (int c = 0; c < 3; ++c)
-                {
-                    const float fMesh = (&sSource.m_vecColor.x)[c];
-                    afColor[c] += sDna.m_bMeshAdd ? fShare * fMesh * k : (fShare * fMesh - afColor[c]) * k;
-                }
-            }
-            for (int c = 0; c < 3; ++c)
-            {
-                sVertex.m_aucColor[c] = ColorByte(afColor[c]);
-            }
-        }
-        else if (eWindMode == Dravolith::ENGINE)
-        {
-            sVertex.m_aucColor[0] =
-                ColorByte(std::min(10.0f, std::max(-10.0f, sDna.m_fWindWeight * fWeightProfile)));
-            for (int c = 1; c < 3; ++c)
-            {
-                sVertex.m_aucColor[c] = static_cast<std::uint8_t>(
-                    static_cast<unsigned int>(static_cast<int>(sDna.m_afColorBase[c] * 255.0f + 0.5f)) &
-                    0xFFu);
-            }
-        }
-        else
-        {
-            sVertex.m_aucColor[0] = sVertex.m_aucColor[1] = sVertex.m_aucColor[2] = 255;
-        }
-        sVertex.m_aucColor[3] = 255;
-        sExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
-        sExtra.m_afInterpolatedValues[0] = 0.0f;
-        sExtra.m_afInterpolatedValues[1] = 0.0f;
-        OrlVec3 vecGrowth = sDna.m_vecMotion;
-        if (sDna.m_fGrowthRate > 0.0f)
-        {
-            OrlVec3 vecOut = P;
-            vecOut.Normalize();
-            vecGrowth = vecGrowth + vecOut * sDna.m_fGrowthRate;
-        }
-        sExtra.m_vecVelocity = vecGrowth;
-        sExtra.m_afExtraTexCoords[0] = sSource.m_vecUnwrappedTexCoords.x;
-        sExtra.m_afExtraTexCoords[1] = sSource.m_vecUnwrappedTexCoords.y;
-        sExtra.m_afMoreGeneratorValues[0] = sDna.m_fHalf;
-        const OrlVec3 vecFinal = P + sDna.m_vecWindAnchor + sDna.m_vecPositionOffset;
-        sVertex.m_vecPosition = vecFinal;
-        sVertex.m_vecLodPosition = vecFinal;
-        sVertex.m_vecAnchor = sDna.m_vecWindAnchor;
-        sExtra.m_vecKeptPosition = vecFinal;
+        SetLeafVertexColor(sDna, sSource, fDistanceScale, fWeightProfile, bVertexColors, eWindMode, acColors,
+                           cContribution, sVertex);
+        PlaceLeafVertex(sDna, sSource, P, sVertex, sExtra);
     }
     if (bRippleIsNormal)
     {
