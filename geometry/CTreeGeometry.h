@@ -725,6 +725,26 @@ protected:
                          bool bDisplacementPass) const;
 
 private:
+    // The steps of Unwrap (CTreeGeometryUnwrap.cpp): the atlas numbers and material actions; the chunks
+    // filed into the groups with the blend skins split off (false, with strError, when their room ran
+    // out); a packed atlas's groups widened by the margin fMargin of their output size; in a game export
+    // with atlas materials, the drawn materials of a geometry remapped to their atlases' (the atlases of
+    // one- and two-sided ones noted) and those atlas materials stored; the stand-in records of chunks
+    // without a material; and the groups, images and maps shared with the other geometries.
+    void NumberUnwrapAtlases(const std::vector<CTreeGeometry*>& vGeometries, bool bCapture);
+    bool FileUnwrapChunks(const std::vector<CTreeGeometry*>& vGeometries, bool bGame, std::string& strError);
+    void PadAtlasGroups(int nAtlas, float fMargin);
+    void RemapToAtlasMaterials(CTreeGeometry& cGeometry, bool bDrawn, std::set<int>& setOneSided,
+                               std::set<int>& setTwoSided);
+    void StoreAtlasMaterials(CTreeGeometry& cGeometry,
+                             const std::vector<std::pair<std::string, int>>& vAtlases,
+                             const std::set<int>& setOneSided, const std::set<int>& setTwoSided,
+                             const std::string& strExportBase);
+    void AddStandInMaterials(const std::vector<CTreeGeometry*>& vGeometries,
+                             const std::vector<std::pair<std::string, int>>& vAtlases,
+                             const std::string& strPath);
+    void ShareUnwrapResults(const std::vector<CTreeGeometry*>& vGeometries, bool bAtlasMaterials);
+
     // One pass of a chunk over one of its skins; defined with the batching.
     struct SBatchPass;
     void AddChunkToTarget(STreeGeometryChunk& sChunk, STreeGeometryBatch* pTarget,

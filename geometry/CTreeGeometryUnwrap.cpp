@@ -104,29 +104,8 @@ bool CTreeGeometry::AsksToRenderManyTiles(int /*nGroups*/)
                                   "support.\n\nDo you wish to continue rendering the tiles?");
 }
 
-bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGeometry*>* pGeometries,
-                           bool bDisplacement, bool bLayoutOnly,
-                           const std::map<std::string, SAtlasTransform>* pAdjustments, std::string& strError)
+void CTreeGeometry::NumberUnwrapAtlases(const std::vector<CTreeGeometry*>& vGeometries, bool bCapture)
 {
-    strError.clear();
-    Capture::SetProgress("Unwrapping geometry", 0.0f);
-    m_bUnwrapPlacesTexCoords = false;
-    m_mapChunkGroups.clear();
-    m_mapAtlasIndex.clear();
-    m_mapDroppedUnwrapImages.clear();
-    m_nMaxTileCount = 0;
-    const bool bAtlas = m_sUnwrapSettings.m_bAtlas;
-    const float T = static_cast<float>(std::max(m_sUnwrapSettings.m_nSize, 1));
-    const bool bCapture = m_bCaptureMode || m_bBlendCapture;
-    const bool bGame = m_sOptions.GameMode;
-
-    std::vector<CTreeGeometry*> vGeometries;
-    if (pGeometries != nullptr)
-        vGeometries = *pGeometries;
-    else
-        vGeometries.push_back(this);
-
-    // Atlas numbers in order of first appearance, and each material's action.
     for (CTreeGeometry* pGeometry : vGeometries)
     {
         if (bCapture)
@@ -144,9 +123,11 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
             m_mapAtlasIndex.emplace(sEntry.second.m_strAtlasName, static_cast<int>(m_mapAtlasIndex.size()));
         }
     }
+}
 
-    // Every chunk filed; a blend skin of a stacked group becomes a chunk of its own, keyed when the walk
-    // reaches it. The room for those copies is made first, so that the groups' chunk pointers stay valid.
+bool CTreeGeometry::FileUnwrapChunks(const std::vector<CTreeGeometry*>& vGeometries, bool bGame,
+                                     std::string& strError)
+{
     for (CTreeGeometry* pGeometry : vGeometries)
     {
         std::vector<STreeGeometryChunk>& vChunks = pGeometry->m_vecChunks;
@@ -174,6 +155,225 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
             }
         }
     }
+    return true;
+}
+
+void CTreeGeometry::PadAtlasGroups(int nAtlas, float fMargin)
+{
+    const float m = fMargin;
+    for (auto& sEntry : m_mapChunkGroups)
+    {
+        SChunkGroup& sGroup = sEntry.second;
+        if (sEntry.first.m_nAtlas != nAtlas || sGroup.m_vecOutSize.x <= 0.0f || sGroup.m_vecOutSize.y <= 0.0f)
+            continue;
+        const float dU = m / sGroup.m_vecOutSize.x * (sGroup.m_vecMax.x - sGroup.m_vecMin.x);
+        sGroup.m_vecMin.x -= dU;
+        sGroup.m_vecMax.x += dU;
+        if (!sGroup.m_bFullHeight)
+        {
+            const float dV = m / sGroup.m_vecOutSize.y * (sGroup.m_vecMax.y - sGroup.m_vecMin.y);
+            sGroup.m_vecMin.y -= dV;
+            sGroup.m_vecMax.y += dV;
+        }
+    }
+}
+
+void CTreeGeometry::RemapToAtlasMaterials(CTreeGeometry& cGeometry, bool bDrawn, std::set<int>& setOneSided,
+                                          std::set<int>& setTwoSided)
+{
+    std::set<int> setRemapped;
+    auto fnRemap = [&](int nMaterial, bool bTwoSided, int a)
+    {
+        setRemapped.insert(nMaterial);
+        if (!m_sOptions.AtlasMaterialSeparate || bTwoSided)
+        {
+            cGeometry.m_mapMaterialRemap[nMaterial] = c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+            setTwoSided.insert(a);
+        }
+        else
+        {
+            cGeometry.m_mapMaterialRemap[nMaterial] = c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+            setOneSided.insert(a);
+        }
+    };
+    for (auto it = cGeometry.m_mapMaterials.begin(); it != cGeometry.m_mapMaterials.end();)
+    {
+        if (m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(it->first)) == 0)
+        {
+            ++it;
+            continue;
+        }
+        const auto itAtlas = m_mapAtlasIndex.find(it->second.m_strAtlasName);
+        fnRemap(it->first, it->second.m_bTwoSided, itAtlas != m_mapAtlasIndex.end() ? itAtlas->second : 0);
+        if (&cGeometry != this)
+            cGeometry.m_mapAtlasedMaterials[static_cast<std::uint32_t>(it->first)] =
+                m_mapAtlasedMaterials[static_cast<std::uint32_t>(it->first)];
+        it = cGeometry.m_mapMaterials.erase(it);
+    }
+    // A chunk without a material record (none, an unknown one or a variation) is drawn into its group's
+    // atlas all the same, and takes that atlas's material.
+    for (const auto& sEntry : m_mapChunkGroups)
+    {
+        if (!bDrawn)
+            break;
+        std::vector<int> vMaterials(1, sEntry.first.m_nMaterial);
+        for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
+        {
+            if (pChunk->m_pBlendSkin != nullptr)
+                vMaterials.push_back(pChunk->m_nBlendMaterial);
+        }
+        for (int nMaterial : vMaterials)
+        {
+            if (setRemapped.count(nMaterial) != 0)
+                continue;
+            const auto itDrawn = m_mapAtlasedMaterials.find(static_cast<std::uint32_t>(nMaterial));
+            fnRemap(nMaterial, itDrawn != m_mapAtlasedMaterials.end() && itDrawn->second,
+                    sEntry.first.m_nAtlas);
+        }
+    }
+}
+
+void CTreeGeometry::StoreAtlasMaterials(CTreeGeometry& cGeometry,
+                                        const std::vector<std::pair<std::string, int>>& vAtlases,
+                                        const std::set<int>& setOneSided, const std::set<int>& setTwoSided,
+                                        const std::string& strExportBase)
+{
+    for (const auto& sAtlas : vAtlases)
+    {
+        const int a = sAtlas.second;
+        const bool bTwo = setTwoSided.count(a) != 0 || !m_sOptions.AtlasMaterialSeparate;
+        const bool bOne = setOneSided.count(a) != 0;
+        if (!bTwo && !bOne)
+            continue;
+        CAssets::SMaterial sMaterial;
+        sMaterial.m_strAtlasName = sAtlas.first;
+        for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+        {
+            CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[nLayer];
+            sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
+            const std::string strFile = GetUnwrapTexturePath(&sMaterial, static_cast<EMapLayer>(nLayer), 0);
+            if (m_mapDroppedUnwrapImages.count(strFile) != 0 ||
+                (!strFile.empty() && QFileInfo::exists(QString::fromStdString(strFile))))
+                PointMapAtUnwrappedImage(sMap, strFile);
+        }
+        auto fnStore = [&](int nId, bool bTwoSided, const char* pszKind)
+        {
+            CAssets::SMaterial& sStored = cGeometry.m_mapMaterials[nId];
+            sStored = sMaterial;
+            sStored.m_nId = nId;
+            sStored.m_bTwoSided = bTwoSided;
+            // The material writers add "_Mat" to every name they write.
+            sStored.m_strName = strExportBase + sAtlas.first + pszKind;
+        };
+        if (bTwo)
+            fnStore(c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, true, bOne ? "_TwoSided" : "");
+        if (bOne)
+            fnStore(c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, false, bTwo ? "_Opaque" : "");
+    }
+}
+
+void CTreeGeometry::AddStandInMaterials(const std::vector<CTreeGeometry*>& vGeometries,
+                                        const std::vector<std::pair<std::string, int>>& vAtlases,
+                                        const std::string& strPath)
+{
+    for (CTreeGeometry* pGeometry : vGeometries)
+    {
+        for (const auto& sEntry : m_mapChunkGroups)
+        {
+            for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
+            {
+                for (int nSkin = 0; nSkin < (pChunk->m_pBlendSkin != nullptr ? 2 : 1); ++nSkin)
+                {
+                    const int nMaterial = nSkin == 0 ? pChunk->m_nMaterial : pChunk->m_nBlendMaterial;
+                    if (pGeometry->m_mapMaterials.count(nMaterial) != 0)
+                        continue;
+                    const int a = sEntry.first.m_nAtlas;
+                    const int nStandIn = c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
+                    pGeometry->m_mapMaterialRemap[nMaterial] = nStandIn;
+                    CAssets::SMaterial& sStandIn = pGeometry->m_mapMaterials[nStandIn];
+                    if (sStandIn.m_nId == nStandIn)
+                        continue;
+                    sStandIn.m_nId = nStandIn;
+                    for (const auto& sAtlas : vAtlases)
+                    {
+                        if (sAtlas.second == a)
+                            sStandIn.m_strAtlasName = sAtlas.first;
+                    }
+                    sStandIn.m_strName = ExportBaseName(strPath) + sStandIn.m_strAtlasName + "_Default";
+                }
+            }
+        }
+    }
+}
+
+void CTreeGeometry::ShareUnwrapResults(const std::vector<CTreeGeometry*>& vGeometries, bool bAtlasMaterials)
+{
+    // The geometries written: this one, and those of the list, which share its groups and images.
+    std::vector<CTreeGeometry*> vWritten(1, this);
+    for (CTreeGeometry* pGeometry : vGeometries)
+    {
+        if (pGeometry != this)
+            vWritten.push_back(pGeometry);
+    }
+    for (CTreeGeometry* pGeometry : vWritten)
+    {
+        if (pGeometry != this)
+        {
+            pGeometry->m_mapChunkGroups = m_mapChunkGroups;
+            pGeometry->m_strUnwrapBase = m_strUnwrapBase;
+            pGeometry->m_nMaxTileCount = m_nMaxTileCount;
+            pGeometry->m_sUnwrapSettings = m_sUnwrapSettings;
+            pGeometry->m_mapAtlasedMaterials.insert(m_mapAtlasedMaterials.begin(),
+                                                    m_mapAtlasedMaterials.end());
+            pGeometry->m_bUnwrapPlacesTexCoords = true;
+        }
+        if (!bAtlasMaterials)
+        {
+            for (auto& sEntry : pGeometry->m_mapMaterials)
+            {
+                for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+                {
+                    CAssets::SMaterial::SMap& sMap = sEntry.second.m_aMaps[nLayer];
+                    sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
+                    PointMapAtUnwrappedImage(
+                        sMap, GetUnwrapTexturePath(&sEntry.second, static_cast<EMapLayer>(nLayer), -1));
+                }
+            }
+        }
+        pGeometry->m_mapMaterialsByName.clear();
+        for (const auto& sEntry : pGeometry->m_mapMaterials)
+            pGeometry->m_mapMaterialsByName[sEntry.second.m_strName] = sEntry.first;
+    }
+}
+
+bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGeometry*>* pGeometries,
+                           bool bDisplacement, bool bLayoutOnly,
+                           const std::map<std::string, SAtlasTransform>* pAdjustments, std::string& strError)
+{
+    strError.clear();
+    Capture::SetProgress("Unwrapping geometry", 0.0f);
+    m_bUnwrapPlacesTexCoords = false;
+    m_mapChunkGroups.clear();
+    m_mapAtlasIndex.clear();
+    m_mapDroppedUnwrapImages.clear();
+    m_nMaxTileCount = 0;
+    const bool bAtlas = m_sUnwrapSettings.m_bAtlas;
+    const float T = static_cast<float>(std::max(m_sUnwrapSettings.m_nSize, 1));
+    const bool bCapture = m_bCaptureMode || m_bBlendCapture;
+    const bool bGame = m_sOptions.GameMode;
+
+    std::vector<CTreeGeometry*> vGeometries;
+    if (pGeometries != nullptr)
+        vGeometries = *pGeometries;
+    else
+        vGeometries.push_back(this);
+
+    // Atlas numbers in order of first appearance, and each material's action.
+    NumberUnwrapAtlases(vGeometries, bCapture);
+    // Every chunk filed; a blend skin of a stacked group becomes a chunk of its own, keyed when the walk
+    // reaches it. The room for those copies is made first, so that the groups' chunk pointers stay valid.
+    if (!FileUnwrapChunks(vGeometries, bGame, strError))
+        return false;
 
     const int nGroups = static_cast<int>(m_mapChunkGroups.size());
     // False when the UDIM question was declined and nothing is drawn.
@@ -254,23 +454,7 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
             OrlVec2 vecSize(1.0f, 1.0f);
             PackRectangles(vecSize, sAtlas.second);
             const float p = T * std::min(vecSize.x, vecSize.y);
-            const float m = std::log2(p) / p;
-            for (auto& sEntry : m_mapChunkGroups)
-            {
-                SChunkGroup& sGroup = sEntry.second;
-                if (sEntry.first.m_nAtlas != sAtlas.second || sGroup.m_vecOutSize.x <= 0.0f ||
-                    sGroup.m_vecOutSize.y <= 0.0f)
-                    continue;
-                const float dU = m / sGroup.m_vecOutSize.x * (sGroup.m_vecMax.x - sGroup.m_vecMin.x);
-                sGroup.m_vecMin.x -= dU;
-                sGroup.m_vecMax.x += dU;
-                if (!sGroup.m_bFullHeight)
-                {
-                    const float dV = m / sGroup.m_vecOutSize.y * (sGroup.m_vecMax.y - sGroup.m_vecMin.y);
-                    sGroup.m_vecMin.y -= dV;
-                    sGroup.m_vecMax.y += dV;
-                }
-            }
+            PadAtlasGroups(sAtlas.second, std::log2(p) / p);
             if (!bLayoutOnly && !RenderUnwrapped(true, OrlVec2(T, T), fnAtlasPath(sAtlas.first),
                                                  sAtlas.second, false, strError))
                 return false;
@@ -289,95 +473,8 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
         {
             std::set<int> setOneSided;
             std::set<int> setTwoSided;
-            std::set<int> setRemapped;
-            auto fnRemap = [&](int nMaterial, bool bTwoSided, int a)
-            {
-                setRemapped.insert(nMaterial);
-                if (!m_sOptions.AtlasMaterialSeparate || bTwoSided)
-                {
-                    pGeometry->m_mapMaterialRemap[nMaterial] =
-                        c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
-                    setTwoSided.insert(a);
-                }
-                else
-                {
-                    pGeometry->m_mapMaterialRemap[nMaterial] =
-                        c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
-                    setOneSided.insert(a);
-                }
-            };
-            for (auto it = pGeometry->m_mapMaterials.begin(); it != pGeometry->m_mapMaterials.end();)
-            {
-                if (m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(it->first)) == 0)
-                {
-                    ++it;
-                    continue;
-                }
-                const auto itAtlas = m_mapAtlasIndex.find(it->second.m_strAtlasName);
-                fnRemap(it->first, it->second.m_bTwoSided,
-                        itAtlas != m_mapAtlasIndex.end() ? itAtlas->second : 0);
-                if (pGeometry != this)
-                    pGeometry->m_mapAtlasedMaterials[static_cast<std::uint32_t>(it->first)] =
-                        m_mapAtlasedMaterials[static_cast<std::uint32_t>(it->first)];
-                it = pGeometry->m_mapMaterials.erase(it);
-            }
-            // A chunk without a material record (none, an unknown one or a variation) is drawn into its
-            // group's atlas all the same, and takes that atlas's material.
-            for (const auto& sEntry : m_mapChunkGroups)
-            {
-                if (!bDrawn)
-                    break;
-                std::vector<int> vMaterials(1, sEntry.first.m_nMaterial);
-                for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
-                {
-                    if (pChunk->m_pBlendSkin != nullptr)
-                        vMaterials.push_back(pChunk->m_nBlendMaterial);
-                }
-                for (int nMaterial : vMaterials)
-                {
-                    if (setRemapped.count(nMaterial) != 0)
-                        continue;
-                    const auto itDrawn = m_mapAtlasedMaterials.find(static_cast<std::uint32_t>(nMaterial));
-                    fnRemap(nMaterial, itDrawn != m_mapAtlasedMaterials.end() && itDrawn->second,
-                            sEntry.first.m_nAtlas);
-                }
-            }
-            const std::string strExportBase = ExportBaseName(strPath);
-            for (const auto& sAtlas : vAtlases)
-            {
-                const int a = sAtlas.second;
-                const bool bTwo = setTwoSided.count(a) != 0 || !m_sOptions.AtlasMaterialSeparate;
-                const bool bOne = setOneSided.count(a) != 0;
-                if (!bTwo && !bOne)
-                    continue;
-                CAssets::SMaterial sMaterial;
-                sMaterial.m_strAtlasName = sAtlas.first;
-                for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
-                {
-                    CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[nLayer];
-                    sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
-                    const std::string strFile =
-                        GetUnwrapTexturePath(&sMaterial, static_cast<EMapLayer>(nLayer), 0);
-                    if (m_mapDroppedUnwrapImages.count(strFile) != 0 ||
-                        (!strFile.empty() && QFileInfo::exists(QString::fromStdString(strFile))))
-                        PointMapAtUnwrappedImage(sMap, strFile);
-                }
-                auto fnStore = [&](int nId, bool bTwoSided, const char* pszKind)
-                {
-                    CAssets::SMaterial& sStored = pGeometry->m_mapMaterials[nId];
-                    sStored = sMaterial;
-                    sStored.m_nId = nId;
-                    sStored.m_bTwoSided = bTwoSided;
-                    // The material writers add "_Mat" to every name they write.
-                    sStored.m_strName = strExportBase + sAtlas.first + pszKind;
-                };
-                if (bTwo)
-                    fnStore(c_nTwoSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, true,
-                            bOne ? "_TwoSided" : "");
-                if (bOne)
-                    fnStore(c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a, false,
-                            bTwo ? "_Opaque" : "");
-            }
+            RemapToAtlasMaterials(*pGeometry, bDrawn, setOneSided, setTwoSided);
+            StoreAtlasMaterials(*pGeometry, vAtlases, setOneSided, setTwoSided, ExportBaseName(strPath));
         }
     }
     if (!(bGame && m_bUseAtlasMaterials) && bDrawn)
@@ -385,71 +482,9 @@ bool CTreeGeometry::Unwrap(const std::string& strPath, const std::vector<CTreeGe
         // A chunk without a material record (none, or an unknown one) is drawn into its group's images in
         // the default material; it takes a stand-in record of its atlas, whose maps name those images
         // below, rather than the exporters' default material without maps.
-        for (CTreeGeometry* pGeometry : vGeometries)
-        {
-            for (const auto& sEntry : m_mapChunkGroups)
-            {
-                for (const STreeGeometryChunk* pChunk : sEntry.second.m_vecChunks)
-                {
-                    for (int nSkin = 0; nSkin < (pChunk->m_pBlendSkin != nullptr ? 2 : 1); ++nSkin)
-                    {
-                        const int nMaterial = nSkin == 0 ? pChunk->m_nMaterial : pChunk->m_nBlendMaterial;
-                        if (pGeometry->m_mapMaterials.count(nMaterial) != 0)
-                            continue;
-                        const int a = sEntry.first.m_nAtlas;
-                        const int nStandIn = c_nOneSidedAtlasMaterialId + c_nAtlasMaterialIdStep * a;
-                        pGeometry->m_mapMaterialRemap[nMaterial] = nStandIn;
-                        CAssets::SMaterial& sStandIn = pGeometry->m_mapMaterials[nStandIn];
-                        if (sStandIn.m_nId == nStandIn)
-                            continue;
-                        sStandIn.m_nId = nStandIn;
-                        for (const auto& sAtlas : vAtlases)
-                        {
-                            if (sAtlas.second == a)
-                                sStandIn.m_strAtlasName = sAtlas.first;
-                        }
-                        sStandIn.m_strName = ExportBaseName(strPath) + sStandIn.m_strAtlasName + "_Default";
-                    }
-                }
-            }
-        }
+        AddStandInMaterials(vGeometries, vAtlases, strPath);
     }
-    // The geometries written: this one, and those of the list, which share its groups and images.
-    std::vector<CTreeGeometry*> vWritten(1, this);
-    for (CTreeGeometry* pGeometry : vGeometries)
-    {
-        if (pGeometry != this)
-            vWritten.push_back(pGeometry);
-    }
-    for (CTreeGeometry* pGeometry : vWritten)
-    {
-        if (pGeometry != this)
-        {
-            pGeometry->m_mapChunkGroups = m_mapChunkGroups;
-            pGeometry->m_strUnwrapBase = m_strUnwrapBase;
-            pGeometry->m_nMaxTileCount = m_nMaxTileCount;
-            pGeometry->m_sUnwrapSettings = m_sUnwrapSettings;
-            pGeometry->m_mapAtlasedMaterials.insert(m_mapAtlasedMaterials.begin(),
-                                                    m_mapAtlasedMaterials.end());
-            pGeometry->m_bUnwrapPlacesTexCoords = true;
-        }
-        if (!(bGame && m_bUseAtlasMaterials))
-        {
-            for (auto& sEntry : pGeometry->m_mapMaterials)
-            {
-                for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
-                {
-                    CAssets::SMaterial::SMap& sMap = sEntry.second.m_aMaps[nLayer];
-                    sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
-                    PointMapAtUnwrappedImage(
-                        sMap, GetUnwrapTexturePath(&sEntry.second, static_cast<EMapLayer>(nLayer), -1));
-                }
-            }
-        }
-        pGeometry->m_mapMaterialsByName.clear();
-        for (const auto& sEntry : pGeometry->m_mapMaterials)
-            pGeometry->m_mapMaterialsByName[sEntry.second.m_strName] = sEntry.first;
-    }
+    ShareUnwrapResults(vGeometries, bGame && m_bUseAtlasMaterials);
     m_bUnwrapPlacesTexCoords = true;
     return true;
 }
