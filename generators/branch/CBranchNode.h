@@ -731,6 +731,10 @@ public:
 
     // --- Growth and camera -------------------------------------------------------------------------------
     void ComputeForGrowth() override;
+    // A step of ComputeForGrowth: the growing spine's wobble about its start (by the growth frame's noise)
+    // and its unfurling from the fetched frame's direction, a turn of every sample about the first.
+    void WobbleAndUnfurl(std::vector<CSpineVertex>& vSamples, const STimelineData& sTimeline,
+                         const OrlMatrix3& matFetched, float pct, bool bExtension);
     // The growth wind block: values 0..3 the factors of wind levels 1..4, value 4 the bits of the levels
     // whose factor is set. All zero without growth data.
     SGrowthWind GetGrowthWind() override;
@@ -1078,6 +1082,9 @@ public:
     // Builds the weld rings on the weld parent's skin, moves the start onto it, or unwelds. bUseCaster
     // casts through one shared scene of the weld parent's edit skin.
     void ComputeWeldRing(bool bUseCaster);
+    // A weld whose point or ray failed at fPercent on the weld parent: the unwelded start back, the rings
+    // dropped and the failure told; the branch invalid unless it has node edits or keeps failed welds.
+    void UndoFailedWeld(SWeldData& sWeld, float fPercent);
     // One weld ray: through the caster when given, else through the weld parent's RayIntersects (through
     // pRuns, the runs of a branch weld parent's skin, when given).
     bool WeldHit(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,

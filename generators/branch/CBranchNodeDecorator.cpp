@@ -19,6 +19,56 @@
 namespace
 {
 constexpr int c_nDroppedMaterial = -9;
+
+// The first ring of a decorator on a welded parent, put back onto the grandparent's surface: each vertex
+// (and its blend vertex, whose U moves by whole tiles toward its own) takes the hit of a ray cast back along
+// its normal.
+void FirstRingOntoGrandparent(CNode& cParent, CNode& cGrandparent, const CSpineVertex& sFirst, CSkin& cSkin,
+                              CSkin& cBlend, unsigned int uiVertices, unsigned int uiBlendVertices)
+{
+    const int nFirst = std::max(sFirst.m_nBranchVertexStart, 0);
+    const unsigned int uiSeed = cParent.GetCumulativeSeedId();
+    for (int k = 0; k < sFirst.m_nBranchVertexCount && static_cast<unsigned int>(nFirst + k) < uiVertices;
+         ++k)
+    {
+        CSkinVertex& cVertex = cSkin.GetVertices()[nFirst + k];
+        CSkinVertex cHit = cVertex;
+        CSkinVertexExtra cHitExtra;
+        int nIndex = 0;
+        const OrlRay cRay(cVertex.m_vecPosition + cVertex.m_vecNormal * 2.0f, -cVertex.m_vecNormal);
+        if (cGrandparent.RayIntersects(cRay, 0.0f, cHit, cHitExtra, uiSeed, 0.0f, nullptr, nIndex))
+        {
+            cVertex.m_vecPosition = cHit.m_vecPosition;
+            cVertex.m_vecNormal = cHit.m_vecNormal;
+        }
+        const unsigned int v = static_cast<unsigned int>(nFirst + k);
+        if (v < uiBlendVertices)
+        {
+            CSkinVertex& cBlendVertex = cBlend.GetVertices()[v];
+            CSkinVertex cBlendHit = cBlendVertex;
+            const OrlRay cBlendRay(cBlendVertex.m_vecPosition + cBlendVertex.m_vecNormal * 2.0f,
+                                   -cBlendVertex.m_vecNormal);
+            if (cGrandparent.RayIntersects(cBlendRay, 0.0f, cBlendHit, cHitExtra, uiSeed, 0.0f, nullptr,
+                                           nIndex))
+            {
+                cBlendVertex.m_vecPosition = cBlendHit.m_vecPosition;
+                cBlendVertex.m_vecNormal = cBlendHit.m_vecNormal;
+                cBlendVertex.m_fV = cBlendHit.m_fV;
+                // The hit's U moved by whole tiles to within half a tile of the vertex's own.
+                float u = cBlendHit.m_fU;
+                while (u - cBlendVertex.m_fU > 0.5f)
+                {
+                    u -= 1.0f;
+                }
+                while (cBlendVertex.m_fU - u > 0.5f)
+                {
+                    u += 1.0f;
+                }
+                cBlendVertex.m_fU = u;
+            }
+        }
+    }
+}
 } // namespace
 
 float CBranchNode::DecoratorAutomaticReach(const std::vector<CSpineVertex>& vSamples, const CSkin& cSkin,
@@ -292,49 +342,8 @@ void CBranchNode::ComputeAsDecorator(SLod& sLod, int nLodIndex)
     CNode* pGrandparent = pParent->GetNodeParent();
     if (pGrandparent != nullptr && pParent->IsBranchNode() && static_cast<CBranchNode*>(pParent)->m_bWelded)
     {
-        const CSpineVertex& sFirst = vTaken.front();
-        const int nFirst = std::max(sFirst.m_nBranchVertexStart, 0);
-        const unsigned int uiSeed = pParent->GetCumulativeSeedId();
-        for (int k = 0; k < sFirst.m_nBranchVertexCount && static_cast<unsigned int>(nFirst + k) < uiVertices;
-             ++k)
-        {
-            CSkinVertex& cVertex = cSkin.GetVertices()[nFirst + k];
-            CSkinVertex cHit = cVertex;
-            CSkinVertexExtra cHitExtra;
-            int nIndex = 0;
-            const OrlRay cRay(cVertex.m_vecPosition + cVertex.m_vecNormal * 2.0f, -cVertex.m_vecNormal);
-            if (pGrandparent->RayIntersects(cRay, 0.0f, cHit, cHitExtra, uiSeed, 0.0f, nullptr, nIndex))
-            {
-                cVertex.m_vecPosition = cHit.m_vecPosition;
-                cVertex.m_vecNormal = cHit.m_vecNormal;
-            }
-            const unsigned int v = static_cast<unsigned int>(nFirst + k);
-            if (v < uiBlendVertices)
-            {
-                CSkinVertex& cBlendVertex = cBlend.GetVertices()[v];
-                CSkinVertex cBlendHit = cBlendVertex;
-                const OrlRay cBlendRay(cBlendVertex.m_vecPosition + cBlendVertex.m_vecNormal * 2.0f,
-                                       -cBlendVertex.m_vecNormal);
-                if (pGrandparent->RayIntersects(cBlendRay, 0.0f, cBlendHit, cHitExtra, uiSeed, 0.0f, nullptr,
-                                                nIndex))
-                {
-                    cBlendVertex.m_vecPosition = cBlendHit.m_vecPosition;
-                    cBlendVertex.m_vecNormal = cBlendHit.m_vecNormal;
-                    cBlendVertex.m_fV = cBlendHit.m_fV;
-                    // The hit's U moved by whole tiles to within half a tile of the vertex's own.
-                    float u = cBlendHit.m_fU;
-                    while (u - cBlendVertex.m_fU > 0.5f)
-                    {
-                        u -= 1.0f;
-                    }
-                    while (cBlendVertex.m_fU - u > 0.5f)
-                    {
-                        u += 1.0f;
-                    }
-                    cBlendVertex.m_fU = u;
-                }
-            }
-        }
+        FirstRingOntoGrandparent(*pParent, *pGrandparent, vTaken.front(), cSkin, cBlend, uiVertices,
+                                 uiBlendVertices);
     }
 
     STexCoordValues sValues;

@@ -344,6 +344,54 @@ void CBranchNode::CutSamplesAtPercent(std::vector<CSpineVertex>& vSamples, float
     vSamples.erase(vSamples.begin() + static_cast<std::ptrdiff_t>(a + 1), vSamples.end());
 }
 
+void CBranchNode::WobbleAndUnfurl(std::vector<CSpineVertex>& vSamples, const STimelineData& sTimeline,
+                                  const OrlMatrix3& matFetched, float pct, bool bExtension)
+{
+    const SGrowthCache& sCache = *m_pGrowth;
+    const float A = RecordFloat(REC_GROWTH_WOBBLE_AMOUNT);
+    const float U = RecordFloat(REC_GROWTH_UNFURL);
+    const float fSpan = static_cast<float>(sTimeline.m_uiEndFrame) - sCache.m_fGrowthStartFrame;
+    const float e = fSpan != 0.0f ? (sTimeline.m_fGrowthFrame - sCache.m_fGrowthStartFrame) / fSpan : 0.0f;
+    if ((A != 0.0f || U != 0.0f) && e > 0.0f && !vSamples.empty() && !sCache.m_vSamples.empty())
+    {
+        CNoise cNoise(1, RecordFloat(REC_GROWTH_WOBBLE_FREQUENCY));
+        cNoise.m_cFastNoise.SetSeed(RecordInt(REC_GROWTH_NOISE_SEED));
+        const OrlVec3 Q =
+            sCache.m_matStart * OrlVec3(0.0f, 0.0f, sTimeline.m_fGrowthFrame / c_fWobbleFrames) +
+            sCache.m_vecStartPosition;
+        const float N1 = cNoise.m_cFastNoise.GetNoise(Q.x, Q.y, Q.z) * c_fNoiseScale / c_fWobbleNormal;
+        const float N2 = cNoise.m_cFastNoise.GetNoise(Q.y, Q.z, Q.x) * c_fNoiseScale / c_fWobbleNormal;
+        const float fWobble = c_fWobbleDegrees * A *
+                              EvaluatePropertyProfile(std::clamp(e, 0.0f, 1.0f), REC_GROWTH_WOBBLE_AMOUNT);
+        const float fAngle1 = fWobble * N1;
+        const float fAngle2 = fWobble * N2;
+        const OrlVec3 vecAxis1 = sCache.m_matStart * OrlVec3::kUnitY;
+        const OrlVec3 vecAxis2 = sCache.m_matStart * OrlVec3::kUnitX;
+        const OrlVec3 F0 = vSamples.front().m_vPosition;
+        const OrlVec3 d0 = Normalized(vSamples.front().m_mFrame * OrlVec3::kUnitZ);
+        const OrlVec3 dF = Normalized(matFetched * OrlVec3::kUnitZ);
+        const float K = U * d0.AngleTo(dF);
+        const OrlVec3 vecUnfurl = Normalized(d0.Cross(dF));
+        const float fUnfurlCurve = EvaluatePropertyProfile(std::clamp(pct, 0.0f, 1.0f), REC_GROWTH_UNFURL);
+        const float fFullLength = sCache.m_vSamples.back().m_fLength;
+        for (CSpineVertex& sSample : vSamples)
+        {
+            OrlMatrix3 R(true);
+            if (K > 0.0f && !bExtension && vecUnfurl.LengthSquared() > 0.0f)
+            {
+                R.Rotate(vecUnfurl, fUnfurlCurve * K * (1.0f + sSample.m_fPercent));
+            }
+            const float q = fFullLength > 0.0f
+                                ? (sSample.m_fLength / fFullLength) * (sSample.m_fLength / fFullLength)
+                                : 0.0f;
+            R.Rotate(vecAxis1, fAngle1 * q);
+            R.Rotate(vecAxis2, fAngle2 * q);
+            sSample.m_vPosition = R * (sSample.m_vPosition - F0) + F0;
+            sSample.m_mFrame = R * sSample.m_mFrame;
+        }
+    }
+}
+
 void CBranchNode::ComputeForGrowth()
 {
     const auto Hide = [this]()
@@ -582,48 +630,7 @@ void CBranchNode::ComputeForGrowth()
         }
     }
 
-    const float A = RecordFloat(REC_GROWTH_WOBBLE_AMOUNT);
-    const float U = RecordFloat(REC_GROWTH_UNFURL);
-    const float fSpan = static_cast<float>(sTimeline.m_uiEndFrame) - sCache.m_fGrowthStartFrame;
-    const float e = fSpan != 0.0f ? (sTimeline.m_fGrowthFrame - sCache.m_fGrowthStartFrame) / fSpan : 0.0f;
-    if ((A != 0.0f || U != 0.0f) && e > 0.0f && !vSamples.empty() && !sCache.m_vSamples.empty())
-    {
-        CNoise cNoise(1, RecordFloat(REC_GROWTH_WOBBLE_FREQUENCY));
-        cNoise.m_cFastNoise.SetSeed(RecordInt(REC_GROWTH_NOISE_SEED));
-        const OrlVec3 Q =
-            sCache.m_matStart * OrlVec3(0.0f, 0.0f, sTimeline.m_fGrowthFrame / c_fWobbleFrames) +
-            sCache.m_vecStartPosition;
-        const float N1 = cNoise.m_cFastNoise.GetNoise(Q.x, Q.y, Q.z) * c_fNoiseScale / c_fWobbleNormal;
-        const float N2 = cNoise.m_cFastNoise.GetNoise(Q.y, Q.z, Q.x) * c_fNoiseScale / c_fWobbleNormal;
-        const float fWobble = c_fWobbleDegrees * A *
-                              EvaluatePropertyProfile(std::clamp(e, 0.0f, 1.0f), REC_GROWTH_WOBBLE_AMOUNT);
-        const float fAngle1 = fWobble * N1;
-        const float fAngle2 = fWobble * N2;
-        const OrlVec3 vecAxis1 = sCache.m_matStart * OrlVec3::kUnitY;
-        const OrlVec3 vecAxis2 = sCache.m_matStart * OrlVec3::kUnitX;
-        const OrlVec3 F0 = vSamples.front().m_vPosition;
-        const OrlVec3 d0 = Normalized(vSamples.front().m_mFrame * OrlVec3::kUnitZ);
-        const OrlVec3 dF = Normalized(matFetched * OrlVec3::kUnitZ);
-        const float K = U * d0.AngleTo(dF);
-        const OrlVec3 vecUnfurl = Normalized(d0.Cross(dF));
-        const float fUnfurlCurve = EvaluatePropertyProfile(std::clamp(pct, 0.0f, 1.0f), REC_GROWTH_UNFURL);
-        const float fFullLength = sCache.m_vSamples.back().m_fLength;
-        for (CSpineVertex& sSample : vSamples)
-        {
-            OrlMatrix3 R(true);
-            if (K > 0.0f && !bExtension && vecUnfurl.LengthSquared() > 0.0f)
-            {
-                R.Rotate(vecUnfurl, fUnfurlCurve * K * (1.0f + sSample.m_fPercent));
-            }
-            const float q = fFullLength > 0.0f
-                                ? (sSample.m_fLength / fFullLength) * (sSample.m_fLength / fFullLength)
-                                : 0.0f;
-            R.Rotate(vecAxis1, fAngle1 * q);
-            R.Rotate(vecAxis2, fAngle2 * q);
-            sSample.m_vPosition = R * (sSample.m_vPosition - F0) + F0;
-            sSample.m_mFrame = R * sSample.m_mFrame;
-        }
-    }
+    WobbleAndUnfurl(vSamples, sTimeline, matFetched, pct, bExtension);
 
     if (vSamples.size() >= 2)
     {

@@ -478,23 +478,28 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
 
     if (bFailed.load())
     {
-        m_vecStartPosition = sWeld.m_vecUnweldedStart;
-        sWeld.m_vRing.clear();
-        sWeld.m_vRingExtras.clear();
-        sWeld.m_vInnerRing.clear();
-        sWeld.m_vTextureRing.clear();
-        m_bWelded = false;
-        ReportNewMessage(static_cast<EMessage>(WeldFailureMessage(p)));
-        if (HasNodeEdits() || RecordBool(c_nWeldKeepFailed))
-        {
-            return;
-        }
-        m_bValidPosition.store(false);
-        ClearBranchData();
+        UndoFailedWeld(sWeld, p);
         return;
     }
     FixWeldSeam(sWeld);
     sWeld.m_bValid = true;
+}
+
+void CBranchNode::UndoFailedWeld(SWeldData& sWeld, float fPercent)
+{
+    m_vecStartPosition = sWeld.m_vecUnweldedStart;
+    sWeld.m_vRing.clear();
+    sWeld.m_vRingExtras.clear();
+    sWeld.m_vInnerRing.clear();
+    sWeld.m_vTextureRing.clear();
+    m_bWelded = false;
+    ReportNewMessage(static_cast<EMessage>(WeldFailureMessage(fPercent)));
+    if (HasNodeEdits() || RecordBool(c_nWeldKeepFailed))
+    {
+        return;
+    }
+    m_bValidPosition.store(false);
+    ClearBranchData();
 }
 
 void CBranchNode::CacheWeldRing()

@@ -202,25 +202,21 @@ bool WalkHoleBoundary(std::vector<std::pair<int, int>> vEdges, int nStart, const
     return uiUsed == vEdges.size() && vLoop.size() >= 4;
 }
 
-EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
-                 const std::vector<CSubDivVertex>& vVertices, const std::vector<OrlVec4>* pSpheres,
-                 const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks)
+namespace
 {
-    sCut.m_vLoop.clear();
-    sCut.m_vTaken.clear();
-    sCut.m_fTwist = 0.0f;
-    const std::size_t uiFaces = std::min(vFaces.size(), vQuads.size());
+// The face the child's line meets first (uiFaces when none), with the point it meets in vecHit. The line
+// is tested against the reverse of the growth direction: the one-sided test then meets the faces that look
+// along the growth direction, the ones a child grows out of, and never the far side of the parent, which
+// the line also crosses. pBlocks: the spheres of blocks of faces, when they and pSpheres fit the faces.
+std::size_t FirstFaceOnLine(const std::vector<SSubDivFace>& vFaces, std::size_t uiFaces,
+                            const std::vector<OrlVec4>* pSpheres, const std::vector<OrlVec4>* pBlocks,
+                            const SHoleRequest& sRequest, OrlVec3& vecHit)
+{
     const OrlVec3 vecLine = sRequest.m_matFrame.Column(1);
     const OrlVec3 vecUnitLine = Normalised(vecLine);
     const bool bLineHasLength = vecUnitLine.LengthSquared() > 0.5f;
-    const bool bBlocks = pSpheres != nullptr && pSpheres->size() == vFaces.size() && pBlocks != nullptr &&
-                         pBlocks->size() == (vFaces.size() + c_uiSphereBlock - 1) / c_uiSphereBlock;
-
-    // The face the child's line meets first. The line is tested against the reverse of the growth
-    // direction: the one-sided test then meets the faces that look along the growth direction, the ones a
-    // child grows out of, and never the far side of the parent, which the line also crosses.
+    const bool bBlocks = pBlocks != nullptr;
     std::size_t uiHit = uiFaces;
-    OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
     for (std::size_t f = 0; f < uiFaces && uiHit == uiFaces; ++f)
     {
         // A line that passes outside the face's sphere cannot meet it; outside the block's, none of the
@@ -256,6 +252,25 @@ EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
             uiHit = f;
         }
     }
+    return uiHit;
+}
+} // namespace
+
+EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
+                 const std::vector<CSubDivVertex>& vVertices, const std::vector<OrlVec4>* pSpheres,
+                 const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks)
+{
+    sCut.m_vLoop.clear();
+    sCut.m_vTaken.clear();
+    sCut.m_fTwist = 0.0f;
+    const std::size_t uiFaces = std::min(vFaces.size(), vQuads.size());
+    const OrlVec3 vecLine = sRequest.m_matFrame.Column(1);
+    const bool bBlocks = pSpheres != nullptr && pSpheres->size() == vFaces.size() && pBlocks != nullptr &&
+                         pBlocks->size() == (vFaces.size() + c_uiSphereBlock - 1) / c_uiSphereBlock;
+
+    OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
+    const std::size_t uiHit =
+        FirstFaceOnLine(vFaces, uiFaces, pSpheres, bBlocks ? pBlocks : nullptr, sRequest, vecHit);
     if (uiHit == uiFaces)
     {
         return EHoleCut::NO_HIT;
