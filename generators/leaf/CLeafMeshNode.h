@@ -201,6 +201,10 @@ public:
     // The leaf's size, position, fall, orientation, force alignment, weld, removal tests, colour and sink;
     // false removes the leaf.
     bool ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPercent, OrlVec3& vecUp);
+    // A step of ComputeLeafMeshBasics: a leaf on the ground falls along the season wind and its spread onto
+    // the nearest geometry force (vecUp its normal) or, without one, onto the plane z = 0; false when it
+    // finds no ground or a slope too steep.
+    bool FallToTheGround(OrlVec3& vecUp);
     bool IsFlipped();
     void CorrectLeafOrientationBug(OrlMatrix3& matFrame, int nAnchorIndex) override;
     // The node's extents: the leaf position grown by the mesh's reach at the leaf's size.

@@ -111,6 +111,77 @@ bool CLeafMeshNode::IsFlipped()
     return dvkind::FlipChoice(m_acOffsetProperties[REC_FLIP], m_vEdits, RecordBool(REC_FLIP), m_uiSeedId);
 }
 
+bool CLeafMeshNode::FallToTheGround(OrlVec3& vecUp)
+{
+    CRandom cRandom(GetCumulativeSeedId() * 44u);
+    OrlVec3 vecFall(0.0f, 0.0f, -1.0f);
+    for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
+    {
+        if (IsActiveOfType(*this, sLink, CForceObject::FORCE_SEASON_WIND))
+        {
+            vecFall = vecFall + ForceVector(*this, sLink, m_vecStartPosition, m_matStartOrientation);
+        }
+    }
+    const float r1 = cRandom.GetNext();
+    const float r2 = cRandom.GetNext();
+    const float fTheta = (2.0f * r1 - 1.0f) * c_fPi;
+    const float fSpread = RecordFloat(REC_SEASON_SPREAD);
+    vecFall.x += fSpread * r2 * std::cos(fTheta);
+    vecFall.y += fSpread * r2 * std::sin(fTheta);
+    vecFall.Normalize();
+
+    bool bTested = false;
+    bool bHit = false;
+    float fNearest = FLT_MAX;
+    OrlVec3 vecHitPoint;
+    OrlVec3 vecHitNormal;
+    for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
+    {
+        if (!IsActiveOfType(*this, sLink, CForceObject::FORCE_GEOMETRY) ||
+            !sLink.m_pForce->IsForceEnabledForCompute())
+        {
+            continue;
+        }
+        bTested = true;
+        OrlVec3 vecPoint;
+        OrlVec3 vecNormal;
+        float fDistance = 0.0f;
+        if (sLink.m_pForce->RayIntersects(m_vecLeafPosition, vecFall, vecPoint, vecNormal, fDistance,
+                                          false) &&
+            fDistance < fNearest)
+        {
+            fNearest = fDistance;
+            vecHitPoint = vecPoint;
+            vecHitNormal = vecNormal;
+            bHit = true;
+        }
+    }
+    if (bTested)
+    {
+        if (!bHit)
+        {
+            return false;
+        }
+        m_vecLeafPosition = vecHitPoint;
+        vecUp = vecHitNormal;
+        if (RecordFloat(REC_SEASON_SLOPE_LIMIT) > vecHitNormal.z)
+        {
+            return false;
+        }
+    }
+    else
+    {
+        if (vecFall.z > -0.5f || m_vecLeafPosition.z < 0.0f)
+        {
+            return false;
+        }
+        const float t = -m_vecLeafPosition.z / vecFall.z;
+        m_vecLeafPosition = m_vecLeafPosition + vecFall * t;
+        m_vecLeafPosition.z = 0.0f;
+    }
+    return true;
+}
+
 bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPercent, OrlVec3& vecUp)
 {
     CNode* pParent = GetNodeParent();
@@ -142,74 +213,9 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     const float fPosition = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
     const float fAngle = m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION);
 
-    if (m_bOnTheGround)
+    if (m_bOnTheGround && !FallToTheGround(vecUp))
     {
-        CRandom cRandom(GetCumulativeSeedId() * 44u);
-        OrlVec3 vecFall(0.0f, 0.0f, -1.0f);
-        for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
-        {
-            if (IsActiveOfType(*this, sLink, CForceObject::FORCE_SEASON_WIND))
-            {
-                vecFall = vecFall + ForceVector(*this, sLink, m_vecStartPosition, m_matStartOrientation);
-            }
-        }
-        const float r1 = cRandom.GetNext();
-        const float r2 = cRandom.GetNext();
-        const float fTheta = (2.0f * r1 - 1.0f) * c_fPi;
-        const float fSpread = RecordFloat(REC_SEASON_SPREAD);
-        vecFall.x += fSpread * r2 * std::cos(fTheta);
-        vecFall.y += fSpread * r2 * std::sin(fTheta);
-        vecFall.Normalize();
-
-        bool bTested = false;
-        bool bHit = false;
-        float fNearest = FLT_MAX;
-        OrlVec3 vecHitPoint;
-        OrlVec3 vecHitNormal;
-        for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
-        {
-            if (!IsActiveOfType(*this, sLink, CForceObject::FORCE_GEOMETRY) ||
-                !sLink.m_pForce->IsForceEnabledForCompute())
-            {
-                continue;
-            }
-            bTested = true;
-            OrlVec3 vecPoint;
-            OrlVec3 vecNormal;
-            float fDistance = 0.0f;
-            if (sLink.m_pForce->RayIntersects(m_vecLeafPosition, vecFall, vecPoint, vecNormal, fDistance,
-                                              false) &&
-                fDistance < fNearest)
-            {
-                fNearest = fDistance;
-                vecHitPoint = vecPoint;
-                vecHitNormal = vecNormal;
-                bHit = true;
-            }
-        }
-        if (bTested)
-        {
-            if (!bHit)
-            {
-                return false;
-            }
-            m_vecLeafPosition = vecHitPoint;
-            vecUp = vecHitNormal;
-            if (RecordFloat(REC_SEASON_SLOPE_LIMIT) > vecHitNormal.z)
-            {
-                return false;
-            }
-        }
-        else
-        {
-            if (vecFall.z > -0.5f || m_vecLeafPosition.z < 0.0f)
-            {
-                return false;
-            }
-            const float t = -m_vecLeafPosition.z / vecFall.z;
-            m_vecLeafPosition = m_vecLeafPosition + vecFall * t;
-            m_vecLeafPosition.z = 0.0f;
-        }
+        return false;
     }
 
     OrlMatrix3 M = m_matStartOrientation;

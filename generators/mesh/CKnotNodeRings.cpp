@@ -122,6 +122,68 @@ void CKnotNode::ComputeSkinsFromRing(CSkin& cSkin, RingList& vRings, bool bKeepF
     ComputeSkinFromRings(cSkin, R, P, bKeepFirstRing, bWrapU, bRingFrames, bFlatLastRing, vecURange, bQuads);
 }
 
+namespace
+{
+// The triangles of a grid of R rings of P points (as strips of two rings) and, with bQuads, its quads.
+void WriteGridIndices(CSkin& cSkin, int R, int P, bool bQuads)
+{
+    const unsigned int uiCells = static_cast<unsigned int>(P - 1) * static_cast<unsigned int>(R - 1);
+    cSkin.SetNumIndices(uiCells * 6);
+    unsigned int uiCursor = 0;
+    // The strip of two rings: the thread's own, kept from call to call.
+    thread_local std::vector<unsigned int> t_vStrip;
+    std::vector<unsigned int>& vStrip = t_vStrip;
+    vStrip.resize(2 * static_cast<std::size_t>(P));
+    const auto Index = [P](int i, int j) { return static_cast<unsigned int>(i * P + j); };
+    // The strips' triangles depend on the counts alone: those of every strip but the last are the thread's
+    // own from an earlier grid of as many rings and points, and the last strip is added as before, which
+    // leaves the skin's strip state as the whole run of strips leaves it.
+    thread_local SStripCaches t_sStrips;
+    bool bKept = false;
+    SStripCache& sStrips = t_sStrips.Find(R, P, bKept);
+    if (bKept)
+    {
+        std::copy(sStrips.m_vIndices.begin(), sStrips.m_vIndices.end(), cSkin.GetIndices());
+        uiCursor = static_cast<unsigned int>(sStrips.m_vIndices.size());
+    }
+    for (int r = bKept ? R - 2 : 0; r + 1 < R; ++r)
+    {
+        if (r + 2 == R && !bKept)
+        {
+            sStrips.m_vIndices.assign(cSkin.GetIndices(), cSkin.GetIndices() + uiCursor);
+            sStrips.m_nRings = R;
+            sStrips.m_nPoints = P;
+        }
+        for (int j = 0; j < P; ++j)
+        {
+            vStrip[2 * static_cast<std::size_t>(j)] = Index(r + 1, j);
+            vStrip[2 * static_cast<std::size_t>(j) + 1] = Index(r, j);
+        }
+        cSkin.StartNewStrip();
+        cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
+    }
+    cSkin.FinalizeStrips(uiCursor);
+
+    if (!bQuads)
+    {
+        cSkin.SetNumQuadIndices(0);
+        return;
+    }
+    cSkin.SetNumQuadIndices(uiCells * 4);
+    unsigned int* pQuads = cSkin.GetQuadIndices();
+    for (int r = 0; r + 1 < R; ++r)
+    {
+        for (int j = 0; j + 1 < P; ++j)
+        {
+            *pQuads++ = Index(r + 1, j + 1);
+            *pQuads++ = Index(r + 1, j);
+            *pQuads++ = Index(r, j);
+            *pQuads++ = Index(r, j + 1);
+        }
+    }
+}
+} // namespace
+
 void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirstRing, bool bWrapU,
                                      bool bRingFrames, bool bFlatLastRing, const OrlVec2& vecURange,
                                      bool bQuads)
@@ -136,10 +198,8 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
     const float fPeriod = pExtras[0].m_afInterpolatedValues[1] - pExtras[0].m_afInterpolatedValues[0];
     const auto Point = [pVertices, P](int i, int j) -> CSkinVertex& { return pVertices[i * P + j]; };
 
-    // The rings whose frames collapsed, and the strip of two rings: the thread's own, kept from call to
-    // call.
+    // The rings whose frames collapsed: the thread's own, kept from call to call.
     thread_local std::vector<char> t_vDegenerate;
-    thread_local std::vector<unsigned int> t_vStrip;
     std::vector<char>& vDegenerate = t_vDegenerate;
     vDegenerate.assign(static_cast<std::size_t>(R), 0);
     // One point's frame from its neighbours' steps around and across the ring (a and b, their unit
@@ -375,56 +435,5 @@ void CKnotNode::ComputeSkinFromRings(CSkin& cSkin, int R, int P, bool bKeepFirst
         cPoint.m_fLodValue = 1.0f;
     }
 
-    const unsigned int uiCells = static_cast<unsigned int>(P - 1) * static_cast<unsigned int>(R - 1);
-    cSkin.SetNumIndices(uiCells * 6);
-    unsigned int uiCursor = 0;
-    std::vector<unsigned int>& vStrip = t_vStrip;
-    vStrip.resize(2 * static_cast<std::size_t>(P));
-    const auto Index = [P](int i, int j) { return static_cast<unsigned int>(i * P + j); };
-    // The strips' triangles depend on the counts alone: those of every strip but the last are the thread's
-    // own from an earlier grid of as many rings and points, and the last strip is added as before, which
-    // leaves the skin's strip state as the whole run of strips leaves it.
-    thread_local SStripCaches t_sStrips;
-    bool bKept = false;
-    SStripCache& sStrips = t_sStrips.Find(R, P, bKept);
-    if (bKept)
-    {
-        std::copy(sStrips.m_vIndices.begin(), sStrips.m_vIndices.end(), cSkin.GetIndices());
-        uiCursor = static_cast<unsigned int>(sStrips.m_vIndices.size());
-    }
-    for (int r = bKept ? R - 2 : 0; r + 1 < R; ++r)
-    {
-        if (r + 2 == R && !bKept)
-        {
-            sStrips.m_vIndices.assign(cSkin.GetIndices(), cSkin.GetIndices() + uiCursor);
-            sStrips.m_nRings = R;
-            sStrips.m_nPoints = P;
-        }
-        for (int j = 0; j < P; ++j)
-        {
-            vStrip[2 * static_cast<std::size_t>(j)] = Index(r + 1, j);
-            vStrip[2 * static_cast<std::size_t>(j) + 1] = Index(r, j);
-        }
-        cSkin.StartNewStrip();
-        cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
-    }
-    cSkin.FinalizeStrips(uiCursor);
-
-    if (!bQuads)
-    {
-        cSkin.SetNumQuadIndices(0);
-        return;
-    }
-    cSkin.SetNumQuadIndices(uiCells * 4);
-    unsigned int* pQuads = cSkin.GetQuadIndices();
-    for (int r = 0; r + 1 < R; ++r)
-    {
-        for (int j = 0; j + 1 < P; ++j)
-        {
-            *pQuads++ = Index(r + 1, j + 1);
-            *pQuads++ = Index(r + 1, j);
-            *pQuads++ = Index(r, j);
-            *pQuads++ = Index(r, j + 1);
-        }
-    }
+    WriteGridIndices(cSkin, R, P, bQuads);
 }
