@@ -579,6 +579,10 @@ public:
     // frond end indices (-1 when not set).
     void BuildSamplePercents(SLod& sLod, float fLod, EParts ePart, std::vector<float>& vPercents, int& nFork,
                              int& nFrondStart, int& nFrondEnd);
+    // A step of BuildSamplePercents: the frond's start and end placed among the percents (fSpine the
+    // spine's length), with the percents too near them dropped; the fork's index follows the changes.
+    void PlaceFrondInPercents(std::vector<float>& vList, bool bForked, float fSpine, int& nFork,
+                              int& nFrondStart, int& nFrondEnd);
     void GetSpineData(EParts ePart, std::vector<OrlVec3>& vCurvePoints, std::vector<OrlVec3>& vPositions,
                       std::vector<float>& vRadii, std::vector<OrlMatrix3>& vFrames) const;
 
@@ -655,6 +659,11 @@ public:
                                 const std::vector<float>& vDistances, bool bLeafStyle);
     // Mesh fronds (CSpineNodeMeshFronds.cpp): a mesh asset bent along the guide rows.
     void ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLod, EParts ePart);
+    // A step of ReplaceFrondGeometryWithMesh: the local frame (r0 across, n off the surface) of a mesh
+    // vertex between samples sA and sB at f: from its guide spots (d the direction at the first, vecAcross
+    // the step between them) or, bAlongSpine, from the samples' sides turned by fRoll about the spine.
+    static void MeshFrondFrame(bool bAlongSpine, OrlVec3 d, const OrlVec3& vecAcross, const CSpineVertex& sA,
+                               const CSpineVertex& sB, float f, float fRoll, OrlVec3& r0, OrlVec3& n);
 
     // --- Point queries, anchors and masks (CSpineNodeQueries.cpp) ----------------------------------------
     // The bend of a list of samples as a curve: (0, 0), (percent, degrees between the segments arriving

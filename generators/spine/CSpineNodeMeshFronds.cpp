@@ -55,6 +55,30 @@ bool CheckedFaces(const std::vector<int>& vSource, unsigned int uiCorners, unsig
 }
 } // namespace
 
+void CSpineNode::MeshFrondFrame(bool bAlongSpine, OrlVec3 d, const OrlVec3& vecAcross, const CSpineVertex& sA,
+                                const CSpineVertex& sB, float f, float fRoll, OrlVec3& r0, OrlVec3& n)
+{
+    if (!bAlongSpine)
+    {
+        d.Normalize();
+        n = Unit(d.Cross(vecAcross));
+        r0 = -d;
+        return;
+    }
+    const OrlVec3 a = sA.m_mFrame.Column(0);
+    const OrlVec3 c = sB.m_mFrame.Column(0);
+    const float fAngle = a.AngleTo(c);
+    OrlVec3 vecSide = a;
+    if (fAngle >= 0.1f)
+    {
+        vecSide = Unit(OrlMatrix3::Rotation(Unit(a.Cross(c)), fAngle * f) * a);
+    }
+    const OrlVec3 vecAxisB = sB.m_mFrame.Column(2);
+    vecSide = OrlMatrix3::Rotation(vecAxisB, fRoll) * vecSide;
+    n = -Unit(vecSide);
+    r0 = Unit(vecAxisB.Cross(n));
+}
+
 void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLod, EParts ePart)
 {
     SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
@@ -305,27 +329,8 @@ void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLo
         // Local frame.
         OrlVec3 r0;
         OrlVec3 n;
-        if (!bAlongSpine)
-        {
-            d.Normalize();
-            n = Unit(d.Cross(cA.m_vecPosition - cB.m_vecPosition));
-            r0 = -d;
-        }
-        else
-        {
-            const OrlVec3 a = pA->m_mFrame.Column(0);
-            const OrlVec3 c = pB->m_mFrame.Column(0);
-            const float fAngle = a.AngleTo(c);
-            OrlVec3 vecSide = a;
-            if (fAngle >= 0.1f)
-            {
-                vecSide = Unit(OrlMatrix3::Rotation(Unit(a.Cross(c)), fAngle * f) * a);
-            }
-            const OrlVec3 vecAxisB = pB->m_mFrame.Column(2);
-            vecSide = OrlMatrix3::Rotation(vecAxisB, RecordProfile(REC_FROND_ROLL, t) * fRollScale) * vecSide;
-            n = -Unit(vecSide);
-            r0 = Unit(vecAxisB.Cross(n));
-        }
+        const float fRoll = bAlongSpine ? RecordProfile(REC_FROND_ROLL, t) * fRollScale : 0.0f;
+        MeshFrondFrame(bAlongSpine, d, cA.m_vecPosition - cB.m_vecPosition, *pA, *pB, f, fRoll, r0, n);
         const OrlVec3 r2 = n;
         const OrlVec3 r1 = Unit(r2.Cross(r0));
 

@@ -46,6 +46,115 @@ int PlaceInList(std::vector<float>& vList, float f)
 }
 } // namespace
 
+void CSpineNode::PlaceFrondInPercents(std::vector<float>& vList, bool bForked, float fSpine, int& nFork,
+                                      int& nFrondStart, int& nFrondEnd)
+{
+    float fStart = RecordFloat(REC_FROND_START);
+    float fEnd = RecordFloat(REC_FROND_END);
+    bool bAdjust = false;
+    bool bDropped = false;
+    if (bForked && RecordBool(REC_BIFURCATION_ADJUST_FROND_START))
+    {
+        bAdjust = true;
+        bDropped = !(fEnd > fStart);
+    }
+    else if (GetMeshId() != 0 && m_fBifurcationSpot >= fStart)
+    {
+        bAdjust = true;
+        fStart = 0.0f;
+        bDropped = !(fEnd > 0.0f);
+    }
+    else
+    {
+        bDropped = !(fEnd > fStart);
+    }
+    if (bDropped || !RecordBool(REC_GEOMETRY_FROND))
+    {
+        return;
+    }
+    if (RecordBool(REC_GEOMETRY_BRANCH) && RecordBool(REC_WELD_ENABLED) && fSpine > 0.0f)
+    {
+        fStart = std::max(fStart, m_fWeldDistance / fSpine);
+    }
+    const int nGap = nFork >= 0 ? nFork + 1 : -1;
+    if (nFork >= 0 && bAdjust)
+    {
+        const float f = vList[static_cast<std::size_t>(nFork)];
+        fEnd = (1.0f - f) * fEnd + f;
+        if (fStart == 0.0f)
+        {
+            nFrondStart = nGap;
+        }
+        else
+        {
+            fStart = fStart * (1.0f - f) + f;
+        }
+    }
+    const auto RemoveAt = [&vList, &nFork, &nFrondStart](int nIndex)
+    {
+        vList.erase(vList.begin() + nIndex);
+        if (nFork > nIndex)
+        {
+            --nFork;
+        }
+        if (nFrondStart > nIndex)
+        {
+            --nFrondStart;
+        }
+    };
+    if (nFrondStart < 0)
+    {
+        nFrondStart = PlaceInList(vList, fStart);
+        if (nFrondStart < 0)
+        {
+            return;
+        }
+        if (nFork >= nFrondStart &&
+            vList[static_cast<std::size_t>(nFrondStart)] != vList[static_cast<std::size_t>(nFork)])
+        {
+            ++nFork;
+        }
+    }
+    const int nGapNow = nFork >= 0 ? nFork + 1 : -1;
+    const float fHalf = 0.5f / static_cast<float>(vList.size());
+    if (nFrondStart - 1 > 0 && nFrondStart - 1 != nFork && nFrondStart - 1 != nGapNow &&
+        vList[static_cast<std::size_t>(nFrondStart)] - vList[static_cast<std::size_t>(nFrondStart - 1)] <
+            fHalf)
+    {
+        RemoveAt(nFrondStart - 1);
+    }
+    if (nFrondStart + 1 < static_cast<int>(vList.size()) - 1 && nFrondStart + 1 != nFork &&
+        nFrondStart != nFork &&
+        vList[static_cast<std::size_t>(nFrondStart + 1)] - vList[static_cast<std::size_t>(nFrondStart)] <
+            fHalf)
+    {
+        RemoveAt(nFrondStart + 1);
+    }
+    const int nForkBefore = nFork;
+    nFrondEnd = PlaceInList(vList, fEnd);
+    if (nFrondEnd < 0)
+    {
+        return;
+    }
+    if (nForkBefore >= nFrondEnd &&
+        vList[static_cast<std::size_t>(nFrondEnd)] != vList[static_cast<std::size_t>(nForkBefore)])
+    {
+        ++nFork;
+    }
+    const int nGapEnd = nFork >= 0 ? nFork + 1 : -1;
+    if (nFrondEnd > 0 && nFrondEnd - 1 != nFork && nFrondEnd - 1 != nGapEnd &&
+        vList[static_cast<std::size_t>(nFrondEnd)] - vList[static_cast<std::size_t>(nFrondEnd - 1)] < fHalf)
+    {
+        RemoveAt(nFrondEnd - 1);
+        --nFrondEnd;
+    }
+    if (nFrondEnd + 1 < static_cast<int>(vList.size()) - 1 && nFrondEnd + 1 != nFork && nFrondEnd != nFork &&
+        vList[static_cast<std::size_t>(nFrondEnd + 1)] - vList[static_cast<std::size_t>(nFrondEnd)] < fHalf)
+    {
+        RemoveAt(nFrondEnd + 1);
+    }
+}
+
 void CSpineNode::BuildSamplePercents(SLod& sLod, float fLod, EParts ePart, std::vector<float>& vList,
                                      int& nFork, int& nFrondStart, int& nFrondEnd)
 {
@@ -254,110 +363,7 @@ void CSpineNode::BuildSamplePercents(SLod& sLod, float fLod, EParts ePart, std::
     }
 
     // Frond start and end.
-    float fStart = RecordFloat(REC_FROND_START);
-    float fEnd = RecordFloat(REC_FROND_END);
-    bool bAdjust = false;
-    bool bDropped = false;
-    if (bForked && RecordBool(REC_BIFURCATION_ADJUST_FROND_START))
-    {
-        bAdjust = true;
-        bDropped = !(fEnd > fStart);
-    }
-    else if (GetMeshId() != 0 && m_fBifurcationSpot >= fStart)
-    {
-        bAdjust = true;
-        fStart = 0.0f;
-        bDropped = !(fEnd > 0.0f);
-    }
-    else
-    {
-        bDropped = !(fEnd > fStart);
-    }
-    if (bDropped || !RecordBool(REC_GEOMETRY_FROND))
-    {
-        return;
-    }
-    if (RecordBool(REC_GEOMETRY_BRANCH) && RecordBool(REC_WELD_ENABLED) && fSpine > 0.0f)
-    {
-        fStart = std::max(fStart, m_fWeldDistance / fSpine);
-    }
-    const int nGap = nFork >= 0 ? nFork + 1 : -1;
-    if (nFork >= 0 && bAdjust)
-    {
-        const float f = vList[static_cast<std::size_t>(nFork)];
-        fEnd = (1.0f - f) * fEnd + f;
-        if (fStart == 0.0f)
-        {
-            nFrondStart = nGap;
-        }
-        else
-        {
-            fStart = fStart * (1.0f - f) + f;
-        }
-    }
-    const auto RemoveAt = [&vList, &nFork, &nFrondStart](int nIndex)
-    {
-        vList.erase(vList.begin() + nIndex);
-        if (nFork > nIndex)
-        {
-            --nFork;
-        }
-        if (nFrondStart > nIndex)
-        {
-            --nFrondStart;
-        }
-    };
-    if (nFrondStart < 0)
-    {
-        nFrondStart = PlaceInList(vList, fStart);
-        if (nFrondStart < 0)
-        {
-            return;
-        }
-        if (nFork >= nFrondStart &&
-            vList[static_cast<std::size_t>(nFrondStart)] != vList[static_cast<std::size_t>(nFork)])
-        {
-            ++nFork;
-        }
-    }
-    const int nGapNow = nFork >= 0 ? nFork + 1 : -1;
-    const float fHalf = 0.5f / static_cast<float>(vList.size());
-    if (nFrondStart - 1 > 0 && nFrondStart - 1 != nFork && nFrondStart - 1 != nGapNow &&
-        vList[static_cast<std::size_t>(nFrondStart)] - vList[static_cast<std::size_t>(nFrondStart - 1)] <
-            fHalf)
-    {
-        RemoveAt(nFrondStart - 1);
-    }
-    if (nFrondStart + 1 < static_cast<int>(vList.size()) - 1 && nFrondStart + 1 != nFork &&
-        nFrondStart != nFork &&
-        vList[static_cast<std::size_t>(nFrondStart + 1)] - vList[static_cast<std::size_t>(nFrondStart)] <
-            fHalf)
-    {
-        RemoveAt(nFrondStart + 1);
-    }
-    const int nForkBefore = nFork;
-    nFrondEnd = PlaceInList(vList, fEnd);
-    if (nFrondEnd < 0)
-    {
-        return;
-    }
-    if (nForkBefore >= nFrondEnd &&
-        vList[static_cast<std::size_t>(nFrondEnd)] != vList[static_cast<std::size_t>(nForkBefore)])
-    {
-        ++nFork;
-    }
-    const int nGapEnd = nFork >= 0 ? nFork + 1 : -1;
-    if (nFrondEnd > 0 && nFrondEnd - 1 != nFork && nFrondEnd - 1 != nGapEnd &&
-        vList[static_cast<std::size_t>(nFrondEnd)] - vList[static_cast<std::size_t>(nFrondEnd - 1)] < fHalf)
-    {
-        RemoveAt(nFrondEnd - 1);
-        --nFrondEnd;
-    }
-    if (nFrondEnd + 1 < static_cast<int>(vList.size()) - 1 && nFrondEnd + 1 != nFork && nFrondEnd != nFork &&
-        vList[static_cast<std::size_t>(nFrondEnd + 1)] - vList[static_cast<std::size_t>(nFrondEnd)] < fHalf)
-    {
-        RemoveAt(nFrondEnd + 1);
-    }
+    PlaceFrondInPercents(vList, bForked, fSpine, nFork, nFrondStart, nFrondEnd);
 }
 
 void CSpineNode::SampleSpine(SLod& sLod, float fLod)
