@@ -1036,6 +1036,11 @@ public:
     // sub-division trim and the checks. With a null pLod no extents and no sampled length are written.
     // fLodValue is 0 for LOD 0 and above 0 for lower LODs.
     void SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLod, float fLodValue);
+    // Steps of SampleSpineOnly: the length segment count n of an LOD of a spine of N samples (false, the
+    // position invalid, when a length-radius basis asks for more than the spine has); and the samples'
+    // sub-division trim and their checks (too few, a coincident second, too few beyond a weld).
+    bool CountLengthSegments(float fLodValue, std::size_t N, int& n);
+    void TrimAndCheckSamples(std::vector<CSpineVertex>& vSamples);
     // Removes samples where the spine turns less than the optimization threshold since the last kept
     // one; the first and last samples and the weld lead-in stay.
     void ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples, float fLodValue);

@@ -98,14 +98,10 @@ void CBranchNode::ReportEmptySpine()
     ReportNewMessage(static_cast<EMessage>(c_nMessageEmptySpine));
 }
 
-void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLod, float fLodValue)
+bool CBranchNode::CountLengthSegments(float fLodValue, std::size_t N, int& n)
 {
-    vSamples.clear();
-    const std::size_t N = m_vSpine.size();
     CNode* pParent = GetNodeParent();
     CNodeModelHost* pModel = GetModelHost();
-
-    // --- Length segment count ---
     const float fLodLength = RecordProfile(c_nLodLengthSegments, fLodValue);
     double dCount = std::trunc(static_cast<double>(RecordInt(c_nLengthSegmentsAbsolute)) * fLodLength);
     const float fScalar = GetEffectiveSizeScalar();
@@ -122,7 +118,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
             if (dCount > static_cast<double>(N))
             {
                 m_bValidPosition.store(false);
-                return;
+                return false;
             }
             break;
         case c_nBasisParentLength:
@@ -144,7 +140,60 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
         const float fResolution = pModel != nullptr ? pModel->GetResolution() : 0.0f;
         dCount = std::trunc(dCount * RecordProfile(c_nResolutionLength, fResolution));
     }
-    const int n = CappedCount(dCount, c_dMaxLengthSegments, "length");
+    n = CappedCount(dCount, c_dMaxLengthSegments, "length");
+    return true;
+}
+
+void CBranchNode::TrimAndCheckSamples(std::vector<CSpineVertex>& vSamples)
+{
+    CNode* pParent = GetNodeParent();
+    // --- Sub-division trim ---
+    if (m_bSubDivision && !m_bExtension.load() && pParent != nullptr && pParent->IsSubDivNode())
+    {
+        const float fTrim = m_fRadius * RecordFloat(c_nSubdivisionSmooth);
+        std::size_t uiDrop = 0;
+        while (vSamples.size() - uiDrop > 2 && vSamples[uiDrop].m_fLength < fTrim)
+        {
+            ++uiDrop;
+        }
+        vSamples.erase(vSamples.begin(), vSamples.begin() + static_cast<std::ptrdiff_t>(uiDrop));
+    }
+
+    // --- Checks ---
+    if (vSamples.size() < 2)
+    {
+        vSamples.clear();
+        ReportEmptySpine();
+        m_bValidPosition.store(false);
+    }
+    else if (vSamples[1].m_fPercent == 0.0f)
+    {
+        vSamples.erase(vSamples.begin() + 1);
+        if (vSamples.size() < 2)
+        {
+            ReportEmptySpine();
+            m_bValidPosition.store(false);
+        }
+    }
+    if (m_bWelded && m_pWeldData != nullptr &&
+        static_cast<long long>(vSamples.size()) <= static_cast<long long>(m_pWeldData->m_nWeldSamples) + 1)
+    {
+        ReportNewMessage(static_cast<EMessage>(c_nMessageWeldSegments));
+        m_bValidPosition.store(false);
+    }
+}
+
+void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLod, float fLodValue)
+{
+    vSamples.clear();
+    const std::size_t N = m_vSpine.size();
+
+    // --- Length segment count ---
+    int n = 0;
+    if (!CountLengthSegments(fLodValue, N, n))
+    {
+        return;
+    }
 
     // --- Distribution ---
     std::vector<float> d;
@@ -401,40 +450,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
 
     ApplyAdaptiveAngleToSpines(vSamples, fLodValue);
 
-    // --- Sub-division trim ---
-    if (m_bSubDivision && !m_bExtension.load() && pParent != nullptr && pParent->IsSubDivNode())
-    {
-        const float fTrim = m_fRadius * RecordFloat(c_nSubdivisionSmooth);
-        std::size_t uiDrop = 0;
-        while (vSamples.size() - uiDrop > 2 && vSamples[uiDrop].m_fLength < fTrim)
-        {
-            ++uiDrop;
-        }
-        vSamples.erase(vSamples.begin(), vSamples.begin() + static_cast<std::ptrdiff_t>(uiDrop));
-    }
-
-    // --- Checks ---
-    if (vSamples.size() < 2)
-    {
-        vSamples.clear();
-        ReportEmptySpine();
-        m_bValidPosition.store(false);
-    }
-    else if (vSamples[1].m_fPercent == 0.0f)
-    {
-        vSamples.erase(vSamples.begin() + 1);
-        if (vSamples.size() < 2)
-        {
-            ReportEmptySpine();
-            m_bValidPosition.store(false);
-        }
-    }
-    if (m_bWelded && m_pWeldData != nullptr &&
-        static_cast<long long>(vSamples.size()) <= static_cast<long long>(m_pWeldData->m_nWeldSamples) + 1)
-    {
-        ReportNewMessage(static_cast<EMessage>(c_nMessageWeldSegments));
-        m_bValidPosition.store(false);
-    }
+    TrimAndCheckSamples(vSamples);
 }
 
 void CBranchNode::ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples, float fLodValue)

@@ -204,6 +204,10 @@ public:
     // Rows and ribs on the parent's spine of level nLod (or the nearest coarser level that has one);
     // false when no frond can be built there (with the model message where one applies).
     bool ComputeGuides(CNode* pParent, int nLod);
+    // A step of ComputeGuides: the rows from the parent's spine samples s between the boundaries (the
+    // samples between them, with samples made at the boundaries between two), each aligned to the forces.
+    void AppendAlignedRows(const std::vector<CSpineVertex>& s, float fStart, float fEnd,
+                           Dravolith::EWindMode eWindMode);
     // The level of the parent's spine that rows of level nLod lie on: nLod or the nearest coarser level
     // whose spine has samples (pSpine), -1 with pSpine null when none has; bEmpty tells whether a level
     // answered a spine without samples.

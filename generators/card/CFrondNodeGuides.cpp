@@ -182,6 +182,68 @@ void CFrondNode::ComputeFrame()
     Clear();
 }
 
+void CFrondNode::AppendAlignedRows(const std::vector<CSpineVertex>& s, float fStart, float fEnd,
+                                   Dravolith::EWindMode eWindMode)
+{
+    const std::size_t n = s.size();
+    std::vector<CSpineVertex>& vRows = m_vRowSamples;
+    vRows.clear();
+    vRows.reserve(n);
+    const auto Append = [this, &vRows](const CSpineVertex& cSample)
+    {
+        vRows.push_back(cSample);
+        AlignRibsToForces(vRows.back().m_mFrame, vRows.back().m_vPosition);
+    };
+    const auto AppendLerp = [&](std::size_t i, float t)
+    {
+        CSpineVertex cSample;
+        LerpSpineVertices(cSample, s[i], s[i + 1], t, eWindMode);
+        Append(cSample);
+    };
+    const auto P = [&s](std::size_t i) { return s[i].m_fPercent; };
+    std::size_t i = n - 1;
+    for (std::size_t k = 0; k + 1 < n; ++k)
+    {
+        if (P(k) <= fStart && fStart <= P(k + 1))
+        {
+            if (P(k) < P(k + 1))
+            {
+                const float t = (fStart - P(k)) / (P(k + 1) - P(k));
+                AppendLerp(k, t);
+                i = t == 1.0f ? k + 2 : k + 1;
+            }
+            else
+            {
+                i = k;
+            }
+            break;
+        }
+    }
+    while (i < n)
+    {
+        if (i == n - 1 || fEnd == 1.0f)
+        {
+            Append(s[i]);
+            ++i;
+            continue;
+        }
+        if (P(i) <= fEnd && fEnd <= P(i + 1))
+        {
+            // Coincident samples at the end boundary: the row is the first of them.
+            const float fSpan = P(i + 1) - P(i);
+            const float t = fSpan > 0.0f ? (fEnd - P(i)) / fSpan : 0.0f;
+            if (t > 0.0f)
+            {
+                Append(s[i]);
+            }
+            AppendLerp(i, t);
+            break;
+        }
+        Append(s[i]);
+        ++i;
+    }
+}
+
 bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
 {
     CNodeModelHost* pModel = GetModelHost();
@@ -275,62 +337,8 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
     }
 
     // 5. The rows, first as aligned samples.
+    AppendAlignedRows(s, fStart, fEnd, eWindMode);
     std::vector<CSpineVertex>& vRows = m_vRowSamples;
-    vRows.clear();
-    vRows.reserve(n);
-    const auto Append = [this, &vRows](const CSpineVertex& cSample)
-    {
-        vRows.push_back(cSample);
-        AlignRibsToForces(vRows.back().m_mFrame, vRows.back().m_vPosition);
-    };
-    const auto AppendLerp = [&](std::size_t i, float t)
-    {
-        CSpineVertex cSample;
-        LerpSpineVertices(cSample, s[i], s[i + 1], t, eWindMode);
-        Append(cSample);
-    };
-    const auto P = [&s](std::size_t i) { return s[i].m_fPercent; };
-    std::size_t i = n - 1;
-    for (std::size_t k = 0; k + 1 < n; ++k)
-    {
-        if (P(k) <= fStart && fStart <= P(k + 1))
-        {
-            if (P(k) < P(k + 1))
-            {
-                const float t = (fStart - P(k)) / (P(k + 1) - P(k));
-                AppendLerp(k, t);
-                i = t == 1.0f ? k + 2 : k + 1;
-            }
-            else
-            {
-                i = k;
-            }
-            break;
-        }
-    }
-    while (i < n)
-    {
-        if (i == n - 1 || fEnd == 1.0f)
-        {
-            Append(s[i]);
-            ++i;
-            continue;
-        }
-        if (P(i) <= fEnd && fEnd <= P(i + 1))
-        {
-            // Coincident samples at the end boundary: the row is the first of them.
-            const float fSpan = P(i + 1) - P(i);
-            const float t = fSpan > 0.0f ? (fEnd - P(i)) / fSpan : 0.0f;
-            if (t > 0.0f)
-            {
-                Append(s[i]);
-            }
-            AppendLerp(i, t);
-            break;
-        }
-        Append(s[i]);
-        ++i;
-    }
 
     // 6. A frond needs two rows.
     const std::size_t R = vRows.size();

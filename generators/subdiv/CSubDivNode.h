@@ -371,6 +371,9 @@ public:
     // and relax weights; with a parent's hole loop the ring size and start angle fit the loop. Nothing
     // without a cage or samples.
     void ComputeRings();
+    // A step of ComputeRings: the start angle of rings of n points beside a parent loop, the mean turn that
+    // lines the first ring up with the loop (a quarter turn more when hand drawn); sets the bottom V.
+    float LoopStartAngle(int n);
     // The node's flare lobes (m_vFlares).
     void ComputeFlareEntries();
     // Moves the first ring's face corners towards the loop of the parent's hole; after the joining faces.

@@ -101,6 +101,48 @@ int CSubDivNode::RingSize() const
     return nRadial % 2 != 0 ? nRadial + 1 : nRadial;
 }
 
+float CSubDivNode::LoopStartAngle(int n)
+{
+    const CSpineVertex& cFirst = m_vSamples.front();
+    std::vector<OrlVec3> vTrial(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j)
+    {
+        OrlMatrix3 matTurned = cFirst.m_mFrame;
+        matTurned.RotateZ(static_cast<float>(j) / static_cast<float>(n) * 360.0f);
+        vTrial[static_cast<std::size_t>(j)] = cFirst.m_vPosition + matTurned.Column(0) * cFirst.m_fRadius;
+    }
+    OrlVec3 N(0.0f, 0.0f, 0.0f);
+    if (n >= 3)
+    {
+        N = NormalisedOrAsIs((vTrial[1] - vTrial[0]).Cross(vTrial[2] - vTrial[0]));
+    }
+    std::vector<OrlVec3> vProjected(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j)
+    {
+        const OrlVec3& v = m_vParentVertices[static_cast<std::size_t>(j)].m_vecPosition;
+        vProjected[static_cast<std::size_t>(j)] = v - N * (v - vTrial[0]).Dot(N);
+    }
+    const OrlVec3 Y = NormalisedOrAsIs(m_matStartOrientation * OrlVec3(0.0f, 1.0f, 0.0f));
+    float fSum = 0.0f;
+    for (int j = 0; j < n; ++j)
+    {
+        const std::size_t a0 = static_cast<std::size_t>(j);
+        const std::size_t a1 = static_cast<std::size_t>((j + 1) % n);
+        const OrlVec3 a = NormalisedOrAsIs(vProjected[a1] - vProjected[a0]);
+        const OrlVec3 b = NormalisedOrAsIs(vTrial[a1] - vTrial[a0]);
+        const float fAlpha = b.AngleTo(a);
+        const OrlVec3 c = NormalisedOrAsIs(b.Cross(a));
+        fSum += c.Dot(Y) >= 0.0f ? fAlpha : -fAlpha;
+    }
+    float fStartAngle = fSum / static_cast<float>(n);
+    if (IsHandDrawn())
+    {
+        fStartAngle += 90.0f;
+    }
+    ComputeBottomV();
+    return fStartAngle;
+}
+
 void CSubDivNode::ComputeRings()
 {
     m_vParentVertexOffsets.clear();
@@ -182,43 +224,7 @@ void CSubDivNode::ComputeRings()
     float fStartAngle = 0.0f;
     if (m > 0)
     {
-        const CSpineVertex& cFirst = m_vSamples.front();
-        std::vector<OrlVec3> vTrial(static_cast<std::size_t>(n));
-        for (int j = 0; j < n; ++j)
-        {
-            OrlMatrix3 matTurned = cFirst.m_mFrame;
-            matTurned.RotateZ(static_cast<float>(j) / static_cast<float>(n) * 360.0f);
-            vTrial[static_cast<std::size_t>(j)] = cFirst.m_vPosition + matTurned.Column(0) * cFirst.m_fRadius;
-        }
-        OrlVec3 N(0.0f, 0.0f, 0.0f);
-        if (n >= 3)
-        {
-            N = NormalisedOrAsIs((vTrial[1] - vTrial[0]).Cross(vTrial[2] - vTrial[0]));
-        }
-        std::vector<OrlVec3> vProjected(static_cast<std::size_t>(n));
-        for (int j = 0; j < n; ++j)
-        {
-            const OrlVec3& v = m_vParentVertices[static_cast<std::size_t>(j)].m_vecPosition;
-            vProjected[static_cast<std::size_t>(j)] = v - N * (v - vTrial[0]).Dot(N);
-        }
-        const OrlVec3 Y = NormalisedOrAsIs(m_matStartOrientation * OrlVec3(0.0f, 1.0f, 0.0f));
-        float fSum = 0.0f;
-        for (int j = 0; j < n; ++j)
-        {
-            const std::size_t a0 = static_cast<std::size_t>(j);
-            const std::size_t a1 = static_cast<std::size_t>((j + 1) % n);
-            const OrlVec3 a = NormalisedOrAsIs(vProjected[a1] - vProjected[a0]);
-            const OrlVec3 b = NormalisedOrAsIs(vTrial[a1] - vTrial[a0]);
-            const float fAlpha = b.AngleTo(a);
-            const OrlVec3 c = NormalisedOrAsIs(b.Cross(a));
-            fSum += c.Dot(Y) >= 0.0f ? fAlpha : -fAlpha;
-        }
-        fStartAngle = fSum / static_cast<float>(n);
-        if (IsHandDrawn())
-        {
-            fStartAngle += 90.0f;
-        }
-        ComputeBottomV();
+        fStartAngle = LoopStartAngle(n);
     }
 
     // The values of the second pass.
