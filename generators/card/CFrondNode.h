@@ -273,6 +273,10 @@ public:
     // The ribbed surface into sLod: nLod picks the vertex-edit slot, fLodValue is where "Dynamic
     // LOD:Mesh" is read (0 at full detail).
     void ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue);
+    // A step of ComputeFrondSkin: the triangles (and with bQuads the quads) of a grid of rows by cols
+    // vertices, two per cell, on uiPasses sides, the back cells after the front ones with the other winding.
+    void WriteFrondGridIndices(CSkin& cSkin, unsigned int rows, unsigned int cols, unsigned int uiPasses,
+                               bool bQuads) const;
     // Normal, binormal and tangent turned by the rotation that takes the normal's direction onto
     // vecTarget's; no turn for a zero vector or one of 0.001 degrees or less. An exactly opposite target
     // turns half a turn about an axis perpendicular to the normal.

@@ -206,6 +206,51 @@ std::uint64_t CFrondNode::ColumnCount(float fLodValue) const
     return static_cast<std::uint64_t>(std::min(dScaled, static_cast<double>(ullRaw)));
 }
 
+void CFrondNode::WriteFrondGridIndices(CSkin& cSkin, unsigned int rows, unsigned int cols,
+                                       unsigned int uiPasses, bool bQuads) const
+{
+    const unsigned int uiCells = (cols - 1) * (rows - 1);
+    cSkin.SetNumIndices(6u * uiCells * uiPasses);
+    unsigned int* pIndex = cSkin.GetIndices();
+    if (bQuads)
+    {
+        cSkin.SetNumQuadIndices(4u * uiCells * uiPasses);
+    }
+    else
+    {
+        cSkin.ClearQuadIndices(false);
+    }
+    unsigned int* pQuad = bQuads ? cSkin.GetQuadIndices() : nullptr;
+    for (unsigned int p = 0; p < uiPasses; ++p)
+    {
+        const unsigned int o = p == 1 ? cols * rows : 0u;
+        // The back face winds the other way, as a flipped front face does.
+        const bool bReversed = m_bFlipped != (p == 1);
+        for (unsigned int r = 0; r + 1 < rows; ++r)
+        {
+            for (unsigned int c = 0; c + 1 < cols; ++c)
+            {
+                const unsigned int a = o + r * cols + c;
+                const unsigned int b = a + 1;
+                const unsigned int d = a + cols;
+                const unsigned int e = d + 1;
+                const unsigned int auiTriangles[2][6] = {{d, a, b, e, d, b}, {d, b, a, e, b, d}};
+                std::copy(auiTriangles[bReversed], auiTriangles[bReversed] + 6, pIndex);
+                pIndex += 6;
+                if (pQuad != nullptr)
+                {
+                    // Front: (e, d, a, b), flipped (e, b, a, d); back: (b, a, d, e), flipped (d, a, b, e).
+                    const unsigned int auiQuads[4][4] = {
+                        {e, d, a, b}, {e, b, a, d}, {b, a, d, e}, {d, a, b, e}};
+                    const unsigned int* pFrom = auiQuads[(p == 1 ? 2 : 0) + (m_bFlipped ? 1 : 0)];
+                    std::copy(pFrom, pFrom + 4, pQuad);
+                    pQuad += 4;
+                }
+            }
+        }
+    }
+}
+
 void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
 {
     CSkin& cSkin = sLod.m_cSkin;
@@ -498,48 +543,8 @@ void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
     SetExtents(cBox);
 
     // 11. Triangles: two per cell, the back cells after the front ones with the other winding.
-    const unsigned int uiCells = (cols - 1) * (rows - 1);
-    const unsigned int uiPasses = static_cast<unsigned int>(ullPasses);
-    cSkin.SetNumIndices(6u * uiCells * uiPasses);
-    unsigned int* pIndex = cSkin.GetIndices();
-    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes();
-    if (bQuads)
-    {
-        cSkin.SetNumQuadIndices(4u * uiCells * uiPasses);
-    }
-    else
-    {
-        cSkin.ClearQuadIndices(false);
-    }
-    unsigned int* pQuad = bQuads ? cSkin.GetQuadIndices() : nullptr;
-    for (unsigned int p = 0; p < uiPasses; ++p)
-    {
-        const unsigned int o = p == 1 ? uiFront : 0u;
-        // The back face winds the other way, as a flipped front face does.
-        const bool bReversed = m_bFlipped != (p == 1);
-        for (unsigned int r = 0; r + 1 < rows; ++r)
-        {
-            for (unsigned int c = 0; c + 1 < cols; ++c)
-            {
-                const unsigned int a = o + r * cols + c;
-                const unsigned int b = a + 1;
-                const unsigned int d = a + cols;
-                const unsigned int e = d + 1;
-                const unsigned int auiTriangles[2][6] = {{d, a, b, e, d, b}, {d, b, a, e, b, d}};
-                std::copy(auiTriangles[bReversed], auiTriangles[bReversed] + 6, pIndex);
-                pIndex += 6;
-                if (pQuad != nullptr)
-                {
-                    // Front: (e, d, a, b), flipped (e, b, a, d); back: (b, a, d, e), flipped (d, a, b, e).
-                    const unsigned int auiQuads[4][4] = {
-                        {e, d, a, b}, {e, b, a, d}, {b, a, d, e}, {d, a, b, e}};
-                    const unsigned int* pFrom = auiQuads[(p == 1 ? 2 : 0) + (m_bFlipped ? 1 : 0)];
-                    std::copy(pFrom, pFrom + 4, pQuad);
-                    pQuad += 4;
-                }
-            }
-        }
-    }
+    WriteFrondGridIndices(cSkin, rows, cols, static_cast<unsigned int>(ullPasses),
+                          pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes());
 
     // 13.-16. The back skin, taken before smoothing and lighting; the node's vertex edits of both skins.
     MakeBackSkin(sLod);
