@@ -47,6 +47,189 @@ int ClampedFloor(Real f, int nHigh)
 }
 } // namespace
 
+namespace
+{
+// Each cell's distance to the nearest cell with a triangle (pReach: 0 there, 254 elsewhere, on a grid of
+// anCells cells), by two sweeps of the grid: one from the low corner up that takes the thirteen neighbours
+// before a cell, one back down that takes the thirteen after it (a shortest path of king's moves can make
+// its forward moves first, so the two find it). A sweep takes a row's neighbours in the slice before it as
+// the least of each cell's three by three there, those in the row before it as the least of three, and then
+// runs along the row. Farther cells keep 254, which is less than their distance.
+void SweepReach(unsigned char* pReach, const int anCells[3])
+{
+    const std::size_t nX = static_cast<std::size_t>(anCells[0]);
+    const std::size_t nY = static_cast<std::size_t>(anCells[1]);
+    const std::size_t nZ = static_cast<std::size_t>(anCells[2]);
+    // The least of each cell's three along x, and the least of each cell's three by three in a slice.
+    std::vector<unsigned char> vRowLeast(nX);
+    std::vector<unsigned char> vSliceRows(nX * nY);
+    std::vector<unsigned char> vSliceLeast(nX * nY);
+    const auto LeastOfThree = [nX](const unsigned char* pRow, unsigned char* pOut)
+    {
+        if (nX == 1)
+        {
+            pOut[0] = pRow[0];
+            return;
+        }
+        pOut[0] = std::min(pRow[0], pRow[1]);
+        for (std::size_t x = 1; x + 1 < nX; ++x)
+        {
+            pOut[x] = Least(pRow[x - 1], pRow[x], pRow[x + 1]);
+        }
+        pOut[nX - 1] = std::min(pRow[nX - 2], pRow[nX - 1]);
+    };
+    const auto TakeFrom = [nX](const unsigned char* pLeast, unsigned char* pRow)
+    {
+        for (std::size_t x = 0; x < nX; ++x)
+        {
+            pRow[x] = std::min(pRow[x], static_cast<unsigned char>(pLeast[x] + 1));
+        }
+    };
+    for (const bool bUp : {true, false})
+    {
+        for (std::size_t i = 0; i < nZ; ++i)
+        {
+            const std::size_t z = bUp ? i : nZ - 1 - i;
+            unsigned char* pSlice = pReach + z * nX * nY;
+            if (i > 0)
+            {
+                const unsigned char* pBefore = bUp ? pSlice - nX * nY : pSlice + nX * nY;
+                for (std::size_t y = 0; y < nY; ++y)
+                {
+                    LeastOfThree(pBefore + y * nX, &vSliceRows[y * nX]);
+                }
+                for (std::size_t y = 0; y < nY; ++y)
+                {
+                    unsigned char* pOut = &vSliceLeast[y * nX];
+                    const unsigned char* pMid = &vSliceRows[y * nX];
+                    const unsigned char* pLow = y > 0 ? pMid - nX : pMid;
+                    const unsigned char* pHigh = y + 1 < nY ? pMid + nX : pMid;
+                    for (std::size_t x = 0; x < nX; ++x)
+                    {
+                        pOut[x] = Least(pLow[x], pMid[x], pHigh[x]);
+                    }
+                }
+            }
+            for (std::size_t j = 0; j < nY; ++j)
+            {
+                const std::size_t y = bUp ? j : nY - 1 - j;
+                unsigned char* pRow = pSlice + y * nX;
+                if (i > 0)
+                {
+                    TakeFrom(&vSliceLeast[y * nX], pRow);
+                }
+                if (j > 0)
+                {
+                    LeastOfThree(bUp ? pRow - nX : pRow + nX, vRowLeast.data());
+                    TakeFrom(vRowLeast.data(), pRow);
+                }
+                // Along the row with the last cell's distance held, not read back.
+                if (bUp)
+                {
+                    unsigned int uiLast = pRow[0];
+                    for (std::size_t x = 1; x < nX; ++x)
+                    {
+                        uiLast = std::min(static_cast<unsigned int>(pRow[x]), uiLast + 1);
+                        pRow[x] = static_cast<unsigned char>(uiLast);
+                    }
+                }
+                else
+                {
+                    unsigned int uiLast = pRow[nX - 1];
+                    for (std::size_t x = nX - 1; x > 0; --x)
+                    {
+                        uiLast = std::min(static_cast<unsigned int>(pRow[x - 1]), uiLast + 1);
+                        pRow[x - 1] = static_cast<unsigned char>(uiLast);
+                    }
+                }
+            }
+        }
+    }
+}
+} // namespace
+
+void CStitchNodeCaster::FillBlocks(const std::vector<unsigned int>& vCounts,
+                                   const std::vector<unsigned int>& vCellTriangles, const OrlVec3* pPositions,
+                                   float fBoxPad)
+{
+    const unsigned int* pIndices = m_cSkin.GetIndices();
+    const std::size_t uiCells = m_vCellStart.size() - 1;
+    for (std::size_t c = 0; c < uiCells; ++c)
+    {
+        const unsigned int uiFirstEntry = vCounts[c];
+        const unsigned int uiEndEntry = vCounts[c + 1];
+        const unsigned int uiFirstBlock = m_vCellStart[c];
+        const unsigned int uiBlocks = m_vCellStart[c + 1] - uiFirstBlock;
+        for (unsigned int b = 0; b < 4 * ((uiBlocks + 3) / 4); ++b)
+        {
+            SGroup& sGroup = m_vGroups[m_vCellGroup[c] + b / 4];
+            float afLow[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+            float afHigh[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+            if (b < uiBlocks)
+            {
+                // The block's four triangles side by side, their corners read as four floats and turned
+                // coordinate by coordinate; a lane past the cell's last entry takes corners at zero, which
+                // give the triangle of no area, and takes no part in the box.
+                SBlock& sBlock = m_vBlocks[uiFirstBlock + b];
+                const unsigned int uiFirstLane = uiFirstEntry + 4 * b;
+                const unsigned int uiLanes = std::min(4u, uiEndEntry - uiFirstLane);
+                constexpr float c_afNoCorner[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                __m128 avCorner[3][4];
+                for (unsigned int l = 0; l < 4; ++l)
+                {
+                    const unsigned int t = l < uiLanes ? vCellTriangles[uiFirstLane + l] : 0;
+                    const unsigned int* pTri = pIndices + 3 * t;
+                    for (int j = 0; j < 3; ++j)
+                    {
+                        avCorner[j][l] = _mm_loadu_ps(l < uiLanes ? &pPositions[pTri[j]].x : c_afNoCorner);
+                    }
+                    sBlock.m_auiTriangle[l] = t;
+                }
+                for (int j = 0; j < 3; ++j)
+                {
+                    _MM_TRANSPOSE4_PS(avCorner[j][0], avCorner[j][1], avCorner[j][2], avCorner[j][3]);
+                }
+                const __m128 vNoOffset = _mm_setzero_ps();
+                for (int k = 0; k < 3; ++k)
+                {
+                    const __m128 vP0 = avCorner[0][k];
+                    const __m128 vP1 = avCorner[1][k];
+                    const __m128 vP2 = avCorner[2][k];
+                    const __m128 vA = _mm_add_ps(vP2, vNoOffset);
+                    _mm_store_ps(sBlock.m_afCorner[k], vA);
+                    _mm_store_ps(sBlock.m_afEdge1[k], _mm_sub_ps(_mm_add_ps(vP1, vNoOffset), vA));
+                    _mm_store_ps(sBlock.m_afEdge2[k], _mm_sub_ps(_mm_add_ps(vP0, vNoOffset), vA));
+                    // Least and Largest lane by lane: std::min (a, b) is _mm_min_ps (b, a), std::max
+                    // (a, b) is _mm_max_ps (b, a).
+                    float afLeast[4];
+                    float afLargest[4];
+                    // The box of the corners the test can accept, as the triangles' cells take it.
+                    const __m128 vTwo = _mm_set1_ps(2.0f);
+                    const __m128 vQ1 = _mm_sub_ps(_mm_mul_ps(vP1, vTwo), vP2);
+                    const __m128 vQ0 = _mm_sub_ps(_mm_mul_ps(vP0, vTwo), vP2);
+                    _mm_storeu_ps(afLeast, _mm_min_ps(vP2, _mm_min_ps(vQ1, vQ0)));
+                    _mm_storeu_ps(afLargest, _mm_max_ps(vP2, _mm_max_ps(vQ1, vQ0)));
+                    for (unsigned int l = 0; l < uiLanes; ++l)
+                    {
+                        afLow[k] = std::min(afLow[k], afLeast[l]);
+                        afHigh[k] = std::max(afHigh[k], afLargest[l]);
+                    }
+                }
+                for (int k = 0; k < 3; ++k)
+                {
+                    afLow[k] -= fBoxPad;
+                    afHigh[k] += fBoxPad;
+                }
+            }
+            for (int k = 0; k < 3; ++k)
+            {
+                sGroup.m_afBox[0][k][b % 4] = afLow[k];
+                sGroup.m_afBox[1][k][b % 4] = afHigh[k];
+            }
+        }
+    }
+}
+
 CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
 {
     const unsigned int uiVertices = cSkin.GetNumVertices();
@@ -234,97 +417,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     {
         m_vReach[c] = vCounts[c + 1] > 0 ? 0 : 254;
     }
-    {
-        const std::size_t nX = static_cast<std::size_t>(m_anCells[0]);
-        const std::size_t nY = static_cast<std::size_t>(m_anCells[1]);
-        const std::size_t nZ = static_cast<std::size_t>(m_anCells[2]);
-        unsigned char* pReach = m_vReach.data();
-        // The least of each cell's three along x, and the least of each cell's three by three in a slice.
-        std::vector<unsigned char> vRowLeast(nX);
-        std::vector<unsigned char> vSliceRows(nX * nY);
-        std::vector<unsigned char> vSliceLeast(nX * nY);
-        const auto LeastOfThree = [nX](const unsigned char* pRow, unsigned char* pOut)
-        {
-            if (nX == 1)
-            {
-                pOut[0] = pRow[0];
-                return;
-            }
-            pOut[0] = std::min(pRow[0], pRow[1]);
-            for (std::size_t x = 1; x + 1 < nX; ++x)
-            {
-                pOut[x] = Least(pRow[x - 1], pRow[x], pRow[x + 1]);
-            }
-            pOut[nX - 1] = std::min(pRow[nX - 2], pRow[nX - 1]);
-        };
-        const auto TakeFrom = [nX](const unsigned char* pLeast, unsigned char* pRow)
-        {
-            for (std::size_t x = 0; x < nX; ++x)
-            {
-                pRow[x] = std::min(pRow[x], static_cast<unsigned char>(pLeast[x] + 1));
-            }
-        };
-        for (const bool bUp : {true, false})
-        {
-            for (std::size_t i = 0; i < nZ; ++i)
-            {
-                const std::size_t z = bUp ? i : nZ - 1 - i;
-                unsigned char* pSlice = pReach + z * nX * nY;
-                if (i > 0)
-                {
-                    const unsigned char* pBefore = bUp ? pSlice - nX * nY : pSlice + nX * nY;
-                    for (std::size_t y = 0; y < nY; ++y)
-                    {
-                        LeastOfThree(pBefore + y * nX, &vSliceRows[y * nX]);
-                    }
-                    for (std::size_t y = 0; y < nY; ++y)
-                    {
-                        unsigned char* pOut = &vSliceLeast[y * nX];
-                        const unsigned char* pMid = &vSliceRows[y * nX];
-                        const unsigned char* pLow = y > 0 ? pMid - nX : pMid;
-                        const unsigned char* pHigh = y + 1 < nY ? pMid + nX : pMid;
-                        for (std::size_t x = 0; x < nX; ++x)
-                        {
-                            pOut[x] = Least(pLow[x], pMid[x], pHigh[x]);
-                        }
-                    }
-                }
-                for (std::size_t j = 0; j < nY; ++j)
-                {
-                    const std::size_t y = bUp ? j : nY - 1 - j;
-                    unsigned char* pRow = pSlice + y * nX;
-                    if (i > 0)
-                    {
-                        TakeFrom(&vSliceLeast[y * nX], pRow);
-                    }
-                    if (j > 0)
-                    {
-                        LeastOfThree(bUp ? pRow - nX : pRow + nX, vRowLeast.data());
-                        TakeFrom(vRowLeast.data(), pRow);
-                    }
-                    // Along the row with the last cell's distance held, not read back.
-                    if (bUp)
-                    {
-                        unsigned int uiLast = pRow[0];
-                        for (std::size_t x = 1; x < nX; ++x)
-                        {
-                            uiLast = std::min(static_cast<unsigned int>(pRow[x]), uiLast + 1);
-                            pRow[x] = static_cast<unsigned char>(uiLast);
-                        }
-                    }
-                    else
-                    {
-                        unsigned int uiLast = pRow[nX - 1];
-                        for (std::size_t x = nX - 1; x > 0; --x)
-                        {
-                            uiLast = std::min(static_cast<unsigned int>(pRow[x - 1]), uiLast + 1);
-                            pRow[x - 1] = static_cast<unsigned char>(uiLast);
-                        }
-                    }
-                }
-            }
-        }
-    }
+    SweepReach(m_vReach.data(), m_anCells);
     // Each cell's entries, in ascending triangle order, four to a block; the lanes past a cell's last
     // entry hold a triangle of no area, which no ray meets. The blocks' boxes, padded as the triangles'
     // cells are (and for the rounding of coordinates far from zero), go four to a group.
@@ -374,80 +467,7 @@ CStitchNodeCaster::CStitchNodeCaster(const CSkin& cSkin) : m_cSkin(cSkin)
     m_vGroups.resize(m_vCellGroup.back());
     // The reversed corners the cast tests, with no anchor added (as the whole skin's reverse cast moves
     // them, as a zero added), and the edges from the first, block by block in order.
-    for (std::size_t c = 0; c < uiCells; ++c)
-    {
-        const unsigned int uiFirstEntry = vCounts[c];
-        const unsigned int uiEndEntry = vCounts[c + 1];
-        const unsigned int uiFirstBlock = m_vCellStart[c];
-        const unsigned int uiBlocks = m_vCellStart[c + 1] - uiFirstBlock;
-        for (unsigned int b = 0; b < 4 * ((uiBlocks + 3) / 4); ++b)
-        {
-            SGroup& sGroup = m_vGroups[m_vCellGroup[c] + b / 4];
-            float afLow[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
-            float afHigh[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-            if (b < uiBlocks)
-            {
-                // The block's four triangles side by side, their corners read as four floats and turned
-                // coordinate by coordinate; a lane past the cell's last entry takes corners at zero, which
-                // give the triangle of no area, and takes no part in the box.
-                SBlock& sBlock = m_vBlocks[uiFirstBlock + b];
-                const unsigned int uiFirstLane = uiFirstEntry + 4 * b;
-                const unsigned int uiLanes = std::min(4u, uiEndEntry - uiFirstLane);
-                constexpr float c_afNoCorner[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                __m128 avCorner[3][4];
-                for (unsigned int l = 0; l < 4; ++l)
-                {
-                    const unsigned int t = l < uiLanes ? vCellTriangles[uiFirstLane + l] : 0;
-                    const unsigned int* pTri = pIndices + 3 * t;
-                    for (int j = 0; j < 3; ++j)
-                    {
-                        avCorner[j][l] = _mm_loadu_ps(l < uiLanes ? &pPositions[pTri[j]].x : c_afNoCorner);
-                    }
-                    sBlock.m_auiTriangle[l] = t;
-                }
-                for (int j = 0; j < 3; ++j)
-                {
-                    _MM_TRANSPOSE4_PS(avCorner[j][0], avCorner[j][1], avCorner[j][2], avCorner[j][3]);
-                }
-                const __m128 vNoOffset = _mm_setzero_ps();
-                for (int k = 0; k < 3; ++k)
-                {
-                    const __m128 vP0 = avCorner[0][k];
-                    const __m128 vP1 = avCorner[1][k];
-                    const __m128 vP2 = avCorner[2][k];
-                    const __m128 vA = _mm_add_ps(vP2, vNoOffset);
-                    _mm_store_ps(sBlock.m_afCorner[k], vA);
-                    _mm_store_ps(sBlock.m_afEdge1[k], _mm_sub_ps(_mm_add_ps(vP1, vNoOffset), vA));
-                    _mm_store_ps(sBlock.m_afEdge2[k], _mm_sub_ps(_mm_add_ps(vP0, vNoOffset), vA));
-                    // Least and Largest lane by lane: std::min (a, b) is _mm_min_ps (b, a), std::max
-                    // (a, b) is _mm_max_ps (b, a).
-                    float afLeast[4];
-                    float afLargest[4];
-                    // The box of the corners the test can accept, as the triangles' cells take it.
-                    const __m128 vTwo = _mm_set1_ps(2.0f);
-                    const __m128 vQ1 = _mm_sub_ps(_mm_mul_ps(vP1, vTwo), vP2);
-                    const __m128 vQ0 = _mm_sub_ps(_mm_mul_ps(vP0, vTwo), vP2);
-                    _mm_storeu_ps(afLeast, _mm_min_ps(vP2, _mm_min_ps(vQ1, vQ0)));
-                    _mm_storeu_ps(afLargest, _mm_max_ps(vP2, _mm_max_ps(vQ1, vQ0)));
-                    for (unsigned int l = 0; l < uiLanes; ++l)
-                    {
-                        afLow[k] = std::min(afLow[k], afLeast[l]);
-                        afHigh[k] = std::max(afHigh[k], afLargest[l]);
-                    }
-                }
-                for (int k = 0; k < 3; ++k)
-                {
-                    afLow[k] -= fBoxPad;
-                    afHigh[k] += fBoxPad;
-                }
-            }
-            for (int k = 0; k < 3; ++k)
-            {
-                sGroup.m_afBox[0][k][b % 4] = afLow[k];
-                sGroup.m_afBox[1][k][b % 4] = afHigh[k];
-            }
-        }
-    }
+    FillBlocks(vCounts, vCellTriangles, pPositions, fBoxPad);
     // The positions stay for the walk, which measures its hits by them.
     m_vPositions.swap(vPositions);
     m_bGrid = true;
@@ -493,25 +513,69 @@ bool CStitchNodeCaster::CastReversePoint(const OrlRay& cRay, OrlVec3& vecPositio
     return true;
 }
 
-bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, float& fU, float& fV) const
+namespace
 {
-    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
-                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
-                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
-    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
-    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
+// The ray's slabs for the blocks' box test: the boxes grow by a further padding for the rounding of the
+// triangle test, which grows with the origin's distance from the grid's middle (each slab's sides moved
+// out by it, through the origin moved along the axis).
+struct SRaySlabs
+{
+    SRaySlabs(const OrlVec3& O, const OrlVec3& D, const float afMiddle[3], float fLargest)
+        : m_anNear{std::signbit(D.x) ? 1 : 0, std::signbit(D.y) ? 1 : 0, std::signbit(D.z) ? 1 : 0}
     {
-        return m_cSkin.FindReverseHit(cRay, false, uiIndex, fU, fV);
+        float fFromMiddle = 0.0f;
+        for (int k = 0; k < 3; ++k)
+        {
+            fFromMiddle = std::max(fFromMiddle, std::fabs(O[k] - afMiddle[k]));
+        }
+        const float fRoundingPad = c_fRoundingPadOfDistance * (fFromMiddle + fLargest);
+        const auto Moved = [&](int k, int nSide)
+        { return _mm_set1_ps(O[k] + ((m_anNear[k] == 0) == (nSide == 0) ? fRoundingPad : -fRoundingPad)); };
+        m_vOxNear = Moved(0, 0);
+        m_vOyNear = Moved(1, 0);
+        m_vOzNear = Moved(2, 0);
+        m_vOxFar = Moved(0, 1);
+        m_vOyFar = Moved(1, 1);
+        m_vOzFar = Moved(2, 1);
+        m_vIx = _mm_set1_ps(1.0f / D.x);
+        m_vIy = _mm_set1_ps(1.0f / D.y);
+        m_vIz = _mm_set1_ps(1.0f / D.z);
     }
-    const OrlVec3& O = cRay.m_vecOrigin;
-    const OrlVec3& D = cRay.m_vecDirection;
-    // The ray's span inside the grid's box (t from 0 on).
-    double dEnter = 0.0;
-    double dExit = DBL_MAX;
-    // The reciprocals of the direction's components (of those that are not zero).
-    const double adInverse[3] = {D.x != 0.0f ? 1.0 / static_cast<double>(D.x) : 0.0,
-                                 D.y != 0.0f ? 1.0 / static_cast<double>(D.y) : 0.0,
-                                 D.z != 0.0f ? 1.0 / static_cast<double>(D.z) : 0.0};
+
+    // The lanes of four blocks' boxes (low corners, then high ones, coordinate by coordinate) the ray
+    // crosses: the latest of the slabs' entries (not before the origin) against the earliest of their
+    // exits; _mm_max_ps and _mm_min_ps give their second operand where the first is not a number.
+    int Crossed(const float afBox[2][3][4]) const
+    {
+        const __m128 vZero = _mm_setzero_ps();
+        const __m128 vEndless = _mm_set1_ps(FLT_MAX);
+        const __m128 vNearX = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[m_anNear[0]][0]), m_vOxNear), m_vIx);
+        const __m128 vNearY = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[m_anNear[1]][1]), m_vOyNear), m_vIy);
+        const __m128 vNearZ = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[m_anNear[2]][2]), m_vOzNear), m_vIz);
+        const __m128 vFarX = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[1 - m_anNear[0]][0]), m_vOxFar), m_vIx);
+        const __m128 vFarY = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[1 - m_anNear[1]][1]), m_vOyFar), m_vIy);
+        const __m128 vFarZ = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[1 - m_anNear[2]][2]), m_vOzFar), m_vIz);
+        const __m128 vEnter = _mm_max_ps(vNearZ, _mm_max_ps(vNearY, _mm_max_ps(vNearX, vZero)));
+        const __m128 vLeave = _mm_min_ps(vFarZ, _mm_min_ps(vFarY, _mm_min_ps(vFarX, vEndless)));
+        return _mm_movemask_ps(_mm_cmple_ps(vEnter, vLeave));
+    }
+
+    const int m_anNear[3];
+    __m128 m_vOxNear;
+    __m128 m_vOyNear;
+    __m128 m_vOzNear;
+    __m128 m_vOxFar;
+    __m128 m_vOyFar;
+    __m128 m_vOzFar;
+    __m128 m_vIx;
+    __m128 m_vIy;
+    __m128 m_vIz;
+};
+} // namespace
+
+bool CStitchNodeCaster::ClipToGrid(const OrlVec3& O, const OrlVec3& D, const double adInverse[3],
+                                   double& dEnter, double& dExit) const
+{
     for (int k = 0; k < 3; ++k)
     {
         const double dLow = m_vecMin[k];
@@ -533,16 +597,14 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
         dEnter = std::max(dEnter, t0);
         dExit = std::min(dExit, t1);
     }
-    if (!(dEnter <= dExit))
-    {
-        return false;
-    }
-    // The cells from the entry point, one boundary at a time.
+    return dEnter <= dExit;
+}
+
+void CStitchNodeCaster::StartWalk(const OrlVec3& O, const OrlVec3& D, const double adInverse[3],
+                                  double dEnter, int anCell[3], int anStep[3], double adNext[3],
+                                  double adDelta[3]) const
+{
     const double* adCellInverse = m_adCellInverse;
-    int anCell[3];
-    int anStep[3];
-    double adNext[3];
-    double adDelta[3];
     for (int k = 0; k < 3; ++k)
     {
         const double p = O[k] + D[k] * dEnter;
@@ -567,6 +629,49 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
             adDelta[k] = DBL_MAX;
         }
     }
+}
+
+double CStitchNodeCaster::HitParameter(const OrlRay& cRay, double dLengthSquared, unsigned int uiTriangle,
+                                       float fU, float fV) const
+{
+    // The hit's position as the interpolation of the reversed corners gives it.
+    const OrlVec3* pPositions = m_vPositions.data();
+    const unsigned int* pTri = m_cSkin.GetIndices() + 3 * uiTriangle;
+    const OrlVec3 vecAt =
+        (pPositions[pTri[2]] * (1.0f - fU - fV) + pPositions[pTri[1]] * fU + pPositions[pTri[0]] * fV) +
+        OrlVec3(0.0f, 0.0f, 0.0f);
+    return static_cast<double>((vecAt - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) / dLengthSquared;
+}
+
+bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, float& fU, float& fV) const
+{
+    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
+                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
+                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
+    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
+    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
+    {
+        return m_cSkin.FindReverseHit(cRay, false, uiIndex, fU, fV);
+    }
+    const OrlVec3& O = cRay.m_vecOrigin;
+    const OrlVec3& D = cRay.m_vecDirection;
+    // The ray's span inside the grid's box (t from 0 on).
+    double dEnter = 0.0;
+    double dExit = DBL_MAX;
+    // The reciprocals of the direction's components (of those that are not zero).
+    const double adInverse[3] = {D.x != 0.0f ? 1.0 / static_cast<double>(D.x) : 0.0,
+                                 D.y != 0.0f ? 1.0 / static_cast<double>(D.y) : 0.0,
+                                 D.z != 0.0f ? 1.0 / static_cast<double>(D.z) : 0.0};
+    if (!ClipToGrid(O, D, adInverse, dEnter, dExit))
+    {
+        return false;
+    }
+    // The cells from the entry point, one boundary at a time.
+    int anCell[3];
+    int anStep[3];
+    double adNext[3];
+    double adDelta[3];
+    StartWalk(O, D, adInverse, dEnter, anCell, anStep, adNext, adDelta);
     // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
     const double dMargin = m_dMarginLength / std::sqrt(dLengthSquared);
     // The reverse cast as the whole skin scans it: the nearest hit at or beyond the origin, the first in
@@ -580,8 +685,6 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     unsigned int uiMeasured = 0;
     bool bMeasured = false;
     double dAt = 0.0;
-    const OrlVec3* pPositions = m_vPositions.data();
-    const unsigned int* pIndices = m_cSkin.GetIndices();
     // The walk's state axis by axis: the cell, the step, the parameter of the next boundary and the
     // parameter between boundaries; the cell's number moves by the axis's stride.
     int nCell0 = anCell[0], nCell1 = anCell[1], nCell2 = anCell[2];
@@ -601,28 +704,7 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     const bool bBoxes = O.x >= m_afNearestOrigin[0] && O.y >= m_afNearestOrigin[1] &&
                         O.z >= m_afNearestOrigin[2] && O.x <= m_afFarthestOrigin[0] &&
                         O.y <= m_afFarthestOrigin[1] && O.z <= m_afFarthestOrigin[2];
-    // The boxes grow by a further padding for the rounding of the triangle test, which grows with the
-    // origin's distance (each slab's sides moved out by it, through the origin moved along the axis).
-    const int anNear[3] = {std::signbit(D.x) ? 1 : 0, std::signbit(D.y) ? 1 : 0, std::signbit(D.z) ? 1 : 0};
-    float fFromMiddle = 0.0f;
-    for (int k = 0; k < 3; ++k)
-    {
-        fFromMiddle = std::max(fFromMiddle, std::fabs(O[k] - m_afMiddle[k]));
-    }
-    const float fRoundingPad = c_fRoundingPadOfDistance * (fFromMiddle + m_fLargest);
-    const auto Moved = [&](int k, int nSide)
-    { return _mm_set1_ps(O[k] + ((anNear[k] == 0) == (nSide == 0) ? fRoundingPad : -fRoundingPad)); };
-    const __m128 vOxNear = Moved(0, 0);
-    const __m128 vOyNear = Moved(1, 0);
-    const __m128 vOzNear = Moved(2, 0);
-    const __m128 vOxFar = Moved(0, 1);
-    const __m128 vOyFar = Moved(1, 1);
-    const __m128 vOzFar = Moved(2, 1);
-    const __m128 vIx = _mm_set1_ps(1.0f / D.x);
-    const __m128 vIy = _mm_set1_ps(1.0f / D.y);
-    const __m128 vIz = _mm_set1_ps(1.0f / D.z);
-    const __m128 vZero = _mm_setzero_ps();
-    const __m128 vEndless = _mm_set1_ps(FLT_MAX);
+    const SRaySlabs sSlabs(O, D, m_afMiddle, m_fLargest);
     const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
     for (int nStep = 0; nStep < nMostSteps; ++nStep)
     {
@@ -726,24 +808,7 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
             int nOpen = 15;
             if (bBoxes)
             {
-                // The latest of the slabs' entries (not before the origin) against the earliest of their
-                // exits; _mm_max_ps and _mm_min_ps give their second operand where the first is not a
-                // number.
-                const __m128 vNearX =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[0]][0]), vOxNear), vIx);
-                const __m128 vNearY =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[1]][1]), vOyNear), vIy);
-                const __m128 vNearZ =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[2]][2]), vOzNear), vIz);
-                const __m128 vFarX =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[0]][0]), vOxFar), vIx);
-                const __m128 vFarY =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[1]][1]), vOyFar), vIy);
-                const __m128 vFarZ =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[2]][2]), vOzFar), vIz);
-                const __m128 vEnter = _mm_max_ps(vNearZ, _mm_max_ps(vNearY, _mm_max_ps(vNearX, vZero)));
-                const __m128 vLeave = _mm_min_ps(vFarZ, _mm_min_ps(vFarY, _mm_min_ps(vFarX, vEndless)));
-                nOpen = _mm_movemask_ps(_mm_cmple_ps(vEnter, vLeave));
+                nOpen = sSlabs.Crossed(pGroup->m_afBox);
             }
             if (uiEnd - uiFour < 4)
             {
@@ -787,15 +852,9 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
         {
             if (!bMeasured || uiMeasured != uiBest)
             {
-                // The hit's position as the interpolation of the reversed corners gives it.
-                const unsigned int* pTri = pIndices + 3 * uiBest;
-                const OrlVec3 vecAt = (pPositions[pTri[2]] * (1.0f - fBestU - fBestV) +
-                                       pPositions[pTri[1]] * fBestU + pPositions[pTri[0]] * fBestV) +
-                                      OrlVec3(0.0f, 0.0f, 0.0f);
                 bMeasured = true;
                 uiMeasured = uiBest;
-                dAt =
-                    static_cast<double>((vecAt - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) / dLengthSquared;
+                dAt = HitParameter(cRay, dLengthSquared, uiBest, fBestU, fBestV);
             }
             // The test divides t by the determinant and the tolerance, at most twice the determinant: a
             // triangle met beyond the cell's end gives at least half its distance.
