@@ -513,69 +513,25 @@ bool CStitchNodeCaster::CastReversePoint(const OrlRay& cRay, OrlVec3& vecPositio
     return true;
 }
 
-namespace
+bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, float& fU, float& fV) const
 {
-// The ray's slabs for the blocks' box test: the boxes grow by a further padding for the rounding of the
-// triangle test, which grows with the origin's distance from the grid's middle (each slab's sides moved
-// out by it, through the origin moved along the axis).
-struct SRaySlabs
-{
-    SRaySlabs(const OrlVec3& O, const OrlVec3& D, const float afMiddle[3], float fLargest)
-        : m_anNear{std::signbit(D.x) ? 1 : 0, std::signbit(D.y) ? 1 : 0, std::signbit(D.z) ? 1 : 0}
+    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
+                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
+                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
+    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
+    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
     {
-        float fFromMiddle = 0.0f;
-        for (int k = 0; k < 3; ++k)
-        {
-            fFromMiddle = std::max(fFromMiddle, std::fabs(O[k] - afMiddle[k]));
-        }
-        const float fRoundingPad = c_fRoundingPadOfDistance * (fFromMiddle + fLargest);
-        const auto Moved = [&](int k, int nSide)
-        { return _mm_set1_ps(O[k] + ((m_anNear[k] == 0) == (nSide == 0) ? fRoundingPad : -fRoundingPad)); };
-        m_vOxNear = Moved(0, 0);
-        m_vOyNear = Moved(1, 0);
-        m_vOzNear = Moved(2, 0);
-        m_vOxFar = Moved(0, 1);
-        m_vOyFar = Moved(1, 1);
-        m_vOzFar = Moved(2, 1);
-        m_vIx = _mm_set1_ps(1.0f / D.x);
-        m_vIy = _mm_set1_ps(1.0f / D.y);
-        m_vIz = _mm_set1_ps(1.0f / D.z);
+        return m_cSkin.FindReverseHit(cRay, false, uiIndex, fU, fV);
     }
-
-    // The lanes of four blocks' boxes (low corners, then high ones, coordinate by coordinate) the ray
-    // crosses: the latest of the slabs' entries (not before the origin) against the earliest of their
-    // exits; _mm_max_ps and _mm_min_ps give their second operand where the first is not a number.
-    int Crossed(const float afBox[2][3][4]) const
-    {
-        const __m128 vZero = _mm_setzero_ps();
-        const __m128 vEndless = _mm_set1_ps(FLT_MAX);
-        const __m128 vNearX = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[m_anNear[0]][0]), m_vOxNear), m_vIx);
-        const __m128 vNearY = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[m_anNear[1]][1]), m_vOyNear), m_vIy);
-        const __m128 vNearZ = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[m_anNear[2]][2]), m_vOzNear), m_vIz);
-        const __m128 vFarX = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[1 - m_anNear[0]][0]), m_vOxFar), m_vIx);
-        const __m128 vFarY = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[1 - m_anNear[1]][1]), m_vOyFar), m_vIy);
-        const __m128 vFarZ = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(afBox[1 - m_anNear[2]][2]), m_vOzFar), m_vIz);
-        const __m128 vEnter = _mm_max_ps(vNearZ, _mm_max_ps(vNearY, _mm_max_ps(vNearX, vZero)));
-        const __m128 vLeave = _mm_min_ps(vFarZ, _mm_min_ps(vFarY, _mm_min_ps(vFarX, vEndless)));
-        return _mm_movemask_ps(_mm_cmple_ps(vEnter, vLeave));
-    }
-
-    const int m_anNear[3];
-    __m128 m_vOxNear;
-    __m128 m_vOyNear;
-    __m128 m_vOzNear;
-    __m128 m_vOxFar;
-    __m128 m_vOyFar;
-    __m128 m_vOzFar;
-    __m128 m_vIx;
-    __m128 m_vIy;
-    __m128 m_vIz;
-};
-} // namespace
-
-bool CStitchNodeCaster::ClipToGrid(const OrlVec3& O, const OrlVec3& D, const double adInverse[3],
-                                   double& dEnter, double& dExit) const
-{
+    const OrlVec3& O = cRay.m_vecOrigin;
+    const OrlVec3& D = cRay.m_vecDirection;
+    // The ray's span inside the grid's box (t from 0 on).
+    double dEnter = 0.0;
+    double dExit = DBL_MAX;
+    // The reciprocals of the direction's components (of those that are not zero).
+    const double adInverse[3] = {D.x != 0.0f ? 1.0 / static_cast<double>(D.x) : 0.0,
+                                 D.y != 0.0f ? 1.0 / static_cast<double>(D.y) : 0.0,
+                                 D.z != 0.0f ? 1.0 / static_cast<double>(D.z) : 0.0};
     for (int k = 0; k < 3; ++k)
     {
         const double dLow = m_vecMin[k];
@@ -597,14 +553,16 @@ bool CStitchNodeCaster::ClipToGrid(const OrlVec3& O, const OrlVec3& D, const dou
         dEnter = std::max(dEnter, t0);
         dExit = std::min(dExit, t1);
     }
-    return dEnter <= dExit;
-}
-
-void CStitchNodeCaster::StartWalk(const OrlVec3& O, const OrlVec3& D, const double adInverse[3],
-                                  double dEnter, int anCell[3], int anStep[3], double adNext[3],
-                                  double adDelta[3]) const
-{
+    if (!(dEnter <= dExit))
+    {
+        return false;
+    }
+    // The cells from the entry point, one boundary at a time.
     const double* adCellInverse = m_adCellInverse;
+    int anCell[3];
+    int anStep[3];
+    double adNext[3];
+    double adDelta[3];
     for (int k = 0; k < 3; ++k)
     {
         const double p = O[k] + D[k] * dEnter;
@@ -629,49 +587,6 @@ void CStitchNodeCaster::StartWalk(const OrlVec3& O, const OrlVec3& D, const doub
             adDelta[k] = DBL_MAX;
         }
     }
-}
-
-double CStitchNodeCaster::HitParameter(const OrlRay& cRay, double dLengthSquared, unsigned int uiTriangle,
-                                       float fU, float fV) const
-{
-    // The hit's position as the interpolation of the reversed corners gives it.
-    const OrlVec3* pPositions = m_vPositions.data();
-    const unsigned int* pTri = m_cSkin.GetIndices() + 3 * uiTriangle;
-    const OrlVec3 vecAt =
-        (pPositions[pTri[2]] * (1.0f - fU - fV) + pPositions[pTri[1]] * fU + pPositions[pTri[0]] * fV) +
-        OrlVec3(0.0f, 0.0f, 0.0f);
-    return static_cast<double>((vecAt - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) / dLengthSquared;
-}
-
-bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, float& fU, float& fV) const
-{
-    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
-                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
-                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
-    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
-    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
-    {
-        return m_cSkin.FindReverseHit(cRay, false, uiIndex, fU, fV);
-    }
-    const OrlVec3& O = cRay.m_vecOrigin;
-    const OrlVec3& D = cRay.m_vecDirection;
-    // The ray's span inside the grid's box (t from 0 on).
-    double dEnter = 0.0;
-    double dExit = DBL_MAX;
-    // The reciprocals of the direction's components (of those that are not zero).
-    const double adInverse[3] = {D.x != 0.0f ? 1.0 / static_cast<double>(D.x) : 0.0,
-                                 D.y != 0.0f ? 1.0 / static_cast<double>(D.y) : 0.0,
-                                 D.z != 0.0f ? 1.0 / static_cast<double>(D.z) : 0.0};
-    if (!ClipToGrid(O, D, adInverse, dEnter, dExit))
-    {
-        return false;
-    }
-    // The cells from the entry point, one boundary at a time.
-    int anCell[3];
-    int anStep[3];
-    double adNext[3];
-    double adDelta[3];
-    StartWalk(O, D, adInverse, dEnter, anCell, anStep, adNext, adDelta);
     // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
     const double dMargin = m_dMarginLength / std::sqrt(dLengthSquared);
     // The reverse cast as the whole skin scans it: the nearest hit at or beyond the origin, the first in
@@ -685,6 +600,8 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     unsigned int uiMeasured = 0;
     bool bMeasured = false;
     double dAt = 0.0;
+    const OrlVec3* pPositions = m_vPositions.data();
+    const unsigned int* pIndices = m_cSkin.GetIndices();
     // The walk's state axis by axis: the cell, the step, the parameter of the next boundary and the
     // parameter between boundaries; the cell's number moves by the axis's stride.
     int nCell0 = anCell[0], nCell1 = anCell[1], nCell2 = anCell[2];
@@ -704,7 +621,28 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     const bool bBoxes = O.x >= m_afNearestOrigin[0] && O.y >= m_afNearestOrigin[1] &&
                         O.z >= m_afNearestOrigin[2] && O.x <= m_afFarthestOrigin[0] &&
                         O.y <= m_afFarthestOrigin[1] && O.z <= m_afFarthestOrigin[2];
-    const SRaySlabs sSlabs(O, D, m_afMiddle, m_fLargest);
+    // The boxes grow by a further padding for the rounding of the triangle test, which grows with the
+    // origin's distance (each slab's sides moved out by it, through the origin moved along the axis).
+    const int anNear[3] = {std::signbit(D.x) ? 1 : 0, std::signbit(D.y) ? 1 : 0, std::signbit(D.z) ? 1 : 0};
+    float fFromMiddle = 0.0f;
+    for (int k = 0; k < 3; ++k)
+    {
+        fFromMiddle = std::max(fFromMiddle, std::fabs(O[k] - m_afMiddle[k]));
+    }
+    const float fRoundingPad = c_fRoundingPadOfDistance * (fFromMiddle + m_fLargest);
+    const auto Moved = [&](int k, int nSide)
+    { return _mm_set1_ps(O[k] + ((anNear[k] == 0) == (nSide == 0) ? fRoundingPad : -fRoundingPad)); };
+    const __m128 vOxNear = Moved(0, 0);
+    const __m128 vOyNear = Moved(1, 0);
+    const __m128 vOzNear = Moved(2, 0);
+    const __m128 vOxFar = Moved(0, 1);
+    const __m128 vOyFar = Moved(1, 1);
+    const __m128 vOzFar = Moved(2, 1);
+    const __m128 vIx = _mm_set1_ps(1.0f / D.x);
+    const __m128 vIy = _mm_set1_ps(1.0f / D.y);
+    const __m128 vIz = _mm_set1_ps(1.0f / D.z);
+    const __m128 vZero = _mm_setzero_ps();
+    const __m128 vEndless = _mm_set1_ps(FLT_MAX);
     const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
     for (int nStep = 0; nStep < nMostSteps; ++nStep)
     {
@@ -808,7 +746,24 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
             int nOpen = 15;
             if (bBoxes)
             {
-                nOpen = sSlabs.Crossed(pGroup->m_afBox);
+                // The latest of the slabs' entries (not before the origin) against the earliest of their
+                // exits; _mm_max_ps and _mm_min_ps give their second operand where the first is not a
+                // number.
+                const __m128 vNearX =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[0]][0]), vOxNear), vIx);
+                const __m128 vNearY =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[1]][1]), vOyNear), vIy);
+                const __m128 vNearZ =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[2]][2]), vOzNear), vIz);
+                const __m128 vFarX =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[0]][0]), vOxFar), vIx);
+                const __m128 vFarY =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[1]][1]), vOyFar), vIy);
+                const __m128 vFarZ =
+                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[2]][2]), vOzFar), vIz);
+                const __m128 vEnter = _mm_max_ps(vNearZ, _mm_max_ps(vNearY, _mm_max_ps(vNearX, vZero)));
+                const __m128 vLeave = _mm_min_ps(vFarZ, _mm_min_ps(vFarY, _mm_min_ps(vFarX, vEndless)));
+                nOpen = _mm_movemask_ps(_mm_cmple_ps(vEnter, vLeave));
             }
             if (uiEnd - uiFour < 4)
             {
@@ -852,9 +807,15 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
         {
             if (!bMeasured || uiMeasured != uiBest)
             {
+                // The hit's position as the interpolation of the reversed corners gives it.
+                const unsigned int* pTri = pIndices + 3 * uiBest;
+                const OrlVec3 vecAt = (pPositions[pTri[2]] * (1.0f - fBestU - fBestV) +
+                                       pPositions[pTri[1]] * fBestU + pPositions[pTri[0]] * fBestV) +
+                                      OrlVec3(0.0f, 0.0f, 0.0f);
                 bMeasured = true;
                 uiMeasured = uiBest;
-                dAt = HitParameter(cRay, dLengthSquared, uiBest, fBestU, fBestV);
+                dAt =
+                    static_cast<double>((vecAt - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) / dLengthSquared;
             }
             // The test divides t by the determinant and the tolerance, at most twice the determinant: a
             // triangle met beyond the cell's end gives at least half its distance.

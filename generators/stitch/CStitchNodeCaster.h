@@ -82,16 +82,6 @@ private:
     // vCellTriangles from vCounts[c] on, four to a block) and their boxes padded by fBoxPad.
     void FillBlocks(const std::vector<unsigned int>& vCounts, const std::vector<unsigned int>& vCellTriangles,
                     const OrlVec3* pPositions, float fBoxPad);
-    // Steps of FindReverse: the ray's span [dEnter, dExit] inside the grid's box (false when it misses
-    // it; adInverse the direction's reciprocals, 0 for components of 0); the walk's first cell, steps,
-    // next boundaries and boundary spacing per axis from the entry point; and the ray parameter of a
-    // hit at (fU, fV) on a triangle, as the interpolation of its reversed corners gives the point.
-    bool ClipToGrid(const OrlVec3& O, const OrlVec3& D, const double adInverse[3], double& dEnter,
-                    double& dExit) const;
-    void StartWalk(const OrlVec3& O, const OrlVec3& D, const double adInverse[3], double dEnter,
-                   int anCell[3], int anStep[3], double adNext[3], double adDelta[3]) const;
-    double HitParameter(const OrlRay& cRay, double dLengthSquared, unsigned int uiTriangle, float fU,
-                        float fV) const;
     // How far beyond the grid's box an origin may lie for the boxes' test (farther, every block of a
     // crossed cell is tested).
     float m_fFarthest = 0.0f;
