@@ -77,7 +77,8 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
         std::vector<std::pair<CNode*, CBone*>> vChildren;
         vChildren.reserve(GetChildren().size());
         bool bDecoratorChild = false;
-        dvnode::ForEachChildNode(
+        // The walk waits on each child's memory: ask for its lines, the position's among them, ahead.
+        dvnode::ForEachChildNodeFetchingAhead(
             *this,
             [&](CNode& cChild)
             {
@@ -90,7 +91,8 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
                 const auto* pBranch = dynamic_cast<const CBranchNode*>(&cChild);
                 bDecoratorChild =
                     bDecoratorChild || (pBranch != nullptr && pBranch->DecoratedBranch() == this);
-            });
+            },
+            [](const CNode& cAhead) { __builtin_prefetch(&cAhead.m_fAbsoluteStartPercent); });
         if (!bDecoratorChild)
         {
             ComputeExtraOfChildren(vChildren, fTopZ, bGrassWind);

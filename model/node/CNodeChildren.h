@@ -35,9 +35,10 @@ void ForEachChildNode(const OrlDisplayObject& cParent, Visit visit)
 // As ForEachChildNode, for walks that visit every node once and wait on memory for most of each visit
 // (the bone pass, the anchor walk, the hierarchy validity): the children's cache lines are asked for
 // ahead of their visits, the first line (the one a node's kind is read from) far ahead and, once it is
-// there, the lines of the generator and of the children that a visit reads.
-template <class Visit>
-void ForEachChildNodeFetchingAhead(const OrlDisplayObject& cParent, Visit visit)
+// there, the lines of the generator and of the children that a visit reads, and those that
+// fetchAlso(const CNode&) asks for.
+template <class Visit, class FetchAlso>
+void ForEachChildNodeFetchingAhead(const OrlDisplayObject& cParent, Visit visit, FetchAlso fetchAlso)
 {
     constexpr std::size_t c_nFirstLineAhead = 16;
     constexpr std::size_t c_nNodeAhead = 8;
@@ -55,6 +56,7 @@ void ForEachChildNodeFetchingAhead(const OrlDisplayObject& cParent, Visit visit)
             {
                 __builtin_prefetch(&pAhead->m_pGenerator);
                 __builtin_prefetch(&pAhead->GetChildren());
+                fetchAlso(*pAhead);
             }
         }
         if (CNode* pNode = AsNode(vChildren[i]))
@@ -62,6 +64,12 @@ void ForEachChildNodeFetchingAhead(const OrlDisplayObject& cParent, Visit visit)
             visit(*pNode);
         }
     }
+}
+
+template <class Visit>
+void ForEachChildNodeFetchingAhead(const OrlDisplayObject& cParent, Visit visit)
+{
+    ForEachChildNodeFetchingAhead(cParent, visit, [](const CNode&) {});
 }
 
 // The node's display-object children that are nodes, in child order.
