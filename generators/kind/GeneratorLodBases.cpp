@@ -50,7 +50,7 @@ void SetGeneratorLodBasis(const CGenerator& cGenerator, const OrlVec4& vecBasis)
     sBases.m_mapBases[CNode::HostOf(&cGenerator)->GetSerial()] = vecBasis;
 }
 
-const OrlVec4* GeneratorLodBasis(const CGenerator* pGenerator, const std::string& strNode)
+const OrlVec4* GeneratorLodBasis(const CGenerator* pGenerator, const CNode& cNode)
 {
     SLodBases& sBases = LodBases();
     std::shared_lock<std::shared_mutex> cLock(sBases.m_cMutex);
@@ -58,7 +58,7 @@ const OrlVec4* GeneratorLodBasis(const CGenerator* pGenerator, const std::string
     const auto it = pHost != nullptr ? sBases.m_mapBases.find(pHost->GetSerial()) : sBases.m_mapBases.end();
     if (it == sBases.m_mapBases.end())
     {
-        OrlInternalError(strNode, "Failed to find LOD basis data for generator '%s'.\n",
+        OrlInternalError(cNode.GetName(), "Failed to find LOD basis data for generator '%s'.\n",
                          pHost != nullptr ? pHost->GetName().c_str() : "");
         return nullptr;
     }

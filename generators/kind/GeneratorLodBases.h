@@ -5,14 +5,14 @@
 
 #include "framework/OrlVector.h"
 
-#include <string>
-
 class CGenerator;
+class CNode;
 
 namespace dvkind
 {
 void SetGeneratorLodBasis(const CGenerator& cGenerator, const OrlVec4& vecBasis);
-// The basis set for the generator; null, with an internal error under the node's name strNode, when none
-// was set. The address stays valid while the generator lives.
-const OrlVec4* GeneratorLodBasis(const CGenerator* pGenerator, const std::string& strNode);
+// The basis set for the generator; null, with an internal error under the name of cNode, when none was
+// set. The address stays valid while the generator lives. Every node of the generator asks on its skin
+// pass, so the name (a formatted string) is made only for the error.
+const OrlVec4* GeneratorLodBasis(const CGenerator* pGenerator, const CNode& cNode);
 } // namespace dvkind

@@ -148,7 +148,7 @@ void CLeafNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyLis
 
 const OrlVec4* CLeafNode::GetLodValues(const CGenerator* pGenerator) const
 {
-    return dvkind::GeneratorLodBasis(pGenerator, GetName());
+    return dvkind::GeneratorLodBasis(pGenerator, *this);
 }
 
 // --- Leaf collision ------------------------------------------------------------------------------------

@@ -377,7 +377,7 @@ void CSpineNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyLi
 
 const OrlVec4* CSpineNode::GetLodValues(const CGenerator* pGenerator) const
 {
-    return dvkind::GeneratorLodBasis(pGenerator, GetName());
+    return dvkind::GeneratorLodBasis(pGenerator, *this);
 }
 
 // --- Texture-coordinate values ------------------------------------------------------------------------------

@@ -27,12 +27,12 @@ TEST(GeneratorLodBases, AGeneratorSetsItsBasisAndDropsItWhenItGoes)
     dvtest::CTestNode cTemplate;
     auto pGenerator = std::make_unique<CGenerator>(&cModel, &cTemplate);
     dvkind::SetGeneratorLodBasis(*pGenerator, OrlVec4(1.0f, 2.0f, 3.0f, 4.0f));
-    const OrlVec4* pBasis = dvkind::GeneratorLodBasis(pGenerator.get(), "node");
+    const OrlVec4* pBasis = dvkind::GeneratorLodBasis(pGenerator.get(), cTemplate);
     ASSERT_NE(pBasis, nullptr);
     EXPECT_EQ(pBasis->z, 3.0f);
     // Serials are never reused, so a later generator finds nothing of the one before.
     pGenerator = std::make_unique<CGenerator>(&cModel, &cTemplate);
-    EXPECT_EQ(dvkind::GeneratorLodBasis(pGenerator.get(), "node"), nullptr);
+    EXPECT_EQ(dvkind::GeneratorLodBasis(pGenerator.get(), cTemplate), nullptr);
 }
 
 // The table of bases and the registry that generators' destructors call are made on their first use,
