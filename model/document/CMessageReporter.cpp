@@ -82,6 +82,12 @@ size_t WantedThreadListCount()
     return 2 * static_cast<size_t>(std::max(1, omp_get_max_threads()));
 }
 
+// The number a report is kept under: its own, or the message-system error for a number without an entry.
+EMessage CatalogueNumber(EMessage eId)
+{
+    return GetMessageCatalogueEntry(eId) != nullptr ? eId : MESSAGE_SYSTEM_ERROR;
+}
+
 // A number without an entry ranks as the message-system error that stands in for it.
 int Priority(EMessage eId)
 {
@@ -150,18 +156,25 @@ std::uint64_t CMessageReporter::TakeTicket(EMessage eId)
     return 2 * m_uiMessageCount++ + 1;
 }
 
+void CMessageReporter::Withdraw(SMessageReporterObject* pObject, const EMessage* pKept)
+{
+    for (SNewMessage& sMessage : m_vNewMessages)
+    {
+        if (pKept == nullptr || sMessage.m_eMessage != *pKept)
+        {
+            sMessage.m_setObjects.erase(pObject);
+        }
+    }
+}
+
 void CMessageReporter::Apply(const SNewReport& sReport)
 {
     if (sReport.m_eMessage == MESSAGE_WITHDRAW)
     {
-        for (SNewMessage& sMessage : m_vNewMessages)
-        {
-            sMessage.m_setObjects.erase(sReport.m_pObject);
-        }
+        Withdraw(sReport.m_pObject, nullptr);
         return;
     }
-    const EMessage eId =
-        GetMessageCatalogueEntry(sReport.m_eMessage) != nullptr ? sReport.m_eMessage : MESSAGE_SYSTEM_ERROR;
+    const EMessage eId = CatalogueNumber(sReport.m_eMessage);
     for (SNewMessage& sMessage : m_vNewMessages)
     {
         if (sMessage.m_eMessage == eId)
@@ -219,7 +232,39 @@ void CMessageReporter::ForEachPendingInTicketOrder(TFn&& fnReport) const
 
 void CMessageReporter::ConsolidateMessages()
 {
-    ForEachPendingInTicketOrder([this](const SNewReport& sReport) { Apply(sReport); });
+    // Every node withdraws its messages as it computes, and a node that reports mostly reports the
+    // message it reported before, right after its withdrawal: such a pair leaves the object in that
+    // message, where taking it out and putting it back would free and make its entry again. A withdrawal
+    // waits for the report after it to tell.
+    const SNewReport* pWithdrawal = nullptr;
+    ForEachPendingInTicketOrder(
+        [&](const SNewReport& sReport)
+        {
+            if (pWithdrawal != nullptr && sReport.m_eMessage != MESSAGE_WITHDRAW &&
+                sReport.m_pObject == pWithdrawal->m_pObject)
+            {
+                const EMessage eKept = CatalogueNumber(sReport.m_eMessage);
+                Withdraw(sReport.m_pObject, &eKept);
+                pWithdrawal = nullptr;
+                Apply(sReport);
+                return;
+            }
+            if (pWithdrawal != nullptr)
+            {
+                Apply(*pWithdrawal);
+                pWithdrawal = nullptr;
+            }
+            if (sReport.m_eMessage == MESSAGE_WITHDRAW)
+            {
+                pWithdrawal = &sReport;
+                return;
+            }
+            Apply(sReport);
+        });
+    if (pWithdrawal != nullptr)
+    {
+        Apply(*pWithdrawal);
+    }
     for (SThreadReports& sThread : m_vThreadReports)
     {
         sThread.m_vReports.clear();

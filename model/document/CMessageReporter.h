@@ -93,6 +93,8 @@ private:
     // Grows the thread lists to the current thread count; never shrinks them.
     void FitThreadLists();
     void Apply(const SNewReport& sReport);
+    // Takes pObject out of every consolidated message but the one numbered *pKept (when given).
+    void Withdraw(SMessageReporterObject* pObject, const EMessage* pKept);
 
     // One thread's reports, on cache lines of its own: the workers of a compute append one for every
     // node they compute. A list's tickets rise.
