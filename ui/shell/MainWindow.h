@@ -221,6 +221,9 @@ public:
     void SetPropertyBarFilter(const std::string& strFilter) override;
     void RedrawAllDisplaySystems() override;
     void RedrawActiveDisplaySystem() override;
+    // The free-hand panel refreshes its controls; the active tree window's hover follows the panel's tools.
+    void UpdateFreeHandGUI() override;
+    void UpdateFreeHand() override;
     void SelectionChanged(bool bImmediate) override;
     void StartInteractiveDegradationCompute() override;
     bool UseQuantumComputing() override;

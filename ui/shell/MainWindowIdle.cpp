@@ -96,6 +96,18 @@ void MainWindow::ScheduledPropertyBarRedraw()
     RedrawPropertyBars(false, false);
 }
 
+void MainWindow::UpdateFreeHandGUI()
+{
+    if (m_pPropertyBar != nullptr && !m_bGuiSuppressed)
+        m_pPropertyBar->UpdateFreehandGUI();
+}
+
+void MainWindow::UpdateFreeHand()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(false))
+        pWindow->UpdateFreeHand();
+}
+
 void MainWindow::RedrawPropertyBars(bool bRefill, bool bImmediate)
 {
     if (m_bGuiSuppressed)

@@ -4,6 +4,7 @@
 
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
+#include "ui/editing/CFreehandWidget.h"
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/properties/CPropertyBar.h"
@@ -179,6 +180,14 @@ void MainWindow::ArrangeDocks()
 
     m_pPropertyBar = new CPropertyBar(this);
     m_pPropertyBar->SetHost(this);
+    auto* pFreehand = new CFreehandWidget();
+    pFreehand->SetManipulatorSource(
+        [this]() -> CNodeManipulator*
+        {
+            CTreeWindow* pWindow = GetActiveTreeWindow(false);
+            return pWindow != nullptr ? pWindow->GetNodeManipulator() : nullptr;
+        });
+    m_pPropertyBar->SetFreehandWidget(pFreehand);
     CStiUvPatchButton::SetDialogFactory(
         [](CUvPatchProperty* pPatch, QWidget* pParent) -> QWidget*
         {
