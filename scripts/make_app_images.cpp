@@ -47,8 +47,9 @@
 // ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_persp.png,
 // camera_ortho.png), the material pane's drag button (Asset Bars/drag.png), the add/remove dialog's
 // arrows (Asset Bars/move_up.png, move_down.png) and the cursor of an asset dragged over a place that
-// takes it (Cursors/dragdrop_true.png), and the sketch pad's paper and graphite (sketch/paper.dds,
-// sketch/graphite.tga). Every picture is drawn here from simple
+// takes it (Cursors/dragdrop_true.png), the sketch pad's paper and graphite (sketch/paper.dds,
+// sketch/graphite.tga) and the free-hand panel's seven tool icons (Property Bar/*_icon.png). Every
+// picture is drawn here from simple
 // shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
@@ -62,6 +63,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -2398,6 +2400,92 @@ bool WriteSketchPictures(const std::string& strFolder)
            SketchGraphite().Save(strFolder + "/sketch/graphite.tga", FIF_TARGA);
 }
 
+// The free-hand panel's seven tool buttons (32 x 32, "Property Bar/"): light grey glyphs with an amber
+// accent on a clear ground, as the property bar's other icons.
+CPicture FreehandToolIcon(const std::string& strName)
+{
+    CPicture c(32, 32);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sInk = {0.82f, 0.82f, 0.8f, 1.0f};
+    const SColor sAccent = {0.85f, 0.68f, 0.45f, 1.0f};
+    const SColor sCool = {0.55f, 0.75f, 0.9f, 1.0f};
+    // A stroke through the points of a curve y(x) from x0 to x1 in nSteps pieces.
+    const auto fnCurve = [&c](const SColor& sColor, float x0, float x1, int nSteps, float fWidth,
+                              const std::function<float(float)>& fnY)
+    {
+        for (int i = 0; i < nSteps; ++i)
+        {
+            const float xa = x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(nSteps);
+            const float xb = x0 + (x1 - x0) * static_cast<float>(i + 1) / static_cast<float>(nSteps);
+            c.Line(sColor, xa, fnY(xa), xb, fnY(xb), fWidth);
+        }
+    };
+    if (strName == "bend_brush_icon")
+    {
+        // A stem rising straight, then bent over towards the pivot.
+        c.Line(sInk, 10.0f, 29.0f, 10.0f, 16.0f, 2.5f);
+        fnCurve(sInk, 10.0f, 24.0f, 8, 2.5f,
+                [](float x) { return 16.0f - 0.045f * (x - 10.0f) * (x - 10.0f) * 1.6f; });
+        c.Disc(sCool, 24.0f, 16.0f - 0.045f * 196.0f * 1.6f + 1.0f, 3.0f);
+        c.Ring(sAccent, 10.0f, 16.0f, 4.0f, 5.5f);
+    }
+    else if (strName == "displacement_brush_icon")
+    {
+        // A surface with a raised bump under a brush circle.
+        fnCurve(sInk, 3.0f, 29.0f, 13, 2.0f,
+                [](float x) { return 24.0f - 9.0f * std::exp(-(x - 16.0f) * (x - 16.0f) / 30.0f); });
+        c.Ring(sAccent, 16.0f, 11.0f, 7.0f, 8.5f);
+    }
+    else if (strName == "vertex_edit_icon")
+    {
+        // Features: a mesh triangle whose corners are dotted.
+        c.Line(sInk, 6.0f, 26.0f, 26.0f, 26.0f, 1.5f);
+        c.Line(sInk, 26.0f, 26.0f, 16.0f, 7.0f, 1.5f);
+        c.Line(sInk, 16.0f, 7.0f, 6.0f, 26.0f, 1.5f);
+        c.Ring(sAccent, 16.0f, 19.0f, 5.0f, 6.5f);
+        for (const auto& p : {std::pair<float, float>{6.0f, 26.0f}, {26.0f, 26.0f}, {16.0f, 7.0f}})
+            c.Disc(sInk, p.first, p.second, 2.5f);
+    }
+    else if (strName == "vertexcolor_brush_icon")
+    {
+        // Three overlapping colour dabs.
+        c.Disc({0.85f, 0.35f, 0.3f, 1.0f}, 12.0f, 12.0f, 7.0f);
+        c.Disc({0.4f, 0.75f, 0.35f, 1.0f}, 20.0f, 12.0f, 7.0f);
+        c.Disc({0.35f, 0.5f, 0.9f, 1.0f}, 16.0f, 20.0f, 7.0f);
+    }
+    else if (strName == "hand_draw_icon")
+    {
+        // A drawn branch ending in the diamond that traces it on.
+        fnCurve(sInk, 4.0f, 22.0f, 9, 2.2f,
+                [](float x) { return 27.0f - 0.9f * x + 3.0f * std::sin(x * 0.35f); });
+        const float y = 27.0f - 0.9f * 22.0f + 3.0f * std::sin(22.0f * 0.35f);
+        c.Line(sAccent, 22.0f, y - 4.0f, 26.0f, y, 2.0f);
+        c.Line(sAccent, 26.0f, y, 22.0f, y + 4.0f, 2.0f);
+        c.Line(sAccent, 22.0f, y + 4.0f, 18.0f, y, 2.0f);
+        c.Line(sAccent, 18.0f, y, 22.0f, y - 4.0f, 2.0f);
+    }
+    else if (strName == "vertex_brush_icon")
+    {
+        // One picked vertex with its soft-selection circle and a move arrow.
+        c.Ring(sCool, 14.0f, 18.0f, 8.0f, 9.0f);
+        c.Disc({0.95f, 0.9f, 0.3f, 1.0f}, 14.0f, 18.0f, 3.0f);
+        c.Line(sAccent, 14.0f, 18.0f, 26.0f, 6.0f, 2.0f);
+        c.Line(sAccent, 26.0f, 6.0f, 20.0f, 7.0f, 2.0f);
+        c.Line(sAccent, 26.0f, 6.0f, 25.0f, 12.0f, 2.0f);
+    }
+    else if (strName == "click_place_icon")
+    {
+        // A stem with a child placed where the pointer clicked.
+        c.Line(sInk, 10.0f, 29.0f, 10.0f, 4.0f, 2.5f);
+        c.Line(sInk, 10.0f, 16.0f, 22.0f, 9.0f, 2.0f);
+        c.Ring(sAccent, 10.0f, 16.0f, 3.0f, 4.5f);
+        c.Line(sAccent, 22.0f, 22.0f, 28.0f, 28.0f, 2.0f);
+        c.Line(sAccent, 22.0f, 22.0f, 22.0f, 27.0f, 2.0f);
+        c.Line(sAccent, 22.0f, 22.0f, 27.0f, 22.0f, 2.0f);
+    }
+    return c;
+}
+
 int main(int nArgs, char** ppArgs)
 {
     if (nArgs != 2)
@@ -2521,6 +2609,11 @@ int main(int nArgs, char** ppArgs)
         bSaved =
             PropertyBarIcon(pName).Save(strFolder + "/Property Bar/unselected_" + pName + ".png", FIF_PNG) &&
             bSaved;
+    for (const char* pName :
+         {"bend_brush_icon", "displacement_brush_icon", "vertex_edit_icon", "vertexcolor_brush_icon",
+          "hand_draw_icon", "vertex_brush_icon", "click_place_icon"})
+        bSaved =
+            FreehandToolIcon(pName).Save(strFolder + "/Property Bar/" + pName + ".png", FIF_PNG) && bSaved;
     const struct
     {
         const char* pName;

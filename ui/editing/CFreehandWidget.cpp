@@ -66,8 +66,9 @@ int SliderValue(const QSlider* pSlider, float fValue)
 
 float SliderFraction(const QSlider* pSlider)
 {
-    return pSlider->maximum() > 0 ? static_cast<float>(pSlider->value()) / static_cast<float>(pSlider->maximum())
-                                  : 0.0f;
+    return pSlider->maximum() > 0
+               ? static_cast<float>(pSlider->value()) / static_cast<float>(pSlider->maximum())
+               : 0.0f;
 }
 
 std::vector<CNode::SFreeHandData::SClick>* ClickList(CNode* pNode)
@@ -89,7 +90,8 @@ std::vector<int> SelectedRows(const QListWidget* pList, size_t uiRecords)
 }
 } // namespace
 
-CFreehandWidget::CFreehandWidget(QWidget* pParent) : QWidget(pParent), m_pUi(std::make_unique<Ui_CFreehandWidget>())
+CFreehandWidget::CFreehandWidget(QWidget* pParent)
+    : QWidget(pParent), m_pUi(std::make_unique<Ui_CFreehandWidget>())
 {
     Ui_CFreehandWidget& ui = *m_pUi;
     ui.setupUi(this);
@@ -119,7 +121,8 @@ CFreehandWidget::CFreehandWidget(QWidget* pParent) : QWidget(pParent), m_pUi(std
             &CFreehandWidget::ChangeClick);
     connect(ui.m_pwNextClickID, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CFreehandWidget::ChangeNextClick);
-    connect(ui.m_pwClickList, &QListWidget::itemSelectionChanged, this, &CFreehandWidget::UpdateClickListOptions);
+    connect(ui.m_pwClickList, &QListWidget::itemSelectionChanged, this,
+            &CFreehandWidget::UpdateClickListOptions);
     connect(ui.m_pwConvertButton, &QPushButton::clicked, this, &CFreehandWidget::ConvertToHandDrawn);
     connect(ui.m_pwConvertGeneratorButton, &QPushButton::clicked, this,
             &CFreehandWidget::ConvertGeneratorToHandDrawn);
@@ -181,8 +184,9 @@ void CFreehandWidget::NodeChanged(CNode* pNode)
 void CFreehandWidget::ShowPage(int nPage)
 {
     Ui_CFreehandWidget& ui = *m_pUi;
-    QToolButton* const aButtons[] = {ui.m_pPaintDisplacement, ui.m_pPaintVertices, ui.m_pPaintVertexColors,
-                                     ui.m_pBend,  ui.m_pHandDraw,  ui.m_pVertexEdit, ui.m_pClickPlacement};
+    QToolButton* const aButtons[] = {
+        ui.m_pPaintDisplacement, ui.m_pPaintVertices, ui.m_pPaintVertexColors, ui.m_pBend,
+        ui.m_pHandDraw,          ui.m_pVertexEdit,    ui.m_pClickPlacement};
     ui.m_pStack->setCurrentIndex(nPage);
     aButtons[nPage]->setChecked(true);
 }
@@ -213,22 +217,22 @@ void CFreehandWidget::ChangePane()
         return;
     switch (nPage)
     {
-    case PAGE_BEND:
-        pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_BEND);
-        break;
-    case PAGE_HAND_DRAW:
-        pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_HAND_DRAW);
-        break;
-    case PAGE_VERTEX_EDIT:
-        pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_VERTEX);
-        break;
-    case PAGE_CLICK_PLACEMENT:
-        pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_CLICK_PLACE);
-        break;
-    default:
-        pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_PAINT);
-        pManipulator->m_ePaintTarget = nPage;
-        break;
+        case PAGE_BEND:
+            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_BEND);
+            break;
+        case PAGE_HAND_DRAW:
+            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_HAND_DRAW);
+            break;
+        case PAGE_VERTEX_EDIT:
+            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_VERTEX);
+            break;
+        case PAGE_CLICK_PLACEMENT:
+            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_CLICK_PLACE);
+            break;
+        default:
+            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_PAINT);
+            pManipulator->m_ePaintTarget = nPage;
+            break;
     }
     UpdateGUI();
     RedrawView();
@@ -239,9 +243,9 @@ void CFreehandWidget::ShowCorrectPane()
     {
         CGuard cGuard(m_bUpdating);
         Ui_CFreehandWidget& ui = *m_pUi;
-        QToolButton* const aButtons[] = {ui.m_pBend,          ui.m_pPaintDisplacement, ui.m_pHandDraw,
-                                         ui.m_pClickPlacement, ui.m_pVertexEdit,       ui.m_pPaintVertices,
-                                         ui.m_pPaintVertexColors};
+        QToolButton* const aButtons[] = {
+            ui.m_pBend,       ui.m_pPaintDisplacement, ui.m_pHandDraw,         ui.m_pClickPlacement,
+            ui.m_pVertexEdit, ui.m_pPaintVertices,     ui.m_pPaintVertexColors};
         // Exclusive buttons refuse to uncheck the last checked one, so the group is lifted meanwhile.
         for (QToolButton* pButton : aButtons)
             pButton->setAutoExclusive(false);
@@ -253,24 +257,24 @@ void CFreehandWidget::ShowCorrectPane()
         {
             switch (pManipulator->GetFreeHandMode())
             {
-            case CNodeManipulator::TOOL_BEND:
-                nPage = PAGE_BEND;
-                break;
-            case CNodeManipulator::TOOL_HAND_DRAW:
-                nPage = PAGE_HAND_DRAW;
-                break;
-            case CNodeManipulator::TOOL_VERTEX:
-                nPage = PAGE_VERTEX_EDIT;
-                break;
-            case CNodeManipulator::TOOL_CLICK_PLACE:
-                nPage = PAGE_CLICK_PLACEMENT;
-                break;
-            case CNodeManipulator::TOOL_PAINT:
-                if (pManipulator->m_ePaintTarget >= 0 && pManipulator->m_ePaintTarget <= 2)
-                    nPage = pManipulator->m_ePaintTarget;
-                break;
-            default:
-                break;
+                case CNodeManipulator::TOOL_BEND:
+                    nPage = PAGE_BEND;
+                    break;
+                case CNodeManipulator::TOOL_HAND_DRAW:
+                    nPage = PAGE_HAND_DRAW;
+                    break;
+                case CNodeManipulator::TOOL_VERTEX:
+                    nPage = PAGE_VERTEX_EDIT;
+                    break;
+                case CNodeManipulator::TOOL_CLICK_PLACE:
+                    nPage = PAGE_CLICK_PLACEMENT;
+                    break;
+                case CNodeManipulator::TOOL_PAINT:
+                    if (pManipulator->m_ePaintTarget >= 0 && pManipulator->m_ePaintTarget <= 2)
+                        nPage = pManipulator->m_ePaintTarget;
+                    break;
+                default:
+                    break;
             }
         }
         if (nPage >= 0)
@@ -316,14 +320,16 @@ void CFreehandWidget::UpdateBendPage(CNodeManipulator* pManipulator, CNode* pNod
 {
     Ui_CFreehandWidget& ui = *m_pUi;
     ui.m_pwBendBrushSize->setValue(SliderValue(ui.m_pwBendBrushSize, pManipulator->GetBendBrushSize()));
-    ui.m_pwBendBrushCurvature->setValue(SliderValue(ui.m_pwBendBrushCurvature, pManipulator->GetBendCurvature()));
+    ui.m_pwBendBrushCurvature->setValue(
+        SliderValue(ui.m_pwBendBrushCurvature, pManipulator->GetBendCurvature()));
     ui.m_pwBendGizmo->setChecked(CNodeManipulator::m_bShowBendGizmo);
     ui.m_pwBendIndexLabel->setText(QString::fromStdString(pManipulator->GetBendIndexString()));
     const bool bCanBend = pNode != nullptr && pNode->CanBeBent();
     if (pNode == nullptr)
         ui.m_pwBendMessage->setText(QString::fromLatin1(c_szSelectNode));
     else if (bCanBend)
-        ui.m_pwBendMessage->setText(QStringLiteral("Tip: Hold down Ctrl to make the tool follow the pointer."));
+        ui.m_pwBendMessage->setText(
+            QStringLiteral("Tip: Hold down Ctrl to make the tool follow the pointer."));
     else
         ui.m_pwBendMessage->setText(QStringLiteral("The selected node cannot be bent with this tool."));
     ui.m_pwBendMessage->show();
@@ -341,7 +347,8 @@ void CFreehandWidget::UpdateVertexPage(CNodeManipulator* pManipulator, CNode* pN
     Ui_CFreehandWidget& ui = *m_pUi;
     ui.m_pwVertexFalloffDistance->setValue(pManipulator->GetVertexFalloffDistance());
     ui.m_pwVertexFalloffCurve->setCurrentIndex(static_cast<int>(pManipulator->GetVertexEditFalloff()));
-    ui.m_pwVertexSelectedGroup->setTitle(QString::fromStdString(pManipulator->GetVertexEditSelectionString()));
+    ui.m_pwVertexSelectedGroup->setTitle(
+        QString::fromStdString(pManipulator->GetVertexEditSelectionString()));
     ui.m_pwVertexSkin->clear();
     for (int i = 0; i < pManipulator->GetNumSkinsToVertexEdit(); ++i)
         ui.m_pwVertexSkin->addItem(QString::fromStdString(pManipulator->GetVertexEditSkinName(i)));
@@ -351,16 +358,17 @@ void CFreehandWidget::UpdateVertexPage(CNodeManipulator* pManipulator, CNode* pN
         ui.m_pwVertexEditMessage->hide();
     else
     {
-        ui.m_pwVertexEditMessage->setText(pNode == nullptr
-                                              ? QString::fromLatin1(c_szSelectNode)
-                                              : QStringLiteral("Vertex editing is not available for the selected node."));
+        ui.m_pwVertexEditMessage->setText(
+            pNode == nullptr ? QString::fromLatin1(c_szSelectNode)
+                             : QStringLiteral("Vertex editing is not available for the selected node."));
         ui.m_pwVertexEditMessage->show();
     }
     for (QWidget* pControl :
-         {static_cast<QWidget*>(ui.m_pwVertexFalloffCurve), static_cast<QWidget*>(ui.m_pwVertexFalloffDistance),
-          static_cast<QWidget*>(ui.m_pwVertexSelectedGroup), static_cast<QWidget*>(ui.m_pwVertexSoftSelection),
-          static_cast<QWidget*>(ui.m_pwVertexSkin), static_cast<QWidget*>(ui.m_pwVertexClearSelected),
-          static_cast<QWidget*>(ui.m_pwVertexClearAll)})
+         {static_cast<QWidget*>(ui.m_pwVertexFalloffCurve),
+          static_cast<QWidget*>(ui.m_pwVertexFalloffDistance),
+          static_cast<QWidget*>(ui.m_pwVertexSelectedGroup),
+          static_cast<QWidget*>(ui.m_pwVertexSoftSelection), static_cast<QWidget*>(ui.m_pwVertexSkin),
+          static_cast<QWidget*>(ui.m_pwVertexClearSelected), static_cast<QWidget*>(ui.m_pwVertexClearAll)})
         pControl->setEnabled(bCanEdit);
 }
 
@@ -370,9 +378,11 @@ void CFreehandWidget::UpdateHandDrawPage(CNode* pNode)
     const bool bConvertible = pNode != nullptr && pNode->CanConvertToHandDrawn();
     const CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
     ui.m_pwConvertButton->setEnabled(bConvertible && !pNode->IsHandDrawn());
-    ui.m_pwConvertGeneratorButton->setEnabled(bConvertible && pGenerator != nullptr && !pGenerator->m_bHandDrawn);
+    ui.m_pwConvertGeneratorButton->setEnabled(bConvertible && pGenerator != nullptr &&
+                                              !pGenerator->m_bHandDrawn);
     const bool bHandDrawn = pNode != nullptr && pNode->IsHandDrawn();
-    for (QPushButton* pButton : {ui.m_pwMoreControlPoints, ui.m_pwFewerControlPoints, ui.m_pwRedistributeControlPoints})
+    for (QPushButton* pButton :
+         {ui.m_pwMoreControlPoints, ui.m_pwFewerControlPoints, ui.m_pwRedistributeControlPoints})
         pButton->setEnabled(bHandDrawn);
 }
 

@@ -18,7 +18,8 @@
 
 namespace
 {
-template <class T> T* Named(QWidget* pParent, const char* pName)
+template <class T>
+T* Named(QWidget* pParent, const char* pName)
 {
     auto* pWidget = new T(pParent);
     pWidget->setObjectName(QString::fromLatin1(pName));
@@ -198,7 +199,8 @@ void Ui_CFreehandWidget::setupUi(QWidget* pPanel)
         Button(pPage, "m_pwConvertGeneratorButton", QStringLiteral("Convert generator to hand drawn"));
     pGroupLayout->addWidget(m_pwConvertButton);
     pGroupLayout->addWidget(m_pwConvertGeneratorButton);
-    pLayout->addWidget(Group(pPage, "m_pwControlPointsGroup", QStringLiteral("Control points"), pGroupLayout));
+    pLayout->addWidget(
+        Group(pPage, "m_pwControlPointsGroup", QStringLiteral("Control points"), pGroupLayout));
     m_pwMoreControlPoints = Button(pPage, "m_pwMoreControlPoints", QStringLiteral("More"));
     m_pwFewerControlPoints = Button(pPage, "m_pwFewerControlPoints", QStringLiteral("Fewer"));
     m_pwRedistributeControlPoints =
@@ -237,7 +239,8 @@ void Ui_CFreehandWidget::setupUi(QWidget* pPanel)
     pLayout->addLayout(pClearRow);
     m_pwVertexEditMessage = Label(pPage, "m_pwVertexEditMessage", QStringLiteral("Message"), true);
     pLayout->addWidget(m_pwVertexEditMessage);
-    m_pwVertexSelectedGroup = Group(pPage, "m_pwVertexSelectedGroup", QStringLiteral("Selected vertex"), pGroupLayout);
+    m_pwVertexSelectedGroup =
+        Group(pPage, "m_pwVertexSelectedGroup", QStringLiteral("Selected vertex"), pGroupLayout);
     m_pwVertexReport = Named<QTextEdit>(m_pwVertexSelectedGroup, "m_pwVertexReport");
     m_pwVertexReport->setReadOnly(true);
     pGroupLayout->addWidget(m_pwVertexReport);
@@ -245,14 +248,15 @@ void Ui_CFreehandWidget::setupUi(QWidget* pPanel)
 
     // Page 6: click placement.
     pPage = Page(m_pStack, "ClickPlacement", pLayout);
-    QLabel* pNextLabel =
-        Label(pPage, "m_pwNextClickLabel",
-              QStringLiteral("Hold \"Space\" and click on an object to manually place a child with ID"), false);
+    QLabel* pNextLabel = Label(
+        pPage, "m_pwNextClickLabel",
+        QStringLiteral("Hold \"Space\" and click on an object to manually place a child with ID"), false);
     pNextLabel->setWordWrap(true);
     pLayout->addWidget(pNextLabel);
     m_pwNextClickID = IdCombo(pPage, "m_pwNextClickID", QStringLiteral("Auto"));
     pLayout->addWidget(m_pwNextClickID);
-    pLayout->addWidget(Label(pPage, "m_pwClickListLabel", QStringLiteral("Selected node's click placements:"), false));
+    pLayout->addWidget(
+        Label(pPage, "m_pwClickListLabel", QStringLiteral("Selected node's click placements:"), false));
     m_pwClickList = Named<QListWidget>(pPage, "m_pwClickList");
     m_pwClickList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     pLayout->addWidget(m_pwClickList, 1);

@@ -148,11 +148,12 @@ TEST_F(FreehandWidget, ShowCorrectPaneFollowsTheToolAndOutsideTheToolsLeavesEver
         int m_nPaintKind;
         int m_nPage; // -1: the page stays, no button checked
     };
-    const SCase aCases[] = {{0, 0, 3}, {1, 0, 0}, {1, 1, 1}, {1, 2, 2}, {2, 0, 5},
+    const SCase aCases[] = {{0, 0, 3}, {1, 0, 0}, {1, 1, 1},  {1, 2, 2},  {2, 0, 5},
                             {3, 0, 4}, {4, 0, 6}, {5, 0, -1}, {7, 0, -1}, {1, 3, -1}};
     for (const SCase& sCase : aCases)
     {
-        SCOPED_TRACE("mode " + std::to_string(sCase.m_nMode) + ", paint kind " + std::to_string(sCase.m_nPaintKind));
+        SCOPED_TRACE("mode " + std::to_string(sCase.m_nMode) + ", paint kind " +
+                     std::to_string(sCase.m_nPaintKind));
         m_pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_HAND_DRAW);
         m_pManipulator->m_ePaintTarget = 0;
         m_pPanel->ShowCorrectPane();
@@ -184,7 +185,8 @@ TEST_F(FreehandWidget, TheBendPageShowsTheBrushAndBendsAndItsControlsSetThem)
     EXPECT_EQ(Ui().m_pwBendBrushCurvature->value(), 250);
     EXPECT_TRUE(Ui().m_pwBendGizmo->isChecked());
     EXPECT_EQ(Ui().m_pwBendIndexLabel->text(), QStringLiteral("Bend: 1 of 1"));
-    EXPECT_EQ(Ui().m_pwBendMessage->text(), QStringLiteral("Tip: Hold down Ctrl to make the tool follow the pointer."));
+    EXPECT_EQ(Ui().m_pwBendMessage->text(),
+              QStringLiteral("Tip: Hold down Ctrl to make the tool follow the pointer."));
     EXPECT_TRUE(Ui().m_pwBendClear->isEnabled());
     // Writing the sliders did not send the rounded values back (250 / 999 is not 0.25).
     EXPECT_EQ(m_pManipulator->GetBendCurvature(), 0.25f);
@@ -193,7 +195,8 @@ TEST_F(FreehandWidget, TheBendPageShowsTheBrushAndBendsAndItsControlsSetThem)
     QTest::keyClick(Ui().m_pwBendBrushSize, Qt::Key_End);
     EXPECT_EQ(m_pManipulator->GetBendBrushSize(), 1.0f);
     // The check box has no text: its indicator is at its left end.
-    QTest::mouseClick(Ui().m_pwBendGizmo, Qt::LeftButton, Qt::NoModifier, QPoint(6, Ui().m_pwBendGizmo->height() / 2));
+    QTest::mouseClick(Ui().m_pwBendGizmo, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(6, Ui().m_pwBendGizmo->height() / 2));
     EXPECT_FALSE(CNodeManipulator::m_bShowBendGizmo);
 
     Click(Ui().m_pwBendClear);
@@ -207,10 +210,10 @@ TEST_F(FreehandWidget, WithoutANodeThePagesAskForOneAndTheirControlsAreDisabled)
     m_pPanel->ShowCorrectPane();
     EXPECT_EQ(Ui().m_pwBendMessage->text(), QStringLiteral("Pleaes select a node"));
     EXPECT_EQ(Ui().m_pwVertexEditMessage->text(), QStringLiteral("Pleaes select a node"));
-    for (QWidget* pControl : {static_cast<QWidget*>(Ui().m_pwBendBrushSize), static_cast<QWidget*>(Ui().m_pwBendClear),
-                              static_cast<QWidget*>(Ui().m_pwVertexClearAll),
-                              static_cast<QWidget*>(Ui().m_pwConvertButton),
-                              static_cast<QWidget*>(Ui().m_pwMoreControlPoints)})
+    for (QWidget* pControl :
+         {static_cast<QWidget*>(Ui().m_pwBendBrushSize), static_cast<QWidget*>(Ui().m_pwBendClear),
+          static_cast<QWidget*>(Ui().m_pwVertexClearAll), static_cast<QWidget*>(Ui().m_pwConvertButton),
+          static_cast<QWidget*>(Ui().m_pwMoreControlPoints)})
         EXPECT_FALSE(pControl->isEnabled()) << pControl->objectName().toStdString();
     // The buttons of a page without a node do nothing rather than fail.
     Ui().m_pwBendClear->setEnabled(true);
