@@ -6,7 +6,10 @@
 // and the brush are drawn, Q for local coordinates turns the rings along the branch, Ctrl+Z takes the last
 // bend back, and the saved document holds the bend, read
 // back as its "Bends" and by opening it again. The grabs are compared with their references (looked at).
+#include "ui/editing/CFreehandWidget.h"
 #include "ui/editing/CNodeManipulator.h"
+#include "ui/editing/Ui_CFreehandWidget.h"
+#include "ui/properties/CPropertyBar.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
@@ -26,8 +29,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QString>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -395,4 +402,85 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
     EXPECT_EQ(1, nLoaded);
 
     CloseWithoutSaving(pWindow);
+}
+
+// A new user's round with the free-hand panel: Tab twice shows the panel in the property bar, a click on
+// its Bend button picks the bend tool (after another tool), a drag of the pivot bends a branch and the
+// panel reads "Bend: 1 of 1", and its Clear button takes the bend away again.
+TEST_F(BendToolInTheMainWindow, ANewUserPicksTheBendToolOnThePanelBendsABranchAndClearsTheBend)
+{
+    dvtest::XTestPointer cPointer(DisplayName());
+    ASSERT_TRUE(cPointer.IsOpen());
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    MainWindow& cWindow = *pWindow;
+    ASSERT_TRUE(Settle(*pTree));
+    CDisplaySystemWidget& cView = *pTree->GetViewWidget();
+    CNodeManipulator& cNodes = Nodes(*pTree);
+
+    cView.setFocus();
+    QTest::keyClick(&cView, Qt::Key_Tab);
+    cWindow.OnIdle();
+    QTest::keyClick(&cView, Qt::Key_Tab);
+    cWindow.OnIdle();
+    ASSERT_EQ(CNodeManipulator::EDIT_FREEHAND, pTree->GetEditMode());
+    auto* pPanel = cWindow.GetPropertyBar()->findChild<CFreehandWidget*>();
+    ASSERT_NE(nullptr, pPanel);
+    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return pPanel->isVisible(); }));
+    Ui_CFreehandWidget& ui = pPanel->Form();
+    EXPECT_TRUE(ui.m_pBend->isChecked());
+
+    // Another tool first, then the bend tool, each by a click on the panel.
+    QTest::mouseClick(ui.m_pHandDraw, Qt::LeftButton);
+    EXPECT_EQ(CNodeManipulator::TOOL_HAND_DRAW, pTree->GetFreeHandMode());
+    EXPECT_EQ(ui.m_pStack->currentIndex(), 4);
+    QTest::mouseClick(ui.m_pBend, Qt::LeftButton);
+    ASSERT_EQ(CNodeManipulator::TOOL_BEND, pTree->GetFreeHandMode());
+    EXPECT_EQ(ui.m_pStack->currentIndex(), 3);
+    EXPECT_EQ(ui.m_pwBendMessage->text(), QStringLiteral("Pleaes select a node"));
+
+    // A click on a branch; the panel offers the bend controls for it.
+    OrlVec3 vecBranch;
+    ASSERT_TRUE(BranchPoint(*pTree, vecBranch));
+    Click(cPointer, cView,
+          QPoint(static_cast<int>(std::lround(vecBranch.x)),
+                 cView.height() - static_cast<int>(std::lround(vecBranch.y))));
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_NE(nullptr, dynamic_cast<CBranchNode*>(pTree->GetModel().GetHelperNode()));
+    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return PivotDrawn(*pTree) && ui.m_pwBendClear->isEnabled(); }));
+    EXPECT_EQ(ui.m_pwBendIndexLabel->text(), QStringLiteral("No bends"));
+
+    // The pivot dragged across the branch: one bend, shown on the panel.
+    const OrlVec3 vecPivot = PivotCentre(*pTree);
+    OrlVec3 vecBase;
+    ASSERT_TRUE(
+        pTree->GetModel().GetHelperNode()->ComputeAccurateAnchorPoint(cNodes.GetBendStart(), vecBase, 0));
+    OrlVec3 vecBaseWindow;
+    WindowPoint(*pTree, vecBase, vecBaseWindow);
+    OrlVec3 vecAcross = vecPivot - vecBaseWindow;
+    vecAcross = OrlVec3(-vecAcross.y, vecAcross.x, 0.0f);
+    vecAcross.Normalize();
+    MoveToWindowPixel(cPointer, *pTree, vecPivot.x, vecPivot.y);
+    ASSERT_TRUE(FramesUntil(*pTree,
+                            [&]()
+                            {
+                                const SHandle* pActive = cNodes.GetActiveHandle();
+                                return pActive != nullptr &&
+                                       pActive->m_nToolBit == CNodeManipulator::BIT_BEND_PIVOT;
+                            }));
+    ASSERT_NO_FATAL_FAILURE(
+        DragFrom(cPointer, *pTree, vecPivot, vecAcross.x * 40.0f, vecAcross.y * 40.0f, 8, []() {}));
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_EQ(1, pTree->GetModel().GetHelperNode()->GetNumBends());
+    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return ui.m_pwBendIndexLabel->text() == "Bend: 1 of 1"; }));
+
+    // Clear on the panel: the bend goes.
+    QTest::mouseClick(ui.m_pwBendClear, Qt::LeftButton);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_EQ(0, pTree->GetModel().GetHelperNode()->GetNumBends());
+    EXPECT_EQ(ui.m_pwBendIndexLabel->text(), QStringLiteral("No bends"));
 }
