@@ -1,5 +1,6 @@
 #include "ui/editing/CFreehandWidget.h"
 
+#include "ui/editing/CFreehandPaintWidget.h"
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/Ui_CFreehandWidget.h"
 
@@ -95,6 +96,9 @@ CFreehandWidget::CFreehandWidget(QWidget* pParent)
 {
     Ui_CFreehandWidget& ui = *m_pUi;
     ui.setupUi(this);
+    ui.m_pPaintWidget->SetIsColor(false);
+    ui.m_pPaintWidget_2->SetIsColor(false);
+    ui.m_pPaintWidget_3->SetIsColor(true);
     ui.m_pPaintDisplacement->setChecked(true);
     ui.m_pStack->setCurrentIndex(PAGE_PAINT_DISPLACEMENT);
 
@@ -141,6 +145,9 @@ CFreehandWidget::~CFreehandWidget() = default;
 void CFreehandWidget::SetManipulatorSource(std::function<CNodeManipulator*()> fnSource)
 {
     m_fnManipulator = std::move(fnSource);
+    for (CFreehandPaintWidget* pPaint :
+         {m_pUi->m_pPaintWidget, m_pUi->m_pPaintWidget_2, m_pUi->m_pPaintWidget_3})
+        pPaint->SetManipulatorSource(m_fnManipulator);
 }
 
 void CFreehandWidget::LoadIcons(const QString& strFolder)
@@ -306,6 +313,8 @@ void CFreehandWidget::UpdateGUI()
 
     CGuard cGuard(m_bUpdating);
     CNode* pNode = pManipulator->GetHelperNode();
+    for (CFreehandPaintWidget* pPaint : {ui.m_pPaintWidget, ui.m_pPaintWidget_2, ui.m_pPaintWidget_3})
+        pPaint->UpdateGUI();
     UpdateBendPage(pManipulator, pNode);
     UpdateVertexPage(pManipulator, pNode);
     FillClickList();

@@ -1,5 +1,7 @@
 #include "ui/editing/Ui_CFreehandWidget.h"
 
+#include "ui/editing/CFreehandPaintWidget.h"
+
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,15 +141,15 @@ void Ui_CFreehandWidget::setupUi(QWidget* pPanel)
     QVBoxLayout* pLayout = nullptr;
     // Pages 0 to 2: the paint tools. The panels in them are put in their modes by the owner.
     QWidget* pPage = Page(m_pStack, "PaintDisplacement", pLayout);
-    m_pPaintWidget = Named<QWidget>(pPage, "m_pPaintWidget");
+    m_pPaintWidget = Named<CFreehandPaintWidget>(pPage, "m_pPaintWidget");
     pLayout->addWidget(m_pPaintWidget, 1);
     pPage = Page(m_pStack, "PaintVertices", pLayout);
-    m_pPaintWidget_2 = Named<QWidget>(pPage, "m_pPaintWidget_2");
+    m_pPaintWidget_2 = Named<CFreehandPaintWidget>(pPage, "m_pPaintWidget_2");
     pLayout->addWidget(m_pPaintWidget_2, 1);
     pPage = Page(m_pStack, "PaintVertexColors", pLayout);
     m_pwVertexColorMessage = Label(pPage, "m_pwVertexColorMessage", QStringLiteral("TextLabel"), true);
     pLayout->addWidget(m_pwVertexColorMessage);
-    m_pPaintWidget_3 = Named<QWidget>(pPage, "m_pPaintWidget_3");
+    m_pPaintWidget_3 = Named<CFreehandPaintWidget>(pPage, "m_pPaintWidget_3");
     pLayout->addWidget(m_pPaintWidget_3, 1);
 
     // Page 3: bend.

@@ -4,6 +4,7 @@
 // displacement, paint features, paint vertex colours, bend, hand draw, vertex edit, click placement).
 // Built in code on the panel by setupUi; the panel owns it, connects it and fills it.
 
+class CFreehandPaintWidget;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -35,9 +36,9 @@ public:
     QStackedWidget* m_pStack = nullptr;
 
     // Pages 0 to 2: the paint tools.
-    QWidget* m_pPaintWidget = nullptr;
-    QWidget* m_pPaintWidget_2 = nullptr;
-    QWidget* m_pPaintWidget_3 = nullptr;
+    CFreehandPaintWidget* m_pPaintWidget = nullptr;
+    CFreehandPaintWidget* m_pPaintWidget_2 = nullptr;
+    CFreehandPaintWidget* m_pPaintWidget_3 = nullptr;
     QLabel* m_pwVertexColorMessage = nullptr;
 
     // Page 3: bend.

@@ -2,14 +2,18 @@
 // show, the bend page's values and guard, the click-placement rows and the growth message.
 
 #include "tests/ui/editing/BendToolNodes.h"
+#include "ui/editing/CFreehandPaintWidget.h"
 #include "ui/editing/CFreehandWidget.h"
 #include "ui/editing/CNodeManipulator.h"
+#include "ui/editing/Ui_CFreehandPaintWidget.h"
 #include "ui/editing/Ui_CFreehandWidget.h"
 
 #include "model/node/CNodeRecords.h"
 #include "model/node/STimelineData.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/generators/KindFixture.h"
+#include "ui/widgets/CColorButton.h"
+#include "ui/widgets/CDoubleSpinBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -291,5 +295,32 @@ TEST_F(FreehandWidget, WithGrowthOnTheStackHidesBehindItsMessage)
     m_pPanel->UpdateGUI();
     EXPECT_TRUE(Ui().m_pStack->isVisible());
     EXPECT_FALSE(Ui().m_pwModeMessage->isVisible());
+}
+} // namespace
+
+namespace
+{
+TEST_F(FreehandWidget, ThePaintPagesHoldPaintPanelsOnTheManipulatorTheColourPageInColourMode)
+{
+    m_pManipulator->SetPaintBrushSize(0.5f);
+    m_pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_PAINT);
+    m_pManipulator->m_ePaintTarget = 2;
+    m_pPanel->ShowCorrectPane();
+    ASSERT_EQ(Ui().m_pStack->currentIndex(), 2);
+    for (CFreehandPaintWidget* pPaint : {Ui().m_pPaintWidget, Ui().m_pPaintWidget_2, Ui().m_pPaintWidget_3})
+        EXPECT_EQ(pPaint->Form().m_pwBrushSize->value(), 50) << pPaint->objectName().toStdString();
+    EXPECT_TRUE(Ui().m_pPaintWidget_3->Form().m_pwSetColor->isVisible());
+    EXPECT_FALSE(Ui().m_pPaintWidget_3->Form().m_pwSetValue->isVisible());
+    EXPECT_FALSE(Ui().m_pPaintWidget->Form().m_pwSetColor->isVisibleTo(Ui().m_pPaintWidget));
+    EXPECT_TRUE(Ui().m_pPaintWidget->Form().m_pwSetValue->isVisibleTo(Ui().m_pPaintWidget));
+
+    // The colour page's panel is enabled only while the model computes vertex colours; the displacement
+    // page's panel writes the same brush.
+    EXPECT_EQ(Ui().m_pPaintWidget_3->isEnabled(), m_pManipulator->VertexColorsEnabled());
+    QTest::mouseClick(Ui().m_pPaintDisplacement, Qt::LeftButton);
+    QSlider* pSize = Ui().m_pPaintWidget->Form().m_pwBrushSize;
+    pSize->setFocus();
+    QTest::keyClick(pSize, Qt::Key_End);
+    EXPECT_EQ(m_pManipulator->GetPaintBrushSize(), 1.0f);
 }
 } // namespace
