@@ -24,8 +24,9 @@ int SliderPosition(const QSlider* pSlider, float fValue)
 
 float SliderValue(const QSlider* pSlider)
 {
-    return pSlider->maximum() > 0 ? static_cast<float>(pSlider->value()) / static_cast<float>(pSlider->maximum())
-                                  : 0.0f;
+    return pSlider->maximum() > 0
+               ? static_cast<float>(pSlider->value()) / static_cast<float>(pSlider->maximum())
+               : 0.0f;
 }
 } // namespace
 
@@ -66,9 +67,9 @@ void CFreehandPaintWidget::SetIsColor(bool bColor)
 {
     Ui_CFreehandPaintWidget& ui = *m_pUi;
     ui.m_pwSetValue->setVisible(!bColor);
-    for (QWidget* pWidget : {static_cast<QWidget*>(ui.m_pwSetColor), static_cast<QWidget*>(ui.m_pwRGB),
-                             static_cast<QWidget*>(ui.m_pwR), static_cast<QWidget*>(ui.m_pwG),
-                             static_cast<QWidget*>(ui.m_pwB)})
+    for (QWidget* pWidget :
+         {static_cast<QWidget*>(ui.m_pwSetColor), static_cast<QWidget*>(ui.m_pwRGB),
+          static_cast<QWidget*>(ui.m_pwR), static_cast<QWidget*>(ui.m_pwG), static_cast<QWidget*>(ui.m_pwB)})
         pWidget->setVisible(bColor);
 }
 
@@ -81,7 +82,8 @@ void CFreehandPaintWidget::UpdateGUI()
     Ui_CFreehandPaintWidget& ui = *m_pUi;
     ui.m_pwBrushSize->setValue(SliderPosition(ui.m_pwBrushSize, pManipulator->GetPaintBrushSize()));
     ui.m_pwBrushFalloff->setValue(SliderPosition(ui.m_pwBrushFalloff, pManipulator->GetPaintBrushFalloff()));
-    ui.m_pwBrushStrength->setValue(SliderPosition(ui.m_pwBrushStrength, pManipulator->GetPaintBrushStrength()));
+    ui.m_pwBrushStrength->setValue(
+        SliderPosition(ui.m_pwBrushStrength, pManipulator->GetPaintBrushStrength()));
     const int nOp = pManipulator->m_ePaintOp;
     if (nOp == 0)
         ui.m_pwPlusMinusCheck->setChecked(true);
@@ -122,8 +124,9 @@ void CFreehandPaintWidget::SaveGUI()
     pManipulator->m_nPaintChannels =
         (ui.m_pwR->isChecked() ? 1 : 0) + (ui.m_pwG->isChecked() ? 2 : 0) + (ui.m_pwB->isChecked() ? 4 : 0);
     const QColor& cColor = ui.m_pwSetColor->GetColor();
-    pManipulator->m_vPaintColor = OrlVec3(static_cast<float>(cColor.redF()), static_cast<float>(cColor.greenF()),
-                                          static_cast<float>(cColor.blueF()));
+    pManipulator->m_vPaintColor =
+        OrlVec3(static_cast<float>(cColor.redF()), static_cast<float>(cColor.greenF()),
+                static_cast<float>(cColor.blueF()));
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {
         pApp->UpdateFreeHand();

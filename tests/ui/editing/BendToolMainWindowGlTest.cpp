@@ -159,6 +159,56 @@ protected:
         const SHandle& sPivot = *Nodes(cTree).GetToolHandle(CNodeManipulator::BIT_BEND_PIVOT);
         return sPivot.m_bVisible && Nodes(cTree).IsBendToolVisible() && !sPivot.m_vScreenOutline.empty();
     }
+    // Tab twice in the view: free-hand editing.
+    static void TabToFreehand(MainWindow& cWindow, CTreeWindow& cTree)
+    {
+        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        cView.setFocus();
+        QTest::keyClick(&cView, Qt::Key_Tab);
+        cWindow.OnIdle();
+        QTest::keyClick(&cView, Qt::Key_Tab);
+        cWindow.OnIdle();
+        ASSERT_EQ(CNodeManipulator::EDIT_FREEHAND, cTree.GetEditMode());
+    }
+    // A click on the branch that BranchPoint finds, which becomes the edited node.
+    static void ClickABranch(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CTreeWindow& cTree)
+    {
+        OrlVec3 vecBranch;
+        ASSERT_TRUE(BranchPoint(cTree, vecBranch));
+        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        Click(cPointer, cView,
+              QPoint(static_cast<int>(std::lround(vecBranch.x)),
+                     cView.height() - static_cast<int>(std::lround(vecBranch.y))));
+        cWindow.OnIdle();
+        ASSERT_TRUE(Settle(cTree));
+        ASSERT_NE(nullptr, dynamic_cast<CBranchNode*>(cTree.GetModel().GetHelperNode()));
+    }
+    // The pivot, drawn at the window point vecPivot, dragged 40 pixels across the edited branch, and
+    // the branch computed again; vecBaseWindow is the window point of the brush start.
+    static void DragPivotAcross(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CTreeWindow& cTree,
+                                const OrlVec3& vecPivot, OrlVec3& vecBaseWindow)
+    {
+        CNodeManipulator& cNodes = Nodes(cTree);
+        OrlVec3 vecBase;
+        ASSERT_TRUE(
+            cTree.GetModel().GetHelperNode()->ComputeAccurateAnchorPoint(cNodes.GetBendStart(), vecBase, 0));
+        WindowPoint(cTree, vecBase, vecBaseWindow);
+        OrlVec3 vecAcross = vecPivot - vecBaseWindow;
+        vecAcross = OrlVec3(-vecAcross.y, vecAcross.x, 0.0f);
+        vecAcross.Normalize();
+        MoveToWindowPixel(cPointer, cTree, vecPivot.x, vecPivot.y);
+        ASSERT_TRUE(FramesUntil(cTree,
+                                [&]()
+                                {
+                                    const SHandle* pActive = cNodes.GetActiveHandle();
+                                    return pActive != nullptr &&
+                                           pActive->m_nToolBit == CNodeManipulator::BIT_BEND_PIVOT;
+                                }));
+        ASSERT_NO_FATAL_FAILURE(
+            DragFrom(cPointer, cTree, vecPivot, vecAcross.x * 40.0f, vecAcross.y * 40.0f, 8, []() {}));
+        cWindow.OnIdle();
+        ASSERT_TRUE(Settle(cTree));
+    }
 };
 
 // A point of a ring's near half at least 30 pixels from the pivot and from the brush path, with the
@@ -210,22 +260,11 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
     CNodeManipulator& cNodes = Nodes(*pTree);
 
     // Tab twice: free-hand editing, with the bend tool.
-    cView.setFocus();
-    QTest::keyClick(&cView, Qt::Key_Tab);
-    cWindow.OnIdle();
-    QTest::keyClick(&cView, Qt::Key_Tab);
-    cWindow.OnIdle();
-    ASSERT_EQ(CNodeManipulator::EDIT_FREEHAND, pTree->GetEditMode());
+    ASSERT_NO_FATAL_FAILURE(TabToFreehand(cWindow, *pTree));
     ASSERT_EQ(CNodeManipulator::TOOL_BEND, pTree->GetFreeHandMode());
 
     // A click on a branch: the pivot at the brush end, the brush along the branch.
-    OrlVec3 vecBranch;
-    ASSERT_TRUE(BranchPoint(*pTree, vecBranch));
-    Click(cPointer, cView,
-          QPoint(static_cast<int>(std::lround(vecBranch.x)),
-                 cView.height() - static_cast<int>(std::lround(vecBranch.y))));
-    cWindow.OnIdle();
-    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_NO_FATAL_FAILURE(ClickABranch(cPointer, cWindow, *pTree));
     CNode* pEdited = pTree->GetModel().GetHelperNode();
     ASSERT_NE(nullptr, dynamic_cast<CBranchNode*>(pEdited));
     ASSERT_TRUE(pEdited->CanBeBent());
@@ -240,25 +279,8 @@ TEST_F(BendToolInTheMainWindow, ANewUserBendsABranchMovesThePivotAddsARingBendUn
 
     // The pivot dragged to the side of the branch: the branch bends.
     const OrlVec3 vecTip = cNodes.GetToolHandle(CNodeManipulator::BIT_BEND_PIVOT)->m_vPosition;
-    OrlVec3 vecBase;
-    ASSERT_TRUE(pEdited->ComputeAccurateAnchorPoint(cNodes.GetBendStart(), vecBase, 0));
     OrlVec3 vecBaseWindow;
-    WindowPoint(*pTree, vecBase, vecBaseWindow);
-    OrlVec3 vecAcross = vecPivot - vecBaseWindow;
-    vecAcross = OrlVec3(-vecAcross.y, vecAcross.x, 0.0f);
-    vecAcross.Normalize();
-    MoveToWindowPixel(cPointer, *pTree, vecPivot.x, vecPivot.y);
-    ASSERT_TRUE(FramesUntil(*pTree,
-                            [&]()
-                            {
-                                const SHandle* pActive = cNodes.GetActiveHandle();
-                                return pActive != nullptr &&
-                                       pActive->m_nToolBit == CNodeManipulator::BIT_BEND_PIVOT;
-                            }));
-    ASSERT_NO_FATAL_FAILURE(
-        DragFrom(cPointer, *pTree, vecPivot, vecAcross.x * 40.0f, vecAcross.y * 40.0f, 8, []() {}));
-    cWindow.OnIdle();
-    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_NO_FATAL_FAILURE(DragPivotAcross(cPointer, cWindow, *pTree, vecPivot, vecBaseWindow));
     pEdited = pTree->GetModel().GetHelperNode();
     ASSERT_NE(nullptr, pEdited);
     EXPECT_EQ(1, pEdited->GetNumBends());
@@ -416,15 +438,8 @@ TEST_F(BendToolInTheMainWindow, ANewUserPicksTheBendToolOnThePanelBendsABranchAn
     ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
     MainWindow& cWindow = *pWindow;
     ASSERT_TRUE(Settle(*pTree));
-    CDisplaySystemWidget& cView = *pTree->GetViewWidget();
-    CNodeManipulator& cNodes = Nodes(*pTree);
 
-    cView.setFocus();
-    QTest::keyClick(&cView, Qt::Key_Tab);
-    cWindow.OnIdle();
-    QTest::keyClick(&cView, Qt::Key_Tab);
-    cWindow.OnIdle();
-    ASSERT_EQ(CNodeManipulator::EDIT_FREEHAND, pTree->GetEditMode());
+    ASSERT_NO_FATAL_FAILURE(TabToFreehand(cWindow, *pTree));
     auto* pPanel = cWindow.GetPropertyBar()->findChild<CFreehandWidget*>();
     ASSERT_NE(nullptr, pPanel);
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return pPanel->isVisible(); }));
@@ -441,39 +456,13 @@ TEST_F(BendToolInTheMainWindow, ANewUserPicksTheBendToolOnThePanelBendsABranchAn
     EXPECT_EQ(ui.m_pwBendMessage->text(), QStringLiteral("Pleaes select a node"));
 
     // A click on a branch; the panel offers the bend controls for it.
-    OrlVec3 vecBranch;
-    ASSERT_TRUE(BranchPoint(*pTree, vecBranch));
-    Click(cPointer, cView,
-          QPoint(static_cast<int>(std::lround(vecBranch.x)),
-                 cView.height() - static_cast<int>(std::lround(vecBranch.y))));
-    cWindow.OnIdle();
-    ASSERT_TRUE(Settle(*pTree));
-    ASSERT_NE(nullptr, dynamic_cast<CBranchNode*>(pTree->GetModel().GetHelperNode()));
+    ASSERT_NO_FATAL_FAILURE(ClickABranch(cPointer, cWindow, *pTree));
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return PivotDrawn(*pTree) && ui.m_pwBendClear->isEnabled(); }));
     EXPECT_EQ(ui.m_pwBendIndexLabel->text(), QStringLiteral("No bends"));
 
     // The pivot dragged across the branch: one bend, shown on the panel.
-    const OrlVec3 vecPivot = PivotCentre(*pTree);
-    OrlVec3 vecBase;
-    ASSERT_TRUE(
-        pTree->GetModel().GetHelperNode()->ComputeAccurateAnchorPoint(cNodes.GetBendStart(), vecBase, 0));
     OrlVec3 vecBaseWindow;
-    WindowPoint(*pTree, vecBase, vecBaseWindow);
-    OrlVec3 vecAcross = vecPivot - vecBaseWindow;
-    vecAcross = OrlVec3(-vecAcross.y, vecAcross.x, 0.0f);
-    vecAcross.Normalize();
-    MoveToWindowPixel(cPointer, *pTree, vecPivot.x, vecPivot.y);
-    ASSERT_TRUE(FramesUntil(*pTree,
-                            [&]()
-                            {
-                                const SHandle* pActive = cNodes.GetActiveHandle();
-                                return pActive != nullptr &&
-                                       pActive->m_nToolBit == CNodeManipulator::BIT_BEND_PIVOT;
-                            }));
-    ASSERT_NO_FATAL_FAILURE(
-        DragFrom(cPointer, *pTree, vecPivot, vecAcross.x * 40.0f, vecAcross.y * 40.0f, 8, []() {}));
-    cWindow.OnIdle();
-    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_NO_FATAL_FAILURE(DragPivotAcross(cPointer, cWindow, *pTree, PivotCentre(*pTree), vecBaseWindow));
     ASSERT_EQ(1, pTree->GetModel().GetHelperNode()->GetNumBends());
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return ui.m_pwBendIndexLabel->text() == "Bend: 1 of 1"; }));
 
