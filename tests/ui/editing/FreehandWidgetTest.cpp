@@ -1,7 +1,7 @@
 // The free-hand panel on a node manipulator of a model of branches: the tool buttons and the pages they
 // show, the bend page's values and guard, the click-placement rows and the growth message.
 
-#include "tests/ui/editing/BendToolNodes.h"
+#include "tests/ui/editing/BendToolFixture.h"
 #include "ui/editing/CFreehandPaintWidget.h"
 #include "ui/editing/CFreehandWidget.h"
 #include "ui/editing/CNodeManipulator.h"
@@ -34,17 +34,13 @@
 
 namespace
 {
-class FreehandWidget : public dvtest::TKindFixture<CBranchNode>
+// The bend tool's fixture with the panel on its manipulator.
+class FreehandWidget : public dvtest::CBendToolFixture
 {
 protected:
     void SetUp() override
     {
-        dvtest::TKindFixture<CBranchNode>::SetUp();
-        m_bShowGizmo = CNodeManipulator::m_bShowBendGizmo;
-        m_pManipulator = std::make_unique<CNodeManipulator>();
-        m_pManipulator->SetTreeModel(&m_cTree.Model());
-        m_pManipulator->SetEditMode(CNodeManipulator::EDIT_FREEHAND);
-        m_pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_BEND);
+        dvtest::CBendToolFixture::SetUp();
         m_pPanel = std::make_unique<CFreehandWidget>();
         m_pPanel->SetManipulatorSource([this]() { return m_pManipulator.get(); });
         m_pPanel->show();
@@ -52,22 +48,9 @@ protected:
     void TearDown() override
     {
         m_pPanel.reset();
-        m_cTree.Model().SetHelperNode(nullptr);
-        m_pManipulator.reset();
-        CNodeManipulator::m_bShowBendGizmo = m_bShowGizmo;
-        dvtest::TKindFixture<CBranchNode>::TearDown();
+        dvtest::CBendToolFixture::TearDown();
     }
 
-    // The edited branch, straight up, with a computed spine.
-    CBranchNode& AddEdited()
-    {
-        CBranchNode& cNode = dvtest::AddSpineBranch(
-            m_cTree, m_cGenerator, nullptr, OrlVec3(0.0f, -0.8f, 0.0f), OrlVec3(0.0f, 0.8f, 0.0f), 11,
-            dvtest::FrameAlong(OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f)));
-        Defaults(cNode);
-        m_cTree.Model().SetHelperNode(&cNode);
-        return cNode;
-    }
     static void AddBend(CNode& cNode)
     {
         cNode.m_pFreeHandData = std::make_unique<CNode::SFreeHandData>();
@@ -105,9 +88,7 @@ protected:
     Ui_CFreehandWidget& Ui() { return m_pPanel->Form(); }
     static void Click(QAbstractButton* pButton) { QTest::mouseClick(pButton, Qt::LeftButton); }
 
-    std::unique_ptr<CNodeManipulator> m_pManipulator;
     std::unique_ptr<CFreehandWidget> m_pPanel;
-    bool m_bShowGizmo = false;
 };
 
 TEST_F(FreehandWidget, EachToolButtonShowsItsPageAndPicksItsToolAndPaintKind)
