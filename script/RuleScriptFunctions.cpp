@@ -2,6 +2,9 @@
 
 #include "script/CRuleScript.h"
 
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CRandom.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlVector.h"
 
@@ -182,8 +185,12 @@ int l_rule_seed(lua_State* pState)
     const int nArgs = lua_gettop(pState);
     if (nArgs < 1 || nArgs > 2 || !IsString(pState, 1) || !AreNumbers(pState, 2, nArgs))
         CRuleScript::LuaError(pState, "rule_seed usage: <number> rule(name<string>[, default<number>])");
-    // A new seed rule without a default starts from a value of its own, drawn on every such call.
-    const int nDrawn = std::rand() % 30000;
+    // A new seed rule without a default starts from a value of its own, drawn on every such call from the
+    // model's seed source, the one that gives new generators their seeds (seeded from a loaded document's
+    // generators, so that the same document draws the same value).
+    CTreeModel* pModel = pScript->GetModel();
+    const float fDraw = pModel != nullptr ? pModel->GetSeedSource().GetNext() : 0.0f;
+    const int nDrawn = std::min(29999, static_cast<int>(30000.0f * fDraw));
     const int nDefault = nArgs >= 2 ? Integer(pState, 2) : nDrawn;
     const int nValue = pScript->RuleInt(Text(pState, 1), nDefault, 0, 1073741823, true);
     lua_pushinteger(pState, nValue);
