@@ -160,9 +160,26 @@ protected:
     // With the left button held at cFrom, moves the display's pointer to cTo in small steps and releases it
     // there. The toolkit runs a drag in an event loop of its own once the pointer passed the drag
     // distance, so the hand's moves come from a timer that runs in that loop: each step once the server
-    // has the pointer where the last one put it. False when the release did not come.
-    static bool DragHeldButtonTo(dvtest::XTestPointer& cPointer, const QPoint& cFrom, const QPoint& cTo)
+    // has the pointer where the last one put it. With a target, the release waits until the drag has
+    // reached the target (the pointer nudged a pixel to and fro meanwhile): on a busy machine the drag can
+    // lag the server's pointer, and a release before the drag came over the target drops nothing there.
+    // False when the release did not come.
+    static bool DragHeldButtonTo(dvtest::XTestPointer& cPointer, const QPoint& cFrom, const QPoint& cTo,
+                                 QWidget* pTarget = nullptr)
     {
+        // Counts the drag's arrivals over the target.
+        struct SArrivals : QObject
+        {
+            int m_nCount = 0;
+            bool eventFilter(QObject* /*pObject*/, QEvent* pEvent) override
+            {
+                if (pEvent->type() == QEvent::DragEnter || pEvent->type() == QEvent::DragMove)
+                    ++m_nCount;
+                return false;
+            }
+        } sArrivals;
+        if (pTarget != nullptr)
+            pTarget->installEventFilter(&sArrivals);
         // Steps of at most about eight pixels, as a hand moves: the drag begins near the press.
         const int nSteps = std::max(10, (cTo - cFrom).manhattanLength() / 8);
         std::vector<QPoint> vSteps;
@@ -170,6 +187,7 @@ protected:
             vSteps.emplace_back(cFrom.x() + (cTo.x() - cFrom.x()) * nStep / nSteps,
                                 cFrom.y() + (cTo.y() - cFrom.y()) * nStep / nSteps);
         std::size_t nNext = 0;
+        QPoint cExpected = cFrom;
         bool bReleased = false;
         QTimer cHand;
         QObject::connect(&cHand, &QTimer::timeout,
@@ -178,12 +196,19 @@ protected:
                              int nX = 0;
                              int nY = 0;
                              cPointer.Position(nX, nY);
-                             if (nNext > 0 && QPoint(nX, nY) != vSteps[nNext - 1])
+                             if (nNext > 0 && QPoint(nX, nY) != cExpected)
                                  return;
                              if (nNext < vSteps.size())
                              {
-                                 cPointer.MoveTo(vSteps[nNext].x(), vSteps[nNext].y());
+                                 cExpected = vSteps[nNext];
+                                 cPointer.MoveTo(cExpected.x(), cExpected.y());
                                  ++nNext;
+                                 return;
+                             }
+                             if (pTarget != nullptr && sArrivals.m_nCount == 0)
+                             {
+                                 cExpected = cExpected == cTo ? cTo + QPoint(1, 0) : cTo;
+                                 cPointer.MoveTo(cExpected.x(), cExpected.y());
                                  return;
                              }
                              cPointer.Release(1);
@@ -191,7 +216,10 @@ protected:
                              cHand.stop();
                          });
         cHand.start(10);
-        return dvtest::WaitUntil([&] { return bReleased; }, 10000);
+        const bool bDone = dvtest::WaitUntil([&] { return bReleased; }, 10000);
+        if (pTarget != nullptr)
+            pTarget->removeEventFilter(&sArrivals);
+        return bDone;
     }
     static std::unique_ptr<dvtest::XTestPointer> Pointer()
     {
@@ -865,7 +893,7 @@ TEST_F(OpenDialog, AFolderDraggedFromTheFolderTreeOntoTheBookmarkListBecomesABoo
     const QString strPressed =
         pTree->selectionModel()->selectedIndexes().value(0).data(QFileSystemModel::FilePathRole).toString();
     ASSERT_FALSE(strPressed.isEmpty());
-    EXPECT_TRUE(DragHeldButtonTo(cPointer, cFrom, cTo));
+    EXPECT_TRUE(DragHeldButtonTo(cPointer, cFrom, cTo, pList));
     EXPECT_TRUE(dvtest::WaitUntil([&] { return cForm.m_pBookmarks->count() == 2; }, 10000))
         << BookmarkNames(*pDialog).join(", ").toStdString();
     ASSERT_EQ(2, cForm.m_pBookmarks->count());
