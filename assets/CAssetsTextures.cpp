@@ -1,6 +1,7 @@
 // Material textures and drawing: the six packed textures of each material requested from the texture
 // streamer, uploaded with their mipmap chains, the placeholders captured from the uploads, the material
 // made current for drawing through the shader constants, and textures deleted or read back as images.
+#include "assets/AnisotropyNotice.h"
 #include "assets/CAssets.h"
 #include "assets/CTextureStreamer.h"
 
@@ -373,7 +374,7 @@ namespace
 // Kept on the current context: whether it is taken for a software rasteriser; on its share group: whether
 // the console was told that the anisotropy is held.
 const char* const c_szSoftwareRasteriserKey = "dvSoftwareRasteriser";
-const char* const c_szAnisotropyHeldKey = "dvAnisotropyHeldSaid";
+const char* const c_szAnisotropyHeldKey = c_pszAnisotropyNoticeKey;
 } // namespace
 
 bool CAssets::IsSoftwareRendererName(const char* szRenderer)

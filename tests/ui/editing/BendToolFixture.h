@@ -8,6 +8,8 @@
 #include "model/tree/CTreeModel.h"
 #include "tests/support/generators/KindFixture.h"
 
+#include <QSettings>
+
 #include <memory>
 
 namespace dvtest
@@ -20,6 +22,10 @@ protected:
     {
         dvtest::TKindFixture<CBranchNode>::SetUp();
         m_bShowGizmo = CNodeManipulator::m_bShowBendGizmo;
+        // Each test starts with the rings off: a manipulator reads the stored switch, which an earlier
+        // test's manipulator may have left on.
+        QSettings().remove(QString::fromLatin1(CNodeManipulator::c_pszBendGizmoKey));
+        CNodeManipulator::m_bShowBendGizmo = false;
         m_pManipulator = std::make_unique<CNodeManipulator>();
         m_pManipulator->SetTreeModel(&m_cTree.Model());
         m_pManipulator->SetEditMode(CNodeManipulator::EDIT_FREEHAND);

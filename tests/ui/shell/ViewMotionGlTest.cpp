@@ -10,6 +10,7 @@
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
+#include "assets/AnisotropyNotice.h"
 #include "assets/CAssets.h"
 #include "framework/OrlProperty.h"
 #include "model/tree/CTreeModel.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -139,6 +141,10 @@ TEST_F(ViewMotion, ABurstOfWheelStepsEndsInTheFullFrameWithoutMoreInput)
 
 TEST_F(ViewMotion, TheTexturedBroadleafOrbitsWithFramesOfBoundedTime)
 {
+    // The console is told once for the contexts that share their textures, which every window of the
+    // process does: a line an earlier test's window had said would not come again here.
+    if (QOpenGLContext* pShared = QOpenGLContext::globalShareContext())
+        pShared->shareGroup()->setProperty(c_pszAnisotropyNoticeKey, QVariant());
     auto pWindow = std::make_unique<MainWindow>(true, false);
     QApplication::setActiveWindow(pWindow.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
