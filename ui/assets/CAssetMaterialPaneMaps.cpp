@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace
 {
@@ -49,7 +50,7 @@ bool DoesFit(int nWidth, int nHeight, int nSize)
         return false;
     const int nColumns = nWidth / nSize;
     const int nRows = nColumns <= 1 ? MAP_COUNT : (MAP_COUNT + nColumns - 1) / nColumns;
-    return static_cast<long long>(nRows) * ((4 * nSize) / 3) <= nHeight;
+    return static_cast<long long>(nRows) * ((4LL * nSize) / 3) <= nHeight;
 }
 
 SMapLayout SMapLayout::Compute(int nWidth, int nHeight, float fScaling)
@@ -60,15 +61,20 @@ SMapLayout SMapLayout::Compute(int nWidth, int nHeight, float fScaling)
     const int nMinimum = static_cast<int>((fScaling + 1.0f) * 50.0f);
     int nFit = 10;
     int nNext = 10;
-    // Doubling stops long before the int range: a box never grows past the viewport's width.
+    // A box never grows past the viewport's width; the doubling stops at the int range's end.
     while (DoesFit(nWidth, nHeight, nNext) && nNext <= nWidth)
     {
         nFit = nNext;
+        if (nNext > std::numeric_limits<int>::max() / 2)
+        {
+            nNext = std::numeric_limits<int>::max();
+            break;
+        }
         nNext *= 2;
     }
     for (int i = 0; i < 10; ++i)
     {
-        const int nMid = (nFit + nNext) / 2;
+        const int nMid = nFit + (nNext - nFit) / 2;
         if (DoesFit(nWidth, nHeight, nMid))
             nFit = nMid;
         else
@@ -78,16 +84,20 @@ SMapLayout SMapLayout::Compute(int nWidth, int nHeight, float fScaling)
     const int nBox = std::max(nFit, nMinimum);
     sLayout.m_nColumns = std::max(1, nWidth / nBox);
     const int nColumnWidth = nWidth / sLayout.m_nColumns;
-    const int nRowHeight = (4 * nBox) / 3;
+    // Sizes past the int range (a viewport of billions of pixels) stop at its end.
+    const auto Clamped = [](long long nValue)
+    { return static_cast<int>(std::min<long long>(nValue, std::numeric_limits<int>::max())); };
+    const int nRowHeight = Clamped((4LL * nBox) / 3);
     sLayout.m_nBoxWidth = nColumnWidth - 4;
     sLayout.m_nBoxHeight = nRowHeight - 4;
     for (int i = 0; i < MAP_COUNT; ++i)
     {
         const int nColumn = i % sLayout.m_nColumns;
         const int nRow = i / sLayout.m_nColumns;
-        sLayout.m_anX[static_cast<size_t>(i)] = nColumnWidth * nColumn;
-        sLayout.m_anY[static_cast<size_t>(i)] = nRowHeight * nRow;
-        sLayout.m_nMinimumHeight = std::max(sLayout.m_nMinimumHeight, nRowHeight * (nRow + 1) - 4);
+        sLayout.m_anX[static_cast<size_t>(i)] = Clamped(static_cast<long long>(nColumnWidth) * nColumn);
+        sLayout.m_anY[static_cast<size_t>(i)] = Clamped(static_cast<long long>(nRowHeight) * nRow);
+        sLayout.m_nMinimumHeight =
+            std::max(sLayout.m_nMinimumHeight, Clamped(static_cast<long long>(nRowHeight) * (nRow + 1) - 4));
     }
     return sLayout;
 }
