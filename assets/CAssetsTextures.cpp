@@ -374,7 +374,6 @@ namespace
 // Kept on the current context: whether it is taken for a software rasteriser; on its share group: whether
 // the console was told that the anisotropy is held.
 const char* const c_szSoftwareRasteriserKey = "dvSoftwareRasteriser";
-const char* const c_szAnisotropyHeldKey = c_pszAnisotropyNoticeKey;
 } // namespace
 
 bool CAssets::IsSoftwareRendererName(const char* szRenderer)
@@ -426,10 +425,10 @@ void CAssets::FilterBoundTexture(bool bOneColour, float fAnisotropy)
         // draw the same textures, each through a context of its own.
         QOpenGLContext* pContext = QOpenGLContext::currentContext();
         QObject* pGroup = pContext != nullptr ? static_cast<QObject*>(pContext->shareGroup()) : nullptr;
-        if (pGroup == nullptr || !pGroup->property(c_szAnisotropyHeldKey).toBool())
+        if (pGroup == nullptr || !pGroup->property(c_pszAnisotropyNoticeKey).toBool())
         {
             if (pGroup != nullptr)
-                pGroup->setProperty(c_szAnisotropyHeldKey, true);
+                pGroup->setProperty(c_pszAnisotropyNoticeKey, true);
             const GLubyte* pRenderer = glGetString(GL_RENDERER);
             OrlPrint("Textures are drawn without anisotropic filtering on the software rasteriser [%s].\n",
                      pRenderer != nullptr ? reinterpret_cast<const char*>(pRenderer) : "unknown");
