@@ -99,11 +99,15 @@ protected:
                                               const QString& strFilter = c_strFilter)
     {
         auto pDialog = std::make_unique<COpenDialog>(QStringLiteral("Open"), strFilter, strFolder);
-        pDialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(pDialog.get()));
-        // The keys and the focus go to the active window.
-        EXPECT_TRUE(dvtest::ActivateAndWait(*pDialog));
+        Show(*pDialog);
         return pDialog;
+    }
+    static void Show(COpenDialog& cDialog)
+    {
+        cDialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&cDialog));
+        // The keys and the focus go to the active window.
+        EXPECT_TRUE(dvtest::ActivateAndWait(cDialog));
     }
     // The dialog shown on the test folder with these files made in it.
     std::unique_ptr<COpenDialog> ShownAmong(std::initializer_list<const char*> lFiles) const
@@ -952,13 +956,15 @@ TEST_F(OpenDialog, TheFolderTreeShowsTheCurrentFolderOnceItsParentsHaveLoaded)
 {
     for (const QString& strFolder : {QStringLiteral(DV_DATA_SOURCE_DIR "/samples"), Folder("deep/er/still")})
     {
-        auto pDialog = Shown(strFolder);
-        QTreeView* pTree = pDialog->Form().m_pCurrent;
         // The model sorts loaded rows after it reported the folder loaded: the row is looked for after a
-        // sort.
+        // sort, counted from before the first event is handled (a quick model sorts while the window is
+        // being shown).
+        auto pDialog = std::make_unique<COpenDialog>(QStringLiteral("Open"), c_strFilter, strFolder);
+        QTreeView* pTree = pDialog->Form().m_pCurrent;
         int nSorts = 0;
         QObject::connect(pTree->model(), &QAbstractItemModel::layoutChanged, pTree,
                          [&nSorts]() { ++nSorts; });
+        Show(*pDialog);
         EXPECT_TRUE(dvtest::WaitUntil(
             [&]
             {
