@@ -2,6 +2,7 @@
 // pass; the pass consumes the marks on the GUI thread.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
@@ -158,6 +159,12 @@ void MainWindow::RedrawMeshPreview(bool bFlag)
 {
     m_bRedrawMeshPreview = true;
     m_bMeshPreviewArgument = bFlag;
+    ScheduleOnIdle(1.0f);
+}
+
+void MainWindow::RedrawMaterialPreview()
+{
+    m_bRedrawMaterialPreview = true;
     ScheduleOnIdle(1.0f);
 }
 
@@ -333,6 +340,12 @@ void MainWindow::OnIdle()
             m_pMeshPane->RedrawPreview(m_bMeshPreviewArgument);
         m_bRedrawMeshPreview = false;
         m_bMeshPreviewArgument = false;
+    }
+    if (m_bRedrawMaterialPreview)
+    {
+        if (m_pMaterialPane != nullptr)
+            m_pMaterialPane->RedrawPreview();
+        m_bRedrawMaterialPreview = false;
     }
 
     if (m_pRearrangedTabBar != nullptr)

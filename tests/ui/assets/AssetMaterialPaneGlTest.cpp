@@ -16,6 +16,7 @@
 #include "tests/support/GrabPixels.h"
 #include "tests/support/GzipText.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/PaintWatcher.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
@@ -416,4 +417,23 @@ TEST_F(AssetMaterialPaneWindow, ImagePathsThatGiveNoPictureAreKeptWithTheirFileN
     QTest::keyClick(pEditor->focusWidget() != nullptr ? pEditor->focusWidget() : pEditor, Qt::Key_Z,
                     Qt::ControlModifier);
     EXPECT_TRUE(dvtest::WaitUntil([&]() { return ColorFile() == m_cDir.File("words.png"); }, 20000));
+}
+
+// The model's request to draw the material preview again (here from Tools > Reset lightmap scalars, chosen
+// with the mouse) reaches the pane: its preview repaints at the next idle pass.
+TEST_F(AssetMaterialPaneWindow, TheModelsPreviewRedrawReachesThePane)
+{
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
+    ASSERT_NO_FATAL_FAILURE(ShowBarkAtFormSize());
+    QWidget* pPreview = Pane().GetForm()->m_pwPreview;
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPreview->isVisible(); }));
+    // Counts the preview's paints from here on, once the pane has settled.
+    QTest::qWait(200);
+    int nPaints = 0;
+    dvtest::CPaintWatcher cWatcher(*pPreview, [&nPaints]() { ++nPaints; });
+    ASSERT_TRUE(Activate(*m_pWindow));
+    dvtest::ChooseFromMenu(*m_pWindow, m_pWindow->menuTools, m_pWindow->actionReset_lightmap_scalars);
+    EXPECT_EQ("Undo reset lightmap scalars", UndoText());
+    EXPECT_TRUE(dvtest::WaitUntil([&]() { return nPaints > 0; }, 20000));
 }
