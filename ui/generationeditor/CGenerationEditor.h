@@ -21,7 +21,7 @@
 //
 // Sources by area: CGenerationEditor.cpp (object, settings, zoom, animation, options),
 // CGenerationEditorLayout.cpp (icon placement and list order), CGenerationEditorDraw.cpp (the frame and
-// the icons), CGenerationEditorLinks.cpp (links, force dots and overlays), CGenerationEditorPick.cpp
+// the icons), CGenerationEditorLinksDraw.cpp (links, force dots and overlays), CGenerationEditorPick.cpp
 // (picking, hover and the mouse), CGenerationEditorDrag.cpp (dragging icons and making links),
 // CGenerationEditorMove.cpp (levels, row order, orientation, visibility, names and icon colours),
 // CGenerationEditorCommands.cpp (adding, deleting, the clipboard and the keys that reach them),
@@ -218,7 +218,7 @@ public:
     // The offset of the message badge from an icon centre (upper left of the icon in view space).
     OrlVec2 ComputeMessageIconPosition(const OrlVec2& vecPosition) const;
 
-    // --- Links and overlays (CGenerationEditorLinks.cpp) -----------------------------------------------
+    // --- Links and overlays (CGenerationEditorLinksDraw.cpp) -----------------------------------------------
     // The link curves with their textures and the node counts of their children.
     void DrawLinks();
     // The dots of the forces acting on each generator, 29 degrees apart from 200 degrees; the dots of

@@ -15,7 +15,7 @@
 // Sources: lifecycle, queries and services here (CTreeWindow.cpp); the settings and their property-bar
 // hooks in CTreeWindowSettings.cpp; the draw pass, Advance and InitOpenGL in CTreeWindowDraw.cpp; the
 // shadow buffer in CTreeWindowShadow.cpp; drops and added forces in CTreeWindowDrop.cpp; pointer input in
-// CTreeWindowMouse.cpp; the overlay in CTreeWindowOverlay.cpp, its panels in CTreeWindowOverlayPanels.cpp,
+// CTreeWindowMouse.cpp; the overlay in CTreeWindowOverlayDraw.cpp, its panels in CTreeWindowOverlayPanels.cpp,
 // the pointer on them in CTreeWindowOverlayInput.cpp and their menus in CTreeWindowOverlayMenus.cpp; keys in CTreeWindowKeys.cpp; edit modes and selection commands in
 // CTreeWindowModes.cpp; shared commands in CTreeWindowCommands.cpp; view commands in
 // CTreeWindowViewCommands.cpp; the render-mode menu and keys in CTreeWindowRenderModes.cpp; anchors and
@@ -657,7 +657,7 @@ public:
     // Makes the program's drawing context current; false when there is none.
     static bool MakeContextCurrent();
 
-    // --- Overlay (CTreeWindowOverlay.cpp; its panels in CTreeWindowOverlayPanels.cpp) ---
+    // --- Overlay (CTreeWindowOverlayDraw.cpp; its panels in CTreeWindowOverlayPanels.cpp) ---
     // The 2D overlay over the views, in window pixels with the origin at the bottom left: the status lines
     // at the bottom right, the polygon statistics at the top left, the lightmap UV view, the handle
     // tooltip, the level-of-detail scale, the wind gauge, the screenshot safe frame and the selected

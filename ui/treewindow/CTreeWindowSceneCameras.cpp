@@ -1,9 +1,8 @@
 // The scene cameras in the tree window: adding, dropping and importing them, looking through one, the
 // window's own camera file, the commands on the active view's camera; and what the scene cameras ask of
-// the window: its size, its model's cameras by place, the scene drawn as a camera sees it for the
-// camera's picture-in-picture overlay, and the export view around a camera's dialogs.
+// the window: its size, its model's cameras by place and the export view around a camera's dialogs (the
+// scene drawn as a camera sees it for the picture-in-picture overlay is in the Draw file).
 
-#define GL_GLEXT_PROTOTYPES
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "framework/OrlCameraDescription.h"
@@ -25,9 +24,6 @@
 #include <optional>
 #include <string>
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 void CTreeWindow::GetSceneCameraWindowSize(int& rWidth, int& rHeight) const
 {
     rWidth = static_cast<int>(m_uiWidth);
@@ -42,30 +38,6 @@ CSceneCamera* CTreeWindow::GetHostSceneCamera(int nIndex)
 int CTreeWindow::GetHostSceneCameraIndex(const CSceneCamera* pCamera)
 {
     return GetModel().GetSceneCameraIndex(pCamera);
-}
-
-void CTreeWindow::DrawSceneForOverlay(CSceneCamera* pCamera, int nWidth, int nHeight)
-{
-    if (pCamera == nullptr || nWidth <= 0 || nHeight <= 0)
-        return;
-    // A view of the camera's own for this one picture, with the active view's icon settings.
-    CViewGrid cGrid;
-    OrlCameraDescription cRecord;
-    if (const OrlCameraDescription* pActive = m_c3dDisplaySystem.GetCurrentCameraDescription())
-    {
-        cRecord.m_f3dIconScale = pActive->m_f3dIconScale;
-        cRecord.m_f3dIconSize = pActive->m_f3dIconSize;
-        cRecord.m_e3dIconStyle = pActive->m_e3dIconStyle;
-    }
-    CSceneCameraProjection cView(&cGrid, &cRecord);
-    cView.SetShowBackground(pCamera->GetCameraType() != CSceneCamera::CAMERA_ORTHOGRAPHIC);
-    cView.SetSceneCamera(pCamera);
-    cView.SetProjectionDimensions(static_cast<unsigned int>(nWidth), static_cast<unsigned int>(nHeight));
-    cView.PrepareToRender(false);
-    for (bool bSecondPass : {false, true})
-        for (OrlDisplayObject* pObject : m_c3dDisplaySystem.Objects())
-            m_c3dDisplaySystem.DrawSceneGraph(pObject, &cRecord, true, bSecondPass);
-    glUseProgram(0);
 }
 
 CSceneCamera* CTreeWindow::GetActiveOrSelectedSceneCamera()
