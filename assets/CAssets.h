@@ -716,6 +716,8 @@ public:
     // Reads the roughness asset's image ("Filename", "Channel", "Smooth") and applies its brightness,
     // contrast and normalisation; false, with no image and zero sizes, when the file does not load.
     bool LoadRoughness(SRoughness* pRoughness);
+    // The open-dialog filter of the image files the loads read (OrlImage's Qt filter text).
+    static const std::string& GetImageFilters();
     // Reads the mask's image ("Filename", "Channel", no smoothing); false as above.
     bool LoadMask(SMask* pMask);
     // Reads a material's packed height texture back from OpenGL (current context), adjusts its alpha by

@@ -152,6 +152,11 @@ bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigne
     return true;
 }
 
+const std::string& CAssets::GetImageFilters()
+{
+    return OrlImage::GetQtFilenameFilters();
+}
+
 bool CAssets::LoadRoughness(SRoughness* pRoughness)
 {
     if (pRoughness == nullptr)

@@ -225,6 +225,12 @@ public:
     std::string GetOpenFilenameAt(QWidget* parent, const std::string& caption, const std::string& filter,
                                   const std::string& path) override;
     void SetOpenFileChooser(OpenFileChooser fnChoose);
+    // GetOpenFilenames asks the function a test sets in the same way (no files while none is set).
+    using OpenFilesChooser = std::function<std::vector<std::string>(
+        QWidget* parent, const std::string& caption, const std::string& filter)>;
+    std::vector<std::string> GetOpenFilenames(QWidget* parent, const std::string& caption,
+                                              const std::string& filter) override;
+    void SetOpenFilesChooser(OpenFilesChooser fnChoose);
 
     // --- Property rows ---
     // Counts BreakQuantumCompute. The imports call the function a test sets (nothing while none is set:
@@ -314,6 +320,7 @@ private:
     ColorEditor m_fnEditColor;
     ColorDisconnector m_fnDisconnectColor;
     OpenFileChooser m_fnChooseOpenFile;
+    OpenFilesChooser m_fnChooseOpenFiles;
     // Property rows.
     int m_nQuantumBreaks = 0;
     AssetImport m_fnAssetImport;

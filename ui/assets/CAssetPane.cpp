@@ -62,13 +62,3 @@ CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
     : CAssetPane("dockMeshes", tr("Meshes"), &CAssets::GetMeshAssets, pParent)
 {
 }
-
-CAssetMaskPane::CAssetMaskPane(QWidget* pParent)
-    : CAssetPane("dockMasks", tr("Masks"), &CAssets::GetMaskAssets, pParent)
-{
-}
-
-CAssetDisplacementPane::CAssetDisplacementPane(QWidget* pParent)
-    : CAssetPane("dockDisplacements", tr("Displacements"), &CAssets::GetRoughnessAssets, pParent)
-{
-}

@@ -82,19 +82,3 @@ public:
 private:
     int m_nPreviewRedraws = 0;
 };
-
-class CAssetMaskPane : public CAssetPane
-{
-    Q_OBJECT
-
-public:
-    explicit CAssetMaskPane(QWidget* pParent = nullptr);
-};
-
-class CAssetDisplacementPane : public CAssetPane
-{
-    Q_OBJECT
-
-public:
-    explicit CAssetDisplacementPane(QWidget* pParent = nullptr);
-};

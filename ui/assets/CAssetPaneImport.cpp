@@ -1,4 +1,5 @@
 // Adding assets from files: materials from images with their companion maps, meshes from mesh files.
+#include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/assets/MaterialCompanionMaps.h"
@@ -17,11 +18,8 @@
 
 namespace
 {
-// The file's name without folder and extension.
-std::string AssetNameOf(const std::string& strPath)
-{
-    return OrlNoPath(OrlNoExtension(strPath, '.'), "/\\");
-}
+// The file's name without folder and extension, as every pane names assets made from files.
+using dvassets::AssetNameOf;
 
 std::vector<std::string> AskForFiles(QWidget* pParent, const char* pszCaption, const std::string& strFilter)
 {

@@ -1,6 +1,8 @@
 // The main window's services around assets and custom properties, and its cursors.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetDisplacementPane.h"
+#include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/treewindow/CTreeWindow.h"

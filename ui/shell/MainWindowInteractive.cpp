@@ -2,6 +2,8 @@
 // tabs of the document area, sub-window activation and the window-level events.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetDisplacementPane.h"
+#include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/editing/CFreehandWidget.h"
@@ -236,12 +238,14 @@ void MainWindow::ArrangeDocks()
     tabifyDockWidget(m_pMaterialPane, m_pMaskPane);
     m_pMaskPane->show();
     Watch(m_pMaskPane);
+    connect(m_pMaskPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
     Toggle(actionMasks);
 
     m_pDisplacementPane = new CAssetDisplacementPane(this);
     tabifyDockWidget(m_pMaterialPane, m_pDisplacementPane);
     m_pDisplacementPane->show();
     Watch(m_pDisplacementPane);
+    connect(m_pDisplacementPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
     Toggle(actionDisplacements);
 
     m_pTimelineDock = new CTimelineDockWidget(this);

@@ -2,6 +2,8 @@
 // the reset of the stored dock layout.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetDisplacementPane.h"
+#include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"

@@ -2,6 +2,8 @@
 // fan-visibility choices and the eliding of long menu texts.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetDisplacementPane.h"
+#include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"

@@ -54,11 +54,14 @@ inline bool DropMaterial(CTreeWindow& cTree, int nId, const QPoint& cAt)
     return cEnter.isAccepted() && cDrop.isAccepted();
 }
 
-// The file dropped on the widget's centre; false when the widget refused it at the enter.
-inline bool DropFile(QWidget& cTarget, const QString& strPath)
+// The files dropped together on the widget's centre; false when the widget refused them at the enter.
+inline bool DropFiles(QWidget& cTarget, const QStringList& vPaths)
 {
     QMimeData cData;
-    cData.setUrls({QUrl::fromLocalFile(strPath)});
+    QList<QUrl> vUrls;
+    for (const QString& strPath : vPaths)
+        vUrls.push_back(QUrl::fromLocalFile(strPath));
+    cData.setUrls(vUrls);
     const QPoint cAt = cTarget.rect().center();
     QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
     cEnter.setAccepted(false);
@@ -68,5 +71,11 @@ inline bool DropFile(QWidget& cTarget, const QString& strPath)
     QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&cTarget, &cDrop);
     return cDrop.isAccepted();
+}
+
+// The file dropped on the widget's centre; false when the widget refused it at the enter.
+inline bool DropFile(QWidget& cTarget, const QString& strPath)
+{
+    return DropFiles(cTarget, {strPath});
 }
 } // namespace dvtest

@@ -1,0 +1,148 @@
+#include "ui/assets/Ui_AssetDisplacementPane.h"
+#include "ui/assets/COpenGLPreview.h"
+#include "ui/widgets/CNoWheelComboBox.h"
+#include "ui/widgets/CSmartSlider.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace
+{
+QLabel* MakeLabel(QWidget* pParent, const char* pszName, bool bMinimumWidth)
+{
+    auto* pLabel = new QLabel(pParent);
+    pLabel->setObjectName(QString::fromLatin1(pszName));
+    pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (bMinimumWidth)
+        pLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    return pLabel;
+}
+
+CClickSlider* MakeSlider(QWidget* pParent, const char* pszName, int nMinimum)
+{
+    auto* pSlider = new CClickSlider(pParent);
+    pSlider->setObjectName(QString::fromLatin1(pszName));
+    pSlider->setOrientation(Qt::Horizontal);
+    pSlider->setRange(nMinimum, 10000);
+    pSlider->setSingleStep(1);
+    pSlider->setPageStep(100);
+    return pSlider;
+}
+} // namespace
+
+void Ui_AssetDisplacementPane::setupUi(QDockWidget* pDock)
+{
+    if (pDock->objectName().isEmpty())
+        pDock->setObjectName(QStringLiteral("AssetDisplacementPane"));
+    pDock->resize(610, 811);
+    pDock->setFocusPolicy(Qt::StrongFocus);
+    dockWidgetContents = new QWidget();
+    dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
+    verticalLayout = new QVBoxLayout(dockWidgetContents);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setContentsMargins(4, 2, 4, 4);
+    SetupListRow(dockWidgetContents, verticalLayout, QStringLiteral("verticalLayout_3"));
+
+    gridLayout = new QGridLayout();
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setSpacing(4);
+    gridLayout->setColumnStretch(1, 1);
+    gridLayout->setColumnStretch(3, 1);
+    label = MakeLabel(dockWidgetContents, "label", true);
+    gridLayout->addWidget(label, 0, 0);
+    horizontalLayout_2 = new QHBoxLayout();
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->setSpacing(3);
+    m_pwFilename = new QLineEdit(dockWidgetContents);
+    m_pwFilename->setObjectName(QStringLiteral("m_pwFilename"));
+    m_pwFilename->setMaximumHeight(21);
+    horizontalLayout_2->addWidget(m_pwFilename);
+    m_pwBrowse = new QPushButton(dockWidgetContents);
+    m_pwBrowse->setObjectName(QStringLiteral("m_pwBrowse"));
+    m_pwBrowse->setMinimumSize(21, 23);
+    m_pwBrowse->setMaximumSize(25, 23);
+    m_pwBrowse->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    horizontalLayout_2->addWidget(m_pwBrowse);
+    m_pwReload = new QPushButton(dockWidgetContents);
+    m_pwReload->setObjectName(QStringLiteral("m_pwReload"));
+    m_pwReload->setFixedSize(25, 23);
+    m_pwReload->setIcon(QIcon(QStringLiteral(":/ASSET_RELOAD")));
+    horizontalLayout_2->addWidget(m_pwReload);
+    gridLayout->addLayout(horizontalLayout_2, 0, 1, 1, 3);
+
+    label_7 = MakeLabel(dockWidgetContents, "label_7", true);
+    gridLayout->addWidget(label_7, 1, 0);
+    m_pwChannel = new CNoWheelComboBox(dockWidgetContents);
+    m_pwChannel->setObjectName(QStringLiteral("m_pwChannel"));
+    m_pwChannel->setMinimumWidth(75);
+    m_pwChannel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pwChannel->setStyleSheet(QStringLiteral("margin-top: 0;"));
+    m_pwChannel->addItems({QString(), QString(), QString(), QString(), QString()});
+    gridLayout->addWidget(m_pwChannel, 1, 1);
+    label_8 = MakeLabel(dockWidgetContents, "label_8", true);
+    gridLayout->addWidget(label_8, 1, 2);
+    m_pSmoothing = MakeSlider(dockWidgetContents, "m_pSmoothing", 0);
+    gridLayout->addWidget(m_pSmoothing, 1, 3);
+
+    label_2 = MakeLabel(dockWidgetContents, "label_2", false);
+    gridLayout->addWidget(label_2, 2, 0);
+    m_pBrightness = MakeSlider(dockWidgetContents, "m_pBrightness", -10000);
+    gridLayout->addWidget(m_pBrightness, 2, 1);
+    label_3 = MakeLabel(dockWidgetContents, "label_3", false);
+    gridLayout->addWidget(label_3, 2, 2);
+    m_pContrast = MakeSlider(dockWidgetContents, "m_pContrast", -10000);
+    gridLayout->addWidget(m_pContrast, 2, 3);
+
+    label_4 = MakeLabel(dockWidgetContents, "label_4", false);
+    gridLayout->addWidget(label_4, 3, 0);
+    m_pNormalize = new QCheckBox(dockWidgetContents);
+    m_pNormalize->setObjectName(QStringLiteral("m_pNormalize"));
+    gridLayout->addWidget(m_pNormalize, 3, 1);
+    verticalLayout->addLayout(gridLayout);
+
+    m_pwPreview = new COpenGLPreview(dockWidgetContents);
+    m_pwPreview->setObjectName(QStringLiteral("m_pwPreview"));
+    m_pwPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    verticalLayout->addWidget(m_pwPreview, 1);
+    verticalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    pDock->setWidget(dockWidgetContents);
+    retranslateUi(pDock);
+}
+
+void Ui_AssetDisplacementPane::retranslateUi(QDockWidget* pDock)
+{
+    const char* const c = "AssetDisplacementPane";
+    auto tr = [c](const char* pszText) { return QCoreApplication::translate(c, pszText); };
+    pDock->setWindowTitle(tr("Displacements"));
+    RetranslateListRow(c, {"Drag this displacement and drop it on the model or a generator to use it.",
+                           "Select a displacement map to edit.\nDisplacement maps can be applied to branch "
+                           "geometry.",
+                           "Manage the displacement maps.",
+                           "Browse to image and add it as a displacement map."});
+    label->setText(tr("Filename"));
+    label->setToolTip(tr("Select the filename for the image."));
+    m_pwFilename->setToolTip(label->toolTip());
+    m_pwBrowse->setText(tr("..."));
+    m_pwBrowse->setToolTip(tr("Browse to a file."));
+    label_7->setText(tr("Channel"));
+    label_7->setToolTip(tr("Select which channel of the image to use."));
+    m_pwChannel->setToolTip(label_7->toolTip());
+    const char* const apszChannels[5] = {"Greyscale", "Red", "Green", "Blue", "Alpha"};
+    for (int i = 0; i < 5; ++i)
+        m_pwChannel->setItemText(i, tr(apszChannels[i]));
+    label_8->setText(tr("Smoothing"));
+    label_8->setToolTip(
+        tr("Amount of smoothing applied to the displacement map before it is applied to the geometry."));
+    label_2->setText(tr("     Brightness"));
+    label_3->setText(tr("Contrast"));
+    label_4->setText(tr("Normalize"));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The displacement pane's form: the list row (drag button, name combo, "+/-", add-from-file and
+// copy/paste buttons), the file name with browse and reload, channel, smoothing, brightness, contrast and
+// normalising, then the preview of the processed image. Built in code on the dock by setupUi; the pane
+// owns it and makes its own connections.
+//
+// Threading: GUI thread only.
+
+#include "ui/assets/Ui_AssetListRow.h"
+
+class CClickSlider;
+class CNoWheelComboBox;
+class COpenGLPreview;
+class QCheckBox;
+class QDockWidget;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+class Ui_AssetDisplacementPane : public Ui_AssetListRow
+{
+public:
+    void setupUi(QDockWidget* pDock);
+    void retranslateUi(QDockWidget* pDock);
+
+    QWidget* dockWidgetContents = nullptr;
+    QVBoxLayout* verticalLayout = nullptr;
+    QGridLayout* gridLayout = nullptr;
+    QLabel* label = nullptr;
+    QHBoxLayout* horizontalLayout_2 = nullptr;
+    QLineEdit* m_pwFilename = nullptr;
+    QPushButton* m_pwBrowse = nullptr;
+    QPushButton* m_pwReload = nullptr;
+    QLabel* label_7 = nullptr;
+    CNoWheelComboBox* m_pwChannel = nullptr;
+    QLabel* label_8 = nullptr;
+    CClickSlider* m_pSmoothing = nullptr;
+    QLabel* label_2 = nullptr;
+    CClickSlider* m_pBrightness = nullptr;
+    QLabel* label_3 = nullptr;
+    CClickSlider* m_pContrast = nullptr;
+    QLabel* label_4 = nullptr;
+    QCheckBox* m_pNormalize = nullptr;
+    COpenGLPreview* m_pwPreview = nullptr;
+};

@@ -1,0 +1,81 @@
+#include "ui/assets/Ui_AssetListRow.h"
+#include "ui/widgets/CNoWheelComboBox.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void Ui_AssetListRow::SetupListRow(QWidget* pContents, QBoxLayout* pLayout, const QString& strColumnName)
+{
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSpacing(4);
+
+    m_pwDrag = new QPushButton(pContents);
+    m_pwDrag->setObjectName(QStringLiteral("m_pwDrag"));
+    m_pwDrag->setFixedSize(42, 40);
+    m_pwDrag->setCursor(Qt::OpenHandCursor);
+    m_pwDrag->setIcon(QIcon(QStringLiteral(":/ASSET_DRAG")));
+    horizontalLayout->addWidget(m_pwDrag);
+
+    m_pListColumn = new QVBoxLayout();
+    m_pListColumn->setObjectName(strColumnName);
+    horizontalLayout_5 = new QHBoxLayout();
+    horizontalLayout_5->setObjectName(QStringLiteral("horizontalLayout_5"));
+    horizontalLayout_5->setSpacing(3);
+
+    m_pwNameCombo = new CNoWheelComboBox(pContents);
+    m_pwNameCombo->setObjectName(QStringLiteral("m_pwNameCombo"));
+    m_pwNameCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pwNameCombo->setMaximumHeight(21);
+    horizontalLayout_5->addWidget(m_pwNameCombo, 1);
+
+    m_pwAddRemove = new QPushButton(pContents);
+    m_pwAddRemove->setObjectName(QStringLiteral("m_pwAddRemove"));
+    m_pwAddRemove->setMinimumSize(20, 23);
+    m_pwAddRemove->setMaximumSize(25, 23);
+    m_pwAddRemove->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pwAddRemove->setFocusPolicy(Qt::TabFocus);
+    horizontalLayout_5->addWidget(m_pwAddRemove);
+
+    m_pwAddSpecial = new QPushButton(pContents);
+    m_pwAddSpecial->setObjectName(QStringLiteral("m_pwAddSpecial"));
+    m_pwAddSpecial->setFixedSize(25, 23);
+    m_pwAddSpecial->setLayoutDirection(Qt::RightToLeft);
+    m_pwAddSpecial->setIcon(QIcon(QStringLiteral(":/ASSET_ADD_SPECIAL")));
+    horizontalLayout_5->addWidget(m_pwAddSpecial);
+
+    m_pwCopyPaste = new QToolButton(pContents);
+    m_pwCopyPaste->setObjectName(QStringLiteral("m_pwCopyPaste"));
+    m_pwCopyPaste->setFixedSize(25, 23);
+    m_pwCopyPaste->setIcon(QIcon(QStringLiteral(":/ASSET_COPY_PASTE")));
+    m_pwCopyPaste->setPopupMode(QToolButton::InstantPopup);
+    m_pwCopyPaste->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_pwCopyPaste->setAutoRaise(false);
+    horizontalLayout_5->addWidget(m_pwCopyPaste);
+
+    m_pListColumn->addLayout(horizontalLayout_5);
+    m_pListColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    line = new QFrame(pContents);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    m_pListColumn->addWidget(line, 1);
+    horizontalLayout->addLayout(m_pListColumn);
+    pLayout->addLayout(horizontalLayout);
+}
+
+void Ui_AssetListRow::RetranslateListRow(const char* pszContext, const STips& sTips)
+{
+    m_pwDrag->setToolTip(QCoreApplication::translate(pszContext, sTips.m_pszDrag));
+    m_pwNameCombo->setToolTip(QCoreApplication::translate(pszContext, sTips.m_pszCombo));
+    m_pwAddRemove->setToolTip(QCoreApplication::translate(pszContext, sTips.m_pszAddRemove));
+    m_pwAddRemove->setText(QCoreApplication::translate(pszContext, "+/-"));
+    m_pwAddSpecial->setToolTip(QCoreApplication::translate(pszContext, sTips.m_pszAddSpecial));
+    m_pwCopyPaste->setToolTip(QCoreApplication::translate(pszContext, "Copy/Paste menu."));
+}

@@ -1,0 +1,245 @@
+#include "ui/assets/Ui_AssetMaskPane.h"
+#include "ui/assets/COpenGLPreview.h"
+#include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/CNoWheelComboBox.h"
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr Qt::Alignment c_eRight = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment c_eColumnHead = Qt::AlignHCenter | Qt::AlignBottom;
+
+QLabel* MakeLabel(QWidget* pParent, const char* pszName, Qt::Alignment eAlignment)
+{
+    auto* pLabel = new QLabel(pParent);
+    pLabel->setObjectName(QString::fromLatin1(pszName));
+    pLabel->setAlignment(eAlignment);
+    return pLabel;
+}
+
+CDoubleSpinBox* MakeSpin(QWidget* pParent, const char* pszName, double dMinimum, double dMaximum)
+{
+    auto* pSpin = new CDoubleSpinBox(pParent);
+    pSpin->setObjectName(QString::fromLatin1(pszName));
+    pSpin->setDecimals(3);
+    pSpin->setRange(dMinimum, dMaximum);
+    pSpin->setSingleStep(0.001);
+    return pSpin;
+}
+
+QGridLayout* MakeGrid(QWidget* pPage, const char* pszName, int nTopMargin)
+{
+    auto* pGrid = new QGridLayout(pPage);
+    pGrid->setObjectName(QString::fromLatin1(pszName));
+    pGrid->setHorizontalSpacing(4);
+    pGrid->setVerticalSpacing(3);
+    const QMargins cMargins = pGrid->contentsMargins();
+    pGrid->setContentsMargins(cMargins.left(), nTopMargin, cMargins.right(), cMargins.bottom());
+    return pGrid;
+}
+} // namespace
+
+void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
+{
+    if (pDock->objectName().isEmpty())
+        pDock->setObjectName(QStringLiteral("AssetMaskPane"));
+    pDock->resize(557, 627);
+    pDock->setFocusPolicy(Qt::StrongFocus);
+    dockWidgetContents = new QWidget();
+    dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
+    verticalLayout_2 = new QVBoxLayout(dockWidgetContents);
+    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    verticalLayout_2->setContentsMargins(4, 2, 4, 4);
+    SetupListRow(dockWidgetContents, verticalLayout_2, QStringLiteral("verticalLayout_4"));
+
+    gridLayout_2 = new QGridLayout();
+    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    gridLayout_2->setSpacing(5);
+    gridLayout_2->setContentsMargins(0, 0, 0, 5);
+    label_6 = MakeLabel(dockWidgetContents, "label_6", c_eRight);
+    gridLayout_2->addWidget(label_6, 0, 0);
+    m_pwBehavior = new CNoWheelComboBox(dockWidgetContents);
+    m_pwBehavior->setObjectName(QStringLiteral("m_pwBehavior"));
+    m_pwBehavior->addItems({QString(), QString()});
+    gridLayout_2->addWidget(m_pwBehavior, 0, 1);
+    label_5 = MakeLabel(dockWidgetContents, "label_5", c_eRight);
+    gridLayout_2->addWidget(label_5, 1, 0);
+    m_pwType = new CNoWheelComboBox(dockWidgetContents);
+    m_pwType->setObjectName(QStringLiteral("m_pwType"));
+    m_pwType->addItems({QString(), QString(), QString()});
+    gridLayout_2->addWidget(m_pwType, 1, 1);
+    label_7 = MakeLabel(dockWidgetContents, "label_7", c_eRight);
+    gridLayout_2->addWidget(label_7, 0, 2);
+    m_pwFuzziness = MakeSpin(dockWidgetContents, "m_pwFuzziness", 0.0, 1.0);
+    gridLayout_2->addWidget(m_pwFuzziness, 0, 3);
+    for (const auto& [nColumn, nStretch] : {std::pair<int, int>{0, 1}, {1, 5}, {2, 1}, {3, 5}})
+        gridLayout_2->setColumnStretch(nColumn, nStretch);
+    verticalLayout_2->addLayout(gridLayout_2);
+
+    m_pwStack = new QStackedWidget(dockWidgetContents);
+    m_pwStack->setObjectName(QStringLiteral("m_pwStack"));
+
+    page = new QWidget();
+    page->setObjectName(QStringLiteral("page"));
+    gridLayout_4 = MakeGrid(page, "gridLayout_4", 5);
+    label_8 = MakeLabel(page, "label_8", c_eRight);
+    label_8->setStyleSheet(QStringLiteral("margin-right: 2px;"));
+    gridLayout_4->addWidget(label_8, 0, 0);
+    horizontalLayout_2 = new QHBoxLayout();
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    m_pwFilename = new QLineEdit(page);
+    m_pwFilename->setObjectName(QStringLiteral("m_pwFilename"));
+    m_pwFilename->setMaximumHeight(21);
+    horizontalLayout_2->addWidget(m_pwFilename);
+    m_pwBrowse = new QPushButton(page);
+    m_pwBrowse->setObjectName(QStringLiteral("m_pwBrowse"));
+    m_pwBrowse->setMinimumSize(21, 23);
+    m_pwBrowse->setMaximumSize(25, 23);
+    horizontalLayout_2->addWidget(m_pwBrowse);
+    m_pwReload = new QPushButton(page);
+    m_pwReload->setObjectName(QStringLiteral("m_pwReload"));
+    m_pwReload->setFixedSize(25, 23);
+    m_pwReload->setIcon(QIcon(QStringLiteral(":/ASSET_RELOAD")));
+    horizontalLayout_2->addWidget(m_pwReload);
+    gridLayout_4->addLayout(horizontalLayout_2, 0, 1);
+    label_9 = MakeLabel(page, "label_9", c_eRight);
+    gridLayout_4->addWidget(label_9, 1, 0);
+    m_pwChannel = new CNoWheelComboBox(page);
+    m_pwChannel->setObjectName(QStringLiteral("m_pwChannel"));
+    m_pwChannel->setStyleSheet(QStringLiteral("margin-top: 0;"));
+    m_pwChannel->addItems({QString(), QString(), QString(), QString(), QString()});
+    gridLayout_4->addWidget(m_pwChannel, 1, 1);
+    m_pwPreview = new COpenGLPreview(page);
+    m_pwPreview->setObjectName(QStringLiteral("m_pwPreview"));
+    m_pwPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    gridLayout_4->addWidget(m_pwPreview, 2, 0, 1, 2);
+    gridLayout_4->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0);
+    m_pwStack->addWidget(page);
+
+    page_2 = new QWidget();
+    page_2->setObjectName(QStringLiteral("page_2"));
+    gridLayout_3 = MakeGrid(page_2, "gridLayout_3", 5);
+    label_3 = MakeLabel(page_2, "label_3", c_eColumnHead);
+    gridLayout_3->addWidget(label_3, 0, 1);
+    label_4 = MakeLabel(page_2, "label_4", c_eColumnHead);
+    gridLayout_3->addWidget(label_4, 0, 2);
+    m_pwLabel1 = MakeLabel(page_2, "m_pwLabel1", c_eRight);
+    gridLayout_3->addWidget(m_pwLabel1, 1, 0);
+    m_pwMin1 = MakeSpin(page_2, "m_pwMin1", -1.0, 1.0);
+    gridLayout_3->addWidget(m_pwMin1, 1, 1);
+    m_pwMax1 = MakeSpin(page_2, "m_pwMax1", -1.0, 1.0);
+    gridLayout_3->addWidget(m_pwMax1, 1, 2);
+    m_pwRelative = new QRadioButton(page_2);
+    m_pwRelative->setObjectName(QStringLiteral("m_pwRelative"));
+    m_pwRelative->setChecked(true);
+    gridLayout_3->addWidget(m_pwRelative, 2, 0);
+    m_pwMin2 = MakeSpin(page_2, "m_pwMin2", 0.0, 1.0);
+    gridLayout_3->addWidget(m_pwMin2, 2, 1);
+    m_pwMax2 = MakeSpin(page_2, "m_pwMax2", 0.0, 1.0);
+    gridLayout_3->addWidget(m_pwMax2, 2, 2);
+    m_pwAbsolute = new QRadioButton(page_2);
+    m_pwAbsolute->setObjectName(QStringLiteral("m_pwAbsolute"));
+    gridLayout_3->addWidget(m_pwAbsolute, 3, 0);
+    m_pwAbsMin = MakeSpin(page_2, "m_pwAbsMin", -1000000.0, 1000000.0);
+    gridLayout_3->addWidget(m_pwAbsMin, 3, 1);
+    m_pwAbsMax = MakeSpin(page_2, "m_pwAbsMax", -1000000.0, 1000000.0);
+    gridLayout_3->addWidget(m_pwAbsMax, 3, 2);
+    gridLayout_3->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 2);
+    gridLayout_3->setColumnStretch(1, 5);
+    gridLayout_3->setColumnStretch(2, 5);
+    m_pwStack->addWidget(page_2);
+
+    page_3 = new QWidget();
+    page_3->setObjectName(QStringLiteral("page_3"));
+    gridLayout = MakeGrid(page_3, "gridLayout", 0);
+    label_11 = MakeLabel(page_3, "label_11", c_eColumnHead);
+    gridLayout->addWidget(label_11, 0, 1);
+    label_10 = MakeLabel(page_3, "label_10", c_eColumnHead);
+    gridLayout->addWidget(label_10, 0, 2);
+    m_pwLabel1_2 = MakeLabel(page_3, "m_pwLabel1_2", c_eRight);
+    m_pwLabel1_2->setFixedSize(110, 20);
+    gridLayout->addWidget(m_pwLabel1_2, 1, 0);
+    m_pwLabel2_2 = MakeLabel(page_3, "m_pwLabel2_2", c_eRight);
+    m_pwLabel2_2->setFixedSize(112, 20);
+    gridLayout->addWidget(m_pwLabel2_2, 2, 0);
+    const double dLargest = 3.4028234663852886e38;
+    CDoubleSpinBox** const apSpins[4] = {&m_pwMinU, &m_pwMaxU, &m_pwMinV, &m_pwMaxV};
+    const char* const apszNames[4] = {"m_pwMinU", "m_pwMaxU", "m_pwMinV", "m_pwMaxV"};
+    for (int i = 0; i < 4; ++i)
+    {
+        *apSpins[i] = MakeSpin(page_3, apszNames[i], -dLargest, dLargest);
+        (*apSpins[i])->setMinimumWidth(100);
+        gridLayout->addWidget(*apSpins[i], 1 + i / 2, 1 + i % 2);
+    }
+    gridLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 2);
+    m_pwStack->addWidget(page_3);
+
+    verticalLayout_2->addWidget(m_pwStack, 1);
+    pDock->setWidget(dockWidgetContents);
+    retranslateUi(pDock);
+    m_pwStack->setCurrentIndex(2);
+}
+
+void Ui_AssetMaskPane::retranslateUi(QDockWidget* pDock)
+{
+    const char* const c = "AssetMaskPane";
+    auto tr = [c](const char* pszText) { return QCoreApplication::translate(c, pszText); };
+    pDock->setWindowTitle(tr("Masks"));
+    RetranslateListRow(c, {"Drag this mask and drop it on the model or a generator to use it.",
+                           "Select a mask to edit.\nMasks are applied in the 'Generation' group to control "
+                           "where children can grow.",
+                           "Manage the masks.", "Browse to an image and add it as a mask."});
+    label_6->setText(tr("Behavior"));
+    label_6->setToolTip(tr("Control whether this mask controls what passes or what fails."));
+    m_pwBehavior->setToolTip(label_6->toolTip());
+    m_pwBehavior->setItemText(0, tr("Inclusive"));
+    m_pwBehavior->setItemText(1, tr("Exclusive"));
+    label_5->setText(tr("Type"));
+    label_5->setToolTip(tr("Select the mask type (objects must pass all applied masks)."));
+    m_pwType->setToolTip(label_5->toolTip());
+    m_pwType->setItemText(0, tr("Terrain"));
+    m_pwType->setItemText(1, tr("Texcoord"));
+    m_pwType->setItemText(2, tr("Image"));
+    label_7->setText(tr("Fuzziness"));
+    label_7->setToolTip(tr("Adds noise to the result to make mask edges more organic."));
+    m_pwFuzziness->setToolTip(label_7->toolTip());
+    label_8->setText(tr("Filename"));
+    label_8->setToolTip(tr("Select the filename for the image."));
+    m_pwFilename->setToolTip(label_8->toolTip());
+    m_pwBrowse->setText(tr("..."));
+    m_pwBrowse->setToolTip(tr("Browse to a file."));
+    m_pwReload->setToolTip(tr("Reload this file."));
+    label_9->setText(tr("Channel   "));
+    label_9->setToolTip(tr("Select which channel of the image to use."));
+    m_pwChannel->setToolTip(label_9->toolTip());
+    const char* const apszChannels[5] = {"Greyscale", "Red", "Green", "Blue", "Alpha"};
+    for (int i = 0; i < 5; ++i)
+        m_pwChannel->setItemText(i, tr(apszChannels[i]));
+    for (QLabel* pLabel : {label_3, label_11})
+        pLabel->setText(tr("Min"));
+    for (QLabel* pLabel : {label_4, label_10})
+        pLabel->setText(tr("Max"));
+    m_pwLabel1->setText(tr("Slope"));
+    m_pwLabel1->setToolTip(tr("Restrict growth based on the slope."));
+    m_pwRelative->setText(tr(" Relative elevation"));
+    m_pwRelative->setToolTip(tr("Restrict growth based on relative elevation (0.0 = bottom, 1.0 = top)."));
+    m_pwAbsolute->setText(tr("Absolute elevation"));
+    m_pwAbsolute->setToolTip(
+        tr("Restrict growth based on the height of the parent mesh in the mesh's units."));
+    m_pwLabel1_2->setText(tr("U"));
+    m_pwLabel1_2->setToolTip(tr("Restrict growth based on the U tex coord."));
+    m_pwLabel2_2->setText(tr("V "));
+    m_pwLabel2_2->setToolTip(tr("Restrict growth based on the V tex coord."));
+}
