@@ -35,7 +35,7 @@ CAssetDisplacementPane::CAssetDisplacementPane(QWidget* pParent)
     Ui_AssetDisplacementPane& u = *m_pUi;
     u.setupUi(this);
     u.dockWidgetContents->setMinimumSize(1, 1);
-    SetupShared(u, u.m_pwFilename, u.m_pwBrowse, u.m_pwReload);
+    SetupShared(u, u.m_pwPreview);
     u.m_pwPreview->show();
     connect(u.m_pwChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CAssetDisplacementPane::Channel);
@@ -88,13 +88,6 @@ void CAssetDisplacementPane::LoadRecord(int nIndex)
     TAssetRecordPane::LoadRecord(nIndex);
     if (nIndex == m_nCurrent)
         m_pUi->m_pwPreview->SetRoughness(&At(nIndex));
-}
-
-void CAssetDisplacementPane::SelectionChanged(CTreeModel* pModel)
-{
-    BindModel(pModel);
-    m_pUi->m_pwPreview->SetModel(pModel);
-    UpdateControls();
 }
 
 void CAssetDisplacementPane::UpdateControls()
@@ -213,12 +206,9 @@ void CAssetDisplacementPane::NormalizeChange()
 
 void CAssetDisplacementPane::Channel(int nIndex)
 {
-    if (m_bUpdating || Current() == nullptr || nIndex < 0)
+    if (nIndex < 0 || m_bUpdating || Current() == nullptr)
         return;
-    AddToUndo("channel change");
-    Current()->m_nChannel = nIndex;
-    LoadRecord(m_nCurrent);
-    UpdateControls();
-    NotifyModel();
+    EditShown(
+        "channel change", [this, nIndex](int n) { At(n).m_nChannel = nIndex; }, true);
     Redraw();
 }

@@ -25,7 +25,6 @@ public:
     CAssetDisplacementPane(const CAssetDisplacementPane&) = delete;
     CAssetDisplacementPane& operator=(const CAssetDisplacementPane&) = delete;
 
-    void SelectionChanged(CTreeModel* pModel) override;
     void UpdateControls() override;
     Ui_AssetDisplacementPane* GetForm() const { return m_pUi; }
 

@@ -1,6 +1,7 @@
 #include "ui/assets/CAssetImagePane.h"
 #include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/CAssetAddRemoveDialog.h"
+#include "ui/assets/COpenGLPreview.h"
 #include "ui/assets/Ui_AssetListRow.h"
 #include "ui/widgets/CNoWheelComboBox.h"
 
@@ -23,11 +24,10 @@ CAssetImagePane::CAssetImagePane(const QString& strObjectName, const QString& st
 {
 }
 
-void CAssetImagePane::SetupShared(Ui_AssetListRow& cRow, QLineEdit* pwFilename, QPushButton* pwBrowse,
-                                  QPushButton* pwReload)
+void CAssetImagePane::SetupShared(Ui_AssetListRow& cRow, COpenGLPreview* pwPreview)
 {
     m_pRow = &cRow;
-    m_pwFilename = pwFilename;
+    m_pwPreview = pwPreview;
     SetNameCombo(cRow.m_pwNameCombo);
     setAcceptDrops(true);
     m_apCopyPaste = dvassets::MakeCopyPasteMenu(cRow.m_pwCopyPaste, this);
@@ -40,9 +40,29 @@ void CAssetImagePane::SetupShared(Ui_AssetListRow& cRow, QLineEdit* pwFilename, 
     connect(cRow.m_pwAddRemove, &QPushButton::clicked, this, &CAssetImagePane::AddRemove);
     connect(cRow.m_pwAddSpecial, &QPushButton::clicked, this, &CAssetImagePane::AddSpecial);
     connect(cRow.m_pwDrag, &QPushButton::pressed, this, &CAssetImagePane::Drag);
-    connect(pwFilename, &QLineEdit::editingFinished, this, &CAssetImagePane::Filename);
-    connect(pwBrowse, &QPushButton::clicked, this, &CAssetImagePane::Browse);
-    connect(pwReload, &QPushButton::clicked, this, &CAssetImagePane::Reload);
+    connect(cRow.m_pwFilename, &QLineEdit::editingFinished, this, &CAssetImagePane::Filename);
+    connect(cRow.m_pwBrowse, &QPushButton::clicked, this, &CAssetImagePane::Browse);
+    connect(cRow.m_pwReload, &QPushButton::clicked, this, &CAssetImagePane::Reload);
+}
+
+void CAssetImagePane::SelectionChanged(CTreeModel* pModel)
+{
+    BindModel(pModel);
+    m_pwPreview->SetModel(pModel);
+    UpdateControls();
+}
+
+void CAssetImagePane::EditShown(const char* pszLabel, const std::function<void(int nIndex)>& fnChange,
+                                bool bReload)
+{
+    if (m_bUpdating || !HasCurrent())
+        return;
+    AddToUndo(pszLabel);
+    fnChange(m_nCurrent);
+    if (bReload)
+        LoadRecord(m_nCurrent);
+    UpdateControls();
+    NotifyModel();
 }
 
 CAssets* CAssetImagePane::Assets() const
@@ -108,7 +128,7 @@ void CAssetImagePane::Filename()
 {
     if (m_bUpdating || !HasCurrent())
         return;
-    const std::string strFile = m_pwFilename->text().toStdString();
+    const std::string strFile = m_pRow->m_pwFilename->text().toStdString();
     if (strFile == RecordFilename(m_nCurrent))
     {
         Reload();
@@ -143,7 +163,7 @@ void CAssetImagePane::Browse()
                                 dvassets::FolderOf(RecordFilename(m_nCurrent)));
     if (strFile.empty())
         return;
-    m_pwFilename->setText(QString::fromStdString(strFile));
+    m_pRow->m_pwFilename->setText(QString::fromStdString(strFile));
     Filename();
 }
 

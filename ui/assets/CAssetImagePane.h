@@ -14,15 +14,15 @@
 #include "ui/assets/CAssetPane.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 class CAssets;
+class COpenGLPreview;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
-class QLineEdit;
-class QPushButton;
 class Ui_AssetListRow;
 
 class CAssetImagePane : public CAssetPane
@@ -51,6 +51,9 @@ public:
     // What a drag of the shown record carries: the kind, the record index and the record's id.
     std::vector<char> DragData() const;
 
+    // Binds the pane and its preview to the model's library (none for null) and refreshes.
+    void SelectionChanged(CTreeModel* pModel) override;
+
 public slots:
     void NameComboChange(int nIndex);
     // The add/remove dialog over the kind's records; an accepted list is applied under one undo entry.
@@ -68,9 +71,11 @@ public slots:
 protected:
     CAssetImagePane(const QString& strObjectName, const QString& strTitle, const SKind& sKind,
                     QWidget* pParent);
-    // Takes the form's shared controls and connects them.
-    void SetupShared(Ui_AssetListRow& cRow, QLineEdit* pwFilename, QPushButton* pwBrowse,
-                     QPushButton* pwReload);
+    // Takes the form's shared controls (the list row with its file row, the preview) and connects them.
+    void SetupShared(Ui_AssetListRow& cRow, COpenGLPreview* pwPreview);
+    // The shown record changed by the function under the undo label: loaded again when bReload, the
+    // controls refreshed, the model told. Nothing while updating or without a shown record.
+    void EditShown(const char* pszLabel, const std::function<void(int nIndex)>& fnChange, bool bReload);
 
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
@@ -115,6 +120,6 @@ private:
 
     SKind m_sKind;
     Ui_AssetListRow* m_pRow = nullptr;
-    QLineEdit* m_pwFilename = nullptr;
+    COpenGLPreview* m_pwPreview = nullptr;
     std::array<QAction*, 4> m_apCopyPaste{};
 };

@@ -59,7 +59,7 @@ CAssetMaskPane::CAssetMaskPane(QWidget* pParent)
     u.setupUi(this);
     // Docked beside the other panes it takes the width the window gives it, as they do.
     u.dockWidgetContents->setMinimumSize(1, 1);
-    SetupShared(u, u.m_pwFilename, u.m_pwBrowse, u.m_pwReload);
+    SetupShared(u, u.m_pwPreview);
     connect(u.m_pwType, qOverload<int>(&QComboBox::currentIndexChanged), this, &CAssetMaskPane::TypeChanged);
     connect(u.m_pwBehavior, qOverload<int>(&QComboBox::currentIndexChanged), this, &CAssetMaskPane::Behavior);
     connect(u.m_pwChannel, qOverload<int>(&QComboBox::currentIndexChanged), this, &CAssetMaskPane::Channel);
@@ -108,13 +108,6 @@ void CAssetMaskPane::NotifyModel()
 {
     if (GetModel() != nullptr)
         GetModel()->MaskAssetsChanged(true, true, true);
-}
-
-void CAssetMaskPane::SelectionChanged(CTreeModel* pModel)
-{
-    BindModel(pModel);
-    m_pUi->m_pwPreview->SetModel(pModel);
-    UpdateControls();
 }
 
 void CAssetMaskPane::UpdateControls()
@@ -226,39 +219,25 @@ void CAssetMaskPane::TypeChanged(int nIndex)
 
 void CAssetMaskPane::Behavior(int nIndex)
 {
-    CAssets::SMask* pMask = Current();
-    if (m_bUpdating || pMask == nullptr || nIndex < 0)
-        return;
-    AddToUndo("behavior change");
-    pMask->m_bExclusive = nIndex == 1;
-    LoadRecord(m_nCurrent);
-    UpdateControls();
-    NotifyModel();
+    if (nIndex >= 0)
+        EditShown(
+            "behavior change", [this, nIndex](int n) { At(n).m_bExclusive = nIndex == 1; }, true);
 }
 
 void CAssetMaskPane::Channel(int nIndex)
 {
-    CAssets::SMask* pMask = Current();
-    if (m_bUpdating || pMask == nullptr || nIndex < 0)
-        return;
-    AddToUndo("channel change");
-    pMask->m_nChannel = nIndex;
-    LoadRecord(m_nCurrent);
-    UpdateControls();
-    NotifyModel();
+    if (nIndex >= 0)
+        EditShown(
+            "channel change", [this, nIndex](int n) { At(n).m_nChannel = nIndex; }, true);
 }
 
 void CAssetMaskPane::Layer(int nValue)
 {
-    CAssets::SMask* pMask = Current();
-    if (m_bUpdating || pMask == nullptr)
-        return;
-    AddToUndo("layer change");
-    pMask->m_nLayer = nValue;
-    if (pMask->m_nType == c_nTypeImage)
-        LoadRecord(m_nCurrent);
-    UpdateControls();
-    NotifyModel();
+    const CAssets::SMask* pMask = Current();
+    if (pMask != nullptr)
+        EditShown(
+            "layer change", [this, nValue](int n) { At(n).m_nLayer = nValue; },
+            pMask->m_nType == c_nTypeImage);
 }
 
 void CAssetMaskPane::TerrainRelative(bool bChecked)

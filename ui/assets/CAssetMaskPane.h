@@ -22,7 +22,6 @@ public:
     CAssetMaskPane(const CAssetMaskPane&) = delete;
     CAssetMaskPane& operator=(const CAssetMaskPane&) = delete;
 
-    void SelectionChanged(CTreeModel* pModel) override;
     void UpdateControls() override;
 
     Ui_AssetMaskPane* GetForm() const { return m_pUi; }

@@ -59,25 +59,7 @@ void Ui_AssetDisplacementPane::setupUi(QDockWidget* pDock)
     gridLayout->setColumnStretch(3, 1);
     label = MakeLabel(dockWidgetContents, "label", true);
     gridLayout->addWidget(label, 0, 0);
-    horizontalLayout_2 = new QHBoxLayout();
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    horizontalLayout_2->setSpacing(3);
-    m_pwFilename = new QLineEdit(dockWidgetContents);
-    m_pwFilename->setObjectName(QStringLiteral("m_pwFilename"));
-    m_pwFilename->setMaximumHeight(21);
-    horizontalLayout_2->addWidget(m_pwFilename);
-    m_pwBrowse = new QPushButton(dockWidgetContents);
-    m_pwBrowse->setObjectName(QStringLiteral("m_pwBrowse"));
-    m_pwBrowse->setMinimumSize(21, 23);
-    m_pwBrowse->setMaximumSize(25, 23);
-    m_pwBrowse->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    horizontalLayout_2->addWidget(m_pwBrowse);
-    m_pwReload = new QPushButton(dockWidgetContents);
-    m_pwReload->setObjectName(QStringLiteral("m_pwReload"));
-    m_pwReload->setFixedSize(25, 23);
-    m_pwReload->setIcon(QIcon(QStringLiteral(":/ASSET_RELOAD")));
-    horizontalLayout_2->addWidget(m_pwReload);
-    gridLayout->addLayout(horizontalLayout_2, 0, 1, 1, 3);
+    gridLayout->addLayout(SetupFileRow(dockWidgetContents), 0, 1, 1, 3);
 
     label_7 = MakeLabel(dockWidgetContents, "label_7", true);
     gridLayout->addWidget(label_7, 1, 0);
@@ -127,12 +109,9 @@ void Ui_AssetDisplacementPane::retranslateUi(QDockWidget* pDock)
                            "Select a displacement map to edit.\nDisplacement maps can be applied to branch "
                            "geometry.",
                            "Manage the displacement maps.",
-                           "Browse to image and add it as a displacement map."});
+                           "Browse to image and add it as a displacement map.", nullptr});
     label->setText(tr("Filename"));
     label->setToolTip(tr("Select the filename for the image."));
-    m_pwFilename->setToolTip(label->toolTip());
-    m_pwBrowse->setText(tr("..."));
-    m_pwBrowse->setToolTip(tr("Browse to a file."));
     label_7->setText(tr("Channel"));
     label_7->setToolTip(tr("Select which channel of the image to use."));
     m_pwChannel->setToolTip(label_7->toolTip());

@@ -31,10 +31,6 @@ public:
     QVBoxLayout* verticalLayout = nullptr;
     QGridLayout* gridLayout = nullptr;
     QLabel* label = nullptr;
-    QHBoxLayout* horizontalLayout_2 = nullptr;
-    QLineEdit* m_pwFilename = nullptr;
-    QPushButton* m_pwBrowse = nullptr;
-    QPushButton* m_pwReload = nullptr;
     QLabel* label_7 = nullptr;
     CNoWheelComboBox* m_pwChannel = nullptr;
     QLabel* label_8 = nullptr;

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -70,6 +71,29 @@ void Ui_AssetListRow::SetupListRow(QWidget* pContents, QBoxLayout* pLayout, cons
     pLayout->addLayout(horizontalLayout);
 }
 
+QHBoxLayout* Ui_AssetListRow::SetupFileRow(QWidget* pParent)
+{
+    horizontalLayout_2 = new QHBoxLayout();
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->setSpacing(3);
+    m_pwFilename = new QLineEdit(pParent);
+    m_pwFilename->setObjectName(QStringLiteral("m_pwFilename"));
+    m_pwFilename->setMaximumHeight(21);
+    horizontalLayout_2->addWidget(m_pwFilename);
+    m_pwBrowse = new QPushButton(pParent);
+    m_pwBrowse->setObjectName(QStringLiteral("m_pwBrowse"));
+    m_pwBrowse->setMinimumSize(21, 23);
+    m_pwBrowse->setMaximumSize(25, 23);
+    m_pwBrowse->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    horizontalLayout_2->addWidget(m_pwBrowse);
+    m_pwReload = new QPushButton(pParent);
+    m_pwReload->setObjectName(QStringLiteral("m_pwReload"));
+    m_pwReload->setFixedSize(25, 23);
+    m_pwReload->setIcon(QIcon(QStringLiteral(":/ASSET_RELOAD")));
+    horizontalLayout_2->addWidget(m_pwReload);
+    return horizontalLayout_2;
+}
+
 void Ui_AssetListRow::RetranslateListRow(const char* pszContext, const STips& sTips)
 {
     m_pwDrag->setToolTip(QCoreApplication::translate(pszContext, sTips.m_pszDrag));
@@ -78,4 +102,9 @@ void Ui_AssetListRow::RetranslateListRow(const char* pszContext, const STips& sT
     m_pwAddRemove->setText(QCoreApplication::translate(pszContext, "+/-"));
     m_pwAddSpecial->setToolTip(QCoreApplication::translate(pszContext, sTips.m_pszAddSpecial));
     m_pwCopyPaste->setToolTip(QCoreApplication::translate(pszContext, "Copy/Paste menu."));
+    m_pwFilename->setToolTip(QCoreApplication::translate(pszContext, "Select the filename for the image."));
+    m_pwBrowse->setText(QCoreApplication::translate(pszContext, "..."));
+    m_pwBrowse->setToolTip(QCoreApplication::translate(pszContext, "Browse to a file."));
+    if (sTips.m_pszReload != nullptr)
+        m_pwReload->setToolTip(QCoreApplication::translate(pszContext, sTips.m_pszReload));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The list row at the top of the mask and displacement panes' forms: the drag button, then a column of
-// the name combo with "+/-", the add-from-file and copy/paste buttons, a spacer and a sunken line.
+// the name combo with "+/-", the add-from-file and copy/paste buttons, a spacer and a sunken line; and
+// the file row both forms place in their grids: the file name field with browse and reload buttons.
 //
 // Threading: GUI thread only.
 
@@ -8,6 +9,7 @@ class CNoWheelComboBox;
 class QBoxLayout;
 class QFrame;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QString;
 class QToolButton;
@@ -24,10 +26,14 @@ public:
         const char* m_pszCombo;
         const char* m_pszAddRemove;
         const char* m_pszAddSpecial;
+        // The reload button's; none when null.
+        const char* m_pszReload;
     };
 
     // Builds the row on the contents and appends it to the layout; the column layout takes the name.
     void SetupListRow(QWidget* pContents, QBoxLayout* pLayout, const QString& strColumnName);
+    // Builds the file row (file name field, browse and reload buttons) on the parent; its layout.
+    QHBoxLayout* SetupFileRow(QWidget* pParent);
     void RetranslateListRow(const char* pszContext, const STips& sTips);
 
     QHBoxLayout* horizontalLayout = nullptr;
@@ -39,4 +45,8 @@ public:
     QPushButton* m_pwAddSpecial = nullptr;
     QToolButton* m_pwCopyPaste = nullptr;
     QFrame* line = nullptr;
+    QHBoxLayout* horizontalLayout_2 = nullptr;
+    QLineEdit* m_pwFilename = nullptr;
+    QPushButton* m_pwBrowse = nullptr;
+    QPushButton* m_pwReload = nullptr;
 };

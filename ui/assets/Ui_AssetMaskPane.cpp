@@ -39,6 +39,16 @@ CDoubleSpinBox* MakeSpin(QWidget* pParent, const char* pszName, double dMinimum,
     return pSpin;
 }
 
+// The "Min" and "Max" heads of a range page's columns 1 and 2.
+void AddColumnHeads(QGridLayout* pGrid, QWidget* pPage, QLabel*& pMin, const char* pszMin, QLabel*& pMax,
+                    const char* pszMax)
+{
+    pMin = MakeLabel(pPage, pszMin, c_eColumnHead);
+    pGrid->addWidget(pMin, 0, 1);
+    pMax = MakeLabel(pPage, pszMax, c_eColumnHead);
+    pGrid->addWidget(pMax, 0, 2);
+}
+
 QGridLayout* MakeGrid(QWidget* pPage, const char* pszName, int nTopMargin)
 {
     auto* pGrid = new QGridLayout(pPage);
@@ -97,23 +107,7 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
     label_8 = MakeLabel(page, "label_8", c_eRight);
     label_8->setStyleSheet(QStringLiteral("margin-right: 2px;"));
     gridLayout_4->addWidget(label_8, 0, 0);
-    horizontalLayout_2 = new QHBoxLayout();
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-    m_pwFilename = new QLineEdit(page);
-    m_pwFilename->setObjectName(QStringLiteral("m_pwFilename"));
-    m_pwFilename->setMaximumHeight(21);
-    horizontalLayout_2->addWidget(m_pwFilename);
-    m_pwBrowse = new QPushButton(page);
-    m_pwBrowse->setObjectName(QStringLiteral("m_pwBrowse"));
-    m_pwBrowse->setMinimumSize(21, 23);
-    m_pwBrowse->setMaximumSize(25, 23);
-    horizontalLayout_2->addWidget(m_pwBrowse);
-    m_pwReload = new QPushButton(page);
-    m_pwReload->setObjectName(QStringLiteral("m_pwReload"));
-    m_pwReload->setFixedSize(25, 23);
-    m_pwReload->setIcon(QIcon(QStringLiteral(":/ASSET_RELOAD")));
-    horizontalLayout_2->addWidget(m_pwReload);
-    gridLayout_4->addLayout(horizontalLayout_2, 0, 1);
+    gridLayout_4->addLayout(SetupFileRow(page), 0, 1);
     label_9 = MakeLabel(page, "label_9", c_eRight);
     gridLayout_4->addWidget(label_9, 1, 0);
     m_pwChannel = new CNoWheelComboBox(page);
@@ -131,31 +125,34 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
     page_2 = new QWidget();
     page_2->setObjectName(QStringLiteral("page_2"));
     gridLayout_3 = MakeGrid(page_2, "gridLayout_3", 5);
-    label_3 = MakeLabel(page_2, "label_3", c_eColumnHead);
-    gridLayout_3->addWidget(label_3, 0, 1);
-    label_4 = MakeLabel(page_2, "label_4", c_eColumnHead);
-    gridLayout_3->addWidget(label_4, 0, 2);
+    AddColumnHeads(gridLayout_3, page_2, label_3, "label_3", label_4, "label_4");
     m_pwLabel1 = MakeLabel(page_2, "m_pwLabel1", c_eRight);
     gridLayout_3->addWidget(m_pwLabel1, 1, 0);
-    m_pwMin1 = MakeSpin(page_2, "m_pwMin1", -1.0, 1.0);
-    gridLayout_3->addWidget(m_pwMin1, 1, 1);
-    m_pwMax1 = MakeSpin(page_2, "m_pwMax1", -1.0, 1.0);
-    gridLayout_3->addWidget(m_pwMax1, 1, 2);
     m_pwRelative = new QRadioButton(page_2);
     m_pwRelative->setObjectName(QStringLiteral("m_pwRelative"));
     m_pwRelative->setChecked(true);
     gridLayout_3->addWidget(m_pwRelative, 2, 0);
-    m_pwMin2 = MakeSpin(page_2, "m_pwMin2", 0.0, 1.0);
-    gridLayout_3->addWidget(m_pwMin2, 2, 1);
-    m_pwMax2 = MakeSpin(page_2, "m_pwMax2", 0.0, 1.0);
-    gridLayout_3->addWidget(m_pwMax2, 2, 2);
     m_pwAbsolute = new QRadioButton(page_2);
     m_pwAbsolute->setObjectName(QStringLiteral("m_pwAbsolute"));
     gridLayout_3->addWidget(m_pwAbsolute, 3, 0);
-    m_pwAbsMin = MakeSpin(page_2, "m_pwAbsMin", -1000000.0, 1000000.0);
-    gridLayout_3->addWidget(m_pwAbsMin, 3, 1);
-    m_pwAbsMax = MakeSpin(page_2, "m_pwAbsMax", -1000000.0, 1000000.0);
-    gridLayout_3->addWidget(m_pwAbsMax, 3, 2);
+    // The Min and Max boxes of the slope, relative and absolute elevation rows.
+    const struct
+    {
+        CDoubleSpinBox** m_ppSpin;
+        const char* m_pszName;
+        double m_dLimit;
+        bool m_bSigned;
+    } asTerrain[6] = {
+        {&m_pwMin1, "m_pwMin1", 1.0, true},           {&m_pwMax1, "m_pwMax1", 1.0, true},
+        {&m_pwMin2, "m_pwMin2", 1.0, false},          {&m_pwMax2, "m_pwMax2", 1.0, false},
+        {&m_pwAbsMin, "m_pwAbsMin", 1000000.0, true}, {&m_pwAbsMax, "m_pwAbsMax", 1000000.0, true}};
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto& sBox = asTerrain[i];
+        *sBox.m_ppSpin =
+            MakeSpin(page_2, sBox.m_pszName, sBox.m_bSigned ? -sBox.m_dLimit : 0.0, sBox.m_dLimit);
+        gridLayout_3->addWidget(*sBox.m_ppSpin, 1 + i / 2, 1 + i % 2);
+    }
     gridLayout_3->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 2);
     gridLayout_3->setColumnStretch(1, 5);
     gridLayout_3->setColumnStretch(2, 5);
@@ -164,10 +161,7 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
     page_3 = new QWidget();
     page_3->setObjectName(QStringLiteral("page_3"));
     gridLayout = MakeGrid(page_3, "gridLayout", 0);
-    label_11 = MakeLabel(page_3, "label_11", c_eColumnHead);
-    gridLayout->addWidget(label_11, 0, 1);
-    label_10 = MakeLabel(page_3, "label_10", c_eColumnHead);
-    gridLayout->addWidget(label_10, 0, 2);
+    AddColumnHeads(gridLayout, page_3, label_11, "label_11", label_10, "label_10");
     m_pwLabel1_2 = MakeLabel(page_3, "m_pwLabel1_2", c_eRight);
     m_pwLabel1_2->setFixedSize(110, 20);
     gridLayout->addWidget(m_pwLabel1_2, 1, 0);
@@ -200,7 +194,8 @@ void Ui_AssetMaskPane::retranslateUi(QDockWidget* pDock)
     RetranslateListRow(c, {"Drag this mask and drop it on the model or a generator to use it.",
                            "Select a mask to edit.\nMasks are applied in the 'Generation' group to control "
                            "where children can grow.",
-                           "Manage the masks.", "Browse to an image and add it as a mask."});
+                           "Manage the masks.", "Browse to an image and add it as a mask.",
+                           "Reload this file."});
     label_6->setText(tr("Behavior"));
     label_6->setToolTip(tr("Control whether this mask controls what passes or what fails."));
     m_pwBehavior->setToolTip(label_6->toolTip());
@@ -217,10 +212,6 @@ void Ui_AssetMaskPane::retranslateUi(QDockWidget* pDock)
     m_pwFuzziness->setToolTip(label_7->toolTip());
     label_8->setText(tr("Filename"));
     label_8->setToolTip(tr("Select the filename for the image."));
-    m_pwFilename->setToolTip(label_8->toolTip());
-    m_pwBrowse->setText(tr("..."));
-    m_pwBrowse->setToolTip(tr("Browse to a file."));
-    m_pwReload->setToolTip(tr("Reload this file."));
     label_9->setText(tr("Channel   "));
     label_9->setToolTip(tr("Select which channel of the image to use."));
     m_pwChannel->setToolTip(label_9->toolTip());

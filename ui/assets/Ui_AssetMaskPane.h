@@ -43,10 +43,6 @@ public:
     QWidget* page = nullptr;
     QGridLayout* gridLayout_4 = nullptr;
     QLabel* label_8 = nullptr;
-    QHBoxLayout* horizontalLayout_2 = nullptr;
-    QLineEdit* m_pwFilename = nullptr;
-    QPushButton* m_pwBrowse = nullptr;
-    QPushButton* m_pwReload = nullptr;
     QLabel* label_9 = nullptr;
     CNoWheelComboBox* m_pwChannel = nullptr;
     COpenGLPreview* m_pwPreview = nullptr;

@@ -12,6 +12,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/assets/AssetDropInput.h"
 #include "tests/ui/assets/AssetImageFiles.h"
+#include "tests/ui/assets/AssetPaneProbes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,22 +42,8 @@ protected:
     Ui_AssetDisplacementPane& Form() const { return *m_cPane.GetForm(); }
     CAssets& Assets() { return *m_cModel.GetAssets(); }
     std::vector<CAssets::SRoughness>& Records() { return Assets().RoughnessAssets(); }
-    static std::vector<std::string> UndoLabels()
-    {
-        std::vector<std::string> vLabels;
-        for (const auto& sCall : dvtest::SysApp().UndoCalls())
-            vLabels.push_back(sCall.m_strLabel);
-        return vLabels;
-    }
-    QAction* MenuAction(int nData) const
-    {
-        for (QAction* pAction : Form().m_pwCopyPaste->actions())
-        {
-            if (pAction->data().toInt() == nData)
-                return pAction;
-        }
-        return nullptr;
-    }
+    static std::vector<std::string> UndoLabels() { return dvtest::UndoLabels(); }
+    QAction* MenuAction(int nData) const { return dvtest::MenuAction(*Form().m_pwCopyPaste, nData); }
     // A record over a ramp file of the size.
     int AddRecord(const std::string& strName, int nWidth, int nHeight, int nId = -1)
     {

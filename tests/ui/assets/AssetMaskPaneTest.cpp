@@ -15,6 +15,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/assets/AssetDropInput.h"
 #include "tests/ui/assets/AssetImageFiles.h"
+#include "tests/ui/assets/AssetPaneProbes.h"
 
 #include <QAction>
 #include <QDir>
@@ -57,22 +58,8 @@ protected:
             vNames.push_back(sMask.m_strName);
         return vNames;
     }
-    static std::vector<std::string> UndoLabels()
-    {
-        std::vector<std::string> vLabels;
-        for (const auto& sCall : dvtest::SysApp().UndoCalls())
-            vLabels.push_back(sCall.m_strLabel);
-        return vLabels;
-    }
-    QAction* MenuAction(int nData) const
-    {
-        for (QAction* pAction : Form().m_pwCopyPaste->actions())
-        {
-            if (pAction->data().toInt() == nData)
-                return pAction;
-        }
-        return nullptr;
-    }
+    static std::vector<std::string> UndoLabels() { return dvtest::UndoLabels(); }
+    QAction* MenuAction(int nData) const { return dvtest::MenuAction(*Form().m_pwCopyPaste, nData); }
     void Bind()
     {
         Assets().ComputeMapping();
