@@ -1,18 +1,34 @@
-// The material pane without a display: its refresh and its binding over a library of 200 materials, the
+// The asset panes without a display. The material pane: its refresh and its binding over a library of 200 materials, the
 // placing of its twelve map boxes, and one step of a drag on a map's value box (the undo entry was made at
-// the drag's start; the step writes the value, tells the views and loads no texture).
+// the drag's start; the step writes the value, tells the views and loads no texture). The displacement
+// pane: one step of a slider drag over a 1024 x 1024 PNG (the value stored, the image read and processed
+// again in the event-loop turn), a drag of 100 steps, and the refresh over 200 records. The mask pane: one
+// step of a spin-box drag telling 50 generators, and the refresh over 200 masks.
 #include "ui/assets/AssetMaterialPaneForm.h"
+#include "ui/assets/CAssetDisplacementPane.h"
+#include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
+#include "ui/assets/Ui_AssetDisplacementPane.h"
+#include "ui/assets/Ui_AssetMaskPane.h"
 #include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/CSmartSlider.h"
 
 #include "assets/CAssets.h"
 #include "framework/OrlSysApp.h"
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
+#include "tests/support/model/TestNode.h"
 
 #include "bench/support/OffscreenApplication.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QImage>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -106,4 +122,145 @@ void BM_MaterialPaneMapValueDragStep(benchmark::State& state)
     state.counters["undo entries in the drag"] = sBench.m_cApp.m_nUndoEntries - nEntries;
 }
 BENCHMARK(BM_MaterialPaneMapValueDragStep)->Unit(benchmark::kMicrosecond);
+// A press or move of the left button at x on the slider.
+void SendSliderMouse(QWidget* pSlider, QEvent::Type eType, int nX)
+{
+    const QPointF cAt(nX, 10);
+    QMouseEvent cEvent(eType, cAt, cAt, Qt::LeftButton,
+                       eType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pSlider, &cEvent);
+}
+
+struct SDisplacementBench
+{
+    explicit SDisplacementBench(int nRecords)
+    {
+        dvbench::EnsureOffscreenApplication();
+        QImage cImage(1024, 1024, QImage::Format_RGB32);
+        for (int y = 0; y < cImage.height(); ++y)
+        {
+            for (int x = 0; x < cImage.width(); ++x)
+            {
+                const int nValue = ((x * 7) ^ (y * 13)) & 255;
+                cImage.setPixel(x, y, qRgb(nValue, nValue, nValue));
+            }
+        }
+        const QString strFile = m_cDir.filePath("height.png");
+        cImage.save(strFile);
+        CAssets* pAssets = m_cModel.GetAssets();
+        for (int i = 0; i < nRecords; ++i)
+        {
+            const unsigned int uiIndex = pAssets->MakeNewRoughness("Height " + std::to_string(i), -1);
+            pAssets->RoughnessAssets()[uiIndex].m_strFilename = strFile.toStdString();
+        }
+        pAssets->LoadRoughness(&pAssets->RoughnessAssets()[0]);
+        pAssets->ComputeMapping();
+        m_pPane = std::make_unique<CAssetDisplacementPane>();
+        m_pPane->SelectionChanged(&m_cModel);
+        m_pPane->GetForm()->m_pSmoothing->resize(1019, 20);
+    }
+
+    QTemporaryDir m_cDir;
+    CPaneBenchApp m_cApp;
+    CTreeModel m_cModel;
+    std::unique_ptr<CAssetDisplacementPane> m_pPane;
+};
+
+void BM_DisplacementPaneSliderStep1024(benchmark::State& state)
+{
+    SDisplacementBench sBench(1);
+    QWidget* pSlider = sBench.m_pPane->GetForm()->m_pSmoothing;
+    SendSliderMouse(pSlider, QEvent::MouseButtonPress, 100);
+    QCoreApplication::processEvents();
+    const int nReloads = sBench.m_pPane->GetValueReloads();
+    int nStep = 0;
+    for (auto _ : state)
+    {
+        SendSliderMouse(pSlider, QEvent::MouseMove, (nStep++ & 1) != 0 ? 200 : 300);
+        QCoreApplication::processEvents();
+    }
+    SendSliderMouse(pSlider, QEvent::MouseButtonRelease, 300);
+    state.counters["undo entries in the drag"] = sBench.m_cApp.m_nUndoEntries;
+    state.counters["reloads per step"] =
+        static_cast<double>(sBench.m_pPane->GetValueReloads() - nReloads) / static_cast<double>(nStep);
+}
+BENCHMARK(BM_DisplacementPaneSliderStep1024)->Unit(benchmark::kMillisecond);
+
+void BM_DisplacementPaneDrag100Steps(benchmark::State& state)
+{
+    SDisplacementBench sBench(1);
+    QWidget* pSlider = sBench.m_pPane->GetForm()->m_pSmoothing;
+    int nDrags = 0;
+    for (auto _ : state)
+    {
+        SendSliderMouse(pSlider, QEvent::MouseButtonPress, 10);
+        for (int i = 1; i <= 100; ++i)
+        {
+            SendSliderMouse(pSlider, QEvent::MouseMove, 10 + i * 5);
+            QCoreApplication::processEvents();
+        }
+        SendSliderMouse(pSlider, QEvent::MouseButtonRelease, 510);
+        ++nDrags;
+    }
+    state.counters["undo entries per drag"] =
+        static_cast<double>(sBench.m_cApp.m_nUndoEntries) / static_cast<double>(nDrags);
+}
+BENCHMARK(BM_DisplacementPaneDrag100Steps)->Unit(benchmark::kMillisecond);
+
+void BM_DisplacementPaneUpdateControls200Records(benchmark::State& state)
+{
+    SDisplacementBench sBench(200);
+    for (auto _ : state)
+        sBench.m_pPane->UpdateControls();
+    state.counters["listed"] = sBench.m_pPane->GetForm()->m_pwNameCombo->count();
+}
+BENCHMARK(BM_DisplacementPaneUpdateControls200Records)->Unit(benchmark::kMillisecond);
+
+struct SMaskBench
+{
+    SMaskBench(int nMasks, int nGenerators)
+    {
+        dvbench::EnsureOffscreenApplication();
+        m_cModel.AddNodeTemplate(std::make_unique<dvtest::CTestNode>());
+        CNode* pTemplate = m_cModel.GetNodeTemplate("Test");
+        for (int i = 0; i < nGenerators; ++i)
+        {
+            CGenerator* pGenerator = CObjectManager::NewGenerator(&m_cModel, pTemplate);
+            CObjectManager::NewLink(&m_cModel, m_cModel.GetStartGenerator(), pGenerator);
+        }
+        CAssets* pAssets = m_cModel.GetAssets();
+        for (int i = 1; i < nMasks; ++i)
+            pAssets->MakeNewMask("Mask " + std::to_string(i), -1);
+        pAssets->ComputeMapping();
+        m_pPane = std::make_unique<CAssetMaskPane>();
+        m_pPane->SelectionChanged(&m_cModel);
+    }
+
+    CPaneBenchApp m_cApp;
+    CTreeModel m_cModel;
+    std::unique_ptr<CAssetMaskPane> m_pPane;
+};
+
+void BM_MaskPaneSpinStep50Generators(benchmark::State& state)
+{
+    SMaskBench sBench(1, 50);
+    CDoubleSpinBox* pSpin = sBench.m_pPane->GetForm()->m_pwMin1;
+    emit pSpin->StartSpin();
+    int nStep = 0;
+    for (auto _ : state)
+        pSpin->setValue((nStep++ & 1) != 0 ? 0.25 : 0.75);
+    emit pSpin->EndSpin();
+    state.counters["undo entries in the drag"] = sBench.m_cApp.m_nUndoEntries;
+    state.counters["generators"] = static_cast<double>(sBench.m_cModel.m_vGenerators.size());
+}
+BENCHMARK(BM_MaskPaneSpinStep50Generators)->Unit(benchmark::kMillisecond);
+
+void BM_MaskPaneUpdateControls200Masks(benchmark::State& state)
+{
+    SMaskBench sBench(200, 0);
+    for (auto _ : state)
+        sBench.m_pPane->UpdateControls();
+    state.counters["listed"] = sBench.m_pPane->GetForm()->m_pwNameCombo->count();
+}
+BENCHMARK(BM_MaskPaneUpdateControls200Masks)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -9,7 +9,9 @@
 #include "ui/widgets/CNoWheelComboBox.h"
 
 #include "assets/CAssets.h"
+#include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
+#include "tests/support/GzipText.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -28,6 +30,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cstring>
 #include <string>
@@ -521,6 +524,47 @@ TEST_F(AssetMaskPane, TheDialogIsAppliedUnderOneEntryAndShowsTheFirstNewMask)
               Masks()[static_cast<size_t>(m_cPane.GetCurrentIndex())].m_strName);
     EXPECT_NE(Masks()[static_cast<size_t>(m_cPane.GetCurrentIndex())].m_nId, vOffered[0].m_nId);
     EXPECT_NE(Masks()[static_cast<size_t>(m_cPane.GetCurrentIndex())].m_nId, vOffered[1].m_nId);
+}
+
+// What the pane made is what a saved document's "Assets" holds.
+TEST(AssetMaskPaneDocument, TheSavedDocumentHoldsTheMasksThePaneMade)
+{
+    dvtest::SysApp().Clear();
+    dvtest::TempDir cDir;
+    const std::string strGrass = cDir.File("grass.TGA");
+    ASSERT_TRUE(dvtest::WriteRamp(strGrass, 8, 8, FIF_TARGA));
+    CTreeDocument cDocument;
+    CAssetMaskPane cPane;
+    cPane.SelectionChanged(&cDocument.GetModel());
+    ASSERT_TRUE(dvtest::DropFile(cPane, QString::fromStdString(strGrass)));
+    cPane.GetSpinBox(CAssetMaskPane::FUZZINESS)->setValue(0.25);
+    emit cPane.GetSpinBox(CAssetMaskPane::FUZZINESS)->editingFinished();
+    dvtest::MenuAction(*cPane.GetForm()->m_pwCopyPaste, 3)->trigger();
+    const std::string strPath = cDir.File("masks.dvm");
+    ASSERT_TRUE(cDocument.SaveFile(strPath, false, false));
+
+    pugi::xml_document cXml;
+    ASSERT_TRUE(cXml.load_string(dvtest::Inflate(strPath).c_str()));
+    std::vector<std::string> vNames;
+    std::vector<int> vIds;
+    for (const pugi::xml_node cMask : cXml.document_element().child("Assets").children("Mask"))
+    {
+        vNames.push_back(cMask.attribute("Name").value());
+        vIds.push_back(cMask.attribute("ID").as_int());
+        if (vNames.back() == "Terrain")
+            continue;
+        EXPECT_EQ(cMask.child("Type").text().as_int(), 2) << vNames.back();
+        EXPECT_FLOAT_EQ(cMask.child("Fuzziness").text().as_float(), 0.25f) << vNames.back();
+        const std::string strFile = cMask.child_value("Filename");
+        EXPECT_EQ(strFile.substr(strFile.size() - 9), "grass.TGA") << strFile;
+    }
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Terrain", "grass", "grass 2"}));
+    const std::vector<CAssets::SMask>& vMasks = cDocument.GetModel().GetAssets()->Masks();
+    ASSERT_EQ(vIds.size(), vMasks.size());
+    for (size_t i = 0; i < vIds.size(); ++i)
+        EXPECT_EQ(vIds[i], vMasks[i].m_nId);
+    cPane.SelectionChanged(nullptr);
+    dvtest::SysApp().Clear();
 }
 
 TEST_F(AssetMaskPane, TheDragRecordCarriesKindIndexAndId)
