@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace
 {
 constexpr Qt::Alignment c_eRight = Qt::AlignRight | Qt::AlignVCenter;
@@ -47,6 +49,27 @@ void AddColumnHeads(QGridLayout* pGrid, QWidget* pPage, QLabel*& pMin, const cha
     pGrid->addWidget(pMin, 0, 1);
     pMax = MakeLabel(pPage, pszMax, c_eColumnHead);
     pGrid->addWidget(pMax, 0, 2);
+}
+
+// One box of a range page: where it goes, its name and its limits.
+struct SRangeBox
+{
+    CDoubleSpinBox** m_ppSpin;
+    const char* m_pszName;
+    double m_dMinimum;
+    double m_dMaximum;
+};
+
+// The boxes two to a row, Min in column 1 and Max in column 2, from row 1.
+void AddRangeBoxes(QGridLayout* pGrid, QWidget* pPage, std::initializer_list<SRangeBox> vBoxes)
+{
+    int i = 0;
+    for (const SRangeBox& sBox : vBoxes)
+    {
+        *sBox.m_ppSpin = MakeSpin(pPage, sBox.m_pszName, sBox.m_dMinimum, sBox.m_dMaximum);
+        pGrid->addWidget(*sBox.m_ppSpin, 1 + i / 2, 1 + i % 2);
+        ++i;
+    }
 }
 
 QGridLayout* MakeGrid(QWidget* pPage, const char* pszName, int nTopMargin)
@@ -136,23 +159,13 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
     m_pwAbsolute->setObjectName(QStringLiteral("m_pwAbsolute"));
     gridLayout_3->addWidget(m_pwAbsolute, 3, 0);
     // The Min and Max boxes of the slope, relative and absolute elevation rows.
-    const struct
-    {
-        CDoubleSpinBox** m_ppSpin;
-        const char* m_pszName;
-        double m_dLimit;
-        bool m_bSigned;
-    } asTerrain[6] = {
-        {&m_pwMin1, "m_pwMin1", 1.0, true},           {&m_pwMax1, "m_pwMax1", 1.0, true},
-        {&m_pwMin2, "m_pwMin2", 1.0, false},          {&m_pwMax2, "m_pwMax2", 1.0, false},
-        {&m_pwAbsMin, "m_pwAbsMin", 1000000.0, true}, {&m_pwAbsMax, "m_pwAbsMax", 1000000.0, true}};
-    for (int i = 0; i < 6; ++i)
-    {
-        const auto& sBox = asTerrain[i];
-        *sBox.m_ppSpin =
-            MakeSpin(page_2, sBox.m_pszName, sBox.m_bSigned ? -sBox.m_dLimit : 0.0, sBox.m_dLimit);
-        gridLayout_3->addWidget(*sBox.m_ppSpin, 1 + i / 2, 1 + i % 2);
-    }
+    AddRangeBoxes(gridLayout_3, page_2,
+                  {{&m_pwMin1, "m_pwMin1", -1.0, 1.0},
+                   {&m_pwMax1, "m_pwMax1", -1.0, 1.0},
+                   {&m_pwMin2, "m_pwMin2", 0.0, 1.0},
+                   {&m_pwMax2, "m_pwMax2", 0.0, 1.0},
+                   {&m_pwAbsMin, "m_pwAbsMin", -1000000.0, 1000000.0},
+                   {&m_pwAbsMax, "m_pwAbsMax", -1000000.0, 1000000.0}});
     gridLayout_3->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 4, 2);
     gridLayout_3->setColumnStretch(1, 5);
     gridLayout_3->setColumnStretch(2, 5);
@@ -169,14 +182,13 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
     m_pwLabel2_2->setFixedSize(112, 20);
     gridLayout->addWidget(m_pwLabel2_2, 2, 0);
     const double dLargest = 3.4028234663852886e38;
-    CDoubleSpinBox** const apSpins[4] = {&m_pwMinU, &m_pwMaxU, &m_pwMinV, &m_pwMaxV};
-    const char* const apszNames[4] = {"m_pwMinU", "m_pwMaxU", "m_pwMinV", "m_pwMaxV"};
-    for (int i = 0; i < 4; ++i)
-    {
-        *apSpins[i] = MakeSpin(page_3, apszNames[i], -dLargest, dLargest);
-        (*apSpins[i])->setMinimumWidth(100);
-        gridLayout->addWidget(*apSpins[i], 1 + i / 2, 1 + i % 2);
-    }
+    AddRangeBoxes(gridLayout, page_3,
+                  {{&m_pwMinU, "m_pwMinU", -dLargest, dLargest},
+                   {&m_pwMaxU, "m_pwMaxU", -dLargest, dLargest},
+                   {&m_pwMinV, "m_pwMinV", -dLargest, dLargest},
+                   {&m_pwMaxV, "m_pwMaxV", -dLargest, dLargest}});
+    for (CDoubleSpinBox* pSpin : {m_pwMinU, m_pwMaxU, m_pwMinV, m_pwMaxV})
+        pSpin->setMinimumWidth(100);
     gridLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 2);
     m_pwStack->addWidget(page_3);
 

@@ -39,6 +39,21 @@ namespace
 class AssetImagePanes : public dvtest::MainWindowTest
 {
 protected:
+    // The pointer, and the window with the sample open and its tree drawn.
+    void SetUp() override
+    {
+        dvtest::MainWindowTest::SetUp();
+        const char* pDisplay = std::getenv("DISPLAY");
+        m_pPointer = std::make_unique<dvtest::XTestPointer>(pDisplay != nullptr ? pDisplay : "");
+        ASSERT_TRUE(m_pPointer->IsOpen());
+        OpenSampleWindow(m_pWindow, m_pTree);
+        ASSERT_TRUE(WaitForTheTree(*m_pTree, true));
+    }
+    void TearDown() override
+    {
+        m_pWindow.reset();
+        dvtest::MainWindowTest::TearDown();
+    }
     // The dock floated at a size of its own, shown and active.
     static bool Float(QDockWidget& cPane, int nX)
     {
@@ -66,19 +81,18 @@ protected:
         QApplication::processEvents();
         return dvtest::GrabWindow(cPane);
     }
+
+    std::unique_ptr<dvtest::XTestPointer> m_pPointer;
+    std::unique_ptr<MainWindow> m_pWindow;
+    CTreeWindow* m_pTree = nullptr;
 };
 } // namespace
 
 TEST_F(AssetImagePanes, NewUserDropsAHeightImageSmoothsItUndoesAndDropsAMask)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
-    ASSERT_TRUE(cPointer.IsOpen());
-    std::unique_ptr<MainWindow> pWindow;
-    CTreeWindow* pTree = nullptr;
-    OpenSampleWindow(pWindow, pTree);
-    ASSERT_TRUE(WaitForTheTree(*pTree, true));
-    MainWindow& cWindow = *pWindow;
+    dvtest::XTestPointer& cPointer = *m_pPointer;
+    MainWindow& cWindow = *m_pWindow;
+    CTreeWindow* pTree = m_pTree;
     CAssets& cAssets = *pTree->GetModel().GetAssets();
 
     // The files lie in a folder whose name is longer than the file fields show, so that the fields show
@@ -160,14 +174,9 @@ TEST_F(AssetImagePanes, NewUserDropsAHeightImageSmoothsItUndoesAndDropsAMask)
 
 TEST_F(AssetImagePanes, MaskPaneSpinDragKeysAndTheThreePages)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
-    ASSERT_TRUE(cPointer.IsOpen());
-    std::unique_ptr<MainWindow> pWindow;
-    CTreeWindow* pTree = nullptr;
-    OpenSampleWindow(pWindow, pTree);
-    ASSERT_TRUE(WaitForTheTree(*pTree, true));
-    MainWindow& cWindow = *pWindow;
+    dvtest::XTestPointer& cPointer = *m_pPointer;
+    MainWindow& cWindow = *m_pWindow;
+    CTreeWindow* pTree = m_pTree;
     CAssets& cAssets = *pTree->GetModel().GetAssets();
 
     // A terrain mask of its own, shown in the floated dock.
