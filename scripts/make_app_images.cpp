@@ -45,7 +45,8 @@
 // window's ribbon icons and collapse arrows ("Tree Window ToolBar/render_icon.png" ... arrow_right.png), and the tree
 // window's menu icons of the force kinds, the collision shapes and a node's generator entry ("Tree Window
 // ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_persp.png,
-// camera_ortho.png), the material pane's drag button (Asset Bars/drag.png), the add/remove dialog's
+// camera_ortho.png), the material pane's drag button (Asset Bars/drag.png), the mask and displacement panes' add-from-file and
+// reload buttons (Asset Bars/add_special.png, reload.png), the add/remove dialog's
 // arrows (Asset Bars/move_up.png, move_down.png) and the cursor of an asset dragged over a place that
 // takes it (Cursors/dragdrop_true.png), the sketch pad's paper and graphite (sketch/paper.dds,
 // sketch/graphite.tga) and the free-hand panel's seven tool icons (Property Bar/*_icon.png). Every
@@ -2089,6 +2090,57 @@ CPicture AssetDragIcon()
     return c;
 }
 
+// The mask and displacement panes' add-from-file and reload buttons (Asset Bars/add_special.png,
+// reload.png), 16 x 16 on transparency: a picture of a hill under a sun with a green plus at its lower
+// right corner, and a light circular arrow.
+CPicture AssetAddSpecialIcon()
+{
+    CPicture c(16, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    c.Rect({0.80f, 0.80f, 0.82f, 1.0f}, 0.5f, 1.5f, 12.5f, 12.5f);
+    c.Rect({0.30f, 0.42f, 0.62f, 1.0f}, 1.5f, 2.5f, 11.5f, 11.5f);
+    c.Disc({0.95f, 0.85f, 0.40f, 1.0f}, 8.5f, 5.0f, 1.6f);
+    c.Draw({0.25f, 0.50f, 0.25f, 1.0f},
+           [](float x, float y) {
+               return x >= 1.5f && x <= 11.5f && y <= 11.5f &&
+                      y >= 7.5f + 0.08f * (x - 5.0f) * (x - 5.0f) - 1.5f;
+           });
+    c.Line({0.10f, 0.10f, 0.10f, 1.0f}, 12.0f, 8.0f, 12.0f, 16.0f, 3.2f);
+    c.Line({0.10f, 0.10f, 0.10f, 1.0f}, 8.0f, 12.0f, 16.0f, 12.0f, 3.2f);
+    c.Line({0.35f, 0.80f, 0.35f, 1.0f}, 12.0f, 9.0f, 12.0f, 15.0f, 1.6f);
+    c.Line({0.35f, 0.80f, 0.35f, 1.0f}, 9.0f, 12.0f, 15.0f, 12.0f, 1.6f);
+    return c;
+}
+
+CPicture AssetReloadIcon()
+{
+    CPicture c(16, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sLight = {0.88f, 0.88f, 0.88f, 1.0f};
+    // Three quarters of a ring, open at the upper right, with the arrow head at its open end.
+    c.Draw(sLight,
+           [](float x, float y)
+           {
+               const float fDx = x - 8.0f;
+               const float fDy = y - 8.0f;
+               const float fR2 = fDx * fDx + fDy * fDy;
+               return fR2 >= 3.6f * 3.6f && fR2 <= 5.6f * 5.6f && !(fDx > 0.0f && fDy < 0.0f);
+           });
+    c.Draw(sLight,
+           [](float x, float y) {
+               return x >= 8.0f && y >= 1.0f && y <= 7.0f && x <= 8.0f + (7.0f - std::fabs(y - 4.0f) * 1.8f);
+           });
+    return c;
+}
+
+// The image panes' two button icons.
+bool WriteImagePaneIcons(const std::string& strFolder)
+{
+    const bool bAdd = AssetAddSpecialIcon().Save(strFolder + "/Asset Bars/add_special.png", FIF_PNG);
+    const bool bReload = AssetReloadIcon().Save(strFolder + "/Asset Bars/reload.png", FIF_PNG);
+    return bAdd && bReload;
+}
+
 // The cutout editor's generation styles (Asset Bars/Slices.png, SlicesCenter.png, Adaptive.png), 20 x 20
 // on transparency: a pale leaf with the outline each style puts round it in yellow: slices with their end
 // points (0), the same with a centre line (1), an eight-cornered ring (2).
@@ -2597,6 +2649,7 @@ int main(int nArgs, char** ppArgs)
     for (const auto& sIcon : aInterfaceIcons)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
     bSaved = VarianceIcon().Save(strFolder + "/Property Bar/VarianceIcon.png", FIF_PNG) && bSaved;
+    bSaved = WriteImagePaneIcons(strFolder) && bSaved;
     const char* const aGenerationIcons[] = {"Slices.png", "SlicesCenter.png", "Adaptive.png"};
     for (int i = 0; i < 3; ++i)
         bSaved =
