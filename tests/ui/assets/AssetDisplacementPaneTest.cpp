@@ -288,6 +288,24 @@ TEST_F(AssetDisplacementPane, ThreeDroppedFilesGiveThreeRecordsUnderOneEntry)
     EXPECT_EQ(Form().m_pwFilename->text().toStdString(), vFiles[2]);
 }
 
+// A picture whose header claims 60000 x 60000 pixels is refused before anything is allocated: the record
+// stays, without image, and the warning names the file.
+TEST_F(AssetDisplacementPane, AHugeDroppedPictureKeepsItsRecordWithoutImage)
+{
+    Bind();
+    const std::string strHuge = m_cDir.WriteFile("huge.png", dvtest::HugePngBytes(60000, 60000));
+    ASSERT_TRUE(dvtest::DropFile(m_cPane, QString::fromStdString(strHuge)));
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records()[0].m_strName, "huge");
+    EXPECT_FALSE(Records()[0].m_pImage);
+    EXPECT_EQ(Records()[0].m_nImageWidth, 0);
+    bool bNamed = false;
+    for (const std::string& strMessage : dvtest::SysApp().Messages())
+        bNamed = bNamed || strMessage.find("[" + strHuge + "]") != std::string::npos;
+    EXPECT_TRUE(bNamed);
+    EXPECT_EQ(UndoLabels(), std::vector<std::string>{"add displacement"});
+}
+
 TEST_F(AssetDisplacementPane, TheDragRecordOfTheThirdAsset)
 {
     AddRecord("bark", 4, 4);

@@ -4,10 +4,12 @@
 // at the right, the same in every row, so that a row order does not matter.
 
 #include <FreeImage.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +55,28 @@ inline bool WriteStripes(const std::string& strPath, int nWidth, int nHeight, in
 {
     return WriteColumns(strPath, nWidth, nHeight, eFormat,
                         [nPeriod](int x) { return (x / nPeriod) % 2 == 0 ? 0 : 255; });
+}
+
+// The bytes of a PNG file whose header claims a picture of the size and that holds no pixels: a
+// hostile file that a reader must refuse before it allocates.
+inline std::string HugePngBytes(std::uint32_t uiWidth, std::uint32_t uiHeight)
+{
+    auto BigEndian = [](std::uint32_t ui)
+    {
+        return std::string{static_cast<char>(ui >> 24), static_cast<char>(ui >> 16),
+                           static_cast<char>(ui >> 8), static_cast<char>(ui)};
+    };
+    auto Chunk = [&BigEndian](const std::string& strType, const std::string& strData)
+    {
+        const std::string strBody = strType + strData;
+        const auto uiCrc = static_cast<std::uint32_t>(
+            crc32(0L, reinterpret_cast<const Bytef*>(strBody.data()), static_cast<uInt>(strBody.size())));
+        return BigEndian(static_cast<std::uint32_t>(strData.size())) + strBody + BigEndian(uiCrc);
+    };
+    // 8 bits, colour type 2 (RGB), deflate, no filter, no interlace.
+    const std::string strHeader =
+        BigEndian(uiWidth) + BigEndian(uiHeight) + std::string("\x08\x02\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", strHeader) + Chunk("IEND", std::string());
 }
 
 // The grey value (the mean of red, green and blue over 255) of every pixel of the file's first row as
