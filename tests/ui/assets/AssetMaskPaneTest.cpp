@@ -410,6 +410,23 @@ TEST_F(AssetMaskPane, DuplicateAndPasteNewMakeMasksWithTheSettings)
     EXPECT_EQ(UndoLabels(), (std::vector<std::string>{"duplicate mask", "paste mask"}));
 }
 
+// The new-mask ending lets pending events through once; a slot they reach then returns at once.
+TEST_F(AssetMaskPane, SlotsArrivingDuringTheNewMaskEndingChangeNothing)
+{
+    Bind();
+    ASSERT_TRUE(QMetaObject::invokeMethod(&m_cPane, "Layer", Qt::QueuedConnection, Q_ARG(int, 7)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&m_cPane, "Behavior", Qt::QueuedConnection, Q_ARG(int, 1)));
+    MenuAction(3)->trigger();
+    ASSERT_EQ(MaskNames(), (std::vector<std::string>{"Terrain", "Terrain 2"}));
+    EXPECT_EQ(UndoLabels(), std::vector<std::string>{"duplicate mask"});
+    for (const CAssets::SMask& sMask : Masks())
+    {
+        EXPECT_EQ(sMask.m_nLayer, 0);
+        EXPECT_FALSE(sMask.m_bExclusive);
+    }
+    EXPECT_EQ(m_cPane.GetCurrentIndex(), 1);
+}
+
 TEST_F(AssetMaskPane, PasteKeepsTheNameAndIdAndLoadsThePastedFile)
 {
     const std::string strFile = m_cDir.File("rocks.png");
