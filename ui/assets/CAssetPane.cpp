@@ -53,11 +53,6 @@ void CAssetPane::UpdateControls()
         m_pwNameCombo->setCurrentIndex(nShown);
 }
 
-CAssetMaterialSetPane::CAssetMaterialSetPane(QWidget* pParent)
-    : CAssetPane("dockMaterialSets", tr("Material sets"), &CAssets::GetMaterialAssets, pParent)
-{
-}
-
 CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
     : CAssetPane("dockMeshes", tr("Meshes"), &CAssets::GetMeshAssets, pParent)
 {

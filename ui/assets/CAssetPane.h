@@ -53,14 +53,6 @@ private:
     QComboBox* m_pwNameCombo = nullptr;
 };
 
-class CAssetMaterialSetPane : public CAssetPane
-{
-    Q_OBJECT
-
-public:
-    explicit CAssetMaterialSetPane(QWidget* pParent = nullptr);
-};
-
 class CAssetMeshPane : public CAssetPane
 {
     Q_OBJECT

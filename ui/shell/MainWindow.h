@@ -167,6 +167,7 @@ public:
     CPropertyBar* GetPropertyBar() const { return m_pPropertyBar; }
     CGenerationEditor* GetGenerationEditor() const { return m_pGenerationEditor; }
     CAssetMaterialPane* GetMaterialPane() const { return m_pMaterialPane; }
+    CAssetMaterialSetPane* GetMaterialSetPane() const { return m_pMaterialSetPane; }
     CAssetMeshPane* GetMeshPane() const { return m_pMeshPane; }
     CTimelineDockWidget* GetTimelineDock() const { return m_pTimelineDock; }
     CScriptPane* GetScriptPane() const { return m_pScriptPane; }

@@ -5,6 +5,7 @@
 #include "ui/assets/CAssetDisplacementPane.h"
 #include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
+#include "ui/assets/CAssetMaterialSetPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/editing/CFreehandWidget.h"
 #include "ui/generationeditor/CGenerationEditor.h"
@@ -225,6 +226,7 @@ void MainWindow::ArrangeDocks()
     tabifyDockWidget(m_pMaterialPane, m_pMaterialSetPane);
     m_pMaterialSetPane->show();
     Watch(m_pMaterialSetPane);
+    connect(m_pMaterialSetPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
     Toggle(actionMaterial_sets);
 
     m_pMeshPane = new CAssetMeshPane(this);

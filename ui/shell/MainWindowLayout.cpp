@@ -5,6 +5,7 @@
 #include "ui/assets/CAssetDisplacementPane.h"
 #include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
+#include "ui/assets/CAssetMaterialSetPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/properties/CPropertyBar.h"

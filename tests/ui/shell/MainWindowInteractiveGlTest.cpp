@@ -792,7 +792,7 @@ TEST_F(InteractiveMainWindow, ReorderedDockTabsAreTabifiedAgainOnceTheLeftButton
     QTest::mousePress(cWindow.mdiArea, Qt::LeftButton);
     ASSERT_TRUE(QGuiApplication::mouseButtons() & Qt::LeftButton);
     pAssets->moveTab(0, 1);
-    ASSERT_EQ("Material sets", pAssets->tabText(0));
+    ASSERT_EQ("Material Sets", pAssets->tabText(0));
     EXPECT_TRUE(pIdle->isActive());
     pIdle->stop();
     cWindow.OnIdle();
@@ -814,7 +814,7 @@ TEST_F(InteractiveMainWindow, ReorderedDockTabsAreTabifiedAgainOnceTheLeftButton
             pAfter = pBar;
     }
     ASSERT_NE(nullptr, pAfter);
-    EXPECT_EQ("Material sets", pAfter->tabText(0));
+    EXPECT_EQ("Material Sets", pAfter->tabText(0));
     EXPECT_EQ("Materials", pAfter->tabText(1));
 }
 
