@@ -20,18 +20,11 @@
 
 namespace dvtest
 {
-// The material dropped on the view's point once the view's pick under the drag has found what lies
-// there.
-inline bool DropMaterial(CTreeWindow& cTree, int nId, const QPoint& cAt)
+// The asset drag's data dropped on the view's point once the view's pick under the drag has found what
+// lies there.
+inline bool DropAssetData(CTreeWindow& cTree, const QMimeData& cData, const QPoint& cAt)
 {
     CDisplaySystemWidget& cView = *cTree.GetViewWidget();
-    CTreeModel::SAssetDragDrop sDrop;
-    sDrop.m_eAssetType = 1;
-    sDrop.m_nIndex = 0;
-    sDrop.m_nID = nId;
-    QMimeData cData;
-    cData.setData(QStringLiteral("DV_Material"),
-                  QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
     QDragEnterEvent cEnter(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&cView, &cEnter);
     QDragMoveEvent cMove(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
@@ -52,6 +45,19 @@ inline bool DropMaterial(CTreeWindow& cTree, int nId, const QPoint& cAt)
     QDropEvent cDrop(cAt, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&cView, &cDrop);
     return cEnter.isAccepted() && cDrop.isAccepted();
+}
+
+// The material dropped on the view's point, as the material pane's drag carries it.
+inline bool DropMaterial(CTreeWindow& cTree, int nId, const QPoint& cAt)
+{
+    CTreeModel::SAssetDragDrop sDrop;
+    sDrop.m_eAssetType = 1;
+    sDrop.m_nIndex = 0;
+    sDrop.m_nID = nId;
+    QMimeData cData;
+    cData.setData(QStringLiteral("DV_Material"),
+                  QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
+    return DropAssetData(cTree, cData, cAt);
 }
 
 // The files dropped together on the widget's centre; false when the widget refused them at the enter.

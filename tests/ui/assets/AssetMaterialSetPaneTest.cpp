@@ -15,6 +15,7 @@
 #include "model/tree/CTreeModel.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/ui/assets/AssetPaneTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,49 +46,16 @@ protected:
     void SetUp() override { dvtest::SysApp().Clear(); }
     void TearDown() override { dvtest::SysApp().Clear(); }
 
-    // Records in order; a name starting with '*' is a set. The IDs in order.
-    static std::vector<int> AddRecords(CTreeModel& cModel, const std::vector<std::string>& vNames)
-    {
-        CAssets* pAssets = cModel.GetAssets();
-        std::vector<int> vIds;
-        for (const std::string& strName : vNames)
-        {
-            const bool bSet = !strName.empty() && strName[0] == '*';
-            const unsigned int uiIndex = pAssets->MakeNewMaterial(bSet ? strName.substr(1) : strName, -1);
-            pAssets->Materials()[uiIndex].m_bGroup = bSet;
-            vIds.push_back(pAssets->Materials()[uiIndex].m_nId);
-        }
-        pAssets->ComputeMapping();
-        return vIds;
-    }
     std::vector<int> AddRecords(const std::vector<std::string>& vNames)
     {
-        return AddRecords(m_cModel, vNames);
+        return dvtest::AddMaterialRecords(m_cModel, vNames);
     }
     CAssets::SMaterial& Record(int nId) { return *m_cModel.GetAssets()->FindMaterial(nId); }
     Ui_AssetMaterialSetPane& Form() const { return *m_cPane.GetForm(); }
     Ui_MaterialGroupChild& Row(size_t uiRow) const { return m_cPane.GetChildren()[uiRow]->Form(); }
-    std::vector<std::string> ComboTexts(QComboBox* pCombo) const
-    {
-        std::vector<std::string> vTexts;
-        for (int i = 0; i < pCombo->count(); ++i)
-            vTexts.push_back(pCombo->itemText(i).toStdString());
-        return vTexts;
-    }
-    std::vector<std::string> UndoLabels() const
-    {
-        std::vector<std::string> vLabels;
-        for (const auto& sCall : dvtest::SysApp().UndoCalls())
-            vLabels.push_back(sCall.m_strLabel);
-        return vLabels;
-    }
-    std::vector<std::string> RecordNames()
-    {
-        std::vector<std::string> vNames;
-        for (const CAssets::SMaterial& sRecord : m_cModel.GetAssets()->Materials())
-            vNames.push_back((sRecord.m_bGroup ? "*" : "") + sRecord.m_strName);
-        return vNames;
-    }
+    static std::vector<std::string> ComboTexts(QComboBox* pCombo) { return dvtest::ComboTexts(*pCombo); }
+    static std::vector<std::string> UndoLabels() { return dvtest::UndoLabels(); }
+    std::vector<std::string> RecordNames() { return dvtest::MaterialRecordNames(m_cModel); }
     static void Trigger(QAction* pAction) { pAction->trigger(); }
     // Every member row the pane holds, shown or kept hidden.
     std::vector<CMaterialGroupChildWidget*> Rows() const
@@ -179,7 +147,7 @@ TEST_F(AssetMaterialSetPane, WithoutAModelOrSetsOnlyTheListButtonsWorkAndPasteNe
 
     // A set copied in another model makes "Paste new" the one action here.
     CTreeModel cOther;
-    AddRecords(cOther, {"*Set"});
+    dvtest::AddMaterialRecords(cOther, {"*Set"});
     m_cPane.SelectionChanged(&cOther);
     Trigger(m_cPane.GetCopyPasteAction(0));
     m_cPane.SelectionChanged(&m_cModel);
@@ -341,7 +309,7 @@ TEST_F(AssetMaterialSetPane, APastedSetKeepsItsMemberIdsAndShowsInvalidForTheMis
     Trigger(m_cPane.GetCopyPasteAction(0));
 
     CTreeModel cOther;
-    AddRecords(cOther, {"Leaf", "Twig"});
+    dvtest::AddMaterialRecords(cOther, {"Leaf", "Twig"});
     m_cPane.SelectionChanged(&cOther);
     Trigger(m_cPane.GetCopyPasteAction(2));
     const CAssets::SMaterial& sPasted = cOther.GetAssets()->Materials().back();

@@ -1,0 +1,92 @@
+// The material-set pane in the program's window: a set shown from outside brings the pane to the front
+// of its tab group with that set, and a member's preview button shows the member in the material pane.
+
+#include "tests/ui/assets/AssetPaneTestSupport.h"
+#include "tests/ui/shell/MainWindowTestFixture.h"
+
+#include "ui/assets/AssetMaterialSetPaneForm.h"
+#include "ui/assets/CAssetMaterialPane.h"
+#include "ui/assets/CAssetMaterialSetPane.h"
+
+#include "tests/support/WaitUntil.h"
+
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+class AssetMaterialSetPaneWindow : public dvtest::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::MainWindowTest::SetUp();
+        OpenSampleWindow(m_pWindow, m_pTree);
+        ASSERT_TRUE(WaitForTheTree(*m_pTree, false));
+    }
+    void TearDown() override
+    {
+        if (m_pWindow != nullptr)
+            CloseWithoutSaving(m_pWindow);
+        dvtest::MainWindowTest::TearDown();
+    }
+
+    CAssets& Assets() { return *m_pTree->GetModel().GetAssets(); }
+    // The tab bar of the material panes' tab group, and its tab of the title (-1: none).
+    QTabBar* AssetTabs(int& nTab, const QString& strTitle)
+    {
+        for (QTabBar* pBar : m_pWindow->findChildren<QTabBar*>())
+        {
+            for (int i = 0; pBar->parent() == m_pWindow.get() && i < pBar->count(); ++i)
+            {
+                if (pBar->tabText(i) == strTitle)
+                {
+                    nTab = i;
+                    return pBar;
+                }
+            }
+        }
+        nTab = -1;
+        return nullptr;
+    }
+
+    std::unique_ptr<MainWindow> m_pWindow;
+    CTreeWindow* m_pTree = nullptr;
+};
+} // namespace
+
+TEST_F(AssetMaterialSetPaneWindow, ASetShownFromOutsideComesToTheFrontWithThatSet)
+{
+    const std::vector<int> vIds =
+        dvtest::AddMaterialRecords(m_pTree->GetModel(), {"Bark", "*Spring", "*Autumn"});
+    const int nBark = vIds[0];
+    const int nAutumn = vIds[2];
+    Assets().FindMaterial(nAutumn)->m_vChildren = {{nBark, 1.0f}};
+    m_pWindow->RepopulateAssetBars();
+    CAssetMaterialSetPane& cSets = *m_pWindow->GetMaterialSetPane();
+    int nMaterialsTab = -1;
+    QTabBar* pTabs = AssetTabs(nMaterialsTab, "Materials");
+    ASSERT_NE(nullptr, pTabs);
+    // The material pane in front first, as a click on its tab puts it.
+    QTest::mouseClick(pTabs, Qt::LeftButton, Qt::NoModifier, pTabs->tabRect(nMaterialsTab).center());
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return cSets.visibleRegion().isEmpty(); }));
+    EXPECT_EQ("Spring", cSets.GetNameCombo()->currentText().toStdString());
+
+    m_pWindow->EnsureAssetShowing(MainWindow::ASSET_MATERIAL, nAutumn, false);
+    EXPECT_TRUE(dvtest::WaitUntil([&]() { return !cSets.visibleRegion().isEmpty(); }));
+    EXPECT_EQ("Material Sets", pTabs->tabText(pTabs->currentIndex()).toStdString());
+    EXPECT_EQ("Autumn", cSets.GetNameCombo()->currentText().toStdString());
+    EXPECT_EQ(nAutumn, Assets().Materials()[static_cast<size_t>(cSets.GetCurrentSet())].m_nId);
+    ASSERT_EQ(1u, cSets.GetChildren().size());
+
+    // The member's preview button: the material pane comes to the front with the member.
+    QTest::mouseClick(cSets.GetChildren()[0]->Form().m_pPreview, Qt::LeftButton);
+    CAssetMaterialPane& cMaterials = *m_pWindow->GetMaterialPane();
+    EXPECT_TRUE(dvtest::WaitUntil([&]() { return !cMaterials.visibleRegion().isEmpty(); }));
+    EXPECT_EQ("Bark", cMaterials.GetNameCombo()->currentText().toStdString());
+}
