@@ -1,13 +1,16 @@
-// The asset panes without a display. The material pane: its refresh and its binding over a library of 200 materials, the
-// placing of its twelve map boxes, and one step of a drag on a map's value box (the undo entry was made at
-// the drag's start; the step writes the value, tells the views and loads no texture). The displacement
-// pane: one step of a slider drag over a 1024 x 1024 PNG (the value stored, the image read and processed
-// again in the event-loop turn), a drag of 100 steps, and the refresh over 200 records. The mask pane: one
-// step of a spin-box drag telling 50 generators, and the refresh over 200 masks.
+// The asset panes without a display. The material pane: its refresh and its binding over a library of 200
+// materials, the placing of its twelve map boxes, and one step of a drag on a map's value box (the undo
+// entry was made at the drag's start; the step writes the value, tells the views and loads no texture).
+// The displacement pane: one step of a slider drag over a 1024 x 1024 PNG (the value stored, the image read
+// and processed again in the event-loop turn), a drag of 100 steps, and the refresh over 200 records. The
+// mask pane: one step of a spin-box drag telling 50 generators, and the refresh over 200 masks. The
+// material-set pane: the refresh of a set of 64 members, and one step of a drag on a member's weight.
 #include "ui/assets/AssetMaterialPaneForm.h"
+#include "ui/assets/AssetMaterialSetPaneForm.h"
 #include "ui/assets/CAssetDisplacementPane.h"
 #include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
+#include "ui/assets/CAssetMaterialSetPane.h"
 #include "ui/assets/Ui_AssetDisplacementPane.h"
 #include "ui/assets/Ui_AssetMaskPane.h"
 #include "ui/widgets/CDoubleSpinBox.h"
@@ -34,6 +37,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -263,4 +267,53 @@ void BM_MaskPaneUpdateControls200Masks(benchmark::State& state)
     state.counters["listed"] = sBench.m_pPane->GetForm()->m_pwNameCombo->count();
 }
 BENCHMARK(BM_MaskPaneUpdateControls200Masks)->Unit(benchmark::kMillisecond);
+
+// A library of 64 plain materials and one set that has each of them as a member, shown in the set pane.
+struct SSetPaneBench
+{
+    SSetPaneBench()
+    {
+        dvbench::EnsureOffscreenApplication();
+        CAssets* pAssets = m_cModel.GetAssets();
+        std::vector<CAssets::SMaterial::SChild> vMembers;
+        for (int i = 0; i < 64; ++i)
+        {
+            const unsigned int uiIndex = pAssets->MakeNewMaterial("Material " + std::to_string(i), -1);
+            vMembers.push_back({pAssets->Materials()[uiIndex].m_nId, 1.0f});
+        }
+        const unsigned int uiSet = pAssets->MakeNewMaterial("Set", -1);
+        pAssets->Materials()[uiSet].m_bGroup = true;
+        pAssets->Materials()[uiSet].m_vChildren = vMembers;
+        pAssets->ComputeMapping();
+        m_pPane = std::make_unique<CAssetMaterialSetPane>();
+        m_pPane->SelectionChanged(&m_cModel);
+    }
+
+    CPaneBenchApp m_cApp;
+    CTreeModel m_cModel;
+    std::unique_ptr<CAssetMaterialSetPane> m_pPane;
+};
+
+void BM_MaterialSetPaneUpdateControls64Members(benchmark::State& state)
+{
+    SSetPaneBench sBench;
+    for (auto _ : state)
+        sBench.m_pPane->UpdateControls();
+    state.counters["rows"] = static_cast<double>(sBench.m_pPane->GetChildren().size());
+}
+BENCHMARK(BM_MaterialSetPaneUpdateControls64Members)->Unit(benchmark::kMillisecond);
+
+void BM_MaterialSetPaneWeightDragStep(benchmark::State& state)
+{
+    SSetPaneBench sBench;
+    CDoubleSpinBox* pWeight = sBench.m_pPane->GetChildren()[10]->Form().m_pWeight;
+    QMetaObject::invokeMethod(pWeight, "StartSpin");
+    const int nEntries = sBench.m_cApp.m_nUndoEntries;
+    int nStep = 0;
+    for (auto _ : state)
+        pWeight->setValue((nStep++ & 1) != 0 ? 1.5 : 2.5);
+    QMetaObject::invokeMethod(pWeight, "EndSpin");
+    state.counters["undo entries in the drag"] = sBench.m_cApp.m_nUndoEntries - nEntries;
+}
+BENCHMARK(BM_MaterialSetPaneWeightDragStep)->Unit(benchmark::kMicrosecond);
 } // namespace
