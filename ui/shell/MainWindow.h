@@ -342,6 +342,9 @@ public:
     // holds none. The library is not changed.
     static int AssetIndexForId(CTreeModel& cModel, int nType, int nId);
     void RepopulateAssetBars();
+    // The same for the material-set pane alone: after a material's preview picture was rendered, its
+    // member rows show the new picture.
+    void RepopulateMaterialSetBar();
     void RefreshAssetPanes();
 
     // Delivers a release of the left button with no button held to the window at once, so that the

@@ -115,6 +115,14 @@ void MainWindow::RepopulateAssetBars()
     }
 }
 
+void MainWindow::RepopulateMaterialSetBar()
+{
+    if (m_bGuiSuppressed || m_pMaterialSetPane == nullptr)
+        return;
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    m_pMaterialSetPane->SelectionChanged(pWindow != nullptr ? &pWindow->GetModel() : nullptr);
+}
+
 void MainWindow::RefreshAssetPanes()
 {
     for (CAssetPane* pPane :

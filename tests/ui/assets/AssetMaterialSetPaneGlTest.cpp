@@ -10,6 +10,9 @@
 
 #include "tests/support/WaitUntil.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPushButton>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -89,4 +92,29 @@ TEST_F(AssetMaterialSetPaneWindow, ASetShownFromOutsideComesToTheFrontWithThatSe
     CAssetMaterialPane& cMaterials = *m_pWindow->GetMaterialPane();
     EXPECT_TRUE(dvtest::WaitUntil([&]() { return !cMaterials.visibleRegion().isEmpty(); }));
     EXPECT_EQ("Bark", cMaterials.GetNameCombo()->currentText().toStdString());
+}
+
+TEST_F(AssetMaterialSetPaneWindow, TheSetBarRefillShowsAMembersNewPreviewPicture)
+{
+    const std::vector<int> vIds = dvtest::AddMaterialRecords(m_pTree->GetModel(), {"Bark", "*Set"});
+    Assets().FindMaterial(vIds[1])->m_vChildren = {{vIds[0], 1.0f}};
+    m_pWindow->RepopulateAssetBars();
+    CAssetMaterialSetPane& cSets = *m_pWindow->GetMaterialSetPane();
+    ASSERT_EQ(1u, cSets.GetChildren().size());
+    QPushButton* pPreview = cSets.GetChildren()[0]->Form().m_pPreview;
+    EXPECT_TRUE(pPreview->icon().isNull());
+
+    // A picture stored as the material pane stores it after rendering.
+    QImage cPicture(50, 50, QImage::Format_RGB32);
+    cPicture.fill(Qt::darkRed);
+    QByteArray aBytes;
+    QBuffer cBuffer(&aBytes);
+    cBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(cPicture.save(&cBuffer, "PNG", 10));
+    Assets().FindMaterial(vIds[0])->m_vPreview.assign(aBytes.begin(), aBytes.end());
+    m_pWindow->RepopulateMaterialSetBar();
+    ASSERT_EQ(1u, cSets.GetChildren().size());
+    ASSERT_FALSE(pPreview->icon().isNull());
+    const QImage cShown = pPreview->icon().pixmap(50, 50).toImage();
+    EXPECT_EQ(QColor(Qt::darkRed).rgb(), cShown.pixel(25, 25));
 }
