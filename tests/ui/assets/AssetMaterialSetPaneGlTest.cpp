@@ -23,43 +23,10 @@
 
 namespace
 {
-class AssetMaterialSetPaneWindow : public dvtest::MainWindowTest
+class AssetMaterialSetPaneWindow : public dvtest::SampleWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        dvtest::MainWindowTest::SetUp();
-        OpenSampleWindow(m_pWindow, m_pTree);
-        ASSERT_TRUE(WaitForTheTree(*m_pTree, false));
-    }
-    void TearDown() override
-    {
-        if (m_pWindow != nullptr)
-            CloseWithoutSaving(m_pWindow);
-        dvtest::MainWindowTest::TearDown();
-    }
-
     CAssets& Assets() { return *m_pTree->GetModel().GetAssets(); }
-    // The tab bar of the material panes' tab group, and its tab of the title (-1: none).
-    QTabBar* AssetTabs(int& nTab, const QString& strTitle)
-    {
-        for (QTabBar* pBar : m_pWindow->findChildren<QTabBar*>())
-        {
-            for (int i = 0; pBar->parent() == m_pWindow.get() && i < pBar->count(); ++i)
-            {
-                if (pBar->tabText(i) == strTitle)
-                {
-                    nTab = i;
-                    return pBar;
-                }
-            }
-        }
-        nTab = -1;
-        return nullptr;
-    }
-
-    std::unique_ptr<MainWindow> m_pWindow;
-    CTreeWindow* m_pTree = nullptr;
 };
 } // namespace
 
@@ -73,7 +40,7 @@ TEST_F(AssetMaterialSetPaneWindow, ASetShownFromOutsideComesToTheFrontWithThatSe
     m_pWindow->RepopulateAssetBars();
     CAssetMaterialSetPane& cSets = *m_pWindow->GetMaterialSetPane();
     int nMaterialsTab = -1;
-    QTabBar* pTabs = AssetTabs(nMaterialsTab, "Materials");
+    QTabBar* pTabs = dvtest::DockTabs(*m_pWindow, "Materials", nMaterialsTab);
     ASSERT_NE(nullptr, pTabs);
     // The material pane in front first, as a click on its tab puts it.
     QTest::mouseClick(pTabs, Qt::LeftButton, Qt::NoModifier, pTabs->tabRect(nMaterialsTab).center());

@@ -24,50 +24,32 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace
 {
-class AssetMaterialSetPaneNewUser : public dvtest::MainWindowTest
+class AssetMaterialSetPaneNewUser : public dvtest::SampleWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        dvtest::MainWindowTest::SetUp();
-        dvtest::UseQtFileDialogs();
-    }
-
     // A click on the main window's dock tab of the title; false without one.
     static bool ClickDockTab(MainWindow& cWindow, const QString& strTitle)
     {
-        for (QTabBar* pBar : cWindow.findChildren<QTabBar*>())
-        {
-            for (int i = 0; pBar->parent() == &cWindow && i < pBar->count(); ++i)
-            {
-                if (pBar->tabText(i) == strTitle)
-                {
-                    QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, pBar->tabRect(i).center());
-                    return pBar->currentIndex() == i;
-                }
-            }
-        }
-        return false;
+        int nTab = -1;
+        QTabBar* pBar = dvtest::DockTabs(cWindow, strTitle, nTab);
+        if (pBar == nullptr)
+            return false;
+        QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, pBar->tabRect(nTab).center());
+        return pBar->currentIndex() == nTab;
     }
 };
 } // namespace
 
 TEST_F(AssetMaterialSetPaneNewUser, MakesASetOfTwoBarksDropsItOnTheTrunkAndUndoesTheDrop)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
-    ASSERT_TRUE(cPointer.IsOpen());
-    std::unique_ptr<MainWindow> pWindow;
-    CTreeWindow* pTree = nullptr;
-    OpenSampleWindow(pWindow, pTree);
-    ASSERT_TRUE(WaitForTheTree(*pTree, true));
-    MainWindow& cWindow = *pWindow;
+    dvtest::XTestPointer& cPointer = *m_pPointer;
+    CTreeWindow* pTree = m_pTree;
+    MainWindow& cWindow = *m_pWindow;
     CTreeModel& cModel = pTree->GetModel();
 
     // File > Import material asset..., twice.

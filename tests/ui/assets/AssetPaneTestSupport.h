@@ -1,13 +1,16 @@
 #pragma once
 // What the asset panes' tests read of a model's material records and of the undo entries the panes made:
 // records made by name (a name starting with '*' makes a set), the records' names in library order, a
-// record's ID by name, a combo box's texts and the labels of the undo entries recorded so far.
+// record's ID by name, a combo box's texts, the labels of the undo entries recorded so far, and the tab of
+// a tabbed dock.
 
 #include "assets/CAssets.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/TestSysApp.h"
 
 #include <QComboBox>
+#include <QMainWindow>
+#include <QTabBar>
 
 #include <string>
 #include <vector>
@@ -65,5 +68,24 @@ inline std::vector<std::string> UndoLabels()
     for (const auto& sCall : SysApp().UndoCalls())
         vLabels.push_back(sCall.m_strLabel);
     return vLabels;
+}
+
+// The main window's tab bar that holds a dock of the title, with the dock's tab in nTab; null (nTab -1)
+// when no tab bar does.
+inline QTabBar* DockTabs(QMainWindow& cWindow, const QString& strTitle, int& nTab)
+{
+    for (QTabBar* pBar : cWindow.findChildren<QTabBar*>())
+    {
+        for (int i = 0; pBar->parent() == &cWindow && i < pBar->count(); ++i)
+        {
+            if (pBar->tabText(i) == strTitle)
+            {
+                nTab = i;
+                return pBar;
+            }
+        }
+    }
+    nTab = -1;
+    return nullptr;
 }
 } // namespace dvtest

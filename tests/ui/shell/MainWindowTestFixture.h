@@ -435,6 +435,34 @@ protected:
     }
 };
 
+// The window tests of a pane or tool on the sample: the sample open in a shown main window with its
+// textures in, Qt's own file dialogs, and the display's pointer; the window closed without saving after
+// the test.
+class SampleWindowTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        UseQtFileDialogs();
+        const char* pDisplay = std::getenv("DISPLAY");
+        m_pPointer = std::make_unique<XTestPointer>(pDisplay != nullptr ? pDisplay : "");
+        ASSERT_TRUE(m_pPointer->IsOpen());
+        OpenSampleWindow(m_pWindow, m_pTree);
+        ASSERT_TRUE(WaitForTheTree(*m_pTree, true));
+    }
+    void TearDown() override
+    {
+        if (m_pWindow != nullptr)
+            CloseWithoutSaving(m_pWindow);
+        MainWindowTest::TearDown();
+    }
+
+    std::unique_ptr<XTestPointer> m_pPointer;
+    std::unique_ptr<MainWindow> m_pWindow;
+    CTreeWindow* m_pTree = nullptr;
+};
+
 // The window tests of the export command: the exporters registered as the program's start registers them,
 // and Qt's own file dialogs, which the tests type into.
 class MainWindowExportTest : public MainWindowTest
