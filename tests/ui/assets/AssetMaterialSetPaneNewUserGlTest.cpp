@@ -1,6 +1,6 @@
 // The material-set pane in the program's own window, as a new user meets it: two bark images imported as
 // materials, a set of both made with weights 1 and 3 in the Material Sets dock, the set dropped on the
-// trunk as the pane's drag carries it, and the drop undone with Ctrl+Z.
+// trunk by the pane's drag button, and the drop undone with Ctrl+Z.
 
 #include "tests/ui/assets/AssetDropInput.h"
 #include "tests/ui/assets/AssetPaneTestSupport.h"
@@ -18,9 +18,10 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
+#include <QDrag>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTabBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -128,14 +129,37 @@ TEST_F(AssetMaterialSetPaneNewUser, MakesASetOfTwoBarksDropsItOnTheTrunkAndUndoe
     EXPECT_TRUE(dvtest::GlReferenceImage("assets/material_set_pane_new_user", 2, 60)
                     .Matches(dvtest::GrabWindow(cPane)));
 
-    // The set dropped on the trunk, as the pane's drag button hands it over.
+    // The drag button pressed with the display's pointer starts the pane's drag. The drag's own data goes
+    // onto the trunk as the view's drop events (the display's drag-and-drop does not carry an in-program
+    // drag to the view reliably), and the released button ends the drag.
     ASSERT_TRUE(Settle(*pTree));
     const QImage cBefore = Grab(*pTree);
     const QPoint cTrunk = TrunkPoint(cBefore);
     ASSERT_GE(cTrunk.x(), 0);
-    const std::unique_ptr<QMimeData> pData(cPane.CreateDragData());
-    ASSERT_NE(nullptr, pData);
-    ASSERT_TRUE(dvtest::DropAssetData(*pTree, *pData, cTrunk));
+    QWidget* pDragButton = cPane.GetDragWidget();
+    const QPoint cButton = pDragButton->mapToGlobal(pDragButton->rect().center());
+    ASSERT_TRUE(Activate(cPane));
+    ASSERT_TRUE(cPointer.MoveToAndWait(cButton.x(), cButton.y()));
+    bool bDropped = false;
+    bool bReleased = false;
+    QTimer cHand;
+    // The drag runs an event loop of its own from the press on: the timer's steps run in it.
+    QObject::connect(&cHand, &QTimer::timeout,
+                     [&]()
+                     {
+                         QDrag* pRunning = cPane.findChild<QDrag*>();
+                         if (pRunning == nullptr || pRunning->mimeData() == nullptr)
+                             return;
+                         cHand.stop();
+                         bDropped = dvtest::DropAssetData(*pTree, *pRunning->mimeData(), cTrunk);
+                         cPointer.Release(1);
+                         bReleased = true;
+                     });
+    cHand.start(10);
+    cPointer.Press(1);
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return bReleased; }, 30000));
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return cPane.findChild<QDrag*>() == nullptr; }, 10000));
+    ASSERT_TRUE(bDropped);
     cWindow.OnIdle();
     EXPECT_EQ("Undo dropped material", cWindow.actionUndo->text());
     ASSERT_TRUE(Settle(*pTree));
