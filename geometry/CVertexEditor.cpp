@@ -196,7 +196,15 @@ void CVertexEditor::CacheVertexOrientations()
     {
         OrlMatrix3 matFrame(pVertices[i].m_vecTangent, pVertices[i].m_vecBinormal, pVertices[i].m_vecNormal);
         matFrame.OrthoNormalize();
-        m_vOrientations[i] = matFrame;
+        // A degenerate frame (an axis lost in the orthonormalisation, or values that are not finite)
+        // cannot be inverted when a drag is captured: such a vertex works in world axes.
+        bool bUsable = true;
+        for (int c = 0; c < 3 && bUsable; ++c)
+        {
+            const float fLength = matFrame.Column(c).LengthSquared();
+            bUsable = std::isfinite(fLength) && fLength > 0.5f;
+        }
+        m_vOrientations[i] = bUsable ? matFrame : OrlMatrix3();
     }
 }
 
@@ -281,6 +289,113 @@ void CVertexEditor::ApplyRotateEditsToSkin()
         sVertex.m_vecBinormal = vecBinormal;
         sVertex.m_vecTangent = vecBinormal.Cross(vecNormal);
     }
+}
+
+bool CVertexEditor::StartManipulating() const
+{
+    return m_pNode != nullptr && m_pSkin != nullptr;
+}
+
+bool CVertexEditor::Transform(const OrlVec3& vecMove, const OrlVec4& vecRotation)
+{
+    if (m_bTransformGuard)
+    {
+        return false;
+    }
+    m_bEdited = true;
+    m_vecLiveMove = vecMove;
+    m_vecLiveRotation = vecRotation;
+    UpdateVertexString();
+    return true;
+}
+
+void CVertexEditor::CaptureEdits()
+{
+    if (m_pSkin == nullptr)
+    {
+        return;
+    }
+    const size_t nCount = std::min({m_vVertices.size(), m_vMoves.size(), m_vRotations.size()});
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        const float fWeight = m_vVertices[i].m_fWeight;
+        if (!(fWeight > 0.0f))
+        {
+            continue;
+        }
+        const OrlMatrix3 matBase = GetBaseTransformForVertex(static_cast<int>(i));
+        OrlMatrix3 matInverse = matBase;
+        if (!matInverse.Invert())
+        {
+            matInverse = OrlMatrix3();
+        }
+        // The weighted live move in world space, taken into the vertex's base frame; the live rotation
+        // turned into the base frame so that base x stored rotation gives the frame shown in the drag.
+        m_vMoves[i] = m_vMoves[i] + matInverse * (m_vecLiveMove * fWeight);
+        const OrlMatrix3 matLive = RotationOf(m_vecLiveRotation, fWeight);
+        m_vRotations[i] = matInverse * matLive * matBase * m_vRotations[i];
+    }
+    m_vecLiveMove = OrlVec3(0.0f, 0.0f, 0.0f);
+    m_vecLiveRotation = OrlVec4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void CVertexEditor::Delete()
+{
+    bool bDeleted = false;
+    for (size_t i = 0; i < m_vVertices.size(); ++i)
+    {
+        SVertex& sVertex = m_vVertices[i];
+        if (!sVertex.m_bSelected)
+        {
+            continue;
+        }
+        // A document may have left the flag list shorter than the skin: it grows with zeros.
+        if (i >= m_vDeleted.size())
+        {
+            m_vDeleted.resize(i + 1, 0);
+        }
+        m_vDeleted[i] = 1;
+        sVertex.m_bSelected = false;
+        sVertex.m_fWeight = 0.0f;
+        bDeleted = true;
+    }
+    // Deletions are edits too: without the flag they would not be saved with the document.
+    if (bDeleted)
+    {
+        m_bEdited = true;
+    }
+}
+
+void CVertexEditor::AddCustomVertex(const OrlVec2& vecSurfacePoint)
+{
+    if (m_pSkin == nullptr)
+    {
+        return;
+    }
+    m_bEdited = true;
+    m_vCustom.push_back(vecSurfacePoint);
+}
+
+void CVertexEditor::ClearSelectedEdits()
+{
+    const size_t nCount = std::min({m_vVertices.size(), m_vMoves.size(), m_vRotations.size()});
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        if (m_vVertices[i].m_bSelected)
+        {
+            m_vVertices[i].m_fWeight = 0.0f;
+            m_vMoves[i] = OrlVec3(0.0f, 0.0f, 0.0f);
+            m_vRotations[i] = OrlMatrix3();
+        }
+    }
+}
+
+void CVertexEditor::ClearAllEdits()
+{
+    std::fill(m_vMoves.begin(), m_vMoves.end(), OrlVec3(0.0f, 0.0f, 0.0f));
+    std::fill(m_vRotations.begin(), m_vRotations.end(), OrlMatrix3());
+    m_vecLiveMove = OrlVec3(0.0f, 0.0f, 0.0f);
+    m_vecLiveRotation = OrlVec4(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 bool CVertexEditor::IsDeleted(unsigned int uiIndex) const

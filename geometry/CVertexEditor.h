@@ -6,10 +6,12 @@
 // (InitFromSkin) and then have the edits written into it (ApplyEditsToSkin, ApplyRotateEditsToSkin), so
 // that the edits follow the surface when the generator re-shapes it.
 //
-// This class holds the edits, their binding to a skin and their document form. The interactive editing
-// (picking, soft selection, dragging, drawing the overlay) builds on it in the user interface; the
-// selection weights and the live drag values it keeps here are what those parts write and what the
-// application of the edits reads (both stay zero until they do).
+// Besides the edits, their binding to a skin and their document form, the editor holds the interactive
+// state of vertex editing: the selection with its soft-selection weights, colours and centre, the live
+// move and rotation of a drag in progress (shown weighted until they are captured into the stored
+// edits), and the two texts that describe the selection. The node manipulator picks vertices into it;
+// the transform gizmo moves an edit target (CVertexEditTarget) that hands its movement back through
+// Transform.
 //
 // The node owns its editors (one per edit skin and level of detail); an editor never owns the node or
 // the skin it is bound to. Threading: an editor is used by the thread that computes its node, or by
@@ -24,7 +26,25 @@
 
 class CNode;
 class CSkin;
+class CVertexEditor;
+class OrlCameraDescription;
 class OrlXMLInterface;
+
+// What the transform gizmo moves while vertices are edited: it stands for the selection. The editor
+// places it on the selection and binds it to itself; the target then reports its movement since its
+// start pose to the editor's Transform.
+class CVertexEditTarget
+{
+public:
+    // Sets the target's pose: translation and axis-and-angle rotation (degrees).
+    virtual void SetEditPose(const OrlVec3& vecTranslation, const OrlVec4& vecAxisAngle) = 0;
+    virtual void SetVertexEditor(CVertexEditor* pEditor) = 0;
+    // Records the current pose as the start of a manipulation (and the editor's undo record).
+    virtual void StartManipulating() = 0;
+
+protected:
+    ~CVertexEditTarget() = default;
+};
 
 class CVertexEditor
 {
@@ -37,6 +57,19 @@ public:
         float m_fWeight = 0.0f;
         bool m_bSelected = false;
     };
+
+    // The soft-selection falloff curves, under the labels "S-Curve", "Linear", "Sharp", "Round" and
+    // "Constant"; any other value behaves as linear.
+    enum EFalloff : int
+    {
+        FALLOFF_S_CURVE = 0,
+        FALLOFF_LINEAR = 1,
+        FALLOFF_SHARP = 2,
+        FALLOFF_ROUND = 3,
+        FALLOFF_CONSTANT = 4
+    };
+    // The weight of a vertex at t = 1 - distance / radius (0 < t <= 1) from a selected vertex.
+    static float FalloffWeight(EFalloff eFalloff, float t);
 
     // The most entries any list may have when it is read from a document.
     static constexpr int c_nMaxDocumentEntries = 1 << 22;
@@ -81,6 +114,68 @@ public:
     // to the identity, sized as the moves.
     void Load(OrlXMLInterface* pXml, const std::string& strOwner = std::string());
 
+    // --- Interactive editing (GUI thread) ---
+    // True when a corner of the triangle whose first index is uiFirst lies closer than fDistance to
+    // vecPoint. A triangle that does not lie wholly inside the index list, or a corner outside the
+    // vertex list, is never close.
+    bool CloseEnoughToVertex(const OrlVec3& vecPoint, unsigned int uiFirst, float fDistance) const;
+    // Selects the first corner of that triangle closer than fPickDistance (true), then updates the soft
+    // selection with fFalloffDistance and eFalloff. The selection is added to, never cleared. Nothing
+    // without a skin.
+    bool PickCloseEnoughVertex(const OrlVec3& vecPoint, unsigned int uiFirst, float fPickDistance,
+                               float fFalloffDistance, EFalloff eFalloff);
+    // Every vertex unselected with weight 0; the colours, centre and texts stay.
+    void ClearSelection();
+    // Recomputes the weights (1 for a selected vertex; for another, the largest falloff weight of the
+    // selected vertices closer than the falloff distance x mesh scale while soft selection is on), the
+    // wire colours, the selected count, the selection centre and the texts. A grid of cells as large as
+    // the radius finds the neighbours, so the cost follows the vertices near the selection.
+    void UpdateSoftSelection(float fFalloffDistance, EFalloff eFalloff);
+    // True when a node and a skin are bound: the caller then records the undo entry "Vertex move" for
+    // the node before a drag.
+    bool StartManipulating() const;
+    // Unless the transform guard is set, makes the drag's world move and axis-and-angle rotation the
+    // live values, sets the edited flag and rebuilds the texts; true when it did (the caller then has
+    // the node recomputed).
+    bool Transform(const OrlVec3& vecMove, const OrlVec4& vecRotation);
+    // Folds the weighted live move and rotation into the stored edits of every vertex with a weight, so
+    // that the skin computed afterwards equals the one shown during the drag; the live values become
+    // zero.
+    void CaptureEdits();
+    // Places pTarget on the mean position and mean frame of the selection, binds it to this editor and
+    // starts a manipulation on it; the editor's Transform ignores the movement this causes. Nothing
+    // without a skin or a selection.
+    void UpdateManipulatorTransform(CVertexEditTarget* pTarget);
+    // Marks every selected vertex deleted (the flag list is grown with zeros where a document left it
+    // short), unselects it with weight 0, and sets the edited flag so that the deletions are saved.
+    void Delete();
+    // With a skin bound: appends a custom vertex at a surface point and sets the edited flag.
+    void AddCustomVertex(const OrlVec2& vecSurfacePoint);
+    // For every selected vertex: weight 0, no move, no rotation.
+    void ClearSelectedEdits();
+    // No move and no rotation on any vertex, no live values; deletions and custom vertices stay.
+    void ClearAllEdits();
+    // Rebuilds the title and values texts from the current selection.
+    void UpdateVertexString();
+    // Draws the overlay with fixed-function GL into the current context: wires and points in the wire
+    // colours, inner dots, and the falloff circle around the selection centre facing the camera.
+    // Nothing without a skin, or while the colour lists do not match the skin's vertex count (a
+    // document load resized them; the next binding mends them).
+    void Draw(const OrlCameraDescription* pCamera) const;
+
+    const std::string& GetTitle() const { return m_strTitle; }
+    const std::string& GetValues() const { return m_strValues; }
+    unsigned int GetSelectedCount() const { return m_uiSelectedCount; }
+    const OrlVec3& GetSelectionCentre() const { return m_vecSelectionCentre; }
+    float GetFalloffDistance() const { return m_fFalloffDistance; }
+    bool IsSoftSelection() const { return m_bSoftSelection; }
+    void SetSoftSelection(bool bSoft) { m_bSoftSelection = bSoft; }
+    bool IsTransformGuarded() const { return m_bTransformGuard; }
+    const OrlVec3& GetLiveMove() const { return m_vecLiveMove; }
+    const OrlVec4& GetLiveRotation() const { return m_vecLiveRotation; }
+    const std::vector<OrlVec3>& WireColours() const { return m_vWireColours; }
+    const std::vector<OrlVec3>& DotColours() const { return m_vDotColours; }
+
     bool IsEdited() const { return m_bEdited; }
     int GetSkinIndex() const { return m_nSkinIndex; }
     int GetLod() const { return m_nLod; }
@@ -113,6 +208,10 @@ private:
     void ComputeMeshScale();
     // Every wire colour dark, every dot colour light, sized to the vertex records.
     void ResetColours();
+    // The soft weights of the unselected vertices near the selected ones (indices in vSelected).
+    void SpreadSoftWeights(const std::vector<unsigned int>& vSelected, float fRadius, EFalloff eFalloff);
+    // The attribute listing of vertex uiIndex as the skin holds it.
+    std::string VertexListing(unsigned int uiIndex) const;
 
     CNode* m_pNode = nullptr;
     CSkin* m_pSkin = nullptr;

@@ -356,8 +356,10 @@ void CFreehandWidget::UpdateVertexPage(CNodeManipulator* pManipulator, CNode* pN
     Ui_CFreehandWidget& ui = *m_pUi;
     ui.m_pwVertexFalloffDistance->setValue(pManipulator->GetVertexFalloffDistance());
     ui.m_pwVertexFalloffCurve->setCurrentIndex(static_cast<int>(pManipulator->GetVertexEditFalloff()));
+    ui.m_pwVertexSoftSelection->setChecked(pManipulator->GetVertexSoftSelection());
     ui.m_pwVertexSelectedGroup->setTitle(
         QString::fromStdString(pManipulator->GetVertexEditSelectionString()));
+    ui.m_pwVertexReport->setPlainText(QString::fromStdString(pManipulator->GetVertexEditVertexString()));
     ui.m_pwVertexSkin->clear();
     for (int i = 0; i < pManipulator->GetNumSkinsToVertexEdit(); ++i)
         ui.m_pwVertexSkin->addItem(QString::fromStdString(pManipulator->GetVertexEditSkinName(i)));
@@ -414,6 +416,7 @@ void CFreehandWidget::SaveGUI()
     const int nFalloff = ui.m_pwVertexFalloffCurve->currentIndex();
     if (nFalloff >= CNodeManipulator::FALLOFF_S_CURVE && nFalloff <= CNodeManipulator::FALLOFF_CONSTANT)
         pManipulator->SetVertexEditFalloff(static_cast<CNodeManipulator::EFalloff>(nFalloff));
+    pManipulator->SetVertexSoftSelection(ui.m_pwVertexSoftSelection->isChecked());
     pManipulator->SetVertexSkinIndex(ui.m_pwVertexSkin->currentIndex());
     if (OrlSysApp::m_pOrlSysApp != nullptr)
         OrlSysApp::m_pOrlSysApp->UpdateFreeHand();

@@ -21,6 +21,7 @@
 //
 // Threading: GUI thread only; Draw needs the view's OpenGL context.
 
+#include "geometry/CVertexEditor.h"
 #include "model/node/SManipulatorHandle.h"
 
 #include "framework/OrlCameraDescription.h"
@@ -35,7 +36,6 @@
 
 class CEditHelper;
 class CRayCast;
-class CVertexEditor;
 class CNode;
 class CTreeModel;
 class OrlDisplayObject;
@@ -302,14 +302,12 @@ public:
 
     // --- Vertex editing (free-hand tool 2) ---
     // The soft-selection falloff curves: "S-Curve", "Linear", "Sharp", "Round", "Constant".
-    enum EFalloff : int
-    {
-        FALLOFF_S_CURVE = 0,
-        FALLOFF_LINEAR = 1,
-        FALLOFF_SHARP = 2,
-        FALLOFF_ROUND = 3,
-        FALLOFF_CONSTANT = 4
-    };
+    using EFalloff = CVertexEditor::EFalloff;
+    static constexpr EFalloff FALLOFF_S_CURVE = CVertexEditor::FALLOFF_S_CURVE;
+    static constexpr EFalloff FALLOFF_LINEAR = CVertexEditor::FALLOFF_LINEAR;
+    static constexpr EFalloff FALLOFF_SHARP = CVertexEditor::FALLOFF_SHARP;
+    static constexpr EFalloff FALLOFF_ROUND = CVertexEditor::FALLOFF_ROUND;
+    static constexpr EFalloff FALLOFF_CONSTANT = CVertexEditor::FALLOFF_CONSTANT;
     // The vertex tool in free-hand editing.
     bool IsVertexEditing() const;
     // The edited node's editor of the current edit skin and level of detail; with bCreate one is made
@@ -320,8 +318,11 @@ public:
     void BeginVertexEdit();
     // While vertex editing, follows the model's level of detail.
     void UpdateVertexEditorLod();
-    // The edits of a drag are kept (the selection's soft weights recomputed) and the view redrawn.
+    // The end of a gizmo drag: the helper's editor captures the live move and rotation into its stored
+    // edits, the soft selection is recomputed, the node recomputed and the view redrawn.
     void EndVertexEdit();
+    // While vertex editing, the current editor's overlay (wires, points, falloff circle) in the view.
+    void DrawVertexEditing(const OrlCameraDescription& cCamera) const;
     // The number of selected vertices of the current editor with the vertex tool outside generator
     // editing; 0 otherwise.
     int NumVerticesSelected() const;
@@ -340,6 +341,10 @@ public:
     // A new distance (not clamped) recomputes the soft selection; the same one does nothing.
     void SetVertexFalloffDistance(float fDistance);
     void SetVertexEditFalloff(EFalloff eFalloff);
+    // The current editor's soft-selection switch (on without an editor); setting it recomputes the
+    // soft selection.
+    void SetVertexSoftSelection(bool bSoft);
+    bool GetVertexSoftSelection() const;
     EFalloff GetVertexEditFalloff() const { return m_eVertexFalloff; }
     // The edit skin edited: an index outside the edited node's edit skins (or without an edited node)
     // selects skin 0.
@@ -349,8 +354,9 @@ public:
     int GetNumSkinsToVertexEdit() const;
     // "Error" for an index outside the edit skins, empty without an edited node.
     std::string GetVertexEditSkinName(int nIndex) const;
-    // "None" without an editor.
+    // The current editor's selection title ("None" without an editor) and values text (empty without).
     std::string GetVertexEditSelectionString() const;
+    std::string GetVertexEditVertexString() const;
     void VertexClearSelected();
     void VertexClearAll();
     // The world positions of the current editor's selected vertices, in vertex order.

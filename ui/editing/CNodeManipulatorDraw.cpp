@@ -337,6 +337,7 @@ void CNodeManipulator::Draw(const OrlCameraDescription* pCamera, bool bDraw, boo
     PrepareBendToolForView(*pCamera);
     DrawToolHandles(*pCamera, true);
     DrawPaintBrush(*pCamera);
+    DrawVertexEditing(*pCamera);
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -49,51 +50,14 @@ bool SpaceHeld()
     return pApp != nullptr && pApp->IsActionKeyDown();
 }
 
-// The first corner of the hit triangle within fDistance of the hit point; -1 for none.
-int CloseVertex(const CSkin& cSkin, const CRayCast::SHit& sHit, float fDistance)
+// The first index of the hit triangle; a miss gives an index that no skin holds.
+unsigned int FirstIndexOf(const CRayCast::SHit& sHit)
 {
-    const unsigned int uiFirst = 3u * static_cast<unsigned int>(sHit.m_nTriangle);
-    if (sHit.m_nTriangle < 0 || uiFirst + 2 >= cSkin.GetNumIndices())
-        return -1;
-    for (unsigned int c = 0; c < 3; ++c)
-    {
-        const unsigned int uiVertex = cSkin.GetIndices()[uiFirst + c];
-        if (uiVertex >= cSkin.GetNumVertices())
-            continue;
-        if ((cSkin.GetVertices()[uiVertex].m_vecPosition - sHit.m_vecPoint).Length() < fDistance)
-            return static_cast<int>(uiVertex);
-    }
-    return -1;
+    if (sHit.m_nTriangle < 0 || sHit.m_nTriangle > static_cast<int>(UINT32_MAX / 3 - 1))
+        return UINT32_MAX;
+    return 3u * static_cast<unsigned int>(sHit.m_nTriangle);
 }
 
-// The soft-selection weight at a distance t (0..1 of the falloff distance) from a selected vertex.
-float FalloffWeight(CNodeManipulator::EFalloff eFalloff, float t)
-{
-    const float s = 1.0f - std::clamp(t, 0.0f, 1.0f);
-    switch (eFalloff)
-    {
-        case CNodeManipulator::FALLOFF_LINEAR:
-            return s;
-        case CNodeManipulator::FALLOFF_SHARP:
-            return s * s;
-        case CNodeManipulator::FALLOFF_ROUND:
-            return std::sqrt(std::max(0.0f, 1.0f - (1.0f - s) * (1.0f - s)));
-        case CNodeManipulator::FALLOFF_CONSTANT:
-            return t <= 1.0f ? 1.0f : 0.0f;
-        case CNodeManipulator::FALLOFF_S_CURVE:
-        default:
-            return s * s * (3.0f - 2.0f * s);
-    }
-}
-
-void ClearSelection(CVertexEditor& cEditor)
-{
-    for (CVertexEditor::SVertex& sVertex : cEditor.Vertices())
-    {
-        sVertex.m_bSelected = false;
-        sVertex.m_fWeight = 0.0f;
-    }
-}
 } // namespace
 
 bool CNodeManipulator::IsVertexEditing() const
@@ -129,31 +93,7 @@ void CNodeManipulator::UpdateVertexEditorLod()
 
 void CNodeManipulator::UpdateSoftSelection(CVertexEditor& cEditor, bool bMarkDirty)
 {
-    std::vector<CVertexEditor::SVertex>& vVertices = cEditor.Vertices();
-    std::vector<OrlVec3> vSelected;
-    for (const CVertexEditor::SVertex& sVertex : vVertices)
-    {
-        if (sVertex.m_bSelected)
-            vSelected.push_back(sVertex.m_vecPosition);
-    }
-    const float fDistance = m_fVertexFalloffDistance;
-    for (CVertexEditor::SVertex& sVertex : vVertices)
-    {
-        if (sVertex.m_bSelected)
-        {
-            sVertex.m_fWeight = 1.0f;
-            continue;
-        }
-        float fWeight = 0.0f;
-        if (fDistance > 0.0f)
-        {
-            for (const OrlVec3& vecSelected : vSelected)
-                fWeight = std::max(fWeight,
-                                   FalloffWeight(m_eVertexFalloff,
-                                                 (sVertex.m_vecPosition - vecSelected).Length() / fDistance));
-        }
-        sVertex.m_fWeight = fWeight;
-    }
+    cEditor.UpdateSoftSelection(m_fVertexFalloffDistance, m_eVertexFalloff);
     if (bMarkDirty)
     {
         if (CNode* pNode = GetHelperNode())
@@ -187,6 +127,21 @@ void CNodeManipulator::SetVertexEditFalloff(EFalloff eFalloff)
     m_eVertexFalloff = eFalloff;
     if (CVertexEditor* pEditor = CurrentVertexEditor(true))
         UpdateSoftSelection(*pEditor, false);
+}
+
+void CNodeManipulator::SetVertexSoftSelection(bool bSoft)
+{
+    if (CVertexEditor* pEditor = CurrentVertexEditor(true))
+    {
+        pEditor->SetSoftSelection(bSoft);
+        UpdateSoftSelection(*pEditor, false);
+    }
+}
+
+bool CNodeManipulator::GetVertexSoftSelection() const
+{
+    const CVertexEditor* pEditor = CurrentVertexEditor(false);
+    return pEditor == nullptr || pEditor->IsSoftSelection();
 }
 
 void CNodeManipulator::SetVertexSkinIndex(int nIndex)
@@ -230,11 +185,14 @@ int CNodeManipulator::NumVerticesSelected() const
 
 std::string CNodeManipulator::GetVertexEditSelectionString() const
 {
-    if (CurrentVertexEditor(false) == nullptr)
-        return "None";
-    char szText[64];
-    std::snprintf(szText, sizeof(szText), "%d selected", NumVerticesSelected());
-    return szText;
+    const CVertexEditor* pEditor = CurrentVertexEditor(false);
+    return pEditor != nullptr ? pEditor->GetTitle() : std::string("None");
+}
+
+std::string CNodeManipulator::GetVertexEditVertexString() const
+{
+    const CVertexEditor* pEditor = CurrentVertexEditor(false);
+    return pEditor != nullptr ? pEditor->GetValues() : std::string();
 }
 
 std::vector<OrlVec3> CNodeManipulator::SelectedVertexPositions() const
@@ -253,21 +211,9 @@ std::vector<OrlVec3> CNodeManipulator::SelectedVertexPositions() const
 
 void CNodeManipulator::VertexClearSelected()
 {
-    CVertexEditor* pEditor = CurrentVertexEditor(false);
-    if (pEditor != nullptr)
+    if (CVertexEditor* pEditor = CurrentVertexEditor(false))
     {
-        std::vector<CVertexEditor::SVertex>& vVertices = pEditor->Vertices();
-        for (std::size_t i = 0; i < vVertices.size(); ++i)
-        {
-            if (!vVertices[i].m_bSelected)
-                continue;
-            if (i < pEditor->Moves().size())
-                pEditor->Moves()[i] = OrlVec3(0.0f, 0.0f, 0.0f);
-            if (i < pEditor->Rotations().size())
-                pEditor->Rotations()[i] = OrlMatrix3();
-            if (i < pEditor->DeletedFlags().size())
-                pEditor->DeletedFlags()[i] = 0;
-        }
+        pEditor->ClearSelectedEdits();
         if (CNode* pNode = GetHelperNode())
             pNode->MarkFrameAsDirty();
     }
@@ -276,13 +222,9 @@ void CNodeManipulator::VertexClearSelected()
 
 void CNodeManipulator::VertexClearAll()
 {
-    CVertexEditor* pEditor = CurrentVertexEditor(false);
-    if (pEditor != nullptr)
+    if (CVertexEditor* pEditor = CurrentVertexEditor(false))
     {
-        std::fill(pEditor->Moves().begin(), pEditor->Moves().end(), OrlVec3(0.0f, 0.0f, 0.0f));
-        std::fill(pEditor->Rotations().begin(), pEditor->Rotations().end(), OrlMatrix3());
-        std::fill(pEditor->DeletedFlags().begin(), pEditor->DeletedFlags().end(), 0);
-        pEditor->CustomVertices().clear();
+        pEditor->ClearAllEdits();
         if (CNode* pNode = GetHelperNode())
             pNode->MarkFrameAsDirty();
     }
@@ -297,28 +239,35 @@ bool CNodeManipulator::Delete()
         return false;
     if (OrlSysApp* pApp = App())
         pApp->AddToUndoBuffer(pNode, "delete vertex", false);
-    std::vector<CVertexEditor::SVertex>& vVertices = pEditor->Vertices();
-    std::vector<std::uint8_t>& vDeleted = pEditor->DeletedFlags();
-    if (vDeleted.size() < vVertices.size())
-        vDeleted.resize(vVertices.size(), 0);
-    for (std::size_t i = 0; i < vVertices.size(); ++i)
-    {
-        if (vVertices[i].m_bSelected)
-        {
-            vDeleted[i] = 1;
-            pEditor->SetEdited();
-        }
-    }
-    ClearSelection(*pEditor);
+    pEditor->Delete();
     UpdateSoftSelection(*pEditor, true);
+    pEditor->UpdateManipulatorTransform(m_pVertexManipulator);
     return true;
 }
 
 void CNodeManipulator::EndVertexEdit()
 {
-    if (CVertexEditor* pEditor = CurrentVertexEditor(false))
-        UpdateSoftSelection(*pEditor, false);
+    CVertexEditor* pEditor =
+        m_pVertexManipulator != nullptr ? m_pVertexManipulator->GetVertexEditor() : nullptr;
+    if (pEditor == nullptr)
+        pEditor = CurrentVertexEditor(false);
+    if (pEditor != nullptr)
+    {
+        // The drag's live values become stored edits; the next computation shows the same skin.
+        pEditor->CaptureEdits();
+        if (m_pVertexManipulator != nullptr)
+            m_pVertexManipulator->KeepCurrentPoseAsStart();
+        UpdateSoftSelection(*pEditor, true);
+    }
     Redraw();
+}
+
+void CNodeManipulator::DrawVertexEditing(const OrlCameraDescription& cCamera) const
+{
+    if (!IsVertexEditing())
+        return;
+    if (const CVertexEditor* pEditor = CurrentVertexEditor(false))
+        pEditor->Draw(&cCamera);
 }
 
 void CNodeManipulator::HelperChanging(CNode* pNode)
@@ -363,13 +312,13 @@ bool CNodeManipulator::VertexEditHover(int nX, int nY, const OrlCameraDescriptio
     if (pEditor == nullptr || pCamera == nullptr)
         return false;
     const OrlCameraDescription& cCamera = *pCamera;
-    return CastAroundPointer(*pEditor, nX, nY, cCamera,
-                             [&cCamera](const CSkin& cSkin, const CRayCast::SHit& sHit)
-                             {
-                                 const float fDistance =
-                                     c_fVertexPixels * GetPixelSizeForPoint(sHit.m_vecPoint, cCamera);
-                                 return CloseVertex(cSkin, sHit, fDistance) >= 0;
-                             });
+    return CastAroundPointer(
+        *pEditor, nX, nY, cCamera,
+        [&cCamera, pEditor](const CSkin& /*cSkin*/, const CRayCast::SHit& sHit)
+        {
+            const float fDistance = c_fVertexPixels * GetPixelSizeForPoint(sHit.m_vecPoint, cCamera);
+            return pEditor->CloseEnoughToVertex(sHit.m_vecPoint, FirstIndexOf(sHit), fDistance);
+        });
 }
 
 bool CNodeManipulator::PickForVertexEditing(int nX, int nY, const OrlCameraDescription* pCamera)
@@ -385,18 +334,18 @@ bool CNodeManipulator::PickForVertexEditing(int nX, int nY, const OrlCameraDescr
     const bool bAdd = CtrlHeld();
     const bool bCustom = SpaceHeld();
     CVertexEditor& cEditor = *pEditor;
-    return CastAroundPointer(
+    const bool bHit = CastAroundPointer(
         cEditor, nX, nY, cCamera,
         [&](const CSkin& cSkin, const CRayCast::SHit& sHit)
         {
             if (!bAdd)
-                ClearSelection(cEditor);
+                cEditor.ClearSelection();
             if (bCustom)
             {
-                // A custom vertex at the surface position of the hit.
-                const unsigned int uiFirst = 3u * static_cast<unsigned int>(sHit.m_nTriangle);
-                if (sHit.m_nTriangle >= 0 && uiFirst + 2 < cSkin.GetNumIndices() &&
-                    cSkin.GetExtras() != nullptr)
+                // A custom vertex at the surface position of the hit, interpolated from the corners'
+                // surface coordinates.
+                const unsigned int uiFirst = FirstIndexOf(sHit);
+                if (uiFirst <= cSkin.GetNumIndices() - 3 && cSkin.GetExtras() != nullptr)
                 {
                     const float afWeights[3] = {1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV};
                     OrlVec2 vecSurface(0.0f, 0.0f);
@@ -409,21 +358,21 @@ bool CNodeManipulator::PickForVertexEditing(int nX, int nY, const OrlCameraDescr
                         vecSurface.x += afWeights[c] * cExtra.m_afInterpolatedValues[0];
                         vecSurface.y += afWeights[c] * cExtra.m_afInterpolatedValues[1];
                     }
-                    cEditor.CustomVertices().push_back(vecSurface);
-                    cEditor.SetEdited();
+                    cEditor.AddCustomVertex(vecSurface);
                     if (CNode* pNode = GetHelperNode())
                         pNode->MarkFrameAsDirty();
                 }
                 return true;
             }
             const float fDistance = c_fVertexPixels * GetPixelSizeForPoint(sHit.m_vecPoint, cCamera);
-            const int nVertex = CloseVertex(cSkin, sHit, fDistance);
-            std::vector<CVertexEditor::SVertex>& vVertices = cEditor.Vertices();
-            if (nVertex >= 0 && static_cast<std::size_t>(nVertex) < vVertices.size())
-            {
-                vVertices[static_cast<std::size_t>(nVertex)].m_bSelected = true;
-                UpdateSoftSelection(cEditor, false);
-            }
+            cEditor.PickCloseEnoughVertex(sHit.m_vecPoint, FirstIndexOf(sHit), fDistance,
+                                          m_fVertexFalloffDistance, m_eVertexFalloff);
             return true;
         });
+    if (bHit)
+    {
+        cEditor.UpdateManipulatorTransform(m_pVertexManipulator);
+        Redraw();
+    }
+    return bHit;
 }

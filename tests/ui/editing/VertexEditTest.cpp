@@ -2,11 +2,13 @@
 // the unit square, seen from above at 100 pixels per unit: which skin is edited, the falloff distance,
 // hover and pick through the pointer offsets, adding with Ctrl, custom vertices with Space, and deletion
 // under one undo record.
+#include "ui/editing/CEditHelper.h"
 #include "ui/editing/CNodeManipulator.h"
 
 #include "geometry/CVertexEditor.h"
 #include "model/tree/CTreeModel.h"
 
+#include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/ui/editing/DirectEditingNodes.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +40,7 @@ protected:
         m_cManipulator.SetTreeModel(&m_cTree.Model());
         m_cManipulator.SetEditMode(CNodeManipulator::EDIT_FREEHAND);
         m_cManipulator.SetFreeHandMode(CNodeManipulator::TOOL_VERTEX);
+        m_cManipulator.SetVertexManipulator(&m_cHelper);
         m_cManipulator.BeginVertexEdit();
     }
     void TearDown() override
@@ -57,6 +61,7 @@ protected:
     CEditNode* m_pNode = nullptr;
     OrlCameraDescription m_cCamera =
         dvtest::ManipulatorCamera(OrlVec3(0.0f, 0.0f, 10.0f), OrlVec3(0.0f, 1.0f, 0.0f), 200, true);
+    CEditHelper m_cHelper;
     CNodeManipulator m_cManipulator;
 };
 
@@ -178,5 +183,98 @@ TEST_F(NodeManipulatorVertex, SpacePlacesACustomVertexWhereTheRayMeetsTheSurface
     // Off the surface nothing is placed.
     EXPECT_FALSE(m_cManipulator.PickForVertexEditing(20, 20, &m_cCamera));
     EXPECT_EQ(pEditor->CustomVertices().size(), 1u);
+}
+
+TEST(EditHelper, IsAnInvisibleHelperWithTranslationAndRotationOnly)
+{
+    CEditHelper cHelper;
+    const ORL_GUID sId = cHelper.GetClassID();
+    const unsigned char aucExpected[16] = {0x5f, 0xb3, 0x07, 0xe8, 0xcb, 0xcf, 0x7c, 0x4f,
+                                           0xa0, 0x82, 0xd3, 0xed, 0xab, 0x5c, 0xdc, 0xa9};
+    EXPECT_EQ(std::memcmp(&sId, aucExpected, sizeof(aucExpected)), 0);
+    EXPECT_EQ(cHelper.GetType(), "Edit Helper");
+    EXPECT_EQ(cHelper.GetName(), "Edit Helper");
+    EXPECT_NE(cHelper.GetTransformProperty(OrlTransform::TRANSFORM_TRANSLATION_X), nullptr);
+    EXPECT_NE(cHelper.GetTransformProperty(OrlTransform::TRANSFORM_ROTATION_ANGLE), nullptr);
+    EXPECT_EQ(cHelper.GetTransformProperty(OrlTransform::TRANSFORM_SCALE_X), nullptr);
+    EXPECT_FALSE(cHelper.AllowTransformUndo());
+    EXPECT_FALSE(cHelper.ContributesToSceneExtents());
+    EXPECT_FALSE(cHelper.AllowHighPerformancePicking());
+    EXPECT_EQ(cHelper.GetExtents().m_vecMin.x, 1.0f);
+    EXPECT_EQ(cHelper.GetExtents().m_vecMax.x, -1.0f);
+    // Without an editor a move changes nothing and records nothing.
+    dvtest::SysApp().Clear();
+    cHelper.StartManipulating();
+    cHelper.SetTranslation(OrlVec3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(dvtest::SysApp().UndoCalls().empty());
+    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().empty());
+}
+
+// A click places the helper on the picked vertex under one "Vertex move" record; a gizmo drag moves the
+// helper, whose movement since the start becomes the editor's live move; the release captures it.
+TEST_F(NodeManipulatorVertex, TheHelperCarriesAGizmoDragIntoTheEditorAndTheReleaseCapturesIt)
+{
+    dvtest::SysApp().Clear();
+    ASSERT_TRUE(Pick(0.3f, 0.3f));
+    CVertexEditor* pEditor = m_cManipulator.CurrentVertexEditor(false);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_EQ(m_cHelper.GetVertexEditor(), pEditor);
+    EXPECT_VEC3_NEAR(m_cHelper.GetTranslation(), OrlVec3(0.3f, 0.3f, 0.0f), 1e-5f);
+    EXPECT_EQ(pEditor->GetTitle(), "Vertex 36");
+    EXPECT_EQ(m_cManipulator.GetVertexEditSelectionString(), "Vertex 36");
+    EXPECT_EQ(m_cManipulator.GetVertexEditVertexString().rfind("position: 0.3, 0.3, 0\n", 0), 0u);
+    auto vUndo = dvtest::SysApp().UndoCalls();
+    ASSERT_EQ(vUndo.size(), 1u);
+    EXPECT_EQ(vUndo[0].m_strLabel, "Vertex move");
+    EXPECT_EQ(vUndo[0].m_pObject, m_pNode);
+    // Placing the helper did not reach the editor as a drag.
+    EXPECT_VEC3_NEAR(pEditor->GetLiveMove(), OrlVec3(0.0f, 0.0f, 0.0f), 0.0f);
+
+    // The gizmo's drag: a start, then poses measured from the start pose.
+    dvtest::SysApp().Clear();
+    m_cHelper.StartManipulating();
+    m_cHelper.SetTranslation(OrlVec3(0.3f, 0.3f, 0.5f));
+    m_cHelper.SetTranslation(OrlVec3(0.3f, 0.3f, 0.25f));
+    EXPECT_VEC3_NEAR(pEditor->GetLiveMove(), OrlVec3(0.0f, 0.0f, 0.25f), 1e-6f);
+    EXPECT_EQ(dvtest::SysApp().UndoCalls().size(), 1u);
+    ASSERT_FALSE(dvtest::SysApp().PropertyBarRedraws().empty());
+    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().back().m_bRefill);
+    EXPECT_FALSE(dvtest::SysApp().PropertyBarRedraws().back().m_bImmediate);
+    // A turn and back: the rotation handed on follows the helper, and the start pose gives none.
+    const OrlVec4 vecStart = m_cHelper.GetRotation();
+    m_cHelper.SetRotation(OrlVec4(0.0f, 0.0f, 1.0f, 30.0f));
+    EXPECT_NEAR(pEditor->GetLiveRotation().w, 30.0f, 1e-3f);
+    m_cHelper.SetRotation(vecStart);
+    EXPECT_EQ(pEditor->GetLiveRotation().w, 0.0f);
+
+    m_cManipulator.EndVertexEdit();
+    EXPECT_VEC3_NEAR(pEditor->GetLiveMove(), OrlVec3(0.0f, 0.0f, 0.0f), 0.0f);
+    EXPECT_VEC3_NEAR(pEditor->Moves()[36], OrlVec3(0.0f, 0.0f, 0.25f), 1e-6f);
+    // A later notice of the same pose (a rebuilt transform) is no second move.
+    m_cHelper.SetTranslation(OrlVec3(0.3f, 0.3f, 0.25f));
+    EXPECT_VEC3_NEAR(pEditor->GetLiveMove(), OrlVec3(0.0f, 0.0f, 0.0f), 0.0f);
+    // Back at the start pose: a zero move.
+    m_cHelper.StartManipulating();
+    m_cHelper.SetTranslation(OrlVec3(0.3f, 0.3f, 0.25f));
+    EXPECT_VEC3_NEAR(pEditor->GetLiveMove(), OrlVec3(0.0f, 0.0f, 0.0f), 0.0f);
+}
+
+TEST_F(NodeManipulatorVertex, SoftSelectionFollowsThePanelsSwitchAndFalloff)
+{
+    m_cManipulator.SetVertexFalloffDistance(2.0f);
+    m_cManipulator.SetVertexEditFalloff(CNodeManipulator::FALLOFF_CONSTANT);
+    ASSERT_TRUE(Pick(0.5f, 0.5f));
+    CVertexEditor* pEditor = m_cManipulator.CurrentVertexEditor(false);
+    ASSERT_NE(pEditor, nullptr);
+    // The radius is the distance times the mesh scale (the grid's cells are 0.1 across: about 0.07).
+    const float fRadius = 2.0f * pEditor->GetMeshScale();
+    EXPECT_NEAR(fRadius, 2.0f * std::sqrt(0.005f), 1e-5f);
+    EXPECT_EQ(pEditor->Vertices()[61].m_fWeight, 1.0f); // (0.6, 0.5) lies 0.1 away
+    EXPECT_EQ(pEditor->Vertices()[62].m_fWeight, 0.0f); // (0.7, 0.5) lies 0.2 away
+    EXPECT_TRUE(m_cManipulator.GetVertexSoftSelection());
+    m_cManipulator.SetVertexSoftSelection(false);
+    EXPECT_FALSE(pEditor->IsSoftSelection());
+    EXPECT_EQ(pEditor->Vertices()[61].m_fWeight, 0.0f);
+    EXPECT_EQ(pEditor->Vertices()[60].m_fWeight, 1.0f);
 }
 } // namespace
