@@ -255,15 +255,27 @@ void CVertexEditor::ApplyEditsToSkin()
         return;
     }
     const size_t nCount = std::min<size_t>(m_pSkin->GetNumVertices(), m_vVertices.size());
+    const size_t nMoves = std::min(m_vMoves.size(), nCount);
+    const size_t nFrames = std::min(m_vOrientations.size(), nMoves);
     CSkinVertex* pVertices = m_pSkin->GetVertices();
-    for (size_t i = 0; i < nCount; ++i)
+    // Stored moves in each vertex's base frame (the identity past the cached frames).
+    for (size_t i = 0; i < nFrames; ++i)
     {
         OrlVec3& vecPosition = pVertices[i].m_vecPosition;
-        if (i < m_vMoves.size())
+        vecPosition = vecPosition + m_vOrientations[i] * m_vMoves[i];
+    }
+    for (size_t i = nFrames; i < nMoves; ++i)
+    {
+        pVertices[i].m_vecPosition = pVertices[i].m_vecPosition + m_vMoves[i];
+    }
+    // The drag in progress, weighted; nothing to add while none is.
+    if (m_vecLiveMove.x != 0.0f || m_vecLiveMove.y != 0.0f || m_vecLiveMove.z != 0.0f)
+    {
+        for (size_t i = 0; i < nCount; ++i)
         {
-            vecPosition = vecPosition + GetBaseTransformForVertex(static_cast<int>(i)) * m_vMoves[i];
+            OrlVec3& vecPosition = pVertices[i].m_vecPosition;
+            vecPosition = vecPosition + m_vecLiveMove * m_vVertices[i].m_fWeight;
         }
-        vecPosition = vecPosition + m_vecLiveMove * m_vVertices[i].m_fWeight;
     }
 }
 
@@ -274,16 +286,22 @@ void CVertexEditor::ApplyRotateEditsToSkin()
         return;
     }
     const size_t nCount = std::min<size_t>(m_pSkin->GetNumVertices(), m_vVertices.size());
+    const bool bLive = m_vecLiveRotation.w != 0.0f;
+    const OrlMatrix3 matIdentity;
     CSkinVertex* pVertices = m_pSkin->GetVertices();
     for (size_t i = 0; i < nCount; ++i)
     {
-        const OrlMatrix3 matBase = GetBaseTransformForVertex(static_cast<int>(i));
-        const OrlMatrix3 matLive = RotationOf(m_vecLiveRotation, m_vVertices[i].m_fWeight);
-        const OrlMatrix3 matStored = i < m_vRotations.size() ? m_vRotations[i] : OrlMatrix3();
-        // The stored rotation turns the vertex within its base frame; the live one turns it in world space.
-        const OrlMatrix3 matTurned = matLive * matBase * matStored;
+        const OrlMatrix3& matBase = i < m_vOrientations.size() ? m_vOrientations[i] : matIdentity;
+        // The normal is the image of the Z axis under live x base x stored: the stored rotation turns
+        // the vertex within its base frame, the live one in world space.
+        const OrlVec3 vecStoredZ =
+            i < m_vRotations.size() ? m_vRotations[i].Column(2) : OrlVec3(0.0f, 0.0f, 1.0f);
+        OrlVec3 vecNormal = matBase * vecStoredZ;
+        if (bLive)
+        {
+            vecNormal = RotationOf(m_vecLiveRotation, m_vVertices[i].m_fWeight) * vecNormal;
+        }
         CSkinVertex& sVertex = pVertices[i];
-        const OrlVec3 vecNormal = matTurned.Column(2);
         const OrlVec3 vecBinormal = vecNormal.Cross(sVertex.m_vecTangent);
         sVertex.m_vecNormal = vecNormal;
         sVertex.m_vecBinormal = vecBinormal;

@@ -92,7 +92,8 @@ public:
     int Along(float fValue, int a) const
     {
         const float fMin = a == 0 ? m_vecMin.x : a == 1 ? m_vecMin.y : m_vecMin.z;
-        const double d = std::isfinite(m_dCell) ? std::floor((static_cast<double>(fValue) - fMin) / m_dCell) : 0.0;
+        const double d =
+            std::isfinite(m_dCell) ? std::floor((static_cast<double>(fValue) - fMin) / m_dCell) : 0.0;
         return static_cast<int>(std::clamp(d, 0.0, static_cast<double>(m_anCells[a] - 1)));
     }
     size_t CellOf(int nX, int nY, int nZ) const
@@ -100,7 +101,10 @@ public:
         return (static_cast<size_t>(nZ) * m_anCells[1] + static_cast<size_t>(nY)) * m_anCells[0] +
                static_cast<size_t>(nX);
     }
-    size_t CellOf(const OrlVec3& vec) const { return CellOf(Along(vec.x, 0), Along(vec.y, 1), Along(vec.z, 2)); }
+    size_t CellOf(const OrlVec3& vec) const
+    {
+        return CellOf(Along(vec.x, 0), Along(vec.y, 1), Along(vec.z, 2));
+    }
 
     // Fills the cells from the points' positions (counting sort: the points of a cell stay in order).
     template <class FPosition>
@@ -133,7 +137,8 @@ public:
             {
                 const size_t uiRow = CellOf(0, nY, nZ);
                 const size_t uiFirst = m_vStart[uiRow + static_cast<size_t>(std::max(0, anAt[0] - 1))];
-                const size_t uiEnd = m_vStart[uiRow + static_cast<size_t>(std::min(m_anCells[0] - 1, anAt[0] + 1)) + 1];
+                const size_t uiEnd =
+                    m_vStart[uiRow + static_cast<size_t>(std::min(m_anCells[0] - 1, anAt[0] + 1)) + 1];
                 for (size_t k = uiFirst; k < uiEnd; ++k)
                 {
                     fnVisit(m_vPoints[k]);
@@ -292,8 +297,8 @@ void CVertexEditor::SpreadSoftWeights(const std::vector<unsigned int>& vSelected
     {
         SVertex& sVertex = m_vVertices[i];
         const OrlVec3& vecAt = sVertex.m_vecPosition;
-        if (sVertex.m_bSelected || Outside(vecAt.x, vecMin.x, vecMax.x) || Outside(vecAt.y, vecMin.y, vecMax.y) ||
-            Outside(vecAt.z, vecMin.z, vecMax.z))
+        if (sVertex.m_bSelected || Outside(vecAt.x, vecMin.x, vecMax.x) ||
+            Outside(vecAt.y, vecMin.y, vecMax.y) || Outside(vecAt.z, vecMin.z, vecMax.z))
         {
             continue;
         }
@@ -304,7 +309,8 @@ void CVertexEditor::SpreadSoftWeights(const std::vector<unsigned int>& vSelected
                             const float fDistance = (m_vVertices[j].m_vecPosition - vecAt).Length();
                             if (fDistance < fRadius)
                             {
-                                fWeight = std::max(fWeight, FalloffWeight(eFalloff, 1.0f - fDistance / fRadius));
+                                fWeight =
+                                    std::max(fWeight, FalloffWeight(eFalloff, 1.0f - fDistance / fRadius));
                             }
                         });
         if (fWeight > 0.0f)

@@ -17,8 +17,8 @@ void MakeSheet(CSkin& cSkin)
     {
         for (unsigned int x = 0; x < c_uiSide; ++x)
         {
-            cSkin.GetVertices()[y * c_uiSide + x].m_vecPosition =
-                OrlVec3(static_cast<float>(x), static_cast<float>(y), 0.01f * static_cast<float>((x + y) % 7));
+            cSkin.GetVertices()[y * c_uiSide + x].m_vecPosition = OrlVec3(
+                static_cast<float>(x), static_cast<float>(y), 0.01f * static_cast<float>((x + y) % 7));
         }
     }
     // The editor needs triangles only for the mesh scale: a strip along the first row is enough.

@@ -40,8 +40,8 @@ protected:
         m_cSkin.SetNumVertices(25);
         for (unsigned int i = 0; i < 25; ++i)
         {
-            m_cSkin.GetVertices()[i].m_vecPosition =
-                OrlVec3(8.5f + 12.0f * static_cast<float>(i % 5), 8.5f + 12.0f * static_cast<float>(i / 5), 0.0f);
+            m_cSkin.GetVertices()[i].m_vecPosition = OrlVec3(8.5f + 12.0f * static_cast<float>(i % 5),
+                                                             8.5f + 12.0f * static_cast<float>(i / 5), 0.0f);
         }
         std::vector<unsigned int> vIndices;
         for (unsigned int y = 0; y < 4; ++y)
@@ -63,10 +63,7 @@ protected:
     }
     void TearDown() override { glDisable(GL_CULL_FACE); }
 
-    QImage Frame()
-    {
-        return dvtest::ImageFromReadBack(m_pFramebuffer->ReadPixels(), c_nSize, c_nSize);
-    }
+    QImage Frame() { return dvtest::ImageFromReadBack(m_pFramebuffer->ReadPixels(), c_nSize, c_nSize); }
     Rgb At(int nX, int nY)
     {
         const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();

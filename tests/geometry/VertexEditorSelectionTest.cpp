@@ -79,7 +79,8 @@ public:
         m_vecRotation = vecAxisAngle;
         if (m_pEditor != nullptr)
         {
-            m_bTransformTaken = m_pEditor->Transform(OrlVec3(9.0f, 9.0f, 9.0f), OrlVec4(0.0f, 0.0f, 1.0f, 30.0f));
+            m_bTransformTaken =
+                m_pEditor->Transform(OrlVec3(9.0f, 9.0f, 9.0f), OrlVec4(0.0f, 0.0f, 1.0f, 30.0f));
         }
     }
     void SetVertexEditor(CVertexEditor* pEditor) override { m_pEditor = pEditor; }
@@ -98,7 +99,8 @@ std::vector<CSkinVertex> VerticesOf(const CSkin& cSkin)
     return std::vector<CSkinVertex>(cSkin.GetVertices(), cSkin.GetVertices() + cSkin.GetNumVertices());
 }
 
-void ExpectSameSurface(const std::vector<CSkinVertex>& vA, const std::vector<CSkinVertex>& vB, float fTolerance)
+void ExpectSameSurface(const std::vector<CSkinVertex>& vA, const std::vector<CSkinVertex>& vB,
+                       float fTolerance)
 {
     ASSERT_EQ(vA.size(), vB.size());
     for (size_t i = 0; i < vA.size(); ++i)
@@ -164,12 +166,9 @@ TEST(VertexEditorSoftSelection, EachFalloffShapesTheWeightAndTheRadiusItselfGets
         float m_fAtHalf; // the weight one unit from the selection with a radius of 2
     };
     const SCase asCases[] = {
-        {CVertexEditor::FALLOFF_S_CURVE, 0.5f},
-        {CVertexEditor::FALLOFF_LINEAR, 0.5f},
-        {CVertexEditor::FALLOFF_SHARP, 0.25f},
-        {CVertexEditor::FALLOFF_ROUND, std::sin(0.5f * 1.5707964f)},
-        {CVertexEditor::FALLOFF_CONSTANT, 1.0f},
-        {static_cast<CVertexEditor::EFalloff>(9), 0.5f},
+        {CVertexEditor::FALLOFF_S_CURVE, 0.5f},  {CVertexEditor::FALLOFF_LINEAR, 0.5f},
+        {CVertexEditor::FALLOFF_SHARP, 0.25f},   {CVertexEditor::FALLOFF_ROUND, std::sin(0.5f * 1.5707964f)},
+        {CVertexEditor::FALLOFF_CONSTANT, 1.0f}, {static_cast<CVertexEditor::EFalloff>(9), 0.5f},
     };
     for (const SCase& sCase : asCases)
     {
@@ -185,8 +184,8 @@ TEST(VertexEditorSoftSelection, EachFalloffShapesTheWeightAndTheRadiusItselfGets
         EXPECT_VEC3_NEAR(sGrid.m_cEditor.WireColours()[12], OrlVec3(1.0f, 1.0f, 0.0f), 0.0f);
         EXPECT_VEC3_NEAR(sGrid.m_cEditor.WireColours()[2], OrlVec3(0.2f, 0.1f, 0.0f), 0.0f);
         const float w = sGrid.Weight(13);
-        EXPECT_VEC3_NEAR(sGrid.m_cEditor.WireColours()[13],
-                         OrlVec3(0.2f + 0.247f * w, 0.1f + 0.633f * w, w), 1e-6f);
+        EXPECT_VEC3_NEAR(sGrid.m_cEditor.WireColours()[13], OrlVec3(0.2f + 0.247f * w, 0.1f + 0.633f * w, w),
+                         1e-6f);
     }
 }
 
@@ -232,7 +231,8 @@ TEST(VertexEditorSoftSelection, TheGridGivesTheWeightsOfThePlainDoubleLoop)
     }
     for (float fRadius : {0.0005f, 0.7f, 6.0f, 40.0f, 500.0f})
     {
-        for (CVertexEditor::EFalloff eFalloff : {CVertexEditor::FALLOFF_S_CURVE, CVertexEditor::FALLOFF_ROUND})
+        for (CVertexEditor::EFalloff eFalloff :
+             {CVertexEditor::FALLOFF_S_CURVE, CVertexEditor::FALLOFF_ROUND})
         {
             SCOPED_TRACE(fRadius);
             CVertexEditor cEditor(0, 0);
@@ -256,7 +256,8 @@ TEST(VertexEditorSoftSelection, TheGridGivesTheWeightsOfThePlainDoubleLoop)
                     const float d = (sSelected.m_vecPosition - sVertex.m_vecPosition).Length();
                     if (d < fRadius)
                     {
-                        fExpected = std::max(fExpected, CVertexEditor::FalloffWeight(eFalloff, 1.0f - d / fRadius));
+                        fExpected =
+                            std::max(fExpected, CVertexEditor::FalloffWeight(eFalloff, 1.0f - d / fRadius));
                     }
                 }
                 nMismatches += sVertex.m_fWeight != fExpected ? 1u : 0u;
@@ -322,7 +323,8 @@ TEST(VertexEditorDrag, ACapturedDragGivesTheSkinShownDuringTheDrag)
     for (unsigned int i = 0; i < sGrid.m_cSkin.GetNumVertices(); ++i)
     {
         CSkinVertex& sVertex = sGrid.m_cSkin.GetVertices()[i];
-        const OrlMatrix3 matTurn = OrlMatrix3::Rotation(OrlVec3(0.6f, 0.0f, 0.8f), 13.0f * static_cast<float>(i));
+        const OrlMatrix3 matTurn =
+            OrlMatrix3::Rotation(OrlVec3(0.6f, 0.0f, 0.8f), 13.0f * static_cast<float>(i));
         sVertex.m_vecTangent = matTurn * OrlVec3(1.0f, 0.0f, 0.0f);
         sVertex.m_vecBinormal = matTurn * OrlVec3(0.0f, 1.0f, 0.0f);
         sVertex.m_vecNormal = matTurn * OrlVec3(0.0f, 0.0f, 1.0f);
