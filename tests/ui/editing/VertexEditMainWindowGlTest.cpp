@@ -54,18 +54,62 @@ class VertexEditingInTheMainWindow : public dvtest::MainWindowTest
 protected:
     static CNodeManipulator& Nodes(CTreeWindow& cTree) { return cTree.DisplaySystem().m_cNodeManipulator; }
 
+    // Tab twice for free-hand editing, the panel's vertex tool, and a click on the trunk, which becomes
+    // the edited node with its editor bound to its bark; cTrunk is the point clicked.
+    static void EditTheTrunksVertices(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CTreeWindow& cTree,
+                                      QPoint& cTrunk)
+    {
+        CDisplaySystemWidget& cView = *cTree.GetViewWidget();
+        cView.setFocus();
+        QTest::keyClick(&cView, Qt::Key_Tab);
+        cWindow.OnIdle();
+        QTest::keyClick(&cView, Qt::Key_Tab);
+        cWindow.OnIdle();
+        ASSERT_EQ(CNodeManipulator::EDIT_FREEHAND, cTree.GetEditMode());
+        auto* pPanel = cWindow.GetPropertyBar()->findChild<CFreehandWidget*>();
+        ASSERT_NE(nullptr, pPanel);
+        QTest::mouseClick(pPanel->Form().m_pVertexEdit, Qt::LeftButton);
+        cWindow.OnIdle();
+        ASSERT_EQ(CNodeManipulator::TOOL_VERTEX, Nodes(cTree).GetFreeHandMode());
+        cTrunk = TrunkPoint(Grab(cTree));
+        ASSERT_GE(cTrunk.x(), 0);
+        Click(cPointer, cView, cTrunk);
+        cWindow.OnIdle();
+        ASSERT_TRUE(Settle(cTree));
+        CNode* pTrunk = cTree.GetModel().GetHelperNode();
+        ASSERT_NE(nullptr, pTrunk);
+        ASSERT_TRUE(pTrunk->CanBeVertexEdited());
+        CVertexEditor* pEditor = Nodes(cTree).CurrentVertexEditor(false);
+        ASSERT_NE(nullptr, pEditor);
+        ASSERT_NE(nullptr, pEditor->GetSkin());
+    }
+
+    // The indices of the selected vertices.
+    static std::vector<unsigned int> Selected(const CVertexEditor& cEditor)
+    {
+        std::vector<unsigned int> vSelected;
+        for (unsigned int i = 0; i < cEditor.Vertices().size(); ++i)
+        {
+            if (cEditor.Vertices()[i].m_bSelected)
+                vSelected.push_back(i);
+        }
+        return vSelected;
+    }
+
     // The grab's pixel (rows from the top) of a world point; false outside the view's inner part.
     static bool GrabPoint(CTreeWindow& cTree, const OrlVec3& vecWorld, QPoint& cAt)
     {
         const OrlCameraDescription* pCamera = cTree.DisplaySystem().GetCurrentCameraDescription();
         const CDisplaySystemWidget& cView = *cTree.GetViewWidget();
-        return pCamera != nullptr && dvtest::SGrabProjection(*pCamera, cView.height()).Project(vecWorld, cAt) &&
-               cAt.x() > 80 && cAt.x() < cView.width() - 80 && cAt.y() > 80 && cAt.y() < cView.height() - 80;
+        return pCamera != nullptr &&
+               dvtest::SGrabProjection(*pCamera, cView.height()).Project(vecWorld, cAt) && cAt.x() > 80 &&
+               cAt.x() < cView.width() - 80 && cAt.y() > 80 && cAt.y() < cView.height() - 80;
     }
 
     // The edited node's vertex nearest the grab point cNear among those facing the camera and shown well
     // inside the view; -1 for none.
-    static int FacingVertex(CTreeWindow& cTree, const CVertexEditor& cEditor, const QPoint& cNear, QPoint& cAt)
+    static int FacingVertex(CTreeWindow& cTree, const CVertexEditor& cEditor, const QPoint& cNear,
+                            QPoint& cAt)
     {
         const CSkin* pSkin = cEditor.GetSkin();
         const OrlCameraDescription* pCamera = cTree.DisplaySystem().GetCurrentCameraDescription();
@@ -77,7 +121,8 @@ protected:
         {
             const CSkinVertex& sVertex = pSkin->GetVertices()[i];
             QPoint cPoint;
-            if (sVertex.m_vecNormal.Dot(pCamera->m_vecLook) > -0.8f || !GrabPoint(cTree, sVertex.m_vecPosition, cPoint))
+            if (sVertex.m_vecNormal.Dot(pCamera->m_vecLook) > -0.8f ||
+                !GrabPoint(cTree, sVertex.m_vecPosition, cPoint))
                 continue;
             const int nDistance = (cPoint - cNear).manhattanLength();
             if (nBest < 0 || nDistance < nBestDistance)
@@ -163,31 +208,10 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsThe
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
     CNodeManipulator& cNodes = Nodes(*pTree);
 
-    // Tab twice: free-hand editing; the panel's vertex tool.
-    cView.setFocus();
-    QTest::keyClick(&cView, Qt::Key_Tab);
-    cWindow.OnIdle();
-    QTest::keyClick(&cView, Qt::Key_Tab);
-    cWindow.OnIdle();
-    ASSERT_EQ(CNodeManipulator::EDIT_FREEHAND, pTree->GetEditMode());
+    QPoint cTrunk;
+    ASSERT_NO_FATAL_FAILURE(EditTheTrunksVertices(cPointer, cWindow, *pTree, cTrunk));
     auto* pPanel = cWindow.GetPropertyBar()->findChild<CFreehandWidget*>();
-    ASSERT_NE(nullptr, pPanel);
-    QTest::mouseClick(pPanel->Form().m_pVertexEdit, Qt::LeftButton);
-    cWindow.OnIdle();
-    ASSERT_EQ(CNodeManipulator::TOOL_VERTEX, cNodes.GetFreeHandMode());
-
-    // A click on the trunk: it becomes the edited node, with its editor bound to its bark.
-    const QPoint cTrunk = TrunkPoint(Grab(*pTree));
-    ASSERT_GE(cTrunk.x(), 0);
-    Click(cPointer, cView, cTrunk);
-    cWindow.OnIdle();
-    ASSERT_TRUE(Settle(*pTree));
-    CNode* pTrunk = pTree->GetModel().GetHelperNode();
-    ASSERT_NE(nullptr, pTrunk);
-    ASSERT_TRUE(pTrunk->CanBeVertexEdited());
     CVertexEditor* pEditor = cNodes.CurrentVertexEditor(false);
-    ASSERT_NE(nullptr, pEditor);
-    ASSERT_NE(nullptr, pEditor->GetSkin());
     // A wider soft selection, typed into the panel's falloff distance.
     ASSERT_TRUE(pPanel->Form().m_pwVertexFalloffDistance->isEnabled());
     QDoubleSpinBox* pFalloff = pPanel->Form().m_pwVertexFalloffDistance;
@@ -224,7 +248,8 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsThe
     ASSERT_NE(nullptr, cNodes.GetEditHelper());
     EXPECT_EQ(pEditor, cNodes.GetEditHelper()->GetVertexEditor());
     const QImage cSelected = Grab(*pTree);
-    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_vertex_selected", 2, 40).Matches(Around(cSelected, cVertex)));
+    EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_vertex_selected", 2, 40)
+                    .Matches(Around(cSelected, cVertex)));
     // The selected vertex's large point is yellow (its neighbours' points, drawn after it, may cover
     // part of it).
     QPoint cPicked;
@@ -275,7 +300,8 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsThe
     ASSERT_GT(vecMove.Length(), 0.0f);
     EXPECT_VEC3_NEAR(pEditor->GetLiveMove(), vecMove, 1e-5f);
     const std::vector<CSkinVertex> vDragged(pEditor->GetSkin()->GetVertices(),
-                                            pEditor->GetSkin()->GetVertices() + pEditor->GetSkin()->GetNumVertices());
+                                            pEditor->GetSkin()->GetVertices() +
+                                                pEditor->GetSkin()->GetNumVertices());
     EXPECT_VEC3_NEAR(vDragged[uiSelected].m_vecPosition, vecBefore + vecMove, 1e-3f);
     QTest::mouseRelease(&cView, Qt::LeftButton, Qt::NoModifier, cTo);
     cWindow.OnIdle();
@@ -283,8 +309,8 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsThe
     ASSERT_TRUE(Settle(*pTree));
     // Captured: no live move, the stored one gives the skin shown during the drag.
     EXPECT_VEC3_NEAR(pEditor->GetLiveMove(), OrlVec3(0.0f, 0.0f, 0.0f), 0.0f);
-    EXPECT_VEC3_NEAR(pEditor->GetSkin()->GetVertices()[uiSelected].m_vecPosition, vDragged[uiSelected].m_vecPosition,
-                     1e-4f);
+    EXPECT_VEC3_NEAR(pEditor->GetSkin()->GetVertices()[uiSelected].m_vecPosition,
+                     vDragged[uiSelected].m_vecPosition, 1e-4f);
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_vertex_dent", 2, 40)
                     .Matches(Around(Grab(*pTree), cVertex)));
 
@@ -322,8 +348,70 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsThe
     const CVertexEditor* pLoaded = EditedBark(*pReopened, uiSelected);
     ASSERT_NE(nullptr, pLoaded);
     EXPECT_TRUE(pLoaded->IsEdited());
-    EXPECT_VEC3_NEAR(pLoaded->GetSkin()->GetVertices()[uiSelected].m_vecPosition, vDragged[uiSelected].m_vecPosition,
-                     1e-3f);
+    EXPECT_VEC3_NEAR(pLoaded->GetSkin()->GetVertices()[uiSelected].m_vecPosition,
+                     vDragged[uiSelected].m_vecPosition, 1e-3f);
+
+    CloseWithoutSaving(pWindow);
+}
+
+// The vertex round of direct editing: a click on a trunk vertex, a Ctrl-click (Ctrl held on the X server)
+// on a second adds it, Delete takes both out of the bark under one "delete vertex" record, and Ctrl+Z
+// brings them back.
+TEST_F(VertexEditingInTheMainWindow, ANewUserDeletesTwoVerticesAndUndoBringsThemBack)
+{
+    dvtest::XTestPointer cPointer(DisplayName());
+    ASSERT_TRUE(cPointer.IsOpen());
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
+    MainWindow& cWindow = *pWindow;
+    ASSERT_TRUE(Settle(*pTree));
+    CDisplaySystemWidget& cView = *pTree->GetViewWidget();
+    CNodeManipulator& cNodes = Nodes(*pTree);
+    QPoint cTrunk;
+    ASSERT_NO_FATAL_FAILURE(EditTheTrunksVertices(cPointer, cWindow, *pTree, cTrunk));
+    CVertexEditor* pEditor = cNodes.CurrentVertexEditor(false);
+
+    QPoint cFirst;
+    ASSERT_GE(FacingVertex(*pTree, *pEditor, cTrunk, cFirst), 0);
+    Click(cPointer, cView, cFirst);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    pEditor = cNodes.CurrentVertexEditor(false);
+    ASSERT_EQ(1u, Selected(*pEditor).size());
+    QPoint cSecond;
+    ASSERT_GE(FacingVertex(*pTree, *pEditor, cTrunk + QPoint(0, 40), cSecond), 0);
+    {
+        dvtest::HeldModifiers cCtrl(Qt::ControlModifier, DisplayName());
+        ASSERT_TRUE(cCtrl.IsHeld());
+        Click(cPointer, cView, cSecond);
+        cWindow.OnIdle();
+        ASSERT_TRUE(Settle(*pTree));
+    }
+    const std::vector<unsigned int> vPicked = Selected(*pEditor);
+    ASSERT_EQ(2u, vPicked.size());
+    EXPECT_EQ(pEditor->GetTitle(), "Multiple");
+
+    ASSERT_TRUE(Activate(cWindow));
+    cView.setFocus();
+    QTest::keyClick(&cView, Qt::Key_Delete);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    pEditor = cNodes.CurrentVertexEditor(false);
+    ASSERT_NE(nullptr, pEditor);
+    for (unsigned int uiVertex : vPicked)
+        EXPECT_TRUE(pEditor->IsDeleted(uiVertex)) << uiVertex;
+    EXPECT_TRUE(Selected(*pEditor).empty());
+    EXPECT_EQ(pEditor->GetTitle(), "No vertex selected");
+
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !pTree->IsUndoRecordOpen(); }, 5000));
+    QTest::keyClick(&cView, Qt::Key_Z, Qt::ControlModifier);
+    cWindow.OnIdle();
+    ASSERT_TRUE(Settle(*pTree));
+    const CVertexEditor* pBack = EditedBark(*pTree, vPicked.back());
+    ASSERT_NE(nullptr, pBack);
+    for (unsigned int uiVertex : vPicked)
+        EXPECT_FALSE(pBack->IsDeleted(uiVertex)) << uiVertex;
 
     CloseWithoutSaving(pWindow);
 }
