@@ -61,15 +61,24 @@ const OrlCameraDescription& Camera()
     return c_cCamera;
 }
 
+// The view bound, the sheet made and the camera loaded; false when the view cannot be drawn.
+bool BeginOverlayBench(benchmark::State& state, QOpenGLFramebufferObject& cTarget, CSkin& cSkin,
+                       CVertexEditor& cEditor)
+{
+    if (!dvbench::BeginViewBench(state, cTarget))
+        return false;
+    MakeSheet(cSkin, cEditor);
+    dvtest::LoadCamera(Camera());
+    return true;
+}
+
 void VertexOverlay(benchmark::State& state)
 {
     QOpenGLFramebufferObject cTarget(c_nSize, c_nSize, QOpenGLFramebufferObject::CombinedDepthStencil);
-    if (!dvbench::BeginViewBench(state, cTarget))
-        return;
     CSkin cSkin;
     CVertexEditor cEditor(0, 0);
-    MakeSheet(cSkin, cEditor);
-    dvtest::LoadCamera(Camera());
+    if (!BeginOverlayBench(state, cTarget, cSkin, cEditor))
+        return;
     for (auto _ : state)
     {
         cEditor.Draw(&Camera());
@@ -83,12 +92,10 @@ BENCHMARK(VertexOverlay)->Unit(benchmark::kMillisecond);
 void VertexOverlayBareDraw(benchmark::State& state)
 {
     QOpenGLFramebufferObject cTarget(c_nSize, c_nSize, QOpenGLFramebufferObject::CombinedDepthStencil);
-    if (!dvbench::BeginViewBench(state, cTarget))
-        return;
     CSkin cSkin;
     CVertexEditor cEditor(0, 0);
-    MakeSheet(cSkin, cEditor);
-    dvtest::LoadCamera(Camera());
+    if (!BeginOverlayBench(state, cTarget, cSkin, cEditor))
+        return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(CSkinVertex), &cSkin.GetVertices()->m_vecPosition);
     for (auto _ : state)

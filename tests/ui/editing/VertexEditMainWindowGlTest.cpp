@@ -52,13 +52,25 @@ namespace
 class VertexEditingInTheMainWindow : public dvtest::MainWindowTest
 {
 protected:
+    void TearDown() override
+    {
+        if (m_pWindow != nullptr)
+            CloseWithoutSaving(m_pWindow);
+        dvtest::MainWindowTest::TearDown();
+    }
     static CNodeManipulator& Nodes(CTreeWindow& cTree) { return cTree.DisplaySystem().m_cNodeManipulator; }
 
-    // Tab twice for free-hand editing, the panel's vertex tool, and a click on the trunk, which becomes
-    // the edited node with its editor bound to its bark; cTrunk is the point clicked.
-    static void EditTheTrunksVertices(dvtest::XTestPointer& cPointer, MainWindow& cWindow, CTreeWindow& cTree,
-                                      QPoint& cTrunk)
+    // The sample open in the program's window, then Tab twice for free-hand editing, the panel's vertex
+    // tool, and a click on the trunk (at m_cTrunk), which becomes the edited node with its editor bound
+    // to its bark.
+    void OpenTheSampleAndEditTheTrunk()
     {
+        m_pPointer = std::make_unique<dvtest::XTestPointer>(DisplayName());
+        ASSERT_TRUE(m_pPointer->IsOpen());
+        ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(m_pWindow, m_pTree));
+        MainWindow& cWindow = *m_pWindow;
+        CTreeWindow& cTree = *m_pTree;
+        ASSERT_TRUE(Settle(cTree));
         CDisplaySystemWidget& cView = *cTree.GetViewWidget();
         cView.setFocus();
         QTest::keyClick(&cView, Qt::Key_Tab);
@@ -71,9 +83,9 @@ protected:
         QTest::mouseClick(pPanel->Form().m_pVertexEdit, Qt::LeftButton);
         cWindow.OnIdle();
         ASSERT_EQ(CNodeManipulator::TOOL_VERTEX, Nodes(cTree).GetFreeHandMode());
-        cTrunk = TrunkPoint(Grab(cTree));
-        ASSERT_GE(cTrunk.x(), 0);
-        Click(cPointer, cView, cTrunk);
+        m_cTrunk = TrunkPoint(Grab(cTree));
+        ASSERT_GE(m_cTrunk.x(), 0);
+        Click(*m_pPointer, cView, m_cTrunk);
         cWindow.OnIdle();
         ASSERT_TRUE(Settle(cTree));
         CNode* pTrunk = cTree.GetModel().GetHelperNode();
@@ -193,23 +205,24 @@ protected:
         std::memcpy(vFloats.data(), aBytes.constData(), vFloats.size() * sizeof(float));
         return vFloats;
     }
+
+    std::unique_ptr<dvtest::XTestPointer> m_pPointer;
+    std::unique_ptr<MainWindow> m_pWindow;
+    CTreeWindow* m_pTree = nullptr;
+    QPoint m_cTrunk;
 };
 } // namespace
 
 TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsTheDentOnReopening)
 {
-    dvtest::XTestPointer cPointer(DisplayName());
-    ASSERT_TRUE(cPointer.IsOpen());
-    std::unique_ptr<MainWindow> pWindow;
-    CTreeWindow* pTree = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
-    MainWindow& cWindow = *pWindow;
-    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_NO_FATAL_FAILURE(OpenTheSampleAndEditTheTrunk());
+    dvtest::XTestPointer& cPointer = *m_pPointer;
+    MainWindow& cWindow = *m_pWindow;
+    CTreeWindow* pTree = m_pTree;
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
     CNodeManipulator& cNodes = Nodes(*pTree);
+    const QPoint cTrunk = m_cTrunk;
 
-    QPoint cTrunk;
-    ASSERT_NO_FATAL_FAILURE(EditTheTrunksVertices(cPointer, cWindow, *pTree, cTrunk));
     auto* pPanel = cWindow.GetPropertyBar()->findChild<CFreehandWidget*>();
     CVertexEditor* pEditor = cNodes.CurrentVertexEditor(false);
     // A wider soft selection, typed into the panel's falloff distance.
@@ -351,7 +364,7 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsThe
     EXPECT_VEC3_NEAR(pLoaded->GetSkin()->GetVertices()[uiSelected].m_vecPosition,
                      vDragged[uiSelected].m_vecPosition, 1e-3f);
 
-    CloseWithoutSaving(pWindow);
+    CloseWithoutSaving(m_pWindow);
 }
 
 // The vertex round of direct editing: a click on a trunk vertex, a Ctrl-click (Ctrl held on the X server)
@@ -359,44 +372,36 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsThe
 // brings them back.
 TEST_F(VertexEditingInTheMainWindow, ANewUserDeletesTwoVerticesAndUndoBringsThemBack)
 {
-    dvtest::XTestPointer cPointer(DisplayName());
-    ASSERT_TRUE(cPointer.IsOpen());
-    std::unique_ptr<MainWindow> pWindow;
-    CTreeWindow* pTree = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
-    MainWindow& cWindow = *pWindow;
-    ASSERT_TRUE(Settle(*pTree));
-    CDisplaySystemWidget& cView = *pTree->GetViewWidget();
-    CNodeManipulator& cNodes = Nodes(*pTree);
-    QPoint cTrunk;
-    ASSERT_NO_FATAL_FAILURE(EditTheTrunksVertices(cPointer, cWindow, *pTree, cTrunk));
+    ASSERT_NO_FATAL_FAILURE(OpenTheSampleAndEditTheTrunk());
+    CDisplaySystemWidget& cView = *m_pTree->GetViewWidget();
+    CNodeManipulator& cNodes = Nodes(*m_pTree);
     CVertexEditor* pEditor = cNodes.CurrentVertexEditor(false);
 
     QPoint cFirst;
-    ASSERT_GE(FacingVertex(*pTree, *pEditor, cTrunk, cFirst), 0);
-    Click(cPointer, cView, cFirst);
-    cWindow.OnIdle();
-    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_GE(FacingVertex(*m_pTree, *pEditor, m_cTrunk, cFirst), 0);
+    Click(*m_pPointer, cView, cFirst);
+    m_pWindow->OnIdle();
+    ASSERT_TRUE(Settle(*m_pTree));
     pEditor = cNodes.CurrentVertexEditor(false);
     ASSERT_EQ(1u, Selected(*pEditor).size());
     QPoint cSecond;
-    ASSERT_GE(FacingVertex(*pTree, *pEditor, cTrunk + QPoint(0, 40), cSecond), 0);
+    ASSERT_GE(FacingVertex(*m_pTree, *pEditor, m_cTrunk + QPoint(0, 40), cSecond), 0);
     {
         dvtest::HeldModifiers cCtrl(Qt::ControlModifier, DisplayName());
         ASSERT_TRUE(cCtrl.IsHeld());
-        Click(cPointer, cView, cSecond);
-        cWindow.OnIdle();
-        ASSERT_TRUE(Settle(*pTree));
+        Click(*m_pPointer, cView, cSecond);
+        m_pWindow->OnIdle();
+        ASSERT_TRUE(Settle(*m_pTree));
     }
     const std::vector<unsigned int> vPicked = Selected(*pEditor);
     ASSERT_EQ(2u, vPicked.size());
     EXPECT_EQ(pEditor->GetTitle(), "Multiple");
 
-    ASSERT_TRUE(Activate(cWindow));
+    ASSERT_TRUE(Activate(*m_pWindow));
     cView.setFocus();
     QTest::keyClick(&cView, Qt::Key_Delete);
-    cWindow.OnIdle();
-    ASSERT_TRUE(Settle(*pTree));
+    m_pWindow->OnIdle();
+    ASSERT_TRUE(Settle(*m_pTree));
     pEditor = cNodes.CurrentVertexEditor(false);
     ASSERT_NE(nullptr, pEditor);
     for (unsigned int uiVertex : vPicked)
@@ -404,14 +409,14 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDeletesTwoVerticesAndUndoBringsThem
     EXPECT_TRUE(Selected(*pEditor).empty());
     EXPECT_EQ(pEditor->GetTitle(), "No vertex selected");
 
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return !pTree->IsUndoRecordOpen(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !m_pTree->IsUndoRecordOpen(); }, 5000));
     QTest::keyClick(&cView, Qt::Key_Z, Qt::ControlModifier);
-    cWindow.OnIdle();
-    ASSERT_TRUE(Settle(*pTree));
-    const CVertexEditor* pBack = EditedBark(*pTree, vPicked.back());
+    m_pWindow->OnIdle();
+    ASSERT_TRUE(Settle(*m_pTree));
+    const CVertexEditor* pBack = EditedBark(*m_pTree, vPicked.back());
     ASSERT_NE(nullptr, pBack);
     for (unsigned int uiVertex : vPicked)
         EXPECT_FALSE(pBack->IsDeleted(uiVertex)) << uiVertex;
 
-    CloseWithoutSaving(pWindow);
+    CloseWithoutSaving(m_pWindow);
 }
