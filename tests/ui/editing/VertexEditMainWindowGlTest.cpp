@@ -280,6 +280,18 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsThe
 
     // The gizmo sits on the vertex; a drag of its X arrow moves the vertex and its neighbours.
     const OrlVec3 vecBefore = pEditor->GetSkin()->GetVertices()[uiSelected].m_vecPosition;
+    // The most weighted of the tinted neighbours, and where it was.
+    unsigned int uiNeighbour = uiSelected;
+    for (unsigned int i = 0; i < vRecords.size(); ++i)
+    {
+        if (!vRecords[i].m_bSelected && vRecords[i].m_fWeight < 1.0f &&
+            (uiNeighbour == uiSelected || vRecords[i].m_fWeight > vRecords[uiNeighbour].m_fWeight))
+            uiNeighbour = i;
+    }
+    ASSERT_NE(uiNeighbour, uiSelected);
+    const float fNeighbourWeight = vRecords[uiNeighbour].m_fWeight;
+    ASSERT_GT(fNeighbourWeight, 0.0f);
+    const OrlVec3 vecNeighbourBefore = pEditor->GetSkin()->GetVertices()[uiNeighbour].m_vecPosition;
     const OrlVec3 vecHelperBefore = cNodes.GetEditHelper()->GetTranslation();
     QPoint cArrow;
     QPoint cArrowEnd;
@@ -316,6 +328,9 @@ TEST_F(VertexEditingInTheMainWindow, ANewUserDentsTheTrunkSavesUndoesAndFindsThe
                                             pEditor->GetSkin()->GetVertices() +
                                                 pEditor->GetSkin()->GetNumVertices());
     EXPECT_VEC3_NEAR(vDragged[uiSelected].m_vecPosition, vecBefore + vecMove, 1e-3f);
+    // A neighbour follows by its weight.
+    EXPECT_VEC3_NEAR(vDragged[uiNeighbour].m_vecPosition, vecNeighbourBefore + vecMove * fNeighbourWeight,
+                     1e-3f);
     QTest::mouseRelease(&cView, Qt::LeftButton, Qt::NoModifier, cTo);
     cWindow.OnIdle();
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !pTree->IsUndoRecordOpen(); }, 5000));
