@@ -68,6 +68,63 @@ OrlMatrix3 RotationOf(const OrlVec4& vecAxisAngle, float fWeight)
     }
     return OrlMatrix3::Rotation(vecAxis, fDegrees);
 }
+// An orthonormalised frame with every axis: an axis that the orthonormalisation lost (a zero or
+// parallel input) is made again from the others, so that the frame can be inverted when a drag is
+// captured; a frame with no usable axis, or with values that are not finite, is the identity.
+OrlMatrix3 CompleteFrame(const OrlMatrix3& matFrame)
+{
+    bool abUsable[3];
+    int nUsable = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+        const float fLength = matFrame.Column(c).LengthSquared();
+        abUsable[c] = std::isfinite(fLength) && fLength > 0.5f;
+        nUsable += abUsable[c] ? 1 : 0;
+    }
+    if (nUsable == 3)
+    {
+        return matFrame;
+    }
+    if (nUsable == 0)
+    {
+        return OrlMatrix3();
+    }
+    OrlVec3 avecAxes[3] = {matFrame.Column(0), matFrame.Column(1), matFrame.Column(2)};
+    if (nUsable == 1)
+    {
+        // A second axis square to the one kept, from the world axis least along it.
+        const int nKept = abUsable[0] ? 0 : abUsable[1] ? 1 : 2;
+        const OrlVec3& vecKept = avecAxes[nKept];
+        const float afAlong[3] = {std::fabs(vecKept.x), std::fabs(vecKept.y), std::fabs(vecKept.z)};
+        const int nLeast = afAlong[0] <= afAlong[1] && afAlong[0] <= afAlong[2] ? 0
+                           : afAlong[1] <= afAlong[2]                           ? 1
+                                                                                : 2;
+        const OrlVec3 vecWorld(nLeast == 0 ? 1.0f : 0.0f, nLeast == 1 ? 1.0f : 0.0f,
+                               nLeast == 2 ? 1.0f : 0.0f);
+        OrlVec3 vecSecond = vecWorld - vecKept * vecWorld.Dot(vecKept);
+        vecSecond = vecSecond * (1.0f / vecSecond.Length());
+        const int nNext = (nKept + 1) % 3;
+        avecAxes[nNext] = vecSecond;
+        abUsable[nNext] = true;
+    }
+    // The one axis still missing completes the right-handed frame: X = Y x Z, Y = Z x X, Z = X x Y.
+    for (int c = 0; c < 3; ++c)
+    {
+        if (!abUsable[c])
+        {
+            avecAxes[c] = avecAxes[(c + 1) % 3].Cross(avecAxes[(c + 2) % 3]);
+        }
+    }
+    const OrlMatrix3 matComplete(avecAxes[0], avecAxes[1], avecAxes[2]);
+    for (float f : matComplete.m_afData)
+    {
+        if (!std::isfinite(f))
+        {
+            return OrlMatrix3();
+        }
+    }
+    return matComplete;
+}
 } // namespace
 
 CVertexEditor::CVertexEditor(int nSkin, int nLod) : m_nSkinIndex(nSkin), m_nLod(nLod) {}
@@ -196,15 +253,7 @@ void CVertexEditor::CacheVertexOrientations()
     {
         OrlMatrix3 matFrame(pVertices[i].m_vecTangent, pVertices[i].m_vecBinormal, pVertices[i].m_vecNormal);
         matFrame.OrthoNormalize();
-        // A degenerate frame (an axis lost in the orthonormalisation, or values that are not finite)
-        // cannot be inverted when a drag is captured: such a vertex works in world axes.
-        bool bUsable = true;
-        for (int c = 0; c < 3 && bUsable; ++c)
-        {
-            const float fLength = matFrame.Column(c).LengthSquared();
-            bUsable = std::isfinite(fLength) && fLength > 0.5f;
-        }
-        m_vOrientations[i] = bUsable ? matFrame : OrlMatrix3();
+        m_vOrientations[i] = CompleteFrame(matFrame);
     }
 }
 

@@ -357,24 +357,33 @@ TEST(VertexEditorDrag, ACapturedDragGivesTheSkinShownDuringTheDrag)
     EXPECT_MAT3_NEAR(sGrid.m_cEditor.Rotations()[14], OrlMatrix3(), 0.0f);
 }
 
-TEST(VertexEditorDrag, ADegenerateFrameGivesFiniteMoves)
+TEST(VertexEditorDrag, ADegenerateFrameGivesFiniteMovesAndKeepsTheAxesItHas)
 {
     SGridEditor sGrid;
-    // Vertex 12's tangent is zero and vertex 13's normal lies along its tangent: both frames lose an axis.
+    // Vertex 12's tangent is zero: the frame is completed from its binormal and normal. Vertex 13's
+    // three axes lie along one line: only that one is kept. Vertex 14 has nothing usable.
     sGrid.m_cSkin.GetVertices()[12].m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
     sGrid.m_cSkin.GetVertices()[13].m_vecNormal = OrlVec3(1.0f, 0.0f, 0.0f);
     sGrid.m_cSkin.GetVertices()[13].m_vecBinormal = OrlVec3(1.0f, 0.0f, 0.0f);
+    CSkinVertex& sEmpty = sGrid.m_cSkin.GetVertices()[14];
+    sEmpty.m_vecTangent = sEmpty.m_vecBinormal = sEmpty.m_vecNormal = OrlVec3(0.0f, 0.0f, 0.0f);
     sGrid.m_cEditor.InitFromSkin(nullptr, &sGrid.m_cSkin, 0, 0);
-    EXPECT_MAT3_NEAR(sGrid.m_cEditor.GetBaseTransformForVertex(12), OrlMatrix3(), 0.0f);
-    EXPECT_MAT3_NEAR(sGrid.m_cEditor.GetBaseTransformForVertex(13), OrlMatrix3(), 0.0f);
-    sGrid.Select({12, 13});
+    EXPECT_MAT3_NEAR(sGrid.m_cEditor.GetBaseTransformForVertex(12), OrlMatrix3(), 1e-6f);
+    const OrlMatrix3 matLine = sGrid.m_cEditor.GetBaseTransformForVertex(13);
+    EXPECT_VEC3_NEAR(matLine.Column(0), OrlVec3(1.0f, 0.0f, 0.0f), 1e-6f);
+    EXPECT_NEAR(matLine.Column(0).Cross(matLine.Column(1)).Dot(matLine.Column(2)), 1.0f, 1e-6f);
+    EXPECT_MAT3_NEAR(sGrid.m_cEditor.GetBaseTransformForVertex(14), OrlMatrix3(), 0.0f);
+    sGrid.Select({12, 13, 14});
     sGrid.m_cEditor.UpdateSoftSelection(0.0f, CVertexEditor::FALLOFF_LINEAR);
     sGrid.m_cEditor.Transform(OrlVec3(1.0f, 2.0f, 3.0f), OrlVec4(1.0f, 0.0f, 0.0f, 30.0f));
     sGrid.m_cEditor.CaptureEdits();
-    for (unsigned int i : {12u, 13u})
+    for (unsigned int i : {12u, 13u, 14u})
     {
         SCOPED_TRACE(i);
-        EXPECT_VEC3_NEAR(sGrid.m_cEditor.Moves()[i], OrlVec3(1.0f, 2.0f, 3.0f), 1e-6f);
+        // Taken back into world space by the frame, the stored move is the drag's.
+        const OrlVec3 vecWorld =
+            sGrid.m_cEditor.GetBaseTransformForVertex(static_cast<int>(i)) * sGrid.m_cEditor.Moves()[i];
+        EXPECT_VEC3_NEAR(vecWorld, OrlVec3(1.0f, 2.0f, 3.0f), 1e-5f);
         for (float f : sGrid.m_cEditor.Rotations()[i].m_afData)
         {
             EXPECT_TRUE(std::isfinite(f));
