@@ -2,6 +2,8 @@
 
 #include "ui/export/CCombinedExportDialogFields.h"
 #include "ui/export/CCombinedExportDialogUi.h"
+#include "ui/export/CTexturePackingDialog.h"
+#include "ui/export/CVertexColorPacking.h"
 #include "ui/properties/CStiButton.h"
 #include "ui/properties/CStiCheckbox.h"
 #include "ui/properties/CStiMultiGroup.h"
@@ -11,10 +13,12 @@
 #include "ui/widgets/CNewPresetDialog.h"
 #include "ui/widgets/CSVGIconEngine.h"
 
+#include "export/core/CExportManager.h"
 #include "export/core/CTreeGeometryExporter.h"
 #include "framework/CAppPreferences.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "geometry/CTreeGeometry.h"
 #include "model/document/CTreeDocument.h"
 #include "model/services/AppServices.h"
 #include "model/tree/CTreeModel.h"
@@ -27,9 +31,11 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -446,11 +452,24 @@ void CCombinedExportDialog::Calculate()
     const int nFrames = std::isfinite(dFrames) && std::fabs(dFrames) < 2.0e9 ? static_cast<int>(dFrames) : 0;
     Prop(EP::AnimationTotalFrames)->SetAsString(std::to_string(nFrames));
 
-    // "New texture packing..." makes a packer in its own modal dialog, which belongs to the interactive
-    // export; here, and always without a user, the choice returns to the previous entry.
+    // "New texture packing..." makes a packer in its own modal dialog, which only a user can answer;
+    // without one, or when nothing was made, the choice returns to the previous entry.
     OrlProperty* pPacking = Prop(EP::TexturePacking);
     if (pPacking->HasChanged() && pPacking->GetAsInt() == c_nNewTexturePacking)
-        pPacking->SetAsInt(m_nLastTexturePacking);
+    {
+        std::string strMade;
+        if (App() != nullptr && !App()->IsGuiSuppressed() && m_nPauseCount == 0)
+        {
+            if (m_pTexturePackingDialog == nullptr)
+                m_pTexturePackingDialog = std::make_unique<CTexturePackingDialog>();
+            if (m_pTexturePackingDialog->exec() == QDialog::Accepted)
+                strMade = m_pTexturePackingDialog->MakePacker();
+        }
+        if (!strMade.empty())
+            FillTexturePacking(strMade);
+        else
+            pPacking->SetAsInt(m_nLastTexturePacking);
+    }
     m_nLastTexturePacking = pPacking->GetAsInt();
 
     QTimer::singleShot(10, this, &CCombinedExportDialog::UpdateTimer);
@@ -463,17 +482,120 @@ void CCombinedExportDialog::UpdateTimer()
 
 void CCombinedExportDialog::AtlasNeedsRecompute()
 {
-    m_bAtlasNeedsRecompute = true;
+    if (!m_pUi->m_pShowAtlas->isChecked() || !IsGameMode())
+        return;
+    if (m_pAtlasTimer == nullptr)
+    {
+        m_pAtlasTimer = new QTimer(this);
+        m_pAtlasTimer->setObjectName(QStringLiteral("m_pAtlasTimer"));
+        m_pAtlasTimer->setSingleShot(true);
+        connect(m_pAtlasTimer, &QTimer::timeout, this, &CCombinedExportDialog::RecomputeAtlas);
+    }
+    // A burst of changes gives one recompute, counted from the first of them.
+    if (!m_pAtlasTimer->isActive())
+        m_pAtlasTimer->start(m_nAtlasDelay);
 }
 
 void CCombinedExportDialog::RecomputeAtlas()
 {
-    m_bAtlasNeedsRecompute = false;
+    if (m_vModels.empty() || m_vModels.front() == nullptr)
+        return;
+    ++m_nAtlasRecomputes;
+    SExportOptions sOptions;
+    SaveTo(sOptions);
+    // The adjustments to pack with: the stored ones until they were applied once, then the preview's,
+    // so that an option change keeps what the user moved by hand.
+    std::map<std::string, SAtlasTransform> mapAdjustments;
+    GetAtlasAdjustments(mapAdjustments);
+    DropUnusableAdjustments(mapAdjustments);
+
+    // The preview lets go of the old geometry before it is deleted: the wait cursor and the gathering may
+    // let it paint.
+    CAtlasPreview* pPreview = m_pUi->m_pAtlasPreview;
+    pPreview->m_mapGroups.clear();
+    pPreview->m_mapLayouts.clear();
+    pPreview->m_pGeometry = nullptr;
+    pPreview->m_pModel = nullptr;
+    m_vAtlasGeometries.clear();
+    m_pAtlasGeometry.reset();
+
+    CTreeModel* pFirst = m_vModels.front();
+    auto MakeGeometry = [&sOptions](CTreeModel* pModel)
+    {
+        auto pGeometry = std::make_unique<CTreeGeometry>(
+            pModel, sOptions, pModel->GetAssets(),
+            static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode()));
+        SUnwrapSettings& sSettings = pGeometry->m_sUnwrapSettings;
+        if (const SUnwrapSettings* pSettings = CExportManager::Get()->GetUnwrapSettings())
+            sSettings = *pSettings;
+        // A game export lays its atlas out by material at the export's atlas size.
+        sSettings.m_bAtlas = true;
+        sSettings.m_nControlBy = SUnwrapSettings::CONTROL_BY_MATERIAL;
+        sSettings.m_nSize = sOptions.TextureAtlasResolution;
+        return pGeometry;
+    };
+    std::unique_ptr<CTreeGeometry> pGeometry = MakeGeometry(pFirst);
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (sOptions.GroupingLod != SExportOptions::GROUPING_LOD_BILLBOARD_ONLY &&
+        sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING)
+    {
+        std::string strError;
+        bool bUnwrapped = false;
+        if (m_vModels.size() >= 2 && sOptions.CombinedExport)
+        {
+            std::vector<CTreeGeometry*> vGeometries;
+            for (CTreeModel* pModel : m_vModels)
+            {
+                if (pModel == nullptr)
+                    continue;
+                m_vAtlasGeometries.push_back(MakeGeometry(pModel));
+                pModel->GatherExportData(*m_vAtlasGeometries.back());
+                vGeometries.push_back(m_vAtlasGeometries.back().get());
+            }
+            CExportManager::Get()->CombineModels(pGeometry.get(), vGeometries, sOptions);
+            // The shared set's records keep their models' textures.
+            pGeometry->m_bMaterialsCarryTextures = true;
+            bUnwrapped =
+                pGeometry->Unwrap(std::string(), &vGeometries, false, true, &mapAdjustments, strError);
+        }
+        else
+        {
+            pFirst->GatherExportData(*pGeometry);
+            pGeometry->PreProcessMaterials(nullptr);
+            bUnwrapped = pGeometry->Unwrap(std::string(), nullptr, false, true, &mapAdjustments, strError);
+        }
+        if (!bUnwrapped && App() != nullptr)
+            App()->PrintToConsole("<dravolith error> The atlas preview could not be packed%s\n",
+                                  strError.empty() ? "." : (": " + strError).c_str());
+    }
+    QGuiApplication::restoreOverrideCursor();
+
+    // The stored adjustments have been applied once; from here on the preview holds them.
+    m_mapAtlasAdjustments.clear();
+    m_pAtlasGeometry = std::move(pGeometry);
+    pPreview->m_mapGroups = m_pAtlasGeometry->m_mapChunkGroups;
+    pPreview->m_pModel = pFirst;
+    pPreview->m_pGeometry = m_pAtlasGeometry.get();
+    pPreview->TakeLayoutsFromChunks();
+    pPreview->SetAtlasAdjustments(mapAdjustments);
+
+    m_pUi->m_pAtlasChoice->clear();
+    m_pUi->m_pAtlasChoice->addItem(QStringLiteral("Default"));
+    std::set<std::string> setNames;
+    for (const auto& rName : m_pAtlasGeometry->m_mapAtlasNames)
+        if (!rName.second.empty())
+            setNames.insert(rName.second);
+    for (const std::string& strName : setNames)
+        m_pUi->m_pAtlasChoice->addItem(QString::fromStdString(strName));
+    pPreview->update();
 }
 
 void CCombinedExportDialog::AtlasNameChanged(int /*nIndex*/)
 {
-    m_pUi->m_pAtlasPreview->SetAtlas(m_pUi->m_pAtlasChoice->currentText().toStdString());
+    const QString strName = m_pUi->m_pAtlasChoice->currentText();
+    m_pUi->m_pAtlasPreview->SetAtlas(strName == QStringLiteral("Default") ? std::string()
+                                                                          : strName.toUtf8().toStdString());
 }
 
 void CCombinedExportDialog::AtlasToolChanged()
@@ -499,12 +621,40 @@ void CCombinedExportDialog::AtlasToolButton(bool bChecked)
 void CCombinedExportDialog::SetAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapAdjustments)
 {
     m_mapAtlasAdjustments = mapAdjustments;
-    m_pUi->m_pAtlasPreview->SetAtlasAdjustments(mapAdjustments);
 }
 
 void CCombinedExportDialog::GetAtlasAdjustments(std::map<std::string, SAtlasTransform>& mapAdjustments) const
 {
-    m_pUi->m_pAtlasPreview->GetAtlasAdjustments(mapAdjustments);
+    if (!m_mapAtlasAdjustments.empty())
+        mapAdjustments = m_mapAtlasAdjustments;
+    else
+        m_pUi->m_pAtlasPreview->GetAtlasAdjustments(mapAdjustments);
+}
+
+void CCombinedExportDialog::DropUnusableAdjustments(std::map<std::string, SAtlasTransform>& mapAdjustments)
+{
+    std::vector<std::string> vDropped;
+    for (auto it = mapAdjustments.begin(); it != mapAdjustments.end();)
+    {
+        const SAtlasTransform& s = it->second;
+        const bool bFinite = std::isfinite(s.m_fTranslateX) && std::isfinite(s.m_fTranslateY) &&
+                             std::isfinite(s.m_fScaleX) && std::isfinite(s.m_fScaleY) &&
+                             std::isfinite(s.m_fRotate);
+        if (bFinite)
+        {
+            ++it;
+            continue;
+        }
+        vDropped.push_back(it->first);
+        it = mapAdjustments.erase(it);
+    }
+    if (vDropped.empty() || App() == nullptr)
+        return;
+    std::string strNames;
+    for (const std::string& strName : vDropped)
+        strNames += (strNames.empty() ? "\"" : ", \"") + strName + "\"";
+    App()->PrintToConsole("<dravolith warning> Atlas adjustments that are no numbers were ignored: %s.\n",
+                          strNames.c_str());
 }
 
 // --- Panels and position ---
@@ -528,8 +678,27 @@ void CCombinedExportDialog::ShowOptions(bool bAdjustPosition)
 
 void CCombinedExportDialog::ShowAtlas()
 {
-    m_pUi->m_pAtlas->setVisible(m_pUi->m_pShowAtlas->isChecked());
-    ShowOptions(false);
+    ShowOptions(true);
+    const int nOptions = m_pUi->layoutWidget->width();
+    if (m_pUi->m_pShowAtlas->isChecked())
+    {
+        m_pUi->m_pAtlas->show();
+        const int nAtlas = std::max(static_cast<int>(500.0f * DisplayScaling()), nOptions);
+        resize(nOptions + nAtlas, height());
+        updateGeometry();
+        m_pUi->m_pSplitter->updateGeometry();
+        m_pUi->m_pSplitter->setSizes({nOptions, nAtlas});
+    }
+    else
+    {
+        m_pUi->m_pAtlas->hide();
+        m_pUi->m_pSplitter->updateGeometry();
+        updateGeometry();
+        QCoreApplication::processEvents();
+        resize(nOptions, height());
+    }
+    AdjustPosition(true, false);
+    AtlasNeedsRecompute();
 }
 
 void CCombinedExportDialog::AdjustPosition(bool bCenterX, bool bCenterY)
@@ -555,15 +724,34 @@ void CCombinedExportDialog::AdjustPosition(bool bCenterX, bool bCenterY)
     move(cPos);
 }
 
+void CCombinedExportDialog::showEvent(QShowEvent* event)
+{
+    if (!m_mapAtlasAdjustments.empty())
+    {
+        const QMessageBox::StandardButton eAnswer = QMessageBox::question(
+            this, tr("Atlas Adjustments"),
+            tr("Manual atlas adjustments were made on this tree previously.\n\nDo you wish to use these "
+               "adjustments again?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (eAnswer == QMessageBox::Yes)
+        {
+            PauseGUI();
+            m_pUi->m_pShowAtlas->setChecked(true);
+            ResumeGUI();
+            ShowAtlas();
+        }
+        else
+        {
+            m_mapAtlasAdjustments.clear();
+        }
+    }
+    QDialog::showEvent(event);
+}
+
 void CCombinedExportDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     ShowOptions(false);
-}
-
-void CCombinedExportDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
 }
 
 // --- Warnings ---
@@ -645,14 +833,51 @@ void CCombinedExportDialog::UpdateWarning()
 
 // --- Vertex colours and texture packing ---
 
-void CCombinedExportDialog::ButtonPressed(OrlProperty* /*pProperty*/)
+void CCombinedExportDialog::ButtonPressed(OrlProperty* pProperty)
 {
-    // The packing popup belongs to the interactive export; a press only ends the dialog's own write.
+    // The dialog's own write of the button text is reported as a press; that one is swallowed.
+    if (!m_bIgnoreButtonPress && pProperty == Prop(EP::VertexColor))
+    {
+        if (m_pVertexColorPacking == nullptr)
+        {
+            m_pVertexColorPacking = new CVertexColorPacking(this);
+            for (QComboBox* pList : {m_pVertexColorPacking->m_pRed, m_pVertexColorPacking->m_pGreen,
+                                     m_pVertexColorPacking->m_pBlue, m_pVertexColorPacking->m_pAlpha})
+                connect(pList, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                        &CCombinedExportDialog::VertexColorChanged);
+        }
+        PauseGUI();
+        SetPopupChoices();
+        if (!m_pVertexColorPacking->isVisible())
+            m_pVertexColorPacking->Edit(QCursor::pos());
+        ResumeGUI();
+    }
     m_bIgnoreButtonPress = false;
+}
+
+void CCombinedExportDialog::SetPopupChoices()
+{
+    if (m_pVertexColorPacking == nullptr)
+        return;
+    QComboBox* apLists[] = {m_pVertexColorPacking->m_pRed, m_pVertexColorPacking->m_pGreen,
+                            m_pVertexColorPacking->m_pBlue, m_pVertexColorPacking->m_pAlpha};
+    // Setting the lists is no choice of the user's.
+    for (int c = 0; c < 4; ++c)
+    {
+        const QSignalBlocker cBlock(apLists[c]);
+        apLists[c]->setCurrentIndex(std::max(0, std::min(m_aVertexColor[c], 9)));
+    }
 }
 
 void CCombinedExportDialog::VertexColorChanged(int /*nIndex*/)
 {
+    if (m_pVertexColorPacking != nullptr)
+    {
+        m_aVertexColor[0] = m_pVertexColorPacking->m_pRed->currentIndex();
+        m_aVertexColor[1] = m_pVertexColorPacking->m_pGreen->currentIndex();
+        m_aVertexColor[2] = m_pVertexColorPacking->m_pBlue->currentIndex();
+        m_aVertexColor[3] = m_pVertexColorPacking->m_pAlpha->currentIndex();
+    }
     static const char* const c_apNames[] = {"0", "1", "R", "G", "B", "Blend", "AO", "R*AO", "G*AO", "B*AO"};
     auto Name = [](int n) { return std::string(c_apNames[std::max(0, std::min(n, 9))]); };
     const int nR = m_aVertexColor[0], nG = m_aVertexColor[1], nB = m_aVertexColor[2];
@@ -806,6 +1031,15 @@ std::string CCombinedExportDialog::DocumentBaseName(const std::string& strDocume
     return strName.empty() ? strWindowName : strName;
 }
 
+QString CCombinedExportDialog::WithExtension(const QString& strPath, const QString& strExtension)
+{
+    const QString strName = strPath.mid(std::max(strPath.lastIndexOf('/'), strPath.lastIndexOf('\\')) + 1);
+    if (strExtension.isEmpty() || strName.isEmpty() ||
+        strName.endsWith('.' + strExtension, Qt::CaseInsensitive))
+        return strPath;
+    return strPath + '.' + strExtension;
+}
+
 void CCombinedExportDialog::OnAccept()
 {
     // The output file is asked for of the active document; without one, or without a user to ask, the
@@ -823,7 +1057,8 @@ void CCombinedExportDialog::OnAccept()
     // A cancelled file dialog leaves the export dialog open with its settings unsaved.
     if (strFile.empty())
         return;
-    m_strFilename = QString::fromStdString(strFile);
+    // Qt's own save dialog adds no extension; a name without one would find no exporter.
+    m_strFilename = WithExtension(QString::fromStdString(strFile), CurrentExtension());
     SaveDialogState();
     accept();
 }

@@ -23,15 +23,20 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 class CNewPresetDialog;
 class CScrollableToolboxItem;
+class CTexturePackingDialog;
+class CVertexColorPacking;
+class CTreeGeometry;
 class CTreeModel;
 class OrlProperty;
 class QSettings;
+class QTimer;
 class Ui_CCombinedExportDialog;
 
 class CCombinedExportDialog : public QDialog, public OrlPropertyContainer
@@ -113,13 +118,25 @@ public:
     bool IsGameMode() const;
     const std::set<EP>& GetShown() const { return m_setShown; }
     OrlProperty* Prop(EP eMember) const;
+    // The vertex colour popup; null before the first press of its button.
+    CVertexColorPacking* GetVertexColorPopup() const { return m_pVertexColorPacking; }
     // The output file chosen on acceptance (or given on the command line).
     const QString& GetFilename() const { return m_strFilename; }
     // A document's name for exported files: its file name without folder and extension, the window's
     // name for a document that was never saved.
     static std::string DocumentBaseName(const std::string& strDocumentPath, const std::string& strWindowName);
+    // The caller's stored adjustments of the active model. Until a recompute of the atlas pane has applied
+    // them they are what GetAtlasAdjustments answers; afterwards the preview's are.
+    // The path, with "." and the extension appended unless its file name ends with them (in any case):
+    // the export finds its exporter by the output's extension.
+    static QString WithExtension(const QString& strPath, const QString& strExtension);
     void SetAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapAdjustments);
     void GetAtlasAdjustments(std::map<std::string, SAtlasTransform>& mapAdjustments) const;
+    // The wait between the first of a burst of atlas-shaping changes and the recompute (500 ms).
+    void SetAtlasRecomputeDelay(int nMilliseconds) { m_nAtlasDelay = nMilliseconds; }
+    int GetAtlasRecomputeCount() const { return m_nAtlasRecomputes; }
+    // The geometry the preview shows; null before the first recompute.
+    const CTreeGeometry* GetAtlasGeometry() const { return m_pAtlasGeometry.get(); }
 
 public slots:
     void GameVFX();
@@ -147,6 +164,8 @@ protected:
 
 private:
     void CreateOptionProperties();
+    // The popup's four lists take the channel choices.
+    void SetPopupChoices();
     void SetMode(bool bGame);
     void ConnectReactions(bool bConnect);
     // The current file-type entry's extension and name.
@@ -158,6 +177,8 @@ private:
     bool CheckStore(const QSettings& cStore, std::string& strError, bool bEveryOption = false,
                     const std::map<std::string, unsigned>& mapLines = {});
     void ReportError(const std::string& strError, std::string* pError) const;
+    // Removes adjustments holding a value that is no finite number, with one console line naming them.
+    static void DropUnusableAdjustments(std::map<std::string, SAtlasTransform>& mapAdjustments);
     // Reports every fault on the console; pError gets them all, one a line.
     void ReportFaults(const std::vector<std::string>& vFaults, std::string* pError) const;
 
@@ -166,10 +187,19 @@ private:
     std::map<std::string, CScrollableToolboxItem*> m_mapControls;
     std::set<EP> m_setShown;
     CNewPresetDialog* m_pNewPresetDialog = nullptr;
+    // Made on the first choice of "New texture packing..."; its rows and name stay for the next.
+    std::unique_ptr<CTexturePackingDialog> m_pTexturePackingDialog;
+    // The vertex colour popup, a child made on the first press of the vertex colour button.
+    CVertexColorPacking* m_pVertexColorPacking = nullptr;
     int m_nLastTexturePacking = -1;
     bool m_bIgnoreButtonPress = false;
     bool m_bConnected = false;
-    bool m_bAtlasNeedsRecompute = false;
+    QTimer* m_pAtlasTimer = nullptr;
+    int m_nAtlasDelay = 500;
+    int m_nAtlasRecomputes = 0;
+    // The preview's geometries: one per model for a combined atlas, and the one it shows.
+    std::vector<std::unique_ptr<CTreeGeometry>> m_vAtlasGeometries;
+    std::unique_ptr<CTreeGeometry> m_pAtlasGeometry;
     std::map<std::string, SAtlasTransform> m_mapAtlasAdjustments;
     int m_aVertexColor[4] = {2, 3, 4, 5};
     QString m_strFilename;

@@ -173,6 +173,7 @@ void CCombinedExportDialog::LoadFrom(const SExportOptions& sOptions)
     m_aVertexColor[1] = sOptions.VertexColorGreen;
     m_aVertexColor[2] = sOptions.VertexColorBlue;
     m_aVertexColor[3] = sOptions.VertexColorAlpha;
+    SetPopupChoices();
     VertexColorChanged(0);
     m_pUi->m_pToolbox->UpdateAllControls();
 }

@@ -1,4 +1,5 @@
 #include "ui/export/CCombinedExportDialog.h"
+#include "ui/export/CVertexColorPacking.h"
 #include "ui/properties/CScrollableToolbox.h"
 #include "ui/widgets/CNewPresetDialog.h"
 #include "ui/widgets/Ui_CNewPresetDialog.h"
@@ -12,6 +13,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -25,11 +27,13 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -962,3 +966,182 @@ TEST_F(CombinedExportDialogTest, PackerListsComeFromTheDataFolders)
     QDir(strUser).removeRecursively();
 }
 } // namespace
+
+namespace
+{
+class CombinedExportDialogAtlasTest : public CombinedExportDialogTest
+{
+protected:
+    std::unique_ptr<CCombinedExportDialog> GameDialogWithPane()
+    {
+        auto pDialog = MakeDialog();
+        EXPECT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
+        pDialog->findChild<QAbstractButton*>("m_pShowAtlas")->setChecked(true);
+        return pDialog;
+    }
+    static QTimer* AtlasTimer(CCombinedExportDialog& cDialog)
+    {
+        return cDialog.findChild<QTimer*>("m_pAtlasTimer");
+    }
+    static QStringList AtlasNames(CCombinedExportDialog& cDialog)
+    {
+        QStringList vNames;
+        auto* pChoice = cDialog.findChild<QComboBox*>("m_pAtlasChoice");
+        for (int i = 0; i < pChoice->count(); ++i)
+            vNames.push_back(pChoice->itemText(i));
+        return vNames;
+    }
+};
+} // namespace
+
+TEST_F(CombinedExportDialogAtlasTest, ABurstOfChangesGivesOneRecomputeCountedFromTheFirst)
+{
+    auto pDialog = GameDialogWithPane();
+    pDialog->SetAtlasRecomputeDelay(400);
+    pDialog->AtlasNeedsRecompute();
+    QTimer* pTimer = AtlasTimer(*pDialog);
+    ASSERT_NE(pTimer, nullptr);
+    ASSERT_TRUE(pTimer->isActive());
+    EXPECT_TRUE(pTimer->isSingleShot());
+    const int nFirst = pTimer->remainingTime();
+    // Two more atlas-shaping changes: the running timer is left alone.
+    pDialog->Prop(EP::AtlasInclude)->SetAsInt(1);
+    pDialog->Prop(EP::TextureAtlasResolution)->SetAsInt(1);
+    EXPECT_TRUE(pTimer->isActive());
+    EXPECT_LE(pTimer->remainingTime(), nFirst);
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return pDialog->GetAtlasRecomputeCount() == 1; }, 10000));
+    EXPECT_FALSE(pTimer->isActive());
+    EXPECT_EQ(pDialog->GetAtlasRecomputeCount(), 1);
+    EXPECT_NE(pDialog->GetAtlasGeometry(), nullptr);
+}
+
+TEST_F(CombinedExportDialogAtlasTest, InVfxModeOrWithThePaneClosedNoChangeStartsTheTimer)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->findChild<QAbstractButton*>("m_pShowAtlas")->setChecked(true);
+    pDialog->AtlasNeedsRecompute();
+    EXPECT_EQ(AtlasTimer(*pDialog), nullptr);
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
+    pDialog->findChild<QAbstractButton*>("m_pShowAtlas")->setChecked(false);
+    pDialog->AtlasNeedsRecompute();
+    EXPECT_EQ(AtlasTimer(*pDialog), nullptr);
+}
+
+TEST_F(CombinedExportDialogAtlasTest, NothingToPackLeavesOnlyTheDefaultAtlas)
+{
+    CTreeModel cSecond;
+    for (bool bCombined : {false, true})
+    {
+        m_vModels =
+            bCombined ? std::vector<CTreeModel*>{&m_cModel, &cSecond} : std::vector<CTreeModel*>{&m_cModel};
+        auto pDialog = GameDialogWithPane();
+        pDialog->Prop(EP::CombinedExport)->SetAsBool(bCombined);
+        for (auto [eMember, nValue] :
+             {std::pair<EP, int>{EP::AtlasInclude, 0}, {EP::GroupingLod, 3}, {EP::AtlasInclude, 2}})
+        {
+            pDialog->Prop(eMember)->SetAsInt(nValue);
+            pDialog->RecomputeAtlas();
+            EXPECT_EQ(AtlasNames(*pDialog), QStringList{"Default"}) << bCombined;
+            ASSERT_NE(pDialog->GetAtlasGeometry(), nullptr);
+        }
+    }
+}
+
+TEST_F(CombinedExportDialogAtlasTest, StoredAdjustmentsAnswerUntilARecomputeAppliedThem)
+{
+    auto pDialog = GameDialogWithPane();
+    SAtlasTransform sMoved;
+    sMoved.m_fTranslateX = 0.25f;
+    SAtlasTransform sBroken;
+    sBroken.m_fScaleX = std::numeric_limits<float>::quiet_NaN();
+    pDialog->SetAtlasAdjustments({{"Bark", sMoved}, {"Broken", sBroken}});
+    std::map<std::string, SAtlasTransform> mapOut;
+    pDialog->GetAtlasAdjustments(mapOut);
+    EXPECT_EQ(mapOut.size(), 2u);
+    dvtest::SysApp().Clear();
+    pDialog->RecomputeAtlas();
+    // A value that is no number is dropped with one line; a name without an item is kept for later.
+    EXPECT_EQ(dvtest::SysApp().Count("no numbers were ignored: \"Broken\""), 1);
+    mapOut.clear();
+    pDialog->GetAtlasAdjustments(mapOut);
+    ASSERT_EQ(mapOut.size(), 1u);
+    EXPECT_FLOAT_EQ(mapOut["Bark"].m_fTranslateX, 0.25f);
+    // A later recompute keeps what the preview holds.
+    pDialog->RecomputeAtlas();
+    mapOut.clear();
+    pDialog->GetAtlasAdjustments(mapOut);
+    EXPECT_EQ(mapOut.count("Bark"), 1u);
+}
+
+TEST_F(CombinedExportDialogTest, TheVertexColourPopupOpensOnThePressAndSetsTheText)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
+    EXPECT_EQ(pDialog->GetVertexColorPopup(), nullptr);
+    pDialog->ButtonPressed(pDialog->Prop(EP::VertexColor));
+    CVertexColorPacking* pPopup = pDialog->GetVertexColorPopup();
+    ASSERT_NE(pPopup, nullptr);
+    EXPECT_EQ(pPopup->windowTitle(), "Edit Vertex Color");
+    EXPECT_EQ(pPopup->m_pRed->count(), 10);
+    EXPECT_EQ(pPopup->m_pAlpha->itemText(9), "Blue * AO");
+    // The lists take the current choices.
+    EXPECT_EQ(pPopup->m_pRed->currentIndex(), 2);
+    EXPECT_EQ(pPopup->m_pAlpha->currentIndex(), 5);
+
+    struct SCase
+    {
+        const char* m_apChoice[4];
+        const char* m_pText;
+    } const aCases[] = {
+        {{"Red", "Green", "Blue", "AO"}, "RGB,AO"},
+        {{"1.0", "0.0", "Blue", "0.0"}, "1,0,B,0"},
+        {{"AO", "AO", "AO", "1.0"}, "AO,1"},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        QComboBox* apLists[] = {pPopup->m_pRed, pPopup->m_pGreen, pPopup->m_pBlue, pPopup->m_pAlpha};
+        for (int c = 0; c < 4; ++c)
+            apLists[c]->setCurrentText(sCase.m_apChoice[c]);
+        EXPECT_EQ(pDialog->Prop(EP::VertexColor)->GetAsString(), sCase.m_pText);
+    }
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_EQ(sOptions.VertexColorRed, 6);
+    EXPECT_EQ(sOptions.VertexColorAlpha, 1);
+
+    // A loaded record reaches the lists, and a second press only resets them.
+    const std::string strFile =
+        m_cFiles.WriteFile("channels.ini", "[General]\nVertexColorRed=7\nVertexColorGreen=8\n"
+                                           "VertexColorBlue=9\nVertexColorAlpha=5\n");
+    ASSERT_TRUE(pDialog->LoadFrom(QString::fromStdString(strFile), true));
+    EXPECT_EQ(pPopup->m_pRed->currentIndex(), 7);
+    EXPECT_EQ(pDialog->Prop(EP::VertexColor)->GetAsString(), "RGB*AO,Blend");
+    pPopup->m_pGreen->blockSignals(true);
+    pPopup->m_pGreen->setCurrentIndex(0);
+    pPopup->m_pGreen->blockSignals(false);
+    pDialog->ButtonPressed(pDialog->Prop(EP::VertexColor));
+    EXPECT_EQ(pDialog->GetVertexColorPopup(), pPopup);
+    EXPECT_EQ(pPopup->m_pGreen->currentIndex(), 8);
+}
+
+TEST_F(CombinedExportDialogTest, AChosenNameWithoutTheFileTypesExtensionGetsIt)
+{
+    struct SCase
+    {
+        const char* m_pChosen;
+        const char* m_pExtension;
+        const char* m_pPath;
+    } const aCases[] = {
+        {"/out/tree", "obj", "/out/tree.obj"},
+        {"/out/tree.obj", "obj", "/out/tree.obj"},
+        {"/out/tree.OBJ", "obj", "/out/tree.OBJ"},
+        {"/out/oak.young", "fbx", "/out/oak.young.fbx"},
+        {"C:\\out\\tree", "fbx", "C:\\out\\tree.fbx"},
+        {"/out.d/tree", "abc", "/out.d/tree.abc"},
+        {"/out/tree", "", "/out/tree"},
+    };
+    for (const SCase& sCase : aCases)
+        EXPECT_EQ(CCombinedExportDialog::WithExtension(sCase.m_pChosen, sCase.m_pExtension).toStdString(),
+                  sCase.m_pPath);
+}
