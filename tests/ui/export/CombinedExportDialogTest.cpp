@@ -6,6 +6,7 @@
 
 #include "export/core/CTreeGeometryExporter.h"
 #include "framework/OrlProperty.h"
+#include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/CFan.h"
 
@@ -1144,4 +1145,32 @@ TEST_F(CombinedExportDialogTest, AChosenNameWithoutTheFileTypesExtensionGetsIt)
     for (const SCase& sCase : aCases)
         EXPECT_EQ(CCombinedExportDialog::WithExtension(sCase.m_pChosen, sCase.m_pExtension).toStdString(),
                   sCase.m_pPath);
+}
+
+TEST_F(CombinedExportDialogTest, AcceptingWithoutATreeWindowOrWithTheFileDialogCancelledKeepsTheDialogOpen)
+{
+    dvtest::CInteractiveSysApp cApp;
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->show();
+    {
+        QSettings cSettings;
+        cSettings.setValue("ExportMeshDialogCombined/Marker", "kept");
+    }
+    // No tree window: nothing happens.
+    pDialog->OnAccept();
+    EXPECT_TRUE(pDialog->isVisible());
+    EXPECT_EQ(pDialog->result(), 0);
+    // A tree window, and the file dialog answers nothing (cancelled): still open, the store untouched.
+    CTreeDocument cDocument;
+    cApp.SetActiveDisplaySystem(&cDocument);
+    pDialog->OnAccept();
+    cApp.SetActiveDisplaySystem(nullptr);
+    EXPECT_TRUE(pDialog->isVisible());
+    EXPECT_EQ(pDialog->result(), 0);
+    EXPECT_TRUE(pDialog->GetFilename().isEmpty());
+    QSettings cSettings;
+    EXPECT_EQ(cSettings.value("ExportMeshDialogCombined/Marker").toString(), "kept");
+    EXPECT_FALSE(cSettings.contains("ExportMeshDialogCombined/Filetype"));
+    pDialog->hide();
 }
