@@ -6,6 +6,8 @@
 
 #include "ui/export/CCombinedExportDialog.h"
 #include "ui/properties/CPropertyBar.h"
+#include "ui/properties/CScrollableToolbox.h"
+#include "ui/properties/CScrollableToolboxItem.h"
 #include "ui/shell/CConsoleView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/C3dDisplaySystem.h"
@@ -41,6 +43,7 @@
 #include <QMessageBox>
 #include <QPoint>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QString>
 #include <QTest>
@@ -92,6 +95,62 @@ inline bool PickFileType(CCombinedExportDialog& cDialog, const QString& strExten
     if (pType == nullptr)
         return false;
     return StepListTo(pType, pType->findText("(*." + strExtension + ")", Qt::MatchEndsWith));
+}
+
+// The export dialog's option page, shown by its button when it is hidden, once its page has painted the
+// group headers' buttons; null when there is none.
+inline CScrollableToolbox* ShowOptionPage(CCombinedExportDialog& cDialog)
+{
+    auto* pShow = cDialog.findChild<QAbstractButton*>("m_pShowOptions");
+    if (pShow == nullptr)
+        return nullptr;
+    if (!pShow->isChecked())
+        QTest::mouseClick(pShow, Qt::LeftButton);
+    auto* pToolbox = cDialog.findChild<CScrollableToolbox*>();
+    const bool bShown =
+        pToolbox != nullptr && WaitUntil(
+                                   [pToolbox]
+                                   {
+                                       pToolbox->viewport()->update();
+                                       return pToolbox->isVisible() && !pToolbox->GetItems().empty() &&
+                                              pToolbox->GetItems().front()->m_pGroupButton != nullptr &&
+                                              pToolbox->GetItems().front()->m_pGroupButton->isVisible();
+                                   },
+                                   10000);
+    return bShown ? pToolbox : nullptr;
+}
+
+// The control of the first row under the group header that fnRow accepts, after a click on the header has
+// glided the page to the group and the control shows in the page; null when there is none.
+inline QWidget* ShowOptionRow(CScrollableToolbox& cToolbox, const QString& strGroup,
+                              const std::function<bool(CScrollableToolboxItem&)>& fnRow)
+{
+    for (CScrollableToolboxItem* pGroup : cToolbox.GetItems())
+    {
+        if (pGroup->GetName() != strGroup || pGroup->m_pGroupButton == nullptr)
+            continue;
+        QTest::mouseClick(pGroup->m_pGroupButton, Qt::LeftButton);
+        if (!WaitUntil([&] { return cToolbox.m_iScrollTarget == cToolbox.verticalScrollBar()->value(); },
+                       10000))
+            return nullptr;
+        for (CScrollableToolboxItem* pRow : pGroup->GetChildren())
+        {
+            if (!fnRow(*pRow))
+                continue;
+            // The row makes its control once it lies in the page.
+            QWidget* pControl = nullptr;
+            const bool bShown = WaitUntil(
+                [&]
+                {
+                    pControl = pRow->GetTabControl();
+                    return pControl != nullptr && pControl->isVisible() &&
+                           cToolbox.viewport()->rect().contains(pControl->geometry());
+                },
+                10000);
+            return bShown ? pControl : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 class MainWindowTest : public testing::Test

@@ -54,69 +54,6 @@ protected:
     dvtest::TempDir m_cDir;
 };
 
-// Events until the condition holds, at most ten seconds; whether it held.
-bool WaitUntil(const std::function<bool()>& fnDone)
-{
-    QElapsedTimer cTimer;
-    cTimer.start();
-    while (!fnDone() && cTimer.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return fnDone();
-}
-
-// The export dialog's option page, shown by its button when it is hidden; null when there is none.
-CScrollableToolbox* ShowOptions(CCombinedExportDialog& cDialog)
-{
-    auto* pShow = cDialog.findChild<QAbstractButton*>("m_pShowOptions");
-    if (pShow == nullptr)
-        return nullptr;
-    if (!pShow->isChecked())
-        QTest::mouseClick(pShow, Qt::LeftButton);
-    auto* pToolbox = cDialog.findChild<CScrollableToolbox*>();
-    // Shown once its page has painted the group headers' buttons.
-    const bool bShown =
-        pToolbox != nullptr && WaitUntil(
-                                   [pToolbox]
-                                   {
-                                       pToolbox->viewport()->update();
-                                       return pToolbox->isVisible() && !pToolbox->GetItems().empty() &&
-                                              pToolbox->GetItems().front()->m_pGroupButton != nullptr &&
-                                              pToolbox->GetItems().front()->m_pGroupButton->isVisible();
-                                   });
-    return bShown ? pToolbox : nullptr;
-}
-
-// The control of the first row under the group header that fnRow accepts, after a click on the header has
-// glided the page to the group and the control shows in the page; null when there is none.
-QWidget* ShowRow(CScrollableToolbox& cToolbox, const QString& strGroup,
-                 const std::function<bool(CScrollableToolboxItem&)>& fnRow)
-{
-    for (CScrollableToolboxItem* pGroup : cToolbox.GetItems())
-    {
-        if (pGroup->GetName() != strGroup || pGroup->m_pGroupButton == nullptr)
-            continue;
-        QTest::mouseClick(pGroup->m_pGroupButton, Qt::LeftButton);
-        if (!WaitUntil([&] { return cToolbox.m_iScrollTarget == cToolbox.verticalScrollBar()->value(); }))
-            return nullptr;
-        for (CScrollableToolboxItem* pRow : pGroup->GetChildren())
-        {
-            if (!fnRow(*pRow))
-                continue;
-            // The row makes its control once it lies in the page.
-            QWidget* pControl = nullptr;
-            const bool bShown = WaitUntil(
-                [&]
-                {
-                    pControl = pRow->GetTabControl();
-                    return pControl != nullptr && pControl->isVisible() &&
-                           cToolbox.viewport()->rect().contains(pControl->geometry());
-                });
-            return bShown ? pControl : nullptr;
-        }
-    }
-    return nullptr;
-}
-
 // Runs File > Export mesh... with the dialog set up by fnSetUp (false: the dialog is cancelled), pressing
 // Export and typing the file's name; whether the set-up succeeded. An export that unwraps then asks for
 // the unwrapped-mesh choices: fnUnwrap makes them in that dialog and its OK is clicked (false: Cancel).
@@ -186,12 +123,12 @@ bool TickUnwrapForFbx(CCombinedExportDialog& cDialog)
         ADD_FAILURE() << "no VFX mode or FBX entry";
         return false;
     }
-    CScrollableToolbox* pToolbox = ShowOptions(cDialog);
+    CScrollableToolbox* pToolbox = dvtest::ShowOptionPage(cDialog);
     auto* pBox = pToolbox == nullptr
                      ? nullptr
-                     : qobject_cast<QCheckBox*>(ShowRow(*pToolbox, "Textures",
-                                                        [](CScrollableToolboxItem& cRow)
-                                                        { return cRow.GetName() == "Unwrap UVs"; }));
+                     : qobject_cast<QCheckBox*>(dvtest::ShowOptionRow(
+                           *pToolbox, "Textures",
+                           [](CScrollableToolboxItem& cRow) { return cRow.GetName() == "Unwrap UVs"; }));
     if (pBox == nullptr)
     {
         ADD_FAILURE() << "no \"Unwrap UVs\" box among the texture options";
@@ -299,11 +236,11 @@ TEST_F(NewUserAtlasExport, UnwrapsTheSampleIntoAnAtlasBesideItsFbxAndExportsABil
         {
             if (!ChooseMode(cDialog, "m_pGame") || !dvtest::PickFileType(cDialog, "obj"))
                 return false;
-            CScrollableToolbox* pToolbox = ShowOptions(cDialog);
+            CScrollableToolbox* pToolbox = dvtest::ShowOptionPage(cDialog);
             auto* pRadio =
                 pToolbox == nullptr
                     ? nullptr
-                    : qobject_cast<QRadioButton*>(ShowRow(
+                    : qobject_cast<QRadioButton*>(dvtest::ShowOptionRow(
                           *pToolbox, "Grouping",
                           [](CScrollableToolboxItem& cRow)
                           {
