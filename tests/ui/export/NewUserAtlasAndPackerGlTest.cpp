@@ -6,6 +6,7 @@
 #include "ui/export/CCombinedExportDialog.h"
 #include "ui/export/CTexturePackingDialog.h"
 #include "ui/export/CTexturePackingDialogUi.h"
+#include "ui/export/CVertexColorPacking.h"
 #include "ui/properties/CScrollableToolbox.h"
 #include "ui/properties/CScrollableToolboxItem.h"
 #include "ui/properties/CStiRadio.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -40,6 +42,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -153,7 +157,8 @@ void MakeThePackerMine(CCombinedExportDialog& cDialog)
     ASSERT_TRUE(cPacking.Acted());
     EXPECT_TRUE(bTyped);
     ASSERT_TRUE(cWritten.Answered());
-    EXPECT_TRUE(cWritten.Text().startsWith("New texture packer \"mine\" written to")) << cWritten.Text().toStdString();
+    EXPECT_TRUE(cWritten.Text().startsWith("New texture packer \"mine\" written to"))
+        << cWritten.Text().toStdString();
     EXPECT_TRUE(QFileInfo::exists(CTexturePackingDialog::UserFolder() + "mine.xml"));
     EXPECT_TRUE(QFileInfo::exists(CTexturePackingDialog::UserFolder() + "mine.fx"));
     EXPECT_EQ(cDialog.Prop(EP::TexturePacking)->GetEnumerationString(), "mine");
@@ -223,4 +228,92 @@ TEST_F(NewUserAtlasAndPacker, SeesTheAtlasMakesAPackerAndExportsTheTreeWithIt)
     QSettings cSettings;
     EXPECT_EQ(cSettings.value("ExportMeshDialogCombined/TexturePacking").toString(), "mine");
     EXPECT_TRUE(cSettings.value("ExportMeshDialogCombined/Game").toBool());
+}
+
+namespace
+{
+// The first game file type, stepped to by the keyboard, whose exporter shows the vertex colour button.
+void PickATypeWithVertexColours(CCombinedExportDialog& cDialog)
+{
+    auto* pGame = cDialog.findChild<QPushButton*>("m_pGame");
+    ASSERT_NE(pGame, nullptr);
+    if (!pGame->isChecked())
+        QTest::mouseClick(pGame, Qt::LeftButton);
+    ASSERT_TRUE(pGame->isChecked());
+    auto* pType = cDialog.findChild<QComboBox*>("m_pFileType");
+    ASSERT_NE(pType, nullptr);
+    for (int i = 0; i < pType->count() && cDialog.GetShown().count(EP::VertexColor) == 0; ++i)
+        ASSERT_TRUE(dvtest::StepListTo(pType, i));
+    ASSERT_EQ(cDialog.GetShown().count(EP::VertexColor), 1u) << "no game file type shows vertex colours";
+}
+
+// The popup round: the button pressed by the mouse, the lists stepped by the keyboard.
+void PackVertexColours(CCombinedExportDialog& cDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(PickATypeWithVertexColours(cDialog));
+    CScrollableToolbox* pToolbox = dvtest::ShowOptionPage(cDialog);
+    ASSERT_NE(pToolbox, nullptr);
+    QString strGroup;
+    for (CScrollableToolboxItem* pGroup : pToolbox->GetItems())
+        for (CScrollableToolboxItem* pRow : pGroup->GetChildren())
+            if (pRow->GetName() == "Vertex color")
+                strGroup = pGroup->GetName();
+    ASSERT_FALSE(strGroup.isEmpty()) << "no \"Vertex color\" row";
+    auto FindButton = [&]
+    {
+        return qobject_cast<QPushButton*>(dvtest::ShowOptionRow(
+            *pToolbox, strGroup,
+            [](CScrollableToolboxItem& cRow) { return cRow.GetName() == "Vertex color"; }));
+    };
+    QPushButton* pButton = FindButton();
+    ASSERT_NE(pButton, nullptr) << "no \"Vertex color\" button";
+    const std::string strBefore = cDialog.Prop(EP::VertexColor)->GetAsString();
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    CVertexColorPacking* pPopup = cDialog.GetVertexColorPopup();
+    ASSERT_NE(pPopup, nullptr);
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return pPopup->isVisible(); }, 10000));
+    // The press shows the choices; it does not change them.
+    EXPECT_EQ(cDialog.Prop(EP::VertexColor)->GetAsString(), strBefore);
+    const QRect cArea = pPopup->screen()->availableGeometry().adjusted(19, 19, -19, -19);
+    EXPECT_TRUE(cArea.contains(pPopup->frameGeometry())) << "the popup lies inside the screen";
+    const QPoint cPlace = pPopup->pos();
+
+    // Red "Red", green "Green", blue "Blue", alpha "AO"; then 1.0, 0.0, Blue, 0.0.
+    for (const auto& sCase :
+         {std::pair<std::vector<int>, const char*>{{2, 3, 4, 6}, "RGB,AO"}, {{1, 0, 4, 0}, "1,0,B,0"}})
+    {
+        QComboBox* apLists[] = {pPopup->m_pRed, pPopup->m_pGreen, pPopup->m_pBlue, pPopup->m_pAlpha};
+        for (int c = 0; c < 4; ++c)
+            ASSERT_TRUE(dvtest::StepListTo(apLists[c], sCase.first[static_cast<size_t>(c)]));
+        EXPECT_EQ(cDialog.Prop(EP::VertexColor)->GetAsString(), sCase.second);
+        EXPECT_TRUE(pPopup->isVisible());
+        EXPECT_EQ(pPopup->pos(), cPlace);
+    }
+    // The button row shows the text once the page has refreshed.
+    pButton = FindButton();
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return pButton->text() == "1,0,B,0"; }, 10000))
+        << pButton->text().toStdString();
+}
+} // namespace
+
+// The vertex colour button of a game export, pressed by the mouse, opens its popup inside the screen with
+// the current choices; lists stepped by the keyboard change the button's text at once without moving the
+// popup.
+TEST_F(NewUserAtlasAndPacker, PacksVertexColoursInThePopupOfTheirButton)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
+    bool bRan = false;
+    dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
+        [&](CCombinedExportDialog& cDialog)
+        {
+            PackVertexColours(cDialog);
+            bRan = true;
+            cDialog.reject();
+        });
+    dvtest::ChooseFromMenu(*pWindow, pWindow->menuFile, pWindow->actionExport);
+    ASSERT_TRUE(cDriver.Acted());
+    EXPECT_TRUE(bRan);
 }
