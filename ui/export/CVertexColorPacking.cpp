@@ -45,10 +45,16 @@ CVertexColorPacking::CVertexColorPacking(QWidget* parent) : CClickAwayDialog(par
 
 void CVertexColorPacking::Edit(QPoint cPosition)
 {
+    // The size the shown popup takes: polished and laid out first, or the frame grows after it was placed.
+    ensurePolished();
+    if (layout() != nullptr)
+        layout()->activate();
     resize(minimumSizeHint());
     move(cPosition);
     AdjustPosition();
     showNormal();
+    // A frame that still changed on showing is placed again.
+    AdjustPosition();
     raise();
     activateWindow();
     setFocus();

@@ -10,6 +10,7 @@
 #include "model/tree/CTreeModel.h"
 #include "scene/CFan.h"
 
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
@@ -22,8 +23,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -1173,4 +1176,82 @@ TEST_F(CombinedExportDialogTest, AcceptingWithoutATreeWindowOrWithTheFileDialogC
     EXPECT_EQ(cSettings.value("ExportMeshDialogCombined/Marker").toString(), "kept");
     EXPECT_FALSE(cSettings.contains("ExportMeshDialogCombined/Filetype"));
     pDialog->hide();
+}
+
+TEST_F(CombinedExportDialogAtlasTest, StoredAdjustmentsAreAskedAboutOnceOnShowing)
+{
+    dvtest::CInteractiveSysApp cApp;
+    SAtlasTransform sMoved;
+    sMoved.m_fRotate = 0.5f;
+    for (const char* pAnswer : {"No", "Yes"})
+    {
+        auto pDialog = GameDialogWithPane();
+        auto* pShowAtlas = pDialog->findChild<QAbstractButton*>("m_pShowAtlas");
+        pShowAtlas->setChecked(false);
+        pDialog->SetAtlasRecomputeDelay(50);
+        pDialog->SetAtlasAdjustments({{"Bark", sMoved}});
+        QString strAsked;
+        dvtest::ModalDialogDriver<QMessageBox> cAnswer(
+            [&](QMessageBox& cBox)
+            {
+                strAsked = cBox.windowTitle() + "|" + cBox.text();
+                for (QAbstractButton* pButton : cBox.buttons())
+                    if (pButton->text().remove('&') == pAnswer)
+                        QTest::mouseClick(pButton, Qt::LeftButton);
+            });
+        pDialog->show();
+        ASSERT_TRUE(cAnswer.Acted()) << pAnswer;
+        EXPECT_TRUE(strAsked.startsWith("Atlas Adjustments|Manual atlas adjustments were made on this tree "
+                                        "previously.\n\nDo you wish to use these adjustments again?"))
+            << strAsked.toStdString();
+        std::map<std::string, SAtlasTransform> mapOut;
+        pDialog->GetAtlasAdjustments(mapOut);
+        if (std::string(pAnswer) == "No")
+        {
+            // Declined: the preview's (none) from now on, and the pane stays closed.
+            EXPECT_TRUE(mapOut.empty());
+            EXPECT_FALSE(pShowAtlas->isChecked());
+            EXPECT_EQ(AtlasTimer(*pDialog), nullptr);
+        }
+        else
+        {
+            // Taken: the pane opens and the stored map answers until the recompute applied it.
+            EXPECT_TRUE(pShowAtlas->isChecked());
+            EXPECT_TRUE(pDialog->findChild<QWidget*>("m_pAtlas")->isVisible());
+            EXPECT_EQ(mapOut.size(), 1u);
+            EXPECT_TRUE(QTest::qWaitFor([&]() { return pDialog->GetAtlasRecomputeCount() == 1; }, 10000));
+            mapOut.clear();
+            pDialog->GetAtlasAdjustments(mapOut);
+            ASSERT_EQ(mapOut.count("Bark"), 1u);
+            EXPECT_FLOAT_EQ(mapOut["Bark"].m_fRotate, 0.5f);
+        }
+        // Shown again, nothing is asked.
+        pDialog->hide();
+        pDialog->show();
+        pDialog->hide();
+    }
+}
+
+TEST(VertexColorPacking, AFreshPopupShowsTheFirstEntryAndEditKeepsItInsideTheScreen)
+{
+    QWidget cOwner;
+    cOwner.resize(300, 200);
+    cOwner.show();
+    CVertexColorPacking cPopup(&cOwner);
+    EXPECT_FALSE(cPopup.isVisible());
+    for (QComboBox* pList : {cPopup.m_pRed, cPopup.m_pGreen, cPopup.m_pBlue, cPopup.m_pAlpha})
+        EXPECT_EQ(pList->currentText(), "0.0");
+    QScreen* pScreen = cOwner.screen();
+    ASSERT_NE(pScreen, nullptr);
+    const QRect cInside = pScreen->availableGeometry().adjusted(20, 20, -20, -20);
+    for (const QPoint& cAt : {cInside.bottomRight() + QPoint(500, 500), cInside.topLeft() - QPoint(300, 300)})
+    {
+        cPopup.Edit(cAt);
+        EXPECT_TRUE(cPopup.isVisible());
+        EXPECT_TRUE(cInside.contains(cPopup.frameGeometry()))
+            << cInside.width() << "x" << cInside.height() << " " << cPopup.frameGeometry().width() << "x"
+            << cPopup.frameGeometry().height() << " " << cPopup.frameGeometry().x() << ","
+            << cPopup.frameGeometry().y();
+        cPopup.hide();
+    }
 }
