@@ -216,13 +216,28 @@ void CTexturePackingDialog::keyPressEvent(QKeyEvent* pEvent)
 
 std::string CTexturePackingDialog::MakePacker(std::string* pError)
 {
-    auto Refuse = [this, pError](const QString& strReason)
+    std::string strError;
+    const std::string strName = WritePacker(strError);
+    if (strName.empty())
     {
         if (pError != nullptr)
-            *pError = strReason.toStdString();
+            *pError = strError;
         if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-            pApp->PrintToConsole("<dravolith error> %s\n", strReason.toUtf8().constData());
-        Tell(this, QMessageBox::Warning, tr("Texture Packer"), strReason);
+            pApp->PrintToConsole("<dravolith error> %s\n", strError.c_str());
+        Tell(this, QMessageBox::Warning, tr("Texture Packer"), QString::fromStdString(strError));
+        return std::string();
+    }
+    Tell(this, QMessageBox::Information, tr("Texture Packer"),
+         tr("New texture packer \"%1\" written to\n\n%2")
+             .arg(QString::fromStdString(strName), UserFolder() + m_pUi->m_pName->text() + ".xml"));
+    return strName;
+}
+
+std::string CTexturePackingDialog::WritePacker(std::string& strError) const
+{
+    auto Refuse = [&strError](const QString& strReason)
+    {
+        strError = strReason.toStdString();
         return std::string();
     };
     // The name becomes the files' name: it may neither leave the folder nor be empty.
@@ -289,16 +304,12 @@ std::string CTexturePackingDialog::MakePacker(std::string* pError)
     }
     strShader += "}\n";
     cShaderFile.Write(strShader.data(), strShader.size());
-    std::string strError;
+    std::string strFailure;
     if (!cXml.Close())
-        strError = cXml.GetLastError();
-    else if (!OrlSaveFile::CommitTogether({&cXmlFile, &cShaderFile}, strError) && strError.empty())
-        strError = "The texture packer could not be written.";
-    if (!strError.empty())
-        return Refuse(QString::fromStdString(strError) + tr(" The texture packer was not written."));
-
-    Tell(this, QMessageBox::Information, tr("Texture Packer"),
-         tr("New texture packer \"%1\" written to\n\n%2")
-             .arg(QString::fromStdString(strName), QString::fromStdString(strDefinition)));
+        strFailure = cXml.GetLastError();
+    else if (!OrlSaveFile::CommitTogether({&cXmlFile, &cShaderFile}, strFailure) && strFailure.empty())
+        strFailure = "The texture packer could not be written.";
+    if (!strFailure.empty())
+        return Refuse(QString::fromStdString(strFailure) + tr(" The texture packer was not written."));
     return strName;
 }

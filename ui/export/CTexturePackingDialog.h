@@ -77,6 +77,8 @@ public:
     // written (a name that is no plain file name, a folder or file that cannot be written). With pError the
     // reason is also handed back.
     std::string MakePacker(std::string* pError = nullptr);
+    // The same without any message: the packer's name, or empty with the reason in strError.
+    std::string WritePacker(std::string& strError) const;
     // The rows in layout order.
     std::vector<CTexturePackingTexture*> Rows() const;
     Ui_CTexturePackingDialog* Form() const { return m_pUi; }

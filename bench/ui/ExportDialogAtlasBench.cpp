@@ -1,0 +1,111 @@
+// The export dialog's waits that a user sits through: one atlas recompute of the shipped sample in Game
+// mode with everything in the atlas, and of eight copies of it combined (the recompute follows every
+// burst of option changes); and the texture-packing dialog writing a packer of 16 textures.
+// Targets: the sample's recompute at most 300 ms, the eight combined at most 1 s, the packer 10 ms.
+#include "ui/export/CCombinedExportDialog.h"
+#include "ui/export/CTexturePackingDialog.h"
+#include "ui/export/CTexturePackingDialogUi.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "bench/ui/BenchMainWindow.h"
+
+#include "export/ExporterRegistration.h"
+#include "framework/OrlProperty.h"
+#include "geometry/CTreeGeometry.h"
+#include "geometry/SExportOptions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using EP = SExportOptions::EExportProperties;
+
+// The window with the sample opened nCopies times; the models, empty when the sample did not open.
+std::vector<CTreeModel*> OpenSamples(MainWindow& cWindow, int nCopies)
+{
+    std::vector<CTreeModel*> vModels;
+    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
+    for (int i = 0; i < nCopies; ++i)
+    {
+        if (!cWindow.LoadFile(strSample, false, false) || cWindow.GetActiveTreeWindow(false) == nullptr)
+            return {};
+        vModels.push_back(&cWindow.GetActiveTreeWindow(false)->GetModel());
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        cWindow.OnIdle();
+        QApplication::processEvents();
+    }
+    return vModels;
+}
+
+void RecomputeAtlas(benchmark::State& cState, int nCopies)
+{
+    RegisterExporters();
+    auto pWindow = dvbench::ShownMainWindow();
+    const std::vector<CTreeModel*> vModels = OpenSamples(*pWindow, nCopies);
+    if (vModels.empty())
+    {
+        cState.SkipWithError("the sample did not open");
+        return;
+    }
+    CCombinedExportDialog cDialog(pWindow.get(), vModels);
+    if (!cDialog.PrepareForCommandLine(true, "tree.obj", QString()))
+    {
+        cState.SkipWithError("no game OBJ export");
+        return;
+    }
+    cDialog.Prop(EP::AtlasInclude)->SetAsInt(SExportOptions::ATLAS_INCLUDE_EVERYTHING);
+    if (nCopies > 1)
+        cDialog.Prop(EP::CombinedExport)->SetAsBool(true);
+    for (auto _ : cState)
+        cDialog.RecomputeAtlas();
+    if (cDialog.GetAtlasGeometry() == nullptr || cDialog.GetAtlasGeometry()->m_mapChunkGroups.empty())
+        cState.SkipWithError("nothing was packed");
+}
+
+void BM_RecomputeAtlasOfTheSample(benchmark::State& cState)
+{
+    RecomputeAtlas(cState, 1);
+}
+BENCHMARK(BM_RecomputeAtlasOfTheSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecomputeAtlasOfEightCombinedSamples(benchmark::State& cState)
+{
+    RecomputeAtlas(cState, 8);
+}
+BENCHMARK(BM_RecomputeAtlasOfEightCombinedSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WritePackerOfSixteenTextures(benchmark::State& cState)
+{
+    // The user's folder of a test run, not the person's.
+    QStandardPaths::setTestModeEnabled(true);
+    CTexturePackingDialog cDialog;
+    for (int i = 1; i < 16; ++i)
+        cDialog.Add();
+    cDialog.Form()->m_pName->setText(QStringLiteral("bench_sixteen"));
+    std::string strError;
+    for (auto _ : cState)
+    {
+        if (cDialog.WritePacker(strError).empty())
+        {
+            cState.SkipWithError(strError.c_str());
+            break;
+        }
+    }
+    QFile::remove(CTexturePackingDialog::UserFolder() + "bench_sixteen.xml");
+    QFile::remove(CTexturePackingDialog::UserFolder() + "bench_sixteen.fx");
+    QStandardPaths::setTestModeEnabled(false);
+}
+BENCHMARK(BM_WritePackerOfSixteenTextures)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
