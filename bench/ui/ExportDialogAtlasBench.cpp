@@ -12,11 +12,15 @@
 
 #include "export/ExporterRegistration.h"
 #include "framework/OrlProperty.h"
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
 #include "geometry/CTreeGeometry.h"
 #include "geometry/SExportOptions.h"
+#include "model/tree/CTreeModel.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -37,26 +41,51 @@ std::vector<CTreeModel*> OpenSamples(MainWindow& cWindow, int nCopies)
     const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
     for (int i = 0; i < nCopies; ++i)
     {
-        if (!cWindow.LoadFile(strSample, false, false) || cWindow.GetActiveTreeWindow(false) == nullptr)
+        // A document open already is only brought forward: each further one is a copy beside the sample,
+        // so that its textures are found, removed once it is open.
+        const QString strFile =
+            i == 0 ? strSample : strSample.chopped(4) + QStringLiteral("_bench%1.dvm").arg(i);
+        if (i > 0 && !QFile::copy(strSample, strFile))
+            return {};
+        const bool bOpened = cWindow.LoadFile(strFile, false, false);
+        if (i > 0)
+            QFile::remove(strFile);
+        if (!bOpened || cWindow.GetActiveTreeWindow(false) == nullptr)
             return {};
         vModels.push_back(&cWindow.GetActiveTreeWindow(false)->GetModel());
     }
-    for (int i = 0; i < 20; ++i)
+    // Every model computed, as the user sees them drawn before exporting.
+    QElapsedTimer cTimer;
+    cTimer.start();
+    auto Computed = [&vModels]
+    {
+        for (CTreeModel* pModel : vModels)
+            if (!pModel->HasComputedOnce())
+                return false;
+        return true;
+    };
+    // Windows in the background compute when they are drawn: the models are computed here.
+    for (CTreeModel* pModel : vModels)
+        if (!pModel->HasComputedOnce())
+            pModel->Compute();
+    while (!Computed() && cTimer.elapsed() < 60000)
     {
         cWindow.OnIdle();
-        QApplication::processEvents();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    return vModels;
+    return Computed() ? vModels : std::vector<CTreeModel*>();
 }
 
 void RecomputeAtlas(benchmark::State& cState, int nCopies)
 {
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
     RegisterExporters();
     auto pWindow = dvbench::ShownMainWindow();
     const std::vector<CTreeModel*> vModels = OpenSamples(*pWindow, nCopies);
     if (vModels.empty())
     {
-        cState.SkipWithError("the sample did not open");
+        cState.SkipWithError("the sample did not open or compute");
         return;
     }
     CCombinedExportDialog cDialog(pWindow.get(), vModels);

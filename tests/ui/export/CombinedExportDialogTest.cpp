@@ -85,6 +85,23 @@ const std::set<EP> c_setMeshOptions = {
     EP::AnimationWindStrengthFrom, EP::AnimationWindStrength, EP::AnimationFPS,          EP::AnimationLength,
     EP::AnimationTotalFrames,      EP::TextureVariations,     EP::AtlasAllowVWrapping,   EP::VertexColor};
 
+// Registers an exporter for the scope: a test that ends early leaves no exporter behind, which later
+// dialogs would list before the fixture's own (an exporter that lives on the ended test's stack).
+class CRegistered
+{
+public:
+    explicit CRegistered(CTestExporter& cExporter) : m_cExporter(cExporter)
+    {
+        CTreeGeometryExporter::Register(cExporter.GetExtension(), &cExporter);
+    }
+    ~CRegistered() { CTreeGeometryExporter::Unregister(m_cExporter.GetExtension(), &m_cExporter); }
+    CRegistered(const CRegistered&) = delete;
+    CRegistered& operator=(const CRegistered&) = delete;
+
+private:
+    CTestExporter& m_cExporter;
+};
+
 class CombinedExportDialogTest : public ::testing::Test
 {
 protected:
@@ -99,6 +116,10 @@ protected:
         CTreeGeometryExporter::Register("tmsh", &m_cMesh);
         CTreeGeometryExporter::Register("tgam", &m_cGame);
         m_vModels = {&m_cModel};
+        // The dialogs of these tests start on the first file type of their mode: any other exporter an
+        // earlier test of the process left registered would change what they show.
+        ASSERT_EQ(CTreeGeometryExporter::GetExportFilenameFilters(false), "Test mesh (*.tmsh)");
+        ASSERT_EQ(CTreeGeometryExporter::GetExportFilenameFilters(true), "Test game (*.tgam)");
     }
     void TearDown() override
     {
@@ -468,7 +489,7 @@ TEST_F(CombinedExportDialogTest, AStoreNeverSelectsTheNewTexturePackingEntry)
 TEST_F(CombinedExportDialogTest, ChangingTheFileTypeResetsHiddenOptionsToTheModesDefaults)
 {
     CTestExporter cOther("Other mesh", "tmsb", false, {EP::IncludeBones});
-    CTreeGeometryExporter::Register("tmsb", &cOther);
+    const CRegistered cRegistered(cOther);
     auto pDialog = MakeDialog();
     ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
     pDialog->Prop(EP::BillboardCount)->SetAsInt(12);
@@ -478,7 +499,6 @@ TEST_F(CombinedExportDialogTest, ChangingTheFileTypeResetsHiddenOptionsToTheMode
     SExportOptions sOptions;
     pDialog->SaveTo(sOptions);
     EXPECT_EQ(sOptions.BillboardCount, 8);
-    CTreeGeometryExporter::Unregister("tmsb", &cOther);
 }
 
 TEST_F(CombinedExportDialogTest, OptionsThatNoStoreNamesExportAsTheirDefaults)
@@ -486,7 +506,7 @@ TEST_F(CombinedExportDialogTest, OptionsThatNoStoreNamesExportAsTheirDefaults)
     // A format that shows the geometry switch, reached first and with nothing stored: the switch is on,
     // as the defaults say, and every other option is its default too.
     CTestExporter cOther("Other mesh", "tmsb", false, {EP::Include3dGeometry, EP::IncludeLightmapUVs});
-    CTreeGeometryExporter::Register("tmsb", &cOther);
+    const CRegistered cRegistered(cOther);
     auto pDialog = MakeDialog();
     ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsb", QString()));
     SExportOptions sOptions;
@@ -495,7 +515,6 @@ TEST_F(CombinedExportDialogTest, OptionsThatNoStoreNamesExportAsTheirDefaults)
     EXPECT_TRUE(sOptions.Include3dGeometry);
     EXPECT_EQ(sOptions.IncludeLightmapUVs, sDefaults.IncludeLightmapUVs);
     EXPECT_EQ(sOptions.BillboardCount, sDefaults.BillboardCount);
-    CTreeGeometryExporter::Unregister("tmsb", &cOther);
 }
 
 TEST_F(CombinedExportDialogTest, TotalFramesAreRateTimesLengthRoundedUp)
