@@ -1,4 +1,6 @@
 #include "ui/export/CCombinedExportDialog.h"
+#include "ui/export/CTexturePackingDialog.h"
+#include "ui/export/CTexturePackingDialogUi.h"
 #include "ui/export/CVertexColorPacking.h"
 #include "ui/properties/CScrollableToolbox.h"
 #include "ui/widgets/CNewPresetDialog.h"
@@ -18,8 +20,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -1273,4 +1277,46 @@ TEST(VertexColorPacking, AFreshPopupShowsTheFirstEntryAndEditKeepsItInsideTheScr
             << cPopup.frameGeometry().y();
         cPopup.hide();
     }
+}
+
+TEST_F(CombinedExportDialogTest, NewTexturePackingCancelledOrRefusedReturnsToThePreviousEntry)
+{
+    dvtest::CInteractiveSysApp cApp;
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    OrlProperty* pPacking = pDialog->Prop(EP::TexturePacking);
+    std::vector<std::string> vBefore;
+    std::vector<int> vValues;
+    pPacking->GetEnumerationNames(vBefore, vValues);
+    const int nBefore = pPacking->GetAsInt();
+    struct SCase
+    {
+        const char* m_pName;
+        QDialogButtonBox::StandardButton m_eButton;
+    } const aCases[] = {{"mine", QDialogButtonBox::Cancel}, {"../mine", QDialogButtonBox::Ok}};
+    for (const SCase& sCase : aCases)
+    {
+        bool bRefusalTold = false;
+        dvtest::ModalDialogDriver<QMessageBox> cRefusal(
+            [&](QMessageBox& cBox)
+            {
+                bRefusalTold = cBox.text().contains("cannot be a file name");
+                cBox.accept();
+            });
+        dvtest::ModalDialogDriver<CTexturePackingDialog> cPacking(
+            [&](CTexturePackingDialog& cPackingDialog)
+            {
+                cPackingDialog.Form()->m_pName->setText(sCase.m_pName);
+                QTest::mouseClick(cPackingDialog.Form()->buttonBox->button(sCase.m_eButton), Qt::LeftButton);
+            });
+        pPacking->SetAsInt(999);
+        pDialog->InvokeCalculate();
+        EXPECT_TRUE(cPacking.Acted()) << sCase.m_pName;
+        EXPECT_EQ(bRefusalTold, sCase.m_eButton == QDialogButtonBox::Ok) << sCase.m_pName;
+        EXPECT_EQ(pPacking->GetAsInt(), nBefore) << sCase.m_pName;
+        std::vector<std::string> vAfter;
+        pPacking->GetEnumerationNames(vAfter, vValues);
+        EXPECT_EQ(vAfter, vBefore);
+    }
+    EXPECT_FALSE(QFileInfo::exists(CTexturePackingDialog::UserFolder() + "mine.xml"));
 }
