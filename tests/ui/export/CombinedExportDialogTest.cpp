@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -1024,19 +1025,25 @@ protected:
 TEST_F(CombinedExportDialogAtlasTest, ABurstOfChangesGivesOneRecomputeCountedFromTheFirst)
 {
     auto pDialog = GameDialogWithPane();
-    pDialog->SetAtlasRecomputeDelay(400);
+    QElapsedTimer cSinceFirst;
+    cSinceFirst.start();
     pDialog->AtlasNeedsRecompute();
     QTimer* pTimer = AtlasTimer(*pDialog);
     ASSERT_NE(pTimer, nullptr);
     ASSERT_TRUE(pTimer->isActive());
     EXPECT_TRUE(pTimer->isSingleShot());
+    EXPECT_EQ(pTimer->interval(), 500);
     const int nFirst = pTimer->remainingTime();
-    // Two more atlas-shaping changes: the running timer is left alone.
+    // Two more atlas-shaping changes within the burst: the running timer is left alone.
     pDialog->Prop(EP::AtlasInclude)->SetAsInt(1);
+    pDialog->InvokeCalculate();
     pDialog->Prop(EP::TextureAtlasResolution)->SetAsInt(1);
+    pDialog->InvokeCalculate();
     EXPECT_TRUE(pTimer->isActive());
     EXPECT_LE(pTimer->remainingTime(), nFirst);
-    EXPECT_TRUE(QTest::qWaitFor([&]() { return pDialog->GetAtlasRecomputeCount() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return pDialog->GetAtlasRecomputeCount() >= 1; }, 20000));
+    // Counted from the first change (a coarse timer of 500 ms may fire up to 5 % early), and once.
+    EXPECT_GE(cSinceFirst.elapsed(), 475);
     EXPECT_FALSE(pTimer->isActive());
     EXPECT_EQ(pDialog->GetAtlasRecomputeCount(), 1);
     EXPECT_NE(pDialog->GetAtlasGeometry(), nullptr);
