@@ -29,6 +29,12 @@ CAssetPane::CAssetPane(const QString& strObjectName, const QString& strTitle, QW
     setWindowTitle(strTitle);
 }
 
+std::string CAssetPane::AssetNameOf(const std::string& strPath)
+{
+    const std::string strName = strPath.substr(strPath.find_last_of("/\\") + 1);
+    return strName.substr(0, strName.find_last_of('.'));
+}
+
 void CAssetPane::SelectionChanged(CTreeModel* pModel)
 {
     // Another model's list starts at its first asset.
@@ -55,11 +61,6 @@ void CAssetPane::UpdateControls()
 
 CAssetMaterialSetPane::CAssetMaterialSetPane(QWidget* pParent)
     : CAssetPane("dockMaterialSets", tr("Material sets"), &CAssets::GetMaterialAssets, pParent)
-{
-}
-
-CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
-    : CAssetPane("dockMeshes", tr("Meshes"), &CAssets::GetMeshAssets, pParent)
 {
 }
 

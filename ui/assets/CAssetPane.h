@@ -29,6 +29,9 @@ public:
     virtual void UpdateControls();
     CTreeModel* GetModel() const { return m_pModel; }
     QComboBox* GetNameCombo() const { return m_pwNameCombo; }
+    // The name of an asset made from a file: the file's name without its folder and its extension (a
+    // '.' in a folder's name is not one).
+    static std::string AssetNameOf(const std::string& strPath);
 
 signals:
     // Assets were added: every pane is to be bound to the active model again.
@@ -59,28 +62,6 @@ class CAssetMaterialSetPane : public CAssetPane
 
 public:
     explicit CAssetMaterialSetPane(QWidget* pParent = nullptr);
-};
-
-class CAssetMeshPane : public CAssetPane
-{
-    Q_OBJECT
-
-public:
-    explicit CAssetMeshPane(QWidget* pParent = nullptr);
-    // One mesh asset per chosen mesh file ("Open Mesh"), named after the file, its first level read from
-    // it; one undo entry per mesh. A file that cannot be read keeps its asset without geometry (the
-    // library reports why on the console).
-    void AddSpecial();
-    // Draws the mesh preview again; counted until the preview exists.
-    void RedrawPreview(bool bUnused)
-    {
-        (void)bUnused;
-        ++m_nPreviewRedraws;
-    }
-    int GetPreviewRedraws() const { return m_nPreviewRedraws; }
-
-private:
-    int m_nPreviewRedraws = 0;
 };
 
 class CAssetMaskPane : public CAssetPane

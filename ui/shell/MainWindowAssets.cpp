@@ -2,6 +2,7 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/assets/CAssetMaterialPane.h"
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/treewindow/CTreeWindow.h"
 

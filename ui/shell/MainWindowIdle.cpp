@@ -2,6 +2,7 @@
 // pass; the pass consumes the marks on the GUI thread.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
