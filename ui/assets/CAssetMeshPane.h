@@ -15,9 +15,11 @@
 
 #include "assets/CAssets.h"
 
+#include <array>
 #include <string>
 
 class CDoubleSpinBox;
+class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QMimeData;
@@ -82,12 +84,16 @@ public slots:
     // One mesh per chosen file ("Open Mesh"), named after it, its lower levels found beside it, all
     // three levels read; one undo entry per mesh (File > Import mesh asset).
     void AddSpecial();
+    // The add/remove dialog over the meshes; an accepted list is applied under one undo entry.
+    void AddRemove();
     void Browse();
     void Reload();
     void FixWinding(bool bState);
     void FlipNormals(bool bState);
     void DraftIsSimple(bool bState);
     void Filename();
+    // The copy and paste menu's entries (the action's data: 0 Copy, 1 Paste, 2 Paste new, 3 Duplicate).
+    void slotCopyPaste(bool bChecked);
     void CollisionScaleStartScroll();
     void WeightStartScroll();
     void CollisionScaleChanged(double dValue);
@@ -151,4 +157,8 @@ private:
     // Set while Browse hands a chosen file to Filename for a mesh whose embedded data the user gave up.
     bool m_bGiveUpEmbedded = false;
     int m_nPreviewRedraws = 0;
+    bool m_bClipboardFull = false;
+    // A whole mesh record, kept while the pane lives (also across models), without a combined-level cache.
+    CAssets::SMesh m_cClipboardMesh;
+    std::array<QAction*, 4> m_apCopyPasteActions{};
 };

@@ -3,6 +3,7 @@
 // levels' files, adding meshes from chosen and dropped files, drops on a level, browse, export and the
 // drag record.
 #include "ui/assets/AssetMeshPaneForm.h"
+#include "ui/assets/CAssetAddRemoveDialog.h"
 #include "ui/assets/CAssetMeshPane.h"
 #include "ui/widgets/AssetDragData.h"
 #include "ui/widgets/CDoubleSpinBox.h"
@@ -14,14 +15,17 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -30,6 +34,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -672,5 +677,126 @@ TEST_F(AssetMeshPane, ExportProposesTheLevelsNameAndKeepsTheFileWhenWritingFails
     strAnswer.clear();
     Form().m_pwExport->click();
     EXPECT_EQ("leaf.obj", vProposed.back());
+}
+
+// --- The list as a whole and the clipboard ---
+
+TEST_F(AssetMeshPane, AcceptedListsAreAppliedUnderOneEntryAndCancelChangesNothing)
+{
+    AddMesh("Leaf");
+    AddMesh("Frond", false).m_vLods[1].m_strFilename = "/m/frond.obj";
+    AddMesh("Rock", false);
+    const int nRock = Assets().Meshes()[2].m_nId;
+    const int nFrond = Assets().Meshes()[1].m_nId;
+    Refresh();
+    {
+        dvtest::ModalDialogDriver<CAssetAddRemoveDialog> cCancel(
+            [](CAssetAddRemoveDialog& cDialog) { cDialog.findChild<QPushButton*>("cancelButton")->click(); });
+        QTest::mouseClick(Form().m_pwAddRemove, Qt::LeftButton);
+        EXPECT_TRUE(cCancel.Acted());
+    }
+    EXPECT_TRUE(UndoLabels().empty());
+
+    std::vector<SAssetInfo> vOffered;
+    dvtest::ModalDialogDriver<CAssetAddRemoveDialog> cDriver(
+        [&](CAssetAddRemoveDialog& cDialog)
+        {
+            vOffered = cDialog.m_asAssets;
+            // Leaf removed, Frond duplicated, Rock moved to the top and renamed; a copy of a mesh the
+            // library no longer holds becomes a plain new mesh.
+            std::vector<SAssetInfo> vList;
+            vList.push_back(cDialog.m_asAssets[2]);
+            vList.back().m_strName = "Stone";
+            vList.push_back(cDialog.m_asAssets[1]);
+            SAssetInfo sCopy;
+            sCopy.m_strName = "Frond Copy";
+            sCopy.m_nDuplicateOf = nFrond;
+            vList.push_back(sCopy);
+            SAssetInfo sOrphan;
+            sOrphan.m_strName = "Orphan";
+            sOrphan.m_nDuplicateOf = 999;
+            vList.push_back(sOrphan);
+            cDialog.m_asAssets = vList;
+            cDialog.findChild<QPushButton*>("okButton")->click();
+        });
+    QTest::mouseClick(Form().m_pwAddRemove, Qt::LeftButton);
+    ASSERT_TRUE(cDriver.Acted());
+    ASSERT_EQ(3u, vOffered.size());
+    EXPECT_EQ("Frond", vOffered[1].m_strName);
+    EXPECT_EQ(std::vector<std::string>{"meshes change"}, UndoLabels());
+    std::vector<std::string> vNames;
+    for (const CAssets::SMesh& sMesh : Assets().Meshes())
+        vNames.push_back(sMesh.m_strName);
+    EXPECT_EQ((std::vector<std::string>{"Stone", "Frond", "Frond Copy", "Orphan"}), vNames);
+    const std::vector<CAssets::SMesh>& vMeshes = Assets().Meshes();
+    EXPECT_EQ(nRock, vMeshes[0].m_nId);
+    EXPECT_EQ(nFrond, vMeshes[1].m_nId);
+    EXPECT_NE(nFrond, vMeshes[2].m_nId);
+    EXPECT_EQ("/m/frond.obj", vMeshes[2].m_vLods[1].m_strFilename);
+    EXPECT_EQ("", vMeshes[3].m_vLods[1].m_strFilename);
+    EXPECT_EQ(2, Assets().MeshPosition(vMeshes[2].m_nId));
+    // The first new mesh is shown.
+    EXPECT_EQ(2, m_cPane.GetCurrentMesh());
+    EXPECT_EQ("Frond Copy", Form().m_pwNameCombo->currentText().toStdString());
+
+    dvtest::ModalDialogDriver<CAssetAddRemoveDialog> cEmpty(
+        [](CAssetAddRemoveDialog& cDialog)
+        {
+            cDialog.m_asAssets.clear();
+            cDialog.findChild<QPushButton*>("okButton")->click();
+        });
+    QTest::mouseClick(Form().m_pwAddRemove, Qt::LeftButton);
+    ASSERT_TRUE(cEmpty.Acted());
+    EXPECT_TRUE(Assets().Meshes().empty());
+    EXPECT_EQ("No meshes", Form().m_pwNameCombo->currentText().toStdString());
+}
+
+TEST_F(AssetMeshPane, CopyPasteKeepsTheTargetsNameAndIdAndNewOnesBecomeCurrent)
+{
+    const QList<QAction*> vListed = Form().m_pwCopyPaste->actions();
+    const std::vector<QAction*> vActions(vListed.begin(), vListed.end());
+    ASSERT_EQ(4u, vActions.size());
+    Refresh();
+    // Without meshes only Paste new can be offered, and only after a Copy.
+    for (QAction* pAction : vActions)
+        EXPECT_FALSE(pAction->isEnabled()) << pAction->text().toStdString();
+
+    CAssets::SMesh& sLeaf = AddMesh("Leaf");
+    sLeaf.m_fScale = 2.0f;
+    sLeaf.m_pCombinedLods = std::make_shared<SMeshInfo>();
+    AddMesh("Rock", false);
+    Refresh();
+    EXPECT_TRUE(vActions[0]->isEnabled());
+    EXPECT_FALSE(vActions[1]->isEnabled());
+    EXPECT_FALSE(vActions[2]->isEnabled());
+    EXPECT_TRUE(vActions[3]->isEnabled());
+    vActions[0]->trigger();
+    EXPECT_TRUE(vActions[1]->isEnabled());
+    EXPECT_TRUE(vActions[2]->isEnabled());
+
+    const int nRock = Assets().Meshes()[1].m_nId;
+    Form().m_pwNameCombo->setCurrentIndex(1);
+    vActions[1]->trigger();
+    const CAssets::SMesh& sRock = Assets().Meshes()[1];
+    EXPECT_EQ("Rock", sRock.m_strName);
+    EXPECT_EQ(nRock, sRock.m_nId);
+    EXPECT_EQ(2.0f, sRock.m_fScale);
+    EXPECT_EQ(4u, sRock.m_vLods[0].m_vVertices.size());
+    EXPECT_EQ(nullptr, sRock.m_pCombinedLods);
+
+    vActions[2]->trigger();
+    ASSERT_EQ(3u, Assets().Meshes().size());
+    EXPECT_EQ(2, m_cPane.GetCurrentMesh());
+    EXPECT_NE("Leaf", Assets().Meshes()[2].m_strName);
+    EXPECT_EQ(Form().m_pwNameCombo->currentText().toStdString(), Assets().Meshes()[2].m_strName);
+    vActions[3]->trigger();
+    ASSERT_EQ(4u, Assets().Meshes().size());
+    EXPECT_EQ(3, m_cPane.GetCurrentMesh());
+    EXPECT_EQ(2.0f, Assets().Meshes()[3].m_fScale);
+    std::set<int> vIds;
+    for (const CAssets::SMesh& sMesh : Assets().Meshes())
+        vIds.insert(sMesh.m_nId);
+    EXPECT_EQ(4u, vIds.size());
+    EXPECT_EQ((std::vector<std::string>{"paste mesh", "paste mesh", "duplicate mesh"}), UndoLabels());
 }
 } // namespace
