@@ -119,6 +119,7 @@ CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
     connect(u.m_pwRipple, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CAssetMeshPane::RippleChange);
     connect(u.m_pwDrag, &QPushButton::pressed, this, &CAssetMeshPane::Drag);
+    connect(u.m_pMakeCutout, &QPushButton::clicked, this, [this]() { EditCutout(-1); });
     connect(u.m_pwLodCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CAssetMeshPane::LodIndexChanged);
     connect(u.m_pMoreLods, qOverload<int>(&QComboBox::currentIndexChanged), this,

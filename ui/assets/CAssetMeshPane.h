@@ -16,7 +16,9 @@
 #include "assets/CAssets.h"
 
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 
 class CDoubleSpinBox;
 class QAction;
@@ -46,6 +48,11 @@ public:
     // With bForce the preview reads its mesh again; then it is repainted and the controls refilled.
     void RedrawPreview(bool bForce);
     int GetPreviewRedraws() const { return m_nPreviewRedraws; }
+
+    // Runs the cutout editor (a tool above the asset panes, which the shell installs) on a mesh of the
+    // model's library, modally; the editor stores what it makes into the mesh.
+    using CutoutEditorRunner = std::function<void(CTreeModel* pModel, CAssets::SMesh* pMesh)>;
+    void SetCutoutEditorRunner(CutoutEditorRunner fnRun) { m_fnRunCutoutEditor = std::move(fnRun); }
 
     // The record index of the shown mesh, -1 without one.
     int GetCurrentMesh() const { return m_nCurrentMesh; }
@@ -118,6 +125,9 @@ public slots:
     void ScaleChanged(double dValue);
     void ScaleDone();
     void ComputeScale();
+    // The shown mesh in the cutout editor, embedded first after a question (one undo entry); a material
+    // ID other than -1 becomes its cutout material.
+    void EditCutout(int iMaterialID = -1);
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
@@ -161,4 +171,5 @@ private:
     // A whole mesh record, kept while the pane lives (also across models), without a combined-level cache.
     CAssets::SMesh m_cClipboardMesh;
     std::array<QAction*, 4> m_apCopyPasteActions{};
+    CutoutEditorRunner m_fnRunCutoutEditor;
 };

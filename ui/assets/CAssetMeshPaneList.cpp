@@ -1,5 +1,5 @@
-// The mesh pane's list as a whole: the add/remove dialog's list applied to the library, and the copy
-// and paste menu over the pane's clipboard.
+// The mesh pane's list as a whole: the add/remove dialog's list applied to the library, the copy and
+// paste menu over the pane's clipboard, and the shown mesh handed to the cutout editor.
 #include "ui/assets/AssetMeshPaneForm.h"
 #include "ui/assets/CAssetAddRemoveDialog.h"
 #include "ui/assets/CAssetMeshPane.h"
@@ -56,9 +56,12 @@ void CAssetMeshPane::AddRemove()
         if (sEntry.m_nId == -1)
         {
             // A copy source that is gone (or never was) gives a plain new mesh.
-            const CAssets::SMesh* pSource = sEntry.m_nDuplicateOf != -1 ? cAssets.FindMesh(sEntry.m_nDuplicateOf) : nullptr;
+            const CAssets::SMesh* pSource =
+                sEntry.m_nDuplicateOf != -1 ? cAssets.FindMesh(sEntry.m_nDuplicateOf) : nullptr;
             const CAssets::SMesh sSource = pSource != nullptr ? *pSource : CAssets::SMesh();
-            CAssets::SMesh& sNew = cAssets.Meshes()[cAssets.MakeNewMesh(sEntry.m_strName.empty() ? "Mesh" : sEntry.m_strName, -1)];
+            CAssets::SMesh& sNew =
+                cAssets
+                    .Meshes()[cAssets.MakeNewMesh(sEntry.m_strName.empty() ? "Mesh" : sEntry.m_strName, -1)];
             if (pSource != nullptr)
                 TakeOver(sNew, sSource);
             sEntry.m_nId = sNew.m_nId;
@@ -141,4 +144,31 @@ void CAssetMeshPane::slotCopyPaste(bool /*bChecked*/)
     m_pUi->m_pwNameCombo->setCurrentIndex(m_pUi->m_pwNameCombo->count() - 1);
     UpdateControls();
     emit RepopulateRequested();
+}
+
+void CAssetMeshPane::EditCutout(int iMaterialID)
+{
+    CAssets::SMesh* pMesh = CurrentMesh();
+    if (m_bUpdating || pMesh == nullptr || !m_fnRunCutoutEditor)
+        return;
+    const int nId = pMesh->m_nId;
+    if (!pMesh->m_bEmbedded)
+    {
+        if (!Ask(tr("Editing this mesh will convert it to embedded.\nIt will no longer reference files on "
+                    "disk.\n\nDo "
+                    "you wish to continue?")))
+            return;
+        // The question's event loop may have changed the library.
+        pMesh = CurrentMesh();
+        if (pMesh == nullptr || pMesh->m_nId != nId)
+            return;
+        AddToUndo("embed mesh");
+        pMesh->m_bEmbedded = true;
+        UpdateControls();
+    }
+    if (iMaterialID != -1)
+        pMesh->m_nCutoutMaterialId = iMaterialID;
+    m_fnRunCutoutEditor(GetModel(), pMesh);
+    // What the editor stored is shown.
+    RedrawPreview(true);
 }

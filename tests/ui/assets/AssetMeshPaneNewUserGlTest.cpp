@@ -10,6 +10,7 @@
 
 #include "ui/assets/AssetMeshPaneForm.h"
 #include "ui/assets/CAssetMeshPane.h"
+#include "ui/uvtools/COptimalMeshDialog.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -380,5 +381,36 @@ TEST_F(AssetMeshPaneNewUser, ImportMeshAssetFillsAllThreeLevels)
         EXPECT_EQ(TreeFile(cDir, apszFiles[i]), sMesh.m_vLods[i].m_strFilename) << i;
         EXPECT_EQ(auiVertices[i], sMesh.m_vLods[i].m_vVertices.size()) << i;
     }
+    CloseWithoutSaving(pWindow);
+}
+
+TEST_F(AssetMeshPaneNewUser, EditMeshOpensTheOneCutoutEditorOnTheBlade)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenLeafTree(pWindow, pTree));
+    MainWindow& cWindow = *pWindow;
+    CAssetMeshPane& cPane = OpenPane(cWindow);
+    Ui_AssetMeshPane& u = *cPane.GetForm();
+    const int nBlade = u.m_pwNameCombo->findText("Sample blade");
+    ASSERT_GE(nBlade, 0);
+    ASSERT_TRUE(dvtest::StepListTo(u.m_pwNameCombo, nBlade));
+    // The blade is embedded: "Edit Mesh..." asks nothing and opens the editor, twice the same one.
+    std::vector<COptimalMeshDialog*> vEditors;
+    for (int i = 0; i < 2; ++i)
+    {
+        dvtest::ModalDialogDriver<COptimalMeshDialog> cDone(
+            [&](COptimalMeshDialog& cEditor)
+            {
+                vEditors.push_back(&cEditor);
+                EXPECT_EQ("CutoutEditor", cEditor.objectName().toStdString());
+                QTest::mouseClick(cEditor.findChild<QPushButton*>("m_pDone"), Qt::LeftButton);
+            });
+        QTest::mouseClick(u.m_pMakeCutout, Qt::LeftButton);
+        ASSERT_TRUE(cDone.Acted());
+    }
+    ASSERT_EQ(2u, vEditors.size());
+    EXPECT_EQ(vEditors[0], vEditors[1]);
+    EXPECT_EQ(&cWindow, vEditors[0]->parentWidget());
     CloseWithoutSaving(pWindow);
 }

@@ -799,4 +799,48 @@ TEST_F(AssetMeshPane, CopyPasteKeepsTheTargetsNameAndIdAndNewOnesBecomeCurrent)
     EXPECT_EQ(4u, vIds.size());
     EXPECT_EQ((std::vector<std::string>{"paste mesh", "paste mesh", "duplicate mesh"}), UndoLabels());
 }
+
+TEST_F(AssetMeshPane, EditCutoutEmbedsAFileMeshAfterTheQuestionAndRunsTheEditor)
+{
+    std::vector<const CAssets::SMesh*> vEdited;
+    m_cPane.SetCutoutEditorRunner(
+        [&](CTreeModel* pModel, CAssets::SMesh* pMesh)
+        {
+            EXPECT_EQ(&m_cModel, pModel);
+            vEdited.push_back(pMesh);
+        });
+    AddMesh("blade").m_bEmbedded = true;
+    AddMesh("leaf");
+    Refresh();
+    // An embedded mesh goes to the editor at once; a material given becomes its cutout material.
+    m_cPane.EditCutout(7);
+    ASSERT_EQ(1u, vEdited.size());
+    EXPECT_EQ(&Assets().Meshes()[0], vEdited[0]);
+    EXPECT_EQ(7, Assets().Meshes()[0].m_nCutoutMaterialId);
+    EXPECT_TRUE(UndoLabels().empty());
+
+    Form().m_pwNameCombo->setCurrentIndex(1);
+    {
+        QString strQuestion;
+        dvtest::ModalDialogDriver<QMessageBox> cNo(Answer(QMessageBox::No, &strQuestion));
+        Form().m_pMakeCutout->click();
+        EXPECT_EQ("Editing this mesh will convert it to embedded.\nIt will no longer reference files on "
+                  "disk.\n\nDo you "
+                  "wish to continue?",
+                  strQuestion.toStdString());
+    }
+    EXPECT_EQ(1u, vEdited.size());
+    EXPECT_FALSE(Assets().Meshes()[1].m_bEmbedded);
+    EXPECT_TRUE(UndoLabels().empty());
+    {
+        dvtest::ModalDialogDriver<QMessageBox> cYes(Answer(QMessageBox::Yes));
+        Form().m_pMakeCutout->click();
+    }
+    ASSERT_EQ(2u, vEdited.size());
+    EXPECT_EQ(&Assets().Meshes()[1], vEdited[1]);
+    EXPECT_TRUE(Assets().Meshes()[1].m_bEmbedded);
+    EXPECT_EQ(-1, Assets().Meshes()[1].m_nCutoutMaterialId);
+    EXPECT_EQ(std::vector<std::string>{"embed mesh"}, UndoLabels());
+    EXPECT_EQ("Embedded", Form().m_pwFilename->text().toStdString());
+}
 } // namespace
