@@ -5,6 +5,7 @@
 #include "ui/assets/AssetMeshPaneForm.h"
 #include "ui/assets/CAssetAddRemoveDialog.h"
 #include "ui/assets/CAssetMeshPane.h"
+#include "ui/assets/COpenGLPreview.h"
 #include "ui/widgets/AssetDragData.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -286,6 +288,61 @@ TEST_F(AssetMeshPane, ChosenWindAndRippleAreStoredAsUnitAxes)
     EXPECT_EQ((std::vector<std::string>{"wind direction change", "ripple direction change",
                                         "ripple direction change"}),
               UndoLabels());
+}
+
+TEST_F(AssetMeshPane, EachSettingIsOneUndoStepUnderItsLabel)
+{
+    AddMesh("leaf", false);
+    Refresh();
+    const struct
+    {
+        const char* m_pszLabel;
+        std::function<void()> m_fnEdit;
+        std::function<bool(const CAssets::SMesh&)> m_fnStored;
+    } asCases[] = {
+        {"flip change", [&]() { Form().m_pwFlip->setCurrentIndex(5); },
+         [](const CAssets::SMesh& sMesh) { return sMesh.m_nFlip == 5; }},
+        {"flip normals change", [&]() { Form().m_pwFlipNormals->setChecked(true); },
+         [](const CAssets::SMesh& sMesh) { return sMesh.m_bFlipNormals; }},
+        {"winding fix change", [&]() { Form().m_pwFixWinding->setChecked(true); },
+         [](const CAssets::SMesh& sMesh) { return sMesh.m_bFixWinding; }},
+        {"draft mesh change", [&]() { Form().m_pSimpleAtDraft->setChecked(false); },
+         [](const CAssets::SMesh& sMesh) { return !sMesh.m_bSimpleMesh; }},
+        {"toggle collection", [&]() { Form().m_pwCollectionGroupBox->setChecked(true); },
+         [](const CAssets::SMesh& sMesh) { return sMesh.m_bCollection; }},
+        {"spine collection change", [&]() { Form().m_pwSpineCollectionStyle->setCurrentIndex(2); },
+         [](const CAssets::SMesh& sMesh) { return sMesh.m_nSpineStyle == 2; }},
+        {"pivot style change", [&]() { Form().m_pwPivotStyle->setCurrentIndex(1); },
+         [](const CAssets::SMesh& sMesh) { return sMesh.m_nPivotStyle == 1; }},
+    };
+    for (const auto& sCase : asCases)
+    {
+        dvtest::SysApp().Clear();
+        sCase.m_fnEdit();
+        EXPECT_EQ(std::vector<std::string>{sCase.m_pszLabel}, UndoLabels());
+        EXPECT_TRUE(sCase.m_fnStored(Assets().Meshes()[0])) << sCase.m_pszLabel;
+    }
+    // A collection's controls: the spine and pivot lists enabled, the file fields and transform locked.
+    EXPECT_TRUE(Form().m_pwSpineCollectionStyle->isEnabled());
+    EXPECT_FALSE(Form().m_pwFilename->isEnabled());
+    EXPECT_FALSE(Form().m_pMakeCutout->isEnabled());
+}
+
+TEST_F(AssetMeshPane, AlignmentHelpIsStoredInTheSettingsAndReadByTheNextPane)
+{
+    QSettings().remove("preferences/meshpane/showalignmenthelp");
+    Form().m_pwShowAlignmentHelp->setChecked(false);
+    EXPECT_FALSE(COpenGLPreview::m_bShowAlignmentHelp);
+    EXPECT_EQ(false, QSettings().value("preferences/meshpane/showalignmenthelp", true).toBool());
+    {
+        CAssetMeshPane cNext;
+        EXPECT_FALSE(cNext.GetForm()->m_pwShowAlignmentHelp->isChecked());
+    }
+    Form().m_pwShowAlignmentHelp->setChecked(true);
+    EXPECT_TRUE(COpenGLPreview::m_bShowAlignmentHelp);
+    CAssetMeshPane cNext;
+    EXPECT_TRUE(cNext.GetForm()->m_pwShowAlignmentHelp->isChecked());
+    QSettings().remove("preferences/meshpane/showalignmenthelp");
 }
 
 TEST_F(AssetMeshPane, TheMoreListLeavesTheShownMeshOut)
@@ -652,6 +709,15 @@ TEST_F(AssetMeshPane, ExportProposesTheLevelsNameAndKeepsTheFileWhenWritingFails
         });
     Form().m_pwExport->click();
     EXPECT_EQ(std::vector<std::string>{m_cFolder.File("leaf.obj")}, vProposed);
+    // A level read from a mesh text file proposes its name with the OBJ extension, its folder kept.
+    Assets().Meshes()[0].m_vLods[1].m_strFilename = "C:/m.v2/leaf.dvh";
+    Assets().Meshes()[0].m_vLods[1].m_vTriangles = {0, 1, 2};
+    Refresh();
+    Form().m_pwExportLevel1->click();
+    EXPECT_EQ("C:/m.v2/leaf.obj", vProposed.back());
+    Assets().Meshes()[0].m_vLods[1].m_strFilename = "C:/m.v2/noextension";
+    Form().m_pwExportLevel1->click();
+    EXPECT_EQ("C:/m.v2/noextension.obj", vProposed.back());
 
     // A folder that does not exist takes no file: a warning, and the level keeps its own.
     strAnswer = m_cFolder.File("missing/out.obj");
