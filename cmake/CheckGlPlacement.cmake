@@ -1,5 +1,6 @@
 # cmake -DROOT=<tree> -P CheckGlPlacement.cmake
-# Fails when a source file of a folder below render/ in DV_LAYERS calls OpenGL (gl*, glew*, and the GLU
+# Fails when a source file of a folder below render/ in DV_LAYERS, or of a sub-folder named in
+# DV_GL_PLACEMENT_SUBFOLDERS, calls OpenGL (gl*, glew*, and the GLU
 # calls that touch the context) and its name does not say that it draws: one of its CamelCase words must
 # be Draw, Render, Gl, Buffer, Texture, Shader or Picking (also with -s, -ing or -er where English has
 # them). Whole words, because "Global" or "HandDrawn" say nothing about drawing. Files may sit in any
@@ -15,6 +16,9 @@ if(render_rank LESS 1)
     message(FATAL_ERROR "CheckGlPlacement: DV_LAYERS has no folder below render")
 endif()
 list(SUBLIST DV_LAYERS 0 ${render_rank} folders)
+# Sub-folders of the drawing layers whose classes keep their OpenGL calls in drawing files too.
+set(DV_GL_PLACEMENT_SUBFOLDERS render/camera)
+list(APPEND folders ${DV_GL_PLACEMENT_SUBFOLDERS})
 
 set(drawing_word "(Draw|Drawing|Render|Renderer|Rendering|Gl|Buffer|Texture|Shader|Picking)s?([A-Z0-9_]|$)")
 # The GLU tessellator, the projection helpers and the error text work without a context.
@@ -71,4 +75,4 @@ if(violations)
     list(JOIN violations "\n  " text)
     message(FATAL_ERROR "OpenGL calls in files whose names do not say they draw:\n  ${text}")
 endif()
-message(STATUS "OpenGL placement: ${checked} files below render checked, every OpenGL call in a drawing file")
+message(STATUS "OpenGL placement: ${checked} files below render and in ${DV_GL_PLACEMENT_SUBFOLDERS} checked, every OpenGL call in a drawing file")

@@ -12,8 +12,6 @@
 #include "framework/OrlTexture.h"
 #include "framework/OrlXMLInterface.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -129,15 +127,6 @@ std::string C3dCamera::GetType() const
 }
 
 void C3dCamera::InitOpenGL() {}
-
-void C3dCamera::DestroyOpenGL()
-{
-    if (m_uiDisplayList != 0)
-    {
-        glDeleteLists(m_uiDisplayList, 1);
-        m_uiDisplayList = 0;
-    }
-}
 
 OrlTexture* C3dCamera::GetSandboxIconTexture() const
 {

@@ -14,11 +14,6 @@
 #include "framework/OrlXMLInterface.h"
 #include "model/services/AppServices.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
-#include <GL/glext.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -111,49 +106,6 @@ OrlVec3 CPlaneProjection::Backward() const
     return Right().Cross(Up());
 }
 
-void CPlaneProjection::PrepareToRender(bool bPicking)
-{
-    OrlCameraDescription* pRecord = m_pCameraDescription;
-    if (pRecord == nullptr || m_pGrid == nullptr)
-    {
-        return;
-    }
-    const OrlBox2 cView = m_pGrid->GetCurrentView();
-    const double dDepth = m_fDepth;
-    glMatrixMode(GL_PROJECTION);
-    if (bPicking)
-    {
-        glGetIntegerv(GL_VIEWPORT, pRecord->m_aiViewport);
-        glLoadIdentity();
-        gluPickMatrix(static_cast<double>(m_nMouseX + pRecord->m_aiViewport[0]),
-                      static_cast<double>(m_nMouseY + pRecord->m_aiViewport[1]), 6.0, 6.0,
-                      pRecord->m_aiViewport);
-        glOrtho(cView.m_vecMin.x, cView.m_vecMax.x, cView.m_vecMin.y, cView.m_vecMax.y, -dDepth, dDepth);
-        glGetDoublev(GL_PROJECTION_MATRIX, pRecord->m_adPickProjection);
-    }
-    glLoadIdentity();
-    glOrtho(cView.m_vecMin.x, cView.m_vecMax.x, cView.m_vecMin.y, cView.m_vecMax.y, -dDepth, dDepth);
-    glMatrixMode(GL_MODELVIEW);
-    const OrlVec3 vecRight = Right();
-    const OrlVec3 vecUp = Up();
-    const OrlVec3 vecBack = Backward();
-    // Column-major: the rows of the rotation are the view's axes in world space.
-    const GLfloat afView[16] = {vecRight.x, vecUp.x, vecBack.x, 0.0f, vecRight.y, vecUp.y, vecBack.y, 0.0f,
-                                vecRight.z, vecUp.z, vecBack.z, 0.0f, 0.0f,       0.0f,    0.0f,      1.0f};
-    glLoadMatrixf(afView);
-    // The grid's z = 0 plane turned into the plane the view faces.
-    OrlMatrix4 matPlane;
-    for (int i = 0; i < 3; ++i)
-    {
-        matPlane(i, 0) = vecRight[i];
-        matPlane(i, 1) = vecUp[i];
-        matPlane(i, 2) = vecBack[i];
-    }
-    m_pGrid->SetPlaneFrame(matPlane);
-    pRecord->m_bOrthographic = false;
-    CollectProjectionInfo(bPicking);
-}
-
 OrlBox2 CPlaneProjection::FrameBox(const OrlBox3& cBox, float fScale) const
 {
     if (!cBox.IsValid())
@@ -215,24 +167,6 @@ OrlVec2 CPlaneProjection::SnapPoint() const
     if (OrlGrid* pGrid = FrameworkGrid())
         pGrid->GetSnapPoint(vecPoint, false);
     return vecPoint;
-}
-
-void CPlaneProjection::DrawOverlay(bool bActive, const OrlVec4& vecColor, bool bShowLabel)
-{
-    if (OrlGrid* pGrid = FrameworkGrid())
-    {
-        glPushAttrib(GL_ENABLE_BIT);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_BLEND);
-        glUseProgram(0);
-        pGrid->DrawOverlay(true, false);
-        glPopAttrib();
-    }
-    CProjection::DrawOverlay(bActive, vecColor, bShowLabel);
 }
 
 bool CPlaneProjection::LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate,

@@ -218,6 +218,7 @@ public:
     void OrganizeSandbox(bool bNow) override;
     void UpdateActiveToolBar() override;
     void RedrawMeshPreview(bool bFlag) override;
+    void RedrawMaterialPreview() override;
     void SetPropertyBarFilter(const std::string& strFilter) override;
     void RedrawAllDisplaySystems() override;
     void RedrawActiveDisplaySystem() override;
@@ -804,6 +805,7 @@ private:
     bool m_bRefillPropertyBar = false;
     bool m_bUpdateToolBar = false;
     bool m_bRedrawMeshPreview = false;
+    bool m_bRedrawMaterialPreview = false;
     bool m_bMeshPreviewArgument = false;
     bool m_bRepopulateAssetBars = false;
     bool m_bRepaintNow = false;

@@ -2,6 +2,7 @@
 // pass; the pass consumes the marks on the GUI thread.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/generationeditor/CGenerationEditor.h"
@@ -159,6 +160,12 @@ void MainWindow::RedrawMeshPreview(bool bFlag)
 {
     m_bRedrawMeshPreview = true;
     m_bMeshPreviewArgument = bFlag;
+    ScheduleOnIdle(1.0f);
+}
+
+void MainWindow::RedrawMaterialPreview()
+{
+    m_bRedrawMaterialPreview = true;
     ScheduleOnIdle(1.0f);
 }
 
@@ -334,6 +341,12 @@ void MainWindow::OnIdle()
             m_pMeshPane->RedrawPreview(m_bMeshPreviewArgument);
         m_bRedrawMeshPreview = false;
         m_bMeshPreviewArgument = false;
+    }
+    if (m_bRedrawMaterialPreview)
+    {
+        if (m_pMaterialPane != nullptr)
+            m_pMaterialPane->RedrawPreview();
+        m_bRedrawMaterialPreview = false;
     }
 
     if (m_pRearrangedTabBar != nullptr)

@@ -65,6 +65,12 @@ void CTreeWindowViewNotices::RedrawPropertyBars(bool bRefill, bool bImmediate)
         OnGui([this, bRefill, bImmediate]() { m_sShell.m_pApp->RedrawPropertyBars(bRefill, bImmediate); });
 }
 
+void CTreeWindowViewNotices::RedrawMaterialPreview()
+{
+    if (m_sShell.m_pApp != nullptr)
+        OnGui([this]() { m_sShell.m_pApp->RedrawMaterialPreview(); });
+}
+
 void CTreeWindowViewNotices::ClearPropertyBar()
 {
     if (m_sShell.m_fnClearPropertyBar)

@@ -75,6 +75,7 @@ public:
     // or follows the active window's selection (bNow: at once, otherwise on the idle pass).
     void RedrawPropertyBars(bool bRefill, bool bImmediate) override;
     void ClearPropertyBar() override;
+    void RedrawMaterialPreview() override;
     void SelectionChanged(bool bNow) override;
 
 private:

@@ -16,6 +16,7 @@
 #include "tests/support/GrabPixels.h"
 #include "tests/support/GzipText.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/PaintWatcher.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
@@ -365,4 +366,74 @@ TEST_F(AssetMaterialPaneWindow, TheMapEditorFindsItsMaterialAgainAfterAnUndoAndG
     EXPECT_EQ(nullptr, pEditor->GetMaterial());
     EXPECT_EQ(-1, Pane().GetCurrentIndex());
     EXPECT_EQ("No materials", Pane().GetNameCombo()->currentText().toStdString());
+}
+
+// Paths that give no picture, typed into the map editor's file field: a file that does not exist, a text
+// file named as an image and a PNG whose header claims 100,000 pixels a side. Each is kept as typed with
+// one undo entry (nothing the user wrote is lost), the console names the file, and the window, the pane
+// and the map editor go on drawing.
+TEST_F(AssetMaterialPaneWindow, ImagePathsThatGiveNoPictureAreKeptWithTheirFileNamed)
+{
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
+    m_cDir.WriteFile("words.png", "These words are not a picture.\n");
+    // The signature and a whole header chunk, nothing after it.
+    static const char c_aHugeHeader[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x01"
+        "\x86\xa0\x00\x01\x86\xa0\x08\x06\x00\x00\x00\xa8\x52\x0b\xc8";
+    m_cDir.WriteFile("huge.png", std::string(c_aHugeHeader, sizeof(c_aHugeHeader) - 1));
+    ASSERT_NO_FATAL_FAILURE(ShowBarkAtFormSize());
+    const int nBark = IdOf("bark");
+    QLineEdit* pFile = OpenColorMap();
+    ASSERT_NE(nullptr, pFile);
+    const auto ColorFile = [&]()
+    {
+        const CAssets::SMaterial* pBark = Model().GetAssets()->FindMaterial(nBark);
+        return pBark != nullptr ? pBark->m_aMaps[MAP_COLOR].m_strTexFilename : std::string();
+    };
+    for (const std::string& strPath :
+         {m_cDir.File("no such folder/leaf_Color.png"), m_cDir.File("words.png"), m_cDir.File("huge.png")})
+    {
+        SCOPED_TRACE(strPath);
+        TypeFile(*pFile, strPath);
+        ASSERT_TRUE(dvtest::WaitUntil([&]() { return ColorFile() == strPath; }, 20000));
+        EXPECT_EQ("Undo map change", UndoText());
+        // The views draw the material with its failed map: the tree window and the pane's preview.
+        EXPECT_TRUE(dvtest::WaitUntil(
+            [&]()
+            {
+                m_pTree->Redraw();
+                Pane().RedrawPreview();
+                return dvtest::ConsoleText(*m_pWindow).find(strPath) != std::string::npos;
+            },
+            20000))
+            << dvtest::ConsoleText(*m_pWindow);
+        EXPECT_TRUE(Pane().GetMapDialog()->isVisible());
+    }
+    // The last good picture is one edit back: Ctrl+Z in the editor (Tab first, the field keeps its own Ctrl+Z).
+    QTest::keyClick(pFile, Qt::Key_Tab);
+    CMapDialog* pEditor = Pane().GetMapDialog();
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return pEditor->focusWidget() != pFile; }));
+    QTest::keyClick(pEditor->focusWidget() != nullptr ? pEditor->focusWidget() : pEditor, Qt::Key_Z,
+                    Qt::ControlModifier);
+    EXPECT_TRUE(dvtest::WaitUntil([&]() { return ColorFile() == m_cDir.File("words.png"); }, 20000));
+}
+
+// The model's request to draw the material preview again (here from Tools > Reset lightmap scalars, chosen
+// with the mouse) reaches the pane: its preview repaints at the next idle pass.
+TEST_F(AssetMaterialPaneWindow, TheModelsPreviewRedrawReachesThePane)
+{
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", m_cDir.Path(), "bark_Color.png"));
+    ASSERT_NO_FATAL_FAILURE(ShowBarkAtFormSize());
+    QWidget* pPreview = Pane().GetForm()->m_pwPreview;
+    ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPreview->isVisible(); }));
+    // Counts the preview's paints from here on, once the pane has settled.
+    QTest::qWait(200);
+    int nPaints = 0;
+    dvtest::CPaintWatcher cWatcher(*pPreview, [&nPaints]() { ++nPaints; });
+    ASSERT_TRUE(Activate(*m_pWindow));
+    dvtest::ChooseFromMenu(*m_pWindow, m_pWindow->menuTools, m_pWindow->actionReset_lightmap_scalars);
+    EXPECT_EQ("Undo reset lightmap scalars", UndoText());
+    EXPECT_TRUE(dvtest::WaitUntil([&]() { return nPaints > 0; }, 20000));
 }

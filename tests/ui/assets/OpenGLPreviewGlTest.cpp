@@ -3,6 +3,7 @@
 #include "export/core/CExportManager.h"
 #include "export/core/CExportUi.h"
 #include "framework/Orl3dCamera.h"
+#include "framework/OrlTextureText.h"
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -619,6 +621,68 @@ TEST_F(PreviewWidget, TheOverlappingUvBannerGrowsWithTheDisplayScale)
     sMesh.m_bUnwrappedUVs = true;
     pPreview->update();
     EXPECT_TRUE(Near(dvtest::GrabWindow(*pPreview), 2, 45, Grey(0.45f)));
+}
+
+// The banner's orange words, measured in the grab: at display scale 2 they stand twice as high and twice
+// as wide as at scale 1, centred, inside the band.
+TEST_F(PreviewWidget, TheOverlappingUvBannersWordsGrowWithTheDisplayScale)
+{
+    COpenGLPreview::m_bShowAlignmentHelp = false;
+    CAssets::SMesh sMesh;
+    Octahedron(sMesh.m_vLods[0], 1.0f);
+    sMesh.m_bUnwrappedUVs = false;
+    auto pPreview = Shown(900, 120);
+    if (!OrlTextureText::IsInitialized())
+    {
+        pPreview->makeCurrent();
+        std::string strReason;
+        ASSERT_TRUE(OrlTextureText::InitializeFromFile(
+            std::string(DV_DATA_SOURCE_DIR) + "/app_data/DejaVuSans.fnt", strReason))
+            << strReason;
+        pPreview->doneCurrent();
+    }
+    pPreview->SetMesh(&sMesh);
+    // The box of the words' pixels (orange: red well above blue) in GL rows from the bottom.
+    struct SBox
+    {
+        int m_nLeft = 1 << 30, m_nRight = -1, m_nBottom = 1 << 30, m_nTop = -1;
+        int Width() const { return m_nRight - m_nLeft + 1; }
+        int Height() const { return m_nTop - m_nBottom + 1; }
+    };
+    const auto Words = [&](int nBand)
+    {
+        const QImage cImage = dvtest::GrabWindow(*pPreview);
+        SBox sBox;
+        for (int y = 0; y < nBand; ++y)
+            for (int x = 0; x < cImage.width(); ++x)
+            {
+                const QColor c = At(cImage, x, y);
+                if (c.red() > 120 && c.red() - c.blue() > 70)
+                {
+                    sBox.m_nLeft = std::min(sBox.m_nLeft, x);
+                    sBox.m_nRight = std::max(sBox.m_nRight, x);
+                    sBox.m_nBottom = std::min(sBox.m_nBottom, y);
+                    sBox.m_nTop = std::max(sBox.m_nTop, y);
+                }
+            }
+        return sBox;
+    };
+    const SBox sOne = Words(25);
+    ASSERT_GT(sOne.Height(), 5);
+    ASSERT_GT(sOne.Width(), 100);
+    dvtest::SysApp().SetDisplayScaling(2.0f);
+    pPreview->update();
+    const SBox sTwo = Words(50);
+    EXPECT_NEAR(2.0, static_cast<double>(sTwo.Height()) / sOne.Height(), 0.3)
+        << sOne.Height() << " and " << sTwo.Height() << " rows";
+    EXPECT_NEAR(2.0, static_cast<double>(sTwo.Width()) / sOne.Width(), 0.15)
+        << sOne.Width() << " and " << sTwo.Width() << " columns";
+    for (const SBox& sBox : {sOne, sTwo})
+        EXPECT_NEAR(450.0, 0.5 * (sBox.m_nLeft + sBox.m_nRight), 4.0);
+    // The words stand above the band's foot, by five pixels a scale.
+    EXPECT_GE(sOne.m_nBottom, 3);
+    EXPECT_GE(sTwo.m_nBottom, 7);
+    EXPECT_LT(sTwo.m_nTop, 50);
 }
 
 TEST_F(PreviewWidget, ThePreviewPictureIsDrawnInTheSharedContextWithItsTopRowFirst)

@@ -26,6 +26,7 @@
 #include "framework/OrlMultiProperty.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/PaintWatcher.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
@@ -152,27 +153,6 @@ protected:
 
 namespace
 {
-// Runs a function as each paint of the watched widget begins.
-class CPaintWatcher : public QObject
-{
-public:
-    CPaintWatcher(QWidget& cWidget, std::function<void()> fnPaint) : m_fnPaint(std::move(fnPaint))
-    {
-        cWidget.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* /*pObject*/, QEvent* pEvent) override
-    {
-        if (pEvent->type() == QEvent::Paint)
-            m_fnPaint();
-        return false;
-    }
-
-private:
-    std::function<void()> m_fnPaint;
-};
-
 // The node counts the editor writes on its links, in link order.
 std::vector<std::string> LinkCounts(const CTreeModel& cModel)
 {
@@ -195,7 +175,8 @@ TEST_F(GenerationEditorNewUser, TheLinksCountsFollowAnEditItsUndoAndItsRedo)
     MainWindow& cWindow = *sOpened.m_pWindow;
     CTreeModel& cModel = sOpened.m_pTree->GetModel();
     std::vector<std::string> vPainted;
-    CPaintWatcher cWatcher(*sOpened.m_pEditor->GetViewWidget(), [&]() { vPainted = LinkCounts(cModel); });
+    dvtest::CPaintWatcher cWatcher(*sOpened.m_pEditor->GetViewWidget(),
+                                   [&]() { vPainted = LinkCounts(cModel); });
     // The window left to its own idle passes, as between a person's actions: the model computes, and
     // the editor's last paint shows the counts the compute left.
     const auto Shown = [&]()
@@ -260,8 +241,8 @@ TEST_F(GenerationEditorNewUser, AnOrbitOfTheTreesViewLeavesTheEditorUndrawnAndAn
     CDisplaySystemWidget& cTreeView = *sOpened.m_pTree->GetViewWidget();
     int nEditorPaints = 0;
     int nTreePaints = 0;
-    CPaintWatcher cEditorWatcher(*sOpened.m_pEditor->GetViewWidget(), [&]() { ++nEditorPaints; });
-    CPaintWatcher cTreeWatcher(cTreeView, [&]() { ++nTreePaints; });
+    dvtest::CPaintWatcher cEditorWatcher(*sOpened.m_pEditor->GetViewWidget(), [&]() { ++nEditorPaints; });
+    dvtest::CPaintWatcher cTreeWatcher(cTreeView, [&]() { ++nTreePaints; });
     const QPoint cCentre = cTreeView.mapToGlobal(cTreeView.rect().center());
     ASSERT_TRUE(cPointer.MoveToAndWait(cCentre.x(), cCentre.y()));
     ASSERT_TRUE(cPointer.PressAndWait(1));

@@ -86,12 +86,6 @@ protected:
                 return &sMaterial;
         return nullptr;
     }
-
-    static std::string Console(MainWindow& cWindow)
-    {
-        cWindow.textOutput->ShowEverything();
-        return cWindow.textOutput->toPlainText().toStdString();
-    }
 };
 
 // The same window reached only through the program's menus and the X server's pointer.
@@ -306,7 +300,7 @@ TEST_F(MainWindowImports, AMeshFileBecomesAMeshAssetReadFromItAndAnUnreadableOne
     const CAssets::SMesh& sBroken = vMeshes[uiBefore + 1];
     EXPECT_EQ("broken", sBroken.m_strName);
     EXPECT_FALSE(sBroken.m_vLods[0].m_bValid);
-    EXPECT_NE(std::string::npos, Console(cWindow).find("broken.obj] failed to load"));
+    EXPECT_NE(std::string::npos, dvtest::ConsoleText(cWindow).find("broken.obj] failed to load"));
     EXPECT_EQ("broken", cWindow.GetMeshPane()->GetNameCombo()->currentText().toStdString());
 
     cWindow.OnIdle();
@@ -359,7 +353,7 @@ TEST_F(MainWindowImports, AnFbxFileWithACameraGivesASelectedSceneCameraAndOneWit
     // Only the last one made is selected.
     EXPECT_FALSE(vCameras[0]->IsSelected());
     EXPECT_TRUE(vCameras[1]->IsSelected());
-    const std::string strConsole = Console(cWindow);
+    const std::string strConsole = dvtest::ConsoleText(cWindow);
     EXPECT_NE(std::string::npos,
               strConsole.find("No cameras were found in '" + cDir.File("empty.fbx") + "'"));
     EXPECT_EQ(std::string::npos, strConsole.find("does not support 3D rendering"));

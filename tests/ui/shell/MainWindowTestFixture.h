@@ -6,6 +6,7 @@
 
 #include "ui/export/CCombinedExportDialog.h"
 #include "ui/properties/CPropertyBar.h"
+#include "ui/shell/CConsoleView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/CTreeWindow.h"
@@ -55,6 +56,13 @@
 
 namespace dvtest
 {
+// Everything the window's console holds, every kind of line shown, as text.
+inline std::string ConsoleText(MainWindow& cWindow)
+{
+    cWindow.textOutput->ShowEverything();
+    return cWindow.textOutput->toPlainText().toStdString();
+}
+
 // Chooses an entry of a menu of the window's menu bar with the mouse, as a person does: the menu's title,
 // then the entry. A command that runs a modal dialog runs it before this returns.
 inline void ChooseFromMenu(MainWindow& cWindow, QMenu* pMenu, QAction* pEntry)
