@@ -5,12 +5,15 @@
 // and processed again in the event-loop turn), a drag of 100 steps, and the refresh over 200 records. The
 // mask pane: one step of a spin-box drag telling 50 generators, and the refresh over 200 masks. The
 // material-set pane: the refresh of a set of 64 members, and one step of a drag on a member's weight.
+// The mesh pane's refresh over a library of 1,000 meshes, and its search for a mesh's lower levels in a
+// folder of 10,000 files.
 #include "ui/assets/AssetMaterialPaneForm.h"
 #include "ui/assets/AssetMaterialSetPaneForm.h"
 #include "ui/assets/CAssetDisplacementPane.h"
 #include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetMaterialSetPane.h"
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/Ui_AssetDisplacementPane.h"
 #include "ui/assets/Ui_AssetMaskPane.h"
 #include "ui/widgets/CDoubleSpinBox.h"
@@ -27,6 +30,7 @@
 #include "bench/support/OffscreenApplication.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QMouseEvent>
@@ -316,4 +320,53 @@ void BM_MaterialSetPaneWeightDragStep(benchmark::State& state)
     state.counters["undo entries in the drag"] = sBench.m_cApp.m_nUndoEntries - nEntries;
 }
 BENCHMARK(BM_MaterialSetPaneWeightDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshPaneUpdateControls1000Meshes(benchmark::State& state)
+{
+    dvbench::EnsureOffscreenApplication();
+    CPaneBenchApp cApp;
+    CTreeModel cModel;
+    CAssets* pAssets = cModel.GetAssets();
+    for (int i = 0; i < 1000; ++i)
+    {
+        CAssets::SMesh& sMesh = pAssets->Meshes()[pAssets->MakeNewMesh("Mesh " + std::to_string(i), -1)];
+        sMesh.m_vLods[0].m_vVertices.resize(4);
+        sMesh.m_vLods[0].m_vTriangles = {0, 1, 2, 0, 2, 3};
+        sMesh.m_vLods[0].m_strFilename = "/meshes/mesh_" + std::to_string(i) + "_LOD0.obj";
+    }
+    pAssets->ComputeMapping();
+    CAssetMeshPane cPane;
+    cPane.SelectionChanged(&cModel);
+    // A mesh in the middle of the list is shown, as after a pick.
+    cPane.GetNameCombo()->setCurrentIndex(500);
+    for (auto _ : state)
+        cPane.UpdateControls();
+    state.counters["listed"] = cPane.GetNameCombo()->count();
+    cPane.SelectionChanged(nullptr);
+}
+BENCHMARK(BM_MeshPaneUpdateControls1000Meshes)->Unit(benchmark::kMillisecond);
+
+void BM_MeshPaneLodSearch10000Files(benchmark::State& state)
+{
+    QTemporaryDir cFolder;
+    const QString strFolder = cFolder.path() + "/";
+    // Mostly other meshes, a few levels of the searched tree among them.
+    for (int i = 0; i < 10000; ++i)
+    {
+        const QString strName = i % 1000 == 0 ? QString("tree_LOD%1.obj").arg(i / 1000)
+                                              : QString("rock_%1_LOD%2.obj").arg(i).arg(i % 3);
+        QFile cFile(strFolder + strName);
+        cFile.open(QIODevice::WriteOnly);
+    }
+    const std::string strHigh = (strFolder + "tree_LOD0.obj").toStdString();
+    std::string strLod1;
+    std::string strLod2;
+    for (auto _ : state)
+    {
+        CAssetMeshPane::FindLodFiles(strHigh, strLod1, strLod2);
+        benchmark::DoNotOptimize(strLod1);
+    }
+    state.counters["found"] = static_cast<double>(!strLod1.empty()) + static_cast<double>(!strLod2.empty());
+}
+BENCHMARK(BM_MeshPaneLodSearch10000Files)->Unit(benchmark::kMillisecond);
 } // namespace

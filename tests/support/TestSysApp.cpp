@@ -460,10 +460,27 @@ std::vector<std::string> TestSysApp::GetOpenFilenames(QWidget* parent, const std
     return fnChoose ? fnChoose(parent, caption, filter) : std::vector<std::string>();
 }
 
+std::string TestSysApp::GetSaveFilename(const std::string& caption, const std::string& filter,
+                                        const std::string& suggestedName)
+{
+    SaveFileChooser fnChoose;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        fnChoose = m_fnChooseSaveFile;
+    }
+    return fnChoose ? fnChoose(caption, filter, suggestedName) : std::string();
+}
+
 void TestSysApp::SetOpenFilesChooser(OpenFilesChooser fnChoose)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     m_fnChooseOpenFiles = std::move(fnChoose);
+}
+
+void TestSysApp::SetSaveFileChooser(SaveFileChooser fnChoose)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fnChooseSaveFile = std::move(fnChoose);
 }
 
 void TestSysApp::Clear()
@@ -505,6 +522,7 @@ void TestSysApp::Clear()
     m_fnDisconnectColor = nullptr;
     m_fnChooseOpenFile = nullptr;
     m_fnChooseOpenFiles = nullptr;
+    m_fnChooseSaveFile = nullptr;
     m_bVBOsActive = true;
     m_vVBOFailures.clear();
     m_nControlScheme = 0;

@@ -225,12 +225,18 @@ public:
     std::string GetOpenFilenameAt(QWidget* parent, const std::string& caption, const std::string& filter,
                                   const std::string& path) override;
     void SetOpenFileChooser(OpenFileChooser fnChoose);
-    // GetOpenFilenames asks the function a test sets in the same way (no files while none is set).
+    // GetOpenFilenames and GetSaveFilename ask the functions a test sets (nothing chosen while none is
+    // set, as when cancelled). Clear drops them.
     using OpenFilesChooser = std::function<std::vector<std::string>(
         QWidget* parent, const std::string& caption, const std::string& filter)>;
+    using SaveFileChooser = std::function<std::string(const std::string& caption, const std::string& filter,
+                                                      const std::string& suggestedName)>;
     std::vector<std::string> GetOpenFilenames(QWidget* parent, const std::string& caption,
                                               const std::string& filter) override;
+    std::string GetSaveFilename(const std::string& caption, const std::string& filter,
+                                const std::string& suggestedName) override;
     void SetOpenFilesChooser(OpenFilesChooser fnChoose);
+    void SetSaveFileChooser(SaveFileChooser fnChoose);
 
     // --- Property rows ---
     // Counts BreakQuantumCompute. The imports call the function a test sets (nothing while none is set:
@@ -321,6 +327,7 @@ private:
     ColorDisconnector m_fnDisconnectColor;
     OpenFileChooser m_fnChooseOpenFile;
     OpenFilesChooser m_fnChooseOpenFiles;
+    SaveFileChooser m_fnChooseSaveFile;
     // Property rows.
     int m_nQuantumBreaks = 0;
     AssetImport m_fnAssetImport;

@@ -53,7 +53,3 @@ void CAssetPane::UpdateControls()
         m_pwNameCombo->setCurrentIndex(nShown);
 }
 
-CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
-    : CAssetPane("dockMeshes", tr("Meshes"), &CAssets::GetMeshAssets, pParent)
-{
-}

@@ -53,24 +53,3 @@ private:
     QComboBox* m_pwNameCombo = nullptr;
 };
 
-class CAssetMeshPane : public CAssetPane
-{
-    Q_OBJECT
-
-public:
-    explicit CAssetMeshPane(QWidget* pParent = nullptr);
-    // One mesh asset per chosen mesh file ("Open Mesh"), named after the file, its first level read from
-    // it; one undo entry per mesh. A file that cannot be read keeps its asset without geometry (the
-    // library reports why on the console).
-    void AddSpecial();
-    // Draws the mesh preview again; counted until the preview exists.
-    void RedrawPreview(bool bUnused)
-    {
-        (void)bUnused;
-        ++m_nPreviewRedraws;
-    }
-    int GetPreviewRedraws() const { return m_nPreviewRedraws; }
-
-private:
-    int m_nPreviewRedraws = 0;
-};

@@ -1,4 +1,4 @@
-// Adding assets from files: materials from images with their companion maps, meshes from mesh files.
+// Adding assets from files: materials from images with their companion maps.
 #include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetPane.h"
@@ -73,27 +73,4 @@ void CAssetMaterialPane::AddSpecial()
     }
     if (nLastId != -1)
         FinishAdding(1, nLastId);
-}
-
-void CAssetMeshPane::AddSpecial()
-{
-    if (GetModel() == nullptr)
-        return;
-    const std::vector<std::string> vFiles =
-        AskForFiles(this, "Open Mesh", "Mesh Files (*.obj *.dvh *.xml *.fbx);;All (*.*)");
-    CAssets* pAssets = GetModel()->GetAssets();
-    int nLastId = -1;
-    for (const std::string& strFile : vFiles)
-    {
-        if (strFile.empty())
-            continue;
-        AddToUndo("add mesh");
-        const unsigned int uiIndex = pAssets->MakeNewMesh(AssetNameOf(strFile), -1);
-        CAssets::SMesh& sMesh = pAssets->Meshes()[uiIndex];
-        nLastId = sMesh.m_nId;
-        sMesh.m_vLods[0].m_strFilename = strFile;
-        pAssets->LoadMesh(&sMesh, 0);
-    }
-    if (nLastId != -1)
-        FinishAdding(2, nLastId);
 }

@@ -5,6 +5,7 @@
 #include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetMaterialSetPane.h"
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/treewindow/CTreeWindow.h"
 

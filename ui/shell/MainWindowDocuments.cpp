@@ -5,6 +5,7 @@
 #include "ui/shell/CLaunchDialog.h"
 
 #include "ui/assets/CAssetMaterialPane.h"
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/dialogs/CTreeImportDialog.h"
 #include "ui/generationeditor/CGenerationEditor.h"

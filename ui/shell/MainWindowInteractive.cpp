@@ -6,6 +6,7 @@
 #include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetMaterialSetPane.h"
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/editing/CFreehandWidget.h"
 #include "ui/generationeditor/CGenerationEditor.h"
@@ -19,6 +20,7 @@
 #include "ui/shell/CMdiAreaWithImage.h"
 #include "ui/timeline/CTimelineDockWidget.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/uvtools/COptimalMeshDialog.h"
 #include "ui/uvtools/CUvPatchDialog.h"
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
@@ -234,6 +236,22 @@ void MainWindow::ArrangeDocks()
     m_pMeshPane->show();
     Watch(m_pMeshPane);
     connect(m_pMeshPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
+    // The cutout editor lies above the asset panes: the mesh pane reaches it through this runner, which
+    // makes the one editor on first use.
+    m_pMeshPane->SetCutoutEditorRunner(
+        [this](CTreeModel* pModel, CAssets::SMesh* pMesh)
+        {
+            ForceMouseUp();
+            auto* pEditor =
+                findChild<COptimalMeshDialog*>(QStringLiteral("CutoutEditor"), Qt::FindDirectChildrenOnly);
+            if (pEditor == nullptr)
+            {
+                pEditor = new COptimalMeshDialog(this);
+                pEditor->setObjectName(QStringLiteral("CutoutEditor"));
+            }
+            pEditor->SetModel(pModel);
+            pEditor->Show(pModel->GetAssets(), pMesh);
+        });
     Toggle(actionMeshes_2);
 
     m_pMaskPane = new CAssetMaskPane(this);

@@ -6,6 +6,7 @@
 #include "ui/assets/CAssetMaskPane.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetMaterialSetPane.h"
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/properties/CPropertyBar.h"

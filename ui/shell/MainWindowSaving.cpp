@@ -287,6 +287,9 @@ void MainWindow::closeEvent(QCloseEvent* pEvent)
             break;
         }
         RemoveTab(pTab, false);
+        // The asset panes let go of the closed document's library before anything paints again (a
+        // floating pane's preview would draw a mesh of it, and the next tab's question runs events).
+        RepopulateAssetBars();
     }
 
     SaveWindowState();

@@ -5,6 +5,7 @@
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include "ui/assets/CAssetMaterialPane.h"
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CAssetPane.h"
 #include "ui/shell/CConsoleView.h"
 #include "ui/timeline/CTimelineDockWidget.h"
