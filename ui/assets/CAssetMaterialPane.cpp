@@ -95,14 +95,15 @@ CAssetMaterialPane::CAssetMaterialPane(QWidget* pParent)
         m_pUi->m_pwCopyPaste->addAction(m_apCopyPasteActions[static_cast<size_t>(i)]);
     m_pUi->m_pwCopyPaste->setPopupMode(QToolButton::InstantPopup);
 
-    connect(m_pUi->m_pwAddSpecial, &QPushButton::clicked, this, &CAssetMaterialPane::AddSpecial);
-    connect(m_pUi->m_pwAddRemove, &QPushButton::clicked, this, &CAssetMaterialPane::AddRemove);
+    ConnectManagement();
     connect(m_pUi->m_pwNameCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CAssetMaterialPane::NameComboChange);
     m_pUi->m_pwDrag->setIcon(QIcon(QString::fromStdString(AssetBarPath("drag.png"))));
     m_pUi->m_pwCopyPaste->setIcon(QIcon(QString::fromStdString(AssetBarPath("copy_paste.png"))));
     m_pUi->m_pwSeason->setObjectName("CurveButton");
     connect(m_pUi->m_pwSeason, &QPushButton::clicked, this, &CAssetMaterialPane::SlotSeasonCurve);
+    ConnectSettings();
+    ConnectLists();
 
     SetName("Material");
     m_pSeasonProperty = new CSplineProperty("SeasonCurve", this);
@@ -223,6 +224,8 @@ void CAssetMaterialPane::UpdateControls()
         m_nCurrentIndex = u.m_pwNameCombo->currentData().toInt();
         CAssets::SMaterial* pMaterial = ShownMaterial();
         ShowMaps(pMaterial);
+        ShowSettings(*pMaterial);
+        ShowLists(*pMaterial);
         u.m_pwPreview->SetMaterial(pMaterial);
         m_pSeasonProperty->SetProfileSpline(pMaterial->m_cSeasonCurve);
         u.m_pwSeason->SetSplineProperty({m_pSeasonProperty}, true, false);

@@ -18,16 +18,22 @@
 #include "framework/OrlPropertyContainer.h"
 
 #include <QColor>
+#include <QPointer>
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 class CColorButton;
 class CMapDialog;
 class COpenGLPushButton;
 class CSplineProperty;
+class CNoAdjustComboBox;
 class QAction;
 class QGroupBox;
+class QPushButton;
+class QMimeData;
 class QResizeEvent;
 class QShowEvent;
 class QToolButton;
@@ -57,6 +63,33 @@ class CAssetMaterialPane : public CAssetPane, public OrlPropertyContainer
     Q_OBJECT
 
 public:
+    // The editors the pane opens that live above it: the UV-area editor (made once, its signal
+    // UVAreaChanged(bool) heard by UVEdited; shown for an area of a material) and the cutout editor of a
+    // material. A pane without them opens nothing.
+    struct SEditorHooks
+    {
+        std::function<QWidget*(QWidget* pParent)> m_fnCreateUVEditor;
+        std::function<void(QWidget* pEditor, CAssets* pAssets, CAssets::SMaterial* pMaterial, int nArea)>
+            m_fnShowUVEditor;
+        std::function<void(int nMaterialId)> m_fnEditCutout;
+    };
+    // One row of the cutout tab (row 0 the main cutout mesh, row k supplemental entry k - 1) and of the
+    // UV tab (row k area k).
+    struct SCutoutRow
+    {
+        QWidget* m_pRow = nullptr;
+        CNoAdjustComboBox* m_pCombo = nullptr;
+        QPushButton* m_pEdit = nullptr;
+        QToolButton* m_pGoTo = nullptr;
+        QToolButton* m_pDelete = nullptr;
+    };
+    struct SUVRow
+    {
+        QWidget* m_pRow = nullptr;
+        QPushButton* m_pEdit = nullptr;
+        QToolButton* m_pDelete = nullptr;
+    };
+
     explicit CAssetMaterialPane(QWidget* pParent = nullptr);
     ~CAssetMaterialPane() override;
     CAssetMaterialPane(const CAssetMaterialPane&) = delete;
@@ -73,6 +106,9 @@ public:
     // Repaints the preview, the twelve thumbnails and the open map editor.
     void RedrawPreview();
     QWidget* GetDragWidget() const;
+    // The drag's data of the shown material: its kind (1), record index and ID under "DV_Material"
+    // (owned by the caller); null without a shown material.
+    QMimeData* MakeDragData() const;
 
     // The record index of the shown material, -1 without one.
     int GetCurrentIndex() const { return m_nCurrentIndex; }
@@ -84,6 +120,10 @@ public:
     Ui_AssetMaterialPane* GetForm() const { return m_pUi; }
     // The undo label of a layer's edits: its map name in lower case and " change".
     static std::string LayerLabel(EMapLayer eLayer);
+    void SetEditorHooks(SEditorHooks sHooks) { m_sEditorHooks = std::move(sHooks); }
+    const std::vector<SCutoutRow>& GetCutoutRows() const { return m_vCutoutRows; }
+    const std::vector<SUVRow>& GetUVRows() const { return m_vUVRows; }
+    QWidget* GetUVEditor() const { return m_pUVEditor; }
     // Places the twelve map boxes in the maps area's viewport (nothing while it has no area).
     void ArrangeMaps();
 
@@ -93,6 +133,12 @@ public slots:
     void AddSpecial();
     // The add/remove dialog over the plain materials; an accepted list is applied under one undo entry.
     void AddRemove();
+    // The copy menu's actions, told apart by their data: 0 copy, 1 paste (the target keeps its name and
+    // ID), 2 paste new, 3 duplicate (both a new material with a unique name, shown), 4 paste map
+    // adjustments (files, colours and enabled states stay).
+    void slotCopyPaste(bool bChecked);
+    // Drags the shown material ("DV_Material"); returns when the drag has ended.
+    void Drag();
     void EndScroll();
     void MapColorButton();
     void MapEnabledButton();
@@ -106,12 +152,73 @@ public slots:
     void RenderPreviewImage();
     void TextureFileDropped(QString strPath);
 
+    // The settings tab: each stores its control's value in the shown material under one undo entry.
+    void TwoSidedToggled(bool bOn);
+    // The slider holds the square of the amount in steps of 1/10000.
+    void VariationAmountChange(int nValue);
+    void VariationColorClicked();
+    // One "variation change" per opening of the colour picker, however often the colour changes.
+    void VariationColorChanged(QColor cColor);
+    void BackMaterialChanged(int nIndex);
+    void BackSpacingChanged(double dValue);
+    void BackSpacingDone();
+    void BackSpacingStartScroll();
+    void UnwrapScaleChanged(double dValue);
+    void UnwrapScaleDone();
+    void UnwrapScaleStartScroll();
+    void UnwrapActionChanged(int nIndex);
+    void AtlasChanged(int nIndex);
+    void AtlasNameChanged();
+    // A new maximum resolution reads every map of the material again.
+    void ResolutionComboChanged(int nSelection);
+    void UserData();
+    // "Make New Set...": a set of the shown material alone, shown in the set pane.
+    void MakeGroup();
+
+    // The cutout and UV tabs; a row's slot finds its row by the sending widget.
+    void AddMesh();
+    void CutoutMeshChanged(int nIndex);
+    // "Edit...": a row without a mesh gets a new embedded one ("<name> Cutout") under one undo entry with
+    // the row's change; the mesh is shown in the mesh pane and the cutout editor opened.
+    void GenerateMesh();
+    void GoToMesh();
+    void DeleteSupplementalMesh();
+    // A new unit-square area with a unique name ("Area", "Area_2", ...), opened in the UV editor.
+    void AddUV();
+    void EditUV();
+    void UVEdited(bool bSaveForUndo);
+    void DeleteUV();
+    // The areas' file: an export reports a file it cannot write (the old one stays), an import one it
+    // cannot read or whose root is not "UVAreas"; imported areas are added after the material's own.
+    void SaveUVs();
+    void LoadUVs();
+
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
 
 private:
     void CreateMap(const QString& strCaption, EMapLayer eLayer, bool bColor);
+    void ConnectSettings();
+    void ConnectManagement();
+    void ConnectLists();
+    // The refresh of the cutout and UV rows from the shown material.
+    void ShowLists(const CAssets::SMaterial& sMaterial);
+    static int CutoutIdOfRow(const CAssets::SMaterial& sMaterial, int nRow);
+    // The field a cutout row edits; null for a row past the material's list.
+    static int* CutoutSlotOfRow(CAssets::SMaterial& sMaterial, int nRow);
+    // After a list's change: every pane bound again (with bRepopulate), the mesh assets told, the pane
+    // refreshed.
+    void AfterListChange(bool bRepopulate);
+    void SaveLoadUVs(bool bSave);
+    // After a new record was appended: the mapping, the refresh, the new record shown (pending events
+    // run once between two refreshes, the slots keeping still).
+    void ShowNewMaterial();
+    // The refresh of the settings tab from the shown material.
+    void ShowSettings(const CAssets::SMaterial& sMaterial);
+    // Records the undo entry of a setting's change: the shown material then, or null (and nothing
+    // recorded) while the pane fills its controls or shows none.
+    CAssets::SMaterial* RecordSettingChange(const char* pszLabel);
     // The refresh of the map slots: the shown material's maps, or none.
     void ShowMaps(CAssets::SMaterial* pMaterial);
     // The shown material when the index still names a plain material of the bound library, else null.
@@ -132,8 +239,15 @@ private:
     std::array<QToolButton*, MAP_COUNT> m_apEnableButtons{};
     std::array<COpenGLPushButton*, MAP_COUNT> m_apTextureButtons{};
     CMapDialog* m_pMapDialog = nullptr;
+    SEditorHooks m_sEditorHooks;
+    std::vector<SCutoutRow> m_vCutoutRows;
+    std::vector<SUVRow> m_vUVRows;
+    // Made on first use, a child of the main window.
+    QPointer<QWidget> m_pUVEditor;
     int m_nCurrentIndex = -1;
     CColorButton* m_pVariationButton = nullptr;
+    // The material whose variation colour the shared colour picker edits (-1: none).
+    int m_nVariationMaterialId = -1;
     bool m_bUpdating = false;
     bool m_bCopyValid = false;
     bool m_bSpinActive = false;

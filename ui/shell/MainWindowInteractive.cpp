@@ -21,6 +21,7 @@
 #include "ui/timeline/CTimelineDockWidget.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/uvtools/COptimalMeshDialog.h"
+#include "ui/uvtools/CUVMeshDialog.h"
 #include "ui/uvtools/CUvPatchDialog.h"
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
@@ -214,6 +215,17 @@ void MainWindow::ArrangeDocks()
     m_pMaterialPane->show();
     Watch(m_pMaterialPane);
     connect(m_pMaterialPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
+    CAssetMaterialPane::SEditorHooks sMaterialEditors;
+    sMaterialEditors.m_fnCreateUVEditor = [](QWidget* pParent) -> QWidget*
+    { return new CUVMeshDialog(pParent); };
+    sMaterialEditors.m_fnShowUVEditor =
+        [this](QWidget* pEditor, CAssets* pAssets, CAssets::SMaterial* pMaterial, int nArea)
+    {
+        ForceMouseUp();
+        if (auto* pDialog = qobject_cast<CUVMeshDialog*>(pEditor))
+            pDialog->Show(pAssets, pMaterial, nArea);
+    };
+    m_pMaterialPane->SetEditorHooks(std::move(sMaterialEditors));
     Toggle(actionMaterials_2);
 
     dockOutput->setFixedHeight(c_nConsoleHeight);

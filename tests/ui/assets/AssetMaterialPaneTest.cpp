@@ -13,6 +13,7 @@
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/ui/assets/MaterialPaneFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,54 +32,8 @@
 
 namespace
 {
-class AssetMaterialPane : public testing::Test
+class AssetMaterialPane : public dvtest::MaterialPaneFixture
 {
-protected:
-    void SetUp() override { dvtest::SysApp().Clear(); }
-    void TearDown() override { dvtest::SysApp().Clear(); }
-
-    // Records in order; a name starting with '*' is a set.
-    void AddRecords(const std::vector<std::string>& vNames)
-    {
-        CAssets* pAssets = m_cModel.GetAssets();
-        for (const std::string& strName : vNames)
-        {
-            const bool bSet = !strName.empty() && strName[0] == '*';
-            const unsigned int uiIndex = pAssets->MakeNewMaterial(bSet ? strName.substr(1) : strName, -1);
-            pAssets->Materials()[uiIndex].m_bGroup = bSet;
-        }
-        pAssets->ComputeMapping();
-    }
-    QComboBox* Combo() const { return m_cPane.GetForm()->m_pwNameCombo; }
-    std::vector<std::string> ComboTexts() const
-    {
-        std::vector<std::string> vTexts;
-        for (int i = 0; i < Combo()->count(); ++i)
-            vTexts.push_back(Combo()->itemText(i).toStdString());
-        return vTexts;
-    }
-    std::vector<std::string> UndoLabels() const
-    {
-        std::vector<std::string> vLabels;
-        for (const auto& sCall : dvtest::SysApp().UndoCalls())
-            vLabels.push_back(sCall.m_strLabel);
-        return vLabels;
-    }
-    std::vector<std::string> RecordNames()
-    {
-        std::vector<std::string> vNames;
-        for (const CAssets::SMaterial& sRecord : m_cModel.GetAssets()->Materials())
-            vNames.push_back((sRecord.m_bGroup ? "*" : "") + sRecord.m_strName);
-        return vNames;
-    }
-    template <class T>
-    T* ValueWidget(EMapLayer eLayer) const
-    {
-        return m_cPane.GetMapBox(eLayer)->findChild<T*>();
-    }
-
-    CTreeModel m_cModel;
-    CAssetMaterialPane m_cPane;
 };
 
 TEST_F(AssetMaterialPane, WithoutAModelEverythingIsOffAndNoMaterialsShows)
