@@ -61,7 +61,8 @@ void main()
     // Both sides of a two-sided surface are lit as the side the viewer sees: its back takes the normal
     // turned around, while the light asks for it.
     vec3 vNormal = (!gl_FrontFacing && CB_FLIP_BACKSIDE > 0.5) ? -v_vNormal : v_vNormal;
-    vec4 vColor = RenderModeColor(vec4(vBase.rgb * CB_MATERIAL_COLOR, vBase.a), vNormal);
+    // The material's colour and opacity values scale what its maps give, as its colour tints its colour map.
+    vec4 vColor = RenderModeColor(vec4(vBase.rgb * CB_MATERIAL_COLOR, vBase.a * CB_MATERIAL_OPACITY), vNormal);
     // A ghosted generator shows faintly.
     if (CB_GHOST > 0.5)
         vColor = vec4(mix(vColor.rgb, vec3(Luminance(vColor.rgb)), 0.75), vColor.a * 0.3);

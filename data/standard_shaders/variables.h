@@ -62,8 +62,10 @@ uniform vec4 CB[169];
 #define CB_OPACITY_MAP_ROW_1 vec4(CB[49].zw, CB[50].xy)
 #define CB_OPACITY_MAP_ROW_2 vec4(CB[50].zw, CB[51].xy)
 #define CB_OPACITY_MAP_ROW_3 vec4(CB[51].zw, CB[52].xy)
-// Floats 140 to 142: the material's colour (linear), which tints its colour map.
+// Floats 140 to 142: the material's colour (linear), which tints its colour map; float 143: the
+// material's opacity value, which scales its opacity map.
 #define CB_MATERIAL_COLOR vec3(CB[35].x, CB[35].y, CB[35].z)
+#define CB_MATERIAL_OPACITY CB[35].w
 // Floats 145 to 148: the material's gloss and specular colour (0: no highlight).
 #define CB_MATERIAL_GLOSS CB[36].y
 #define CB_MATERIAL_SPECULAR vec3(CB[36].z, CB[36].w, CB[37].x)

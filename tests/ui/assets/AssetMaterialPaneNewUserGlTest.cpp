@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -170,10 +172,26 @@ TEST_F(AssetMaterialPaneNewUser, ImportsBarkFadesTheTrunkDropsANormalMapAndUndoe
     EXPECT_LT(fFaded, 0.5f);
     cWindow.OnIdle();
     EXPECT_EQ("Undo opacity change", cWindow.actionUndo->text());
-    // The value reaches the draw's material constants; the standard shaders take no opacity value yet,
-    // so the frame keeps the bark's look (the reference shows it) while the record holds the new value.
+    // The value scales the opacity the standard shaders draw with: the trunk lets the background
+    // through, and its bark's furrows show less contrast.
     ASSERT_TRUE(Settle(*pTree));
     const QImage cFaded = Grab(*pTree);
+    const auto fnContrast = [&](const QImage& cImage)
+    {
+        int nLow = 255 * 3;
+        int nHigh = 0;
+        for (int y = cTrunk.y() - 10; y <= cTrunk.y() + 10; ++y)
+            for (int x = cTrunk.x() - 10; x <= cTrunk.x() + 10; ++x)
+            {
+                const QRgb uiPixel = cImage.pixel(x, y);
+                const int nSum = qRed(uiPixel) + qGreen(uiPixel) + qBlue(uiPixel);
+                nLow = std::min(nLow, nSum);
+                nHigh = std::max(nHigh, nSum);
+            }
+        return nHigh - nLow;
+    };
+    EXPECT_LT(fnContrast(cFaded) * 3, fnContrast(cBarked) * 2)
+        << fnContrast(cFaded) << " against " << fnContrast(cBarked);
     EXPECT_TRUE(dvtest::GlReferenceImage("assets/material_pane_new_user_faded", 2, 60).Matches(cFaded));
 
     // An image dropped on the Normal box takes its place, and the thumbnail shows it.
