@@ -31,6 +31,7 @@ class COpenGLPushButton;
 class CSplineProperty;
 class CNoAdjustComboBox;
 class QAction;
+class QDoubleSpinBox;
 class QGroupBox;
 class QPushButton;
 class QMimeData;
@@ -219,6 +220,9 @@ private:
     // Records the undo entry of a setting's change: the shown material then, or null (and nothing
     // recorded) while the pane fills its controls or shows none.
     CAssets::SMaterial* RecordSettingChange(const char* pszLabel);
+    // Whether a spin box's value is to be stored: during a drag-spin (recorded at its start), or after
+    // a finished edit that changed the value, which records its entry here.
+    bool StartSpinBoxChange(const QDoubleSpinBox* pSpin, const char* pszLabel);
     // The refresh of the map slots: the shown material's maps, or none.
     void ShowMaps(CAssets::SMaterial* pMaterial);
     // The shown material when the index still names a plain material of the bound library, else null.

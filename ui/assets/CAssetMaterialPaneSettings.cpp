@@ -187,6 +187,22 @@ void CAssetMaterialPane::BackMaterialChanged(int /*nIndex*/)
     GetModel()->MeshAssetsChanged(true, true, true);
 }
 
+bool CAssetMaterialPane::StartSpinBoxChange(const QDoubleSpinBox* pSpin, const char* pszLabel)
+{
+    const CAssets::SMaterial* pMaterial = ShownMaterial();
+    if (Guarded() || pMaterial == nullptr)
+        return false;
+    if (m_bSpinActive)
+        return true;
+    // A finished edit that left the value as stored (the focus passing on) is no change to undo.
+    const float fStored =
+        pSpin == m_pUi->m_pBackSpacing ? pMaterial->m_fBackSpacing : pMaterial->m_fUnwrapScale;
+    if (static_cast<float>(pSpin->value()) == fStored)
+        return false;
+    AddToUndo(pszLabel);
+    return true;
+}
+
 void CAssetMaterialPane::BackSpacingStartScroll()
 {
     if (RecordSettingChange("material change") != nullptr)
@@ -202,14 +218,13 @@ void CAssetMaterialPane::BackSpacingChanged(double /*dValue*/)
 
 void CAssetMaterialPane::BackSpacingDone()
 {
-    if (Guarded() || ShownMaterial() == nullptr)
+    const float fValue = static_cast<float>(m_pUi->m_pBackSpacing->value());
+    if (!StartSpinBoxChange(m_pUi->m_pBackSpacing, "material change"))
         return;
-    if (!m_bSpinActive)
-        AddToUndo("material change");
     CAssets::SMaterial* pMaterial = ShownMaterial();
     if (pMaterial == nullptr)
         return;
-    pMaterial->m_fBackSpacing = static_cast<float>(m_pUi->m_pBackSpacing->value());
+    pMaterial->m_fBackSpacing = fValue;
     GetModel()->MeshAssetsChanged(true, true, true);
     Redraw();
 }
@@ -228,14 +243,13 @@ void CAssetMaterialPane::UnwrapScaleChanged(double /*dValue*/)
 
 void CAssetMaterialPane::UnwrapScaleDone()
 {
-    if (Guarded() || ShownMaterial() == nullptr)
+    const float fValue = static_cast<float>(m_pUi->m_pwUnwrapScale->value());
+    if (!StartSpinBoxChange(m_pUi->m_pwUnwrapScale, "unwrap scale change"))
         return;
-    if (!m_bSpinActive)
-        AddToUndo("unwrap scale change");
     CAssets::SMaterial* pMaterial = ShownMaterial();
     if (pMaterial == nullptr)
         return;
-    pMaterial->m_fUnwrapScale = static_cast<float>(m_pUi->m_pwUnwrapScale->value());
+    pMaterial->m_fUnwrapScale = fValue;
     // The unwrapped coordinates live in the display lists: the next draw builds them again.
     GetModel()->m_bDisplayListsDirty = true;
     GetModel()->m_bClearDisplayLists = true;

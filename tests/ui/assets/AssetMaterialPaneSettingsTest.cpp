@@ -80,6 +80,10 @@ TEST_F(AssetMaterialPaneSettings, ADragOnTheUnwrapScaleRecordsOneEntryAndATypedV
     QTest::keyClick(pSpin, Qt::Key_Return);
     EXPECT_FLOAT_EQ(Record(0).m_fUnwrapScale, 2.5f);
     EXPECT_EQ(UndoLabels(), std::vector<std::string>{"unwrap scale change"});
+    // The focus passing on without a change is nothing to undo.
+    emit pSpin->editingFinished();
+    emit Form().m_pBackSpacing->editingFinished();
+    EXPECT_EQ(UndoLabels(), std::vector<std::string>{"unwrap scale change"});
 }
 
 TEST_F(AssetMaterialPaneSettings, ANewResolutionReadsEveryMapAgainThroughTheStreamer)
