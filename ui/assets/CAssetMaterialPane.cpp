@@ -179,6 +179,21 @@ void CAssetMaterialPane::SelectionChanged(CTreeModel* pModel)
             pWindow->activateWindow();
     }
     UpdateControls();
+    // The material of the surface picked last in the view is shown, when the list holds it; the list
+    // is filled first, so that also a model bound anew shows it.
+    if (pModel != nullptr && pModel->m_nPickedBufferIndex != -1)
+    {
+        const std::vector<CAssets::SMaterial>& vRecords = pModel->GetAssets()->Materials();
+        for (size_t i = 0; i < vRecords.size(); ++i)
+        {
+            if (vRecords[i].m_bGroup || vRecords[i].m_nId != pModel->m_nPickedBufferIndex)
+                continue;
+            const int nItem = m_pUi->m_pwNameCombo->findData(static_cast<int>(i));
+            if (nItem >= 0 && nItem != m_pUi->m_pwNameCombo->currentIndex())
+                m_pUi->m_pwNameCombo->setCurrentIndex(nItem);
+            break;
+        }
+    }
 }
 
 void CAssetMaterialPane::UpdateControls()

@@ -10,6 +10,7 @@
 #include "ui/widgets/CDoubleSpinBox.h"
 
 #include "tests/support/WaitUntil.h"
+#include "tests/support/XTestInput.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -45,7 +47,10 @@ protected:
         QComboBox* pList = cPane.GetForm()->m_pwNameCombo;
         ASSERT_TRUE(dvtest::StepListTo(pList, pList->findText("Bark")));
     }
-    CAssets::SMaterial* Bark(CTreeWindow& cTree) { return cTree.GetModel().GetAssets()->FindMaterial(m_nBark); }
+    CAssets::SMaterial* Bark(CTreeWindow& cTree)
+    {
+        return cTree.GetModel().GetAssets()->FindMaterial(m_nBark);
+    }
 
     int m_nBark = -1;
 };
@@ -162,8 +167,9 @@ TEST_F(AssetMaterialPaneLists, DuplicateFromTheCopyMenuShowsTheCopyAndADragOnThe
     QTest::mousePress(pScale, Qt::LeftButton, Qt::NoModifier, cStart);
     for (int i = 1; i <= 6; ++i)
     {
-        QMouseEvent cMove(QEvent::MouseMove, cStart - QPoint(0, 8 * i), pScale->mapToGlobal(cStart - QPoint(0, 8 * i)),
-                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent cMove(QEvent::MouseMove, cStart - QPoint(0, 8 * i),
+                          pScale->mapToGlobal(cStart - QPoint(0, 8 * i)), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(pScale, &cMove);
     }
     QTest::mouseRelease(pScale, Qt::LeftButton, Qt::NoModifier, cStart - QPoint(0, 48));
@@ -177,5 +183,42 @@ TEST_F(AssetMaterialPaneLists, DuplicateFromTheCopyMenuShowsTheCopyAndADragOnThe
     const CAssets::SMaterial* pUndone = pAssets->FindMaterial(sShown.m_nId);
     ASSERT_NE(nullptr, pUndone);
     EXPECT_FLOAT_EQ(pUndone->m_fUnwrapScale, 1.0f);
+    CloseWithoutSaving(pWindow);
+}
+
+TEST_F(AssetMaterialPaneLists, AClickOnTheTrunkShowsItsMaterialInThePane)
+{
+    const char* pDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    OpenWithBark(pWindow, pTree);
+    CAssetMaterialPane& cPane = *pWindow->GetMaterialPane();
+    QComboBox* pList = cPane.GetForm()->m_pwNameCombo;
+    CAssets* pAssets = pTree->GetModel().GetAssets();
+    // The sample's trunk is drawn with material 0, which the library now lists as "Trunk"; Leaf shown.
+    const int nTrunk = pAssets->Materials()[pAssets->MakeNewMaterial("Trunk", 0)].m_nId;
+    ASSERT_EQ(nTrunk, 0);
+    pAssets->MakeNewMaterial("Leaf", -1);
+    pAssets->ComputeMapping();
+    pWindow->RepopulateAssetBars();
+    ASSERT_TRUE(Settle(*pTree));
+    const QPoint cTrunk = TrunkPoint(Grab(*pTree));
+    ASSERT_GE(cTrunk.x(), 0);
+    ASSERT_TRUE(dvtest::StepListTo(pList, pList->findText("Leaf")));
+    ASSERT_EQ(pList->currentText(), "Leaf");
+
+    // A click on the trunk picks it: the pane, bound again, shows the trunk's material.
+    Click(cPointer, *pTree->GetViewWidget(), cTrunk);
+    EXPECT_TRUE(dvtest::WaitUntil(
+        [&]()
+        {
+            pWindow->OnIdle();
+            return pList->currentText() == "Trunk";
+        },
+        20000))
+        << pList->currentText().toStdString();
+    EXPECT_EQ(pTree->GetModel().m_nPickedBufferIndex, nTrunk);
     CloseWithoutSaving(pWindow);
 }

@@ -16,12 +16,12 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
+#include <QDrag>
 #include <QFile>
+#include <QMimeData>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QDrag>
-#include <QMimeData>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -123,7 +123,8 @@ TEST_F(AssetMaterialPaneManageNewUser, AddsBarkDragsItOnTheTrunkShiftsItsVariati
                                                        { dvtest::ChooseFiles(cDialog, {strColor}); });
         const QPoint cAdd = Centre(*u.m_pwAddSpecial);
         ASSERT_TRUE(cPointer.ClickAndWait(cAdd.x(), cAdd.y()));
-        ASSERT_TRUE(dvtest::WaitUntil([&]() { return cChoose.Acted() && Material(cModel, "bark") != nullptr; }));
+        ASSERT_TRUE(
+            dvtest::WaitUntil([&]() { return cChoose.Acted() && Material(cModel, "bark") != nullptr; }));
     }
     const CAssets::SMaterial* pBark = Material(cModel, "bark");
     ASSERT_NE(nullptr, pBark);
@@ -138,7 +139,8 @@ TEST_F(AssetMaterialPaneManageNewUser, AddsBarkDragsItOnTheTrunkShiftsItsVariati
         {
             const CAssets::SMaterial* pShown = cModel.GetAssets()->FindMaterial(nBark);
             cPane.RedrawPreview();
-            return pShown->m_aMaps[MAP_COLOR].m_vecTexSize.x > 0.0f && pShown->m_aMaps[MAP_NORMAL].m_vecTexSize.x > 0.0f;
+            return pShown->m_aMaps[MAP_COLOR].m_vecTexSize.x > 0.0f &&
+                   pShown->m_aMaps[MAP_NORMAL].m_vecTexSize.x > 0.0f;
         },
         20000));
     EXPECT_TRUE(dvtest::GlReferenceImage("assets/material_pane_add_bark", 2, 60)

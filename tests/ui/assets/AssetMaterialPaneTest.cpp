@@ -95,6 +95,30 @@ TEST_F(AssetMaterialPane, TheListSkipsSetsAndCarriesRecordIndices)
     EXPECT_EQ(m_cPane.GetCurrentIndex(), 1);
 }
 
+TEST_F(AssetMaterialPane, BindingShowsTheMaterialPickedInTheView)
+{
+    AddRecords({"A", "*Set", "B", "C"});
+    m_cModel.m_nPickedBufferIndex = m_cModel.GetAssets()->Materials()[3].m_nId;
+    m_cPane.SelectionChanged(&m_cModel);
+    EXPECT_EQ(Combo()->currentText(), "C");
+    EXPECT_EQ(m_cPane.GetCurrentIndex(), 3);
+
+    // Shown again on every binding, whatever was shown before.
+    Combo()->setCurrentIndex(0);
+    ASSERT_EQ(m_cPane.GetCurrentIndex(), 0);
+    m_cPane.SelectionChanged(&m_cModel);
+    EXPECT_EQ(m_cPane.GetCurrentIndex(), 3);
+
+    // A picked set or an id of no material leaves the shown one.
+    for (const int nPicked : {m_cModel.GetAssets()->Materials()[1].m_nId, 4711})
+    {
+        Combo()->setCurrentIndex(1);
+        m_cModel.m_nPickedBufferIndex = nPicked;
+        m_cPane.SelectionChanged(&m_cModel);
+        EXPECT_EQ(m_cPane.GetCurrentIndex(), 2) << nPicked;
+    }
+}
+
 TEST_F(AssetMaterialPane, AnIndexLeftOnASetOrPastTheRecordsChangesNothing)
 {
     AddRecords({"B", "C"});
