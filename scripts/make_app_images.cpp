@@ -45,8 +45,9 @@
 // window's ribbon icons and collapse arrows ("Tree Window ToolBar/render_icon.png" ... arrow_right.png), and the tree
 // window's menu icons of the force kinds, the collision shapes and a node's generator entry ("Tree Window
 // ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_persp.png,
-// camera_ortho.png), the material pane's drag button (Asset Bars/drag.png), the mask and displacement panes' add-from-file and
-// reload buttons (Asset Bars/add_special.png, reload.png), the add/remove dialog's
+// camera_ortho.png), the material pane's drag button (Asset Bars/drag.png) and go-to button (Asset
+// Bars/goto.png), the mask and displacement panes' add-from-file and reload buttons (Asset
+// Bars/add_special.png, reload.png), the add/remove dialog's
 // arrows (Asset Bars/move_up.png, move_down.png) and the cursor of an asset dragged over a place that
 // takes it (Cursors/dragdrop_true.png), the sketch pad's paper and graphite (sketch/paper.dds,
 // sketch/graphite.tga) and the free-hand panel's seven tool icons (Property Bar/*_icon.png). Every
@@ -2199,6 +2200,30 @@ CPicture AssetMoveArrow(bool bUp)
     return c;
 }
 
+// The material pane's button that shows a cutout row's mesh in the mesh pane (Asset Bars/goto.png): a
+// light arrow with a dark rim pointing right, out of a small frame, 16 x 16 on transparency.
+CPicture MaterialPaneGoToIcon()
+{
+    CPicture c(16, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    // The frame at the left, its right side open for the arrow.
+    c.Rect({0.55f, 0.55f, 0.55f, 1.0f}, 1, 2, 2, 14);
+    c.Rect({0.55f, 0.55f, 0.55f, 1.0f}, 1, 2, 8, 3);
+    c.Rect({0.55f, 0.55f, 0.55f, 1.0f}, 1, 13, 8, 14);
+    // The arrow: a shaft from the frame's middle and a head with its tip at x 15.
+    const auto Arrow = [](float x, float y, float fGrow)
+    {
+        const bool bShaft = x >= 4.0f - fGrow && x <= 10.0f && std::fabs(y - 8.0f) <= 1.5f + fGrow;
+        const float fFromTip = 14.5f + fGrow - x;
+        const bool bHead =
+            fFromTip >= 0.0f && fFromTip <= 6.0f + fGrow && std::fabs(y - 8.0f) <= 0.9f * fFromTip;
+        return bShaft || bHead;
+    };
+    c.Draw({0.10f, 0.10f, 0.10f, 1.0f}, [&](float x, float y) { return Arrow(x, y, 1.0f); });
+    c.Draw({0.85f, 0.85f, 0.85f, 1.0f}, [&](float x, float y) { return Arrow(x, y, 0.0f); });
+    return c;
+}
+
 // The cursor of an asset being dragged where it can be dropped (Cursors/dragdrop_true.png): an arrow with
 // its tip at the top left (the hot spot) and a green plus badge, 32 x 32 on transparency.
 CPicture AssetDropCursor()
@@ -2791,6 +2816,7 @@ int main(int nArgs, char** ppArgs)
     bSaved = AssetDragIcon().Save(strFolder + "/Asset Bars/drag.png", FIF_PNG) && bSaved;
     bSaved = AssetMoveArrow(true).Save(strFolder + "/Asset Bars/move_up.png", FIF_PNG) && bSaved;
     bSaved = AssetMoveArrow(false).Save(strFolder + "/Asset Bars/move_down.png", FIF_PNG) && bSaved;
+    bSaved = MaterialPaneGoToIcon().Save(strFolder + "/Asset Bars/goto.png", FIF_PNG) && bSaved;
     std::filesystem::create_directories(strFolder + "/Cursors");
     bSaved = AssetDropCursor().Save(strFolder + "/Cursors/dragdrop_true.png", FIF_PNG) && bSaved;
     bSaved = WriteSketchPictures(strFolder) && bSaved;
