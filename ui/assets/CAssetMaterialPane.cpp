@@ -353,11 +353,14 @@ void CAssetMaterialPane::AddRemove()
         sEntry.m_nId = sRecord.m_nId;
         cDialog.m_asAssets.push_back(sEntry);
     }
+    const CAssets::SMaterial* pShown = ShownMaterial();
+    const int nShownId = pShown != nullptr ? pShown->m_nId : -1;
     if (cDialog.exec() != QDialog::Accepted || GetModel() != pModel)
         return;
     std::vector<SAssetInfo> vEntries = cDialog.m_asAssets;
     AddToUndo("materials change");
 
+    int nFirstNewId = -1;
     std::set<int> vKept;
     for (const SAssetInfo& sEntry : vEntries)
         vKept.insert(sEntry.m_nId);
@@ -384,6 +387,8 @@ void CAssetMaterialPane::AddRemove()
             cAssets.MakeNewMaterial(sEntry.m_strName.empty() ? "Material" : sEntry.m_strName, -1);
         CAssets::SMaterial& sNew = cAssets.Materials()[uiIndex];
         sEntry.m_nId = sNew.m_nId;
+        if (nFirstNewId == -1)
+            nFirstNewId = sNew.m_nId;
         if (pSource != nullptr)
         {
             const std::string strName = sNew.m_strName;
@@ -400,5 +405,16 @@ void CAssetMaterialPane::AddRemove()
     cAssets.SetChanged();
     pModel->MaterialAssetsChanged(true, true, true);
     UpdateControls();
+    // The first new material is shown, or the one shown before when none was made (while it is kept).
+    const int nShowId = nFirstNewId != -1 ? nFirstNewId : nShownId;
+    for (size_t i = 0; i < cAssets.Materials().size() && nShowId != -1; ++i)
+    {
+        if (cAssets.Materials()[i].m_bGroup || cAssets.Materials()[i].m_nId != nShowId)
+            continue;
+        const int nItem = m_pUi->m_pwNameCombo->findData(static_cast<int>(i));
+        if (nItem >= 0)
+            m_pUi->m_pwNameCombo->setCurrentIndex(nItem);
+        break;
+    }
     emit RepopulateRequested();
 }

@@ -299,6 +299,38 @@ TEST_F(AssetMaterialPane, AcceptedListsAreAppliedUnderOneEntryAndCancelChangesNo
     EXPECT_NE(pAssets->Materials()[3].m_nId, pAssets->Materials()[2].m_nId);
     EXPECT_EQ(pAssets->MaterialPosition(pAssets->Materials()[3].m_nId), 3);
     EXPECT_EQ(ComboTexts(), (std::vector<std::string>{"Needles", "Bark", "Bark Copy"}));
+    // The new material is shown.
+    EXPECT_EQ(Combo()->currentText(), "Bark Copy");
+    EXPECT_EQ(m_cPane.GetCurrentIndex(), 3);
+}
+
+TEST_F(AssetMaterialPane, AReorderedListKeepsTheShownMaterialWhereverItGoes)
+{
+    AddRecords({"Bark", "*Set", "Leaf", "Twig"});
+    m_cPane.SelectionChanged(&m_cModel);
+    QTest::keyClick(Combo(), Qt::Key_Down);
+    ASSERT_EQ(Combo()->currentText(), "Leaf");
+    std::vector<int> vIds;
+    for (const CAssets::SMaterial& sRecord : m_cModel.GetAssets()->Materials())
+        vIds.push_back(sRecord.m_nId);
+    dvtest::ModalDialogDriver<CAssetAddRemoveDialog> cDriver(
+        [&](CAssetAddRemoveDialog& cDialog)
+        {
+            auto* pList = cDialog.findChild<QListWidget*>("m_pwList");
+            pList->item(2)->setSelected(true);
+            cDialog.findChild<QToolButton*>("m_pwMoveUp")->click();
+            cDialog.findChild<QToolButton*>("m_pwMoveUp")->click();
+            cDialog.findChild<QPushButton*>("okButton")->click();
+        });
+    QTest::mouseClick(m_cPane.GetForm()->m_pwAddRemove, Qt::LeftButton);
+    ASSERT_TRUE(cDriver.Acted());
+    EXPECT_EQ(RecordNames(), (std::vector<std::string>{"Twig", "*Set", "Bark", "Leaf"}));
+    // Every id stays, the set keeps its place, and Leaf is still shown.
+    const std::vector<CAssets::SMaterial>& vRecords = m_cModel.GetAssets()->Materials();
+    EXPECT_EQ((std::vector<int>{vRecords[0].m_nId, vRecords[1].m_nId, vRecords[2].m_nId, vRecords[3].m_nId}),
+              (std::vector<int>{vIds[3], vIds[1], vIds[0], vIds[2]}));
+    EXPECT_EQ(Combo()->currentText(), "Leaf");
+    EXPECT_EQ(m_cPane.GetCurrentIndex(), 3);
 }
 } // namespace
 
