@@ -1,6 +1,9 @@
 // The asset panes without a display. The material pane: its refresh and its binding over a library of 200
 // materials, the placing of its twelve map boxes, and one step of a drag on a map's value box (the undo
-// entry was made at the drag's start; the step writes the value, tells the views and loads no texture).
+// entry was made at the drag's start; the step writes the value, tells the views and loads no texture);
+// the application of an add/remove list of 200 materials with 20 moved, a material added from one image
+// with six companions beside it (no texture is loaded), and 1,000 UV areas written to their file and read
+// back.
 // The displacement pane: one step of a slider drag over a 1024 x 1024 PNG (the value stored, the image read
 // and processed again in the event-loop turn), a drag of 100 steps, and the refresh over 200 records. The
 // mask pane: one step of a spin-box drag telling 50 generators, and the refresh over 200 masks. The
@@ -16,6 +19,7 @@
 #include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/Ui_AssetDisplacementPane.h"
 #include "ui/assets/Ui_AssetMaskPane.h"
+#include "ui/assets/UVAreasFile.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CSmartSlider.h"
 
@@ -30,6 +34,7 @@
 #include "bench/support/OffscreenApplication.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -39,6 +44,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +64,12 @@ public:
         ++m_nUndoEntries;
     }
     void RedrawActiveDisplaySystem() override { ++m_nRedraws; }
+    std::vector<std::string> GetOpenFilenames(QWidget* /*parent*/, const std::string& /*caption*/,
+                                              const std::string& /*filter*/) override
+    {
+        return m_vChosen;
+    }
+    std::vector<std::string> m_vChosen;
     int m_nUndoEntries = 0;
     int m_nRedraws = 0;
 
@@ -369,4 +381,75 @@ void BM_MeshPaneLodSearch10000Files(benchmark::State& state)
     state.counters["found"] = static_cast<double>(!strLod1.empty()) + static_cast<double>(!strLod2.empty());
 }
 BENCHMARK(BM_MeshPaneLodSearch10000Files)->Unit(benchmark::kMillisecond);
+
+void BM_MaterialPaneApplyList200Materials20Moved(benchmark::State& state)
+{
+    SPaneBench sBench(200);
+    std::vector<SAssetInfo> vEntries;
+    sBench.m_cModel.GetAssets()->GetMaterialAssets(vEntries);
+    int nStep = 0;
+    for (auto _ : state)
+    {
+        // Ten pairs exchanged in turn, so that every pass moves twenty records.
+        std::vector<SAssetInfo> vMoved = vEntries;
+        for (size_t i = 0; i < 10; ++i)
+            std::swap(vMoved[i * 20 + static_cast<size_t>(nStep & 1)], vMoved[i * 20 + 10]);
+        ++nStep;
+        sBench.m_pPane->ApplyMaterialList(vMoved, -1);
+    }
+    state.counters["materials"] = static_cast<double>(sBench.m_cModel.GetAssets()->Materials().size());
+}
+BENCHMARK(BM_MaterialPaneApplyList200Materials20Moved)->Unit(benchmark::kMillisecond);
+
+void BM_MaterialPaneAddSpecialOneImageSixCompanions(benchmark::State& state)
+{
+    SPaneBench sBench(1);
+    const QString strFolder = QDir::temp().filePath("dv_asset_pane_bench");
+    QDir().mkpath(strFolder);
+    for (const char* pszName : {"bark_Color.png", "bark_Normal.png", "bark_AO.png", "bark_Roughness.png",
+                                "bark_Opacity.png", "bark_Specular.png", "bark_Height.png"})
+    {
+        QFile cFile(strFolder + "/" + pszName);
+        if (cFile.open(QIODevice::WriteOnly))
+            cFile.write("x");
+    }
+    sBench.m_cApp.m_vChosen = {(strFolder + "/bark_Color.png").toStdString()};
+    CAssets* pAssets = sBench.m_cModel.GetAssets();
+    for (auto _ : state)
+    {
+        sBench.m_pPane->AddSpecial();
+        state.PauseTiming();
+        pAssets->DeleteMaterial(static_cast<unsigned int>(pAssets->Materials().size() - 1));
+        pAssets->ComputeMapping();
+        state.ResumeTiming();
+    }
+    QDir(strFolder).removeRecursively();
+    state.counters["undo entries a material"] =
+        static_cast<double>(sBench.m_cApp.m_nUndoEntries) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MaterialPaneAddSpecialOneImageSixCompanions)->Unit(benchmark::kMillisecond);
+
+void BM_UVAreasFileWriteAndRead1000Areas(benchmark::State& state)
+{
+    std::vector<SUVArea> vAreas(1000);
+    for (size_t i = 0; i < vAreas.size(); ++i)
+    {
+        vAreas[i].m_strName = "Area_" + std::to_string(i);
+        for (int k = 0; k < 4; ++k)
+            vAreas[i].m_avecCorners[k] =
+                OrlVec2(static_cast<float>(i) / 1000.0f, static_cast<float>(k) * 0.25f);
+    }
+    const std::string strPath = QDir::temp().filePath("dv_uv_areas_bench.xml").toStdString();
+    std::vector<SUVArea> vRead;
+    for (auto _ : state)
+    {
+        std::string strError;
+        std::vector<std::string> vRefused;
+        dvassets::WriteUVAreasFile(strPath, vAreas, strError);
+        dvassets::ReadUVAreasFile(strPath, vRead, strError, vRefused);
+    }
+    QFile::remove(QString::fromStdString(strPath));
+    state.counters["areas read"] = static_cast<double>(vRead.size());
+}
+BENCHMARK(BM_UVAreasFileWriteAndRead1000Areas)->Unit(benchmark::kMillisecond);
 } // namespace

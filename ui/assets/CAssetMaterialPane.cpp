@@ -357,7 +357,15 @@ void CAssetMaterialPane::AddRemove()
     const int nShownId = pShown != nullptr ? pShown->m_nId : -1;
     if (cDialog.exec() != QDialog::Accepted || GetModel() != pModel)
         return;
-    std::vector<SAssetInfo> vEntries = cDialog.m_asAssets;
+    ApplyMaterialList(cDialog.m_asAssets, nShownId);
+}
+
+void CAssetMaterialPane::ApplyMaterialList(std::vector<SAssetInfo> vEntries, int nShownId)
+{
+    CTreeModel* pModel = GetModel();
+    if (pModel == nullptr)
+        return;
+    CAssets& cAssets = *pModel->GetAssets();
     AddToUndo("materials change");
 
     int nFirstNewId = -1;

@@ -121,6 +121,10 @@ public:
     Ui_AssetMaterialPane* GetForm() const { return m_pUi; }
     // The undo label of a layer's edits: its map name in lower case and " change".
     static std::string LayerLabel(EMapLayer eLayer);
+    // Applies the add/remove dialog's accepted entries under one undo entry: new and duplicated records
+    // made, the others deleted, the plain materials put in the entries' order and names (the sets keep
+    // their places), then the first new material shown, or nShownId's.
+    void ApplyMaterialList(std::vector<SAssetInfo> vEntries, int nShownId);
     void SetEditorHooks(SEditorHooks sHooks) { m_sEditorHooks = std::move(sHooks); }
     const std::vector<SCutoutRow>& GetCutoutRows() const { return m_vCutoutRows; }
     const std::vector<SUVRow>& GetUVRows() const { return m_vUVRows; }
