@@ -160,19 +160,10 @@ TEST_F(AssetMaterialPaneSettings, EachControlStoresItsFieldUnderItsLabel)
 TEST_F(AssetMaterialPaneSettings, TenPickedVariationColoursRecordOneEntry)
 {
     ShowBarkLeafTwig();
-    QObject* pReceiver = nullptr;
-    std::string strSlot;
-    int nDisconnects = 0;
-    dvtest::SysApp().SetColorPicker(
-        [&](const std::string&, const QColor&, QObject* pTo, const char* pszSlot, const QPoint&)
-        {
-            pReceiver = pTo;
-            strSlot = pszSlot;
-        },
-        [&](QObject* pFrom, const char*) { nDisconnects += pFrom == &m_cPane ? 1 : 0; });
+    RecordColorPicker();
     QTest::mouseClick(Form().m_pVariation2, Qt::LeftButton);
-    ASSERT_EQ(pReceiver, &m_cPane);
-    EXPECT_NE(strSlot.find("VariationColorChanged"), std::string::npos);
+    ASSERT_EQ(m_pPickerReceiver, &m_cPane);
+    EXPECT_NE(m_strPickerSlot.find("VariationColorChanged"), std::string::npos);
     for (int i = 0; i < 10; ++i)
         QMetaObject::invokeMethod(&m_cPane, "VariationColorChanged", Q_ARG(QColor, QColor(20 * i, 51, 102)));
     EXPECT_EQ(UndoLabels(), std::vector<std::string>{"variation change"});
@@ -184,7 +175,7 @@ TEST_F(AssetMaterialPaneSettings, TenPickedVariationColoursRecordOneEntry)
 
     // Another material shown: the picker is let go.
     QTest::keyClick(Combo(), Qt::Key_Down);
-    EXPECT_EQ(nDisconnects, 1);
+    EXPECT_EQ(m_nPickerDisconnects, 1);
 }
 
 TEST_F(AssetMaterialPaneSettings, MakeNewSetGivesASetOfTheMaterialInTheSetPane)

@@ -222,19 +222,10 @@ TEST_F(AssetMaterialPane, ColoursPickedInThePickerRecordOneEntryAndTheMovedPaneL
 {
     AddRecords({"Bark", "Leaf"});
     m_cPane.SelectionChanged(&m_cModel);
-    QObject* pReceiver = nullptr;
-    std::string strSlot;
-    int nDisconnects = 0;
-    dvtest::SysApp().SetColorPicker(
-        [&](const std::string&, const QColor&, QObject* pTo, const char* pszSlot, const QPoint&)
-        {
-            pReceiver = pTo;
-            strSlot = pszSlot;
-        },
-        [&](QObject* pFrom, const char*) { nDisconnects += pFrom == &m_cPane ? 1 : 0; });
+    RecordColorPicker();
     auto* pSpecular = ValueWidget<CColorButton>(MAP_SPECULAR);
     QTest::mouseClick(pSpecular, Qt::LeftButton);
-    ASSERT_EQ(pReceiver, &m_cPane);
+    ASSERT_EQ(m_pPickerReceiver, &m_cPane);
     for (int i = 0; i < 10; ++i)
         QMetaObject::invokeMethod(&m_cPane, "ColorChanged", Q_ARG(QColor, QColor(10 * i, 20, 30)));
     EXPECT_EQ(UndoLabels(), std::vector<std::string>{"specular change"});
@@ -243,9 +234,9 @@ TEST_F(AssetMaterialPane, ColoursPickedInThePickerRecordOneEntryAndTheMovedPaneL
     EXPECT_EQ(pSpecular->GetColor(), QColor(90, 20, 30));
 
     // Another material shown: the picker is let go.
-    EXPECT_EQ(nDisconnects, 0);
+    EXPECT_EQ(m_nPickerDisconnects, 0);
     QTest::keyClick(Combo(), Qt::Key_Down);
-    EXPECT_EQ(nDisconnects, 1);
+    EXPECT_EQ(m_nPickerDisconnects, 1);
 }
 
 TEST_F(AssetMaterialPane, AcceptedListsAreAppliedUnderOneEntryAndCancelChangesNothing)

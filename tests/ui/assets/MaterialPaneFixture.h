@@ -64,7 +64,22 @@ protected:
         return m_cPane.GetMapBox(eLayer)->findChild<T*>();
     }
 
+    // Stands in for the shared colour picker: what it was opened for, and how often the pane let go.
+    void RecordColorPicker()
+    {
+        dvtest::SysApp().SetColorPicker(
+            [this](const std::string&, const QColor&, QObject* pTo, const char* pszSlot, const QPoint&)
+            {
+                m_pPickerReceiver = pTo;
+                m_strPickerSlot = pszSlot;
+            },
+            [this](QObject* pFrom, const char*) { m_nPickerDisconnects += pFrom == &m_cPane ? 1 : 0; });
+    }
+
     CTreeModel m_cModel;
     CAssetMaterialPane m_cPane;
+    QObject* m_pPickerReceiver = nullptr;
+    std::string m_strPickerSlot;
+    int m_nPickerDisconnects = 0;
 };
 } // namespace dvtest
