@@ -7,6 +7,7 @@
 #include "tests/ui/assets/MaterialPaneFixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -153,6 +154,45 @@ TEST_F(AssetMaterialPaneManage, PasteKeepsTheTargetAndPasteNewAndDuplicateMakeUn
             EXPECT_NE(vIds[i], vIds[j]);
     EXPECT_EQ(UndoLabels(),
               (std::vector<std::string>{"paste material", "paste material", "duplicate material"}));
+}
+
+TEST_F(AssetMaterialPaneManage, SlotsArrivingBetweenTheNewMaterialsTwoRefreshesKeepStill)
+{
+    AddRecords({"Bark"});
+    m_cPane.SelectionChanged(&m_cModel);
+    // Queued before the duplicate, delivered while it lets pending events run.
+    QMetaObject::invokeMethod(&m_cPane, "AddMesh", Qt::QueuedConnection);
+    Trigger(3);
+    // Nothing is left waiting: the call came during the ending and did nothing.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(UndoLabels(), std::vector<std::string>{"duplicate material"});
+    for (const CAssets::SMaterial& sRecord : m_cModel.GetAssets()->Materials())
+        EXPECT_TRUE(sRecord.m_vSupplementalCutoutMeshIds.empty()) << sRecord.m_strName;
+}
+
+TEST_F(AssetMaterialPaneManage, AcceptedListsWithGoneIdsOrEmptyNamesLoseNothing)
+{
+    AddRecords({"Bark", "Leaf"});
+    Record(0).m_bTwoSided = true;
+    m_cPane.SelectionChanged(&m_cModel);
+    std::vector<SAssetInfo> vEntries;
+    m_cModel.GetAssets()->GetMaterialAssets(vEntries);
+    // Bark renamed to nothing, a copy of a material the library no longer holds, an id it never held.
+    vEntries[0].m_strName.clear();
+    SAssetInfo sCopyOfGone;
+    sCopyOfGone.m_strName = "Copy";
+    sCopyOfGone.m_nDuplicateOf = 999;
+    SAssetInfo sUnknown;
+    sUnknown.m_strName = "Unknown";
+    sUnknown.m_nId = 998;
+    vEntries.push_back(sCopyOfGone);
+    vEntries.push_back(sUnknown);
+    m_cPane.ApplyMaterialList(vEntries, -1);
+    EXPECT_EQ(RecordNames(), (std::vector<std::string>{"Bark", "Leaf", "Copy"}));
+    EXPECT_TRUE(Record(0).m_bTwoSided);
+    EXPECT_FALSE(Record(2).m_bTwoSided);
+    EXPECT_EQ(UndoLabels(), std::vector<std::string>{"materials change"});
+    EXPECT_EQ(Combo()->currentText(), "Copy");
 }
 
 TEST_F(AssetMaterialPaneManage, PastedMapAdjustmentsLeaveFilesColoursAndSwitches)
