@@ -1,8 +1,8 @@
 // A scaling of the whole scene on shipped documents: every node of the grown tree, its skin's vertices and
 // its box come out scaled by the factor, and one undo brings the tree back as it was. The branch sample
 // (data/samples/sample_tree.dvm) also runs with a relief along the branches, whose box margin and
-// offset along the branch are lengths of their own; the other documents bring caps and bent meshes, each
-// kind with lengths of its own kept in scene units.
+// offset along the branch are lengths of their own; the other documents bring caps, bent meshes with rigid
+// meshes on them and stitches, each kind with lengths of its own kept in scene units.
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -77,9 +77,9 @@ protected:
         Model().ComputeNormal(bChanged);
     }
 
-    // Scales the computed tree by each factor and compares it with the tree before (unless bCompareScaled is
-    // false); undoes each scaling and requires the tree as it was, bit for bit.
-    void ExpectEveryNodeScalesAndUndoRestoresIt(bool bCompareScaled = true)
+    // Scales the computed tree by each factor and compares it with the tree before; undoes each scaling and
+    // requires the tree as it was, bit for bit.
+    void ExpectEveryNodeScalesAndUndoRestoresIt()
     {
         const std::vector<SNodeShape> vBefore = NodeShapes(Model());
         const OrlBox3 cTree = Model().GetExtents();
@@ -98,32 +98,27 @@ protected:
             Compute();
             const std::vector<SNodeShape> vAfter = NodeShapes(Model());
             ASSERT_EQ(vBefore.size(), vAfter.size());
-            if (bCompareScaled)
+            // A part in ten thousand of the tree's size: single precision through the whole compute, and a
+            // few sampling thresholds of the spine that are kept in scene units. A length that does not
+            // scale shows as an offset thousands of times larger.
+            const float fTolerance = 1e-4f * fFactor * fSize;
+            for (std::size_t i = 0; i < vBefore.size(); ++i)
             {
-                // A part in ten thousand of the tree's size: single precision through the whole compute, and a
-                // few sampling thresholds of the spine that are kept in scene units. A length that does not
-                // scale shows as an offset thousands of times larger.
-                const float fTolerance = 1e-4f * fFactor * fSize;
-                for (std::size_t i = 0; i < vBefore.size(); ++i)
+                SCOPED_TRACE(vBefore[i].m_strGenerator + " node " + std::to_string(i));
+                const OrlBox3& cWas = vBefore[i].m_cBox;
+                const OrlBox3& cNow = vAfter[i].m_cBox;
+                for (int nAxis = 0; nAxis < 3; ++nAxis)
                 {
-                    SCOPED_TRACE(vBefore[i].m_strGenerator + " node " + std::to_string(i));
-                    const OrlBox3& cWas = vBefore[i].m_cBox;
-                    const OrlBox3& cNow = vAfter[i].m_cBox;
-                    for (int nAxis = 0; nAxis < 3; ++nAxis)
-                    {
-                        EXPECT_NEAR(fFactor * cWas.m_vecMin[nAxis], cNow.m_vecMin[nAxis], fTolerance)
-                            << nAxis;
-                        EXPECT_NEAR(fFactor * cWas.m_vecMax[nAxis], cNow.m_vecMax[nAxis], fTolerance)
-                            << nAxis;
-                    }
-                    const std::vector<OrlVec3>& vWas = vBefore[i].m_vVertices;
-                    const std::vector<OrlVec3>& vNow = vAfter[i].m_vVertices;
-                    ASSERT_EQ(vWas.size(), vNow.size());
-                    float fWorst = 0.0f;
-                    for (std::size_t v = 0; v < vWas.size(); ++v)
-                        fWorst = std::max(fWorst, (vNow[v] - vWas[v] * fFactor).Length());
-                    EXPECT_LE(fWorst, fTolerance);
+                    EXPECT_NEAR(fFactor * cWas.m_vecMin[nAxis], cNow.m_vecMin[nAxis], fTolerance) << nAxis;
+                    EXPECT_NEAR(fFactor * cWas.m_vecMax[nAxis], cNow.m_vecMax[nAxis], fTolerance) << nAxis;
                 }
+                const std::vector<OrlVec3>& vWas = vBefore[i].m_vVertices;
+                const std::vector<OrlVec3>& vNow = vAfter[i].m_vVertices;
+                ASSERT_EQ(vWas.size(), vNow.size());
+                float fWorst = 0.0f;
+                for (std::size_t v = 0; v < vWas.size(); ++v)
+                    fWorst = std::max(fWorst, (vNow[v] - vWas[v] * fFactor).Length());
+                EXPECT_LE(fWorst, fTolerance);
             }
 
             {
@@ -203,21 +198,19 @@ TEST_P(GlobalScaleShippedDocument, EveryNodeScalesByTheFactorAndUndoRestoresIt)
     ExpectEveryNodeScalesAndUndoRestoresIt();
 }
 
-// Caps with a relief of their own height (the cap sample, and birch caps), and meshes bent along their
-// branches from an absolute start. The rigid meshes of the mesh sample are left out: each one is placed on
-// a triangle of its parent mesh drawn by area, and the order of triangles of equal area follows their
-// areas' last bits, which a scaling changes.
+// Caps with a relief of their own height (the cap sample, and birch caps); meshes bent along their
+// branches from an absolute start, with rigid meshes on them, each placed on a triangle of its parent mesh
+// drawn by area (triangles of equal area whose areas differ in their last bits keep their order).
 INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                          testing::Values(SScaleCase{"cap_tree.dvm", {}}, SScaleCase{"birch_games.dvm", {}},
                                          SScaleCase{"branch_mesh_tree.dvm",
-                                                    {{"Rigid meshes", "Generation:Frequency", "0"},
-                                                     {"Bent meshes", "Deformation:Start:Absolute", "0.5"}}}));
+                                                    {{"Bent meshes", "Deformation:Start:Absolute", "0.5"}}}));
 
 // The stitch sample: each stitch keeps its distance from its parent mesh as a length of its own, which a
-// scaling multiplies; one undo must bring it back, or the stitches come out empty. (Its rigid meshes keep
-// the scaled tree from matching the factor: see the mesh sample above.)
-TEST_F(GlobalScaleSample, UndoingAScalingBringsTheStitchesBackBitForBit)
+// scaling multiplies; one undo must bring it back, or the stitches come out empty. The stitches join
+// rigid meshes on bent meshes, so they also show the meshes' placement by area.
+TEST_F(GlobalScaleSample, TheStitchesScaleAndUndoingTheScalingBringsThemBackBitForBit)
 {
     ASSERT_NO_FATAL_FAILURE(Load("stitch_tree.dvm"));
-    ExpectEveryNodeScalesAndUndoRestoresIt(false);
+    ExpectEveryNodeScalesAndUndoRestoresIt();
 }

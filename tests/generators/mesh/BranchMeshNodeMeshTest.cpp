@@ -1229,6 +1229,54 @@ TEST_F(BranchMeshNode, EqualWeightsKeepTheirOrderInTheSkin)
     EXPECT_NEAR(cNode.m_fTotalArea, cNode.m_vCumulativeAreas.back(), 1e-4f);
 }
 
+// Triangles side by side along x, far from the origin, with heights that are shares of fHeight: their areas
+// come out a few roundings apart wherever they are equal by the numbers, and apart differently at another
+// scale.
+void FillStrip(CSkin& cSkin, const std::vector<float>& vShares, float fScale)
+{
+    cSkin.SetNumVertices(static_cast<unsigned int>(3 * vShares.size()));
+    std::vector<unsigned int> vIndices;
+    for (std::size_t t = 0; t < vShares.size(); ++t)
+    {
+        const float x = fScale * (11.3f + 0.37f * static_cast<float>(t));
+        const OrlVec3 aCorners[3] = {OrlVec3(x, 0.0f, 0.0f), OrlVec3(x + 0.3f * fScale, 0.0f, 0.0f),
+                                     OrlVec3(x + 0.1f * fScale, 0.7f * fScale * vShares[t], 0.0f)};
+        for (unsigned int c = 0; c < 3; ++c)
+        {
+            CSkinVertex& cVertex = cSkin.GetVertices()[3 * t + c];
+            CSkinVertex::SetDefaultValues(&cVertex);
+            cVertex.m_vecPosition = aCorners[c];
+            vIndices.push_back(static_cast<unsigned int>(3 * t + c));
+        }
+    }
+    cSkin.CopyIndices(vIndices);
+}
+
+// The list's order follows the triangles' shares of the largest area, not the last bits of the areas: the
+// same mesh at another scale gives the same order, the larger triangles first, equal ones in skin order.
+TEST_F(BranchMeshNode, WeightedTrianglesKeepTheirOrderAtAnyScale)
+{
+    CBranchMeshNode& cNode = AddRigid();
+    const std::vector<float> vShares = {1.0f, 2.0f, 1.0f, 1.0f, 2.0f, 1.5f, 1.0f, 2.0f, 1.0f, 1.5f, 1.0f};
+    // Triangle positions in the index list, larger shares first, equal shares in the skin's order.
+    const std::vector<unsigned int> vExpected = {3, 12, 21, 15, 27, 0, 6, 9, 18, 24, 30};
+    for (float fScale : {1.0f, 0.3048f, 3.28084f, 2.0f, 0.001f, 1000.0f})
+    {
+        SCOPED_TRACE(fScale);
+        FillStrip(cNode.m_cStitchSkin, vShares, fScale);
+        cNode.ComputeWeightedTriangles();
+        std::vector<unsigned int> vOrder;
+        for (const CBranchMeshNode::STriangle& sTriangle : cNode.m_vWeightedTriangles)
+            vOrder.push_back(sTriangle.m_uiIndex);
+        EXPECT_EQ(vExpected, vOrder);
+        EXPECT_EQ(1.0f, cNode.m_vWeightedTriangles.front().m_fWeight);
+        EXPECT_EQ(0.5f, cNode.m_vWeightedTriangles.back().m_fWeight);
+        // The areas themselves stay as they are: the spots keep falling on triangles by area.
+        const float fTotal = 0.105f * 15.0f * fScale * fScale;
+        EXPECT_NEAR(fTotal, cNode.m_vCumulativeAreas.back(), 1e-5f * fTotal);
+    }
+}
+
 // Random spots on the mesh for a child generator with masks: a terrain mask by the spot's height over the
 // mesh plane (relative to the mesh's height range), its exclusive form, and a texture-coordinate mask by the
 // surface's v under the spot (the column's v is its height). Every spot a mask lets through lies inside it.
