@@ -82,6 +82,12 @@ float CFrondNode::GetSize()
     return m_vSuperVertices.empty() ? 0.0f : m_vSuperVertices.back().m_fLength * m_fMaxRibExtent;
 }
 
+const std::vector<std::string>& CFrondNode::GetPerLengthProperties() const
+{
+    static const std::vector<std::string> s_vNames{"Segments:Width: + Relative"};
+    return s_vNames;
+}
+
 float CFrondNode::GetArea()
 {
     return m_sLod0.m_cSkin.ComputeSurfaceArea();

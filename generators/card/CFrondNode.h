@@ -183,6 +183,8 @@ public:
     float GetSize() override;
     // The surface area of level 0's front skin.
     float GetArea() override;
+    // The relative width segments, so many per unit of the widest rib.
+    const std::vector<std::string>& GetPerLengthProperties() const override;
     // "Front", "Back", else "Error"; the level's front or back skin, null for any other index.
     std::string GetEditSkinName(int nIndex) override;
     CSkin* GetEditSkin(int nIndex, int nLod) override;

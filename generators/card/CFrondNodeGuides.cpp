@@ -28,6 +28,8 @@ constexpr int c_nTooFewParentSamples = 59;
 constexpr int c_nZeroWidthMesh = 60;
 constexpr int c_nNoPositiveY = 61;
 constexpr int c_nNoSeasonMaterial = 68;
+// How near a parent sample's percent must be to a boundary of the frond to count as on it.
+constexpr float c_fBoundaryTolerance = 1e-5f;
 
 // A uniform draw in [-fAmount, fAmount).
 float Uniform(CRandom& cRandom, float fAmount)
@@ -200,7 +202,15 @@ void CFrondNode::AppendAlignedRows(const std::vector<CSpineVertex>& s, float fSt
         LerpSpineVertices(cSample, s[i], s[i + 1], t, eWindMode);
         Append(cSample);
     };
-    const auto P = [&s](std::size_t i) { return s[i].m_fPercent; };
+    // A sample a rounding away from a boundary lies on it: the same tree at another scale puts it a few
+    // bits to the other side, which gave the frond a row more or less (and a row a rounding from the next).
+    const auto P = [&s, fStart, fEnd](std::size_t i)
+    {
+        const float fPercent = s[i].m_fPercent;
+        return std::fabs(fPercent - fStart) <= c_fBoundaryTolerance ? fStart
+               : std::fabs(fPercent - fEnd) <= c_fBoundaryTolerance ? fEnd
+                                                                    : fPercent;
+    };
     std::size_t i = n - 1;
     for (std::size_t k = 0; k + 1 < n; ++k)
     {

@@ -747,10 +747,23 @@ float CNode::GetRelativeSizeFactor(const PropertyList& /*vProperties*/) const
     return 1.0f;
 }
 
-const std::vector<std::string>& CNode::GetUnscaledLengthProperties() const
+namespace
+{
+const std::vector<std::string>& NoPropertyNames()
 {
     static const std::vector<std::string> s_vNone;
     return s_vNone;
+}
+} // namespace
+
+const std::vector<std::string>& CNode::GetUnscaledLengthProperties() const
+{
+    return NoPropertyNames();
+}
+
+const std::vector<std::string>& CNode::GetPerLengthProperties() const
+{
+    return NoPropertyNames();
 }
 
 void CNode::ComputeExtents() {}

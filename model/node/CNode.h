@@ -547,6 +547,10 @@ public:
     // The names of the kind's generator properties that hold lengths in scene units which the size scalar
     // does not reach; a scaling of the whole scene multiplies them with it. None here.
     virtual const std::vector<std::string>& GetUnscaledLengthProperties() const;
+    // The names of the kind's generator properties that count so many per scene unit of length (the size
+    // scalar does not reach them either); a scaling of the whole scene divides them by its factor, so that
+    // the scaled tree keeps its counts. None here.
+    virtual const std::vector<std::string>& GetPerLengthProperties() const;
     virtual void ComputeExtents();
 
     // MarkFrameAsDirty, then gives every child fScalar as its inherited size scalar.

@@ -182,7 +182,8 @@ void CTreeModel::GlobalScale(float fFactor, const std::string& strLabel)
     Record(GetTreeGenerator(), strLabel);
     Record(m_pFan, strLabel);
     m_pStartNode->GlobalScale(fFactor, strLabel);
-    // Lengths that the size scalar does not reach scale with it, so that the whole tree does.
+    // Lengths that the size scalar does not reach scale with it, so that the whole tree does; counts per
+    // length scale against it, so that the scaled tree keeps its counts.
     for (CGenerator* pGenerator : m_vGenerators)
     {
         const CNode* pKind = pGenerator->GetTemplateNode();
@@ -191,15 +192,20 @@ void CTreeModel::GlobalScale(float fFactor, const std::string& strLabel)
             continue;
         }
         bool bRecorded = pGenerator == GetTreeGenerator();
-        for (const std::string& strName : pKind->GetUnscaledLengthProperties())
+        const auto ScaleEach = [&](const std::vector<std::string>& vNames, float fBy)
         {
-            if (!bRecorded && pGenerator->GetProperty(strName) != nullptr)
+            for (const std::string& strName : vNames)
             {
-                Record(pGenerator, strLabel);
-                bRecorded = true;
+                if (!bRecorded && pGenerator->GetProperty(strName) != nullptr)
+                {
+                    Record(pGenerator, strLabel);
+                    bRecorded = true;
+                }
+                pGenerator->ScalePropertyValue(strName, fBy);
             }
-            pGenerator->ScalePropertyValue(strName, fFactor);
-        }
+        };
+        ScaleEach(pKind->GetUnscaledLengthProperties(), fFactor);
+        ScaleEach(pKind->GetPerLengthProperties(), 1.0f / fFactor);
     }
     if (m_pFan != nullptr)
     {

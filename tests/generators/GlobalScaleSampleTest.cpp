@@ -2,7 +2,8 @@
 // its box come out scaled by the factor, and one undo brings the tree back as it was. The branch sample
 // (data/samples/sample_tree.dvm) also runs with a relief along the branches, whose box margin and
 // offset along the branch are lengths of their own; the other documents bring caps, bent meshes with rigid
-// meshes on them and stitches, each kind with lengths of its own kept in scene units.
+// meshes on them, stitches and fronds, each kind with lengths (or counts per length) of its own kept in
+// scene units.
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -200,11 +201,14 @@ TEST_P(GlobalScaleShippedDocument, EveryNodeScalesByTheFactorAndUndoRestoresIt)
 
 // Caps with a relief of their own height (the cap sample, and birch caps); meshes bent along their
 // branches from an absolute start, with rigid meshes on them, each placed on a triangle of its parent mesh
-// drawn by area (triangles of equal area whose areas differ in their last bits keep their order).
+// drawn by area (triangles of equal area whose areas differ in their last bits keep their order); and
+// fronds, whose columns across count so many per unit of their widest rib.
 INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                          testing::Values(SScaleCase{"cap_tree.dvm", {}}, SScaleCase{"birch_games.dvm", {}},
                                          SScaleCase{"branch_mesh_tree.dvm",
-                                                    {{"Bent meshes", "Deformation:Start:Absolute", "0.5"}}}));
+                                                    {{"Bent meshes", "Deformation:Start:Absolute", "0.5"}}},
+                                         SScaleCase{"frond_tree.dvm", {}}, SScaleCase{"fern_games.dvm", {}},
+                                         SScaleCase{"palm_vfx.dvm", {}}));
 
 // The stitch sample: each stitch keeps its distance from its parent mesh as a length of its own, which a
 // scaling multiplies; one undo must bring it back, or the stitches come out empty. The stitches join
