@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -51,20 +52,10 @@ bool IsRecordEditEmpty(const SPropertyRec& sRec, const SEdit& sEdit)
     }
 }
 
-// Multiplies the existing edits of three common offsets by fFactor, after one undo step; nothing when
-// none of them has an edit.
-void ScaleCommonEdits(CNode& cNode, std::initializer_list<CNode::ECommonOffsets> lOffsets, float fFactor,
-                      const std::string& strUndoLabel)
+// Multiplies the offsets of the edits by fFactor, after one undo step of the node; nothing without edits.
+void ScaleEdits(CNode& cNode, const std::vector<SEdit*>& vEdits, float fFactor,
+                const std::string& strUndoLabel)
 {
-    std::vector<SEdit*> vEdits;
-    for (CNode::ECommonOffsets eOffset : lOffsets)
-    {
-        const int nIndex = cNode.m_anCommonEditIndex[eOffset];
-        if (nIndex >= 0 && static_cast<size_t>(nIndex) < cNode.m_vEdits.size())
-        {
-            vEdits.push_back(&cNode.m_vEdits[static_cast<size_t>(nIndex)]);
-        }
-    }
     if (vEdits.empty())
     {
         return;
@@ -77,6 +68,58 @@ void ScaleCommonEdits(CNode& cNode, std::initializer_list<CNode::ECommonOffsets>
     {
         pEdit->m_cOffset = pEdit->m_cOffset.GetFloat() * fFactor;
     }
+}
+
+// The edit at nIndex of the node's list; null for an index outside it (no edit).
+SEdit* EditAt(CNode& cNode, int nIndex)
+{
+    return nIndex >= 0 && static_cast<size_t>(nIndex) < cNode.m_vEdits.size()
+               ? &cNode.m_vEdits[static_cast<size_t>(nIndex)]
+               : nullptr;
+}
+
+// Multiplies the existing edits of three common offsets by fFactor, after one undo step; nothing when
+// none of them has an edit.
+void ScaleCommonEdits(CNode& cNode, std::initializer_list<CNode::ECommonOffsets> lOffsets, float fFactor,
+                      const std::string& strUndoLabel)
+{
+    std::vector<SEdit*> vEdits;
+    for (CNode::ECommonOffsets eOffset : lOffsets)
+    {
+        if (SEdit* pEdit = EditAt(cNode, cNode.m_anCommonEditIndex[eOffset]))
+        {
+            vEdits.push_back(pEdit);
+        }
+    }
+    ScaleEdits(cNode, vEdits, fFactor, strUndoLabel);
+}
+
+// Multiplies the node's own edits of the kind's Real records of these names by fFactor (the edit is an
+// offset from the generator's value, which scales with it), after one undo step; nothing when none of
+// them has an edit.
+void ScaleNamedEdits(CNode& cNode, const std::vector<std::string>& vNames, float fFactor,
+                     const std::string& strUndoLabel)
+{
+    if (vNames.empty() || cNode.m_pOffsetProperties == nullptr)
+    {
+        return;
+    }
+    const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
+    std::vector<SEdit*> vEdits;
+    for (size_t i = 0; i < vRecs.size(); ++i)
+    {
+        if (vRecs[i].m_eDataType != ORL_REAL ||
+            std::find(vNames.begin(), vNames.end(), vRecs[i].m_strName) == vNames.end())
+        {
+            continue;
+        }
+        SEdit* pEdit = EditAt(cNode, cNode.m_pOffsetProperties[i].GetNodeEditIndex());
+        if (pEdit != nullptr && std::find(vEdits.begin(), vEdits.end(), pEdit) == vEdits.end())
+        {
+            vEdits.push_back(pEdit);
+        }
+    }
+    ScaleEdits(cNode, vEdits, fFactor, strUndoLabel);
 }
 } // namespace
 
@@ -264,6 +307,9 @@ void CNode::GlobalScale(float fFactor, const std::string& strUndoLabel)
 {
     ScaleCommonEdits(*this, {COMMON_X, COMMON_Y, COMMON_Z}, fFactor, strUndoLabel);
     ScaleCommonEdits(*this, {COMMON_ANCHOR_X, COMMON_ANCHOR_Y, COMMON_ANCHOR_Z}, fFactor, strUndoLabel);
+    // The node's own values of the kind's lengths and counts per length scale with the generator's.
+    ScaleNamedEdits(*this, GetUnscaledLengthProperties(), fFactor, strUndoLabel);
+    ScaleNamedEdits(*this, GetPerLengthProperties(), 1.0f / fFactor, strUndoLabel);
     for (CNode* pChild : dvnode::ChildNodes(*this))
     {
         pChild->GlobalScale(fFactor, strUndoLabel);

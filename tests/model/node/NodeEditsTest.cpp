@@ -368,6 +368,62 @@ TEST_F(NodeEditsTest, GlobalScaleMultipliesOnlyTheSpatialAndAnchorOffsetsWithOne
     EXPECT_EQ(vUndo[0].m_strLabel, "units");
 }
 
+// A kind whose "Real" record is a length in scene units and whose "Density" record counts per length,
+// with an Integer record that bears the length's name too.
+class CLengthsNode : public CPropsNode
+{
+public:
+    CLengthsNode()
+    {
+        m_vPropertyRecs.push_back(dvtest::MakeRecord("Density", ORL_REAL));
+        m_vPropertyRecs.push_back(dvtest::MakeRecord("Real", ORL_INTEGER));
+        m_vPropertyOrder = {2, 0, 1, 3, 4};
+        UseRecords();
+    }
+    const std::vector<std::string>& GetUnscaledLengthProperties() const override
+    {
+        static const std::vector<std::string> s_vNames{"Real"};
+        return s_vNames;
+    }
+    const std::vector<std::string>& GetPerLengthProperties() const override
+    {
+        static const std::vector<std::string> s_vNames{"Density"};
+        return s_vNames;
+    }
+};
+
+// The node's own offsets of the kind's lengths scale with the scene, its counts per length against it,
+// in the node's one undo step; other records keep their edits, and a node without such edits records
+// nothing.
+TEST_F(NodeEditsTest, GlobalScaleScalesTheNodesOwnEditsOfTheKindsLengthsAndCountsPerLength)
+{
+    CLengthsNode cNode;
+    cNode.SetGenerator(&m_cGenerator);
+    cNode.EditRecord(0, 1.5f);
+    cNode.EditRecord(1, 7);
+    cNode.EditRecord(3, 3.0f);
+    cNode.EditRecord(4, 5);
+    CLengthsNode cPlain;
+    cPlain.SetGenerator(&m_cGenerator);
+    cPlain.EditRecord(1, 7);
+
+    cNode.GlobalScale(4.0f, "units");
+    cPlain.GlobalScale(4.0f, "units");
+
+    EXPECT_EQ(6.0f, cNode.m_vOffsets[0].GetRawPropertyValueAsFloat(cNode.m_vEdits));
+    EXPECT_EQ(7, cNode.m_vOffsets[1].GetRawPropertyValueAsInt(cNode.m_vEdits));
+    EXPECT_EQ(0.75f, cNode.m_vOffsets[3].GetRawPropertyValueAsFloat(cNode.m_vEdits));
+    EXPECT_EQ(5, cNode.m_vOffsets[4].GetRawPropertyValueAsInt(cNode.m_vEdits));
+    EXPECT_EQ(7, cPlain.m_vOffsets[1].GetRawPropertyValueAsInt(cPlain.m_vEdits));
+    const std::vector<dvtest::TestSysApp::SUndoCall> vUndo = dvtest::SysApp().UndoCalls();
+    ASSERT_FALSE(vUndo.empty());
+    for (const dvtest::TestSysApp::SUndoCall& sCall : vUndo)
+    {
+        EXPECT_EQ(static_cast<OrlSandboxIcon*>(&cNode), sCall.m_pObject);
+        EXPECT_EQ("units", sCall.m_strLabel);
+    }
+}
+
 // --- Generator properties ----------------------------------------------------------------------------------
 
 TEST_F(NodeEditsTest, GeneratorPropertyIsCopiedByNameWhenBothGeneratorsHaveIt)
