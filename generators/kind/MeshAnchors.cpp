@@ -9,9 +9,16 @@
 #include "framework/CRandom.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dvkind
 {
+float PlacementWeight(float fWeight)
+{
+    constexpr float c_fSteps = 256.0f;
+    return std::round(fWeight * c_fSteps) / c_fSteps;
+}
+
 bool TriangleCorners(const CSkin& cSkin, std::int64_t nTriangle, bool bSwap, unsigned int auiCorners[3])
 {
     const unsigned int* pIndices = cSkin.GetIndices();

@@ -22,6 +22,12 @@ namespace dvkind
 // index list, the last two swapped with bSwap. False, with the corners untouched, when the triangle lies
 // outside the index list or an index names no vertex of the skin.
 bool TriangleCorners(const CSkin& cSkin, std::int64_t nTriangle, bool bSwap, unsigned int auiCorners[3]);
+// A triangle's placement weight, fWeight (the kinds weigh a triangle by its area's share of the largest,
+// and a zone also by how it faces its forces) to the nearest 1/256. The triangles are ordered by weight
+// before a random target picks one by the running sums of their areas (each one's chance stays its
+// area's share): weights a rounding apart (equal faces of a mesh, the same tree in other units) weigh the
+// same and keep their order in the skin, where bare weights ordered them by their last bits.
+float PlacementWeight(float fWeight);
 // TriangleCorners of the triangle of mesh anchor nAnchor of level sLevel; false as well when the anchor
 // is not one of the level's.
 bool AnchorTriangle(const CSkin& cSkin, const SMeshInfo::SLod& sLevel, int nAnchor, bool bSwap,

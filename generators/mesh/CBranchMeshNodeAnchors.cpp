@@ -24,8 +24,6 @@
 namespace
 {
 constexpr float c_fDegrees = 57.295776f;
-// The steps of a triangle's weight between 0 and the largest triangle's 1.
-constexpr float c_fWeightSteps = 256.0f;
 
 OrlVec3 Normalized(OrlVec3 vec)
 {
@@ -155,16 +153,10 @@ void CBranchMeshNode::ComputeWeightedTriangles()
     m_fTotalArea = fTotal;
     if (fLargest != 0.0f)
     {
-        // A weight is the area's share of the largest, to the nearest 1/256. The order of the list decides
-        // which triangle a random target lands on (the chance of each stays its area's share); by the bare
-        // quotient, triangles of equal area by the numbers (a mesh of equal faces) were ordered by the last
-        // bits of their areas, which a bend's roundings or the same tree in other units change by up to a
-        // part in a thousand, and the children jumped to other triangles. Shares that close weigh the
-        // same and keep their order in the skin.
         for (STriangle& sTriangle : m_vWeightedTriangles)
         {
-            const float fShare = (sTriangle.m_fArea / fLargest - 1.0f) + 1.0f + 0.0f;
-            sTriangle.m_fWeight = std::round(fShare * c_fWeightSteps) / c_fWeightSteps;
+            sTriangle.m_fWeight =
+                dvkind::PlacementWeight((sTriangle.m_fArea / fLargest - 1.0f) + 1.0f + 0.0f);
         }
     }
     // Descending weight; equal weights keep their order in the skin, whatever the library's sort does. The

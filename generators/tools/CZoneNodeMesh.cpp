@@ -3,6 +3,8 @@
 // and level-of-detail basis the generator reads. Everything here writes only this node.
 #include "generators/tools/CZoneNode.h"
 
+#include "generators/kind/MeshAnchors.h"
+
 #include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -798,13 +800,12 @@ void CZoneNode::ComputeWeightedTriangles(const OrlVec3* pPositions)
             sTriangle.m_fWeight += sTriangle.m_fArea / fLargest;
         }
     }
-    // Weights that are not numbers sort as the lowest.
+    // Weights that are not numbers sort as the lowest; the others weigh to the placement's steps.
     for (STriangle& sTriangle : m_vTriangles)
     {
-        if (sTriangle.m_fWeight != sTriangle.m_fWeight)
-        {
-            sTriangle.m_fWeight = -FLT_MAX;
-        }
+        sTriangle.m_fWeight = sTriangle.m_fWeight != sTriangle.m_fWeight
+                                  ? -FLT_MAX
+                                  : dvkind::PlacementWeight(sTriangle.m_fWeight);
     }
     SortTriangles(m_vTriangles);
     if (bAnyForce && n >= 2)

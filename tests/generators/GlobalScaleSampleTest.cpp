@@ -201,14 +201,15 @@ TEST_P(GlobalScaleShippedDocument, EveryNodeScalesByTheFactorAndUndoRestoresIt)
 
 // Caps with a relief of their own height (the cap sample, and birch caps); meshes bent along their
 // branches from an absolute start, with rigid meshes on them, each placed on a triangle of its parent mesh
-// drawn by area (triangles of equal area whose areas differ in their last bits keep their order); and
-// fronds, whose columns across count so many per unit of their widest rib.
+// drawn by area (triangles of equal area whose areas differ in their last bits keep their order), as the
+// zone sample's trunks are on its ground; and fronds, whose columns across count so many per unit of their
+// widest rib.
 INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                          testing::Values(SScaleCase{"cap_tree.dvm", {}}, SScaleCase{"birch_games.dvm", {}},
                                          SScaleCase{"branch_mesh_tree.dvm",
                                                     {{"Bent meshes", "Deformation:Start:Absolute", "0.5"}}},
                                          SScaleCase{"frond_tree.dvm", {}}, SScaleCase{"fern_games.dvm", {}},
-                                         SScaleCase{"palm_vfx.dvm", {}}));
+                                         SScaleCase{"palm_vfx.dvm", {}}, SScaleCase{"zone_tree.dvm", {}}));
 
 // The stitch sample: each stitch keeps its distance from its parent mesh as a length of its own, which a
 // scaling multiplies; one undo must bring it back, or the stitches come out empty. The stitches join
