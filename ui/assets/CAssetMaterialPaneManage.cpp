@@ -2,6 +2,7 @@
 // menu (copy, paste, paste new, duplicate, paste map adjustments), and the drag that hands the shown
 // material to the model. Sets are never listed, copied into or renamed here.
 #include "ui/assets/AssetMaterialPaneForm.h"
+#include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/MaterialCompanionMaps.h"
 

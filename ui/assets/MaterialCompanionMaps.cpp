@@ -62,11 +62,6 @@ std::string StripColorSuffixes(std::string strPath)
     return strPath;
 }
 
-std::string AssetNameOf(const std::string& strPath)
-{
-    return OrlNoExtension(OrlNoPath(strPath, "/\\"), '.');
-}
-
 bool FindMap(const std::string& strPath, const std::string& strSuffix, CAssets::SMaterial* pMaterial,
              EMapLayer eLayer, bool bSet)
 {

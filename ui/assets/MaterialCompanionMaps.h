@@ -14,10 +14,6 @@ namespace dvassets
 // case sensitive); the folders stay as they are.
 std::string StripColorSuffixes(std::string strPath);
 
-// An asset's name from its file: the file name without its extension; dots in folder names stay
-// ("a.v2/leaf" gives "leaf").
-std::string AssetNameOf(const std::string& strPath);
-
 // Whether the companion of path with the suffix exists (the suffix goes before the file name's
 // extension, or after the name when it has none, which then ends in a dot); when it
 // does and bSet is on, it becomes the layer's image, with a white colour and a rebuild mark (HDR images

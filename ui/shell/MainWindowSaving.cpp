@@ -291,10 +291,6 @@ void MainWindow::closeEvent(QCloseEvent* pEvent)
         // floating pane's preview would draw a mesh of it, and the next tab's question runs events).
         RepopulateAssetBars();
     }
-    // The asset panes let go of the closed models at once: a floating pane is a window of its own and
-    // may paint before the main window has gone.
-    RepopulateAssetBars();
-
     SaveWindowState();
     SavePreferences();
 

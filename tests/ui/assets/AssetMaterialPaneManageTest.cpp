@@ -1,5 +1,6 @@
 // Whole materials of the material pane without a display: new ones from image files with their
 // companion maps, the copy menu and the drag record.
+#include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/MaterialCompanionMaps.h"
 #include "ui/widgets/AssetDragData.h"
 
