@@ -599,6 +599,9 @@ QString CMapDialog::MapTitle(const CAssets::SMaterial::SMap& sMap, float fTextur
 
 void CMapDialog::SetModel(CTreeModel* pModel)
 {
+    // The material shown belongs to the library of the model bound before, which may be gone with it.
+    if (pModel != m_pModel && m_pMaterial != nullptr)
+        LetGoOfMaterial();
     m_pModel = pModel;
     m_pUi->m_pPreview->SetModel(pModel);
 }
@@ -608,6 +611,18 @@ CAssets::SMaterial* CMapDialog::GetMaterial()
     if (m_pModel != nullptr && m_pMaterial != nullptr)
         m_pMaterial = m_pModel->GetAssets()->FindMaterial(m_nMaterialId);
     return m_pMaterial;
+}
+
+void CMapDialog::LetGoOfMaterial()
+{
+    // Nothing may point at the old record, and a change waiting for the timer goes with it.
+    if (m_pUpdateTimer != nullptr)
+        m_pUpdateTimer->stop();
+    m_pMaterial = nullptr;
+    m_nMaterialId = -1;
+    m_pUi->m_pPreview->SetTexture(nullptr, m_eLayer, false);
+    LetGoOfColor();
+    hide();
 }
 
 void CMapDialog::LetGoOfColor()
@@ -847,12 +862,7 @@ void CMapDialog::AssetsChanged()
     COpenGLPreview* pPreview = m_pUi->m_pPreview;
     if (pMaterial == nullptr)
     {
-        // Gone: nothing may point at the old record.
-        m_pMaterial = nullptr;
-        m_nMaterialId = -1;
-        pPreview->SetTexture(nullptr, m_eLayer, false);
-        LetGoOfColor();
-        hide();
+        LetGoOfMaterial();
         return;
     }
     m_bLoading = true;

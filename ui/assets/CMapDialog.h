@@ -140,6 +140,8 @@ private:
     void ApplyAdjustments(const CAssets::SMaterial::SMap& sSource, bool bReset);
     void CopyAdjustments();
     // Drops the colour picker's hold on the popup's colour buttons.
+    // Forgets the material (gone, or of another library), hidden.
+    void LetGoOfMaterial();
     void LetGoOfColor();
     CSplineProperty* CurveOf(const QObject* pButton) const;
 

@@ -6,6 +6,9 @@
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CMiniColorDialog.h"
 
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
 #include "assets/CTextureStreamer.h"
 #include "assets/STextureLoad.h"
 #include "framework/CSplineProperty.h"
@@ -454,6 +457,40 @@ TEST_F(MapDialog, TheColourPickerLetsGoWhenAnotherMapIsShown)
     pPicker->UpdateColor();
     EXPECT_EQ(cShown, pHigh->GetColor());
     EXPECT_FALSE(m_pDialog->IsUpdatePending());
+}
+
+// Binding another model (or none: its window closed) lets the material go: it belongs to the library of
+// the model bound before, which may be gone, so the popup hides and a later refresh reads nothing of it.
+// A change waiting for the timer goes with it.
+TEST_F(MapDialog, BindingAnotherModelLetsTheMaterialGoAndHides)
+{
+    for (bool bOther : {false, true})
+    {
+        SCOPED_TRACE(bOther ? "another model" : "no model");
+        CTreeModel cFirst;
+        CTreeModel cOther;
+        CAssets* pAssets = cFirst.GetAssets();
+        CAssets::SMaterial& sBark = pAssets->Materials()[pAssets->MakeNewMaterial("bark", -1)];
+        pAssets->ComputeMapping();
+        sBark.m_aMaps[MAP_COLOR].m_strTexFilename = "/tmp/none.png";
+        m_pDialog->SetModel(&cFirst);
+        m_pDialog->SetUpdateInterval(60000);
+        m_pDialog->EditMap(&sBark, MAP_COLOR, m_pReceiver.get(), SLOT(MapEdited(bool, bool)),
+                           QPoint(900, 100));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pDialog.get()));
+        ASSERT_EQ(&sBark, m_pDialog->GetMaterial());
+        Slider("m_pBrightness")->setValue(Slider("m_pBrightness")->value() + 100);
+        ASSERT_TRUE(m_pDialog->IsUpdatePending());
+        m_pDialog->SetModel(bOther ? &cOther : nullptr);
+        EXPECT_TRUE(m_pDialog->isHidden());
+        EXPECT_EQ(nullptr, m_pDialog->GetMaterial());
+        EXPECT_EQ(-1, m_pDialog->GetMaterialId());
+        EXPECT_FALSE(m_pDialog->IsUpdatePending());
+        m_pDialog->AssetsChanged();
+        EXPECT_TRUE(m_pDialog->isHidden());
+        EXPECT_TRUE(Reports().empty());
+        m_pDialog->SetModel(nullptr);
+    }
 }
 
 TEST_F(MapDialog, ACurveEditedOutsideIsAnnouncedAsAReload)
