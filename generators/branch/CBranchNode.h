@@ -1457,8 +1457,8 @@ public:
                                 float fMaximum, std::vector<int>& vIndices, std::vector<float>& vSizes);
     // The brush's points on the accurate spine (and the line through them with bLine) in the current
     // colour. Needs a current OpenGL context.
-    void DrawBendBrush(float fStart, float fEnd, float fCurve, float fMinimum, float fMaximum, bool bLine);
-    using CNode::DrawBendBrush;
+    void DrawBendBrush(float fStart, float fEnd, float fCurve, float fMinimum, float fMaximum,
+                       bool bLine) override;
     // Points and a line through the accurate spine, over the mesh, while the node is selected or is the
     // model's helper node. Needs a current OpenGL context.
     void DrawAccurateSpine();

@@ -2064,7 +2064,11 @@ void CNode::FreeHandTwist(float /*fPivot*/, float /*fGrab*/, float /*fTwist*/, b
 {
 }
 
-void CNode::DrawBendBrush(const OrlVec3& /*vecPosition*/, float /*fRadius*/) {}
+void CNode::DrawBendBrush(float /*fStart*/, float /*fEnd*/, float /*fCurve*/, float /*fMinimum*/,
+                          float /*fMaximum*/, bool /*bLine*/)
+{
+}
+
 void CNode::GetAccurateLines(float /*fFrom*/, float /*fTo*/, std::vector<OrlVec3>& /*vLines*/) {}
 
 bool CNode::SupportsBends()

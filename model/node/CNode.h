@@ -1165,7 +1165,11 @@ public:
     virtual void FreeHandBend(float fPivot, float fGrab, const OrlVec3& vecGrabAtBend,
                               const OrlVec3& vecBendPos, bool bNew, float fCurvature, bool bShift);
     virtual void FreeHandTwist(float fPivot, float fGrab, float fTwist, bool bNew, float fCurvature);
-    virtual void DrawBendBrush(const OrlVec3& vecPosition, float fRadius);
+    // The bend brush's span in the current colour and line width: from fStart to fEnd along the node
+    // (fractions of its length), points growing from fMinimum to fMaximum with the curvature fCurve,
+    // and with bLine the spine line through them. Needs a current OpenGL context; nothing in the base.
+    virtual void DrawBendBrush(float fStart, float fEnd, float fCurve, float fMinimum, float fMaximum,
+                               bool bLine);
     virtual void GetAccurateLines(float fFrom, float fTo, std::vector<OrlVec3>& vLines);
     virtual void ClearBends();
     virtual void SetBendIndex(int nIndex);

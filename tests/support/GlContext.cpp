@@ -29,6 +29,11 @@ GlContext::GlContext()
         m_bValid = true;
 }
 
+bool GlContext::MakeCurrent()
+{
+    return m_bValid && m_pContext->makeCurrent(m_pSurface.get());
+}
+
 GlContext::~GlContext()
 {
     if (m_bValid)

@@ -21,6 +21,8 @@ public:
     bool IsValid() const { return m_bValid; }
     const std::string& Error() const { return m_strError; }
     QOpenGLContext* Context() const { return m_pContext.get(); }
+    // Makes the context current on its surface again (after another context was); false when it cannot.
+    bool MakeCurrent();
 
 private:
     std::unique_ptr<QOffscreenSurface> m_pSurface;

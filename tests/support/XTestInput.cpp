@@ -180,6 +180,44 @@ HeldModifiers::HeldModifiers(Qt::KeyboardModifiers eModifiers, const std::string
     m_bHeld = HeldMask(pDisplay) == uiWanted;
 }
 
+HeldKey::HeldKey(unsigned long uiKeySym, const std::string& strDisplay)
+{
+    Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+    m_pDisplay = pDisplay;
+    int nEvent = 0;
+    int nError = 0;
+    int nMajor = 0;
+    int nMinor = 0;
+    if (pDisplay == nullptr || !XTestQueryExtension(pDisplay, &nEvent, &nError, &nMajor, &nMinor))
+        return;
+    m_uiKeyCode = XKeysymToKeycode(pDisplay, static_cast<KeySym>(uiKeySym));
+    if (m_uiKeyCode == 0)
+        return;
+    XKeyboardControl sControl;
+    sControl.key = static_cast<int>(m_uiKeyCode);
+    sControl.auto_repeat_mode = AutoRepeatModeOff;
+    XChangeKeyboardControl(pDisplay, KBKey | KBAutoRepeatMode, &sControl);
+    XTestFakeKeyEvent(pDisplay, m_uiKeyCode, True, CurrentTime);
+    XSync(pDisplay, False);
+}
+
+HeldKey::~HeldKey()
+{
+    auto* pDisplay = static_cast<Display*>(m_pDisplay);
+    if (pDisplay == nullptr)
+        return;
+    if (m_uiKeyCode != 0)
+    {
+        XTestFakeKeyEvent(pDisplay, m_uiKeyCode, False, CurrentTime);
+        XKeyboardControl sControl;
+        sControl.key = static_cast<int>(m_uiKeyCode);
+        sControl.auto_repeat_mode = AutoRepeatModeDefault;
+        XChangeKeyboardControl(pDisplay, KBKey | KBAutoRepeatMode, &sControl);
+        XSync(pDisplay, False);
+    }
+    XCloseDisplay(pDisplay);
+}
+
 bool TapKey(const std::string& strDisplay, unsigned long uiKeySym, Qt::KeyboardModifiers eModifiers)
 {
     std::unique_ptr<HeldModifiers> pHeld;

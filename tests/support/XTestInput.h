@@ -52,6 +52,24 @@ private:
     bool m_bHeld = false;
 };
 
+// Holds the key of an X keysym (such as XK_space) pressed on the display while it lives, its automatic
+// repeat off meanwhile, so that the program sees one press and, when the object goes, one release.
+class HeldKey
+{
+public:
+    HeldKey(unsigned long uiKeySym, const std::string& strDisplay);
+    ~HeldKey();
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+    // False when the display cannot be opened, has no XTest extension or no key for the keysym.
+    bool IsHeld() const { return m_uiKeyCode != 0; }
+
+private:
+    void* m_pDisplay = nullptr;
+    unsigned int m_uiKeyCode = 0;
+};
+
 // Presses and releases the key of the X keysym on the display, the Ctrl, Shift and Alt keys that
 // eModifiers names held around it, as a person types it: whichever window has the keyboard focus gets it.
 // False when the display cannot be opened, has no XTest extension or no key for the keysym.

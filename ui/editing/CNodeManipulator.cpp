@@ -1,4 +1,5 @@
 #include "ui/editing/CNodeManipulator.h"
+#include "ui/editing/CPaintTextures.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"

@@ -37,9 +37,11 @@
 class CEditHelper;
 class CRayCast;
 class CNode;
+class CPaintTextures;
 class CTreeModel;
 class OrlDisplayObject;
 class OrlProperty;
+struct SFreeHandPaint;
 
 class CNodeManipulator
 {
@@ -266,10 +268,11 @@ public:
     // colour maps that do not all hold values of one size. DrawPaintMap draws it at window pixel (30,
     // 30) in the overlay pass.
     bool PaintMapImage(std::vector<unsigned char>& vRgba, int& nWidth, int& nHeight) const;
-    void DrawPaintMap() const;
+    // Draws the image as one texture, uploaded again only when the map changed.
+    void DrawPaintMap();
     // What the brush drawing draws around the spot: the size and falloff circles (64 world points each
     // in their dark pass), their colours, and the strength stick from its base through the knob to its
-    // end, which is left out (with the icon) during a stroke and while Space is held.
+    // end and the target icon, both left out during a stroke and while Space is held.
     struct SPaintBrushShape
     {
         std::vector<OrlVec3> m_vSizeCircle;
@@ -281,13 +284,19 @@ public:
         OrlVec3 m_vStickBase{0.0f, 0.0f, 0.0f};
         OrlVec3 m_vStickEnd{0.0f, 0.0f, 0.0f};
         OrlVec3 m_vKnob{0.0f, 0.0f, 0.0f};
+        // The target icon's quad with the stick: 20 pixels from the spot along the camera's right and up,
+        // corners right-up, left-up, left-down, right-down.
+        OrlVec3 m_avIcon[4];
     };
     // The brush shape for the camera, recording the three brush handles' outlines (the band 10 pixels
     // either side of each circle, the strength stick's quad); false, with nothing recorded, when no
     // brush is drawn (generator editing, another tool, a node that cannot be painted).
     bool BuildPaintBrush(const OrlCameraDescription& cCamera, bool bActionKey, SPaintBrushShape& sShape);
-    // Draws the brush in the scene pass of the view.
+    // Draws the brush in the scene pass of the view, with the current target's icon at the spot (from
+    // "<executable folder>/../app_data/Property Bar/") outside strokes and while Space is up.
     void DrawPaintBrush(const OrlCameraDescription& cCamera);
+    // The brush's textures, per group of sharing contexts; null before the first drawing.
+    const CPaintTextures* GetPaintTextures() const { return m_pPaintTextures.get(); }
     // The world radii of the size and falloff circles drawn around the spot.
     float PaintSizeCircleRadius() const;
     float PaintFalloffCircleRadius() const;
@@ -523,6 +532,12 @@ private:
     void UpdateSoftSelection(CVertexEditor& cEditor, bool bMarkDirty);
     // The edited node when it can be painted and the paint tool is chosen in free-hand editing.
     CNode* PaintableHelper() const;
+    // The layers the map view shows (one, or the three colour layers), all of one size that holds values;
+    // 0 when it shows none.
+    int PaintMapLayers(const SFreeHandPaint* apLayers[3]) const;
+    CPaintTextures& PaintTextures();
+    // The current target's icon over the spot.
+    void DrawPaintIcon(const SPaintBrushShape& sShape);
     void EnablePaintHandles(bool bEnable);
     // A drag step of the brush size, falloff or strength handle; false for any other handle.
     bool DragPaintHandle(const SHandle& sHandle, float fPrimaryPixels, float fSecondaryPixels);
@@ -602,6 +617,7 @@ private:
     OrlVec3 m_vPaintNormal{0.0f, 0.0f, 0.0f};
     float m_fPaintRadius = 0.0f;
     CNode* m_pPaintSpotNode = nullptr;
+    std::unique_ptr<CPaintTextures> m_pPaintTextures;
     CEditHelper* m_pVertexManipulator = nullptr;
     float m_fVertexFalloffDistance = 1.0f;
     EFalloff m_eVertexFalloff = FALLOFF_S_CURVE;

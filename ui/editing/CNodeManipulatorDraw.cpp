@@ -5,7 +5,6 @@
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/WindowUnproject.h"
 
-#include "generators/branch/CBranchNode.h"
 #include "model/node/CNode.h"
 
 #include "framework/OrlMathConstants.h"
@@ -671,17 +670,13 @@ void CNodeManipulator::DrawBendBrush()
     glDisable(GL_TEXTURE_2D);
     // The span is the node's to draw: a dark outline, then the colour over it (yellow while the slide
     // is under the pointer or dragged, which also draws the spine line).
-    // Branches are the kind that draws one.
-    if (CBranchNode* pBranch = dynamic_cast<CBranchNode*>(pHelper))
-    {
-        const bool bSlideActive = IsActive(m_hSlideBrush);
-        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        glLineWidth(5.0f);
-        pBranch->DrawBendBrush(m_fBendStart, m_fBendEnd, m_fBendCurvature, 2.0f, 15.0f, true);
-        Colour(bSlideActive ? c_vecYellow : OrlVec4(0.8f, 0.9f, 1.0f, 1.0f));
-        glLineWidth(1.0f);
-        pBranch->DrawBendBrush(m_fBendStart, m_fBendEnd, m_fBendCurvature, 1.0f, 12.0f, bSlideActive);
-    }
+    const bool bSlideActive = IsActive(m_hSlideBrush);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glLineWidth(5.0f);
+    pHelper->DrawBendBrush(m_fBendStart, m_fBendEnd, m_fBendCurvature, 2.0f, 15.0f, true);
+    Colour(bSlideActive ? c_vecYellow : OrlVec4(0.8f, 0.9f, 1.0f, 1.0f));
+    glLineWidth(1.0f);
+    pHelper->DrawBendBrush(m_fBendStart, m_fBendEnd, m_fBendCurvature, 1.0f, 12.0f, bSlideActive);
     // The manipulator marks where it starts.
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     glPointSize(18.0f);

@@ -2,6 +2,7 @@
 // strokes of dabs the node turns into paint-map values, the drags of the brush's size, falloff and
 // strength handles, and the clearing of a map. GUI thread only.
 #include "ui/editing/CNodeManipulator.h"
+#include "ui/editing/CPaintTextures.h"
 #include "ui/editing/WindowUnproject.h"
 
 #include "model/node/CNode.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 namespace
@@ -230,7 +232,8 @@ constexpr int c_nPaintMapCorner = 30;
 
 unsigned char ToByte(float f)
 {
-    return static_cast<unsigned char>(std::lround(255.0f * Clamp01(f)));
+    // Rounded to the nearest level; Clamp01 maps a value that is not a number to 0.
+    return static_cast<unsigned char>(255.0f * Clamp01(f) + 0.5f);
 }
 
 bool HoldsValues(const SFreeHandPaint& sLayer)
@@ -239,55 +242,60 @@ bool HoldsValues(const SFreeHandPaint& sLayer)
 }
 } // namespace
 
-bool CNodeManipulator::PaintMapImage(std::vector<unsigned char>& vRgba, int& nWidth, int& nHeight) const
+int CNodeManipulator::PaintMapLayers(const SFreeHandPaint* apLayers[3]) const
 {
     const CNode* pNode = GetHelperNode();
     if (!m_bShowPaintMap || m_eFreeHandMode != TOOL_PAINT || m_eEditMode == EDIT_GENERATOR ||
         pNode == nullptr || pNode->m_pFreeHandData == nullptr)
-        return false;
+        return 0;
     const CNode::SFreeHandData& sData = *pNode->m_pFreeHandData;
-    const SFreeHandPaint* apLayers[3] = {nullptr, nullptr, nullptr};
+    int nLayers = 0;
     switch (m_ePaintTarget)
     {
         case CNode::PAINT_TARGET_DISPLACEMENT:
-            apLayers[0] = &sData.m_sPaintDisplacement;
+            apLayers[nLayers++] = &sData.m_sPaintDisplacement;
             break;
         case CNode::PAINT_TARGET_VERTICES:
-            apLayers[0] = &sData.m_sPaintVertices;
+            apLayers[nLayers++] = &sData.m_sPaintVertices;
             break;
         case CNode::PAINT_TARGET_COLOR:
-            apLayers[0] = &sData.m_sPaintRed;
-            apLayers[1] = &sData.m_sPaintGreen;
-            apLayers[2] = &sData.m_sPaintBlue;
+            for (const SFreeHandPaint* pLayer :
+                 {&sData.m_sPaintRed, &sData.m_sPaintGreen, &sData.m_sPaintBlue})
+                apLayers[nLayers++] = pLayer;
             break;
         default:
-            return false;
+            return 0;
     }
-    const bool bColour = apLayers[1] != nullptr;
-    const SFreeHandPaint& sFirst = *apLayers[0];
-    if (!HoldsValues(sFirst))
-        return false;
     // Each colour layer is loaded and remade alone: the three are read together only at one size.
-    if (bColour)
+    for (int c = 0; c < nLayers; ++c)
     {
-        for (int c = 1; c < 3; ++c)
-        {
-            if (!HoldsValues(*apLayers[c]) || apLayers[c]->m_nWidth != sFirst.m_nWidth ||
-                apLayers[c]->m_nHeight != sFirst.m_nHeight)
-                return false;
-        }
+        if (!HoldsValues(*apLayers[c]) || apLayers[c]->m_nWidth != apLayers[0]->m_nWidth ||
+            apLayers[c]->m_nHeight != apLayers[0]->m_nHeight)
+            return 0;
     }
+    return nLayers;
+}
+
+bool CNodeManipulator::PaintMapImage(std::vector<unsigned char>& vRgba, int& nWidth, int& nHeight) const
+{
+    const SFreeHandPaint* apLayers[3] = {nullptr, nullptr, nullptr};
+    const int nLayers = PaintMapLayers(apLayers);
+    if (nLayers == 0)
+        return false;
+    const bool bColour = nLayers == 3;
+    const SFreeHandPaint& sFirst = *apLayers[0];
     nWidth = sFirst.m_nWidth;
     nHeight = sFirst.m_nHeight;
     const std::size_t uiWidth = static_cast<std::size_t>(nWidth);
     const std::size_t uiHeight = static_cast<std::size_t>(nHeight);
     vRgba.assign(uiWidth * uiHeight * 4, 255);
-    for (std::size_t i = 0; i < uiWidth; ++i)
+    // Row by row of the image, so that the writes run in order.
+    for (std::size_t j = 0; j < uiHeight; ++j)
     {
-        for (std::size_t j = 0; j < uiHeight; ++j)
+        unsigned char* pTexel = &vRgba[j * uiWidth * 4];
+        for (std::size_t i = 0; i < uiWidth; ++i, pTexel += 4)
         {
             const std::size_t uiValue = i * uiHeight + j;
-            unsigned char* pTexel = &vRgba[(j * uiWidth + i) * 4];
             if (bColour)
             {
                 for (int c = 0; c < 3; ++c)
@@ -302,24 +310,33 @@ bool CNodeManipulator::PaintMapImage(std::vector<unsigned char>& vRgba, int& nWi
     return true;
 }
 
-void CNodeManipulator::DrawPaintMap() const
+CPaintTextures& CNodeManipulator::PaintTextures()
 {
-    std::vector<unsigned char> vRgba;
-    int nWidth = 0;
-    int nHeight = 0;
-    if (!PaintMapImage(vRgba, nWidth, nHeight))
+    if (m_pPaintTextures == nullptr)
+        m_pPaintTextures = std::make_unique<CPaintTextures>();
+    return *m_pPaintTextures;
+}
+
+void CNodeManipulator::DrawPaintMap()
+{
+    const SFreeHandPaint* apLayers[3] = {nullptr, nullptr, nullptr};
+    const int nLayers = PaintMapLayers(apLayers);
+    if (nLayers == 0)
         return;
-    // One texture for the frame, made and released here, so that it never outlives its context.
+    const int nWidth = apLayers[0]->m_nWidth;
+    const int nHeight = apLayers[0]->m_nHeight;
+    const unsigned int uiTexture =
+        PaintTextures().MapTexture(apLayers, nLayers, nWidth, nHeight,
+                                   [&](std::vector<unsigned char>& vRgba)
+                                   {
+                                       int nImageWidth = 0;
+                                       int nImageHeight = 0;
+                                       PaintMapImage(vRgba, nImageWidth, nImageHeight);
+                                   });
+    if (uiTexture == 0)
+        return;
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
-    GLuint uiTexture = 0;
-    glGenTextures(1, &uiTexture);
     glBindTexture(GL_TEXTURE_2D, uiTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, nWidth, nHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, vRgba.data());
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
@@ -338,7 +355,6 @@ void CNodeManipulator::DrawPaintMap() const
     glVertex2f(fLeft, fTop);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
-    glDeleteTextures(1, &uiTexture);
     glPopAttrib();
 }
 
@@ -347,6 +363,8 @@ namespace
 constexpr int c_nCirclePoints = 64;
 // The handles' bands reach this many pixels either side of what is drawn.
 constexpr float c_fBandPixels = 10.0f;
+// The target icon reaches this many pixels from the spot to each side.
+constexpr float c_fIconPixels = 20.0f;
 const OrlVec4 c_vYellow(1.0f, 1.0f, 0.0f, 1.0f);
 const OrlVec4 c_vBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const OrlVec4 c_vLightBlue(0.447f, 0.733f, 1.0f, 1.0f);
@@ -442,6 +460,13 @@ bool CNodeManipulator::BuildPaintBrush(const OrlCameraDescription& cCamera, bool
     for (const OrlVec3& vecCorner :
          {c - vecY * b - vecX * b, c + vecY * b - vecX * b, k - vecY * b + vecX * b, k + vecY * b + vecX * b})
         RecordPoint(m_hPaintStrength, vecCorner, cCamera);
+    const float h = c_fIconPixels * GetPixelSizeForPoint(P, cCamera);
+    const OrlVec3 vecRight = cCamera.m_vecRight * h;
+    const OrlVec3 vecUp = cCamera.m_vecUp * h;
+    sShape.m_avIcon[0] = P + vecRight + vecUp;
+    sShape.m_avIcon[1] = P - vecRight + vecUp;
+    sShape.m_avIcon[2] = P - vecRight - vecUp;
+    sShape.m_avIcon[3] = P + vecRight - vecUp;
     return true;
 }
 
@@ -496,6 +521,33 @@ void CNodeManipulator::DrawPaintBrush(const OrlCameraDescription& cCamera)
             glVertex3f(k.x, k.y, k.z);
             glEnd();
         }
+        DrawPaintIcon(sShape);
     }
+    glPopAttrib();
+}
+
+void CNodeManipulator::DrawPaintIcon(const SPaintBrushShape& sShape)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const std::string strFolder =
+        (pApp != nullptr ? pApp->GetExePath() : std::string(".")) + "/../app_data/Property Bar/";
+    const unsigned int uiIcon = PaintTextures().Icon(m_ePaintTarget, strFolder);
+    if (uiIcon == 0)
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
+    glBindTexture(GL_TEXTURE_2D, uiIcon);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    static constexpr float c_afTexture[4][2] = {{1.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}};
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i)
+    {
+        const OrlVec3& vecCorner = sShape.m_avIcon[i];
+        glTexCoord2f(c_afTexture[i][0], c_afTexture[i][1]);
+        glVertex3f(vecCorner.x, vecCorner.y, vecCorner.z);
+    }
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();
 }
