@@ -715,6 +715,10 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
     const double W = FeatureWidth();
     SDisplacementRec sDisplacement;
     PrepareForDisplacement(sDisplacement, m_bExtension.load(), true);
+    // A painted node is always built with features: its painted displacement is applied here too. The
+    // sub-division sums are kept for the plain skin's vertices only.
+    SDisplacementExtras sPaint = PrepareDisplacementExtras();
+    sPaint.m_pSubDSums = nullptr;
     SFlareRec sFlares;
     PrepareForFlares(sFlares);
     SShapeNoiseRec sShape;
@@ -898,7 +902,7 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
         sLocal.m_fWeldFraction = sLocal.m_bBelowWeld ? fPercent / fWeldPercent : 1.0f;
         sLocal.m_vAxis = L.m_mFrame.Column(2);
         // Relief read through the texture coordinates of a tiled branch is left for the tile step.
-        if (DisplaceVertex(cVertex, sDisplacement, sLocal))
+        if (DisplaceVertex(cVertex, sDisplacement, sLocal, sPaint, -1))
         {
             m_bDisplaced = true;
         }

@@ -111,14 +111,15 @@ CPaintTextures::SGroup* CPaintTextures::CurrentGroup()
     auto pGroup = std::make_unique<SGroup>();
     pGroup->m_pGroup = pShareGroup;
     // The group's contexts release its textures with it: only the names are forgotten here.
-    pGroup->m_cGone = QObject::connect(pShareGroup, &QObject::destroyed,
-                                       [this, pShareGroup]()
-                                       {
-                                           m_vGroups.erase(std::remove_if(m_vGroups.begin(), m_vGroups.end(),
-                                                                          [pShareGroup](const auto& p)
-                                                                          { return p->m_pGroup == pShareGroup; }),
-                                                           m_vGroups.end());
-                                       });
+    pGroup->m_cGone =
+        QObject::connect(pShareGroup, &QObject::destroyed,
+                         [this, pShareGroup]()
+                         {
+                             m_vGroups.erase(std::remove_if(m_vGroups.begin(), m_vGroups.end(),
+                                                            [pShareGroup](const auto& p)
+                                                            { return p->m_pGroup == pShareGroup; }),
+                                             m_vGroups.end());
+                         });
     m_vGroups.push_back(std::move(pGroup));
     return m_vGroups.back().get();
 }

@@ -98,8 +98,8 @@ protected:
     }
     // A press at the window point, moves in nSteps steps by (fDx, fDy) in all, each taken by the program,
     // with fnDuring run before the release.
-    static void DragFrom(XTestPointer& cPointer, CTreeWindow& cTree, const OrlVec3& vecFrom,
-                         float fDx, float fDy, int nSteps, const std::function<void()>& fnDuring)
+    static void DragFrom(XTestPointer& cPointer, CTreeWindow& cTree, const OrlVec3& vecFrom, float fDx,
+                         float fDy, int nSteps, const std::function<void()>& fnDuring)
     {
         MoveToWindowPixel(cPointer, cTree, vecFrom.x, vecFrom.y);
         ASSERT_TRUE(cPointer.PressAndWait(1));

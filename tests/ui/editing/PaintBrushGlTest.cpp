@@ -66,7 +66,8 @@ bool Near(const Rgb& aExpected, const Rgb& aPixel, int nTolerance = 2)
 
 // Clears to the grey ground, loads the camera's matrices and viewport as a view does, then lets the
 // manipulator draw.
-Pixels DrawOver(dvtest::GlFramebuffer& cTarget, CNodeManipulator& cManipulator, const OrlCameraDescription& cCamera)
+Pixels DrawOver(dvtest::GlFramebuffer& cTarget, CNodeManipulator& cManipulator,
+                const OrlCameraDescription& cCamera)
 {
     cTarget.Begin();
     glClearColor(c_fGround, c_fGround, c_fGround, 1.0f);
@@ -99,7 +100,10 @@ protected:
     {
         return PixelAt(vPixels, c_nSize, static_cast<int>(x), static_cast<int>(y));
     }
-    static QImage Image(const Pixels& vPixels) { return dvtest::ImageFromReadBack(vPixels, c_nSize, c_nSize); }
+    static QImage Image(const Pixels& vPixels)
+    {
+        return dvtest::ImageFromReadBack(vPixels, c_nSize, c_nSize);
+    }
     // Pixels of the displacement icon's light grey ink within 20 pixels of the spot (window point): no
     // other part of the brush is drawn in it.
     static int IconPixels(const Pixels& vPixels, int nSize, const OrlVec3& vecSpot)
@@ -110,7 +114,8 @@ protected:
             for (int x = static_cast<int>(vecSpot.x) - 20; x < static_cast<int>(vecSpot.x) + 20; ++x)
             {
                 const Rgb a = PixelAt(vPixels, nSize, x, y);
-                nInk += std::min({a[0], a[1], a[2]}) > 170 && std::max({a[0], a[1], a[2]}) - std::min({a[0], a[1], a[2]}) < 20;
+                nInk += std::min({a[0], a[1], a[2]}) > 170 &&
+                        std::max({a[0], a[1], a[2]}) - std::min({a[0], a[1], a[2]}) < 20;
             }
         }
         return nInk;
@@ -147,7 +152,8 @@ TEST_F(PaintBrushDraw, TheBrushShowsItsCirclesStickKnobAndIconAndSpaceLeavesOnly
     // The pointer on the size circle's band: that circle's rim turns yellow, and the brush comes under
     // the pointer.
     m_cManipulator.Hover(WindowX(0.4f) + static_cast<int>(R) + 6, WindowY(0.4f), &m_cCamera);
-    ASSERT_EQ(m_cManipulator.GetActiveHandle(), m_cManipulator.GetToolHandle(CNodeManipulator::BIT_PAINT_SIZE));
+    ASSERT_EQ(m_cManipulator.GetActiveHandle(),
+              m_cManipulator.GetToolHandle(CNodeManipulator::BIT_PAINT_SIZE));
     const OrlVec3 vecMoved(100.0f + 100.0f * m_cManipulator.GetPaintSpot().x,
                            100.0f + 100.0f * m_cManipulator.GetPaintSpot().y, 0.0f);
     EXPECT_NEAR(vecMoved.x, vecSpot.x + static_cast<float>(static_cast<int>(R) + 6), 1.0f);

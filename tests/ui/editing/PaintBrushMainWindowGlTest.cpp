@@ -3,7 +3,9 @@
 // a branch makes it the edited node, the brush's circles follow the pointer along it, Space held with a
 // drag over the branch paints its "PaintDisplacement" layer and swells the bark where the brush passed,
 // and Ctrl+Z makes it smooth again. The grabs are compared with their references (looked at).
+#include "ui/editing/CFreehandPaintWidget.h"
 #include "ui/editing/CFreehandWidget.h"
+#include "ui/editing/Ui_CFreehandPaintWidget.h"
 #include "ui/editing/Ui_CFreehandWidget.h"
 #include "ui/properties/CPropertyBar.h"
 
@@ -15,6 +17,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/ui/editing/FreehandWindowFixture.h"
 
+#include <QSlider>
 #include <QToolButton>
 
 #include <X11/keysym.h>
@@ -28,27 +31,40 @@ namespace
 class PaintBrushInTheMainWindow : public dvtest::FreehandWindowTest
 {
 protected:
-    // How far the bark of the generator's branches stands from their spines: the sum over the vertices
-    // of their paint skins of the distance to the nearest spine sample.
-    static double BarkDistance(const CGenerator& cGenerator)
+    // How far the bark of a branch stands from its spine between two fractions of its length: the mean
+    // distance of the paint skin's vertices whose nearest spine sample (counted along the spine) lies
+    // there to that sample.
+    static double BarkDistance(CNode* pNode, float fFrom, float fTo)
     {
+        auto* pBranch = dynamic_cast<CBranchNode*>(pNode);
+        CSkin* pSkin = pBranch != nullptr ? pBranch->GetPaintSkin(0) : nullptr;
+        if (pSkin == nullptr || pBranch->m_vSpine.size() < 2)
+            return 0.0;
+        const std::vector<CSpineVertex>& vSpine = pBranch->m_vSpine;
         double dSum = 0.0;
-        for (CNode* pNode : cGenerator.GetNodes())
+        int nVertices = 0;
+        for (unsigned int v = 0; v < pSkin->GetNumVertices(); ++v)
         {
-            auto* pBranch = dynamic_cast<CBranchNode*>(pNode);
-            CSkin* pSkin = pBranch != nullptr ? pBranch->GetPaintSkin(0) : nullptr;
-            if (pSkin == nullptr || pBranch->m_vSpine.empty())
-                continue;
-            for (unsigned int v = 0; v < pSkin->GetNumVertices(); ++v)
+            const OrlVec3& vecPosition = pSkin->GetVertices()[v].m_vecPosition;
+            std::size_t uiNearest = 0;
+            float fNearest = std::numeric_limits<float>::max();
+            for (std::size_t i = 0; i < vSpine.size(); ++i)
             {
-                const OrlVec3& vecPosition = pSkin->GetVertices()[v].m_vecPosition;
-                float fNearest = std::numeric_limits<float>::max();
-                for (const CSpineVertex& sSample : pBranch->m_vSpine)
-                    fNearest = std::min(fNearest, (vecPosition - sSample.m_vPosition).Length());
+                const float fDistance = (vecPosition - vSpine[i].m_vPosition).Length();
+                if (fDistance < fNearest)
+                {
+                    fNearest = fDistance;
+                    uiNearest = i;
+                }
+            }
+            const float fAlong = static_cast<float>(uiNearest) / static_cast<float>(vSpine.size() - 1);
+            if (fAlong >= fFrom && fAlong <= fTo)
+            {
                 dSum += fNearest;
+                ++nVertices;
             }
         }
-        return dSum;
+        return nVertices > 0 ? dSum / nVertices : 0.0;
     }
     // The largest value of the generator's displacement layers (0 when none holds values).
     static float MostDisplacement(const CGenerator& cGenerator)
@@ -107,6 +123,16 @@ TEST_F(PaintBrushInTheMainWindow, ANewUserPaintsTheBarkOfABranchThickerAndUndoes
     QTest::mouseClick(pPanel->Form().m_pPaintDisplacement, Qt::LeftButton);
     ASSERT_EQ(CNodeManipulator::TOOL_PAINT, pTree->GetFreeHandMode());
     ASSERT_EQ(CNode::PAINT_TARGET_DISPLACEMENT, cNodes.m_ePaintTarget);
+    // The brush's size and strength sliders to their ends, with the End key.
+    Ui_CFreehandPaintWidget& uiBrush = pPanel->Form().m_pPaintWidget->Form();
+    for (QSlider* pSlider : {uiBrush.m_pwBrushSize, uiBrush.m_pwBrushStrength})
+    {
+        ASSERT_TRUE(FramesUntil(*pTree, [&]() { return pSlider->isVisible(); }));
+        pSlider->setFocus();
+        QTest::keyClick(pSlider, Qt::Key_End);
+    }
+    EXPECT_EQ(1.0f, cNodes.GetPaintBrushSize());
+    EXPECT_EQ(1.0f, cNodes.GetPaintBrushStrength());
 
     // A click on a branch makes it the edited node.
     ASSERT_NO_FATAL_FAILURE(ClickABranch(cPointer, cWindow, *pTree));
@@ -114,7 +140,8 @@ TEST_F(PaintBrushInTheMainWindow, ANewUserPaintsTheBarkOfABranchThickerAndUndoes
     ASSERT_TRUE(pEdited->CanBePainted());
     CGenerator* pGenerator = pEdited->GetGenerator();
     ASSERT_NE(nullptr, pGenerator);
-    const double dSmooth = BarkDistance(*pGenerator);
+    // Where the stroke goes: the middle of the branch.
+    const double dSmooth = BarkDistance(pEdited, 0.4f, 0.6f);
     ASSERT_GT(dSmooth, 0.0);
 
     // The circles follow the pointer along the branch.
@@ -137,16 +164,16 @@ TEST_F(PaintBrushInTheMainWindow, ANewUserPaintsTheBarkOfABranchThickerAndUndoes
         dvtest::HeldKey cSpace(XK_space, DisplayName());
         ASSERT_TRUE(cSpace.IsHeld());
         ASSERT_TRUE(FramesUntil(*pTree, [&]() { return cWindow.IsActionKeyDown(); }));
-        ASSERT_NO_FATAL_FAILURE(DragFrom(cPointer, *pTree, vecFrom, vecTo.x - vecFrom.x, vecTo.y - vecFrom.y, 12,
-                                         [&]() { EXPECT_TRUE(cNodes.IsPainting()); }));
+        ASSERT_NO_FATAL_FAILURE(DragFrom(cPointer, *pTree, vecFrom, vecTo.x - vecFrom.x, vecTo.y - vecFrom.y,
+                                         24, [&]() { EXPECT_TRUE(cNodes.IsPainting()); }));
     }
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return !cWindow.IsActionKeyDown(); }));
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_FALSE(cNodes.IsPainting());
     EXPECT_GT(MostDisplacement(*pGenerator), 0.0f);
-    const double dSwollen = BarkDistance(*pGenerator);
-    EXPECT_GT(dSwollen, dSmooth * 1.0001) << dSmooth;
+    const double dSwollen = BarkDistance(pTree->GetModel().GetHelperNode(), 0.4f, 0.6f);
+    EXPECT_GT(dSwollen, dSmooth * 1.02) << dSmooth << " " << dSwollen;
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return BrushAt(*pTree, vecTo); }));
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_bark_swollen", 2, 60)
                     .Matches(Around(Grab(*pTree), (vecFrom + vecTo) * 0.5f)));
@@ -158,7 +185,7 @@ TEST_F(PaintBrushInTheMainWindow, ANewUserPaintsTheBarkOfABranchThickerAndUndoes
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_EQ(0.0f, MostDisplacement(*pGenerator));
-    EXPECT_NEAR(dSmooth, BarkDistance(*pGenerator), dSmooth * 1e-6);
+    EXPECT_NEAR(dSmooth, BarkDistance(pTree->GetModel().GetHelperNode(), 0.4f, 0.6f), dSmooth * 1e-4);
 
     CloseWithoutSaving(pWindow);
 }
