@@ -715,10 +715,15 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
     const double W = FeatureWidth();
     SDisplacementRec sDisplacement;
     PrepareForDisplacement(sDisplacement, m_bExtension.load(), true);
-    // A painted node is always built with features: its painted displacement is applied here too. The
-    // sub-division sums are kept for the plain skin's vertices only.
+    // A painted node is always built with features: its painted displacement is applied here too, but
+    // for a sub-division branch, which sums what displacement would do instead of moving its skin, and
+    // keeps those sums for the plain skin's vertices only.
     SDisplacementExtras sPaint = PrepareDisplacementExtras();
     sPaint.m_pSubDSums = nullptr;
+    if (m_bSubDivision)
+    {
+        sPaint.m_pPaint = nullptr;
+    }
     SFlareRec sFlares;
     PrepareForFlares(sFlares);
     SShapeNoiseRec sShape;

@@ -276,27 +276,25 @@ int CNodeManipulator::PaintMapLayers(const SFreeHandPaint* apLayers[3]) const
     return nLayers;
 }
 
-bool CNodeManipulator::PaintMapImage(std::vector<unsigned char>& vRgba, int& nWidth, int& nHeight) const
+namespace
 {
-    const SFreeHandPaint* apLayers[3] = {nullptr, nullptr, nullptr};
-    const int nLayers = PaintMapLayers(apLayers);
-    if (nLayers == 0)
-        return false;
-    const bool bColour = nLayers == 3;
+// The map's RGBA texels from its layers (one in grey, or three colour layers), in the layers' own order
+// (texel k holds value k) or, with bAsShown, as the overlay shows them (texel j x width + i holds value
+// i x height + j). The values are read in order either way.
+void MapTexels(const SFreeHandPaint* const* apLayers, int nLayers, bool bAsShown,
+               std::vector<unsigned char>& vRgba)
+{
     const SFreeHandPaint& sFirst = *apLayers[0];
-    nWidth = sFirst.m_nWidth;
-    nHeight = sFirst.m_nHeight;
-    const std::size_t uiWidth = static_cast<std::size_t>(nWidth);
-    const std::size_t uiHeight = static_cast<std::size_t>(nHeight);
+    const std::size_t uiWidth = static_cast<std::size_t>(sFirst.m_nWidth);
+    const std::size_t uiHeight = static_cast<std::size_t>(sFirst.m_nHeight);
     vRgba.assign(uiWidth * uiHeight * 4, 255);
-    // Row by row of the image, so that the writes run in order.
-    for (std::size_t j = 0; j < uiHeight; ++j)
+    for (std::size_t i = 0; i < uiWidth; ++i)
     {
-        unsigned char* pTexel = &vRgba[j * uiWidth * 4];
-        for (std::size_t i = 0; i < uiWidth; ++i, pTexel += 4)
+        for (std::size_t j = 0; j < uiHeight; ++j)
         {
             const std::size_t uiValue = i * uiHeight + j;
-            if (bColour)
+            unsigned char* pTexel = &vRgba[(bAsShown ? j * uiWidth + i : uiValue) * 4];
+            if (nLayers == 3)
             {
                 for (int c = 0; c < 3; ++c)
                     pTexel[c] = ToByte(apLayers[c]->m_pData[uiValue]);
@@ -307,6 +305,18 @@ bool CNodeManipulator::PaintMapImage(std::vector<unsigned char>& vRgba, int& nWi
             }
         }
     }
+}
+} // namespace
+
+bool CNodeManipulator::PaintMapImage(std::vector<unsigned char>& vRgba, int& nWidth, int& nHeight) const
+{
+    const SFreeHandPaint* apLayers[3] = {nullptr, nullptr, nullptr};
+    const int nLayers = PaintMapLayers(apLayers);
+    if (nLayers == 0)
+        return false;
+    nWidth = apLayers[0]->m_nWidth;
+    nHeight = apLayers[0]->m_nHeight;
+    MapTexels(apLayers, nLayers, true, vRgba);
     return true;
 }
 
@@ -325,14 +335,10 @@ void CNodeManipulator::DrawPaintMap()
         return;
     const int nWidth = apLayers[0]->m_nWidth;
     const int nHeight = apLayers[0]->m_nHeight;
-    const unsigned int uiTexture =
-        PaintTextures().MapTexture(apLayers, nLayers, nWidth, nHeight,
-                                   [&](std::vector<unsigned char>& vRgba)
-                                   {
-                                       int nImageWidth = 0;
-                                       int nImageHeight = 0;
-                                       PaintMapImage(vRgba, nImageWidth, nImageHeight);
-                                   });
+    // The texture holds the layers in their own order, a row per i: its s runs along j, its t along i.
+    const unsigned int uiTexture = PaintTextures().MapTexture(
+        apLayers, nLayers, nHeight, nWidth,
+        [&](std::vector<unsigned char>& vRgba) { MapTexels(apLayers, nLayers, false, vRgba); });
     if (uiTexture == 0)
         return;
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);
@@ -340,6 +346,8 @@ void CNodeManipulator::DrawPaintMap()
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
+    // Every texel is opaque: nothing to blend, and a million fewer reads of the frame.
+    glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const float fLeft = static_cast<float>(c_nPaintMapCorner);
     const float fRight = fLeft + static_cast<float>(nWidth);
@@ -347,11 +355,11 @@ void CNodeManipulator::DrawPaintMap()
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2f(fLeft, fLeft);
-    glTexCoord2f(1.0f, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
     glVertex2f(fRight, fLeft);
     glTexCoord2f(1.0f, 1.0f);
     glVertex2f(fRight, fTop);
-    glTexCoord2f(0.0f, 1.0f);
+    glTexCoord2f(1.0f, 0.0f);
     glVertex2f(fLeft, fTop);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
