@@ -10,7 +10,6 @@
 
 #include "ui/editing/CNodeManipulator.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
@@ -70,11 +69,7 @@ void DrawHandles(benchmark::State& state)
     if (!dvbench::BeginViewBench(state, cTarget))
         return;
     dvtest::CTestTreeBuilder cTree;
-    dvtest::CHandleNode* pTemplate = cTree.KeepTemplate(std::make_unique<dvtest::CHandleNode>());
-    CGenerator* pGenerator = cTree.AddGenerator(pTemplate);
-    dvtest::CHandleNode* pNode = cTree.AddNode(std::make_unique<dvtest::CHandleNode>(), pGenerator, nullptr);
-    pNode->m_bValidPosition.store(true);
-    pNode->m_bHasSkin.store(true);
+    dvtest::CHandleNode* pNode = dvtest::AddComputedHandleNode(cTree);
     OrlProperty cProperty("Common:Position", nullptr, ORL_REAL, true);
     pNode->m_vPublished = BranchHandles(&cProperty);
     cTree.Model().SetHelperNode(pNode);

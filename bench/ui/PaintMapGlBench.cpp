@@ -12,7 +12,6 @@
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/CPaintTextures.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
 
@@ -34,11 +33,7 @@ void DrawPaintMap(benchmark::State& state, bool bPainted)
     if (!dvbench::BeginViewBench(state, cTarget))
         return;
     dvtest::CTestTreeBuilder cTree;
-    dvtest::CHandleNode* pTemplate = cTree.KeepTemplate(std::make_unique<dvtest::CHandleNode>());
-    CGenerator* pGenerator = cTree.AddGenerator(pTemplate);
-    dvtest::CHandleNode* pNode = cTree.AddNode(std::make_unique<dvtest::CHandleNode>(), pGenerator, nullptr);
-    pNode->m_bValidPosition.store(true);
-    pNode->m_bHasSkin.store(true);
+    dvtest::CHandleNode* pNode = dvtest::AddComputedHandleNode(cTree);
     pNode->m_pFreeHandData = std::make_unique<CNode::SFreeHandData>();
     SFreeHandPaint& sLayer = pNode->m_pFreeHandData->m_sPaintDisplacement;
     sLayer.Allocate(c_nSide);

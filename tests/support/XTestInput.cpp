@@ -140,6 +140,19 @@ PrivateXServer::~PrivateXServer()
     }
 }
 
+namespace
+{
+// Whether the display is open and offers the XTest extension.
+bool HasXTest(Display* pDisplay)
+{
+    int nEvent = 0;
+    int nError = 0;
+    int nMajor = 0;
+    int nMinor = 0;
+    return pDisplay != nullptr && XTestQueryExtension(pDisplay, &nEvent, &nError, &nMajor, &nMinor);
+}
+} // namespace
+
 struct HeldModifiers::SConnection
 {
     Display* m_pDisplay = nullptr;
@@ -155,11 +168,7 @@ HeldModifiers::HeldModifiers(Qt::KeyboardModifiers eModifiers, const std::string
 {
     Display* pDisplay = XOpenDisplay(strDisplay.c_str());
     m_pConnection->m_pDisplay = pDisplay;
-    int nEvent = 0;
-    int nError = 0;
-    int nMajor = 0;
-    int nMinor = 0;
-    if (pDisplay == nullptr || !XTestQueryExtension(pDisplay, &nEvent, &nError, &nMajor, &nMinor))
+    if (!HasXTest(pDisplay))
         return;
     const std::pair<Qt::KeyboardModifier, KeySym> aKeys[] = {
         {Qt::ControlModifier, XK_Control_L}, {Qt::ShiftModifier, XK_Shift_L}, {Qt::AltModifier, XK_Alt_L}};
@@ -184,11 +193,7 @@ HeldKey::HeldKey(unsigned long uiKeySym, const std::string& strDisplay)
 {
     Display* pDisplay = XOpenDisplay(strDisplay.c_str());
     m_pDisplay = pDisplay;
-    int nEvent = 0;
-    int nError = 0;
-    int nMajor = 0;
-    int nMinor = 0;
-    if (pDisplay == nullptr || !XTestQueryExtension(pDisplay, &nEvent, &nError, &nMajor, &nMinor))
+    if (!HasXTest(pDisplay))
         return;
     m_uiKeyCode = XKeysymToKeycode(pDisplay, static_cast<KeySym>(uiKeySym));
     if (m_uiKeyCode == 0)
@@ -228,11 +233,7 @@ bool TapKey(const std::string& strDisplay, unsigned long uiKeySym, Qt::KeyboardM
             return false;
     }
     Display* pDisplay = XOpenDisplay(strDisplay.c_str());
-    int nEvent = 0;
-    int nError = 0;
-    int nMajor = 0;
-    int nMinor = 0;
-    if (pDisplay == nullptr || !XTestQueryExtension(pDisplay, &nEvent, &nError, &nMajor, &nMinor))
+    if (!HasXTest(pDisplay))
     {
         if (pDisplay != nullptr)
             XCloseDisplay(pDisplay);

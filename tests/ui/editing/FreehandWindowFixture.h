@@ -26,12 +26,29 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace dvtest
 {
 class FreehandWindowTest : public MainWindowTest
 {
 protected:
+    void TearDown() override
+    {
+        if (m_pWindow != nullptr)
+            CloseWithoutSaving(m_pWindow);
+        MainWindowTest::TearDown();
+    }
+    // The real pointer on the test display and the program's window with the sample open, its tree
+    // window settled (the test fails when one is missing).
+    void OpenTheSample()
+    {
+        m_pPointer = std::make_unique<XTestPointer>(DisplayName());
+        ASSERT_TRUE(m_pPointer->IsOpen());
+        ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(m_pWindow, m_pTree));
+        ASSERT_TRUE(Settle(*m_pTree));
+    }
+
     // The window point (y up) of a world point in the tree window's active view; false when it does not
     // project well inside the view.
     static bool WindowPoint(CTreeWindow& cTree, const OrlVec3& vecWorld, OrlVec3& vecWindow)
@@ -147,5 +164,9 @@ protected:
         ASSERT_TRUE(Settle(cTree));
         ASSERT_NE(nullptr, dynamic_cast<CBranchNode*>(cTree.GetModel().GetHelperNode()));
     }
+
+    std::unique_ptr<XTestPointer> m_pPointer;
+    std::unique_ptr<MainWindow> m_pWindow;
+    CTreeWindow* m_pTree = nullptr;
 };
 } // namespace dvtest

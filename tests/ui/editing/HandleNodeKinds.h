@@ -7,7 +7,10 @@
 #include "model/node/SManipulatorHandle.h"
 #include "model/node/TNodeKind.h"
 
+#include "tests/support/model/TestTreeBuilder.h"
+
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace dvtest
@@ -108,4 +111,15 @@ public:
     std::vector<CSpineVertex> m_vSpine;
 };
 
+// A handle node of a generator of its own in the tree, computed as a node with a mesh is (valid, with a
+// skin).
+inline CHandleNode* AddComputedHandleNode(CTestTreeBuilder& cTree)
+{
+    CHandleNode* pTemplate = cTree.KeepTemplate(std::make_unique<CHandleNode>());
+    CGenerator* pGenerator = cTree.AddGenerator(pTemplate);
+    CHandleNode* pNode = cTree.AddNode(std::make_unique<CHandleNode>(), pGenerator, nullptr);
+    pNode->m_bValidPosition.store(true);
+    pNode->m_bHasSkin.store(true);
+    return pNode;
+}
 } // namespace dvtest

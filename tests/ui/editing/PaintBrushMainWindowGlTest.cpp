@@ -2,7 +2,7 @@
 // window on the test display: Tab twice for free-hand editing, the panel's displacement brush, a click on
 // a branch makes it the edited node, the brush's circles follow the pointer along it, Space held with a
 // drag over the branch paints its "PaintDisplacement" layer and swells the bark where the brush passed,
-// and Ctrl+Z makes it smooth again. The grabs are compared with their references (looked at).
+// the saved document holds the layer, read back, and Ctrl+Z makes it smooth again. The grabs are compared with their references (looked at).
 #include "ui/editing/CFreehandPaintWidget.h"
 #include "ui/editing/CFreehandWidget.h"
 #include "ui/editing/Ui_CFreehandPaintWidget.h"
@@ -15,15 +15,20 @@
 #include "model/node/CSpineVertex.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/GzipText.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/editing/FreehandWindowFixture.h"
 
 #include <QSlider>
 #include <QToolButton>
 
 #include <X11/keysym.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -92,6 +97,20 @@ protected:
                (vecSpot - vecAt).Length() < 3.0f &&
                !cNodes.GetToolHandle(CNodeManipulator::BIT_PAINT_SIZE)->m_vScreenOutline.empty();
     }
+    // The brush's handles are bands about its circles and its stick, none under the brush's middle: the
+    // pointer moves a pixel aside and back at vecAt, so that the view hovers over the brush as drawn
+    // there, and frames follow until no handle is under the pointer and no tip shows (a hover over the
+    // outlines of where the brush was before can leave one).
+    static bool NoTipShown(dvtest::XTestPointer& cPointer, CTreeWindow& cTree, const OrlVec3& vecAt)
+    {
+        MoveToWindowPixel(cPointer, cTree, vecAt.x, vecAt.y);
+        return FramesUntil(cTree,
+                           [&]()
+                           {
+                               return BrushAt(cTree, vecAt) && Nodes(cTree).GetActiveHandle() == nullptr &&
+                                      !cTree.m_boxHoverTooltip.IsValid();
+                           });
+    }
     // The window point of the edited node at a fraction of its length.
     static bool PointAlong(CTreeWindow& cTree, float fAt, OrlVec3& vecAt)
     {
@@ -105,13 +124,10 @@ protected:
 
 TEST_F(PaintBrushInTheMainWindow, ANewUserPaintsTheBarkOfABranchThickerAndUndoesIt)
 {
-    dvtest::XTestPointer cPointer(DisplayName());
-    ASSERT_TRUE(cPointer.IsOpen());
-    std::unique_ptr<MainWindow> pWindow;
-    CTreeWindow* pTree = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
-    MainWindow& cWindow = *pWindow;
-    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_NO_FATAL_FAILURE(OpenTheSample());
+    dvtest::XTestPointer& cPointer = *m_pPointer;
+    MainWindow& cWindow = *m_pWindow;
+    CTreeWindow* pTree = m_pTree;
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
     CNodeManipulator& cNodes = Nodes(*pTree);
 
@@ -141,6 +157,13 @@ TEST_F(PaintBrushInTheMainWindow, ANewUserPaintsTheBarkOfABranchThickerAndUndoes
     CGenerator* pGenerator = pEdited->GetGenerator();
     ASSERT_NE(nullptr, pGenerator);
     // Where the stroke goes: the middle of the branch.
+    // The edited node by its place among its generator's nodes (an undo makes the nodes again).
+    const std::vector<CNode*>& vNodes = pGenerator->GetNodes();
+    const std::size_t uiEdited =
+        static_cast<std::size_t>(std::find(vNodes.begin(), vNodes.end(), pEdited) - vNodes.begin());
+    ASSERT_LT(uiEdited, vNodes.size());
+    const auto fnEdited = [&]()
+    { return uiEdited < pGenerator->GetNodes().size() ? pGenerator->GetNodes()[uiEdited] : nullptr; };
     const double dSmooth = BarkDistance(pEdited, 0.4f, 0.6f);
     ASSERT_GT(dSmooth, 0.0);
 
@@ -156,6 +179,7 @@ TEST_F(PaintBrushInTheMainWindow, ANewUserPaintsTheBarkOfABranchThickerAndUndoes
             << "the brush did not come to " << vecAt.x << ", " << vecAt.y;
     }
     ASSERT_TRUE(Settle(*pTree));
+    ASSERT_TRUE(NoTipShown(cPointer, *pTree, vecFrom));
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_paint_brush", 2, 60)
                     .Matches(Around(Grab(*pTree), vecFrom)));
 
@@ -172,11 +196,28 @@ TEST_F(PaintBrushInTheMainWindow, ANewUserPaintsTheBarkOfABranchThickerAndUndoes
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_FALSE(cNodes.IsPainting());
     EXPECT_GT(MostDisplacement(*pGenerator), 0.0f);
-    const double dSwollen = BarkDistance(pTree->GetModel().GetHelperNode(), 0.4f, 0.6f);
+    const double dSwollen = BarkDistance(fnEdited(), 0.4f, 0.6f);
     EXPECT_GT(dSwollen, dSmooth * 1.02) << dSmooth << " " << dSwollen;
-    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return BrushAt(*pTree, vecTo); }));
+    // The pointer back at the stroke's start, where the brush's middle lies off its bands (at the end,
+    // where the branch is thinner, the falloff band reaches over it).
+    ASSERT_TRUE(NoTipShown(cPointer, *pTree, vecFrom));
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_bark_swollen", 2, 60)
                     .Matches(Around(Grab(*pTree), (vecFrom + vecTo) * 0.5f)));
+
+    // Saved, the document holds the painted node's layer: 1,024 values square.
+    {
+        const dvtest::TempDir cFolder;
+        const std::string strSaved = cFolder.File("painted.dvm");
+        ASSERT_TRUE(pTree->SaveCopy(strSaved, false));
+        pugi::xml_document cXml;
+        ASSERT_TRUE(cXml.load_string(dvtest::Inflate(strSaved).c_str()));
+        const pugi::xpath_node_set vLayers = cXml.select_nodes("//PaintDisplacement");
+        ASSERT_EQ(1u, vLayers.size());
+        const pugi::xml_node cLayer = vLayers.first().node();
+        EXPECT_EQ(1024, cLayer.child("m_nWidth").text().as_int());
+        EXPECT_EQ(1024, cLayer.child("m_nHeight").text().as_int());
+        EXPECT_FALSE(std::string(cLayer.child("m_pData").text().as_string()).empty());
+    }
 
     // Ctrl+Z: the bark is smooth again.
     ASSERT_TRUE(FramesUntil(*pTree, [&]() { return !pTree->IsUndoRecordOpen(); }));
@@ -185,7 +226,7 @@ TEST_F(PaintBrushInTheMainWindow, ANewUserPaintsTheBarkOfABranchThickerAndUndoes
     cWindow.OnIdle();
     ASSERT_TRUE(Settle(*pTree));
     EXPECT_EQ(0.0f, MostDisplacement(*pGenerator));
-    EXPECT_NEAR(dSmooth, BarkDistance(pTree->GetModel().GetHelperNode(), 0.4f, 0.6f), dSmooth * 1e-4);
+    EXPECT_NEAR(dSmooth, BarkDistance(fnEdited(), 0.4f, 0.6f), dSmooth * 1e-4);
 
-    CloseWithoutSaving(pWindow);
+    CloseWithoutSaving(m_pWindow);
 }

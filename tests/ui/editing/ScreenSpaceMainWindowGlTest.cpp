@@ -20,13 +20,10 @@ class ForceDragInTheMainWindow : public dvtest::FreehandWindowTest
 
 TEST_F(ForceDragInTheMainWindow, ANewUserDragsAForceByItsIconAndItFollowsThePointer)
 {
-    dvtest::XTestPointer cPointer(DisplayName());
-    ASSERT_TRUE(cPointer.IsOpen());
-    std::unique_ptr<MainWindow> pWindow;
-    CTreeWindow* pTree = nullptr;
-    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
-    MainWindow& cWindow = *pWindow;
-    ASSERT_TRUE(Settle(*pTree));
+    ASSERT_NO_FATAL_FAILURE(OpenTheSample());
+    dvtest::XTestPointer& cPointer = *m_pPointer;
+    MainWindow& cWindow = *m_pWindow;
+    CTreeWindow* pTree = m_pTree;
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
 
     // The force comes where the view looks, selected, under the translate gizmo, which W puts away.
@@ -54,7 +51,8 @@ TEST_F(ForceDragInTheMainWindow, ANewUserDragsAForceByItsIconAndItFollowsThePoin
     const CScreenSpaceManipulator& cMove = pTree->DisplaySystem().m_cScreenSpaceManipulator;
     MoveToWindowPixel(cPointer, *pTree, vecIcon.x, vecIcon.y);
     ASSERT_TRUE(cPointer.PressAndWait(1));
-    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return cMove.IsActive(); })) << "the press did not pick the force";
+    ASSERT_TRUE(FramesUntil(*pTree, [&]() { return cMove.IsActive(); }))
+        << "the press did not pick the force";
     ASSERT_EQ(1u, cMove.GetTargets().size());
     EXPECT_EQ(static_cast<OrlDisplayObject*>(pForce), cMove.GetTargets().front());
     const OrlVec3 vecEnd = vecIcon + OrlVec3(60.0f, 30.0f, 0.0f);
@@ -91,5 +89,5 @@ TEST_F(ForceDragInTheMainWindow, ANewUserDragsAForceByItsIconAndItFollowsThePoin
     ASSERT_FALSE(vForces.empty());
     EXPECT_NEAR(0.0f, (vForces.back()->GetTranslation() - vecStart).Length(), 1e-4f);
 
-    CloseWithoutSaving(pWindow);
+    CloseWithoutSaving(m_pWindow);
 }
