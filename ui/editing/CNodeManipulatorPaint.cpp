@@ -278,22 +278,23 @@ int CNodeManipulator::PaintMapLayers(const SFreeHandPaint* apLayers[3]) const
 
 namespace
 {
-// The map's RGBA texels from its layers (one in grey, or three colour layers), in the layers' own order
-// (texel k holds value k) or, with bAsShown, as the overlay shows them (texel j x width + i holds value
-// i x height + j). The values are read in order either way.
-void MapTexels(const SFreeHandPaint* const* apLayers, int nLayers, bool bAsShown,
-               std::vector<unsigned char>& vRgba)
+// The map's RGBA texels from its layers (one in grey, or three colour layers) for the values of i from
+// uiFirst on, uiCount of them: in the layers' own order (texel (i - uiFirst) x height + j holds value
+// i x height + j) or, with bAsShown, as the overlay shows them (texel j x uiCount + i - uiFirst). The
+// values are read in order either way.
+void MapTexels(const SFreeHandPaint* const* apLayers, int nLayers, bool bAsShown, std::size_t uiFirst,
+               std::size_t uiCount, std::vector<unsigned char>& vRgba)
 {
     const SFreeHandPaint& sFirst = *apLayers[0];
-    const std::size_t uiWidth = static_cast<std::size_t>(sFirst.m_nWidth);
     const std::size_t uiHeight = static_cast<std::size_t>(sFirst.m_nHeight);
-    vRgba.assign(uiWidth * uiHeight * 4, 255);
-    for (std::size_t i = 0; i < uiWidth; ++i)
+    vRgba.assign(uiCount * uiHeight * 4, 255);
+    for (std::size_t i = uiFirst; i < uiFirst + uiCount; ++i)
     {
         for (std::size_t j = 0; j < uiHeight; ++j)
         {
             const std::size_t uiValue = i * uiHeight + j;
-            unsigned char* pTexel = &vRgba[(bAsShown ? j * uiWidth + i : uiValue) * 4];
+            const std::size_t uiTexel = bAsShown ? j * uiCount + i - uiFirst : (i - uiFirst) * uiHeight + j;
+            unsigned char* pTexel = &vRgba[uiTexel * 4];
             if (nLayers == 3)
             {
                 for (int c = 0; c < 3; ++c)
@@ -316,7 +317,7 @@ bool CNodeManipulator::PaintMapImage(std::vector<unsigned char>& vRgba, int& nWi
         return false;
     nWidth = apLayers[0]->m_nWidth;
     nHeight = apLayers[0]->m_nHeight;
-    MapTexels(apLayers, nLayers, true, vRgba);
+    MapTexels(apLayers, nLayers, true, 0, static_cast<std::size_t>(nWidth), vRgba);
     return true;
 }
 
@@ -338,7 +339,11 @@ void CNodeManipulator::DrawPaintMap()
     // The texture holds the layers in their own order, a row per i: its s runs along j, its t along i.
     const unsigned int uiTexture = PaintTextures().MapTexture(
         apLayers, nLayers, nHeight, nWidth,
-        [&](std::vector<unsigned char>& vRgba) { MapTexels(apLayers, nLayers, false, vRgba); });
+        [&](int nFirstRow, int nRows, std::vector<unsigned char>& vRgba)
+        {
+            MapTexels(apLayers, nLayers, false, static_cast<std::size_t>(nFirstRow),
+                      static_cast<std::size_t>(nRows), vRgba);
+        });
     if (uiTexture == 0)
         return;
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -30,12 +31,22 @@ void MakeTexture(GLuint& uiTexture, GLint nFilter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// The whole texture, or nRows of it from nFirst on, from tightly packed RGBA texels.
 void Upload(const unsigned char* pRgba, int nWidth, int nHeight)
 {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, nWidth, nHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pRgba);
+    glPopClientAttrib();
+}
+
+void UploadRows(const unsigned char* pRgba, int nWidth, int nFirst, int nRows)
+{
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, nFirst, nWidth, nRows, GL_RGBA, GL_UNSIGNED_BYTE, pRgba);
     glPopClientAttrib();
 }
 } // namespace
@@ -46,8 +57,8 @@ struct CPaintTextures::SGroup
     QMetaObject::Connection m_cGone;
     std::array<GLuint, c_nIcons> m_auiIcons{};
     GLuint m_uiMap = 0;
-    // The layers the map texture was made from: their sizes and values.
-    std::vector<std::pair<int, std::vector<float>>> m_vMapLayers;
+    // The values of the layers the map texture was made from.
+    std::vector<std::vector<float>> m_vMapLayers;
 
     void Delete()
     {
@@ -144,51 +155,72 @@ unsigned int CPaintTextures::Icon(int nTarget, const std::string& strFolder)
     return uiIcon;
 }
 
-unsigned int CPaintTextures::MapTexture(const SFreeHandPaint* const* apLayers, int nLayers, int nWidth,
-                                        int nHeight,
-                                        const std::function<void(std::vector<unsigned char>&)>& fnImage)
+unsigned int
+CPaintTextures::MapTexture(const SFreeHandPaint* const* apLayers, int nLayers, int nWidth, int nHeight,
+                           const std::function<void(int, int, std::vector<unsigned char>&)>& fnRows)
 {
     SGroup* pGroup = CurrentGroup();
     if (pGroup == nullptr || nLayers <= 0 || nWidth <= 0 || nHeight <= 0)
         return 0;
-    const auto fnSame = [&]()
+    const std::size_t uiRow = static_cast<std::size_t>(nWidth);
+    const std::size_t uiValues = uiRow * static_cast<std::size_t>(nHeight);
+    // The rows that differ from the last upload: all of them for a new texture or another size.
+    int nFirst = 0;
+    int nEnd = nHeight;
+    bool bWhole = pGroup->m_uiMap == 0 || pGroup->m_vMapLayers.size() != static_cast<std::size_t>(nLayers);
+    for (int c = 0; c < nLayers && !bWhole; ++c)
+        bWhole = pGroup->m_vMapLayers[static_cast<std::size_t>(c)].size() != uiValues;
+    if (!bWhole)
     {
-        if (pGroup->m_uiMap == 0 || pGroup->m_vMapLayers.size() != static_cast<std::size_t>(nLayers))
-            return false;
+        nFirst = nHeight;
+        nEnd = 0;
         for (int c = 0; c < nLayers; ++c)
         {
-            const SFreeHandPaint& sLayer = *apLayers[c];
-            const auto& sKept = pGroup->m_vMapLayers[static_cast<std::size_t>(c)];
-            const std::size_t uiValues =
-                static_cast<std::size_t>(sLayer.m_nWidth) * static_cast<std::size_t>(sLayer.m_nHeight);
-            if (sKept.first != sLayer.m_nWidth || sKept.second.size() != uiValues ||
-                std::memcmp(sKept.second.data(), sLayer.m_pData.get(), uiValues * sizeof(float)) != 0)
-                return false;
+            const float* pKept = pGroup->m_vMapLayers[static_cast<std::size_t>(c)].data();
+            const float* pNow = apLayers[c]->m_pData.get();
+            for (int r = 0; r < nHeight; ++r)
+            {
+                const std::size_t uiAt = static_cast<std::size_t>(r) * uiRow;
+                if (std::memcmp(pKept + uiAt, pNow + uiAt, uiRow * sizeof(float)) != 0)
+                {
+                    nFirst = std::min(nFirst, r);
+                    nEnd = std::max(nEnd, r + 1);
+                }
+            }
         }
-        return true;
-    };
-    if (fnSame())
-        return pGroup->m_uiMap;
+        if (nFirst >= nEnd)
+            return pGroup->m_uiMap;
+    }
     std::vector<unsigned char> vRgba;
-    fnImage(vRgba);
-    if (vRgba.size() != static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight) * 4)
-        return 0;
-    if (pGroup->m_uiMap == 0)
-        MakeTexture(pGroup->m_uiMap, GL_NEAREST);
+    fnRows(nFirst, nEnd - nFirst, vRgba);
+    if (vRgba.size() != uiRow * static_cast<std::size_t>(nEnd - nFirst) * 4)
+        return bWhole ? 0 : pGroup->m_uiMap;
+    if (bWhole)
+    {
+        if (pGroup->m_uiMap == 0)
+            MakeTexture(pGroup->m_uiMap, GL_NEAREST);
+        else
+            glBindTexture(GL_TEXTURE_2D, pGroup->m_uiMap);
+        Upload(vRgba.data(), nWidth, nHeight);
+        pGroup->m_vMapLayers.assign(static_cast<std::size_t>(nLayers), std::vector<float>());
+    }
     else
+    {
         glBindTexture(GL_TEXTURE_2D, pGroup->m_uiMap);
-    Upload(vRgba.data(), nWidth, nHeight);
+        UploadRows(vRgba.data(), nWidth, nFirst, nEnd - nFirst);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     ++m_nMapUploads;
-    pGroup->m_vMapLayers.resize(static_cast<std::size_t>(nLayers));
     for (int c = 0; c < nLayers; ++c)
     {
-        const SFreeHandPaint& sLayer = *apLayers[c];
-        auto& sKept = pGroup->m_vMapLayers[static_cast<std::size_t>(c)];
-        sKept.first = sLayer.m_nWidth;
-        sKept.second.assign(sLayer.m_pData.get(),
-                            sLayer.m_pData.get() + static_cast<std::size_t>(sLayer.m_nWidth) *
-                                                       static_cast<std::size_t>(sLayer.m_nHeight));
+        std::vector<float>& vKept = pGroup->m_vMapLayers[static_cast<std::size_t>(c)];
+        const float* pNow = apLayers[c]->m_pData.get();
+        if (bWhole)
+            vKept.assign(pNow, pNow + uiValues);
+        else
+            std::copy(pNow + static_cast<std::size_t>(nFirst) * uiRow,
+                      pNow + static_cast<std::size_t>(nEnd) * uiRow,
+                      vKept.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(nFirst) * uiRow));
     }
     return pGroup->m_uiMap;
 }

@@ -283,13 +283,19 @@ TEST_F(PaintBrushDraw, TheMapShowsAsOneTextureUploadedAgainOnlyWhenALayerChanged
     EXPECT_TRUE(Near(c_aGround, PixelAt(vGrey, c_nSize, 30 + n, 40)));
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/paint_map_displacement", 2, 0).Matches(Image(vGrey)));
 
-    // The same map again: no upload; one value changed: one.
+    // The same map again: no upload; one value changed: one, of its row.
     Draw();
     EXPECT_EQ(pTextures->MapUploads(), 1);
     sData.m_sPaintDisplacement.m_pData[5 * n + 7] = -1.0f;
     const Pixels vChanged = Draw();
     EXPECT_EQ(pTextures->MapUploads(), 2);
     EXPECT_TRUE(Near({64, 64, 64}, PixelAt(vChanged, c_nSize, 35, 37), 1));
+    // Only the changed row went up again, and nothing else of the frame changed.
+    int nChanged = 0;
+    for (std::size_t i = 0; i < vGrey.size(); i += 4)
+        nChanged +=
+            vGrey[i] != vChanged[i] || vGrey[i + 1] != vChanged[i + 1] || vGrey[i + 2] != vChanged[i + 2];
+    EXPECT_EQ(nChanged, 1);
 
     // The colour target: nothing while the green layer is larger, the three layers once they agree.
     m_cManipulator.m_ePaintTarget = CNode::PAINT_TARGET_COLOR;
