@@ -348,9 +348,10 @@ void CNodeManipulator::Draw(const OrlCameraDescription* pCamera, bool bDraw, boo
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
 
+    // The paint map first, under the handles.
+    DrawPaintMap();
     DrawHandles(*pCamera);
     DrawToolHandles(*pCamera, false);
-    DrawPaintMap();
 
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
