@@ -240,6 +240,22 @@ TEST_F(PaintBrushDraw, TheIconsAreMadeInEachGroupOfContextsAndForgottenWithIt)
     EXPECT_EQ(const_cast<CPaintTextures*>(pTextures)->Icon(0, std::string()), uiFirst);
 }
 
+TEST_F(PaintBrushDraw, AManipulatorThatGoesDeletesItsTexturesInTheCurrentContext)
+{
+    auto pManipulator = std::make_unique<CNodeManipulator>();
+    pManipulator->SetTreeModel(&m_cTree.Model());
+    pManipulator->SetEditMode(CNodeManipulator::EDIT_FREEHAND);
+    pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_PAINT);
+    ASSERT_TRUE(pManipulator->PaintHover(WindowX(0.4f), WindowY(0.4f), &m_cCamera));
+    DrawOver(*m_pFramebuffer, *pManipulator, m_cCamera);
+    ASSERT_NE(pManipulator->GetPaintTextures(), nullptr);
+    const unsigned int uiIcon =
+        const_cast<CPaintTextures*>(pManipulator->GetPaintTextures())->Icon(0, std::string());
+    ASSERT_EQ(glIsTexture(uiIcon), GL_TRUE);
+    pManipulator.reset();
+    EXPECT_EQ(glIsTexture(uiIcon), GL_FALSE);
+}
+
 namespace
 {
 // A layer of n x n values, entry k of fScale x (2 k / n² - 1): from -fScale up to fScale.
