@@ -277,15 +277,15 @@ protected:
     }
 
     // Events until the view has painted the computed model, nothing is left to compute or pick and the
-    // camera rests (its frames multisampled again), five passes in a row (at most thirty seconds, for a
-    // loaded machine).
+    // camera rests (its frames multisampled again), five passes in a row (at most two minutes: a compute
+    // under the sanitizers, beside fifteen other such test programs, has taken more than thirty seconds).
     static bool Settle(CTreeWindow& cTree)
     {
         QElapsedTimer cTimer;
         cTimer.start();
         CDisplaySystemWidget* pView = cTree.GetViewWidget();
         int nQuiet = 0;
-        while (cTimer.elapsed() < 30000)
+        while (cTimer.elapsed() < 120000)
         {
             pView->update();
             QApplication::processEvents(QEventLoop::AllEvents, 20);

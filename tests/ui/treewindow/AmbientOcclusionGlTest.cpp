@@ -214,7 +214,7 @@ TEST_F(AmbientOcclusionGl, AnExportAfterAnOcclusionComputeCarriesTheOcclusion)
     // The window computes the occlusion on a draw once the collision pass has finished.
     QElapsedTimer cTimer;
     cTimer.start();
-    while (cModel.m_vAoLookup.empty() && cTimer.elapsed() < 30000)
+    while (cModel.m_vAoLookup.empty() && cTimer.elapsed() < 120000)
     {
         pTree->GetViewWidget()->update();
         QApplication::processEvents(QEventLoop::AllEvents, 20);
