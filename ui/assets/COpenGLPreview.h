@@ -1,7 +1,7 @@
 #pragma once
 // COpenGLPreview: the small OpenGL view that the asset panes and editors embed to show one record of a
 // model's asset library: a material on the three-part preview model, a mesh asset (one level of detail,
-// COpenGLPreviewMesh.cpp), a roughness or mask image, or one map layer of a material. The material and
+// COpenGLPreviewMeshDraw.cpp), a roughness or mask image, or one map layer of a material. The material and
 // mesh kinds turn with the mouse; the images zoom and pan. RenderPreviewImage draws the current picture
 // into a 50 x 50 image, the material's preview picture.
 //

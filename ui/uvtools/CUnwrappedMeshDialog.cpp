@@ -1,6 +1,3 @@
-// The blend function of GL 1.4 and the program switch of GL 2.0, which Qt's headers would include without
-// their prototypes.
-#define GL_GLEXT_PROTOTYPES
 #include "ui/uvtools/CUnwrappedMeshDialog.h"
 
 #include "assets/CAssets.h"
@@ -19,9 +16,6 @@
 #include <QPointer>
 #include <QSlider>
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <string>
 
 namespace
@@ -33,16 +27,6 @@ constexpr int c_nScaleSteps = 1000;
 
 const char* const c_apszGeometryTypes[] = {"Branches", "SubD branches", "Caps",  "Fronds",
                                            "Leaves",   "Facing leaves", "Meshes"};
-
-int QueryMaxRenderbufferSize()
-{
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr || !pApp->MakeOpenGLCurrent())
-        return 0;
-    GLint nSize = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &nSize);
-    return glGetError() == GL_NO_ERROR ? nSize : 0;
-}
 } // namespace
 
 CUnwrappedMeshDialog* CUnwrappedMeshDialog::Get(bool bRecreate, QWidget* pParent)

@@ -75,6 +75,8 @@ private:
     // A row's combo box ("Stacked", "Unwrapped") and slider (0 to 1000, 1000) side by side.
     QHBoxLayout* MakeUnwrapControl(QWidget* pParent);
     static QHBoxLayout* MakeHorzLayout(QWidget* pFirst, QWidget* pSecond);
+    // The largest render buffer side the application's context allows; 0 without one.
+    static int QueryMaxRenderbufferSize();
 
     CTreeModel* m_pTreeModel = nullptr;
     std::map<CGenerator*, int> m_mapGeneratorRows;
