@@ -310,6 +310,7 @@ void CAssetMaterialPane::RenderPreviewImage()
     if (!cPixmap.save(&cBuffer, "PNG", 10))
         return;
     pMaterial->m_vPreview.assign(aBytes.begin(), aBytes.end());
+    emit PreviewPictureStored();
 }
 
 void CAssetMaterialPane::SlotSeasonCurve()

@@ -132,6 +132,10 @@ public:
     // Places the twelve map boxes in the maps area's viewport (nothing while it has no area).
     void ArrangeMaps();
 
+signals:
+    // A new preview picture was stored with the shown material: the set pane shows it on its rows.
+    void PreviewPictureStored();
+
 public slots:
     void NameComboChange(int nIndex);
     // One material per chosen image file, with its companion maps (File > Import material asset).

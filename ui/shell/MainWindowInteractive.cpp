@@ -215,6 +215,8 @@ void MainWindow::ArrangeDocks()
     m_pMaterialPane->show();
     Watch(m_pMaterialPane);
     connect(m_pMaterialPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
+    connect(m_pMaterialPane, &CAssetMaterialPane::PreviewPictureStored, this,
+            &MainWindow::RepopulateMaterialSetBar);
     CAssetMaterialPane::SEditorHooks sMaterialEditors;
     sMaterialEditors.m_fnCreateUVEditor = [](QWidget* pParent) -> QWidget*
     { return new CUVMeshDialog(pParent); };

@@ -6,6 +6,7 @@
 
 #include "ui/assets/AssetMaterialPaneForm.h"
 #include "ui/assets/CAssetMaterialPane.h"
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CNoAdjustComboBox.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 

@@ -7,10 +7,14 @@
 #include "ui/assets/AssetMaterialSetPaneForm.h"
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetMaterialSetPane.h"
+#include "ui/widgets/CDoubleSpinBox.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WindowActivation.h"
 
 #include <QBuffer>
+#include <QGroupBox>
 #include <QImage>
 #include <QPushButton>
 #include <QTabBar>
@@ -84,4 +88,55 @@ TEST_F(AssetMaterialSetPaneWindow, TheSetBarRefillShowsAMembersNewPreviewPicture
     ASSERT_FALSE(pPreview->icon().isNull());
     const QImage cShown = pPreview->icon().pixmap(50, 50).toImage();
     EXPECT_EQ(QColor(Qt::darkRed).rgb(), cShown.pixel(25, 25));
+}
+
+// A picture the material pane renders after an edit (a gloss value typed and taken with Return) reaches
+// the row of every set that has the material as a member.
+TEST_F(AssetMaterialSetPaneWindow, APictureTheMaterialPaneRendersReachesTheSetRows)
+{
+    dvtest::TempDir cDir;
+    ASSERT_TRUE(
+        ImportMaterialFromTexture(*m_pWindow, "plants/bark_furrowed.png", cDir.Path(), "bark_Color.png"));
+    int nBark = -1;
+    for (const CAssets::SMaterial& sMaterial : Assets().Materials())
+        if (sMaterial.m_strName == "bark")
+            nBark = sMaterial.m_nId;
+    ASSERT_NE(-1, nBark);
+    const std::vector<int> vIds = dvtest::AddMaterialRecords(m_pTree->GetModel(), {"*Set"});
+    Assets().FindMaterial(vIds[0])->m_vChildren = {{nBark, 1.0f}};
+    Assets().FindMaterial(nBark)->m_vPreview.clear();
+    m_pWindow->RepopulateAssetBars();
+    CAssetMaterialSetPane& cSets = *m_pWindow->GetMaterialSetPane();
+    ASSERT_EQ(1u, cSets.GetChildren().size());
+    EXPECT_TRUE(cSets.GetChildren()[0]->Form().m_pPreview->icon().isNull());
+
+    // The material pane on its own, showing the bark with its texture loaded.
+    CAssetMaterialPane& cMaterials = *m_pWindow->GetMaterialPane();
+    cMaterials.setFloating(true);
+    cMaterials.move(760, 40);
+    cMaterials.resize(446, 613);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cMaterials));
+    m_pWindow->EnsureAssetShowing(MainWindow::ASSET_MATERIAL, nBark, false);
+    ASSERT_TRUE(dvtest::WaitUntil(
+        [&]()
+        {
+            cMaterials.RedrawPreview();
+            return cMaterials.GetNameCombo()->currentText() == "bark" &&
+                   Assets().FindMaterial(nBark)->m_aMaps[MAP_COLOR].m_vecTexSize.x > 0.0f;
+        },
+        20000));
+    auto* pGloss = cMaterials.GetMapBox(MAP_GLOSS)->findChild<CDoubleSpinBox*>("MapNumber");
+    ASSERT_NE(nullptr, pGloss);
+    ASSERT_TRUE(dvtest::ActivateAndWait(cMaterials));
+    QTest::mouseClick(pGloss, Qt::LeftButton);
+    pGloss->selectAll();
+    QTest::keyClicks(pGloss, "0.25");
+    QTest::keyClick(pGloss, Qt::Key_Return);
+    ASSERT_FALSE(Assets().FindMaterial(nBark)->m_vPreview.empty());
+    EXPECT_TRUE(dvtest::WaitUntil(
+        [&]() {
+            return cSets.GetChildren().size() == 1 &&
+                   !cSets.GetChildren()[0]->Form().m_pPreview->icon().isNull();
+        },
+        20000));
 }
