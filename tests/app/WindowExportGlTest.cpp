@@ -73,10 +73,16 @@ protected:
     // Chooses the file type whose entry names the extension and presses Export; the file dialog that
     // follows is answered with strTarget.
     // The export is started by triggering the entry, or by fnLaunch (the entry chosen with the mouse).
+    // A document with stored atlas adjustments is asked about them as the dialog shows: strAtlasAnswer
+    // ("Yes" or "No") answers that question.
     static void ExportAs(MainWindow& cWindow, const QString& strExtension, const QString& strTarget,
                          bool& bChose, const std::function<void(CCombinedExportDialog&)>& fnOptions = nullptr,
-                         bool bGame = false, const std::function<void()>& fnLaunch = nullptr)
+                         bool bGame = false, const std::function<void()>& fnLaunch = nullptr,
+                         const QString& strAtlasAnswer = QString())
     {
+        std::unique_ptr<dvtest::MessageBoxAnswer> pAtlasQuestion;
+        if (!strAtlasAnswer.isEmpty())
+            pAtlasQuestion = std::make_unique<dvtest::MessageBoxAnswer>(strAtlasAnswer);
         dvtest::FileDialogAnswer cFile(strTarget);
         dvtest::ModalDialogDriver<CCombinedExportDialog> cDriver(
             [&](CCombinedExportDialog& cDialog)
@@ -107,6 +113,12 @@ protected:
             cWindow.actionExport->trigger();
         EXPECT_TRUE(cDriver.Acted());
         EXPECT_TRUE(cFile.Answered());
+        if (pAtlasQuestion != nullptr)
+        {
+            EXPECT_TRUE(pAtlasQuestion->Answered());
+            EXPECT_NE(-1, pAtlasQuestion->Text().indexOf("Manual atlas adjustments"))
+                << pAtlasQuestion->Text().toStdString();
+        }
     }
 
     dvtest::TempDir m_cDir;
@@ -169,29 +181,38 @@ TEST_F(WindowExport, AFailedOrCancelledExportLeavesTheDocumentAsItWas)
     };
 
     {
+        // The dialog asks about the stored adjustments as it shows; kept, then cancelled.
+        dvtest::MessageBoxAnswer cKeep("Yes");
         dvtest::ModalDialogDriver<CCombinedExportDialog> cCancel([](CCombinedExportDialog& cDialog)
                                                                  { cDialog.reject(); });
         pWindow->actionExport->trigger();
+        EXPECT_TRUE(cKeep.Answered());
         EXPECT_TRUE(cCancel.Acted());
     }
     fnUnchanged("after Cancel");
 
-    // Nothing can be made in /proc, whoever runs the test.
+    // Nothing can be made in /proc, whoever runs the test. The failure's box is answered once the
+    // dialog's own question has been.
     const QString strUnwritable = "/proc/tree.obj";
-    dvtest::MessageBoxAnswer cFailure("OK");
+    std::unique_ptr<dvtest::MessageBoxAnswer> pFailure;
     bool bChose = false;
-    ExportAs(*pWindow, "obj", strUnwritable, bChose);
+    ExportAs(
+        *pWindow, "obj", strUnwritable, bChose,
+        [&pFailure](CCombinedExportDialog&) { pFailure = std::make_unique<dvtest::MessageBoxAnswer>("OK"); },
+        false, nullptr, "Yes");
     ASSERT_TRUE(bChose);
-    EXPECT_TRUE(cFailure.Answered());
-    EXPECT_NE(std::string::npos, cFailure.Text().toStdString().find("/proc/tree.obj"))
-        << cFailure.Text().toStdString();
+    ASSERT_NE(nullptr, pFailure);
+    EXPECT_TRUE(pFailure->Answered());
+    EXPECT_NE(std::string::npos, pFailure->Text().toStdString().find("/proc/tree.obj"))
+        << pFailure->Text().toStdString();
     EXPECT_FALSE(QFileInfo::exists(strUnwritable));
     EXPECT_FALSE(QFileInfo::exists("/proc/tree.mtl"));
     fnUnchanged("after a failed export");
 
     // A written plain export keeps the adjustments, which belong to the game atlas.
     bChose = false;
-    ExportAs(*pWindow, "obj", QString::fromStdString(m_cDir.File("plain.obj")), bChose);
+    ExportAs(*pWindow, "obj", QString::fromStdString(m_cDir.File("plain.obj")), bChose, nullptr, false,
+             nullptr, "Yes");
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File("plain.obj"))));
     EXPECT_EQ(0.125f, cModel.m_mapAtlasAdjustments["Bark"].m_fTranslateX);
     EXPECT_FALSE(pTree->IsModified());
@@ -282,7 +303,7 @@ TEST_F(WindowExport, AGameExportKeepsTheDialogsAtlasAdjustmentsAndMarksOnlyAChan
                 WithoutMissingSteps(cDialog);
                 cDialog.SetAtlasAdjustments(mapChosen);
             },
-            true);
+            true, nullptr, "No");
         EXPECT_TRUE(bChose);
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File(szFile)))) << szFile;
     };

@@ -111,7 +111,8 @@ std::string DataSourceFolder()
 
 void SetWhiteMaterial()
 {
-    for (std::size_t i = 140; i <= 142; ++i)
+    // The colour (floats 140 to 142) and the opacity value (143) of a new material.
+    for (std::size_t i = 140; i <= 143; ++i)
         g_cShaderConstants[i] = 1.0f;
 }
 

@@ -65,8 +65,8 @@ QImage DrawThroughProgram(GlWindowHost& cHost, unsigned int uiTexture, unsigned 
 std::vector<SShaderVertex> LitTriangle();
 // The source tree's data folder (the shipped shaders, render modes and sample).
 std::string DataSourceFolder();
-// A white material colour (floats 140-142), which the render modes tint the colour map with, as a
-// material's drawing sets it.
+// A white material colour (floats 140-142), which the render modes tint the colour map with, and an
+// opacity value of 1 (float 143), which scales the opacity map, as a new material's drawing sets them.
 void SetWhiteMaterial();
 // The combined transform at float 0: a scale and an offset, so that a transform read in the wrong order
 // moves the shape out of place.
