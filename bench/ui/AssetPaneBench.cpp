@@ -17,9 +17,9 @@
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetMaterialSetPane.h"
 #include "ui/assets/CAssetMeshPane.h"
+#include "ui/assets/UVAreasFile.h"
 #include "ui/assets/Ui_AssetDisplacementPane.h"
 #include "ui/assets/Ui_AssetMaskPane.h"
-#include "ui/assets/UVAreasFile.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CSmartSlider.h"
 

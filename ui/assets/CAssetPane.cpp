@@ -52,4 +52,3 @@ void CAssetPane::UpdateControls()
     if (nShown >= 0 && nShown < m_pwNameCombo->count())
         m_pwNameCombo->setCurrentIndex(nShown);
 }
-

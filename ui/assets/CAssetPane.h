@@ -52,4 +52,3 @@ private:
     CTreeModel* m_pModel = nullptr;
     QComboBox* m_pwNameCombo = nullptr;
 };
-

@@ -3,8 +3,8 @@
 // levels' files, adding meshes from chosen and dropped files, drops on a level, browse, export and the
 // drag record.
 #include "ui/assets/AssetMeshPaneForm.h"
-#include "ui/assets/CAssetAddRemoveDialog.h"
 #include "ui/assets/AssetPaneTools.h"
+#include "ui/assets/CAssetAddRemoveDialog.h"
 #include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/COpenGLPreview.h"
 #include "ui/widgets/AssetDragData.h"
