@@ -227,6 +227,13 @@ void MainWindow::ArrangeDocks()
         if (auto* pDialog = qobject_cast<CUVMeshDialog*>(pEditor))
             pDialog->Show(pAssets, pMaterial, nArea);
     };
+    // "Edit..." on a cutout row: the mesh pane, which the row's mesh was just shown in, opens the editor
+    // with the material's cutout.
+    sMaterialEditors.m_fnEditCutout = [this](int nMaterialId)
+    {
+        if (m_pMeshPane != nullptr)
+            m_pMeshPane->EditCutout(nMaterialId);
+    };
     m_pMaterialPane->SetEditorHooks(std::move(sMaterialEditors));
     Toggle(actionMaterials_2);
 

@@ -8,8 +8,10 @@
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/CNoAdjustComboBox.h"
+#include "ui/uvtools/COptimalMeshDialog.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
@@ -77,10 +79,21 @@ TEST_F(AssetMaterialPaneLists, EditOnAnEmptyCutoutRowMakesTheMeshAndCtrlZTakesIt
 
     CAssets* pAssets = pTree->GetModel().GetAssets();
     const size_t uiMeshes = pAssets->Meshes().size();
+    // The cutout editor opens on the new mesh (and is closed again here).
+    QString strEditorTitle;
+    dvtest::ModalDialogDriver<COptimalMeshDialog> cEditor(
+        [&strEditorTitle](COptimalMeshDialog& cDialog)
+        {
+            strEditorTitle = cDialog.windowTitle();
+            cDialog.reject();
+        });
     QTest::mouseClick(cPane.GetCutoutRows()[0].m_pEdit, Qt::LeftButton);
+    EXPECT_TRUE(cEditor.Acted());
+    EXPECT_EQ("Edit Mesh - Bark Cutout", strEditorTitle.toStdString());
     ASSERT_EQ(pAssets->Meshes().size(), uiMeshes + 1);
     const CAssets::SMesh& sMesh = pAssets->Meshes().back();
     EXPECT_EQ(sMesh.m_strName, "Bark Cutout");
+    EXPECT_EQ(sMesh.m_nCutoutMaterialId, Bark(*pTree)->m_nId);
     EXPECT_EQ(Bark(*pTree)->m_nCutoutMeshId, sMesh.m_nId);
     EXPECT_EQ(cPane.GetCutoutRows()[0].m_pCombo->currentText(), "Bark Cutout");
     // The mesh pane comes to the front with the new mesh.
