@@ -1,10 +1,14 @@
 // The cutout editor in the program's own window. The leaf sample is opened, a leaf image written by
 // FreeImage is imported with File > Import material asset..., and the editor is opened on the "Sample
-// blade" mesh with that material (by Show, as the mesh pane will open it); every step after that is input:
-// QTest keys and clicks on the form, XTest pointer clicks on the canvas.
+// blade" mesh with that material: in the new user's round from the mesh pane's "Edit Mesh...", in the
+// other tests by Show; every step after that is input: QTest keys and clicks on the form, XTest pointer
+// clicks on the canvas.
 
+#include "tests/ui/assets/AssetPaneTestSupport.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
+#include "ui/assets/AssetMeshPaneForm.h"
+#include "ui/assets/CAssetMeshPane.h"
 #include "ui/uvtools/CAutoGenerationDialog.h"
 #include "ui/uvtools/COptimalMeshDialog.h"
 #include "ui/uvtools/COptimalMeshWidget.h"
@@ -27,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -155,6 +160,39 @@ protected:
         delete pEditor;
     }
 
+    // Opens the editor as a person does: the blade shown in the mesh pane (its tab clicked) and the pane's
+    // "Edit Mesh..." button pressed; fnSteps runs inside the editor's event loop, at the size the
+    // references were made at, once the High slot has loaded.
+    void RunEditorFromMeshPane(const std::function<void(COptimalMeshDialog&)>& fnSteps)
+    {
+        int nTab = -1;
+        QTabBar* pTabs = dvtest::DockTabs(*m_pWindow, "Meshes", nTab);
+        ASSERT_NE(nullptr, pTabs);
+        QTest::mouseClick(pTabs, Qt::LeftButton, Qt::NoModifier, pTabs->tabRect(nTab).center());
+        CAssetMeshPane& cPane = *m_pWindow->GetMeshPane();
+        ASSERT_TRUE(
+            dvtest::WaitUntil([&]() { return cPane.isVisible() && !cPane.visibleRegion().isEmpty(); }));
+        Ui_AssetMeshPane& u = *cPane.GetForm();
+        ASSERT_TRUE(dvtest::StepListTo(u.m_pwNameCombo, u.m_pwNameCombo->findText("Sample blade")));
+        bool bRan = false;
+        dvtest::ModalDialogDriver<COptimalMeshDialog> cDriver(
+            [&](COptimalMeshDialog& cEditor)
+            {
+                cEditor.resize(1117, 725);
+                QComboBox* pSections = cEditor.findChild<QComboBox*>("m_pLayerChoice");
+                if (dvtest::WaitUntil([&]() { return cEditor.width() == 1117 && cEditor.height() == 725; }) &&
+                    pSections != nullptr &&
+                    dvtest::WaitUntil([&]() { return pSections->itemText(0) == "Section 1"; }))
+                    fnSteps(cEditor);
+                bRan = true;
+                if (cEditor.isVisible())
+                    cEditor.done(QDialog::Rejected);
+            });
+        QTest::mouseClick(u.m_pMakeCutout, Qt::LeftButton);
+        EXPECT_TRUE(cDriver.Acted());
+        EXPECT_TRUE(bRan);
+    }
+
     static QPoint Global(const COptimalMeshWidget& cCanvas, const OrlVec3& vecCanvas)
     {
         const OrlVec3 p = cCanvas.GetView().m_cTextureToScreen * vecCanvas;
@@ -190,7 +228,7 @@ TEST_F(CutoutEditor, ANewUserOutlinesTheLeafTessellatesItAndIsAskedBeforeLeaving
     dvtest::XTestPointer& cPointer = *m_pPointer;
     const std::size_t uiMaterials = m_pTree->GetModel().GetAssets()->Materials().size();
 
-    RunEditor(
+    RunEditorFromMeshPane(
         [&](COptimalMeshDialog& cEditor)
         {
             const SForm cUi(cEditor);
