@@ -16,9 +16,9 @@ if(render_rank LESS 1)
     message(FATAL_ERROR "CheckGlPlacement: DV_LAYERS has no folder below render")
 endif()
 list(SUBLIST DV_LAYERS 0 ${render_rank} folders)
-# Sub-folders of the drawing layers whose classes keep their OpenGL calls in drawing files too.
-set(DV_GL_PLACEMENT_SUBFOLDERS render/camera ui/widgets ui/dialogs ui/view ui/assets ui/generationeditor ui/uvtools
-    ui/treewindow ui/export ui/shell)
+# Folders of the drawing layers whose classes keep their OpenGL calls in drawing files too (every
+# sub-folder of ui/).
+set(DV_GL_PLACEMENT_SUBFOLDERS render/camera ui)
 list(APPEND folders ${DV_GL_PLACEMENT_SUBFOLDERS})
 
 set(drawing_word "(Draw|Drawing|Render|Renderer|Rendering|Gl|Buffer|Texture|Shader|Picking)s?([A-Z0-9_]|$)")
