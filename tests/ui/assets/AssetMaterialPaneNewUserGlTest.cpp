@@ -168,8 +168,18 @@ TEST_F(AssetMaterialPaneNewUser, ImportsBarkFadesTheTrunkDropsANormalMapAndUndoe
         },
         20000));
     ASSERT_TRUE(cPointer.ReleaseAndWait(1));
+    const float fDragged = cModel.GetAssets()->FindMaterial(nBark)->m_aMaps[MAP_OPACITY].m_vecColor.x;
+    EXPECT_LT(fDragged, 0.5f);
+    cWindow.OnIdle();
+    EXPECT_EQ("Undo opacity change", cWindow.actionUndo->text());
+    // Where the drag stops follows how many of its moves the box had taken when it came below 0.5: an
+    // exact value typed into the box (a step of its own) gives the picture compared below.
+    QTest::mouseClick(pOpacity, Qt::LeftButton);
+    QTest::keyClick(pOpacity, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(pOpacity, "0.4");
+    QTest::keyClick(pOpacity, Qt::Key_Return);
     const float fFaded = cModel.GetAssets()->FindMaterial(nBark)->m_aMaps[MAP_OPACITY].m_vecColor.x;
-    EXPECT_LT(fFaded, 0.5f);
+    EXPECT_FLOAT_EQ(0.4f, fFaded);
     cWindow.OnIdle();
     EXPECT_EQ("Undo opacity change", cWindow.actionUndo->text());
     // The value scales the opacity the standard shaders draw with: the trunk lets the background
@@ -211,13 +221,17 @@ TEST_F(AssetMaterialPaneNewUser, ImportsBarkFadesTheTrunkDropsANormalMapAndUndoe
         },
         20000));
 
-    // Ctrl+Z twice: the drop and the drag go back.
+    // Ctrl+Z three times: the drop, the typed value and the drag go back.
     ASSERT_TRUE(Activate(cWindow));
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
     const CAssets::SMaterial* pBark = cModel.GetAssets()->FindMaterial(nBark);
     ASSERT_NE(nullptr, pBark);
     EXPECT_EQ(cDir.File("bark_Normal.png"), pBark->m_aMaps[MAP_NORMAL].m_strTexFilename);
     EXPECT_FLOAT_EQ(fFaded, pBark->m_aMaps[MAP_OPACITY].m_vecColor.x);
+    QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
+    pBark = cModel.GetAssets()->FindMaterial(nBark);
+    ASSERT_NE(nullptr, pBark);
+    EXPECT_FLOAT_EQ(fDragged, pBark->m_aMaps[MAP_OPACITY].m_vecColor.x);
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier);
     pBark = cModel.GetAssets()->FindMaterial(nBark);
     ASSERT_NE(nullptr, pBark);
