@@ -116,6 +116,7 @@ void COpenGLPreview::SetMaterial(CAssets::SMaterial* pMaterial)
 {
     m_uiKind = KIND_MATERIAL;
     m_pAsset = pMaterial;
+    m_nMaterialId = pMaterial != nullptr ? pMaterial->m_nId : -1;
     ResetView();
     QSizePolicy cPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     cPolicy.setHeightForWidth(true);

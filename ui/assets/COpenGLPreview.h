@@ -171,6 +171,8 @@ private:
 
     unsigned int m_uiKind = KIND_MESH;
     void* m_pAsset = nullptr;
+    // The shown material's identifier, taken when it is set (its record may move before it is set again).
+    int m_nMaterialId = -1;
     EMapLayer m_eMapLayer = MAP_COLOR;
     bool m_bReload = true;
     unsigned int m_uiGLObject = 0;

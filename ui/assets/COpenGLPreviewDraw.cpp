@@ -255,9 +255,11 @@ void COpenGLPreview::DrawMaterial()
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
 
-    const auto* pMaterial = static_cast<const CAssets::SMaterial*>(m_pAsset);
-    if (m_pModel == nullptr || pMaterial == nullptr)
+    // The material is drawn by its identifier: the record it was set from may have moved since (the
+    // library's list grows or an undo replaces it) before the owner sets it again.
+    if (m_pModel == nullptr || m_pAsset == nullptr)
         return;
+    const int nMaterialId = m_nMaterialId;
     std::unique_ptr<SMaterialModel>& pParts = MaterialModel();
     if (pParts == nullptr)
     {
@@ -266,9 +268,9 @@ void COpenGLPreview::DrawMaterial()
         FillFromSkin(pParts->m_cRing, "material_notex.skd");
         FillFromSkin(pParts->m_cBase, "material_base.skd");
     }
-    DrawPart(*m_pModel, pParts->m_cCenter, pMaterial->m_nId, false, false, vecCamera);
-    DrawPart(*m_pModel, pParts->m_cRing, pMaterial->m_nId, true, false, vecCamera);
-    DrawPart(*m_pModel, pParts->m_cBase, pMaterial->m_nId, false, true, vecCamera);
+    DrawPart(*m_pModel, pParts->m_cCenter, nMaterialId, false, false, vecCamera);
+    DrawPart(*m_pModel, pParts->m_cRing, nMaterialId, true, false, vecCamera);
+    DrawPart(*m_pModel, pParts->m_cBase, nMaterialId, false, true, vecCamera);
     m_pModel->StopMaterialAssetShader();
 }
 

@@ -3,6 +3,7 @@
 // selected group gets its yellow border, and degenerate groups and clicks outside the image are safe.
 #include "ui/uvtools/CAtlasPreview.h"
 
+#include "framework/Orl3dCamera.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
@@ -41,8 +42,22 @@ SChunkGroup Group(float x, float y, float w, float h, bool bFullHeight = false)
 class AtlasPreviewGlTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { dvtest::SysApp().Clear(); }
-    void TearDown() override { dvtest::SysApp().Clear(); }
+    // The navigation's reverse switches are the program's, which an earlier window may have set: the
+    // wheel and drags here are read without them.
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        Orl3dCamera::GetReverseStates(m_bReverseTranslate, m_bReverseRotate, m_bReverseZoom);
+        Orl3dCamera::SetReverseStates(false, false, false);
+    }
+    void TearDown() override
+    {
+        Orl3dCamera::SetReverseStates(m_bReverseTranslate, m_bReverseRotate, m_bReverseZoom);
+        dvtest::SysApp().Clear();
+    }
+    bool m_bReverseTranslate = false;
+    bool m_bReverseRotate = false;
+    bool m_bReverseZoom = false;
 
     std::unique_ptr<CAtlasPreview> Shown(int nWidth, int nHeight)
     {
