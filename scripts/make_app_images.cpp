@@ -47,7 +47,7 @@
 // ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_persp.png,
 // camera_ortho.png), the material pane's drag button (Asset Bars/drag.png) and go-to button (Asset
 // Bars/goto.png), the mask and displacement panes' add-from-file and reload buttons (Asset
-// Bars/add_special.png, reload.png), the add/remove dialog's
+// Bars/add_from_file.png, reload.png), the add/remove dialog's
 // arrows (Asset Bars/move_up.png, move_down.png) and the cursor of an asset dragged over a place that
 // takes it (Cursors/dragdrop_true.png), the sketch pad's paper and graphite (sketch/paper.dds,
 // sketch/graphite.tga) and the free-hand panel's seven tool icons (Property Bar/*_icon.png). Every
@@ -2091,10 +2091,10 @@ CPicture AssetDragIcon()
     return c;
 }
 
-// The mask and displacement panes' add-from-file and reload buttons (Asset Bars/add_special.png,
+// The mask and displacement panes' add-from-file and reload buttons (Asset Bars/add_from_file.png,
 // reload.png), 16 x 16 on transparency: a picture of a hill under a sun with a green plus at its lower
 // right corner, and a light circular arrow.
-CPicture AssetAddSpecialIcon()
+CPicture AssetAddFromFileIcon()
 {
     CPicture c(16, 16);
     c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
@@ -2137,7 +2137,7 @@ CPicture AssetReloadIcon()
 // The image panes' two button icons.
 bool WriteImagePaneIcons(const std::string& strFolder)
 {
-    const bool bAdd = AssetAddSpecialIcon().Save(strFolder + "/Asset Bars/add_special.png", FIF_PNG);
+    const bool bAdd = AssetAddFromFileIcon().Save(strFolder + "/Asset Bars/add_from_file.png", FIF_PNG);
     const bool bReload = AssetReloadIcon().Save(strFolder + "/Asset Bars/reload.png", FIF_PNG);
     return bAdd && bReload;
 }

@@ -36,7 +36,7 @@ void CAssetImagePane::SetupShared(Ui_AssetListRow& cRow, COpenGLPreview* pwPrevi
     cRow.m_pwDrag->setIcon(QIcon(QString::fromStdString(dvassets::AssetBarPath("drag.png"))));
     cRow.m_pwCopyPaste->setIcon(QIcon(QString::fromStdString(dvassets::AssetBarPath("copy_paste.png"))));
     // The form's add-from-file and reload icons are ours, drawn into the same folder.
-    cRow.m_pwAddSpecial->setIcon(QIcon(QString::fromStdString(dvassets::AssetBarPath("add_special.png"))));
+    cRow.m_pwAddSpecial->setIcon(QIcon(QString::fromStdString(dvassets::AssetBarPath("add_from_file.png"))));
     cRow.m_pwReload->setIcon(QIcon(QString::fromStdString(dvassets::AssetBarPath("reload.png"))));
     connect(cRow.m_pwNameCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CAssetImagePane::NameComboChange);
