@@ -5,6 +5,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include "ui/assets/COpenGLPreview.h"
 
+#include "ui/widgets/PreviewLightingGl.h"
+
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
@@ -188,22 +190,7 @@ void COpenGLPreview::CompileMesh()
     }
 
     glNewList(m_uiGLObject, GL_COMPILE);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
-    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const float afAmbient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-    const float afNone[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const float afBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, afWhite);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, afAmbient);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, afNone);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, afWhite);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, afBlack);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, afBlack);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 30.0f);
+    dvpreview::SetWhiteMeshLighting(false);
     if (m_bShowVertexColors)
     {
         glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
