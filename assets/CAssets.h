@@ -602,8 +602,9 @@ public:
     // Roughness records keep no interest points.
     void FindRoughnessInterestPoints() {}
     // Blurs a grid in place with a normalised Gaussian of fSmooth pixels, wrapping at the edges: a
-    // horizontal pass by rows into a buffer, then a vertical pass by columns back. Nothing when fSmooth
-    // is not above 0 or the grid does not match its size.
+    // horizontal pass into a buffer, then a vertical pass back, each value the sum of its taps in order
+    // from -radius to +radius (the same bytes on any number of threads). Nothing when fSmooth is not
+    // above 0 or the grid does not match its size.
     static void SmoothImage(std::vector<float>& vImage, unsigned int uiWidth, unsigned int uiHeight,
                             float fSmooth);
     // Applies a roughness asset's brightness and contrast to its grid and, with Normalize, stretches the

@@ -33,6 +33,23 @@ float Sample(const std::shared_ptr<std::vector<float>>& pImage, int nWidth, int 
                                  static_cast<unsigned int>(nHeight), fU, fV);
 }
 
+// One row of smoothed values: each the sum of its taps from -radius to +radius in that order, started
+// at 0, where fnTapRow(k) gives the row of the values k places along. The values of the row are summed
+// side by side, which gives the same bytes as summing them one after another.
+template <typename TTapRow>
+void SumTaps(float* pOut, std::int64_t nCount, const float* pWeights, std::int64_t nRadius, TTapRow fnTapRow)
+{
+    std::fill(pOut, pOut + nCount, 0.0f);
+    for (std::int64_t k = -nRadius; k <= nRadius; ++k)
+    {
+        const float fWeight = pWeights[k < 0 ? -k : k];
+        const float* pTap = fnTapRow(k);
+#pragma omp simd
+        for (std::int64_t j = 0; j < nCount; ++j)
+            pOut[j] += fWeight * pTap[j];
+    }
+}
+
 float Clamp01(float f)
 {
     return std::min(1.0f, std::max(0.0f, f));
@@ -117,14 +134,19 @@ void CAssets::SmoothImage(std::vector<float>& vImage, unsigned int uiWidth, unsi
         vImage.size() != static_cast<size_t>(uiWidth) * uiHeight)
         return;
     // Half of a normalised Gaussian kernel, cut where the exponent falls below -10 or the image ends.
+    // The centre's exponent is 0 even where 2 sigma squared is too small to divide by; where the
+    // Gaussian's factor overflows it is left out (the normalisation divides it out anyway), so that no
+    // amount gives weights of not-a-number.
     std::vector<float> vWeights;
     const unsigned int uiLimit = std::min(uiWidth, uiHeight);
+    const float fFactor = fSmooth * 2.5066283f;
+    const bool bScale = std::isfinite(fFactor) && std::isfinite(1.0f / fFactor);
     for (unsigned int i = 0; i < uiLimit; ++i)
     {
-        const float fExponent = -static_cast<float>(i * i) / (2.0f * fSmooth * fSmooth);
+        const float fExponent = i == 0 ? 0.0f : -static_cast<float>(i * i) / (2.0f * fSmooth * fSmooth);
         if (fExponent < -10.0f)
             break;
-        vWeights.push_back(std::exp(fExponent) / (fSmooth * 2.5066283f));
+        vWeights.push_back(bScale ? std::exp(fExponent) / fFactor : std::exp(fExponent));
     }
     float fSum = vWeights[0];
     for (size_t i = 1; i < vWeights.size(); ++i)
@@ -137,33 +159,31 @@ void CAssets::SmoothImage(std::vector<float>& vImage, unsigned int uiWidth, unsi
     // Wraps an index of at most one size past either end (the kernel is shorter than the image).
     const auto WrapIndex = [](std::int64_t n, std::int64_t nSize)
     { return n < 0 ? n + nSize : (n >= nSize ? n - nSize : n); };
+    const float* pWeights = vWeights.data();
 
+    // Both passes sum along rows (SumTaps): the horizontal one from a copy of the row with wrap-around
+    // on either side, the vertical one from the rows above and below.
     std::vector<float> vTemp(vImage.size());
-#pragma omp parallel for schedule(static)
-    for (std::int64_t r = 0; r < nHeight; ++r)
+#pragma omp parallel
     {
-        const float* pRow = vImage.data() + r * nWidth;
-        float* pOut = vTemp.data() + r * nWidth;
-        for (std::int64_t j = 0; j < nWidth; ++j)
+        // The row with radius values of wrap-around on either side.
+        std::vector<float> vPadded(static_cast<size_t>(nWidth + 2 * nRadius));
+        float* pPadded = vPadded.data();
+#pragma omp for schedule(static)
+        for (std::int64_t r = 0; r < nHeight; ++r)
         {
-            float fValue = 0.0f;
-            for (std::int64_t k = -nRadius; k <= nRadius; ++k)
-                fValue += vWeights[static_cast<size_t>(k < 0 ? -k : k)] * pRow[WrapIndex(j + k, nWidth)];
-            pOut[j] = fValue;
+            const float* pRow = vImage.data() + r * nWidth;
+            for (std::int64_t t = 0; t < nWidth + 2 * nRadius; ++t)
+                pPadded[t] = pRow[WrapIndex(t - nRadius, nWidth)];
+            SumTaps(vTemp.data() + r * nWidth, nWidth, pWeights, nRadius,
+                    [pPadded, nRadius](std::int64_t k) { return pPadded + nRadius + k; });
         }
     }
 #pragma omp parallel for schedule(static)
-    for (std::int64_t c = 0; c < nWidth; ++c)
-    {
-        for (std::int64_t i = 0; i < nHeight; ++i)
-        {
-            float fValue = 0.0f;
-            for (std::int64_t k = -nRadius; k <= nRadius; ++k)
-                fValue += vWeights[static_cast<size_t>(k < 0 ? -k : k)] *
-                          vTemp[static_cast<size_t>(WrapIndex(i + k, nHeight) * nWidth + c)];
-            vImage[static_cast<size_t>(i * nWidth + c)] = fValue;
-        }
-    }
+    for (std::int64_t i = 0; i < nHeight; ++i)
+        SumTaps(vImage.data() + i * nWidth, nWidth, pWeights, nRadius,
+                [&vTemp, &WrapIndex, i, nWidth, nHeight](std::int64_t k)
+                { return vTemp.data() + WrapIndex(i + k, nHeight) * nWidth; });
 }
 
 void CAssets::AdjustRoughness(std::vector<float>& vImage, unsigned int uiWidth, float fBrightness,

@@ -1,11 +1,17 @@
 #include "assets/CAssets.h"
 #include "assets/CAssetsNoiseTile.h"
 
+#include "tests/support/ScopedThreadCount.h"
+
 #include <gtest/gtest.h>
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -160,4 +166,132 @@ TEST(ImageSamplingTest, SmoothingKeepsTheMeanAndWraps)
     CAssets::SmoothImage(vUntouched, 4, 4, 2.0f);
     CAssets::SmoothImage(vUntouched, 2, 1, 0.0f);
     EXPECT_EQ(vUntouched, (std::vector<float>{1.0f, 2.0f}));
+}
+
+namespace
+{
+// The smoothing as first written: one value after another, each a sum of its taps from -radius to
+// +radius, by rows and then by columns. The library's pass must give its bytes exactly.
+void SmoothOneValueAfterAnother(std::vector<float>& vImage, unsigned int uiWidth, unsigned int uiHeight,
+                                float fSmooth)
+{
+    std::vector<float> vWeights;
+    for (unsigned int i = 0; i < std::min(uiWidth, uiHeight); ++i)
+    {
+        const float fExponent = -static_cast<float>(i * i) / (2.0f * fSmooth * fSmooth);
+        if (fExponent < -10.0f)
+            break;
+        vWeights.push_back(std::exp(fExponent) / (fSmooth * 2.5066283f));
+    }
+    float fSum = vWeights[0];
+    for (size_t i = 1; i < vWeights.size(); ++i)
+        fSum += 2.0f * vWeights[i];
+    for (float& fWeight : vWeights)
+        fWeight /= fSum;
+    const auto nRadius = static_cast<long long>(vWeights.size()) - 1;
+    const auto nWidth = static_cast<long long>(uiWidth);
+    const auto nHeight = static_cast<long long>(uiHeight);
+    const auto Wrap = [](long long n, long long nSize)
+    { return n < 0 ? n + nSize : (n >= nSize ? n - nSize : n); };
+    std::vector<float> vTemp(vImage.size());
+    for (long long r = 0; r < nHeight; ++r)
+        for (long long j = 0; j < nWidth; ++j)
+        {
+            float fValue = 0.0f;
+            for (long long k = -nRadius; k <= nRadius; ++k)
+                fValue += vWeights[static_cast<size_t>(std::llabs(k))] *
+                          vImage[static_cast<size_t>(r * nWidth + Wrap(j + k, nWidth))];
+            vTemp[static_cast<size_t>(r * nWidth + j)] = fValue;
+        }
+    for (long long c = 0; c < nWidth; ++c)
+        for (long long i = 0; i < nHeight; ++i)
+        {
+            float fValue = 0.0f;
+            for (long long k = -nRadius; k <= nRadius; ++k)
+                fValue += vWeights[static_cast<size_t>(std::llabs(k))] *
+                          vTemp[static_cast<size_t>(Wrap(i + k, nHeight) * nWidth + c)];
+            vImage[static_cast<size_t>(i * nWidth + c)] = fValue;
+        }
+}
+
+std::vector<float> NoiseGrid(unsigned int uiWidth, unsigned int uiHeight, unsigned int uiSeed)
+{
+    std::mt19937 cRandom(uiSeed);
+    std::uniform_real_distribution<float> cValue(0.0f, 1.0f);
+    std::vector<float> vGrid(static_cast<size_t>(uiWidth) * uiHeight);
+    for (float& f : vGrid)
+        f = cValue(cRandom);
+    return vGrid;
+}
+
+bool SameBytes(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+} // namespace
+
+// Sizes from one pixel to a reduced 1024-pixel picture, kernels from a single tap to wider than the image
+// (cut at its side) and odd sides that leave a remainder to every vector of values: the bytes of the
+// value-by-value smoothing on one thread and on sixteen.
+TEST(ImageSamplingTest, SmoothingGivesTheBytesOfTheValueByValueSums)
+{
+    const struct
+    {
+        unsigned int uiWidth;
+        unsigned int uiHeight;
+    } aSizes[] = {{1, 1},   {2, 2},   {3, 7},   {7, 3},    {5, 40},
+                  {32, 32}, {33, 17}, {100, 3}, {129, 65}, {818, 818}};
+    const float afSmooth[] = {0.01f, 0.3f, 1.0f, 2.0f, 2.5f, 3.0f, 4.7f, 10.0f};
+    unsigned int uiSeed = 1;
+    for (const auto& sSize : aSizes)
+    {
+        for (const float fSmooth : afSmooth)
+        {
+            // The largest picture with the amounts a slider drag across it reaches first.
+            if (sSize.uiWidth > 200 && fSmooth > 3.0f)
+                continue;
+            SCOPED_TRACE(testing::Message() << sSize.uiWidth << " x " << sSize.uiHeight << " by " << fSmooth);
+            const std::vector<float> vSource = NoiseGrid(sSize.uiWidth, sSize.uiHeight, uiSeed++);
+            std::vector<float> vExpected = vSource;
+            SmoothOneValueAfterAnother(vExpected, sSize.uiWidth, sSize.uiHeight, fSmooth);
+            for (const int nThreads : {1, 16})
+            {
+                dvtest::ScopedThreadCount cThreads(nThreads);
+                std::vector<float> vImage = vSource;
+                CAssets::SmoothImage(vImage, sSize.uiWidth, sSize.uiHeight, fSmooth);
+                EXPECT_TRUE(SameBytes(vImage, vExpected)) << nThreads << " threads";
+            }
+        }
+    }
+}
+
+// Amounts a document may hold beyond the slider's range: one too small to square leaves the values as
+// they were (a kernel of one tap), one whose Gaussian factor overflows weighs every tap alike and keeps
+// the mean; neither gives not-a-number.
+TEST(ImageSamplingTest, SmoothingAmountsAtTheEndsOfTheFloatsGiveNumbers)
+{
+    const std::vector<float> vSource = NoiseGrid(24, 16, 7);
+    double dMean = 0.0;
+    for (const float f : vSource)
+        dMean += f;
+    dMean /= static_cast<double>(vSource.size());
+    for (const float fTiny : {1e-30f, 1e-39f, std::numeric_limits<float>::denorm_min()})
+    {
+        std::vector<float> vImage = vSource;
+        CAssets::SmoothImage(vImage, 24, 16, fTiny);
+        EXPECT_TRUE(SameBytes(vImage, vSource)) << fTiny;
+    }
+    for (const float fHuge :
+         {3e38f, std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity()})
+    {
+        std::vector<float> vImage = vSource;
+        CAssets::SmoothImage(vImage, 24, 16, fHuge);
+        double dSum = 0.0;
+        for (const float f : vImage)
+        {
+            ASSERT_TRUE(std::isfinite(f)) << fHuge;
+            dSum += f;
+        }
+        EXPECT_NEAR(dSum / static_cast<double>(vImage.size()), dMean, 1e-5) << fHuge;
+    }
 }
