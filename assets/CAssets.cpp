@@ -181,6 +181,7 @@ void CAssets::Clear()
     m_vMeshes.clear();
     m_vRoughness.clear();
     m_vMasks.clear();
+    ForgetUnusedPictures();
 }
 
 CAssets::SMaterial* CAssets::FindMaterial(int nId)

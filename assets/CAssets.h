@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+class CAssetImageCache;
 class CSkin;
 class CTextureStreamer;
 class OrlMatrix4;
@@ -721,6 +722,10 @@ public:
     static const std::string& GetImageFilters();
     // Reads the mask's image ("Filename", "Channel", no smoothing); false as above.
     bool LoadMask(SMask* pMask);
+    // The decoded pictures LoadRoughness and LoadMask keep between loads of an unchanged file (made at
+    // the first request). The pictures of files that no roughness or mask record names are let go when
+    // a record is deleted, at the library's Clear and before every load.
+    CAssetImageCache* GetImageCache();
     // Reads a material's packed height texture back from OpenGL (current context), adjusts its alpha by
     // the Height map's settings (pMap points to that SMaterial::SMap) and stores it, smoothed by the
     // record's "Smooth", as the record's image. False, the record unchanged, without an 8-bit alpha
@@ -788,6 +793,14 @@ private:
     static void LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod);
     static void LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh);
 
+    // The values of a mask's or roughness asset's picture file through the image cache, reduced and
+    // smoothed as LoadImageIntoData does; false with the reason (which does not name the file).
+    bool LoadPictureAsset(const std::string& strPath, int nChannel, float fSmooth, std::vector<float>& vData,
+                          unsigned int& uiWidth, unsigned int& uiHeight, std::string& strReason);
+    // Lets the image cache go of every picture whose file no roughness or mask record names (nor the
+    // path given).
+    void ForgetUnusedPictures(const std::string* pAlsoKeep = nullptr);
+
     // Applies a load's result to the material's slot (failed bits, sizes, upload, height notice).
     void ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad);
     // Deletes the slot's texture in the current context and zeroes the slot's name; with bFinish then
@@ -805,6 +818,8 @@ private:
     void WriteMaterialConstants(const SMaterial& sMaterial);
 
     std::unique_ptr<CTextureStreamer> m_pStreamer;
+    // Made at the first picture load; shared only so that this header needs no complete type.
+    std::shared_ptr<CAssetImageCache> m_pImageCache;
     float m_fAnisotropy = 16.0f;
     bool m_bAnisotropyChanged = false;
     SMaterial m_sErrorMaterial;

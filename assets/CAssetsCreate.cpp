@@ -266,6 +266,7 @@ void CAssets::DeleteMask(unsigned int uiIndex)
     m_vMasks[uiIndex].m_pImage.reset();
     m_vMasks.erase(m_vMasks.begin() + uiIndex);
     ComputeMapping();
+    ForgetUnusedPictures();
 }
 
 void CAssets::DeleteRoughness(unsigned int uiIndex)
@@ -275,6 +276,7 @@ void CAssets::DeleteRoughness(unsigned int uiIndex)
     m_vRoughness[uiIndex].m_pImage.reset();
     m_vRoughness.erase(m_vRoughness.begin() + uiIndex);
     ComputeMapping();
+    ForgetUnusedPictures();
 }
 
 int CAssets::MakeMaterialFromFilename(const std::string& strFilename, bool bVertexDisplacement)

@@ -2,6 +2,7 @@
 // choice, reduction and smoothing, the roughness adjustments, the read-back of a material's height
 // texture, and the sRGB conversion of material colours.
 
+#include "assets/CAssetImageCache.h"
 #include "assets/CAssets.h"
 #include "assets/CImageFile.h"
 
@@ -46,6 +47,21 @@ unsigned int ReducedSide(unsigned int uiSide, float fScale)
     return std::max(32u, uiReduced);
 }
 
+// Sizes the grid for the picture; false, the grid empty, when there is no memory for it.
+bool AllocateGrid(std::vector<float>& vData, unsigned int uiWidth, unsigned int uiHeight)
+{
+    try
+    {
+        vData.resize(static_cast<size_t>(uiWidth) * uiHeight);
+    }
+    catch (const std::bad_alloc&)
+    {
+        vData.clear();
+        return false;
+    }
+    return true;
+}
+
 // Stores a grid in a record's shared image; an empty grid leaves no image and zero sizes.
 template <typename TRecord>
 void StoreGrid(TRecord& sRecord, std::vector<float>& vData, unsigned int uiWidth, unsigned int uiHeight)
@@ -61,10 +77,9 @@ void StoreGrid(TRecord& sRecord, std::vector<float>& vData, unsigned int uiWidth
     sRecord.m_nImageWidth = static_cast<int>(uiWidth);
     sRecord.m_nImageHeight = static_cast<int>(uiHeight);
 }
-// Warns that the picture of a mask or roughness asset gave it no values, with the system's reason when
-// the file cannot be opened. An asset without a file stays quiet.
+
 // One warning for a picture asset whose file gave no values: the system's words when the file cannot be
-// opened, else the picture reader's reason.
+// opened, else the picture reader's reason. An asset without a file stays quiet.
 void WarnPictureNotLoaded(const char* szKind, const std::string& strPath, std::string strReason)
 {
     if (strPath.empty())
@@ -79,6 +94,56 @@ void WarnPictureNotLoaded(const char* szKind, const std::string& strPath, std::s
     OrlWarning("%s image [%s] cannot be loaded: %s; the asset has no values.\n", szKind, strPath.c_str(),
                strReason.c_str());
 }
+
+constexpr const char* c_szNoPicture = "it holds no picture of at least 2 x 2 pixels that can be read";
+
+// The values of a picture decoded from a file, by the channel: reduced first and then smoothed when
+// fSmooth is above 0. The decoded picture is only read.
+bool FilePictureIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigned int& uiHeight,
+                         const OrlImage& cDecoded, int nChannel, float fSmooth)
+{
+    const bool bSmooth = fSmooth > 0.0f;
+    const OrlImage* pPicture = &cDecoded;
+    OrlImage cReduced;
+    if (bSmooth)
+    {
+        const unsigned int uiShort = std::min(cDecoded.GetWidth(), cDecoded.GetHeight());
+        const float fScale = std::max(1.0f - 0.1f * fSmooth, 32.0f / static_cast<float>(uiShort));
+        const unsigned int uiReducedWidth = ReducedSide(cDecoded.GetWidth(), fScale);
+        const unsigned int uiReducedHeight = ReducedSide(cDecoded.GetHeight(), fScale);
+        if (uiReducedWidth != cDecoded.GetWidth() || uiReducedHeight != cDecoded.GetHeight())
+        {
+            if (!ImageFile::Resample(cDecoded, uiReducedWidth, uiReducedHeight, cReduced))
+                return false;
+            pPicture = &cReduced;
+        }
+    }
+    const unsigned int uiW = pPicture->GetWidth();
+    const unsigned int uiH = pPicture->GetHeight();
+    if (uiW < 2 || uiH < 2 || pPicture->GetDepth() != 4 || pPicture->GetRawData() == nullptr)
+        return false;
+    if (!AllocateGrid(vData, uiW, uiH))
+        return false;
+    const std::uint8_t* pPixels = pPicture->GetRawData();
+    const auto nCount = static_cast<std::int64_t>(vData.size());
+#pragma omp parallel for schedule(static)
+    for (std::int64_t i = 0; i < nCount; ++i)
+        vData[static_cast<size_t>(i)] = ChannelValue(pPixels + 4 * i, nChannel);
+    uiWidth = uiW;
+    uiHeight = uiH;
+    if (bSmooth)
+        CAssets::SmoothImage(vData, uiW, uiH, fSmooth);
+    return true;
+}
+
+// Empties the grid and its sizes before a load.
+void ReleaseGrid(std::vector<float>& vData, unsigned int& uiWidth, unsigned int& uiHeight)
+{
+    vData.clear();
+    vData.shrink_to_fit();
+    uiWidth = 0;
+    uiHeight = 0;
+}
 } // namespace
 
 bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigned int& uiHeight,
@@ -87,69 +152,76 @@ bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigne
 {
     std::string strReason;
     std::string& strWhy = pReason != nullptr ? *pReason : strReason;
-    strWhy = "it holds no picture of at least 2 x 2 pixels that can be read";
-    vData.clear();
-    vData.shrink_to_fit();
-    uiWidth = 0;
-    uiHeight = 0;
-    const bool bSmooth = fSmooth > 0.0f;
-    OrlImage cImage;
+    strWhy = c_szNoPicture;
+    ReleaseGrid(vData, uiWidth, uiHeight);
     if (pImage == nullptr)
     {
+        OrlImage cImage;
         if (pReason != nullptr ? !cImage.LoadFromFileQuietly(strPath, strWhy) : !cImage.LoadFromFile(strPath))
             return false;
-        strWhy = "it holds no picture of at least 2 x 2 pixels that can be read";
-        if (bSmooth)
-        {
-            const unsigned int uiShort = std::min(cImage.GetWidth(), cImage.GetHeight());
-            const float fScale = std::max(1.0f - 0.1f * fSmooth, 32.0f / static_cast<float>(uiShort));
-            if (!ImageFile::Resize(cImage, ReducedSide(cImage.GetWidth(), fScale),
-                                   ReducedSide(cImage.GetHeight(), fScale)))
-                return false;
-        }
+        strWhy = c_szNoPicture;
+        return FilePictureIntoData(vData, uiWidth, uiHeight, cImage, nChannel, fSmooth);
     }
-    const unsigned int uiW =
-        pImage != nullptr ? static_cast<unsigned int>(std::max(0, pImage->width())) : cImage.GetWidth();
-    const unsigned int uiH =
-        pImage != nullptr ? static_cast<unsigned int>(std::max(0, pImage->height())) : cImage.GetHeight();
+    const auto uiW = static_cast<unsigned int>(std::max(0, pImage->width()));
+    const auto uiH = static_cast<unsigned int>(std::max(0, pImage->height()));
     if (uiW < 2 || uiH < 2)
         return false;
-    try
-    {
-        vData.resize(static_cast<size_t>(uiW) * uiH);
-    }
-    catch (const std::bad_alloc&)
-    {
-        vData.clear();
+    if (!AllocateGrid(vData, uiW, uiH))
         return false;
-    }
-    if (pImage != nullptr)
+    const bool bTrueColor = pImage->depth() == 32;
+    for (unsigned int y = 0; y < uiH; ++y)
     {
-        for (unsigned int y = 0; y < uiH; ++y)
+        const auto* pLine = reinterpret_cast<const QRgb*>(pImage->constScanLine(static_cast<int>(y)));
+        for (unsigned int x = 0; x < uiW; ++x)
         {
-            const auto* pLine = reinterpret_cast<const QRgb*>(pImage->constScanLine(static_cast<int>(y)));
-            const bool bTrueColor = pImage->depth() == 32;
-            for (unsigned int x = 0; x < uiW; ++x)
-            {
-                const QRgb uiPixel =
-                    bTrueColor ? pLine[x] : pImage->pixel(static_cast<int>(x), static_cast<int>(y));
-                vData[static_cast<size_t>(y) * uiW + x] = static_cast<float>(qAlpha(uiPixel)) / 255.0f;
-            }
+            const QRgb uiPixel =
+                bTrueColor ? pLine[x] : pImage->pixel(static_cast<int>(x), static_cast<int>(y));
+            vData[static_cast<size_t>(y) * uiW + x] = static_cast<float>(qAlpha(uiPixel)) / 255.0f;
         }
-    }
-    else
-    {
-        const std::uint8_t* pPixels = cImage.GetRawData();
-        const auto nCount = static_cast<std::int64_t>(vData.size());
-#pragma omp parallel for schedule(static)
-        for (std::int64_t i = 0; i < nCount; ++i)
-            vData[static_cast<size_t>(i)] = ChannelValue(pPixels + 4 * i, nChannel);
     }
     uiWidth = uiW;
     uiHeight = uiH;
-    if (bSmooth)
+    if (fSmooth > 0.0f)
         CAssets::SmoothImage(vData, uiW, uiH, fSmooth);
     return true;
+}
+
+bool CAssets::LoadPictureAsset(const std::string& strPath, int nChannel, float fSmooth,
+                               std::vector<float>& vData, unsigned int& uiWidth, unsigned int& uiHeight,
+                               std::string& strReason)
+{
+    ReleaseGrid(vData, uiWidth, uiHeight);
+    CAssetImageCache* pCache = GetImageCache();
+    // The pictures of files that no mask or displacement names any longer are let go first.
+    ForgetUnusedPictures(&strPath);
+    const std::shared_ptr<const OrlImage> pPicture = pCache->Picture(strPath, strReason);
+    if (!pPicture)
+        return false;
+    strReason = c_szNoPicture;
+    return FilePictureIntoData(vData, uiWidth, uiHeight, *pPicture, nChannel, fSmooth);
+}
+
+void CAssets::ForgetUnusedPictures(const std::string* pAlsoKeep)
+{
+    if (!m_pImageCache)
+        return;
+    m_pImageCache->KeepOnly(
+        [this, pAlsoKeep](const std::string& strPath)
+        {
+            if (pAlsoKeep != nullptr && *pAlsoKeep == strPath)
+                return true;
+            return std::any_of(m_vRoughness.begin(), m_vRoughness.end(),
+                               [&strPath](const SRoughness& s) { return s.m_strFilename == strPath; }) ||
+                   std::any_of(m_vMasks.begin(), m_vMasks.end(),
+                               [&strPath](const SMask& s) { return s.m_strFilename == strPath; });
+        });
+}
+
+CAssetImageCache* CAssets::GetImageCache()
+{
+    if (!m_pImageCache)
+        m_pImageCache = std::make_shared<CAssetImageCache>();
+    return m_pImageCache.get();
 }
 
 const std::string& CAssets::GetImageFilters()
@@ -165,9 +237,8 @@ bool CAssets::LoadRoughness(SRoughness* pRoughness)
     unsigned int uiWidth = 0;
     unsigned int uiHeight = 0;
     std::string strReason;
-    const bool bLoaded =
-        LoadImageIntoData(vData, uiWidth, uiHeight, pRoughness->m_strFilename, pRoughness->m_nChannel,
-                          pRoughness->m_fSmooth, nullptr, &strReason);
+    const bool bLoaded = LoadPictureAsset(pRoughness->m_strFilename, pRoughness->m_nChannel,
+                                          pRoughness->m_fSmooth, vData, uiWidth, uiHeight, strReason);
     if (!bLoaded)
         WarnPictureNotLoaded("Roughness", pRoughness->m_strFilename, strReason);
     if (bLoaded)
@@ -185,8 +256,8 @@ bool CAssets::LoadMask(SMask* pMask)
     unsigned int uiWidth = 0;
     unsigned int uiHeight = 0;
     std::string strReason;
-    const bool bLoaded = LoadImageIntoData(vData, uiWidth, uiHeight, pMask->m_strFilename, pMask->m_nChannel,
-                                           0.0f, nullptr, &strReason);
+    const bool bLoaded =
+        LoadPictureAsset(pMask->m_strFilename, pMask->m_nChannel, 0.0f, vData, uiWidth, uiHeight, strReason);
     if (!bLoaded)
         WarnPictureNotLoaded("Mask", pMask->m_strFilename, strReason);
     StoreGrid(*pMask, vData, uiWidth, uiHeight);

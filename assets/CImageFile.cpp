@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -38,20 +39,24 @@ bool CopyFromBitmap(FIBITMAP* pBitmap, OrlImage& cImage)
 
 } // namespace
 
-bool ImageFile::Resize(OrlImage& cImage, unsigned int uiWidth, unsigned int uiHeight)
+bool ImageFile::Resample(const OrlImage& cSource, unsigned int uiWidth, unsigned int uiHeight,
+                         OrlImage& cResult)
 {
-    if (cImage.GetRawData() == nullptr || cImage.GetDepth() != 4 || uiWidth == 0 || uiHeight == 0 ||
+    if (cSource.GetRawData() == nullptr || cSource.GetDepth() != 4 || uiWidth == 0 || uiHeight == 0 ||
         uiWidth > OrlImage::c_uiMaxSide || uiHeight > OrlImage::c_uiMaxSide)
         return false;
-    if (uiWidth == cImage.GetWidth() && uiHeight == cImage.GetHeight())
+    if (uiWidth == cSource.GetWidth() && uiHeight == cSource.GetHeight())
+    {
+        cResult = cSource;
         return true;
+    }
     FIBITMAP* pSource =
-        FreeImage_Allocate(static_cast<int>(cImage.GetWidth()), static_cast<int>(cImage.GetHeight()), 32);
+        FreeImage_Allocate(static_cast<int>(cSource.GetWidth()), static_cast<int>(cSource.GetHeight()), 32);
     if (pSource == nullptr)
         return false;
-    const size_t uiRow = static_cast<size_t>(cImage.GetWidth()) * 4;
-    for (unsigned int y = 0; y < cImage.GetHeight(); ++y)
-        std::memcpy(FreeImage_GetScanLine(pSource, static_cast<int>(y)), cImage.GetRawData() + y * uiRow,
+    const size_t uiRow = static_cast<size_t>(cSource.GetWidth()) * 4;
+    for (unsigned int y = 0; y < cSource.GetHeight(); ++y)
+        std::memcpy(FreeImage_GetScanLine(pSource, static_cast<int>(y)), cSource.GetRawData() + y * uiRow,
                     uiRow);
     FIBITMAP* pScaled =
         FreeImage_Rescale(pSource, static_cast<int>(uiWidth), static_cast<int>(uiHeight), FILTER_CATMULLROM);
@@ -62,6 +67,6 @@ bool ImageFile::Resize(OrlImage& cImage, unsigned int uiWidth, unsigned int uiHe
     const bool bCopied = CopyFromBitmap(pScaled, cScaled);
     FreeImage_Unload(pScaled);
     if (bCopied)
-        cImage = std::move(cScaled);
+        cResult = std::move(cScaled);
     return bCopied;
 }

@@ -1,8 +1,13 @@
 // Image sampling and image passes of the asset library, and the unwrapped-UV overlap test: a bilinear
 // sample of a roughness asset through its id (expected in the tens of nanoseconds, with no lock and no
-// allocation), smoothing a 4096 x 4096 grid, and the overlap test on a level of about a million
-// triangles. The argument of the parallel ones is the thread count.
+// allocation), smoothing a 4096 x 4096 grid, the overlap test on a level of about a million triangles,
+// and a displacement asset's load from a 1024 x 1024 PNG as a smoothing slider's steps repeat it (file
+// read, reduction, channel, smoothing, adjustments). The argument of the parallel ones is the thread
+// count.
 #include "assets/CAssets.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +63,37 @@ void BM_SmoothImage4096(benchmark::State& cState)
     }
 }
 BENCHMARK(BM_SmoothImage4096)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadRoughnessSmoothStep1024(benchmark::State& cState)
+{
+    omp_set_num_threads(static_cast<int>(cState.range(0)));
+    QTemporaryDir cDir;
+    QImage cImage(1024, 1024, QImage::Format_RGB32);
+    for (int y = 0; y < cImage.height(); ++y)
+        for (int x = 0; x < cImage.width(); ++x)
+        {
+            const int nValue = ((x * 7) ^ (y * 13)) & 255;
+            cImage.setPixel(x, y, qRgb(nValue, nValue, nValue));
+        }
+    const QString strFile = cDir.filePath("height.png");
+    if (!cImage.save(strFile))
+    {
+        cState.SkipWithError("the picture cannot be written");
+        return;
+    }
+    CAssets cAssets;
+    cAssets.MakeNewRoughness("height", 1);
+    CAssets::SRoughness& sRoughness = cAssets.RoughnessAssets()[0];
+    sRoughness.m_strFilename = strFile.toStdString();
+    int nStep = 0;
+    for (auto _ : cState)
+    {
+        sRoughness.m_fSmooth = (nStep++ & 1) != 0 ? 2.0f : 3.0f;
+        benchmark::DoNotOptimize(cAssets.LoadRoughness(&sRoughness));
+    }
+    cState.counters["side"] = sRoughness.m_nImageWidth;
+}
+BENCHMARK(BM_LoadRoughnessSmoothStep1024)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnwrappedUVTest(benchmark::State& cState)
 {
