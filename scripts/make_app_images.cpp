@@ -32,7 +32,8 @@
 // mark (Property Bar/VarianceIcon.png), the two control-point
 // sprites of the views (ControlPoint.png, ControlPointHandDraw.png) with the mesh converter's point sprites
 // (HelperTop.png, HelperBottom.png), the cutout editor's generation styles (Asset Bars/Slices.png,
-// SlicesCenter.png, Adaptive.png), the tree information dialog's copy button (Asset Bars/copy_paste.png)
+// SlicesCenter.png, Adaptive.png) and its mirror, generate and clear/fill buttons (Asset Bars/Mirror.png,
+// AutoGenerate.png, ResetColor.png), the tree information dialog's copy button (Asset Bars/copy_paste.png)
 // and pick-lists (TreeInfoChoices.ini, a text file), the add-template popup's default template picture
 // (dravolith.png), the wind wizard's seven plant kinds ("Wind Wizard/*.png"), the file browser's kind icons
 // (FileDialog/folder.png, file.png, tree_file.png, image_file.png, mesh_file.png) and the open dialog's
@@ -47,7 +48,8 @@
 // ToolBar/force-*.png", collision_sphere.png, collision_capsule.png, generator.png, camera_persp.png,
 // camera_ortho.png), the material pane's drag button (Asset Bars/drag.png) and go-to button (Asset
 // Bars/goto.png), the mask and displacement panes' add-from-file and reload buttons (Asset
-// Bars/add_from_file.png, reload.png), the add/remove dialog's
+// Bars/add_from_file.png, reload.png), the mesh pane's export buttons (Asset Bars/export.png), the
+// add/remove dialog's
 // arrows (Asset Bars/move_up.png, move_down.png) and the cursor of an asset dragged over a place that
 // takes it (Cursors/dragdrop_true.png), the sketch pad's paper and graphite (sketch/paper.dds,
 // sketch/graphite.tga) and the free-hand panel's seven tool icons (Property Bar/*_icon.png). Every
@@ -2183,6 +2185,96 @@ CPicture CutoutGenerationIcon(int nStyle)
     return c;
 }
 
+// The mesh pane's three export buttons (Asset Bars/export.png), 16 x 16 on transparency: a pale sheet of
+// two triangles at the lower left with a light arrow, dark rimmed, leaving it for the upper right.
+CPicture AssetExportIcon()
+{
+    CPicture c(16, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const SColor sEdge = {0.20f, 0.20f, 0.22f, 1.0f};
+    c.Rect(sEdge, 0.5f, 0.5f, 10.5f, 10.5f);
+    c.Rect({0.62f, 0.70f, 0.80f, 1.0f}, 1.5f, 1.5f, 9.5f, 9.5f);
+    c.Line(sEdge, 1.5f, 1.5f, 9.5f, 9.5f, 1.0f);
+    // The arrow: a shaft from the sheet's middle and a head with its tip in the upper right corner.
+    const auto Arrow = [](float x, float y, float fGrow)
+    {
+        // Along the diagonal (u) and across it (v), in pixels.
+        const float u = (x + y - 11.0f) * 0.70710678f;
+        const float v = (x - y) * 0.70710678f;
+        const float fTip = 11.3f + fGrow;
+        const bool bShaft = u >= -1.5f - fGrow && u <= fTip - 4.0f && std::fabs(v) <= 1.0f + fGrow;
+        const float fFromTip = fTip - u;
+        const bool bHead = fFromTip >= 0.0f && fFromTip <= 5.0f + fGrow && std::fabs(v) <= 0.9f * fFromTip;
+        return bShaft || bHead;
+    };
+    c.Draw({0.10f, 0.10f, 0.10f, 1.0f}, [&](float x, float y) { return Arrow(x, y, 1.0f); });
+    c.Draw({0.92f, 0.76f, 0.45f, 1.0f}, [&](float x, float y) { return Arrow(x, y, 0.0f); });
+    return c;
+}
+
+// The cutout editor's three picture buttons beside their words (Asset Bars/Mirror.png, AutoGenerate.png,
+// ResetColor.png), 16 x 16 on transparency: a leaf whose left half is mirrored onto its right half as an
+// outline about a dashed middle line; the generation styles' pale leaf with a ring of yellow outline
+// points and a white spark at the upper right; a framed swatch, its upper left filled with paint and its
+// lower right clear (checkered).
+CPicture CutoutEditorIcon(int nButton)
+{
+    CPicture c(16, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    const auto InLeaf = [](float x, float y, float fHalfWidth)
+    {
+        const float u = (x - 8.0f) / fHalfWidth, v = (y - 8.0f) / 7.0f;
+        return u * u + v * v < 1.0f;
+    };
+    if (nButton == 0)
+    {
+        c.Draw({0.40f, 0.72f, 0.30f, 1.0f}, [&](float x, float y) { return x < 8.0f && InLeaf(x, y, 5.0f); });
+        c.Draw({0.85f, 0.95f, 0.75f, 1.0f},
+               [&](float x, float y) { return x > 8.0f && InLeaf(x, y, 5.5f) && !InLeaf(x, y, 4.0f); });
+        for (float y = 0.5f; y < 16.0f; y += 3.0f)
+            c.Line({0.95f, 0.95f, 0.95f, 1.0f}, 8.0f, y, 8.0f, y + 1.5f, 1.0f);
+        return c;
+    }
+    if (nButton == 1)
+    {
+        c.Draw({0.45f, 0.70f, 0.35f, 1.0f},
+               [&](float x, float y) { return InLeaf(x + 1.5f, y + 1.0f, 3.6f); });
+        const SColor sYellow{1.0f, 0.85f, 0.15f, 1.0f};
+        const float fPi = 3.14159265f;
+        for (int i = 0; i < 6; ++i)
+        {
+            const float a0 = 2.0f * fPi * float(i) / 6.0f + fPi / 2.0f;
+            const float a1 = 2.0f * fPi * float(i + 1) / 6.0f + fPi / 2.0f;
+            const float x0 = 6.5f + 4.8f * std::cos(a0), y0 = 7.0f + 6.0f * std::sin(a0);
+            const float x1 = 6.5f + 4.8f * std::cos(a1), y1 = 7.0f + 6.0f * std::sin(a1);
+            c.Line(sYellow, x0, y0, x1, y1, 1.0f);
+            c.Disc(sYellow, x0, y0, 1.3f);
+        }
+        // A four-pointed spark, dark rimmed.
+        const auto Spark = [](float x, float y, float fGrow)
+        {
+            const float u = std::fabs(x - 13.0f), v = std::fabs(y - 13.0f);
+            return u + v <= 1.6f + fGrow || (u <= 0.5f + fGrow && v <= 3.0f + fGrow) ||
+                   (v <= 0.5f + fGrow && u <= 3.0f + fGrow);
+        };
+        c.Draw({0.10f, 0.10f, 0.10f, 1.0f}, [&](float x, float y) { return Spark(x, y, 0.8f); });
+        c.Draw({1.0f, 1.0f, 1.0f, 1.0f}, [&](float x, float y) { return Spark(x, y, 0.0f); });
+        return c;
+    }
+    c.Rect({0.15f, 0.15f, 0.17f, 1.0f}, 1.0f, 1.0f, 15.0f, 15.0f);
+    c.Draw({0.80f, 0.80f, 0.80f, 1.0f},
+           [](float x, float y) { return x >= 2.0f && x <= 14.0f && y >= 2.0f && y <= 14.0f; });
+    c.Draw({0.50f, 0.50f, 0.52f, 1.0f},
+           [](float x, float y)
+           {
+               return x >= 2.0f && x <= 14.0f && y >= 2.0f && y <= 14.0f &&
+                      (static_cast<int>((x - 2.0f) / 3.0f) + static_cast<int>((y - 2.0f) / 3.0f)) % 2 == 0;
+           });
+    c.Draw({0.85f, 0.35f, 0.25f, 1.0f},
+           [](float x, float y) { return x >= 2.0f && x <= 14.0f && y >= 2.0f && y <= 14.0f && y > x; });
+    return c;
+}
+
 // The asset add/remove dialog's move buttons (Asset Bars/move_up.png, move_down.png): a light triangle
 // with a dark rim pointing up or down, 16 x 16 on transparency.
 CPicture AssetMoveArrow(bool bUp)
@@ -2675,6 +2767,10 @@ int main(int nArgs, char** ppArgs)
         bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
     bSaved = VarianceIcon().Save(strFolder + "/Property Bar/VarianceIcon.png", FIF_PNG) && bSaved;
     bSaved = WriteImagePaneIcons(strFolder) && bSaved;
+    bSaved = AssetExportIcon().Save(strFolder + "/Asset Bars/export.png", FIF_PNG) && bSaved;
+    const char* const aEditorIcons[] = {"Mirror.png", "AutoGenerate.png", "ResetColor.png"};
+    for (int i = 0; i < 3; ++i)
+        bSaved = CutoutEditorIcon(i).Save(strFolder + "/Asset Bars/" + aEditorIcons[i], FIF_PNG) && bSaved;
     const char* const aGenerationIcons[] = {"Slices.png", "SlicesCenter.png", "Adaptive.png"};
     for (int i = 0; i < 3; ++i)
         bSaved =
