@@ -2,6 +2,7 @@
 // edit one setting of the shown mesh.
 #include "ui/assets/CAssetMeshPane.h"
 #include "ui/assets/AssetMeshPaneForm.h"
+#include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/COpenGLPreview.h"
 
 #include "model/tree/CTreeModel.h"
@@ -21,10 +22,9 @@ namespace
 {
 const char* const c_pszAlignmentHelpKey = "preferences/meshpane/showalignmenthelp";
 
-std::string AssetBarPath(const char* pszFile)
+QIcon AssetBarIcon(const char* pszFile)
 {
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    return (pApp != nullptr ? pApp->GetExePath() : std::string()) + "/../app_data/Asset Bars/" + pszFile;
+    return QIcon(QString::fromStdString(dvassets::AssetBarPath(pszFile)));
 }
 
 bool HasGeometry(const SMeshInfo::SLod& sLod)
@@ -101,7 +101,8 @@ CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
         connect(apRow[0], &QPushButton::clicked, this, &CAssetMeshPane::Browse);
         connect(apRow[1], &QPushButton::clicked, this, &CAssetMeshPane::Reload);
         connect(apRow[2], &QPushButton::clicked, this, &CAssetMeshPane::Export);
-        apRow[2]->setIcon(QIcon(QString::fromStdString(AssetBarPath("export.png"))));
+        apRow[1]->setIcon(AssetBarIcon("reload.png"));
+        apRow[2]->setIcon(AssetBarIcon("export.png"));
         CMyLineEdit* pField = FileField(nLod);
         connect(pField, &QLineEdit::editingFinished, this, &CAssetMeshPane::Filename);
         pField->m_pBuddy = this;
@@ -144,8 +145,11 @@ CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
         connect(sSpin.m_pSpin, &CDoubleSpinBox::EndSpin, this, &CAssetMeshPane::EndScroll);
     }
 
-    u.m_pwDrag->setIcon(QIcon(QString::fromStdString(AssetBarPath("drag.png"))));
-    u.m_pwCopyPaste->setIcon(QIcon(QString::fromStdString(AssetBarPath("copy_paste.png"))));
+    // The form's own icon names point at no picture: every button gets the one of the Asset Bars folder
+    // that the other asset panes show for the same function.
+    u.m_pwDrag->setIcon(AssetBarIcon("drag.png"));
+    u.m_pwCopyPaste->setIcon(AssetBarIcon("copy_paste.png"));
+    u.m_pwAddSpecial->setIcon(AssetBarIcon("add_from_file.png"));
 
     const QSettings cSettings;
     if (cSettings.contains(c_pszAlignmentHelpKey))

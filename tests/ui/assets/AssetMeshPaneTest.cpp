@@ -1,7 +1,7 @@
 // The mesh pane without a display: the three states of its controls, the readings of wind, ripple,
 // orientation and counts, the editing slots' undo entries, the texture scale, the search for the lower
 // levels' files, adding meshes from chosen and dropped files, drops on a level, browse, export and the
-// drag record.
+// drag record, and the pictures of its buttons.
 #include "ui/assets/AssetMeshPaneForm.h"
 #include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/CAssetAddRemoveDialog.h"
@@ -12,16 +12,19 @@
 
 #include "assets/CAssets.h"
 #include "model/tree/CTreeModel.h"
+#include "tests/support/ButtonPicture.h"
 #include "tests/support/MeshAssetFiles.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
@@ -39,6 +42,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -157,6 +161,33 @@ TEST_F(AssetMeshPane, ModelWithoutMeshesLeavesOnlyTheListButtonsEnabled)
         const bool bListButton = pWidget == Form().m_pwAddRemove || pWidget == Form().m_pwAddSpecial ||
                                  pWidget == Form().m_pwCopyPaste;
         EXPECT_EQ(bListButton, pWidget->isEnabled()) << pWidget->objectName().toStdString();
+    }
+}
+
+// Every picture button shows a picture with something drawn in it, each function its own one: the three
+// reload buttons the same, the three export buttons the same, and no two functions alike.
+TEST_F(AssetMeshPane, EveryPictureButtonShowsThePictureOfItsFunction)
+{
+    const Ui_AssetMeshPane& u = Form();
+    const struct
+    {
+        const QAbstractButton* m_pButton;
+        const char* m_pszFunction;
+    } asButtons[] = {
+        {u.m_pwDrag, "drag"},     {u.m_pwAddSpecial, "add"},      {u.m_pwCopyPaste, "copy/paste"},
+        {u.m_pwReload, "reload"}, {u.m_pwReloadLevel1, "reload"}, {u.m_pwReloadLevel2, "reload"},
+        {u.m_pwExport, "export"}, {u.m_pwExportLevel1, "export"}, {u.m_pwExportLevel2, "export"}};
+    std::vector<std::pair<std::string, QImage>> vSeen;
+    for (const auto& sButton : asButtons)
+    {
+        const std::string strName = sButton.m_pButton->objectName().toStdString();
+        const QImage cPicture = dvtest::ButtonPicture(*sButton.m_pButton);
+        ASSERT_FALSE(cPicture.isNull()) << strName;
+        EXPECT_GE(dvtest::DrawnPixels(cPicture), 40) << strName;
+        for (const auto& sSeen : vSeen)
+            EXPECT_EQ(sSeen.first == sButton.m_pszFunction, sSeen.second == cPicture)
+                << strName << " against a " << sSeen.first << " button";
+        vSeen.emplace_back(sButton.m_pszFunction, cPicture);
     }
 }
 
