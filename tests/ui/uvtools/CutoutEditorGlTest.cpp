@@ -13,6 +13,7 @@
 #include "ui/uvtools/COptimalMeshDialog.h"
 #include "ui/uvtools/COptimalMeshWidget.h"
 
+#include "tests/support/ButtonPicture.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
 #include "tests/support/GzipText.h"
@@ -28,6 +29,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -43,6 +46,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -676,6 +680,51 @@ TEST_F(CutoutEditor, GenerateOpensItsPopupAtThePointerAndItsButtonsOutlineTheLea
             for (std::size_t i = 1; i < cCanvas.Points().size(); ++i)
                 EXPECT_TRUE(std::isfinite(cCanvas.Points()[i].x));
             QTest::keyClick(pPopupWidget, Qt::Key_Escape);
+        });
+}
+
+// "Mirror", "Generate" and "Clear/Fill" show a picture beside their words, as the popup's three styles
+// do: each of the six has a picture with something drawn in it, no two alike, and the button as shown
+// differs from the same button without its picture.
+TEST_F(CutoutEditor, ThePictureButtonsOfTheEditorAndItsPopupShowTheirPictures)
+{
+    OpenLeafSample();
+    ASSERT_FALSE(HasFatalFailure());
+    RunEditor(
+        [&](COptimalMeshDialog& cEditor)
+        {
+            const SForm cUi(cEditor);
+            QWidget* pPopupWidget = static_cast<QWidget*>(cEditor.AutoGenerationDialog());
+            ASSERT_NE(nullptr, pPopupWidget);
+            const SPopup cPopup(*pPopupWidget);
+            ASSERT_TRUE(cPopup.Complete());
+            QToolButton* const apButtons[] = {cUi.Find<QToolButton>("m_pMirror"),
+                                              cUi.Find<QToolButton>("m_pAutoPoints"),
+                                              cUi.Find<QToolButton>("m_pResetColor"),
+                                              cPopup.m_pSlices,
+                                              cPopup.m_pSlicesCentre,
+                                              cPopup.m_pAdaptive};
+            std::vector<QImage> vSeen;
+            for (QToolButton* pButton : apButtons)
+            {
+                ASSERT_NE(nullptr, pButton);
+                const std::string strName = pButton->objectName().toStdString();
+                const QImage cPicture = dvtest::ButtonPicture(*pButton);
+                ASSERT_FALSE(cPicture.isNull()) << strName;
+                EXPECT_GE(dvtest::DrawnPixels(cPicture), 40) << strName;
+                for (const QImage& cOther : vSeen)
+                    EXPECT_NE(cOther, cPicture) << strName;
+                vSeen.push_back(cPicture);
+                EXPECT_EQ(Qt::ToolButtonTextBesideIcon, pButton->toolButtonStyle()) << strName;
+                if (!pButton->isVisible())
+                    continue;
+                const QIcon cIcon = pButton->icon();
+                const QImage cShown = pButton->grab().toImage();
+                pButton->setIcon(QIcon());
+                const QImage cBare = pButton->grab().toImage();
+                pButton->setIcon(cIcon);
+                EXPECT_GT(dvtest::GlReferenceImage::DifferingPixels(cShown, cBare, 40), 30) << strName;
+            }
         });
 }
 
