@@ -4,6 +4,7 @@
 
 #include "tests/ui/assets/AssetDropInput.h"
 #include "tests/ui/assets/AssetPaneTestSupport.h"
+#include "tests/ui/assets/PointerDrag.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include "ui/assets/AssetMaterialSetPaneForm.h"
@@ -21,7 +22,6 @@
 #include <QDrag>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -136,29 +136,11 @@ TEST_F(AssetMaterialSetPaneNewUser, MakesASetOfTwoBarksDropsItOnTheTrunkAndUndoe
     const QImage cBefore = Grab(*pTree);
     const QPoint cTrunk = TrunkPoint(cBefore);
     ASSERT_GE(cTrunk.x(), 0);
-    QWidget* pDragButton = cPane.GetDragWidget();
-    const QPoint cButton = pDragButton->mapToGlobal(pDragButton->rect().center());
     ASSERT_TRUE(Activate(cPane));
-    ASSERT_TRUE(cPointer.MoveToAndWait(cButton.x(), cButton.y()));
     bool bDropped = false;
-    bool bReleased = false;
-    QTimer cHand;
-    // The drag runs an event loop of its own from the press on: the timer's steps run in it.
-    QObject::connect(&cHand, &QTimer::timeout,
-                     [&]()
-                     {
-                         QDrag* pRunning = cPane.findChild<QDrag*>();
-                         if (pRunning == nullptr || pRunning->mimeData() == nullptr)
-                             return;
-                         cHand.stop();
-                         bDropped = dvtest::DropAssetData(*pTree, *pRunning->mimeData(), cTrunk);
-                         cPointer.Release(1);
-                         bReleased = true;
-                     });
-    cHand.start(10);
-    cPointer.Press(1);
-    ASSERT_TRUE(dvtest::WaitUntil([&]() { return bReleased; }, 30000));
-    ASSERT_TRUE(dvtest::WaitUntil([&]() { return cPane.findChild<QDrag*>() == nullptr; }, 10000));
+    ASSERT_TRUE(dvtest::DragFromButton(
+        cPointer, cPane, *cPane.GetDragWidget(),
+        [&](QDrag& cDrag) { bDropped = dvtest::DropAssetData(*pTree, *cDrag.mimeData(), cTrunk); }));
     ASSERT_TRUE(bDropped);
     cWindow.OnIdle();
     EXPECT_EQ("Undo dropped material", cWindow.actionUndo->text());

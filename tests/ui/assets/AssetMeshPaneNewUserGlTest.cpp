@@ -2,16 +2,21 @@
 // menu, a tree mesh added with its two lower levels found beside it, its levels and counts looked at,
 // High exported as OBJ and read back, and the mesh taken away with Ctrl+Z; the Scale value dragged,
 // the orientation picked, the sample's embedded blade given a file by browsing with the level search
-// answered, files dropped on the Med field and on the preview, and File > Import mesh asset taking the
-// levels too.
+// answered, files dropped on the Med field and on the preview, File > Import mesh asset taking the
+// levels too, and the blade dragged from the drag button and dropped on the view's empty space.
 
 #include "tests/ui/assets/AssetDropInput.h"
+#include "tests/ui/assets/PointerDrag.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include "ui/assets/AssetMeshPaneForm.h"
 #include "ui/assets/CAssetMeshPane.h"
 #include "ui/uvtools/COptimalMeshDialog.h"
+#include "ui/widgets/AssetDragData.h"
 #include "ui/widgets/CDoubleSpinBox.h"
+
+#include "framework/OrlProperty.h"
+#include "scene/CForceObject.h"
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
@@ -20,12 +25,15 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
+#include "tests/ui/widgets/PopupMenuChooser.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <QDrag>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTabBar>
@@ -412,5 +420,81 @@ TEST_F(AssetMeshPaneNewUser, EditMeshOpensTheOneCutoutEditorOnTheBlade)
     ASSERT_EQ(2u, vEditors.size());
     EXPECT_EQ(vEditors[0], vEditors[1]);
     EXPECT_EQ(&cWindow, vEditors[0]->parentWidget());
+    CloseWithoutSaving(pWindow);
+}
+
+// The drag button pressed with the display's pointer starts the pane's drag of the shown mesh with the
+// drop cursor. What the drag carries goes onto the view's empty space as the view's drop events once the
+// button is released (the display's drag-and-drop does not carry an in-program drag to the view
+// reliably): the view offers a geometry force, and the force made holds the blade.
+TEST_F(AssetMeshPaneNewUser, TheDragButtonDragsTheShownMeshAndItsDropOnEmptySpaceMakesAForceOfIt)
+{
+    dvtest::XTestPointer cPointer(DisplayName());
+    ASSERT_TRUE(cPointer.IsOpen());
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenLeafTree(pWindow, pTree));
+    MainWindow& cWindow = *pWindow;
+    CTreeModel& cModel = pTree->GetModel();
+    CAssetMeshPane& cPane = OpenPane(cWindow);
+    Ui_AssetMeshPane& u = *cPane.GetForm();
+    const int nBlade = u.m_pwNameCombo->findText("Sample blade");
+    ASSERT_GE(nBlade, 0);
+    ASSERT_TRUE(dvtest::StepListTo(u.m_pwNameCombo, nBlade));
+    const int nBladeId = cModel.GetAssets()->Meshes()[static_cast<size_t>(nBlade)].m_nId;
+    cWindow.OnIdle();
+    const QString strUndoBefore = cWindow.actionUndo->text();
+
+    ASSERT_TRUE(Activate(cPane));
+    QMimeData cCarried;
+    QStringList vFormats;
+    bool bCursor = false;
+    ASSERT_TRUE(dvtest::DragFromButton(cPointer, cPane, *u.m_pwDrag,
+                                       [&](QDrag& cDrag)
+                                       {
+                                           vFormats = cDrag.mimeData()->formats();
+                                           for (const QString& strFormat : vFormats)
+                                               cCarried.setData(strFormat, cDrag.mimeData()->data(strFormat));
+                                           bCursor = !cDrag.dragCursor(Qt::CopyAction).isNull();
+                                       }));
+    EXPECT_EQ("DV_Mesh", vFormats.join(",").toStdString());
+    EXPECT_TRUE(bCursor);
+    CTreeModel::SAssetDragDrop sCarried;
+    ASSERT_TRUE(ReadAssetDragDrop(cCarried, sCarried));
+    EXPECT_EQ(2, sCarried.m_eAssetType);
+    EXPECT_EQ(nBlade, sCarried.m_nIndex);
+    EXPECT_EQ(nBladeId, sCarried.m_nID);
+    // A drag that ends over its own button leaves the document as it was.
+    cWindow.OnIdle();
+    EXPECT_EQ(strUndoBefore, cWindow.actionUndo->text());
+
+    // Dropped on the view beside the tree, where nothing is picked: "Add geometry force to the scene".
+    const size_t uiForces = cModel.GetForceObjects().size();
+    CDisplaySystemWidget& cView = *pTree->GetViewWidget();
+    const QPoint cEmpty(cView.width() / 12, cView.height() / 2);
+    QDragEnterEvent cEnter(cEmpty, Qt::CopyAction, &cCarried, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&cView, &cEnter);
+    ASSERT_TRUE(cEnter.isAccepted());
+    QDragMoveEvent cMove(cEmpty, Qt::CopyAction, &cCarried, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&cView, &cMove);
+    ASSERT_TRUE(dvtest::WaitUntil(
+        [&]()
+        {
+            cView.update();
+            return pTree->DisplaySystem().m_nPickRequest == 0;
+        },
+        20000));
+    EXPECT_EQ(nullptr, cModel.GetHoverObject());
+    dvtest::PopupMenuChooser cChoose(QStringLiteral("Add geometry force to the scene"));
+    QDropEvent cDrop(cEmpty, Qt::CopyAction, &cCarried, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&cView, &cDrop);
+    EXPECT_TRUE(cChoose.Chosen());
+    ASSERT_EQ(uiForces + 1, cModel.GetForceObjects().size());
+    const CForceObject* pForce = cModel.GetForceObjects().back();
+    EXPECT_EQ("Sample blade", pForce->GetName());
+    ASSERT_NE(nullptr, pForce->GetMeshProperty());
+    EXPECT_EQ(nBladeId, pForce->GetMeshProperty()->GetAsInt());
+    cWindow.OnIdle();
+    EXPECT_EQ("Undo new force", cWindow.actionUndo->text().toStdString());
     CloseWithoutSaving(pWindow);
 }
