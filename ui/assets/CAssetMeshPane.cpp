@@ -68,16 +68,9 @@ CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
             &CAssetMeshPane::SlotPivotStyle);
     setAcceptDrops(true);
     u.m_pwPreview->show();
-    u.m_pwCopyPaste->setPopupMode(QToolButton::InstantPopup);
-    const char* const apszActions[4] = {"Copy", "Paste", "Paste new", "Duplicate"};
-    for (int i = 0; i < 4; ++i)
-    {
-        QAction* pAction = new QAction(tr(apszActions[i]), this);
-        pAction->setData(i);
-        m_apCopyPasteActions[static_cast<size_t>(i)] = pAction;
-        u.m_pwCopyPaste->addAction(pAction);
+    m_apCopyPasteActions = dvassets::MakeCopyPasteMenu(u.m_pwCopyPaste, this);
+    for (QAction* pAction : m_apCopyPasteActions)
         connect(pAction, &QAction::triggered, this, &CAssetMeshPane::slotCopyPaste);
-    }
 
     connect(u.m_pwAddSpecial, &QPushButton::clicked, this, &CAssetMeshPane::AddSpecial);
     connect(u.m_pwAddRemove, &QPushButton::clicked, this, &CAssetMeshPane::AddRemove);
@@ -305,10 +298,7 @@ void CAssetMeshPane::UpdateControls()
              {static_cast<QWidget*>(u.m_pwAddRemove), static_cast<QWidget*>(u.m_pwAddSpecial),
               static_cast<QWidget*>(u.m_pwCopyPaste)})
             pWidget->setEnabled(true);
-        m_apCopyPasteActions[0]->setEnabled(bMeshes);
-        m_apCopyPasteActions[1]->setEnabled(bMeshes && m_bClipboardFull);
-        m_apCopyPasteActions[2]->setEnabled(m_bClipboardFull);
-        m_apCopyPasteActions[3]->setEnabled(bMeshes);
+        dvassets::EnableCopyPasteMenu(m_apCopyPasteActions, bMeshes, m_bClipboardFull);
     }
     if (!bMeshes)
     {
