@@ -26,4 +26,26 @@ inline void FetchSkinRecordsAhead(const CSkinVertex* pVertices, const CSkinVerte
     __builtin_prefetch(pExtraAhead, 1);
     __builtin_prefetch(pExtraAhead + sizeof(CSkinVertexExtra) - 1, 1);
 }
+
+// Fetches, for writing, every line of the first uiCount records of both arrays: for a small skin that a
+// pass rewrites whole, asked for while the work before its writes goes on.
+inline void FetchSkinRecords(const CSkinVertex* pVertices, const CSkinVertexExtra* pExtras,
+                             std::size_t uiCount)
+{
+    const auto FetchLines = [](const void* pFirst, std::size_t uiBytes)
+    {
+        const char* const pStart = static_cast<const char*>(pFirst);
+        for (std::size_t uiOffset = 0; uiOffset < uiBytes; uiOffset += 64)
+        {
+            __builtin_prefetch(pStart + uiOffset, 1);
+        }
+        __builtin_prefetch(pStart + uiBytes - 1, 1);
+    };
+    if (uiCount == 0)
+        return;
+    if (pVertices != nullptr)
+        FetchLines(pVertices, uiCount * sizeof(CSkinVertex));
+    if (pExtras != nullptr)
+        FetchLines(pExtras, uiCount * sizeof(CSkinVertexExtra));
+}
 } // namespace dvkind

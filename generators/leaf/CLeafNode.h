@@ -24,6 +24,7 @@
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,8 +149,15 @@ public:
     // ranges a dozen normals.
     OrlVec3 GetRangedNormal(const OrlVec3& vecNormal, OrlBezierSpline* pGeneratorCurve) const;
     OrlBezierSpline* GeneratorRangeCurve() const;
+    // GetRangedNormal of each of uiCount normals into pOut (which may be pNormals), the range curve read
+    // at all of them in one pass.
+    void GetRangedNormals(const OrlVec3* pNormals, std::size_t uiCount, OrlBezierSpline* pGeneratorCurve,
+                          OrlVec3* pOut) const;
     // The mapping of GetRangedNormal from the range curve's value at the normal's height.
     static OrlVec3 RangedNormal(const OrlVec3& vecNormal, float fCurveValue);
+    // RangedNormal of each normal with its curve value, into pOut (which may be pNormals).
+    static void RangedNormals(const OrlVec3* pNormals, const float* pCurveValues, std::size_t uiCount,
+                              OrlVec3* pOut);
     bool IsFlipped();
 
     // --- Skin (CLeafNodeSkin.cpp) ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The leaf's frame pass: where the leaf sits (welded onto the parent's surface, or out along its frame by
 // the placement distances), its extents, the anchors on its ancestors that lighting and orientation aim
 // at, the sky-sensitive orientation of meshes, the ranged normal and the flip.
+#include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafNode.h"
 
 #include "model/node/AnchorRadiusLimit.h"
@@ -12,7 +13,10 @@
 #include "geometry/CSkinVertex.h"
 #include "scene/CForceObject.h"
 
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlPrimitives.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -39,6 +43,15 @@ const OrlVec3 c_vecUp(0.0f, 0.0f, 1.0f);
 
 void CLeafNode::ComputeFrame()
 {
+    // The skin pass rewrites level 0's records, which do not stay in the caches from one compute to the
+    // next among many leaves: their lines are asked for now, while the frame is worked out.
+    if (!m_vLods.empty() && m_vLods[0].m_pSkin != nullptr)
+    {
+        const CSkin& cSkin = *m_vLods[0].m_pSkin;
+        // A mesh's records past the first few are fetched ahead as the skin pass writes them.
+        dvkind::FetchSkinRecords(cSkin.GetVertices(), cSkin.GetExtras(),
+                                 std::min<std::size_t>(cSkin.GetNumVertices(), dvkind::c_uiSkinWriteAhead));
+    }
     ReportNewMessage(static_cast<EMessage>(c_nNoLongerSupported));
     m_bValidPosition.store(false);
     m_bHasSkin.store(false);
@@ -335,6 +348,74 @@ OrlVec3 CLeafNode::GetRangedNormal(const OrlVec3& vecNormal, OrlBezierSpline* pG
     const float u = std::min(std::max(0.5f * vecNormal.z + 0.5f, 0.0f), 1.0f);
     return RangedNormal(vecNormal,
                         m_acOffsetProperties[REC_RANGE].EvaluateProfile(u, pGeneratorCurve, m_vEdits));
+}
+
+void CLeafNode::GetRangedNormals(const OrlVec3* pNormals, std::size_t uiCount,
+                                 OrlBezierSpline* pGeneratorCurve, OrlVec3* pOut) const
+{
+    // GetRangedNormal of each: the heights first, the range curve read at all of them in one pass (bit for
+    // bit as EvaluateProfile reads it one at a time), then the mapping.
+    constexpr std::size_t c_uiBatch = 16;
+    OrlBezierSpline* const pNodeCurve = m_acOffsetProperties[REC_RANGE].GetNodeCurve(m_vEdits);
+    for (std::size_t uiFirst = 0; uiFirst < uiCount; uiFirst += c_uiBatch)
+    {
+        const std::size_t n = std::min(c_uiBatch, uiCount - uiFirst);
+        float afValues[c_uiBatch];
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            afValues[i] = std::min(std::max(0.5f * pNormals[uiFirst + i].z + 0.5f, 0.0f), 1.0f);
+        }
+        if (pNodeCurve != nullptr)
+        {
+            pNodeCurve->EvaluateMany(afValues, static_cast<int>(n), afValues, pGeneratorCurve);
+        }
+        else if (pGeneratorCurve != nullptr)
+        {
+            pGeneratorCurve->EvaluateMany(afValues, static_cast<int>(n), afValues, nullptr);
+        }
+        else
+        {
+            std::fill(afValues, afValues + n, 0.0f);
+        }
+        RangedNormals(pNormals + uiFirst, afValues, n, pOut + uiFirst);
+    }
+}
+
+void CLeafNode::RangedNormals(const OrlVec3* pNormals, const float* pCurveValues, std::size_t uiCount,
+                              OrlVec3* pOut)
+{
+    // Four at a time across the lanes, with the operations of RangedNormal in its order: square roots and
+    // quotients round alike in either form, and nothing is fused.
+    std::size_t i = 0;
+    for (; i + 4 <= uiCount; i += 4)
+    {
+        const OrlVec3* p = pNormals + i;
+        const __m128 x = _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x);
+        const __m128 y = _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y);
+        const __m128 w =
+            _mm_mul_ps(_mm_set1_ps(2.0f), _mm_sub_ps(_mm_loadu_ps(pCurveValues + i), _mm_set1_ps(0.5f)));
+        const __m128 vLengthSquared =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(w, w));
+        // Not for a length of 0 (or one that is not a number): the vector as it is.
+        const __m128 vScale = _mm_cmpgt_ps(vLengthSquared, _mm_setzero_ps());
+        const __m128 vLength = _mm_sqrt_ps(vLengthSquared);
+        const auto Pick = [&vScale, &vLength](__m128 v)
+        { return _mm_or_ps(_mm_and_ps(vScale, _mm_div_ps(v, vLength)), _mm_andnot_ps(vScale, v)); };
+        alignas(16) float afX[4];
+        alignas(16) float afY[4];
+        alignas(16) float afZ[4];
+        _mm_store_ps(afX, Pick(x));
+        _mm_store_ps(afY, Pick(y));
+        _mm_store_ps(afZ, Pick(w));
+        for (int k = 0; k < 4; ++k)
+        {
+            pOut[i + static_cast<std::size_t>(k)] = OrlVec3(afX[k], afY[k], afZ[k]);
+        }
+    }
+    for (; i < uiCount; ++i)
+    {
+        pOut[i] = RangedNormal(pNormals[i], pCurveValues[i]);
+    }
 }
 
 bool CLeafNode::IsFlipped()

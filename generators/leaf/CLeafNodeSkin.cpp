@@ -74,6 +74,15 @@ struct TLastAnswer
     float m_fAnswer = 0.0f;
 };
 
+// The axis and angle of the frame with its X and Y axes reversed.
+OrlVec4 HalfTurnAxisAngle(const OrlMatrix3& M)
+{
+    OrlMatrix3 matHalfTurn = M;
+    matHalfTurn.SetColumn(0, M.Column(0) * -1.0f);
+    matHalfTurn.SetColumn(1, M.Column(1) * -1.0f);
+    return matHalfTurn.ConvertToAxisAngle();
+}
+
 // The turn that takes direction n, of length fLength, a fraction k of the way onto direction dv; false
 // for directions that give no axis.
 bool TurnToward(const OrlVec3& n, float fLength, const OrlVec3& dv, float k, OrlMatrix3& matTurn)
@@ -113,16 +122,16 @@ void CLeafNode::ComputeSkin()
     {
         ComputeManufacturedLeafCardBasics(vecNormal, vecUp, vecRight);
         ComputeManufacturedLeafCard(sLod, 0.0f, vecNormal, vecUp, vecRight);
+        // A card's frame stays the identity: its turn is the same for every card.
+        static const OrlVec4 s_vecCardTurn = HalfTurnAxisAngle(OrlMatrix3(true));
+        m_vecAxisAngle = s_vecCardTurn;
     }
     else
     {
         ComputeLeafMeshBasics(nMeshId, M, vecNormal, vecUp, vecRight);
         ComputeLeafMesh(nMeshId, sLod, 0.0f, M, vecNormal, vecUp, vecRight);
+        m_vecAxisAngle = HalfTurnAxisAngle(M);
     }
-    OrlMatrix3 matHalfTurn = M;
-    matHalfTurn.SetColumn(0, M.Column(0) * -1.0f);
-    matHalfTurn.SetColumn(1, M.Column(1) * -1.0f);
-    m_vecAxisAngle = matHalfTurn.ConvertToAxisAngle();
     if (!sLod.m_bDropped && sLod.m_pSkin != nullptr)
     {
         CSkinVertex* pVertices = sLod.m_pSkin->GetVertices();
@@ -293,14 +302,23 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
         const OrlVec3 avecAxes[4] = {Normalized(vecRight - vecUp), Normalized(vecRight + vecUp),
                                      Normalized(vecUp - vecRight), Normalized(vecRight + vecUp)};
         const float afAngles[4] = {s, s, s, -s};
+        // Per corner its normal, tangent and binormal, ranged all together.
+        OrlVec3 avecFrames[12];
         for (int i = 0; i < 4; ++i)
         {
             OrlMatrix3 Ti = T;
             Ti.MultiplyLeft(OrlMatrix3::Rotation(avecAxes[i], afAngles[i]));
+            avecFrames[3 * i] = Ti.Column(2);
+            avecFrames[3 * i + 1] = Ti.Column(1) * -1.0f;
+            avecFrames[3 * i + 2] = Ti.Column(0) * -1.0f;
+        }
+        GetRangedNormals(avecFrames, 12, pRangeCurve, avecFrames);
+        for (int i = 0; i < 4; ++i)
+        {
             CSkinVertex& v = pVertices[i];
-            v.m_vecNormal = GetRangedNormal(Ti.Column(2), pRangeCurve);
-            v.m_vecTangent = GetRangedNormal(Ti.Column(1) * -1.0f, pRangeCurve);
-            v.m_vecBinormal = GetRangedNormal(Ti.Column(0) * -1.0f, pRangeCurve);
+            v.m_vecNormal = avecFrames[3 * i];
+            v.m_vecTangent = avecFrames[3 * i + 1];
+            v.m_vecBinormal = avecFrames[3 * i + 2];
         }
     }
     cSkin.ClearAmbientOcclusion(false, pModel != nullptr && pModel->IsAmbientOcclusionRequested());

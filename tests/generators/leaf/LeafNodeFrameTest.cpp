@@ -3,6 +3,12 @@
 // normal and the flip.
 #include "tests/generators/leaf/LeafNodeFixture.h"
 
+#include "generators/kind/TRecordKind.h"
+
+#include "framework/OrlBezierSpline.h"
+
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -12,6 +18,25 @@ using namespace leaftest;
 class LeafFrame : public LeafFixture
 {
 };
+
+bool SameBits(const OrlVec3& a, const OrlVec3& b)
+{
+    return std::memcmp(&a, &b, sizeof(OrlVec3)) == 0;
+}
+
+// Normals of every kind the ranging meets: unit, long, tiny, below the horizon, one whose ranged height
+// makes the zero vector, and ones that are not numbers.
+const OrlVec3 c_avecRangeNormals[] = {{0.0f, 0.0f, 1.0f},
+                                      {0.6f, 0.0f, 0.8f},
+                                      {-0.3f, 0.9f, -0.2f},
+                                      {1e-20f, -1e-20f, 0.0f},
+                                      {12.0f, -7.5f, 3.25f},
+                                      {0.0f, 0.0f, -1.0f},
+                                      {0.0f, 0.0f, 0.0f},
+                                      {std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f},
+                                      {0.1f, 0.2f, std::numeric_limits<float>::infinity()},
+                                      {0.25f, -0.5f, 0.75f},
+                                      {-1.0f, 0.0f, 0.0f}};
 } // namespace
 
 TEST_F(LeafFrame, EveryFramePassReportsTheKindAsNoLongerSupported)
@@ -175,6 +200,50 @@ TEST(LeafRangedNormal, TheRangeCurveSetsTheHeightOfTheNormal)
     // Half way the height is 0: a vertical normal becomes the zero vector, left unnormalised.
     ExpectNear(OrlVec3(0.0f, 0.0f, 0.0f), CLeafNode::RangedNormal(OrlVec3(0.0f, 0.0f, 1.0f), 0.5f));
     ExpectNear(OrlVec3(1.0f, 0.0f, 0.0f), CLeafNode::RangedNormal(OrlVec3(1.0f, 0.0f, 0.3f), 0.5f));
+}
+
+TEST(LeafRangedNormal, ManyAtOnceGiveTheBitsOfEachAlone)
+{
+    const float afValues[] = {1.0f, 0.5f, 0.0f, 0.73f, 0.5f, 0.25f, 0.9f, 0.5f, 0.1f, 2.0f, -0.5f};
+    constexpr std::size_t c_uiAll = sizeof(afValues) / sizeof(afValues[0]);
+    static_assert(c_uiAll == sizeof(c_avecRangeNormals) / sizeof(c_avecRangeNormals[0]),
+                  "one value a normal");
+    // Every count from none to all: whole groups of four and the rest after them.
+    for (std::size_t uiCount = 0; uiCount <= c_uiAll; ++uiCount)
+    {
+        OrlVec3 avecOut[c_uiAll];
+        CLeafNode::RangedNormals(c_avecRangeNormals, afValues, uiCount, avecOut);
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            EXPECT_TRUE(SameBits(CLeafNode::RangedNormal(c_avecRangeNormals[i], afValues[i]), avecOut[i]))
+                << uiCount << " normals, normal " << i;
+        }
+    }
+}
+
+TEST_F(LeafFrame, RangedNormalsReadTheRangeCurveAsEachAloneDoes)
+{
+    CLeafNode& cLeaf = Leaf();
+    OrlBezierSpline* pCurve = dvkind::GeneratorProfileCurve(cLeaf.m_pGenerator, L::REC_RANGE);
+    ASSERT_NE(nullptr, pCurve);
+    for (const OrlBezierSpline::EPreset ePreset :
+         {OrlBezierSpline::PRESET_MAX, OrlBezierSpline::PRESET_BELL, OrlBezierSpline::PRESET_LINEAR_DECAY})
+    {
+        pCurve->SelectPreset(ePreset);
+        // More than one batch of the ranging, and in place.
+        std::vector<OrlVec3> vNormals;
+        for (int nRound = 0; nRound < 3; ++nRound)
+        {
+            vNormals.insert(vNormals.end(), std::begin(c_avecRangeNormals), std::end(c_avecRangeNormals));
+        }
+        std::vector<OrlVec3> vRanged = vNormals;
+        cLeaf.GetRangedNormals(vRanged.data(), vRanged.size(), pCurve, vRanged.data());
+        for (std::size_t i = 0; i < vNormals.size(); ++i)
+        {
+            EXPECT_TRUE(SameBits(cLeaf.GetRangedNormal(vNormals[i]), vRanged[i]))
+                << ePreset << " normal " << i;
+        }
+    }
 }
 
 TEST_F(LeafFrame, TheDefaultRangeLeavesNormalsAsTheyAre)
