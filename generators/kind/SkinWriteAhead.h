@@ -11,6 +11,17 @@ namespace dvkind
 {
 constexpr std::size_t c_uiSkinWriteAhead = 6;
 
+// Asks for the line at p ahead of a write to it. On x86 as an instruction of its own: the compiler takes
+// a loop of nothing but its prefetch builtins for a loop without effect and drops it whole.
+inline void FetchLineForWriting(const void* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
 // Fetches the lines of record i + c_uiSkinWriteAhead of both arrays, when there is one.
 inline void FetchSkinRecordsAhead(const CSkinVertex* pVertices, const CSkinVertexExtra* pExtras,
                                   std::size_t i, std::size_t uiCount)
@@ -37,9 +48,9 @@ inline void FetchSkinRecords(const CSkinVertex* pVertices, const CSkinVertexExtr
         const char* const pStart = static_cast<const char*>(pFirst);
         for (std::size_t uiOffset = 0; uiOffset < uiBytes; uiOffset += 64)
         {
-            __builtin_prefetch(pStart + uiOffset, 1);
+            FetchLineForWriting(pStart + uiOffset);
         }
-        __builtin_prefetch(pStart + uiBytes - 1, 1);
+        FetchLineForWriting(pStart + uiBytes - 1);
     };
     if (uiCount == 0)
         return;
