@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <queue>
 #include <set>
@@ -236,6 +237,16 @@ void CMessageReporter::ConsolidateMessages()
     // message it reported before, right after its withdrawal: such a pair leaves the object in that
     // message, where taking it out and putting it back would free and make its entry again. A withdrawal
     // waits for the report after it to tell.
+    //
+    // Such pairs come in runs of one message (every node of a generator reporting the same), and nodes
+    // mostly stand in the order of their addresses, by which the set is ordered: the place after the
+    // object a run took last is mostly where the next one stands, which a hinted insert takes without a
+    // walk down the set. The hint serves only while nothing but that run's inserts touches the messages
+    // (a withdrawal from its set or a new message would leave it dangling).
+    using ObjectSet = std::set<SMessageReporterObject*>;
+    ObjectSet* pRunSet = nullptr;
+    EMessage eRun = MESSAGE_WITHDRAW;
+    ObjectSet::iterator itRunNext;
     const SNewReport* pWithdrawal = nullptr;
     ForEachPendingInTicketOrder(
         [&](const SNewReport& sReport)
@@ -244,13 +255,33 @@ void CMessageReporter::ConsolidateMessages()
                 sReport.m_pObject == pWithdrawal->m_pObject)
             {
                 const EMessage eKept = CatalogueNumber(sReport.m_eMessage);
+                if (pRunSet == nullptr || eRun != eKept)
+                {
+                    pRunSet = nullptr;
+                }
+                // Leaves the kept message's set as it is.
                 Withdraw(sReport.m_pObject, &eKept);
                 pWithdrawal = nullptr;
+                if (pRunSet != nullptr)
+                {
+                    itRunNext = std::next(pRunSet->insert(itRunNext, sReport.m_pObject));
+                    return;
+                }
                 Apply(sReport);
+                for (SNewMessage& sMessage : m_vNewMessages)
+                {
+                    if (sMessage.m_eMessage == eKept)
+                    {
+                        pRunSet = &sMessage.m_setObjects;
+                        eRun = eKept;
+                        itRunNext = std::next(pRunSet->find(sReport.m_pObject));
+                    }
+                }
                 return;
             }
             if (pWithdrawal != nullptr)
             {
+                pRunSet = nullptr;
                 Apply(*pWithdrawal);
                 pWithdrawal = nullptr;
             }
@@ -259,6 +290,7 @@ void CMessageReporter::ConsolidateMessages()
                 pWithdrawal = &sReport;
                 return;
             }
+            pRunSet = nullptr;
             Apply(sReport);
         });
     if (pWithdrawal != nullptr)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -268,6 +269,104 @@ TEST_F(MessageReporterTest, MessagesSurviveUntilWithdrawnAndReportsApplyInTheOrd
         ReportInTurns(2, sCase.m_vTurns);
         m_cReporter.ConsolidateMessages();
         EXPECT_EQ(Consolidated(), sCase.m_vExpected) << sCase.m_szName;
+    }
+}
+
+// Many nodes withdrawing and reporting as a generator's nodes do: long runs of one message, in the nodes'
+// address order and out of it, broken by another message, by lone withdrawals and by reports without a
+// withdrawal, over rounds that each change which node does what.
+TEST(MessageReporterRuns, LongRunsConsolidateAsTheReportsOneAfterAnother)
+{
+    constexpr int c_nCount = 300;
+    std::vector<CTestNode> vNodes(c_nCount);
+    CMessageReporter cReporter;
+    // What the reports leave, applied one after another: each node's messages.
+    std::vector<std::set<int>> vExpected(c_nCount);
+    const auto Report = [&](int nId, int nNode)
+    {
+        cReporter.ReportNew(Id(nId), &vNodes[static_cast<std::size_t>(nNode)]);
+        if (nId == MESSAGE_WITHDRAW)
+        {
+            vExpected[static_cast<std::size_t>(nNode)].clear();
+        }
+        else
+        {
+            vExpected[static_cast<std::size_t>(nNode)].insert(nId);
+        }
+    };
+    unsigned int uiShuffle = 12345u;
+    for (int nRound = 0; nRound < 4; ++nRound)
+    {
+        std::vector<int> vOrder(c_nCount);
+        for (int i = 0; i < c_nCount; ++i)
+        {
+            vOrder[static_cast<std::size_t>(i)] = nRound == 1 ? c_nCount - 1 - i : i;
+        }
+        if (nRound == 2)
+        {
+            for (int i = c_nCount - 1; i > 0; --i)
+            {
+                uiShuffle = uiShuffle * 1103515245u + 12345u;
+                std::swap(vOrder[static_cast<std::size_t>(i)],
+                          vOrder[(uiShuffle >> 8) % static_cast<unsigned int>(i + 1)]);
+            }
+        }
+        for (int nNode : vOrder)
+        {
+            switch ((nNode * 7 + nRound * 3) % 11)
+            {
+                case 0:
+                    Report(MESSAGE_WITHDRAW, nNode);
+                    break;
+                case 1:
+                    Report(MESSAGE_WITHDRAW, nNode);
+                    Report(4, nNode);
+                    break;
+                case 2:
+                    Report(101, nNode);
+                    break;
+                case 3:
+                    Report(MESSAGE_WITHDRAW, nNode);
+                    Report(101, nNode);
+                    Report(4, nNode);
+                    break;
+                default:
+                    Report(MESSAGE_WITHDRAW, nNode);
+                    Report(101, nNode);
+                    break;
+            }
+        }
+        cReporter.ConsolidateMessages();
+        std::vector<SExpected> vWanted;
+        for (const int nId : {4, 101})
+        {
+            SExpected sMessage{nId, {}};
+            for (int i = 0; i < c_nCount; ++i)
+            {
+                if (vExpected[static_cast<std::size_t>(i)].count(nId) != 0)
+                {
+                    sMessage.m_setNodes.insert(i);
+                }
+            }
+            if (!sMessage.m_setNodes.empty())
+            {
+                vWanted.push_back(sMessage);
+            }
+        }
+        std::vector<SExpected> vSeen;
+        for (const CMessageReporter::SNewMessage& sMessage : cReporter.GetNewMessages())
+        {
+            SExpected sSeen{static_cast<int>(sMessage.m_eMessage), {}};
+            for (SMessageReporterObject* pObject : sMessage.m_setObjects)
+            {
+                sSeen.m_setNodes.insert(static_cast<int>(static_cast<CTestNode*>(pObject) - vNodes.data()));
+            }
+            vSeen.push_back(sSeen);
+        }
+        // The ranking of the two messages is another test's.
+        std::sort(vSeen.begin(), vSeen.end(),
+                  [](const SExpected& a, const SExpected& b) { return a.m_nId < b.m_nId; });
+        EXPECT_EQ(vSeen, vWanted) << "round " << nRound;
     }
 }
 
