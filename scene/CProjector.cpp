@@ -174,6 +174,19 @@ void CProjector::ObjectTransformed(bool bFromParent)
     OrlDisplayObject::ObjectTransformed(bFromParent);
 }
 
+void CProjector::GlobalScale(float fFactor)
+{
+    SetTranslation(GetTranslation() * fFactor);
+    const auto dFactor = static_cast<double>(fFactor);
+    for (OrlProperty* pSize : {m_pDistance, m_pRadius, m_pLength, m_pWidth, m_pHeight})
+    {
+        if (pSize != nullptr)
+            pSize->SetAsDouble(pSize->GetAsDouble() * dFactor);
+    }
+    if (m_pRelative != nullptr)
+        m_pRelative->SetAsDouble(m_pRelative->GetAsDouble() / (dFactor * dFactor));
+}
+
 void CProjector::RefreshGeneratorProperties()
 {
     const auto fnRebuild = [this](std::map<ORL_GUID, OrlProperty*>& mapBoxes, const char* szGroup, bool bBase)

@@ -156,6 +156,11 @@ public:
     void Calculate() override;
     void ObjectTransformed(bool bFromParent) override;
 
+    // The model's scene scaling: the position, the shape's sizes and the reach scale by the factor, the
+    // relative ray count (rays per unit of area) against its square, so that the rays meet the scaled tree
+    // where they met it before and as many of them.
+    void GlobalScale(float fFactor);
+
     // The model's generator list changed: one box per generator, ticks kept by identifier.
     virtual void RefreshGeneratorProperties();
     // Settles a pending reaction and takes the snapshot that the next casts read. GUI thread, before the

@@ -17,6 +17,7 @@
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
+#include "scene/CProjector.h"
 
 #include <cerrno>
 #include <climits>
@@ -220,6 +221,12 @@ void CTreeModel::GlobalScale(float fFactor, const std::string& strLabel)
     {
         Record(pObject, strLabel);
         pObject->GlobalScale(fFactor);
+    }
+    // The projectors cast the rays that place nodes on the tree's skins: they scale with it.
+    for (CProjector* pProjector : m_vProjectors)
+    {
+        Record(pProjector, strLabel);
+        pProjector->GlobalScale(fFactor);
     }
     // The start node's frame and everything below it compute again.
     Invalidate();

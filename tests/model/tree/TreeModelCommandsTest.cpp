@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using dvtest::SysApp;
@@ -294,10 +295,11 @@ protected:
     CSplineProperty* m_pSize = nullptr;
 };
 
-TEST_F(GlobalScaleTest, TheTreeWindForcesAndCollisionObjectsScaleButProjectorsAndCamerasDoNot)
+TEST_F(GlobalScaleTest, TheTreeWindForcesCollisionObjectsAndProjectorsScaleButCamerasDoNot)
 {
     ASSERT_NE(nullptr, m_pSize);
     const float fSize = m_pSize->m_fValue;
+    m_pProjector->GetProperty("Ray Casting:Count:+ Relative")->SetAsDouble(8.0);
 
     Model().GlobalScale(2.0f, "unit conversion");
 
@@ -310,8 +312,23 @@ TEST_F(GlobalScaleTest, TheTreeWindForcesAndCollisionObjectsScaleButProjectorsAn
     EXPECT_VEC3_NEAR(OrlVec3(0.0f, 8.0f, 0.0f), m_pCollision->GetTranslation(), 1e-6f);
     EXPECT_DOUBLE_EQ(10.0, m_pCollision->GetRadiusProperty()->GetAsDouble());
     EXPECT_FLOAT_EQ(20.0f, m_pCollision->GetHeight());
-    EXPECT_VEC3_NEAR(OrlVec3(5.0f, 0.0f, 0.0f), m_pProjector->GetTranslation(), 1e-6f);
+    // A projector's rays place nodes on the tree's skins: where it stands, its shape and its reach scale, its
+    // rays per unit of area against the square of the factor; its transform takes no scale.
+    EXPECT_VEC3_NEAR(OrlVec3(10.0f, 0.0f, 0.0f), m_pProjector->GetTranslation(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(1.0f, 1.0f, 1.0f), m_pProjector->GetScale(), 1e-6f);
+    const std::pair<const char*, double> aProjectorValues[] = {{"Ray Casting:Attributes:Distance", 40.0},
+                                                               {"Shape:Radius", 10.0},
+                                                               {"Shape:Length", 10.0},
+                                                               {"Shape:Width", 20.0},
+                                                               {"Shape:Height", 8.0},
+                                                               {"Shape:Angle", 0.25},
+                                                               {"Ray Casting:Count:+ Relative", 2.0},
+                                                               {"Ray Casting:Count:Absolute", 10.0}};
+    for (const auto& pairValue : aProjectorValues)
+    {
+        EXPECT_DOUBLE_EQ(pairValue.second, m_pProjector->GetProperty(pairValue.first)->GetAsDouble())
+            << pairValue.first;
+    }
     EXPECT_VEC3_NEAR(OrlVec3(0.0f, 0.0f, 6.0f), m_pCamera->GetTranslation(), 1e-6f);
     EXPECT_TRUE(Model().IsComputeNeeded());
     EXPECT_TRUE(Model().m_bDisplayListsDirty);
@@ -325,10 +342,11 @@ TEST_F(GlobalScaleTest, EveryScaledObjectIsRecordedUnderTheCallersLabel)
     const std::vector<OrlSandboxIcon*> vExpectedFirst{Model().GetStartNode(), Model().GetTreeGenerator(),
                                                       Model().GetFan()};
     const std::vector<OrlSandboxIcon*> vObjects = UndoObjects();
-    ASSERT_GE(vObjects.size(), 5u);
+    ASSERT_GE(vObjects.size(), 6u);
     EXPECT_EQ(vExpectedFirst, std::vector<OrlSandboxIcon*>(vObjects.begin(), vObjects.begin() + 3));
-    EXPECT_EQ(m_pForce, vObjects[vObjects.size() - 2]);
-    EXPECT_EQ(m_pCollision, vObjects.back());
+    EXPECT_EQ(m_pForce, vObjects[vObjects.size() - 3]);
+    EXPECT_EQ(m_pCollision, vObjects[vObjects.size() - 2]);
+    EXPECT_EQ(m_pProjector, vObjects.back());
     for (const std::string& strLabel : UndoLabels())
     {
         EXPECT_EQ("scene scale", strLabel);
