@@ -102,6 +102,11 @@ void CCageNode::ReportCollectionsContributedTo(std::set<int>& setCollections)
     CNode::ReportCollectionsContributedTo(setCollections);
 }
 
+float CCageNode::GetSize()
+{
+    return GetEffectiveSizeScalar();
+}
+
 bool CCageNode::IsValid(bool bCheckAncestors)
 {
     if (!m_bValidPosition.load() || m_bPruned.load() || m_bDeleted.load() || IsHidden() ||

@@ -99,7 +99,9 @@ public:
     void Load(OrlXMLInterface* pXml) override;
 
     // --- Kind questions --------------------------------------------------------------------------------
-    float GetSize() override { return 1.0f; }
+    // One unit of the cage's size scalar (inherited from the tree): the measure its children's lengths and
+    // radii relative to their parent take, so that they scale with the rest of the tree.
+    float GetSize() override;
     bool CanHaveChildren() const override { return true; }
     bool CanOriginateHandDrawnObjects() const override { return false; }
     bool CausesAutoComputes() const override { return true; }
