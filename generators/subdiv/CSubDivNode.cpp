@@ -420,6 +420,12 @@ float CSubDivNode::GetSize()
     return m_fLength;
 }
 
+const std::vector<std::string>& CSubDivNode::GetUnscaledLengthProperties() const
+{
+    static const std::vector<std::string> s_vNames{"Branch:Absolute radius"};
+    return s_vNames;
+}
+
 float CSubDivNode::GetAverageSize(CGenerator* pGenerator, const PropertyList& vProperties) const
 {
     if (ListInt(vProperties, REC_SPINE_LENGTH_STYLE) != SIZE_RELATIVE)

@@ -153,6 +153,9 @@ public:
     // "Spine:Length" in absolute style; in relative style the one linked generator's average size times
     // "Spine:Length %" (0 when the generator is linked to none or to several).
     float GetAverageSize(CGenerator* pGenerator, const PropertyList& vProperties) const override;
+    // "Branch:Absolute radius": the size scalar reaches the spine's length but not this radius, which a
+    // scene scaling scales itself.
+    const std::vector<std::string>& GetUnscaledLengthProperties() const override;
 
     // --- Compute and dirty marks -------------------------------------------------------------------------
     // The frame pass (CSubDivNodeSpine.cpp).

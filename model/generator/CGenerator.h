@@ -290,8 +290,8 @@ public:
     // operations below only mark and re-evaluate values. All of this runs on the GUI thread.
 
     // Multiplies the named property by fFactor for a scaling of the whole scene: a curve property's value
-    // (marked dirty when that changes it), any other property's value clamped to its range. False when the
-    // generator has no such property.
+    // and variance (marked dirty when that changes them), any other property's value clamped to its range.
+    // False when the generator has no such property.
     bool ScalePropertyValue(const std::string& strName, float fFactor);
 
     // The algorithm object of one generation mode (0 Classic ... 9 Parent); null outside the modes.

@@ -611,11 +611,14 @@ bool CGenerator::ScalePropertyValue(const std::string& strName, float fFactor)
     }
     if (pProperty->IsSplineProperty())
     {
+        // The spread of the nodes' values about it is a value of the same kind: it scales alike.
         auto* pCurve = static_cast<CSplineProperty*>(pProperty);
         const float fScaled = pCurve->m_fValue * fFactor;
-        if (fScaled != pCurve->m_fValue)
+        const float fScaledVariance = pCurve->m_fVariance * fFactor;
+        if (fScaled != pCurve->m_fValue || fScaledVariance != pCurve->m_fVariance)
         {
             pCurve->m_fValue = fScaled;
+            pCurve->m_fVariance = fScaledVariance;
             pCurve->MarkAsDirty();
         }
         return true;

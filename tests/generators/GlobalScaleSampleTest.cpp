@@ -206,14 +206,17 @@ TEST_P(GlobalScaleShippedDocument, EveryNodeScalesByTheFactorAndUndoRestoresIt)
 // widest rib. A cage's children take their lengths and radii relative to it (at 2 every branch of the cage
 // sample grew too long for its radius and was removed). The forces sample's twigs are placed where a
 // projector's rays meet the trunk, so the projector scales with the tree (at 2 six more twigs, at 4 none
-// with a skin).
+// with a skin). The sub-division kind's absolute radius is a length of its own, and every length's spread
+// about its value (its variance) scales with it (the sub-division sample was 0.5 % off at 1.1, and took
+// other quads at 2).
 INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                          testing::Values(SScaleCase{"cap_tree.dvm", {}}, SScaleCase{"birch_games.dvm", {}},
                                          SScaleCase{"branch_mesh_tree.dvm",
                                                     {{"Bent meshes", "Deformation:Start:Absolute", "0.5"}}},
                                          SScaleCase{"frond_tree.dvm", {}}, SScaleCase{"fern_games.dvm", {}},
                                          SScaleCase{"palm_vfx.dvm", {}}, SScaleCase{"zone_tree.dvm", {}},
-                                         SScaleCase{"cage_tree.dvm", {}}, SScaleCase{"forces_tree.dvm", {}}));
+                                         SScaleCase{"cage_tree.dvm", {}}, SScaleCase{"forces_tree.dvm", {}},
+                                         SScaleCase{"subdiv_tree.dvm", {}}));
 
 // The stitch sample: each stitch keeps its distance from its parent mesh as a length of its own, which a
 // scaling multiplies; one undo must bring it back, or the stitches come out empty. The stitches join

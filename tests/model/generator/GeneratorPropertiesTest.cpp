@@ -852,4 +852,26 @@ TEST_F(GeneratorPropertiesTest, TemplatesLeaveOutForceGroupsAndWhatTheKindLeaves
             << sCase.m_pProperty->GetName();
     }
 }
+
+// A scaling of the scene multiplies a length's value and its spread about it, so that every node's drawn
+// value scales; a plain number's value scales as well.
+TEST_F(GeneratorPropertiesTest, AScaledCurveKeepsItsSpreadInProportionAndAPlainNumberItsRange)
+{
+    CSplineProperty* pLength = m_cGenerator.CreateSplineProperty("Kind:Length");
+    ASSERT_NE(pLength, nullptr);
+    pLength->m_fValue = 2.0f;
+    pLength->m_fVariance = 0.25f;
+    OrlProperty* pPlain = m_cGenerator.CreateProperty("Kind:Reach", ORL_REAL, true);
+    ASSERT_NE(pPlain, nullptr);
+    pPlain->SetClamp(0.0f, 10.0f);
+    pPlain->SetAsDouble(3.0);
+
+    EXPECT_TRUE(m_cGenerator.ScalePropertyValue("Kind:Length", 4.0f));
+    EXPECT_TRUE(m_cGenerator.ScalePropertyValue("Kind:Reach", 0.5f));
+    EXPECT_FALSE(m_cGenerator.ScalePropertyValue("Kind:Missing", 2.0f));
+
+    EXPECT_FLOAT_EQ(pLength->m_fValue, 8.0f);
+    EXPECT_FLOAT_EQ(pLength->m_fVariance, 1.0f);
+    EXPECT_DOUBLE_EQ(pPlain->GetAsDouble(), 1.5);
+}
 } // namespace
