@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -142,6 +144,12 @@ float CKnotNode::GetArea()
 {
     return m_sLod.m_cRimSkin.ComputeSurfaceArea() + m_sLod.m_cInnerSkin.ComputeSurfaceArea() +
            m_sLod.m_cCoreSkin.ComputeSurfaceArea();
+}
+
+const std::vector<std::string>& CKnotNode::GetPerLengthProperties() const
+{
+    static const std::vector<std::string> s_vNames{"Outer:Noise:Offset:Scale", "Core:Noise:Offset:Scale"};
+    return s_vNames;
 }
 
 bool CKnotNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,

@@ -171,6 +171,9 @@ public:
     float GetLodWeight() override;
     float GetSize() override { return m_fKnotSize; }
     float GetArea() override;
+    // The offset noises' scales: the noise is read at the skin's positions times the scale, so many
+    // features per unit of length.
+    const std::vector<std::string>& GetPerLengthProperties() const override;
     bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
                             OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
                             float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,

@@ -208,7 +208,9 @@ TEST_P(GlobalScaleShippedDocument, EveryNodeScalesByTheFactorAndUndoRestoresIt)
 // projector's rays meet the trunk, so the projector scales with the tree (at 2 six more twigs, at 4 none
 // with a skin). The sub-division kind's absolute radius is a length of its own, and every length's spread
 // about its value (its variance) scales with it (the sub-division sample was 0.5 % off at 1.1, and took
-// other quads at 2).
+// other quads at 2). A knot's offset noise is read at its skin's positions times a scale, so many features
+// per unit of length (the knot sample was 7e-4 of its size off); the sample's proxies leave collision
+// culling out, which a document's load does not run but the first undo does.
 INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                          testing::Values(SScaleCase{"cap_tree.dvm", {}}, SScaleCase{"birch_games.dvm", {}},
                                          SScaleCase{"branch_mesh_tree.dvm",
@@ -216,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                                          SScaleCase{"frond_tree.dvm", {}}, SScaleCase{"fern_games.dvm", {}},
                                          SScaleCase{"palm_vfx.dvm", {}}, SScaleCase{"zone_tree.dvm", {}},
                                          SScaleCase{"cage_tree.dvm", {}}, SScaleCase{"forces_tree.dvm", {}},
-                                         SScaleCase{"subdiv_tree.dvm", {}}));
+                                         SScaleCase{"subdiv_tree.dvm", {}},
+                                         SScaleCase{"knot_tree.dvm", {{"Proxies", "Collision:Allow", "0"}}}));
 
 // The stitch sample: each stitch keeps its distance from its parent mesh as a length of its own, which a
 // scaling multiplies; one undo must bring it back, or the stitches come out empty. The stitches join
