@@ -158,7 +158,9 @@ public:
     // Rebuilds the title and values texts from the current selection.
     void UpdateVertexString();
     // Draws the overlay with fixed-function GL into the current context: wires and points in the wire
-    // colours, inner dots, and the falloff circle around the selection centre facing the camera.
+    // colours, inner dots, and the falloff circle around the selection centre facing the camera. The
+    // picture is the skin's triangles drawn in line and point mode with back faces culled; GL is handed
+    // plain lines and one point a vertex instead (the lists are kept between frames).
     // Nothing without a skin, or while the colour lists do not match the skin's vertex count (a
     // document load resized them; the next binding mends them).
     void Draw(const OrlCameraDescription* pCamera) const;
@@ -237,6 +239,20 @@ private:
     std::string m_strTitle;
     std::string m_strValues;
     std::vector<OrlMatrix3> m_vOrientations;
+    // What one overlay frame hands GL, kept between frames so that drawing allocates nothing: the
+    // positions packed tightly, the clip coordinates (x, y, w) that decide each triangle's facing, the
+    // kept triangles, the wire and point index lists, and a stamp per vertex for the point list.
+    struct SDrawLists
+    {
+        std::vector<OrlVec3> m_vPositions;
+        std::vector<float> m_vClip;
+        std::vector<unsigned int> m_vTriangles;
+        std::vector<unsigned int> m_vLines;
+        std::vector<unsigned int> m_vPoints;
+        std::vector<unsigned int> m_vStamps;
+        unsigned int m_uiStamp = 0;
+    };
+    mutable SDrawLists m_sDrawLists;
     int m_nSkinIndex = 0;
     int m_nLod = 0;
     bool m_bEdited = false;

@@ -2,7 +2,10 @@
 // skin of about 100,000 vertices (a 317 x 317 sheet, two triangles a cell) with a block of 400 vertices
 // selected and their neighbours soft-selected, drawn into a 1,024-pixel view at a perspective camera and
 // ended with glFinish; target at most 5 ms. Beside it, the bare draw of the same triangles filled from
-// client arrays, the renderer's own floor for the same vertex and index traffic.
+// client arrays, the renderer's own floor for the same vertex and index traffic; the overlay in the
+// state the node manipulator draws it in (blending, smooth lines, depth-tested against the sheet); and
+// the bare draw of one large point a vertex, the floor of the large points alone.
+#define GL_GLEXT_PROTOTYPES
 #include "bench/ui/ViewBenchSetup.h"
 
 #include "tests/ui/editing/ManipulatorCamera.h"
@@ -13,6 +16,7 @@
 #include <QOpenGLFramebufferObject>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -72,40 +76,97 @@ bool BeginOverlayBench(benchmark::State& state, QOpenGLFramebufferObject& cTarge
     return true;
 }
 
-void VertexOverlay(benchmark::State& state)
+// The sheet in its view: fnPrepare(skin) once, then fnFrame(skin, editor) each iteration ended with
+// glFinish; the state the two leave is put back afterwards.
+template <class Prepare, class Frame>
+void RunOverlayBench(benchmark::State& state, Prepare fnPrepare, Frame fnFrame)
 {
     QOpenGLFramebufferObject cTarget(c_nSize, c_nSize, QOpenGLFramebufferObject::CombinedDepthStencil);
     CSkin cSkin;
     CVertexEditor cEditor(0, 0);
     if (!BeginOverlayBench(state, cTarget, cSkin, cEditor))
         return;
+    fnPrepare(cSkin);
     for (auto _ : state)
     {
-        cEditor.Draw(&Camera());
+        fnFrame(cSkin, cEditor);
         glFinish();
     }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glPointSize(1.0f);
     state.counters["vertices"] = static_cast<double>(cSkin.GetNumVertices());
     cTarget.release();
+}
+
+void DrawOverlay(CSkin&, CVertexEditor& cEditor)
+{
+    cEditor.Draw(&Camera());
+}
+
+void DrawSheetTriangles(CSkin& cSkin, CVertexEditor&)
+{
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cSkin.GetNumIndices()), GL_UNSIGNED_INT,
+                   cSkin.GetIndices());
+}
+
+void UseSheetPositions(CSkin& cSkin)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(CSkinVertex), &cSkin.GetVertices()->m_vecPosition);
+}
+
+void VertexOverlay(benchmark::State& state)
+{
+    RunOverlayBench(
+        state, [](CSkin&) {}, DrawOverlay);
 }
 BENCHMARK(VertexOverlay)->Unit(benchmark::kMillisecond);
 
 void VertexOverlayBareDraw(benchmark::State& state)
 {
-    QOpenGLFramebufferObject cTarget(c_nSize, c_nSize, QOpenGLFramebufferObject::CombinedDepthStencil);
-    CSkin cSkin;
-    CVertexEditor cEditor(0, 0);
-    if (!BeginOverlayBench(state, cTarget, cSkin, cEditor))
-        return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(CSkinVertex), &cSkin.GetVertices()->m_vecPosition);
-    for (auto _ : state)
-    {
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cSkin.GetNumIndices()), GL_UNSIGNED_INT,
-                       cSkin.GetIndices());
-        glFinish();
-    }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    cTarget.release();
+    RunOverlayBench(state, UseSheetPositions, DrawSheetTriangles);
 }
 BENCHMARK(VertexOverlayBareDraw)->Unit(benchmark::kMillisecond);
+
+void VertexOverlayInTheView(benchmark::State& state)
+{
+    // The sheet's depth, as the view leaves it under the node manipulator's drawing, and its state.
+    const auto fnPrepare = [](CSkin& cSkin)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        UseSheetPositions(cSkin);
+        CVertexEditor cNone(0, 0);
+        DrawSheetTriangles(cSkin, cNone);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+        glEnable(GL_LINE_SMOOTH);
+    };
+    RunOverlayBench(state, fnPrepare, DrawOverlay);
+}
+BENCHMARK(VertexOverlayInTheView)->Unit(benchmark::kMillisecond);
+
+void VertexOverlayBarePoints(benchmark::State& state)
+{
+    std::vector<OrlVec3> vPositions;
+    const auto fnPrepare = [&vPositions](CSkin& cSkin)
+    {
+        vPositions.resize(cSkin.GetNumVertices());
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+            vPositions[i] = cSkin.GetVertices()[i].m_vecPosition;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(OrlVec3), vPositions.data());
+        glPointSize(10.0f);
+    };
+    const auto fnFrame = [&vPositions](CSkin&, CVertexEditor&)
+    { glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(vPositions.size())); };
+    RunOverlayBench(state, fnPrepare, fnFrame);
+}
+BENCHMARK(VertexOverlayBarePoints)->Unit(benchmark::kMillisecond);
 } // namespace
