@@ -173,7 +173,8 @@ void main()
     v_vecColour = gl_Color;
 }
 )";
-// The text follows the standard shaders' maps.h, which LayerFragmentShader puts before it.
+// The text follows the standard shaders' maps.h (the map adjustments and the variation blend), which
+// LayerFragmentShader puts before it.
 const char* const c_pszLayerFragmentShader = R"(
 uniform sampler2D g_samLayer;
 uniform sampler2D g_samMask0;
@@ -190,21 +191,6 @@ uniform float g_fInverseNormalScale;
 varying vec2 v_vecTexCoord;
 varying vec2 v_vecMaskCoord;
 varying vec4 v_vecColour;
-vec3 RgbToHsv(vec3 c)
-{
-    float v = max(c.r, max(c.g, c.b));
-    float d = v - min(c.r, min(c.g, c.b));
-    if (d == 0.0)
-        return vec3(0.0, 0.0, v);
-    vec3 vecD = ((vec3(v) - c) / 6.0 + vec3(d / 2.0)) / d;
-    float h = c.r == v ? vecD.b - vecD.g : (c.g == v ? 1.0 / 3.0 + vecD.r - vecD.b : 2.0 / 3.0 + vecD.g - vecD.r);
-    return vec3(fract(h + 1.0), d / v, v);
-}
-vec3 HsvToRgb(vec3 c)
-{
-    vec3 k = clamp(abs(mod(c.x * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
-    return c.z * mix(vec3(1.0), k, c.y);
-}
 // The map's adjustments as the texture exports apply them (AdjustedMap of the standard shaders' maps.h);
 // the to-linear flag names the picture's colour space, which the atlas keeps.
 vec3 Adjusted(vec3 c)
@@ -220,11 +206,7 @@ void main()
         vecLayer = Adjusted(vecLayer);
     vec3 vecColour = v_vecColour.rgb * mix(vec3(1.0), vecLayer, g_fTextured);
     if (g_fVariation > 0.0)
-    {
-        vec3 vecA = RgbToHsv(vecColour);
-        vec3 vecB = RgbToHsv(vecColour + (g_vecVariation - vecColour) * g_fVariation);
-        vecColour = HsvToRgb(vec3(vecB.x, mix(vecA.yz, vecB.yz, g_fVariation)));
-    }
+        vecColour = VariedColor(vecColour, g_vecVariation, g_fVariation);
     float fFull = texture2D(g_samMask0, v_vecMaskCoord).r;
     float fEmpty = texture2D(g_samMask1, v_vecMaskCoord).r;
     float fMasked = mix(fFull, mix(fEmpty, fFull, clamp(v_vecMaskCoord.y, 0.0, 1.0)), step(1.5, g_fMasks));

@@ -19,6 +19,16 @@ vec4 AdjustedColorOpacity(vec4 vTexel)
     return vResult;
 }
 
+// A generated node's surface colour through the colour variation it chose; a material whose amount is
+// 0, a node that chose none and a capture without variations leave it exactly as it is.
+vec3 NodeVariedColor(vec3 vColor)
+{
+    if (!(CB_VARIATION_AMOUNT > 0.0) || CB_VARIATIONS_OFF > 0.5 || v_fVariation < 0.5)
+        return vColor;
+    vec3 vVariation = v_fVariation < 1.5 ? CB_VARIATION_1 : (v_fVariation < 2.5 ? CB_VARIATION_2 : CB_VARIATION_3);
+    return VariedColor(vColor, vVariation, CB_VARIATION_AMOUNT);
+}
+
 void main()
 {
 #if defined(SHADER_DEPTH)
@@ -62,7 +72,12 @@ void main()
     // turned around, while the light asks for it.
     vec3 vNormal = (!gl_FrontFacing && CB_FLIP_BACKSIDE > 0.5) ? -v_vNormal : v_vNormal;
     // The material's colour and opacity values scale what its maps give, as its colour tints its colour map.
-    vec4 vColor = RenderModeColor(vec4(vBase.rgb * CB_MATERIAL_COLOR, vBase.a * CB_MATERIAL_OPACITY), vNormal);
+    vec3 vSurface = vBase.rgb * CB_MATERIAL_COLOR;
+#ifndef MESH_GEOM
+    // Generated nodes take the material's colour variations; a single mesh has no nodes to vary.
+    vSurface = NodeVariedColor(vSurface);
+#endif
+    vec4 vColor = RenderModeColor(vec4(vSurface, vBase.a * CB_MATERIAL_OPACITY), vNormal);
     // A ghosted generator shows faintly.
     if (CB_GHOST > 0.5)
         vColor = vec4(mix(vColor.rgb, vec3(Luminance(vColor.rgb)), 0.75), vColor.a * 0.3);

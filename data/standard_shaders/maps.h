@@ -3,7 +3,8 @@
 // range's scale and the red shift (row 0); the value range's offset, the contrast factor and the green
 // shift (row 1); the single-channel marker, the brightness, the saturation (plus 1) and the blue shift
 // (row 2); the channel flags (inversions 1, 2 and 4; 8 names the picture's colour space, which the view
-// keeps as it reads it) and the output range's minimum and maximum (row 3).
+// keeps as it reads it) and the output range's minimum and maximum (row 3). Then the blend of a colour
+// toward one of a material's variation colours.
 
 // Whether a packed matrix changes a value: anything but the identity, the single-channel marker and the
 // colour-space flag aside. A block in which no map was packed yet (all zero) changes nothing either.
@@ -49,4 +50,31 @@ vec3 AdjustedMap(vec3 c, vec4 r0, vec4 r1, vec4 r2, vec4 r3, bool bNormal, float
         c = l > 0.0 ? c / l * 0.5 + vec3(0.5) : vec3(0.5);
     }
     return r2.x > 0.5 ? vec3(c.r) : c;
+}
+
+// A colour as hue (in turns: 0 red, 1/3 green, 2/3 blue), saturation and value, and back.
+vec3 RgbToHsv(vec3 c)
+{
+    float v = max(c.r, max(c.g, c.b));
+    float d = v - min(c.r, min(c.g, c.b));
+    if (d == 0.0)
+        return vec3(0.0, 0.0, v);
+    vec3 vecD = ((vec3(v) - c) / 6.0 + vec3(d / 2.0)) / d;
+    float h = c.r == v ? vecD.b - vecD.g : (c.g == v ? 1.0 / 3.0 + vecD.r - vecD.b : 2.0 / 3.0 + vecD.g - vecD.r);
+    return vec3(fract(h + 1.0), d / v, v);
+}
+
+vec3 HsvToRgb(vec3 c)
+{
+    vec3 k = clamp(abs(mod(c.x * 6.0 + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
+    return c.z * mix(vec3(1.0), k, c.y);
+}
+
+// A colour moved toward a variation colour by fAmount as the texture exports move it: the moved
+// colour's hue, with saturation and value fAmount of the way from the colour's to the moved colour's.
+vec3 VariedColor(vec3 c, vec3 vVariation, float fAmount)
+{
+    vec3 vA = RgbToHsv(c);
+    vec3 vB = RgbToHsv(c + (vVariation - c) * fAmount);
+    return HsvToRgb(vec3(vB.x, mix(vA.yz, vB.yz, fAmount)));
 }

@@ -69,6 +69,13 @@ uniform vec4 CB[169];
 // Floats 145 to 148: the material's gloss and specular colour (0: no highlight).
 #define CB_MATERIAL_GLOSS CB[36].y
 #define CB_MATERIAL_SPECULAR vec3(CB[36].z, CB[36].w, CB[37].x)
+// Float 162: 1 while a capture leaves the colour variations out. Float 163: how strongly the material's
+// three variation colours (floats 164 to 172, linear) tint the nodes that chose them; 0 is off.
+#define CB_VARIATIONS_OFF CB[40].z
+#define CB_VARIATION_AMOUNT CB[40].w
+#define CB_VARIATION_1 vec3(CB[41].x, CB[41].y, CB[41].z)
+#define CB_VARIATION_2 vec3(CB[41].w, CB[42].x, CB[42].y)
+#define CB_VARIATION_3 vec3(CB[42].z, CB[42].w, CB[43].x)
 // Floats 374 to 377: the shadow map's depth bias, the size of one of its texels (1 / side), 1 while it
 // is drawn (the shadow pass), and 1 while the view shows shadows.
 #define CB_SHADOW_BIAS CB[93].z
@@ -143,6 +150,8 @@ varying vec3 v_vBinormal;
 varying vec4 v_vShadowPosition;
 // The point in the view's clip space (the background maps pictures by it).
 varying vec4 v_vClipPosition;
+// The colour variation the vertex's node chose: 0 none, 1 to 3 the material's first to third.
+varying float v_fVariation;
 
 // In the game engine's wind mode the vertex colour carries the wind's weights, not a colour.
 #ifdef DV_WIND_SHADER_MODE_LUMBERYARD

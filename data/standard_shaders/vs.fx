@@ -95,4 +95,7 @@ void main()
     v_vShadowPosition = TransformByRows(CB_SHADOW_ROW_0, CB_SHADOW_ROW_1, CB_SHADOW_ROW_2, CB_SHADOW_ROW_3, vPosition);
     v_fAmbientOcclusion = in_vPosition.w;
     v_vClipPosition = gl_Position;
+    // The node's variation value (0 to 1, in the binormal's w) chooses no variation in its first quarter
+    // and one of the three in the others, as the exports choose the variation materials.
+    v_fVariation = clamp(floor(4.0 * in_vBinormal.w), 0.0, 3.0);
 }

@@ -11,6 +11,7 @@
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CAssets.h"
 #include "framework/CShaderConstants.h"
 #include "tests/render/draw/SampleDrawing.h"
 #include "tests/support/GlReferenceImage.h"
@@ -182,4 +183,67 @@ TEST_F(RenderModesGl, TheDepthProgramWritesThePickColour)
             nBranchPixels += c.red() == 4 ? 1 : 0;
         }
     EXPECT_GT(nBranchPixels, 200);
+}
+
+// A material with colour variations, drawn unlit in its colour on the leaf sample (its leaves and
+// branches draw in the library's default material; each leaf carries its own variation value, the
+// branches none): the leaves whose value chose one of the three colours are drawn blue, the others (a
+// quarter of the values choose none) as before; an amount of 0 draws the frame of the plain material
+// byte for byte, whatever the variation colours say.
+TEST_F(RenderModesGl, AMaterialsColourVariationsTintTheLeavesThatChoseOne)
+{
+    std::unique_ptr<CTreeDocument> pLeaves = dvtest::LoadSampleTree(
+        dvtest::DataSourceFolder() + "/samples/leaf_tree.dvm", [this] { m_cHost.MakeCurrent(); });
+    ASSERT_NE(nullptr, pLeaves);
+    CTreeModel& cModel = pLeaves->GetModel();
+    const auto Draw = [&](const char* szMode)
+    {
+        m_cHost.MakeCurrent();
+        cModel.SetRenderMode(szMode);
+        cModel.LoadShaders();
+        return m_cHost.Draw([&] { dvtest::PaintSampleTree(cModel, DRAW_SHADED); });
+    };
+    CAssets::SMaterial* pMaterial = &cModel.GetAssets()->GetDefaultMaterial();
+    pMaterial->m_aMaps[MAP_COLOR].m_vecColor = OrlVec3(0.8f, 0.6f, 0.4f);
+    const QImage cPlain = Draw("_Material/____Color.fx");
+    ASSERT_FALSE(cPlain.isNull()) << m_cHost.Error();
+    ASSERT_GT(CountTreePixels(cPlain), 1000);
+    const float afBlue[9] = {0.1f, 0.2f, 1.0f, 0.0f, 0.3f, 0.9f, 0.2f, 0.1f, 0.8f};
+    std::copy(afBlue, afBlue + 9, pMaterial->m_afVariations);
+    pMaterial->m_fVariationAmount = 0.0f;
+    EXPECT_TRUE(Draw("_Material/____Color.fx") == cPlain) << "an amount of 0";
+
+    pMaterial->m_fVariationAmount = 1.0f;
+    const QImage cVaried = Draw("_Material/____Color.fx");
+    ASSERT_FALSE(cVaried.isNull()) << m_cHost.Error();
+    int nBluer = 0;
+    int nKept = 0;
+    for (int y = 0; y < cPlain.height(); ++y)
+        for (int x = 0; x < cPlain.width(); ++x)
+        {
+            const QColor cBefore = cPlain.pixelColor(x, y);
+            const QColor cAfter = cVaried.pixelColor(x, y);
+            if ((cPlain.pixel(x, y) & 0xffffffu) == 0)
+            {
+                ASSERT_EQ(cBefore.rgb(), cAfter.rgb()) << x << ", " << y << ": nothing drawn there";
+                continue;
+            }
+            // The plain material is orange (red above blue); a chosen variation turns it blue.
+            if (cAfter.rgb() == cBefore.rgb())
+                ++nKept;
+            else
+            {
+                ASSERT_GT(cBefore.red(), cBefore.blue()) << x << ", " << y;
+                ASSERT_GT(cAfter.blue(), cAfter.red()) << x << ", " << y;
+                ++nBluer;
+            }
+        }
+    EXPECT_GT(nBluer, 20) << "the leaves that chose a variation";
+    EXPECT_GT(nKept, 100) << "the leaves that chose none and the branches";
+
+    pMaterial->m_fVariationAmount = 0.0f;
+    EXPECT_TRUE(Draw("_Material/____Color.fx") == cPlain) << "the amount back at 0";
+    m_cHost.MakeCurrent();
+    CShader::UnBind();
+    pLeaves.reset();
 }

@@ -1,12 +1,15 @@
 // The parts of the standard look that depend on the view's state: the shadow map with its sample count,
-// camera-facing leaves, the lightmap mode, the photo lens, the ground clip and floating-point output; and
-// the colour map's adjustments as the asset library packs them. Each draws a small quad or a few vertices
-// through the standard program in a shown window and reads what the pixels say.
+// camera-facing leaves, the lightmap mode, the photo lens, the ground clip and floating-point output; the
+// colour map's adjustments as the asset library packs them, and a material's colour variations. Each
+// draws a small quad or a few vertices through the standard program in a shown window and reads what the
+// pixels say.
 #include "tests/support/GlStandardProgram.h"
 
 #include "assets/CAssets.h"
 #include "framework/CShaderConstants.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlVector.h"
+#include "geometry/ColorHelpers.h"
 #include "scene/OrlLight.h"
 #include "tests/support/GlWindowHost.h"
 #include "tests/support/ShaderTestInstallation.h"
@@ -507,4 +510,95 @@ TEST_F(StandardLookGl, TheOpacityMapsAdjustmentsChangeWhatTheAlphaTestKeeps)
             EXPECT_LT(nRed, 250);
         }
     }
+}
+
+// A material's colour variations: the node's variation value (the binormal's w) chooses none in its first
+// quarter and the first, second or third variation colour in the others (1 and above the third, as the
+// exports clamp it), and the surface colour moves toward the chosen colour by the amount as the texture
+// exports move their pixels. An amount of 0, a node that chose none, the captures' switch that leaves
+// variations out and a single mesh draw the frame of a material without variations, byte for byte.
+TEST_F(StandardLookGl, AMaterialsColourVariationsTintEachNodeByTheOneItChose)
+{
+    dvtest::GlStandardProgram cBranch;
+    dvtest::GlStandardProgram cMesh;
+    ASSERT_TRUE(Build(cBranch, "#define TREE_GEOM_BRANCH\n", "_Material/____Color.fx"));
+    ASSERT_TRUE(Build(cMesh, "#define MESH_GEOM\n", "_Material/____Color.fx"));
+    // The material's colour (linear, as the asset library writes it).
+    const OrlVec3 vecColour(0.6f, 0.4f, 0.2f);
+    g_cShaderConstants[140] = vecColour.x;
+    g_cShaderConstants[141] = vecColour.y;
+    g_cShaderConstants[142] = vecColour.z;
+    const OrlVec3 avecVariations[3] = {OrlVec3(0.1f, 0.7f, 0.2f), OrlVec3(0.8f, 0.1f, 0.6f),
+                                       OrlVec3(0.2f, 0.3f, 0.9f)};
+    const auto Frame = [&](const dvtest::GlStandardProgram& cProgram, float fValue)
+    {
+        m_cHost.MakeCurrent();
+        glVertexAttrib4f(2, 0.0f, 1.0f, 0.0f, fValue);
+        return Draw(cProgram, Quad(0.0f));
+    };
+    const QImage cPlain = Frame(cBranch, 0.6f);
+    ASSERT_FALSE(cPlain.isNull()) << m_cHost.Error();
+    const QColor cPlainColour = cPlain.pixelColor(c_nSize / 2, c_nSize / 2);
+    EXPECT_NEAR(cPlainColour.red(), 153, 1);
+    EXPECT_NEAR(cPlainColour.green(), 102, 1);
+    EXPECT_NEAR(cPlainColour.blue(), 51, 1);
+    for (int k = 0; k < 3; ++k)
+    {
+        g_cShaderConstants[std::size_t(164 + 3 * k)] = avecVariations[k].x;
+        g_cShaderConstants[std::size_t(165 + 3 * k)] = avecVariations[k].y;
+        g_cShaderConstants[std::size_t(166 + 3 * k)] = avecVariations[k].z;
+    }
+
+    struct SCase
+    {
+        const char* m_szName;
+        float m_fValue;
+        float m_fAmount;
+        bool m_bOff;
+        int m_nVariation; // 0: the plain frame
+    };
+    const SCase asCases[] = {
+        {"amount 0", 0.6f, 0.0f, false, 0},
+        {"first quarter", 0.1f, 1.0f, false, 0},
+        {"just below a quarter", 0.2499f, 1.0f, false, 0},
+        {"second quarter", 0.3f, 0.5f, false, 1},
+        {"third quarter", 0.6f, 0.5f, false, 2},
+        {"last quarter", 0.9f, 0.5f, false, 3},
+        {"the filled vertices' default of 1", 1.0f, 0.5f, false, 3},
+        {"the whole amount", 0.3f, 1.0f, false, 1},
+        {"a little", 0.6f, 0.1f, false, 2},
+        {"variations left out", 0.6f, 1.0f, true, 0},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        g_cShaderConstants[163] = sCase.m_fAmount;
+        g_cShaderConstants[162] = sCase.m_bOff ? 1.0f : 0.0f;
+        const QImage cImage = Frame(cBranch, sCase.m_fValue);
+        ASSERT_FALSE(cImage.isNull()) << m_cHost.Error();
+        if (sCase.m_nVariation == 0)
+        {
+            EXPECT_TRUE(cImage == cPlain);
+            continue;
+        }
+        // The texture exports' blend of a pixel toward the variation colour.
+        const OrlVec3 vecVariation = avecVariations[sCase.m_nVariation - 1];
+        const float t = sCase.m_fAmount;
+        const OrlVec3 vecA = RGBtoHSV(vecColour);
+        const OrlVec3 vecB = RGBtoHSV(vecColour + (vecVariation - vecColour) * t);
+        const OrlVec3 vecExpected =
+            HSVtoRGB(OrlVec3(vecB.x, vecA.y + (vecB.y - vecA.y) * t, vecA.z + (vecB.z - vecA.z) * t));
+        const QColor cDrawn = cImage.pixelColor(c_nSize / 2, c_nSize / 2);
+        EXPECT_NEAR(cDrawn.red(), std::lround(255.0f * vecExpected.x), 1);
+        EXPECT_NEAR(cDrawn.green(), std::lround(255.0f * vecExpected.y), 1);
+        EXPECT_NEAR(cDrawn.blue(), std::lround(255.0f * vecExpected.z), 1);
+        EXPECT_FALSE(cImage == cPlain);
+    }
+
+    // A single mesh (previews, scene meshes) has no nodes to vary.
+    g_cShaderConstants[162] = 0.0f;
+    g_cShaderConstants[163] = 0.0f;
+    const QImage cPlainMesh = Frame(cMesh, 0.6f);
+    g_cShaderConstants[163] = 1.0f;
+    EXPECT_TRUE(Frame(cMesh, 0.6f) == cPlainMesh);
 }
