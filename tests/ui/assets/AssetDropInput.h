@@ -9,14 +9,22 @@
 
 #include "model/tree/CTreeModel.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/XTestInput.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace dvtest
 {
@@ -58,6 +66,45 @@ inline bool DropMaterial(CTreeWindow& cTree, int nId, const QPoint& cAt)
     cData.setData(QStringLiteral("DV_Material"),
                   QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
     return DropAssetData(cTree, cData, cAt);
+}
+
+// An asset pane's drag as a person starts it: the X server's pointer (already over the pane's drag button)
+// presses the button, whose drag runs its own event loop until the button is released; from that loop
+// fnDrop is handed the drag's data (the test sends the display's drag events with it), then the button is
+// released. Answers the three numbers of the drag's record under strFormat (empty when it is not 12
+// bytes), or nothing when no drag started within a minute.
+inline std::vector<int> DragFromPaneButton(XTestPointer& cPointer, QObject& cPane, const QString& strFormat,
+                                           const std::function<void(const QMimeData&)>& fnDrop)
+{
+    bool bReleased = false;
+    std::vector<int> vRecord;
+    QTimer cPoll;
+    QObject::connect(&cPoll, &QTimer::timeout,
+                     [&]()
+                     {
+                         QDrag* pDrag = cPane.findChild<QDrag*>();
+                         if (pDrag == nullptr || pDrag->mimeData() == nullptr || bReleased)
+                             return;
+                         cPoll.stop();
+                         const QByteArray aBytes = pDrag->mimeData()->data(strFormat);
+                         std::int32_t anRecord[3] = {};
+                         if (aBytes.size() == static_cast<int>(sizeof(anRecord)))
+                         {
+                             std::memcpy(anRecord, aBytes.constData(), sizeof(anRecord));
+                             vRecord.assign(anRecord, anRecord + 3);
+                         }
+                         fnDrop(*pDrag->mimeData());
+                         cPointer.Release(1);
+                         bReleased = true;
+                     });
+    cPoll.start(20);
+    if (!cPointer.PressAndWait(1) || !WaitUntil([&]() { return bReleased; }, 60000))
+    {
+        cPoll.stop();
+        if (!bReleased)
+            cPointer.Release(1);
+    }
+    return vRecord;
 }
 
 // The files dropped together on the widget's centre; false when the widget refused them at the enter.

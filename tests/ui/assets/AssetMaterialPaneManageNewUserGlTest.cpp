@@ -16,19 +16,15 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
-#include <QDrag>
 #include <QFile>
 #include <QMimeData>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,29 +153,9 @@ TEST_F(AssetMaterialPaneManageNewUser, AddsBarkDragsItOnTheTrunkShiftsItsVariati
     const QPoint cDrag = Centre(*u.m_pwDrag);
     ASSERT_TRUE(cPointer.MoveToAndWait(cDrag.x(), cDrag.y()));
     bool bDropped = false;
-    bool bReleased = false;
-    std::vector<int> vRecord;
-    // Polled from the drag's own loop, once the press has started it.
-    QTimer cPoll;
-    QObject::connect(&cPoll, &QTimer::timeout,
-                     [&]()
-                     {
-                         QDrag* pDrag = cPane.findChild<QDrag*>();
-                         if (pDrag == nullptr || pDrag->mimeData() == nullptr || bReleased)
-                             return;
-                         cPoll.stop();
-                         const QByteArray aBytes = pDrag->mimeData()->data("DV_Material");
-                         std::int32_t anRecord[3] = {};
-                         if (aBytes.size() == static_cast<int>(sizeof(anRecord)))
-                             std::memcpy(anRecord, aBytes.constData(), sizeof(anRecord));
-                         vRecord.assign(anRecord, anRecord + 3);
-                         bDropped = dvtest::DropAssetData(*pTree, *pDrag->mimeData(), cTrunk);
-                         cPointer.Release(1);
-                         bReleased = true;
-                     });
-    cPoll.start(20);
-    ASSERT_TRUE(cPointer.PressAndWait(1));
-    ASSERT_TRUE(dvtest::WaitUntil([&]() { return bReleased; }, 60000));
+    const std::vector<int> vRecord = dvtest::DragFromPaneButton(
+        cPointer, cPane, QStringLiteral("DV_Material"),
+        [&](const QMimeData& cData) { bDropped = dvtest::DropAssetData(*pTree, cData, cTrunk); });
     EXPECT_TRUE(bDropped);
     EXPECT_EQ(vRecord, (std::vector<int>{1, cPane.GetCurrentIndex(), nBark}));
     cWindow.OnIdle();

@@ -2,12 +2,16 @@
 // click on the Branches generator and "Randomize selected" from its menu change the branches in the 3D
 // view; the ribbon's "Randomize" with nothing selected changes the whole tree; the wheel zooms and a
 // middle drag pans the graph; Ctrl+Z twice brings the tree back as it opened; a material made from an
-// image file and dragged onto the Trunk icon colours the trunk, and one Ctrl+Z takes it off again. The
-// pointer is the X server's (XTest), so that the buttons held are the ones the program asks about. Every
-// grab is compared with its reference (tolerance 2, the pixel counts stated with each).
+// image file and dragged onto the Trunk icon colours the trunk, and one Ctrl+Z takes it off again, also
+// when the drag is the material pane's own, started from its drag button. The pointer is the X server's
+// (XTest), so that the buttons held are the ones the program asks about. Every grab is compared with its
+// reference (tolerance 2, the pixel counts stated with each).
+#include "tests/ui/assets/AssetDropInput.h"
 #include "tests/ui/generationeditor/EditorWindowFixture.h"
 #include "tests/ui/generationeditor/GenerationEditorFixture.h"
 
+#include "ui/assets/AssetMaterialPaneForm.h"
+#include "ui/assets/CAssetMaterialPane.h"
 #include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/shell/MainWindow.h"
@@ -447,4 +451,86 @@ TEST_F(GenerationEditorNewUser, ComputesWhatAMaterialDropAndTheRibbonsRandomizeA
     EXPECT_TRUE(cModel.IsComputeNeeded());
     EXPECT_TRUE(QTest::qWaitFor(Computed, 5000)) << "no compute after the ribbon's Randomize";
     EXPECT_NE(fBefore, cModel.GetLastComputeTime());
+}
+
+// The material pane's own drag carried onto the generation editor: a person shows the red material in the
+// Materials dock, presses the pane's drag button (XTest), carries the drag over the Trunk icon, which
+// lights up as the hover generator, and lets go there; the menu of the trunk's material slots offers
+// "Replace ... material" and the first is chosen. The trunk takes the material with one "dropped
+// material" step, the tree view shows the red trunk of the editor's own drop round, and Ctrl+Z takes it
+// off. The drag's events are sent as the display would send them (the test display has no drag and drop
+// driver); the drag itself, its record and its data are the pane's.
+TEST_F(GenerationEditorNewUser, DragsAMaterialFromTheMaterialPaneOntoTheTrunkIcon)
+{
+    const char* pszDisplay = std::getenv("DISPLAY");
+    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    ASSERT_TRUE(cPointer.IsOpen());
+    SOpened sOpened;
+    ASSERT_NO_FATAL_FAILURE(OpenComputedSample(sOpened));
+    MainWindow& cWindow = *sOpened.m_pWindow;
+    CTreeWindow& cTree = *sOpened.m_pTree;
+    CTreeModel& cModel = cTree.GetModel();
+    CGenerationEditor& cEditor = *sOpened.m_pEditor;
+    CDisplaySystemWidget& cView = *cEditor.GetViewWidget();
+    const QImage cOpened = TreeGrab(cTree);
+
+    dvtest::TempDir cDir;
+    const int nMaterial = MakeRedMaterial(cModel, cDir);
+    ASSERT_GE(nMaterial, 0);
+    cWindow.RepopulateAssetBars();
+    cWindow.EnsureAssetShowing(MainWindow::ASSET_MATERIAL, nMaterial, false);
+    Settle(cWindow);
+    CAssetMaterialPane& cPane = *cWindow.GetMaterialPane();
+    Ui_AssetMaterialPane& u = *cPane.GetForm();
+    ASSERT_EQ("red_bark", u.m_pwNameCombo->currentText().toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return u.m_pwDrag->isVisible() && u.m_pwDrag->isEnabled(); }, 5000));
+
+    CGenerator* pTrunk = cModel.FindGeneratorNamed("Trunk");
+    ASSERT_NE(nullptr, pTrunk);
+    const auto vSlots = CGenerationEditor::DropSlots(pTrunk, 1);
+    ASSERT_GT(vSlots.size(), 1u) << "the trunk's slots are chosen from a menu";
+    const QPoint cIcon = cView.mapFromGlobal(IconOnScreen(cEditor, cView, pTrunk));
+    const QPoint cDragButton = u.m_pwDrag->mapToGlobal(u.m_pwDrag->rect().center());
+    ASSERT_TRUE(cPointer.MoveToAndWait(cDragButton.x(), cDragButton.y()));
+
+    bool bEntered = false;
+    bool bDropped = false;
+    bool bMenu = false;
+    CGenerator* pHover = nullptr;
+    const std::vector<int> vRecord = dvtest::DragFromPaneButton(
+        cPointer, cPane, QStringLiteral("DV_Material"),
+        [&](const QMimeData& cData)
+        {
+            QDragEnterEvent cEnter(cIcon, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&cView, &cEnter);
+            bEntered = cEnter.isAccepted();
+            QDragMoveEvent cMove(cIcon, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&cView, &cMove);
+            pHover = cEditor.GetHoverGenerator();
+            dvtest::PopupMenuChooser cChooser(
+                CGenerationEditor::SlotLabel(vSlots[0].m_strName, "Replace ", " material"));
+            QDropEvent cDrop(cIcon, Qt::CopyAction, &cData, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&cView, &cDrop);
+            bDropped = cDrop.isAccepted();
+            bMenu = cChooser.Chosen();
+        });
+    EXPECT_EQ(vRecord, (std::vector<int>{1, cPane.GetCurrentIndex(), nMaterial}));
+    EXPECT_TRUE(bEntered);
+    EXPECT_EQ(pTrunk, pHover);
+    EXPECT_TRUE(bDropped);
+    EXPECT_TRUE(bMenu);
+    EXPECT_TRUE(dvtest::ListHolds(pTrunk, vSlots[0].m_nIndex, nMaterial));
+    Settle(cWindow);
+    EXPECT_EQ("Undo dropped material", cWindow.actionUndo->text().toStdString());
+    WaitForTheTree(cWindow, cTree);
+    const QImage cRedTrunk = TreeGrab(cTree);
+    EXPECT_GT(Differing(cOpened, cRedTrunk), 100);
+    EXPECT_TRUE(dvtest::GlReferenceImage("generation_editor/new_user_red_trunk", 2, 200).Matches(cRedTrunk));
+
+    // One Ctrl+Z takes it off again.
+    cView.setFocus();
+    QTest::keyClick(&cView, Qt::Key_Z, Qt::ControlModifier);
+    WaitForTheTree(cWindow, cTree);
+    EXPECT_FALSE(dvtest::ListHolds(cModel.FindGeneratorNamed("Trunk"), vSlots[0].m_nIndex, nMaterial));
+    EXPECT_LT(Differing(cOpened, TreeGrab(cTree)), 50);
 }
