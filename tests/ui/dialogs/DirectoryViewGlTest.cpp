@@ -260,6 +260,101 @@ TEST_F(DirectoryView, TheGridPlacesSquaresByTheCellWidth)
     EXPECT_EQ(506, View().GetShownItems()[1]->m_cRect.width());
 }
 
+// Names are broken into lines once and the lines are kept across reports, searches and layouts at the
+// same width: whatever path a layout takes, every name has the lines a fresh layout of it gives at its
+// square's width (long names without a break, blanks, marks and scripts that need shaping among them).
+TEST_F(DirectoryView, NamesKeepTheLinesOfAFreshLayoutThroughReportsAndResizes)
+{
+    const char* const c_aszNames[] = {"a.txt",
+                                      "red oak.dvm",
+                                      "file00001.obj.txt",
+                                      "averyverylongunbreakablenamewithoutanyblanks.obj",
+                                      "a name that wraps over several lines of the cell.txt",
+                                      "  blanks   inside  .txt",
+                                      "my_long_oak_tree.dvm",
+                                      "AVATAR WAVE To Ta Yo.txt",
+                                      "fi fl ffi office.txt",
+                                      "cafe\xcc\x81 \xc3\xa9t\xc3\xa9.txt",
+                                      "\xd0\xa2\xd0\xb5\xd1\x81\xd1\x82\xd0\xbe\xd0\xb2\xd1\x8b\xd0\xb9 "
+                                      "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt",
+                                      "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac.png",
+                                      "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe5\x90\x8d\xe5\x89"
+                                      "\x8d.jpg",
+                                      "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8"
+                                      "\xb9\xd8\xa7\xd9\x84\xd9\x85.txt",
+                                      "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 123.txt",
+                                      "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5"
+                                      "\x87 \xe0\xa4\xa6\xe0\xa5\x81\xe0\xa4\xa8\xe0\xa4\xbf\xe0\xa4\xaf\xe0"
+                                      "\xa4\xbe.txt"};
+    QStringList vPaths;
+    for (const char* szName : c_aszNames)
+        vPaths.append(Make(QString::fromUtf8(szName)));
+    m_pWindow->m_pScroll->setWidgetResizable(false);
+    View().SetItemSize(96);
+
+    // Every shown name against a layout of its own text made here, at the side of the view's squares.
+    const auto ExpectFreshLines = [&](const char* szStep)
+    {
+        SCOPED_TRACE(szStep);
+        const int nWidth = View().width();
+        const int nColumns = std::max(1, nWidth / View().GetItemSize());
+        const int nSide = std::clamp(nWidth / nColumns, 32, 516) - 2 * View().Margin();
+        ASSERT_EQ(vPaths.size(), static_cast<int>(View().GetShownItems().size()));
+        for (const CDirectoryView::SItem* pItem : View().GetShownItems())
+        {
+            const QTextLayout& cShown = *pItem->m_pNameLayout;
+            SCOPED_TRACE(cShown.text().toStdString());
+            QTextLayout cFresh(cShown.text(), View().font());
+            QTextOption cOption(Qt::AlignHCenter | Qt::AlignVCenter);
+            cOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            cFresh.setTextOption(cOption);
+            cFresh.beginLayout();
+            for (QTextLine cLine = cFresh.createLine(); cLine.isValid(); cLine = cFresh.createLine())
+                cLine.setLineWidth(nSide);
+            cFresh.endLayout();
+            ASSERT_EQ(cFresh.lineCount(), cShown.lineCount());
+            qreal y = cShown.lineAt(0).y();
+            for (int i = 0; i < cFresh.lineCount(); ++i)
+            {
+                const QTextLine cWant = cFresh.lineAt(i);
+                const QTextLine cGot = cShown.lineAt(i);
+                EXPECT_EQ(cWant.textStart(), cGot.textStart()) << "line " << i;
+                EXPECT_EQ(cWant.textLength(), cGot.textLength()) << "line " << i;
+                EXPECT_EQ(cWant.naturalTextWidth(), cGot.naturalTextWidth()) << "line " << i;
+                EXPECT_EQ(cWant.height(), cGot.height()) << "line " << i;
+                EXPECT_EQ(nSide, cGot.width()) << "line " << i;
+                EXPECT_EQ(y, cGot.y()) << "line " << i;
+                y += cGot.height();
+            }
+            EXPECT_TRUE(pItem->m_cRect.contains(cShown.boundingRect().toRect()));
+        }
+    };
+
+    for (const CDirectoryView::EType eType : {CDirectoryView::TYPE_ICONS, CDirectoryView::TYPE_BROWSER})
+    {
+        SCOPED_TRACE(eType == CDirectoryView::TYPE_ICONS ? "icons" : "browser");
+        View().SetType(eType);
+        View().resize(400, 300);
+        View().SetFilenames(vPaths);
+        View().RecomputeLayout();
+        ExpectFreshLines("first layout");
+        View().resize(250, 300);
+        View().RecomputeLayout();
+        ExpectFreshLines("narrower");
+        View().resize(400, 300);
+        View().RecomputeLayout();
+        ExpectFreshLines("back to the first width");
+        // A report of the same entries keeps the layouts, which are only moved.
+        View().DataReady();
+        View().RecomputeLayout();
+        ExpectFreshLines("after a report");
+        View().SetItemSize(40);
+        View().RecomputeLayout();
+        ExpectFreshLines("smaller items");
+        View().SetItemSize(96);
+    }
+}
+
 // Browser names drop the suffix and show "_" as blanks; icon names are the file names.
 TEST_F(DirectoryView, NamesFollowTheTypeInForceWhenItemsAreBuilt)
 {
