@@ -2,9 +2,11 @@
 // 2,000 groups of 500 triangles each (1M), its pick pass included, in a 1,024 x 1,024 widget; and one drag
 // step of a corner on the UV mesh canvas with its repaint over a 4,096 x 4,096 texture in a 1,024 x 768
 // widget. Each paint is read back as the widget's image (grabFramebuffer), so that the time covers the
-// finished frame.
+// finished frame; the atlas paint reports digests of its last frame and pick image.
 #include "ui/uvtools/CAtlasPreview.h"
 #include "ui/uvtools/CUVMeshWidget.h"
+
+#include "bench/support/SkinDigest.h"
 
 #include "framework/OrlSysApp.h"
 #include "model/document/CTreeDocument.h"
@@ -16,6 +18,8 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -75,9 +79,23 @@ static void BM_AtlasPreviewPaint2000Groups(benchmark::State& state)
     cPreview.resize(1024, 1024);
     cPreview.show();
     QApplication::processEvents();
-    static_cast<void>(cPreview.grabFramebuffer());
+    QImage cImage = cPreview.grabFramebuffer();
     for (auto _ : state)
-        benchmark::DoNotOptimize(cPreview.grabFramebuffer());
+    {
+        cImage = cPreview.grabFramebuffer();
+        benchmark::DoNotOptimize(cImage);
+    }
+    // The frame's and the pick image's pixels, which a faster drawing must keep.
+    const auto Digest = [](const QImage& cFrame)
+    {
+        std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+        for (int y = 0; y < cFrame.height(); ++y)
+            dvbench::AddBytesDigest(cFrame.constScanLine(y), static_cast<std::size_t>(cFrame.bytesPerLine()),
+                                    uiDigest);
+        return static_cast<double>(uiDigest);
+    };
+    state.counters["frame_digest"] = Digest(cImage.convertToFormat(QImage::Format_ARGB32));
+    state.counters["pick_digest"] = Digest(cPreview.GetPickImage().convertToFormat(QImage::Format_ARGB32));
     state.counters["groups"] = static_cast<double>(cPreview.m_mapGroups.size());
     std::size_t uiTriangles = 0;
     for (const auto& sEntry : cPreview.m_mapLayouts)

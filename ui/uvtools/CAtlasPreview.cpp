@@ -6,7 +6,6 @@
 
 #include "ui/uvtools/TexturePreviewDrawing.h"
 #include "ui/view/CViewCursors.h"
-#include "ui/widgets/GlViewFormat.h"
 
 #include "framework/CShaderConstants.h"
 #include "framework/Orl3dCamera.h"
@@ -17,7 +16,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QOpenGLFramebufferObject>
 #include <QWheelEvent>
 
 #include <GL/gl.h>
@@ -38,25 +36,6 @@ bool IsAdjusted(const SAtlasTransform& s)
                        [](float f) { return !(std::fabs(f) < CAtlasPreview::c_fAdjusted); });
 }
 } // namespace
-
-CAtlasPreview::CAtlasPreview(QWidget* parent) : QOpenGLWidget(parent)
-{
-    setFormat(ViewSurfaceFormat(0));
-    setFocusPolicy(Qt::StrongFocus);
-    setMinimumSize(64, 64);
-}
-
-CAtlasPreview::~CAtlasPreview()
-{
-    if (m_pPickBuffer != nullptr && context() != nullptr)
-    {
-        makeCurrent();
-        delete m_pPickBuffer;
-        m_pPickBuffer = nullptr;
-        doneCurrent();
-    }
-    delete m_pPickBuffer;
-}
 
 const CAtlasPreview::SGroupLayout* CAtlasPreview::LayoutOf(const SChunkGroupKey& sKey) const
 {

@@ -122,8 +122,14 @@ private:
     void ViewExtents(float& fEx, float& fEy) const;
     void ClampPan();
     void SetUpView(float fEx, float fEy) const;
+    // Fills m_pPaint from the groups shown now.
+    void CollectPaintGroups();
+    // Draws from m_pPaint, which CollectPaintGroups filled for this paint.
     void DrawPickPass(float fEx, float fEy);
     void EditSelection(float fDx, float fDy);
+
+    struct SPaintGroups;
+    std::unique_ptr<SPaintGroups> m_pPaint;
 
     QOpenGLFramebufferObject* m_pPickBuffer = nullptr;
     QImage m_cPickImage;

@@ -1,9 +1,11 @@
 // The atlas preview shown under Xvfb: clicks pick through the pick image (also zoomed and panned in a
 // wide widget), Ctrl toggles and adds, the tools edit the selection by drags, the keys switch tools, a
-// selected group gets its yellow border, and degenerate groups and clicks outside the image are safe.
+// selected group gets its yellow border, degenerate groups and clicks outside the image are safe, and groups
+// drawn together still fill and pick as their own.
 #include "ui/uvtools/CAtlasPreview.h"
 
 #include "framework/Orl3dCamera.h"
+#include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TestSysApp.h"
@@ -17,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -334,3 +339,74 @@ TEST_F(AtlasPreviewGlTest, AGroupWithTrianglesPicksOnlyWhereTheyLieAlsoTurnedByI
     }
 }
 } // namespace
+
+// Groups of triangles next to each other are drawn together: each still fills and picks as its own,
+// also beside a group of another atlas (shown, not picked), one with bounds that hold nothing and one
+// drawn as its rectangle.
+TEST_F(AtlasPreviewGlTest, GroupsDrawnTogetherFillAndPickEachAsTheirOwn)
+{
+    CTreeGeometry cGeometry;
+    cGeometry.m_sOptions.AtlasAllowSeparate = false;
+    for (int nMaterial : {2, 3, 4})
+    {
+        CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[nMaterial];
+        sMaterial.m_aMaps[MAP_COLOR].m_vecColor = OrlVec3(1.0f, 0.5f, 0.25f);
+        if (nMaterial == 3)
+            sMaterial.m_strAtlasName = "Other";
+    }
+    struct SGroupCase
+    {
+        int m_nMaterial;
+        float m_fX;
+        float m_fY;
+        // 0: two triangles over the cell, 1: the rectangle, 2: bounds that hold nothing.
+        int m_nShape;
+        // The group expected selected after a click on its cell's centre, 0 for none.
+        int m_nPicked;
+    };
+    // In key order: material, then control (the case's number).
+    const SGroupCase asGroups[] = {
+        {2, 0.0f, 0.0f, 0, 1}, {2, 0.25f, 0.0f, 0, 2}, {3, 0.5f, 0.0f, 0, 0},  {4, 0.75f, 0.0f, 2, 0},
+        {4, 0.0f, 0.5f, 1, 5}, {4, 0.5f, 0.5f, 0, 6},  {4, 0.75f, 0.5f, 0, 7},
+    };
+    auto pPreview = std::make_unique<CAtlasPreview>();
+    pPreview->m_pModel = &m_cModel;
+    pPreview->m_pGeometry = &cGeometry;
+    std::vector<SChunkGroupKey> vKeys;
+    for (std::size_t i = 0; i < std::size(asGroups); ++i)
+    {
+        const SGroupCase& sCase = asGroups[i];
+        SChunkGroupKey sKey = Key(static_cast<int>(i) + 1);
+        sKey.m_nMaterial = sCase.m_nMaterial;
+        vKeys.push_back(sKey);
+        SChunkGroup sGroup = Group(sCase.m_fX, sCase.m_fY, 0.2f, 0.2f);
+        if (sCase.m_nShape == 2)
+            std::swap(sGroup.m_vecMin, sGroup.m_vecMax);
+        pPreview->m_mapGroups[sKey] = sGroup;
+        if (sCase.m_nShape == 0)
+        {
+            CAtlasPreview::SGroupLayout& sLayout = pPreview->m_mapLayouts[sKey];
+            sLayout.m_vPoints = {OrlVec2(0.0f, 0.0f), OrlVec2(1.0f, 0.0f), OrlVec2(1.0f, 1.0f),
+                                 OrlVec2(0.0f, 0.0f), OrlVec2(1.0f, 1.0f), OrlVec2(0.0f, 1.0f)};
+            sLayout.m_vTexCoords = sLayout.m_vPoints;
+        }
+    }
+    pPreview->resize(400, 400);
+    pPreview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pPreview.get()));
+    const QImage cImage = pPreview->grabFramebuffer();
+    for (std::size_t i = 0; i < std::size(asGroups); ++i)
+    {
+        const SGroupCase& sCase = asGroups[i];
+        SCOPED_TRACE(static_cast<int>(i) + 1);
+        const QPoint cCentre = At(*pPreview, sCase.m_fX + 0.1f, sCase.m_fY + 0.1f);
+        // Filled in its tint unless its bounds hold nothing (the atlas's black).
+        const QRgb uiFill = cImage.pixel(cCentre);
+        EXPECT_EQ(qRed(uiFill) > 128, sCase.m_nShape != 2);
+        QTest::mouseClick(pPreview.get(), Qt::LeftButton, Qt::NoModifier, cCentre);
+        for (std::size_t k = 0; k < vKeys.size(); ++k)
+            EXPECT_EQ(pPreview->m_mapGroups.at(vKeys[k]).m_sAdjustment.m_bFlag,
+                      static_cast<int>(k) + 1 == sCase.m_nPicked)
+                << k + 1;
+    }
+}
