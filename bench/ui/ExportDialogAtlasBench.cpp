@@ -1,13 +1,16 @@
 // The export dialog's waits that a user sits through: one atlas recompute of the shipped sample in Game
 // mode with everything in the atlas, and of eight copies of it combined (the recompute follows every
 // burst of option changes); and the texture-packing dialog writing a packer of 16 textures.
-// Targets: the sample's recompute at most 300 ms, the eight combined at most 1 s, the packer 10 ms.
+// Targets: the sample's recompute at most 300 ms, the eight combined at most 1 s, the packer 10 ms. Each
+// recompute reports its groups and a digest of what the preview shows (the groups' places and their
+// chunks' texture coordinates), which a faster build must keep.
 #include "ui/export/CCombinedExportDialog.h"
 #include "ui/export/CTexturePackingDialog.h"
 #include "ui/export/CTexturePackingDialogUi.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "bench/support/SkinDigest.h"
 #include "bench/ui/BenchMainWindow.h"
 
 #include "export/ExporterRegistration.h"
@@ -26,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,8 +103,40 @@ void RecomputeAtlas(benchmark::State& cState, int nCopies)
         cDialog.Prop(EP::CombinedExport)->SetAsBool(true);
     for (auto _ : cState)
         cDialog.RecomputeAtlas();
-    if (cDialog.GetAtlasGeometry() == nullptr || cDialog.GetAtlasGeometry()->m_mapChunkGroups.empty())
+    const CTreeGeometry* pGeometry = cDialog.GetAtlasGeometry();
+    if (pGeometry == nullptr || pGeometry->m_mapChunkGroups.empty())
+    {
         cState.SkipWithError("nothing was packed");
+        return;
+    }
+    // What the preview shows: every group's place and the texture coordinates of its chunks' vertices.
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    for (const auto& sEntry : pGeometry->m_mapChunkGroups)
+    {
+        const std::string strName = sEntry.first.GetName();
+        dvbench::AddBytesDigest(strName.data(), strName.size(), uiDigest);
+        const SChunkGroup& sGroup = sEntry.second;
+        const float afPlace[] = {sGroup.m_vecOutPos.x,  sGroup.m_vecOutPos.y, sGroup.m_vecOutSize.x,
+                                 sGroup.m_vecOutSize.y, sGroup.m_vecMin.x,    sGroup.m_vecMin.y,
+                                 sGroup.m_vecMax.x,     sGroup.m_vecMax.y,    sGroup.m_fAngle};
+        dvbench::AddBytesDigest(afPlace, sizeof(afPlace), uiDigest);
+        for (const STreeGeometryChunk* pChunk : sGroup.m_vecChunks)
+        {
+            const CSkin* pSkin = pChunk != nullptr ? pChunk->m_pSkin : nullptr;
+            if (pSkin == nullptr || pSkin->GetIndices() == nullptr)
+                continue;
+            const unsigned int* pIndices = pSkin->GetIndices();
+            for (unsigned int i = 0; i < pSkin->GetNumIndices(); ++i)
+            {
+                if (pIndices[i] >= pSkin->GetNumVertices())
+                    continue;
+                const OrlVec2 vecUv = pGeometry->ChunkTexCoord(*pChunk, pIndices[i], sGroup.m_bUnwrapped);
+                dvbench::AddBytesDigest(&vecUv, sizeof(vecUv), uiDigest);
+            }
+        }
+    }
+    cState.counters["groups"] = static_cast<double>(pGeometry->m_mapChunkGroups.size());
+    cState.counters["digest"] = static_cast<double>(uiDigest);
 }
 
 void BM_RecomputeAtlasOfTheSample(benchmark::State& cState)

@@ -1866,14 +1866,23 @@ public:
         // compute on, the render buffers leave out the vertices that nothing but drawing reads.
         NOT_DRAWN
     };
+    // What a gather does about the ambient occlusion that the gathered vertices carry.
+    enum class EGatherOcclusion
+    {
+        // Rendered anew first where levels are grouped: what an exported file carries.
+        RENDERED,
+        // Left as the model holds it, for a caller that reads only where the geometry lies (the atlas
+        // preview's packing, which the occlusion does not shape).
+        KEPT
+    };
     // Hands the computed model to a compiled geometry (not owned). Waits for a running collision pass and
     // brings the wind anchor up to date first. A game export that groups levels gathers every level of
-    // the model after rendering the visibility lookup and the ambient occlusion (and building the levels
-    // when there are several); otherwise the highest level only. Each level: the nodes breadth first from
-    // the start node, hidden ones included (each kind decides what it adds), the batched generators, the
-    // force objects. Then one record per collision object (a sphere's second position is its position).
-    // GUI thread.
-    void GatherExportData(CTreeGeometry& cGeometry);
+    // the model after rendering the visibility lookup and the ambient occlusion (unless eOcclusion keeps
+    // it) and building the levels when there are several; otherwise the highest level only. Each level:
+    // the nodes breadth first from the start node, hidden ones included (each kind decides what it adds),
+    // the batched generators, the force objects. Then one record per collision object (a sphere's second
+    // position is its position). GUI thread.
+    void GatherExportData(CTreeGeometry& cGeometry, EGatherOcclusion eOcclusion = EGatherOcclusion::RENDERED);
     // The complete compute before a command-line or test-data export: the transparency style of pWindow
     // (kept for null), the drawing context and shaders, every material map marked for reload, one
     // unsliced compute that finishes every generator in this call (a running sliced compute is dropped;

@@ -99,7 +99,7 @@ public:
 const CModelNodeHierarchy g_cNodeHierarchy;
 } // namespace
 
-void CTreeModel::GatherExportData(CTreeGeometry& cGeometry)
+void CTreeModel::GatherExportData(CTreeGeometry& cGeometry, EGatherOcclusion eOcclusion)
 {
     // The pass rewrites skins: wait for it to end (without asking it to stop).
     m_cCollisionThread.Stop();
@@ -115,7 +115,10 @@ void CTreeModel::GatherExportData(CTreeGeometry& cGeometry)
     {
         // The level data's own count: one below 1 (which the settings never give) gathers no level.
         nLods = m_sLodData.m_nNumLods;
-        RenderAmbientOcclusion(this);
+        if (eOcclusion == EGatherOcclusion::RENDERED)
+        {
+            RenderAmbientOcclusion(this);
+        }
         if (nLods > 1)
         {
             MakeLodsIfNecessary(true);

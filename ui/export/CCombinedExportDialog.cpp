@@ -536,6 +536,9 @@ void CCombinedExportDialog::RecomputeAtlas()
     };
     std::unique_ptr<CTreeGeometry> pGeometry = MakeGeometry(pFirst);
 
+    // The packing reads where the geometry lies, which the ambient occlusion does not shape: the models
+    // keep the occlusion they hold rather than render it again for every recompute.
+    constexpr CTreeModel::EGatherOcclusion c_eOcclusion = CTreeModel::EGatherOcclusion::KEPT;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (sOptions.GroupingLod != SExportOptions::GROUPING_LOD_BILLBOARD_ONLY &&
         sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING)
@@ -550,7 +553,7 @@ void CCombinedExportDialog::RecomputeAtlas()
                 if (pModel == nullptr)
                     continue;
                 m_vAtlasGeometries.push_back(MakeGeometry(pModel));
-                pModel->GatherExportData(*m_vAtlasGeometries.back());
+                pModel->GatherExportData(*m_vAtlasGeometries.back(), c_eOcclusion);
                 vGeometries.push_back(m_vAtlasGeometries.back().get());
             }
             CExportManager::Get()->CombineModels(pGeometry.get(), vGeometries, sOptions);
@@ -561,7 +564,7 @@ void CCombinedExportDialog::RecomputeAtlas()
         }
         else
         {
-            pFirst->GatherExportData(*pGeometry);
+            pFirst->GatherExportData(*pGeometry, c_eOcclusion);
             pGeometry->PreProcessMaterials(nullptr);
             bUnwrapped = pGeometry->Unwrap(std::string(), nullptr, false, true, &mapAdjustments, strError);
         }

@@ -237,6 +237,34 @@ TEST_F(ExportGathering, EveryGeneratorHandsItsSkinsForEachLevelGathered)
     }
 }
 
+// A caller that reads only where the geometry lies keeps the model's occlusion: nothing is rendered, and
+// the same chunks are handed over on every level.
+TEST_F(ExportGathering, AGatherThatKeepsTheOcclusionRendersNoneAndHandsTheSameChunks)
+{
+    m_cModel.SetNumLods(3);
+    SExportOptions sOptions;
+    sOptions.GameMode = true;
+    sOptions.GroupingLod = 1;
+    CTreeGeometry cRendered(nullptr, sOptions);
+    m_cModel.GatherExportData(cRendered);
+    EXPECT_EQ(g_vDrawLog, (std::vector<std::string>{"lookup " + std::to_string(c_nAoQuality), "ao"}));
+
+    g_vDrawLog.clear();
+    CTreeGeometry cKept(nullptr, sOptions);
+    m_cModel.GatherExportData(cKept, CTreeModel::EGatherOcclusion::KEPT);
+    EXPECT_TRUE(g_vDrawLog.empty());
+    const auto& vRendered = cRendered.GetChunks();
+    const auto& vKept = cKept.GetChunks();
+    ASSERT_EQ(vKept.size(), vRendered.size());
+    ASSERT_EQ(vKept.size(), 3 * LevelOrder().size());
+    for (std::size_t i = 0; i < vKept.size(); ++i)
+    {
+        EXPECT_EQ(vKept[i].m_nLod, vRendered[i].m_nLod) << i;
+        EXPECT_EQ(vKept[i].m_pNode, vRendered[i].m_pNode) << i;
+        EXPECT_EQ(vKept[i].m_pSkin, vRendered[i].m_pSkin) << i;
+    }
+}
+
 TEST_F(ExportGathering, GroupedLevelsAreBuiltBeforeTheyAreGathered)
 {
     m_cModel.m_sLodData.m_bEnabled = true;
