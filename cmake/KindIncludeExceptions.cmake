@@ -2,5 +2,4 @@
 # (model/node/CNodeHost.h) instead. cmake/CheckKindIncludes.cmake fails on an unlisted file that includes
 # one and on a listed file that no longer does: strike a file here when it moves, never add one.
 set(DV_KIND_INCLUDE_EXCEPTIONS
-    generators/tools/CConversionToolsActions.cpp
 )

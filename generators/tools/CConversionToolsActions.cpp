@@ -10,11 +10,8 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
-#include "model/document/CObjectManager.h"
-#include "model/document/CTreeDocument.h"
-#include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include <QFile>
 #include <QString>
@@ -43,14 +40,14 @@ constexpr unsigned int c_uiStitchInPlace = 64;
 // The displacement source that reads the material's own height map.
 constexpr int c_nMaterialHeight = -3;
 
-CSplineProperty* Curve(CGenerator* pGenerator, unsigned int uiIndex)
+CSplineProperty* Curve(CNodeHost* pGenerator, unsigned int uiIndex)
 {
     return pGenerator != nullptr ? dynamic_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(uiIndex))
                                  : nullptr;
 }
 
 // Writes a curve property's value, marking it dirty only when it changes.
-void SetCurveValue(CGenerator* pGenerator, unsigned int uiIndex, float fValue)
+void SetCurveValue(CNodeHost* pGenerator, unsigned int uiIndex, float fValue)
 {
     CSplineProperty* pCurve = Curve(pGenerator, uiIndex);
     if (pCurve != nullptr && pCurve->m_fValue != fValue)
@@ -60,7 +57,7 @@ void SetCurveValue(CGenerator* pGenerator, unsigned int uiIndex, float fValue)
     }
 }
 
-void SetProfile(CGenerator* pGenerator, unsigned int uiIndex, const std::vector<float>& vValues, float fScale,
+void SetProfile(CNodeHost* pGenerator, unsigned int uiIndex, const std::vector<float>& vValues, float fScale,
                 float fOffset)
 {
     CSplineProperty* pCurve = Curve(pGenerator, uiIndex);
@@ -88,11 +85,11 @@ void SetProfile(CGenerator* pGenerator, unsigned int uiIndex, const std::vector<
 }
 
 // Records a generator's state in the open step before an action changes it.
-void RecordForUndo(CGenerator* pGenerator)
+void RecordForUndo(CNodeHost* pGenerator)
 {
-    if (pGenerator != nullptr && OrlSysApp::m_pOrlSysApp != nullptr)
+    if (pGenerator != nullptr)
     {
-        OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pGenerator, c_pszLoadTemplateLabel, false);
+        pGenerator->AddToUndoBuffer(c_pszLoadTemplateLabel, false);
     }
 }
 
@@ -106,11 +103,11 @@ struct SMadeAssets
 SMadeAssets MakeAssets(CConversionToolsNode& cNode, const std::string& strFile)
 {
     SMadeAssets s;
-    CTreeModel* pModel = cNode.GetModel();
+    CNodeModelHost* pModel = cNode.GetModelHost();
     // The library's state before the new assets joins the load's step, so that one undo takes them too.
-    if (CTreeDocument* pDocument = pModel != nullptr ? pModel->GetDocument() : nullptr)
+    if (pModel != nullptr)
     {
-        pDocument->AddAssetsToUndoBuffer(c_pszLoadTemplateLabel);
+        pModel->AddAssetsToUndoBuffer(c_pszLoadTemplateLabel);
     }
     s.m_nMaterial = CConversionToolsNode::MakeMaterial(
         strFile, pModel != nullptr ? pModel->GetAssets() : nullptr, cNode.m_bHeightInMaterial);
@@ -121,7 +118,7 @@ SMadeAssets MakeAssets(CConversionToolsNode& cNode, const std::string& strFile)
     return s;
 }
 
-void Dress(const CConversionToolsNode& cNode, CGenerator* pGenerator, const SMadeAssets& sAssets)
+void Dress(const CConversionToolsNode& cNode, CNodeHost* pGenerator, const SMadeAssets& sAssets)
 {
     pGenerator->ReplaceMaterialId(0, sAssets.m_nMaterial, c_nBranchMaterial, false, false);
     pGenerator->ReplaceRoughnessId(cNode.m_bHeightInMaterial ? c_nMaterialHeight : sAssets.m_nDisplacement,
@@ -143,7 +140,7 @@ bool TemplateAvailable(const char* pszTemplate)
     return false;
 }
 
-void SegmentProfiles(CConversionToolsNode& cNode, CGenerator* pGenerator)
+void SegmentProfiles(CConversionToolsNode& cNode, CNodeHost* pGenerator)
 {
     if (cNode.RecordEnumeration(CConversionToolsNode::REC_SEGMENT_STYLE) != 1 ||
         cNode.m_vTileDeviations.empty())
@@ -157,7 +154,7 @@ void SegmentProfiles(CConversionToolsNode& cNode, CGenerator* pGenerator)
 
 void CConversionToolsNode::ActionConvertToTrunk()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr || !TemplateAvailable("convert_to_trunk.dvt"))
     {
         return;
@@ -168,7 +165,7 @@ void CConversionToolsNode::ActionConvertToTrunk()
     {
         return;
     }
-    CGenerator* pTrunk = pModel->AddInternalTemplate("convert_to_trunk.dvt", true);
+    CNodeHost* pTrunk = CNode::HostOf(pModel->AddInternalTemplate("convert_to_trunk.dvt", true));
     const SMadeAssets sAssets = MakeAssets(*this, strFile);
     if (pTrunk == nullptr)
     {
@@ -184,7 +181,7 @@ void CConversionToolsNode::ActionConvertToTrunk()
 
 void CConversionToolsNode::ActionConvertToBranch()
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GetModelHost();
     if (pModel == nullptr || !TemplateAvailable("convert_to_branch.dvt"))
     {
         return;
@@ -195,7 +192,7 @@ void CConversionToolsNode::ActionConvertToBranch()
     {
         return;
     }
-    CGenerator* pBranch = pModel->AddInternalTemplate("convert_to_branch.dvt", false);
+    CNodeHost* pBranch = CNode::HostOf(pModel->AddInternalTemplate("convert_to_branch.dvt", false));
     if (pBranch == nullptr)
     {
         return;
@@ -220,8 +217,9 @@ void CConversionToolsNode::ActionConvertInPlace()
         return;
     }
     CNode* pParent = GetNodeParent();
-    CGenerator* pSource = pParent != nullptr ? pParent->GetGenerator() : nullptr;
-    CTreeModel* pModel = GetModel();
+    CGenerator* pSourceGenerator = pParent != nullptr ? pParent->GetGenerator() : nullptr;
+    CNodeHost* pSource = CNode::HostOf(pSourceGenerator);
+    CNodeModelHost* pModel = GetModelHost();
     if (pSource == nullptr || pModel == nullptr || !TemplateAvailable("convert_in_place.dvt"))
     {
         return;
@@ -233,17 +231,19 @@ void CConversionToolsNode::ActionConvertInPlace()
     {
         return;
     }
-    CGenerator* pStitch = pModel->AddInternalTemplate("convert_in_place.dvt", true);
-    CGenerator* pBranch = nullptr;
+    CGenerator* pStitchGenerator = pModel->AddInternalTemplate("convert_in_place.dvt", true);
+    CNodeHost* pStitch = CNode::HostOf(pStitchGenerator);
+    CNodeHost* pBranch = nullptr;
     if (pStitch != nullptr)
     {
         std::vector<CGenerator*> vDescendants;
-        pModel->GetAllDescendantsOf(pStitch, vDescendants);
-        for (CGenerator* pDescendant : vDescendants)
+        pModel->GetAllDescendantsOf(pStitchGenerator, vDescendants);
+        for (CGenerator* pDescendantGenerator : vDescendants)
         {
+            CNodeHost* pDescendant = CNode::HostOf(pDescendantGenerator);
             pDescendant->SetLevel(pDescendant->GetLevel() + nParentLevel);
         }
-        pBranch = vDescendants.size() == 1 ? vDescendants.front() : nullptr;
+        pBranch = vDescendants.size() == 1 ? CNode::HostOf(vDescendants.front()) : nullptr;
     }
     const SMadeAssets sAssets = MakeAssets(*this, strFile);
     CopySpotToStitch();
@@ -252,14 +252,14 @@ void CConversionToolsNode::ActionConvertInPlace()
         pStitch->SetLevel(nParentLevel + 1);
         // The link to the mesh's generator replaces the one to the tree that the load made; it is a
         // created object of the same step.
-        if (CLink* pLink = CObjectManager::NewLink(pModel, pSource, pStitch))
+        if (CLink* pLink = pModel->NewLink(pSourceGenerator, pStitchGenerator))
         {
             if (OrlSysApp::m_pOrlSysApp != nullptr)
             {
                 OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pLink, c_pszLoadTemplateLabel, true);
             }
         }
-        pStitch->m_bEverBeenLinked = true;
+        pStitch->SetEverBeenLinked(true);
         pStitch->ReplaceMaterialId(0, sAssets.m_nMaterial, c_nStitchBandMaterial, false, false);
         if (OrlProperty* pInPlace = pStitch->GetDerivedProperty(c_uiStitchInPlace))
         {

@@ -44,6 +44,14 @@ CNodeModelHost* CGenerator::GetModelHost() const
     return m_pModel;
 }
 
+void CGenerator::AddToUndoBuffer(const std::string& strLabel, bool bCreated)
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(this, strLabel, bCreated);
+    }
+}
+
 CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
     : m_pModel(pModel), m_pTemplateNode(pTemplateNode), m_uiSerial(NextSerial()),
       m_bIsTreeGenerator(pTemplateNode != nullptr && pTemplateNode->IsStartNode())

@@ -79,7 +79,7 @@ public:
     // Documents are refused levels above c_nMaxLevel, far deeper than any real model.
     static constexpr int c_nMaxLevel = 1000000;
     int GetLevel() const override { return m_nLevel; }
-    virtual void SetLevel(int nLevel) { m_nLevel = nLevel; }
+    void SetLevel(int nLevel) override { m_nLevel = nLevel; }
 
     CTreeModel* GetModel() const { return m_pModel; }
     CNodeModelHost* GetModelHost() const override;
@@ -88,6 +88,7 @@ public:
     bool IsHidden() const override { return OrlInput::IsHidden(); }
     bool IsSelected() const override { return OrlInput::IsSelected(); }
     const std::string& GetName() const override { return OrlInput::GetName(); }
+    bool SetName(const std::string& strName) override { return OrlInput::SetName(strName); }
     // An identity that no other generator of the process carries, before or after this one: data kept
     // per generator outside it is keyed by it, so a later generator at the same address never finds it.
     std::uint64_t GetSerial() const override { return m_uiSerial; }
@@ -253,6 +254,9 @@ public:
     // Saved flags (see Save).
     bool m_bHandDrawnSource = true;
     bool m_bEverBeenLinked = false;
+    void SetEverBeenLinked(bool bLinked) override { m_bEverBeenLinked = bLinked; }
+    // The generator in the open undo step (OrlSysApp::AddToUndoBuffer); nothing without an application.
+    void AddToUndoBuffer(const std::string& strLabel, bool bCreated) override;
     bool m_bCollapsed = false;
     bool m_bHiddenByCollapse = false;
     // Icon fade state: 0 shown, 1 fading in, 2 hidden, 3 fading out.
@@ -641,7 +645,7 @@ public:
     // property at nIndex; bAddRow (the caller passes it while the Alt key is held) always adds a row.
     void ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow) override;
     void ReplaceMeshId(int nMaterialId, int nOldMesh, int nNewMesh, int nIndex, bool bAllRows, bool bAddRow);
-    void ReplaceRoughnessId(int nNewId, int nIndex);
+    void ReplaceRoughnessId(int nNewId, int nIndex) override;
     // Adds a row to "Generation:Masks" (undo step "dropped mask") holding the mask.
     void DropMask(int nMaskId);
     // Appends every row's value of "Generation:Masks" in row order (-1 rows included).

@@ -21,6 +21,7 @@ class CControlPoint;
 class CFan;
 class CForceGroup;
 class CGenerator;
+class CLink;
 class CNode;
 class CRandom;
 class CSkin;
@@ -111,6 +112,18 @@ public:
     virtual CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint) = 0;
     virtual CFan* GetFan() const = 0;
 
+    // --- Internal templates (GUI thread) ---
+    // Adds the generators of an internal template file to the model's document (see
+    // CTreeModel::AddInternalTemplate); the top generator added, null when none.
+    virtual CGenerator* AddInternalTemplate(const std::string& strFile, bool bLinkToTree) = 0;
+    // The children of pGenerator in link order, then each child's subtree (see CTreeModel).
+    virtual void GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const = 0;
+    // The asset library's state joins the open undo step of that label (CTreeDocument::AddAssetsToUndoBuffer);
+    // nothing without a document.
+    virtual void AddAssetsToUndoBuffer(const std::string& strLabel) = 0;
+    // Links pTarget below pSource in this model (CObjectManager::NewLink); the new link, null for none.
+    virtual CLink* NewLink(CGenerator* pSource, CGenerator* pTarget) = 0;
+
     // --- Drawing ---
     // The draw flag that shows the selected nodes' vertex frames.
     static constexpr unsigned int c_uiDrawFrames = 0x100;
@@ -166,6 +179,14 @@ public:
     virtual bool IsHiddenDuringCompute() const = 0;
     // Selects or deselects the generator (see CGenerator::Select).
     virtual void Select(bool bSelect) = 0;
+    // Renames, re-levels, hides or shows the generator (see CGenerator and OrlBase).
+    virtual bool SetName(const std::string& strName) = 0;
+    virtual void SetLevel(int nLevel) = 0;
+    virtual void Hide(bool bHide) = 0;
+    // Marks the generator as linked once (m_bEverBeenLinked).
+    virtual void SetEverBeenLinked(bool bLinked) = 0;
+    // The generator's state joins the open undo step of that label (OrlSysApp::AddToUndoBuffer).
+    virtual void AddToUndoBuffer(const std::string& strLabel, bool bCreated) = 0;
     // Keeps the click place that a node of the generator was last given.
     virtual void RememberLastClickPlaceID(int nId) = 0;
     // The generator's compute state: active, left out of the running compute, taking part in the
@@ -211,6 +232,8 @@ public:
                                             bool bUvSelector) = 0;
     // Replaces material nOldId by nNewId in the generator's material rows (see CGenerator).
     virtual void ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow) = 0;
+    // Sets the roughness map of the derived property at nIndex (see CGenerator::ReplaceRoughnessId).
+    virtual void ReplaceRoughnessId(int nNewId, int nIndex) = 0;
     // The generator's size-scalar, sink and pruning curves (null while it has none).
     virtual CSplineProperty* GetSizeScalarCurve() const = 0;
     virtual CSplineProperty* GetSinkCurve() const = 0;

@@ -166,9 +166,13 @@ public:
     // (a level of 0 counts as unset). With bLinkToTree it is set to level 1 and linked below the tree
     // generator, and the generation editor is laid out again. Null when the model has no document,
     // the file does not load or it adds no generator.
-    CGenerator* AddInternalTemplate(const std::string& strFile, bool bLinkToTree);
+    CGenerator* AddInternalTemplate(const std::string& strFile, bool bLinkToTree) override;
     // Switches "Segments:Features:Mesh:Enabled" off on every generator that has it; no undo, no compute.
     void ProcessForTreeTemplates();
+    // The library's state joins the open undo step of the model's document; nothing without a document.
+    void AddAssetsToUndoBuffer(const std::string& strLabel) override;
+    // CObjectManager::NewLink in this model.
+    CLink* NewLink(CGenerator* pSource, CGenerator* pTarget) override;
 
     // Every generator in creation order (owned); the object factory appends them.
     const std::vector<CGenerator*>& GetGenerators() const override { return m_vGenerators; }
@@ -692,7 +696,7 @@ public:
     // The children of pGenerator in link order, then the subtree of the first child, then of the second,
     // and so on. Sets m_bHasDescendants of pGenerator and of every generator walked to whether it has
     // children now (a generator whose children were unlinked loses it).
-    void GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    void GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const override;
     // The parents of pGenerator, then the ancestors of each: nearest first.
     void GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
     // The first generator whose template node is a start node; null when none.

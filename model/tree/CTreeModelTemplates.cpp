@@ -20,6 +20,19 @@ using dvmodel::App;
 const char* const c_szLoadTemplateLabel = "load template";
 } // namespace
 
+void CTreeModel::AddAssetsToUndoBuffer(const std::string& strLabel)
+{
+    if (CTreeDocument* pDocument = GetDocument())
+    {
+        pDocument->AddAssetsToUndoBuffer(strLabel);
+    }
+}
+
+CLink* CTreeModel::NewLink(CGenerator* pSource, CGenerator* pTarget)
+{
+    return CObjectManager::NewLink(this, pSource, pTarget);
+}
+
 CGenerator* CTreeModel::AddInternalTemplate(const std::string& strFile, bool bLinkToTree)
 {
     // The model's own document: the active tab may show another model.

@@ -58,6 +58,10 @@ public:
     void QueueControlPointUpdate(CNode*) override {}
     CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint>) override { return nullptr; }
     CFan* GetFan() const override { return nullptr; }
+    CGenerator* AddInternalTemplate(const std::string&, bool) override { return nullptr; }
+    void GetAllDescendantsOf(CGenerator*, std::vector<CGenerator*>&) const override {}
+    void AddAssetsToUndoBuffer(const std::string&) override {}
+    CLink* NewLink(CGenerator*, CGenerator*) override { return nullptr; }
     unsigned int GetDrawFlags() const override { return 0u; }
     OrlLight* GetLight() const override { return nullptr; }
     int GetDrawLod() const override { return 0; }
@@ -102,6 +106,15 @@ public:
     bool IsTreeGenerator() const override { return false; }
     bool IsHiddenDuringCompute() const override { return false; }
     void Select(bool) override {}
+    bool SetName(const std::string& strName) override
+    {
+        m_strName = strName;
+        return true;
+    }
+    void SetLevel(int) override {}
+    void Hide(bool) override {}
+    void SetEverBeenLinked(bool) override {}
+    void AddToUndoBuffer(const std::string&, bool) override {}
     void RememberLastClickPlaceID(int) override {}
     bool IsActive() const override { return true; }
     bool IsExcludedFromCompute() const override { return false; }
@@ -141,6 +154,7 @@ public:
     bool GetRayPlacedHit(int, SRayHitLocation&) const override { return false; }
     void GetAllMaterialsForProperty(int, CNode*, std::vector<SUvAwareMaterial>&, bool) override {}
     void ReplaceMaterialId(int, int, int, bool, bool) override {}
+    void ReplaceRoughnessId(int, int) override {}
     CSplineProperty* GetSizeScalarCurve() const override { return nullptr; }
     CSplineProperty* GetSinkCurve() const override { return nullptr; }
     CSplineProperty* GetPruningCurve() const override { return nullptr; }
