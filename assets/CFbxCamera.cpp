@@ -2,6 +2,7 @@
 
 #include "framework/OrlSysApp.h"
 
+#include "assets/FbxNodeTransforms.h"
 #include "assets/SceneContext.h"
 
 #include "platform/fbx/Fbx.h"

@@ -1,6 +1,6 @@
 #include "assets/CFbxDeformation.h"
 
-#include "assets/SceneContext.h"
+#include "assets/FbxNodeTransforms.h"
 
 #include "platform/fbx/Fbx.h"
 

@@ -1,7 +1,7 @@
 #include "assets/CFbxMeshFill.h"
 
 #include "assets/CFbxDeformation.h"
-#include "assets/SceneContext.h"
+#include "assets/FbxNodeTransforms.h"
 
 #include "framework/OrlSysApp.h"
 

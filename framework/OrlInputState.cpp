@@ -1,7 +1,6 @@
 #include "framework/OrlInputState.h"
 
 #include "framework/OrlNumeric.h"
-#include "framework/OrlSysApp.h"
 
 #include <cmath>
 #include <cstdint>
@@ -142,11 +141,6 @@ void OrlMouseState::SetButtonDown(EMouseButtonType eButton, bool bDown)
 bool OrlMouseState::IsRecordedButtonDown(EMouseButtonType eButton) const
 {
     return IsRecordedButton(eButton) && m_pDef->m_abButtonDown[eButton];
-}
-
-bool OrlMouseState::IsButtonDown(EMouseButtonType eButton) const
-{
-    return OrlSysApp::m_pOrlSysApp && OrlSysApp::m_pOrlSysApp->IsMouseButtonDown(eButton);
 }
 
 void OrlMouseState::SetEventButton(EMouseButtonType eButton)

@@ -135,6 +135,13 @@ bool OrlSysApp::IsMouseButtonDown(OrlMouseState::EMouseButtonType)
     return false;
 }
 
+// The mouse state's live button query is the application's answer, so that the input records need not
+// know the application.
+bool OrlMouseState::IsButtonDown(EMouseButtonType eButton) const
+{
+    return OrlSysApp::m_pOrlSysApp && OrlSysApp::m_pOrlSysApp->IsMouseButtonDown(eButton);
+}
+
 std::string OrlSysApp::GetExePath() const
 {
     if (QCoreApplication::instance())

@@ -5,6 +5,7 @@
 #include "fuzz/FuzzTargets.h"
 
 #include "assets/CFbxMeshFill.h"
+#include "assets/FbxNodeTransforms.h"
 #include "assets/SceneContext.h"
 #include "geometry/SkinParallel.h"
 

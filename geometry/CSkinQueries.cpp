@@ -1,7 +1,7 @@
 // The skin's geometric queries: ray hits with interpolated vertex records, closest points, areas and the
 // bounding sphere. Every query is a linear scan over the triangles and only reads the skin.
 
-#include "geometry/CSkinQueries.h"
+#include "geometry/SSkinComputationData.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/ClosestPointOnTriangle.h"

@@ -4,7 +4,6 @@
 
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/SKindRecordRow.h"
-#include "generators/tools/CTopoHelper.h"
 
 #include "model/node/BlendMasks.h"
 #include "model/node/CNodeHost.h"

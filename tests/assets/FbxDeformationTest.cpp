@@ -2,6 +2,7 @@
 // linear and dual-quaternion skinning, their blend, associate models, and the 3D suite's skinned arm.
 
 #include "assets/CFbxDeformation.h"
+#include "assets/FbxNodeTransforms.h"
 #include "assets/SceneContext.h"
 
 #include "platform/fbx/Fbx.h"

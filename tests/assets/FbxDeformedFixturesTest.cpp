@@ -4,6 +4,7 @@
 // mesh level that our fill makes of the scene, must give the same positions.
 
 #include "assets/CFbxDeformation.h"
+#include "assets/FbxNodeTransforms.h"
 #include "assets/SceneContext.h"
 
 #include "platform/fbx/Fbx.h"

@@ -2,6 +2,7 @@
 // camera list, the mesh-name filter, and the node transforms from poses.
 
 #include "assets/SceneContext.h"
+#include "assets/FbxNodeTransforms.h"
 
 #include "platform/fbx/Fbx.h"
 
