@@ -5,6 +5,7 @@
 #include "export/core/CExportUi.h"
 #include "export/core/CTreeGeometryAnimation.h"
 #include "export/core/CTreeGeometryExporter.h"
+#include "export/core/ExportProgress.h"
 #include "framework/CAnalytics.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
@@ -122,6 +123,18 @@ CExportManager* CExportManager::Get()
 {
     static CExportManager s_cManager;
     return &s_cManager;
+}
+
+void ReportExportProgress(const char* pszText, float fDone)
+{
+    if (CExportManager* pManager = CExportManager::Get())
+        pManager->SetProgress(pszText, fDone);
+}
+
+bool ExportWasCancelled()
+{
+    CExportManager* pManager = CExportManager::Get();
+    return pManager != nullptr && pManager->WasCancelled();
 }
 
 CExportManager::CExportManager() = default;

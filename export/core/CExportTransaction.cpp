@@ -1,6 +1,6 @@
 #include "export/core/CExportTransaction.h"
 
-#include "export/core/CExportManager.h"
+#include "export/core/ExportProgress.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
 
@@ -30,7 +30,7 @@ bool CExportTransaction::Commit()
         vOwned = std::move(m_vFiles);
         m_vFiles.clear();
     }
-    if (CExportManager::Get()->WasCancelled())
+    if (ExportWasCancelled())
         return false;
     std::vector<OrlSaveFile*> vFiles;
     for (const std::unique_ptr<OrlSaveFile>& pFile : vOwned)

@@ -1,6 +1,5 @@
 #include "export/core/CTreeGeometryExporter.h"
 
-#include "export/core/CExportManager.h"
 #include "export/core/ExportMaterials.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
@@ -19,16 +18,9 @@ bool CTreeGeometryExporter::Export(CTreeGeometry* pGeometry, const std::string& 
     return ExportFile();
 }
 
-void ReportExportProgress(const char* pszText, float fDone)
-{
-    if (CExportManager* pManager = CExportManager::Get())
-        pManager->SetProgress(pszText, fDone);
-}
-
 bool CTreeGeometryExporter::IsCancelled() const
 {
-    CExportManager* pManager = CExportManager::Get();
-    return pManager != nullptr && pManager->WasCancelled();
+    return ExportWasCancelled();
 }
 
 CTreeGeometryExporter::Registry& CTreeGeometryExporter::Exporters(bool bGame)

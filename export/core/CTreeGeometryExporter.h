@@ -16,6 +16,7 @@
 //
 // Threading: registration and lookups run on the GUI thread (or before it runs anything else).
 
+#include "export/core/ExportProgress.h"
 #include "geometry/SExportOptions.h"
 
 #include <map>
@@ -24,10 +25,6 @@
 
 class CTreeGeometry;
 struct STreeGeometryBatch;
-
-// Tells the export manager the step of the running export and the part of it done (nothing without a
-// manager).
-void ReportExportProgress(const char* pszText, float fDone);
 
 class CTreeGeometryExporter
 {

@@ -1,8 +1,8 @@
 #include "export/core/ExportMaterials.h"
 
 #include "assets/CAssets.h"
-#include "export/core/CExportManager.h"
 #include "export/core/CExportTransaction.h"
+#include "export/core/ExportProgress.h"
 #include "export/core/ExportTextures.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlFastXMLWriter.h"
@@ -387,12 +387,11 @@ void WriteMaterialElements(CTreeGeometry& cGeometry, const std::string& strFolde
     std::map<std::string, bool> mapBakedDone;
     const float fCount = static_cast<float>(cGeometry.m_mapMaterialsByName.size());
     int nDone = 0;
-    CExportManager* pManager = CExportManager::Get();
     for (const auto& entry : cGeometry.m_mapMaterialsByName)
     {
         if (bProgress)
         {
-            pManager->SetProgress("Exporting materials", static_cast<float>(nDone++) / fCount);
+            ReportExportProgress("Exporting materials", static_cast<float>(nDone++) / fCount);
         }
         CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[entry.second];
         cWriter.StartTag("Material");

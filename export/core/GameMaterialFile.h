@@ -10,7 +10,8 @@
 //
 // Threading: GUI thread only, as every export.
 
-#include "export/core/TexturePacking.h"
+#include "assets/CAssets.h"
+#include "export/core/SPackedTexture.h"
 
 #include <string>
 #include <vector>

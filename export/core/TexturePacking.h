@@ -21,6 +21,7 @@
 // the OpenMP workers, its result independent of their number.
 
 #include "assets/CAssets.h"
+#include "export/core/SPackedTexture.h"
 #include "framework/OrlVector.h"
 
 #include <memory>
@@ -31,17 +32,6 @@ class CExportTransaction;
 class CTreeGeometry;
 class QOpenGLFramebufferObject;
 struct SShaderFolders;
-
-// One output of packing.
-struct SPackedTexture
-{
-    // The output exists, as a file or as a constant colour.
-    bool m_bUsed = false;
-    // The texture file's name without folder; empty for a constant colour.
-    std::string m_strFilename;
-    // (1, 1, 1, 1) for a file; the constant colour (bytes / 255) otherwise.
-    OrlVec4 m_vColor{0.0f, 0.0f, 0.0f, 0.0f};
-};
 
 constexpr int c_nPackedOutputs = 16;
 
