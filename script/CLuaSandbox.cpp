@@ -1,7 +1,5 @@
 #include "script/CLuaSandbox.h"
 
-#include "script/LuaPatterns.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -7,8 +7,8 @@
 // debugger. Its allocator refuses to grow past a memory limit, and a count hook stops any call that runs
 // longer than its instruction budget, so a program that loops for ever or allocates without bound
 // fails with an error that names the line it was on. Pattern matching counts its steps as instructions
-// (script/LuaPatterns.h); the other library loops that run in C, out of the hook's reach (string.rep,
-// table.move), are bounded before they start.
+// (InstallPatternFunctions, below); the other library loops that run in C, out of the hook's reach
+// (string.rep, table.move), are bounded before they start.
 //
 // Threading: one thread at a time uses a sandbox; sandboxes share nothing.
 
@@ -104,3 +104,11 @@ private:
     void* m_apKeptBlocks[c_uiBlockClasses] = {};
     std::size_t m_uiKeptBytes = 0;
 };
+
+// The string library's pattern functions (string.find, match, gmatch and gsub) with the same pattern
+// language and results as Lua's own, and a step count inside the matcher (script/LuaPatterns.cpp): every
+// 10,000 steps of matching count toward the running sandbox's instruction budget and ask its interrupt
+// check (CountLibrarySteps), so that a backtracking pattern stops by the budget or the clock instead of
+// running unbounded in C. Replaces the four functions in the state's string table (which the strings'
+// metatable serves).
+void InstallPatternFunctions(lua_State* pState);

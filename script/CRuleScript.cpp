@@ -1,7 +1,6 @@
 #include "script/CRuleScript.h"
 
 #include "script/CLuaSandbox.h"
-#include "script/RuleScriptFunctions.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"

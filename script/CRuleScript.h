@@ -224,3 +224,9 @@ private:
     // Rule values a disabled script was loaded with, by full rule name, as their saved texts.
     std::map<std::string, std::string> m_mapHeldValues;
 };
+
+// Registers the rule scripts' script functions (script/RuleScriptFunctions.cpp) into the state's globals
+// in order, so that `print` replaces the base library's. Each function tests its arguments first and ends
+// the run with its usage message when they do not fit; it then reads its arguments into plain values and
+// hands them to the rule script's engine operations, found through the state's registry.
+void RegisterRuleFunctions(lua_State* pState);

@@ -1,7 +1,5 @@
 // The matcher follows the string library of Lua 5.4 step by step (MIT licence, Lua.org, PUC-Rio); only
 // the step count and its check are added. Errors are raised with a long jump: nothing here owns memory.
-#include "script/LuaPatterns.h"
-
 #include "script/CLuaSandbox.h"
 
 #include <lua.hpp>

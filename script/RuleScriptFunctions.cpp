@@ -1,4 +1,8 @@
-#include "script/RuleScriptFunctions.h"
+// The script functions of rule scripts: the table g_aRuleFuncs of {name, function} pairs, ended by a
+// null pair, that RegisterRuleFunctions (script/CRuleScript.h) registers.
+//
+// Lua raises errors with a long jump, which passes over C++ destructors: a function raises only before it
+// makes objects that own memory.
 
 #include "script/CRuleScript.h"
 
@@ -7,6 +11,8 @@
 #include "framework/CRandom.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlVector.h"
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -501,6 +507,12 @@ int l_debug_interrupt(lua_State* pState)
         CRuleScript::LuaError(pState, pszStop);
     return 0;
 }
+
+struct SRuleFunction
+{
+    const char* m_pszName;
+    lua_CFunction m_pFunction;
+};
 } // namespace
 
 const SRuleFunction g_aRuleFuncs[] = {
