@@ -1,6 +1,6 @@
 #include "ui/shell/CConsoleView.h"
 
-#include "ui/shell/MainWindow.h"
+#include "ui/shell/CSaveFilenameHost.h"
 
 #include "framework/OrlSaveFile.h"
 #include "framework/OrlSysApp.h"
@@ -615,8 +615,8 @@ void CConsoleView::Save()
     const QString strCaption = tr("Save Console Text");
     const QString strFilter = QStringLiteral("Text files (*.txt);;HTML files (*.htm *.html);;");
     QString strPath;
-    if (MainWindow* pWindow = qobject_cast<MainWindow*>(window()))
-        strPath = pWindow->GetSaveFilename(this, strCaption, strFilter, QString());
+    if (CSaveFilenameHost* pWindow = dynamic_cast<CSaveFilenameHost*>(window()))
+        strPath = pWindow->AskSaveFilename(this, strCaption, strFilter, QString());
     else
         strPath = QFileDialog::getSaveFileName(this, strCaption, QString(), strFilter);
     if (strPath.isEmpty())

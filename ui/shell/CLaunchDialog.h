@@ -7,8 +7,6 @@
 // the dialog and opens it through the main window: a template as a new, unnamed document, a sample or a
 // recent file with its name.
 //
-// CDescriptionButton: a push button with a title and a wrapped description line.
-//
 // GUI thread only.
 
 #include <QDialog>
@@ -19,30 +17,7 @@
 
 class QLabel;
 class QListWidgetItem;
-class QPaintEvent;
-class QResizeEvent;
 class Ui_CLaunchDialog;
-
-class CDescriptionButton : public QPushButton
-{
-    Q_OBJECT
-
-public:
-    explicit CDescriptionButton(QWidget* pParent);
-    // The button's own text moves into the title label; the description label takes strText.
-    void SetDescription(const QString& strText);
-    // Room for the icon, the title and the description.
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* pEvent) override;
-    void paintEvent(QPaintEvent* pEvent) override;
-
-private:
-    QLabel* m_pText = nullptr;
-    QLabel* m_pDescription = nullptr;
-};
 
 class CLaunchDialog : public QDialog
 {

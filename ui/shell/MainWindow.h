@@ -26,6 +26,7 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTimer.h"
 #include "ui/properties/CPropertyBarHost.h"
+#include "ui/shell/CSaveFilenameHost.h"
 #include "ui/shell/Ui_MainWindow.h"
 
 #include <QFileDialog>
@@ -77,7 +78,11 @@ class QTabBar;
 class QTimer;
 class QUrl;
 
-class MainWindow : public QMainWindow, public Ui::MainWindow, public OrlSysApp, public CPropertyBarHost
+class MainWindow : public QMainWindow,
+                   public Ui::MainWindow,
+                   public OrlSysApp,
+                   public CPropertyBarHost,
+                   public CSaveFilenameHost
 {
     Q_OBJECT
 
@@ -379,6 +384,9 @@ public:
     QString GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
                             const QString& strStart, QFileDialog::Options eOptions = {},
                             QString* pSelectedFilter = nullptr);
+    // GetSaveFilename with the default options, for the widgets that ask their window.
+    QString AskSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                            const QString& strStart) override;
 
     // --- Documents ---
     // The one load routine of every way of opening a document. Makes a new document window and reads the

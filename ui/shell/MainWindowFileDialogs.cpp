@@ -154,6 +154,12 @@ std::string MainWindow::GetSaveFilename(const std::string& strCaption, const std
         .toStdString();
 }
 
+QString MainWindow::AskSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                                    const QString& strStart)
+{
+    return GetSaveFilename(pParent, strCaption, strFilter, strStart);
+}
+
 QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
                                     const QString& strStart, QFileDialog::Options eOptions,
                                     QString* pSelectedFilter)

@@ -1,6 +1,6 @@
 #include "ui/shell/Ui_CLaunchDialog.h"
 
-#include "ui/shell/CLaunchDialog.h"
+#include "ui/shell/CDescriptionButton.h"
 
 #include <QCheckBox>
 #include <QDialog>

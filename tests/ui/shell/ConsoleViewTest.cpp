@@ -2,6 +2,8 @@
 // refresh, appends from many threads, the kept lines, saving, clearing and word wrap.
 #include "ui/shell/CConsoleView.h"
 
+#include "ui/shell/CSaveFilenameHost.h"
+
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -399,6 +401,53 @@ TEST_F(ConsoleView, SavesPlainTextOnlyForTheExactTxtSuffixAndRefusesAnUnwritable
     EXPECT_EQ("The selected output file could not be opened", strText);
     EXPECT_TRUE(QFileInfo(strFolder).isDir());
     const QStringList vExpected = {"console.TXT", "console.txt", "taken.txt"};
+    EXPECT_EQ(vExpected, QDir(QString::fromStdString(cDir.Path()))
+                             .entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name));
+}
+
+// A window that answers save names (as the main window does) is asked for the file, with the console as
+// the dialog's parent; a cancelled choice writes nothing.
+TEST_F(ConsoleView, SaveAsksTheWindowThatAnswersSaveNamesForTheFile)
+{
+    class CAskingWindow : public QWidget, public CSaveFilenameHost
+    {
+    public:
+        QString AskSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
+                                const QString& strStart) override
+        {
+            m_pParent = pParent;
+            m_strCaption = strCaption;
+            m_strFilter = strFilter;
+            m_strStart = strStart;
+            ++m_nAsked;
+            return m_strAnswer;
+        }
+        QWidget* m_pParent = nullptr;
+        QString m_strCaption;
+        QString m_strFilter;
+        QString m_strStart = QStringLiteral("unset");
+        QString m_strAnswer;
+        int m_nAsked = 0;
+    };
+    dvtest::TempDir cDir;
+    CAskingWindow cWindow;
+    CConsoleView* pView = new CConsoleView(&cWindow);
+    pView->AddString("kept line\n<flush>");
+    cWindow.m_strAnswer = QString::fromStdString(cDir.Path() + "/asked.txt");
+    pView->Save();
+    EXPECT_EQ(1, cWindow.m_nAsked);
+    EXPECT_EQ(pView, cWindow.m_pParent);
+    EXPECT_EQ("Save Console Text", cWindow.m_strCaption);
+    EXPECT_EQ("Text files (*.txt);;HTML files (*.htm *.html);;", cWindow.m_strFilter);
+    EXPECT_TRUE(cWindow.m_strStart.isEmpty());
+    QFile cFile(cWindow.m_strAnswer);
+    ASSERT_TRUE(cFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pView->toPlainText().toUtf8(), cFile.readAll());
+
+    cWindow.m_strAnswer.clear();
+    pView->Save();
+    EXPECT_EQ(2, cWindow.m_nAsked);
+    const QStringList vExpected = {"asked.txt"};
     EXPECT_EQ(vExpected, QDir(QString::fromStdString(cDir.Path()))
                              .entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name));
 }
