@@ -1,0 +1,79 @@
+# The units (a header and its sources of the same stem, named by path without extension) that still
+# include each other in a cycle, until they are untangled, knot by knot. cmake/CheckIncludeCycles.cmake
+# fails on a cycle through a unit not listed here and on a listed unit that stands in no cycle any more:
+# strike a unit here when its cycle is gone, never add one.
+set(DV_INCLUDE_CYCLE_EXCEPTIONS
+    # the exporter's nested records are defined in a private header that names the class
+    export/usd/CUsdExporter
+    export/usd/CUsdExporterHierarchy
+    # a private implementation record whose header names the owner's nested types
+    framework/Orl3dCamera
+    framework/Orl3dCameraDef
+    # a private implementation record whose header names the owner's nested types
+    framework/OrlDisplaySystem
+    framework/OrlDisplaySystemDef
+    # a private implementation record whose header names the owner's nested types
+    framework/OrlGeometryBuffer
+    framework/OrlGeometryBufferDef
+    # a private implementation record whose header names the owner's nested types
+    framework/OrlGrid
+    framework/OrlGridDef
+    # the property container makes and deletes its properties, which ask their container
+    framework/OrlInterpColorProperty
+    framework/OrlMultiProperty
+    framework/OrlProperty
+    framework/OrlPropertyContainer
+    # the material and its property form convert into each other; the form's private record names it
+    framework/OrlMaterial
+    framework/OrlMaterialInterface
+    framework/OrlMaterialInterfaceDef
+    # the cap holds its spine node and reads the node's records
+    generators/spine/CCap
+    generators/spine/CSpineNode
+    # the model, its generators, nodes and document ask each other (the node host is the way out)
+    model/document/CDocumentLoadIndex
+    model/document/CMessageReporter
+    model/document/CObjectManager
+    model/document/CTreeDocument
+    model/generator/CForceGroup
+    model/generator/CGenerationAlgorithm
+    model/generator/CGenerator
+    model/generator/CLink
+    model/node/CNode
+    model/node/CNodeChildren
+    model/node/CNodeRecords
+    model/node/SCollisionBucket
+    model/node/TNodeKind
+    model/tree/CControlPoint
+    model/tree/CStartNode
+    model/tree/CTreeModel
+    # the scene objects, their manager and the scene reader and writer reach each other
+    platform/fbx/FbxAnimation
+    platform/fbx/FbxCacheFiles
+    platform/fbx/FbxCamera
+    platform/fbx/FbxDeformer
+    platform/fbx/FbxGeometry
+    platform/fbx/FbxGlobalSettings
+    platform/fbx/FbxIO
+    platform/fbx/FbxLayer
+    platform/fbx/FbxLodGroup
+    platform/fbx/FbxManager
+    platform/fbx/FbxMaterial
+    platform/fbx/FbxNode
+    platform/fbx/FbxNodeAttribute
+    platform/fbx/FbxNurbsCurve
+    platform/fbx/FbxObject
+    platform/fbx/FbxPose
+    platform/fbx/FbxProperty
+    platform/fbx/FbxScene
+    platform/fbx/FbxSceneReader
+    platform/fbx/FbxSceneWriter
+    # the force object's nested geometry record is defined in a private header that names the class
+    scene/CForceObject
+    scene/CForceObjectGeometry
+    # the toolbox holds its items, which ask their toolbox
+    ui/properties/CScrollableToolbox
+    ui/properties/CScrollableToolboxItem
+    ui/properties/CStiProperty
+    ui/properties/CStiSpline
+)

@@ -1,0 +1,2 @@
+#include "geometry/CFine.h"
+// #include "geometry/CFineUser.h" is a comment, not a use.

@@ -1,0 +1,3 @@
+#include "geometry/CRing.h"
+
+#include "geometry/CLoop.h"

@@ -1,0 +1,2 @@
+#include "model/node/CFirst.h"
+#include "model/tree/CSecond.h"

@@ -1,0 +1,2 @@
+#include "model/tree/CSecond.h"
+#include "model/tree/CThird.h"

@@ -1,0 +1,2 @@
+#include "model/tree/CThird.h"
+#include <model/node/CFirst.h>

@@ -1,0 +1,4 @@
+#include "scene/CListedB.h"
+
+#include "scene/CListedA.h"
+#include "scene/CNewcomer.h"

@@ -1,0 +1,3 @@
+#include "scene/CNewcomer.h"
+
+#include "scene/CListedA.h"
