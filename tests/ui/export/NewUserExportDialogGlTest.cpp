@@ -12,6 +12,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/WindowActivation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -91,6 +92,9 @@ TEST_F(NewUserExportDialog, GroupedRowsAWheelNotchAHeaderClickThatGlidesAndNames
     ASSERT_NE(pAnimation, nullptr);
     EXPECT_FALSE(pAnimation->GetChildren().empty());
     EXPECT_FALSE(cToolbox.m_bSlamming);
+    // A pointer that an earlier test left over the dialog lights the group header under it.
+    ASSERT_TRUE(dvtest::ParkPointerOutside(cDialog));
+    Settle(cToolbox);
     EXPECT_TRUE(
         dvtest::GlReferenceImage("export/new_user_dialog_top", 2, 60).Matches(cDialog.grab().toImage()));
 

@@ -14,6 +14,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ModalDialogDriver.h"
+#include "tests/support/WindowActivation.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <QAction>
@@ -177,6 +178,8 @@ TEST_F(PreferencesInTheWindow, EachPageMatchesItsReference)
     dvtest::ModalDialogDriver<CAppPreferencesDialog> cDriver(
         [&](CAppPreferencesDialog& cDialog)
         {
+            // A pointer that an earlier test left over the dialog lights the control under it.
+            EXPECT_TRUE(dvtest::ParkPointerOutside(cDialog));
             for (int nPage = 0; nPage < 4; ++nPage)
             {
                 ClickTab(cDialog, nPage);
