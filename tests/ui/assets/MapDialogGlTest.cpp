@@ -19,6 +19,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/TestViewFormat.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WindowActivation.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
@@ -572,6 +573,8 @@ TEST_F(MapDialog, LooksAsTheReferenceShows)
     Open(MAP_COLOR);
     m_pDialog->move(60, 60);
     ASSERT_TRUE(dvtest::WaitUntil([&]() { return m_pDialog->pos() == QPoint(60, 60); }));
+    // A pointer that an earlier test left over the dialog lights the control under it.
+    ASSERT_TRUE(dvtest::ParkPointerOutside(*m_pDialog));
     QApplication::processEvents();
     EXPECT_TRUE(
         dvtest::GlReferenceImage("assets/map_dialog_color", 2, 0).Matches(dvtest::GrabWindow(*m_pDialog)));
