@@ -38,19 +38,6 @@ constexpr float c_fDotSize = 3.0f;
 // Floats a vertex in the frame's clip list: clip x, y and w, window x, y and depth, drawn (1) or not (0).
 constexpr int c_nClipStride = 7;
 
-// The column-major product a x b.
-void Multiply(const GLfloat* a, const GLfloat* b, GLfloat* r)
-{
-    for (int c = 0; c < 4; ++c)
-    {
-        for (int k = 0; k < 4; ++k)
-        {
-            r[c * 4 + k] = a[k] * b[c * 4] + a[4 + k] * b[c * 4 + 1] + a[8 + k] * b[c * 4 + 2] +
-                           a[12 + k] * b[c * 4 + 3];
-        }
-    }
-}
-
 // The window depth of one unit of a polygon offset (left to the implementation: the renderer the
 // overlay is tested on takes two steps of the depth buffer, and a unit of that size keeps its picture);
 // 0 without a depth buffer.
@@ -175,12 +162,14 @@ void CVertexEditor::Draw(const OrlCameraDescription* pCamera) const
         return;
     }
 
-    GLfloat afModelView[16];
+    OrlMatrix4 matModelView(false);
     GLfloat afProjection[16];
-    GLfloat afClip[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, afModelView);
+    glGetFloatv(GL_MODELVIEW_MATRIX, &matModelView[0]);
     glGetFloatv(GL_PROJECTION_MATRIX, afProjection);
-    Multiply(afProjection, afModelView, afClip);
+    OrlMatrix4 matProjection(false);
+    std::copy(afProjection, afProjection + 16, &matProjection[0]);
+    const OrlMatrix4 matClip = matProjection * matModelView;
+    const float* afClip = matClip.Data();
     GLint nFrontFace = GL_CCW;
     GLint nCullMode = GL_BACK;
     glGetIntegerv(GL_FRONT_FACE, &nFrontFace);
