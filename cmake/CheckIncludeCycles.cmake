@@ -5,6 +5,12 @@
 # any number of units and folders. For each knot of units caught in cycles, the check names its units
 # and one cycle with the include line of each step.
 #
+# A class's private header is part of its unit: a header X<Word>.h beside X.h that includes X.h and that
+# only X's own sources include (X.cpp, X<Word>.cpp, and the sources of the private header's stem), where X
+# is the longest header stem the name begins with at a word. It holds records that name X's nested types
+# for X's sources alone, so that X.cpp including it is no knot. A header that X.h or any other file
+# includes stays a unit of its own.
+#
 # Units that still stand in a knot are listed in <tree>/cmake/IncludeCycleExceptions.cmake; the list can
 # only shrink: a listed unit that no longer stands in a knot (or is gone) fails the check as well until
 # it is struck from the list.
@@ -38,13 +44,88 @@ foreach(file IN LISTS files)
 endforeach()
 list(REMOVE_DUPLICATES units)
 
+# DV_LINES_<rel>: the include lines of a file; DV_USERS_<rel>: the files that include it.
+set(include_pattern "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
+set(headers "")
+foreach(rel IN LISTS rels)
+    if(rel MATCHES "\\.(h|hpp)$")
+        list(APPEND headers ${rel})
+        set(DV_HEADER_${DV_UNIT_${rel}} ${rel})
+    endif()
+    file(STRINGS ${ROOT}/${rel} lines REGEX "${include_pattern}")
+    set(DV_LINES_${rel} "${lines}")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "${include_pattern}.*$" "\\1" path "${line}")
+        if(DEFINED DV_UNIT_${path})
+            list(APPEND DV_USERS_${path} ${rel})
+        endif()
+    endforeach()
+endforeach()
+
+# The class of a unit: the longest header stem beside it that its stem equals or begins with at a word.
+function(dv_class_of unit out)
+    set(class "")
+    set(prefix ${unit})
+    while(prefix MATCHES "^(.*[^/])[A-Z0-9_][a-z0-9]*$")
+        set(prefix ${CMAKE_MATCH_1})
+        if(DEFINED DV_HEADER_${prefix})
+            set(class ${prefix})
+            break()
+        endif()
+    endwhile()
+    set(${out} "${class}" PARENT_SCOPE)
+endfunction()
+
+# Fold each private header (and the sources of its stem) into its class's unit.
+set(private "")
+foreach(header IN LISTS headers)
+    set(unit ${DV_UNIT_${header}})
+    dv_class_of(${unit} owner)
+    if(NOT owner OR NOT DV_USERS_${header})
+        continue()
+    endif()
+    set(names_owner FALSE)
+    foreach(line IN LISTS DV_LINES_${header})
+        string(REGEX REPLACE "${include_pattern}.*$" "\\1" path "${line}")
+        if(path STREQUAL DV_HEADER_${owner})
+            set(names_owner TRUE)
+        endif()
+    endforeach()
+    set(only_owner ${names_owner})
+    foreach(user IN LISTS DV_USERS_${header})
+        set(user_unit ${DV_UNIT_${user}})
+        if(user MATCHES "\\.(h|hpp)$")
+            set(only_owner FALSE)
+        elseif(NOT user_unit STREQUAL unit)
+            if(DEFINED DV_HEADER_${user_unit})
+                set(user_class ${user_unit})
+            else()
+                dv_class_of(${user_unit} user_class)
+            endif()
+            if(NOT user_class STREQUAL owner)
+                set(only_owner FALSE)
+            endif()
+        endif()
+    endforeach()
+    if(only_owner)
+        list(APPEND private ${unit})
+        set(DV_OWNER_${unit} ${owner})
+    endif()
+endforeach()
+foreach(rel IN LISTS rels)
+    if(DEFINED DV_OWNER_${DV_UNIT_${rel}})
+        set(DV_UNIT_${rel} ${DV_OWNER_${DV_UNIT_${rel}}})
+    endif()
+endforeach()
+if(private)
+    list(REMOVE_ITEM units ${private})
+endif()
+
 # DV_OUT_<unit>: the units it uses; DV_IN_<unit>: the units that use it; DV_WHY_<a>__<b>: the first
 # include line by which a uses b.
-set(include_pattern "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
 foreach(rel IN LISTS rels)
     set(unit ${DV_UNIT_${rel}})
-    file(STRINGS ${ROOT}/${rel} lines REGEX "${include_pattern}")
-    foreach(line IN LISTS lines)
+    foreach(line IN LISTS DV_LINES_${rel})
         string(REGEX REPLACE "${include_pattern}.*$" "\\1" path "${line}")
         if(NOT DEFINED DV_UNIT_${path})
             continue()
@@ -203,4 +284,6 @@ if(text)
 endif()
 list(LENGTH units checked)
 list(LENGTH knotted listed)
-message(STATUS "Include cycles: ${checked} units checked, ${listed} listed units still stand in one")
+list(LENGTH private folded)
+message(STATUS "Include cycles: ${checked} units checked (${folded} private headers with their classes), "
+    "${listed} listed units still stand in one")

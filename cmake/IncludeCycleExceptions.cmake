@@ -3,30 +3,14 @@
 # fails on a cycle through a unit not listed here and on a listed unit that stands in no cycle any more:
 # strike a unit here when its cycle is gone, never add one.
 set(DV_INCLUDE_CYCLE_EXCEPTIONS
-    # the exporter's nested records are defined in a private header that names the class
-    export/usd/CUsdExporter
-    export/usd/CUsdExporterHierarchy
-    # a private implementation record whose header names the owner's nested types
-    framework/Orl3dCamera
-    framework/Orl3dCameraDef
-    # a private implementation record whose header names the owner's nested types
-    framework/OrlDisplaySystem
-    framework/OrlDisplaySystemDef
-    # a private implementation record whose header names the owner's nested types
-    framework/OrlGeometryBuffer
-    framework/OrlGeometryBufferDef
-    # a private implementation record whose header names the owner's nested types
-    framework/OrlGrid
-    framework/OrlGridDef
     # the property container makes and deletes its properties, which ask their container
     framework/OrlInterpColorProperty
     framework/OrlMultiProperty
     framework/OrlProperty
     framework/OrlPropertyContainer
-    # the material and its property form convert into each other; the form's private record names it
+    # the material and its property form convert into each other
     framework/OrlMaterial
     framework/OrlMaterialInterface
-    framework/OrlMaterialInterfaceDef
     # the cap holds its spine node and reads the node's records
     generators/spine/CCap
     generators/spine/CSpineNode
@@ -68,9 +52,6 @@ set(DV_INCLUDE_CYCLE_EXCEPTIONS
     platform/fbx/FbxScene
     platform/fbx/FbxSceneReader
     platform/fbx/FbxSceneWriter
-    # the force object's nested geometry record is defined in a private header that names the class
-    scene/CForceObject
-    scene/CForceObjectGeometry
     # the toolbox holds its items, which ask their toolbox
     ui/properties/CScrollableToolbox
     ui/properties/CScrollableToolboxItem

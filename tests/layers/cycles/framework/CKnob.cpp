@@ -1,0 +1,3 @@
+#include "framework/CKnob.h"
+
+#include "framework/CKnobDef.h"

@@ -1,0 +1,3 @@
+#include "framework/CPanel.h"
+
+#include "framework/CPanelDef.h"

@@ -1,0 +1,6 @@
+#pragma once
+// A class whose sources share a private record.
+class CPanel
+{
+    struct SState;
+};
