@@ -8,9 +8,6 @@ set(DV_INCLUDE_CYCLE_EXCEPTIONS
     framework/OrlMultiProperty
     framework/OrlProperty
     framework/OrlPropertyContainer
-    # the material and its property form convert into each other
-    framework/OrlMaterial
-    framework/OrlMaterialInterface
     # the cap holds its spine node and reads the node's records
     generators/spine/CCap
     generators/spine/CSpineNode

@@ -1,7 +1,6 @@
 #include "framework/OrlMaterial.h"
 
 #include "framework/OrlConsole.h"
-#include "framework/OrlMaterialInterface.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -68,15 +67,6 @@ std::string AbsoluteFileName(const std::string& name)
         return name;
     const std::string absolute = OrlSysApp::m_pOrlSysApp->ConvertPathToAbsolute(name);
     return absolute.empty() ? name : absolute;
-}
-
-OrlVec4 UnpackColor(OrlProperty* property)
-{
-    const unsigned int packed = property->GetAsColor();
-    return OrlVec4(static_cast<float>(packed & 0xffu) / 255.0f,
-                   static_cast<float>((packed >> 8) & 0xffu) / 255.0f,
-                   static_cast<float>((packed >> 16) & 0xffu) / 255.0f,
-                   static_cast<float>((packed >> 24) & 0xffu) / 255.0f);
 }
 } // namespace
 
@@ -196,63 +186,4 @@ bool OrlMaterial::Load(OrlXMLInterface* xml)
         xml->MoveToParent();
     }
     return xml->MoveToParent();
-}
-
-void OrlMaterial::Set(const OrlMaterialInterface& source)
-{
-    if (!source.HasProperties())
-    {
-        Reset();
-        return;
-    }
-    if (OrlProperty* name = source.GetNameProperty())
-        m_strName = name->GetAsString();
-    m_vAmbient = UnpackColor(source.GetAmbientProperty());
-    m_vDiffuse = UnpackColor(source.GetDiffuseProperty());
-    m_vSpecular = UnpackColor(source.GetSpecularProperty());
-    m_vEmissive = UnpackColor(source.GetEmissiveProperty());
-    m_fShininess = static_cast<float>(source.GetShininessProperty()->GetAsDouble());
-    if (OrlProperty* renderLayer = source.GetRenderLayerProperty())
-        m_nRenderLayer = renderLayer->GetAsInt();
-
-    OrlMultiProperty* table = source.GetTextureTable();
-    if (table == nullptr)
-        return;
-    if (table->GetNumColumns() > OrlMaterialInterface::COLUMN_COUNT)
-    {
-        OrlError(" OrlMaterial - Can not copy OrlMaterialInterfaces that use standard textures.\n");
-        return;
-    }
-    const unsigned int rows = table->GetNumGroups();
-    m_vTextures.resize(rows);
-    for (unsigned int row = 0; row < rows; ++row)
-    {
-        STexture& layer = m_vTextures[row];
-        auto cell = [table, row](OrlMaterialInterface::EColumn column)
-        { return table->GetProperty(row, column); };
-        if (OrlProperty* file = cell(OrlMaterialInterface::COLUMN_FILENAME))
-        {
-            const std::string name = file->GetAsString();
-            if (name != layer.m_strFilename)
-            {
-                layer.m_cTexture.Release();
-                layer.m_bNeedsLoad = true;
-                layer.m_strFilename = name;
-            }
-        }
-        if (OrlProperty* enabled = cell(OrlMaterialInterface::COLUMN_ENABLED))
-            layer.m_bEnabled = enabled->GetAsInt() != 0;
-        if (OrlProperty* function = cell(OrlMaterialInterface::COLUMN_FUNCTION))
-            layer.m_nFunction = FunctionIndex(function->GetAsInt());
-        if (OrlProperty* coordinates = cell(OrlMaterialInterface::COLUMN_COORDINATES))
-            layer.m_nCoordinates = CoordinatesIndex(coordinates->GetAsInt());
-        if (OrlProperty* tile = cell(OrlMaterialInterface::COLUMN_TILE))
-            layer.m_nTile = tile->GetAsInt();
-        float* const apReals[] = {&layer.m_fTileU, &layer.m_fTileV, &layer.m_fOffsetU, &layer.m_fOffsetV,
-                                  &layer.m_fRotation};
-        for (unsigned int i = 0; i < 5; ++i)
-            if (OrlProperty* real =
-                    cell(static_cast<OrlMaterialInterface::EColumn>(OrlMaterialInterface::COLUMN_TILE_U + i)))
-                *apReals[i] = static_cast<float>(real->GetAsDouble());
-    }
 }

@@ -1,7 +1,6 @@
 #include "framework/OrlMaterialInterface.h"
 
 #include "framework/OrlConsole.h"
-#include "framework/OrlMaterial.h"
 #include "framework/OrlMaterialGlCaps.h"
 #include "framework/OrlMaterialInterfaceDef.h"
 #include "framework/OrlMultiProperty.h"
@@ -67,21 +66,6 @@ const char* const c_szEmissiveText = "Emissive color";
 const char* const c_szShininessText = "Shininess of the material";
 const char* const c_szRenderLayerText =
     "Render layer for this material, helps in drawing translucency correctly";
-
-// A colour component as the property form packs it: times 255, truncated toward zero, kept to a byte.
-unsigned int PackedByte(float component)
-{
-    const float scaled = component * 255.0f;
-    if (!(scaled > 0.0f))
-        return 0u;
-    return scaled >= 255.0f ? 255u : static_cast<unsigned int>(scaled);
-}
-
-unsigned int PackColor(const OrlVec4& colour)
-{
-    return PackedByte(colour.x) + 256u * PackedByte(colour.y) + 65536u * PackedByte(colour.z) +
-           16777216u * PackedByte(colour.w);
-}
 } // namespace
 
 OrlMaterialInterface::OrlMaterialInterface() : m_pDef(std::make_unique<OrlMaterialInterfaceDef>(this)) {}
@@ -375,72 +359,6 @@ float OrlMaterialInterface::GetUScaleFactor() const
 float OrlMaterialInterface::GetVScaleFactor() const
 {
     return m_pDef->m_fVScaleFactor;
-}
-
-void OrlMaterialInterface::Set(const OrlMaterial* material)
-{
-    if (material == nullptr || !HasProperties())
-        return;
-    m_pAmbient->SetAsColor(PackColor(material->m_vAmbient));
-    m_pDiffuse->SetAsColor(PackColor(material->m_vDiffuse));
-    m_pSpecular->SetAsColor(PackColor(material->m_vSpecular));
-    m_pEmissive->SetAsColor(PackColor(material->m_vEmissive));
-    m_pShininess->SetAsDouble(material->m_fShininess);
-    if (m_pRenderLayer)
-        m_pRenderLayer->SetAsInt(material->m_nRenderLayer);
-    if (m_pName)
-        m_pName->SetAsString(material->m_strName);
-    if (!m_pTextures)
-        return;
-
-    const unsigned int before = m_pTextures->GetNumGroups();
-    const std::size_t layers = material->m_vTextures.size();
-    while (m_pTextures->GetNumGroups() < layers)
-        if (m_pTextures->AddPropertyGroup() == nullptr)
-            break;
-    while (m_pTextures->GetNumGroups() > layers)
-        m_pTextures->RemovePropertyGroup(-1);
-    const unsigned int rows = m_pTextures->GetNumGroups();
-    const bool rowCountChanged = rows != before;
-
-    m_pDef->m_vLayerTextures.resize(layers);
-    m_pDef->m_vRowsToLoad.assign(rows, true);
-
-    const int standardCount = static_cast<int>(m_pDef->m_vStandardTextures.size());
-    for (unsigned int row = 0; row < rows && row < layers; ++row)
-    {
-        const OrlMaterial::STexture& layer = material->m_vTextures[row];
-        m_pDef->m_bWatch = false;
-        auto cell = [this, row](EColumn column)
-        { return m_pTextures->GetProperty(row, TableColumn(column)); };
-        if (OrlProperty* enabled = cell(COLUMN_ENABLED))
-            enabled->SetAsBool(layer.m_bEnabled);
-        if (m_pDef->m_bStandardTextureMode)
-            if (OrlProperty* choice = m_pTextures->GetProperty(row, 1))
-                choice->SetAsInt(standardCount);
-        if (OrlProperty* file = cell(COLUMN_FILENAME))
-            file->SetAsString(layer.m_strFilename);
-        if (OrlProperty* function = cell(COLUMN_FUNCTION))
-            function->SetAsInt(OrlMaterial::FunctionMode(layer.m_nFunction));
-        if (OrlProperty* coordinates = cell(COLUMN_COORDINATES))
-            coordinates->SetAsInt(OrlMaterial::CoordinatesMode(layer.m_nCoordinates));
-        if (OrlProperty* tile = cell(COLUMN_TILE))
-            tile->SetAsInt(layer.m_nTile);
-        const std::pair<EColumn, float> c_aReals[] = {{COLUMN_TILE_U, layer.m_fTileU},
-                                                      {COLUMN_TILE_V, layer.m_fTileV},
-                                                      {COLUMN_OFFSET_U, layer.m_fOffsetU},
-                                                      {COLUMN_OFFSET_V, layer.m_fOffsetV},
-                                                      {COLUMN_ROTATION, layer.m_fRotation}};
-        for (const auto& [column, real] : c_aReals)
-            if (OrlProperty* property = cell(column))
-                property->SetAsDouble(real);
-        m_pDef->m_vRowsToLoad[row] = layer.m_bNeedsLoad;
-        m_pDef->m_vLayerTextures[row] = layer.m_cTexture;
-        m_pDef->SetCoordinateEnumeration(row, m_pDef->IsLayerCubeMap(row), false);
-    }
-    m_pDef->m_bWatch = false;
-    if (rowCountChanged && OrlSysApp::m_pOrlSysApp)
-        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
 }
 
 void OrlMaterialInterfaceDef::ResizeToTable()
