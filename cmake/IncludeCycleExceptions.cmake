@@ -8,9 +8,6 @@ set(DV_INCLUDE_CYCLE_EXCEPTIONS
     framework/OrlMultiProperty
     framework/OrlProperty
     framework/OrlPropertyContainer
-    # the cap holds its spine node and reads the node's records
-    generators/spine/CCap
-    generators/spine/CSpineNode
     # the model, its generators, nodes and document ask each other (the node host is the way out)
     model/document/CDocumentLoadIndex
     model/document/CMessageReporter

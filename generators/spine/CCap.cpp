@@ -2,7 +2,7 @@
 
 #include "generators/kind/SkinVertexColumns.h"
 
-#include "generators/spine/CSpineNode.h"
+#include "generators/spine/SpineCapRecords.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/STimelineData.h"
@@ -191,7 +191,7 @@ void CCap::Compute(CSkin& cBranchSkin, const CNodeModelHost* pModel, int nRoughn
     const OrlVec3 A = F.Column(2);
 
     // Second pass: the lifts, the texture and the branch's last ring.
-    const float fAmount = m_pNode != nullptr ? m_pNode->RecordFloat(m_nAmountRecord) : 0.0f;
+    const float fAmount = m_pNode != nullptr ? dvspine::CapRecordFloat(*m_pNode, m_nAmountRecord) : 0.0f;
     const bool bGrowth = pModel != nullptr && pModel->GetTimelineData().m_bGrowth;
     std::vector<float> vRingU(N, 0.5f);
     std::vector<float> vRingV(N, 0.5f);
@@ -200,7 +200,8 @@ void CCap::Compute(CSkin& cBranchSkin, const CNodeModelHost* pModel, int nRoughn
         const float t = static_cast<float>(j) / static_cast<float>(R - 1);
         const bool bCentre = j + 1 == R;
         const unsigned int n = bCentre ? 1u : N;
-        const float fProfile = m_pNode != nullptr ? m_pNode->RecordProfile(m_nAmountRecord, 1.0f - t) : 0.0f;
+        const float fProfile =
+            m_pNode != nullptr ? dvspine::CapRecordProfile(*m_pNode, m_nAmountRecord, 1.0f - t) : 0.0f;
         for (unsigned int k = 0; k < n; ++k)
         {
             const unsigned int a = Vertex(j, k);

@@ -1,6 +1,7 @@
 #include "generators/spine/CSpineNode.h"
 #include "generators/kind/GeneratorLodBases.h"
 #include "generators/kind/TexCoordRecords.h"
+#include "generators/spine/SpineCapRecords.h"
 
 #include "generators/kind/ParentSize.h"
 #include "model/node/CNodeHost.h"
@@ -473,6 +474,16 @@ int CSpineNode::GetAltGeneratorValue(int nIndex)
 }
 
 // --- Cap settings ------------------------------------------------------------------------------------------
+
+float dvspine::CapRecordFloat(const CSpineNode& cNode, int nRecord)
+{
+    return cNode.RecordFloat(nRecord);
+}
+
+float dvspine::CapRecordProfile(const CSpineNode& cNode, int nRecord, float fX)
+{
+    return cNode.RecordProfile(nRecord, fX);
+}
 
 void CSpineNode::InitCapSettings(const SLod& sLod, EParts ePart, CCap& cCap)
 {
