@@ -1,5 +1,5 @@
 # cmake -DROOT=<tree> -P CheckGlPlacement.cmake
-# Fails when a source file of a folder below render/ in DV_LAYERS, or of a sub-folder named in
+# Fails when a source file of a folder below render/ in DV_LAYERS, or of a folder named in
 # DV_GL_PLACEMENT_SUBFOLDERS, calls OpenGL (gl*, glew*, and the GLU
 # calls that touch the context) and its name does not say that it draws: one of its CamelCase words must
 # be Draw, Render, Gl, Buffer, Texture, Shader or Picking (also with -s, -ing or -er where English has
@@ -17,8 +17,8 @@ if(render_rank LESS 1)
 endif()
 list(SUBLIST DV_LAYERS 0 ${render_rank} folders)
 # Folders of the drawing layers whose classes keep their OpenGL calls in drawing files too (every
-# sub-folder of ui/).
-set(DV_GL_PLACEMENT_SUBFOLDERS render/camera ui)
+# sub-folder of render/ and of ui/).
+set(DV_GL_PLACEMENT_SUBFOLDERS render ui)
 list(APPEND folders ${DV_GL_PLACEMENT_SUBFOLDERS})
 
 set(drawing_word "(Draw|Drawing|Render|Renderer|Rendering|Gl|Buffer|Texture|Shader|Picking)s?([A-Z0-9_]|$)")

@@ -1,4 +1,4 @@
-// Fixture for the OpenGL placement check: the drawing layer itself is not looked at.
+// Fixture for the OpenGL placement check: the drawing layer's own files are looked at too.
 #include <GL/gl.h>
 
 void ClearView()
