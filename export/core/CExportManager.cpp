@@ -131,6 +131,12 @@ void ReportExportProgress(const char* pszText, float fDone)
         pManager->SetProgress(pszText, fDone);
 }
 
+void ReportExportWritten(const std::string& strPath)
+{
+    if (CExportManager* pManager = CExportManager::Get())
+        pManager->NoteWritten(strPath);
+}
+
 bool ExportWasCancelled()
 {
     CExportManager* pManager = CExportManager::Get();
@@ -280,6 +286,7 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
             for (CGenerator* pGenerator : pModel->GetGenerators())
                 pGenerator->ClearTreeBuffers();
         }
+        m_vPutInPlace.clear();
         eResult = Run();
         if (eResult == EXPORT_WRITTEN && !HasGui())
         {
@@ -439,24 +446,31 @@ CExportManager::TFolderFiles CExportManager::FolderFiles(const QString& strFolde
 void CExportManager::ReportWritten(const QString& strPath, const TFolderFiles& mapBefore)
 {
     const QFileInfo cTarget(strPath);
-    std::vector<QString> vWritten;
-    for (const auto& file : FolderFiles(cTarget.absolutePath()))
+    const QString strTarget = cTarget.absoluteFilePath();
+    const QDir cFolder(cTarget.absolutePath());
+    // The target also when the exporter wrote it in a way of its own (a custom exporter's program).
+    const TFolderFiles mapAfter = FolderFiles(cTarget.absolutePath());
+    const auto itAfter = mapAfter.find(cTarget.fileName());
+    const auto itBefore = mapBefore.find(cTarget.fileName());
+    bool bTarget =
+        itAfter != mapAfter.end() && (itBefore == mapBefore.end() || itBefore->second != itAfter->second);
+    std::set<QString> setBeside;
+    std::set<QString> setElsewhere;
+    for (const std::string& strWritten : m_vPutInPlace)
     {
-        const auto itBefore = mapBefore.find(file.first);
-        if (itBefore != mapBefore.end() && itBefore->second == file.second)
-        {
-            continue;
-        }
-        // The target first, under its whole path; the files beside it by name.
-        if (file.first == cTarget.fileName())
-        {
-            vWritten.insert(vWritten.begin(), cTarget.absoluteFilePath());
-        }
+        const QFileInfo cWritten(QString::fromStdString(strWritten));
+        if (cWritten.absoluteFilePath() == strTarget)
+            bTarget = true;
+        else if (cWritten.absoluteDir() == cFolder)
+            setBeside.insert(cWritten.fileName());
         else
-        {
-            vWritten.push_back(file.first);
-        }
+            setElsewhere.insert(cWritten.absoluteFilePath());
     }
+    std::vector<QString> vWritten;
+    if (bTarget)
+        vWritten.push_back(strTarget);
+    vWritten.insert(vWritten.end(), setBeside.begin(), setBeside.end());
+    vWritten.insert(vWritten.end(), setElsewhere.begin(), setElsewhere.end());
     std::uint64_t uiVertices = 0;
     std::uint64_t uiTriangles = 0;
     if (m_pGeometry != nullptr)

@@ -136,6 +136,9 @@ public:
     std::string ExportBlendedMaterial(const std::vector<CNode*>& vNodes, const OrlVec2& vecSize);
     // True when the last texture export had a file but wrote no colour map.
     bool LastCaptureFailed() const { return m_bCaptureFailed; }
+    // A file the running export has put in place (its transaction committed it); the list starts empty
+    // with every export.
+    void NoteWritten(const std::string& strPath) { m_vPutInPlace.push_back(strPath); }
 
     void SetProgress(const QString& strMessage, float fFraction);
     // True after the user pressed Cancel in the progress dialog.
@@ -163,10 +166,12 @@ private:
     void ReportFailure(const QString& strPath);
     // Files by name, with their time of change and size.
     using TFolderFiles = std::map<QString, std::pair<qint64, qint64>>;
-    // The line on standard output, without a user interface, that says what an export wrote: the files
-    // of the target's folder that are new or changed since mapBefore (name to time of change and size),
-    // the target first, and the vertices (the batches' points, as the files hold them) and triangles (a
-    // quad counts two) of the compiled geometry.
+    // The line on standard output, without a user interface, that says what an export wrote: the target
+    // first when it is new or changed since mapBefore (name to time of change and size) or the export put
+    // it in place, then the other files the export put in place (by name beside the target, then by path
+    // elsewhere, each in the order of their names), and the vertices (the batches' points, as the files hold
+    // them) and triangles (a quad counts two) of the compiled geometry. Files that other programs write
+    // into the same folder meanwhile are not the export's.
     void ReportWritten(const QString& strPath, const TFolderFiles& mapBefore);
     // The files of a folder (not its sub-folders).
     static TFolderFiles FolderFiles(const QString& strFolder);
@@ -221,4 +226,5 @@ private:
     OrlTimer m_cProgressTimer;
     float m_fPreviousFraction = 0.0f;
     bool m_bCaptureFailed = false;
+    std::vector<std::string> m_vPutInPlace;
 };

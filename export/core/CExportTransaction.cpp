@@ -41,5 +41,7 @@ bool CExportTransaction::Commit()
         OrlError("%s\n", strError.c_str());
         return false;
     }
+    for (const OrlSaveFile* pFile : vFiles)
+        ReportExportWritten(pFile->GetPath());
     return true;
 }

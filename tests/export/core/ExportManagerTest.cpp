@@ -15,6 +15,7 @@
 #include "tests/support/TestSysApp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -168,6 +169,35 @@ TEST_F(ExportManagerTest, CommandLineExportWritesThroughTheRegisteredExporter)
     EXPECT_EQ(CExportManager::Get()->GetCurrentOptions(), nullptr);
     EXPECT_EQ(m_cUi.m_nWaitCursors, 1);
     EXPECT_GE(m_cUi.m_nRestoredCursors, 1);
+}
+
+// The line names what the export put in place and nothing that another program wrote into the same
+// folder meanwhile (a compiler's temporary files in /tmp): the target first, a side file committed with it
+// by name, one in a sub-folder by its path; an older file left as it was is not named either.
+TEST_F(ExportManagerTest, CommandLineLineNamesOnlyTheExportsOwnFiles)
+{
+    const std::string strPath = m_cDir.File("Tree.TQX");
+    OldFile("untouched.txt");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("maps"))));
+    m_cExporter.m_fnMiddle = [&]
+    {
+        m_cDir.WriteFile("stranger.s", "another program's file");
+        CExportTransaction cSide;
+        for (const std::string& strSide : {m_cDir.File("Tree.mtl"), m_cDir.File("maps/bark.png")})
+        {
+            OrlSaveFile* pSide = cSide.Open(strSide, false);
+            ASSERT_NE(pSide, nullptr);
+            ASSERT_TRUE(pSide->Write("side", 4));
+        }
+        ASSERT_TRUE(cSide.Commit());
+    };
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
+    EXPECT_EQ(m_strOut, "Wrote 3 files (" + strPath + ", Tree.mtl, " + m_cDir.File("maps/bark.png") +
+                            "): 0 vertices, 0 triangles.\n");
+    // A second export starts its own list: the side files are not named again when it does not write them.
+    m_cExporter.m_fnMiddle = nullptr;
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
+    EXPECT_EQ(m_strOut, "Wrote 1 file (" + strPath + "): 0 vertices, 0 triangles.\n");
 }
 
 TEST_F(ExportManagerTest, GameOptionsChooseTheGameExporter)
