@@ -1,7 +1,6 @@
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CPropertyPage.h"
 #include "ui/properties/CScrollableToolbox.h"
-#include "ui/properties/CStiProperty.h"
 #include "ui/properties/CStiSpline.h"
 #include "ui/widgets/CFlowLayout.h"
 
@@ -207,28 +206,18 @@ void CPropertyBar::Refill()
         m_pRibbon->show();
     }
 
-    m_pPage->Gather(m_vContainers);
-    m_pPage->ClearItems();
-    const QRegularExpression cExpression = CPropertyPage::FilterExpression(m_strFilter, false);
     const bool bMulti = m_vContainers.size() >= 2;
-    for (OrlProperty* pProperty : m_pPage->GetOrder())
-    {
-        const std::string strName = pProperty->GetDisplayName();
-        if (CPropertyPage::IsReserved(strName) ||
-            !CPropertyPage::FilterShows(m_strFilter, cExpression, strName))
-            continue;
-        const std::vector<OrlProperty*>& vShared = m_pPage->Shared(pProperty);
-        if (vShared.empty())
-            continue;
-        std::string strValue;
-        if (COffsetProperty* pOffset = pProperty->GetOffsetProperty())
-            strValue = bMulti ? std::string("<multi>")
-                              : OrlProperty::MakeValueString(pProperty->GetOffsetPropertyType(),
-                                                             pOffset->GetBaseValue(), pProperty);
-        auto* pRow = dynamic_cast<CStiProperty*>(m_pPage->MakeControl(strName, strValue, pProperty));
-        if (pRow != nullptr)
-            pRow->SetProperties(vShared);
-    }
+    m_pPage->Fill(m_vContainers, m_strFilter,
+                  [bMulti](OrlProperty* pProperty)
+                  {
+                      // An offset row shows its base value.
+                      COffsetProperty* pOffset = pProperty->GetOffsetProperty();
+                      if (pOffset == nullptr)
+                          return std::string();
+                      return bMulti ? std::string("<multi>")
+                                    : OrlProperty::MakeValueString(pProperty->GetOffsetPropertyType(),
+                                                                   pOffset->GetBaseValue(), pProperty);
+                  });
     m_pToolbox->FindIfNeedTo();
 }
 

@@ -2,12 +2,10 @@
 
 #include "ui/properties/CPropertyPage.h"
 #include "ui/properties/CScrollableToolbox.h"
-#include "ui/properties/CStiProperty.h"
 #include "ui/properties/CStiSpline.h"
 
 #include "framework/OrlProperty.h"
 
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 CPropertyContainerWidget::CPropertyContainerWidget(QWidget* pParent) : QWidget(pParent)
@@ -49,21 +47,7 @@ void CPropertyContainerWidget::Refill()
     ++m_nRefills;
     m_pToolbox->Clear();
     CStiSpline::m_bEditingVariance = false;
-    m_pPage->Gather(m_vContainers);
-    m_pPage->ClearItems();
-    const QRegularExpression cExpression = CPropertyPage::FilterExpression(m_strFilter, false);
-    for (OrlProperty* pProperty : m_pPage->GetOrder())
-    {
-        const std::string strName = pProperty->GetName();
-        if (CPropertyPage::IsReserved(strName) ||
-            !CPropertyPage::FilterShows(m_strFilter, cExpression, strName))
-            continue;
-        const std::vector<OrlProperty*>& vShared = m_pPage->Shared(pProperty);
-        if (vShared.empty())
-            continue;
-        if (auto* pRow = dynamic_cast<CStiProperty*>(m_pPage->MakeControl(strName, std::string(), pProperty)))
-            pRow->SetProperties(vShared);
-    }
+    m_pPage->Fill(m_vContainers, m_strFilter, {});
     m_pToolbox->UpdateAllControls();
 }
 

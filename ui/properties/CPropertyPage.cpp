@@ -86,6 +86,26 @@ void CPropertyPage::Gather(const std::vector<OrlPropertyContainer*>& vContainers
     }
 }
 
+void CPropertyPage::Fill(const std::vector<OrlPropertyContainer*>& vContainers, const std::string& strFilter,
+                         const std::function<std::string(OrlProperty*)>& fnValueText)
+{
+    Gather(vContainers);
+    ClearItems();
+    const QRegularExpression cExpression = FilterExpression(strFilter, false);
+    for (OrlProperty* pProperty : m_vOrder)
+    {
+        const std::string strName = Key(pProperty);
+        if (IsReserved(strName) || !FilterShows(strFilter, cExpression, strName))
+            continue;
+        const std::vector<OrlProperty*>& vShared = Shared(pProperty);
+        if (vShared.empty())
+            continue;
+        const std::string strValue = fnValueText ? fnValueText(pProperty) : std::string();
+        if (auto* pRow = dynamic_cast<CStiProperty*>(MakeControl(strName, strValue, pProperty)))
+            pRow->SetProperties(vShared);
+    }
+}
+
 const std::vector<OrlProperty*>& CPropertyPage::Shared(OrlProperty* pProperty) const
 {
     auto it = m_mapShared.find(Key(pProperty));

@@ -7,6 +7,7 @@
 //
 // Threading: GUI thread only.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     const std::vector<OrlProperty*>& Shared(OrlProperty* pProperty) const;
     // Forgets the rows made (the toolbox is cleared by the owner).
     void ClearItems() { m_mapItems.clear(); }
+    // Gathers the objects' properties and makes the page's rows anew (the toolbox is cleared by the owner):
+    // one for each key of the first object's order that is shared, not reserved and shown by the filter,
+    // with the value text that fnValueText gives (none without it), bound to the shared properties.
+    void Fill(const std::vector<OrlPropertyContainer*>& vContainers, const std::string& strFilter,
+              const std::function<std::string(OrlProperty*)>& fnValueText);
     // The item for the path: found, or made (with its groups) with the label's value text.
     CScrollableToolboxItem* MakeControl(const std::string& strPath, const std::string& strValueText,
                                         OrlProperty* pProperty);

@@ -22,14 +22,8 @@ QWidget* CStiCheckbox::GetTabControl()
 
 void CStiCheckbox::UpdateControls(int iDepth, bool bForce)
 {
-    if (!BeginUpdate(bForce, {m_pGroupButton}))
+    if (!BeginUpdate(bForce, {m_pGroupButton}) || RefreshOwnControlsOnly(iDepth, bForce))
         return;
-    if (iDepth < 1 || !m_vChildren.empty() || m_vProperties.empty() || m_vProperties.front() == nullptr)
-    {
-        UpdateOwnControls(iDepth, bForce);
-        m_bUpdating = false;
-        return;
-    }
     auto* pBox = static_cast<QCheckBox*>(m_pGroupButton);
     if (pBox == nullptr)
     {

@@ -37,14 +37,8 @@ QString CStiColor::MakeValueText()
 
 void CStiColor::UpdateControls(int iDepth, bool bForce)
 {
-    if (!BeginUpdate(bForce, {m_pGroupButton}))
+    if (!BeginUpdate(bForce, {m_pGroupButton}) || RefreshOwnControlsOnly(iDepth, bForce))
         return;
-    if (iDepth < 1 || !m_vChildren.empty() || m_vProperties.empty() || m_vProperties.front() == nullptr)
-    {
-        UpdateOwnControls(iDepth, bForce);
-        m_bUpdating = false;
-        return;
-    }
     CColorButton* pSwatch = GetSwatch();
     if (pSwatch == nullptr)
     {
@@ -63,10 +57,8 @@ void CStiColor::UpdateControls(int iDepth, bool bForce)
         OrlProperty* pFirst = m_vProperties.front();
         const unsigned int uFirst = pFirst->GetAsColor();
         pSwatch->SetColorABGR(uFirst);
-        bool bMixed = false;
-        for (OrlProperty* pProperty : m_vProperties)
-            if (pProperty != nullptr && pProperty != pFirst && pProperty->GetAsColor() != uFirst)
-                bMixed = true;
+        const bool bMixed =
+            OthersDiffer(pFirst, [uFirst](OrlProperty& cOther) { return cOther.GetAsColor() != uFirst; });
         pSwatch->setStyleSheet(MixedStyleSheet(bMixed));
     }
     m_bUpdating = false;

@@ -51,16 +51,12 @@ void CStiMultiGroup::UpdateControls(int iDepth, bool bForce)
     }
     if (m_pGroupButton == nullptr && m_pRemoveButton == nullptr)
     {
-        const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-        const QString strFolder =
-            QString::fromStdString(pApp != nullptr ? pApp->GetExePath() : std::string()) +
-            QStringLiteral("/../app_data/Property Bar/");
         auto* pPlus = m_pToolbox->GetCachedControl<QPushButton>(QStringLiteral("PropertyAdd"));
-        pPlus->setIcon(QIcon(strFolder + QStringLiteral("Property_Add_dark.png")));
+        pPlus->setIcon(PropertyBarIcon("Property_Add_dark.png"));
         pPlus->show();
         connect(pPlus, &QPushButton::clicked, this, &CStiMultiGroup::PressedPlus);
         auto* pMinus = m_pToolbox->GetCachedControl<QPushButton>(QStringLiteral("PropertyRemove"));
-        pMinus->setIcon(QIcon(strFolder + QStringLiteral("Property_Remove_dark.png")));
+        pMinus->setIcon(PropertyBarIcon("Property_Remove_dark.png"));
         pMinus->show();
         connect(pMinus, &QPushButton::clicked, this, &CStiMultiGroup::PressedMinus);
         m_pGroupButton = pPlus;
@@ -104,7 +100,7 @@ void CStiMultiGroup::Rebuild()
     }
 }
 
-void CStiMultiGroup::PressedPlus()
+void CStiMultiGroup::EditEachMulti(const std::function<void(OrlMultiProperty&, OrlSysApp*)>& fnEdit)
 {
     if (m_bUpdating)
         return;
@@ -112,38 +108,42 @@ void CStiMultiGroup::PressedPlus()
     // The list is copied: the rebuild below rebinds this pooled row.
     const std::vector<OrlProperty*> vProperties = m_vProperties;
     for (OrlProperty* pProperty : vProperties)
-    {
-        auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty);
-        if (pMulti == nullptr)
-            continue;
-        if (pMulti->m_bUserResizable &&
-            (pMulti->m_nMaxGroups < 0 || static_cast<int>(pMulti->GetNumGroups()) < pMulti->m_nMaxGroups))
-        {
-            if (pApp != nullptr && pMulti->GetContainer() != nullptr)
-                pApp->AddToUndoBuffer(pMulti->GetContainer(), "multiproperty change", false);
-            pMulti->AddPropertyGroup();
-        }
-        else if (pApp != nullptr)
-            pApp->PrintToConsole("<warning> Max number of children groups has been reached [%d]\n",
-                                 pMulti->m_nMaxGroups);
-    }
+        if (auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty))
+            fnEdit(*pMulti, pApp);
     Rebuild();
+}
+
+void CStiMultiGroup::SaveMultiUndo(OrlMultiProperty& cMulti, OrlSysApp* pApp)
+{
+    if (pApp != nullptr && cMulti.GetContainer() != nullptr)
+        pApp->AddToUndoBuffer(cMulti.GetContainer(), "multiproperty change", false);
+}
+
+void CStiMultiGroup::PressedPlus()
+{
+    EditEachMulti(
+        [](OrlMultiProperty& cMulti, OrlSysApp* pApp)
+        {
+            if (cMulti.m_bUserResizable &&
+                (cMulti.m_nMaxGroups < 0 || static_cast<int>(cMulti.GetNumGroups()) < cMulti.m_nMaxGroups))
+            {
+                SaveMultiUndo(cMulti, pApp);
+                cMulti.AddPropertyGroup();
+            }
+            else if (pApp != nullptr)
+                pApp->PrintToConsole("<warning> Max number of children groups has been reached [%d]\n",
+                                     cMulti.m_nMaxGroups);
+        });
 }
 
 void CStiMultiGroup::PressedMinus()
 {
-    if (m_bUpdating)
-        return;
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    const std::vector<OrlProperty*> vProperties = m_vProperties;
-    for (OrlProperty* pProperty : vProperties)
-    {
-        auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty);
-        if (pMulti == nullptr || !pMulti->m_bUserResizable || pMulti->GetNumGroups() == 0)
-            continue;
-        if (pApp != nullptr && pMulti->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pMulti->GetContainer(), "multiproperty change", false);
-        pMulti->RemovePropertyGroup(-1);
-    }
-    Rebuild();
+    EditEachMulti(
+        [](OrlMultiProperty& cMulti, OrlSysApp* pApp)
+        {
+            if (!cMulti.m_bUserResizable || cMulti.GetNumGroups() == 0)
+                return;
+            SaveMultiUndo(cMulti, pApp);
+            cMulti.RemovePropertyGroup(-1);
+        });
 }

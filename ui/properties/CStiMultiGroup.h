@@ -6,6 +6,11 @@
 
 #include "ui/properties/CStiProperty.h"
 
+#include <functional>
+
+class OrlMultiProperty;
+class OrlSysApp;
+
 class CStiMultiGroup : public CStiProperty
 {
     Q_OBJECT
@@ -26,4 +31,9 @@ public slots:
 private:
     void MarkElementRows();
     void Rebuild();
+    // A button's edit: fnEdit on each bound multi-property (over a copy of the list, as the rebuild
+    // rebinds this pooled row), then the rebuild; nothing while the row updates.
+    void EditEachMulti(const std::function<void(OrlMultiProperty&, OrlSysApp*)>& fnEdit);
+    // One undo entry for the multi-property's container, before an edit.
+    static void SaveMultiUndo(OrlMultiProperty& cMulti, OrlSysApp* pApp);
 };

@@ -10,7 +10,6 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
-#include "model/base/CDravolithBaseObject.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -25,8 +24,6 @@
 
 namespace
 {
-// The Integer range of the spin box: symmetric, so that negating a shown value never overflows.
-constexpr double c_dIntegerLimit = 2147483647.0;
 // The node colour of a row whose value differs from the default 0.
 const QColor c_cNodeHighlight(124, 117, 88);
 
@@ -116,33 +113,16 @@ void CStiNumber::CreateControls()
     const bool bInteger = pFirst->GetDataType() == ORL_INTEGER;
     auto* pSpin = m_pToolbox->GetCachedControl<CDoubleSpinBox>(bInteger ? QStringLiteral("NumberInteger")
                                                                         : QStringLiteral("NumberReal"));
-    pSpin->setFocusPolicy(Qt::StrongFocus);
-    if (bInteger)
-    {
-        pSpin->setDecimals(0);
-        pSpin->setSingleStep(1.0);
-        pSpin->setRange(-c_dIntegerLimit, c_dIntegerLimit);
-    }
-    else
-    {
-        pSpin->setDecimals(3);
-        pSpin->setSingleStep(0.001);
-        pSpin->setRange(-static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
-    }
+    SetSpinBoxKind(pSpin, bInteger);
     connect(pSpin, &CDoubleSpinBox::editingFinished, this, &CStiNumber::EditingFinished);
     connect(pSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CStiNumber::ValueChanged);
     connect(pSpin, &CDoubleSpinBox::StartSpin, this, &CStiNumber::StartSpin);
     connect(pSpin, &CDoubleSpinBox::EndSpin, this, &CStiNumber::EndSpin);
     m_pGroupButton = pSpin;
 
-    auto* pObject = dynamic_cast<CDravolithBaseObject*>(pFirst->GetContainer());
-    if (pObject != nullptr && pObject->IsPropertyRandom(pFirst))
+    if (QPushButton* pRandomize = RandomizeButtonFor(pFirst))
     {
-        m_pRandomizeButton = m_pToolbox->GetCachedControl<QPushButton>(QStringLiteral("RandomizeButton"));
-        const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-        const std::string strExe = pApp != nullptr ? pApp->GetExePath() : std::string();
-        m_pRandomizeButton->setIcon(QIcon(QString::fromStdString(strExe) +
-                                          QStringLiteral("/../app_data/Property Bar/RandomizeButton.png")));
+        m_pRandomizeButton = pRandomize;
         m_pRandomizeButton->show();
         connect(m_pRandomizeButton, &QPushButton::clicked, this, &CStiNumber::Randomize);
     }
@@ -190,12 +170,8 @@ void CStiNumber::UpdateControls(int iDepth, bool bRefresh)
     m_bUpdating = true;
     bRefresh = bRefresh || m_bRefreshPending;
     m_bRefreshPending = false;
-    if (iDepth < 1 || !m_vChildren.empty() || m_vProperties.empty() || m_vProperties.front() == nullptr)
-    {
-        UpdateOwnControls(iDepth, bRefresh);
-        m_bUpdating = false;
+    if (RefreshOwnControlsOnly(iDepth, bRefresh))
         return;
-    }
     if (m_pGroupButton == nullptr)
     {
         CreateControls();
@@ -302,10 +278,8 @@ void CStiNumber::FillValues()
         return;
 
     const double dFirst = pFirst->GetAsDouble();
-    bool bMixed = false;
-    for (OrlProperty* pProperty : m_vProperties)
-        if (pProperty != nullptr && pProperty != pFirst && pProperty->GetAsDouble() != dFirst)
-            bMixed = true;
+    const bool bMixed =
+        OthersDiffer(pFirst, [dFirst](OrlProperty& cOther) { return cOther.GetAsDouble() != dFirst; });
     const QColor cBackground = Background(m_pToolbox->palette(), bMixed, bHighlight);
     m_pGroupButton->setStyleSheet(cBackground.isValid() ? QStringLiteral("background-color:rgb(%1,%2,%3);")
                                                               .arg(cBackground.red())

@@ -10,15 +10,18 @@
 #include "ui/properties/CStiSpline.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 
+#include "model/base/CDravolithBaseObject.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 
@@ -201,6 +204,15 @@ bool CStiProperty::BeginUpdate(bool& bForce, const std::vector<QWidget*>& vContr
     return true;
 }
 
+bool CStiProperty::RefreshOwnControlsOnly(int iDepth, bool bForce)
+{
+    if (iDepth >= 1 && m_vChildren.empty() && !m_vProperties.empty() && m_vProperties.front() != nullptr)
+        return false;
+    UpdateOwnControls(iDepth, bForce);
+    m_bUpdating = false;
+    return true;
+}
+
 QRect CStiProperty::ControlRect() const
 {
     return QRect(
@@ -226,10 +238,7 @@ void CStiProperty::UpdateOwnControls(int iDepth, bool bForce)
         if (m_pGroupButton == nullptr)
         {
             auto* pButton = m_pToolbox->GetCachedControl<QPushButton>(QStringLiteral("PropertyDelete"));
-            const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-            const std::string strExe = pApp != nullptr ? pApp->GetExePath() : std::string();
-            pButton->setIcon(QIcon(QString::fromStdString(strExe) +
-                                   QStringLiteral("/../app_data/Property Bar/Property_Delete_dark.png")));
+            pButton->setIcon(PropertyBarIcon("Property_Delete_dark.png"));
             pButton->show();
             connect(pButton, &QPushButton::clicked, this, &CStiProperty::PressedMultipropDelete);
             m_pGroupButton = pButton;
@@ -438,6 +447,55 @@ int CStiProperty::AddSaturated(int nValue, long long nSteps)
 {
     const long long n = static_cast<long long>(nValue) + nSteps;
     return static_cast<int>(std::min<long long>(std::max<long long>(n, -2147483647LL), 2147483647LL));
+}
+
+void CStiProperty::SetSpinBoxKind(CDoubleSpinBox* pSpin, bool bInteger)
+{
+    pSpin->setFocusPolicy(Qt::StrongFocus);
+    if (bInteger)
+    {
+        pSpin->setDecimals(0);
+        pSpin->setSingleStep(1.0);
+        pSpin->setRange(-c_dIntegerLimit, c_dIntegerLimit);
+    }
+    else
+    {
+        pSpin->setDecimals(3);
+        pSpin->setSingleStep(0.001);
+        pSpin->setRange(-static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+    }
+}
+
+QIcon CStiProperty::PropertyBarIcon(const char* pFile)
+{
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    const std::string strExe = pApp != nullptr ? pApp->GetExePath() : std::string();
+    return QIcon(QString::fromStdString(strExe) + QStringLiteral("/../app_data/Property Bar/") +
+                 QString::fromLatin1(pFile));
+}
+
+QPushButton* CStiProperty::RandomizeButtonFor(OrlProperty* pFirst)
+{
+    auto* pObject = dynamic_cast<CDravolithBaseObject*>(pFirst->GetContainer());
+    if (pObject == nullptr || !pObject->IsPropertyRandom(pFirst))
+        return nullptr;
+    auto* pButton = m_pToolbox->GetCachedControl<QPushButton>(QStringLiteral("RandomizeButton"));
+    pButton->setIcon(PropertyBarIcon("RandomizeButton.png"));
+    return pButton;
+}
+
+QPushButton* CStiProperty::NamedButton(bool& bMade)
+{
+    auto* pButton = static_cast<QPushButton*>(m_pGroupButton);
+    bMade = pButton == nullptr;
+    if (bMade)
+    {
+        pButton = m_pToolbox->GetCachedControl<QPushButton>(QString());
+        pButton->setText(m_strName);
+        pButton->show();
+        m_pGroupButton = pButton;
+    }
+    return pButton;
 }
 
 bool CStiProperty::FilterSliderWheel(QObject* pObject, QEvent* pEvent, const QSlider* pSlider)

@@ -9,8 +9,11 @@
 
 #include <vector>
 
+class CDoubleSpinBox;
 class CTreeModel;
 class QEvent;
+class QIcon;
+class QPushButton;
 class QSlider;
 
 class CStiProperty : public CScrollableToolboxItem
@@ -47,6 +50,12 @@ public:
     // nValue + nSteps, saturated at the Integer range of the spin boxes (symmetric, so that negating a
     // shown value never overflows).
     static int AddSaturated(int nValue, long long nSteps);
+    // The Integer range of the spin boxes, as a double.
+    static constexpr double c_dIntegerLimit = 2147483647.0;
+    // Sets up a pooled spin box for whole or real values: its focus, decimals, step and range.
+    static void SetSpinBoxKind(CDoubleSpinBox* pSpin, bool bInteger);
+    // A picture from the property bar's folder of the program's data.
+    static QIcon PropertyBarIcon(const char* pFile);
     // True (and the event ignored) for a wheel event aimed at pSlider: the page scrolls instead.
     static bool FilterSliderWheel(QObject* pObject, QEvent* pEvent, const QSlider* pSlider);
 
@@ -74,6 +83,26 @@ protected:
     // Steps 1 and 2 of every row kind's refresh: false (controls hidden, the refresh remembered) while
     // the row is outside the visible band; otherwise bForce becomes whether values must be loaded.
     bool BeginUpdate(bool& bForce, const std::vector<QWidget*>& vControls);
+    // Step 3 of the row kinds with controls of their own: a row at depth 0, with children or bound to
+    // nothing gets only its own refresh, and its update ends (true).
+    bool RefreshOwnControlsOnly(int iDepth, bool bForce);
+    // Whether a bound property other than pFirst holds another value, as fnDiffers(property) says; every
+    // bound property is asked.
+    template <class FDiffers>
+    bool OthersDiffer(const OrlProperty* pFirst, FDiffers fnDiffers) const
+    {
+        bool bMixed = false;
+        for (OrlProperty* pProperty : m_vProperties)
+            if (pProperty != nullptr && pProperty != pFirst && fnDiffers(*pProperty))
+                bMixed = true;
+        return bMixed;
+    }
+    // The pooled randomize button with its picture for a number or curve row of pFirst, when its object
+    // draws that property at random; null otherwise.
+    QPushButton* RandomizeButtonFor(OrlProperty* pFirst);
+    // The row's push button as its main control (m_pGroupButton); the first time a pooled one, shown with
+    // the row's name, and bMade set for the caller to connect it.
+    QPushButton* NamedButton(bool& bMade);
     // The standard control rectangle of a row.
     QRect ControlRect() const;
     // One undo entry with the label for the container of every bound property, in order.

@@ -52,14 +52,8 @@ QString CStiRadio::MakeValueText()
 
 void CStiRadio::UpdateControls(int iDepth, bool bForce)
 {
-    if (!BeginUpdate(bForce, {m_pGroupButton}))
+    if (!BeginUpdate(bForce, {m_pGroupButton}) || RefreshOwnControlsOnly(iDepth, bForce))
         return;
-    if (iDepth < 1 || !m_vChildren.empty() || m_vProperties.empty() || m_vProperties.front() == nullptr)
-    {
-        UpdateOwnControls(iDepth, bForce);
-        m_bUpdating = false;
-        return;
-    }
     auto* pRadio = static_cast<QRadioButton*>(m_pGroupButton);
     if (pRadio == nullptr)
     {
@@ -79,10 +73,8 @@ void CStiRadio::UpdateControls(int iDepth, bool bForce)
     {
         const int nFirst = pFirst->GetAsInt();
         pRadio->setChecked(nFirst == m_iChoice);
-        bool bMixed = false;
-        for (OrlProperty* pProperty : m_vProperties)
-            if (pProperty != nullptr && pProperty != pFirst && pProperty->GetAsInt() != nFirst)
-                bMixed = true;
+        const bool bMixed =
+            OthersDiffer(pFirst, [nFirst](OrlProperty& cOther) { return cOther.GetAsInt() != nFirst; });
         pRadio->setStyleSheet(MixedStyleSheet(bMixed));
     }
     m_bUpdating = false;

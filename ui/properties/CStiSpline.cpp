@@ -11,7 +11,6 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
-#include "model/base/CDravolithBaseObject.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
@@ -46,7 +45,6 @@ QPointer<CVarianceSettingsDialog>& SharedVarianceDialog()
     return pDialog;
 }
 
-constexpr double c_dIntegerLimit = 2147483647.0;
 constexpr int c_nRandomRange = 30000;
 
 // Style sheets are parsed and the widget polished again on every change: a refresh sets only new ones.
@@ -256,29 +254,11 @@ void CStiSpline::CreateControls()
         const bool bInteger = pFirst->m_bInteger;
         auto* pSpin = m_pToolbox->GetCachedControl<CDoubleSpinBox>(bInteger ? QStringLiteral("CurveInteger")
                                                                             : QStringLiteral("CurveReal"));
-        pSpin->setFocusPolicy(Qt::StrongFocus);
-        if (bInteger)
-        {
-            pSpin->setSingleStep(1.0);
-            pSpin->setDecimals(0);
-            pSpin->setRange(-c_dIntegerLimit, c_dIntegerLimit);
-        }
-        else
-        {
-            pSpin->setSingleStep(0.001);
-            pSpin->setDecimals(3);
-            pSpin->setRange(-static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
-        }
+        SetSpinBoxKind(pSpin, bInteger);
         m_pGroupButton = pSpin;
-        auto* pObject = dynamic_cast<CDravolithBaseObject*>(pFirst->GetContainer());
-        if (pObject != nullptr && pObject->IsPropertyRandom(pFirst))
+        if (QPushButton* pRandomize = RandomizeButtonFor(pFirst))
         {
-            m_pRandomizeButton = m_pToolbox->GetCachedControl<QPushButton>(QStringLiteral("RandomizeButton"));
-            const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-            const std::string strExe = pApp != nullptr ? pApp->GetExePath() : std::string();
-            m_pRandomizeButton->setIcon(
-                QIcon(QString::fromStdString(strExe) +
-                      QStringLiteral("/../app_data/Property Bar/RandomizeButton.png")));
+            m_pRandomizeButton = pRandomize;
             connect(m_pRandomizeButton, &QPushButton::clicked, this, &CStiSpline::Randomize);
         }
         connect(pSpin, &CDoubleSpinBox::editingFinished, this, &CStiSpline::EditingFinished);

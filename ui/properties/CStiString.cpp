@@ -62,14 +62,8 @@ void CStiString::CreateControls()
 
 void CStiString::UpdateControls(int iDepth, bool bForce)
 {
-    if (!BeginUpdate(bForce, {m_pGroupButton, m_pBrowseButton}))
+    if (!BeginUpdate(bForce, {m_pGroupButton, m_pBrowseButton}) || RefreshOwnControlsOnly(iDepth, bForce))
         return;
-    if (iDepth < 1 || !m_vChildren.empty() || m_vProperties.empty() || m_vProperties.front() == nullptr)
-    {
-        UpdateOwnControls(iDepth, bForce);
-        m_bUpdating = false;
-        return;
-    }
     if (m_pGroupButton == nullptr)
     {
         CreateControls();
@@ -107,10 +101,8 @@ void CStiString::LoadValues()
     else if (auto* pLabel = qobject_cast<QLabel*>(m_pGroupButton))
         pLabel->setText(strText);
     m_pGroupButton->setToolTip(strText);
-    bool bMixed = false;
-    for (OrlProperty* pProperty : m_vProperties)
-        if (pProperty != nullptr && pProperty != pFirst && pProperty->GetAsString() != strFirst)
-            bMixed = true;
+    const bool bMixed =
+        OthersDiffer(pFirst, [&strFirst](OrlProperty& cOther) { return cOther.GetAsString() != strFirst; });
     m_pGroupButton->setStyleSheet(MixedStyleSheet(bMixed));
 }
 

@@ -43,23 +43,12 @@ void CStiUvPatchButton::DrawName(QPainter* /*pPainter*/) {}
 
 void CStiUvPatchButton::UpdateControls(int iDepth, bool bForce)
 {
-    if (!BeginUpdate(bForce, {m_pGroupButton}))
+    if (!BeginUpdate(bForce, {m_pGroupButton}) || RefreshOwnControlsOnly(iDepth, bForce))
         return;
-    if (iDepth < 1 || !m_vChildren.empty() || m_vProperties.empty() || m_vProperties.front() == nullptr)
-    {
-        UpdateOwnControls(iDepth, bForce);
-        m_bUpdating = false;
-        return;
-    }
-    auto* pButton = static_cast<QPushButton*>(m_pGroupButton);
-    if (pButton == nullptr)
-    {
-        pButton = m_pToolbox->GetCachedControl<QPushButton>(QString());
-        pButton->setText(m_strName);
-        pButton->show();
+    bool bMade = false;
+    QPushButton* pButton = NamedButton(bMade);
+    if (bMade)
         connect(pButton, &QPushButton::clicked, this, &CStiUvPatchButton::Pressed);
-        m_pGroupButton = pButton;
-    }
     pButton->setGeometry(ControlRect());
     pButton->lower();
     // Editable for one object only, whatever the property's flag.
