@@ -187,6 +187,26 @@ float Snap(float fValue, bool bOn, float fUnit)
         return fValue;
     return CManipulator::Round(fValue / fUnit) * fUnit;
 }
+// The components of a move along the axes of a translate mode: one axis, or a plane (the XZ plane for any other
+// mode).
+OrlVec3 OnActiveAxes(CManipulator::EModes eMode, const OrlVec3& vec)
+{
+    switch (eMode)
+    {
+        case CManipulator::MODE_TRANSLATE_X:
+            return OrlVec3(vec.x, 0.0f, 0.0f);
+        case CManipulator::MODE_TRANSLATE_Y:
+            return OrlVec3(0.0f, vec.y, 0.0f);
+        case CManipulator::MODE_TRANSLATE_Z:
+            return OrlVec3(0.0f, 0.0f, vec.z);
+        case CManipulator::MODE_TRANSLATE_XY:
+            return OrlVec3(vec.x, vec.y, 0.0f);
+        case CManipulator::MODE_TRANSLATE_YZ:
+            return OrlVec3(0.0f, vec.y, vec.z);
+        default:
+            return OrlVec3(vec.x, 0.0f, vec.z);
+    }
+}
 } // namespace
 
 CManipulator::CManipulator()
@@ -818,27 +838,7 @@ void CManipulator::Translate(const SSnapSettings* pSnap)
         return;
     m_cRay = cRay;
     OrlVec3 vecOffset = vecHit - m_vecStartPoint;
-    switch (m_eActiveMode)
-    {
-        case MODE_TRANSLATE_X:
-            vecOffset = OrlVec3(vecOffset.x, 0.0f, 0.0f);
-            break;
-        case MODE_TRANSLATE_Y:
-            vecOffset = OrlVec3(0.0f, vecOffset.y, 0.0f);
-            break;
-        case MODE_TRANSLATE_Z:
-            vecOffset = OrlVec3(0.0f, 0.0f, vecOffset.z);
-            break;
-        case MODE_TRANSLATE_XY:
-            vecOffset.z = 0.0f;
-            break;
-        case MODE_TRANSLATE_YZ:
-            vecOffset.x = 0.0f;
-            break;
-        default:
-            vecOffset.y = 0.0f;
-            break;
-    }
+    vecOffset = OnActiveAxes(m_eActiveMode, vecOffset);
     if (!IsFinite(vecOffset))
         return;
     m_vecTranslationOffset = vecOffset;
@@ -1056,27 +1056,7 @@ bool CManipulator::Advance()
                           : pApp != nullptr && pApp->IsAltDown() ? 4.0f
                                                                  : 1.0f;
     OrlVec3 v = (vecLatestHit - vecPressHit) * (0.01f * fFactor);
-    switch (m_eActiveMode)
-    {
-        case MODE_TRANSLATE_X:
-            v = OrlVec3(v.x, 0.0f, 0.0f);
-            break;
-        case MODE_TRANSLATE_Y:
-            v = OrlVec3(0.0f, v.y, 0.0f);
-            break;
-        case MODE_TRANSLATE_Z:
-            v = OrlVec3(0.0f, 0.0f, v.z);
-            break;
-        case MODE_TRANSLATE_XY:
-            v.z = 0.0f;
-            break;
-        case MODE_TRANSLATE_YZ:
-            v.x = 0.0f;
-            break;
-        default:
-            v.y = 0.0f;
-            break;
-    }
+    v = OnActiveAxes(m_eActiveMode, v);
     if (!IsFinite(v))
         return true;
     m_strRelativeText = Format("r[%4.2f, %4.2f, %4.2f]", v.x, v.y, v.z);

@@ -187,6 +187,15 @@ CNodeManipulator::SHandle* CNodeManipulator::GetToolHandle(int nToolBit)
     return nullptr;
 }
 
+void CNodeManipulator::ReselectHelper()
+{
+    if (CNode* pHelper = GetHelperNode())
+    {
+        m_pTreeModel->SetHelperNode(pHelper);
+        pHelper->Select(true);
+    }
+}
+
 void CNodeManipulator::ForceNodeEditing(bool bKeepHelper)
 {
     if (m_eEditMode != EDIT_NODE)
@@ -194,12 +203,8 @@ void CNodeManipulator::ForceNodeEditing(bool bKeepHelper)
         m_bBendsDirty = true;
         m_eEditMode = EDIT_NODE;
         DeselectAll();
-        CNode* pHelper = GetHelperNode();
-        if (!bKeepHelper && pHelper != nullptr)
-        {
-            m_pTreeModel->SetHelperNode(pHelper);
-            pHelper->Select(true);
-        }
+        if (!bKeepHelper)
+            ReselectHelper();
         Refresh({}, 0, 0, nullptr);
     }
     RedrawPropertyBars();
@@ -211,11 +216,7 @@ void CNodeManipulator::ForceFreehandEditing()
     {
         m_eEditMode = EDIT_FREEHAND;
         DeselectAll();
-        if (CNode* pHelper = GetHelperNode())
-        {
-            m_pTreeModel->SetHelperNode(pHelper);
-            pHelper->Select(true);
-        }
+        ReselectHelper();
         Refresh({}, 0, 0, nullptr);
     }
     RedrawPropertyBars();

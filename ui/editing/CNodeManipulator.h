@@ -482,6 +482,8 @@ public:
 private:
     // Clear without counting: the handles, the active handle and the drag go.
     void ForgetHandles();
+    // The helper node, when there is one, made the model's helper again and selected (after a DeselectAll).
+    void ReselectHelper();
     // Whether the node's kind publishes node handles.
     static bool SupportsNodeHandles(CNode& cNode);
     SHandle* ActiveHandle();

@@ -2,6 +2,8 @@
 // group, forgotten with the group, the map texture uploaded again only when its layers changed.
 #include "ui/editing/CPaintTextures.h"
 
+#include "ui/widgets/TextureGl.h"
+
 #include "model/node/CNodeRecords.h"
 
 #include <QImage>
@@ -23,12 +25,7 @@ constexpr int c_nIcons = 3;
 // Linear filtering, clamped at the edges: the icon is drawn at about its own size, the map at exactly it.
 void MakeTexture(GLuint& uiTexture, GLint nFilter)
 {
-    glGenTextures(1, &uiTexture);
-    glBindTexture(GL_TEXTURE_2D, uiTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    dvtexture::MakeBoundTexture2D(uiTexture, nFilter, GL_CLAMP_TO_EDGE);
 }
 
 // The whole texture, or nRows of it from nFirst on, from tightly packed RGBA texels.

@@ -613,6 +613,9 @@ private:
     // The active slot, held within 0 to 3.
     int ActiveSlot() const;
     // The drawn view's steps (C3dDisplaySystemDraw.cpp).
+    // What a drawn and a picked view both set first: the camera record's place among the views, the
+    // viewport and the projection's size of sView, no shadow pass; the view's projection.
+    CProjection& PlaceView(const SViewRect& sView, int nPosition, int nViewCount);
     void DrawView(const SViewRect& sView, int nPosition, int nViewCount, bool bDrawGrid, bool bOverlaysHere);
     void DrawForceDebugMarks(const OrlCameraDescription* pCamera);
     // The pointer shape on the owner's host widget.

@@ -4,6 +4,7 @@
 #include "ui/treewindow/C3dDisplaySystem.h"
 
 #include "ui/treewindow/C3dDisplaySystemOwner.h"
+#include "ui/widgets/TextureGl.h"
 
 #include "render/camera/CViewGrid.h"
 #include "render/draw/ModelShaders.h"
@@ -148,12 +149,7 @@ void C3dDisplaySystem::HandleBackgroundImage(CProjection* pProjection)
             }
             if (bLoaded)
             {
-                glGenTextures(1, &m_uiBackgroundTexture);
-                glBindTexture(GL_TEXTURE_2D, m_uiBackgroundTexture);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+                dvtexture::MakeBoundTexture2D(m_uiBackgroundTexture, GL_LINEAR, GL_REPEAT);
                 // Filtered as the material textures are, at the first bind.
                 m_fBackgroundAnisotropy = 0.0f;
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -208,10 +208,8 @@ void C3dDisplaySystem::Draw()
     m_bTargetLines = false;
 }
 
-void C3dDisplaySystem::DrawView(const SViewRect& sView, int nPosition, int nViewCount, bool bDrawGrid,
-                                bool bOverlaysHere)
+CProjection& C3dDisplaySystem::PlaceView(const SViewRect& sView, int nPosition, int nViewCount)
 {
-    m_nDrawViewport = sView.m_nSlot;
     OrlCameraDescription& cRecord = *m_apCameraDescriptions[sView.m_nSlot];
     CProjection& cProjection = *m_apProjections[sView.m_nSlot];
     cRecord.m_nViewIndex = nPosition;
@@ -220,6 +218,14 @@ void C3dDisplaySystem::DrawView(const SViewRect& sView, int nPosition, int nView
     cProjection.SetProjectionDimensions(static_cast<unsigned int>(std::max(0, sView.m_nWidth)),
                                         static_cast<unsigned int>(std::max(0, sView.m_nHeight)));
     cRecord.m_bShadowPass = false;
+    return cProjection;
+}
+
+void C3dDisplaySystem::DrawView(const SViewRect& sView, int nPosition, int nViewCount, bool bDrawGrid,
+                                bool bOverlaysHere)
+{
+    m_nDrawViewport = sView.m_nSlot;
+    CProjection& cProjection = PlaceView(sView, nPosition, nViewCount);
     PrepareToRender();
     cProjection.PrepareToRender(false);
     HandleBackgroundImage(&cProjection);

@@ -71,6 +71,26 @@ float LargestSize(const OrlBox3& cBox)
     return std::max({vecSize.x, vecSize.y, vecSize.z});
 }
 
+// The object of the list whose valid extents have the largest sum of sizes (above 0), the first of equals;
+// null for none. bSceneOnly passes over the objects that do not make the scene's extents.
+const OrlNode* LargestOf(const std::vector<OrlDisplayObject*>& vObjects, bool bSceneOnly)
+{
+    const OrlNode* pBest = nullptr;
+    float fBest = 0.0f;
+    for (const OrlDisplayObject* pObject : vObjects)
+    {
+        if ((bSceneOnly && !pObject->ContributesToSceneExtents()) || !pObject->GetExtents().IsValid())
+            continue;
+        const float fSum = SizeSum(pObject->GetExtents());
+        if (fSum > fBest)
+        {
+            fBest = fSum;
+            pBest = pObject;
+        }
+    }
+    return pBest;
+}
+
 OrlVec3 Normalised(OrlVec3 vec)
 {
     vec.Normalize();
@@ -172,28 +192,12 @@ void C3dDisplaySystem::ZoomAll(bool bAll)
         const OrlVec3 vecHalf = m_cExtents.Dimensions() * 2.5f;
         m_cExtents = OrlBox3(vecCentre - vecHalf, vecCentre + vecHalf);
     }
-    else
+    else if (const OrlNode* pBest = LargestOf(vDescendants, true))
     {
-        const OrlNode* pBest = nullptr;
-        float fBest = 0.0f;
-        for (const OrlDisplayObject* pObject : vDescendants)
-        {
-            if (!pObject->ContributesToSceneExtents() || !pObject->GetExtents().IsValid())
-                continue;
-            const float fSum = SizeSum(pObject->GetExtents());
-            if (fSum > fBest)
-            {
-                fBest = fSum;
-                pBest = pObject;
-            }
-        }
-        if (pBest != nullptr)
-        {
-            pBest->GetLookVectors(vecA, vecB);
-            const float fL = LargestSize(m_cExtents);
-            vecA = Normalised(OrlVec3(0.1f * fL, -0.1f * fL, 0.1f * fL * vecA.z));
-            vecB = Normalised(OrlVec3(0.1f * fL * vecB.x, 0.1f * fL * vecB.y, 2.0f * fL * vecB.z));
-        }
+        pBest->GetLookVectors(vecA, vecB);
+        const float fL = LargestSize(m_cExtents);
+        vecA = Normalised(OrlVec3(0.1f * fL, -0.1f * fL, 0.1f * fL * vecA.z));
+        vecB = Normalised(OrlVec3(0.1f * fL * vecB.x, 0.1f * fL * vecB.y, 2.0f * fL * vecB.z));
     }
 
     if (bAll)
@@ -254,20 +258,7 @@ void C3dDisplaySystem::ZoomSelected(bool bAll)
     OrlVec3 vecB(0.0f, 1.0f, 2.0f);
     if (!vSelected.empty())
     {
-        const OrlNode* pBest = nullptr;
-        float fBest = 0.0f;
-        for (const OrlDisplayObject* pObject : vSelected)
-        {
-            if (!pObject->GetExtents().IsValid())
-                continue;
-            const float fSum = SizeSum(pObject->GetExtents());
-            if (fSum > fBest)
-            {
-                fBest = fSum;
-                pBest = pObject;
-            }
-        }
-        if (pBest != nullptr)
+        if (const OrlNode* pBest = LargestOf(vSelected, false))
         {
             pBest->GetLookVectors(vecA, vecB);
             const float fL = LargestSize(cSelection);

@@ -458,14 +458,7 @@ void C3dDisplaySystem::PickView(const SViewRect& sView, int nPosition, int nView
 {
     m_nDrawViewport = sView.m_nSlot;
     PrepareToRender();
-    OrlCameraDescription& cRecord = *m_apCameraDescriptions[sView.m_nSlot];
-    CProjection& cProjection = *m_apProjections[sView.m_nSlot];
-    cRecord.m_nViewIndex = nPosition;
-    cRecord.m_nNumViews = nViewCount;
-    SetViewport(sView.m_nX, sView.m_nY, sView.m_nWidth, sView.m_nHeight, true);
-    cProjection.SetProjectionDimensions(static_cast<unsigned int>(std::max(0, sView.m_nWidth)),
-                                        static_cast<unsigned int>(std::max(0, sView.m_nHeight)));
-    cRecord.m_bShadowPass = false;
+    CProjection& cProjection = PlaceView(sView, nPosition, nViewCount);
     cProjection.PrepareToRender(PickCheck());
     DrawSceneForPicking();
 }

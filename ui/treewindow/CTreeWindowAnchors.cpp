@@ -20,6 +20,22 @@
 
 using dvmodel::App;
 
+namespace
+{
+// Empties the list, then deletes each object it held once the display system has let it go.
+template <class TObject>
+void DeleteAllShown(std::vector<TObject*>& vObjects, C3dDisplaySystem& cDisplaySystem)
+{
+    std::vector<TObject*> vTaken;
+    vTaken.swap(vObjects);
+    for (TObject* pObject : vTaken)
+    {
+        cDisplaySystem.HandleDisplayObjectDeletion(pObject);
+        delete pObject;
+    }
+}
+} // namespace
+
 // --- Anchors ----------------------------------------------------------------------------------------------
 
 void CTreeWindow::HandleAnchorForNode(CNode* pNode, bool bSkip)
@@ -79,13 +95,7 @@ void CTreeWindow::RemoveAnchorForNode(CNode* pNode)
 
 void CTreeWindow::DeleteAnchors()
 {
-    std::vector<CAnchor*> vAnchors;
-    vAnchors.swap(m_vAnchors);
-    for (CAnchor* pAnchor : vAnchors)
-    {
-        m_c3dDisplaySystem.HandleDisplayObjectDeletion(pAnchor);
-        delete pAnchor;
-    }
+    DeleteAllShown(m_vAnchors, m_c3dDisplaySystem);
 }
 
 void CTreeWindow::HostDisplayObject(OrlDisplayObject* pObject)
@@ -110,13 +120,7 @@ bool CTreeWindow::ReleaseHostedObject(OrlDisplayObject* pObject)
 
 void CTreeWindow::DeleteHostedObjects()
 {
-    std::vector<OrlDisplayObject*> vObjects;
-    vObjects.swap(m_vHostedObjects);
-    for (OrlDisplayObject* pObject : vObjects)
-    {
-        m_c3dDisplaySystem.HandleDisplayObjectDeletion(pObject);
-        delete pObject;
-    }
+    DeleteAllShown(m_vHostedObjects, m_c3dDisplaySystem);
 }
 
 void CTreeWindow::UpdateAnchors()

@@ -1,6 +1,7 @@
 // The lightmap view's GL objects: the extensions' entry points, its arrays, its multisampled target, the texture drawn into it and the picture composited from it.
 
 #include "ui/treewindow/CTreeWindowLightmapCache.h"
+#include "ui/widgets/TextureGl.h"
 
 #include "framework/OrlMaterialGlCaps.h"
 
@@ -211,12 +212,7 @@ bool CTreeWindowLightmapCache::MakeTarget(int nWidth, int nHeight, int nSamples)
     const CFramebufferBindings cBindings(m_pFunctions->m_pfnBindFramebuffer);
     GLint nTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &nTexture);
-    glGenTextures(1, &m_uiTexture);
-    glBindTexture(GL_TEXTURE_2D, m_uiTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    dvtexture::MakeBoundTexture2D(m_uiTexture, GL_NEAREST, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, nWidth, nHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(nTexture));
     m_pFunctions->m_pfnGenFramebuffers(1, &m_uiResolveFramebuffer);

@@ -150,13 +150,8 @@ void CBezierSplineEditor::UpdateParameters()
             cPoint.m_cOutHandle.m_bHandle = true;
             cPoint.m_cInHandle.m_bVisible = bExpanded;
             cPoint.m_cOutHandle.m_bVisible = bExpanded;
-            cPoint.m_cPoint.m_pCurvePoint = &cPoint;
-            cPoint.m_cInHandle.m_pCurvePoint = &cPoint;
-            cPoint.m_cOutHandle.m_pCurvePoint = &cPoint;
-            m_vPoints[3 * k] = &cPoint.m_cPoint;
-            m_vPoints[3 * k + 1] = &cPoint.m_cInHandle;
-            m_vPoints[3 * k + 2] = &cPoint.m_cOutHandle;
         }
+        RelinkPoints();
     }
     UpdateXY();
 }

@@ -248,6 +248,9 @@ private:
         float m_fLength;
     };
     OrlBezierSpline CurveWithInserted(float fU, const std::vector<SInsert>& vInserted) const;
+    // Adds the curve point to cCurve as its control point: the out-handle's offset as tangent and length
+    // when it is expanded, none when collapsed.
+    static void AddAsControlPoint(OrlBezierSpline& cCurve, const SCurvePoint& cPoint);
     // The collapse/expand candidate: selected points toggled.
     OrlBezierSpline CollapseExpandCandidate() const;
     // Assigns a candidate curve to the edited curve and commits it (menu insertions and collapse).

@@ -76,14 +76,7 @@ bool CBezierSplineEditor::ApplyNewSpline()
         // A value that is not a number never reaches the property.
         if (!IsFinite(cPoint.m_cPoint) || !IsFinite(cPoint.m_cOutHandle))
             return false;
-        const OrlVec2 vPos(cPoint.m_cPoint.m_fX, cPoint.m_cPoint.m_fY);
-        if (cPoint.m_bExpanded)
-        {
-            const OrlVec2 vOffset = OrlVec2(cPoint.m_cOutHandle.m_fX, cPoint.m_cOutHandle.m_fY) - vPos;
-            cNew.AddControlPoint(vPos, vOffset, vOffset.Length());
-        }
-        else
-            cNew.AddControlPoint(vPos, OrlVec2(0.0f, 0.0f), 0.0f);
+        AddAsControlPoint(cNew, cPoint);
     }
     if (!IsValidCurve(cNew))
         return false;

@@ -21,6 +21,18 @@ QAction* AddEntry(QMenu& cMenu, const QString& strText, int nAction, bool bEnabl
 
 // --- Candidates ------------------------------------------------------------------------------------------
 
+void CBezierSplineEditor::AddAsControlPoint(OrlBezierSpline& cCurve, const SCurvePoint& cPoint)
+{
+    const OrlVec2 vPos(cPoint.m_cPoint.m_fX, cPoint.m_cPoint.m_fY);
+    if (cPoint.m_bExpanded)
+    {
+        const OrlVec2 vOffset = OrlVec2(cPoint.m_cOutHandle.m_fX, cPoint.m_cOutHandle.m_fY) - vPos;
+        cCurve.AddControlPoint(vPos, vOffset, vOffset.Length());
+    }
+    else
+        cCurve.AddControlPoint(vPos, OrlVec2(0.0f, 0.0f), 0.0f);
+}
+
 OrlBezierSpline CBezierSplineEditor::CurveWithInserted(float fU, const std::vector<SInsert>& vInserted) const
 {
     OrlBezierSpline cCurve;
@@ -35,14 +47,7 @@ OrlBezierSpline CBezierSplineEditor::CurveWithInserted(float fU, const std::vect
     {
         if (!bInserted && cPoint.m_cPoint.m_fX > fU)
             Insert();
-        const OrlVec2 vPos(cPoint.m_cPoint.m_fX, cPoint.m_cPoint.m_fY);
-        if (cPoint.m_bExpanded)
-        {
-            const OrlVec2 vOffset = OrlVec2(cPoint.m_cOutHandle.m_fX, cPoint.m_cOutHandle.m_fY) - vPos;
-            cCurve.AddControlPoint(vPos, vOffset, vOffset.Length());
-        }
-        else
-            cCurve.AddControlPoint(vPos, OrlVec2(0.0f, 0.0f), 0.0f);
+        AddAsControlPoint(cCurve, cPoint);
     }
     if (!bInserted)
         Insert();
@@ -54,16 +59,11 @@ OrlBezierSpline CBezierSplineEditor::CollapseExpandCandidate() const
     OrlBezierSpline cCurve;
     for (const SCurvePoint& cPoint : m_vCurvePoints)
     {
-        const OrlVec2 vPos(cPoint.m_cPoint.m_fX, cPoint.m_cPoint.m_fY);
         if (cPoint.m_cPoint.m_bSelected)
-            cCurve.AddControlPoint(vPos, OrlVec2(1.0f, 0.0f), cPoint.m_bExpanded ? 0.0f : 0.05f);
-        else if (cPoint.m_bExpanded)
-        {
-            const OrlVec2 vOffset = OrlVec2(cPoint.m_cOutHandle.m_fX, cPoint.m_cOutHandle.m_fY) - vPos;
-            cCurve.AddControlPoint(vPos, vOffset, vOffset.Length());
-        }
+            cCurve.AddControlPoint(OrlVec2(cPoint.m_cPoint.m_fX, cPoint.m_cPoint.m_fY), OrlVec2(1.0f, 0.0f),
+                                   cPoint.m_bExpanded ? 0.0f : 0.05f);
         else
-            cCurve.AddControlPoint(vPos, OrlVec2(0.0f, 0.0f), 0.0f);
+            AddAsControlPoint(cCurve, cPoint);
     }
     return cCurve;
 }
