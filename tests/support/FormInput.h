@@ -1,8 +1,10 @@
 #pragma once
 // A form's controls found by their object names, and the input a person gives them: a field's text typed
-// over its old one, a check box's indicator clicked.
+// over its old one, a check box's indicator clicked, a sideways drag.
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QString>
 #include <QTest>
@@ -35,5 +37,20 @@ inline void TypeOver(QWidget* pField, const QString& strText)
 inline void ClickIndicator(QCheckBox* pBox)
 {
     QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, QPoint(6, pBox->height() / 2));
+}
+
+// A drag on the widget from its centre by dx pixels, in nSteps moves, with the left button held.
+inline void DragSideways(QWidget* pWidget, int dx, int nSteps)
+{
+    const QPoint ptStart = pWidget->rect().center();
+    QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, ptStart);
+    for (int i = 1; i <= nSteps; ++i)
+    {
+        const QPoint pt = ptStart + QPoint(dx * i / nSteps, 0);
+        QMouseEvent cMove(QEvent::MouseMove, pt, pWidget->mapToGlobal(pt), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(pWidget, &cMove);
+    }
+    QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, ptStart + QPoint(dx, 0));
 }
 } // namespace dvtest

@@ -20,6 +20,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
@@ -43,8 +44,7 @@ protected:
     void SetUp() override
     {
         dvtest::MainWindowTest::SetUp();
-        const char* pDisplay = std::getenv("DISPLAY");
-        m_pPointer = std::make_unique<dvtest::XTestPointer>(pDisplay != nullptr ? pDisplay : "");
+        m_pPointer = std::make_unique<dvtest::XTestPointer>(dvtest::TestDisplay());
         ASSERT_TRUE(m_pPointer->IsOpen());
         OpenSampleWindow(m_pWindow, m_pTree);
         ASSERT_TRUE(WaitForTheTree(*m_pTree, true));

@@ -18,6 +18,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/PaintWatcher.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
@@ -47,8 +48,7 @@ protected:
     {
         dvtest::MainWindowTest::SetUp();
         dvtest::UseQtFileDialogs();
-        const char* pDisplay = std::getenv("DISPLAY");
-        m_pPointer = std::make_unique<dvtest::XTestPointer>(pDisplay != nullptr ? pDisplay : "");
+        m_pPointer = std::make_unique<dvtest::XTestPointer>(dvtest::TestDisplay());
         ASSERT_TRUE(m_pPointer->IsOpen());
         OpenSampleWindow(m_pWindow, m_pTree);
         ASSERT_TRUE(WaitForTheTree(*m_pTree, true));

@@ -12,6 +12,7 @@
 #include "ui/widgets/CDoubleSpinBox.h"
 
 #include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
@@ -202,8 +203,7 @@ TEST_F(AssetMaterialPaneLists, DuplicateFromTheCopyMenuShowsTheCopyAndADragOnThe
 
 TEST_F(AssetMaterialPaneLists, AClickOnTheTrunkShowsItsMaterialInThePane)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;

@@ -17,6 +17,7 @@
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/UndoLabels.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -85,13 +86,7 @@ protected:
         return Assets().Meshes()[uiIndex];
     }
     void Refresh() { m_cPane.UpdateControls(); }
-    std::vector<std::string> UndoLabels() const
-    {
-        std::vector<std::string> vLabels;
-        for (const auto& sCall : dvtest::SysApp().UndoCalls())
-            vLabels.push_back(sCall.m_strLabel);
-        return vLabels;
-    }
+    std::vector<std::string> UndoLabels() const { return dvtest::RecordedUndoLabels(); }
     // The files of a leaf mesh written into the folder under the names.
     std::vector<std::string> WriteLeaves(const std::vector<std::string>& vNames) const
     {

@@ -3,6 +3,7 @@
 // entry of a pane's copy/paste menu by its data.
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/UndoLabels.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -14,10 +15,7 @@ namespace dvtest
 {
 inline std::vector<std::string> UndoLabels()
 {
-    std::vector<std::string> vLabels;
-    for (const auto& sCall : SysApp().UndoCalls())
-        vLabels.push_back(sCall.m_strLabel);
-    return vLabels;
+    return dvtest::RecordedUndoLabels();
 }
 
 // The menu entry with the data (0 Copy, 1 Paste, 2 Paste new, 3 Duplicate); null without one.

@@ -7,6 +7,7 @@
 #include "assets/CAssets.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/UndoLabels.h"
 
 #include <QComboBox>
 #include <QMainWindow>
@@ -64,10 +65,7 @@ inline std::vector<std::string> ComboTexts(const QComboBox& cCombo)
 // The labels of the undo entries the test application recorded, in order.
 inline std::vector<std::string> UndoLabels()
 {
-    std::vector<std::string> vLabels;
-    for (const auto& sCall : SysApp().UndoCalls())
-        vLabels.push_back(sCall.m_strLabel);
-    return vLabels;
+    return dvtest::RecordedUndoLabels();
 }
 
 // The main window's tab bar that holds a dock of the title, with the dock's tab in nTab; null (nTab -1)

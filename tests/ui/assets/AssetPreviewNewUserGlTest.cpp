@@ -11,6 +11,7 @@
 #include "tests/support/GrabPixels.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDockWidget>
@@ -48,8 +49,7 @@ protected:
 
 TEST_F(AssetPreviewNewUser, SeesTheSampleBladeAndItsWireThenTurnsAnImportedBarkMaterial)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;

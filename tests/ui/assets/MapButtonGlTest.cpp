@@ -3,6 +3,7 @@
 #include "ui/assets/COpenGLPreview.h"
 #include "ui/assets/COpenGLPushButton.h"
 
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestViewFormat.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
@@ -19,8 +20,7 @@ namespace
 {
 TEST(MapButtonOnScreen, AClickOnTheThumbnailClicksTheButtonAndTheWheelLeavesItsZoom)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     CAssets::SMaterial sMaterial;
     QWidget cWindow;

@@ -16,6 +16,7 @@
 #include "tests/support/GrabPixels.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
@@ -72,8 +73,7 @@ protected:
 
 TEST_F(MapPopupNewUser, RaisesTheBarksBrightnessInItsColorMapsPopupAndUndoesItWhileThePopupStaysOpen)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;

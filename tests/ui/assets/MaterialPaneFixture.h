@@ -7,6 +7,7 @@
 #include "assets/CAssets.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/UndoLabels.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -44,13 +45,7 @@ protected:
             vTexts.push_back(Combo()->itemText(i).toStdString());
         return vTexts;
     }
-    std::vector<std::string> UndoLabels() const
-    {
-        std::vector<std::string> vLabels;
-        for (const auto& sCall : dvtest::SysApp().UndoCalls())
-            vLabels.push_back(sCall.m_strLabel);
-        return vLabels;
-    }
+    std::vector<std::string> UndoLabels() const { return dvtest::RecordedUndoLabels(); }
     std::vector<std::string> RecordNames()
     {
         std::vector<std::string> vNames;

@@ -2,6 +2,7 @@
 // area around it and leaves the entry; with the focus it steps the entry.
 #include "ui/assets/CNoAdjustComboBox.h"
 
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 
@@ -20,8 +21,7 @@ namespace
 {
 TEST(NoAdjustComboBoxOnScreen, TheWheelScrollsTheAreaUnlessTheBoxHasTheFocus)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     QScrollArea cArea;
     auto* pContent = new QWidget;

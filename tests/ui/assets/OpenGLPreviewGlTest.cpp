@@ -7,6 +7,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/TestViewFormat.h"
 #include "tests/support/WaitUntil.h"
@@ -302,8 +303,7 @@ TEST_F(PreviewWidget, DraggingTheMaterialTurnsItAndStopsTheElevationAtItsLimits)
     EXPECT_FLOAT_EQ(COpenGLPreview::c_fDefaultElevation, pPreview->GetView()[1]);
     // A person's drag with the left button: it goes on below the widget, far past the upper limit (the
     // elevation rises by 0.01 a pixel), then back up and far above it, past the lower limit.
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     pPreview->move(300, 450);
     ASSERT_TRUE(dvtest::WaitUntil([&]() { return pPreview->mapToGlobal(QPoint(0, 0)).y() >= 400; }));
@@ -333,8 +333,7 @@ TEST_F(PreviewWidget, DraggingTheMaterialTurnsItAndStopsTheElevationAtItsLimits)
 
 TEST_F(PreviewWidget, AWheelNotchZoomsAnImageByTwelveHundredthsAndLeavesAMeshAlone)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     bool bTranslate = false;
     bool bRotate = false;

@@ -11,6 +11,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
@@ -539,8 +540,7 @@ TEST_F(DirectoryView, PageDownAndTheWheelScrollTheView)
     EXPECT_EQ(pBar->pageStep(), pBar->value());
     // Two notches of a person's wheel over the view scroll further down.
     const int nBefore = pBar->value();
-    const char* szDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(szDisplay != nullptr ? szDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     const QPoint cOver = View().mapToGlobal(QPoint(100, pBar->value() + 100));
     ASSERT_TRUE(cPointer.MoveToAndWait(cOver.x(), cOver.y()));

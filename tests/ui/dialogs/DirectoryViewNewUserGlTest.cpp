@@ -13,6 +13,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
@@ -97,8 +98,7 @@ TEST_F(FileBrowserNewUser, APersonBrowsesTheSamplesWhileTheirThumbnailsLoad)
     // The wheel, two notches down while the thumbnails still load, then back up.
     QScrollBar* pBar = pScroll->verticalScrollBar();
     ASSERT_TRUE(dvtest::WaitUntil([&] { return pBar->maximum() > 0; }));
-    const char* szDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(szDisplay != nullptr ? szDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     const QPoint cOver = pScroll->viewport()->mapToGlobal(QPoint(300, 200));
     ASSERT_TRUE(cPointer.MoveToAndWait(cOver.x(), cOver.y()));

@@ -19,6 +19,7 @@
 #include "tests/support/GrabPixels.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowActivation.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
@@ -107,8 +108,7 @@ TEST_F(MessagesNewUser, TheMessageListTreeInformationAndTemplatePopupServeARound
 
     // The pointer on the branches' marker, then a click: the list opens over the window.
     CGenerationEditor& cEditor = *pWindow->GetGenerationEditor();
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     // The pointer is brought onto the marker as a person aims at it: from where the editor places it,
     // in small steps outwards until the marker lights up (the icon may still be gliding to its place).

@@ -12,6 +12,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowActivation.h"
@@ -227,8 +228,7 @@ protected:
     }
     static std::unique_ptr<dvtest::XTestPointer> Pointer()
     {
-        const char* pszDisplay = std::getenv("DISPLAY");
-        auto pPointer = std::make_unique<dvtest::XTestPointer>(pszDisplay != nullptr ? pszDisplay : "");
+        auto pPointer = std::make_unique<dvtest::XTestPointer>(dvtest::TestDisplay());
         EXPECT_TRUE(pPointer->IsOpen());
         return pPointer;
     }

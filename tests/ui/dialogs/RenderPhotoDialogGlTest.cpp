@@ -26,6 +26,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
@@ -104,8 +105,7 @@ void Type(QAbstractSpinBox& cBox, const QString& strText)
 // The X display the tests run on.
 std::string Display()
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    return pDisplay != nullptr ? pDisplay : "";
+    return dvtest::TestDisplay();
 }
 
 // A dialog at a set size with a small aperture, so that its renders stay short on the software rasteriser

@@ -17,6 +17,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
@@ -156,17 +157,12 @@ protected:
 
 TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoesBoth)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
-    auto pWindow = std::make_unique<MainWindow>(true, false);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
     MainWindow& cWindow = *pWindow;
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
-    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
-    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
-    ASSERT_NE(nullptr, pTree);
     ASSERT_TRUE(WaitForTheTree(*pTree));
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
     CManipulator& cManipulator = pTree->DisplaySystem().m_cManipulator;
@@ -242,15 +238,7 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
     EXPECT_NEAR(vecRotationBefore.w, pRestored->GetRotation().w, 1e-3f);
 
     // The document was edited: leaving, the person does not save it.
-    dvtest::ModalDialogDriver<QMessageBox> cDontSave(
-        [](QMessageBox& cBox)
-        {
-            if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
-                pNo->click();
-        });
-    EXPECT_TRUE(cWindow.close());
-    QApplication::processEvents();
-    pWindow.reset();
+    CloseWithoutSaving(pWindow);
 }
 
 // A new user's round on the trunk, the node of the sample that has an anchor in the view (nodes on the
@@ -260,8 +248,7 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsAnObjectWithTheGizmoAndUndoes
 // the person's W puts it away and a second W brings it back.
 TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsTheTrunkAtItsAnchorAndUndoesBoth)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;
@@ -367,15 +354,7 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsTheTrunkAtItsAnchorAndUndoesB
         EXPECT_NEAR(adStart[i], adBack[i], 1e-4) << i;
     EXPECT_TRUE(dvtest::GlReferenceImage("editing/new_user_trunk_back", 8, 400).Matches(Grab(*pTree)));
 
-    dvtest::ModalDialogDriver<QMessageBox> cDontSave(
-        [](QMessageBox& cBox)
-        {
-            if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
-                pNo->click();
-        });
-    EXPECT_TRUE(cWindow.close());
-    QApplication::processEvents();
-    pWindow.reset();
+    CloseWithoutSaving(pWindow);
 }
 
 // The curve points of a hand-drawn sub-division trunk are scene objects of the window's views: a click on
@@ -383,17 +362,12 @@ TEST_F(GizmoInTheMainWindow, ANewUserSlidesAndTurnsTheTrunkAtItsAnchorAndUndoesB
 // pulled out to the side first, so that the click lands on the sky around the sprite and not on the bark.
 TEST_F(GizmoInTheMainWindow, AClickOnACurvePointOfASubDivisionTrunkChoosesIt)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
-    auto pWindow = std::make_unique<MainWindow>(true, false);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree, "subdiv_tree.dvm"));
     MainWindow& cWindow = *pWindow;
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/subdiv_tree.dvm");
-    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
-    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
-    ASSERT_NE(nullptr, pTree);
     ASSERT_TRUE(Settle(*pTree));
     CTreeModel& cModel = pTree->GetModel();
     CDisplaySystemWidget* pView = pTree->GetViewWidget();
@@ -445,13 +419,5 @@ TEST_F(GizmoInTheMainWindow, AClickOnACurvePointOfASubDivisionTrunkChoosesIt)
     EXPECT_TRUE(pHandle->IsSelected());
     EXPECT_EQ(1, pTree->GetEditMode());
 
-    dvtest::ModalDialogDriver<QMessageBox> cDontSave(
-        [](QMessageBox& cBox)
-        {
-            if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
-                pNo->click();
-        });
-    EXPECT_TRUE(cWindow.close());
-    QApplication::processEvents();
-    pWindow.reset();
+    CloseWithoutSaving(pWindow);
 }

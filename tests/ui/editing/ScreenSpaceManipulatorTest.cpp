@@ -6,6 +6,7 @@
 #include "model/tree/CControlPoint.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/UndoLabels.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/ui/editing/ManipulatorCamera.h"
 
@@ -38,10 +39,7 @@ void ExpectNear(const OrlVec3& vecExpected, const OrlVec3& vecActual, const std:
 
 std::vector<std::string> UndoLabels()
 {
-    std::vector<std::string> vLabels;
-    for (const auto& sCall : dvtest::SysApp().UndoCalls())
-        vLabels.push_back(sCall.m_strLabel);
-    return vLabels;
+    return dvtest::RecordedUndoLabels();
 }
 
 class ScreenSpaceManipulator : public testing::Test

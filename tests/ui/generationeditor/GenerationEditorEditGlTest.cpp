@@ -18,6 +18,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 
@@ -72,8 +73,7 @@ protected:
 
 TEST_F(GenerationEditorEditsInTheWindow, ANewUserCopiesPastesLinksDeletesUndoesAndAddsAGenerator)
 {
-    const char* pszDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow;
     ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
@@ -182,8 +182,7 @@ TEST_F(GenerationEditorEditsInTheWindow, ANewUserCopiesPastesLinksDeletesUndoesA
 
 TEST_F(GenerationEditorEditsInTheWindow, ACopyLinkedBesideBranchesIsDraggedToTheFrontOfTheirRow)
 {
-    const char* pszDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow;
     ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));

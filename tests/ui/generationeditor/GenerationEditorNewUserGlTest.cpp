@@ -32,6 +32,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/PaintWatcher.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
 
@@ -236,8 +237,7 @@ TEST_F(GenerationEditorNewUser, TheLinksCountsFollowAnEditItsUndoAndItsRedo)
 // of the view by a left drag leaves it undrawn, a recorded edit draws it.
 TEST_F(GenerationEditorNewUser, AnOrbitOfTheTreesViewLeavesTheEditorUndrawnAndAnEditDrawsIt)
 {
-    const char* pszDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     SOpened sOpened;
     ASSERT_NO_FATAL_FAILURE(OpenComputedSample(sOpened));
@@ -279,8 +279,7 @@ TEST_F(GenerationEditorNewUser, AnOrbitOfTheTreesViewLeavesTheEditorUndrawnAndAn
 
 TEST_F(GenerationEditorNewUser, RandomizesFromTheMenuAndTheRibbonNavigatesUndoesAndDropsAMaterial)
 {
-    const char* pszDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow;
     ASSERT_NO_FATAL_FAILURE(OpenSample(pWindow));
@@ -462,8 +461,7 @@ TEST_F(GenerationEditorNewUser, ComputesWhatAMaterialDropAndTheRibbonsRandomizeA
 // driver); the drag itself, its record and its data are the pane's.
 TEST_F(GenerationEditorNewUser, DragsAMaterialFromTheMaterialPaneOntoTheTrunkIcon)
 {
-    const char* pszDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     SOpened sOpened;
     ASSERT_NO_FATAL_FAILURE(OpenComputedSample(sOpened));

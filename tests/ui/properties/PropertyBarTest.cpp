@@ -14,6 +14,7 @@
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/ToolboxRows.h"
 #include "tests/support/framework/TestContainer.h"
 #include "tests/support/model/EditDocument.h"
 
@@ -124,20 +125,7 @@ protected:
     // The item reached by the ':'-separated labels; null when there is none.
     CScrollableToolboxItem* Item(const std::string& strPath)
     {
-        const QStringList vLabels = QString::fromStdString(strPath).split(QLatin1Char(':'));
-        const std::vector<CScrollableToolboxItem*>* pLevel = &Toolbox().GetItems();
-        CScrollableToolboxItem* pFound = nullptr;
-        for (const QString& strLabel : vLabels)
-        {
-            pFound = nullptr;
-            for (CScrollableToolboxItem* pItem : *pLevel)
-                if (pItem->GetName() == strLabel)
-                    pFound = pItem;
-            if (pFound == nullptr)
-                return nullptr;
-            pLevel = &pFound->GetChildren();
-        }
-        return pFound;
+        return dvtest::RowByLabels(Toolbox().GetItems(), QString::fromStdString(strPath));
     }
     std::vector<std::string> Tabs()
     {

@@ -14,6 +14,8 @@
 
 #include "model/generator/CGenerator.h"
 
+#include "tests/support/TestDisplay.h"
+#include "tests/support/ToolboxRows.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
@@ -36,19 +38,9 @@ class PropertyBarWindowTest : public MainWindowTest
 {
 protected:
     // The X display of the drawing tests.
-    static std::string Display()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
+    static std::string Display() { return dvtest::TestDisplay(); }
     // Events for nMs milliseconds.
-    static void Run(int nMs)
-    {
-        QElapsedTimer cTimer;
-        cTimer.start();
-        while (cTimer.elapsed() < nMs)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    static void Run(int nMs) { RunEvents(nMs); }
     static QPoint Centre(const QWidget* pWidget) { return pWidget->mapToGlobal(pWidget->rect().center()); }
     // A click of the button (1 left, 3 right) at a point of the screen: the press there and the release,
     // each taken by the program before the next (XTestPointer::ClickAndWait).
@@ -127,19 +119,7 @@ protected:
     // The row reached by the ':'-separated labels; null when there is none.
     static CScrollableToolboxItem* Row(CScrollableToolbox& cToolbox, const QString& strPath)
     {
-        const std::vector<CScrollableToolboxItem*>* pLevel = &cToolbox.GetItems();
-        CScrollableToolboxItem* pFound = nullptr;
-        for (const QString& strLabel : strPath.split(QLatin1Char(':')))
-        {
-            pFound = nullptr;
-            for (CScrollableToolboxItem* pItem : *pLevel)
-                if (pItem->GetName() == strLabel)
-                    pFound = pItem;
-            if (pFound == nullptr)
-                return nullptr;
-            pLevel = &pFound->GetChildren();
-        }
-        return pFound;
+        return RowByLabels(cToolbox.GetItems(), strPath);
     }
 };
 } // namespace dvtest

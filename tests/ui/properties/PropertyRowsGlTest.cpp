@@ -13,6 +13,7 @@
 #include "ui/widgets/CThumbWheel.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/model/EditDocument.h"
@@ -192,8 +193,7 @@ TEST_F(PropertyRowsGl, ANewUserWheelsSlidesAndTypesNumbersOnAPage)
     EXPECT_NEAR(pLength->GetAsDouble(), 1.6, 1e-5);
     // The same with the X server's mouse and Shift key: 2 pixels with Shift held add two tenths.
     {
-        const char* pDisplay = std::getenv("DISPLAY");
-        const std::string strDisplay = pDisplay != nullptr ? pDisplay : "";
+        const std::string strDisplay = dvtest::TestDisplay();
         dvtest::XTestPointer cPointer(strDisplay);
         ASSERT_TRUE(cPointer.IsOpen());
         const QPoint ptGlobal = pWheel->mapToGlobal(ptWheel);

@@ -53,14 +53,10 @@ TEST_F(NewUserPropertyRows, TypesASeedDragsACurvePointChoosesAPresetAndUndoesItA
 {
     dvtest::XTestPointer cPointer(Display());
     ASSERT_TRUE(cPointer.IsOpen());
-    auto pWindow = std::make_unique<MainWindow>(true, false);
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleWindow(pWindow, pTree));
     MainWindow& cWindow = *pWindow;
-    QApplication::setActiveWindow(pWindow.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
-    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
-    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
-    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
-    ASSERT_NE(nullptr, pTree);
     const QImage cSample = Settled(*pTree, QImage());
     ASSERT_FALSE(cSample.isNull());
     EXPECT_TRUE(dvtest::GlReferenceImage("properties/new_user_sample", 2, 60).Matches(cSample));

@@ -8,7 +8,9 @@
 #include "ui/widgets/CNoWheelComboBox.h"
 #include "ui/widgets/CThumbWheel.h"
 
+#include "tests/support/FormInput.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/UndoLabels.h"
 #include "tests/support/model/EditDocument.h"
 
 #include "assets/CAssets.h"
@@ -67,27 +69,8 @@ protected:
         return {m_pTrunk->CreateProperty(strName, eType, true),
                 m_pBranches->CreateProperty(strName, eType, true)};
     }
-    static std::vector<std::string> Labels()
-    {
-        std::vector<std::string> vLabels;
-        for (const dvtest::TestSysApp::SUndoCall& sCall : dvtest::SysApp().UndoCalls())
-            vLabels.push_back(sCall.m_strLabel);
-        return vLabels;
-    }
-    // A drag on the widget from its centre by dx pixels, in nSteps moves, with the left button held.
-    static void Drag(QWidget* pWidget, int dx, int nSteps)
-    {
-        const QPoint ptStart = pWidget->rect().center();
-        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, ptStart);
-        for (int i = 1; i <= nSteps; ++i)
-        {
-            const QPoint pt = ptStart + QPoint(dx * i / nSteps, 0);
-            QMouseEvent cMove(QEvent::MouseMove, pt, pWidget->mapToGlobal(pt), Qt::NoButton, Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(pWidget, &cMove);
-        }
-        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, ptStart + QPoint(dx, 0));
-    }
+    static std::vector<std::string> Labels() { return dvtest::RecordedUndoLabels(); }
+    static void Drag(QWidget* pWidget, int dx, int nSteps) { dvtest::DragSideways(pWidget, dx, nSteps); }
     static void Type(CDoubleSpinBox* pSpin, const QString& strText)
     {
         pSpin->setFocus();

@@ -12,7 +12,9 @@
 #include "ui/widgets/CSplineEditorHost.h"
 #include "ui/widgets/CThumbWheel.h"
 
+#include "tests/support/FormInput.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/UndoLabels.h"
 #include "tests/support/model/EditDocument.h"
 
 #include "framework/CSplineProperty.h"
@@ -121,26 +123,8 @@ protected:
     {
         return qobject_cast<CDoubleSpinBox*>(pRow->GetTabControl());
     }
-    static std::vector<std::string> Labels()
-    {
-        std::vector<std::string> vLabels;
-        for (const dvtest::TestSysApp::SUndoCall& sCall : dvtest::SysApp().UndoCalls())
-            vLabels.push_back(sCall.m_strLabel);
-        return vLabels;
-    }
-    static void Drag(QWidget* pWidget, int dx, int nSteps)
-    {
-        const QPoint ptStart = pWidget->rect().center();
-        QTest::mousePress(pWidget, Qt::LeftButton, Qt::NoModifier, ptStart);
-        for (int i = 1; i <= nSteps; ++i)
-        {
-            const QPoint pt = ptStart + QPoint(dx * i / nSteps, 0);
-            QMouseEvent cMove(QEvent::MouseMove, pt, pWidget->mapToGlobal(pt), Qt::NoButton, Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(pWidget, &cMove);
-        }
-        QTest::mouseRelease(pWidget, Qt::LeftButton, Qt::NoModifier, ptStart + QPoint(dx, 0));
-    }
+    static std::vector<std::string> Labels() { return dvtest::RecordedUndoLabels(); }
+    static void Drag(QWidget* pWidget, int dx, int nSteps) { dvtest::DragSideways(pWidget, dx, nSteps); }
     static void Type(CDoubleSpinBox* pSpin, const QString& strText)
     {
         pSpin->setFocus();

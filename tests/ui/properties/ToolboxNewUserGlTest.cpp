@@ -257,14 +257,6 @@ TEST_F(NewUserToolbox, TabsBetweenSeedsCopiesTrunksSeedsOntoBranchesAndBrowsesFo
         dvtest::GlReferenceImage("properties/toolbox_new_user_file", 2, 40).Matches(GrabPage(*pToolbox)));
 
     // The document was edited: leaving, the person does not save it.
-    dvtest::ModalDialogDriver<QMessageBox> cDontSave(
-        [](QMessageBox& cBox)
-        {
-            if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
-                pNo->click();
-        });
-    EXPECT_TRUE(cWindow.close());
-    QApplication::processEvents();
-    pWindow.reset();
+    CloseWithoutSaving(pWindow);
     QDir(strFolder).removeRecursively();
 }

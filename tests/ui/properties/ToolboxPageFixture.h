@@ -23,6 +23,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "model/generator/CGenerator.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/EditDocument.h"
 
@@ -38,21 +39,6 @@
 
 namespace dvtest
 {
-// The X display of the drawing tests, for the X server's pointer.
-inline std::string TestDisplay()
-{
-    const char* pDisplay = std::getenv("DISPLAY");
-    return pDisplay != nullptr ? pDisplay : "";
-}
-// Events for nMs milliseconds.
-inline void RunEvents(int nMs)
-{
-    QElapsedTimer cTimer;
-    cTimer.start();
-    while (cTimer.elapsed() < nMs)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 class CToolboxApp : public TestSysApp
 {
 public:

@@ -10,6 +10,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "tests/support/TestDisplay.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
@@ -79,8 +80,7 @@ protected:
 
 TEST_F(FrondOrbitNewUser, OrbitClickUndoAndCloseWithinHalfAMinute)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     QElapsedTimer cRound;
     cRound.start();

@@ -17,6 +17,7 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
@@ -146,8 +147,7 @@ TEST_F(ImagesNewUser, TheZoomMenuCopiesTheViewsCameraAndPastesItBackAfterAnOrbit
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
-    const char* pszDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pszDisplay != nullptr ? pszDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
     C3dDisplaySystem& cViews = pTree->DisplaySystem();

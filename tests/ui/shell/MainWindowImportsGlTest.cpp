@@ -21,6 +21,7 @@
 #include "tests/support/MeshAssetFiles.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/ViewGrabPoints.h"
 
 #include <QAction>
@@ -204,7 +205,7 @@ protected:
         return bEvery;
     }
 
-    dvtest::XTestPointer m_cPointer{std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : ""};
+    dvtest::XTestPointer m_cPointer{dvtest::TestDisplay()};
 };
 } // namespace
 

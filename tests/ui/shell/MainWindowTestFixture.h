@@ -23,6 +23,7 @@
 
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/ModalDialogDriver.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/ViewGrabPoints.h"
 #include "tests/support/WaitUntil.h"
@@ -402,11 +403,7 @@ protected:
     }
 
     // The X display the tests run on, for the XTest input.
-    static std::string DisplayName()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
+    static std::string DisplayName() { return dvtest::TestDisplay(); }
     // A shown push button of the property bar with the text (a group's header or a button row), or null.
     static QPushButton* BarButton(QWidget& cWindow, const QString& strText)
     {
@@ -504,8 +501,7 @@ protected:
     {
         MainWindowTest::SetUp();
         UseQtFileDialogs();
-        const char* pDisplay = std::getenv("DISPLAY");
-        m_pPointer = std::make_unique<XTestPointer>(pDisplay != nullptr ? pDisplay : "");
+        m_pPointer = std::make_unique<XTestPointer>(dvtest::TestDisplay());
         ASSERT_TRUE(m_pPointer->IsOpen());
         OpenSampleWindow(m_pWindow, m_pTree);
         ASSERT_TRUE(WaitForTheTree(*m_pTree, true));

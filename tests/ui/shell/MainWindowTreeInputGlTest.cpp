@@ -17,6 +17,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
@@ -54,8 +55,7 @@ protected:
 
 TEST_F(TreeInputInTheMainWindow, ClickABranchDeleteItsGeneratorBringItBackAndZoomIn)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;

@@ -55,18 +55,7 @@ protected:
         ASSERT_FALSE(Settled(*m_pTree, QImage()).isNull());
     }
     // Leaves without saving the edited document.
-    void Leave()
-    {
-        dvtest::ModalDialogDriver<QMessageBox> cDontSave(
-            [](QMessageBox& cBox)
-            {
-                if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
-                    pNo->click();
-            });
-        EXPECT_TRUE(m_pWindow->close());
-        QApplication::processEvents();
-        m_pWindow.reset();
-    }
+    void Leave() { CloseWithoutSaving(m_pWindow); }
     // The bar's row of the path after a search for it.
     CScrollableToolboxItem* SearchedRow(dvtest::XTestPointer& cPointer, const QString& strPath)
     {

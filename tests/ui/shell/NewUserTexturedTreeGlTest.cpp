@@ -22,6 +22,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/framework/NvttDds.h"
@@ -122,8 +123,7 @@ protected:
 
 TEST_F(NewUserTexturedTree, TheDdsMapShowsOnTheLeavesTheLabelReadsAndAClickOnABranchBeforeTheTrunkSelectsIt)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     auto pWindow = std::make_unique<MainWindow>(true, false);
     MainWindow& cWindow = *pWindow;

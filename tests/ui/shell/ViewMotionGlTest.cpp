@@ -16,6 +16,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
@@ -42,8 +43,7 @@ protected:
     void SetUp() override
     {
         dvtest::MainWindowTest::SetUp();
-        const char* pDisplay = std::getenv("DISPLAY");
-        m_pPointer = std::make_unique<dvtest::XTestPointer>(pDisplay != nullptr ? pDisplay : "");
+        m_pPointer = std::make_unique<dvtest::XTestPointer>(dvtest::TestDisplay());
         ASSERT_TRUE(m_pPointer->IsOpen());
     }
 

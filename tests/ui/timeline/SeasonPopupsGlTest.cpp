@@ -7,6 +7,7 @@
 #include "ui/widgets/CSmartSlider.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WindowActivation.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/timeline/TimelineTestApp.h"
@@ -52,11 +53,7 @@ protected:
         m_pOwner.reset();
         TimelineTest::TearDown();
     }
-    static std::string Display()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
+    static std::string Display() { return dvtest::TestDisplay(); }
     void Open()
     {
         m_pSelector->Edit(m_pButton->mapToGlobal(QPoint(0, m_pButton->height() - 1)), "");

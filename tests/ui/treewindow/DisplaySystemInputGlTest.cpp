@@ -4,6 +4,7 @@
 // Clicks with Alt and Shift held (through the X server), T-clicks and strokes from the start node are
 // tried on the same window.
 #include "tests/ui/treewindow/DisplaySystemFixture.h"
+#include "tests/ui/treewindow/ModelViewsDocument.h"
 
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
@@ -122,28 +123,10 @@ private:
 
 // A model document with its 3D views, as the tree window holds them: the widget's GL events, its mouse
 // events and the deletion notices reach the views.
-class CInputWindow : public CTreeDocument, public CQtGuiLayer, public dvtest::CRecordingOwner
+class CInputWindow : public dvtest::CModelViewsDocument
 {
 public:
-    CInputWindow()
-    {
-        m_cView.SetOwner(this);
-        m_cView.SetModel(&GetModel());
-        m_cView.m_cNodeManipulator.SetTreeModel(&GetModel());
-    }
-    void WindowCreated() override { m_cView.WindowCreated(); }
-    void InitOpenGL() override
-    {
-        GetModel().InitOpenGL();
-        m_cView.InitOpenGL();
-    }
-    void WindowResized(unsigned int uiWidth, unsigned int uiHeight) override
-    {
-        OrlDisplaySystem::WindowResized(uiWidth, uiHeight);
-        m_cView.WindowResized(uiWidth, uiHeight);
-    }
-    bool IsManagingScreenClears() override { return true; }
-    void Draw() override { m_cView.Draw(); }
+    CInputWindow() { m_cView.m_cNodeManipulator.SetTreeModel(&GetModel()); }
     void MouseButtonPress(const OrlMouseState& cMouse) override { m_cView.MouseButtonPress(cMouse); }
     void MouseButtonRelease(const OrlMouseState& cMouse) override { m_cView.MouseButtonRelease(cMouse); }
     void MouseButtonDoublePress(const OrlMouseState& cMouse) override
@@ -162,7 +145,6 @@ public:
     bool IsHandDrawKeyPressed() const override { return m_bHandDrawKey; }
     QWidget* GetHostWidget() const override { return m_pHost; }
 
-    C3dDisplaySystem m_cView;
     bool m_bHandDrawKey = false;
     QWidget* m_pHost = nullptr;
 };

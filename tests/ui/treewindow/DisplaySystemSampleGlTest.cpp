@@ -2,6 +2,7 @@
 // model's; here the views are checked to frame its whole box, to show the four views with their labels
 // and splitter, and to bring the arrangement back from a saved file.
 #include "tests/ui/treewindow/DisplaySystemFixture.h"
+#include "tests/ui/treewindow/ModelViewsDocument.h"
 
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
@@ -37,31 +38,7 @@ namespace
 {
 const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm";
 
-// A model document with its 3D views, as the tree window holds them.
-class CSampleWindow : public CTreeDocument, public CQtGuiLayer, public dvtest::CRecordingOwner
-{
-public:
-    CSampleWindow()
-    {
-        m_cView.SetOwner(this);
-        m_cView.SetModel(&GetModel());
-    }
-    void WindowCreated() override { m_cView.WindowCreated(); }
-    void InitOpenGL() override
-    {
-        GetModel().InitOpenGL();
-        m_cView.InitOpenGL();
-    }
-    void WindowResized(unsigned int uiWidth, unsigned int uiHeight) override
-    {
-        OrlDisplaySystem::WindowResized(uiWidth, uiHeight);
-        m_cView.WindowResized(uiWidth, uiHeight);
-    }
-    bool IsManagingScreenClears() override { return true; }
-    void Draw() override { m_cView.Draw(); }
-
-    C3dDisplaySystem m_cView;
-};
+using CSampleWindow = dvtest::CModelViewsDocument;
 
 constexpr int c_nWidth = 400;
 constexpr int c_nHeight = 300;

@@ -94,17 +94,7 @@ protected:
     }
 
     // The window closed as the user leaves it: the light was edited, and they do not save it.
-    static void Close(MainWindow& cWindow)
-    {
-        dvtest::ModalDialogDriver<QMessageBox> cDontSave(
-            [](QMessageBox& cBox)
-            {
-                if (QAbstractButton* pNo = cBox.button(QMessageBox::No))
-                    pNo->click();
-            });
-        EXPECT_TRUE(cWindow.close());
-        QApplication::processEvents();
-    }
+    static void Close(MainWindow& cWindow) { EXPECT_TRUE(CloseWithoutSaving(cWindow)); }
 
     static unsigned int Colour(OrlLight& cLight, const char* pszName)
     {

@@ -16,6 +16,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XTestInput.h"
 #include "tests/support/model/GeneratorForce.h"
@@ -56,8 +57,7 @@ protected:
 
 TEST_F(OverlayNewUser, ReadTheCountsCoarsenTheTreeAndChooseALightPreset)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     std::unique_ptr<MainWindow> pWindow;
     CTreeWindow* pTree = nullptr;

@@ -26,6 +26,7 @@
 #include "scene/OrlLight.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
@@ -234,11 +235,7 @@ protected:
         };
     }
 
-    static std::string Display()
-    {
-        const char* pDisplay = std::getenv("DISPLAY");
-        return pDisplay != nullptr ? pDisplay : "";
-    }
+    static std::string Display() { return dvtest::TestDisplay(); }
 
     std::unique_ptr<MainWindow> m_pWindow;
     CTreeWindow* m_pTree = nullptr;

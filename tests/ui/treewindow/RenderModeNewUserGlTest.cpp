@@ -17,6 +17,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
@@ -119,8 +120,7 @@ class RenderModeNewUser : public dvtest::MainWindowTest
 
 TEST_F(RenderModeNewUser, TheStandardNormalAndAoModesShowAndABrokenUserModeIsRepairedThroughTheDialog)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     CUserDataFolder cUserData;
     std::unique_ptr<MainWindow> pWindow;

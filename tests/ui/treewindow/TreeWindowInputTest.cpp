@@ -26,6 +26,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/ui/widgets/MenuEntries.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -92,10 +93,7 @@ protected:
     // The slot run as a menu entry with that data would run it.
     void RunFromEntry(void (CTreeWindow::*pfnSlot)(), const QVariant& cData)
     {
-        QAction cEntry;
-        cEntry.setData(cData);
-        QObject::connect(&cEntry, &QAction::triggered, &m_cWindow, pfnSlot);
-        cEntry.trigger();
+        dvtest::RunAsMenuEntry(m_cWindow, pfnSlot, cData);
     }
     OrlProperty* Setting(int nSlot) { return m_cWindow.GetSetting(nSlot); }
 

@@ -77,10 +77,7 @@ protected:
     // The slot run as a menu entry with that data runs it.
     void RunFromEntry(void (CTreeWindow::*pfnSlot)(), const QVariant& cData)
     {
-        QAction cEntry;
-        cEntry.setData(cData);
-        QObject::connect(&cEntry, &QAction::triggered, &m_cWindow, pfnSlot);
-        cEntry.trigger();
+        dvtest::RunAsMenuEntry(m_cWindow, pfnSlot, cData);
     }
     void Key(int nKey)
     {

@@ -10,6 +10,7 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/TestViewFormat.h"
 #include "tests/support/WaitUntil.h"
@@ -135,7 +136,7 @@ protected:
     };
 
     // The display's pointer, for the wheel and the middle button.
-    dvtest::XTestPointer m_cPointer{std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : ""};
+    dvtest::XTestPointer m_cPointer{dvtest::TestDisplay()};
     QSurfaceFormat m_cFormat;
     CTreeModel m_cModel;
     std::unique_ptr<COptimalMeshWidget> m_pCanvas;

@@ -9,6 +9,7 @@
 #include "ui/widgets/Ui_MiniColorSelector.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/WidgetTestSupport.h"
@@ -38,8 +39,7 @@ namespace
 {
 std::string DisplayName()
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    return pDisplay != nullptr ? pDisplay : "";
+    return dvtest::TestDisplay();
 }
 
 // A top-level window filled with one colour.

@@ -1,9 +1,11 @@
 #pragma once
 // A menu as a test reads it: its entries' texts (a separator as "-", a sub-menu's title followed by ">"),
-// an entry found by its whole text, and a sub-menu found by its title.
+// an entry found by its whole text, and a sub-menu found by its title; and a slot run as an entry runs it.
 
 #include <QAction>
 #include <QMenu>
+#include <QObject>
+#include <QVariant>
 
 #include <string>
 #include <vector>
@@ -36,5 +38,15 @@ inline QMenu* SubMenu(const QMenu& cMenu, const std::string& strText)
 {
     QAction* pAction = MenuEntry(cMenu, strText);
     return pAction != nullptr ? pAction->menu() : nullptr;
+}
+
+// Runs the receiver's slot as a menu entry with that data runs it: the slot reads the entry as its sender.
+template <class TReceiver>
+void RunAsMenuEntry(TReceiver& cReceiver, void (TReceiver::*pfnSlot)(), const QVariant& cData)
+{
+    QAction cEntry;
+    cEntry.setData(cData);
+    QObject::connect(&cEntry, &QAction::triggered, &cReceiver, pfnSlot);
+    cEntry.trigger();
 }
 } // namespace dvtest

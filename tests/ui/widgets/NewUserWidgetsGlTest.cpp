@@ -10,6 +10,7 @@
 #include "ui/widgets/Ui_MiniColorSelector.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
@@ -90,8 +91,7 @@ int Rows(const std::vector<QPushButton*>& vButtons)
 
 TEST(NewUserWidgets, ColourPickerCopyAndPasteANumberDragAndAWrappingRow)
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    dvtest::XTestPointer cPointer(pDisplay != nullptr ? pDisplay : "");
+    dvtest::XTestPointer cPointer(dvtest::TestDisplay());
     ASSERT_TRUE(cPointer.IsOpen());
     dvtest::SysApp().SetExePath(DV_APP_DATA_SOURCE_DIR);
     dvtest::SysApp().SetModifiers(false, false, false);

@@ -7,6 +7,7 @@
 #include "ui/widgets/CToolDialog.h"
 
 #include "tests/support/GlReferenceImage.h"
+#include "tests/support/TestDisplay.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/XTestInput.h"
 #include "tests/ui/widgets/WidgetTestSupport.h"
@@ -29,8 +30,7 @@ namespace
 {
 std::string DisplayName()
 {
-    const char* pDisplay = std::getenv("DISPLAY");
-    return pDisplay != nullptr ? pDisplay : "";
+    return dvtest::TestDisplay();
 }
 
 QImage ShownGrab(QWidget& cDialog, const QRect& cGeometry)
