@@ -3,11 +3,6 @@
 # fails on a cycle through a unit not listed here and on a listed unit that stands in no cycle any more:
 # strike a unit here when its cycle is gone, never add one.
 set(DV_INCLUDE_CYCLE_EXCEPTIONS
-    # the property container makes and deletes its properties, which ask their container
-    framework/OrlInterpColorProperty
-    framework/OrlMultiProperty
-    framework/OrlProperty
-    framework/OrlPropertyContainer
     # the model, its generators, nodes and document ask each other (the node host is the way out)
     model/document/CDocumentLoadIndex
     model/document/CMessageReporter

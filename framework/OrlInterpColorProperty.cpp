@@ -1,56 +1,6 @@
 #include "framework/OrlInterpColorProperty.h"
 
-#include "framework/OrlPropertyContainer.h"
-
-namespace
-{
-constexpr unsigned int c_nOpaqueWhite = 0xFFFFFFFFu;
-constexpr unsigned int c_nOpaqueBlack = 0xFF000000u;
-} // namespace
-
-class OrlInterpColorPropertyDef
-{
-public:
-    // Creates the children through the container; none without a container.
-    OrlInterpColorPropertyDef(OrlInterpColorProperty* owner, const std::string& name,
-                              OrlPropertyContainer* container, bool saved)
-        : m_pOwner(owner)
-    {
-        if (!container)
-            return;
-        m_pHighColor = container->CreateProperty(name + ":High color", ORL_COLOR, saved);
-        if (m_pHighColor)
-            m_pHighColor->SetAsColor(c_nOpaqueWhite);
-        m_pLowColor = container->CreateProperty(name + ":Low color", ORL_COLOR, saved);
-        if (m_pLowColor)
-            m_pLowColor->SetAsColor(c_nOpaqueBlack);
-        m_pInterpolation = container->CreateProperty(name + ":Interpolation", ORL_REAL, saved);
-        if (m_pInterpolation)
-            m_pInterpolation->SetAsDouble(1.0);
-    }
-    // The children belong to the container.
-    virtual ~OrlInterpColorPropertyDef() = default;
-
-    // Copies the children's values from another property's children.
-    void AssignChildren(const OrlInterpColorPropertyDef& other)
-    {
-        if (m_pLowColor)
-            m_pLowColor->SetAsColor(other.GetLowColor());
-        if (m_pHighColor)
-            m_pHighColor->SetAsColor(other.GetHighColor());
-        if (m_pInterpolation)
-            m_pInterpolation->SetAsDouble(other.GetValue());
-    }
-
-    unsigned int GetHighColor() const { return m_pHighColor ? m_pHighColor->GetAsColor() : c_nOpaqueWhite; }
-    unsigned int GetLowColor() const { return m_pLowColor ? m_pLowColor->GetAsColor() : c_nOpaqueBlack; }
-    double GetValue() const { return m_pInterpolation ? m_pInterpolation->GetAsDouble() : 1.0; }
-
-    OrlInterpColorProperty* m_pOwner;
-    OrlProperty* m_pHighColor = nullptr;
-    OrlProperty* m_pLowColor = nullptr;
-    OrlProperty* m_pInterpolation = nullptr;
-};
+#include "framework/OrlInterpColorPropertyDef.h"
 
 namespace
 {
@@ -200,17 +150,4 @@ void OrlInterpColorProperty::ClampValueProperty()
         SetValue(0.0f);
     else if (value > 1.0)
         SetValue(1.0f);
-}
-
-void OrlInterpColorProperty::DeleteChildrenProperties()
-{
-    OrlPropertyContainer* container = GetContainer();
-    if (!container)
-        return;
-    for (OrlProperty** child : {&m_pDef->m_pHighColor, &m_pDef->m_pLowColor, &m_pDef->m_pInterpolation})
-    {
-        if (*child)
-            container->DeleteProperty(*child);
-        *child = nullptr;
-    }
 }

@@ -1,7 +1,6 @@
 #include "framework/OrlProperty.h"
 
 #include "framework/OrlNumeric.h"
-#include "framework/OrlPropertyContainer.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 
@@ -73,14 +72,6 @@ OrlProperty& OrlProperty::operator=(const OrlProperty& other)
 
 OrlProperty::~OrlProperty() = default;
 
-bool OrlProperty::SetName(const std::string& name)
-{
-    OrlPropertyContainer* container = GetContainer();
-    if (container && !container->PropertyNameChanged(this, name))
-        return false;
-    return OrlBase::SetName(name);
-}
-
 double OrlProperty::GetAsDouble()
 {
     // An Integer's or Boolean's bytes read as a float would be a meaningless tiny number.
@@ -149,40 +140,10 @@ bool OrlProperty::IsSplineProperty() const
     return false;
 }
 
-std::string OrlProperty::GetFullName() const
-{
-    if (const OrlPropertyContainer* container = GetContainer())
-        return OrlFormatString("%s.%s", container->GetName().c_str(), GetName().c_str());
-    return OrlFormatString("(no container).%s", GetName().c_str());
-}
-
 void OrlProperty::SetDisplayName(const std::string& name)
 {
     if (!name.empty())
         m_strDisplayName = name;
-}
-
-std::string OrlProperty::GetDescription() const
-{
-    const OrlPropertyContainer* container = GetContainer();
-    return container ? container->GetPropertyDescription(this) : std::string();
-}
-
-OrlPropertyContainer* OrlProperty::GetContainer() const
-{
-    return m_pContainer && !m_pContainer->IsBeingDestroyed() ? m_pContainer : nullptr;
-}
-
-bool OrlProperty::IsVisibleInBarByDefault() const
-{
-    const OrlPropertyContainer* container = GetContainer();
-    return container && container->IsPropertyVisibleInBarByDefault(const_cast<OrlProperty*>(this));
-}
-
-bool OrlProperty::IsButton() const
-{
-    const OrlPropertyContainer* container = GetContainer();
-    return container && container->IsPropertyButton(const_cast<OrlProperty*>(this));
 }
 
 OrlProperty* OrlProperty::GetIndependentProperty() const
@@ -471,26 +432,6 @@ bool OrlProperty::GetValueForEnumerationString(const std::string& name, int& val
 
 // Change and type
 
-void OrlProperty::ValueChanged()
-{
-    OrlPropertyContainer* container = GetContainer();
-    if (!container || !IsLinked())
-        return;
-    m_bChanged.store(true, std::memory_order_relaxed);
-    container->PropagateDirtyBit(container->IsPropertyButton(this) ? OrlPropertyContainer::DIRTY_BUTTON
-                                                                   : OrlPropertyContainer::DIRTY_VALUE,
-                                 this);
-}
-
-bool OrlProperty::PressButton()
-{
-    OrlPropertyContainer* container = GetContainer();
-    if (!container || !container->IsPropertyButton(this))
-        return false;
-    container->PropagateDirtyBit(OrlPropertyContainer::DIRTY_BUTTON, this);
-    return true;
-}
-
 void OrlProperty::SetHistoryChangedFlag(bool) {}
 
 void OrlProperty::ChangeType(OrlDataType type)
@@ -545,16 +486,6 @@ std::string OrlProperty::MakeValueString(OrlDataType type, OrlVariant value, Orl
         default:
             return std::string();
     }
-}
-
-void OrlProperty::PullData()
-{
-    if (IsEnumerated())
-        ClampEnumeration(m_cValue.GetInt());
-    // Re-entry (a calculation reading its own properties) is caught by the container, which knows the
-    // thread that calculates.
-    if (IsLinked() && m_pContainer && !m_pContainer->IsBeingDestroyed())
-        m_pContainer->CalculateIfDirty();
 }
 
 // Connections
