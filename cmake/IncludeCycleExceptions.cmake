@@ -21,26 +21,13 @@ set(DV_INCLUDE_CYCLE_EXCEPTIONS
     model/tree/CStartNode
     model/tree/CTreeModel
     # the scene objects, their manager and the scene reader and writer reach each other
-    platform/fbx/FbxAnimation
     platform/fbx/FbxCacheFiles
     platform/fbx/FbxCamera
     platform/fbx/FbxDeformer
     platform/fbx/FbxGeometry
-    platform/fbx/FbxGlobalSettings
-    platform/fbx/FbxIO
     platform/fbx/FbxLayer
-    platform/fbx/FbxLodGroup
-    platform/fbx/FbxManager
-    platform/fbx/FbxMaterial
     platform/fbx/FbxNode
     platform/fbx/FbxNodeAttribute
-    platform/fbx/FbxNurbsCurve
-    platform/fbx/FbxObject
-    platform/fbx/FbxPose
-    platform/fbx/FbxProperty
-    platform/fbx/FbxScene
-    platform/fbx/FbxSceneReader
-    platform/fbx/FbxSceneWriter
     # the toolbox holds its items, which ask their toolbox
     ui/properties/CScrollableToolbox
     ui/properties/CScrollableToolboxItem
