@@ -20,14 +20,6 @@ set(DV_INCLUDE_CYCLE_EXCEPTIONS
     model/tree/CControlPoint
     model/tree/CStartNode
     model/tree/CTreeModel
-    # the scene objects, their manager and the scene reader and writer reach each other
-    platform/fbx/FbxCacheFiles
-    platform/fbx/FbxCamera
-    platform/fbx/FbxDeformer
-    platform/fbx/FbxGeometry
-    platform/fbx/FbxLayer
-    platform/fbx/FbxNode
-    platform/fbx/FbxNodeAttribute
     # the toolbox holds its items, which ask their toolbox
     ui/properties/CScrollableToolbox
     ui/properties/CScrollableToolboxItem

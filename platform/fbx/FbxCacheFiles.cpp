@@ -1,6 +1,7 @@
 #include "platform/fbx/FbxCacheFiles.h"
 
 #include "platform/fbx/FbxDeformer.h"
+#include "platform/fbx/FbxManager.h"
 #include "platform/fbx/FbxOutput.h"
 
 #include <cmath>
@@ -561,6 +562,41 @@ bool CFbxChannelCacheWriter::Close()
 }
 
 // ---- FbxCache ----
+
+FbxCache::FbxCache(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
+{
+    CacheFile = AddProperty("CacheFile", "KString", "", "", FbxString());
+    CacheFileAbsolute = AddProperty("CacheFileAbsolute", "KString", "", "", FbxString());
+    CacheFileType = AddEnumProperty("CacheFileType", "", eUnknownFileFormat);
+}
+
+FbxCache* FbxCache::Create(FbxManager* pManager, const char* pName)
+{
+    return FbxCreateObject<FbxCache>(pManager, pName);
+}
+
+FbxCache* FbxCache::Create(FbxObject* pContainer, const char* pName)
+{
+    return FbxCreateObject<FbxCache>(pContainer, pName);
+}
+
+FbxCache::EFileFormat FbxCache::GetCacheFileFormat() const
+{
+    const int i = CacheFileType.Get();
+    return i == ePointCache2 || i == eChannelCache ? static_cast<EFileFormat>(i) : eUnknownFileFormat;
+}
+
+void FbxCache::SetCacheFileName(const char* pRelative, const char* pAbsolute)
+{
+    CacheFile.Set(FbxString(pRelative));
+    CacheFileAbsolute.Set(FbxString(pAbsolute));
+}
+
+void FbxCache::GetCacheFileName(FbxString& rRelative, FbxString& rAbsolute) const
+{
+    rRelative = CacheFile.Get();
+    rAbsolute = CacheFileAbsolute.Get();
+}
 
 FbxCache::~FbxCache() = default;
 

@@ -1,10 +1,6 @@
 #include "platform/fbx/FbxDeformer.h"
 
-#include "platform/fbx/FbxCacheFiles.h"
-
-#include "platform/fbx/FbxGeometry.h"
 #include "platform/fbx/FbxManager.h"
-#include "platform/fbx/FbxNode.h"
 #include "platform/fbx/FbxRecord.h"
 #include "platform/fbx/FbxSceneReader.h"
 
@@ -70,11 +66,6 @@ void WriteWeightedIndexes(CFbxRecord& rRecord, const char* pWeights, const CFbxW
 }
 } // namespace
 
-FbxGeometry* FbxDeformer::GetGeometry() const
-{
-    return GetDstObject<FbxGeometry>();
-}
-
 FbxCluster::FbxCluster(FbxManager& rManager, const char* pName) : FbxSubDeformer(rManager, pName)
 {
     AssociateModel = CreateDynamicProperty("AssociateModel", eFbxReference, "object");
@@ -89,32 +80,6 @@ FbxCluster* FbxCluster::Create(FbxManager* pManager, const char* pName)
 FbxCluster* FbxCluster::Create(FbxObject* pContainer, const char* pName)
 {
     return FbxCreateObject<FbxCluster>(pContainer, pName);
-}
-
-FbxNode* FbxCluster::GetLink() const
-{
-    return GetSrcObject<FbxNode>();
-}
-
-void FbxCluster::SetLink(const FbxNode* pNode)
-{
-    while (FbxNode* pOld = GetSrcObject<FbxNode>())
-        DisconnectSrcObject(pOld);
-    if (pNode)
-        ConnectSrcObject(const_cast<FbxNode*>(pNode));
-}
-
-FbxNode* FbxCluster::GetAssociateModel() const
-{
-    return AssociateModel.GetSrcObject<FbxNode>();
-}
-
-void FbxCluster::SetAssociateModel(FbxNode* pNode)
-{
-    while (FbxNode* pOld = AssociateModel.GetSrcObject<FbxNode>())
-        AssociateModel.DisconnectSrcObject(pOld);
-    if (pNode)
-        AssociateModel.ConnectSrcObject(pNode);
 }
 
 bool FbxCluster::ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rReader)
@@ -224,25 +189,6 @@ FbxBlendShapeChannel* FbxBlendShapeChannel::Create(FbxObject* pContainer, const 
     return FbxCreateObject<FbxBlendShapeChannel>(pContainer, pName);
 }
 
-bool FbxBlendShapeChannel::AddTargetShape(FbxShape* pShape, double dFullWeight)
-{
-    MatchWeightsToShapes();
-    if (!pShape || !ConnectSrcObject(pShape))
-        return false;
-    m_vFullWeights.push_back(dFullWeight);
-    return true;
-}
-
-int FbxBlendShapeChannel::GetTargetShapeCount() const
-{
-    return GetSrcObjectCount<FbxShape>();
-}
-
-FbxShape* FbxBlendShapeChannel::GetTargetShape(int i) const
-{
-    return GetSrcObject<FbxShape>(i);
-}
-
 void FbxBlendShapeChannel::MatchWeightsToShapes() const
 {
     m_vFullWeights.resize(static_cast<std::size_t>(GetTargetShapeCount()), 100.0);
@@ -311,41 +257,6 @@ bool FbxBlendShape::AddBlendShapeChannel(FbxBlendShapeChannel* pChannel)
 void FbxBlendShape::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) const
 {
     rRecord.AddChild("Version").AddValue(CFbxValue::Int32(100));
-}
-
-FbxCache::FbxCache(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
-{
-    CacheFile = AddProperty("CacheFile", "KString", "", "", FbxString());
-    CacheFileAbsolute = AddProperty("CacheFileAbsolute", "KString", "", "", FbxString());
-    CacheFileType = AddEnumProperty("CacheFileType", "", eUnknownFileFormat);
-}
-
-FbxCache* FbxCache::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxCache>(pManager, pName);
-}
-
-FbxCache* FbxCache::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxCache>(pContainer, pName);
-}
-
-FbxCache::EFileFormat FbxCache::GetCacheFileFormat() const
-{
-    const int i = CacheFileType.Get();
-    return i == ePointCache2 || i == eChannelCache ? static_cast<EFileFormat>(i) : eUnknownFileFormat;
-}
-
-void FbxCache::SetCacheFileName(const char* pRelative, const char* pAbsolute)
-{
-    CacheFile.Set(FbxString(pRelative));
-    CacheFileAbsolute.Set(FbxString(pAbsolute));
-}
-
-void FbxCache::GetCacheFileName(FbxString& rRelative, FbxString& rAbsolute) const
-{
-    rRelative = CacheFile.Get();
-    rAbsolute = CacheFileAbsolute.Get();
 }
 
 FbxVertexCacheDeformer::FbxVertexCacheDeformer(FbxManager& rManager, const char* pName)

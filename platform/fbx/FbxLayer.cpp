@@ -1,7 +1,5 @@
 #include "platform/fbx/FbxLayer.h"
 
-#include "platform/fbx/FbxGeometry.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -9,16 +7,6 @@ namespace fbxsdk
 {
 namespace
 {
-template <class T>
-T* CreateOwned(FbxLayerContainer* pOwner, const char* pName)
-{
-    if (!pOwner)
-        return nullptr;
-    T* pElement = pOwner->AdoptElement(std::make_unique<T>());
-    pElement->SetName(pName);
-    return pElement;
-}
-
 struct SModeName
 {
     int m_iMode;
@@ -168,41 +156,6 @@ int FbxLayerElement::GetDirectIndex(int iItem) const
     if (GetType() != eMaterial && iDirect >= GetDirectCount())
         return -1;
     return iDirect;
-}
-
-FbxLayerElementNormal* FbxLayerElementNormal::Create(FbxLayerContainer* pOwner, const char* pName)
-{
-    return CreateOwned<FbxLayerElementNormal>(pOwner, pName);
-}
-
-FbxLayerElementBinormal* FbxLayerElementBinormal::Create(FbxLayerContainer* pOwner, const char* pName)
-{
-    return CreateOwned<FbxLayerElementBinormal>(pOwner, pName);
-}
-
-FbxLayerElementTangent* FbxLayerElementTangent::Create(FbxLayerContainer* pOwner, const char* pName)
-{
-    return CreateOwned<FbxLayerElementTangent>(pOwner, pName);
-}
-
-FbxLayerElementUV* FbxLayerElementUV::Create(FbxLayerContainer* pOwner, const char* pName)
-{
-    return CreateOwned<FbxLayerElementUV>(pOwner, pName);
-}
-
-FbxLayerElementVertexColor* FbxLayerElementVertexColor::Create(FbxLayerContainer* pOwner, const char* pName)
-{
-    return CreateOwned<FbxLayerElementVertexColor>(pOwner, pName);
-}
-
-FbxLayerElementSmoothing* FbxLayerElementSmoothing::Create(FbxLayerContainer* pOwner, const char* pName)
-{
-    return CreateOwned<FbxLayerElementSmoothing>(pOwner, pName);
-}
-
-FbxLayerElementMaterial* FbxLayerElementMaterial::Create(FbxLayerContainer* pOwner, const char* pName)
-{
-    return CreateOwned<FbxLayerElementMaterial>(pOwner, pName);
 }
 
 FbxLayerElement* FbxLayer::GetLayerElementOfType(FbxLayerElement::EType eType) const
