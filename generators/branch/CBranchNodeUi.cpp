@@ -1,4 +1,5 @@
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/EditedRecordReset.h"
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/TemplateValues.h"
@@ -448,16 +449,7 @@ void CBranchNode::ResetGeneratorLightmapScalars(const PropertyList& vProperties)
 
 void CBranchNode::ResetLightmapScalars()
 {
-    if (IsPropertyNodeEdited(REC_LIGHTMAP_WEIGHT))
-    {
-        if (OrlSysApp::m_pOrlSysApp != nullptr)
-        {
-            OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(this, "reset lightmap scalars", false);
-        }
-        m_acOffsetProperties[REC_LIGHTMAP_WEIGHT].Reset(
-            KindTables().m_vPropertyRecs[REC_LIGHTMAP_WEIGHT],
-            m_bPropertiesAdded.load() ? GetNodeEditProperty(REC_LIGHTMAP_WEIGHT) : nullptr);
-    }
+    dvkind::ResetEditedRecord(*this, REC_LIGHTMAP_WEIGHT, "reset lightmap scalars");
     CNode::ResetLightmapScalars();
 }
 

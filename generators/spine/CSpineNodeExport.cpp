@@ -1,3 +1,4 @@
+#include "generators/kind/EditedRecordReset.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "model/node/CNodeChildren.h"
@@ -7,7 +8,6 @@
 #include "geometry/CTreeGeometry.h"
 
 #include "framework/OrlMathConstants.h"
-#include "framework/OrlSysApp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -584,16 +584,7 @@ void CSpineNode::ResetWindWeightOffsetsForNode()
 
 void CSpineNode::ResetLightmapScalars()
 {
-    if (IsPropertyNodeEdited(REC_LIGHTMAP_WEIGHT))
-    {
-        if (OrlSysApp::m_pOrlSysApp != nullptr)
-        {
-            OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(this, "reset lightmap scalars", false);
-        }
-        m_acOffsetProperties[REC_LIGHTMAP_WEIGHT].Reset(
-            KindTables().m_vPropertyRecs[REC_LIGHTMAP_WEIGHT],
-            m_bPropertiesAdded.load() ? GetNodeEditProperty(REC_LIGHTMAP_WEIGHT) : nullptr);
-    }
+    dvkind::ResetEditedRecord(*this, REC_LIGHTMAP_WEIGHT, "reset lightmap scalars");
     CNode::ResetLightmapScalars();
 }
 

@@ -4,6 +4,7 @@
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/TMeshNodeKind.h"
 
+#include "generators/kind/EditedRecordReset.h"
 #include "generators/kind/ParentSize.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/COffsetProperty.h"
@@ -510,16 +511,7 @@ int CSubDivNode::GetCapMaterialIndex()
 
 void CSubDivNode::ResetLightmapScalars()
 {
-    if (IsPropertyNodeEdited(REC_LIGHTMAP_WEIGHT))
-    {
-        if (OrlSysApp::m_pOrlSysApp != nullptr)
-        {
-            OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(this, "reset lightmap scalars", false);
-        }
-        m_acOffsetProperties[REC_LIGHTMAP_WEIGHT].Reset(
-            KindTables().m_vPropertyRecs[REC_LIGHTMAP_WEIGHT],
-            m_bPropertiesAdded.load() ? GetNodeEditProperty(REC_LIGHTMAP_WEIGHT) : nullptr);
-    }
+    dvkind::ResetEditedRecord(*this, REC_LIGHTMAP_WEIGHT, "reset lightmap scalars");
     CNode::ResetLightmapScalars();
 }
 
