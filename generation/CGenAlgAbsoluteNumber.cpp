@@ -48,18 +48,6 @@ void CGenAlgAbsoluteNumber::SetDefaults()
     ApplyAlignDefaults(m_pAlignStyle, m_pAlign, ALIGN_GROUP);
 }
 
-void CGenAlgAbsoluteNumber::HandleCalculate()
-{
-    ClearHints();
-    m_bMarkParentNodeChildrenAsDirty = PlacementInputChanged();
-}
-
-bool CGenAlgAbsoluteNumber::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
-                                               bool bCurrent) const
-{
-    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
-}
-
 int CGenAlgAbsoluteNumber::CountChildren(float fNumber, CNode* /*pParent*/) const
 {
     return TruncateCount(fNumber);
@@ -82,9 +70,7 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
     {
         return false;
     }
-    CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
-                    InputGenerationSeed(), pParent, vLocations, uiSeed);
+    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
 
     const long long nCounted =
         static_cast<long long>(CountChildren(sCall.Evaluate(Input(m_pNumber)), pParent)) +
@@ -94,8 +80,7 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
 
     float fFirst = 0.0f;
     float fLast = 0.0f;
-    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
-                         pLast);
+    EvaluateBounds(sCall, fFirst, fLast, pFirst, pLast);
     int nPieces = 1;
     float fDivision = 1.0f;
     pParent->GetSplitAdjustments(nPieces, fDivision);

@@ -11,20 +11,13 @@
 //
 // Threading: see CGenerationAlgorithm. FillLocationVector keeps its state in locals.
 
-#include "model/generator/CGenerationAlgorithm.h"
+#include "generation/CGenAlgPlacing.h"
 
 #include <vector>
 
-class CGenAlgAbsoluteNumber : public CGenerationAlgorithm
+class CGenAlgAbsoluteNumber : public CGenAlgPlacing
 {
 public:
-    // Values of "Align style".
-    enum EAlignStyle
-    {
-        ALIGN_INDIVIDUAL = 0,
-        ALIGN_GROUP = 1
-    };
-
     explicit CGenAlgAbsoluteNumber(CGenerator* pGenerator)
         : CGenAlgAbsoluteNumber(pGenerator, "Absolute", 1.0f)
     {
@@ -34,19 +27,15 @@ public:
     void CreateProperties() override;
     // One child per parent (Number 1), Sweep 1, no jumble, roll or favour, aligned as a group.
     void SetDefaults() override;
-    // A change of its properties places the parents' children anew.
-    void HandleCalculate() override;
     bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
                             CNode* pParent, float* pFirst, float* pLast) override;
-    // Its own properties are hidden unless it is the current mode and placement is not overridden.
-    bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
 
 protected:
     // Its own properties.
     std::vector<OrlProperty*> GetPlacementInputs() const override;
     // szGroup names the property group below "Generation:" (a literal); fNumber is Number's default.
     CGenAlgAbsoluteNumber(CGenerator* pGenerator, const char* szGroup, float fNumber)
-        : CGenerationAlgorithm(pGenerator), m_szGroup(szGroup), m_fDefaultNumber(fNumber)
+        : CGenAlgPlacing(pGenerator), m_szGroup(szGroup), m_fDefaultNumber(fNumber)
     {
     }
 

@@ -57,18 +57,6 @@ void CGenAlgAbsoluteSteps::SetDefaults()
     ApplyAlignDefaults(m_pAlignStyle, m_pAlign, ALIGN_INDIVIDUAL);
 }
 
-void CGenAlgAbsoluteSteps::HandleCalculate()
-{
-    ClearHints();
-    m_bMarkParentNodeChildrenAsDirty = PlacementInputChanged();
-}
-
-bool CGenAlgAbsoluteSteps::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
-                                              bool bCurrent) const
-{
-    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
-}
-
 CSplineProperty* CGenAlgAbsoluteSteps::GetJumbleProperty()
 {
     return m_pJumble;
@@ -102,14 +90,11 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
     {
         return false;
     }
-    CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
-                    InputGenerationSeed(), pParent, vLocations, uiSeed);
+    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
 
     float fFirst = 0.0f;
     float fLast = 0.0f;
-    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
-                         pLast);
+    EvaluateBounds(sCall, fFirst, fLast, pFirst, pLast);
     int nPieces = 1;
     float fDivision = 1.0f;
     pParent->GetSplitAdjustments(nPieces, fDivision);

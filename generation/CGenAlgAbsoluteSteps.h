@@ -15,20 +15,13 @@
 //
 // Threading: see CGenerationAlgorithm. FillLocationVector keeps its state in locals.
 
-#include "model/generator/CGenerationAlgorithm.h"
+#include "generation/CGenAlgPlacing.h"
 
 #include <vector>
 
-class CGenAlgAbsoluteSteps : public CGenerationAlgorithm
+class CGenAlgAbsoluteSteps : public CGenAlgPlacing
 {
 public:
-    // Values of "Align style".
-    enum EAlignStyle
-    {
-        ALIGN_INDIVIDUAL = 0,
-        ALIGN_GROUP = 1
-    };
-
     explicit CGenAlgAbsoluteSteps(CGenerator* pGenerator)
         : CGenAlgAbsoluteSteps(pGenerator, "Absolute Steps", "Per Step:Spread")
     {
@@ -39,12 +32,8 @@ public:
     void CreateProperties() override;
     // One step of one child, Sweep 1, no scatter, jumble or roll, each step aligned on its own.
     void SetDefaults() override;
-    // A change of its properties places the parents' children anew.
-    void HandleCalculate() override;
     bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
                             CNode* pParent, float* pFirst, float* pLast) override;
-    // Its own properties are hidden unless it is the current mode and placement is not overridden.
-    bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
     // The Jumble curve and the per-step scatter curve.
     CSplineProperty* GetJumbleProperty() override;
     CSplineProperty* GetSpreadProperty() override;
@@ -55,7 +44,7 @@ protected:
     // szGroup names the property group below "Generation:", szSpread the per-step scatter curve within
     // it (literals).
     CGenAlgAbsoluteSteps(CGenerator* pGenerator, const char* szGroup, const char* szSpread)
-        : CGenerationAlgorithm(pGenerator), m_szGroup(szGroup), m_szSpread(szSpread)
+        : CGenAlgPlacing(pGenerator), m_szGroup(szGroup), m_szSpread(szSpread)
     {
     }
 

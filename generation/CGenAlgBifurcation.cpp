@@ -68,18 +68,6 @@ void CGenAlgBifurcation::SetDefaults()
     }
 }
 
-void CGenAlgBifurcation::HandleCalculate()
-{
-    ClearHints();
-    m_bMarkParentNodeChildrenAsDirty = PlacementInputChanged();
-}
-
-bool CGenAlgBifurcation::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
-                                            bool bCurrent) const
-{
-    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
-}
-
 bool CGenAlgBifurcation::ShouldStopParentFromChangingResolution()
 {
     return true;
@@ -131,14 +119,11 @@ bool CGenAlgBifurcation::FillLocationVector(unsigned int uiSeed, std::vector<SLo
     {
         return false;
     }
-    CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
-                    InputGenerationSeed(), pParent, vLocations, uiSeed);
+    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
 
     float fFirst = 0.0f;
     float fLast = 0.0f;
-    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
-                         pLast);
+    EvaluateBounds(sCall, fFirst, fLast, pFirst, pLast);
     if (fFirst == fLast)
     {
         return true;

@@ -11,11 +11,11 @@
 //
 // Threading: see CGenerationAlgorithm. FillLocationVector keeps its state in locals.
 
-#include "model/generator/CGenerationAlgorithm.h"
+#include "generation/CGenAlgPlacing.h"
 
 #include <vector>
 
-class CGenAlgBifurcation : public CGenerationAlgorithm
+class CGenAlgBifurcation : public CGenAlgPlacing
 {
 public:
     // Values of "Generation:Bifurcation:Act".
@@ -25,18 +25,14 @@ public:
         ACT_AFTER_BEND_EDITS = 1
     };
 
-    explicit CGenAlgBifurcation(CGenerator* pGenerator) : CGenerationAlgorithm(pGenerator) {}
+    explicit CGenAlgBifurcation(CGenerator* pGenerator) : CGenAlgPlacing(pGenerator) {}
 
     // Threshold, Spacing, Balance, Locality, Align and Act.
     void CreateProperties() override;
     // Threshold 0.5, Spacing 0.1, no balance, locality or alignment, spots read before bend edits.
     void SetDefaults() override;
-    // A change of its properties places the parents' children anew.
-    void HandleCalculate() override;
     bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
                             CNode* pParent, float* pFirst, float* pLast) override;
-    // Its own properties are hidden unless it is the current mode and placement is not overridden.
-    bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
     // True: the parent's spine, and with it the spots, must not change with the resolution.
     bool ShouldStopParentFromChangingResolution() override;
 

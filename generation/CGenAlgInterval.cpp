@@ -78,18 +78,6 @@ void CGenAlgInterval::SetDefaults()
     }
 }
 
-void CGenAlgInterval::HandleCalculate()
-{
-    ClearHints();
-    m_bMarkParentNodeChildrenAsDirty = PlacementInputChanged();
-}
-
-bool CGenAlgInterval::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
-                                         bool bCurrent) const
-{
-    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
-}
-
 CSplineProperty* CGenAlgInterval::GetSpreadProperty()
 {
     return m_pSpread;
@@ -114,14 +102,11 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
     {
         return false;
     }
-    CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
-                    InputGenerationSeed(), pParent, vLocations, uiSeed);
+    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
 
     float fFirst = 0.0f;
     float fLast = 0.0f;
-    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
-                         pLast);
+    EvaluateBounds(sCall, fFirst, fLast, pFirst, pLast);
     const float fFrequency = sCall.Evaluate(Input(m_pFrequency));
     const float fInterval = (fFrequency == 0.0f ? 0.0f : c_fFrequencyUnits / fFrequency) / fScaledSize;
     if (!(fInterval > 0.0f))

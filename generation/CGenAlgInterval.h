@@ -13,33 +13,22 @@
 //
 // Threading: see CGenerationAlgorithm. FillLocationVector keeps its state in locals.
 
-#include "model/generator/CGenerationAlgorithm.h"
+#include "generation/CGenAlgPlacing.h"
 
 #include <vector>
 
-class CGenAlgInterval : public CGenerationAlgorithm
+class CGenAlgInterval : public CGenAlgPlacing
 {
 public:
-    // Values of "Generation:Interval:Align style".
-    enum EAlignStyle
-    {
-        ALIGN_INDIVIDUAL = 0,
-        ALIGN_GROUP = 1
-    };
-
-    explicit CGenAlgInterval(CGenerator* pGenerator) : CGenerationAlgorithm(pGenerator) {}
+    explicit CGenAlgInterval(CGenerator* pGenerator) : CGenAlgPlacing(pGenerator) {}
 
     // Frequency, Count, Sweep, Spread, Spiral, Limit, Align style, Align and Balance.
     void CreateProperties() override;
     // Two groups per 10 length units of three children each, a full sweep, aligned as a group, up to
     // 1000 groups, unbalanced.
     void SetDefaults() override;
-    // A change of its properties places the parents' children anew.
-    void HandleCalculate() override;
     bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
                             CNode* pParent, float* pFirst, float* pLast) override;
-    // Its own properties are hidden unless it is the current mode and placement is not overridden.
-    bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
     CSplineProperty* GetSpreadProperty() override;
 
 protected:

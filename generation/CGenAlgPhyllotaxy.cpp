@@ -83,12 +83,6 @@ void CGenAlgPhyllotaxy::HandleCalculate()
     }
 }
 
-bool CGenAlgPhyllotaxy::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
-                                           bool bCurrent) const
-{
-    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
-}
-
 CSplineProperty* CGenAlgPhyllotaxy::GetSpreadProperty()
 {
     return m_pSpread;
@@ -113,14 +107,11 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
     {
         return false;
     }
-    CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
-                    InputGenerationSeed(), pParent, vLocations, uiSeed);
+    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
 
     float fFirst = 0.0f;
     float fLast = 0.0f;
-    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
-                         pLast);
+    EvaluateBounds(sCall, fFirst, fLast, pFirst, pLast);
     const float fInternode = sCall.Evaluate(Input(m_pInternode), nullptr) / fScaledSize;
     if (!(fInternode > 0.0f))
     {

@@ -14,11 +14,11 @@
 //
 // Threading: see CGenerationAlgorithm. FillLocationVector keeps its state in locals.
 
-#include "model/generator/CGenerationAlgorithm.h"
+#include "generation/CGenAlgPlacing.h"
 
 #include <vector>
 
-class CGenAlgPhyllotaxy : public CGenerationAlgorithm
+class CGenAlgPhyllotaxy : public CGenAlgPlacing
 {
 public:
     // Values of "Generation:Phyllotaxy:Arrangement:Style".
@@ -31,14 +31,8 @@ public:
         STYLE_ALTERNATING = 4,
         STYLE_WHORLED = 5
     };
-    // Values of "Align style".
-    enum EAlignStyle
-    {
-        ALIGN_INDIVIDUAL = 0,
-        ALIGN_GROUP = 1
-    };
 
-    explicit CGenAlgPhyllotaxy(CGenerator* pGenerator) : CGenerationAlgorithm(pGenerator) {}
+    explicit CGenAlgPhyllotaxy(CGenerator* pGenerator) : CGenAlgPlacing(pGenerator) {}
 
     // Style, Children per node, Align style, Align, Internode length, Spread, Spiral and Limit.
     void CreateProperties() override;
@@ -49,8 +43,6 @@ public:
     void HandleCalculate() override;
     bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
                             CNode* pParent, float* pFirst, float* pLast) override;
-    // Its own properties are hidden unless it is the current mode and placement is not overridden.
-    bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
     CSplineProperty* GetSpreadProperty() override;
 
 protected:
