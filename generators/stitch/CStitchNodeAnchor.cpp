@@ -277,6 +277,18 @@ void PastePlacement(CStitchNode& cNode, const OrlVec3& vecPosition, const OrlMat
     cNode.WriteAnchorPosition(vecPosition);
     cNode.WriteAnchorOrientation(matOrientation);
 }
+
+// The first skin that pWeldParent offers for stitching at level 0; null without a weld parent.
+CSkin* FirstStitchSkin(CNode* pWeldParent)
+{
+    CSkin* pFirst = nullptr;
+    CSkin* pSecond = nullptr;
+    if (pWeldParent != nullptr)
+    {
+        pWeldParent->GetStitchSkin(0, pFirst, pSecond);
+    }
+    return pFirst;
+}
 } // namespace
 
 void CStitchNode::Paste()
@@ -305,13 +317,7 @@ void CStitchNode::PasteFromTool()
 bool CStitchNode::CenterPoint(const OrlVec3& vecPoint, OrlVec3& vecCentre)
 {
     CNode* pWeldParent = WeldParent();
-    if (pWeldParent == nullptr)
-    {
-        return false;
-    }
-    CSkin* pFirst = nullptr;
-    CSkin* pSecond = nullptr;
-    pWeldParent->GetStitchSkin(0, pFirst, pSecond);
+    CSkin* pFirst = FirstStitchSkin(pWeldParent);
     if (pFirst == nullptr)
     {
         return false;
@@ -348,13 +354,7 @@ void CStitchNode::CenterAnchor()
 bool CStitchNode::ComputeAlignVector(float fStepScale, int nSteps, const OrlVec3& vecAxis, OrlVec3& vecResult)
 {
     CNode* pWeldParent = WeldParent();
-    if (!m_bValidPosition || pWeldParent == nullptr)
-    {
-        return false;
-    }
-    CSkin* pFirst = nullptr;
-    CSkin* pSecond = nullptr;
-    pWeldParent->GetStitchSkin(0, pFirst, pSecond);
+    CSkin* pFirst = m_bValidPosition ? FirstStitchSkin(pWeldParent) : nullptr;
     if (pFirst == nullptr)
     {
         return false;
