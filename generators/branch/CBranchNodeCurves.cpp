@@ -7,6 +7,7 @@
 
 #include "generators/branch/CBranchNode.h"
 #include "generators/branch/CBranchNodeWalk.h"
+#include "generators/kind/ForcePulls.h"
 #include "generators/stitch/CCageNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -280,20 +281,7 @@ void CBranchNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
         if (bForces)
         {
             const OrlVec3 vecZ = G.Column(2);
-            OrlVec3 S = vecZ;
-            for (std::size_t j = 0; j < vForces.size(); ++j)
-            {
-                const SForceOffsetProperty& sForce = vForces[j];
-                if (sForce.m_pForce == nullptr || !sForce.IsEnabledForCompute(this, false))
-                {
-                    continue;
-                }
-                const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(j) : 0;
-                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
-                sForce.m_pForce->Compute(false, 2, sForce.ComputeStrength(t, this, -1.0f), m_vecStartPosition,
-                                         m_matStartOrientation, p, G, vecZ, vecZ, vecOut, nBehavior);
-                S = S + vecOut;
-            }
+            OrlVec3 S = dvkind::AddForcePulls(*this, vecZ, t, m_matStartOrientation, p, G, vecZ, vecZ);
             S.Normalize();
             const float fAngle = vecZ.AngleTo(S);
             if (fAngle > c_fSmallestForceTurn)

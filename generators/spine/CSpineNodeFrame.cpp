@@ -1,5 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
+#include "generators/kind/ForcePulls.h"
 #include "generators/kind/FrameTurn.h"
 
 #include "model/node/AnchorRadiusLimit.h"
@@ -458,23 +459,7 @@ private:
         CSpineNode& cNode = m_cNode;
         OrlVec3 d = F.Column(2);
         const auto AddForces = [&](const OrlMatrix3& matGrowth, OrlVec3& vecSum)
-        {
-            for (std::size_t nLink = 0; nLink < cNode.m_vForceOffsetProperties.size(); ++nLink)
-            {
-                const SForceOffsetProperty& sLink = cNode.m_vForceOffsetProperties[nLink];
-                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(&cNode, false))
-                {
-                    continue;
-                }
-                const int nBehavior =
-                    cNode.m_pGenerator != nullptr ? cNode.GetHost()->GetForceBehaviorIndex(nLink) : 0;
-                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
-                sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, &cNode, -1.0f),
-                                        cNode.m_vecStartPosition, m_matStart, P, matGrowth, m_vecD1, m_vecD0,
-                                        vecOut, nBehavior);
-                vecSum = vecSum + vecOut;
-            }
-        };
+        { vecSum = dvkind::AddForcePulls(cNode, vecSum, t, m_matStart, P, matGrowth, m_vecD1, m_vecD0); };
         const int m = m_nIterations;
         if (m < 2)
         {
@@ -851,20 +836,7 @@ void CSpineNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative)
         const OrlVec3 vecBefore = F.Column(2);
         if (bForces && !bStop)
         {
-            OrlVec3 d = F.Column(2);
-            for (std::size_t nLink = 0; nLink < m_vForceOffsetProperties.size(); ++nLink)
-            {
-                const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nLink];
-                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
-                {
-                    continue;
-                }
-                const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
-                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
-                sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, this, -1.0f), m_vecStartPosition,
-                                        matInitial, P, F, d1, d0, vecOut, nBehavior);
-                d = d + vecOut;
-            }
+            OrlVec3 d = dvkind::AddForcePulls(*this, F.Column(2), t, matInitial, P, F, d1, d0);
             d.Normalize();
             TurnFrame(F, F.Column(2), d);
         }

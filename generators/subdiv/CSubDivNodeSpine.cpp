@@ -1,6 +1,7 @@
 #include "generators/spine/CSpineNode.h"
 #include "generators/subdiv/CSubDivNode.h"
 
+#include "generators/kind/ForcePulls.h"
 #include "generators/kind/FrameTurn.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -752,24 +753,6 @@ bool IsFiniteSpine(const std::vector<CSpineVertex>& vSpine)
     }
     return _mm_movemask_epi8(mBad) == 0;
 }
-// D with the pull of every force the node computes with added, in the node's force order: the pull on the
-// spine point P with frame M at t of a spine that starts at the node's start with frame M0.
-OrlVec3 AddForcePulls(const CSubDivNode& cNode, OrlVec3 D, float t, const OrlVec3& P, const OrlMatrix3& M0,
-                      const OrlMatrix3& M, const OrlVec3& vecDir0, const OrlVec3& vecStartZ)
-{
-    for (const CNode::SForceOffsetProperty& sLink : cNode.m_vForceOffsetProperties)
-    {
-        if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(&cNode, false))
-        {
-            continue;
-        }
-        OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
-        sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, &cNode, -1.0f), cNode.m_vecStartPosition,
-                                M0, P, M, vecDir0, vecStartZ, vecOut, 0);
-        D = D + vecOut;
-    }
-    return D;
-}
 } // namespace
 
 struct CSubDivNode::SHeldWalk : SWalkState
@@ -1244,7 +1227,7 @@ void CSubDivNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
         const OrlVec3 vecBefore = M * OrlVec3::kUnitZ;
         if (bForces)
         {
-            OrlVec3 D = AddForcePulls(*this, vecBefore, t, P, M0, M, vecDir0, vecStartZ);
+            OrlVec3 D = dvkind::AddForcePulls(*this, vecBefore, t, M0, P, M, vecDir0, vecStartZ, false);
             if (D.LengthSquared() != 0.0f)
             {
                 D.Normalize();
@@ -1438,7 +1421,7 @@ bool CSubDivNode::ComputeSpineOrHold(SHeldWalk* pHeld)
         OrlVec3 D = vecBefore + sStep.m_vReturn;
         if (!bStopped)
         {
-            D = AddForcePulls(*this, D, t, P, M0, M, vecDir0, vecStartZ);
+            D = dvkind::AddForcePulls(*this, D, t, M0, P, M, vecDir0, vecStartZ, false);
         }
         if (D.LengthSquared() != 0.0f)
         {
