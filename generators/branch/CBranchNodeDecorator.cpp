@@ -5,6 +5,7 @@
 // and skins are complete and only read here.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/SpineInfo.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -146,12 +147,10 @@ void CBranchNode::ComputeAsDecorator(SLod& sLod, int nLodIndex)
         return;
     }
 
-    std::vector<CSpineVertex>* pSamples = nullptr;
-    CSkin* pParentSkin = nullptr;
-    CSkin* pParentBlend = nullptr;
-    bool bSide = false;
-    bool bBreak = false;
-    pParent->GetSpineInfo(-1, nLodIndex, pSamples, pParentSkin, pParentBlend, bSide, bBreak, false);
+    const dvkind::SSpineInfo sParent = dvkind::SpineInfoOf(pParent, -1, nLodIndex);
+    std::vector<CSpineVertex>* pSamples = sParent.m_pSpine;
+    CSkin* pParentSkin = sParent.m_pSkin;
+    CSkin* pParentBlend = sParent.m_pBlendSkin;
     if (pSamples == nullptr || pParentSkin == nullptr)
     {
         ReportNewMessage(static_cast<EMessage>(MSG_DECORATOR_NO_PARENT_SPINE));
@@ -163,14 +162,8 @@ void CBranchNode::ComputeAsDecorator(SLod& sLod, int nLodIndex)
     const std::vector<CSpineVertex>* pSpot1 = nullptr;
     if (pParent->GetNumExtensionSpots() == 2)
     {
-        std::vector<CSpineVertex>* pSpine = nullptr;
-        CSkin* pSkin = nullptr;
-        CSkin* pBlend = nullptr;
-        pParent->GetSpineInfo(0, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
-        pSpot0 = pSpine;
-        pSpine = nullptr;
-        pParent->GetSpineInfo(1, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
-        pSpot1 = pSpine;
+        pSpot0 = dvkind::SpineInfoOf(pParent, 0, 0).m_pSpine;
+        pSpot1 = dvkind::SpineInfoOf(pParent, 1, 0).m_pSpine;
         if (pSpot0 == nullptr || pSpot1 == nullptr)
         {
             pSpot0 = nullptr;

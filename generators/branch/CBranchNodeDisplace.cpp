@@ -7,6 +7,7 @@
 // worker threads.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/SpineInfo.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -325,14 +326,9 @@ void CBranchNode::PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension
     CNode* pParent = GetNodeParent();
     if (bExtension && pParent != nullptr)
     {
-        std::vector<CSpineVertex>* pSamples = nullptr;
-        CSkin* pSkin = nullptr;
-        CSkin* pBlend = nullptr;
-        bool bSide = false;
-        bool bBreak = false;
-        pParent->GetSpineInfo(m_nExtensionSpotIndex, 0, pSamples, pSkin, pBlend, bSide, bBreak, false);
-        sRec.m_pParentSamples = pSamples;
-        sRec.m_pParentSkin = pSkin;
+        const dvkind::SSpineInfo sParent = dvkind::SpineInfoOf(pParent, m_nExtensionSpotIndex, 0);
+        sRec.m_pParentSamples = sParent.m_pSpine;
+        sRec.m_pParentSkin = sParent.m_pSkin;
     }
 }
 

@@ -2,6 +2,7 @@
 // spine, the reaction to property changes, and the teardown of a branch that cannot exist in this pass.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/SpineInfo.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -102,20 +103,11 @@ void CBranchNode::ComputeFrame()
     if (bExtension)
     {
         m_bExtensionMain = m_nExtensionSpotIndex == c_nMainExtensionSpot;
-        std::vector<CSpineVertex>* pSpine = nullptr;
-        CSkin* pSkin = nullptr;
-        CSkin* pBlendSkin = nullptr;
-        bool bSide = false;
-        bool bBreak = false;
-        if (pParent != nullptr)
-        {
-            pParent->GetSpineInfo(m_nExtensionSpotIndex, 0, pSpine, pSkin, pBlendSkin, bSide, bBreak, false);
-        }
-        if (pSpine == nullptr || pSpine->empty() || !(pSpine->back().m_fRadius > 0.0f))
+        pParentEnd = dvkind::LastSample(dvkind::SpineInfoOf(pParent, m_nExtensionSpotIndex, 0));
+        if (pParentEnd == nullptr || !(pParentEnd->m_fRadius > 0.0f))
         {
             return;
         }
-        pParentEnd = &pSpine->back();
         if (m_pGrowth != nullptr)
         {
             m_pGrowth->m_matParentEnd = pParentEnd->m_mFrame;

@@ -7,6 +7,7 @@
 // only its own node and reads its parent, which the previous level finished.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/SpineInfo.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -504,18 +505,10 @@ void CBranchNode::ComputeForGrowth()
     if (bExtension)
     {
         g0 = OrlVec3(0.0f, 0.0f, 0.0f);
-        std::vector<CSpineVertex>* pSpine = nullptr;
-        CSkin* pSkin = nullptr;
-        CSkin* pBlend = nullptr;
-        bool bSide = false;
-        bool bBreak = false;
-        if (pParent != nullptr)
+        if (const CSpineVertex* pEnd =
+                dvkind::LastSample(dvkind::SpineInfoOf(pParent, m_nExtensionSpotIndex, 0)))
         {
-            pParent->GetSpineInfo(m_nExtensionSpotIndex, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
-        }
-        if (pSpine != nullptr && !pSpine->empty())
-        {
-            g0 = pSpine->back().m_vGrowth;
+            g0 = pEnd->m_vGrowth;
         }
     }
     const float S = RecordFloat(REC_GROWTH_SPEED_SCALE);
@@ -595,21 +588,13 @@ void CBranchNode::ComputeForGrowth()
     }
     else if (!vSamples.empty())
     {
-        std::vector<CSpineVertex>* pSpine = nullptr;
-        CSkin* pSkin = nullptr;
-        CSkin* pBlend = nullptr;
-        bool bSide = false;
-        bool bBreak = false;
-        if (pParent != nullptr)
-        {
-            pParent->GetSpineInfo(m_nExtensionSpotIndex, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
-        }
+        const CSpineVertex* pEnd = dvkind::LastSample(dvkind::SpineInfoOf(pParent, m_nExtensionSpotIndex, 0));
         m_fGrowthScale = 1.0f;
         sState.m_fExtensionScale = P.m_fScale;
         m_fGrowthScale = sState.m_fExtensionScale;
-        if (pSpine != nullptr && !pSpine->empty())
+        if (pEnd != nullptr)
         {
-            const CSpineVertex& sEnd = pSpine->back();
+            const CSpineVertex& sEnd = *pEnd;
             sState.m_fExtensionRadius = sEnd.m_fRadius;
             const OrlVec3 T = sEnd.m_vPosition;
             const OrlVec3 F0 = vSamples.front().m_vPosition;

@@ -5,6 +5,7 @@
 
 #include "generators/branch/CBranchNode.h"
 #include "generators/branch/CBranchNodeSpineRecords.h"
+#include "generators/kind/SpineInfo.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -567,15 +568,10 @@ int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
     {
         if (pParent != nullptr)
         {
-            std::vector<CSpineVertex>* pSpine = nullptr;
-            CSkin* pSkin = nullptr;
-            CSkin* pBlend = nullptr;
-            bool bSide = false;
-            bool bBreak = false;
-            pParent->GetSpineInfo(m_nExtensionSpotIndex, nLod, pSpine, pSkin, pBlend, bSide, bBreak, false);
-            if (pSpine != nullptr && !pSpine->empty())
+            if (const CSpineVertex* pEnd =
+                    dvkind::LastSample(dvkind::SpineInfoOf(pParent, m_nExtensionSpotIndex, nLod)))
             {
-                m = pSpine->back().m_nBranchVertexCount;
+                m = pEnd->m_nBranchVertexCount;
             }
         }
         return std::max(m, 4);

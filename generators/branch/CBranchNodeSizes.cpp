@@ -5,6 +5,7 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "generators/kind/ParentSize.h"
+#include "generators/kind/SpineInfo.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/RecordProperty.h"
@@ -57,16 +58,8 @@ float CBranchNode::GetRealRadius()
     if (m_bExtension.load())
     {
         // The radius of the parent's last sample at the spot; no sample gives no radius.
-        std::vector<CSpineVertex>* pSpine = nullptr;
-        CSkin* pSkin = nullptr;
-        CSkin* pBlendSkin = nullptr;
-        bool bSide = false;
-        bool bBreak = false;
-        if (pParent != nullptr)
-        {
-            pParent->GetSpineInfo(m_nExtensionSpotIndex, 0, pSpine, pSkin, pBlendSkin, bSide, bBreak, false);
-        }
-        return pSpine != nullptr && !pSpine->empty() ? pSpine->back().m_fRadius : 0.0f;
+        const CSpineVertex* pEnd = dvkind::LastSample(dvkind::SpineInfoOf(pParent, m_nExtensionSpotIndex, 0));
+        return pEnd != nullptr ? pEnd->m_fRadius : 0.0f;
     }
     const float fPercent = std::max(0.0f, RecordFloat(REC_RADIUS_PERCENT_OF_PARENT));
     const float fScalar = m_fLocalSizeScalar + GetCommonOffsetValue(COMMON_SIZE_SCALAR);

@@ -3,6 +3,7 @@
 // here: the join of an extension to its parent's end, the sink and the UV-tile step.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/SpineInfo.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -569,13 +570,9 @@ void CBranchNode::JoinExtensionToParent(SLod& sLod, int nLodIndex)
     {
         return;
     }
-    std::vector<CSpineVertex>* pParentSamples = nullptr;
-    CSkin* pParentSkin = nullptr;
-    CSkin* pParentBlend = nullptr;
-    bool bSide = false;
-    bool bBreak = false;
-    pParent->GetSpineInfo(m_nExtensionSpotIndex, nLodIndex, pParentSamples, pParentSkin, pParentBlend, bSide,
-                          bBreak, false);
+    const dvkind::SSpineInfo sParent = dvkind::SpineInfoOf(pParent, m_nExtensionSpotIndex, nLodIndex);
+    std::vector<CSpineVertex>* pParentSamples = sParent.m_pSpine;
+    CSkin* pParentSkin = sParent.m_pSkin;
     const int nSpots = pParent->GetNumExtensionSpots();
     std::vector<CSpineVertex>& vOwnSamples = sLod.m_cGeometry.m_vSamples;
     if (pParentSamples == nullptr || pParentSamples->empty() || pParentSkin == nullptr || vOwnSamples.empty())

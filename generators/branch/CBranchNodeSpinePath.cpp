@@ -3,6 +3,7 @@
 
 #include "generators/branch/CBranchNode.h"
 #include "generators/branch/CBranchNodeWalk.h"
+#include "generators/kind/SpineInfo.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -205,15 +206,12 @@ float CBranchNode::ComputeInitialOrientation(OrlMatrix3& matOrientation, float& 
     {
         // An extension rolls to line up with its parent's last ring.
         fRollValue = 0.0f;
-        std::vector<CSpineVertex>* pSpine = nullptr;
-        CSkin* pSkin = nullptr;
-        CSkin* pBlendSkin = nullptr;
-        bool bSide = false;
-        bool bBreak = false;
-        pParent->GetSpineInfo(m_nExtensionSpotIndex, 0, pSpine, pSkin, pBlendSkin, bSide, bBreak, false);
-        if (pSpine != nullptr && !pSpine->empty() && pSkin != nullptr && pSkin->GetNumVertices() > 0)
+        const dvkind::SSpineInfo sParent = dvkind::SpineInfoOf(pParent, m_nExtensionSpotIndex, 0);
+        const CSpineVertex* pLast = dvkind::LastSample(sParent);
+        CSkin* pSkin = sParent.m_pSkin;
+        if (pLast != nullptr && pSkin != nullptr && pSkin->GetNumVertices() > 0)
         {
-            const CSpineVertex& sLast = pSpine->back();
+            const CSpineVertex& sLast = *pLast;
             matOrientation = sLast.m_mFrame;
             const int nVertex = sLast.m_nBranchVertexStart;
             if (nVertex >= 0 && static_cast<unsigned int>(nVertex) < pSkin->GetNumVertices())

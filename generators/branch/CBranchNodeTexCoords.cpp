@@ -4,6 +4,7 @@
 // rounded to the U tiles, and the conversion of a ray hit into a normalised surface position.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/SpineInfo.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -65,10 +66,9 @@ bool TipRingU(const std::vector<CSpineVertex>* pSamples, const CSkin* pSkin, flo
 // The spine samples and branch skin of a parent at one of its extension spots.
 void ParentSpine(CNode& cParent, int nSpot, std::vector<CSpineVertex>*& pSamples, CSkin*& pSkin)
 {
-    CSkin* pBlend = nullptr;
-    bool bSide = false;
-    bool bBreak = false;
-    cParent.GetSpineInfo(nSpot, 0, pSamples, pSkin, pBlend, bSide, bBreak, false);
+    const dvkind::SSpineInfo sParent = dvkind::SpineInfoOf(&cParent, nSpot, 0);
+    pSamples = sParent.m_pSpine;
+    pSkin = sParent.m_pSkin;
 }
 } // namespace
 

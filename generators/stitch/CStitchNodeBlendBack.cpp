@@ -1,3 +1,4 @@
+#include "generators/kind/SpineInfo.h"
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
 #include "generators/tools/CConversionToolsNode.h"
@@ -61,12 +62,9 @@ void CStitchNode::CreateBlendBackSkin()
     {
         return;
     }
-    std::vector<CSpineVertex>* pSpine = nullptr;
-    CSkin* pChildSkin = nullptr;
-    CSkin* pChildBlend = nullptr;
-    bool bSkinny = false;
-    bool bBreak = false;
-    pChild->GetSpineInfo(-1, 0, pSpine, pChildSkin, pChildBlend, bSkinny, bBreak, false);
+    const dvkind::SSpineInfo sChild = dvkind::SpineInfoOf(pChild, -1, 0);
+    std::vector<CSpineVertex>* pSpine = sChild.m_pSpine;
+    CSkin* pChildSkin = sChild.m_pSkin;
     if (pSpine == nullptr || pSpine->size() < 2 || (*pSpine)[1].m_fLength == 0.0f)
     {
         return;
