@@ -445,6 +445,23 @@ char* WriteElements(std::size_t uiFirst, std::size_t uiEnd, char* p, const TWrit
     return p;
 }
 
+// fnBlock(b) for each of the uiBlocks blocks b, on all cores when there are two or more.
+template <class TBlock>
+void RunBlocks(std::size_t uiBlocks, const TBlock& fnBlock)
+{
+    if (uiBlocks >= 2)
+    {
+        const long long nBlocks = static_cast<long long>(uiBlocks);
+#pragma omp parallel for schedule(static)
+        for (long long b = 0; b < nBlocks; ++b)
+            fnBlock(static_cast<std::size_t>(b));
+    }
+    else if (uiBlocks == 1)
+    {
+        fnBlock(0);
+    }
+}
+
 // "[...]" of uiCount elements, elements uiFirst to uiEnd - 1 written by fnRange(uiFirst, uiEnd, p) at p
 // as WriteElements writes them (at most c_uiMaxElement characters each, the end returned), in blocks on
 // all cores when there are many.
@@ -469,17 +486,7 @@ std::string FormatNumericArray(std::size_t uiCount, const TRange& fnRange)
         char* const pStart = sBlock.m_pText.get();
         sBlock.m_uiSize = static_cast<std::size_t>(fnRange(uiFirst, uiEnd, pStart) - pStart);
     };
-    if (uiBlocks >= 2)
-    {
-        const long long nBlocks = static_cast<long long>(uiBlocks);
-#pragma omp parallel for schedule(static)
-        for (long long b = 0; b < nBlocks; ++b)
-            fnBlock(static_cast<std::size_t>(b));
-    }
-    else if (uiBlocks == 1)
-    {
-        fnBlock(0);
-    }
+    RunBlocks(uiBlocks, fnBlock);
     std::size_t uiSize = 2;
     for (const SBlock& sBlock : vBlocks)
         uiSize += sBlock.m_uiSize;
@@ -587,17 +594,7 @@ std::string FormattedArray(std::size_t uiCount,
             fnElement(i, strBlock);
         }
     };
-    if (uiBlocks >= 2)
-    {
-        const long long nBlocks = static_cast<long long>(uiBlocks);
-#pragma omp parallel for schedule(static)
-        for (long long b = 0; b < nBlocks; ++b)
-            fnBlock(static_cast<std::size_t>(b));
-    }
-    else if (uiBlocks == 1)
-    {
-        fnBlock(0);
-    }
+    RunBlocks(uiBlocks, fnBlock);
     std::size_t uiSize = 2;
     for (const std::string& strBlock : vBlocks)
         uiSize += strBlock.size();
