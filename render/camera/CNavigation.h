@@ -111,6 +111,15 @@ public:
     static OrlMatrix4 LevelRotation(const OrlVec3& vecFromPivot, float fPitchWhenVertical);
 
 protected:
+    // A new navigation of type TNavigation for pCamera with the state of cFrom (CloneType of the modes).
+    template <class TNavigation>
+    static std::unique_ptr<CNavigation> CloneOf(const TNavigation& cFrom, OrlDisplayObject* pCamera)
+    {
+        auto pClone = std::make_unique<TNavigation>(pCamera);
+        *pClone = cFrom;
+        return pClone;
+    }
+
     // What a drag does. A sequence drag goes by its mark (a left drag orbits, a middle drag pans) whatever
     // buttons and keys are held; any other drag by the application's control scheme (rotating, then
     // zooming, then panning).

@@ -25,9 +25,7 @@ CStandardNavigation::CStandardNavigation(OrlDisplayObject* pCamera) : CNavigatio
 
 std::unique_ptr<CNavigation> CStandardNavigation::CloneType(OrlDisplayObject* pCamera) const
 {
-    auto pClone = std::make_unique<CStandardNavigation>(pCamera);
-    *pClone = *this;
-    return pClone;
+    return CloneOf(*this, pCamera);
 }
 
 int CStandardNavigation::GetType() const

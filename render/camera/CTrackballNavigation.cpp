@@ -6,9 +6,7 @@ CTrackballNavigation::CTrackballNavigation(OrlDisplayObject* pCamera) : CStandar
 
 std::unique_ptr<CNavigation> CTrackballNavigation::CloneType(OrlDisplayObject* pCamera) const
 {
-    auto pClone = std::make_unique<CTrackballNavigation>(pCamera);
-    *pClone = *this;
-    return pClone;
+    return CloneOf(*this, pCamera);
 }
 
 int CTrackballNavigation::GetType() const

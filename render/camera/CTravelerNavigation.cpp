@@ -14,9 +14,7 @@ CTravelerNavigation::CTravelerNavigation(OrlDisplayObject* pCamera) : CNavigatio
 
 std::unique_ptr<CNavigation> CTravelerNavigation::CloneType(OrlDisplayObject* pCamera) const
 {
-    auto pClone = std::make_unique<CTravelerNavigation>(pCamera);
-    *pClone = *this;
-    return pClone;
+    return CloneOf(*this, pCamera);
 }
 
 int CTravelerNavigation::GetType() const
