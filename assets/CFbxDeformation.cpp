@@ -154,16 +154,14 @@ void ComputeClusterDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxC
     rVertexTransformMatrix = rGlobalPosition.Inverse() * cLinkNow * cLinkBind.Inverse() * cReference;
 }
 
-void ComputeLinearDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTime& rTime,
-                              FbxVector4* pVertexArray, FbxPose* pPose)
+namespace
 {
-    FbxCluster::ELinkMode eMode = FbxCluster::eNormalize;
-    if (!pMesh || !pVertexArray || !FindLinkMode(pMesh, eMode))
-        return;
-    const int n = pMesh->GetControlPointsCount();
-    std::vector<FbxAMatrix> vMatrices(static_cast<std::size_t>(n),
-                                      eMode == FbxCluster::eAdditive ? FbxAMatrix() : ZeroMatrix());
-    std::vector<double> vWeights(static_cast<std::size_t>(n), 0.0);
+// fnCluster(c, cCluster, cTransform) for every cluster c of every skin of pMesh that has a link, in skin and
+// cluster order, with the cluster's deformation at rTime.
+template <class TCluster>
+void ForEachLinkedCluster(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTime& rTime, FbxPose* pPose,
+                          const TCluster& fnCluster)
+{
     for (int s = 0; s < pMesh->GetDeformerCount(FbxDeformer::eSkin); ++s)
     {
         const auto* pSkin = static_cast<FbxSkin*>(pMesh->GetDeformer(s, FbxDeformer::eSkin));
@@ -174,31 +172,61 @@ void ComputeLinearDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTi
                 continue;
             FbxAMatrix cTransform;
             ComputeClusterDeformation(rGlobalPosition, pMesh, pCluster, cTransform, rTime, pPose);
-            const int* pIndices = pCluster->GetControlPointIndices();
-            const double* pWeights = pCluster->GetControlPointWeights();
-            for (int k = 0; k < pCluster->GetControlPointIndicesCount(); ++k)
-            {
-                const int iPoint = pIndices[k];
-                const double w = pWeights[k];
-                if (iPoint < 0 || iPoint >= n || w == 0.0)
-                    continue;
-                FbxAMatrix cInfluence = cTransform;
-                MatrixScale(cInfluence, w);
-                FbxAMatrix& rMatrix = vMatrices[static_cast<std::size_t>(iPoint)];
-                if (eMode == FbxCluster::eAdditive)
-                {
-                    MatrixAddToDiagonal(cInfluence, 1.0 - w);
-                    rMatrix = cInfluence * rMatrix;
-                    vWeights[static_cast<std::size_t>(iPoint)] = 1.0;
-                }
-                else
-                {
-                    MatrixAdd(rMatrix, cInfluence);
-                    vWeights[static_cast<std::size_t>(iPoint)] += w;
-                }
-            }
+            fnCluster(c, *pCluster, cTransform);
         }
     }
+}
+
+// fnWeight(iPoint, w) for every weight w of cCluster that is not 0, of a point iPoint in 0 to n - 1.
+template <class TWeight>
+void ForEachPointWeight(FbxCluster& cCluster, int n, const TWeight& fnWeight)
+{
+    const int* pIndices = cCluster.GetControlPointIndices();
+    const double* pWeights = cCluster.GetControlPointWeights();
+    for (int k = 0; k < cCluster.GetControlPointIndicesCount(); ++k)
+    {
+        const int iPoint = pIndices[k];
+        const double w = pWeights[k];
+        if (iPoint < 0 || iPoint >= n || w == 0.0)
+            continue;
+        fnWeight(iPoint, w);
+    }
+}
+} // namespace
+
+void ComputeLinearDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTime& rTime,
+                              FbxVector4* pVertexArray, FbxPose* pPose)
+{
+    FbxCluster::ELinkMode eMode = FbxCluster::eNormalize;
+    if (!pMesh || !pVertexArray || !FindLinkMode(pMesh, eMode))
+        return;
+    const int n = pMesh->GetControlPointsCount();
+    std::vector<FbxAMatrix> vMatrices(static_cast<std::size_t>(n),
+                                      eMode == FbxCluster::eAdditive ? FbxAMatrix() : ZeroMatrix());
+    std::vector<double> vWeights(static_cast<std::size_t>(n), 0.0);
+    ForEachLinkedCluster(rGlobalPosition, pMesh, rTime, pPose,
+                         [&](int /*c*/, FbxCluster& cCluster, const FbxAMatrix& cTransform)
+                         {
+                             ForEachPointWeight(cCluster, n,
+                                                [&](int iPoint, double w)
+                                                {
+                                                    FbxAMatrix cInfluence = cTransform;
+                                                    MatrixScale(cInfluence, w);
+                                                    FbxAMatrix& rMatrix =
+                                                        vMatrices[static_cast<std::size_t>(iPoint)];
+                                                    if (eMode == FbxCluster::eAdditive)
+                                                    {
+                                                        MatrixAddToDiagonal(cInfluence, 1.0 - w);
+                                                        rMatrix = cInfluence * rMatrix;
+                                                        vWeights[static_cast<std::size_t>(iPoint)] = 1.0;
+                                                    }
+                                                    else
+                                                    {
+                                                        MatrixAdd(rMatrix, cInfluence);
+                                                        vWeights[static_cast<std::size_t>(iPoint)] += w;
+                                                    }
+                                                });
+                         });
     for (int i = 0; i < n; ++i)
     {
         const double s = vWeights[static_cast<std::size_t>(i)];
@@ -217,43 +245,32 @@ void ComputeDualQuaternionDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMes
     const int n = pMesh->GetControlPointsCount();
     std::vector<FbxDualQuaternion> vSums(static_cast<std::size_t>(n));
     std::vector<double> vWeights(static_cast<std::size_t>(n), 0.0);
-    for (int s = 0; s < pMesh->GetDeformerCount(FbxDeformer::eSkin); ++s)
-    {
-        const auto* pSkin = static_cast<FbxSkin*>(pMesh->GetDeformer(s, FbxDeformer::eSkin));
-        for (int c = 0; c < pSkin->GetClusterCount(); ++c)
-        {
-            FbxCluster* pCluster = pSkin->GetCluster(c);
-            if (!pCluster || !pCluster->GetLink())
-                continue;
-            FbxAMatrix cTransform;
-            ComputeClusterDeformation(rGlobalPosition, pMesh, pCluster, cTransform, rTime, pPose);
-            const FbxDualQuaternion cBone(cTransform.GetQ(), cTransform.GetT());
-            const int* pIndices = pCluster->GetControlPointIndices();
-            const double* pWeights = pCluster->GetControlPointWeights();
-            for (int k = 0; k < pCluster->GetControlPointIndicesCount(); ++k)
-            {
-                const int iPoint = pIndices[k];
-                const double w = pWeights[k];
-                if (iPoint < 0 || iPoint >= n || w == 0.0)
-                    continue;
-                const FbxDualQuaternion cInfluence = cBone * w;
-                FbxDualQuaternion& rSum = vSums[static_cast<std::size_t>(iPoint)];
-                if (eMode == FbxCluster::eAdditive)
-                {
-                    rSum = cInfluence;
-                    vWeights[static_cast<std::size_t>(iPoint)] = 1.0;
-                    continue;
-                }
-                if (c == 0)
-                    rSum = cInfluence;
-                else if (rSum.GetFirstQuaternion().DotProduct(cBone.GetFirstQuaternion()) < 0.0)
-                    rSum -= cInfluence;
-                else
-                    rSum += cInfluence;
-                vWeights[static_cast<std::size_t>(iPoint)] += w;
-            }
-        }
-    }
+    ForEachLinkedCluster(rGlobalPosition, pMesh, rTime, pPose,
+                         [&](int c, FbxCluster& cCluster, const FbxAMatrix& cTransform)
+                         {
+                             const FbxDualQuaternion cBone(cTransform.GetQ(), cTransform.GetT());
+                             ForEachPointWeight(cCluster, n,
+                                                [&](int iPoint, double w)
+                                                {
+                                                    const FbxDualQuaternion cInfluence = cBone * w;
+                                                    FbxDualQuaternion& rSum =
+                                                        vSums[static_cast<std::size_t>(iPoint)];
+                                                    if (eMode == FbxCluster::eAdditive)
+                                                    {
+                                                        rSum = cInfluence;
+                                                        vWeights[static_cast<std::size_t>(iPoint)] = 1.0;
+                                                        return;
+                                                    }
+                                                    if (c == 0)
+                                                        rSum = cInfluence;
+                                                    else if (rSum.GetFirstQuaternion().DotProduct(
+                                                                 cBone.GetFirstQuaternion()) < 0.0)
+                                                        rSum -= cInfluence;
+                                                    else
+                                                        rSum += cInfluence;
+                                                    vWeights[static_cast<std::size_t>(iPoint)] += w;
+                                                });
+                         });
     for (int i = 0; i < n; ++i)
     {
         const double s = vWeights[static_cast<std::size_t>(i)];
