@@ -44,6 +44,20 @@ bool FrondRange(const CSpineNode::SGeometry& sGeometry, std::uint32_t& uiFirst, 
     const std::size_t n = sGeometry.m_vSamples.size();
     return uiFirst < uiLast && uiLast < n;
 }
+
+// The geometry of part ePart of sLod when it has a frond skin and a frond range (into uiFirst and uiLast);
+// null otherwise.
+CSpineNode::SGeometry* FrondGeometry(CSpineNode::SLod& sLod, CSpineNode::EParts ePart, std::uint32_t& uiFirst,
+                                     std::uint32_t& uiLast)
+{
+    CSpineNode::SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr ||
+        !FrondRange(*pGeometry, uiFirst, uiLast))
+    {
+        return nullptr;
+    }
+    return pGeometry;
+}
 } // namespace
 
 int CSpineNode::ResolveFrondMeshId()
@@ -585,11 +599,10 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
 
 void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
 {
-    SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
     std::uint32_t uiFirst = 0;
     std::uint32_t uiLast = 0;
-    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr ||
-        !FrondRange(*pGeometry, uiFirst, uiLast))
+    SGeometry* pGeometry = FrondGeometry(sLod, ePart, uiFirst, uiLast);
+    if (pGeometry == nullptr)
     {
         return;
     }
@@ -703,11 +716,10 @@ void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
 
 void CSpineNode::ComputeFrondTriangles(SLod& sLod, EParts ePart)
 {
-    SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
     std::uint32_t uiFirst = 0;
     std::uint32_t uiLast = 0;
-    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr ||
-        !FrondRange(*pGeometry, uiFirst, uiLast))
+    SGeometry* pGeometry = FrondGeometry(sLod, ePart, uiFirst, uiLast);
+    if (pGeometry == nullptr)
     {
         return;
     }

@@ -58,6 +58,34 @@ std::uint64_t BorderRingVertices(const CSpineNode::SGeometry& sGeometry)
     return static_cast<std::uint64_t>(std::max(sGeometry.m_vSamples.back().m_nBranchVertexCount, 0));
 }
 
+// The geometry of part ePart of sLod when its rings (with the cap's border ring) can be joined; null when
+// the part has no geometry, or when they cannot, with the branch skin's quad indices (bQuads) or triangle
+// indices emptied.
+CSpineNode::SGeometry* JoinableRings(CSpineNode::SLod& sLod, CSpineNode::EParts ePart, bool bQuads)
+{
+    CSpineNode::SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    if (pGeometry == nullptr)
+    {
+        return nullptr;
+    }
+    if (!RingsUsable(*pGeometry, BorderRingVertices(*pGeometry)))
+    {
+        if (pGeometry->m_pBranchSkin != nullptr)
+        {
+            if (bQuads)
+            {
+                pGeometry->m_pBranchSkin->SetNumQuadIndices(0);
+            }
+            else
+            {
+                pGeometry->m_pBranchSkin->SetNumIndices(0);
+            }
+        }
+        return nullptr;
+    }
+    return pGeometry;
+}
+
 // The index of fraction f along a ring of c vertices.
 unsigned int RingStep(float f, int c)
 {
@@ -90,22 +118,13 @@ void CopyFrame(CSkinVertex& cTo, const CSkinVertex& cFrom)
 
 void CSpineNode::ComputeBranchTriangles(SLod& sLod, EParts ePart)
 {
-    SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    SGeometry* pGeometry = JoinableRings(sLod, ePart, false);
     if (pGeometry == nullptr)
     {
         return;
     }
     SGeometry& sGeometry = *pGeometry;
     const bool bBorder = HasBorderRing(sGeometry);
-    const std::uint64_t ullBorder = BorderRingVertices(sGeometry);
-    if (!RingsUsable(sGeometry, ullBorder))
-    {
-        if (sGeometry.m_pBranchSkin != nullptr)
-        {
-            sGeometry.m_pBranchSkin->SetNumIndices(0);
-        }
-        return;
-    }
     std::vector<CSpineVertex>& vSamples = sGeometry.m_vSamples;
     CSkin& cSkin = *sGeometry.m_pBranchSkin;
     const std::size_t N = vSamples.size();
@@ -168,22 +187,13 @@ void CSpineNode::ComputeBranchTriangles(SLod& sLod, EParts ePart)
 
 void CSpineNode::ComputeBranchQuads(SLod& sLod, EParts ePart)
 {
-    SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    SGeometry* pGeometry = JoinableRings(sLod, ePart, true);
     if (pGeometry == nullptr)
     {
         return;
     }
     SGeometry& sGeometry = *pGeometry;
     const bool bBorder = HasBorderRing(sGeometry);
-    const std::uint64_t ullBorder = BorderRingVertices(sGeometry);
-    if (!RingsUsable(sGeometry, ullBorder))
-    {
-        if (sGeometry.m_pBranchSkin != nullptr)
-        {
-            sGeometry.m_pBranchSkin->SetNumQuadIndices(0);
-        }
-        return;
-    }
     const std::vector<CSpineVertex>& vSamples = sGeometry.m_vSamples;
     CSkin& cSkin = *sGeometry.m_pBranchSkin;
     std::uint64_t ullCount = 0;

@@ -60,6 +60,18 @@ bool HasSurface(const CNode* pWeld)
     return pSkin != nullptr && pSkin->GetNumIndices() >= 3 && pSkin->GetNumVertices() > 0;
 }
 
+// The weld parent of pParent with its ray casts opened for editing, when it has a surface to aim at; null
+// otherwise (the casts of a weld parent without a surface are opened all the same).
+CNode* SurfaceWeldParent(CNode& cParent)
+{
+    CNode* pWeld = cParent.GetWeldParent();
+    if (pWeld != nullptr)
+    {
+        pWeld->RayStartEdit();
+    }
+    return HasSurface(pWeld) ? pWeld : nullptr;
+}
+
 // The surface values at a closest point N on triangle nTriangle: a short ray through N along the face's
 // normal, which hits the same face from either side. False when the triangle is not there or the ray
 // misses (a face of no area).
@@ -219,12 +231,8 @@ void CTargetNode::ComputeFrame()
     {
         case STYLE_LASER:
         {
-            CNode* pWeld = pParent->GetWeldParent();
-            if (pWeld != nullptr)
-            {
-                pWeld->RayStartEdit();
-            }
-            if (!HasSurface(pWeld))
+            CNode* pWeld = SurfaceWeldParent(*pParent);
+            if (pWeld == nullptr)
             {
                 m_eFrameMessage = c_eNoSurface;
                 return;
@@ -241,12 +249,8 @@ void CTargetNode::ComputeFrame()
         }
         case STYLE_CLOSEST_POINT:
         {
-            CNode* pWeld = pParent->GetWeldParent();
-            if (pWeld != nullptr)
-            {
-                pWeld->RayStartEdit();
-            }
-            if (!HasSurface(pWeld))
+            CNode* pWeld = SurfaceWeldParent(*pParent);
+            if (pWeld == nullptr)
             {
                 m_eFrameMessage = c_eNoSurface;
                 return;
