@@ -142,6 +142,28 @@ void Reorthonormalise(CSkinVertex& cVertex)
     cVertex.m_vecBinormal = Normalized(cVertex.m_vecNormal.Cross(cVertex.m_vecTangent));
     cVertex.m_vecTangent = Normalized(cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal));
 }
+
+// The sample of vSamples at which the weld of cNode ends, into uiSample; false (uiSample 0) when the node
+// is not welded with a ring or has no samples.
+bool WeldEnd(const CBranchNode& cNode, const std::vector<CSpineVertex>& vSamples, std::size_t& uiSample)
+{
+    uiSample = 0;
+    if (!cNode.m_bWelded || cNode.m_pWeldData == nullptr || vSamples.empty() ||
+        cNode.m_pWeldData->m_vRing.empty())
+    {
+        return false;
+    }
+    uiSample = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, cNode.m_pWeldData->m_nWeldSamples)),
+                                     vSamples.size() - 1);
+    return true;
+}
+
+// The wind mode of the node's model; the engine's without a model.
+Dravolith::EWindMode WindModeOfModel(const CNode& cNode)
+{
+    CNodeModelHost* pModel = cNode.GetModelHost();
+    return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
+}
 } // namespace
 
 void CBranchNode::Pad(float y, float fWidth, float fScaleU, const OrlBox2& cBox, unsigned int uiRingCount,
@@ -746,25 +768,12 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
     const float fBinormalW = static_cast<float>(m_uiSeedId) * (1.0f / 2147483648.0f);
     const float fSquash = std::min(RecordFloat(REC_SQUASH_AMOUNT), 0.999f);
     const float fSquashTurn = RecordFloat(REC_SQUASH_ROTATE) * 180.0f;
-    const bool bWelded =
-        m_bWelded && m_pWeldData != nullptr && !vSamples.empty() && !m_pWeldData->m_vRing.empty();
-    const float fWeldPercent =
-        bWelded ? vSamples[std::min<std::size_t>(
-                               static_cast<std::size_t>(std::max(0, m_pWeldData->m_nWeldSamples)),
-                               vSamples.size() - 1)]
-                      .m_fPercent
-                : 0.0f;
+    std::size_t uiWeldSample = 0;
+    const bool bWelded = WeldEnd(*this, vSamples, uiWeldSample);
+    const float fWeldPercent = bWelded ? vSamples[uiWeldSample].m_fPercent : 0.0f;
     const float fRoll = RecordFloat(REC_SKIN_ROLL) * 180.0f;
-    const Dravolith::EWindMode eMode = [this]()
-    {
-        CNodeModelHost* pModel = GetModelHost();
-        return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
-    }();
+    const Dravolith::EWindMode eMode = WindModeOfModel(*this);
     const bool bMirrored = m_bMirrored.load();
-    const std::size_t uiWeldSample =
-        bWelded ? std::min<std::size_t>(static_cast<std::size_t>(std::max(0, m_pWeldData->m_nWeldSamples)),
-                                        vSamples.size() - 1)
-                : 0;
 
     for (std::size_t j = 0; j < uiPoints; ++j)
     {
@@ -991,19 +1000,10 @@ void CBranchNode::FeatureNormals(SLod& sLod, int nLodIndex, const std::vector<do
     }
 
     const float a = RecordFloat(REC_LIGHT_SEAM_REDUCTION);
-    const bool bWelded =
-        m_bWelded && m_pWeldData != nullptr && !vSamples.empty() && !m_pWeldData->m_vRing.empty();
-    const float fWeldPercent =
-        bWelded ? vSamples[std::min<std::size_t>(
-                               static_cast<std::size_t>(std::max(0, m_pWeldData->m_nWeldSamples)),
-                               vSamples.size() - 1)]
-                      .m_fPercent
-                : 0.0f;
-    const Dravolith::EWindMode eMode = [this]()
-    {
-        CNodeModelHost* pModel = GetModelHost();
-        return pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::ENGINE;
-    }();
+    std::size_t uiWeldSample = 0;
+    const bool bWelded = WeldEnd(*this, vSamples, uiWeldSample);
+    const float fWeldPercent = bWelded ? vSamples[uiWeldSample].m_fPercent : 0.0f;
+    const Dravolith::EWindMode eMode = WindModeOfModel(*this);
     const float W = static_cast<float>(FeatureWidth());
     for (unsigned int j = 0; j < uiCount && j < vSampleOf.size(); ++j)
     {
