@@ -46,6 +46,61 @@ struct SMeshFlare
     }
 };
 
+// Starts the mesh weld sWeld of cNode with base radius r: valid until a cast fails, its flares pinched when
+// it reaches out at all, its spread weighted by how far the start angle is from square; the reach L and the
+// radii of the weld ring and the inner ring, R0 and R1.
+void StartMeshWeld(CBranchNode& cNode, SWeldData& sWeld, float r, float& L, float& R0, float& R1)
+{
+    L = 10.0f * r;
+    const float a = std::clamp(cNode.GetRealStartAngle(), 0.0f, 180.0f);
+    const float t = std::fabs(a - 90.0f) / 90.0f;
+    sWeld.m_bPinchFlares = L > 0.0f;
+    sWeld.m_fSpreadWeight = t * t;
+    sWeld.m_bValid = true;
+    const float s = cNode.RecordFloat(CBranchNode::REC_WELDING_SPREAD_AMOUNT);
+    R0 = std::min(L, r + s * r);
+    R1 = std::min(L, r + 0.5f * s * r);
+}
+
+// The flare of a mesh weld as the records of cNode give it.
+void ReadMeshFlare(const CBranchNode& cNode, SMeshFlare& sFlare)
+{
+    if (cNode.RecordFloat(CBranchNode::REC_FLARES_HEIGHT) != 0.0f)
+    {
+        sFlare.m_fRadius = cNode.RecordFloat(CBranchNode::REC_FLARES_RADIUS);
+    }
+    sFlare.m_fNoiseScale = cNode.RecordFloat(CBranchNode::REC_FLARES_NOISE_SCALE);
+    sFlare.m_fAngle = cNode.RecordFloat(CBranchNode::REC_FLARES_ANGLE);
+    sFlare.m_cNoise.m_cFastNoise.SetSeed(cNode.RecordInt(CBranchNode::REC_FLARES_SEED));
+}
+
+// The hit on the weld parent cParent of the ray from vecOrigin along d within fDistance, with the weld hints
+// and the seed of cNode.
+bool CastOntoWeldParent(const CBranchNode& cNode, CNode& cParent, const OrlVec3& vecOrigin, const OrlVec3& d,
+                        float fDistance, CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
+{
+    CNode::SWeldHints sHints;
+    if (cNode.m_pWeldHints != nullptr)
+    {
+        sHints = *cNode.m_pWeldHints;
+    }
+    int nIndex = 0;
+    return cParent.RayIntersects(OrlRay(vecOrigin, d), 0.0f, cVertex, cExtra, cNode.m_uiSeedId, fDistance,
+                                 &sHints, nIndex);
+}
+
+// Point i of ring nRing of a mesh weld (vRing; the weld ring, nRing 0, keeps its extras) cast by fnCast from
+// vecOrigin within fReach; false when the cast misses or hits farther than fReach from the weld's centre.
+template <class TCast>
+bool CastRingPoint(SWeldData& sWeld, std::vector<CSkinVertex>& vRing, int nRing, int i,
+                   const OrlVec3& vecOrigin, float fReach, CSkinVertexExtra& cScratch, const TCast& fnCast)
+{
+    const std::size_t k = static_cast<std::size_t>(i);
+    CSkinVertexExtra& cExtra = nRing == 0 ? sWeld.m_vRingExtras[k] : cScratch;
+    return fnCast(vecOrigin, fReach, vRing[k], cExtra) &&
+           !((vRing[k].m_vecPosition - sWeld.m_vecCenter).Length() > fReach);
+}
+
 // The upper/lower factor of a mesh weld's weld ring at a phase.
 float SpreadFactor(float fPhase, float fLower, float fUpper)
 {
@@ -68,6 +123,22 @@ void SizeRings(SWeldData& sWeld, int n)
     sWeld.m_vRingExtras.assign(uiCount, CSkinVertexExtra());
     sWeld.m_vInnerRing.assign(uiCount, CSkinVertex());
     sWeld.m_vTextureRing.assign(uiCount, CSkinVertex());
+}
+
+// A failed mesh weld of cNode: no usable rings for a blend skin (the node back at its unwelded start, the
+// rings cleared, when bRestore), the failed ray from vecOrigin along d kept and its message reported.
+void FailMeshWeld(CBranchNode& cNode, SWeldData& sWeld, const OrlVec3& vecOrigin, const OrlVec3& d,
+                  bool bRestore)
+{
+    sWeld.m_bValid = false;
+    if (bRestore)
+    {
+        cNode.m_vecStartPosition = sWeld.m_vecUnweldedStart;
+        ClearRings(sWeld);
+    }
+    sWeld.m_vecFailedRayOrigin = vecOrigin;
+    sWeld.m_vecFailedRayDirection = d;
+    cNode.ReportNewMessage(static_cast<EMessage>(c_nMessageMeshWeld));
 }
 } // namespace
 
@@ -99,16 +170,11 @@ void CBranchNode::ComputeMeshWeldRing()
     }
     SWeldData& sWeld = *m_pWeldData;
     const float r = WeldBaseRadius();
-    const float L = 10.0f * r;
-    const float a = std::clamp(GetRealStartAngle(), 0.0f, 180.0f);
-    const float t = std::fabs(a - 90.0f) / 90.0f;
-    sWeld.m_bPinchFlares = L > 0.0f;
-    sWeld.m_fSpreadWeight = t * t;
-    sWeld.m_bValid = true;
-    const float s = RecordFloat(REC_WELDING_SPREAD_AMOUNT);
-    const float R0 = std::min(L, r + s * r);
-    const float R1 = std::min(L, r + 0.5f * s * r);
-    const float R2 = std::min(L, r + 0.25f * s * r);
+    float L = 0.0f;
+    float R0 = 0.0f;
+    float R1 = 0.0f;
+    StartMeshWeld(*this, sWeld, r, L, R0, R1);
+    const float R2 = std::min(L, r + 0.25f * RecordFloat(REC_WELDING_SPREAD_AMOUNT) * r);
     const float ts = RecordFloat(c_nWeldTextureScale);
 
     F.RotateX(-90.0f);
@@ -117,30 +183,12 @@ void CBranchNode::ComputeMeshWeldRing()
     sWeld.m_vecUnweldedStart = m_vecStartPosition;
     const auto Fail = [&](const OrlVec3& vecOrigin, bool bRestore)
     {
-        // A failed weld leaves no usable rings for a blend skin.
-        sWeld.m_bValid = false;
-        if (bRestore)
-        {
-            m_vecStartPosition = sWeld.m_vecUnweldedStart;
-            ClearRings(sWeld);
-        }
-        sWeld.m_vecFailedRayOrigin = vecOrigin;
-        sWeld.m_vecFailedRayDirection = d;
-        ReportNewMessage(static_cast<EMessage>(c_nMessageMeshWeld));
+        FailMeshWeld(*this, sWeld, vecOrigin, d, bRestore);
         Unweld();
     };
     const auto Cast = [&](const OrlVec3& vecOrigin, float fDistance, CSkinVertex& cVertex,
                           CSkinVertexExtra& cExtra) -> bool
-    {
-        SWeldHints sHints;
-        if (m_pWeldHints != nullptr)
-        {
-            sHints = *m_pWeldHints;
-        }
-        int nIndex = 0;
-        return W->RayIntersects(OrlRay(vecOrigin, d), 0.0f, cVertex, cExtra, m_uiSeedId, fDistance, &sHints,
-                                nIndex);
-    };
+    { return CastOntoWeldParent(*this, *W, vecOrigin, d, fDistance, cVertex, cExtra); };
     CSkinVertex cCentre;
     CSkinVertexExtra cScratch;
     if (!Cast(vecCentreOrigin, FLT_MAX, cCentre, cScratch))
@@ -168,13 +216,7 @@ void CBranchNode::ComputeMeshWeldRing()
     }
 
     SMeshFlare sFlare;
-    if (RecordFloat(REC_FLARES_HEIGHT) != 0.0f)
-    {
-        sFlare.m_fRadius = RecordFloat(REC_FLARES_RADIUS);
-    }
-    sFlare.m_fNoiseScale = RecordFloat(REC_FLARES_NOISE_SCALE);
-    sFlare.m_fAngle = RecordFloat(REC_FLARES_ANGLE);
-    sFlare.m_cNoise.m_cFastNoise.SetSeed(RecordInt(REC_FLARES_SEED));
+    ReadMeshFlare(*this, sFlare);
     const float fLower = RecordFloat(c_nWeldSpreadLower);
     const float fUpper = RecordFloat(c_nWeldSpreadUpper);
 
@@ -198,10 +240,7 @@ void CBranchNode::ComputeMeshWeldRing()
                 vecPoint = vecPoint + (vecFoot - vecPoint) * q;
             }
             const OrlVec3 vecOrigin = vecPoint - d * fDo;
-            const std::size_t k = static_cast<std::size_t>(i);
-            CSkinVertexExtra& cExtra = nRing == 0 ? sWeld.m_vRingExtras[k] : cScratch;
-            if (!Cast(vecOrigin, fDo + R0, vRing[k], cExtra) ||
-                (vRing[k].m_vecPosition - sWeld.m_vecCenter).Length() > fDo + R0)
+            if (!CastRingPoint(sWeld, vRing, nRing, i, vecOrigin, fDo + R0, cScratch, Cast))
             {
                 Fail(vecOrigin, true);
                 return;
@@ -470,45 +509,23 @@ void CBranchNode::ComputeHandDrawnMeshWeldRing()
     SWeldData& sWeld = *m_pWeldData;
     const OrlMatrix3 F = m_vSpine.front().m_mFrame;
     const float r = m_fRadius;
-    const float L = 10.0f * r;
-    const float a = std::clamp(GetRealStartAngle(), 0.0f, 180.0f);
-    const float t = std::fabs(a - 90.0f) / 90.0f;
-    sWeld.m_bPinchFlares = L > 0.0f;
-    sWeld.m_fSpreadWeight = t * t;
-    sWeld.m_bValid = true;
-    const float s = RecordFloat(REC_WELDING_SPREAD_AMOUNT);
-    const float R0 = std::min(L, r + s * r);
-    const float R1 = std::min(L, r + 0.5f * s * r);
-    const float R2 = std::min(L, r + 0.1f * s * r);
+    float L = 0.0f;
+    float R0 = 0.0f;
+    float R1 = 0.0f;
+    StartMeshWeld(*this, sWeld, r, L, R0, R1);
+    const float R2 = std::min(L, r + 0.1f * RecordFloat(REC_WELDING_SPREAD_AMOUNT) * r);
 
     const OrlVec3 vecCentreOrigin = m_vecStartPosition + F * OrlVec3(0.0f, 0.0f, 5.0f * L);
     const OrlVec3 d = F * OrlVec3(0.0f, 0.0f, -1.0f);
     sWeld.m_vecUnweldedStart = m_vecStartPosition;
     const auto Fail = [&](const OrlVec3& vecOrigin, bool bRestore)
     {
-        sWeld.m_bValid = false;
-        if (bRestore)
-        {
-            m_vecStartPosition = sWeld.m_vecUnweldedStart;
-            ClearRings(sWeld);
-        }
         m_bWelded = false;
-        sWeld.m_vecFailedRayOrigin = vecOrigin;
-        sWeld.m_vecFailedRayDirection = d;
-        ReportNewMessage(static_cast<EMessage>(c_nMessageMeshWeld));
+        FailMeshWeld(*this, sWeld, vecOrigin, d, bRestore);
     };
     const auto Cast = [&](const OrlVec3& vecOrigin, float fDistance, CSkinVertex& cVertex,
                           CSkinVertexExtra& cExtra) -> bool
-    {
-        SWeldHints sHints;
-        if (m_pWeldHints != nullptr)
-        {
-            sHints = *m_pWeldHints;
-        }
-        int nIndex = 0;
-        return W->RayIntersects(OrlRay(vecOrigin, d), 0.0f, cVertex, cExtra, m_uiSeedId, fDistance, &sHints,
-                                nIndex);
-    };
+    { return CastOntoWeldParent(*this, *W, vecOrigin, d, fDistance, cVertex, cExtra); };
     CSkinVertex cCentre;
     CSkinVertexExtra cScratch;
     if (!Cast(vecCentreOrigin, 1.5f * L, cCentre, cScratch))
@@ -524,13 +541,7 @@ void CBranchNode::ComputeHandDrawnMeshWeldRing()
     SizeRings(sWeld, n);
 
     SMeshFlare sFlare;
-    if (RecordFloat(REC_FLARES_HEIGHT) != 0.0f)
-    {
-        sFlare.m_fRadius = RecordFloat(REC_FLARES_RADIUS);
-    }
-    sFlare.m_fNoiseScale = RecordFloat(REC_FLARES_NOISE_SCALE);
-    sFlare.m_fAngle = RecordFloat(REC_FLARES_ANGLE);
-    sFlare.m_cNoise.m_cFastNoise.SetSeed(RecordInt(REC_FLARES_SEED));
+    ReadMeshFlare(*this, sFlare);
     const float fLower = RecordFloat(c_nWeldSpreadLower);
     const float fUpper = RecordFloat(c_nWeldSpreadUpper);
     const float fSquashTurn = RecordFloat(REC_SQUASH_ROTATE) * 180.0f;
@@ -549,10 +560,7 @@ void CBranchNode::ComputeHandDrawnMeshWeldRing()
             fRadius *= nRing == 0 ? R0 * SpreadFactor(c_fTwoPi * ti + fRollPhase, fLower, fUpper)
                                   : (nRing == 1 ? R1 : R2);
             const OrlVec3 vecOrigin = sWeld.m_vecCenter + Fi * OrlVec3(fRadius, 0.0f, 0.0f) - d * fDo;
-            const std::size_t k = static_cast<std::size_t>(i);
-            CSkinVertexExtra& cExtra = nRing == 0 ? sWeld.m_vRingExtras[k] : cScratch;
-            if (!Cast(vecOrigin, fDo + R0, vRing[k], cExtra) ||
-                (vRing[k].m_vecPosition - sWeld.m_vecCenter).Length() > fDo + R0)
+            if (!CastRingPoint(sWeld, vRing, nRing, i, vecOrigin, fDo + R0, cScratch, Cast))
             {
                 Fail(vecOrigin, true);
                 return;
