@@ -59,19 +59,6 @@ SIndicators& Indicators()
     return s_sIndicators;
 }
 
-bool BoxIsSet(const OrlBox3& cBox)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        if (cBox.m_vecMin[i] == FLT_MAX || cBox.m_vecMax[i] == -FLT_MAX ||
-            !(cBox.m_vecMin[i] <= cBox.m_vecMax[i]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool LoadingOrUndoing()
 {
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
@@ -228,7 +215,7 @@ void CTargetNode::SetParent(OrlDisplayObject* pParent, bool bUpdateLists)
     CNode& cParent = *static_cast<CNode*>(pParent);
     const OrlBox3& cBox = cParent.GetExtents();
     const float w =
-        BoxIsSet(cBox) ? (cBox.m_vecMax.x - cBox.m_vecMin.x) * 0.5f + c_fGizmoReach : c_fGizmoReach;
+        cBox.IsValid() ? (cBox.m_vecMax.x - cBox.m_vecMin.x) * 0.5f + c_fGizmoReach : c_fGizmoReach;
     const std::vector<OrlDisplayObject*>& vChildren = cParent.GetChildren();
     std::size_t uiBefore = 0;
     while (uiBefore < vChildren.size() && vChildren[uiBefore] != this)

@@ -32,14 +32,13 @@ bool CapturingImage()
 // The largest side of a box; 0 for a box that is unset or inverted.
 float LargestSide(const OrlBox3& cBox)
 {
+    if (!cBox.IsValid())
+    {
+        return 0.0f;
+    }
     float fSide = 0.0f;
     for (int i = 0; i < 3; ++i)
     {
-        if (cBox.m_vecMin[i] == FLT_MAX || cBox.m_vecMax[i] == -FLT_MAX ||
-            !(cBox.m_vecMin[i] <= cBox.m_vecMax[i]))
-        {
-            return 0.0f;
-        }
         fSide = std::max(fSide, cBox.m_vecMax[i] - cBox.m_vecMin[i]);
     }
     return fSide;

@@ -16,19 +16,6 @@ namespace
 constexpr unsigned int c_uiDrawZones = 512;
 // How far past the asked distance a hit on the mesh still counts.
 constexpr float c_fRayReach = 20.0f;
-
-bool BoxIsSet(const OrlBox3& cBox)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        if (cBox.m_vecMin[i] == FLT_MAX || cBox.m_vecMax[i] == -FLT_MAX ||
-            !(cBox.m_vecMin[i] <= cBox.m_vecMax[i]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 void CZoneNode::GatherExportData(CTreeGeometry& cGeometry)
@@ -74,7 +61,7 @@ void CZoneNode::CollectWorldBuildingData(std::map<std::string, std::vector<SWorl
                               !IsHidden() && (m_pGenerator == nullptr || !GetHost()->IsHidden()) &&
                               m_bValidPosition.load();
     const OrlBox3& cBox = GetExtents();
-    if (bContributes && BoxIsSet(cBox))
+    if (bContributes && cBox.IsValid())
     {
         cExtents.ExpandAround(cBox.m_vecMin);
         cExtents.ExpandAround(cBox.m_vecMax);
