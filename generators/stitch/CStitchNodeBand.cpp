@@ -47,6 +47,19 @@ void ReportEntry(CNode& cNode, int nEntry)
     cNode.ReportNewMessage(static_cast<EMessage>(nEntry));
 }
 
+// True when the stitch has the measures of a band; otherwise (no radius or no axis: there is no band to make,
+// and nothing to divide by) false, with the stitch invalid and the band's failure reported.
+bool HasBandOrReport(CStitchNode& cNode)
+{
+    if (cNode.HasBandMeasures())
+    {
+        return true;
+    }
+    cNode.m_bValidPosition = false;
+    ReportEntry(cNode, c_nBandCreationFailed);
+    return false;
+}
+
 // u raised by whole turns to at least g - 0.25: the zipper's running unwrap of a ring's u.
 float Unwrapped(float u, float g)
 {
@@ -93,11 +106,8 @@ void CStitchNode::ComputeTextureBlend(SLod& sLod, int nLod)
         m_bValidPosition = false;
         return;
     }
-    if (!HasBandMeasures())
+    if (!HasBandOrReport(*this))
     {
-        // No radius or no axis: there is no band to make, and nothing to divide by.
-        m_bValidPosition = false;
-        ReportEntry(*this, c_nBandCreationFailed);
         return;
     }
     if (nLod == 0)
@@ -158,10 +168,8 @@ void CStitchNode::ComputeExtensionBand(SLod& sLod, int nLod)
         m_bValidPosition = false;
         return;
     }
-    if (!HasBandMeasures())
+    if (!HasBandOrReport(*this))
     {
-        m_bValidPosition = false;
-        ReportEntry(*this, c_nBandCreationFailed);
         return;
     }
     pWeldParent->PrepareToBeStitched();

@@ -82,6 +82,19 @@ public:
 private:
     bool& m_bFlag;
 };
+
+// The band's blend texture baked at the size the stitch chooses; empty when it cannot make its textures now
+// or the texture was not saved.
+std::string BakeAtTextureSize(CStitchNode& cNode)
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    if (!cNode.TextureSize(nWidth, nHeight))
+    {
+        return std::string();
+    }
+    return cNode.BakeBlendTexture(nWidth, nHeight);
+}
 } // namespace
 
 // --- Visibility and buttons ------------------------------------------------------------------------------
@@ -447,13 +460,7 @@ std::string CStitchNode::BakeBlendTexture(int nWidth, int nHeight)
 
 void CStitchNode::GenerateTextures()
 {
-    int nWidth = 0;
-    int nHeight = 0;
-    if (!TextureSize(nWidth, nHeight))
-    {
-        return;
-    }
-    const std::string strFile = BakeBlendTexture(nWidth, nHeight);
+    const std::string strFile = BakeAtTextureSize(*this);
     CNodeModelHost* pModel = GetModelHost();
     if (!strFile.empty() && m_nBandMaterialId > 0 && pModel != nullptr)
     {
@@ -463,13 +470,7 @@ void CStitchNode::GenerateTextures()
 
 void CStitchNode::CreateAndApplyMaterial()
 {
-    int nWidth = 0;
-    int nHeight = 0;
-    if (!TextureSize(nWidth, nHeight))
-    {
-        return;
-    }
-    const std::string strFile = BakeBlendTexture(nWidth, nHeight);
+    const std::string strFile = BakeAtTextureSize(*this);
     CNodeModelHost* pModel = GetModelHost();
     if (strFile.empty() || pModel == nullptr || m_pGenerator == nullptr)
     {
