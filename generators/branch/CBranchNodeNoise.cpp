@@ -39,6 +39,40 @@ float FadeIn(float t, float fLength, float fFade)
     return q < 1.0f ? 1.0f / (1.0f + std::exp(6.0f - 12.0f * q)) : 1.0f / (1.0f + std::exp(-6.0f));
 }
 
+// What both late noises read before they walk the spine of cNode: the fade-in distance (three radii), the two
+// noise curves drawn in turn from the node's noise seed, the turbulence and the smoothing factor.
+struct SLateNoise
+{
+    explicit SLateNoise(CBranchNode& cNode) : m_cNode(cNode)
+    {
+        m_fFade = cNode.m_fRadius > 0.0f ? 3.0f * cNode.m_fRadius : 0.0f;
+        CRandom cRandom(static_cast<unsigned int>(cNode.RecordInt(CBranchNode::REC_NOISE_SEED) + 1000));
+        m_cNoiseA.Init(&cRandom);
+        m_cNoiseB.Init(&cRandom);
+        m_fTurbulence = cNode.RecordFloat(CBranchNode::REC_LATE_NOISE_TURBULENCE);
+        m_fSmooth = Smoothing(cNode.RecordFloat(CBranchNode::REC_LATE_NOISE_SMOOTH));
+    }
+
+    // The noise's offset of sample cSample at t along the spine, fAmount of it, across the sample's frame.
+    OrlVec3 Offset(const CSpineVertex& cSample, float t, float fAmount) const
+    {
+        float x = m_fTurbulence * t;
+        x -= std::trunc(x);
+        const float a = m_cNoiseA.Noise(x);
+        const float b = m_cNoiseB.Noise(x);
+        const float k = m_cNode.EvaluatePropertyProfile(t, CBranchNode::REC_LATE_NOISE_AMOUNT) *
+                        FadeIn(t, m_cNode.m_fSpineLength, m_fFade) * fAmount;
+        return cSample.m_mFrame.Column(0) * (a * k) + cSample.m_mFrame.Column(1) * (b * k);
+    }
+
+    CBranchNode& m_cNode;
+    CQuickNoise m_cNoiseA;
+    CQuickNoise m_cNoiseB;
+    float m_fFade = 0.0f;
+    float m_fTurbulence = 0.0f;
+    float m_fSmooth = 0.0f;
+};
+
 Dravolith::EWindMode WindModeOf(CGenerator* pGenerator)
 {
     CNodeModelHost* pModel = pGenerator != nullptr ? CNode::HostOf(pGenerator)->GetModelHost() : nullptr;
@@ -90,27 +124,15 @@ void CBranchNode::LateNoise(float fAmount)
     {
         return;
     }
-    const float fFade = m_fRadius > 0.0f ? 3.0f * m_fRadius : 0.0f;
-    CRandom cRandom(static_cast<unsigned int>(RecordInt(REC_NOISE_SEED) + 1000));
-    CQuickNoise cNoiseA;
-    CQuickNoise cNoiseB;
-    cNoiseA.Init(&cRandom);
-    cNoiseB.Init(&cRandom);
-    const float fTurbulence = RecordFloat(REC_LATE_NOISE_TURBULENCE);
-    const float s = Smoothing(RecordFloat(REC_LATE_NOISE_SMOOTH));
+    const SLateNoise sNoise(*this);
+    const float s = sNoise.m_fSmooth;
 
     OrlVec3 vecSmoothed(0.0f, 0.0f, 0.0f);
     for (std::size_t i = 0; i < nCount; ++i)
     {
         const float t = nCount > 1 ? static_cast<float>(i) / static_cast<float>(nCount - 1) : 0.0f;
-        float x = fTurbulence * t;
-        x -= std::trunc(x);
-        const float a = cNoiseA.Noise(x);
-        const float b = cNoiseB.Noise(x);
-        const float k =
-            EvaluatePropertyProfile(t, REC_LATE_NOISE_AMOUNT) * FadeIn(t, m_fSpineLength, fFade) * fAmount;
         CSpineVertex& sSample = m_vSpine[i];
-        const OrlVec3 vecOffset = sSample.m_mFrame.Column(0) * (a * k) + sSample.m_mFrame.Column(1) * (b * k);
+        const OrlVec3 vecOffset = sNoise.Offset(sSample, t, fAmount);
         vecSmoothed = vecOffset + (vecSmoothed - vecOffset) * s;
         sSample.m_vPosition = sSample.m_vPosition + vecSmoothed;
         if (i >= 1)
@@ -131,26 +153,15 @@ void CBranchNode::LateNoiseOnMesh(float fAmount, int nLookAhead)
     {
         return;
     }
-    const float fFade = m_fRadius > 0.0f ? 3.0f * m_fRadius : 0.0f;
-    CRandom cRandom(static_cast<unsigned int>(RecordInt(REC_NOISE_SEED) + 1000));
-    CQuickNoise cNoiseA;
-    CQuickNoise cNoiseB;
-    cNoiseA.Init(&cRandom);
-    cNoiseB.Init(&cRandom);
-    const float fTurbulence = RecordFloat(REC_LATE_NOISE_TURBULENCE);
-    const float s = Smoothing(RecordFloat(REC_LATE_NOISE_SMOOTH));
+    const SLateNoise sNoise(*this);
+    const float s = sNoise.m_fSmooth;
 
     OrlVec3 vecSmoothed(0.0f, 0.0f, 0.0f);
     for (std::size_t i = 0; i < nCount && !m_vSpine[i].m_bCollided; ++i)
     {
         const float t = nCount > 1 ? static_cast<float>(i) / static_cast<float>(nCount - 1) : 0.0f;
-        float x = fTurbulence * t;
-        x -= std::trunc(x);
-        const float k =
-            EvaluatePropertyProfile(t, REC_LATE_NOISE_AMOUNT) * FadeIn(t, m_fSpineLength, fFade) * fAmount;
         CSpineVertex& sSample = m_vSpine[i];
-        const OrlVec3 vecOffset = sSample.m_mFrame.Column(0) * (cNoiseA.Noise(x) * k) +
-                                  sSample.m_mFrame.Column(1) * (cNoiseB.Noise(x) * k);
+        const OrlVec3 vecOffset = sNoise.Offset(sSample, t, fAmount);
         vecSmoothed = vecOffset + (vecSmoothed - vecOffset) * s;
 
         // Fade out ahead of the first touching sample within the look-ahead.
