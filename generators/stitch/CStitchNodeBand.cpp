@@ -301,18 +301,29 @@ void LayOutRings(std::vector<CSpineVertex>& vSpine, CSkin& cBand)
     }
     cBand.SetNumVertices(static_cast<unsigned int>(nTotal));
 }
+
+// True when the stitch is placed and its spine has the two samples a band skin needs; a placed stitch with
+// a shorter spine reports the internal error and is no longer placed.
+bool ReadyForBandSkin(CStitchNode& cNode)
+{
+    if (!cNode.m_bValidPosition)
+    {
+        return false;
+    }
+    if (cNode.m_vStitchSpine.size() < 2)
+    {
+        OrlPrint("<error>[INTERNAL ERROR] Stitch spine initialized improperly.\n");
+        cNode.m_bValidPosition = false;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pChild)
 {
-    if (!m_bValidPosition)
+    if (!ReadyForBandSkin(*this))
     {
-        return;
-    }
-    if (m_vStitchSpine.size() < 2)
-    {
-        OrlPrint("<error>[INTERNAL ERROR] Stitch spine initialized improperly.\n");
-        m_bValidPosition = false;
         return;
     }
     if (pChild != nullptr)
@@ -422,14 +433,8 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
 
 void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
 {
-    if (!m_bValidPosition)
+    if (!ReadyForBandSkin(*this))
     {
-        return;
-    }
-    if (m_vStitchSpine.size() < 2)
-    {
-        OrlPrint("<error>[INTERNAL ERROR] Stitch spine initialized improperly.\n");
-        m_bValidPosition = false;
         return;
     }
     int nMesh = 0;
