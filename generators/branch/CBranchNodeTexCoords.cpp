@@ -70,6 +70,20 @@ void ParentSpine(CNode& cParent, int nSpot, std::vector<CSpineVertex>*& pSamples
     pSamples = sParent.m_pSpine;
     pSkin = sParent.m_pSkin;
 }
+
+// For an extension (bExtension) with a parent: the parent's spine samples at spot nSpot when they are there
+// with a branch skin; null otherwise.
+std::vector<CSpineVertex>* ExtensionParentSamples(CNode* pParent, int nSpot, bool bExtension)
+{
+    if (!bExtension || pParent == nullptr)
+    {
+        return nullptr;
+    }
+    const dvkind::SSpineInfo sParent = dvkind::SpineInfoOf(pParent, nSpot, 0);
+    return sParent.m_pSpine != nullptr && !sParent.m_pSpine->empty() && sParent.m_pSkin != nullptr
+               ? sParent.m_pSpine
+               : nullptr;
+}
 } // namespace
 
 // --- The settings record -----------------------------------------------------------------------------------------
@@ -297,13 +311,9 @@ void CBranchNode::LayOutSpineV(SLod& sLod, const STexCoordValues& sValues, bool 
     CNode* pParent = GetNodeParent();
     const bool bExtension = bExtensionOnEntry && pParent != nullptr && sValues.m_eExtensionStyle <= 0 &&
                             !pParent->ExtensionsRequireShapingAndHandling();
-    std::vector<CSpineVertex>* pParentSamples = nullptr;
-    CSkin* pParentSkin = nullptr;
-    if (bExtensionOnEntry && pParent != nullptr)
-    {
-        ParentSpine(*pParent, m_nExtensionSpotIndex, pParentSamples, pParentSkin);
-    }
-    const bool bParentSpine = pParentSamples != nullptr && !pParentSamples->empty() && pParentSkin != nullptr;
+    std::vector<CSpineVertex>* pParentSamples =
+        ExtensionParentSamples(pParent, m_nExtensionSpotIndex, bExtensionOnEntry);
+    const bool bParentSpine = pParentSamples != nullptr;
     const float fPe = bParentSpine ? pParentSamples->back().m_fBaseV : 0.0f;
 
     if (n == 0)
@@ -554,13 +564,9 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
     }
     const bool bExtensionOnEntry = m_bExtension.load();
     CNode* pParent = GetNodeParent();
-    std::vector<CSpineVertex>* pParentSamples = nullptr;
-    CSkin* pParentSkin = nullptr;
-    if (bExtensionOnEntry && pParent != nullptr)
-    {
-        ParentSpine(*pParent, m_nExtensionSpotIndex, pParentSamples, pParentSkin);
-    }
-    const bool bParentSpine = pParentSamples != nullptr && !pParentSamples->empty() && pParentSkin != nullptr;
+    std::vector<CSpineVertex>* pParentSamples =
+        ExtensionParentSamples(pParent, m_nExtensionSpotIndex, bExtensionOnEntry);
+    const bool bParentSpine = pParentSamples != nullptr;
     const float fPe = bParentSpine ? pParentSamples->back().m_fBaseV : 0.0f;
     std::vector<float> vV(static_cast<std::size_t>(n), 0.0f);
     for (int i = 0; i < n; ++i)
