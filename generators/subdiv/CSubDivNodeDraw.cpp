@@ -278,43 +278,41 @@ void CSubDivNode::DrawHelperHints(int /*nValue*/, bool bGlyphs, float f0, float 
         const float fBase = f3 != 0.0f ? 1.0f - d / f3 : 1.0f;
         return std::pow(fBase, fExponent);
     };
-    const auto DrawGlyph = [&](const OrlVec3& vecAt, float g)
+    // The glyph at percent q where the spine has a position there (true: go on); false where the glyphs end.
+    const auto DrawGlyphAt = [&](float q)
     {
+        OrlVec3 vecAt(0.0f, 0.0f, 0.0f);
+        if (!CSpineNode::QuickFindSpinePoint(m_vSamples, vecAt, q))
+        {
+            return true;
+        }
+        const float g = Scale(q);
+        if (g == 0.0f)
+        {
+            return false;
+        }
         glPushMatrix();
         glTranslatef(vecAt.x, vecAt.y, vecAt.z);
         glScalef(g * fSize, g * fSize, g * fSize);
         glCallList(uiList);
         glPopMatrix();
+        return true;
     };
     // Toward the end: a percent without a position is stepped over.
     for (float q = p; q <= 1.0f; q += 2.1f * fStep)
     {
-        OrlVec3 vecAt(0.0f, 0.0f, 0.0f);
-        if (!CSpineNode::QuickFindSpinePoint(m_vSamples, vecAt, q))
-        {
-            continue;
-        }
-        const float g = Scale(q);
-        if (g == 0.0f)
+        if (!DrawGlyphAt(q))
         {
             break;
         }
-        DrawGlyph(vecAt, g);
     }
     // Toward the start: the percent moves on until a position is found.
     for (float q = p; q >= 0.0f; q -= 2.1f * fStep)
     {
-        OrlVec3 vecAt(0.0f, 0.0f, 0.0f);
-        if (!CSpineNode::QuickFindSpinePoint(m_vSamples, vecAt, q))
-        {
-            continue;
-        }
-        const float g = Scale(q);
-        if (g == 0.0f)
+        if (!DrawGlyphAt(q))
         {
             break;
         }
-        DrawGlyph(vecAt, g);
     }
     glPopAttrib();
 }
