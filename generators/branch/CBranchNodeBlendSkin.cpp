@@ -41,6 +41,17 @@ float BlendNoiseScale(const OrlVec3& vecCentre, const OrlVec3& vecWeldSample, fl
     return s != 0.0f ? s : 1.0f;
 }
 
+// The contrast of the weld blend of cNode, with cNoise seeded by the node's seed when there is one.
+float BlendContrast(const CBranchNode& cNode, CNoise& cNoise)
+{
+    const float q = cNode.RecordFloat(CBranchNode::REC_WELDING_BLEND_CONTRAST);
+    if (q != 0.0f)
+    {
+        cNoise.m_cFastNoise.SetSeed(static_cast<int>(cNode.m_uiSeedId));
+    }
+    return q;
+}
+
 // Vertex indices ordered by their vertices' positions, x first, then y, then z.
 struct SVertexComparator
 {
@@ -177,11 +188,7 @@ void CBranchNode::ComputeBlendSkin(SLod& sLod)
     CSkinVertexExtra* pOutExtras = cBlend.GetExtras();
 
     CNoise cNoise(1, RecordFloat(REC_WELDING_BLEND_NOISE));
-    const float q = RecordFloat(REC_WELDING_BLEND_CONTRAST);
-    if (q != 0.0f)
-    {
-        cNoise.m_cFastNoise.SetSeed(static_cast<int>(m_uiSeedId));
-    }
+    const float q = BlendContrast(*this, cNoise);
     const float s =
         BlendNoiseScale(pWeld->m_vecCenter, vSamples[static_cast<std::size_t>(k)].m_vPosition, m_fRadius);
     const auto Noise = [&cNoise](float x, float y)
@@ -437,11 +444,7 @@ void CBranchNode::ComputeFeaturesBlendSkin(SLod& sLod)
     }
 
     CNoise cNoise(1, RecordFloat(REC_WELDING_BLEND_NOISE));
-    const float q = RecordFloat(REC_WELDING_BLEND_CONTRAST);
-    if (q != 0.0f)
-    {
-        cNoise.m_cFastNoise.SetSeed(static_cast<int>(m_uiSeedId));
-    }
+    const float q = BlendContrast(*this, cNoise);
     const float s =
         BlendNoiseScale(pWeld->m_vecCenter, vSamples[static_cast<std::size_t>(k)].m_vPosition, m_fRadius);
     CNodeModelHost* pModel = GetModelHost();
