@@ -105,6 +105,46 @@ bool ClosestCallback(RTCPointQueryFunctionArguments* pArguments)
     }
     return false;
 }
+
+// The nearest triangle to a segment within a reach, as NearestToSegmentCallback finds it.
+struct SNearestToSegment
+{
+    const OrlVec3* m_pCorners;
+    OrlVec3 m_vecFrom;
+    OrlVec3 m_vecTo;
+    double m_dReachSquared;
+    double m_dDistanceSquared = std::numeric_limits<double>::infinity();
+    OrlVec3 m_vecOn{0.0f, 0.0f, 0.0f};
+    float m_fU = 0.0f;
+    float m_fV = 0.0f;
+    int m_nTriangle = -1;
+};
+
+bool NearestToSegmentCallback(RTCPointQueryFunctionArguments* pArguments)
+{
+    SNearestToSegment& sNearest = *static_cast<SNearestToSegment*>(pArguments->userPtr);
+    const unsigned int uiTriangle = pArguments->primID;
+    const OrlVec3* pCorners = sNearest.m_pCorners + static_cast<size_t>(uiTriangle) * 3;
+    OrlVec3 vecOn;
+    float fU = 0.0f;
+    float fV = 0.0f;
+    const double dSquared = SegmentNearestOnTriangle(sNearest.m_vecFrom, sNearest.m_vecTo, pCorners[0],
+                                                     pCorners[1], pCorners[2], vecOn, fU, fV);
+    // Ties go to the lower triangle number, so that the answer does not depend on the traversal.
+    if (dSquared <= sNearest.m_dReachSquared &&
+        (dSquared < sNearest.m_dDistanceSquared ||
+         (dSquared == sNearest.m_dDistanceSquared && static_cast<int>(uiTriangle) < sNearest.m_nTriangle)))
+    {
+        sNearest.m_dDistanceSquared = dSquared;
+        sNearest.m_vecOn = vecOn;
+        sNearest.m_fU = fU;
+        sNearest.m_fV = fV;
+        sNearest.m_nTriangle = static_cast<int>(uiTriangle);
+    }
+    // The query's sphere stays as it is: it holds the whole segment.
+    return false;
+}
+
 // Asks the memory for the cache lines of nBytes at p ahead of their reading.
 void Prefetch(const void* p, size_t nBytes)
 {
@@ -1088,4 +1128,36 @@ int CRayCast::ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& 
     vecClosest = sClosest.m_vecClosest;
     fDistance = std::sqrt(sClosest.m_fDistanceSquared);
     return sClosest.m_nTriangle;
+}
+
+bool CRayCast::NearestToSegment(const OrlVec3& vecFrom, const OrlVec3& vecTo, float fReach, OrlVec3& vecPoint,
+                                unsigned int& uiCorner) const
+{
+    const SScene* pScene = Scene();
+    if (pScene == nullptr || m_pSkin == nullptr || !(fReach >= 0.0f) || !std::isfinite(fReach))
+        return false;
+    const OrlVec3 vecMiddle = (vecFrom + vecTo) * 0.5f;
+    const float fHalf = (vecTo - vecFrom).Length() * 0.5f;
+    if (!std::isfinite(fHalf) || !std::isfinite(vecMiddle.x) || !std::isfinite(vecMiddle.y) ||
+        !std::isfinite(vecMiddle.z))
+        return false;
+    RTCPointQuery sQuery{};
+    sQuery.x = vecMiddle.x;
+    sQuery.y = vecMiddle.y;
+    sQuery.z = vecMiddle.z;
+    // The sphere about the middle that holds every point within the reach of the segment, with a margin
+    // for the rounding of its middle and half length.
+    sQuery.radius = (fHalf + fReach) * 1.001f + FLT_MIN;
+    sQuery.time = 0.0f;
+    RTCPointQueryContext sContext;
+    rtcInitPointQueryContext(&sContext);
+    SNearestToSegment sNearest{pScene->m_vCorners.data(), vecFrom, vecTo,
+                               static_cast<double>(fReach) * static_cast<double>(fReach)};
+    rtcPointQuery(pScene->m_hScene, &sQuery, &sContext, NearestToSegmentCallback, &sNearest);
+    if (sNearest.m_nTriangle < 0 || !CornersLive(*pScene, sNearest.m_nTriangle))
+        return false;
+    vecPoint = sNearest.m_vecOn;
+    uiCorner = pScene->m_vIndices[static_cast<size_t>(sNearest.m_nTriangle) * 3 +
+                                  static_cast<size_t>(HeaviestCorner(sNearest.m_fU, sNearest.m_fV))];
+    return true;
 }

@@ -166,6 +166,14 @@ public:
     // triangle that near), the nearest point on it and the distance; the outputs are untouched on -1.
     int ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
                      float fRadius = std::numeric_limits<float>::infinity()) const;
+    // The point of the skin nearest to the segment from vecFrom to vecTo, for a caller whose ray passed
+    // the skin's edge by a hair: false without a session, or without a triangle of live corners within
+    // fReach of the segment. Otherwise vecPoint is the point of the nearest triangle nearest to the
+    // segment (a point where the segment crosses it, where it does) and uiCorner the number in the skin of
+    // that triangle's corner of largest weight at the point, as the corner batches choose it. Distances are
+    // reckoned in double precision; the lower triangle number wins among equals.
+    bool NearestToSegment(const OrlVec3& vecFrom, const OrlVec3& vecTo, float fReach, OrlVec3& vecPoint,
+                          unsigned int& uiCorner) const;
 
 private:
     struct SScene;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace
@@ -23,6 +24,161 @@ SDouble3 Cross(const SDouble3& a, const SDouble3& b)
 double Dot(const SDouble3& a, const SDouble3& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+SDouble3 Double(const OrlVec3& a)
+{
+    return {static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(a.z)};
+}
+SDouble3 Difference(const SDouble3& a, const SDouble3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+SDouble3 Sum(const SDouble3& a, const SDouble3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+SDouble3 Scaled(const SDouble3& a, double d)
+{
+    return {a.x * d, a.y * d, a.z * d};
+}
+
+// The closest points of the segments p + s (q - p) and r + t (w - r), s and t in [0, 1], and the square of
+// their distance: the segment pair's minimum, clamped to either end where the lines' closest points lie
+// past one.
+double SegmentsClosest(const SDouble3& p, const SDouble3& q, const SDouble3& r, const SDouble3& w,
+                       SDouble3& c1, SDouble3& c2)
+{
+    const SDouble3 d1 = Difference(q, p);
+    const SDouble3 d2 = Difference(w, r);
+    const SDouble3 e = Difference(p, r);
+    const double a = Dot(d1, d1);
+    const double f = Dot(d2, d2);
+    const double g = Dot(d2, e);
+    double s = 0.0;
+    double t = 0.0;
+    if (a <= 0.0 && f <= 0.0)
+    {
+        c1 = p;
+        c2 = r;
+        const SDouble3 d = Difference(c1, c2);
+        return Dot(d, d);
+    }
+    if (a <= 0.0)
+    {
+        t = std::clamp(g / f, 0.0, 1.0);
+    }
+    else
+    {
+        const double c = Dot(d1, e);
+        if (f <= 0.0)
+        {
+            s = std::clamp(-c / a, 0.0, 1.0);
+        }
+        else
+        {
+            const double b = Dot(d1, d2);
+            const double dDenominator = a * f - b * b;
+            s = dDenominator > 0.0 ? std::clamp((b * g - c * f) / dDenominator, 0.0, 1.0) : 0.0;
+            t = (b * s + g) / f;
+            if (t < 0.0)
+            {
+                t = 0.0;
+                s = std::clamp(-c / a, 0.0, 1.0);
+            }
+            else if (t > 1.0)
+            {
+                t = 1.0;
+                s = std::clamp((b - c) / a, 0.0, 1.0);
+            }
+        }
+    }
+    c1 = Sum(p, Scaled(d1, s));
+    c2 = Sum(r, Scaled(d2, t));
+    const SDouble3 d = Difference(c1, c2);
+    return Dot(d, d);
+}
+
+// The point of triangle abc nearest to the segment from p to q, the square of its distance and the
+// barycentric weights u, v of b and c there: where the segment crosses the triangle, its crossing;
+// otherwise the nearest of an end's foot on the face (where it falls inside) and the edges' closest points.
+double SegmentTriangleClosest(const SDouble3& p, const SDouble3& q, const SDouble3& a, const SDouble3& b,
+                              const SDouble3& c, SDouble3& sOn, double& u, double& v)
+{
+    sOn = a;
+    u = 0.0;
+    v = 0.0;
+    const SDouble3 ab = Difference(b, a);
+    const SDouble3 ac = Difference(c, a);
+    const SDouble3 n = Cross(ab, ac);
+    const double dArea2 = Dot(n, n);
+    // The weights of a point of the triangle's plane.
+    const auto Weights = [&](const SDouble3& x, double& dU, double& dV)
+    {
+        if (dArea2 <= 0.0)
+        {
+            dU = 0.0;
+            dV = 0.0;
+            return;
+        }
+        const SDouble3 ax = Difference(x, a);
+        dU = Dot(Cross(ax, ac), n) / dArea2;
+        dV = Dot(Cross(ab, ax), n) / dArea2;
+    };
+    double dBest = std::numeric_limits<double>::infinity();
+    const auto Offer = [&](const SDouble3& x, const SDouble3& on)
+    {
+        const SDouble3 d = Difference(x, on);
+        const double dSquared = Dot(d, d);
+        if (dSquared < dBest)
+        {
+            dBest = dSquared;
+            sOn = on;
+        }
+    };
+    if (dArea2 > 0.0)
+    {
+        const double dP = Dot(Difference(p, a), n);
+        const double dQ = Dot(Difference(q, a), n);
+        // The crossing of the plane, where the ends lie on either side of it (or on it).
+        if ((dP <= 0.0 && dQ >= 0.0) || (dP >= 0.0 && dQ <= 0.0))
+        {
+            if (dP != dQ)
+            {
+                const SDouble3 x = Sum(p, Scaled(Difference(q, p), dP / (dP - dQ)));
+                double dU = 0.0;
+                double dV = 0.0;
+                Weights(x, dU, dV);
+                if (dU >= 0.0 && dV >= 0.0 && dU + dV <= 1.0)
+                {
+                    sOn = x;
+                    u = dU;
+                    v = dV;
+                    return 0.0;
+                }
+            }
+        }
+        // Each end's foot on the plane, where it falls inside the triangle.
+        for (const SDouble3& x : {p, q})
+        {
+            const SDouble3 foot = Difference(x, Scaled(n, Dot(Difference(x, a), n) / dArea2));
+            double dU = 0.0;
+            double dV = 0.0;
+            Weights(foot, dU, dV);
+            if (dU >= 0.0 && dV >= 0.0 && dU + dV <= 1.0)
+                Offer(x, foot);
+        }
+    }
+    const SDouble3 aCorners[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k)
+    {
+        SDouble3 onSegment{};
+        SDouble3 onEdge{};
+        SegmentsClosest(p, q, aCorners[k], aCorners[(k + 1) % 3], onSegment, onEdge);
+        Offer(onSegment, onEdge);
+    }
+    Weights(sOn, u, v);
+    return dBest;
 }
 
 // The hit of the ray on the triangle's plane in double precision: distance and weights of the second and
@@ -196,4 +352,18 @@ bool ExactHitInside(const OrlVec3& p0, const OrlVec3& p1, const OrlVec3& p2, con
         return false;
     Round(dDistance, dU, dV, sNormal, fDistance, fU, fV, vecNormal);
     return true;
+}
+
+double SegmentNearestOnTriangle(const OrlVec3& vecFrom, const OrlVec3& vecTo, const OrlVec3& p0,
+                                const OrlVec3& p1, const OrlVec3& p2, OrlVec3& vecOn, float& fU, float& fV)
+{
+    SDouble3 sOn{0.0, 0.0, 0.0};
+    double dU = 0.0;
+    double dV = 0.0;
+    const double dSquared = SegmentTriangleClosest(Double(vecFrom), Double(vecTo), Double(p0), Double(p1),
+                                                   Double(p2), sOn, dU, dV);
+    vecOn = OrlVec3(static_cast<float>(sOn.x), static_cast<float>(sOn.y), static_cast<float>(sOn.z));
+    fU = static_cast<float>(dU);
+    fV = static_cast<float>(dV);
+    return dSquared;
 }

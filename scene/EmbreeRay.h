@@ -72,6 +72,14 @@ bool ExactSceneHit(RTCScene hScene, FSceneCorners fnCorners, const void* pSource
                    const OrlVec3& vecDirection, float fNear, float fFar, SSceneTriangle& sTriangle,
                    float& fDistance, float& fU, float& fV, OrlVec3& vecNormal);
 
+// The point of triangle p0 p1 p2 nearest to the segment from vecFrom to vecTo, reckoned in double
+// precision: where the segment crosses the triangle, the crossing; otherwise the nearest of an end's foot on
+// the face (where it falls inside) and the edges' points nearest to the segment. Returns the square of the
+// distance, with the barycentric weights fU and fV of p1 and p2 at the point. A triangle without area is
+// met by its edges alone (its weights then 0).
+double SegmentNearestOnTriangle(const OrlVec3& vecFrom, const OrlVec3& vecTo, const OrlVec3& p0,
+                                const OrlVec3& p1, const OrlVec3& p2, OrlVec3& vecOn, float& fU, float& fV);
+
 // The ray and its empty hit are written 16 bytes at a time, as Embree reads them: origin with near
 // distance, direction with time, then far distance, mask, id and flags. A record written field by field
 // leaves Embree's first loads waiting for the stores to reach the cache instead of taking their values on

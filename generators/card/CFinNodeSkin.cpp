@@ -1,8 +1,8 @@
 // The fin's frame and skin passes and its skin builder. A fin's mesh stands on its x-z plane with y up;
 // each vertex is scaled, displaced by noise, folded and curled in mesh space, oriented by the orientation
 // style, then mapped onto the parent: x around it, z along it (one anchor query), and raised by its height
-// above the surface that a ray from outside finds under the anchor (one ray query). A vertex that misses
-// fails the whole fin, which then reports it and draws nothing.
+// above the surface that a ray from outside finds under the anchor (one ray query). A vertex whose ray
+// misses (by more than a hair) fails the whole fin, which then reports it and draws nothing.
 #include "generators/branch/CBranchNode.h"
 #include "generators/card/CFinNode.h"
 #include "generators/leaf/CLeafMeshNode.h"
@@ -48,6 +48,9 @@ constexpr float c_fTurnRadius = 0.15915494f;
 constexpr float c_fAlongAllowance = 1.18f;
 // The ray starts this many parent radii out from the anchor.
 constexpr float c_fRayStart = 3.0f;
+// How near a ray that misses must pass the parent's skin to take its nearest point, as a share of the
+// ray's way in to the anchor.
+constexpr float c_fGrazingReach = 1e-5f;
 // The mesh id of the model's default geometry and of "no material".
 constexpr int c_nDefaultGeometry = -3;
 constexpr int c_nNoMaterial = -9;
@@ -433,7 +436,8 @@ const CRayCast* ParentCaster(CNode* pParent)
 // depend on how a fin is computed), each hit taking the values that the builder keeps of its triangle's
 // corner of largest weight (TakeCorner): the builder replaces every value that a weld interpolates (frame,
 // texture and LOD values, the extras' interpolated pairs) and most others, so none is worked out and the
-// others are not copied. Other parents answer one ray at a time.
+// others are not copied; a ray of a branch parent that misses its skin by a hair takes the skin's point
+// nearest to it. Other parents answer one ray at a time.
 bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchors& sAnchors, unsigned int n,
                       CSkinVertex* pVertices, CSkinVertexExtra* pExtras)
 {
@@ -531,8 +535,33 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
                 }
             }
         }
-        const bool bAll = pCaster->CastCoherentCornerIndexBatch8(aiValid, sRays, sAnchors.m_avecHits,
-                                                                 sAnchors.m_auiCorners, uiLanes);
+        bool bAll = pCaster->CastCoherentCornerIndexBatch8(aiValid, sRays, sAnchors.m_avecHits,
+                                                           sAnchors.m_auiCorners, uiLanes);
+        // A ray that passes the parent's skin by a hair (along the edge of a welded base, say) takes the
+        // skin's point nearest to it on its way in to the anchor: whether a grazing ray meets the last
+        // triangle is rounding's choice, which a scaling of the scene would change.
+        if (!bAll)
+        {
+            bAll = true;
+            for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
+            {
+                if (sAnchors.m_auiCorners[uiLane] != CRayCast::c_uiNoCorner)
+                {
+                    continue;
+                }
+                const OrlVec3 vecOrigin(sRays.ray.org_x[uiLane], sRays.ray.org_y[uiLane],
+                                        sRays.ray.org_z[uiLane]);
+                const OrlVec3 vecDirection(sRays.ray.dir_x[uiLane], sRays.ray.dir_y[uiLane],
+                                           sRays.ray.dir_z[uiLane]);
+                const float fLength = c_fRayStart * fRadius;
+                if (!pCaster->NearestToSegment(vecOrigin, vecOrigin + vecDirection * fLength,
+                                               c_fGrazingReach * fLength, sAnchors.m_avecHits[uiLane],
+                                               sAnchors.m_auiCorners[uiLane]))
+                {
+                    bAll = false;
+                }
+            }
+        }
         // Every lane's corner is asked of the memory before any is read.
         for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
         {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -392,6 +393,62 @@ TEST(RayCastHits, ClosestPointKeepsToItsRadiusAndFindsAPointOnAnEdgeItself)
             EXPECT_EQ(fDistance, -1.0f);
         }
     }
+    cCast.End();
+}
+
+// A segment that passes the skin within the reach takes the skin's point nearest to it, with the corner of
+// largest weight there, where a ray along it would miss: a ray in the plane of an open edge meets the edge
+// or not as rounding decides.
+TEST(RayCastHits, ASegmentPassingWithinTheReachTakesTheNearestPointOfTheSkin)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cCast;
+    struct SCase
+    {
+        const char* m_pName;
+        OrlVec3 m_vecFrom;
+        OrlVec3 m_vecTo;
+        float m_fReach;
+        bool m_bFound;
+        OrlVec3 m_vecPoint;
+        unsigned int m_uiCorner;
+    };
+    const SCase aCases[] = {
+        {"crossing the face", OrlVec3(0.25f, 0.75f, 1.0f), OrlVec3(0.25f, 0.75f, -1.0f), 0.0f, true,
+         OrlVec3(0.25f, 0.75f, 0.0f), 3},
+        {"past an open edge by a hair", OrlVec3(1.000001f, 0.5f, 1.0f), OrlVec3(1.000001f, 0.5f, -1.0f),
+         1e-5f, true, OrlVec3(1.0f, 0.5f, 0.0f), 1},
+        {"past an open edge beyond the reach", OrlVec3(1.000001f, 0.5f, 1.0f),
+         OrlVec3(1.000001f, 0.5f, -1.0f), 1e-7f, false, OrlVec3(9.0f, 9.0f, 9.0f), 7},
+        {"in the plane of an edge, towards it", OrlVec3(0.75f, -1.0f, 0.0f), OrlVec3(0.75f, -0.000002f, 0.0f),
+         1e-5f, true, OrlVec3(0.75f, 0.0f, 0.0f), 1},
+        {"ending short of the face", OrlVec3(0.75f, 0.25f, 1.0f), OrlVec3(0.75f, 0.25f, 0.000003f), 1e-5f,
+         true, OrlVec3(0.75f, 0.25f, 0.0f), 1},
+        {"ending short of the face beyond the reach", OrlVec3(0.75f, 0.25f, 1.0f),
+         OrlVec3(0.75f, 0.25f, 0.001f), 1e-5f, false, OrlVec3(9.0f, 9.0f, 9.0f), 7},
+        {"a reach that is not a number", OrlVec3(0.25f, 0.75f, 1.0f), OrlVec3(0.25f, 0.75f, -1.0f),
+         std::nanf(""), false, OrlVec3(9.0f, 9.0f, 9.0f), 7},
+    };
+    for (const bool bStarted : {false, true})
+    {
+        if (bStarted)
+            cCast.Start(&cSkin);
+        for (const SCase& sCase : aCases)
+        {
+            SCOPED_TRACE(std::string(sCase.m_pName) + (bStarted ? "" : ", no session"));
+            OrlVec3 vecPoint(9.0f, 9.0f, 9.0f);
+            unsigned int uiCorner = 7;
+            const bool bFound = bStarted && sCase.m_bFound;
+            EXPECT_EQ(bFound, cCast.NearestToSegment(sCase.m_vecFrom, sCase.m_vecTo, sCase.m_fReach, vecPoint,
+                                                     uiCorner));
+            EXPECT_VEC3_NEAR(bFound ? sCase.m_vecPoint : OrlVec3(9.0f, 9.0f, 9.0f), vecPoint, 1e-6f);
+            EXPECT_EQ(bFound ? sCase.m_uiCorner : 7u, uiCorner);
+        }
+    }
+    // A ray along the hair's segment misses the square.
+    CRayCast::SHit sHit;
+    EXPECT_FALSE(cCast.Cast(OrlVec3(1.000001f, 0.5f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f), FLT_MAX, sHit));
     cCast.End();
 }
 

@@ -17,6 +17,7 @@
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/ActiveDocument.h"
 #include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/TreeNodes.h"
 
@@ -123,6 +124,31 @@ TEST_F(FinTree, TheSampleDrapesItsFinsAlikeOnAnyThreadCountAndAfterASaveAndReloa
     ASSERT_TRUE(cMany.SaveFile(strSaved, false, false));
     CTreeDocument cLoaded;
     EXPECT_TRUE(sSingle.m_mapSkins == Compute(cLoaded, strSaved, 4).m_mapSkins);
+}
+
+// A scaling of the scene drapes every fin that the sample drapes: the rays under the spots below a branch's
+// start run in the plane of its base's open edge, and one that passes the edge by a hair after the scaling
+// still finds the branch (a fin of the sample missed it at 3.28 and 2, and lost its skin).
+TEST_F(FinTree, EveryFinOfTheSampleStaysDrapedAfterTheSceneIsScaled)
+{
+    CTreeDocument cSample;
+    const SFinTree sSample = Compute(cSample, c_strSample, 4);
+    for (const float fFactor : {0.3048f, 3.28084f, 2.0f})
+    {
+        SCOPED_TRACE(fFactor);
+        CTreeDocument cScaled;
+        CTreeModel& cModel = Load(cScaled, c_strSample, 4);
+        {
+            dvtest::CActiveDocument cActive(cScaled);
+            cModel.GlobalScale(fFactor, "scene scale");
+            cScaled.EndUndoBufferRecord();
+        }
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        const SFinTree sScaled = Fins(cModel);
+        EXPECT_EQ(sSample.m_uiFins, sScaled.m_uiFins);
+        EXPECT_EQ(sSample.m_uiSkinned, sScaled.m_uiSkinned);
+    }
 }
 
 // No fin shows before the timeline runs and more show as it runs; a frame's grown skins are the same on 1
