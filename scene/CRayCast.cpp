@@ -120,11 +120,60 @@ struct SNearestToSegment
     int m_nTriangle = -1;
 };
 
+// Whether the sphere about the triangle's middle through its farthest corner, widened by the reach, meets the
+// segment (in double precision, so that no triangle within the reach is passed over).
+bool TriangleSphereNearSegment(const SNearestToSegment& sNearest, const OrlVec3* pCorners)
+{
+    double adMiddle[3];
+    double adFrom[3];
+    double adAlong[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        adMiddle[k] = (static_cast<double>(pCorners[0][k]) + static_cast<double>(pCorners[1][k]) +
+                       static_cast<double>(pCorners[2][k])) /
+                      3.0;
+        adFrom[k] = static_cast<double>(sNearest.m_vecFrom[k]);
+        adAlong[k] = static_cast<double>(sNearest.m_vecTo[k]) - adFrom[k];
+    }
+    double dRadiusSquared = 0.0;
+    for (int c = 0; c < 3; ++c)
+    {
+        double dSquared = 0.0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const double d = static_cast<double>(pCorners[c][k]) - adMiddle[k];
+            dSquared += d * d;
+        }
+        dRadiusSquared = std::max(dRadiusSquared, dSquared);
+    }
+    double dAlongSquared = 0.0;
+    double dOnto = 0.0;
+    for (int k = 0; k < 3; ++k)
+    {
+        dAlongSquared += adAlong[k] * adAlong[k];
+        dOnto += (adMiddle[k] - adFrom[k]) * adAlong[k];
+    }
+    const double t = dAlongSquared > 0.0 ? std::clamp(dOnto / dAlongSquared, 0.0, 1.0) : 0.0;
+    double dDistanceSquared = 0.0;
+    for (int k = 0; k < 3; ++k)
+    {
+        const double d = adMiddle[k] - (adFrom[k] + adAlong[k] * t);
+        dDistanceSquared += d * d;
+    }
+    const double dReach = std::sqrt(dRadiusSquared) + std::sqrt(sNearest.m_dReachSquared);
+    // A millionth more, for the rounding of the sums above.
+    return !(dDistanceSquared > dReach * dReach * (1.0 + 1e-6));
+}
+
 bool NearestToSegmentCallback(RTCPointQueryFunctionArguments* pArguments)
 {
     SNearestToSegment& sNearest = *static_cast<SNearestToSegment*>(pArguments->userPtr);
     const unsigned int uiTriangle = pArguments->primID;
     const OrlVec3* pCorners = sNearest.m_pCorners + static_cast<size_t>(uiTriangle) * 3;
+    // Most triangles offered lie well away from the segment: their bounding sphere about their middle,
+    // widened by the reach, does not meet it.
+    if (!TriangleSphereNearSegment(sNearest, pCorners))
+        return false;
     OrlVec3 vecOn;
     float fU = 0.0f;
     float fV = 0.0f;
