@@ -385,6 +385,13 @@ OrlRay RayUnder(const OrlVec3& vecAnchor, const OrlMatrix3& matAnchor, float fRa
                   matAnchor * OrlVec3(0.0f, -1.0f, 0.0f));
 }
 
+// Whether a spot lies off its parent's ends (below its start or past its tip), where the anchor stands at
+// the end and the rays run in the plane of the end's edge.
+bool OffTheEnds(float fPercent)
+{
+    return fPercent < 0.0f || fPercent > 1.0f;
+}
+
 // The anchor of every spot; false when a spot finds no place on the parent. A branch parent answers all
 // spots in one many-spot query, which gives each spot the bits of its own single query; other parents
 // answer one spot at a time.
@@ -437,7 +444,8 @@ const CRayCast* ParentCaster(CNode* pParent)
 // corner of largest weight (TakeCorner): the builder replaces every value that a weld interpolates (frame,
 // texture and LOD values, the extras' interpolated pairs) and most others, so none is worked out and the
 // others are not copied; a ray of a branch parent that misses its skin by a hair takes the skin's point
-// nearest to it. Other parents answer one ray at a time.
+// nearest to it, as does a ray off the parent's ends that passes the skin by a hair and hits its far side.
+// Other parents answer one ray at a time.
 bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchors& sAnchors, unsigned int n,
                       CSkinVertex* pVertices, CSkinVertexExtra* pExtras)
 {
@@ -539,28 +547,39 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
                                                            sAnchors.m_auiCorners, uiLanes);
         // A ray that passes the parent's skin by a hair (along the edge of a welded base, say) takes the
         // skin's point nearest to it on its way in to the anchor: whether a grazing ray meets the last
-        // triangle is rounding's choice, which a scaling of the scene would change.
+        // triangle is rounding's choice, which a scaling of the scene would change. A ray that slips past
+        // the edge that way and hits the far side of the parent, beyond its anchor, is taken back to the
+        // edge as well; only a spot off the parent's ends runs in the plane of an edge, so only its rays
+        // are asked.
+        const float fLength = c_fRayStart * fRadius;
+        for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
+        {
+            const bool bMissed = sAnchors.m_auiCorners[uiLane] == CRayCast::c_uiNoCorner;
+            if (!bMissed && !OffTheEnds(sAnchors.m_vPercents[uiFirst + uiLane]))
+            {
+                continue;
+            }
+            const OrlVec3 vecOrigin(sRays.ray.org_x[uiLane], sRays.ray.org_y[uiLane],
+                                    sRays.ray.org_z[uiLane]);
+            const OrlVec3 vecDirection(sRays.ray.dir_x[uiLane], sRays.ray.dir_y[uiLane],
+                                       sRays.ray.dir_z[uiLane]);
+            if (!bMissed && !((sAnchors.m_avecHits[uiLane] - vecOrigin).Dot(vecDirection) > fLength))
+            {
+                continue;
+            }
+            OrlVec3 vecNearest;
+            unsigned int uiNearest = CRayCast::c_uiNoCorner;
+            if (pCaster->NearestToSegment(vecOrigin, vecOrigin + vecDirection * fLength,
+                                          c_fGrazingReach * fLength, vecNearest, uiNearest))
+            {
+                sAnchors.m_avecHits[uiLane] = vecNearest;
+                sAnchors.m_auiCorners[uiLane] = uiNearest;
+            }
+        }
         if (!bAll)
         {
-            bAll = true;
-            for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)
-            {
-                if (sAnchors.m_auiCorners[uiLane] != CRayCast::c_uiNoCorner)
-                {
-                    continue;
-                }
-                const OrlVec3 vecOrigin(sRays.ray.org_x[uiLane], sRays.ray.org_y[uiLane],
-                                        sRays.ray.org_z[uiLane]);
-                const OrlVec3 vecDirection(sRays.ray.dir_x[uiLane], sRays.ray.dir_y[uiLane],
-                                           sRays.ray.dir_z[uiLane]);
-                const float fLength = c_fRayStart * fRadius;
-                if (!pCaster->NearestToSegment(vecOrigin, vecOrigin + vecDirection * fLength,
-                                               c_fGrazingReach * fLength, sAnchors.m_avecHits[uiLane],
-                                               sAnchors.m_auiCorners[uiLane]))
-                {
-                    bAll = false;
-                }
-            }
+            bAll = std::none_of(sAnchors.m_auiCorners, sAnchors.m_auiCorners + uiLanes,
+                                [](unsigned int uiCorner) { return uiCorner == CRayCast::c_uiNoCorner; });
         }
         // Every lane's corner is asked of the memory before any is read.
         for (unsigned int uiLane = 0; uiLane < uiLanes; ++uiLane)

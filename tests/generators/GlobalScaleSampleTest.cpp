@@ -210,7 +210,10 @@ TEST_P(GlobalScaleShippedDocument, EveryNodeScalesByTheFactorAndUndoRestoresIt)
 // about its value (its variance) scales with it (the sub-division sample was 0.5 % off at 1.1, and took
 // other quads at 2). A knot's offset noise is read at its skin's positions times a scale, so many features
 // per unit of length (the knot sample was 7e-4 of its size off); the sample's proxies leave collision
-// culling out, which a document's load does not run but the first undo does.
+// culling out, which a document's load does not run but the first undo does. A fin's spots below its
+// branch's start cast their rays in the plane of the branch's open base edge, which they pass by a hair:
+// each takes the edge's nearest point, where rounding (and so the factor) would choose between the edge,
+// the far side of the branch and no hit at all.
 INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                          testing::Values(SScaleCase{"cap_tree.dvm", {}}, SScaleCase{"birch_games.dvm", {}},
                                          SScaleCase{"branch_mesh_tree.dvm",
@@ -219,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                                          SScaleCase{"palm_vfx.dvm", {}}, SScaleCase{"zone_tree.dvm", {}},
                                          SScaleCase{"cage_tree.dvm", {}}, SScaleCase{"forces_tree.dvm", {}},
                                          SScaleCase{"subdiv_tree.dvm", {}},
-                                         SScaleCase{"knot_tree.dvm", {{"Proxies", "Collision:Allow", "0"}}}));
+                                         SScaleCase{"knot_tree.dvm", {{"Proxies", "Collision:Allow", "0"}}},
+                                         SScaleCase{"fin_tree.dvm", {}}));
 
 // The stitch sample: each stitch keeps its distance from its parent mesh as a length of its own, which a
 // scaling multiplies; one undo must bring it back, or the stitches come out empty. The stitches join
