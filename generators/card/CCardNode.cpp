@@ -4,6 +4,7 @@
 #include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/GlobalSettingsEdit.h"
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/WindCurves.h"
 
@@ -37,11 +38,6 @@ constexpr int c_anPropertyOrder[] = {
     0, 1, 2, 42, 3, 27, 23, 22, 4, 5, 6, 10, 11, 12, 7, 8, 9, 13, 43, 14, 39, 41, 40, 15, 16, 21, 17, 18, 19,
     29, 30, 28, 31, 32, 33, 34, 35, 36, 44, 37, 24, 25, 26, 38, 20};
 // clang-format on
-
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CCardNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CCardNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CCardNode::NUM_RECORDS), "each record shown once");
 
 const SLightmapReset c_aLightmapResets[] = {{CCardNode::REC_LIGHTMAP_WEIGHT, 0.0f}};
 
@@ -91,29 +87,7 @@ const dvkind::SMeshKindTraits& CCardNode::MeshTraits()
     return s_sTraits;
 }
 
-const dvkind::SKindRecordRow* CCardNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CCardNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "CardNode template does not have matching property order and property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CCardNode, c_aRows, c_anPropertyOrder, "CardNode")
 
 void CCardNode::FillKindTables(SNodeKindTables& sTables)
 {
@@ -172,19 +146,6 @@ void CCardNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyLis
         MakeProfiled(pGenerator, REC_SIZE_INCREASE);
         MakeProfiled(pGenerator, REC_MESH_LOD);
     }
-}
-
-CCardNode::SLod* CCardNode::GetLod(int nLod)
-{
-    if (nLod == 0)
-    {
-        return &m_sLod;
-    }
-    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
-    {
-        return nullptr;
-    }
-    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
 }
 
 void CCardNode::Clear(SLod& sLod)

@@ -13,6 +13,7 @@
 // model, and write only this node. Calculate, the handles and drawing belong to the user-interface thread.
 
 #include "generators/card/CCardNodeRecordList.h"
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
@@ -84,7 +85,7 @@ public:
 
     // Level nLod: 0 is the node's own record, n the entry n - 1 of the last PrepareForLods. Null outside
     // the levels.
-    SLod* GetLod(int nLod);
+    SLod* GetLod(int nLod) { return dvkind::LevelOf(m_sLod, m_vLowerLods, nLod); }
     // The level's skin emptied.
     static void Clear(SLod& sLod);
 

@@ -4,6 +4,7 @@
 #include "generators/card/CCardNode.h"
 
 #include "generators/kind/KindHandles.h"
+#include "generators/kind/KindLevels.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -19,12 +20,12 @@ constexpr int c_nHintLightingAnchors = 0x80;
 void CCardNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHints,
                                         const OrlCameraDescription* pCamera)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    if (dvkind::NodeGone(*this))
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const bool bHidden = dvkind::HiddenWithGenerator(*this);
+    const bool bSelected = dvkind::SelectedWithGenerator(*this);
     CNodeModelHost* pModel = GetModelHost();
     SLod* pLod = GetLod(nLod);
     if (!bHidden && bSelected && pModel != nullptr && pLod != nullptr)

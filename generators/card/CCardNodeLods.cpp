@@ -3,6 +3,7 @@
 // anchors of its cutout mesh, and what a computed card hands on: its skins to drawing and the compiled
 // geometry, its instance to world building, its drop to the collision pass and the removal by it.
 #include "generators/card/CCardNode.h"
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/MeshAnchors.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -122,12 +123,7 @@ void CCardNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CCardNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    if (bHidden && !bIncludeHidden)
+    if (!dvkind::ShowsSkins(*this, bIncludeHidden))
     {
         return;
     }
@@ -320,8 +316,7 @@ void CCardNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
 
 void CCardNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
+    if (!dvkind::SelectedForExport(*this, cGeometry))
     {
         return;
     }
@@ -395,8 +390,7 @@ void CCardNode::CollisionKill()
 void CCardNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
 {
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
-    if (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()) || m_bCulled.load() ||
-        m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING)
+    if (dvkind::HiddenWithGenerator(*this) || dvkind::NodeGone(*this) || nStyle == COLLISION_NOTHING)
     {
         return;
     }

@@ -1,6 +1,7 @@
 #include "generators/card/CDecalNode.h"
 #include "generators/kind/FilterGroups.h"
 
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/SurfaceMeshes.h"
 
@@ -24,11 +25,6 @@ const SKindRecordRow c_aRows[] = {DV_DECAL_RECORDS(DV_KIND_RECORD_ROW)};
 
 // The mesh and its scale, the decal's placement on the surface, its failures, material and levels.
 constexpr int c_anPropertyOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 9, 10, 11};
-
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CDecalNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CDecalNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CDecalNode::NUM_RECORDS), "each record shown once");
 
 bool Contains(const std::string& strText, const char* szPart)
 {
@@ -67,29 +63,7 @@ const dvkind::SMeshKindTraits& CDecalNode::MeshTraits()
     return s_sTraits;
 }
 
-const dvkind::SKindRecordRow* CDecalNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CDecalNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                    const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "DecalNode template does not have matching property order and property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CDecalNode, c_aRows, c_anPropertyOrder, "DecalNode")
 
 void CDecalNode::FillKindTables(SNodeKindTables& sTables)
 {
@@ -102,19 +76,6 @@ void CDecalNode::FillKindTables(SNodeKindTables& sTables)
 CDecalNode::CDecalNode() = default;
 
 CDecalNode::~CDecalNode() = default;
-
-CDecalNode::SLod* CDecalNode::GetLod(int nLod)
-{
-    if (nLod == 0)
-    {
-        return &m_sLod;
-    }
-    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
-    {
-        return nullptr;
-    }
-    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
-}
 
 const SMeshInfo* CDecalNode::Mesh() const
 {

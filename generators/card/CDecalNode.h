@@ -14,6 +14,7 @@
 // and write only this node.
 
 #include "generators/card/CDecalNodeRecordList.h"
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 
 #include "geometry/CSkin.h"
@@ -79,7 +80,7 @@ public:
     ~CDecalNode() override;
 
     // Level nLod: 0 the node's own record, n the entry n - 1 of the last PrepareForLods; null outside.
-    SLod* GetLod(int nLod);
+    SLod* GetLod(int nLod) { return dvkind::LevelOf(m_sLod, m_vLowerLods, nLod); }
     static void Clear(SLod& sLod) { sLod.m_cSkin.Clear(); }
     int LodCount() const { return 1 + static_cast<int>(m_vLowerLods.size()); }
 
@@ -119,7 +120,7 @@ public:
     void PrepareForLods(int nCount) override;
     void ComputeLodSkin(int nLod, float fLodValue, bool bHide, const OrlVec3& vecCentre, float fSizeA,
                         float fSizeB, bool bFlag) override;
-    bool IsLodDead(int nLod) override;
+    bool IsLodDead(int nLod) override { return dvkind::LevelDead(GetLod(nLod)); }
     void GetLodSkins(std::vector<CSkin*>& vSkins) override;
     void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
     void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;

@@ -3,6 +3,7 @@
 // vertex frames and the export, and the children it carries on its mesh's anchors.
 #include "generators/card/CDecalNode.h"
 
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/SurfaceMeshes.h"
 
 #include "model/node/CNodeHost.h"
@@ -22,12 +23,7 @@ constexpr int c_nDecalPartCode = 9;
 
 void CDecalNode::PrepareForLods(int nCount)
 {
-    m_vLowerLods.clear();
-    m_sLod.m_bDead = false;
-    if (nCount >= 2)
-    {
-        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
-    }
+    dvkind::PrepareLevels(m_sLod, m_vLowerLods, nCount);
 }
 
 void CDecalNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, const OrlVec3& /*vecCentre*/,
@@ -82,12 +78,6 @@ void CDecalNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, const Orl
     }
 }
 
-bool CDecalNode::IsLodDead(int nLod)
-{
-    const SLod* pLod = GetLod(nLod);
-    return pLod == nullptr || pLod->m_bDead;
-}
-
 void CDecalNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 {
     vSkins.push_back(&m_sLod.m_cSkin);
@@ -95,13 +85,8 @@ void CDecalNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CDecalNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     SLod* pLod = GetLod(nLod);
-    if ((bHidden && !bIncludeHidden) || pLod == nullptr || pLod->m_bDead)
+    if (!dvkind::ShowsSkins(*this, bIncludeHidden) || dvkind::LevelDead(pLod))
     {
         return;
     }

@@ -108,19 +108,6 @@ OrlMatrix3 CFinNode::GetBaseTransformForVertex(int /*nIndex*/)
 
 // --- Level records -------------------------------------------------------------------------------------
 
-CFinNode::SLod* CFinNode::GetLod(int nLod)
-{
-    if (nLod == 0)
-    {
-        return &m_sLod0;
-    }
-    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
-    {
-        return nullptr;
-    }
-    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
-}
-
 void CFinNode::Clear(SLod& sLod)
 {
     sLod.m_cSkin.Clear();

@@ -18,6 +18,7 @@
 // to the user-interface thread.
 
 #include "generators/card/CFinNodeRecordList.h"
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
@@ -187,7 +188,7 @@ public:
 
     // Level nLod: 0 is the node's own record, n the entry n - 1 of the last PrepareForLods. Null outside
     // the levels.
-    SLod* GetLod(int nLod);
+    SLod* GetLod(int nLod) { return dvkind::LevelOf(m_sLod0, m_vLowerLods, nLod); }
     // The level's skin emptied.
     static void Clear(SLod& sLod);
     int LodCount() const { return 1 + static_cast<int>(m_vLowerLods.size()); }
@@ -240,7 +241,7 @@ public:
     void PrepareForLods(int nCount) override;
     void ComputeLodSkin(int nLod, float fLodFraction, bool bDrop, const OrlVec3& vecValue, float fFirst,
                         float fSecond, bool bFlag) override;
-    bool IsLodDead(int nLod) override;
+    bool IsLodDead(int nLod) override { return dvkind::LevelDead(GetLod(nLod)); }
     void GetLodSkins(std::vector<CSkin*>& vSkins) override;
     void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
     // The level's skin in render stage 6.

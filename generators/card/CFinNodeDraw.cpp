@@ -2,6 +2,8 @@
 // them, and its points as the node's indicator. GUI thread, with a current OpenGL context.
 #include "generators/card/CFinNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
@@ -19,7 +21,7 @@ void CFinNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHin
 {
     const bool bLive = !m_bCulled.load() && !m_bPruned.load() && !m_bDeleted.load();
     const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const bool bSelected = dvkind::SelectedWithGenerator(*this);
     const CNodeModelHost* pModel = GetModelHost();
     SLod* pLod = GetLod(nLod);
     if (bLive && !bHidden && bSelected && pModel != nullptr &&

@@ -3,6 +3,8 @@
 // compiled geometry, its instance to world building, and its level-0 skin to the collision pass (its drop).
 #include "generators/card/CFinNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
@@ -35,12 +37,7 @@ bool IsEmptyOrKilled(const CSkin& cSkin)
 
 void CFinNode::PrepareForLods(int nCount)
 {
-    m_vLowerLods.clear();
-    if (nCount > 1)
-    {
-        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
-    }
-    m_sLod0.m_bDead = false;
+    dvkind::PrepareLevels(m_sLod0, m_vLowerLods, nCount);
 }
 
 void CFinNode::ComputeLodSkin(int nLod, float fLodFraction, bool bDrop, const OrlVec3& /*vecValue*/,
@@ -86,12 +83,6 @@ void CFinNode::ComputeLodSkin(int nLod, float fLodFraction, bool bDrop, const Or
     }
 }
 
-bool CFinNode::IsLodDead(int nLod)
-{
-    const SLod* pLod = GetLod(nLod);
-    return pLod == nullptr || pLod->m_bDead;
-}
-
 void CFinNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 {
     vSkins.push_back(&m_sLod0.m_cSkin);
@@ -99,12 +90,7 @@ void CFinNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CFinNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    if (bHidden && !bIncludeHidden)
+    if (!dvkind::ShowsSkins(*this, bIncludeHidden))
     {
         return;
     }
@@ -137,12 +123,7 @@ void CFinNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount,
 
 void CFinNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
-    {
-        return;
-    }
-    if (!IsVisible(false))
+    if (!dvkind::GivesExportChunks(*this, cGeometry))
     {
         return;
     }
@@ -201,8 +182,7 @@ bool CFinNode::CanBeKnockedOutByCollision()
 void CFinNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRestore*/)
 {
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
-    if (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()) || m_bCulled.load() ||
-        m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING)
+    if (dvkind::HiddenWithGenerator(*this) || dvkind::NodeGone(*this) || nStyle == COLLISION_NOTHING)
     {
         return;
     }

@@ -51,19 +51,6 @@ CFrondNode::CFrondNode() = default;
 
 CFrondNode::~CFrondNode() = default;
 
-CFrondNode::SLod* CFrondNode::GetLod(int nLod)
-{
-    if (nLod == 0)
-    {
-        return &m_sLod0;
-    }
-    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
-    {
-        return nullptr;
-    }
-    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
-}
-
 void CFrondNode::Clear()
 {
     m_sLod0.m_cSkin.Clear();

@@ -18,6 +18,7 @@
 // and write only this node. Messages go through the calling thread's reporter.
 
 #include "generators/card/CFrondNodeRecordList.h"
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 
 #include "model/node/CSpineVertex.h"
@@ -154,7 +155,7 @@ public:
     ~CFrondNode() override;
 
     // Level nLod: 0 is the node's own record, n the entry n - 1 of the lower levels; null outside them.
-    SLod* GetLod(int nLod);
+    SLod* GetLod(int nLod) { return dvkind::LevelOf(m_sLod0, m_vLowerLods, nLod); }
     // Level 0's front skin emptied (storage kept) and the lower levels dropped.
     void Clear();
     // The levels there are.
@@ -371,7 +372,7 @@ public:
     // mesh, widths and extents are what they were. A level that cannot be built is dead and empty.
     void ComputeLodSkin(int nLod, float fValue, bool bCollapse, const OrlVec3& vecValue, float fGrowScale,
                         float fNextGrowScale, bool bFlag) override;
-    bool IsLodDead(int nLod) override;
+    bool IsLodDead(int nLod) override { return dvkind::LevelDead(GetLod(nLod)); }
     void GetLodSkins(std::vector<CSkin*>& vSkins) override;
     void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
     void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;

@@ -3,6 +3,8 @@
 // thread, with a current OpenGL context.
 #include "generators/card/CFrondNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -41,11 +43,11 @@ void DrawCross(const OrlVec3& vecCentre, float fHalf)
 void CFrondNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHints,
                                          const OrlCameraDescription* pCamera)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    if (dvkind::NodeGone(*this))
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bHidden = dvkind::HiddenWithGenerator(*this);
     CNodeModelHost* pModel = GetModelHost();
     if (!bHidden && pModel != nullptr)
     {
@@ -55,7 +57,7 @@ void CFrondNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eH
             CLeafMeshNode::DrawGlobalLightingNormals(m_sLod0.m_cSkin, pModel->GetGlobalLighting(),
                                                      pLight != nullptr && pLight->IsSelected());
         }
-        const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+        const bool bSelected = dvkind::SelectedWithGenerator(*this);
         const int nHints = pModel->GetHintFlags();
         SLod* pLod = GetLod(nLod);
         if (bSelected && pLod != nullptr && (nHints & c_nHintSkinVectors) != 0)

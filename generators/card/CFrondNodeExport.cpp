@@ -3,6 +3,8 @@
 // the collision pass (its drop).
 #include "generators/card/CFrondNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "generators/branch/CBranchNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -45,12 +47,7 @@ void CFrondNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CFrondNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    if (bHidden && !bIncludeHidden)
+    if (!dvkind::ShowsSkins(*this, bIncludeHidden))
     {
         return;
     }
@@ -98,8 +95,7 @@ void CFrondNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         return;
     }
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
+    if (!dvkind::SelectedForExport(*this, cGeometry))
     {
         return;
     }
@@ -182,9 +178,8 @@ void CFrondNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRest
 {
     const int nStyle = m_sCollision.m_nStyle;
     CSkin& cSkin = m_sLod0.m_cSkin;
-    if (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()) || m_bCulled.load() ||
-        m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING || m_sLod0.m_bDead ||
-        cSkin.GetVertices() == nullptr || cSkin.GetNumVertices() == 0)
+    if (dvkind::HiddenWithGenerator(*this) || dvkind::NodeGone(*this) || nStyle == COLLISION_NOTHING ||
+        m_sLod0.m_bDead || cSkin.GetVertices() == nullptr || cSkin.GetNumVertices() == 0)
     {
         return;
     }

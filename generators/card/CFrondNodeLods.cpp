@@ -188,9 +188,3 @@ bool CFrondNode::OnFrameSpine(CNode* pParent, int nLod)
     bool bEmpty = false;
     return ParentSpineLevel(pParent, nLod, pSpine, bEmpty) == 0 && SameSpine(*pSpine, m_vFrameSpine);
 }
-
-bool CFrondNode::IsLodDead(int nLod)
-{
-    const SLod* pLod = GetLod(nLod);
-    return pLod == nullptr || pLod->m_bDead;
-}

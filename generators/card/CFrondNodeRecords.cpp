@@ -1,10 +1,9 @@
 #include "generators/card/CFrondNode.h"
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 
 #include "model/node/SPropertyRec.h"
 #include "model/node/TNodeKind.h"
-
-#include "framework/OrlConsole.h"
 
 // The frond's 94 records (rows of CFrondNodeRecordList.h) and the order in which they are shown.
 
@@ -25,35 +24,9 @@ constexpr int c_anPropertyOrder[] = {
     17, 18, 19, 20, 21, 22, 48, 23, 24, 54, 52, 53, 55, 56, 59, 57, 58, 60, 61, 64, 62, 63, 65, 66,
     67, 68, 69, 40, 41, 43, 44, 42, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 39, 36, 38};
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CFrondNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CFrondNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CFrondNode::NUM_RECORDS), "each record shown once");
 } // namespace
 
-const dvkind::SKindRecordRow* CFrondNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CFrondNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                    const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "FrondNode template does not have matching property order and property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CFrondNode, c_aRows, c_anPropertyOrder, "FrondNode")
 
 void CFrondNode::FillKindTables(SNodeKindTables& sTables)
 {

@@ -11,6 +11,7 @@
 // the parent, the class-wide tables, the mesh assets and the model, and write only this node. The static
 // services write only what they are handed.
 
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CLeafMeshNodeRecordList.h"
 
@@ -167,7 +168,7 @@ public:
     float GetLodWeight() override;
     int GetLodGroup() const override { return 2; }
     // A level the node does not have counts as dead.
-    bool IsLodDead(int nLod) override;
+    bool IsLodDead(int nLod) override { return dvkind::LevelDead(GetLod(nLod)); }
 
     // --- Wind (CLeafMeshNodeWind.cpp) --------------------------------------------------------------------
     // The records of a wind mode's weight, cross and lock (-1: the mode has none).

@@ -6,6 +6,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generators/kind/GlobalSettingsEdit.h"
+#include "generators/kind/KindLevels.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -46,8 +47,8 @@ std::vector<CForceObject*> GeometryForces(const CNode& cNode)
 void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
 {
     const int nStyle = RecordInt(REC_COLLISION_STYLE);
-    if (IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden()) || m_bCulled.load() ||
-        m_bPruned.load() || m_bDeleted.load() || nStyle == COLLISION_NOTHING || m_sLod0.m_bDead)
+    if (dvkind::HiddenWithGenerator(*this) || dvkind::NodeGone(*this) || nStyle == COLLISION_NOTHING ||
+        m_sLod0.m_bDead)
     {
         return;
     }

@@ -3,6 +3,8 @@
 // world-building export.
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
 
@@ -102,12 +104,7 @@ OrlVec3 CLeafMeshNode::GetVertexColorFromPosition(float /*fPercent*/, int nAncho
 
 void CLeafMeshNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
-    {
-        return;
-    }
-    if (!IsVisible(false))
+    if (!dvkind::GivesExportChunks(*this, cGeometry))
     {
         return;
     }

@@ -6,6 +6,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generators/kind/KindHandles.h"
+#include "generators/kind/KindLevels.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
@@ -189,11 +190,11 @@ OrlMatrix3 CLeafMeshNode::GetBaseTransformForVertex(int /*nIndex*/)
 void CLeafMeshNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHints,
                                             const OrlCameraDescription* pCamera)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    if (dvkind::NodeGone(*this))
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bHidden = dvkind::HiddenWithGenerator(*this);
     CNodeModelHost* pModel = GetModelHost();
     if (!bHidden && pModel != nullptr)
     {
@@ -204,7 +205,7 @@ void CLeafMeshNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags
             DrawGlobalLightingNormals(m_sLod0.m_cFrontSkin, pModel->GetGlobalLighting(),
                                       pLight != nullptr && pLight->IsSelected());
         }
-        const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+        const bool bSelected = dvkind::SelectedWithGenerator(*this);
         const int nHints = pModel->GetHintFlags();
         SLod* pLod = GetLod(nLod);
         if (bSelected && (nHints & c_nHintSkinVectors) != 0 && pLod != nullptr)

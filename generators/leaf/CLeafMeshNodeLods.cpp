@@ -120,9 +120,3 @@ float CLeafMeshNode::GetLodWeight()
 {
     return RecordFloat(REC_LOD_WEIGHT);
 }
-
-bool CLeafMeshNode::IsLodDead(int nLod)
-{
-    const SLod* pLod = GetLod(nLod);
-    return pLod == nullptr || pLod->m_bDead;
-}

@@ -1,9 +1,8 @@
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/node/SPropertyRec.h"
-
-#include "framework/OrlConsole.h"
 
 // The leaf mesh's 122 records (rows of CLeafMeshNodeRecordList.h) and the order in which they are shown.
 
@@ -23,36 +22,9 @@ constexpr int c_anPropertyOrder[] = {
     34, 27, 28, 29, 30, 32, 31, 33, 77, 78, 80, 81, 79, 35, 36, 37, 38, 39, 40, 41, 42, 43, 45, 44, 57, 58, 56, 59,
     60, 61, 62, 63, 64, 76, 65, 50, 51, 85, 84, 52, 53, 67, 46};
 // clang-format on
-
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CLeafMeshNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CLeafMeshNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CLeafMeshNode::NUM_RECORDS), "each record shown once");
 } // namespace
 
-const dvkind::SKindRecordRow* CLeafMeshNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CLeafMeshNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                       const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "LeafNode template does not have matching property order and property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CLeafMeshNode, c_aRows, c_anPropertyOrder, "LeafNode")
 
 void CLeafMeshNode::FillKindTables(SNodeKindTables& sTables)
 {

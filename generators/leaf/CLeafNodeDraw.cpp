@@ -4,6 +4,7 @@
 #include "generators/leaf/CLeafNode.h"
 
 #include "generators/kind/KindHandles.h"
+#include "generators/kind/KindLevels.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -29,12 +30,12 @@ void DrawAnchor(const OrlVec3& vecAt, float fHalf, const OrlVec4& vecColour)
 void CLeafNode::DrawImmediateModeExtras(bool bRecurse, int nLod, EHintFlags eHints,
                                         const OrlCameraDescription* pCamera)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    if (dvkind::NodeGone(*this))
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const bool bHidden = dvkind::HiddenWithGenerator(*this);
+    const bool bSelected = dvkind::SelectedWithGenerator(*this);
     CNodeModelHost* pModel = GetModelHost();
     if (!bHidden && bSelected && pModel != nullptr && !m_vLods.empty())
     {

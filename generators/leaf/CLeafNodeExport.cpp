@@ -2,6 +2,8 @@
 // of their wind group) and to the compiled geometry, and its instance to world building.
 #include "generators/leaf/CLeafNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 
 #include "assets/CAssets.h"
@@ -13,12 +15,7 @@
 
 void CLeafNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    if (bHidden && !bIncludeHidden)
+    if (!dvkind::ShowsSkins(*this, bIncludeHidden))
     {
         return;
     }
@@ -59,8 +56,7 @@ void CLeafNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
 
 void CLeafNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
+    if (!dvkind::SelectedForExport(*this, cGeometry))
     {
         return;
     }

@@ -1,6 +1,7 @@
 #include "generators/leaf/CMeshDetailNode.h"
 #include "generators/kind/FilterGroups.h"
 
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/SurfaceMeshes.h"
 
@@ -24,11 +25,6 @@ const SKindRecordRow c_aRows[] = {DV_MESH_DETAIL_RECORDS(DV_KIND_RECORD_ROW)};
 
 // The mesh and its scale, the placement and attachment, the blending, the material and the levels.
 constexpr int c_anPropertyOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 17, 18, 15, 16, 19, 11, 12, 13};
-
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CMeshDetailNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CMeshDetailNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CMeshDetailNode::NUM_RECORDS), "each record shown once");
 
 bool Contains(const std::string& strText, const char* szPart)
 {
@@ -71,29 +67,7 @@ const dvkind::SMeshKindTraits& CMeshDetailNode::MeshTraits()
     return s_sTraits;
 }
 
-const dvkind::SKindRecordRow* CMeshDetailNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CMeshDetailNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                         const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "MeshDetailNode template does not have matching property order and property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CMeshDetailNode, c_aRows, c_anPropertyOrder, "MeshDetailNode")
 
 void CMeshDetailNode::FillKindTables(SNodeKindTables& sTables)
 {
@@ -111,19 +85,6 @@ void CMeshDetailNode::Clear(SLod& sLod)
 {
     sLod.m_cSkin.Clear();
     sLod.m_cStripSkin.Clear();
-}
-
-CMeshDetailNode::SLod* CMeshDetailNode::GetLod(int nLod)
-{
-    if (nLod == 0)
-    {
-        return &m_sLod;
-    }
-    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
-    {
-        return nullptr;
-    }
-    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
 }
 
 const SMeshInfo* CMeshDetailNode::Mesh() const

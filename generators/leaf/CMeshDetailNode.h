@@ -16,6 +16,7 @@
 // parent (and cast rays into its shared caster), the class-wide tables, the mesh assets and the model,
 // and write only this node.
 
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CMeshDetailNodeRecordList.h"
 
@@ -86,7 +87,7 @@ public:
     ~CMeshDetailNode() override;
 
     // Level nLod: 0 the node's own record, n the entry n - 1 of the last PrepareForLods; null outside.
-    SLod* GetLod(int nLod);
+    SLod* GetLod(int nLod) { return dvkind::LevelOf(m_sLod, m_vLowerLods, nLod); }
     static void Clear(SLod& sLod);
     int LodCount() const { return 1 + static_cast<int>(m_vLowerLods.size()); }
 
@@ -132,7 +133,7 @@ public:
     void PrepareForLods(int nCount) override;
     void ComputeLodSkin(int nLod, float fFraction, bool bForcedDead, const OrlVec3& vecCentre, float fSizeA,
                         float fSizeB, bool bFlag) override;
-    bool IsLodDead(int nLod) override;
+    bool IsLodDead(int nLod) override { return dvkind::LevelDead(GetLod(nLod)); }
     void GetLodSkins(std::vector<CSkin*>& vSkins) override;
     void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
     void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;

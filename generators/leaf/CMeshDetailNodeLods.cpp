@@ -4,6 +4,7 @@
 // main skin only), and the children it carries on its mesh's anchors.
 #include "generators/leaf/CMeshDetailNode.h"
 
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/SurfaceMeshes.h"
 
 #include "model/node/CNodeHost.h"
@@ -22,12 +23,7 @@ constexpr int c_nMeshDetailPartCode = 11;
 
 void CMeshDetailNode::PrepareForLods(int nCount)
 {
-    m_vLowerLods.clear();
-    m_sLod.m_bDead = false;
-    if (nCount >= 2)
-    {
-        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
-    }
+    dvkind::PrepareLevels(m_sLod, m_vLowerLods, nCount);
 }
 
 void CMeshDetailNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, const OrlVec3& /*vecCentre*/,
@@ -88,12 +84,6 @@ void CMeshDetailNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, cons
     }
 }
 
-bool CMeshDetailNode::IsLodDead(int nLod)
-{
-    const SLod* pLod = GetLod(nLod);
-    return pLod == nullptr || pLod->m_bDead;
-}
-
 void CMeshDetailNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 {
     vSkins.push_back(&m_sLod.m_cSkin);
@@ -101,13 +91,8 @@ void CMeshDetailNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CMeshDetailNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
     SLod* pLod = GetLod(nLod);
-    if ((bHidden && !bIncludeHidden) || pLod == nullptr || pLod->m_bDead)
+    if (!dvkind::ShowsSkins(*this, bIncludeHidden) || dvkind::LevelDead(pLod))
     {
         return;
     }

@@ -55,36 +55,12 @@ CBranchMeshNode::~CBranchMeshNode() = default;
 
 // --- Level records -------------------------------------------------------------------------------------
 
-CBranchMeshNode::SLod* CBranchMeshNode::GetLod(int nLod)
-{
-    return const_cast<SLod*>(static_cast<const CBranchMeshNode*>(this)->GetLod(nLod));
-}
-
-const CBranchMeshNode::SLod* CBranchMeshNode::GetLod(int nLod) const
-{
-    if (nLod == 0)
-    {
-        return &m_sLod;
-    }
-    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
-    {
-        return nullptr;
-    }
-    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
-}
-
 void CBranchMeshNode::Clear(SLod& sLod)
 {
     sLod.m_cMeshSkin.Clear();
     sLod.m_cBlendSkin.Clear();
     sLod.m_cThirdSkin.Clear();
     m_vFailedWeldRays.clear();
-}
-
-bool CBranchMeshNode::IsLodDead(int nLod)
-{
-    const SLod* pLod = GetLod(nLod);
-    return pLod == nullptr || pLod->m_bDead;
 }
 
 // --- Simple answers ------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 // built once on first use (CRayCast), and the debug axes of the alignment step are written under a lock.
 // The static services write only what they are handed.
 
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/mesh/CBranchMeshNodeRecordList.h"
 
@@ -111,8 +112,8 @@ public:
 
     // Level nLod: 0 the node's own record, n the entry n - 1 of the last PrepareForLods; null outside
     // them (a level the node does not have is dead, never indexed).
-    SLod* GetLod(int nLod);
-    const SLod* GetLod(int nLod) const;
+    SLod* GetLod(int nLod) { return dvkind::LevelOf(m_sLod, m_vLowerLods, nLod); }
+    const SLod* GetLod(int nLod) const { return dvkind::LevelOf(m_sLod, m_vLowerLods, nLod); }
     int LodCount() const { return 1 + static_cast<int>(m_vLowerLods.size()); }
     // The three skins emptied, and the failed weld rays.
     void Clear(SLod& sLod);
@@ -146,7 +147,7 @@ public:
     int GetLodGroup() const override;
     static int LodGroupOf(int nTreatAs);
     // A level the node does not have is dead.
-    bool IsLodDead(int nLod) override;
+    bool IsLodDead(int nLod) override { return dvkind::LevelDead(GetLod(nLod)); }
     int GetMeshId() override { return m_nMeshId; }
     int GetMeshPropertyIndex() override { return REC_MATERIAL; }
 

@@ -5,6 +5,8 @@
 // The extras need a current OpenGL context and run on the GUI thread.
 #include "generators/mesh/CBranchMeshNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 
 #include "framework/OrlCameraDescription.h"
@@ -69,12 +71,12 @@ std::vector<OrlVec3> CBranchMeshNode::WeldRing(const OrlVec3& vecCentre, const O
 void CBranchMeshNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                               const OrlCameraDescription* pCamera)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    if (dvkind::NodeGone(*this))
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const bool bHidden = dvkind::HiddenWithGenerator(*this);
+    const bool bSelected = dvkind::SelectedWithGenerator(*this);
     const CNodeModelHost* pModel = GetModelHost();
     const unsigned int uiFlags = pModel != nullptr ? pModel->GetDrawFlags() : 0u;
     if (!bHidden && bSelected)

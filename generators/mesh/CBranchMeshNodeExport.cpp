@@ -1,6 +1,7 @@
 // What a branch mesh hands to export and to its children besides placement: its chunks with bone ids
 // (per vertex along a bent mesh), whether it draws wind-animated, the wind data and colour under a child,
 // and the bake of its blended material with its stitched children into a map and a new material.
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/MeshAnchors.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
@@ -44,12 +45,7 @@ void CBranchMeshNode::GatherExportData(CTreeGeometry& cGeometry)
         }
         return;
     }
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
-    {
-        return;
-    }
-    if (!IsVisible(false))
+    if (!dvkind::GivesExportChunks(*this, cGeometry))
     {
         return;
     }

@@ -1,9 +1,8 @@
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "model/node/SPropertyRec.h"
-
-#include "framework/OrlConsole.h"
 
 // The branch mesh's 42 records (rows of CBranchMeshNodeRecordList.h) and the order in which they are
 // shown.
@@ -20,35 +19,9 @@ constexpr int c_anPropertyOrder[] = {0,  36, 5,  1,  6,  19, 20, 41, 26, 25, 7, 
                                      3,  4,  21, 10, 34, 11, 12, 13, 14, 15, 16, 17, 18, 22,
                                      23, 24, 27, 28, 29, 30, 31, 32, 33, 39, 38, 37, 40, 2};
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CBranchMeshNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CBranchMeshNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CBranchMeshNode::NUM_RECORDS), "each record shown once");
 } // namespace
 
-const dvkind::SKindRecordRow* CBranchMeshNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CBranchMeshNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                         const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "BranchMeshNode template does not have matching property order and property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CBranchMeshNode, c_aRows, c_anPropertyOrder, "BranchMeshNode")
 
 void CBranchMeshNode::FillKindTables(SNodeKindTables& sTables)
 {

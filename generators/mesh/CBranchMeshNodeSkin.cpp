@@ -115,12 +115,7 @@ void CBranchMeshNode::ComputeSkin()
 
 void CBranchMeshNode::PrepareForLods(int nCount)
 {
-    m_vLowerLods.clear();
-    if (nCount > 1)
-    {
-        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
-    }
-    m_sLod.m_bDead = false;
+    dvkind::PrepareLevels(m_sLod, m_vLowerLods, nCount);
 }
 
 void CBranchMeshNode::ComputeLodSkin(int nLod, float fLodPercent, bool bDead, const OrlVec3& vecCollapse,

@@ -59,24 +59,6 @@ CCapNode::CCapNode() = default;
 
 CCapNode::~CCapNode() = default;
 
-CCapNode::SLod* CCapNode::GetLod(int nLod)
-{
-    return const_cast<SLod*>(static_cast<const CCapNode*>(this)->GetLod(nLod));
-}
-
-const CCapNode::SLod* CCapNode::GetLod(int nLod) const
-{
-    if (nLod == 0)
-    {
-        return &m_sLod;
-    }
-    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
-    {
-        return nullptr;
-    }
-    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
-}
-
 void CCapNode::Clear(SLod& sLod)
 {
     sLod.m_cCapSkin.Clear();

@@ -12,6 +12,7 @@
 // the parent, the class-wide tables and the model, and write only this node (and the one spine sample of
 // the parent that the cap closes).
 
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/mesh/CCapNodeRecordList.h"
 
@@ -83,8 +84,8 @@ public:
 
     // Level nLod: 0 is the node's own record, n the entry n - 1 of the array of the last PrepareForLods.
     // Null outside the levels (a level that does not exist is dead, never indexed).
-    SLod* GetLod(int nLod);
-    const SLod* GetLod(int nLod) const;
+    SLod* GetLod(int nLod) { return dvkind::LevelOf(m_sLod, m_vLowerLods, nLod); }
+    const SLod* GetLod(int nLod) const { return dvkind::LevelOf(m_sLod, m_vLowerLods, nLod); }
     // Both skins emptied.
     static void Clear(SLod& sLod);
 
@@ -150,7 +151,7 @@ public:
     // The box of both skins' triangles (CSkin::AddExtents of the cap skin, then the lip).
     static OrlBox3 Extents(const SLod& sLod);
     // A level the node does not have is dead.
-    bool IsLodDead(int nLod) override;
+    bool IsLodDead(int nLod) override { return dvkind::LevelDead(GetLod(nLod)); }
     // LOD 0's cap skin, then its lip.
     void GetLodSkins(std::vector<CSkin*>& vSkins) override;
     void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bForce) override;

@@ -3,6 +3,8 @@
 // current OpenGL context and run on the GUI thread; the buffer fill runs once per slot.
 #include "generators/mesh/CCapNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 
 #include <GL/gl.h>
@@ -55,11 +57,11 @@ void CCapNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount,
 void CCapNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                        const OrlCameraDescription* pCamera)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    if (dvkind::NodeGone(*this))
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
+    const bool bHidden = dvkind::HiddenWithGenerator(*this);
     const bool bNodeSelected = IsSelected();
     const bool bSelected = bNodeSelected || (m_pGenerator != nullptr && GetHost()->IsSelected());
     if (!bHidden && bSelected)

@@ -2,6 +2,8 @@
 // both moving with the parent's bone at the cap's place.
 #include "generators/mesh/CCapNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 
 #include "geometry/CTreeGeometry.h"
@@ -10,12 +12,7 @@
 
 void CCapNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
-    {
-        return;
-    }
-    if (!IsVisible(false))
+    if (!dvkind::GivesExportChunks(*this, cGeometry))
     {
         return;
     }

@@ -3,6 +3,8 @@
 // sub-division faces a cap under a cage hands on.
 #include "generators/mesh/CCapNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "generators/stitch/CCageNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -159,12 +161,7 @@ void CCapNode::ComputeLod(SLod& sLod)
 
 void CCapNode::PrepareForLods(int nCount)
 {
-    m_vLowerLods.clear();
-    if (nCount > 1)
-    {
-        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
-    }
-    m_sLod.m_bDead = false;
+    dvkind::PrepareLevels(m_sLod, m_vLowerLods, nCount);
     for (SLod& sLod : m_vLowerLods)
     {
         sLod.m_bDead = false;
@@ -222,12 +219,6 @@ void CCapNode::ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3
     }
 }
 
-bool CCapNode::IsLodDead(int nLod)
-{
-    const SLod* pLod = GetLod(nLod);
-    return pLod == nullptr || pLod->m_bDead;
-}
-
 void CCapNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 {
     vSkins.push_back(&m_sLod.m_cCapSkin);
@@ -236,12 +227,7 @@ void CCapNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CCapNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bForce)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    if (bHidden && !bForce)
+    if (!dvkind::ShowsSkins(*this, bForce))
     {
         return;
     }

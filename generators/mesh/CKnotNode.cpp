@@ -68,24 +68,6 @@ CKnotNode::CKnotNode() : m_pWeldHints(std::make_unique<CNode::SWeldHints>()) {}
 
 CKnotNode::~CKnotNode() = default;
 
-CKnotNode::SLod* CKnotNode::GetLod(int nLod)
-{
-    return const_cast<SLod*>(static_cast<const CKnotNode*>(this)->GetLod(nLod));
-}
-
-const CKnotNode::SLod* CKnotNode::GetLod(int nLod) const
-{
-    if (nLod == 0)
-    {
-        return &m_sLod;
-    }
-    if (nLod < 1 || static_cast<std::size_t>(nLod) > m_vLowerLods.size())
-    {
-        return nullptr;
-    }
-    return &m_vLowerLods[static_cast<std::size_t>(nLod - 1)];
-}
-
 void CKnotNode::Clear(SLod& sLod)
 {
     sLod.m_cRimSkin.Clear();

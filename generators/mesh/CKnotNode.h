@@ -13,6 +13,7 @@
 // query the parent (anchors, rays, materials, UV tiles), read the class-wide tables and the model, and
 // write only this node. Handles and extras belong to the GUI thread.
 
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/mesh/CKnotNodeRecordList.h"
 
@@ -154,8 +155,8 @@ public:
 
     // Level nLod: 0 is the node's own record, n the entry n - 1 of the array of the last PrepareForLods.
     // Null outside the levels (a level that does not exist is dead, never indexed).
-    SLod* GetLod(int nLod);
-    const SLod* GetLod(int nLod) const;
+    SLod* GetLod(int nLod) { return dvkind::LevelOf(m_sLod, m_vLowerLods, nLod); }
+    const SLod* GetLod(int nLod) const { return dvkind::LevelOf(m_sLod, m_vLowerLods, nLod); }
     int LodCount() const { return 1 + static_cast<int>(m_vLowerLods.size()); }
     // The three skins emptied (storage kept).
     static void Clear(SLod& sLod);
@@ -216,7 +217,7 @@ public:
                         float fSecond, bool bFlag) override;
     // The LOD positions of the record's vertices onto their positions, while the node has a position.
     void ComputeLod(SLod& sLod, int nLod, float fLod);
-    bool IsLodDead(int nLod) override;
+    bool IsLodDead(int nLod) override { return dvkind::LevelDead(GetLod(nLod)); }
     // LOD 0's core, rim and inner-wall skins.
     void GetLodSkins(std::vector<CSkin*>& vSkins) override;
     void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;

@@ -4,6 +4,8 @@
 // that follows the parent's progress while the model's growth animation runs.
 #include "generators/mesh/CKnotNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 
@@ -37,12 +39,7 @@ void SetLodPositions(CKnotNode::SLod& sLod, const OrlVec3* pTarget)
 
 void CKnotNode::PrepareForLods(int nCount)
 {
-    m_vLowerLods.clear();
-    if (nCount > 1)
-    {
-        m_vLowerLods.resize(static_cast<std::size_t>(nCount - 1));
-    }
-    m_sLod.m_bDead = false;
+    dvkind::PrepareLevels(m_sLod, m_vLowerLods, nCount);
     for (SLod& sLod : m_vLowerLods)
     {
         sLod.m_bDead = false;
@@ -103,12 +100,6 @@ void CKnotNode::ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec
     }
 }
 
-bool CKnotNode::IsLodDead(int nLod)
-{
-    const SLod* pLod = GetLod(nLod);
-    return pLod == nullptr || pLod->m_bDead;
-}
-
 void CKnotNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 {
     vSkins.push_back(&m_sLod.m_cCoreSkin);
@@ -118,12 +109,7 @@ void CKnotNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CKnotNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    if (bHidden && !bIncludeHidden)
+    if (!dvkind::ShowsSkins(*this, bIncludeHidden))
     {
         return;
     }
@@ -208,12 +194,7 @@ void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
 
 void CKnotNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
-    {
-        return;
-    }
-    if (!IsVisible(false))
+    if (!dvkind::GivesExportChunks(*this, cGeometry))
     {
         return;
     }

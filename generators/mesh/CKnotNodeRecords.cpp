@@ -1,9 +1,8 @@
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/mesh/CKnotNode.h"
 
 #include "model/node/SPropertyRec.h"
-
-#include "framework/OrlConsole.h"
 
 // The knot's 43 records (rows of CKnotNodeRecordList.h) and the order in which they are shown.
 
@@ -19,35 +18,9 @@ constexpr int c_anPropertyOrder[] = {2,  3,  6,  4,  5,  7,  8,  9,  10, 11, 12,
                                      17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
                                      0,  1,  32, 33, 34, 35, 36, 37, 39, 38, 40, 41, 42};
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CKnotNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CKnotNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CKnotNode::NUM_RECORDS), "each record shown once");
 } // namespace
 
-const dvkind::SKindRecordRow* CKnotNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CKnotNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "KnotNode template does not have matching property order and property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CKnotNode, c_aRows, c_anPropertyOrder, "KnotNode")
 
 void CKnotNode::FillKindTables(SNodeKindTables& sTables)
 {

@@ -4,6 +4,8 @@
 // OpenGL context.
 #include "generators/mesh/CKnotNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
 
@@ -180,12 +182,12 @@ void CKnotNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
 void CKnotNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                         const OrlCameraDescription* pCamera)
 {
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
+    if (dvkind::NodeGone(*this))
     {
         return;
     }
-    const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const bool bHidden = dvkind::HiddenWithGenerator(*this);
+    const bool bSelected = dvkind::SelectedWithGenerator(*this);
     CNodeModelHost* pModel = GetModelHost();
     const SLod* pLod = GetLod(nLod);
     if (!bHidden && bSelected && pModel != nullptr &&

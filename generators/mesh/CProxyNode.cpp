@@ -1,5 +1,6 @@
 #include "generators/mesh/CProxyNode.h"
 
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -28,11 +29,6 @@ const SKindRecordRow c_aRows[] = {DV_PROXY_RECORDS(DV_KIND_RECORD_ROW)};
 
 // The rotations first, then the geometry, the collision switch and the three collision scales.
 constexpr int c_anPropertyOrder[] = {3, 4, 5, 0, 1, 2, 9, 6, 7, 8};
-
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CProxyNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CProxyNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CProxyNode::NUM_RECORDS), "each record shown once");
 
 constexpr EMessage c_eNoLongerSupported = static_cast<EMessage>(104);
 // The render stage and core mark of proxies in the generator's buffers.
@@ -79,29 +75,7 @@ const dvkind::SMeshKindTraits& CProxyNode::MeshTraits()
     return s_sTraits;
 }
 
-const dvkind::SKindRecordRow* CProxyNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CProxyNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                    const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "ProxyNode template does not have matching property order and property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CProxyNode, c_aRows, c_anPropertyOrder, "ProxyNode")
 
 void CProxyNode::FillKindTables(SNodeKindTables& sTables)
 {

@@ -3,6 +3,7 @@
 // filter tabs and the one value it adds to its document element.
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/FrameHandles.h"
+#include "generators/kind/KindLevels.h"
 #include "generators/mesh/CProxyNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -161,7 +162,7 @@ void CProxyNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
         return;
     }
     const bool bHidden = IsHidden() || (m_pGenerator != nullptr && GetHost()->IsHidden());
-    const bool bSelected = IsSelected() || (m_pGenerator != nullptr && GetHost()->IsSelected());
+    const bool bSelected = dvkind::SelectedWithGenerator(*this);
     const CNodeModelHost* pModel = GetModelHost();
     if (!bHidden && bSelected && pModel != nullptr &&
         (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0)

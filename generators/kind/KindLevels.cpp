@@ -1,0 +1,44 @@
+#include "generators/kind/KindLevels.h"
+
+#include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
+
+#include "geometry/CTreeGeometry.h"
+
+namespace dvkind
+{
+bool NodeGone(const CNode& cNode)
+{
+    return cNode.m_bCulled.load() || cNode.m_bPruned.load() || cNode.m_bDeleted.load();
+}
+
+bool HiddenWithGenerator(const CNode& cNode)
+{
+    return cNode.IsHidden() || (cNode.m_pGenerator != nullptr && cNode.GetHost()->IsHidden());
+}
+
+bool SelectedWithGenerator(const CNode& cNode)
+{
+    return cNode.IsSelected() || (cNode.m_pGenerator != nullptr && cNode.GetHost()->IsSelected());
+}
+
+bool ShowsSkins(const CNode& cNode, bool bIncludeHidden)
+{
+    if (NodeGone(cNode))
+    {
+        return false;
+    }
+    return !HiddenWithGenerator(cNode) || bIncludeHidden;
+}
+
+bool SelectedForExport(const CNode& cNode, const CTreeGeometry& cGeometry)
+{
+    return !(cGeometry.m_sOptions.GroupingOnlySelected && !cNode.IsSelected() &&
+             (cNode.m_pGenerator == nullptr || !cNode.GetHost()->IsSelected()));
+}
+
+bool GivesExportChunks(const CNode& cNode, const CTreeGeometry& cGeometry)
+{
+    return SelectedForExport(cNode, cGeometry) && cNode.IsVisible(false);
+}
+} // namespace dvkind

@@ -1,0 +1,65 @@
+#pragma once
+// The level-of-detail plumbing that the kinds write alike: whether a node shows its skins, draws its
+// extras or gives the export its chunks at all, and the list of a kind's levels (level 0 held apart,
+// levels 1 .. n - 1 in a vector). A kind keeps its own members (PrepareForLods, IsLodDead,
+// GetRenderedSkins, ...) and answers them through these.
+//
+// Threading: the tests read only the node's flags and its generator's; they run on whichever thread
+// asks, as the members they serve do.
+
+#include <cstddef>
+#include <vector>
+
+class CNode;
+class CTreeGeometry;
+
+namespace dvkind
+{
+// The node is out of the drawing: culled, pruned or deleted.
+bool NodeGone(const CNode& cNode);
+// The node or its generator is hidden.
+bool HiddenWithGenerator(const CNode& cNode);
+// The node or its generator is selected.
+bool SelectedWithGenerator(const CNode& cNode);
+// The node shows its skins: not gone, and not hidden unless bIncludeHidden.
+bool ShowsSkins(const CNode& cNode, bool bIncludeHidden);
+// The export takes the node: it (or its generator) is selected, or the export takes every node.
+bool SelectedForExport(const CNode& cNode, const CTreeGeometry& cGeometry);
+// The node gives the export its chunks: the export takes it, and it is visible.
+bool GivesExportChunks(const CNode& cNode, const CTreeGeometry& cGeometry);
+
+// The levels for nCount levels of detail: the lower levels made afresh (none for fewer than two), level 0
+// alive.
+template <class TLod>
+void PrepareLevels(TLod& sLod0, std::vector<TLod>& vLower, int nCount)
+{
+    vLower.clear();
+    if (nCount > 1)
+    {
+        vLower.resize(static_cast<std::size_t>(nCount - 1));
+    }
+    sLod0.m_bDead = false;
+}
+
+// Level nLod: level 0, a lower level, or null past the list (const or not, as the kind's levels are).
+template <class TLod, class TLower>
+TLod* LevelOf(TLod& sLod0, TLower& vLower, int nLod)
+{
+    if (nLod == 0)
+    {
+        return &sLod0;
+    }
+    if (nLod < 1 || static_cast<std::size_t>(nLod) > vLower.size())
+    {
+        return nullptr;
+    }
+    return &vLower[static_cast<std::size_t>(nLod - 1)];
+}
+
+// A level that is not there counts as dead.
+template <class TLod>
+bool LevelDead(const TLod* pLod)
+{
+    return pLod == nullptr || pLod->m_bDead;
+}
+} // namespace dvkind

@@ -1,0 +1,25 @@
+#include "generators/kind/KindPropertyOrder.h"
+
+#include "framework/OrlConsole.h"
+
+namespace dvkind
+{
+bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount, const int* pOrder,
+                        std::size_t uiOrderCount, const char* szKind, const std::string& strNodeName)
+{
+    vOrder.resize(uiRecordCount);
+    if (uiRecordCount == uiOrderCount)
+    {
+        vOrder.assign(pOrder, pOrder + uiOrderCount);
+        return true;
+    }
+    for (std::size_t i = 0; i < uiRecordCount; ++i)
+    {
+        vOrder[i] = static_cast<int>(i);
+    }
+    OrlInternalError(strNodeName,
+                     "%s template does not have matching property order and property record vectors.\n",
+                     szKind);
+    return false;
+}
+} // namespace dvkind
