@@ -308,9 +308,8 @@ void CCardNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
         return;
     }
     const int nStage = RecordEnumeration(REC_WIND_GROUP) == 0 ? c_nStageFirstGroup : c_nStageSecondGroup;
-    pLod->m_cSkin.SetProcessingValues(GetExtents());
-    GetHost()->ContributeSkinToBuffer(nStage, nBuffer, c_nCardPartCode, nLod, nSlot,
-                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    dvkind::ContributeLevelSkin(*this, pLod->m_cSkin, nStage, nBuffer, c_nCardPartCode, nLod, nSlot,
+                                static_cast<unsigned int>(m_nMaterialId));
     m_bBuffersFilled = true;
 }
 

@@ -85,8 +85,8 @@ void CDecalNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CDecalNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    SLod* pLod = GetLod(nLod);
-    if (!dvkind::ShowsSkins(*this, bIncludeHidden) || dvkind::LevelDead(pLod))
+    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden);
+    if (pLod == nullptr)
     {
         return;
     }
@@ -97,18 +97,13 @@ void CDecalNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
 {
     // The generator empties its buffers before it refills them, so a decal contributes on every fill it
     // is asked for; m_bBuffersFilled only records that it did.
-    if (!ContributesToBuffers(nSlot, nSlotCount))
+    SLod* pLod = dvkind::BufferedLevel(*this, GetLod(nLod), nSlot, nSlotCount);
+    if (pLod == nullptr)
     {
         return;
     }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
-    {
-        return;
-    }
-    pLod->m_cSkin.SetProcessingValues(GetExtents());
-    GetHost()->ContributeSkinToBuffer(c_nStageDecal, nBuffer, c_nDecalPartCode, nLod, nSlot,
-                                      static_cast<unsigned int>(m_nMaterial), &pLod->m_cSkin, 0, 0, 0);
+    dvkind::ContributeLevelSkin(*this, pLod->m_cSkin, c_nStageDecal, nBuffer, c_nDecalPartCode, nLod, nSlot,
+                                static_cast<unsigned int>(m_nMaterial));
     m_bBuffersFilled = true;
 }
 

@@ -90,12 +90,8 @@ void CFinNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CFinNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (!dvkind::ShowsSkins(*this, bIncludeHidden))
-    {
-        return;
-    }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
+    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden);
+    if (pLod == nullptr)
     {
         return;
     }
@@ -106,18 +102,13 @@ void CFinNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount,
 {
     // The generator empties its buffers before it refills them, so a fin contributes on every fill it is
     // asked for; m_bBuffersFilled only records that it did.
-    if (m_bCulled.load() || !ContributesToBuffers(nSlot, nSlotCount))
+    SLod* pLod = dvkind::UnculledBufferedLevel(*this, GetLod(nLod), nSlot, nSlotCount);
+    if (pLod == nullptr)
     {
         return;
     }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
-    {
-        return;
-    }
-    pLod->m_cSkin.SetProcessingValues(GetExtents());
-    GetHost()->ContributeSkinToBuffer(c_nStageFin, nBuffer, c_nFinPartCode, nLod, nSlot,
-                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    dvkind::ContributeLevelSkin(*this, pLod->m_cSkin, c_nStageFin, nBuffer, c_nFinPartCode, nLod, nSlot,
+                                static_cast<unsigned int>(m_nMaterialId));
     m_bBuffersFilled = true;
 }
 

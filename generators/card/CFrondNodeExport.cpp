@@ -47,12 +47,8 @@ void CFrondNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CFrondNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (!dvkind::ShowsSkins(*this, bIncludeHidden))
-    {
-        return;
-    }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
+    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden);
+    if (pLod == nullptr)
     {
         return;
     }
@@ -67,24 +63,17 @@ void CFrondNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
 {
     // The generator empties its buffers before it refills them, so a frond contributes on every fill it is
     // asked for; m_bBuffersFilled only records that it did.
-    if (m_bCulled.load() || !ContributesToBuffers(nSlot, nSlotCount))
+    SLod* pLod = dvkind::UnculledBufferedLevel(*this, GetLod(nLod), nSlot, nSlotCount);
+    if (pLod == nullptr)
     {
         return;
     }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
-    {
-        return;
-    }
-    pLod->m_cSkin.SetProcessingValues(GetExtents());
-    GetHost()->ContributeSkinToBuffer(c_nStageFrond, nBuffer, c_nFrondPartCode, nLod, nSlot,
-                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    dvkind::ContributeLevelSkin(*this, pLod->m_cSkin, c_nStageFrond, nBuffer, c_nFrondPartCode, nLod, nSlot,
+                                static_cast<unsigned int>(m_nMaterialId));
     if (m_bHasBackSkin)
     {
-        pLod->m_cBackSkin.SetProcessingValues(GetExtents());
-        GetHost()->ContributeSkinToBuffer(c_nStageFrond, nBuffer, c_nFrondPartCode, nLod, nSlot,
-                                          static_cast<unsigned int>(m_nBackMaterialId), &pLod->m_cBackSkin, 0,
-                                          0, 0);
+        dvkind::ContributeLevelSkin(*this, pLod->m_cBackSkin, c_nStageFrond, nBuffer, c_nFrondPartCode, nLod,
+                                    nSlot, static_cast<unsigned int>(m_nBackMaterialId));
     }
     m_bBuffersFilled = true;
 }

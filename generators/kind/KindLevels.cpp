@@ -3,6 +3,7 @@
 #include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
 
+#include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
 
 namespace dvkind
@@ -40,5 +41,23 @@ bool SelectedForExport(const CNode& cNode, const CTreeGeometry& cGeometry)
 bool GivesExportChunks(const CNode& cNode, const CTreeGeometry& cGeometry)
 {
     return SelectedForExport(cNode, cGeometry) && cNode.IsVisible(false);
+}
+
+bool Contributes(const CNode& cNode, int nSlot, int nSlotCount)
+{
+    return cNode.ContributesToBuffers(nSlot, nSlotCount);
+}
+
+bool UnculledContributes(const CNode& cNode, int nSlot, int nSlotCount)
+{
+    return !cNode.m_bCulled.load() && cNode.ContributesToBuffers(nSlot, nSlotCount);
+}
+
+void ContributeLevelSkin(CNode& cNode, CSkin& cSkin, int nStage, int nBuffer, int nPartCode, int nLod,
+                         int nSlot, unsigned int uiMaterial, unsigned int uiCountC)
+{
+    cSkin.SetProcessingValues(cNode.GetExtents());
+    cNode.GetHost()->ContributeSkinToBuffer(nStage, nBuffer, nPartCode, nLod, nSlot, uiMaterial, &cSkin, 0, 0,
+                                            uiCountC);
 }
 } // namespace dvkind

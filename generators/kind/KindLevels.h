@@ -11,6 +11,7 @@
 #include <vector>
 
 class CNode;
+class CSkin;
 class CTreeGeometry;
 
 namespace dvkind
@@ -62,4 +63,36 @@ bool LevelDead(const TLod* pLod)
 {
     return pLod == nullptr || pLod->m_bDead;
 }
+
+// Level pLod as GetRenderedSkins hands it on: null where the node does not show its skins (ShowsSkins)
+// or the level is missing or dead.
+template <class TLod>
+TLod* ShownLevel(const CNode& cNode, TLod* pLod, bool bIncludeHidden)
+{
+    return ShowsSkins(cNode, bIncludeHidden) && !LevelDead(pLod) ? pLod : nullptr;
+}
+
+// Whether the node fills slot nSlot of nSlotCount of its generator's render buffers (the node base's
+// ContributesToBuffers), for the kinds that leave a culled node out first.
+bool UnculledContributes(const CNode& cNode, int nSlot, int nSlotCount);
+bool Contributes(const CNode& cNode, int nSlot, int nSlotCount);
+
+// Level pLod as FillTreeBuffers fills it: null where the node does not contribute to the slot or the
+// level is missing or dead. The Unculled form leaves a culled node out too.
+template <class TLod>
+TLod* BufferedLevel(const CNode& cNode, TLod* pLod, int nSlot, int nSlotCount)
+{
+    return Contributes(cNode, nSlot, nSlotCount) && !LevelDead(pLod) ? pLod : nullptr;
+}
+template <class TLod>
+TLod* UnculledBufferedLevel(const CNode& cNode, TLod* pLod, int nSlot, int nSlotCount)
+{
+    return UnculledContributes(cNode, nSlot, nSlotCount) && !LevelDead(pLod) ? pLod : nullptr;
+}
+
+// Hands the skin to the generator's render buffers as FillTreeBuffers does: the node's extents become its
+// processing values, then it is contributed with stage nStage, pick index nBuffer, part code nPartCode,
+// level nLod, pass nSlot and material uiMaterial, no proxies or bones and count uiCountC.
+void ContributeLevelSkin(CNode& cNode, CSkin& cSkin, int nStage, int nBuffer, int nPartCode, int nLod,
+                         int nSlot, unsigned int uiMaterial, unsigned int uiCountC = 0);
 } // namespace dvkind

@@ -1,5 +1,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 
 #include "geometry/CSkinVertex.h"
@@ -52,12 +54,8 @@ void CLeafMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotC
 {
     // The generator empties its buffers before it refills them, so a leaf contributes on every fill it is
     // asked for (as the branch does); m_bBuffersFilled only records that it did.
-    if (m_bCulled.load() || !ContributesToBuffers(nSlot, nSlotCount))
-    {
-        return;
-    }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
+    SLod* pLod = dvkind::UnculledBufferedLevel(*this, GetLod(nLod), nSlot, nSlotCount);
+    if (pLod == nullptr)
     {
         return;
     }
@@ -65,15 +63,12 @@ void CLeafMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotC
     const Dravolith::EWindMode eMode =
         pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
     const int nStage = GetWindGroup(eMode) == 1 ? c_nStageLeafMeshFirstGroup : c_nStageLeafMesh;
-    pLod->m_cFrontSkin.SetProcessingValues(GetExtents());
-    GetHost()->ContributeSkinToBuffer(nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
-                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cFrontSkin, 0, 0, 0);
+    dvkind::ContributeLevelSkin(*this, pLod->m_cFrontSkin, nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
+                                static_cast<unsigned int>(m_nMaterialId));
     if (m_bHasBackMaterial)
     {
-        pLod->m_cBackSkin.SetProcessingValues(GetExtents());
-        GetHost()->ContributeSkinToBuffer(nStage, nBuffer, c_nLeafMeshPartCode, nLod, nSlot,
-                                          static_cast<unsigned int>(m_nBackMaterialId), &pLod->m_cBackSkin, 0,
-                                          0, 0);
+        dvkind::ContributeLevelSkin(*this, pLod->m_cBackSkin, nStage, nBuffer, c_nLeafMeshPartCode, nLod,
+                                    nSlot, static_cast<unsigned int>(m_nBackMaterialId));
     }
     m_bBuffersFilled = true;
 }

@@ -91,8 +91,8 @@ void CMeshDetailNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CMeshDetailNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    SLod* pLod = GetLod(nLod);
-    if (!dvkind::ShowsSkins(*this, bIncludeHidden) || dvkind::LevelDead(pLod))
+    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden);
+    if (pLod == nullptr)
     {
         return;
     }
@@ -103,24 +103,18 @@ void CMeshDetailNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlo
 {
     // The generator empties its buffers before it refills them, so a detail contributes on every fill it
     // is asked for; m_bBuffersFilled only records that it did.
-    if (!ContributesToBuffers(nSlot, nSlotCount))
+    SLod* pLod = dvkind::BufferedLevel(*this, GetLod(nLod), nSlot, nSlotCount);
+    if (pLod == nullptr)
     {
         return;
     }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
-    {
-        return;
-    }
-    pLod->m_cSkin.SetProcessingValues(GetExtents());
-    GetHost()->ContributeSkinToBuffer(m_eSkinRenderStage, nBuffer, c_nMeshDetailPartCode, nLod, nSlot,
-                                      static_cast<unsigned int>(m_nMaterialId), &pLod->m_cSkin, 0, 0, 0);
+    dvkind::ContributeLevelSkin(*this, pLod->m_cSkin, m_eSkinRenderStage, nBuffer, c_nMeshDetailPartCode,
+                                nLod, nSlot, static_cast<unsigned int>(m_nMaterialId));
     if (pLod->m_cStripSkin.GetNumVertices() > 0)
     {
-        pLod->m_cStripSkin.SetProcessingValues(GetExtents());
-        GetHost()->ContributeSkinToBuffer(m_eStripRenderStage, nBuffer, c_nMeshDetailPartCode, nLod, nSlot,
-                                          static_cast<unsigned int>(m_nMaterialId), &pLod->m_cStripSkin, 0, 0,
-                                          0);
+        dvkind::ContributeLevelSkin(*this, pLod->m_cStripSkin, m_eStripRenderStage, nBuffer,
+                                    c_nMeshDetailPartCode, nLod, nSlot,
+                                    static_cast<unsigned int>(m_nMaterialId));
     }
     m_bBuffersFilled = true;
 }

@@ -33,12 +33,8 @@ void CBranchMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlo
 {
     // The generator empties its buffers before it refills them, so a mesh contributes on every fill it is
     // asked for (as the branch and the leaf mesh do); m_bBuffersFilled only records that it did.
-    if (!ContributesToBuffers(nSlot, nSlotCount))
-    {
-        return;
-    }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
+    SLod* pLod = dvkind::BufferedLevel(*this, GetLod(nLod), nSlot, nSlotCount);
+    if (pLod == nullptr)
     {
         return;
     }
@@ -46,12 +42,10 @@ void CBranchMeshNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlo
     const bool bRender = m_nRenderMaterialId > 0;
     const int nProperty = bRender ? REC_RENDER_MATERIAL : REC_MATERIAL;
     const unsigned int uiMaterial = static_cast<unsigned int>(bRender ? m_nRenderMaterialId : m_nMaterialId);
-    pLod->m_cMeshSkin.SetProcessingValues(GetExtents());
-    GetHost()->ContributeSkinToBuffer(eStage, nBuffer, nProperty, nLod, nSlot, uiMaterial, &pLod->m_cMeshSkin,
-                                      0, 0, m_uiStolenPolygons);
-    pLod->m_cBlendSkin.SetProcessingValues(GetExtents());
-    GetHost()->ContributeSkinToBuffer(eStage, nBuffer, nProperty, nLod, nSlot, uiMaterial,
-                                      &pLod->m_cBlendSkin, 0, 0, 0);
+    dvkind::ContributeLevelSkin(*this, pLod->m_cMeshSkin, eStage, nBuffer, nProperty, nLod, nSlot, uiMaterial,
+                                m_uiStolenPolygons);
+    dvkind::ContributeLevelSkin(*this, pLod->m_cBlendSkin, eStage, nBuffer, nProperty, nLod, nSlot,
+                                uiMaterial);
     m_bBuffersFilled = true;
 }
 

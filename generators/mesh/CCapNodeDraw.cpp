@@ -21,35 +21,25 @@ void CCapNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount,
 {
     // The generator empties its buffers before it refills them, so a cap contributes on every fill it is
     // asked for; m_bBuffersFilled only records that it did.
-    if (!ContributesToBuffers(nSlot, nSlotCount))
+    SLod* pLod = dvkind::BufferedLevel(*this, GetLod(nLod), nSlot, nSlotCount);
+    if (pLod == nullptr)
     {
         return;
     }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
-    {
-        return;
-    }
-    pLod->m_cCapSkin.SetProcessingValues(GetExtents());
-    GetHost()->ContributeSkinToBuffer(c_nStageCap, nBuffer, 0, nLod, nSlot,
-                                      static_cast<unsigned int>(m_nCapMaterialId), &pLod->m_cCapSkin, 0, 0,
-                                      0);
+    dvkind::ContributeLevelSkin(*this, pLod->m_cCapSkin, c_nStageCap, nBuffer, 0, nLod, nSlot,
+                                static_cast<unsigned int>(m_nCapMaterialId));
     if (!pLod->m_vSeamPieces.empty())
     {
         for (CSkin& cPiece : pLod->m_vSeamPieces)
         {
-            cPiece.SetProcessingValues(GetExtents());
-            GetHost()->ContributeSkinToBuffer(c_nStageBranch, nBuffer, 0, nLod, nSlot,
-                                              static_cast<unsigned int>(m_nBranchMaterialId), &cPiece, 0, 0,
-                                              0);
+            dvkind::ContributeLevelSkin(*this, cPiece, c_nStageBranch, nBuffer, 0, nLod, nSlot,
+                                        static_cast<unsigned int>(m_nBranchMaterialId));
         }
     }
     else if (pLod->m_cBranchSkin.GetNumVertices() > 0)
     {
-        pLod->m_cBranchSkin.SetProcessingValues(GetExtents());
-        GetHost()->ContributeSkinToBuffer(c_nStageBranch, nBuffer, 0, nLod, nSlot,
-                                          static_cast<unsigned int>(m_nBranchMaterialId),
-                                          &pLod->m_cBranchSkin, 0, 0, 0);
+        dvkind::ContributeLevelSkin(*this, pLod->m_cBranchSkin, c_nStageBranch, nBuffer, 0, nLod, nSlot,
+                                    static_cast<unsigned int>(m_nBranchMaterialId));
     }
     m_bBuffersFilled = true;
 }

@@ -227,12 +227,8 @@ void CCapNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CCapNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bForce)
 {
-    if (!dvkind::ShowsSkins(*this, bForce))
-    {
-        return;
-    }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
+    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bForce);
+    if (pLod == nullptr)
     {
         return;
     }

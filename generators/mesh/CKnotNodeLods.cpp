@@ -109,12 +109,8 @@ void CKnotNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CKnotNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    if (!dvkind::ShowsSkins(*this, bIncludeHidden))
-    {
-        return;
-    }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
+    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden);
+    if (pLod == nullptr)
     {
         return;
     }
@@ -134,12 +130,8 @@ void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount
     {
         return;
     }
-    if (!ContributesToBuffers(nSlot, nSlotCount))
-    {
-        return;
-    }
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || pLod->m_bDead)
+    SLod* pLod = dvkind::BufferedLevel(*this, GetLod(nLod), nSlot, nSlotCount);
+    if (pLod == nullptr)
     {
         return;
     }
