@@ -4,14 +4,15 @@
 #include "generators/card/CDecalNode.h"
 
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/SurfaceLevels.h"
 #include "generators/kind/SurfaceMeshes.h"
 
 #include "model/node/CNodeHost.h"
 
 #include "assets/SMeshInfo.h"
-#include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
 
+#include <array>
 #include <cstdint>
 
 namespace
@@ -29,53 +30,10 @@ void CDecalNode::PrepareForLods(int nCount)
 void CDecalNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, const OrlVec3& /*vecCentre*/,
                                 float /*fSizeA*/, float /*fSizeB*/, bool /*bFlag*/)
 {
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr)
-    {
-        return;
-    }
-    CSkin& cSkin0 = m_sLod.m_cSkin;
-    if (cSkin0.GetNumVertices() == 0)
-    {
-        pLod->m_bDead = true;
-        return;
-    }
-    const OrlVec3& vecNormal = cSkin0.GetVertices()[0].m_vecNormal;
-    if (vecNormal.x == 0.0f && vecNormal.y == 0.0f && vecNormal.z == 0.0f)
-    {
-        // Zeroed by collision.
-        pLod->m_bDead = true;
-        return;
-    }
-    CNode* pParent = GetNodeParent();
-    if (nLod == 0)
-    {
-        pLod->m_bDead = bHide || (pParent != nullptr && pParent->IsLodDead(0));
-        if (!pLod->m_bDead)
-        {
-            cSkin0.CopyPosToLodData();
-        }
-        return;
-    }
-    ComputeMesh(*pLod, nLod, fLodValue);
-    const bool bParentDead = pParent != nullptr && pParent->IsLodDead(nLod);
-    if (!bParentDead && !bHide)
-    {
-        pLod->m_bDead = false;
-        pLod->m_cSkin.CopyPosToLodData();
-        return;
-    }
-    pLod->m_bDead = true;
-    if (nLod == 1 && !m_sLod.m_bDead && cSkin0.GetNumVertices() > 0)
-    {
-        // Fading out, level 0 shrinks into the start point (the parent's, when the parent leaves too).
-        const OrlVec3 vecPoint = bParentDead ? m_vecUnsnappedPos : m_vecStartPosition;
-        CSkinVertex* pVertices = cSkin0.GetVertices();
-        for (unsigned int i = 0; i < cSkin0.GetNumVertices(); ++i)
-        {
-            pVertices[i].m_vecLodPosition = vecPoint;
-        }
-    }
+    dvkind::ComputeSurfaceLevel(
+        *this, m_sLod, GetLod(nLod), nLod, bHide, m_vecUnsnappedPos, m_vecStartPosition,
+        [&](SLod& sLod) { ComputeMesh(sLod, nLod, fLodValue); },
+        [](SLod& sLod) { return std::array<CSkin*, 1>{&sLod.m_cSkin}; });
 }
 
 void CDecalNode::GetLodSkins(std::vector<CSkin*>& vSkins)
@@ -128,9 +86,7 @@ void CDecalNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerat
                                     unsigned int uiSeed, float fFirst, float fLast, int nGroup)
 {
     const SMeshInfo::SLod* pLevel =
-        m_nMesh != -3 && m_bValidPosition.load() && m_sLod.m_cSkin.GetNumVertices() > 0
-            ? dvkind::SurfaceMeshLevel(Mesh(), m_sLod.m_nMeshLod)
-            : nullptr;
+        dvkind::SurfaceAnchorLevel(*this, m_nMesh, m_sLod, [this]() { return Mesh(); });
     if (pLevel != nullptr)
     {
         dvkind::FillAnchorLocations(*this, *pLevel, vLocations, pGenerator, uiSeed, fFirst, fLast, nGroup);
@@ -156,9 +112,7 @@ bool CDecalNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAn
                                            pChildGenerator, bFlag);
     }
     const SMeshInfo::SLod* pLevel =
-        m_nMesh != -3 && m_bValidPosition.load() && m_sLod.m_cSkin.GetNumVertices() > 0
-            ? dvkind::SurfaceMeshLevel(Mesh(), m_sLod.m_nMeshLod)
-            : nullptr;
+        dvkind::SurfaceAnchorLevel(*this, m_nMesh, m_sLod, [this]() { return Mesh(); });
     return pLevel != nullptr &&
            dvkind::AnchorFrame(*this, m_sLod.m_cSkin, *pLevel, nAnchorIndex, fAnglePercent,
                                m_matStartOrientation, pChildGenerator, vecPosition, matOrientation,
