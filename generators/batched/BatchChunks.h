@@ -17,6 +17,7 @@
 #include "geometry/CTreeBuffer.h"
 
 #include "framework/OrlPrimitives.h"
+#include "framework/OrlVariant.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -204,6 +205,27 @@ private:
 // generator's seed.
 float ParentCurveValue(CSplineProperty& cCurve, int nRecord, const CGenerator* pGenerator, CRandom* pRandom,
                        float fPercent, float fAngle, CNode* pParent);
+
+// What a batched node's EvaluateParentProperty answers for record nRecord: through pCurve (the record's
+// curve) as ParentCurveValue does; without a curve the node's own value of the record as its type reads
+// (0 outside the kind's records vRecs).
+template <class Kind, class TRecs>
+float RecordValueFromParent(const Kind& cNode, const TRecs& vRecs, int nRecord, CSplineProperty* pCurve,
+                            const CGenerator* pGenerator, CRandom* pRandom, float fPercent, float fAngle,
+                            CNode* pParent)
+{
+    if (pCurve == nullptr)
+    {
+        if (nRecord < 0 || nRecord >= Kind::NUM_RECORDS)
+        {
+            return 0.0f;
+        }
+        const auto& sRec = vRecs[static_cast<std::size_t>(nRecord)];
+        return sRec.m_eDataType == ORL_REAL ? cNode.RecordFloat(nRecord)
+                                            : static_cast<float>(cNode.RecordInt(nRecord));
+    }
+    return ParentCurveValue(*pCurve, nRecord, pGenerator, pRandom, fPercent, fAngle, pParent);
+}
 
 // n with a comma between groups of three digits from the right: 1234567 gives "1,234,567".
 std::string GroupedCount(long long nCount);

@@ -79,18 +79,9 @@ void CBatchedLeafNode::TakeCurves()
 float CBatchedLeafNode::EvaluateParentProperty(int nRecord, CRandom* pRandom, float fPercent, float fAngle,
                                                CNode* pParent, CSplineProperty* pProperty) const
 {
-    CSplineProperty* pCurve = pProperty != nullptr ? pProperty : Curve(nRecord);
-    if (pCurve == nullptr)
-    {
-        // A record without a curve: the node's value of it.
-        if (nRecord < 0 || nRecord >= NUM_RECORDS)
-        {
-            return 0.0f;
-        }
-        const SPropertyRec& sRec = KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)];
-        return sRec.m_eDataType == ORL_REAL ? RecordFloat(nRecord) : static_cast<float>(RecordInt(nRecord));
-    }
-    return dvbatch::ParentCurveValue(*pCurve, nRecord, m_pGenerator, pRandom, fPercent, fAngle, pParent);
+    return dvbatch::RecordValueFromParent(*this, KindTables().m_vPropertyRecs, nRecord,
+                                          pProperty != nullptr ? pProperty : Curve(nRecord), m_pGenerator,
+                                          pRandom, fPercent, fAngle, pParent);
 }
 
 OrlVec3 CBatchedLeafNode::ComputeAnatomicalAnchor(int nLevels, float fOffset, CNode* pNode, int nAnchorIndex)
