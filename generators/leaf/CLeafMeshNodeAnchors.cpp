@@ -4,6 +4,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generators/kind/MeshAnchors.h"
+#include "generators/kind/SurfaceMeshes.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -11,8 +12,6 @@
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
-
-#include "framework/CRandom.h"
 
 #include <algorithm>
 
@@ -75,50 +74,8 @@ void CLeafMeshNode::FillLocationVector(std::vector<SLocation>& vLocations, CGene
     {
         return;
     }
-    const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)];
-    const bool bOriented = !sLevel.m_vOrientedAnchors.empty();
-    const std::size_t uiCount = bOriented ? sLevel.m_vOrientedAnchors.size() : sLevel.m_vAnchors.size();
-
-    const int nGenerationSeed = HostOf(pGenerator)->GetGenerationSeed();
-    const unsigned int G = static_cast<unsigned int>(nGenerationSeed);
-    CRandom cSize(G + uiSeed);
-    CRandom cSink(G - uiSeed);
-    CRandom cPrune(G + 2u * uiSeed);
-    const float fRange = fLast - fFirst;
-    for (std::size_t i = 0; i < uiCount; ++i)
-    {
-        const int nType = bOriented ? sLevel.m_vOrientedAnchors[i].m_nType : sLevel.m_vAnchors[i].m_nId;
-        const float p =
-            bOriented ? sLevel.m_vOrientedAnchors[i].m_fPercent : sLevel.m_vAnchors[i].m_fDistance;
-        if ((nAnchorType != 0 && nAnchorType != nType) || !(fFirst <= p && p <= fLast))
-        {
-            continue;
-        }
-        SLocation sLocation;
-        sLocation.m_fAbsoluteStartPercent = p;
-        sLocation.m_fRelativeStartPercent =
-            fRange == 0.0f ? p : std::min(1.0f, std::max(0.0f, (p - fFirst) / fRange));
-        sLocation.m_fAngleStartPercent = 0.0f;
-        sLocation.m_pGenerator = pGenerator;
-        sLocation.m_nAnchorIndex = static_cast<int>(i);
-        if (!bOriented)
-        {
-            sLocation.m_nSide = sLevel.m_vAnchors[i].m_bSide ? 1 : 0;
-        }
-        const float x = sLocation.m_fRelativeStartPercent;
-        sLocation.m_fLocalSizeScalar =
-            HostOf(pGenerator)
-                ->EvaluateGenerationGreenCurve(this, HostOf(pGenerator)->GetSizeScalarCurve(), &cSize, x,
-                                               0.0f, 22.0f, nGenerationSeed);
-        sLocation.m_fSink =
-            HostOf(pGenerator)
-                ->EvaluateGenerationGreenCurve(this, HostOf(pGenerator)->GetSinkCurve(), &cSink, x,
-                                               sLocation.m_fAngleStartPercent, 25.0f, nGenerationSeed);
-        const float fKeep =
-            HostOf(pGenerator)->EvaluatePruneCurve(this, HostOf(pGenerator)->GetPruningCurve(), x);
-        sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
-        vLocations.push_back(sLocation);
-    }
+    dvkind::FillAnchorLocations(*this, pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)], vLocations,
+                                pGenerator, uiSeed, fFirst, fLast, nAnchorType);
 }
 
 bool CLeafMeshNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex,
