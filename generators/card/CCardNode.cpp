@@ -259,17 +259,7 @@ void CCardNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
     Add("Collision", "Collision:");
 }
 
-// --- Document ------------------------------------------------------------------------------------------
-
-void CCardNode::Save(OrlXMLInterface* pXml)
-{
-    SaveWithAltOffset(pXml);
-}
-
-void CCardNode::Load(OrlXMLInterface* pXml)
-{
-    LoadWithAltOffset(pXml);
-}
+// --- Leaf collision ------------------------------------------------------------------------------------
 
 void CCardNode::EditLeafCollision()
 {

@@ -5,7 +5,7 @@
 // surface and sunk, bent and lit by the leaf builder, given lower levels of detail and hidden once its
 // season has passed. Children grow on the anchors of a cutout mesh. The records are listed once in
 // CCardNodeRecordList.h; the sources are split by area: CCardNode.cpp (identity, records, the simple
-// answers, property bar, document element), CCardNodeSkin.cpp (frame and skin passes, season, mesh level)
+// answers, property bar), CCardNodePersist.cpp (document element), CCardNodeSkin.cpp (frame and skin passes, season, mesh level)
 // and CCardNodeLods.cpp (levels of detail, children on anchors, buffers, export, collision).
 //
 // Threading: a node's frame, skin and level passes run on the worker thread that computes the node; they
@@ -177,7 +177,7 @@ public:
     // Selects the model's start generator alone, whose page holds the collision settings.
     void EditLeafCollision();
 
-    // --- Property bar and document (CCardNode.cpp) -------------------------------------------------------
+    // --- Property bar and document (CCardNode.cpp, CCardNodePersist.cpp) -------------------------------------------------------
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,

@@ -127,12 +127,6 @@ CSkin* CDecalNode::GetEditSkin(int nIndex, int nLod)
     return pLod != nullptr ? &pLod->m_cSkin : nullptr;
 }
 
-void CDecalNode::Load(OrlXMLInterface* pXml)
-{
-    CNode::Load(pXml);
-    MarkFrameAsDirty();
-}
-
 bool CDecalNode::IsPropertyVisible(OrlProperty* pProperty) const
 {
     return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";

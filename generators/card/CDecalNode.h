@@ -7,7 +7,8 @@
 // roughness. Children hang on the anchors of the mesh. The records are listed once in
 // CDecalNodeRecordList.h; the sources are split by area: CDecalNode.cpp (identity, records, the simple
 // answers and the property bar), CDecalNodeSkin.cpp (frame, mesh and projection, the skin pass),
-// CDecalNodeLods.cpp (levels of detail, drawing, export and the children on anchors).
+// CDecalNodeLods.cpp (levels of detail, drawing, export and the children on anchors),
+// CDecalNodePersist.cpp (document element).
 //
 // Threading: a decal's frame and skin passes run on the worker thread that computes it; they read the
 // parent (and cast rays into its shared caster), the class-wide tables, the mesh assets and the model,

@@ -9,7 +9,7 @@
 // area: CFinNodeRecords.cpp (rows and display order), CFinNode.cpp (construction, the simple answers, the
 // level records, the mesh level choice), CFinNodeSkin.cpp (frame and skin passes, the skin builder),
 // CFinNodeLods.cpp (levels of detail, buffers, export, collision), CFinNodeGrowth.cpp (growth timing,
-// the growth wizard, seasons), CFinNodeUi.cpp (property bar, handles, document element) and
+// the growth wizard, seasons), CFinNodeUi.cpp (property bar, handles), CFinNodePersist.cpp (document element) and
 // CFinNodeDraw.cpp (drawing extras).
 //
 // Threading: a node's frame, skin, level and growth passes run on the worker thread that computes the

@@ -202,13 +202,3 @@ bool CFinNode::ForceNodeSaves() const
 {
     return AltOffsetVariant(0).GetInt() != 0;
 }
-
-void CFinNode::Save(OrlXMLInterface* pXml)
-{
-    SaveWithAltOffset(pXml);
-}
-
-void CFinNode::Load(OrlXMLInterface* pXml)
-{
-    LoadWithAltOffset(pXml);
-}

@@ -121,15 +121,3 @@ bool CFrondNode::CanBeKnockedOutByCollision()
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
     return nStyle != 2 && nStyle != 3;
 }
-
-// --- Documents -----------------------------------------------------------------------------------------
-
-void CFrondNode::Save(OrlXMLInterface* pXml)
-{
-    SaveWithAltOffset(pXml);
-}
-
-void CFrondNode::Load(OrlXMLInterface* pXml)
-{
-    LoadWithAltOffset(pXml);
-}

@@ -6,7 +6,7 @@
 // material carries a cut-out mesh, bends that mesh along them), with a back skin when the material has a
 // back side. The records are listed once in CFrondNodeRecordList.h; the sources are split by area:
 // CFrondNodeRecords.cpp (rows and display order), CFrondNode.cpp (construction, the simple answers, the
-// level records, documents), CFrondNodeGuides.cpp (the frame pass: rows, mesh level, variances, ribs),
+// level records), CFrondNodePersist.cpp (documents), CFrondNodeGuides.cpp (the frame pass: rows, mesh level, variances, ribs),
 // CFrondNodeSpine.cpp (one rib), CFrondNodeSkin.cpp (the ribbed skin), CFrondNodeMesh.cpp (the skin bent
 // from a mesh), CFrondNodeLighting.cpp (the lighting adjustments and puffiness), CFrondNodeAnchors.cpp
 // (children on the mesh's anchors, season, growth, wind and bones), CFrondNodeLods.cpp (lower levels),

@@ -5,7 +5,7 @@
 // display order), CLeafMeshNode.cpp (construction, the simple answers, the level records),
 // CLeafMeshNodeFrame.cpp (the frame pass and the orientation services), CLeafMeshNodeSkin.cpp (the skin
 // pass and the skin builder), CLeafMeshNodeLighting.cpp (the lighting), CLeafMeshNodeDraw.cpp
-// (drawing: the lighting normals and the render buffers).
+// (drawing: the lighting normals and the render buffers), CLeafMeshNodePersist.cpp (document element).
 //
 // Threading: a node's frame and skin passes run on the worker thread that computes the node; they read
 // the parent, the class-wide tables, the mesh assets and the model, and write only this node. The static
@@ -528,7 +528,7 @@ public:
     // The points of level nLod's front skin, 12 pixels wide.
     void DrawImmediateModeIndicator(int nLod) override;
 
-    // --- Property bar and document (CLeafMeshNodeUi.cpp) ------------------------------------------------
+    // --- Property bar and document (CLeafMeshNodeUi.cpp, CLeafMeshNodePersist.cpp) ------------------------------------------------
     // Whether record nRecord (-1: none, then by name only) shows: the vertex-colour rows only with the
     // model's vertex colours, the wind rows of mode eMode only, the rows of the lighting style only.
     static bool IsRecordShown(int nRecord, const std::string& strName, bool bVertexColors,

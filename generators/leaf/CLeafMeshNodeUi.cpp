@@ -222,13 +222,3 @@ bool CLeafMeshNode::ForceNodeSaves() const
 {
     return AltOffsetVariant(0).GetInt() != 0;
 }
-
-void CLeafMeshNode::Save(OrlXMLInterface* pXml)
-{
-    SaveWithAltOffset(pXml);
-}
-
-void CLeafMeshNode::Load(OrlXMLInterface* pXml)
-{
-    LoadWithAltOffset(pXml);
-}

@@ -128,12 +128,6 @@ CSkin* CMeshDetailNode::GetEditSkin(int nIndex, int nLod)
     return pLod != nullptr ? &pLod->m_cSkin : nullptr;
 }
 
-void CMeshDetailNode::Load(OrlXMLInterface* pXml)
-{
-    CNode::Load(pXml);
-    MarkFrameAsDirty();
-}
-
 bool CMeshDetailNode::IsPropertyVisible(OrlProperty* pProperty) const
 {
     return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";

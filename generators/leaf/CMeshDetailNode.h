@@ -10,7 +10,7 @@
 // CMeshDetailNodeRecordList.h; the sources are split by area: CMeshDetailNode.cpp (identity, records,
 // the simple answers and the property bar), CMeshDetailNodeSkin.cpp (frame, skin pass, mesh),
 // CMeshDetailNodeWeld.cpp (sinking, blending, strips and wrapping), CMeshDetailNodeLods.cpp (levels of
-// detail, drawing, export and the children on anchors).
+// detail, drawing, export and the children on anchors), CMeshDetailNodePersist.cpp (document element).
 //
 // Threading: a detail's frame and skin passes run on the worker thread that computes it; they read the
 // parent (and cast rays into its shared caster), the class-wide tables, the mesh assets and the model,

@@ -9,7 +9,7 @@
 // pass, the levels of detail, bones), CBranchMeshNodeWeld.cpp (welding), CBranchMeshNodeAnchors.cpp
 // (children on the mesh), CBranchMeshNodeExport.cpp (export, wind, colours, blend maps),
 // CBranchMeshNodeDraw.cpp (render buffers and the weld display), CBranchMeshNodeUi.cpp (property bar,
-// buttons, editing hooks, documents).
+// buttons, editing hooks), CBranchMeshNodePersist.cpp (documents).
 //
 // Threading: a node's frame and skin passes run on the worker thread that computes the node; they read
 // the parent, the deform parent, the class-wide tables, the mesh assets and the model, and write only this

@@ -116,12 +116,6 @@ void CBranchMeshNode::GetTransformForSceneHelpers(OrlMatrix4& matTransform)
     matTransform.Rotate(m_matStartOrientation.ConvertToAxisAngle());
 }
 
-void CBranchMeshNode::Load(OrlXMLInterface* pXml)
-{
-    CNode::Load(pXml);
-    MarkFrameAsDirty();
-}
-
 // --- Property bar --------------------------------------------------------------------------------------
 
 bool CBranchMeshNode::IsPropertyVisible(OrlProperty* pProperty) const

@@ -212,12 +212,6 @@ CSkin* CCapNode::GetEditSkin(int nIndex, int nLod)
 
 // --- Documents and the property bar --------------------------------------------------------------------
 
-void CCapNode::Load(OrlXMLInterface* pXml)
-{
-    CNode::Load(pXml);
-    MarkFrameAsDirty();
-}
-
 bool CCapNode::IsPropertyVisible(OrlProperty* pProperty) const
 {
     return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";

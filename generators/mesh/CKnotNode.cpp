@@ -193,12 +193,6 @@ OrlMatrix3 CKnotNode::GetBaseTransformForVertex(int /*nIndex*/)
 
 // --- Documents and the property bar --------------------------------------------------------------------
 
-void CKnotNode::Load(OrlXMLInterface* pXml)
-{
-    CNode::Load(pXml);
-    MarkFrameAsDirty();
-}
-
 bool CKnotNode::IsPropertyVisible(OrlProperty* pProperty) const
 {
     if (pProperty == nullptr)

@@ -7,7 +7,7 @@
 // area: CKnotNodeRecords.cpp (rows and display order), CKnotNode.cpp (construction, working values, the
 // simple answers, the property bar), CKnotNodeSkin.cpp (frame and skin passes, the three builders),
 // CKnotNodeRings.cpp (rings into skins), CKnotNodeLods.cpp (levels, buffers, export, growth) and
-// CKnotNodeUi.cpp (handles and drawn extras).
+// CKnotNodeUi.cpp (handles and drawn extras); CKnotNodePersist.cpp holds the document element.
 //
 // Threading: a node's frame and skin passes run on the worker thread that computes the node; they only
 // query the parent (anchors, rays, materials, UV tiles), read the class-wide tables and the model, and

@@ -25,7 +25,6 @@ namespace
 constexpr float c_fLineWidth = 0.015f;
 // The model's draw flags of the vertex frames and of world-building proxies.
 constexpr unsigned int c_uiDrawProxies = 0x1000;
-const char* const c_szAltOffset = "AltOffset";
 
 } // namespace
 
@@ -176,25 +175,6 @@ void CProxyNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
 }
 
 // --- Documents and the property bar --------------------------------------------------------------------
-
-void CProxyNode::Save(OrlXMLInterface* pXml)
-{
-    const int nOffset = GetAltOffsetValue(0);
-    if (nOffset != 0)
-    {
-        pXml->WriteInt(c_szAltOffset, nOffset);
-    }
-    CNode::Save(pXml);
-}
-
-void CProxyNode::Load(OrlXMLInterface* pXml)
-{
-    CNode::Load(pXml);
-    OrlVariant cOffset(ORL_INTEGER);
-    cOffset = pXml->ReadInt(c_szAltOffset, 0);
-    SetAltOffsetValue(0, cOffset);
-    MarkFrameAsDirty();
-}
 
 bool CProxyNode::IsPropertyVisible(OrlProperty* pProperty) const
 {
