@@ -90,12 +90,10 @@ void CFinNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CFinNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden);
-    if (pLod == nullptr)
+    if (SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden))
     {
-        return;
+        vSkins.push_back(&pLod->m_cSkin);
     }
-    vSkins.push_back(&pLod->m_cSkin);
 }
 
 void CFinNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)

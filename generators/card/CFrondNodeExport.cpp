@@ -47,15 +47,13 @@ void CFrondNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CFrondNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden);
-    if (pLod == nullptr)
+    if (SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden))
     {
-        return;
-    }
-    vSkins.push_back(&pLod->m_cSkin);
-    if (m_bHasBackSkin)
-    {
-        vSkins.push_back(&pLod->m_cBackSkin);
+        vSkins.push_back(&pLod->m_cSkin);
+        if (m_bHasBackSkin)
+        {
+            vSkins.push_back(&pLod->m_cBackSkin);
+        }
     }
 }
 

@@ -227,13 +227,11 @@ void CCapNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CCapNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bForce)
 {
-    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bForce);
-    if (pLod == nullptr)
+    if (SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bForce))
     {
-        return;
+        vSkins.push_back(&pLod->m_cCapSkin);
+        vSkins.push_back(&pLod->m_cBranchSkin);
     }
-    vSkins.push_back(&pLod->m_cCapSkin);
-    vSkins.push_back(&pLod->m_cBranchSkin);
 }
 
 void CCapNode::BuildSubDFaces()

@@ -109,14 +109,12 @@ void CKnotNode::GetLodSkins(std::vector<CSkin*>& vSkins)
 
 void CKnotNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
 {
-    SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden);
-    if (pLod == nullptr)
+    if (SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden))
     {
-        return;
+        vSkins.push_back(&pLod->m_cRimSkin);
+        vSkins.push_back(&pLod->m_cInnerSkin);
+        vSkins.push_back(&pLod->m_cCoreSkin);
     }
-    vSkins.push_back(&pLod->m_cRimSkin);
-    vSkins.push_back(&pLod->m_cInnerSkin);
-    vSkins.push_back(&pLod->m_cCoreSkin);
 }
 
 void CKnotNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce)
