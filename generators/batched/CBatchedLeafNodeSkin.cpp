@@ -2,6 +2,8 @@
 // of its chunk and leaf type, in one parallel pass over whole chunks.
 #include "generators/batched/CBatchedLeafNode.h"
 
+#include "generators/kind/KindVectors.h"
+
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/generator/CForceGroup.h"
@@ -42,11 +44,7 @@ constexpr unsigned int c_uiMaterialColumn = 0;
 constexpr unsigned int c_uiMeshColumn = 1;
 constexpr unsigned int c_uiWeightColumn = 2;
 
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 
 void RotateAboutWorldAxis(OrlMatrix3& matFrame, const OrlVec3& vecAxis, float fDegrees)
 {

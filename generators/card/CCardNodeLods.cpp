@@ -4,6 +4,7 @@
 // geometry, its instance to world building, its drop to the collision pass and the removal by it.
 #include "generators/card/CCardNode.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/MeshAnchors.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -26,26 +27,9 @@ namespace
 {
 constexpr int c_nCardPartCode = 3;
 
-bool IsEmptyOrKilled(const CSkin& cSkin)
-{
-    if (cSkin.GetNumVertices() == 0)
-    {
-        return true;
-    }
-    const OrlVec3& n = cSkin.GetVertices()[0].m_vecNormal;
-    return n.x == 0.0f && n.y == 0.0f && n.z == 0.0f;
-}
-
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
-
-OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& w)
-{
-    return a * w.x + b * w.y + c * w.z;
-}
+using dvkind::Blend;
+using dvkind::IsEmptyOrKilled;
+using dvkind::Normalized;
 } // namespace
 
 // --- Levels of detail ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "generators/card/CFinNode.h"
 
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -23,16 +24,7 @@ constexpr int c_nFinPartCode = 3;
 // The geometry type of fin chunks: the frond type.
 constexpr int c_nFinChunk = 3;
 
-// The level holds no vertex, or collision zeroed its first vertex's normal.
-bool IsEmptyOrKilled(const CSkin& cSkin)
-{
-    if (cSkin.GetNumVertices() == 0)
-    {
-        return true;
-    }
-    const OrlVec3& n = cSkin.GetVertices()[0].m_vecNormal;
-    return n.x == 0.0f && n.y == 0.0f && n.z == 0.0f;
-}
+using dvkind::IsEmptyOrKilled;
 } // namespace
 
 void CFinNode::PrepareForLods(int nCount)

@@ -4,6 +4,8 @@
 // seed, never from the thread that computes it.
 #include "generators/card/CFrondNode.h"
 
+#include "generators/kind/KindVectors.h"
+
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -44,11 +46,7 @@ float Favor(float fVariance, float fAmount, float fFavor)
     return fVariance + (fEnd - fVariance) * fFavor;
 }
 
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 } // namespace
 
 // --- Spine sampling ------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // alone.
 #include "generators/card/CFrondNode.h"
 #include "generators/kind/GlobalLighting.h"
+#include "generators/kind/KindVectors.h"
 
 #include "geometry/CSkinVertex.h"
 
@@ -10,11 +11,7 @@
 
 namespace
 {
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 
 // Normal, binormal and tangent of every vertex of the skin times matTurn.
 void TurnSkin(CSkin& cSkin, const OrlMatrix3& matTurn)

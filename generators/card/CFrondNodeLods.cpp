@@ -4,6 +4,8 @@
 // anchors in its LOD positions.
 #include "generators/card/CFrondNode.h"
 
+#include "generators/kind/KindVectors.h"
+
 #include "geometry/CSkinVertex.h"
 
 #include "framework/OrlPrimitives.h"
@@ -15,16 +17,7 @@
 
 namespace
 {
-// The level holds no vertex, or collision zeroed its first vertex's normal.
-bool IsEmptyOrKilled(const CSkin& cSkin)
-{
-    if (cSkin.GetNumVertices() == 0)
-    {
-        return true;
-    }
-    const OrlVec3& n = cSkin.GetVertices()[0].m_vecNormal;
-    return n.x == 0.0f && n.y == 0.0f && n.z == 0.0f;
-}
+using dvkind::IsEmptyOrKilled;
 
 // Every front-skin vertex moves, as the next level takes over, to its anchor (bToAnchor) or nowhere.
 void SetLodPositions(CSkin& cSkin, bool bToAnchor)

@@ -3,7 +3,9 @@
 // its frame from the ribs there, and is lifted off the surface by the mesh's depth and the material's
 // roughness. The mesh comes from a file: its faces and boxes are checked before a vertex is placed.
 #include "generators/card/CFrondNode.h"
+
 #include "generators/card/FrondSkinParts.h"
+#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -27,11 +29,7 @@ using namespace dvfrond;
 
 namespace
 {
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 
 // A box component that still holds the empty sentinel, or is not a number.
 bool BoxSet(const OrlBox3& cBox)

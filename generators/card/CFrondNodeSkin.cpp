@@ -4,6 +4,7 @@
 // in 64 bits and held to the node's vertex budget before anything is sized.
 #include "generators/card/CFrondNode.h"
 #include "generators/card/FrondSkinParts.h"
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SkinWriteAhead.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -29,11 +30,7 @@ constexpr int c_nVertexEditsLost = 103;
 // The degrees of a radian, as every turn of the system converts them.
 constexpr float c_fDegrees = 57.295776f;
 
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 
 // A unit axis perpendicular to vecNormal.
 OrlVec3 Perpendicular(const OrlVec3& vecNormal)

@@ -4,6 +4,8 @@
 // parent and the model's wind state and timeline, and writes only the rib it is given.
 #include "generators/card/CFrondNode.h"
 
+#include "generators/kind/KindVectors.h"
+
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -28,11 +30,7 @@ constexpr float c_fSmallestTurn = 0.0001f;
 // The step of the speed curve's difference quotient.
 constexpr float c_fSlopeStep = 0.001f;
 
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 
 // The frame turned by fAngle, the angle from vecFrom to vecTo in degrees, by the rotation that takes
 // vecFrom onto vecTo (rotation × frame), made orthonormal; nothing for a turn of c_fSmallestTurn degrees

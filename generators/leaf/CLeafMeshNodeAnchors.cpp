@@ -3,6 +3,7 @@
 // and frame from the anchor's triangle of the level-0 skin.
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/MeshAnchors.h"
 #include "generators/kind/SurfaceMeshes.h"
 
@@ -19,17 +20,8 @@ namespace
 {
 constexpr EMessage c_eAnchorOutOfBounds = static_cast<EMessage>(62);
 
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
-
-// The point of barycentric weights w in the triangle (a, b, c).
-OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& w)
-{
-    return a * w.x + b * w.y + c * w.z;
-}
+using dvkind::Blend;
+using dvkind::Normalized;
 } // namespace
 
 const SMeshInfo* CLeafMeshNode::AnchorMesh()

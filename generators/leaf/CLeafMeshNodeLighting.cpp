@@ -1,6 +1,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generators/kind/GlobalLighting.h"
+#include "generators/kind/KindVectors.h"
 
 #include "assets/SMeshInfo.h"
 #include "geometry/CSkinVertex.h"
@@ -15,11 +16,7 @@
 
 namespace
 {
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 
 // Normal, binormal and tangent of a vertex turned about vecAxis by fDegrees.
 void TurnVertex(CSkinVertex& sVertex, const OrlVec3& vecAxis, float fDegrees)

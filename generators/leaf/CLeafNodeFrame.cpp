@@ -1,6 +1,7 @@
 // The leaf's frame pass: where the leaf sits (welded onto the parent's surface, or out along its frame by
 // the placement distances), its extents, the anchors on its ancestors that lighting and orientation aim
 // at, the sky-sensitive orientation of meshes, the ranged normal and the flip.
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafNode.h"
 
@@ -24,11 +25,7 @@
 
 namespace
 {
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 
 // Turns every axis of a frame about a model-space axis.
 void TurnInModelSpace(OrlMatrix3& matFrame, const OrlVec3& vecAxis, float fDegrees)

@@ -1,6 +1,7 @@
 // The leaf's skin pass: a card of four vertices made from the node's properties (it faces the camera when
 // drawn), or a level of a mesh asset laid out in the frame the node turns, with their lighting, wind and
 // level data; and the rule by which a level of detail drops the leaf.
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafMeshNode.h"
 #include "generators/leaf/CLeafNode.h"
@@ -21,11 +22,7 @@
 
 namespace
 {
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 
 float ClampTo(float f, float fLow, float fHigh)
 {

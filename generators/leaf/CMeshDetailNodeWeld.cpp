@@ -9,6 +9,7 @@
 // a ray without a direction is no ray and misses.
 #include "generators/leaf/CMeshDetailNode.h"
 
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SurfaceMeshes.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
@@ -30,11 +31,7 @@
 
 namespace
 {
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
+using dvkind::Normalized;
 
 float Clamp01(float f)
 {

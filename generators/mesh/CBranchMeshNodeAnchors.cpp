@@ -2,6 +2,7 @@
 // (weighted triangles of the stitch skin, so that welding never moves a child), tested against the child
 // generator's terrain, UV and image masks; the anchors of the mesh asset's level, following the bent mesh;
 // their locations for generators that place on anchors; closest points and ray hits on the mesh.
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/MeshAnchors.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
@@ -25,16 +26,8 @@ namespace
 {
 constexpr float c_fDegrees = 57.295776f;
 
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
-
-OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& w)
-{
-    return a * w.x + b * w.y + c * w.z;
-}
+using dvkind::Blend;
+using dvkind::Normalized;
 
 // The rotation that turns vecFrom onto vecTo; false (no turn) for a zero vector, equal directions or an
 // angle of at most 0.001 degrees.
