@@ -72,10 +72,10 @@ TLod* ShownLevel(const CNode& cNode, TLod* pLod, bool bIncludeHidden)
     return ShowsSkins(cNode, bIncludeHidden) && !LevelDead(pLod) ? pLod : nullptr;
 }
 
-// Whether the node fills slot nSlot of nSlotCount of its generator's render buffers (the node base's
-// ContributesToBuffers), for the kinds that leave a culled node out first.
-bool UnculledContributes(const CNode& cNode, int nSlot, int nSlotCount);
+// Whether the node fills slot nSlot of nSlotCount of its generator's render buffers: the node base's
+// ContributesToBuffers; UnculledContributes asks first that the node is not culled.
 bool Contributes(const CNode& cNode, int nSlot, int nSlotCount);
+bool UnculledContributes(const CNode& cNode, int nSlot, int nSlotCount);
 
 // Level pLod as FillTreeBuffers fills it: null where the node does not contribute to the slot or the
 // level is missing or dead. The Unculled form leaves a culled node out too.
