@@ -9,6 +9,7 @@
 // Threading: as the kinds' own members: a level is built on the worker that computes the node, after the
 // node's parent.
 
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SurfaceMeshes.h"
 
 #include "model/node/CNode.h"
@@ -36,15 +37,8 @@ void ComputeSurfaceLevel(CNode& cNode, TLod& sLod0, TLod* pLod, int nLod, bool b
         return;
     }
     CSkin& cSkin0 = sLod0.m_cSkin;
-    if (cSkin0.GetNumVertices() == 0)
+    if (IsEmptyOrKilled(cSkin0))
     {
-        pLod->m_bDead = true;
-        return;
-    }
-    const OrlVec3& vecNormal = cSkin0.GetVertices()[0].m_vecNormal;
-    if (vecNormal.x == 0.0f && vecNormal.y == 0.0f && vecNormal.z == 0.0f)
-    {
-        // Zeroed by collision.
         pLod->m_bDead = true;
         return;
     }

@@ -3,6 +3,8 @@
 // positions.
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/KindVectors.h"
+
 #include "model/node/CNodeHost.h"
 
 #include "geometry/CSkinVertex.h"
@@ -30,16 +32,9 @@ void CLeafMeshNode::ComputeLodSkin(int nLod, float fLodValue, bool bDead, const 
     {
         return;
     }
-    const CSkin& cFront0 = m_sLod0.m_cFrontSkin;
-    if (cFront0.GetNumVertices() == 0)
+    // Empty, or zeroed by collision.
+    if (dvkind::IsEmptyOrKilled(m_sLod0.m_cFrontSkin))
     {
-        pLod->m_bDead = true;
-        return;
-    }
-    const OrlVec3& vecNormal = cFront0.GetVertices()[0].m_vecNormal;
-    if (vecNormal.x == 0.0f && vecNormal.y == 0.0f && vecNormal.z == 0.0f)
-    {
-        // Zeroed by collision.
         pLod->m_bDead = true;
         return;
     }
