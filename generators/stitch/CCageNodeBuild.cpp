@@ -1545,35 +1545,55 @@ void CCageNode::RedistributeCage()
                 uiQuads * 4, vRecords, vCorners, m_vCageQuads);
 }
 
-void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, const float* pValues,
-                            std::size_t uiValues, const std::vector<SQuadRecord>& vRecords,
-                            const std::vector<std::uint32_t>& vCorners,
-                            const std::vector<std::uint32_t>& vQuads, bool bRowsOwned)
+namespace
 {
-    const std::size_t uiQuads = std::min({vQuads.size() / 4, vCorners.size() / 4, vRecords.size()});
-    // The value row of corner e (an index into vQuads and vCorners).
-    const auto Values = [pValues, &vCorners](std::size_t e)
-    { return pValues + c_nCornerValues * static_cast<std::size_t>(vCorners[e]); };
-    const int nThreads = ThreadCount(*this);
-    const auto Position = [pPositions](std::uint32_t i)
-    { return OrlVec3(pPositions[3 * i], pPositions[3 * i + 1], pPositions[3 * i + 2]); };
-    if (!m_pTopologyCache)
-    {
-        m_pTopologyCache.reset(new STopologyCache);
-    }
-    STopologyCache& sCache = *m_pTopologyCache;
+// The quads and value rows one BreakUpMesh call reads (see its declaration): four indices per quad into
+// m_pPositions and into m_vCorners, whose entries name rows of m_pValues.
+struct SBreakUpQuads
+{
+    const float* m_pPositions;
+    std::size_t m_uiPositions;
+    const float* m_pValues;
+    std::size_t m_uiValues;
+    const std::vector<std::uint32_t>& m_vCorners;
+    const std::vector<std::uint32_t>& m_vQuads;
+    std::size_t m_uiQuads;
+};
 
-    // 2. Every quad must name one cage quad and one contribution with a node.
-    // Each quad's slot and contribution, read here from its first record once.
-    // The corner and contribution tables of the last call stay while its quads, slots and contributions
-    // stay (as they do while the cage keeps its topology): told here while the slots are read.
+inline OrlVec3 PositionAt(const float* pPositions, std::uint32_t i)
+{
+    return OrlVec3(pPositions[3 * i], pPositions[3 * i + 1], pPositions[3 * i + 2]);
+}
+
+// The value row of corner e (an index into the quads and the corners).
+inline const float* CornerRow(const float* pValues, const std::vector<std::uint32_t>& vCorners, std::size_t e)
+{
+    return pValues + CCageNode::c_nCornerValues * static_cast<std::size_t>(vCorners[e]);
+}
+
+// Every quad must name one cage quad and one contribution with a node. Each quad's slot and contribution
+// are read here from its record once, into the cache's tables. The corner and contribution tables of the
+// last call stay while its quads, slots and contributions stay (as they do while the cage keeps its
+// topology): bSameTables tells so. uiStamp: the stamp of the cage's own finest quads and rows when these
+// are they, else 0. False when a quad is invalid.
+bool ReadQuadRecords(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn,
+                     const std::vector<CCageNode::SQuadRecord>& vRecords,
+                     const std::vector<CCageNode::SNodeData>& vNodeData,
+                     const std::vector<std::uint8_t>& vQuadSlots, std::size_t uiCageQuads, int nThreads,
+                     std::uint64_t& uiStamp, bool& bSameTables)
+{
+    const std::size_t uiPositions = sIn.m_uiPositions;
+    const std::size_t uiValues = sIn.m_uiValues;
+    const std::size_t uiQuads = sIn.m_uiQuads;
+    const std::vector<std::uint32_t>& vQuads = sIn.m_vQuads;
+    const std::vector<std::uint32_t>& vCorners = sIn.m_vCorners;
     std::vector<std::uint8_t>& vSlots = sCache.m_vSlots;
     std::vector<std::uint32_t>& vOwners = sCache.m_vOwners;
     // The cage's own finest quads and rows are told unchanged by their stamp: then neither their indices
     // (checked when they were written) nor the quads the tables were made for need reading again.
-    const std::uint64_t uiStamp = &vQuads == &sCache.m_vRefinedQuads && &vCorners == &sCache.m_vRefinedCorners
-                                      ? sCache.m_uiFinestStamp
-                                      : 0;
+    uiStamp = &vQuads == &sCache.m_vRefinedQuads && &vCorners == &sCache.m_vRefinedCorners
+                  ? sCache.m_uiFinestStamp
+                  : 0;
     const bool bIndicesChecked = uiStamp != 0 && sCache.m_uiCheckedStamp == uiStamp &&
                                  sCache.m_uiCheckedPositions == uiPositions &&
                                  sCache.m_uiCheckedValues == uiValues && sCache.m_uiCheckedQuads == uiQuads;
@@ -1582,23 +1602,22 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
     const bool bMayKeep =
         sCache.m_bIncidenceKept && vSlots.size() == uiQuads && vOwners.size() == uiQuads &&
         sCache.m_uiIncidenceQuadCount == uiQuads && (bQuadsKept || vKeptQuads.size() == 4 * uiQuads) &&
-        sCache.m_uiIncidencePositions == uiPositions && sCache.m_uiIncidenceOwners == m_vNodeData.size();
+        sCache.m_uiIncidencePositions == uiPositions && sCache.m_uiIncidenceOwners == vNodeData.size();
     sCache.m_bIncidenceKept = false;
     sCache.m_uiCheckedStamp = 0;
     vSlots.resize(uiQuads);
     vOwners.resize(uiQuads);
     const std::int64_t nCheckedQuads = static_cast<std::int64_t>(uiQuads);
-    const std::size_t uiCageQuads = std::min(m_vQuadFaces.size(), m_vQuadSlots.size());
     bool bAllValid = true;
-    bool bSameTables = bMayKeep;
+    bool bSame = bMayKeep;
 #pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiQuads))                      \
-    reduction(&& : bAllValid, bSameTables)
+    reduction(&& : bAllValid, bSame)
     for (std::int64_t i = 0; i < nCheckedQuads; ++i)
     {
         const std::size_t q = static_cast<std::size_t>(i);
-        const SQuadRecord& sRecord = vRecords[q];
-        bool bValid = sRecord.m_uiQuad < uiCageQuads && sRecord.m_uiOwner < m_vNodeData.size() &&
-                      m_vNodeData[sRecord.m_uiOwner].m_pNode != nullptr;
+        const CCageNode::SQuadRecord& sRecord = vRecords[q];
+        bool bValid = sRecord.m_uiQuad < uiCageQuads && sRecord.m_uiOwner < vNodeData.size() &&
+                      vNodeData[sRecord.m_uiOwner].m_pNode != nullptr;
         for (std::size_t k = 0; k < 4 && bValid && !bIndicesChecked; ++k)
         {
             bValid = vQuads[4 * q + k] < uiPositions && vCorners[4 * q + k] < uiValues;
@@ -1608,7 +1627,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             bAllValid = false;
             continue;
         }
-        const std::uint8_t uiSlot = m_vQuadSlots[sRecord.m_uiQuad];
+        const std::uint8_t uiSlot = vQuadSlots[sRecord.m_uiQuad];
         if (bMayKeep)
         {
             std::uint32_t uiDiffer = (vSlots[q] ^ uiSlot) | (vOwners[q] ^ sRecord.m_uiOwner);
@@ -1616,64 +1635,87 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             {
                 uiDiffer |= vKeptQuads[4 * q + k] ^ vQuads[4 * q + k];
             }
-            bSameTables = bSameTables && uiDiffer == 0;
+            bSame = bSame && uiDiffer == 0;
         }
         vSlots[q] = uiSlot;
         vOwners[q] = sRecord.m_uiOwner;
     }
+    bSameTables = bSame;
     if (!bAllValid)
     {
-        OrlError(" Invalid subdivsion surface detected.\n");
-        return;
+        return false;
     }
     sCache.m_uiCheckedStamp = uiStamp;
     sCache.m_uiCheckedPositions = uiPositions;
     sCache.m_uiCheckedValues = uiValues;
     sCache.m_uiCheckedQuads = uiQuads;
+    return true;
+}
 
-    // Each quad's normal and binormal, then their sums per position and slot in quad order.
-    // Every entry of these tables is written before it is read.
-    std::vector<SQuadFrame>& vQuadFrames = sCache.m_vQuadFrames;
+// Each quad's normal and binormal. Every entry is written before it is read.
+void ComputeQuadFrames(std::vector<SQuadFrame>& vQuadFrames, const SBreakUpQuads& sIn, int nThreads)
+{
+    const float* pPositions = sIn.m_pPositions;
+    const float* pValues = sIn.m_pValues;
+    const std::vector<std::uint32_t>& vQuads = sIn.m_vQuads;
+    const std::vector<std::uint32_t>& vCorners = sIn.m_vCorners;
+    const std::size_t uiQuads = sIn.m_uiQuads;
     vQuadFrames.resize(uiQuads);
     const int nQuads = static_cast<int>(uiQuads);
 #pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiQuads))
     for (int i = 0; i < nQuads; ++i)
     {
         const std::size_t q = static_cast<std::size_t>(i);
-        const OrlVec3 P0 = Position(vQuads[4 * q]);
-        const OrlVec3 P1 = Position(vQuads[4 * q + 1]);
-        const OrlVec3 P2 = Position(vQuads[4 * q + 2]);
-        const OrlVec3 P3 = Position(vQuads[4 * q + 3]);
-        const float u0 = Values(4 * q)[0];
-        const float u1 = Values(4 * q + 1)[0];
-        const float u2 = Values(4 * q + 2)[0];
-        const float u3 = Values(4 * q + 3)[0];
+        const OrlVec3 P0 = PositionAt(pPositions, vQuads[4 * q]);
+        const OrlVec3 P1 = PositionAt(pPositions, vQuads[4 * q + 1]);
+        const OrlVec3 P2 = PositionAt(pPositions, vQuads[4 * q + 2]);
+        const OrlVec3 P3 = PositionAt(pPositions, vQuads[4 * q + 3]);
+        const float u0 = CornerRow(pValues, vCorners, 4 * q)[0];
+        const float u1 = CornerRow(pValues, vCorners, 4 * q + 1)[0];
+        const float u2 = CornerRow(pValues, vCorners, 4 * q + 2)[0];
+        const float u3 = CornerRow(pValues, vCorners, 4 * q + 3)[0];
         vQuadFrames[q].m_vecNormal = Normalised((P0 - P2).Cross(P1 - P3));
         vQuadFrames[q].m_vecBinormal = (P1 - P3) * (u0 - u2) - (P0 - P2) * (u1 - u3);
     }
-    SIncidence& sCorners = sCache.m_sCorners;
-    SIncidence& sOwned = sCache.m_sOwned;
-    if (!bSameTables)
+}
+
+// The corners of each position and slot, and the quads of each contribution, in quad order; with what
+// they were made for, so that the next call can tell them unchanged.
+void FillQuadIncidence(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn, std::size_t uiOwners,
+                       std::uint64_t uiStamp)
+{
+    const std::size_t uiPositions = sIn.m_uiPositions;
+    const std::size_t uiQuads = sIn.m_uiQuads;
+    const std::vector<std::uint32_t>& vQuads = sIn.m_vQuads;
+    const std::vector<std::uint8_t>& vSlots = sCache.m_vSlots;
+    const std::vector<std::uint32_t>& vOwners = sCache.m_vOwners;
+    FillIncidence(sCache.m_sCorners, sCache.m_vFill, uiPositions * 2, uiQuads * 4,
+                  [&](std::size_t e) { return vSlots[e / 4] * uiPositions + vQuads[e]; });
+    FillIncidence(sCache.m_sOwned, sCache.m_vFill, uiOwners, uiQuads,
+                  [&vOwners](std::size_t q) { return vOwners[q]; });
+    if (uiStamp != 0)
     {
-        FillIncidence(sCorners, sCache.m_vFill, uiPositions * 2, uiQuads * 4,
-                      [&](std::size_t e) { return vSlots[e / 4] * uiPositions + vQuads[e]; });
-        FillIncidence(sOwned, sCache.m_vFill, m_vNodeData.size(), uiQuads,
-                      [&vOwners](std::size_t q) { return vOwners[q]; });
-        if (uiStamp != 0)
-        {
-            std::vector<std::uint32_t>().swap(sCache.m_vIncidenceQuads);
-        }
-        else
-        {
-            sCache.m_vIncidenceQuads.assign(vQuads.begin(),
-                                            vQuads.begin() + static_cast<std::ptrdiff_t>(4 * uiQuads));
-        }
-        sCache.m_uiIncidenceStamp = uiStamp;
-        sCache.m_uiIncidenceQuadCount = uiQuads;
-        sCache.m_uiIncidencePositions = uiPositions;
-        sCache.m_uiIncidenceOwners = m_vNodeData.size();
+        std::vector<std::uint32_t>().swap(sCache.m_vIncidenceQuads);
     }
-    sCache.m_bIncidenceKept = true;
+    else
+    {
+        sCache.m_vIncidenceQuads.assign(vQuads.begin(),
+                                        vQuads.begin() + static_cast<std::ptrdiff_t>(4 * uiQuads));
+    }
+    sCache.m_uiIncidenceStamp = uiStamp;
+    sCache.m_uiIncidenceQuadCount = uiQuads;
+    sCache.m_uiIncidencePositions = uiPositions;
+    sCache.m_uiIncidenceOwners = uiOwners;
+}
+
+// The frame of each position and slot: its quads' normals and binormals summed in quad order, normalised
+// where not zero (the vertex normalises the binormal once more), and the tangent.
+void SumCornerFrames(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn, int nThreads)
+{
+    const float* pPositions = sIn.m_pPositions;
+    const std::size_t uiPositions = sIn.m_uiPositions;
+    const SIncidence& sCorners = sCache.m_sCorners;
+    const std::vector<SQuadFrame>& vQuadFrames = sCache.m_vQuadFrames;
     std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
     vFrames.resize(uiPositions * 2);
     const int nAccumulators = static_cast<int>(uiPositions * 2);
@@ -1697,13 +1739,387 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             vecNormal += sQuad.m_vecNormal;
             vecBinormal += sQuad.m_vecBinormal;
         }
-        // 3. Normalised where not zero; the vertex normalises the binormal once more.
         SCornerFrame& sFrame = vFrames[a];
-        sFrame.m_vecPosition = Position(static_cast<std::uint32_t>(a < uiPositions ? a : a - uiPositions));
+        sFrame.m_vecPosition =
+            PositionAt(pPositions, static_cast<std::uint32_t>(a < uiPositions ? a : a - uiPositions));
         sFrame.m_vecNormal = Normalised(vecNormal);
         sFrame.m_vecBinormal = Normalised(Normalised(vecBinormal));
         sFrame.m_vecTangent = sFrame.m_vecBinormal.Cross(sFrame.m_vecNormal);
     }
+}
+
+// With rows owned by one quad: every row's vertex not yet known (0). Each row is written later only by the
+// thread of its quad's contribution.
+void ClearRowVertices(std::vector<std::uint32_t>& vRowVertices, std::size_t uiValues, int nThreads)
+{
+    vRowVertices.resize(uiValues);
+    std::uint32_t* pRowVertices = vRowVertices.data();
+    const std::int64_t nRows = static_cast<std::int64_t>(uiValues);
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiValues))
+    for (std::int64_t i = 0; i < nRows; ++i)
+    {
+        pRowVertices[i] = 0;
+    }
+}
+
+// With rows owned by one quad: each row's peer. A row with the words of its peer is the peer's vertex: the
+// same position, slot, contribution and words make the same record, which the merge would find. The peers
+// follow from the quads alone and are kept while the quads and their rows are.
+void FindRowPeers(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn, int nThreads,
+                  std::uint64_t uiStamp, bool bSameTables)
+{
+    const std::size_t uiPositions = sIn.m_uiPositions;
+    const std::size_t uiValues = sIn.m_uiValues;
+    const std::vector<std::uint32_t>& vCorners = sIn.m_vCorners;
+    const SIncidence& sCorners = sCache.m_sCorners;
+    const std::vector<std::uint32_t>& vOwners = sCache.m_vOwners;
+    std::vector<std::uint32_t>& vRowPeers = sCache.m_vRowPeers;
+    if (uiStamp != 0 && bSameTables && sCache.m_uiPeerStamp == uiStamp && vRowPeers.size() == uiValues)
+    {
+        return;
+    }
+    sCache.m_uiPeerStamp = 0;
+    vRowPeers.assign(uiValues, c_uiNoPeer);
+    std::uint32_t* pPeers = vRowPeers.data();
+    const std::int64_t nGroups = static_cast<std::int64_t>(uiPositions * 2);
+    // Each row lies in one group (its position and its quad's slot): a group's rows are written by the
+    // group's thread alone.
+#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPositions * 2))
+    for (std::int64_t i = 0; i < nGroups; ++i)
+    {
+        const std::size_t a = static_cast<std::size_t>(i);
+        // The last row met in the group of each contribution met there; the rows of contributions past the
+        // first c_uiOwners are their own peers.
+        constexpr std::size_t c_uiOwners = 8;
+        std::array<std::uint32_t, c_uiOwners> auiOwners;
+        std::array<std::uint32_t, c_uiOwners> auiLast;
+        std::size_t uiOwners = 0;
+        for (std::uint32_t n = sCorners.m_vStart[a]; n < sCorners.m_vStart[a + 1]; ++n)
+        {
+            const std::uint32_t e = sCorners.m_vEntries[n];
+            const std::uint32_t uiRow = vCorners[e];
+            if (pPeers[uiRow] != c_uiNoPeer)
+            {
+                continue;
+            }
+            const std::uint32_t uiOwner = vOwners[e / 4];
+            std::size_t o = 0;
+            while (o < uiOwners && auiOwners[o] != uiOwner)
+            {
+                ++o;
+            }
+            if (o < uiOwners)
+            {
+                pPeers[uiRow] = auiLast[o];
+                auiLast[o] = uiRow;
+            }
+            else
+            {
+                pPeers[uiRow] = uiRow;
+                if (uiOwners < c_uiOwners)
+                {
+                    auiOwners[uiOwners] = uiOwner;
+                    auiLast[uiOwners] = uiRow;
+                    ++uiOwners;
+                }
+            }
+        }
+    }
+    sCache.m_uiPeerStamp = uiStamp;
+}
+
+// What the vertices of one contribution are made with: the wind record and the wind weights a corner's
+// vertex keeps (the corner's by mode and wind level, or the contributor's own).
+struct SContributionWind
+{
+    SBranchWindData m_sWind;
+    bool m_bWindWeights;
+    int m_nKeptWeights;
+
+    std::array<float, 4> Weights(const float* pRow) const
+    {
+        std::array<float, 4> afWeights;
+        for (int w = 0; w < 4; ++w)
+        {
+            float fWeight = m_sWind.m_afData[3 * w + 2];
+            if (m_bWindWeights)
+            {
+                fWeight = w < m_nKeptWeights ? pRow[2 + w] : 0.0f;
+                if (fWeight < 0.1f)
+                {
+                    fWeight = 0.0f;
+                }
+            }
+            afWeights[static_cast<std::size_t>(w)] = fWeight;
+        }
+        return afWeights;
+    }
+};
+
+// The merge settings one BreakUpMesh call shares among its contributions.
+struct SMergeSettings
+{
+    bool m_bRowsOwned;
+    bool m_bKeepQuads;
+    bool m_bDropKeptOcclusion;
+};
+
+// The vertices of a contribution's quads (its entries uiOwnedBegin .. uiOwnedEnd of the owned table),
+// merged per slot in quad order into the scratch's mergers, and each corner's vertex index written into
+// the scratch's index lists, each slot's as many as its quads' corners.
+[[gnu::always_inline]] inline void
+MergeContributionCorners(CCageNode::STopologyCache& sCache,
+                         CCageNode::STopologyCache::SThreadScratch& sScratch, const SBreakUpQuads& sIn,
+                         const SContributionWind& sWind, std::uint32_t uiOwnedBegin, std::uint32_t uiOwnedEnd,
+                         bool bRowsOwned)
+{
+    const std::size_t uiPositions = sIn.m_uiPositions;
+    const float* pValues = sIn.m_pValues;
+    const std::vector<std::uint32_t>& vQuads = sIn.m_vQuads;
+    const std::vector<std::uint32_t>& vCorners = sIn.m_vCorners;
+    const std::vector<std::uint8_t>& vSlots = sCache.m_vSlots;
+    const std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
+    const SIncidence& sOwned = sCache.m_sOwned;
+    std::vector<std::uint32_t>& vRowVertices = sCache.m_vRowVertices;
+    const std::vector<std::uint32_t>& vRowPeers = sCache.m_vRowPeers;
+    const std::size_t uiOwnedCorners = 4 * static_cast<std::size_t>(uiOwnedEnd - uiOwnedBegin);
+    std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
+    std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
+    // Each slot's indices are as many as its quads' corners: written in place, one after the other.
+    std::array<std::size_t, 2> auiSlotCorners{0, 0};
+    for (std::uint32_t o = uiOwnedBegin; o < uiOwnedEnd; ++o)
+    {
+        auiSlotCorners[vSlots[sOwned.m_vEntries[o]]] += 4;
+    }
+    std::array<unsigned int*, 2> apIndices{};
+    for (int s = 0; s < 2; ++s)
+    {
+        avIndices[s].clear();
+        avIndices[s].resize(auiSlotCorners[static_cast<std::size_t>(s)]);
+        apIndices[static_cast<std::size_t>(s)] = avIndices[s].data();
+        aMergers[s].Reset(uiOwnedCorners);
+    }
+    for (std::uint32_t o = uiOwnedBegin; o < uiOwnedEnd; ++o)
+    {
+        const std::size_t q = sOwned.m_vEntries[o];
+        const int s = vSlots[q];
+        // The frames of the quad a few ahead, which its corners' look-ups and new vertices read: the refined
+        // positions are numbered far apart.
+        if (o + c_uiFramesAhead < uiOwnedEnd)
+        {
+            const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
+            }
+        }
+        // The merger's slots that the corners of a nearer quad look up first, from the positions fetched
+        // above.
+        if (o + c_uiPlacesAhead < uiOwnedEnd)
+        {
+            const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiPlacesAhead];
+            const std::size_t uiSlotBase = static_cast<std::size_t>(vSlots[uiAhead]) * uiPositions;
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                aMergers[vSlots[uiAhead]].FetchPlace(
+                    CVertexMerger::PlaceHash(vFrames[uiSlotBase + vQuads[4 * uiAhead + k]].m_vecPosition));
+            }
+        }
+        // And the value rows of a quad further ahead, with the vertices they were merged into: the refiner
+        // numbers them far apart too.
+        if (o + c_uiRowsAhead < uiOwnedEnd)
+        {
+            const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiRowsAhead];
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const std::uint32_t uiRow = vCorners[4 * uiAhead + k];
+                const float* pRow = pValues + CCageNode::c_nCornerValues * static_cast<std::size_t>(uiRow);
+                __builtin_prefetch(pRow);
+                __builtin_prefetch(pRow + CCageNode::c_nCornerValues - 1);
+                if (bRowsOwned)
+                {
+                    __builtin_prefetch(&vRowVertices[uiRow]);
+                    __builtin_prefetch(&vRowPeers[uiRow]);
+                }
+            }
+        }
+        CVertexMerger& cMerger = aMergers[s];
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            const auto e = static_cast<std::uint32_t>(4 * q + k);
+            const std::uint32_t uiRow = vCorners[e];
+            if (bRowsOwned && vRowVertices[uiRow] != 0)
+            {
+                *apIndices[static_cast<std::size_t>(s)]++ = vRowVertices[uiRow] - 1;
+                continue;
+            }
+            const std::uint32_t p = vQuads[e];
+            const float* pRow = CornerRow(pValues, vCorners, e);
+            if (bRowsOwned)
+            {
+                const std::uint32_t uiPeer = vRowPeers[uiRow];
+                if (uiPeer != uiRow && vRowVertices[uiPeer] != 0 &&
+                    SameRow(pRow, pValues + CCageNode::c_nCornerValues * static_cast<std::size_t>(uiPeer)))
+                {
+                    vRowVertices[uiRow] = vRowVertices[uiPeer];
+                    *apIndices[static_cast<std::size_t>(s)]++ = vRowVertices[uiRow] - 1;
+                    continue;
+                }
+            }
+            const std::array<float, 4> afWeights = sWind.Weights(pRow);
+            const CVertexMerger::TValueKey aValues{
+                CVertexMerger::WordKey(pRow[6]),      CVertexMerger::WordKey(pRow[0]),
+                CVertexMerger::WordKey(pRow[1]),      CVertexMerger::WordKey(afWeights[0]),
+                CVertexMerger::WordKey(afWeights[1]), CVertexMerger::WordKey(afWeights[2]),
+                CVertexMerger::WordKey(afWeights[3])};
+            const std::uint64_t uiPlace = CVertexMerger::PlaceHash(
+                vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
+            // Vertex v and the corner are of one slot and contribution, made from one prototype, and have the
+            // same value words: their records differ at most in their frames' words (those of two positions
+            // at one place).
+            const auto Same = [&](std::uint32_t v, std::uint32_t)
+            {
+                const std::size_t uiSlotBase = static_cast<std::size_t>(s) * uiPositions;
+                return SameFrame(vFrames[uiSlotBase + cMerger.PositionOf(v)], vFrames[uiSlotBase + p]);
+            };
+            const unsigned int uiVertex = cMerger.Find(e, p, aValues, uiPlace, Same);
+            *apIndices[static_cast<std::size_t>(s)]++ = uiVertex;
+            if (bRowsOwned)
+            {
+                vRowVertices[uiRow] = uiVertex + 1;
+            }
+        }
+    }
+}
+
+// The contributor's sub-division skins from the scratch's mergers and index lists, each vertex made once
+// from the corner it was first made of.
+[[gnu::always_inline]] inline void WriteContributionSkins(CNode* pNode, CCageNode::STopologyCache& sCache,
+                                                          CCageNode::STopologyCache::SThreadScratch& sScratch,
+                                                          const SBreakUpQuads& sIn,
+                                                          const SContributionWind& sWind,
+                                                          const SMergeSettings& sSettings)
+{
+    const std::size_t uiPositions = sIn.m_uiPositions;
+    const float* pValues = sIn.m_pValues;
+    const std::vector<std::uint32_t>& vQuads = sIn.m_vQuads;
+    const std::vector<std::uint32_t>& vCorners = sIn.m_vCorners;
+    const std::vector<std::uint8_t>& vSlots = sCache.m_vSlots;
+    const std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
+    std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
+    std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
+    // Every vertex starts as the filler's defaults with the contributor's wind record.
+    CSkinVertex cPrototype;
+    CSkinVertex::SetDefaultValues(&cPrototype);
+    cPrototype.m_sWindData = sWind.m_sWind;
+    // And every extra record as the filler's defaults.
+    CSkinVertexExtra cExtraPrototype;
+    CSkinVertexExtra::SetDefaultValues(&cExtraPrototype);
+    // The words of the vertex of corner e (an index into vQuads and vCorners) that the prototype does not
+    // give, written into cVertex, which holds the prototype.
+    const auto SetVertex = [&](CSkinVertex& cVertex, std::uint32_t e)
+    {
+        const std::uint32_t p = vQuads[e];
+        const float* pRow = CornerRow(pValues, vCorners, e);
+        const SCornerFrame& sFrame = vFrames[vSlots[e / 4] * uiPositions + p];
+        const std::array<float, 4> afWeights = sWind.Weights(pRow);
+        cVertex.m_vecPosition = sFrame.m_vecPosition;
+        cVertex.m_fPositionW = pRow[6];
+        cVertex.m_vecNormal = sFrame.m_vecNormal;
+        cVertex.m_vecBinormal = sFrame.m_vecBinormal;
+        cVertex.m_vecTangent = sFrame.m_vecTangent;
+        cVertex.m_fU = pRow[0];
+        cVertex.m_fV = pRow[1];
+        cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+        for (int w = 0; w < 4; ++w)
+        {
+            cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
+        }
+    };
+    for (int s = 0; s < 2; ++s)
+    {
+        CSkin* pSkin = pNode->GetSubDivSkin(s);
+        if (pSkin == nullptr)
+        {
+            continue;
+        }
+        if (avIndices[s].empty())
+        {
+            pSkin->Clear();
+            continue;
+        }
+        const std::vector<std::uint32_t>& vMade = aMergers[s].Corners();
+        pSkin->SetNumVertices(static_cast<unsigned int>(vMade.size()));
+        CSkinVertex* pVertices = pSkin->GetVertices();
+        CSkinVertexExtra* pExtras = pSkin->GetExtras();
+        // A skin that keeps no occlusion of its own gets every vertex unlit (as clearing it afterwards would
+        // set them): straight from the extra record's prototype, without a second pass.
+        const bool bUnlit = pSkin->GetKeptAmbientOcclusion().empty();
+        CSkinVertexExtra cSlotExtra = cExtraPrototype;
+        if (bUnlit)
+        {
+            cSlotExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+        }
+        for (std::size_t i = 0; i < vMade.size(); ++i)
+        {
+            if (i + c_uiFramesAhead < vMade.size())
+            {
+                const std::uint32_t e = vMade[i + c_uiFramesAhead];
+                __builtin_prefetch(&vFrames[vSlots[e / 4] * uiPositions + vQuads[e]]);
+                __builtin_prefetch(CornerRow(pValues, vCorners, e));
+            }
+            dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
+            // Made in place from the prototype: a vertex made aside and copied in would be read back word by
+            // word over the words just set in it.
+            CSkinVertex& cVertex = pVertices[i];
+            cVertex = cPrototype;
+            SetVertex(cVertex, vMade[i]);
+            pExtras[i] = cSlotExtra;
+            pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
+            cVertex.m_fPositionW = 1.0f;
+        }
+        pSkin->CopyQuadIndices(avIndices[s], sSettings.m_bKeepQuads);
+        if (!bUnlit)
+        {
+            pSkin->ClearAmbientOcclusion(true, sSettings.m_bDropKeptOcclusion);
+        }
+    }
+}
+} // namespace
+
+void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, const float* pValues,
+                            std::size_t uiValues, const std::vector<SQuadRecord>& vRecords,
+                            const std::vector<std::uint32_t>& vCorners,
+                            const std::vector<std::uint32_t>& vQuads, bool bRowsOwned)
+{
+    const std::size_t uiQuads = std::min({vQuads.size() / 4, vCorners.size() / 4, vRecords.size()});
+    const SBreakUpQuads sIn{pPositions, uiPositions, pValues, uiValues, vCorners, vQuads, uiQuads};
+    const int nThreads = ThreadCount(*this);
+    if (!m_pTopologyCache)
+    {
+        m_pTopologyCache.reset(new STopologyCache);
+    }
+    STopologyCache& sCache = *m_pTopologyCache;
+
+    // 2. Every quad must name one cage quad and one contribution with a node.
+    std::uint64_t uiStamp = 0;
+    bool bSameTables = false;
+    if (!ReadQuadRecords(sCache, sIn, vRecords, m_vNodeData, m_vQuadSlots,
+                         std::min(m_vQuadFaces.size(), m_vQuadSlots.size()), nThreads, uiStamp, bSameTables))
+    {
+        OrlError(" Invalid subdivsion surface detected.\n");
+        return;
+    }
+
+    // Each quad's normal and binormal, then their sums per position and slot in quad order (3. normalised
+    // where not zero).
+    ComputeQuadFrames(sCache.m_vQuadFrames, sIn, nThreads);
+    if (!bSameTables)
+    {
+        FillQuadIncidence(sCache, sIn, m_vNodeData.size(), uiStamp);
+    }
+    sCache.m_bIncidenceKept = true;
+    SumCornerFrames(sCache, sIn, nThreads);
 
     // 4. and 5. The vertices of each contribution, merged per slot in quad order.
     const CNodeModelHost* pModel = GetModelHost();
@@ -1720,78 +2136,15 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
     }
     const int nContributions = static_cast<int>(m_vNodeData.size());
     // A row's corners share their position and value words: the corners after its first take the vertex
-    // the first was merged into (the one the merge would find for them) without a look-up. Each row is
-    // written only by the thread of its quad's contribution.
-    std::vector<std::uint32_t>& vRowVertices = sCache.m_vRowVertices;
+    // the first was merged into (the one the merge would find for them) without a look-up.
     if (bRowsOwned)
     {
-        vRowVertices.resize(uiValues);
-        std::uint32_t* pRowVertices = vRowVertices.data();
-        const std::int64_t nRows = static_cast<std::int64_t>(uiValues);
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiValues))
-        for (std::int64_t i = 0; i < nRows; ++i)
-        {
-            pRowVertices[i] = 0;
-        }
+        ClearRowVertices(sCache.m_vRowVertices, uiValues, nThreads);
+        FindRowPeers(sCache, sIn, nThreads, uiStamp, bSameTables);
     }
-    // A row with the words of its peer is the peer's vertex: the same position, slot, contribution and
-    // words make the same record, which the merge would find. The peers follow from the quads alone and
-    // are kept while the quads and their rows are.
-    std::vector<std::uint32_t>& vRowPeers = sCache.m_vRowPeers;
-    if (bRowsOwned &&
-        (uiStamp == 0 || !bSameTables || sCache.m_uiPeerStamp != uiStamp || vRowPeers.size() != uiValues))
-    {
-        sCache.m_uiPeerStamp = 0;
-        vRowPeers.assign(uiValues, c_uiNoPeer);
-        std::uint32_t* pPeers = vRowPeers.data();
-        const std::int64_t nGroups = static_cast<std::int64_t>(uiPositions * 2);
-        // Each row lies in one group (its position and its quad's slot): a group's rows are written by
-        // the group's thread alone.
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPositions * 2))
-        for (std::int64_t i = 0; i < nGroups; ++i)
-        {
-            const std::size_t a = static_cast<std::size_t>(i);
-            // The last row met in the group of each contribution met there; the rows of contributions past
-            // the first c_uiOwners are their own peers.
-            constexpr std::size_t c_uiOwners = 8;
-            std::array<std::uint32_t, c_uiOwners> auiOwners;
-            std::array<std::uint32_t, c_uiOwners> auiLast;
-            std::size_t uiOwners = 0;
-            for (std::uint32_t n = sCorners.m_vStart[a]; n < sCorners.m_vStart[a + 1]; ++n)
-            {
-                const std::uint32_t e = sCorners.m_vEntries[n];
-                const std::uint32_t uiRow = vCorners[e];
-                if (pPeers[uiRow] != c_uiNoPeer)
-                {
-                    continue;
-                }
-                const std::uint32_t uiOwner = vOwners[e / 4];
-                std::size_t o = 0;
-                while (o < uiOwners && auiOwners[o] != uiOwner)
-                {
-                    ++o;
-                }
-                if (o < uiOwners)
-                {
-                    pPeers[uiRow] = auiLast[o];
-                    auiLast[o] = uiRow;
-                }
-                else
-                {
-                    pPeers[uiRow] = uiRow;
-                    if (uiOwners < c_uiOwners)
-                    {
-                        auiOwners[uiOwners] = uiOwner;
-                        auiLast[uiOwners] = uiRow;
-                        ++uiOwners;
-                    }
-                }
-            }
-        }
-        sCache.m_uiPeerStamp = uiStamp;
-    }
-    const bool bKeepQuads = pModel != nullptr && pModel->UseQuadsOnSubdivision();
-    const bool bDropKeptOcclusion = pModel != nullptr && pModel->IsAmbientOcclusionRequested();
+    const SMergeSettings sSettings{bRowsOwned, pModel != nullptr && pModel->UseQuadsOnSubdivision(),
+                                   pModel != nullptr && pModel->IsAmbientOcclusionRequested()};
+    const SIncidence& sOwned = sCache.m_sOwned;
     // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
     dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1)                                                                \
@@ -1804,225 +2157,19 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         }
         try
         {
-            SNodeData& sData = m_vNodeData[static_cast<std::size_t>(c)];
+            CNode* pNode = m_vNodeData[static_cast<std::size_t>(c)].m_pNode;
             STopologyCache::SThreadScratch& sScratch =
                 vScratch[static_cast<std::size_t>(omp_get_thread_num())];
-            CNode* pNode = sData.m_pNode;
-            const SBranchWindData sWind = pNode->GetWindConstructionData();
+            const SBranchWindData sWindData = pNode->GetWindConstructionData();
             const int nWindLevel = pNode->GetBranchWindLevel();
-            const int nKeptWeights =
-                nWindLevel >= 4 ? 4 : (nWindLevel >= 1 && nWindLevel <= 3 ? nWindLevel : 0);
-            const std::size_t uiOwnedCorners =
-                4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(c) + 1] -
-                                             sOwned.m_vStart[static_cast<std::size_t>(c)]);
-            std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
-            std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
-            const std::uint32_t uiOwnedEnd = sOwned.m_vStart[static_cast<std::size_t>(c) + 1];
-            // Each slot's indices are as many as its quads' corners: written in place, one after the other.
-            std::array<std::size_t, 2> auiSlotCorners{0, 0};
-            for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
-            {
-                auiSlotCorners[vSlots[sOwned.m_vEntries[o]]] += 4;
-            }
-            std::array<unsigned int*, 2> apIndices{};
-            for (int s = 0; s < 2; ++s)
-            {
-                avIndices[s].clear();
-                avIndices[s].resize(auiSlotCorners[static_cast<std::size_t>(s)]);
-                apIndices[static_cast<std::size_t>(s)] = avIndices[s].data();
-                aMergers[s].Reset(uiOwnedCorners);
-            }
-            // Every vertex starts as the filler's defaults with the contributor's wind record.
-            CSkinVertex cPrototype;
-            CSkinVertex::SetDefaultValues(&cPrototype);
-            cPrototype.m_sWindData = sWind;
-            // And every extra record as the filler's defaults.
-            CSkinVertexExtra cExtraPrototype;
-            CSkinVertexExtra::SetDefaultValues(&cExtraPrototype);
-            // The wind weights a corner's vertex keeps: the corner's by mode and wind level, or the
-            // contributor's own.
-            const auto Weights = [&](const float* pRow)
-            {
-                std::array<float, 4> afWeights;
-                for (int w = 0; w < 4; ++w)
-                {
-                    float fWeight = sWind.m_afData[3 * w + 2];
-                    if (bWindWeights)
-                    {
-                        fWeight = w < nKeptWeights ? pRow[2 + w] : 0.0f;
-                        if (fWeight < 0.1f)
-                        {
-                            fWeight = 0.0f;
-                        }
-                    }
-                    afWeights[static_cast<std::size_t>(w)] = fWeight;
-                }
-                return afWeights;
-            };
-            // The words of the vertex of corner e (an index into vQuads and vCorners) that the prototype does
-            // not give, written into cVertex, which holds the prototype.
-            const auto SetVertex = [&](CSkinVertex& cVertex, std::uint32_t e)
-            {
-                const std::uint32_t p = vQuads[e];
-                const float* pRow = Values(e);
-                const SCornerFrame& sFrame = vFrames[vSlots[e / 4] * uiPositions + p];
-                const std::array<float, 4> afWeights = Weights(pRow);
-                cVertex.m_vecPosition = sFrame.m_vecPosition;
-                cVertex.m_fPositionW = pRow[6];
-                cVertex.m_vecNormal = sFrame.m_vecNormal;
-                cVertex.m_vecBinormal = sFrame.m_vecBinormal;
-                cVertex.m_vecTangent = sFrame.m_vecTangent;
-                cVertex.m_fU = pRow[0];
-                cVertex.m_fV = pRow[1];
-                cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-                for (int w = 0; w < 4; ++w)
-                {
-                    cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
-                }
-            };
-            for (std::uint32_t o = sOwned.m_vStart[static_cast<std::size_t>(c)]; o < uiOwnedEnd; ++o)
-            {
-                const std::size_t q = sOwned.m_vEntries[o];
-                const int s = vSlots[q];
-                // The frames of the quad a few ahead, which its corners' look-ups and new vertices read: the
-                // refined positions are numbered far apart.
-                if (o + c_uiFramesAhead < uiOwnedEnd)
-                {
-                    const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
-                    for (std::size_t k = 0; k < 4; ++k)
-                    {
-                        __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
-                    }
-                }
-                // The merger's slots that the corners of a nearer quad look up first, from the positions
-                // fetched above.
-                if (o + c_uiPlacesAhead < uiOwnedEnd)
-                {
-                    const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiPlacesAhead];
-                    const std::size_t uiSlotBase = static_cast<std::size_t>(vSlots[uiAhead]) * uiPositions;
-                    for (std::size_t k = 0; k < 4; ++k)
-                    {
-                        aMergers[vSlots[uiAhead]].FetchPlace(CVertexMerger::PlaceHash(
-                            vFrames[uiSlotBase + vQuads[4 * uiAhead + k]].m_vecPosition));
-                    }
-                }
-                // And the value rows of a quad further ahead, with the vertices they were merged into: the
-                // refiner numbers them far apart too.
-                if (o + c_uiRowsAhead < uiOwnedEnd)
-                {
-                    const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiRowsAhead];
-                    for (std::size_t k = 0; k < 4; ++k)
-                    {
-                        const std::uint32_t uiRow = vCorners[4 * uiAhead + k];
-                        const float* pRow = pValues + c_nCornerValues * static_cast<std::size_t>(uiRow);
-                        __builtin_prefetch(pRow);
-                        __builtin_prefetch(pRow + c_nCornerValues - 1);
-                        if (bRowsOwned)
-                        {
-                            __builtin_prefetch(&vRowVertices[uiRow]);
-                            __builtin_prefetch(&vRowPeers[uiRow]);
-                        }
-                    }
-                }
-                CVertexMerger& cMerger = aMergers[s];
-                for (std::size_t k = 0; k < 4; ++k)
-                {
-                    const auto e = static_cast<std::uint32_t>(4 * q + k);
-                    const std::uint32_t uiRow = vCorners[e];
-                    if (bRowsOwned && vRowVertices[uiRow] != 0)
-                    {
-                        *apIndices[static_cast<std::size_t>(s)]++ = vRowVertices[uiRow] - 1;
-                        continue;
-                    }
-                    const std::uint32_t p = vQuads[e];
-                    const float* pRow = Values(e);
-                    if (bRowsOwned)
-                    {
-                        const std::uint32_t uiPeer = vRowPeers[uiRow];
-                        if (uiPeer != uiRow && vRowVertices[uiPeer] != 0 &&
-                            SameRow(pRow, pValues + c_nCornerValues * static_cast<std::size_t>(uiPeer)))
-                        {
-                            vRowVertices[uiRow] = vRowVertices[uiPeer];
-                            *apIndices[static_cast<std::size_t>(s)]++ = vRowVertices[uiRow] - 1;
-                            continue;
-                        }
-                    }
-                    const std::array<float, 4> afWeights = Weights(pRow);
-                    const CVertexMerger::TValueKey aValues{
-                        CVertexMerger::WordKey(pRow[6]),      CVertexMerger::WordKey(pRow[0]),
-                        CVertexMerger::WordKey(pRow[1]),      CVertexMerger::WordKey(afWeights[0]),
-                        CVertexMerger::WordKey(afWeights[1]), CVertexMerger::WordKey(afWeights[2]),
-                        CVertexMerger::WordKey(afWeights[3])};
-                    const std::uint64_t uiPlace = CVertexMerger::PlaceHash(
-                        vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
-                    // Vertex v and the corner are of one slot and contribution, made from one prototype, and
-                    // have the same value words: their records differ at most in their frames' words (those of
-                    // two positions at one place).
-                    const auto Same = [&](std::uint32_t v, std::uint32_t)
-                    {
-                        const std::size_t uiSlotBase = static_cast<std::size_t>(s) * uiPositions;
-                        return SameFrame(vFrames[uiSlotBase + cMerger.PositionOf(v)],
-                                         vFrames[uiSlotBase + p]);
-                    };
-                    const unsigned int uiVertex = cMerger.Find(e, p, aValues, uiPlace, Same);
-                    *apIndices[static_cast<std::size_t>(s)]++ = uiVertex;
-                    if (bRowsOwned)
-                    {
-                        vRowVertices[uiRow] = uiVertex + 1;
-                    }
-                }
-            }
-
-            // 6. The contributor's sub-division skins, each vertex made once from the corner it was first
-            // made of.
-            for (int s = 0; s < 2; ++s)
-            {
-                CSkin* pSkin = pNode->GetSubDivSkin(s);
-                if (pSkin == nullptr)
-                {
-                    continue;
-                }
-                if (avIndices[s].empty())
-                {
-                    pSkin->Clear();
-                    continue;
-                }
-                const std::vector<std::uint32_t>& vMade = aMergers[s].Corners();
-                pSkin->SetNumVertices(static_cast<unsigned int>(vMade.size()));
-                CSkinVertex* pVertices = pSkin->GetVertices();
-                CSkinVertexExtra* pExtras = pSkin->GetExtras();
-                // A skin that keeps no occlusion of its own gets every vertex unlit (as clearing it afterwards
-                // would set them): straight from the extra record's prototype, without a second pass.
-                const bool bUnlit = pSkin->GetKeptAmbientOcclusion().empty();
-                CSkinVertexExtra cSlotExtra = cExtraPrototype;
-                if (bUnlit)
-                {
-                    cSlotExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
-                }
-                for (std::size_t i = 0; i < vMade.size(); ++i)
-                {
-                    if (i + c_uiFramesAhead < vMade.size())
-                    {
-                        const std::uint32_t e = vMade[i + c_uiFramesAhead];
-                        __builtin_prefetch(&vFrames[vSlots[e / 4] * uiPositions + vQuads[e]]);
-                        __builtin_prefetch(Values(e));
-                    }
-                    dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
-                    // Made in place from the prototype: a vertex made aside and copied in would be read back
-                    // word by word over the words just set in it.
-                    CSkinVertex& cVertex = pVertices[i];
-                    cVertex = cPrototype;
-                    SetVertex(cVertex, vMade[i]);
-                    pExtras[i] = cSlotExtra;
-                    pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
-                    cVertex.m_fPositionW = 1.0f;
-                }
-                pSkin->CopyQuadIndices(avIndices[s], bKeepQuads);
-                if (!bUnlit)
-                {
-                    pSkin->ClearAmbientOcclusion(true, bDropKeptOcclusion);
-                }
-            }
+            const SContributionWind sWind{
+                sWindData, bWindWeights,
+                nWindLevel >= 4 ? 4 : (nWindLevel >= 1 && nWindLevel <= 3 ? nWindLevel : 0)};
+            MergeContributionCorners(sCache, sScratch, sIn, sWind,
+                                     sOwned.m_vStart[static_cast<std::size_t>(c)],
+                                     sOwned.m_vStart[static_cast<std::size_t>(c) + 1], bRowsOwned);
+            // 6. The contributor's sub-division skins.
+            WriteContributionSkins(pNode, sCache, sScratch, sIn, sWind, sSettings);
         }
         catch (...)
         {
