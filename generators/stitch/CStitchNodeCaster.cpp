@@ -513,25 +513,60 @@ bool CStitchNodeCaster::CastReversePoint(const OrlRay& cRay, OrlVec3& vecPositio
     return true;
 }
 
-bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, float& fU, float& fV) const
+// What a ray's walk through the cells keeps from its entry into the grid's box: the span inside the box
+// (t from 0 on), the reciprocals of the direction's components (of those that are not zero), and per axis
+// the first cell, the step, the parameter of the next boundary and the parameter between boundaries.
+struct CStitchNodeCaster::SCellWalk
 {
-    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
-                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
-                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
-    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
-    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
-    {
-        return m_cSkin.FindReverseHit(cRay, false, uiIndex, fU, fV);
-    }
+    double m_dEnter = 0.0;
+    double m_dExit = DBL_MAX;
+    double m_adInverse[3];
+    int m_anCell[3];
+    int m_anStep[3];
+    double m_adNext[3];
+    double m_adDelta[3];
+};
+
+// The ray's slabs against the blocks' boxes: entered at the side the ray meets first, left at the other,
+// at (side - origin) / direction. Along an axis the ray does not move, a side it lies on gives no number
+// (zero times an infinite reciprocal), which the box test passes over as a slab entered before the origin
+// and left never. An origin far from the grid tests every block of a crossed cell (m_bBoxes false).
+struct CStitchNodeCaster::SBlockSlabs
+{
+    bool m_bBoxes;
+    int m_anNear[3];
+    __m128 m_vOxNear;
+    __m128 m_vOyNear;
+    __m128 m_vOzNear;
+    __m128 m_vOxFar;
+    __m128 m_vOyFar;
+    __m128 m_vOzFar;
+    __m128 m_vIx;
+    __m128 m_vIy;
+    __m128 m_vIz;
+};
+
+// The reverse cast as the whole skin scans it: the nearest hit at or beyond the origin, the first in the
+// skin's order among equally near ones.
+struct CStitchNodeCaster::SNearestHit
+{
+    bool m_bHit = false;
+    float m_fBest = FLT_MAX;
+    float m_fBestU = 0.0f;
+    float m_fBestV = 0.0f;
+    unsigned int m_uiBest = 0;
+};
+
+inline bool CStitchNodeCaster::EnterGrid(const OrlRay& cRay, SCellWalk& sWalk) const
+{
     const OrlVec3& O = cRay.m_vecOrigin;
     const OrlVec3& D = cRay.m_vecDirection;
-    // The ray's span inside the grid's box (t from 0 on).
-    double dEnter = 0.0;
-    double dExit = DBL_MAX;
-    // The reciprocals of the direction's components (of those that are not zero).
-    const double adInverse[3] = {D.x != 0.0f ? 1.0 / static_cast<double>(D.x) : 0.0,
-                                 D.y != 0.0f ? 1.0 / static_cast<double>(D.y) : 0.0,
-                                 D.z != 0.0f ? 1.0 / static_cast<double>(D.z) : 0.0};
+    double& dEnter = sWalk.m_dEnter;
+    double& dExit = sWalk.m_dExit;
+    double* adInverse = sWalk.m_adInverse;
+    adInverse[0] = D.x != 0.0f ? 1.0 / static_cast<double>(D.x) : 0.0;
+    adInverse[1] = D.y != 0.0f ? 1.0 / static_cast<double>(D.y) : 0.0;
+    adInverse[2] = D.z != 0.0f ? 1.0 / static_cast<double>(D.z) : 0.0;
     for (int k = 0; k < 3; ++k)
     {
         const double dLow = m_vecMin[k];
@@ -559,71 +594,49 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     }
     // The cells from the entry point, one boundary at a time.
     const double* adCellInverse = m_adCellInverse;
-    int anCell[3];
-    int anStep[3];
-    double adNext[3];
-    double adDelta[3];
     for (int k = 0; k < 3; ++k)
     {
         const double p = O[k] + D[k] * dEnter;
-        anCell[k] = ClampedFloor((p - m_vecMin[k]) * adCellInverse[k], m_anCells[k] - 1);
+        sWalk.m_anCell[k] = ClampedFloor((p - m_vecMin[k]) * adCellInverse[k], m_anCells[k] - 1);
         if (D[k] > 0.0f)
         {
-            anStep[k] = 1;
-            adNext[k] =
-                (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * (anCell[k] + 1) - O[k]) * adInverse[k];
-            adDelta[k] = m_vecCell[k] * adInverse[k];
+            sWalk.m_anStep[k] = 1;
+            sWalk.m_adNext[k] =
+                (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * (sWalk.m_anCell[k] + 1) - O[k]) *
+                adInverse[k];
+            sWalk.m_adDelta[k] = m_vecCell[k] * adInverse[k];
         }
         else if (D[k] < 0.0f)
         {
-            anStep[k] = -1;
-            adNext[k] = (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * anCell[k] - O[k]) * adInverse[k];
-            adDelta[k] = -m_vecCell[k] * adInverse[k];
+            sWalk.m_anStep[k] = -1;
+            sWalk.m_adNext[k] =
+                (m_vecMin[k] + static_cast<double>(m_vecCell[k]) * sWalk.m_anCell[k] - O[k]) * adInverse[k];
+            sWalk.m_adDelta[k] = -m_vecCell[k] * adInverse[k];
         }
         else
         {
-            anStep[k] = 0;
-            adNext[k] = DBL_MAX;
-            adDelta[k] = DBL_MAX;
+            sWalk.m_anStep[k] = 0;
+            sWalk.m_adNext[k] = DBL_MAX;
+            sWalk.m_adDelta[k] = DBL_MAX;
         }
     }
-    // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
-    const double dMargin = m_dMarginLength / std::sqrt(dLengthSquared);
-    // The reverse cast as the whole skin scans it: the nearest hit at or beyond the origin, the first in
-    // the skin's order among equally near ones.
-    bool bHit = false;
-    float fBest = FLT_MAX;
-    float fBestU = 0.0f;
-    float fBestV = 0.0f;
-    unsigned int uiBest = 0;
-    // The triangle whose hit position dAt measures, and that position's ray parameter.
-    unsigned int uiMeasured = 0;
-    bool bMeasured = false;
-    double dAt = 0.0;
-    const OrlVec3* pPositions = m_vPositions.data();
-    const unsigned int* pIndices = m_cSkin.GetIndices();
-    // The walk's state axis by axis: the cell, the step, the parameter of the next boundary and the
-    // parameter between boundaries; the cell's number moves by the axis's stride.
-    int nCell0 = anCell[0], nCell1 = anCell[1], nCell2 = anCell[2];
-    double dNext0 = adNext[0], dNext1 = adNext[1], dNext2 = adNext[2];
-    const int nStride1 = m_anCells[0];
-    const int nStride2 = m_anCells[0] * m_anCells[1];
-    int nCell = (nCell2 * m_anCells[1] + nCell1) * m_anCells[0] + nCell0;
-    const unsigned int* pCellStart = m_vCellStart.data();
-    const SBlock* pBlocks = m_vBlocks.data();
-    const unsigned char* pReach = m_vReach.data();
-    const SGroup* pGroups = m_vGroups.data();
-    const unsigned int* pCellGroup = m_vCellGroup.data();
-    // The blocks' boxes along each axis: entered at the side the ray meets first, left at the other, at
-    // (side - origin) / direction. Along an axis the ray does not move, a side it lies on gives no number
-    // (zero times an infinite reciprocal), which the box test passes over as a slab entered before the
-    // origin and left never. An origin far from the grid tests every block of a crossed cell.
-    const bool bBoxes = O.x >= m_afNearestOrigin[0] && O.y >= m_afNearestOrigin[1] &&
-                        O.z >= m_afNearestOrigin[2] && O.x <= m_afFarthestOrigin[0] &&
-                        O.y <= m_afFarthestOrigin[1] && O.z <= m_afFarthestOrigin[2];
+    return true;
+}
+
+inline CStitchNodeCaster::SBlockSlabs CStitchNodeCaster::MakeSlabs(const OrlRay& cRay) const
+{
+    const OrlVec3& O = cRay.m_vecOrigin;
+    const OrlVec3& D = cRay.m_vecDirection;
+    SBlockSlabs sSlabs;
+    sSlabs.m_bBoxes = O.x >= m_afNearestOrigin[0] && O.y >= m_afNearestOrigin[1] &&
+                      O.z >= m_afNearestOrigin[2] && O.x <= m_afFarthestOrigin[0] &&
+                      O.y <= m_afFarthestOrigin[1] && O.z <= m_afFarthestOrigin[2];
     // The boxes grow by a further padding for the rounding of the triangle test, which grows with the
     // origin's distance (each slab's sides moved out by it, through the origin moved along the axis).
-    const int anNear[3] = {std::signbit(D.x) ? 1 : 0, std::signbit(D.y) ? 1 : 0, std::signbit(D.z) ? 1 : 0};
+    int* anNear = sSlabs.m_anNear;
+    anNear[0] = std::signbit(D.x) ? 1 : 0;
+    anNear[1] = std::signbit(D.y) ? 1 : 0;
+    anNear[2] = std::signbit(D.z) ? 1 : 0;
     float fFromMiddle = 0.0f;
     for (int k = 0; k < 3; ++k)
     {
@@ -632,95 +645,227 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     const float fRoundingPad = c_fRoundingPadOfDistance * (fFromMiddle + m_fLargest);
     const auto Moved = [&](int k, int nSide)
     { return _mm_set1_ps(O[k] + ((anNear[k] == 0) == (nSide == 0) ? fRoundingPad : -fRoundingPad)); };
-    const __m128 vOxNear = Moved(0, 0);
-    const __m128 vOyNear = Moved(1, 0);
-    const __m128 vOzNear = Moved(2, 0);
-    const __m128 vOxFar = Moved(0, 1);
-    const __m128 vOyFar = Moved(1, 1);
-    const __m128 vOzFar = Moved(2, 1);
-    const __m128 vIx = _mm_set1_ps(1.0f / D.x);
-    const __m128 vIy = _mm_set1_ps(1.0f / D.y);
-    const __m128 vIz = _mm_set1_ps(1.0f / D.z);
+    sSlabs.m_vOxNear = Moved(0, 0);
+    sSlabs.m_vOyNear = Moved(1, 0);
+    sSlabs.m_vOzNear = Moved(2, 0);
+    sSlabs.m_vOxFar = Moved(0, 1);
+    sSlabs.m_vOyFar = Moved(1, 1);
+    sSlabs.m_vOzFar = Moved(2, 1);
+    sSlabs.m_vIx = _mm_set1_ps(1.0f / D.x);
+    sSlabs.m_vIy = _mm_set1_ps(1.0f / D.y);
+    sSlabs.m_vIz = _mm_set1_ps(1.0f / D.z);
+    return sSlabs;
+}
+
+[[gnu::always_inline]] inline int CStitchNodeCaster::CrossEmptyCells(const SCellWalk& sWalk, int nReach,
+                                                                     int& nCell0, int& nCell1, int& nCell2,
+                                                                     double& dNext0, double& dNext1,
+                                                                     double& dNext2) const
+{
+    const int* anStep = sWalk.m_anStep;
+    const double* adDelta = sWalk.m_adDelta;
+    const int anAt[3] = {nCell0, nCell1, nCell2};
+    double adAt[3] = {dNext0, dNext1, dNext2};
+    int anLeaveSteps[3] = {0, 0, 0};
+    bool bLeavesGrid[3] = {false, false, false};
+    int nMostSteps = 0;
+    for (int a = 0; a < 3; ++a)
+    {
+        if (anStep[a] != 0)
+        {
+            const int nToEdge = anStep[a] > 0 ? m_anCells[a] - anAt[a] : anAt[a] + 1;
+            anLeaveSteps[a] = std::min(nReach + 1, nToEdge);
+            bLeavesGrid[a] = anLeaveSteps[a] == nToEdge;
+            nMostSteps = std::max(nMostSteps, anLeaveSteps[a]);
+        }
+    }
+    // The three axes' sums side by side, each stopping at its own count.
+    double adLeave[3] = {adAt[0], adAt[1], adAt[2]};
+    for (int s = 1; s < nMostSteps; ++s)
+    {
+        for (int a = 0; a < 3; ++a)
+        {
+            adLeave[a] = s < anLeaveSteps[a] ? adLeave[a] + adDelta[a] : adLeave[a];
+        }
+    }
+    int kLeave = 0;
+    if (adLeave[1] < adLeave[kLeave])
+    {
+        kLeave = 1;
+    }
+    if (adLeave[2] < adLeave[kLeave])
+    {
+        kLeave = 2;
+    }
+    const double dLeave = adLeave[kLeave];
+    if (!(dLeave < DBL_MAX && anStep[kLeave] != 0))
+    {
+        return 0;
+    }
+    if (dLeave > sWalk.m_dExit || bLeavesGrid[kLeave])
+    {
+        // The walk ends inside the box: no triangle met.
+        return -1;
+    }
+    int anSteps[3] = {0, 0, 0};
+    anSteps[kLeave] = anLeaveSteps[kLeave];
+    adAt[kLeave] = dLeave + adDelta[kLeave];
+    // The other axes' steps before it, side by side.
+    bool bMore = true;
+    while (bMore)
+    {
+        bMore = false;
+        for (int a = 0; a < 3; ++a)
+        {
+            const bool bBefore =
+                a != kLeave && anStep[a] != 0 && (adAt[a] < dLeave || (adAt[a] == dLeave && a < kLeave));
+            adAt[a] = bBefore ? adAt[a] + adDelta[a] : adAt[a];
+            anSteps[a] += bBefore ? 1 : 0;
+            bMore = bMore || bBefore;
+        }
+    }
+    nCell0 = anAt[0] + anStep[0] * anSteps[0];
+    nCell1 = anAt[1] + anStep[1] * anSteps[1];
+    nCell2 = anAt[2] + anStep[2] * anSteps[2];
+    dNext0 = adAt[0];
+    dNext1 = adAt[1];
+    dNext2 = adAt[2];
+    return anSteps[0] + anSteps[1] + anSteps[2];
+}
+
+[[gnu::always_inline]] inline void CStitchNodeCaster::TestCellBlocks(unsigned int uiCell, const OrlRay& cRay,
+                                                                     const SBlockSlabs& sSlabs,
+                                                                     SNearestHit& sHit) const
+{
+    const OrlVec3& O = cRay.m_vecOrigin;
+    const OrlVec3& D = cRay.m_vecDirection;
+    const int* anNear = sSlabs.m_anNear;
     const __m128 vZero = _mm_setzero_ps();
     const __m128 vEndless = _mm_set1_ps(FLT_MAX);
+    const SBlock* pBlocks = m_vBlocks.data();
+    const unsigned int uiFirst = m_vCellStart.data()[uiCell];
+    const unsigned int uiEnd = m_vCellStart.data()[uiCell + 1];
+    const SGroup* pGroup = m_vGroups.data() + m_vCellGroup.data()[uiCell];
+    for (unsigned int uiFour = uiFirst; uiFour < uiEnd; uiFour += 4, ++pGroup)
+    {
+        int nOpen = 15;
+        if (sSlabs.m_bBoxes)
+        {
+            // The latest of the slabs' entries (not before the origin) against the earliest of their exits;
+            // _mm_max_ps and _mm_min_ps give their second operand where the first is not a number.
+            const __m128 vNearX = _mm_mul_ps(
+                _mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[0]][0]), sSlabs.m_vOxNear), sSlabs.m_vIx);
+            const __m128 vNearY = _mm_mul_ps(
+                _mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[1]][1]), sSlabs.m_vOyNear), sSlabs.m_vIy);
+            const __m128 vNearZ = _mm_mul_ps(
+                _mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[2]][2]), sSlabs.m_vOzNear), sSlabs.m_vIz);
+            const __m128 vFarX = _mm_mul_ps(
+                _mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[0]][0]), sSlabs.m_vOxFar), sSlabs.m_vIx);
+            const __m128 vFarY = _mm_mul_ps(
+                _mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[1]][1]), sSlabs.m_vOyFar), sSlabs.m_vIy);
+            const __m128 vFarZ = _mm_mul_ps(
+                _mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[2]][2]), sSlabs.m_vOzFar), sSlabs.m_vIz);
+            const __m128 vEnter = _mm_max_ps(vNearZ, _mm_max_ps(vNearY, _mm_max_ps(vNearX, vZero)));
+            const __m128 vLeave = _mm_min_ps(vFarZ, _mm_min_ps(vFarY, _mm_min_ps(vFarX, vEndless)));
+            nOpen = _mm_movemask_ps(_mm_cmple_ps(vEnter, vLeave));
+        }
+        if (uiEnd - uiFour < 4)
+        {
+            nOpen &= (1 << (uiEnd - uiFour)) - 1;
+        }
+        while (nOpen != 0)
+        {
+            const unsigned int b =
+                uiFour + static_cast<unsigned int>(__builtin_ctz(static_cast<unsigned int>(nOpen)));
+            nOpen &= nOpen - 1;
+            const SBlock& sBlock = pBlocks[b];
+            float afLaneT[4];
+            float afLaneU[4];
+            float afLaneV[4];
+            int nLanes = RayHitsTriangleEdges4(O, D, sBlock.m_afCorner, sBlock.m_afEdge1, sBlock.m_afEdge2,
+                                               afLaneT, afLaneU, afLaneV, m_fEpsilon);
+            while (nLanes != 0)
+            {
+                const int l = __builtin_ctz(static_cast<unsigned int>(nLanes));
+                nLanes &= nLanes - 1;
+                const unsigned int t = sBlock.m_auiTriangle[l];
+                const float ft = afLaneT[l];
+                if (!(ft >= 0.0f))
+                {
+                    continue;
+                }
+                const float fu = afLaneU[l];
+                const float fv = afLaneV[l];
+                if (ft < sHit.m_fBest || (sHit.m_bHit && ft == sHit.m_fBest && t < sHit.m_uiBest))
+                {
+                    sHit.m_bHit = true;
+                    sHit.m_fBest = ft;
+                    sHit.m_fBestU = fu;
+                    sHit.m_fBestV = fv;
+                    sHit.m_uiBest = t;
+                }
+            }
+        }
+    }
+}
+
+bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, float& fU, float& fV) const
+{
+    const bool bFinite = std::isfinite(cRay.m_vecOrigin.x) && std::isfinite(cRay.m_vecOrigin.y) &&
+                         std::isfinite(cRay.m_vecOrigin.z) && std::isfinite(cRay.m_vecDirection.x) &&
+                         std::isfinite(cRay.m_vecDirection.y) && std::isfinite(cRay.m_vecDirection.z);
+    const double dLengthSquared = static_cast<double>(cRay.m_vecDirection.LengthSquared());
+    if (!m_bGrid || !bFinite || !(dLengthSquared > 0.0))
+    {
+        return m_cSkin.FindReverseHit(cRay, false, uiIndex, fU, fV);
+    }
+    SCellWalk sWalk;
+    if (!EnterGrid(cRay, sWalk))
+    {
+        return false;
+    }
+    const double dExit = sWalk.m_dExit;
+    const int* anStep = sWalk.m_anStep;
+    const double* adDelta = sWalk.m_adDelta;
+    // A hit must lie this far (in ray parameter) before a cell's end to be sure of it there.
+    const double dMargin = m_dMarginLength / std::sqrt(dLengthSquared);
+    SNearestHit sHit;
+    // The triangle whose hit position dAt measures, and that position's ray parameter.
+    unsigned int uiMeasured = 0;
+    bool bMeasured = false;
+    double dAt = 0.0;
+    const OrlVec3* pPositions = m_vPositions.data();
+    const unsigned int* pIndices = m_cSkin.GetIndices();
+    // The walk's state axis by axis: the cell, the step, the parameter of the next boundary and the
+    // parameter between boundaries; the cell's number moves by the axis's stride.
+    int nCell0 = sWalk.m_anCell[0], nCell1 = sWalk.m_anCell[1], nCell2 = sWalk.m_anCell[2];
+    double dNext0 = sWalk.m_adNext[0], dNext1 = sWalk.m_adNext[1], dNext2 = sWalk.m_adNext[2];
+    const int nStride1 = m_anCells[0];
+    const int nStride2 = m_anCells[0] * m_anCells[1];
+    int nCell = (nCell2 * m_anCells[1] + nCell1) * m_anCells[0] + nCell0;
+    const unsigned char* pReach = m_vReach.data();
+    const SBlockSlabs sSlabs = MakeSlabs(cRay);
     const int nMostSteps = m_anCells[0] + m_anCells[1] + m_anCells[2] + 3;
     for (int nStep = 0; nStep < nMostSteps; ++nStep)
     {
         const unsigned int uiCell = static_cast<unsigned int>(nCell);
-        if (!bHit && pReach[uiCell] > 1)
+        if (!sHit.m_bHit && pReach[uiCell] > 1)
         {
-            // Every cell within nReach steps along each axis is empty: the steps that stay inside that box
-            // are made at once. Along each axis, the boundary parameter of the step that leaves the box or
-            // the grid (as the repeated sums of the cell-by-cell walk give it); the first of these, the
+            // Every cell within the reach steps along each axis is empty: the steps that stay inside that
+            // box are made at once. Along each axis, the boundary parameter of the step that leaves the box
+            // or the grid (as the repeated sums of the cell-by-cell walk give it); the first of these, the
             // lower axis first among equal ones, is where the walk leaves the box, each other axis having
             // made the steps whose boundaries come before it.
-            const int nReach = pReach[uiCell] - 1;
-            const int anAt[3] = {nCell0, nCell1, nCell2};
-            double adAt[3] = {dNext0, dNext1, dNext2};
-            int anLeaveSteps[3] = {0, 0, 0};
-            bool bLeavesGrid[3] = {false, false, false};
-            int nMostSteps = 0;
-            for (int a = 0; a < 3; ++a)
+            const int nCrossed =
+                CrossEmptyCells(sWalk, pReach[uiCell] - 1, nCell0, nCell1, nCell2, dNext0, dNext1, dNext2);
+            if (nCrossed < 0)
             {
-                if (anStep[a] != 0)
-                {
-                    const int nToEdge = anStep[a] > 0 ? m_anCells[a] - anAt[a] : anAt[a] + 1;
-                    anLeaveSteps[a] = std::min(nReach + 1, nToEdge);
-                    bLeavesGrid[a] = anLeaveSteps[a] == nToEdge;
-                    nMostSteps = std::max(nMostSteps, anLeaveSteps[a]);
-                }
+                break;
             }
-            // The three axes' sums side by side, each stopping at its own count.
-            double adLeave[3] = {adAt[0], adAt[1], adAt[2]};
-            for (int s = 1; s < nMostSteps; ++s)
+            if (nCrossed > 0)
             {
-                for (int a = 0; a < 3; ++a)
-                {
-                    adLeave[a] = s < anLeaveSteps[a] ? adLeave[a] + adDelta[a] : adLeave[a];
-                }
-            }
-            int kLeave = 0;
-            if (adLeave[1] < adLeave[kLeave])
-            {
-                kLeave = 1;
-            }
-            if (adLeave[2] < adLeave[kLeave])
-            {
-                kLeave = 2;
-            }
-            const double dLeave = adLeave[kLeave];
-            if (dLeave < DBL_MAX && anStep[kLeave] != 0)
-            {
-                if (dLeave > dExit || bLeavesGrid[kLeave])
-                {
-                    // The walk ends inside the box: no triangle met.
-                    break;
-                }
-                int anSteps[3] = {0, 0, 0};
-                anSteps[kLeave] = anLeaveSteps[kLeave];
-                adAt[kLeave] = dLeave + adDelta[kLeave];
-                // The other axes' steps before it, side by side.
-                bool bMore = true;
-                while (bMore)
-                {
-                    bMore = false;
-                    for (int a = 0; a < 3; ++a)
-                    {
-                        const bool bBefore = a != kLeave && anStep[a] != 0 &&
-                                             (adAt[a] < dLeave || (adAt[a] == dLeave && a < kLeave));
-                        adAt[a] = bBefore ? adAt[a] + adDelta[a] : adAt[a];
-                        anSteps[a] += bBefore ? 1 : 0;
-                        bMore = bMore || bBefore;
-                    }
-                }
-                nCell0 = anAt[0] + anStep[0] * anSteps[0];
-                nCell1 = anAt[1] + anStep[1] * anSteps[1];
-                nCell2 = anAt[2] + anStep[2] * anSteps[2];
-                dNext0 = adAt[0];
-                dNext1 = adAt[1];
-                dNext2 = adAt[2];
                 nCell = (nCell2 * m_anCells[1] + nCell1) * m_anCells[0] + nCell0;
-                nStep += anSteps[0] + anSteps[1] + anSteps[2] - 1;
+                nStep += nCrossed - 1;
                 continue;
             }
         }
@@ -736,91 +881,28 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
             k = 2;
             dNextK = dNext2;
         }
-        // The blocks' lanes test the cell's triangles four at a time, each lane as the test of its
-        // triangle alone (the same operations in the same order), which gives each hit lane's weights too.
-        const unsigned int uiFirst = pCellStart[uiCell];
-        const unsigned int uiEnd = pCellStart[uiCell + 1];
-        const SGroup* pGroup = pGroups + pCellGroup[uiCell];
-        for (unsigned int uiFour = uiFirst; uiFour < uiEnd; uiFour += 4, ++pGroup)
+        // The blocks' lanes test the cell's triangles four at a time, each lane as the test of its triangle
+        // alone (the same operations in the same order), which gives each hit lane's weights too.
+        TestCellBlocks(uiCell, cRay, sSlabs, sHit);
+        if (sHit.m_bHit)
         {
-            int nOpen = 15;
-            if (bBoxes)
-            {
-                // The latest of the slabs' entries (not before the origin) against the earliest of their
-                // exits; _mm_max_ps and _mm_min_ps give their second operand where the first is not a
-                // number.
-                const __m128 vNearX =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[0]][0]), vOxNear), vIx);
-                const __m128 vNearY =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[1]][1]), vOyNear), vIy);
-                const __m128 vNearZ =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[anNear[2]][2]), vOzNear), vIz);
-                const __m128 vFarX =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[0]][0]), vOxFar), vIx);
-                const __m128 vFarY =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[1]][1]), vOyFar), vIy);
-                const __m128 vFarZ =
-                    _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pGroup->m_afBox[1 - anNear[2]][2]), vOzFar), vIz);
-                const __m128 vEnter = _mm_max_ps(vNearZ, _mm_max_ps(vNearY, _mm_max_ps(vNearX, vZero)));
-                const __m128 vLeave = _mm_min_ps(vFarZ, _mm_min_ps(vFarY, _mm_min_ps(vFarX, vEndless)));
-                nOpen = _mm_movemask_ps(_mm_cmple_ps(vEnter, vLeave));
-            }
-            if (uiEnd - uiFour < 4)
-            {
-                nOpen &= (1 << (uiEnd - uiFour)) - 1;
-            }
-            while (nOpen != 0)
-            {
-                const unsigned int b =
-                    uiFour + static_cast<unsigned int>(__builtin_ctz(static_cast<unsigned int>(nOpen)));
-                nOpen &= nOpen - 1;
-                const SBlock& sBlock = pBlocks[b];
-                float afLaneT[4];
-                float afLaneU[4];
-                float afLaneV[4];
-                int nLanes = RayHitsTriangleEdges4(O, D, sBlock.m_afCorner, sBlock.m_afEdge1,
-                                                   sBlock.m_afEdge2, afLaneT, afLaneU, afLaneV, m_fEpsilon);
-                while (nLanes != 0)
-                {
-                    const int l = __builtin_ctz(static_cast<unsigned int>(nLanes));
-                    nLanes &= nLanes - 1;
-                    const unsigned int t = sBlock.m_auiTriangle[l];
-                    const float ft = afLaneT[l];
-                    if (!(ft >= 0.0f))
-                    {
-                        continue;
-                    }
-                    const float fu = afLaneU[l];
-                    const float fv = afLaneV[l];
-                    if (ft < fBest || (bHit && ft == fBest && t < uiBest))
-                    {
-                        bHit = true;
-                        fBest = ft;
-                        fBestU = fu;
-                        fBestV = fv;
-                        uiBest = t;
-                    }
-                }
-            }
-        }
-        if (bHit)
-        {
-            if (!bMeasured || uiMeasured != uiBest)
+            if (!bMeasured || uiMeasured != sHit.m_uiBest)
             {
                 // The hit's position as the interpolation of the reversed corners gives it.
-                const unsigned int* pTri = pIndices + 3 * uiBest;
-                const OrlVec3 vecAt = (pPositions[pTri[2]] * (1.0f - fBestU - fBestV) +
-                                       pPositions[pTri[1]] * fBestU + pPositions[pTri[0]] * fBestV) +
-                                      OrlVec3(0.0f, 0.0f, 0.0f);
+                const unsigned int* pTri = pIndices + 3 * sHit.m_uiBest;
+                const OrlVec3 vecAt =
+                    (pPositions[pTri[2]] * (1.0f - sHit.m_fBestU - sHit.m_fBestV) +
+                     pPositions[pTri[1]] * sHit.m_fBestU + pPositions[pTri[0]] * sHit.m_fBestV) +
+                    OrlVec3(0.0f, 0.0f, 0.0f);
                 bMeasured = true;
-                uiMeasured = uiBest;
+                uiMeasured = sHit.m_uiBest;
                 dAt =
                     static_cast<double>((vecAt - cRay.m_vecOrigin).Dot(cRay.m_vecDirection)) / dLengthSquared;
             }
             // The test divides t by the determinant and the tolerance, at most twice the determinant: a
             // triangle met beyond the cell's end gives at least half its distance.
             const double dEnd = std::min(dNextK, dExit) - dMargin;
-            if (dAt <= dEnd && 2.0 * static_cast<double>(fBest) < dEnd)
+            if (dAt <= dEnd && 2.0 * static_cast<double>(sHit.m_fBest) < dEnd)
             {
                 break;
             }
@@ -862,11 +944,11 @@ bool CStitchNodeCaster::FindReverse(const OrlRay& cRay, unsigned int& uiIndex, f
     }
     // Stopped before a cell's end, or every crossed cell walked: the nearest hit among the triangles met
     // answers for the whole skin.
-    if (bHit)
+    if (sHit.m_bHit)
     {
-        uiIndex = 3 * uiBest;
-        fU = fBestU;
-        fV = fBestV;
+        uiIndex = 3 * sHit.m_uiBest;
+        fU = sHit.m_fBestU;
+        fV = sHit.m_fBestV;
     }
-    return bHit;
+    return sHit.m_bHit;
 }

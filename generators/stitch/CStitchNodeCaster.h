@@ -97,4 +97,18 @@ private:
     float m_afFarthestOrigin[3] = {0.0f, 0.0f, 0.0f};
     float m_afMiddle[3] = {0.0f, 0.0f, 0.0f};
     double m_dMarginLength = 0.0;
+
+    // The steps of FindReverse, whose walk keeps its state in its own locals: the ray's span in the grid's
+    // box and its first cell (false: the ray misses the box), the ray's slabs against the blocks' boxes,
+    // the steps across a box of empty cells (nReach cells each way from the cell the walk stands in; -1:
+    // the walk ends in it, else the steps made, 0 when none) and the test of one cell's blocks.
+    struct SCellWalk;
+    struct SBlockSlabs;
+    struct SNearestHit;
+    bool EnterGrid(const OrlRay& cRay, SCellWalk& sWalk) const;
+    SBlockSlabs MakeSlabs(const OrlRay& cRay) const;
+    int CrossEmptyCells(const SCellWalk& sWalk, int nReach, int& nCell0, int& nCell1, int& nCell2,
+                        double& dNext0, double& dNext1, double& dNext2) const;
+    void TestCellBlocks(unsigned int uiCell, const OrlRay& cRay, const SBlockSlabs& sSlabs,
+                        SNearestHit& sHit) const;
 };
