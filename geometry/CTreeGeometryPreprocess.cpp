@@ -332,294 +332,335 @@ struct SBatchLight
     bool m_bReturnsFreedMemory;
 };
 
-// Finishes one batch's vertices, welds its points, flips as asked and orders its polygons. Reads and
-// writes nothing but the batch, so batches can be finished at once.
-void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
+// The weld's numbering: each vertex's point.
+using TPointRemap = std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>>;
+
+// The ambient occlusion a vertex is finished with: brightness, contrast and range, then the ground's
+// effect by height.
+struct SOcclusionFinish
 {
-    const SExportOptions& sOptions = *sLight.m_pOptions;
-    // Every vertex gets its point number below, before the polygons read them.
-    std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>> vRemap(B.m_vecVertices.size());
-    B.m_vecPoints.clear();
-    B.m_boxExtents.MakeEmpty();
-    if (B.m_vecVertices.empty())
-        B.m_boxExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
+    float m_fBrightness;
+    float m_fContrast;
+    float m_fMinimum;
+    float m_fMaximum;
+    float m_fGroundAmount;
+    float m_fGroundStart;
+    float m_fGroundRange;
 
-    const float fBrightness = sLight.m_pAmbientOcclusion[0];
-    const float fContrast = sLight.m_pAmbientOcclusion[1];
-    const float fMinimum = sLight.m_pAmbientOcclusion[2];
-    const float fMaximum = sLight.m_pAmbientOcclusion[3];
-    const float fGroundAmount = sLight.m_pGroundEffect[0];
-    const float fGroundStart = sLight.m_pGroundEffect[2];
-    const float fGroundRange = sLight.m_pGroundEffect[3];
-
-    auto fnFinishOcclusion = [&](SExportVertex& v)
+    explicit SOcclusionFinish(const SBatchLight& sLight)
+        : m_fBrightness(sLight.m_pAmbientOcclusion[0]), m_fContrast(sLight.m_pAmbientOcclusion[1]),
+          m_fMinimum(sLight.m_pAmbientOcclusion[2]), m_fMaximum(sLight.m_pAmbientOcclusion[3]),
+          m_fGroundAmount(sLight.m_pGroundEffect[0]), m_fGroundStart(sLight.m_pGroundEffect[2]),
+          m_fGroundRange(sLight.m_pGroundEffect[3])
     {
-        float a = std::clamp((v.m_fAmbientOcclusion + fBrightness - 0.5f) * fContrast + 0.5f, 0.0f, 1.0f);
-        a = a * (fMaximum - fMinimum) + fMinimum;
-        const float h = (v.Position().z - fGroundStart) / fGroundRange;
-        const float f = GroundCurve(h);
-        v.m_fAmbientOcclusion = a * (f * (1.0f - fGroundAmount) + fGroundAmount);
-    };
-    auto fnIsLeaf = [](const SExportVertex& v)
-    {
-        return v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
-               v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES;
-    };
-    auto fnKey = [](const SExportVertex& v)
-    {
-        SUniquePointKey sKey;
-        if (v.m_eChunkGeometryType != GEOMETRY_SUBDIV_BRANCHES)
-            sKey.m_sObject = v.m_sObjectId;
-        sKey.m_vecPosition = v.Position();
-        return sKey;
-    };
-    // A leaf vertex is a point of its own; its box is its position, or for a facing leaf the sphere of
-    // its corner's reach around the anchor.
-    auto fnAddLeafExtents = [](const SExportVertex& v, OrlBox3& boxExtents)
-    {
-        if (v.m_eChunkGeometryType == GEOMETRY_LEAVES)
-        {
-            boxExtents.ExpandAround(v.Position());
-            return;
-        }
-        const float r = v.m_vecOffset.Length();
-        for (int nAxis = 0; nAxis < 3; ++nAxis)
-        {
-            OrlVec3 vecStep(0.0f, 0.0f, 0.0f);
-            vecStep[nAxis] = r;
-            boxExtents.ExpandAround(v.m_vecAnchor + vecStep);
-            boxExtents.ExpandAround(v.m_vecAnchor - vecStep);
-        }
-    };
-    auto fnAddLeafPoint = [&](std::size_t i)
-    {
-        vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
-        B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
-        fnAddLeafExtents(B.m_vecVertices[i], B.m_boxExtents);
-    };
-
-    const std::size_t uiVertices = B.m_vecVertices.size();
-    // A large batch takes the shards on one thread too: their tables hold a few bytes per vertex where
-    // the map holds a node for each point.
-    if (uiVertices < dvskin::c_uiParallelThreshold)
-    {
-        std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
-        mapPoints.reserve(uiVertices);
-        for (std::size_t i = 0; i < uiVertices; ++i)
-        {
-            SExportVertex& v = B.m_vecVertices[i];
-            fnFinishOcclusion(v);
-            if (fnIsLeaf(v))
-            {
-                fnAddLeafPoint(i);
-                continue;
-            }
-            const SUniquePointKey sKey = fnKey(v);
-            if (WeldsWithNothing(sKey))
-            {
-                // Kept out of the table, where all such keys would share one chain.
-                vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
-                B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
-                B.m_boxExtents.ExpandAround(v.Position());
-                continue;
-            }
-            const auto itInserted = mapPoints.emplace(sKey, static_cast<std::uint32_t>(B.m_vecPoints.size()));
-            if (itInserted.second)
-            {
-                B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
-                B.m_boxExtents.ExpandAround(v.Position());
-            }
-            vRemap[i] = itInserted.first->second;
-        }
     }
-    else
+
+    void operator()(SExportVertex& v) const
     {
-        // The same points on many threads: the keys are split by hash into shards, each shard finds the
-        // first vertex of each of its keys in vertex order, and one pass in vertex order then numbers
-        // the points where they first occur, as the single table above does.
-        constexpr std::uint32_t c_uiShards = 64;
-        constexpr std::uint8_t c_uiLeaf = 0xFF;
-        std::vector<std::uint8_t, SUninitialisedAllocator<std::uint8_t>> vShard(uiVertices);
-        dvskin::ParallelFor(uiVertices,
-                            [&](std::size_t i)
-                            {
-                                SExportVertex& v = B.m_vecVertices[i];
-                                fnFinishOcclusion(v);
-                                vShard[i] = fnIsLeaf(v) ? c_uiLeaf
-                                                        : static_cast<std::uint8_t>(
-                                                              (SPointKeyHash()(fnKey(v)) >> 40) % c_uiShards);
-                            });
-        // The members of each shard in vertex order, listed in blocks of vertices on the team: a block
-        // writes its members of a shard after those of the blocks before it.
-        const std::size_t uiBlockSize = (uiVertices + c_uiVertexBlocks - 1) / c_uiVertexBlocks;
-        auto fnBlock = [&](std::size_t b, std::size_t& uiBegin, std::size_t& uiEnd)
+        float a = std::clamp((v.m_fAmbientOcclusion + m_fBrightness - 0.5f) * m_fContrast + 0.5f, 0.0f, 1.0f);
+        a = a * (m_fMaximum - m_fMinimum) + m_fMinimum;
+        const float h = (v.Position().z - m_fGroundStart) / m_fGroundRange;
+        const float f = GroundCurve(h);
+        v.m_fAmbientOcclusion = a * (f * (1.0f - m_fGroundAmount) + m_fGroundAmount);
+    }
+};
+
+inline bool IsLeafVertex(const SExportVertex& v)
+{
+    return v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
+           v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES;
+}
+
+// The key a vertex welds by: its position, and but for sub-division branches its object.
+inline SUniquePointKey WeldKey(const SExportVertex& v)
+{
+    SUniquePointKey sKey;
+    if (v.m_eChunkGeometryType != GEOMETRY_SUBDIV_BRANCHES)
+        sKey.m_sObject = v.m_sObjectId;
+    sKey.m_vecPosition = v.Position();
+    return sKey;
+}
+
+// A leaf vertex is a point of its own; its box is its position, or for a facing leaf the sphere of its
+// corner's reach around the anchor.
+inline void AddLeafExtents(const SExportVertex& v, OrlBox3& boxExtents)
+{
+    if (v.m_eChunkGeometryType == GEOMETRY_LEAVES)
+    {
+        boxExtents.ExpandAround(v.Position());
+        return;
+    }
+    const float r = v.m_vecOffset.Length();
+    for (int nAxis = 0; nAxis < 3; ++nAxis)
+    {
+        OrlVec3 vecStep(0.0f, 0.0f, 0.0f);
+        vecStep[nAxis] = r;
+        boxExtents.ExpandAround(v.m_vecAnchor + vecStep);
+        boxExtents.ExpandAround(v.m_vecAnchor - vecStep);
+    }
+}
+
+// The batch's vertices finished and welded into points on this thread through one map, the points
+// numbered where they first occur.
+void WeldPointsInOneTable(STreeGeometryBatch& B, TPointRemap& vRemap,
+                          const SOcclusionFinish& fnFinishOcclusion)
+{
+    const std::size_t uiVertices = B.m_vecVertices.size();
+    std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
+    mapPoints.reserve(uiVertices);
+    for (std::size_t i = 0; i < uiVertices; ++i)
+    {
+        SExportVertex& v = B.m_vecVertices[i];
+        fnFinishOcclusion(v);
+        if (IsLeafVertex(v))
         {
-            uiBegin = std::min(uiVertices, b * uiBlockSize);
-            uiEnd = std::min(uiVertices, uiBegin + uiBlockSize);
-        };
-        std::vector<std::array<std::size_t, c_uiShards>> vBlockShards(c_uiVertexBlocks);
-        dvskin::ParallelForEach(c_uiVertexBlocks,
-                                [&](std::size_t b)
-                                {
-                                    std::size_t uiBegin = 0;
-                                    std::size_t uiEnd = 0;
-                                    fnBlock(b, uiBegin, uiEnd);
-                                    std::array<std::size_t, c_uiShards>& auiCount = vBlockShards[b];
-                                    auiCount.fill(0);
-                                    for (std::size_t i = uiBegin; i < uiEnd; ++i)
-                                        if (vShard[i] != c_uiLeaf)
-                                            ++auiCount[vShard[i]];
-                                });
-        std::vector<std::size_t> vStart(c_uiShards + 1, 0);
-        for (std::uint32_t k = 0; k < c_uiShards; ++k)
-        {
-            std::size_t uiNext = vStart[k];
-            for (std::array<std::size_t, c_uiShards>& auiCount : vBlockShards)
-            {
-                const std::size_t uiHere = auiCount[k];
-                auiCount[k] = uiNext;
-                uiNext += uiHere;
-            }
-            vStart[k + 1] = uiNext;
+            vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
+            B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+            AddLeafExtents(B.m_vecVertices[i], B.m_boxExtents);
+            continue;
         }
-        std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>> vMembers(vStart[c_uiShards]);
-        dvskin::ParallelForEach(c_uiVertexBlocks,
-                                [&](std::size_t b)
-                                {
-                                    std::size_t uiBegin = 0;
-                                    std::size_t uiEnd = 0;
-                                    fnBlock(b, uiBegin, uiEnd);
-                                    std::array<std::size_t, c_uiShards>& auiNext = vBlockShards[b];
-                                    for (std::size_t i = uiBegin; i < uiEnd; ++i)
-                                        if (vShard[i] != c_uiLeaf)
-                                            vMembers[auiNext[vShard[i]]++] = static_cast<std::uint32_t>(i);
-                                });
-        // Every vertex but the leaves' gets its first vertex.
-        std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>> vFirst(uiVertices);
-        std::size_t uiLargest = 0;
-        for (std::uint32_t k = 0; k < c_uiShards; ++k)
-            uiLargest = std::max(uiLargest, vStart[k + 1] - vStart[k]);
-        dvthreads::CRegionErrors cErrors;
-#pragma omp parallel
+        const SUniquePointKey sKey = WeldKey(v);
+        if (WeldsWithNothing(sKey))
         {
-            // Each thread's table of the keys met so far in its shard, open-addressed, at most half full:
-            // a slot holds the low half of its key's hash and the key's first vertex, whose key the
-            // comparison reads. Made once per thread for its largest shard.
-            struct SSlot
-            {
-                std::uint32_t m_uiHash;
-                std::uint32_t m_uiFirst;
-            };
-            std::vector<SSlot> vSlots;
-            cErrors.Run([&] { vSlots.reserve(TableSlots(uiLargest)); });
+            // Kept out of the table, where all such keys would share one chain.
+            vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
+            B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+            B.m_boxExtents.ExpandAround(v.Position());
+            continue;
+        }
+        const auto itInserted = mapPoints.emplace(sKey, static_cast<std::uint32_t>(B.m_vecPoints.size()));
+        if (itInserted.second)
+        {
+            B.m_vecPoints.push_back(static_cast<std::uint32_t>(i));
+            B.m_boxExtents.ExpandAround(v.Position());
+        }
+        vRemap[i] = itInserted.first->second;
+    }
+}
+
+// The keys of a large batch split by hash into shards.
+constexpr std::uint32_t c_uiShards = 64;
+// The shard of a leaf vertex, which welds with nothing.
+constexpr std::uint8_t c_uiLeafShard = 0xFF;
+using TVertexShards = std::vector<std::uint8_t, SUninitialisedAllocator<std::uint8_t>>;
+
+// The vertices of block b of the batch's c_uiVertexBlocks blocks.
+inline void VertexBlock(std::size_t uiVertices, std::size_t b, std::size_t& uiBegin, std::size_t& uiEnd)
+{
+    const std::size_t uiBlockSize = (uiVertices + c_uiVertexBlocks - 1) / c_uiVertexBlocks;
+    uiBegin = std::min(uiVertices, b * uiBlockSize);
+    uiEnd = std::min(uiVertices, uiBegin + uiBlockSize);
+}
+
+// The members of each shard in vertex order (vMembers from vStart[k] to vStart[k + 1]), listed in blocks
+// of vertices on the team: a block writes its members of a shard after those of the blocks before it.
+void ListShardMembers(const TVertexShards& vShard, std::vector<std::size_t>& vStart,
+                      std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>>& vMembers)
+{
+    const std::size_t uiVertices = vShard.size();
+    std::vector<std::array<std::size_t, c_uiShards>> vBlockShards(c_uiVertexBlocks);
+    dvskin::ParallelForEach(c_uiVertexBlocks,
+                            [&](std::size_t b)
+                            {
+                                std::size_t uiBegin = 0;
+                                std::size_t uiEnd = 0;
+                                VertexBlock(uiVertices, b, uiBegin, uiEnd);
+                                std::array<std::size_t, c_uiShards>& auiCount = vBlockShards[b];
+                                auiCount.fill(0);
+                                for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                    if (vShard[i] != c_uiLeafShard)
+                                        ++auiCount[vShard[i]];
+                            });
+    vStart.assign(c_uiShards + 1, 0);
+    for (std::uint32_t k = 0; k < c_uiShards; ++k)
+    {
+        std::size_t uiNext = vStart[k];
+        for (std::array<std::size_t, c_uiShards>& auiCount : vBlockShards)
+        {
+            const std::size_t uiHere = auiCount[k];
+            auiCount[k] = uiNext;
+            uiNext += uiHere;
+        }
+        vStart[k + 1] = uiNext;
+    }
+    vMembers.resize(vStart[c_uiShards]);
+    dvskin::ParallelForEach(c_uiVertexBlocks,
+                            [&](std::size_t b)
+                            {
+                                std::size_t uiBegin = 0;
+                                std::size_t uiEnd = 0;
+                                VertexBlock(uiVertices, b, uiBegin, uiEnd);
+                                std::array<std::size_t, c_uiShards>& auiNext = vBlockShards[b];
+                                for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                    if (vShard[i] != c_uiLeafShard)
+                                        vMembers[auiNext[vShard[i]]++] = static_cast<std::uint32_t>(i);
+                            });
+}
+
+// Every vertex but the leaves' gets its first vertex (the first of its key in vertex order), shard by
+// shard on the team.
+void FindFirstVertices(const STreeGeometryBatch& B, const std::vector<std::size_t>& vStart,
+                       const std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>>& vMembers,
+                       TPointRemap& vFirst)
+{
+    std::size_t uiLargest = 0;
+    for (std::uint32_t k = 0; k < c_uiShards; ++k)
+        uiLargest = std::max(uiLargest, vStart[k + 1] - vStart[k]);
+    dvthreads::CRegionErrors cErrors;
+#pragma omp parallel
+    {
+        // Each thread's table of the keys met so far in its shard, open-addressed, at most half full: a
+        // slot holds the low half of its key's hash and the key's first vertex, whose key the comparison
+        // reads. Made once per thread for its largest shard.
+        struct SSlot
+        {
+            std::uint32_t m_uiHash;
+            std::uint32_t m_uiFirst;
+        };
+        std::vector<SSlot> vSlots;
+        cErrors.Run([&] { vSlots.reserve(TableSlots(uiLargest)); });
 #pragma omp for schedule(dynamic, 1)
-            for (std::int64_t nShard = 0; nShard < static_cast<std::int64_t>(c_uiShards); ++nShard)
+        for (std::int64_t nShard = 0; nShard < static_cast<std::int64_t>(c_uiShards); ++nShard)
+        {
+            if (cErrors.HasFailed())
             {
-                if (cErrors.HasFailed())
+                continue;
+            }
+            try
+            {
+                const std::size_t uiBegin = vStart[static_cast<std::size_t>(nShard)];
+                const std::size_t uiEnd = vStart[static_cast<std::size_t>(nShard) + 1];
+                const std::size_t uiMask = TableSlots(uiEnd - uiBegin) - 1;
+                vSlots.assign(uiMask + 1, SSlot{0, STreeGeometryBatch::c_uiNone});
+                for (std::size_t m = uiBegin; m < uiEnd; ++m)
                 {
-                    continue;
-                }
-                try
-                {
-                    const std::size_t uiBegin = vStart[static_cast<std::size_t>(nShard)];
-                    const std::size_t uiEnd = vStart[static_cast<std::size_t>(nShard) + 1];
-                    const std::size_t uiMask = TableSlots(uiEnd - uiBegin) - 1;
-                    vSlots.assign(uiMask + 1, SSlot{0, STreeGeometryBatch::c_uiNone});
-                    for (std::size_t m = uiBegin; m < uiEnd; ++m)
+                    if (m + c_uiWeldAhead < uiEnd)
+                        PrefetchWeldKey(B.m_vecVertices[vMembers[m + c_uiWeldAhead]]);
+                    const std::uint32_t uiVertex = vMembers[m];
+                    const SUniquePointKey sKey = WeldKey(B.m_vecVertices[uiVertex]);
+                    if (WeldsWithNothing(sKey))
                     {
-                        if (m + c_uiWeldAhead < uiEnd)
-                            PrefetchWeldKey(B.m_vecVertices[vMembers[m + c_uiWeldAhead]]);
-                        const std::uint32_t uiVertex = vMembers[m];
-                        const SUniquePointKey sKey = fnKey(B.m_vecVertices[uiVertex]);
-                        if (WeldsWithNothing(sKey))
+                        vFirst[uiVertex] = uiVertex;
+                        continue;
+                    }
+                    const std::size_t uiHash = SPointKeyHash()(sKey);
+                    const std::uint32_t uiShortHash = static_cast<std::uint32_t>(uiHash);
+                    for (std::size_t uiSlot = uiHash & uiMask;; uiSlot = (uiSlot + 1) & uiMask)
+                    {
+                        SSlot& sSlot = vSlots[uiSlot];
+                        if (sSlot.m_uiFirst == STreeGeometryBatch::c_uiNone)
                         {
+                            sSlot = SSlot{uiShortHash, uiVertex};
                             vFirst[uiVertex] = uiVertex;
-                            continue;
+                            break;
                         }
-                        const std::size_t uiHash = SPointKeyHash()(sKey);
-                        const std::uint32_t uiShortHash = static_cast<std::uint32_t>(uiHash);
-                        for (std::size_t uiSlot = uiHash & uiMask;; uiSlot = (uiSlot + 1) & uiMask)
+                        if (sSlot.m_uiHash == uiShortHash &&
+                            SPointKeyEqual()(WeldKey(B.m_vecVertices[sSlot.m_uiFirst]), sKey))
                         {
-                            SSlot& sSlot = vSlots[uiSlot];
-                            if (sSlot.m_uiFirst == STreeGeometryBatch::c_uiNone)
-                            {
-                                sSlot = SSlot{uiShortHash, uiVertex};
-                                vFirst[uiVertex] = uiVertex;
-                                break;
-                            }
-                            if (sSlot.m_uiHash == uiShortHash &&
-                                SPointKeyEqual()(fnKey(B.m_vecVertices[sSlot.m_uiFirst]), sKey))
-                            {
-                                vFirst[uiVertex] = sSlot.m_uiFirst;
-                                break;
-                            }
+                            vFirst[uiVertex] = sSlot.m_uiFirst;
+                            break;
                         }
                     }
                 }
-                catch (...)
-                {
-                    cErrors.KeepCurrent();
-                }
+            }
+            catch (...)
+            {
+                cErrors.KeepCurrent();
             }
         }
-        cErrors.Rethrow();
-        // The points where they first occur, numbered in blocks on the team: each block counts its
-        // points and makes the box of their extents, then numbers them after those of the blocks before
-        // it; the welded vertices then take their first vertex's number.
-        auto fnIsPoint = [&](std::size_t i) { return vShard[i] == c_uiLeaf || vFirst[i] == i; };
-        std::vector<std::size_t> vBlockPoints(c_uiVertexBlocks + 1, 0);
-        std::vector<OrlBox3> vBlockExtents(c_uiVertexBlocks);
-        dvskin::ParallelForEach(c_uiVertexBlocks,
-                                [&](std::size_t b)
-                                {
-                                    std::size_t uiBegin = 0;
-                                    std::size_t uiEnd = 0;
-                                    fnBlock(b, uiBegin, uiEnd);
-                                    std::size_t uiPoints = 0;
-                                    OrlBox3& boxExtents = vBlockExtents[b];
-                                    for (std::size_t i = uiBegin; i < uiEnd; ++i)
-                                    {
-                                        if (vShard[i] == c_uiLeaf)
-                                            fnAddLeafExtents(B.m_vecVertices[i], boxExtents);
-                                        else if (vFirst[i] == i)
-                                            boxExtents.ExpandAround(B.m_vecVertices[i].Position());
-                                        else
-                                            continue;
-                                        ++uiPoints;
-                                    }
-                                    vBlockPoints[b + 1] = uiPoints;
-                                });
-        for (std::size_t b = 0; b < c_uiVertexBlocks; ++b)
-        {
-            vBlockPoints[b + 1] += vBlockPoints[b];
-            TakeExtents(B.m_boxExtents, vBlockExtents[b]);
-        }
-        dvskin::ReserveTouched(B.m_vecPoints, vBlockPoints[c_uiVertexBlocks]);
-        B.m_vecPoints.resize(vBlockPoints[c_uiVertexBlocks]);
-        dvskin::ParallelForEach(c_uiVertexBlocks,
-                                [&](std::size_t b)
-                                {
-                                    std::size_t uiBegin = 0;
-                                    std::size_t uiEnd = 0;
-                                    fnBlock(b, uiBegin, uiEnd);
-                                    std::size_t uiNext = vBlockPoints[b];
-                                    for (std::size_t i = uiBegin; i < uiEnd; ++i)
-                                    {
-                                        if (!fnIsPoint(i))
-                                            continue;
-                                        vRemap[i] = static_cast<std::uint32_t>(uiNext);
-                                        B.m_vecPoints[uiNext++] = static_cast<std::uint32_t>(i);
-                                    }
-                                });
-        dvskin::ParallelFor(uiVertices,
-                            [&](std::size_t i)
-                            {
-                                if (!fnIsPoint(i))
-                                    vRemap[i] = vRemap[vFirst[i]];
-                            });
     }
+    cErrors.Rethrow();
+}
 
-    // Each polygon reads the numbering alone and writes only its own points.
+// The points where they first occur, numbered in blocks on the team: each block counts its points and
+// makes the box of their extents, then numbers them after those of the blocks before it; the welded
+// vertices then take their first vertex's number.
+void NumberFirstPoints(STreeGeometryBatch& B, const TVertexShards& vShard, const TPointRemap& vFirst,
+                       TPointRemap& vRemap)
+{
+    const std::size_t uiVertices = vShard.size();
+    auto fnIsPoint = [&](std::size_t i) { return vShard[i] == c_uiLeafShard || vFirst[i] == i; };
+    std::vector<std::size_t> vBlockPoints(c_uiVertexBlocks + 1, 0);
+    std::vector<OrlBox3> vBlockExtents(c_uiVertexBlocks);
+    dvskin::ParallelForEach(c_uiVertexBlocks,
+                            [&](std::size_t b)
+                            {
+                                std::size_t uiBegin = 0;
+                                std::size_t uiEnd = 0;
+                                VertexBlock(uiVertices, b, uiBegin, uiEnd);
+                                std::size_t uiPoints = 0;
+                                OrlBox3& boxExtents = vBlockExtents[b];
+                                for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                {
+                                    if (vShard[i] == c_uiLeafShard)
+                                        AddLeafExtents(B.m_vecVertices[i], boxExtents);
+                                    else if (vFirst[i] == i)
+                                        boxExtents.ExpandAround(B.m_vecVertices[i].Position());
+                                    else
+                                        continue;
+                                    ++uiPoints;
+                                }
+                                vBlockPoints[b + 1] = uiPoints;
+                            });
+    for (std::size_t b = 0; b < c_uiVertexBlocks; ++b)
+    {
+        vBlockPoints[b + 1] += vBlockPoints[b];
+        TakeExtents(B.m_boxExtents, vBlockExtents[b]);
+    }
+    dvskin::ReserveTouched(B.m_vecPoints, vBlockPoints[c_uiVertexBlocks]);
+    B.m_vecPoints.resize(vBlockPoints[c_uiVertexBlocks]);
+    dvskin::ParallelForEach(c_uiVertexBlocks,
+                            [&](std::size_t b)
+                            {
+                                std::size_t uiBegin = 0;
+                                std::size_t uiEnd = 0;
+                                VertexBlock(uiVertices, b, uiBegin, uiEnd);
+                                std::size_t uiNext = vBlockPoints[b];
+                                for (std::size_t i = uiBegin; i < uiEnd; ++i)
+                                {
+                                    if (!fnIsPoint(i))
+                                        continue;
+                                    vRemap[i] = static_cast<std::uint32_t>(uiNext);
+                                    B.m_vecPoints[uiNext++] = static_cast<std::uint32_t>(i);
+                                }
+                            });
+    dvskin::ParallelFor(uiVertices,
+                        [&](std::size_t i)
+                        {
+                            if (!fnIsPoint(i))
+                                vRemap[i] = vRemap[vFirst[i]];
+                        });
+}
+
+// The same points as WeldPointsInOneTable on many threads: the keys are split by hash into shards, each
+// shard finds the first vertex of each of its keys in vertex order, and one pass in vertex order then
+// numbers the points where they first occur, as the single table does.
+void WeldPointsInShards(STreeGeometryBatch& B, TPointRemap& vRemap, const SOcclusionFinish& fnFinishOcclusion)
+{
+    const std::size_t uiVertices = B.m_vecVertices.size();
+    TVertexShards vShard(uiVertices);
+    dvskin::ParallelFor(uiVertices,
+                        [&](std::size_t i)
+                        {
+                            SExportVertex& v = B.m_vecVertices[i];
+                            fnFinishOcclusion(v);
+                            vShard[i] = IsLeafVertex(v)
+                                            ? c_uiLeafShard
+                                            : static_cast<std::uint8_t>((SPointKeyHash()(WeldKey(v)) >> 40) %
+                                                                        c_uiShards);
+                        });
+    std::vector<std::size_t> vStart;
+    std::vector<std::uint32_t, SUninitialisedAllocator<std::uint32_t>> vMembers;
+    ListShardMembers(vShard, vStart, vMembers);
+    TPointRemap vFirst(uiVertices);
+    FindFirstVertices(B, vStart, vMembers, vFirst);
+    NumberFirstPoints(B, vShard, vFirst, vRemap);
+}
+
+// Each polygon's points from its vertices' numbering; each polygon reads the numbering alone and writes
+// only its own points.
+void NumberPolygonPoints(STreeGeometryBatch& B, const TPointRemap& vRemap)
+{
     for (auto& sMaterialPolygons : B.m_mapPolygons)
     {
         // A named list, not a structured binding: lambdas may not capture bindings before C++20.
@@ -637,13 +678,12 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
                                 }
                             });
     }
+}
 
-    // The numbering is read no more. The weld's tables lie in the heaps of the threads that made them,
-    // which keep freed pages resident: handed back, the copy that orders the polygons takes their place.
-    decltype(vRemap)().swap(vRemap);
-    if (sLight.m_bReturnsFreedMemory && uiVertices >= c_uiTrimmedWeld)
-        ReturnFreedMemory();
-
+// The flips the options ask for: the texture coordinates upside down, and the polygons' winding turned
+// when an odd number of axes is mirrored.
+void FlipAsAsked(STreeGeometryBatch& B, const SExportOptions& sOptions)
+{
     if (sOptions.TransformFlipV)
     {
         dvskin::ParallelFor(B.m_vecVertices.size(),
@@ -671,6 +711,37 @@ void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
                                 });
         }
     }
+}
+
+// Finishes one batch's vertices, welds its points, flips as asked and orders its polygons. Reads and
+// writes nothing but the batch, so batches can be finished at once.
+void PreProcessOneBatch(STreeGeometryBatch& B, const SBatchLight& sLight)
+{
+    const SExportOptions& sOptions = *sLight.m_pOptions;
+    // Every vertex gets its point number below, before the polygons read them.
+    TPointRemap vRemap(B.m_vecVertices.size());
+    B.m_vecPoints.clear();
+    B.m_boxExtents.MakeEmpty();
+    if (B.m_vecVertices.empty())
+        B.m_boxExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
+
+    const SOcclusionFinish fnFinishOcclusion(sLight);
+    const std::size_t uiVertices = B.m_vecVertices.size();
+    // A large batch takes the shards on one thread too: their tables hold a few bytes per vertex where
+    // the map holds a node for each point.
+    if (uiVertices < dvskin::c_uiParallelThreshold)
+        WeldPointsInOneTable(B, vRemap, fnFinishOcclusion);
+    else
+        WeldPointsInShards(B, vRemap, fnFinishOcclusion);
+    NumberPolygonPoints(B, vRemap);
+
+    // The numbering is read no more. The weld's tables lie in the heaps of the threads that made them,
+    // which keep freed pages resident: handed back, the copy that orders the polygons takes their place.
+    decltype(vRemap)().swap(vRemap);
+    if (sLight.m_bReturnsFreedMemory && uiVertices >= c_uiTrimmedWeld)
+        ReturnFreedMemory();
+
+    FlipAsAsked(B, sOptions);
     // A stable order read from the batch alone: it repeats on every run and two geometries can be
     // preprocessed at once.
     for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
