@@ -132,6 +132,18 @@ private:
     bool ExportBatchRecursive(const STreeGeometryBatch& sBatch, dvabc::OObject& cParent,
                               std::set<std::string>& setSiblings, const std::string& strParentKey);
     bool ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData);
+    // The steps of ExportMesh: the mesh's objects and parameters, made on its first sample; the kind,
+    // hierarchy entry and level of each face (that of the vertex named by its polygon's first vertex
+    // index) and their parameters written; the face set of every material of the export written.
+    bool MakeMeshObjects(const STreeGeometryBatch& sBatch, SMeshData& sData, bool bExtras, bool bColors);
+    void CollectFaceOwners(const STreeGeometryBatch& sBatch, std::size_t uiFaces,
+                           std::vector<std::uint32_t>& vKinds, std::vector<std::uint32_t>& vEntries,
+                           std::vector<std::uint16_t>& vLevels);
+    void WriteFaceOwners(SMeshData& sData, const std::vector<std::uint32_t>& vKinds,
+                         const std::vector<std::uint32_t>& vEntries,
+                         const std::vector<std::uint16_t>& vLevels);
+    bool WriteFaceSets(const STreeGeometryBatch& sBatch, SMeshData& sData,
+                       const std::map<std::uint32_t, std::size_t>& mapFirst);
     // One single-triangle sample of zeros on the mesh, its parameters and its face sets ({0}), for a frame
     // at which its batch has no vertices.
     bool WritePlaceholder(SMeshData& sData);

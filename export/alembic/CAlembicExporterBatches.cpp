@@ -50,6 +50,193 @@ bool PadFaceSet(dvabc::OFaceSet& cFaceSet, const std::vector<bool>& vPlaceholder
     }
     return true;
 }
+
+// What the points of one frame are made from: the animated positions (or, in a still archive, the
+// points' vertices' rest positions) and, for velocities, the positions one frame earlier, either those
+// written at the last frame or the animation's earlier ones.
+struct SPointSources
+{
+    const std::vector<SExportVertex>& m_vVertices;
+    const std::vector<std::uint32_t>& m_vPointVertices;
+    const std::vector<OrlVec3>& m_vAnimated;
+    const std::vector<OrlVec3>& m_vPrevious;
+    const std::vector<float>& m_vLastPoints;
+    const OrlMatrix3& m_mtx;
+    OrlVec3 m_vecPivot;
+    float m_fFps;
+    bool m_bAnimated;
+    bool m_bGrowth;
+    bool m_bVelocities;
+    bool m_bFromLastFrame;
+    bool m_bZeroVelocities;
+};
+
+// Per point the position relative to the batch's pivot (in model space when growing) and its velocity in
+// units per second (zero in a still archive; a growing point adds its vertex's growth vector). The points
+// go in pieces, each with its bounds in vBoxes. Gives the count of values that are not numbers.
+int FillPointArrays(const SPointSources& sIn, std::size_t uiPoints, TFilled<float>& vPoints,
+                    TFilled<float>& vVelocities, std::vector<SBox>& vBoxes)
+{
+    const std::vector<SExportVertex>& vVertices = sIn.m_vVertices;
+    const std::vector<std::uint32_t>& vPointVertices = sIn.m_vPointVertices;
+    const std::vector<OrlVec3>& vAnimated = sIn.m_vAnimated;
+    const std::vector<OrlVec3>& vPrevious = sIn.m_vPrevious;
+    const OrlMatrix3& mtx = sIn.m_mtx;
+    const OrlVec3 vecPivot = sIn.m_vecPivot;
+    const float fFps = sIn.m_fFps;
+    const bool bAnimated = sIn.m_bAnimated;
+    const bool bGrowth = sIn.m_bGrowth;
+    const bool bVelocities = sIn.m_bVelocities;
+    const bool bFromLastFrame = sIn.m_bFromLastFrame;
+    const bool bZeroVelocities = sIn.m_bZeroVelocities;
+    const auto nPieces = static_cast<long long>(vBoxes.size());
+    int nNonFinite = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nNonFinite) if (nPieces > 1)
+    for (long long p = 0; p < nPieces; ++p)
+    {
+        SBox& sBox = vBoxes[static_cast<std::size_t>(p)];
+        const std::size_t uiEnd =
+            std::min(uiPoints, static_cast<std::size_t>(p + 1) * dvabcexport::c_nBoxPoints);
+        for (std::size_t u = static_cast<std::size_t>(p) * dvabcexport::c_nBoxPoints; u < uiEnd; ++u)
+        {
+            const OrlVec3 vecPoint = bAnimated ? vAnimated[u] : vVertices[vPointVertices[u]].Position();
+            const OrlVec3 vecPosition = mtx * (vecPoint - vecPivot);
+            nNonFinite += IsFinite(vecPosition) ? 0 : 1;
+            sBox.Add(vecPosition);
+            vPoints[3 * u] = vecPosition.x;
+            vPoints[3 * u + 1] = vecPosition.y;
+            vPoints[3 * u + 2] = vecPosition.z;
+            if (bVelocities)
+            {
+                const float* pLast = bFromLastFrame ? &sIn.m_vLastPoints[3 * u] : nullptr;
+                const OrlVec3 vecBefore = pLast != nullptr ? OrlVec3(pLast[0], pLast[1], pLast[2])
+                                                           : mtx * (vPrevious[u] - vecPivot);
+                OrlVec3 vecStep = vecPosition - vecBefore;
+                if (bGrowth)
+                    vecStep += mtx * vVertices[vPointVertices[u]].m_vecExtraPosition;
+                const OrlVec3 vecVelocity = vecStep * fFps;
+                nNonFinite += IsFinite(vecVelocity) ? 0 : 1;
+                vVelocities[3 * u] = vecVelocity.x;
+                vVelocities[3 * u + 1] = vecVelocity.y;
+                vVelocities[3 * u + 2] = vecVelocity.z;
+            }
+            else if (bZeroVelocities)
+            {
+                vVelocities[3 * u] = 0.0f;
+                vVelocities[3 * u + 1] = 0.0f;
+                vVelocities[3 * u + 2] = 0.0f;
+            }
+        }
+    }
+    return nNonFinite;
+}
+
+// Per vertex the normal (turned by mtx and normalised; a zero normal stays zero), texture coordinate,
+// blend and occlusion, and colour (with bColors).
+void FillVertexArrays(const std::vector<SExportVertex>& vVertices, const OrlMatrix3& mtx, bool bColors,
+                      TFilled<float>& vNormals, TFilled<float>& vTexCoords, TFilled<float>& vBlendAo,
+                      TFilled<float>& vColors)
+{
+    const long long nVertices = static_cast<long long>(vVertices.size());
+#pragma omp parallel for schedule(static) if (nVertices >= dvabcexport::c_nTeamFrom)
+    for (long long i = 0; i < nVertices; ++i)
+    {
+        const auto u = static_cast<std::size_t>(i);
+        const SExportVertex& sVertex = vVertices[u];
+        OrlVec3 vecNormal = mtx * sVertex.m_vecNormal;
+        const float fLength2 =
+            vecNormal.x * vecNormal.x + vecNormal.y * vecNormal.y + vecNormal.z * vecNormal.z;
+        if (fLength2 != 0.0f)
+            vecNormal.Normalize();
+        vNormals[3 * u] = vecNormal.x;
+        vNormals[3 * u + 1] = vecNormal.y;
+        vNormals[3 * u + 2] = vecNormal.z;
+        vTexCoords[2 * u] = sVertex.m_vecTexCoord.x;
+        vTexCoords[2 * u + 1] = sVertex.m_vecTexCoord.y;
+        vBlendAo[3 * u] = sVertex.m_fVertexAlpha;
+        vBlendAo[3 * u + 1] = sVertex.m_fAmbientOcclusion;
+        vBlendAo[3 * u + 2] = 0.0f;
+        if (bColors)
+        {
+            vColors[3 * u] = sVertex.m_vecVertexColor.x;
+            vColors[3 * u + 1] = sVertex.m_vecVertexColor.y;
+            vColors[3 * u + 2] = sVertex.m_vecVertexColor.z;
+        }
+    }
+}
+
+// Each material's polygons cut into runs, in ascending material order, with each run's first face and
+// its corners counted on the team and then each run's first corner; mapFirst: the first face of each
+// material's polygons. Gives the corners' count; uiFaces the faces'.
+std::size_t CutFaceRuns(const STreeGeometryBatch& sBatch, std::vector<SFaceRun>& vRuns,
+                        std::map<std::uint32_t, std::size_t>& mapFirst, std::size_t& uiFaces)
+{
+    uiFaces = 0;
+    for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
+    {
+        mapFirst[uiMaterial] = uiFaces;
+        for (std::size_t n = 0; n < vPolygons.size(); n += c_nRunPolygons)
+        {
+            SFaceRun sRun;
+            sRun.m_pPolygons = vPolygons.data() + n;
+            sRun.m_nPolygons = std::min(c_nRunPolygons, vPolygons.size() - n);
+            sRun.m_nFirstFace = uiFaces + n;
+            vRuns.push_back(sRun);
+        }
+        uiFaces += vPolygons.size();
+    }
+    const auto nRuns = static_cast<long long>(vRuns.size());
+#pragma omp parallel for schedule(static) if (nRuns > 1)
+    for (long long r = 0; r < nRuns; ++r)
+    {
+        SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
+        std::size_t uiRunCorners = 0;
+        for (std::size_t n = 0; n < sRun.m_nPolygons; ++n)
+            uiRunCorners += sRun.m_pPolygons[n].IsTriangle() ? 3 : 4;
+        // Counted here, made the run's first corner below.
+        sRun.m_nFirstCorner = uiRunCorners;
+    }
+    std::size_t uiCorners = 0;
+    for (SFaceRun& sRun : vRuns)
+    {
+        const std::size_t uiRunCorners = sRun.m_nFirstCorner;
+        sRun.m_nFirstCorner = uiCorners;
+        uiCorners += uiRunCorners;
+    }
+    return uiCorners;
+}
+
+// The face counts, the point indices and the vertex indices (those of the normals and of the texture
+// coordinates) of every run, filled in place on the team; corners reversed, a polygon a quad only when
+// both its fourth point and fourth vertex are set. Gives the count of corners out of range.
+int FillFaceArrays(const std::vector<SFaceRun>& vRuns, std::size_t uiPoints, std::size_t uiVertices,
+                   TFilled<std::int32_t>& vCounts, TFilled<std::int32_t>& vIndices,
+                   std::vector<std::uint32_t>& vCorners, std::vector<std::uint32_t>& vUVCorners)
+{
+    const auto nRuns = static_cast<long long>(vRuns.size());
+    int nBadCorners = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nBadCorners) if (nRuns > 1)
+    for (long long r = 0; r < nRuns; ++r)
+    {
+        const SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
+        std::size_t uiCorner = sRun.m_nFirstCorner;
+        for (std::size_t n = 0; n < sRun.m_nPolygons; ++n)
+        {
+            const STreeGeometryBatch::SPolygon& sPolygon = sRun.m_pPolygons[n];
+            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
+            for (int k = nCorners - 1; k >= 0; --k, ++uiCorner)
+            {
+                nBadCorners +=
+                    sPolygon.m_auiPoints[k] >= uiPoints || sPolygon.m_auiVertices[k] >= uiVertices ? 1 : 0;
+                vIndices[uiCorner] = static_cast<std::int32_t>(sPolygon.m_auiPoints[k]);
+                vCorners[uiCorner] = sPolygon.m_auiVertices[k];
+                vUVCorners[uiCorner] = sPolygon.m_auiVertices[k];
+            }
+            vCounts[sRun.m_nFirstFace + n] = nCorners;
+        }
+    }
+    return nBadCorners;
+}
 } // namespace
 
 // The objects of one batch, made on first use.
@@ -161,6 +348,149 @@ bool CTreeGeometryAlembicExporter::ExportBatchRecursive(const STreeGeometryBatch
     return !IsCancelled();
 }
 
+bool CTreeGeometryAlembicExporter::MakeMeshObjects(const STreeGeometryBatch& sBatch, SMeshData& sData,
+                                                   bool bExtras, bool bColors)
+{
+    const std::string strName = UniqueName(ObjectName(sBatch.m_strName) + "_Shape", sData.m_setChildren);
+    sData.m_cMesh = dvabc::OPolyMesh(sData.m_cTransform.getObject(), strName);
+    if (!sData.m_cMesh.valid())
+    {
+        m_strError = "the mesh of the batch \"" + sBatch.m_strName + "\" could not be made.";
+        return false;
+    }
+    sData.m_cMesh.setTimeSampling(m_uiTimeSampling);
+    dvabc::OCompoundProperty cParams = sData.m_cMesh.getArbGeomParams();
+    sData.m_cBlendAo = dvabc::OGeomParam(cParams, "blend_ao", true, dvabc::EGeomParamType::C3f,
+                                         dvabc::GeometryScope::kFacevaryingScope, m_uiTimeSampling);
+    if (bExtras)
+    {
+        const auto eUniform = dvabc::GeometryScope::kUniformScope;
+        sData.m_cGeomType = dvabc::OGeomParam(cParams, "geom_type", true, dvabc::EGeomParamType::String,
+                                              eUniform, m_uiTimeSampling);
+        sData.m_cHierarchy = dvabc::OGeomParam(cParams, "hierarchy", true, dvabc::EGeomParamType::String,
+                                               eUniform, m_uiTimeSampling);
+        sData.m_cHierarchyLevel = dvabc::OGeomParam(
+            cParams, "hierarchy_level", false, dvabc::EGeomParamType::UInt16, eUniform, m_uiTimeSampling);
+        sData.m_cAnchor = dvabc::OGeomParam(cParams, "anchor", true, dvabc::EGeomParamType::M44f, eUniform,
+                                            m_uiTimeSampling);
+        sData.m_cSpine = dvabc::OGeomParam(cParams, "spine", true, dvabc::EGeomParamType::String, eUniform,
+                                           m_uiTimeSampling);
+    }
+    if (bColors)
+        sData.m_cColor = dvabc::OGeomParam(cParams, "color", true, dvabc::EGeomParamType::C3f,
+                                           dvabc::GeometryScope::kFacevaryingScope, m_uiTimeSampling);
+    return true;
+}
+
+void CTreeGeometryAlembicExporter::CollectFaceOwners(const STreeGeometryBatch& sBatch, std::size_t uiFaces,
+                                                     std::vector<std::uint32_t>& vKinds,
+                                                     std::vector<std::uint32_t>& vEntries,
+                                                     std::vector<std::uint16_t>& vLevels)
+{
+    const std::vector<SExportVertex>& vVertices = sBatch.m_vecVertices;
+    vKinds.reserve(uiFaces);
+    vEntries.reserve(uiFaces);
+    vLevels.reserve(uiFaces);
+    for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
+    {
+        for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
+        {
+            const SExportVertex& sFirst = vVertices[sPolygon.m_auiVertices[0]];
+            const std::size_t uiKind = sFirst.m_eChunkGeometryType < GeometryTypeNames().size()
+                                           ? sFirst.m_eChunkGeometryType
+                                           : m_vKindNames.size() - 1;
+            vKinds.push_back(static_cast<std::uint32_t>(uiKind));
+            const std::int32_t nEntry = HierarchyIndex(sFirst.m_sObjectId);
+            vEntries.push_back(static_cast<std::uint32_t>(nEntry));
+            vLevels.push_back(static_cast<std::uint16_t>(
+                m_cHierarchy.m_vEntries[static_cast<std::size_t>(nEntry)].m_nLevel));
+        }
+    }
+}
+
+void CTreeGeometryAlembicExporter::WriteFaceOwners(SMeshData& sData, const std::vector<std::uint32_t>& vKinds,
+                                                   const std::vector<std::uint32_t>& vEntries,
+                                                   const std::vector<std::uint16_t>& vLevels)
+{
+    std::vector<std::string> vPaths;
+    std::vector<std::string> vSpines;
+    std::vector<float> vAnchors;
+    vPaths.reserve(m_cHierarchy.m_vEntries.size());
+    vSpines.reserve(m_cHierarchy.m_vEntries.size());
+    vAnchors.reserve(16 * m_cHierarchy.m_vEntries.size());
+    for (const CExportHierarchy::SEntry& sEntry : m_cHierarchy.m_vEntries)
+    {
+        vPaths.push_back(sEntry.m_strPath);
+        vSpines.push_back(sEntry.m_strSpine);
+        for (const double dValue : sEntry.m_adPlacement)
+            vAnchors.push_back(static_cast<float>(dValue));
+    }
+    sData.m_cGeomType.setStrings(m_vKindNames, vKinds);
+    sData.m_cHierarchy.setStrings(vPaths, vEntries);
+    sData.m_cHierarchyLevel.set(vLevels.data(), vLevels.size());
+    sData.m_cAnchor.set(vAnchors.data(), m_cHierarchy.m_vEntries.size(), vEntries);
+    sData.m_cSpine.setStrings(vSpines, vEntries);
+}
+
+bool CTreeGeometryAlembicExporter::WriteFaceSets(const STreeGeometryBatch& sBatch, SMeshData& sData,
+                                                 const std::map<std::uint32_t, std::size_t>& mapFirst)
+{
+    // One face set per material of the export, on every mesh; the faces of a material are consecutive.
+    for (const auto& [nMaterial, sMaterial] : m_pGeometry->m_mapMaterials)
+    {
+        const std::string strSet = ObjectName(sMaterial.m_strName + "SG");
+        dvabc::OFaceSet* pFaceSet = nullptr;
+        if (sData.m_cMesh.hasFaceSet(strSet))
+        {
+            pFaceSet = &sData.m_cMesh.getFaceSet(strSet);
+        }
+        else
+        {
+            if (sData.m_setMeshChildren.count(strSet) != 0)
+            {
+                m_strError = "two materials of the export are both named \"" + sMaterial.m_strName + "\".";
+                return false;
+            }
+            sData.m_setMeshChildren.insert(strSet);
+            pFaceSet = &sData.m_cMesh.createFaceSet(strSet);
+            if (!pFaceSet->valid())
+            {
+                m_strError = "the face set \"" + strSet + "\" could not be made.";
+                return false;
+            }
+            pFaceSet->setTimeSampling(m_uiTimeSampling);
+            dvabc::addMaterialAssignment(pFaceSet->getObject(), "/Materials/" + sMaterial.m_strName);
+        }
+        // A face set first made at a later frame: {0} where the mesh held its placeholder, no face where it
+        // held faces of other materials.
+        if (!PadFaceSet(*pFaceSet, sData.m_vPlaceholders, static_cast<std::uint32_t>(m_nFrame)))
+        {
+            m_strError = "the face set \"" + strSet + "\" could not be written.";
+            return false;
+        }
+        std::vector<std::int32_t> vFaces;
+        const auto itPolygons = sBatch.m_mapPolygons.find(static_cast<std::uint32_t>(nMaterial));
+        if (itPolygons != sBatch.m_mapPolygons.end())
+        {
+            vFaces.resize(itPolygons->second.size());
+            std::iota(vFaces.begin(), vFaces.end(),
+                      static_cast<std::int32_t>(mapFirst.at(itPolygons->first)));
+        }
+        pFaceSet->set(vFaces);
+    }
+    // A material that this frame's build no longer holds has no face here.
+    for (const std::string& strSet : sData.m_setMeshChildren)
+    {
+        if (!PadFaceSet(sData.m_cMesh.getFaceSet(strSet), sData.m_vPlaceholders,
+                        static_cast<std::uint32_t>(m_nFrame) + 1))
+        {
+            m_strError = "the face set \"" + strSet + "\" could not be written.";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData)
 {
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
@@ -181,37 +511,8 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         }
     }
 
-    if (!sData.m_cMesh.valid())
-    {
-        const std::string strName = UniqueName(ObjectName(sBatch.m_strName) + "_Shape", sData.m_setChildren);
-        sData.m_cMesh = dvabc::OPolyMesh(sData.m_cTransform.getObject(), strName);
-        if (!sData.m_cMesh.valid())
-        {
-            m_strError = "the mesh of the batch \"" + sBatch.m_strName + "\" could not be made.";
-            return false;
-        }
-        sData.m_cMesh.setTimeSampling(m_uiTimeSampling);
-        dvabc::OCompoundProperty cParams = sData.m_cMesh.getArbGeomParams();
-        sData.m_cBlendAo = dvabc::OGeomParam(cParams, "blend_ao", true, dvabc::EGeomParamType::C3f,
-                                             dvabc::GeometryScope::kFacevaryingScope, m_uiTimeSampling);
-        if (bExtras)
-        {
-            const auto eUniform = dvabc::GeometryScope::kUniformScope;
-            sData.m_cGeomType = dvabc::OGeomParam(cParams, "geom_type", true, dvabc::EGeomParamType::String,
-                                                  eUniform, m_uiTimeSampling);
-            sData.m_cHierarchy = dvabc::OGeomParam(cParams, "hierarchy", true, dvabc::EGeomParamType::String,
-                                                   eUniform, m_uiTimeSampling);
-            sData.m_cHierarchyLevel = dvabc::OGeomParam(
-                cParams, "hierarchy_level", false, dvabc::EGeomParamType::UInt16, eUniform, m_uiTimeSampling);
-            sData.m_cAnchor = dvabc::OGeomParam(cParams, "anchor", true, dvabc::EGeomParamType::M44f,
-                                                eUniform, m_uiTimeSampling);
-            sData.m_cSpine = dvabc::OGeomParam(cParams, "spine", true, dvabc::EGeomParamType::String,
-                                               eUniform, m_uiTimeSampling);
-        }
-        if (bColors)
-            sData.m_cColor = dvabc::OGeomParam(cParams, "color", true, dvabc::EGeomParamType::C3f,
-                                               dvabc::GeometryScope::kFacevaryingScope, m_uiTimeSampling);
-    }
+    if (!sData.m_cMesh.valid() && !MakeMeshObjects(sBatch, sData, bExtras, bColors))
+        return false;
     // A mesh first grown at a later frame (or missing from some frames) holds a placeholder at each
     // frame before, so that its sample index is the frame.
     while (sData.m_cMesh.getNumSamples() < static_cast<std::uint32_t>(m_nFrame))
@@ -245,9 +546,6 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         return false;
     }
 
-    // Per point the position relative to the batch's pivot (in model space when growing) and its
-    // velocity in units per second (zero in a still archive; a growing point adds its vertex's growth
-    // vector); per vertex the normal, texture coordinate, blend and occlusion, colour.
     // The points go in pieces, each with its bounds, which are then joined in order: the box is the one
     // the archive would compute from the whole list.
     TFilled<float>& vPoints = m_pBuffers->m_vPoints;
@@ -257,49 +555,20 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     const std::size_t uiPieces = (uiPoints + dvabcexport::c_nBoxPoints - 1) / dvabcexport::c_nBoxPoints;
     std::vector<SBox>& vBoxes = m_pBuffers->m_vBoxes;
     vBoxes.assign(uiPieces, SBox());
-    const auto nPieces = static_cast<long long>(uiPieces);
-    const OrlVec3 vecPivot = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
-    const std::vector<std::uint32_t>& vPointVertices = sBatch.m_vecPoints;
-    const float fFps = sOptions.AnimationFPS;
-    const bool bZeroVelocities = sOptions.CacheVelocities && !bVelocities;
-    int nNonFinite = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nNonFinite) if (nPieces > 1)
-    for (long long p = 0; p < nPieces; ++p)
-    {
-        SBox& sBox = vBoxes[static_cast<std::size_t>(p)];
-        const std::size_t uiEnd =
-            std::min(uiPoints, static_cast<std::size_t>(p + 1) * dvabcexport::c_nBoxPoints);
-        for (std::size_t u = static_cast<std::size_t>(p) * dvabcexport::c_nBoxPoints; u < uiEnd; ++u)
-        {
-            const OrlVec3 vecPoint = bAnimated ? vAnimated[u] : vVertices[vPointVertices[u]].Position();
-            const OrlVec3 vecPosition = mtx * (vecPoint - vecPivot);
-            nNonFinite += IsFinite(vecPosition) ? 0 : 1;
-            sBox.Add(vecPosition);
-            vPoints[3 * u] = vecPosition.x;
-            vPoints[3 * u + 1] = vecPosition.y;
-            vPoints[3 * u + 2] = vecPosition.z;
-            if (bVelocities)
-            {
-                const float* pLast = bFromLastFrame ? &sData.m_vLastPoints[3 * u] : nullptr;
-                const OrlVec3 vecBefore = pLast != nullptr ? OrlVec3(pLast[0], pLast[1], pLast[2])
-                                                           : mtx * (vPrevious[u] - vecPivot);
-                OrlVec3 vecStep = vecPosition - vecBefore;
-                if (bGrowth)
-                    vecStep += mtx * vVertices[vPointVertices[u]].m_vecExtraPosition;
-                const OrlVec3 vecVelocity = vecStep * fFps;
-                nNonFinite += IsFinite(vecVelocity) ? 0 : 1;
-                vVelocities[3 * u] = vecVelocity.x;
-                vVelocities[3 * u + 1] = vecVelocity.y;
-                vVelocities[3 * u + 2] = vecVelocity.z;
-            }
-            else if (bZeroVelocities)
-            {
-                vVelocities[3 * u] = 0.0f;
-                vVelocities[3 * u + 1] = 0.0f;
-                vVelocities[3 * u + 2] = 0.0f;
-            }
-        }
-    }
+    const SPointSources sSources{vVertices,
+                                 sBatch.m_vecPoints,
+                                 vAnimated,
+                                 vPrevious,
+                                 sData.m_vLastPoints,
+                                 mtx,
+                                 bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot,
+                                 sOptions.AnimationFPS,
+                                 bAnimated,
+                                 bGrowth,
+                                 bVelocities,
+                                 bFromLastFrame,
+                                 sOptions.CacheVelocities && !bVelocities};
+    const int nNonFinite = FillPointArrays(sSources, uiPoints, vPoints, vVelocities, vBoxes);
     const SBox sBounds = dvabcexport::Join(vBoxes);
     if (nNonFinite != 0)
     {
@@ -330,79 +599,20 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         return true;
     }
 
+    // Per vertex the normal, texture coordinate, blend and occlusion, colour.
     TFilled<float> vNormals(3 * uiVertices);
     TFilled<float> vTexCoords(2 * uiVertices);
     TFilled<float> vBlendAo(3 * uiVertices);
     TFilled<float> vColors(bColors ? 3 * uiVertices : 0);
-    const long long nVertices = static_cast<long long>(uiVertices);
-#pragma omp parallel for schedule(static) if (nVertices >= dvabcexport::c_nTeamFrom)
-    for (long long i = 0; i < nVertices; ++i)
-    {
-        const auto u = static_cast<std::size_t>(i);
-        const SExportVertex& sVertex = vVertices[u];
-        OrlVec3 vecNormal = mtx * sVertex.m_vecNormal;
-        // A zero normal stays zero.
-        const float fLength2 =
-            vecNormal.x * vecNormal.x + vecNormal.y * vecNormal.y + vecNormal.z * vecNormal.z;
-        if (fLength2 != 0.0f)
-            vecNormal.Normalize();
-        vNormals[3 * u] = vecNormal.x;
-        vNormals[3 * u + 1] = vecNormal.y;
-        vNormals[3 * u + 2] = vecNormal.z;
-        vTexCoords[2 * u] = sVertex.m_vecTexCoord.x;
-        vTexCoords[2 * u + 1] = sVertex.m_vecTexCoord.y;
-        vBlendAo[3 * u] = sVertex.m_fVertexAlpha;
-        vBlendAo[3 * u + 1] = sVertex.m_fAmbientOcclusion;
-        vBlendAo[3 * u + 2] = 0.0f;
-        if (bColors)
-        {
-            vColors[3 * u] = sVertex.m_vecVertexColor.x;
-            vColors[3 * u + 1] = sVertex.m_vecVertexColor.y;
-            vColors[3 * u + 2] = sVertex.m_vecVertexColor.z;
-        }
-    }
+    FillVertexArrays(vVertices, mtx, bColors, vNormals, vTexCoords, vBlendAo, vColors);
 
-    // Faces in ascending material order, polygons in list order, corners reversed; a polygon is a quad
-    // only when both its fourth point and fourth vertex are set. Each material's polygons are cut into
-    // runs; the team counts the corners of every run, and once each run's first corner is known, fills
-    // the face counts, the point indices and the vertex indices (those of the normals and of the
-    // texture coordinates) in place.
+    // Faces in ascending material order, polygons in list order, corners reversed. Each material's
+    // polygons are cut into runs; the team counts the corners of every run, and once each run's first
+    // corner is known, fills the face arrays in place.
     std::vector<SFaceRun> vRuns;
-    // The first face of each material's polygons.
     std::map<std::uint32_t, std::size_t> mapFirst;
     std::size_t uiFaces = 0;
-    for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
-    {
-        mapFirst[uiMaterial] = uiFaces;
-        for (std::size_t n = 0; n < vPolygons.size(); n += c_nRunPolygons)
-        {
-            SFaceRun sRun;
-            sRun.m_pPolygons = vPolygons.data() + n;
-            sRun.m_nPolygons = std::min(c_nRunPolygons, vPolygons.size() - n);
-            sRun.m_nFirstFace = uiFaces + n;
-            vRuns.push_back(sRun);
-        }
-        uiFaces += vPolygons.size();
-    }
-    const auto nRuns = static_cast<long long>(vRuns.size());
-#pragma omp parallel for schedule(static) if (nRuns > 1)
-    for (long long r = 0; r < nRuns; ++r)
-    {
-        SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
-        std::size_t uiRunCorners = 0;
-        for (std::size_t n = 0; n < sRun.m_nPolygons; ++n)
-            uiRunCorners += sRun.m_pPolygons[n].IsTriangle() ? 3 : 4;
-        // Counted here, made the run's first corner below.
-        sRun.m_nFirstCorner = uiRunCorners;
-    }
-    std::size_t uiCorners = 0;
-    for (SFaceRun& sRun : vRuns)
-    {
-        const std::size_t uiRunCorners = sRun.m_nFirstCorner;
-        sRun.m_nFirstCorner = uiCorners;
-        uiCorners += uiRunCorners;
-    }
-
+    const std::size_t uiCorners = CutFaceRuns(sBatch, vRuns, mapFirst, uiFaces);
     dvabc::SPolyMeshSample sSample;
     TFilled<std::int32_t> vCounts(uiFaces);
     TFilled<std::int32_t> vIndices(uiCorners);
@@ -411,28 +621,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     vCorners.resize(uiCorners);
     vUVCorners.resize(uiCorners);
     // Corners out of range are counted as they are copied, and fail the mesh before anything is written.
-    int nBadCorners = 0;
-#pragma omp parallel for schedule(static) reduction(+ : nBadCorners) if (nRuns > 1)
-    for (long long r = 0; r < nRuns; ++r)
-    {
-        const SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
-        std::size_t uiCorner = sRun.m_nFirstCorner;
-        for (std::size_t n = 0; n < sRun.m_nPolygons; ++n)
-        {
-            const STreeGeometryBatch::SPolygon& sPolygon = sRun.m_pPolygons[n];
-            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
-            for (int k = nCorners - 1; k >= 0; --k, ++uiCorner)
-            {
-                nBadCorners +=
-                    sPolygon.m_auiPoints[k] >= uiPoints || sPolygon.m_auiVertices[k] >= uiVertices ? 1 : 0;
-                vIndices[uiCorner] = static_cast<std::int32_t>(sPolygon.m_auiPoints[k]);
-                vCorners[uiCorner] = sPolygon.m_auiVertices[k];
-                vUVCorners[uiCorner] = sPolygon.m_auiVertices[k];
-            }
-            vCounts[sRun.m_nFirstFace + n] = nCorners;
-        }
-    }
-    if (nBadCorners != 0)
+    if (FillFaceArrays(vRuns, uiPoints, uiVertices, vCounts, vIndices, vCorners, vUVCorners) != 0)
     {
         m_strError = "a polygon of the batch \"" + sBatch.m_strName + "\" names a point it does not hold.";
         return false;
@@ -443,26 +632,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     std::vector<std::uint32_t> vEntries;
     std::vector<std::uint16_t> vLevels;
     if (bExtras)
-    {
-        vKinds.reserve(uiFaces);
-        vEntries.reserve(uiFaces);
-        vLevels.reserve(uiFaces);
-        for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
-        {
-            for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
-            {
-                const SExportVertex& sFirst = vVertices[sPolygon.m_auiVertices[0]];
-                const std::size_t uiKind = sFirst.m_eChunkGeometryType < GeometryTypeNames().size()
-                                               ? sFirst.m_eChunkGeometryType
-                                               : m_vKindNames.size() - 1;
-                vKinds.push_back(static_cast<std::uint32_t>(uiKind));
-                const std::int32_t nEntry = HierarchyIndex(sFirst.m_sObjectId);
-                vEntries.push_back(static_cast<std::uint32_t>(nEntry));
-                vLevels.push_back(static_cast<std::uint16_t>(
-                    m_cHierarchy.m_vEntries[static_cast<std::size_t>(nEntry)].m_nLevel));
-            }
-        }
-    }
+        CollectFaceOwners(sBatch, uiFaces, vKinds, vEntries, vLevels);
 
     sSample.m_sPositions.Set(vPoints.data(), vPoints.size());
     sSample.m_pBounds = sBounds.m_adBox;
@@ -499,80 +669,8 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     if (bColors)
         sData.m_cColor.set(vColors.data(), uiVertices, vCorners, sColorKey, sSample.m_sNormalIndicesKey);
     if (bExtras)
-    {
-        std::vector<std::string> vPaths;
-        std::vector<std::string> vSpines;
-        std::vector<float> vAnchors;
-        vPaths.reserve(m_cHierarchy.m_vEntries.size());
-        vSpines.reserve(m_cHierarchy.m_vEntries.size());
-        vAnchors.reserve(16 * m_cHierarchy.m_vEntries.size());
-        for (const CExportHierarchy::SEntry& sEntry : m_cHierarchy.m_vEntries)
-        {
-            vPaths.push_back(sEntry.m_strPath);
-            vSpines.push_back(sEntry.m_strSpine);
-            for (const double dValue : sEntry.m_adPlacement)
-                vAnchors.push_back(static_cast<float>(dValue));
-        }
-        sData.m_cGeomType.setStrings(m_vKindNames, vKinds);
-        sData.m_cHierarchy.setStrings(vPaths, vEntries);
-        sData.m_cHierarchyLevel.set(vLevels.data(), vLevels.size());
-        sData.m_cAnchor.set(vAnchors.data(), m_cHierarchy.m_vEntries.size(), vEntries);
-        sData.m_cSpine.setStrings(vSpines, vEntries);
-    }
-
-    // One face set per material of the export, on every mesh; the faces of a material are consecutive.
-    for (const auto& [nMaterial, sMaterial] : m_pGeometry->m_mapMaterials)
-    {
-        const std::string strSet = ObjectName(sMaterial.m_strName + "SG");
-        dvabc::OFaceSet* pFaceSet = nullptr;
-        if (sData.m_cMesh.hasFaceSet(strSet))
-        {
-            pFaceSet = &sData.m_cMesh.getFaceSet(strSet);
-        }
-        else
-        {
-            if (sData.m_setMeshChildren.count(strSet) != 0)
-            {
-                m_strError = "two materials of the export are both named \"" + sMaterial.m_strName + "\".";
-                return false;
-            }
-            sData.m_setMeshChildren.insert(strSet);
-            pFaceSet = &sData.m_cMesh.createFaceSet(strSet);
-            if (!pFaceSet->valid())
-            {
-                m_strError = "the face set \"" + strSet + "\" could not be made.";
-                return false;
-            }
-            pFaceSet->setTimeSampling(m_uiTimeSampling);
-            dvabc::addMaterialAssignment(pFaceSet->getObject(), "/Materials/" + sMaterial.m_strName);
-        }
-        // A face set first made at a later frame: {0} where the mesh held its placeholder, no face
-        // where it held faces of other materials.
-        if (!PadFaceSet(*pFaceSet, sData.m_vPlaceholders, static_cast<std::uint32_t>(m_nFrame)))
-        {
-            m_strError = "the face set \"" + strSet + "\" could not be written.";
-            return false;
-        }
-        std::vector<std::int32_t> vFaces;
-        const auto itPolygons = sBatch.m_mapPolygons.find(static_cast<std::uint32_t>(nMaterial));
-        if (itPolygons != sBatch.m_mapPolygons.end())
-        {
-            vFaces.resize(itPolygons->second.size());
-            std::iota(vFaces.begin(), vFaces.end(), static_cast<std::int32_t>(mapFirst[itPolygons->first]));
-        }
-        pFaceSet->set(vFaces);
-    }
-    // A material that this frame's build no longer holds has no face here.
-    for (const std::string& strSet : sData.m_setMeshChildren)
-    {
-        if (!PadFaceSet(sData.m_cMesh.getFaceSet(strSet), sData.m_vPlaceholders,
-                        static_cast<std::uint32_t>(m_nFrame) + 1))
-        {
-            m_strError = "the face set \"" + strSet + "\" could not be written.";
-            return false;
-        }
-    }
-    return true;
+        WriteFaceOwners(sData, vKinds, vEntries, vLevels);
+    return WriteFaceSets(sBatch, sData, mapFirst);
 }
 
 bool CTreeGeometryAlembicExporter::WritePlaceholder(SMeshData& sData)
