@@ -136,6 +136,12 @@ private:
     // hierarchy entry and level of each face (that of the vertex named by its polygon's first vertex
     // index) and their parameters written; the face set of every material of the export written.
     bool MakeMeshObjects(const STreeGeometryBatch& sBatch, SMeshData& sData, bool bExtras, bool bColors);
+    // The batch's animated points of this frame into the frame buffers, with those one frame earlier when
+    // bPrevious.
+    bool AnimateBatchPoints(const STreeGeometryBatch& sBatch, bool bPrevious);
+    // A sample of this frame's positions (and velocities) alone, bounded by the box pBounds, for a mesh
+    // whose faces do not change.
+    bool WritePositionsSample(const STreeGeometryBatch& sBatch, SMeshData& sData, const double* pBounds);
     void CollectFaceOwners(const STreeGeometryBatch& sBatch, std::size_t uiFaces,
                            std::vector<std::uint32_t>& vKinds, std::vector<std::uint32_t>& vEntries,
                            std::vector<std::uint16_t>& vLevels);

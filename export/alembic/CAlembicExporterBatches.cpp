@@ -491,6 +491,46 @@ bool CTreeGeometryAlembicExporter::WriteFaceSets(const STreeGeometryBatch& sBatc
     return true;
 }
 
+bool CTreeGeometryAlembicExporter::AnimateBatchPoints(const STreeGeometryBatch& sBatch, bool bPrevious)
+{
+    const std::size_t uiPoints = sBatch.m_vecPoints.size();
+    std::vector<OrlVec3>& vAnimated = m_pBuffers->m_vAnimated;
+    std::vector<OrlVec3>& vPrevious = m_pBuffers->m_vPrevious;
+    int nThreadsUsed = -1;
+    if (!m_pAnimation->ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, &sBatch, -1, nThreadsUsed,
+                                        SWindInstance(), vAnimated, nullptr,
+                                        bPrevious ? &vPrevious : nullptr) ||
+        vAnimated.size() != uiPoints || (bPrevious && vPrevious.size() != uiPoints))
+    {
+        m_strError = "the points of the batch \"" + sBatch.m_strName + "\" could not be computed.";
+        return false;
+    }
+    return true;
+}
+
+bool CTreeGeometryAlembicExporter::WritePositionsSample(const STreeGeometryBatch& sBatch, SMeshData& sData,
+                                                        const double* pBounds)
+{
+    const TFilled<float>& vPoints = m_pBuffers->m_vPoints;
+    const TFilled<float>& vVelocities = m_pBuffers->m_vVelocities;
+    dvabc::SPolyMeshSample sPositions;
+    sPositions.m_sPositions.Set(vPoints.data(), vPoints.size());
+    sPositions.m_pBounds = pBounds;
+    if (m_pGeometry->m_sOptions.CacheVelocities)
+    {
+        sPositions.m_sVelocities.Set(vVelocities.data(), vVelocities.size());
+        MakeKeys(
+            {{vPoints.data(), vPoints.size() * sizeof(float), &sPositions.m_sPositions.m_sKey},
+             {vVelocities.data(), vVelocities.size() * sizeof(float), &sPositions.m_sVelocities.m_sKey}});
+    }
+    if (!sData.m_cMesh.set(sPositions))
+    {
+        m_strError = "the positions of the batch \"" + sBatch.m_strName + "\" could not be written.";
+        return false;
+    }
+    return true;
+}
+
 bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData)
 {
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
@@ -534,17 +574,10 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     const bool bPrevious = bVelocities && !bFromLastFrame;
     // A still archive's points are their vertices' rest positions, which the team reads below (the
     // animation would give the same, on this thread alone).
-    std::vector<OrlVec3>& vAnimated = m_pBuffers->m_vAnimated;
-    std::vector<OrlVec3>& vPrevious = m_pBuffers->m_vPrevious;
-    int nThreadsUsed = -1;
-    if (bAnimated && (!m_pAnimation->ComputeAnimation(CTreeGeometryAnimation::ANIMATION_POINTS, &sBatch, -1,
-                                                      nThreadsUsed, SWindInstance(), vAnimated, nullptr,
-                                                      bPrevious ? &vPrevious : nullptr) ||
-                      vAnimated.size() != uiPoints || (bPrevious && vPrevious.size() != uiPoints)))
-    {
-        m_strError = "the points of the batch \"" + sBatch.m_strName + "\" could not be computed.";
+    if (bAnimated && !AnimateBatchPoints(sBatch, bPrevious))
         return false;
-    }
+    const std::vector<OrlVec3>& vAnimated = m_pBuffers->m_vAnimated;
+    const std::vector<OrlVec3>& vPrevious = m_pBuffers->m_vPrevious;
 
     // The points go in pieces, each with its bounds, which are then joined in order: the box is the one
     // the archive would compute from the whole list.
@@ -580,24 +613,7 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
         sData.m_vLastPoints.assign(vPoints.begin(), vPoints.end());
     // After the first frame only the positions (and velocities) change, unless the tree grows.
     if (!bGrowth && m_nFrame > 0 && sData.m_cMesh.getNumSamples() > 0)
-    {
-        dvabc::SPolyMeshSample sPositions;
-        sPositions.m_sPositions.Set(vPoints.data(), vPoints.size());
-        sPositions.m_pBounds = sBounds.m_adBox;
-        if (sOptions.CacheVelocities)
-        {
-            sPositions.m_sVelocities.Set(vVelocities.data(), vVelocities.size());
-            MakeKeys(
-                {{vPoints.data(), vPoints.size() * sizeof(float), &sPositions.m_sPositions.m_sKey},
-                 {vVelocities.data(), vVelocities.size() * sizeof(float), &sPositions.m_sVelocities.m_sKey}});
-        }
-        if (!sData.m_cMesh.set(sPositions))
-        {
-            m_strError = "the positions of the batch \"" + sBatch.m_strName + "\" could not be written.";
-            return false;
-        }
-        return true;
-    }
+        return WritePositionsSample(sBatch, sData, sBounds.m_adBox);
 
     // Per vertex the normal, texture coordinate, blend and occlusion, colour.
     TFilled<float> vNormals(3 * uiVertices);
