@@ -260,6 +260,20 @@ private:
     void RelinkPoints();
     // Whether any interior control point is selected.
     bool IsInteriorSelected() const;
+    // The steps of paintGL (s: the display scaling; o: the shadows' offset): the GL state, the colours
+    // taken from the palette, the view's frame shadow, the unit square with its grid, the reference curve,
+    // the variance band, the shadows of the curve and its points, the curve in its colour, the handles and
+    // control points, the rubber band.
+    void SetPaintState(float s);
+    void TakePaletteColors();
+    void DrawFrameShadow(float s, float o);
+    void DrawSquareAndGrid(int W, int H);
+    void DrawReferenceCurve(int W, float s);
+    void DrawVarianceBand(const std::vector<OrlVec2>& vSamples);
+    void DrawShadows(const std::vector<OrlVec2>& vSamples, float s, float o);
+    void DrawCurve(const std::vector<OrlVec2>& vSamples, float s);
+    void DrawHandlesAndPoints(float s);
+    void DrawRubberBand();
     // The upright band of a region at curve position fX, fWidth wide, leaving the matrix turned along it.
     void DrawRegionBand(float fX, float fWidth);
     void DrawResolutionRegions(int nWidth, int nHeight);

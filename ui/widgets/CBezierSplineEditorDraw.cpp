@@ -78,17 +78,10 @@ void Vertex(float x, float y)
 }
 } // namespace
 
-void CBezierSplineEditor::paintGL()
+void CBezierSplineEditor::SetPaintState(float s)
 {
-    const int W = width();
-    const int H = height();
-    if (W <= 0 || H <= 0)
-        return;
-    const float s =
-        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetDisplayScaling(true) : 1.0f;
-
-    // 1. State. The editor smooths its own points and lines: a multisampled view would rasterise them
-    // by samples, which squares the points (smoothing applies only without multisampling).
+    // The editor smooths its own points and lines: a multisampled view would rasterise them by samples,
+    // which squares the points (smoothing applies only without multisampling).
     glDisable(GL_MULTISAMPLE);
     glEnable(GL_POINT_SMOOTH);
     glEnable(GL_LINE_SMOOTH);
@@ -103,8 +96,10 @@ void CBezierSplineEditor::paintGL()
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glLineWidth(s);
+}
 
-    // 2. Palette.
+void CBezierSplineEditor::TakePaletteColors()
+{
     const QColor cWindow = palette().color(QPalette::Window);
     g_vecOuterBackgroundColor = FromQColor(cWindow);
     QColor cLighter = cWindow.lighter(150);
@@ -120,42 +115,23 @@ void CBezierSplineEditor::paintGL()
         g_vecHandleColor = {0.7f, 0.7f, 0.7f, 1.0f};
     g_vecShadowColor = {0.95f * g_vecOuterBackgroundColor.r, 0.95f * g_vecOuterBackgroundColor.g,
                         0.95f * g_vecOuterBackgroundColor.b, 0.2f};
+}
 
-    // 3. Clear and project.
-    glClearColor(g_vecOuterBackgroundColor.r, g_vecOuterBackgroundColor.g, g_vecOuterBackgroundColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const float fRatio = static_cast<float>(devicePixelRatioF());
-    glViewport(static_cast<GLint>(fRatio), static_cast<GLint>(fRatio), static_cast<GLsizei>((W - 1) * fRatio),
-               static_cast<GLsizei>((H - 1) * fRatio));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(m_fViewLeft, m_fViewRight, m_fViewBottom, m_fViewTop, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+void CBezierSplineEditor::DrawFrameShadow(float s, float o)
+{
+    Color(g_vecShadowColor);
+    glLineWidth(5.0f * s);
+    glBegin(GL_LINE_STRIP);
+    Vertex(m_fViewLeft, m_fViewBottom);
+    Vertex(m_fViewLeft, m_fViewTop - o);
+    Vertex(m_fViewRight, m_fViewTop - o);
+    glEnd();
+    glLineWidth(s);
+}
 
-    const float o = 2.0f * s * std::min(ViewWidth(), ViewHeight()) / static_cast<float>(std::max(W, H));
-    const auto FrameShadow = [&]()
-    {
-        Color(g_vecShadowColor);
-        glLineWidth(5.0f * s);
-        glBegin(GL_LINE_STRIP);
-        Vertex(m_fViewLeft, m_fViewBottom);
-        Vertex(m_fViewLeft, m_fViewTop - o);
-        Vertex(m_fViewRight, m_fViewTop - o);
-        glEnd();
-        glLineWidth(s);
-    };
-
-    // 4. Nothing to edit.
-    OrlBezierSpline* pCurve = m_bSuspended ? nullptr : EditedSpline();
-    if (pCurve == nullptr)
-    {
-        FrameShadow();
-        return;
-    }
-
-    // 5. The unit square; an opaque one needs no blending, which the software renderer pays for by the
-    // pixel.
+void CBezierSplineEditor::DrawSquareAndGrid(int W, int H)
+{
+    // The unit square; an opaque one needs no blending, which the software renderer pays for by the pixel.
     const bool bOpaque = g_vecBackgroundColor.a >= 1.0f;
     if (bOpaque)
         glDisable(GL_BLEND);
@@ -168,7 +144,7 @@ void CBezierSplineEditor::paintGL()
     glEnd();
     glEnable(GL_BLEND);
 
-    // 6. Grid; the spacing halves down to the finest one the view can show.
+    // The grid; the spacing halves down to the finest one the view can show.
     glDisable(GL_LINE_SMOOTH);
     Color(g_vecGridLineColor);
     const auto Spacing = [](int nPixels, float fExtent)
@@ -192,25 +168,10 @@ void CBezierSplineEditor::paintGL()
         Vertex(m_fViewRight, y);
     }
     glEnd();
+}
 
-    // 7. Bands.
-    if (m_pProperty->m_bResolutionCurve)
-        DrawResolutionRegions(W, H);
-    else if (m_pProperty->m_bWindCurve)
-        DrawWindRegions(W, H);
-
-    // 8. Scale origin.
-    if (m_bScaling)
-    {
-        Color(g_vecScaleLine);
-        glBegin(GL_LINES);
-        Vertex(m_fViewLeft, m_fScaleOrigin);
-        Vertex(m_fViewRight, m_fScaleOrigin);
-        glEnd();
-    }
-
-    // 9. Reference curve.
-    glEnable(GL_LINE_SMOOTH);
+void CBezierSplineEditor::DrawReferenceCurve(int W, float s)
+{
     if ((m_bReferenceTaken || m_bScaling) && m_cReferenceCurve.GetControlPoints().size() >= 2)
     {
         Color(g_vecOrigCurveColor);
@@ -224,73 +185,70 @@ void CBezierSplineEditor::paintGL()
             Vertex(sPoint.m_vecPos.x, sPoint.m_vecPos.y);
         glEnd();
     }
+}
 
-    const std::vector<OrlVec2> vSamples = Sample(*pCurve, W);
-
-    // 10. Variance band.
-    if (m_bDrawVariance && !m_bEditProfile && m_pProperty->m_bHasVariance)
+void CBezierSplineEditor::DrawVarianceBand(const std::vector<OrlVec2>& vSamples)
+{
+    const float fValue = m_pProperty->m_fValue;
+    const float d = Finite(fValue != 0.0f ? std::fabs(m_pProperty->m_fVariance / fValue)
+                                          : std::fabs(m_pProperty->m_fVariance));
+    if (d > 0.0f)
     {
-        const float fValue = m_pProperty->m_fValue;
-        const float d = Finite(fValue != 0.0f ? std::fabs(m_pProperty->m_fVariance / fValue)
-                                              : std::fabs(m_pProperty->m_fVariance));
-        if (d > 0.0f)
-        {
-            const bool bClamped = IsClamped();
-            Color(g_vecVarianceColor);
-            glBegin(GL_TRIANGLE_STRIP);
-            for (const OrlVec2& v : vSamples)
-            {
-                float fLow = v.y - d, fHigh = v.y + d;
-                if (bClamped)
-                {
-                    fLow = std::clamp(fLow, 0.0f, 1.0f);
-                    fHigh = std::clamp(fHigh, 0.0f, 1.0f);
-                }
-                Vertex(v.x, fLow);
-                Vertex(v.x, fHigh);
-            }
-            glEnd();
-        }
-    }
-
-    const bool bDrawing = pCurve->IsDrawingMode();
-    // 11. Shadows.
-    if (!bDrawing)
-    {
-        FrameShadow();
-        Color(g_vecShadowColor);
-        glLineWidth(3.0f * s);
-        glBegin(GL_LINE_STRIP);
+        const bool bClamped = IsClamped();
+        Color(g_vecVarianceColor);
+        glBegin(GL_TRIANGLE_STRIP);
         for (const OrlVec2& v : vSamples)
-            Vertex(v.x + o, v.y - o);
-        glEnd();
-        if (m_bDrawHandles)
         {
-            glBegin(GL_LINES);
-            for (const SCurvePoint& cPoint : m_vCurvePoints)
+            float fLow = v.y - d, fHigh = v.y + d;
+            if (bClamped)
             {
-                if (!cPoint.m_bExpanded)
-                    continue;
-                Vertex(cPoint.m_cInHandle.m_fX + o, cPoint.m_cInHandle.m_fY - o);
-                Vertex(cPoint.m_cOutHandle.m_fX + o, cPoint.m_cOutHandle.m_fY - o);
+                fLow = std::clamp(fLow, 0.0f, 1.0f);
+                fHigh = std::clamp(fHigh, 0.0f, 1.0f);
             }
-            glEnd();
-            glPointSize(10.0f * s);
-            glBegin(GL_POINTS);
-            for (const SPoint* pPoint : m_vPoints)
-                if (pPoint->m_bHandle && pPoint->m_bVisible)
-                    Vertex(pPoint->m_fX + o, pPoint->m_fY - o);
-            glEnd();
+            Vertex(v.x, fLow);
+            Vertex(v.x, fHigh);
         }
-        glPointSize(13.0f * s);
-        glBegin(GL_POINTS);
-        for (const SCurvePoint& cPoint : m_vCurvePoints)
-            Vertex(cPoint.m_cPoint.m_fX + o, cPoint.m_cPoint.m_fY - o);
         glEnd();
-        glLineWidth(s);
     }
+}
 
-    // 12. The curve.
+void CBezierSplineEditor::DrawShadows(const std::vector<OrlVec2>& vSamples, float s, float o)
+{
+    DrawFrameShadow(s, o);
+    Color(g_vecShadowColor);
+    glLineWidth(3.0f * s);
+    glBegin(GL_LINE_STRIP);
+    for (const OrlVec2& v : vSamples)
+        Vertex(v.x + o, v.y - o);
+    glEnd();
+    if (m_bDrawHandles)
+    {
+        glBegin(GL_LINES);
+        for (const SCurvePoint& cPoint : m_vCurvePoints)
+        {
+            if (!cPoint.m_bExpanded)
+                continue;
+            Vertex(cPoint.m_cInHandle.m_fX + o, cPoint.m_cInHandle.m_fY - o);
+            Vertex(cPoint.m_cOutHandle.m_fX + o, cPoint.m_cOutHandle.m_fY - o);
+        }
+        glEnd();
+        glPointSize(10.0f * s);
+        glBegin(GL_POINTS);
+        for (const SPoint* pPoint : m_vPoints)
+            if (pPoint->m_bHandle && pPoint->m_bVisible)
+                Vertex(pPoint->m_fX + o, pPoint->m_fY - o);
+        glEnd();
+    }
+    glPointSize(13.0f * s);
+    glBegin(GL_POINTS);
+    for (const SCurvePoint& cPoint : m_vCurvePoints)
+        Vertex(cPoint.m_cPoint.m_fX + o, cPoint.m_cPoint.m_fY - o);
+    glEnd();
+    glLineWidth(s);
+}
+
+void CBezierSplineEditor::DrawCurve(const std::vector<OrlVec2>& vSamples, float s)
+{
     const SColor* pColor = &g_vecParentColor;
     if (m_bEditProfile)
     {
@@ -320,78 +278,159 @@ void CBezierSplineEditor::paintGL()
         Vertex(v.x, v.y);
     glEnd();
     glDisable(GL_LINE_STIPPLE);
+}
 
-    if (!bDrawing)
+void CBezierSplineEditor::DrawHandlesAndPoints(float s)
+{
+    // The handles.
+    if (m_bDrawHandles)
     {
-        // 13. Handles.
-        if (m_bDrawHandles)
+        Color(g_vecHandleColor);
+        glBegin(GL_LINES);
+        for (const SCurvePoint& cPoint : m_vCurvePoints)
         {
-            Color(g_vecHandleColor);
-            glBegin(GL_LINES);
-            for (const SCurvePoint& cPoint : m_vCurvePoints)
-            {
-                if (!cPoint.m_bExpanded)
-                    continue;
-                Vertex(cPoint.m_cInHandle.m_fX, cPoint.m_cInHandle.m_fY);
-                Vertex(cPoint.m_cOutHandle.m_fX, cPoint.m_cOutHandle.m_fY);
-            }
-            glEnd();
-            const auto Handles = [&](float fSize, bool bSelectedOnly, const SColor* pFixed)
-            {
-                glPointSize(fSize * s);
-                glBegin(GL_POINTS);
-                for (const SPoint* pPoint : m_vPoints)
-                {
-                    if (!pPoint->m_bHandle || !pPoint->m_bVisible || (bSelectedOnly && !pPoint->m_bSelected))
-                        continue;
-                    Color(pFixed != nullptr ? *pFixed
-                                            : (pPoint->m_bHighlighted ? g_vecHandlePointsHighlightColor
-                                                                      : g_vecHandlePointsColor));
-                    Vertex(pPoint->m_fX, pPoint->m_fY);
-                }
-                glEnd();
-            };
-            Handles(11.0f, true, &g_vecSelectedPointsColor);
-            Handles(8.0f, false, &g_vecOutlinePointsColor);
-            Handles(6.0f, false, nullptr);
+            if (!cPoint.m_bExpanded)
+                continue;
+            Vertex(cPoint.m_cInHandle.m_fX, cPoint.m_cInHandle.m_fY);
+            Vertex(cPoint.m_cOutHandle.m_fX, cPoint.m_cOutHandle.m_fY);
         }
-        // 14. Control points.
-        const auto Points = [&](float fSize, bool bSelectedOnly, const SColor* pFixed)
+        glEnd();
+        const auto Handles = [&](float fSize, bool bSelectedOnly, const SColor* pFixed)
         {
             glPointSize(fSize * s);
             glBegin(GL_POINTS);
-            for (const SCurvePoint& cPoint : m_vCurvePoints)
+            for (const SPoint* pPoint : m_vPoints)
             {
-                const SPoint& cControl = cPoint.m_cPoint;
-                if (bSelectedOnly && !cControl.m_bSelected)
+                if (!pPoint->m_bHandle || !pPoint->m_bVisible || (bSelectedOnly && !pPoint->m_bSelected))
                     continue;
                 Color(pFixed != nullptr ? *pFixed
-                                        : (cControl.m_bHighlighted ? g_vecControlPointHighlightColor
-                                                                   : g_vecControlPointColor));
-                Vertex(cControl.m_fX, cControl.m_fY);
+                                        : (pPoint->m_bHighlighted ? g_vecHandlePointsHighlightColor
+                                                                  : g_vecHandlePointsColor));
+                Vertex(pPoint->m_fX, pPoint->m_fY);
             }
             glEnd();
         };
-        Points(14.0f, true, &g_vecSelectedPointsColor);
-        Points(11.0f, false, &g_vecOutlinePointsColor);
-        Points(9.0f, false, nullptr);
+        Handles(11.0f, true, &g_vecSelectedPointsColor);
+        Handles(8.0f, false, &g_vecOutlinePointsColor);
+        Handles(6.0f, false, nullptr);
     }
+    // The control points.
+    const auto Points = [&](float fSize, bool bSelectedOnly, const SColor* pFixed)
+    {
+        glPointSize(fSize * s);
+        glBegin(GL_POINTS);
+        for (const SCurvePoint& cPoint : m_vCurvePoints)
+        {
+            const SPoint& cControl = cPoint.m_cPoint;
+            if (bSelectedOnly && !cControl.m_bSelected)
+                continue;
+            Color(pFixed != nullptr
+                      ? *pFixed
+                      : (cControl.m_bHighlighted ? g_vecControlPointHighlightColor : g_vecControlPointColor));
+            Vertex(cControl.m_fX, cControl.m_fY);
+        }
+        glEnd();
+    };
+    Points(14.0f, true, &g_vecSelectedPointsColor);
+    Points(11.0f, false, &g_vecOutlinePointsColor);
+    Points(9.0f, false, nullptr);
+}
+
+void CBezierSplineEditor::DrawRubberBand()
+{
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, 0xFF00);
+    const bool bAlt = OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsAltDown();
+    Color(bAlt ? c_vecZoomBandColor : c_vecBandOutlineColor);
+    glBegin(GL_LINE_LOOP);
+    Vertex(m_fBandX1, m_fBandY1);
+    Vertex(m_fBandX2, m_fBandY1);
+    Vertex(m_fBandX2, m_fBandY2);
+    Vertex(m_fBandX1, m_fBandY2);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+}
+
+void CBezierSplineEditor::paintGL()
+{
+    const int W = width();
+    const int H = height();
+    if (W <= 0 || H <= 0)
+        return;
+    const float s =
+        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetDisplayScaling(true) : 1.0f;
+
+    // 1. State. 2. Palette.
+    SetPaintState(s);
+    TakePaletteColors();
+
+    // 3. Clear and project.
+    glClearColor(g_vecOuterBackgroundColor.r, g_vecOuterBackgroundColor.g, g_vecOuterBackgroundColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float fRatio = static_cast<float>(devicePixelRatioF());
+    glViewport(static_cast<GLint>(fRatio), static_cast<GLint>(fRatio), static_cast<GLsizei>((W - 1) * fRatio),
+               static_cast<GLsizei>((H - 1) * fRatio));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(m_fViewLeft, m_fViewRight, m_fViewBottom, m_fViewTop, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    // The shadows' offset.
+    const float o = 2.0f * s * std::min(ViewWidth(), ViewHeight()) / static_cast<float>(std::max(W, H));
+
+    // 4. Nothing to edit.
+    OrlBezierSpline* pCurve = m_bSuspended ? nullptr : EditedSpline();
+    if (pCurve == nullptr)
+    {
+        DrawFrameShadow(s, o);
+        return;
+    }
+
+    // 5. The unit square. 6. Grid.
+    DrawSquareAndGrid(W, H);
+
+    // 7. Bands.
+    if (m_pProperty->m_bResolutionCurve)
+        DrawResolutionRegions(W, H);
+    else if (m_pProperty->m_bWindCurve)
+        DrawWindRegions(W, H);
+
+    // 8. Scale origin.
+    if (m_bScaling)
+    {
+        Color(g_vecScaleLine);
+        glBegin(GL_LINES);
+        Vertex(m_fViewLeft, m_fScaleOrigin);
+        Vertex(m_fViewRight, m_fScaleOrigin);
+        glEnd();
+    }
+
+    // 9. Reference curve.
+    glEnable(GL_LINE_SMOOTH);
+    DrawReferenceCurve(W, s);
+
+    const std::vector<OrlVec2> vSamples = Sample(*pCurve, W);
+
+    // 10. Variance band.
+    if (m_bDrawVariance && !m_bEditProfile && m_pProperty->m_bHasVariance)
+        DrawVarianceBand(vSamples);
+
+    const bool bDrawing = pCurve->IsDrawingMode();
+    // 11. Shadows.
+    if (!bDrawing)
+        DrawShadows(vSamples, s, o);
+
+    // 12. The curve.
+    DrawCurve(vSamples, s);
+
+    // 13. Handles. 14. Control points.
+    if (!bDrawing)
+        DrawHandlesAndPoints(s);
 
     // 15. Rubber band.
     if (m_bRubberBand)
-    {
-        glEnable(GL_LINE_STIPPLE);
-        glLineStipple(1, 0xFF00);
-        const bool bAlt = OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsAltDown();
-        Color(bAlt ? c_vecZoomBandColor : c_vecBandOutlineColor);
-        glBegin(GL_LINE_LOOP);
-        Vertex(m_fBandX1, m_fBandY1);
-        Vertex(m_fBandX2, m_fBandY1);
-        Vertex(m_fBandX2, m_fBandY2);
-        Vertex(m_fBandX1, m_fBandY2);
-        glEnd();
-        glDisable(GL_LINE_STIPPLE);
-    }
+        DrawRubberBand();
 }
 
 namespace
