@@ -2000,14 +2000,14 @@ MergeContributionCorners(CCageNode::STopologyCache& sCache,
                                                           const SContributionWind& sWind,
                                                           const SMergeSettings& sSettings)
 {
+    std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
+    std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
     const std::size_t uiPositions = sIn.m_uiPositions;
     const float* pValues = sIn.m_pValues;
+    const std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
     const std::vector<std::uint32_t>& vQuads = sIn.m_vQuads;
     const std::vector<std::uint32_t>& vCorners = sIn.m_vCorners;
     const std::vector<std::uint8_t>& vSlots = sCache.m_vSlots;
-    const std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
-    std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
-    std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
     // Every vertex starts as the filler's defaults with the contributor's wind record.
     CSkinVertex cPrototype;
     CSkinVertex::SetDefaultValues(&cPrototype);

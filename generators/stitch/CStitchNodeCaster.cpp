@@ -557,7 +557,7 @@ struct CStitchNodeCaster::SNearestHit
     unsigned int m_uiBest = 0;
 };
 
-inline bool CStitchNodeCaster::EnterGrid(const OrlRay& cRay, SCellWalk& sWalk) const
+[[gnu::always_inline]] inline bool CStitchNodeCaster::EnterGrid(const OrlRay& cRay, SCellWalk& sWalk) const
 {
     const OrlVec3& O = cRay.m_vecOrigin;
     const OrlVec3& D = cRay.m_vecDirection;
@@ -623,7 +623,8 @@ inline bool CStitchNodeCaster::EnterGrid(const OrlRay& cRay, SCellWalk& sWalk) c
     return true;
 }
 
-inline CStitchNodeCaster::SBlockSlabs CStitchNodeCaster::MakeSlabs(const OrlRay& cRay) const
+[[gnu::always_inline]] inline CStitchNodeCaster::SBlockSlabs
+CStitchNodeCaster::MakeSlabs(const OrlRay& cRay) const
 {
     const OrlVec3& O = cRay.m_vecOrigin;
     const OrlVec3& D = cRay.m_vecDirection;
