@@ -402,8 +402,7 @@ inline void AddLeafExtents(const SExportVertex& v, OrlBox3& boxExtents)
 
 // The batch's vertices finished and welded into points on this thread through one map, the points
 // numbered where they first occur.
-void WeldPointsInOneTable(STreeGeometryBatch& B, TPointRemap& vRemap,
-                          const SOcclusionFinish& fnFinishOcclusion)
+void WeldPointsInOneTable(STreeGeometryBatch& B, TPointRemap& vRemap, SOcclusionFinish fnFinishOcclusion)
 {
     const std::size_t uiVertices = B.m_vecVertices.size();
     std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
@@ -635,7 +634,7 @@ void NumberFirstPoints(STreeGeometryBatch& B, const TVertexShards& vShard, const
 // The same points as WeldPointsInOneTable on many threads: the keys are split by hash into shards, each
 // shard finds the first vertex of each of its keys in vertex order, and one pass in vertex order then
 // numbers the points where they first occur, as the single table does.
-void WeldPointsInShards(STreeGeometryBatch& B, TPointRemap& vRemap, const SOcclusionFinish& fnFinishOcclusion)
+void WeldPointsInShards(STreeGeometryBatch& B, TPointRemap& vRemap, SOcclusionFinish fnFinishOcclusion)
 {
     const std::size_t uiVertices = B.m_vecVertices.size();
     TVertexShards vShard(uiVertices);
