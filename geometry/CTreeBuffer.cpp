@@ -808,8 +808,12 @@ bool CTreeBuffer::UploadIndexList(unsigned int& ruiBuffer, const std::vector<uns
 
 void CTreeBuffer::FreeBufferObject(unsigned int& ruiBuffer)
 {
+    // A buffer that was never made asks nothing of the context: a buffer dropped after the GUI application
+    // is gone (a document kept to the end of a program without a window) has none to ask.
+    if (ruiBuffer == 0)
+        return;
     QOpenGLFunctions* pF = CurrentFunctions();
-    if (ruiBuffer != 0 && pF != nullptr)
+    if (pF != nullptr)
     {
         pF->glDeleteBuffers(1, &ruiBuffer);
     }
