@@ -751,6 +751,9 @@ protected:
     virtual bool CreateOffscreenContext(std::string& strReason);
 
 private:
+    // What an undo or a redo leaves to refresh: the page of the selection, the asset bars, the view, the
+    // property bars, the menu states, the curve editor's points and the generation editor's hover.
+    void RefreshAfterHistoryStep();
     // Shows the render-mode image dialog of the preset (CRenderModeImageDialog::EPreset) over the active
     // document's window, sized by the scene camera when one is given.
     void ShowRenderModeImageDialog(int nPreset, CSceneCamera* pCamera = nullptr);

@@ -64,7 +64,20 @@ void MainWindow::SlotUndo()
         pWindow->DeleteAnchors();
         pWindow->Undo();
     }
-    // The page of what is selected after the undo.
+    RefreshAfterHistoryStep();
+}
+
+void MainWindow::SlotRedo()
+{
+    ClearPropertyBar();
+    if (CTreeWindow* pWindow = UndoDocument(*this))
+        pWindow->Redo();
+    RefreshAfterHistoryStep();
+}
+
+void MainWindow::RefreshAfterHistoryStep()
+{
+    // The page of what is selected after the step.
     SelectionChanged(false);
     RepopulateAssetBars();
     RedrawActiveDisplaySystem();
@@ -73,22 +86,6 @@ void MainWindow::SlotUndo()
     if (m_pSplineEditorDialog != nullptr)
         m_pSplineEditorDialog->RereadPoints();
     // The generator under the mouse may be gone.
-    if (m_pGenerationEditor != nullptr)
-        m_pGenerationEditor->SetHoverGenerator(nullptr);
-}
-
-void MainWindow::SlotRedo()
-{
-    ClearPropertyBar();
-    if (CTreeWindow* pWindow = UndoDocument(*this))
-        pWindow->Redo();
-    SelectionChanged(false);
-    RepopulateAssetBars();
-    RedrawActiveDisplaySystem();
-    RedrawPropertyBars(true, false);
-    UpdateMenuStates();
-    if (m_pSplineEditorDialog != nullptr)
-        m_pSplineEditorDialog->RereadPoints();
     if (m_pGenerationEditor != nullptr)
         m_pGenerationEditor->SetHoverGenerator(nullptr);
 }
