@@ -66,6 +66,18 @@ float SegmentDistance(const OrlVec2& vecPoint, const OrlVec2& vecP, const OrlVec
     return Distance(vecPoint, OrlVec2(vecP.x + fT * fDx, vecP.y + fT * fDy));
 }
 
+// The icon positions of the link's source and target at the animation time; false when an end is missing.
+bool LinkEnds(const CLink& cLink, float fAnimation, OrlVec2& vecP, OrlVec2& vecQ)
+{
+    CGenerator* pSource = cLink.GetSourceGenerator();
+    CGenerator* pTarget = cLink.GetTargetGenerator();
+    if (pSource == nullptr || pTarget == nullptr)
+        return false;
+    vecP = pSource->GetGenIconPosition(fAnimation);
+    vecQ = pTarget->GetGenIconPosition(fAnimation);
+    return true;
+}
+
 bool CtrlOrShift()
 {
     return App() != nullptr && (App()->IsCtrlDown() || App()->IsShiftDown());
@@ -140,12 +152,10 @@ bool CGenerationEditor::PickLink()
     const float fTolerance = c_fLinkPixels * m_cGrid.GetSinglePixelScale();
     for (CLink* pLink : m_pTreeModel->GetLinks())
     {
-        CGenerator* pSource = pLink->GetSourceGenerator();
-        CGenerator* pTarget = pLink->GetTargetGenerator();
-        if (pSource == nullptr || pTarget == nullptr)
+        OrlVec2 vecP;
+        OrlVec2 vecQ;
+        if (!LinkEnds(*pLink, m_fAnimation, vecP, vecQ))
             continue;
-        const OrlVec2 vecP = pSource->GetGenIconPosition(m_fAnimation);
-        const OrlVec2 vecQ = pTarget->GetGenIconPosition(m_fAnimation);
         const OrlVec2 vecMid((vecP.x + vecQ.x) * 0.5f, (vecP.y + vecQ.y) * 0.5f);
         if (SegmentDistance(vecMouse, vecP, vecQ) < fTolerance ||
             Distance(vecMouse, vecMid) < c_fLinkMidRadius)
@@ -250,12 +260,10 @@ void CGenerationEditor::SurroundBoxSelection(const OrlBox2& cBox)
         return;
     for (CLink* pLink : m_pTreeModel->GetLinks())
     {
-        CGenerator* pSource = pLink->GetSourceGenerator();
-        CGenerator* pTarget = pLink->GetTargetGenerator();
-        if (pSource == nullptr || pTarget == nullptr)
+        OrlVec2 vecP;
+        OrlVec2 vecQ;
+        if (!LinkEnds(*pLink, m_fAnimation, vecP, vecQ))
             continue;
-        const OrlVec2 vecP = pSource->GetGenIconPosition(m_fAnimation);
-        const OrlVec2 vecQ = pTarget->GetGenIconPosition(m_fAnimation);
         if (StrictlyInside(cOrdered, OrlVec2((vecP.x + vecQ.x) * 0.5f, (vecP.y + vecQ.y) * 0.5f)))
             pLink->Select(true);
     }
