@@ -201,11 +201,21 @@ std::vector<char> AssetDragBytes(int nKind, int nIndex, int nId)
     return vBytes;
 }
 
-void StartAssetDrag(QWidget* pSource, const char* pszFormat, const std::vector<char>& vBytes)
+QMimeData* NewAssetDragData(const char* pszFormat, const std::vector<char>& vBytes)
 {
     auto* pData = new QMimeData;
     pData->setData(QString::fromLatin1(pszFormat),
                    QByteArray(vBytes.data(), static_cast<int>(vBytes.size())));
+    return pData;
+}
+
+void StartAssetDrag(QWidget* pSource, const char* pszFormat, const std::vector<char>& vBytes)
+{
+    RunAssetDrag(pSource, NewAssetDragData(pszFormat, vBytes));
+}
+
+void RunAssetDrag(QWidget* pSource, QMimeData* pData)
+{
     auto* pDrag = new QDrag(pSource);
     pDrag->setMimeData(pData);
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;

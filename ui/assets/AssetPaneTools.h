@@ -47,8 +47,23 @@ void EnableCopyPasteMenu(const std::array<QAction*, 4>& apActions, bool bRecords
 // Drags the asset record (AssetDragBytes) from the source widget under the format, copy only, with the
 // program's drag cursor; returns when the drag has ended.
 void StartAssetDrag(QWidget* pSource, const char* pszFormat, const std::vector<char>& vBytes);
+// The same drag of data made by NewAssetDragData, which the drag takes over.
+void RunAssetDrag(QWidget* pSource, QMimeData* pData);
 // The 12 bytes of one asset record in native byte order.
 std::vector<char> AssetDragBytes(int nKind, int nIndex, int nId);
+// New drag data holding the record's bytes under the format; the caller owns it.
+QMimeData* NewAssetDragData(const char* pszFormat, const std::vector<char>& vBytes);
+
+// Copies a record's settings into another that keeps its own ID and name.
+template <class TRecord>
+void CopyKeepingIdentity(TRecord& sTarget, const TRecord& sSource)
+{
+    const int nId = sTarget.m_nId;
+    const std::string strName = sTarget.m_strName;
+    sTarget = sSource;
+    sTarget.m_nId = nId;
+    sTarget.m_strName = strName;
+}
 
 // The accepted list of the add/remove dialog applied to the masks (bMasks) or the roughness records:
 // entries with id -1 become new records (a duplicate takes its source's settings and loads an image of its

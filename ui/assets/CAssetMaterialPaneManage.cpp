@@ -15,11 +15,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDrag>
 #include <QMimeData>
-#include <QPixmap>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,16 +25,6 @@ namespace
 OrlSysApp* App()
 {
     return OrlSysApp::m_pOrlSysApp;
-}
-
-// Copies a record's stored settings into another that keeps its own identity.
-void CopyKeepingIdentity(CAssets::SMaterial& sTarget, const CAssets::SMaterial& sSource)
-{
-    const int nId = sTarget.m_nId;
-    const std::string strName = sTarget.m_strName;
-    sTarget = sSource;
-    sTarget.m_nId = nId;
-    sTarget.m_strName = strName;
 }
 
 // The image adjustments of a map, without its file, colour, enabled state or load marks.
@@ -112,7 +99,7 @@ void CAssetMaterialPane::slotCopyPaste(bool /*bChecked*/)
                 return;
             AddToUndo("paste material");
             if ((pShown = ShownMaterial()) != nullptr)
-                CopyKeepingIdentity(*pShown, m_sCopyBuffer);
+                dvassets::CopyKeepingIdentity(*pShown, m_sCopyBuffer);
             break;
         case 2:
         case 3:
@@ -126,7 +113,7 @@ void CAssetMaterialPane::slotCopyPaste(bool /*bChecked*/)
             const CAssets::SMaterial* pSource = nStep == 2 ? &m_sCopyBuffer : ShownMaterial();
             CAssets::SMaterial& sNew = pAssets->Materials()[uiIndex];
             if (pSource != nullptr)
-                CopyKeepingIdentity(sNew, *pSource);
+                dvassets::CopyKeepingIdentity(sNew, *pSource);
             sNew.m_bGroup = false;
             sNew.m_vChildren.clear();
             ShowNewMaterial();
@@ -178,15 +165,8 @@ QMimeData* CAssetMaterialPane::MakeDragData() const
     const CAssets::SMaterial* pMaterial = ShownMaterial();
     if (pMaterial == nullptr)
         return nullptr;
-    CTreeModel::SAssetDragDrop sDrop;
-    sDrop.m_eAssetType = 1;
-    sDrop.m_nIndex = m_nCurrentIndex;
-    sDrop.m_nID = pMaterial->m_nId;
-    QByteArray aBytes(static_cast<int>(sizeof(sDrop)), '\0');
-    std::memcpy(aBytes.data(), &sDrop, sizeof(sDrop));
-    auto* pData = new QMimeData;
-    pData->setData("DV_Material", aBytes);
-    return pData;
+    return dvassets::NewAssetDragData("DV_Material",
+                                      dvassets::AssetDragBytes(1, m_nCurrentIndex, pMaterial->m_nId));
 }
 
 void CAssetMaterialPane::Drag()
@@ -197,11 +177,5 @@ void CAssetMaterialPane::Drag()
     QMimeData* pData = MakeDragData();
     if (pData == nullptr)
         return;
-    auto* pDrag = new QDrag(this);
-    const QPixmap cCursor(QString::fromStdString((App() != nullptr ? App()->GetExePath() : std::string()) +
-                                                 "/../app_data/Cursors/dragdrop_true.png"));
-    if (!cCursor.isNull())
-        pDrag->setDragCursor(cCursor, Qt::CopyAction);
-    pDrag->setMimeData(pData);
-    pDrag->exec(Qt::CopyAction);
+    dvassets::RunAssetDrag(this, pData);
 }

@@ -2,6 +2,7 @@
 // and the drag of the shown set.
 #include "ui/assets/CAssetMaterialSetPane.h"
 #include "ui/assets/AssetMaterialSetPaneForm.h"
+#include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/CAssetAddRemoveDialog.h"
 #include "ui/properties/CSplineButton.h"
 #include "ui/properties/CSplineEditorDialog.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QDrag>
 #include <QIcon>
 #include <QImageReader>
 #include <QMimeData>
@@ -797,14 +797,7 @@ QMimeData* CAssetMaterialSetPane::CreateDragData() const
     const CAssets::SMaterial* pSet = ShownSet();
     if (pSet == nullptr)
         return nullptr;
-    CTreeModel::SAssetDragDrop sDrop;
-    sDrop.m_eAssetType = 1;
-    sDrop.m_nIndex = m_nCurrentSet;
-    sDrop.m_nID = pSet->m_nId;
-    auto* pData = new QMimeData;
-    pData->setData(QStringLiteral("DV_Material"),
-                   QByteArray(reinterpret_cast<const char*>(&sDrop), sizeof(sDrop)));
-    return pData;
+    return dvassets::NewAssetDragData("DV_Material", dvassets::AssetDragBytes(1, m_nCurrentSet, pSet->m_nId));
 }
 
 void CAssetMaterialSetPane::Drag()
@@ -815,9 +808,5 @@ void CAssetMaterialSetPane::Drag()
     QMimeData* pData = CreateDragData();
     if (pData == nullptr)
         return;
-    QDrag* pDrag = new QDrag(this);
-    pDrag->setDragCursor(QPixmap(QString::fromStdString(AppDataPath("Cursors/dragdrop_true.png"))),
-                         Qt::CopyAction);
-    pDrag->setMimeData(pData);
-    pDrag->exec(Qt::CopyAction);
+    dvassets::RunAssetDrag(this, pData);
 }

@@ -12,16 +12,12 @@
 #include "framework/OrlSysApp.h"
 
 #include <QDir>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPixmap>
 #include <QUrl>
-
-#include <cstring>
 
 namespace
 {
@@ -141,14 +137,7 @@ bool CAssetMeshPane::IsMeshFileName(const std::string& strPath)
 
 QMimeData* CAssetMeshPane::MakeDragData(int nIndex, int nId)
 {
-    CTreeModel::SAssetDragDrop sDrag;
-    sDrag.m_eAssetType = 2;
-    sDrag.m_nIndex = nIndex;
-    sDrag.m_nID = nId;
-    auto* pData = new QMimeData;
-    pData->setData(QStringLiteral("DV_Mesh"),
-                   QByteArray(reinterpret_cast<const char*>(&sDrag), sizeof(sDrag)));
-    return pData;
+    return dvassets::NewAssetDragData("DV_Mesh", dvassets::AssetDragBytes(2, nIndex, nId));
 }
 
 void CAssetMeshPane::Filename()
@@ -311,13 +300,7 @@ void CAssetMeshPane::Drag()
     if (m_bUpdating || pMesh == nullptr)
         return;
     m_pUi->m_pwDrag->setDown(false);
-    auto* pDrag = new QDrag(this);
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-        pDrag->setDragCursor(
-            QPixmap(QString::fromStdString(pApp->GetExePath() + "/../app_data/Cursors/dragdrop_true.png")),
-            Qt::CopyAction);
-    pDrag->setMimeData(MakeDragData(m_nCurrentMesh, pMesh->m_nId));
-    pDrag->exec(Qt::CopyAction);
+    dvassets::RunAssetDrag(this, MakeDragData(m_nCurrentMesh, pMesh->m_nId));
 }
 
 void CAssetMeshPane::dragEnterEvent(QDragEnterEvent* pEvent)

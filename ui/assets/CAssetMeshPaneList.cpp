@@ -1,6 +1,7 @@
 // The mesh pane's list as a whole: the add/remove dialog's list applied to the library, the copy and
 // paste menu over the pane's clipboard, and the shown mesh handed to the cutout editor.
 #include "ui/assets/AssetMeshPaneForm.h"
+#include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/CAssetAddRemoveDialog.h"
 #include "ui/assets/CAssetMeshPane.h"
 
@@ -18,11 +19,7 @@ namespace
 // combined-level cache of another mesh.
 void TakeOver(CAssets::SMesh& sTarget, const CAssets::SMesh& sSource)
 {
-    const int nId = sTarget.m_nId;
-    const std::string strName = sTarget.m_strName;
-    sTarget = sSource;
-    sTarget.m_nId = nId;
-    sTarget.m_strName = strName;
+    dvassets::CopyKeepingIdentity(sTarget, sSource);
     sTarget.m_pCombinedLods.reset();
 }
 } // namespace

@@ -41,16 +41,8 @@ CClickSlider* MakeSlider(QWidget* pParent, const char* pszName, int nMinimum)
 
 void Ui_AssetDisplacementPane::setupUi(QDockWidget* pDock)
 {
-    if (pDock->objectName().isEmpty())
-        pDock->setObjectName(QStringLiteral("AssetDisplacementPane"));
-    pDock->resize(610, 811);
-    pDock->setFocusPolicy(Qt::StrongFocus);
-    dockWidgetContents = new QWidget();
-    dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
-    verticalLayout = new QVBoxLayout(dockWidgetContents);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    verticalLayout->setContentsMargins(4, 2, 4, 4);
-    SetupListRow(dockWidgetContents, verticalLayout, QStringLiteral("verticalLayout_3"));
+    verticalLayout = SetupDockTop(pDock, "AssetDisplacementPane", 610, 811, dockWidgetContents,
+                                  "verticalLayout", QStringLiteral("verticalLayout_3"));
 
     gridLayout = new QGridLayout();
     gridLayout->setObjectName(QStringLiteral("gridLayout"));

@@ -2,6 +2,7 @@
 #include "ui/widgets/CNoWheelComboBox.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -10,6 +11,23 @@
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+QVBoxLayout* Ui_AssetListRow::SetupDockTop(QDockWidget* pDock, const char* pszDock, int nWidth, int nHeight,
+                                           QWidget*& pContents, const char* pszLayout,
+                                           const QString& strColumnName)
+{
+    if (pDock->objectName().isEmpty())
+        pDock->setObjectName(QString::fromLatin1(pszDock));
+    pDock->resize(nWidth, nHeight);
+    pDock->setFocusPolicy(Qt::StrongFocus);
+    pContents = new QWidget();
+    pContents->setObjectName(QStringLiteral("dockWidgetContents"));
+    auto* pLayout = new QVBoxLayout(pContents);
+    pLayout->setObjectName(QString::fromLatin1(pszLayout));
+    pLayout->setContentsMargins(4, 2, 4, 4);
+    SetupListRow(pContents, pLayout, strColumnName);
+    return pLayout;
+}
 
 void Ui_AssetListRow::SetupListRow(QWidget* pContents, QBoxLayout* pLayout, const QString& strColumnName)
 {

@@ -1,12 +1,14 @@
 #pragma once
 // The list row at the top of the mask and displacement panes' forms: the drag button, then a column of
-// the name combo with "+/-", the add-from-file and copy/paste buttons, a spacer and a sunken line; and
-// the file row both forms place in their grids: the file name field with browse and reload buttons.
+// the name combo with "+/-", the add-from-file and copy/paste buttons, a spacer and a sunken line, built
+// with the dock's contents and column above it; and the file row both forms place in their grids: the
+// file name field with browse and reload buttons.
 //
 // Threading: GUI thread only.
 
 class CNoWheelComboBox;
 class QBoxLayout;
+class QDockWidget;
 class QFrame;
 class QHBoxLayout;
 class QLineEdit;
@@ -32,6 +34,11 @@ public:
 
     // Builds the row on the contents and appends it to the layout; the column layout takes the name.
     void SetupListRow(QWidget* pContents, QBoxLayout* pLayout, const QString& strColumnName);
+    // The top of a pane's form: names the dock pszDock unless it has a name, sizes it and gives it the
+    // strong focus, makes its contents widget (pContents) with their column layout named pszLayout, and
+    // builds the list row into that column (SetupListRow with strColumnName); returns the column.
+    QVBoxLayout* SetupDockTop(QDockWidget* pDock, const char* pszDock, int nWidth, int nHeight,
+                              QWidget*& pContents, const char* pszLayout, const QString& strColumnName);
     // Builds the file row (file name field, browse and reload buttons) on the parent; its layout.
     QHBoxLayout* SetupFileRow(QWidget* pParent);
     void RetranslateListRow(const char* pszContext, const STips& sTips);

@@ -86,16 +86,8 @@ QGridLayout* MakeGrid(QWidget* pPage, const char* pszName, int nTopMargin)
 
 void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
 {
-    if (pDock->objectName().isEmpty())
-        pDock->setObjectName(QStringLiteral("AssetMaskPane"));
-    pDock->resize(557, 627);
-    pDock->setFocusPolicy(Qt::StrongFocus);
-    dockWidgetContents = new QWidget();
-    dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
-    verticalLayout_2 = new QVBoxLayout(dockWidgetContents);
-    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    verticalLayout_2->setContentsMargins(4, 2, 4, 4);
-    SetupListRow(dockWidgetContents, verticalLayout_2, QStringLiteral("verticalLayout_4"));
+    verticalLayout_2 = SetupDockTop(pDock, "AssetMaskPane", 557, 627, dockWidgetContents, "verticalLayout_2",
+                                    QStringLiteral("verticalLayout_4"));
 
     gridLayout_2 = new QGridLayout();
     gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
