@@ -1,4 +1,5 @@
 #include "ui/dialogs/CTreeInfoDialog.h"
+#include "ui/dialogs/DialogFormTools.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -187,16 +188,11 @@ struct Ui_CTreeInfoDialog
         horizontalLayout_4->addWidget(m_pCopyPaste);
         horizontalLayout_4->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         horizontalLayout_4->setStretch(1, 1);
-        buttonBox = new QDialogButtonBox(pDialog);
-        buttonBox->setObjectName(QStringLiteral("buttonBox"));
-        buttonBox->setOrientation(Qt::Horizontal);
-        buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        buttonBox = dvforms::NewOkCancelBox(pDialog, "buttonBox");
         horizontalLayout_4->addWidget(buttonBox);
         verticalLayout->addLayout(horizontalLayout_4, 0);
 
         pDialog->setWindowTitle(CTreeInfoDialog::tr("Tree Info"));
-        QObject::connect(buttonBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
-        QObject::connect(buttonBox, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
     }
 
     // Appends a custom row: a name edit and its value edit.

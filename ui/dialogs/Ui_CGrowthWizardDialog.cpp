@@ -1,5 +1,7 @@
 #include "ui/dialogs/Ui_CGrowthWizardDialog.h"
 
+#include "ui/dialogs/DialogFormTools.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,13 +14,7 @@
 
 void Ui_CGrowthWizardDialog::setupUi(QDialog* pDialog)
 {
-    if (pDialog->objectName().isEmpty())
-        pDialog->setObjectName(QStringLiteral("CGrowthWizardDialog"));
-    pDialog->resize(400, 245);
-    verticalLayout_3 = new QVBoxLayout(pDialog);
-    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
-    verticalLayout_3->setSpacing(5);
-    verticalLayout_3->setContentsMargins(5, 5, 5, 5);
+    verticalLayout_3 = dvforms::NewDialogColumn(pDialog, "CGrowthWizardDialog", 400, 245, "verticalLayout_3");
 
     groupBox = new QGroupBox(pDialog);
     groupBox->setObjectName(QStringLiteral("groupBox"));
@@ -55,15 +51,10 @@ void Ui_CGrowthWizardDialog::setupUi(QDialog* pDialog)
     verticalLayout_2->addWidget(label_3);
     verticalLayout_3->addWidget(groupBox_2);
 
-    buttonBox = new QDialogButtonBox(pDialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttonBox = dvforms::NewOkCancelBox(pDialog, "buttonBox");
     verticalLayout_3->addWidget(buttonBox);
 
     retranslateUi(pDialog);
-    QObject::connect(buttonBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
-    QObject::connect(buttonBox, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
     QMetaObject::connectSlotsByName(pDialog);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/dialogs/Ui_CTreeImportDialog.h"
 
+#include "ui/dialogs/DialogFormTools.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -47,13 +49,7 @@ QGroupBox* AddGroup(QWidget* pParent, QHBoxLayout* pRow, const char* pszName, co
 
 void Ui_CTreeImportDialog::setupUi(QDialog* pDialog)
 {
-    if (pDialog->objectName().isEmpty())
-        pDialog->setObjectName(QStringLiteral("CTreeImportDialog"));
-    pDialog->resize(404, 184);
-    verticalLayout_3 = new QVBoxLayout(pDialog);
-    verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
-    verticalLayout_3->setSpacing(5);
-    verticalLayout_3->setContentsMargins(5, 5, 5, 5);
+    verticalLayout_3 = dvforms::NewDialogColumn(pDialog, "CTreeImportDialog", 404, 184, "verticalLayout_3");
     horizontalLayout = new QHBoxLayout();
     horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
     horizontalLayout->setSpacing(5);
@@ -70,15 +66,10 @@ void Ui_CTreeImportDialog::setupUi(QDialog* pDialog)
                           {{&m_pCollision, "m_pCollision"}, {&m_pCameras, "m_pCameras"}});
     verticalLayout_3->addLayout(horizontalLayout, 1);
 
-    buttonBox = new QDialogButtonBox(pDialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttonBox = dvforms::NewOkCancelBox(pDialog, "buttonBox");
     verticalLayout_3->addWidget(buttonBox);
 
     retranslateUi(pDialog);
-    QObject::connect(buttonBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
-    QObject::connect(buttonBox, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
     QMetaObject::connectSlotsByName(pDialog);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The forms of the texture-packing dialog and of its texture rows: widgets, layouts and texts.
 
+#include "ui/dialogs/DialogFormTools.h"
 #include "ui/widgets/CNoWheelComboBox.h"
 
 #include <QCheckBox>
@@ -103,13 +104,8 @@ public:
         pSettingsLayout->addLayout(pAddRow);
         verticalLayout->addWidget(m_pSettings, 1);
 
-        buttonBox = new QDialogButtonBox(pDialog);
-        buttonBox->setObjectName(QStringLiteral("buttonBox"));
-        buttonBox->setOrientation(Qt::Horizontal);
-        buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        buttonBox = dvforms::NewOkCancelBox(pDialog, "buttonBox");
         verticalLayout->addWidget(buttonBox);
-        QObject::connect(buttonBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
-        QObject::connect(buttonBox, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
     }
 };
 

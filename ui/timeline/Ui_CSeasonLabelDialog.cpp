@@ -1,5 +1,7 @@
 #include "ui/timeline/Ui_CSeasonLabelDialog.h"
 
+#include "ui/dialogs/DialogFormTools.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -11,13 +13,7 @@
 
 void Ui_CSeasonLabelDialog::setupUi(QDialog* pDialog)
 {
-    if (pDialog->objectName().isEmpty())
-        pDialog->setObjectName(QStringLiteral("CSeasonLabelDialog"));
-    pDialog->resize(421, 236);
-    verticalLayout = new QVBoxLayout(pDialog);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    verticalLayout->setSpacing(5);
-    verticalLayout->setContentsMargins(5, 5, 5, 5);
+    verticalLayout = dvforms::NewDialogColumn(pDialog, "CSeasonLabelDialog", 421, 236, "verticalLayout");
     m_pScroll = new QScrollArea(pDialog);
     m_pScroll->setObjectName(QStringLiteral("m_pScroll"));
     m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

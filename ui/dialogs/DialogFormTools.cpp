@@ -1,0 +1,32 @@
+#include "ui/dialogs/DialogFormTools.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
+
+namespace dvforms
+{
+QVBoxLayout* NewDialogColumn(QDialog* pDialog, const char* pszDialog, int nWidth, int nHeight,
+                             const char* pszColumn)
+{
+    if (pDialog->objectName().isEmpty())
+        pDialog->setObjectName(QString::fromLatin1(pszDialog));
+    pDialog->resize(nWidth, nHeight);
+    auto* pColumn = new QVBoxLayout(pDialog);
+    pColumn->setObjectName(QString::fromLatin1(pszColumn));
+    pColumn->setSpacing(5);
+    pColumn->setContentsMargins(5, 5, 5, 5);
+    return pColumn;
+}
+
+QDialogButtonBox* NewOkCancelBox(QDialog* pDialog, const char* pszName)
+{
+    auto* pBox = new QDialogButtonBox(pDialog);
+    pBox->setObjectName(QString::fromLatin1(pszName));
+    pBox->setOrientation(Qt::Horizontal);
+    pBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(pBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
+    QObject::connect(pBox, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
+    return pBox;
+}
+} // namespace dvforms
