@@ -3,6 +3,7 @@
 #include "ui/assets/COpenGLPreview.h"
 
 #include "ui/view/CViewCursors.h"
+#include "ui/widgets/FlatDrawingGl.h"
 
 #include "export/core/CExportManager.h"
 #include "model/tree/CTreeModel.h"
@@ -224,6 +225,16 @@ int COpenGLPreview::heightForWidth(int nWidth) const
             fRatio = fnRatio(pMask->m_nImageWidth, pMask->m_nImageHeight);
     }
     return static_cast<int>(static_cast<float>(nWidth) * fRatio + 0.5f);
+}
+
+int COpenGLPreview::CheckerColumns(int nWidth)
+{
+    return CheckerCells(nWidth, c_nCheckerCell);
+}
+
+int COpenGLPreview::CheckerRows(int nHeight)
+{
+    return CheckerCells(nHeight, c_nCheckerCell);
 }
 
 COpenGLPreview::SSquare COpenGLPreview::CentredSquare(int nWidth, int nHeight)

@@ -114,8 +114,8 @@ public:
 
     // --- The arithmetic of the drawing, shared with its tests ---
     // The background's checker columns and rows for a drawable size.
-    static int CheckerColumns(int nWidth) { return static_cast<int>(nWidth / 7.0f + 0.5f); }
-    static int CheckerRows(int nHeight) { return static_cast<int>(nHeight / 7.0f + 0.5f); }
+    static int CheckerColumns(int nWidth);
+    static int CheckerRows(int nHeight);
     // The largest centred square of a drawable size: x, y, side.
     struct SSquare
     {
@@ -159,6 +159,9 @@ private:
     void DrawImage(const std::shared_ptr<std::vector<float>>& pImage, int nImageWidth, int nImageHeight,
                    const std::string& strFilename);
     void DrawTexture();
+    // The view's zoom held at 1 or more and its pan within what that zoom shows of the fitted half-extents;
+    // returns the zoom.
+    float ClampView(float fExtentX, float fExtentY);
     void DrawMesh();
     void CompileMesh();
     void DrawUniqueUVs();

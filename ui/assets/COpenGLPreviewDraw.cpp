@@ -6,6 +6,7 @@
 #include "ui/assets/COpenGLPreview.h"
 
 #include "ui/view/CViewCursors.h"
+#include "ui/widgets/FlatDrawingGl.h"
 
 #include "export/core/CExportManager.h"
 #include "model/tree/CTreeModel.h"
@@ -133,48 +134,26 @@ void COpenGLPreview::DrawBackground() const
     glClearColor(fClear, fClear, fClear, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const int nColumns = CheckerColumns(m_nWidth);
-    const int nRows = CheckerRows(m_nHeight);
-    glColor4f(fChecker, fChecker, fChecker, 1.0f);
-    glBegin(GL_QUADS);
-    for (int i = 0; i < nColumns; ++i)
-    {
-        for (int j = 0; j < nRows; ++j)
-        {
-            if ((i + j) % 2 == 0)
-                continue;
-            const float x0 = static_cast<float>(c_nCheckerCell * i);
-            const float y0 = static_cast<float>(c_nCheckerCell * j);
-            const float x1 = x0 + c_nCheckerCell;
-            const float y1 = y0 + c_nCheckerCell;
-            glVertex2f(x0, y0);
-            glVertex2f(x1, y0);
-            glVertex2f(x1, y1);
-            glVertex2f(x0, y1);
-        }
-    }
-    glEnd();
+    DrawCheckerboard(m_nWidth, m_nHeight, c_nCheckerCell, fChecker);
     SetMatrices(nullptr);
 }
 
 void COpenGLPreview::paintGL()
 {
     glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_NORMALIZE);
-    glDisable(GL_VERTEX_PROGRAM_ARB);
-    glDisable(GL_FRAGMENT_PROGRAM_ARB);
-    glUseProgram(0);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_COLOR_MATERIAL);
+    DisableShading();
     // The ARB program switches are unknown to a core of GL 2.1 without the extension: their errors go.
     while (glGetError() != GL_NO_ERROR)
     {
     }
 
+    // A displacement or mask record's picture, when the preview shows one.
+    const auto DrawImageRecord = [this](const auto* pRecord)
+    {
+        if (pRecord != nullptr)
+            DrawImage(pRecord->m_pImage, pRecord->m_nImageWidth, pRecord->m_nImageHeight,
+                      pRecord->m_strFilename);
+    };
     DrawBackground();
     // A kind that changed leaves the other kind's object: it goes, and this kind's is made anew.
     if (m_uiGLObject != 0 && m_bGLObjectIsList != (m_uiKind == KIND_MESH))
@@ -193,21 +172,11 @@ void COpenGLPreview::paintGL()
                 DrawMesh();
                 break;
             case KIND_ROUGHNESS:
-            {
-                auto* pRoughness = static_cast<CAssets::SRoughness*>(m_pAsset);
-                if (pRoughness != nullptr)
-                    DrawImage(pRoughness->m_pImage, pRoughness->m_nImageWidth, pRoughness->m_nImageHeight,
-                              pRoughness->m_strFilename);
+                DrawImageRecord(static_cast<const CAssets::SRoughness*>(m_pAsset));
                 break;
-            }
             case KIND_MASK:
-            {
-                auto* pMask = static_cast<CAssets::SMask*>(m_pAsset);
-                if (pMask != nullptr)
-                    DrawImage(pMask->m_pImage, pMask->m_nImageWidth, pMask->m_nImageHeight,
-                              pMask->m_strFilename);
+                DrawImageRecord(static_cast<const CAssets::SMask*>(m_pAsset));
                 break;
-            }
             case KIND_TEXTURE:
                 DrawTexture();
                 break;
@@ -319,10 +288,7 @@ void COpenGLPreview::DrawImage(const std::shared_ptr<std::vector<float>>& pImage
     if (!FitImage(static_cast<float>(m_nWidth), static_cast<float>(m_nHeight),
                   static_cast<float>(nImageWidth), static_cast<float>(nImageHeight), gx, gy))
         return;
-    const float z = std::max(m_matView[0], 1.0f);
-    m_matView[0] = z;
-    m_matView[1] = ClampPan(m_matView[1], z, gx);
-    m_matView[2] = ClampPan(m_matView[2], z, gy);
+    const float z = ClampView(gx, gy);
 
     glViewport(0, 0, m_nWidth, m_nHeight);
     glMatrixMode(GL_MODELVIEW);
@@ -347,6 +313,15 @@ void COpenGLPreview::DrawImage(const std::shared_ptr<std::vector<float>>& pImage
     glDisable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     glLoadIdentity();
+}
+
+float COpenGLPreview::ClampView(float fExtentX, float fExtentY)
+{
+    const float z = std::max(m_matView[0], 1.0f);
+    m_matView[0] = z;
+    m_matView[1] = ClampPan(m_matView[1], z, fExtentX);
+    m_matView[2] = ClampPan(m_matView[2], z, fExtentY);
+    return z;
 }
 
 void COpenGLPreview::DrawTexture()
@@ -376,10 +351,7 @@ void COpenGLPreview::DrawTexture()
         return;
     if (m_bFitTexture)
         m_matView[0] = FittedMapZoom(fWidth, fHeight, sMap.m_vecTexSize.x, sMap.m_vecTexSize.y);
-    const float z = std::max(m_matView[0], 1.0f);
-    m_matView[0] = z;
-    m_matView[1] = ClampPan(m_matView[1], z, gx);
-    m_matView[2] = ClampPan(m_matView[2], z, gy);
+    const float z = ClampView(gx, gy);
 
     glViewport(0, 0, m_nWidth, m_nHeight);
     glMatrixMode(GL_PROJECTION);

@@ -9,6 +9,7 @@
 #include "ui/widgets/CColorButton.h"
 #include "ui/widgets/CMiniColorDialog.h"
 #include "ui/widgets/CThumbWheel.h"
+#include "ui/widgets/FlatDrawingGl.h"
 
 #include "geometry/CutoutGenerate.h"
 #include "geometry/CutoutMesh.h"
@@ -104,13 +105,7 @@ void COptimalMeshDialog::RenderOpacity(int nRows, bool bOverlay, int& nWidth, in
     for (GLenum eCap : {GL_DEPTH_TEST, GL_ALPHA_TEST, GL_LIGHTING, GL_CULL_FACE, GL_SCISSOR_TEST, GL_BLEND})
         glDisable(eCap);
     glViewport(0, 0, nRasterWidth, nRows);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, 1.0, 0.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    PushOrthoMatrices(1.0, 1.0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram(0);
@@ -150,10 +145,7 @@ void COptimalMeshDialog::RenderOpacity(int nRows, bool bOverlay, int& nWidth, in
     glFinish();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    PopMatrices();
     glPopClientAttrib();
     glPopAttrib();
     cFramebuffer.release();

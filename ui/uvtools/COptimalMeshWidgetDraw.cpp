@@ -6,6 +6,7 @@
 // headers would include without their prototypes.
 #define GL_GLEXT_PROTOTYPES
 #include "ui/uvtools/COptimalMeshWidget.h"
+#include "ui/widgets/FlatDrawingGl.h"
 
 #include "model/tree/CTreeModel.h"
 
@@ -29,7 +30,7 @@ constexpr int c_nHeightSlot = 5;
 // Where the band leaves the texture.
 const float c_afBorder[4] = {0.0f, 0.6f, 0.6f, 1.0f};
 const float c_afNoBorder[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-constexpr float c_fCheckerCell = 7.0f;
+constexpr int c_nCheckerCell = 7;
 constexpr int c_nCircleSegments = 32;
 
 // Packs the map's adjustments into both map matrices of the shared constants, which the texture-preview
@@ -338,16 +339,7 @@ void COptimalMeshWidget::paintGL()
         CalculateCenterCurve();
         CutoutCanvas::UpdateView(m_sView, ViewAspect(), W, H);
 
-        glDisable(GL_LIGHTING);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_NORMALIZE);
-        glUseProgram(0);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_COLOR_MATERIAL);
-        glDisable(GL_MULTISAMPLE);
+        PrepareFlatDrawing();
         glEnable(GL_LINE_SMOOTH);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -356,25 +348,7 @@ void COptimalMeshWidget::paintGL()
         glLoadIdentity();
 
         // The checkerboard: the bottom-left cell shows the clear colour.
-        const int nColumns = static_cast<int>(W / c_fCheckerCell + 0.5f);
-        const int nRows = static_cast<int>(H / c_fCheckerCell + 0.5f);
-        glColor4f(0.4f, 0.4f, 0.4f, 1.0f);
-        glBegin(GL_QUADS);
-        for (int c = 0; c < nColumns; ++c)
-        {
-            for (int r = 0; r < nRows; ++r)
-            {
-                if ((c + r) % 2 == 0)
-                    continue;
-                const float x = c * c_fCheckerCell;
-                const float y = r * c_fCheckerCell;
-                glVertex2f(x, y);
-                glVertex2f(x + c_fCheckerCell, y);
-                glVertex2f(x + c_fCheckerCell, y + c_fCheckerCell);
-                glVertex2f(x, y + c_fCheckerCell);
-            }
-        }
-        glEnd();
+        DrawCheckerboard(width(), height(), c_nCheckerCell, 0.4f);
 
         glMultMatrixf(m_sView.m_cTextureToScreen.Data());
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -401,10 +375,7 @@ void COptimalMeshWidget::paintGL()
         }
     }
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    PopMatrices();
     glPopClientAttrib();
     glPopAttrib();
 }

@@ -53,13 +53,7 @@ void CUVMeshWidget::paintGL()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     PrepareFlatDrawing();
     glEnable(GL_LINE_SMOOTH);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, nWidth, 0.0, nHeight, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    PushOrthoMatrices(nWidth, nHeight);
 
     DrawCheckerboard(nWidth, nHeight, 7, 0.4f);
     if (m_pMaterial != nullptr)
@@ -71,10 +65,7 @@ void CUVMeshWidget::paintGL()
     }
     DrawOverlay(nWidth, nHeight);
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    PopMatrices();
     glPopAttrib();
 }
 

@@ -21,47 +21,6 @@ CTreeModel* ActiveTreeModel()
     return pDocument != nullptr ? &pDocument->GetModel() : nullptr;
 }
 
-void PrepareFlatDrawing()
-{
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_NORMALIZE);
-    glDisable(GL_VERTEX_PROGRAM_ARB);
-    glDisable(GL_FRAGMENT_PROGRAM_ARB);
-    glUseProgram(0);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_COLOR_MATERIAL);
-    glDisable(GL_MULTISAMPLE);
-}
-
-void DrawCheckerboard(int nWidth, int nHeight, int nCell, float fGrey)
-{
-    if (nCell <= 0)
-        return;
-    const int nColumns = static_cast<int>(static_cast<float>(nWidth) / static_cast<float>(nCell) + 0.5f);
-    const int nRows = static_cast<int>(static_cast<float>(nHeight) / static_cast<float>(nCell) + 0.5f);
-    glColor4f(fGrey, fGrey, fGrey, 1.0f);
-    glBegin(GL_QUADS);
-    for (int r = 0; r < nRows; ++r)
-    {
-        for (int c = (r + 1) % 2; c < nColumns; c += 2)
-        {
-            const float x0 = static_cast<float>(c * nCell);
-            const float y0 = static_cast<float>(r * nCell);
-            const float x1 = x0 + static_cast<float>(nCell);
-            const float y1 = y0 + static_cast<float>(nCell);
-            glVertex2f(x0, y0);
-            glVertex2f(x1, y0);
-            glVertex2f(x1, y1);
-            glVertex2f(x0, y1);
-        }
-    }
-    glEnd();
-}
-
 void WriteTexturePreviewMaps(const CAssets::SMaterial::SMap& sFirst, bool bFirstGrey,
                              const CAssets::SMaterial::SMap& sSecond, bool bSecondGrey, bool bPreview)
 {

@@ -1,9 +1,11 @@
 #pragma once
 // What the UV tools' OpenGL canvases share: the model whose texture-preview program they draw with (the
-// active tree window's), the flat GL state they start from, the checkerboard background and the
-// material's colour or opacity texture through the texture-preview program.
+// active tree window's) and the material's colour or opacity texture through the texture-preview program;
+// the flat GL state they start from and the checkerboard background are FlatDrawingGl's.
 //
 // Threading: GUI thread, with the canvas's context current.
+
+#include "ui/widgets/FlatDrawingGl.h"
 
 #include "assets/CAssets.h"
 
@@ -11,12 +13,6 @@ class CTreeModel;
 
 // The active tree window's model; null without one (the command line, before a window opens).
 CTreeModel* ActiveTreeModel();
-// Lighting, culling, depth, normalisation, the ARB and GLSL programs, texturing, alpha test, blending,
-// colour material and multisampling off. The caller keeps the enable state it wants back.
-void PrepareFlatDrawing();
-// Cells of nCell pixels in the grey over a widget of the size, drawn where column + row is odd, so that
-// the bottom-left cell keeps the clear colour. Expects pixel coordinates on the matrices.
-void DrawCheckerboard(int nWidth, int nHeight, int nCell, float fGrey);
 // Writes the two map matrices of the shared constant block from the maps (packed as the previews and
 // editors pack them when bPreview is set, each with its grey flag).
 void WriteTexturePreviewMaps(const CAssets::SMaterial::SMap& sFirst, bool bFirstGrey,
