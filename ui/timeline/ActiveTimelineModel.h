@@ -12,6 +12,7 @@
 class CClickAwayDialog;
 class CTreeModel;
 
+// ActiveTreeModel, under the name the timeline's code uses.
 CTreeModel* ActiveTimelineModel();
 
 // Titles the popup, moves it to the global point and wholly onto the screen, shows, raises and activates

@@ -4,22 +4,12 @@
 #include "ui/uvtools/TexturePreviewDrawing.h"
 
 #include "framework/CShaderConstants.h"
-#include "framework/OrlSysApp.h"
-#include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <cstring>
-
-CTreeModel* ActiveTreeModel()
-{
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    auto* pDocument =
-        pApp != nullptr ? dynamic_cast<CTreeDocument*>(pApp->GetActiveDisplaySystem()) : nullptr;
-    return pDocument != nullptr ? &pDocument->GetModel() : nullptr;
-}
 
 void WriteTexturePreviewMaps(const CAssets::SMaterial::SMap& sFirst, bool bFirstGrey,
                              const CAssets::SMaterial::SMap& sSecond, bool bSecondGrey, bool bPreview)

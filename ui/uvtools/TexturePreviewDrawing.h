@@ -1,18 +1,17 @@
 #pragma once
-// What the UV tools' OpenGL canvases share: the model whose texture-preview program they draw with (the
-// active tree window's) and the material's colour or opacity texture through the texture-preview program;
-// the flat GL state they start from and the checkerboard background are FlatDrawingGl's.
+// What the UV tools' OpenGL canvases share: the material's colour or opacity texture through the
+// texture-preview program of a model (the active tree window's, ActiveTreeModel); the flat GL state they
+// start from and the checkerboard background are FlatDrawingGl's.
 //
 // Threading: GUI thread, with the canvas's context current.
 
+#include "ui/widgets/ActiveTreeModel.h"
 #include "ui/widgets/FlatDrawingGl.h"
 
 #include "assets/CAssets.h"
 
 class CTreeModel;
 
-// The active tree window's model; null without one (the command line, before a window opens).
-CTreeModel* ActiveTreeModel();
 // Writes the two map matrices of the shared constant block from the maps (packed as the previews and
 // editors pack them when bPreview is set, each with its grey flag).
 void WriteTexturePreviewMaps(const CAssets::SMaterial::SMap& sFirst, bool bFirstGrey,
