@@ -128,30 +128,25 @@ void COpenGLPreview::SetMaterial(CAssets::SMaterial* pMaterial)
 
 void COpenGLPreview::SetMesh(CAssets::SMesh* pMesh, bool bShowVertexColours, int nLayerIndex)
 {
-    m_uiKind = KIND_MESH;
-    m_pAsset = pMesh;
-    m_bReload = true;
-    ResetView();
     m_bShowVertexColors = bShowVertexColours;
     m_nLayerIndex = nLayerIndex;
-    updateGeometry();
-    update();
+    ShowRecord(KIND_MESH, pMesh);
 }
 
 void COpenGLPreview::SetRoughness(CAssets::SRoughness* pRoughness)
 {
-    m_uiKind = KIND_ROUGHNESS;
-    m_pAsset = pRoughness;
-    m_bReload = true;
-    ResetView();
-    updateGeometry();
-    update();
+    ShowRecord(KIND_ROUGHNESS, pRoughness);
 }
 
 void COpenGLPreview::SetMask(CAssets::SMask* pMask)
 {
-    m_uiKind = KIND_MASK;
-    m_pAsset = pMask;
+    ShowRecord(KIND_MASK, pMask);
+}
+
+void COpenGLPreview::ShowRecord(unsigned int uiKind, void* pRecord)
+{
+    m_uiKind = uiKind;
+    m_pAsset = pRecord;
     m_bReload = true;
     ResetView();
     updateGeometry();

@@ -152,6 +152,9 @@ protected:
 
 private:
     void ResetView();
+    // Shows the record of the kind (a mesh, roughness or mask record), its data loaded again at the next
+    // paint, in the kind's starting view.
+    void ShowRecord(unsigned int uiKind, void* pRecord);
     void SetCentredSquareViewport() const;
     void DrawBackground() const;
     void DrawX() const;
