@@ -6,6 +6,7 @@
 
 #include "model/base/UniqueName.h"
 #include "model/document/CObjectManager.h"
+#include "model/document/TreeDocumentNotices.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/services/CModelViewNotices.h"
@@ -261,16 +262,7 @@ bool CTreeDocument::PasteInto()
     {
         pTarget->InvokeCalculate();
     }
-    m_cModel.NeedsCompute();
-    m_cModel.m_bClearDisplayLists = true;
-    m_cModel.MeshAssetsChanged(true, true, true);
-    m_cModel.MaterialAssetsChanged(true, true, true);
-    ViewNotices().RedrawActiveView();
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-    {
-        pApp->RedrawAllDisplaySystems();
-        pApp->RedrawPropertyBars(true, false);
-    }
+    dvdocument::AnnounceRestoredValues(m_cModel);
     return true;
 }
 

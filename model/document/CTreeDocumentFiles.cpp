@@ -6,6 +6,7 @@
 #include "assets/CAssets.h"
 #include "model/document/CDocumentLoadIndex.h"
 #include "model/document/DocumentVersion.h"
+#include "model/document/TreeDocumentNotices.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -463,14 +464,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     MarkSavePoint();
     SetWindowName();
     m_cModel.ClearNeedsCompute();
-    if (CNode* pStart = m_cModel.GetStartNode())
-    {
-        pStart->MarkFrameAsDirty();
-    }
-    m_cModel.MaterialAssetsChanged(true, true, true);
-    m_cModel.MeshAssetsChanged(true, true, true);
-    m_cModel.RoughnessAssetsChanged(true, true, true);
-    m_cModel.GeneratorsChanged();
+    dvdocument::AnnounceNewGenerators(m_cModel);
     m_cModel.UpdateAnythingIsolated();
     m_cModel.ConvertCollections();
     if (bRecoverWind)

@@ -9,6 +9,7 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 #include "model/document/DocumentVersion.h"
+#include "model/document/TreeDocumentNotices.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
@@ -46,12 +47,7 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
     const auto Notify = [this, &bResult]()
     {
         m_cModel.ClearNeedsCompute();
-        if (CNode* pStart = m_cModel.GetStartNode())
-            pStart->MarkFrameAsDirty();
-        m_cModel.MaterialAssetsChanged(true, true, true);
-        m_cModel.MeshAssetsChanged(true, true, true);
-        m_cModel.RoughnessAssetsChanged(true, true, true);
-        m_cModel.GeneratorsChanged();
+        dvdocument::AnnounceNewGenerators(m_cModel);
         m_cModel.UpdateAnythingIsolated();
         m_cModel.ConvertCollections();
         if (OrlSysApp::m_pOrlSysApp != nullptr)

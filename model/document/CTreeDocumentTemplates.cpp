@@ -6,6 +6,7 @@
 #include "model/document/CTreeDocument.h"
 
 #include "model/document/CObjectManager.h"
+#include "model/document/TreeDocumentNotices.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -195,14 +196,7 @@ void CTreeDocument::LinkTemplateRoots(const std::vector<CGenerator*>& vNew, CGen
 void CTreeDocument::AnnounceTemplateLoad()
 {
     m_bLoading = false;
-    if (CNode* pStart = m_cModel.GetStartNode())
-    {
-        pStart->MarkFrameAsDirty();
-    }
-    m_cModel.MaterialAssetsChanged(true, true, true);
-    m_cModel.MeshAssetsChanged(true, true, true);
-    m_cModel.RoughnessAssetsChanged(true, true, true);
-    m_cModel.GeneratorsChanged();
+    dvdocument::AnnounceNewGenerators(m_cModel);
     m_cModel.UpdateActiveGenerators();
     m_cModel.NeedsCompute();
     ViewNotices().SelectionChanged(false);

@@ -10,6 +10,7 @@
 #include "model/document/CTreeDocument.h"
 
 #include "model/document/CHeldPropertiesPacker.h"
+#include "model/document/TreeDocumentNotices.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -696,14 +697,5 @@ void CTreeDocument::RevertProperties(CGenerator* pGenerator)
     m_bLoading = false;
     m_bRevertingProperties = false;
     m_mapLoadedGenerators.clear();
-    m_cModel.NeedsCompute();
-    m_cModel.m_bClearDisplayLists = true;
-    m_cModel.MeshAssetsChanged(true, true, true);
-    m_cModel.MaterialAssetsChanged(true, true, true);
-    ViewNotices().RedrawActiveView();
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-    {
-        pApp->RedrawAllDisplaySystems();
-        pApp->RedrawPropertyBars(true, false);
-    }
+    dvdocument::AnnounceRestoredValues(m_cModel);
 }
