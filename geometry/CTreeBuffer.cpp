@@ -169,7 +169,12 @@ unsigned int CTreeBuffer::AddPending(CSkin* pSkin, int nPickIndex, bool bExtraTe
                         0xFF000000u;
     sPending.m_bExtraTexCoords = bExtraTexCoords;
     m_nPrimitiveType = PrimitiveOf(*pSkin);
-    AppendIndices(*pSkin, sPending.m_uiBase);
+    // The indices are only counted here (and a skin's missing vertices reported, in call order): they
+    // are written with the vertices, into room taken once for all the pending skins, so that a fill of
+    // many skins never holds an outgrown index list beside its larger copy.
+    sPending.m_uiFirstIndex = uiFirstIndex;
+    sPending.m_bDropsPolygons = CountIndices(*pSkin, sPending.m_uiIndices);
+    m_uiPendingIndices += sPending.m_uiIndices;
     m_uiPendingVertices += pSkin->GetNumVertices();
     pSkin->SetBufferRange(uiFirstIndex, NumIndices(), sPending.m_uiBase,
                           sPending.m_uiBase + pSkin->GetNumVertices());
@@ -196,6 +201,10 @@ void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
         {
             continue;
         }
+        const std::size_t uiIndices = pBuffer->m_vIndices.size() + pBuffer->m_uiPendingIndices;
+        dvskin::ReserveTouched(pBuffer->m_vIndices, uiIndices);
+        pBuffer->m_vIndices.resize(uiIndices);
+        pBuffer->m_uiPendingIndices = 0;
         if (pBuffer->m_bHoldsVertices)
         {
             const std::size_t uiVertices = pBuffer->m_vVertices.size() + pBuffer->m_uiPendingVertices;
@@ -234,6 +243,8 @@ void CTreeBuffer::CopyPendingSkins(const std::vector<CTreeBuffer*>& vBuffers)
         CTreeBuffer& cBuffer = *sCopy.m_pBuffer;
         CSkinVertex* pOut =
             cBuffer.m_bHoldsVertices ? cBuffer.m_vVertices.data() + sPending.m_uiBase : nullptr;
+        WriteIndices(*sPending.m_pSkin, sPending.m_uiBase, sPending.m_bDropsPolygons,
+                     cBuffer.m_vIndices.data() + sPending.m_uiFirstIndex);
         PrepareSkin(*sPending.m_pSkin, pOut, sCopy.m_cBox, sPending.m_uiPick, sPending.m_bExtraTexCoords);
     };
     if (bTeam)
@@ -289,39 +300,95 @@ int CTreeBuffer::PrimitiveOf(const CSkin& cSkin)
     return cSkin.GetNumQuadIndices() > 0 && cSkin.GetQuadIndices() != nullptr ? c_nQuads : c_nTriangles;
 }
 
-void CTreeBuffer::AppendIndices(const CSkin& cSkin, unsigned int uiBase)
+namespace
 {
-    const bool bQuads = PrimitiveOf(cSkin) == c_nQuads;
+// A skin's polygons as a buffer takes them: its quads when it has quads, else its triangles.
+struct SSkinPolygons
+{
+    const unsigned int* m_pIndices;
+    unsigned int m_uiCorners;
+    unsigned int m_uiPolygons;
+    bool m_bQuads;
+};
+
+SSkinPolygons PolygonsOf(const CSkin& cSkin, bool bQuads)
+{
     const unsigned int uiCorners = bQuads ? 4 : 3;
-    const unsigned int* pIndices = bQuads ? cSkin.GetQuadIndices() : cSkin.GetIndices();
-    const unsigned int uiPolygons = (bQuads ? cSkin.GetNumQuadIndices() : cSkin.GetNumIndices()) / uiCorners;
+    return SSkinPolygons{bQuads ? cSkin.GetQuadIndices() : cSkin.GetIndices(), uiCorners,
+                         (bQuads ? cSkin.GetNumQuadIndices() : cSkin.GetNumIndices()) / uiCorners, bQuads};
+}
+
+bool NamesMissingVertex(const SSkinPolygons& sPolygons, unsigned int p, unsigned int uiVertices)
+{
+    const unsigned int* pPolygon = sPolygons.m_pIndices + static_cast<std::size_t>(sPolygons.m_uiCorners) * p;
+    return std::any_of(pPolygon, pPolygon + sPolygons.m_uiCorners,
+                       [&](unsigned int i) { return i >= uiVertices; });
+}
+} // namespace
+
+bool CTreeBuffer::CountIndices(const CSkin& cSkin, std::size_t& uiIndices)
+{
+    const SSkinPolygons sPolygons = PolygonsOf(cSkin, PrimitiveOf(cSkin) == c_nQuads);
     const unsigned int uiVertices = cSkin.GetNumVertices();
     unsigned int uiDropped = 0;
-    // Room grows by doubling: a buffer filled from thousands of skins would otherwise move all of its
-    // indices on every skin.
-    const std::size_t uiNeeded = m_vIndices.size() + static_cast<std::size_t>(uiPolygons) * uiCorners;
-    if (uiNeeded > m_vIndices.capacity())
+    for (unsigned int p = 0; p < sPolygons.m_uiPolygons; ++p)
     {
-        m_vIndices.reserve(std::max(uiNeeded, 2 * m_vIndices.capacity()));
-    }
-    for (unsigned int p = 0; p < uiPolygons; ++p)
-    {
-        const unsigned int* pPolygon = pIndices + static_cast<std::size_t>(uiCorners) * p;
-        if (std::any_of(pPolygon, pPolygon + uiCorners, [&](unsigned int i) { return i >= uiVertices; }))
-        {
-            ++uiDropped;
-            continue;
-        }
-        for (unsigned int k = 0; k < uiCorners; ++k)
-        {
-            m_vIndices.push_back(uiBase + pPolygon[k]);
-        }
+        uiDropped += NamesMissingVertex(sPolygons, p, uiVertices) ? 1 : 0;
     }
     if (uiDropped > 0)
     {
         OrlWarning("A skin with %u vertices names vertices it does not have; %u %s are left out\n",
-                   uiVertices, uiDropped, bQuads ? "quads" : "triangles");
+                   uiVertices, uiDropped, sPolygons.m_bQuads ? "quads" : "triangles");
     }
+    uiIndices = static_cast<std::size_t>(sPolygons.m_uiPolygons - uiDropped) * sPolygons.m_uiCorners;
+    return uiDropped > 0;
+}
+
+void CTreeBuffer::WriteIndices(const CSkin& cSkin, unsigned int uiBase, bool bDropsPolygons,
+                               unsigned int* pOut)
+{
+    const SSkinPolygons sPolygons = PolygonsOf(cSkin, PrimitiveOf(cSkin) == c_nQuads);
+    if (!bDropsPolygons)
+    {
+        const std::size_t uiCount = static_cast<std::size_t>(sPolygons.m_uiPolygons) * sPolygons.m_uiCorners;
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            pOut[i] = uiBase + sPolygons.m_pIndices[i];
+        }
+        return;
+    }
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    for (unsigned int p = 0; p < sPolygons.m_uiPolygons; ++p)
+    {
+        if (NamesMissingVertex(sPolygons, p, uiVertices))
+        {
+            continue;
+        }
+        const unsigned int* pPolygon =
+            sPolygons.m_pIndices + static_cast<std::size_t>(sPolygons.m_uiCorners) * p;
+        for (unsigned int k = 0; k < sPolygons.m_uiCorners; ++k)
+        {
+            *pOut++ = uiBase + pPolygon[k];
+        }
+    }
+}
+
+void CTreeBuffer::AppendIndices(const CSkin& cSkin, unsigned int uiBase)
+{
+    const SSkinPolygons sPolygons = PolygonsOf(cSkin, PrimitiveOf(cSkin) == c_nQuads);
+    // Room grows by doubling: a buffer filled from thousands of skins would otherwise move all of its
+    // indices on every skin.
+    const std::size_t uiHeld = m_vIndices.size();
+    const std::size_t uiNeeded =
+        uiHeld + static_cast<std::size_t>(sPolygons.m_uiPolygons) * sPolygons.m_uiCorners;
+    if (uiNeeded > m_vIndices.capacity())
+    {
+        m_vIndices.reserve(std::max(uiNeeded, 2 * m_vIndices.capacity()));
+    }
+    std::size_t uiIndices = 0;
+    const bool bDropsPolygons = CountIndices(cSkin, uiIndices);
+    m_vIndices.resize(uiHeld + uiIndices);
+    WriteIndices(cSkin, uiBase, bDropsPolygons, m_vIndices.data() + uiHeld);
 }
 
 void CTreeBuffer::PrepareSkin(CSkin& cSkin, CSkinVertex* pOut, OrlBox3& cBox, std::uint32_t uiPick,
@@ -403,6 +470,7 @@ void CTreeBuffer::Clear()
     m_vVertices.clear();
     m_vPendingSkins.clear();
     m_uiPendingVertices = 0;
+    m_uiPendingIndices = 0;
     m_uiVerticesLeftOut = 0;
     m_vIndices.clear();
     m_cExtents.MakeEmpty();
@@ -489,7 +557,7 @@ bool CTreeBuffer::FinishVBOs()
     {
         return false;
     }
-    const std::uint64_t uiIndexBytes = std::uint64_t{NumIndices()} * sizeof(unsigned int);
+    const std::uint64_t uiIndexBytes = std::uint64_t{m_vIndices.size()} * sizeof(unsigned int);
     const std::uint64_t uiVertexBytes = std::uint64_t{NumVertices()} * sizeof(CSkinVertex);
     // The vertices are not tried once the indices failed: the application has been told and has turned
     // buffer objects off.
@@ -498,7 +566,7 @@ bool CTreeBuffer::FinishVBOs()
     {
         return false;
     }
-    m_uiUploadedIndices = NumIndices();
+    m_uiUploadedIndices = m_vIndices.size();
     m_uiUploadedVertexBytes = uiVertexBytes;
     m_bUploaded = true;
     return true;
@@ -544,7 +612,8 @@ void CTreeBuffer::DrawIndexed(EColourSource eColour)
     }
     else
     {
-        DrawWith(0, NumIndices(), m_vIndices.data(), eColour, PrimitiveMode());
+        DrawWith(0, static_cast<unsigned int>(m_vIndices.size()), m_vIndices.data(), eColour,
+                 PrimitiveMode());
     }
 }
 
@@ -759,7 +828,7 @@ void CTreeBuffer::BindVertexAttributes(unsigned int uiProgram)
 void CTreeBuffer::AddIndicesInRange(std::vector<unsigned int>& vList, unsigned int uiStart,
                                     unsigned int uiEnd) const
 {
-    if (uiStart >= uiEnd || uiEnd > NumIndices())
+    if (uiStart >= uiEnd || uiEnd > m_vIndices.size())
     {
         return;
     }

@@ -70,10 +70,11 @@ public:
     // for relative and own-anchor skins). Each skin added counts in SkinCount. The primitive type
     // becomes the skin's (quads or triangles): a buffer holds skins of one kind.
     unsigned int Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords);
-    // Add in two halves, for a fill of many skins: the indices, ranges, counts and primitive type are
-    // taken here, in call order, while the vertices' preparation and copy and the growth of the extents
-    // wait for CopyPendingSkins. Until then the vertices of the pending skins are not held (NumVertices
-    // leaves them out). An Add copies the buffer's pending skins first; Clear and AddAndUseDirectly
+    // Add in two halves, for a fill of many skins: the ranges, counts and primitive type are taken here,
+    // in call order (NumIndices counts the pending skins' indices), while the indices' and vertices'
+    // copy, the vertices' preparation and the growth of the extents wait for CopyPendingSkins. Until
+    // then the indices and vertices of the pending skins are not held (GetIndices and NumVertices leave
+    // them out). An Add copies the buffer's pending skins first; Clear and AddAndUseDirectly
     // forget them.
     unsigned int AddPending(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords);
     // Prepares and copies the pending skins of the buffers, skin by skin on the team, and grows each
@@ -148,7 +149,11 @@ public:
     // Binds the attribute names to locations 0-11 of the GLSL program (before it is linked).
     static void BindVertexAttributes(unsigned int uiProgram);
 
-    unsigned int NumIndices() const { return static_cast<unsigned int>(m_vIndices.size()); }
+    // The indices held and those of the pending skins, which CopyPendingSkins writes.
+    unsigned int NumIndices() const
+    {
+        return static_cast<unsigned int>(m_vIndices.size() + m_uiPendingIndices);
+    }
     // The vertex count of the skin drawn directly, else of the buffer's own copy.
     unsigned int NumVertices() const;
     // True when there are no indices or no vertices to draw.
@@ -229,6 +234,13 @@ private:
     static int PrimitiveOf(const CSkin& cSkin);
     // Appends the skin's polygons offset by uiBase, leaving out those that name missing vertices.
     void AppendIndices(const CSkin& cSkin, unsigned int uiBase);
+    // The indices AppendIndices would append for the skin (in uiIndices), reporting its polygons that
+    // name missing vertices as it does; true when there are such polygons.
+    static bool CountIndices(const CSkin& cSkin, std::size_t& uiIndices);
+    // Writes what AppendIndices appends to pOut, which has room for CountIndices' count; bDropsPolygons
+    // is CountIndices' answer.
+    static void WriteIndices(const CSkin& cSkin, unsigned int uiBase, bool bDropsPolygons,
+                             unsigned int* pOut);
     // Grows cBox by the drawn positions of the vertices.
     static void ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices, OrlBox3& cBox);
     // Prepares the skin's vertices into pOut (with the extra texture coordinates when asked), or in the
@@ -245,12 +257,18 @@ private:
         unsigned int m_uiBase = 0;
         std::uint32_t m_uiPick = 0;
         bool m_bExtraTexCoords = false;
+        // Where its indices go, how many there are, and whether some of its polygons are left out.
+        std::size_t m_uiFirstIndex = 0;
+        std::size_t m_uiIndices = 0;
+        bool m_bDropsPolygons = false;
     };
 
     std::vector<CSkinVertex> m_vVertices;
     std::vector<SPendingSkin> m_vPendingSkins;
     // The vertices of the pending skins, which follow those held or left out.
     std::size_t m_uiPendingVertices = 0;
+    // The indices of the pending skins, which follow those held.
+    std::size_t m_uiPendingIndices = 0;
     // The vertices of the skins added while the buffer holds none.
     std::size_t m_uiVerticesLeftOut = 0;
     bool m_bHoldsVertices = true;

@@ -406,6 +406,50 @@ TEST(TreeBuffer, ManySkinsMoveTheIndexListOnlyAsItDoubles)
     EXPECT_LT(nMoves, 20);
 }
 
+// A pending fill counts its indices as it goes (the skins' ranges and the returned starts name them) but
+// holds none until the copy, which takes room for all of them at once: no outgrown list is left behind
+// or held beside a larger copy while the fill grows. Indices held before the fill stay in front.
+TEST(TreeBuffer, APendingFillTakesItsIndexRoomOnceAtTheCopy)
+{
+    for (const bool bHold : {true, false})
+    {
+        CTreeBuffer cBuffer(3, 3);
+        cBuffer.SetHoldsVertices(bHold);
+        CSkin cFirst = MakeSkin(4, {0, 1, 2, 3, 2, 1});
+        CSkin cSkin = MakeSkin(3, {2, 0, 1});
+        EXPECT_EQ(cBuffer.Add(&cFirst, 0, false), 0u);
+        for (unsigned int i = 0; i < 5000; ++i)
+        {
+            EXPECT_EQ(cBuffer.AddPending(&cSkin, static_cast<int>(i), false), 6u + 3u * i);
+            EXPECT_EQ(cBuffer.NumIndices(), 9u + 3u * i);
+        }
+        EXPECT_EQ(cBuffer.GetIndices().size(), 6u) << bHold;
+        EXPECT_EQ(cSkin.GetBufferFirstIndex(), 6u + 3u * 4999u);
+        EXPECT_EQ(cSkin.GetBufferEndIndex(), 15006u);
+        CTreeBuffer::CopyPendingSkins({&cBuffer});
+        ASSERT_EQ(cBuffer.GetIndices().size(), 15006u) << bHold;
+        EXPECT_EQ(cBuffer.GetIndices().capacity(), 15006u) << bHold;
+        EXPECT_EQ(std::vector<unsigned int>(cBuffer.GetIndices().begin(), cBuffer.GetIndices().begin() + 6),
+                  (std::vector<unsigned int>{0, 1, 2, 3, 2, 1}));
+        for (unsigned int i = 0; i < 5000; ++i)
+        {
+            const unsigned int* p = cBuffer.GetIndices().data() + 6 + 3 * i;
+            ASSERT_EQ(std::vector<unsigned int>(p, p + 3),
+                      (std::vector<unsigned int>{4 + 3 * i + 2, 4 + 3 * i, 4 + 3 * i + 1}))
+                << i << " " << bHold;
+        }
+        // Ranges past the held indices are not read while skins are pending.
+        cBuffer.AddPending(&cSkin, 1, false);
+        std::vector<unsigned int> vRange;
+        cBuffer.AddIndicesInRange(vRange, 15006u, 15009u);
+        EXPECT_TRUE(vRange.empty());
+        cBuffer.Clear();
+        EXPECT_EQ(cBuffer.NumIndices(), 0u);
+        CTreeBuffer::CopyPendingSkins({&cBuffer});
+        EXPECT_TRUE(cBuffer.GetIndices().empty());
+    }
+}
+
 namespace
 {
 // The skins of a fill of two buffers: relative and absolute positions, own anchors, processing boxes,
