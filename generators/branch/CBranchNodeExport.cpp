@@ -14,6 +14,8 @@
 #include "geometry/CTreeGeometry.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -40,6 +42,11 @@ int BlendMaterial(CNode* pParent)
 
 void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
 {
+    // A gathering that releases the skins is the model's last reader: no child welds to this one again.
+    if (cGeometry.ReleasesSkins())
+    {
+        std::atomic_store(&m_pWeldRuns, std::shared_ptr<const CSkinRayRuns>());
+    }
     if (!IsVisible(false))
     {
         return;

@@ -5,6 +5,7 @@
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
+#include "geometry/CTreeGeometry.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlPrimitives.h"
@@ -214,6 +215,26 @@ TEST(SkinRayRuns, ABranchSharesItsRunsUntilItsSkinChanges)
     EXPECT_TRUE(pSecond->Matches(cSkin));
     // A child still holding the old runs keeps them whole.
     EXPECT_FALSE(pFirst->Matches(cSkin));
+}
+
+// The runs stay for the window's next compute of the children, but a gathering whose geometry releases the
+// skins (the model is not computed again) lets them go; its own holders keep theirs whole.
+TEST(SkinRayRuns, AGatheringThatReleasesTheSkinsLetsTheRunsGo)
+{
+    for (const bool bReleases : {false, true})
+    {
+        CBranchNode cParent;
+        MakeTube(cParent.m_cLod0.m_cGeometry.m_cSkin);
+        const std::shared_ptr<const CSkinRayRuns> pRuns = cParent.WeldRayRuns();
+        ASSERT_NE(nullptr, pRuns);
+        CTreeGeometry cGeometry(nullptr);
+        cGeometry.SetReleasesSkins(bReleases);
+        cParent.GatherExportData(cGeometry);
+        EXPECT_EQ(pRuns.use_count(), bReleases ? 1 : 2) << bReleases;
+        EXPECT_TRUE(pRuns->Matches(cParent.m_cLod0.m_cGeometry.m_cSkin));
+        // Asked again, they are built again.
+        EXPECT_EQ(cParent.WeldRayRuns() == pRuns, !bReleases) << bReleases;
+    }
 }
 
 // Welding siblings that ask at once all get the one build of the runs, bounding the skin as it is.
