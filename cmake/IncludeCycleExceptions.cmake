@@ -20,9 +20,4 @@ set(DV_INCLUDE_CYCLE_EXCEPTIONS
     model/tree/CControlPoint
     model/tree/CStartNode
     model/tree/CTreeModel
-    # the toolbox holds its items, which ask their toolbox
-    ui/properties/CScrollableToolbox
-    ui/properties/CScrollableToolboxItem
-    ui/properties/CStiProperty
-    ui/properties/CStiSpline
 )

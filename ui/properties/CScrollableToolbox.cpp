@@ -3,8 +3,6 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "ui/properties/CStiProperty.h"
-#include "ui/properties/CStiSpline.h"
-#include "ui/widgets/CColorButton.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 
 #include <QLineEdit>
@@ -31,13 +29,7 @@ int ShadowAlpha(int d, int h)
 }
 } // namespace
 
-template <>
-QWidget* CScrollableToolbox::MakeControl<CColorButton>(QWidget* pParent)
-{
-    return new CColorButton(pParent, QColor(Qt::gray));
-}
-
-CScrollableToolbox::CScrollableToolbox(QWidget* parent) : QAbstractScrollArea(parent)
+CScrollableToolbox::CScrollableToolbox(QWidget* parent) : CScrollableToolboxHost(parent)
 {
     m_pTopShadow = new QGroupShadow(viewport(), false);
     m_pBottomShadow = new QGroupShadow(viewport(), true);
@@ -87,13 +79,6 @@ void CScrollableToolbox::SetRevealOnClick(bool bReveal)
     m_bRevealOnClick = bReveal;
     MarkDirty();
     ScrollTo(nullptr, false);
-}
-
-int CScrollableToolbox::Scale(int n) const
-{
-    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    const float fScaling = pApp != nullptr ? pApp->GetDisplayScaling(false) : 1.0f;
-    return static_cast<int>(static_cast<float>(n) * fScaling + 0.5f);
 }
 
 void CScrollableToolbox::AddItem(CScrollableToolboxItem* pItem)
@@ -237,7 +222,7 @@ void CScrollableToolbox::LayoutPass(bool bRefresh, const QFontMetrics* pMetrics)
     if (m_vItems.empty() || !isVisible())
         return;
     const int H = g_iItemHeight;
-    const bool bEditingVariance = CStiSpline::m_bEditingVariance;
+    const bool bEditingVariance = CStiProperty::m_bEditingVariance;
     CStiProperty::m_iSplineWidth = (H * 75) / 20;
     const int VW = viewport()->width();
     const int VH = viewport()->height();
@@ -297,7 +282,7 @@ void CScrollableToolbox::LayoutPass(bool bRefresh, const QFontMetrics* pMetrics)
         UpdateItemsRecursive(pItem, 0, bRefresh);
 
     setMinimumSize(m_iMaxIndent + m_iNameWidth + 150, static_cast<int>(m_vItems.size()) * H + 50);
-    CStiSpline::m_bEditingVariance = bEditingVariance;
+    CStiProperty::m_bEditingVariance = bEditingVariance;
     AdjustTabOrder();
 }
 
@@ -415,10 +400,10 @@ void CScrollableToolbox::paintEvent(QPaintEvent* /*pEvent*/)
         UpdateItems(false, &cPainter);
         m_bLayoutDirty = false;
     }
-    const bool bEditingVariance = CStiSpline::m_bEditingVariance;
+    const bool bEditingVariance = CStiProperty::m_bEditingVariance;
     for (size_t i = 0; i < m_vItems.size(); ++i)
         PaintItemRecursive(m_vItems[i], &cPainter, 0);
-    CStiSpline::m_bEditingVariance = bEditingVariance;
+    CStiProperty::m_bEditingVariance = bEditingVariance;
 }
 
 void CScrollableToolbox::resizeEvent(QResizeEvent* pEvent)

@@ -4,27 +4,26 @@
 // and group bands itself and lets every item place real controls over its row while the row is in view.
 // Items and controls come from two pools the toolbox owns, so a refill creates no widgets once the pools
 // are large enough. Top-level group headers that scroll out of view stay stacked at the top and bottom
-// edges with a fading shadow (slamming); a header click scrolls, animated, towards its group.
+// edges with a fading shadow (slamming); a header click scrolls, animated, towards its group. The items
+// see it as a CScrollableToolboxHost: the measures of the layout pass, the marks and the control pools.
 //
 // Refill pattern: Clear(), then items from GetCachedItem added with AddItem (or a parent's AddItem); rows
 // take their controls from GetCachedControl while they are in view. The next paint lays everything out.
 
+#include "ui/properties/CScrollableToolboxHost.h"
 #include "ui/properties/CScrollableToolboxItem.h"
-
-#include <QAbstractScrollArea>
 
 #include <map>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
-class CColorButton;
 class QFontMetrics;
 class QGroupShadow;
 class QMenu;
 class QMouseEvent;
 
-class CScrollableToolbox : public QAbstractScrollArea
+class CScrollableToolbox : public CScrollableToolboxHost
 {
     Q_OBJECT
 public:
@@ -35,9 +34,6 @@ public:
     bool IsSlamming() const { return m_bSlamming; }
     // True: a header click reveals its group; false: it slams the group to the top. Scrolls to the top.
     void SetRevealOnClick(bool bReveal);
-    // n pixels at the display scaling, rounded.
-    int Scale(int n) const;
-
     void AddItem(CScrollableToolboxItem* pItem);
     // Removes and destroys an item the caller created itself (never a pooled one).
     void RemoveItem(CScrollableToolboxItem* pItem);
@@ -53,7 +49,7 @@ public:
     void PaintItemRecursive(CScrollableToolboxItem* pItem, QPainter* pPainter, int iDepth);
 
     // Scrolls towards the item's group (to the top for none), animated unless bImmediate.
-    void ScrollTo(CScrollableToolboxItem* pItem, bool bImmediate);
+    void ScrollTo(CScrollableToolboxItem* pItem, bool bImmediate) override;
 
     CScrollableToolboxItem* FindEnclosingItem(CScrollableToolboxItem* pItem, const QPoint& point);
     CScrollableToolboxItem* FindItemRecursive(CScrollableToolboxItem* pItem, const QString& strLabel);
@@ -74,7 +70,7 @@ public:
     // keeping the focused row where it was on screen; entering a control updates the hover mark.
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     // The context menu of a row or group, run at the pointer.
-    void RightClicked(CScrollableToolboxItem* pItem);
+    void RightClicked(CScrollableToolboxItem* pItem) override;
     // The entries of the context menu of an item, in order, with their commands as action data
     // (EMenuCommand); the caller owns the menu.
     enum EMenuCommand
@@ -105,13 +101,6 @@ public:
     // navigation runs it outside a paint).
     void UpdateItemsMeasured(bool bRefresh);
 
-    // The next free control of type T with that object name, from its pool; a child of the viewport
-    // with this toolbox as its event filter. It is the caller's until the next Clear.
-    template <class T>
-    T* GetCachedControl(const QString& strObjectName)
-    {
-        return static_cast<T*>(TakeControl(std::string(typeid(T).name()), strObjectName, &MakeControl<T>));
-    }
     // The next free item of type T, from its pool.
     template <class T>
     T* GetCachedItem()
@@ -147,24 +136,12 @@ public:
     std::vector<CScrollableToolboxItem*> m_vItems;
     int m_iScrollStart = 0;
     int m_iScrollTarget = 0;
-    bool m_bLayoutDirty = true;
     bool m_bSlamming = true;
     bool m_bRevealOnClick = true;
-    int m_iTopStack = 0;
-    int m_iBottomStack = 0;
     std::map<std::string, SControlCache> m_mapControlCache;
     std::map<std::string, SItemCache> m_mapItemCache;
-    CScrollableToolboxItem* m_pHighlightItem = nullptr;
-    CScrollableToolboxItem* m_pHoverItem = nullptr;
     std::map<QWidget*, CScrollableToolboxItem*> m_mapControlItems;
-    bool m_bShowMenuButtons = true;
     std::string m_strFindName;
-    int m_iNameWidth = 0;
-    int m_iNameRight = 0;
-    int m_iValueTextWidth = 0;
-    int m_iIndent = 10;
-    int m_iMaxIndent = 0;
-    bool m_bNodeEditing = false;
     bool m_bNameInteraction = true;
     int m_iNamePadding = 0;
 
@@ -181,18 +158,13 @@ protected:
 
 private:
     template <class T>
-    static QWidget* MakeControl(QWidget* pParent)
-    {
-        return new T(pParent);
-    }
-    template <class T>
     static CScrollableToolboxItem* MakeItem()
     {
         return new T();
     }
     static std::string ControlKey(const char* pTypeName, const QString& strObjectName);
     QWidget* TakeControl(const std::string& strType, const QString& strObjectName,
-                         QWidget* (*pMake)(QWidget*));
+                         QWidget* (*pMake)(QWidget*)) override;
     CScrollableToolboxItem* TakeItem(const std::string& strType, CScrollableToolboxItem* (*pMake)());
     void StackHeaders();
     void MarkDirty();
@@ -206,7 +178,3 @@ private:
     template <class F>
     void ForItemAndDescendants(CScrollableToolboxItem* pItem, F fnApply);
 };
-
-// A colour button starts grey.
-template <>
-QWidget* CScrollableToolbox::MakeControl<CColorButton>(QWidget* pParent);

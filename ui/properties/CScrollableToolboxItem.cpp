@@ -1,7 +1,7 @@
 #include "ui/properties/CScrollableToolboxItem.h"
 
 #include "framework/OrlSysApp.h"
-#include "ui/properties/CScrollableToolbox.h"
+#include "ui/properties/CScrollableToolboxHost.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -119,7 +119,7 @@ QWidget* CScrollableToolboxItem::GetTabControl()
     return nullptr;
 }
 
-void CScrollableToolboxItem::SetParentToolbox(CScrollableToolbox* pToolbox)
+void CScrollableToolboxItem::SetParentToolbox(CScrollableToolboxHost* pToolbox)
 {
     m_pToolbox = pToolbox;
     for (CScrollableToolboxItem* pChild : m_vChildren)

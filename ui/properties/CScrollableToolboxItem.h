@@ -2,7 +2,8 @@
 // CScrollableToolboxItem: one entry of a scrollable toolbox, a row when it has no children and a group
 // when it has. Items are plain Qt objects: the toolbox computes their rectangles, paints their names and
 // group bands itself, and lets each item place pooled controls over its row. Items come from the
-// toolbox's item pool, which owns them; child lists only point to items.
+// toolbox's item pool, which owns them; child lists only point to items. An item sees its toolbox as a
+// CScrollableToolboxHost: the measures, marks and requests items share, without the toolbox itself.
 //
 // QGroupShadow: the fading shadow the toolbox shows under (or over) the group headers it stacks at its
 // edges.
@@ -16,7 +17,7 @@
 
 #include <vector>
 
-class CScrollableToolbox;
+class CScrollableToolboxHost;
 class OrlProperty;
 class QFontMetrics;
 class QPainter;
@@ -46,7 +47,7 @@ public:
     // The control that takes keyboard focus; none.
     virtual QWidget* GetTabControl();
 
-    void SetParentToolbox(CScrollableToolbox* pToolbox);
+    void SetParentToolbox(CScrollableToolboxHost* pToolbox);
     // Appends a child; the child's parent and toolbox become this item's.
     void AddItem(CScrollableToolboxItem* pChild);
     // Removes and destroys a child the caller created itself (never a pooled one).
@@ -74,7 +75,7 @@ public slots:
     void ShowHelp();
 
 public:
-    CScrollableToolbox* m_pToolbox = nullptr;
+    CScrollableToolboxHost* m_pToolbox = nullptr;
     CScrollableToolboxItem* m_pParent = nullptr;
     QString m_strName;
     QString m_strValueText;

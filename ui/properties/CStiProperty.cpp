@@ -6,8 +6,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlSysApp.h"
-#include "ui/properties/CScrollableToolbox.h"
-#include "ui/properties/CStiSpline.h"
+#include "ui/properties/CScrollableToolboxHost.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 
 #include "model/base/CDravolithBaseObject.h"
@@ -26,6 +25,7 @@
 #include <cmath>
 
 int CStiProperty::m_iSplineWidth = 75;
+bool CStiProperty::m_bEditingVariance = false;
 
 namespace
 {
@@ -326,7 +326,7 @@ void CStiProperty::SaveUndo(const char* pLabel)
 bool CStiProperty::IsEditable() const
 {
     return !m_vProperties.empty() && m_vProperties.front() != nullptr &&
-           m_vProperties.front()->IsGuiEditable() && !CStiSpline::m_bEditingVariance;
+           m_vProperties.front()->IsGuiEditable() && !m_bEditingVariance;
 }
 
 QString CStiProperty::MixedStyleSheet(bool bMixed)

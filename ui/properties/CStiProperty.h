@@ -66,6 +66,9 @@ public:
     bool m_bSpinning = false;
     // Width of the curve-button column at the right end of every row.
     static int m_iSplineWidth;
+    // Set while curve rows edit the variance instead of the value (CStiSpline's mode, which disables
+    // the other rows); the toolbox's layout pass and paint keep it.
+    static bool m_bEditingVariance;
 
 public slots:
     void PressedMultipropDelete();

@@ -1,6 +1,6 @@
 #include "ui/properties/CStiSpline.h"
 
-#include "ui/properties/CScrollableToolbox.h"
+#include "ui/properties/CScrollableToolboxHost.h"
 #include "ui/properties/CSplineButton.h"
 #include "ui/properties/CVarianceSettingsDialog.h"
 #include "ui/widgets/CDoubleSpinBox.h"
@@ -28,8 +28,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-
-bool CStiSpline::m_bEditingVariance = false;
 
 const QColor CStiSpline::c_cVarianceSet(181, 108, 136);
 const QColor CStiSpline::c_cVarianceMixed(80, 110, 105);
@@ -376,7 +374,7 @@ void CStiSpline::UpdateControls(int iDepth, bool bRefresh)
                 pControl->show();
     }
 
-    const CScrollableToolbox& cBox = *m_pToolbox;
+    const CScrollableToolboxHost& cBox = *m_pToolbox;
     const bool bEditable = pFirst->IsGuiEditable();
     int nLeft = cBox.m_iNameWidth + 5;
     const int nTop = m_rectRow.top() + 1;

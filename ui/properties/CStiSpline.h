@@ -86,7 +86,8 @@ public:
     const QString& GetForceText() const { return m_strForceText; }
 
     // Set while curve rows edit the variance instead of the value; the layout pass and the paint keep it.
-    static bool m_bEditingVariance;
+    // The row base holds it, since every row kind's enabled rule reads it.
+    using CStiProperty::m_bEditingVariance;
 
     bool m_bControlsMade = false;
     QPushButton* m_pVarianceButton = nullptr;
