@@ -275,9 +275,8 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
     else if (bool bPrepared = false;
              Guarded(strPath, [&] { bPrepared = PrepareModel(sCurrent); }) && bPrepared)
     {
-        // What the folder held before, so that a run without a user interface can name what it wrote.
-        const QString strFolder = QFileInfo(strPath).absolutePath();
-        const TFolderFiles mapBefore = HasGui() ? TFolderFiles() : FolderFiles(strFolder);
+        // The target before, so that a run without a user interface can say whether the export wrote it.
+        const TFileStamp cBefore = HasGui() ? TFileStamp() : FileStamp(strPath);
         if (sCurrent.AnimationWind)
             pModel->m_cWindStateMgr.SetSeed(c_uiExportWindSeed);
         if (m_pGeometry->ReleasesSkins())
@@ -290,7 +289,7 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
         eResult = Run();
         if (eResult == EXPORT_WRITTEN && !HasGui())
         {
-            ReportWritten(strPath, mapBefore);
+            ReportWritten(strPath, cBefore);
         }
     }
     else
@@ -431,29 +430,22 @@ void CExportManager::ReportFailure(const QString& strPath)
     std::fflush(stdout);
 }
 
-CExportManager::TFolderFiles CExportManager::FolderFiles(const QString& strFolder)
+CExportManager::TFileStamp CExportManager::FileStamp(const QString& strPath)
 {
-    TFolderFiles mapFiles;
-    const QFileInfoList vEntries =
-        QDir(strFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& cEntry : vEntries)
-    {
-        mapFiles[cEntry.fileName()] = {cEntry.lastModified().toMSecsSinceEpoch(), cEntry.size()};
-    }
-    return mapFiles;
+    const QFileInfo cInfo(strPath);
+    if (!cInfo.isFile())
+        return std::nullopt;
+    return std::make_pair(cInfo.lastModified().toMSecsSinceEpoch(), cInfo.size());
 }
 
-void CExportManager::ReportWritten(const QString& strPath, const TFolderFiles& mapBefore)
+void CExportManager::ReportWritten(const QString& strPath, const TFileStamp& cBefore)
 {
     const QFileInfo cTarget(strPath);
     const QString strTarget = cTarget.absoluteFilePath();
     const QDir cFolder(cTarget.absolutePath());
     // The target also when the exporter wrote it in a way of its own (a custom exporter's program).
-    const TFolderFiles mapAfter = FolderFiles(cTarget.absolutePath());
-    const auto itAfter = mapAfter.find(cTarget.fileName());
-    const auto itBefore = mapBefore.find(cTarget.fileName());
-    bool bTarget =
-        itAfter != mapAfter.end() && (itBefore == mapBefore.end() || itBefore->second != itAfter->second);
+    const TFileStamp cAfter = FileStamp(strPath);
+    bool bTarget = cAfter.has_value() && cAfter != cBefore;
     std::set<QString> setBeside;
     std::set<QString> setElsewhere;
     for (const std::string& strWritten : m_vPutInPlace)

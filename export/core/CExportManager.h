@@ -164,17 +164,16 @@ private:
     void Done();
     // The failure box, or its line on standard output without a user interface.
     void ReportFailure(const QString& strPath);
-    // Files by name, with their time of change and size.
-    using TFolderFiles = std::map<QString, std::pair<qint64, qint64>>;
+    // A file's time of change and size, or nothing when there is no such file.
+    using TFileStamp = std::optional<std::pair<qint64, qint64>>;
     // The line on standard output, without a user interface, that says what an export wrote: the target
-    // first when it is new or changed since mapBefore (name to time of change and size) or the export put
-    // it in place, then the other files the export put in place (by name beside the target, then by path
+    // first when it is new or changed since its stamp before the export (cBefore) or the export put it in
+    // place, then the other files the export put in place (by name beside the target, then by path
     // elsewhere, each in the order of their names), and the vertices (the batches' points, as the files hold
     // them) and triangles (a quad counts two) of the compiled geometry. Files that other programs write
     // into the same folder meanwhile are not the export's.
-    void ReportWritten(const QString& strPath, const TFolderFiles& mapBefore);
-    // The files of a folder (not its sub-folders).
-    static TFolderFiles FolderFiles(const QString& strFolder);
+    void ReportWritten(const QString& strPath, const TFileStamp& cBefore);
+    static TFileStamp FileStamp(const QString& strPath);
     // Restarts the progress timer and, with a user interface, sets the wait cursor and shows the cleared
     // progress dialog at 0 (shown only when the program has a GUI).
     void BeginProgress();
