@@ -140,9 +140,16 @@ bool CClickAwayDialog::IsMenuActive()
 void CClickAwayDialog::GoAway()
 {
     QWidget* pOwner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    if (pOwner != nullptr && pOwner->isVisible())
-        pOwner->activateWindow();
-    else
+    if (pOwner == nullptr || !pOwner->isVisible())
+    {
+        hide();
+        return;
+    }
+    // A popup that does not hold the activation yet (the display server has not answered its show's
+    // request) sees no change of activation when the owner asks for it: it goes here by the same rule.
+    const bool bWasActive = isActiveWindow();
+    pOwner->activateWindow();
+    if (!bWasActive && isVisible() && m_bHideOnDeactivate && !IsMenuActive() && CanGoAway())
         hide();
 }
 

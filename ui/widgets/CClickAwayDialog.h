@@ -57,8 +57,8 @@ protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
 
-    // Hands activation to the owner window (the popup hides through the click-away rule); hides the
-    // popup itself when it has no owner window.
+    // Hands activation to the owner window (the popup hides through the click-away rule, at once when
+    // it does not hold the activation); hides the popup itself when it has no owner window.
     void GoAway();
     // Runs right after an undo or redo key of the popup triggered the owner window's entry, before any
     // other event: a popup that shows a record the step may have replaced finds it again here. Nothing

@@ -296,6 +296,30 @@ TEST(ClickAwayDialogGl, EscapeHandsActivationToTheOwnerAndThePopupGoes)
     EXPECT_TRUE(dvtest::WaitUntil([&] { return cOwner.isActiveWindow(); }));
 }
 
+// Escape can come before the popup's activation does (the display server answers a show's request
+// late on a busy machine): the owner is active already, so no change of activation would hide it; it goes
+// at once, and with the click-away flag off it stays.
+TEST(ClickAwayDialogGl, EscapeBeforeThePopupIsActiveStillDismissesItUnlessTheClickAwayFlagIsOff)
+{
+    for (const bool bHideOnDeactivate : {true, false})
+    {
+        QWidget cOwner;
+        cOwner.resize(300, 200);
+        ShowAt(cOwner, QPoint(50, 50));
+        cOwner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&cOwner));
+        CClickAwayDialog cPopup(&cOwner);
+        cPopup.m_bHideOnDeactivate = bHideOnDeactivate;
+        cPopup.setGeometry(400, 100, 150, 80);
+        cPopup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cPopup));
+        ASSERT_FALSE(cPopup.isActiveWindow());
+        QTest::keyClick(&cPopup, Qt::Key_Escape);
+        EXPECT_EQ(!bHideOnDeactivate, cPopup.isVisible()) << bHideOnDeactivate;
+        EXPECT_TRUE(dvtest::WaitUntil([&] { return cOwner.isActiveWindow(); })) << bHideOnDeactivate;
+    }
+}
+
 TEST(ClickAwayDialogGl, WithTheClickAwayFlagOffThePopupStaysAndAnotherPopupComesForwardAfterOneHides)
 {
     QWidget cOwner;
