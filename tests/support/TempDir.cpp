@@ -18,6 +18,14 @@ TempDir::TempDir() : m_pDir(std::make_unique<QTemporaryDir>())
     m_strPath = m_pDir->path().toStdString();
 }
 
+TempDir::TempDir(const std::string& strParent, const std::string& strPrefix)
+    : m_pDir(std::make_unique<QTemporaryDir>(QString::fromStdString(strParent + "/" + strPrefix + "XXXXXX")))
+{
+    if (!m_pDir->isValid())
+        throw std::runtime_error("cannot create a temporary folder in " + strParent);
+    m_strPath = m_pDir->path().toStdString();
+}
+
 TempDir::~TempDir() = default;
 
 std::string TempDir::File(const std::string& name) const

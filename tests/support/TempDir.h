@@ -12,6 +12,8 @@ class TempDir
 {
 public:
     TempDir();
+    // A temporary folder inside the given one (which must exist), named from the prefix and random letters.
+    TempDir(const std::string& strParent, const std::string& strPrefix);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

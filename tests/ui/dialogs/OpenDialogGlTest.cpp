@@ -233,7 +233,11 @@ protected:
         return pPointer;
     }
 
-    dvtest::TempDir m_cDir;
+    // The folders lie beside the test program, not in the temporary folder: the folder tree shows every
+    // folder on the way to the current one with its siblings, and the temporary folder of a machine
+    // running many tests holds thousands that come and go, which load, sort and move the rows under the
+    // pointer.
+    dvtest::TempDir m_cDir{QDir::currentPath().toStdString(), "open-dialog-"};
 };
 
 // With no stored settings the dialog has the form's size and proportions, the icon view sorted by name
@@ -954,7 +958,10 @@ TEST_F(OpenDialog, BookmarksDraggedWithinTheListKeepTheirOrderAndOneDraggedOutIs
 // the file system (the source tree's samples) as in the temporary folder.
 TEST_F(OpenDialog, TheFolderTreeShowsTheCurrentFolderOnceItsParentsHaveLoaded)
 {
-    for (const QString& strFolder : {QStringLiteral(DV_DATA_SOURCE_DIR "/samples"), Folder("deep/er/still")})
+    const dvtest::TempDir cInTemporaryFolder;
+    const QString strDeep = QString::fromStdString(cInTemporaryFolder.Path()) + "/deep/er/still";
+    ASSERT_TRUE(QDir().mkpath(strDeep));
+    for (const QString& strFolder : {QStringLiteral(DV_DATA_SOURCE_DIR "/samples"), strDeep})
     {
         // The model sorts loaded rows after it reported the folder loaded: the row is looked for after a
         // sort, counted from before the first event is handled (a quick model sorts while the window is
