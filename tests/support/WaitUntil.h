@@ -9,8 +9,10 @@
 
 namespace dvtest
 {
-// Processes events until the condition holds; false when nMs milliseconds pass first.
-inline bool WaitUntil(const std::function<bool()>& fnCondition, int nMs = 3000)
+// Processes events until the condition holds; false when nMs milliseconds pass first. The default is
+// generous: on a machine running many tests at once a step can take several times its quiet time, and a
+// condition that comes costs no more for it.
+inline bool WaitUntil(const std::function<bool()>& fnCondition, int nMs = 10000)
 {
     QElapsedTimer cTimer;
     cTimer.start();
