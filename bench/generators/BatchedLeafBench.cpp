@@ -4,6 +4,7 @@
 // one thread.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 
 #include "generators/batched/CBatchedLeafNode.h"
 #include "model/document/CObjectManager.h"
@@ -144,8 +145,7 @@ private:
 
 CBatchTree& BatchTree()
 {
-    static CBatchTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CBatchTree>("batched leaf tree");
 }
 
 void BM_BatchedLeafPlacementAndSkins(benchmark::State& state)

@@ -4,6 +4,7 @@
 // speed-up over one thread.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 
 #include "generators/batched/CBatchedTwigNode.h"
 #include "model/document/CObjectManager.h"
@@ -93,8 +94,7 @@ private:
 
 CTwigTree& TwigTree()
 {
-    static CTwigTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CTwigTree>("batched twig tree");
 }
 
 void BM_BatchedTwigPlacementAndSkins(benchmark::State& state)

@@ -1,4 +1,5 @@
 #include "bench/generators/BenchTrees.h"
+#include "bench/support/HeldFixture.h"
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
@@ -251,20 +252,17 @@ double CBranchTree::Welded() const
 
 CSpineTree& SpineTree()
 {
-    static CSpineTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CSpineTree>("spine tree");
 }
 
 CBranchTree& BranchTree()
 {
-    static CBranchTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CBranchTree>("branch tree");
 }
 
 CBranchTree& ObstructedBranchTree()
 {
-    static CBranchTree s_cTree(true);
-    return s_cTree;
+    return dvbench::HeldFixture<CBranchTree>("obstructed branch tree", true);
 }
 OrlProperty* CCurveColumnServices::CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
                                                         const std::string& strName, bool /*bSaved*/)

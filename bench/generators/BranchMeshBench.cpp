@@ -5,6 +5,7 @@
 // triangles on one thread (target: under 20 ms for all of them).
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 
 #include "generators/mesh/CBranchMeshNode.h"
 #include "model/document/CObjectManager.h"
@@ -129,8 +130,7 @@ private:
 
 CBentMeshTree& BentMeshTree()
 {
-    static CBentMeshTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CBentMeshTree>("bent mesh tree");
 }
 
 void BM_BranchMeshBentSkin(benchmark::State& state)

@@ -5,6 +5,7 @@
 // count). And the flare lobe's distance on one core (target: under 10 ns a call).
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/mesh/CCapNode.h"
@@ -157,8 +158,7 @@ private:
 
 CCapTree& CapTree()
 {
-    static CCapTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CCapTree>("cap tree");
 }
 
 void BM_CapSkin(benchmark::State& state)

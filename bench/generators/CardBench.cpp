@@ -7,6 +7,7 @@
 // results leaves as it was.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/batched/CBatchedLeafNode.h"
@@ -217,8 +218,7 @@ private:
 
 CCardTree& CardTree()
 {
-    static CCardTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CCardTree>("card tree");
 }
 
 void BM_CardFrameAndSkin(benchmark::State& state)
@@ -329,10 +329,10 @@ private:
 // so that nothing the filer calls can take more.
 void BM_BatchedLeafBucketFiling(benchmark::State& state)
 {
-    static CBatchedLeafTree s_cTree;
-    if (!s_cTree.m_strBuildError.empty())
+    CBatchedLeafTree& cTree = dvbench::HeldFixture<CBatchedLeafTree>("batched leaf bucket tree");
+    if (!cTree.m_strBuildError.empty())
     {
-        state.SkipWithError(s_cTree.m_strBuildError.c_str());
+        state.SkipWithError(cTree.m_strBuildError.c_str());
         return;
     }
     const int nThreads = omp_get_max_threads();
@@ -342,7 +342,7 @@ void BM_BatchedLeafBucketFiling(benchmark::State& state)
     for (auto _ : state)
     {
         CollisionBuckets mapBuckets;
-        s_cTree.m_pLeaves->PrepareForCollisions(mapBuckets, true);
+        cTree.m_pLeaves->PrepareForCollisions(mapBuckets, true);
         uiDrops = 0;
         for (const auto& pairBucket : mapBuckets)
         {
@@ -358,7 +358,7 @@ void BM_BatchedLeafBucketFiling(benchmark::State& state)
     }
     omp_set_num_threads(nThreads);
     state.counters["digest"] = dDigest;
-    state.counters["leaves"] = static_cast<double>(s_cTree.m_nLeaves);
+    state.counters["leaves"] = static_cast<double>(cTree.m_nLeaves);
     state.counters["drops"] = static_cast<double>(uiDrops);
     state.counters["drops_per_s"] =
         benchmark::Counter(static_cast<double>(uiDrops), benchmark::Counter::kIsIterationInvariantRate);

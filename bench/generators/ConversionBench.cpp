@@ -5,6 +5,7 @@
 //
 // The frame pass over a straight tube of 200,000 triangles whose region spans most of it (target: at most
 // 150 ms a pass), and its tile-skin step alone (target: at least 6.4 M output vertices a second).
+#include "bench/support/HeldFixture.h"
 #include "generators/tools/CConversionToolsNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -62,8 +63,7 @@ struct SConversionBench
 
 SConversionBench& Bench()
 {
-    static SConversionBench s_sBench;
-    return s_sBench;
+    return dvbench::HeldFixture<SConversionBench>("conversion");
 }
 
 void BM_ConversionCenter(benchmark::State& state)
@@ -153,8 +153,7 @@ struct SFrameBench
 
 SFrameBench& FrameBench()
 {
-    static SFrameBench s_sBench;
-    return s_sBench;
+    return dvbench::HeldFixture<SFrameBench>("conversion frame");
 }
 
 void BM_ConversionFramePass(benchmark::State& state)

@@ -8,6 +8,7 @@
 // skins of every level are checked to be the same bytes on 1 and 16 threads.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/card/CFrondNode.h"
@@ -276,14 +277,12 @@ public:
 
 CMeshFrondTree& MeshFrondTree()
 {
-    static CMeshFrondTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CMeshFrondTree>("mesh frond tree");
 }
 
 CFrondTree& FrondTree()
 {
-    static CFrondTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CFrondTree>("frond tree");
 }
 
 void BM_FrondTreeGeneration(benchmark::State& state)

@@ -7,6 +7,7 @@
 // and after a change that keeps results.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/leaf/CLeafNode.h"
@@ -173,8 +174,7 @@ private:
 template <bool bCards>
 TLeafTree<bCards>& LeafTree()
 {
-    static TLeafTree<bCards> s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<TLeafTree<bCards>>(bCards ? "leaf card tree" : "leaf mesh-node tree");
 }
 
 template <bool bCards>

@@ -7,6 +7,7 @@
 // thread (target under 100 ms).
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/leaf/CLeafMeshNode.h"
@@ -168,8 +169,7 @@ void ReportDigest(benchmark::State& state, std::uint32_t uiDigest)
 
 CLeafTree& LeafTree()
 {
-    static CLeafTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CLeafTree>("leaf mesh tree");
 }
 
 void BM_LeafMeshFrameAndSkin(benchmark::State& state)

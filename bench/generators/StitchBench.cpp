@@ -8,6 +8,7 @@
 // both steals and loops, fifteen band segments, the blend skin; target: 6.4 M output vertices a second on
 // one core, the stitch computing on one thread).
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
@@ -241,7 +242,7 @@ struct SJoinBench
 void BM_StealToBlend(benchmark::State& state)
 {
     // 1001 rings of 500 sides: 1,000,000 triangles.
-    static SJoinBench s_sBench(1001, 500, 20.0f, 10.0f, 0.3f);
+    SJoinBench& sBench = dvbench::HeldFixture<SJoinBench>("large joint", 1001, 500, 20.0f, 10.0f, 0.3f);
     const int nThreads = static_cast<int>(state.range(0));
     const int nWas = omp_get_max_threads();
     omp_set_num_threads(nThreads);
@@ -251,12 +252,12 @@ void BM_StealToBlend(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        s_sBench.Restore();
+        sBench.Restore();
         state.ResumeTiming();
         const auto tStart = std::chrono::steady_clock::now();
-        s_sBench.m_pStitch->StealToBlend(s_sBench.m_pStitch->m_sLod0, 0, s_sBench.m_pTube);
+        sBench.m_pStitch->StealToBlend(sBench.m_pStitch->m_sLod0, 0, sBench.m_pTube);
         dStealSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
-        uiTaken = s_sBench.m_pStitch->m_sLod0.m_cMainSkin.GetNumIndices() / 3;
+        uiTaken = sBench.m_pStitch->m_sLod0.m_cMainSkin.GetNumIndices() / 3;
     }
     omp_set_num_threads(nWas);
     const double dSeconds =
@@ -270,7 +271,7 @@ void BM_StealToBlend(benchmark::State& state)
     {
         state.counters["speedup"] = s_dOneThreadSeconds / dSeconds;
     }
-    state.counters["triangles"] = static_cast<double>(s_sBench.m_sTube.m_vIndices.size() / 3);
+    state.counters["triangles"] = static_cast<double>(sBench.m_sTube.m_vIndices.size() / 3);
     state.counters["taken"] = static_cast<double>(uiTaken);
     state.counters["threads"] = nThreads;
 }
@@ -280,8 +281,8 @@ void BM_WrapStealAndBlend(benchmark::State& state)
 {
     // A region of 10,000 triangles around the joint: 51 rings of 100 sides over a length of 1.6, all
     // of it within the clearance.
-    static SJoinBench s_sBench(51, 100, 1.6f, 0.8f, 1.0f);
-    CStitchNode& c = *s_sBench.m_pStitch;
+    SJoinBench& sBench = dvbench::HeldFixture<SJoinBench>("small joint", 51, 100, 1.6f, 0.8f, 1.0f);
+    CStitchNode& c = *sBench.m_pStitch;
     SetRecord(c, CStitchNode::REC_BLEND_GEOMETRY_TESSELATE, 4.0f);
     SetRecord(c, CStitchNode::REC_BLEND_CLEARANCE, 2.0f);
     c.m_vTopPoint = c.m_vBasePoint + OrlVec3(3.0f, 0.0f, 0.0f);
@@ -296,13 +297,13 @@ void BM_WrapStealAndBlend(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        s_sBench.Restore();
+        sBench.Restore();
         state.ResumeTiming();
-        c.Steal(c.m_sLod0, 0, s_sBench.m_pTube);
+        c.Steal(c.m_sLod0, 0, sBench.m_pTube);
         c.Blend(c.m_sLod0);
         uiVertices = c.m_sLod0.m_cMainSkin.GetNumVertices();
         state.PauseTiming();
-        uiRegion = s_sBench.m_pTube->m_uiStolen;
+        uiRegion = sBench.m_pTube->m_uiStolen;
         state.ResumeTiming();
     }
     omp_set_num_threads(nWas);
@@ -419,8 +420,8 @@ struct SBandBench
 
 void BM_BandTextureBlend(benchmark::State& state)
 {
-    static SBandBench s_sBench;
-    CStitchNode& c = *s_sBench.m_pStitch;
+    SBandBench& sBench = dvbench::HeldFixture<SBandBench>("band");
+    CStitchNode& c = *sBench.m_pStitch;
     const int nWas = omp_get_max_threads();
     omp_set_num_threads(1);
     std::size_t uiVertices = 0;
@@ -429,18 +430,18 @@ void BM_BandTextureBlend(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        s_sBench.Restore();
+        sBench.Restore();
         state.ResumeTiming();
         c.ComputeTextureBlend(c.m_sLod0, 0);
         state.PauseTiming();
-        uiVertices = s_sBench.OutputVertices();
+        uiVertices = sBench.OutputVertices();
         uiBand = c.m_sLod0.m_cBandSkin.GetNumVertices();
         bValid = c.m_bValidPosition.load();
         state.ResumeTiming();
     }
     omp_set_num_threads(nWas);
     // The last round's output is still in place.
-    dvbench::ShowDigest(state, s_sBench.Digest());
+    dvbench::ShowDigest(state, sBench.Digest());
     state.counters["valid"] = bValid ? 1.0 : 0.0;
     state.counters["band"] = static_cast<double>(uiBand);
     state.counters["vertices"] = static_cast<double>(uiVertices);

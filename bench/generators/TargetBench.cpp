@@ -2,6 +2,7 @@
 // waves): each target stands at its own place above the surface with its laser pointing down, and the pass
 // casts the laser, then points and aligns the target frame at the hit. On 1 and on 16 threads; reports the
 // targets per second per core (target: at least 1 million) and the speed-up over one thread.
+#include "bench/support/HeldFixture.h"
 #include "generators/tools/CTargetNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -114,10 +115,10 @@ public:
 
 void BM_TargetLaserFrames(benchmark::State& state)
 {
-    static CTargetField s_cField;
+    CTargetField& cField = dvbench::HeldFixture<CTargetField>("target field");
     static double s_dOneThreadSeconds = 0.0;
     const int nThreads = static_cast<int>(state.range(0));
-    const int nCount = static_cast<int>(s_cField.m_vTargets.size());
+    const int nCount = static_cast<int>(cField.m_vTargets.size());
     int nFound = 0;
     const auto tStart = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -126,7 +127,7 @@ void BM_TargetLaserFrames(benchmark::State& state)
 #pragma omp parallel for num_threads(nThreads) reduction(+ : nFound) schedule(static)
         for (int i = 0; i < nCount; ++i)
         {
-            CTargetNode* pTarget = s_cField.m_vTargets[static_cast<std::size_t>(i)];
+            CTargetNode* pTarget = cField.m_vTargets[static_cast<std::size_t>(i)];
             pTarget->ComputeFrame();
             nFound += pTarget->m_bTargetFound ? 1 : 0;
         }

@@ -8,6 +8,7 @@
 // its results leaves as it was, on every thread count.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/tools/CZoneNode.h"
@@ -186,15 +187,15 @@ private:
 // 10,000 children's anchors on the first zone; the masked list is made by the first call.
 void BM_ZoneChildAnchors(benchmark::State& state)
 {
-    static CZoneTree s_cTree(1);
+    CZoneTree& cTree = dvbench::HeldFixture<CZoneTree>("one zone", 1);
     static double s_dOneThreadSeconds = 0.0;
-    if (!s_cTree.m_strBuildError.empty())
+    if (!cTree.m_strBuildError.empty())
     {
-        state.SkipWithError(s_cTree.m_strBuildError.c_str());
+        state.SkipWithError(cTree.m_strBuildError.c_str());
         return;
     }
-    CZoneNode& cZone = *s_cTree.m_vNodes.front();
-    CGenerator* pChildren = s_cTree.m_pChildren;
+    CZoneNode& cZone = *cTree.m_vNodes.front();
+    CGenerator* pChildren = cTree.m_pChildren;
     OrlVec3 vecWarm;
     OrlMatrix3 matWarm;
     cZone.ComputeWeightedTriangleAnchorPoint(0.5f, 0.5f, vecWarm, matWarm, nullptr, 1, pChildren);
@@ -241,15 +242,15 @@ BENCHMARK(BM_ZoneChildAnchors)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->
 // The frame passes of 16 zones on the mesh.
 void BM_ZoneFramePass(benchmark::State& state)
 {
-    static CZoneTree s_cTree(16);
-    if (!s_cTree.m_strBuildError.empty())
+    CZoneTree& cTree = dvbench::HeldFixture<CZoneTree>("sixteen zones", 16);
+    if (!cTree.m_strBuildError.empty())
     {
-        state.SkipWithError(s_cTree.m_strBuildError.c_str());
+        state.SkipWithError(cTree.m_strBuildError.c_str());
         return;
     }
-    dvbench::RunTreeGeneration(state, s_cTree);
-    state.counters["zones"] = static_cast<double>(s_cTree.m_vNodes.size());
-    state.counters["digest"] = static_cast<double>(s_cTree.Digest());
+    dvbench::RunTreeGeneration(state, cTree);
+    state.counters["zones"] = static_cast<double>(cTree.m_vNodes.size());
+    state.counters["digest"] = static_cast<double>(cTree.Digest());
 }
 BENCHMARK(BM_ZoneFramePass)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
