@@ -197,19 +197,31 @@ void OrlFastXMLWriter::WriteValueInTag(const std::string& strName, const std::st
 
 void OrlFastXMLWriter::WritePlainValueInTag(const std::string& strName, const std::string& strText)
 {
+    StartPlainValue(strName);
+    WritePlainText(strText.data(), strText.size());
+    EndTag();
+}
+
+void OrlFastXMLWriter::StartPlainValue(const std::string& strName)
+{
     if (!IsOpen())
         return;
     StartTag(strName);
     Write(">");
     m_bTagOpen = false;
-    if (m_strBuffer.size() + strText.size() >= kFlushSize)
+}
+
+void OrlFastXMLWriter::WritePlainText(const char* pText, size_t nLength)
+{
+    if (!IsOpen())
+        return;
+    if (m_strBuffer.size() + nLength >= kFlushSize)
     {
         Flush();
-        m_pFile->Write(strText.data(), strText.size());
+        m_pFile->Write(pText, nLength);
     }
     else
-        m_strBuffer += strText;
-    EndTag();
+        m_strBuffer.append(pText, nLength);
 }
 
 void OrlFastXMLWriter::EndTag()

@@ -8,6 +8,7 @@
 #include "export/core/NumberText.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
+#include "geometry/SkinParallel.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <deque>
 #include <vector>
+
+#include <omp.h>
 
 namespace
 {
@@ -114,15 +117,26 @@ const CSkinVertex* FirstVertex(const STreeGeometryChunk& sChunk, std::uint32_t* 
     return &pSkin->GetVertices()[uiVertex];
 }
 
-// One vertex's wind values in the game layout: in the games mode the two branch levels (position,
-// direction, weight) and the ripple weight, laid out so by the batching; in the legacy modes the anchor and
-// the packed branch and leaf or frond values of the sixteen wind words.
-void AppendWindValues(const std::vector<CRawListText*>& vLists, const SExportVertex& sVertex, int nWindMode,
-                      const OrlMatrix3& mtx, const OrlVec3& vecPivot)
+// The names of the game layout's wind lists: in the games mode the two branch levels (position,
+// direction, weight) and the ripple weight; in the legacy modes the anchor and the packed branch and leaf
+// or frond values of the sixteen wind words.
+const std::vector<const char*> c_vSdkWindNames = {
+    "WindBranch1PosX", "WindBranch1PosY",   "WindBranch1PosZ", "WindBranch1DirX",   "WindBranch1DirY",
+    "WindBranch1DirZ", "WindBranch1Weight", "WindBranch2PosX", "WindBranch2PosY",   "WindBranch2PosZ",
+    "WindBranch2DirX", "WindBranch2DirY",   "WindBranch2DirZ", "WindBranch2Weight", "WindRippleWeight"};
+const std::vector<const char*> c_vLegacyWindNames = {"WindAnchorX",    "WindAnchorY",    "WindAnchorZ",
+                                                     "WindBranchX",    "WindBranchY",    "WindNonBranchX",
+                                                     "WindNonBranchY", "WindNonBranchZ", "WindLeaf2"};
+
+// The value of one vertex's wind list uiList (in the order of the names above), laid out so by the
+// batching.
+void PutWindValue(CRawListText& cText, std::size_t uiList, const SExportVertex& sVertex, int nWindMode,
+                  const OrlMatrix3& mtx, const OrlVec3& vecPivot)
 {
     const float* w = sVertex.m_afWind;
-    std::size_t uiList = 0;
-    const auto fnPut = [&](float f) { vLists[uiList++]->Add(f); };
+    std::array<float, 15> afValues = {};
+    std::size_t uiValue = 0;
+    const auto fnPut = [&](float f) { afValues[uiValue++] = f; };
     const auto fnPutVector = [&](const OrlVec3& vec)
     {
         fnPut(vec.x);
@@ -139,13 +153,69 @@ void AppendWindValues(const std::vector<CRawListText*>& vLists, const SExportVer
             fnPut(pLevel[6]);
         }
         fnPut(w[14]);
+        cText.Add(afValues[uiList]);
+        return;
+    }
+    if (uiList == 8)
+    {
+        cText.Add(static_cast<std::int64_t>(sVertex.m_bWindLeaf2 != 0 ? 1 : 0));
         return;
     }
     fnPutVector(mtx * (sVertex.m_vecAnchor - vecPivot));
     fnPut(std::floor(w[0]) * 0.001f);
     fnPut(LegacyWindBranchDirection(w[1], mtx));
     fnPutVector(LegacyWindNonBranch(w, sVertex.m_eChunkGeometryType, mtx));
-    vLists[uiList++]->Add(static_cast<std::int64_t>(sVertex.m_bWindLeaf2 != 0 ? 1 : 0));
+    cText.Add(afValues[uiList]);
+}
+
+// Component k (0 to 2) of the vector.
+float Axis(const OrlVec3& vec, int k)
+{
+    return k == 0 ? vec.x : k == 1 ? vec.y : vec.z;
+}
+
+const char* const c_apszAxes[] = {"X", "Y", "Z"};
+
+// The list element strName of uiCount entries, entry i's values put by fnPut(i, cText) (none, one or
+// more). The text is made a round of blocks at a time, the blocks on all cores, and handed to the writer
+// in order as each round is done, so that a long list never exists whole in memory; the bytes are those
+// of one text made entry after entry.
+template <class TPut>
+void WriteList(CRawExporterInner& cInner, const std::string& strName, std::size_t uiCount, const TPut& fnPut)
+{
+    constexpr std::size_t c_uiBlock = 4096;
+    OrlFastXMLWriter& cWriter = cInner.m_cWriter;
+    cWriter.StartPlainValue(strName);
+    const std::size_t uiBlocks = (uiCount + c_uiBlock - 1) / c_uiBlock;
+    const int nThreads = omp_get_max_threads();
+    const std::size_t uiRound = std::min(uiBlocks, nThreads > 1 ? 4 * static_cast<std::size_t>(nThreads) : 1);
+    std::vector<CRawListText>& vBlocks = cInner.m_vListBlocks;
+    if (vBlocks.size() < uiRound)
+    {
+        vBlocks.resize(uiRound);
+    }
+    for (std::size_t uiStart = 0; uiStart < uiBlocks; uiStart += uiRound)
+    {
+        const std::size_t uiNow = std::min(uiRound, uiBlocks - uiStart);
+        const auto fnBlock = [&](std::size_t k)
+        {
+            CRawListText& cText = vBlocks[k];
+            cText.Clear();
+            const std::size_t uiFirst = (uiStart + k) * c_uiBlock;
+            const std::size_t uiEnd = std::min(uiCount, uiFirst + c_uiBlock);
+            for (std::size_t i = uiFirst; i < uiEnd; ++i)
+            {
+                fnPut(i, cText);
+            }
+        };
+        dvskin::ParallelForEach(uiNow, fnBlock);
+        for (std::size_t k = 0; k < uiNow; ++k)
+        {
+            const std::string& strText = vBlocks[k].Text();
+            cWriter.WritePlainText(strText.data(), strText.size());
+        }
+    }
+    cWriter.EndTag();
 }
 
 const std::string& NoName()
@@ -393,136 +463,110 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
         WriteBounds(m_cWriter, mtx, sBatch.m_boxTotalExtents);
 
         // Points: the position of each point's vertex.
+        const SExportVertex sNone;
+        const auto fnPoint = [&](std::size_t i) -> const SExportVertex&
         {
-            SLists sPoints(*this);
-            CRawListText& cX = sPoints.Add("X");
-            CRawListText& cY = sPoints.Add("Y");
-            CRawListText& cZ = sPoints.Add("Z");
-            const std::array<CRawListText*, 3> pLod =
-                bGame ? sPoints.AddAxes("Lod") : std::array<CRawListText*, 3>{};
-            for (const std::uint32_t uiVertex : sBatch.m_vecPoints)
-            {
-                const SExportVertex sNone;
-                const SExportVertex& sVertex = uiVertex < uiVertices ? sBatch.m_vecVertices[uiVertex] : sNone;
-                AppendVector(cX, cY, cZ, mtx * (sVertex.Position() - vecPivot));
-                if (bGame)
-                {
-                    AppendVector(*pLod[0], *pLod[1], *pLod[2],
-                                 mtx * (sVertex.m_vecAnchor + sVertex.m_vecLodOffset - vecPivot));
-                }
-            }
-            m_cWriter.StartTag("Points");
-            m_cWriter.WriteAttribute("Count", static_cast<int>(sBatch.m_vecPoints.size()));
-            sPoints.Write(m_cWriter);
-            m_cWriter.EndTag();
+            const std::uint32_t uiVertex = sBatch.m_vecPoints[i];
+            return uiVertex < uiVertices ? sBatch.m_vecVertices[uiVertex] : sNone;
+        };
+        const std::size_t uiPoints = sBatch.m_vecPoints.size();
+        m_cWriter.StartTag("Points");
+        m_cWriter.WriteAttribute("Count", static_cast<int>(uiPoints));
+        for (int k = 0; k < 3; ++k)
+        {
+            WriteList(*this, c_apszAxes[k], uiPoints,
+                      [&](std::size_t i, CRawListText& cText)
+                      { cText.Add(Axis(mtx * (fnPoint(i).Position() - vecPivot), k)); });
         }
+        for (int k = 0; bGame && k < 3; ++k)
+        {
+            WriteList(*this, std::string("Lod") + c_apszAxes[k], uiPoints,
+                      [&](std::size_t i, CRawListText& cText)
+                      {
+                          const SExportVertex& sVertex = fnPoint(i);
+                          cText.Add(Axis(mtx * (sVertex.m_vecAnchor + sVertex.m_vecLodOffset - vecPivot), k));
+                      });
+        }
+        m_cWriter.EndTag();
 
         // Vertices: every attribute, one value per vertex.
+        const std::vector<SExportVertex>& vVertices = sBatch.m_vecVertices;
+        m_cWriter.StartTag("Vertices");
+        m_cWriter.WriteAttribute("Count", static_cast<int>(uiVertices));
+        const auto fnFloats = [&](const std::string& strName, const auto& fnValue)
         {
-            SLists sLists(*this);
-            const std::array<CRawListText*, 3> apNormal = sLists.AddAxes("Normal");
-            std::array<CRawListText*, 3> apBinormal = {};
-            std::array<CRawListText*, 3> apTangent = {};
-            if (bGame)
+            WriteList(*this, strName, uiVertices,
+                      [&](std::size_t i, CRawListText& cText) { cText.Add(fnValue(vVertices[i])); });
+        };
+        const auto fnDirection = [&](const std::string& strStem, OrlVec3 SExportVertex::*pMember)
+        {
+            for (int k = 0; k < 3; ++k)
             {
-                apBinormal = sLists.AddAxes("Binormal");
-                apTangent = sLists.AddAxes("Tangent");
+                fnFloats(strStem + c_apszAxes[k], [&](const SExportVertex& sVertex)
+                         { return Axis(Direction(mtx, sVertex.*pMember), k); });
             }
-            CRawListText& cU = sLists.Add("TexcoordU");
-            CRawListText& cV = sLists.Add("TexcoordV");
-            CRawListText* pLightmapU = bGame ? &sLists.Add("LightmapU") : nullptr;
-            CRawListText* pLightmapV = bGame ? &sLists.Add("LightmapV") : nullptr;
-            CRawListText& cAO = sLists.Add("AO");
-            CRawListText& cBlend = sLists.Add("Blend");
-            CRawListText& cR = sLists.Add("VertexColorR");
-            CRawListText& cG = sLists.Add("VertexColorG");
-            CRawListText& cB = sLists.Add("VertexColorB");
-            CRawListText& cA = sLists.Add("VertexColorA");
-            CRawListText& cType = sLists.Add("GeometryType");
-            // The game layout's wind values, by the wind mode the vertices were laid out in.
-            const int nWindMode = static_cast<int>(cGeometry.GetLayoutWindMode());
-            std::vector<CRawListText*> vWind;
-            if (bGame && nWindMode == Dravolith::SDK)
-            {
-                for (const char* pszName :
-                     {"WindBranch1PosX", "WindBranch1PosY", "WindBranch1PosZ", "WindBranch1DirX",
-                      "WindBranch1DirY", "WindBranch1DirZ", "WindBranch1Weight", "WindBranch2PosX",
-                      "WindBranch2PosY", "WindBranch2PosZ", "WindBranch2DirX", "WindBranch2DirY",
-                      "WindBranch2DirZ", "WindBranch2Weight", "WindRippleWeight"})
-                {
-                    vWind.push_back(&sLists.Add(pszName));
-                }
-            }
-            else if (bGame && nWindMode != Dravolith::VFX)
-            {
-                for (const char* pszName :
-                     {"WindAnchorX", "WindAnchorY", "WindAnchorZ", "WindBranchX", "WindBranchY",
-                      "WindNonBranchX", "WindNonBranchY", "WindNonBranchZ", "WindLeaf2"})
-                {
-                    vWind.push_back(&sLists.Add(pszName));
-                }
-            }
-            CRawListText* pBone = bBones ? &sLists.Add("BoneID") : nullptr;
-            for (const SExportVertex& sVertex : sBatch.m_vecVertices)
-            {
-                AppendVector(*apNormal[0], *apNormal[1], *apNormal[2], Direction(mtx, sVertex.m_vecNormal));
-                if (bGame)
-                {
-                    AppendVector(*apBinormal[0], *apBinormal[1], *apBinormal[2],
-                                 Direction(mtx, sVertex.m_vecBinormal));
-                    AppendVector(*apTangent[0], *apTangent[1], *apTangent[2],
-                                 Direction(mtx, sVertex.m_vecTangent));
-                }
-                cU.Add(sVertex.m_vecTexCoord.x);
-                cV.Add(sVertex.m_vecTexCoord.y);
-                if (bGame)
-                {
-                    pLightmapU->Add(sVertex.m_vecLightmapTexCoord.x);
-                    pLightmapV->Add(sVertex.m_vecLightmapTexCoord.y);
-                }
-                cAO.Add(sVertex.m_fAmbientOcclusion);
-                cBlend.Add(sVertex.m_fVertexAlpha);
-                cR.Add(sVertex.m_vecVertexColor.x);
-                cG.Add(sVertex.m_vecVertexColor.y);
-                cB.Add(sVertex.m_vecVertexColor.z);
-                cA.Add(sVertex.m_fVertexColorAlpha);
-                const int nType = sVertex.m_eChunkGeometryType;
-                cType.Add(static_cast<std::int64_t>(nType <= GEOMETRY_MESHES ? nType : 7));
-                if (!vWind.empty())
-                {
-                    AppendWindValues(vWind, sVertex, nWindMode, mtx, vecPivot);
-                }
-                if (pBone != nullptr)
-                {
-                    pBone->Add(static_cast<std::int64_t>(sVertex.m_nBoneId) - 1);
-                }
-            }
-            m_cWriter.StartTag("Vertices");
-            m_cWriter.WriteAttribute("Count", static_cast<int>(uiVertices));
-            sLists.Write(m_cWriter);
-            m_cWriter.EndTag();
+        };
+        fnDirection("Normal", &SExportVertex::m_vecNormal);
+        if (bGame)
+        {
+            fnDirection("Binormal", &SExportVertex::m_vecBinormal);
+            fnDirection("Tangent", &SExportVertex::m_vecTangent);
         }
+        fnFloats("TexcoordU", [](const SExportVertex& sVertex) { return sVertex.m_vecTexCoord.x; });
+        fnFloats("TexcoordV", [](const SExportVertex& sVertex) { return sVertex.m_vecTexCoord.y; });
+        if (bGame)
+        {
+            fnFloats("LightmapU",
+                     [](const SExportVertex& sVertex) { return sVertex.m_vecLightmapTexCoord.x; });
+            fnFloats("LightmapV",
+                     [](const SExportVertex& sVertex) { return sVertex.m_vecLightmapTexCoord.y; });
+        }
+        fnFloats("AO", [](const SExportVertex& sVertex) { return sVertex.m_fAmbientOcclusion; });
+        fnFloats("Blend", [](const SExportVertex& sVertex) { return sVertex.m_fVertexAlpha; });
+        fnFloats("VertexColorR", [](const SExportVertex& sVertex) { return sVertex.m_vecVertexColor.x; });
+        fnFloats("VertexColorG", [](const SExportVertex& sVertex) { return sVertex.m_vecVertexColor.y; });
+        fnFloats("VertexColorB", [](const SExportVertex& sVertex) { return sVertex.m_vecVertexColor.z; });
+        fnFloats("VertexColorA", [](const SExportVertex& sVertex) { return sVertex.m_fVertexColorAlpha; });
+        WriteList(*this, "GeometryType", uiVertices,
+                  [&](std::size_t i, CRawListText& cText)
+                  {
+                      const int nType = vVertices[i].m_eChunkGeometryType;
+                      cText.Add(static_cast<std::int64_t>(nType <= GEOMETRY_MESHES ? nType : 7));
+                  });
+        // The game layout's wind values, by the wind mode the vertices were laid out in.
+        const int nWindMode = static_cast<int>(cGeometry.GetLayoutWindMode());
+        const std::vector<const char*>* pWindNames = nullptr;
+        if (bGame && nWindMode == Dravolith::SDK)
+        {
+            pWindNames = &c_vSdkWindNames;
+        }
+        else if (bGame && nWindMode != Dravolith::VFX)
+        {
+            pWindNames = &c_vLegacyWindNames;
+        }
+        for (std::size_t k = 0; pWindNames != nullptr && k < pWindNames->size(); ++k)
+        {
+            WriteList(*this, (*pWindNames)[k], uiVertices,
+                      [&](std::size_t i, CRawListText& cText)
+                      { PutWindValue(cText, k, vVertices[i], nWindMode, mtx, vecPivot); });
+        }
+        if (bBones)
+        {
+            WriteList(*this, "BoneID", uiVertices,
+                      [&](std::size_t i, CRawListText& cText)
+                      { cText.Add(static_cast<std::int64_t>(vVertices[i].m_nBoneId) - 1); });
+        }
+        m_cWriter.EndTag();
 
         // Triangles, then quads, of each material.
         for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
         {
             for (const bool bQuads : {false, true})
             {
-                CRawListText cPoints;
-                CRawListText cVertices;
                 int nCount = 0;
                 for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
                 {
-                    if (sPolygon.IsTriangle() == bQuads)
-                    {
-                        continue;
-                    }
-                    for (int c = 0; c < (bQuads ? 4 : 3); ++c)
-                    {
-                        cPoints.Add(static_cast<std::int64_t>(sPolygon.m_auiPoints[c]));
-                        cVertices.Add(static_cast<std::int64_t>(sPolygon.m_auiVertices[c]));
-                    }
-                    ++nCount;
+                    nCount += sPolygon.IsTriangle() == bQuads ? 0 : 1;
                 }
                 if (m_cChannel.IsCancelled())
                 {
@@ -535,8 +579,24 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
                 m_cWriter.StartTag(bQuads ? "Quads" : "Triangles");
                 m_cWriter.WriteAttribute("Material", static_cast<int>(uiMaterial));
                 m_cWriter.WriteAttribute("Count", nCount);
-                m_cWriter.WritePlainValueInTag("PointIndices", cPoints.Text());
-                m_cWriter.WritePlainValueInTag("VertexIndices", cVertices.Text());
+                for (const bool bVertices : {false, true})
+                {
+                    WriteList(*this, bVertices ? "VertexIndices" : "PointIndices", vPolygons.size(),
+                              [&](std::size_t i, CRawListText& cText)
+                              {
+                                  const STreeGeometryBatch::SPolygon& sPolygon = vPolygons[i];
+                                  if (sPolygon.IsTriangle() == bQuads)
+                                  {
+                                      return;
+                                  }
+                                  const std::uint32_t* pCorners =
+                                      bVertices ? sPolygon.m_auiVertices : sPolygon.m_auiPoints;
+                                  for (int c = 0; c < (bQuads ? 4 : 3); ++c)
+                                  {
+                                      cText.Add(static_cast<std::int64_t>(pCorners[c]));
+                                  }
+                              });
+                }
                 m_cWriter.EndTag();
             }
         }

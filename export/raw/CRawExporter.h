@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CTreeModel;
 class OrlMatrix3;
@@ -134,12 +135,18 @@ public:
     // back the first m_uiListsInUse in turn); a deque, so that a text handed out stays where it is.
     std::deque<CRawListText> m_dqLists;
     std::size_t m_uiListsInUse = 0;
+    // The block texts of a list written a round of blocks at a time, kept from one list to the next.
+    std::vector<CRawListText> m_vListBlocks;
 };
 
 class CTreeGeometryRawExporter : public CRosterExporter, public CRawExportChannel
 {
 public:
     CTreeGeometryRawExporter();
+
+    // The walk reads the compiled batches, and of the chunks only the leaf references' skins, which the
+    // compile keeps.
+    bool ReadsBatchesOnly() const override { return true; }
 
 protected:
     bool ExportFile() override;

@@ -775,16 +775,16 @@ TEST_P(GoldenCorpus, ExportsTheSameObjAndFbxBytesOnAnyThreadCountWholeOrSliced)
     }
 }
 
-// The command line's USD and Alembic exports release the model's meshes while the compile reads them:
-// they write the bytes of a window's export, which keeps them, also with the leaf references, branch
-// spines and bones that the writers take from the compiled geometry besides its batches.
-TEST_P(GoldenCorpus, CommandLineUsdAndAlembicExportsWriteTheBytesOfAWindowsExport)
+// The command line's USD, Alembic and raw XML exports release the model's meshes while the compile reads
+// them: they write the bytes of a window's export, which keeps them, also with the leaf references,
+// branch spines and bones that the writers take from the compiled geometry besides its batches.
+TEST_P(GoldenCorpus, CommandLineUsdAlembicAndRawExportsWriteTheBytesOfAWindowsExport)
 {
     SExportOptions sOptions;
     sOptions.IncludeLeafReferences = true;
     sOptions.IncludeBranchSpines = true;
     sOptions.IncludeBones = true;
-    for (const char* szExtension : {".usd", ".abc"})
+    for (const char* szExtension : {".usd", ".abc", ".xml"})
     {
         // One path for both, which the files may name.
         const std::string strFolder = m_cDir.File("released");

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -185,30 +186,52 @@ TEST_F(FastXMLWriterTest, WhiteSpaceComesBackExactlyThroughBothReaders)
 }
 
 // A plain value, short, empty, or longer than the writer's buffer, gives the bytes WriteValueInTag gives.
+// A plain value written whole, and written piece by piece (no piece, empty pieces, pieces of one
+// character and pieces longer than the writer's buffer), gives the bytes of the escaped value.
 TEST_F(FastXMLWriterTest, PlainValuesWriteTheSameBytesAsEscapedOnes)
 {
     std::string strLong;
     for (int i = 0; i < 40000; ++i)
         strLong += std::to_string(i) + ' ';
-    const auto fnWrite = [&](bool bPlain)
+    enum class EWay
+    {
+        Escaped,
+        Plain,
+        Pieces
+    };
+    const auto fnWrite = [&](EWay eWay)
     {
         Open();
         m_writer.StartTag("Root");
         m_writer.WriteAttribute("Count", 3);
         for (const std::string& strText : {std::string("1 2 3 "), std::string(), strLong, std::string("4 ")})
         {
-            if (bPlain)
+            if (eWay == EWay::Plain)
                 m_writer.WritePlainValueInTag("List", strText);
-            else
+            else if (eWay == EWay::Escaped)
                 m_writer.WriteValueInTag("List", strText);
+            else
+            {
+                m_writer.StartPlainValue("List");
+                for (std::size_t uiAt = 0, uiPiece = 0; uiAt < strText.size(); ++uiPiece)
+                {
+                    const std::size_t uiSize =
+                        std::min(strText.size() - uiAt, std::size_t{1} << (uiPiece * 3 % 19));
+                    m_writer.WritePlainText(strText.data() + uiAt, uiSize);
+                    m_writer.WritePlainText(strText.data(), 0);
+                    uiAt += uiSize;
+                }
+                m_writer.EndTag();
+            }
         }
         m_writer.StartTag("Empty");
         m_writer.EndTag();
         return Written();
     };
-    const std::string strEscaped = fnWrite(false);
+    const std::string strEscaped = fnWrite(EWay::Escaped);
     EXPECT_GT(strEscaped.size(), strLong.size());
-    EXPECT_TRUE(fnWrite(true) == strEscaped);
+    EXPECT_TRUE(fnWrite(EWay::Plain) == strEscaped);
+    EXPECT_TRUE(fnWrite(EWay::Pieces) == strEscaped);
 }
 
 TEST_F(FastXMLWriterTest, IndentationStopsGrowingAtItsLimit)

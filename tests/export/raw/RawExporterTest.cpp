@@ -30,6 +30,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -1016,6 +1017,109 @@ TEST_F(RawExportTest, OneAndSixteenThreadsWriteTheSameBytes)
         omp_set_num_threads(nThreads);
         EXPECT_GT(vTexts[0].size(), 1000000u);
         EXPECT_TRUE(vTexts[0] == vTexts[1]);
+    }
+}
+
+// Lists of many blocks and rounds of blocks (on one, two and sixteen threads) hold every value once, in
+// the order of their entries: each list of every Object has one value per entry (three or four per
+// polygon), and the texture coordinates and corner indices are those of the batch, in order.
+TEST_F(RawExportTest, LongListsHoldEveryEntrysValuesInOrder)
+{
+    const int nThreads = omp_get_max_threads();
+    for (const bool bGame : {false, true})
+    {
+        for (const int nUse : {1, 2, 16})
+        {
+            SCOPED_TRACE(std::string(bGame ? "game, " : "plain, ") + std::to_string(nUse) + " threads");
+            omp_set_num_threads(nUse);
+            dvtest::CGeometryBuilder cBuilder;
+            SExportOptions sOptions;
+            sOptions.GameMode = bGame;
+            sOptions.GroupingLod = SExportOptions::GROUPING_LOD_ALL;
+            CTreeGeometry cGeometry(nullptr, sOptions, nullptr, Dravolith::LEGACY_FAST);
+            dvtest::MakeCompiledModel(cBuilder, cGeometry, 60000);
+            const std::string strPath = m_cDir.File("long.xml");
+            ASSERT_TRUE(Export(cGeometry, strPath));
+            omp_set_num_threads(nThreads);
+            std::map<int, const STreeGeometryBatch*> mapBatches;
+            std::vector<const STreeGeometryBatch*> vStack = {&cGeometry.m_sRootBatch};
+            while (!vStack.empty())
+            {
+                const STreeGeometryBatch* pBatch = vStack.back();
+                vStack.pop_back();
+                mapBatches[pBatch->m_nIndex] = pBatch;
+                vStack.insert(vStack.end(), pBatch->m_vecChildren.begin(), pBatch->m_vecChildren.end());
+            }
+            pugi::xml_document cDocument;
+            ASSERT_TRUE(cDocument.load_file(strPath.c_str()));
+            std::size_t uiVerticesSeen = 0;
+            for (const pugi::xpath_node& cFound : cDocument.select_nodes("//Object"))
+            {
+                const pugi::xml_node cObject = cFound.node();
+                const pugi::xml_node cVertices = cObject.child("Vertices");
+                if (!cVertices)
+                {
+                    continue;
+                }
+                std::vector<std::string> vPointLists = {"X", "Y", "Z"};
+                if (bGame)
+                {
+                    vPointLists.insert(vPointLists.end(), {"LodX", "LodY", "LodZ"});
+                }
+                ExpectListsOfCount(cObject.child("Points"), 1, vPointLists);
+                std::vector<std::string> vVertexLists;
+                for (const pugi::xml_node& cList : cVertices.children())
+                {
+                    vVertexLists.push_back(cList.name());
+                }
+                ExpectListsOfCount(cVertices, 1, vVertexLists);
+                for (const pugi::xml_node& cPolygons : cObject.children())
+                {
+                    const std::string strName = cPolygons.name();
+                    if (strName == "Triangles" || strName == "Quads")
+                    {
+                        ExpectListsOfCount(cPolygons, strName == "Quads" ? 4 : 3,
+                                           {"PointIndices", "VertexIndices"});
+                    }
+                }
+                uiVerticesSeen += static_cast<std::size_t>(cVertices.attribute("Count").as_int());
+                // The game variant's levels are written from batches of their own.
+                if (bGame)
+                {
+                    continue;
+                }
+                const auto itBatch = mapBatches.find(cObject.attribute("ID").as_int(-1));
+                ASSERT_NE(itBatch, mapBatches.end());
+                const STreeGeometryBatch& sBatch = *itBatch->second;
+                const std::vector<std::string> vU = Values(cVertices.child("TexcoordU"));
+                ASSERT_EQ(vU.size(), sBatch.m_vecVertices.size());
+                for (std::size_t i = 0; i < vU.size(); ++i)
+                {
+                    char acText[48];
+                    char* pEnd =
+                        CRawExporterInner::PutListValue(acText, sBatch.m_vecVertices[i].m_vecTexCoord.x);
+                    ASSERT_EQ(vU[i], std::string(acText, pEnd - 1)) << i;
+                }
+                for (const pugi::xml_node& cTriangles : cObject.children("Triangles"))
+                {
+                    const auto& vPolygons = sBatch.m_mapPolygons.at(
+                        static_cast<std::uint32_t>(cTriangles.attribute("Material").as_int()));
+                    const std::vector<std::string> vPoints = Values(cTriangles.child("PointIndices"));
+                    const std::vector<std::string> vCorners = Values(cTriangles.child("VertexIndices"));
+                    std::size_t uiAt = 0;
+                    for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
+                    {
+                        for (int c = 0; sPolygon.IsTriangle() && c < 3 && uiAt < vPoints.size(); ++c, ++uiAt)
+                        {
+                            ASSERT_EQ(vPoints[uiAt], std::to_string(sPolygon.m_auiPoints[c])) << uiAt;
+                            ASSERT_EQ(vCorners[uiAt], std::to_string(sPolygon.m_auiVertices[c])) << uiAt;
+                        }
+                    }
+                    EXPECT_EQ(uiAt, vPoints.size());
+                }
+            }
+            EXPECT_GT(uiVerticesSeen, 30000u);
+        }
     }
 }
 
