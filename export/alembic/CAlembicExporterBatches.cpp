@@ -2,6 +2,7 @@
 
 #include "export/alembic/AlembicSampleArrays.h"
 #include "export/core/CTreeGeometryAnimation.h"
+#include "export/core/ExportFaceRuns.h"
 #include "framework/OrlFinite.h"
 #include "framework/UninitialisedAllocator.h"
 #include "geometry/CTreeGeometry.h"
@@ -23,18 +24,6 @@ namespace
 // by the thread that fills it rather than cleared on this one first.
 template <typename T>
 using TFilled = std::vector<T, SUninitialisedAllocator<T>>;
-
-// A run of one material's polygons, with the places of its first face and corner in the mesh's arrays.
-struct SFaceRun
-{
-    const STreeGeometryBatch::SPolygon* m_pPolygons = nullptr;
-    std::size_t m_nPolygons = 0;
-    std::size_t m_nFirstFace = 0;
-    std::size_t m_nFirstCorner = 0;
-};
-
-// The polygons of a run that the team takes as one piece.
-constexpr std::size_t c_nRunPolygons = 4096;
 
 // Samples up to uiSamples on the face set: {0} at a placeholder sample of its mesh, no face elsewhere.
 bool PadFaceSet(dvabc::OFaceSet& cFaceSet, const std::vector<bool>& vPlaceholders, std::uint32_t uiSamples)
@@ -131,11 +120,9 @@ int FillPointArrays(const SPointSources& sIn, std::size_t uiPoints, TFilled<floa
     return nNonFinite;
 }
 
-// Per vertex the normal (turned by mtx and normalised; a zero normal stays zero), texture coordinate,
-// blend and occlusion, and colour (with bColors).
-void FillVertexArrays(const std::vector<SExportVertex>& vVertices, const OrlMatrix3& mtx, bool bColors,
-                      TFilled<float>& vNormals, TFilled<float>& vTexCoords, TFilled<float>& vBlendAo,
-                      TFilled<float>& vColors)
+// Per vertex the normal (turned by mtx and normalised; a zero normal stays zero) and texture coordinate.
+void FillVertexArrays(const std::vector<SExportVertex>& vVertices, const OrlMatrix3& mtx,
+                      TFilled<float>& vNormals, TFilled<float>& vTexCoords)
 {
     const long long nVertices = static_cast<long long>(vVertices.size());
 #pragma omp parallel for schedule(static) if (nVertices >= dvabcexport::c_nTeamFrom)
@@ -153,6 +140,19 @@ void FillVertexArrays(const std::vector<SExportVertex>& vVertices, const OrlMatr
         vNormals[3 * u + 2] = vecNormal.z;
         vTexCoords[2 * u] = sVertex.m_vecTexCoord.x;
         vTexCoords[2 * u + 1] = sVertex.m_vecTexCoord.y;
+    }
+}
+
+// Per vertex the blend and occlusion, and the colour (with bColors).
+void FillVertexShades(const std::vector<SExportVertex>& vVertices, bool bColors, TFilled<float>& vBlendAo,
+                      TFilled<float>& vColors)
+{
+    const long long nVertices = static_cast<long long>(vVertices.size());
+#pragma omp parallel for schedule(static) if (nVertices >= dvabcexport::c_nTeamFrom)
+    for (long long i = 0; i < nVertices; ++i)
+    {
+        const auto u = static_cast<std::size_t>(i);
+        const SExportVertex& sVertex = vVertices[u];
         vBlendAo[3 * u] = sVertex.m_fVertexAlpha;
         vBlendAo[3 * u + 1] = sVertex.m_fAmbientOcclusion;
         vBlendAo[3 * u + 2] = 0.0f;
@@ -165,53 +165,12 @@ void FillVertexArrays(const std::vector<SExportVertex>& vVertices, const OrlMatr
     }
 }
 
-// Each material's polygons cut into runs, in ascending material order, with each run's first face and
-// its corners counted on the team and then each run's first corner; mapFirst: the first face of each
-// material's polygons. Gives the corners' count; uiFaces the faces'.
-std::size_t CutFaceRuns(const STreeGeometryBatch& sBatch, std::vector<SFaceRun>& vRuns,
-                        std::map<std::uint32_t, std::size_t>& mapFirst, std::size_t& uiFaces)
-{
-    uiFaces = 0;
-    for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
-    {
-        mapFirst[uiMaterial] = uiFaces;
-        for (std::size_t n = 0; n < vPolygons.size(); n += c_nRunPolygons)
-        {
-            SFaceRun sRun;
-            sRun.m_pPolygons = vPolygons.data() + n;
-            sRun.m_nPolygons = std::min(c_nRunPolygons, vPolygons.size() - n);
-            sRun.m_nFirstFace = uiFaces + n;
-            vRuns.push_back(sRun);
-        }
-        uiFaces += vPolygons.size();
-    }
-    const auto nRuns = static_cast<long long>(vRuns.size());
-#pragma omp parallel for schedule(static) if (nRuns > 1)
-    for (long long r = 0; r < nRuns; ++r)
-    {
-        SFaceRun& sRun = vRuns[static_cast<std::size_t>(r)];
-        std::size_t uiRunCorners = 0;
-        for (std::size_t n = 0; n < sRun.m_nPolygons; ++n)
-            uiRunCorners += sRun.m_pPolygons[n].IsTriangle() ? 3 : 4;
-        // Counted here, made the run's first corner below.
-        sRun.m_nFirstCorner = uiRunCorners;
-    }
-    std::size_t uiCorners = 0;
-    for (SFaceRun& sRun : vRuns)
-    {
-        const std::size_t uiRunCorners = sRun.m_nFirstCorner;
-        sRun.m_nFirstCorner = uiCorners;
-        uiCorners += uiRunCorners;
-    }
-    return uiCorners;
-}
-
-// The face counts, the point indices and the vertex indices (those of the normals and of the texture
-// coordinates) of every run, filled in place on the team; corners reversed, a polygon a quad only when
+// The face counts, the point indices and the vertex indices (those of the normals, which the texture
+// coordinates share) of every run, filled in place on the team; corners reversed, a polygon a quad only when
 // both its fourth point and fourth vertex are set. Gives the count of corners out of range.
 int FillFaceArrays(const std::vector<SFaceRun>& vRuns, std::size_t uiPoints, std::size_t uiVertices,
                    TFilled<std::int32_t>& vCounts, TFilled<std::int32_t>& vIndices,
-                   std::vector<std::uint32_t>& vCorners, std::vector<std::uint32_t>& vUVCorners)
+                   std::vector<std::uint32_t>& vCorners)
 {
     const auto nRuns = static_cast<long long>(vRuns.size());
     int nBadCorners = 0;
@@ -230,7 +189,6 @@ int FillFaceArrays(const std::vector<SFaceRun>& vRuns, std::size_t uiPoints, std
                     sPolygon.m_auiPoints[k] >= uiPoints || sPolygon.m_auiVertices[k] >= uiVertices ? 1 : 0;
                 vIndices[uiCorner] = static_cast<std::int32_t>(sPolygon.m_auiPoints[k]);
                 vCorners[uiCorner] = sPolygon.m_auiVertices[k];
-                vUVCorners[uiCorner] = sPolygon.m_auiVertices[k];
             }
             vCounts[sRun.m_nFirstFace + n] = nCorners;
         }
@@ -615,12 +573,11 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     if (!bGrowth && m_nFrame > 0 && sData.m_cMesh.getNumSamples() > 0)
         return WritePositionsSample(sBatch, sData, sBounds.m_adBox);
 
-    // Per vertex the normal, texture coordinate, blend and occlusion, colour.
+    // Per vertex the normal and texture coordinate; the blend, occlusion and colour once the mesh's own
+    // arrays are written and let go, so that the two sets are never held together.
     TFilled<float> vNormals(3 * uiVertices);
     TFilled<float> vTexCoords(2 * uiVertices);
-    TFilled<float> vBlendAo(3 * uiVertices);
-    TFilled<float> vColors(bColors ? 3 * uiVertices : 0);
-    FillVertexArrays(vVertices, mtx, bColors, vNormals, vTexCoords, vBlendAo, vColors);
+    FillVertexArrays(vVertices, mtx, vNormals, vTexCoords);
 
     // Faces in ascending material order, polygons in list order, corners reversed. Each material's
     // polygons are cut into runs; the team counts the corners of every run, and once each run's first
@@ -632,23 +589,16 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     dvabc::SPolyMeshSample sSample;
     TFilled<std::int32_t> vCounts(uiFaces);
     TFilled<std::int32_t> vIndices(uiCorners);
+    // The texture coordinates' indices are the normals' (the same list under one key).
     std::vector<std::uint32_t>& vCorners = sSample.m_vNormalIndices;
-    std::vector<std::uint32_t>& vUVCorners = sSample.m_vUVIndices;
+    sSample.m_bUVsShareNormalIndices = true;
     vCorners.resize(uiCorners);
-    vUVCorners.resize(uiCorners);
     // Corners out of range are counted as they are copied, and fail the mesh before anything is written.
-    if (FillFaceArrays(vRuns, uiPoints, uiVertices, vCounts, vIndices, vCorners, vUVCorners) != 0)
+    if (FillFaceArrays(vRuns, uiPoints, uiVertices, vCounts, vIndices, vCorners) != 0)
     {
         m_strError = "a polygon of the batch \"" + sBatch.m_strName + "\" names a point it does not hold.";
         return false;
     }
-
-    // The kind and owner of the vertex named by each polygon's first vertex index.
-    std::vector<std::uint32_t> vKinds;
-    std::vector<std::uint32_t> vEntries;
-    std::vector<std::uint16_t> vLevels;
-    if (bExtras)
-        CollectFaceOwners(sBatch, uiFaces, vKinds, vEntries, vLevels);
 
     sSample.m_sPositions.Set(vPoints.data(), vPoints.size());
     sSample.m_pBounds = sBounds.m_adBox;
@@ -660,8 +610,6 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     sSample.m_sUVs.Set(vTexCoords.data(), vTexCoords.size());
     // Every array's key at once; the corner list serves the normals, the texture coordinates, the blend
     // and the colours with one key.
-    dvabc::SSampleKey sBlendKey;
-    dvabc::SSampleKey sColorKey;
     {
         std::vector<SKeyJob> vJobs = {
             {vPoints.data(), vPoints.size() * sizeof(float), &sSample.m_sPositions.m_sKey},
@@ -669,23 +617,44 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
             {vCounts.data(), vCounts.size() * sizeof(std::int32_t), &sSample.m_sFaceCounts.m_sKey},
             {vNormals.data(), vNormals.size() * sizeof(float), &sSample.m_sNormals.m_sKey},
             {vCorners.data(), vCorners.size() * sizeof(std::uint32_t), &sSample.m_sNormalIndicesKey},
-            {vTexCoords.data(), vTexCoords.size() * sizeof(float), &sSample.m_sUVs.m_sKey},
-            {vBlendAo.data(), vBlendAo.size() * sizeof(float), &sBlendKey}};
+            {vTexCoords.data(), vTexCoords.size() * sizeof(float), &sSample.m_sUVs.m_sKey}};
         if (sOptions.CacheVelocities)
             vJobs.push_back(
                 {vVelocities.data(), vVelocities.size() * sizeof(float), &sSample.m_sVelocities.m_sKey});
-        if (bColors)
-            vJobs.push_back({vColors.data(), vColors.size() * sizeof(float), &sColorKey});
         MakeKeys(vJobs);
     }
     sSample.m_sUVIndicesKey = sSample.m_sNormalIndicesKey;
     sData.m_cMesh.set(sSample);
     sData.m_vPlaceholders.push_back(false);
+    // Written: what follows needs only the corners.
+    TFilled<float>().swap(vNormals);
+    TFilled<float>().swap(vTexCoords);
+    TFilled<std::int32_t>().swap(vCounts);
+    TFilled<std::int32_t>().swap(vIndices);
+
+    TFilled<float> vBlendAo(3 * uiVertices);
+    TFilled<float> vColors(bColors ? 3 * uiVertices : 0);
+    FillVertexShades(vVertices, bColors, vBlendAo, vColors);
+    dvabc::SSampleKey sBlendKey;
+    dvabc::SSampleKey sColorKey;
+    {
+        std::vector<SKeyJob> vJobs = {{vBlendAo.data(), vBlendAo.size() * sizeof(float), &sBlendKey}};
+        if (bColors)
+            vJobs.push_back({vColors.data(), vColors.size() * sizeof(float), &sColorKey});
+        MakeKeys(vJobs);
+    }
     sData.m_cBlendAo.set(vBlendAo.data(), uiVertices, vCorners, sBlendKey, sSample.m_sNormalIndicesKey);
     if (bColors)
         sData.m_cColor.set(vColors.data(), uiVertices, vCorners, sColorKey, sSample.m_sNormalIndicesKey);
     if (bExtras)
+    {
+        // The kind and owner of the vertex named by each polygon's first vertex index.
+        std::vector<std::uint32_t> vKinds;
+        std::vector<std::uint32_t> vEntries;
+        std::vector<std::uint16_t> vLevels;
+        CollectFaceOwners(sBatch, uiFaces, vKinds, vEntries, vLevels);
         WriteFaceOwners(sData, vKinds, vEntries, vLevels);
+    }
     return WriteFaceSets(sBatch, sData, mapFirst);
 }
 

@@ -103,9 +103,15 @@ private:
     // batch cannot be written.
     bool ExportBatchRecursive(const STreeGeometryBatch& sBatch, dvusd::CUsdPrim& cParent, bool bRoot);
     bool ExportMesh(const STreeGeometryBatch& sBatch, SMeshData& sData);
-    // The topology, normals, primvars and subsets of a mesh, from the point data made by ExportMesh.
-    bool WriteStatic(const STreeGeometryBatch& sBatch, SMeshData& sData, std::vector<float> vNormals,
-                     std::vector<float> vBlendAo, std::vector<float> vColors);
+    // The topology, normals, primvars and subsets of a mesh, with the point data made by ExportMesh (no
+    // colours when pColors is null).
+    bool WriteStatic(const STreeGeometryBatch& sBatch, SMeshData& sData,
+                     const std::shared_ptr<const dvusd::SUsdNumbers>& pNormals,
+                     const std::shared_ptr<const dvusd::SUsdNumbers>& pBlendAo,
+                     const std::shared_ptr<const dvusd::SUsdNumbers>& pColors);
+    // Whether the large arrays of the meshes are made from the batches when the layer is written instead
+    // of held until then: in a still export, whose batches stay as they are until the layer is written.
+    bool MakesArraysAtWrite() const { return !m_sOptions.AnimationWind && !m_sOptions.AnimationGrowth; }
     bool ExportSpine(const STreeGeometryBatch& sBatch, SMeshData& sData);
     // Sets the value at the default time, or as the current frame's sample when bSampled.
     void SetValue(dvusd::SUsdAttribute& sAttribute, const std::string& strValue, bool bSampled);

@@ -1,6 +1,7 @@
 #include "export/usd/CUsdExporter.h"
 
 #include "export/core/CTreeGeometryAnimation.h"
+#include "export/core/ExportFaceRuns.h"
 #include "export/usd/CUsdExporterHierarchy.h"
 #include "framework/OrlFinite.h"
 
@@ -9,7 +10,9 @@
 #include "platform/usd/UsdLayer.h"
 #include "platform/usd/UsdValue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -27,6 +30,54 @@ SUsdAttribute& Primvar(CUsdPrim& cPrim, const std::string& strName, const std::s
     return sAttribute;
 }
 
+// The corner counts of the faces [uiFirst, uiEnd).
+void MakeFaceCounts(const std::vector<SFaceRun>& vRuns, std::size_t uiFirst, std::size_t uiEnd,
+                    std::int32_t* pOut)
+{
+    auto it =
+        std::upper_bound(vRuns.begin(), vRuns.end(), uiFirst,
+                         [](std::size_t uiFace, const SFaceRun& sRun) { return uiFace < sRun.m_nFirstFace; });
+    for (std::size_t uiFace = uiFirst; uiFace < uiEnd; ++uiFace)
+    {
+        const SFaceRun& sRun = *(it - 1);
+        pOut[uiFace - uiFirst] = sRun.m_pPolygons[uiFace - sRun.m_nFirstFace].IsTriangle() ? 3 : 4;
+        if (it != vRuns.end() && uiFace + 1 == it->m_nFirstFace)
+            ++it;
+    }
+}
+
+// The point indices (or, with bVertices, the vertex indices) of the corners [uiFirst, uiEnd).
+void MakeCorners(const std::vector<SFaceRun>& vRuns, bool bVertices, std::size_t uiFirst, std::size_t uiEnd,
+                 std::int32_t* pOut)
+{
+    auto it = std::upper_bound(vRuns.begin(), vRuns.end(), uiFirst,
+                               [](std::size_t uiCorner, const SFaceRun& sRun)
+                               { return uiCorner < sRun.m_nFirstCorner; });
+    --it;
+    std::size_t uiCorner = it->m_nFirstCorner;
+    for (; it != vRuns.end() && uiCorner < uiEnd; ++it)
+    {
+        for (std::size_t n = 0; n < it->m_nPolygons && uiCorner < uiEnd; ++n)
+        {
+            const STreeGeometryBatch::SPolygon& sPolygon = it->m_pPolygons[n];
+            const std::uint32_t* pCorners = bVertices ? sPolygon.m_auiVertices : sPolygon.m_auiPoints;
+            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
+            for (int k = 0; k < nCorners; ++k, ++uiCorner)
+            {
+                if (uiCorner >= uiFirst && uiCorner < uiEnd)
+                    pOut[uiCorner - uiFirst] = static_cast<std::int32_t>(pCorners[k]);
+            }
+        }
+    }
+}
+
+// The normal of a point's vertex in export axes, normalised.
+OrlVec3 PointNormal(const OrlMatrix3& mtx, const SExportVertex& sVertex)
+{
+    OrlVec3 vecNormal = mtx * sVertex.m_vecNormal;
+    vecNormal.Normalize();
+    return vecNormal;
+}
 } // namespace
 
 bool CTreeGeometryUSDExporter::ExportBatchRecursive(const STreeGeometryBatch& sBatch, CUsdPrim& cParent,
@@ -178,13 +229,16 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMes
 
     // Per point: position, velocity, normal, blend and occlusion, colour. A growth animation's points
     // are not relative to the pivot, as its meshes are not moved to it.
+    // A still export makes the normals, blend and occlusion, and colours when the layer is written.
+    const bool bMade = MakesArraysAtWrite();
+    const bool bHeld = bStatic && !bMade;
     std::vector<float> vPoints(3 * uiPoints);
     std::vector<float> vVelocities(sOptions.CacheVelocities ? 3 * uiPoints : 0, 0.0f);
-    std::vector<float> vNormals(bStatic ? 3 * uiPoints : 0);
-    std::vector<float> vBlendAo(bStatic ? 3 * uiPoints : 0);
+    std::vector<float> vNormals(bHeld ? 3 * uiPoints : 0);
+    std::vector<float> vBlendAo(bHeld ? 3 * uiPoints : 0);
     // A game engine reads the alpha that game vertex-colour packing wrote.
     const std::size_t uiColorWidth = m_bGame ? 4 : 3;
-    std::vector<float> vColors(bStatic && bColors ? uiColorWidth * uiPoints : 0);
+    std::vector<float> vColors(bHeld && bColors ? uiColorWidth * uiPoints : 0);
     const OrlVec3 vecPivot = bGrowth ? OrlVec3(0.0f, 0.0f, 0.0f) : sBatch.m_vecPivot;
     const float fFps = sOptions.AnimationFPS;
     const long long nPoints = static_cast<long long>(uiPoints);
@@ -208,11 +262,10 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMes
             for (int k = 0; k < 3; ++k)
                 vVelocities[3 * u + k] = pVelocity[k];
         }
-        if (!bStatic)
+        if (!bHeld)
             continue;
         const SExportVertex& sVertex = vVertices[sBatch.m_vecPoints[u]];
-        OrlVec3 vecNormal = mtx * sVertex.m_vecNormal;
-        vecNormal.Normalize();
+        const OrlVec3 vecNormal = PointNormal(mtx, sVertex);
         const float* pNormal = &vecNormal.x;
         for (int k = 0; k < 3; ++k)
             vNormals[3 * u + k] = pNormal[k];
@@ -234,8 +287,66 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMes
         m_strError = "the batch \"" + sBatch.m_strName + "\" holds positions that are not numbers.";
         return false;
     }
-    if (bStatic && !WriteStatic(sBatch, sData, std::move(vNormals), std::move(vBlendAo), std::move(vColors)))
-        return false;
+    if (bStatic)
+    {
+        std::shared_ptr<const dvusd::SUsdNumbers> pNormals;
+        std::shared_ptr<const dvusd::SUsdNumbers> pBlendAo;
+        std::shared_ptr<const dvusd::SUsdNumbers> pColors;
+        if (bMade)
+        {
+            const std::vector<std::uint32_t>* pPointVertices = &sBatch.m_vecPoints;
+            const std::vector<SExportVertex>* pVertices = &vVertices;
+            pNormals = dvusd::MadeFloatNumbers(
+                uiPoints, 3,
+                [pPointVertices, pVertices, mtx](std::size_t uiFirst, std::size_t uiEnd, float* pOut)
+                {
+                    for (std::size_t u = uiFirst; u < uiEnd; ++u, pOut += 3)
+                    {
+                        const OrlVec3 vecNormal = PointNormal(mtx, (*pVertices)[(*pPointVertices)[u]]);
+                        pOut[0] = vecNormal.x;
+                        pOut[1] = vecNormal.y;
+                        pOut[2] = vecNormal.z;
+                    }
+                });
+            pBlendAo = dvusd::MadeFloatNumbers(
+                uiPoints, 3,
+                [pPointVertices, pVertices](std::size_t uiFirst, std::size_t uiEnd, float* pOut)
+                {
+                    for (std::size_t u = uiFirst; u < uiEnd; ++u, pOut += 3)
+                    {
+                        const SExportVertex& sVertex = (*pVertices)[(*pPointVertices)[u]];
+                        pOut[0] = sVertex.m_fVertexAlpha;
+                        pOut[1] = sVertex.m_fAmbientOcclusion;
+                        pOut[2] = 0.0f;
+                    }
+                });
+            if (bColors)
+                pColors = dvusd::MadeFloatNumbers(
+                    uiPoints, uiColorWidth,
+                    [pPointVertices, pVertices, uiColorWidth](std::size_t uiFirst, std::size_t uiEnd,
+                                                              float* pOut)
+                    {
+                        for (std::size_t u = uiFirst; u < uiEnd; ++u, pOut += uiColorWidth)
+                        {
+                            const SExportVertex& sVertex = (*pVertices)[(*pPointVertices)[u]];
+                            pOut[0] = sVertex.m_vecVertexColor.x;
+                            pOut[1] = sVertex.m_vecVertexColor.y;
+                            pOut[2] = sVertex.m_vecVertexColor.z;
+                            if (uiColorWidth == 4)
+                                pOut[3] = sVertex.m_fVertexColorAlpha;
+                        }
+                    });
+        }
+        else
+        {
+            pNormals = dvusd::FloatNumbers(std::move(vNormals), 3);
+            pBlendAo = dvusd::FloatNumbers(std::move(vBlendAo), 3);
+            if (bColors)
+                pColors = dvusd::FloatNumbers(std::move(vColors), uiColorWidth);
+        }
+        if (!WriteStatic(sBatch, sData, pNormals, pBlendAo, pColors))
+            return false;
+    }
     // The points after the static data, so that a still file keeps its attribute order. The wind's
     // velocities of the next frame start from these points.
     const bool bKeepPoints = bVelocities && !bGrowth;
@@ -257,20 +368,24 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMes
 }
 
 bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMeshData& sData,
-                                           std::vector<float> vNormals, std::vector<float> vBlendAo,
-                                           std::vector<float> vColors)
+                                           const std::shared_ptr<const dvusd::SUsdNumbers>& pNormals,
+                                           const std::shared_ptr<const dvusd::SUsdNumbers>& pBlendAo,
+                                           const std::shared_ptr<const dvusd::SUsdNumbers>& pColors)
 {
     CUsdPrim& cMesh = *sData.m_pPrim;
     const SExportOptions& sOptions = m_sOptions;
-    const bool bColors = !vColors.empty();
+    const bool bColors = pColors != nullptr;
     const bool bExtras = sOptions.CacheExtraAttributes;
     // The topology time: the default, or the frame in a growth animation.
     const bool bSampled = sOptions.AnimationGrowth;
+    // A still export makes the texture coordinates, the faces' corners and counts and the subsets' faces
+    // when the layer is written.
+    const bool bMade = MakesArraysAtWrite();
     const std::vector<SExportVertex>& vVertices = sBatch.m_vecVertices;
     const std::size_t uiPoints = sBatch.m_vecPoints.size();
     const std::size_t uiVertices = vVertices.size();
-    std::vector<float> vTexCoords(2 * uiVertices);
-    const long long nVertices = static_cast<long long>(uiVertices);
+    std::vector<float> vTexCoords(bMade ? 0 : 2 * uiVertices);
+    const long long nVertices = bMade ? 0 : static_cast<long long>(uiVertices);
 #pragma omp parallel for schedule(static)
     for (long long i = 0; i < nVertices; ++i)
     {
@@ -288,9 +403,12 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
     std::vector<std::int32_t> vLevels;
     const std::size_t uiCorners = 3 * static_cast<std::size_t>(std::max(sBatch.m_nTriangles, 0)) +
                                   4 * static_cast<std::size_t>(std::max(sBatch.m_nQuads, 0));
-    vIndices.reserve(uiCorners);
-    vStIndices.reserve(uiCorners);
-    vCounts.reserve(static_cast<std::size_t>(std::max(sBatch.m_nPolygons, 0)));
+    if (!bMade)
+    {
+        vIndices.reserve(uiCorners);
+        vStIndices.reserve(uiCorners);
+        vCounts.reserve(static_cast<std::size_t>(std::max(sBatch.m_nPolygons, 0)));
+    }
     struct SSubset
     {
         std::uint32_t m_uiMaterial;
@@ -300,12 +418,14 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
     std::vector<SSubset> vSubsets;
     const SChunkIdentity* pLastKey = nullptr;
     std::int32_t nLastEntry = -1;
+    std::size_t uiFaces = 0;
     for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
     {
         if (vPolygons.empty())
             continue;
-        vSubsets.push_back({uiMaterial, static_cast<std::int32_t>(vCounts.size()),
-                            static_cast<std::int32_t>(vPolygons.size())});
+        vSubsets.push_back(
+            {uiMaterial, static_cast<std::int32_t>(uiFaces), static_cast<std::int32_t>(vPolygons.size())});
+        uiFaces += vPolygons.size();
         for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
         {
             const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
@@ -317,10 +437,13 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
                         "a polygon of the batch \"" + sBatch.m_strName + "\" names a point it does not hold.";
                     return false;
                 }
+                if (bMade)
+                    continue;
                 vIndices.push_back(static_cast<std::int32_t>(sPolygon.m_auiPoints[k]));
                 vStIndices.push_back(static_cast<std::int32_t>(sPolygon.m_auiVertices[k]));
             }
-            vCounts.push_back(nCorners);
+            if (!bMade)
+                vCounts.push_back(nCorners);
             if (bExtras)
             {
                 const SExportVertex& sFirst = vVertices[sPolygon.m_auiVertices[0]];
@@ -348,26 +471,58 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
         bTwoSided = bTwoSided || (it != m_pGeometry->m_mapMaterials.end() && it->second.m_bTwoSided);
     }
     cMesh.Attribute("doubleSided", "bool", true).SetDefault(dvusd::Bool(bTwoSided));
-    SetValue(cMesh.Attribute("faceVertexCounts", "int[]"), dvusd::IntNumbers(std::move(vCounts)), bSampled);
-    SetValue(cMesh.Attribute("faceVertexIndices", "int[]"), dvusd::IntNumbers(std::move(vIndices)), bSampled);
-    SetValue(cMesh.Attribute("normals", "normal3f[]"), dvusd::FloatNumbers(std::move(vNormals), 3), bSampled);
+    std::shared_ptr<const dvusd::SUsdNumbers> pCounts;
+    std::shared_ptr<const dvusd::SUsdNumbers> pIndices;
+    std::shared_ptr<const dvusd::SUsdNumbers> pTexCoords;
+    std::shared_ptr<const dvusd::SUsdNumbers> pStIndices;
+    if (bMade)
+    {
+        auto pRuns = std::make_shared<std::vector<SFaceRun>>();
+        std::map<std::uint32_t, std::size_t> mapFirst;
+        std::size_t uiRunFaces = 0;
+        const std::size_t uiMadeCorners = CutFaceRuns(sBatch, *pRuns, mapFirst, uiRunFaces);
+        pCounts =
+            dvusd::MadeIntNumbers(uiFaces, [pRuns](std::size_t uiFirst, std::size_t uiEnd, std::int32_t* pOut)
+                                  { MakeFaceCounts(*pRuns, uiFirst, uiEnd, pOut); });
+        pIndices = dvusd::MadeIntNumbers(uiMadeCorners,
+                                         [pRuns](std::size_t uiFirst, std::size_t uiEnd, std::int32_t* pOut)
+                                         { MakeCorners(*pRuns, false, uiFirst, uiEnd, pOut); });
+        pStIndices = dvusd::MadeIntNumbers(uiMadeCorners,
+                                           [pRuns](std::size_t uiFirst, std::size_t uiEnd, std::int32_t* pOut)
+                                           { MakeCorners(*pRuns, true, uiFirst, uiEnd, pOut); });
+        const std::vector<SExportVertex>* pVertices = &vVertices;
+        pTexCoords = dvusd::MadeFloatNumbers(uiVertices, 2,
+                                             [pVertices](std::size_t uiFirst, std::size_t uiEnd, float* pOut)
+                                             {
+                                                 for (std::size_t u = uiFirst; u < uiEnd; ++u, pOut += 2)
+                                                 {
+                                                     pOut[0] = (*pVertices)[u].m_vecTexCoord.x;
+                                                     pOut[1] = (*pVertices)[u].m_vecTexCoord.y;
+                                                 }
+                                             });
+    }
+    else
+    {
+        pCounts = dvusd::IntNumbers(std::move(vCounts));
+        pIndices = dvusd::IntNumbers(std::move(vIndices));
+        pTexCoords = dvusd::FloatNumbers(std::move(vTexCoords), 2);
+        pStIndices = dvusd::IntNumbers(std::move(vStIndices));
+    }
+    SetValue(cMesh.Attribute("faceVertexCounts", "int[]"), pCounts, bSampled);
+    SetValue(cMesh.Attribute("faceVertexIndices", "int[]"), pIndices, bSampled);
+    SetValue(cMesh.Attribute("normals", "normal3f[]"), pNormals, bSampled);
     cMesh.Attribute("normals", "normal3f[]").SetInterpolation("vertex");
     // Points and velocities get their values from ExportMesh; made here to keep their place.
     cMesh.Attribute("points", "point3f[]");
     if (sOptions.CacheVelocities)
         cMesh.Attribute("velocities", "vector3f[]");
-    SetValue(Primvar(cMesh, "st", "texCoord2f[]", "faceVarying"),
-             dvusd::FloatNumbers(std::move(vTexCoords), 2), bSampled);
-    SetValue(cMesh.Attribute("primvars:st:indices", "int[]"), dvusd::IntNumbers(std::move(vStIndices)),
-             bSampled);
-    SetValue(Primvar(cMesh, "blend_ao", "color3f[]", "vertex"), dvusd::FloatNumbers(std::move(vBlendAo), 3),
-             bSampled);
+    SetValue(Primvar(cMesh, "st", "texCoord2f[]", "faceVarying"), pTexCoords, bSampled);
+    SetValue(cMesh.Attribute("primvars:st:indices", "int[]"), pStIndices, bSampled);
+    SetValue(Primvar(cMesh, "blend_ao", "color3f[]", "vertex"), pBlendAo, bSampled);
     if (bColors && m_bGame)
-        SetValue(Primvar(cMesh, "color", "color4f[]", "vertex"), dvusd::FloatNumbers(std::move(vColors), 4),
-                 bSampled);
+        SetValue(Primvar(cMesh, "color", "color4f[]", "vertex"), pColors, bSampled);
     else if (bColors)
-        SetValue(Primvar(cMesh, "color", "color3f[]", "vertex"), dvusd::FloatNumbers(std::move(vColors), 3),
-                 bSampled);
+        SetValue(Primvar(cMesh, "color", "color3f[]", "vertex"), pColors, bSampled);
     if (bExtras)
     {
         const SHierarchy& sHierarchy = *m_pHierarchy;
@@ -417,10 +572,26 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
         }
         nSubsetFrame = m_nFrame;
         CUsdPrim& cSubset = *pSubset;
-        std::vector<std::int32_t> vFaces(static_cast<std::size_t>(sSubset.m_nCount));
-        for (std::int32_t n = 0; n < sSubset.m_nCount; ++n)
-            vFaces[static_cast<std::size_t>(n)] = sSubset.m_nFirst + n;
-        SetValue(cSubset.Attribute("indices", "int[]"), dvusd::IntNumbers(std::move(vFaces)), bSampled);
+        const std::int32_t nFirst = sSubset.m_nFirst;
+        std::shared_ptr<const dvusd::SUsdNumbers> pFaces;
+        if (bMade)
+        {
+            pFaces =
+                dvusd::MadeIntNumbers(static_cast<std::size_t>(sSubset.m_nCount),
+                                      [nFirst](std::size_t uiFirst, std::size_t uiEnd, std::int32_t* pOut)
+                                      {
+                                          for (std::size_t n = uiFirst; n < uiEnd; ++n)
+                                              *pOut++ = nFirst + static_cast<std::int32_t>(n);
+                                      });
+        }
+        else
+        {
+            std::vector<std::int32_t> vFaces(static_cast<std::size_t>(sSubset.m_nCount));
+            for (std::int32_t n = 0; n < sSubset.m_nCount; ++n)
+                vFaces[static_cast<std::size_t>(n)] = nFirst + n;
+            pFaces = dvusd::IntNumbers(std::move(vFaces));
+        }
+        SetValue(cSubset.Attribute("indices", "int[]"), pFaces, bSampled);
         if (bNew && m_nFrame > 0)
             EmptySamples(cSubset, 0, m_nFrame, false);
         const auto itPrim = m_mapMaterials.find(static_cast<int>(sSubset.m_uiMaterial));

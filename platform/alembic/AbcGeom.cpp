@@ -359,9 +359,11 @@ bool OPolyMesh::set(const SPolyMeshSample& sSample)
     if (!m_cNormals.valid() && sSample.m_sNormals.m_bSet)
         m_cNormals = OGeomParam(m_cSchema, "N", !sSample.m_vNormalIndices.empty(), EGeomParamType::N3f,
                                 sSample.m_eNormalScope, m_uiTimeSampling);
+    const std::vector<std::uint32_t>& vUVIndices =
+        sSample.m_bUVsShareNormalIndices ? sSample.m_vNormalIndices : sSample.m_vUVIndices;
     if (!m_cUVs.valid() && sSample.m_sUVs.m_bSet)
-        m_cUVs = OGeomParam(m_cSchema, "uv", !sSample.m_vUVIndices.empty(), EGeomParamType::V2f,
-                            sSample.m_eUVScope, m_uiTimeSampling);
+        m_cUVs = OGeomParam(m_cSchema, "uv", !vUVIndices.empty(), EGeomParamType::V2f, sSample.m_eUVScope,
+                            m_uiTimeSampling);
 
     bool bSet = true;
     if (sSample.m_sPositions.m_bSet)
@@ -392,7 +394,7 @@ bool OPolyMesh::set(const SPolyMeshSample& sSample)
                                       sSample.m_vNormalIndices, sSample.m_sNormals.m_sKey,
                                       sSample.m_sNormalIndicesKey);
     if (m_cUVs.valid() && sSample.m_sUVs.m_bSet)
-        bSet = bSet && m_cUVs.set(sSample.m_sUVs.m_pValues, sSample.m_sUVs.m_nCount / 2, sSample.m_vUVIndices,
+        bSet = bSet && m_cUVs.set(sSample.m_sUVs.m_pValues, sSample.m_sUVs.m_nCount / 2, vUVIndices,
                                   sSample.m_sUVs.m_sKey, sSample.m_sUVIndicesKey);
     return bSet;
 }

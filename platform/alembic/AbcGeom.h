@@ -191,6 +191,9 @@ struct SPolyMeshSample
     std::vector<std::uint32_t> m_vNormalIndices;
     TSampleArray<float> m_sUVs;
     std::vector<std::uint32_t> m_vUVIndices;
+    // The texture coordinates are indexed by m_vNormalIndices (m_vUVIndices is not read): a mesh whose
+    // two index lists are the same holds the list once.
+    bool m_bUVsShareNormalIndices = false;
     // The keys of the index lists, when made beforehand.
     SSampleKey m_sNormalIndicesKey;
     SSampleKey m_sUVIndicesKey;

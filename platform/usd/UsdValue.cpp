@@ -671,6 +671,27 @@ std::shared_ptr<const SUsdNumbers> FloatNumbers(std::vector<float> vValues, std:
     return pNumbers;
 }
 
+std::shared_ptr<const SUsdNumbers>
+MadeIntNumbers(std::size_t uiCount,
+               std::function<void(std::size_t uiFirst, std::size_t uiEnd, std::int32_t* pOut)> fnMake)
+{
+    auto pNumbers = std::make_shared<SUsdNumbers>();
+    pNumbers->m_fnInts = std::move(fnMake);
+    pNumbers->m_uiMade = uiCount;
+    return pNumbers;
+}
+
+std::shared_ptr<const SUsdNumbers>
+MadeFloatNumbers(std::size_t uiCount, std::size_t uiWidth,
+                 std::function<void(std::size_t uiFirst, std::size_t uiEnd, float* pOut)> fnMake)
+{
+    auto pNumbers = std::make_shared<SUsdNumbers>();
+    pNumbers->m_fnFloats = std::move(fnMake);
+    pNumbers->m_uiMade = uiCount;
+    pNumbers->m_uiWidth = std::max<std::size_t>(1, std::min<std::size_t>(uiWidth, 4));
+    return pNumbers;
+}
+
 struct CUsdArrayWriter::SBlock
 {
     // Storage of the block's greatest length, left uninitialised: only the pages written are touched,
@@ -747,11 +768,64 @@ bool WriteTuples(std::vector<CUsdArrayWriter::SBlock>& vBlocks, const float* pVa
         { return WriteTupleElements<t_uiWidth>(pValues, uiFirst, uiEnd, p); },
         fnPiece);
 }
+
+// The elements uiFirst to uiEnd - 1 of a made array, made into storage of the block's own and written as
+// the held numbers would be: the separator before the block's first element, then its elements.
+template <class TValue, class TMake, class TWriteRange>
+char* WriteMadeElements(const TMake& fnMake, std::size_t uiWidth, std::size_t uiFirst, std::size_t uiEnd,
+                        char* p, const TWriteRange& fnWriteRange)
+{
+    std::vector<TValue> vValues((uiEnd - uiFirst) * std::max<std::size_t>(uiWidth, 1));
+    fnMake(uiFirst, uiEnd, vValues.data());
+    if (uiFirst != 0 && uiEnd != uiFirst)
+    {
+        *p++ = ',';
+        *p++ = ' ';
+    }
+    return fnWriteRange(vValues.data(), uiEnd - uiFirst, p);
+}
 } // namespace
 
 bool CUsdArrayWriter::Write(const SUsdNumbers& sNumbers, const Piece& fnPiece)
 {
     const std::size_t uiCount = sNumbers.Count();
+    if (sNumbers.m_fnInts)
+    {
+        return WriteBlocks(
+            m_vBlocks, uiCount, 16,
+            [&sNumbers](std::size_t uiFirst, std::size_t uiEnd, char* p)
+            {
+                return WriteMadeElements<std::int32_t>(
+                    sNumbers.m_fnInts, 1, uiFirst, uiEnd, p,
+                    [](const std::int32_t* pInts, std::size_t uiNow, char* pAt)
+                    {
+                        return WriteElements(0, uiNow, pAt,
+                                             [pInts](std::size_t i, char* pTo)
+                                             { return WriteInt(pTo, pInts[i]); });
+                    });
+            },
+            fnPiece);
+    }
+    if (sNumbers.m_fnFloats)
+    {
+        const std::size_t uiWidth = sNumbers.m_uiWidth;
+        return WriteBlocks(
+            m_vBlocks, uiCount, uiWidth == 1 ? 36 : 2 + uiWidth * 34 + 2,
+            [&sNumbers, uiWidth](std::size_t uiFirst, std::size_t uiEnd, char* p)
+            {
+                return WriteMadeElements<float>(sNumbers.m_fnFloats, uiWidth, uiFirst, uiEnd, p,
+                                                [uiWidth](const float* pFloats, std::size_t uiNow, char* pAt)
+                                                {
+                                                    if (uiWidth == 1)
+                                                        return WriteElements(
+                                                            0, uiNow, pAt,
+                                                            [pFloats](std::size_t i, char* pTo)
+                                                            { return WriteFloat(pTo, pFloats[i]); });
+                                                    return WriteTupleRange(pFloats, uiWidth, 0, uiNow, pAt);
+                                                });
+            },
+            fnPiece);
+    }
     const float* pFloats = sNumbers.m_vFloats.data();
     switch (sNumbers.m_uiWidth)
     {

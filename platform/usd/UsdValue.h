@@ -58,17 +58,34 @@ std::string Matrix4dArray(const std::vector<double>& vRows);
 
 // A numeric array kept as its numbers until it is written: ints (width 0), or floats in tuples of
 // m_uiWidth (1 for plain floats, up to 4). Its text is that of IntArray, FloatArray or TupleArray.
+// A made array holds no numbers: its m_uiMade elements are made block by block as they are written,
+// elements [uiFirst, uiEnd) into pOut by m_fnInts or m_fnFloats (m_uiWidth floats an element), on
+// several threads at once for different blocks; whatever they read must stay as it is until then.
 struct SUsdNumbers
 {
     std::vector<std::int32_t> m_vInts;
     std::vector<float> m_vFloats;
     std::size_t m_uiWidth = 0;
+    std::function<void(std::size_t uiFirst, std::size_t uiEnd, std::int32_t* pOut)> m_fnInts;
+    std::function<void(std::size_t uiFirst, std::size_t uiEnd, float* pOut)> m_fnFloats;
+    std::size_t m_uiMade = 0;
 
+    bool IsMade() const { return m_fnInts || m_fnFloats; }
     // The number of elements (tuples for floats).
-    std::size_t Count() const { return m_uiWidth == 0 ? m_vInts.size() : m_vFloats.size() / m_uiWidth; }
+    std::size_t Count() const
+    {
+        return IsMade() ? m_uiMade : m_uiWidth == 0 ? m_vInts.size() : m_vFloats.size() / m_uiWidth;
+    }
 };
 std::shared_ptr<const SUsdNumbers> IntNumbers(std::vector<std::int32_t> vValues);
 std::shared_ptr<const SUsdNumbers> FloatNumbers(std::vector<float> vValues, std::size_t uiWidth);
+// Made arrays (see above) of uiCount ints, or of uiCount tuples of uiWidth floats.
+std::shared_ptr<const SUsdNumbers>
+MadeIntNumbers(std::size_t uiCount,
+               std::function<void(std::size_t uiFirst, std::size_t uiEnd, std::int32_t* pOut)> fnMake);
+std::shared_ptr<const SUsdNumbers>
+MadeFloatNumbers(std::size_t uiCount, std::size_t uiWidth,
+                 std::function<void(std::size_t uiFirst, std::size_t uiEnd, float* pOut)> fnMake);
 
 // Formats numeric arrays piece by piece into block storage that it keeps for the next array. One writer
 // belongs to one thread; its blocks are formatted on all cores.

@@ -882,6 +882,52 @@ TEST_F(UsdHierarchyTest, WindFilesAreTheSameOnOneAndSixteenThreads)
     EXPECT_GT(LayerNumber(cReader, "endTimeCode"), 5.0);
 }
 
+// A still export makes its large arrays from the batches as the layer is written; a wind export holds
+// the same arrays (its topology, normals and primvars at the default time) from the start. Over many runs
+// of polygons and blocks of elements, both write the same text.
+TEST_F(UsdHierarchyTest, MadeArraysWriteTheTextOfHeldOnes)
+{
+    const Dravolith::CWindStateMgr cWind = LegacyWind();
+    std::string astrBytes[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        dvtest::CGeometryBuilder cBuilder;
+        const SExportOptions sOptions = k == 0 ? SExportOptions() : WindOptions(0.1f);
+        CTreeGeometry cGeometry(nullptr, sOptions, nullptr, Dravolith::LEGACY_BETTER);
+        dvtest::MakeCompiledModel(cBuilder, cGeometry, 60000);
+        CTreeGeometryExporter::PrepareForExport(cGeometry);
+        std::uint32_t u = 9u;
+        AddWind(cGeometry.m_sRootBatch, u);
+        const std::string strPath = m_cDir.File("arrays" + std::to_string(k) + ".usd");
+        cGeometry.m_sRootBatch.m_strName = "Tree";
+        CTestUsdExporter cExporter;
+        cExporter.m_pWind = &cWind;
+        EXPECT_TRUE(cExporter.Export(&cGeometry, strPath));
+        astrBytes[k] = dvtest::ReadFile(strPath);
+    }
+    // Every line that sets one of the arrays, in file order.
+    const auto fnLines = [](const std::string& strText, const std::string& strName)
+    {
+        std::vector<std::string> vLines;
+        const std::string strSet = " " + strName + " = [";
+        for (std::size_t uiAt = strText.find(strSet); uiAt != std::string::npos;
+             uiAt = strText.find(strSet, uiAt + 1))
+            vLines.push_back(strText.substr(uiAt, strText.find('\n', uiAt) - uiAt));
+        return vLines;
+    };
+    for (const char* pszName : {"faceVertexCounts", "faceVertexIndices", "normals", "primvars:st",
+                                "primvars:st:indices", "primvars:blend_ao", "primvars:color", "indices"})
+    {
+        const std::vector<std::string> vMade = fnLines(astrBytes[0], pszName);
+        ASSERT_FALSE(vMade.empty()) << pszName;
+        EXPECT_TRUE(vMade == fnLines(astrBytes[1], pszName)) << pszName;
+    }
+    std::size_t uiLongest = 0;
+    for (const std::string& strLine : fnLines(astrBytes[0], "faceVertexIndices"))
+        uiLongest = std::max(uiLongest, strLine.size());
+    EXPECT_GT(uiLongest, 1000000u);
+}
+
 // A growth animation of a real model: meshes appear as the tree grows.
 class UsdGrowthTest : public ::testing::Test
 {

@@ -224,6 +224,54 @@ TEST(AbcGeom, PolyMeshWithParametersAndFaceSets)
     EXPECT_TRUE(Values<std::int32_t>(pMesh->Child("GreenSG")->Property(".faceset/.faces"), 0).empty());
 }
 
+// Texture coordinates indexed by the normals' index list write the bytes of the same mesh given an equal
+// copy of it; the mesh's own texture-coordinate list is then not read, and the reader finds the list.
+TEST(AbcGeom, TextureCoordinatesSharingTheNormalsIndicesWriteTheBytesOfACopy)
+{
+    const auto fnWrite = [](bool bShared, bool bKeyed)
+    {
+        COgawaMemoryOutput cOutput;
+        OArchive cArchive;
+        cArchive.open(cOutput);
+        OXform cXform(cArchive.getTop(), "Leaves");
+        OPolyMesh cMesh(cXform.getObject(), "Leaves_Shape");
+        const std::vector<float> vP = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+        const std::vector<std::int32_t> vIndices = {0, 1, 2, 0, 2, 3};
+        const std::vector<std::int32_t> vCounts = {3, 3};
+        const std::vector<float> vN = {0, 0, 1, 0, 0, -1, 0, 1, 0};
+        const std::vector<float> vUV = {0, 0, 1, 0, 1, 1};
+        SPolyMeshSample sSample;
+        sSample.m_sPositions.Set(vP);
+        sSample.m_sFaceIndices.Set(vIndices);
+        sSample.m_sFaceCounts.Set(vCounts);
+        sSample.m_sNormals.Set(vN);
+        sSample.m_vNormalIndices = {0, 1, 2, 2, 1, 0};
+        sSample.m_sUVs.Set(vUV);
+        // A shared list leaves the texture coordinates' own list unread, whatever it holds.
+        sSample.m_vUVIndices = bShared ? std::vector<std::uint32_t>{7} : sSample.m_vNormalIndices;
+        sSample.m_bUVsShareNormalIndices = bShared;
+        if (bKeyed)
+        {
+            sSample.m_sNormalIndicesKey = KeyOf(sSample.m_vNormalIndices);
+            sSample.m_sUVIndicesKey = sSample.m_sNormalIndicesKey;
+        }
+        EXPECT_TRUE(cMesh.set(sSample)) << cArchive.getError();
+        EXPECT_TRUE(cArchive.close()) << cArchive.getError();
+        return cOutput.GetBytes();
+    };
+    for (const bool bKeyed : {false, true})
+    {
+        const std::string strBytes = fnWrite(true, bKeyed);
+        EXPECT_TRUE(strBytes == fnWrite(false, bKeyed)) << bKeyed;
+        dvreaders::CAlembicArchive cRead;
+        ASSERT_TRUE(Read(strBytes, cRead));
+        const dvreaders::SAlembicObject* pMesh = cRead.Find("/Leaves/Leaves_Shape");
+        ASSERT_NE(pMesh, nullptr);
+        EXPECT_EQ(Values<std::uint32_t>(pMesh->Property(".geom/uv/.indices"), 0),
+                  (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 0}));
+    }
+}
+
 TEST(AbcGeom, MeshNeedsTopologyInItsFirstSample)
 {
     COgawaMemoryOutput cOutput;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -95,8 +97,9 @@ TEST(UsdValue, LargeArraysAreTheSameTextOnOneAndSixteenThreads)
     EXPECT_EQ(uiTuples, vValues.size() / 3);
 }
 
-// Arrays kept as their numbers and written piece by piece read as the same arrays formatted whole, on
-// one thread and on sixteen, through one writer whose blocks serve array after array.
+// Arrays kept as their numbers, or made block by block as they are written, and written piece by piece
+// read as the same arrays formatted whole, on one thread and on sixteen, through one writer whose blocks
+// serve array after array.
 TEST(UsdValue, NumbersWrittenInPiecesAreTheTextOfTheWholeArray)
 {
     std::vector<float> vFloats(4 * 70001);
@@ -110,6 +113,26 @@ TEST(UsdValue, NumbersWrittenInPiecesAreTheTextOfTheWholeArray)
         std::shared_ptr<const dvusd::SUsdNumbers> m_pNumbers;
         std::string m_strWhole;
     };
+    // Made arrays make the same values; a made range is asked of the elements it writes only.
+    const std::vector<float> vSame(3 * 30000, 0.5f);
+    const auto fnMadeInts = [&vInts](std::size_t uiFirst, std::size_t uiEnd, std::int32_t* pOut)
+    {
+        ASSERT_LE(uiEnd, vInts.size());
+        std::copy(vInts.begin() + static_cast<std::ptrdiff_t>(uiFirst),
+                  vInts.begin() + static_cast<std::ptrdiff_t>(uiEnd), pOut);
+    };
+    // Width 0 makes the equal tuples.
+    const auto fnMadeFloats = [&vFloats, &vSame](std::size_t uiWidth)
+    {
+        return [&vFloats, &vSame, uiWidth](std::size_t uiFirst, std::size_t uiEnd, float* pOut)
+        {
+            const std::vector<float>& vFrom = uiWidth == 0 ? vSame : vFloats;
+            const std::size_t uiStep = std::max<std::size_t>(uiWidth, 1) + (uiWidth == 0 ? 2 : 0);
+            ASSERT_LE(uiEnd * uiStep, vFrom.size());
+            std::copy(vFrom.begin() + static_cast<std::ptrdiff_t>(uiFirst * uiStep),
+                      vFrom.begin() + static_cast<std::ptrdiff_t>(uiEnd * uiStep), pOut);
+        };
+    };
     const std::size_t uiFew = 5;
     const SCase asCases[] = {
         {dvusd::IntNumbers(vInts), dvusd::IntArray(vInts)},
@@ -120,6 +143,15 @@ TEST(UsdValue, NumbersWrittenInPiecesAreTheTextOfTheWholeArray)
         {dvusd::FloatNumbers(std::vector<float>(vFloats.begin(), vFloats.begin() + 3 * 70001), 3),
          dvusd::TupleArray(vFloats.data(), 70001, 3)},
         {dvusd::FloatNumbers(vFloats, 4), dvusd::TupleArray(vFloats.data(), 70001, 4)},
+        {dvusd::MadeIntNumbers(vInts.size(), fnMadeInts), dvusd::IntArray(vInts)},
+        {dvusd::MadeIntNumbers(0, fnMadeInts), "[]"},
+        {dvusd::MadeFloatNumbers(vFloats.size(), 1, fnMadeFloats(1)),
+         dvusd::FloatArray(vFloats.data(), vFloats.size())},
+        {dvusd::MadeFloatNumbers(uiFew, 2, fnMadeFloats(2)), dvusd::TupleArray(vFloats.data(), uiFew, 2)},
+        {dvusd::MadeFloatNumbers(70001, 3, fnMadeFloats(3)), dvusd::TupleArray(vFloats.data(), 70001, 3)},
+        {dvusd::MadeFloatNumbers(70001, 4, fnMadeFloats(4)), dvusd::TupleArray(vFloats.data(), 70001, 4)},
+        // Equal tuples one after another, across the blocks' borders.
+        {dvusd::MadeFloatNumbers(30000, 3, fnMadeFloats(0)), dvusd::TupleArray(vSame.data(), 30000, 3)},
     };
     const int nThreads = omp_get_max_threads();
     dvusd::CUsdArrayWriter cWriter;
