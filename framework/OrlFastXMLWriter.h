@@ -49,9 +49,9 @@ public:
     // The same for a text that holds none of the characters escaping changes (a list of numbers): it is
     // written as it is, a long one straight to the file.
     void WritePlainValueInTag(const std::string& strName, const std::string& strText);
-    // The same written piece by piece: StartPlainValue opens the element, each WritePlainText appends a
-    // piece of its value (long pieces straight to the file) and EndTag closes it. The bytes are those of
-    // WritePlainValueInTag with the pieces joined, so that a long list never exists whole in memory.
+    // The same written in runs of text: StartPlainValue opens the element, each WritePlainText appends the
+    // next run of its value (a long run straight to the file) and EndTag closes it. The bytes are those of
+    // WritePlainValueInTag with the runs joined, so that a long list never exists whole in memory.
     void StartPlainValue(const std::string& strName);
     void WritePlainText(const char* pText, size_t nLength);
     // Nothing when no element is open.

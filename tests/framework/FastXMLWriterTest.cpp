@@ -186,8 +186,8 @@ TEST_F(FastXMLWriterTest, WhiteSpaceComesBackExactlyThroughBothReaders)
 }
 
 // A plain value, short, empty, or longer than the writer's buffer, gives the bytes WriteValueInTag gives.
-// A plain value written whole, and written piece by piece (no piece, empty pieces, pieces of one
-// character and pieces longer than the writer's buffer), gives the bytes of the escaped value.
+// A plain value written whole, and written in runs (none, empty runs, runs of one character and runs
+// longer than the writer's buffer), gives the bytes of the escaped value.
 TEST_F(FastXMLWriterTest, PlainValuesWriteTheSameBytesAsEscapedOnes)
 {
     std::string strLong;
@@ -197,7 +197,7 @@ TEST_F(FastXMLWriterTest, PlainValuesWriteTheSameBytesAsEscapedOnes)
     {
         Escaped,
         Plain,
-        Pieces
+        InRuns
     };
     const auto fnWrite = [&](EWay eWay)
     {
@@ -213,10 +213,10 @@ TEST_F(FastXMLWriterTest, PlainValuesWriteTheSameBytesAsEscapedOnes)
             else
             {
                 m_writer.StartPlainValue("List");
-                for (std::size_t uiAt = 0, uiPiece = 0; uiAt < strText.size(); ++uiPiece)
+                for (std::size_t uiAt = 0, uiRun = 0; uiAt < strText.size(); ++uiRun)
                 {
                     const std::size_t uiSize =
-                        std::min(strText.size() - uiAt, std::size_t{1} << (uiPiece * 3 % 19));
+                        std::min(strText.size() - uiAt, std::size_t{1} << (uiRun * 3 % 19));
                     m_writer.WritePlainText(strText.data() + uiAt, uiSize);
                     m_writer.WritePlainText(strText.data(), 0);
                     uiAt += uiSize;
@@ -231,7 +231,7 @@ TEST_F(FastXMLWriterTest, PlainValuesWriteTheSameBytesAsEscapedOnes)
     const std::string strEscaped = fnWrite(EWay::Escaped);
     EXPECT_GT(strEscaped.size(), strLong.size());
     EXPECT_TRUE(fnWrite(EWay::Plain) == strEscaped);
-    EXPECT_TRUE(fnWrite(EWay::Pieces) == strEscaped);
+    EXPECT_TRUE(fnWrite(EWay::InRuns) == strEscaped);
 }
 
 TEST_F(FastXMLWriterTest, IndentationStopsGrowingAtItsLimit)
