@@ -3,17 +3,18 @@
 #include <algorithm>
 
 std::size_t CutFaceRuns(const STreeGeometryBatch& sBatch, std::vector<SFaceRun>& vRuns,
-                        std::map<std::uint32_t, std::size_t>& mapFirst, std::size_t& uiFaces)
+                        std::map<std::uint32_t, std::size_t>& mapFirst, std::size_t& uiFaces,
+                        std::size_t nRunPolygons)
 {
     uiFaces = 0;
     for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
     {
         mapFirst[uiMaterial] = uiFaces;
-        for (std::size_t n = 0; n < vPolygons.size(); n += c_nRunPolygons)
+        for (std::size_t n = 0; n < vPolygons.size(); n += nRunPolygons)
         {
             SFaceRun sRun;
             sRun.m_pPolygons = vPolygons.data() + n;
-            sRun.m_nPolygons = std::min(c_nRunPolygons, vPolygons.size() - n);
+            sRun.m_nPolygons = std::min(nRunPolygons, vPolygons.size() - n);
             sRun.m_nFirstFace = uiFaces + n;
             vRuns.push_back(sRun);
         }

@@ -22,8 +22,10 @@ struct SFaceRun
 // The polygons of a run that the team takes as one piece.
 constexpr std::size_t c_nRunPolygons = 4096;
 
-// Each material's polygons cut into runs, in ascending material order, with each run's first face and
-// its corners counted on the team and then each run's first corner; mapFirst: the first face of each
-// material's polygons. Gives the corners' count; uiFaces the faces'.
+// Each material's polygons cut into runs of nRunPolygons (the last of a material's runs shorter), in
+// ascending material order, with each run's first face and its corners counted on the team and then each
+// run's first corner; mapFirst: the first face of each material's polygons. Gives the corners' count;
+// uiFaces the faces'.
 std::size_t CutFaceRuns(const STreeGeometryBatch& sBatch, std::vector<SFaceRun>& vRuns,
-                        std::map<std::uint32_t, std::size_t>& mapFirst, std::size_t& uiFaces);
+                        std::map<std::uint32_t, std::size_t>& mapFirst, std::size_t& uiFaces,
+                        std::size_t nRunPolygons = c_nRunPolygons);

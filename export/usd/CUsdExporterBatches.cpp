@@ -480,7 +480,8 @@ bool CTreeGeometryUSDExporter::WriteStatic(const STreeGeometryBatch& sBatch, SMe
         auto pRuns = std::make_shared<std::vector<SFaceRun>>();
         std::map<std::uint32_t, std::size_t> mapFirst;
         std::size_t uiRunFaces = 0;
-        const std::size_t uiMadeCorners = CutFaceRuns(sBatch, *pRuns, mapFirst, uiRunFaces);
+        // Short runs: a block of corners starts within a run and walks its polygons from the run's first.
+        const std::size_t uiMadeCorners = CutFaceRuns(sBatch, *pRuns, mapFirst, uiRunFaces, 256);
         pCounts =
             dvusd::MadeIntNumbers(uiFaces, [pRuns](std::size_t uiFirst, std::size_t uiEnd, std::int32_t* pOut)
                                   { MakeFaceCounts(*pRuns, uiFirst, uiEnd, pOut); });
