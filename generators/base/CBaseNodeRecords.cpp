@@ -1,4 +1,5 @@
 #include "generators/base/CBaseNode.h"
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 
 #include "model/node/SPropertyRec.h"
@@ -12,13 +13,11 @@ using namespace dvkind;
 
 const SKindRecordRow c_aRows[] = {DV_BASE_RECORDS(DV_KIND_RECORD_ROW)};
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CBaseNode::NUM_RECORDS, "one row per record");
+// Shown in record order.
+constexpr int c_anPropertyOrder[] = {0, 1, 2, 3};
 } // namespace
 
-const dvkind::SKindRecordRow* CBaseNode::RecordRows()
-{
-    return c_aRows;
-}
+DV_KIND_ROWS_AND_ORDER(CBaseNode, c_aRows, c_anPropertyOrder, "BaseNode")
 
 void CBaseNode::FillKindTables(SNodeKindTables& sTables)
 {

@@ -41,11 +41,6 @@ constexpr int c_anPropertyOrder[] = {
 
 const SLightmapReset c_aLightmapResets[] = {{CCardNode::REC_LIGHTMAP_WEIGHT, 0.0f}};
 
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
-
 void MakeProfiled(const CGenerator* pGenerator, int nRecord)
 {
     auto* pCurve = dynamic_cast<CSplineProperty*>(
@@ -205,59 +200,6 @@ void CCardNode::ResetWindWeightOffsetsForNode()
 }
 
 // --- Property bar --------------------------------------------------------------------------------------
-
-bool CCardNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    if (pProperty == nullptr)
-    {
-        return false;
-    }
-    const std::string& strName = pProperty->GetName();
-    if (strName == "Common:Number of children" || strName == "Leaves:Fix winding")
-    {
-        return false;
-    }
-    CNodeModelHost* pModel = GetModelHost();
-    if (pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"))
-    {
-        return false;
-    }
-    if (pModel != nullptr && pModel->GetWindStateMgr().GetMode() == Dravolith::ENGINE &&
-        (strName == "Wind:Group" || strName == "Wind:Seed"))
-    {
-        return false;
-    }
-    return true;
-}
-
-bool CCardNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    if (pProperty == nullptr)
-    {
-        return false;
-    }
-    const std::string& strName = pProperty->GetName();
-    if (strName == "Leaves:Fix winding")
-    {
-        return false;
-    }
-    CNodeModelHost* pModel = GetModelHost();
-    return !(pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"));
-}
-
-void CCardNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
-                                const std::vector<OrlProperty*>* /*pProperties*/)
-{
-    const dvkind::CFilterGroupAdder Add(vGroups);
-    Add.GenerationTabUnlessEditingNodes();
-    Add("Skin", "Leaves:|Lighting:|Deformation:");
-    Add("Orientation", "Orientation:|Sensitivity:|Adjustments:|Deformation:");
-    Add("Lighting", "Lighting:|Material:|Lightmap");
-    Add("Material", "Season|Leaves:Type|Vertex Color:");
-    Add("LOD", "Dynamic LOD:");
-    Add("Animation", "Wind|Growth");
-    Add("Collision", "Collision:");
-}
 
 // --- Leaf collision ------------------------------------------------------------------------------------
 

@@ -1,12 +1,19 @@
-// A selected card's direct editing: the six handles the node manipulator shows (the up, right and out
+// The property-bar rules and filter tabs, and a selected card's direct editing: the six handles the node manipulator shows (the up, right and out
 // rotation rings and the size ring at the card's anchor on its parent, the position arrow and the rotation
 // ring at its start), all scaled by the card's size. Interface thread.
 
 #include "generators/card/CCardNode.h"
 
+#include "generators/kind/FilterGroups.h"
 #include "generators/kind/KindHandles.h"
 
+#include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
+
+#include "scene/CWindStateMgr.h"
+
+#include "framework/EWindMode.h"
+#include "framework/OrlProperty.h"
 
 #include <algorithm>
 
@@ -25,6 +32,11 @@ const dvkind::SRingRow c_asRings[4] = {
 };
 const float c_afInnerHalves[4] = {0.0f, 0.0f, 0.0f, 0.6f};
 const float c_afOuterHalves[4] = {0.45f, 0.45f, 0.45f, 1.05f};
+
+bool Contains(const std::string& strText, const char* szPart)
+{
+    return strText.find(szPart) != std::string::npos;
+}
 } // namespace
 
 void CCardNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
@@ -152,4 +164,57 @@ void CCardNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
     pRotation->m_vTip = m_vecStartPosition + vecOut;
     pRotation->m_fArcStart = 2.3561945f;
     pRotation->m_fArcEnd = 3.9269907f;
+}
+
+bool CCardNode::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    if (pProperty == nullptr)
+    {
+        return false;
+    }
+    const std::string& strName = pProperty->GetName();
+    if (strName == "Common:Number of children" || strName == "Leaves:Fix winding")
+    {
+        return false;
+    }
+    CNodeModelHost* pModel = GetModelHost();
+    if (pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"))
+    {
+        return false;
+    }
+    if (pModel != nullptr && pModel->GetWindStateMgr().GetMode() == Dravolith::ENGINE &&
+        (strName == "Wind:Group" || strName == "Wind:Seed"))
+    {
+        return false;
+    }
+    return true;
+}
+
+bool CCardNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
+{
+    if (pProperty == nullptr)
+    {
+        return false;
+    }
+    const std::string& strName = pProperty->GetName();
+    if (strName == "Leaves:Fix winding")
+    {
+        return false;
+    }
+    CNodeModelHost* pModel = GetModelHost();
+    return !(pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"));
+}
+
+void CCardNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
+    Add("Skin", "Leaves:|Lighting:|Deformation:");
+    Add("Orientation", "Orientation:|Sensitivity:|Adjustments:|Deformation:");
+    Add("Lighting", "Lighting:|Material:|Lightmap");
+    Add("Material", "Season|Leaves:Type|Vertex Color:");
+    Add("LOD", "Dynamic LOD:");
+    Add("Animation", "Wind|Growth");
+    Add("Collision", "Collision:");
 }

@@ -26,10 +26,6 @@ const SKindRecordRow c_aRows[] = {DV_DECAL_RECORDS(DV_KIND_RECORD_ROW)};
 // The mesh and its scale, the decal's placement on the surface, its failures, material and levels.
 constexpr int c_anPropertyOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 9, 10, 11};
 
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 } // namespace
 
 // --- Identity ------------------------------------------------------------------------------------------
@@ -125,27 +121,6 @@ CSkin* CDecalNode::GetEditSkin(int nIndex, int nLod)
 {
     SLod* pLod = nIndex == 0 ? GetLod(nLod) : nullptr;
     return pLod != nullptr ? &pLod->m_cSkin : nullptr;
-}
-
-bool CDecalNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
-}
-
-bool CDecalNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
-}
-
-void CDecalNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
-                                 const std::vector<OrlProperty*>* /*pProperties*/)
-{
-    const dvkind::CFilterGroupAdder Add(vGroups);
-    Add.GenerationTabUnlessEditingNodes();
-    Add("Mesh", "Mesh:|Decal:");
-    Add("Decal", "Decal:");
-    Add("Material", "Material:");
-    Add("LOD", "Dynamic LOD:");
 }
 
 void CDecalNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,

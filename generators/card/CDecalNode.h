@@ -169,6 +169,9 @@ public:
     OrlVec3 m_vecUnsnappedPos{0.0f, 0.0f, 0.0f};
     bool m_bBuffersFilled = false;
 
+    // The grid that stands in for a missing mesh asset (read once; nullptr when it cannot be read).
+    static const SMeshInfo* SubstituteGrid();
+
 protected:
     SLod m_sLod;
     // Levels 1 .. n - 1.

@@ -10,7 +10,7 @@
 // CFrondNodeSpine.cpp (one rib), CFrondNodeSkin.cpp (the ribbed skin), CFrondNodeMesh.cpp (the skin bent
 // from a mesh), CFrondNodeLighting.cpp (the lighting adjustments and puffiness), CFrondNodeAnchors.cpp
 // (children on the mesh's anchors, season, growth, wind and bones), CFrondNodeLods.cpp (lower levels),
-// CFrondNodeExport.cpp (buffers, export chunks, collision input), CFrondNodeHooks.cpp (the property bar,
+// CFrondNodeExport.cpp (buffers, export chunks, collision input), CFrondNodeUi.cpp (the property bar,
 // the wizard and the handles) and CFrondNodeDraw.cpp (the overlays).
 //
 // Threading: a node's frame and skin passes run on the worker thread that computes the node; they read
@@ -380,7 +380,7 @@ public:
     // the rows' percents on a parent branch that has bones, else the parent's bone at the frond's start.
     void GatherExportData(CTreeGeometry& cGeometry) override;
 
-    // --- Editing hooks (CFrondNodeHooks.cpp) ----------------------------------------------------------
+    // --- Editing hooks (CFrondNodeUi.cpp) ----------------------------------------------------------
     // Whether the property bar shows record nRecord (named strName) of the generator: no "Vertex Color:"
     // row without the model's vertex colours, no mode-free wind row, the wind rows of eMode's family only,
     // and the lighting rows of the chosen style only.
@@ -420,7 +420,7 @@ public:
     // where the collision pass applies its result, on the thread that draws.
     void CollisionKill() override;
 
-    // --- Handles (CFrondNodeHooks.cpp) -------------------------------------------------------------------
+    // --- Handles (CFrondNodeUi.cpp) -------------------------------------------------------------------
     static constexpr int c_nHandles = 4;
     // "Roll", "Width scale", "Fold" and "Curl" at the frond's tip, from the current rows and values.
     void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,

@@ -16,10 +16,6 @@ namespace
 const dvkind::SLightmapReset c_aLightmapResets[] = {{CCapNode::REC_LIGHTMAP_BRANCH_WEIGHT, 0.0f},
                                                     {CCapNode::REC_LIGHTMAP_CAP_WEIGHT, 0.0f}};
 
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 } // namespace
 
 // --- Identity ------------------------------------------------------------------------------------------
@@ -121,14 +117,6 @@ float CCapNode::GetArea()
 
 // --- Computation ---------------------------------------------------------------------------------------
 
-void CCapNode::ComputeFrame()
-{
-    m_bValidPosition.store(true);
-    CNode* pParent = GetNodeParent();
-    m_bMirrored.store(ExtensionIndex() == c_nBottomEnd ||
-                      (pParent != nullptr && pParent->m_bMirrored.load()));
-}
-
 void CCapNode::ComputeForGrowth()
 {
     ComputeFrame();
@@ -211,25 +199,3 @@ CSkin* CCapNode::GetEditSkin(int nIndex, int nLod)
 }
 
 // --- Documents and the property bar --------------------------------------------------------------------
-
-bool CCapNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
-}
-
-bool CCapNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
-}
-
-void CCapNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
-                               const std::vector<OrlProperty*>* /*pProperties*/)
-{
-    const dvkind::CFilterGroupAdder Add(vGroups);
-    Add.GenerationTabUnlessEditingNodes();
-    Add("Geometry", "Forces:|Cap:|Displacement:");
-    Add("Displacement", "Displacement:");
-    Add("Material", ":Material|Lightmap");
-    Add("Segments", "Segments:");
-    Add("LOD", "Dynamic LOD:");
-}

@@ -1,12 +1,14 @@
-// The seven handles a selected cap offers the node manipulator: arcs about the centre of the cap's base
+// The property-bar rules and filter tabs, and the seven handles a selected cap offers the node manipulator: arcs about the centre of the cap's base
 // plane for its angle, slope, displacement, offset and lip. They are rebuilt from the current values and
 // the parent's spine on every append and update, on the GUI thread.
+#include "generators/kind/FilterGroups.h"
 #include "generators/mesh/CCapNode.h"
 
 #include "model/node/CSpineVertex.h"
 #include "model/node/SManipulatorHandle.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlProperty.h"
 
 namespace
 {
@@ -46,6 +48,11 @@ const SCapHandle c_asHandles[CCapNode::c_nHandles] = {
     {"Lip height", CCapNode::REC_LIP_HEIGHT, 90.0f, 0.0f, 90.0f, 0.9f, 1.44f, 24, 0.45867252f, 1.0995576f,
      250.0f, true},
 };
+
+bool Contains(const std::string& strText, const char* szPart)
+{
+    return strText.find(szPart) != std::string::npos;
+}
 } // namespace
 
 void CCapNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
@@ -113,4 +120,26 @@ void CCapNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandl
         sHandle.m_bFixedDirection = sRow.m_bFixedDirection;
         sHandle.m_fThickness = 0.027f;
     }
+}
+
+bool CCapNode::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
+}
+
+bool CCapNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
+{
+    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
+}
+
+void CCapNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                               const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
+    Add("Geometry", "Forces:|Cap:|Displacement:");
+    Add("Displacement", "Displacement:");
+    Add("Material", ":Material|Lightmap");
+    Add("Segments", "Segments:");
+    Add("LOD", "Dynamic LOD:");
 }

@@ -30,7 +30,6 @@ const SKindRecordRow c_aRows[] = {DV_PROXY_RECORDS(DV_KIND_RECORD_ROW)};
 // The rotations first, then the geometry, the collision switch and the three collision scales.
 constexpr int c_anPropertyOrder[] = {3, 4, 5, 0, 1, 2, 9, 6, 7, 8};
 
-constexpr EMessage c_eNoLongerSupported = static_cast<EMessage>(104);
 // The render stage and core mark of proxies in the generator's buffers.
 constexpr int c_nStageProxy = 18;
 constexpr int c_nCoreProxy = 2;
@@ -136,31 +135,7 @@ int CProxyNode::MaterialId() const
     return m_acOffsetProperties[REC_MESH].GetAsMaterial(m_vEdits);
 }
 
-// --- Frame and skin ------------------------------------------------------------------------------------
-
-void CProxyNode::ComputeFrame()
-{
-    ReportNewMessage(c_eNoLongerSupported);
-    m_bValidPosition.store(false);
-    m_bHasSkin.store(false);
-    m_bBuffersFilled = false;
-    if (!FetchStartData(nullptr, nullptr))
-    {
-        m_bValidPosition.store(false);
-        m_cSkin.Clear();
-    }
-    else
-    {
-        // Turns about the node's own axes: up (z), then out (y), then right (x).
-        m_matStartOrientation.RotateZ(RecordFloat(REC_ROTATION_UP) * 360.0f);
-        m_matStartOrientation.RotateY(RecordFloat(REC_ROTATION_OUT) * 360.0f);
-        m_matStartOrientation.RotateX(RecordFloat(REC_ROTATION_RIGHT) * 360.0f);
-        m_vecStartPosition =
-            m_vecStartPosition - m_matStartOrientation * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
-        m_bValidPosition.store(true);
-    }
-    SetActualExtents();
-}
+// --- Skin ----------------------------------------------------------------------------------------------
 
 void CProxyNode::ComputeSkin()
 {

@@ -175,18 +175,3 @@ void CProxyNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
 }
 
 // --- Documents and the property bar --------------------------------------------------------------------
-
-bool CProxyNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
-}
-
-void CProxyNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
-                                 const std::vector<OrlProperty*>* /*pProperties*/)
-{
-    const dvkind::CFilterGroupAdder Add(vGroups);
-    Add.GenerationTabUnlessEditingNodes();
-    Add("Orientation", "Rotation:");
-    Add("Skin", "Geometry:");
-    Add("Collision", "Collision");
-}

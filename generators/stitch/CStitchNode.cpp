@@ -297,31 +297,6 @@ void CStitchNode::MarkFrameAsDirty()
     CNode::MarkFrameAsDirty();
 }
 
-void CStitchNode::Save(OrlXMLInterface* pXml)
-{
-    if (pXml != nullptr)
-    {
-        pXml->WriteFloat("m_fGizmoOffset", m_fGizmoOffset);
-    }
-    CNode::Save(pXml);
-}
-
-void CStitchNode::Load(OrlXMLInterface* pXml)
-{
-    if (pXml != nullptr)
-    {
-        const float fOffset = pXml->ReadFloat("m_fGizmoOffset", m_fGizmoOffset);
-        // A damaged document's offset is not a place to put the gizmo.
-        if (std::isfinite(fOffset))
-        {
-            m_fGizmoOffset = fOffset;
-        }
-    }
-    m_bPastedFromTool = true;
-    CNode::Load(pXml);
-    MarkFrameAsDirty();
-}
-
 void CStitchNode::SetParent(OrlDisplayObject* pParent, bool bUpdateLists)
 {
     OrlDisplayObject::SetParent(pParent, bUpdateLists);

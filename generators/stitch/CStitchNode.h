@@ -10,8 +10,10 @@
 //
 // The records are listed once in CStitchNodeRecordList.h; the sources are split by area:
 // CStitchNodeRecords.cpp (rows and display order), CStitchNode.cpp (construction, the simple answers,
-// Calculate, the document data), CStitchNodePasses.cpp (the compute passes), CStitchNodeAnchor.cpp (the
-// anchor ring and the placement tools), CStitchNodeLoops.cpp (cut loops, tolerances and the ray queries).
+// Calculate), CStitchNodePersist.cpp (the document data), CStitchNodeFrame.cpp (the frame pass),
+// CStitchNodePasses.cpp (the other compute passes), CStitchNodeUi.cpp (the property bar and its buttons),
+// CStitchNodeAnchor.cpp (the anchor ring and the placement tools), CStitchNodeLoops.cpp (cut loops,
+// tolerances and the ray queries).
 //
 // Threading: the stitch and the generator below it compute on one thread (ShouldForceSingleThreaded-
 // Compute and ShouldCauseSingleThreadedComputeOfChildren), so the passes may write the weld parent's ray
@@ -416,7 +418,7 @@ public:
     // The same, handing the child's region it took to pRegion (its skin left unset when it took none).
     void ComputeBackgroundSkin(CNode* pChild, int nLod, SChildRegion* pRegion);
 
-    // --- Editing hooks (CStitchNodeHooks.cpp) ----------------------------------------------------------
+    // --- Editing hooks (CStitchNodeUi.cpp) ----------------------------------------------------------
     // Node level: the common child count, "Settings:In place", the texture-blend group, the align length
     // scale and "Band Region:Enable" are hidden once the node has its properties.
     bool IsPropertyVisible(OrlProperty* pProperty) const override;

@@ -1,11 +1,10 @@
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/stitch/CStitchNode.h"
 
 #include "model/node/BlendMasks.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
-
-#include "framework/OrlConsole.h"
 
 // The stitch's 83 records (rows of CStitchNodeRecordList.h) and the order in which they are shown.
 
@@ -23,35 +22,9 @@ constexpr int c_anPropertyOrder[] = {82, 79, 16, 64, 1,  2,  65, 81, 71, 74, 75,
                                      53, 54, 55, 42, 80, 29, 78, 27, 49, 50, 51, 66, 77, 67, 68, 69, 70,
                                      20, 17, 18, 19, 22, 21, 26, 23, 24, 25, 45, 46, 47, 48, 14};
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CStitchNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CStitchNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CStitchNode::NUM_RECORDS), "each record shown once");
 } // namespace
 
-const dvkind::SKindRecordRow* CStitchNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CStitchNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                     const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "StitchNode template does not have matching property order and property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CStitchNode, c_aRows, c_anPropertyOrder, "StitchNode")
 
 void CStitchNode::FillKindTables(SNodeKindTables& sTables)
 {

@@ -3,6 +3,7 @@
 #include "generators/tools/CConversionToolsNode.h"
 
 #include "generators/kind/KindIcon.h"
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 
 #include "model/node/BlendMasks.h"
@@ -30,27 +31,9 @@ constexpr int c_anPropertyOrder[] = {0,  1,  16, 2,  3,  33, 34, 35, 4,  5,  36,
                                      8,  9,  10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21,
                                      22, 23, 24, 25, 32, 26, 27, 28, 29, 30, 31};
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CConversionToolsNode::NUM_RECORDS,
-              "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CConversionToolsNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CConversionToolsNode::NUM_RECORDS), "each record shown once");
-
-bool LoadingOrUndoing()
-{
-    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    return pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing());
-}
-
-const char* const c_aszDocumentFloats[9] = {"REGION_top_x",    "REGION_top_y",    "REGION_top_z",
-                                            "REGION_bottom_x", "REGION_bottom_y", "REGION_bottom_z",
-                                            "CUSTOM_X",        "CUSTOM_Y",        "CUSTOM_Z"};
-
-bool Contains(const std::string& strName, const char* szPart)
-{
-    return strName.find(szPart) != std::string::npos;
-}
 } // namespace
+
+DV_KIND_ROWS_AND_ORDER(CConversionToolsNode, c_aRows, c_anPropertyOrder, "ConversionToolsNode")
 
 const OrlVec3 CConversionToolsNode::c_vecTileColor{1.0f, 0.6f, 0.8f};
 const OrlVec3 CConversionToolsNode::c_vecCustomColor{0.0f, 1.0f, 0.0f};
@@ -76,30 +59,6 @@ const char* CConversionToolsNode::TypeName()
 std::string CConversionToolsNode::GetGeneratorName() const
 {
     return "Mesh converter";
-}
-
-const dvkind::SKindRecordRow* CConversionToolsNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CConversionToolsNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                              const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(strNodeName,
-                     "ConversionToolsNode template does not have matching property order and property record "
-                     "vectors.\n");
-    return false;
 }
 
 void CConversionToolsNode::FillKindTables(SNodeKindTables& sTables)
@@ -181,11 +140,6 @@ int CConversionToolsNode::GetAltOffsetValue(int nIndex)
     return nIndex == 0 ? m_cAltOffsetValue.GetInt() : 0;
 }
 
-void CConversionToolsNode::GetFilterGroups(std::vector<SFilterGroup>& /*vGroups*/,
-                                           const std::vector<OrlProperty*>* /*pProperties*/)
-{
-}
-
 void CConversionToolsNode::ComputeSkin()
 {
     m_bHasSkin.store(false);
@@ -253,134 +207,4 @@ void CConversionToolsNode::Calculate()
     {
         ViewNotices().RedrawPropertyBars(true, false);
     }
-}
-
-void CConversionToolsNode::ButtonPressed(OrlProperty* pProperty)
-{
-    if (!LoadingOrUndoing())
-    {
-        CNode::ButtonPressed(pProperty);
-    }
-}
-
-bool CConversionToolsNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties)
-{
-    if (pProperty == nullptr)
-    {
-        return false;
-    }
-    const std::string& strName = pProperty->GetName();
-    if (Contains(strName, "Random Seeds:") || Contains(strName, "Forces:") || Contains(strName, "Fixed:"))
-    {
-        return false;
-    }
-    pProperty->SetGuiEditable(true);
-    const auto itFound = std::find(vProperties.begin(), vProperties.end(), pProperty);
-    const int nRecord = itFound == vProperties.end() ? -1 : static_cast<int>(itFound - vProperties.begin());
-    if (nRecord == REC_NORMAL_CAPTURE || nRecord == REC_TARGET_POLYGONS || nRecord == REC_CAPTURE_STYLE)
-    {
-        return false;
-    }
-    if (nRecord == REC_ASPECT_RATIO)
-    {
-        OrlProperty* pMode =
-            static_cast<std::size_t>(REC_MODE) < vProperties.size() ? vProperties[REC_MODE] : nullptr;
-        pProperty->SetGuiEditable(pMode != nullptr && pMode->GetAsInt() == 1);
-    }
-    const int nSource = RecordEnumeration(REC_BLEND_SOURCE);
-    if ((nSource == BLEND_FROM_BELOW || nSource == BLEND_DISABLED) && Contains(strName, "Tiling:Bottom:"))
-    {
-        pProperty->SetGuiEditable(false);
-    }
-    if ((nSource == BLEND_FROM_ABOVE || nSource == BLEND_DISABLED) && Contains(strName, "Tiling:Top:"))
-    {
-        pProperty->SetGuiEditable(false);
-    }
-    if (nRecord == REC_CONVERT_TO_BRANCH && RecordBool(REC_FIXED_ENABLED))
-    {
-        pProperty->SetGuiEditable(false);
-    }
-    return true;
-}
-
-bool CConversionToolsNode::IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties)
-{
-    for (int nRecord = REC_EXPORT_MAPS; nRecord <= REC_CONVERT_IN_PLACE; ++nRecord)
-    {
-        if (pProperty != nullptr && static_cast<std::size_t>(nRecord) < vProperties.size() &&
-            vProperties[static_cast<std::size_t>(nRecord)] == pProperty)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-void CConversionToolsNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties)
-{
-    if (pProperty == nullptr || LoadingOrUndoing())
-    {
-        return;
-    }
-    const auto itFound = std::find(vProperties.begin(), vProperties.end(), pProperty);
-    const int nRecord = itFound == vProperties.end() ? -1 : static_cast<int>(itFound - vProperties.begin());
-    switch (nRecord)
-    {
-        case REC_EXPORT_MAPS:
-            ActionExportMaps(m_fTileAspect);
-            break;
-        case REC_MAKE_MATERIAL:
-            ActionMakeNewMaterial();
-            break;
-        case REC_CONVERT_TO_BRANCH:
-            ActionConvertToBranch();
-            break;
-        case REC_CONVERT_TO_TRUNK:
-            ActionConvertToTrunk();
-            break;
-        case REC_CONVERT_IN_PLACE:
-            ActionConvertInPlace();
-            break;
-        default:
-            break;
-    }
-}
-
-// --- Documents ---------------------------------------------------------------------------------------------
-
-void CConversionToolsNode::Save(OrlXMLInterface* pXml)
-{
-    CNode::Save(pXml);
-    if (pXml == nullptr)
-    {
-        return;
-    }
-    const float afValues[9] = {m_vecRegionTop.x,    m_vecRegionTop.y,    m_vecRegionTop.z,
-                               m_vecRegionBottom.x, m_vecRegionBottom.y, m_vecRegionBottom.z,
-                               m_vecCustomPoint.x,  m_vecCustomPoint.y,  m_vecCustomPoint.z};
-    for (int i = 0; i < 9; ++i)
-    {
-        pXml->WriteFloat(c_aszDocumentFloats[i], afValues[i]);
-    }
-}
-
-void CConversionToolsNode::Load(OrlXMLInterface* pXml)
-{
-    CNode::Load(pXml);
-    if (pXml != nullptr)
-    {
-        float* apValues[9] = {&m_vecRegionTop.x,    &m_vecRegionTop.y,    &m_vecRegionTop.z,
-                              &m_vecRegionBottom.x, &m_vecRegionBottom.y, &m_vecRegionBottom.z,
-                              &m_vecCustomPoint.x,  &m_vecCustomPoint.y,  &m_vecCustomPoint.z};
-        for (int i = 0; i < 9; ++i)
-        {
-            const float fValue = pXml->ReadFloat(c_aszDocumentFloats[i], *apValues[i]);
-            // A value that is not a number keeps what the node had.
-            if (std::isfinite(fValue))
-            {
-                *apValues[i] = fValue;
-            }
-        }
-    }
-    MarkFrameAsDirty();
 }

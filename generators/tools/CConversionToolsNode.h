@@ -4,12 +4,13 @@
 // user places inside the source with edit helpers (CTopoHelper), it finds a course of centred samples
 // through the mesh, from which the region is later tiled, previewed, exported and converted.
 //
-// Files: CConversionToolsNode.cpp holds the class, its records, buttons and documents;
+// Files: CConversionToolsNode.cpp holds the class and its records; CConversionToolsNodeUi.cpp the
+// property-bar rules and buttons; CConversionToolsNodePersist.cpp the document element;
 // CConversionToolsCourses.cpp the courses (sample frames, centring, discovery, courses of a length) and
 // their refinement and queries; CConversionToolsCentre.cpp the centring of the region points from a click
 // or a command and the probing for a tube's direction; CConversionToolsNodeHelpers.cpp the node's side of
 // its edit helpers; CConversionToolsNodeDraw.cpp the drawing of courses; CConversionToolsTiling.cpp the
-// tiling course and the blend sections; CConversionToolsFrame.cpp the frame pass, the tile skin, its
+// tiling course and the blend sections; CConversionToolsNodeFrame.cpp the frame pass, the tile skin, its
 // heights, the export chunk and the 3D and overlay drawing. CConversionToolsCourseGrid.h finds the
 // segments a point can be near, so that large meshes are asked about quickly.
 //
@@ -299,7 +300,7 @@ public:
                                              std::vector<CSkinVertexExtra>& vExtras,
                                              std::vector<unsigned int>& vIndices);
 
-    // --- Frame pass, tile skin and drawing (CConversionToolsFrame.cpp) ---------------------------------
+    // --- Frame pass, tile skin and drawing (CConversionToolsNodeFrame.cpp) -----------------------------
     void ComputeFrame() override;
     // Copies the source's triangles around the tiling course into the tile skin with their unwrapped U, V
     // and heights, the seam triangles doubled, and makes the deviation weights.

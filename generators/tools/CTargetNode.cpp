@@ -4,6 +4,7 @@
 #include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/KindIcon.h"
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -33,11 +34,6 @@ const SKindRecordRow c_aRows[] = {DV_TARGET_RECORDS(DV_KIND_RECORD_ROW)};
 // Style and size first, then the pointing and alignment settings.
 constexpr int c_anPropertyOrder[] = {1, 0, 2, 3, 4, 5};
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CTargetNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CTargetNode::NUM_RECORDS,
-              "every record shown");
-static_assert(IsPermutation(c_anPropertyOrder, CTargetNode::NUM_RECORDS), "each record shown once");
-
 constexpr EMessage c_eNoIndicator = static_cast<EMessage>(120);
 
 // The render stage of the indicators.
@@ -65,9 +61,9 @@ bool LoadingOrUndoing()
     return pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing());
 }
 
-const char* const c_aszDocumentFloats[6] = {"m_fGizmoOffset_x", "m_fGizmoOffset_y", "m_fGizmoOffset_z",
-                                            "m_fTarget_x",      "m_fTarget_y",      "m_fTarget_z"};
 } // namespace
+
+DV_KIND_ROWS_AND_ORDER(CTargetNode, c_aRows, c_anPropertyOrder, "TargetNode")
 
 // --- Identity ------------------------------------------------------------------------------------------
 
@@ -84,30 +80,6 @@ ORL_GUID CTargetNode::GeneratorGuid()
 const char* CTargetNode::TypeName()
 {
     return "Target";
-}
-
-const dvkind::SKindRecordRow* CTargetNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CTargetNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                     const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-        return true;
-    }
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    OrlInternalError(
-        strNodeName,
-        "TargetNode template does not have matching property order and property record vectors.\n");
-    return false;
 }
 
 void CTargetNode::FillKindTables(SNodeKindTables& sTables)
@@ -257,66 +229,6 @@ void CTargetNode::Calculate()
     {
         ViewNotices().RedrawPropertyBars(true, false);
     }
-}
-
-void CTargetNode::ButtonPressed(OrlProperty* pProperty)
-{
-    if (!LoadingOrUndoing())
-    {
-        CNode::ButtonPressed(pProperty);
-    }
-}
-
-bool CTargetNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return pProperty != nullptr && pProperty->GetName() != "Common:Number of children";
-}
-
-bool CTargetNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    return pProperty != nullptr && pProperty->GetName().find("Forces:") == std::string::npos;
-}
-
-void CTargetNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
-                                  const std::vector<OrlProperty*>* /*pProperties*/)
-{
-    const dvkind::CFilterGroupAdder Add(vGroups);
-    Add.GenerationTabUnlessEditingNodes();
-    Add("Settings", "Settings:");
-}
-
-void CTargetNode::Save(OrlXMLInterface* pXml)
-{
-    if (pXml != nullptr)
-    {
-        const float afValues[6] = {m_vGizmoOffset.x, m_vGizmoOffset.y, m_vGizmoOffset.z,
-                                   m_vTarget.x,      m_vTarget.y,      m_vTarget.z};
-        for (int i = 0; i < 6; ++i)
-        {
-            pXml->WriteFloat(c_aszDocumentFloats[i], afValues[i]);
-        }
-    }
-    CNode::Save(pXml);
-}
-
-void CTargetNode::Load(OrlXMLInterface* pXml)
-{
-    if (pXml != nullptr)
-    {
-        float* apValues[6] = {&m_vGizmoOffset.x, &m_vGizmoOffset.y, &m_vGizmoOffset.z,
-                              &m_vTarget.x,      &m_vTarget.y,      &m_vTarget.z};
-        for (int i = 0; i < 6; ++i)
-        {
-            const float fValue = pXml->ReadFloat(c_aszDocumentFloats[i], *apValues[i]);
-            // A value that is not a number keeps what the node had.
-            if (std::isfinite(fValue))
-            {
-                *apValues[i] = fValue;
-            }
-        }
-    }
-    CNode::Load(pXml);
-    MarkFrameAsDirty();
 }
 
 // --- Indicator ---------------------------------------------------------------------------------------------

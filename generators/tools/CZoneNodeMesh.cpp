@@ -274,31 +274,7 @@ const OrlVec4* CZoneNode::GetLodValues(const CGenerator* pGenerator) const
     return &it->second;
 }
 
-// --- Frame pass ------------------------------------------------------------------------------------------
-
-void CZoneNode::ComputeFrame()
-{
-    m_bValidPosition.store(false);
-    m_bHasSkin.store(false);
-    if (FetchStartData(nullptr, nullptr))
-    {
-        ComputePosition();
-        m_uiZoneFlags = static_cast<std::uint8_t>(m_uiZoneFlags & ~c_ucMeshMode);
-        if (RecordBool(REC_ENABLE))
-        {
-            ComputeMesh();
-        }
-        else
-        {
-            ComputeDisk();
-        }
-    }
-    else
-    {
-        Destroy();
-    }
-    SetActualExtents();
-}
+// --- Skin pass and extents ----------------------------------------------------------------------------
 
 void CZoneNode::ComputeSkin()
 {
