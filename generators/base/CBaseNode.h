@@ -79,20 +79,21 @@ public:
     CBaseNode();
     ~CBaseNode() override;
     // Loads the node's record, then marks its frame dirty so that it is recomputed from the generator's
-    // current hits.
+    // current hits (CBaseNodePersist.cpp).
     void Load(OrlXMLInterface* pXml) override;
     // The node's reaction to a change of its own properties: the record's dirty marks, a GUI update and
     // a property-bar refresh when a changed record asks for them. Nothing while calculation is
-    // suppressed.
+    // suppressed (CBaseNode.cpp).
     void Calculate() override;
-    // False for the node's "Common:Number of children"; true otherwise.
+    // False for the node's "Common:Number of children"; true otherwise (CBaseNodeUi.cpp, as the filter
+    // groups and the generator rows).
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     // Empties the list: the Base generator offers no filter groups.
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                          const std::vector<OrlProperty*>* pProperties) override;
 
     // --- Kind identity, generator link and kind questions ------------------------------------------------
-    // What TNodeKind and TRecordKind take the kind's identity from.
+    // (CBaseNode.cpp) What TNodeKind and TRecordKind take the kind's identity from.
     // {C55699DD-6436-4A6C-B9D5-D0D37C1CE0EA}.
     static ORL_GUID ClassId();
     // {5FE5B000-C167-423C-B966-E010663775B8}.
@@ -142,9 +143,10 @@ public:
 
     // --- Compute and dirty marks -------------------------------------------------------------------------
     // Places the node at its ray hit and turns it by Point and Align. Without a record for its index,
-    // or with a record that holds no hit, the node has no valid position.
+    // or with a record that holds no hit, the node has no valid position (CBaseNodeFrame.cpp, as the
+    // orientation rules).
     void ComputeFrame() override;
-    // Marks the node as having its skin; a Base node builds no mesh.
+    // Marks the node as having its skin; a Base node builds no mesh (CBaseNode.cpp).
     void ComputeSkin() override;
     bool CausesAutoComputes() const override;
 
@@ -181,7 +183,8 @@ public:
 
     // --- Display order and ray hit -----------------------------------------------------------------------
     // Sizes vOrder to the record count and numbers it 0, 1, ... A count other than the four records
-    // is an internal error: it is reported on the console under strNodeName and the answer is false.
+    // is an internal error: it is reported on the console under strNodeName and the answer is false
+    // (CBaseNodeRecords.cpp).
     static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
                                    const std::string& strNodeName);
 

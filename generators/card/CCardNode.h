@@ -5,7 +5,8 @@
 // surface and sunk, bent and lit by the leaf builder, given lower levels of detail and hidden once its
 // season has passed. Children grow on the anchors of a cutout mesh. The records are listed once in
 // CCardNodeRecordList.h; the sources are split by area: CCardNode.cpp (identity, records, the simple
-// answers, property bar), CCardNodePersist.cpp (document element), CCardNodeSkin.cpp (frame and skin passes, season, mesh level)
+// answers), CCardNodeUi.cpp (property bar, handles), CCardNodePersist.cpp (document element),
+// CCardNodeFrame.cpp (frame pass), CCardNodeSkin.cpp (skin pass, season, mesh level)
 // and CCardNodeLods.cpp (levels of detail, children on anchors, buffers, export, collision).
 //
 // Threading: a node's frame, skin and level passes run on the worker thread that computes the node; they
@@ -116,7 +117,7 @@ public:
     // Makes the generator's resolution curves before the cards read them on the worker threads.
     void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties) override;
 
-    // --- Frame and skin (CCardNodeSkin.cpp) ------------------------------------------------------------
+    // --- Frame and skin (CCardNodeFrame.cpp, CCardNodeSkin.cpp) ----------------------------------------
     void ComputeFrame() override;
     void ComputeSkin() override;
     // The card's position, size, flip, frame, weld, colour and sink; always true.
@@ -177,7 +178,7 @@ public:
     // Selects the model's start generator alone, whose page holds the collision settings.
     void EditLeafCollision();
 
-    // --- Property bar and document (CCardNode.cpp, CCardNodePersist.cpp) -------------------------------------------------------
+    // --- Property bar and document (CCardNodeUi.cpp, CCardNodePersist.cpp)
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,

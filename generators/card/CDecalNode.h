@@ -6,7 +6,8 @@
 // surface with one ray along the decal's -Y axis, lifted a little off it and raised by the material's
 // roughness. Children hang on the anchors of the mesh. The records are listed once in
 // CDecalNodeRecordList.h; the sources are split by area: CDecalNode.cpp (identity, records, the simple
-// answers and the property bar), CDecalNodeSkin.cpp (frame, mesh and projection, the skin pass),
+// answers), CDecalNodeUi.cpp (the property bar), CDecalNodeFrame.cpp (frame, mesh and projection),
+// CDecalNodeSkin.cpp (the skin pass),
 // CDecalNodeLods.cpp (levels of detail, drawing, export and the children on anchors),
 // CDecalNodePersist.cpp (document element).
 //
@@ -107,7 +108,7 @@ public:
     float GetArea() override;
     void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties) override;
 
-    // --- Frame, mesh and projection (CDecalNodeSkin.cpp) -----------------------------------------------
+    // --- Frame, mesh and projection (CDecalNodeFrame.cpp, CDecalNodeSkin.cpp) --------------------------
     void ComputeFrame() override;
     void ComputeSkin() override;
     void ComputeForGrowth() override;
@@ -137,7 +138,7 @@ public:
                             float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
                             CGenerator* pChildGenerator, bool bFlag) override;
 
-    // --- Editing and the property bar ----------------------------------------------------------------
+    // --- Editing and the property bar (CDecalNode.cpp, CDecalNodePersist.cpp, CDecalNodeUi.cpp) --------
     bool CanBeVertexEdited() const override { return true; }
     int GetNumEditSkins() override { return 1; }
     // "Main", else "Error".

@@ -6,7 +6,8 @@
 // material carries a cut-out mesh, bends that mesh along them), with a back skin when the material has a
 // back side. The records are listed once in CFrondNodeRecordList.h; the sources are split by area:
 // CFrondNodeRecords.cpp (rows and display order), CFrondNode.cpp (construction, the simple answers, the
-// level records), CFrondNodePersist.cpp (documents), CFrondNodeGuides.cpp (the frame pass: rows, mesh level, variances, ribs),
+// level records), CFrondNodePersist.cpp (documents), CFrondNodeFrame.cpp and CFrondNodeGuides.cpp (the frame
+// pass: rows, mesh level, variances, ribs),
 // CFrondNodeSpine.cpp (one rib), CFrondNodeSkin.cpp (the ribbed skin), CFrondNodeMesh.cpp (the skin bent
 // from a mesh), CFrondNodeLighting.cpp (the lighting adjustments and puffiness), CFrondNodeAnchors.cpp
 // (children on the mesh's anchors, season, growth, wind and bones), CFrondNodeLods.cpp (lower levels),
@@ -200,7 +201,7 @@ public:
     // The node base's element, "AltOffset" (0 when missing); the frame is built again.
     void Load(OrlXMLInterface* pXml) override;
 
-    // --- Frame pass (CFrondNodeGuides.cpp) -------------------------------------------------------------
+    // --- Frame pass (CFrondNodeFrame.cpp, CFrondNodeGuides.cpp) ----------------------------------------
     // Takes the parent's season offset, start position and frame and builds the guides at level 0; the
     // position is valid when they are built, the skin cleared otherwise.
     void ComputeFrame() override;

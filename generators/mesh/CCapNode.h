@@ -6,7 +6,8 @@
 // generator places one node on every chosen end of every parent (main spine, extensions, bottom end); a
 // cap has no children. The records are listed once in CCapNodeRecordList.h; the sources are split by area:
 // CCapNodeRecords.cpp (rows and display order), CCapNode.cpp (construction, the simple answers, the level
-// records, the property bar), CCapNodePersist.cpp (document element).
+// records), CCapNodeFrame.cpp (frame pass), CCapNodeUi.cpp (the property bar and handles),
+// CCapNodePersist.cpp (document element).
 //
 // Threading: a node's frame and skin passes run on the worker thread that computes the node; they read
 // the parent, the class-wide tables and the model, and write only this node (and the one spine sample of

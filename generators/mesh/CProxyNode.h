@@ -6,7 +6,8 @@
 // other (the broad cull radius and the collision weight here). The kind is outdated: every frame pass
 // reports "No longer supported". Its class identifier is the cage's (documents tell them apart by the
 // type). The records are listed once in CProxyNodeRecordList.h; CProxyNode.cpp holds the node and its
-// geometry, CProxyNodeWorld.cpp its world-building data, handles and extras, CProxyNodePersist.cpp its document form.
+// geometry, CProxyNodeFrame.cpp its frame pass, CProxyNodeUi.cpp its property-bar rules,
+// CProxyNodeWorld.cpp its world-building data, handles and extras, CProxyNodePersist.cpp its document form.
 //
 // Threading: the frame and skin passes run on the worker thread that computes the node and write only this
 // node; they read the class tables, the mesh asset and the parent's frame. Handles, extras and the
@@ -88,7 +89,7 @@ public:
     void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                  const OrlCameraDescription* pCamera) override;
 
-    // --- World building, handles, documents (CProxyNodeWorld.cpp, CProxyNodePersist.cpp) --------------------------------------
+    // --- World building, handles, documents (CProxyNodeWorld.cpp, CProxyNodeUi.cpp, CProxyNodePersist.cpp)
     // The instance name of the proxy by the name source; the generator's name when the source finds none.
     std::string GetFilename(EDVFNameSource eSource, const std::string& strFolder) const;
     // Adds this proxy's instance (and grows the extents by its box), then asks the children.

@@ -204,7 +204,7 @@ public:
     // Nothing while "Settings:Locked" is on; otherwise the weld parent's frame (unless the model is
     // computing), then the node's.
     void MarkFrameAsDirty() override;
-    // "m_fGizmoOffset", then the node base's element.
+    // "m_fGizmoOffset", then the node base's element (CStitchNodePersist.cpp, as Load).
     void Save(OrlXMLInterface* pXml) override;
     // "m_fGizmoOffset" (kept when missing or not a finite number); a loaded stitch never pastes the tool
     // placement.
@@ -221,7 +221,7 @@ public:
     // The record whose node property pProperty is; -1 for none.
     int RecordOfProperty(const OrlProperty* pProperty) const;
 
-    // --- Passes (CStitchNodePasses.cpp) ----------------------------------------------------------------
+    // --- Passes (CStitchNodeFrame.cpp, CStitchNodePasses.cpp) ------------------------------------------
     void ComputeFrame() override;
     void ComputeSkin() override;
     void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind) override;

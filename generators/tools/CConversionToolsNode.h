@@ -167,7 +167,7 @@ public:
                             float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
                             CGenerator* pChildGenerator, bool bFlag) override;
 
-    // --- Documents and the property bar --------------------------------------------------------------
+    // --- Documents and the property bar (CConversionToolsNodePersist.cpp, CConversionToolsNodeUi.cpp)
     // After the node base's data: the three points as nine floats, T, B and the custom point.
     void Save(OrlXMLInterface* pXml) override;
     // A missing or unusable element keeps the current value; the frame is computed again.

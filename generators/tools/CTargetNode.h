@@ -8,8 +8,9 @@
 // line to its point. It exports nothing.
 //
 // The records are listed once in CTargetNodeRecordList.h; CTargetNode.cpp holds the class, its records,
-// documents, indicator and drawing, CTargetNodeFrame.cpp the frame pass (pointing and alignment), what the
-// children get, the surface queries passed to the parent and the hand-drawn placement.
+// indicator and drawing, CTargetNodeUi.cpp the property-bar rules, CTargetNodePersist.cpp the documents,
+// CTargetNodeFrame.cpp the frame pass (pointing and alignment), what the children get, the surface queries
+// passed to the parent and the hand-drawn placement.
 //
 // Threading: the frame and skin passes run on the worker thread that computes the node; they read the
 // parent (its frame and its weld parent's ray caster, whose scene is built under its own lock) and the
@@ -140,7 +141,7 @@ public:
     {
     }
 
-    // --- Documents and the property bar --------------------------------------------------------------
+    // --- Documents and the property bar (CTargetNodePersist.cpp, CTargetNodeUi.cpp) -------------------
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;
     void Calculate() override;

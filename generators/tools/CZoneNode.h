@@ -9,8 +9,8 @@
 //
 // The records are listed once in CZoneNodeRecordList.h; the sources are split by area:
 // CZoneNodeRecords.cpp (rows and display order), CZoneNode.cpp (construction and the small answers),
-// CZoneNodeUi.cpp (property bar, icon, handles), CZoneNodePersist.cpp (document data), CZoneNodeMesh.cpp
-// (the frame pass: position, disk, mesh, weighted triangles, level-of-detail basis),
+// CZoneNodeUi.cpp (property bar, icon, handles), CZoneNodePersist.cpp (document data), CZoneNodeFrame.cpp and
+// CZoneNodeMesh.cpp (the frame pass: position, disk, mesh, weighted triangles, level-of-detail basis),
 // CZoneNodePlacement.cpp (anchor points and masks), CZoneNodeDraw.cpp (buffers and extras) and
 // CZoneNodeExport.cpp (export chunk, world-building bounds, ray queries, wind and colour).
 //
@@ -153,7 +153,7 @@ public:
     // (largest, smallest, 0, 0) of the generator; null, with an internal error, when none was computed.
     const OrlVec4* GetLodValues(const CGenerator* pGenerator) const override;
 
-    // --- Frame pass (CZoneNodeMesh.cpp) ----------------------------------------------------------------
+    // --- Frame pass (CZoneNodeFrame.cpp, CZoneNodeMesh.cpp) --------------------------------------------
     void ComputeFrame() override;
     void ComputeSkin() override;
     void Destroy();
