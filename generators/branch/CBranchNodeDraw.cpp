@@ -2,6 +2,7 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "generators/branch/SWeldData.h"
+#include "generators/kind/SpineDraw.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "geometry/CBone.h"
@@ -414,21 +415,7 @@ void CBranchNode::DrawAccurateSpine()
         return;
     }
     glDisable(GL_DEPTH_TEST);
-    glPointSize(8.0f);
-    glColor4f(0.5f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_POINTS);
-    for (const CSpineVertex& sSample : m_vSpine)
-    {
-        glVertex3f(sSample.m_vPosition.x, sSample.m_vPosition.y, sSample.m_vPosition.z);
-    }
-    glEnd();
-    glLineWidth(1.0f);
-    glBegin(GL_LINE_STRIP);
-    for (const CSpineVertex& sSample : m_vSpine)
-    {
-        glVertex3f(sSample.m_vPosition.x, sSample.m_vPosition.y, sSample.m_vPosition.z);
-    }
-    glEnd();
+    dvkind::DrawSpineSamples(m_vSpine);
     glEnable(GL_DEPTH_TEST);
 }
 

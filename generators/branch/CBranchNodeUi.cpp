@@ -1,5 +1,6 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/kind/EditedRecordReset.h"
+#include "generators/kind/FilterGroups.h"
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/TemplateValues.h"
@@ -783,15 +784,7 @@ void CBranchNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
     {
         return;
     }
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter, const char* szToolTip)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        sGroup.m_strToolTip = szToolTip;
-        vGroups.push_back(sGroup);
-    };
+    const dvkind::CFilterGroupAdder Add(vGroups);
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) < 1)
     {

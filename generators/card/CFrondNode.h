@@ -439,7 +439,6 @@ public:
     void DrawImmediateModeIndicator(int nLod) override;
     // Every row's ribs and section ribs, over the scene, for a selected frond or the model's helper node.
     void DrawRibs();
-    static void DrawSpine(const std::vector<CSpineVertex>& vSpine);
 
     // --- State ---------------------------------------------------------------------------------------
     SCollisionValues m_sCollision;

@@ -3,7 +3,9 @@
 // thread, with a current OpenGL context.
 #include "generators/card/CFrondNode.h"
 
+#include "generators/kind/KindHandles.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/SpineDraw.h"
 
 #include "generators/leaf/CLeafMeshNode.h"
 
@@ -22,22 +24,6 @@ namespace
 // The model's hint flags of the skins' vertex frames and of the lighting anchors and ribs.
 constexpr int c_nHintSkinVectors = 0x100;
 constexpr int c_nHintLightingAnchors = 0x80;
-
-// A cross of three axes of half-length fHalf at vecCentre.
-void DrawCross(const OrlVec3& vecCentre, float fHalf)
-{
-    glBegin(GL_LINES);
-    for (int i = 0; i < 3; ++i)
-    {
-        OrlVec3 vecAxis(0.0f, 0.0f, 0.0f);
-        vecAxis[i] = fHalf;
-        const OrlVec3 a = vecCentre - vecAxis;
-        const OrlVec3 b = vecCentre + vecAxis;
-        glVertex3f(a.x, a.y, a.z);
-        glVertex3f(b.x, b.y, b.z);
-    }
-    glEnd();
-}
 } // namespace
 
 void CFrondNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHints,
@@ -85,7 +71,7 @@ void CFrondNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eH
                     ComputeAnchor(static_cast<EAnchorType>(nAnchor), vecAnchor, 0.0f, 0.0f, false, false))
                 {
                     glColor4f(1.0f, 0.5f, 0.0f, 1.0f);
-                    DrawCross(vecAnchor, 0.05f * m_fMaxRibExtent);
+                    dvkind::DrawCross(vecAnchor, 0.05f * m_fMaxRibExtent);
                     glLineWidth(1.0f);
                     const CSkin& cSkin = pLod->m_cSkin;
                     const CSkinVertex* pVertices = cSkin.GetVertices();
@@ -129,35 +115,16 @@ void CFrondNode::DrawRibs()
     glDisable(GL_DEPTH_TEST);
     for (const SSuperVertex& cRow : m_vSuperVertices)
     {
-        DrawSpine(cRow.m_vRib1);
-        DrawSpine(cRow.m_vRib0);
+        dvkind::DrawSpineSamples(cRow.m_vRib1);
+        dvkind::DrawSpineSamples(cRow.m_vRib0);
         for (std::size_t j = 0; j < cRow.m_vExtraRibs1.size(); ++j)
         {
-            DrawSpine(cRow.m_vExtraRibs1[j]);
+            dvkind::DrawSpineSamples(cRow.m_vExtraRibs1[j]);
             if (j < cRow.m_vExtraRibs0.size())
             {
-                DrawSpine(cRow.m_vExtraRibs0[j]);
+                dvkind::DrawSpineSamples(cRow.m_vExtraRibs0[j]);
             }
         }
     }
     glEnable(GL_DEPTH_TEST);
-}
-
-void CFrondNode::DrawSpine(const std::vector<CSpineVertex>& vSpine)
-{
-    glPointSize(8.0f);
-    glColor4f(0.5f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_POINTS);
-    for (const CSpineVertex& cSample : vSpine)
-    {
-        glVertex3f(cSample.m_vPosition.x, cSample.m_vPosition.y, cSample.m_vPosition.z);
-    }
-    glEnd();
-    glLineWidth(1.0f);
-    glBegin(GL_LINE_STRIP);
-    for (const CSpineVertex& cSample : vSpine)
-    {
-        glVertex3f(cSample.m_vPosition.x, cSample.m_vPosition.y, cSample.m_vPosition.z);
-    }
-    glEnd();
 }

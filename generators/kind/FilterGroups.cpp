@@ -18,6 +18,16 @@ void CFilterGroupAdder::operator()(const char* szLabel, const std::string& strFi
     m_vGroups.push_back(sGroup);
 }
 
+void CFilterGroupAdder::operator()(const char* szLabel, const std::string& strFilter,
+                                   const char* szToolTip) const
+{
+    CDravolithBaseObject::SFilterGroup sGroup;
+    sGroup.m_strLabel = szLabel;
+    sGroup.m_strFilter = strFilter;
+    sGroup.m_strToolTip = szToolTip;
+    m_vGroups.push_back(sGroup);
+}
+
 void CFilterGroupAdder::GenerationTabUnlessEditingNodes() const
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;

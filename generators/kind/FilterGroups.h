@@ -16,6 +16,8 @@ public:
 
     // A tab labelled szLabel showing the rows whose names match strFilter.
     void operator()(const char* szLabel, const std::string& strFilter) const;
+    // The same tab with the tool tip szToolTip.
+    void operator()(const char* szLabel, const std::string& strFilter, const char* szToolTip) const;
     // The "Gen" tab of the generation settings, unless a node-edit mode is on: they belong to generator
     // editing only.
     void GenerationTabUnlessEditingNodes() const;

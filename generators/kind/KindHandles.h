@@ -50,6 +50,8 @@ struct SRingRow
 void FillRingHandle(SManipulatorHandle& sHandle, const SRingRow& sRow, const OrlMatrix3& matFrame,
                     const OrlVec3& vecCentre, float fInner, float fOuter, OrlProperty* pNodeProperty);
 
+// A three-axis cross of half-size fHalf at vecCentre in the current colour and line width.
+void DrawCross(const OrlVec3& vecCentre, float fHalf);
 // A three-axis cross of half-size fHalf at vecCentre in vecColour, drawn two pixels wide; the line width
 // is 1 again after it.
 void DrawAnchorCross(const OrlVec3& vecCentre, float fHalf, const OrlVec4& vecColour);

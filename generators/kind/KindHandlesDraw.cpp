@@ -4,10 +4,8 @@
 
 namespace dvkind
 {
-void DrawAnchorCross(const OrlVec3& vecCentre, float fHalf, const OrlVec4& vecColour)
+void DrawCross(const OrlVec3& vecCentre, float fHalf)
 {
-    glColor4f(vecColour.x, vecColour.y, vecColour.z, vecColour.w);
-    glLineWidth(2.0f);
     glBegin(GL_LINES);
     for (int i = 0; i < 3; ++i)
     {
@@ -19,6 +17,13 @@ void DrawAnchorCross(const OrlVec3& vecCentre, float fHalf, const OrlVec4& vecCo
         glVertex3f(b.x, b.y, b.z);
     }
     glEnd();
+}
+
+void DrawAnchorCross(const OrlVec3& vecCentre, float fHalf, const OrlVec4& vecColour)
+{
+    glColor4f(vecColour.x, vecColour.y, vecColour.z, vecColour.w);
+    glLineWidth(2.0f);
+    DrawCross(vecCentre, fHalf);
     glLineWidth(1.0f);
 }
 } // namespace dvkind

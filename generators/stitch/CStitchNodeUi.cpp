@@ -1,3 +1,4 @@
+#include "generators/kind/FilterGroups.h"
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/stitch/CStitchNode.h"
@@ -284,15 +285,7 @@ void CStitchNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyL
 void CStitchNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                   const std::vector<OrlProperty*>* pProperties)
 {
-    vGroups.clear();
-    const auto Add = [&vGroups](const char* szLabel, const char* szFilter, const char* szDescription)
-    {
-        SFilterGroup sGroup;
-        sGroup.m_strLabel = szLabel;
-        sGroup.m_strFilter = szFilter;
-        sGroup.m_strToolTip = szDescription;
-        vGroups.push_back(sGroup);
-    };
+    const dvkind::CFilterGroupAdder Add(vGroups);
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     if (pApp == nullptr || static_cast<int>(pApp->GetEditMode()) <= 0)
     {
