@@ -1,4 +1,5 @@
 #include "generators/base/CBaseNode.h"
+#include "generators/kind/AltValueSlot.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -80,35 +81,11 @@ bool CBaseNode::IsBaseGenerator() const
 
 // --- Alternate values ------------------------------------------------------------------------------------
 
-void CBaseNode::SetAltGeneratorValue(int nIndex, const OrlVariant& cValue)
-{
-    if (nIndex == 0)
-    {
-        m_aAltValues[0] = cValue;
-    }
-}
-
-void CBaseNode::SetAltOffsetValue(int nIndex, const OrlVariant& cValue)
-{
-    if (nIndex == 0)
-    {
-        m_aAltValues[1] = cValue;
-    }
-}
+DV_KIND_ONE_ALT_VALUE(CBaseNode, m_aAltValues[0], m_aAltValues[1])
 
 bool CBaseNode::IsAltValueGenerated(int nIndex)
 {
     return nIndex != 0 || m_aAltValues[1].GetInt() == 0;
-}
-
-int CBaseNode::GetAltGeneratorValue(int nIndex)
-{
-    return nIndex == 0 ? m_aAltValues[0].GetInt() : 0;
-}
-
-int CBaseNode::GetAltOffsetValue(int nIndex)
-{
-    return nIndex == 0 ? m_aAltValues[1].GetInt() : 0;
 }
 
 // --- Start values and placement --------------------------------------------------------------------------

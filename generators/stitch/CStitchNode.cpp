@@ -1,4 +1,5 @@
 #include "generators/stitch/CStitchNode.h"
+#include "generators/kind/AltValueSlot.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
@@ -192,35 +193,11 @@ int CStitchNode::GetBoneIDForPercent(float /*fPercent*/, int nLod)
 
 // --- Alternate values --------------------------------------------------------------------------------
 
-void CStitchNode::SetAltGeneratorValue(int nIndex, const OrlVariant& cValue)
-{
-    if (nIndex == 0)
-    {
-        m_avAltValues[0] = cValue;
-    }
-}
-
-void CStitchNode::SetAltOffsetValue(int nIndex, const OrlVariant& cValue)
-{
-    if (nIndex == 0)
-    {
-        m_avAltValues[1] = cValue;
-    }
-}
+DV_KIND_ONE_ALT_VALUE(CStitchNode, m_avAltValues[0], m_avAltValues[1])
 
 bool CStitchNode::IsAltValueGenerated(int nIndex)
 {
     return nIndex != 0 || m_avAltValues[1].GetInt() == 0;
-}
-
-int CStitchNode::GetAltGeneratorValue(int nIndex)
-{
-    return nIndex == 0 ? m_avAltValues[0].GetInt() : 0;
-}
-
-int CStitchNode::GetAltOffsetValue(int nIndex)
-{
-    return nIndex == 0 ? m_avAltValues[1].GetInt() : 0;
 }
 
 // --- Properties and documents ------------------------------------------------------------------------

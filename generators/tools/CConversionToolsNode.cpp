@@ -1,6 +1,7 @@
 // The mesh converter's class: its records and their order, the small answers, the reaction to property
 // changes, the property-bar rules, the five buttons and the node's document data.
 #include "generators/tools/CConversionToolsNode.h"
+#include "generators/kind/AltValueSlot.h"
 
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/KindPropertyOrder.h"
@@ -109,35 +110,11 @@ CNode* CConversionToolsNode::SourceNode()
     return GetWeldParent();
 }
 
-void CConversionToolsNode::SetAltGeneratorValue(int nIndex, const OrlVariant& cValue)
-{
-    if (nIndex == 0)
-    {
-        m_cAltGeneratorValue = cValue;
-    }
-}
-
-void CConversionToolsNode::SetAltOffsetValue(int nIndex, const OrlVariant& cValue)
-{
-    if (nIndex == 0)
-    {
-        m_cAltOffsetValue = cValue;
-    }
-}
+DV_KIND_ONE_ALT_VALUE(CConversionToolsNode, m_cAltGeneratorValue, m_cAltOffsetValue)
 
 bool CConversionToolsNode::IsAltValueGenerated(int nIndex)
 {
     return nIndex == 0 && m_cAltOffsetValue.GetInt() == 0;
-}
-
-int CConversionToolsNode::GetAltGeneratorValue(int nIndex)
-{
-    return nIndex == 0 ? m_cAltGeneratorValue.GetInt() : 0;
-}
-
-int CConversionToolsNode::GetAltOffsetValue(int nIndex)
-{
-    return nIndex == 0 ? m_cAltOffsetValue.GetInt() : 0;
 }
 
 void CConversionToolsNode::ComputeSkin()

@@ -1,6 +1,7 @@
 // The target's class: its records, the small answers, the gizmo offset beside its parent, its reaction
 // to property changes, its document element, the indicator meshes and skin, and its render buffers.
 #include "generators/tools/CTargetNode.h"
+#include "generators/kind/AltValueSlot.h"
 #include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/KindIcon.h"
@@ -144,35 +145,11 @@ void CTargetNode::BindGeneratorIconTexture(const PropertyList& /*vProperties*/)
     dvkind::BindKindIcon("/../app_data/generator_target.tga", true);
 }
 
-void CTargetNode::SetAltGeneratorValue(int nIndex, const OrlVariant& cValue)
-{
-    if (nIndex == 0)
-    {
-        m_cAltGeneratorValue = cValue;
-    }
-}
-
-void CTargetNode::SetAltOffsetValue(int nIndex, const OrlVariant& cValue)
-{
-    if (nIndex == 0)
-    {
-        m_cAltOffsetValue = cValue;
-    }
-}
+DV_KIND_ONE_ALT_VALUE(CTargetNode, m_cAltGeneratorValue, m_cAltOffsetValue)
 
 bool CTargetNode::IsAltValueGenerated(int /*nIndex*/)
 {
     return m_cAltOffsetValue.GetInt() == 0;
-}
-
-int CTargetNode::GetAltGeneratorValue(int nIndex)
-{
-    return nIndex == 0 ? m_cAltGeneratorValue.GetInt() : 0;
-}
-
-int CTargetNode::GetAltOffsetValue(int nIndex)
-{
-    return nIndex == 0 ? m_cAltOffsetValue.GetInt() : 0;
 }
 
 // --- Scene graph -----------------------------------------------------------------------------------------
