@@ -3,6 +3,7 @@
 // with the parent and own puffiness and the lighting turns.
 #include "generators/card/CCardNode.h"
 #include "generators/kind/SeasonLight.h"
+#include "generators/kind/SurfaceMeshes.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -16,8 +17,6 @@
 #include "geometry/SBranchWindData.h"
 
 #include "framework/CRandom.h"
-#include "framework/CSplineProperty.h"
-#include "framework/OrlBezierSpline.h"
 #include "framework/OrlPrimitives.h"
 
 #include <algorithm>
@@ -44,21 +43,6 @@ int DownToVertices(const SMeshInfo& sMesh, int nLod)
         }
     }
     return 0;
-}
-
-float ResolutionCurve(const CGenerator* pGenerator, int nRecord, const CNodeModelHost* pModel, float fDefault)
-{
-    auto* pCurve =
-        pGenerator != nullptr
-            ? dynamic_cast<CSplineProperty*>(
-                  CNode::HostOf(pGenerator)->GetDerivedProperty(static_cast<unsigned int>(nRecord)))
-            : nullptr;
-    OrlBezierSpline* pProfile = pCurve != nullptr ? pCurve->GetProfileSpline() : nullptr;
-    if (pProfile == nullptr)
-    {
-        return fDefault;
-    }
-    return pProfile->Evaluate(pModel != nullptr ? pModel->GetResolution() : 1.0f, nullptr);
 }
 } // namespace
 
@@ -149,7 +133,7 @@ bool CCardNode::ComputeCardBasics(OrlMatrix3& matFrame, float /*fSeasonPercent*/
     CNode* pParent = GetNodeParent();
     m_vecPosition = m_vecStartPosition;
     m_fSize = RecordFloat(REC_SIZE) * GetEffectiveSizeScalar();
-    m_fSize *= 1.0f + ResolutionCurve(m_pGenerator, REC_SIZE_INCREASE, pModel, 0.0f);
+    m_fSize *= 1.0f + dvkind::SurfaceMeshResolution(*this, REC_SIZE_INCREASE, 0.0f);
     m_bFlipped = IsFlipped();
 
     CLeafMeshNode::AddFinalAdjustmentOrientation(matFrame, RecordFloat(REC_ADJUST_UP),
@@ -339,7 +323,7 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
 
 int CCardNode::GetMeshIndex(const SMeshInfo* pMesh, bool bCardFallback, float fX)
 {
-    const float fResolution = ResolutionCurve(m_pGenerator, REC_MESH_LOD, GetModelHost(), 1.0f);
+    const float fResolution = dvkind::SurfaceMeshResolution(*this, REC_MESH_LOD, 1.0f);
     const bool bTopologicalLeaf = m_pGenerator != nullptr && GetHost()->IsTopologicalLeaf();
     return ChooseMeshIndex(pMesh, bCardFallback, bTopologicalLeaf, fResolution,
                            RecordInt(REC_MESH_LOD_OFFSET), fX);

@@ -125,7 +125,7 @@ int ChooseSurfaceMeshLevel(const SMeshInfo* pMesh, bool bTopologicalLeaf, float 
     return 0;
 }
 
-float SurfaceMeshResolution(const CNode& cNode, int nRecord)
+float SurfaceMeshResolution(const CNode& cNode, int nRecord, float fDefault)
 {
     const CGenerator* pGenerator = cNode.m_pGenerator;
     auto* pCurve =
@@ -136,7 +136,7 @@ float SurfaceMeshResolution(const CNode& cNode, int nRecord)
     OrlBezierSpline* pProfile = pCurve != nullptr ? pCurve->GetProfileSpline() : nullptr;
     if (pProfile == nullptr)
     {
-        return 1.0f;
+        return fDefault;
     }
     const CNodeModelHost* pModel = cNode.GetModelHost();
     return pProfile->Evaluate(pModel != nullptr ? pModel->GetResolution() : 1.0f, nullptr);

@@ -39,8 +39,8 @@ namespace dvkind
 // than three levels. A mesh without levels counts as no mesh.
 int ChooseSurfaceMeshLevel(const SMeshInfo* pMesh, bool bTopologicalLeaf, float fResolution, int nOffset,
                            float fX);
-// The generator's resolution curve of record nRecord at the model's resolution; 1 without the curve.
-float SurfaceMeshResolution(const CNode& cNode, int nRecord);
+// The generator's resolution curve of record nRecord at the model's resolution; fDefault without the curve.
+float SurfaceMeshResolution(const CNode& cNode, int nRecord, float fDefault = 1.0f);
 // Makes the profile curve of the generator's record nRecord, so that the workers only read it.
 void MakeResolutionCurve(const CGenerator* pGenerator, int nRecord);
 // The mesh asset nMeshId of the node's model; null for none, and for an asset without levels.
