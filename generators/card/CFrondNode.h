@@ -277,6 +277,9 @@ public:
     // The ribbed surface into sLod: nLod picks the vertex-edit slot, fLodValue is where "Dynamic
     // LOD:Mesh" is read (0 at full detail).
     void ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue);
+    // Empties both skins of sLod and forgets the back skin; on level 0 also the wind scaling of the extras
+    // pass. Both skin builds start with it.
+    void StartLevelSkins(SLod& sLod, int nLod);
     // A step of ComputeFrondSkin: the triangles (and with bQuads the quads) of a grid of rows by cols
     // vertices, two per cell, on uiPasses sides, the back cells after the front ones with the other winding.
     void WriteFrondGridIndices(CSkin& cSkin, unsigned int rows, unsigned int cols, unsigned int uiPasses,

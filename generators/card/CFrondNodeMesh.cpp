@@ -911,13 +911,7 @@ void CFrondNode::ComputeFrondSkinFromMesh(SLod& sLod, int nLod, float fLodValue)
 {
     // 1.
     CSkin& cSkin = sLod.m_cSkin;
-    cSkin.Clear();
-    sLod.m_cBackSkin.Clear();
-    m_bHasBackSkin = false;
-    if (nLod == 0)
-    {
-        m_bWindScaled = false;
-    }
+    StartLevelSkins(sLod, nLod);
     if (m_vSuperVertices.size() < 2)
     {
         return;

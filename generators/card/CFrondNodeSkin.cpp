@@ -248,16 +248,21 @@ void CFrondNode::WriteFrondGridIndices(CSkin& cSkin, unsigned int rows, unsigned
     }
 }
 
-void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
+void CFrondNode::StartLevelSkins(SLod& sLod, int nLod)
 {
-    CSkin& cSkin = sLod.m_cSkin;
-    cSkin.Clear();
+    sLod.m_cSkin.Clear();
     sLod.m_cBackSkin.Clear();
     m_bHasBackSkin = false;
     if (nLod == 0)
     {
         m_bWindScaled = false;
     }
+}
+
+void CFrondNode::ComputeFrondSkin(SLod& sLod, int nLod, float fLodValue)
+{
+    CSkin& cSkin = sLod.m_cSkin;
+    StartLevelSkins(sLod, nLod);
     if (m_vSuperVertices.empty())
     {
         return;
