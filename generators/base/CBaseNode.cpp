@@ -1,15 +1,9 @@
 #include "generators/base/CBaseNode.h"
 #include "generators/kind/AltValueSlot.h"
 
-#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CModelViewNotices.h"
-
-#include "framework/OrlConsole.h"
-#include "framework/OrlProperty.h"
-
-#include <algorithm>
 
 CBaseNode::CBaseNode() = default;
 

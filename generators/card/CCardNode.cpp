@@ -1,7 +1,6 @@
 // The card's identity, its 45 records and the order they are shown in, its simple answers, what it offers
 // the property bar and its document element.
 #include "generators/card/CCardNode.h"
-#include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/GlobalSettingsEdit.h"
 #include "generators/kind/KindPropertyOrder.h"

@@ -1,5 +1,4 @@
 #include "generators/card/CDecalNode.h"
-#include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
@@ -12,7 +11,6 @@
 #include "assets/SMeshInfo.h"
 
 #include "framework/OrlConsole.h"
-#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
 #include <cstddef>

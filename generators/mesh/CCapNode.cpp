@@ -1,12 +1,10 @@
 #include "generators/mesh/CCapNode.h"
-#include "generators/kind/FilterGroups.h"
 
 #include "model/node/CSpineVertex.h"
 
 #include "geometry/CCatmullClark.h"
 #include "geometry/SBranchWindData.h"
 
-#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
 #include <cstddef>

@@ -1,7 +1,6 @@
 // What a proxy offers the rest of the program: its instance for the world-building export (named by the
 // chosen source), the six handles that turn and move a selected proxy, its drawn vertex frames, its
 // filter tabs and the one value it adds to its document element.
-#include "generators/kind/FilterGroups.h"
 #include "generators/kind/FrameHandles.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/mesh/CProxyNode.h"

@@ -8,9 +8,6 @@
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
-#include "framework/OrlXMLInterface.h"
-
-#include <cmath>
 
 // Construction, the simple answers, the reaction to changed records and the document data.
 

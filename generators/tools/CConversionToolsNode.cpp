@@ -15,10 +15,6 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
-#include "framework/OrlXMLInterface.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace
 {

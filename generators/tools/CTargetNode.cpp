@@ -2,7 +2,6 @@
 // to property changes, its document element, the indicator meshes and skin, and its render buffers.
 #include "generators/tools/CTargetNode.h"
 #include "generators/kind/AltValueSlot.h"
-#include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/KindPropertyOrder.h"
@@ -18,12 +17,9 @@
 #include "geometry/CSkinVertex.h"
 
 #include "framework/OrlConsole.h"
-#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
-#include "framework/OrlXMLInterface.h"
 
 #include <cfloat>
-#include <cmath>
 #include <mutex>
 
 namespace
