@@ -1,10 +1,9 @@
 #include "generators/batched/CBatchedTwigNode.h"
 
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 
 #include "model/node/SPropertyRec.h"
-
-#include "framework/OrlConsole.h"
 
 // The batched twig's ten records (rows of CBatchedTwigNodeRecordList.h), shown in record order.
 
@@ -14,30 +13,11 @@ using namespace dvkind;
 
 const SKindRecordRow c_aRows[] = {DV_BATCHED_TWIG_RECORDS(DV_KIND_RECORD_ROW)};
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CBatchedTwigNode::NUM_RECORDS, "one row per record");
+// Shown in record order.
+constexpr int c_anPropertyOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 } // namespace
 
-const dvkind::SKindRecordRow* CBatchedTwigNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CBatchedTwigNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                          const std::string& strNodeName)
-{
-    vOrder.resize(uiRecordCount);
-    for (std::size_t i = 0; i < uiRecordCount; ++i)
-    {
-        vOrder[i] = static_cast<int>(i);
-    }
-    if (uiRecordCount == NUM_RECORDS)
-    {
-        return true;
-    }
-    OrlInternalError(strNodeName, "BatchedTwigNode template does not have matching property order and "
-                                  "property record vectors.\n");
-    return false;
-}
+DV_KIND_ROWS_AND_ORDER(CBatchedTwigNode, c_aRows, c_anPropertyOrder, "BatchedTwigNode")
 
 void CBatchedTwigNode::FillKindTables(SNodeKindTables& sTables)
 {
