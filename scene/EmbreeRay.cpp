@@ -11,12 +11,6 @@ struct SDouble3
 {
     double x, y, z;
 };
-SDouble3 Difference(const OrlVec3& a, const OrlVec3& b)
-{
-    return {static_cast<double>(a.x) - static_cast<double>(b.x),
-            static_cast<double>(a.y) - static_cast<double>(b.y),
-            static_cast<double>(a.z) - static_cast<double>(b.z)};
-}
 SDouble3 Cross(const SDouble3& a, const SDouble3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -183,25 +177,36 @@ double SegmentTriangleClosest(const SDouble3& p, const SDouble3& q, const SDoubl
 
 // The hit of the ray on the triangle's plane in double precision: distance and weights of the second and
 // third corners (outside the triangle too) and the geometric normal; false where the ray runs within the
-// plane or a value is not finite.
+// plane or a value is not finite. Every cast's hit is made exact here: it is built into its callers.
 bool SolveHit(const OrlVec3& p0, const OrlVec3& p1, const OrlVec3& p2, const OrlVec3& vecOrigin,
               const OrlVec3& vecDirection, double& dDistance, double& dU, double& dV, SDouble3& sNormal)
 {
-    const SDouble3 sEdge1 = Difference(p1, p0);
-    const SDouble3 sEdge2 = Difference(p2, p0);
-    const SDouble3 sDirection{vecDirection.x, vecDirection.y, vecDirection.z};
+    const SDouble3 sCorner = Double(p0);
+    const SDouble3 sEdge1 = Difference(Double(p1), sCorner);
+    const SDouble3 sEdge2 = Difference(Double(p2), sCorner);
+    const SDouble3 sDirection = Double(vecDirection);
     const SDouble3 sAcross = Cross(sDirection, sEdge2);
     const double dDeterminant = Dot(sEdge1, sAcross);
     if (!(dDeterminant != 0.0) || !std::isfinite(dDeterminant))
         return false;
-    const SDouble3 sFromCorner = Difference(vecOrigin, p0);
+    const SDouble3 sFromCorner = Difference(Double(vecOrigin), sCorner);
     const SDouble3 sUp = Cross(sFromCorner, sEdge1);
-    dU = Dot(sFromCorner, sAcross) / dDeterminant;
-    dV = Dot(sDirection, sUp) / dDeterminant;
-    dDistance = Dot(sEdge2, sUp) / dDeterminant;
-    sNormal = Cross(sEdge1, sEdge2);
-    return std::isfinite(dU) && std::isfinite(dV) && std::isfinite(dDistance) && std::isfinite(sNormal.x) &&
-           std::isfinite(sNormal.y) && std::isfinite(sNormal.z);
+    // Reckoned in locals and written once: the outputs may not alias the corners, but the compiler cannot
+    // know that and would read each one back.
+    const double dHitU = Dot(sFromCorner, sAcross) / dDeterminant;
+    const double dHitV = Dot(sDirection, sUp) / dDeterminant;
+    const double dHitDistance = Dot(sEdge2, sUp) / dDeterminant;
+    const SDouble3 sHitNormal = Cross(sEdge1, sEdge2);
+    dU = dHitU;
+    dV = dHitV;
+    dDistance = dHitDistance;
+    sNormal = sHitNormal;
+    // x - x is zero for every finite x and not a number for an infinity or a value that is not a number,
+    // so the sum is zero exactly when all six are finite: one test instead of six.
+    const double dFinite = ((dHitU - dHitU) + (dHitV - dHitV)) +
+                           ((dHitDistance - dHitDistance) + (sHitNormal.x - sHitNormal.x)) +
+                           ((sHitNormal.y - sHitNormal.y) + (sHitNormal.z - sHitNormal.z));
+    return dFinite == 0.0;
 }
 
 void Round(double dDistance, double dU, double dV, const SDouble3& sNormal, float& fDistance, float& fU,
@@ -288,10 +293,17 @@ bool ExactSceneHit(RTCScene hScene, FSceneCorners fnCorners, const void* pSource
                    float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)
 {
     OrlVec3 aCorners[3];
-    if (!fnCorners(pSource, sTriangle, aCorners) ||
-        !ExactHit(aCorners[0], aCorners[1], aCorners[2], vecOrigin, vecDirection, fDistance, fU, fV,
-                  vecNormal))
+    if (!fnCorners(pSource, sTriangle, aCorners))
         return false;
+    // ExactHit, in place.
+    {
+        double dDistance, dU, dV;
+        SDouble3 sNormal;
+        if (!SolveHit(aCorners[0], aCorners[1], aCorners[2], vecOrigin, vecDirection, dDistance, dU, dV,
+                      sNormal))
+            return false;
+        Round(dDistance, dU, dV, sNormal, fDistance, fU, fV, vecNormal);
+    }
     if (!HitMightTie(fU, fV, vecNormal, vecDirection))
         return true;
     SNearHits sNear;

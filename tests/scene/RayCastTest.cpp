@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1833,4 +1834,89 @@ TEST(RayCastHits, HitsAreTheSameBytesWithEveryInstructionSet)
             uiDiffering += vAvx2[i] != vOther[i] ? 1 : 0;
         EXPECT_EQ(0u, uiDiffering);
     }
+}
+
+namespace
+{
+// A triangle's hit as the double-precision plane solution reads: the corners, origin and direction widened
+// to double, the edges from the first corner, the determinant and the three quotients, each sum taken left
+// to right; false where the determinant is zero or any value is not finite.
+bool PlainExactHit(const OrlVec3& p0, const OrlVec3& p1, const OrlVec3& p2, const OrlVec3& o,
+                   const OrlVec3& d, float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)
+{
+    const double ax = p0.x, ay = p0.y, az = p0.z;
+    const double e1x = double(p1.x) - ax, e1y = double(p1.y) - ay, e1z = double(p1.z) - az;
+    const double e2x = double(p2.x) - ax, e2y = double(p2.y) - ay, e2z = double(p2.z) - az;
+    const double dx = d.x, dy = d.y, dz = d.z;
+    const double cx = dy * e2z - dz * e2y, cy = dz * e2x - dx * e2z, cz = dx * e2y - dy * e2x;
+    const double det = e1x * cx + e1y * cy + e1z * cz;
+    if (det == 0.0 || !std::isfinite(det))
+        return false;
+    const double fx = double(o.x) - ax, fy = double(o.y) - ay, fz = double(o.z) - az;
+    const double ux = fy * e1z - fz * e1y, uy = fz * e1x - fx * e1z, uz = fx * e1y - fy * e1x;
+    const double u = (fx * cx + fy * cy + fz * cz) / det;
+    const double v = (dx * ux + dy * uy + dz * uz) / det;
+    const double t = (e2x * ux + e2y * uy + e2z * uz) / det;
+    const double nx = e1y * e2z - e1z * e2y, ny = e1z * e2x - e1x * e2z, nz = e1x * e2y - e1y * e2x;
+    for (double x : {u, v, t, nx, ny, nz})
+        if (!std::isfinite(x))
+            return false;
+    fDistance = static_cast<float>(t);
+    fU = static_cast<float>(std::clamp(u, 0.0, 1.0));
+    fV = static_cast<float>(std::clamp(v, 0.0, 1.0));
+    vecNormal = OrlVec3(static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz));
+    return true;
+}
+} // namespace
+
+// Every cast's hit is made exact by this solution, and the casts' answers must stay the same bytes: the
+// answer and each value are the plain reckoning's, over triangles and rays of every size and for values
+// that are no numbers or infinite (no answer).
+TEST(RayCastHits, TheExactHitIsThePlainDoubleSolutionBitForBit)
+{
+    constexpr float c_fInf = std::numeric_limits<float>::infinity();
+    const float c_fNaN = std::numeric_limits<float>::quiet_NaN();
+    struct SCase
+    {
+        OrlVec3 p0, p1, p2, o, d;
+    };
+    std::vector<SCase> vCases = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25f, 0.25f, 1}, {0, 0, -1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 1}, {0, 0, -1}},         // off the triangle: still solved
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25f, 0.25f, 1}, {1, 0, 0}},  // within the plane: none
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0.25f, 0.25f, 1}, {0, 0, -1}}, // no area: none
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {c_fInf, 0, 1}, {0, 0, -1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, c_fNaN, 1}, {0, 0, -1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, c_fNaN}},
+        {{0, 0, 0}, {c_fInf, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}},
+        {{3e38f, 0, 0}, {-3e38f, 1, 0}, {0, -3e38f, 3e38f}, {1, 1, 1}, {0.3f, -0.2f, -1}},
+        {{1e-30f, 0, 0}, {0, 1e-30f, 0}, {0, 0, 1e-30f}, {1, 1, 1}, {-1, -1, -1}},
+    };
+    // Rays of neighbouring origins at skins of every scale, as the kinds cast them.
+    std::mt19937 cRandom(12345u);
+    std::uniform_real_distribution<float> cSpread(-1.0f, 1.0f);
+    const auto Next = [&]() { return cSpread(cRandom); };
+    for (int n = 0; n < 2000; ++n)
+    {
+        const float fScale = std::pow(10.0f, static_cast<float>(n % 9) - 4.0f);
+        const auto Point = [&]() { return OrlVec3(Next(), Next(), Next()) * fScale; };
+        vCases.push_back({Point(), Point(), Point(), Point() * 3.0f, OrlVec3(Next(), Next(), Next())});
+    }
+    int nAnswered = 0;
+    for (std::size_t i = 0; i < vCases.size(); ++i)
+    {
+        const SCase& s = vCases[i];
+        float afGot[3] = {-7.0f, -7.0f, -7.0f};
+        float afWant[3] = {-7.0f, -7.0f, -7.0f};
+        OrlVec3 vecGot(-7.0f, -7.0f, -7.0f);
+        OrlVec3 vecWant(-7.0f, -7.0f, -7.0f);
+        const bool bGot = ExactHit(s.p0, s.p1, s.p2, s.o, s.d, afGot[0], afGot[1], afGot[2], vecGot);
+        const bool bWant =
+            PlainExactHit(s.p0, s.p1, s.p2, s.o, s.d, afWant[0], afWant[1], afWant[2], vecWant);
+        ASSERT_EQ(bWant, bGot) << "case " << i;
+        nAnswered += bGot ? 1 : 0;
+        EXPECT_EQ(0, std::memcmp(afWant, afGot, sizeof(afGot))) << "case " << i;
+        EXPECT_EQ(0, std::memcmp(&vecWant, &vecGot, sizeof(vecGot))) << "case " << i;
+    }
+    EXPECT_GT(nAnswered, 2000);
 }
