@@ -14,6 +14,7 @@
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SkinVertexColumns.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CVertexEditor.h"
@@ -40,6 +41,7 @@
 
 namespace
 {
+using dvkind::Normalized;
 constexpr float c_fTwoPi = 6.2831855f;
 constexpr float c_fDegrees = 57.295776f;
 // 1 / 2π: the radius of a fold or curl of one turn per unit.
@@ -71,12 +73,6 @@ OrlMatrix3 Turned(float fDegrees, int nAxis)
         mat.RotateZ(fDegrees);
     }
     return mat;
-}
-
-OrlVec3 Normalized(OrlVec3 v)
-{
-    v.Normalize();
-    return v;
 }
 
 // A channel value as a colour byte, clamped first: the mesh's share may push a channel past 1 or below 0,

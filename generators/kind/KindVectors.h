@@ -8,13 +8,24 @@
 
 #include "framework/OrlVector.h"
 
+#include <xmmintrin.h>
+
 namespace dvkind
 {
-// The vector normalised (OrlVec3::Normalize on a copy).
-inline OrlVec3 Normalized(OrlVec3 vec)
+// The vector normalised as OrlVec3::Normalize makes it (the square root of the squared length, each
+// coordinate divided by it; a vector of squared length exactly 0 stays as it is), with the three divisions
+// in one instruction: each lane rounds as a division of its own, so the result is the same bits.
+inline OrlVec3 Normalized(const OrlVec3& vec)
 {
-    vec.Normalize();
-    return vec;
+    const float fLengthSquared = vec.LengthSquared();
+    if (fLengthSquared == 0.0f)
+    {
+        return vec;
+    }
+    alignas(16) float afUnit[4];
+    _mm_store_ps(
+        afUnit, _mm_div_ps(_mm_setr_ps(vec.x, vec.y, vec.z, 1.0f), _mm_sqrt_ps(_mm_set1_ps(fLengthSquared))));
+    return OrlVec3(afUnit[0], afUnit[1], afUnit[2]);
 }
 
 // The point of barycentric weights w in the triangle (a, b, c).

@@ -340,8 +340,14 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
     // The blend curves, looked up once for every vertex.
     OrlBezierSpline* pNormalCurve = dvkind::GeneratorProfileCurve(m_pGenerator, REC_BLEND_NORMALS);
     OrlBezierSpline* pDistanceCurve = dvkind::GeneratorProfileCurve(m_pGenerator, REC_BLEND_VERTEX_DISTANCE);
-    const auto NormalProfile = [&](float x)
+    const auto EvaluateNormalProfile = [&](float x)
     { return m_acOffsetProperties[REC_BLEND_NORMALS].EvaluateProfile(x, pNormalCurve, m_vEdits); };
+    // A vertex inside the parent blends its normal fully, and the flattening is the same for every vertex:
+    // the profile's values there are read once.
+    const float fNormalProfileAtOne = EvaluateNormalProfile(1.0f);
+    const float fFlattenProfile = fFlatten > 0.0f ? EvaluateNormalProfile(fFlatten) : 0.0f;
+    const auto NormalProfile = [&](float x)
+    { return x == 1.0f ? fNormalProfileAtOne : EvaluateNormalProfile(x); };
     const auto DistanceProfile = [&](float x)
     { return m_acOffsetProperties[REC_BLEND_VERTEX_DISTANCE].EvaluateProfile(x, pDistanceCurve, m_vEdits); };
     // Two rays a vertex from its sunk place, along the sinking and against it, cast in packets a run of
@@ -426,7 +432,7 @@ void CMeshDetailNode::WeldSkinToSurface(EAttachType eStyle, const SMeshInfo::SLo
             if (fFlatten > 0.0f && bHit)
             {
                 p = p + (T - p) * fFlatten;
-                BlendNormal(v.m_vecNormal, vecTargetNormal, NormalProfile(fFlatten));
+                BlendNormal(v.m_vecNormal, vecTargetNormal, fFlattenProfile);
             }
             if (bHit)
             {

@@ -3,6 +3,7 @@
 // rings are joined by strips of triangles (and quads where the model keeps them).
 #include "generators/mesh/CKnotNode.h"
 
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SkinVertexColumns.h"
 
 #include <algorithm>
@@ -14,13 +15,9 @@ namespace
 // Below this length a ring's around or across step is taken as no step: the ring has collapsed.
 constexpr float c_fLeastStep = 0.01f;
 
-OrlVec3 Unit(OrlVec3 v)
+OrlVec3 Unit(const OrlVec3& v)
 {
-    if (v.LengthSquared() > 0.0f)
-    {
-        v.Normalize();
-    }
-    return v;
+    return v.LengthSquared() > 0.0f ? dvkind::Normalized(v) : v;
 }
 
 // Unit on four vectors side by side.

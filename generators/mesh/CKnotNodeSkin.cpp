@@ -16,6 +16,7 @@
 #include "assets/CAssets.h"
 #include "geometry/CVertexEditor.h"
 
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SkinVertexColumns.h"
 
 #include "framework/CNoise.h"
@@ -76,13 +77,9 @@ constexpr unsigned char c_ucUnread = 3;
 constexpr int c_nOuterNoise = 0;
 constexpr int c_nCoreNoise = 1;
 
-OrlVec3 Unit(OrlVec3 v)
+OrlVec3 Unit(const OrlVec3& v)
 {
-    if (v.LengthSquared() > 0.0f)
-    {
-        v.Normalize();
-    }
-    return v;
+    return v.LengthSquared() > 0.0f ? dvkind::Normalized(v) : v;
 }
 
 // The noise's values enter the offsets as a = k x noise + 0.6, which is finite (the noise lies within
