@@ -27,12 +27,13 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
 namespace
 {
-// The pages in stack order; the tool each selects is in ChangePane and ShowCorrectPane.
+// The pages in stack order; the tool each selects is in c_aPageTools.
 enum EPage : int
 {
     PAGE_PAINT_DISPLACEMENT = 0,
@@ -41,8 +42,35 @@ enum EPage : int
     PAGE_BEND = 3,
     PAGE_HAND_DRAW = 4,
     PAGE_VERTEX_EDIT = 5,
-    PAGE_CLICK_PLACEMENT = 6
+    PAGE_CLICK_PLACEMENT = 6,
+    PAGE_COUNT = 7
 };
+
+// The manipulator's tool of each page; the three paint pages also name the paint target (their page).
+constexpr CNodeManipulator::EFreeHandMode c_aPageTools[PAGE_COUNT] = {
+    CNodeManipulator::TOOL_PAINT,      CNodeManipulator::TOOL_PAINT,     CNodeManipulator::TOOL_PAINT,
+    CNodeManipulator::TOOL_BEND,       CNodeManipulator::TOOL_HAND_DRAW, CNodeManipulator::TOOL_VERTEX,
+    CNodeManipulator::TOOL_CLICK_PLACE};
+
+using CPageButtons = std::array<QToolButton*, PAGE_COUNT>;
+
+// The tool buttons in page order.
+CPageButtons PageButtons(const Ui_CFreehandWidget& ui)
+{
+    return {ui.m_pPaintDisplacement, ui.m_pPaintVertices, ui.m_pPaintVertexColors, ui.m_pBend,
+            ui.m_pHandDraw,          ui.m_pVertexEdit,    ui.m_pClickPlacement};
+}
+
+// The page that shows the manipulator's tool, or -1 for none (no tool, or a paint target without a page).
+int PageOfTool(CNodeManipulator::EFreeHandMode eMode, int nPaintTarget)
+{
+    if (eMode == CNodeManipulator::TOOL_PAINT)
+        return nPaintTarget >= 0 && nPaintTarget <= PAGE_PAINT_VERTEX_COLORS ? nPaintTarget : -1;
+    for (int nPage = 0; nPage < PAGE_COUNT; ++nPage)
+        if (c_aPageTools[nPage] == eMode)
+            return nPage;
+    return -1;
+}
 
 const char* const c_szSelectNode = "Pleaes select a node";
 const char* const c_szCurveFitScalar = "Hand Drawn:Resample:Curve fit scalar";
@@ -102,8 +130,7 @@ CFreehandWidget::CFreehandWidget(QWidget* pParent)
     ui.m_pPaintDisplacement->setChecked(true);
     ui.m_pStack->setCurrentIndex(PAGE_PAINT_DISPLACEMENT);
 
-    for (QToolButton* pTool : {ui.m_pBend, ui.m_pPaintDisplacement, ui.m_pHandDraw, ui.m_pClickPlacement,
-                               ui.m_pVertexEdit, ui.m_pPaintVertices, ui.m_pPaintVertexColors})
+    for (QToolButton* pTool : PageButtons(ui))
         connect(pTool, &QToolButton::clicked, this, &CFreehandWidget::ChangePane);
     const auto fnSaveInt = static_cast<void (CFreehandWidget::*)(int)>(&CFreehandWidget::SaveGUI);
     const auto fnSave = static_cast<void (CFreehandWidget::*)()>(&CFreehandWidget::SaveGUI);
@@ -191,11 +218,8 @@ void CFreehandWidget::NodeChanged(CNode* pNode)
 void CFreehandWidget::ShowPage(int nPage)
 {
     Ui_CFreehandWidget& ui = *m_pUi;
-    QToolButton* const aButtons[] = {
-        ui.m_pPaintDisplacement, ui.m_pPaintVertices, ui.m_pPaintVertexColors, ui.m_pBend,
-        ui.m_pHandDraw,          ui.m_pVertexEdit,    ui.m_pClickPlacement};
     ui.m_pStack->setCurrentIndex(nPage);
-    aButtons[nPage]->setChecked(true);
+    PageButtons(ui)[nPage]->setChecked(true);
 }
 
 void CFreehandWidget::ChangePane()
@@ -204,43 +228,18 @@ void CFreehandWidget::ChangePane()
         return;
     const Ui_CFreehandWidget& ui = *m_pUi;
     const QObject* pSender = sender();
-    int nPage = PAGE_PAINT_DISPLACEMENT;
-    if (pSender == ui.m_pClickPlacement)
-        nPage = PAGE_CLICK_PLACEMENT;
-    else if (pSender == ui.m_pVertexEdit)
-        nPage = PAGE_VERTEX_EDIT;
-    else if (pSender == ui.m_pHandDraw)
-        nPage = PAGE_HAND_DRAW;
-    else if (pSender == ui.m_pBend)
-        nPage = PAGE_BEND;
-    else if (pSender == ui.m_pPaintVertexColors)
-        nPage = PAGE_PAINT_VERTEX_COLORS;
-    else if (pSender == ui.m_pPaintVertices)
-        nPage = PAGE_PAINT_VERTICES;
+    const CPageButtons aButtons = PageButtons(ui);
+    const auto itSender = std::find(aButtons.begin(), aButtons.end(), pSender);
+    const int nPage =
+        itSender != aButtons.end() ? static_cast<int>(itSender - aButtons.begin()) : PAGE_PAINT_DISPLACEMENT;
     ui.m_pStack->setCurrentIndex(nPage);
 
     CNodeManipulator* pManipulator = Manipulator();
     if (pManipulator == nullptr)
         return;
-    switch (nPage)
-    {
-        case PAGE_BEND:
-            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_BEND);
-            break;
-        case PAGE_HAND_DRAW:
-            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_HAND_DRAW);
-            break;
-        case PAGE_VERTEX_EDIT:
-            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_VERTEX);
-            break;
-        case PAGE_CLICK_PLACEMENT:
-            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_CLICK_PLACE);
-            break;
-        default:
-            pManipulator->SetFreeHandMode(CNodeManipulator::TOOL_PAINT);
-            pManipulator->m_ePaintTarget = nPage;
-            break;
-    }
+    pManipulator->SetFreeHandMode(c_aPageTools[nPage]);
+    if (c_aPageTools[nPage] == CNodeManipulator::TOOL_PAINT)
+        pManipulator->m_ePaintTarget = nPage;
     UpdateGUI();
     RedrawView();
 }
@@ -249,41 +248,16 @@ void CFreehandWidget::ShowCorrectPane()
 {
     {
         CGuard cGuard(m_bUpdating);
-        Ui_CFreehandWidget& ui = *m_pUi;
-        QToolButton* const aButtons[] = {
-            ui.m_pBend,       ui.m_pPaintDisplacement, ui.m_pHandDraw,         ui.m_pClickPlacement,
-            ui.m_pVertexEdit, ui.m_pPaintVertices,     ui.m_pPaintVertexColors};
+        const CPageButtons aButtons = PageButtons(*m_pUi);
         // Exclusive buttons refuse to uncheck the last checked one, so the group is lifted meanwhile.
         for (QToolButton* pButton : aButtons)
             pButton->setAutoExclusive(false);
         for (QToolButton* pButton : aButtons)
             pButton->setChecked(false);
         const CNodeManipulator* pManipulator = Manipulator();
-        int nPage = -1;
-        if (pManipulator != nullptr)
-        {
-            switch (pManipulator->GetFreeHandMode())
-            {
-                case CNodeManipulator::TOOL_BEND:
-                    nPage = PAGE_BEND;
-                    break;
-                case CNodeManipulator::TOOL_HAND_DRAW:
-                    nPage = PAGE_HAND_DRAW;
-                    break;
-                case CNodeManipulator::TOOL_VERTEX:
-                    nPage = PAGE_VERTEX_EDIT;
-                    break;
-                case CNodeManipulator::TOOL_CLICK_PLACE:
-                    nPage = PAGE_CLICK_PLACEMENT;
-                    break;
-                case CNodeManipulator::TOOL_PAINT:
-                    if (pManipulator->m_ePaintTarget >= 0 && pManipulator->m_ePaintTarget <= 2)
-                        nPage = pManipulator->m_ePaintTarget;
-                    break;
-                default:
-                    break;
-            }
-        }
+        const int nPage = pManipulator != nullptr
+                              ? PageOfTool(pManipulator->GetFreeHandMode(), pManipulator->m_ePaintTarget)
+                              : -1;
         if (nPage >= 0)
             ShowPage(nPage);
         for (QToolButton* pButton : aButtons)

@@ -975,31 +975,11 @@ void CManipulator::Rotate(const OrlVec2& vecMotion, const SSnapSettings* pSnap)
 void CManipulator::Scale(const OrlVec2& vecMotion, const SSnapSettings* pSnap)
 {
     const float d = (m_vecCurrentPosition.y - m_vecPressPosition.y) * 0.1f;
-    OrlVec3 vecDelta(0.0f, 0.0f, 0.0f);
-    switch (m_eActiveMode)
-    {
-        case MODE_SCALE_X:
-            vecDelta = OrlVec3(d, 0.0f, 0.0f);
-            break;
-        case MODE_SCALE_Y:
-            vecDelta = OrlVec3(0.0f, d, 0.0f);
-            break;
-        case MODE_SCALE_Z:
-            vecDelta = OrlVec3(0.0f, 0.0f, d);
-            break;
-        case MODE_SCALE_XY:
-            vecDelta = OrlVec3(d, d, 0.0f);
-            break;
-        case MODE_SCALE_YZ:
-            vecDelta = OrlVec3(0.0f, d, d);
-            break;
-        case MODE_SCALE_XZ:
-            vecDelta = OrlVec3(d, 0.0f, d);
-            break;
-        default:
-            vecDelta = OrlVec3(d, d, d);
-            break;
-    }
+    // A mode other than the single axes and the planes scales all three.
+    const unsigned int uiAxes =
+        m_eActiveMode >= MODE_SCALE_X && m_eActiveMode <= MODE_SCALE_XZ ? ModeAxes(m_eActiveMode) : 7u;
+    OrlVec3 vecDelta((uiAxes & 1u) != 0 ? d : 0.0f, (uiAxes & 2u) != 0 ? d : 0.0f,
+                     (uiAxes & 4u) != 0 ? d : 0.0f);
     if (pSnap != nullptr)
     {
         for (int i = 0; i < 3; ++i)

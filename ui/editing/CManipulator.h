@@ -223,6 +223,8 @@ private:
     void DrawInfoOverlay(const OrlCameraDescription* pCamera);
     void DrawTextBox(OrlTextureText& cText, const OrlVec2& vecPosition, const std::string& strText);
     EModes HighlightMode() const { return m_eActiveMode != MODE_NONE ? m_eActiveMode : m_eHoverMode; }
+    // The axes a translate or scale mode moves along, as bits (x 1, y 2, z 4); 0 for the other modes.
+    static unsigned int ModeAxes(EModes eMode);
 
     std::vector<SHandle> m_vHandles;
     std::vector<STarget> m_vTargets;

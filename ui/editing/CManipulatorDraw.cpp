@@ -70,55 +70,31 @@ void LoadFrame(const OrlCameraDescription& cCamera, const OrlMatrix4& matFrame, 
 }
 } // namespace
 
+unsigned int CManipulator::ModeAxes(EModes eMode)
+{
+    constexpr unsigned int x = 1;
+    constexpr unsigned int y = 2;
+    constexpr unsigned int z = 4;
+    // In the order of EModes, from MODE_NONE to MODE_SCALE_XYZ.
+    static constexpr unsigned int c_auiAxes[] = {0, x, y, z, x | y, y | z, x | z, 0,     0,
+                                                 0, 0, x, y, z,     x | y, y | z, x | z, x | y | z};
+    const int nMode = static_cast<int>(eMode);
+    return nMode >= 0 && nMode <= MODE_SCALE_XYZ ? c_auiAxes[nMode] : 0u;
+}
+
 bool CManipulator::HighlightXAxis() const
 {
-    switch (HighlightMode())
-    {
-        case MODE_TRANSLATE_X:
-        case MODE_TRANSLATE_XY:
-        case MODE_TRANSLATE_XZ:
-        case MODE_SCALE_X:
-        case MODE_SCALE_XY:
-        case MODE_SCALE_XZ:
-        case MODE_SCALE_XYZ:
-            return true;
-        default:
-            return false;
-    }
+    return (ModeAxes(HighlightMode()) & 1u) != 0;
 }
 
 bool CManipulator::HighlightYAxis() const
 {
-    switch (HighlightMode())
-    {
-        case MODE_TRANSLATE_Y:
-        case MODE_TRANSLATE_XY:
-        case MODE_TRANSLATE_YZ:
-        case MODE_SCALE_Y:
-        case MODE_SCALE_XY:
-        case MODE_SCALE_YZ:
-        case MODE_SCALE_XYZ:
-            return true;
-        default:
-            return false;
-    }
+    return (ModeAxes(HighlightMode()) & 2u) != 0;
 }
 
 bool CManipulator::HighlightZAxis() const
 {
-    switch (HighlightMode())
-    {
-        case MODE_TRANSLATE_Z:
-        case MODE_TRANSLATE_YZ:
-        case MODE_TRANSLATE_XZ:
-        case MODE_SCALE_Z:
-        case MODE_SCALE_YZ:
-        case MODE_SCALE_XZ:
-        case MODE_SCALE_XYZ:
-            return true;
-        default:
-            return false;
-    }
+    return (ModeAxes(HighlightMode()) & 4u) != 0;
 }
 
 void CManipulator::Draw(const OrlCameraDescription* pCamera, bool bShowInfo, bool bDimmed)
