@@ -771,6 +771,10 @@ private:
     // window closes and, forced, at shut-down.
     void FlushTextures(bool bForce);
     void StartTimer(QTimer* pTimer, float fDelayMs);
+    // Starts the idle timer pTimer names, from any thread: nothing inside a worker's parallel region or
+    // while the interface is suppressed or closing; a request from another thread is carried out on the
+    // interface thread.
+    void ScheduleIdleTimer(QTimer* MainWindow::*pTimer, float fDelayMs);
     bool IsWorkerInParallelRegion() const;
     // The steps of the interactive construction after the common start.
     void ConstructInteractive();

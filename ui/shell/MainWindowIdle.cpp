@@ -48,7 +48,7 @@ void MainWindow::StartTimer(QTimer* pTimer, float fDelayMs)
     pTimer->start(static_cast<int>(fDelayMs));
 }
 
-void MainWindow::ScheduleOnIdle(float fDelayMs)
+void MainWindow::ScheduleIdleTimer(QTimer* MainWindow::*pTimer, float fDelayMs)
 {
     if (IsWorkerInParallelRegion())
         return;
@@ -56,27 +56,22 @@ void MainWindow::ScheduleOnIdle(float fDelayMs)
     if (QThread::currentThread() != thread())
     {
         QMetaObject::invokeMethod(
-            this, [this, fDelayMs]() { ScheduleOnIdle(fDelayMs); }, Qt::QueuedConnection);
+            this, [this, pTimer, fDelayMs]() { ScheduleIdleTimer(pTimer, fDelayMs); }, Qt::QueuedConnection);
         return;
     }
     if (m_bGuiSuppressed || m_bClosing)
         return;
-    StartTimer(m_pIdleTimer, fDelayMs);
+    StartTimer(this->*pTimer, fDelayMs);
+}
+
+void MainWindow::ScheduleOnIdle(float fDelayMs)
+{
+    ScheduleIdleTimer(&MainWindow::m_pIdleTimer, fDelayMs);
 }
 
 void MainWindow::ScheduleOnIdleDraw(float fDelayMs)
 {
-    if (IsWorkerInParallelRegion())
-        return;
-    if (QThread::currentThread() != thread())
-    {
-        QMetaObject::invokeMethod(
-            this, [this, fDelayMs]() { ScheduleOnIdleDraw(fDelayMs); }, Qt::QueuedConnection);
-        return;
-    }
-    if (m_bGuiSuppressed || m_bClosing)
-        return;
-    StartTimer(m_pIdleDrawTimer, fDelayMs);
+    ScheduleIdleTimer(&MainWindow::m_pIdleDrawTimer, fDelayMs);
 }
 
 void MainWindow::ScheduleRedrawPropertyBar(float fDelayMs)

@@ -334,52 +334,46 @@ void C3dDisplaySystem::SetCurrentSnapsPerTick(int nSpacing)
     ForAddressedGrids([nSpacing](OrlGrid& cGrid) { cGrid.SetSpacing(nSpacing); });
 }
 
+void C3dDisplaySystem::SetCurrentSnap(void (OrlGrid::*fnGet)(bool&, float&) const,
+                                      void (OrlGrid::*fnSet)(bool, float), std::optional<bool> oOn,
+                                      std::optional<float> oUnits)
+{
+    bool bWasOn = false;
+    float fWasUnits = 0.0f;
+    (m_apGrids[ActiveSlot()].get()->*fnGet)(bWasOn, fWasUnits);
+    const bool bOn = oOn.value_or(bWasOn);
+    const float fUnits = oUnits.value_or(fWasUnits);
+    ForAddressedGrids([fnSet, bOn, fUnits](OrlGrid& cGrid) { (cGrid.*fnSet)(bOn, fUnits); });
+}
+
 void C3dDisplaySystem::SetCurrentTransSnap(bool bOn)
 {
-    bool bWas = false;
-    float fUnits = 0.0f;
-    m_apGrids[ActiveSlot()]->GetTransUnits(bWas, fUnits);
-    ForAddressedGrids([bOn, fUnits](OrlGrid& cGrid) { cGrid.SetTransSnap(bOn, fUnits); });
+    SetCurrentSnap(&OrlGrid::GetTransUnits, &OrlGrid::SetTransSnap, bOn, std::nullopt);
 }
 
 void C3dDisplaySystem::SetCurrentTransSnapUnits(float fUnits)
 {
-    bool bOn = false;
-    float fWas = 0.0f;
-    m_apGrids[ActiveSlot()]->GetTransUnits(bOn, fWas);
-    ForAddressedGrids([bOn, fUnits](OrlGrid& cGrid) { cGrid.SetTransSnap(bOn, fUnits); });
+    SetCurrentSnap(&OrlGrid::GetTransUnits, &OrlGrid::SetTransSnap, std::nullopt, fUnits);
 }
 
 void C3dDisplaySystem::SetCurrentRotSnap(bool bOn)
 {
-    bool bWas = false;
-    float fUnits = 0.0f;
-    m_apGrids[ActiveSlot()]->GetRotUnits(bWas, fUnits);
-    ForAddressedGrids([bOn, fUnits](OrlGrid& cGrid) { cGrid.SetRotSnap(bOn, fUnits); });
+    SetCurrentSnap(&OrlGrid::GetRotUnits, &OrlGrid::SetRotSnap, bOn, std::nullopt);
 }
 
 void C3dDisplaySystem::SetCurrentRotSnapUnits(float fUnits)
 {
-    bool bOn = false;
-    float fWas = 0.0f;
-    m_apGrids[ActiveSlot()]->GetRotUnits(bOn, fWas);
-    ForAddressedGrids([bOn, fUnits](OrlGrid& cGrid) { cGrid.SetRotSnap(bOn, fUnits); });
+    SetCurrentSnap(&OrlGrid::GetRotUnits, &OrlGrid::SetRotSnap, std::nullopt, fUnits);
 }
 
 void C3dDisplaySystem::SetCurrentScaleSnap(bool bOn)
 {
-    bool bWas = false;
-    float fUnits = 0.0f;
-    m_apGrids[ActiveSlot()]->GetScaleUnits(bWas, fUnits);
-    ForAddressedGrids([bOn, fUnits](OrlGrid& cGrid) { cGrid.SetScaleSnap(bOn, fUnits); });
+    SetCurrentSnap(&OrlGrid::GetScaleUnits, &OrlGrid::SetScaleSnap, bOn, std::nullopt);
 }
 
 void C3dDisplaySystem::SetCurrentScaleSnapUnits(float fUnits)
 {
-    bool bOn = false;
-    float fWas = 0.0f;
-    m_apGrids[ActiveSlot()]->GetScaleUnits(bOn, fWas);
-    ForAddressedGrids([bOn, fUnits](OrlGrid& cGrid) { cGrid.SetScaleSnap(bOn, fUnits); });
+    SetCurrentSnap(&OrlGrid::GetScaleUnits, &OrlGrid::SetScaleSnap, std::nullopt, fUnits);
 }
 
 void C3dDisplaySystem::UpdateSnapSettings()

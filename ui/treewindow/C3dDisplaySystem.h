@@ -46,6 +46,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -606,6 +607,10 @@ private:
     // Calls fn on the active grid, or on every grid while apply-to-all holds.
     template <typename Fn>
     void ForAddressedGrids(Fn fn);
+    // Sets one kind of snap on the addressed grids: the switch and units that fnGet reads from the active
+    // grid, with oOn and oUnits in their place where given, through fnSet.
+    void SetCurrentSnap(void (OrlGrid::*fnGet)(bool&, float&) const, void (OrlGrid::*fnSet)(bool, float),
+                        std::optional<bool> oOn, std::optional<float> oUnits);
     // A new projection of a type on a slot's grid and record; null for a type that has none.
     std::unique_ptr<CProjection> MakeProjection(int nSlot, CProjection::EType eType,
                                                 Orl3dCamera* pCamera) const;

@@ -84,26 +84,16 @@ void C3dDisplaySystem::SetCursorShape(ECursorShape eShape) const
     QWidget* pWidget = m_pOwner != nullptr ? m_pOwner->GetHostWidget() : nullptr;
     if (pWidget == nullptr)
         return;
-    switch (eShape)
+    if (eShape == CURSOR_SIZE_ALL)
+        pWidget->setCursor(CViewCursors::Get().GetSizeAllCursor());
+    else if (eShape == CURSOR_ROTATE)
+        pWidget->setCursor(CViewCursors::Get().GetRotateCursor());
+    else if (eShape >= CURSOR_ARROW && eShape <= CURSOR_POINTING_HAND)
     {
-        case CURSOR_ARROW:
-            pWidget->setCursor(Qt::ArrowCursor);
-            break;
-        case CURSOR_SPLIT_VERTICAL:
-            pWidget->setCursor(Qt::SplitVCursor);
-            break;
-        case CURSOR_SPLIT_HORIZONTAL:
-            pWidget->setCursor(Qt::SplitHCursor);
-            break;
-        case CURSOR_POINTING_HAND:
-            pWidget->setCursor(Qt::PointingHandCursor);
-            break;
-        case CURSOR_SIZE_ALL:
-            pWidget->setCursor(CViewCursors::Get().GetSizeAllCursor());
-            break;
-        case CURSOR_ROTATE:
-            pWidget->setCursor(CViewCursors::Get().GetRotateCursor());
-            break;
+        // The shapes Qt draws itself, in the order of ECursorShape.
+        static constexpr Qt::CursorShape c_aQtShapes[] = {Qt::ArrowCursor, Qt::SplitVCursor, Qt::SplitHCursor,
+                                                          Qt::PointingHandCursor};
+        pWidget->setCursor(c_aQtShapes[eShape]);
     }
 }
 

@@ -172,76 +172,74 @@ void CMiniColorDialog::UpdateColor()
     emit colorChanged(m_cColor);
 }
 
-void CMiniColorDialog::SetRed(int nRed)
+template <class FChange>
+void CMiniColorDialog::ChangeColor(FChange fnChange)
 {
     if (m_bUpdating)
         return;
-    m_cColor.setRed(std::clamp(nRed, 0, 255));
+    fnChange(m_cColor);
     UpdateColor();
+}
+
+void CMiniColorDialog::SetRed(int nRed)
+{
+    ChangeColor([nRed](QColor& c) { c.setRed(std::clamp(nRed, 0, 255)); });
 }
 
 void CMiniColorDialog::SetGreen(int nGreen)
 {
-    if (m_bUpdating)
-        return;
-    m_cColor.setGreen(std::clamp(nGreen, 0, 255));
-    UpdateColor();
+    ChangeColor([nGreen](QColor& c) { c.setGreen(std::clamp(nGreen, 0, 255)); });
 }
 
 void CMiniColorDialog::SetBlue(int nBlue)
 {
-    if (m_bUpdating)
-        return;
-    m_cColor.setBlue(std::clamp(nBlue, 0, 255));
-    UpdateColor();
+    ChangeColor([nBlue](QColor& c) { c.setBlue(std::clamp(nBlue, 0, 255)); });
 }
 
 // The HSV slots keep hue 0 for an achromatic colour, as the sliders show it.
 void CMiniColorDialog::SetHue(int nHue)
 {
-    if (m_bUpdating)
-        return;
-    m_cColor = QColor::fromHsv(std::clamp(nHue, 0, 359), m_cColor.hsvSaturation(), m_cColor.value(),
-                               m_cColor.alpha())
-                   .toRgb();
-    UpdateColor();
+    ChangeColor(
+        [nHue](QColor& c)
+        { c = QColor::fromHsv(std::clamp(nHue, 0, 359), c.hsvSaturation(), c.value(), c.alpha()).toRgb(); });
 }
 
 void CMiniColorDialog::SetSaturation(int nSaturation)
 {
-    if (m_bUpdating)
-        return;
-    m_cColor = QColor::fromHsv(std::max(0, m_cColor.hsvHue()), std::clamp(nSaturation, 0, 255),
-                               m_cColor.value(), m_cColor.alpha())
-                   .toRgb();
-    UpdateColor();
+    ChangeColor(
+        [nSaturation](QColor& c)
+        {
+            c = QColor::fromHsv(std::max(0, c.hsvHue()), std::clamp(nSaturation, 0, 255), c.value(),
+                                c.alpha())
+                    .toRgb();
+        });
 }
 
 void CMiniColorDialog::SetValue(int nValue)
 {
-    if (m_bUpdating)
-        return;
-    m_cColor = QColor::fromHsv(std::max(0, m_cColor.hsvHue()), m_cColor.hsvSaturation(),
-                               std::clamp(nValue, 0, 255), m_cColor.alpha())
-                   .toRgb();
-    UpdateColor();
+    ChangeColor(
+        [nValue](QColor& c)
+        {
+            c = QColor::fromHsv(std::max(0, c.hsvHue()), c.hsvSaturation(), std::clamp(nValue, 0, 255),
+                                c.alpha())
+                    .toRgb();
+        });
 }
 
 void CMiniColorDialog::SetBrightHue(int nHue)
 {
-    if (m_bUpdating)
-        return;
-    m_cColor = QColor::fromHsv(std::clamp(nHue, 0, 359), 255, 255, m_cColor.alpha()).toRgb();
-    UpdateColor();
+    ChangeColor([nHue](QColor& c)
+                { c = QColor::fromHsv(std::clamp(nHue, 0, 359), 255, 255, c.alpha()).toRgb(); });
 }
 
 void CMiniColorDialog::SetGray(int nGray)
 {
-    if (m_bUpdating)
-        return;
-    const int nLevel = std::clamp(nGray, 0, 255);
-    m_cColor = QColor(nLevel, nLevel, nLevel, m_cColor.alpha());
-    UpdateColor();
+    ChangeColor(
+        [nGray](QColor& c)
+        {
+            const int nLevel = std::clamp(nGray, 0, 255);
+            c = QColor(nLevel, nLevel, nLevel, c.alpha());
+        });
 }
 
 double CMiniColorDialog::SenderFraction()
@@ -252,58 +250,49 @@ double CMiniColorDialog::SenderFraction()
 
 void CMiniColorDialog::SetRed()
 {
-    if (m_bUpdating)
-        return;
-    m_cColor.setRedF(SenderFraction());
-    UpdateColor();
+    ChangeColor([this](QColor& c) { c.setRedF(SenderFraction()); });
 }
 
 void CMiniColorDialog::SetGreen()
 {
-    if (m_bUpdating)
-        return;
-    m_cColor.setGreenF(SenderFraction());
-    UpdateColor();
+    ChangeColor([this](QColor& c) { c.setGreenF(SenderFraction()); });
 }
 
 void CMiniColorDialog::SetBlue()
 {
-    if (m_bUpdating)
-        return;
-    m_cColor.setBlueF(SenderFraction());
-    UpdateColor();
+    ChangeColor([this](QColor& c) { c.setBlueF(SenderFraction()); });
 }
 
 void CMiniColorDialog::SetHue()
 {
-    if (m_bUpdating)
-        return;
-    const double dHue = SenderFraction();
-    m_cColor =
-        QColor::fromHsvF(dHue, m_cColor.hsvSaturationF(), m_cColor.valueF(), m_cColor.alphaF()).toRgb();
-    UpdateColor();
+    ChangeColor(
+        [this](QColor& c)
+        {
+            const double dHue = SenderFraction();
+            c = QColor::fromHsvF(dHue, c.hsvSaturationF(), c.valueF(), c.alphaF()).toRgb();
+        });
 }
 
 void CMiniColorDialog::SetSaturation()
 {
-    if (m_bUpdating)
-        return;
-    const double dSaturation = SenderFraction();
-    m_cColor = QColor::fromHsvF(std::max<qreal>(0.0, m_cColor.hsvHueF()), dSaturation, m_cColor.valueF(),
-                                m_cColor.alphaF())
-                   .toRgb();
-    UpdateColor();
+    ChangeColor(
+        [this](QColor& c)
+        {
+            const double dSaturation = SenderFraction();
+            c = QColor::fromHsvF(std::max<qreal>(0.0, c.hsvHueF()), dSaturation, c.valueF(), c.alphaF())
+                    .toRgb();
+        });
 }
 
 void CMiniColorDialog::SetValue()
 {
-    if (m_bUpdating)
-        return;
-    const double dValue = SenderFraction();
-    m_cColor = QColor::fromHsvF(std::max<qreal>(0.0, m_cColor.hsvHueF()), m_cColor.hsvSaturationF(), dValue,
-                                m_cColor.alphaF())
-                   .toRgb();
-    UpdateColor();
+    ChangeColor(
+        [this](QColor& c)
+        {
+            const double dValue = SenderFraction();
+            c = QColor::fromHsvF(std::max<qreal>(0.0, c.hsvHueF()), c.hsvSaturationF(), dValue, c.alphaF())
+                    .toRgb();
+        });
 }
 
 void CMiniColorDialog::LastClicked()

@@ -87,6 +87,9 @@ private:
     void EndEyeDropper();
     // The sending text field's value, for the slots without argument.
     double SenderFraction();
+    // Applies fnChange to m_cColor and brings the controls in line, unless they are being brought in line.
+    template <class FChange>
+    void ChangeColor(FChange fnChange);
 
     QColor m_cColor;
     bool m_bUpdating = false;
