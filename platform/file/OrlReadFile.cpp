@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <limits>
 #include <system_error>
 
 namespace
@@ -153,27 +154,31 @@ bool OrlReadFileAt(int nFile, long long nOffset, void* pBuffer, std::size_t nCou
 }
 #endif
 
-bool OrlReadRegularFile(const std::string& strPath, long long nMaxBytes, std::string& strBytes,
-                        std::string& strReason)
+namespace
+{
+// Reads the regular file at the path into strBytes. Once it is open, fnPlan(nSize, nCount, nMost,
+// strReason) gives how many bytes to read and the most that may come, or refuses the file unread with
+// false and the reason. A read error, or more than nMost bytes read, clears strBytes and gives false.
+template <class FPlan>
+bool ReadRegular(const std::string& strPath, std::string& strBytes, std::string& strReason, FPlan fnPlan)
 {
     strBytes.clear();
     long long nSize = 0;
     const int nFile = OrlOpenRegularFile(strPath, strReason, nSize);
     if (nFile < 0)
         return false;
-    if (nSize > nMaxBytes)
+    std::size_t nCount = 0;
+    long long nMost = 0;
+    if (!fnPlan(nSize, nCount, nMost, strReason))
     {
         OrlCloseFile(nFile);
-        strReason = "it holds " + std::to_string(nSize) + " bytes, more than the " +
-                    std::to_string(nMaxBytes) + " bytes that may be read";
         return false;
     }
-    // One byte more than the size shows a file that grew since it was opened.
-    strBytes.resize(static_cast<std::size_t>(nSize) + 1);
-    const long long nRead = ReadUpTo(nFile, strBytes.data(), strBytes.size());
+    strBytes.resize(nCount);
+    const long long nRead = ReadUpTo(nFile, strBytes.data(), nCount);
     const int nError = errno;
     OrlCloseFile(nFile);
-    if (nRead < 0 || nRead > nSize)
+    if (nRead < 0 || nRead > nMost)
     {
         strReason = nRead < 0 ? ErrorText(nError) : "it grew while it was read";
         strBytes.clear();
@@ -182,25 +187,36 @@ bool OrlReadRegularFile(const std::string& strPath, long long nMaxBytes, std::st
     strBytes.resize(static_cast<std::size_t>(nRead));
     return true;
 }
+} // namespace
+
+bool OrlReadRegularFile(const std::string& strPath, long long nMaxBytes, std::string& strBytes,
+                        std::string& strReason)
+{
+    return ReadRegular(
+        strPath, strBytes, strReason,
+        [nMaxBytes](long long nSize, std::size_t& nCount, long long& nMost, std::string& strWhy)
+        {
+            if (nSize > nMaxBytes)
+            {
+                strWhy = "it holds " + std::to_string(nSize) + " bytes, more than the " +
+                         std::to_string(nMaxBytes) + " bytes that may be read";
+                return false;
+            }
+            // One byte more than the size shows a file that grew since it was opened.
+            nCount = static_cast<std::size_t>(nSize) + 1;
+            nMost = nSize;
+            return true;
+        });
+}
 
 bool OrlReadFileStart(const std::string& strPath, std::size_t nCount, std::string& strBytes,
                       std::string& strReason)
 {
-    strBytes.clear();
-    long long nSize = 0;
-    const int nFile = OrlOpenRegularFile(strPath, strReason, nSize);
-    if (nFile < 0)
-        return false;
-    strBytes.resize(nCount);
-    const long long nRead = ReadUpTo(nFile, strBytes.data(), nCount);
-    const int nError = errno;
-    OrlCloseFile(nFile);
-    if (nRead < 0)
-    {
-        strReason = ErrorText(nError);
-        strBytes.clear();
-        return false;
-    }
-    strBytes.resize(static_cast<std::size_t>(nRead));
-    return true;
+    return ReadRegular(strPath, strBytes, strReason,
+                       [nCount](long long, std::size_t& nToRead, long long& nMost, std::string&)
+                       {
+                           nToRead = nCount;
+                           nMost = std::numeric_limits<long long>::max();
+                           return true;
+                       });
 }
