@@ -1069,6 +1069,24 @@ std::string MetaData::get(const std::string& strKey) const
     return std::string();
 }
 
+bool OSampledProperty::setFromPrevious()
+{
+    return m_pNode != nullptr && m_pArchive->Repeat(*m_pNode);
+}
+
+std::uint32_t OSampledProperty::getNumSamples() const
+{
+    return m_pNode != nullptr ? m_pNode->m_sSamples.m_uiCount : 0;
+}
+
+bool OSampledProperty::AddStringSample(const std::vector<std::string>& vValues)
+{
+    const bool bLast = m_pArchive->IsLastStrings(vValues);
+    if (!bLast && HoldsNul(vValues))
+        return m_pArchive->Fail("A string of \"" + PropertyPath(*m_pNode) + "\" holds a NUL");
+    return m_pArchive->AddStrings(*m_pNode, vValues, bLast);
+}
+
 bool OScalarProperty::set(const void* pValues)
 {
     if (m_pNode == nullptr)
@@ -1086,20 +1104,7 @@ bool OScalarProperty::setStrings(const std::vector<std::string>& vValues)
     if (m_pNode->m_sType.m_ePod != EPod::String || vValues.size() != m_pNode->m_sType.m_uiExtent)
         return m_pArchive->Fail("The scalar property \"" + PropertyPath(*m_pNode) + "\" takes " +
                                 std::to_string(m_pNode->m_sType.m_uiExtent) + " strings per sample");
-    const bool bLast = m_pArchive->IsLastStrings(vValues);
-    if (!bLast && HoldsNul(vValues))
-        return m_pArchive->Fail("A string of \"" + PropertyPath(*m_pNode) + "\" holds a NUL");
-    return m_pArchive->AddStrings(*m_pNode, vValues, bLast);
-}
-
-bool OScalarProperty::setFromPrevious()
-{
-    return m_pNode != nullptr && m_pArchive->Repeat(*m_pNode);
-}
-
-std::uint32_t OScalarProperty::getNumSamples() const
-{
-    return m_pNode != nullptr ? m_pNode->m_sSamples.m_uiCount : 0;
+    return AddStringSample(vValues);
 }
 
 bool OArrayProperty::set(const void* pValues, std::size_t nElements,
@@ -1147,20 +1152,7 @@ bool OArrayProperty::setStrings(const std::vector<std::string>& vValues)
         return m_pArchive->Fail("The array property \"" + PropertyPath(*m_pNode) +
                                 "\" takes whole elements of " + std::to_string(m_pNode->m_sType.m_uiExtent) +
                                 " strings");
-    const bool bLast = m_pArchive->IsLastStrings(vValues);
-    if (!bLast && HoldsNul(vValues))
-        return m_pArchive->Fail("A string of \"" + PropertyPath(*m_pNode) + "\" holds a NUL");
-    return m_pArchive->AddStrings(*m_pNode, vValues, bLast);
-}
-
-bool OArrayProperty::setFromPrevious()
-{
-    return m_pNode != nullptr && m_pArchive->Repeat(*m_pNode);
-}
-
-std::uint32_t OArrayProperty::getNumSamples() const
-{
-    return m_pNode != nullptr ? m_pNode->m_sSamples.m_uiCount : 0;
+    return AddStringSample(vValues);
 }
 
 SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, const DataType& sType,
@@ -1202,34 +1194,33 @@ SPropertyNode* OCompoundProperty::Create(const std::string& strName, int nKind, 
     return pNode;
 }
 
-OCompoundProperty OCompoundProperty::createCompound(const std::string& strName,
-                                                    const MetaData& sMetaData) const
+template <class T>
+T OCompoundProperty::CreateHandle(const std::string& strName, int nKind, const DataType& sType,
+                                  std::uint32_t uiTimeSampling, const MetaData& sMetaData) const
 {
-    OCompoundProperty cOut;
-    cOut.m_pNode = Create(strName, kCompound, DataType(), 0, sMetaData);
+    T cOut;
+    cOut.m_pNode = Create(strName, nKind, sType, uiTimeSampling, sMetaData);
     if (cOut.m_pNode != nullptr)
         cOut.m_pArchive = m_pArchive;
     return cOut;
+}
+
+OCompoundProperty OCompoundProperty::createCompound(const std::string& strName,
+                                                    const MetaData& sMetaData) const
+{
+    return CreateHandle<OCompoundProperty>(strName, kCompound, DataType(), 0, sMetaData);
 }
 
 OScalarProperty OCompoundProperty::createScalar(const std::string& strName, const DataType& sType,
                                                 std::uint32_t uiTimeSampling, const MetaData& sMetaData) const
 {
-    OScalarProperty cOut;
-    cOut.m_pNode = Create(strName, kScalar, sType, uiTimeSampling, sMetaData);
-    if (cOut.m_pNode != nullptr)
-        cOut.m_pArchive = m_pArchive;
-    return cOut;
+    return CreateHandle<OScalarProperty>(strName, kScalar, sType, uiTimeSampling, sMetaData);
 }
 
 OArrayProperty OCompoundProperty::createArray(const std::string& strName, const DataType& sType,
                                               std::uint32_t uiTimeSampling, const MetaData& sMetaData) const
 {
-    OArrayProperty cOut;
-    cOut.m_pNode = Create(strName, kArray, sType, uiTimeSampling, sMetaData);
-    if (cOut.m_pNode != nullptr)
-        cOut.m_pArchive = m_pArchive;
-    return cOut;
+    return CreateHandle<OArrayProperty>(strName, kArray, sType, uiTimeSampling, sMetaData);
 }
 
 bool OCompoundProperty::has(const std::string& strName) const

@@ -126,30 +126,42 @@ private:
 
 class OCompoundProperty;
 
-class OScalarProperty
+// What the scalar and array properties have in common: their node, its samples' count and the repeat of
+// the last sample.
+class OSampledProperty
 {
 public:
-    OScalarProperty() = default;
     bool valid() const { return m_pNode != nullptr; }
-    // One sample of the property's extent of values.
-    bool set(const void* pValues);
-    // One sample of strings, as many as the extent.
-    bool setStrings(const std::vector<std::string>& vValues);
     // One more sample equal to the last one; false when there is none.
     bool setFromPrevious();
     std::uint32_t getNumSamples() const;
 
-private:
-    friend class OCompoundProperty;
+protected:
+    OSampledProperty() = default;
+    // A sample of strings, refused when a new one holds a NUL.
+    bool AddStringSample(const std::vector<std::string>& vValues);
+
     CArchiveRef m_pArchive;
     SPropertyNode* m_pNode = nullptr;
 };
 
-class OArrayProperty
+class OScalarProperty : public OSampledProperty
+{
+public:
+    OScalarProperty() = default;
+    // One sample of the property's extent of values.
+    bool set(const void* pValues);
+    // One sample of strings, as many as the extent.
+    bool setStrings(const std::vector<std::string>& vValues);
+
+private:
+    friend class OCompoundProperty;
+};
+
+class OArrayProperty : public OSampledProperty
 {
 public:
     OArrayProperty() = default;
-    bool valid() const { return m_pNode != nullptr; }
     // One sample of nElements elements (each of the extent's values); vDimensions, when given, is the
     // sample's shape and its product must be nElements.
     bool set(const void* pValues, std::size_t nElements, const std::vector<std::uint64_t>& vDimensions = {});
@@ -157,13 +169,9 @@ public:
     // so that an array written to several properties is hashed once, or keys are made on other threads.
     bool setKeyed(const void* pValues, std::size_t nElements, const SDigest& aKey);
     bool setStrings(const std::vector<std::string>& vValues);
-    bool setFromPrevious();
-    std::uint32_t getNumSamples() const;
 
 private:
     friend class OCompoundProperty;
-    CArchiveRef m_pArchive;
-    SPropertyNode* m_pNode = nullptr;
 };
 
 class OCompoundProperty
@@ -187,6 +195,10 @@ private:
     friend class OObject;
     SPropertyNode* Create(const std::string& strName, int nKind, const DataType& sType,
                           std::uint32_t uiTimeSampling, const MetaData& sMetaData) const;
+    // A handle of type T on a new child made by Create; an empty one when it refuses the child.
+    template <class T>
+    T CreateHandle(const std::string& strName, int nKind, const DataType& sType, std::uint32_t uiTimeSampling,
+                   const MetaData& sMetaData) const;
 
     CArchiveRef m_pArchive;
     SPropertyNode* m_pNode = nullptr;
