@@ -86,6 +86,34 @@ void ConvertNode(const FbxAMatrix& cBasis, const FbxAMatrix& cInverse, FbxNode& 
     const FbxVector4 vG = ConvertPoint(cBasis, rNode.GetGeometricTranslation(FbxNode::eSourcePivot));
     rNode.SetGeometricTranslation(FbxNode::eSourcePivot, vG);
 }
+
+// The change from the scene's axis system to cTo; false for no scene, or one in cTo already.
+bool SceneBasisChange(const FbxScene* pScene, const FbxAxisSystem& cTo, FbxAMatrix& cBasis)
+{
+    if (!pScene)
+        return false;
+    const FbxAxisSystem cFrom = pScene->GetGlobalSettings().GetAxisSystem();
+    if (cFrom == cTo)
+        return false;
+    cBasis = BasisChange(cFrom, cTo);
+    return true;
+}
+
+// Each cluster's transform, link and (where set) associate model matrices through fnConvert.
+template <class FConvert>
+void ConvertClusters(FbxScene& cScene, FConvert fnConvert)
+{
+    for (int i = 0; i < cScene.GetSrcObjectCount<FbxCluster>(); ++i)
+    {
+        FbxCluster* pCluster = cScene.GetSrcObject<FbxCluster>(i);
+        FbxAMatrix cMatrix;
+        pCluster->SetTransformMatrix(fnConvert(pCluster->GetTransformMatrix(cMatrix)));
+        pCluster->SetTransformLinkMatrix(fnConvert(pCluster->GetTransformLinkMatrix(cMatrix)));
+        if (pCluster->IsTransformAssociateModelMatrixSet())
+            pCluster->SetTransformAssociateModelMatrix(
+                fnConvert(pCluster->GetTransformAssociateModelMatrix(cMatrix)));
+    }
+}
 } // namespace
 
 void FbxAxisSystem::GetConversionMatrix(const FbxAxisSystem& cTarget, FbxAMatrix& rMatrix) const
@@ -95,12 +123,9 @@ void FbxAxisSystem::GetConversionMatrix(const FbxAxisSystem& cTarget, FbxAMatrix
 
 void FbxAxisSystem::DeepConvertScene(FbxScene* pScene) const
 {
-    if (!pScene)
+    FbxAMatrix cBasis;
+    if (!SceneBasisChange(pScene, *this, cBasis))
         return;
-    const FbxAxisSystem cFrom = pScene->GetGlobalSettings().GetAxisSystem();
-    if (cFrom == *this)
-        return;
-    const FbxAMatrix cBasis = BasisChange(cFrom, *this);
     const FbxAMatrix cInverse = cBasis.Transpose();
 
     for (int i = 0; i < pScene->GetSrcObjectCount<FbxNode>(); ++i)
@@ -120,18 +145,8 @@ void FbxAxisSystem::DeepConvertScene(FbxScene* pScene) const
         for (int e = 0; e < pGeometry->GetElementTangentCount(); ++e)
             ConvertDirections(cBasis, pGeometry->GetElementTangent(e)->GetDirectArray());
     }
-    for (int i = 0; i < pScene->GetSrcObjectCount<FbxCluster>(); ++i)
-    {
-        FbxCluster* pCluster = pScene->GetSrcObject<FbxCluster>(i);
-        FbxAMatrix cMatrix;
-        pCluster->SetTransformMatrix(cBasis * pCluster->GetTransformMatrix(cMatrix) * cInverse);
-        pCluster->SetTransformLinkMatrix(cBasis * pCluster->GetTransformLinkMatrix(cMatrix) * cInverse);
-        if (pCluster->IsTransformAssociateModelMatrixSet())
-        {
-            pCluster->SetTransformAssociateModelMatrix(
-                cBasis * pCluster->GetTransformAssociateModelMatrix(cMatrix) * cInverse);
-        }
-    }
+    ConvertClusters(*pScene,
+                    [&cBasis, &cInverse](const FbxAMatrix& cMatrix) { return cBasis * cMatrix * cInverse; });
     for (int i = 0; i < pScene->GetPoseCount(); ++i)
     {
         FbxPose* pPose = pScene->GetPose(i);
@@ -143,12 +158,9 @@ void FbxAxisSystem::DeepConvertScene(FbxScene* pScene) const
 
 void FbxAxisSystem::ConvertScene(FbxScene* pScene) const
 {
-    if (!pScene)
+    FbxAMatrix cBasis;
+    if (!SceneBasisChange(pScene, *this, cBasis))
         return;
-    const FbxAxisSystem cFrom = pScene->GetGlobalSettings().GetAxisSystem();
-    if (cFrom == *this)
-        return;
-    const FbxAMatrix cBasis = BasisChange(cFrom, *this);
 
     FbxNode* pRoot = pScene->GetRootNode();
     auto xyz = [](const FbxDouble3& d, double w) { return FbxVector4(d[0], d[1], d[2], w); };
@@ -160,16 +172,7 @@ void FbxAxisSystem::ConvertScene(FbxScene* pScene) const
     pRoot->LclRotation.Set(FbxDouble3(vR[0], vR[1], vR[2]));
     pRoot->LclScaling.Set(FbxDouble3(vS[0], vS[1], vS[2]));
 
-    for (int i = 0; i < pScene->GetSrcObjectCount<FbxCluster>(); ++i)
-    {
-        FbxCluster* pCluster = pScene->GetSrcObject<FbxCluster>(i);
-        FbxAMatrix cMatrix;
-        pCluster->SetTransformMatrix(cBasis * pCluster->GetTransformMatrix(cMatrix));
-        pCluster->SetTransformLinkMatrix(cBasis * pCluster->GetTransformLinkMatrix(cMatrix));
-        if (pCluster->IsTransformAssociateModelMatrixSet())
-            pCluster->SetTransformAssociateModelMatrix(cBasis *
-                                                       pCluster->GetTransformAssociateModelMatrix(cMatrix));
-    }
+    ConvertClusters(*pScene, [&cBasis](const FbxAMatrix& cMatrix) { return cBasis * cMatrix; });
     for (int i = 0; i < pScene->GetPoseCount(); ++i)
     {
         FbxPose* pPose = pScene->GetPose(i);

@@ -116,157 +116,112 @@ bool Convert(const std::vector<TIn>& vIn, std::vector<TOut>& vOut)
 }
 } // namespace
 
-CFbxValue CFbxValue::Int16(std::int16_t iValue)
+CFbxValue CFbxValue::Of(EType eType, Data data)
 {
     CFbxValue c;
-    c.m_eType = eInt16;
-    c.m_data = std::int64_t(iValue);
+    c.m_eType = eType;
+    c.m_data = std::move(data);
     return c;
+}
+
+CFbxValue CFbxValue::Int16(std::int16_t iValue)
+{
+    return Of(eInt16, std::int64_t(iValue));
 }
 
 CFbxValue CFbxValue::Bool(bool bValue)
 {
-    CFbxValue c;
-    c.m_eType = eBool;
-    c.m_data = std::int64_t(bValue ? 1 : 0);
-    return c;
+    return Of(eBool, std::int64_t(bValue ? 1 : 0));
 }
 
 CFbxValue CFbxValue::Int32(std::int32_t iValue)
 {
-    CFbxValue c;
-    c.m_eType = eInt32;
-    c.m_data = std::int64_t(iValue);
-    return c;
+    return Of(eInt32, std::int64_t(iValue));
 }
 
 CFbxValue CFbxValue::Int64(std::int64_t iValue)
 {
-    CFbxValue c;
-    c.m_eType = eInt64;
-    c.m_data = iValue;
-    return c;
+    return Of(eInt64, iValue);
 }
 
 CFbxValue CFbxValue::Float(float fValue)
 {
-    CFbxValue c;
-    c.m_eType = eFloat;
-    c.m_data = double(fValue);
-    return c;
+    return Of(eFloat, double(fValue));
 }
 
 CFbxValue CFbxValue::Double(double dValue)
 {
-    CFbxValue c;
-    c.m_eType = eDouble;
-    c.m_data = dValue;
-    return c;
+    return Of(eDouble, dValue);
 }
 
 CFbxValue CFbxValue::String(std::string strValue)
 {
-    CFbxValue c;
-    c.m_eType = eString;
-    c.m_data = std::move(strValue);
-    return c;
+    return Of(eString, std::move(strValue));
 }
 
 CFbxValue CFbxValue::Raw(std::string strBytes)
 {
-    CFbxValue c;
-    c.m_eType = eRaw;
-    c.m_data = std::move(strBytes);
-    return c;
+    return Of(eRaw, std::move(strBytes));
 }
 
 CFbxValue CFbxValue::FloatArray(std::vector<float> vValues)
 {
-    CFbxValue c;
-    c.m_eType = eFloatArray;
-    c.m_data = std::move(vValues);
-    return c;
+    return Of(eFloatArray, std::move(vValues));
 }
 
 CFbxValue CFbxValue::DoubleArray(std::vector<double> vValues)
 {
-    CFbxValue c;
-    c.m_eType = eDoubleArray;
-    c.m_data = std::move(vValues);
-    return c;
+    return Of(eDoubleArray, std::move(vValues));
 }
 
 CFbxValue CFbxValue::Int32Array(std::vector<std::int32_t> vValues)
 {
-    CFbxValue c;
-    c.m_eType = eInt32Array;
-    c.m_data = std::move(vValues);
-    return c;
+    return Of(eInt32Array, std::move(vValues));
 }
 
 CFbxValue CFbxValue::Int64Array(std::vector<std::int64_t> vValues)
 {
-    CFbxValue c;
-    c.m_eType = eInt64Array;
-    c.m_data = std::move(vValues);
-    return c;
+    return Of(eInt64Array, std::move(vValues));
 }
 
 CFbxValue CFbxValue::BoolArray(std::vector<std::uint8_t> vValues)
 {
-    CFbxValue c;
-    c.m_eType = eBoolArray;
-    c.m_data = std::move(vValues);
-    return c;
+    return Of(eBoolArray, std::move(vValues));
 }
 
 CFbxValue CFbxValue::DoubleArrayView(const double* pValues, std::size_t nCount, std::size_t nWidth,
                                      std::size_t nStride)
 {
-    CFbxValue c;
-    c.m_eType = eDoubleArray;
-    c.m_data = SView{pValues, nCount, nWidth == 0 ? 1 : nWidth, nStride < nWidth ? nWidth : nStride};
-    return c;
+    return Of(eDoubleArray,
+              SView{pValues, nCount, nWidth == 0 ? 1 : nWidth, nStride < nWidth ? nWidth : nStride});
 }
 
 CFbxValue CFbxValue::Int32ArrayView(const std::int32_t* pValues, std::size_t nCount)
 {
-    CFbxValue c;
-    c.m_eType = eInt32Array;
-    c.m_data = SView{pValues, nCount, 1, 1};
-    return c;
+    return Of(eInt32Array, SView{pValues, nCount, 1, 1});
 }
 
 CFbxValue CFbxValue::FloatFieldsView(const void* pRecords, std::size_t nRecords, std::size_t nStride,
                                      const std::uint16_t* pOffsets, std::size_t nWidth)
 {
-    CFbxValue c;
-    c.m_eType = eDoubleArray;
     SView sView{pRecords, nRecords * nWidth, nWidth, nStride};
     sView.m_bFloatFields = true;
     for (std::size_t k = 0; k < nWidth && k < 4; ++k)
         sView.m_auiOffsets[k] = pOffsets[k];
-    c.m_data = sView;
-    return c;
+    return Of(eDoubleArray, sView);
 }
 
 CFbxValue CFbxValue::PolygonIndexView(const std::int32_t* pCorners, std::size_t nCorners,
                                       const std::int32_t* pStarts, std::size_t nPolygons)
 {
-    CFbxValue c;
-    c.m_eType = eInt32Array;
-    c.m_data = SView{pCorners, nCorners, 1, 1, pStarts, nPolygons};
-    return c;
+    return Of(eInt32Array, SView{pCorners, nCorners, 1, 1, pStarts, nPolygons});
 }
 
 CFbxValue CFbxValue::Int32SourceView(const CFbxInt32Source& rSource)
 {
-    CFbxValue c;
-    c.m_eType = eInt32Array;
     SView sView{nullptr, rSource.GetCount(), 1, 1};
     sView.m_pSource = &rSource;
-    c.m_data = sView;
-    return c;
+    return Of(eInt32Array, sView);
 }
 
 std::size_t CFbxValue::GetElementSize() const

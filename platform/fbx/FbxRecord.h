@@ -157,6 +157,8 @@ private:
     using Data =
         std::variant<std::int64_t, double, std::string, std::vector<float>, std::vector<double>,
                      std::vector<std::int32_t>, std::vector<std::int64_t>, std::vector<std::uint8_t>, SView>;
+    // A value of the type holding data.
+    static CFbxValue Of(EType eType, Data data);
     template <class T>
     bool CopyArray(std::vector<T>& vOut) const;
     // A view's numbers in a vector of their own type (the value unchanged when it is no view).
