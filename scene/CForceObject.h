@@ -676,6 +676,11 @@ private:
     // Adds a node's level-0 skins to the force scene; true when the geometry count changed.
     bool AddNodeSkins(CNode* pNode, CGenerator* pGenerator);
     void ReleaseSkinGeometries();
+    // Whether the force scene takes the skins of pGenerator: it exists and the generator is a source.
+    bool TakesSourceSkins(CGenerator* pGenerator) const;
+    // After a source's skins joined the force scene (uiBefore geometries before): commits the scene and the
+    // combined ones, records the generator as computed and reports a change of the geometry count.
+    void CommitSourceSkins(CGenerator* pGenerator, std::size_t uiBefore);
 
     // The values Compute reads, taken by InitForCompute so that the workers never read properties.
     struct SComputeState

@@ -820,11 +820,28 @@ bool CForceObject::AddNodeSkins(CNode* pNode, CGenerator* pGenerator)
     return bAdded;
 }
 
+bool CForceObject::TakesSourceSkins(CGenerator* pGenerator) const
+{
+    const SGeometry& g = *m_pGeometry;
+    return g.m_pForceScene != nullptr && IsGeneratorSource() && !g.m_setSourceGenerators.empty() &&
+           g.m_setSourceGenerators.count(pGenerator) != 0;
+}
+
+void CForceObject::CommitSourceSkins(CGenerator* pGenerator, std::size_t uiBefore)
+{
+    SGeometry& g = *m_pGeometry;
+    rtcCommitScene(g.m_pForceScene);
+    RebuildSoloSuperScene(this, g);
+    g.m_setComputedGenerators.insert(pGenerator);
+    g.m_bAllSourcesComputed = g.m_setComputedGenerators == g.m_setSourceGenerators;
+    if (g.m_mapSkinGeometries.size() != uiBefore && m_pModel != nullptr && Host().m_pForceChanged != nullptr)
+        Host().m_pForceChanged(m_pModel, this, false);
+}
+
 void CForceObject::MaHandleComputedGenerator(CGenerator* pGenerator)
 {
     SGeometry& g = *m_pGeometry;
-    if (g.m_pForceScene == nullptr || !IsGeneratorSource() || g.m_setSourceGenerators.empty() ||
-        g.m_setSourceGenerators.count(pGenerator) == 0)
+    if (!TakesSourceSkins(pGenerator))
         return;
     const std::size_t uiBefore = g.m_mapSkinGeometries.size();
     std::vector<CNode*> vNodes;
@@ -832,12 +849,7 @@ void CForceObject::MaHandleComputedGenerator(CGenerator* pGenerator)
         Host().m_pNodesOf(pGenerator, vNodes);
     for (CNode* pNode : vNodes)
         AddNodeSkins(pNode, pGenerator);
-    rtcCommitScene(g.m_pForceScene);
-    RebuildSoloSuperScene(this, g);
-    g.m_setComputedGenerators.insert(pGenerator);
-    g.m_bAllSourcesComputed = g.m_setComputedGenerators == g.m_setSourceGenerators;
-    if (g.m_mapSkinGeometries.size() != uiBefore && m_pModel != nullptr && Host().m_pForceChanged != nullptr)
-        Host().m_pForceChanged(m_pModel, this, false);
+    CommitSourceSkins(pGenerator, uiBefore);
     m_bIndicatorDirty = true;
 }
 
@@ -846,17 +858,11 @@ void CForceObject::MaHandleComputedNode(CNode* pNode)
     SGeometry& g = *m_pGeometry;
     CGenerator* pGenerator =
         pNode != nullptr && Host().m_pGeneratorOf != nullptr ? Host().m_pGeneratorOf(pNode) : nullptr;
-    if (g.m_pForceScene == nullptr || !IsGeneratorSource() || g.m_setSourceGenerators.empty() ||
-        g.m_setSourceGenerators.count(pGenerator) == 0)
+    if (!TakesSourceSkins(pGenerator))
         return;
     const std::size_t uiBefore = g.m_mapSkinGeometries.size();
     AddNodeSkins(pNode, pGenerator);
-    rtcCommitScene(g.m_pForceScene);
-    RebuildSoloSuperScene(this, g);
-    g.m_setComputedGenerators.insert(pGenerator);
-    g.m_bAllSourcesComputed = g.m_setComputedGenerators == g.m_setSourceGenerators;
-    if (g.m_mapSkinGeometries.size() != uiBefore && m_pModel != nullptr && Host().m_pForceChanged != nullptr)
-        Host().m_pForceChanged(m_pModel, this, false);
+    CommitSourceSkins(pGenerator, uiBefore);
 }
 
 void CForceObject::MaDestroyEmbreeScene()
