@@ -1,8 +1,9 @@
 // The passes of leaf meshes on 10,000 leaves of a 96-vertex leaf mesh (folded, curled, twisted and
 // noised) on the branches of a trunk: the frame and skin passes (only the leaf generator's nodes computed
 // again in each round), the lower levels of detail and one growth frame, each on 1 and on 16 worker
-// threads, reporting the output vertices per second per core (target at least 6.4 million) and the
-// speed-up over one thread, with a digest of the skins they build (equal on every thread count, and before
+// threads (the growth frame also on 4, and it fails where its digest differs from the one-thread run's),
+// reporting the output vertices per second per core (target at least 6.4 million) and the speed-up over
+// one thread, with a digest of the skins they build (equal on every thread count, and before
 // and after a change that keeps the results); and the collision preparation of 100,000 leaves on one
 // thread (target under 100 ms).
 #include "bench/generators/BenchTrees.h"
@@ -301,7 +302,11 @@ void BM_LeafMeshGrowthFrame(benchmark::State& state)
     CLeafGrowthRun cRun(cTree);
     dvbench::RunTreeGeneration(state, cRun);
     state.counters["leaves"] = static_cast<double>(cTree.m_vNodes.size());
-    ReportDigest(state, cTree.Digest(0, 0));
+    const std::uint32_t uiDigest = cTree.Digest(0, 0);
+    ReportDigest(state, uiDigest);
+    static std::uint32_t s_uiOneThread = 0;
+    dvbench::CheckOneThreadDigest(state, uiDigest, s_uiOneThread,
+                                  "the grown skins differ from those of the one-thread run");
 }
 
 // The digest of a prepared bucket map, in the map's order: each bucket's key, then each drop's leaf (its
@@ -435,5 +440,5 @@ void BM_LeafMeshCollisionPreparation(benchmark::State& state)
     state.SetLabel(s_strDigests);
 }
 } // namespace
-BENCHMARK(BM_LeafMeshGrowthFrame)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LeafMeshGrowthFrame)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LeafMeshCollisionPreparation)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -27,15 +27,16 @@ namespace
 // Waves of ordinary trees fit without reallocating.
 constexpr std::size_t c_nGrowthWaveReserve = 10000;
 
-// Calls fn on every node of vNodes in a parallel loop with a static schedule; a single node runs on this
-// thread without waking the team.
+// Calls fn on every node of vNodes in a parallel loop of nThreads threads with schedule eSchedule (nChunk
+// items a share, 0 for the runtime's default); a single node runs on this thread without waking the team.
 template <class Fn>
-void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, int nThreads, Fn fn)
+void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, int nThreads,
+                           dvthreads::ELoopSchedule eSchedule, int nChunk, Fn fn)
 {
     const int nCount = static_cast<int>(vNodes.size());
     // A node's exception (out of memory, a passed budget) is raised after the region.
     dvthreads::CRegionErrors cErrors;
-    dvthreads::UseLoopSchedule(dvthreads::ELoopSchedule::STATIC, 0);
+    dvthreads::UseLoopSchedule(eSchedule, nChunk);
 #pragma omp parallel for schedule(runtime) num_threads(nThreads) if (nCount > 1)
     for (int i = 0; i < nCount; ++i)
     {
@@ -79,7 +80,14 @@ bool CTreeModel::ComputeGrowth()
         // Only thread 0 (this thread) talks to the progress dialog and raises the flag; the others stop
         // before their next node.
         std::atomic<bool> bCancelled{false};
-        ForEachNodeInParallel(vWave, nThreads,
+        // The nodes of a wave differ much in cost (a hidden leaf returns at once, a growing one builds its
+        // skin): they go out in small chunks to whichever thread is free, and a wave of few nodes wakes no
+        // more threads than it has nodes. Each node writes only its own state, so the results are the same
+        // whichever thread takes which chunk.
+        const int nCount = static_cast<int>(vWave.size());
+        const int nTeam = std::max(1, std::min(nThreads, nCount));
+        ForEachNodeInParallel(vWave, nTeam, dvthreads::ELoopSchedule::DYNAMIC,
+                              std::clamp(nCount / (nTeam * 16), 1, 64),
                               [&](CNode& cNode)
                               {
                                   if (pApp != nullptr && omp_get_thread_num() == 0 && !bCancelled.load() &&
@@ -170,8 +178,12 @@ bool CTreeModel::ComputeSubD()
                 pNode->ComputeFrameOnly();
             }
         }
-        if (!fnTold(pGenerator, [&]
-                    { ForEachNodeInParallel(vNodes, nThreads, [](CNode& cNode) { cNode.Compute(-1); }); }))
+        if (!fnTold(pGenerator,
+                    [&]
+                    {
+                        ForEachNodeInParallel(vNodes, nThreads, dvthreads::ELoopSchedule::STATIC, 0,
+                                              [](CNode& cNode) { cNode.Compute(-1); });
+                    }))
         {
             return false;
         }
