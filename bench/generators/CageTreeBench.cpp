@@ -1,7 +1,8 @@
 // The whole sub-division tree: a trunk and its branches in sub-division mode below a cage generator at
 // level 2, about 10,000 cage quads refined into sixteen quads each, every node computed again in each
-// round, on 1 and on 16 worker threads. Reports the output vertices (the contributors' sub-division skins)
-// per second per core (target: at least 6.4 million) and the speed-up over one thread.
+// round, on 1, 4 and 16 worker threads (a run on more threads whose digest differs from the one-thread
+// run's fails). Reports the output vertices (the contributors' sub-division skins) per second per core
+// (target: at least 6.4 million) and the speed-up over one thread.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
 #include "bench/support/SkinDigest.h"
@@ -153,8 +154,9 @@ void BM_CageTreeGeneration(benchmark::State& state)
     }
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["cage_quads"] = cTree.CageQuads();
-    state.counters["digest"] = cTree.Digest();
+    static std::uint32_t s_uiOneThread = 0;
+    dvbench::ReportSurfaceDigest(state, cTree.Digest(), s_uiOneThread);
 }
 // The argument is the number of worker threads of the node loops.
-BENCHMARK(BM_CageTreeGeneration)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CageTreeGeneration)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

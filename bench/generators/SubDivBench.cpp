@@ -7,7 +7,8 @@
 // The whole sub-division tree (BM_SubDivTreeGeneration): a cage generator at level 1 with a sub-division
 // trunk carrying c_nChildren sub-division children of 100 samples each, every child cutting its hole into
 // the trunk and joining its rings to it, every node closed by its cap and carrying its bones, every node
-// computed again in each round, on 1 and 16 threads.
+// computed again in each round, on 1, 4 and 16 threads (a run on more threads whose digest differs from the
+// one-thread run's fails).
 // Reports the output vertices (the nodes' sub-division skins) per second per core (target: at least 6.4
 // million), the speed-up over one thread, the cage vertices of the rings and the children that lost
 // their hole to an earlier sibling.
@@ -351,10 +352,11 @@ void BM_SubDivTreeGeneration(benchmark::State& state)
     }
     state.counters["ring_vertices"] = s_cTree.RingVertices();
     state.counters["losers"] = s_cTree.Losers();
-    state.counters["digest"] = s_cTree.Digest();
+    static std::uint32_t s_uiOneThread = 0;
+    dvbench::ReportSurfaceDigest(state, s_cTree.Digest(), s_uiOneThread);
 }
 // The argument is the number of worker threads of the node loops.
-BENCHMARK(BM_SubDivTreeGeneration)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SubDivTreeGeneration)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The hole cut ----------------------------------------------------------------------------------------
 

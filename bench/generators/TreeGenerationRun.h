@@ -80,4 +80,14 @@ void CheckOneThreadDigest(benchmark::State& state, TDigest tDigest, TDigest& tOn
         state.SkipWithError(szError);
     }
 }
+
+// The digest of a round's surfaces (dDigest, a 32-bit digest held in a double) as a counter; a run on more
+// threads than one whose digest differs from the one-thread run's (kept in uiOneThread) fails.
+inline void ReportSurfaceDigest(benchmark::State& state, double dDigest, std::uint32_t& uiOneThread)
+{
+    const auto uiDigest = static_cast<std::uint32_t>(dDigest);
+    state.counters["digest"] = static_cast<double>(uiDigest);
+    CheckOneThreadDigest(state, uiDigest, uiOneThread,
+                         "the surfaces differ from those of the one-thread run");
+}
 } // namespace dvbench

@@ -671,6 +671,16 @@ bool SameRow(const float* pA, const float* pB)
     return uiDiffer == 0;
 }
 
+// Whether two floats are the same word (so that the same input, NaN or -0 included, gives the same result).
+bool SameWord(float a, float b)
+{
+    std::uint32_t uiA;
+    std::uint32_t uiB;
+    std::memcpy(&uiA, &a, sizeof(uiA));
+    std::memcpy(&uiB, &b, sizeof(uiB));
+    return uiA == uiB;
+}
+
 // A row whose peer is not yet known.
 constexpr std::uint32_t c_uiNoPeer = 0xFFFFFFFFu;
 
@@ -1427,9 +1437,21 @@ void CCageNode::MoveCagePoints(STopologyCache& sCache, float fMaxRelax, int nThr
     const float fRelax = RelaxAmount();
     if (fMaxRelax > 0.0f)
     {
+        // The points of one ring come one after another with the same parameter: the curve is read once
+        // for each run of equal parameters (its value depends on the parameter alone).
+        bool bLast = false;
+        float fLastIn = 0.0f;
+        float fLastOut = 0.0f;
         for (SMover& sMover : vMovers)
         {
-            sMover.m_fRelax = RelaxCurve(sMover.m_fRelax / fMaxRelax);
+            const float fIn = sMover.m_fRelax / fMaxRelax;
+            if (!bLast || !SameWord(fIn, fLastIn))
+            {
+                fLastIn = fIn;
+                fLastOut = RelaxCurve(fIn);
+                bLast = true;
+            }
+            sMover.m_fRelax = fLastOut;
         }
     }
 
