@@ -5,6 +5,7 @@
 // (target: at least 6.4 million) and the speed-up over one thread.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/branch/CBranchNode.h"
@@ -140,8 +141,7 @@ private:
 
 CCageTree& CageTree()
 {
-    static CCageTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CCageTree>("cage tree");
 }
 
 void BM_CageTreeGeneration(benchmark::State& state)

@@ -6,6 +6,7 @@
 // of what the passes made, equal on every thread count.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/card/CDecalNode.h"
@@ -216,17 +217,27 @@ private:
 
 CSurfaceTree<CDecalNode>& DecalTree()
 {
-    static CSurfaceTree<CDecalNode> s_cTree("Decal", 100, Patch(20),
-                                            {{"Surface", "Mesh:Scale:Absolute", "0.3"}});
-    return s_cTree;
+    return dvbench::HeldFixtureMade<CSurfaceTree<CDecalNode>>(
+        "decal tree",
+        []
+        {
+            return std::make_shared<CSurfaceTree<CDecalNode>>(
+                "Decal", 100, Patch(20),
+                std::vector<std::vector<const char*>>{{"Surface", "Mesh:Scale:Absolute", "0.3"}});
+        });
 }
 
 CSurfaceTree<CMeshDetailNode>& DetailTree()
 {
-    static CSurfaceTree<CMeshDetailNode> s_cTree(
-        "MeshDetail", 10, Dome(40, 50),
-        {{"Surface", "Mesh:Scale:Absolute", "0.3"}, {"Surface", "Placement:Attach:Style", "2"}});
-    return s_cTree;
+    return dvbench::HeldFixtureMade<CSurfaceTree<CMeshDetailNode>>(
+        "mesh detail tree",
+        []
+        {
+            return std::make_shared<CSurfaceTree<CMeshDetailNode>>(
+                "MeshDetail", 10, Dome(40, 50),
+                std::vector<std::vector<const char*>>{{"Surface", "Mesh:Scale:Absolute", "0.3"},
+                                                      {"Surface", "Placement:Attach:Style", "2"}});
+        });
 }
 
 template <class Tree>

@@ -5,6 +5,7 @@
 // one thread, and a digest of every fin's skin, which must be the same on every thread count.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/card/CFinNode.h"
@@ -149,8 +150,7 @@ private:
 
 CFinTree& FinTree()
 {
-    static CFinTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CFinTree>("fin tree");
 }
 
 void BM_FinFrameAndSkin(benchmark::State& state)

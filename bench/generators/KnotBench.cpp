@@ -5,6 +5,7 @@
 // digest of the knots, which must be the same on every thread count.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/mesh/CKnotNode.h"
@@ -120,8 +121,7 @@ private:
 
 CKnotTree& KnotTree()
 {
-    static CKnotTree s_cTree;
-    return s_cTree;
+    return dvbench::HeldFixture<CKnotTree>("knot tree");
 }
 
 void BM_KnotSkin(benchmark::State& state)

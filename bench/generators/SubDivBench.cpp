@@ -17,6 +17,7 @@
 // it back. Target: under 1 ms.
 #include "bench/generators/BenchTrees.h"
 #include "bench/generators/TreeGenerationRun.h"
+#include "bench/support/HeldFixture.h"
 #include "bench/support/SkinDigest.h"
 
 #include "generators/kind/QuadExchange.h"
@@ -338,22 +339,22 @@ private:
 
 void BM_SubDivTreeGeneration(benchmark::State& state)
 {
-    static CSubDivTree s_cTree;
-    if (!s_cTree.m_strBuildError.empty())
+    CSubDivTree& cTree = dvbench::HeldFixture<CSubDivTree>("sub-division tree");
+    if (!cTree.m_strBuildError.empty())
     {
-        state.SkipWithError(s_cTree.m_strBuildError.c_str());
+        state.SkipWithError(cTree.m_strBuildError.c_str());
         return;
     }
-    dvbench::RunTreeGeneration(state, s_cTree);
-    if (!s_cTree.CagesRefined())
+    dvbench::RunTreeGeneration(state, cTree);
+    if (!cTree.CagesRefined())
     {
         state.SkipWithError("the cage found bad edges and handed out its quads unrefined");
         return;
     }
-    state.counters["ring_vertices"] = s_cTree.RingVertices();
-    state.counters["losers"] = s_cTree.Losers();
+    state.counters["ring_vertices"] = cTree.RingVertices();
+    state.counters["losers"] = cTree.Losers();
     static std::uint32_t s_uiOneThread = 0;
-    dvbench::ReportSurfaceDigest(state, s_cTree.Digest(), s_uiOneThread);
+    dvbench::ReportSurfaceDigest(state, cTree.Digest(), s_uiOneThread);
 }
 // The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_SubDivTreeGeneration)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

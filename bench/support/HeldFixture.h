@@ -25,18 +25,27 @@ inline SHeldFixture& HeldFixtureSlot()
     return s_sHeld;
 }
 
-// The fixture held under the key, built from the arguments when another one (or none) is held.
-template <class T, class... TArgs>
-T& HeldFixture(const std::string& strKey, TArgs&&... args)
+// The fixture held under the key, made by fnMake (which returns a std::shared_ptr<T>) when another one (or
+// none) is held.
+template <class T, class TMake>
+T& HeldFixtureMade(const std::string& strKey, TMake&& fnMake)
 {
     SHeldFixture& sHeld = HeldFixtureSlot();
     if (sHeld.m_pObject == nullptr || sHeld.m_strKey != strKey)
     {
         sHeld.m_pObject.reset();
         sHeld.m_strKey.clear();
-        sHeld.m_pObject = std::make_shared<T>(std::forward<TArgs>(args)...);
+        std::shared_ptr<T> pMade = fnMake();
+        sHeld.m_pObject = std::move(pMade);
         sHeld.m_strKey = strKey;
     }
     return *static_cast<T*>(sHeld.m_pObject.get());
+}
+
+// The fixture held under the key, built from the arguments when another one (or none) is held.
+template <class T, class... TArgs>
+T& HeldFixture(const std::string& strKey, TArgs&&... args)
+{
+    return HeldFixtureMade<T>(strKey, [&]() { return std::make_shared<T>(std::forward<TArgs>(args)...); });
 }
 } // namespace dvbench
