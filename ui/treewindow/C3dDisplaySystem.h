@@ -272,6 +272,9 @@ public:
     void DrawOverlays();
     // World transforms of an object and its descendants below matParent; counts the selected ones.
     void ComputeTransforms(OrlDisplayObject* pObject, const OrlMatrix4& matParent);
+    // World transforms of every object, the model's included, and the count of the selected ones, as
+    // the shadow map draws them (what decides whether a kept map still holds reads them first).
+    void ComputeAllTransforms();
     void PrepareToRender();
     void BuildCommonRenderStateDisplayList();
     void BuildAllRenderStateDispalyList();

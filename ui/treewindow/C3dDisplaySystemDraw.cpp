@@ -515,12 +515,17 @@ void C3dDisplaySystem::BasicDraw(const OrlCameraDescription* pCamera)
         DrawSceneGraph(pObject, pCamera, false, true);
 }
 
-void C3dDisplaySystem::DrawForShadow(unsigned int uiSize)
+void C3dDisplaySystem::ComputeAllTransforms()
 {
-    m_bShadowPass = true;
     m_nSelectedCount = 0;
     for (OrlDisplayObject* pObject : m_vObjects)
         ComputeTransforms(pObject, OrlMatrix4());
+}
+
+void C3dDisplaySystem::DrawForShadow(unsigned int uiSize)
+{
+    m_bShadowPass = true;
+    ComputeAllTransforms();
     // The pass borrows the upper right view's record and projection; the view gets both back as they
     // were, so that what reads them between paints (the transform gizmo's size and place, picking) sees
     // the view and not the shadow map's square.

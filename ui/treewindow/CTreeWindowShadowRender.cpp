@@ -199,7 +199,11 @@ void CTreeWindow::RenderShadow()
     cModel.m_matShadowProjection = matProjection;
     cModel.m_matLightViewProjection = matProjection * matModelView;
 
-    // The map is drawn again only when what it shows may differ from the kept one.
+    // The map is drawn again only when what it shows may differ from the kept one. The objects' world
+    // transforms are among its inputs: they are brought up to date first, as the map's own drawing does,
+    // or the first paint would keep transforms that its drawing changes and the next paint draw the map
+    // again for nothing.
+    m_c3dDisplaySystem.ComputeAllTransforms();
     SShadowInputs sInputs;
     CollectShadowInputs(sInputs);
     if (!m_bShadowMapKept || m_bShadowContentChanged || cModel.IsWindEnabled() || sInputs != m_sShadowInputs)

@@ -394,6 +394,21 @@ TEST_F(TreeWindowInItsWidget, TheShadowMapIsKeptThroughAnOrbitAndDrawnAgainForTh
     EXPECT_EQ(cWindow.GetShadowMapDraws(), uiWind + 2);
 }
 
+// A document whose light casts shadows draws its map in the first paint; the next paints, which change
+// nothing the map shows, keep it (the objects' world transforms that the first paint works out are no
+// change).
+TEST_F(TreeWindowInItsWidget, TheShadowMapOfTheFirstPaintIsKeptByTheNextPaints)
+{
+    CTreeWindow& cWindow = Open();
+    ASSERT_NE(cWindow.GetModel().GetDrawFlags() & 0x800u, 0u);
+    ASSERT_TRUE(cWindow.IsShadowBufferValid());
+    const std::uint64_t uiFirst = cWindow.GetShadowMapDraws();
+    EXPECT_EQ(uiFirst, 1u);
+    Frame();
+    Frame();
+    EXPECT_EQ(cWindow.GetShadowMapDraws(), uiFirst);
+}
+
 // Every icon the force, collision and generator menus name is a picture of the application's data.
 TEST(TreeWindowMenuIcons, EveryIconTheMenusNameIsInTheApplicationData)
 {
