@@ -196,8 +196,8 @@ public:
     // True while a node handle is grabbed or a screen-space move runs.
     bool IsNodeManipulating() const;
     // True while a drag that orbits, pans or zooms a view's camera is held, and for c_nCameraRestMs after
-    // its last motion or a wheel step that moved one: a click between two drags or a burst of wheel steps
-    // is taken as one motion.
+    // it is let go or after a wheel step that moved one: a click between two drags or a burst of wheel
+    // steps is taken as one motion.
     bool IsCameraMoving() const;
     static constexpr int c_nCameraRestMs = 250;
     // Offers the Delete command to the node manipulator; true when it took it.

@@ -495,6 +495,10 @@ void C3dDisplaySystem::MouseButtonRelease(const OrlMouseState& cMouse)
 
     m_cMouse = cMouse;
     m_bMouseMoving = false;
+    // The camera rests from c_nCameraRestMs after the drag is let go: a click that comes between two
+    // drags while the frames are slow is still taken as one motion.
+    if (m_bCameraDragging)
+        m_tCameraRest = std::chrono::steady_clock::now() + std::chrono::milliseconds(c_nCameraRestMs);
     m_bCameraDragging = false;
     m_bSplitterMoved = false;
     m_nSplitterDrag = 4;

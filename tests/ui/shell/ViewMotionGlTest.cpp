@@ -26,14 +26,17 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -92,6 +95,15 @@ protected:
         return nCount;
     }
 
+    // The tripod's reference orbited by a held left drag from a third of the view's width (the button
+    // stays held): the frames are drawn single-sampled.
+    void OrbitHeld(CDisplaySystemWidget& cView)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            DragHeld(cView, QPoint(cView.width() / 3, cView.height() / 2), QPoint(80, 30)));
+        EXPECT_TRUE(dvtest::WaitUntil([&] { return cView.GetLastFrameSamples() == 0; }, 30000));
+    }
+
     std::unique_ptr<dvtest::XTestPointer> m_pPointer;
 };
 } // namespace
@@ -104,8 +116,7 @@ TEST_F(ViewMotion, ADragOrbitsWithSingleSampledFramesAndTheReleaseBringsTheFullF
     CDisplaySystemWidget& cView = *pTree->GetViewWidget();
 
     // The orbit of the tripod's reference, by a held left drag: the frames are drawn single-sampled.
-    ASSERT_NO_FATAL_FAILURE(DragHeld(cView, QPoint(cView.width() / 3, cView.height() / 2), QPoint(80, 30)));
-    EXPECT_TRUE(dvtest::WaitUntil([&] { return cView.GetLastFrameSamples() == 0; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(OrbitHeld(cView));
     const QImage cMoving = cView.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(cView.GetLastFrameSamples(), 0);
 
@@ -119,6 +130,55 @@ TEST_F(ViewMotion, ADragOrbitsWithSingleSampledFramesAndTheReleaseBringsTheFullF
     const int nDiffering = Differing(cMoving, cResting);
     EXPECT_GT(nDiffering, 0);
     EXPECT_LT(nDiffering, cResting.width() * cResting.height() / 50);
+}
+
+// Calls a function once the view has handled a release of a mouse button.
+class CAfterRelease : public QObject
+{
+public:
+    explicit CAfterRelease(std::function<void()> fnThen) : m_fnThen(std::move(fnThen)) {}
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::MouseButtonRelease)
+            QTimer::singleShot(0, this, m_fnThen);
+        return QObject::eventFilter(pObject, pEvent);
+    }
+
+private:
+    std::function<void()> m_fnThen;
+};
+
+TEST_F(ViewMotion, ADragHeldStillPastTheRestTimeRestsOnlyAfterItsRelease)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSettledSample(pWindow, pTree));
+    CDisplaySystemWidget& cView = *pTree->GetViewWidget();
+    ASSERT_NO_FATAL_FAILURE(OrbitHeld(cView));
+
+    // The button held still for longer than the rest time: the camera still moves.
+    QTest::qWait(2 * C3dDisplaySystem::c_nCameraRestMs);
+    EXPECT_TRUE(pTree->IsCameraMoving());
+
+    // Let go: a click that follows at once still belongs to the motion, so the camera rests only after
+    // the rest time counted from the release.
+    int nChecks = 0;
+    bool bMovingAfterRelease = false;
+    CAfterRelease cAfter(
+        [&]()
+        {
+            ++nChecks;
+            bMovingAfterRelease = pTree->IsCameraMoving();
+        });
+    cView.installEventFilter(&cAfter);
+    ASSERT_TRUE(m_pPointer->ReleaseAndWait(1));
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return nChecks > 0; }, 30000));
+    cView.removeEventFilter(&cAfter);
+    EXPECT_TRUE(bMovingAfterRelease);
+    EXPECT_TRUE(dvtest::WaitUntil([&] { return cView.GetLastFrameSamples() == 4; }, 30000));
+    EXPECT_FALSE(pTree->IsCameraMoving());
 }
 
 TEST_F(ViewMotion, ABurstOfWheelStepsEndsInTheFullFrameWithoutMoreInput)
