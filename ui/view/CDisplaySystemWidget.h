@@ -12,7 +12,9 @@
 // multisampled buffer of that many samples, draws each frame into it and resolves it into the widget's
 // buffer, except while the display system says its camera is moving (IsCameraMoving). Those frames are
 // drawn single-sampled straight into the widget's buffer, which a software rasteriser draws several times
-// faster, and the full frame follows once the motion ends.
+// faster, and the full frame follows once the motion ends. The first frame after the warm-up is drawn so
+// too (the rasteriser prepares the moving frames' programs while the document opens), and the full frame
+// follows it at the next rest check.
 //
 // Threading: GUI thread only.
 
@@ -114,6 +116,8 @@ private:
     int m_nHeight = 0;
     int m_nSamples = 0;
     int m_nLastFrameSamples = -1;
+    // Whether a frame (after the warm-up) has been drawn single-sampled.
+    bool m_bDrawnSingleSampled = false;
     std::unique_ptr<QOpenGLFramebufferObject> m_pMultisampleBuffer;
     // Single-shot: asks after a single-sampled frame whether the camera rests.
     QTimer* m_pRestTimer = nullptr;

@@ -47,8 +47,13 @@ void CDisplaySystemWidget::paintGL()
     // The size of the widget's buffer, in device pixels.
     const int nBufferWidth = std::max(1, static_cast<int>(std::lround(width() * devicePixelRatioF())));
     const int nBufferHeight = std::max(1, static_cast<int>(std::lround(height() * devicePixelRatioF())));
-    const bool bMultisampled = m_nSamples > 0 && !m_pDisplaySystem->IsCameraMoving() &&
+    // The first frame is single-sampled too: the rasteriser then prepares the programs of the frames a
+    // moving camera draws while the document opens, not in the first frame of the first orbit; the rest
+    // check brings the full frame right after.
+    const bool bMultisampled = m_nSamples > 0 && m_bDrawnSingleSampled &&
+                               !m_pDisplaySystem->IsCameraMoving() &&
                                BindMultisampleBuffer(nBufferWidth, nBufferHeight);
+    m_bDrawnSingleSampled = true;
     m_nLastFrameSamples = bMultisampled ? m_nSamples : 0;
     if (!m_pDisplaySystem->IsManagingScreenClears())
     {
