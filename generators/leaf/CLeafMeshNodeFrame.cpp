@@ -1,5 +1,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/DirectionRounding.h"
+
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -44,6 +46,21 @@ void RotateAboutWorldAxis(OrlMatrix3& matFrame, const OrlVec3& vecAxis, float fD
 void RotateAboutOwnAxis(OrlMatrix3& matFrame, const OrlVec3& vecAxis, float fDegrees)
 {
     matFrame.Rotate(vecAxis, fDegrees);
+}
+
+// Whether a leaf whose up direction is vecUp faces away from its fold reference. The two are at right
+// angles for a leaf at a turn of 0 or a half about its parent, where the sign of their dot product is the
+// frames' rounding alone (it split the leaves at one turn of a whole tree by chance, and again differently
+// at another scale of the scene): within that rounding the leaf faces forward, as at the exact right angle.
+bool FacesBackwards(const OrlVec3& vecUp, const OrlVec3& vecFoldReference)
+{
+    const float fDot = vecUp.Dot(vecFoldReference);
+    if (!(fDot < 0.0f))
+    {
+        return false;
+    }
+    const float fTie = dvkind::c_fFrameRoundingBound;
+    return fDot * fDot > fTie * fTie * vecUp.LengthSquared() * vecFoldReference.LengthSquared();
 }
 
 // A geometry force of a link that acts on the node.
@@ -237,7 +254,7 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     }
     else if (m_nLocationMode != 0)
     {
-        bReversed = (M * OrlVec3::kUnitY).Dot(vecFoldReference) < 0.0f;
+        bReversed = FacesBackwards(M * OrlVec3::kUnitY, vecFoldReference);
     }
     m_bReversedFacing = bReversed;
     if (bReversed && m_nAnchorIndex == -1)
@@ -275,7 +292,12 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
         {
             v.Normalize();
         }
-        if (v.AngleTo(M * OrlVec3::kUnitZ) > 90.0f)
+        const OrlVec3 vecOut = M * OrlVec3::kUnitZ;
+        // At right angles to within the rounding of the two points and of the frame, the leaf keeps its
+        // side: a leaf across a straight twig from the anchor is exactly there.
+        const float fTie = dvkind::DirectionRoundingBound(vecUnification, m_vecStartPosition) +
+                           dvkind::c_fFrameRoundingBound;
+        if (std::fabs(v.Dot(vecOut)) > fTie * vecOut.Length() && v.AngleTo(vecOut) > 90.0f)
         {
             bReversed = !bReversed;
             M.RotateY(180.0f);

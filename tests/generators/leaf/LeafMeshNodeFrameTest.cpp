@@ -202,6 +202,84 @@ TEST_F(LeafMeshFrame, SinkMovesTheLeafBackAlongItsLength)
     ExpectNear(cLeaf.m_vecLeafPosition, OrlVec3(1.0f, 2.0f, 5.0f) - matFrame * OrlVec3(0.0f, 0.5f, 0.0f));
 }
 
+namespace
+{
+// Start frames of many orientations, each a rotation whose axes are orthonormal to rounding.
+OrlMatrix3 TurnedFrame(int n)
+{
+    const float f = static_cast<float>(n);
+    OrlVec3 vecAxis(std::sin(0.7f * f), std::cos(1.3f * f), 0.4f + 0.3f * std::sin(2.9f * f));
+    vecAxis.Normalize();
+    OrlMatrix3 matFrame(true);
+    matFrame.Rotate(vecAxis, 7.3f * f + 11.0f);
+    return matFrame;
+}
+} // namespace
+
+// A leaf at a turn of 0 or a half about its parent has its up direction at right angles to its fold
+// reference, whatever its start frame, and faces forward; the sign of their dot product there is the
+// frames' rounding, which split such leaves by chance (and differently at another scale of the scene).
+// At a quarter turn either way a leaf faces away or forward, every one alike.
+TEST_F(LeafMeshFrame, LeavesAtTheSameTurnAllFaceTheSameWay)
+{
+    CLeafMeshNode& cLeaf = AddLeaf();
+    cLeaf.m_nLocationMode = 2;
+    const struct
+    {
+        float m_fTurn;
+        bool m_bReversed;
+    } aCases[] = {{0.0f, false}, {0.5f, false}, {1.0f, false}, {0.25f, true}, {0.75f, false}};
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_fTurn);
+        cLeaf.m_fAngleStartPercent = sCase.m_fTurn;
+        int nReversed = 0;
+        for (int n = 0; n < 300; ++n)
+        {
+            cLeaf.m_matStartOrientation = TurnedFrame(n);
+            OrlMatrix3 matFrame(true);
+            OrlVec3 vecUp;
+            ASSERT_TRUE(cLeaf.ComputeLeafMeshBasics(matFrame, 0.0f, vecUp));
+            nReversed += cLeaf.m_bReversedFacing ? 1 : 0;
+        }
+        EXPECT_EQ(nReversed, sCase.m_bReversed ? 300 : 0);
+    }
+}
+
+// A leaf across a straight twig from its unification anchor (the parent's start), its out direction at
+// right angles to the anchor's direction from it, keeps its side wherever the twig stands and at every
+// scale of the scene: the angle there is 90 degrees to rounding, which turned some such leaves over. A leaf
+// whose out direction leans towards the anchor turns over.
+TEST_F(LeafMeshFrame, ALeafAtRightAnglesToItsUnificationAnchorKeepsItsSide)
+{
+    CLeafMeshNode& cLeaf = AddLeaf();
+    Set(cLeaf, L::REC_UNIFICATION, 3);
+    for (const float fLean : {0.0f, -0.01f})
+    {
+        SCOPED_TRACE(fLean);
+        int nOver = 0;
+        for (int n = 0; n < 300; ++n)
+        {
+            const OrlMatrix3 matStart = TurnedFrame(n);
+            OrlMatrix3 matExpected = matStart;
+            matExpected.RotateY(90.0f);
+            const OrlVec3 vecOut = matExpected * OrlVec3::kUnitZ;
+            const float fScale = n % 3 == 0 ? 0.3048f : (n % 3 == 1 ? 3.28084f : 1.0f);
+            const OrlVec3 vecAnchor = OrlVec3(3.1f, -7.4f, 12.9f) * fScale;
+            m_pParent->m_vecStartPosition = vecAnchor;
+            const float fAlong = 0.5f + 0.07f * static_cast<float>(n % 40);
+            cLeaf.m_vecStartPosition =
+                vecAnchor + (matStart * OrlVec3(0.0f, 0.2f, fAlong) + vecOut * fLean) * fScale;
+            cLeaf.m_matStartOrientation = matStart;
+            OrlMatrix3 matFrame(true);
+            OrlVec3 vecUp;
+            ASSERT_TRUE(cLeaf.ComputeLeafMeshBasics(matFrame, 0.0f, vecUp));
+            nOver += (matFrame * OrlVec3::kUnitZ).Dot(vecOut) < 0.0f ? 1 : 0;
+        }
+        EXPECT_EQ(nOver, fLean < 0.0f ? 300 : 0);
+    }
+}
+
 TEST_F(LeafMeshFrame, WithoutAParentThereIsNoLeaf)
 {
     CLeafMeshNode& cLeaf = AddNode();
