@@ -5,6 +5,7 @@
 
 #include "generators/branch/CBranchNode.h"
 #include "generators/branch/CBranchNodeSpineRecords.h"
+#include "generators/kind/DirectionRounding.h"
 #include "generators/kind/SpineInfo.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -374,22 +375,23 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
                     sSample.m_fPercent =
                         fLast != 0.0f && sSample.m_fLength != 0.0f ? sSample.m_fLength / fLast : 0.0f;
                 }
-                OrlVec3 T;
-                if (i == 0)
-                {
-                    T = vSamples[1].m_vPosition - vSamples[0].m_vPosition;
-                }
-                else if (i + 1 == uiCount)
-                {
-                    T = vSamples[i].m_vPosition - vSamples[i - 1].m_vPosition;
-                }
-                else
-                {
-                    T = vSamples[i + 1].m_vPosition - vSamples[i - 1].m_vPosition;
-                }
+                const std::size_t uiFrom = i == 0 ? 0 : i - 1;
+                const std::size_t uiTo = i == 0 ? 1 : (i + 1 == uiCount ? i : i + 1);
+                const OrlVec3& vecFrom = vSamples[uiFrom].m_vPosition;
+                const OrlVec3& vecTo = vSamples[uiTo].m_vPosition;
+                OrlVec3 T = vecTo - vecFrom;
                 T.Normalize();
                 const OrlVec3 Z = ZAxis(sSample.m_mFrame);
                 OrlVec3 vecAxis = Z.Cross(T);
+                // A frame along the polyline to within what the rounding of the two points can turn their
+                // difference keeps its bits: the arc cosine of a dot product that rounds just below 1 reads
+                // 0.02 degrees at least, which tilted single frames of a straight branch (and differently
+                // at every scale of the scene).
+                const float fNoise = dvkind::DirectionRoundingBound(vecFrom, vecTo);
+                if (Z.Dot(T) > 0.0f && vecAxis.LengthSquared() <= fNoise * fNoise)
+                {
+                    continue;
+                }
                 const float fAngle = Z.AngleTo(T);
                 if (vecAxis.LengthSquared() > 0.0f)
                 {

@@ -213,7 +213,9 @@ TEST_P(GlobalScaleShippedDocument, EveryNodeScalesByTheFactorAndUndoRestoresIt)
 // culling out, which a document's load does not run but the first undo does. A fin's spots below its
 // branch's start cast their rays in the plane of the branch's open base edge, which they pass by a hair:
 // each takes the edge's nearest point, where rounding (and so the factor) would choose between the edge,
-// the far side of the branch and no hit at all.
+// the far side of the branch and no hit at all. The leaf-mesh sample's leaves sit on straight twigs at
+// quarter and half turns, where a leaf's facing and its side towards its unification anchor are exact ties
+// that the rounding of the positions decided (a few leaves and their buds rolled half a turn).
 INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                          testing::Values(SScaleCase{"cap_tree.dvm", {}}, SScaleCase{"birch_games.dvm", {}},
                                          SScaleCase{"branch_mesh_tree.dvm",
@@ -223,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                                          SScaleCase{"cage_tree.dvm", {}}, SScaleCase{"forces_tree.dvm", {}},
                                          SScaleCase{"subdiv_tree.dvm", {}},
                                          SScaleCase{"knot_tree.dvm", {{"Proxies", "Collision:Allow", "0"}}},
-                                         SScaleCase{"fin_tree.dvm", {}}));
+                                         SScaleCase{"fin_tree.dvm", {}},
+                                         SScaleCase{"leaf_mesh_tree.dvm", {}}));
 
 // The stitch sample: each stitch keeps its distance from its parent mesh as a length of its own, which a
 // scaling multiplies; one undo must bring it back, or the stitches come out empty. The stitches join

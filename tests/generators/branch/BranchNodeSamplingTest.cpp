@@ -315,6 +315,42 @@ TEST_F(BranchSamplingShapes, FramesFacingBackwardsTurnIntoProperRotationsAlongTh
     }
 }
 
+// A straight spine, slanted and away from the origin, walked step by step as a branch walks it, at several
+// scales of the scene: the positions' last bits differ from sample to sample and from one scale to the
+// next, the spine's frame does not, and no sample's frame may either. (Turned onto the difference of its
+// neighbours' positions, a sample took that difference's rounding as a turn of 0.02 degrees, and a leaf on
+// it rolled half a turn at one scale and not at another.)
+TEST_F(BranchSamplingShapes, AStraightSpineKeepsItsFrameBitForBitAtEveryScale)
+{
+    Set(m_cBranch, 1, 40);
+    OrlVec3 vecTilt(1.0f, -1.0f, 0.0f);
+    vecTilt.Normalize();
+    const OrlMatrix3 matFrame = OrlMatrix3::Rotation(vecTilt, 43.9f);
+    const OrlVec3 vecStep = matFrame.Column(2) * 0.37f;
+    for (const float fScale : {1.0f, 0.3048f, 3.28084f, 2.0f, 0.9f, 1.1f})
+    {
+        SCOPED_TRACE(fScale);
+        m_cBranch.m_vSpine.clear();
+        OrlVec3 p = OrlVec3(3.7f, -2.1f, 11.3f) * fScale;
+        for (int i = 0; i < 31; ++i)
+        {
+            CSpineVertex sSample;
+            sSample.m_mFrame = matFrame;
+            sSample.m_vPosition = p;
+            m_cBranch.m_vSpine.push_back(sSample);
+            p = p + vecStep * fScale;
+        }
+        m_cBranch.SampleSpine(m_cBranch.m_cLod0, 0.0f);
+        ASSERT_EQ(Samples().size(), 41u);
+        EXPECT_LT((Samples()[0].m_mFrame.Column(2) - matFrame.Column(2)).Length(), 1e-6f);
+        for (std::size_t i = 1; i < Samples().size(); ++i)
+        {
+            EXPECT_TRUE(Samples()[i].m_mFrame == Samples()[1].m_mFrame) << i;
+        }
+        EXPECT_LT((Samples()[1].m_mFrame.Column(2) - matFrame.Column(2)).Length(), 1e-6f);
+    }
+}
+
 TEST_F(BranchSamplingShapes, SmoothingTurnsInteriorFramesButNeverTheEnds)
 {
     // Five samples up +Z, then five along +X.
