@@ -7,6 +7,7 @@
 
 #include "generators/branch/CBranchNode.h"
 #include "generators/branch/CBranchNodeWalk.h"
+#include "generators/kind/DirectionRounding.h"
 #include "generators/kind/ForcePulls.h"
 #include "generators/stitch/CCageNode.h"
 
@@ -43,11 +44,10 @@ OrlVec3 Normalized(OrlVec3 vec)
     return vec;
 }
 
-// The angle between two unit directions in degrees, from the sine and cosine together: exact for nearly
-// parallel directions, where the arc cosine of a rounded dot product reads hundredths of a degree.
+// The angle between two unit directions in degrees, exact for nearly parallel directions.
 float TurnAngle(const OrlVec3& a, const OrlVec3& b)
 {
-    return std::atan2(a.Cross(b).Length(), a.Dot(b)) * kOrlRadiansToDegrees;
+    return dvkind::TurnAngleRadians(a, b) * kOrlRadiansToDegrees;
 }
 } // namespace
 

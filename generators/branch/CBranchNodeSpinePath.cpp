@@ -3,6 +3,7 @@
 
 #include "generators/branch/CBranchNode.h"
 #include "generators/branch/CBranchNodeWalk.h"
+#include "generators/kind/DirectionRounding.h"
 #include "generators/kind/SpineInfo.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -47,24 +48,15 @@ void ReportMessage(CNode& cNode, int nMessage)
     cNode.ReportNewMessage(static_cast<EMessage>(nMessage));
 }
 
-// The angle between two vectors in degrees: 0 when either has no length.
+// The angle between two vectors in degrees, exact also for the small turns of a branch's walk: 0 when
+// either has no length, 180 for opposite vectors.
 float AngleBetween(const OrlVec3& a, const OrlVec3& b)
 {
-    const float fDivisor = a.Length() * b.Length();
-    if (!(fDivisor > 0.0f))
+    if (!(a.Length() * b.Length() > 0.0f))
     {
         return 0.0f;
     }
-    const float c = a.Dot(b) / fDivisor;
-    if (c >= 1.0f)
-    {
-        return 0.0f;
-    }
-    if (c <= -1.0f)
-    {
-        return 180.0f;
-    }
-    return std::acos(c) * c_fRadiansToDegrees;
+    return std::min(dvkind::TurnAngleRadians(a, b) * c_fRadiansToDegrees, 180.0f);
 }
 } // namespace
 

@@ -215,7 +215,10 @@ TEST_P(GlobalScaleShippedDocument, EveryNodeScalesByTheFactorAndUndoRestoresIt)
 // each takes the edge's nearest point, where rounding (and so the factor) would choose between the edge,
 // the far side of the branch and no hit at all. The leaf-mesh sample's leaves sit on straight twigs at
 // quarter and half turns, where a leaf's facing and its side towards its unification anchor are exact ties
-// that the rounding of the positions decided (a few leaves and their buds rolled half a turn).
+// that the rounding of the positions decided (a few leaves and their buds rolled half a turn). The shrub's
+// branches turn under gravity by hundredths of a degree at their first steps, turns that must be measured
+// exactly: read as multiples of the arc cosine's step, they came out lost or doubled at other steps for
+// every factor, and a branch with its leaves was a ten-thousandth of the shrub's size off.
 INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                          testing::Values(SScaleCase{"cap_tree.dvm", {}}, SScaleCase{"birch_games.dvm", {}},
                                          SScaleCase{"branch_mesh_tree.dvm",
@@ -225,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GlobalScaleShippedDocument,
                                          SScaleCase{"cage_tree.dvm", {}}, SScaleCase{"forces_tree.dvm", {}},
                                          SScaleCase{"subdiv_tree.dvm", {}},
                                          SScaleCase{"knot_tree.dvm", {{"Proxies", "Collision:Allow", "0"}}},
-                                         SScaleCase{"fin_tree.dvm", {}},
-                                         SScaleCase{"leaf_mesh_tree.dvm", {}}));
+                                         SScaleCase{"fin_tree.dvm", {}}, SScaleCase{"leaf_mesh_tree.dvm", {}},
+                                         SScaleCase{"shrub_vfx.dvm", {}}));
 
 // The stitch sample: each stitch keeps its distance from its parent mesh as a length of its own, which a
 // scaling multiplies; one undo must bring it back, or the stitches come out empty. The stitches join

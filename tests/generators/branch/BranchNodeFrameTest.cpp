@@ -1,4 +1,5 @@
 #include "generators/branch/CBranchNode.h"
+#include "generators/branch/CBranchNodeWalk.h"
 
 #include "model/document/CMessageReporter.h"
 #include "model/generator/CGenerator.h"
@@ -734,5 +735,54 @@ TEST(BranchSpineModel, SpinesAreBitIdenticalOnOneAndSixteenThreads)
                 std::memcmp(vOne[n][i].m_mFrame.Data(), vSixteen[n][i].m_mFrame.Data(), 9 * sizeof(float)),
                 0);
         }
+    }
+}
+
+// The walk turns a branch's frame towards gravity, its ancestor and its start by angles that are often
+// hundredths of a degree. Each turn must be taken as it is: an angle measured as the arc cosine of a
+// rounded dot product reads only multiples of about 0.02 degrees there, so that small turns were lost or
+// doubled, and which ones changed with the last bits of the directions (with every scale of the scene).
+TEST(BranchTurnFrame, SmallTurnsAreTakenExactly)
+{
+    const OrlVec3 vecStart = []
+    {
+        OrlVec3 vec(0.31f, -0.42f, 0.85f);
+        vec.Normalize();
+        return vec;
+    }();
+    const OrlVec3 vecSide = [&]
+    {
+        OrlVec3 vec = vecStart.Cross(OrlVec3::kUnitZ);
+        vec.Normalize();
+        return vec;
+    }();
+    // Degrees, with the fraction of the turn taken.
+    struct STurn
+    {
+        double m_dDegrees;
+        float m_fFraction;
+    };
+    const STurn asTurns[] = {{0.0072, 1.0f}, {0.0145, 1.0f}, {0.0217, 1.0f}, {0.029, 1.0f}, {0.0031, 1.0f},
+                             {0.05, 0.5f},   {0.3, 1.0f},    {12.0, 0.25f},  {90.0, 1.0f},  {170.0, 1.0f}};
+    for (const STurn& sTurn : asTurns)
+    {
+        SCOPED_TRACE(sTurn.m_dDegrees);
+        // The target direction, turned from the start about the side axis in double precision.
+        const double dAngle = sTurn.m_dDegrees * 3.14159265358979323846 / 180.0;
+        const double dCos = std::cos(dAngle);
+        const double dSin = std::sin(dAngle);
+        const OrlVec3 vecOther = vecSide.Cross(vecStart);
+        const OrlVec3 vecTo(static_cast<float>(dCos * vecStart.x + dSin * vecOther.x),
+                            static_cast<float>(dCos * vecStart.y + dSin * vecOther.y),
+                            static_cast<float>(dCos * vecStart.z + dSin * vecOther.z));
+        OrlMatrix3 matFrame(true);
+        ASSERT_TRUE(BranchTurnFrameToward(matFrame, vecStart, vecTo, sTurn.m_fFraction));
+        const OrlVec3 vecTurned = matFrame * vecStart;
+        // How far the frame turned, and off which plane, measured exactly in double precision.
+        const double dAlong = static_cast<double>(vecTurned.Dot(vecStart));
+        const double dAcross = static_cast<double>(vecTurned.Dot(vecOther));
+        const double dTurned = std::atan2(dAcross, dAlong);
+        EXPECT_NEAR(dTurned, dAngle * sTurn.m_fFraction, 2e-6 * std::max(1.0, dAngle));
+        EXPECT_NEAR(static_cast<double>(vecTurned.Dot(vecSide)), 0.0, 1e-6);
     }
 }
