@@ -559,8 +559,11 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
         m_cWriter.EndTag();
 
         // Triangles, then quads, of each material.
-        for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
+        for (const auto& cMaterialPolygons : sBatch.m_mapPolygons)
         {
+            // Named as references, not a structured binding: the lists' lambda below reads them.
+            const auto& uiMaterial = cMaterialPolygons.first;
+            const auto& vPolygons = cMaterialPolygons.second;
             for (const bool bQuads : {false, true})
             {
                 int nCount = 0;
