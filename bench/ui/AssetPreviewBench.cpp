@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -24,6 +25,7 @@ namespace
 class CBenchPreview : public COpenGLPreview
 {
 public:
+    using COpenGLPreview::CompileMesh;
     using COpenGLPreview::COpenGLPreview;
     using COpenGLPreview::paintGL;
 };
@@ -85,22 +87,37 @@ std::unique_ptr<CBenchPreview> ShownPreview(benchmark::State& state, CAssets::SM
 }
 } // namespace
 
+// The list compile alone (the reload's compile of the level with the last list deleted, finished by the
+// driver), and beside it, as a counter, the same with the first lit frame that draws the new list (the
+// driver finishes some of a list's work at its first call).
 static void BM_MeshPreviewCompile(benchmark::State& state)
 {
     CAssets::SMesh sMesh;
     std::unique_ptr<CBenchPreview> pPreview = ShownPreview(state, sMesh);
     if (pPreview == nullptr)
         return;
+    pPreview->SetMeshSwitches(true, false, false);
+    pPreview->paintGL();
+    glFinish();
+    double dWithFrameMs = 0.0;
     for (auto _ : state)
     {
         pPreview->ForceDataReload();
+        const auto tStart = std::chrono::steady_clock::now();
+        pPreview->CompileMesh();
+        glFinish();
+        const auto tCompiled = std::chrono::steady_clock::now();
         pPreview->paintGL();
         glFinish();
+        const auto tDrawn = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(tCompiled - tStart).count());
+        dWithFrameMs += std::chrono::duration<double, std::milli>(tDrawn - tStart).count();
     }
     state.counters["triangles"] = static_cast<double>(sMesh.m_vLods[0].m_vTriangles.size() / 3);
+    state.counters["with_first_frame_ms"] = dWithFrameMs / static_cast<double>(state.iterations());
     pPreview->doneCurrent();
 }
-BENCHMARK(BM_MeshPreviewCompile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MeshPreviewCompile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 // Argument 0: lit, without the wire; 1: scribed (lit, with the wire).
 static void BM_MeshPreviewFrame(benchmark::State& state)

@@ -149,6 +149,8 @@ protected:
     void initializeGL() override;
     void resizeGL(int nWidth, int nHeight) override;
     void paintGL() override;
+    // Compiles the shown level's display list (the last one goes first).
+    void CompileMesh();
 
 private:
     void ResetView();
@@ -166,7 +168,6 @@ private:
     // returns the zoom.
     float ClampView(float fExtentX, float fExtentY);
     void DrawMesh();
-    void CompileMesh();
     void DrawUniqueUVs();
     void WarnAboutUniqueUVs();
     void ShowMeshMenu(const QPoint& cGlobal);
