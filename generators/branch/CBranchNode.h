@@ -614,6 +614,10 @@ public:
     bool ComputeAnchorPoints(std::size_t uiCount, const float* pPercents, const float* pAngles,
                              OrlVec3* pPositions, OrlMatrix3* pOrientations, SWeldHints* pHints,
                              CGenerator* pChildGenerator);
+    // ComputeAnchorPoint's answer and position alone (no hints): the frame is worked out only when the
+    // child generator's masks test it.
+    bool ComputeAnchorPosition(float fPercent, float fAnglePercent, OrlVec3& vecPosition,
+                               CGenerator* pChildGenerator);
     bool ComputeApproximateSubDAnchorPoint(float fPercent, float fAnglePercent, OrlVec3& vecPosition,
                                            OrlMatrix3& matOrientation, float& fStartDistance,
                                            unsigned int uiSeedId, CGenerator* pGenerator) override;

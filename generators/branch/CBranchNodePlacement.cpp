@@ -247,6 +247,19 @@ bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, co
     fT = g == 0.0f ? 1.0f : (fPercent - pLower->m_fPercent) / g;
     return true;
 }
+// The samples around an anchor at fPercent on a branch with a valid position, its share t of the way
+// between them and its position; false without samples, a valid position or a place on the spine.
+bool AnchorOnSpine(const CBranchNode& cBranch, float fPercent, CNode::SWeldHints* pHints,
+                   const CSpineVertex*& pUpper, const CSpineVertex*& pLower, float& t, OrlVec3& vecPosition)
+{
+    if (cBranch.m_cLod0.m_cGeometry.m_vSamples.empty() || !cBranch.m_bValidPosition.load() ||
+        !cBranch.FindPointOnSpine(fPercent, pUpper, pLower, t, pHints, false, false))
+    {
+        return false;
+    }
+    vecPosition = pLower->m_vPosition + (pUpper->m_vPosition - pLower->m_vPosition) * t;
+    return true;
+}
 } // namespace
 
 // --- Spine searches -------------------------------------------------------------------------------------------
@@ -383,18 +396,13 @@ bool CBranchNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*
                                      float& fRadiusLimit, SWeldHints* pHints, unsigned int /*uiSeedId*/,
                                      CGenerator* pChildGenerator, bool /*bFlag*/)
 {
-    if (m_cLod0.m_cGeometry.m_vSamples.empty() || !m_bValidPosition.load())
-    {
-        return false;
-    }
     const CSpineVertex* pUpper = nullptr;
     const CSpineVertex* pLower = nullptr;
     float t = 1.0f;
-    if (!FindPointOnSpine(fPercent, pUpper, pLower, t, pHints, false, false))
+    if (!AnchorOnSpine(*this, fPercent, pHints, pUpper, pLower, t, vecPosition))
     {
         return false;
     }
-    vecPosition = pLower->m_vPosition + (pUpper->m_vPosition - pLower->m_vPosition) * t;
     matAttachmentFrame = BlendFrames(pLower->m_mFrame, pUpper->m_mFrame, t);
     matAttachmentFrame.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), fAnglePercent * 360.0f);
     matOrientation = matAttachmentFrame;
@@ -402,6 +410,30 @@ bool CBranchNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*
     fRadiusLimit =
         (pLower->m_fRadius + (pUpper->m_fRadius - pLower->m_fRadius) * t) * c_fAnchorRadiusLimitShare;
     return SpotPassesGeneratorMasks(vecPosition, matOrientation, pChildGenerator);
+}
+
+bool CBranchNode::ComputeAnchorPosition(float fPercent, float fAnglePercent, OrlVec3& vecPosition,
+                                        CGenerator* pChildGenerator)
+{
+    std::vector<unsigned int> vMasks;
+    if (pChildGenerator != nullptr)
+    {
+        HostOf(pChildGenerator)->GetMasks(vMasks);
+    }
+    if (!vMasks.empty())
+    {
+        OrlMatrix3 matOrientation;
+        OrlMatrix3 matAttachment;
+        float fStartDistance = 0.0f;
+        float fRadiusLimit = 0.0f;
+        return ComputeAnchorPoint(fPercent, fAnglePercent, -1, vecPosition, matOrientation, matAttachment,
+                                  fStartDistance, fRadiusLimit, nullptr, 0, pChildGenerator, true);
+    }
+    // Without masks every spot passes: the position is the whole answer.
+    const CSpineVertex* pUpper = nullptr;
+    const CSpineVertex* pLower = nullptr;
+    float t = 1.0f;
+    return AnchorOnSpine(*this, fPercent, nullptr, pUpper, pLower, t, vecPosition);
 }
 
 bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercents, const float* pAngles,

@@ -25,6 +25,7 @@
 #include "framework/OrlVector.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,11 +166,19 @@ public:
     void ComputeManufacturedLeafCardBasics(OrlVec3& vecNormal, OrlVec3& vecUp, OrlVec3& vecRight);
     void ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3& vecNormal, OrlVec3& vecUp,
                                      OrlVec3& vecRight);
+    // The card smoothing's corner frames before they are ranged: corner i's normal, tangent and binormal
+    // at avecFrames[3i], [3i + 1] and [3i + 2], its frame (right, up, normal) turned by fDegrees about its
+    // diagonal (the last corner by -fDegrees).
+    static void SmoothedCardFrames(const OrlVec3& vecRight, const OrlVec3& vecUp, const OrlVec3& vecNormal,
+                                   float fDegrees, OrlVec3 avecFrames[12]);
     void ComputeLeafMeshBasics(int nMeshId, OrlMatrix3& matFrame, OrlVec3& vecNormal, OrlVec3& vecUp,
                                OrlVec3& vecRight);
     void ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMatrix3& matFrame, OrlVec3& vecNormal,
                          OrlVec3& vecUp, OrlVec3& vecRight);
     bool IsDropped(float fLodValue);
+    // The generator's level-of-detail basis (GetLodValues of its template node), found once for the
+    // generator: null without a generator or a basis.
+    const OrlVec4* LodBasis();
     // The drop rule from its inputs: the keep override edit, the size fraction a, the influences, the keep
     // value and the keep curve's values at the wrapped fraction and at the level.
     static bool DropRule(int nKeepOverride, float fLodValue, float fKeepAtFraction, float fKeepValue,
@@ -186,6 +195,8 @@ public:
     // The level of a mesh for the level-of-detail value f: the level with vertices nearest to 2f + 0.5,
     // at most 2; -1 for a mesh without levels.
     static int ChooseMeshLevel(const SMeshInfo* pMesh, float f);
+    // std::pow(fDistance, fExponent) of the placement distance (at least 0, or not a number).
+    static float DistanceShare(float fDistance, float fExponent);
     // The seed that a card offset in 0..1 gives a random stream: the offset times 2^31 taken through 64
     // bits (1.0 gives 2^31, not an overflow).
     static unsigned int OffsetSeed(float fOffset);
@@ -255,4 +266,7 @@ private:
     float EditValue(int nRecord) const;
     // Level 0's skin filled with the node's wind data, or the default.
     SBranchWindData ParentWind();
+
+    const OrlVec4* m_pLodBasis = nullptr;
+    std::uint64_t m_uiLodBasisSerial = 0;
 };

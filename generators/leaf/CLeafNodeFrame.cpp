@@ -1,6 +1,7 @@
 // The leaf's frame pass: where the leaf sits (welded onto the parent's surface, or out along its frame by
 // the placement distances), its extents, the anchors on its ancestors that lighting and orientation aim
 // at, the sky-sensitive orientation of meshes, the ranged normal and the flip.
+#include "generators/branch/CBranchNode.h"
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafNode.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
@@ -34,6 +36,25 @@ void TurnInModelSpace(OrlMatrix3& matFrame, const OrlVec3& vecAxis, float fDegre
 }
 
 const OrlVec3 c_vecUp(0.0f, 0.0f, 1.0f);
+
+// The position of the node's anchor at fPercent (angle 0, no hints) and whether it gives one; the frame
+// there is not wanted, which a branch need not work out (a branch of its own kind only: a kind made from
+// it may answer anchors otherwise).
+bool AnchorPosition(CNode& cNode, float fPercent, OrlVec3& vecPosition, unsigned int uiSeedId,
+                    CGenerator* pChildGenerator)
+{
+    if (typeid(cNode) == typeid(CBranchNode))
+    {
+        return static_cast<CBranchNode&>(cNode).ComputeAnchorPosition(fPercent, 0.0f, vecPosition,
+                                                                      pChildGenerator);
+    }
+    OrlMatrix3 matOrientation(true);
+    OrlMatrix3 matAttachment(true);
+    float fDistance = 0.0f;
+    float fLimit = 0.0f;
+    return cNode.ComputeAnchorPoint(fPercent, 0.0f, -1, vecPosition, matOrientation, matAttachment, fDistance,
+                                    fLimit, nullptr, uiSeedId, pChildGenerator, true);
+}
 } // namespace
 
 // --- Frame pass ----------------------------------------------------------------------------------------
@@ -119,7 +140,8 @@ void CLeafNode::ComputePosition()
     const float fMax =
         BaseValue(REC_MAX_DISTANCE) * RecordProfile(REC_MAX_DISTANCE, r) + EditValue(REC_MAX_DISTANCE);
     const float fMin = RecordFloat(REC_MIN_DISTANCE) * RecordProfile(REC_MIN_DISTANCE, r);
-    const float t = std::pow(std::max(RecordFloat(REC_DISTANCE), 0.0f), RecordFloat(REC_EXPONENT));
+    const float t =
+        CLeafNode::DistanceShare(std::max(RecordFloat(REC_DISTANCE), 0.0f), RecordFloat(REC_EXPONENT));
     float fDistance = ((std::max(fMin, fMax) - fMin) * t + fMin) * GetEffectiveSizeScalar();
     if (m_fRadiusLimit >= 0.0f)
     {
@@ -129,6 +151,13 @@ void CLeafNode::ComputePosition()
     m_vecCullPosition = m_vecPosition;
     m_vecPosition = m_vecPosition + m_vecSpreadOffset;
     m_vecSpreadOffset = OrlVec3(0.0f, 0.0f, 0.0f);
+}
+
+float CLeafNode::DistanceShare(float fDistance, float fExponent)
+{
+    // The exponent is mostly its default of 1, and the power of any number of at least 0 (not one that is
+    // not a number) to 1 is that number, bit for bit: no power needs taking.
+    return fExponent == 1.0f && !std::isnan(fDistance) ? fDistance : std::pow(fDistance, fExponent);
 }
 
 void CLeafNode::SetActualExtents()
@@ -183,17 +212,9 @@ bool CLeafNode::ComputeGlobalLightingPosition(OrlVec3& vecOut)
         pAnchor = this;
     }
     const float t = std::min(std::max(RecordFloat(REC_GLOBAL_REFERENCE), 0.0f), 1.0f);
-    if (!pAnchor->IsLeaf())
+    if (!pAnchor->IsLeaf() && AnchorPosition(*pAnchor, t, vecOut, m_uiSeedId, m_pGenerator))
     {
-        OrlMatrix3 matOrientation(true);
-        OrlMatrix3 matAttachment(true);
-        float fDistance = 0.0f;
-        float fLimit = 0.0f;
-        if (pAnchor->ComputeAnchorPoint(t, 0.0f, -1, vecOut, matOrientation, matAttachment, fDistance, fLimit,
-                                        nullptr, m_uiSeedId, m_pGenerator, true))
-        {
-            return true;
-        }
+        return true;
     }
     vecOut = OrlVec3(0.0f, 0.0f, 0.0f);
     return false;
@@ -220,13 +241,7 @@ OrlVec3 CLeafNode::ComputeAnatomicalAnchor(float fX)
         if (fTarget > p->m_fStartDistance && fSize > 0.0f && !p->IsLeaf())
         {
             OrlVec3 vecOut;
-            OrlMatrix3 matOrientation(true);
-            OrlMatrix3 matAttachment(true);
-            float fDistance = 0.0f;
-            float fLimit = 0.0f;
-            if (p->ComputeAnchorPoint((fTarget - p->m_fStartDistance) / fSize, 0.0f, -1, vecOut,
-                                      matOrientation, matAttachment, fDistance, fLimit, nullptr, m_uiSeedId,
-                                      m_pGenerator, true))
+            if (AnchorPosition(*p, (fTarget - p->m_fStartDistance) / fSize, vecOut, m_uiSeedId, m_pGenerator))
             {
                 return vecOut;
             }

@@ -15,6 +15,8 @@
 
 #include "framework/CRandom.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -294,21 +296,10 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
 
     if (s != 0.0f)
     {
-        // Card smoothing: each corner's frame bent outward from the card's centre.
-        const OrlMatrix3 T(vecRight, vecUp, vecNormal);
-        const OrlVec3 avecAxes[4] = {Normalized(vecRight - vecUp), Normalized(vecRight + vecUp),
-                                     Normalized(vecUp - vecRight), Normalized(vecRight + vecUp)};
-        const float afAngles[4] = {s, s, s, -s};
-        // Per corner its normal, tangent and binormal, ranged all together.
+        // Card smoothing: each corner's frame bent outward from the card's centre; per corner its normal,
+        // tangent and binormal, ranged all together.
         OrlVec3 avecFrames[12];
-        for (int i = 0; i < 4; ++i)
-        {
-            OrlMatrix3 Ti = T;
-            Ti.MultiplyLeft(OrlMatrix3::Rotation(avecAxes[i], afAngles[i]));
-            avecFrames[3 * i] = Ti.Column(2);
-            avecFrames[3 * i + 1] = Ti.Column(1) * -1.0f;
-            avecFrames[3 * i + 2] = Ti.Column(0) * -1.0f;
-        }
+        SmoothedCardFrames(vecRight, vecUp, vecNormal, s, avecFrames);
         GetRangedNormals(avecFrames, 12, pRangeCurve, avecFrames);
         for (int i = 0; i < 4; ++i)
         {
@@ -320,6 +311,69 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
     }
     cSkin.ClearAmbientOcclusion(false, pModel != nullptr && pModel->IsAmbientOcclusionRequested());
     m_bHasSkin.store(true);
+}
+
+void CLeafNode::SmoothedCardFrames(const OrlVec3& vecRight, const OrlVec3& vecUp, const OrlVec3& vecNormal,
+                                   float fDegrees, OrlVec3 avecFrames[12])
+{
+    // Corner i's frame is R_i T, T = (right, up, normal) and R_i the turn by the corner's angle about its
+    // axis (OrlMatrix3::Rotation); the four corners side by side, one a lane, each lane with Rotation's
+    // elements and the product's sums in their order, so that every corner gets the bits of its own turn.
+    const OrlVec3 vecDiagonal = Normalized(vecRight + vecUp);
+    const OrlVec3 avecAxes[4] = {Normalized(vecRight - vecUp), vecDiagonal, Normalized(vecUp - vecRight),
+                                 vecDiagonal};
+    // Three corners turn by fDegrees, the fourth by -fDegrees.
+    const float fRadians = fDegrees * kOrlDegreesToRadians;
+    const float fBack = -fDegrees * kOrlDegreesToRadians;
+    const float fCos = std::cos(fRadians);
+    const float fSin = std::sin(fRadians);
+    const float fBackCos = std::cos(fBack);
+    const float fBackSin = std::sin(fBack);
+    const __m128 c = _mm_setr_ps(fCos, fCos, fCos, fBackCos);
+    const __m128 sn = _mm_setr_ps(fSin, fSin, fSin, fBackSin);
+    const __m128 t = _mm_sub_ps(_mm_set1_ps(1.0f), c);
+    const __m128 x = _mm_setr_ps(avecAxes[0].x, avecAxes[1].x, avecAxes[2].x, avecAxes[3].x);
+    const __m128 y = _mm_setr_ps(avecAxes[0].y, avecAxes[1].y, avecAxes[2].y, avecAxes[3].y);
+    const __m128 z = _mm_setr_ps(avecAxes[0].z, avecAxes[1].z, avecAxes[2].z, avecAxes[3].z);
+    const auto Mul = [](__m128 a, __m128 b) { return _mm_mul_ps(a, b); };
+    const auto Add = [](__m128 a, __m128 b) { return _mm_add_ps(a, b); };
+    const auto Sub = [](__m128 a, __m128 b) { return _mm_sub_ps(a, b); };
+    const __m128 tx = Mul(t, x);
+    const __m128 ty = Mul(t, y);
+    const __m128 tz = Mul(t, z);
+    // Rotation's elements, R(row, column).
+    const __m128 R00 = Add(Mul(tx, x), c);
+    const __m128 R10 = Add(Mul(tx, y), Mul(sn, z));
+    const __m128 R20 = Sub(Mul(tx, z), Mul(sn, y));
+    const __m128 R01 = Sub(Mul(tx, y), Mul(sn, z));
+    const __m128 R11 = Add(Mul(ty, y), c);
+    const __m128 R21 = Add(Mul(ty, z), Mul(sn, x));
+    const __m128 R02 = Add(Mul(tx, z), Mul(sn, y));
+    const __m128 R12 = Sub(Mul(ty, z), Mul(sn, x));
+    const __m128 R22 = Add(Mul(tz, z), c);
+    // R_i times a column of T, each row's sum in the product's order, negated (times -1, as the column's
+    // own form is) for bNegate, at every third entry from avecFrames[nFirst].
+    const auto Turned = [&](const OrlVec3& v, bool bNegate, int nFirst)
+    {
+        const __m128 vx = _mm_set1_ps(v.x);
+        const __m128 vy = _mm_set1_ps(v.y);
+        const __m128 vz = _mm_set1_ps(v.z);
+        __m128 avRows[3] = {Add(Add(Mul(R00, vx), Mul(R01, vy)), Mul(R02, vz)),
+                            Add(Add(Mul(R10, vx), Mul(R11, vy)), Mul(R12, vz)),
+                            Add(Add(Mul(R20, vx), Mul(R21, vy)), Mul(R22, vz))};
+        alignas(16) float afRows[3][4];
+        for (int r = 0; r < 3; ++r)
+        {
+            _mm_store_ps(afRows[r], bNegate ? Mul(avRows[r], _mm_set1_ps(-1.0f)) : avRows[r]);
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            avecFrames[3 * i + nFirst] = OrlVec3(afRows[0][i], afRows[1][i], afRows[2][i]);
+        }
+    };
+    Turned(vecNormal, false, 0);
+    Turned(vecUp, true, 1);
+    Turned(vecRight, true, 2);
 }
 
 // --- Meshes --------------------------------------------------------------------------------------------
@@ -716,11 +770,29 @@ bool CLeafNode::DropRule(int nKeepOverride, float fLodValue, float fKeepAtFracti
     return fKeepAt < fNeed;
 }
 
+const OrlVec4* CLeafNode::LodBasis()
+{
+    if (m_pGenerator == nullptr)
+    {
+        return nullptr;
+    }
+    // The basis stays at its address while its generator lives, which the serial names.
+    const std::uint64_t uiSerial = GetHost()->GetSerial();
+    if (m_pLodBasis != nullptr && m_uiLodBasisSerial == uiSerial)
+    {
+        return m_pLodBasis;
+    }
+    const CNode* pTemplate = GetHost()->GetTemplateNode();
+    const OrlVec4* pBasis = pTemplate != nullptr ? pTemplate->GetLodValues(m_pGenerator) : nullptr;
+    m_pLodBasis = pBasis;
+    m_uiLodBasisSerial = uiSerial;
+    return pBasis;
+}
+
 bool CLeafNode::IsDropped(float fLodValue)
 {
     float a = 1.0f;
-    const CNode* pTemplate = m_pGenerator != nullptr ? GetHost()->GetTemplateNode() : nullptr;
-    if (const OrlVec4* pBasis = pTemplate != nullptr ? pTemplate->GetLodValues(m_pGenerator) : nullptr)
+    if (const OrlVec4* pBasis = LodBasis())
     {
         const float fMax = pBasis->x;
         const float fMin = pBasis->y;

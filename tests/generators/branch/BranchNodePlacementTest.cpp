@@ -509,3 +509,49 @@ TEST_F(BranchSpotsAtOnce, AnInvalidBranchPlacesNoSpot)
         m_cParent.ComputeAnchorPoints(2, afPercents, afAngles, avecPositions, amatFrames, nullptr, nullptr));
 }
 } // namespace
+
+namespace
+{
+// --- The position alone -------------------------------------------------------------------------------------
+
+TEST_F(BranchSpotsAtOnce, ThePositionAloneIsTheAnchorsPositionAndAnswer)
+{
+    AddMask(5);
+    m_cGenerator.DropMask(5);
+    // On a sample, between samples, a little below one, at the ends, past the spine, one that is no
+    // number; inside and outside the mask (heights 10 to 20 of 40).
+    const float afPercents[] = {0.0f,         0.3f, 0.2999f, 0.3125f,
+                                0.45f,        0.6f, 0.1f,    1.0f,
+                                1.0f + 5e-8f, 1.5f, -0.5f,   std::numeric_limits<float>::quiet_NaN()};
+    for (const bool bValid : {true, false})
+    {
+        m_cParent.m_bValidPosition.store(bValid);
+        for (CGenerator* pGenerator :
+             {static_cast<CGenerator*>(nullptr), static_cast<CGenerator*>(&m_cGenerator)})
+        {
+            for (const float fPercent : afPercents)
+            {
+                OrlVec3 vecAnchor(-1.0f, -1.0f, -1.0f);
+                OrlMatrix3 matFrame;
+                float fDistance = 0.0f;
+                float fLimit = 0.0f;
+                const bool bAnchor =
+                    Anchor(fPercent, 0.0f, vecAnchor, matFrame, fDistance, fLimit, nullptr, pGenerator);
+                OrlVec3 vecPosition(-1.0f, -1.0f, -1.0f);
+                EXPECT_EQ(m_cParent.ComputeAnchorPosition(fPercent, 0.0f, vecPosition, pGenerator), bAnchor)
+                    << fPercent << (pGenerator != nullptr ? " masked" : "") << (bValid ? "" : " invalid");
+                if (bAnchor)
+                {
+                    EXPECT_EQ(std::memcmp(&vecPosition, &vecAnchor, sizeof(OrlVec3)), 0) << fPercent;
+                }
+            }
+        }
+    }
+    // The cases did meet a spot that the mask keeps and one that it rejects.
+    m_cParent.m_bValidPosition.store(true);
+    OrlVec3 vecPosition;
+    EXPECT_TRUE(m_cParent.ComputeAnchorPosition(0.3f, 0.0f, vecPosition, &m_cGenerator));
+    EXPECT_FALSE(m_cParent.ComputeAnchorPosition(0.6f, 0.0f, vecPosition, &m_cGenerator));
+    EXPECT_TRUE(m_cParent.ComputeAnchorPosition(0.6f, 0.0f, vecPosition, nullptr));
+}
+} // namespace

@@ -7,6 +7,8 @@
 
 #include "framework/OrlBezierSpline.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -192,6 +194,34 @@ TEST_F(LeafFrame, FullSkySensitivityTurnsTheOutAxisToTheSky)
     ExpectNear(OrlVec3(0.0f, 0.0f, 1.0f), M.Column(2));
     // The levelling keeps the X axis horizontal.
     EXPECT_NEAR(0.0f, M.Column(0).z, c_fTolerance);
+}
+
+TEST(LeafPlacementShare, TheShareOfTheDistanceIsItsPowerBitForBit)
+{
+    // Distances from 0 up through every binade (tiny ones that are not normal, the largest, infinity) and
+    // -0 (a distance below 0 is taken as 0 by std::max, which keeps -0), at the default exponent of 1 and
+    // at others.
+    std::vector<float> vDistances = {
+        0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), 1e-40f,
+        0.5f, 1.0f,  std::numeric_limits<float>::max(),        std::numeric_limits<float>::infinity()};
+    for (std::uint32_t u = 0; u < 0x7f800000u; u += 7919u)
+    {
+        float f = 0.0f;
+        std::memcpy(&f, &u, sizeof(f));
+        vDistances.push_back(f);
+    }
+    for (const float fExponent : {1.0f, 2.0f, 0.5f, 0.0f, 1.0000001f, 0.9999999f})
+    {
+        for (const float fDistance : vDistances)
+        {
+            const float fShare = CLeafNode::DistanceShare(fDistance, fExponent);
+            const float fPower = std::pow(fDistance, fExponent);
+            ASSERT_EQ(std::memcmp(&fShare, &fPower, sizeof(float)), 0)
+                << fDistance << " to the " << fExponent << ": " << fShare << " against " << fPower;
+        }
+    }
+    // One that is not a number stays one.
+    EXPECT_TRUE(std::isnan(CLeafNode::DistanceShare(std::numeric_limits<float>::quiet_NaN(), 1.0f)));
 }
 
 TEST(LeafRangedNormal, TheRangeCurveSetsTheHeightOfTheNormal)

@@ -3,12 +3,17 @@
 // and the leaf's final orientation.
 #include "tests/generators/leaf/LeafNodeFixture.h"
 
+#include "generators/kind/GeneratorLodBases.h"
+#include "generators/kind/KindVectors.h"
+
 #include "scene/CForceObject.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -91,6 +96,75 @@ TEST_F(LeafSkin, CardSmoothingBendsTheCornerNormalsApart)
             EXPECT_GT((pBent[i].m_vecNormal - pBent[j].m_vecNormal).Length(), 0.01f) << i << " " << j;
         }
         EXPECT_NEAR(1.0f, pBent[i].m_vecNormal.Length(), c_fTolerance);
+    }
+}
+
+TEST(LeafCardSmoothing, EveryCornerGetsTheBitsOfItsOwnTurnedFrame)
+{
+    // Each corner's frame as one rotation matrix applied to the card's frame, one corner after another.
+    const auto OneByOne = [](const OrlVec3& r, const OrlVec3& u, const OrlVec3& n, float s, OrlVec3* pOut)
+    {
+        const OrlMatrix3 T(r, u, n);
+        const OrlVec3 avecAxes[4] = {dvkind::Normalized(r - u), dvkind::Normalized(r + u),
+                                     dvkind::Normalized(u - r), dvkind::Normalized(r + u)};
+        const float afAngles[4] = {s, s, s, -s};
+        for (int i = 0; i < 4; ++i)
+        {
+            OrlMatrix3 Ti = T;
+            Ti.MultiplyLeft(OrlMatrix3::Rotation(avecAxes[i], afAngles[i]));
+            pOut[3 * i] = Ti.Column(2);
+            pOut[3 * i + 1] = Ti.Column(1) * -1.0f;
+            pOut[3 * i + 2] = Ti.Column(0) * -1.0f;
+        }
+    };
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    const float fInfinity = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        OrlVec3 m_vecRight;
+        OrlVec3 m_vecUp;
+        OrlVec3 m_vecNormal;
+        float m_fDegrees;
+    };
+    const SCase aCases[] = {
+        {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 45.0f},
+        {{0.6f, -0.8f, 0.0f}, {0.0f, 0.0f, 1.0f}, {-0.8f, -0.6f, 0.0f}, 9.0f},
+        {{0.267f, 0.534f, 0.802f}, {-0.873f, 0.436f, 0.218f}, {-0.233f, -0.725f, 0.648f}, -90.0f},
+        // A frame that is not unit, nor perpendicular; tiny, large and negative turns and whole turns.
+        {{2.0f, 0.1f, -0.3f}, {0.2f, 3.0f, 0.05f}, {-0.1f, 0.4f, 0.9f}, 0.001f},
+        {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 720.0f},
+        {{0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, -1e-30f},
+        {{0.7071f, 0.0f, -0.7071f}, {0.0f, -1.0f, 0.0f}, {-0.7071f, 0.0f, -0.7071f}, 1234.5f},
+        // Right and up that cancel along a diagonal, a zero frame, and values that are not numbers.
+        {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 30.0f},
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 30.0f},
+        {{fNan, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 30.0f},
+        {{1.0f, 0.0f, 0.0f}, {0.0f, fInfinity, 0.0f}, {0.0f, 0.0f, 1.0f}, 30.0f},
+        {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, fNan},
+        {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, fInfinity},
+    };
+    for (std::size_t c = 0; c < sizeof(aCases) / sizeof(aCases[0]); ++c)
+    {
+        const SCase& sCase = aCases[c];
+        OrlVec3 avecExpected[12];
+        OneByOne(sCase.m_vecRight, sCase.m_vecUp, sCase.m_vecNormal, sCase.m_fDegrees, avecExpected);
+        OrlVec3 avecFrames[12];
+        CLeafNode::SmoothedCardFrames(sCase.m_vecRight, sCase.m_vecUp, sCase.m_vecNormal, sCase.m_fDegrees,
+                                      avecFrames);
+        for (int i = 0; i < 12; ++i)
+        {
+            // The same bits; a value that is not a number is one on both sides (which of two such operands
+            // a sum passes on, and so its sign, is the compiler's choice in the one-by-one form).
+            for (int k = 0; k < 3; ++k)
+            {
+                const float fGot = avecFrames[i][k];
+                const float fWant = avecExpected[i][k];
+                EXPECT_TRUE(std::memcmp(&fGot, &fWant, sizeof(float)) == 0 ||
+                            (std::isnan(fGot) && std::isnan(fWant)))
+                    << "case " << c << ", corner " << i / 3 << ", axis " << i % 3 << ", " << k << ": " << fGot
+                    << " against " << fWant;
+            }
+        }
     }
 }
 
@@ -549,6 +623,22 @@ TEST_F(LeafSkin, ADroppedLevelHasNoSkinAndIsNeitherDrawnNorExported)
     cLeaf.ComputeSkin();
     EXPECT_FALSE(cLeaf.m_vLods[0].m_bDropped);
     EXPECT_NE(nullptr, cLeaf.LodSkin(0));
+}
+
+TEST_F(LeafSkin, TheDropReadsTheGeneratorsBasisAsItIsNow)
+{
+    CLeafNode& cLeaf = Card();
+    Compute(cLeaf);
+    const OrlVec4* pBasis = cLeaf.LodBasis();
+    ASSERT_NE(nullptr, pBasis);
+    EXPECT_EQ(pBasis, m_cTemplate.GetLodValues(&m_cGenerator));
+    // The generator prepares another compute with another size range: the leaf reads the new one.
+    dvkind::SetGeneratorLodBasis(m_cGenerator, OrlVec4(7.0f, 2.0f, 0.0f, 0.0f));
+    Compute(cLeaf);
+    ASSERT_NE(nullptr, cLeaf.LodBasis());
+    EXPECT_EQ(7.0f, cLeaf.LodBasis()->x);
+    EXPECT_EQ(2.0f, cLeaf.LodBasis()->y);
+    EXPECT_EQ(cLeaf.LodBasis(), m_cTemplate.GetLodValues(&m_cGenerator));
 }
 
 // The orientation of mesh leaves on a parent whose out axis lies level: hanging fully turns the leaf's
