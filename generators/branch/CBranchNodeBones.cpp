@@ -88,9 +88,12 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
                 }
                 const CBone* pBone = FindBoneForPercent(vBones, cChild.GetAdjustedPosition() * fScale);
                 vChildren.emplace_back(&cChild, pBone != nullptr ? const_cast<CBone*>(pBone) : pParent);
-                const auto* pBranch = dynamic_cast<const CBranchNode*>(&cChild);
-                bDecoratorChild =
-                    bDecoratorChild || (pBranch != nullptr && pBranch->DecoratedBranch() == this);
+                // Only a branch decorates: a leaf (most children) is not asked for its kind.
+                if (!bDecoratorChild && !cChild.IsLeaf())
+                {
+                    const auto* pBranch = dynamic_cast<const CBranchNode*>(&cChild);
+                    bDecoratorChild = pBranch != nullptr && pBranch->DecoratedBranch() == this;
+                }
             },
             [](const CNode& cAhead) { __builtin_prefetch(&cAhead.m_fAbsoluteStartPercent); });
         if (!bDecoratorChild)
