@@ -802,13 +802,22 @@ bool CLeafNode::IsDropped(float fLodValue)
         }
     }
     const int nOverride = m_acOffsetProperties[REC_KEEP_OVERRIDE].GetRawPropertyValueAsInt(m_vEdits);
-    const float g = DropFraction(a, RecordFloat(REC_POSITION_INFLUENCE), RecordFloat(REC_SIZE_INFLUENCE),
-                                 RecordFloat(REC_FUZZINESS));
     // RecordProfile(REC_LOD_KEEP, x) at both places with the generator's curve taken once.
     const COffsetProperty& cKeep = m_acOffsetProperties[REC_LOD_KEEP];
     OrlBezierSpline* const pKeepCurve = dvkind::GeneratorProfileCurve(GetHost(), REC_LOD_KEEP);
+    const float fKeepValue = RecordFloat(REC_LOD_KEEP);
+    const float fKeepAtLevel = cKeep.EvaluateProfile(fLodValue, pKeepCurve, m_vEdits);
+    // The rule drops a leaf only where its keep share, taken within 0..1, falls below what the level
+    // needs: a leaf with the least share kept (mostly so at the first level) keeps every leaf, and the
+    // share at the leaf's own fraction decides nothing.
+    if (!DropRule(nOverride, fLodValue, 0.0f, fKeepValue, fKeepAtLevel))
+    {
+        return false;
+    }
+    const float g = DropFraction(a, RecordFloat(REC_POSITION_INFLUENCE), RecordFloat(REC_SIZE_INFLUENCE),
+                                 RecordFloat(REC_FUZZINESS));
     return DropRule(nOverride, fLodValue, cKeep.EvaluateProfile(ClampTo(g, 0.0f, 1.0f), pKeepCurve, m_vEdits),
-                    RecordFloat(REC_LOD_KEEP), cKeep.EvaluateProfile(fLodValue, pKeepCurve, m_vEdits));
+                    fKeepValue, fKeepAtLevel);
 }
 
 void CLeafNode::ClearLeafCards()

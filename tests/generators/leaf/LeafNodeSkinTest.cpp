@@ -625,6 +625,39 @@ TEST_F(LeafSkin, ADroppedLevelHasNoSkinAndIsNeitherDrawnNorExported)
     EXPECT_NE(nullptr, cLeaf.LodSkin(0));
 }
 
+TEST_F(LeafSkin, ALevelDropsTheLeavesWhoseKeepShareFallsBelowItsNeed)
+{
+    CLeafNode& cLeaf = Card();
+    // Neither position nor size weighs in: the fraction is the fuzziness, and the keep curve's value there
+    // is the leaf's share, against the level's need of 1 minus the curve's value at the level.
+    Set(cLeaf, L::REC_POSITION_INFLUENCE, 0.0f);
+    Set(cLeaf, L::REC_SIZE_INFLUENCE, 0.0f);
+    Set(cLeaf, L::REC_LOD_KEEP, 0.0f);
+    struct SCase
+    {
+        float m_fFuzziness;
+        float m_fLod;
+        bool m_bDropped;
+    };
+    const SCase aCases[] = {
+        // The first level needs no share: every leaf stays.
+        {0.1f, 0.0f, false},
+        {0.9f, 0.0f, false},
+        {0.999f, 0.0f, false},
+        // Half way a leaf of a high share stays and one of a low share goes.
+        {0.1f, 0.5f, false},
+        {0.9f, 0.5f, true},
+        // At the last level the need is whole.
+        {0.9f, 1.0f, true},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        Set(cLeaf, L::REC_FUZZINESS, sCase.m_fFuzziness);
+        EXPECT_EQ(cLeaf.IsDropped(sCase.m_fLod), sCase.m_bDropped)
+            << "fuzziness " << sCase.m_fFuzziness << ", level " << sCase.m_fLod;
+    }
+}
+
 TEST_F(LeafSkin, TheDropReadsTheGeneratorsBasisAsItIsNow)
 {
     CLeafNode& cLeaf = Card();
