@@ -309,6 +309,67 @@ TEST_F(BranchPlacement, SubDivisionAnchorsNeedQuadsAndACage)
                                                              nullptr));
 }
 
+// Every sample count up to a few steps of four and the fixture's 41, over percents that rise, stay, fall
+// or are not numbers: the search answers the first sample whose percent is at least the asked one less
+// 1e-7 (the one before it as the lower sample), as a walk from the first sample finds it.
+TEST_F(BranchPlacement, TheSearchFindsTheFirstSampleAtOrPastThePercentOverAnySamples)
+{
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    const std::vector<CSpineVertex> vFull = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
+    // A pattern's percent of sample i of n.
+    using TPattern = float (*)(std::size_t, std::size_t);
+    const std::pair<const char*, TPattern> aPatterns[] = {
+        {"rising",
+         [](std::size_t i, std::size_t n) { return static_cast<float>(i) / static_cast<float>(n); }},
+        {"equal", [](std::size_t, std::size_t) { return 0.5f; }},
+        {"falling",
+         [](std::size_t i, std::size_t n) { return 1.0f - static_cast<float>(i) / static_cast<float>(n); }},
+        {"a dip",
+         [](std::size_t i, std::size_t) { return i % 5 == 3 ? 0.05f : 0.1f * static_cast<float>(i); }},
+        {"no numbers", [](std::size_t i, std::size_t)
+         { return i % 3 == 1 ? std::nanf("") : 0.07f * static_cast<float>(i); }},
+    };
+    for (const std::size_t uiCount : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u, 41u})
+    {
+        for (const auto& [pszPattern, fnPercent] : aPatterns)
+        {
+            std::vector<CSpineVertex>& vSamples = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
+            vSamples.assign(vFull.begin(), vFull.begin() + static_cast<std::ptrdiff_t>(uiCount));
+            std::vector<float> vAsked = {fNan, -fInf, fInf, -1.0f, 2.0f};
+            for (std::size_t i = 0; i < uiCount; ++i)
+            {
+                vSamples[i].m_fPercent = fnPercent(i, uiCount);
+                vAsked.insert(vAsked.end(), {vSamples[i].m_fPercent, vSamples[i].m_fPercent - 1e-6f,
+                                             vSamples[i].m_fPercent + 1e-6f});
+            }
+            for (const float fAsked : vAsked)
+            {
+                std::size_t uiFirst = 0;
+                while (uiFirst < uiCount && !(vSamples[uiFirst].m_fPercent >= fAsked - 1e-7f))
+                {
+                    ++uiFirst;
+                }
+                const CSpineVertex* pUpper = nullptr;
+                const CSpineVertex* pLower = nullptr;
+                float t = -1.0f;
+                CNode::SWeldHints sHints;
+                const bool bFound =
+                    m_cParent.FindPointOnSpine(fAsked, pUpper, pLower, t, &sHints, false, false);
+                ASSERT_EQ(bFound, uiFirst < uiCount) << pszPattern << ' ' << uiCount << ' ' << fAsked;
+                if (bFound)
+                {
+                    const std::size_t uiLower = uiFirst > 0 ? uiFirst - 1 : 0;
+                    EXPECT_EQ(pUpper, &vSamples[uiFirst]) << pszPattern << ' ' << uiCount << ' ' << fAsked;
+                    EXPECT_EQ(pLower, &vSamples[uiLower]) << pszPattern << ' ' << uiCount << ' ' << fAsked;
+                    EXPECT_EQ(sHints.m_uiSampleIndex, uiLower)
+                        << pszPattern << ' ' << uiCount << ' ' << fAsked;
+                }
+            }
+        }
+    }
+}
+
 TEST(BranchSpineSearch, QuickPointsInterpolateAnySamples)
 {
     std::vector<CSpineVertex> vSamples(3);
