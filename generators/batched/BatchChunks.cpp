@@ -8,6 +8,8 @@
 #include "framework/OrlBezierSpline.h"
 #include "platform/threads/RegionErrors.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -246,6 +248,40 @@ void UpdateBatchStats(const std::vector<SBatchDrawCall*>& vCalls, bool bQuads, b
             pSelectedTypes[c_nSlot] = uiType;
         }
     }
+}
+
+void ComputeBatchNodeValues(CNode& cNode)
+{
+    if (cNode.m_pGenerator != nullptr)
+    {
+        cNode.GetHost()->ComputeValuesForNodes({&cNode}, false, true, 1);
+    }
+}
+
+std::vector<CGenerator*> LinkedGenerators(CNodeModelHost* pModel, const CGenerator* pGenerator)
+{
+    std::vector<CGenerator*> vParents;
+    if (pModel != nullptr && pGenerator != nullptr)
+    {
+        pModel->GetAllGeneratorsLinkedTo(pGenerator, vParents);
+    }
+    return vParents;
+}
+
+int BufferThreads(const CNode& cNode)
+{
+    const CNodeModelHost* pModel = cNode.GetModelHost();
+    return pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads();
+}
+
+void UpdateNodeBatchStats(CNode& cNode, const std::vector<SBatchDrawCall*>& vCalls, unsigned int* pAll,
+                          unsigned int* pSelected, unsigned int* pAllTypes, unsigned int* pSelectedTypes,
+                          OrlBox3& cAllBox, OrlBox3& cSelectedBox)
+{
+    const CNodeModelHost* pModel = cNode.GetModelHost();
+    UpdateBatchStats(vCalls, pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes(),
+                     cNode.m_pGenerator != nullptr && cNode.GetHost()->IsSelected(), pAll, pSelected,
+                     pAllTypes, pSelectedTypes, cAllBox, cSelectedBox);
 }
 
 bool IsValidBatchNode(CNode& cNode, bool bCheckAncestors)

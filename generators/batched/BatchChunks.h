@@ -19,6 +19,7 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVariant.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -137,12 +138,42 @@ void UpdateBatchStats(const std::vector<SBatchDrawCall*>& vCalls, bool bQuads, b
                       unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
                       unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox);
 
+// The generator's values onto the batch node cNode, whose records its passes read; nothing without a
+// generator.
+void ComputeBatchNodeValues(CNode& cNode);
+// The generators that pModel links pGenerator to; none without either.
+std::vector<CGenerator*> LinkedGenerators(CNodeModelHost* pModel, const CGenerator* pGenerator);
+// The threads a batch node's buffer fill runs on: its model's compute threads, or all without a model.
+int BufferThreads(const CNode& cNode);
+// UpdateBatchStats for the draw calls of cNode's batch: quads as its model says, selected with its
+// generator.
+void UpdateNodeBatchStats(CNode& cNode, const std::vector<SBatchDrawCall*>& vCalls, unsigned int* pAll,
+                          unsigned int* pSelected, unsigned int* pAllTypes, unsigned int* pSelectedTypes,
+                          OrlBox3& cAllBox, OrlBox3& cSelectedBox);
+// The sum of one count of every draw call of the chunks, at most the largest int.
+template <class Chunk, class DrawCall>
+int SumOverDrawCalls(const std::vector<Chunk>& vChunks, int DrawCall::*pnCount)
+{
+    long long nCount = 0;
+    for (const Chunk& sChunk : vChunks)
+    {
+        for (const auto& pCall : sChunk.m_vDrawCalls)
+        {
+            nCount += (*pCall).*pnCount;
+        }
+    }
+    return static_cast<int>(std::min<long long>(nCount, 2147483647));
+}
+
 // --- Drawing (BatchChunksDraw.cpp; context thread) ---------------------------------------------------------
 // The draw types that draw lines.
 bool IsLineDraw(EDrawType eType);
 // Whether a batch draws for eType at all: not for the selection draws of an unselected generator, and
 // nothing while the model's draw flags hide batched geometry.
 bool DrawsBatch(const CNodeModelHost& cModel, EDrawType eType, bool bSelected);
+// cNode's model when its batch draws for eType (DrawsBatch), else null; bSelected: its generator is
+// selected.
+CNodeModelHost* BatchDrawModel(CNode& cNode, EDrawType eType, bool& bSelected);
 // One buffer of a batch and what it is drawn with.
 struct SBatchBuffer
 {

@@ -2,6 +2,7 @@
 // their materials and pick ids, and the marks of a selected batch.
 #include "generators/batched/BatchChunks.h"
 
+#include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/EDrawType.h"
 #include "model/services/CStageDrawServices.h"
@@ -23,6 +24,17 @@ bool DrawsBatch(const CNodeModelHost& cModel, EDrawType eType, bool bSelected)
         return false;
     }
     return (cModel.GetDrawFlags() & c_uiBatchesShown) != 0;
+}
+
+CNodeModelHost* BatchDrawModel(CNode& cNode, EDrawType eType, bool& bSelected)
+{
+    CNodeModelHost* pModel = cNode.GetModelHost();
+    bSelected = cNode.m_pGenerator != nullptr && cNode.GetHost()->IsSelected();
+    if (pModel == nullptr || !DrawsBatch(*pModel, eType, bSelected))
+    {
+        return nullptr;
+    }
+    return pModel;
 }
 
 void DrawBatchBuffers(CNodeModelHost& cModel, const std::vector<SBatchBuffer>& vBuffers, int nStage,

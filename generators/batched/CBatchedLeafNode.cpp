@@ -45,43 +45,10 @@ const dvkind::SMeshKindTraits& CBatchedLeafNode::MeshTraits()
     return c_sTraits;
 }
 
-bool CBatchedLeafNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                                          OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
-                                          OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                          float& /*fRadiusLimit*/, CNode::SWeldHints* /*pHints*/,
-                                          unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
-                                          bool /*bFlag*/)
-{
-    return true;
-}
-
-bool CBatchedLeafNode::IsValid(bool bCheckAncestors)
-{
-    return dvbatch::IsValidBatchNode(*this, bCheckAncestors);
-}
-
 bool CBatchedLeafNode::CanBeKnockedOutByCollision()
 {
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
     return nStyle == 0 || nStyle == 1;
-}
-
-CSplineProperty* CBatchedLeafNode::Curve(int nRecord) const
-{
-    return m_cCurves.Get(m_pGenerator, nRecord);
-}
-
-void CBatchedLeafNode::TakeCurves()
-{
-    m_cCurves.Take(m_pGenerator);
-}
-
-float CBatchedLeafNode::EvaluateParentProperty(int nRecord, CRandom* pRandom, float fPercent, float fAngle,
-                                               CNode* pParent, CSplineProperty* pProperty) const
-{
-    return dvbatch::RecordValueFromParent(*this, KindTables().m_vPropertyRecs, nRecord,
-                                          pProperty != nullptr ? pProperty : Curve(nRecord), m_pGenerator,
-                                          pRandom, fPercent, fAngle, pParent);
 }
 
 OrlVec3 CBatchedLeafNode::ComputeAnatomicalAnchor(int nLevels, float fOffset, CNode* pNode, int nAnchorIndex)

@@ -17,6 +17,7 @@
 
 #include "generators/batched/BatchChunks.h"
 #include "generators/batched/CBatchedLeafNodeRecordList.h"
+#include "generators/batched/TBatchedKind.h"
 #include "generators/kind/TMeshNodeKind.h"
 
 #include "model/node/SLocation.h"
@@ -42,7 +43,9 @@ class CSplineProperty;
 class CTreeGeometry;
 struct SMeshInfo;
 
-class CBatchedLeafNode : public TMeshNodeKind<CBatchedLeafNode, 0 DV_BATCHED_LEAF_RECORDS(DV_KIND_RECORD_ONE)>
+class CBatchedLeafNode
+    : public TBatchedKind<CBatchedLeafNode,
+                          TMeshNodeKind<CBatchedLeafNode, 0 DV_BATCHED_LEAF_RECORDS(DV_KIND_RECORD_ONE)>>
 {
 public:
     // --- Records -------------------------------------------------------------------------------------
@@ -127,30 +130,9 @@ public:
     CBatchedLeafNode();
     ~CBatchedLeafNode() override;
 
-    // --- Kind questions ------------------------------------------------------------------------------
-    bool IsLeaf() const override { return true; }
-    bool IsBatched() override { return true; }
-    bool DoesGeneratorRepresentLeaves(const PropertyList& /*vProperties*/) const override { return true; }
-    bool CanHaveChildren() const override { return true; }
-    bool CausesAutoComputes() const override { return true; }
-    int ArtDirectorSupport() override { return 1; }
-    bool IsValidForNodeManipulation() const override { return true; }
+    // --- Kind questions (the rest as every batched kind: TBatchedKind.h) ----------------------------------
     bool SupportsCollision() override { return true; }
     bool SupportsGlobalLighting() const override { return true; }
-    bool CanOriginateHandDrawnObjects() const override { return false; }
-    bool CanContributeToCollections() override { return false; }
-    int GetMeshPropertyIndex() override { return -1; }
-    // A batched leaf offers children no anchors: true, outputs untouched.
-    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
-                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
-                            float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
-                            CGenerator* pChildGenerator, bool bFlag) override;
-    // A valid position, neither pruned, deleted nor hidden, the generator shown; with bCheckAncestors
-    // every ancestor valid. No skin is needed.
-    bool IsValid(bool bCheckAncestors) override;
-    void ComputeFrame() override {}
-    void ComputeSkin() override {}
-    void ComputeForGrowth() override {}
     // "Everything" and "Ignore siblings".
     bool CanBeKnockedOutByCollision() override;
     // One drop for every built leaf of every draw call, keyed by its parent's parent; nothing for
@@ -164,16 +146,8 @@ public:
                                   const OrlCameraDescription* /*pCamera*/) override
     {
     }
-    // Nothing of the node's own is saved or read: the generator's properties are the batch.
-    void Save(OrlXMLInterface* /*pXml*/) override {}
-    void Load(OrlXMLInterface* /*pXml*/) override {}
 
     // --- Values --------------------------------------------------------------------------------------
-    // Record nRecord's value for a leaf at fPercent (parent-curve percent) and fAngle on pParent: the
-    // property's stored value without a parent curve or parent, else its parent-level curves walked up
-    // from pParent with variance drawn from pRandom (none without). pProperty null: the generator's.
-    float EvaluateParentProperty(int nRecord, CRandom* pRandom, float fPercent, float fAngle, CNode* pParent,
-                                 CSplineProperty* pProperty = nullptr) const;
     // The point nLevels ancestors up from pNode at their percent plus fOffset; the origin without one.
     OrlVec3 ComputeAnatomicalAnchor(int nLevels, float fOffset, CNode* pNode, int nAnchorIndex);
 
@@ -224,16 +198,11 @@ public:
     void DropMaterialOnBatch(int nMaterialId) override;
     void DropMeshOnBatch(int nMeshId) override;
 
-    // --- Buffers and drawing (CBatchedLeafNodeDraw.cpp) ----------------------------------------------------
-    void BuildBatchVertexBuffers() override;
-    void RefreshVBs() override;
+    // --- Drawing (CBatchedLeafNodeDraw.cpp) ----------------------------------------------------------------
     void DrawBatch(EDrawType eType, unsigned int& uiCount) override;
     bool UsedBufferIndex(int nBuffer, unsigned int uiIndex, unsigned int& uiMaterial, int& nKind) override;
     void CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>& vBuffers, std::vector<int>& vMaterials,
                                         std::vector<bool>& vFlags) override;
-    void UpdateStats(unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
-                     unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox) override;
-    std::string GetBatchCountMessage() override;
     // For a selected generator: the skins' vertex frames (model draw flag bit 8) and the last sensitivity
     // and puffiness anchors of every draw call (bit 7). Needs a current OpenGL context.
     void DrawSelectedExtras(unsigned int uiDrawFlags, float fScaling);
@@ -256,7 +225,6 @@ public:
     // --- Batch state ---------------------------------------------------------------------------------------
     std::vector<SChunk> m_vChunks;
     std::vector<SMaterial> m_vMaterials;
-    bool m_bBuffersDirty = false;
     float m_fLeafSize = 1.0f;
     float m_fMaxRipple = 0.0f;
     // Debug segments, cleared by every skin build and drawn first by DrawBatch.
@@ -267,12 +235,4 @@ private:
     struct SSkinBuild;
     struct SDrawCallBuild;
     struct SLeafBuild;
-
-    // The generator's curve property of a record; null when it is none.
-    CSplineProperty* Curve(int nRecord) const;
-    // Takes the generator's curve properties of every record once, before the workers read them.
-    void TakeCurves();
-
-    // The generator's curve property of each record as TakeCurves found it.
-    dvbatch::TBatchCurves<NUM_RECORDS> m_cCurves;
 };

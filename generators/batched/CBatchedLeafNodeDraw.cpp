@@ -12,7 +12,6 @@
 #include "framework/OrlSysApp.h"
 
 #include <GL/gl.h>
-#include <omp.h>
 
 namespace
 {
@@ -23,30 +22,13 @@ constexpr int c_nSecondGroupStage = 10;
 constexpr int c_nLeafKind = 4;
 } // namespace
 
-void CBatchedLeafNode::BuildBatchVertexBuffers()
-{
-    const CNodeModelHost* pModel = GetModelHost();
-    dvbatch::BuildBuffers(dvbatch::DrawCallsOf(m_vChunks),
-                          pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads());
-    m_bBuffersDirty = false;
-}
-
-void CBatchedLeafNode::RefreshVBs()
-{
-    dvbatch::RefreshBuffers(dvbatch::DrawCallsOf(m_vChunks));
-}
-
 void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
 {
-    CNodeModelHost* pModel = GetModelHost();
-    const bool bSelected = m_pGenerator != nullptr && GetHost()->IsSelected();
-    if (pModel == nullptr || !dvbatch::DrawsBatch(*pModel, eType, bSelected))
+    bool bSelected = false;
+    CNodeModelHost* pModel = StartDrawBatch(eType, bSelected);
+    if (pModel == nullptr)
     {
         return;
-    }
-    if (m_bBuffersDirty)
-    {
-        BuildBatchVertexBuffers();
     }
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     const float s = pApp != nullptr ? pApp->GetDisplayScaling(true) : 1.0f;
@@ -56,16 +38,13 @@ void CBatchedLeafNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
     }
     const int nStage = RecordEnumeration(REC_WIND_GROUP) == 1 ? c_nSecondGroupStage : c_nFirstGroupStage;
     std::vector<dvbatch::SBatchBuffer> vBuffers;
-    for (SChunk& sChunk : m_vChunks)
-    {
-        for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
+    ForEachMaterialDrawCall(
+        [&](SDrawCall& sCall, const SMaterial& sMaterial)
         {
-            SDrawCall& sCall = *sChunk.m_vDrawCalls[k];
-            vBuffers.push_back({&sCall.m_cBuffer, &sCall.m_uiPickId, m_vMaterials[k].m_nMaterialId});
-            vBuffers.push_back(
-                {&sCall.m_cBackBuffer, &sCall.m_uiBackPickId, m_vMaterials[k].m_nBackMaterialId});
-        }
-    }
+            vBuffers.push_back({&sCall.m_cBuffer, &sCall.m_uiPickId, sMaterial.m_nMaterialId});
+            vBuffers.push_back({&sCall.m_cBackBuffer, &sCall.m_uiBackPickId, sMaterial.m_nBackMaterialId});
+            return false;
+        });
     dvbatch::DrawBatchBuffers(*pModel, vBuffers, nStage, eType, 2.0f * s, uiCount);
     if (eType == DRAW_SHADED && bSelected)
     {
@@ -151,21 +130,19 @@ void CBatchedLeafNode::DrawGlobalLightingNormals(const SLightingData& sData, boo
 bool CBatchedLeafNode::UsedBufferIndex(int /*nBuffer*/, unsigned int uiIndex, unsigned int& uiMaterial,
                                        int& nKind)
 {
-    for (const SChunk& sChunk : m_vChunks)
-    {
-        for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
+    return ForEachMaterialDrawCall(
+        [&](SDrawCall& sCall, const SMaterial& sMaterial)
         {
-            const int nPicked = dvbatch::PickedBuffer(*sChunk.m_vDrawCalls[k], uiIndex);
-            if (nPicked != 0)
+            const int nPicked = dvbatch::PickedBuffer(sCall, uiIndex);
+            if (nPicked == 0)
             {
-                uiMaterial = static_cast<unsigned int>(nPicked == 1 ? m_vMaterials[k].m_nMaterialId
-                                                                    : m_vMaterials[k].m_nBackMaterialId);
-                nKind = c_nLeafKind;
-                return true;
+                return false;
             }
-        }
-    }
-    return false;
+            uiMaterial = static_cast<unsigned int>(nPicked == 1 ? sMaterial.m_nMaterialId
+                                                                : sMaterial.m_nBackMaterialId);
+            nKind = c_nLeafKind;
+            return true;
+        });
 }
 
 void CBatchedLeafNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>& vBuffers,
@@ -175,27 +152,11 @@ void CBatchedLeafNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>&
     {
         return;
     }
-    for (SChunk& sChunk : m_vChunks)
-    {
-        for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
+    ForEachMaterialDrawCall(
+        [&](SDrawCall& sCall, const SMaterial& sMaterial)
         {
-            dvbatch::CollectForOcclusion(*sChunk.m_vDrawCalls[k], m_vMaterials[k].m_nMaterialId,
-                                         m_vMaterials[k].m_nBackMaterialId, vBuffers, vMaterials, vFlags);
-        }
-    }
-}
-
-void CBatchedLeafNode::UpdateStats(unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
-                                   unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox)
-{
-    const CNodeModelHost* pModel = GetModelHost();
-    dvbatch::UpdateBatchStats(dvbatch::DrawCallsOf(m_vChunks),
-                              pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes(),
-                              m_pGenerator != nullptr && GetHost()->IsSelected(), pAll, pSelected, pAllTypes,
-                              pSelectedTypes, cAllBox, cSelectedBox);
-}
-
-std::string CBatchedLeafNode::GetBatchCountMessage()
-{
-    return dvbatch::GroupedCount(GetBatchCount());
+            dvbatch::CollectForOcclusion(sCall, sMaterial.m_nMaterialId, sMaterial.m_nBackMaterialId,
+                                         vBuffers, vMaterials, vFlags);
+            return false;
+        });
 }

@@ -2,13 +2,13 @@
 // parents (BatchChunks.h), with its season state and leaf type.
 #include "generators/batched/CBatchedLeafNode.h"
 
+#include "generators/batched/BatchPasses.h"
 #include "generators/kind/SeasonLight.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "model/node/CNodeHost.h"
 #include "model/node/STimelineData.h"
-#include "platform/threads/RegionErrors.h"
 
 #include <omp.h>
 
@@ -29,15 +29,7 @@ void CBatchedLeafNode::ClearBatch()
 
 int CBatchedLeafNode::GetBatchCount()
 {
-    long long nCount = 0;
-    for (const SChunk& sChunk : m_vChunks)
-    {
-        for (const auto& pCall : sChunk.m_vDrawCalls)
-        {
-            nCount += pCall->m_nBuiltLeaves;
-        }
-    }
-    return static_cast<int>(std::min<long long>(nCount, 2147483647));
+    return dvbatch::SumOverDrawCalls(m_vChunks, &SDrawCall::m_nBuiltLeaves);
 }
 
 void CBatchedLeafNode::BatchUpdateRipple(float& fRipple)
@@ -96,19 +88,7 @@ void CBatchedLeafNode::ComputeBatch()
     {
         ReportNewMessage(c_eLodsUnsupported);
     }
-    m_bBuffersDirty = true;
-    // The generator's values onto this node, whose records the passes below read.
-    if (m_pGenerator != nullptr)
-    {
-        GetHost()->ComputeValuesForNodes({this}, false, true, 1);
-    }
-    TakeCurves();
-
-    std::vector<CGenerator*> vParents;
-    if (pModel != nullptr && m_pGenerator != nullptr)
-    {
-        pModel->GetAllGeneratorsLinkedTo(m_pGenerator, vParents);
-    }
+    const std::vector<CGenerator*> vParents = StartBatch(pModel);
     if (vParents.size() != 1 || vParents[0] == nullptr ||
         CNode::HostOf(vParents[0])->GetNumGeneratedNodes() < 1)
     {
@@ -127,20 +107,15 @@ void CBatchedLeafNode::ComputeBatch()
         sChunk.m_vLocations.clear();
         sChunk.m_vLocations.reserve(
             std::min<std::size_t>(10u * uiParents / dvbatch::c_nBatchChunks, 1u << 20));
-        sChunk.m_vDrawCalls.resize(uiMaterials);
-        for (auto& pCall : sChunk.m_vDrawCalls)
-        {
-            if (pCall == nullptr)
-            {
-                pCall = std::make_unique<SDrawCall>();
-            }
-            pCall->Reset();
-            pCall->m_nAssignedLeaves = 0;
-            pCall->m_nBuiltLeaves = 0;
-            pCall->m_nFailedAnchors = 0;
-            pCall->m_vSensitivityAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
-            pCall->m_vPuffinessAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
-        }
+        dvbatch::ResetDrawCalls(sChunk.m_vDrawCalls, uiMaterials,
+                                [](SDrawCall& sCall)
+                                {
+                                    sCall.m_nAssignedLeaves = 0;
+                                    sCall.m_nBuiltLeaves = 0;
+                                    sCall.m_nFailedAnchors = 0;
+                                    sCall.m_vSensitivityAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+                                    sCall.m_vPuffinessAnchor = OrlVec3(0.0f, 0.0f, 0.0f);
+                                });
     }
     const int nStride = pModel != nullptr && pModel->IsDegradedCompute() ? 10 : 1;
     CGenerator* pGenerator = m_pGenerator;
@@ -148,37 +123,29 @@ void CBatchedLeafNode::ComputeBatch()
 
     // Chunks whose locations found no leaf type, reported after the region.
     std::vector<char> vNoMaterial(dvbatch::c_nBatchChunks, 0);
-    dvthreads::CRegionErrors cErrors;
-#pragma omp parallel for schedule(static) num_threads(nThreads)
-    for (int nChunk = 0; nChunk < dvbatch::c_nBatchChunks; ++nChunk)
-    {
-        cErrors.Run(
-            [&]
-            {
-                SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
-                std::vector<float> vSums(uiMaterials, 0.0f);
-                dvbatch::PlaceBlock(
-                    *pGenerator, vNodes, nChunk, dvbatch::c_nBatchChunks, sChunk.m_vLocations,
-                    [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed)
+    dvbatch::RunChunks(
+        dvbatch::c_nBatchChunks, nThreads,
+        [&](int nChunk)
+        {
+            SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
+            std::vector<float> vSums(uiMaterials, 0.0f);
+            dvbatch::PlaceBlock(
+                *pGenerator, vNodes, nChunk, dvbatch::c_nBatchChunks, sChunk.m_vLocations,
+                [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed)
+                {
+                    CNode* pParent = sLocation.m_pNode;
+                    CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
+                    bool bDropped = false;
+                    bool bRemoved = false;
+                    const float fSeason =
+                        ComputeSeasonPercentForNode(sLocation, &cRandom, bDropped, bRemoved);
+                    if (!dvbatch::KeepSeasonedLocation(sLocation, fSeason, bDropped, bRemoved, j, nStride))
                     {
-                        CNode* pParent = sLocation.m_pNode;
-                        CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
-                        bool bDropped = false;
-                        bool bRemoved = false;
-                        sLocation.m_fSeasonPercent =
-                            ComputeSeasonPercentForNode(sLocation, &cRandom, bDropped, bRemoved);
-                        sLocation.SetFlag(SLocation::LOCATION_SEASON_A, bDropped);
-                        sLocation.SetFlag(SLocation::LOCATION_SEASON_B, bRemoved);
-                        if ((nStride != 1 && j % static_cast<std::size_t>(nStride) != 0) || bRemoved)
-                        {
-                            sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
-                        }
-                        if (sLocation.HasFlag(SLocation::LOCATION_PRUNED))
-                        {
-                            return;
-                        }
-                        float fTotal = 0.0f;
-                        for (std::size_t m = 0; m < uiMaterials; ++m)
+                        return;
+                    }
+                    const std::size_t uiChosen = dvbatch::ChooseMaterial(
+                        sLocation, vSums, uiMaterials,
+                        [&](std::size_t m)
                         {
                             SMaterial& sMaterial = m_vMaterials[m];
                             float w = dvbatch::PositiveWeight(EvaluateParentProperty(
@@ -187,22 +154,18 @@ void CBatchedLeafNode::ComputeBatch()
                             w *= sMaterial.m_fWeight *
                                  sMaterial.m_cSeasonCurve.Evaluate(sLocation.m_fSeasonPercent) *
                                  sMaterial.m_cSeasonCurve2.Evaluate(sLocation.m_fSeasonPercent);
-                            fTotal += dvbatch::PositiveWeight(w);
-                            vSums[m] = fTotal;
-                        }
-                        if (!(fTotal > 0.0f) || !std::isfinite(fTotal))
-                        {
-                            sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
-                            vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
-                            return;
-                        }
-                        const std::size_t uiChosen = dvbatch::PickWeighted(vSums, fTotal * cRandom.GetNext());
-                        sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
-                        ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedLeaves;
-                    });
-            });
-    }
-    cErrors.Rethrow();
+                            return w;
+                        },
+                        [&] { return cRandom.GetNext(); });
+                    if (uiChosen == uiMaterials)
+                    {
+                        vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
+                        return;
+                    }
+                    sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
+                    ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedLeaves;
+                });
+        });
     if (std::find(vNoMaterial.begin(), vNoMaterial.end(), 1) != vNoMaterial.end())
     {
         ReportNewMessage(c_eNoSeasonMaterial);

@@ -2,6 +2,7 @@
 // of its chunk and leaf type, in one parallel pass over whole chunks.
 #include "generators/batched/CBatchedLeafNode.h"
 
+#include "generators/batched/BatchPasses.h"
 #include "generators/kind/KindVectors.h"
 
 #include "generators/leaf/CLeafMeshNode.h"
@@ -21,9 +22,6 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlPrimitives.h"
-#include "platform/threads/RegionErrors.h"
-
-#include <omp.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -1446,29 +1444,17 @@ void CBatchedLeafNode::BuildSkins(std::vector<SExportNodeInfo>* pExport)
     // the application's threading off under other computes.
     const int nThreads = sBuild.m_sIn.m_bExport ? 1 : pModel->GetComputeThreadCount();
 
-    dvthreads::CRegionErrors cErrors;
-#pragma omp parallel for schedule(static) num_threads(nThreads)
-    for (int nChunk = 0; nChunk < nChunks; ++nChunk)
-    {
-        if (cErrors.HasFailed())
-        {
-            continue;
-        }
-        try
-        {
-            const std::size_t c = static_cast<std::size_t>(nChunk);
-            SChunk& sChunk = m_vChunks[c];
-            for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size(); ++k)
-            {
-                sBuild.BuildDrawCall(sChunk, k, vTotals[c], vExports[c], vEmptyMesh[c]);
-            }
-        }
-        catch (...)
-        {
-            cErrors.KeepCurrent();
-        }
-    }
-    cErrors.Rethrow();
+    dvbatch::RunChunks(nChunks, nThreads,
+                       [&](int nChunk)
+                       {
+                           const std::size_t c = static_cast<std::size_t>(nChunk);
+                           SChunk& sChunk = m_vChunks[c];
+                           for (std::size_t k = 0; k < sChunk.m_vDrawCalls.size() && k < m_vMaterials.size();
+                                ++k)
+                           {
+                               sBuild.BuildDrawCall(sChunk, k, vTotals[c], vExports[c], vEmptyMesh[c]);
+                           }
+                       });
 
     OrlBox3 cBox;
     for (std::size_t c = 0; c < vTotals.size(); ++c)

@@ -44,21 +44,6 @@ CBatchedTwigNode::STwigShape CBatchedTwigNode::ShapeFor(int nLengthSegments, flo
     return sShape;
 }
 
-bool CBatchedTwigNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                                          OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
-                                          OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                          float& /*fRadiusLimit*/, CNode::SWeldHints* /*pHints*/,
-                                          unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
-                                          bool /*bFlag*/)
-{
-    return true;
-}
-
-bool CBatchedTwigNode::IsValid(bool bCheckAncestors)
-{
-    return dvbatch::IsValidBatchNode(*this, bCheckAncestors);
-}
-
 void CBatchedTwigNode::Calculate()
 {
     if (m_bSuppressCalculate.load())
@@ -66,22 +51,4 @@ void CBatchedTwigNode::Calculate()
         return;
     }
     CNode::Calculate();
-}
-
-CSplineProperty* CBatchedTwigNode::Curve(int nRecord) const
-{
-    return m_cCurves.Get(m_pGenerator, nRecord);
-}
-
-void CBatchedTwigNode::TakeCurves()
-{
-    m_cCurves.Take(m_pGenerator);
-}
-
-float CBatchedTwigNode::EvaluateParentProperty(int nRecord, CRandom* pRandom, float fPercent, float fAngle,
-                                               CNode* pParent, CSplineProperty* pProperty) const
-{
-    return dvbatch::RecordValueFromParent(*this, KindTables().m_vPropertyRecs, nRecord,
-                                          pProperty != nullptr ? pProperty : Curve(nRecord), m_pGenerator,
-                                          pRandom, fPercent, fAngle, pParent);
 }

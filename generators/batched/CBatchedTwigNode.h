@@ -20,6 +20,7 @@
 
 #include "generators/batched/BatchChunks.h"
 #include "generators/batched/CBatchedTwigNodeRecordList.h"
+#include "generators/batched/TBatchedKind.h"
 #include "generators/kind/TRecordKind.h"
 
 #include "model/node/CSpineVertex.h"
@@ -39,7 +40,9 @@ class CSkinVertex;
 class CSplineProperty;
 class CTreeGeometry;
 
-class CBatchedTwigNode : public TRecordKind<CBatchedTwigNode, 0 DV_BATCHED_TWIG_RECORDS(DV_KIND_RECORD_ONE)>
+class CBatchedTwigNode
+    : public TBatchedKind<CBatchedTwigNode,
+                          TRecordKind<CBatchedTwigNode, 0 DV_BATCHED_TWIG_RECORDS(DV_KIND_RECORD_ONE)>>
 {
 public:
     // --- Records -------------------------------------------------------------------------------------
@@ -139,49 +142,18 @@ public:
     CBatchedTwigNode();
     ~CBatchedTwigNode() override;
 
-    // --- Kind questions ------------------------------------------------------------------------------
-    bool IsLeaf() const override { return true; }
-    bool IsBatched() override { return true; }
-    bool DoesGeneratorRepresentLeaves(const PropertyList& /*vProperties*/) const override { return true; }
-    bool CanHaveChildren() const override { return true; }
-    bool CausesAutoComputes() const override { return true; }
-    int ArtDirectorSupport() override { return 1; }
-    bool IsValidForNodeManipulation() const override { return true; }
+    // --- Kind questions (the rest as every batched kind: TBatchedKind.h) ----------------------------------
     bool SupportsCollision() override { return false; }
-    bool CanOriginateHandDrawnObjects() const override { return false; }
-    bool CanContributeToCollections() override { return false; }
-    int GetMeshPropertyIndex() override { return -1; }
     void ResetGeneratorLightmapScalars(const PropertyList& /*vProperties*/) override {}
     void GeneratorButtonPressed(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/) override {}
     bool IsGeneratorPropertyButton(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/) override
     {
         return false;
     }
-    // A batched twig offers children no anchors: true, outputs untouched.
-    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
-                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
-                            float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
-                            CGenerator* pChildGenerator, bool bFlag) override;
-    // A valid position, neither pruned, deleted nor hidden, the generator shown; with bCheckAncestors
-    // every ancestor valid. No skin is needed.
-    bool IsValid(bool bCheckAncestors) override;
-    void ComputeFrame() override {}
-    void ComputeSkin() override {}
-    void ComputeForGrowth() override {}
     // Nothing but the node base's reaction, and not while the node's updates are suppressed.
     void Calculate() override;
-    // Nothing of the node's own is saved or read: the generator's properties are the batch.
-    void Save(OrlXMLInterface* /*pXml*/) override {}
-    void Load(OrlXMLInterface* /*pXml*/) override {}
     // Twigs give the compiled geometry nothing.
     void GatherExportData(CTreeGeometry& /*cGeometry*/) override {}
-
-    // --- Values --------------------------------------------------------------------------------------
-    // Record nRecord's value for a twig at fPercent (parent-curve percent) and fAngle on pParent: the
-    // property's stored value without a parent curve or parent, else its parent-level curves walked up
-    // from pParent with variance drawn from pRandom (none without). pProperty null: the generator's.
-    float EvaluateParentProperty(int nRecord, CRandom* pRandom, float fPercent, float fAngle, CNode* pParent,
-                                 CSplineProperty* pProperty = nullptr) const;
 
     // --- Batch (CBatchedTwigNodePlacement.cpp) ---------------------------------------------------------
     void ComputeBatch() override;
@@ -204,16 +176,11 @@ public:
                               std::uint32_t uiFirstIndex, CSkin& cSkin,
                               const CSkinVertex* pTemplate = nullptr);
 
-    // --- Buffers and drawing (CBatchedTwigNodeDraw.cpp) ----------------------------------------------------
-    void BuildBatchVertexBuffers() override;
-    void RefreshVBs() override;
+    // --- Drawing (CBatchedTwigNodeDraw.cpp) ----------------------------------------------------------------
     void DrawBatch(EDrawType eType, unsigned int& uiCount) override;
     bool UsedBufferIndex(int nBuffer, unsigned int uiIndex, unsigned int& uiMaterial, int& nKind) override;
     void CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>& vBuffers, std::vector<int>& vMaterials,
                                         std::vector<bool>& vFlags) override;
-    void UpdateStats(unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
-                     unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox) override;
-    std::string GetBatchCountMessage() override;
 
     // --- Property bar, icon and drops (CBatchedTwigNodeUi.cpp) ---------------------------------------------
     OrlVec4 GetDefaultBackgroundIconColor(const PropertyList& vProperties) override;
@@ -228,15 +195,8 @@ public:
     std::vector<SBranch> m_vBranches;
     std::vector<SChunk> m_vChunks;
     std::vector<SMaterial> m_vMaterials;
-    bool m_bBuffersDirty = false;
 
 private:
-    // The generator's curve property of a record; null when it is none.
-    CSplineProperty* Curve(int nRecord) const;
-    // Takes the generator's curve properties of every record once, before the workers read them.
-    void TakeCurves();
     // The chunks laid out for the materials, every draw call back to empty, no locations.
     void ResetChunks();
-
-    dvbatch::TBatchCurves<NUM_RECORDS> m_cCurves;
 };

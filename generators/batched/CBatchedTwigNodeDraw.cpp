@@ -5,48 +5,27 @@
 #include "model/node/CNodeHost.h"
 #include "model/node/EDrawType.h"
 
-#include <omp.h>
-
 namespace
 {
 // The render stage the twigs draw in.
 constexpr int c_nTwigStage = 0;
 } // namespace
 
-void CBatchedTwigNode::BuildBatchVertexBuffers()
-{
-    const CNodeModelHost* pModel = GetModelHost();
-    dvbatch::BuildBuffers(dvbatch::DrawCallsOf(m_vChunks),
-                          pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads());
-    m_bBuffersDirty = false;
-}
-
-void CBatchedTwigNode::RefreshVBs()
-{
-    dvbatch::RefreshBuffers(dvbatch::DrawCallsOf(m_vChunks));
-}
-
 void CBatchedTwigNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
 {
-    CNodeModelHost* pModel = GetModelHost();
-    const bool bSelected = m_pGenerator != nullptr && GetHost()->IsSelected();
-    if (pModel == nullptr || !dvbatch::DrawsBatch(*pModel, eType, bSelected))
+    bool bSelected = false;
+    CNodeModelHost* pModel = StartDrawBatch(eType, bSelected);
+    if (pModel == nullptr)
     {
         return;
     }
-    if (m_bBuffersDirty)
-    {
-        BuildBatchVertexBuffers();
-    }
     std::vector<dvbatch::SBatchBuffer> vBuffers;
-    for (SChunk& sChunk : m_vChunks)
-    {
-        for (std::size_t i = 0; i < sChunk.m_vDrawCalls.size() && i < m_vMaterials.size(); ++i)
+    ForEachMaterialDrawCall(
+        [&](SDrawCall& sCall, const SMaterial& sMaterial)
         {
-            SDrawCall& sCall = *sChunk.m_vDrawCalls[i];
-            vBuffers.push_back({&sCall.m_cBuffer, &sCall.m_uiPickId, m_vMaterials[i].m_nMaterialId});
-        }
-    }
+            vBuffers.push_back({&sCall.m_cBuffer, &sCall.m_uiPickId, sMaterial.m_nMaterialId});
+            return false;
+        });
     dvbatch::DrawBatchBuffers(*pModel, vBuffers, c_nTwigStage, eType, 1.0f, uiCount);
     if (eType != DRAW_SHADED || !bSelected)
     {
@@ -87,19 +66,17 @@ void CBatchedTwigNode::DrawBatch(EDrawType eType, unsigned int& uiCount)
 bool CBatchedTwigNode::UsedBufferIndex(int /*nBuffer*/, unsigned int uiIndex, unsigned int& uiMaterial,
                                        int& nKind)
 {
-    for (const SChunk& sChunk : m_vChunks)
-    {
-        for (std::size_t i = 0; i < sChunk.m_vDrawCalls.size() && i < m_vMaterials.size(); ++i)
+    return ForEachMaterialDrawCall(
+        [&](SDrawCall& sCall, const SMaterial& sMaterial)
         {
-            if (dvbatch::PickedBuffer(*sChunk.m_vDrawCalls[i], uiIndex) == 1)
+            if (dvbatch::PickedBuffer(sCall, uiIndex) != 1)
             {
-                uiMaterial = static_cast<unsigned int>(m_vMaterials[i].m_nMaterialId);
-                nKind = REC_MATERIALS;
-                return true;
+                return false;
             }
-        }
-    }
-    return false;
+            uiMaterial = static_cast<unsigned int>(sMaterial.m_nMaterialId);
+            nKind = REC_MATERIALS;
+            return true;
+        });
 }
 
 void CBatchedTwigNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>& vBuffers,
@@ -109,27 +86,10 @@ void CBatchedTwigNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>&
     {
         return;
     }
-    for (SChunk& sChunk : m_vChunks)
-    {
-        for (std::size_t i = 0; i < sChunk.m_vDrawCalls.size() && i < m_vMaterials.size(); ++i)
+    ForEachMaterialDrawCall(
+        [&](SDrawCall& sCall, const SMaterial& sMaterial)
         {
-            dvbatch::CollectForOcclusion(*sChunk.m_vDrawCalls[i], m_vMaterials[i].m_nMaterialId, -1, vBuffers,
-                                         vMaterials, vFlags);
-        }
-    }
-}
-
-void CBatchedTwigNode::UpdateStats(unsigned int* pAll, unsigned int* pSelected, unsigned int* pAllTypes,
-                                   unsigned int* pSelectedTypes, OrlBox3& cAllBox, OrlBox3& cSelectedBox)
-{
-    const CNodeModelHost* pModel = GetModelHost();
-    dvbatch::UpdateBatchStats(dvbatch::DrawCallsOf(m_vChunks),
-                              pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes(),
-                              m_pGenerator != nullptr && GetHost()->IsSelected(), pAll, pSelected, pAllTypes,
-                              pSelectedTypes, cAllBox, cSelectedBox);
-}
-
-std::string CBatchedTwigNode::GetBatchCountMessage()
-{
-    return dvbatch::GroupedCount(GetBatchCount());
+            dvbatch::CollectForOcclusion(sCall, sMaterial.m_nMaterialId, -1, vBuffers, vMaterials, vFlags);
+            return false;
+        });
 }

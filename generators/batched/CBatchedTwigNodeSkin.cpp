@@ -2,6 +2,7 @@
 // gravity sample by sample, and a closed ring of vertices at every sample, chunk by chunk on the workers.
 #include "generators/batched/CBatchedTwigNode.h"
 
+#include "generators/batched/BatchPasses.h"
 #include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeHost.h"
 
@@ -12,9 +13,6 @@
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
-#include "platform/threads/RegionErrors.h"
-
-#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -159,15 +157,9 @@ void CBatchedTwigNode::BuildSkins()
 
     const int nChunks = static_cast<int>(m_vChunks.size());
     const int nThreads = pModel->GetComputeThreadCount();
-    dvthreads::CRegionErrors cErrors;
-#pragma omp parallel for schedule(static) num_threads(nThreads)
-    for (int nChunk = 0; nChunk < nChunks; ++nChunk)
-    {
-        if (cErrors.HasFailed())
-        {
-            continue;
-        }
-        try
+    dvbatch::RunChunks(
+        nChunks, nThreads,
+        [&](int nChunk)
         {
             SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
             for (std::size_t i = 0; i < sChunk.m_vDrawCalls.size(); ++i)
@@ -263,13 +255,7 @@ void CBatchedTwigNode::BuildSkins()
                     cSkin.Clear();
                 }
             }
-        }
-        catch (...)
-        {
-            cErrors.KeepCurrent();
-        }
-    }
-    cErrors.Rethrow();
+        });
 }
 
 void CBatchedTwigNode::ComputeBranch(const SDNA& sDna, SBranch& sBranch, CNode* pParent,
