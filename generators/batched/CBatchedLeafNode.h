@@ -18,6 +18,7 @@
 #include "generators/batched/BatchChunks.h"
 #include "generators/batched/CBatchedLeafNodeRecordList.h"
 #include "generators/batched/TBatchedKind.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 
 #include "model/node/SLocation.h"
@@ -59,14 +60,8 @@ public:
     static ORL_GUID GeneratorGuid();
     // "BatchedLeaf".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    // Icon, no alternate values, the "Leaves:Type" table, the lightmap weight's reset.
-    static const dvkind::SMeshKindTraits& MeshTraits();
-    // The display order; false (with an internal error naming strNodeName) when its length does not
-    // match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    // MeshTraits: icon, no alternate values, the "Leaves:Type" table, the lightmap weight's reset.
+    DV_MESH_KIND_TABLE_MEMBERS;
     // "Batched leaf".
     std::string GetGeneratorName() const override;
 

@@ -21,6 +21,7 @@
 #include "generators/batched/BatchChunks.h"
 #include "generators/batched/CBatchedTwigNodeRecordList.h"
 #include "generators/batched/TBatchedKind.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TRecordKind.h"
 
 #include "model/node/CSpineVertex.h"
@@ -56,12 +57,9 @@ public:
     static ORL_GUID GeneratorGuid();
     // "BatchedTwig".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
     // The display order (record order); false (with an internal error naming strNodeName) when its length
     // does not match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_KIND_TABLE_MEMBERS;
     // "Batched Twig".
     std::string GetGeneratorName() const override;
 

@@ -15,6 +15,7 @@
 
 #include "generators/card/CCardNodeRecordList.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
@@ -63,13 +64,7 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Card".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
-    // The display order; false (with an internal error naming strNodeName) when its length does not
-    // match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
 
     // --- Level records -------------------------------------------------------------------------------
     struct SLod

@@ -17,6 +17,7 @@
 
 #include "generators/card/CDecalNodeRecordList.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 
 #include "geometry/CSkin.h"
@@ -60,13 +61,7 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Decal".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
-    // The display order; false (with an internal error naming strNodeName) when its length does not
-    // match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
 
     // --- Level records -------------------------------------------------------------------------------
     struct SLod

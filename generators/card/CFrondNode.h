@@ -20,6 +20,7 @@
 
 #include "generators/card/CFrondNodeRecordList.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 
 #include "model/node/CSpineVertex.h"
@@ -102,14 +103,9 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Frond".
     static const char* TypeName();
-    // Seed names, records, display order and name map.
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
     // The display order; false (with an internal error naming strNodeName, the order then the record
     // order) when its length does not match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
     // "Random Seeds:Fronds" for seed 0; empty (the seed's own name shows) for the others.
     std::string GetSeedDisplayName(int nIndex) override;
 

@@ -18,6 +18,7 @@
 // The static services write only what they are handed.
 
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/mesh/CBranchMeshNodeRecordList.h"
 
@@ -88,13 +89,7 @@ public:
     static const char* TypeName();
     // "Mesh".
     std::string GetGeneratorName() const override;
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
-    // The display order; false (with an internal error naming strNodeName) when its length does not
-    // match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
 
     // --- Level records -------------------------------------------------------------------------------
     struct SLod

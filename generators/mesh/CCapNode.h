@@ -14,6 +14,7 @@
 // the parent that the cap closes).
 
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/mesh/CCapNodeRecordList.h"
 
@@ -56,14 +57,7 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Cap".
     static const char* TypeName();
-    // Seed names, records, display order and name map.
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
-    // The display order; false (with an internal error naming strNodeName) when its length does not
-    // match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
 
     // --- Level records -------------------------------------------------------------------------------
     struct SLod

@@ -13,6 +13,7 @@
 // node; they read the class tables, the mesh asset and the parent's frame. Handles, extras and the
 // world-building walk belong to the GUI thread.
 
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/mesh/CProxyNodeRecordList.h"
 
@@ -38,11 +39,7 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Proxy".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
 
     CProxyNode();
     ~CProxyNode() override;

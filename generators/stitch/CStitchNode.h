@@ -19,6 +19,7 @@
 // Compute and ShouldCauseSingleThreadedComputeOfChildren), so the passes may write the weld parent's ray
 // caster and skins. The placement tools and the two placement buffers belong to the user-interface thread.
 
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TRecordKind.h"
 #include "generators/stitch/CStitchNodeRecordList.h"
 #include "generators/tools/CConversionToolsNode.h"
@@ -91,12 +92,7 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Stitch".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    // The display order; false (with an internal error naming strNodeName) when its length does not
-    // match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_KIND_TABLE_MEMBERS;
 
     // --- Records of the stitch -----------------------------------------------------------------------
     // One level of detail: level 0 lives in the node, the others in m_vLowerLods.

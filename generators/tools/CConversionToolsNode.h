@@ -20,6 +20,7 @@
 // them from its worker threads. The node itself computes on one thread (ShouldForceSingleThreadedCompute);
 // its records, documents, helpers and drawing belong to the GUI thread.
 
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TRecordKind.h"
 #include "generators/tools/CConversionToolsNodeRecordList.h"
 
@@ -123,12 +124,9 @@ public:
     static const char* TypeName();
     // "Mesh converter".
     std::string GetGeneratorName() const override;
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
     // The display order; false (with an internal error naming strNodeName, the order then being the
     // record order) when uiRecordCount is not the converter's record count.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_KIND_TABLE_MEMBERS;
 
     CConversionToolsNode();
     ~CConversionToolsNode() override;

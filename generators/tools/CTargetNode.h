@@ -17,6 +17,7 @@
 // class-wide indicator meshes, which are loaded on the GUI thread when the model builds its templates,
 // and write only this node. Drawing and documents belong to the GUI thread.
 
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TRecordKind.h"
 #include "generators/tools/CTargetNodeRecordList.h"
 
@@ -53,12 +54,9 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Target".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
     // The display order; false (with an internal error naming strNodeName, the order then being the
     // record order) when uiRecordCount is not the target's record count.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_KIND_TABLE_MEMBERS;
     // The tables, and the two indicator meshes loaded once (a mesh whose file did not load is tried again).
     void BuildPropertyRecs() override;
     static void LoadMeshes();

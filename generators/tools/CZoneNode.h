@@ -19,6 +19,7 @@
 // (skin, triangles, frame) and the shared random table, and share the cache of mask-filtered triangle
 // lists under its lock. Handles, drawing, documents and the property bar belong to the GUI thread.
 
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/tools/CZoneNodeRecordList.h"
 
@@ -112,13 +113,9 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Zone".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
     // The display order; false (with an internal error naming strNodeName, the order then being the
     // record order) when uiRecordCount is not the zone's record count.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
 
     CZoneNode();
     ~CZoneNode() override;
