@@ -35,6 +35,47 @@ bool SameKind(const CGenerator* pA, const CGenerator* pB)
 {
     return pA->GetTemplateNode() == pB->GetTemplateNode();
 }
+
+// Each node that a drop on pNode reaches (GatherDropNodes), in order: its undo step szLabel, then fReplace.
+template <class Replace>
+void ReplaceOnDropNodes(CTreeModel& cModel, CNode* pNode, const char* szLabel, Replace&& fReplace)
+{
+    std::vector<CNode*> vNodes;
+    cModel.GatherDropNodes(pNode, vNodes);
+    for (CNode* pTarget : vNodes)
+    {
+        RecordUndo(pTarget, szLabel);
+        fReplace(*pTarget);
+    }
+}
+
+// Each geometry force that a drop on pForce reaches (GatherDropForces), in order, to fDrop; the forces
+// record their own undo steps.
+template <class Drop>
+void DropOnForces(CTreeModel& cModel, CForceObject* pForce, Drop&& fDrop)
+{
+    std::vector<CForceObject*> vForces;
+    cModel.GatherDropForces(pForce, vForces);
+    for (CForceObject* pTarget : vForces)
+        fDrop(*pTarget);
+}
+
+// Each generator of pGenerator's kind that a drop on pGenerator reaches (GatherDropGenerators), in order:
+// its undo step szLabel, then fReplace.
+template <class Replace>
+void ReplaceOnDropGenerators(CTreeModel& cModel, CGenerator* pGenerator, const char* szLabel,
+                             Replace&& fReplace)
+{
+    std::vector<CGenerator*> vGenerators;
+    cModel.GatherDropGenerators(pGenerator, vGenerators);
+    for (CGenerator* pTarget : vGenerators)
+    {
+        if (!SameKind(pTarget, pGenerator))
+            continue;
+        RecordUndo(pTarget, szLabel);
+        fReplace(*pTarget);
+    }
+}
 } // namespace
 
 void CTreeModel::GatherDropGenerators(CGenerator* pGenerator, std::vector<CGenerator*>& vGenerators)
@@ -159,23 +200,19 @@ void CTreeModel::DropMaterial(const SAssetDragDrop& sDrop, OrlDisplayObject* pOb
             FinishDrop();
             return;
         }
-        std::vector<CNode*> vNodes;
-        GatherDropNodes(pNode, vNodes);
-        for (CNode* pTarget : vNodes)
-        {
-            RecordUndo(pTarget, "dropped material");
-            pTarget->ReplaceMaterialId(static_cast<unsigned int>(nPickedMaterial),
-                                       static_cast<unsigned int>(sDrop.m_nID), nPickedProperty);
-        }
+        ReplaceOnDropNodes(*this, pNode, "dropped material",
+                           [&](CNode& cTarget)
+                           {
+                               cTarget.ReplaceMaterialId(static_cast<unsigned int>(nPickedMaterial),
+                                                         static_cast<unsigned int>(sDrop.m_nID),
+                                                         nPickedProperty);
+                           });
         FinishDrop();
         return;
     }
     if (CForceObject* pForce = dynamic_cast<CForceObject*>(pObject))
     {
-        std::vector<CForceObject*> vForces;
-        GatherDropForces(pForce, vForces);
-        for (CForceObject* pTarget : vForces)
-            pTarget->DropMaterial(sDrop.m_nID);
+        DropOnForces(*this, pForce, [&](CForceObject& cTarget) { cTarget.DropMaterial(sDrop.m_nID); });
         return;
     }
     CGenerator* pGenerator = dynamic_cast<CGenerator*>(pObject);
@@ -195,15 +232,10 @@ void CTreeModel::DropMaterial(const SAssetDragDrop& sDrop, OrlDisplayObject* pOb
         nReplace = BaseValue(pHover, nPickedProperty);
         pHover->ResetProperty(nPickedProperty);
     }
-    std::vector<CGenerator*> vGenerators;
-    GatherDropGenerators(pGenerator, vGenerators);
-    for (CGenerator* pTarget : vGenerators)
-    {
-        if (!SameKind(pTarget, pGenerator))
-            continue;
-        RecordUndo(pTarget, "dropped material");
-        pTarget->ReplaceMaterialId(nReplace, sDrop.m_nID, nPickedProperty, false, false);
-    }
+    ReplaceOnDropGenerators(
+        *this, pGenerator, "dropped material",
+        [&](CGenerator& cTarget)
+        { cTarget.ReplaceMaterialId(nReplace, sDrop.m_nID, nPickedProperty, false, false); });
     FinishDrop();
 }
 
@@ -217,13 +249,9 @@ void CTreeModel::DropDisplacement(const SAssetDragDrop& sDrop, OrlDisplayObject*
         const int nIndex = pNode->GetDisplacementIndex(nPickedProperty);
         if (nIndex == -1)
             return;
-        std::vector<CNode*> vNodes;
-        GatherDropNodes(pNode, vNodes);
-        for (CNode* pTarget : vNodes)
-        {
-            RecordUndo(pTarget, "dropped displacement");
-            pTarget->ReplaceRoughnessId(static_cast<unsigned int>(sDrop.m_nID), nIndex);
-        }
+        ReplaceOnDropNodes(*this, pNode, "dropped displacement",
+                           [&](CNode& cTarget)
+                           { cTarget.ReplaceRoughnessId(static_cast<unsigned int>(sDrop.m_nID), nIndex); });
         FinishDrop();
         return;
     }
@@ -239,15 +267,8 @@ void CTreeModel::DropDisplacement(const SAssetDragDrop& sDrop, OrlDisplayObject*
         RecordUndo(pHover, "dropped displacement");
         pHover->ResetProperty(nIndex);
     }
-    std::vector<CGenerator*> vGenerators;
-    GatherDropGenerators(pGenerator, vGenerators);
-    for (CGenerator* pTarget : vGenerators)
-    {
-        if (!SameKind(pTarget, pGenerator))
-            continue;
-        RecordUndo(pTarget, "dropped displacement");
-        pTarget->ReplaceRoughnessId(sDrop.m_nID, nIndex);
-    }
+    ReplaceOnDropGenerators(*this, pGenerator, "dropped displacement",
+                            [&](CGenerator& cTarget) { cTarget.ReplaceRoughnessId(sDrop.m_nID, nIndex); });
     FinishDrop();
 }
 
@@ -287,14 +308,11 @@ void CTreeModel::DropMesh(const SAssetDragDrop& sDrop, OrlDisplayObject* pObject
     {
         const int nMesh = pNode->GetMeshId();
         const int nIndex = pNode->GetMeshPropertyIndex();
-        std::vector<CNode*> vNodes;
-        GatherDropNodes(pNode, vNodes);
-        for (CNode* pTarget : vNodes)
-        {
-            RecordUndo(pTarget, "dropped mesh");
-            pTarget->ReplaceMeshId(static_cast<unsigned int>(nMesh), static_cast<unsigned int>(sDrop.m_nID),
-                                   nIndex);
-        }
+        ReplaceOnDropNodes(*this, pNode, "dropped mesh",
+                           [&](CNode& cTarget) {
+                               cTarget.ReplaceMeshId(static_cast<unsigned int>(nMesh),
+                                                     static_cast<unsigned int>(sDrop.m_nID), nIndex);
+                           });
         FinishDrop();
         return;
     }
@@ -337,24 +355,16 @@ void CTreeModel::DropMesh(const SAssetDragDrop& sDrop, OrlDisplayObject* pObject
             nMaterial = BaseValue(pHover, nMeshProperty);
             pHover->ResetProperty(nMeshProperty);
         }
-        std::vector<CGenerator*> vGenerators;
-        GatherDropGenerators(pGenerator, vGenerators);
-        for (CGenerator* pTarget : vGenerators)
-        {
-            if (!SameKind(pTarget, pGenerator))
-                continue;
-            RecordUndo(pTarget, "dropped mesh");
-            pTarget->ReplaceMeshId(nMaterial, nReplace, sDrop.m_nID, nMeshProperty, false, false);
-        }
+        ReplaceOnDropGenerators(
+            *this, pGenerator, "dropped mesh",
+            [&](CGenerator& cTarget)
+            { cTarget.ReplaceMeshId(nMaterial, nReplace, sDrop.m_nID, nMeshProperty, false, false); });
         FinishDrop();
         return;
     }
     if (CForceObject* pForce = dynamic_cast<CForceObject*>(pObject))
     {
-        std::vector<CForceObject*> vForces;
-        GatherDropForces(pForce, vForces);
-        for (CForceObject* pTarget : vForces)
-            pTarget->DropMesh(sDrop.m_nID);
+        DropOnForces(*this, pForce, [&](CForceObject& cTarget) { cTarget.DropMesh(sDrop.m_nID); });
         FinishDrop();
         return;
     }
