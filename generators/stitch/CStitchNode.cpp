@@ -1,5 +1,6 @@
 #include "generators/stitch/CStitchNode.h"
 #include "generators/kind/AltValueSlot.h"
+#include "generators/kind/KindCalculate.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
@@ -201,12 +202,7 @@ bool CStitchNode::IsAltValueGenerated(int nIndex)
 
 void CStitchNode::Calculate()
 {
-    if (m_bSuppressCalculate.load())
-    {
-        return;
-    }
-    CNode::Calculate();
-    if (!m_bPropertiesAdded.load())
+    if (!dvkind::CalculateNodeBase(*this))
     {
         return;
     }

@@ -3,6 +3,7 @@
 #include "generators/tools/CConversionToolsNode.h"
 #include "generators/kind/AltValueSlot.h"
 
+#include "generators/kind/KindCalculate.h"
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
@@ -143,12 +144,7 @@ const OrlVec3& CConversionToolsNode::WorldPoint(int nIndex) const
 
 void CConversionToolsNode::Calculate()
 {
-    if (m_bSuppressCalculate.load())
-    {
-        return;
-    }
-    CNode::Calculate();
-    if (!m_bPropertiesAdded.load())
+    if (!dvkind::CalculateNodeBase(*this))
     {
         return;
     }

@@ -3,6 +3,7 @@
 #include "generators/tools/CTargetNode.h"
 #include "generators/kind/AltValueSlot.h"
 
+#include "generators/kind/KindCalculate.h"
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
@@ -175,12 +176,7 @@ void CTargetNode::SetParent(OrlDisplayObject* pParent, bool bUpdateLists)
 
 void CTargetNode::Calculate()
 {
-    if (m_bSuppressCalculate.load())
-    {
-        return;
-    }
-    CNode::Calculate();
-    if (!m_bPropertiesAdded.load())
+    if (!dvkind::CalculateNodeBase(*this))
     {
         return;
     }
