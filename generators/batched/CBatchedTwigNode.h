@@ -21,6 +21,7 @@
 #include "generators/batched/BatchChunks.h"
 #include "generators/batched/CBatchedTwigNodeRecordList.h"
 #include "generators/batched/TBatchedKind.h"
+#include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TRecordKind.h"
 
@@ -143,11 +144,7 @@ public:
     // --- Kind questions (the rest as every batched kind: TBatchedKind.h) ----------------------------------
     bool SupportsCollision() override { return false; }
     void ResetGeneratorLightmapScalars(const PropertyList& /*vProperties*/) override {}
-    void GeneratorButtonPressed(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/) override {}
-    bool IsGeneratorPropertyButton(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/) override
-    {
-        return false;
-    }
+    DV_KIND_NO_GENERATOR_BUTTONS;
     // Nothing but the node base's reaction, and not while the node's updates are suppressed.
     void Calculate() override;
     // Twigs give the compiled geometry nothing.

@@ -17,6 +17,7 @@
 // class-wide indicator meshes, which are loaded on the GUI thread when the model builds its templates,
 // and write only this node. Drawing and documents belong to the GUI thread.
 
+#include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TRecordKind.h"
 #include "generators/tools/CTargetNodeRecordList.h"
@@ -146,11 +147,7 @@ public:
     void ButtonPressed(OrlProperty* pProperty) override;
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
-    void GeneratorButtonPressed(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/) override {}
-    bool IsGeneratorPropertyButton(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/) override
-    {
-        return false;
-    }
+    DV_KIND_NO_GENERATOR_BUTTONS;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                          const std::vector<OrlProperty*>* pProperties) override;
 

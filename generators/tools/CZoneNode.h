@@ -19,6 +19,7 @@
 // (skin, triangles, frame) and the shared random table, and share the cache of mask-filtered triangle
 // lists under its lock. Handles, drawing, documents and the property bar belong to the GUI thread.
 
+#include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/tools/CZoneNodeRecordList.h"
@@ -232,11 +233,7 @@ public:
     void BindGeneratorIconTexture(const PropertyList& vProperties) override;
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
-    void GeneratorButtonPressed(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/) override {}
-    bool IsGeneratorPropertyButton(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/) override
-    {
-        return false;
-    }
+    DV_KIND_NO_GENERATOR_BUTTONS;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                          const std::vector<OrlProperty*>* pProperties) override;
     // Turns the generator to the mesh: "Meshes:Enable" and "Meshes:Place at origin" on, the mesh in the
