@@ -7,8 +7,9 @@
 // display order), CBatchedLeafNode.cpp (construction, the simple answers, parent-dependent values),
 // CBatchedLeafNodePlacement.cpp (the batch: chunks, seasons and leaf types), CBatchedLeafNodeSkin.cpp
 // (the leaf-type table and the skins), CBatchedLeafNodeLighting.cpp (global lighting),
-// CBatchedLeafNodeExport.cpp (export, instances and asset drops), CBatchedLeafNodeDraw.cpp (buffers,
-// drawing, picking and statistics), CBatchedLeafNodeUi.cpp (the property bar and the wind settings).
+// CBatchedLeafNodeExport.cpp (export, instances and asset drops), CBatchedLeafNodeDraw.cpp (drawing,
+// picking and occlusion), CBatchedLeafNodeUi.cpp (the property bar and the wind settings). What it
+// answers like the batched twig (kind questions, curves, buffer fill and statistics) is TBatchedKind.h's.
 //
 // Threading: ComputeBatch runs on the thread that computes the model; its placement and skin passes
 // are parallel regions over whole chunks, each worker writing only its chunks' locations, draw calls

@@ -9,9 +9,9 @@
 // The records are listed once in CBatchedTwigNodeRecordList.h; the sources are split by area:
 // CBatchedTwigNodeRecords.cpp (rows), CBatchedTwigNode.cpp (construction, the simple answers,
 // parent-dependent values), CBatchedTwigNodePlacement.cpp (the batch: chunks and materials),
-// CBatchedTwigNodeSkin.cpp (the material table, the spines and skins), CBatchedTwigNodeDraw.cpp (buffers,
-// drawing, picking, occlusion and statistics), CBatchedTwigNodeUi.cpp (the property bar, the icon and
-// material drops).
+// CBatchedTwigNodeSkin.cpp (the material table, the spines and skins), CBatchedTwigNodeDraw.cpp (drawing,
+// picking and occlusion), CBatchedTwigNodeUi.cpp (the property bar, the icon and material drops). What it
+// answers like the batched leaf (kind questions, curves, buffer fill and statistics) is TBatchedKind.h's.
 //
 // Threading: ComputeBatch runs on the thread that computes the model; its placement and skin passes are
 // parallel regions over whole chunks, each worker writing only its chunks' locations, draw calls, skins and
