@@ -1,5 +1,4 @@
 #include "generators/mesh/CKnotNode.h"
-#include "generators/kind/FilterGroups.h"
 
 #include "model/node/CNodeRecords.h"
 
@@ -23,11 +22,6 @@ const dvkind::SLightmapReset c_aLightmapResets[] = {{CKnotNode::REC_LIGHTMAP_OUT
 constexpr float c_fLengthAllowance = 1.18f;
 // Neither height falls below this fraction of the radius limit, so a knot always stands off its bark.
 constexpr float c_fLeastHeight = 0.01f;
-
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 } // namespace
 
 // --- Identity ------------------------------------------------------------------------------------------
@@ -189,35 +183,4 @@ CSkin* CKnotNode::GetEditSkin(int nIndex, int nLod)
 OrlMatrix3 CKnotNode::GetBaseTransformForVertex(int /*nIndex*/)
 {
     return m_matStartOrientation;
-}
-
-// --- Documents and the property bar --------------------------------------------------------------------
-
-bool CKnotNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    if (pProperty == nullptr)
-    {
-        return true;
-    }
-    const std::string& strName = pProperty->GetName();
-    return strName != "Common:Number of children" && !Contains(strName, "Forces:");
-}
-
-bool CKnotNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    return pProperty == nullptr || !Contains(pProperty->GetName(), "Forces:");
-}
-
-void CKnotNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
-                                const std::vector<OrlProperty*>* /*pProperties*/)
-{
-    const dvkind::CFilterGroupAdder Add(vGroups);
-    Add.GenerationTabUnlessEditingNodes();
-    Add("Geometry", "Outer:|^Inner:|^Core:|Segments:");
-    Add("Outer", "Outer:");
-    Add("Inner", "(Material:)(?!Core)|Inner:");
-    Add("Core", "(Material:)(?!Inner)|Core:");
-    Add("Segments", "Segments:");
-    Add("Material", "Material|Lightmap");
-    Add("LOD", "Dynamic LOD:");
 }

@@ -5,15 +5,16 @@
 // inner wall (a funnel from the rim's inner edge down to the core) and the core disc. A knot has no spine
 // and carries no children. The records are listed once in CKnotNodeRecordList.h; the sources are split by
 // area: CKnotNodeRecords.cpp (rows and display order), CKnotNode.cpp (construction, working values, the
-// simple answers, the property bar), CKnotNodeSkin.cpp (frame and skin passes, the three builders),
+// simple answers), CKnotNodeFrame.cpp (frame pass), CKnotNodeSkin.cpp (skin pass, the three builders),
 // CKnotNodeRings.cpp (rings into skins), CKnotNodeLods.cpp (levels, buffers, export, growth) and
-// CKnotNodeUi.cpp (handles and drawn extras); CKnotNodePersist.cpp holds the document element.
+// CKnotNodeUi.cpp (property bar, handles and drawn extras); CKnotNodePersist.cpp holds the document element.
 //
 // Threading: a node's frame and skin passes run on the worker thread that computes the node; they only
 // query the parent (anchors, rays, materials, UV tiles), read the class-wide tables and the model, and
 // write only this node. Handles and extras belong to the GUI thread.
 
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/mesh/CKnotNodeRecordList.h"
 
@@ -63,13 +64,7 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Knot".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
-    // The display order; false (with an internal error naming strNodeName) when its length does not
-    // match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
 
     // --- Records of one compute ----------------------------------------------------------------------
     // One ring of points, each a skin vertex with its extra record.
@@ -181,7 +176,7 @@ public:
                             CGenerator* pChildGenerator, bool bFlag) override;
     float GetRadiusLimitFromPosition(float fPercent, unsigned int uiSeedId, float& fValue) override;
 
-    // --- Geometry (CKnotNodeSkin.cpp) ----------------------------------------------------------------
+    // --- Geometry (CKnotNodeFrame.cpp, CKnotNodeSkin.cpp) --------------------------------------------
     void ComputeFrame() override;
     void ComputeSkin() override;
     // The points per ring and rings of one part at LOD value fLod for a ring record: at least 4 and 2,

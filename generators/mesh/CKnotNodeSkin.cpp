@@ -1,8 +1,8 @@
-// The geometry of a knot: the frame pass that places it on its parent, and the three builders of one
-// level (rim, inner wall, core disc). Every point is first an offset about the knot's centre in angle
-// percent, turned into a place on the parent by the parent's anchor query and a ray at its skin; the
-// builders then lift, bend and texture the points and hand each ring list to ComputeSkinsFromRing.
-// The noise is one seeded source per compute, so a knot is the same on every thread count.
+// The geometry of a knot: the skin pass and the three builders of one level (rim, inner wall, core disc).
+// Every point is first an offset about the knot's centre in angle percent, turned into a place on the parent
+// by the parent's anchor query and a ray at its skin; the builders then lift, bend and texture the points and
+// hand each ring list to ComputeSkinsFromRing. The noise is one seeded source per compute, so a knot is the
+// same on every thread count.
 #include "generators/mesh/CKnotNode.h"
 
 #include "generators/branch/CBranchNode.h"
@@ -164,35 +164,6 @@ void CutPieces(const CSkin& cSkin, CNodeModelHost* pModel, std::vector<CSkin>& v
     }
 }
 } // namespace
-
-// --- Frame pass ----------------------------------------------------------------------------------------
-
-void CKnotNode::ComputeFrame()
-{
-    m_bValidPosition.store(false);
-    m_vLowerLods.clear();
-    CNodeModelHost* pModel = GetModelHost();
-    if (pModel != nullptr && pModel->GetTimelineData().m_bGrowth)
-    {
-        if (m_pGrowth == nullptr)
-        {
-            m_pGrowth = std::make_unique<SGrowth>();
-        }
-    }
-    else
-    {
-        m_pGrowth.reset();
-    }
-    if (FetchStartData(m_pWeldHints.get(), nullptr))
-    {
-        if (m_pGrowth != nullptr)
-        {
-            m_pGrowth->m_fStartPercent = m_fAbsoluteStartPercent;
-            m_pGrowth->m_fAnglePercent = m_fAngleStartPercent;
-        }
-        m_bValidPosition.store(true);
-    }
-}
 
 // --- Skin pass -----------------------------------------------------------------------------------------
 

@@ -1,18 +1,22 @@
-// What a selected knot offers the views: seven handles (five ring sectors about the knot centre for its
-// sizes, offset and rotation, an arrow along the parent and a ring around it) and its immediate-mode
-// extras, the vertex frames of its three skins. Both run on the GUI thread; the extras need a current
-// OpenGL context.
+// The knot's property-bar rules (what is shown, the filter groups) and what a selected knot offers the views:
+// seven handles (five ring sectors about the knot centre for its sizes, offset and rotation, an arrow along
+// the parent and a ring around it) and its immediate-mode extras, the vertex frames of its three skins. Both
+// run on the GUI thread; the extras need a current OpenGL context.
 #include "generators/mesh/CKnotNode.h"
 
+#include "generators/kind/FilterGroups.h"
 #include "generators/kind/KindLevels.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlProperty.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -46,7 +50,45 @@ const SKnotRing c_asRings[5] = {
     {"Inner size %", CKnotNode::REC_INNER_SIZE, false, 90.0f, 210.0f, 0.0f, 0.27925268f, 31, 250.0f, true},
     {"Core size %", CKnotNode::REC_CORE_SIZE, false, 90.0f, 330.0f, 0.0f, 0.27925268f, 31, 250.0f, true},
 };
+
+bool Contains(const std::string& strText, const char* szPart)
+{
+    return strText.find(szPart) != std::string::npos;
+}
 } // namespace
+
+// --- The property bar ----------------------------------------------------------------------------------
+
+bool CKnotNode::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    if (pProperty == nullptr)
+    {
+        return true;
+    }
+    const std::string& strName = pProperty->GetName();
+    return strName != "Common:Number of children" && !Contains(strName, "Forces:");
+}
+
+bool CKnotNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
+{
+    return pProperty == nullptr || !Contains(pProperty->GetName(), "Forces:");
+}
+
+void CKnotNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    const dvkind::CFilterGroupAdder Add(vGroups);
+    Add.GenerationTabUnlessEditingNodes();
+    Add("Geometry", "Outer:|^Inner:|^Core:|Segments:");
+    Add("Outer", "Outer:");
+    Add("Inner", "(Material:)(?!Core)|Inner:");
+    Add("Core", "(Material:)(?!Inner)|Core:");
+    Add("Segments", "Segments:");
+    Add("Material", "Material|Lightmap");
+    Add("LOD", "Dynamic LOD:");
+}
+
+// --- Handles -------------------------------------------------------------------------------------------
 
 void CKnotNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                          const OrlCameraDescription* pCamera)
