@@ -5,12 +5,12 @@
 // and raises the vertex above the surface by the mesh's height. Before the mapping the mesh is scaled,
 // displaced by noise, folded and curled; afterwards its normals may be puffed and matched to the surface.
 // The orientation styles stand the mesh out of the bark ("Protrusion") or lay it along it ("Peeling bark").
-// A fin offers its children no anchor. The records are listed once in CFinNodeRecordList.h; the sources are split by
-// area: CFinNodeRecords.cpp (rows and display order), CFinNode.cpp (construction, the simple answers, the
-// level records, the mesh level choice), CFinNodeSkin.cpp (frame and skin passes, the skin builder),
-// CFinNodeLods.cpp (levels of detail, buffers, export, collision), CFinNodeGrowth.cpp (growth timing,
-// the growth wizard, seasons), CFinNodeUi.cpp (property bar, handles), CFinNodePersist.cpp (document element) and
-// CFinNodeDraw.cpp (drawing extras).
+// A fin offers its children no anchor. The records are listed once in CFinNodeRecordList.h; the sources are
+// split by area: CFinNodeRecords.cpp (rows and display order), CFinNode.cpp (construction, the simple
+// answers, the level records, the mesh level choice), CFinNodeFrame.cpp (frame pass), CFinNodeSkin.cpp (skin
+// pass, the skin builder), CFinNodeLods.cpp (levels of detail, buffers, export, collision),
+// CFinNodeGrowth.cpp (growth timing, the growth wizard, seasons), CFinNodeUi.cpp (property bar, handles),
+// CFinNodePersist.cpp (document element) and CFinNodeDraw.cpp (drawing extras).
 //
 // Threading: a node's frame, skin, level and growth passes run on the worker thread that computes the
 // node; they read the parent (computed in an earlier generator pass), the class-wide tables, the mesh
@@ -19,6 +19,7 @@
 
 #include "generators/card/CFinNodeRecordList.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
@@ -86,13 +87,7 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Fin".
     static const char* TypeName();
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
-    // The display order; false (with an internal error naming strNodeName) when its length does not
-    // match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
 
     // --- Level records -------------------------------------------------------------------------------
     struct SLod
@@ -215,7 +210,7 @@ public:
     // generator's value set a draw of the node's seed.
     bool IsFlipped();
 
-    // --- Frame and skin (CFinNodeSkin.cpp) -------------------------------------------------------------
+    // --- Frame and skin (CFinNodeFrame.cpp, CFinNodeSkin.cpp) ------------------------------------------
     void ComputeFrame() override;
     void ComputeSkin() override;
     // Builds one level's skin from mesh nMeshId (-3 the model's default geometry).

@@ -1,4 +1,4 @@
-// The fin's frame and skin passes and its skin builder. A fin's mesh stands on its x-z plane with y up;
+// The fin's skin pass and its skin builder. A fin's mesh stands on its x-z plane with y up;
 // each vertex is scaled, displaced by noise, folded and curled in mesh space, oriented by the orientation
 // style, then mapped onto the parent: x around it, z along it (one anchor query), and raised by its height
 // above the surface that a ray from outside finds under the anchor (one ray query). A vertex whose ray
@@ -611,51 +611,6 @@ bool CastUnderAnchors(CNode* pParent, float fRadius, float fLodFraction, SAnchor
     return true;
 }
 } // namespace
-
-// --- Frame pass ----------------------------------------------------------------------------------------
-
-void CFinNode::ComputeFrame()
-{
-    const CNodeModelHost* pModel = GetModelHost();
-    const bool bGrowth = pModel != nullptr && pModel->GetTimelineData().m_bGrowth;
-    if (!bGrowth)
-    {
-        m_pGrowth.reset();
-    }
-    else if (m_pGrowth == nullptr)
-    {
-        m_pGrowth = std::make_unique<SGrowthRecord>();
-    }
-    m_bValidPosition.store(false);
-    m_bHasSkin.store(false);
-    m_bGrowing = false;
-    m_vLowerLods.clear();
-
-    if (m_pWeldHints == nullptr)
-    {
-        m_pWeldHints = std::make_unique<CNode::SWeldHints>();
-    }
-    if (FetchStartData(m_pWeldHints.get(), nullptr))
-    {
-        if (m_pGrowth != nullptr)
-        {
-            m_pGrowth->m_fStartPercent = m_fAbsoluteStartPercent;
-            m_pGrowth->m_fAnglePercent = m_fAngleStartPercent;
-            m_pGrowth->m_vecStartPosition = m_vecStartPosition;
-        }
-        m_vecStartCopy = m_vecStartPosition;
-    }
-    else
-    {
-        Clear(m_sLod0);
-        // Another fin offers no anchor, so a fin on it can never attach: say so. A parent that merely has
-        // no size yet (pruned, not grown) says nothing.
-        if (dynamic_cast<const CFinNode*>(GetNodeParent()) != nullptr)
-        {
-            ReportNewMessage(static_cast<EMessage>(c_nFailedToAttach));
-        }
-    }
-}
 
 // --- Skin pass -----------------------------------------------------------------------------------------
 
