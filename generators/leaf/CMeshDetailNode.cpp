@@ -1,5 +1,4 @@
 #include "generators/leaf/CMeshDetailNode.h"
-#include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
@@ -25,11 +24,6 @@ const SKindRecordRow c_aRows[] = {DV_MESH_DETAIL_RECORDS(DV_KIND_RECORD_ROW)};
 
 // The mesh and its scale, the placement and attachment, the blending, the material and the levels.
 constexpr int c_anPropertyOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 17, 18, 15, 16, 19, 11, 12, 13};
-
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 } // namespace
 
 // --- Identity ------------------------------------------------------------------------------------------
@@ -115,7 +109,7 @@ float CMeshDetailNode::GetLodWeight()
     return RecordFloat(REC_LOD_WEIGHT);
 }
 
-// --- Editing and the property bar ----------------------------------------------------------------------
+// --- Editing -------------------------------------------------------------------------------------------
 
 std::string CMeshDetailNode::GetEditSkinName(int nIndex)
 {
@@ -126,26 +120,4 @@ CSkin* CMeshDetailNode::GetEditSkin(int nIndex, int nLod)
 {
     SLod* pLod = nIndex == 0 ? GetLod(nLod) : nullptr;
     return pLod != nullptr ? &pLod->m_cSkin : nullptr;
-}
-
-bool CMeshDetailNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
-}
-
-bool CMeshDetailNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
-}
-
-void CMeshDetailNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
-                                      const std::vector<OrlProperty*>* /*pProperties*/)
-{
-    const dvkind::CFilterGroupAdder Add(vGroups);
-    Add.GenerationTabUnlessEditingNodes();
-    Add("Mesh", "Mesh:|Placement:|Blend:");
-    Add("Orientation", "Placement:");
-    Add("Blend", "Blend:");
-    Add("Material", "Material:");
-    Add("LOD", "Dynamic LOD:");
 }

@@ -8,15 +8,17 @@
 // parent's wind and colour, with a strip skin of the blended triangles), or wrapped around the parent's
 // axis. Children hang on the anchors of the mesh. The records are listed once in
 // CMeshDetailNodeRecordList.h; the sources are split by area: CMeshDetailNode.cpp (identity, records,
-// the simple answers and the property bar), CMeshDetailNodeSkin.cpp (frame, skin pass, mesh),
+// the simple answers), CMeshDetailNodeFrame.cpp (frame pass), CMeshDetailNodeSkin.cpp (skin pass, mesh),
 // CMeshDetailNodeWeld.cpp (sinking, blending, strips and wrapping), CMeshDetailNodeLods.cpp (levels of
-// detail, drawing, export and the children on anchors), CMeshDetailNodePersist.cpp (document element).
+// detail, drawing, export and the children on anchors), CMeshDetailNodeUi.cpp (property bar),
+// CMeshDetailNodePersist.cpp (document element).
 //
 // Threading: a detail's frame and skin passes run on the worker thread that computes it; they read the
 // parent (and cast rays into its shared caster), the class-wide tables, the mesh assets and the model,
 // and write only this node.
 
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CMeshDetailNodeRecordList.h"
 
@@ -65,13 +67,7 @@ public:
     static const char* TypeName();
     // "Mesh detail".
     std::string GetGeneratorName() const override;
-    static void FillKindTables(SNodeKindTables& sTables);
-    static const dvkind::SKindRecordRow* RecordRows();
-    static const dvkind::SMeshKindTraits& MeshTraits();
-    // The display order; false (with an internal error naming strNodeName) when its length does not
-    // match uiRecordCount.
-    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,
-                                   const std::string& strNodeName);
+    DV_MESH_KIND_TABLE_MEMBERS;
 
     // --- Level records -------------------------------------------------------------------------------
     struct SLod
@@ -110,7 +106,7 @@ public:
     float GetArea() override { return 1.0f; }
     void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties) override;
 
-    // --- Frame, skin and mesh (CMeshDetailNodeSkin.cpp) ----------------------------------------------------
+    // --- Frame, skin and mesh (CMeshDetailNodeFrame.cpp, CMeshDetailNodeSkin.cpp) --------------------------
     void ComputeFrame() override;
     void ComputeSkin() override;
     void ComputeForGrowth() override;
