@@ -226,6 +226,8 @@ private:
     // the largest relax parameter), the points moved by their offsets and relaxed, the edge checks (false:
     // bad edges, the cage handed out as it is) and the surface refined to nLevel and handed out.
     float MergeCagePoints(STopologyCache& sCache);
+    // The same merge on a team of nTeam threads (the same points, quads and movers, bit for bit).
+    float MergeCagePointsOnTeam(STopologyCache& sCache, int nTeam);
     void MoveCagePoints(STopologyCache& sCache, float fMaxRelax, int nThreads);
     bool CheckCageEdges(STopologyCache& sCache);
     void RefineCage(STopologyCache& sCache, int nLevel, int nThreads);

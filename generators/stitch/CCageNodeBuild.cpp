@@ -247,6 +247,9 @@ public:
         }
     }
 
+    // The block of tolerance cells that holds cell sCell.
+    static SCellKey BlockOfCell(const SCellKey& sCell) { return Block(sCell); }
+
 private:
     // The query's cell and home block, worked out once.
     static void Cells(SQuery& sQuery)
@@ -755,6 +758,54 @@ bool SameFrame(const SCornerFrame& a, const SCornerFrame& b)
     }
     return uiDiffer == 0;
 }
+
+// The working tables of the point merge on a team (see SpreadMerge below), kept from one build to the next.
+// Every entry a build reads it has written first in the same build.
+struct SSpreadMergeTables
+{
+    // Per contribution its faces (none for a contribution without), and its first face in their run.
+    std::vector<const std::vector<SSubDivFace>*> m_vFaceLists;
+    std::vector<std::size_t> m_vFaceStart;
+    // Per share of a pass's items: its count (faces kept, corners that make points), then its first.
+    std::vector<std::size_t> m_vShareCounts;
+    // Per corner: its position and the exact hash of its position's words.
+    std::vector<COSDVertex> m_vPositions;
+    std::vector<std::uint64_t> m_vHashes;
+    // The corners by shard, ascending within each (m_vShardStart[s] to m_vShardStart[s + 1]), and each
+    // share's counts per shard while they are sorted.
+    std::vector<std::uint32_t> m_vOrder;
+    std::vector<std::uint32_t> m_vShardStart;
+    std::vector<std::uint32_t> m_vShardCounts;
+    // Each shard's hash table: m_vTableStart[s] to m_vTableStart[s + 1] of m_vTable (one more than a corner;
+    // 0 for an empty slot).
+    std::vector<std::size_t> m_vTableStart;
+    std::vector<std::uint32_t> m_vTable;
+    // The tables of step 2, laid out the same way: a block of CPointMerger's and one more than the last
+    // first corner in it (0 for an empty slot).
+    struct SBlockSlot
+    {
+        SCellKey m_sBlock{0, 0, 0};
+        std::uint32_t m_uiHead = 0;
+    };
+    std::vector<SBlockSlot> m_vBlockTable;
+    // Per corner: the first corner at its exact position; the next corner of its point in corner order
+    // (c_uiNoCorner after the last); of the first corners in its block, the one before it.
+    std::vector<std::uint32_t> m_vFirst;
+    std::vector<std::uint32_t> m_vNext;
+    std::vector<std::uint32_t> m_vCellNext;
+    // Per corner: c_uLoose .. c_uNotFirst (below); for a linked first corner, the first corner of the point it
+    // joins.
+    std::vector<std::uint8_t> m_vLinked;
+    std::vector<std::uint32_t> m_vJoins;
+    // Per corner that makes a point: its point; per point, that corner.
+    std::vector<std::uint32_t> m_vPointOf;
+    std::vector<std::uint32_t> m_vPointCorner;
+    // The serial merge of the linked corners: their positions as points, the corner of each, and the
+    // (point's corner, corner) pairs of every point that linked corners make.
+    std::vector<COSDVertex> m_vLinkedPoints;
+    std::vector<std::uint32_t> m_vLinkedCorners;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_vLinkedPairs;
+};
 } // namespace
 
 struct CCageNode::STopologyCache
@@ -786,6 +837,7 @@ struct CCageNode::STopologyCache
     // of about the same size neither allocates nor touches fresh pages. Every entry a build reads it has
     // written first in the same build.
     CPointMerger m_cPointMerger;
+    SSpreadMergeTables m_sSpread;
     std::vector<SMover> m_vMovers;
     std::vector<COSDVertex> m_vRelaxed;
     std::vector<SPosition> m_vPositions;
@@ -903,36 +955,45 @@ std::size_t CountFaces(const std::vector<CCageNode::SNodeData>& vNodeData)
     return uiFaces;
 }
 
-// A corner joins cage point uiPoint: a new point (bNew) takes the corner's offsets and relax parameter, one
-// made before adds them and keeps the smaller relax parameter. fMaxRelax: the largest a new point took.
-void JoinMover(std::vector<SMover>& vMovers, bool bNew, std::uint32_t uiPoint, const SSubDivCorner& sCorner,
-               float& fMaxRelax)
+// A new cage point's mover takes its first corner's offsets and relax parameter; fMaxRelax: the largest
+// a new point took.
+void StartMover(SMover& sMover, const SSubDivCorner& sCorner, float& fMaxRelax)
 {
-    const bool bOffsetB = !IsZero(sCorner.m_vecOffset);
-    if (bNew)
+    sMover.m_vecOffsetA = sCorner.m_vecDisplacement;
+    sMover.m_nOffsetsA = 1;
+    if (!IsZero(sCorner.m_vecOffset))
     {
-        // Made in place: a mover made aside and copied in would be read back over its words.
-        SMover& sMover = vMovers.emplace_back();
-        sMover.m_vecOffsetA = sCorner.m_vecDisplacement;
-        sMover.m_nOffsetsA = 1;
-        if (bOffsetB)
-        {
-            sMover.m_vecOffsetB = sCorner.m_vecOffset;
-            sMover.m_nOffsetsB = 1;
-        }
-        sMover.m_fRelax = sCorner.m_fRelaxWeight;
-        fMaxRelax = std::max(fMaxRelax, sCorner.m_fRelaxWeight);
-        return;
+        sMover.m_vecOffsetB = sCorner.m_vecOffset;
+        sMover.m_nOffsetsB = 1;
     }
-    SMover& sMover = vMovers[uiPoint];
+    sMover.m_fRelax = sCorner.m_fRelaxWeight;
+    fMaxRelax = std::max(fMaxRelax, sCorner.m_fRelaxWeight);
+}
+
+// A later corner of a point adds its offsets; the point keeps the smaller relax parameter.
+void AddToMover(SMover& sMover, const SSubDivCorner& sCorner)
+{
     sMover.m_vecOffsetA += sCorner.m_vecDisplacement;
     ++sMover.m_nOffsetsA;
-    if (bOffsetB)
+    if (!IsZero(sCorner.m_vecOffset))
     {
         sMover.m_vecOffsetB += sCorner.m_vecOffset;
         ++sMover.m_nOffsetsB;
     }
     sMover.m_fRelax = std::min(sMover.m_fRelax, sCorner.m_fRelaxWeight);
+}
+
+// A corner joins cage point uiPoint: a new point (bNew) starts its mover, one made before adds to it.
+void JoinMover(std::vector<SMover>& vMovers, bool bNew, std::uint32_t uiPoint, const SSubDivCorner& sCorner,
+               float& fMaxRelax)
+{
+    if (bNew)
+    {
+        // Made in place: a mover made aside and copied in would be read back over its words.
+        StartMover(vMovers.emplace_back(), sCorner, fMaxRelax);
+        return;
+    }
+    AddToMover(vMovers[uiPoint], sCorner);
 }
 
 // Moves every point by the mean of its merged corners' offsets B (bOffsetsB) or A, where it has any.
@@ -982,6 +1043,342 @@ void FetchFaceAhead(const std::vector<SSubDivFace>& vFaces, std::size_t f, CPoin
         CPointMerger::Prepare(sAheadPosition, sAhead.m_asQueries[k]);
         cMerger.Fetch(sAhead.m_asQueries[k]);
     }
+}
+
+// --- The point merge on a team -----------------------------------------------------------------------------
+//
+// The serial merge (a corner joins the lowest-numbered point made before it within the tolerance in a
+// neighbouring cell, or makes a new point) gives the same result as these steps, which spread over a team:
+//   1. the corners at one exact position go together: each knows the first of them, and a later one joins
+//      whatever point the first joined (a point made earlier within the tolerance of the position would
+//      have taken the first);
+//   2. a first corner with no other first corner within the tolerance in a neighbouring cell makes its own
+//      point, whatever came before it;
+//   3. the others ("linked") see only each other: they are merged by the serial rule, in corner order,
+//      on one thread;
+//   4. the points are numbered by their corners' order, and every point's mover takes its corners in
+//      corner order, so that the sums run as the serial merge runs them.
+// The shards and shares below decide only which thread does what, never a result.
+
+constexpr std::uint32_t c_uiNoCorner = 0xFFFFFFFFu;
+constexpr int c_nShardBits = 8;
+constexpr std::size_t c_uiShards = std::size_t(1) << c_nShardBits;
+// m_vLinked's values: a first corner not (yet) known to be linked, one that is, a first corner whose
+// position has no cell (it joins only its exact equals), and a corner that is not the first at its
+// position.
+constexpr std::uint8_t c_uLoose = 0;
+constexpr std::uint8_t c_uLinked = 1;
+constexpr std::uint8_t c_uNoCell = 2;
+constexpr std::uint8_t c_uNotFirst = 3;
+
+std::size_t ShardOfHash(std::uint64_t uiHash)
+{
+    return static_cast<std::size_t>(uiHash >> (64 - c_nShardBits));
+}
+
+// Item range of share t of nShares over uiItems items.
+std::size_t ShareBegin(std::size_t uiItems, int t, int nShares)
+{
+    return uiItems * static_cast<std::size_t>(t) / static_cast<std::size_t>(nShares);
+}
+
+SCellKey CellOf(const COSDVertex& p)
+{
+    return SCellKey{Cell(p.x), Cell(p.y), Cell(p.z)};
+}
+
+bool HasCell(const SCellKey& k)
+{
+    return k.x != c_nNoCell && k.y != c_nNoCell && k.z != c_nNoCell;
+}
+
+// A table of at least twice the entries, a power of two (none for none).
+std::size_t TableSize(std::size_t uiEntries)
+{
+    std::size_t uiSize = uiEntries == 0 ? 0 : 2;
+    while (uiSize < 2 * uiEntries)
+    {
+        uiSize *= 2;
+    }
+    return uiSize;
+}
+
+// Sizes each shard's table after its entry count (m_vShardStart) and clears nothing: each shard's
+// pass clears its own part.
+void SizeShardTables(SSpreadMergeTables& s)
+{
+    s.m_vTableStart.resize(c_uiShards + 1);
+    std::size_t uiRun = 0;
+    for (std::size_t sh = 0; sh < c_uiShards; ++sh)
+    {
+        s.m_vTableStart[sh] = uiRun;
+        uiRun += TableSize(s.m_vShardStart[sh + 1] - s.m_vShardStart[sh]);
+    }
+    s.m_vTableStart[c_uiShards] = uiRun;
+    if (s.m_vTable.size() < uiRun)
+    {
+        s.m_vTable.resize(uiRun);
+    }
+    if (s.m_vBlockTable.size() < uiRun)
+    {
+        s.m_vBlockTable.resize(uiRun);
+    }
+}
+
+// Sorts items 0 .. uiItems - 1 into shards, stably (m_vOrder, m_vShardStart); fnShardOf gives an item's
+// shard, c_uiShards for none. Called by every thread of the region.
+template <class TShardOf>
+void SortIntoShards(SSpreadMergeTables& s, std::size_t uiItems, int nShares, const TShardOf& fnShardOf)
+{
+#pragma omp for schedule(static)
+    for (int t = 0; t < nShares; ++t)
+    {
+        std::uint32_t* pCounts = &s.m_vShardCounts[static_cast<std::size_t>(t) * c_uiShards];
+        std::fill(pCounts, pCounts + c_uiShards, 0u);
+        const std::size_t uiEnd = ShareBegin(uiItems, t + 1, nShares);
+        for (std::size_t i = ShareBegin(uiItems, t, nShares); i < uiEnd; ++i)
+        {
+            const std::size_t uiShard = fnShardOf(i);
+            if (uiShard < c_uiShards)
+            {
+                ++pCounts[uiShard];
+            }
+        }
+    }
+#pragma omp single
+    {
+        std::uint32_t uiRun = 0;
+        for (std::size_t sh = 0; sh < c_uiShards; ++sh)
+        {
+            s.m_vShardStart[sh] = uiRun;
+            for (int t = 0; t < nShares; ++t)
+            {
+                std::uint32_t& uiCount = s.m_vShardCounts[static_cast<std::size_t>(t) * c_uiShards + sh];
+                const std::uint32_t uiShareCount = uiCount;
+                uiCount = uiRun;
+                uiRun += uiShareCount;
+            }
+        }
+        s.m_vShardStart[c_uiShards] = uiRun;
+    }
+#pragma omp for schedule(static)
+    for (int t = 0; t < nShares; ++t)
+    {
+        std::uint32_t* pNext = &s.m_vShardCounts[static_cast<std::size_t>(t) * c_uiShards];
+        const std::size_t uiEnd = ShareBegin(uiItems, t + 1, nShares);
+        for (std::size_t i = ShareBegin(uiItems, t, nShares); i < uiEnd; ++i)
+        {
+            const std::size_t uiShard = fnShardOf(i);
+            if (uiShard < c_uiShards)
+            {
+                s.m_vOrder[pNext[uiShard]++] = static_cast<std::uint32_t>(i);
+            }
+        }
+    }
+}
+
+// Step 1 for one shard: each corner's first corner at its exact position, the corners of one position
+// chained in corner order (m_vNext). A first corner's block hash replaces its exact hash, which no one reads
+// after its shard (the table compares the positions' words).
+void GroupExactShard(SSpreadMergeTables& s, std::size_t uiShard)
+{
+    const std::uint32_t uiBegin = s.m_vShardStart[uiShard];
+    const std::uint32_t uiEnd = s.m_vShardStart[uiShard + 1];
+    std::uint32_t* pTable = s.m_vTable.data() + s.m_vTableStart[uiShard];
+    const std::size_t uiSize = s.m_vTableStart[uiShard + 1] - s.m_vTableStart[uiShard];
+    std::fill(pTable, pTable + uiSize, 0u);
+    const std::size_t uiMask = uiSize - 1;
+    // The chain's last corner so far, kept in m_vJoins of its first corner until the chain is done.
+    std::vector<std::uint32_t>& vLast = s.m_vJoins;
+    for (std::uint32_t k = uiBegin; k < uiEnd; ++k)
+    {
+        const std::uint32_t i = s.m_vOrder[k];
+        std::array<std::uint32_t, 3> aKey;
+        ExactKeyHash(s.m_vPositions[i], aKey);
+        s.m_vNext[i] = c_uiNoCorner;
+        for (std::size_t j = static_cast<std::size_t>(s.m_vHashes[i]) & uiMask;; j = (j + 1) & uiMask)
+        {
+            if (pTable[j] == 0)
+            {
+                pTable[j] = i + 1;
+                s.m_vFirst[i] = i;
+                vLast[i] = i;
+                const SCellKey sCell = CellOf(s.m_vPositions[i]);
+                if (HasCell(sCell))
+                {
+                    s.m_vHashes[i] = CellHash(CPointMerger::BlockOfCell(sCell));
+                    s.m_vLinked[i] = c_uLoose;
+                }
+                else
+                {
+                    s.m_vLinked[i] = c_uNoCell;
+                }
+                break;
+            }
+            const std::uint32_t uiFirst = pTable[j] - 1;
+            std::array<std::uint32_t, 3> aOther;
+            ExactKeyHash(s.m_vPositions[uiFirst], aOther);
+            if (SameKey(aOther, aKey))
+            {
+                s.m_vFirst[i] = uiFirst;
+                s.m_vLinked[i] = c_uNotFirst;
+                s.m_vNext[vLast[uiFirst]] = i;
+                vLast[uiFirst] = i;
+                break;
+            }
+        }
+    }
+}
+
+// The slot of block sBlock (hash uiHash) in its shard's table: the block's, or the empty one it would take;
+// none when the shard has no table.
+SSpreadMergeTables::SBlockSlot* FindBlockSlot(SSpreadMergeTables& s, const SCellKey& sBlock,
+                                              std::uint64_t uiHash)
+{
+    const std::size_t uiShard = ShardOfHash(uiHash);
+    const std::size_t uiSize = s.m_vTableStart[uiShard + 1] - s.m_vTableStart[uiShard];
+    if (uiSize == 0)
+    {
+        return nullptr;
+    }
+    SSpreadMergeTables::SBlockSlot* pTable = s.m_vBlockTable.data() + s.m_vTableStart[uiShard];
+    const std::size_t uiMask = uiSize - 1;
+    for (std::size_t j = static_cast<std::size_t>(uiHash) & uiMask;; j = (j + 1) & uiMask)
+    {
+        if (pTable[j].m_uiHead == 0 || pTable[j].m_sBlock == sBlock)
+        {
+            return &pTable[j];
+        }
+    }
+}
+
+// Step 2's table for one shard: the first corners of each block, chained (m_vCellNext).
+void GroupBlockShard(SSpreadMergeTables& s, std::size_t uiShard)
+{
+    SSpreadMergeTables::SBlockSlot* pTable = s.m_vBlockTable.data() + s.m_vTableStart[uiShard];
+    std::fill(pTable, pTable + (s.m_vTableStart[uiShard + 1] - s.m_vTableStart[uiShard]),
+              SSpreadMergeTables::SBlockSlot{});
+    for (std::uint32_t k = s.m_vShardStart[uiShard]; k < s.m_vShardStart[uiShard + 1]; ++k)
+    {
+        const std::uint32_t i = s.m_vOrder[k];
+        const SCellKey sBlock = CPointMerger::BlockOfCell(CellOf(s.m_vPositions[i]));
+        SSpreadMergeTables::SBlockSlot* pSlot = FindBlockSlot(s, sBlock, s.m_vHashes[i]);
+        s.m_vCellNext[i] = pSlot->m_uiHead == 0 ? c_uiNoCorner : pSlot->m_uiHead - 1;
+        pSlot->m_sBlock = sBlock;
+        pSlot->m_uiHead = i + 1;
+    }
+}
+
+// Step 2 for first corner i: whether another first corner lies within the tolerance in a neighbouring cell
+// (the blocks of the cells next to i's, as the serial merge searches them).
+bool HasNearFirst(SSpreadMergeTables& s, std::uint32_t i)
+{
+    const COSDVertex& p = s.m_vPositions[i];
+    const SCellKey sCell = CellOf(p);
+    const SCellKey sLow = CPointMerger::BlockOfCell(SCellKey{sCell.x - 1, sCell.y - 1, sCell.z - 1});
+    const SCellKey sHigh = CPointMerger::BlockOfCell(SCellKey{sCell.x + 1, sCell.y + 1, sCell.z + 1});
+    for (std::int64_t bx = sLow.x; bx <= sHigh.x; ++bx)
+    {
+        for (std::int64_t by = sLow.y; by <= sHigh.y; ++by)
+        {
+            for (std::int64_t bz = sLow.z; bz <= sHigh.z; ++bz)
+            {
+                const SCellKey sBlock{bx, by, bz};
+                const SSpreadMergeTables::SBlockSlot* pSlot = FindBlockSlot(s, sBlock, CellHash(sBlock));
+                if (pSlot == nullptr || pSlot->m_uiHead == 0)
+                {
+                    continue;
+                }
+                for (std::uint32_t v = pSlot->m_uiHead - 1; v != c_uiNoCorner; v = s.m_vCellNext[v])
+                {
+                    const COSDVertex& q = s.m_vPositions[v];
+                    if (v != i && p.IsNear(q) && std::llabs(Cell(q.x) - sCell.x) <= 1 &&
+                        std::llabs(Cell(q.y) - sCell.y) <= 1 && std::llabs(Cell(q.z) - sCell.z) <= 1)
+                    {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// Step 3, on the calling thread: the linked first corners merged among themselves in corner order
+// (m_vJoins: the first corner of the point each joins), and the chains of each point they make joined into
+// one in corner order.
+void MergeLinkedCorners(SSpreadMergeTables& s, CPointMerger& cMerger)
+{
+    const std::size_t uiCorners = s.m_vLinked.size();
+    s.m_vLinkedPoints.clear();
+    s.m_vLinkedCorners.clear();
+    s.m_vLinkedPairs.clear();
+    std::size_t uiLinked = 0;
+    for (std::size_t i = 0; i < uiCorners; ++i)
+    {
+        uiLinked += s.m_vLinked[i] == c_uLinked ? 1 : 0;
+    }
+    if (uiLinked == 0)
+    {
+        return;
+    }
+    cMerger.Reset(uiLinked);
+    bool bJoined = false;
+    for (std::size_t i = 0; i < uiCorners; ++i)
+    {
+        if (s.m_vLinked[i] != c_uLinked)
+        {
+            continue;
+        }
+        CPointMerger::SQuery sQuery;
+        CPointMerger::Prepare(s.m_vPositions[i], sQuery);
+        bool bNew = false;
+        const std::uint32_t uiPoint = cMerger.Find(
+            sQuery, static_cast<std::uint32_t>(s.m_vLinkedPoints.size()), s.m_vLinkedPoints, bNew);
+        if (bNew)
+        {
+            s.m_vLinkedPoints.push_back(s.m_vPositions[i]);
+            s.m_vLinkedCorners.push_back(static_cast<std::uint32_t>(i));
+        }
+        s.m_vJoins[i] = s.m_vLinkedCorners[uiPoint];
+        bJoined |= !bNew;
+    }
+    if (!bJoined)
+    {
+        return;
+    }
+    // Every corner of a point that joined corners make, sorted by the point's first corner, then by corner.
+    for (std::size_t i = 0; i < uiCorners; ++i)
+    {
+        if (s.m_vLinked[i] != c_uLinked)
+        {
+            continue;
+        }
+        for (std::uint32_t v = static_cast<std::uint32_t>(i); v != c_uiNoCorner; v = s.m_vNext[v])
+        {
+            s.m_vLinkedPairs.emplace_back(s.m_vJoins[i], v);
+        }
+    }
+    std::sort(s.m_vLinkedPairs.begin(), s.m_vLinkedPairs.end());
+    for (std::size_t e = 0; e < s.m_vLinkedPairs.size(); ++e)
+    {
+        const bool bLast =
+            e + 1 == s.m_vLinkedPairs.size() || s.m_vLinkedPairs[e + 1].first != s.m_vLinkedPairs[e].first;
+        s.m_vNext[s.m_vLinkedPairs[e].second] = bLast ? c_uiNoCorner : s.m_vLinkedPairs[e + 1].second;
+    }
+}
+
+// The first corner of the point that corner i's first corner joins.
+std::uint32_t PointCorner(const SSpreadMergeTables& s, std::uint32_t i)
+{
+    const std::uint32_t uiFirst = s.m_vFirst[i];
+    return s.m_vLinked[uiFirst] == c_uLinked ? s.m_vJoins[uiFirst] : uiFirst;
+}
+
+bool MakesPoint(const SSpreadMergeTables& s, std::size_t i)
+{
+    const std::uint8_t uLinked = s.m_vLinked[i];
+    return uLinked != c_uNotFirst && (uLinked != c_uLinked || s.m_vJoins[i] == i);
 }
 } // namespace
 
@@ -1345,6 +1742,11 @@ float CCageNode::MergeCagePoints(STopologyCache& sCache)
     m_vQuadSlots.clear();
     const std::size_t uiFaces = CountFaces(m_vNodeData);
     const std::size_t uiCorners = 4 * uiFaces;
+    const int nTeam = LoopThreads(ThreadCount(*this), uiCorners);
+    if (nTeam > 1)
+    {
+        return MergeCagePointsOnTeam(sCache, nTeam);
+    }
     std::vector<SMover>& vMovers = sCache.m_vMovers;
     vMovers.clear();
     vMovers.reserve(uiCorners / 4 + 16);
@@ -1417,6 +1819,230 @@ float CCageNode::MergeCagePoints(STopologyCache& sCache)
             m_vQuadOwners.push_back(static_cast<std::uint32_t>(c));
             m_vQuadFaces.push_back(&sFace);
             m_vQuadSlots.push_back(static_cast<std::uint8_t>(sFace.m_nPart));
+        }
+    }
+    sCache.Key(static_cast<int>(m_vCagePoints.size()), m_vCageQuads,
+               uiQuadsDiffer == 0 && m_vCageQuads.size() == vKeptQuads.size());
+    return fMaxRelax;
+}
+
+float CCageNode::MergeCagePointsOnTeam(STopologyCache& sCache, int nTeam)
+{
+    SSpreadMergeTables& s = sCache.m_sSpread;
+    // The faces, in their run over the contributions.
+    const std::size_t uiContributions = m_vNodeData.size();
+    s.m_vFaceLists.resize(uiContributions);
+    s.m_vFaceStart.resize(uiContributions + 1);
+    std::size_t uiFaces = 0;
+    for (std::size_t c = 0; c < uiContributions; ++c)
+    {
+        s.m_vFaceLists[c] = m_vNodeData[c].m_pNode->GetFaces();
+        s.m_vFaceStart[c] = uiFaces;
+        uiFaces += s.m_vFaceLists[c] != nullptr ? s.m_vFaceLists[c]->size() : 0;
+    }
+    s.m_vFaceStart[uiContributions] = uiFaces;
+    const int nShares = nTeam;
+    s.m_vShareCounts.assign(static_cast<std::size_t>(nShares) + 1, 0);
+    // Calls fnFace(contribution, face) for the faces of share t that go to a skin slot, in order.
+    const auto ForShareFaces = [&s, uiFaces, nShares](int t, const auto& fnFace)
+    {
+        const std::size_t uiBegin = ShareBegin(uiFaces, t, nShares);
+        const std::size_t uiEnd = ShareBegin(uiFaces, t + 1, nShares);
+        std::size_t c =
+            static_cast<std::size_t>(std::upper_bound(s.m_vFaceStart.begin(), s.m_vFaceStart.end(), uiBegin) -
+                                     s.m_vFaceStart.begin() - 1);
+        for (std::size_t g = uiBegin; g < uiEnd; ++g)
+        {
+            while (g >= s.m_vFaceStart[c + 1])
+            {
+                ++c;
+            }
+            const SSubDivFace& sFace = (*s.m_vFaceLists[c])[g - s.m_vFaceStart[c]];
+            if (sFace.m_bActive && sFace.m_nPart >= 0 && sFace.m_nPart <= 1)
+            {
+                fnFace(c, sFace);
+            }
+        }
+    };
+#pragma omp parallel for schedule(static) num_threads(nTeam)
+    for (int t = 0; t < nShares; ++t)
+    {
+        std::size_t uiKept = 0;
+        ForShareFaces(t, [&uiKept](std::size_t, const SSubDivFace&) { ++uiKept; });
+        s.m_vShareCounts[static_cast<std::size_t>(t)] = uiKept;
+    }
+    std::size_t uiQuads = 0;
+    for (std::size_t& uiCount : s.m_vShareCounts)
+    {
+        const std::size_t uiShare = uiCount;
+        uiCount = uiQuads;
+        uiQuads += uiShare;
+    }
+    const std::size_t uiCorners = 4 * uiQuads;
+    m_vQuadOwners.resize(uiQuads);
+    m_vQuadFaces.resize(uiQuads);
+    m_vQuadSlots.resize(uiQuads);
+    m_vCageQuads.resize(uiCorners);
+    std::vector<SValues>& vCornerValues = sCache.m_vValues;
+    if (vCornerValues.size() < uiCorners)
+    {
+        vCornerValues.resize(uiCorners);
+    }
+    s.m_vPositions.resize(uiCorners);
+    s.m_vHashes.resize(uiCorners);
+    s.m_vOrder.resize(uiCorners);
+    s.m_vShardStart.resize(c_uiShards + 1);
+    s.m_vShardCounts.resize(static_cast<std::size_t>(nShares) * c_uiShards);
+    s.m_vFirst.resize(uiCorners);
+    s.m_vNext.resize(uiCorners);
+    s.m_vCellNext.resize(uiCorners);
+    s.m_vLinked.resize(uiCorners);
+    s.m_vJoins.resize(uiCorners);
+    s.m_vPointOf.resize(uiCorners);
+    // The quads and their corners' positions and values; the corners sorted by their exact hash's shard.
+#pragma omp parallel num_threads(nTeam)
+    {
+#pragma omp for schedule(static)
+        for (int t = 0; t < nShares; ++t)
+        {
+            std::size_t q = s.m_vShareCounts[static_cast<std::size_t>(t)];
+            ForShareFaces(t,
+                          [&](std::size_t c, const SSubDivFace& sFace)
+                          {
+                              m_vQuadOwners[q] = static_cast<std::uint32_t>(c);
+                              m_vQuadFaces[q] = &sFace;
+                              m_vQuadSlots[q] = static_cast<std::uint8_t>(sFace.m_nPart);
+                              for (std::size_t k = 0; k < 4; ++k)
+                              {
+                                  const std::size_t i = 4 * q + k;
+                                  SetPoint(s.m_vPositions[i], sFace[k].m_vecPosition);
+                                  std::array<std::uint32_t, 3> aKey;
+                                  s.m_vHashes[i] = ExactKeyHash(s.m_vPositions[i], aKey);
+                                  CopyCornerValues(sFace[k], vCornerValues[i].m_af);
+                              }
+                              ++q;
+                          });
+        }
+        SortIntoShards(s, uiCorners, nShares, [&s](std::size_t i) { return ShardOfHash(s.m_vHashes[i]); });
+    }
+    SizeShardTables(s);
+
+    // Step 1; the first corners with a cell sorted by their cell's shard.
+#pragma omp parallel num_threads(nTeam)
+    {
+#pragma omp for schedule(dynamic, 1)
+        for (int sh = 0; sh < static_cast<int>(c_uiShards); ++sh)
+        {
+            GroupExactShard(s, static_cast<std::size_t>(sh));
+        }
+        SortIntoShards(s, uiCorners, nShares,
+                       [&s](std::size_t i)
+                       { return s.m_vLinked[i] == c_uLoose ? ShardOfHash(s.m_vHashes[i]) : c_uiShards; });
+    }
+    SizeShardTables(s);
+
+    // Step 2.
+#pragma omp parallel num_threads(nTeam)
+    {
+#pragma omp for schedule(dynamic, 1)
+        for (int sh = 0; sh < static_cast<int>(c_uiShards); ++sh)
+        {
+            GroupBlockShard(s, static_cast<std::size_t>(sh));
+        }
+        // By shard: the blocks a corner searches are mostly its own, in its shard's table.
+#pragma omp for schedule(dynamic, 1)
+        for (int sh = 0; sh < static_cast<int>(c_uiShards); ++sh)
+        {
+            for (std::uint32_t k = s.m_vShardStart[sh]; k < s.m_vShardStart[sh + 1]; ++k)
+            {
+                const std::uint32_t i = s.m_vOrder[k];
+                if (HasNearFirst(s, i))
+                {
+                    s.m_vLinked[i] = c_uLinked;
+                }
+            }
+        }
+    }
+    // Step 3.
+    MergeLinkedCorners(s, sCache.m_cPointMerger);
+    // Step 4: the points numbered in corner order.
+    s.m_vShareCounts.assign(static_cast<std::size_t>(nShares) + 1, 0);
+#pragma omp parallel for schedule(static) num_threads(nTeam)
+    for (int t = 0; t < nShares; ++t)
+    {
+        std::size_t uiMade = 0;
+        const std::size_t uiEnd = ShareBegin(uiCorners, t + 1, nShares);
+        for (std::size_t i = ShareBegin(uiCorners, t, nShares); i < uiEnd; ++i)
+        {
+            uiMade += MakesPoint(s, i) ? 1 : 0;
+        }
+        s.m_vShareCounts[static_cast<std::size_t>(t)] = uiMade;
+    }
+    std::size_t uiPoints = 0;
+    for (std::size_t& uiCount : s.m_vShareCounts)
+    {
+        const std::size_t uiShare = uiCount;
+        uiCount = uiPoints;
+        uiPoints += uiShare;
+    }
+    m_vCagePoints.resize(uiPoints);
+    std::vector<SMover>& vMovers = sCache.m_vMovers;
+    vMovers.assign(uiPoints, SMover{});
+    s.m_vPointCorner.resize(uiPoints);
+    const std::vector<std::uint32_t>& vKeptQuads = sCache.m_vQuads;
+    std::uint32_t uiQuadsDiffer = 0;
+    float fMaxRelax = 0.0f;
+#pragma omp parallel num_threads(nTeam)
+    {
+#pragma omp for schedule(static)
+        for (int t = 0; t < nShares; ++t)
+        {
+            auto uiPoint = static_cast<std::uint32_t>(s.m_vShareCounts[static_cast<std::size_t>(t)]);
+            const std::size_t uiEnd = ShareBegin(uiCorners, t + 1, nShares);
+            for (std::size_t i = ShareBegin(uiCorners, t, nShares); i < uiEnd; ++i)
+            {
+                if (MakesPoint(s, i))
+                {
+                    s.m_vPointOf[i] = uiPoint;
+                    s.m_vPointCorner[uiPoint] = static_cast<std::uint32_t>(i);
+                    m_vCagePoints[uiPoint] = s.m_vPositions[i];
+                    ++uiPoint;
+                }
+            }
+        }
+        std::uint32_t uiDiffer = 0;
+#pragma omp for schedule(static)
+        for (int t = 0; t < nShares; ++t)
+        {
+            const std::size_t uiEnd = ShareBegin(uiCorners, t + 1, nShares);
+            for (std::size_t i = ShareBegin(uiCorners, t, nShares); i < uiEnd; ++i)
+            {
+                const std::uint32_t uiPoint = s.m_vPointOf[PointCorner(s, static_cast<std::uint32_t>(i))];
+                uiDiffer |= i < vKeptQuads.size() ? vKeptQuads[i] ^ uiPoint : 1u;
+                m_vCageQuads[i] = uiPoint;
+            }
+        }
+        // Each point's corners in corner order.
+        float fThreadMax = 0.0f;
+#pragma omp for schedule(static)
+        for (int t = 0; t < nShares; ++t)
+        {
+            const std::size_t uiEnd = ShareBegin(uiPoints, t + 1, nShares);
+            for (std::size_t p = ShareBegin(uiPoints, t, nShares); p < uiEnd; ++p)
+            {
+                std::uint32_t i = s.m_vPointCorner[p];
+                StartMover(vMovers[p], (*m_vQuadFaces[i / 4])[i % 4], fThreadMax);
+                for (i = s.m_vNext[i]; i != c_uiNoCorner; i = s.m_vNext[i])
+                {
+                    AddToMover(vMovers[p], (*m_vQuadFaces[i / 4])[i % 4]);
+                }
+            }
+        }
+        // The largest of the non-NaN weights and +0: the same whichever thread saw which.
+#pragma omp critical(dvCageMergeReduce)
+        {
+            uiQuadsDiffer |= uiDiffer;
+            fMaxRelax = std::max(fMaxRelax, fThreadMax);
         }
     }
     sCache.Key(static_cast<int>(m_vCagePoints.size()), m_vCageQuads,

@@ -433,6 +433,127 @@ TEST_F(CageNode, ContributionsOfVeryDifferentSizesBuildTheSameSkinsOnOneFourAndS
     m_cTree.Model().SetComputeThreadCount(1);
 }
 
+TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinTheTolerance)
+{
+    // A few hand-made places first, then a grid of 36,864 quads (enough corners for a team of nine) whose
+    // corners carry offsets, displacements and relax parameters that differ from quad to quad, so that the
+    // movers' sums show their order. The places, each the first corner of its own quad (the other corners
+    // stand far apart):
+    struct SPlace
+    {
+        const char* m_szCase;
+        OrlVec3 m_vecPosition;
+    };
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    const float fBorder = 3e-5f;
+    const SPlace asPlaces[] = {
+        {"a", OrlVec3(0.01f, 0.25f, -3.0f)},
+        {"b, 0.8 tolerances from a", OrlVec3(0.01f + 0.8e-5f, 0.25f, -3.0f)},
+        {"c, 0.8 from b, 1.6 from a", OrlVec3(0.01f + 1.6e-5f, 0.25f, -3.0f)},
+        {"d", OrlVec3(0.05f + 1.8e-5f, 0.25f, -3.0f)},
+        {"e, 1.8 from d", OrlVec3(0.05f, 0.25f, -3.0f)},
+        {"f, 0.9 from d and e", OrlVec3(0.05f + 0.9e-5f, 0.25f, -3.0f)},
+        {"g, on a cell border", OrlVec3(fBorder, 0.5f, -3.0f)},
+        {"h, the float below g", OrlVec3(std::nextafter(fBorder, 0.0f), 0.5f, -3.0f)},
+        {"i, +0", OrlVec3(0.0f, 0.75f, -3.0f)},
+        {"j, -0", OrlVec3(-0.0f, 0.75f, -3.0f)},
+        {"k, NaN", OrlVec3(fNaN, 1.0f, -3.0f)},
+        {"l, the same NaN", OrlVec3(fNaN, 1.0f, -3.0f)},
+        {"m, infinite", OrlVec3(fInf, 1.0f, -3.0f)},
+        {"n, a again", OrlVec3(0.01f, 0.25f, -3.0f)},
+    };
+    // Which earlier place each place joins (its own index: a new point).
+    const std::size_t auiJoins[] = {0, 0, 2, 3, 4, 3, 6, 6, 8, 8, 10, 10, 12, 0};
+    static_assert(std::size(auiJoins) == std::size(asPlaces), "one answer per place");
+    CQuadNode& cPlaces = AddContributor(dvtest::SNodeOptions().Seed(0));
+    for (std::size_t n = 0; n < std::size(asPlaces); ++n)
+    {
+        const OrlVec3 vecFar(-10.0f - static_cast<float>(n), 0.0f, 5.0f);
+        cPlaces.AddQuad(
+            {asPlaces[n].m_vecPosition, vecFar, vecFar + OrlVec3(0, 1, 0), vecFar + OrlVec3(0, 2, 0)});
+    }
+    CQuadNode& cGrid = AddContributor(dvtest::SNodeOptions().Seed(1));
+    constexpr int c_nSide = 192;
+    for (int j = 0; j < c_nSide; ++j)
+    {
+        for (int i = 0; i < c_nSide; ++i)
+        {
+            const auto x = static_cast<float>(i);
+            const auto y = static_cast<float>(j);
+            const auto Z = [](int nI, int nJ) { return 0.01f * static_cast<float>((nI * 3 + nJ) % 5); };
+            SSubDivFace& sFace =
+                cGrid.AddQuad({OrlVec3(x, y, Z(i, j)), OrlVec3(x + 1, y, Z(i + 1, j)),
+                               OrlVec3(x + 1, y + 1, Z(i + 1, j + 1)), OrlVec3(x, y + 1, Z(i, j + 1))});
+            const float fQuad = static_cast<float>((i * 7 + j * 13) % 29);
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const float fK = static_cast<float>(k);
+                sFace[k].m_vecDisplacement = OrlVec3(0.001f * fQuad, 0.0003f * fK, -0.0007f * fQuad * fK);
+                // Offsets B of some corners only: the others do not count in their point's mean.
+                sFace[k].m_vecOffset = (i + j + static_cast<int>(k)) % 3 == 0
+                                           ? OrlVec3(0.01f / (1.0f + fQuad), 0.0f, 0.001f * fK)
+                                           : OrlVec3(0.0f, 0.0f, 0.0f);
+                sFace[k].m_fRelaxWeight = 0.1f + 0.03f * fQuad + 0.01f * fK;
+            }
+        }
+    }
+    struct SResult
+    {
+        std::vector<std::uint32_t> m_vQuads;
+        std::vector<unsigned char> m_vPoints;
+    };
+    const auto Merged = [&](int nThreads)
+    {
+        m_cTree.Model().SetComputeThreadCount(nThreads);
+        Build({&cPlaces, &cGrid}, 0, 0.5f);
+        SResult sResult{m_pCage->m_vCageQuads, {}};
+        const auto* pBytes = reinterpret_cast<const unsigned char*>(m_pCage->m_vCagePoints.data());
+        sResult.m_vPoints.assign(pBytes, pBytes + m_pCage->m_vCagePoints.size() * sizeof(COSDVertex));
+        return sResult;
+    };
+    // On more threads first, so that no build reads tables a one-thread build left behind.
+    std::vector<SResult> vResults;
+    for (const int nThreads : {16, 4, 1})
+    {
+        vResults.push_back(Merged(nThreads));
+        const std::vector<std::uint32_t>& vQuads = vResults.back().m_vQuads;
+        ASSERT_EQ(vQuads.size(), 4 * (std::size(asPlaces) + c_nSide * c_nSide)) << nThreads << " threads";
+        // The places' points are numbered as they first come, before the grid's.
+        std::vector<std::uint32_t> vPlacePoints;
+        for (std::size_t n = 0; n < std::size(asPlaces); ++n)
+        {
+            vPlacePoints.push_back(vQuads[4 * n]);
+            EXPECT_EQ(vQuads[4 * n], vPlacePoints[auiJoins[n]])
+                << asPlaces[n].m_szCase << ", " << nThreads << " threads";
+        }
+        // Every grid point once, numbered in the order of its first corner.
+        std::uint32_t uiNext = vQuads[4 * std::size(asPlaces) - 1] + 1;
+        std::vector<std::uint32_t> vGridPoints((c_nSide + 1) * (c_nSide + 1), 0xFFFFFFFFu);
+        for (int q = 0; q < c_nSide * c_nSide; ++q)
+        {
+            const int i = q % c_nSide;
+            const int j = q / c_nSide;
+            const int aiPlaces[] = {j * (c_nSide + 1) + i, j * (c_nSide + 1) + i + 1,
+                                    (j + 1) * (c_nSide + 1) + i + 1, (j + 1) * (c_nSide + 1) + i};
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                std::uint32_t& uiPoint = vGridPoints[static_cast<std::size_t>(aiPlaces[k])];
+                if (uiPoint == 0xFFFFFFFFu)
+                {
+                    uiPoint = uiNext++;
+                }
+                ASSERT_EQ(vQuads[4 * (std::size(asPlaces) + static_cast<std::size_t>(q)) + k], uiPoint)
+                    << "grid quad " << q << " corner " << k << ", " << nThreads << " threads";
+            }
+        }
+    }
+    // The moved and relaxed points, word for word.
+    EXPECT_TRUE(vResults[0].m_vPoints == vResults[2].m_vPoints) << "16 threads";
+    EXPECT_TRUE(vResults[1].m_vPoints == vResults[2].m_vPoints) << "4 threads";
+    m_cTree.Model().SetComputeThreadCount(1);
+}
+
 // --- The surface -----------------------------------------------------------------------------------------
 
 TEST_F(CageNode, AUnitSquareAtLevelOneFollowsTheBoundaryRules)
