@@ -788,11 +788,20 @@ struct SSpreadMergeTables
         std::uint32_t m_uiHead = 0;
     };
     std::vector<SBlockSlot> m_vBlockTable;
-    // Per corner: the first corner at its exact position; the next corner of its point in corner order
-    // (c_uiNoCorner after the last); of the first corners in its block, the one before it.
+    // Per corner: an earlier corner at its exact position whose own entry names the first one there (the
+    // first names itself). By place in the shards' order, of the first corners in a block, the one before.
     std::vector<std::uint32_t> m_vFirst;
-    std::vector<std::uint32_t> m_vNext;
     std::vector<std::uint32_t> m_vCellNext;
+    // The positions of the corners in m_vOrder's order, where step 2 reads them.
+    std::vector<COSDVertex> m_vSorted;
+    // Per share: the places met last in its corners, by their exact hash.
+    struct SRecentPlace
+    {
+        std::array<std::uint32_t, 3> m_aKey{};
+        // One more than the corner; 0 for an empty entry.
+        std::uint32_t m_uiCorner = 0;
+    };
+    std::vector<SRecentPlace> m_vRecent;
     // Per corner: c_uLoose .. c_uNotFirst (below); for a linked first corner, the first corner of the point it
     // joins.
     std::vector<std::uint8_t> m_vLinked;
@@ -800,11 +809,9 @@ struct SSpreadMergeTables
     // Per corner that makes a point: its point; per point, that corner.
     std::vector<std::uint32_t> m_vPointOf;
     std::vector<std::uint32_t> m_vPointCorner;
-    // The serial merge of the linked corners: their positions as points, the corner of each, and the
-    // (point's corner, corner) pairs of every point that linked corners make.
+    // The serial merge of the linked corners: their positions as points and the corner of each.
     std::vector<COSDVertex> m_vLinkedPoints;
     std::vector<std::uint32_t> m_vLinkedCorners;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_vLinkedPairs;
 };
 } // namespace
 
@@ -957,7 +964,7 @@ std::size_t CountFaces(const std::vector<CCageNode::SNodeData>& vNodeData)
 
 // A new cage point's mover takes its first corner's offsets and relax parameter; fMaxRelax: the largest
 // a new point took.
-void StartMover(SMover& sMover, const SSubDivCorner& sCorner, float& fMaxRelax)
+[[gnu::always_inline]] inline void StartMover(SMover& sMover, const SSubDivCorner& sCorner, float& fMaxRelax)
 {
     sMover.m_vecOffsetA = sCorner.m_vecDisplacement;
     sMover.m_nOffsetsA = 1;
@@ -971,7 +978,7 @@ void StartMover(SMover& sMover, const SSubDivCorner& sCorner, float& fMaxRelax)
 }
 
 // A later corner of a point adds its offsets; the point keeps the smaller relax parameter.
-void AddToMover(SMover& sMover, const SSubDivCorner& sCorner)
+[[gnu::always_inline]] inline void AddToMover(SMover& sMover, const SSubDivCorner& sCorner)
 {
     sMover.m_vecOffsetA += sCorner.m_vecDisplacement;
     ++sMover.m_nOffsetsA;
@@ -1051,7 +1058,8 @@ void FetchFaceAhead(const std::vector<SSubDivFace>& vFaces, std::size_t f, CPoin
 // neighbouring cell, or makes a new point) gives the same result as these steps, which spread over a team:
 //   1. the corners at one exact position go together: each knows the first of them, and a later one joins
 //      whatever point the first joined (a point made earlier within the tolerance of the position would
-//      have taken the first);
+//      have taken the first). Each share of corners first finds the places it met a moment before, so
+//      that only the others are looked up among all the corners;
 //   2. a first corner with no other first corner within the tolerance in a neighbouring cell makes its own
 //      point, whatever came before it;
 //   3. the others ("linked") see only each other: they are merged by the serial rule, in corner order,
@@ -1070,6 +1078,10 @@ constexpr std::uint8_t c_uLoose = 0;
 constexpr std::uint8_t c_uLinked = 1;
 constexpr std::uint8_t c_uNoCell = 2;
 constexpr std::uint8_t c_uNotFirst = 3;
+// A corner whose place its share had not met recently (before step 1 tells whether it is a first one).
+constexpr std::uint8_t c_uUnmet = 4;
+// Places a share keeps of those it met, a power of two.
+constexpr std::size_t c_uiRecentPlaces = 4096;
 
 std::size_t ShardOfHash(std::uint64_t uiHash)
 {
@@ -1125,9 +1137,10 @@ void SizeShardTables(SSpreadMergeTables& s)
     }
 }
 
-// Sorts items 0 .. uiItems - 1 into shards, stably (m_vOrder, m_vShardStart); fnShardOf gives an item's
-// shard, c_uiShards for none. Called by every thread of the region.
-template <class TShardOf>
+// Sorts items 0 .. uiItems - 1 into shards, stably (m_vOrder, m_vShardStart), with bPositions the corners'
+// positions beside them (m_vSorted); fnShardOf gives an item's shard, c_uiShards for none. Called by every
+// thread of the region.
+template <bool bPositions, class TShardOf>
 void SortIntoShards(SSpreadMergeTables& s, std::size_t uiItems, int nShares, const TShardOf& fnShardOf)
 {
 #pragma omp for schedule(static)
@@ -1171,15 +1184,43 @@ void SortIntoShards(SSpreadMergeTables& s, std::size_t uiItems, int nShares, con
             const std::size_t uiShard = fnShardOf(i);
             if (uiShard < c_uiShards)
             {
-                s.m_vOrder[pNext[uiShard]++] = static_cast<std::uint32_t>(i);
+                const std::uint32_t uiAt = pNext[uiShard]++;
+                s.m_vOrder[uiAt] = static_cast<std::uint32_t>(i);
+                if (bPositions)
+                {
+                    s.m_vSorted[uiAt] = s.m_vPositions[i];
+                }
             }
         }
     }
 }
 
-// Step 1 for one shard: each corner's first corner at its exact position, the corners of one position
-// chained in corner order (m_vNext). A first corner's block hash replaces its exact hash, which no one reads
-// after its shard (the table compares the positions' words).
+// Corners uiBegin .. uiEnd of one share: a corner at a place met a moment before in the share names the
+// corner met there (m_vFirst, c_uNotFirst); the others are c_uUnmet.
+void MeetRecentPlaces(SSpreadMergeTables& s, std::size_t uiBegin, std::size_t uiEnd,
+                      SSpreadMergeTables::SRecentPlace* pRecent)
+{
+    std::fill(pRecent, pRecent + c_uiRecentPlaces, SSpreadMergeTables::SRecentPlace{});
+    for (std::size_t i = uiBegin; i < uiEnd; ++i)
+    {
+        std::array<std::uint32_t, 3> aKey;
+        ExactKeyHash(s.m_vPositions[i], aKey);
+        SSpreadMergeTables::SRecentPlace& sRecent =
+            pRecent[static_cast<std::size_t>(s.m_vHashes[i]) & (c_uiRecentPlaces - 1)];
+        if (sRecent.m_uiCorner != 0 && SameKey(sRecent.m_aKey, aKey))
+        {
+            s.m_vFirst[i] = sRecent.m_uiCorner - 1;
+            s.m_vLinked[i] = c_uNotFirst;
+            continue;
+        }
+        sRecent.m_aKey = aKey;
+        sRecent.m_uiCorner = static_cast<std::uint32_t>(i) + 1;
+        s.m_vLinked[i] = c_uUnmet;
+    }
+}
+
+// Step 1 for one shard of the corners a share had not met recently: the first corner at each one's exact
+// position (the table holds places in the shards' order and compares the positions' words).
 void GroupExactShard(SSpreadMergeTables& s, std::size_t uiShard)
 {
     const std::uint32_t uiBegin = s.m_vShardStart[uiShard];
@@ -1188,42 +1229,27 @@ void GroupExactShard(SSpreadMergeTables& s, std::size_t uiShard)
     const std::size_t uiSize = s.m_vTableStart[uiShard + 1] - s.m_vTableStart[uiShard];
     std::fill(pTable, pTable + uiSize, 0u);
     const std::size_t uiMask = uiSize - 1;
-    // The chain's last corner so far, kept in m_vJoins of its first corner until the chain is done.
-    std::vector<std::uint32_t>& vLast = s.m_vJoins;
     for (std::uint32_t k = uiBegin; k < uiEnd; ++k)
     {
         const std::uint32_t i = s.m_vOrder[k];
         std::array<std::uint32_t, 3> aKey;
-        ExactKeyHash(s.m_vPositions[i], aKey);
-        s.m_vNext[i] = c_uiNoCorner;
-        for (std::size_t j = static_cast<std::size_t>(s.m_vHashes[i]) & uiMask;; j = (j + 1) & uiMask)
+        const std::uint64_t uiHash = ExactKeyHash(s.m_vSorted[k], aKey);
+        for (std::size_t j = static_cast<std::size_t>(uiHash) & uiMask;; j = (j + 1) & uiMask)
         {
             if (pTable[j] == 0)
             {
-                pTable[j] = i + 1;
+                pTable[j] = k + 1;
                 s.m_vFirst[i] = i;
-                vLast[i] = i;
-                const SCellKey sCell = CellOf(s.m_vPositions[i]);
-                if (HasCell(sCell))
-                {
-                    s.m_vHashes[i] = CellHash(CPointMerger::BlockOfCell(sCell));
-                    s.m_vLinked[i] = c_uLoose;
-                }
-                else
-                {
-                    s.m_vLinked[i] = c_uNoCell;
-                }
+                s.m_vLinked[i] = HasCell(CellOf(s.m_vSorted[k])) ? c_uLoose : c_uNoCell;
                 break;
             }
             const std::uint32_t uiFirst = pTable[j] - 1;
             std::array<std::uint32_t, 3> aOther;
-            ExactKeyHash(s.m_vPositions[uiFirst], aOther);
+            ExactKeyHash(s.m_vSorted[uiFirst], aOther);
             if (SameKey(aOther, aKey))
             {
-                s.m_vFirst[i] = uiFirst;
+                s.m_vFirst[i] = s.m_vOrder[uiFirst];
                 s.m_vLinked[i] = c_uNotFirst;
-                s.m_vNext[vLast[uiFirst]] = i;
-                vLast[uiFirst] = i;
                 break;
             }
         }
@@ -1252,7 +1278,8 @@ SSpreadMergeTables::SBlockSlot* FindBlockSlot(SSpreadMergeTables& s, const SCell
     }
 }
 
-// Step 2's table for one shard: the first corners of each block, chained (m_vCellNext).
+// Step 2's table for one shard: the first corners of each block, chained (m_vCellNext), all by their place
+// in the shards' order, beside their positions (m_vSorted), so that a shard's search reads its own run.
 void GroupBlockShard(SSpreadMergeTables& s, std::size_t uiShard)
 {
     SSpreadMergeTables::SBlockSlot* pTable = s.m_vBlockTable.data() + s.m_vTableStart[uiShard];
@@ -1260,20 +1287,20 @@ void GroupBlockShard(SSpreadMergeTables& s, std::size_t uiShard)
               SSpreadMergeTables::SBlockSlot{});
     for (std::uint32_t k = s.m_vShardStart[uiShard]; k < s.m_vShardStart[uiShard + 1]; ++k)
     {
-        const std::uint32_t i = s.m_vOrder[k];
-        const SCellKey sBlock = CPointMerger::BlockOfCell(CellOf(s.m_vPositions[i]));
-        SSpreadMergeTables::SBlockSlot* pSlot = FindBlockSlot(s, sBlock, s.m_vHashes[i]);
-        s.m_vCellNext[i] = pSlot->m_uiHead == 0 ? c_uiNoCorner : pSlot->m_uiHead - 1;
+        const SCellKey sBlock = CPointMerger::BlockOfCell(CellOf(s.m_vSorted[k]));
+        SSpreadMergeTables::SBlockSlot* pSlot = FindBlockSlot(s, sBlock, CellHash(sBlock));
+        s.m_vCellNext[k] = pSlot->m_uiHead == 0 ? c_uiNoCorner : pSlot->m_uiHead - 1;
         pSlot->m_sBlock = sBlock;
-        pSlot->m_uiHead = i + 1;
+        pSlot->m_uiHead = k + 1;
     }
 }
 
-// Step 2 for first corner i: whether another first corner lies within the tolerance in a neighbouring cell
-// (the blocks of the cells next to i's, as the serial merge searches them).
-bool HasNearFirst(SSpreadMergeTables& s, std::uint32_t i)
+// Step 2 for the first corner at k in the shards' order: whether another first corner lies within the
+// tolerance in a neighbouring cell (the blocks of the cells next to its own, as the serial merge searches
+// them).
+bool HasNearFirst(SSpreadMergeTables& s, std::uint32_t k)
 {
-    const COSDVertex& p = s.m_vPositions[i];
+    const COSDVertex& p = s.m_vSorted[k];
     const SCellKey sCell = CellOf(p);
     const SCellKey sLow = CPointMerger::BlockOfCell(SCellKey{sCell.x - 1, sCell.y - 1, sCell.z - 1});
     const SCellKey sHigh = CPointMerger::BlockOfCell(SCellKey{sCell.x + 1, sCell.y + 1, sCell.z + 1});
@@ -1291,8 +1318,8 @@ bool HasNearFirst(SSpreadMergeTables& s, std::uint32_t i)
                 }
                 for (std::uint32_t v = pSlot->m_uiHead - 1; v != c_uiNoCorner; v = s.m_vCellNext[v])
                 {
-                    const COSDVertex& q = s.m_vPositions[v];
-                    if (v != i && p.IsNear(q) && std::llabs(Cell(q.x) - sCell.x) <= 1 &&
+                    const COSDVertex& q = s.m_vSorted[v];
+                    if (v != k && p.IsNear(q) && std::llabs(Cell(q.x) - sCell.x) <= 1 &&
                         std::llabs(Cell(q.y) - sCell.y) <= 1 && std::llabs(Cell(q.z) - sCell.z) <= 1)
                     {
                         return true;
@@ -1305,14 +1332,12 @@ bool HasNearFirst(SSpreadMergeTables& s, std::uint32_t i)
 }
 
 // Step 3, on the calling thread: the linked first corners merged among themselves in corner order
-// (m_vJoins: the first corner of the point each joins), and the chains of each point they make joined into
-// one in corner order.
+// (m_vJoins: the first corner of the point each joins).
 void MergeLinkedCorners(SSpreadMergeTables& s, CPointMerger& cMerger)
 {
     const std::size_t uiCorners = s.m_vLinked.size();
     s.m_vLinkedPoints.clear();
     s.m_vLinkedCorners.clear();
-    s.m_vLinkedPairs.clear();
     std::size_t uiLinked = 0;
     for (std::size_t i = 0; i < uiCorners; ++i)
     {
@@ -1323,7 +1348,6 @@ void MergeLinkedCorners(SSpreadMergeTables& s, CPointMerger& cMerger)
         return;
     }
     cMerger.Reset(uiLinked);
-    bool bJoined = false;
     for (std::size_t i = 0; i < uiCorners; ++i)
     {
         if (s.m_vLinked[i] != c_uLinked)
@@ -1341,37 +1365,16 @@ void MergeLinkedCorners(SSpreadMergeTables& s, CPointMerger& cMerger)
             s.m_vLinkedCorners.push_back(static_cast<std::uint32_t>(i));
         }
         s.m_vJoins[i] = s.m_vLinkedCorners[uiPoint];
-        bJoined |= !bNew;
-    }
-    if (!bJoined)
-    {
-        return;
-    }
-    // Every corner of a point that joined corners make, sorted by the point's first corner, then by corner.
-    for (std::size_t i = 0; i < uiCorners; ++i)
-    {
-        if (s.m_vLinked[i] != c_uLinked)
-        {
-            continue;
-        }
-        for (std::uint32_t v = static_cast<std::uint32_t>(i); v != c_uiNoCorner; v = s.m_vNext[v])
-        {
-            s.m_vLinkedPairs.emplace_back(s.m_vJoins[i], v);
-        }
-    }
-    std::sort(s.m_vLinkedPairs.begin(), s.m_vLinkedPairs.end());
-    for (std::size_t e = 0; e < s.m_vLinkedPairs.size(); ++e)
-    {
-        const bool bLast =
-            e + 1 == s.m_vLinkedPairs.size() || s.m_vLinkedPairs[e + 1].first != s.m_vLinkedPairs[e].first;
-        s.m_vNext[s.m_vLinkedPairs[e].second] = bLast ? c_uiNoCorner : s.m_vLinkedPairs[e + 1].second;
     }
 }
+
+// The least team the point merge goes out to.
+constexpr int c_nLeastMergeTeam = 4;
 
 // The first corner of the point that corner i's first corner joins.
 std::uint32_t PointCorner(const SSpreadMergeTables& s, std::uint32_t i)
 {
-    const std::uint32_t uiFirst = s.m_vFirst[i];
+    const std::uint32_t uiFirst = s.m_vFirst[s.m_vFirst[i]];
     return s.m_vLinked[uiFirst] == c_uLinked ? s.m_vJoins[uiFirst] : uiFirst;
 }
 
@@ -1742,8 +1745,9 @@ float CCageNode::MergeCagePoints(STopologyCache& sCache)
     m_vQuadSlots.clear();
     const std::size_t uiFaces = CountFaces(m_vNodeData);
     const std::size_t uiCorners = 4 * uiFaces;
+    // A team of fewer threads does not win back the steps' extra passes over the corners.
     const int nTeam = LoopThreads(ThreadCount(*this), uiCorners);
-    if (nTeam > 1)
+    if (nTeam >= c_nLeastMergeTeam)
     {
         return MergeCagePointsOnTeam(sCache, nTeam);
     }
@@ -1894,8 +1898,9 @@ float CCageNode::MergeCagePointsOnTeam(STopologyCache& sCache, int nTeam)
     s.m_vShardStart.resize(c_uiShards + 1);
     s.m_vShardCounts.resize(static_cast<std::size_t>(nShares) * c_uiShards);
     s.m_vFirst.resize(uiCorners);
-    s.m_vNext.resize(uiCorners);
+    s.m_vRecent.resize(static_cast<std::size_t>(nShares) * c_uiRecentPlaces);
     s.m_vCellNext.resize(uiCorners);
+    s.m_vSorted.resize(uiCorners);
     s.m_vLinked.resize(uiCorners);
     s.m_vJoins.resize(uiCorners);
     s.m_vPointOf.resize(uiCorners);
@@ -1922,8 +1927,13 @@ float CCageNode::MergeCagePointsOnTeam(STopologyCache& sCache, int nTeam)
                               }
                               ++q;
                           });
+            MeetRecentPlaces(s, 4 * s.m_vShareCounts[static_cast<std::size_t>(t)], 4 * q,
+                             &s.m_vRecent[static_cast<std::size_t>(t) * c_uiRecentPlaces]);
         }
-        SortIntoShards(s, uiCorners, nShares, [&s](std::size_t i) { return ShardOfHash(s.m_vHashes[i]); });
+        SortIntoShards<true>(s, uiCorners, nShares,
+                             [&s](std::size_t i) {
+                                 return s.m_vLinked[i] == c_uUnmet ? ShardOfHash(s.m_vHashes[i]) : c_uiShards;
+                             });
     }
     SizeShardTables(s);
 
@@ -1935,9 +1945,15 @@ float CCageNode::MergeCagePointsOnTeam(STopologyCache& sCache, int nTeam)
         {
             GroupExactShard(s, static_cast<std::size_t>(sh));
         }
-        SortIntoShards(s, uiCorners, nShares,
-                       [&s](std::size_t i)
-                       { return s.m_vLinked[i] == c_uLoose ? ShardOfHash(s.m_vHashes[i]) : c_uiShards; });
+        // The block's hash of a first corner's position, worked out where the corners are read in order.
+        SortIntoShards<true>(
+            s, uiCorners, nShares,
+            [&s](std::size_t i)
+            {
+                return s.m_vLinked[i] == c_uLoose
+                           ? ShardOfHash(CellHash(CPointMerger::BlockOfCell(CellOf(s.m_vPositions[i]))))
+                           : c_uiShards;
+            });
     }
     SizeShardTables(s);
 
@@ -1955,10 +1971,9 @@ float CCageNode::MergeCagePointsOnTeam(STopologyCache& sCache, int nTeam)
         {
             for (std::uint32_t k = s.m_vShardStart[sh]; k < s.m_vShardStart[sh + 1]; ++k)
             {
-                const std::uint32_t i = s.m_vOrder[k];
-                if (HasNearFirst(s, i))
+                if (HasNearFirst(s, k))
                 {
-                    s.m_vLinked[i] = c_uLinked;
+                    s.m_vLinked[s.m_vOrder[k]] = c_uLinked;
                 }
             }
         }
@@ -2022,19 +2037,28 @@ float CCageNode::MergeCagePointsOnTeam(STopologyCache& sCache, int nTeam)
                 m_vCageQuads[i] = uiPoint;
             }
         }
-        // Each point's corners in corner order.
+        // Each point's corners in corner order: the corners sorted by their point's shard.
+        SortIntoShards<false>(s, uiCorners, nShares,
+                              [&s, uiPoints, &vPoints = m_vCageQuads](std::size_t i) {
+                                  return static_cast<std::size_t>(static_cast<std::uint64_t>(vPoints[i]) *
+                                                                  c_uiShards / uiPoints);
+                              });
         float fThreadMax = 0.0f;
-#pragma omp for schedule(static)
-        for (int t = 0; t < nShares; ++t)
+#pragma omp for schedule(dynamic, 1)
+        for (int sh = 0; sh < static_cast<int>(c_uiShards); ++sh)
         {
-            const std::size_t uiEnd = ShareBegin(uiPoints, t + 1, nShares);
-            for (std::size_t p = ShareBegin(uiPoints, t, nShares); p < uiEnd; ++p)
+            for (std::uint32_t k = s.m_vShardStart[sh]; k < s.m_vShardStart[sh + 1]; ++k)
             {
-                std::uint32_t i = s.m_vPointCorner[p];
-                StartMover(vMovers[p], (*m_vQuadFaces[i / 4])[i % 4], fThreadMax);
-                for (i = s.m_vNext[i]; i != c_uiNoCorner; i = s.m_vNext[i])
+                const std::uint32_t i = s.m_vOrder[k];
+                const std::uint32_t p = m_vCageQuads[i];
+                const SSubDivCorner& sCorner = (*m_vQuadFaces[i / 4])[i % 4];
+                if (s.m_vPointCorner[p] == i)
                 {
-                    AddToMover(vMovers[p], (*m_vQuadFaces[i / 4])[i % 4]);
+                    StartMover(vMovers[p], sCorner, fThreadMax);
+                }
+                else
+                {
+                    AddToMover(vMovers[p], sCorner);
                 }
             }
         }
