@@ -191,8 +191,9 @@ public:
 
     // The index of the point the query's position joins; bNew when it makes a new one (numbered uiNext,
     // which is the count of points made so far).
-    std::uint32_t Find(SQuery& sQuery, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
-                       bool& bNew)
+    // Always inlined: the merge's loop calls it for every corner.
+    [[gnu::always_inline]] std::uint32_t Find(SQuery& sQuery, std::uint32_t uiNext,
+                                              const std::vector<COSDVertex>& vPoints, bool& bNew)
     {
         // A position asked before joins the point it joined then: points made since come later and
         // points do not move while they are merged.
@@ -267,8 +268,8 @@ private:
         sQuery.m_bCells = true;
     }
 
-    std::uint32_t FindPoint(SQuery& sQuery, std::uint32_t uiNext, const std::vector<COSDVertex>& vPoints,
-                            bool& bNew)
+    [[gnu::always_inline]] std::uint32_t FindPoint(SQuery& sQuery, std::uint32_t uiNext,
+                                                   const std::vector<COSDVertex>& vPoints, bool& bNew)
     {
         // Grown here rather than when the last block came, whose point was not yet in vPoints.
         if (m_uiUsed * 2 > m_vBlocks.size())
