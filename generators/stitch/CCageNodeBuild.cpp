@@ -1369,8 +1369,10 @@ void MergeLinkedCorners(SSpreadMergeTables& s, CPointMerger& cMerger)
     }
 }
 
-// The least team the point merge goes out to.
+// The least team the point merge goes out to, and the most: its steps are bound by the memory's speed, and
+// each waits for the slowest thread of a larger team without gaining.
 constexpr int c_nLeastMergeTeam = 4;
+constexpr int c_nMostMergeTeam = 8;
 
 // The first corner of the point that corner i's first corner joins.
 std::uint32_t PointCorner(const SSpreadMergeTables& s, std::uint32_t i)
@@ -1747,7 +1749,7 @@ float CCageNode::MergeCagePoints(STopologyCache& sCache)
     const std::size_t uiFaces = CountFaces(m_vNodeData);
     const std::size_t uiCorners = 4 * uiFaces;
     // A team of fewer threads does not win back the steps' extra passes over the corners.
-    const int nTeam = LoopThreads(ThreadCount(*this), uiCorners);
+    const int nTeam = std::min(LoopThreads(ThreadCount(*this), uiCorners), c_nMostMergeTeam);
     if (nTeam >= c_nLeastMergeTeam)
     {
         return MergeCagePointsOnTeam(sCache, nTeam);

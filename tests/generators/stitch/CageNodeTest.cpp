@@ -435,7 +435,7 @@ TEST_F(CageNode, ContributionsOfVeryDifferentSizesBuildTheSameSkinsOnOneFourAndS
 
 TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinTheTolerance)
 {
-    // A few hand-made places first, then a grid of 36,864 quads (enough corners for a team of nine) whose
+    // A few hand-made places first, then a grid of 36,864 quads (enough corners for a team of eight) whose
     // corners carry offsets, displacements and relax parameters that differ from quad to quad, so that the
     // movers' sums show their order. The places, each the first corner of its own quad (the other corners
     // stand far apart):
