@@ -12,6 +12,7 @@
 #include "framework/OrlSysApp.h"
 #include "platform/threads/LoopSchedule.h"
 #include "platform/threads/RegionErrors.h"
+#include "platform/threads/StealingRanges.h"
 
 #include <omp.h>
 
@@ -24,9 +25,6 @@
 
 namespace
 {
-// Waves of ordinary trees fit without reallocating.
-constexpr std::size_t c_nGrowthWaveReserve = 10000;
-
 // Calls fn on every node of vNodes in a parallel loop of nThreads threads with schedule eSchedule (nChunk
 // items a share, 0 for the runtime's default); a single node runs on this thread without waking the team.
 template <class Fn>
@@ -43,6 +41,237 @@ void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, int nThreads,
         cErrors.Run([&] { fn(*vNodes[static_cast<std::size_t>(i)]); });
     }
     cErrors.Rethrow();
+}
+
+// One wave of the growth pass: the child slots of its parents, parent after parent, each parent's in
+// child order (the first wave: the start node alone). A slot whose child is no node holds no work.
+class CGrowthWave
+{
+public:
+    void StartWith(CNode* pStart)
+    {
+        m_pStart = pStart;
+        m_vSlots.assign(1, &m_pStart);
+        m_vStarts.assign({0, 1});
+    }
+    void Clear()
+    {
+        m_vSlots.clear();
+        m_vStarts.assign(1, 0);
+    }
+    // Appends the child slots of pParent, which has uiCount children.
+    void AddParent(const CNode& cParent, std::size_t uiCount)
+    {
+        m_vSlots.push_back(cParent.GetChildren().data());
+        m_vStarts.push_back(m_vStarts.back() + uiCount);
+    }
+    std::size_t Count() const { return m_vStarts.back(); }
+    // The node in slot uiItem, null for a child that is no node. uiParent is the parent whose slots the
+    // last call met (a walk through neighbouring slots finds it again at once).
+    CNode* Node(std::size_t uiItem, std::size_t& uiParent) const
+    {
+        if (uiParent + 1 >= m_vStarts.size() || uiItem < m_vStarts[uiParent] ||
+            uiItem >= m_vStarts[uiParent + 1])
+        {
+            uiParent = static_cast<std::size_t>(std::upper_bound(m_vStarts.begin(), m_vStarts.end(), uiItem) -
+                                                m_vStarts.begin() - 1);
+        }
+        return dvnode::AsNode(m_vSlots[uiParent][uiItem - m_vStarts[uiParent]]);
+    }
+
+private:
+    OrlDisplayObject* m_pStart = nullptr;
+    // Each parent's first child slot, and where its slots start among the wave's (the last entry: the end).
+    std::vector<OrlDisplayObject* const*> m_vSlots;
+    std::vector<std::size_t> m_vStarts{0};
+};
+
+// The growth pass's waves, one after another, each on the team: a wave's nodes grow in any order on any
+// thread (each writes only its own state and reads its ancestors, which earlier waves finished), and
+// record what the next wave needs (the node, its child count when it is shown) in their own slots, so
+// that no thread walks the wave's nodes again between the waves.
+class CGrowthPass
+{
+public:
+    CGrowthPass(CNode* pStart, OrlSysApp* pApp, int nTeam) : m_pApp(pApp), m_nTeam(std::max(1, nTeam))
+    {
+        m_cWave.StartWith(pStart);
+        m_vGenerators.resize(static_cast<std::size_t>(m_nTeam));
+    }
+
+    // Grows every wave; false when the user cancelled. Raises the first exception of a node's growth.
+    bool Run()
+    {
+        // The waves of one node (the start node, a lone trunk) grow on this thread without the team.
+        while (m_cWave.Count() == 1 && GrowWaveHere())
+        {
+        }
+        if (m_cWave.Count() > 0 && !m_bCancelled.load() && !m_cErrors.HasFailed())
+        {
+            if (m_nTeam > 1)
+            {
+                GrowWavesOnTheTeam();
+            }
+            else
+            {
+                while (GrowWaveHere())
+                {
+                }
+            }
+        }
+        m_cErrors.Rethrow();
+        return !m_bCancelled.load();
+    }
+
+private:
+    // Grows the wave's items in order on this thread; then makes the next wave. False when there is none.
+    bool GrowWaveHere()
+    {
+        const std::size_t uiCount = m_cWave.Count();
+        Prepare(uiCount);
+        std::size_t uiParent = 0;
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            m_cErrors.Run([&] { Grow(i, uiParent, 0); });
+        }
+        return NextWave();
+    }
+
+    void GrowWavesOnTheTeam()
+    {
+        bool bMore = true;
+        Prepare(m_cWave.Count());
+        m_cRanges.Reset(m_cWave.Count(), m_nTeam);
+#pragma omp parallel num_threads(m_nTeam)
+        {
+            const int nThread = omp_get_thread_num();
+            while (bMore)
+            {
+                std::size_t uiItem = 0;
+                std::size_t uiParent = 0;
+                while (m_cRanges.Next(nThread, uiItem))
+                {
+                    m_cErrors.Run([&] { Grow(uiItem, uiParent, nThread); });
+                }
+#pragma omp barrier
+#pragma omp single
+                {
+                    bMore = false;
+                    m_cErrors.Run(
+                        [&]
+                        {
+                            if (NextWave())
+                            {
+                                Prepare(m_cWave.Count());
+                                m_cRanges.Reset(m_cWave.Count(), m_nTeam);
+                                bMore = true;
+                            }
+                        });
+                }
+            }
+        }
+    }
+
+    void Prepare(std::size_t uiCount)
+    {
+        m_vNodes.resize(uiCount);
+        m_vChildCounts.resize(uiCount);
+    }
+
+    // Grows the node in slot uiItem on thread nThread. Only thread 0 (this thread) talks to the progress
+    // dialog and raises the flag; the others stop before their next node.
+    void Grow(std::size_t uiItem, std::size_t& uiParent, int nThread)
+    {
+        m_vChildCounts[uiItem] = 0;
+        CNode* pNode = m_cWave.Node(uiItem, uiParent);
+        m_vNodes[uiItem] = pNode;
+        if (pNode == nullptr)
+        {
+            return;
+        }
+        if (m_pApp != nullptr && nThread == 0 && !m_bCancelled.load() &&
+            !m_pApp->UpdateProgressDialog(0, "Computing..."))
+        {
+            m_bCancelled.store(true);
+        }
+        if (m_bCancelled.load())
+        {
+            return;
+        }
+        pNode->ComputeForGrowth();
+        pNode->m_bGeometryReported.store(false);
+        if (CGenerator* pGenerator = pNode->GetGenerator())
+        {
+            std::vector<CGenerator*>& vSeen = m_vGenerators[static_cast<std::size_t>(nThread)];
+            if (vSeen.empty() || (vSeen.back() != pGenerator &&
+                                  std::find(vSeen.begin(), vSeen.end(), pGenerator) == vSeen.end()))
+            {
+                vSeen.push_back(pGenerator);
+            }
+        }
+        // A hidden node grows but its children do not.
+        if (!pNode->IsHidden())
+        {
+            m_vChildCounts[uiItem] = pNode->GetChildren().size();
+        }
+    }
+
+    // After a wave that was not cancelled and did not fail: its generators' nodes changed, and the next
+    // wave is the shown nodes' children. False when the pass ends here.
+    bool NextWave()
+    {
+        if (m_bCancelled.load() || m_cErrors.HasFailed())
+        {
+            return false;
+        }
+        for (std::vector<CGenerator*>& vSeen : m_vGenerators)
+        {
+            for (CGenerator* pGenerator : vSeen)
+            {
+                pGenerator->m_bNodesChanged.store(true);
+            }
+            vSeen.clear();
+        }
+        m_cWave.Clear();
+        const std::size_t uiCount = m_vNodes.size();
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            if (m_vChildCounts[i] > 0)
+            {
+                m_cWave.AddParent(*m_vNodes[i], m_vChildCounts[i]);
+            }
+        }
+        return m_cWave.Count() > 0;
+    }
+
+    OrlSysApp* m_pApp;
+    int m_nTeam;
+    CGrowthWave m_cWave;
+    // Per slot of the wave: its node (null for a child that is no node) and, for a shown node, its child
+    // count (0 otherwise).
+    std::vector<CNode*> m_vNodes;
+    std::vector<std::size_t> m_vChildCounts;
+    // The generators of the nodes each thread grew in this wave.
+    std::vector<std::vector<CGenerator*>> m_vGenerators;
+    dvthreads::CStealingRanges m_cRanges;
+    std::atomic<bool> m_bCancelled{false};
+    // A node's exception (out of memory, a passed budget) stops the pass and is raised after it.
+    dvthreads::CRegionErrors m_cErrors;
+};
+
+// The team of the growth pass: the compute's threads, no more than the model has nodes.
+int GrowthTeam(int nThreads, const std::vector<CGenerator*>& vGenerators)
+{
+    std::size_t uiNodes = 1;
+    for (const CGenerator* pGenerator : vGenerators)
+    {
+        uiNodes += pGenerator->GetNodes().size();
+        if (uiNodes >= static_cast<std::size_t>(nThreads))
+        {
+            break;
+        }
+    }
+    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(1, nThreads)), uiNodes));
 }
 } // namespace
 
@@ -68,57 +297,11 @@ bool CTreeModel::ComputeGrowth()
     }
     // The growth waves run on the workers, which read mesh assets and never complete them.
     m_cAssets.CompleteDistanceScales();
-    std::vector<CNode*> vWave;
-    std::vector<CNode*> vNext;
-    vWave.reserve(c_nGrowthWaveReserve);
-    vNext.reserve(c_nGrowthWaveReserve);
-    vWave.push_back(m_pStartNode);
     OrlSysApp* pApp = m_bRecording ? nullptr : OrlSysApp::m_pOrlSysApp;
-    const int nThreads = GetComputeThreadCount();
-    while (!vWave.empty())
+    CGrowthPass cPass(m_pStartNode, pApp, GrowthTeam(GetComputeThreadCount(), m_vGenerators));
+    if (!cPass.Run())
     {
-        // Only thread 0 (this thread) talks to the progress dialog and raises the flag; the others stop
-        // before their next node.
-        std::atomic<bool> bCancelled{false};
-        // The nodes of a wave differ much in cost (a hidden leaf returns at once, a growing one builds its
-        // skin): they go out in small chunks to whichever thread is free, and a wave of few nodes wakes no
-        // more threads than it has nodes. Each node writes only its own state, so the results are the same
-        // whichever thread takes which chunk.
-        const int nCount = static_cast<int>(vWave.size());
-        const int nTeam = std::max(1, std::min(nThreads, nCount));
-        ForEachNodeInParallel(vWave, nTeam, dvthreads::ELoopSchedule::DYNAMIC,
-                              std::clamp(nCount / (nTeam * 16), 1, 64),
-                              [&](CNode& cNode)
-                              {
-                                  if (pApp != nullptr && omp_get_thread_num() == 0 && !bCancelled.load() &&
-                                      !pApp->UpdateProgressDialog(0, "Computing..."))
-                                  {
-                                      bCancelled.store(true);
-                                  }
-                                  if (bCancelled.load())
-                                  {
-                                      return;
-                                  }
-                                  cNode.ComputeForGrowth();
-                                  cNode.m_bGeometryReported.store(false);
-                              });
-        if (bCancelled.load())
-        {
-            return false;
-        }
-        vNext.clear();
-        for (CNode* pNode : vWave)
-        {
-            if (CGenerator* pGenerator = pNode->GetGenerator())
-            {
-                pGenerator->m_bNodesChanged.store(true);
-            }
-            if (!pNode->IsHidden())
-            {
-                dvnode::ForEachChildNode(*pNode, [&](CNode& cChild) { vNext.push_back(&cChild); });
-            }
-        }
-        std::swap(vWave, vNext);
+        return false;
     }
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {

@@ -330,6 +330,78 @@ TEST_F(Growth, HiddenBatchedGeneratorMakesNoBatchNode)
     EXPECT_EQ(m_pL->GetBatchNode(), nullptr);
 }
 
+// A node kind that checks, as it grows, that its parent grew before it in the same pass (the pass's count
+// is the model's growth position) and counts its own growths.
+class COrderedGrowingNode : public dvtest::CTestNode
+{
+public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<COrderedGrowingNode>(); }
+    void ComputeForGrowth() override
+    {
+        const float fPass = GetGenerator()->GetModel()->m_sTimelineData.m_fGrowthFrame;
+        const auto* pParent = dynamic_cast<const COrderedGrowingNode*>(GetNodeParent());
+        if (pParent != nullptr && pParent->m_fPass.load() != fPass)
+        {
+            m_nBeforeParent.fetch_add(1);
+        }
+        m_nGrowths.fetch_add(1);
+        m_fPass.store(fPass);
+    }
+
+    std::atomic<int> m_nGrowths{0};
+    std::atomic<int> m_nBeforeParent{0};
+    std::atomic<float> m_fPass{-1.0f};
+};
+
+// The growth pass on a team: every node of a wide tree grows once a pass, after its parent, whatever the
+// team's size; a hidden node's children do not grow; the generators whose nodes grew are marked changed.
+TEST(GrowthOnATeam, EveryNodeGrowsOnceAfterItsParentAndHiddenNodesStopTheirSubtree)
+{
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CNode* pTemplate = cTree.GiveTemplate(std::make_unique<COrderedGrowingNode>());
+    CGenerator* pA = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 3);
+    CGenerator* pB = cTree.AddRowGenerator(pTemplate, pA, 40);
+    CGenerator* pC = cTree.AddRowGenerator(pTemplate, pB, 2);
+    cModel.SetComputeThreadCount(1);
+    cModel.Compute();
+    ASSERT_EQ(pB->GetNodes().size(), 120u);
+    ASSERT_EQ(pC->GetNodes().size(), 240u);
+    cModel.m_sTimelineData.m_bGrowth = true;
+    CNode* pHidden = pB->GetNodes()[57];
+    pHidden->Hide(true);
+    const auto Grown = [](const CNode* pNode)
+    { return dynamic_cast<const COrderedGrowingNode*>(pNode)->m_nGrowths.load(); };
+    int nPass = 0;
+    for (const int nThreads : {1, 4, 16})
+    {
+        SCOPED_TRACE(nThreads);
+        cModel.SetComputeThreadCount(nThreads);
+        std::vector<int> vBefore;
+        for (CGenerator* pGenerator : {pA, pB, pC})
+        {
+            pGenerator->m_bNodesChanged.store(false);
+            for (const CNode* pNode : pGenerator->GetNodes())
+            {
+                vBefore.push_back(Grown(pNode));
+            }
+        }
+        cModel.m_sTimelineData.m_fGrowthFrame = static_cast<float>(++nPass);
+        ASSERT_TRUE(cModel.ComputeGrowth());
+        std::size_t i = 0;
+        for (CGenerator* pGenerator : {pA, pB, pC})
+        {
+            EXPECT_TRUE(pGenerator->m_bNodesChanged.load());
+            for (const CNode* pNode : pGenerator->GetNodes())
+            {
+                const bool bUnderHidden = pNode->GetNodeParent() == pHidden;
+                EXPECT_EQ(Grown(pNode) - vBefore[i++], bUnderHidden ? 0 : 1);
+                EXPECT_EQ(dynamic_cast<const COrderedGrowingNode*>(pNode)->m_nBeforeParent.load(), 0);
+            }
+        }
+    }
+}
+
 TEST(Batches, ModelWithoutBatchedGeneratorsBuildsNone)
 {
     dvtest::CTestTreeBuilder cTree;
