@@ -137,14 +137,18 @@ private:
         return NextWave();
     }
 
+    // The waves on the team, one barrier between two: the last thread to finish a wave makes the next
+    // while the others wait at the barrier.
     void GrowWavesOnTheTeam()
     {
         bool bMore = true;
+        std::atomic<int> nFinished{0};
         Prepare(m_cWave.Count());
         m_cRanges.Reset(m_cWave.Count(), m_nTeam);
 #pragma omp parallel num_threads(m_nTeam)
         {
             const int nThread = omp_get_thread_num();
+            const int nThreads = omp_get_num_threads();
             while (bMore)
             {
                 std::size_t uiItem = 0;
@@ -153,9 +157,10 @@ private:
                 {
                     m_cErrors.Run([&] { Grow(uiItem, uiParent, nThread); });
                 }
-#pragma omp barrier
-#pragma omp single
+                // The last to finish sees every other thread's slots.
+                if (nFinished.fetch_add(1, std::memory_order_acq_rel) + 1 == nThreads)
                 {
+                    nFinished.store(0, std::memory_order_relaxed);
                     bMore = false;
                     m_cErrors.Run(
                         [&]
@@ -168,6 +173,7 @@ private:
                             }
                         });
                 }
+#pragma omp barrier
             }
         }
     }
