@@ -108,15 +108,13 @@ public:
         }
         if (m_cWave.Count() > 0 && !m_bCancelled.load() && !m_cErrors.HasFailed())
         {
-            if (m_nTeam > 1)
+            if (m_nTeam > 1 && m_cWave.Count() <= dvthreads::CStealingRanges::c_uiMostItems)
             {
                 GrowWavesOnTheTeam();
             }
-            else
+            // What the team left (a wave too large for it) grows here.
+            while (m_cWave.Count() > 0 && !m_bCancelled.load() && !m_cErrors.HasFailed() && GrowWaveHere())
             {
-                while (GrowWaveHere())
-                {
-                }
             }
         }
         m_cErrors.Rethrow();
@@ -165,7 +163,8 @@ private:
                     m_cErrors.Run(
                         [&]
                         {
-                            if (NextWave())
+                            // A wave of more slots than the blocks can count grows on this thread.
+                            if (NextWave() && m_cWave.Count() <= dvthreads::CStealingRanges::c_uiMostItems)
                             {
                                 Prepare(m_cWave.Count());
                                 m_cRanges.Reset(m_cWave.Count(), m_nTeam);
