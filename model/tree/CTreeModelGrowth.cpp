@@ -48,10 +48,10 @@ void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, int nThreads,
 class CGrowthWave
 {
 public:
-    void StartWith(CNode* pStart)
+    // The first wave: the one node in slot *pStart.
+    void StartWith(OrlDisplayObject* const* pStart)
     {
-        m_pStart = pStart;
-        m_vSlots.assign(1, &m_pStart);
+        m_vSlots.assign(1, pStart);
         m_vStarts.assign({0, 1});
     }
     void Clear()
@@ -80,7 +80,6 @@ public:
     }
 
 private:
-    OrlDisplayObject* m_pStart = nullptr;
     // Each parent's first child slot, and where its slots start among the wave's (the last entry: the end).
     std::vector<OrlDisplayObject* const*> m_vSlots;
     std::vector<std::size_t> m_vStarts{0};
@@ -88,14 +87,15 @@ private:
 
 // The growth pass's waves, one after another, each on the team: a wave's nodes grow in any order on any
 // thread (each writes only its own state and reads its ancestors, which earlier waves finished), and
-// record what the next wave needs (the node, its child count when it is shown) in their own slots, so
-// that no thread walks the wave's nodes again between the waves.
+// record what the next wave needs (a shown node's child count) in their own slots, so that no thread walks
+// the wave's nodes again between the waves (only the few with children are met again).
 class CGrowthPass
 {
 public:
-    CGrowthPass(CNode* pStart, OrlSysApp* pApp, int nTeam) : m_pApp(pApp), m_nTeam(std::max(1, nTeam))
+    CGrowthPass(CNode* pStart, OrlSysApp* pApp, int nTeam)
+        : m_pStart(pStart), m_pApp(pApp), m_nTeam(std::max(1, nTeam))
     {
-        m_cWave.StartWith(pStart);
+        m_cWave.StartWith(&m_pStart);
         m_vGenerators.resize(static_cast<std::size_t>(m_nTeam));
     }
 
@@ -179,7 +179,6 @@ private:
 
     void Prepare(std::size_t uiCount)
     {
-        m_vNodes.resize(uiCount);
         m_vChildCounts.resize(uiCount);
     }
 
@@ -187,9 +186,9 @@ private:
     // dialog and raises the flag; the others stop before their next node.
     void Grow(std::size_t uiItem, std::size_t& uiParent, int nThread)
     {
-        m_vChildCounts[uiItem] = 0;
+        std::size_t& uiChildren = m_vChildCounts[uiItem];
+        uiChildren = 0;
         CNode* pNode = m_cWave.Node(uiItem, uiParent);
-        m_vNodes[uiItem] = pNode;
         if (pNode == nullptr)
         {
             return;
@@ -217,7 +216,7 @@ private:
         // A hidden node grows but its children do not.
         if (!pNode->IsHidden())
         {
-            m_vChildCounts[uiItem] = pNode->GetChildren().size();
+            uiChildren = pNode->GetChildren().size();
         }
     }
 
@@ -237,24 +236,26 @@ private:
             }
             vSeen.clear();
         }
-        m_cWave.Clear();
-        const std::size_t uiCount = m_vNodes.size();
+        m_cNext.Clear();
+        const std::size_t uiCount = m_vChildCounts.size();
+        std::size_t uiParent = 0;
         for (std::size_t i = 0; i < uiCount; ++i)
         {
             if (m_vChildCounts[i] > 0)
             {
-                m_cWave.AddParent(*m_vNodes[i], m_vChildCounts[i]);
+                m_cNext.AddParent(*m_cWave.Node(i, uiParent), m_vChildCounts[i]);
             }
         }
+        std::swap(m_cWave, m_cNext);
         return m_cWave.Count() > 0;
     }
 
+    OrlDisplayObject* m_pStart;
     OrlSysApp* m_pApp;
     int m_nTeam;
     CGrowthWave m_cWave;
-    // Per slot of the wave: its node (null for a child that is no node) and, for a shown node, its child
-    // count (0 otherwise).
-    std::vector<CNode*> m_vNodes;
+    CGrowthWave m_cNext;
+    // Per slot of the wave: for a shown node, its child count (0 otherwise).
     std::vector<std::size_t> m_vChildCounts;
     // The generators of the nodes each thread grew in this wave.
     std::vector<std::vector<CGenerator*>> m_vGenerators;
