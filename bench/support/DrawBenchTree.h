@@ -2,7 +2,9 @@
 // The drawing benchmarks' model: about a million triangles in sixteen square grids of 177 x 177 cells
 // (62 658 triangles each) that tile the clip square from -1 to 1, four nodes to each of four generators
 // below the tree generator, with their render buffers filled at level 0. Drawn with identity matrices
-// the grids cover the whole view.
+// the grids cover the whole view. Stood up (fStandingHalfWidth > 0) the same grids make a wall in the
+// world's x-z plane, fStandingHalfWidth either side of the origin and twice as high from the ground up,
+// facing -y: a document's camera framing the model then sees them as it sees a plant of that size.
 
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -21,8 +23,9 @@ namespace dvbench
 constexpr int c_nTilesPerSide = 4;
 constexpr unsigned int c_uiTileCells = 177;
 
-// The grid of c_uiTileCells x c_uiTileCells cells over tile (nTileX, nTileY) of the clip square, facing +z.
-inline void MakeTile(CSkin& cSkin, int nTileX, int nTileY)
+// The grid of c_uiTileCells x c_uiTileCells cells over tile (nTileX, nTileY) of the clip square, facing +z,
+// or stood up as the class below says.
+inline void MakeTile(CSkin& cSkin, int nTileX, int nTileY, float fStandingHalfWidth = 0.0f)
 {
     const unsigned int uiRow = c_uiTileCells + 1;
     const float fTile = 2.0f / c_nTilesPerSide;
@@ -37,6 +40,14 @@ inline void MakeTile(CSkin& cSkin, int nTileX, int nTileY)
             cVertex.m_vecPosition = OrlVec3(-1.0f + fTile * (static_cast<float>(nTileX) + fX),
                                             -1.0f + fTile * (static_cast<float>(nTileY) + fY), 0.0f);
             cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            if (fStandingHalfWidth > 0.0f)
+            {
+                // (x, y) to (x, 0, y) keeps the winding as seen from -y.
+                const OrlVec3 vecFlat = cVertex.m_vecPosition;
+                cVertex.m_vecPosition =
+                    OrlVec3(fStandingHalfWidth * vecFlat.x, 0.0f, fStandingHalfWidth * (vecFlat.y + 1.0f));
+                cVertex.m_vecNormal = OrlVec3(0.0f, -1.0f, 0.0f);
+            }
         }
     }
     std::vector<unsigned int> vIndices;
@@ -64,7 +75,7 @@ class CDrawBenchTree
 public:
     // The grids in a model of their own, or in pModel (a document's, say), which its owner keeps; the
     // grids' generators keep this object's template node, so this object must outlive that model.
-    explicit CDrawBenchTree(CTreeModel* pModel = nullptr)
+    explicit CDrawBenchTree(CTreeModel* pModel = nullptr, float fStandingHalfWidth = 0.0f)
         : m_pOwnedModel(pModel == nullptr ? std::make_unique<CTreeModel>() : nullptr),
           m_pModel(pModel == nullptr ? m_pOwnedModel.get() : pModel), m_cTree(*m_pModel)
     {
@@ -79,7 +90,7 @@ public:
             for (int x = 0; x < c_nTilesPerSide; ++x)
             {
                 auto pNode = std::make_unique<dvtest::CRenderNode>();
-                MakeTile(pNode->m_cSkin, x, y);
+                MakeTile(pNode->m_cSkin, x, y, fStandingHalfWidth);
                 pNode->m_bValidPosition = true;
                 m_nTriangles += static_cast<std::int64_t>(pNode->m_cSkin.GetNumIndices() / 3);
                 m_vNodes.push_back(pNode.get());

@@ -94,6 +94,12 @@ void BM_TabActivation(benchmark::State& cState)
 }
 BENCHMARK(BM_TabActivation)->Unit(benchmark::kMicrosecond);
 
+// The grids stand as a wall of about the plant's size, so that the view, framed on them, draws a million
+// triangles over as many pixels as a user's tree covers; flat at the origin (their clip-square size) they
+// covered a few pixels of the ground, and the frame measured little more than the view's background, ground
+// and overlays.
+constexpr float c_fGridHalfWidth = 25.0f;
+
 // A frame of a document in the program's window at 1280 x 1024: the shell's passes for a redraw and a
 // selection change, then the view's paint and the window's composition, finished on the drawing thread.
 // The document holds about a million triangles (the grids of bench/support/DrawBenchTree.h in the
@@ -136,14 +142,12 @@ void MainWindowFrame(benchmark::State& cState, bool bPlant)
     }
     else
     {
-        pGrids = std::make_unique<dvbench::CDrawBenchTree>(&pTree->GetModel());
+        pGrids = std::make_unique<dvbench::CDrawBenchTree>(&pTree->GetModel(), c_fGridHalfWidth);
         nTriangles = pGrids->Triangles();
     }
     pTree->DisplaySystem().m_bExtentsDirty = true;
     pTree->DisplaySystem().ZoomAll(true);
     pView->repaint();
-    if (const char* szGrab = std::getenv("DV_BENCH_GRAB"))
-        pView->grabFramebuffer().save(QString::fromLocal8Bit(szGrab));
     double fShellSeconds = 0.0;
     for (auto _ : cState)
     {
@@ -157,6 +161,9 @@ void MainWindowFrame(benchmark::State& cState, bool bPlant)
         pView->makeCurrent();
         glFinish();
     }
+    // The view after the timed frames, as the user sees it (the grab draws it once more).
+    if (const char* szGrab = std::getenv("DV_BENCH_GRAB"))
+        pView->grabFramebuffer().save(QString::fromLocal8Bit(szGrab));
     cState.counters["shell_ms"] =
         benchmark::Counter(fShellSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     cState.counters["triangles"] = static_cast<double>(nTriangles);
