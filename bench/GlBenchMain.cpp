@@ -90,6 +90,12 @@ int main(int argc, char** argv)
     setenv("MESA_GLSL_VERSION_OVERRIDE", "120", 0);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // As in the program: every widget's context shares with one that lives as long as the application. The
+    // font's texture is named once for the process; a view's context in a group of its own gave the same
+    // name to a texture of its own (one of the generation editor's icons), and the window's text was drawn
+    // with that instead of the glyphs. The run's offscreen context below stays in a group of its own: put
+    // in the shared group it made a later benchmark crash inside the software renderer.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     BenchApplication cApp(argc, argv);
     CBenchSysApp cSysApp;
     OrlSysApp::m_pOrlSysApp = &cSysApp;
