@@ -200,6 +200,7 @@ const std::vector<std::string>& CTreeGeometryAlembicExporter::GeometryTypeNames(
 
 void CTreeGeometryAlembicExporter::SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown)
 {
+    AddTransformOptions(setShown);
     using E = SExportOptions::EExportProperties;
     for (E e : {E::Grouping,
                 E::GroupingHierarchyLevel,
@@ -207,14 +208,6 @@ void CTreeGeometryAlembicExporter::SetupCombinedDialog(std::set<SExportOptions::
                 E::IncludeLeafReferences,
                 E::IncludeBranchSpines,
                 E::IncludeVertexBlends,
-                E::TransformSceneUnit,
-                E::TransformConvertUnit,
-                E::TransformScale,
-                E::TransformSwapYZ,
-                E::TransformFlipX,
-                E::TransformFlipY,
-                E::TransformFlipZ,
-                E::TransformFlipV,
                 E::TextureSaveFormat,
                 E::TextureMaxResolution,
                 E::TextureUnwrapUVs,

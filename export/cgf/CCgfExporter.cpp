@@ -98,19 +98,12 @@ void CollectBatches(const STreeGeometryBatch& sBatch, std::vector<const STreeGeo
 
 void CTreeGeometryCGFExporter::SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown)
 {
+    AddTransformOptions(setShown);
     using E = SExportOptions::EExportProperties;
     const E aShown[] = {E::GroupingLod,
                         E::IncludeVertexBlends,
                         E::IncludeLightmapUVs,
                         E::VertexColor,
-                        E::TransformSceneUnit,
-                        E::TransformConvertUnit,
-                        E::TransformScale,
-                        E::TransformSwapYZ,
-                        E::TransformFlipX,
-                        E::TransformFlipY,
-                        E::TransformFlipZ,
-                        E::TransformFlipV,
                         E::TextureSaveFormat,
                         E::TextureMaxResolution,
                         E::TextureVariations,
@@ -298,22 +291,18 @@ bool CTreeGeometryCGFExporter::ExportMaterials(CExportTransaction& cFiles, OrlSa
     std::vector<SCgfSubMaterial> vUsed;
     std::vector<std::int32_t> vPhysics;
     std::string strNames;
-    const float fMaterials = static_cast<float>(std::max<std::size_t>(cGeometry.m_mapMaterials.size(), 1));
-    int nSeen = 0;
-    for (const auto& entry : cGeometry.m_mapMaterials)
-    {
-        pManager->SetProgress("Packing textures", static_cast<float>(nSeen++) / fMaterials);
-        const CAssets::SMaterial& sMaterial = entry.second;
-        if (!IsGameExportMaterial(sMaterial, nGroupingLod))
-            continue;
-        vPhysics.push_back(c_nPhysicsDefault);
-        // A NUL ends a name in the list, so a name holding one is listed up to it.
-        strNames += sMaterial.m_strName.c_str();
-        strNames += '\0';
-        m_mapSubMaterials[static_cast<std::uint32_t>(sMaterial.m_nId)] =
-            static_cast<std::uint32_t>(vUsed.size());
-        vUsed.push_back(SCgfSubMaterial{&sMaterial, false, {}});
-    }
+    ForEachGameExportMaterial(cGeometry, nGroupingLod,
+                              [&](int, const CAssets::SMaterial& sMaterial)
+                              {
+                                  vPhysics.push_back(c_nPhysicsDefault);
+                                  // A NUL ends a name in the list, so a name holding one is listed up to it.
+                                  strNames += sMaterial.m_strName.c_str();
+                                  strNames += '\0';
+                                  m_mapSubMaterials[static_cast<std::uint32_t>(sMaterial.m_nId)] =
+                                      static_cast<std::uint32_t>(vUsed.size());
+                                  vUsed.push_back(SCgfSubMaterial{&sMaterial, false, {}});
+                                  return true;
+                              });
 
     SCGFMaterial sMulti;
     CCgfChunkFile::CopyName(sMulti.m_szName, sizeof(sMulti.m_szName), strBase);

@@ -496,6 +496,11 @@ void CExportManager::Done()
             m_pModel->SetTimelineCurrentFrame(0);
         }
     }
+    ReleaseRun();
+}
+
+void CExportManager::ReleaseRun()
+{
     m_pGeometry.reset();
     m_pModel = nullptr;
     m_strPath.clear();

@@ -162,6 +162,8 @@ private:
     // The clean-up after an export: dialog closed, timeline frame 0 after growth or timeline wind, the
     // geometry deleted, the cursor restored, the active view redrawn.
     void Done();
+    // The end every run shares: the geometry deleted, the cursor restored, the active view redrawn.
+    void ReleaseRun();
     // The failure box, or its line on standard output without a user interface.
     void ReportFailure(const QString& strPath);
     // A file's time of change and size, or nothing when there is no such file.

@@ -293,17 +293,7 @@ bool CExportManager::Capture(const std::vector<CNode*>& vNodes, const OrlVec2& v
     }
     // The least capture keeps no capture values of its own in the materials, so there is nothing to write
     // back into the model's assets.
-    m_pGeometry.reset();
-    m_pModel = nullptr;
-    m_strPath.clear();
-    if (m_pUi != nullptr)
-    {
-        m_pUi->RestoreCursor();
-    }
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
+    ReleaseRun();
     m_bCaptureFailed = !bWritten;
     return bWritten;
 }

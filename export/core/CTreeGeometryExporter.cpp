@@ -18,6 +18,14 @@ bool CTreeGeometryExporter::Export(CTreeGeometry* pGeometry, const std::string& 
     return ExportFile();
 }
 
+void CTreeGeometryExporter::AddTransformOptions(std::set<SExportOptions::EExportProperties>& setShown)
+{
+    using E = SExportOptions::EExportProperties;
+    for (E e : {E::TransformSceneUnit, E::TransformConvertUnit, E::TransformScale, E::TransformSwapYZ,
+                E::TransformFlipX, E::TransformFlipY, E::TransformFlipZ, E::TransformFlipV})
+        setShown.insert(e);
+}
+
 bool CTreeGeometryExporter::IsCancelled() const
 {
     return ExportWasCancelled();

@@ -97,6 +97,9 @@ public:
     static const Registry& GetRegistry(bool bGame);
 
 protected:
+    // Adds the scene-unit, scale, axis-swap and flip options that every format which converts its
+    // geometry's axes shows in the export dialog.
+    static void AddTransformOptions(std::set<SExportOptions::EExportProperties>& setShown);
     // The format's own export of m_pGeometry to m_strOutputPath.
     virtual bool ExportFile() = 0;
     // True once the user cancelled the running export (the export manager's flag; false without a manager).

@@ -1,11 +1,14 @@
 #include "export/core/GameMaterialFile.h"
 
+#include "export/core/ExportProgress.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlFastXMLWriter.h"
 #include "framework/OrlProperty.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/OrlLight.h"
+
+#include <algorithm>
 
 bool IsBillboardMaterial(const CAssets::SMaterial& sMaterial)
 {
@@ -43,6 +46,21 @@ int CountGameExportMaterials(const CTreeGeometry& cGeometry)
     for (const auto& entry : cGeometry.m_mapMaterials)
         nCount += IsGameExportMaterial(entry.second, cGeometry.m_sOptions.GroupingLod) ? 1 : 0;
     return nCount;
+}
+
+bool ForEachGameExportMaterial(
+    const CTreeGeometry& cGeometry, int nGroupingLod,
+    const std::function<bool(int nId, const CAssets::SMaterial& sMaterial)>& fnMaterial)
+{
+    const float fMaterials = static_cast<float>(std::max<std::size_t>(cGeometry.m_mapMaterials.size(), 1));
+    int nSeen = 0;
+    for (const auto& [nId, sMaterial] : cGeometry.m_mapMaterials)
+    {
+        ReportExportProgress("Packing textures", static_cast<float>(nSeen++) / fMaterials);
+        if (IsGameExportMaterial(sMaterial, nGroupingLod) && !fnMaterial(nId, sMaterial))
+            return false;
+    }
+    return true;
 }
 
 bool FlipBacksideNormals(const CTreeGeometry& cGeometry)

@@ -13,6 +13,7 @@
 #include "assets/CAssets.h"
 #include "export/core/SPackedTexture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ bool IsBakedMaterial(const CAssets::SMaterial& sMaterial);
 bool IsGameExportMaterial(const CAssets::SMaterial& sMaterial, int nGroupingLod);
 // The number of the geometry's materials that the levels of detail list.
 int CountGameExportMaterials(const CTreeGeometry& cGeometry);
+// Calls fnMaterial with the identifier and material of each material the levels of detail at nGroupingLod
+// list, in the geometry's order; before each of the geometry's materials, listed or not, the export's
+// "Packing textures" progress is the share of them seen so far. Stops with false as soon as fnMaterial
+// returns false.
+bool ForEachGameExportMaterial(
+    const CTreeGeometry& cGeometry, int nGroupingLod,
+    const std::function<bool(int nId, const CAssets::SMaterial& sMaterial)>& fnMaterial);
 
 // Opens the writer on the save file with its declaration and comment and starts the root with its Count
 // (the materials the file will hold) and the export's packer name.

@@ -630,3 +630,14 @@ bool CTexturePacker::PackTextures(const CAssets::SMaterial& sMaterial, const std
     }
     return true;
 }
+
+bool PackGameMaterial(CTexturePacker& cPacker, const CTreeGeometry& cGeometry, OrlFastXMLWriter& cWriter,
+                      const CAssets::SMaterial& sMaterial, const std::string& strExportPath,
+                      std::vector<SPackedTexture>& vPacked, std::vector<std::string>* pSuffixes,
+                      CExportTransaction* pFiles)
+{
+    if (!cPacker.PackTextures(sMaterial, strExportPath, vPacked, true, pSuffixes, pFiles))
+        return false;
+    WriteGamePack(cGeometry, cWriter, sMaterial, vPacked, IsBillboardMaterial(sMaterial));
+    return true;
+}

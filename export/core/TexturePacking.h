@@ -30,6 +30,7 @@
 
 class CExportTransaction;
 class CTreeGeometry;
+class OrlFastXMLWriter;
 class QOpenGLFramebufferObject;
 struct SShaderFolders;
 
@@ -126,3 +127,11 @@ private:
     unsigned int m_uiProgram = 0;
     int m_iRegister = -1;
 };
+
+// Packs the material's textures with the packer for the export at strExportPath into vPacked (every
+// map as a texture; pSuffixes and pFiles as CTexturePacker::PackTextures takes them) and writes its
+// Material element. False, with the packer's message and nothing written, when they could not be packed.
+bool PackGameMaterial(CTexturePacker& cPacker, const CTreeGeometry& cGeometry, OrlFastXMLWriter& cWriter,
+                      const CAssets::SMaterial& sMaterial, const std::string& strExportPath,
+                      std::vector<SPackedTexture>& vPacked, std::vector<std::string>* pSuffixes,
+                      CExportTransaction* pFiles);

@@ -69,34 +69,28 @@ bool ForEachPackedGameMaterial(
     ReportExportProgress("Packing textures", 0.0f);
     CTexturePacker cPacker(cGeometry);
     const bool bPacking = cPacker.Prepare();
-    const float fMaterials = static_cast<float>(std::max<std::size_t>(cGeometry.m_mapMaterials.size(), 1));
-    int nSeen = 0;
-    for (const auto& entry : cGeometry.m_mapMaterials)
-    {
-        ReportExportProgress("Packing textures", static_cast<float>(nSeen++) / fMaterials);
-        const CAssets::SMaterial& sMaterial = entry.second;
-        if (!IsGameExportMaterial(sMaterial, nGroupingLod))
-            continue;
-        std::vector<DravolithSDK::CMaterialMapWriter> vMaps;
-        std::vector<SPackedTexture> vecPacked;
-        if (bPacking && cPacker.PackTextures(sMaterial, strOutputPath, vecPacked, false, nullptr, pFiles))
+    return ForEachGameExportMaterial(
+        cGeometry, nGroupingLod,
+        [&](int nId, const CAssets::SMaterial& sMaterial)
         {
-            for (const SPackedTexture& sPacked : vecPacked)
+            std::vector<DravolithSDK::CMaterialMapWriter> vMaps;
+            std::vector<SPackedTexture> vecPacked;
+            if (bPacking && cPacker.PackTextures(sMaterial, strOutputPath, vecPacked, false, nullptr, pFiles))
             {
-                DravolithSDK::CMaterialMapWriter cMap;
-                cMap.m_bUsed = sPacked.m_bUsed;
-                cMap.m_strFilename = sPacked.m_strFilename;
-                const float afColor[4] = {sPacked.m_vColor.x, sPacked.m_vColor.y, sPacked.m_vColor.z,
-                                          sPacked.m_vColor.w};
-                for (int i = 0; i < 4; ++i)
-                    cMap.m_afColor[i] = std::isfinite(afColor[i]) ? afColor[i] : 0.0f;
-                vMaps.push_back(cMap);
+                for (const SPackedTexture& sPacked : vecPacked)
+                {
+                    DravolithSDK::CMaterialMapWriter cMap;
+                    cMap.m_bUsed = sPacked.m_bUsed;
+                    cMap.m_strFilename = sPacked.m_strFilename;
+                    const float afColor[4] = {sPacked.m_vColor.x, sPacked.m_vColor.y, sPacked.m_vColor.z,
+                                              sPacked.m_vColor.w};
+                    for (int i = 0; i < 4; ++i)
+                        cMap.m_afColor[i] = std::isfinite(afColor[i]) ? afColor[i] : 0.0f;
+                    vMaps.push_back(cMap);
+                }
             }
-        }
-        fnMaterial(entry.first, sMaterial, vMaps);
-        if (fnCancelled())
-            return false;
-    }
-    return true;
+            fnMaterial(nId, sMaterial, vMaps);
+            return !fnCancelled();
+        });
 }
 } // namespace DravolithDataBuffer

@@ -85,6 +85,7 @@ CTreeGeometryFBXExporter::~CTreeGeometryFBXExporter() = default;
 
 void CTreeGeometryFBXExporter::SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown)
 {
+    AddTransformOptions(setShown);
     using E = SExportOptions::EExportProperties;
     for (E e : {E::Grouping,
                 E::GroupingHierarchyLevel,
@@ -93,14 +94,6 @@ void CTreeGeometryFBXExporter::SetupCombinedDialog(std::set<SExportOptions::EExp
                 E::IncludeLeafReferences,
                 E::IncludeBranchSpines,
                 E::IncludeVertexBlends,
-                E::TransformSceneUnit,
-                E::TransformConvertUnit,
-                E::TransformScale,
-                E::TransformSwapYZ,
-                E::TransformFlipX,
-                E::TransformFlipY,
-                E::TransformFlipZ,
-                E::TransformFlipV,
                 E::TextureSaveFormat,
                 E::TextureMaxResolution,
                 E::TextureUnwrapUVs,

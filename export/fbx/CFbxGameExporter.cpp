@@ -105,28 +105,26 @@ bool CTreeGeometryFBXExporter::MakeGameMaterials(CExportTransaction& cFiles)
     OrlFastXMLWriter cWriter;
     BeginGameDvmat(cGeometry, cWriter, *pMaterialFile, bPacking ? CountGameExportMaterials(cGeometry) : 0);
 
-    const float fMaterials = static_cast<float>(std::max<std::size_t>(cGeometry.m_mapMaterials.size(), 1));
-    int nSeen = 0;
-    for (const auto& [nId, sMaterial] : cGeometry.m_mapMaterials)
-    {
-        pManager->SetProgress("Packing textures", static_cast<float>(nSeen++) / fMaterials);
-        if (!IsGameExportMaterial(sMaterial, nGroupingLod))
-            continue;
-        FbxSurfacePhong* pPhong = FbxSurfacePhong::Create(m_pScene, sMaterial.m_strName.c_str());
-        if (bPacking)
+    const bool bListed = ForEachGameExportMaterial(
+        cGeometry, nGroupingLod,
+        [&](int nId, const CAssets::SMaterial& sMaterial)
         {
-            std::vector<SPackedTexture> vPacked;
-            // A texture that cannot be written fails the export (the packer names the file).
-            if (!cPacker.PackTextures(sMaterial, m_strOutputPath, vPacked, true, nullptr, &cFiles))
-                return false;
-            WriteGamePack(cGeometry, cWriter, sMaterial, vPacked, IsBillboardMaterial(sMaterial));
-            vPacked.resize(2);
-            CTreeGeometryFBXGameExporter::ConnectPackedTextures(m_pScene, pPhong, vPacked);
-        }
-        m_mapMaterials[static_cast<std::uint32_t>(nId)] = pPhong;
-        if (IsCancelled())
-            return false;
-    }
+            FbxSurfacePhong* pPhong = FbxSurfacePhong::Create(m_pScene, sMaterial.m_strName.c_str());
+            if (bPacking)
+            {
+                std::vector<SPackedTexture> vPacked;
+                // A texture that cannot be written fails the export (the packer names the file).
+                if (!PackGameMaterial(cPacker, cGeometry, cWriter, sMaterial, m_strOutputPath, vPacked,
+                                      nullptr, &cFiles))
+                    return false;
+                vPacked.resize(2);
+                CTreeGeometryFBXGameExporter::ConnectPackedTextures(m_pScene, pPhong, vPacked);
+            }
+            m_mapMaterials[static_cast<std::uint32_t>(nId)] = pPhong;
+            return !IsCancelled();
+        });
+    if (!bListed)
+        return false;
     if (!cWriter.Close())
     {
         OrlError("%s\n", cWriter.GetLastError().c_str());

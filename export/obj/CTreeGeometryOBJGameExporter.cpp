@@ -79,31 +79,28 @@ bool CTreeGeometryOBJGameExporter::ExportFile()
     std::string strLibrary = "# Wavefront Object Material File\n";
     strLibrary += c_pszGenerated;
     pManager->SetProgress("Packing textures", 0.0f);
-    const float fMaterials = static_cast<float>(std::max<std::size_t>(cGeometry.m_mapMaterials.size(), 1));
-    int nSeen = 0;
-    for (const auto& entry : cGeometry.m_mapMaterials)
-    {
-        pManager->SetProgress("Packing textures", static_cast<float>(nSeen++) / fMaterials);
-        const CAssets::SMaterial& sMaterial = entry.second;
-        if (!IsGameExportMaterial(sMaterial, nGroupingLod))
-            continue;
-        strLibrary += "newmtl " + sMaterial.m_strName + "\n";
-        if (bPacking)
+    const bool bListed = ForEachGameExportMaterial(
+        cGeometry, nGroupingLod,
+        [&](int, const CAssets::SMaterial& sMaterial)
         {
-            std::vector<SPackedTexture> vPacked;
-            if (!cPacker.PackTextures(sMaterial, m_strOutputPath, vPacked, true, nullptr, &cFiles))
-                return false;
-            WriteGamePack(cGeometry, cWriter, sMaterial, vPacked, IsBillboardMaterial(sMaterial));
-            vPacked.resize(2);
-            if (vPacked[0].m_bUsed)
-                strLibrary += "map_Kd " + vPacked[0].m_strFilename + "\n";
-            if (vPacked[1].m_bUsed)
-                COBJExporterInner::AppendBumpMap(strLibrary, vPacked[1].m_strFilename);
-        }
-        strLibrary += "\n\n";
-        if (pManager->WasCancelled())
-            return false;
-    }
+            strLibrary += "newmtl " + sMaterial.m_strName + "\n";
+            if (bPacking)
+            {
+                std::vector<SPackedTexture> vPacked;
+                if (!PackGameMaterial(cPacker, cGeometry, cWriter, sMaterial, m_strOutputPath, vPacked,
+                                      nullptr, &cFiles))
+                    return false;
+                vPacked.resize(2);
+                if (vPacked[0].m_bUsed)
+                    strLibrary += "map_Kd " + vPacked[0].m_strFilename + "\n";
+                if (vPacked[1].m_bUsed)
+                    COBJExporterInner::AppendBumpMap(strLibrary, vPacked[1].m_strFilename);
+            }
+            strLibrary += "\n\n";
+            return !pManager->WasCancelled();
+        });
+    if (!bListed)
+        return false;
     if (!cWriter.Close())
     {
         OrlError("%s\n", cWriter.GetLastError().c_str());

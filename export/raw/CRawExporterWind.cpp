@@ -26,6 +26,18 @@ void WriteCurve(OrlFastXMLWriter& cWriter, const char* pszName, const float* pVa
     cWriter.EndTag();
 }
 
+// The gust settings every wind mode with a common table shares, in the file's attribute order.
+void WriteGusts(OrlFastXMLWriter& cWriter, const CWindStateMgr::SConfigCommon& k)
+{
+    cWriter.WriteAttribute("GustFrequency", k.GustFrequency);
+    cWriter.WriteAttribute("GustStrengthMin", k.GustStrengthMin);
+    cWriter.WriteAttribute("GustStrengthMax", k.GustStrengthMax);
+    cWriter.WriteAttribute("GustDurationMin", k.GustDurationMin);
+    cWriter.WriteAttribute("GustDurationMax", k.GustDurationMax);
+    cWriter.WriteAttribute("GustRiseScalar", k.GustRiseScalar);
+    cWriter.WriteAttribute("GustFallScalar", k.GustFallScalar);
+}
+
 void WriteSdk(OrlFastXMLWriter& cWriter, const CWindStateMgr::SConfigSdk& c, float s)
 {
     constexpr int n = CWindStateMgr::c_nSdkTable;
@@ -34,13 +46,7 @@ void WriteSdk(OrlFastXMLWriter& cWriter, const CWindStateMgr::SConfigSdk& c, flo
     const CWindStateMgr::SConfigCommon& k = c.m_sCommon;
     cWriter.WriteAttribute("StrengthResponse", k.StrengthResponse);
     cWriter.WriteAttribute("DirectionResponse", k.DirectionResponse);
-    cWriter.WriteAttribute("GustFrequency", k.GustFrequency);
-    cWriter.WriteAttribute("GustStrengthMin", k.GustStrengthMin);
-    cWriter.WriteAttribute("GustStrengthMax", k.GustStrengthMax);
-    cWriter.WriteAttribute("GustDurationMin", k.GustDurationMin);
-    cWriter.WriteAttribute("GustDurationMax", k.GustDurationMax);
-    cWriter.WriteAttribute("GustRiseScalar", k.GustRiseScalar);
-    cWriter.WriteAttribute("GustFallScalar", k.GustFallScalar);
+    WriteGusts(cWriter, k);
     cWriter.EndTag();
     const char* const apszLevels[] = {"Shared", "Branch1", "Branch2"};
     for (int nLevel = 0; nLevel < 3; ++nLevel)
@@ -88,13 +94,7 @@ void WriteLegacy(OrlFastXMLWriter& cWriter, const CWindStateMgr::SConfigLegacy& 
     cWriter.WriteAttribute("DirectionResponse", k.DirectionResponse);
     cWriter.WriteAttribute("AnchorOffset", c.AnchorOffset);
     cWriter.WriteAttribute("AnchorDistanceScale", c.AnchorDistanceScale);
-    cWriter.WriteAttribute("GustFrequency", k.GustFrequency);
-    cWriter.WriteAttribute("GustStrengthMin", k.GustStrengthMin);
-    cWriter.WriteAttribute("GustStrengthMax", k.GustStrengthMax);
-    cWriter.WriteAttribute("GustDurationMin", k.GustDurationMin);
-    cWriter.WriteAttribute("GustDurationMax", k.GustDurationMax);
-    cWriter.WriteAttribute("GustRiseScalar", k.GustRiseScalar);
-    cWriter.WriteAttribute("GustFallScalar", k.GustFallScalar);
+    WriteGusts(cWriter, k);
     cWriter.WriteAttribute("GlobalHeight", c.GlobalHeight * s);
     cWriter.WriteAttribute("GlobalHeightExponent", c.GlobalHeightExponent);
     cWriter.WriteAttribute("MaxBranchLength", c.MaxBranchLength * s);

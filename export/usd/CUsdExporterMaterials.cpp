@@ -173,12 +173,10 @@ bool CTreeGeometryUSDExporter::ExportGameMaterials(CUsdPrim& cRoot)
         // Without a packer the material is a plain surface, and the material file lists nothing.
         std::vector<SPackedTexture> vPacked;
         std::vector<std::string> vSuffixes;
-        if (m_pPacker != nullptr && m_pPacker->IsReady())
-        {
-            if (!m_pPacker->PackTextures(sMaterial, m_strOutputPath, vPacked, true, &vSuffixes, m_pFiles))
-                return false;
-            WriteGamePack(*m_pGeometry, *m_pGameWriter, sMaterial, vPacked, IsBillboardMaterial(sMaterial));
-        }
+        if (m_pPacker != nullptr && m_pPacker->IsReady() &&
+            !PackGameMaterial(*m_pPacker, *m_pGeometry, *m_pGameWriter, sMaterial, m_strOutputPath, vPacked,
+                              &vSuffixes, m_pFiles))
+            return false;
         const SMaterialPrims sPrims = BeginMaterial(cScope, sMaterial);
         AddPackedInputs(sPrims, vPacked, vSuffixes);
         EndMaterial(sPrims);
