@@ -500,14 +500,8 @@ bool CTreeGeometryAlembicExporter::ExportMesh(const STreeGeometryBatch& sBatch, 
     const std::vector<SExportVertex>& vVertices = sBatch.m_vecVertices;
     const std::size_t uiPoints = sBatch.m_vecPoints.size();
     const std::size_t uiVertices = vVertices.size();
-    for (const std::uint32_t uiVertex : sBatch.m_vecPoints)
-    {
-        if (uiVertex >= uiVertices)
-        {
-            m_strError = "the batch \"" + sBatch.m_strName + "\" names a vertex it does not hold.";
-            return false;
-        }
-    }
+    if (!BatchPointsHeld(sBatch, m_strError))
+        return false;
 
     if (!sData.m_cMesh.valid() && !MakeMeshObjects(sBatch, sData, bExtras, bColors))
         return false;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 // A run of one material's polygons, with the places of its first face and corner in the mesh's arrays.
@@ -29,3 +30,7 @@ constexpr std::size_t c_nRunPolygons = 4096;
 std::size_t CutFaceRuns(const STreeGeometryBatch& sBatch, std::vector<SFaceRun>& vRuns,
                         std::map<std::uint32_t, std::size_t>& mapFirst, std::size_t& uiFaces,
                         std::size_t nRunPolygons = c_nRunPolygons);
+
+// True when every point of the batch names one of its vertices; otherwise false with strError saying
+// which batch does not.
+bool BatchPointsHeld(const STreeGeometryBatch& sBatch, std::string& strError);

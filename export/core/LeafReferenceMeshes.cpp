@@ -27,6 +27,23 @@ void SafeRange(float& fMin, float& fMax)
 }
 } // namespace
 
+void LeafRotationRows(const OrlVec4& vecRotation, OrlVec3 avecRows[3])
+{
+    const double dAngle = static_cast<double>(vecRotation.w) * 0.017453292;
+    const double x = vecRotation.x;
+    const double y = vecRotation.y;
+    const double z = vecRotation.z;
+    const double s = std::sin(dAngle);
+    const double c = std::cos(dAngle);
+    const double t = 1.0 - c;
+    const double adRows[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
+                                 {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
+                                 {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+    for (int r = 0; r < 3; ++r)
+        avecRows[r] = OrlVec3(static_cast<float>(adRows[r][0]), static_cast<float>(adRows[r][1]),
+                              static_cast<float>(adRows[r][2]));
+}
+
 SLeafRefKey SLeafRefKey::Of(const STreeGeometryChunk& sChunk)
 {
     return SLeafRefKey{sChunk.m_nMaterial, sChunk.m_nMeshId, sChunk.m_nMeshLod};

@@ -75,6 +75,9 @@ struct SLeafReferenceMeshes
     std::map<SLeafRefKey, std::int32_t> m_mapIndex;
 };
 
+// The rows of a leaf reference's rotation (axis x, y, z turned by w degrees), which are the images of
+// the axes, worked out in double precision and each given in single precision.
+void LeafRotationRows(const OrlVec4& vecRotation, OrlVec3 avecRows[3]);
 // A chunk of kind leaf or camera-facing leaf with a mesh asset identifier above 0.
 bool IsLeafReferenceChunk(const STreeGeometryChunk& sChunk);
 // The mesh name with each blank (isspace) as "_", a blank after the first place dropped when the text

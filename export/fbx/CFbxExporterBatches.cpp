@@ -4,6 +4,7 @@
 #include "export/fbx/CFbxExporter.h"
 
 #include "export/core/CExportManager.h"
+#include "export/core/LeafReferenceMeshes.h"
 #include "export/fbx/CFbxBatchCorners.h"
 #include "framework/HugePages.h"
 #include "geometry/CTreeGeometry.h"
@@ -549,22 +550,12 @@ void CTreeGeometryFBXExporter::ExportLeafReferences(const STreeGeometryBatch& sB
             pInstance->LclTranslation.Set(ToDouble3(mtxExport * (pReference->m_vecLeafPosition - vecOrigin)));
 
             // The reference's rotation (rows are the images of the axes) followed by the export transform.
-            const double dAngle = static_cast<double>(pReference->m_vecLeafRotation.w) * 0.017453292;
-            const double x = pReference->m_vecLeafRotation.x;
-            const double y = pReference->m_vecLeafRotation.y;
-            const double z = pReference->m_vecLeafRotation.z;
-            const double s = std::sin(dAngle);
-            const double c = std::cos(dAngle);
-            const double t = 1.0 - c;
-            const double adRows[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
-                                         {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
-                                         {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+            OrlVec3 avecRows[3];
+            LeafRotationRows(pReference->m_vecLeafRotation, avecRows);
             FbxMatrix cMatrix;
             for (int r = 0; r < 3; ++r)
             {
-                const OrlVec3 vecRow =
-                    mtxExport * OrlVec3(static_cast<float>(adRows[r][0]), static_cast<float>(adRows[r][1]),
-                                        static_cast<float>(adRows[r][2]));
+                const OrlVec3 vecRow = mtxExport * avecRows[r];
                 cMatrix.SetRow(r, FbxVector4(vecRow.x, vecRow.y, vecRow.z, 0.0));
             }
             FbxVector4 vT, vR, vShearing, vS;

@@ -276,23 +276,13 @@ OrlVec4 CRawExporterInner::LeafRotation(const OrlMatrix3& mtx, const OrlVec4& ve
             }
         }
     }
-    const double dAngle = static_cast<double>(vecRotation.w) * 0.017453292;
-    const double x = vecRotation.x;
-    const double y = vecRotation.y;
-    const double z = vecRotation.z;
-    const double s = std::sin(dAngle);
-    const double c = std::cos(dAngle);
-    const double t = 1.0 - c;
     // Rows are the images of the axes; each is taken into export axes.
-    const double adRows[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
-                                 {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
-                                 {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+    OrlVec3 avecRows[3];
+    LeafRotationRows(vecRotation, avecRows);
     OrlMatrix3 matRotation(true);
     for (int r = 0; r < 3; ++r)
     {
-        matRotation.SetColumn(r, mtxUnit * OrlVec3(static_cast<float>(adRows[r][0]),
-                                                   static_cast<float>(adRows[r][1]),
-                                                   static_cast<float>(adRows[r][2])));
+        matRotation.SetColumn(r, mtxUnit * avecRows[r]);
     }
     return matRotation.ConvertToAxisAngle();
 }

@@ -202,15 +202,8 @@ bool CTreeGeometryUSDExporter::ExportMesh(const STreeGeometryBatch& sBatch, SMes
     sData.m_nLastFrame = m_nFrame;
     const std::vector<SExportVertex>& vVertices = sBatch.m_vecVertices;
     const std::size_t uiPoints = sBatch.m_vecPoints.size();
-    const std::size_t uiVertices = vVertices.size();
-    for (const std::uint32_t uiVertex : sBatch.m_vecPoints)
-    {
-        if (uiVertex >= uiVertices)
-        {
-            m_strError = "the batch \"" + sBatch.m_strName + "\" names a vertex it does not hold.";
-            return false;
-        }
-    }
+    if (!BatchPointsHeld(sBatch, m_strError))
+        return false;
 
     // The points at this frame and, for velocities, one frame earlier.
     std::vector<OrlVec3> vAnimated;
