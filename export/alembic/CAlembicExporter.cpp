@@ -273,9 +273,7 @@ bool CTreeGeometryAlembicExporter::ExportFile()
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
     std::string strRefusal = RefusedOptions(sOptions);
     const CTreeModel* pModel = m_pGeometry->GetModel();
-    if (strRefusal.empty() &&
-        !CTreeGeometryAnimation::CheckOptions(
-            sOptions, pModel != nullptr ? pModel->GetTimelineData().m_uiEndFrame : 0u, strRefusal) &&
+    if (strRefusal.empty() && !CTreeGeometryAnimation::CheckModelOptions(sOptions, pModel, strRefusal) &&
         strRefusal.empty())
         strRefusal = "the animation options cannot run.";
     if (!strRefusal.empty())

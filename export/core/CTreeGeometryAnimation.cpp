@@ -174,6 +174,13 @@ CTreeGeometryAnimation::CTreeGeometryAnimation(CTreeGeometry& cGeometry) : m_cGe
 
 CTreeGeometryAnimation::~CTreeGeometryAnimation() = default;
 
+bool CTreeGeometryAnimation::CheckModelOptions(const SExportOptions& sOptions, const CTreeModel* pModel,
+                                               std::string& strMessage)
+{
+    return CheckOptions(sOptions, pModel != nullptr ? pModel->GetTimelineData().m_uiEndFrame : 0u,
+                        strMessage);
+}
+
 bool CTreeGeometryAnimation::CheckOptions(const SExportOptions& o, unsigned int uiGrowthFrames,
                                           std::string& strMessage)
 {
@@ -205,8 +212,7 @@ bool CTreeGeometryAnimation::StartAnimation(float fStart, float fDuration, const
     const SExportOptions& o = m_cGeometry.m_sOptions;
     CTreeModel* pModel = m_cGeometry.GetModel();
     std::string strMessage;
-    bool bAccepted =
-        CheckOptions(o, pModel != nullptr ? pModel->GetTimelineData().m_uiEndFrame : 0u, strMessage);
+    bool bAccepted = CheckModelOptions(o, pModel, strMessage);
     if (bAccepted && o.AnimationWind && pReady == nullptr &&
         (!std::isfinite(fStart) || !std::isfinite(fDuration) || fDuration < 0.0f ||
          static_cast<double>(fStart + fDuration) * static_cast<double>(o.AnimationFPS) >

@@ -42,6 +42,7 @@
 
 class CSplineProperty;
 class CTreeGeometry;
+class CTreeModel;
 struct SExportOptions;
 struct STimelineData;
 struct STreeGeometryBatch;
@@ -90,6 +91,9 @@ public:
     // uiGrowthFrames with growth). strMessage receives the reason otherwise.
     static bool CheckOptions(const SExportOptions& sOptions, unsigned int uiGrowthFrames,
                              std::string& strMessage);
+    // The same with the growth frames up to the model's timeline end frame (none without a model).
+    static bool CheckModelOptions(const SExportOptions& sOptions, const CTreeModel* pModel,
+                                  std::string& strMessage);
 
     // Prepares the animation from fStart with fDuration seconds of preroll. pDirection (three floats)
     // sets the wind direction; pReady is a manager taken as it is (no reset, strength or preroll);

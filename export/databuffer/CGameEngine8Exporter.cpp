@@ -19,6 +19,7 @@
 
 using namespace DravolithDataBuffer::GameEngine8;
 using DravolithDataBuffer::CountBatchTree;
+using DravolithDataBuffer::ForEachExportLevel;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
 using DravolithDataBuffer::Normalised;
 using DravolithDataBuffer::ReserveMore;
@@ -215,24 +216,25 @@ bool CTreeGeometryGameExporter::ExportLevels(CExportTransaction& cFiles, OrlSave
     const std::vector<STreeGeometryBatch*>& vecLevels = cGeometry.m_sRootBatch.m_vecChildren;
     ReportExportProgress("Exporting geometry", 0.0f);
     m_cWriter.m_aLods.reserve(vecLevels.size());
-    for (std::size_t j = 0; j < vecLevels.size(); ++j)
-    {
-        // A cancel ends the export: a file with fewer levels than the model has is never put in place.
-        if (IsCancelled())
-            return false;
-        ReportExportProgress("Exporting geometry",
-                             static_cast<float>(j) / static_cast<float>(vecLevels.size()));
-        m_cWriter.m_aLods.emplace_back();
-        std::string strError;
-        bool bCancelled = false;
-        if (!AddBatchGeometry(*vecLevels[j], m_cWriter.m_aLods.back(), m_mapMaterialIndices,
-                              cGeometry.m_mtxAxisConversion, strError, bCancelled))
+    // A cancel ends the export: a file with fewer levels than the model has is never put in place.
+    const bool bLevels = ForEachExportLevel(
+        vecLevels.size(), [this] { return IsCancelled(); },
+        [&](std::size_t j)
         {
-            if (!bCancelled)
-                OrlError("%s: %s\n", m_strOutputPath.c_str(), strError.c_str());
-            return false;
-        }
-    }
+            m_cWriter.m_aLods.emplace_back();
+            std::string strError;
+            bool bCancelled = false;
+            if (!AddBatchGeometry(*vecLevels[j], m_cWriter.m_aLods.back(), m_mapMaterialIndices,
+                                  cGeometry.m_mtxAxisConversion, strError, bCancelled))
+            {
+                if (!bCancelled)
+                    OrlError("%s: %s\n", m_strOutputPath.c_str(), strError.c_str());
+                return false;
+            }
+            return true;
+        });
+    if (!bLevels)
+        return false;
 
     for (const STreeGeometryCollision& sCollision : cGeometry.GetCollisionObjects())
     {

@@ -15,6 +15,7 @@
 
 using namespace DravolithDataBuffer::GameEngine9;
 using DravolithDataBuffer::CountBatchTree;
+using DravolithDataBuffer::ForEachExportLevel;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
 using DravolithDataBuffer::ReserveMore;
 
@@ -109,15 +110,10 @@ bool CTreeGeometryGameExporter9::BuildTree(std::vector<unsigned char>& vecFile, 
     const std::vector<STreeGeometryBatch*>& vecLevels = cGeometry.m_sRootBatch.m_vecChildren;
     ReportExportProgress("Exporting geometry", 0.0f);
     m_cTreeWriter.m_vecLods.reserve(vecLevels.size());
-    for (std::size_t i = 0; i < vecLevels.size(); ++i)
-    {
-        if (IsCancelled())
-            return false;
-        ReportExportProgress("Exporting geometry",
-                             static_cast<float>(i) / static_cast<float>(vecLevels.size()));
-        if (!AddLod(*vecLevels[i]))
-            return false;
-    }
+    if (!ForEachExportLevel(
+            vecLevels.size(), [this] { return IsCancelled(); },
+            [&](std::size_t i) { return AddLod(*vecLevels[i]); }))
+        return false;
 
     for (const STreeGeometryCollision& sCollision : cGeometry.GetCollisionObjects())
     {

@@ -24,6 +24,7 @@
 #include <sstream>
 
 using namespace DravolithDataBuffer::DravolithSDK;
+using DravolithDataBuffer::ForEachExportLevel;
 using DravolithDataBuffer::ForEachPackedGameMaterial;
 using DravolithDataBuffer::Normalised;
 using DravolithDataBuffer::Store;
@@ -253,22 +254,22 @@ bool CSdkExporter::ExportLevels(const std::string& strTexturePackerText, CExport
     else
         std::fill(std::begin(m_afExtents), std::end(m_afExtents), 0.0f);
 
-    for (std::size_t i = 0; i < vecLevels.size(); ++i)
-    {
-        if (IsCancelled())
-            return false;
-        ReportExportProgress("Exporting geometry",
-                             static_cast<float>(i) / static_cast<float>(vecLevels.size()));
-        if (bBillboardLevel && i + 1 == vecLevels.size())
+    const bool bLevels = ForEachExportLevel(
+        vecLevels.size(), [this] { return IsCancelled(); },
+        [&](std::size_t i)
         {
-            m_cProgram.Close();
-            // Without its definition the billboard level would be missing while the file says it is there.
-            if (!PrepareProgram(true))
-                return false;
-        }
-        if (!AddLod(*vecLevels[i]))
-            return false;
-    }
+            if (bBillboardLevel && i + 1 == vecLevels.size())
+            {
+                m_cProgram.Close();
+                // Without its definition the billboard level would be missing while the file says it is
+                // there.
+                if (!PrepareProgram(true))
+                    return false;
+            }
+            return AddLod(*vecLevels[i]);
+        });
+    if (!bLevels)
+        return false;
     std::copy(std::begin(m_afExtents), std::end(m_afExtents), m_sTreeWriter.m_sExtents.m_afValues);
 
     for (const STreeGeometryCollision& sCollision : cGeometry.GetCollisionObjects())

@@ -93,4 +93,18 @@ bool ForEachPackedGameMaterial(
             return !fnCancelled();
         });
 }
+
+bool ForEachExportLevel(std::size_t nLevels, const std::function<bool()>& fnCancelled,
+                        const std::function<bool(std::size_t nLevel)>& fnLevel)
+{
+    for (std::size_t i = 0; i < nLevels; ++i)
+    {
+        if (fnCancelled())
+            return false;
+        ReportExportProgress("Exporting geometry", static_cast<float>(i) / static_cast<float>(nLevels));
+        if (!fnLevel(i))
+            return false;
+    }
+    return true;
+}
 } // namespace DravolithDataBuffer

@@ -68,4 +68,9 @@ bool ForEachPackedGameMaterial(
     const std::function<void(int nMaterial, const CAssets::SMaterial& sMaterial,
                              std::vector<DravolithSDK::CMaterialMapWriter>& vMaps)>& fnMaterial,
     const std::function<bool()>& fnCancelled, CExportTransaction* pFiles);
+
+// Calls fnLevel with each level from 0 to nLevels - 1, each after asking fnCancelled and reporting the
+// share of levels done as "Exporting geometry". False as soon as a cancel comes or fnLevel answers false.
+bool ForEachExportLevel(std::size_t nLevels, const std::function<bool()>& fnCancelled,
+                        const std::function<bool(std::size_t nLevel)>& fnLevel);
 } // namespace DravolithDataBuffer

@@ -117,8 +117,7 @@ bool CTreeGeometryFBXExporter::CheckCacheOptions(std::string& strMessage)
         return false;
     }
     CTreeModel* pModel = m_pGeometry->GetModel();
-    if (!CTreeGeometryAnimation::CheckOptions(
-            sOptions, pModel != nullptr ? pModel->GetTimelineData().m_uiEndFrame : 0u, strMessage))
+    if (!CTreeGeometryAnimation::CheckModelOptions(sOptions, pModel, strMessage))
         return false;
     // Sample k is the animation at k frames from its start: as many as the length holds whole frames,
     // and never more than the animation steps through (the frame at time 0 and one a step). Each cache

@@ -71,9 +71,7 @@ bool CTreeGeometryUSDExporter::ExportFile()
     }
     std::string strRefusal;
     const CTreeModel* pModel = m_pGeometry->GetModel();
-    if (!m_bGame &&
-        !CTreeGeometryAnimation::CheckOptions(
-            sOptions, pModel != nullptr ? pModel->GetTimelineData().m_uiEndFrame : 0u, strRefusal))
+    if (!m_bGame && !CTreeGeometryAnimation::CheckModelOptions(sOptions, pModel, strRefusal))
     {
         OrlError("USD export: %s Nothing was written.\n", strRefusal.c_str());
         return false;
