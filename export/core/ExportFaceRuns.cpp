@@ -40,17 +40,3 @@ std::size_t CutFaceRuns(const STreeGeometryBatch& sBatch, std::vector<SFaceRun>&
     }
     return uiCorners;
 }
-
-bool BatchPointsHeld(const STreeGeometryBatch& sBatch, std::string& strError)
-{
-    const std::size_t uiVertices = sBatch.m_vecVertices.size();
-    for (const std::uint32_t uiVertex : sBatch.m_vecPoints)
-    {
-        if (uiVertex >= uiVertices)
-        {
-            strError = "the batch \"" + sBatch.m_strName + "\" names a vertex it does not hold.";
-            return false;
-        }
-    }
-    return true;
-}
