@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -35,6 +37,8 @@ namespace
 {
 // The drivers look for their dialog every millisecond: the wait for the first look is part of the figure.
 constexpr int c_nPollMs = 1;
+// How long the window is left to rest between two exports, outside the timed part.
+constexpr int c_nRestMs = 150;
 
 void RegisterKinds()
 {
@@ -49,11 +53,18 @@ std::string SamplePath(const MainWindow& cWindow)
 }
 
 // The window's events until nothing is pending, outside the timed part: the occlusion recompute that a
-// written export asks of the view is the view's next paint, not the export's.
+// written export asks of the view is the view's next paint, not the export's. The kept save dialog's
+// folder model hears of the files written and removed from its folder a little later, from its own
+// thread: the window is given a short while to take those in too, so that each export starts from a
+// window at rest, as a person's does (and as each command-line export starts from a document just read).
 void Flush()
 {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+    QElapsedTimer cRest;
+    cRest.start();
+    while (!cRest.hasExpired(c_nRestMs))
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 void BM_SlotExportSampleToObj(benchmark::State& cState)

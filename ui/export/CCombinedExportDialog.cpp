@@ -1055,8 +1055,10 @@ void CCombinedExportDialog::OnAccept()
         return;
     const std::string strBase = DocumentBaseName(pDocument->GetCurrentFilename(), pDocument->GetName());
     const QString strEntry = m_pUi->m_pFileType->currentText();
-    const std::string strFile = pApp->GetSaveFilename("Export Mesh", strEntry.toStdString(),
-                                                      strBase + "." + CurrentExtension().toStdString());
+    const std::string strSuggested = strBase + "." + CurrentExtension().toStdString();
+    const std::string strFile =
+        m_fnAskFilename ? m_fnAskFilename("Export Mesh", strEntry.toStdString(), strSuggested)
+                        : pApp->GetSaveFilename("Export Mesh", strEntry.toStdString(), strSuggested);
     // A cancelled file dialog leaves the export dialog open with its settings unsaved.
     if (strFile.empty())
         return;

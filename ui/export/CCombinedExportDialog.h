@@ -22,10 +22,12 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CNewPresetDialog;
@@ -122,6 +124,11 @@ public:
     CVertexColorPacking* GetVertexColorPopup() const { return m_pVertexColorPacking; }
     // The output file chosen on acceptance (or given on the command line).
     const QString& GetFilename() const { return m_strFilename; }
+    // How acceptance asks for the output file (caption, the file type's filter entry, the suggested
+    // name; an empty answer is a cancel). Without one it asks the application's save dialog.
+    using TAskFilename =
+        std::function<std::string(const std::string&, const std::string&, const std::string&)>;
+    void SetFilenameAsker(TAskFilename fnAsk) { m_fnAskFilename = std::move(fnAsk); }
     // A document's name for exported files: its file name without folder and extension, the window's
     // name for a document that was never saved.
     static std::string DocumentBaseName(const std::string& strDocumentPath, const std::string& strWindowName);
@@ -203,5 +210,6 @@ private:
     std::map<std::string, SAtlasTransform> m_mapAtlasAdjustments;
     int m_aVertexColor[4] = {2, 3, 4, 5};
     QString m_strFilename;
+    TAskFilename m_fnAskFilename;
     int m_nPauseCount = 1;
 };

@@ -381,12 +381,17 @@ public:
                                               const std::string& strFilter) override;
     std::string GetSaveFilename(const std::string& strCaption, const std::string& strFilter,
                                 const std::string& strSuggestedName) override;
+    // bCallerRedraws: the caller redraws the view and passes the pending events itself once its command
+    // is done (the export), so that the dialog's end asks for neither.
     QString GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
                             const QString& strStart, QFileDialog::Options eOptions = {},
-                            QString* pSelectedFilter = nullptr);
+                            QString* pSelectedFilter = nullptr, bool bCallerRedraws = false);
     // GetSaveFilename with the default options, for the widgets that ask their window.
     QString AskSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
                             const QString& strStart) override;
+    // The services' save dialog over the main window, with bCallerRedraws as GetSaveFilename has it.
+    std::string SaveFilenameOverWindow(const std::string& strCaption, const std::string& strFilter,
+                                       const std::string& strSuggestedName, bool bCallerRedraws);
 
     // --- Documents ---
     // The one load routine of every way of opening a document. Makes a new document window and reads the

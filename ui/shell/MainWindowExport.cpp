@@ -158,6 +158,12 @@ void MainWindow::SlotExport(bool /*bUnused*/)
     {
         CCombinedExportDialog cDialog(this, vModels);
         cDialog.SetAtlasAdjustments(pActive->GetModel().m_mapAtlasAdjustments);
+        // The export redraws the view once it is done: the file dialog's end asks for no redraw of the
+        // unchanged view (which would be drawn while the export writes) nor for an event pass before the
+        // export dialog closes.
+        cDialog.SetFilenameAsker(
+            [this](const std::string& strCaption, const std::string& strFilter, const std::string& strName)
+            { return SaveFilenameOverWindow(strCaption, strFilter, strName, true); });
         m_bModalOperation = true;
         const int nResult = cDialog.exec();
         m_bModalOperation = false;
@@ -179,13 +185,13 @@ void MainWindow::SlotExport(bool /*bUnused*/)
         if (pExporter != nullptr && pExporter->GameExportGroupByWindGeometryType())
             sOptions.Grouping = SExportOptions::GROUPING_WIND_GEOMETRY_TYPE;
     }
-    // The unwrapped-mesh dialog, made afresh for each export: a game export sets it up for its atlas
-    // without showing it, an export that unwraps asks the person for its choices. Either way its
-    // choices serve this export's unwrapping.
-    CUnwrappedMeshDialog* pUnwrap = CUnwrappedMeshDialog::Get(true, this);
+    // The unwrapped-mesh dialog, made afresh for each export that unwraps: a game export sets it up for
+    // its atlas without showing it, an export that unwraps asks the person for its choices. Either way
+    // its choices serve this export's unwrapping; an export that does neither needs no dialog.
     std::optional<SUnwrapSettings> optUnwrap;
     if (bGame || sOptions.TextureUnwrapUVs)
     {
+        CUnwrappedMeshDialog* pUnwrap = CUnwrappedMeshDialog::Get(true, this);
         pUnwrap->SetTreeModel(&pActive->GetModel());
         if (bGame)
             pUnwrap->UpdateForGameExport(sOptions.TextureAtlasResolution);

@@ -147,10 +147,17 @@ std::string MainWindow::GetOpenFilenameAt(QWidget* pParent, const std::string& s
 std::string MainWindow::GetSaveFilename(const std::string& strCaption, const std::string& strFilter,
                                         const std::string& strSuggestedName)
 {
+    return SaveFilenameOverWindow(strCaption, strFilter, strSuggestedName, false);
+}
+
+std::string MainWindow::SaveFilenameOverWindow(const std::string& strCaption, const std::string& strFilter,
+                                               const std::string& strSuggestedName, bool bCallerRedraws)
+{
     if (m_bGuiSuppressed)
         return std::string();
     return GetSaveFilename(this, QString::fromStdString(strCaption), QString::fromStdString(strFilter),
-                           QString::fromStdString(strSuggestedName))
+                           QString::fromStdString(strSuggestedName), QFileDialog::Options(), nullptr,
+                           bCallerRedraws)
         .toStdString();
 }
 
@@ -162,7 +169,7 @@ QString MainWindow::AskSaveFilename(QWidget* pParent, const QString& strCaption,
 
 QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption, const QString& strFilter,
                                     const QString& strStart, QFileDialog::Options eOptions,
-                                    QString* pSelectedFilter)
+                                    QString* pSelectedFilter, bool bCallerRedraws)
 {
     const QString strKey = FolderKey(strFilter);
     QString strFrom;
@@ -218,10 +225,11 @@ QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption,
     }
     m_bModalOperation = false;
     if (!strFile.isEmpty())
-    {
         QSettings().setValue(strKey, QFileInfo(strFile).absolutePath());
+    if (bCallerRedraws)
+        return strFile;
+    if (!strFile.isEmpty())
         RedrawActiveDisplaySystem();
-    }
     QCoreApplication::processEvents();
     return strFile;
 }

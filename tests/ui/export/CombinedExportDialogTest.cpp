@@ -1208,6 +1208,48 @@ TEST_F(CombinedExportDialogTest, AcceptingWithoutATreeWindowOrWithTheFileDialogC
     pDialog->hide();
 }
 
+// A dialog given its own way of asking for the file asks it, not the application: with the caption, the
+// file type's entry and the document's name with the type's extension; its answer gets the extension, and
+// an empty answer is a cancel that leaves the dialog open.
+TEST_F(CombinedExportDialogTest, AcceptanceAsksTheDialogsOwnFilenameAskerWhenOneIsSet)
+{
+    dvtest::CInteractiveSysApp cApp;
+    int nAppAsked = 0;
+    cApp.SetSaveFileChooser(
+        [&](const std::string&, const std::string&, const std::string&)
+        {
+            ++nAppAsked;
+            return std::string("/elsewhere/app.tmsh");
+        });
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    std::vector<std::string> vAsked;
+    std::string strAnswer;
+    pDialog->SetFilenameAsker(
+        [&](const std::string& strCaption, const std::string& strFilter, const std::string& strName)
+        {
+            vAsked = {strCaption, strFilter, strName};
+            return strAnswer;
+        });
+    CTreeDocument cDocument;
+    cDocument.SetCurrentFilename("/trees/oak.dvm");
+    cApp.SetActiveDisplaySystem(&cDocument);
+    pDialog->show();
+    // Cancelled: still open, nothing chosen.
+    pDialog->OnAccept();
+    EXPECT_TRUE(pDialog->isVisible());
+    EXPECT_TRUE(pDialog->GetFilename().isEmpty());
+    const QString strEntry = pDialog->findChild<QComboBox*>("m_pFileType")->currentText();
+    EXPECT_EQ(vAsked, (std::vector<std::string>{"Export Mesh", strEntry.toStdString(), "oak.tmsh"}));
+    // Answered without the extension.
+    strAnswer = "/out/oak";
+    pDialog->OnAccept();
+    cApp.SetActiveDisplaySystem(nullptr);
+    EXPECT_EQ(pDialog->result(), QDialog::Accepted);
+    EXPECT_EQ(pDialog->GetFilename().toStdString(), "/out/oak.tmsh");
+    EXPECT_EQ(nAppAsked, 0);
+}
+
 TEST_F(CombinedExportDialogAtlasTest, StoredAdjustmentsAreAskedAboutOnceOnShowing)
 {
     dvtest::CInteractiveSysApp cApp;

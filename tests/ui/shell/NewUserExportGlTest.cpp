@@ -6,7 +6,10 @@
 #include "ui/export/CCombinedExportDialog.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/uvtools/CUnwrappedMeshDialog.h"
+#include "ui/view/CDisplaySystemWidget.h"
 
+#include "export/core/CExportManager.h"
 #include "framework/OrlProperty.h"
 
 #include "tests/support/GlReferenceImage.h"
@@ -17,6 +20,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +127,40 @@ TEST_F(NewUserExport, OpensTheSampleExportsItToObjWithItsTexturesAndRendersAmbie
     const QImage cOccluded = Grab(*pTree);
     EXPECT_TRUE(dvtest::GlReferenceImage("shell/sample_ambient_occlusion", 2, 60).Matches(cOccluded));
     EXPECT_LT(TreeBrightness(cOccluded), TreeBrightness(cCleared) - 2.0);
+}
+
+// The view is drawn again once the export is done, and not while it writes: the file dialog's end asks
+// for no second drawing of the unchanged view, which the export's progress passes would draw. An export
+// that neither unwraps nor writes a game atlas makes no unwrapped-mesh dialog.
+TEST_F(NewUserExport, TheViewIsDrawnAgainAfterTheExportNotWhileItWrites)
+{
+    std::unique_ptr<MainWindow> pWindow;
+    CTreeWindow* pTree = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleByMenu(pWindow, pTree));
+
+    // Counts the view's paints while the export runs and after it.
+    struct SPaints : QObject
+    {
+        bool eventFilter(QObject* /*pObject*/, QEvent* pEvent) override
+        {
+            if (pEvent->type() == QEvent::Paint)
+                ++(CExportManager::Get()->IsExporting() ? m_nWhileExporting : m_nOther);
+            return false;
+        }
+        int m_nWhileExporting = 0;
+        int m_nOther = 0;
+    } sPaints;
+    pTree->GetViewWidget()->installEventFilter(&sPaints);
+
+    const std::string strTarget = m_cDir.File("drawn_after.obj");
+    ASSERT_NO_FATAL_FAILURE(ExportToObjByMenu(*pWindow, strTarget));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(strTarget)));
+    EXPECT_EQ(0, sPaints.m_nWhileExporting);
+    EXPECT_EQ(nullptr, pWindow->findChild<CUnwrappedMeshDialog*>());
+    const int nBefore = sPaints.m_nOther;
+    ASSERT_TRUE(Settle(*pTree));
+    EXPECT_GT(sPaints.m_nOther, nBefore);
+    pTree->GetViewWidget()->removeEventFilter(&sPaints);
 }
 
 TEST_F(NewUserExport, ExportsTheShippedBroadleafWithEveryTextureItsMaterialsName)
