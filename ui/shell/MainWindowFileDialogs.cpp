@@ -225,7 +225,13 @@ QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption,
     }
     m_bModalOperation = false;
     if (!strFile.isEmpty())
-        QSettings().setValue(strKey, QFileInfo(strFile).absolutePath());
+    {
+        // Stored only when it changed: each store written rewrites the whole settings file.
+        const QString strFolder = QFileInfo(strFile).absolutePath();
+        QSettings cSettings;
+        if (cSettings.value(strKey).toString() != strFolder)
+            cSettings.setValue(strKey, strFolder);
+    }
     if (bCallerRedraws)
         return strFile;
     if (!strFile.isEmpty())
