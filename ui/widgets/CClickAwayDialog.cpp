@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
 
 #include <vector>
 
@@ -59,11 +57,8 @@ private:
 std::set<CClickAwayDialog*> CClickAwayDialog::m_setAll;
 unsigned long long CClickAwayDialog::m_uShowCount = 0;
 
-CClickAwayDialog::CClickAwayDialog(QWidget* pParent)
-    : QDialog(pParent, Qt::Dialog | Qt::FramelessWindowHint), m_cFrame(*this)
+CClickAwayDialog::CClickAwayDialog(QWidget* pParent) : CFramelessDialog(pParent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     m_pUndoKeys = new CUndoKeys(*this);
     m_setAll.insert(this);
 }
@@ -76,18 +71,6 @@ CClickAwayDialog::~CClickAwayDialog()
 bool CClickAwayDialog::CanGoAway()
 {
     return true;
-}
-
-void CClickAwayDialog::AdjustPosition()
-{
-    CPopupFrame::AdjustPosition(*this);
-}
-
-bool CClickAwayDialog::event(QEvent* pEvent)
-{
-    if (pEvent->type() == QEvent::Leave || pEvent->type() == QEvent::HoverLeave)
-        setCursor(Qt::ArrowCursor);
-    return QDialog::event(pEvent);
 }
 
 void CClickAwayDialog::changeEvent(QEvent* pEvent)
@@ -208,27 +191,8 @@ void CClickAwayDialog::keyPressEvent(QKeyEvent* pEvent)
     QWidget::keyPressEvent(pEvent);
 }
 
-void CClickAwayDialog::mousePressEvent(QMouseEvent* pEvent)
+CPopupFrame::SGripLayout CClickAwayDialog::GripLayout() const
 {
-    m_cFrame.Press(*pEvent);
-    pEvent->accept();
-}
-
-void CClickAwayDialog::mouseMoveEvent(QMouseEvent* pEvent)
-{
-    m_cFrame.Move(*pEvent);
-    pEvent->accept();
-}
-
-void CClickAwayDialog::mouseReleaseEvent(QMouseEvent* pEvent)
-{
-    m_cFrame.Release();
-    pEvent->accept();
-}
-
-void CClickAwayDialog::paintEvent(QPaintEvent* pEvent)
-{
-    // Three engraved lines each side of the centred title, in the strip above the contents.
     const int nFont = fontMetrics().height();
     const int nW1 = width() - 1;
     CPopupFrame::SGripLayout sLayout;
@@ -238,9 +202,7 @@ void CClickAwayDialog::paintEvent(QPaintEvent* pEvent)
     sLayout.m_nRightEnd = width() - CPopupFrame::ScaleUnit();
     sLayout.m_nDarkOffset = 1;
     sLayout.m_nLightOffset = 0;
-    QPainter cPainter(this);
-    m_cFrame.PaintGrip(cPainter, sLayout);
-    pEvent->accept();
+    return sLayout;
 }
 
 void CClickAwayDialog::showEvent(QShowEvent* pEvent)

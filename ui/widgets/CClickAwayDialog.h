@@ -1,34 +1,29 @@
 #pragma once
-// CClickAwayDialog: the base of the interface's small popups (the colour picker, the new-preset popup).
-// A frameless dialog, created hidden, that draws its own title and grips, can be moved by dragging it
-// anywhere and resized by dragging near an edge or a corner (CPopupFrame, which it shares with the tool
-// dialog; the hover zone shows its resize cursor), and hides as soon as another window is activated while
+// CClickAwayDialog: the base of the interface's small popups (the colour picker, the new-preset popup). A
+// frameless dialog, created hidden, that draws its own title and grips, can be moved by dragging it anywhere
+// and resized by dragging near an edge or a corner (CFramelessDialog, which it shares with the tool dialog;
+// the hover zone shows its resize cursor), and hides as soon as another window is activated while
 // m_bHideOnDeactivate is set (unless CanGoAway answers false). When it hides, activation goes back to the
 // popup that was active when it was shown, else to the shown popup that was shown last. Escape, Space and
 // keypad Enter (and Return while m_bReturnCloses is set) hand activation back to the popup's owner window,
-// which hides the popup by the same rule, unless m_nKeysToSwallow still counts them off; Ctrl+Z, and
-// Ctrl+Y or Ctrl+Shift+Z, undo and redo through the owner window's own entries for those keys, also when
-// a control of the popup has the focus, and the popup stays open.
+// which hides the popup by the same rule, unless m_nKeysToSwallow still counts them off; Ctrl+Z, and Ctrl+Y
+// or Ctrl+Shift+Z, undo and redo through the owner window's own entries for those keys, also when a control
+// of the popup has the focus, and the popup stays open.
 //
 // Threading: GUI thread only.
 
-#include "ui/widgets/CPopupFrame.h"
+#include "ui/widgets/CFramelessDialog.h"
 
-#include <QDialog>
 #include <QPointer>
 
 #include <set>
 
-class CClickAwayDialog : public QDialog
+class CClickAwayDialog : public CFramelessDialog
 {
     Q_OBJECT
 public:
     explicit CClickAwayDialog(QWidget* pParent = nullptr);
     ~CClickAwayDialog() override;
-
-    // Moves the popup so that its frame stays at least 20 pixels inside the available area of its
-    // owner window's screen (the screen under the popup without an owner) on every side.
-    void AdjustPosition();
 
     // True: the popup may hide when it loses activation. Subclasses may keep themselves up.
     virtual bool CanGoAway();
@@ -47,15 +42,12 @@ public:
     bool m_bForwardUndoKeys = true;
 
 protected:
-    bool event(QEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     void hideEvent(QHideEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
-    void mouseMoveEvent(QMouseEvent* pEvent) override;
-    void mousePressEvent(QMouseEvent* pEvent) override;
-    void mouseReleaseEvent(QMouseEvent* pEvent) override;
-    void paintEvent(QPaintEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
+    // Three engraved lines each side of the centred title, in the strip above the contents.
+    CPopupFrame::SGripLayout GripLayout() const override;
 
     // Hands activation to the owner window (the popup hides through the click-away rule, at once when
     // it does not hold the activation); hides the popup itself when it has no owner window.
@@ -81,7 +73,4 @@ private:
     QPointer<CClickAwayDialog> m_pOpener;
     unsigned long long m_uShowStamp = 0;
     static unsigned long long m_uShowCount;
-
-    // The press, the drag mode and the size limits of the first show.
-    CPopupFrame m_cFrame;
 };

@@ -2,7 +2,8 @@
 // CPopupFrame: what the frameless popups share (the click-away popup and the tool dialog): the scale unit,
 // the hover zones of the edges and corners with their cursors, moving and resizing by a left-button drag
 // with the left and top edges held at the size of the first show, the engraved grip lines beside the
-// title, and the placing inside the screen. Each dialog owns one and hands it its mouse events.
+// title, and the placing inside the screen. Their base, CFramelessDialog, owns one and hands it its mouse
+// events.
 //
 // Drag modes: 0 moves the whole window; 1 to 8 run clockwise from the left edge: 1 left, 2 top-left,
 // 3 top, 4 top-right, 5 right, 6 bottom-right, 7 bottom, 8 bottom-left.

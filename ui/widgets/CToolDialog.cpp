@@ -2,12 +2,9 @@
 
 #include "framework/OrlSysApp.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 
@@ -28,11 +25,8 @@ QIcon CloseIcon(const QWidget& cDialog)
 }
 } // namespace
 
-CToolDialog::CToolDialog(QWidget* pParent)
-    : QDialog(pParent, Qt::Dialog | Qt::FramelessWindowHint), m_cFrame(*this)
+CToolDialog::CToolDialog(QWidget* pParent) : CFramelessDialog(pParent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     m_pCloseButton = new QToolButton(this);
     m_pCloseButton->setObjectName(QStringLiteral("m_pCloseButton"));
     m_pCloseButton->setIcon(CloseIcon(*this));
@@ -48,23 +42,11 @@ CToolDialog::CToolDialog(QWidget* pParent)
 
 CToolDialog::~CToolDialog() = default;
 
-void CToolDialog::AdjustPosition()
-{
-    CPopupFrame::AdjustPosition(*this);
-}
-
 void CToolDialog::PositionCloseButton()
 {
     const int nW1 = width() - 1;
     const int nB = m_pCloseButton->width() - 1;
     m_pCloseButton->setGeometry(QRect(QPoint(nW1 - nB, 0), QPoint(nW1, nB)));
-}
-
-bool CToolDialog::event(QEvent* pEvent)
-{
-    if (pEvent->type() == QEvent::Leave || pEvent->type() == QEvent::HoverLeave)
-        setCursor(Qt::ArrowCursor);
-    return QDialog::event(pEvent);
 }
 
 void CToolDialog::keyPressEvent(QKeyEvent* pEvent)
@@ -87,27 +69,8 @@ void CToolDialog::keyPressEvent(QKeyEvent* pEvent)
     QWidget::keyPressEvent(pEvent);
 }
 
-void CToolDialog::mousePressEvent(QMouseEvent* pEvent)
+CPopupFrame::SGripLayout CToolDialog::GripLayout() const
 {
-    m_cFrame.Press(*pEvent);
-    pEvent->accept();
-}
-
-void CToolDialog::mouseMoveEvent(QMouseEvent* pEvent)
-{
-    m_cFrame.Move(*pEvent);
-    pEvent->accept();
-}
-
-void CToolDialog::mouseReleaseEvent(QMouseEvent* pEvent)
-{
-    m_cFrame.Release();
-    pEvent->accept();
-}
-
-void CToolDialog::paintEvent(QPaintEvent* pEvent)
-{
-    // The grip and the title span the part left of the close button, a square of the font's height.
     const int nFont = fontMetrics().height();
     const int nW1 = width() - 1;
     CPopupFrame::SGripLayout sLayout;
@@ -117,9 +80,7 @@ void CToolDialog::paintEvent(QPaintEvent* pEvent)
     sLayout.m_nRightEnd = nW1 - nFont + 1 - CPopupFrame::ScaleUnit();
     sLayout.m_nDarkOffset = 0;
     sLayout.m_nLightOffset = -1;
-    QPainter cPainter(this);
-    m_cFrame.PaintGrip(cPainter, sLayout);
-    pEvent->accept();
+    return sLayout;
 }
 
 void CToolDialog::resizeEvent(QResizeEvent* pEvent)
