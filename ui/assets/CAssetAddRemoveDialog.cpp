@@ -1,8 +1,8 @@
 #include "ui/assets/CAssetAddRemoveDialog.h"
 
 #include "framework/OrlSysApp.h"
+#include "ui/widgets/FormBuilder.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QListWidget>
@@ -44,28 +44,23 @@ public:
         pDialog->setContextMenuPolicy(Qt::NoContextMenu);
         pDialog->setSizeGripEnabled(true);
 
-        verticalLayout_2 = new QVBoxLayout(pDialog);
-        verticalLayout_2->setObjectName("verticalLayout_2");
+        verticalLayout_2 = dvforms::NewNamed<QVBoxLayout>(pDialog, "verticalLayout_2");
         verticalLayout_2->setSpacing(5);
         verticalLayout_2->setContentsMargins(5, 5, 5, 5);
-        horizontalLayout_2 = new QHBoxLayout();
-        horizontalLayout_2->setObjectName("horizontalLayout_2");
+        horizontalLayout_2 = dvforms::Named(new QHBoxLayout(), "horizontalLayout_2");
         horizontalLayout_2->setSpacing(5);
-        verticalLayout = new QVBoxLayout();
-        verticalLayout->setObjectName("verticalLayout");
+        verticalLayout = dvforms::Named(new QVBoxLayout(), "verticalLayout");
         verticalLayout->setSpacing(5);
 
         const QSizePolicy cPreferredFixed(QSizePolicy::Preferred, QSizePolicy::Fixed);
         m_pwAdd = MakeButton(pDialog, "m_pwAdd", cPreferredFixed);
-        m_pwDuplicate = new QPushButton(pDialog);
-        m_pwDuplicate->setObjectName("m_pwDuplicate");
+        m_pwDuplicate = dvforms::NewNamed<QPushButton>(pDialog, "m_pwDuplicate");
         m_pwRename = MakeButton(pDialog, "m_pwRename", cPreferredFixed);
         verticalLayout->addWidget(m_pwAdd);
         verticalLayout->addWidget(m_pwDuplicate);
         verticalLayout->addWidget(m_pwRename);
 
-        horizontalLayout = new QHBoxLayout();
-        horizontalLayout->setObjectName("horizontalLayout");
+        horizontalLayout = dvforms::Named(new QHBoxLayout(), "horizontalLayout");
         horizontalLayout->setSpacing(4);
         m_pwMoveUp = MakeArrow(pDialog, "m_pwMoveUp");
         m_pwMoveDown = MakeArrow(pDialog, "m_pwMoveDown");
@@ -77,15 +72,13 @@ public:
         verticalLayout->addWidget(m_pwRemove);
         horizontalLayout_2->addLayout(verticalLayout);
 
-        m_pwList = new QListWidget(pDialog);
-        m_pwList->setObjectName("m_pwList");
+        m_pwList = dvforms::NewNamed<QListWidget>(pDialog, "m_pwList");
         m_pwList->setFocusPolicy(Qt::StrongFocus);
         m_pwList->setSelectionMode(QAbstractItemView::ExtendedSelection);
         horizontalLayout_2->addWidget(m_pwList);
         verticalLayout_2->addLayout(horizontalLayout_2, 1);
 
-        buttons = new QHBoxLayout();
-        buttons->setObjectName("buttons");
+        buttons = dvforms::Named(new QHBoxLayout(), "buttons");
         buttons->setSpacing(4);
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -120,20 +113,18 @@ public:
     }
 
 private:
-    static QString Tr(const char* pszText) { return QCoreApplication::translate("AssetAddRemove", pszText); }
+    static constexpr dvforms::CFormText Tr{"AssetAddRemove"};
 
     static QPushButton* MakeButton(QDialog* pDialog, const char* pszName, const QSizePolicy& cPolicy)
     {
-        auto* pButton = new QPushButton(pDialog);
-        pButton->setObjectName(pszName);
+        auto* pButton = dvforms::NewNamed<QPushButton>(pDialog, pszName);
         pButton->setSizePolicy(cPolicy);
         return pButton;
     }
 
     static QToolButton* MakeArrow(QDialog* pDialog, const char* pszName)
     {
-        auto* pButton = new QToolButton(pDialog);
-        pButton->setObjectName(pszName);
+        auto* pButton = dvforms::NewNamed<QToolButton>(pDialog, pszName);
         pButton->setFixedSize(20, 20);
         return pButton;
     }

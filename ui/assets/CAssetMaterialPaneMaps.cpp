@@ -7,6 +7,7 @@
 #include "ui/assets/MaterialCompanionMaps.h"
 #include "ui/widgets/CColorButton.h"
 #include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/FormBuilder.h"
 #include "ui/widgets/GlViewFormat.h"
 
 #include "model/tree/CTreeModel.h"
@@ -119,8 +120,7 @@ void CAssetMaterialPane::CreateMap(const QString& strCaption, EMapLayer eLayer, 
     QWidget* pValue = nullptr;
     if (bColor)
     {
-        auto* pButton = new CColorButton(pBox);
-        pButton->setObjectName("MapColor");
+        auto* pButton = dvforms::NewNamed<CColorButton>(pBox, "MapColor");
         pButton->SetColor(QColor(Qt::gray));
         connect(pButton, SIGNAL(clicked()), this, SLOT(MapColorButton()));
         connect(pButton, SIGNAL(pasteColor(QColor)), this, SLOT(ColorChanged(QColor)));
@@ -128,8 +128,7 @@ void CAssetMaterialPane::CreateMap(const QString& strCaption, EMapLayer eLayer, 
     }
     else
     {
-        auto* pSpin = new CDoubleSpinBox(pBox);
-        pSpin->setObjectName("MapNumber");
+        auto* pSpin = dvforms::NewNamed<CDoubleSpinBox>(pBox, "MapNumber");
         pSpin->setDecimals(3);
         pSpin->setSingleStep(0.001);
         connect(pSpin, SIGNAL(valueChanged(double)), this, SLOT(MapValueChanged(double)));
@@ -142,16 +141,14 @@ void CAssetMaterialPane::CreateMap(const QString& strCaption, EMapLayer eLayer, 
     pLayout->addWidget(pValue, 0);
 
     const QSurfaceFormat cFormat = ViewSurfaceFormat(App() != nullptr ? App()->GetViewSampleCount() : 0);
-    auto* pTexture = new COpenGLPushButton(pBox, &cFormat);
-    pTexture->setObjectName("MapTexture");
+    auto* pTexture = dvforms::Named(new COpenGLPushButton(pBox, &cFormat), "MapTexture");
     pTexture->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     pTexture->SetAllowDrops(true);
     pLayout->addWidget(pTexture, 0);
     connect(pTexture, SIGNAL(clicked()), this, SLOT(MapImageButton()));
     connect(pTexture, SIGNAL(FileDropped(QString)), this, SLOT(TextureFileDropped(QString)));
 
-    auto* pEnable = new QToolButton(pBox);
-    pEnable->setObjectName("MapEnabled");
+    auto* pEnable = dvforms::NewNamed<QToolButton>(pBox, "MapEnabled");
     pEnable->setCheckable(true);
     // Outside a layout a child keeps the toolkit's first size (100 x 30), which covered the thumbnail.
     pEnable->resize(pEnable->sizeHint());

@@ -4,6 +4,7 @@
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/CNoAdjustComboBox.h"
 #include "ui/assets/UVAreasFile.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "model/tree/CTreeModel.h"
 
@@ -74,35 +75,32 @@ void CAssetMaterialPane::ShowLists(const CAssets::SMaterial& sMaterial)
 {
     Ui_AssetMaterialPane& u = *m_pUi;
     auto* pMeshLayout = static_cast<QVBoxLayout*>(u.m_pMeshScrollContents->layout());
-    FitRows(m_vCutoutRows, 1 + sMaterial.m_vSupplementalCutoutMeshIds.size(),
-            [&]()
-            {
-                SCutoutRow sRow;
-                QHBoxLayout* pLayout = nullptr;
-                sRow.m_pRow = NewRow(u.m_pMeshScrollContents, pLayout);
-                sRow.m_pCombo = new CNoAdjustComboBox(sRow.m_pRow);
-                sRow.m_pEdit = new QPushButton(tr("Edit..."), sRow.m_pRow);
-                sRow.m_pEdit->setObjectName("m_pEditMeshButton");
-                sRow.m_pGoTo = new QToolButton(sRow.m_pRow);
-                sRow.m_pGoTo->setObjectName("m_pGoToMesh");
-                sRow.m_pGoTo->setIcon(
-                    QIcon(QString::fromStdString((App() != nullptr ? App()->GetExePath() : std::string()) +
-                                                 "/../app_data/Asset Bars/goto.png")));
-                sRow.m_pDelete = new QToolButton(sRow.m_pRow);
-                sRow.m_pDelete->setObjectName("m_pDeleteMesh");
-                pLayout->addWidget(sRow.m_pCombo, 1);
-                pLayout->addWidget(sRow.m_pEdit, 0);
-                pLayout->addWidget(sRow.m_pGoTo, 0);
-                pLayout->addWidget(sRow.m_pDelete, 0);
-                connect(sRow.m_pCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                        &CAssetMaterialPane::CutoutMeshChanged);
-                connect(sRow.m_pEdit, &QPushButton::clicked, this, &CAssetMaterialPane::GenerateMesh);
-                connect(sRow.m_pGoTo, &QToolButton::clicked, this, &CAssetMaterialPane::GoToMesh);
-                connect(sRow.m_pDelete, &QToolButton::clicked, this,
-                        &CAssetMaterialPane::DeleteSupplementalMesh);
-                pMeshLayout->addWidget(sRow.m_pRow);
-                return sRow;
-            });
+    FitRows(
+        m_vCutoutRows, 1 + sMaterial.m_vSupplementalCutoutMeshIds.size(),
+        [&]()
+        {
+            SCutoutRow sRow;
+            QHBoxLayout* pLayout = nullptr;
+            sRow.m_pRow = NewRow(u.m_pMeshScrollContents, pLayout);
+            sRow.m_pCombo = new CNoAdjustComboBox(sRow.m_pRow);
+            sRow.m_pEdit = dvforms::Named(new QPushButton(tr("Edit..."), sRow.m_pRow), "m_pEditMeshButton");
+            sRow.m_pGoTo = dvforms::NewNamed<QToolButton>(sRow.m_pRow, "m_pGoToMesh");
+            sRow.m_pGoTo->setIcon(
+                QIcon(QString::fromStdString((App() != nullptr ? App()->GetExePath() : std::string()) +
+                                             "/../app_data/Asset Bars/goto.png")));
+            sRow.m_pDelete = dvforms::NewNamed<QToolButton>(sRow.m_pRow, "m_pDeleteMesh");
+            pLayout->addWidget(sRow.m_pCombo, 1);
+            pLayout->addWidget(sRow.m_pEdit, 0);
+            pLayout->addWidget(sRow.m_pGoTo, 0);
+            pLayout->addWidget(sRow.m_pDelete, 0);
+            connect(sRow.m_pCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                    &CAssetMaterialPane::CutoutMeshChanged);
+            connect(sRow.m_pEdit, &QPushButton::clicked, this, &CAssetMaterialPane::GenerateMesh);
+            connect(sRow.m_pGoTo, &QToolButton::clicked, this, &CAssetMaterialPane::GoToMesh);
+            connect(sRow.m_pDelete, &QToolButton::clicked, this, &CAssetMaterialPane::DeleteSupplementalMesh);
+            pMeshLayout->addWidget(sRow.m_pRow);
+            return sRow;
+        });
     const std::vector<CAssets::SMesh>& vMeshes = GetModel()->GetAssets()->Meshes();
     for (size_t k = 0; k < m_vCutoutRows.size(); ++k)
     {
@@ -127,10 +125,8 @@ void CAssetMaterialPane::ShowLists(const CAssets::SMaterial& sMaterial)
                 SUVRow sRow;
                 QHBoxLayout* pLayout = nullptr;
                 sRow.m_pRow = NewRow(u.m_pUVScrollContents, pLayout);
-                sRow.m_pEdit = new QPushButton(sRow.m_pRow);
-                sRow.m_pEdit->setObjectName("m_pEditUVButton");
-                sRow.m_pDelete = new QToolButton(sRow.m_pRow);
-                sRow.m_pDelete->setObjectName("m_pDeleteMesh");
+                sRow.m_pEdit = dvforms::NewNamed<QPushButton>(sRow.m_pRow, "m_pEditUVButton");
+                sRow.m_pDelete = dvforms::NewNamed<QToolButton>(sRow.m_pRow, "m_pDeleteMesh");
                 sRow.m_pDelete->setText(QStringLiteral("X"));
                 pLayout->addWidget(sRow.m_pEdit, 1);
                 pLayout->addWidget(sRow.m_pDelete, 0);

@@ -1,6 +1,7 @@
 #include "ui/assets/CAssetPane.h"
 
 #include "model/tree/CTreeModel.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "assets/CAssets.h"
 
@@ -15,8 +16,7 @@ CAssetPane::CAssetPane(const QString& strObjectName, const QString& strTitle, As
     setWindowTitle(strTitle);
     QWidget* pContents = new QWidget(this);
     QVBoxLayout* pLayout = new QVBoxLayout(pContents);
-    m_pwNameCombo = new QComboBox(pContents);
-    m_pwNameCombo->setObjectName("m_pwNameCombo");
+    m_pwNameCombo = dvforms::NewNamed<QComboBox>(pContents, "m_pwNameCombo");
     pLayout->addWidget(m_pwNameCombo);
     pLayout->addStretch(1);
     setWidget(pContents);

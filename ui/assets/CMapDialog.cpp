@@ -7,6 +7,7 @@
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CMiniColorDialog.h"
 #include "ui/widgets/CSplineEditorHost.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "model/tree/CTreeModel.h"
 
@@ -46,10 +47,7 @@ std::string AppDataPath(const char* pszFile)
     return (pApp != nullptr ? pApp->GetExePath() : std::string()) + "/../app_data/" + pszFile;
 }
 
-QString Tr(const char* pszText)
-{
-    return QCoreApplication::translate("CMapDialog", pszText);
-}
+constexpr dvforms::CFormText Tr("CMapDialog");
 
 QColor OpaqueColor(std::uint32_t uiArgb)
 {
@@ -172,14 +170,12 @@ public:
         auto* pTop = new QHBoxLayout;
         pTop->setSpacing(4);
         auto* pTypeColumn = new QVBoxLayout;
-        m_pMapType = new QComboBox(pDialog);
-        m_pMapType->setObjectName("m_pMapType");
+        m_pMapType = dvforms::NewNamed<QComboBox>(pDialog, "m_pMapType");
         m_pMapType->addItems({Tr("File"), Tr("Linear gradient"), Tr("Radial gradient"), Tr("Noise")});
         pTypeColumn->addWidget(m_pMapType);
         pTypeColumn->addStretch(1);
         pTop->addLayout(pTypeColumn);
-        m_pTypeStack = new QStackedWidget(pDialog);
-        m_pTypeStack->setObjectName("m_pTypeStack");
+        m_pTypeStack = dvforms::NewNamed<QStackedWidget>(pDialog, "m_pTypeStack");
         pTop->addWidget(m_pTypeStack, 1);
         pOuter->addLayout(pTop);
         SetupFilePage();
@@ -190,16 +186,13 @@ public:
         QObject::connect(m_pMapType, SIGNAL(currentIndexChanged(int)), m_pTypeStack,
                          SLOT(setCurrentIndex(int)));
 
-        m_pSplitter = new QSplitter(Qt::Horizontal, pDialog);
-        m_pSplitter->setObjectName("m_pSplitter");
+        m_pSplitter = dvforms::Named(new QSplitter(Qt::Horizontal, pDialog), "m_pSplitter");
         pOuter->addWidget(m_pSplitter, 1);
         SetupAdjustments();
-        m_pMapLabel = new QGroupBox(Tr("Map"), m_pSplitter);
-        m_pMapLabel->setObjectName("m_pMapLabel");
+        m_pMapLabel = dvforms::Named(new QGroupBox(Tr("Map"), m_pSplitter), "m_pMapLabel");
         auto* pMapLayout = new QVBoxLayout(m_pMapLabel);
         pMapLayout->setContentsMargins(4, 4, 4, 4);
-        m_pPreview = new COpenGLPreview(m_pMapLabel, pFormat);
-        m_pPreview->setObjectName("m_pPreview");
+        m_pPreview = dvforms::Named(new COpenGLPreview(m_pMapLabel, pFormat), "m_pPreview");
         pMapLayout->addWidget(m_pPreview);
         m_pSplitter->addWidget(m_pAdjustmentsLabel);
         m_pSplitter->addWidget(m_pMapLabel);
@@ -207,16 +200,9 @@ public:
     }
 
 private:
-    template <typename T>
-    static T* Make(QWidget* pParent, const char* pszName)
-    {
-        T* pWidget = new T(pParent);
-        pWidget->setObjectName(pszName);
-        return pWidget;
-    }
     static QLabel* Label(QWidget* pParent, const char* pszName, const char* pszText)
     {
-        QLabel* pLabel = Make<QLabel>(pParent, pszName);
+        QLabel* pLabel = dvforms::NewNamed<QLabel>(pParent, pszName);
         pLabel->setText(Tr(pszText));
         pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return pLabel;
@@ -224,7 +210,7 @@ private:
     static CDoubleSpinBox* Spin(QWidget* pParent, const char* pszName, double dMin, double dMax, double dStep,
                                 int nDecimals = 2)
     {
-        CDoubleSpinBox* pSpin = Make<CDoubleSpinBox>(pParent, pszName);
+        CDoubleSpinBox* pSpin = dvforms::NewNamed<CDoubleSpinBox>(pParent, pszName);
         pSpin->setDecimals(nDecimals);
         pSpin->setRange(dMin, dMax);
         pSpin->setSingleStep(dStep);
@@ -243,9 +229,9 @@ private:
                   const char* pszHigh, CSplineButton*& pCurve, const char* pszCurve)
     {
         pGrid->addWidget(Label(pPage, pszLabel, pszLabelText), nRow, 0);
-        pLow = Make<CColorButton>(pPage, pszLow);
-        pHigh = Make<CColorButton>(pPage, pszHigh);
-        pCurve = Make<CSplineButton>(pPage, pszCurve);
+        pLow = dvforms::NewNamed<CColorButton>(pPage, pszLow);
+        pHigh = dvforms::NewNamed<CColorButton>(pPage, pszHigh);
+        pCurve = dvforms::NewNamed<CSplineButton>(pPage, pszCurve);
         pGrid->addWidget(pLow, nRow, 1);
         pGrid->addWidget(pHigh, nRow, 2);
         pGrid->addWidget(pCurve, nRow, 3);
@@ -253,11 +239,11 @@ private:
 
     void SetupFilePage()
     {
-        page = Make<QWidget>(m_pTypeStack, "page");
+        page = dvforms::NewNamed<QWidget>(m_pTypeStack, "page");
         QGridLayout* pGrid = PageGrid(page);
-        m_pFilename = Make<QLineEdit>(page, "m_pFilename");
+        m_pFilename = dvforms::NewNamed<QLineEdit>(page, "m_pFilename");
         pGrid->addWidget(m_pFilename, 0, 0, 1, 6);
-        m_pBrowse = Make<QPushButton>(page, "m_pBrowse");
+        m_pBrowse = dvforms::NewNamed<QPushButton>(page, "m_pBrowse");
         m_pBrowse->setText(Tr("..."));
         m_pBrowse->setToolTip(Tr("Browse..."));
         m_pBrowse->setAutoDefault(false);
@@ -265,23 +251,23 @@ private:
         pGrid->addWidget(m_pBrowse, 0, 6, 1, 2);
         m_pFileLabel = Label(page, "m_pFileLabel", "Recolor");
         pGrid->addWidget(m_pFileLabel, 1, 0);
-        m_pRemapLow1 = Make<CColorButton>(page, "m_pRemapLow1");
-        m_pRemapHigh1 = Make<CColorButton>(page, "m_pRemapHigh1");
-        m_pColorSpline1 = Make<CSplineButton>(page, "m_pColorSpline1");
+        m_pRemapLow1 = dvforms::NewNamed<CColorButton>(page, "m_pRemapLow1");
+        m_pRemapHigh1 = dvforms::NewNamed<CColorButton>(page, "m_pRemapHigh1");
+        m_pColorSpline1 = dvforms::NewNamed<CSplineButton>(page, "m_pColorSpline1");
         pGrid->addWidget(m_pRemapLow1, 1, 1);
         pGrid->addWidget(m_pRemapHigh1, 1, 2);
         pGrid->addWidget(m_pColorSpline1, 1, 3);
-        m_pRemap = Make<QSlider>(page, "m_pRemap");
+        m_pRemap = dvforms::NewNamed<QSlider>(page, "m_pRemap");
         m_pRemap->setOrientation(Qt::Horizontal);
         m_pRemap->setRange(0, 10000);
         pGrid->addWidget(m_pRemap, 1, 4);
-        m_pReload = Make<QPushButton>(page, "m_pReload");
+        m_pReload = dvforms::NewNamed<QPushButton>(page, "m_pReload");
         m_pReload->setToolTip(Tr("Reload"));
         m_pReload->setCheckable(false);
         m_pReload->setIcon(page->style()->standardIcon(QStyle::SP_BrowserReload));
         m_pReload->setAutoDefault(false);
         pGrid->addWidget(m_pReload, 1, 6);
-        m_pResetFilename = Make<QPushButton>(page, "m_pResetFilename");
+        m_pResetFilename = dvforms::NewNamed<QPushButton>(page, "m_pResetFilename");
         m_pResetFilename->setToolTip(Tr("Clear"));
         m_pResetFilename->setIcon(page->style()->standardIcon(QStyle::SP_LineEditClearButton));
         m_pResetFilename->setAutoDefault(false);
@@ -296,7 +282,7 @@ private:
     QGridLayout* GeneratorPage(QWidget*& pPage, const char* pszPage, const char* pszCentreLabel,
                                CDoubleSpinBox*& pX, const char* pszX, CDoubleSpinBox*& pY, const char* pszY)
     {
-        pPage = Make<QWidget>(m_pTypeStack, pszPage);
+        pPage = dvforms::NewNamed<QWidget>(m_pTypeStack, pszPage);
         QGridLayout* pGrid = PageGrid(pPage);
         pGrid->addWidget(Label(pPage, pszCentreLabel, "Center"), 0, 0);
         pX = Spin(pPage, pszX, -10.0, 10.0, 0.01);
@@ -348,7 +334,7 @@ private:
         // The map keeps a 32-bit signed seed: the field stops at its largest value.
         m_pNoiseSeed = LabelledSpin(pGrid, page_4, 1, 2, "label_12", "Seed", "m_pNoiseSeed", 0.0,
                                     CMapDialog::c_dLargestSeed, 1.0, 0);
-        m_pNoiseRandomize = Make<QPushButton>(page_4, "m_pNoiseRandomize");
+        m_pNoiseRandomize = dvforms::NewNamed<QPushButton>(page_4, "m_pNoiseRandomize");
         m_pNoiseRandomize->setAutoDefault(false);
         pGrid->addWidget(m_pNoiseRandomize, 1, 4);
         ColorRow(pGrid, 2, page_4, "label_11", "Color", m_pRemapLow4, "m_pRemapLow4", m_pRemapHigh4,
@@ -357,20 +343,18 @@ private:
 
     void SetupAdjustments()
     {
-        m_pAdjustmentsLabel = new QGroupBox(Tr("Adjustments"), m_pSplitter);
-        m_pAdjustmentsLabel->setObjectName("m_pAdjustmentsLabel");
+        m_pAdjustmentsLabel =
+            dvforms::Named(new QGroupBox(Tr("Adjustments"), m_pSplitter), "m_pAdjustmentsLabel");
         m_pAdjustmentsLabel->setFocusPolicy(Qt::NoFocus);
         QWidget* p = m_pAdjustmentsLabel;
-        auto* pForm = new QFormLayout(p);
-        pForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        pForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFormLayout* pForm = dvforms::NewFormRows(p);
         pForm->setSpacing(4);
         pForm->setContentsMargins(4, 4, 4, 4);
 
         m_pChannelLabel = Label(p, "m_pChannelLabel", "Channel");
-        m_pChannel = Make<QComboBox>(p, "m_pChannel");
+        m_pChannel = dvforms::NewNamed<QComboBox>(p, "m_pChannel");
         m_pChannel->addItems({Tr("Red"), Tr("Green"), Tr("Blue"), Tr("Alpha"), Tr("Gray")});
-        m_pCopyPaste = Make<QToolButton>(p, "m_pCopyPaste");
+        m_pCopyPaste = dvforms::NewNamed<QToolButton>(p, "m_pCopyPaste");
         auto* pChannelRow = new QHBoxLayout;
         pChannelRow->setSpacing(4);
         pChannelRow->addWidget(m_pChannel, 1);
@@ -378,18 +362,18 @@ private:
         pForm->addRow(m_pChannelLabel, pChannelRow);
 
         m_pToLinearLabel = Label(p, "m_pToLinearLabel", "sRGB to Linear");
-        m_pToLinear = Make<QCheckBox>(p, "m_pToLinear");
+        m_pToLinear = dvforms::NewNamed<QCheckBox>(p, "m_pToLinear");
         pForm->addRow(m_pToLinearLabel, m_pToLinear);
         m_pNormalizeLabel = Label(p, "m_pNormalizeLabel", "Normalize");
-        m_pNormalize = Make<QCheckBox>(p, "m_pNormalize");
+        m_pNormalize = dvforms::NewNamed<QCheckBox>(p, "m_pNormalize");
         pForm->addRow(m_pNormalizeLabel, m_pNormalize);
         m_pInvertLabel = Label(p, "m_pInvertLabel", "Invert");
-        m_pInvert = Make<QCheckBox>(p, "m_pInvert");
+        m_pInvert = dvforms::NewNamed<QCheckBox>(p, "m_pInvert");
         pForm->addRow(m_pInvertLabel, m_pInvert);
         m_pInvertRGBLabel = Label(p, "m_pInvertRGBLabel", "Invert RGB");
-        m_pInvertRed = Make<QCheckBox>(p, "m_pInvertRed");
-        m_pInvertGreen = Make<QCheckBox>(p, "m_pInvertGreen");
-        m_pInvertBlue = Make<QCheckBox>(p, "m_pInvertBlue");
+        m_pInvertRed = dvforms::NewNamed<QCheckBox>(p, "m_pInvertRed");
+        m_pInvertGreen = dvforms::NewNamed<QCheckBox>(p, "m_pInvertGreen");
+        m_pInvertBlue = dvforms::NewNamed<QCheckBox>(p, "m_pInvertBlue");
         auto* pInvertRow = new QHBoxLayout;
         pInvertRow->setSpacing(4);
         pInvertRow->addWidget(m_pInvertRed);
@@ -408,14 +392,14 @@ private:
             const QByteArray strSlider = "m_p" + strName;
             const QByteArray strReset = "m_pReset" + strName;
             m_apSliderLabels[i] = Label(p, strLabel.constData(), c_apszNames[i]);
-            m_apSliders[i] = Make<QSlider>(p, strSlider.constData());
+            m_apSliders[i] = dvforms::NewNamed<QSlider>(p, strSlider.constData());
             m_apSliders[i]->setOrientation(Qt::Horizontal);
             const bool bLinear = i >= SLIDER_MINIMUM;
             m_apSliders[i]->setRange(bLinear ? 0 : -10000, 10000);
             m_apSliders[i]->setPageStep(bLinear ? 500 : 1000);
             if (i == SLIDER_MAXIMUM)
                 m_apSliders[i]->setValue(10000);
-            m_apResets[i] = Make<QPushButton>(p, strReset.constData());
+            m_apResets[i] = dvforms::NewNamed<QPushButton>(p, strReset.constData());
             m_apResets[i]->setToolTip(Tr("Reset"));
             m_apResets[i]->setIcon(cReset);
             m_apResets[i]->setAutoDefault(false);

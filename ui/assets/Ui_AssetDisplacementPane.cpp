@@ -2,6 +2,7 @@
 #include "ui/assets/COpenGLPreview.h"
 #include "ui/widgets/CNoWheelComboBox.h"
 #include "ui/widgets/CSmartSlider.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,8 +20,7 @@ namespace
 {
 QLabel* MakeLabel(QWidget* pParent, const char* pszName, bool bMinimumWidth)
 {
-    auto* pLabel = new QLabel(pParent);
-    pLabel->setObjectName(QString::fromLatin1(pszName));
+    auto* pLabel = dvforms::NewNamed<QLabel>(pParent, pszName);
     pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (bMinimumWidth)
         pLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -29,8 +29,7 @@ QLabel* MakeLabel(QWidget* pParent, const char* pszName, bool bMinimumWidth)
 
 CClickSlider* MakeSlider(QWidget* pParent, const char* pszName, int nMinimum)
 {
-    auto* pSlider = new CClickSlider(pParent);
-    pSlider->setObjectName(QString::fromLatin1(pszName));
+    auto* pSlider = dvforms::NewNamed<CClickSlider>(pParent, pszName);
     pSlider->setOrientation(Qt::Horizontal);
     pSlider->setRange(nMinimum, 10000);
     pSlider->setSingleStep(1);
@@ -44,8 +43,7 @@ void Ui_AssetDisplacementPane::setupUi(QDockWidget* pDock)
     verticalLayout = SetupDockTop(pDock, "AssetDisplacementPane", 610, 811, dockWidgetContents,
                                   "verticalLayout", QStringLiteral("verticalLayout_3"));
 
-    gridLayout = new QGridLayout();
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout = dvforms::Named(new QGridLayout(), "gridLayout");
     gridLayout->setSpacing(4);
     gridLayout->setColumnStretch(1, 1);
     gridLayout->setColumnStretch(3, 1);
@@ -55,8 +53,7 @@ void Ui_AssetDisplacementPane::setupUi(QDockWidget* pDock)
 
     label_7 = MakeLabel(dockWidgetContents, "label_7", true);
     gridLayout->addWidget(label_7, 1, 0);
-    m_pwChannel = new CNoWheelComboBox(dockWidgetContents);
-    m_pwChannel->setObjectName(QStringLiteral("m_pwChannel"));
+    m_pwChannel = dvforms::NewNamed<CNoWheelComboBox>(dockWidgetContents, "m_pwChannel");
     m_pwChannel->setMinimumWidth(75);
     m_pwChannel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pwChannel->setStyleSheet(QStringLiteral("margin-top: 0;"));
@@ -78,13 +75,11 @@ void Ui_AssetDisplacementPane::setupUi(QDockWidget* pDock)
 
     label_4 = MakeLabel(dockWidgetContents, "label_4", false);
     gridLayout->addWidget(label_4, 3, 0);
-    m_pNormalize = new QCheckBox(dockWidgetContents);
-    m_pNormalize->setObjectName(QStringLiteral("m_pNormalize"));
+    m_pNormalize = dvforms::NewNamed<QCheckBox>(dockWidgetContents, "m_pNormalize");
     gridLayout->addWidget(m_pNormalize, 3, 1);
     verticalLayout->addLayout(gridLayout);
 
-    m_pwPreview = new COpenGLPreview(dockWidgetContents);
-    m_pwPreview->setObjectName(QStringLiteral("m_pwPreview"));
+    m_pwPreview = dvforms::NewNamed<COpenGLPreview>(dockWidgetContents, "m_pwPreview");
     m_pwPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     verticalLayout->addWidget(m_pwPreview, 1);
     verticalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));

@@ -9,17 +9,10 @@
 #include "ui/assets/Ui_AssetListRow.h"
 
 class CClickSlider;
-class CNoWheelComboBox;
 class COpenGLPreview;
 class QCheckBox;
-class QDockWidget;
 class QGridLayout;
-class QHBoxLayout;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
-class QWidget;
 
 class Ui_AssetDisplacementPane : public Ui_AssetListRow
 {
@@ -27,7 +20,6 @@ public:
     void setupUi(QDockWidget* pDock);
     void retranslateUi(QDockWidget* pDock);
 
-    QWidget* dockWidgetContents = nullptr;
     QVBoxLayout* verticalLayout = nullptr;
     QGridLayout* gridLayout = nullptr;
     QLabel* label = nullptr;

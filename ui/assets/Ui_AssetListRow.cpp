@@ -1,5 +1,6 @@
 #include "ui/assets/Ui_AssetListRow.h"
 #include "ui/widgets/CNoWheelComboBox.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -20,10 +21,8 @@ QVBoxLayout* Ui_AssetListRow::SetupDockTop(QDockWidget* pDock, const char* pszDo
         pDock->setObjectName(QString::fromLatin1(pszDock));
     pDock->resize(nWidth, nHeight);
     pDock->setFocusPolicy(Qt::StrongFocus);
-    pContents = new QWidget();
-    pContents->setObjectName(QStringLiteral("dockWidgetContents"));
-    auto* pLayout = new QVBoxLayout(pContents);
-    pLayout->setObjectName(QString::fromLatin1(pszLayout));
+    pContents = dvforms::Named(new QWidget(), "dockWidgetContents");
+    auto* pLayout = dvforms::NewNamed<QVBoxLayout>(pContents, pszLayout);
     pLayout->setContentsMargins(4, 2, 4, 4);
     SetupListRow(pContents, pLayout, strColumnName);
     return pLayout;
@@ -31,12 +30,10 @@ QVBoxLayout* Ui_AssetListRow::SetupDockTop(QDockWidget* pDock, const char* pszDo
 
 void Ui_AssetListRow::SetupListRow(QWidget* pContents, QBoxLayout* pLayout, const QString& strColumnName)
 {
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout = dvforms::Named(new QHBoxLayout(), "horizontalLayout");
     horizontalLayout->setSpacing(4);
 
-    m_pwDrag = new QPushButton(pContents);
-    m_pwDrag->setObjectName(QStringLiteral("m_pwDrag"));
+    m_pwDrag = dvforms::NewNamed<QPushButton>(pContents, "m_pwDrag");
     m_pwDrag->setFixedSize(42, 40);
     m_pwDrag->setCursor(Qt::OpenHandCursor);
     m_pwDrag->setIcon(QIcon(QStringLiteral(":/ASSET_DRAG")));
@@ -44,33 +41,28 @@ void Ui_AssetListRow::SetupListRow(QWidget* pContents, QBoxLayout* pLayout, cons
 
     m_pListColumn = new QVBoxLayout();
     m_pListColumn->setObjectName(strColumnName);
-    horizontalLayout_5 = new QHBoxLayout();
-    horizontalLayout_5->setObjectName(QStringLiteral("horizontalLayout_5"));
+    horizontalLayout_5 = dvforms::Named(new QHBoxLayout(), "horizontalLayout_5");
     horizontalLayout_5->setSpacing(3);
 
-    m_pwNameCombo = new CNoWheelComboBox(pContents);
-    m_pwNameCombo->setObjectName(QStringLiteral("m_pwNameCombo"));
+    m_pwNameCombo = dvforms::NewNamed<CNoWheelComboBox>(pContents, "m_pwNameCombo");
     m_pwNameCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pwNameCombo->setMaximumHeight(21);
     horizontalLayout_5->addWidget(m_pwNameCombo, 1);
 
-    m_pwAddRemove = new QPushButton(pContents);
-    m_pwAddRemove->setObjectName(QStringLiteral("m_pwAddRemove"));
+    m_pwAddRemove = dvforms::NewNamed<QPushButton>(pContents, "m_pwAddRemove");
     m_pwAddRemove->setMinimumSize(20, 23);
     m_pwAddRemove->setMaximumSize(25, 23);
     m_pwAddRemove->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pwAddRemove->setFocusPolicy(Qt::TabFocus);
     horizontalLayout_5->addWidget(m_pwAddRemove);
 
-    m_pwAddSpecial = new QPushButton(pContents);
-    m_pwAddSpecial->setObjectName(QStringLiteral("m_pwAddSpecial"));
+    m_pwAddSpecial = dvforms::NewNamed<QPushButton>(pContents, "m_pwAddSpecial");
     m_pwAddSpecial->setFixedSize(25, 23);
     m_pwAddSpecial->setLayoutDirection(Qt::RightToLeft);
     m_pwAddSpecial->setIcon(QIcon(QStringLiteral(":/ASSET_ADD_SPECIAL")));
     horizontalLayout_5->addWidget(m_pwAddSpecial);
 
-    m_pwCopyPaste = new QToolButton(pContents);
-    m_pwCopyPaste->setObjectName(QStringLiteral("m_pwCopyPaste"));
+    m_pwCopyPaste = dvforms::NewNamed<QToolButton>(pContents, "m_pwCopyPaste");
     m_pwCopyPaste->setFixedSize(25, 23);
     m_pwCopyPaste->setIcon(QIcon(QStringLiteral(":/ASSET_COPY_PASTE")));
     m_pwCopyPaste->setPopupMode(QToolButton::InstantPopup);
@@ -80,8 +72,7 @@ void Ui_AssetListRow::SetupListRow(QWidget* pContents, QBoxLayout* pLayout, cons
 
     m_pListColumn->addLayout(horizontalLayout_5);
     m_pListColumn->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    line = new QFrame(pContents);
-    line->setObjectName(QStringLiteral("line"));
+    line = dvforms::NewNamed<QFrame>(pContents, "line");
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     m_pListColumn->addWidget(line, 1);
@@ -91,21 +82,17 @@ void Ui_AssetListRow::SetupListRow(QWidget* pContents, QBoxLayout* pLayout, cons
 
 QHBoxLayout* Ui_AssetListRow::SetupFileRow(QWidget* pParent)
 {
-    horizontalLayout_2 = new QHBoxLayout();
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2 = dvforms::Named(new QHBoxLayout(), "horizontalLayout_2");
     horizontalLayout_2->setSpacing(3);
-    m_pwFilename = new QLineEdit(pParent);
-    m_pwFilename->setObjectName(QStringLiteral("m_pwFilename"));
+    m_pwFilename = dvforms::NewNamed<QLineEdit>(pParent, "m_pwFilename");
     m_pwFilename->setMaximumHeight(21);
     horizontalLayout_2->addWidget(m_pwFilename);
-    m_pwBrowse = new QPushButton(pParent);
-    m_pwBrowse->setObjectName(QStringLiteral("m_pwBrowse"));
+    m_pwBrowse = dvforms::NewNamed<QPushButton>(pParent, "m_pwBrowse");
     m_pwBrowse->setMinimumSize(21, 23);
     m_pwBrowse->setMaximumSize(25, 23);
     m_pwBrowse->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     horizontalLayout_2->addWidget(m_pwBrowse);
-    m_pwReload = new QPushButton(pParent);
-    m_pwReload->setObjectName(QStringLiteral("m_pwReload"));
+    m_pwReload = dvforms::NewNamed<QPushButton>(pParent, "m_pwReload");
     m_pwReload->setFixedSize(25, 23);
     m_pwReload->setIcon(QIcon(QStringLiteral(":/ASSET_RELOAD")));
     horizontalLayout_2->addWidget(m_pwReload);

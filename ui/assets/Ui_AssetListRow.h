@@ -43,6 +43,8 @@ public:
     QHBoxLayout* SetupFileRow(QWidget* pParent);
     void RetranslateListRow(const char* pszContext, const STips& sTips);
 
+    // The dock's contents, which SetupDockTop makes.
+    QWidget* dockWidgetContents = nullptr;
     QHBoxLayout* horizontalLayout = nullptr;
     QPushButton* m_pwDrag = nullptr;
     QVBoxLayout* m_pListColumn = nullptr;

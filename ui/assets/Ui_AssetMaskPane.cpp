@@ -2,6 +2,7 @@
 #include "ui/assets/COpenGLPreview.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CNoWheelComboBox.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -25,16 +26,14 @@ constexpr Qt::Alignment c_eColumnHead = Qt::AlignHCenter | Qt::AlignBottom;
 
 QLabel* MakeLabel(QWidget* pParent, const char* pszName, Qt::Alignment eAlignment)
 {
-    auto* pLabel = new QLabel(pParent);
-    pLabel->setObjectName(QString::fromLatin1(pszName));
+    auto* pLabel = dvforms::NewNamed<QLabel>(pParent, pszName);
     pLabel->setAlignment(eAlignment);
     return pLabel;
 }
 
 CDoubleSpinBox* MakeSpin(QWidget* pParent, const char* pszName, double dMinimum, double dMaximum)
 {
-    auto* pSpin = new CDoubleSpinBox(pParent);
-    pSpin->setObjectName(QString::fromLatin1(pszName));
+    auto* pSpin = dvforms::NewNamed<CDoubleSpinBox>(pParent, pszName);
     pSpin->setDecimals(3);
     pSpin->setRange(dMinimum, dMaximum);
     pSpin->setSingleStep(0.001);
@@ -74,8 +73,7 @@ void AddRangeBoxes(QGridLayout* pGrid, QWidget* pPage, std::initializer_list<SRa
 
 QGridLayout* MakeGrid(QWidget* pPage, const char* pszName, int nTopMargin)
 {
-    auto* pGrid = new QGridLayout(pPage);
-    pGrid->setObjectName(QString::fromLatin1(pszName));
+    auto* pGrid = dvforms::NewNamed<QGridLayout>(pPage, pszName);
     pGrid->setHorizontalSpacing(4);
     pGrid->setVerticalSpacing(3);
     const QMargins cMargins = pGrid->contentsMargins();
@@ -89,20 +87,17 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
     verticalLayout_2 = SetupDockTop(pDock, "AssetMaskPane", 557, 627, dockWidgetContents, "verticalLayout_2",
                                     QStringLiteral("verticalLayout_4"));
 
-    gridLayout_2 = new QGridLayout();
-    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    gridLayout_2 = dvforms::Named(new QGridLayout(), "gridLayout_2");
     gridLayout_2->setSpacing(5);
     gridLayout_2->setContentsMargins(0, 0, 0, 5);
     label_6 = MakeLabel(dockWidgetContents, "label_6", c_eRight);
     gridLayout_2->addWidget(label_6, 0, 0);
-    m_pwBehavior = new CNoWheelComboBox(dockWidgetContents);
-    m_pwBehavior->setObjectName(QStringLiteral("m_pwBehavior"));
+    m_pwBehavior = dvforms::NewNamed<CNoWheelComboBox>(dockWidgetContents, "m_pwBehavior");
     m_pwBehavior->addItems({QString(), QString()});
     gridLayout_2->addWidget(m_pwBehavior, 0, 1);
     label_5 = MakeLabel(dockWidgetContents, "label_5", c_eRight);
     gridLayout_2->addWidget(label_5, 1, 0);
-    m_pwType = new CNoWheelComboBox(dockWidgetContents);
-    m_pwType->setObjectName(QStringLiteral("m_pwType"));
+    m_pwType = dvforms::NewNamed<CNoWheelComboBox>(dockWidgetContents, "m_pwType");
     m_pwType->addItems({QString(), QString(), QString()});
     gridLayout_2->addWidget(m_pwType, 1, 1);
     label_7 = MakeLabel(dockWidgetContents, "label_7", c_eRight);
@@ -113,11 +108,9 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
         gridLayout_2->setColumnStretch(nColumn, nStretch);
     verticalLayout_2->addLayout(gridLayout_2);
 
-    m_pwStack = new QStackedWidget(dockWidgetContents);
-    m_pwStack->setObjectName(QStringLiteral("m_pwStack"));
+    m_pwStack = dvforms::NewNamed<QStackedWidget>(dockWidgetContents, "m_pwStack");
 
-    page = new QWidget();
-    page->setObjectName(QStringLiteral("page"));
+    page = dvforms::Named(new QWidget(), "page");
     gridLayout_4 = MakeGrid(page, "gridLayout_4", 5);
     label_8 = MakeLabel(page, "label_8", c_eRight);
     label_8->setStyleSheet(QStringLiteral("margin-right: 2px;"));
@@ -125,30 +118,25 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
     gridLayout_4->addLayout(SetupFileRow(page), 0, 1);
     label_9 = MakeLabel(page, "label_9", c_eRight);
     gridLayout_4->addWidget(label_9, 1, 0);
-    m_pwChannel = new CNoWheelComboBox(page);
-    m_pwChannel->setObjectName(QStringLiteral("m_pwChannel"));
+    m_pwChannel = dvforms::NewNamed<CNoWheelComboBox>(page, "m_pwChannel");
     m_pwChannel->setStyleSheet(QStringLiteral("margin-top: 0;"));
     m_pwChannel->addItems({QString(), QString(), QString(), QString(), QString()});
     gridLayout_4->addWidget(m_pwChannel, 1, 1);
-    m_pwPreview = new COpenGLPreview(page);
-    m_pwPreview->setObjectName(QStringLiteral("m_pwPreview"));
+    m_pwPreview = dvforms::NewNamed<COpenGLPreview>(page, "m_pwPreview");
     m_pwPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     gridLayout_4->addWidget(m_pwPreview, 2, 0, 1, 2);
     gridLayout_4->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0);
     m_pwStack->addWidget(page);
 
-    page_2 = new QWidget();
-    page_2->setObjectName(QStringLiteral("page_2"));
+    page_2 = dvforms::Named(new QWidget(), "page_2");
     gridLayout_3 = MakeGrid(page_2, "gridLayout_3", 5);
     AddColumnHeads(gridLayout_3, page_2, label_3, "label_3", label_4, "label_4");
     m_pwLabel1 = MakeLabel(page_2, "m_pwLabel1", c_eRight);
     gridLayout_3->addWidget(m_pwLabel1, 1, 0);
-    m_pwRelative = new QRadioButton(page_2);
-    m_pwRelative->setObjectName(QStringLiteral("m_pwRelative"));
+    m_pwRelative = dvforms::NewNamed<QRadioButton>(page_2, "m_pwRelative");
     m_pwRelative->setChecked(true);
     gridLayout_3->addWidget(m_pwRelative, 2, 0);
-    m_pwAbsolute = new QRadioButton(page_2);
-    m_pwAbsolute->setObjectName(QStringLiteral("m_pwAbsolute"));
+    m_pwAbsolute = dvforms::NewNamed<QRadioButton>(page_2, "m_pwAbsolute");
     gridLayout_3->addWidget(m_pwAbsolute, 3, 0);
     // The Min and Max boxes of the slope, relative and absolute elevation rows.
     AddRangeBoxes(gridLayout_3, page_2,
@@ -163,8 +151,7 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
     gridLayout_3->setColumnStretch(2, 5);
     m_pwStack->addWidget(page_2);
 
-    page_3 = new QWidget();
-    page_3->setObjectName(QStringLiteral("page_3"));
+    page_3 = dvforms::Named(new QWidget(), "page_3");
     gridLayout = MakeGrid(page_3, "gridLayout", 0);
     AddColumnHeads(gridLayout, page_3, label_11, "label_11", label_10, "label_10");
     m_pwLabel1_2 = MakeLabel(page_3, "m_pwLabel1_2", c_eRight);

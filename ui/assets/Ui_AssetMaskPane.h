@@ -9,18 +9,11 @@
 #include "ui/assets/Ui_AssetListRow.h"
 
 class CDoubleSpinBox;
-class CNoWheelComboBox;
 class COpenGLPreview;
-class QDockWidget;
 class QGridLayout;
-class QHBoxLayout;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QVBoxLayout;
-class QWidget;
 
 class Ui_AssetMaskPane : public Ui_AssetListRow
 {
@@ -28,7 +21,6 @@ public:
     void setupUi(QDockWidget* pDock);
     void retranslateUi(QDockWidget* pDock);
 
-    QWidget* dockWidgetContents = nullptr;
     QVBoxLayout* verticalLayout_2 = nullptr;
     QGridLayout* gridLayout_2 = nullptr;
     QLabel* label_6 = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/CAddTemplateDialog.h"
 
 #include "ui/widgets/CFlowLayout.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -174,8 +175,7 @@ void CAddTemplateDialog::LayoutTemplates()
     {
         if (!sGroup.m_strName.empty())
             m_pTemplateLayout->addWidget(new QLabel(QString::fromStdString(sGroup.m_strName), pContents));
-        auto* pList = new QWidget(pContents);
-        pList->setObjectName(QStringLiteral("m_pTemplateList"));
+        auto* pList = dvforms::NewNamed<QWidget>(pContents, "m_pTemplateList");
         pList->setContentsMargins(4, 4, 4, 4);
         auto* pFlow = new CFlowLayout(pList, -1, -1, -1);
         pFlow->setContentsMargins(0, 0, 0, 0);

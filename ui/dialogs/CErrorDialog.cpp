@@ -1,6 +1,7 @@
 #include "ui/dialogs/CErrorDialog.h"
 
 #include "ui/dialogs/MessageIcons.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "assets/CAssets.h"
 #include "model/document/CMessageReporter.h"
@@ -57,72 +58,55 @@ struct Ui_CErrorDialog
     {
         pDialog->setObjectName(QStringLiteral("CErrorDialog"));
         pDialog->resize(425, 417);
-        verticalLayout = new QVBoxLayout(pDialog);
-        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        verticalLayout = dvforms::NewNamed<QVBoxLayout>(pDialog, "verticalLayout");
         verticalLayout->setSpacing(4);
         verticalLayout->setContentsMargins(4, 4, 4, 4);
 
-        m_pwList = new QListWidget(pDialog);
-        m_pwList->setObjectName(QStringLiteral("m_pwList"));
+        m_pwList = dvforms::NewNamed<QListWidget>(pDialog, "m_pwList");
         m_pwList->setAlternatingRowColors(false);
         m_pwList->setWordWrap(true);
         m_pwList->setSelectionMode(QAbstractItemView::SingleSelection);
         verticalLayout->addWidget(m_pwList, 1);
 
-        label_3 = new QLabel(pDialog);
-        label_3->setObjectName(QStringLiteral("label_3"));
+        label_3 = dvforms::NewNamed<QLabel>(pDialog, "label_3");
         verticalLayout->addWidget(label_3, 0);
 
-        m_pwHint = new QTextBrowser(pDialog);
-        m_pwHint->setObjectName(QStringLiteral("m_pwHint"));
+        m_pwHint = dvforms::NewNamed<QTextBrowser>(pDialog, "m_pwHint");
         m_pwHint->setAcceptRichText(true);
         m_pwHint->setOpenLinks(true);
         m_pwHint->setOpenExternalLinks(true);
         verticalLayout->addWidget(m_pwHint, 1);
 
-        groupBox_2 = new QGroupBox(pDialog);
-        groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
-        horizontalLayout_2 = new QHBoxLayout(groupBox_2);
-        horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+        groupBox_2 = dvforms::NewNamed<QGroupBox>(pDialog, "groupBox_2");
+        horizontalLayout_2 = dvforms::NewNamed<QHBoxLayout>(groupBox_2, "horizontalLayout_2");
         horizontalLayout_2->setSpacing(4);
         horizontalLayout_2->setContentsMargins(4, 4, 4, 4);
-        m_pSelectFirst = new QPushButton(groupBox_2);
-        m_pSelectFirst->setObjectName(QStringLiteral("m_pSelectFirst"));
-        m_pSelectAll = new QPushButton(groupBox_2);
-        m_pSelectAll->setObjectName(QStringLiteral("m_pSelectAll"));
-        m_pSelectGenerator = new QPushButton(groupBox_2);
-        m_pSelectGenerator->setObjectName(QStringLiteral("m_pSelectGenerator"));
+        m_pSelectFirst = dvforms::NewNamed<QPushButton>(groupBox_2, "m_pSelectFirst");
+        m_pSelectAll = dvforms::NewNamed<QPushButton>(groupBox_2, "m_pSelectAll");
+        m_pSelectGenerator = dvforms::NewNamed<QPushButton>(groupBox_2, "m_pSelectGenerator");
         horizontalLayout_2->addWidget(m_pSelectFirst, 3);
         horizontalLayout_2->addWidget(m_pSelectAll, 1);
         horizontalLayout_2->addWidget(m_pSelectGenerator, 1);
         verticalLayout->addWidget(groupBox_2, 0);
 
-        m_pTreeWindowDisplay = new QGroupBox(pDialog);
-        m_pTreeWindowDisplay->setObjectName(QStringLiteral("m_pTreeWindowDisplay"));
-        gridLayout = new QGridLayout(m_pTreeWindowDisplay);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
+        m_pTreeWindowDisplay = dvforms::NewNamed<QGroupBox>(pDialog, "m_pTreeWindowDisplay");
+        gridLayout = dvforms::NewNamed<QGridLayout>(m_pTreeWindowDisplay, "gridLayout");
         gridLayout->setSpacing(4);
         gridLayout->setContentsMargins(4, 4, 4, 4);
         gridLayout->setColumnStretch(1, 1);
-        label_5 = new QLabel(m_pTreeWindowDisplay);
-        label_5->setObjectName(QStringLiteral("label_5"));
+        label_5 = dvforms::NewNamed<QLabel>(m_pTreeWindowDisplay, "label_5");
         label_5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         gridLayout->addWidget(label_5, 0, 0);
-        m_pwWindowStyle = new QComboBox(m_pTreeWindowDisplay);
-        m_pwWindowStyle->setObjectName(QStringLiteral("m_pwWindowStyle"));
+        m_pwWindowStyle = dvforms::NewNamed<QComboBox>(m_pTreeWindowDisplay, "m_pwWindowStyle");
         for (int i = 0; i < 4; ++i)
             m_pwWindowStyle->addItem(QString());
         gridLayout->addWidget(m_pwWindowStyle, 0, 1);
-        label_4 = new QLabel(m_pTreeWindowDisplay);
-        label_4->setObjectName(QStringLiteral("label_4"));
+        label_4 = dvforms::NewNamed<QLabel>(m_pTreeWindowDisplay, "label_4");
         label_4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         gridLayout->addWidget(label_4, 1, 0);
-        horizontalLayout_3 = new QHBoxLayout();
-        horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
-        m_pwFullMessage = new QRadioButton(m_pTreeWindowDisplay);
-        m_pwFullMessage->setObjectName(QStringLiteral("m_pwFullMessage"));
-        m_pwIconOnly = new QRadioButton(m_pTreeWindowDisplay);
-        m_pwIconOnly->setObjectName(QStringLiteral("m_pwIconOnly"));
+        horizontalLayout_3 = dvforms::Named(new QHBoxLayout(), "horizontalLayout_3");
+        m_pwFullMessage = dvforms::NewNamed<QRadioButton>(m_pTreeWindowDisplay, "m_pwFullMessage");
+        m_pwIconOnly = dvforms::NewNamed<QRadioButton>(m_pTreeWindowDisplay, "m_pwIconOnly");
         horizontalLayout_3->addWidget(m_pwFullMessage);
         horizontalLayout_3->addWidget(m_pwIconOnly);
         horizontalLayout_3->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));

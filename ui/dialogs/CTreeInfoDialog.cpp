@@ -1,5 +1,6 @@
 #include "ui/dialogs/CTreeInfoDialog.h"
 #include "ui/dialogs/DialogFormTools.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -98,12 +99,10 @@ struct Ui_CTreeInfoDialog
     {
         pDialog->setObjectName(QStringLiteral("CTreeInfoDialog"));
         pDialog->resize(473, 534);
-        verticalLayout = new QVBoxLayout(pDialog);
-        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        verticalLayout = dvforms::NewNamed<QVBoxLayout>(pDialog, "verticalLayout");
         verticalLayout->setSpacing(4);
         verticalLayout->setContentsMargins(4, 4, 4, 4);
-        formLayout = new QFormLayout();
-        formLayout->setObjectName(QStringLiteral("formLayout"));
+        formLayout = dvforms::Named(new QFormLayout(), "formLayout");
         formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         formLayout->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
         formLayout->setHorizontalSpacing(5);
@@ -111,14 +110,12 @@ struct Ui_CTreeInfoDialog
 
         auto fnLabel = [pDialog](const char* pName, const QString& strText)
         {
-            auto* pLabel = new QLabel(strText, pDialog);
-            pLabel->setObjectName(QString::fromLatin1(pName));
+            auto* pLabel = dvforms::Named(new QLabel(strText, pDialog), pName);
             return pLabel;
         };
         auto fnEdit = [pDialog](const char* pName)
         {
-            auto* pEdit = new QLineEdit(pDialog);
-            pEdit->setObjectName(QString::fromLatin1(pName));
+            auto* pEdit = dvforms::NewNamed<QLineEdit>(pDialog, pName);
             return pEdit;
         };
         // A line edit with its choice button beside it.
@@ -126,12 +123,10 @@ struct Ui_CTreeInfoDialog
                                const char* pEditName, const char* pButtonName, QLineEdit*& pEdit,
                                QToolButton*& pButton)
         {
-            auto* pBox = new QHBoxLayout();
-            pBox->setObjectName(QString::fromLatin1(pLayout));
+            auto* pBox = dvforms::Named(new QHBoxLayout(), pLayout);
             pBox->setSpacing(2);
             pEdit = fnEdit(pEditName);
-            pButton = new QToolButton(pDialog);
-            pButton->setObjectName(QString::fromLatin1(pButtonName));
+            pButton = dvforms::NewNamed<QToolButton>(pDialog, pButtonName);
             // No text: the arrow tells that it opens a list.
             pButton->setArrowType(Qt::DownArrow);
             pBox->addWidget(pEdit);
@@ -162,13 +157,11 @@ struct Ui_CTreeInfoDialog
         m_pAuthor = fnEdit("m_pAuthor");
         formLayout->setWidget(7, QFormLayout::LabelRole, m_pAu);
         formLayout->setWidget(7, QFormLayout::FieldRole, m_pAuthor);
-        m_pDescription = new QPlainTextEdit(pDialog);
-        m_pDescription->setObjectName(QStringLiteral("m_pDescription"));
+        m_pDescription = dvforms::NewNamed<QPlainTextEdit>(pDialog, "m_pDescription");
         formLayout->setWidget(8, QFormLayout::LabelRole,
                               fnLabel("label_7", CTreeInfoDialog::tr("Description")));
         formLayout->setWidget(8, QFormLayout::FieldRole, m_pDescription);
-        auto* pLine = new QFrame(pDialog);
-        pLine->setObjectName(QStringLiteral("line"));
+        auto* pLine = dvforms::NewNamed<QFrame>(pDialog, "line");
         pLine->setFrameShape(QFrame::HLine);
         pLine->setFrameShadow(QFrame::Sunken);
         formLayout->setWidget(9, QFormLayout::SpanningRole, pLine);
@@ -180,11 +173,9 @@ struct Ui_CTreeInfoDialog
             AddCustomRow(pDialog);
         verticalLayout->addLayout(formLayout, 1);
 
-        horizontalLayout_4 = new QHBoxLayout();
-        horizontalLayout_4->setObjectName(QStringLiteral("horizontalLayout_4"));
+        horizontalLayout_4 = dvforms::Named(new QHBoxLayout(), "horizontalLayout_4");
         horizontalLayout_4->setSpacing(4);
-        m_pCopyPaste = new QToolButton(pDialog);
-        m_pCopyPaste->setObjectName(QStringLiteral("m_pCopyPaste"));
+        m_pCopyPaste = dvforms::NewNamed<QToolButton>(pDialog, "m_pCopyPaste");
         horizontalLayout_4->addWidget(m_pCopyPaste);
         horizontalLayout_4->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         horizontalLayout_4->setStretch(1, 1);

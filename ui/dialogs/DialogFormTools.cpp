@@ -1,5 +1,7 @@
 #include "ui/dialogs/DialogFormTools.h"
 
+#include "ui/widgets/FormBuilder.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
@@ -12,8 +14,7 @@ QVBoxLayout* NewDialogColumn(QDialog* pDialog, const char* pszDialog, int nWidth
     if (pDialog->objectName().isEmpty())
         pDialog->setObjectName(QString::fromLatin1(pszDialog));
     pDialog->resize(nWidth, nHeight);
-    auto* pColumn = new QVBoxLayout(pDialog);
-    pColumn->setObjectName(QString::fromLatin1(pszColumn));
+    auto* pColumn = dvforms::NewNamed<QVBoxLayout>(pDialog, pszColumn);
     pColumn->setSpacing(5);
     pColumn->setContentsMargins(5, 5, 5, 5);
     return pColumn;
@@ -21,8 +22,7 @@ QVBoxLayout* NewDialogColumn(QDialog* pDialog, const char* pszDialog, int nWidth
 
 QDialogButtonBox* NewOkCancelBox(QDialog* pDialog, const char* pszName)
 {
-    auto* pBox = new QDialogButtonBox(pDialog);
-    pBox->setObjectName(QString::fromLatin1(pszName));
+    auto* pBox = dvforms::NewNamed<QDialogButtonBox>(pDialog, pszName);
     pBox->setOrientation(Qt::Horizontal);
     pBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(pBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);

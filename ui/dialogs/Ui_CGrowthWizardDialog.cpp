@@ -1,8 +1,8 @@
 #include "ui/dialogs/Ui_CGrowthWizardDialog.h"
 
 #include "ui/dialogs/DialogFormTools.h"
+#include "ui/widgets/FormBuilder.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -16,37 +16,28 @@ void Ui_CGrowthWizardDialog::setupUi(QDialog* pDialog)
 {
     verticalLayout_3 = dvforms::NewDialogColumn(pDialog, "CGrowthWizardDialog", 400, 245, "verticalLayout_3");
 
-    groupBox = new QGroupBox(pDialog);
-    groupBox->setObjectName(QStringLiteral("groupBox"));
-    gridLayout = new QGridLayout(groupBox);
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    groupBox = dvforms::NewNamed<QGroupBox>(pDialog, "groupBox");
+    gridLayout = dvforms::NewNamed<QGridLayout>(groupBox, "gridLayout");
     gridLayout->setHorizontalSpacing(6);
     gridLayout->setVerticalSpacing(3);
     gridLayout->setContentsMargins(6, 0, 6, 0);
-    m_pwGrow = new QRadioButton(groupBox);
-    m_pwGrow->setObjectName(QStringLiteral("m_pwGrow"));
+    m_pwGrow = dvforms::NewNamed<QRadioButton>(groupBox, "m_pwGrow");
     m_pwGrow->setChecked(true);
     gridLayout->addWidget(m_pwGrow, 0, 0);
-    label = new QLabel(groupBox);
-    label->setObjectName(QStringLiteral("label"));
+    label = dvforms::NewNamed<QLabel>(groupBox, "label");
     label->setWordWrap(true);
     gridLayout->addWidget(label, 0, 1);
-    m_pwReveal = new QRadioButton(groupBox);
-    m_pwReveal->setObjectName(QStringLiteral("m_pwReveal"));
+    m_pwReveal = dvforms::NewNamed<QRadioButton>(groupBox, "m_pwReveal");
     gridLayout->addWidget(m_pwReveal, 2, 0);
-    label_2 = new QLabel(groupBox);
-    label_2->setObjectName(QStringLiteral("label_2"));
+    label_2 = dvforms::NewNamed<QLabel>(groupBox, "label_2");
     label_2->setWordWrap(true);
     gridLayout->addWidget(label_2, 2, 1);
     gridLayout->setColumnStretch(1, 1);
     verticalLayout_3->addWidget(groupBox, 1);
 
-    groupBox_2 = new QGroupBox(pDialog);
-    groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
-    verticalLayout_2 = new QVBoxLayout(groupBox_2);
-    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    label_3 = new QLabel(groupBox_2);
-    label_3->setObjectName(QStringLiteral("label_3"));
+    groupBox_2 = dvforms::NewNamed<QGroupBox>(pDialog, "groupBox_2");
+    verticalLayout_2 = dvforms::NewNamed<QVBoxLayout>(groupBox_2, "verticalLayout_2");
+    label_3 = dvforms::NewNamed<QLabel>(groupBox_2, "label_3");
     label_3->setWordWrap(true);
     verticalLayout_2->addWidget(label_3);
     verticalLayout_3->addWidget(groupBox_2);
@@ -60,8 +51,7 @@ void Ui_CGrowthWizardDialog::setupUi(QDialog* pDialog)
 
 void Ui_CGrowthWizardDialog::retranslateUi(QDialog* pDialog)
 {
-    const auto Tr = [](const char* pszText)
-    { return QCoreApplication::translate("CGrowthWizardDialog", pszText, nullptr); };
+    const dvforms::CFormText Tr("CGrowthWizardDialog");
     pDialog->setWindowTitle(Tr("Growth Wizard"));
     groupBox->setTitle(Tr("Style"));
     m_pwGrow->setText(Tr("Grow"));

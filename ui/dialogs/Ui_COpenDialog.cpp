@@ -2,10 +2,10 @@
 
 #include "ui/dialogs/CDirectoryView.h"
 #include "ui/widgets/CSmartSlider.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,18 +24,11 @@
 
 namespace
 {
-template <class TWidget>
-TWidget* Named(TWidget* pWidget, const char* pszName)
-{
-    pWidget->setObjectName(QString::fromLatin1(pszName));
-    return pWidget;
-}
-
 // A group box of the left column: spacing 5, margins 5 except at the top.
 QGroupBox* LeftGroup(QSplitter* pSplitter, const char* pszName, const char* pszLayout, QVBoxLayout*& pLayout)
 {
-    auto* pGroup = Named(new QGroupBox(pSplitter), pszName);
-    pLayout = Named(new QVBoxLayout(pGroup), pszLayout);
+    auto* pGroup = dvforms::Named(new QGroupBox(pSplitter), pszName);
+    pLayout = dvforms::Named(new QVBoxLayout(pGroup), pszLayout);
     pLayout->setSpacing(5);
     pLayout->setContentsMargins(5, 0, 5, 5);
     pSplitter->addWidget(pGroup);
@@ -45,7 +38,7 @@ QGroupBox* LeftGroup(QSplitter* pSplitter, const char* pszName, const char* pszL
 // A list of places in its group: no drop indicator, per-pixel scrolling both ways.
 QListWidget* PlaceList(QGroupBox* pGroup, QVBoxLayout* pLayout, const char* pszName)
 {
-    auto* pList = Named(new QListWidget(pGroup), pszName);
+    auto* pList = dvforms::Named(new QListWidget(pGroup), pszName);
     pList->setDropIndicatorShown(false);
     pList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     pList->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -55,7 +48,7 @@ QListWidget* PlaceList(QGroupBox* pGroup, QVBoxLayout* pLayout, const char* pszN
 
 QToolButton* ViewButton(QWidget* pParent, const char* pszName)
 {
-    auto* pButton = Named(new QToolButton(pParent), pszName);
+    auto* pButton = dvforms::Named(new QToolButton(pParent), pszName);
     pButton->setCheckable(true);
     pButton->setAutoExclusive(true);
     pButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -64,7 +57,7 @@ QToolButton* ViewButton(QWidget* pParent, const char* pszName)
 
 QPushButton* RowButton(QWidget* pParent, const char* pszName)
 {
-    auto* pButton = Named(new QPushButton(pParent), pszName);
+    auto* pButton = dvforms::Named(new QPushButton(pParent), pszName);
     pButton->setAutoDefault(false);
     return pButton;
 }
@@ -76,17 +69,18 @@ QSpacerItem* Spacer()
 
 void MakeLeftColumn(Ui_COpenDialog& cForm)
 {
-    cForm.m_pLeftSplitter = Named(new QSplitter(Qt::Vertical, cForm.m_pMainSplitter), "m_pLeftSplitter");
+    cForm.m_pLeftSplitter =
+        dvforms::Named(new QSplitter(Qt::Vertical, cForm.m_pMainSplitter), "m_pLeftSplitter");
     cForm.m_pLeftSplitter->setChildrenCollapsible(false);
     cForm.m_pMainSplitter->addWidget(cForm.m_pLeftSplitter);
 
     cForm.groupBox = LeftGroup(cForm.m_pLeftSplitter, "groupBox", "verticalLayout", cForm.verticalLayout);
-    cForm.horizontalLayout_3 = Named(new QHBoxLayout(), "horizontalLayout_3");
+    cForm.horizontalLayout_3 = dvforms::Named(new QHBoxLayout(), "horizontalLayout_3");
     cForm.horizontalLayout_3->setSpacing(2);
-    cForm.m_pAddBookmark = Named(new QToolButton(cForm.groupBox), "m_pAddBookmark");
+    cForm.m_pAddBookmark = dvforms::Named(new QToolButton(cForm.groupBox), "m_pAddBookmark");
     cForm.horizontalLayout_3->addWidget(cForm.m_pAddBookmark);
     cForm.horizontalLayout_3->addItem(Spacer());
-    cForm.m_pRemoveBookmark = Named(new QToolButton(cForm.groupBox), "m_pRemoveBookmark");
+    cForm.m_pRemoveBookmark = dvforms::Named(new QToolButton(cForm.groupBox), "m_pRemoveBookmark");
     cForm.horizontalLayout_3->addWidget(cForm.m_pRemoveBookmark);
     cForm.verticalLayout->addLayout(cForm.horizontalLayout_3);
     cForm.m_pBookmarks = PlaceList(cForm.groupBox, cForm.verticalLayout, "m_pBookmarks");
@@ -104,9 +98,9 @@ void MakeLeftColumn(Ui_COpenDialog& cForm)
 
     cForm.groupBox_3 =
         LeftGroup(cForm.m_pLeftSplitter, "groupBox_3", "verticalLayout_3", cForm.verticalLayout_3);
-    cForm.m_pCustomPath = Named(new QLineEdit(cForm.groupBox_3), "m_pCustomPath");
+    cForm.m_pCustomPath = dvforms::Named(new QLineEdit(cForm.groupBox_3), "m_pCustomPath");
     cForm.verticalLayout_3->addWidget(cForm.m_pCustomPath);
-    cForm.m_pCurrent = Named(new QTreeView(cForm.groupBox_3), "m_pCurrent");
+    cForm.m_pCurrent = dvforms::Named(new QTreeView(cForm.groupBox_3), "m_pCurrent");
     cForm.m_pCurrent->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cForm.m_pCurrent->setDragEnabled(true);
     cForm.m_pCurrent->setDragDropMode(QAbstractItemView::DragOnly);
@@ -122,14 +116,14 @@ void MakeLeftColumn(Ui_COpenDialog& cForm)
 void MakeToolbar(Ui_COpenDialog& cForm)
 {
     QWidget* pBox = cForm.groupBox_4;
-    QGridLayout* pGrid = cForm.gridLayout_2 = Named(new QGridLayout(), "gridLayout_2");
+    QGridLayout* pGrid = cForm.gridLayout_2 = dvforms::Named(new QGridLayout(), "gridLayout_2");
     pGrid->setHorizontalSpacing(0);
     pGrid->setVerticalSpacing(2);
-    cForm.m_pBack = Named(new QToolButton(pBox), "m_pBack");
+    cForm.m_pBack = dvforms::Named(new QToolButton(pBox), "m_pBack");
     pGrid->addWidget(cForm.m_pBack, 0, 0);
-    cForm.m_pForward = Named(new QToolButton(pBox), "m_pForward");
+    cForm.m_pForward = dvforms::Named(new QToolButton(pBox), "m_pForward");
     pGrid->addWidget(cForm.m_pForward, 0, 1);
-    cForm.m_pUp = Named(new QToolButton(pBox), "m_pUp");
+    cForm.m_pUp = dvforms::Named(new QToolButton(pBox), "m_pUp");
     pGrid->addWidget(cForm.m_pUp, 0, 2);
     pGrid->addItem(Spacer(), 0, 3);
     cForm.m_pViewIcons = ViewButton(pBox, "m_pViewIcons");
@@ -140,29 +134,29 @@ void MakeToolbar(Ui_COpenDialog& cForm)
     cForm.m_pViewBrowser->setChecked(true);
     pGrid->addWidget(cForm.m_pViewBrowser, 0, 8);
     pGrid->addItem(Spacer(), 0, 9);
-    cForm.m_pAllFiles = Named(new QToolButton(pBox), "m_pAllFiles");
+    cForm.m_pAllFiles = dvforms::Named(new QToolButton(pBox), "m_pAllFiles");
     cForm.m_pAllFiles->setCheckable(true);
     pGrid->addWidget(cForm.m_pAllFiles, 0, 10);
     pGrid->addItem(Spacer(), 0, 11);
-    cForm.m_pSmall = Named(new QLabel(pBox), "m_pSmall");
+    cForm.m_pSmall = dvforms::Named(new QLabel(pBox), "m_pSmall");
     pGrid->addWidget(cForm.m_pSmall, 0, 12);
-    cForm.m_pIconSize = Named(new CClickSlider(pBox), "m_pIconSize");
+    cForm.m_pIconSize = dvforms::Named(new CClickSlider(pBox), "m_pIconSize");
     cForm.m_pIconSize->setOrientation(Qt::Horizontal);
     cForm.m_pIconSize->setRange(64, 512);
     cForm.m_pIconSize->setPageStep(100);
     cForm.m_pIconSize->setValue(100);
     cForm.m_pIconSize->setMinimumWidth(50);
     pGrid->addWidget(cForm.m_pIconSize, 0, 13);
-    cForm.m_pLarge = Named(new QLabel(pBox), "m_pLarge");
+    cForm.m_pLarge = dvforms::Named(new QLabel(pBox), "m_pLarge");
     pGrid->addWidget(cForm.m_pLarge, 0, 14);
 
-    cForm.m_pSort = Named(new QComboBox(pBox), "m_pSort");
+    cForm.m_pSort = dvforms::Named(new QComboBox(pBox), "m_pSort");
     cForm.m_pSort->setMinimumWidth(90);
     cForm.m_pSort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     pGrid->addWidget(cForm.m_pSort, 1, 0, 1, 3);
-    cForm.m_pSearch = Named(new QToolButton(pBox), "m_pSearch");
+    cForm.m_pSearch = dvforms::Named(new QToolButton(pBox), "m_pSearch");
     pGrid->addWidget(cForm.m_pSearch, 1, 4);
-    cForm.m_pwUserFilter = Named(new QLineEdit(pBox), "m_pwUserFilter");
+    cForm.m_pwUserFilter = dvforms::Named(new QLineEdit(pBox), "m_pwUserFilter");
     cForm.m_pwUserFilter->setMinimumWidth(100);
     cForm.m_pwUserFilter->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     pGrid->addWidget(cForm.m_pwUserFilter, 1, 5, 1, 10);
@@ -174,19 +168,21 @@ void MakeToolbar(Ui_COpenDialog& cForm)
 
 void MakeFileArea(Ui_COpenDialog& cForm)
 {
-    cForm.groupBox_4 = Named(new QGroupBox(cForm.m_pMainSplitter), "groupBox_4");
+    cForm.groupBox_4 = dvforms::Named(new QGroupBox(cForm.m_pMainSplitter), "groupBox_4");
     cForm.m_pMainSplitter->addWidget(cForm.groupBox_4);
-    cForm.verticalLayout_4 = Named(new QVBoxLayout(cForm.groupBox_4), "verticalLayout_4");
+    cForm.verticalLayout_4 = dvforms::Named(new QVBoxLayout(cForm.groupBox_4), "verticalLayout_4");
     MakeToolbar(cForm);
-    cForm.m_pViewScroll = Named(new QScrollArea(cForm.groupBox_4), "m_pViewScroll");
+    cForm.m_pViewScroll = dvforms::Named(new QScrollArea(cForm.groupBox_4), "m_pViewScroll");
     cForm.m_pViewScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cForm.m_pViewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cForm.m_pViewScroll->setWidgetResizable(true);
-    cForm.scrollAreaWidgetContents = Named(new QWidget(), "scrollAreaWidgetContents");
-    cForm.verticalLayout_5 = Named(new QVBoxLayout(cForm.scrollAreaWidgetContents), "verticalLayout_5");
+    cForm.scrollAreaWidgetContents = dvforms::Named(new QWidget(), "scrollAreaWidgetContents");
+    cForm.verticalLayout_5 =
+        dvforms::Named(new QVBoxLayout(cForm.scrollAreaWidgetContents), "verticalLayout_5");
     cForm.verticalLayout_5->setSpacing(0);
     cForm.verticalLayout_5->setContentsMargins(5, 5, 5, 5);
-    cForm.m_pDirectoryView = Named(new CDirectoryView(cForm.scrollAreaWidgetContents), "m_pDirectoryView");
+    cForm.m_pDirectoryView =
+        dvforms::Named(new CDirectoryView(cForm.scrollAreaWidgetContents), "m_pDirectoryView");
     cForm.verticalLayout_5->addWidget(cForm.m_pDirectoryView);
     cForm.m_pViewScroll->setWidget(cForm.scrollAreaWidgetContents);
     cForm.verticalLayout_4->addWidget(cForm.m_pViewScroll);
@@ -201,16 +197,16 @@ void Ui_COpenDialog::setupUi(QDialog* pDialog)
     pDialog->resize(1000, 750);
     pDialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    verticalLayout_6 = Named(new QVBoxLayout(pDialog), "verticalLayout_6");
+    verticalLayout_6 = dvforms::Named(new QVBoxLayout(pDialog), "verticalLayout_6");
     verticalLayout_6->setSpacing(5);
     verticalLayout_6->setContentsMargins(5, 5, 5, 5);
-    m_pMainSplitter = Named(new QSplitter(Qt::Horizontal, pDialog), "m_pMainSplitter");
+    m_pMainSplitter = dvforms::Named(new QSplitter(Qt::Horizontal, pDialog), "m_pMainSplitter");
     m_pMainSplitter->setChildrenCollapsible(false);
     MakeLeftColumn(*this);
     MakeFileArea(*this);
     verticalLayout_6->addWidget(m_pMainSplitter);
 
-    horizontalLayout_2 = Named(new QHBoxLayout(), "horizontalLayout_2");
+    horizontalLayout_2 = dvforms::Named(new QHBoxLayout(), "horizontalLayout_2");
     horizontalLayout_2->setSpacing(5);
     m_pUseNative = RowButton(pDialog, "m_pUseNative");
     horizontalLayout_2->addWidget(m_pUseNative);
@@ -228,8 +224,7 @@ void Ui_COpenDialog::setupUi(QDialog* pDialog)
 
 void Ui_COpenDialog::retranslateUi(QDialog* pDialog)
 {
-    const auto Tr = [](const char* pszText)
-    { return QCoreApplication::translate("COpenDialog", pszText, nullptr); };
+    const dvforms::CFormText Tr("COpenDialog");
     pDialog->setWindowTitle(Tr("Open"));
     groupBox->setTitle(Tr("Bookmarks"));
     m_pAddBookmark->setText(Tr("+"));

@@ -1,9 +1,9 @@
 #include "ui/dialogs/Ui_CTreeImportDialog.h"
 
 #include "ui/dialogs/DialogFormTools.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -27,10 +27,8 @@ struct SBox
 QGroupBox* AddGroup(QWidget* pParent, QHBoxLayout* pRow, const char* pszName, const char* pszLayout,
                     QVBoxLayout*& pLayout, std::initializer_list<SBox> lBoxes)
 {
-    auto* pGroup = new QGroupBox(pParent);
-    pGroup->setObjectName(QString::fromLatin1(pszName));
-    pLayout = new QVBoxLayout(pGroup);
-    pLayout->setObjectName(QString::fromLatin1(pszLayout));
+    auto* pGroup = dvforms::NewNamed<QGroupBox>(pParent, pszName);
+    pLayout = dvforms::NewNamed<QVBoxLayout>(pGroup, pszLayout);
     pLayout->setSpacing(5);
     pLayout->setContentsMargins(5, 5, 5, 5);
     for (const SBox& sBox : lBoxes)
@@ -50,8 +48,7 @@ QGroupBox* AddGroup(QWidget* pParent, QHBoxLayout* pRow, const char* pszName, co
 void Ui_CTreeImportDialog::setupUi(QDialog* pDialog)
 {
     verticalLayout_3 = dvforms::NewDialogColumn(pDialog, "CTreeImportDialog", 404, 184, "verticalLayout_3");
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout = dvforms::Named(new QHBoxLayout(), "horizontalLayout");
     horizontalLayout->setSpacing(5);
 
     groupBox =
@@ -75,8 +72,7 @@ void Ui_CTreeImportDialog::setupUi(QDialog* pDialog)
 
 void Ui_CTreeImportDialog::retranslateUi(QDialog* pDialog)
 {
-    const auto Tr = [](const char* pszText)
-    { return QCoreApplication::translate("CTreeImportDialog", pszText, nullptr); };
+    const dvforms::CFormText Tr("CTreeImportDialog");
     pDialog->setWindowTitle(Tr("Tree Import Options"));
     groupBox->setTitle(Tr("Geometry"));
     m_pGenerators->setText(Tr("Generators"));

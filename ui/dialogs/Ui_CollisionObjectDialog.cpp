@@ -1,6 +1,7 @@
 #include "ui/dialogs/Ui_CollisionObjectDialog.h"
 
 #include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,10 +18,7 @@ namespace
 {
 QFormLayout* MakeFormLayout(QGroupBox* pBox, const char* pszName)
 {
-    auto* pLayout = new QFormLayout(pBox);
-    pLayout->setObjectName(QString::fromLatin1(pszName));
-    pLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    pLayout->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFormLayout* pLayout = dvforms::NewFormRows(pBox, pszName);
     pLayout->setHorizontalSpacing(6);
     pLayout->setVerticalSpacing(4);
     pLayout->setContentsMargins(6, 0, 6, 6);
@@ -29,8 +27,7 @@ QFormLayout* MakeFormLayout(QGroupBox* pBox, const char* pszName)
 
 QLabel* MakeLabel(QGroupBox* pBox, const char* pszName, bool bRightToLeft)
 {
-    auto* pLabel = new QLabel(pBox);
-    pLabel->setObjectName(QString::fromLatin1(pszName));
+    auto* pLabel = dvforms::NewNamed<QLabel>(pBox, pszName);
     if (bRightToLeft)
         pLabel->setLayoutDirection(Qt::RightToLeft);
     return pLabel;
@@ -39,8 +36,7 @@ QLabel* MakeLabel(QGroupBox* pBox, const char* pszName, bool bRightToLeft)
 // A count (no decimals, up to 10000) or a fraction (two decimals, up to 1 in steps of 0.05); both from 0.
 CDoubleSpinBox* MakeSpinBox(QGroupBox* pBox, const char* pszName, bool bCount)
 {
-    auto* pSpin = new CDoubleSpinBox(pBox);
-    pSpin->setObjectName(QString::fromLatin1(pszName));
+    auto* pSpin = dvforms::NewNamed<CDoubleSpinBox>(pBox, pszName);
     pSpin->setMinimum(0.0);
     if (bCount)
     {
@@ -54,13 +50,6 @@ CDoubleSpinBox* MakeSpinBox(QGroupBox* pBox, const char* pszName, bool bCount)
     }
     return pSpin;
 }
-
-QCheckBox* MakeCheckBox(QGroupBox* pBox, const char* pszName)
-{
-    auto* pCheck = new QCheckBox(pBox);
-    pCheck->setObjectName(QString::fromLatin1(pszName));
-    return pCheck;
-}
 } // namespace
 
 void Ui_CollisionObjectDialog::setupUi(QDialog* pDialog)
@@ -70,21 +59,17 @@ void Ui_CollisionObjectDialog::setupUi(QDialog* pDialog)
     pDialog->resize(317, 314);
     pDialog->setMinimumSize(0, 0);
     pDialog->setMaximumSize(65555, 65555);
-    verticalLayout = new QVBoxLayout(pDialog);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout = dvforms::NewNamed<QVBoxLayout>(pDialog, "verticalLayout");
     verticalLayout->setContentsMargins(6, 6, 6, 6);
 
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout = dvforms::Named(new QHBoxLayout(), "horizontalLayout");
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_pwClear = new QCheckBox(pDialog);
-    m_pwClear->setObjectName(QStringLiteral("m_pwClear"));
+    m_pwClear = dvforms::NewNamed<QCheckBox>(pDialog, "m_pwClear");
     horizontalLayout->addWidget(m_pwClear);
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     verticalLayout->addLayout(horizontalLayout);
 
-    m_pwCapsules = new QGroupBox(pDialog);
-    m_pwCapsules->setObjectName(QStringLiteral("m_pwCapsules"));
+    m_pwCapsules = dvforms::NewNamed<QGroupBox>(pDialog, "m_pwCapsules");
     m_pwCapsules->setCheckable(true);
     formLayout = MakeFormLayout(m_pwCapsules, "formLayout");
     label_3 = MakeLabel(m_pwCapsules, "label_3", true);
@@ -97,20 +82,19 @@ void Ui_CollisionObjectDialog::setupUi(QDialog* pDialog)
     formLayout->setWidget(1, QFormLayout::FieldRole, m_pwCapsulePercentage);
     verticalLayout->addWidget(m_pwCapsules);
 
-    m_pwSpheres = new QGroupBox(pDialog);
-    m_pwSpheres->setObjectName(QStringLiteral("m_pwSpheres"));
+    m_pwSpheres = dvforms::NewNamed<QGroupBox>(pDialog, "m_pwSpheres");
     m_pwSpheres->setCheckable(true);
     formLayout_2 = MakeFormLayout(m_pwSpheres, "formLayout_2");
     label_6 = MakeLabel(m_pwSpheres, "label_6", false);
-    m_pwLeaves = MakeCheckBox(m_pwSpheres, "m_pwLeaves");
+    m_pwLeaves = dvforms::NewNamed<QCheckBox>(m_pwSpheres, "m_pwLeaves");
     formLayout_2->setWidget(0, QFormLayout::LabelRole, label_6);
     formLayout_2->setWidget(0, QFormLayout::FieldRole, m_pwLeaves);
     label_7 = MakeLabel(m_pwSpheres, "label_7", false);
-    m_pwForces = MakeCheckBox(m_pwSpheres, "m_pwForces");
+    m_pwForces = dvforms::NewNamed<QCheckBox>(m_pwSpheres, "m_pwForces");
     formLayout_2->setWidget(1, QFormLayout::LabelRole, label_7);
     formLayout_2->setWidget(1, QFormLayout::FieldRole, m_pwForces);
     label_8 = MakeLabel(m_pwSpheres, "label_8", false);
-    m_pwZones = MakeCheckBox(m_pwSpheres, "m_pwZones");
+    m_pwZones = dvforms::NewNamed<QCheckBox>(m_pwSpheres, "m_pwZones");
     formLayout_2->setWidget(2, QFormLayout::LabelRole, label_8);
     formLayout_2->setWidget(2, QFormLayout::FieldRole, m_pwZones);
     label = MakeLabel(m_pwSpheres, "label", true);
@@ -125,8 +109,7 @@ void Ui_CollisionObjectDialog::setupUi(QDialog* pDialog)
 
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
-    buttonBox = new QDialogButtonBox(pDialog);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox = dvforms::NewNamed<QDialogButtonBox>(pDialog, "buttonBox");
     buttonBox->setOrientation(Qt::Horizontal);
     buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
     verticalLayout->addWidget(buttonBox);

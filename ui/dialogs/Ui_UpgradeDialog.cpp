@@ -1,8 +1,9 @@
 #include "ui/dialogs/Ui_UpgradeDialog.h"
 
+#include "ui/widgets/FormBuilder.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,17 +16,10 @@
 
 namespace
 {
-QLabel* MakeLabel(QWidget* pParent, const char* pszName)
-{
-    auto* pLabel = new QLabel(pParent);
-    pLabel->setObjectName(QString::fromLatin1(pszName));
-    return pLabel;
-}
-
 // A label in column 0 of a group's grid, right-aligned against its control in column 1.
 QLabel* MakeRowLabel(QGroupBox* pGroup, QGridLayout* pGrid, int nRow, const char* pszName)
 {
-    QLabel* pLabel = MakeLabel(pGroup, pszName);
+    QLabel* pLabel = dvforms::NewNamed<QLabel>(pGroup, pszName);
     pLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pGrid->addWidget(pLabel, nRow, 0);
     return pLabel;
@@ -33,17 +27,9 @@ QLabel* MakeRowLabel(QGroupBox* pGroup, QGridLayout* pGrid, int nRow, const char
 
 QCheckBox* MakeRowCheckBox(QGroupBox* pGroup, QGridLayout* pGrid, int nRow, const char* pszName)
 {
-    auto* pBox = new QCheckBox(pGroup);
-    pBox->setObjectName(QString::fromLatin1(pszName));
+    auto* pBox = dvforms::NewNamed<QCheckBox>(pGroup, pszName);
     pGrid->addWidget(pBox, nRow, 1);
     return pBox;
-}
-
-QGridLayout* MakeGrid(QGroupBox* pGroup, const char* pszName)
-{
-    auto* pGrid = new QGridLayout(pGroup);
-    pGrid->setObjectName(QString::fromLatin1(pszName));
-    return pGrid;
 }
 
 QSpacerItem* MakeVerticalSpacer()
@@ -57,19 +43,16 @@ void Ui_UpgradeDialog::setupUi(QDialog* pDialog)
     if (pDialog->objectName().isEmpty())
         pDialog->setObjectName(QStringLiteral("UpgradeDialog"));
     pDialog->resize(378, 526);
-    verticalLayout_2 = new QVBoxLayout(pDialog);
-    verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    verticalLayout = new QVBoxLayout();
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout_2 = dvforms::NewNamed<QVBoxLayout>(pDialog, "verticalLayout_2");
+    verticalLayout = dvforms::Named(new QVBoxLayout(), "verticalLayout");
 
-    label = MakeLabel(pDialog, "label");
+    label = dvforms::NewNamed<QLabel>(pDialog, "label");
     label->setWordWrap(true);
     verticalLayout->addWidget(label);
     verticalLayout->addItem(MakeVerticalSpacer());
 
-    m_pwSpinesGroup = new QGroupBox(pDialog);
-    m_pwSpinesGroup->setObjectName(QStringLiteral("m_pwSpinesGroup"));
-    gridLayout = MakeGrid(m_pwSpinesGroup, "gridLayout");
+    m_pwSpinesGroup = dvforms::NewNamed<QGroupBox>(pDialog, "m_pwSpinesGroup");
+    gridLayout = dvforms::NewNamed<QGridLayout>(m_pwSpinesGroup, "gridLayout");
     label_4 = MakeRowLabel(m_pwSpinesGroup, gridLayout, 0, "label_4");
     m_pwCaps = MakeRowCheckBox(m_pwSpinesGroup, gridLayout, 0, "m_pwCaps");
     label_5 = MakeRowLabel(m_pwSpinesGroup, gridLayout, 1, "label_5");
@@ -78,31 +61,26 @@ void Ui_UpgradeDialog::setupUi(QDialog* pDialog)
     m_pwExtensions = MakeRowCheckBox(m_pwSpinesGroup, gridLayout, 2, "m_pwExtensions");
     verticalLayout->addWidget(m_pwSpinesGroup);
 
-    m_pwLeavesGroup = new QGroupBox(pDialog);
-    m_pwLeavesGroup->setObjectName(QStringLiteral("m_pwLeavesGroup"));
-    gridLayout_2 = MakeGrid(m_pwLeavesGroup, "gridLayout_2");
+    m_pwLeavesGroup = dvforms::NewNamed<QGroupBox>(pDialog, "m_pwLeavesGroup");
+    gridLayout_2 = dvforms::NewNamed<QGridLayout>(m_pwLeavesGroup, "gridLayout_2");
     label_6 = MakeRowLabel(m_pwLeavesGroup, gridLayout_2, 0, "label_6");
-    m_pwLeaves = new QComboBox(m_pwLeavesGroup);
-    m_pwLeaves->setObjectName(QStringLiteral("m_pwLeaves"));
+    m_pwLeaves = dvforms::NewNamed<QComboBox>(m_pwLeavesGroup, "m_pwLeaves");
     m_pwLeaves->addItem(QString());
     m_pwLeaves->addItem(QString());
     gridLayout_2->addWidget(m_pwLeaves, 0, 1);
     verticalLayout->addWidget(m_pwLeavesGroup);
 
     verticalLayout->addItem(MakeVerticalSpacer());
-    label_2 = MakeLabel(pDialog, "label_2");
+    label_2 = dvforms::NewNamed<QLabel>(pDialog, "label_2");
     label_2->setWordWrap(true);
     verticalLayout->addWidget(label_2);
     verticalLayout_2->addLayout(verticalLayout, 1);
 
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout = dvforms::Named(new QHBoxLayout(), "horizontalLayout");
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_pwUpgradeNow = new QPushButton(pDialog);
-    m_pwUpgradeNow->setObjectName(QStringLiteral("m_pwUpgradeNow"));
+    m_pwUpgradeNow = dvforms::NewNamed<QPushButton>(pDialog, "m_pwUpgradeNow");
     horizontalLayout->addWidget(m_pwUpgradeNow);
-    m_pwCancel = new QPushButton(pDialog);
-    m_pwCancel->setObjectName(QStringLiteral("m_pwCancel"));
+    m_pwCancel = dvforms::NewNamed<QPushButton>(pDialog, "m_pwCancel");
     horizontalLayout->addWidget(m_pwCancel);
     verticalLayout_2->addLayout(horizontalLayout);
 
@@ -114,8 +92,7 @@ void Ui_UpgradeDialog::setupUi(QDialog* pDialog)
 
 void Ui_UpgradeDialog::retranslateUi(QDialog* pDialog)
 {
-    const auto Tr = [](const char* pszText)
-    { return QCoreApplication::translate("UpgradeDialog", pszText, nullptr); };
+    const dvforms::CFormText Tr("UpgradeDialog");
     pDialog->setWindowTitle(Tr("Upgrade"));
     label->setText(Tr("<html><head/><body>"
                       "<p>Selected generators will be replaced with their equivalent, newer versions.</p>"

@@ -1,9 +1,9 @@
 #include "ui/dialogs/Ui_WindWizardDialog.h"
 
 #include "ui/widgets/CNoWheelComboBox.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -19,18 +19,10 @@ namespace
 {
 CNoWheelComboBox* NewCombo(QWidget* pParent, const char* szName, int nMinimumWidth)
 {
-    auto* pCombo = new CNoWheelComboBox(pParent);
-    pCombo->setObjectName(QString::fromLatin1(szName));
+    auto* pCombo = dvforms::NewNamed<CNoWheelComboBox>(pParent, szName);
     pCombo->setMinimumWidth(nMinimumWidth);
     pCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return pCombo;
-}
-
-QLabel* NewLabel(QWidget* pParent, const char* szName)
-{
-    auto* pLabel = new QLabel(pParent);
-    pLabel->setObjectName(QString::fromLatin1(szName));
-    return pLabel;
 }
 } // namespace
 
@@ -40,77 +32,66 @@ void Ui_WindWizardDialog::setupUi(QDialog* pDialog)
         pDialog->setObjectName(QStringLiteral("WindWizardDialog"));
     pDialog->resize(549, 470);
     pDialog->setMinimumHeight(439);
-    verticalLayout = new QVBoxLayout(pDialog);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout = dvforms::NewNamed<QVBoxLayout>(pDialog, "verticalLayout");
     verticalLayout->setContentsMargins(6, 6, 6, 6);
 
-    groupBox = new QGroupBox(pDialog);
-    groupBox->setObjectName(QStringLiteral("groupBox"));
-    formLayout = new QFormLayout(groupBox);
-    formLayout->setObjectName(QStringLiteral("formLayout"));
-    formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    formLayout->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    groupBox = dvforms::NewNamed<QGroupBox>(pDialog, "groupBox");
+    formLayout = dvforms::NewFormRows(groupBox, "formLayout");
     formLayout->setContentsMargins(6, 4, 6, 6);
-    label = NewLabel(groupBox, "label");
+    label = dvforms::NewNamed<QLabel>(groupBox, "label");
     m_pwModelCombo = NewCombo(groupBox, "m_pwModelCombo", 286);
     m_pwModelCombo->setIconSize(QSize(64, 64));
     formLayout->addRow(label, m_pwModelCombo);
-    label_2 = NewLabel(groupBox, "label_2");
+    label_2 = dvforms::NewNamed<QLabel>(groupBox, "label_2");
     m_pwWeightsAndLevels = NewCombo(groupBox, "m_pwWeightsAndLevels", 286);
     m_pwWeightsAndLevels->addItem(QString());
     m_pwWeightsAndLevels->addItem(QString());
     formLayout->addRow(label_2, m_pwWeightsAndLevels);
-    label_4 = NewLabel(groupBox, "label_4");
+    label_4 = dvforms::NewNamed<QLabel>(groupBox, "label_4");
     m_pwConditions = NewCombo(groupBox, "m_pwConditions", 286);
     for (int i = 0; i < 6; ++i)
         m_pwConditions->addItem(QString());
     formLayout->addRow(label_4, m_pwConditions);
-    m_pwFavorLabel = NewLabel(groupBox, "m_pwFavorLabel");
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pwSpeedLabel = NewLabel(groupBox, "m_pwSpeedLabel");
+    m_pwFavorLabel = dvforms::NewNamed<QLabel>(groupBox, "m_pwFavorLabel");
+    horizontalLayout = dvforms::Named(new QHBoxLayout(), "horizontalLayout");
+    m_pwSpeedLabel = dvforms::NewNamed<QLabel>(groupBox, "m_pwSpeedLabel");
     horizontalLayout->addWidget(m_pwSpeedLabel);
-    m_pwFavorSlider = new QSlider(Qt::Horizontal, groupBox);
-    m_pwFavorSlider->setObjectName(QStringLiteral("m_pwFavorSlider"));
+    m_pwFavorSlider = dvforms::Named(new QSlider(Qt::Horizontal, groupBox), "m_pwFavorSlider");
     m_pwFavorSlider->setRange(0, 3);
     m_pwFavorSlider->setPageStep(1);
     m_pwFavorSlider->setTickPosition(QSlider::NoTicks);
     horizontalLayout->addWidget(m_pwFavorSlider);
-    m_pwQuality = NewLabel(groupBox, "m_pwQuality");
+    m_pwQuality = dvforms::NewNamed<QLabel>(groupBox, "m_pwQuality");
     horizontalLayout->addWidget(m_pwQuality);
     formLayout->addRow(m_pwFavorLabel, horizontalLayout);
     verticalLayout->addWidget(groupBox);
 
-    m_pwLeavesGroup = new QGroupBox(pDialog);
-    m_pwLeavesGroup->setObjectName(QStringLiteral("m_pwLeavesGroup"));
-    formLayout_2 = new QFormLayout(m_pwLeavesGroup);
-    formLayout_2->setObjectName(QStringLiteral("formLayout_2"));
+    m_pwLeavesGroup = dvforms::NewNamed<QGroupBox>(pDialog, "m_pwLeavesGroup");
+    formLayout_2 = dvforms::NewNamed<QFormLayout>(m_pwLeavesGroup, "formLayout_2");
     formLayout_2->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pwLeafLikeLabel = NewLabel(m_pwLeavesGroup, "m_pwLeafLikeLabel");
+    m_pwLeafLikeLabel = dvforms::NewNamed<QLabel>(m_pwLeavesGroup, "m_pwLeafLikeLabel");
     m_pwLeafDescriptionCombo = NewCombo(m_pwLeavesGroup, "m_pwLeafDescriptionCombo", 237);
     for (int i = 0; i < 5; ++i)
         m_pwLeafDescriptionCombo->addItem(QString());
     formLayout_2->setWidget(0, QFormLayout::LabelRole, m_pwLeafLikeLabel);
     formLayout_2->setWidget(0, QFormLayout::FieldRole, m_pwLeafDescriptionCombo);
-    m_pwIndividualLabel = NewLabel(m_pwLeavesGroup, "m_pwIndividualLabel");
-    m_pwIndividualLeaves = new QCheckBox(m_pwLeavesGroup);
-    m_pwIndividualLeaves->setObjectName(QStringLiteral("m_pwIndividualLeaves"));
+    m_pwIndividualLabel = dvforms::NewNamed<QLabel>(m_pwLeavesGroup, "m_pwIndividualLabel");
+    m_pwIndividualLeaves = dvforms::NewNamed<QCheckBox>(m_pwLeavesGroup, "m_pwIndividualLeaves");
     formLayout_2->setWidget(1, QFormLayout::LabelRole, m_pwIndividualLabel);
     formLayout_2->setWidget(1, QFormLayout::FieldRole, m_pwIndividualLeaves);
     formLayout_2->setItem(2, QFormLayout::LabelRole,
                           new QSpacerItem(20, 30, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
-    label_3 = NewLabel(m_pwLeavesGroup, "label_3");
+    label_3 = dvforms::NewNamed<QLabel>(m_pwLeavesGroup, "label_3");
     label_3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     formLayout_2->setWidget(3, QFormLayout::SpanningRole, label_3);
     verticalLayout->addWidget(m_pwLeavesGroup);
 
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    label_6 = NewLabel(pDialog, "label_6");
+    label_6 = dvforms::NewNamed<QLabel>(pDialog, "label_6");
     label_6->setWordWrap(true);
     label_6->setFrameShape(QFrame::NoFrame);
     verticalLayout->addWidget(label_6);
-    m_pwButtonBox = new QDialogButtonBox(pDialog);
-    m_pwButtonBox->setObjectName(QStringLiteral("m_pwButtonBox"));
+    m_pwButtonBox = dvforms::NewNamed<QDialogButtonBox>(pDialog, "m_pwButtonBox");
     m_pwButtonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_pwButtonBox->setCenterButtons(false);
     verticalLayout->addWidget(m_pwButtonBox);
@@ -121,8 +102,7 @@ void Ui_WindWizardDialog::setupUi(QDialog* pDialog)
 
 void Ui_WindWizardDialog::retranslateUi(QDialog* pDialog)
 {
-    const auto Tr = [](const char* pszText)
-    { return QCoreApplication::translate("WindWizardDialog", pszText, nullptr); };
+    const dvforms::CFormText Tr("WindWizardDialog");
     pDialog->setWindowTitle(Tr("Wind Wizard"));
     groupBox->setTitle(Tr("General"));
     label->setText(Tr("This model most closely resembles a"));

@@ -1,6 +1,7 @@
 #include "ui/editing/Ui_CFreehandWidget.h"
 
 #include "ui/editing/CFreehandPaintWidget.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -20,17 +21,9 @@
 
 namespace
 {
-template <class T>
-T* Named(QWidget* pParent, const char* pName)
-{
-    auto* pWidget = new T(pParent);
-    pWidget->setObjectName(QString::fromLatin1(pName));
-    return pWidget;
-}
-
 QLabel* Label(QWidget* pParent, const char* pName, const QString& strText, bool bMessage)
 {
-    auto* pLabel = Named<QLabel>(pParent, pName);
+    auto* pLabel = dvforms::NewNamed<QLabel>(pParent, pName);
     pLabel->setText(strText);
     if (bMessage)
     {
@@ -42,14 +35,14 @@ QLabel* Label(QWidget* pParent, const char* pName, const QString& strText, bool 
 
 QPushButton* Button(QWidget* pParent, const char* pName, const QString& strText)
 {
-    auto* pButton = Named<QPushButton>(pParent, pName);
+    auto* pButton = dvforms::NewNamed<QPushButton>(pParent, pName);
     pButton->setText(strText);
     return pButton;
 }
 
 QToolButton* Tool(QWidget* pParent, const char* pName, const QString& strText)
 {
-    auto* pButton = Named<QToolButton>(pParent, pName);
+    auto* pButton = dvforms::NewNamed<QToolButton>(pParent, pName);
     pButton->setText(strText);
     pButton->setCheckable(true);
     pButton->setAutoExclusive(true);
@@ -60,7 +53,7 @@ QToolButton* Tool(QWidget* pParent, const char* pName, const QString& strText)
 
 QSlider* BendSlider(QWidget* pParent, const char* pName)
 {
-    auto* pSlider = Named<QSlider>(pParent, pName);
+    auto* pSlider = dvforms::NewNamed<QSlider>(pParent, pName);
     pSlider->setOrientation(Qt::Horizontal);
     pSlider->setRange(0, 999);
     pSlider->setPageStep(100);
@@ -69,7 +62,7 @@ QSlider* BendSlider(QWidget* pParent, const char* pName)
 
 QComboBox* IdCombo(QWidget* pParent, const char* pName, const QString& strFirst)
 {
-    auto* pCombo = Named<QComboBox>(pParent, pName);
+    auto* pCombo = dvforms::NewNamed<QComboBox>(pParent, pName);
     pCombo->addItem(strFirst);
     for (int i = 1; i <= 10; ++i)
         pCombo->addItem(QString::number(i));
@@ -78,7 +71,7 @@ QComboBox* IdCombo(QWidget* pParent, const char* pName, const QString& strFirst)
 
 QWidget* Page(QStackedWidget* pStack, const char* pName, QVBoxLayout*& pLayout)
 {
-    auto* pPage = Named<QWidget>(pStack, pName);
+    auto* pPage = dvforms::NewNamed<QWidget>(pStack, pName);
     pLayout = new QVBoxLayout(pPage);
     pLayout->setContentsMargins(4, 4, 4, 4);
     pLayout->setSpacing(4);
@@ -88,7 +81,7 @@ QWidget* Page(QStackedWidget* pStack, const char* pName, QVBoxLayout*& pLayout)
 
 QGroupBox* Group(QWidget* pParent, const char* pName, const QString& strTitle, QVBoxLayout*& pLayout)
 {
-    auto* pGroup = Named<QGroupBox>(pParent, pName);
+    auto* pGroup = dvforms::NewNamed<QGroupBox>(pParent, pName);
     pGroup->setTitle(strTitle);
     pLayout = new QVBoxLayout(pGroup);
     pLayout->setSpacing(4);
@@ -134,22 +127,22 @@ void Ui_CFreehandWidget::setupUi(QWidget* pPanel)
     m_pwModeMessage = Label(pPanel, "m_pwModeMessage", QStringLiteral("Mode Message"), true);
     m_pwModeMessage->setMargin(40);
     pRight->addWidget(m_pwModeMessage);
-    m_pStack = Named<QStackedWidget>(pPanel, "m_pStack");
+    m_pStack = dvforms::NewNamed<QStackedWidget>(pPanel, "m_pStack");
     pRight->addWidget(m_pStack, 1);
     pMain->addLayout(pRight, 1);
 
     QVBoxLayout* pLayout = nullptr;
     // Pages 0 to 2: the paint tools. The panels in them are put in their modes by the owner.
     QWidget* pPage = Page(m_pStack, "PaintDisplacement", pLayout);
-    m_pPaintWidget = Named<CFreehandPaintWidget>(pPage, "m_pPaintWidget");
+    m_pPaintWidget = dvforms::NewNamed<CFreehandPaintWidget>(pPage, "m_pPaintWidget");
     pLayout->addWidget(m_pPaintWidget, 1);
     pPage = Page(m_pStack, "PaintVertices", pLayout);
-    m_pPaintWidget_2 = Named<CFreehandPaintWidget>(pPage, "m_pPaintWidget_2");
+    m_pPaintWidget_2 = dvforms::NewNamed<CFreehandPaintWidget>(pPage, "m_pPaintWidget_2");
     pLayout->addWidget(m_pPaintWidget_2, 1);
     pPage = Page(m_pStack, "PaintVertexColors", pLayout);
     m_pwVertexColorMessage = Label(pPage, "m_pwVertexColorMessage", QStringLiteral("TextLabel"), true);
     pLayout->addWidget(m_pwVertexColorMessage);
-    m_pPaintWidget_3 = Named<CFreehandPaintWidget>(pPage, "m_pPaintWidget_3");
+    m_pPaintWidget_3 = dvforms::NewNamed<CFreehandPaintWidget>(pPage, "m_pPaintWidget_3");
     pLayout->addWidget(m_pPaintWidget_3, 1);
 
     // Page 3: bend.
@@ -163,7 +156,7 @@ void Ui_CFreehandWidget::setupUi(QWidget* pPanel)
     m_pwBendBrushCurvature = BendSlider(pPage, "m_pwBendBrushCurvature");
     pBendForm->addRow(m_pwBendCurvatureLabel, m_pwBendBrushCurvature);
     m_pwBendRotateLabel = Label(pPage, "m_pwBendRotateLabel", QStringLiteral("Rotate gizmo"), false);
-    m_pwBendGizmo = Named<QCheckBox>(pPage, "m_pwBendGizmo");
+    m_pwBendGizmo = dvforms::NewNamed<QCheckBox>(pPage, "m_pwBendGizmo");
     pBendForm->addRow(m_pwBendRotateLabel, m_pwBendGizmo);
     pLayout->addLayout(pBendForm);
     auto* pIndexRow = new QHBoxLayout();
@@ -214,23 +207,23 @@ void Ui_CFreehandWidget::setupUi(QWidget* pPanel)
 
     // Page 5: vertex editing.
     pPage = Page(m_pStack, "VertexEdit", pLayout);
-    m_pwVertexSoftSelection = Named<QCheckBox>(pPage, "m_pwVertexSoftSelection");
+    m_pwVertexSoftSelection = dvforms::NewNamed<QCheckBox>(pPage, "m_pwVertexSoftSelection");
     m_pwVertexSoftSelection->setText(QStringLiteral("Soft-Selection"));
     pLayout->addWidget(m_pwVertexSoftSelection);
     auto* pVertexForm = new QFormLayout();
     pVertexForm->setSpacing(4);
-    m_pwVertexFalloffDistance = Named<QDoubleSpinBox>(pPage, "m_pwVertexFalloffDistance");
+    m_pwVertexFalloffDistance = dvforms::NewNamed<QDoubleSpinBox>(pPage, "m_pwVertexFalloffDistance");
     m_pwVertexFalloffDistance->setDecimals(4);
     m_pwVertexFalloffDistance->setRange(0.0, 100000.0);
     m_pwVertexFalloffDistance->setSingleStep(0.01);
     m_pwVertexFalloffDistance->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
     pVertexForm->addRow(QStringLiteral("Falloff distance"), m_pwVertexFalloffDistance);
-    m_pwVertexFalloffCurve = Named<QComboBox>(pPage, "m_pwVertexFalloffCurve");
+    m_pwVertexFalloffCurve = dvforms::NewNamed<QComboBox>(pPage, "m_pwVertexFalloffCurve");
     m_pwVertexFalloffCurve->addItems({QStringLiteral("S-Curve"), QStringLiteral("Linear"),
                                       QStringLiteral("Sharp"), QStringLiteral("Round"),
                                       QStringLiteral("Constant")});
     pVertexForm->addRow(QStringLiteral("Falloff curve"), m_pwVertexFalloffCurve);
-    m_pwVertexSkin = Named<QComboBox>(pPage, "m_pwVertexSkin");
+    m_pwVertexSkin = dvforms::NewNamed<QComboBox>(pPage, "m_pwVertexSkin");
     pVertexForm->addRow(QStringLiteral("Skin"), m_pwVertexSkin);
     pLayout->addLayout(pVertexForm);
     auto* pClearRow = new QHBoxLayout();
@@ -243,7 +236,7 @@ void Ui_CFreehandWidget::setupUi(QWidget* pPanel)
     pLayout->addWidget(m_pwVertexEditMessage);
     m_pwVertexSelectedGroup =
         Group(pPage, "m_pwVertexSelectedGroup", QStringLiteral("Selected vertex"), pGroupLayout);
-    m_pwVertexReport = Named<QTextEdit>(m_pwVertexSelectedGroup, "m_pwVertexReport");
+    m_pwVertexReport = dvforms::NewNamed<QTextEdit>(m_pwVertexSelectedGroup, "m_pwVertexReport");
     m_pwVertexReport->setReadOnly(true);
     pGroupLayout->addWidget(m_pwVertexReport);
     pLayout->addWidget(m_pwVertexSelectedGroup, 1);
@@ -259,7 +252,7 @@ void Ui_CFreehandWidget::setupUi(QWidget* pPanel)
     pLayout->addWidget(m_pwNextClickID);
     pLayout->addWidget(
         Label(pPage, "m_pwClickListLabel", QStringLiteral("Selected node's click placements:"), false));
-    m_pwClickList = Named<QListWidget>(pPage, "m_pwClickList");
+    m_pwClickList = dvforms::NewNamed<QListWidget>(pPage, "m_pwClickList");
     m_pwClickList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     pLayout->addWidget(m_pwClickList, 1);
     auto* pSelectedRow = new QHBoxLayout();

@@ -1,8 +1,8 @@
 #include "ui/properties/CMessagePane.h"
-
 #include "ui_CMessagePane.h"
 
 #include "ui/dialogs/MessageIcons.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "model/base/CDravolithBaseObject.h"
 #include "model/document/CMessageReporter.h"
@@ -95,21 +95,17 @@ int CMessagePane::Refill()
         auto* pRowBox = new QHBoxLayout(pRow);
         pRowBox->setContentsMargins(0, 0, 0, 0);
         pRowBox->setSpacing(2);
-        auto* pIcon = new QLabel(pRow);
-        pIcon->setObjectName(QStringLiteral("Icon"));
+        auto* pIcon = dvforms::NewNamed<QLabel>(pRow, "Icon");
         pIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        auto* pMessage = new QWidget(pRow);
-        pMessage->setObjectName(QStringLiteral("Message"));
+        auto* pMessage = dvforms::NewNamed<QWidget>(pRow, "Message");
         auto* pMessageBox = new QHBoxLayout(pMessage);
         pMessageBox->setContentsMargins(8, 4, 8, 4);
         pMessageBox->setSpacing(4);
         pMessageBox->setAlignment(Qt::AlignCenter);
-        auto* pText = new QLabel(strKey.mid(1), pMessage);
-        pText->setObjectName(QStringLiteral("Text"));
+        auto* pText = dvforms::Named(new QLabel(strKey.mid(1), pMessage), "Text");
         pText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         pText->setWordWrap(true);
-        auto* pCount = new QLabel(pMessage);
-        pCount->setObjectName(QStringLiteral("Count"));
+        auto* pCount = dvforms::NewNamed<QLabel>(pMessage, "Count");
         pCount->setMinimumWidth(20);
         pCount->setAlignment(Qt::AlignRight | Qt::AlignTop);
         if (setObjects.size() > 1)

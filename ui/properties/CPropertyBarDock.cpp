@@ -2,6 +2,7 @@
 #include "ui/properties/CPropertyPage.h"
 #include "ui/properties/CScrollableToolbox.h"
 #include "ui/widgets/CFlowLayout.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "framework/OrlSysApp.h"
 #include "model/generator/CGenerator.h"
@@ -84,8 +85,7 @@ CPropertyBar::CPropertyBar(QWidget* pParent) : QDockWidget(pParent)
     m_pToolbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     m_pPage = std::make_unique<CPropertyPage>(m_pToolbox, true, true);
     BuildStartPanel(pMain);
-    m_pFreehandWidget = new QWidget(pMain);
-    m_pFreehandWidget->setObjectName("Freehand");
+    m_pFreehandWidget = dvforms::NewNamed<QWidget>(pMain, "Freehand");
     m_pFreehandWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pFreehandWidget->hide();
 
@@ -118,8 +118,7 @@ void CPropertyBar::SetFreehandWidget(QWidget* pWidget)
 
 void CPropertyBar::BuildRibbon(QWidget* pMain)
 {
-    m_pRibbon = new QWidget(this);
-    m_pRibbon->setObjectName("Ribbon");
+    m_pRibbon = dvforms::NewNamed<QWidget>(this, "Ribbon");
     m_pRibbon->setContentsMargins(0, 0, 0, 0);
     m_pRibbon->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* pRibbonLayout = new QHBoxLayout(m_pRibbon);
@@ -135,8 +134,7 @@ void CPropertyBar::BuildRibbon(QWidget* pMain)
     const QString strIcons = DataFolder("Tree Window ToolBar");
     auto fnMode = [&](const char* pText, const char* pName, const char* pIcon, const char* pTip)
     {
-        auto* pButton = new QPushButton(QString::fromLatin1(pText), m_pRibbon);
-        pButton->setObjectName(pName);
+        auto* pButton = dvforms::Named(new QPushButton(QString::fromLatin1(pText), m_pRibbon), pName);
         pButton->setIcon(QIcon(strIcons + QString::fromLatin1(pIcon)));
         pButton->setToolTip(QString::fromLatin1(pTip));
         pButton->setFlat(true);
@@ -187,15 +185,13 @@ void CPropertyBar::BuildFilterArea(QWidget* pMain)
     m_pFilterString->setPlaceholderText(QStringLiteral("Search properties..."));
     m_pFilterString->setObjectName("m_pFilterString");
     connect(m_pFilterString, &QLineEdit::textEdited, this, &CPropertyBar::SlotFilterChanged);
-    auto* pIcon = new QLabel(m_pFilterString);
-    pIcon->setObjectName("FilterIcon");
+    auto* pIcon = dvforms::NewNamed<QLabel>(m_pFilterString, "FilterIcon");
     // The icon lies over the field's left end: it paints no background of its own over the field, and the
     // text starts after it.
     pIcon->setStyleSheet(QStringLiteral("background: transparent;"));
     pIcon->adjustSize();
     m_pFilterString->setTextMargins(pIcon->width() + 2, 0, 0, 0);
-    m_pClearButton = new QToolButton(pMain);
-    m_pClearButton->setObjectName("pClearFilterString");
+    m_pClearButton = dvforms::NewNamed<QToolButton>(pMain, "pClearFilterString");
     m_pClearButton->setFocusPolicy(Qt::NoFocus);
     m_pClearButton->setText(QStringLiteral("x"));
     m_pClearButton->setToolTip(QStringLiteral("Clear the search"));
@@ -207,8 +203,7 @@ void CPropertyBar::BuildFilterArea(QWidget* pMain)
 
 void CPropertyBar::BuildStartPanel(QWidget* pMain)
 {
-    m_pSimpleWidget = new QWidget(pMain);
-    m_pSimpleWidget->setObjectName("SimpleWidget");
+    m_pSimpleWidget = dvforms::NewNamed<QWidget>(pMain, "SimpleWidget");
     m_pSimpleWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pSimpleWidget->setContentsMargins(0, 0, 0, 0);
     auto* pLayout = new QVBoxLayout(m_pSimpleWidget);
@@ -219,8 +214,8 @@ void CPropertyBar::BuildStartPanel(QWidget* pMain)
         auto* pGrid = new QGridLayout(pGroup);
         for (const SStartButton& sButton : lButtons)
         {
-            auto* pButton = new QPushButton(QString::fromLatin1(sButton.m_pText), pGroup);
-            pButton->setObjectName("SimpleModeButton");
+            auto* pButton = dvforms::Named(new QPushButton(QString::fromLatin1(sButton.m_pText), pGroup),
+                                           "SimpleModeButton");
             pButton->setFocusPolicy(Qt::NoFocus);
             pButton->setIconSize(QSize(22, 25));
             pButton->setIcon(QIcon(strIcons + QString::fromLatin1(sButton.m_pIcon)));

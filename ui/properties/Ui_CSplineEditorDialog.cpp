@@ -3,6 +3,7 @@
 #include "ui/widgets/CBezierSplineEditor.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CNoWheelComboBox.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,35 +69,29 @@ void Ui_CSplineEditorDialog::setupUi(QWidget* pDialog)
         pDialog->setObjectName(QStringLiteral("SplineEditorDialog"));
     pDialog->resize(538, 332);
 
-    verticalLayout = new QVBoxLayout(pDialog);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout = dvforms::NewNamed<QVBoxLayout>(pDialog, "verticalLayout");
     verticalLayout->setSpacing(4);
     verticalLayout->setContentsMargins(4, 4, 4, 4);
 
-    horizontalLayout_2 = new QHBoxLayout();
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2 = dvforms::Named(new QHBoxLayout(), "horizontalLayout_2");
     horizontalLayout_2->setSpacing(4);
 
-    m_pParentLabel = new QLabel(pDialog);
-    m_pParentLabel->setObjectName(QStringLiteral("m_pParentLabel"));
+    m_pParentLabel = dvforms::NewNamed<QLabel>(pDialog, "m_pParentLabel");
     horizontalLayout_2->addWidget(m_pParentLabel);
 
-    m_pwParent = new CNoWheelComboBox(pDialog);
-    m_pwParent->setObjectName(QStringLiteral("m_pwParent"));
+    m_pwParent = dvforms::NewNamed<CNoWheelComboBox>(pDialog, "m_pwParent");
     m_pwParent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pwParent->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     horizontalLayout_2->addWidget(m_pwParent);
 
-    m_pDraw = new QPushButton(pDialog);
-    m_pDraw->setObjectName(QStringLiteral("m_pDraw"));
+    m_pDraw = dvforms::NewNamed<QPushButton>(pDialog, "m_pDraw");
     m_pDraw->setCheckable(true);
     horizontalLayout_2->addWidget(m_pDraw);
 
     horizontalSpacer = new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Minimum);
     horizontalLayout_2->addItem(horizontalSpacer);
 
-    m_pwPresets = new CNoWheelComboBox(pDialog);
-    m_pwPresets->setObjectName(QStringLiteral("m_pwPresets"));
+    m_pwPresets = dvforms::NewNamed<CNoWheelComboBox>(pDialog, "m_pwPresets");
     m_pwPresets->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pwPresets->setMaxVisibleItems(40);
     m_pwPresets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -109,31 +104,25 @@ void Ui_CSplineEditorDialog::setupUi(QWidget* pDialog)
             QString());
     horizontalLayout_2->addWidget(m_pwPresets);
 
-    label_3 = new QLabel(pDialog);
-    label_3->setObjectName(QStringLiteral("label_3"));
+    label_3 = dvforms::NewNamed<QLabel>(pDialog, "label_3");
     horizontalLayout_2->addWidget(label_3);
-    m_pwX = new CDoubleSpinBox(pDialog);
-    m_pwX->setObjectName(QStringLiteral("m_pwX"));
+    m_pwX = dvforms::NewNamed<CDoubleSpinBox>(pDialog, "m_pwX");
     SetUpField(m_pwX);
     horizontalLayout_2->addWidget(m_pwX);
 
-    label_4 = new QLabel(pDialog);
-    label_4->setObjectName(QStringLiteral("label_4"));
+    label_4 = dvforms::NewNamed<QLabel>(pDialog, "label_4");
     horizontalLayout_2->addWidget(label_4);
-    m_pwY = new CDoubleSpinBox(pDialog);
-    m_pwY->setObjectName(QStringLiteral("m_pwY"));
+    m_pwY = dvforms::NewNamed<CDoubleSpinBox>(pDialog, "m_pwY");
     SetUpField(m_pwY);
     horizontalLayout_2->addWidget(m_pwY);
 
-    m_pwPin = new QPushButton(pDialog);
-    m_pwPin->setObjectName(QStringLiteral("m_pwPin"));
+    m_pwPin = dvforms::NewNamed<QPushButton>(pDialog, "m_pwPin");
     m_pwPin->setCheckable(true);
     horizontalLayout_2->addWidget(m_pwPin);
 
     verticalLayout->addLayout(horizontalLayout_2);
 
-    m_pwEditor = new CBezierSplineEditor(pDialog);
-    m_pwEditor->setObjectName(QStringLiteral("m_pwEditor"));
+    m_pwEditor = dvforms::NewNamed<CBezierSplineEditor>(pDialog, "m_pwEditor");
     m_pwEditor->setMinimumSize(100, 100);
     verticalLayout->addWidget(m_pwEditor, 1);
 

@@ -3,6 +3,7 @@
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CSmartSlider.h"
 #include "ui/widgets/CThumbWheel.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -17,8 +18,7 @@ namespace
 {
 QLabel* Label(QWidget* pParent, const char* pName)
 {
-    auto* pLabel = new QLabel(pParent);
-    pLabel->setObjectName(QString::fromLatin1(pName));
+    auto* pLabel = dvforms::NewNamed<QLabel>(pParent, pName);
     pLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return pLabel;
@@ -26,8 +26,7 @@ QLabel* Label(QWidget* pParent, const char* pName)
 
 QFormLayout* Form(const char* pName)
 {
-    auto* pForm = new QFormLayout();
-    pForm->setObjectName(QString::fromLatin1(pName));
+    auto* pForm = dvforms::Named(new QFormLayout(), pName);
     pForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pForm->setHorizontalSpacing(4);
     pForm->setVerticalSpacing(4);
@@ -38,14 +37,11 @@ QFormLayout* Form(const char* pName)
 QHBoxLayout* WheelRow(QWidget* pParent, const char* pName, CThumbWheel*& pWheel, const char* pWheelName,
                       CDoubleSpinBox*& pField, const char* pFieldName)
 {
-    auto* pRow = new QHBoxLayout();
-    pRow->setObjectName(QString::fromLatin1(pName));
+    auto* pRow = dvforms::Named(new QHBoxLayout(), pName);
     pRow->setSpacing(4);
-    pWheel = new CThumbWheel(pParent);
-    pWheel->setObjectName(QString::fromLatin1(pWheelName));
+    pWheel = dvforms::NewNamed<CThumbWheel>(pParent, pWheelName);
     pRow->addWidget(pWheel, 1);
-    pField = new CDoubleSpinBox(pParent);
-    pField->setObjectName(QString::fromLatin1(pFieldName));
+    pField = dvforms::NewNamed<CDoubleSpinBox>(pParent, pFieldName);
     pRow->addWidget(pField);
     return pRow;
 }
@@ -57,8 +53,7 @@ void Ui_CVarianceSettingsDialog::setupUi(QWidget* pDialog)
         pDialog->setObjectName(QStringLiteral("CVarianceSettingsDialog"));
     pDialog->resize(286, 203);
 
-    verticalLayout = new QVBoxLayout(pDialog);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout = dvforms::NewNamed<QVBoxLayout>(pDialog, "verticalLayout");
     verticalLayout->setSpacing(4);
     verticalLayout->setContentsMargins(4, 4, 4, 4);
 
@@ -68,14 +63,12 @@ void Ui_CVarianceSettingsDialog::setupUi(QWidget* pDialog)
                                   m_pwVariance, "m_pwVariance");
     formLayout->addRow(label_5, horizontalLayout_4);
     label_6 = Label(pDialog, "label_6");
-    m_pwDistribution = new QComboBox(pDialog);
-    m_pwDistribution->setObjectName(QStringLiteral("m_pwDistribution"));
+    m_pwDistribution = dvforms::NewNamed<QComboBox>(pDialog, "m_pwDistribution");
     m_pwDistribution->addItem(QString());
     m_pwDistribution->addItem(QString());
     formLayout->addRow(label_6, m_pwDistribution);
     label_7 = Label(pDialog, "label_7");
-    m_pwFavorOutliers = new QSlider(pDialog);
-    m_pwFavorOutliers->setObjectName(QStringLiteral("m_pwFavorOutliers"));
+    m_pwFavorOutliers = dvforms::NewNamed<QSlider>(pDialog, "m_pwFavorOutliers");
     m_pwFavorOutliers->setOrientation(Qt::Horizontal);
     m_pwFavorOutliers->setRange(0, 999);
     formLayout->addRow(label_7, m_pwFavorOutliers);
@@ -84,17 +77,14 @@ void Ui_CVarianceSettingsDialog::setupUi(QWidget* pDialog)
     verticalSpacer = new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding);
     verticalLayout->addItem(verticalSpacer);
 
-    groupBox = new QGroupBox(pDialog);
-    groupBox->setObjectName(QStringLiteral("groupBox"));
+    groupBox = dvforms::NewNamed<QGroupBox>(pDialog, "groupBox");
     formLayout_2 = Form("formLayout_2");
     formLayout_2->setContentsMargins(4, 4, 4, 4);
     groupBox->setLayout(formLayout_2);
     label = Label(groupBox, "label");
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout = dvforms::Named(new QHBoxLayout(), "horizontalLayout");
     horizontalLayout->setSpacing(4);
-    m_pwCohesion = new CClickSlider(groupBox);
-    m_pwCohesion->setObjectName(QStringLiteral("m_pwCohesion"));
+    m_pwCohesion = dvforms::NewNamed<CClickSlider>(groupBox, "m_pwCohesion");
     m_pwCohesion->setOrientation(Qt::Horizontal);
     m_pwCohesion->setRange(0, 999);
     horizontalLayout->addWidget(m_pwCohesion, 1);

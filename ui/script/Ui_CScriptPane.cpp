@@ -2,8 +2,8 @@
 
 #include "ui/properties/CScrollableToolbox.h"
 #include "ui/widgets/CCodeEdit.h"
+#include "ui/widgets/FormBuilder.h"
 
-#include <QCoreApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +16,7 @@ namespace
 {
 QPushButton* NewButton(QWidget* pParent, const char* pszName, bool bCheckable, bool bChecked)
 {
-    auto* pButton = new QPushButton(pParent);
-    pButton->setObjectName(QString::fromLatin1(pszName));
+    auto* pButton = dvforms::NewNamed<QPushButton>(pParent, pszName);
     pButton->setCheckable(bCheckable);
     pButton->setChecked(bChecked);
     return pButton;
@@ -29,17 +28,13 @@ void Ui_CScriptPane::setupUi(QDockWidget* pPane)
     if (pPane->objectName().isEmpty())
         pPane->setObjectName(QStringLiteral("CScriptPane"));
     pPane->resize(463, 561);
-    dockWidgetContents = new QWidget();
-    dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
-    verticalLayout = new QVBoxLayout(dockWidgetContents);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    dockWidgetContents = dvforms::Named(new QWidget(), "dockWidgetContents");
+    verticalLayout = dvforms::NewNamed<QVBoxLayout>(dockWidgetContents, "verticalLayout");
     verticalLayout->setSpacing(5);
     verticalLayout->setContentsMargins(5, 5, 5, 5);
 
-    m_pToolbar = new QWidget(dockWidgetContents);
-    m_pToolbar->setObjectName(QStringLiteral("m_pToolbar"));
-    horizontalLayout = new QHBoxLayout(m_pToolbar);
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_pToolbar = dvforms::NewNamed<QWidget>(dockWidgetContents, "m_pToolbar");
+    horizontalLayout = dvforms::NewNamed<QHBoxLayout>(m_pToolbar, "horizontalLayout");
     horizontalLayout->setSpacing(0);
     horizontalLayout->setContentsMargins(0, 0, 0, 0);
     m_pConfigure = NewButton(m_pToolbar, "m_pConfigure", true, true);
@@ -58,27 +53,23 @@ void Ui_CScriptPane::setupUi(QDockWidget* pPane)
     horizontalLayout->addWidget(m_pHelp);
     verticalLayout->addWidget(m_pToolbar);
 
-    m_pErrors = new QLabel(dockWidgetContents);
-    m_pErrors->setObjectName(QStringLiteral("m_pErrors"));
+    m_pErrors = dvforms::NewNamed<QLabel>(dockWidgetContents, "m_pErrors");
     // Errors read as errors in every theme.
     m_pErrors->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
     verticalLayout->addWidget(m_pErrors);
 
-    m_pSplitter = new QSplitter(dockWidgetContents);
-    m_pSplitter->setObjectName(QStringLiteral("m_pSplitter"));
+    m_pSplitter = dvforms::NewNamed<QSplitter>(dockWidgetContents, "m_pSplitter");
     m_pSplitter->setOrientation(Qt::Vertical);
     m_pSplitter->setHandleWidth(5);
     m_pSplitter->setChildrenCollapsible(false);
-    m_pScript = new CCodeEdit(m_pSplitter);
-    m_pScript->setObjectName(QStringLiteral("m_pScript"));
+    m_pScript = dvforms::NewNamed<CCodeEdit>(m_pSplitter, "m_pScript");
     QSizePolicy cPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     cPolicy.setHorizontalStretch(0);
     cPolicy.setVerticalStretch(0);
     m_pScript->setSizePolicy(cPolicy);
     m_pScript->setTabStopDistance(80);
     m_pSplitter->addWidget(m_pScript);
-    m_pToolbox = new CScrollableToolbox(m_pSplitter);
-    m_pToolbox->setObjectName(QStringLiteral("m_pToolbox"));
+    m_pToolbox = dvforms::NewNamed<CScrollableToolbox>(m_pSplitter, "m_pToolbox");
     m_pSplitter->addWidget(m_pToolbox);
     verticalLayout->addWidget(m_pSplitter);
     verticalLayout->setStretch(2, 1);
@@ -89,7 +80,7 @@ void Ui_CScriptPane::setupUi(QDockWidget* pPane)
 
 void Ui_CScriptPane::retranslateUi(QDockWidget* pPane)
 {
-    const auto Tr = [](const char* pszText) { return QCoreApplication::translate("CScriptPane", pszText); };
+    const dvforms::CFormText Tr("CScriptPane");
     pPane->setWindowTitle(Tr("Rules (BETA)"));
     m_pConfigure->setText(Tr("Edit Rules"));
     m_pDisabled->setText(Tr("Disabled"));

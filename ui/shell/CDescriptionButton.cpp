@@ -1,5 +1,7 @@
 #include "ui/shell/CDescriptionButton.h"
 
+#include "ui/widgets/FormBuilder.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
@@ -15,11 +17,9 @@ CDescriptionButton::CDescriptionButton(QWidget* pParent) : QPushButton(pParent)
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(3);
     pLayout->setSizeConstraint(QLayout::SetMinimumSize);
-    m_pText = new QLabel(this);
-    m_pText->setObjectName(QStringLiteral("text"));
+    m_pText = dvforms::NewNamed<QLabel>(this, "text");
     m_pText->setWordWrap(false);
-    m_pDescription = new QLabel(this);
-    m_pDescription->setObjectName(QStringLiteral("description"));
+    m_pDescription = dvforms::NewNamed<QLabel>(this, "description");
     m_pDescription->setWordWrap(true);
     pLayout->addWidget(m_pText);
     pLayout->addWidget(m_pDescription);

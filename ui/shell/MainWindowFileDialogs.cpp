@@ -4,6 +4,7 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/dialogs/COpenDialog.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "framework/OrlString.h"
 
@@ -190,8 +191,7 @@ QString MainWindow::GetSaveFilename(QWidget* pParent, const QString& strCaption,
         findChild<QFileDialog*>(QStringLiteral("SaveFileDialog"), Qt::FindDirectChildrenOnly);
     if (pDialog == nullptr)
     {
-        pDialog = new QFileDialog(this);
-        pDialog->setObjectName(QStringLiteral("SaveFileDialog"));
+        pDialog = dvforms::NewNamed<QFileDialog>(this, "SaveFileDialog");
     }
     pDialog->setWindowTitle(strCaption);
     pDialog->setOptions(eOptions);

@@ -2,6 +2,7 @@
 // groups, the help search, the maker's links, the about box and the update check.
 #include "ui/shell/CHelpLinks.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -27,9 +28,9 @@ const char* const c_pszReplyCut = "dvUpdateCut";
 
 QDialog* NewFormDialog(QWidget* pParent, const char* pszName, const QString& strTitle, const QSize& cSize)
 {
-    QDialog* pDialog =
-        new QDialog(pParent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    pDialog->setObjectName(QString::fromLatin1(pszName));
+    QDialog* pDialog = dvforms::Named(
+        new QDialog(pParent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+        pszName);
     pDialog->setWindowTitle(strTitle);
     pDialog->setWindowIcon(QIcon(QStringLiteral(":/APP_ICON")));
     pDialog->resize(cSize);
@@ -46,8 +47,7 @@ QString Link(const QString& strAddress, const QString& strText)
 
 QLabel* MainWindow::NewLinkLabel(QWidget* pParent, const char* pszName, bool bWrap)
 {
-    QLabel* pLabel = new QLabel(pParent);
-    pLabel->setObjectName(QString::fromLatin1(pszName));
+    QLabel* pLabel = dvforms::NewNamed<QLabel>(pParent, pszName);
     pLabel->setTextFormat(Qt::RichText);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pLabel->setWordWrap(bWrap);
@@ -201,8 +201,7 @@ void MainWindow::SlotAbout()
     QVBoxLayout* pLayout = new QVBoxLayout(pDialog);
     pLayout->setSpacing(4);
     pLayout->setContentsMargins(4, 4, 4, 4);
-    QLabel* pVersion = new QLabel(pDialog);
-    pVersion->setObjectName(QStringLiteral("m_pwVersionLabel"));
+    QLabel* pVersion = dvforms::NewNamed<QLabel>(pDialog, "m_pwVersionLabel");
     QFont cVersionFont = pVersion->font();
     cVersionFont.setPointSize(18);
     cVersionFont.setBold(true);
@@ -227,8 +226,8 @@ void MainWindow::SlotAbout()
                       QStringLiteral("store"))));
     pLayout->addWidget(pText, 1);
 
-    QDialogButtonBox* pButtons = new QDialogButtonBox(QDialogButtonBox::Close, pDialog);
-    pButtons->setObjectName(QStringLiteral("buttonBox"));
+    QDialogButtonBox* pButtons =
+        dvforms::Named(new QDialogButtonBox(QDialogButtonBox::Close, pDialog), "buttonBox");
     connect(pButtons, &QDialogButtonBox::clicked, pDialog, &QDialog::reject);
     pLayout->addWidget(pButtons);
 
@@ -345,8 +344,8 @@ void MainWindow::ShowUpdatesFound()
             "<p>Do you wish to download them now?</p>")
             .arg(strChanges.toHtmlEscaped()));
     pLayout->addWidget(pLabel);
-    QDialogButtonBox* pButtons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, pDialog);
-    pButtons->setObjectName(QStringLiteral("buttonBox"));
+    QDialogButtonBox* pButtons = dvforms::Named(
+        new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, pDialog), "buttonBox");
     connect(pButtons, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
     connect(pButtons, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
     pLayout->addWidget(pButtons);

@@ -26,6 +26,7 @@
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
 #include "ui/widgets/CMiniColorDialog.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include "framework/Orl3dCamera.h"
 
@@ -73,8 +74,7 @@ void MainWindow::ConstructInteractive()
 
     // The document area in place of the form's: tabbed, with closable tabs that do not expand and no base
     // line; it fills the window, and the bottom corners belong to the side docks.
-    CMdiAreaWithImage* pArea = new CMdiAreaWithImage(this);
-    pArea->setObjectName(QStringLiteral("mdiArea"));
+    CMdiAreaWithImage* pArea = dvforms::NewNamed<CMdiAreaWithImage>(this, "mdiArea");
     mdiArea = pArea;
     pArea->setFrameShape(QFrame::StyledPanel);
     pArea->setViewMode(QMdiArea::TabbedView);
@@ -101,8 +101,7 @@ void MainWindow::ConstructInteractive()
     }
 
     // The menu bar with the help search at its right.
-    QWidget* pWrapper = new QWidget(this);
-    pWrapper->setObjectName("MenuWrapper");
+    QWidget* pWrapper = dvforms::NewNamed<QWidget>(this, "MenuWrapper");
     QHBoxLayout* pWrapperLayout = new QHBoxLayout(pWrapper);
     pWrapperLayout->setContentsMargins(1, 1, 1, 1);
     pWrapperLayout->addWidget(Ui::MainWindow::menuBar, 1);
@@ -267,8 +266,7 @@ void MainWindow::ArrangeDocks()
                 findChild<COptimalMeshDialog*>(QStringLiteral("CutoutEditor"), Qt::FindDirectChildrenOnly);
             if (pEditor == nullptr)
             {
-                pEditor = new COptimalMeshDialog(this);
-                pEditor->setObjectName(QStringLiteral("CutoutEditor"));
+                pEditor = dvforms::NewNamed<COptimalMeshDialog>(this, "CutoutEditor");
             }
             pEditor->SetModel(pModel);
             pEditor->Show(pModel->GetAssets(), pMesh);
@@ -289,8 +287,7 @@ void MainWindow::ArrangeDocks()
     connect(m_pDisplacementPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
     Toggle(actionDisplacements);
 
-    m_pTimelineDock = new CTimelineDockWidget(this);
-    m_pTimelineDock->setObjectName("dockTimeline");
+    m_pTimelineDock = dvforms::NewNamed<CTimelineDockWidget>(this, "dockTimeline");
     m_pTimelineDock->SetHost({[this]() -> CFbxWrapper*
                               {
                                   CTreeWindow* pWindow = dynamic_cast<CTreeWindow*>(GetActiveDisplaySystem());

@@ -1,8 +1,9 @@
 #include "ui/shell/Ui_AppPreferences.h"
 
+#include "ui/widgets/FormBuilder.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -19,22 +20,11 @@
 
 namespace
 {
-QString Tr(const char* szText)
-{
-    return QCoreApplication::translate("AppPreferences", szText, nullptr);
-}
-
-template <class TWidget>
-TWidget* NewWidget(QWidget* pParent, const char* szName)
-{
-    auto* pWidget = new TWidget(pParent);
-    pWidget->setObjectName(QString::fromLatin1(szName));
-    return pWidget;
-}
+constexpr dvforms::CFormText Tr("AppPreferences");
 
 QComboBox* NewList(QWidget* pParent, const char* szName, std::initializer_list<const char*> lItems)
 {
-    auto* pList = NewWidget<QComboBox>(pParent, szName);
+    auto* pList = dvforms::NewNamed<QComboBox>(pParent, szName);
     for (const char* szItem : lItems)
         pList->addItem(Tr(szItem));
     return pList;
@@ -42,24 +32,16 @@ QComboBox* NewList(QWidget* pParent, const char* szName, std::initializer_list<c
 
 QDoubleSpinBox* NewNumber(QWidget* pParent, const char* szName, double dMaximum)
 {
-    auto* pNumber = NewWidget<QDoubleSpinBox>(pParent, szName);
+    auto* pNumber = dvforms::NewNamed<QDoubleSpinBox>(pParent, szName);
     pNumber->setDecimals(2);
     pNumber->setRange(0.0, dMaximum);
     pNumber->setSingleStep(0.1);
     return pNumber;
 }
 
-QFormLayout* NewRows(QWidget* pParent)
-{
-    auto* pRows = new QFormLayout(pParent);
-    pRows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    pRows->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return pRows;
-}
-
 QGroupBox* NewGroup(QWidget* pParent, const char* szName, const char* szTitle)
 {
-    auto* pGroup = NewWidget<QGroupBox>(pParent, szName);
+    auto* pGroup = dvforms::NewNamed<QGroupBox>(pParent, szName);
     pGroup->setTitle(Tr(szTitle));
     return pGroup;
 }
@@ -69,10 +51,10 @@ QWidget* NewPage(QTabWidget* pTabs, const char* szName, QFormLayout*& pRows,
                  std::initializer_list<QWidget*> lBelow, QPushButton*& pReset, const char* szResetName,
                  const char* szResetText)
 {
-    auto* pPage = NewWidget<QWidget>(pTabs, szName);
+    auto* pPage = dvforms::NewNamed<QWidget>(pTabs, szName);
     auto* pColumn = new QVBoxLayout(pPage);
     auto* pRowsHolder = new QWidget(pPage);
-    pRows = NewRows(pRowsHolder);
+    pRows = dvforms::NewFormRows(pRowsHolder);
     pRows->setContentsMargins(0, 0, 0, 0);
     pColumn->addWidget(pRowsHolder);
     for (QWidget* pBelow : lBelow)
@@ -82,7 +64,7 @@ QWidget* NewPage(QTabWidget* pTabs, const char* szName, QFormLayout*& pRows,
     }
     pColumn->addStretch(1);
     auto* pFoot = new QHBoxLayout();
-    pReset = NewWidget<QPushButton>(pPage, szResetName);
+    pReset = dvforms::NewNamed<QPushButton>(pPage, szResetName);
     pReset->setText(Tr(szResetText));
     pReset->setAutoDefault(false);
     pFoot->addWidget(pReset);
@@ -101,14 +83,14 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
     pDialog->setSizeGripEnabled(false);
     pDialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     auto* pColumn = new QVBoxLayout(pDialog);
-    tabWidget = NewWidget<QTabWidget>(pDialog, "tabWidget");
+    tabWidget = dvforms::NewNamed<QTabWidget>(pDialog, "tabWidget");
     pColumn->addWidget(tabWidget);
 
     // General.
     m_pwAutosaveGroup = NewGroup(pDialog, "m_pwAutosaveGroup", "Autosave");
-    QFormLayout* pAutosave = NewRows(m_pwAutosaveGroup);
-    m_pwEnableAutosave = NewWidget<QCheckBox>(m_pwAutosaveGroup, "m_pwEnableAutosave");
-    m_pwNotifyInConsole = NewWidget<QCheckBox>(m_pwAutosaveGroup, "m_pwNotifyInConsole");
+    QFormLayout* pAutosave = dvforms::NewFormRows(m_pwAutosaveGroup);
+    m_pwEnableAutosave = dvforms::NewNamed<QCheckBox>(m_pwAutosaveGroup, "m_pwEnableAutosave");
+    m_pwNotifyInConsole = dvforms::NewNamed<QCheckBox>(m_pwAutosaveGroup, "m_pwNotifyInConsole");
     m_pwAutosaveInterval = NewNumber(m_pwAutosaveGroup, "m_pwAutosaveInterval", 1000.0);
     pAutosave->addRow(Tr("Enable"), m_pwEnableAutosave);
     pAutosave->addRow(Tr("Notify in console"), m_pwNotifyInConsole);
@@ -116,14 +98,14 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
     QFormLayout* pRows = nullptr;
     General = NewPage(tabWidget, "General", pRows, {m_pwAutosaveGroup}, pResetGeneral, "pResetGeneral",
                       "Reset General Preferences");
-    m_pwWarnAboutNodeLosses = NewWidget<QCheckBox>(General, "m_pwWarnAboutNodeLosses");
-    m_pwMultithreading = NewWidget<QCheckBox>(General, "m_pwMultithreading");
-    m_pwAlwaysUseNativeFileDialogs = NewWidget<QCheckBox>(General, "m_pwAlwaysUseNativeFileDialogs");
-    m_pDisplayScaling = NewWidget<QSlider>(General, "m_pDisplayScaling");
+    m_pwWarnAboutNodeLosses = dvforms::NewNamed<QCheckBox>(General, "m_pwWarnAboutNodeLosses");
+    m_pwMultithreading = dvforms::NewNamed<QCheckBox>(General, "m_pwMultithreading");
+    m_pwAlwaysUseNativeFileDialogs = dvforms::NewNamed<QCheckBox>(General, "m_pwAlwaysUseNativeFileDialogs");
+    m_pDisplayScaling = dvforms::NewNamed<QSlider>(General, "m_pDisplayScaling");
     m_pDisplayScaling->setOrientation(Qt::Horizontal);
     m_pDisplayScaling->setRange(0, 1000);
     m_pDisplayScaling->setPageStep(100);
-    m_pwUseBackgroundComputing = NewWidget<QCheckBox>(General, "m_pwUseBackgroundComputing");
+    m_pwUseBackgroundComputing = dvforms::NewNamed<QCheckBox>(General, "m_pwUseBackgroundComputing");
     pRows->addRow(Tr("Warn about node edit losses"), m_pwWarnAboutNodeLosses);
     pRows->addRow(Tr("Use multiple processors"), m_pwMultithreading);
     pRows->addRow(Tr("Always use native file dialogs"), m_pwAlwaysUseNativeFileDialogs);
@@ -133,10 +115,10 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
 
     // Tree Window.
     m_pwNavigationGroup = NewGroup(pDialog, "m_pwNavigationGroup", "Navigation");
-    QFormLayout* pNavigation = NewRows(m_pwNavigationGroup);
-    m_pwReversePanning = NewWidget<QCheckBox>(m_pwNavigationGroup, "m_pwReversePanning");
-    m_pwReverseRotating = NewWidget<QCheckBox>(m_pwNavigationGroup, "m_pwReverseRotating");
-    m_pwReverseZooming = NewWidget<QCheckBox>(m_pwNavigationGroup, "m_pwReverseZooming");
+    QFormLayout* pNavigation = dvforms::NewFormRows(m_pwNavigationGroup);
+    m_pwReversePanning = dvforms::NewNamed<QCheckBox>(m_pwNavigationGroup, "m_pwReversePanning");
+    m_pwReverseRotating = dvforms::NewNamed<QCheckBox>(m_pwNavigationGroup, "m_pwReverseRotating");
+    m_pwReverseZooming = dvforms::NewNamed<QCheckBox>(m_pwNavigationGroup, "m_pwReverseZooming");
     m_pwControlScheme =
         NewList(m_pwNavigationGroup, "m_pwControlScheme", {"Default", "Autodesk Maya", "Autodesk 3ds Max"});
     pNavigation->addRow(Tr("Reverse panning"), m_pwReversePanning);
@@ -145,7 +127,7 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
     pNavigation->addRow(Tr("Control scheme"), m_pwControlScheme);
     TreeWindow = NewPage(tabWidget, "TreeWindow", pRows, {m_pwNavigationGroup}, m_pResetTreeWindow,
                          "m_pResetTreeWindow", "Reset Tree Window Preferences");
-    m_pwHighlightGeneratorsNodes = NewWidget<QCheckBox>(TreeWindow, "m_pwHighlightGeneratorsNodes");
+    m_pwHighlightGeneratorsNodes = dvforms::NewNamed<QCheckBox>(TreeWindow, "m_pwHighlightGeneratorsNodes");
     m_pHeightIndicator = NewList(TreeWindow, "m_pHeightIndicator",
                                  {"Kilometer", "Meter", "Centimeter", "Mile", "Yard", "Foot", "Inch"});
     m_pwTexelDensityTarget = NewNumber(TreeWindow, "m_pwTexelDensityTarget", 65536.0);
@@ -160,11 +142,11 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
     PropertyBar = NewPage(tabWidget, "PropertyBar", pRows, {}, pResetPropertyBar, "pResetPropertyBar",
                           "Reset Property Bar Preferences");
     m_pwGroupClick = NewList(PropertyBar, "m_pwGroupClick", {"Reveals", "Slams to top"});
-    m_pwSmoothScrolling = NewWidget<QCheckBox>(PropertyBar, "m_pwSmoothScrolling");
-    m_pwUseGroupStacking = NewWidget<QCheckBox>(PropertyBar, "m_pwUseGroupStacking");
-    m_pwSlidersLabel = NewWidget<QLabel>(PropertyBar, "m_pwSlidersLabel");
+    m_pwSmoothScrolling = dvforms::NewNamed<QCheckBox>(PropertyBar, "m_pwSmoothScrolling");
+    m_pwUseGroupStacking = dvforms::NewNamed<QCheckBox>(PropertyBar, "m_pwUseGroupStacking");
+    m_pwSlidersLabel = dvforms::NewNamed<QLabel>(PropertyBar, "m_pwSlidersLabel");
     m_pwSlidersLabel->setText(Tr("Use sliders where possible"));
-    m_pwUseSliders = NewWidget<QCheckBox>(PropertyBar, "m_pwUseSliders");
+    m_pwUseSliders = dvforms::NewNamed<QCheckBox>(PropertyBar, "m_pwUseSliders");
     pRows->addRow(Tr("Group click"), m_pwGroupClick);
     pRows->addRow(Tr("Animate scrolling"), m_pwSmoothScrolling);
     pRows->addRow(Tr("Use group stacking"), m_pwUseGroupStacking);
@@ -172,10 +154,10 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
     tabWidget->addTab(PropertyBar, QString());
 
     // Render, with its footnotes under the rows.
-    m_pwFootnote1 = NewWidget<QLabel>(pDialog, "m_pwFootnote1");
+    m_pwFootnote1 = dvforms::NewNamed<QLabel>(pDialog, "m_pwFootnote1");
     m_pwFootnote1->setText(Tr("1 - Applies to newly created windows."));
     m_pwFootnote1->setWordWrap(true);
-    m_pwFootnote2 = NewWidget<QLabel>(pDialog, "m_pwFootnote2");
+    m_pwFootnote2 = dvforms::NewNamed<QLabel>(pDialog, "m_pwFootnote2");
     m_pwFootnote2->setText(
         Tr("2 - Must be enabled for alpha-to-coverage (\"Best available\" transparency setting) to work.  "
            "Works only when the graphics card driver allows applications to control their anti-aliasing "
@@ -187,8 +169,8 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
     m_pwNumShadowSamples = NewList(Render, "m_pwNumShadowSamples", {"1", "5", "9", "17", "25"});
     m_pMaxTextureResolution =
         NewList(Render, "m_pMaxTextureResolution", {"512", "1024", "2048", "4096", "8192"});
-    m_pCacheShadersToDisk = NewWidget<QCheckBox>(Render, "m_pCacheShadersToDisk");
-    m_pClearShaderCache = NewWidget<QPushButton>(Render, "m_pClearShaderCache");
+    m_pCacheShadersToDisk = dvforms::NewNamed<QCheckBox>(Render, "m_pCacheShadersToDisk");
+    m_pClearShaderCache = dvforms::NewNamed<QPushButton>(Render, "m_pClearShaderCache");
     m_pClearShaderCache->setText(Tr("Clear Shader Cache"));
     m_pClearShaderCache->setAutoDefault(false);
     pRows->addRow(Tr("Multi-sampling <sup>1,2</sup>"), m_pwNumSamples);
@@ -199,7 +181,7 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
     tabWidget->addTab(Render, QString());
 
     // Data: the usage-reporting consent, kept in the form for its check box.
-    Data = NewWidget<QWidget>(tabWidget, "Data");
+    Data = dvforms::NewNamed<QWidget>(tabWidget, "Data");
     auto* pData = new QVBoxLayout(Data);
     for (const char* szLine :
          {"Anonymous usage data helps to decide what to improve.", "No document or file content is reported.",
@@ -209,13 +191,13 @@ void Ui_AppPreferences::setupUi(QDialog* pDialog)
         pLine->setWordWrap(true);
         pData->addWidget(pLine);
     }
-    m_pwAllowAnalytics = NewWidget<QCheckBox>(Data, "m_pwAllowAnalytics");
+    m_pwAllowAnalytics = dvforms::NewNamed<QCheckBox>(Data, "m_pwAllowAnalytics");
     m_pwAllowAnalytics->setText(Tr("Allow anonymous data to be reported"));
     pData->addWidget(m_pwAllowAnalytics);
     pData->addStretch(1);
     tabWidget->addTab(Data, QString());
 
-    buttonBox = NewWidget<QDialogButtonBox>(pDialog, "buttonBox");
+    buttonBox = dvforms::NewNamed<QDialogButtonBox>(pDialog, "buttonBox");
     buttonBox->setOrientation(Qt::Horizontal);
     buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
     pColumn->addWidget(buttonBox);

@@ -1,6 +1,7 @@
 #include "ui/shell/Ui_CLaunchDialog.h"
 
 #include "ui/shell/CDescriptionButton.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -18,8 +19,7 @@ namespace
 {
 QPushButton* NewButton(QWidget* pParent, const char* pszName, const char* pszText, bool bPage)
 {
-    QPushButton* pButton = new QPushButton(QString::fromLatin1(pszText), pParent);
-    pButton->setObjectName(QString::fromLatin1(pszName));
+    QPushButton* pButton = dvforms::Named(new QPushButton(QString::fromLatin1(pszText), pParent), pszName);
     pButton->setCheckable(bPage);
     pButton->setAutoExclusive(bPage);
     return pButton;
@@ -34,22 +34,20 @@ void Ui_CLaunchDialog::setupUi(QDialog* pDialog)
     pDialog->setMinimumSize(600, 400);
     QHBoxLayout* pLayout = new QHBoxLayout(pDialog);
 
-    m_pSidebar = new QWidget(pDialog);
-    m_pSidebar->setObjectName(QStringLiteral("m_pSidebar"));
+    m_pSidebar = dvforms::NewNamed<QWidget>(pDialog, "m_pSidebar");
     QVBoxLayout* pSideLayout = new QVBoxLayout(m_pSidebar);
     m_pRecentButton = NewButton(m_pSidebar, "m_pRecentButton", "Recent", true);
     m_pRecentButton->setChecked(true);
     m_pNewButton = NewButton(m_pSidebar, "m_pNewButton", "New tree", true);
     m_pSamplesButton = NewButton(m_pSidebar, "m_pSamplesButton", "Samples", true);
-    m_pLine = new QFrame(m_pSidebar);
-    m_pLine->setObjectName(QStringLiteral("m_pLine"));
+    m_pLine = dvforms::NewNamed<QFrame>(m_pSidebar, "m_pLine");
     m_pLine->setFrameShape(QFrame::HLine);
     m_pLine->setFrameShadow(QFrame::Sunken);
     m_pLibraryButton = NewButton(m_pSidebar, "m_pLibraryButton", "Tree library", false);
     m_pTutorialsButton = NewButton(m_pSidebar, "m_pTutorialsButton", "Video tutorials", false);
     m_pDocumentationButton = NewButton(m_pSidebar, "m_pDocumentationButton", "Documentation", false);
-    m_pStartup = new QCheckBox(QStringLiteral("Show this dialog on startup"), m_pSidebar);
-    m_pStartup->setObjectName(QStringLiteral("m_pStartup"));
+    m_pStartup = dvforms::Named(new QCheckBox(QStringLiteral("Show this dialog on startup"), m_pSidebar),
+                                "m_pStartup");
     m_pStartup->setChecked(true);
     for (QWidget* pWidget :
          {static_cast<QWidget*>(m_pRecentButton), static_cast<QWidget*>(m_pNewButton),
@@ -61,12 +59,11 @@ void Ui_CLaunchDialog::setupUi(QDialog* pDialog)
     pSideLayout->addWidget(m_pStartup);
     pLayout->addWidget(m_pSidebar);
 
-    m_pMainView = new QWidget(pDialog);
-    m_pMainView->setObjectName(QStringLiteral("m_pMainView"));
+    m_pMainView = dvforms::NewNamed<QWidget>(pDialog, "m_pMainView");
     QVBoxLayout* pMainLayout = new QVBoxLayout(m_pMainView);
     QHBoxLayout* pTitleRow = new QHBoxLayout;
-    m_pDravolith = new QLabel(QStringLiteral("Recently opened files"), m_pMainView);
-    m_pDravolith->setObjectName(QStringLiteral("m_pDravolith"));
+    m_pDravolith =
+        dvforms::Named(new QLabel(QStringLiteral("Recently opened files"), m_pMainView), "m_pDravolith");
     QFont cTitleFont = m_pDravolith->font();
     // The application font is sized in pixels.
     if (cTitleFont.pixelSize() > 0)
@@ -81,16 +78,13 @@ void Ui_CLaunchDialog::setupUi(QDialog* pDialog)
     pTitleRow->addWidget(m_pOpen);
     pMainLayout->addLayout(pTitleRow);
 
-    m_pStack = new QStackedWidget(m_pMainView);
-    m_pStack->setObjectName(QStringLiteral("m_pStack"));
+    m_pStack = dvforms::NewNamed<QStackedWidget>(m_pMainView, "m_pStack");
     RecentPage = new QWidget;
     RecentPage->setObjectName(QStringLiteral("RecentPage"));
     QHBoxLayout* pRecentLayout = new QHBoxLayout(RecentPage);
-    m_pNewGameFile = new CDescriptionButton(RecentPage);
-    m_pNewGameFile->setObjectName(QStringLiteral("m_pNewGameFile"));
+    m_pNewGameFile = dvforms::NewNamed<CDescriptionButton>(RecentPage, "m_pNewGameFile");
     m_pNewGameFile->setText(QStringLiteral("New Games file"));
-    m_pNewVFXFile = new CDescriptionButton(RecentPage);
-    m_pNewVFXFile->setObjectName(QStringLiteral("m_pNewVFXFile"));
+    m_pNewVFXFile = dvforms::NewNamed<CDescriptionButton>(RecentPage, "m_pNewVFXFile");
     m_pNewVFXFile->setText(QStringLiteral("New VFX file"));
     pRecentLayout->addWidget(m_pNewGameFile);
     pRecentLayout->addWidget(m_pNewVFXFile);
@@ -109,8 +103,7 @@ void Ui_CLaunchDialog::setupUi(QDialog* pDialog)
     pKinds->addWidget(m_pTypeLearning);
     pKinds->addStretch(1);
     pTypeLayout->addLayout(pKinds);
-    m_pTypeLabel = new QLabel(QStringLiteral("TextLabel"), TypePage);
-    m_pTypeLabel->setObjectName(QStringLiteral("m_pTypeLabel"));
+    m_pTypeLabel = dvforms::Named(new QLabel(QStringLiteral("TextLabel"), TypePage), "m_pTypeLabel");
     m_pTypeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pTypeLabel->setWordWrap(true);
     pTypeLayout->addWidget(m_pTypeLabel);
@@ -120,8 +113,7 @@ void Ui_CLaunchDialog::setupUi(QDialog* pDialog)
     m_pStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     pMainLayout->addWidget(m_pStack);
 
-    scrollArea = new QScrollArea(m_pMainView);
-    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea = dvforms::NewNamed<QScrollArea>(m_pMainView, "scrollArea");
     scrollArea->setWidgetResizable(true);
     scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pDirectoryView = new QListWidget;

@@ -2,9 +2,9 @@
 
 #include "ui/generationeditor/CGenerationEditorDockWidget.h"
 #include "ui/shell/CConsoleView.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDockWidget>
 #include <QIcon>
 #include <QMainWindow>
@@ -18,23 +18,12 @@ namespace
 {
 QAction* NewAction(QMainWindow* pWindow, const char* szName, bool bCheckable = false)
 {
-    QAction* pAction = new QAction(pWindow);
-    pAction->setObjectName(QString::fromLatin1(szName));
+    QAction* pAction = dvforms::NewNamed<QAction>(pWindow, szName);
     pAction->setCheckable(bCheckable);
     return pAction;
 }
 
-QMenu* NewMenu(QWidget* pParent, const char* szName)
-{
-    QMenu* pMenu = new QMenu(pParent);
-    pMenu->setObjectName(QString::fromLatin1(szName));
-    return pMenu;
-}
-
-QString Tr(const char* szText)
-{
-    return QCoreApplication::translate("MainWindow", szText, nullptr);
-}
+constexpr dvforms::CFormText Tr("MainWindow");
 } // namespace
 
 void Ui_MainWindow::setupUi(QMainWindow* pWindow)
@@ -127,12 +116,10 @@ void Ui_MainWindow::setupUi(QMainWindow* pWindow)
     actionCheck_for_updates = NewAction(pWindow, "actionCheck_for_updates");
 
     // The document area: grey, tabbed, document mode, rounded tabs at the top.
-    centralWidget = new QWidget(pWindow);
-    centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    centralWidget = dvforms::NewNamed<QWidget>(pWindow, "centralWidget");
     QVBoxLayout* pCentralLayout = new QVBoxLayout(centralWidget);
     pCentralLayout->setContentsMargins(0, 0, 0, 0);
-    mdiArea = new QMdiArea(centralWidget);
-    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea = dvforms::NewNamed<QMdiArea>(centralWidget, "mdiArea");
     mdiArea->setBackground(QBrush(QColor(160, 160, 160), Qt::SolidPattern));
     mdiArea->setViewMode(QMdiArea::TabbedView);
     mdiArea->setDocumentMode(true);
@@ -141,49 +128,41 @@ void Ui_MainWindow::setupUi(QMainWindow* pWindow)
     pCentralLayout->addWidget(mdiArea);
     pWindow->setCentralWidget(centralWidget);
 
-    menuBar = new QMenuBar(pWindow);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    menuFile = NewMenu(menuBar, "menuFile");
-    menuRecents = NewMenu(menuFile, "menuRecents");
-    menuAdvanced = NewMenu(menuFile, "menuAdvanced");
-    menuEdit = NewMenu(menuBar, "menuEdit");
-    menuTools = NewMenu(menuBar, "menuTools");
-    menuWindow = NewMenu(menuBar, "menuWindow");
-    menuFullscreen = NewMenu(menuWindow, "menuFullscreen");
-    menuAssets = NewMenu(menuWindow, "menuAssets");
-    menuHelp = NewMenu(menuBar, "menuHelp");
+    menuBar = dvforms::NewNamed<QMenuBar>(pWindow, "menuBar");
+    menuFile = dvforms::NewNamed<QMenu>(menuBar, "menuFile");
+    menuRecents = dvforms::NewNamed<QMenu>(menuFile, "menuRecents");
+    menuAdvanced = dvforms::NewNamed<QMenu>(menuFile, "menuAdvanced");
+    menuEdit = dvforms::NewNamed<QMenu>(menuBar, "menuEdit");
+    menuTools = dvforms::NewNamed<QMenu>(menuBar, "menuTools");
+    menuWindow = dvforms::NewNamed<QMenu>(menuBar, "menuWindow");
+    menuFullscreen = dvforms::NewNamed<QMenu>(menuWindow, "menuFullscreen");
+    menuAssets = dvforms::NewNamed<QMenu>(menuWindow, "menuAssets");
+    menuHelp = dvforms::NewNamed<QMenu>(menuBar, "menuHelp");
     pWindow->setMenuBar(menuBar);
 
-    statusBar = new QStatusBar(pWindow);
-    statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusBar = dvforms::NewNamed<QStatusBar>(pWindow, "statusBar");
     statusBar->setMinimumHeight(6);
     statusBar->setMaximumHeight(6);
     statusBar->setSizeGripEnabled(true);
     pWindow->setStatusBar(statusBar);
 
-    dockOutput = new QDockWidget(pWindow);
-    dockOutput->setObjectName(QStringLiteral("dockOutput"));
+    dockOutput = dvforms::NewNamed<QDockWidget>(pWindow, "dockOutput");
     dockOutput->setMinimumSize(89, 113);
     dockOutput->setFloating(false);
-    dockOutputContents = new QWidget(dockOutput);
-    dockOutputContents->setObjectName(QStringLiteral("dockOutputContents"));
-    verticalLayout = new QVBoxLayout(dockOutputContents);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    dockOutputContents = dvforms::NewNamed<QWidget>(dockOutput, "dockOutputContents");
+    verticalLayout = dvforms::NewNamed<QVBoxLayout>(dockOutputContents, "verticalLayout");
     verticalLayout->setSpacing(6);
     verticalLayout->setContentsMargins(0, 0, 0, 4);
-    textOutput = new CConsoleView(dockOutputContents);
-    textOutput->setObjectName(QStringLiteral("textOutput"));
+    textOutput = dvforms::NewNamed<CConsoleView>(dockOutputContents, "textOutput");
     textOutput->setReadOnly(true);
     textOutput->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     verticalLayout->addWidget(textOutput);
     dockOutput->setWidget(dockOutputContents);
     pWindow->addDockWidget(Qt::RightDockWidgetArea, dockOutput);
 
-    dockGenerationEditor = new CGenerationEditorDockWidget(pWindow);
-    dockGenerationEditor->setObjectName(QStringLiteral("dockGenerationEditor"));
+    dockGenerationEditor = dvforms::NewNamed<CGenerationEditorDockWidget>(pWindow, "dockGenerationEditor");
     dockGenerationEditor->setAcceptDrops(true);
-    dockWidgetContents_3 = new QWidget(dockGenerationEditor);
-    dockWidgetContents_3->setObjectName(QStringLiteral("dockWidgetContents_3"));
+    dockWidgetContents_3 = dvforms::NewNamed<QWidget>(dockGenerationEditor, "dockWidgetContents_3");
     dockWidgetContents_3->setAcceptDrops(true);
     dockGenerationEditor->setWidget(dockWidgetContents_3);
     pWindow->addDockWidget(Qt::RightDockWidgetArea, dockGenerationEditor);

@@ -1,5 +1,7 @@
 #include "ui/shell/Ui_SceneScaleDialogs.h"
 
+#include "ui/widgets/FormBuilder.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -31,13 +33,11 @@ QVBoxLayout* SetupFrame(QDialog* pDialog, const char* szName, int nWidth, int nH
     pDialog->setWindowIcon(QIcon(QStringLiteral(":/APP_ICON")));
     auto* pColumn = new QVBoxLayout(pDialog);
     pColumn->setSpacing(5);
-    pNote = new QLabel(pDialog);
-    pNote->setObjectName(QStringLiteral("label"));
+    pNote = dvforms::NewNamed<QLabel>(pDialog, "label");
     pNote->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
     pNote->setWordWrap(true);
     pColumn->addWidget(pNote);
-    pLine = new QFrame(pDialog);
-    pLine->setObjectName(QStringLiteral("line"));
+    pLine = dvforms::NewNamed<QFrame>(pDialog, "line");
     pLine->setFrameShape(QFrame::HLine);
     pLine->setFrameShadow(QFrame::Sunken);
     return pColumn;
@@ -45,8 +45,7 @@ QVBoxLayout* SetupFrame(QDialog* pDialog, const char* szName, int nWidth, int nH
 
 QDialogButtonBox* AddButtons(QDialog* pDialog, QVBoxLayout* pColumn)
 {
-    auto* pButtons = new QDialogButtonBox(pDialog);
-    pButtons->setObjectName(QStringLiteral("buttonBox"));
+    auto* pButtons = dvforms::NewNamed<QDialogButtonBox>(pDialog, "buttonBox");
     pButtons->setOrientation(Qt::Horizontal);
     pButtons->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
     pColumn->addWidget(pButtons);
@@ -61,15 +60,12 @@ void Ui_ScaleDialog::setupUi(QDialog* pDialog)
     QVBoxLayout* pColumn = SetupFrame(pDialog, "ScaleDialog", 342, 146, label, line);
     pDialog->setWindowModality(Qt::ApplicationModal);
     pColumn->addWidget(line);
-    formLayout = new QFormLayout();
-    formLayout->setObjectName(QStringLiteral("formLayout"));
+    formLayout = dvforms::Named(new QFormLayout(), "formLayout");
     formLayout->setLabelAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
     formLayout->setHorizontalSpacing(5);
     formLayout->setVerticalSpacing(5);
-    label_2 = new QLabel(pDialog);
-    label_2->setObjectName(QStringLiteral("label_2"));
-    m_pwScale = new QDoubleSpinBox(pDialog);
-    m_pwScale->setObjectName(QStringLiteral("m_pwScale"));
+    label_2 = dvforms::NewNamed<QLabel>(pDialog, "label_2");
+    m_pwScale = dvforms::NewNamed<QDoubleSpinBox>(pDialog, "m_pwScale");
     m_pwScale->setDecimals(5);
     m_pwScale->setRange(c_dSmallestScale, 10000.0);
     m_pwScale->setSingleStep(0.1);
@@ -93,26 +89,20 @@ void Ui_UnitConversionDialog::setupUi(QDialog* pDialog)
 {
     QVBoxLayout* pColumn = SetupFrame(pDialog, "UnitConversionDialog", 335, 188, label, line);
     label->setMinimumHeight(50);
-    m_pCurrentUnit = new QLabel(pDialog);
-    m_pCurrentUnit->setObjectName(QStringLiteral("m_pCurrentUnit"));
+    m_pCurrentUnit = dvforms::NewNamed<QLabel>(pDialog, "m_pCurrentUnit");
     m_pCurrentUnit->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
     m_pCurrentUnit->setWordWrap(true);
     pColumn->addWidget(m_pCurrentUnit);
     pColumn->addWidget(line);
-    gridLayout = new QGridLayout();
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout = dvforms::Named(new QGridLayout(), "gridLayout");
     gridLayout->setHorizontalSpacing(3);
     gridLayout->setVerticalSpacing(1);
-    label_2 = new QLabel(pDialog);
-    label_2->setObjectName(QStringLiteral("label_2"));
+    label_2 = dvforms::NewNamed<QLabel>(pDialog, "label_2");
     label_2->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
-    label_3 = new QLabel(pDialog);
-    label_3->setObjectName(QStringLiteral("label_3"));
+    label_3 = dvforms::NewNamed<QLabel>(pDialog, "label_3");
     label_3->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
-    m_pwConvertFrom = new QComboBox(pDialog);
-    m_pwConvertFrom->setObjectName(QStringLiteral("m_pwConvertFrom"));
-    m_pwConvertTo = new QComboBox(pDialog);
-    m_pwConvertTo->setObjectName(QStringLiteral("m_pwConvertTo"));
+    m_pwConvertFrom = dvforms::NewNamed<QComboBox>(pDialog, "m_pwConvertFrom");
+    m_pwConvertTo = dvforms::NewNamed<QComboBox>(pDialog, "m_pwConvertTo");
     for (QComboBox* pList : {m_pwConvertFrom, m_pwConvertTo})
         for (int n = 0; n < 7; ++n)
             pList->addItem(QString());

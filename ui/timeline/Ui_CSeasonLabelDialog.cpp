@@ -1,8 +1,8 @@
 #include "ui/timeline/Ui_CSeasonLabelDialog.h"
 
 #include "ui/dialogs/DialogFormTools.h"
+#include "ui/widgets/FormBuilder.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMetaObject>
@@ -14,21 +14,17 @@
 void Ui_CSeasonLabelDialog::setupUi(QDialog* pDialog)
 {
     verticalLayout = dvforms::NewDialogColumn(pDialog, "CSeasonLabelDialog", 421, 236, "verticalLayout");
-    m_pScroll = new QScrollArea(pDialog);
-    m_pScroll->setObjectName(QStringLiteral("m_pScroll"));
+    m_pScroll = dvforms::NewNamed<QScrollArea>(pDialog, "m_pScroll");
     m_pScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pScroll->setWidgetResizable(true);
     m_pScroll->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
-    scrollAreaWidgetContents = new QWidget();
-    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    scrollAreaWidgetContents = dvforms::Named(new QWidget(), "scrollAreaWidgetContents");
     scrollAreaWidgetContents->setGeometry(QRect(0, 0, 409, 194));
     m_pScroll->setWidget(scrollAreaWidgetContents);
     verticalLayout->addWidget(m_pScroll);
 
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pReset = new QPushButton(pDialog);
-    m_pReset->setObjectName(QStringLiteral("m_pReset"));
+    horizontalLayout = dvforms::Named(new QHBoxLayout(), "horizontalLayout");
+    m_pReset = dvforms::NewNamed<QPushButton>(pDialog, "m_pReset");
     horizontalLayout->addWidget(m_pReset);
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     verticalLayout->addLayout(horizontalLayout);
@@ -39,8 +35,7 @@ void Ui_CSeasonLabelDialog::setupUi(QDialog* pDialog)
 
 void Ui_CSeasonLabelDialog::retranslateUi(QDialog* pDialog)
 {
-    const auto Tr = [](const char* pszText)
-    { return QCoreApplication::translate("CSeasonLabelDialog", pszText, nullptr); };
+    const dvforms::CFormText Tr("CSeasonLabelDialog");
     pDialog->setWindowTitle(Tr("Edit Season Labels"));
     m_pReset->setText(Tr("Reset to Default"));
 }

@@ -4,9 +4,9 @@
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CNoWheelComboBox.h"
 #include "ui/widgets/CSmartSlider.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,8 +21,7 @@ namespace
 {
 QPushButton* NewTransportButton(QWidget* pParent, const char* pszName)
 {
-    auto* pButton = new QPushButton(pParent);
-    pButton->setObjectName(QString::fromLatin1(pszName));
+    auto* pButton = dvforms::NewNamed<QPushButton>(pParent, pszName);
     pButton->setIconSize(QSize(16, 16));
     return pButton;
 }
@@ -31,25 +30,16 @@ QPushButton* NewTransportButton(QWidget* pParent, const char* pszName)
 QGroupBox* NewGroup(QWidget* pParent, const char* pszName, bool bCheckable, QHBoxLayout*& pLayout,
                     const char* pszLayout)
 {
-    auto* pGroup = new QGroupBox(pParent);
-    pGroup->setObjectName(QString::fromLatin1(pszName));
+    auto* pGroup = dvforms::NewNamed<QGroupBox>(pParent, pszName);
     if (bCheckable)
     {
         pGroup->setCheckable(true);
         pGroup->setChecked(false);
     }
-    pLayout = new QHBoxLayout(pGroup);
-    pLayout->setObjectName(QString::fromLatin1(pszLayout));
+    pLayout = dvforms::NewNamed<QHBoxLayout>(pGroup, pszLayout);
     pLayout->setSpacing(5);
     pLayout->setContentsMargins(5, 0, 5, 2);
     return pGroup;
-}
-
-QLabel* NewLabel(QWidget* pParent, const char* pszName)
-{
-    auto* pLabel = new QLabel(pParent);
-    pLabel->setObjectName(QString::fromLatin1(pszName));
-    return pLabel;
 }
 
 // One HTML paragraph, as the form's tool tips are.
@@ -64,19 +54,15 @@ void Ui_Timeline::setupUi(QDockWidget* pDock)
     if (pDock->objectName().isEmpty())
         pDock->setObjectName(QStringLiteral("Timeline"));
     pDock->resize(1215, 147);
-    dockWidgetContents = new QWidget();
-    dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
+    dockWidgetContents = dvforms::Named(new QWidget(), "dockWidgetContents");
     dockWidgetContents->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    verticalLayout = new QVBoxLayout(dockWidgetContents);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout = dvforms::NewNamed<QVBoxLayout>(dockWidgetContents, "verticalLayout");
     verticalLayout->setSpacing(0);
     verticalLayout->setContentsMargins(4, 4, 4, 4);
 
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout = dvforms::Named(new QHBoxLayout(), "horizontalLayout");
     horizontalLayout->setSpacing(3);
-    m_pwRewind = new QPushButton(dockWidgetContents);
-    m_pwRewind->setObjectName(QStringLiteral("m_pwRewind"));
+    m_pwRewind = dvforms::NewNamed<QPushButton>(dockWidgetContents, "m_pwRewind");
     m_pwRewind->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     horizontalLayout->addWidget(m_pwRewind);
     m_pwStop = NewTransportButton(dockWidgetContents, "m_pwStop");
@@ -87,25 +73,22 @@ void Ui_Timeline::setupUi(QDockWidget* pDock)
     m_pwLoop->setCheckable(true);
     m_pwLoop->setChecked(false);
     horizontalLayout->addWidget(m_pwLoop);
-    m_pwTimeSlider = new CClickSlider(dockWidgetContents);
-    m_pwTimeSlider->setObjectName(QStringLiteral("m_pwTimeSlider"));
+    m_pwTimeSlider = dvforms::NewNamed<CClickSlider>(dockWidgetContents, "m_pwTimeSlider");
     m_pwTimeSlider->setOrientation(Qt::Horizontal);
     m_pwTimeSlider->setTracking(true);
     m_pwTimeSlider->setPageStep(30);
     horizontalLayout->addWidget(m_pwTimeSlider, 1);
-    m_pwFrameBox = new QLineEdit(dockWidgetContents);
-    m_pwFrameBox->setObjectName(QStringLiteral("m_pwFrameBox"));
+    m_pwFrameBox = dvforms::NewNamed<QLineEdit>(dockWidgetContents, "m_pwFrameBox");
     horizontalLayout->addWidget(m_pwFrameBox);
     m_pwStepBack = NewTransportButton(dockWidgetContents, "m_pwStepBack");
     horizontalLayout->addWidget(m_pwStepBack);
     m_pwStepForward = NewTransportButton(dockWidgetContents, "m_pwStepForward");
     horizontalLayout->addWidget(m_pwStepForward);
     horizontalLayout->addItem(new QSpacerItem(5, 5, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_pwEndLabel = NewLabel(dockWidgetContents, "m_pwEndLabel");
+    m_pwEndLabel = dvforms::NewNamed<QLabel>(dockWidgetContents, "m_pwEndLabel");
     m_pwEndLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     horizontalLayout->addWidget(m_pwEndLabel);
-    m_pwEndFrame = new CDoubleSpinBox(dockWidgetContents);
-    m_pwEndFrame->setObjectName(QStringLiteral("m_pwEndFrame"));
+    m_pwEndFrame = dvforms::NewNamed<CDoubleSpinBox>(dockWidgetContents, "m_pwEndFrame");
     m_pwEndFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_pwEndFrame->setDecimals(4);
     m_pwEndFrame->setMinimum(0.0);
@@ -113,16 +96,14 @@ void Ui_Timeline::setupUi(QDockWidget* pDock)
     horizontalLayout->addWidget(m_pwEndFrame);
     verticalLayout->addLayout(horizontalLayout);
 
-    horizontalLayout_2 = new QHBoxLayout();
-    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2 = dvforms::Named(new QHBoxLayout(), "horizontalLayout_2");
     horizontalLayout_2->setSpacing(10);
     horizontalLayout_2->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     groupBox = NewGroup(dockWidgetContents, "groupBox", false, horizontalLayout_6, "horizontalLayout_6");
-    label_3 = NewLabel(groupBox, "label_3");
+    label_3 = dvforms::NewNamed<QLabel>(groupBox, "label_3");
     horizontalLayout_6->addWidget(label_3);
-    m_pPlaybackFPS = new CNoWheelComboBox(groupBox);
-    m_pPlaybackFPS->setObjectName(QStringLiteral("m_pPlaybackFPS"));
+    m_pPlaybackFPS = dvforms::NewNamed<CNoWheelComboBox>(groupBox, "m_pPlaybackFPS");
     m_pPlaybackFPS->setEditable(true);
     m_pPlaybackFPS->setInsertPolicy(QComboBox::NoInsert);
     m_pPlaybackFPS->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -132,22 +113,20 @@ void Ui_Timeline::setupUi(QDockWidget* pDock)
     horizontalLayout_2->addWidget(groupBox);
 
     m_pwWind = NewGroup(dockWidgetContents, "m_pwWind", true, horizontalLayout_3, "horizontalLayout_3");
-    label_2 = NewLabel(m_pwWind, "label_2");
+    label_2 = dvforms::NewNamed<QLabel>(m_pwWind, "label_2");
     horizontalLayout_3->addWidget(label_2);
-    m_pwWindCurve = new CSplineButton(m_pwWind);
-    m_pwWindCurve->setObjectName(QStringLiteral("m_pwWindCurve"));
+    m_pwWindCurve = dvforms::NewNamed<CSplineButton>(m_pwWind, "m_pwWindCurve");
     m_pwWindCurve->setEnabled(false);
     m_pwWindCurve->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     horizontalLayout_3->addWidget(m_pwWindCurve);
     horizontalLayout_2->addWidget(m_pwWind);
 
     m_pwGrowth = NewGroup(dockWidgetContents, "m_pwGrowth", true, horizontalLayout_5, "horizontalLayout_5");
-    m_pwBranchRateLabel = NewLabel(m_pwGrowth, "m_pwBranchRateLabel");
+    m_pwBranchRateLabel = dvforms::NewNamed<QLabel>(m_pwGrowth, "m_pwBranchRateLabel");
     m_pwBranchRateLabel->setLayoutDirection(Qt::LeftToRight);
     m_pwBranchRateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     horizontalLayout_5->addWidget(m_pwBranchRateLabel);
-    m_pwBranchRate = new CDoubleSpinBox(m_pwGrowth);
-    m_pwBranchRate->setObjectName(QStringLiteral("m_pwBranchRate"));
+    m_pwBranchRate = dvforms::NewNamed<CDoubleSpinBox>(m_pwGrowth, "m_pwBranchRate");
     m_pwBranchRate->setEnabled(false);
     m_pwBranchRate->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_pwBranchRate->setDecimals(4);
@@ -155,23 +134,20 @@ void Ui_Timeline::setupUi(QDockWidget* pDock)
     m_pwBranchRate->setMaximum(10000000.0);
     m_pwBranchRate->setSingleStep(0.1);
     horizontalLayout_5->addWidget(m_pwBranchRate);
-    m_pwGrowthCurve = new CSplineButton(m_pwGrowth);
-    m_pwGrowthCurve->setObjectName(QStringLiteral("m_pwGrowthCurve"));
+    m_pwGrowthCurve = dvforms::NewNamed<CSplineButton>(m_pwGrowth, "m_pwGrowthCurve");
     m_pwGrowthCurve->setEnabled(false);
     m_pwGrowthCurve->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     horizontalLayout_5->addWidget(m_pwGrowthCurve);
-    m_pwGrowthWizard = new QPushButton(m_pwGrowth);
-    m_pwGrowthWizard->setObjectName(QStringLiteral("m_pwGrowthWizard"));
+    m_pwGrowthWizard = dvforms::NewNamed<QPushButton>(m_pwGrowth, "m_pwGrowthWizard");
     m_pwGrowthWizard->setEnabled(false);
     horizontalLayout_5->addWidget(m_pwGrowthWizard);
     horizontalLayout_2->addWidget(m_pwGrowth);
 
     m_pwAnimateForces =
         NewGroup(dockWidgetContents, "m_pwAnimateForces", true, horizontalLayout_4, "horizontalLayout_4");
-    label = NewLabel(m_pwAnimateForces, "label");
+    label = dvforms::NewNamed<QLabel>(m_pwAnimateForces, "label");
     horizontalLayout_4->addWidget(label);
-    m_pwForceSmoothing = new QComboBox(m_pwAnimateForces);
-    m_pwForceSmoothing->setObjectName(QStringLiteral("m_pwForceSmoothing"));
+    m_pwForceSmoothing = dvforms::NewNamed<QComboBox>(m_pwAnimateForces, "m_pwForceSmoothing");
     for (int i = 0; i < 5; ++i)
         m_pwForceSmoothing->addItem(QString());
     horizontalLayout_4->addWidget(m_pwForceSmoothing);
@@ -187,8 +163,7 @@ void Ui_Timeline::setupUi(QDockWidget* pDock)
 
 void Ui_Timeline::retranslateUi(QDockWidget* pDock)
 {
-    const auto Tr = [](const char* pszText)
-    { return QCoreApplication::translate("Timeline", pszText, nullptr); };
+    const dvforms::CFormText Tr("Timeline");
     pDock->setWindowTitle(Tr("Timeline"));
     m_pwRewind->setToolTip(Tip(Tr("Jump to the beginning")));
     m_pwRewind->setText(QString());

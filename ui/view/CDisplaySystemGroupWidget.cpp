@@ -2,6 +2,7 @@
 
 #include "ui/view/CDisplaySystemWidget.h"
 #include "ui/widgets/CFlowLayout.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -24,8 +25,7 @@ CDisplaySystemGroupWidget::CDisplaySystemGroupWidget(OrlDisplaySystem* pDisplayS
     if (m_pToolBar->layout() != nullptr)
         m_pToolBar->layout()->setSpacing(1);
 
-    m_pRibbon = new QWidget(this);
-    m_pRibbon->setObjectName(QStringLiteral("Ribbon"));
+    m_pRibbon = dvforms::NewNamed<QWidget>(this, "Ribbon");
     auto* pFlow = new CFlowLayout(m_pRibbon, 1, 1, 2);
     pFlow->setContentsMargins(4, 4, 4, 4);
     m_pRibbon->setContentsMargins(0, 0, 0, 0);

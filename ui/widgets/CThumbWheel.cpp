@@ -2,6 +2,7 @@
 
 #include "framework/OrlSysApp.h"
 #include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -115,8 +116,7 @@ CThumbWheelNumber::CThumbWheelNumber(QWidget* parent) : QWidget(parent)
     m_pSpinBox = new CDoubleSpinBox(this);
     m_pSpinBox->setDecimals(3);
     m_pSpinBox->setSingleStep(0.001);
-    m_pReset = new QToolButton(this);
-    m_pReset->setObjectName(QStringLiteral("ThumbwheelReset"));
+    m_pReset = dvforms::NewNamed<QToolButton>(this, "ThumbwheelReset");
     m_pReset->hide();
     pLayout->addWidget(m_pWheel);
     pLayout->addWidget(m_pSpinBox);

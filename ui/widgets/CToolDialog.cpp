@@ -1,6 +1,7 @@
 #include "ui/widgets/CToolDialog.h"
 
 #include "framework/OrlSysApp.h"
+#include "ui/widgets/FormBuilder.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -27,8 +28,7 @@ QIcon CloseIcon(const QWidget& cDialog)
 
 CToolDialog::CToolDialog(QWidget* pParent) : CFramelessDialog(pParent)
 {
-    m_pCloseButton = new QToolButton(this);
-    m_pCloseButton->setObjectName(QStringLiteral("m_pCloseButton"));
+    m_pCloseButton = dvforms::NewNamed<QToolButton>(this, "m_pCloseButton");
     m_pCloseButton->setIcon(CloseIcon(*this));
     m_pCloseButton->setCursor(Qt::ArrowCursor);
     m_pCloseButton->setAutoRaise(true);

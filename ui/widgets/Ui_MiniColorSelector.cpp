@@ -2,8 +2,8 @@
 
 #include "ui/widgets/CColorButton.h"
 #include "ui/widgets/CColorSlider.h"
+#include "ui/widgets/FormBuilder.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +18,7 @@ constexpr int c_nColorSquare = 40;
 
 CColorSlider* ChannelSlider(QWidget* pForm, const char* pName, int nMaximum)
 {
-    auto* pSlider = new CColorSlider(Qt::Horizontal, pForm);
-    pSlider->setObjectName(QString::fromLatin1(pName));
+    auto* pSlider = dvforms::Named(new CColorSlider(Qt::Horizontal, pForm), pName);
     pSlider->setMinimumSize(0, 0);
     pSlider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     pSlider->setRange(0, nMaximum);
@@ -28,8 +27,7 @@ CColorSlider* ChannelSlider(QWidget* pForm, const char* pName, int nMaximum)
 
 QLineEdit* ChannelEdit(QWidget* pForm, const char* pName, int nMinimumWidth)
 {
-    auto* pEdit = new QLineEdit(pForm);
-    pEdit->setObjectName(QString::fromLatin1(pName));
+    auto* pEdit = dvforms::NewNamed<QLineEdit>(pForm, pName);
     pEdit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     pEdit->setMinimumWidth(nMinimumWidth);
     return pEdit;
@@ -43,46 +41,39 @@ void Ui_MiniColorSelector::setupUi(QWidget* pForm)
     pForm->resize(300, 187);
     pForm->setMinimumSize(300, 175);
 
-    verticalLayout = new QVBoxLayout(pForm);
-    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout = dvforms::NewNamed<QVBoxLayout>(pForm, "verticalLayout");
     verticalLayout->setSpacing(6);
     verticalLayout->setContentsMargins(4, 0, 4, 4);
 
-    gridLayout_2 = new QGridLayout();
-    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    gridLayout_2 = dvforms::Named(new QGridLayout(), "gridLayout_2");
     gridLayout_2->setSpacing(4);
     {
         const QMargins cMargins = gridLayout_2->contentsMargins();
         gridLayout_2->setContentsMargins(0, cMargins.top(), cMargins.right(), cMargins.bottom());
     }
-    m_pColorSpace = new QWidget(pForm);
-    m_pColorSpace->setObjectName(QStringLiteral("m_pColorSpace"));
+    m_pColorSpace = dvforms::NewNamed<QWidget>(pForm, "m_pColorSpace");
     // The dialog paints the colour as a square as wide as this cell: a plain widget has no width of its
     // own, so the cell is given the side of the square, about as high as the buttons and strips beside it.
     m_pColorSpace->setFixedWidth(c_nColorSquare);
     gridLayout_2->addWidget(m_pColorSpace, 0, 0, 3, 1);
 
-    m_pwLast = new CColorButton(pForm, Qt::gray);
-    m_pwLast->setObjectName(QStringLiteral("m_pwLast"));
+    m_pwLast = dvforms::Named(new CColorButton(pForm, Qt::gray), "m_pwLast");
     m_pwLast->setMinimumSize(0, 0);
     m_pwLast->setMaximumSize(c_nWidgetMax, c_nWidgetMax);
     m_pwLast->setStyleSheet(QString());
     gridLayout_2->addWidget(m_pwLast, 1, 1, 2, 1);
 
-    m_pwEyedropper = new QToolButton(pForm);
-    m_pwEyedropper->setObjectName(QStringLiteral("m_pwEyedropper"));
+    m_pwEyedropper = dvforms::NewNamed<QToolButton>(pForm, "m_pwEyedropper");
     m_pwEyedropper->setMinimumSize(0, 0);
     m_pwEyedropper->setMaximumSize(c_nWidgetMax, c_nWidgetMax);
     gridLayout_2->addWidget(m_pwEyedropper, 1, 2, 2, 1);
 
-    m_pwBrightHue = new CColorSlider(Qt::Horizontal, pForm);
-    m_pwBrightHue->setObjectName(QStringLiteral("m_pwBrightHue"));
+    m_pwBrightHue = dvforms::Named(new CColorSlider(Qt::Horizontal, pForm), "m_pwBrightHue");
     m_pwBrightHue->setRange(0, 359);
     m_pwBrightHue->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     gridLayout_2->addWidget(m_pwBrightHue, 1, 3, 1, 1);
 
-    m_pwGray = new CColorSlider(Qt::Horizontal, pForm);
-    m_pwGray->setObjectName(QStringLiteral("m_pwGray"));
+    m_pwGray = dvforms::Named(new CColorSlider(Qt::Horizontal, pForm), "m_pwGray");
     m_pwGray->setRange(0, 255);
     m_pwGray->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     gridLayout_2->addWidget(m_pwGray, 2, 3, 1, 1);
@@ -90,8 +81,7 @@ void Ui_MiniColorSelector::setupUi(QWidget* pForm)
     gridLayout_2->setColumnStretch(3, 1);
     verticalLayout->addLayout(gridLayout_2);
 
-    gridLayout = new QGridLayout();
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout = dvforms::Named(new QGridLayout(), "gridLayout");
     gridLayout->setSpacing(4);
     QLabel** apLabels[] = {&label, &label_2, &label_3, &label_4, &label_5, &label_6};
     const char* const apLabelNames[] = {"label", "label_2", "label_3", "label_4", "label_5", "label_6"};
@@ -131,7 +121,7 @@ void Ui_MiniColorSelector::setupUi(QWidget* pForm)
 
 void Ui_MiniColorSelector::retranslateUi(QWidget* pForm)
 {
-    const auto Tr = [](const char* pText) { return QCoreApplication::translate("MiniColorSelector", pText); };
+    const dvforms::CFormText Tr("MiniColorSelector");
     pForm->setWindowTitle(Tr("Form"));
     m_pwLast->setToolTip(Tr("Reset color"));
     m_pwLast->setText(QString());
