@@ -1,9 +1,9 @@
 #include "assets/CAssets.h"
 
+#include "framework/OrlGuidBytes.h"
 #include "framework/OrlSysApp.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -146,9 +146,7 @@ ORL_GUID CAssets::GetClassID() const
 {
     static const std::uint8_t c_aucId[16] = {0xbd, 0x16, 0xcc, 0x34, 0x4f, 0xa5, 0x39, 0x49,
                                              0xa3, 0xf5, 0x26, 0x57, 0x0d, 0xe5, 0x8f, 0xf1};
-    ORL_GUID cGuid;
-    std::memcpy(&cGuid, c_aucId, sizeof(cGuid));
-    return cGuid;
+    return GuidFromBytes(c_aucId);
 }
 
 std::string CAssets::GetType() const

@@ -4,6 +4,7 @@
 
 #include "scene/CLightHost.h"
 
+#include "framework/OrlGuidBytes.h"
 #include "framework/OrlImage.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
@@ -20,7 +21,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 const char* const OrlLight::c_strLightBufferName = "Light object";
 const char* const OrlLight::c_apszTonemappers[7] = {"ACES",     "ACES (luminance)",     "Unreal", "Uncharted",
@@ -194,10 +194,7 @@ ORL_GUID OrlLight::GetClassID() const
 {
     static const unsigned char c_aucBytes[16] = {0x0a, 0x1d, 0xc4, 0xb8, 0x21, 0x49, 0x97, 0x43,
                                                  0xbf, 0x9d, 0x19, 0x46, 0x2e, 0xe2, 0x24, 0xb0};
-    ORL_GUID sGuid;
-    static_assert(sizeof(ORL_GUID) == 16, "a class identifier is 16 bytes");
-    std::memcpy(&sGuid, c_aucBytes, sizeof(sGuid));
-    return sGuid;
+    return GuidFromBytes(c_aucBytes);
 }
 
 void OrlLight::CreateProperties()

@@ -1,9 +1,8 @@
 #include "model/generator/CLink.h"
 
+#include "framework/OrlGuidBytes.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
-
-#include <cstring>
 
 CLink::CLink(CTreeModel* pModel) : m_pModel(pModel) {}
 
@@ -30,9 +29,7 @@ ORL_GUID CLink::GetClassID() const
 {
     static const unsigned char s_aBytes[16] = {0xde, 0x91, 0xf5, 0x91, 0x54, 0x01, 0x57, 0x4c,
                                                0x87, 0x38, 0xc8, 0x59, 0x91, 0x19, 0x90, 0x4f};
-    ORL_GUID cId;
-    std::memcpy(&cId, s_aBytes, sizeof(cId));
-    return cId;
+    return GuidFromBytes(s_aBytes);
 }
 
 std::string CLink::GetType() const

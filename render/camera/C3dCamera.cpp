@@ -6,6 +6,7 @@
 #include "render/camera/CTravelerNavigation.h"
 
 #include "framework/OrlCameraDescription.h"
+#include "framework/OrlGuidBytes.h"
 #include "framework/OrlInputState.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -15,9 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -108,17 +107,7 @@ C3dCamera::~C3dCamera() = default;
 
 ORL_GUID C3dCamera::GetClassID() const
 {
-    // The two 64-bit halves in memory order.
-    const std::uint64_t auiHalves[2] = {0x407A9231176F12DEull, 0x9C9BCA86A46BCDAEull};
-    ORL_GUID cId;
-    std::uint8_t auiBytes[16];
-    for (int i = 0; i < 8; ++i)
-    {
-        auiBytes[i] = static_cast<std::uint8_t>(auiHalves[0] >> (8 * i));
-        auiBytes[8 + i] = static_cast<std::uint8_t>(auiHalves[1] >> (8 * i));
-    }
-    std::memcpy(&cId, auiBytes, sizeof(cId));
-    return cId;
+    return GuidFromHalves(0x407A9231176F12DEull, 0x9C9BCA86A46BCDAEull);
 }
 
 std::string C3dCamera::GetType() const

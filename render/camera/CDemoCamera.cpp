@@ -2,13 +2,13 @@
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlFinite.h"
+#include "framework/OrlGuidBytes.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 
 namespace
@@ -51,10 +51,7 @@ ORL_GUID CDemoCamera::GetClassID() const
 {
     static const std::uint8_t c_auiBytes[16] = {0xDE, 0x12, 0x6F, 0x17, 0x31, 0x92, 0x7A, 0x40,
                                                 0xAE, 0xCD, 0x6B, 0xA4, 0x86, 0xCA, 0x9B, 0x9C};
-    ORL_GUID cId;
-    static_assert(sizeof(cId) == sizeof(c_auiBytes), "a class identifier is 16 bytes");
-    std::memcpy(&cId, c_auiBytes, sizeof(cId));
-    return cId;
+    return GuidFromBytes(c_auiBytes);
 }
 
 std::string CDemoCamera::GetType() const

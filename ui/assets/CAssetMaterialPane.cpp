@@ -12,6 +12,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlGuidBytes.h"
 #include "framework/OrlSysApp.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QResizeEvent>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <vector>
 
@@ -132,9 +132,7 @@ ORL_GUID CAssetMaterialPane::GetClassID() const
     // The identifier's bytes as they lie in memory.
     static constexpr unsigned char c_auBytes[sizeof(ORL_GUID)] = {
         0x63, 0x7B, 0x1F, 0xE3, 0x99, 0xE7, 0x05, 0x41, 0x9A, 0xEE, 0xEE, 0x7F, 0x8E, 0xD4, 0x22, 0x0E};
-    ORL_GUID cId;
-    std::memcpy(&cId, c_auBytes, sizeof(cId));
-    return cId;
+    return GuidFromBytes(c_auBytes);
 }
 
 std::string CAssetMaterialPane::GetType() const

@@ -12,6 +12,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlGuidBytes.h"
 #include "framework/OrlSysApp.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <set>
 #include <utility>
 
@@ -128,9 +128,7 @@ ORL_GUID CAssetMaterialSetPane::GetClassID() const
     // The words 0x4105E796E31F7B63 and 0x0E22D48E8FEEEE9A as they lie in memory.
     static constexpr unsigned char c_auBytes[sizeof(ORL_GUID)] = {
         0x63, 0x7B, 0x1F, 0xE3, 0x96, 0xE7, 0x05, 0x41, 0x9A, 0xEE, 0xEE, 0x8F, 0x8E, 0xD4, 0x22, 0x0E};
-    ORL_GUID cId;
-    std::memcpy(&cId, c_auBytes, sizeof(cId));
-    return cId;
+    return GuidFromBytes(c_auBytes);
 }
 
 std::string CAssetMaterialSetPane::GetType() const

@@ -2,11 +2,10 @@
 
 #include "model/node/CNode.h"
 
+#include "framework/OrlGuidBytes.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlSysApp.h"
-
-#include <cstring>
 
 namespace
 {
@@ -30,9 +29,7 @@ ORL_GUID CEditHelper::GetClassID() const
 {
     static const unsigned char c_aucBytes[16] = {0x5f, 0xb3, 0x07, 0xe8, 0xcb, 0xcf, 0x7c, 0x4f,
                                                  0xa0, 0x82, 0xd3, 0xed, 0xab, 0x5c, 0xdc, 0xa9};
-    ORL_GUID sGuid;
-    std::memcpy(&sGuid, c_aucBytes, sizeof(sGuid));
-    return sGuid;
+    return GuidFromBytes(c_aucBytes);
 }
 
 void CEditHelper::SetEditPose(const OrlVec3& vecTranslation, const OrlVec4& vecAxisAngle)

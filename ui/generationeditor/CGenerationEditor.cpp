@@ -10,6 +10,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/Orl3dCamera.h"
+#include "framework/OrlGuidBytes.h"
 #include "framework/OrlSysApp.h"
 #include "model/services/AppServices.h"
 
@@ -20,8 +21,6 @@
 #include <QSettings>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 using dvmodel::App;
 
@@ -86,17 +85,7 @@ CGenerationEditor::~CGenerationEditor()
 
 ORL_GUID CGenerationEditor::GetClassID() const
 {
-    // The two 64-bit halves in memory order, low word first.
-    const std::uint64_t auiHalves[2] = {0x4290E5F9934FCCF0ull, 0x7193D30D542CA086ull};
-    std::uint8_t auiBytes[16];
-    for (int i = 0; i < 8; ++i)
-    {
-        auiBytes[i] = static_cast<std::uint8_t>(auiHalves[0] >> (8 * i));
-        auiBytes[8 + i] = static_cast<std::uint8_t>(auiHalves[1] >> (8 * i));
-    }
-    ORL_GUID cId;
-    std::memcpy(&cId, auiBytes, sizeof(cId));
-    return cId;
+    return GuidFromHalves(0x4290E5F9934FCCF0ull, 0x7193D30D542CA086ull);
 }
 
 CGenerationEditor::EStatistics CGenerationEditor::StatisticsFromValue(int nValue)

@@ -23,6 +23,7 @@
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlDisplayObject.h"
+#include "framework/OrlGuidBytes.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "model/services/AppServices.h"
@@ -31,7 +32,6 @@
 #include <QMessageBox>
 
 #include <cmath>
-#include <cstring>
 
 using dvmodel::App;
 
@@ -114,10 +114,7 @@ ORL_GUID CTreeWindow::GetClassID() const
 {
     static const unsigned char c_aucBytes[16] = {0xBF, 0xB3, 0xA2, 0xC6, 0x74, 0xA2, 0xB1, 0x4B,
                                                  0x82, 0x71, 0xF0, 0x16, 0xB2, 0x2D, 0x26, 0x29};
-    ORL_GUID sGuid;
-    static_assert(sizeof(ORL_GUID) == sizeof(c_aucBytes), "a class identifier is 16 bytes");
-    std::memcpy(&sGuid, c_aucBytes, sizeof(sGuid));
-    return sGuid;
+    return GuidFromBytes(c_aucBytes);
 }
 
 std::string CTreeWindow::GetType() const
