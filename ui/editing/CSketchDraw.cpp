@@ -4,6 +4,7 @@
 // The separate blend function of GL 1.4, which Qt's headers would include without its prototype.
 #define GL_GLEXT_PROTOTYPES
 #include "ui/editing/CSketch.h"
+#include "ui/widgets/FlatGrid.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -55,13 +56,7 @@ void CSketch::initializeGL()
     // map of 10 x 10 pixels that would be 20 units on every side, leaving the ground line far above the
     // bottom of the view.
     m_cGrid.SetMapDimensions(std::max(width(), m_nWidth), std::max(height(), m_nHeight));
-    m_cGrid.SetTransSnap(false, 1.0f);
-    m_cGrid.SetRotSnap(false, 15.0f);
-    m_cGrid.SetScaleSnap(false, 0.1f);
-    m_cGrid.SetDensity(1.0f);
-    m_cGrid.SetSpacing(10);
-    m_cGrid.SetUnitsScale(1.0f);
-    m_cGrid.SetGridColor(OrlVec4(0.0f, 0.0f, 0.0f, 0.05f));
+    SetFreeFlatGrid(m_cGrid, 10, OrlVec4(0.0f, 0.0f, 0.0f, 0.05f));
     m_cGrid.SetType(static_cast<OrlGrid::EGridType>(0));
     m_cGrid.EnableRendering(true);
     m_cGrid.SetZoomThreshold(2.0f);

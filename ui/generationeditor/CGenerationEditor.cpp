@@ -5,6 +5,7 @@
 
 #include "ui/view/CDisplaySystemWidget.h"
 #include "ui/widgets/CMiniColorDialog.h"
+#include "ui/widgets/FlatGrid.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -154,13 +155,7 @@ void CGenerationEditor::WindowCreated()
     m_cGrid.New();
     m_cGrid.SetClippingPlanes(-1.0f, 1.0f);
     m_cGrid.CalcAspectRatio();
-    m_cGrid.SetTransSnap(false, 1.0f);
-    m_cGrid.SetRotSnap(false, 15.0f);
-    m_cGrid.SetScaleSnap(false, 0.1f);
-    m_cGrid.SetDensity(1.0f);
-    m_cGrid.SetSpacing(5);
-    m_cGrid.SetUnitsScale(1.0f);
-    m_cGrid.SetGridColor(OrlVec4(1.0f, 1.0f, 1.0f, 0.0f));
+    SetFreeFlatGrid(m_cGrid, 5, OrlVec4(1.0f, 1.0f, 1.0f, 0.0f));
     // The view can never become narrower or lower than about one icon.
     m_cGrid.SetZoomThreshold(2.0f);
     m_cGrid.ZoomTo(OrlBox2(OrlVec2(-10.0f, -3.0f), OrlVec2(10.0f, 30.0f)), 0.0f, 0.0f);
