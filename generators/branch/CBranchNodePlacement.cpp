@@ -230,20 +230,7 @@ bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, co
     }
     else
     {
-        // Four samples a step while all four are before the percent (not at or past it, which a percent
-        // that is not a number never is), then one at a time: the first sample that is not before it, as
-        // a walk of one at a time finds.
-        const CSpineVertex* const pSamples = vSamples.data();
-        const std::size_t uiCount = vSamples.size();
-        const __m128 vThreshold = _mm_set1_ps(fPercent - c_fPercentSlack);
-        while (j + 4 <= uiCount && _mm_movemask_ps(_mm_cmpnge_ps(
-                                       _mm_setr_ps(pSamples[j].m_fPercent, pSamples[j + 1].m_fPercent,
-                                                   pSamples[j + 2].m_fPercent, pSamples[j + 3].m_fPercent),
-                                       vThreshold)) == 0xF)
-        {
-            j += 4;
-        }
-        while (j < uiCount && Before(pSamples[j]))
+        while (j < vSamples.size() && Before(vSamples[j]))
         {
             ++j;
         }
