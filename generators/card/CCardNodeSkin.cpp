@@ -2,6 +2,7 @@
 // size, flip, frame, weld and sink, the mesh level, and the skin built from the mesh by the leaf builder
 // with the parent and own puffiness and the lighting turns.
 #include "generators/card/CCardNode.h"
+#include "generators/kind/KindBoxes.h"
 #include "generators/kind/SeasonLight.h"
 #include "generators/kind/SurfaceMeshes.h"
 #include "generators/leaf/CLeafMeshNode.h"
@@ -369,29 +370,9 @@ void CCardNode::SetActualExtents()
     float fHalf = -1.0f;
     if (pMesh != nullptr && !pMesh->m_vLods.empty() && !pMesh->m_vLods[0].m_vTriangles.empty())
     {
-        const OrlBox3& cBox = pMesh->m_vLods[0].m_cExtents;
-        bool bValid = true;
-        for (int i = 0; i < 3; ++i)
-        {
-            const float fMin = (&cBox.m_vecMin.x)[i];
-            const float fMax = (&cBox.m_vecMax.x)[i];
-            bValid = bValid && std::fabs(fMin) < FLT_MAX && std::fabs(fMax) < FLT_MAX && fMin <= fMax;
-        }
-        if (bValid)
-        {
-            fHalf = m_fSize * std::max(cBox.m_vecMin.Length(), cBox.m_vecMax.Length());
-        }
+        fHalf = dvkind::ScaledCornerReach(pMesh->m_vLods[0].m_cExtents, m_fSize);
     }
-    OrlBox3 cExtents;
-    cExtents.m_vecMin = m_vecPosition;
-    cExtents.m_vecMax = m_vecPosition;
-    if (fHalf >= 0.0f)
-    {
-        const OrlVec3 vecHalf(fHalf, fHalf, fHalf);
-        cExtents.m_vecMin = m_vecPosition - vecHalf;
-        cExtents.m_vecMax = m_vecPosition + vecHalf;
-    }
-    SetExtents(cExtents);
+    SetExtents(dvkind::CubeAbout(m_vecPosition, fHalf));
 }
 
 CNode::EAnchorType CCardNode::PuffinessAnchor() const

@@ -1,4 +1,5 @@
 #include "generators/kind/GlobalLighting.h"
+#include "generators/kind/KindBoxes.h"
 
 #include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
@@ -28,26 +29,10 @@ OrlVec3 Normalized(OrlVec3 vec)
 // or not finite.
 OrlVec3 RangeCentre(const CSkin& cSkin, unsigned int uiFirst, unsigned int uiEnd)
 {
-    if (uiFirst >= uiEnd)
+    OrlBox3 cBox;
+    if (!SkinRangeBox(cSkin, uiFirst, uiEnd, cBox))
     {
         return OrlVec3(0.0f, 0.0f, 0.0f);
-    }
-    OrlBox3 cBox;
-    cBox.m_vecMin = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
-    cBox.m_vecMax = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    const CSkinVertex* pVertices = cSkin.GetVertices();
-    for (unsigned int i = uiFirst; i < uiEnd; ++i)
-    {
-        cBox.ExpandAround(pVertices[i].m_vecPosition);
-    }
-    for (int c = 0; c < 3; ++c)
-    {
-        const float fMin = (&cBox.m_vecMin.x)[c];
-        const float fMax = (&cBox.m_vecMax.x)[c];
-        if (!(std::fabs(fMin) < FLT_MAX) || !(std::fabs(fMax) < FLT_MAX) || fMin > fMax)
-        {
-            return OrlVec3(0.0f, 0.0f, 0.0f);
-        }
     }
     return (cBox.m_vecMin + cBox.m_vecMax) * 0.5f;
 }

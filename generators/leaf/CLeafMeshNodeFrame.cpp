@@ -1,6 +1,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generators/kind/DirectionRounding.h"
+#include "generators/kind/KindBoxes.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -608,30 +609,7 @@ void CLeafMeshNode::SetActualExtents()
     float fHalf = -1.0f;
     if (pMesh != nullptr && !pMesh->m_vLods.empty() && !pMesh->m_vLods[0].m_vVertices.empty())
     {
-        const OrlBox3& cBox = pMesh->m_vLods[0].m_cExtents;
-        bool bValid = true;
-        for (int i = 0; i < 3; ++i)
-        {
-            const float fMin = (&cBox.m_vecMin.x)[i];
-            const float fMax = (&cBox.m_vecMax.x)[i];
-            bValid = bValid && std::fabs(fMin) < FLT_MAX && std::fabs(fMax) < FLT_MAX && fMin <= fMax;
-        }
-        if (bValid)
-        {
-            fHalf = m_fLeafSize * std::max(cBox.m_vecMin.Length(), cBox.m_vecMax.Length());
-        }
+        fHalf = dvkind::ScaledCornerReach(pMesh->m_vLods[0].m_cExtents, m_fLeafSize);
     }
-    OrlBox3 cExtents;
-    if (fHalf >= 0.0f)
-    {
-        const OrlVec3 vecHalf(fHalf, fHalf, fHalf);
-        cExtents.m_vecMin = m_vecLeafPosition - vecHalf;
-        cExtents.m_vecMax = m_vecLeafPosition + vecHalf;
-    }
-    else
-    {
-        cExtents.m_vecMin = m_vecLeafPosition;
-        cExtents.m_vecMax = m_vecLeafPosition;
-    }
-    SetExtents(cExtents);
+    SetExtents(dvkind::CubeAbout(m_vecLeafPosition, fHalf));
 }

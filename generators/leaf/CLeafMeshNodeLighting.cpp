@@ -1,6 +1,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generators/kind/GlobalLighting.h"
+#include "generators/kind/KindBoxes.h"
 #include "generators/kind/KindVectors.h"
 
 #include "assets/SMeshInfo.h"
@@ -28,37 +29,16 @@ void TurnVertex(CSkinVertex& sVertex, const OrlVec3& vecAxis, float fDegrees)
     sVertex.m_vecTangent = matTurn * sVertex.m_vecTangent;
 }
 
-// The box of the range's positions; false when it is empty or not a valid box.
-bool RangeBox(const CSkin& cSkin, unsigned int uiFirst, unsigned int uiCount, OrlBox3& cBox)
-{
-    const unsigned int uiEnd = std::min(cSkin.GetNumVertices(), uiFirst + uiCount);
-    if (uiFirst >= uiEnd)
-    {
-        return false;
-    }
-    cBox.m_vecMin = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
-    cBox.m_vecMax = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    const CSkinVertex* pVertices = cSkin.GetVertices();
-    for (unsigned int i = uiFirst; i < uiEnd; ++i)
-    {
-        cBox.ExpandAround(pVertices[i].m_vecPosition);
-    }
-    for (int c = 0; c < 3; ++c)
-    {
-        const float fMin = (&cBox.m_vecMin.x)[c];
-        const float fMax = (&cBox.m_vecMax.x)[c];
-        if (!(std::fabs(fMin) < FLT_MAX) || !(std::fabs(fMax) < FLT_MAX) || fMin > fMax)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The vertices [uiFirst, uiFirst + uiCount) of the skin that exist.
 unsigned int RangeEnd(const CSkin& cSkin, unsigned int uiFirst, unsigned int uiCount)
 {
     return std::min(cSkin.GetNumVertices(), uiFirst + uiCount);
+}
+
+// The box of the range's positions; false when it is empty or not a valid box.
+bool RangeBox(const CSkin& cSkin, unsigned int uiFirst, unsigned int uiCount, OrlBox3& cBox)
+{
+    return dvkind::SkinRangeBox(cSkin, uiFirst, RangeEnd(cSkin, uiFirst, uiCount), cBox);
 }
 
 // --- Four vertices' turns at once ----------------------------------------------------------------------
