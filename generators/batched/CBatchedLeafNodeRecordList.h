@@ -3,6 +3,8 @@
 // row (generators/kind/SKindRecordRow.h). CBatchedLeafNode.h makes the index names of it,
 // CBatchedLeafNodeRecords.cpp the rows and the display order.
 
+#include "generators/kind/GlobalLightingRecords.h"
+
 // clang-format off
 #define DV_BATCHED_LEAF_RECORDS(X) \
     X(USE_ACTUAL_SIZE, "Leaves:Use actual size", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME) \
@@ -83,14 +85,7 @@
     X(INITIAL_ORIENTATION, "Leaves:Initial orientation", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Classic|Synchronized") \
     X(ANCHOR_STYLE_3D, "Local Orientation:3D anchor style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Legacy|Match parent") \
     X(LIGHTING_STYLE, "Lighting:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | BARS, "Global|Local") \
-    X(GLOBAL_TINY, "Lighting:Global Adjustments:Tiny", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(GLOBAL_SMALL, "Lighting:Global Adjustments:Small", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(GLOBAL_MEDIUM, "Lighting:Global Adjustments:Medium", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(GLOBAL_LARGE, "Lighting:Global Adjustments:Large", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(GLOBAL_HUGE, "Lighting:Global Adjustments:Huge", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(GLOBAL_WORLD_UP, "Lighting:Global Adjustments:World:Up", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(GLOBAL_PROJECTORS, "Lighting:Global Adjustments:World:Projectors", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(EDIT_GLOBAL_SETTINGS, "Lighting:Global Adjustments:Edit global settings...", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | BUTTON) \
+    DV_GLOBAL_LIGHTING_RECORDS(X, FRAME) \
     X(HEIGHT, "Deformation:Height", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
     X(LIGHT_SMOOTH, "Lighting:Smooth", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, FRAME)
 // clang-format on

@@ -3,6 +3,8 @@
 // (generators/kind/SKindRecordRow.h). CFrondNode.h makes the index names of it, CFrondNodeRecords.cpp the
 // rows. Documents store the generator's values under these names; the indices are the kind's own.
 
+#include "generators/kind/GlobalLightingRecords.h"
+
 // clang-format off
 #define DV_FROND_RECORDS(X) \
     X(MATERIAL_FLIP, "Material:Flip", BOOLEAN, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, VARIANCE | SKIN) \
@@ -79,14 +81,7 @@
     X(ADJUST_RIGHT, "Lighting:Adjustments:Right", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
     X(ADJUST_OUT, "Lighting:Adjustments:Out", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
     X(LIGHTING_STYLE, "Lighting:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | SKIN | GUI, "Global|Local") \
-    X(GLOBAL_TINY, "Lighting:Global Adjustments:Tiny", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(GLOBAL_SMALL, "Lighting:Global Adjustments:Small", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(GLOBAL_MEDIUM, "Lighting:Global Adjustments:Medium", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(GLOBAL_LARGE, "Lighting:Global Adjustments:Large", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(GLOBAL_HUGE, "Lighting:Global Adjustments:Huge", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(GLOBAL_WORLD_UP, "Lighting:Global Adjustments:World:Up", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(GLOBAL_PROJECTORS, "Lighting:Global Adjustments:World:Projectors", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(EDIT_GLOBAL_SETTINGS, "Lighting:Global Adjustments:Edit global settings...", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | SKIN | BUTTON) \
+    DV_GLOBAL_LIGHTING_RECORDS(X, FRAME | SKIN) \
     X(HEIGHT_AMOUNT, "Shape:Height:Amount", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
     X(HEIGHT_OFFSET, "Shape:Height:Offset", REAL, 0.5f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
     X(SECTION_FOLD_AMOUNT, "Shape:Section Variance:Fold:Amount", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, S_CURVE, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
