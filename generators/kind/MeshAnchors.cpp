@@ -89,9 +89,21 @@ OrlMatrix3 AnchorFrame(const OrlVec3& K0, const OrlVec3& K1, const OrlVec3& K2,
     return matFrame;
 }
 
-void AppendAnchorLocations(std::vector<SLocation>& vLocations,
-                           const std::vector<SMeshInfo::SAnchor>& vAnchors, CNode* pNode,
-                           CGenerator* pGenerator, unsigned int uiSeed, float fFirst, float fLast, int nGroup)
+namespace
+{
+// Where anchor i of a list stands: its group, its percent and the side its children take.
+struct SAnchorPlace
+{
+    int m_nGroup = 0;
+    float m_fPercent = 0.0f;
+    int m_nSide = 0;
+};
+
+// The locations of AppendAnchorLocations for the anchors 0 .. uiCount - 1, each placed by PlaceOf(i).
+template <class PlaceOf>
+void AppendPlacedLocations(std::vector<SLocation>& vLocations, std::size_t uiCount, const PlaceOf& fnPlaceOf,
+                           CNode* pNode, CGenerator* pGenerator, unsigned int uiSeed, float fFirst,
+                           float fLast, int nGroup)
 {
     if (pGenerator == nullptr)
     {
@@ -103,11 +115,11 @@ void AppendAnchorLocations(std::vector<SLocation>& vLocations,
     CRandom cSink(s - uiSeed);
     CRandom cPrune(s + 2u * uiSeed);
     const float fRange = fLast - fFirst;
-    for (std::size_t i = 0; i < vAnchors.size(); ++i)
+    for (std::size_t i = 0; i < uiCount; ++i)
     {
-        const SMeshInfo::SAnchor& sAnchor = vAnchors[i];
-        const float p = sAnchor.m_fDistance;
-        if ((nGroup != 0 && nGroup != sAnchor.m_nId) || !(fFirst <= p && p <= fLast))
+        const SAnchorPlace sPlace = fnPlaceOf(i);
+        const float p = sPlace.m_fPercent;
+        if ((nGroup != 0 && nGroup != sPlace.m_nGroup) || !(fFirst <= p && p <= fLast))
         {
             continue;
         }
@@ -117,7 +129,7 @@ void AppendAnchorLocations(std::vector<SLocation>& vLocations,
             fRange == 0.0f ? p : std::min(1.0f, std::max(0.0f, (p - fFirst) / fRange));
         sLocation.m_fAngleStartPercent = 0.0f;
         sLocation.m_pGenerator = pGenerator;
-        sLocation.m_nSide = sAnchor.m_bSide ? 1 : 0;
+        sLocation.m_nSide = sPlace.m_nSide;
         sLocation.m_nAnchorIndex = static_cast<int>(i);
         const float x = sLocation.m_fRelativeStartPercent;
         sLocation.m_fLocalSizeScalar =
@@ -133,5 +145,40 @@ void AppendAnchorLocations(std::vector<SLocation>& vLocations,
         sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
         vLocations.push_back(sLocation);
     }
+}
+} // namespace
+
+void AppendAnchorLocations(std::vector<SLocation>& vLocations,
+                           const std::vector<SMeshInfo::SAnchor>& vAnchors, CNode* pNode,
+                           CGenerator* pGenerator, unsigned int uiSeed, float fFirst, float fLast, int nGroup)
+{
+    AppendPlacedLocations(
+        vLocations, vAnchors.size(),
+        [&](std::size_t i)
+        {
+            const SMeshInfo::SAnchor& sAnchor = vAnchors[i];
+            return SAnchorPlace{sAnchor.m_nId, sAnchor.m_fDistance, sAnchor.m_bSide ? 1 : 0};
+        },
+        pNode, pGenerator, uiSeed, fFirst, fLast, nGroup);
+}
+
+void AppendLevelAnchorLocations(std::vector<SLocation>& vLocations, const SMeshInfo::SLod& sLevel,
+                                CNode* pNode, CGenerator* pGenerator, unsigned int uiSeed, float fFirst,
+                                float fLast, int nGroup)
+{
+    if (sLevel.m_vOrientedAnchors.empty())
+    {
+        AppendAnchorLocations(vLocations, sLevel.m_vAnchors, pNode, pGenerator, uiSeed, fFirst, fLast,
+                              nGroup);
+        return;
+    }
+    AppendPlacedLocations(
+        vLocations, sLevel.m_vOrientedAnchors.size(),
+        [&](std::size_t i)
+        {
+            const auto& sAnchor = sLevel.m_vOrientedAnchors[i];
+            return SAnchorPlace{sAnchor.m_nType, sAnchor.m_fPercent, 2};
+        },
+        pNode, pGenerator, uiSeed, fFirst, fLast, nGroup);
 }
 } // namespace dvkind

@@ -46,4 +46,9 @@ void AppendAnchorLocations(std::vector<SLocation>& vLocations,
                            const std::vector<SMeshInfo::SAnchor>& vAnchors, CNode* pNode,
                            CGenerator* pGenerator, unsigned int uiSeed, float fFirst, float fLast,
                            int nGroup);
+// The same for the anchors of sLevel: its oriented anchors, by their type and percent and on side 2, when
+// it has any, else its anchors.
+void AppendLevelAnchorLocations(std::vector<SLocation>& vLocations, const SMeshInfo::SLod& sLevel,
+                                CNode* pNode, CGenerator* pGenerator, unsigned int uiSeed, float fFirst,
+                                float fLast, int nGroup);
 } // namespace dvkind

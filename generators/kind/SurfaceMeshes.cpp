@@ -13,7 +13,6 @@
 #include "geometry/CVertexEditor.h"
 #include "scene/CRayCast.h"
 
-#include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 
@@ -397,46 +396,7 @@ void ApplySurfaceVertexEdits(CNode& cNode, CSkin& cSkin, int nLod)
 void FillAnchorLocations(CNode& cNode, const SMeshInfo::SLod& sLevel, std::vector<SLocation>& vLocations,
                          CGenerator* pChild, unsigned int uiSeed, float fFirst, float fLast, int nGroup)
 {
-    if (pChild == nullptr)
-    {
-        return;
-    }
-    const bool bOriented = !sLevel.m_vOrientedAnchors.empty();
-    const std::size_t uiCount = bOriented ? sLevel.m_vOrientedAnchors.size() : sLevel.m_vAnchors.size();
-    const int nGenerationSeed = CNode::HostOf(pChild)->GetGenerationSeed();
-    const unsigned int G = static_cast<unsigned int>(nGenerationSeed);
-    CRandom cSize(G + uiSeed);
-    CRandom cSink(G - uiSeed);
-    CRandom cPrune(G + 2u * uiSeed);
-    const float fRange = fLast - fFirst;
-    for (std::size_t i = 0; i < uiCount; ++i)
-    {
-        const int nAnchorGroup =
-            bOriented ? sLevel.m_vOrientedAnchors[i].m_nType : sLevel.m_vAnchors[i].m_nId;
-        const float p =
-            bOriented ? sLevel.m_vOrientedAnchors[i].m_fPercent : sLevel.m_vAnchors[i].m_fDistance;
-        if ((nGroup != 0 && nGroup != nAnchorGroup) || !(fFirst <= p && p <= fLast))
-        {
-            continue;
-        }
-        SLocation sLocation;
-        sLocation.m_fAbsoluteStartPercent = p;
-        sLocation.m_fRelativeStartPercent =
-            fRange == 0.0f ? p : std::min(1.0f, std::max(0.0f, (p - fFirst) / fRange));
-        sLocation.m_fAngleStartPercent = 0.0f;
-        sLocation.m_pGenerator = pChild;
-        sLocation.m_nAnchorIndex = static_cast<int>(i);
-        sLocation.m_nSide = bOriented ? 2 : (sLevel.m_vAnchors[i].m_bSide ? 1 : 0);
-        const float x = sLocation.m_fRelativeStartPercent;
-        sLocation.m_fLocalSizeScalar = CNode::HostOf(pChild)->EvaluateGenerationGreenCurve(
-            &cNode, CNode::HostOf(pChild)->GetSizeScalarCurve(), &cSize, x, 0.0f, 22.0f, nGenerationSeed);
-        sLocation.m_fSink = CNode::HostOf(pChild)->EvaluateGenerationGreenCurve(
-            &cNode, CNode::HostOf(pChild)->GetSinkCurve(), &cSink, x, 0.0f, 25.0f, nGenerationSeed);
-        const float fKeep =
-            CNode::HostOf(pChild)->EvaluatePruneCurve(&cNode, CNode::HostOf(pChild)->GetPruningCurve(), x);
-        sLocation.SetFlag(SLocation::LOCATION_PRUNED, cPrune.GetNext() > fKeep);
-        vLocations.push_back(sLocation);
-    }
+    AppendLevelAnchorLocations(vLocations, sLevel, &cNode, pChild, uiSeed, fFirst, fLast, nGroup);
 }
 
 bool AnchorFrame(CNode& cNode, const CSkin& cSkin, const SMeshInfo::SLod& sLevel, int nAnchor,
