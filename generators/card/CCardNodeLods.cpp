@@ -27,9 +27,7 @@ namespace
 {
 constexpr int c_nCardPartCode = 3;
 
-using dvkind::Blend;
 using dvkind::IsEmptyOrKilled;
-using dvkind::Normalized;
 } // namespace
 
 // --- Levels of detail ----------------------------------------------------------------------------------
@@ -224,21 +222,11 @@ bool CCardNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnc
         return false;
     }
     const CSkinVertex* pVertices = m_sLod.m_cSkin.GetVertices();
-    const OrlVec3& p0 = pVertices[c[0]].m_vecPosition;
-    const OrlVec3& p1 = pVertices[c[1]].m_vecPosition;
-    const OrlVec3& p2 = pVertices[c[2]].m_vecPosition;
-    const OrlVec3 P = Blend(p0, p1, p2, pAnchor->m_vecWeights1);
-    const OrlVec3 Q = Blend(p0, p1, p2, pAnchor->m_vecWeights2);
-    const OrlVec3 vecDir = Normalized(Q - P);
+    OrlVec3 P(0.0f, 0.0f, 0.0f);
     // On a flipped card (corners already exchanged) the reversed normal of the same triangle.
-    const OrlVec3 n = m_bFlipped ? Normalized(Normalized(p0 - p1).Cross(Normalized(p2 - p1)))
-                                 : Normalized(Normalized(p1 - p0).Cross(Normalized(p2 - p0)));
-    const OrlVec3 a = Normalized(vecDir.Cross(n));
-    const OrlVec3 b = Normalized(a.Cross(vecDir));
-    OrlMatrix3 matFrame(a, vecDir, b);
-    matFrame.OrthoNormalize();
-    matFrame.RotateY(-90.0f);
-    matFrame.RotateZ(90.0f * fAnglePercent);
+    const OrlMatrix3 matFrame =
+        dvkind::AnchorFrame(pVertices[c[0]].m_vecPosition, pVertices[c[1]].m_vecPosition,
+                            pVertices[c[2]].m_vecPosition, *pAnchor, fAnglePercent, P, m_bFlipped);
     matOrientation = matFrame;
     matAttachmentFrame = matFrame;
     // The skin's positions are in model space (each vertex carries the card position as its anchor).

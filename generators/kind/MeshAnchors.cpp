@@ -75,11 +75,13 @@ OrlVec3 Barycentric(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const 
 } // namespace
 
 OrlMatrix3 AnchorFrame(const OrlVec3& K0, const OrlVec3& K1, const OrlVec3& K2,
-                       const SMeshInfo::SAnchor& sAnchor, float fAnglePercent, OrlVec3& vecPoint)
+                       const SMeshInfo::SAnchor& sAnchor, float fAnglePercent, OrlVec3& vecPoint,
+                       bool bReversed)
 {
     vecPoint = Barycentric(K0, K1, K2, sAnchor.m_vecWeights1);
     const OrlVec3 D = Unit(Barycentric(K0, K1, K2, sAnchor.m_vecWeights2) - vecPoint);
-    const OrlVec3 n = Unit(Unit(K1 - K0).Cross(Unit(K2 - K0)));
+    const OrlVec3 n =
+        bReversed ? Unit(Unit(K0 - K1).Cross(Unit(K2 - K1))) : Unit(Unit(K1 - K0).Cross(Unit(K2 - K0)));
     const OrlVec3 X = Unit(D.Cross(n));
     const OrlVec3 Z = Unit(X.Cross(D));
     OrlMatrix3 matFrame(X, D, Z);

@@ -35,9 +35,11 @@ bool AnchorTriangle(const CSkin& cSkin, const SMeshInfo::SLod& sLevel, int nAnch
 // The frame of a child on a mesh anchor whose triangle has the corners K0, K1, K2, in the order that gives
 // the face's normal n: with D the unit direction from the point of the anchor's first weights (vecPoint)
 // to the point of its second, the rows D × n, D and (D × n) × D, orthonormalised, then turned -90
-// degrees about y and 90 × fAnglePercent degrees about z.
+// degrees about y and 90 × fAnglePercent degrees about z. With bReversed n is the reversed normal of the
+// same triangle, (K0 - K1) × (K2 - K1), for a face whose corners were already exchanged.
 OrlMatrix3 AnchorFrame(const OrlVec3& K0, const OrlVec3& K1, const OrlVec3& K2,
-                       const SMeshInfo::SAnchor& sAnchor, float fAnglePercent, OrlVec3& vecPoint);
+                       const SMeshInfo::SAnchor& sAnchor, float fAnglePercent, OrlVec3& vecPoint,
+                       bool bReversed = false);
 // Appends, for the child generator pGenerator placing on pNode, one location per anchor whose group is
 // nGroup (0 takes every group) and whose percent lies in [fFirst, fLast], in list order: its window
 // position (the raw percent for an empty window), its size and sink from the generator's curves and
