@@ -20,6 +20,7 @@
 // (see TNodeKind) and only read afterwards.
 
 #include "generators/base/CBaseNodeRecordList.h"
+#include "generators/kind/AltValueMembers.h"
 #include "generators/kind/KindRecordList.h"
 #include "generators/kind/TRecordKind.h"
 
@@ -119,13 +120,9 @@ public:
 
     // --- Per-node properties and edits -------------------------------------------------------------------
     // A Base node has one alternate value, index 0: the generator's value and the node's value. Other
-    // indices read 0, are never edited and ignore writes. No Base record uses alternate values.
-    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
-    void SetAltOffsetValue(int nIndex, const OrlVariant& cValue) override;
-    // True when the node's value is 0.
-    bool IsAltValueGenerated(int nIndex) override;
-    int GetAltGeneratorValue(int nIndex) override;
-    int GetAltOffsetValue(int nIndex) override;
+    // indices read 0, are never edited and ignore writes. No Base record uses alternate values. A slot is
+    // generated while the node's value is 0.
+    DV_KIND_ALT_VALUE_MEMBERS;
     bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
 
     // --- Start values, start data, extensions and stitching ----------------------------------------------

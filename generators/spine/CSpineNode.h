@@ -23,6 +23,7 @@
 // once, before any computation, and only read afterwards; so is the map of level-of-detail bases, which
 // generators fill while they prepare a computation on the interface thread.
 
+#include "generators/kind/AltValueMembers.h"
 #include "generators/kind/KindRecordList.h"
 #include "generators/kind/STexCoordValues.h"
 #include "generators/kind/SpotMasks.h"
@@ -296,11 +297,7 @@ public:
     // --- Per-node properties and edits -------------------------------------------------------------------
     // The alternate offset value is one whatever the slot, the alternate generator values are slots 0 to
     // 2.
-    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
-    void SetAltOffsetValue(int nIndex, const OrlVariant& cValue) override;
-    bool IsAltValueGenerated(int nIndex) override;
-    int GetAltGeneratorValue(int nIndex) override;
-    int GetAltOffsetValue(int nIndex) override;
+    DV_KIND_ALT_VALUE_MEMBERS;
 
     // Generator property-bar rules (CSpineNodeUi.cpp).
     bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;

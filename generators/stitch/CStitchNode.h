@@ -19,6 +19,7 @@
 // Compute and ShouldCauseSingleThreadedComputeOfChildren), so the passes may write the weld parent's ray
 // caster and skins. The placement tools and the two placement buffers belong to the user-interface thread.
 
+#include "generators/kind/AltValueMembers.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TRecordKind.h"
 #include "generators/stitch/CStitchNodeRecordList.h"
@@ -187,11 +188,7 @@ public:
     int GetBoneIDForPercent(float fPercent, int nLod) override;
 
     // --- Alternate values (slot idx the generator's value, idx + 1 the node's) ---------------------------
-    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
-    void SetAltOffsetValue(int nIndex, const OrlVariant& cValue) override;
-    bool IsAltValueGenerated(int nIndex) override;
-    int GetAltGeneratorValue(int nIndex) override;
-    int GetAltOffsetValue(int nIndex) override;
+    DV_KIND_ALT_VALUE_MEMBERS;
 
     // --- Properties and documents --------------------------------------------------------------------
     // Every changed record with the frame flag marks the stitch's frame and its node parent's frame dirty;

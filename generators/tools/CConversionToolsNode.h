@@ -20,6 +20,7 @@
 // them from its worker threads. The node itself computes on one thread (ShouldForceSingleThreadedCompute);
 // its records, documents, helpers and drawing belong to the GUI thread.
 
+#include "generators/kind/AltValueMembers.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TRecordKind.h"
 #include "generators/tools/CConversionToolsNodeRecordList.h"
@@ -151,11 +152,7 @@ public:
     int ArtDirectorSupport() override { return 3; }
     CNode* GetWeldParent() override;
     float GetSize() override;
-    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
-    void SetAltOffsetValue(int nIndex, const OrlVariant& cValue) override;
-    bool IsAltValueGenerated(int nIndex) override;
-    int GetAltGeneratorValue(int nIndex) override;
-    int GetAltOffsetValue(int nIndex) override;
+    DV_KIND_ALT_VALUE_MEMBERS;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                          const std::vector<OrlProperty*>* pProperties) override;
     // The node has no skin of its own in the model and offers children no place.

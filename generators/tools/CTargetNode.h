@@ -17,6 +17,7 @@
 // class-wide indicator meshes, which are loaded on the GUI thread when the model builds its templates,
 // and write only this node. Drawing and documents belong to the GUI thread.
 
+#include "generators/kind/AltValueMembers.h"
 #include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TRecordKind.h"
@@ -87,11 +88,7 @@ public:
     OrlVec3 GetGizmoOffset() override { return m_vGizmoOffset; }
     float GetRelativeSizeFactor(const PropertyList& /*vProperties*/) const override { return 1.0f; }
     void ResetGeneratorLightmapScalars(const PropertyList& /*vProperties*/) override {}
-    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
-    void SetAltOffsetValue(int nIndex, const OrlVariant& cValue) override;
-    bool IsAltValueGenerated(int nIndex) override;
-    int GetAltGeneratorValue(int nIndex) override;
-    int GetAltOffsetValue(int nIndex) override;
+    DV_KIND_ALT_VALUE_MEMBERS;
 
     // --- Placement and the scene graph ---------------------------------------------------------------
     // Attached to a node (not while a document loads or an undo runs): the gizmo offset beside the parent,
