@@ -95,16 +95,16 @@ bool BlockOutsideLine(const OrlVec4& vecBlock, const OrlVec3& vecOrigin, const O
         1e-4f * (vecCentre.Length() + vecOrigin.Length() + vecApart.Length() + vecBlock.w + fReach) + 1e-5f;
     return fDistance > vecBlock.w + fReach + fMargin;
 }
-} // namespace
 
-void ComputeSphereBlocks(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vBlocks)
+// One sphere around the spheres of each run of uiRun faces (the last run may be shorter); a run holding a
+// sphere that is not finite gets an infinite radius.
+void ComputeRunSpheres(const std::vector<OrlVec4>& vSpheres, std::size_t uiRun, std::vector<OrlVec4>& vBlocks)
 {
-    vBlocks.assign((vSpheres.size() + c_uiSphereBlock - 1) / c_uiSphereBlock,
-                   OrlVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    vBlocks.assign((vSpheres.size() + uiRun - 1) / uiRun, OrlVec4(0.0f, 0.0f, 0.0f, 0.0f));
     for (std::size_t b = 0; b < vBlocks.size(); ++b)
     {
-        const std::size_t uiBegin = b * c_uiSphereBlock;
-        const std::size_t uiEnd = std::min(vSpheres.size(), uiBegin + c_uiSphereBlock);
+        const std::size_t uiBegin = b * uiRun;
+        const std::size_t uiEnd = std::min(vSpheres.size(), uiBegin + uiRun);
         OrlVec3 vecCentre(0.0f, 0.0f, 0.0f);
         bool bFinite = true;
         for (std::size_t f = uiBegin; f < uiEnd; ++f)
@@ -126,6 +126,17 @@ void ComputeSphereBlocks(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVe
         vBlocks[b] = OrlVec4(vecCentre.x, vecCentre.y, vecCentre.z,
                              bFinite ? fRadius * 1.001f + 1e-5f : std::numeric_limits<float>::infinity());
     }
+}
+} // namespace
+
+void ComputeSphereBlocks(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vBlocks)
+{
+    ComputeRunSpheres(vSpheres, c_uiSphereBlock, vBlocks);
+}
+
+void ComputeSphereGroups(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vGroups)
+{
+    ComputeRunSpheres(vSpheres, c_uiSphereGroup, vGroups);
 }
 
 OrlVec4 FaceSphere(const SSubDivFace& sFace)
@@ -207,20 +218,29 @@ namespace
 // The face the child's line meets first (uiFaces when none), with the point it meets in vecHit. The line
 // is tested against the reverse of the growth direction: the one-sided test then meets the faces that look
 // along the growth direction, the ones a child grows out of, and never the far side of the parent, which
-// the line also crosses. pBlocks: the spheres of blocks of faces, when they and pSpheres fit the faces.
+// the line also crosses. pBlocks: the spheres of blocks of faces, when they and pSpheres fit the faces;
+// pGroups: the spheres of groups of faces, when they fit too.
 std::size_t FirstFaceOnLine(const std::vector<SSubDivFace>& vFaces, std::size_t uiFaces,
                             const std::vector<OrlVec4>* pSpheres, const std::vector<OrlVec4>* pBlocks,
-                            const SHoleRequest& sRequest, OrlVec3& vecHit)
+                            const std::vector<OrlVec4>* pGroups, const SHoleRequest& sRequest,
+                            OrlVec3& vecHit)
 {
     const OrlVec3 vecLine = sRequest.m_matFrame.Column(1);
     const OrlVec3 vecUnitLine = Normalised(vecLine);
     const bool bLineHasLength = vecUnitLine.LengthSquared() > 0.5f;
     const bool bBlocks = pBlocks != nullptr;
+    const bool bGroups = pGroups != nullptr;
     std::size_t uiHit = uiFaces;
     for (std::size_t f = 0; f < uiFaces && uiHit == uiFaces; ++f)
     {
-        // A line that passes outside the face's sphere cannot meet it; outside the block's, none of the
-        // block's faces.
+        // A line that passes outside the face's sphere cannot meet it; outside the block's or the group's,
+        // none of their faces.
+        if (bLineHasLength && bGroups && f % c_uiSphereGroup == 0 &&
+            BlockOutsideLine((*pGroups)[f / c_uiSphereGroup], sRequest.m_vecPosition, vecUnitLine, 0.0f))
+        {
+            f += c_uiSphereGroup - 1;
+            continue;
+        }
         if (bLineHasLength && bBlocks && f % c_uiSphereBlock == 0 &&
             BlockOutsideLine((*pBlocks)[f / c_uiSphereBlock], sRequest.m_vecPosition, vecUnitLine, 0.0f))
         {
@@ -258,7 +278,8 @@ std::size_t FirstFaceOnLine(const std::vector<SSubDivFace>& vFaces, std::size_t 
 
 EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
                  const std::vector<CSubDivVertex>& vVertices, const std::vector<OrlVec4>* pSpheres,
-                 const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks)
+                 const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks,
+                 const std::vector<OrlVec4>* pGroups)
 {
     sCut.m_vLoop.clear();
     sCut.m_vTaken.clear();
@@ -267,10 +288,12 @@ EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
     const OrlVec3 vecLine = sRequest.m_matFrame.Column(1);
     const bool bBlocks = pSpheres != nullptr && pSpheres->size() == vFaces.size() && pBlocks != nullptr &&
                          pBlocks->size() == (vFaces.size() + c_uiSphereBlock - 1) / c_uiSphereBlock;
+    const bool bGroups = bBlocks && pGroups != nullptr &&
+                         pGroups->size() == (vFaces.size() + c_uiSphereGroup - 1) / c_uiSphereGroup;
 
     OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
-    const std::size_t uiHit =
-        FirstFaceOnLine(vFaces, uiFaces, pSpheres, bBlocks ? pBlocks : nullptr, sRequest, vecHit);
+    const std::size_t uiHit = FirstFaceOnLine(vFaces, uiFaces, pSpheres, bBlocks ? pBlocks : nullptr,
+                                              bGroups ? pGroups : nullptr, sRequest, vecHit);
     if (uiHit == uiFaces)
     {
         return EHoleCut::NO_HIT;
@@ -290,6 +313,12 @@ EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
     std::vector<std::size_t> vSelected;
     for (std::size_t f = 0; f < uiFaces; ++f)
     {
+        if (bGroups && f % c_uiSphereGroup == 0 && fReach >= 0.0f &&
+            BlockOutsideLine((*pGroups)[f / c_uiSphereGroup], vecHit, D, fReach))
+        {
+            f += c_uiSphereGroup - 1;
+            continue;
+        }
         if (bBlocks && f % c_uiSphereBlock == 0 && fReach >= 0.0f &&
             BlockOutsideLine((*pBlocks)[f / c_uiSphereBlock], vecHit, D, fReach))
         {

@@ -75,15 +75,24 @@ constexpr std::size_t c_uiSphereBlock = 64;
 // block holding a sphere that is not finite gets an infinite radius.
 void ComputeSphereBlocks(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vBlocks);
 
+// Faces per sphere group: a group is as many faces as c_uiSphereBlock blocks, so that a large parent's
+// cut passes over most of its blocks a group at a time.
+constexpr std::size_t c_uiSphereGroup = c_uiSphereBlock * c_uiSphereBlock;
+// One sphere around the spheres of each run of c_uiSphereGroup faces, made as the blocks are.
+void ComputeSphereGroups(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vGroups);
+
 // Cuts the hole into the parent's faces and quads (their in-use flags cleared for the taken ones). The
 // faces' spheres (pSpheres, one per face) let most faces be passed over without reading them; without
 // them, or with a list of another size, each face's sphere is found from its corners. The blocks of those
 // spheres (pBlocks, from ComputeSphereBlocks) let whole runs of faces be passed over that their own
 // spheres would pass over one by one; they are used only beside a list of face spheres of the right size.
+// The groups of those spheres (pGroups, from ComputeSphereGroups) do the same for runs of blocks, used
+// only beside blocks that are used. The cut is the same with or without blocks and groups.
 // vLoop and vTaken of sCut are emptied first; on BLOCKED or NO_HIT nothing is taken.
 EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
                  const std::vector<CSubDivVertex>& vVertices, const std::vector<OrlVec4>* pSpheres,
-                 const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks = nullptr);
+                 const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks = nullptr,
+                 const std::vector<OrlVec4>* pGroups = nullptr);
 
 // Frees the listed faces and their quads again (indices outside either list are skipped) and empties the
 // list.

@@ -482,8 +482,10 @@ public:
     // One sphere around each face's corners (dvkind::ComputeFaceSpheres), made by the first child's cut
     // after a face build.
     std::vector<OrlVec4> m_vFaceSpheres;
-    // The spheres' blocks (dvkind::ComputeSphereBlocks), made with them.
+    // The spheres' blocks (dvkind::ComputeSphereBlocks) and groups (dvkind::ComputeSphereGroups), made
+    // with them.
     std::vector<OrlVec4> m_vFaceSphereBlocks;
+    std::vector<OrlVec4> m_vFaceSphereGroups;
     // Indices of the parent's quads that this node holds.
     std::vector<std::int32_t> m_vTakenQuads;
     std::int32_t m_nFirstCapQuad = 0;
@@ -529,8 +531,18 @@ private:
     // held to the node's budget.
     bool LengthDistribution(std::vector<float>& vPercents);
     // Before a take: this node's own quads go back to the parent when they belong to its current faces,
-    // with those of the sub-division siblings still to recompute; lists of older faces are dropped.
+    // with those of the sub-division siblings still to recompute; lists of older faces are dropped. In a
+    // frame pass of several nodes (m_pReleasedParents set), the siblings are walked once for each parent
+    // and face build: every sibling whose frame is due ends that walk holding nothing, and the nodes that
+    // take after it end their frame pass before the next node begins, so a second walk would give back
+    // nothing.
     void ReleaseQuadsBeforeTake(CSubDivNode& cParent);
+    // The parents whose children's quads the current frame pass of several nodes has released (set only
+    // while this node's frame is computed in such a pass), and on a parent the pass (that list) and the
+    // face build of its last release, cleared when the pass ends.
+    std::vector<CSubDivNode*>* m_pReleasedParents = nullptr;
+    const std::vector<CSubDivNode*>* m_pReleasedIn = nullptr;
+    std::uint64_t m_uiReleasedStamp = 0;
     // The sample's wind pair by the model's wind mode.
     void WindPair(const CSpineVertex& cSample, float afPair[2]) const;
 };

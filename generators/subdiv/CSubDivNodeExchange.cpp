@@ -36,11 +36,20 @@ int CSubDivNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
     {
         dvkind::ComputeFaceSpheres(m_vFaces, m_vFaceSpheres);
         dvkind::ComputeSphereBlocks(m_vFaceSpheres, m_vFaceSphereBlocks);
+        dvkind::ComputeSphereGroups(m_vFaceSpheres, m_vFaceSphereGroups);
     }
-    else if (m_vFaceSphereBlocks.size() !=
-             (m_vFaceSpheres.size() + dvkind::c_uiSphereBlock - 1) / dvkind::c_uiSphereBlock)
+    else
     {
-        dvkind::ComputeSphereBlocks(m_vFaceSpheres, m_vFaceSphereBlocks);
+        if (m_vFaceSphereBlocks.size() !=
+            (m_vFaceSpheres.size() + dvkind::c_uiSphereBlock - 1) / dvkind::c_uiSphereBlock)
+        {
+            dvkind::ComputeSphereBlocks(m_vFaceSpheres, m_vFaceSphereBlocks);
+        }
+        if (m_vFaceSphereGroups.size() !=
+            (m_vFaceSpheres.size() + dvkind::c_uiSphereGroup - 1) / dvkind::c_uiSphereGroup)
+        {
+            dvkind::ComputeSphereGroups(m_vFaceSpheres, m_vFaceSphereGroups);
+        }
     }
     dvkind::SHoleRequest sRequest;
     sRequest.m_vecPosition = vecPosition;
@@ -50,7 +59,7 @@ int CSubDivNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
     sRequest.m_fLowerSpread = fLowerSpread;
     dvkind::SHoleCut sCut;
     const dvkind::EHoleCut eCut = dvkind::CutHole(m_vFaces, m_vQuads, m_vVertices, &m_vFaceSpheres, sRequest,
-                                                  sCut, &m_vFaceSphereBlocks);
+                                                  sCut, &m_vFaceSphereBlocks, &m_vFaceSphereGroups);
     if (eCut == dvkind::EHoleCut::NO_HIT)
     {
         return 1;
@@ -87,6 +96,11 @@ void CSubDivNode::ReleaseQuadsBeforeTake(CSubDivNode& cParent)
         cChild.m_vTakenQuads.clear();
     };
     Release(*this);
+    if (m_pReleasedParents != nullptr && cParent.m_pReleasedIn == m_pReleasedParents &&
+        cParent.m_uiReleasedStamp == cParent.m_uiFaceStamp)
+    {
+        return;
+    }
     dvnode::ForEachChildNode(cParent,
                              [&](CNode& cSibling)
                              {
@@ -97,6 +111,15 @@ void CSubDivNode::ReleaseQuadsBeforeTake(CSubDivNode& cParent)
                                      Release(*pSibling);
                                  }
                              });
+    if (m_pReleasedParents != nullptr)
+    {
+        if (cParent.m_pReleasedIn != m_pReleasedParents)
+        {
+            m_pReleasedParents->push_back(&cParent);
+        }
+        cParent.m_pReleasedIn = m_pReleasedParents;
+        cParent.m_uiReleasedStamp = cParent.m_uiFaceStamp;
+    }
 }
 
 bool CSubDivNode::CanContributeToCollections()

@@ -167,6 +167,7 @@ void CSubDivNode::ReportQuads()
     m_vQuads.clear();
     m_vFaceSpheres.clear();
     m_vFaceSphereBlocks.clear();
+    m_vFaceSphereGroups.clear();
     m_nFirstCapQuad = 0;
     ++m_uiFaceStamp;
     CNode* pCage = GetCage();

@@ -797,6 +797,20 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
     // With bFrameOnly, whether each node's frame pass was due (the others are passed over).
     std::vector<char> vDue(bFrameOnly ? uiCount : 0, 0);
     int nHeld = 0;
+    // With bFrameOnly, the parents whose children's quads this pass has released; they forget it when
+    // the pass ends, also when it fails.
+    std::vector<CSubDivNode*> vReleasedParents;
+    struct SForgetReleases
+    {
+        std::vector<CSubDivNode*>& m_vParents;
+        ~SForgetReleases()
+        {
+            for (CSubDivNode* pParent : m_vParents)
+            {
+                pParent->m_pReleasedIn = nullptr;
+            }
+        }
+    } sForget{vReleasedParents};
     // The nodes from uiFirst on have begun their frame pass and wait for the held walks.
     std::size_t uiFirst = 0;
     const auto Finish = [&](std::size_t uiEnd)
@@ -857,10 +871,21 @@ void CSubDivNode::ComputeFrames(CSubDivNode* const* ppNodes, std::size_t uiCount
                 cNode.IsHandDrawn())
             {
                 Finish(j);
-                cNode.ComputeFrame();
                 if (bFrameOnly)
                 {
+                    // The node's frame is no longer due when it ends, before the next node begins.
+                    cNode.m_pReleasedParents = &vReleasedParents;
+                    struct SEnd
+                    {
+                        CSubDivNode& m_cNode;
+                        ~SEnd() { m_cNode.m_pReleasedParents = nullptr; }
+                    } sEnd{cNode};
+                    cNode.ComputeFrame();
                     cNode.EndFrameOnly();
+                }
+                else
+                {
+                    cNode.ComputeFrame();
                 }
                 uiFirst = j + 1;
                 continue;
@@ -1671,6 +1696,7 @@ void CSubDivNode::ComputeSkin()
             m_vQuads = std::vector<CQuad>();
             m_vFaceSpheres = std::vector<OrlVec4>();
             m_vFaceSphereBlocks = std::vector<OrlVec4>();
+            m_vFaceSphereGroups = std::vector<OrlVec4>();
         }
         m_bHasSkin.store(m_bValidPosition.load());
     }
@@ -1711,6 +1737,7 @@ void CSubDivNode::Clear()
     m_vQuads.clear();
     m_vFaceSpheres.clear();
     m_vFaceSphereBlocks.clear();
+    m_vFaceSphereGroups.clear();
 }
 
 void CSubDivNode::SetActualExtents()

@@ -207,24 +207,57 @@ TEST_F(QuadExchangeCut, TheLoopIsWoundAsTheTakenFacesAlsoWhereTheHoleReachesTheO
     }
 }
 
+// A cut's request at (x, y, z): a child growing along +Z tilted towards +X by fTilt.
+struct SRequestCase
+{
+    float x, y, fRadius, fUpper, fLower, fTilt;
+};
+
+dvkind::SHoleRequest HoleRequest(const SRequestCase& sCase, float z)
+{
+    dvkind::SHoleRequest sRequest;
+    sRequest.m_vecPosition = OrlVec3(sCase.x, sCase.y, z);
+    const auto Unit = [](OrlVec3 v)
+    {
+        v.Normalize();
+        return v;
+    };
+    const OrlVec3 vecUp = Unit(OrlVec3(sCase.fTilt, 0.0f, 1.0f));
+    const OrlVec3 vecSide = Unit(OrlVec3(0.0f, 1.0f, 0.0f).Cross(vecUp));
+    sRequest.m_matFrame = OrlMatrix3(vecSide, vecUp, vecSide.Cross(vecUp), true);
+    sRequest.m_fRadius = sCase.fRadius;
+    sRequest.m_fUpperSpread = sCase.fUpper;
+    sRequest.m_fLowerSpread = sCase.fLower;
+    return sRequest;
+}
+
+// Moves every vertex and face corner of a parent; fnMove is told whether the point lies at or after the
+// given first vertex or face.
+template <class FMove>
+void MoveParent(std::vector<CSubDivVertex>& vVertices, std::vector<SSubDivFace>& vFaces, std::size_t uiVertex,
+                std::size_t uiFace, FMove fnMove)
+{
+    for (std::size_t v = 0; v < vVertices.size(); ++v)
+    {
+        fnMove(vVertices[v].m_vecPosition, v >= uiVertex);
+    }
+    for (std::size_t f = 0; f < vFaces.size(); ++f)
+    {
+        for (SSubDivCorner& sCorner : vFaces[f])
+        {
+            fnMove(sCorner.m_vecPosition, f >= uiFace);
+        }
+    }
+}
+
 // The blocks of face spheres only let a cut pass over faces that their own spheres would pass over: on a
 // bent grid of 25 blocks, cuts at many places, sizes, spreads and tilts (and with a radius that is not a
 // number) end alike with and without them, with the same hit, twist, taken faces and loop.
 TEST_F(QuadExchangeCut, SphereBlocksChangeNoCut)
 {
     dvtest::AppendQuadGrid(m_vFaces, m_vQuads, m_vVertices, 40, nullptr);
-    const auto Bend = [](OrlVec3& v) { v.z = 0.3f * std::sin(0.4f * v.x) * std::cos(0.3f * v.y); };
-    for (CSubDivVertex& sVertex : m_vVertices)
-    {
-        Bend(sVertex.m_vecPosition);
-    }
-    for (SSubDivFace& sFace : m_vFaces)
-    {
-        for (SSubDivCorner& sCorner : sFace)
-        {
-            Bend(sCorner.m_vecPosition);
-        }
-    }
+    MoveParent(m_vVertices, m_vFaces, 0, 0,
+               [](OrlVec3& v, bool) { v.z = 0.3f * std::sin(0.4f * v.x) * std::cos(0.3f * v.y); });
     std::vector<OrlVec4> vSpheres;
     std::vector<OrlVec4> vBlocks;
     dvkind::ComputeFaceSpheres(m_vFaces, vSpheres);
@@ -232,10 +265,6 @@ TEST_F(QuadExchangeCut, SphereBlocksChangeNoCut)
     ASSERT_EQ(vBlocks.size(), 25u);
 
     const float fNaN = std::numeric_limits<float>::quiet_NaN();
-    struct SRequestCase
-    {
-        float x, y, fRadius, fUpper, fLower, fTilt;
-    };
     const SRequestCase aCases[] = {
         {2.5f, 2.5f, 0.1f, 0.0f, 0.0f, 0.0f},   {20.3f, 17.8f, 0.6f, 0.5f, 0.5f, 0.0f},
         {39.9f, 0.1f, 1.5f, 0.0f, 2.0f, 0.2f},  {12.0f, 30.0f, 3.0f, 1.0f, 0.0f, -0.3f},
@@ -247,19 +276,7 @@ TEST_F(QuadExchangeCut, SphereBlocksChangeNoCut)
     for (const SRequestCase& sCase : aCases)
     {
         SCOPED_TRACE(testing::Message() << sCase.x << ", " << sCase.y << " r " << sCase.fRadius);
-        dvkind::SHoleRequest sRequest;
-        sRequest.m_vecPosition = OrlVec3(sCase.x, sCase.y, 1.0f);
-        const auto Unit = [](OrlVec3 v)
-        {
-            v.Normalize();
-            return v;
-        };
-        const OrlVec3 vecUp = Unit(OrlVec3(sCase.fTilt, 0.0f, 1.0f));
-        const OrlVec3 vecSide = Unit(OrlVec3(0.0f, 1.0f, 0.0f).Cross(vecUp));
-        sRequest.m_matFrame = OrlMatrix3(vecSide, vecUp, vecSide.Cross(vecUp), true);
-        sRequest.m_fRadius = sCase.fRadius;
-        sRequest.m_fUpperSpread = sCase.fUpper;
-        sRequest.m_fLowerSpread = sCase.fLower;
+        const dvkind::SHoleRequest sRequest = HoleRequest(sCase, 1.0f);
         dvkind::SHoleCut sPlain;
         dvkind::SHoleCut sBlocked;
         const dvkind::EHoleCut ePlain =
@@ -286,5 +303,134 @@ TEST_F(QuadExchangeCut, SphereBlocksChangeNoCut)
     dvkind::ComputeSphereBlocks(vWithNaN, vBlocks);
     EXPECT_TRUE(std::isinf(vBlocks[1].w));
     EXPECT_FALSE(std::isinf(vBlocks[0].w));
+}
+} // namespace
+
+namespace
+{
+// Groups of sphere blocks pass over whole runs of blocks the same way: on two bent strips of 64 by 256
+// faces (eight groups of 64 rows), the second lower and to the side, one series of cuts that keeps every
+// hole (holes across group borders, a footprint reaching into a group whose sphere the line misses, the
+// first face of a group hit from beside it, a hole overlapping an earlier one, a line into a hole, a line
+// between the strips, tilted lines, a radius that is not a number) ends alike with the face spheres alone,
+// with their blocks, and with blocks and groups: the same answers, hits, twists, taken faces and loops,
+// word for word.
+TEST(QuadExchangeGroups, SphereGroupsChangeNoCutInASeriesOfCuts)
+{
+    constexpr int c_nWidth = 64;
+    constexpr int c_nLength = 256;
+    struct SParent
+    {
+        std::vector<SSubDivFace> m_vFaces;
+        std::vector<CQuad> m_vQuads;
+        std::vector<CSubDivVertex> m_vVertices;
+    };
+    SParent sStart;
+    dvtest::AppendQuadGrid(sStart.m_vFaces, sStart.m_vQuads, sStart.m_vVertices, c_nWidth, nullptr, 0.0f,
+                           c_nLength);
+    const std::size_t uiFirstFaces = sStart.m_vFaces.size();
+    const std::size_t uiFirstVertices = sStart.m_vVertices.size();
+    dvtest::AppendQuadGrid(sStart.m_vFaces, sStart.m_vQuads, sStart.m_vVertices, c_nWidth, nullptr, -3.0f,
+                           c_nLength);
+    MoveParent(sStart.m_vVertices, sStart.m_vFaces, uiFirstVertices, uiFirstFaces,
+               [](OrlVec3& v, bool bSecond)
+               {
+                   v.x += bSecond ? 200.0f : 0.0f;
+                   v.z += 0.4f * std::sin(0.11f * v.x) * std::cos(0.07f * v.y);
+               });
+    std::vector<OrlVec4> vSpheres;
+    std::vector<OrlVec4> vBlocks;
+    std::vector<OrlVec4> vGroups;
+    dvkind::ComputeFaceSpheres(sStart.m_vFaces, vSpheres);
+    dvkind::ComputeSphereBlocks(vSpheres, vBlocks);
+    dvkind::ComputeSphereGroups(vSpheres, vGroups);
+    ASSERT_EQ(vGroups.size(), 8u);
+
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    // A group is 64 rows of a strip: rows 64, 128 and 192 begin new groups.
+    const SRequestCase aCases[] = {
+        {10.5f, 63.6f, 1.2f, 0.0f, 0.0f, 0.0f},   {40.2f, 128.1f, 2.5f, 0.5f, 0.5f, 0.1f},
+        {40.2f, 128.1f, 0.5f, 0.0f, 0.0f, 0.0f},  {44.0f, 128.1f, 1.5f, 0.0f, 0.0f, 0.0f},
+        {32.0f, 50.0f, 8.0f, 0.0f, 1.0f, 0.0f},   {200.1f, 64.9f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {50.5f, 200.9f, 6.0f, 1.0f, 0.0f, -0.4f}, {60.9f, 3.1f, 1.5f, 0.0f, 2.0f, 0.2f},
+        {32.0f, 192.0f, 0.0f, 0.0f, 0.0f, 0.0f},  {160.0f, 20.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+        {30.5f, 160.5f, fNaN, 0.0f, 0.0f, 0.0f},  {5.5f, 250.5f, 3.0f, 4.0f, 4.0f, -0.7f},
+        {230.5f, 140.5f, 2.0f, 0.0f, 0.0f, 0.0f}, {233.8f, 140.5f, 1.5f, 0.0f, 0.0f, 0.0f},
+        {20.5f, 10.5f, 0.3f, 0.0f, 0.0f, 0.6f},
+    };
+    struct SAnswer
+    {
+        dvkind::EHoleCut m_eCut;
+        dvkind::SHoleCut m_sCut;
+    };
+    // 0: spheres alone; 1: with blocks; 2: with blocks and groups.
+    const auto Series = [&](int nAids)
+    {
+        SParent sParent = sStart;
+        std::vector<SAnswer> vAnswers;
+        for (const SRequestCase& sCase : aCases)
+        {
+            const dvkind::SHoleRequest sRequest = HoleRequest(sCase, 2.0f);
+            SAnswer sAnswer;
+            sAnswer.m_eCut = dvkind::CutHole(
+                sParent.m_vFaces, sParent.m_vQuads, sParent.m_vVertices, &vSpheres, sRequest, sAnswer.m_sCut,
+                nAids >= 1 ? &vBlocks : nullptr, nAids >= 2 ? &vGroups : nullptr);
+            vAnswers.push_back(sAnswer);
+        }
+        return vAnswers;
+    };
+    const std::vector<SAnswer> vPlain = Series(0);
+    int nTaken = 0;
+    int nRefused = 0;
+    for (int nAids = 1; nAids <= 2; ++nAids)
+    {
+        const std::vector<SAnswer> vAided = Series(nAids);
+        ASSERT_EQ(vAided.size(), vPlain.size());
+        for (std::size_t i = 0; i < vPlain.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "aids " << nAids << ", cut " << i);
+            const dvkind::SHoleCut& a = vPlain[i].m_sCut;
+            const dvkind::SHoleCut& b = vAided[i].m_sCut;
+            EXPECT_EQ(vAided[i].m_eCut, vPlain[i].m_eCut);
+            EXPECT_EQ(b.m_vTaken, a.m_vTaken);
+            ASSERT_EQ(b.m_vLoop.size(), a.m_vLoop.size());
+            for (std::size_t k = 0; k < a.m_vLoop.size(); ++k)
+            {
+                EXPECT_EQ(
+                    std::memcmp(&b.m_vLoop[k].m_vecPosition, &a.m_vLoop[k].m_vecPosition, sizeof(OrlVec3)),
+                    0);
+            }
+            if (vPlain[i].m_eCut != dvkind::EHoleCut::NO_HIT)
+            {
+                EXPECT_EQ(std::memcmp(&b.m_vecHit, &a.m_vecHit, sizeof(OrlVec3)), 0);
+                EXPECT_EQ(std::memcmp(&b.m_fTwist, &a.m_fTwist, sizeof(float)), 0);
+            }
+        }
+    }
+    for (const SAnswer& sAnswer : vPlain)
+    {
+        nTaken += sAnswer.m_eCut == dvkind::EHoleCut::TAKEN ? 1 : 0;
+        nRefused += sAnswer.m_eCut == dvkind::EHoleCut::BLOCKED ? 1 : 0;
+    }
+    // The series holds holes, refused cuts (a hole overlapping an earlier one), a line into a hole, a
+    // line between the grids, and a hole in the second grid's groups.
+    EXPECT_GE(nTaken, 5);
+    EXPECT_GE(nRefused, 2);
+    EXPECT_EQ(vPlain[2].m_eCut, dvkind::EHoleCut::NO_HIT);
+    EXPECT_EQ(vPlain[9].m_eCut, dvkind::EHoleCut::NO_HIT);
+    EXPECT_EQ(vPlain[12].m_eCut, dvkind::EHoleCut::TAKEN);
+    ASSERT_FALSE(vPlain[12].m_sCut.m_vTaken.empty());
+    EXPECT_GE(vPlain[12].m_sCut.m_vTaken.front(), static_cast<int>(uiFirstFaces));
+    // The footprint below a group border takes faces of the next group; the first face of a group is
+    // hit by a line that passes outside the group before it.
+    EXPECT_TRUE(std::any_of(vPlain[4].m_sCut.m_vTaken.begin(), vPlain[4].m_sCut.m_vTaken.end(),
+                            [](int f) { return f >= 64 * c_nWidth; }));
+    EXPECT_EQ(vPlain[5].m_sCut.m_vTaken, std::vector<int>{static_cast<int>(uiFirstFaces) + 64 * c_nWidth});
+    // A group holding a sphere that is not a number is never passed over.
+    std::vector<OrlVec4> vWithNaN = vSpheres;
+    vWithNaN[5000].x = fNaN;
+    dvkind::ComputeSphereGroups(vWithNaN, vGroups);
+    EXPECT_TRUE(std::isinf(vGroups[1].w));
+    EXPECT_FALSE(std::isinf(vGroups[0].w));
 }
 } // namespace

@@ -215,6 +215,67 @@ TEST_F(SubDivFamily, OfTwoOverlappingChildrenTheFirstKeepsTheQuads)
     EXPECT_EQ(TakenFaces(), vTaken.size());
 }
 
+// The model's frame pass of several children (ComputeFrames with the frame-only marks): before each
+// take, the quads of every child whose frame is still due go back, whether it is in the pass or not,
+// and a child whose frame is not due keeps its hole. Three passes in turn show the first of each pass
+// releasing and no pass keeping what an earlier one released.
+TEST_F(SubDivFamily, AFramePassOfSeveralChildrenReleasesTheQuadsOfEveryChildStillDue)
+{
+    CSubDivNode& cA = AddChild(0.0f);
+    CSubDivNode& cB = AddChild(0.25f);
+    CSubDivNode& cC = AddChild(0.0f);
+    CSubDivNode& cD = AddChild(0.5f);
+    CSubDivNode& cE = AddChild(0.75f);
+    const auto Pass = [](std::vector<CSubDivNode*> vNodes)
+    { CSubDivNode::ComputeFrames(vNodes.data(), vNodes.size(), true); };
+    const auto Due = [](std::vector<CSubDivNode*> vNodes)
+    {
+        for (CSubDivNode* pNode : vNodes)
+        {
+            pNode->m_bFrameDirty.store(true);
+        }
+    };
+
+    Pass({&cA, &cB, &cC, &cD, &cE});
+    const std::vector<int> vA = cA.m_vTakenQuads;
+    const std::vector<int> vB = cB.m_vTakenQuads;
+    const std::vector<int> vD = cD.m_vTakenQuads;
+    const std::vector<int> vE = cE.m_vTakenQuads;
+    for (const std::vector<int>* pTaken : {&vA, &vB, &vD, &vE})
+    {
+        ASSERT_FALSE(pTaken->empty());
+    }
+    EXPECT_TRUE(cC.IsSubDivLoser());
+    EXPECT_EQ(TakenFaces(), vA.size() + vB.size() + vD.size() + vE.size());
+    for (CSubDivNode* pNode : {&cA, &cB, &cC, &cD, &cE})
+    {
+        EXPECT_FALSE(pNode->m_bFrameDirty.load());
+    }
+
+    // C first: A's hole, still due, goes back before C takes, and A loses it. B is not due and keeps its
+    // hole; E is due but not in the pass: its hole goes back too, and it holds nothing.
+    Due({&cA, &cC, &cD, &cE});
+    Pass({&cC, &cA, &cB, &cD});
+    EXPECT_FALSE(cC.IsSubDivLoser());
+    EXPECT_EQ(cC.m_vTakenQuads, vA);
+    EXPECT_TRUE(cA.IsSubDivLoser());
+    EXPECT_TRUE(cA.m_vTakenQuads.empty());
+    EXPECT_EQ(cB.m_vTakenQuads, vB);
+    EXPECT_EQ(cD.m_vTakenQuads, vD);
+    EXPECT_TRUE(cE.m_vTakenQuads.empty());
+    EXPECT_EQ(TakenFaces(), vA.size() + vB.size() + vD.size());
+
+    // Every child due again, in node order: A's pass gives back C's hole and takes it again.
+    Due({&cA, &cB, &cC, &cD, &cE});
+    Pass({&cA, &cB, &cC, &cD, &cE});
+    EXPECT_EQ(cA.m_vTakenQuads, vA);
+    EXPECT_TRUE(cC.IsSubDivLoser());
+    EXPECT_EQ(cB.m_vTakenQuads, vB);
+    EXPECT_EQ(cD.m_vTakenQuads, vD);
+    EXPECT_EQ(cE.m_vTakenQuads, vE);
+    EXPECT_EQ(TakenFaces(), vA.size() + vB.size() + vD.size() + vE.size());
+}
+
 TEST_F(SubDivFamily, AChildsRingsFitItsHoleAndAChildOfALoserLosesToo)
 {
     CSubDivNode& cChild = AddChild(0.0f);

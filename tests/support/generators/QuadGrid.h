@@ -2,7 +2,7 @@
 // Cage faces for the quad-exchange tests: a flat N x N grid of unit quads in the XY plane at height z,
 // facing +Z. Vertex (i, j) has index first + (N + 1) j + i, quad (i, j) index N j + i (after the faces
 // already in the lists) with corners (i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1). Every face is in use
-// and takeable.
+// and takeable. With nRows, the grid is N wide and nRows long (j up to nRows).
 
 #include "geometry/CCatmullClark.h"
 #include "geometry/CQuad.h"
@@ -13,10 +13,12 @@
 namespace dvtest
 {
 inline void AppendQuadGrid(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
-                           std::vector<CSubDivVertex>& vVertices, int N, CNode* pOwner, float z = 0.0f)
+                           std::vector<CSubDivVertex>& vVertices, int N, CNode* pOwner, float z = 0.0f,
+                           int nRows = -1)
 {
     const int nFirst = static_cast<int>(vVertices.size());
-    for (int j = 0; j <= N; ++j)
+    const int nLength = nRows < 0 ? N : nRows;
+    for (int j = 0; j <= nLength; ++j)
     {
         for (int i = 0; i <= N; ++i)
         {
@@ -25,7 +27,7 @@ inline void AppendQuadGrid(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>&
             vVertices.push_back(sVertex);
         }
     }
-    for (int j = 0; j < N; ++j)
+    for (int j = 0; j < nLength; ++j)
     {
         for (int i = 0; i < N; ++i)
         {
