@@ -139,6 +139,11 @@ void ComputeSphereGroups(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVe
     ComputeRunSpheres(vSpheres, c_uiSphereGroup, vGroups);
 }
 
+void ComputeSphereStrips(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vStrips)
+{
+    ComputeRunSpheres(vSpheres, c_uiSphereStrip, vStrips);
+}
+
 OrlVec4 FaceSphere(const SSubDivFace& sFace)
 {
     const OrlVec3 c =
@@ -219,22 +224,23 @@ namespace
 // is tested against the reverse of the growth direction: the one-sided test then meets the faces that look
 // along the growth direction, the ones a child grows out of, and never the far side of the parent, which
 // the line also crosses. pBlocks: the spheres of blocks of faces, when they and pSpheres fit the faces;
-// pGroups: the spheres of groups of faces, when they fit too.
+// pGroups and pStrips: the spheres of groups and strips of faces, when they fit too.
 std::size_t FirstFaceOnLine(const std::vector<SSubDivFace>& vFaces, std::size_t uiFaces,
                             const std::vector<OrlVec4>* pSpheres, const std::vector<OrlVec4>* pBlocks,
-                            const std::vector<OrlVec4>* pGroups, const SHoleRequest& sRequest,
-                            OrlVec3& vecHit)
+                            const std::vector<OrlVec4>* pGroups, const std::vector<OrlVec4>* pStrips,
+                            const SHoleRequest& sRequest, OrlVec3& vecHit)
 {
     const OrlVec3 vecLine = sRequest.m_matFrame.Column(1);
     const OrlVec3 vecUnitLine = Normalised(vecLine);
     const bool bLineHasLength = vecUnitLine.LengthSquared() > 0.5f;
     const bool bBlocks = pBlocks != nullptr;
     const bool bGroups = pGroups != nullptr;
+    const bool bStrips = pStrips != nullptr;
     std::size_t uiHit = uiFaces;
     for (std::size_t f = 0; f < uiFaces && uiHit == uiFaces; ++f)
     {
-        // A line that passes outside the face's sphere cannot meet it; outside the block's or the group's,
-        // none of their faces.
+        // A line that passes outside the face's sphere cannot meet it; outside the group's, the block's or
+        // the strip's, none of their faces.
         if (bLineHasLength && bGroups && f % c_uiSphereGroup == 0 &&
             BlockOutsideLine((*pGroups)[f / c_uiSphereGroup], sRequest.m_vecPosition, vecUnitLine, 0.0f))
         {
@@ -245,6 +251,12 @@ std::size_t FirstFaceOnLine(const std::vector<SSubDivFace>& vFaces, std::size_t 
             BlockOutsideLine((*pBlocks)[f / c_uiSphereBlock], sRequest.m_vecPosition, vecUnitLine, 0.0f))
         {
             f += c_uiSphereBlock - 1;
+            continue;
+        }
+        if (bLineHasLength && bStrips && f % c_uiSphereStrip == 0 &&
+            BlockOutsideLine((*pStrips)[f / c_uiSphereStrip], sRequest.m_vecPosition, vecUnitLine, 0.0f))
+        {
+            f += c_uiSphereStrip - 1;
             continue;
         }
         if (bLineHasLength)
@@ -279,7 +291,7 @@ std::size_t FirstFaceOnLine(const std::vector<SSubDivFace>& vFaces, std::size_t 
 EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
                  const std::vector<CSubDivVertex>& vVertices, const std::vector<OrlVec4>* pSpheres,
                  const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks,
-                 const std::vector<OrlVec4>* pGroups)
+                 const std::vector<OrlVec4>* pGroups, const std::vector<OrlVec4>* pStrips)
 {
     sCut.m_vLoop.clear();
     sCut.m_vTaken.clear();
@@ -290,10 +302,13 @@ EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
                          pBlocks->size() == (vFaces.size() + c_uiSphereBlock - 1) / c_uiSphereBlock;
     const bool bGroups = bBlocks && pGroups != nullptr &&
                          pGroups->size() == (vFaces.size() + c_uiSphereGroup - 1) / c_uiSphereGroup;
+    const bool bStrips = bBlocks && pStrips != nullptr &&
+                         pStrips->size() == (vFaces.size() + c_uiSphereStrip - 1) / c_uiSphereStrip;
 
     OrlVec3 vecHit(0.0f, 0.0f, 0.0f);
-    const std::size_t uiHit = FirstFaceOnLine(vFaces, uiFaces, pSpheres, bBlocks ? pBlocks : nullptr,
-                                              bGroups ? pGroups : nullptr, sRequest, vecHit);
+    const std::size_t uiHit =
+        FirstFaceOnLine(vFaces, uiFaces, pSpheres, bBlocks ? pBlocks : nullptr, bGroups ? pGroups : nullptr,
+                        bStrips ? pStrips : nullptr, sRequest, vecHit);
     if (uiHit == uiFaces)
     {
         return EHoleCut::NO_HIT;
@@ -323,6 +338,12 @@ EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
             BlockOutsideLine((*pBlocks)[f / c_uiSphereBlock], vecHit, D, fReach))
         {
             f += c_uiSphereBlock - 1;
+            continue;
+        }
+        if (bStrips && f % c_uiSphereStrip == 0 && fReach >= 0.0f &&
+            BlockOutsideLine((*pStrips)[f / c_uiSphereStrip], vecHit, D, fReach))
+        {
+            f += c_uiSphereStrip - 1;
             continue;
         }
         const OrlVec4 vecSphere = SphereOf(vFaces, pSpheres, f);

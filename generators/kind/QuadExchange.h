@@ -81,18 +81,27 @@ constexpr std::size_t c_uiSphereGroup = c_uiSphereBlock * c_uiSphereBlock;
 // One sphere around the spheres of each run of c_uiSphereGroup faces, made as the blocks are.
 void ComputeSphereGroups(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vGroups);
 
+// Faces per sphere strip: a block's faces in runs small enough to pass over most of a block that the line
+// comes near, where a parent's blocks are wide (a ring of a branch).
+constexpr std::size_t c_uiSphereStrip = 8;
+static_assert(c_uiSphereBlock % c_uiSphereStrip == 0, "a block is whole strips");
+// One sphere around the spheres of each run of c_uiSphereStrip faces, made as the blocks are.
+void ComputeSphereStrips(const std::vector<OrlVec4>& vSpheres, std::vector<OrlVec4>& vStrips);
+
 // Cuts the hole into the parent's faces and quads (their in-use flags cleared for the taken ones). The
 // faces' spheres (pSpheres, one per face) let most faces be passed over without reading them; without
 // them, or with a list of another size, each face's sphere is found from its corners. The blocks of those
 // spheres (pBlocks, from ComputeSphereBlocks) let whole runs of faces be passed over that their own
 // spheres would pass over one by one; they are used only beside a list of face spheres of the right size.
-// The groups of those spheres (pGroups, from ComputeSphereGroups) do the same for runs of blocks, used
-// only beside blocks that are used. The cut is the same with or without blocks and groups.
+// The groups of those spheres (pGroups, from ComputeSphereGroups) do the same for runs of blocks, and
+// their strips (pStrips, from ComputeSphereStrips) for parts of a block, each used only beside blocks
+// that are used. The cut is the same with or without blocks, groups and strips.
 // vLoop and vTaken of sCut are emptied first; on BLOCKED or NO_HIT nothing is taken.
 EHoleCut CutHole(std::vector<SSubDivFace>& vFaces, std::vector<CQuad>& vQuads,
                  const std::vector<CSubDivVertex>& vVertices, const std::vector<OrlVec4>* pSpheres,
                  const SHoleRequest& sRequest, SHoleCut& sCut, const std::vector<OrlVec4>* pBlocks = nullptr,
-                 const std::vector<OrlVec4>* pGroups = nullptr);
+                 const std::vector<OrlVec4>* pGroups = nullptr,
+                 const std::vector<OrlVec4>* pStrips = nullptr);
 
 // Frees the listed faces and their quads again (indices outside either list are skipped) and empties the
 // list.

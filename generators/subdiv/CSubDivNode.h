@@ -482,10 +482,11 @@ public:
     // One sphere around each face's corners (dvkind::ComputeFaceSpheres), made by the first child's cut
     // after a face build.
     std::vector<OrlVec4> m_vFaceSpheres;
-    // The spheres' blocks (dvkind::ComputeSphereBlocks) and groups (dvkind::ComputeSphereGroups), made
-    // with them.
+    // The spheres' blocks (dvkind::ComputeSphereBlocks), groups (dvkind::ComputeSphereGroups) and strips
+    // (dvkind::ComputeSphereStrips), made with them.
     std::vector<OrlVec4> m_vFaceSphereBlocks;
     std::vector<OrlVec4> m_vFaceSphereGroups;
+    std::vector<OrlVec4> m_vFaceSphereStrips;
     // Indices of the parent's quads that this node holds.
     std::vector<std::int32_t> m_vTakenQuads;
     std::int32_t m_nFirstCapQuad = 0;

@@ -37,6 +37,7 @@ int CSubDivNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
         dvkind::ComputeFaceSpheres(m_vFaces, m_vFaceSpheres);
         dvkind::ComputeSphereBlocks(m_vFaceSpheres, m_vFaceSphereBlocks);
         dvkind::ComputeSphereGroups(m_vFaceSpheres, m_vFaceSphereGroups);
+        dvkind::ComputeSphereStrips(m_vFaceSpheres, m_vFaceSphereStrips);
     }
     else
     {
@@ -50,6 +51,11 @@ int CSubDivNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
         {
             dvkind::ComputeSphereGroups(m_vFaceSpheres, m_vFaceSphereGroups);
         }
+        if (m_vFaceSphereStrips.size() !=
+            (m_vFaceSpheres.size() + dvkind::c_uiSphereStrip - 1) / dvkind::c_uiSphereStrip)
+        {
+            dvkind::ComputeSphereStrips(m_vFaceSpheres, m_vFaceSphereStrips);
+        }
     }
     dvkind::SHoleRequest sRequest;
     sRequest.m_vecPosition = vecPosition;
@@ -58,8 +64,9 @@ int CSubDivNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
     sRequest.m_fUpperSpread = fUpperSpread;
     sRequest.m_fLowerSpread = fLowerSpread;
     dvkind::SHoleCut sCut;
-    const dvkind::EHoleCut eCut = dvkind::CutHole(m_vFaces, m_vQuads, m_vVertices, &m_vFaceSpheres, sRequest,
-                                                  sCut, &m_vFaceSphereBlocks, &m_vFaceSphereGroups);
+    const dvkind::EHoleCut eCut =
+        dvkind::CutHole(m_vFaces, m_vQuads, m_vVertices, &m_vFaceSpheres, sRequest, sCut,
+                        &m_vFaceSphereBlocks, &m_vFaceSphereGroups, &m_vFaceSphereStrips);
     if (eCut == dvkind::EHoleCut::NO_HIT)
     {
         return 1;

@@ -168,6 +168,7 @@ void CSubDivNode::ReportQuads()
     m_vFaceSpheres.clear();
     m_vFaceSphereBlocks.clear();
     m_vFaceSphereGroups.clear();
+    m_vFaceSphereStrips.clear();
     m_nFirstCapQuad = 0;
     ++m_uiFaceStamp;
     CNode* pCage = GetCage();

@@ -1697,6 +1697,7 @@ void CSubDivNode::ComputeSkin()
             m_vFaceSpheres = std::vector<OrlVec4>();
             m_vFaceSphereBlocks = std::vector<OrlVec4>();
             m_vFaceSphereGroups = std::vector<OrlVec4>();
+            m_vFaceSphereStrips = std::vector<OrlVec4>();
         }
         m_bHasSkin.store(m_bValidPosition.load());
     }
@@ -1738,6 +1739,7 @@ void CSubDivNode::Clear()
     m_vFaceSpheres.clear();
     m_vFaceSphereBlocks.clear();
     m_vFaceSphereGroups.clear();
+    m_vFaceSphereStrips.clear();
 }
 
 void CSubDivNode::SetActualExtents()

@@ -308,13 +308,13 @@ TEST_F(QuadExchangeCut, SphereBlocksChangeNoCut)
 
 namespace
 {
-// Groups of sphere blocks pass over whole runs of blocks the same way: on two bent strips of 64 by 256
-// faces (eight groups of 64 rows), the second lower and to the side, one series of cuts that keeps every
-// hole (holes across group borders, a footprint reaching into a group whose sphere the line misses, the
-// first face of a group hit from beside it, a hole overlapping an earlier one, a line into a hole, a line
-// between the strips, tilted lines, a radius that is not a number) ends alike with the face spheres alone,
-// with their blocks, and with blocks and groups: the same answers, hits, twists, taken faces and loops,
-// word for word.
+// Groups of sphere blocks pass over whole runs of blocks the same way, and strips over parts of a block:
+// on two bent grids of 64 by 256 faces (eight groups of 64 rows), the second lower and to the side, one
+// series of cuts that keeps every hole (holes across group borders, a footprint reaching into a group and
+// strips whose spheres the line misses, the first face of a group and a strip hit from beside them, a hole
+// overlapping an earlier one, a line into a hole, a line between the grids, tilted lines, a radius that is
+// not a number) ends alike with the face spheres alone, with their blocks, and with blocks and groups,
+// strips or both: the same answers, hits, twists, taken faces and loops, word for word.
 TEST(QuadExchangeGroups, SphereGroupsChangeNoCutInASeriesOfCuts)
 {
     constexpr int c_nWidth = 64;
@@ -341,10 +341,13 @@ TEST(QuadExchangeGroups, SphereGroupsChangeNoCutInASeriesOfCuts)
     std::vector<OrlVec4> vSpheres;
     std::vector<OrlVec4> vBlocks;
     std::vector<OrlVec4> vGroups;
+    std::vector<OrlVec4> vStrips;
     dvkind::ComputeFaceSpheres(sStart.m_vFaces, vSpheres);
     dvkind::ComputeSphereBlocks(vSpheres, vBlocks);
     dvkind::ComputeSphereGroups(vSpheres, vGroups);
+    dvkind::ComputeSphereStrips(vSpheres, vStrips);
     ASSERT_EQ(vGroups.size(), 8u);
+    ASSERT_EQ(vStrips.size(), 4096u);
 
     const float fNaN = std::numeric_limits<float>::quiet_NaN();
     // A group is 64 rows of a strip: rows 64, 128 and 192 begin new groups.
@@ -363,7 +366,7 @@ TEST(QuadExchangeGroups, SphereGroupsChangeNoCutInASeriesOfCuts)
         dvkind::EHoleCut m_eCut;
         dvkind::SHoleCut m_sCut;
     };
-    // 0: spheres alone; 1: with blocks; 2: with blocks and groups.
+    // 0: spheres alone; 1: with blocks; 2: with blocks and groups; 3: with blocks and strips; 4: with all.
     const auto Series = [&](int nAids)
     {
         SParent sParent = sStart;
@@ -374,7 +377,8 @@ TEST(QuadExchangeGroups, SphereGroupsChangeNoCutInASeriesOfCuts)
             SAnswer sAnswer;
             sAnswer.m_eCut = dvkind::CutHole(
                 sParent.m_vFaces, sParent.m_vQuads, sParent.m_vVertices, &vSpheres, sRequest, sAnswer.m_sCut,
-                nAids >= 1 ? &vBlocks : nullptr, nAids >= 2 ? &vGroups : nullptr);
+                nAids >= 1 ? &vBlocks : nullptr, nAids == 2 || nAids == 4 ? &vGroups : nullptr,
+                nAids >= 3 ? &vStrips : nullptr);
             vAnswers.push_back(sAnswer);
         }
         return vAnswers;
@@ -382,7 +386,7 @@ TEST(QuadExchangeGroups, SphereGroupsChangeNoCutInASeriesOfCuts)
     const std::vector<SAnswer> vPlain = Series(0);
     int nTaken = 0;
     int nRefused = 0;
-    for (int nAids = 1; nAids <= 2; ++nAids)
+    for (int nAids = 1; nAids <= 4; ++nAids)
     {
         const std::vector<SAnswer> vAided = Series(nAids);
         ASSERT_EQ(vAided.size(), vPlain.size());
