@@ -43,7 +43,7 @@ CCageNode::CCageNode()
 
 CCageNode::~CCageNode() = default;
 
-// --- Records and the property bar ----------------------------------------------------------------------
+// --- Records and the icon ------------------------------------------------------------------------------
 
 void CCageNode::Calculate()
 {
@@ -61,37 +61,9 @@ void CCageNode::Calculate()
     dvkind::FinishChangedRecords(*this, sChanges);
 }
 
-bool CCageNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    if (pProperty == nullptr)
-    {
-        return true;
-    }
-    const std::string& strName = pProperty->GetName();
-    return strName.find("Forces:") == std::string::npos && strName != "Common:Number of children";
-}
-
-bool CCageNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    return pProperty != nullptr && pProperty->GetName().find("Forces:") == std::string::npos;
-}
-
 void CCageNode::BindGeneratorIconTexture(const PropertyList& /*vProperties*/)
 {
     dvkind::BindMeshKindIcon("/../app_data/generator_cage.tga");
-}
-
-// --- Documents -------------------------------------------------------------------------------------------
-
-void CCageNode::Save(OrlXMLInterface* pXml)
-{
-    CNode::Save(pXml);
-}
-
-void CCageNode::Load(OrlXMLInterface* pXml)
-{
-    CNode::Load(pXml);
-    MarkFrameAsDirty();
 }
 
 // --- Kind questions --------------------------------------------------------------------------------------
@@ -118,20 +90,6 @@ bool CCageNode::IsValid(bool bCheckAncestors)
 }
 
 // --- Computation -----------------------------------------------------------------------------------------
-
-void CCageNode::ComputeFrame()
-{
-    m_bValidPosition.store(false);
-    DestroyCage();
-    if (m_nLevelPropertyIndex != REC_LEVEL || m_nRelaxPropertyIndex != REC_RELAX)
-    {
-        ReadGeneratorValues();
-    }
-    if (GetNodeParent() != nullptr && FetchStartData(nullptr, nullptr))
-    {
-        m_bValidPosition.store(true);
-    }
-}
 
 void CCageNode::ComputeSkin()
 {

@@ -10,13 +10,11 @@
 #include "model/node/COffsetProperty.h"
 #include "model/node/RecordProperty.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CStartNode.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
-#include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,17 +22,11 @@
 #include <vector>
 
 // The sub-division node as an object: identity, construction, the reaction to changed records, the
-// property-bar rules on a node and on its generator's properties, sizes, materials, lightmaps, validity,
-// the simple answers of the kind and its document element.
+// property-bar rules on a node and on its generator's properties, sizes, materials, lightmaps, validity
+// and the simple answers of the kind (its document element: CSubDivNodePersist.cpp).
 
 namespace
 {
-const char* const c_szAmbientOcclusion = "AmbientOcclusion";
-const char* const c_szLods = "LODs";
-const char* const c_szLod = "LOD";
-const char* const c_szPart = "Part";
-const char* const c_szLevel = "Level";
-
 // A curve property's value is its base value; other properties answer as integers.
 int ListInt(const CNode::PropertyList& vProperties, int nRecord)
 {
@@ -538,86 +530,4 @@ void CSubDivNode::ResetGeneratorLightmapScalars(const PropertyList& vProperties)
         pProfile = pWeight->AllocateProfileSpline();
     }
     pProfile->SelectPreset(OrlBezierSpline::PRESET_DROOP);
-}
-
-// --- Document form -----------------------------------------------------------------------------------------
-
-bool CSubDivNode::ModelEmbedsGeometry() const
-{
-    const CNodeModelHost* pModel = GetModelHost();
-    const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
-    if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
-    {
-        return false;
-    }
-    return pStart->m_pOffsetProperties[CStartNode::FILE_EMBED_GEOMETRY].GetAsBool(pStart->m_vEdits);
-}
-
-void CSubDivNode::Save(OrlXMLInterface* pXml)
-{
-    CNode::Save(pXml);
-    if (pXml == nullptr || !IsVisible(false))
-    {
-        return;
-    }
-    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if ((pApp != nullptr && (pApp->IsAutoSaving() || pApp->IsUndoing())) || !ModelEmbedsGeometry())
-    {
-        return;
-    }
-    pXml->PushPosition();
-    if (pXml->AddAndMoveToChildNode(c_szAmbientOcclusion))
-    {
-        pXml->WriteFloat("Offset", RecordFloat(REC_AO_OFFSET));
-        pXml->WriteFloat("Contrast", RecordFloat(REC_AO_CONTRAST));
-        pXml->WriteFloat("Min", RecordFloat(REC_AO_MIN));
-        pXml->WriteFloat("Max", RecordFloat(REC_AO_MAX));
-    }
-    pXml->PopPosition();
-}
-
-namespace
-{
-// The "<name>Skin" element of the part under the cursor into cSkin: the geometry when the element holds
-// it, else its occlusion. Nothing when the part has no such element.
-void LoadPartSkin(OrlXMLInterface* pXml, const std::string& strName, CSkin& cSkin)
-{
-    pXml->PushPosition();
-    const bool bPresent = pXml->MoveToChildNode(strName + "Skin");
-    const bool bFull = bPresent && pXml->HasData("Positions");
-    pXml->PopPosition();
-    if (bPresent)
-    {
-        cSkin.Load(pXml, strName, std::string(), bFull);
-    }
-}
-} // namespace
-
-void CSubDivNode::Load(OrlXMLInterface* pXml)
-{
-    if (pXml == nullptr)
-    {
-        return;
-    }
-    pXml->PushPosition();
-    if (pXml->MoveToChildNode(c_szLods) && pXml->MoveToFirstChildNode())
-    {
-        do
-        {
-            if (pXml->GetNodeName() != c_szLod || pXml->ReadIntAttribute(c_szLevel, 0) != 0)
-            {
-                continue;
-            }
-            pXml->PushPosition();
-            if (pXml->MoveToFirstChildNode() && pXml->GetNodeName() == c_szPart)
-            {
-                LoadPartSkin(pXml, "Branch", m_cSkin);
-                LoadPartSkin(pXml, "Cap", m_cCapSkin);
-            }
-            pXml->PopPosition();
-        } while (pXml->MoveToNextSibling());
-    }
-    pXml->PopPosition();
-    CNode::Load(pXml);
-    MarkFrameAsDirty();
 }
