@@ -5,7 +5,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -157,34 +159,37 @@ std::uint64_t CMessageReporter::TakeTicket(EMessage eId)
     return 2 * m_uiMessageCount++ + 1;
 }
 
-void CMessageReporter::Withdraw(SMessageReporterObject* pObject, const EMessage* pKept)
+bool CMessageReporter::Withdraw(SMessageReporterObject* pObject, const EMessage* pKept)
 {
+    bool bRemoved = false;
     for (SNewMessage& sMessage : m_vNewMessages)
     {
         if (pKept == nullptr || sMessage.m_eMessage != *pKept)
         {
-            sMessage.m_setObjects.erase(pObject);
+            bRemoved = sMessage.m_setObjects.erase(pObject) != 0 || bRemoved;
         }
     }
+    return bRemoved;
 }
 
-void CMessageReporter::Apply(const SNewReport& sReport)
+std::set<SMessageReporterObject*>::iterator
+CMessageReporter::InsertObject(std::set<SMessageReporterObject*>& setObjects,
+                               std::set<SMessageReporterObject*>::const_iterator itHint,
+                               SMessageReporterObject* pObject)
 {
-    if (sReport.m_eMessage == MESSAGE_WITHDRAW)
+    while (!m_vSpareSets.empty() && m_vSpareSets.back().empty())
     {
-        Withdraw(sReport.m_pObject, nullptr);
-        return;
+        m_vSpareSets.pop_back();
     }
-    const EMessage eId = CatalogueNumber(sReport.m_eMessage);
-    for (SNewMessage& sMessage : m_vNewMessages)
+    if (m_vSpareSets.empty())
     {
-        if (sMessage.m_eMessage == eId)
-        {
-            sMessage.m_setObjects.insert(sReport.m_pObject);
-            return;
-        }
+        return setObjects.insert(itHint, pObject);
     }
-    m_vNewMessages.push_back(SNewMessage{eId, {sReport.m_pObject}});
+    std::set<SMessageReporterObject*>& setSpare = m_vSpareSets.back();
+    auto hEntry = setSpare.extract(std::prev(setSpare.end()));
+    hEntry.value() = pObject;
+    // An object the set holds already leaves the entry in hEntry, which frees it.
+    return setObjects.insert(itHint, std::move(hEntry));
 }
 
 template <typename TFn>
@@ -203,11 +208,56 @@ void CMessageReporter::ForEachPendingInTicketOrder(TFn&& fnReport) const
     {
         vLists.push_back(&m_vOverflowReports);
     }
+    if (vLists.empty())
+    {
+        return;
+    }
     if (vLists.size() == 1)
     {
         for (const SNewReport& sReport : *vLists.front())
         {
-            fnReport(sReport);
+            fnReport(sReport, 0);
+        }
+        return;
+    }
+    // A message's ticket is odd and its own, and withdrawals share the even ticket below the next
+    // message's, so the pending tickets span about twice the number of reports: they are sorted by
+    // counting, equal tickets by list and then by place in the list, as the merge of the heads below
+    // takes them.
+    std::uint64_t uiLow = UINT64_MAX;
+    std::uint64_t uiHigh = 0;
+    std::size_t nAll = 0;
+    for (const std::vector<SNewReport>* pList : vLists)
+    {
+        uiLow = std::min(uiLow, pList->front().m_uiTicket);
+        uiHigh = std::max(uiHigh, pList->back().m_uiTicket);
+        nAll += pList->size();
+    }
+    if (nAll <= UINT32_MAX / 8 && uiHigh - uiLow <= 4 * static_cast<std::uint64_t>(nAll) + 64)
+    {
+        std::vector<std::uint32_t> vStarts(static_cast<std::size_t>(uiHigh - uiLow) + 2, 0);
+        for (const std::vector<SNewReport>* pList : vLists)
+        {
+            for (const SNewReport& sReport : *pList)
+            {
+                ++vStarts[static_cast<std::size_t>(sReport.m_uiTicket - uiLow) + 1];
+            }
+        }
+        for (std::size_t i = 1; i < vStarts.size(); ++i)
+        {
+            vStarts[i] += vStarts[i - 1];
+        }
+        std::vector<std::pair<const SNewReport*, std::size_t>> vOrdered(nAll);
+        for (std::size_t l = 0; l < vLists.size(); ++l)
+        {
+            for (const SNewReport& sReport : *vLists[l])
+            {
+                vOrdered[vStarts[static_cast<std::size_t>(sReport.m_uiTicket - uiLow)]++] = {&sReport, l};
+            }
+        }
+        for (const auto& [pReport, uiList] : vOrdered)
+        {
+            fnReport(*pReport, uiList);
         }
         return;
     }
@@ -223,7 +273,7 @@ void CMessageReporter::ForEachPendingInTicketOrder(TFn&& fnReport) const
         const auto [uiList, uiIndex] = qHeads.top().second;
         qHeads.pop();
         const std::vector<SNewReport>& vList = *vLists[uiList];
-        fnReport(vList[uiIndex]);
+        fnReport(vList[uiIndex], uiList);
         if (uiIndex + 1 < vList.size())
         {
             qHeads.push({vList[uiIndex + 1].m_uiTicket, {uiList, uiIndex + 1}});
@@ -234,68 +284,128 @@ void CMessageReporter::ForEachPendingInTicketOrder(TFn&& fnReport) const
 void CMessageReporter::ConsolidateMessages()
 {
     // Every node withdraws its messages as it computes, and a node that reports mostly reports the
-    // message it reported before, right after its withdrawal: such a pair leaves the object in that
-    // message, where taking it out and putting it back would free and make its entry again. A withdrawal
-    // waits for the report after it to tell.
+    // message it reported before, right after its withdrawal on the same thread: such a pair leaves the
+    // object in that message, where taking it out and putting it back would free and make its entry
+    // again. A withdrawal waits in its list's slot for the report after it in that list to tell; the
+    // reports of other lists that come between concern other objects and are applied meanwhile (a
+    // withdrawal and a report of different objects commute), and one that concerns the same object
+    // applies the waiting withdrawal first.
     //
-    // Such pairs come in runs of one message (every node of a generator reporting the same), and nodes
-    // mostly stand in the order of their addresses, by which the set is ordered: the place after the
-    // object a run took last is mostly where the next one stands, which a hinted insert takes without a
-    // walk down the set. The hint serves only while nothing but that run's inserts touches the messages
-    // (a withdrawal from its set or a new message would leave it dangling).
+    // The nodes of one thread mostly stand in the order of their addresses, by which a set is ordered:
+    // the place after the object a list put into a set last is mostly where that list's next one stands,
+    // which a hinted insert takes without a walk down the set. A hint serves while no entry was taken out
+    // of any set and no message was added (either could leave it dangling); a stale one is not used.
     using ObjectSet = std::set<SMessageReporterObject*>;
-    ObjectSet* pRunSet = nullptr;
-    EMessage eRun = MESSAGE_WITHDRAW;
-    ObjectSet::iterator itRunNext;
-    const SNewReport* pWithdrawal = nullptr;
-    ForEachPendingInTicketOrder(
-        [&](const SNewReport& sReport)
+    struct SListState
+    {
+        const SNewReport* m_pWithdrawal = nullptr;
+        ObjectSet* m_pHintSet = nullptr;
+        ObjectSet::iterator m_itHint;
+        std::uint64_t m_uiHintAge = 0;
+    };
+    std::vector<SListState> vLists;
+    std::uint64_t uiAge = 1;
+    // The waiting withdrawals by a hash of their object: a report looks through the lists for a
+    // withdrawal of its object only where one may wait.
+    std::array<std::uint32_t, 256> aWaiting{};
+    const auto fnSlot = [](const SMessageReporterObject* pObject)
+    {
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pObject) >> 4) *
+             0x9E3779B97F4A7C15ull) >>
+            56);
+    };
+    const auto fnTakeWaiting = [&](SListState& sList)
+    {
+        --aWaiting[fnSlot(sList.m_pWithdrawal->m_pObject)];
+        sList.m_pWithdrawal = nullptr;
+    };
+    // Withdraws pObject from every message but *pKept; a removal makes every hint stale.
+    const auto fnWithdraw = [&](SMessageReporterObject* pObject, const EMessage* pKept)
+    {
+        if (Withdraw(pObject, pKept))
         {
-            if (pWithdrawal != nullptr && sReport.m_eMessage != MESSAGE_WITHDRAW &&
-                sReport.m_pObject == pWithdrawal->m_pObject)
+            ++uiAge;
+        }
+    };
+    // Puts the object of sReport, a message, into its message's set with list uiList's hint.
+    const auto fnReportMessage = [&](const SNewReport& sReport, std::size_t uiList)
+    {
+        const EMessage eId = CatalogueNumber(sReport.m_eMessage);
+        ObjectSet* pSet = nullptr;
+        for (SNewMessage& sMessage : m_vNewMessages)
+        {
+            if (sMessage.m_eMessage == eId)
             {
-                const EMessage eKept = CatalogueNumber(sReport.m_eMessage);
-                if (pRunSet == nullptr || eRun != eKept)
+                pSet = &sMessage.m_setObjects;
+                break;
+            }
+        }
+        if (pSet == nullptr)
+        {
+            m_vNewMessages.push_back(SNewMessage{eId, {}});
+            pSet = &m_vNewMessages.back().m_setObjects;
+            ++uiAge;
+        }
+        SListState& sList = vLists[uiList];
+        const bool bHint = sList.m_uiHintAge == uiAge && sList.m_pHintSet == pSet;
+        sList.m_itHint =
+            std::next(InsertObject(*pSet, bHint ? sList.m_itHint : pSet->end(), sReport.m_pObject));
+        sList.m_pHintSet = pSet;
+        sList.m_uiHintAge = uiAge;
+    };
+    ForEachPendingInTicketOrder(
+        [&](const SNewReport& sReport, std::size_t uiList)
+        {
+            if (uiList >= vLists.size())
+            {
+                vLists.resize(uiList + 1);
+            }
+            SListState& sList = vLists[uiList];
+            const bool bOwnWaits =
+                sList.m_pWithdrawal != nullptr && sList.m_pWithdrawal->m_pObject == sReport.m_pObject;
+            // A withdrawal of this object waiting in another list was made before this report.
+            if (aWaiting[fnSlot(sReport.m_pObject)] > (bOwnWaits ? 1u : 0u))
+            {
+                for (std::size_t l = 0; l < vLists.size(); ++l)
                 {
-                    pRunSet = nullptr;
-                }
-                // Leaves the kept message's set as it is.
-                Withdraw(sReport.m_pObject, &eKept);
-                pWithdrawal = nullptr;
-                if (pRunSet != nullptr)
-                {
-                    itRunNext = std::next(pRunSet->insert(itRunNext, sReport.m_pObject));
-                    return;
-                }
-                Apply(sReport);
-                for (SNewMessage& sMessage : m_vNewMessages)
-                {
-                    if (sMessage.m_eMessage == eKept)
+                    const SNewReport* pWaiting = vLists[l].m_pWithdrawal;
+                    if (l != uiList && pWaiting != nullptr && pWaiting->m_pObject == sReport.m_pObject)
                     {
-                        pRunSet = &sMessage.m_setObjects;
-                        eRun = eKept;
-                        itRunNext = std::next(pRunSet->find(sReport.m_pObject));
+                        fnTakeWaiting(vLists[l]);
+                        fnWithdraw(sReport.m_pObject, nullptr);
                     }
                 }
+            }
+            if (bOwnWaits && sReport.m_eMessage != MESSAGE_WITHDRAW)
+            {
+                // Leaves the kept message's set as it is.
+                const EMessage eKept = CatalogueNumber(sReport.m_eMessage);
+                fnTakeWaiting(sList);
+                fnWithdraw(sReport.m_pObject, &eKept);
+                fnReportMessage(sReport, uiList);
                 return;
             }
-            if (pWithdrawal != nullptr)
+            if (sList.m_pWithdrawal != nullptr)
             {
-                pRunSet = nullptr;
-                Apply(*pWithdrawal);
-                pWithdrawal = nullptr;
+                SMessageReporterObject* pWithdrawn = sList.m_pWithdrawal->m_pObject;
+                fnTakeWaiting(sList);
+                fnWithdraw(pWithdrawn, nullptr);
             }
             if (sReport.m_eMessage == MESSAGE_WITHDRAW)
             {
-                pWithdrawal = &sReport;
+                sList.m_pWithdrawal = &sReport;
+                ++aWaiting[fnSlot(sReport.m_pObject)];
                 return;
             }
-            pRunSet = nullptr;
-            Apply(sReport);
+            fnReportMessage(sReport, uiList);
         });
-    if (pWithdrawal != nullptr)
+    for (SListState& sList : vLists)
     {
-        Apply(*pWithdrawal);
+        if (sList.m_pWithdrawal != nullptr)
+        {
+            fnWithdraw(sList.m_pWithdrawal->m_pObject, nullptr);
+        }
     }
     for (SThreadReports& sThread : m_vThreadReports)
     {
@@ -317,6 +427,13 @@ void CMessageReporter::Clear()
         sThread.m_vReports.clear();
     }
     m_vOverflowReports.clear();
+    // What the last compute's nodes did not report again is freed; this compute's entries wait for the
+    // next consolidation.
+    m_vSpareSets.clear();
+    for (SNewMessage& sMessage : m_vNewMessages)
+    {
+        m_vSpareSets.push_back(std::move(sMessage.m_setObjects));
+    }
     m_vNewMessages.clear();
     FitThreadLists();
 }
@@ -358,7 +475,8 @@ EMessage CMessageReporter::GetFirstNewMessageForNode(CNode* pNode, int& nCount) 
 std::vector<CMessageReporter::SNewReport> CMessageReporter::GetNewReports() const
 {
     std::vector<SNewReport> vReports;
-    ForEachPendingInTicketOrder([&vReports](const SNewReport& sReport) { vReports.push_back(sReport); });
+    ForEachPendingInTicketOrder([&vReports](const SNewReport& sReport, std::size_t /*uiList*/)
+                                { vReports.push_back(sReport); });
     return vReports;
 }
 

@@ -92,9 +92,14 @@ public:
 private:
     // Grows the thread lists to the current thread count; never shrinks them.
     void FitThreadLists();
-    void Apply(const SNewReport& sReport);
-    // Takes pObject out of every consolidated message but the one numbered *pKept (when given).
-    void Withdraw(SMessageReporterObject* pObject, const EMessage* pKept);
+    // Puts pObject into setObjects (itHint as std::set::insert takes it), in an entry of the spare sets
+    // where one is left, else in a new one.
+    std::set<SMessageReporterObject*>::iterator
+    InsertObject(std::set<SMessageReporterObject*>& setObjects,
+                 std::set<SMessageReporterObject*>::const_iterator itHint, SMessageReporterObject* pObject);
+    // Takes pObject out of every consolidated message but the one numbered *pKept (when given); true when
+    // it was in one.
+    bool Withdraw(SMessageReporterObject* pObject, const EMessage* pKept);
 
     // One thread's reports, on cache lines of its own: the workers of a compute append one for every
     // node they compute. A list's tickets rise.
@@ -104,13 +109,19 @@ private:
     };
     // The ticket of a report of eId made now.
     std::uint64_t TakeTicket(EMessage eId);
-    // Calls fnReport with every pending report in ticket order.
+    // Calls fnReport with every pending report in ticket order and the index of the report list that
+    // holds it (one list a reporting thread).
     template <typename TFn>
     void ForEachPendingInTicketOrder(TFn&& fnReport) const;
     std::vector<SThreadReports> m_vThreadReports;
     // Reports of threads numbered beyond the thread lists; guarded by a named critical section.
     std::vector<SNewReport> m_vOverflowReports;
     std::vector<SNewMessage> m_vNewMessages;
+    // The object sets of the messages that Clear forgot, kept for their entries: a compute clears the
+    // reporter and its nodes mostly report the same again, whose entries are taken from here instead of
+    // being freed and made again. Only their memory is used (the objects in them mean nothing); what is
+    // left at the next Clear is freed then. Never copied.
+    std::vector<std::set<SMessageReporterObject*>> m_vSpareSets;
     // The messages reported so far (withdrawals not counted), on a cache line of its own.
     alignas(64) std::atomic<std::uint64_t> m_uiMessageCount{0};
 };

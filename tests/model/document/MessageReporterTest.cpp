@@ -108,6 +108,16 @@ protected:
         ASSERT_EQ(nTeam, nThreads) << "the test needs a team of this size";
     }
 
+    // The turns all on thread 0.
+    static std::vector<std::pair<int, SReport>> OnThreadZero(std::vector<std::pair<int, SReport>> vTurns)
+    {
+        for (auto& sTurn : vTurns)
+        {
+            sTurn.first = 0;
+        }
+        return vTurns;
+    }
+
     void ReportFromOneThread(const std::vector<SReport>& vReports)
     {
         for (const SReport& sReport : vReports)
@@ -367,6 +377,188 @@ TEST(MessageReporterRuns, LongRunsConsolidateAsTheReportsOneAfterAnother)
         std::sort(vSeen.begin(), vSeen.end(),
                   [](const SExpected& a, const SExpected& b) { return a.m_nId < b.m_nId; });
         EXPECT_EQ(vSeen, vWanted) << "round " << nRound;
+    }
+}
+
+// A compute clears the reporter and its nodes mostly report the same again: a reporter cleared after
+// earlier messages gives the same messages as a new one for the same reports, however they differ from
+// the cleared ones, from one thread and from several.
+TEST_F(MessageReporterTest, AClearedReporterConsolidatesTheNextReportsAsANewOneDoes)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        // Consolidated, then cleared.
+        std::vector<SReport> m_vCleared;
+        // The reports under test, each on the thread given (of two).
+        std::vector<std::pair<int, SReport>> m_vTurns;
+    };
+    const SCase asCases[] = {
+        {"the same reports again",
+         {{-1, 0}, {4, 0}, {-1, 1}, {4, 1}, {-1, 2}, {4, 2}},
+         {{0, {-1, 0}}, {0, {4, 0}}, {1, {-1, 1}}, {1, {4, 1}}, {0, {-1, 2}}, {0, {4, 2}}}},
+        {"fewer objects", {{4, 0}, {4, 1}, {4, 2}, {4, 3}}, {{0, {-1, 1}}, {0, {4, 1}}, {1, {4, 3}}}},
+        {"more objects", {{4, 2}}, {{0, {4, 0}}, {1, {4, 1}}, {0, {4, 2}}, {1, {4, 3}}, {0, {4, 7}}}},
+        {"the objects in another order", {{4, 0}, {4, 1}, {4, 2}}, {{1, {4, 2}}, {0, {4, 0}}, {1, {4, 1}}}},
+        {"an object moves to another message",
+         {{4, 0}, {1, 1}, {4, 2}},
+         {{0, {-1, 0}}, {0, {1, 0}}, {1, {-1, 1}}, {1, {4, 1}}, {0, {4, 2}}}},
+        {"withdrawals without a report", {{4, 0}, {4, 1}, {1, 2}}, {{0, {-1, 0}}, {1, {-1, 2}}, {0, {4, 1}}}},
+        {"nothing reported again", {{4, 0}, {1, 1}}, {}},
+        {"a report made twice", {{4, 0}}, {{0, {4, 0}}, {1, {4, 0}}, {0, {4, 1}}}},
+        {"more messages than were cleared",
+         {{4, 0}},
+         {{0, {4, 0}}, {0, {1, 1}}, {1, {6, 2}}, {1, {c_nMessageCount, 3}}, {0, {24, 4}}}},
+        {"a report withdrawn again on the other thread",
+         {{4, 0}, {4, 1}},
+         {{0, {-1, 0}}, {0, {4, 0}}, {1, {-1, 0}}, {1, {4, 1}}}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        for (const bool bOneThread : {true, false})
+        {
+            // The reports of the case on a new reporter.
+            m_cReporter = CMessageReporter();
+            ReportInTurns(bOneThread ? 1 : 2, bOneThread ? OnThreadZero(sCase.m_vTurns) : sCase.m_vTurns);
+            m_cReporter.ConsolidateMessages();
+            const std::vector<SExpected> vNew = Consolidated();
+
+            m_cReporter = CMessageReporter();
+            ReportFromOneThread(sCase.m_vCleared);
+            m_cReporter.ConsolidateMessages();
+            m_cReporter.Clear();
+            EXPECT_TRUE(m_cReporter.GetNewMessages().empty()) << sCase.m_szName;
+            ReportInTurns(bOneThread ? 1 : 2, bOneThread ? OnThreadZero(sCase.m_vTurns) : sCase.m_vTurns);
+            m_cReporter.ConsolidateMessages();
+            EXPECT_EQ(Consolidated(), vNew)
+                << sCase.m_szName << (bOneThread ? ", one thread" : ", two threads");
+            // Cleared twice: what the first clear kept and nobody reported again goes with the second.
+            m_cReporter.Clear();
+            m_cReporter.ConsolidateMessages();
+            EXPECT_TRUE(m_cReporter.GetNewMessages().empty()) << sCase.m_szName;
+        }
+    }
+}
+
+// Reports made in turns on several threads, each thread's list holding withdrawals that wait for the
+// report after them while other threads' reports of the same and of other objects come between:
+// consolidated after every round, they give what the reports give applied one after another in the
+// order they were made.
+TEST_F(MessageReporterTest, ReportsInTurnsOnSeveralThreadsGiveWhatTheyGiveOneAfterAnother)
+{
+    constexpr int c_nThreads = 4;
+    constexpr int c_nObjects = 6;
+    const int anMessages[] = {MESSAGE_WITHDRAW, MESSAGE_WITHDRAW, MESSAGE_WITHDRAW, 4, 1, 6};
+    // Each object's messages as the reports leave them, applied one after another.
+    std::vector<std::set<int>> vExpected(c_nObjects);
+    unsigned int uiNext = 2024u;
+    const auto fnRandom = [&uiNext](unsigned int uiCount)
+    {
+        uiNext = uiNext * 1103515245u + 12345u;
+        return (uiNext >> 8) % uiCount;
+    };
+    for (int nRound = 0; nRound < 40; ++nRound)
+    {
+        if (nRound % 10 == 9)
+        {
+            m_cReporter.Clear();
+            vExpected.assign(c_nObjects, {});
+        }
+        std::vector<std::pair<int, SReport>> vTurns;
+        for (int i = 0; i < 60; ++i)
+        {
+            const int nThread = static_cast<int>(fnRandom(c_nThreads));
+            const int nObject = static_cast<int>(fnRandom(c_nObjects));
+            const int nId = anMessages[fnRandom(6)];
+            vTurns.push_back({nThread, {nId, nObject}});
+            // Mostly a withdrawal followed by a report of its object on the same thread, as a node does.
+            if (nId == MESSAGE_WITHDRAW && fnRandom(3) != 0)
+            {
+                vTurns.push_back({nThread, {anMessages[3 + fnRandom(3)], nObject}});
+            }
+        }
+        for (const auto& [nThread, sReport] : vTurns)
+        {
+            if (sReport.m_nId == MESSAGE_WITHDRAW)
+            {
+                vExpected[static_cast<std::size_t>(sReport.m_nNode)].clear();
+            }
+            else
+            {
+                vExpected[static_cast<std::size_t>(sReport.m_nNode)].insert(sReport.m_nId);
+            }
+        }
+        ReportInTurns(c_nThreads, vTurns);
+        m_cReporter.ConsolidateMessages();
+        // Priorities: 1 and 6: 1500, 4: 2500, so the messages come in this order.
+        std::vector<SExpected> vWanted;
+        for (const int nId : {1, 6, 4})
+        {
+            SExpected sMessage{nId, {}};
+            for (int i = 0; i < c_nObjects; ++i)
+            {
+                if (vExpected[static_cast<std::size_t>(i)].count(nId) != 0)
+                {
+                    sMessage.m_setNodes.insert(i);
+                }
+            }
+            if (!sMessage.m_setNodes.empty())
+            {
+                vWanted.push_back(sMessage);
+            }
+        }
+        EXPECT_EQ(Consolidated(), vWanted) << "round " << nRound;
+    }
+}
+
+// The reports of many threads come back in the order they were made, withdrawals made between the same
+// two messages (which share a ticket) in the order their threads made them.
+TEST_F(MessageReporterTest, ReportsOfManyThreadsComeBackInTheOrderTheyWereMade)
+{
+    constexpr int c_nThreads = 6;
+    std::vector<std::pair<int, SReport>> vTurns;
+    unsigned int uiNext = 77u;
+    for (int i = 0; i < 300; ++i)
+    {
+        uiNext = uiNext * 1103515245u + 12345u;
+        const int nThread = static_cast<int>((uiNext >> 8) % c_nThreads);
+        const bool bWithdraw = ((uiNext >> 20) % 3) != 0;
+        vTurns.push_back({nThread, {bWithdraw ? static_cast<int>(MESSAGE_WITHDRAW) : 4, i % c_nNodes}});
+    }
+    ReportInTurns(c_nThreads, vTurns);
+    const std::vector<CMessageReporter::SNewReport> vReports = m_cReporter.GetNewReports();
+    ASSERT_EQ(vReports.size(), vTurns.size());
+    // Between two messages the withdrawals may come in any order of their threads, each thread's own
+    // in its order: compare the runs between messages as sorted lists.
+    std::size_t uiRun = 0;
+    std::vector<int> vMade;
+    std::vector<int> vBack;
+    for (std::size_t i = 0; i <= vTurns.size(); ++i)
+    {
+        if (i == vTurns.size() || vTurns[i].second.m_nId != MESSAGE_WITHDRAW)
+        {
+            std::sort(vMade.begin(), vMade.end());
+            std::sort(vBack.begin(), vBack.end());
+            EXPECT_EQ(vBack, vMade) << "withdrawals before report " << i;
+            vMade.clear();
+            vBack.clear();
+            if (i == vTurns.size())
+            {
+                break;
+            }
+            EXPECT_EQ(vReports[i].m_eMessage, Id(4)) << i;
+            EXPECT_EQ(vReports[i].m_pObject, Node(vTurns[i].second.m_nNode)) << i;
+            uiRun = i + 1;
+            continue;
+        }
+        vMade.push_back(vTurns[i].second.m_nNode);
+        EXPECT_EQ(vReports[i].m_eMessage, MESSAGE_WITHDRAW) << i;
+        vBack.push_back(NodeIndex(vReports[i].m_pObject));
+        EXPECT_EQ(vReports[i].m_uiTicket, vReports[uiRun].m_uiTicket) << i;
+    }
+    for (std::size_t i = 1; i < vReports.size(); ++i)
+    {
+        EXPECT_LE(vReports[i - 1].m_uiTicket, vReports[i].m_uiTicket) << i;
     }
 }
 
