@@ -205,6 +205,7 @@ void BM_LeafNodeCardFrameAndSkin(benchmark::State& state)
 }
 } // namespace
 
-// The argument is the number of worker threads of the node loops.
+// The argument is the number of worker threads of the node loops. The cards also run on 4, whose digest
+// shows the same leaves on a team between one thread and the whole machine.
 BENCHMARK(BM_LeafNodeMeshFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LeafNodeCardFrameAndSkin)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LeafNodeCardFrameAndSkin)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
