@@ -134,12 +134,20 @@ void RunSpines(benchmark::State& state, bool bSample)
     long nSamples = 0;
     std::uint32_t uiDigest = dvbench::c_uiDigestStart;
     std::uint32_t uiSampleDigest = dvbench::c_uiDigestStart;
+    // A spine vertex's members, not the padding after its last: those bytes are never written, so a digest
+    // of whole vertices changed from run to run with equal spines.
+    constexpr std::size_t uiVertexBytes = offsetof(CSpineVertex, m_bCollided) + sizeof(bool);
+    const auto AddSpine = [](const std::vector<CSpineVertex>& vSpine, std::uint32_t& uiSpineDigest)
+    {
+        for (const CSpineVertex& cVertex : vSpine)
+        {
+            dvbench::AddBytesDigest(&cVertex, uiVertexBytes, uiSpineDigest);
+        }
+    };
     for (const CSubDivNode* pNode : vNodes)
     {
-        dvbench::AddBytesDigest(pNode->m_vSpine.data(), sizeof(CSpineVertex) * pNode->m_vSpine.size(),
-                                uiDigest);
-        dvbench::AddBytesDigest(pNode->m_vSamples.data(), sizeof(CSpineVertex) * pNode->m_vSamples.size(),
-                                uiSampleDigest);
+        AddSpine(pNode->m_vSpine, uiDigest);
+        AddSpine(pNode->m_vSamples, uiSampleDigest);
         nPoints += static_cast<long>(pNode->m_vSpine.size());
         nSamples += static_cast<long>(pNode->m_vSamples.size());
     }
