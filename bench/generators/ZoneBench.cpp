@@ -184,6 +184,14 @@ private:
     }
 };
 
+// One child's answer: where it starts, its frame and whether it was placed.
+struct SChildAnchor
+{
+    OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+    OrlMatrix3 m_matFrame{true};
+    std::uint32_t m_bPlaced = 0;
+};
+
 // 10,000 children's anchors on the first zone; the masked list is made by the first call.
 void BM_ZoneChildAnchors(benchmark::State& state)
 {
@@ -223,6 +231,29 @@ void BM_ZoneChildAnchors(benchmark::State& state)
     const double dSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count() /
         static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
+    // Once more, untimed, keeping every anchor: a digest of the positions, frames and answers, which
+    // is the same on every thread count.
+    std::vector<SChildAnchor> vAnchors(c_nChildren);
+#pragma omp parallel for num_threads(nThreads) schedule(static)
+    for (int i = 0; i < c_nChildren; ++i)
+    {
+        SChildAnchor& sAnchor = vAnchors[static_cast<std::size_t>(i)];
+        const float fPercent = static_cast<float>(i) / c_nChildren;
+        const float fAngle = std::fmod(0.618034f * static_cast<float>(i), 1.0f);
+        sAnchor.m_bPlaced = cZone.ComputeWeightedTriangleAnchorPoint(
+                                fPercent, fAngle, sAnchor.m_vecPosition, sAnchor.m_matFrame, nullptr,
+                                static_cast<unsigned int>(i) + 1u, pChildren)
+                                ? 1u
+                                : 0u;
+    }
+    std::uint32_t uiDigest = dvbench::c_uiDigestStart;
+    for (const SChildAnchor& sAnchor : vAnchors)
+    {
+        dvbench::AddBytesDigest(&sAnchor.m_vecPosition, sizeof(sAnchor.m_vecPosition), uiDigest);
+        dvbench::AddBytesDigest(&sAnchor.m_matFrame, sizeof(sAnchor.m_matFrame), uiDigest);
+        dvbench::AddBytesDigest(&sAnchor.m_bPlaced, sizeof(sAnchor.m_bPlaced), uiDigest);
+    }
+    state.counters["digest"] = static_cast<double>(uiDigest);
     if (nThreads == 1)
     {
         s_dOneThreadSeconds = dSeconds;
@@ -237,7 +268,7 @@ void BM_ZoneChildAnchors(benchmark::State& state)
     state.counters["target_us_per_child"] = 5.0;
 }
 // The argument is the number of threads asking at once.
-BENCHMARK(BM_ZoneChildAnchors)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZoneChildAnchors)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The frame passes of 16 zones on the mesh.
 void BM_ZoneFramePass(benchmark::State& state)

@@ -101,10 +101,7 @@ float CZoneNode::GetForceAlignValue()
 
 void CZoneNode::MaskAssetsChanged()
 {
-    {
-        std::lock_guard<std::mutex> cGuard(m_cMaskedTrianglesLock);
-        m_mapMaskedTriangles.clear();
-    }
+    ForgetMaskedTriangles();
     CNode::MaskAssetsChanged();
 }
 

@@ -292,8 +292,7 @@ void CZoneNode::Destroy()
     m_vSkins.clear();
     m_vTriangles.clear();
     m_vAreaSums.clear();
-    std::lock_guard<std::mutex> cGuard(m_cMaskedTrianglesLock);
-    m_mapMaskedTriangles.clear();
+    ForgetMaskedTriangles();
 }
 
 void CZoneNode::SetActualExtents()
@@ -476,8 +475,7 @@ void CZoneNode::ComputeMesh()
     {
         m_vTriangles.clear();
         m_vAreaSums.clear();
-        std::lock_guard<std::mutex> cGuard(m_cMaskedTrianglesLock);
-        m_mapMaskedTriangles.clear();
+        ForgetMaskedTriangles();
     };
     if (pMesh == nullptr || pMesh->m_vLods.empty())
     {
@@ -676,10 +674,7 @@ void CZoneNode::ComputeMesh()
 
 void CZoneNode::ComputeWeightedTriangles(const OrlVec3* pPositions)
 {
-    {
-        std::lock_guard<std::mutex> cGuard(m_cMaskedTrianglesLock);
-        m_mapMaskedTriangles.clear();
-    }
+    ForgetMaskedTriangles();
     m_vTriangles.clear();
     m_vAreaSums.clear();
     if (m_vSkins.empty())

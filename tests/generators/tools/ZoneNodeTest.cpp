@@ -25,12 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -588,6 +590,212 @@ TEST_F(ZoneNode, AdaptedMasksKeepOnlyTrianglesInRangeAndRetry)
     EXPECT_EQ(cZone.m_mapMaskedTriangles.begin()->second->m_vTriangles.size(), 48u);
     cZone.MaskAssetsChanged();
     EXPECT_TRUE(cZone.m_mapMaskedTriangles.empty());
+}
+
+class ZoneKeptCorners : public dvtest::CZoneFixture
+{
+protected:
+    // The anchor answers of children uiFirst..uiEnd - 1, as bytes: found flag, position and frame.
+    static std::vector<unsigned char> AnchorBytes(CZoneNode& cZone, CGenerator* pChild, unsigned int uiFirst,
+                                                  unsigned int uiEnd)
+    {
+        std::vector<unsigned char> vBytes;
+        for (unsigned int uiSeed = uiFirst; uiSeed < uiEnd; ++uiSeed)
+        {
+            const float fPercent = std::fmod(static_cast<float>(uiSeed) * 0.618034f, 1.0f);
+            const float fAngle = std::fmod(static_cast<float>(uiSeed) * 0.414214f, 1.0f);
+            const dvtest::SZoneAnchor sAnchor = Anchor(cZone, fPercent, fAngle, uiSeed, pChild);
+            const unsigned char* pFound = reinterpret_cast<const unsigned char*>(&sAnchor.m_bFound);
+            const unsigned char* pAt = reinterpret_cast<const unsigned char*>(&sAnchor.m_vecPosition);
+            const unsigned char* pFrame = reinterpret_cast<const unsigned char*>(&sAnchor.m_matFrame);
+            vBytes.insert(vBytes.end(), pFound, pFound + sizeof(bool));
+            vBytes.insert(vBytes.end(), pAt, pAt + sizeof(OrlVec3));
+            vBytes.insert(vBytes.end(), pFrame, pFrame + sizeof(OrlMatrix3));
+        }
+        return vBytes;
+    }
+
+    // A sloped, moved, turned mesh zone that adapts to one mask of the given type.
+    CZoneNode& MaskedZone(int nMaskType, bool bExclusive)
+    {
+        AddGridMesh(12, 0.5f);
+        CAssets::SMask& sMask = AddMask(3);
+        sMask.m_nType = nMaskType;
+        sMask.m_bUseRelative = true;
+        sMask.m_fMinElevation = 0.1f;
+        sMask.m_fMaxElevation = 0.6f;
+        sMask.m_fFuzziness = 0.1f;
+        sMask.m_fMinU = 0.2f;
+        sMask.m_fMaxU = 0.7f;
+        sMask.m_fMinV = 0.1f;
+        sMask.m_fMaxV = 0.9f;
+        sMask.m_bExclusive = bExclusive;
+        m_cGenerator.DropMask(3);
+        m_pParent->m_vecAt = OrlVec3(1.25f, -2.5f, 0.375f);
+        m_pParent->m_matFrame.RotateZ(30.0f);
+        CZoneNode& cZone = AddMeshZone();
+        Set(cZone, Z::REC_ADAPT_TO_MASKS, true);
+        Set(cZone, Z::REC_ITERATION_SCALE, 0.5f);
+        return cZone;
+    }
+};
+
+// The corners kept with a masked list are the skin's own, bit for bit: the positions with the relative
+// skin's anchor added, the normals and the texture coordinates of each listed triangle.
+TEST_F(ZoneKeptCorners, EachRecordHoldsTheSkinsCornersOfItsTriangle)
+{
+    CZoneNode& cZone = MaskedZone(0, false);
+    cZone.ComputeFrame();
+    ASSERT_TRUE(Anchor(cZone, 0.5f, 0.5f, 2, &m_cGenerator).m_bFound);
+    ASSERT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
+    const Z::SMaskedTriangleList& sList = *cZone.m_mapMaskedTriangles.begin()->second;
+    ASSERT_GT(sList.m_vTriangles.size(), 20u);
+    ASSERT_EQ(sList.m_vCorners.size(), sList.m_vTriangles.size());
+    ASSERT_EQ(sList.m_vInSkin.size(), sList.m_vTriangles.size());
+    const CSkin& cSkin = cZone.m_vSkins[0];
+    const OrlVec3 vecOffset = cSkin.HasRelativePositions() ? cSkin.GetAnchor() : OrlVec3(0.0f, 0.0f, 0.0f);
+    for (std::size_t k = 0; k < sList.m_vTriangles.size(); ++k)
+    {
+        ASSERT_EQ(sList.m_vInSkin[k], 1u) << k;
+        const Z::SSpotCorners& sCorners = sList.m_vCorners[k];
+        for (unsigned int c = 0; c < 3; ++c)
+        {
+            const CSkinVertex& cVertex =
+                cSkin.GetVertices()[cSkin.GetIndices()[sList.m_vTriangles[k].m_uiIndex + c]];
+            const OrlVec3 vecPosition = cVertex.m_vecPosition + vecOffset;
+            EXPECT_EQ(std::memcmp(&sCorners.m_avecPosition[c], &vecPosition, sizeof(OrlVec3)), 0) << k;
+            EXPECT_EQ(std::memcmp(&sCorners.m_avecNormal[c], &cVertex.m_vecNormal, sizeof(OrlVec3)), 0) << k;
+            EXPECT_EQ(std::memcmp(&sCorners.m_afU[c], &cVertex.m_fU, sizeof(float)), 0) << k;
+            EXPECT_EQ(std::memcmp(&sCorners.m_afV[c], &cVertex.m_fV, sizeof(float)), 0) << k;
+        }
+    }
+}
+
+// Children placed from the kept corners land exactly where a draw through the skin puts them, whatever
+// the mask, the weighting, the adhesion and the sinks.
+TEST_F(ZoneKeptCorners, AnchorsFromTheKeptCornersAreThoseReadThroughTheSkinBitForBit)
+{
+    struct SCase
+    {
+        int m_nMaskType;
+        bool m_bExclusive;
+        bool m_bAreaInfluence;
+        float m_fAdhesion;
+        float m_fSlopeSink;
+    };
+    const SCase asCases[] = {
+        {0, false, true, 0.0f, 0.0f},   {0, false, false, 1.0f, 0.5f}, {0, true, true, 0.5f, 0.0f},
+        {1, false, true, 0.75f, 0.25f}, {1, true, false, 0.0f, 0.0f},
+    };
+    CZoneNode& cZone = MaskedZone(0, false);
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(&sCase - asCases);
+        CAssets::SMask& sMask = m_cTree.Model().GetAssets()->Masks().back();
+        sMask.m_nType = sCase.m_nMaskType;
+        sMask.m_bExclusive = sCase.m_bExclusive;
+        cZone.MaskAssetsChanged();
+        Set(cZone, Z::REC_AREA_INFLUENCE, sCase.m_bAreaInfluence);
+        Set(cZone, Z::REC_SURFACE_ADHESION, sCase.m_fAdhesion);
+        Set(cZone, Z::REC_SLOPE_SINK, sCase.m_fSlopeSink);
+        cZone.ComputeFrame();
+        const std::vector<unsigned char> vKept = AnchorBytes(cZone, &m_cGenerator, 1, 300);
+        ASSERT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
+        Z::SMaskedTriangleList& sList = *cZone.m_mapMaskedTriangles.begin()->second;
+        ASSERT_EQ(sList.m_vCorners.size(), sList.m_vTriangles.size());
+        // Without its corners the list is read through the skin, as before they were kept.
+        sList.m_vCorners.clear();
+        const std::vector<unsigned char> vThroughSkin = AnchorBytes(cZone, &m_cGenerator, 1, 300);
+        EXPECT_TRUE(vKept == vThroughSkin);
+    }
+}
+
+// The list found without the lock is the one for the asking generator's masks, and neither the list nor
+// its corners outlive the mesh they were made from.
+TEST_F(ZoneKeptCorners, AnotherMaskListOrAMovedZoneIsNeverAnsweredFromTheLastList)
+{
+    CZoneNode& cZone = MaskedZone(1, false);
+    cZone.ComputeFrame();
+    const std::vector<unsigned char> vFirst = AnchorBytes(cZone, &m_cGenerator, 1, 120);
+    // A second mask narrows the range: a new list, and every placed child inside both ranges.
+    CAssets::SMask& sNarrow = AddMask(4);
+    sNarrow.m_nType = 1;
+    sNarrow.m_fMinU = 0.2f;
+    sNarrow.m_fMaxU = 0.3f;
+    sNarrow.m_fMinV = 0.0f;
+    sNarrow.m_fMaxV = 1.0f;
+    m_cTree.Model().MaskAssetsChanged(true, false, false);
+    m_cGenerator.DropMask(4);
+    cZone.MaskAssetsChanged();
+    int nPlaced = 0;
+    for (unsigned int uiSeed = 1; uiSeed < 120; ++uiSeed)
+    {
+        const dvtest::SZoneAnchor sAnchor =
+            Anchor(cZone, 0.007f * static_cast<float>(uiSeed), 0.5f, uiSeed, &m_cGenerator);
+        nPlaced += sAnchor.m_bFound ? 1 : 0;
+    }
+    EXPECT_GT(nPlaced, 0);
+    ASSERT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
+    const Z::SMaskedTriangleList& sNarrowList = *cZone.m_mapMaskedTriangles.begin()->second;
+    const std::vector<unsigned int> vBoth = {3u, 4u};
+    EXPECT_EQ(sNarrowList.m_vMaskIds, vBoth);
+    ASSERT_EQ(sNarrowList.m_vMasks.size(), 2u);
+    for (const Z::SSpotCorners& sCorners : sNarrowList.m_vCorners)
+    {
+        // A triangle is listed where one of its corners is in the narrow range (fuzziness 0).
+        EXPECT_LE(std::min({sCorners.m_afU[0], sCorners.m_afU[1], sCorners.m_afU[2]}), 0.3f + c_fTolerance);
+        EXPECT_GE(std::max({sCorners.m_afU[0], sCorners.m_afU[1], sCorners.m_afU[2]}), 0.2f - c_fTolerance);
+    }
+    // A child generator with the first list only asks for that one again, beside the narrow one.
+    CGenerator& cOther = *m_cTree.AddGenerator(&m_cTemplate);
+    cOther.DropMask(3);
+    EXPECT_TRUE(AnchorBytes(cZone, &cOther, 1, 120) == vFirst);
+    EXPECT_EQ(cZone.m_mapMaskedTriangles.size(), 2u);
+    // The zone moves: its children move with it, the kept corners made again.
+    const std::vector<unsigned char> vBefore = AnchorBytes(cZone, &cOther, 1, 60);
+    m_pParent->m_vecAt = m_pParent->m_vecAt + OrlVec3(4.0f, 0.0f, 0.0f);
+    cZone.ComputeFrame();
+    const std::vector<unsigned char> vAfter = AnchorBytes(cZone, &cOther, 1, 60);
+    EXPECT_FALSE(vBefore == vAfter);
+    // The frame pass emptied the cache, so the list was made again for the moved mesh.
+    ASSERT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
+    Z::SMaskedTriangleList& sMoved = *cZone.m_mapMaskedTriangles.begin()->second;
+    sMoved.m_vCorners.clear();
+    EXPECT_TRUE(AnchorBytes(cZone, &cOther, 1, 60) == vAfter);
+}
+
+// Children asking on many threads at once get the answers they get one at a time.
+TEST_F(ZoneKeptCorners, ChildrenAskingOnEightThreadsGetTheOneThreadAnswers)
+{
+    CZoneNode& cZone = MaskedZone(0, false);
+    cZone.ComputeFrame();
+    constexpr unsigned int c_uiChildren = 4000;
+    constexpr unsigned int c_uiThreads = 8;
+    std::vector<std::vector<unsigned char>> vSlices(c_uiThreads);
+    {
+        std::vector<std::thread> vThreads;
+        for (unsigned int t = 0; t < c_uiThreads; ++t)
+        {
+            vThreads.emplace_back(
+                [&, t]()
+                {
+                    const unsigned int uiSpan = c_uiChildren / c_uiThreads;
+                    vSlices[t] = AnchorBytes(cZone, &m_cGenerator, 1 + t * uiSpan, 1 + (t + 1) * uiSpan);
+                });
+        }
+        for (std::thread& cThread : vThreads)
+        {
+            cThread.join();
+        }
+    }
+    std::vector<unsigned char> vAll;
+    for (const std::vector<unsigned char>& vSlice : vSlices)
+    {
+        vAll.insert(vAll.end(), vSlice.begin(), vSlice.end());
+    }
+    // The cache made its list once, whichever thread came first.
+    EXPECT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
+    EXPECT_TRUE(vAll == AnchorBytes(cZone, &m_cGenerator, 1, 1 + c_uiChildren));
 }
 
 TEST_F(ZoneNode, AnImageMaskNeverRemovesTriangles)
