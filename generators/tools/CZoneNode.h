@@ -219,6 +219,8 @@ public:
                                  CRandom* pRandom);
     static bool SpotPassesImageMask(const CSkinVertex& cVertex, const CAssets::SMask& sMask, EResult* pResult,
                                     CRandom* pRandom);
+    // std::fmod(fValue, 1.0f), bit for bit, without the library call for a value in [0, 3).
+    static float FractionOf(float fValue);
     // The table position of a start value: ⌊x · 2^31⌋ - 1 in 64 bits, wrapped into 0..9998 (0 for a value
     // that is not finite).
     static unsigned int SeedPosition(float fValue);

@@ -98,6 +98,18 @@ unsigned int CZoneNode::SeedPosition(float fValue)
     return static_cast<unsigned int>(nWrapped);
 }
 
+float CZoneNode::FractionOf(float fValue)
+{
+    // A sum of three table values lies in [0, 3): there its integer is taken off by one exact
+    // subtraction (the difference of two floats within a factor of two of each other is exact), which is
+    // what std::fmod answers. Any other value goes to std::fmod itself.
+    if (fValue >= 0.0f && fValue < 3.0f)
+    {
+        return fValue - (fValue >= 2.0f ? 2.0f : (fValue >= 1.0f ? 1.0f : 0.0f));
+    }
+    return std::fmod(fValue, 1.0f);
+}
+
 // --- Anchors ---------------------------------------------------------------------------------------------
 
 void CZoneNode::DiskPoint(float fPercent, float fAngle, OrlVec3& vecPosition,
@@ -291,9 +303,8 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
     for (int j = 1; j <= nAttempts; ++j)
     {
         const unsigned int uj = static_cast<unsigned int>(j);
-        const float r = std::fmod(T[(a + uj) % uiPeriod + 1u] + T[(b + uj) % uiPeriod + 1u] +
-                                      T[static_cast<std::uint32_t>(c + uj) % uiPeriod + 1u],
-                                  1.0f);
+        const float r = FractionOf(T[(a + uj) % uiPeriod + 1u] + T[(b + uj) % uiPeriod + 1u] +
+                                   T[static_cast<std::uint32_t>(c + uj) % uiPeriod + 1u]);
         std::size_t f = 0;
         if (bAreaInfluence)
         {

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -503,6 +504,59 @@ TEST_F(ZoneNode, StartValuesOutsideTheirRangePlaceAChildWithoutFault)
               static_cast<unsigned int>(((-536870912ll - 1) % 9999 + 9999) % 9999));
     EXPECT_EQ(CZoneNode::SeedPosition(std::nanf("")), 0u);
     EXPECT_EQ(CZoneNode::SeedPosition(1e30f), 0u);
+}
+
+// A draw's fraction is std::fmod(sum, 1) bit for bit: every float in [0.5, 3), where an integer is
+// taken off, a sample of the smaller ones, and the values that go to the library.
+TEST(ZoneDraws, TheFractionOfASumIsTheRemainderOfTheLibraryBitForBit)
+{
+    const auto Bits = [](float f)
+    {
+        std::uint32_t ui = 0;
+        std::memcpy(&ui, &f, sizeof(ui));
+        return ui;
+    };
+    const auto From = [](std::uint32_t ui)
+    {
+        float f = 0.0f;
+        std::memcpy(&f, &ui, sizeof(f));
+        return f;
+    };
+    std::size_t uiDiffering = 0;
+    for (std::uint32_t ui = Bits(0.5f); ui < Bits(3.0f); ++ui)
+    {
+        const float f = From(ui);
+        uiDiffering += Bits(Z::FractionOf(f)) != Bits(std::fmod(f, 1.0f)) ? 1 : 0;
+    }
+    EXPECT_EQ(uiDiffering, 0u);
+    for (std::uint32_t ui = 0; ui < Bits(0.5f); ui += 97)
+    {
+        const float f = From(ui);
+        ASSERT_EQ(Bits(Z::FractionOf(f)), Bits(std::fmod(f, 1.0f))) << f;
+    }
+    const float afOthers[] = {-0.0f,
+                              -1e-30f,
+                              -0.25f,
+                              -2.5f,
+                              3.0f,
+                              3.5f,
+                              1e7f,
+                              16777217.0f,
+                              1e30f,
+                              FLT_MAX,
+                              -FLT_MAX,
+                              FLT_MIN,
+                              FLT_TRUE_MIN,
+                              std::nextafter(1.0f, 0.0f),
+                              std::nextafter(2.0f, 0.0f),
+                              std::nextafter(3.0f, 0.0f)};
+    for (float f : afOthers)
+    {
+        EXPECT_EQ(Bits(Z::FractionOf(f)), Bits(std::fmod(f, 1.0f))) << f;
+    }
+    EXPECT_TRUE(std::isnan(Z::FractionOf(INFINITY)));
+    EXPECT_TRUE(std::isnan(Z::FractionOf(-INFINITY)));
+    EXPECT_TRUE(std::isnan(Z::FractionOf(std::nanf(""))));
 }
 
 TEST_F(ZoneNode, AdhesionLaysTheChildOntoTheFaceAndSinksMoveItDown)
