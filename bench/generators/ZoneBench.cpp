@@ -206,7 +206,13 @@ void BM_ZoneChildAnchors(benchmark::State& state)
     CGenerator* pChildren = cTree.m_pChildren;
     OrlVec3 vecWarm;
     OrlMatrix3 matWarm;
+    // The first child's call makes the masked list (the others wait for it): timed once, untimed by the
+    // benchmark, from an empty cache.
+    cZone.MaskAssetsChanged();
+    const auto tList = std::chrono::steady_clock::now();
     cZone.ComputeWeightedTriangleAnchorPoint(0.5f, 0.5f, vecWarm, matWarm, nullptr, 1, pChildren);
+    state.counters["masked_list_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tList).count();
     const int nThreads = static_cast<int>(state.range(0));
     int nPlaced = 0;
     const auto tStart = std::chrono::steady_clock::now();

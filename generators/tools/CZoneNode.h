@@ -17,7 +17,8 @@
 // Threading: the frame pass runs on the worker thread that computes the node and writes only this node.
 // The children of a generator ask for their anchors in parallel: they read only what the frame pass wrote
 // (skin, triangles, frame) and the shared random table, and share the cache of mask-filtered triangle
-// lists under its lock. Handles, drawing, documents and the property bar belong to the GUI thread.
+// lists under its lock (the list last used is found without it). Handles, drawing, documents and the
+// property bar belong to the GUI thread.
 
 #include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindTableMembers.h"
@@ -84,18 +85,7 @@ public:
                    (sA.m_fWeight == sB.m_fWeight && sA.m_uiIndex < sB.m_uiIndex);
         }
     };
-    // A triangle's three corners as a spot on it reads them: the positions (with the relative skin's
-    // anchor added), the normals and the texture coordinates, side by side in one record.
-    struct alignas(32) SSpotCorners
-    {
-        OrlVec3 m_avecPosition[3];
-        OrlVec3 m_avecNormal[3];
-        float m_afU[3];
-        float m_afV[3];
-    };
-    // The triangles that pass one list of masks, with the running sums of their areas. The corners of each
-    // are kept beside it, read from the skin when the list is built: a child's draw then reads one record
-    // instead of the triangle, its indices and three scattered vertices.
+    // The triangles that pass one list of masks, with the running sums of their areas.
     struct SMaskedTriangleList
     {
         // The mask ids the list was built for (its key in the cache).
@@ -103,17 +93,6 @@ public:
         std::vector<const CAssets::SMask*> m_vMasks;
         std::vector<STriangle> m_vTriangles;
         std::vector<float> m_vAreaSums;
-        // m_vTriangles' corners in its order; m_vInSkin marks those whose indices lie in the skin (the
-        // others hold zeros and are passed over).
-        std::vector<SSpotCorners> m_vCorners;
-        std::vector<std::uint8_t> m_vInSkin;
-        // The skin the corners were read from; a list whose skin is not the zone's skin of the moment
-        // is read through the skin instead.
-        const CSkinVertex* m_pVertices = nullptr;
-        const unsigned int* m_pIndices = nullptr;
-        unsigned int m_uiNumVertices = 0;
-        unsigned int m_uiNumIndices = 0;
-        OrlVec3 m_vecOffset{0.0f, 0.0f, 0.0f};
     };
     // The largest and the smallest size of a generator's nodes.
     struct SLodBasis
@@ -203,9 +182,6 @@ public:
                                             unsigned int uiSeed, CGenerator* pChildGenerator);
     // The cached list of the triangles that pass every existing mask of vMaskIds (built on first use).
     const SMaskedTriangleList& MaskedTriangles(const std::vector<unsigned int>& vMaskIds);
-    // The corners of the triangle whose first index is uiFirst in the mesh skin, its positions moved by
-    // vecOffset; false (sCorners untouched) when its indices are not all in the skin.
-    bool ReadSpotCorners(unsigned int uiFirst, const OrlVec3& vecOffset, SSpotCorners& sCorners) const;
     void BuildTrianglesFromMasks(const std::vector<unsigned int>& vMaskIds, SMaskedTriangleList& sList) const;
     bool TrianglePassesMask(const STriangle& sTriangle, const OrlVec3& vecUp,
                             const CAssets::SMask& sMask) const;

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -48,21 +47,6 @@ const CAssets::SMask* FindMask(const CNodeModelHost* pModel, unsigned int uiId)
     return pModel != nullptr
                ? const_cast<CNodeModelHost*>(pModel)->GetAssets()->GetMask(static_cast<int>(uiId))
                : nullptr;
-}
-
-// What a relative skin's positions are moved by to lie in model space (nothing for other skins).
-OrlVec3 SkinOffset(const CSkin& cSkin)
-{
-    return cSkin.HasRelativePositions() ? cSkin.GetAnchor() : OrlVec3(0.0f, 0.0f, 0.0f);
-}
-
-// The masked list's corners were read from cSkin as it is, moved by vecOffset (compared bit for bit).
-bool KeptCornersMatch(const CZoneNode::SMaskedTriangleList& sList, const CSkin& cSkin,
-                      const OrlVec3& vecOffset)
-{
-    return sList.m_pVertices == cSkin.GetVertices() && sList.m_pIndices == cSkin.GetIndices() &&
-           sList.m_uiNumVertices == cSkin.GetNumVertices() && sList.m_uiNumIndices == cSkin.GetNumIndices() &&
-           std::memcmp(&sList.m_vecOffset, &vecOffset, sizeof(OrlVec3)) == 0;
 }
 
 // An image mask whose image did not load (or holds fewer values than its size): it reads 0 everywhere.
@@ -193,26 +177,6 @@ void CZoneNode::ForgetMaskedTriangles()
     m_mapMaskedTriangles.clear();
 }
 
-bool CZoneNode::ReadSpotCorners(unsigned int uiFirst, const OrlVec3& vecOffset, SSpotCorners& sCorners) const
-{
-    const CSkin& cSkin = m_vSkins[0];
-    if (uiFirst + 2u >= cSkin.GetNumIndices() || !cSkin.TriangleInRange(uiFirst))
-    {
-        return false;
-    }
-    const CSkinVertex* pVertices = cSkin.GetVertices();
-    const unsigned int* pIndices = cSkin.GetIndices();
-    for (unsigned int k = 0; k < 3; ++k)
-    {
-        const CSkinVertex& cVertex = pVertices[pIndices[uiFirst + k]];
-        sCorners.m_avecPosition[k] = cVertex.m_vecPosition + vecOffset;
-        sCorners.m_avecNormal[k] = cVertex.m_vecNormal;
-        sCorners.m_afU[k] = cVertex.m_fU;
-        sCorners.m_afV[k] = cVertex.m_fV;
-    }
-    return true;
-}
-
 bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle, OrlVec3& vecPosition,
                                                    OrlMatrix3& matOrientation, CNode::SWeldHints* /*pHints*/,
                                                    unsigned int uiSeed, CGenerator* pChildGenerator)
@@ -230,12 +194,11 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
     const bool bAdapt = RecordBool(REC_ADAPT_TO_MASKS);
     const std::vector<STriangle>* pCandidates = &m_vTriangles;
     const std::vector<float>* pSums = &m_vAreaSums;
-    const SMaskedTriangleList* pList = nullptr;
     if (bAdapt)
     {
-        pList = &MaskedTriangles(vMasks);
-        pCandidates = &pList->m_vTriangles;
-        pSums = &pList->m_vAreaSums;
+        const SMaskedTriangleList& sList = MaskedTriangles(vMasks);
+        pCandidates = &sList.m_vTriangles;
+        pSums = &sList.m_vAreaSums;
     }
     const std::size_t uiCount = pCandidates->size();
     if (uiCount == 0 || pSums->size() != uiCount)
@@ -287,17 +250,11 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
     }
     ReportMissingMaskImages(vSpotMasks);
     const OrlVec3 vecUp = ZoneUp();
-    const OrlVec3 vecOffset = SkinOffset(cSkin);
+    const bool bRelative = cSkin.HasRelativePositions();
+    const OrlVec3 vecOffset = bRelative ? cSkin.GetAnchor() : OrlVec3(0.0f, 0.0f, 0.0f);
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const unsigned int* pIndices = cSkin.GetIndices();
     const unsigned int uiPeriod = static_cast<unsigned int>(c_nPeriod);
-    // The corners kept with the masked list, while they were read from this skin.
-    const SSpotCorners* pKeptCorners = nullptr;
-    const std::uint8_t* pInSkin = nullptr;
-    if (pList != nullptr && pList->m_vCorners.size() == uiCount && pList->m_vInSkin.size() == uiCount &&
-        KeptCornersMatch(*pList, cSkin, vecOffset))
-    {
-        pKeptCorners = pList->m_vCorners.data();
-        pInSkin = pList->m_vInSkin.data();
-    }
 
     OrlVec3 vecLast(0.0f, 0.0f, 0.0f);
     for (int j = 1; j <= nAttempts; ++j)
@@ -320,31 +277,22 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
         {
             continue;
         }
-        SSpotCorners sRead;
-        const SSpotCorners* pCorners = &sRead;
-        if (pKeptCorners != nullptr)
-        {
-            if (pInSkin[f] == 0)
-            {
-                continue;
-            }
-            pCorners = pKeptCorners + f;
-        }
-        else if (!ReadSpotCorners((*pCandidates)[f].m_uiIndex, vecOffset, sRead))
+        const STriangle& sTriangle = (*pCandidates)[f];
+        if (sTriangle.m_uiIndex + 2u >= cSkin.GetNumIndices() || !cSkin.TriangleInRange(sTriangle.m_uiIndex))
         {
             continue;
         }
-        const OrlVec3& P0 = pCorners->m_avecPosition[0];
-        const OrlVec3& P1 = pCorners->m_avecPosition[1];
-        const OrlVec3& P2 = pCorners->m_avecPosition[2];
-        const OrlVec3* N = pCorners->m_avecNormal;
-        const float* U = pCorners->m_afU;
-        const float* V = pCorners->m_afV;
+        const CSkinVertex& V0 = pVertices[pIndices[sTriangle.m_uiIndex]];
+        const CSkinVertex& V1 = pVertices[pIndices[sTriangle.m_uiIndex + 1]];
+        const CSkinVertex& V2 = pVertices[pIndices[sTriangle.m_uiIndex + 2]];
+        const OrlVec3 P0 = V0.m_vecPosition + vecOffset;
+        const OrlVec3 P1 = V1.m_vecPosition + vecOffset;
+        const OrlVec3 P2 = V2.m_vecPosition + vecOffset;
         CSkinVertex cSpot;
         cSpot.m_vecPosition = P0 * u + P1 * v + P2 * w;
-        cSpot.m_vecNormal = N[0] * u + N[1] * v + N[2] * w;
-        cSpot.m_fU = U[0] * u + U[1] * v + U[2] * w;
-        cSpot.m_fV = V[0] * u + V[1] * v + V[2] * w;
+        cSpot.m_vecNormal = V0.m_vecNormal * u + V1.m_vecNormal * v + V2.m_vecNormal * w;
+        cSpot.m_fU = V0.m_fU * u + V1.m_fU * v + V2.m_fU * w;
+        cSpot.m_fV = V0.m_fV * u + V1.m_fV * v + V2.m_fV * w;
         vecLast = cSpot.m_vecPosition;
         const OrlVec3 F = Normalized((P1 - P0).Cross(P2 - P0));
 
@@ -434,25 +382,6 @@ void CZoneNode::BuildTrianglesFromMasks(const std::vector<unsigned int>& vMaskId
         }
     }
     sList.m_vMaskIds = vMaskIds;
-    sList.m_vCorners.clear();
-    sList.m_vInSkin.clear();
-    if (m_vSkins.empty())
-    {
-        return;
-    }
-    const CSkin& cSkin = m_vSkins[0];
-    sList.m_pVertices = cSkin.GetVertices();
-    sList.m_pIndices = cSkin.GetIndices();
-    sList.m_uiNumVertices = cSkin.GetNumVertices();
-    sList.m_uiNumIndices = cSkin.GetNumIndices();
-    sList.m_vecOffset = SkinOffset(cSkin);
-    sList.m_vCorners.resize(sList.m_vTriangles.size(), SSpotCorners());
-    sList.m_vInSkin.resize(sList.m_vTriangles.size(), 0);
-    for (std::size_t k = 0; k < sList.m_vTriangles.size(); ++k)
-    {
-        sList.m_vInSkin[k] =
-            ReadSpotCorners(sList.m_vTriangles[k].m_uiIndex, sList.m_vecOffset, sList.m_vCorners[k]) ? 1 : 0;
-    }
 }
 
 bool CZoneNode::TrianglePassesMask(const STriangle& sTriangle, const OrlVec3& vecUp,

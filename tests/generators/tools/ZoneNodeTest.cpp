@@ -646,7 +646,7 @@ TEST_F(ZoneNode, AdaptedMasksKeepOnlyTrianglesInRangeAndRetry)
     EXPECT_TRUE(cZone.m_mapMaskedTriangles.empty());
 }
 
-class ZoneKeptCorners : public dvtest::CZoneFixture
+class ZoneMaskedLists : public dvtest::CZoneFixture
 {
 protected:
     // The anchor answers of children uiFirst..uiEnd - 1, as bytes: found flag, position and frame.
@@ -694,79 +694,9 @@ protected:
     }
 };
 
-// The corners kept with a masked list are the skin's own, bit for bit: the positions with the relative
-// skin's anchor added, the normals and the texture coordinates of each listed triangle.
-TEST_F(ZoneKeptCorners, EachRecordHoldsTheSkinsCornersOfItsTriangle)
-{
-    CZoneNode& cZone = MaskedZone(0, false);
-    cZone.ComputeFrame();
-    ASSERT_TRUE(Anchor(cZone, 0.5f, 0.5f, 2, &m_cGenerator).m_bFound);
-    ASSERT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
-    const Z::SMaskedTriangleList& sList = *cZone.m_mapMaskedTriangles.begin()->second;
-    ASSERT_GT(sList.m_vTriangles.size(), 20u);
-    ASSERT_EQ(sList.m_vCorners.size(), sList.m_vTriangles.size());
-    ASSERT_EQ(sList.m_vInSkin.size(), sList.m_vTriangles.size());
-    const CSkin& cSkin = cZone.m_vSkins[0];
-    const OrlVec3 vecOffset = cSkin.HasRelativePositions() ? cSkin.GetAnchor() : OrlVec3(0.0f, 0.0f, 0.0f);
-    for (std::size_t k = 0; k < sList.m_vTriangles.size(); ++k)
-    {
-        ASSERT_EQ(sList.m_vInSkin[k], 1u) << k;
-        const Z::SSpotCorners& sCorners = sList.m_vCorners[k];
-        for (unsigned int c = 0; c < 3; ++c)
-        {
-            const CSkinVertex& cVertex =
-                cSkin.GetVertices()[cSkin.GetIndices()[sList.m_vTriangles[k].m_uiIndex + c]];
-            const OrlVec3 vecPosition = cVertex.m_vecPosition + vecOffset;
-            EXPECT_EQ(std::memcmp(&sCorners.m_avecPosition[c], &vecPosition, sizeof(OrlVec3)), 0) << k;
-            EXPECT_EQ(std::memcmp(&sCorners.m_avecNormal[c], &cVertex.m_vecNormal, sizeof(OrlVec3)), 0) << k;
-            EXPECT_EQ(std::memcmp(&sCorners.m_afU[c], &cVertex.m_fU, sizeof(float)), 0) << k;
-            EXPECT_EQ(std::memcmp(&sCorners.m_afV[c], &cVertex.m_fV, sizeof(float)), 0) << k;
-        }
-    }
-}
-
-// Children placed from the kept corners land exactly where a draw through the skin puts them, whatever
-// the mask, the weighting, the adhesion and the sinks.
-TEST_F(ZoneKeptCorners, AnchorsFromTheKeptCornersAreThoseReadThroughTheSkinBitForBit)
-{
-    struct SCase
-    {
-        int m_nMaskType;
-        bool m_bExclusive;
-        bool m_bAreaInfluence;
-        float m_fAdhesion;
-        float m_fSlopeSink;
-    };
-    const SCase asCases[] = {
-        {0, false, true, 0.0f, 0.0f},   {0, false, false, 1.0f, 0.5f}, {0, true, true, 0.5f, 0.0f},
-        {1, false, true, 0.75f, 0.25f}, {1, true, false, 0.0f, 0.0f},
-    };
-    CZoneNode& cZone = MaskedZone(0, false);
-    for (const SCase& sCase : asCases)
-    {
-        SCOPED_TRACE(&sCase - asCases);
-        CAssets::SMask& sMask = m_cTree.Model().GetAssets()->Masks().back();
-        sMask.m_nType = sCase.m_nMaskType;
-        sMask.m_bExclusive = sCase.m_bExclusive;
-        cZone.MaskAssetsChanged();
-        Set(cZone, Z::REC_AREA_INFLUENCE, sCase.m_bAreaInfluence);
-        Set(cZone, Z::REC_SURFACE_ADHESION, sCase.m_fAdhesion);
-        Set(cZone, Z::REC_SLOPE_SINK, sCase.m_fSlopeSink);
-        cZone.ComputeFrame();
-        const std::vector<unsigned char> vKept = AnchorBytes(cZone, &m_cGenerator, 1, 300);
-        ASSERT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
-        Z::SMaskedTriangleList& sList = *cZone.m_mapMaskedTriangles.begin()->second;
-        ASSERT_EQ(sList.m_vCorners.size(), sList.m_vTriangles.size());
-        // Without its corners the list is read through the skin, as before they were kept.
-        sList.m_vCorners.clear();
-        const std::vector<unsigned char> vThroughSkin = AnchorBytes(cZone, &m_cGenerator, 1, 300);
-        EXPECT_TRUE(vKept == vThroughSkin);
-    }
-}
-
 // The list found without the lock is the one for the asking generator's masks, and neither the list nor
 // its corners outlive the mesh they were made from.
-TEST_F(ZoneKeptCorners, AnotherMaskListOrAMovedZoneIsNeverAnsweredFromTheLastList)
+TEST_F(ZoneMaskedLists, AnotherMaskListOrAMovedZoneIsNeverAnsweredFromTheLastList)
 {
     CZoneNode& cZone = MaskedZone(1, false);
     cZone.ComputeFrame();
@@ -794,32 +724,38 @@ TEST_F(ZoneKeptCorners, AnotherMaskListOrAMovedZoneIsNeverAnsweredFromTheLastLis
     const std::vector<unsigned int> vBoth = {3u, 4u};
     EXPECT_EQ(sNarrowList.m_vMaskIds, vBoth);
     ASSERT_EQ(sNarrowList.m_vMasks.size(), 2u);
-    for (const Z::SSpotCorners& sCorners : sNarrowList.m_vCorners)
+    const CSkin& cSkin = cZone.m_vSkins[0];
+    for (const Z::STriangle& sTriangle : sNarrowList.m_vTriangles)
     {
         // A triangle is listed where one of its corners is in the narrow range (fuzziness 0).
-        EXPECT_LE(std::min({sCorners.m_afU[0], sCorners.m_afU[1], sCorners.m_afU[2]}), 0.3f + c_fTolerance);
-        EXPECT_GE(std::max({sCorners.m_afU[0], sCorners.m_afU[1], sCorners.m_afU[2]}), 0.2f - c_fTolerance);
+        float afU[3];
+        for (unsigned int c = 0; c < 3; ++c)
+        {
+            afU[c] = cSkin.GetVertices()[cSkin.GetIndices()[sTriangle.m_uiIndex + c]].m_fU;
+        }
+        EXPECT_LE(std::min({afU[0], afU[1], afU[2]}), 0.3f + c_fTolerance);
+        EXPECT_GE(std::max({afU[0], afU[1], afU[2]}), 0.2f - c_fTolerance);
     }
     // A child generator with the first list only asks for that one again, beside the narrow one.
     CGenerator& cOther = *m_cTree.AddGenerator(&m_cTemplate);
     cOther.DropMask(3);
     EXPECT_TRUE(AnchorBytes(cZone, &cOther, 1, 120) == vFirst);
     EXPECT_EQ(cZone.m_mapMaskedTriangles.size(), 2u);
-    // The zone moves: its children move with it, the kept corners made again.
+    // The zone moves: its children move with it.
     const std::vector<unsigned char> vBefore = AnchorBytes(cZone, &cOther, 1, 60);
     m_pParent->m_vecAt = m_pParent->m_vecAt + OrlVec3(4.0f, 0.0f, 0.0f);
     cZone.ComputeFrame();
     const std::vector<unsigned char> vAfter = AnchorBytes(cZone, &cOther, 1, 60);
     EXPECT_FALSE(vBefore == vAfter);
-    // The frame pass emptied the cache, so the list was made again for the moved mesh.
-    ASSERT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
-    Z::SMaskedTriangleList& sMoved = *cZone.m_mapMaskedTriangles.begin()->second;
-    sMoved.m_vCorners.clear();
+    // The frame pass emptied the cache, so the list was made again for the moved mesh, and a fresh zone
+    // in the new place answers the same.
+    EXPECT_EQ(cZone.m_mapMaskedTriangles.size(), 1u);
+    cZone.MaskAssetsChanged();
     EXPECT_TRUE(AnchorBytes(cZone, &cOther, 1, 60) == vAfter);
 }
 
 // Children asking on many threads at once get the answers they get one at a time.
-TEST_F(ZoneKeptCorners, ChildrenAskingOnEightThreadsGetTheOneThreadAnswers)
+TEST_F(ZoneMaskedLists, ChildrenAskingOnEightThreadsGetTheOneThreadAnswers)
 {
     CZoneNode& cZone = MaskedZone(0, false);
     cZone.ComputeFrame();
