@@ -1,8 +1,8 @@
 # cmake -DROOT=<tree> -P CheckLayers.cmake
 # Fails when a source folder includes a header of a folder at the same level or above it in DV_LAYERS
 # (app stands above them all). Within a folder laid out by subsystem (DV_LAYERS_<folder>), it also fails
-# when a sub-folder includes a header of a sub-folder at its own level or above it, and when a source
-# stands in a sub-folder that the list does not name.
+# when a sub-folder includes a header of a sub-folder at its own level (unless the entry of that level
+# starts with "~") or above it, and when a source stands in a sub-folder that the list does not name.
 if(NOT ROOT)
     message(FATAL_ERROR "CheckLayers: pass -DROOT=<source tree>")
 endif()
@@ -16,6 +16,11 @@ foreach(folder IN LISTS folders)
     endif()
     set(level 0)
     foreach(entry IN LISTS DV_LAYERS_${folder})
+        # DV_SHARED_<folder>_<level>: the sub-folders of that level may use each other.
+        if(entry MATCHES "^~")
+            string(SUBSTRING "${entry}" 1 -1 entry)
+            set(DV_SHARED_${folder}_${level} TRUE)
+        endif()
         string(REPLACE " " ";" names "${entry}")
         foreach(name IN LISTS names)
             if(DEFINED DV_SUBLEVEL_${folder}_${name})
@@ -94,6 +99,9 @@ foreach(folder IN LISTS folders)
             if(NOT DEFINED DV_SUBLEVEL_${folder}_${used})
                 list(APPEND violations "${rel}: ${line} (${used_name} is not a sub-layer of ${folder})")
             elseif("${DV_SUBLEVEL_${folder}_${used}}" EQUAL "${DV_SUBLEVEL_${folder}_${sub}}")
+                if(DV_SHARED_${folder}_${DV_SUBLEVEL_${folder}_${sub}})
+                    continue()
+                endif()
                 list(APPEND violations "${rel}: ${line} (${used_name} and ${own_name} stand at one level)")
             elseif("${DV_SUBLEVEL_${folder}_${used}}" GREATER "${DV_SUBLEVEL_${folder}_${sub}}")
                 list(APPEND violations "${rel}: ${line} (${used_name} is not below ${own_name})")

@@ -21,7 +21,9 @@ set(DV_LAYERS
 # sub-folder may use the folders below its own folder and the sub-folders before it; the sub-folders of
 # one entry (several names in one quoted string) stand at one level and do not use each other. "." is the
 # folder's root, for a folder whose root holds a face above every sub-folder; without it the root holds
-# no source. Every sub-folder with a source must be named here, also one that does not exist yet.
+# no source. Every sub-folder with a source must be named here, also one that does not exist yet. An entry
+# that starts with "~" names sub-folders at one level that may use each other (they still use nothing above
+# them).
 set(DV_LAYERS_render
     display
     draw
@@ -45,4 +47,12 @@ set(DV_LAYERS_ui
     uvtools
     "treewindow export"
     shell
+)
+
+# The node base is the ground floor of the model: the nodes use only the object base and the services; the
+# generators, the tree model and the document stand above them and still ask each other.
+set(DV_LAYERS_model
+    "base services"
+    node
+    "~generator tree document"
 )

@@ -44,6 +44,11 @@ CNodeModelHost* CGenerator::GetModelHost() const
     return m_pModel;
 }
 
+void CGenerator::ReportNew(EMessage eId, SMessageReporterObject* pObject)
+{
+    GetReporter()->ReportNew(eId, pObject);
+}
+
 void CGenerator::AddToUndoBuffer(const std::string& strLabel, bool bCreated)
 {
     if (OrlSysApp::m_pOrlSysApp != nullptr)

@@ -100,10 +100,10 @@ public:
     bool IsTreeGenerator() const override { return m_bIsTreeGenerator; }
 
     // Sets the changed flag, and the edited-in-edit-mode flag when the views are in an edit mode.
-    void MarkAsDirty();
+    void MarkAsDirty() override;
     // True when pGenerator is among the generator's descendants (this generator itself is not), going up
     // from pGenerator by the model's links or, without a link, by the parent pointers. Ends on cycles.
-    bool IsAncestorOf(const CGenerator* pGenerator) const;
+    bool IsAncestorOf(const CGenerator* pGenerator) const override;
     // A new node cloned from the template, owned by the caller; without a template prints
     // "<error>Attempting to create nodes from an invalid generator %s\n" and returns null.
     std::unique_ptr<CNode> CreateNodeFromTemplate() const;
@@ -116,6 +116,7 @@ public:
 
     // The generator's own reporter, into which its nodes report.
     CMessageReporter* GetReporter() override { return &m_cReporter; }
+    void ReportNew(EMessage eId, SMessageReporterObject* pObject) override;
 
     using PropertyList = std::vector<OrlProperty*>;
 
@@ -149,6 +150,7 @@ public:
 
     // Saved flag: the generator has descendants in the generator tree.
     bool m_bHasDescendants = false;
+    bool HasDescendants() const override { return m_bHasDescendants; }
     // Raised by MarkAsDirty.
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
@@ -365,7 +367,7 @@ public:
     // MarkNodesAsDirty on every parent generator, after clearing the reporter.
     void MarkParentGeneratorNodesAsDirty();
     // MarkNodeChildrenAsDirty on every parent generator, after clearing the reporter.
-    void MarkParentGeneratorNodeChildrenAsDirty();
+    void MarkParentGeneratorNodeChildrenAsDirty() override;
     // MaskAssetsChanged on every shown node.
     void NotifyNodesOfMaskChange();
     // NotifyNodesOfMaskChange on every parent generator.
@@ -440,7 +442,7 @@ public:
     // node on one thread. A pending property reaction runs first; when it deletes the node (a new
     // generation seed regenerates every node), nothing is written. Virtual so that tests can watch the
     // calls.
-    virtual void ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllValues);
+    void ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllValues) override;
 
     // One generator property per property record of the kind, indexed by record index; handed to the
     // template node whenever it reads the generator's values.
@@ -600,7 +602,7 @@ public:
     // has no material group at that index the outputs keep what was passed in. Any thread, each node on
     // one.
     void GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMaterial, int& nMesh, bool bQuiet,
-                                  int* pUvArea);
+                                  int* pUvArea) override;
 
     // The model's asset lists changed (see the asset-bound properties above).
     virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vMaterials);
@@ -1079,7 +1081,7 @@ public:
     CNode* GetBatchNode() const override { return m_pBatchNode.get(); }
 
     // Whether the generator's nodes feed any geometry collection.
-    bool ContributesToAnyCollections() const { return m_bContributesToCollections; }
+    bool ContributesToAnyCollections() const override { return m_bContributesToCollections; }
 
     // Unless hidden, for a batched kind: makes the batch node when there is none, asks for the render
     // buffers to be refilled, lets the batch node compute and keeps the milliseconds it took as the last
@@ -1288,6 +1290,7 @@ public:
 
     // The render buffers must be refilled.
     std::atomic<bool> m_bRebuildVertexBuffers{true};
+    void RequestRebuildVertexBuffers() override { m_bRebuildVertexBuffers.store(true); }
 
     // The selected bit as the model's last RememberSelectedGenerators found it.
     bool m_bRememberedSelection = false;

@@ -1,19 +1,18 @@
 #include "model/node/CNode.h"
 
-#include "model/document/CMessageReporter.h"
-#include "model/document/CObjectManager.h"
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
+#include "model/node/SDegradation.h"
 #include "model/node/SManipulatorHandle.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlString.h"
 #include "framework/OrlVariant.h"
+#include "geometry/CBone.h"
 #include "geometry/SBranchWindData.h"
 
 #include <omp.h>
@@ -264,7 +263,7 @@ const std::string& CNode::GetName() const
     const std::string strPosition = "(X:" + ShortestFloat(m_vecStartPosition.x) +
                                     ", Y:" + ShortestFloat(m_vecStartPosition.y) +
                                     ", Z:" + ShortestFloat(m_vecStartPosition.z) + ")";
-    const std::string strName = m_pGenerator->GetName() + OrlFormatString("_node_%s", strPosition.c_str());
+    const std::string strName = GeneratorHost()->GetName() + OrlFormatString("_node_%s", strPosition.c_str());
     std::lock_guard<std::mutex> cLock(m_cNameMutex);
     if (m_strNameCache != strName)
     {
@@ -392,7 +391,7 @@ int CNode::GetNumProxies(int /*nLod*/)
 void CNode::DrawImmediateModeExtras(bool bFlag, int nValue, EHintFlags eHints,
                                     const OrlCameraDescription* pCamera)
 {
-    if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
+    if (m_pGenerator != nullptr && GeneratorHost()->IsExcludedFromCompute())
     {
         return;
     }
@@ -402,7 +401,7 @@ void CNode::DrawImmediateModeExtras(bool bFlag, int nValue, EHintFlags eHints,
     }
     const SDegradation* pDegradation = GetDegradation();
     if (m_pGenerator == nullptr || pDegradation == nullptr ||
-        m_pGenerator->GetLevel() >= pDegradation->m_nLevelLimit)
+        GeneratorHost()->GetLevel() >= pDegradation->m_nLevelLimit)
     {
         return;
     }
@@ -431,42 +430,9 @@ CGenerator* CNode::GetGenerator() const
     return m_pGenerator;
 }
 
-CTreeModel* CNode::GetModel() const
-{
-    return m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
-}
-
-CNodeHost* CNode::GetHost() const
-{
-    if (m_pHost != nullptr)
-    {
-        return m_pHost;
-    }
-    return m_pGenerator;
-}
-
-CNodeModelHost* CNode::GetModelHost() const
-{
-    if (m_pHost != nullptr)
-    {
-        return m_pHost->GetModelHost();
-    }
-    return GetModel();
-}
-
 void CNode::SetHost(CNodeHost* pHost)
 {
     m_pHost = pHost;
-}
-
-CNodeHost* CNode::HostOf(CGenerator* pGenerator)
-{
-    return pGenerator;
-}
-
-const CNodeHost* CNode::HostOf(const CGenerator* pGenerator)
-{
-    return pGenerator;
 }
 
 std::string CNode::GetSelectionString(const PropertyList& /*vProperties*/)
@@ -784,8 +750,8 @@ void CNode::MarkFrameAsDirty()
     m_bGeometryReported.store(false);
     if (m_pGenerator != nullptr)
     {
-        m_pGenerator->MarkAsDirty();
-        if (CTreeModel* pModel = m_pGenerator->GetModel())
+        GeneratorHost()->MarkAsDirty();
+        if (CNodeModelHost* pModel = GeneratorModelHost())
         {
             pModel->NeedsCompute();
         }
@@ -799,7 +765,7 @@ void CNode::MarkSkinAsDirty()
         return;
     }
     dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
-    if (CTreeModel* pModel = GetModel())
+    if (CNodeModelHost* pModel = GeneratorModelHost())
     {
         pModel->NeedsCompute();
     }
@@ -815,7 +781,7 @@ void CNode::MarkChildrenAsDirty()
             pCage->MarkFrameAsDirty();
         }
     }
-    if (CTreeModel* pModel = GetModel())
+    if (CNodeModelHost* pModel = GeneratorModelHost())
     {
         pModel->NeedsCompute();
     }
@@ -890,14 +856,14 @@ void CNode::ComputeSkin() {}
 
 void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
 {
-    if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
+    if (m_pGenerator != nullptr && GeneratorHost()->IsExcludedFromCompute())
     {
         return;
     }
     const auto fnInWalk = [](const CNode& cChild)
     {
-        return cChild.m_pGenerator == nullptr || (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
-                                                  cChild.m_pGenerator->m_bInFinishingWalks);
+        return cChild.m_pGenerator == nullptr || (!cChild.GeneratorHost()->IsExcludedFromCompute() &&
+                                                  cChild.GeneratorHost()->IsInFinishingWalks());
     };
     // On one thread the plain walk below gives the same bones as the split.
     if (GetChildren().size() >= 2 && pParent != nullptr && omp_in_parallel() != 0 && !t_bInSplitWalk)
@@ -1455,7 +1421,7 @@ void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& ve
     // order.
     const std::vector<CNode*> vChildren = ChildrenToSplit(
         *this, [](const CNode& cChild)
-        { return cChild.m_pGenerator == nullptr || cChild.m_pGenerator->m_bInFinishingWalks; });
+        { return cChild.m_pGenerator == nullptr || cChild.GeneratorHost()->IsInFinishingWalks(); });
     if (!vChildren.empty())
     {
         struct SPart
@@ -1496,7 +1462,7 @@ void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& ve
         *this,
         [&](CNode& cChild)
         {
-            if (cChild.m_pGenerator == nullptr || cChild.m_pGenerator->m_bInFinishingWalks)
+            if (cChild.m_pGenerator == nullptr || cChild.GeneratorHost()->IsInFinishingWalks())
             {
                 cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
             }
@@ -1581,7 +1547,7 @@ bool CNode::ContributesToBuffers(int nSlot, int nSlotCount) const
         return false;
     }
     return IsInBufferSlot(nSlot, nSlotCount) && !IsHidden() && m_pGenerator != nullptr &&
-           !m_pGenerator->IsHidden();
+           !GeneratorHost()->IsHidden();
 }
 
 bool CNode::IsPruned()
@@ -2200,11 +2166,12 @@ unsigned int CNode::GetCumulativeSeedId() const
 
 const SDegradation* CNode::GetDegradation() const
 {
-    if (m_pGenerator == nullptr || m_pGenerator->GetModel() == nullptr)
+    const CNodeModelHost* pModel = GeneratorModelHost();
+    if (pModel == nullptr)
     {
         return nullptr;
     }
-    return &m_pGenerator->GetModel()->m_sDegradation;
+    return pModel->GetDegradation();
 }
 
 // --- Messages --------------------------------------------------------------------------------------------
@@ -2216,7 +2183,7 @@ void CNode::ReportNewMessage(EMessage eId)
         return;
     }
     SMessageReporterObject* pObject = this;
-    m_pGenerator->GetReporter()->ReportNew(eId, pObject);
+    GeneratorHost()->ReportNew(eId, pObject);
 }
 
 // --- Deletion and children -------------------------------------------------------------------------------
@@ -2226,11 +2193,11 @@ void CNode::Delete()
     m_bDeleted.store(true);
     if (m_pGenerator != nullptr)
     {
-        if (CTreeModel* pModel = m_pGenerator->GetModel())
+        if (CNodeModelHost* pModel = GeneratorModelHost())
         {
             pModel->KillControlPoints(this, false);
         }
-        m_pGenerator->MarkParentGeneratorNodeChildrenAsDirty();
+        GeneratorHost()->MarkParentGeneratorNodeChildrenAsDirty();
     }
     Select(false);
 }
@@ -2254,20 +2221,6 @@ float CNode::GetCommonOffsetValue(ECommonOffsets eOffset) const
         return 0.0f;
     }
     return m_vEdits[static_cast<size_t>(nIndex)].m_cOffset.GetFloat();
-}
-
-void CNode::DestroyChildren()
-{
-    // Copy first: deleting a child takes it out of the list being walked.
-    const std::vector<OrlDisplayObject*> vChildren = GetChildren();
-    for (OrlDisplayObject* pChild : vChildren)
-    {
-        RemoveChild(pChild, true);
-        if (CNode* pNode = dynamic_cast<CNode*>(pChild))
-        {
-            CObjectManager::DeleteNode(pNode, true, true, true);
-        }
-    }
 }
 
 // --- Still to come ---------------------------------------------------------------------------------------

@@ -257,6 +257,10 @@ public:
     void SetHost(CNodeHost* pHost);
     static CNodeHost* HostOf(CGenerator* pGenerator);
     static const CNodeHost* HostOf(const CGenerator* pGenerator);
+    // The node's own generator as a host, and that generator's model (GetModel), whatever SetHost handed
+    // over: the base's own questions go to the generator that made the node. Null without a generator.
+    CNodeHost* GeneratorHost() const { return HostOf(m_pGenerator); }
+    CNodeModelHost* GeneratorModelHost() const;
     virtual std::string GetGeneratorName() const = 0;
     virtual ORL_GUID GetGeneratorGuid() const = 0;
     // GetType().

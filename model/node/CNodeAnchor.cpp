@@ -1,8 +1,8 @@
-// The node's side of the anchor object: the stitch placement hook and the list of attached anchors.
+// The node's side of the anchor object: the stitch placement hook and the list of attached anchors (whose
+// notice to the anchors at the node's end is in model/tree/NodeModelLinks.cpp).
 #include "model/node/CNode.h"
 
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CAnchor.h"
 
 #include <algorithm>
 
@@ -11,17 +11,6 @@ void CNode::AutoPosition(const OrlVec3& /*vecPoint*/, const OrlVec3& /*vecLookVe
 void CNode::HandleAnchorForNode(bool bSkip)
 {
     ViewNotices().HandleAnchorForNode(this, bSkip);
-}
-
-CNode::CAnchorList::~CAnchorList()
-{
-    // Taken out first: each anchor leaves the list while it hears of the deletion.
-    std::vector<CAnchor*> vAnchors;
-    vAnchors.swap(m_vAnchors);
-    for (CAnchor* pAnchor : vAnchors)
-    {
-        pAnchor->OnObjectDeletion(m_pNode);
-    }
 }
 
 void CNode::CAnchorList::Add(CAnchor* pAnchor)

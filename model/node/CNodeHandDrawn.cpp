@@ -2,11 +2,10 @@
 // frame taken from the parent, and the free-hand bends.
 #include "model/node/CNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeDocumentData.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
@@ -85,7 +84,7 @@ void ReadList(const OrlXMLInterface* pXml, const char* szCount, const char* szDa
 
 void CNode::KillModelControlPoints()
 {
-    if (CTreeModel* pModel = GetModel())
+    if (CNodeModelHost* pModel = GeneratorModelHost())
         pModel->KillControlPoints(this, true);
 }
 
@@ -192,7 +191,7 @@ void CNode::StubHandDrawn(const OrlVec3& vecStart, float fCurveFit, const OrlVec
     m_pHandDrawn->m_fControlPointScalar = fResampleScalar != 0.0f ? fCurveFit / fResampleScalar : fCurveFit;
 
     OrlVec3 vecStub(0.0f, 0.0f, 3.0f * m_pHandDrawn->m_fStartSizeScalar);
-    const CGenerator* pParentGenerator = pParent->GetGenerator();
+    const CNodeHost* pParentGenerator = CNode::HostOf(pParent->GetGenerator());
     if (pParentGenerator == nullptr || pParentGenerator->GetLevel() != 0)
     {
         const float fLength = std::max(5.0f * fWidth, 2.0f * fWidth + 0.05f * pParent->GetSize());
@@ -271,7 +270,7 @@ void CNode::FitHandDrawnStroke(float fCurveFit, int nStyle)
     for (const OrlVec3& vecPoint : sRecord.m_vHandDrawnPoints)
         vLocal.push_back(sRecord.m_matStartInverse * (vecPoint - sRecord.m_vecStartPos));
     const auto eStyle = static_cast<CPointSpline::EPointStyle>(nStyle);
-    const bool bUprightStart = m_pGenerator != nullptr && m_pGenerator->GetLevel() == 1;
+    const bool bUprightStart = m_pGenerator != nullptr && GeneratorHost()->GetLevel() == 1;
     sRecord.m_cSpline.Fit(vLocal, fCurveFit, eStyle, bUprightStart);
     sRecord.m_vControlPointStyles.assign(sRecord.m_cSpline.GetPoints().size(), eStyle);
 }

@@ -35,7 +35,9 @@ class OrlVec4;
 class OrlBezierSpline;
 class OrlProperty;
 struct SDebugMark;
+struct SDegradation;
 struct SLightingData;
+struct SMessageReporterObject;
 struct SLocation;
 struct SMeshInfo;
 struct SPropertyRec;
@@ -47,6 +49,9 @@ namespace Dravolith
 {
 class CWindStateMgr;
 }
+
+// Model-message numbers of the message catalogue; -1 withdraws an object's messages.
+enum EMessage : int;
 
 // What a node asks of the model of its generator; the model implements it.
 class CNodeModelHost
@@ -90,6 +95,12 @@ public:
     // The running compute is degraded (interactive editing): placements thin out.
     virtual bool IsDegradedCompute() const = 0;
     virtual bool FixWinding() const = 0;
+    // The running compute's interactive-degradation record (m_sDegradation).
+    virtual const SDegradation* GetDegradation() const = 0;
+    // The model's results are stale as a whole (see CTreeModel::Invalidate); the quantized compute under
+    // way starts again (see CTreeModel::BreakQuantizedCompute). GUI thread.
+    virtual void Invalidate() = 0;
+    virtual void BreakQuantizedCompute() = 0;
 
     // --- The node tree and its control points (GUI thread) ---
     virtual CNode* GetStartNode() const = 0;
@@ -104,6 +115,8 @@ public:
     // Removes the control points of pNode (every one for null), see CTreeModel::KillControlPoints.
     virtual void KillControlPoints(CNode* pNode, bool bForce) = 0;
     virtual void KillControlPointsNow(CNode* pNode, bool bForce) = 0;
+    // The node's control points go at the next draw unless it is selected again (see CTreeModel).
+    virtual void SetControlPointKillCandidate(CNode* pNode) = 0;
     // Turns the node, respectively every node of the generator, into a hand-drawn one (see CTreeModel).
     virtual bool ConvertNodeToHandDrawn(CNode* pNode, bool bUseState, bool bState, bool bKeepFlag) = 0;
     virtual void ConvertGeneratorToHandDrawn(CGenerator* pGenerator) = 0;
@@ -183,10 +196,24 @@ public:
     virtual bool SetName(const std::string& strName) = 0;
     virtual void SetLevel(int nLevel) = 0;
     virtual void Hide(bool bHide) = 0;
+    // True when pGenerator stands below the generator (see CGenerator::IsAncestorOf).
+    virtual bool IsAncestorOf(const CGenerator* pGenerator) const = 0;
+    // Whether generators hang below this one (m_bHasDescendants), and whether it contributes to any
+    // collection (see CGenerator::ContributesToAnyCollections).
+    virtual bool HasDescendants() const = 0;
+    virtual bool ContributesToAnyCollections() const = 0;
     // Marks the generator as linked once (m_bEverBeenLinked).
     virtual void SetEverBeenLinked(bool bLinked) = 0;
     // The generator's state joins the open undo step of that label (OrlSysApp::AddToUndoBuffer).
     virtual void AddToUndoBuffer(const std::string& strLabel, bool bCreated) = 0;
+    // The generator's buffers are rebuilt, and the nodes of the parent generators make their children
+    // again (see CGenerator::MarkAsDirty, CGenerator::MarkParentGeneratorNodeChildrenAsDirty).
+    virtual void MarkAsDirty() = 0;
+    virtual void MarkParentGeneratorNodeChildrenAsDirty() = 0;
+    // The vertex buffers are rebuilt on the next draw (m_bRebuildVertexBuffers); any thread.
+    virtual void RequestRebuildVertexBuffers() = 0;
+    // Hands the message on to the generator's reporter (CMessageReporter::ReportNew); any thread.
+    virtual void ReportNew(EMessage eId, SMessageReporterObject* pObject) = 0;
     // Keeps the click place that a node of the generator was last given.
     virtual void RememberLastClickPlaceID(int nId) = 0;
     // The generator's compute state: active, left out of the running compute, taking part in the
@@ -206,6 +233,11 @@ public:
     // The generator's values onto the nodes (see CGenerator::ComputeValuesForNodes). GUI thread.
     virtual void ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged,
                                        bool bAllValues, int nThreads = 0) = 0;
+    // The generator's values onto one node (see CGenerator::ComputeNodeValues).
+    virtual void ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllValues) = 0;
+    // The season's material and mesh of record nRecord for pNode (see CGenerator::GetSeasonMaterialForNode).
+    virtual void GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMaterial, int& nMesh, bool bQuiet,
+                                          int* pUvArea) = 0;
     virtual OrlProperty* GetDerivedProperty(unsigned int uiIndex) const = 0;
     // The generator's own property of that name (OrlPropertyContainer::GetProperty); null for none.
     virtual OrlProperty* FindProperty(const std::string& strName) const = 0;

@@ -2,14 +2,13 @@
 // the common properties, selection for editing, the reset button and the asset choices.
 #include "model/node/CNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/AppServices.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "framework/CSplineProperty.h"
@@ -463,10 +462,9 @@ void RecordPlainChange(CNode& cNode, const SPropertyRec& sRec, COffsetProperty& 
     {
         return;
     }
-    if (sRec.m_bInvalidatesModel && cNode.m_pGenerator != nullptr &&
-        cNode.m_pGenerator->GetModel() != nullptr)
+    if (CNodeModelHost* pModel = sRec.m_bInvalidatesModel ? cNode.GeneratorModelHost() : nullptr)
     {
-        cNode.m_pGenerator->GetModel()->Invalidate();
+        pModel->Invalidate();
     }
     sResult.m_bParentNodes = sResult.m_bParentNodes || sRec.m_bDirtiesParentNodes;
     SEdit& sEdit = RecordEditFor(cNode.m_vEdits, cOffset);
@@ -557,7 +555,7 @@ void CNode::Calculate()
 
     if (sResult.m_bChanged && !m_bSuppressCalculate.load())
     {
-        CTreeModel* pModel = GetModel();
+        CNodeModelHost* pModel = GeneratorModelHost();
         if (pModel != nullptr)
         {
             pModel->BreakQuantizedCompute();
@@ -623,7 +621,7 @@ void CNode::ButtonPressed(OrlProperty* pProperty)
 
 void CNode::UpdateAssetProperties(bool bRecurse)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GeneratorModelHost();
     if (pModel == nullptr)
     {
         OrlInternalError(GetName(), "Failed to get assets.\n");
@@ -642,7 +640,7 @@ void CNode::UpdateAssetProperties(bool bRecurse)
 
 void CNode::MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse)
 {
-    CTreeModel* pModel = GetModel();
+    CNodeModelHost* pModel = GeneratorModelHost();
     CAssets* pLibrary = pModel != nullptr ? pModel->GetAssets() : nullptr;
     ForEachRecordProperty(*this,
                           [&](const SPropertyRec& sRec, OrlProperty* pProperty)

@@ -3,18 +3,20 @@
 // recomputations and pre-pass of the model's compute.
 #include "model/node/CNode.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
+#include "model/node/SDegradation.h"
 #include "model/node/SPropertyRec.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/STimelineData.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlPrimitives.h"
 #include "geometry/CSkin.h"
 #include "platform/threads/LoopSchedule.h"
 #include "scene/CForceObject.h"
+#include "scene/SRayHitLocation.h"
 
 #include <omp.h>
 
@@ -46,10 +48,10 @@ bool ReportForceThatIsNotReady(CNode& cNode)
         }
         std::vector<CGenerator*> vSources;
         sLink.m_pForce->MaGetGenerators(vSources);
-        const bool bDescendant =
-            cNode.m_pGenerator != nullptr &&
-            std::any_of(vSources.begin(), vSources.end(),
-                        [&](const CGenerator* pSource) { return cNode.m_pGenerator->IsAncestorOf(pSource); });
+        const bool bDescendant = cNode.m_pGenerator != nullptr &&
+                                 std::any_of(vSources.begin(), vSources.end(),
+                                             [&](const CGenerator* pSource)
+                                             { return cNode.GeneratorHost()->IsAncestorOf(pSource); });
         cNode.ReportNewMessage(
             static_cast<EMessage>(bDescendant ? c_nForceUsesDescendant : c_nForceNotReady));
         return true;
@@ -136,8 +138,8 @@ bool PlaceOnSurfaceSpot(CNode& cNode, CNode& cParent)
     }
     OrlVec3 vecAxis;
     if (cNode.m_pGenerator != nullptr &&
-        cNode.m_pGenerator->ComputeMeshAlignAxis(vecAxis, vecNormal, vecBinormal, vecTangent,
-                                                 cParent.m_matStartOrientation))
+        cNode.GeneratorHost()->ComputeMeshAlignAxis(vecAxis, vecNormal, vecBinormal, vecTangent,
+                                                    cParent.m_matStartOrientation))
     {
         OrientMatrixToVectorAroundAxis(vecAxis, matOrientation * OrlVec3::kUnitZ,
                                        matOrientation * OrlVec3::kUnitY, matOrientation);
@@ -172,7 +174,7 @@ bool PlaceOnRayHit(CNode& cNode)
 {
     SRayHitLocation sHit;
     if (cNode.m_pGenerator == nullptr ||
-        !cNode.m_pGenerator->GetRayPlacedHit(cNode.m_nRayPlacementIndex, sHit) || !sHit.m_bHit)
+        !cNode.GeneratorHost()->GetRayPlacedHit(cNode.m_nRayPlacementIndex, sHit) || !sHit.m_bHit)
     {
         return false;
     }
@@ -315,8 +317,8 @@ bool CNode::ComputeStartFrame(CNode& cParent, float fAngle, SWeldHints* pHints, 
     m_fSecondRadiusLimit = m_fRadiusLimit;
     ApplyExtraRotation(*this, pExtraRotation);
     ApplyPositionAndRotationOffsets(m_vecStartPosition, m_matStartOrientation);
-    CTreeModel* pModel = GetModel();
-    if (pModel != nullptr && pModel->m_sTimelineData.m_bGrowth)
+    const CNodeModelHost* pModel = GeneratorModelHost();
+    if (pModel != nullptr && pModel->GetTimelineData().m_bGrowth)
     {
         return m_nComputeMarker != c_nNeverComputed;
     }
@@ -385,7 +387,7 @@ float CNode::EvaluatePropertyProfile(float fX, int nIndex)
 {
     OrlBezierSpline* pGeneratorCurve =
         m_pGenerator != nullptr && nIndex >= 0
-            ? m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nIndex))
+            ? GeneratorHost()->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nIndex))
             : nullptr;
     if (m_pOffsetProperties == nullptr || nIndex < 0 ||
         static_cast<size_t>(nIndex) >= GetPropertyRecs().size())
@@ -399,7 +401,7 @@ float CNode::EvaluatePropertyProfile(float fX, int nIndex)
 
 bool CNode::IsLeftOutOfValidity() const
 {
-    return m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load();
+    return m_pGenerator != nullptr && GeneratorHost()->IsExcludedFromCompute();
 }
 
 bool CNode::TakeHierarchyValid(bool bParentValid)
@@ -418,7 +420,7 @@ bool CNode::TakeHierarchyValid(bool bParentValid)
     m_bHierarchyValid.store(bValid, std::memory_order_relaxed);
     if (m_pGenerator != nullptr)
     {
-        m_pGenerator->m_bRebuildVertexBuffers.store(true);
+        GeneratorHost()->RequestRebuildVertexBuffers();
     }
     return true;
 }
@@ -534,8 +536,8 @@ bool CNode::BeginFrameOnly()
     {
         return false;
     }
-    if (m_pGenerator != nullptr && m_pGenerator->IsHidden() && !m_pGenerator->m_bHasDescendants &&
-        !m_pGenerator->ContributesToAnyCollections())
+    if (m_pGenerator != nullptr && GeneratorHost()->IsHidden() && !GeneratorHost()->HasDescendants() &&
+        !GeneratorHost()->ContributesToAnyCollections())
     {
         return false;
     }

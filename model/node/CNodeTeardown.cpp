@@ -1,10 +1,8 @@
-// Selection of a node in each edit mode, and what the node's destruction releases beyond its own
-// records: the model's references to it.
+// Selection of a node in each edit mode. What the node's destruction releases beyond its own records, the
+// models' references to it, is ForgetInModels (model/tree/NodeModelLinks.cpp).
 #include "model/node/CNode.h"
 
-#include "model/generator/CGenerator.h"
-#include "model/tree/CControlPoint.h"
-#include "model/tree/CTreeModel.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -32,7 +30,7 @@ void CNode::SelectForEditMode(bool bSelect)
         {
             // Generator editing: the generator stands for its nodes.
             if (m_pGenerator != nullptr)
-                m_pGenerator->Select(true);
+                GeneratorHost()->Select(true);
             OrlDisplayObject::Select(false);
             return;
         }
@@ -43,7 +41,7 @@ void CNode::SelectForEditMode(bool bSelect)
     if (bNodeEditing)
     {
         // The control points stay until the next draw finds the node no longer selected.
-        CTreeModel* pModel = GetModel();
+        CNodeModelHost* pModel = GeneratorModelHost();
         if (IsHandDrawn() && pModel != nullptr)
             pModel->SetControlPointKillCandidate(this);
         StoreNodeEditsAndDeleteProperties();
@@ -51,14 +49,4 @@ void CNode::SelectForEditMode(bool bSelect)
             ConsolidateNodeEdits();
     }
     OrlDisplayObject::Select(false);
-}
-
-// --- Teardown --------------------------------------------------------------------------------------------
-
-void CNode::ForgetInModels()
-{
-    // The model that holds the helper record, and every model with a control-point list, forget the node;
-    // neither asks anything of it, so it may have outlived its generator.
-    CTreeModel::NodeDestroyed(this);
-    CControlPointKillQueue::NodeDestroyed(this);
 }

@@ -1,7 +1,7 @@
 // Hidden state, anchor points, visibility and validity of a node.
 #include "model/node/CNode.h"
 
-#include "model/generator/CGenerator.h"
+#include "model/node/CNodeHost.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -9,13 +9,13 @@ namespace
 {
 bool IsGeneratorHidden(const CNode& cNode)
 {
-    const CGenerator* pGenerator = cNode.GetGenerator();
+    const CNodeHost* pGenerator = CNode::HostOf(cNode.GetGenerator());
     return pGenerator != nullptr && pGenerator->IsHidden();
 }
 
 bool IsTrunkLevel(const CNode& cNode)
 {
-    const CGenerator* pGenerator = cNode.GetGenerator();
+    const CNodeHost* pGenerator = CNode::HostOf(cNode.GetGenerator());
     return pGenerator != nullptr && pGenerator->GetLevel() == 1;
 }
 
@@ -82,12 +82,12 @@ void CNode::HiddenStateChanged()
     {
         return;
     }
-    m_pGenerator->m_bRebuildVertexBuffers.store(true);
+    GeneratorHost()->RequestRebuildVertexBuffers();
     // A node shown again gets the values that were not generated for it while it was hidden.
     const bool bLoading = OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsLoading();
     if (!IsHidden() && !bLoading)
     {
-        m_pGenerator->ComputeNodeValues(this, false, true);
+        GeneratorHost()->ComputeNodeValues(this, false, true);
     }
 }
 
@@ -218,7 +218,7 @@ bool CNode::ComputeAnchor(EAnchorType eType, OrlVec3& vecOut, float fPercent, fl
     }
     CNode* pTarget = pParent;
     float fOffset = 0.0f;
-    const CGenerator* pParentGenerator = pParent->GetGenerator();
+    const CNodeHost* pParentGenerator = CNode::HostOf(pParent->GetGenerator());
     if (pParentGenerator != nullptr && pParentGenerator->IsTreeGenerator())
     {
         if (pTrunk == nullptr)

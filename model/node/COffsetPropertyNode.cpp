@@ -1,8 +1,8 @@
 // The operations of COffsetProperty that make and set the per-node properties of a node.
 #include "model/node/COffsetProperty.h"
 
-#include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
 
 #include "assets/CAssets.h"
@@ -74,7 +74,7 @@ bool ContainerCanHaveChildren(OrlProperty* p)
     OrlPropertyContainer* container = p->GetContainer();
     if (CNode* node = dynamic_cast<CNode*>(container))
         return node->CanHaveChildren();
-    if (CGenerator* generator = dynamic_cast<CGenerator*>(container))
+    if (CNodeHost* generator = dynamic_cast<CNodeHost*>(container))
     {
         CNode* templateNode = generator->GetTemplateNode();
         return templateNode && templateNode->CanHaveChildren();
@@ -355,7 +355,7 @@ void COffsetProperty::GetAsSeasonMaterial(CNode* node, int record, const std::ve
                                           const OrlVariant& meshBase, const OrlVariant& meshEdit,
                                           int& material, int& mesh, bool flag, int* extra) const
 {
-    if (CGenerator* generator = node != nullptr ? node->GetGenerator() : nullptr)
+    if (CNodeHost* generator = node != nullptr ? CNode::HostOf(node->GetGenerator()) : nullptr)
     {
         generator->GetSeasonMaterialForNode(node, record, material, mesh, flag, extra);
     }

@@ -46,6 +46,9 @@ public:
     bool IsComputing() const override { return false; }
     bool IsDegradedCompute() const override { return false; }
     bool FixWinding() const override { return false; }
+    const SDegradation* GetDegradation() const override { return nullptr; }
+    void Invalidate() override {}
+    void BreakQuantizedCompute() override {}
     CNode* GetStartNode() const override { return nullptr; }
     CNode* GetHelperNode() const override { return nullptr; }
     const std::vector<CGenerator*>& GetGenerators() const override { return m_vGenerators; }
@@ -53,6 +56,7 @@ public:
     void GetAllGeneratorsLinkedTo(const CGenerator*, std::vector<CGenerator*>&) const override {}
     void KillControlPoints(CNode*, bool) override {}
     void KillControlPointsNow(CNode*, bool) override {}
+    void SetControlPointKillCandidate(CNode*) override {}
     bool ConvertNodeToHandDrawn(CNode*, bool, bool, bool) override { return false; }
     void ConvertGeneratorToHandDrawn(CGenerator*) override {}
     void QueueControlPointUpdate(CNode*) override {}
@@ -113,8 +117,15 @@ public:
     }
     void SetLevel(int) override {}
     void Hide(bool) override {}
+    bool IsAncestorOf(const CGenerator*) const override { return false; }
+    bool HasDescendants() const override { return false; }
+    bool ContributesToAnyCollections() const override { return false; }
     void SetEverBeenLinked(bool) override {}
     void AddToUndoBuffer(const std::string&, bool) override {}
+    void MarkAsDirty() override {}
+    void MarkParentGeneratorNodeChildrenAsDirty() override {}
+    void RequestRebuildVertexBuffers() override {}
+    void ReportNew(EMessage, SMessageReporterObject*) override {}
     void RememberLastClickPlaceID(int) override {}
     bool IsActive() const override { return true; }
     bool IsExcludedFromCompute() const override { return false; }
@@ -126,6 +137,8 @@ public:
     unsigned int GetNumGeneratedNodes() const override { return 0u; }
     CNode* GetBatchNode() const override { return nullptr; }
     void ComputeValuesForNodes(const std::vector<CNode*>&, bool, bool, int) override {}
+    void ComputeNodeValues(CNode*, bool, bool) override {}
+    void GetSeasonMaterialForNode(CNode*, int, int&, int&, bool, int*) override {}
     OrlProperty* GetDerivedProperty(unsigned int) const override { return nullptr; }
     OrlProperty* FindProperty(const std::string&) const override { return nullptr; }
     const std::vector<OrlProperty*>& GetDerivedProperties() const override { return m_vProperties; }

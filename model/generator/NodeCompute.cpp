@@ -1,5 +1,7 @@
 // The node's compute driver: frame, skin and the children pass that turns the locations of the child
-// generators into child nodes.
+// generators into child nodes. It stands with the generators, not with the node's other sources, because
+// the children pass is the generators' work: the links that leave the node's generator, each child
+// generator's template, budget and passes, and the object factory that makes and deletes the children.
 
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"

@@ -1,0 +1,87 @@
+// The node's members that need the classes standing above model/node: its generator and its model as
+// hosts, the object factory's deletion of its children, its anchors' notice and the models that forget a
+// destroyed node. The rest of the node reaches these classes only through CNodeHost and CNodeModelHost.
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeHost.h"
+#include "model/tree/CAnchor.h"
+#include "model/tree/CControlPoint.h"
+#include "model/tree/CTreeModel.h"
+
+#include <vector>
+
+// --- The generator and the model as hosts ----------------------------------------------------------------
+
+CTreeModel* CNode::GetModel() const
+{
+    return m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+}
+
+CNodeModelHost* CNode::GeneratorModelHost() const
+{
+    return GetModel();
+}
+
+CNodeHost* CNode::GetHost() const
+{
+    if (m_pHost != nullptr)
+    {
+        return m_pHost;
+    }
+    return m_pGenerator;
+}
+
+CNodeModelHost* CNode::GetModelHost() const
+{
+    if (m_pHost != nullptr)
+    {
+        return m_pHost->GetModelHost();
+    }
+    return GetModel();
+}
+
+CNodeHost* CNode::HostOf(CGenerator* pGenerator)
+{
+    return pGenerator;
+}
+
+const CNodeHost* CNode::HostOf(const CGenerator* pGenerator)
+{
+    return pGenerator;
+}
+
+// --- Children, anchors and teardown ----------------------------------------------------------------------
+
+void CNode::DestroyChildren()
+{
+    // Copy first: deleting a child takes it out of the list being walked.
+    const std::vector<OrlDisplayObject*> vChildren = GetChildren();
+    for (OrlDisplayObject* pChild : vChildren)
+    {
+        RemoveChild(pChild, true);
+        if (CNode* pNode = dynamic_cast<CNode*>(pChild))
+        {
+            CObjectManager::DeleteNode(pNode, true, true, true);
+        }
+    }
+}
+
+CNode::CAnchorList::~CAnchorList()
+{
+    // Taken out first: each anchor leaves the list while it hears of the deletion.
+    std::vector<CAnchor*> vAnchors;
+    vAnchors.swap(m_vAnchors);
+    for (CAnchor* pAnchor : vAnchors)
+    {
+        pAnchor->OnObjectDeletion(m_pNode);
+    }
+}
+
+void CNode::ForgetInModels()
+{
+    // The model that holds the helper record, and every model with a control-point list, forget the node;
+    // neither asks anything of it, so it may have outlived its generator.
+    CTreeModel::NodeDestroyed(this);
+    CControlPointKillQueue::NodeDestroyed(this);
+}

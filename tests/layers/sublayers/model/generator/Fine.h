@@ -1,0 +1,2 @@
+#pragma once
+#include "model/tree/Fine.h"

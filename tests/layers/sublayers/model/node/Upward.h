@@ -1,0 +1,3 @@
+#pragma once
+#include "model/base/Fine.h"
+#include "model/tree/Fine.h"
