@@ -954,8 +954,6 @@ public:
     // Milliseconds of the last compute (so far, while interrupted; 0 when excluded).
     float GetLastComputeTime() const { return m_fLastComputeTime; }
     bool IsActive() const override { return m_bActive; }
-    bool IsExcludedFromCompute() const override { return m_bExcludedFromCompute.load(); }
-    bool IsInFinishingWalks() const override { return m_bInFinishingWalks; }
     bool IsResolutionLocked() const override { return m_bResolutionLocked; }
     int GetShapeChainDepth() const override { return m_nShapeChainDepth; }
     bool IsHiddenDuringCompute() const override { return m_bHiddenDuringCompute; }
@@ -1000,11 +998,8 @@ public:
     // The current generation algorithm's answer; false without one.
     bool ShouldStopParentFromChangingResolution() const;
 
-    // Held out of computation: its nodes are neither computed nor drawn.
-    std::atomic<bool> m_bExcludedFromCompute{false};
-    // Whether the model's bone and wind-anchor walks visit this generator's nodes; the model sets it
-    // before the walks (CNode::BuildsBonesOrWindAnchor).
-    bool m_bInFinishingWalks = true;
+    // m_bExcludedFromCompute and m_bInFinishingWalks, the compute-walk flags, are the node host's fields
+    // (CNodeHost.h).
 
     // Raised by worker threads when a node recomputed; cleared by FinishCompute.
     std::atomic<bool> m_bNodesChanged{false};

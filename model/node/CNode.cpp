@@ -862,8 +862,9 @@ void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     }
     const auto fnInWalk = [](const CNode& cChild)
     {
-        return cChild.m_pGenerator == nullptr || (!cChild.GeneratorHost()->IsExcludedFromCompute() &&
-                                                  cChild.GeneratorHost()->IsInFinishingWalks());
+        const CNodeHost* pGenerator = cChild.GeneratorHost();
+        return pGenerator == nullptr ||
+               (!pGenerator->IsExcludedFromCompute() && pGenerator->IsInFinishingWalks());
     };
     // On one thread the plain walk below gives the same bones as the split.
     if (GetChildren().size() >= 2 && pParent != nullptr && omp_in_parallel() != 0 && !t_bInSplitWalk)

@@ -10,6 +10,7 @@
 // settings, derived properties) may be asked from the worker thread that computes the node; the rest
 // belongs to the GUI thread, as the answering member says.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -217,10 +218,11 @@ public:
     // Keeps the click place that a node of the generator was last given.
     virtual void RememberLastClickPlaceID(int nId) = 0;
     // The generator's compute state: active, left out of the running compute, taking part in the
-    // finishing walks, its resolution locked, and the length of the shaping chain it stands in.
+    // finishing walks, its resolution locked, and the length of the shaping chain it stands in. The two
+    // flags below are read on every node of the model's walks, so they are the host's own fields.
     virtual bool IsActive() const = 0;
-    virtual bool IsExcludedFromCompute() const = 0;
-    virtual bool IsInFinishingWalks() const = 0;
+    bool IsExcludedFromCompute() const { return m_bExcludedFromCompute.load(); }
+    bool IsInFinishingWalks() const { return m_bInFinishingWalks; }
     virtual bool IsResolutionLocked() const = 0;
     virtual int GetShapeChainDepth() const = 0;
     virtual CNode* GetTemplateNode() const = 0;
@@ -291,6 +293,12 @@ public:
     // The buffer of level nLod that holds the skin and the skin's index range in it; null for none.
     virtual const CTreeBuffer* FindSkinBuffer(const CSkin* pSkin, int nLod, unsigned int& uiFirst,
                                               unsigned int& uiEnd) const = 0;
+
+    // Held out of computation: its nodes are neither computed nor drawn.
+    std::atomic<bool> m_bExcludedFromCompute{false};
+    // Whether the model's bone and wind-anchor walks visit this generator's nodes; the model sets it
+    // before the walks (CNode::BuildsBonesOrWindAnchor).
+    bool m_bInFinishingWalks = true;
 
 protected:
     ~CNodeHost() = default;

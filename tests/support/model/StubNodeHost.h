@@ -98,7 +98,7 @@ public:
 class CStubNodeHost : public CNodeHost
 {
 public:
-    explicit CStubNodeHost(CNodeModelHost* pModel) : m_pModel(pModel) {}
+    explicit CStubNodeHost(CNodeModelHost* pModel) : m_pModel(pModel) { m_bInFinishingWalks = false; }
 
     CNodeModelHost* GetModelHost() const override { return m_pModel; }
     const std::string& GetName() const override { return m_strName; }
@@ -128,8 +128,6 @@ public:
     void ReportNew(EMessage, SMessageReporterObject*) override {}
     void RememberLastClickPlaceID(int) override {}
     bool IsActive() const override { return true; }
-    bool IsExcludedFromCompute() const override { return false; }
-    bool IsInFinishingWalks() const override { return false; }
     bool IsResolutionLocked() const override { return false; }
     int GetShapeChainDepth() const override { return 0; }
     CNode* GetTemplateNode() const override { return nullptr; }
