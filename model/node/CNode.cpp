@@ -422,7 +422,8 @@ void CNode::DrawHelperHints(int /*nValue*/, bool /*bDraw*/, float /*fFrom*/, flo
 void CNode::SetGenerator(CGenerator* pGenerator)
 {
     m_pGenerator = pGenerator;
-    m_pHost = nullptr;
+    m_pHost = HostOf(pGenerator);
+    m_bHandedHost = false;
 }
 
 CGenerator* CNode::GetGenerator() const
@@ -432,7 +433,8 @@ CGenerator* CNode::GetGenerator() const
 
 void CNode::SetHost(CNodeHost* pHost)
 {
-    m_pHost = pHost;
+    m_bHandedHost = pHost != nullptr;
+    m_pHost = m_bHandedHost ? pHost : HostOf(m_pGenerator);
 }
 
 std::string CNode::GetSelectionString(const PropertyList& /*vProperties*/)

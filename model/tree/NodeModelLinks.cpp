@@ -23,18 +23,9 @@ CNodeModelHost* CNode::GeneratorModelHost() const
     return GetModel();
 }
 
-CNodeHost* CNode::GetHost() const
-{
-    if (m_pHost != nullptr)
-    {
-        return m_pHost;
-    }
-    return m_pGenerator;
-}
-
 CNodeModelHost* CNode::GetModelHost() const
 {
-    if (m_pHost != nullptr)
+    if (m_bHandedHost)
     {
         return m_pHost->GetModelHost();
     }

@@ -504,11 +504,11 @@ TEST_F(CardNode, WindGroupOneGivesStageSevenAndGroupTwoStageNine)
     cCard.m_bSkinDirty.store(false);
     CRecordingGenerator cRecorder(&m_cTree.Model(), &m_cTemplate);
     CGenerator* pOwn = cCard.m_pGenerator;
-    cCard.m_pGenerator = &cRecorder;
+    cCard.SetGenerator(&cRecorder);
     cCard.FillTreeBuffers(0, 0, 0, 1, false);
     Set(cCard, C::REC_WIND_GROUP, 1);
     cCard.FillTreeBuffers(0, 0, 0, 1, false);
-    cCard.m_pGenerator = pOwn;
+    cCard.SetGenerator(pOwn);
     EXPECT_EQ((std::vector<int>{7, 9}), cRecorder.m_vStages);
 }
 

@@ -204,12 +204,12 @@ protected:
     {
         CBufferRecorder cRecorder(&Model(), &this->m_cTemplate);
         CGenerator* pGenerator = cNode.m_pGenerator;
-        cNode.m_pGenerator = &cRecorder;
+        cNode.SetGenerator(&cRecorder);
         cNode.m_bHierarchyValid.store(true);
         cNode.m_bFrameDirty.store(false);
         cNode.m_bSkinDirty.store(false);
         cNode.FillTreeBuffers(0, 0, nSlot, nSlots, false);
-        cNode.m_pGenerator = pGenerator;
+        cNode.SetGenerator(pGenerator);
         return cRecorder.m_vContributions;
     }
     // The node's own material (an edit of the kind's material record) and mesh (its alternate value), as

@@ -970,7 +970,7 @@ TEST_F(KnotNode, FillsTheBuffersOnceAFillAndExportsItsThreeParts)
     cKnot.m_bSkinDirty.store(false);
     CRecordingGenerator cRecorder(&m_cTree.Model(), &m_cTemplate);
     CGenerator* pOwn = cKnot.m_pGenerator;
-    cKnot.m_pGenerator = &cRecorder;
+    cKnot.SetGenerator(&cRecorder);
     cRecorder.StartFill();
     const int nSlot = cKnot.m_nBufferBucket % 4;
     cKnot.FillTreeBuffers(0, 0, (nSlot + 1) % 4, 4, false);
@@ -992,7 +992,7 @@ TEST_F(KnotNode, FillsTheBuffersOnceAFillAndExportsItsThreeParts)
     cKnot.FillTreeBuffers(0, 0, 0, 1, false);
     cKnot.FillTreeBuffers(0, 0, 0, 1, false);
     EXPECT_EQ(9u, cRecorder.m_vCalls.size());
-    cKnot.m_pGenerator = pOwn;
+    cKnot.SetGenerator(pOwn);
 
     CTreeGeometry cGeometry;
     cKnot.GatherExportData(cGeometry);

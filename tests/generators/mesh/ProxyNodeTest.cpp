@@ -205,7 +205,7 @@ TEST_F(ProxyNode, FillsTheBuffersOnceAFillWithoutForce)
     cProxy.m_bSkinDirty.store(false);
     CRecordingGenerator cRecorder(&m_cTree.Model(), &m_cTemplate);
     CGenerator* pOwn = cProxy.m_pGenerator;
-    cProxy.m_pGenerator = &cRecorder;
+    cProxy.SetGenerator(&cRecorder);
     cRecorder.StartFill();
     cProxy.FillTreeBuffers(0, 0, 0, 1, false);
     cProxy.FillTreeBuffers(0, 0, 0, 1, false);
@@ -216,7 +216,7 @@ TEST_F(ProxyNode, FillsTheBuffersOnceAFillWithoutForce)
     cRecorder.StartFill();
     cProxy.FillTreeBuffers(0, 0, 0, 1, false);
     EXPECT_EQ(3u, cRecorder.m_vStages.size());
-    cProxy.m_pGenerator = pOwn;
+    cProxy.SetGenerator(pOwn);
 }
 
 TEST_F(ProxyNode, AMeshProxyCopiesItsFirstLevelAndFallsBackToTheSpike)

@@ -491,13 +491,13 @@ TEST_F(TargetNode, TheStyleChoosesTheIndicatorMeshWhichFollowsTheNodeInStageTwen
                     cTarget.m_vecStartPosition.x <= cBox.m_vecMax.x);
         EXPECT_GT(cBox.m_vecMax.x - cBox.m_vecMin.x, 0.0f);
         CGenerator* pOwn = cTarget.m_pGenerator;
-        cTarget.m_pGenerator = &cRecorder;
+        cTarget.SetGenerator(&cRecorder);
         cTarget.m_bFrameDirty.store(false);
         cTarget.m_bSkinDirty.store(false);
         cRecorder.m_vStages.clear();
         cRecorder.m_vSkins.clear();
         cTarget.FillTreeBuffers(0, 0, 0, 1, false);
-        cTarget.m_pGenerator = pOwn;
+        cTarget.SetGenerator(pOwn);
         EXPECT_EQ(cRecorder.m_vStages, std::vector<int>{20});
         EXPECT_EQ(cRecorder.m_vSkins, std::vector<CSkin*>{&cTarget.m_cSkin});
     }

@@ -1127,7 +1127,7 @@ TEST_F(ZoneNode, TheDiskAndTheMeshFillTheirOwnRenderStages)
     CZoneNode& cZone = AddMeshZone();
     CRecordingGenerator cRecorder(&m_cTree.Model(), &m_cTemplate);
     CGenerator* pOwn = cZone.m_pGenerator;
-    cZone.m_pGenerator = &cRecorder;
+    cZone.SetGenerator(&cRecorder);
     struct SCase
     {
         bool m_bMesh, m_bIncluded, m_bWind;
@@ -1162,7 +1162,7 @@ TEST_F(ZoneNode, TheDiskAndTheMeshFillTheirOwnRenderStages)
     cZone.GetRenderedSkins(0, vSkins, false);
     EXPECT_EQ(vSkins.size(), 1u);
     m_cTree.Model().m_bHideOverlays = false;
-    cZone.m_pGenerator = pOwn;
+    cZone.SetGenerator(pOwn);
 }
 
 TEST_F(ZoneNode, EveryChildTakesTheWindOfTheZonesAnchor)

@@ -1060,6 +1060,37 @@ TEST_F(NodeTest, TheHostsAreTheGeneratorAndItsModel)
     EXPECT_EQ(cNode.GetModelHost(), static_cast<CNodeModelHost*>(&m_cModel));
 }
 
+// The base's own questions go to the node's generator whatever host a test handed over, and the host
+// follows every change of generator, to none included.
+TEST_F(NodeTest, TheGeneratorHostFollowsTheGeneratorWhateverHostWasHandedOver)
+{
+    CTestNode cNode;
+    EXPECT_EQ(cNode.GeneratorHost(), nullptr);
+    dvtest::CStubModelHost cStubModel;
+    dvtest::CStubNodeHost cStub(&cStubModel);
+    cNode.SetHost(&cStub);
+    EXPECT_EQ(cNode.GetHost(), &cStub);
+    EXPECT_EQ(cNode.GeneratorHost(), nullptr);
+
+    CGenerator cOther(nullptr, &m_cTemplate);
+    cNode.SetGenerator(&m_cGenerator);
+    cNode.SetHost(&cStub);
+    EXPECT_EQ(cNode.GeneratorHost(), static_cast<CNodeHost*>(&m_cGenerator));
+    EXPECT_EQ(cNode.GetHost(), &cStub);
+
+    cNode.SetGenerator(&cOther);
+    EXPECT_EQ(cNode.GetHost(), static_cast<CNodeHost*>(&cOther));
+    EXPECT_EQ(cNode.GeneratorHost(), static_cast<CNodeHost*>(&cOther));
+    cNode.SetGenerator(&m_cGenerator);
+    EXPECT_EQ(cNode.GetHost(), static_cast<CNodeHost*>(&m_cGenerator));
+    EXPECT_EQ(cNode.GeneratorHost(), static_cast<CNodeHost*>(&m_cGenerator));
+    EXPECT_EQ(cNode.GeneratorModelHost(), static_cast<CNodeModelHost*>(&m_cModel));
+    cNode.SetGenerator(nullptr);
+    EXPECT_EQ(cNode.GetHost(), nullptr);
+    EXPECT_EQ(cNode.GeneratorHost(), nullptr);
+    EXPECT_EQ(cNode.GetModelHost(), nullptr);
+}
+
 TEST_F(NodeTest, CageIsTheReturnCageOfTheNearestCageAncestor)
 {
     CTestNode cFarCage;
