@@ -100,10 +100,10 @@ public:
     bool IsTreeGenerator() const override { return m_bIsTreeGenerator; }
 
     // Sets the changed flag, and the edited-in-edit-mode flag when the views are in an edit mode.
-    void MarkAsDirty() override;
+    void MarkAsDirty() final;
     // True when pGenerator is among the generator's descendants (this generator itself is not), going up
     // from pGenerator by the model's links or, without a link, by the parent pointers. Ends on cycles.
-    bool IsAncestorOf(const CGenerator* pGenerator) const override;
+    bool IsAncestorOf(const CGenerator* pGenerator) const final;
     // A new node cloned from the template, owned by the caller; without a template prints
     // "<error>Attempting to create nodes from an invalid generator %s\n" and returns null.
     std::unique_ptr<CNode> CreateNodeFromTemplate() const;
@@ -116,7 +116,7 @@ public:
 
     // The generator's own reporter, into which its nodes report.
     CMessageReporter* GetReporter() override { return &m_cReporter; }
-    void ReportNew(EMessage eId, SMessageReporterObject* pObject) override;
+    void ReportNew(EMessage eId, SMessageReporterObject* pObject) final;
 
     using PropertyList = std::vector<OrlProperty*>;
 
@@ -150,7 +150,7 @@ public:
 
     // Saved flag: the generator has descendants in the generator tree.
     bool m_bHasDescendants = false;
-    bool HasDescendants() const override { return m_bHasDescendants; }
+    bool HasDescendants() const final { return m_bHasDescendants; }
     // Raised by MarkAsDirty.
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
@@ -367,7 +367,7 @@ public:
     // MarkNodesAsDirty on every parent generator, after clearing the reporter.
     void MarkParentGeneratorNodesAsDirty();
     // MarkNodeChildrenAsDirty on every parent generator, after clearing the reporter.
-    void MarkParentGeneratorNodeChildrenAsDirty() override;
+    void MarkParentGeneratorNodeChildrenAsDirty() final;
     // MaskAssetsChanged on every shown node.
     void NotifyNodesOfMaskChange();
     // NotifyNodesOfMaskChange on every parent generator.
@@ -602,7 +602,7 @@ public:
     // has no material group at that index the outputs keep what was passed in. Any thread, each node on
     // one.
     void GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMaterial, int& nMesh, bool bQuiet,
-                                  int* pUvArea) override;
+                                  int* pUvArea) final;
 
     // The model's asset lists changed (see the asset-bound properties above).
     virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vMaterials);

@@ -422,7 +422,8 @@ void CNode::DrawHelperHints(int /*nValue*/, bool /*bDraw*/, float /*fFrom*/, flo
 void CNode::SetGenerator(CGenerator* pGenerator)
 {
     m_pGenerator = pGenerator;
-    m_pHost = HostOf(pGenerator);
+    m_pGeneratorHost = HostOf(pGenerator);
+    m_pHost = m_pGeneratorHost;
     m_bHandedHost = false;
 }
 
@@ -434,7 +435,7 @@ CGenerator* CNode::GetGenerator() const
 void CNode::SetHost(CNodeHost* pHost)
 {
     m_bHandedHost = pHost != nullptr;
-    m_pHost = m_bHandedHost ? pHost : HostOf(m_pGenerator);
+    m_pHost = m_bHandedHost ? pHost : m_pGeneratorHost;
 }
 
 std::string CNode::GetSelectionString(const PropertyList& /*vProperties*/)
@@ -743,22 +744,7 @@ void CNode::PropagateInheritedSizeScalar(float fScalar)
 }
 
 // --- 8. Dirty marks --------------------------------------------------------------------------------------
-
-void CNode::MarkFrameAsDirty()
-{
-    m_bFrameDirty.store(true);
-    m_bSkinDirty.store(true);
-    m_bChildrenDirty.store(true);
-    m_bGeometryReported.store(false);
-    if (m_pGenerator != nullptr)
-    {
-        GeneratorHost()->MarkAsDirty();
-        if (CNodeModelHost* pModel = GeneratorModelHost())
-        {
-            pModel->NeedsCompute();
-        }
-    }
-}
+// (MarkFrameAsDirty, which each placed child runs, is in model/tree/NodeModelLinks.cpp.)
 
 void CNode::MarkSkinAsDirty()
 {
@@ -858,7 +844,7 @@ void CNode::ComputeSkin() {}
 
 void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
 {
-    if (m_pGenerator != nullptr && GeneratorHost()->IsExcludedFromCompute())
+    if (const CNodeHost* pHost = GeneratorHost(); pHost != nullptr && pHost->IsExcludedFromCompute())
     {
         return;
     }
@@ -1422,9 +1408,12 @@ void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& ve
     // Many children: each group of them sums on its own from zero (the point sum, the count, the ripple)
     // and the sums are added in group order, on one thread as on many. The maxima do not depend on the
     // order.
-    const std::vector<CNode*> vChildren = ChildrenToSplit(
-        *this, [](const CNode& cChild)
-        { return cChild.m_pGenerator == nullptr || cChild.GeneratorHost()->IsInFinishingWalks(); });
+    const auto fnInWalk = [](const CNode& cChild)
+    {
+        const CNodeHost* pHost = cChild.GeneratorHost();
+        return pHost == nullptr || pHost->IsInFinishingWalks();
+    };
+    const std::vector<CNode*> vChildren = ChildrenToSplit(*this, fnInWalk);
     if (!vChildren.empty())
     {
         struct SPart
@@ -1461,15 +1450,15 @@ void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& ve
         }
         return;
     }
-    dvnode::ForEachChildNodeFetchingAhead(
-        *this,
-        [&](CNode& cChild)
-        {
-            if (cChild.m_pGenerator == nullptr || cChild.GeneratorHost()->IsInFinishingWalks())
-            {
-                cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
-            }
-        });
+    dvnode::ForEachChildNodeFetchingAhead(*this,
+                                          [&](CNode& cChild)
+                                          {
+                                              if (fnInWalk(cChild))
+                                              {
+                                                  cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor,
+                                                                                    fRipple);
+                                              }
+                                          });
 }
 
 CNode::SWindPropagationData CNode::GetWindPropagationData(int /*nLevel*/)
@@ -1549,8 +1538,8 @@ bool CNode::ContributesToBuffers(int nSlot, int nSlotCount) const
     {
         return false;
     }
-    return IsInBufferSlot(nSlot, nSlotCount) && !IsHidden() && m_pGenerator != nullptr &&
-           !GeneratorHost()->IsHidden();
+    const CNodeHost* pHost = GeneratorHost();
+    return IsInBufferSlot(nSlot, nSlotCount) && !IsHidden() && pHost != nullptr && !pHost->IsHidden();
 }
 
 bool CNode::IsPruned()
@@ -2165,28 +2154,6 @@ unsigned int CNode::GetCumulativeSeedId() const
         uiWeight = std::max(uiWeight / 3u, 1u);
     }
     return uiSum;
-}
-
-const SDegradation* CNode::GetDegradation() const
-{
-    const CNodeModelHost* pModel = GeneratorModelHost();
-    if (pModel == nullptr)
-    {
-        return nullptr;
-    }
-    return pModel->GetDegradation();
-}
-
-// --- Messages --------------------------------------------------------------------------------------------
-
-void CNode::ReportNewMessage(EMessage eId)
-{
-    if (m_pGenerator == nullptr)
-    {
-        return;
-    }
-    SMessageReporterObject* pObject = this;
-    GeneratorHost()->ReportNew(eId, pObject);
 }
 
 // --- Deletion and children -------------------------------------------------------------------------------

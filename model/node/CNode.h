@@ -258,8 +258,9 @@ public:
     static CNodeHost* HostOf(CGenerator* pGenerator);
     static const CNodeHost* HostOf(const CGenerator* pGenerator);
     // The node's own generator as a host, and that generator's model (GetModel), whatever SetHost handed
-    // over: the base's own questions go to the generator that made the node. Null without a generator.
-    CNodeHost* GeneratorHost() const { return m_bHandedHost ? HostOf(m_pGenerator) : m_pHost; }
+    // over: the base's own questions go to the generator that made the node. Null without a generator
+    // (so a walk tests it instead of m_pGenerator).
+    CNodeHost* GeneratorHost() const { return m_pGeneratorHost; }
     CNodeModelHost* GeneratorModelHost() const;
     virtual std::string GetGeneratorName() const = 0;
     virtual ORL_GUID GetGeneratorGuid() const = 0;
@@ -350,10 +351,12 @@ private:
     // kill candidates, helper and editing nodes). Called by the destructor.
     void ForgetInModels();
 
-    // Whether m_pHost is a host that SetHost handed over; otherwise it is the generator's host, set with the
-    // generator (SetGenerator), so that the walks over every node ask it without a call.
+    // Whether m_pHost is a host that SetHost handed over; otherwise it is the generator's host.
     bool m_bHandedHost = false;
+    // What GetHost answers, and the generator's own host (HostOf(m_pGenerator)), both set with the
+    // generator (SetGenerator), so that the walks over every node ask them without a call or a test.
     CNodeHost* m_pHost = nullptr;
+    CNodeHost* m_pGeneratorHost = nullptr;
 
 public:
     // --- Per-node properties and edits -------------------------------------------------------------------

@@ -401,7 +401,8 @@ float CNode::EvaluatePropertyProfile(float fX, int nIndex)
 
 bool CNode::IsLeftOutOfValidity() const
 {
-    return m_pGenerator != nullptr && GeneratorHost()->IsExcludedFromCompute();
+    const CNodeHost* pHost = GeneratorHost();
+    return pHost != nullptr && pHost->IsExcludedFromCompute();
 }
 
 bool CNode::TakeHierarchyValid(bool bParentValid)

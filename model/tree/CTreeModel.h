@@ -416,7 +416,7 @@ public:
     void ComputeActiveGeneratorsStatus();
     // Marks the whole model dirty and asks for a compute. While invalidation is held, the first call
     // is kept for the release and the rest cost nothing.
-    void Invalidate() override;
+    void Invalidate() final;
     // A reader that makes many objects, each of which may invalidate the model, holds invalidation for
     // the read: released as often as held, the model is invalidated once if anything asked for it. GUI
     // thread only.
@@ -536,7 +536,7 @@ public:
     static std::string ComputeProgressText(const std::string& strName, float fProgress);
 
     // Abandons a running sliced compute; the next draw starts a fresh one.
-    void BreakQuantizedCompute() override;
+    void BreakQuantizedCompute() final;
     // MarkAsDirty on every generator.
     void ResetGeneratorsForQuantumCompute();
 
@@ -978,7 +978,7 @@ public:
 
     // Notes pNode (a hand-drawn node being deselected) for ProcessControlPointKillCandidates; a node
     // noted already is not noted twice. Null is ignored.
-    void SetControlPointKillCandidate(CNode* pNode) override;
+    void SetControlPointKillCandidate(CNode* pNode) final;
     // Drains the queued kills, then kills the control points of every candidate that is no longer
     // selected (without force) and empties the candidate list. Called by the draw preparation.
     void ProcessControlPointKillCandidates();

@@ -1,6 +1,8 @@
 // The node's members that need the classes standing above model/node: its generator and its model as
-// hosts, the object factory's deletion of its children, its anchors' notice and the models that forget a
-// destroyed node. The rest of the node reaches these classes only through CNodeHost and CNodeModelHost.
+// hosts, the compute walk's per-node questions (the frame's dirty mark, the degradation record, the
+// messages), the object factory's deletion of its children, its anchors' notice and the models that forget
+// a destroyed node. The rest of the node reaches these classes only through CNodeHost and CNodeModelHost.
+#include "model/document/CMessageReporter.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -40,6 +42,45 @@ CNodeHost* CNode::HostOf(CGenerator* pGenerator)
 const CNodeHost* CNode::HostOf(const CGenerator* pGenerator)
 {
     return pGenerator;
+}
+
+// --- The compute walk's per-node questions -----------------------------------------------------------------
+// Asked of every node that a compute visits: the generator and the model are called directly (their own
+// members, inlined here), not through the host's virtual members.
+
+void CNode::MarkFrameAsDirty()
+{
+    m_bFrameDirty.store(true);
+    m_bSkinDirty.store(true);
+    m_bChildrenDirty.store(true);
+    m_bGeometryReported.store(false);
+    if (m_pGenerator != nullptr)
+    {
+        m_pGenerator->MarkAsDirty();
+        if (CTreeModel* pModel = m_pGenerator->GetModel())
+        {
+            pModel->NeedsCompute();
+        }
+    }
+}
+
+const SDegradation* CNode::GetDegradation() const
+{
+    if (m_pGenerator == nullptr || m_pGenerator->GetModel() == nullptr)
+    {
+        return nullptr;
+    }
+    return &m_pGenerator->GetModel()->m_sDegradation;
+}
+
+void CNode::ReportNewMessage(EMessage eId)
+{
+    if (m_pGenerator == nullptr)
+    {
+        return;
+    }
+    SMessageReporterObject* pObject = this;
+    m_pGenerator->GetReporter()->ReportNew(eId, pObject);
 }
 
 // --- Children, anchors and teardown ----------------------------------------------------------------------
