@@ -423,7 +423,7 @@ void CNode::SetGenerator(CGenerator* pGenerator)
 {
     m_pGenerator = pGenerator;
     m_pGeneratorHost = HostOf(pGenerator);
-    m_pHost = m_pGeneratorHost;
+    m_pHost = nullptr;
     m_bHandedHost = false;
 }
 
@@ -435,7 +435,7 @@ CGenerator* CNode::GetGenerator() const
 void CNode::SetHost(CNodeHost* pHost)
 {
     m_bHandedHost = pHost != nullptr;
-    m_pHost = m_bHandedHost ? pHost : m_pGeneratorHost;
+    m_pHost = pHost;
 }
 
 std::string CNode::GetSelectionString(const PropertyList& /*vProperties*/)

@@ -248,7 +248,7 @@ public:
     // What the node asks of its generator and of its generator's model (CNodeHost.h): the same objects as
     // GetGenerator and GetModel, null while the node has no generator. HostOf is the host of another
     // generator (null for null), for a kind that is handed one.
-    CNodeHost* GetHost() const { return m_pHost; }
+    CNodeHost* GetHost() const { return m_bHandedHost ? m_pHost : m_pGeneratorHost; }
     CNodeModelHost* GetModelHost() const;
     // Answers GetHost (and through it GetModelHost) with pHost (null: the generator again) until the next
     // SetGenerator, which takes its generator as the host again; GetGenerator and GetModel are unchanged.
@@ -345,17 +345,23 @@ public:
 
     std::atomic<bool> m_bDeleted{false};
     std::atomic<bool> m_bSkipChildrenSave{false};
+    // The shaping flags and the geometry-reported flag (cleared by MarkFrameAsDirty), declared here in the
+    // padding before the generator's host, so that the node keeps its size and every other member its
+    // place.
+    std::atomic<bool> m_bShaped{false};
+    std::atomic<bool> m_bUnderInheritedShape{false};
+    std::atomic<bool> m_bGeometryReported{false};
 
 private:
     // Node teardown: drops the node from every model that still names it (control points, queued kills,
     // kill candidates, helper and editing nodes). Called by the destructor.
     void ForgetInModels();
 
-    // Whether m_pHost is a host that SetHost handed over; otherwise it is the generator's host.
+    // Whether SetHost handed over a host (m_pHost, at the end of the node: only tests hand one over).
     bool m_bHandedHost = false;
-    // What GetHost answers, and the generator's own host (HostOf(m_pGenerator)), both set with the
-    // generator (SetGenerator), so that the walks over every node ask them without a call or a test.
-    CNodeHost* m_pHost = nullptr;
+    // The generator's own host (HostOf(m_pGenerator)), set with the generator (SetGenerator), so that
+    // the walks over every node ask it without a call; on the cache line of m_pGenerator and the walk
+    // flags above, which the child loops fetch ahead.
     CNodeHost* m_pGeneratorHost = nullptr;
 
 public:
@@ -1358,9 +1364,7 @@ public:
     virtual bool ShapingUsedAllDescendants(const PropertyList& vProperties);
     virtual void TreeLibraryCheck(std::string& strReport, const PropertyList& vProperties);
     virtual bool IsShell(const PropertyList& vProperties);
-
-    std::atomic<bool> m_bShaped{false};
-    std::atomic<bool> m_bUnderInheritedShape{false};
+    // m_bShaped and m_bUnderInheritedShape stand with the deletion flags (below Delete).
 
     // --- Snapping and blend skins ------------------------------------------------------------------------
     virtual bool IsSnapped();
@@ -1399,8 +1403,11 @@ public:
 
     virtual int RecoverCorruptedNodeEditIndex(int nIndex);
     virtual void CorrectLeafOrientationBug(OrlMatrix3& matOrientation, int nIndex);
+    // m_bGeometryReported stands with the deletion flags (below Delete).
 
-    std::atomic<bool> m_bGeometryReported{false};
+private:
+    // The host that SetHost handed over (see m_bHandedHost); null otherwise.
+    CNodeHost* m_pHost = nullptr;
 };
 
 // The text that starts the names of force properties.
