@@ -1,12 +1,8 @@
 #include "model/generator/CGenerator.h"
 
-#include "model/document/CObjectManager.h"
-#include "model/generator/CGenerationAlgorithm.h"
-#include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
 #include "model/node/SerialForgetters.h"
-#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -16,32 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
-
-struct CGenerator::SPendingDeletion
-{
-    std::unordered_set<CNode*> m_setNodes;
-};
-
-namespace
-{
-std::uint64_t NextSerial()
-{
-    static std::atomic<std::uint64_t> s_uiNext{1};
-    return s_uiNext.fetch_add(1, std::memory_order_relaxed);
-}
-} // namespace
 
 void CGenerator::AddSerialForgetter(SerialForgetter pForget)
 {
     dvnode::AddSerialForgetter(pForget);
-}
-
-CNodeModelHost* CGenerator::GetModelHost() const
-{
-    return m_pModel;
 }
 
 void CGenerator::ReportNew(EMessage eId, SMessageReporterObject* pObject)
@@ -54,49 +29,6 @@ void CGenerator::AddToUndoBuffer(const std::string& strLabel, bool bCreated)
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
         OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(this, strLabel, bCreated);
-    }
-}
-
-CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
-    : m_pModel(pModel), m_pTemplateNode(pTemplateNode), m_uiSerial(NextSerial()),
-      m_bIsTreeGenerator(pTemplateNode != nullptr && pTemplateNode->IsStartNode())
-{
-    if (m_pTemplateNode != nullptr)
-    {
-        SetName(m_bIsTreeGenerator ? std::string("Tree") : m_pTemplateNode->GetGeneratorName());
-    }
-    // Every property exists before any default is applied; the algorithms' defaults come before the
-    // generator's own.
-    CreateGenerationAlgorithms();
-    CreateGenerationProperties();
-    BuildDerivedProperties();
-    SetGenerationAlgorithmsDefaults();
-    SetGenerationDefaults();
-    SetDerivedDefaults();
-    m_cNoise.m_cFastNoise.SetSeed(777);
-    // A new generator has nothing to react to yet: what construction set counts as unchanged, so that
-    // the first reaction does not take the new seeds for an edit and delete nodes added meanwhile.
-    for (unsigned int i = 0; i < GetNumProperties(); ++i)
-    {
-        GetProperty(i)->SetChanged(false);
-    }
-    ClearDirty();
-}
-
-CGenerator::~CGenerator()
-{
-    // The algorithms go first: their destructors may still ask the generator.
-    for (std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
-    {
-        pAlgorithm.reset();
-    }
-    m_pBatchNode.reset();
-    // Through plain functions, never through the template node, which may already be gone.
-    dvnode::ForgetSerial(m_uiSerial);
-    SetParentGenerator(nullptr);
-    for (CGenerator* pChild : m_vChildGenerators)
-    {
-        pChild->m_pParentGenerator = nullptr;
     }
 }
 
@@ -122,57 +54,6 @@ void CGenerator::MarkAsDirty()
     {
         m_bEditedInEditMode.store(true);
     }
-}
-
-const CGenerator* CGenerator::ParentOf(const CGenerator& cGenerator)
-{
-    // The model's links decide; a generator outside a model's links has its own parent pointer.
-    const CGenerator* pParent =
-        cGenerator.m_pModel != nullptr ? cGenerator.m_pModel->GetParentOf(&cGenerator) : nullptr;
-    return pParent != nullptr ? pParent : cGenerator.m_pParentGenerator;
-}
-
-bool CGenerator::IsAncestorOf(const CGenerator* pGenerator) const
-{
-    if (pGenerator == nullptr)
-    {
-        return false;
-    }
-    // The parent of each generator by the model's links (the source of the first link into it), found in
-    // one pass over the links; the walk up then takes one step per ancestor.
-    std::unordered_map<const CGenerator*, const CGenerator*> mapLinkParents;
-    if (pGenerator->m_pModel != nullptr)
-    {
-        const std::vector<CLink*>& vLinks = pGenerator->m_pModel->GetLinks();
-        mapLinkParents.reserve(vLinks.size());
-        for (const CLink* pLink : vLinks)
-        {
-            if (pLink->GetSourceGenerator() != nullptr && pLink->GetTargetGenerator() != nullptr)
-            {
-                mapLinkParents.emplace(pLink->GetTargetGenerator(), pLink->GetSourceGenerator());
-            }
-        }
-    }
-    const auto Parent = [&](const CGenerator* pChild)
-    {
-        const auto it = mapLinkParents.find(pChild);
-        return it != mapLinkParents.end() ? it->second : pChild->m_pParentGenerator;
-    };
-    // A damaged document may link generators in a cycle: each ancestor is visited once.
-    std::unordered_set<const CGenerator*> setVisited;
-    for (const CGenerator* pAncestor = Parent(pGenerator); pAncestor != nullptr;
-         pAncestor = Parent(pAncestor))
-    {
-        if (pAncestor == this)
-        {
-            return true;
-        }
-        if (!setVisited.insert(pAncestor).second)
-        {
-            return false;
-        }
-    }
-    return false;
 }
 
 std::unique_ptr<CNode> CGenerator::CreateNodeFromTemplate() const
@@ -211,24 +92,6 @@ void CGenerator::SetParentGenerator(CGenerator* pParent)
     {
         pParent->m_vChildGenerators.push_back(this);
     }
-}
-
-void CGenerator::RemoveNode(CNode* pNode)
-{
-    if (m_pPendingDeletion != nullptr)
-    {
-        m_pPendingDeletion->m_setNodes.erase(pNode);
-    }
-    for (std::vector<CNode*>* pList : {&m_vNodes, &m_vVisibleNodes})
-    {
-        const auto it = std::find(pList->begin(), pList->end(), pNode);
-        if (it != pList->end())
-        {
-            pList->erase(it);
-            m_bRebuildVertexBuffers.store(true);
-        }
-    }
-    m_setListedNodes.erase(pNode);
 }
 
 // --- Node start data and profiles ------------------------------------------------------------------------
@@ -337,57 +200,6 @@ void CGenerator::UpdateVisibleNodes()
             m_vVisibleNodes.push_back(pNode);
         }
     }
-}
-
-void CGenerator::DeleteNodeList(bool bDetach)
-{
-    m_bRebuildVertexBuffers.store(true);
-    std::vector<CNode*> vNodes;
-    vNodes.swap(m_vNodes);
-    m_vVisibleNodes.clear();
-    m_setListedNodes.clear();
-    // A node may hang below another node of the same list: deleting the upper one deletes it too and
-    // takes it out of the pending set through RemoveNode.
-    SPendingDeletion sPending{std::unordered_set<CNode*>(vNodes.begin(), vNodes.end())};
-    m_pPendingDeletion = &sPending;
-    for (CNode* pNode : vNodes)
-    {
-        if (pNode == nullptr || sPending.m_setNodes.erase(pNode) == 0)
-        {
-            continue;
-        }
-        OrlDisplayObject* pParent = pNode->GetParent();
-        if (bDetach && pParent != nullptr && pParent->IsTreeNode())
-        {
-            pParent->RemoveChild(pNode, true);
-        }
-        CObjectManager::DeleteNode(pNode, false, true, false);
-    }
-    m_pPendingDeletion = nullptr;
-}
-
-void CGenerator::DeleteGeneratedNodes()
-{
-    DeleteNodeList(false);
-}
-
-void CGenerator::DeleteGeneratedNodesFast()
-{
-    std::vector<CNode*> vNodes;
-    vNodes.swap(m_vNodes);
-    m_vVisibleNodes.clear();
-    m_setListedNodes.clear();
-    // Destroying a node leaves its children orphaned, never deleted, so each node goes exactly once.
-    for (CNode* pNode : vNodes)
-    {
-        delete pNode;
-    }
-}
-
-void CGenerator::DestroyGeneratedNodes()
-{
-    MarkParentGeneratorNodeChildrenAsDirty();
-    DeleteNodeList(true);
 }
 
 void CGenerator::Reset()
@@ -523,13 +335,6 @@ std::string CGenerator::TreeLibraryCheck()
     return strReport;
 }
 
-CGenerationAlgorithm* CGenerator::GetGenerationAlgorithm(int nMode) const
-{
-    return nMode >= 0 && nMode < CGenerationAlgorithm::c_nNumModes
-               ? m_apAlgorithms[static_cast<size_t>(nMode)].get()
-               : nullptr;
-}
-
 void CGenerator::WarnDocument(const std::string& strWhat) const
 {
     if (OrlSysApp::m_pOrlSysApp != nullptr)
@@ -636,28 +441,4 @@ void CGenerator::Load(OrlXMLInterface* pXml)
     LoadColor(c_szBackgroundColor, m_bSetBackgroundIconColor, m_vecBackgroundIconColor,
               "m_bSetBackgroundIconColor");
     LoadBatchNode(pXml);
-}
-
-void CGenerator::LoadBatchNode(OrlXMLInterface* pXml)
-{
-    if (!pXml->HasData("Batched"))
-    {
-        return;
-    }
-    pXml->PushPosition();
-    if (pXml->MoveToChildNode("Batched"))
-    {
-        const std::string strType = pXml->ReadStringAttribute("Type", "&$UNKNOWN&$");
-        const CNode* pTemplate = m_pModel != nullptr ? m_pModel->GetNodeTemplate(strType) : nullptr;
-        if (pTemplate == nullptr || !AdoptBatchNodeFrom(*pTemplate))
-        {
-            WarnDocument("\"Batched\" names the node type '" + strType +
-                         "', which has no node template; the batch node was not loaded");
-        }
-        else
-        {
-            m_pBatchNode->Load(pXml);
-        }
-    }
-    pXml->PopPosition();
 }

@@ -7,6 +7,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlTimer.h"
+#include "framework/OrlXMLInterface.h"
 
 bool CGenerator::AdoptBatchNodeFrom(const CNode& cTemplate)
 {
@@ -18,6 +19,30 @@ bool CGenerator::AdoptBatchNodeFrom(const CNode& cTemplate)
     pBatchNode->SetGenerator(this);
     m_pBatchNode = std::move(pBatchNode);
     return true;
+}
+
+void CGenerator::LoadBatchNode(OrlXMLInterface* pXml)
+{
+    if (!pXml->HasData("Batched"))
+    {
+        return;
+    }
+    pXml->PushPosition();
+    if (pXml->MoveToChildNode("Batched"))
+    {
+        const std::string strType = pXml->ReadStringAttribute("Type", "&$UNKNOWN&$");
+        const CNode* pTemplate = m_pModel != nullptr ? m_pModel->GetNodeTemplate(strType) : nullptr;
+        if (pTemplate == nullptr || !AdoptBatchNodeFrom(*pTemplate))
+        {
+            WarnDocument("\"Batched\" names the node type '" + strType +
+                         "', which has no node template; the batch node was not loaded");
+        }
+        else
+        {
+            m_pBatchNode->Load(pXml);
+        }
+    }
+    pXml->PopPosition();
 }
 
 CNode* CGenerator::ActiveBatchNode() const

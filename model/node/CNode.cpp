@@ -1,8 +1,6 @@
 #include "model/node/CNode.h"
 
-#include "model/node/CNodeChildren.h"
 #include "model/node/CNodeHost.h"
-#include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SDegradation.h"
 #include "model/node/SManipulatorHandle.h"
@@ -25,182 +23,6 @@ const char* const c_strForceNamePrefix = "Forces:";
 
 namespace
 {
-// The finishing walks (bones, wind anchor) hand the subtrees below a node with at least this many
-// children in the walk to the compute team, in groups of neighbouring children, at most this many; the
-// bone pass also splits below a node whose children and grandchildren are this many. Both figures
-// depend only on the tree, never on the thread count, so the walks give the same results on any number
-// of threads.
-constexpr std::size_t c_nSplitChildren = 64;
-constexpr std::size_t c_nMaxSplitGroups = 64;
-
-// Set while this thread walks one group of a split: splits do not nest.
-thread_local bool t_bInSplitWalk = false;
-
-std::size_t GroupBegin(std::size_t nGroup, std::size_t nChildren, std::size_t nGroups)
-{
-    return nGroup * nChildren / nGroups;
-}
-
-// fnGroup(g) for every group g: as tasks of the enclosing team when there is one, else in order here.
-template <class Fn>
-void RunSplitGroups(std::size_t nGroups, const Fn& fnGroup)
-{
-    if (omp_in_parallel() == 0)
-    {
-        t_bInSplitWalk = true;
-        for (std::size_t g = 0; g < nGroups; ++g)
-        {
-            fnGroup(g);
-        }
-        t_bInSplitWalk = false;
-        return;
-    }
-    for (std::size_t g = 0; g < nGroups; ++g)
-    {
-#pragma omp task default(shared) firstprivate(g)
-        {
-            t_bInSplitWalk = true;
-            fnGroup(g);
-            t_bInSplitWalk = false;
-        }
-    }
-#pragma omp taskwait
-}
-
-// The children of a node that a finishing walk visits, when there are enough of them to split the walk;
-// empty otherwise, and inside a split.
-template <class InWalk>
-std::vector<CNode*> ChildrenToSplit(const CNode& cNode, const InWalk& fnInWalk)
-{
-    std::vector<CNode*> vChildren;
-    if (cNode.GetChildren().size() < c_nSplitChildren || t_bInSplitWalk)
-    {
-        return vChildren;
-    }
-    dvnode::ForEachChildNode(cNode,
-                             [&](CNode& cChild)
-                             {
-                                 if (fnInWalk(cChild))
-                                 {
-                                     vChildren.push_back(&cChild);
-                                 }
-                             });
-    if (vChildren.size() < c_nSplitChildren)
-    {
-        vChildren.clear();
-    }
-    return vChildren;
-}
-
-// Whether the bone pass below a node hands these children to the compute team: inside the team, outside
-// a split, for many children or for children with many children between them. The pass builds the same
-// bones either way, so the test may look at anything.
-bool ShouldSplitBones(const std::vector<std::pair<CNode*, CBone*>>& vChildren)
-{
-    if (vChildren.size() < 2 || t_bInSplitWalk || omp_in_parallel() == 0)
-    {
-        return false;
-    }
-    std::size_t nBelow = vChildren.size();
-    for (const std::pair<CNode*, CBone*>& pairChild : vChildren)
-    {
-        // The groups hang their bones on stand-ins of the parent bones: a child without one walks here.
-        if (pairChild.second == nullptr)
-        {
-            return false;
-        }
-        nBelow += pairChild.first->GetChildren().size();
-    }
-    return nBelow >= c_nSplitChildren;
-}
-
-// The bone pass below a node, on the compute team, in groups of neighbouring children. Bone IDs go out
-// in the walk's order, so each group first walks its children counting the bones it builds, numbering
-// them from where they started at the last walk; from the counts, each group that built any and started
-// elsewhere walks again numbering from where its bones start in that order. A walk numbers from its
-// start alone, so an unchanged tree walks once. A group hangs its first bones on stand-ins of the parent
-// bones it uses, with their IDs; their links move to the parent bones in group order afterwards, as the
-// walk on one thread adds them.
-void ComputeExtraInGroups(const std::vector<std::pair<CNode*, CBone*>>& vChildren, float fTopZ,
-                          bool bGrassWind)
-{
-    const std::size_t n = vChildren.size();
-    const std::size_t nGroups = std::min(n, c_nMaxSplitGroups);
-    // Per group: the distinct parent bones of its children in order of first use, and for each child the
-    // index of its parent's stand-in.
-    std::vector<std::vector<CBone*>> vParents(nGroups);
-    std::vector<std::vector<CBone>> vStandIns(nGroups);
-    std::vector<std::size_t> vStandInOf(n, 0);
-    for (std::size_t g = 0; g < nGroups; ++g)
-    {
-        std::vector<CBone*>& vGroupParents = vParents[g];
-        for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups); ++i)
-        {
-            CBone* pBone = vChildren[i].second;
-            auto it = std::find(vGroupParents.begin(), vGroupParents.end(), pBone);
-            vStandInOf[i] = static_cast<std::size_t>(it - vGroupParents.begin());
-            if (it == vGroupParents.end())
-            {
-                vGroupParents.push_back(pBone);
-            }
-        }
-        // Sized once: the bones built below point at their stand-ins.
-        vStandIns[g].resize(vGroupParents.size());
-    }
-    std::vector<unsigned int> vCounts(nGroups, 0u);
-    std::vector<unsigned int> vStarts(nGroups, 0u);
-    for (std::size_t g = 0; g < nGroups; ++g)
-    {
-        vStarts[g] = vChildren[GroupBegin(g, n, nGroups)].first->m_uiSplitBoneStart;
-    }
-    const auto fnWalk = [&](std::size_t g)
-    {
-        std::vector<CBone>& vGroupStandIns = vStandIns[g];
-        for (std::size_t j = 0; j < vGroupStandIns.size(); ++j)
-        {
-            vGroupStandIns[j] = CBone();
-            vGroupStandIns[j].m_uiID = vParents[g][j]->m_uiID;
-        }
-        CBone::m_uiNextID = vStarts[g];
-        for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups); ++i)
-        {
-            vChildren[i].first->ComputeExtra(&vGroupStandIns[vStandInOf[i]], fTopZ, bGrassWind);
-        }
-        vCounts[g] = CBone::m_uiNextID - vStarts[g];
-    };
-    const unsigned int uiFirst = CBone::m_uiNextID;
-    RunSplitGroups(nGroups, fnWalk);
-    unsigned int uiNext = uiFirst;
-    std::vector<std::size_t> vRenumber;
-    for (std::size_t g = 0; g < nGroups; ++g)
-    {
-        // A group that built no bones took no IDs, and one that numbered from its start built these
-        // bones: its walk stands.
-        if (vCounts[g] != 0 && vStarts[g] != uiNext)
-        {
-            vRenumber.push_back(g);
-        }
-        vStarts[g] = uiNext;
-        vChildren[GroupBegin(g, n, nGroups)].first->m_uiSplitBoneStart = uiNext;
-        uiNext += vCounts[g];
-    }
-    RunSplitGroups(vRenumber.size(), [&](std::size_t k) { fnWalk(vRenumber[k]); });
-    CBone::m_uiNextID = uiNext;
-    for (std::size_t g = 0; g < nGroups; ++g)
-    {
-        for (std::size_t j = 0; j < vStandIns[g].size(); ++j)
-        {
-            std::vector<CBone*>& vLinks = vParents[g][j]->m_vChildren;
-            const std::vector<CBone*>& vMoved = vStandIns[g][j].m_vChildren;
-            vLinks.insert(vLinks.end(), vMoved.begin(), vMoved.end());
-        }
-    }
-}
-
-// Only node construction draws from it.
-CRandom g_cRandom(0);
-std::mutex g_cRandomMutex;
-
 std::string ShortestFloat(float fValue)
 {
     char acBuffer[32];
@@ -226,25 +48,6 @@ bool OffsetPropertyIndexInRange(CNode& cNode, unsigned int uiIndex)
     return false;
 }
 } // namespace
-
-CNode::CNode()
-{
-    std::fill(std::begin(m_anCommonEditIndex), std::end(m_anCommonEditIndex), static_cast<std::int16_t>(-1));
-    // Placement normally runs inside one critical section; the lock keeps the draw sound for callers
-    // that construct nodes elsewhere.
-    std::lock_guard<std::mutex> cLock(g_cRandomMutex);
-    m_nBufferBucket = static_cast<int>(1024.0f * g_cRandom.GetNext());
-}
-
-CNode::~CNode()
-{
-    // No model keeps a destroyed node: its messages, helper, control points, queued kills, editing nodes.
-    ForgetInModels();
-    // The active view drops the node's anchor (nothing when it shows none).
-    ViewNotices().RemoveSceneAnchor(this);
-    // The offset-property array belongs to the kind; the owned records go with their members.
-    m_pOffsetProperties = nullptr;
-}
 
 // --- Framework operations that the node replaces ---------------------------------------------------------
 
@@ -386,27 +189,6 @@ int CNode::GetNumBones(int /*nLod*/)
 int CNode::GetNumProxies(int /*nLod*/)
 {
     return 0;
-}
-
-void CNode::DrawImmediateModeExtras(bool bFlag, int nValue, EHintFlags eHints,
-                                    const OrlCameraDescription* pCamera)
-{
-    if (m_pGenerator != nullptr && GeneratorHost()->IsExcludedFromCompute())
-    {
-        return;
-    }
-    if (IsHidden() || m_bPruned.load() || m_bDeleted.load() || m_bNotGrown.load())
-    {
-        return;
-    }
-    const SDegradation* pDegradation = GetDegradation();
-    if (m_pGenerator == nullptr || pDegradation == nullptr ||
-        GeneratorHost()->GetLevel() >= pDegradation->m_nLevelLimit)
-    {
-        return;
-    }
-    dvnode::ForEachChildNode(*this, [&](CNode& cChild)
-                             { cChild.DrawImmediateModeExtras(bFlag, nValue, eHints, pCamera); });
 }
 
 void CNode::DrawImmediateModeIndicator(int /*nValue*/) {}
@@ -580,12 +362,6 @@ float CNode::GetSeasonOffset() const
     return 0.0f;
 }
 
-void CNode::Count(unsigned int& uiCount)
-{
-    ++uiCount;
-    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.Count(uiCount); });
-}
-
 CNode* CNode::GetRayParent()
 {
     return nullptr;
@@ -737,27 +513,9 @@ const std::vector<std::string>& CNode::GetPerLengthProperties() const
 
 void CNode::ComputeExtents() {}
 
-void CNode::PropagateInheritedSizeScalar(float fScalar)
-{
-    MarkFrameAsDirty();
-    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.SetInheritedSizeScalar(fScalar); });
-}
-
 // --- 8. Dirty marks --------------------------------------------------------------------------------------
-// (MarkFrameAsDirty, which each placed child runs, is in model/tree/NodeModelLinks.cpp.)
-
-void CNode::MarkSkinAsDirty()
-{
-    if (m_bSkinDirty.exchange(true))
-    {
-        return;
-    }
-    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
-    if (CNodeModelHost* pModel = GeneratorModelHost())
-    {
-        pModel->NeedsCompute();
-    }
-}
+// (MarkFrameAsDirty, which each placed child runs, is in model/tree/NodeModelLinks.cpp; MarkSkinAsDirty and
+// PropagateDirtySkin, which walk the children, are in CNodeWalks.cpp.)
 
 void CNode::MarkChildrenAsDirty()
 {
@@ -773,16 +531,6 @@ void CNode::MarkChildrenAsDirty()
     {
         pModel->NeedsCompute();
     }
-}
-
-void CNode::PropagateDirtySkin()
-{
-    if (!RecomputeSkinIfParentSkinChanged())
-    {
-        return;
-    }
-    m_bSkinDirty.store(true);
-    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
 }
 
 // --- 9. Snapping and blend skins -------------------------------------------------------------------------
@@ -842,57 +590,6 @@ CNode::SGrowthWind CNode::GetGrowthWind()
 void CNode::ComputeFrame() {}
 void CNode::ComputeSkin() {}
 
-void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
-{
-    if (const CNodeHost* pHost = GeneratorHost(); pHost != nullptr && pHost->IsExcludedFromCompute())
-    {
-        return;
-    }
-    const auto fnInWalk = [](const CNode& cChild)
-    {
-        const CNodeHost* pGenerator = cChild.GeneratorHost();
-        return pGenerator == nullptr ||
-               (!pGenerator->IsExcludedFromCompute() && pGenerator->IsInFinishingWalks());
-    };
-    // On one thread the plain walk below gives the same bones as the split.
-    if (GetChildren().size() >= 2 && pParent != nullptr && omp_in_parallel() != 0 && !t_bInSplitWalk)
-    {
-        std::vector<std::pair<CNode*, CBone*>> vChildren;
-        dvnode::ForEachChildNode(*this,
-                                 [&](CNode& cChild)
-                                 {
-                                     if (fnInWalk(cChild))
-                                     {
-                                         vChildren.emplace_back(&cChild, pParent);
-                                     }
-                                 });
-        ComputeExtraOfChildren(vChildren, fTopZ, bGrassWind);
-        return;
-    }
-    dvnode::ForEachChildNodeFetchingAhead(*this,
-                                          [&](CNode& cChild)
-                                          {
-                                              if (fnInWalk(cChild))
-                                              {
-                                                  cChild.ComputeExtra(pParent, fTopZ, bGrassWind);
-                                              }
-                                          });
-}
-
-void CNode::ComputeExtraOfChildren(const std::vector<std::pair<CNode*, CBone*>>& vChildren, float fTopZ,
-                                   bool bGrassWind)
-{
-    if (ShouldSplitBones(vChildren))
-    {
-        ComputeExtraInGroups(vChildren, fTopZ, bGrassWind);
-        return;
-    }
-    for (const std::pair<CNode*, CBone*>& pairChild : vChildren)
-    {
-        pairChild.first->ComputeExtra(pairChild.second, fTopZ, bGrassWind);
-    }
-}
-
 bool CNode::BuildsBonesOrWindAnchor() const
 {
     return true;
@@ -909,18 +606,6 @@ int CNode::GetBoneIDForPercent(float /*fPercent*/, int /*nIndex*/)
     }
     const float fPosition = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
     return pParent->GetBoneIDForPercent(fPosition, static_cast<int>(m_uiSeedId));
-}
-
-void CNode::CleanChildren()
-{
-    dvnode::ForEachChildNode(*this,
-                             [](CNode& cChild)
-                             {
-                                 cChild.ComputeFrame();
-                                 cChild.ComputeSkin();
-                                 cChild.CleanChildren();
-                             });
-    m_bChildrenDirty.store(false);
 }
 
 void CNode::ComputeSubD() {}
@@ -1039,20 +724,9 @@ int CNode::GetCapMaterialIndex()
 
 void CNode::ResetWindWeightsForGenerator(const PropertyList& /*vProperties*/) {}
 
-void CNode::ResetWindWeightOffsetsForNode()
-{
-    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.ResetWindWeightOffsetsForNode(); });
-}
-
 bool CNode::CanContributeToCollections()
 {
     return true;
-}
-
-void CNode::ReportCollectionsContributedTo(std::set<int>& setCollections)
-{
-    dvnode::ForEachChildNode(*this,
-                             [&](CNode& cChild) { cChild.ReportCollectionsContributedTo(setCollections); });
 }
 
 bool CNode::ShouldForceSingleThreadedCompute()
@@ -1185,17 +859,6 @@ bool CNode::ValidToRender() const
     return m_bValidPosition.load();
 }
 
-void CNode::AddExactExtents(OrlBox3& cBox)
-{
-    const OrlBox3& cOwn = GetExtents();
-    if (cOwn.IsValid())
-    {
-        cBox.ExpandAround(cOwn.m_vecMin);
-        cBox.ExpandAround(cOwn.m_vecMax);
-    }
-    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.AddExactExtents(cBox); });
-}
-
 void CNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>& /*vBuffers*/,
                                            std::vector<int>& /*vMaterials*/, std::vector<bool>& /*vFlags*/)
 {
@@ -1289,11 +952,6 @@ bool CNode::ShouldMatchAlignToBranchParent()
 
 // --- 17. Assets ------------------------------------------------------------------------------------------
 
-void CNode::MaskAssetsChanged()
-{
-    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.MaskAssetsChanged(); });
-}
-
 float CNode::GetSeasonPercent(bool& /*bFlag*/, bool& /*bBlownAway*/)
 {
     return 0.0f;
@@ -1349,16 +1007,6 @@ void CNode::PrepareForCollisions(std::map<OrlVec3, SBucket, OrlVec3Comparator>& 
 }
 void CNode::InsertBranchSkins(std::set<CSkin*>& /*setSkins*/) {}
 
-void CNode::BuildCollisionChunks(std::vector<SSkinChunk>& vChunks)
-{
-    dvnode::ForEachChildNode(*this, [&vChunks](CNode& cChild) { cChild.BuildCollisionChunks(vChunks); });
-}
-
-void CNode::CollisionKill()
-{
-    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.CollisionKill(); });
-}
-
 void CNode::EliminatedDuringCollision()
 {
     m_bEliminatedDuringCollision.store(true);
@@ -1401,64 +1049,6 @@ SBranchWindData CNode::GetBranchWindData(float /*fPercent*/, int /*nAnchorIndex*
 int CNode::GetBranchWindLevel()
 {
     return -1;
-}
-
-void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple)
-{
-    // Many children: each group of them sums on its own from zero (the point sum, the count, the ripple)
-    // and the sums are added in group order, on one thread as on many. The maxima do not depend on the
-    // order.
-    const auto fnInWalk = [](const CNode& cChild)
-    {
-        const CNodeHost* pHost = cChild.GeneratorHost();
-        return pHost == nullptr || pHost->IsInFinishingWalks();
-    };
-    const std::vector<CNode*> vChildren = ChildrenToSplit(*this, fnInWalk);
-    if (!vChildren.empty())
-    {
-        struct SPart
-        {
-            OrlVec3 m_vecSum{0.0f, 0.0f, 0.0f};
-            int m_nCount = 0;
-            OrlVec4 m_vecAnchor{0.0f, 0.0f, 0.0f, 0.0f};
-            float m_fRipple = 0.0f;
-        };
-        const std::size_t n = vChildren.size();
-        const std::size_t nGroups = std::min(n, c_nMaxSplitGroups);
-        std::vector<SPart> vParts(nGroups);
-        RunSplitGroups(nGroups,
-                       [&](std::size_t g)
-                       {
-                           SPart& sPart = vParts[g];
-                           sPart.m_vecAnchor = vecAnchor;
-                           for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups);
-                                ++i)
-                           {
-                               vChildren[i]->ComputeSecondaryWindAnchor(sPart.m_vecSum, sPart.m_nCount,
-                                                                        sPart.m_vecAnchor, sPart.m_fRipple);
-                           }
-                       });
-        for (const SPart& sPart : vParts)
-        {
-            vecSum = vecSum + sPart.m_vecSum;
-            nCount += sPart.m_nCount;
-            vecAnchor.x = std::max(vecAnchor.x, sPart.m_vecAnchor.x);
-            vecAnchor.y = std::max(vecAnchor.y, sPart.m_vecAnchor.y);
-            vecAnchor.z = std::max(vecAnchor.z, sPart.m_vecAnchor.z);
-            vecAnchor.w = std::max(vecAnchor.w, sPart.m_vecAnchor.w);
-            fRipple += sPart.m_fRipple;
-        }
-        return;
-    }
-    dvnode::ForEachChildNodeFetchingAhead(*this,
-                                          [&](CNode& cChild)
-                                          {
-                                              if (fnInWalk(cChild))
-                                              {
-                                                  cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor,
-                                                                                    fRipple);
-                                              }
-                                          });
 }
 
 CNode::SWindPropagationData CNode::GetWindPropagationData(int /*nLevel*/)
@@ -1698,24 +1288,6 @@ float CNode::GetAdjustedAngle()
 
 // --- 28. World building and scene queries ----------------------------------------------------------------
 
-void CNode::ReportJunctions(std::vector<OrlVec3>& vPoints)
-{
-    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.ReportJunctions(vPoints); });
-}
-
-void CNode::RespondToJunctions(const std::vector<OrlVec3>& vPoints)
-{
-    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.RespondToJunctions(vPoints); });
-}
-
-void CNode::CollectWorldBuildingData(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances,
-                                     EDVFNameSource eSource, OrlBox3& cExtents, const std::string& strFolder)
-{
-    dvnode::ForEachChildNode(
-        *this,
-        [&](CNode& cChild) { cChild.CollectWorldBuildingData(mapInstances, eSource, cExtents, strFolder); });
-}
-
 bool CNode::IsProxy() const
 {
     return false;
@@ -1878,17 +1450,7 @@ CSkin* CNode::GetSubDivSkin(int /*nSlot*/)
 
 // --- 32. Lightmaps ---------------------------------------------------------------------------------------
 
-void CNode::ResetLightmapScalars()
-{
-    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.ResetLightmapScalars(); });
-}
-
 void CNode::ResetGeneratorLightmapScalars(const PropertyList& /*vProperties*/) {}
-
-void CNode::Embarquerate()
-{
-    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.Embarquerate(); });
-}
 
 // --- 33. Batching ----------------------------------------------------------------------------------------
 
@@ -2120,12 +1682,6 @@ void CNode::Report() {}
 
 // --- Tree navigation -------------------------------------------------------------------------------------
 
-CNode* CNode::GetNodeParent() const
-{
-    CNode* pParentNode = dvnode::AsNode(GetParent());
-    return pParentNode != nullptr ? pParentNode->ConfirmParent() : nullptr;
-}
-
 CNode* CNode::FindNodeByGuid(const ORL_GUID& cGuid)
 {
     if (GetGuid() == cGuid)
@@ -2234,18 +1790,3 @@ bool CNode::RayCast(const OrlRay& cRay, CRayCast::SHit& sHit) const
 }
 
 // --- Records ---------------------------------------------------------------------------------------------
-
-void CNode::SFreeHandData::SPaint::Allocate(int n)
-{
-    if (n == m_nWidth && n == m_nHeight && m_pData != nullptr)
-    {
-        return;
-    }
-    m_pData.reset();
-    m_nWidth = std::max(n, 0);
-    m_nHeight = m_nWidth;
-    if (m_nWidth > 0)
-    {
-        m_pData.reset(new float[static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight)]());
-    }
-}

@@ -516,3 +516,18 @@ void CNode::LoadVertexEdits(OrlXMLInterface* pXml)
     }
     pXml->MoveToParent();
 }
+
+void CNode::SFreeHandData::SPaint::Allocate(int n)
+{
+    if (n == m_nWidth && n == m_nHeight && m_pData != nullptr)
+    {
+        return;
+    }
+    m_pData.reset();
+    m_nWidth = std::max(n, 0);
+    m_nHeight = m_nWidth;
+    if (m_nWidth > 0)
+    {
+        m_pData.reset(new float[static_cast<size_t>(m_nWidth) * static_cast<size_t>(m_nHeight)]());
+    }
+}

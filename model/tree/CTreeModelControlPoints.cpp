@@ -19,8 +19,8 @@ CControlPoint* CTreeModel::AddControlPoint(std::unique_ptr<CControlPoint> pPoint
     pPoint->SetJustAdded(true);
     m_vControlPoints.push_back(std::move(pPoint));
     CControlPoint* pAdded = m_vControlPoints.back().get();
-    // The active window's views draw and pick the point; its removal (CControlPoint.cpp) leaves the same
-    // display system.
+    // The active window's views draw and pick the point; its removal (CTreeModelControlPointKills.cpp)
+    // leaves the same display system.
     OrlDisplaySystem* pDisplay =
         OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetActiveDisplaySystem() : nullptr;
     if (pDisplay != nullptr)

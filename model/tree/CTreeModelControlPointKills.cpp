@@ -1,11 +1,12 @@
-// Control points, the queue of kills asked for from worker threads, and the model's list of the control
-// points it shows: removal, deferred removal of deselected nodes' points, and forgetting destroyed nodes.
-#include "model/tree/CControlPoint.h"
+// The model's queues of control-point kills asked for from worker threads, and the model's list of the
+// control points it shows: removal, deferred removal of deselected nodes' points, and forgetting destroyed
+// nodes.
+#include "model/tree/CTreeModel.h"
 
 #include "model/document/CMessageReporter.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
-#include "model/tree/CTreeModel.h"
+#include "model/tree/CControlPoint.h"
 
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlSysApp.h"
