@@ -202,17 +202,6 @@ void Prefetch(const void* p, size_t nBytes)
     for (std::uintptr_t uiLine = uiFirst; uiLine <= uiLast; uiLine += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(uiLine));
 }
-// The corners of a triangle of the scene, three a triangle in pSource.
-bool SceneCorners(const void* pSource, const SSceneTriangle& sTriangle, OrlVec3* pCorners)
-{
-    const OrlVec3* pFrom =
-        static_cast<const OrlVec3*>(pSource) + static_cast<size_t>(sTriangle.m_uiTriangle) * 3;
-    pCorners[0] = pFrom[0];
-    pCorners[1] = pFrom[1];
-    pCorners[2] = pFrom[2];
-    return true;
-}
-
 // Embree's hit made exact from the triangles the scene was built of and its ties settled (ExactSceneHit),
 // within the ray's segment from fNear to fFar.
 void ExactHitOf(RTCScene hScene, const OrlVec3* pSceneCorners, const OrlVec3& vecOrigin,
@@ -221,7 +210,7 @@ void ExactHitOf(RTCScene hScene, const OrlVec3* pSceneCorners, const OrlVec3& ve
 {
     SSceneTriangle sTriangle;
     sTriangle.m_uiTriangle = uiTriangle;
-    ExactSceneHit(hScene, SceneCorners, pSceneCorners, vecOrigin, vecDirection, fNear, fFar, sTriangle,
+    ExactSceneHit(hScene, ListedSceneCorners, pSceneCorners, vecOrigin, vecDirection, fNear, fFar, sTriangle,
                   fDistance, fU, fV, vecNormal);
     uiTriangle = sTriangle.m_uiTriangle;
 }
@@ -275,20 +264,26 @@ void ExactLanes(RTCScene hScene, const OrlVec3* pCorners, const int* aiMask, con
     for (int nLane = 0; nLane < c_nLanes; ++nLane)
         if (aiMask[nLane] != 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID)
             Prefetch(pCorners + static_cast<size_t>(sRays.hit.primID[nLane]) * 3, 3 * sizeof(OrlVec3));
+    int aiHit[c_nLanes];
     for (int nLane = 0; nLane < c_nLanes; ++nLane)
-    {
-        if (aiMask[nLane] == 0 || sRays.hit.geomID[nLane] == RTC_INVALID_GEOMETRY_ID)
-            continue;
-        OrlVec3 vecNormal(sRays.hit.Ng_x[nLane], sRays.hit.Ng_y[nLane], sRays.hit.Ng_z[nLane]);
-        ExactHitOf(hScene, pCorners,
-                   OrlVec3(sRays.ray.org_x[nLane], sRays.ray.org_y[nLane], sRays.ray.org_z[nLane]),
-                   OrlVec3(sRays.ray.dir_x[nLane], sRays.ray.dir_y[nLane], sRays.ray.dir_z[nLane]),
-                   sRays.ray.tnear[nLane], afFar[nLane], sRays.hit.primID[nLane], sRays.ray.tfar[nLane],
-                   sRays.hit.u[nLane], sRays.hit.v[nLane], vecNormal);
-        sRays.hit.Ng_x[nLane] = vecNormal.x;
-        sRays.hit.Ng_y[nLane] = vecNormal.y;
-        sRays.hit.Ng_z[nLane] = vecNormal.z;
-    }
+        aiHit[nLane] = aiMask[nLane] != 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID ? 1 : 0;
+    SPacketLanes sLanes;
+    sLanes.m_pOriginX = sRays.ray.org_x;
+    sLanes.m_pOriginY = sRays.ray.org_y;
+    sLanes.m_pOriginZ = sRays.ray.org_z;
+    sLanes.m_pDirectionX = sRays.ray.dir_x;
+    sLanes.m_pDirectionY = sRays.ray.dir_y;
+    sLanes.m_pDirectionZ = sRays.ray.dir_z;
+    sLanes.m_pNear = sRays.ray.tnear;
+    sLanes.m_pFar = afFar;
+    sLanes.m_pTriangle = sRays.hit.primID;
+    sLanes.m_pDistance = sRays.ray.tfar;
+    sLanes.m_pU = sRays.hit.u;
+    sLanes.m_pV = sRays.hit.v;
+    sLanes.m_pNormalX = sRays.hit.Ng_x;
+    sLanes.m_pNormalY = sRays.hit.Ng_y;
+    sLanes.m_pNormalZ = sRays.hit.Ng_z;
+    ExactPacketHits(hScene, pCorners, c_nLanes, aiHit, sLanes);
 }
 // The corner of a hit's triangle with the largest weight (the first of equals), for the barycentric
 // weights u and v of its second and third corners: the second where its weight is above the first's, then

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 #include <limits>
 #include <tuple>
 
@@ -286,6 +287,47 @@ bool NearHitCallback(RTCPointQueryFunctionArguments* pArguments)
     // The reach stays: every triangle near the hit is met.
     return false;
 }
+
+// The tie of a hit made exact (its rounded values in fDistance, fU, fV and vecNormal) settled among the
+// triangles near its point (ExactSceneHit's last step): the values stay where no nearer or lower triangle
+// meets the ray there.
+void SettleTie(RTCScene hScene, FSceneCorners fnCorners, const void* pSource, const OrlVec3& vecOrigin,
+               const OrlVec3& vecDirection, float fNear, float fFar, SSceneTriangle& sTriangle,
+               float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)
+{
+    SNearHits sNear;
+    sNear.m_fnCorners = fnCorners;
+    sNear.m_pSource = pSource;
+    sNear.m_vecOrigin = vecOrigin;
+    sNear.m_vecDirection = vecDirection;
+    sNear.m_fNear = fNear;
+    sNear.m_fFar = fFar;
+    // Every triangle within the rounding of the hit point's reckoning, with room to spare.
+    const OrlVec3 vecPoint = vecOrigin + vecDirection * fDistance;
+    const auto Largest = [](const OrlVec3& v)
+    { return std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)); };
+    const float fReach =
+        (Largest(vecOrigin) + Largest(vecPoint) + std::fabs(fDistance) * Largest(vecDirection)) / 65536.0f;
+    if (!std::isfinite(fReach))
+        return;
+    RTCPointQuery sQuery{};
+    sQuery.x = vecPoint.x;
+    sQuery.y = vecPoint.y;
+    sQuery.z = vecPoint.z;
+    sQuery.radius = fReach;
+    sQuery.time = 0.0f;
+    RTCPointQueryContext sContext;
+    rtcInitPointQueryContext(&sContext);
+    rtcPointQuery(hScene, &sQuery, &sContext, NearHitCallback, &sNear);
+    if (!sNear.m_bFound)
+        return;
+    sTriangle = sNear.m_sTriangle;
+    fDistance = sNear.m_fDistance;
+    fU = sNear.m_fU;
+    fV = sNear.m_fV;
+    vecNormal = sNear.m_vecNormal;
+}
+
 } // namespace
 
 bool ExactSceneHit(RTCScene hScene, FSceneCorners fnCorners, const void* pSource, const OrlVec3& vecOrigin,
@@ -304,39 +346,9 @@ bool ExactSceneHit(RTCScene hScene, FSceneCorners fnCorners, const void* pSource
             return false;
         Round(dDistance, dU, dV, sNormal, fDistance, fU, fV, vecNormal);
     }
-    if (!HitMightTie(fU, fV, vecNormal, vecDirection))
-        return true;
-    SNearHits sNear;
-    sNear.m_fnCorners = fnCorners;
-    sNear.m_pSource = pSource;
-    sNear.m_vecOrigin = vecOrigin;
-    sNear.m_vecDirection = vecDirection;
-    sNear.m_fNear = fNear;
-    sNear.m_fFar = fFar;
-    // Every triangle within the rounding of the hit point's reckoning, with room to spare.
-    const OrlVec3 vecPoint = vecOrigin + vecDirection * fDistance;
-    const auto Largest = [](const OrlVec3& v)
-    { return std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)); };
-    const float fReach =
-        (Largest(vecOrigin) + Largest(vecPoint) + std::fabs(fDistance) * Largest(vecDirection)) / 65536.0f;
-    if (!std::isfinite(fReach))
-        return true;
-    RTCPointQuery sQuery{};
-    sQuery.x = vecPoint.x;
-    sQuery.y = vecPoint.y;
-    sQuery.z = vecPoint.z;
-    sQuery.radius = fReach;
-    sQuery.time = 0.0f;
-    RTCPointQueryContext sContext;
-    rtcInitPointQueryContext(&sContext);
-    rtcPointQuery(hScene, &sQuery, &sContext, NearHitCallback, &sNear);
-    if (!sNear.m_bFound)
-        return true;
-    sTriangle = sNear.m_sTriangle;
-    fDistance = sNear.m_fDistance;
-    fU = sNear.m_fU;
-    fV = sNear.m_fV;
-    vecNormal = sNear.m_vecNormal;
+    if (HitMightTie(fU, fV, vecNormal, vecDirection))
+        SettleTie(hScene, fnCorners, pSource, vecOrigin, vecDirection, fNear, fFar, sTriangle, fDistance, fU,
+                  fV, vecNormal);
     return true;
 }
 
@@ -378,4 +390,226 @@ double SegmentNearestOnTriangle(const OrlVec3& vecFrom, const OrlVec3& vecTo, co
     fU = static_cast<float>(dU);
     fV = static_cast<float>(dV);
     return dSquared;
+}
+
+bool ListedSceneCorners(const void* pSource, const SSceneTriangle& sTriangle, OrlVec3* pCorners)
+{
+    const OrlVec3* pFrom =
+        static_cast<const OrlVec3*>(pSource) + static_cast<std::size_t>(sTriangle.m_uiTriangle) * 3;
+    pCorners[0] = pFrom[0];
+    pCorners[1] = pFrom[1];
+    pCorners[2] = pFrom[2];
+    return true;
+}
+
+namespace
+{
+static_assert(sizeof(OrlVec3) == 3 * sizeof(float) && offsetof(OrlVec3, x) == 0 &&
+                  offsetof(OrlVec3, y) == 4 && offsetof(OrlVec3, z) == 8,
+              "a triangle's three corners are nine floats in a row");
+
+// ExactSceneHit for lane nLane of the packet.
+void ExactLane(RTCScene hScene, const OrlVec3* pCorners, const SPacketLanes& s, int nLane)
+{
+    SSceneTriangle sTriangle;
+    sTriangle.m_uiTriangle = s.m_pTriangle[nLane];
+    OrlVec3 vecNormal(s.m_pNormalX[nLane], s.m_pNormalY[nLane], s.m_pNormalZ[nLane]);
+    ExactSceneHit(hScene, ListedSceneCorners, pCorners,
+                  OrlVec3(s.m_pOriginX[nLane], s.m_pOriginY[nLane], s.m_pOriginZ[nLane]),
+                  OrlVec3(s.m_pDirectionX[nLane], s.m_pDirectionY[nLane], s.m_pDirectionZ[nLane]),
+                  s.m_pNear[nLane], s.m_pFar[nLane], sTriangle, s.m_pDistance[nLane], s.m_pU[nLane],
+                  s.m_pV[nLane], vecNormal);
+    s.m_pTriangle[nLane] = sTriangle.m_uiTriangle;
+    s.m_pNormalX[nLane] = vecNormal.x;
+    s.m_pNormalY[nLane] = vecNormal.y;
+    s.m_pNormalZ[nLane] = vecNormal.z;
+}
+
+// The four-lane forms' steps: a float widened, and the sums and products of SDouble3's Dot and Cross.
+#define DV_AVX2 __attribute__((target("avx2"), always_inline)) inline
+DV_AVX2 __m256d Wide(__m128 v)
+{
+    return _mm256_cvtps_pd(v);
+}
+DV_AVX2 __m256d Sub(__m256d a, __m256d b)
+{
+    return _mm256_sub_pd(a, b);
+}
+DV_AVX2 __m256d Mul(__m256d a, __m256d b)
+{
+    return _mm256_mul_pd(a, b);
+}
+DV_AVX2 __m256d Dot3(__m256d ax, __m256d ay, __m256d az, __m256d bx, __m256d by, __m256d bz)
+{
+    return _mm256_add_pd(_mm256_add_pd(Mul(ax, bx), Mul(ay, by)), Mul(az, bz));
+}
+// std::clamp(x, 0, 1): x < 0 ? 0 : (1 < x ? 1 : x).
+DV_AVX2 __m256d ClampUnit(__m256d x)
+{
+    const __m256d dHigh =
+        _mm256_blendv_pd(x, _mm256_set1_pd(1.0), _mm256_cmp_pd(_mm256_set1_pd(1.0), x, _CMP_LT_OQ));
+    return _mm256_blendv_pd(dHigh, _mm256_setzero_pd(), _mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_LT_OQ));
+}
+// std::min(a, b): b < a ? b : a.
+DV_AVX2 __m128 MinOf(__m128 a, __m128 b)
+{
+    return _mm_blendv_ps(a, b, _mm_cmplt_ps(b, a));
+}
+DV_AVX2 __m128 Dot3f(__m128 ax, __m128 ay, __m128 az, __m128 bx, __m128 by, __m128 bz)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(ax, bx), _mm_mul_ps(ay, by)), _mm_mul_ps(az, bz));
+}
+#undef DV_AVX2
+
+// ExactLane for the four lanes from nFirst, side by side: SolveHit, Round and HitMightTie with each lane's
+// operations the ones they make, in the same order (no fused multiply-add: separate products and sums round
+// as the one-lane forms do); a lane that might tie is settled alone. A lane without a hit reads the corners
+// of one that has and writes nothing.
+__attribute__((target("avx2"))) void ExactFourAvx2(RTCScene hScene, const OrlVec3* pCorners,
+                                                   const SPacketLanes& s, const int* aiHit, int nFirst)
+{
+    int nAny = -1;
+    for (int l = 3; l >= 0; --l)
+        if (aiHit[nFirst + l] != 0)
+            nAny = l;
+    if (nAny < 0)
+        return;
+    const float* apTriangle[4];
+    for (int l = 0; l < 4; ++l)
+    {
+        const unsigned int uiTriangle = s.m_pTriangle[nFirst + (aiHit[nFirst + l] != 0 ? l : nAny)];
+        apTriangle[l] = &pCorners[static_cast<std::size_t>(uiTriangle) * 3].x;
+    }
+    // The nine corner coordinates of the four triangles, a register each.
+    __m128 p0x = _mm_loadu_ps(apTriangle[0]);
+    __m128 p0y = _mm_loadu_ps(apTriangle[1]);
+    __m128 p0z = _mm_loadu_ps(apTriangle[2]);
+    __m128 p1x = _mm_loadu_ps(apTriangle[3]);
+    _MM_TRANSPOSE4_PS(p0x, p0y, p0z, p1x);
+    __m128 p1y = _mm_loadu_ps(apTriangle[0] + 4);
+    __m128 p1z = _mm_loadu_ps(apTriangle[1] + 4);
+    __m128 p2x = _mm_loadu_ps(apTriangle[2] + 4);
+    __m128 p2y = _mm_loadu_ps(apTriangle[3] + 4);
+    _MM_TRANSPOSE4_PS(p1y, p1z, p2x, p2y);
+    const __m128 p2z = _mm_setr_ps(apTriangle[0][8], apTriangle[1][8], apTriangle[2][8], apTriangle[3][8]);
+
+    // SolveHit.
+    const __m256d cx = Wide(p0x), cy = Wide(p0y), cz = Wide(p0z);
+    const __m256d e1x = Sub(Wide(p1x), cx), e1y = Sub(Wide(p1y), cy), e1z = Sub(Wide(p1z), cz);
+    const __m256d e2x = Sub(Wide(p2x), cx), e2y = Sub(Wide(p2y), cy), e2z = Sub(Wide(p2z), cz);
+    const __m128 vDirX = _mm_loadu_ps(s.m_pDirectionX + nFirst);
+    const __m128 vDirY = _mm_loadu_ps(s.m_pDirectionY + nFirst);
+    const __m128 vDirZ = _mm_loadu_ps(s.m_pDirectionZ + nFirst);
+    const __m256d dx = Wide(vDirX), dy = Wide(vDirY), dz = Wide(vDirZ);
+    const __m256d ax = Sub(Mul(dy, e2z), Mul(dz, e2y));
+    const __m256d ay = Sub(Mul(dz, e2x), Mul(dx, e2z));
+    const __m256d az = Sub(Mul(dx, e2y), Mul(dy, e2x));
+    const __m256d dDeterminant = Dot3(e1x, e1y, e1z, ax, ay, az);
+    const __m256d fx = Sub(Wide(_mm_loadu_ps(s.m_pOriginX + nFirst)), cx);
+    const __m256d fy = Sub(Wide(_mm_loadu_ps(s.m_pOriginY + nFirst)), cy);
+    const __m256d fz = Sub(Wide(_mm_loadu_ps(s.m_pOriginZ + nFirst)), cz);
+    const __m256d ux = Sub(Mul(fy, e1z), Mul(fz, e1y));
+    const __m256d uy = Sub(Mul(fz, e1x), Mul(fx, e1z));
+    const __m256d uz = Sub(Mul(fx, e1y), Mul(fy, e1x));
+    const __m256d dU = _mm256_div_pd(Dot3(fx, fy, fz, ax, ay, az), dDeterminant);
+    const __m256d dV = _mm256_div_pd(Dot3(dx, dy, dz, ux, uy, uz), dDeterminant);
+    const __m256d dT = _mm256_div_pd(Dot3(e2x, e2y, e2z, ux, uy, uz), dDeterminant);
+    const __m256d nx = Sub(Mul(e1y, e2z), Mul(e1z, e2y));
+    const __m256d ny = Sub(Mul(e1z, e2x), Mul(e1x, e2z));
+    const __m256d nz = Sub(Mul(e1x, e2y), Mul(e1y, e2x));
+    const __m256d dFinite = _mm256_add_pd(
+        _mm256_add_pd(_mm256_add_pd(Sub(dU, dU), Sub(dV, dV)), _mm256_add_pd(Sub(dT, dT), Sub(nx, nx))),
+        _mm256_add_pd(Sub(ny, ny), Sub(nz, nz)));
+    const __m256d dZero = _mm256_setzero_pd();
+    const __m256d dAbs = _mm256_andnot_pd(_mm256_set1_pd(-0.0), dDeterminant);
+    const __m256d dSolved = _mm256_and_pd(
+        _mm256_and_pd(
+            _mm256_cmp_pd(dDeterminant, dZero, _CMP_NEQ_OQ),
+            _mm256_cmp_pd(dAbs, _mm256_set1_pd(std::numeric_limits<double>::infinity()), _CMP_LT_OQ)),
+        _mm256_cmp_pd(dFinite, dZero, _CMP_EQ_OQ));
+    const int iSolved = _mm256_movemask_pd(dSolved);
+
+    // Round.
+    const __m128 vDistance = _mm256_cvtpd_ps(dT);
+    const __m128 vU = _mm256_cvtpd_ps(ClampUnit(dU));
+    const __m128 vV = _mm256_cvtpd_ps(ClampUnit(dV));
+    const __m128 vNx = _mm256_cvtpd_ps(nx);
+    const __m128 vNy = _mm256_cvtpd_ps(ny);
+    const __m128 vNz = _mm256_cvtpd_ps(nz);
+
+    // HitMightTie.
+    const __m128 vFirst = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.0f), vU), vV);
+    const __m128 vLeast = MinOf(MinOf(vU, vV), vFirst);
+    const __m128 vNearEdge = _mm_cmp_ps(vLeast, _mm_set1_ps(1.0f / 1024.0f), _CMP_NGE_UQ);
+    const __m128 vDot = Dot3f(vNx, vNy, vNz, vDirX, vDirY, vDirZ);
+    const __m128 vBound =
+        _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.25f * 0.25f), Dot3f(vNx, vNy, vNz, vNx, vNy, vNz)),
+                   Dot3f(vDirX, vDirY, vDirZ, vDirX, vDirY, vDirZ));
+    const __m128 vGrazing = _mm_cmp_ps(_mm_mul_ps(vDot, vDot), vBound, _CMP_NGE_UQ);
+    const int iTie = _mm_movemask_ps(_mm_or_ps(vNearEdge, vGrazing));
+
+    alignas(16) float afDistance[4], afU[4], afV[4], afNx[4], afNy[4], afNz[4];
+    _mm_store_ps(afDistance, vDistance);
+    _mm_store_ps(afU, vU);
+    _mm_store_ps(afV, vV);
+    _mm_store_ps(afNx, vNx);
+    _mm_store_ps(afNy, vNy);
+    _mm_store_ps(afNz, vNz);
+    for (int l = 0; l < 4; ++l)
+    {
+        const int nLane = nFirst + l;
+        if (aiHit[nLane] == 0 || (iSolved & (1 << l)) == 0)
+            continue;
+        s.m_pDistance[nLane] = afDistance[l];
+        s.m_pU[nLane] = afU[l];
+        s.m_pV[nLane] = afV[l];
+        s.m_pNormalX[nLane] = afNx[l];
+        s.m_pNormalY[nLane] = afNy[l];
+        s.m_pNormalZ[nLane] = afNz[l];
+        if ((iTie & (1 << l)) == 0)
+            continue;
+        SSceneTriangle sTriangle;
+        sTriangle.m_uiTriangle = s.m_pTriangle[nLane];
+        OrlVec3 vecNormal(afNx[l], afNy[l], afNz[l]);
+        SettleTie(hScene, ListedSceneCorners, pCorners,
+                  OrlVec3(s.m_pOriginX[nLane], s.m_pOriginY[nLane], s.m_pOriginZ[nLane]),
+                  OrlVec3(s.m_pDirectionX[nLane], s.m_pDirectionY[nLane], s.m_pDirectionZ[nLane]),
+                  s.m_pNear[nLane], s.m_pFar[nLane], sTriangle, s.m_pDistance[nLane], s.m_pU[nLane],
+                  s.m_pV[nLane], vecNormal);
+        s.m_pTriangle[nLane] = sTriangle.m_uiTriangle;
+        s.m_pNormalX[nLane] = vecNormal.x;
+        s.m_pNormalY[nLane] = vecNormal.y;
+        s.m_pNormalZ[nLane] = vecNormal.z;
+    }
+}
+
+bool HasAvx2()
+{
+    static const bool s_bAvx2 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return s_bAvx2;
+}
+} // namespace
+
+void ExactPacketHitsOneByOne(RTCScene hScene, const OrlVec3* pCorners, int nLanes, const int* aiHit,
+                             const SPacketLanes& sLanes)
+{
+    for (int nLane = 0; nLane < nLanes; ++nLane)
+        if (aiHit[nLane] != 0)
+            ExactLane(hScene, pCorners, sLanes, nLane);
+}
+
+void ExactPacketHits(RTCScene hScene, const OrlVec3* pCorners, int nLanes, const int* aiHit,
+                     const SPacketLanes& sLanes)
+{
+    if (!HasAvx2())
+    {
+        ExactPacketHitsOneByOne(hScene, pCorners, nLanes, aiHit, sLanes);
+        return;
+    }
+    for (int nFirst = 0; nFirst < nLanes; nFirst += 4)
+        ExactFourAvx2(hScene, pCorners, sLanes, aiHit, nFirst);
 }

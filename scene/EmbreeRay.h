@@ -72,6 +72,41 @@ bool ExactSceneHit(RTCScene hScene, FSceneCorners fnCorners, const void* pSource
                    const OrlVec3& vecDirection, float fNear, float fFar, SSceneTriangle& sTriangle,
                    float& fDistance, float& fU, float& fV, OrlVec3& vecNormal);
 
+// The corners of triangle sTriangle.m_uiTriangle of a scene built of a list of corners, three a triangle
+// (the triangle's instance and geometry are not read), from the OrlVec3 list pSource.
+bool ListedSceneCorners(const void* pSource, const SSceneTriangle& sTriangle, OrlVec3* pCorners);
+
+// The lanes of a packet of rays as Embree lays them out (each field an array over the lanes), for
+// ExactPacketHits: the rays, the segments they were cast over (near and far distances) and their hits,
+// which it makes exact in place.
+struct SPacketLanes
+{
+    const float* m_pOriginX = nullptr;
+    const float* m_pOriginY = nullptr;
+    const float* m_pOriginZ = nullptr;
+    const float* m_pDirectionX = nullptr;
+    const float* m_pDirectionY = nullptr;
+    const float* m_pDirectionZ = nullptr;
+    const float* m_pNear = nullptr;
+    const float* m_pFar = nullptr;
+    unsigned int* m_pTriangle = nullptr;
+    float* m_pDistance = nullptr;
+    float* m_pU = nullptr;
+    float* m_pV = nullptr;
+    float* m_pNormalX = nullptr;
+    float* m_pNormalY = nullptr;
+    float* m_pNormalZ = nullptr;
+};
+// ExactSceneHit, with ListedSceneCorners over pCorners, for every lane below nLanes (a multiple of four)
+// whose aiHit entry is not zero: each lane's triangle, distance, weights and normal are the ones
+// ExactSceneHit gives its ray alone, bit for bit (a lane that it gives no answer keeps its values). Where
+// the processor has AVX2, four lanes are solved at once, with the same operations in the same order.
+void ExactPacketHits(RTCScene hScene, const OrlVec3* pCorners, int nLanes, const int* aiHit,
+                     const SPacketLanes& sLanes);
+// ExactPacketHits one lane at a time, on every processor.
+void ExactPacketHitsOneByOne(RTCScene hScene, const OrlVec3* pCorners, int nLanes, const int* aiHit,
+                             const SPacketLanes& sLanes);
+
 // The point of triangle p0 p1 p2 nearest to the segment from vecFrom to vecTo, reckoned in double
 // precision: where the segment crosses the triangle, the crossing; otherwise the nearest of an end's foot on
 // the face (where it falls inside) and the edges' points nearest to the segment. Returns the square of the

@@ -1920,3 +1920,271 @@ TEST(RayCastHits, TheExactHitIsThePlainDoubleSolutionBitForBit)
     }
     EXPECT_GT(nAnswered, 2000);
 }
+
+namespace
+{
+// An Embree scene of the triangles listed in the first uiSceneTriangles triangles of vCorners (three corners
+// a triangle, each its own vertex), for the settling of ties.
+struct SListedScene
+{
+    RTCDevice m_hDevice = nullptr;
+    RTCScene m_hScene = nullptr;
+    SListedScene(const std::vector<OrlVec3>& vCorners, unsigned int uiSceneTriangles)
+    {
+        m_hDevice = NewEmbreeDevice();
+        if (m_hDevice == nullptr)
+            return;
+        m_hScene = rtcNewScene(m_hDevice);
+        rtcSetSceneFlags(m_hScene, RTC_SCENE_FLAG_ROBUST);
+        RTCGeometry hGeometry = rtcNewGeometry(m_hDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
+        auto* pfVertices = static_cast<float*>(rtcSetNewGeometryBuffer(hGeometry, RTC_BUFFER_TYPE_VERTEX, 0,
+                                                                       RTC_FORMAT_FLOAT3, 3 * sizeof(float),
+                                                                       uiSceneTriangles * 3));
+        auto* puiIndices = static_cast<unsigned int*>(
+            rtcSetNewGeometryBuffer(hGeometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
+                                    3 * sizeof(unsigned int), uiSceneTriangles));
+        for (unsigned int k = 0; k < uiSceneTriangles * 3; ++k)
+        {
+            pfVertices[k * 3] = vCorners[k].x;
+            pfVertices[k * 3 + 1] = vCorners[k].y;
+            pfVertices[k * 3 + 2] = vCorners[k].z;
+            puiIndices[k] = k;
+        }
+        rtcCommitGeometry(hGeometry);
+        rtcAttachGeometry(m_hScene, hGeometry);
+        rtcReleaseGeometry(hGeometry);
+        rtcCommitScene(m_hScene);
+    }
+    ~SListedScene()
+    {
+        if (m_hScene != nullptr)
+            rtcReleaseScene(m_hScene);
+        if (m_hDevice != nullptr)
+            rtcReleaseDevice(m_hDevice);
+    }
+};
+
+// The lanes of a packet as arrays, with their hits as Embree might have left them.
+struct SLaneArrays
+{
+    // Origin, direction, near and far distances, then the hit's distance, weights and normal.
+    static constexpr int c_nFields = 14;
+    explicit SLaneArrays(int nLanes)
+        : m_vfValues(static_cast<std::size_t>(nLanes) * c_nFields),
+          m_vuiTriangle(static_cast<std::size_t>(nLanes))
+    {
+    }
+    float* Field(int nField)
+    {
+        return m_vfValues.data() + static_cast<std::size_t>(nField) * m_vuiTriangle.size();
+    }
+    SPacketLanes Lanes()
+    {
+        SPacketLanes s;
+        s.m_pOriginX = Field(0);
+        s.m_pOriginY = Field(1);
+        s.m_pOriginZ = Field(2);
+        s.m_pDirectionX = Field(3);
+        s.m_pDirectionY = Field(4);
+        s.m_pDirectionZ = Field(5);
+        s.m_pNear = Field(6);
+        s.m_pFar = Field(7);
+        s.m_pDistance = Field(8);
+        s.m_pU = Field(9);
+        s.m_pV = Field(10);
+        s.m_pNormalX = Field(11);
+        s.m_pNormalY = Field(12);
+        s.m_pNormalZ = Field(13);
+        s.m_pTriangle = m_vuiTriangle.data();
+        return s;
+    }
+    std::vector<float> m_vfValues;
+    std::vector<unsigned int> m_vuiTriangle;
+};
+} // namespace
+
+// The packets' hits are made exact four lanes at a time where the processor allows: every lane's triangle,
+// distance, weights and normal must be the bytes of its ray's exact hit alone, and a lane without a hit or
+// without an answer keeps its values. Rays meet a rolled grid at its vertices, along its edges and in its
+// cells (whose ties are settled among the neighbours), run within a triangle's plane, miss their triangle,
+// meet triangles without area, of every scale, or carry values that are no numbers or infinite; lanes
+// without a hit name no triangle at all.
+TEST(RayCastHits, PacketsOfExactHitsAreEachRaysOwnExactHitBitForBit)
+{
+    constexpr float c_fInf = std::numeric_limits<float>::infinity();
+    const float c_fNaN = std::numeric_limits<float>::quiet_NaN();
+    // The rolled grid, each triangle its own three corners, away from the triangles of the plain cases
+    // below (whose ties then stand as they are rounded).
+    constexpr unsigned int c_uiCells = 12;
+    constexpr float c_fAway = 50.0f;
+    std::vector<OrlVec3> vCorners;
+    const auto Height = [](float x, float y)
+    { return 0.7f * std::sin(0.61f * x) * std::cos(0.43f * y) + 0.013f * x; };
+    const auto Vertex = [&](unsigned int x, unsigned int y)
+    {
+        const float fx = static_cast<float>(x) + c_fAway;
+        const float fy = static_cast<float>(y) + c_fAway;
+        return OrlVec3(fx, fy, Height(fx, fy));
+    };
+    for (unsigned int y = 0; y < c_uiCells; ++y)
+        for (unsigned int x = 0; x < c_uiCells; ++x)
+            for (const OrlVec3& p : {Vertex(x, y), Vertex(x + 1, y), Vertex(x + 1, y + 1), Vertex(x, y),
+                                     Vertex(x + 1, y + 1), Vertex(x, y + 1)})
+                vCorners.push_back(p);
+    const unsigned int uiGridTriangles = static_cast<unsigned int>(vCorners.size() / 3);
+    SListedScene sScene(vCorners, uiGridTriangles);
+    ASSERT_NE(nullptr, sScene.m_hScene) << "Embree gives no device";
+
+    struct SRay
+    {
+        OrlVec3 o, d;
+        unsigned int uiTriangle;
+        float fNear, fFar;
+    };
+    std::vector<SRay> vRays;
+    // The grid from above and aslant, through its vertices, edges' midpoints and cells, each ray naming a
+    // triangle of the cell it falls in (as Embree's choice may be either of a tie).
+    std::mt19937 cRandom(4321u);
+    std::uniform_real_distribution<float> cSpread(-1.0f, 1.0f);
+    const auto Next = [&]() { return cSpread(cRandom); };
+    for (unsigned int y = 1; y < c_uiCells; ++y)
+        for (unsigned int x = 1; x < c_uiCells; ++x)
+            for (const OrlVec3& vecAt :
+                 {OrlVec3(0, 0, 0), OrlVec3(0.5f, 0, 0), OrlVec3(0, 0.5f, 0), OrlVec3(0.5f, 0.5f, 0),
+                  OrlVec3(0.3f, 0.6f, 0), OrlVec3(0.0005f, 0.7f, 0), OrlVec3(0.37f, 0.21f, 0)})
+            {
+                const float fx = static_cast<float>(x) + c_fAway + vecAt.x;
+                const float fy = static_cast<float>(y) + c_fAway + vecAt.y;
+                const OrlVec3 vecTarget(fx, fy, Height(fx, fy));
+                const OrlVec3 vecDirection =
+                    (x + y) % 3 == 0 ? OrlVec3(0, 0, -1) : OrlVec3(0.2f * Next(), 0.2f * Next(), -1.0f);
+                const unsigned int uiTriangle = (y * c_uiCells + x) * 2 + (x % 2);
+                vRays.push_back({vecTarget - vecDirection * 3.0f, vecDirection, uiTriangle, 0.0f, 100.0f});
+                // A segment that ends before the grid: its neighbours are not met.
+                vRays.push_back({vecTarget - vecDirection * 3.0f, vecDirection, uiTriangle, 0.0f, 2.5f});
+                // Grazing the grid nearly in its plane.
+                vRays.push_back({vecTarget + OrlVec3(-2.0f, 0.1f, 0.05f), OrlVec3(1.0f, -0.05f, -0.025f),
+                                 uiTriangle, 0.0f, 100.0f});
+            }
+    // Triangles of their own after the grid's (not in the scene): the plain cases and triangles of every
+    // scale.
+    struct SCase
+    {
+        OrlVec3 p0, p1, p2, o, d;
+    };
+    std::vector<SCase> vCases = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25f, 0.25f, 1}, {0, 0, -1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 1}, {0, 0, -1}},         // off the triangle
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.25f, 0.25f, 1}, {1, 0, 0}},  // within the plane: none
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0.5f, 0}, {1, 0, 0}},      // along the plane: none
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0.25f, 0.25f, 1}, {0, 0, -1}}, // no area: none
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {c_fInf, 0, 1}, {0, 0, -1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, c_fNaN, 1}, {0, 0, -1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, c_fNaN}},
+        {{0, 0, 0}, {c_fInf, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}},
+        {{0, 0, c_fNaN}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}},
+        {{3e38f, 0, 0}, {-3e38f, 1, 0}, {0, -3e38f, 3e38f}, {1, 1, 1}, {0.3f, -0.2f, -1}},
+        {{1e-30f, 0, 0}, {0, 1e-30f, 0}, {0, 0, 1e-30f}, {1, 1, 1}, {-1, -1, -1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1.0f / 2048.0f, 0.5f, 1}, {0, 0, -1}}, // within the edge band
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5f, 0.5f, 1}, {0, 0, -1}},           // on the long edge
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}},                 // on a corner
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-0.0f, -0.0f, 1}, {-0.0f, -0.0f, -1}},
+        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}}, // a weight of -0, clamped to itself
+    };
+    for (int n = 0; n < 1500; ++n)
+    {
+        const float fScale = std::pow(10.0f, static_cast<float>(n % 9) - 4.0f);
+        const auto Point = [&]() { return OrlVec3(Next(), Next(), Next()) * fScale; };
+        vCases.push_back({Point(), Point(), Point(), Point() * 3.0f, OrlVec3(Next(), Next(), Next())});
+    }
+    for (const SCase& s : vCases)
+    {
+        const unsigned int uiTriangle = static_cast<unsigned int>(vCorners.size() / 3);
+        for (const OrlVec3& p : {s.p0, s.p1, s.p2})
+            vCorners.push_back(p);
+        vRays.push_back({s.o, s.d, uiTriangle, 0.0f, c_fInf});
+    }
+
+    // Packets of eight and of sixteen lanes, a lane in five without a hit (no triangle: Embree's invalid
+    // number), every lane's hit values what Embree might have left.
+    int nAnswered = 0;
+    int nUnanswered = 0;
+    int nSettledElsewhere = 0;
+    for (const int nLanes : {8, 16})
+    {
+        SCOPED_TRACE(nLanes);
+        for (std::size_t uiFirst = 0; uiFirst < vRays.size(); uiFirst += static_cast<std::size_t>(nLanes))
+        {
+            SLaneArrays sIn(nLanes);
+            std::vector<int> viHit(static_cast<std::size_t>(nLanes), 0);
+            for (int l = 0; l < nLanes; ++l)
+            {
+                const std::size_t i = uiFirst + static_cast<std::size_t>(l);
+                const bool bRay = i < vRays.size() && (i + static_cast<std::size_t>(nLanes)) % 5 != 0;
+                const SRay sRay = i < vRays.size() ? vRays[i] : SRay{{0, 0, 0}, {0, 0, 1}, 0u, 0.0f, 1.0f};
+                const float afRay[8] = {sRay.o.x, sRay.o.y, sRay.o.z,   sRay.d.x,
+                                        sRay.d.y, sRay.d.z, sRay.fNear, sRay.fFar};
+                for (int f = 0; f < 8; ++f)
+                    sIn.Field(f)[l] = afRay[f];
+                for (int f = 8; f < SLaneArrays::c_nFields; ++f)
+                    sIn.Field(f)[l] = -7.0f - static_cast<float>(f);
+                sIn.m_vuiTriangle[static_cast<std::size_t>(l)] =
+                    bRay ? sRay.uiTriangle : RTC_INVALID_GEOMETRY_ID;
+                viHit[static_cast<std::size_t>(l)] = bRay ? 1 : 0;
+            }
+            SLaneArrays sWide = sIn;
+            SLaneArrays sOneByOne = sIn;
+            SLaneArrays sAlone = sIn;
+            ExactPacketHits(sScene.m_hScene, vCorners.data(), nLanes, viHit.data(), sWide.Lanes());
+            ExactPacketHitsOneByOne(sScene.m_hScene, vCorners.data(), nLanes, viHit.data(),
+                                    sOneByOne.Lanes());
+            // Each ray alone through the scene's exact hit.
+            const SPacketLanes s = sAlone.Lanes();
+            for (int l = 0; l < nLanes; ++l)
+            {
+                if (viHit[static_cast<std::size_t>(l)] == 0)
+                    continue;
+                SSceneTriangle sTriangle;
+                sTriangle.m_uiTriangle = s.m_pTriangle[l];
+                OrlVec3 vecNormal(s.m_pNormalX[l], s.m_pNormalY[l], s.m_pNormalZ[l]);
+                const bool bAnswered = ExactSceneHit(
+                    sScene.m_hScene, ListedSceneCorners, vCorners.data(),
+                    OrlVec3(s.m_pOriginX[l], s.m_pOriginY[l], s.m_pOriginZ[l]),
+                    OrlVec3(s.m_pDirectionX[l], s.m_pDirectionY[l], s.m_pDirectionZ[l]), s.m_pNear[l],
+                    s.m_pFar[l], sTriangle, s.m_pDistance[l], s.m_pU[l], s.m_pV[l], vecNormal);
+                nAnswered += bAnswered ? 1 : 0;
+                nUnanswered += bAnswered ? 0 : 1;
+                nSettledElsewhere += sTriangle.m_uiTriangle != s.m_pTriangle[l] ? 1 : 0;
+                s.m_pTriangle[l] = sTriangle.m_uiTriangle;
+                s.m_pNormalX[l] = vecNormal.x;
+                s.m_pNormalY[l] = vecNormal.y;
+                s.m_pNormalZ[l] = vecNormal.z;
+            }
+            for (int l = 0; l < nLanes; ++l)
+            {
+                const auto Bytes = [l](SLaneArrays& a)
+                {
+                    std::vector<float> v;
+                    for (int f = 0; f < SLaneArrays::c_nFields; ++f)
+                        v.push_back(a.Field(f)[l]);
+                    std::vector<unsigned char> vBytes(v.size() * sizeof(float) + sizeof(unsigned int));
+                    std::memcpy(vBytes.data(), v.data(), v.size() * sizeof(float));
+                    std::memcpy(vBytes.data() + v.size() * sizeof(float),
+                                &a.m_vuiTriangle[static_cast<std::size_t>(l)], sizeof(unsigned int));
+                    return vBytes;
+                };
+                const std::vector<unsigned char> vAlone = Bytes(sAlone);
+                EXPECT_EQ(vAlone, Bytes(sWide)) << "ray " << uiFirst + static_cast<std::size_t>(l);
+                EXPECT_EQ(vAlone, Bytes(sOneByOne)) << "ray " << uiFirst + static_cast<std::size_t>(l);
+                if (viHit[static_cast<std::size_t>(l)] == 0)
+                {
+                    EXPECT_EQ(Bytes(sIn), Bytes(sWide)) << "ray " << uiFirst + static_cast<std::size_t>(l);
+                }
+            }
+        }
+    }
+    // The rays reach every way through: answers, rays without one and ties settled on another triangle.
+    EXPECT_GT(nAnswered, 1000);
+    EXPECT_GT(nUnanswered, 10);
+    EXPECT_GT(nSettledElsewhere, 10);
+}
