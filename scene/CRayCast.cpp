@@ -714,6 +714,38 @@ bool CRayCast::Interpolate(const SScene& sScene, const SHit& sHit, CSkinVertex& 
     return true;
 }
 
+namespace
+{
+// The x, y and z of the four vectors from p, a register each; lanes at or past nAvailable are zero (and
+// nothing past them is read).
+inline void LoadLanes(const OrlVec3* p, int nAvailable, __m128& x, __m128& y, __m128& z)
+{
+    if (nAvailable >= 4)
+    {
+        const float* f = &p->x;
+        const __m128 a0 = _mm_loadu_ps(f);                                // x0 y0 z0 x1
+        const __m128 a1 = _mm_loadu_ps(f + 4);                            // y1 z1 x2 y2
+        const __m128 a2 = _mm_loadu_ps(f + 8);                            // z2 x3 y3 z3
+        const __m128 t = _mm_shuffle_ps(a1, a2, _MM_SHUFFLE(2, 1, 3, 2)); // x2 y2 x3 y3
+        const __m128 u = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(1, 0, 2, 1)); // y0 z0 y1 z1
+        x = _mm_shuffle_ps(a0, t, _MM_SHUFFLE(2, 0, 3, 0));               // x0 x1 x2 x3
+        y = _mm_shuffle_ps(u, t, _MM_SHUFFLE(3, 1, 2, 0));                // y0 y1 y2 y3
+        z = _mm_shuffle_ps(u, a2, _MM_SHUFFLE(3, 0, 3, 1));               // z0 z1 z2 z3
+        return;
+    }
+    alignas(16) float afX[4] = {}, afY[4] = {}, afZ[4] = {};
+    for (int l = 0; l < nAvailable; ++l)
+    {
+        afX[l] = p[l].x;
+        afY[l] = p[l].y;
+        afZ[l] = p[l].z;
+    }
+    x = _mm_load_ps(afX);
+    y = _mm_load_ps(afY);
+    z = _mm_load_ps(afZ);
+}
+} // namespace
+
 void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pDirections, float fMaxDistance,
                           SHit* asHits, bool* abHit) const
 {
@@ -734,33 +766,56 @@ void CRayCast::CastPacket(int nCount, const OrlVec3* pOrigins, const OrlVec3* pD
     {
         const int nLanes = std::min(8, nCount - nFirst);
         alignas(32) int aiMask[8];
-        // Every field Embree reads is written once, lane by lane: an empty lane is a ray of zeros (which
-        // the kernels pass as valid, as a packet of sixteen did); the hit's values are written by a hit.
+        // Every field Embree reads is written once, four lanes at a time: an empty lane is a ray of zeros
+        // (which the kernels pass as valid, as a packet of sixteen did); the hit's values are written by a
+        // hit.
         alignas(32) RTCRayHit8 sRays;
         bool abRay[8];
-        for (int nLane = 0; nLane < 8; ++nLane)
+        for (int nQuad = 0; nQuad < 8; nQuad += 4)
         {
-            const OrlVec3* pOrigin = nLane < nLanes ? &pOrigins[nFirst + nLane] : nullptr;
-            const OrlVec3* pDirection = nLane < nLanes ? &pDirections[nFirst + nLane] : nullptr;
-            const bool bRay = pDirection != nullptr && pDirection->LengthSquared() > 0.0f &&
-                              IsCastableRay(*pOrigin, *pDirection) && !std::isnan(fMaxDistance);
-            abRay[nLane] = bRay;
-            sRays.ray.org_x[nLane] = bRay ? pOrigin->x : 0.0f;
-            sRays.ray.org_y[nLane] = bRay ? pOrigin->y : 0.0f;
-            sRays.ray.org_z[nLane] = bRay ? pOrigin->z : 0.0f;
-            sRays.ray.dir_x[nLane] = bRay ? pDirection->x : 0.0f;
-            sRays.ray.dir_y[nLane] = bRay ? pDirection->y : 0.0f;
-            sRays.ray.dir_z[nLane] = bRay ? pDirection->z : 0.0f;
-            sRays.ray.tnear[nLane] = 0.0f;
-            sRays.ray.tfar[nLane] = bRay ? fMaxDistance : 0.0f;
-            sRays.ray.time[nLane] = 0.0f;
-            sRays.ray.mask[nLane] = bRay ? 0xFFFFFFFFu : 0u;
-            sRays.ray.id[nLane] = 0u;
-            sRays.ray.flags[nLane] = 0u;
-            sRays.hit.geomID[nLane] = RTC_INVALID_GEOMETRY_ID;
-            sRays.hit.primID[nLane] = RTC_INVALID_GEOMETRY_ID;
-            sRays.hit.instID[0][nLane] = RTC_INVALID_GEOMETRY_ID;
-            aiMask[nLane] = !bRay || 0.0f <= fMaxDistance ? -1 : 0;
+            const int nAvailable = nLanes - nQuad;
+            __m128 vOx, vOy, vOz, vDx, vDy, vDz;
+            LoadLanes(pOrigins + nFirst + nQuad, nAvailable, vOx, vOy, vOz);
+            LoadLanes(pDirections + nFirst + nQuad, nAvailable, vDx, vDy, vDz);
+            // A ray: a lane of the caller's, of a direction whose square length is above zero (summed as
+            // LengthSquared sums), every coordinate within what Embree takes (IsCastableRay), and a far
+            // distance that is a number.
+            const __m128 vLength =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(vDx, vDx), _mm_mul_ps(vDy, vDy)), _mm_mul_ps(vDz, vDz));
+            const __m128 vLimit = _mm_set1_ps(c_fMaxRayCoordinate);
+            const __m128 vSign = _mm_set1_ps(-0.0f);
+            const auto Within = [&](__m128 v) { return _mm_cmple_ps(_mm_andnot_ps(vSign, v), vLimit); };
+            const __m128 vCastable = _mm_and_ps(
+                _mm_and_ps(_mm_and_ps(Within(vOx), Within(vOy)), _mm_and_ps(Within(vOz), Within(vDx))),
+                _mm_and_ps(Within(vDy), Within(vDz)));
+            const __m128 vLane =
+                _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_set1_epi32(nAvailable), _mm_setr_epi32(0, 1, 2, 3)));
+            const __m128 vFarIsNumber = _mm_cmpeq_ps(_mm_set1_ps(fMaxDistance), _mm_set1_ps(fMaxDistance));
+            const __m128 vRay = _mm_and_ps(_mm_and_ps(vLane, _mm_cmpgt_ps(vLength, _mm_setzero_ps())),
+                                           _mm_and_ps(vCastable, vFarIsNumber));
+            const int iRay = _mm_movemask_ps(vRay);
+            for (int l = 0; l < 4; ++l)
+                abRay[nQuad + l] = (iRay & (1 << l)) != 0;
+            _mm_store_ps(sRays.ray.org_x + nQuad, _mm_and_ps(vRay, vOx));
+            _mm_store_ps(sRays.ray.org_y + nQuad, _mm_and_ps(vRay, vOy));
+            _mm_store_ps(sRays.ray.org_z + nQuad, _mm_and_ps(vRay, vOz));
+            _mm_store_ps(sRays.ray.dir_x + nQuad, _mm_and_ps(vRay, vDx));
+            _mm_store_ps(sRays.ray.dir_y + nQuad, _mm_and_ps(vRay, vDy));
+            _mm_store_ps(sRays.ray.dir_z + nQuad, _mm_and_ps(vRay, vDz));
+            _mm_store_ps(sRays.ray.tnear + nQuad, _mm_setzero_ps());
+            _mm_store_ps(sRays.ray.tfar + nQuad, _mm_and_ps(vRay, _mm_set1_ps(fMaxDistance)));
+            _mm_store_ps(sRays.ray.time + nQuad, _mm_setzero_ps());
+            _mm_store_si128(reinterpret_cast<__m128i*>(sRays.ray.mask + nQuad), _mm_castps_si128(vRay));
+            _mm_store_si128(reinterpret_cast<__m128i*>(sRays.ray.id + nQuad), _mm_setzero_si128());
+            _mm_store_si128(reinterpret_cast<__m128i*>(sRays.ray.flags + nQuad), _mm_setzero_si128());
+            const __m128i iInvalid = _mm_set1_epi32(static_cast<int>(RTC_INVALID_GEOMETRY_ID));
+            _mm_store_si128(reinterpret_cast<__m128i*>(sRays.hit.geomID + nQuad), iInvalid);
+            _mm_store_si128(reinterpret_cast<__m128i*>(sRays.hit.primID + nQuad), iInvalid);
+            _mm_store_si128(reinterpret_cast<__m128i*>(sRays.hit.instID[0] + nQuad), iInvalid);
+            // A lane that is no ray is cast as an empty one; a ray of a far distance below zero is not cast.
+            const __m128 vCast = _mm_or_ps(_mm_xor_ps(vRay, _mm_castsi128_ps(_mm_set1_epi32(-1))),
+                                           _mm_cmple_ps(_mm_setzero_ps(), _mm_set1_ps(fMaxDistance)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(aiMask + nQuad), _mm_castps_si128(vCast));
         }
         rtcIntersect8(aiMask, pScene->m_hScene, &sContext, &sRays);
         const float afFar[8] = {fMaxDistance, fMaxDistance, fMaxDistance, fMaxDistance,

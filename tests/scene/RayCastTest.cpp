@@ -2188,3 +2188,86 @@ TEST(RayCastHits, PacketsOfExactHitsAreEachRaysOwnExactHitBitForBit)
     EXPECT_GT(nUnanswered, 10);
     EXPECT_GT(nSettledElsewhere, 10);
 }
+
+// A packet answers each of its rays as the ray's own cast answers it, whatever the number of rays (whole
+// groups of four and eight lanes and the lanes left over), the reach (none, short, zero, below zero, not a
+// number) and the rays: sound ones down and aslant at a rolled grid, directions of zero or too short a length
+// to square above zero (no ray: a miss), coordinates that are no numbers, infinite or beyond what Embree
+// takes. A ray that misses leaves its record as it was.
+TEST(RayCastBatch, APacketAnswersEachRayAsItsOwnCastForEveryCountAndReach)
+{
+    CSkin cSkin;
+    MakeGrid(cSkin, 8);
+    for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+    {
+        OrlVec3& vecPosition = cSkin.GetVertices()[v].m_vecPosition;
+        vecPosition.z = 0.4f * std::sin(0.7f * vecPosition.x) * std::cos(0.5f * vecPosition.y);
+    }
+    CRayCast cCast;
+    cCast.Start(&cSkin);
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    std::vector<OrlVec3> vOrigins;
+    std::vector<OrlVec3> vDirections;
+    for (int i = 0; i < 40; ++i)
+    {
+        const float fX = 0.5f + 0.173f * static_cast<float>(i);
+        const float fY = 0.3f + 0.191f * static_cast<float>((i * 7) % 40);
+        OrlVec3 vecOrigin(fX, fY, 2.0f);
+        OrlVec3 vecDirection = i % 2 == 0 ? OrlVec3(0.0f, 0.0f, -1.0f) : OrlVec3(0.1f, -0.05f, -0.8f);
+        switch (i % 11)
+        {
+            case 3:
+                vecDirection = OrlVec3(0.0f, -0.0f, 0.0f);
+                break;
+            case 5:
+                vecDirection = OrlVec3(1e-30f, 0.0f, -1e-25f);
+                break;
+            case 6:
+                vecOrigin.y = fNaN;
+                break;
+            case 8:
+                vecDirection.z = -fInf;
+                break;
+            case 9:
+                vecOrigin.x = 1e30f;
+                break;
+            case 10:
+                vecDirection = OrlVec3(-0.0f, 0.0f, -2.0f);
+                break;
+            default:
+                break;
+        }
+        vOrigins.push_back(vecOrigin);
+        vDirections.push_back(vecDirection);
+    }
+    CRayCast::SHit sUnset;
+    sUnset.m_fDistance = -3.0f;
+    sUnset.m_nTriangle = -5;
+    const auto Same = [](const CRayCast::SHit& a, const CRayCast::SHit& b)
+    { return std::memcmp(&a, &b, sizeof(CRayCast::SHit)) == 0; };
+    int nHits = 0;
+    for (const float fReach : {FLT_MAX, 1.9f, 0.0f, -1.0f, fNaN})
+        for (const int nCount : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 19, 24, 29})
+            for (const int nFrom : {0, 3, 11})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << "reach " << fReach << ", " << nCount << " rays from " << nFrom);
+                std::vector<CRayCast::SHit> vHits(static_cast<std::size_t>(nCount), sUnset);
+                std::unique_ptr<bool[]> abHit(new bool[static_cast<std::size_t>(nCount)]);
+                cCast.CastPacket(nCount, vOrigins.data() + nFrom, vDirections.data() + nFrom, fReach,
+                                 vHits.data(), abHit.get());
+                for (int k = 0; k < nCount; ++k)
+                {
+                    const std::size_t i = static_cast<std::size_t>(nFrom + k);
+                    CRayCast::SHit sAlone = sUnset;
+                    const bool bAlone = vDirections[i].LengthSquared() > 0.0f &&
+                                        cCast.Cast(vOrigins[i], vDirections[i], fReach, sAlone);
+                    nHits += bAlone ? 1 : 0;
+                    EXPECT_EQ(bAlone, abHit[static_cast<std::size_t>(k)]) << "ray " << i;
+                    EXPECT_TRUE(Same(sAlone, vHits[static_cast<std::size_t>(k)])) << "ray " << i;
+                }
+            }
+    EXPECT_GT(nHits, 200);
+    cCast.End();
+}
