@@ -260,13 +260,29 @@ template <class TRays>
 void ExactLanes(RTCScene hScene, const OrlVec3* pCorners, const int* aiMask, const float* afFar, TRays& sRays)
 {
     constexpr int c_nLanes = static_cast<int>(sizeof(sRays.ray.id) / sizeof(sRays.ray.id[0]));
-    // Scattered lanes hit triangles far apart: their corners are asked of the memory together first.
+    // The lanes that hit, four at a time; scattered lanes hit triangles far apart: their corners (nine floats,
+    // within two cache lines) are asked of the memory together first.
+    alignas(16) int aiHit[c_nLanes];
+    const __m128i iInvalid = _mm_set1_epi32(static_cast<int>(RTC_INVALID_GEOMETRY_ID));
+    for (int nLane = 0; nLane < c_nLanes; nLane += 4)
+    {
+        const __m128i iIdle = _mm_or_si128(
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(aiMask + nLane)),
+                            _mm_setzero_si128()),
+            _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sRays.hit.geomID + nLane)),
+                            iInvalid));
+        _mm_store_si128(reinterpret_cast<__m128i*>(aiHit + nLane),
+                        _mm_andnot_si128(iIdle, _mm_set1_epi32(1)));
+    }
+    static_assert(3 * sizeof(OrlVec3) <= 64, "a triangle's corners lie within two cache lines");
     for (int nLane = 0; nLane < c_nLanes; ++nLane)
-        if (aiMask[nLane] != 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID)
-            Prefetch(pCorners + static_cast<size_t>(sRays.hit.primID[nLane]) * 3, 3 * sizeof(OrlVec3));
-    int aiHit[c_nLanes];
-    for (int nLane = 0; nLane < c_nLanes; ++nLane)
-        aiHit[nLane] = aiMask[nLane] != 0 && sRays.hit.geomID[nLane] != RTC_INVALID_GEOMETRY_ID ? 1 : 0;
+        if (aiHit[nLane] != 0)
+        {
+            const auto* pBytes =
+                reinterpret_cast<const char*>(pCorners + static_cast<size_t>(sRays.hit.primID[nLane]) * 3);
+            __builtin_prefetch(pBytes);
+            __builtin_prefetch(pBytes + 3 * sizeof(OrlVec3) - 1);
+        }
     SPacketLanes sLanes;
     sLanes.m_pOriginX = sRays.ray.org_x;
     sLanes.m_pOriginY = sRays.ray.org_y;
