@@ -240,17 +240,36 @@ template <class TRays>
 void MaskUncastableLanes(int* aiMask, TRays& sRays)
 {
     constexpr int c_nLanes = static_cast<int>(sizeof(sRays.ray.id) / sizeof(sRays.ray.id[0]));
-    for (int nLane = 0; nLane < c_nLanes; ++nLane)
+    static_assert(c_nLanes % 4 == 0, "packets of whole groups of four lanes");
+    // Four lanes at a time: every coordinate within what Embree takes (IsCastableRay) and both distances
+    // numbers.
+    const __m128 vLimit = _mm_set1_ps(c_fMaxRayCoordinate);
+    const __m128 vSign = _mm_set1_ps(-0.0f);
+    for (int nQuad = 0; nQuad < c_nLanes; nQuad += 4)
     {
-        if (aiMask[nLane] == 0 ||
-            (IsCastableRay(OrlVec3(sRays.ray.org_x[nLane], sRays.ray.org_y[nLane], sRays.ray.org_z[nLane]),
-                           OrlVec3(sRays.ray.dir_x[nLane], sRays.ray.dir_y[nLane], sRays.ray.dir_z[nLane])) &&
-             !std::isnan(sRays.ray.tnear[nLane]) && !std::isnan(sRays.ray.tfar[nLane])))
-            continue;
-        aiMask[nLane] = 0;
-        const unsigned int uiId = sRays.ray.id[nLane];
-        SetEmptyLane(sRays, nLane);
-        sRays.ray.id[nLane] = uiId;
+        const auto Within = [&](const float* p)
+        { return _mm_cmple_ps(_mm_andnot_ps(vSign, _mm_loadu_ps(p + nQuad)), vLimit); };
+        const auto Number = [&](const float* p)
+        {
+            const __m128 v = _mm_loadu_ps(p + nQuad);
+            return _mm_cmpord_ps(v, v);
+        };
+        const __m128 vSound =
+            _mm_and_ps(_mm_and_ps(_mm_and_ps(Within(sRays.ray.org_x), Within(sRays.ray.org_y)),
+                                  _mm_and_ps(Within(sRays.ray.org_z), Within(sRays.ray.dir_x))),
+                       _mm_and_ps(_mm_and_ps(Within(sRays.ray.dir_y), Within(sRays.ray.dir_z)),
+                                  _mm_and_ps(Number(sRays.ray.tnear), Number(sRays.ray.tfar))));
+        const __m128i iIdle = _mm_cmpeq_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(aiMask + nQuad)), _mm_setzero_si128());
+        int iUncastable = ~_mm_movemask_ps(_mm_or_ps(vSound, _mm_castsi128_ps(iIdle))) & 0xF;
+        for (; iUncastable != 0; iUncastable &= iUncastable - 1)
+        {
+            const int nLane = nQuad + __builtin_ctz(static_cast<unsigned int>(iUncastable));
+            aiMask[nLane] = 0;
+            const unsigned int uiId = sRays.ray.id[nLane];
+            SetEmptyLane(sRays, nLane);
+            sRays.ray.id[nLane] = uiId;
+        }
     }
 }
 
