@@ -408,21 +408,34 @@ static_assert(sizeof(OrlVec3) == 3 * sizeof(float) && offsetof(OrlVec3, x) == 0 
                   offsetof(OrlVec3, y) == 4 && offsetof(OrlVec3, z) == 8,
               "a triangle's three corners are nine floats in a row");
 
-// ExactSceneHit for lane nLane of the packet.
-void ExactLane(RTCScene hScene, const OrlVec3* pCorners, const SPacketLanes& s, int nLane)
+// fnStep(vecOrigin, vecDirection, sTriangle, vecNormal) on lane nLane's ray, triangle and normal, with its
+// distance and weights in place; the triangle and normal written back.
+template <class FStep>
+void StepOfLane(const SPacketLanes& s, int nLane, FStep fnStep)
 {
     SSceneTriangle sTriangle;
     sTriangle.m_uiTriangle = s.m_pTriangle[nLane];
     OrlVec3 vecNormal(s.m_pNormalX[nLane], s.m_pNormalY[nLane], s.m_pNormalZ[nLane]);
-    ExactSceneHit(hScene, ListedSceneCorners, pCorners,
-                  OrlVec3(s.m_pOriginX[nLane], s.m_pOriginY[nLane], s.m_pOriginZ[nLane]),
-                  OrlVec3(s.m_pDirectionX[nLane], s.m_pDirectionY[nLane], s.m_pDirectionZ[nLane]),
-                  s.m_pNear[nLane], s.m_pFar[nLane], sTriangle, s.m_pDistance[nLane], s.m_pU[nLane],
-                  s.m_pV[nLane], vecNormal);
+    fnStep(OrlVec3(s.m_pOriginX[nLane], s.m_pOriginY[nLane], s.m_pOriginZ[nLane]),
+           OrlVec3(s.m_pDirectionX[nLane], s.m_pDirectionY[nLane], s.m_pDirectionZ[nLane]), sTriangle,
+           vecNormal);
     s.m_pTriangle[nLane] = sTriangle.m_uiTriangle;
     s.m_pNormalX[nLane] = vecNormal.x;
     s.m_pNormalY[nLane] = vecNormal.y;
     s.m_pNormalZ[nLane] = vecNormal.z;
+}
+
+// ExactSceneHit for lane nLane of the packet.
+void ExactLane(RTCScene hScene, const OrlVec3* pCorners, const SPacketLanes& s, int nLane)
+{
+    StepOfLane(s, nLane,
+               [&](const OrlVec3& vecOrigin, const OrlVec3& vecDirection, SSceneTriangle& sTriangle,
+                   OrlVec3& vecNormal)
+               {
+                   ExactSceneHit(hScene, ListedSceneCorners, pCorners, vecOrigin, vecDirection,
+                                 s.m_pNear[nLane], s.m_pFar[nLane], sTriangle, s.m_pDistance[nLane],
+                                 s.m_pU[nLane], s.m_pV[nLane], vecNormal);
+               });
 }
 
 // The four-lane forms' steps: a float widened, and the sums and products of SDouble3's Dot and Cross.
@@ -568,18 +581,14 @@ __attribute__((target("avx2"))) void ExactFourAvx2(RTCScene hScene, const OrlVec
         s.m_pNormalZ[nLane] = afNz[l];
         if ((iTie & (1 << l)) == 0)
             continue;
-        SSceneTriangle sTriangle;
-        sTriangle.m_uiTriangle = s.m_pTriangle[nLane];
-        OrlVec3 vecNormal(afNx[l], afNy[l], afNz[l]);
-        SettleTie(hScene, ListedSceneCorners, pCorners,
-                  OrlVec3(s.m_pOriginX[nLane], s.m_pOriginY[nLane], s.m_pOriginZ[nLane]),
-                  OrlVec3(s.m_pDirectionX[nLane], s.m_pDirectionY[nLane], s.m_pDirectionZ[nLane]),
-                  s.m_pNear[nLane], s.m_pFar[nLane], sTriangle, s.m_pDistance[nLane], s.m_pU[nLane],
-                  s.m_pV[nLane], vecNormal);
-        s.m_pTriangle[nLane] = sTriangle.m_uiTriangle;
-        s.m_pNormalX[nLane] = vecNormal.x;
-        s.m_pNormalY[nLane] = vecNormal.y;
-        s.m_pNormalZ[nLane] = vecNormal.z;
+        StepOfLane(s, nLane,
+                   [&](const OrlVec3& vecOrigin, const OrlVec3& vecDirection, SSceneTriangle& sTriangle,
+                       OrlVec3& vecNormal)
+                   {
+                       SettleTie(hScene, ListedSceneCorners, pCorners, vecOrigin, vecDirection,
+                                 s.m_pNear[nLane], s.m_pFar[nLane], sTriangle, s.m_pDistance[nLane],
+                                 s.m_pU[nLane], s.m_pV[nLane], vecNormal);
+                   });
     }
 }
 
