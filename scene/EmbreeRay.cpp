@@ -290,10 +290,13 @@ bool NearHitCallback(RTCPointQueryFunctionArguments* pArguments)
 
 // The tie of a hit made exact (its rounded values in fDistance, fU, fV and vecNormal) settled among the
 // triangles near its point (ExactSceneHit's last step): the values stay where no nearer or lower triangle
-// meets the ray there.
-void SettleTie(RTCScene hScene, FSceneCorners fnCorners, const void* pSource, const OrlVec3& vecOrigin,
-               const OrlVec3& vecDirection, float fNear, float fFar, SSceneTriangle& sTriangle,
-               float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)
+// meets the ray there. Built into ExactSceneHit, whose single rays stay as they were; the packets' lanes call
+// it through SettleLaneTie.
+__attribute__((always_inline)) inline void SettleTie(RTCScene hScene, FSceneCorners fnCorners,
+                                                     const void* pSource, const OrlVec3& vecOrigin,
+                                                     const OrlVec3& vecDirection, float fNear, float fFar,
+                                                     SSceneTriangle& sTriangle, float& fDistance, float& fU,
+                                                     float& fV, OrlVec3& vecNormal)
 {
     SNearHits sNear;
     sNear.m_fnCorners = fnCorners;
@@ -328,6 +331,11 @@ void SettleTie(RTCScene hScene, FSceneCorners fnCorners, const void* pSource, co
     vecNormal = sNear.m_vecNormal;
 }
 
+// SettleTie for a lane of a packet, out of line.
+__attribute__((noinline)) void SettleLaneTie(RTCScene hScene, const void* pSource, const OrlVec3& vecOrigin,
+                                             const OrlVec3& vecDirection, float fNear, float fFar,
+                                             SSceneTriangle& sTriangle, float& fDistance, float& fU,
+                                             float& fV, OrlVec3& vecNormal);
 } // namespace
 
 bool ExactSceneHit(RTCScene hScene, FSceneCorners fnCorners, const void* pSource, const OrlVec3& vecOrigin,
@@ -401,6 +409,17 @@ bool ListedSceneCorners(const void* pSource, const SSceneTriangle& sTriangle, Or
     pCorners[2] = pFrom[2];
     return true;
 }
+
+namespace
+{
+void SettleLaneTie(RTCScene hScene, const void* pSource, const OrlVec3& vecOrigin,
+                   const OrlVec3& vecDirection, float fNear, float fFar, SSceneTriangle& sTriangle,
+                   float& fDistance, float& fU, float& fV, OrlVec3& vecNormal)
+{
+    SettleTie(hScene, ListedSceneCorners, pSource, vecOrigin, vecDirection, fNear, fFar, sTriangle, fDistance,
+              fU, fV, vecNormal);
+}
+} // namespace
 
 namespace
 {
@@ -585,9 +604,9 @@ __attribute__((target("avx2"))) void ExactFourAvx2(RTCScene hScene, const OrlVec
                    [&](const OrlVec3& vecOrigin, const OrlVec3& vecDirection, SSceneTriangle& sTriangle,
                        OrlVec3& vecNormal)
                    {
-                       SettleTie(hScene, ListedSceneCorners, pCorners, vecOrigin, vecDirection,
-                                 s.m_pNear[nLane], s.m_pFar[nLane], sTriangle, s.m_pDistance[nLane],
-                                 s.m_pU[nLane], s.m_pV[nLane], vecNormal);
+                       SettleLaneTie(hScene, pCorners, vecOrigin, vecDirection, s.m_pNear[nLane],
+                                     s.m_pFar[nLane], sTriangle, s.m_pDistance[nLane], s.m_pU[nLane],
+                                     s.m_pV[nLane], vecNormal);
                    });
     }
 }
