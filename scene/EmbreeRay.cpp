@@ -611,14 +611,10 @@ __attribute__((target("avx2"))) void ExactFourAvx2(RTCScene hScene, const OrlVec
     }
 }
 
+// Whether the processor runs the four-lane form (asked of the processor model the runtime reads at start).
 bool HasAvx2()
 {
-    static const bool s_bAvx2 = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return s_bAvx2;
+    return __builtin_cpu_supports("avx2") != 0;
 }
 } // namespace
 
