@@ -46,7 +46,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,15 +61,20 @@ void Set(CSubDivNode& cNode, int nRecord, T value)
     cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
 }
 
+// A tree whose model takes its seeds from a fixed clock, so that every run grows the same spines: a model
+// reads the clock once, when it is made, so the clock is fixed around the making.
+std::unique_ptr<dvtest::CTestTreeBuilder> FixedClockTree()
+{
+    const CModelServicesScope cClock(dvtest::ServicesWithFixedSeedClock<1700000000>());
+    return std::make_unique<dvtest::CTestTreeBuilder>();
+}
+
 class CSubDivBenchModel
 {
 public:
     // nCages cages with nPerCage sub-division nodes each.
     explicit CSubDivBenchModel(int nCages = 100, int nPerCage = 100)
     {
-        // Seeds from a fixed clock, so that every run grows the same spines.
-        const CModelServicesScope cClock(dvtest::ServicesWith(
-            &SModelServices::m_pSeedClock, []() { return static_cast<std::time_t>(1700000000); }));
         m_cModel.SetUseQuantumComputing(false);
         CNode* pCage = m_cTree.KeepTemplate(std::make_unique<dvtest::CTestCage>());
         CNode* pTemplate = m_cTree.KeepTemplate(std::make_unique<CSubDivNode>());
@@ -90,7 +94,8 @@ public:
         }
     }
 
-    dvtest::CTestTreeBuilder m_cTree;
+    std::unique_ptr<dvtest::CTestTreeBuilder> m_pTree = FixedClockTree();
+    dvtest::CTestTreeBuilder& m_cTree = *m_pTree;
     CTreeModel& m_cModel = m_cTree.Model();
     std::vector<CSubDivNode*> m_vNodes;
 };
