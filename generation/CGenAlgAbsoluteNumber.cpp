@@ -2,6 +2,7 @@
 
 #include "generation/ModeCall.h"
 #include "generation/ModeCurveDefaults.h"
+#include "generation/PlacementInputs.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -159,8 +160,6 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
 
 std::vector<OrlProperty*> CGenAlgAbsoluteNumber::GetPlacementInputs() const
 {
-    return {static_cast<OrlProperty*>(m_pNumber),      static_cast<OrlProperty*>(m_pJumble),
-            static_cast<OrlProperty*>(m_pSweep),       static_cast<OrlProperty*>(m_pRoll),
-            static_cast<OrlProperty*>(m_pFavorSplits), static_cast<OrlProperty*>(m_pAlignStyle),
-            static_cast<OrlProperty*>(m_pAlign)};
+    return PlacementInputList(m_pNumber, m_pJumble, m_pSweep, m_pRoll, m_pFavorSplits, m_pAlignStyle,
+                              m_pAlign);
 }

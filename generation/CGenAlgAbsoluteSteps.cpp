@@ -2,6 +2,7 @@
 
 #include "generation/ModeCall.h"
 #include "generation/ModeCurveDefaults.h"
+#include "generation/PlacementInputs.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -193,9 +194,6 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
 
 std::vector<OrlProperty*> CGenAlgAbsoluteSteps::GetPlacementInputs() const
 {
-    return {static_cast<OrlProperty*>(m_pSteps),         static_cast<OrlProperty*>(m_pPerStepNumber),
-            static_cast<OrlProperty*>(m_pPerStepSpread), static_cast<OrlProperty*>(m_pPerStepRoll),
-            static_cast<OrlProperty*>(m_pJumble),        static_cast<OrlProperty*>(m_pSweep),
-            static_cast<OrlProperty*>(m_pRoll),          static_cast<OrlProperty*>(m_pAlignStyle),
-            static_cast<OrlProperty*>(m_pAlign)};
+    return PlacementInputList(m_pSteps, m_pPerStepNumber, m_pPerStepSpread, m_pPerStepRoll, m_pJumble,
+                              m_pSweep, m_pRoll, m_pAlignStyle, m_pAlign);
 }

@@ -2,6 +2,7 @@
 
 #include "generation/ModeCall.h"
 #include "generation/ModeCurveDefaults.h"
+#include "generation/PlacementInputs.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -171,14 +172,11 @@ bool CGenAlgBifurcation::FillLocationVector(unsigned int uiSeed, std::vector<SLo
         sCall.Append(fPosition, (fPosition - fFirst) / fRange, fRoll);
     }
 
-    sCall.AppendEditedChildren(fFirst, fLast);
-    sCall.Finish(*this);
+    sCall.FinishWithEditedChildren(fFirst, fLast, *this);
     return false;
 }
 
 std::vector<OrlProperty*> CGenAlgBifurcation::GetPlacementInputs() const
 {
-    return {static_cast<OrlProperty*>(m_pThreshold), static_cast<OrlProperty*>(m_pSpacing),
-            static_cast<OrlProperty*>(m_pBalance),   static_cast<OrlProperty*>(m_pLocality),
-            static_cast<OrlProperty*>(m_pAlign),     static_cast<OrlProperty*>(m_pAct)};
+    return PlacementInputList(m_pThreshold, m_pSpacing, m_pBalance, m_pLocality, m_pAlign, m_pAct);
 }

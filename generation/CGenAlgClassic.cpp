@@ -1,6 +1,7 @@
 #include "generation/CGenAlgClassic.h"
 
 #include "generation/ModeCurveDefaults.h"
+#include "generation/PlacementInputs.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -664,10 +665,7 @@ void CGenAlgClassic::Append(SCall& sCall, float fRelative, float fAngle) const
 
 std::vector<OrlProperty*> CGenAlgClassic::GetPlacementInputs() const
 {
-    return {static_cast<OrlProperty*>(m_pStyle),       static_cast<OrlProperty*>(m_pFrequency),
-            static_cast<OrlProperty*>(m_pBalanced),    static_cast<OrlProperty*>(m_pAlignment),
-            static_cast<OrlProperty*>(m_pOffset),      static_cast<OrlProperty*>(m_pSweep),
-            static_cast<OrlProperty*>(m_pRoll),        static_cast<OrlProperty*>(m_pStepsEnabled),
-            static_cast<OrlProperty*>(m_pStepsNumber), static_cast<OrlProperty*>(m_pStepsSpread),
-            static_cast<OrlProperty*>(m_pStepsRoll),   static_cast<OrlProperty*>(m_pPerStepFrequency)};
+    return PlacementInputList(m_pStyle, m_pFrequency, m_pBalanced, m_pAlignment, m_pOffset, m_pSweep, m_pRoll,
+                              m_pStepsEnabled, m_pStepsNumber, m_pStepsSpread, m_pStepsRoll,
+                              m_pPerStepFrequency);
 }

@@ -1,6 +1,7 @@
 #include "generation/CGenAlgCounted.h"
 
 #include "generation/ModeCurveDefaults.h"
+#include "generation/PlacementInputs.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/SLocation.h"
@@ -135,5 +136,5 @@ bool CGenAlgCounted::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
 
 std::vector<OrlProperty*> CGenAlgCounted::GetPlacementInputs() const
 {
-    return {static_cast<OrlProperty*>(m_pAbsolute), static_cast<OrlProperty*>(m_pRelative)};
+    return PlacementInputList(m_pAbsolute, m_pRelative);
 }

@@ -2,6 +2,7 @@
 
 #include "generation/ModeCall.h"
 #include "generation/ModeCurveDefaults.h"
+#include "generation/PlacementInputs.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -167,27 +168,19 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
             P = P - fInterval * SModeCall::Profile(Input(m_pFrequency), P);
             fAccumulated = fAccumulated + fSpiralStep;
             ++i;
-            if (P < fFirst || i >= nLimit)
-            {
-                break;
-            }
-            if (sCall.StopWalk(i))
+            if (sCall.WalkEnds(P, fFirst, i, nLimit))
             {
                 break;
             }
         }
     }
 
-    sCall.AppendEditedChildren(fFirst, fLast);
-    sCall.Finish(*this);
+    sCall.FinishWithEditedChildren(fFirst, fLast, *this);
     return false;
 }
 
 std::vector<OrlProperty*> CGenAlgInterval::GetPlacementInputs() const
 {
-    return {static_cast<OrlProperty*>(m_pFrequency),  static_cast<OrlProperty*>(m_pCount),
-            static_cast<OrlProperty*>(m_pSweep),      static_cast<OrlProperty*>(m_pSpread),
-            static_cast<OrlProperty*>(m_pSpiral),     static_cast<OrlProperty*>(m_pLimit),
-            static_cast<OrlProperty*>(m_pAlignStyle), static_cast<OrlProperty*>(m_pAlign),
-            static_cast<OrlProperty*>(m_pBalance)};
+    return PlacementInputList(m_pFrequency, m_pCount, m_pSweep, m_pSpread, m_pSpiral, m_pLimit, m_pAlignStyle,
+                              m_pAlign, m_pBalance);
 }

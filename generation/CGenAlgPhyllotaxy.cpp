@@ -2,6 +2,7 @@
 
 #include "generation/ModeCall.h"
 #include "generation/ModeCurveDefaults.h"
+#include "generation/PlacementInputs.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -204,26 +205,19 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
             P = P - fInternode * SModeCall::Profile(Input(m_pInternode), P);
             fAccumulated = fAccumulated + fSpiralStep * SModeCall::Profile(Input(m_pSpiral), P);
             ++i;
-            if (P < fFirst || i >= nLimit)
-            {
-                break;
-            }
-            if (sCall.StopWalk(i))
+            if (sCall.WalkEnds(P, fFirst, i, nLimit))
             {
                 break;
             }
         }
     }
 
-    sCall.AppendEditedChildren(fFirst, fLast);
-    sCall.Finish(*this);
+    sCall.FinishWithEditedChildren(fFirst, fLast, *this);
     return false;
 }
 
 std::vector<OrlProperty*> CGenAlgPhyllotaxy::GetPlacementInputs() const
 {
-    return {static_cast<OrlProperty*>(m_pStyle),      static_cast<OrlProperty*>(m_pChildrenPerNode),
-            static_cast<OrlProperty*>(m_pAlignStyle), static_cast<OrlProperty*>(m_pAlign),
-            static_cast<OrlProperty*>(m_pInternode),  static_cast<OrlProperty*>(m_pSpread),
-            static_cast<OrlProperty*>(m_pSpiral),     static_cast<OrlProperty*>(m_pLimit)};
+    return PlacementInputList(m_pStyle, m_pChildrenPerNode, m_pAlignStyle, m_pAlign, m_pInternode, m_pSpread,
+                              m_pSpiral, m_pLimit);
 }

@@ -117,6 +117,12 @@ void SModeCall::Finish(const CGenerationAlgorithm& cMode)
                 static_cast<unsigned int>(m_vLocations.size()), &m_cPosition, m_pParent);
 }
 
+void SModeCall::FinishWithEditedChildren(float fFirst, float fLast, const CGenerationAlgorithm& cMode)
+{
+    AppendEditedChildren(fFirst, fLast);
+    Finish(cMode);
+}
+
 float SModeCall::Profile(const CSplineProperty* pCurve, float x)
 {
     return pCurve->EvaluateProfile(x, nullptr, nullptr);

@@ -41,11 +41,19 @@ struct SModeCall
     // After nSteps steps of a walk that would go on: true when the call must stop because it walked
     // the most steps one call takes (remembered as a cut walk) or placed all it may.
     bool StopWalk(int nSteps);
+    // After nSteps steps of a walk that stepped to P, before fFirst or not: true when the walk ends,
+    // because P passed fFirst, nSteps reached nLimit or StopWalk says so (asked only when neither).
+    bool WalkEnds(float P, float fFirst, int nSteps, int nLimit)
+    {
+        return P < fFirst || nSteps >= nLimit || StopWalk(nSteps);
+    }
     // Appends the records of the parent's child-count edit (when positive) between fFirst and fLast:
     // each at a random place with a random angle.
     void AppendEditedChildren(float fFirst, float fLast);
     // The console warning when the call cut anything, then Prune over the records of this call.
     void Finish(const CGenerationAlgorithm& cMode);
+    // AppendEditedChildren between fFirst and fLast, then Finish: the end of a walk's or spots' call.
+    void FinishWithEditedChildren(float fFirst, float fLast, const CGenerationAlgorithm& cMode);
 
     // The profile of pCurve at x (0 without a profile); draws nothing.
     static float Profile(const CSplineProperty* pCurve, float x);
