@@ -9,7 +9,6 @@
 #include "framework/OrlXMLInterface.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,20 +29,11 @@ void CCamera::PrepareToRender(bool bPicking)
     {
         float afBox[4];
         OrthographicBox(pRecord->m_fFieldOfView, m_fAspectRatio, afBox);
-        glMatrixMode(GL_PROJECTION);
-        if (bPicking)
-        {
-            glGetIntegerv(GL_VIEWPORT, pRecord->m_aiViewport);
-            glLoadIdentity();
-            gluPickMatrix(static_cast<double>(m_nMouseX + pRecord->m_aiViewport[0]),
-                          static_cast<double>(m_nMouseY + pRecord->m_aiViewport[1]), 6.0, 6.0,
-                          pRecord->m_aiViewport);
-            glOrtho(afBox[0], afBox[1], afBox[2], afBox[3], pRecord->m_fNearPlane, pRecord->m_fFarPlane);
-            glGetDoublev(GL_PROJECTION_MATRIX, pRecord->m_adPickProjection);
-        }
-        glLoadIdentity();
-        glOrtho(afBox[0], afBox[1], afBox[2], afBox[3], pRecord->m_fNearPlane, pRecord->m_fFarPlane);
-        glMatrixMode(GL_MODELVIEW);
+        LoadProjection(*pRecord, bPicking,
+                       [&] {
+                           glOrtho(afBox[0], afBox[1], afBox[2], afBox[3], pRecord->m_fNearPlane,
+                                   pRecord->m_fFarPlane);
+                       });
     }
     else
     {

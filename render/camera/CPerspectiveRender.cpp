@@ -30,20 +30,7 @@ void CPerspective::LoadPerspectiveProjection(OrlCameraDescription& cRecord, bool
     const double dAspect = m_fAspectRatio;
     const double dNear = cRecord.m_fNearPlane;
     const double dFar = cRecord.m_fFarPlane;
-    glMatrixMode(GL_PROJECTION);
-    if (bPicking)
-    {
-        glGetIntegerv(GL_VIEWPORT, cRecord.m_aiViewport);
-        glLoadIdentity();
-        gluPickMatrix(static_cast<double>(m_nMouseX + cRecord.m_aiViewport[0]),
-                      static_cast<double>(m_nMouseY + cRecord.m_aiViewport[1]), 6.0, 6.0,
-                      cRecord.m_aiViewport);
-        gluPerspective(dFieldOfView, dAspect, dNear, dFar);
-        glGetDoublev(GL_PROJECTION_MATRIX, cRecord.m_adPickProjection);
-    }
-    glLoadIdentity();
-    gluPerspective(dFieldOfView, dAspect, dNear, dFar);
-    glMatrixMode(GL_MODELVIEW);
+    LoadProjection(cRecord, bPicking, [&] { gluPerspective(dFieldOfView, dAspect, dNear, dFar); });
 }
 
 void CPerspective::PrepareToRender(bool bPicking)

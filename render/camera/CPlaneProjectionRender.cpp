@@ -19,7 +19,6 @@
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -34,20 +33,11 @@ void CPlaneProjection::PrepareToRender(bool bPicking)
     }
     const OrlBox2 cView = m_pGrid->GetCurrentView();
     const double dDepth = m_fDepth;
-    glMatrixMode(GL_PROJECTION);
-    if (bPicking)
-    {
-        glGetIntegerv(GL_VIEWPORT, pRecord->m_aiViewport);
-        glLoadIdentity();
-        gluPickMatrix(static_cast<double>(m_nMouseX + pRecord->m_aiViewport[0]),
-                      static_cast<double>(m_nMouseY + pRecord->m_aiViewport[1]), 6.0, 6.0,
-                      pRecord->m_aiViewport);
-        glOrtho(cView.m_vecMin.x, cView.m_vecMax.x, cView.m_vecMin.y, cView.m_vecMax.y, -dDepth, dDepth);
-        glGetDoublev(GL_PROJECTION_MATRIX, pRecord->m_adPickProjection);
-    }
-    glLoadIdentity();
-    glOrtho(cView.m_vecMin.x, cView.m_vecMax.x, cView.m_vecMin.y, cView.m_vecMax.y, -dDepth, dDepth);
-    glMatrixMode(GL_MODELVIEW);
+    LoadProjection(*pRecord, bPicking,
+                   [&] {
+                       glOrtho(cView.m_vecMin.x, cView.m_vecMax.x, cView.m_vecMin.y, cView.m_vecMax.y,
+                               -dDepth, dDepth);
+                   });
     const OrlVec3 vecRight = Right();
     const OrlVec3 vecUp = Up();
     const OrlVec3 vecBack = Backward();

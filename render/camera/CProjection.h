@@ -24,6 +24,7 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <functional>
 #include <string>
 
 class CSceneCamera;
@@ -170,6 +171,12 @@ public:
 protected:
     // Whether the current context has OpenGL 1.3, whose alpha-to-coverage state the overlays turn off.
     static bool HasAlphaToCoverage();
+    // Loads into GL_PROJECTION the projection that fnProject multiplies in (glOrtho, gluPerspective):
+    // when bPicking, first the pick region around the mouse with that projection, kept in the record's
+    // pick projection (and the viewport it was taken in), then the projection alone. GL_MODELVIEW is the
+    // matrix mode after.
+    void LoadProjection(OrlCameraDescription& cRecord, bool bPicking,
+                        const std::function<void()>& fnProject) const;
 
     CViewGrid* m_pGrid;
     OrlCameraDescription* m_pCameraDescription;

@@ -41,6 +41,25 @@ bool IsGlVersionAtLeast(long nWantMajor, long nWantMinor)
 }
 } // namespace
 
+void CProjection::LoadProjection(OrlCameraDescription& cRecord, bool bPicking,
+                                 const std::function<void()>& fnProject) const
+{
+    glMatrixMode(GL_PROJECTION);
+    if (bPicking)
+    {
+        glGetIntegerv(GL_VIEWPORT, cRecord.m_aiViewport);
+        glLoadIdentity();
+        gluPickMatrix(static_cast<double>(m_nMouseX + cRecord.m_aiViewport[0]),
+                      static_cast<double>(m_nMouseY + cRecord.m_aiViewport[1]), 6.0, 6.0,
+                      cRecord.m_aiViewport);
+        fnProject();
+        glGetDoublev(GL_PROJECTION_MATRIX, cRecord.m_adPickProjection);
+    }
+    glLoadIdentity();
+    fnProject();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 bool CProjection::HasAlphaToCoverage()
 {
     return IsGlVersionAtLeast(1, 3);

@@ -376,6 +376,25 @@ float VertexOcclusion(const OrlVec4& vecSample, const OrlVec3& vecNormal, bool b
     return fAo * (0.5f + 0.5f * fFacing);
 }
 
+namespace
+{
+// Calls fnBuffer(i, vertices, vertex count) for every buffer i with vertex data, the buffers in parallel.
+template <class TFnBuffer>
+void ForEachBufferVertices(const std::vector<CTreeBuffer*>& vBuffers, const TFnBuffer& fnBuffer)
+{
+    const int nBuffers = static_cast<int>(vBuffers.size());
+#pragma omp parallel for
+    for (int i = 0; i < nBuffers; ++i)
+    {
+        CTreeBuffer* pBuffer = vBuffers[static_cast<std::size_t>(i)];
+        CSkinVertex* pVertices = pBuffer != nullptr ? pBuffer->GetVertexData() : nullptr;
+        if (pVertices == nullptr)
+            continue;
+        fnBuffer(i, pVertices, pBuffer->NumVertices());
+    }
+}
+} // namespace
+
 void ApplyToBuffers(const std::vector<CTreeBuffer*>& vBuffers, const std::vector<bool>& vTwoSided,
                     const std::vector<OrlMatrix4>& vTransforms, int nFirstTransformed,
                     const std::vector<OrlVec4>& vLookup, int nResolution, const SBox& sBox)
@@ -385,48 +404,38 @@ void ApplyToBuffers(const std::vector<CTreeBuffer*>& vBuffers, const std::vector
         sBox.IsDegenerate())
         return;
     const OrlVec3 vecOffset = sBox.m_vecSize / 128.0f;
-    const int nBuffers = static_cast<int>(vBuffers.size());
-#pragma omp parallel for
-    for (int i = 0; i < nBuffers; ++i)
-    {
-        CTreeBuffer* pBuffer = vBuffers[static_cast<std::size_t>(i)];
-        CSkinVertex* pVertices = pBuffer != nullptr ? pBuffer->GetVertexData() : nullptr;
-        if (pVertices == nullptr)
-            continue;
-        const bool bTwoSided =
-            static_cast<std::size_t>(i) >= vTwoSided.size() || vTwoSided[static_cast<std::size_t>(i)];
-        const std::size_t nTransform = static_cast<std::size_t>(i - nFirstTransformed);
-        const OrlMatrix4* pTransform =
-            i >= nFirstTransformed && nTransform < vTransforms.size() ? &vTransforms[nTransform] : nullptr;
-        const unsigned int uiCount = pBuffer->NumVertices();
-        for (unsigned int v = 0; v < uiCount; ++v)
+    ForEachBufferVertices(
+        vBuffers,
+        [&](int i, CSkinVertex* pVertices, unsigned int uiCount)
         {
-            CSkinVertex& sVertex = pVertices[v];
-            const OrlVec3& n = sVertex.m_vecNormal;
-            OrlVec3 p(sVertex.m_vecPosition.x + n.x * vecOffset.x,
-                      sVertex.m_vecPosition.y + n.y * vecOffset.y,
-                      sVertex.m_vecPosition.z + n.z * vecOffset.z);
-            if (pTransform != nullptr)
-                p = *pTransform * p;
-            sVertex.m_fPositionW = VertexOcclusion(Sample(vLookup, nResolution, sBox, p), n, bTwoSided);
-        }
-    }
+            const bool bTwoSided =
+                static_cast<std::size_t>(i) >= vTwoSided.size() || vTwoSided[static_cast<std::size_t>(i)];
+            const std::size_t nTransform = static_cast<std::size_t>(i - nFirstTransformed);
+            const OrlMatrix4* pTransform = i >= nFirstTransformed && nTransform < vTransforms.size()
+                                               ? &vTransforms[nTransform]
+                                               : nullptr;
+            for (unsigned int v = 0; v < uiCount; ++v)
+            {
+                CSkinVertex& sVertex = pVertices[v];
+                const OrlVec3& n = sVertex.m_vecNormal;
+                OrlVec3 p(sVertex.m_vecPosition.x + n.x * vecOffset.x,
+                          sVertex.m_vecPosition.y + n.y * vecOffset.y,
+                          sVertex.m_vecPosition.z + n.z * vecOffset.z);
+                if (pTransform != nullptr)
+                    p = *pTransform * p;
+                sVertex.m_fPositionW = VertexOcclusion(Sample(vLookup, nResolution, sBox, p), n, bTwoSided);
+            }
+        });
 }
 
 void ClearBuffers(const std::vector<CTreeBuffer*>& vBuffers)
 {
-    const int nBuffers = static_cast<int>(vBuffers.size());
-#pragma omp parallel for
-    for (int i = 0; i < nBuffers; ++i)
-    {
-        CTreeBuffer* pBuffer = vBuffers[static_cast<std::size_t>(i)];
-        CSkinVertex* pVertices = pBuffer != nullptr ? pBuffer->GetVertexData() : nullptr;
-        if (pVertices == nullptr)
-            continue;
-        const unsigned int uiCount = pBuffer->NumVertices();
-        for (unsigned int v = 0; v < uiCount; ++v)
-            pVertices[v].m_fPositionW = 1.0f;
-    }
+    ForEachBufferVertices(vBuffers,
+                          [](int /*i*/, CSkinVertex* pVertices, unsigned int uiCount)
+                          {
+                              for (unsigned int v = 0; v < uiCount; ++v)
+                                  pVertices[v].m_fPositionW = 1.0f;
+                          });
 }
 
 SVisibilityInfo DefaultInfo()

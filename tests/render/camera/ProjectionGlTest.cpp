@@ -1,3 +1,4 @@
+#include "render/camera/CPlaneProjection.h"
 #include "tests/render/camera/ProjectionDriver.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/GlReferenceImage.h"
@@ -200,4 +201,43 @@ TEST_F(ProjectionGlTest, AHugeSceneDrawsItsGroundGridWithoutMillionsOfLines)
     // The square still reaches past the extents; the grid coarsens its lines to draw it.
     EXPECT_GE(m_cDriver.Grid().GetCurrentView().m_vecMax.x, 1e30f);
     EXPECT_LE(m_cDriver.Grid().GetCurrentView().m_vecMin.x, -1e30f);
+}
+
+// A plane view loads its orthographic box over the grid's view through the same pass as the perspective
+// view: a picking pass keeps the pick region's matrix in the record and leaves the plain box in GL, with
+// the model-view matrix current after it.
+TEST(PlaneViewGlTest, APickingPassKeepsThePickMatrixOnlyInTheRecord)
+{
+    constexpr int c_nWidth = 160;
+    constexpr int c_nHeight = 120;
+    dvtest::SysApp().Clear();
+    dvtest::ProjectionDriver cDriver;
+    CXYPlane* pPlane = cDriver.Make<CXYPlane>();
+    cDriver.Grid().SetCurrentView(OrlBox2(OrlVec2(-4.0f, 1.0f), OrlVec2(6.0f, 6.0f)));
+    pPlane->SetExtents(OrlBox3(OrlVec3(-1.0f, -1.0f, -1.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
+    dvtest::GlTestView cView(&cDriver, [](const OrlCameraDescription&) {});
+    ASSERT_TRUE(cView.ShowAndWait(c_nWidth, c_nHeight)) << cView.Error();
+    cView.makeCurrent();
+    glViewport(0, 0, c_nWidth, c_nHeight);
+    pPlane->UpdateMousePosition(80, 60);
+    pPlane->SetProjectionDimensions(c_nWidth, c_nHeight);
+    pPlane->PrepareToRender(true);
+    double adGl[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, adGl);
+    GLint nMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &nMode);
+    cView.doneCurrent();
+    const OrlCameraDescription& sRecord = cDriver.Record();
+    EXPECT_EQ(nMode, GL_MODELVIEW);
+    // The grid's view, 10 wide and 5 high, fills the viewport: x scales by 2 / 10, y by 2 / 5.
+    EXPECT_NEAR(adGl[0], 0.2, 1e-6);
+    EXPECT_NEAR(adGl[5], 0.4, 1e-6);
+    EXPECT_EQ(adGl[3], 0.0);
+    EXPECT_EQ(adGl[15], 1.0);
+    EXPECT_EQ(sRecord.m_aiViewport[2], c_nWidth);
+    EXPECT_EQ(sRecord.m_aiViewport[3], c_nHeight);
+    // A 6-pixel pick window in a 160 x 120 view magnifies x by 160 / 6 and y by 120 / 6.
+    EXPECT_NEAR(sRecord.m_adPickProjection[0] / adGl[0], 160.0 / 6.0, 1e-4);
+    EXPECT_NEAR(sRecord.m_adPickProjection[5] / adGl[5], 120.0 / 6.0, 1e-4);
+    dvtest::SysApp().Clear();
 }
