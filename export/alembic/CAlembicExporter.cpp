@@ -201,31 +201,9 @@ const std::vector<std::string>& CTreeGeometryAlembicExporter::GeometryTypeNames(
 void CTreeGeometryAlembicExporter::SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown)
 {
     AddTransformOptions(setShown);
+    AddAnimatedSceneOptions(setShown);
     using E = SExportOptions::EExportProperties;
-    for (E e : {E::Grouping,
-                E::GroupingHierarchyLevel,
-                E::Include3dGeometry,
-                E::IncludeLeafReferences,
-                E::IncludeBranchSpines,
-                E::IncludeVertexBlends,
-                E::TextureSaveFormat,
-                E::TextureMaxResolution,
-                E::TextureUnwrapUVs,
-                E::TextureVariations,
-                E::TextureFlipOpacity,
-                E::TextureFlipNormalG,
-                E::AnimationGrowth,
-                E::AnimationWind,
-                E::AnimationWindLoop,
-                E::AnimationWindGusting,
-                E::AnimationWindStrengthFrom,
-                E::AnimationWindStrength,
-                E::AnimationFPS,
-                E::AnimationLength,
-                E::AnimationTotalFrames,
-                E::CacheExtraAttributes,
-                E::CacheVelocities,
-                E::CacheAlembicLeafRefs})
+    for (E e : {E::AnimationGrowth, E::CacheExtraAttributes, E::CacheVelocities, E::CacheAlembicLeafRefs})
         setShown.insert(e);
 }
 

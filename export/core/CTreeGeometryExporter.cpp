@@ -26,6 +26,32 @@ void CTreeGeometryExporter::AddTransformOptions(std::set<SExportOptions::EExport
         setShown.insert(e);
 }
 
+void CTreeGeometryExporter::AddAnimatedSceneOptions(std::set<SExportOptions::EExportProperties>& setShown)
+{
+    using E = SExportOptions::EExportProperties;
+    for (E e : {E::Grouping,
+                E::GroupingHierarchyLevel,
+                E::Include3dGeometry,
+                E::IncludeLeafReferences,
+                E::IncludeBranchSpines,
+                E::IncludeVertexBlends,
+                E::TextureSaveFormat,
+                E::TextureMaxResolution,
+                E::TextureUnwrapUVs,
+                E::TextureVariations,
+                E::TextureFlipOpacity,
+                E::TextureFlipNormalG,
+                E::AnimationWind,
+                E::AnimationWindLoop,
+                E::AnimationWindGusting,
+                E::AnimationWindStrengthFrom,
+                E::AnimationWindStrength,
+                E::AnimationFPS,
+                E::AnimationLength,
+                E::AnimationTotalFrames})
+        setShown.insert(e);
+}
+
 bool CTreeGeometryExporter::IsCancelled() const
 {
     return ExportWasCancelled();

@@ -100,6 +100,9 @@ protected:
     // Adds the scene-unit, scale, axis-swap and flip options that every format which converts its
     // geometry's axes shows in the export dialog.
     static void AddTransformOptions(std::set<SExportOptions::EExportProperties>& setShown);
+    // Adds the grouping, geometry, texture and wind-animation options that the animated scene formats
+    // (Alembic, FBX) both show in the export dialog.
+    static void AddAnimatedSceneOptions(std::set<SExportOptions::EExportProperties>& setShown);
     // The format's own export of m_pGeometry to m_strOutputPath.
     virtual bool ExportFile() = 0;
     // True once the user cancelled the running export (the export manager's flag; false without a manager).

@@ -641,3 +641,14 @@ bool PackGameMaterial(CTexturePacker& cPacker, const CTreeGeometry& cGeometry, O
     WriteGamePack(cGeometry, cWriter, sMaterial, vPacked, IsBillboardMaterial(sMaterial));
     return true;
 }
+
+bool PackGameMaterialFirstTwo(CTexturePacker& cPacker, const CTreeGeometry& cGeometry,
+                              OrlFastXMLWriter& cWriter, const CAssets::SMaterial& sMaterial,
+                              const std::string& strExportPath, std::vector<SPackedTexture>& vPacked,
+                              CExportTransaction* pFiles)
+{
+    if (!PackGameMaterial(cPacker, cGeometry, cWriter, sMaterial, strExportPath, vPacked, nullptr, pFiles))
+        return false;
+    vPacked.resize(2);
+    return true;
+}

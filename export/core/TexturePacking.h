@@ -135,3 +135,9 @@ bool PackGameMaterial(CTexturePacker& cPacker, const CTreeGeometry& cGeometry, O
                       const CAssets::SMaterial& sMaterial, const std::string& strExportPath,
                       std::vector<SPackedTexture>& vPacked, std::vector<std::string>* pSuffixes,
                       CExportTransaction* pFiles);
+// PackGameMaterial without suffixes, then vPacked cut or padded with unused outputs to the first two,
+// which the OBJ and FBX game files take as the colour and the bump map.
+bool PackGameMaterialFirstTwo(CTexturePacker& cPacker, const CTreeGeometry& cGeometry,
+                              OrlFastXMLWriter& cWriter, const CAssets::SMaterial& sMaterial,
+                              const std::string& strExportPath, std::vector<SPackedTexture>& vPacked,
+                              CExportTransaction* pFiles);

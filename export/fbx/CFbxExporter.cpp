@@ -86,33 +86,10 @@ CTreeGeometryFBXExporter::~CTreeGeometryFBXExporter() = default;
 void CTreeGeometryFBXExporter::SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown)
 {
     AddTransformOptions(setShown);
+    AddAnimatedSceneOptions(setShown);
     using E = SExportOptions::EExportProperties;
-    for (E e : {E::Grouping,
-                E::GroupingHierarchyLevel,
-                E::Include3dGeometry,
-                E::IncludeBones,
-                E::IncludeLeafReferences,
-                E::IncludeBranchSpines,
-                E::IncludeVertexBlends,
-                E::TextureSaveFormat,
-                E::TextureMaxResolution,
-                E::TextureUnwrapUVs,
-                E::TextureVariations,
-                E::TextureFlipOpacity,
-                E::TextureFlipNormalG,
-                E::AnimationWind,
-                E::AnimationWindLoop,
-                E::AnimationWindGusting,
-                E::AnimationWindStrengthFrom,
-                E::AnimationWindStrength,
-                E::AnimationFPS,
-                E::AnimationLength,
-                E::AnimationTotalFrames,
-                E::FBXAxis,
-                E::FBXCacheFormat,
-                E::FBXCacheCompatible,
-                E::FBXCacheFilePerFrame,
-                E::FBXBonesSmooth})
+    for (E e : {E::IncludeBones, E::FBXAxis, E::FBXCacheFormat, E::FBXCacheCompatible,
+                E::FBXCacheFilePerFrame, E::FBXBonesSmooth})
         setShown.insert(e);
 }
 

@@ -114,10 +114,9 @@ bool CTreeGeometryFBXExporter::MakeGameMaterials(CExportTransaction& cFiles)
             {
                 std::vector<SPackedTexture> vPacked;
                 // A texture that cannot be written fails the export (the packer names the file).
-                if (!PackGameMaterial(cPacker, cGeometry, cWriter, sMaterial, m_strOutputPath, vPacked,
-                                      nullptr, &cFiles))
+                if (!PackGameMaterialFirstTwo(cPacker, cGeometry, cWriter, sMaterial, m_strOutputPath,
+                                              vPacked, &cFiles))
                     return false;
-                vPacked.resize(2);
                 CTreeGeometryFBXGameExporter::ConnectPackedTextures(m_pScene, pPhong, vPacked);
             }
             m_mapMaterials[static_cast<std::uint32_t>(nId)] = pPhong;

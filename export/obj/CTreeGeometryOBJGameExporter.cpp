@@ -87,10 +87,9 @@ bool CTreeGeometryOBJGameExporter::ExportFile()
             if (bPacking)
             {
                 std::vector<SPackedTexture> vPacked;
-                if (!PackGameMaterial(cPacker, cGeometry, cWriter, sMaterial, m_strOutputPath, vPacked,
-                                      nullptr, &cFiles))
+                if (!PackGameMaterialFirstTwo(cPacker, cGeometry, cWriter, sMaterial, m_strOutputPath,
+                                              vPacked, &cFiles))
                     return false;
-                vPacked.resize(2);
                 if (vPacked[0].m_bUsed)
                     strLibrary += "map_Kd " + vPacked[0].m_strFilename + "\n";
                 if (vPacked[1].m_bUsed)

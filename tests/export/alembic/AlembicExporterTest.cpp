@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,48 @@ TEST_F(AlembicExportTest, IsRegisteredUnderAbcWithItsDialogOptions)
     EXPECT_EQ(setShown.size(), 32u);
     EXPECT_EQ(setShown.count(SExportOptions::EExportProperties::CacheAlembicLeafRefs), 1u);
     EXPECT_EQ(setShown.count(SExportOptions::EExportProperties::IncludeBones), 0u);
+}
+
+// Every option the dialog shows: the transform options, the grouping, geometry, texture and
+// wind-animation options it shares with the other animated scene format, growth and the cache options.
+TEST_F(AlembicExportTest, DialogShowsExactlyTheSceneFormatsOptions)
+{
+    using E = SExportOptions::EExportProperties;
+    const std::set<E> setExpected = {E::TransformSceneUnit,
+                                     E::TransformConvertUnit,
+                                     E::TransformScale,
+                                     E::TransformSwapYZ,
+                                     E::TransformFlipX,
+                                     E::TransformFlipY,
+                                     E::TransformFlipZ,
+                                     E::TransformFlipV,
+                                     E::Grouping,
+                                     E::GroupingHierarchyLevel,
+                                     E::Include3dGeometry,
+                                     E::IncludeLeafReferences,
+                                     E::IncludeBranchSpines,
+                                     E::IncludeVertexBlends,
+                                     E::TextureSaveFormat,
+                                     E::TextureMaxResolution,
+                                     E::TextureUnwrapUVs,
+                                     E::TextureVariations,
+                                     E::TextureFlipOpacity,
+                                     E::TextureFlipNormalG,
+                                     E::AnimationGrowth,
+                                     E::AnimationWind,
+                                     E::AnimationWindLoop,
+                                     E::AnimationWindGusting,
+                                     E::AnimationWindStrengthFrom,
+                                     E::AnimationWindStrength,
+                                     E::AnimationFPS,
+                                     E::AnimationLength,
+                                     E::AnimationTotalFrames,
+                                     E::CacheExtraAttributes,
+                                     E::CacheVelocities,
+                                     E::CacheAlembicLeafRefs};
+    std::set<E> setShown;
+    m_cExporter.SetupCombinedDialog(setShown);
+    EXPECT_EQ(setShown, setExpected);
 }
 
 TEST_F(AlembicExportTest, StillArchiveHoldsTransformsMeshParametersAndFaceSets)

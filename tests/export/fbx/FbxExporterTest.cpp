@@ -28,6 +28,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace fbxsdk;
@@ -237,6 +238,53 @@ TEST(FbxExporterRegistration, FbxFilesFindTheExporter)
     ASSERT_NE(pExporter, nullptr);
     EXPECT_EQ(pExporter->GetExtension(), "fbx");
     EXPECT_FALSE(pExporter->IsGameExporter());
+}
+
+// The plain exporter's dialog: the transform options, the grouping, geometry, texture and wind-animation
+// options it shares with the other animated scene format, and its own bone, axis and cache options.
+TEST(FbxExporterRegistration, DialogShowsExactlyTheSceneFormatsOptions)
+{
+    RegisterExporters();
+    CTreeGeometryExporter* pExporter = CTreeGeometryExporter::GetExporterForFilename("out/Tree.fbx");
+    ASSERT_NE(pExporter, nullptr);
+    using E = SExportOptions::EExportProperties;
+    const std::set<E> setExpected = {E::TransformSceneUnit,
+                                     E::TransformConvertUnit,
+                                     E::TransformScale,
+                                     E::TransformSwapYZ,
+                                     E::TransformFlipX,
+                                     E::TransformFlipY,
+                                     E::TransformFlipZ,
+                                     E::TransformFlipV,
+                                     E::Grouping,
+                                     E::GroupingHierarchyLevel,
+                                     E::Include3dGeometry,
+                                     E::IncludeBones,
+                                     E::IncludeLeafReferences,
+                                     E::IncludeBranchSpines,
+                                     E::IncludeVertexBlends,
+                                     E::TextureSaveFormat,
+                                     E::TextureMaxResolution,
+                                     E::TextureUnwrapUVs,
+                                     E::TextureVariations,
+                                     E::TextureFlipOpacity,
+                                     E::TextureFlipNormalG,
+                                     E::AnimationWind,
+                                     E::AnimationWindLoop,
+                                     E::AnimationWindGusting,
+                                     E::AnimationWindStrengthFrom,
+                                     E::AnimationWindStrength,
+                                     E::AnimationFPS,
+                                     E::AnimationLength,
+                                     E::AnimationTotalFrames,
+                                     E::FBXAxis,
+                                     E::FBXCacheFormat,
+                                     E::FBXCacheCompatible,
+                                     E::FBXCacheFilePerFrame,
+                                     E::FBXBonesSmooth};
+    std::set<E> setShown;
+    pExporter->SetupCombinedDialog(setShown);
+    EXPECT_EQ(setShown, setExpected);
 }
 
 TEST_F(FbxExporterTest, WritesTheSceneSettingsAndTheMaterialFile)
