@@ -34,8 +34,8 @@ void FuzzTextureImage(const std::uint8_t* pData, std::size_t nSize)
 {
     if (nSize < 1)
         return;
-    const std::string strPath = FuzzTempPath(std::string("picture") + FuzzTextureImageExtension(pData[0]));
-    FuzzWriteFile(strPath, pData + 1, nSize - 1);
+    const std::string strPath =
+        FuzzInputFile(std::string("picture") + FuzzTextureImageExtension(pData[0]), pData + 1, nSize - 1);
 
     STextureLoad sRequest;
     sRequest.m_eTextures = (pData[0] & 0x80) != 0 ? GL_TEXTURES_NORMAL_GLOSS : GL_TEXTURES_COLOR_OPACITY;
@@ -67,8 +67,7 @@ void FuzzTextureImage(const std::uint8_t* pData, std::size_t nSize)
 
 void FuzzRawMesh(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string strPath = FuzzTempPath("raw.xml");
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile("raw.xml", pData, nSize);
     for (const char* szFilter : {"", "#Trunk"})
     {
         SMeshInfo::SLod sLod;

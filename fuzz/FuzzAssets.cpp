@@ -45,8 +45,7 @@ void FuzzMeshFile(EMeshFile eKind, const std::uint8_t* pData, std::size_t nSize)
 {
     const char* szExtension = eKind == EMeshFile::DVH ? ".dvh" : ".obj";
     const std::string strWhat = eKind == EMeshFile::DVH ? "mesh text file" : "OBJ mesh";
-    const std::string strPath = FuzzTempPath(std::string("mesh") + szExtension);
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile(std::string("mesh") + szExtension, pData, nSize);
     const SMeshInfo::SLod sRead = ReadMesh(eKind, strPath);
     FuzzCheck(sRead.m_vTriangles.size() % 3 == 0, strWhat + ": a partial triangle");
     CheckIndices(sRead, sRead.m_vTriangles, strWhat);

@@ -69,8 +69,7 @@ void FuzzExportModel(const std::uint8_t* pData, std::size_t nSize)
     }();
     static_cast<void>(c_bSideFiles);
 
-    const std::string strPath = FuzzTempPath("export.dvm");
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile("export.dvm", pData, nSize);
     CTreeDocument cDocument;
     if (!cDocument.LoadFile(strPath))
         return;

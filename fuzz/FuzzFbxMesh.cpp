@@ -125,8 +125,7 @@ void FillAndCheck(SceneContext& rContext, const std::string& strPath, const std:
 
 void FuzzFbxMesh(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string strPath = FuzzTempPath("scene.fbx");
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile("scene.fbx", pData, nSize);
     SceneContext cContext(strPath.c_str(), 720, 486, false);
     if (!cContext.LoadFile())
     {

@@ -11,8 +11,7 @@
 
 void FuzzDocumentThumbnail(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string strPath = FuzzTempPath("browsed.dvm");
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile("browsed.dvm", pData, nSize);
     SIconLoad sLoad;
     sLoad.m_strPath = QString::fromStdString(strPath);
     const bool bThumbnail = CIconLoader::ReadDocument(strPath, sLoad);

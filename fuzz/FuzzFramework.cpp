@@ -87,8 +87,7 @@ void FuzzTextScanner(const std::uint8_t* pData, std::size_t nSize)
         return;
     // The first byte chooses the scanner's options, the rest is the file.
     const std::uint8_t nOptions = pData[0];
-    const std::string strPath = FuzzTempPath("scanned.txt");
-    FuzzWriteFile(strPath, pData + 1, nSize - 1);
+    const std::string strPath = FuzzInputFile("scanned.txt", pData + 1, nSize - 1);
     OrlTextScanner cScanner;
     cScanner.SetSpaceDelimiter((nOptions & 1) != 0);
     cScanner.SetQuotesDelimitStrings((nOptions & 2) != 0);

@@ -74,8 +74,7 @@ void FuzzModelDocument(const std::uint8_t* pData, std::size_t nSize)
 
 void FuzzModelTemplate(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string strPath = FuzzTempPath("template.xml");
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile("template.xml", pData, nSize);
     CFuzzDocument cDocument;
     if (!cDocument.LoadTemplateFile(strPath, true, true))
         return;
@@ -91,8 +90,7 @@ void FuzzModelTemplate(const std::uint8_t* pData, std::size_t nSize)
 void FuzzModelFile(const std::uint8_t* pData, std::size_t nSize)
 {
     // A whole document file, plain or compressed, read the way the program opens one.
-    const std::string strPath = FuzzTempPath("document.dvm");
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile("document.dvm", pData, nSize);
     CFuzzDocument cDocument;
     if (!cDocument.LoadFile(strPath))
         return;

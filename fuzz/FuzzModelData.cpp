@@ -159,8 +159,7 @@ void FuzzSkinXml(const std::uint8_t* pData, std::size_t nSize)
 
 void FuzzSkinBinary(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string strPath = FuzzTempPath("input.skd");
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile("input.skd", pData, nSize);
     CSkin cSkin;
     if (!cSkin.LoadBinarySkin(strPath))
         return;

@@ -19,8 +19,7 @@ bool Finite(const OrlVec3& v)
 
 void FuzzLightPresets(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string strPath = FuzzTempPath("light_presets.xml");
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile("light_presets.xml", pData, nSize);
     OrlLight cLight;
     cLight.BuildLightingPresets(strPath);
     const std::vector<OrlLight::SPreset> vPresets = cLight.GetPresets();

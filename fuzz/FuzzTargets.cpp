@@ -112,6 +112,13 @@ void FuzzWriteFile(const std::string& strPath, const void* pData, std::size_t nS
         throw std::runtime_error("cannot write " + strPath);
 }
 
+std::string FuzzInputFile(const std::string& strName, const void* pData, std::size_t nSize)
+{
+    const std::string strPath = FuzzTempPath(strName);
+    FuzzWriteFile(strPath, pData, nSize);
+    return strPath;
+}
+
 std::string FuzzReadFile(const std::string& strPath)
 {
     std::ifstream cFile(strPath, std::ios::binary);

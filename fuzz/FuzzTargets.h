@@ -43,6 +43,8 @@ void FuzzCheck(bool bCondition, const std::string& strWhat);
 std::string FuzzTempPath(const std::string& strName);
 // Writes the bytes to the path; throws when the file cannot be written.
 void FuzzWriteFile(const std::string& strPath, const void* pData, std::size_t nSize);
+// Writes the bytes as the temporary file strName (FuzzTempPath, FuzzWriteFile) and answers its path.
+std::string FuzzInputFile(const std::string& strName, const void* pData, std::size_t nSize);
 // The file's bytes; empty when it cannot be read.
 std::string FuzzReadFile(const std::string& strPath);
 

@@ -96,8 +96,7 @@ void FuzzXmlText(const std::uint8_t* pData, std::size_t nSize)
 
 void FuzzXmlFile(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string strPath = FuzzTempPath("document.xml");
-    FuzzWriteFile(strPath, pData, nSize);
+    const std::string strPath = FuzzInputFile("document.xml", pData, nSize);
     OrlMasterXMLInterface cXml;
     if (!cXml.LoadDataFromFile(strPath))
         return;
