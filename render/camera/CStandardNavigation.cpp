@@ -66,7 +66,8 @@ void CStandardNavigation::MouseMotion(const OrlMouseState& cMouse, const OrlVec2
     const OrlMatrix4 matTransform = ReadTransform();
     OrlMatrix4 matRotation = RotationOf(matTransform);
     const OrlVec3 vecPosition(matTransform[12], matTransform[13], matTransform[14]);
-    if (m_bTargeted)
+    const bool bPinned = m_bTargeted && PinsTargetedPivot();
+    if (bPinned)
     {
         m_vecPivot = OrlVec3::kZero;
     }
@@ -76,25 +77,35 @@ void CStandardNavigation::MouseMotion(const OrlMouseState& cMouse, const OrlVec2
     if (eDrag == DRAG_ROTATE)
     {
         bMoved = true;
-        const float fDegreesPerPixel = fRotateSign * m_fRotationScale * m_fUserRotationScale;
-        matRotation = Rotation(OrlVec3::kUnitZ, -vecMotion.x * fDegreesPerPixel) * matRotation;
-        matRotation = Rotation(matRotation.Column(0), vecMotion.y * fDegreesPerPixel) * matRotation;
+        TurnDrag(matRotation, vecMotion, fRotateSign * m_fRotationScale * m_fUserRotationScale);
     }
     else if (eDrag == DRAG_ZOOM)
     {
         bMoved = true;
-        ZoomDrag(vecMotion, matRotation, pApp->IsShiftDown() && !pApp->IsAltDown(), fDistance);
+        ZoomDrag(vecMotion, matRotation, CarriesPivot(*pApp), fDistance);
     }
     else if (eDrag == DRAG_PAN)
     {
         bMoved = true;
         PanDrag(vecMotion, matRotation, fDistance);
     }
-    if (m_bTargeted)
+    if (bPinned)
     {
         m_vecPivot = OrlVec3::kZero;
     }
     PlaceBehindPivot(matRotation, fDistance);
+}
+
+void CStandardNavigation::TurnDrag(OrlMatrix4& matRotation, const OrlVec2& vecMotion,
+                                   float fDegreesPerPixel) const
+{
+    matRotation = Rotation(OrlVec3::kUnitZ, -vecMotion.x * fDegreesPerPixel) * matRotation;
+    matRotation = Rotation(matRotation.Column(0), vecMotion.y * fDegreesPerPixel) * matRotation;
+}
+
+bool CStandardNavigation::CarriesPivot(OrlSysApp& cApp) const
+{
+    return cApp.IsShiftDown() && !cApp.IsAltDown();
 }
 
 void CStandardNavigation::Zoom(const OrlBox3& cBox, const OrlVec3& /*vecRight*/, const OrlVec3& /*vecUp*/)

@@ -11,6 +11,8 @@
 
 #include "render/camera/CNavigation.h"
 
+class OrlSysApp;
+
 class CStandardNavigation : public CNavigation
 {
 public:
@@ -43,4 +45,11 @@ protected:
     void PanDrag(const OrlVec2& vecMotion, const OrlMatrix4& matRotation, float fDistance);
     // Puts the camera fDistance behind the pivot along the rotation's view and refreshes the offset.
     void PlaceBehindPivot(const OrlMatrix4& matRotation, float fDistance);
+    // What MouseMotion leaves to the kind of navigation. The rotate drag's turn of matRotation by the
+    // motion at fDegreesPerPixel: here about the world's up axis, then about the camera's right axis.
+    virtual void TurnDrag(OrlMatrix4& matRotation, const OrlVec2& vecMotion, float fDegreesPerPixel) const;
+    // Whether a zoom drag carries the pivot along the view: here Shift without Alt.
+    virtual bool CarriesPivot(OrlSysApp& cApp) const;
+    // Whether a targeted camera keeps its pivot at the origin, before and after every drag: here yes.
+    virtual bool PinsTargetedPivot() const { return true; }
 };

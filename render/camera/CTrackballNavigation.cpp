@@ -14,38 +14,17 @@ int CTrackballNavigation::GetType() const
     return NAVIGATION_TRACKBALL;
 }
 
-void CTrackballNavigation::MouseMotion(const OrlMouseState& cMouse, const OrlVec2& vecMotion, bool& bMoved)
+void CTrackballNavigation::TurnDrag(OrlMatrix4& matRotation, const OrlVec2& vecMotion,
+                                    float fDegreesPerPixel) const
 {
-    float fTranslateSign = 1.0f;
-    float fRotateSign = 1.0f;
-    float fZoomSign = 1.0f;
-    ReverseSigns(fTranslateSign, fRotateSign, fZoomSign);
-    SetKeyboardScale(cMouse);
-    const OrlMatrix4 matTransform = ReadTransform();
-    OrlMatrix4 matRotation = RotationOf(matTransform);
-    const OrlVec3 vecPosition(matTransform[12], matTransform[13], matTransform[14]);
-    float fDistance = (m_vecPivot - vecPosition).Length();
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    const EDrag eDrag = DragOf(cMouse);
-    if (eDrag == DRAG_ROTATE)
-    {
-        bMoved = true;
-        const float fDegreesPerPixel = fRotateSign * m_fRotationScale * m_fUserRotationScale;
-        OrlMatrix4 matTurn = Rotation(OrlVec3::kUnitY, -vecMotion.x * fDegreesPerPixel);
-        matTurn.Rotate(OrlVec3::kUnitX, vecMotion.y * fDegreesPerPixel);
-        matRotation = matRotation * matTurn;
-    }
-    else if (eDrag == DRAG_ZOOM)
-    {
-        bMoved = true;
-        ZoomDrag(vecMotion, matRotation, pApp->IsShiftDown(), fDistance);
-    }
-    else if (eDrag == DRAG_PAN)
-    {
-        bMoved = true;
-        PanDrag(vecMotion, matRotation, fDistance);
-    }
-    PlaceBehindPivot(matRotation, fDistance);
+    OrlMatrix4 matTurn = Rotation(OrlVec3::kUnitY, -vecMotion.x * fDegreesPerPixel);
+    matTurn.Rotate(OrlVec3::kUnitX, vecMotion.y * fDegreesPerPixel);
+    matRotation = matRotation * matTurn;
+}
+
+bool CTrackballNavigation::CarriesPivot(OrlSysApp& cApp) const
+{
+    return cApp.IsShiftDown();
 }
 
 void CTrackballNavigation::Zoom(const OrlBox3& cBox, const OrlVec3& vecRight, const OrlVec3& vecUp)

@@ -16,9 +16,16 @@ public:
 
     std::unique_ptr<CNavigation> CloneType(OrlDisplayObject* pCamera) const override;
     int GetType() const override;
-    void MouseMotion(const OrlMouseState& cMouse, const OrlVec2& vecMotion, bool& bMoved) override;
     // The camera's axes become right, up and right x up; it looks at the pivot from twice the box's
     // largest side along that view.
     void Zoom(const OrlBox3& cBox, const OrlVec3& vecRight, const OrlVec3& vecUp) override;
     void ReOrient() override;
+
+protected:
+    // The rotate drag turns about the camera's own up, then right axis.
+    void TurnDrag(OrlMatrix4& matRotation, const OrlVec2& vecMotion, float fDegreesPerPixel) const override;
+    // Shift alone carries the pivot.
+    bool CarriesPivot(OrlSysApp& cApp) const override;
+    // A targeted trackball keeps its pivot where it is.
+    bool PinsTargetedPivot() const override { return false; }
 };

@@ -364,6 +364,23 @@ TEST_F(NavigationTest, ATargetedStandardCameraOrbitsTheOrigin)
     EXPECT_VEC3_NEAR(Position() + Look() * fDistance, OrlVec3::kZero, 1e-4f);
 }
 
+// The trackball shares the standard drags but not the pinning of a targeted pivot: a targeted trackball
+// orbits the pivot it has.
+TEST_F(NavigationTest, ATargetedTrackballOrbitsItsOwnPivot)
+{
+    SetInteger("Navigation type", 1);
+    ASSERT_EQ(Navigation().GetType(), CNavigation::NAVIGATION_TRACKBALL);
+    m_cCamera.Zoom(UnitCube(), OrlVec3::kUnitX, OrlVec3::kUnitZ, 1.0f);
+    const OrlVec3 vecPivot(1.0f, 1.0f, 0.0f);
+    Navigation().SetPivot(vecPivot);
+    Navigation().SetTargeted(true);
+    const float fDistance = (Position() - vecPivot).Length();
+    Hold(true, false, false);
+    Drag(30.0f, 0.0f);
+    EXPECT_EQ(Navigation().GetPivot(), vecPivot);
+    EXPECT_NEAR((Position() - vecPivot).Length(), fDistance, 1e-4f);
+}
+
 TEST_F(NavigationTest, TheTrackballTurnsInTheCameraFrame)
 {
     SetInteger("Navigation type", 1);
