@@ -396,6 +396,13 @@ bool CTreeGeometryAnimation::IsCurrentBatch(const STreeGeometryBatch* pBatch) co
     return false;
 }
 
+bool CTreeGeometryAnimation::ComputeSpine(const STreeGeometryBatch& sBatch, std::vector<OrlVec3>& vPositions)
+{
+    int nThreadsUsed = -1;
+    return ComputeAnimation(ANIMATION_SPINE, &sBatch, -1, nThreadsUsed, SWindInstance(), vPositions) &&
+           vPositions.size() == sBatch.m_vecSpine.size();
+}
+
 bool CTreeGeometryAnimation::ComputeAnimation(EAnimationType eType, const STreeGeometryBatch* pBatch,
                                               int nThreads, int& nThreadsUsed, const SWindInstance& sInstance,
                                               std::vector<OrlVec3>& vPositions, std::vector<SNBTs>* pNormals,

@@ -123,6 +123,9 @@ public:
     bool ComputeAnimation(EAnimationType eType, const STreeGeometryBatch* pBatch, int nThreads,
                           int& nThreadsUsed, const SWindInstance& sInstance, std::vector<OrlVec3>& vPositions,
                           std::vector<SNBTs>* pNormals = nullptr, std::vector<OrlVec3>* pPrevious = nullptr);
+    // The batch's spine samples as ComputeAnimation moves them (all processors, no wind instance) into
+    // vPositions; true when that succeeded with one position for every sample of the batch's spine.
+    bool ComputeSpine(const STreeGeometryBatch& sBatch, std::vector<OrlVec3>& vPositions);
     // The model's engine-mode wind values: detail frequency, branch amplitude and edges amplitude (the
     // wind object's defaults without a model or wind object).
     void GetEngineModeWindValues(float& fDetailFrequency, float& fBranchAmplitude,

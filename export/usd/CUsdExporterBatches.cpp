@@ -611,10 +611,7 @@ bool CTreeGeometryUSDExporter::ExportSpine(const STreeGeometryBatch& sBatch, SMe
     const bool bAnimated = bGrowth || sOptions.AnimationWind;
     const std::size_t uiCount = sBatch.m_vecSpine.size();
     std::vector<OrlVec3> vAnimated;
-    int nThreadsUsed = -1;
-    if (!m_pAnimation->ComputeAnimation(CTreeGeometryAnimation::ANIMATION_SPINE, &sBatch, -1, nThreadsUsed,
-                                        SWindInstance(), vAnimated) ||
-        vAnimated.size() != uiCount)
+    if (!m_pAnimation->ComputeSpine(sBatch, vAnimated))
     {
         m_strError =
             "the animation of the spine of the batch \"" + sBatch.m_strName + "\" could not be computed.";
