@@ -76,12 +76,7 @@ void CFan::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescri
         const float fTime = pApp != nullptr ? static_cast<float>(pApp->GetTime()) : 0.0f;
         TurnBlades(fTime, pManager != nullptr ? pManager->GetCurrentStrength() : 0.0f);
     }
-    glUseProgram(0);
-    glPushAttrib(GL_ENABLE_BIT);
-    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_MULTISAMPLE);
-    glEnable(GL_BLEND);
+    CornerWidgetBeginState();
     if (pCamera != nullptr && pCamera->DrawsIcon(IsSelected()))
         DrawAsOverlay(pCamera);
     glPopAttrib();
@@ -91,9 +86,8 @@ void CFan::DrawAsOverlay(const OrlCameraDescription* pCamera)
 {
     if (pCamera == nullptr)
         return;
-    const int s = OverlaySize();
-    const int* aiViewport = pCamera->m_aiViewport;
-    glViewport(aiViewport[0] + aiViewport[2] - s, aiViewport[1] + aiViewport[3] - 2 * s, s, s);
+    // The second square from the top: the light's widget takes the first.
+    CornerWidgetViewport(*pCamera, OverlaySize(), 2);
 
     CornerWidgetBeginView(*pCamera, 45.0);
 
@@ -106,9 +100,7 @@ void CFan::DrawAsOverlay(const OrlCameraDescription* pCamera)
 
     // The view from the camera's direction alone, 3.1 units from the fan.
     float afView[16];
-    CornerWidgetViewRotation(*pCamera, afView);
-    glTranslatef(0.0f, 0.0f, -3.1f);
-    glMultMatrixf(afView);
+    CornerWidgetTurnView(*pCamera, 3.1f, afView);
     glPushMatrix();
     const OrlVec4 vecRotation = GetRotation();
     glRotatef(vecRotation.w, vecRotation.x, vecRotation.y, vecRotation.z);

@@ -21,6 +21,15 @@ void CornerWidgetViewRotation(const OrlCameraDescription& cCamera, float afMatri
 void CornerWidgetBeginView(const OrlCameraDescription& cCamera, double dFieldOfView);
 // Pops both matrices, sets the depth range to 0 .. 1 and gives back the camera's viewport.
 void CornerWidgetEndView(const OrlCameraDescription& cCamera);
+// Multiplies the model view by the widget's view (CornerWidgetDraw.cpp): fDistance units ahead of the eye,
+// turned by the camera's rotation, which it also writes into afView (CornerWidgetViewRotation).
+void CornerWidgetTurnView(const OrlCameraDescription& cCamera, float fDistance, float afView[16]);
+// The state the widgets are drawn in (CornerWidgetDraw.cpp): no shader program, the enable bits pushed,
+// alpha to coverage off, 2D textures, multisampling and blending on. The caller pops the bits.
+void CornerWidgetBeginState();
+// The widget's square of nSide pixels as the viewport: at the right edge of the camera's viewport, nSlot
+// squares down from its top (1 the topmost).
+void CornerWidgetViewport(const OrlCameraDescription& cCamera, int nSide, int nSlot);
 // The widget's light (CornerWidgetDraw.cpp): lights 0 to 6 off, light 7 white at the eye, back faces culled,
 // depth tested. The caller saves and restores the state it changes.
 void CornerWidgetLighting();

@@ -1,9 +1,35 @@
+#define GL_GLEXT_PROTOTYPES
 #include "scene/CornerWidget.h"
 
 #include "framework/OrlCameraDescription.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
+
+void CornerWidgetBeginState()
+{
+    glUseProgram(0);
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_BLEND);
+}
+
+void CornerWidgetViewport(const OrlCameraDescription& cCamera, int nSide, int nSlot)
+{
+    const int* aiViewport = cCamera.m_aiViewport;
+    glViewport(aiViewport[0] + aiViewport[2] - nSide, aiViewport[1] + aiViewport[3] - nSlot * nSide, nSide,
+               nSide);
+}
+
+void CornerWidgetTurnView(const OrlCameraDescription& cCamera, float fDistance, float afView[16])
+{
+    CornerWidgetViewRotation(cCamera, afView);
+    glTranslatef(0.0f, 0.0f, -fDistance);
+    glMultMatrixf(afView);
+}
 
 void CornerWidgetBeginView(const OrlCameraDescription& cCamera, double dFieldOfView)
 {

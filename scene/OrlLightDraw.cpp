@@ -99,12 +99,7 @@ void OrlLight::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDe
     {
         m_fInfluenceLimit = 0.5f * pCamera->m_fFarPlane;
     }
-    glUseProgram(0);
-    glPushAttrib(GL_ENABLE_BIT);
-    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
-    glEnable(GL_MULTISAMPLE);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
+    CornerWidgetBeginState();
     if (pCamera != nullptr && pCamera->DrawsIcon(IsSelected()))
     {
         DrawAsOverlay(pCamera);
@@ -119,9 +114,8 @@ void OrlLight::DrawAsOverlay(const OrlCameraDescription* pCamera)
     {
         return;
     }
-    const int s = OverlaySize();
     const int* aiViewport = pCamera->m_aiViewport;
-    glViewport(aiViewport[0] + aiViewport[2] - s, aiViewport[1] + aiViewport[3] - s, s, s);
+    CornerWidgetViewport(*pCamera, OverlaySize(), 1);
 
     // The far plane of the widget's projection; a camera without a near distance keeps it finite.
     const float fFar = CornerWidgetFarPlane(*pCamera);
@@ -143,9 +137,7 @@ void OrlLight::DrawAsOverlay(const OrlCameraDescription* pCamera)
     CornerWidgetLighting();
 
     float afView[16];
-    CornerWidgetViewRotation(*pCamera, afView);
-    glTranslatef(0.0f, 0.0f, -3.1f);
-    glMultMatrixf(afView);
+    CornerWidgetTurnView(*pCamera, 3.1f, afView);
 
     glPushMatrix();
     const OrlVec4 vecRotation = GetRotation();
