@@ -3,6 +3,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include "scene/CCollisionObject.h"
 
+#include "scene/FixedMaterial.h"
+
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -121,11 +123,7 @@ void CCollisionObject::TranslucentDraw()
     const GLfloat afDiffuse[4] = {afColor[0], afColor[1], afColor[2], 0.4f};
     const GLfloat afSpecular[4] = {0.9f, 0.9f, 0.9f, 0.4f};
     const GLfloat afEmission[4] = {0.5f * afColor[0], 0.5f * afColor[1], 0.5f * afColor[2], 0.4f};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, afAmbient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, afDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, afSpecular);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, afEmission);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 30.0f);
+    SetFixedMaterial(afAmbient, afDiffuse, afSpecular, afEmission, 30.0f);
     DrawObject();
     glPopAttrib();
 }

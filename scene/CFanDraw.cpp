@@ -4,6 +4,7 @@
 #include "scene/CFan.h"
 
 #include "scene/CornerWidget.h"
+#include "scene/FixedMaterial.h"
 
 #include "assets/CAssets.h"
 #include "framework/OrlCameraDescription.h"
@@ -18,13 +19,7 @@ namespace
 {
 void SetMaterial(const float afAmbientDiffuse[4])
 {
-    const float afEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const float afSpecular[4] = {0.352f, 0.352f, 0.352f, 1.0f};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, afAmbientDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, afAmbientDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, afEmission);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, afSpecular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64.0f);
+    SetIconMaterial(afAmbientDiffuse, afAmbientDiffuse);
 }
 } // namespace
 

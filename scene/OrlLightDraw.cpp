@@ -3,6 +3,7 @@
 #include "scene/OrlLight.h"
 
 #include "scene/CornerWidget.h"
+#include "scene/FixedMaterial.h"
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlMatrix.h"
@@ -33,11 +34,7 @@ void Transpose3(const float afIn[16], float afOut[16])
 void SetMaterial(const float afAmbient[4], const float afDiffuse[4], const float afSpecular[4],
                  const float afEmission[4])
 {
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, afAmbient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, afDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, afSpecular);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, afEmission);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 60.0f);
+    SetFixedMaterial(afAmbient, afDiffuse, afSpecular, afEmission, 60.0f);
 }
 
 void Scaled(const float afColor[4], float fScale, float afOut[4])

@@ -1,6 +1,8 @@
 #define GL_GLEXT_PROTOTYPES
 #include "scene/SceneIconDraw.h"
 
+#include "scene/FixedMaterial.h"
+
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 #include "framework/OrlSysApp.h"
@@ -17,14 +19,8 @@ namespace
 {
 void MakeMaterialList(unsigned int uiList, const float* afAmbient, const float* afDiffuse)
 {
-    const float afEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const float afSpecular[4] = {0.352f, 0.352f, 0.352f, 1.0f};
     glNewList(uiList, GL_COMPILE);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, afAmbient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, afDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, afEmission);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, afSpecular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64.0f);
+    SetIconMaterial(afAmbient, afDiffuse);
     glEndList();
 }
 } // namespace
