@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QToolButton>
 #include <QUrl>
+#include <QWidget>
 
 #include <algorithm>
 #include <cctype>
@@ -188,6 +189,14 @@ void EnableCopyPasteMenu(const std::array<QAction*, 4>& apActions, bool bRecords
     apActions[1]->setEnabled(bRecords && bCopy);
     apActions[2]->setEnabled(bCopy);
     apActions[3]->setEnabled(bRecords);
+}
+
+void EnableRecordControls(QWidget* pContents, bool bRecords, std::initializer_list<QWidget*> lAlways)
+{
+    for (QWidget* pWidget : pContents->findChildren<QWidget*>())
+        pWidget->setEnabled(bRecords);
+    for (QWidget* pWidget : lAlways)
+        pWidget->setEnabled(true);
 }
 
 std::vector<char> AssetDragBytes(int nKind, int nIndex, int nId)

@@ -6,6 +6,7 @@
 // Threading: GUI thread only.
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ std::array<QAction*, 4> MakeCopyPasteMenu(QToolButton* pwButton, QObject* pOwner
 // Enables the entries as the panes do: Copy and Duplicate with records, Paste with records and a copy,
 // Paste new with a copy.
 void EnableCopyPasteMenu(const std::array<QAction*, 4>& apActions, bool bRecords, bool bCopy);
+// Enables every control below the pane's contents when there are records to show and disables them
+// otherwise; the buttons that bring the first record (add/remove, add from file, copy and paste) are then
+// enabled whatever there is, in the order given.
+void EnableRecordControls(QWidget* pContents, bool bRecords, std::initializer_list<QWidget*> lAlways);
 
 // Drags the asset record (AssetDragBytes) from the source widget under the format, copy only, with the
 // program's drag cursor; returns when the drag has ended.

@@ -92,12 +92,8 @@ bool CAssetImagePane::RefreshList(QWidget* pContents, const QString& strNone)
     const bool bRecords = bBound && RecordCount() > 0;
     if (bBound)
     {
-        for (QWidget* pWidget : pContents->findChildren<QWidget*>())
-            pWidget->setEnabled(bRecords);
-        for (QWidget* pWidget :
-             {static_cast<QWidget*>(u.m_pwAddRemove), static_cast<QWidget*>(u.m_pwAddSpecial),
-              static_cast<QWidget*>(u.m_pwCopyPaste)})
-            pWidget->setEnabled(true);
+        dvassets::EnableRecordControls(pContents, bRecords,
+                                       {u.m_pwAddRemove, u.m_pwAddSpecial, u.m_pwCopyPaste});
         dvassets::EnableCopyPasteMenu(m_apCopyPaste, bRecords, m_bHasCopy);
     }
     int nShown = u.m_pwNameCombo->currentIndex();

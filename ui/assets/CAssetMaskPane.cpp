@@ -4,6 +4,7 @@
 #include "ui/assets/Ui_AssetMaskPane.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CNoWheelComboBox.h"
+#include "ui/widgets/SpinFieldWiring.h"
 
 #include "model/tree/CTreeModel.h"
 
@@ -68,12 +69,10 @@ CAssetMaskPane::CAssetMaskPane(QWidget* pParent)
     for (int i = 0; i < FAMILY_COUNT; ++i)
     {
         const EFamily eFamily = static_cast<EFamily>(i);
-        CDoubleSpinBox* pSpin = GetSpinBox(eFamily);
-        connect(pSpin, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-                [this, eFamily](double) { ValueChanged(eFamily); });
-        connect(pSpin, &QDoubleSpinBox::editingFinished, this, [this, eFamily]() { ValueDone(eFamily); });
-        connect(pSpin, &CDoubleSpinBox::StartSpin, this, [this, eFamily]() { ValueStartScroll(eFamily); });
-        connect(pSpin, &CDoubleSpinBox::EndSpin, this, &CAssetMaskPane::EndScroll);
+        dvforms::ConnectSpinField(
+            GetSpinBox(eFamily), this, [this, eFamily](double) { ValueChanged(eFamily); },
+            [this, eFamily]() { ValueDone(eFamily); }, [this, eFamily]() { ValueStartScroll(eFamily); },
+            &CAssetMaskPane::EndScroll);
     }
     UpdateControls();
 }

@@ -2,6 +2,7 @@
 // dialog's list.
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/assets/AssetMaterialPaneForm.h"
+#include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/CAssetAddRemoveDialog.h"
 #include "ui/assets/CMapDialog.h"
 #include "ui/assets/COpenGLPreview.h"
@@ -209,12 +210,8 @@ void CAssetMaterialPane::UpdateControls()
     {
         for (const CAssets::SMaterial& sRecord : pAssets->Materials())
             bListable = bListable || !sRecord.m_bGroup;
-        for (QWidget* pWidget : u.dockWidgetContents->findChildren<QWidget*>())
-            pWidget->setEnabled(bListable);
-        for (QWidget* pWidget :
-             {static_cast<QWidget*>(u.m_pwAddRemove), static_cast<QWidget*>(u.m_pwAddSpecial),
-              static_cast<QWidget*>(u.m_pwCopyPaste)})
-            pWidget->setEnabled(true);
+        dvassets::EnableRecordControls(u.dockWidgetContents, bListable,
+                                       {u.m_pwAddRemove, u.m_pwAddSpecial, u.m_pwCopyPaste});
         m_apCopyPasteActions[0]->setEnabled(bListable);
         m_apCopyPasteActions[1]->setEnabled(bListable && m_bCopyValid);
         m_apCopyPasteActions[2]->setEnabled(m_bCopyValid);

@@ -6,6 +6,7 @@
 #include "ui/assets/CAssetMaterialPane.h"
 #include "ui/widgets/CColorButton.h"
 #include "ui/widgets/CDoubleSpinBox.h"
+#include "ui/widgets/SpinFieldWiring.h"
 
 #include "model/tree/CTreeModel.h"
 
@@ -40,16 +41,12 @@ void CAssetMaterialPane::ConnectSettings()
     }
     connect(u.m_pBackMaterial, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CAssetMaterialPane::BackMaterialChanged);
-    connect(u.m_pBackSpacing, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-            &CAssetMaterialPane::BackSpacingChanged);
-    connect(u.m_pBackSpacing, &QDoubleSpinBox::editingFinished, this, &CAssetMaterialPane::BackSpacingDone);
-    connect(u.m_pBackSpacing, &CDoubleSpinBox::StartSpin, this, &CAssetMaterialPane::BackSpacingStartScroll);
-    connect(u.m_pBackSpacing, &CDoubleSpinBox::EndSpin, this, &CAssetMaterialPane::EndScroll);
-    connect(u.m_pwUnwrapScale, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-            &CAssetMaterialPane::UnwrapScaleChanged);
-    connect(u.m_pwUnwrapScale, &QDoubleSpinBox::editingFinished, this, &CAssetMaterialPane::UnwrapScaleDone);
-    connect(u.m_pwUnwrapScale, &CDoubleSpinBox::StartSpin, this, &CAssetMaterialPane::UnwrapScaleStartScroll);
-    connect(u.m_pwUnwrapScale, &CDoubleSpinBox::EndSpin, this, &CAssetMaterialPane::EndScroll);
+    dvforms::ConnectSpinField(u.m_pBackSpacing, this, &CAssetMaterialPane::BackSpacingChanged,
+                              &CAssetMaterialPane::BackSpacingDone,
+                              &CAssetMaterialPane::BackSpacingStartScroll, &CAssetMaterialPane::EndScroll);
+    dvforms::ConnectSpinField(u.m_pwUnwrapScale, this, &CAssetMaterialPane::UnwrapScaleChanged,
+                              &CAssetMaterialPane::UnwrapScaleDone,
+                              &CAssetMaterialPane::UnwrapScaleStartScroll, &CAssetMaterialPane::EndScroll);
     connect(u.m_pUnwrapAction, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CAssetMaterialPane::UnwrapActionChanged);
     connect(u.m_pAtlas, qOverload<int>(&QComboBox::currentIndexChanged), this,

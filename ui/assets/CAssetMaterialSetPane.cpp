@@ -8,6 +8,7 @@
 #include "ui/properties/CSplineEditorDialog.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CSplineEditorHost.h"
+#include "ui/widgets/SpinFieldWiring.h"
 
 #include "model/tree/CTreeModel.h"
 
@@ -269,10 +270,7 @@ void CAssetMaterialSetPane::UpdateControls()
             bAnySet = bAnySet || sRecord.m_bGroup;
             bAnyPlain = bAnyPlain || !sRecord.m_bGroup;
         }
-        for (QWidget* pWidget : u.dockWidgetContents->findChildren<QWidget*>())
-            pWidget->setEnabled(bAnySet);
-        u.m_pwAddRemove->setEnabled(true);
-        u.m_pwCopyPaste->setEnabled(true);
+        dvassets::EnableRecordControls(u.dockWidgetContents, bAnySet, {u.m_pwAddRemove, u.m_pwCopyPaste});
         m_apCopyPaste[0]->setEnabled(bAnySet);
         m_apCopyPaste[1]->setEnabled(bAnySet && m_bCopyValid);
         m_apCopyPaste[2]->setEnabled(m_bCopyValid);
@@ -392,13 +390,10 @@ void CAssetMaterialSetPane::CreateChild(int nMaterialId)
             &CAssetMaterialSetPane::ChildMaterialChanged);
     connect(r.m_pDelete, &QToolButton::clicked, this, &CAssetMaterialSetPane::ChildMaterialDelete);
     connect(r.m_pSeason, &QPushButton::clicked, this, &CAssetMaterialSetPane::ChildMaterialSeasonCurve);
-    connect(r.m_pWeight, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-            &CAssetMaterialSetPane::ChildMaterialWeightChanged);
-    connect(r.m_pWeight, &QDoubleSpinBox::editingFinished, this,
-            &CAssetMaterialSetPane::ChildMaterialWeightDone);
-    connect(r.m_pWeight, &CDoubleSpinBox::StartSpin, this,
-            &CAssetMaterialSetPane::ChildMaterialWeightStartScroll);
-    connect(r.m_pWeight, &CDoubleSpinBox::EndSpin, this, &CAssetMaterialSetPane::EndScroll);
+    dvforms::ConnectSpinField(r.m_pWeight, this, &CAssetMaterialSetPane::ChildMaterialWeightChanged,
+                              &CAssetMaterialSetPane::ChildMaterialWeightDone,
+                              &CAssetMaterialSetPane::ChildMaterialWeightStartScroll,
+                              &CAssetMaterialSetPane::EndScroll);
     connect(r.m_pPreview, &QPushButton::clicked, this, &CAssetMaterialSetPane::ChildMaterialPreviewClicked);
 
     QScrollArea* pScroll = m_pUi->m_pChildrenScroll;

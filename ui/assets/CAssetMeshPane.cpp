@@ -4,6 +4,7 @@
 #include "ui/assets/AssetMeshPaneForm.h"
 #include "ui/assets/AssetPaneTools.h"
 #include "ui/assets/COpenGLPreview.h"
+#include "ui/widgets/SpinFieldWiring.h"
 
 #include "model/tree/CTreeModel.h"
 
@@ -131,12 +132,8 @@ CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
                     {u.m_pwScale, &CAssetMeshPane::ScaleChanged, &CAssetMeshPane::ScaleDone,
                      &CAssetMeshPane::ScaleStartScroll}};
     for (const auto& sSpin : asSpins)
-    {
-        connect(sSpin.m_pSpin, qOverload<double>(&QDoubleSpinBox::valueChanged), this, sSpin.m_fnChanged);
-        connect(sSpin.m_pSpin, &QDoubleSpinBox::editingFinished, this, sSpin.m_fnDone);
-        connect(sSpin.m_pSpin, &CDoubleSpinBox::StartSpin, this, sSpin.m_fnStart);
-        connect(sSpin.m_pSpin, &CDoubleSpinBox::EndSpin, this, &CAssetMeshPane::EndScroll);
-    }
+        dvforms::ConnectSpinField(sSpin.m_pSpin, this, sSpin.m_fnChanged, sSpin.m_fnDone, sSpin.m_fnStart,
+                                  &CAssetMeshPane::EndScroll);
 
     // The form's own icon names point at no picture: every button gets the one of the Asset Bars folder
     // that the other asset panes show for the same function.
@@ -292,12 +289,8 @@ void CAssetMeshPane::UpdateControls()
     const bool bMeshes = pAssets != nullptr && !pAssets->Meshes().empty();
     if (pAssets != nullptr)
     {
-        for (QWidget* pWidget : u.dockWidgetContents->findChildren<QWidget*>())
-            pWidget->setEnabled(bMeshes);
-        for (QWidget* pWidget :
-             {static_cast<QWidget*>(u.m_pwAddRemove), static_cast<QWidget*>(u.m_pwAddSpecial),
-              static_cast<QWidget*>(u.m_pwCopyPaste)})
-            pWidget->setEnabled(true);
+        dvassets::EnableRecordControls(u.dockWidgetContents, bMeshes,
+                                       {u.m_pwAddRemove, u.m_pwAddSpecial, u.m_pwCopyPaste});
         dvassets::EnableCopyPasteMenu(m_apCopyPasteActions, bMeshes, m_bClipboardFull);
     }
     if (!bMeshes)

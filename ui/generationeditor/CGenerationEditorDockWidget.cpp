@@ -61,29 +61,32 @@ void CGenerationEditorDockWidget::SetupRibbon(QWidget* pRibbon)
         const QString* m_pstrFolder;
         const char* m_pszIcon;
         QString m_strTip;
-        void (CGenerationEditorDockWidget::*m_pSlot)();
+        // What the button asks of the editor (nothing before there is one).
+        void (*m_pfnAction)(CGenerationEditor&);
     } asButtons[] = {
         {&m_pAddButton, tr("Add"), &strTreeIcons, "edit_add_icon.png",
          tr("Add geometry to the model based on a set of predefined templates.  Once a template has been "
             "added,\nselect any of the new generators to edit the model."),
-         &CGenerationEditorDockWidget::slotAdd},
+         [](CGenerationEditor& cEditor) { cEditor.PopupAddToSelectedMenu(); }},
         {&m_pActionsButton, tr("Actions"), &strGenerationIcons, "actions.png", strActionsTip,
-         &CGenerationEditorDockWidget::SlotGeneratorActions},
+         [](CGenerationEditor& cEditor) { cEditor.PopupGeneratorMenu(true); }},
         {&m_pRandomizeButton, tr("Randomize"), &strGenerationIcons, "randomize.png",
          tr("Randomize the currently selected generators. The entire model will be randomized if none are "
             "selected."),
-         &CGenerationEditorDockWidget::slotRandomize},
+         [](CGenerationEditor& cEditor) { cEditor.SlotRandomize(); }},
         {&m_pOptionsButton, tr("Options"), &strGenerationIcons, "options.png", strActionsTip,
-         &CGenerationEditorDockWidget::SlotOptions},
+         [](CGenerationEditor& cEditor) { cEditor.PopupStandardMenu(true); }},
         {&m_pUpgradeButton, tr("Upgrade"), &strGenerationIcons, "Upgrade.png",
          tr("Replace old generators with their new, upgraded equivalents."),
-         &CGenerationEditorDockWidget::SlotUpgrade},
+         [](CGenerationEditor& cEditor) { cEditor.SlotUpgradeLegacyGenerators(); }},
         {&m_pForcesButton, QString(), &strTreeIcons, "forces_icon.png", tr("Access the Forces menu."),
-         &CGenerationEditorDockWidget::SlotForces},
+         [](CGenerationEditor& cEditor) { cEditor.PopUpForceMenu(); }},
         {&m_pCollisionObjectsButton, QString(), &strTreeIcons, "collision_icon.png",
-         tr("Access the Collision Objects menu."), &CGenerationEditorDockWidget::SlotCollisionObjects},
+         tr("Access the Collision Objects menu."),
+         [](CGenerationEditor& cEditor) { cEditor.PopUpCollisionObjectMenu(); }},
         {&m_pProjectorsButton, QString(), &strGenerationIcons, "projection.png",
-         tr("Access the Projectors menu."), &CGenerationEditorDockWidget::SlotProjectors}};
+         tr("Access the Projectors menu."),
+         [](CGenerationEditor& cEditor) { cEditor.PopUpProjectorsMenu(); }}};
     for (const auto& sButton : asButtons)
     {
         QPushButton* pButton = new QPushButton(sButton.m_strText, pRibbon);
@@ -92,7 +95,12 @@ void CGenerationEditorDockWidget::SetupRibbon(QWidget* pRibbon)
         pButton->setObjectName(QStringLiteral("RibbonButton"));
         pButton->setIcon(QIcon(*sButton.m_pstrFolder + QString::fromLatin1(sButton.m_pszIcon)));
         pButton->setToolTip(sButton.m_strTip);
-        connect(pButton, &QPushButton::clicked, this, sButton.m_pSlot);
+        connect(pButton, &QPushButton::clicked, this,
+                [this, pfnAction = sButton.m_pfnAction]()
+                {
+                    if (m_pEditor != nullptr)
+                        pfnAction(*m_pEditor);
+                });
         if (pRibbon->layout() != nullptr)
             pRibbon->layout()->addWidget(pButton);
         *sButton.m_ppButton = pButton;
@@ -128,52 +136,4 @@ void CGenerationEditorDockWidget::UpdateToolBar()
     m_pForcesButton->setEnabled(true);
     m_pCollisionObjectsButton->setEnabled(true);
     m_pProjectorsButton->setEnabled(true);
-}
-
-void CGenerationEditorDockWidget::slotAdd()
-{
-    if (m_pEditor != nullptr)
-        m_pEditor->PopupAddToSelectedMenu();
-}
-
-void CGenerationEditorDockWidget::SlotGeneratorActions()
-{
-    if (m_pEditor != nullptr)
-        m_pEditor->PopupGeneratorMenu(true);
-}
-
-void CGenerationEditorDockWidget::slotRandomize()
-{
-    if (m_pEditor != nullptr)
-        m_pEditor->SlotRandomize();
-}
-
-void CGenerationEditorDockWidget::SlotOptions()
-{
-    if (m_pEditor != nullptr)
-        m_pEditor->PopupStandardMenu(true);
-}
-
-void CGenerationEditorDockWidget::SlotUpgrade()
-{
-    if (m_pEditor != nullptr)
-        m_pEditor->SlotUpgradeLegacyGenerators();
-}
-
-void CGenerationEditorDockWidget::SlotForces()
-{
-    if (m_pEditor != nullptr)
-        m_pEditor->PopUpForceMenu();
-}
-
-void CGenerationEditorDockWidget::SlotCollisionObjects()
-{
-    if (m_pEditor != nullptr)
-        m_pEditor->PopUpCollisionObjectMenu();
-}
-
-void CGenerationEditorDockWidget::SlotProjectors()
-{
-    if (m_pEditor != nullptr)
-        m_pEditor->PopUpProjectorsMenu();
 }

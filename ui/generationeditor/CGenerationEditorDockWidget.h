@@ -42,16 +42,6 @@ public:
     QPushButton* GetCollisionObjectsButton() const { return m_pCollisionObjectsButton; }
     QPushButton* GetProjectorsButton() const { return m_pProjectorsButton; }
 
-public slots:
-    void slotAdd();
-    void SlotGeneratorActions();
-    void slotRandomize();
-    void SlotOptions();
-    void SlotUpgrade();
-    void SlotForces();
-    void SlotCollisionObjects();
-    void SlotProjectors();
-
 private:
     CGenerationEditor* m_pEditor = nullptr;
     CDisplaySystemGroupWidget* m_pGroupWidget = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/widgets/CBezierSplineEditor.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CNoWheelComboBox.h"
+#include "ui/widgets/SpinFieldWiring.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlPropertyContainer.h"
@@ -80,13 +81,9 @@ void CSplineEditorDialog::Connect()
     connect(ui.m_pwPresets, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CSplineEditorDialog::Preset);
     for (CDoubleSpinBox* pField : {ui.m_pwX, ui.m_pwY})
-    {
-        connect(pField, &CDoubleSpinBox::editingFinished, this, &CSplineEditorDialog::XYEditingFinished);
-        connect(pField, &CDoubleSpinBox::StartSpin, this, &CSplineEditorDialog::XYStartScroll);
-        connect(pField, &CDoubleSpinBox::EndSpin, this, [this]() { m_bXYSpinning = false; });
-        connect(pField, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                &CSplineEditorDialog::XYValueChanged);
-    }
+        dvforms::ConnectSpinField(pField, this, &CSplineEditorDialog::XYValueChanged,
+                                  &CSplineEditorDialog::XYEditingFinished,
+                                  &CSplineEditorDialog::XYStartScroll, [this]() { m_bXYSpinning = false; });
     connect(ui.m_pwPin, &QPushButton::clicked, this, &CSplineEditorDialog::Pin);
     connect(ui.m_pDraw, &QPushButton::toggled, this, &CSplineEditorDialog::ToggledDraw);
 }

@@ -5,6 +5,7 @@
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CNoWheelComboBox.h"
 #include "ui/widgets/CThumbWheel.h"
+#include "ui/widgets/SpinFieldWiring.h"
 
 #include "assets/CAssets.h"
 #include "framework/OrlProperty.h"
@@ -114,10 +115,8 @@ void CStiNumber::CreateControls()
     auto* pSpin = m_pToolbox->GetCachedControl<CDoubleSpinBox>(bInteger ? QStringLiteral("NumberInteger")
                                                                         : QStringLiteral("NumberReal"));
     SetSpinBoxKind(pSpin, bInteger);
-    connect(pSpin, &CDoubleSpinBox::editingFinished, this, &CStiNumber::EditingFinished);
-    connect(pSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CStiNumber::ValueChanged);
-    connect(pSpin, &CDoubleSpinBox::StartSpin, this, &CStiNumber::StartSpin);
-    connect(pSpin, &CDoubleSpinBox::EndSpin, this, &CStiNumber::EndSpin);
+    dvforms::ConnectSpinField(pSpin, this, &CStiNumber::ValueChanged, &CStiNumber::EditingFinished,
+                              &CStiNumber::StartSpin, &CStiNumber::EndSpin);
     m_pGroupButton = pSpin;
 
     if (QPushButton* pRandomize = RandomizeButtonFor(pFirst))

@@ -7,6 +7,7 @@
 #include "ui/widgets/CNoWheelComboBox.h"
 #include "ui/widgets/CSplineEditorHost.h"
 #include "ui/widgets/CThumbWheel.h"
+#include "ui/widgets/SpinFieldWiring.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlPropertyContainer.h"
@@ -259,10 +260,8 @@ void CStiSpline::CreateControls()
             m_pRandomizeButton = pRandomize;
             connect(m_pRandomizeButton, &QPushButton::clicked, this, &CStiSpline::Randomize);
         }
-        connect(pSpin, &CDoubleSpinBox::editingFinished, this, &CStiSpline::EditingFinished);
-        connect(pSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CStiSpline::ValueChanged);
-        connect(pSpin, &CDoubleSpinBox::StartSpin, this, &CStiSpline::StartSpin);
-        connect(pSpin, &CDoubleSpinBox::EndSpin, this, &CStiSpline::EndSpin);
+        dvforms::ConnectSpinField(pSpin, this, &CStiSpline::ValueChanged, &CStiSpline::EditingFinished,
+                                  &CStiSpline::StartSpin, &CStiSpline::EndSpin);
         if (pFirst->m_bHasValue && pFirst->m_bHasVariance)
         {
             m_pVarianceButton = m_pToolbox->GetCachedControl<QPushButton>(QStringLiteral("VarianceButton"));

@@ -7,6 +7,7 @@
 #include "ui/widgets/CNoWheelComboBox.h"
 #include "ui/widgets/CSmartSlider.h"
 #include "ui/widgets/CSplineEditorHost.h"
+#include "ui/widgets/SpinFieldWiring.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
@@ -90,16 +91,12 @@ CTimelineDockWidget::CTimelineDockWidget(QWidget* pParent) : QDockWidget(pParent
     connect(ui.m_pwGrowth, &QGroupBox::clicked, this, &CTimelineDockWidget::SlotGrowth);
     connect(ui.m_pwGrowthCurve, &QPushButton::clicked, this, &CTimelineDockWidget::SlotGrowthCurve);
     connect(ui.m_pwGrowthWizard, &QPushButton::clicked, this, &CTimelineDockWidget::SlotWizard);
-    connect(ui.m_pwBranchRate, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            &CTimelineDockWidget::BranchRateChanged);
-    connect(ui.m_pwBranchRate, &QDoubleSpinBox::editingFinished, this, &CTimelineDockWidget::BranchRateDone);
-    connect(ui.m_pwBranchRate, &CDoubleSpinBox::StartSpin, this, &CTimelineDockWidget::BranchRateStartScroll);
-    connect(ui.m_pwBranchRate, &CDoubleSpinBox::EndSpin, this, &CTimelineDockWidget::EndScroll);
-    connect(ui.m_pwEndFrame, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            &CTimelineDockWidget::EndFrameChanged);
-    connect(ui.m_pwEndFrame, &QDoubleSpinBox::editingFinished, this, &CTimelineDockWidget::EndFrameDone);
-    connect(ui.m_pwEndFrame, &CDoubleSpinBox::StartSpin, this, &CTimelineDockWidget::EndFrameStartScroll);
-    connect(ui.m_pwEndFrame, &CDoubleSpinBox::EndSpin, this, &CTimelineDockWidget::EndScroll);
+    dvforms::ConnectSpinField(ui.m_pwBranchRate, this, &CTimelineDockWidget::BranchRateChanged,
+                              &CTimelineDockWidget::BranchRateDone,
+                              &CTimelineDockWidget::BranchRateStartScroll, &CTimelineDockWidget::EndScroll);
+    dvforms::ConnectSpinField(ui.m_pwEndFrame, this, &CTimelineDockWidget::EndFrameChanged,
+                              &CTimelineDockWidget::EndFrameDone, &CTimelineDockWidget::EndFrameStartScroll,
+                              &CTimelineDockWidget::EndScroll);
     connect(ui.m_pwWind, &QGroupBox::clicked, this, &CTimelineDockWidget::SlotWind);
     connect(ui.m_pwWindCurve, &QPushButton::clicked, this, &CTimelineDockWidget::SlotWindCurve);
     connect(ui.m_pwAnimateForces, &QGroupBox::clicked, this, &CTimelineDockWidget::SlotForces);

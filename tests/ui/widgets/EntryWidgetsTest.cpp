@@ -3,6 +3,7 @@
 #include "ui/widgets/CLineEditWithClear.h"
 #include "ui/widgets/CMyLineEdit.h"
 #include "ui/widgets/CNewPresetDialog.h"
+#include "ui/widgets/SpinFieldWiring.h"
 #include "ui/widgets/Ui_CNewPresetDialog.h"
 
 #include "tests/support/CommaLocale.h"
@@ -27,6 +28,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -287,6 +290,32 @@ TEST_F(SpinBoxTest, ADragPastALimitStopsThereButKeepsTheOvershoot)
     Move(cPress + QPoint(0, 10));
     EXPECT_EQ(2.0, m_pSpin->value());
     QTest::mouseRelease(m_pSpin, Qt::LeftButton, Qt::NoModifier, cPress);
+}
+
+// An owner wires its field through one call: typing and leaving tells it each value and then the end of
+// typing once; a drag on the arrows tells it the start, every value and the end, each to its own handler.
+TEST_F(SpinBoxTest, AWiredFieldTellsItsOwnerEachValueTheEndOfTypingAndAWholeDrag)
+{
+    m_pSpin->setRange(0.0, 100.0);
+    m_pSpin->setSingleStep(1.0);
+    m_pSpin->setValue(0.0);
+    std::vector<std::string> vHeard;
+    dvforms::ConnectSpinField(
+        m_pSpin, &m_cWindow, [&vHeard](double dValue) { vHeard.push_back(std::to_string(dValue)); },
+        [&vHeard]() { vHeard.emplace_back("done"); }, [&vHeard]() { vHeard.emplace_back("start"); },
+        [&vHeard]() { vHeard.emplace_back("end"); });
+    Show();
+    FocusIn();
+    Type(QStringLiteral("7"));
+    FocusOut();
+    EXPECT_EQ((std::vector<std::string>{std::to_string(7.0), "done"}), vHeard);
+
+    vHeard.clear();
+    const QPoint cPress = UpArrow();
+    QTest::mousePress(m_pSpin, Qt::LeftButton, Qt::NoModifier, cPress);
+    Move(cPress - QPoint(0, 10));
+    QTest::mouseRelease(m_pSpin, Qt::LeftButton, Qt::NoModifier, cPress);
+    EXPECT_EQ((std::vector<std::string>{"start", std::to_string(8.0), std::to_string(9.0), "end"}), vHeard);
 }
 
 // Over a field that is not being edited the page behind scrolls instead (the drawing tests turn a real
