@@ -47,22 +47,23 @@ CScreenshotDialog::~CScreenshotDialog()
     delete m_pUi;
 }
 
-void CScreenshotDialog::WidthChanged(double fWidth)
+void CScreenshotDialog::KeepAspect(double dValue, int nChanged, int nOther, QDoubleSpinBox* pOther)
 {
-    if (m_bUpdating || !isVisible() || !m_pUi->m_pwAspect->isChecked() || m_nWidth <= 0)
+    if (m_bUpdating || !isVisible() || !m_pUi->m_pwAspect->isChecked() || nChanged <= 0)
         return;
     m_bUpdating = true;
-    m_pUi->m_pwHeight->setValue(fWidth / m_nWidth * m_nHeight);
+    pOther->setValue(dValue / nChanged * nOther);
     m_bUpdating = false;
+}
+
+void CScreenshotDialog::WidthChanged(double fWidth)
+{
+    KeepAspect(fWidth, m_nWidth, m_nHeight, m_pUi->m_pwHeight);
 }
 
 void CScreenshotDialog::HeightChanged(double fHeight)
 {
-    if (m_bUpdating || !isVisible() || !m_pUi->m_pwAspect->isChecked() || m_nHeight <= 0)
-        return;
-    m_bUpdating = true;
-    m_pUi->m_pwWidth->setValue(fHeight / m_nHeight * m_nWidth);
-    m_bUpdating = false;
+    KeepAspect(fHeight, m_nHeight, m_nWidth, m_pUi->m_pwWidth);
 }
 
 void CScreenshotDialog::AspectChanged(int nState)

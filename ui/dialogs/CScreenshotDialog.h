@@ -12,6 +12,7 @@
 #include <QDialog>
 
 class CMiniColorDialog;
+class QDoubleSpinBox;
 class QShowEvent;
 class Ui_ScreenshotDialog;
 
@@ -51,6 +52,10 @@ protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
+    // With the aspect kept, the other size field follows a field changed to dValue: dValue / nChanged *
+    // nOther, where the two are the window's sizes along the changed and the other axis.
+    void KeepAspect(double dValue, int nChanged, int nOther, QDoubleSpinBox* pOther);
+
     Ui_ScreenshotDialog* m_pUi = nullptr;
     CMiniColorDialog* m_pColorDialog = nullptr;
     int m_nWidth = -1;

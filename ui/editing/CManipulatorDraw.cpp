@@ -2,6 +2,7 @@
 // the viewer's half with the tumble disc, the highlights, the info overlay and the analog line. Immediate
 // mode in the view's current context, on the GUI thread.
 #include "ui/editing/CManipulator.h"
+#include "ui/widgets/FlatDrawingGl.h"
 
 #include "framework/OrlTextureText.h"
 
@@ -401,22 +402,17 @@ void CManipulator::DrawTextBox(OrlTextureText& cText, const OrlVec2& vecPosition
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
-    glBegin(GL_QUADS);
-    glVertex2f(-w / 2.0f - 3.0f, -h / 2.0f - 3.0f);
-    glVertex2f(w / 2.0f + 3.0f, -h / 2.0f - 3.0f);
-    glVertex2f(w / 2.0f + 3.0f, h / 2.0f + 3.0f);
-    glVertex2f(-w / 2.0f - 3.0f, h / 2.0f + 3.0f);
-    glEnd();
+    // The label's box reaches three pixels beyond the text on every side.
+    const float fLeft = -w / 2.0f - 3.0f;
+    const float fBottom = -h / 2.0f - 3.0f;
+    const float fRight = w / 2.0f + 3.0f;
+    const float fTop = h / 2.0f + 3.0f;
+    DrawFlatRect(GL_QUADS, fLeft, fBottom, fRight, fTop);
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT);
     glDisable(GL_LINE_SMOOTH);
     glLineWidth(1.0f);
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(-w / 2.0f - 3.0f, -h / 2.0f - 3.0f);
-    glVertex2f(w / 2.0f + 3.0f, -h / 2.0f - 3.0f);
-    glVertex2f(w / 2.0f + 3.0f, h / 2.0f + 3.0f);
-    glVertex2f(-w / 2.0f - 3.0f, h / 2.0f + 3.0f);
-    glEnd();
+    DrawFlatRect(GL_LINE_LOOP, fLeft, fBottom, fRight, fTop);
     glPopAttrib();
     glEnable(GL_TEXTURE_2D);
     cText.PrepareForDrawing(true);

@@ -6,6 +6,7 @@
 #define GL_GLEXT_PROTOTYPES
 
 #include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/widgets/FlatDrawingGl.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
@@ -534,11 +535,6 @@ void CGenerationEditor::DrawCustomGridOverlay()
     m_cGrid.GetMouseCoordinates(vecMouse);
     glDisable(GL_TEXTURE_2D);
     glLineWidth(2.0f * m_fDisplayScaling);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(m_vecPressPosition.x, m_vecPressPosition.y);
-    glVertex2f(vecMouse.x, m_vecPressPosition.y);
-    glVertex2f(vecMouse.x, vecMouse.y);
-    glVertex2f(m_vecPressPosition.x, vecMouse.y);
-    glEnd();
+    DrawFlatRect(GL_LINE_LOOP, m_vecPressPosition.x, m_vecPressPosition.y, vecMouse.x, vecMouse.y);
     glLineWidth(m_fDisplayScaling);
 }

@@ -756,6 +756,10 @@ protected:
     virtual bool CreateOffscreenContext(std::string& strReason);
 
 private:
+    // Runs the dialog (or message box) modally with the modal-operation flag set, so that the idle work
+    // waits meanwhile, and answers its result. Afterwards the flag is cleared, or with bKeepOuter given back
+    // as it was, for a box that may open inside another modal operation.
+    int ExecModal(QDialog& cDialog, bool bKeepOuter = false);
     // What an undo or a redo leaves to refresh: the page of the selection, the asset bars, the view, the
     // property bars, the menu states, the curve editor's points and the generation editor's hover.
     void RefreshAfterHistoryStep();

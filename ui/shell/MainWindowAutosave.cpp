@@ -89,9 +89,7 @@ void MainWindow::CheckForBackupRecovery()
     QPushButton* pDelete = cBox.addButton(tr("No (and delete the file)"), QMessageBox::RejectRole);
     // Esc answers No: the backup is kept, never deleted by a box closed without a choice.
     cBox.setEscapeButton(QMessageBox::No);
-    m_bModalOperation = true;
-    cBox.exec();
-    m_bModalOperation = false;
+    ExecModal(cBox);
     QAbstractButton* pClicked = cBox.clickedButton();
     if (pClicked == cBox.button(QMessageBox::Yes))
         LoadFile(strBackup, false, false);

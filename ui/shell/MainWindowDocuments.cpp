@@ -374,9 +374,7 @@ void MainWindow::fileImport()
     if (strFile.isEmpty())
         return;
     CTreeImportDialog cDialog(this);
-    m_bModalOperation = true;
-    const int nResult = cDialog.exec();
-    m_bModalOperation = false;
+    const int nResult = ExecModal(cDialog);
     if (nResult != QDialog::Accepted)
         return;
     SImportOptions sOptions;

@@ -164,9 +164,7 @@ void MainWindow::SlotExport(bool /*bUnused*/)
         cDialog.SetFilenameAsker(
             [this](const std::string& strCaption, const std::string& strFilter, const std::string& strName)
             { return SaveFilenameOverWindow(strCaption, strFilter, strName, true); });
-        m_bModalOperation = true;
-        const int nResult = cDialog.exec();
-        m_bModalOperation = false;
+        const int nResult = ExecModal(cDialog);
         if (nResult != QDialog::Accepted)
             return;
         cDialog.SaveTo(sOptions);

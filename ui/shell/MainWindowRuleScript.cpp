@@ -16,10 +16,7 @@ OrlSysApp::ELongScriptAnswer MainWindow::AskToStopRuleScript()
     QPushButton* pStop = cBox.addButton(tr("Stop"), QMessageBox::YesRole);
     cBox.addButton(tr("Continue"), QMessageBox::NoRole);
     cBox.setDefaultButton(pStop);
-    const bool bWasModal = m_bModalOperation;
-    m_bModalOperation = true;
-    cBox.exec();
-    m_bModalOperation = bWasModal;
+    ExecModal(cBox, true);
     return cBox.clickedButton() == pStop ? LONG_SCRIPT_STOP : LONG_SCRIPT_CONTINUE;
 }
 

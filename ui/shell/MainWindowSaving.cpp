@@ -38,6 +38,15 @@ QString BareName(const std::string& strFile)
 
 // --- Saving ----------------------------------------------------------------------------------------------
 
+int MainWindow::ExecModal(QDialog& cDialog, bool bKeepOuter)
+{
+    const bool bWasModal = m_bModalOperation;
+    m_bModalOperation = true;
+    const int nResult = cDialog.exec();
+    m_bModalOperation = bKeepOuter && bWasModal;
+    return nResult;
+}
+
 bool MainWindow::Save()
 {
     CTreeWindow* pWindow = GetActiveTreeWindow(true);
@@ -141,9 +150,7 @@ void MainWindow::SlotRevert()
            "tree to the last saved state?\n"),
         QMessageBox::Yes | QMessageBox::No, this);
     cQuestion.setDefaultButton(QMessageBox::NoButton);
-    m_bModalOperation = true;
-    const int nAnswer = cQuestion.exec();
-    m_bModalOperation = false;
+    const int nAnswer = ExecModal(cQuestion);
     if (nAnswer == QMessageBox::No)
         return;
     QPointer<QMdiSubWindow> pOldTab = mdiArea->currentSubWindow();
@@ -191,9 +198,7 @@ bool MainWindow::AllowCloseOf(CTreeWindow* pWindow)
         cBox.setInformativeText(tr("Close anyway?"));
         cBox.addButton(QMessageBox::Close);
         cBox.addButton(QMessageBox::Cancel);
-        m_bModalOperation = true;
-        const int nAnswer = cBox.exec();
-        m_bModalOperation = false;
+        const int nAnswer = ExecModal(cBox);
         if (nAnswer != QMessageBox::Close)
             return false;
     }
@@ -207,9 +212,7 @@ bool MainWindow::AllowCloseOf(CTreeWindow* pWindow)
     QMessageBox cBox(QMessageBox::Warning, QString(), strText,
                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     cBox.setDefaultButton(QMessageBox::Cancel);
-    m_bModalOperation = true;
-    const int nAnswer = cBox.exec();
-    m_bModalOperation = false;
+    const int nAnswer = ExecModal(cBox);
     if (nAnswer == QMessageBox::No)
         return true;
     if (nAnswer == QMessageBox::Yes)
@@ -323,10 +326,7 @@ bool MainWindow::OkayToClearNodeEdits(int nEdits)
     QPushButton* pAlways = cBox.addButton(tr("Always Yes"), QMessageBox::YesRole);
     QPushButton* pYes = cBox.addButton(tr("Yes"), QMessageBox::YesRole);
     cBox.addButton(tr("No"), QMessageBox::RejectRole);
-    const bool bWasModal = m_bModalOperation;
-    m_bModalOperation = true;
-    cBox.exec();
-    m_bModalOperation = bWasModal;
+    ExecModal(cBox, true);
     if (cBox.clickedButton() == pAlways)
     {
         m_cPreferences.m_bWarnAboutNodeEditLosses = false;
@@ -347,10 +347,7 @@ int MainWindow::ResolveNodeGeneratorConflict(const std::string& strText, const s
         cBox.addButton(tr("Generator (clearing the conflicting node edit)"), QMessageBox::YesRole),
         cBox.addButton(tr("Node"), QMessageBox::YesRole)};
     cBox.addButton(tr("Cancel"), QMessageBox::RejectRole);
-    const bool bWasModal = m_bModalOperation;
-    m_bModalOperation = true;
-    cBox.exec();
-    m_bModalOperation = bWasModal;
+    ExecModal(cBox, true);
     for (int i = 0; i < 3; ++i)
     {
         if (cBox.clickedButton() == apButtons[i])

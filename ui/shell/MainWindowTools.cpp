@@ -54,9 +54,7 @@ void MainWindow::SlotGrowthWizard()
     bool bInPlace = false;
     {
         CGrowthWizardDialog cDialog(nullptr);
-        m_bModalOperation = true;
-        const int nResult = cDialog.exec();
-        m_bModalOperation = false;
+        const int nResult = ExecModal(cDialog);
         if (nResult != QDialog::Accepted)
             return;
         bInPlace = cDialog.IsInPlace();

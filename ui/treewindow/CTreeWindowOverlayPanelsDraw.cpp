@@ -5,6 +5,7 @@
 
 #include "ui/dialogs/CErrorDialog.h"
 #include "ui/dialogs/MessageIcons.h"
+#include "ui/widgets/FlatDrawingGl.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/document/CMessageReporter.h"
@@ -46,12 +47,7 @@ void CTreeWindow::DrawSafeFrame()
         glDisable(GL_TEXTURE_2D);
         glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
         glLineWidth(2.0f);
-        glBegin(GL_LINE_LOOP);
-        glVertex2f(vecMin.x, vecMin.y);
-        glVertex2f(vecMax.x, vecMin.y);
-        glVertex2f(vecMax.x, vecMax.y);
-        glVertex2f(vecMin.x, vecMax.y);
-        glEnd();
+        DrawFlatRect(GL_LINE_LOOP, vecMin.x, vecMin.y, vecMax.x, vecMax.y);
         glBegin(GL_LINES);
         glVertex2f(fMiddle, vecMin.y);
         glVertex2f(fMiddle, vecMin.y + 0.05f * (vecMax.y - vecMin.y));

@@ -6,6 +6,7 @@
 
 #include "ui/uvtools/TexturePreviewDrawing.h"
 #include "ui/view/CViewCursors.h"
+#include "ui/widgets/FlatDrawingGl.h"
 #include "ui/widgets/GlViewFormat.h"
 
 #include "framework/CShaderConstants.h"
@@ -280,12 +281,7 @@ void CAtlasPreview::paintGL()
     ViewExtents(fEx, fEy);
     SetUpView(fEx, fEy);
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    DrawFlatRect(GL_QUADS, -1.0f, -1.0f, 1.0f, 1.0f);
 
     CollectPaintGroups();
     const SPaintGroups& sPaint = *m_pPaint;

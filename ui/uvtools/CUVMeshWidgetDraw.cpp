@@ -5,6 +5,7 @@
 
 #include "ui/uvtools/TexturePreviewDrawing.h"
 #include "ui/view/CViewCursors.h"
+#include "ui/widgets/FlatDrawingGl.h"
 #include "ui/widgets/GlViewFormat.h"
 
 #include "framework/Orl3dCamera.h"
@@ -81,19 +82,12 @@ void CUVMeshWidget::DrawOverlay(int nWidth, int nHeight)
     // Darken what lies outside the texture.
     const OrlVec3 vecLow = ToScreen(OrlVec3(0.0f, 0.0f, 0.0f));
     const OrlVec3 vecHigh = ToScreen(OrlVec3(1.0f, 1.0f, 0.0f));
-    const auto Quad = [](float x0, float y0, float x1, float y1)
-    {
-        glVertex2f(x0, y0);
-        glVertex2f(x1, y0);
-        glVertex2f(x1, y1);
-        glVertex2f(x0, y1);
-    };
     glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
     glBegin(GL_QUADS);
-    Quad(0.0f, 0.0f, vecLow.x, fH);
-    Quad(vecHigh.x, 0.0f, fW, fH);
-    Quad(vecLow.x, 0.0f, vecHigh.x, vecLow.y);
-    Quad(vecLow.x, vecHigh.y, vecHigh.x, fH);
+    FlatRectVertices(0.0f, 0.0f, vecLow.x, fH);
+    FlatRectVertices(vecHigh.x, 0.0f, fW, fH);
+    FlatRectVertices(vecLow.x, 0.0f, vecHigh.x, vecLow.y);
+    FlatRectVertices(vecLow.x, vecHigh.y, vecHigh.x, fH);
     glEnd();
 
     // The edited area.

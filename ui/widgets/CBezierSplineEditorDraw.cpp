@@ -3,6 +3,7 @@
 #define GL_GLEXT_PROTOTYPES
 #include "ui/widgets/CBezierSplineEditor.h"
 
+#include "ui/widgets/FlatDrawingGl.h"
 #include "ui/widgets/GlViewFormat.h"
 
 #include "framework/CSplineProperty.h"
@@ -342,12 +343,7 @@ void CBezierSplineEditor::DrawRubberBand()
     glLineStipple(1, 0xFF00);
     const bool bAlt = OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsAltDown();
     Color(bAlt ? c_vecZoomBandColor : c_vecBandOutlineColor);
-    glBegin(GL_LINE_LOOP);
-    Vertex(m_fBandX1, m_fBandY1);
-    Vertex(m_fBandX2, m_fBandY1);
-    Vertex(m_fBandX2, m_fBandY2);
-    Vertex(m_fBandX1, m_fBandY2);
-    glEnd();
+    DrawFlatRect(GL_LINE_LOOP, Finite(m_fBandX1), Finite(m_fBandY1), Finite(m_fBandX2), Finite(m_fBandY2));
     glDisable(GL_LINE_STIPPLE);
 }
 

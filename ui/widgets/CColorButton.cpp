@@ -1,11 +1,11 @@
 #include "ui/widgets/CColorButton.h"
+#include "ui/widgets/ColorDrops.h"
 
 #include "framework/OrlSysApp.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -151,23 +151,14 @@ void CColorButton::paintEvent(QPaintEvent* pEvent)
 
 void CColorButton::dragEnterEvent(QDragEnterEvent* pEvent)
 {
-    if (pEvent->mimeData() != nullptr && pEvent->mimeData()->hasColor())
-        pEvent->acceptProposedAction();
-    else
-        pEvent->ignore();
+    dvforms::AcceptColorDrag(pEvent);
 }
 
 void CColorButton::dropEvent(QDropEvent* pEvent)
 {
     // Data that does not convert to a colour changes nothing.
-    const QColor cColor =
-        pEvent->mimeData() != nullptr ? qvariant_cast<QColor>(pEvent->mimeData()->colorData()) : QColor();
-    if (!cColor.isValid())
-    {
-        pEvent->ignore();
+    if (!dvforms::ReadDroppedColor(pEvent, m_cColor))
         return;
-    }
-    m_cColor = cColor;
     emit colorChanged(m_cColor);
     update();
     pEvent->acceptProposedAction();

@@ -1,8 +1,8 @@
 #include "ui/widgets/CColorSwatch.h"
+#include "ui/widgets/ColorDrops.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 
 CColorSwatch::CColorSwatch(QWidget* pParent) : QToolButton(pParent)
 {
@@ -20,21 +20,14 @@ void CColorSwatch::setColor(const QColor& cColor)
 
 void CColorSwatch::dragEnterEvent(QDragEnterEvent* pEvent)
 {
-    if (pEvent->mimeData() != nullptr && pEvent->mimeData()->hasColor())
-        pEvent->acceptProposedAction();
-    else
-        pEvent->ignore();
+    dvforms::AcceptColorDrag(pEvent);
 }
 
 void CColorSwatch::dropEvent(QDropEvent* pEvent)
 {
-    const QColor cColor =
-        pEvent->mimeData() != nullptr ? qvariant_cast<QColor>(pEvent->mimeData()->colorData()) : QColor();
-    if (!cColor.isValid())
-    {
-        pEvent->ignore();
+    QColor cColor;
+    if (!dvforms::ReadDroppedColor(pEvent, cColor))
         return;
-    }
     setColor(cColor);
     pEvent->acceptProposedAction();
 }

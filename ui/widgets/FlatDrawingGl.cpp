@@ -26,6 +26,21 @@ void PrepareFlatDrawing()
     glDisable(GL_MULTISAMPLE);
 }
 
+void FlatRectVertices(float x0, float y0, float x1, float y1)
+{
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+}
+
+void DrawFlatRect(unsigned int eMode, float x0, float y0, float x1, float y1)
+{
+    glBegin(eMode);
+    FlatRectVertices(x0, y0, x1, y1);
+    glEnd();
+}
+
 void PushOrthoMatrices(double dRight, double dTop)
 {
     glMatrixMode(GL_PROJECTION);
