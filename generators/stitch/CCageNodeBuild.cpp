@@ -892,6 +892,10 @@ struct CCageNode::STopologyCache
         std::array<CVertexMerger, 2> m_aMergers;
     };
     std::vector<SThreadScratch> m_vThreads;
+    // The scratch of the contribution with the most quads, whichever thread merges it: the largest tables
+    // stay from one build to the next, where the scratch of a thread that had not merged it before would
+    // grow to them afresh, page by page, while the other threads wait for the largest contribution.
+    SThreadScratch m_sLargest;
 
     // The steps of a build that read the cage and write only what is kept here. FindNeighbours: each
     // point's quad-edge neighbours. CheckEdges: the edge checks' events. MakeRefiner: the refiner of the
@@ -2820,6 +2824,17 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
     const SMergeSettings sSettings{bRowsOwned, pModel != nullptr && pModel->UseQuadsOnSubdivision(),
                                    pModel != nullptr && pModel->IsAmbientOcclusionRequested()};
     const SIncidence& sOwned = sCache.m_sOwned;
+    // The first of the contributions with the most quads.
+    int nLargest = 0;
+    for (int c = 1; c < nContributions; ++c)
+    {
+        const std::size_t u = static_cast<std::size_t>(c);
+        const std::size_t l = static_cast<std::size_t>(nLargest);
+        if (sOwned.m_vStart[u + 1] - sOwned.m_vStart[u] > sOwned.m_vStart[l + 1] - sOwned.m_vStart[l])
+        {
+            nLargest = c;
+        }
+    }
     // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
     dvthreads::CRegionErrors cErrors;
 #pragma omp parallel for schedule(dynamic, 1)                                                                \
@@ -2834,7 +2849,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         {
             CNode* pNode = m_vNodeData[static_cast<std::size_t>(c)].m_pNode;
             STopologyCache::SThreadScratch& sScratch =
-                vScratch[static_cast<std::size_t>(omp_get_thread_num())];
+                c == nLargest ? sCache.m_sLargest : vScratch[static_cast<std::size_t>(omp_get_thread_num())];
             const SBranchWindData sWindData = pNode->GetWindConstructionData();
             const int nWindLevel = pNode->GetBranchWindLevel();
             const SContributionWind sWind{

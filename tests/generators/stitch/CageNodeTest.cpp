@@ -433,6 +433,101 @@ TEST_F(CageNode, ContributionsOfVeryDifferentSizesBuildTheSameSkinsOnOneFourAndS
     m_cTree.Model().SetComputeThreadCount(1);
 }
 
+TEST_F(CageNode, EachContributionBuildsTheSameSkinsWhicheverContributionWasTheLargestBefore)
+{
+    // Sixteen bumpy grids of 1,600 quads each, standing apart, and one of 3,600: built with and without the
+    // large one and in both orders, on sixteen threads one after the other, every build must give the skins
+    // the same contributions give on one thread. Without the large grid sixteen contributions tie for the
+    // most quads, as many as there are threads.
+    const auto Grid = [this](int nSide, float fX, unsigned int uiSeed)
+    {
+        CQuadNode& cNode = AddContributor(dvtest::SNodeOptions().Seed(uiSeed));
+        for (int j = 0; j < nSide; ++j)
+        {
+            for (int i = 0; i < nSide; ++i)
+            {
+                const float x = fX + static_cast<float>(i);
+                const auto y = static_cast<float>(j);
+                const auto Bump = [uiSeed](float u, float v)
+                { return 0.05f * static_cast<float>(uiSeed % 7) * std::sin(0.4f * u) * std::cos(0.3f * v); };
+                cNode.AddQuad({OrlVec3(x, y, Bump(x, y)), OrlVec3(x + 1, y, Bump(x + 1, y)),
+                               OrlVec3(x + 1, y + 1, Bump(x + 1, y + 1)), OrlVec3(x, y + 1, Bump(x, y + 1))},
+                              j == nSide - 1 ? 1 : 0);
+            }
+        }
+        return &cNode;
+    };
+    std::vector<CQuadNode*> vEqual;
+    for (unsigned int g = 0; g < 16; ++g)
+    {
+        vEqual.push_back(Grid(40, 50.0f * static_cast<float>(g), 20 + g));
+    }
+    CQuadNode* pLarge = Grid(60, -100.0f, 3);
+    struct SCase
+    {
+        const char* m_szCase;
+        std::vector<CQuadNode*> m_vNodes;
+    };
+    std::vector<SCase> vCases;
+    vCases.push_back({"the large grid first", {pLarge}});
+    vCases.back().m_vNodes.insert(vCases.back().m_vNodes.end(), vEqual.begin(), vEqual.end());
+    vCases.push_back({"sixteen tied", vEqual});
+    vCases.push_back({"the large grid last", vEqual});
+    vCases.back().m_vNodes.push_back(pLarge);
+    vCases.push_back({"sixteen tied, reversed", {vEqual.rbegin(), vEqual.rend()}});
+    const auto SkinBytes = [pLarge, &vEqual]()
+    {
+        std::vector<unsigned char> vBytes;
+        for (CQuadNode* pNode : vEqual)
+        {
+            for (int s = 0; s < 2; ++s)
+            {
+                dvtest::AppendSkinBytes(pNode->GetSubDivSkin(s), vBytes);
+            }
+        }
+        for (int s = 0; s < 2; ++s)
+        {
+            dvtest::AppendSkinBytes(pLarge->GetSubDivSkin(s), vBytes);
+        }
+        return vBytes;
+    };
+    const auto ClearSkins = [pLarge, &vEqual]()
+    {
+        pLarge->m_acSkins[0].Clear();
+        pLarge->m_acSkins[1].Clear();
+        for (CQuadNode* pNode : vEqual)
+        {
+            pNode->m_acSkins[0].Clear();
+            pNode->m_acSkins[1].Clear();
+        }
+    };
+    std::vector<std::vector<unsigned char>> vSingle;
+    m_cTree.Model().SetComputeThreadCount(1);
+    for (const SCase& sCase : vCases)
+    {
+        ClearSkins();
+        Build(sCase.m_vNodes, 1, 0.5f);
+        ASSERT_EQ(m_pCage->m_nBuiltLevel, 1) << sCase.m_szCase;
+        ASSERT_GT(vEqual.back()->m_acSkins[1].GetNumVertices(), 0u) << sCase.m_szCase;
+        vSingle.push_back(SkinBytes());
+    }
+    m_cTree.Model().SetComputeThreadCount(16);
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        for (std::size_t k = 0; k < vCases.size(); ++k)
+        {
+            ClearSkins();
+            Build(vCases[k].m_vNodes, 1, 0.5f);
+            EXPECT_TRUE(SkinBytes() == vSingle[k]) << vCases[k].m_szCase << ", round " << nRound;
+            // Computed again on the cage kept from this build.
+            m_pCage->ComputeSubD();
+            EXPECT_TRUE(SkinBytes() == vSingle[k])
+                << vCases[k].m_szCase << " computed again, round " << nRound;
+        }
+    }
+    m_cTree.Model().SetComputeThreadCount(1);
+}
+
 TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinTheTolerance)
 {
     // A few hand-made places first, then a grid of 36,864 quads (enough corners for a team of eight) whose
