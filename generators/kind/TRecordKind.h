@@ -86,7 +86,9 @@ public:
                        ? static_cast<float>(cProperty.GetAsInt(this->m_vEdits))
                        : cProperty.GetAsFloat(this->m_vEdits);
         }
-        return cProperty.GetAsFloat(this->m_vEdits);
+        // Most records of most nodes carry no edit: their base is the value, read here without a call.
+        return cProperty.IsGenerated() ? cProperty.GetBaseValueAsFloat()
+                                       : cProperty.GetAsFloat(this->m_vEdits);
     }
     // Base plus edit of a record declared whole.
     int RecordInt(int nRecord) const
@@ -96,23 +98,30 @@ public:
         {
             return WholePart(cProperty.GetAsFloat(this->m_vEdits));
         }
-        return cProperty.GetAsInt(this->m_vEdits);
+        return cProperty.IsGenerated() ? cProperty.GetBaseValueAsInt() : cProperty.GetAsInt(this->m_vEdits);
     }
     // The node's choice of a Boolean record, else the base.
     bool RecordBool(int nRecord) const
     {
         Check(nRecord, dvkind::READ_BOOLEAN);
-        return m_acOffsetProperties[nRecord].GetAsBool(this->m_vEdits);
+        const COffsetProperty& cProperty = m_acOffsetProperties[nRecord];
+        return cProperty.IsGenerated() ? cProperty.GetBaseValue().GetBool()
+                                       : cProperty.GetAsBool(this->m_vEdits);
     }
     // The chosen value of an enumerated (whole) record: stored as the explicit value where the record
     // lists values, else as the position behind "Generated".
     int RecordEnumeration(int nRecord) const
     {
         Check(nRecord, dvkind::READ_INT);
+        const COffsetProperty& cProperty = m_acOffsetProperties[nRecord];
+        if (cProperty.IsGenerated())
+        {
+            return cProperty.GetBaseValueAsInt();
+        }
         const bool bRaw = !this->KindTables()
                                .m_vPropertyRecs[static_cast<std::size_t>(nRecord)]
                                .m_vEnumerationValues.empty();
-        return m_acOffsetProperties[nRecord].GetAsEnumeration(this->m_vEdits, bRaw);
+        return cProperty.GetAsEnumeration(this->m_vEdits, bRaw);
     }
     // A record whose wholeness a style chooses, read whole (bWhole, as the generator writes it while the
     // style makes its curve whole) or real. Exact in double either way.

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -66,6 +70,78 @@ TEST(TRecordKind, AReadOfTheWrongTypeIsReportedAndAnswersTheDeclaredValue)
         // Once per record: a worker loop over many vertices reports the fault one time.
         sCase.m_fRead(cNode);
         EXPECT_EQ(1, dvtest::SysApp().Count(sCase.m_szReport)) << sCase.m_szWhat;
+    }
+}
+
+// Each typed read answers the offset property's own effective value: the base without an edit (or with an
+// edit index the edit list does not hold), the base with the edit's offset or choice with one. The reads
+// through the property's getters are the reference, bit for bit.
+TEST(TRecordKind, TypedReadsAnswerTheBaseWithoutAnEditAndTheEditedValueWithOne)
+{
+    struct SEditCase
+    {
+        const char* m_szWhat;
+        // Whether each record gets an edit, and whether its index then points past the edit list.
+        bool m_bEdit;
+        bool m_bOutOfList;
+    };
+    const SEditCase aEdits[] = {
+        {"no edit", false, false}, {"an edit", true, false}, {"an index past the edit list", true, true}};
+    const int nReal = CSpineNode::REC_BRANCH_RADIUS;
+    const int nWhole = CSpineNode::REC_SEGMENTS_ACCURACY;
+    const int nBool = CSpineNode::REC_GEOMETRY_BRANCH;
+    const int nChoice = CSpineNode::REC_SEGMENTS_STYLE;
+    const auto Bits = [](float f)
+    {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof(u));
+        return u;
+    };
+    for (const SEditCase& sCase : aEdits)
+    {
+        dvtest::SysApp().Clear();
+        CSpineNode cNode;
+        SetFloat(cNode, nReal, 0.5f);
+        SetInt(cNode, nWhole, 6);
+        SetInt(cNode, nChoice, 2);
+        OrlVariant cTrue(ORL_BOOLEAN);
+        cTrue = true;
+        cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nBool), cTrue);
+        const std::pair<int, std::function<void(OrlVariant&)>> aOffsets[] = {
+            {nReal, [](OrlVariant& v) { v = 0.25f; }},
+            {nWhole, [](OrlVariant& v) { v = 3; }},
+            // Any offset but 0 and 1 chooses false.
+            {nBool, [](OrlVariant& v) { v = 2; }},
+            {nChoice, [](OrlVariant& v) { v = 1; }},
+        };
+        for (const auto& [nRecord, fOffset] : aOffsets)
+        {
+            if (!sCase.m_bEdit)
+            {
+                continue;
+            }
+            SEdit sEdit;
+            fOffset(sEdit.m_cOffset);
+            cNode.m_vEdits.push_back(std::move(sEdit));
+            const int nIndex = static_cast<int>(cNode.m_vEdits.size()) - 1 + (sCase.m_bOutOfList ? 100 : 0);
+            cNode.m_pOffsetProperties[nRecord].SetNodeEditIndex(nIndex);
+        }
+        const std::vector<SEdit>& vEdits = cNode.m_vEdits;
+        const COffsetProperty* pProperties = cNode.m_pOffsetProperties;
+        const bool bEdited = sCase.m_bEdit && !sCase.m_bOutOfList;
+        EXPECT_EQ(Bits(cNode.RecordFloat(nReal)), Bits(pProperties[nReal].GetAsFloat(vEdits)))
+            << sCase.m_szWhat;
+        EXPECT_EQ(cNode.RecordFloat(nReal), bEdited ? 0.75f : 0.5f) << sCase.m_szWhat;
+        EXPECT_EQ(cNode.RecordInt(nWhole), pProperties[nWhole].GetAsInt(vEdits)) << sCase.m_szWhat;
+        EXPECT_EQ(cNode.RecordInt(nWhole), bEdited ? 9 : 6) << sCase.m_szWhat;
+        EXPECT_EQ(cNode.RecordBool(nBool), pProperties[nBool].GetAsBool(vEdits)) << sCase.m_szWhat;
+        EXPECT_EQ(cNode.RecordBool(nBool), !bEdited) << sCase.m_szWhat;
+        const int nChosen = cNode.RecordEnumeration(nChoice);
+        EXPECT_TRUE(nChosen == pProperties[nChoice].GetAsEnumeration(vEdits, false) ||
+                    nChosen == pProperties[nChoice].GetAsEnumeration(vEdits, true))
+            << sCase.m_szWhat;
+        EXPECT_EQ(nChosen == 2, !bEdited) << sCase.m_szWhat;
+        EXPECT_TRUE(dvtest::SysApp().Messages().empty()) << sCase.m_szWhat;
     }
 }
 
