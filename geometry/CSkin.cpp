@@ -163,6 +163,23 @@ CSkin& CSkin::operator=(const CSkin& other)
 
 CSkin::~CSkin() = default;
 
+std::uint64_t CSkin::TakeChangeMark() const
+{
+    std::uint64_t uiMark = __atomic_load_n(&m_uiChangeMark, __ATOMIC_RELAXED);
+    if (uiMark != 0)
+    {
+        return uiMark;
+    }
+    // Readers on several threads may ask at once: the first to set its fresh mark gives it to all.
+    const std::uint64_t uiFresh = __atomic_add_fetch(&m_uiChangeMarksGiven, 1, __ATOMIC_RELAXED);
+    if (__atomic_compare_exchange_n(&m_uiChangeMark, &uiMark, uiFresh, false, __ATOMIC_RELAXED,
+                                    __ATOMIC_RELAXED))
+    {
+        return uiFresh;
+    }
+    return uiMark;
+}
+
 void CSkin::CopyFrom(const CSkin& other)
 {
     ForgetKeptPositions();

@@ -215,6 +215,16 @@ public:
         }
         return m_bBoxKept;
     }
+    // A mark of the skin as it is now, for readers that keep what they made of its positions, indices and
+    // counts: never 0, and the same at each call until a writable accessor or a member that clears the
+    // kept-positions mark runs (the same writers), after which the next call gives a mark this skin has not
+    // given before. A position written through a pointer taken before the mark is not seen.
+    std::uint64_t TakeChangeMark() const;
+    // Whether the mark is one that TakeChangeMark gives now (false for 0).
+    bool StillHasChangeMark(std::uint64_t uiMark) const
+    {
+        return uiMark != 0 && __atomic_load_n(&m_uiChangeMark, __ATOMIC_RELAXED) == uiMark;
+    }
     // Position, normal, wind extras and wind record of every vertex a triangle uses become 0.
     void ZeroForCollision();
 
@@ -457,7 +467,7 @@ private:
     // The triangle's plane normal from the computation data when it matches, else computed.
     OrlVec3 TriangleNormal(unsigned int uiIndex) const;
 
-    // Clears the kept-positions mark and the kept box with it; written only when set, so that readers of
+    // Clears the kept-positions mark and the kept box with it, and the change mark; each written only when set, so that readers of
     // a writable skin do not each write the skin's record. The accesses are atomic (relaxed): readers on
     // several threads may take one skin's writable accessors at once, and each then clears the mark.
     void ForgetKeptPositions()
@@ -466,6 +476,10 @@ private:
         {
             __atomic_store_n(&m_bBoxKept, false, __ATOMIC_RELAXED);
             __atomic_store_n(&m_bPositionsKept, false, __ATOMIC_RELAXED);
+        }
+        if (__atomic_load_n(&m_uiChangeMark, __ATOMIC_RELAXED) != 0)
+        {
+            __atomic_store_n(&m_uiChangeMark, std::uint64_t{0}, __ATOMIC_RELAXED);
         }
     }
     // Allocates a block of exactly uiCapacity vertices and extras filled with the default records, or, for
@@ -516,6 +530,10 @@ private:
     // The box is kept only while the mark is set.
     bool m_bPositionsKept = false;
     bool m_bBoxKept = false;
+    // The change mark given last, 0 once a writer has run since; and the last mark this skin gave (the
+    // next is one more, so that a mark is never given twice; a copy does not take either).
+    mutable std::uint64_t m_uiChangeMark = 0;
+    mutable std::uint64_t m_uiChangeMarksGiven = 0;
     OrlBox3 m_cKeptBox;
     std::unique_ptr<SSkinComputationData> m_pComputationData;
 };

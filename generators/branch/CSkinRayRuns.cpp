@@ -48,6 +48,7 @@ void Expand(OrlVec3& vecMin, OrlVec3& vecMax, const OrlVec3& p)
 void CSkinRayRuns::Build(const CSkin& cSkin)
 {
     m_pSkin = &cSkin;
+    m_uiChangeMark = cSkin.TakeChangeMark();
     m_uiIndices = cSkin.GetNumIndices();
     m_uiVertices = cSkin.GetNumVertices();
     const unsigned int uiRuns = (m_uiIndices + c_uiRun - 1) / c_uiRun;
@@ -157,8 +158,18 @@ void CSkinRayRuns::Group(const std::vector<SBox>& vBoxes, std::vector<SBoxes>& v
 
 bool CSkinRayRuns::Matches(const CSkin& cSkin) const
 {
-    if (&cSkin != m_pSkin || cSkin.GetNumIndices() != m_uiIndices || cSkin.GetNumVertices() != m_uiVertices ||
-        !std::equal(m_vIndices.begin(), m_vIndices.end(), cSkin.GetIndices()))
+    if (&cSkin != m_pSkin || cSkin.GetNumIndices() != m_uiIndices || cSkin.GetNumVertices() != m_uiVertices)
+    {
+        return false;
+    }
+    // No writer of a position, an index or a count has run since the skin was last found the same.
+    if (cSkin.StillHasChangeMark(__atomic_load_n(&m_uiChangeMark, __ATOMIC_RELAXED)))
+    {
+        return true;
+    }
+    // Taken before the comparison, so that a writer after it is seen by the next caller.
+    const std::uint64_t uiMark = cSkin.TakeChangeMark();
+    if (!std::equal(m_vIndices.begin(), m_vIndices.end(), cSkin.GetIndices()))
     {
         return false;
     }
@@ -173,6 +184,7 @@ bool CSkinRayRuns::Matches(const CSkin& cSkin) const
             return false;
         }
     }
+    __atomic_store_n(&m_uiChangeMark, uiMark, __ATOMIC_RELAXED);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "framework/OrlVector.h"
 
+#include <cstdint>
 #include <vector>
 
 class CSkin;
@@ -30,7 +31,9 @@ public:
 
     // Bounds of every run of the skin's triangles.
     void Build(const CSkin& cSkin);
-    // Whether the skin is the one of the last Build with the same indices and vertex positions.
+    // Whether the skin is the one of the last Build with the same indices and vertex positions. While the
+    // skin keeps the change mark of the last time they were found the same (no writer has run since), the
+    // indices and positions are not compared again.
     bool Matches(const CSkin& cSkin) const;
     // CSkin::RayIntersects (cRay, cVertex, cExtra, fDistance, fAccept, uiStart, false, true, fFacingLimit).
     bool RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
@@ -97,4 +100,6 @@ private:
     // The indices and vertex positions the bounds were made from.
     std::vector<unsigned int> m_vIndices;
     std::vector<OrlVec3> m_vPositions;
+    // The skin's change mark when they were last found the same (atomic: welding siblings renew it at once).
+    mutable std::uint64_t m_uiChangeMark = 0;
 };

@@ -690,7 +690,7 @@ TEST(Skin, RestoredPositionsTakeTheKeptBits)
 
 // Restoring marks the skin as holding its kept positions, and a marked skin is left unread by the next
 // restore. Every way of writing a position, a kept position, an index or a count drops the mark and the
-// box kept with it, so that the next restore puts the kept bits back and the box is taken again: each
+// box kept with it (and the change mark), so that the next restore puts the kept bits back and the box is taken again: each
 // writer runs on a restored skin of five vertices (and a sixth beyond the count that was never restored)
 // with a kept box, and the restore after it must leave every position at its kept bits.
 TEST(Skin, EveryWriterOfPositionsOrIndicesDropsTheKeptMark)
@@ -870,8 +870,17 @@ TEST(Skin, EveryWriterOfPositionsOrIndicesDropsTheKeptMark)
         ASSERT_TRUE(cSkin.GetKeptBox(cBox)) << sWriter.m_pszName;
         EXPECT_EQ(OrlVec3(1.0f, 1.0f, 1.0f), cBox.m_vecMax);
 
+        const std::uint64_t uiMark = cSkin.TakeChangeMark();
+        EXPECT_NE(0u, uiMark) << sWriter.m_pszName;
+        EXPECT_EQ(uiMark, cSkin.TakeChangeMark()) << sWriter.m_pszName;
         sWriter.m_fnWrite(cSkin, sContext);
         EXPECT_FALSE(cSkin.PositionsAreKept()) << sWriter.m_pszName;
+        // The same writers take back the change mark, and the next mark is a new one.
+        EXPECT_FALSE(cSkin.StillHasChangeMark(uiMark)) << sWriter.m_pszName;
+        const std::uint64_t uiNext = cSkin.TakeChangeMark();
+        EXPECT_NE(uiMark, uiNext) << sWriter.m_pszName;
+        EXPECT_NE(0u, uiNext) << sWriter.m_pszName;
+        EXPECT_TRUE(cSkin.StillHasChangeMark(uiNext)) << sWriter.m_pszName;
         EXPECT_FALSE(cSkin.GetKeptBox(cBox)) << sWriter.m_pszName;
         const CSkin& cRead = cSkin;
         const auto AllKept = [&cRead]
@@ -903,6 +912,7 @@ TEST(Skin, ReadersAndOtherEditsKeepTheKeptMark)
     CSkinVertex* pVertices = cSkin.GetVertices();
     cSkin.RestorePositions();
     const CSkin& cRead = cSkin;
+    const std::uint64_t uiMark = cRead.TakeChangeMark();
     EXPECT_EQ(pVertices, cRead.GetVertices());
     EXPECT_EQ(cRead.GetExtras()[0].m_vecKeptPosition, cRead.GetVertices()[0].m_vecPosition);
     cSkin.KeepBox(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(3.0f, 6.0f, 9.0f)));
@@ -915,6 +925,12 @@ TEST(Skin, ReadersAndOtherEditsKeepTheKeptMark)
     EXPECT_TRUE(cSkin.PositionsAreKept());
     EXPECT_TRUE(cSkin.GetKeptBox(cBox));
     EXPECT_EQ(OrlVec3(3.0f, 6.0f, 9.0f), cBox.m_vecMax);
+    // The change mark stays as well, and a copy neither takes it nor spoils it.
+    EXPECT_TRUE(cRead.StillHasChangeMark(uiMark));
+    EXPECT_FALSE(cRead.StillHasChangeMark(0));
+    const CSkin cCopy(cSkin);
+    EXPECT_FALSE(cCopy.StillHasChangeMark(uiMark));
+    EXPECT_EQ(uiMark, cRead.TakeChangeMark());
     pVertices[1].m_vecPosition = OrlVec3(8.0f, 8.0f, 8.0f);
     cSkin.RestorePositions();
     EXPECT_EQ(OrlVec3(8.0f, 8.0f, 8.0f), cRead.GetVertices()[1].m_vecPosition);

@@ -198,6 +198,22 @@ TEST(SkinRayRuns, MatchOnlyTheSkinTheyWereBuiltFrom)
     EXPECT_FALSE(cRuns.Matches(cSkin));
     cRuns.Build(cSkin);
     EXPECT_TRUE(cRuns.Matches(cSkin));
+
+    // Asked again and again without a writer between, and after a writer that changes nothing.
+    EXPECT_TRUE(cRuns.Matches(cSkin));
+    cSkin.SetNumVerticesActuallyUsed(cSkin.GetNumVertices());
+    EXPECT_TRUE(cRuns.Matches(cSkin));
+    EXPECT_TRUE(cRuns.Matches(cSkin));
+    // Another skin of the same counts assigned over this one, and a skin moved as a whole.
+    CSkin cMoved;
+    MakeTube(cMoved);
+    cMoved.GetVertices()[3].m_vecPosition.y -= 0.5f;
+    cSkin = cMoved;
+    EXPECT_FALSE(cRuns.Matches(cSkin));
+    cRuns.Build(cSkin);
+    EXPECT_TRUE(cRuns.Matches(cSkin));
+    cSkin.Sink(OrlVec3(0.0f, 0.0f, 0.125f));
+    EXPECT_FALSE(cRuns.Matches(cSkin));
 }
 
 // A parent's welding children share one build of its skin's runs until the skin changes.
