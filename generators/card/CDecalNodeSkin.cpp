@@ -4,6 +4,7 @@
 // decal's size; a mesh asset that has gone missing, the substitute grid (app_data/grid.obj, read once).
 #include "generators/card/CDecalNode.h"
 
+#include "generators/kind/SurfaceLevels.h"
 #include "generators/kind/SurfaceMeshes.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
@@ -19,14 +20,9 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTextScanner.h"
 
+#include <array>
 #include <memory>
 #include <vector>
-
-namespace
-{
-constexpr EMessage c_eNoMesh = static_cast<EMessage>(67);
-constexpr EMessage c_eNoSeasonMaterial = static_cast<EMessage>(68);
-} // namespace
 
 // The grid that stands in for a mesh asset that is missing: read once, on first need, and kept; a file
 // that cannot be read is reported once and then counts as no grid.
@@ -71,41 +67,10 @@ const SMeshInfo* CDecalNode::SubstituteGrid()
 
 void CDecalNode::ComputeSkin()
 {
-    m_bHasSkin.store(false);
-    m_vLowerLods.clear();
-    if (!m_bValidPosition.load())
-    {
-        return;
-    }
-    m_fSize = RecordFloat(REC_SCALE_PARENT) * dvkind::SurfaceSizeBase(*this) +
-              RecordFloat(REC_SCALE_ABSOLUTE) * GetEffectiveSizeScalar();
-    bool bBox = m_nMaterial == 0;
-    if (!bBox && (m_nMesh == 0 || m_nMesh == -1) && m_nMaterial != -9)
-    {
-        ReportNewMessage(c_eNoMesh);
-        bBox = true;
-    }
-    if (!bBox && m_nMaterial == -9)
-    {
-        m_bValidPosition.store(false);
-        Clear(m_sLod);
-        ReportNewMessage(c_eNoSeasonMaterial);
-        m_sLod.m_bDead = true;
-        return;
-    }
-    if (bBox)
-    {
-        OrlBox3 cExtents;
-        CBranchMeshNode::ComputeStandInMesh(m_sLod.m_cSkin, m_fSize, m_vecStartPosition,
-                                            m_matStartOrientation, cExtents);
-        SetExtents(cExtents);
-        m_bHasSkin.store(true);
-        m_sLod.m_bDead = false;
-        return;
-    }
-    ComputeMesh(m_sLod, 0, 0.0f);
-    m_bHasSkin.store(true);
-    m_sLod.m_bDead = false;
+    dvkind::ComputeSurfaceSkin(
+        *this, m_sLod, m_vLowerLods, m_nMaterial, m_nMesh,
+        [](SLod& sLod) { return std::array<CSkin*, 1>{&sLod.m_cSkin}; },
+        [this](SLod& sLod) { ComputeMesh(sLod, 0, 0.0f); }, &CBranchMeshNode::ComputeStandInMesh);
 }
 
 void CDecalNode::ComputeForGrowth()

@@ -19,6 +19,7 @@
 
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindTableMembers.h"
+#include "generators/kind/SurfaceMeshMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CMeshDetailNodeRecordList.h"
 
@@ -125,33 +126,12 @@ public:
     // along their direction from the node's position.
     void CreateStripSkin(const CSkin& cSkin, CSkin& cStrip);
 
-    // --- Levels, drawing and export (CMeshDetailNodeLods.cpp) ---------------------------------------------
-    void PrepareForLods(int nCount) override;
-    void ComputeLodSkin(int nLod, float fFraction, bool bForcedDead, const OrlVec3& vecCentre, float fSizeA,
-                        float fSizeB, bool bFlag) override;
-    bool IsLodDead(int nLod) override { return dvkind::LevelDead(GetLod(nLod)); }
-    void GetLodSkins(std::vector<CSkin*>& vSkins) override;
-    void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
-    void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;
-    void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
-                                 const OrlCameraDescription* pCamera) override;
-    void GatherExportData(CTreeGeometry& cGeometry) override;
-
-    // --- Children on the mesh's anchors (CMeshDetailNodeLods.cpp) ---------------------------------------
-    void FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator, unsigned int uiSeed,
-                            float fFirst, float fLast, int nGroup) override;
-    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
-                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
-                            float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
-                            CGenerator* pChildGenerator, bool bFlag) override;
+    // --- Levels, drawing, export and the children on the mesh's anchors (CMeshDetailNodeLods.cpp) ----------
+    DV_SURFACE_MESH_LEVEL_MEMBERS;
 
     // --- Editing and the property bar ----------------------------------------------------------------
-    bool CanBeVertexEdited() const override { return true; }
-    int GetNumEditSkins() override { return 1; }
-    // "Main", else "Error".
-    std::string GetEditSkinName(int nIndex) override;
-    CSkin* GetEditSkin(int nIndex, int nLod) override;
-    OrlMatrix3 GetBaseTransformForVertex(int /*nIndex*/) override { return m_matStartOrientation; }
+    // One edit skin, "Main" (else "Error").
+    DV_SURFACE_MESH_EDIT_MEMBERS;
     void Load(OrlXMLInterface* pXml) override;
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;

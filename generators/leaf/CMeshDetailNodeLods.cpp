@@ -74,16 +74,12 @@ void CMeshDetailNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlo
 void CMeshDetailNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                               const OrlCameraDescription* pCamera)
 {
-    SLod* pLod = GetLod(nLod);
-    dvkind::DrawSurfaceExtras(*this, pLod != nullptr ? &pLod->m_cSkin : nullptr, bChildren, nLod, eHints,
-                              pCamera);
+    dvkind::DrawSurfaceLevelExtras(*this, GetLod(nLod), bChildren, nLod, eHints, pCamera);
 }
 
 void CMeshDetailNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
-    dvkind::GatherSurfaceChunk(*this, cGeometry, pLod != nullptr && !pLod->m_bDead ? &pLod->m_cSkin : nullptr,
-                               m_nMaterialId);
+    dvkind::GatherSurfaceLevel(*this, cGeometry, GetLod(cGeometry.m_sOptions.GatherLod), m_nMaterialId);
 }
 
 // --- Children on the mesh's anchors ----------------------------------------------------------------------
@@ -91,12 +87,9 @@ void CMeshDetailNode::GatherExportData(CTreeGeometry& cGeometry)
 void CMeshDetailNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator,
                                          unsigned int uiSeed, float fFirst, float fLast, int nGroup)
 {
-    const SMeshInfo::SLod* pLevel =
-        dvkind::SurfaceAnchorLevel(*this, m_nMeshId, m_sLod, [this]() { return Mesh(); });
-    if (pLevel != nullptr)
-    {
-        dvkind::FillAnchorLocations(*this, *pLevel, vLocations, pGenerator, uiSeed, fFirst, fLast, nGroup);
-    }
+    dvkind::FillSurfaceAnchorLocations(
+        *this, m_nMeshId, m_sLod, [this]() { return Mesh(); }, vLocations, pGenerator, uiSeed, fFirst, fLast,
+        nGroup);
 }
 
 bool CMeshDetailNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex,
@@ -105,22 +98,8 @@ bool CMeshDetailNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, in
                                          float& fRadiusLimit, CNode::SWeldHints* pHints,
                                          unsigned int uiSeedId, CGenerator* pChildGenerator, bool bFlag)
 {
-    if (!IsValid(false))
-    {
-        return false;
-    }
-    if (nAnchorIndex == -1)
-    {
-        CNode* pParent = GetNodeParent();
-        return pParent != nullptr &&
-               pParent->ComputeAnchorPoint(fPercent, fAnglePercent, nAnchorIndex, vecPosition, matOrientation,
-                                           matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
-                                           pChildGenerator, bFlag);
-    }
-    const SMeshInfo::SLod* pLevel =
-        dvkind::SurfaceAnchorLevel(*this, m_nMeshId, m_sLod, [this]() { return Mesh(); });
-    return pLevel != nullptr &&
-           dvkind::AnchorFrame(*this, m_sLod.m_cSkin, *pLevel, nAnchorIndex, fAnglePercent,
-                               m_matStartOrientation, pChildGenerator, vecPosition, matOrientation,
-                               matAttachmentFrame, fStartDistance, fRadiusLimit);
+    return dvkind::SurfaceAnchorPoint(
+        *this, m_nMeshId, m_sLod, [this]() { return Mesh(); }, m_matStartOrientation, fPercent, fAnglePercent,
+        nAnchorIndex, vecPosition, matOrientation, matAttachmentFrame, fStartDistance, fRadiusLimit, pHints,
+        uiSeedId, pChildGenerator, bFlag);
 }

@@ -2,6 +2,7 @@
 // style. A material without a mesh gets a box of the detail's size.
 #include "generators/leaf/CMeshDetailNode.h"
 
+#include "generators/kind/SurfaceLevels.h"
 #include "generators/kind/SurfaceMeshes.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
@@ -11,50 +12,16 @@
 #include "geometry/CSkinVertex.h"
 #include "scene/CWindStateMgr.h"
 
-namespace
-{
-constexpr EMessage c_eNoMesh = static_cast<EMessage>(67);
-constexpr EMessage c_eNoSeasonMaterial = static_cast<EMessage>(68);
-} // namespace
+#include <array>
 
 void CMeshDetailNode::ComputeSkin()
 {
-    m_vLowerLods.clear();
-    m_bHasSkin.store(false);
-    if (!m_bValidPosition.load())
-    {
-        return;
-    }
-    m_fSize = RecordFloat(REC_SCALE_PARENT) * dvkind::SurfaceSizeBase(*this) +
-              RecordFloat(REC_SCALE_ABSOLUTE) * GetEffectiveSizeScalar();
-    bool bBox = m_nMaterialId == 0;
-    if (!bBox && m_nMaterialId != -9 && (m_nMeshId == 0 || m_nMeshId == -1))
-    {
-        ReportNewMessage(c_eNoMesh);
-        bBox = true;
-    }
-    if (!bBox && m_nMaterialId == -9)
-    {
-        m_bValidPosition.store(false);
-        Clear(m_sLod);
-        ReportNewMessage(c_eNoSeasonMaterial);
-        m_sLod.m_bDead = true;
-        return;
-    }
-    if (bBox)
-    {
-        OrlBox3 cExtents;
-        m_sLod.m_cStripSkin.Clear();
-        CBranchMeshNode::ComputeStandInMesh(m_sLod.m_cSkin, m_fSize, m_vecStartPosition,
-                                            m_matStartOrientation, cExtents);
-        SetExtents(cExtents);
-    }
-    else
-    {
-        ComputeMesh(m_sLod, 0, 0.0f);
-    }
-    m_bHasSkin.store(true);
-    m_sLod.m_bDead = false;
+    dvkind::ComputeSurfaceSkin(
+        *this, m_sLod, m_vLowerLods, m_nMaterialId, m_nMeshId,
+        [](SLod& sLod) {
+            return std::array<CSkin*, 2>{&sLod.m_cSkin, &sLod.m_cStripSkin};
+        },
+        [this](SLod& sLod) { ComputeMesh(sLod, 0, 0.0f); }, &CBranchMeshNode::ComputeStandInMesh);
 }
 
 void CMeshDetailNode::ComputeForGrowth()
