@@ -94,11 +94,7 @@ void CFrondNode::GatherExportData(CTreeGeometry& cGeometry)
 
     // Bones: the parent's at the frond's start, or per row along a parent branch that has bones.
     CNode* pParent = GetNodeParent();
-    const float fPercent = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
-    const std::uint32_t uiBone =
-        pParent != nullptr
-            ? static_cast<std::uint32_t>(pParent->GetBoneIDForPercent(fPercent, static_cast<int>(m_uiSeedId)))
-            : 0u;
+    const std::uint32_t uiBone = dvkind::ParentStartBone(*this);
     // The skeleton is built once, on the branch's full-detail spine, and every level exports with it; a
     // lower level of the branch holds a copy of it only once the branch has gathered that level itself.
     std::vector<CBone> vBones;

@@ -43,6 +43,15 @@ bool GivesExportChunks(const CNode& cNode, const CTreeGeometry& cGeometry)
     return SelectedForExport(cNode, cGeometry) && cNode.IsVisible(false);
 }
 
+std::uint32_t ParentStartBone(const CNode& cNode)
+{
+    CNode* pParent = cNode.GetNodeParent();
+    const float fPercent = cNode.m_fAbsoluteStartPercent + cNode.GetCommonOffsetValue(CNode::COMMON_POSITION);
+    return pParent != nullptr ? static_cast<std::uint32_t>(pParent->GetBoneIDForPercent(
+                                    fPercent, static_cast<int>(cNode.m_uiSeedId)))
+                              : 0u;
+}
+
 bool Contributes(const CNode& cNode, int nSlot, int nSlotCount)
 {
     return cNode.ContributesToBuffers(nSlot, nSlotCount);

@@ -8,6 +8,7 @@
 // asks, as the members they serve do.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CNode;
@@ -28,6 +29,9 @@ bool ShowsSkins(const CNode& cNode, bool bIncludeHidden);
 bool SelectedForExport(const CNode& cNode, const CTreeGeometry& cGeometry);
 // The node gives the export its chunks: the export takes it, and it is visible.
 bool GivesExportChunks(const CNode& cNode, const CTreeGeometry& cGeometry);
+// The bone of the node's parent where the node starts on it (its start percent plus its position offset,
+// for its seed id); 0 without a parent.
+std::uint32_t ParentStartBone(const CNode& cNode);
 
 // The levels for nCount levels of detail: the lower levels made afresh (none for fewer than two), level 0
 // alive.

@@ -54,12 +54,7 @@ void CBranchMeshNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         return;
     }
-    CNode* pParent = GetNodeParent();
-    const std::uint32_t b = pParent != nullptr
-                                ? static_cast<std::uint32_t>(pParent->GetBoneIDForPercent(
-                                      m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION),
-                                      static_cast<int>(m_uiSeedId)))
-                                : 0u;
+    const std::uint32_t b = dvkind::ParentStartBone(*this);
     if (m_pDeformParent != nullptr)
     {
         for (CSkin* pSkin : {&pLod->m_cMeshSkin, &pLod->m_cBlendSkin})

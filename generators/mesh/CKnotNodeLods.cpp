@@ -189,11 +189,7 @@ void CKnotNode::GatherExportData(CTreeGeometry& cGeometry)
         return;
     }
     CNode* pParent = GetNodeParent();
-    const float fPercent = m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
-    const std::uint32_t uiBone =
-        pParent != nullptr
-            ? static_cast<std::uint32_t>(pParent->GetBoneIDForPercent(fPercent, static_cast<int>(m_uiSeedId)))
-            : 0u;
+    const std::uint32_t uiBone = dvkind::ParentStartBone(*this);
     SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
     if (pLod == nullptr)
     {
