@@ -14,6 +14,7 @@
 // model, and write only this node. Calculate, the handles and drawing belong to the user-interface thread.
 
 #include "generators/card/CCardNodeRecordList.h"
+#include "generators/kind/HandleMembers.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
@@ -181,12 +182,7 @@ public:
     // --- Direct editing and drawing (CCardNodeUi.cpp, CCardNodeDraw.cpp) ---------------------------------
     // Six handles: the up, right and out rotation rings and the size ring at the card's anchor, the
     // position arrow and the rotation ring at its start; radii and sizes follow the card's size.
-    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                   const OrlCameraDescription* pCamera);
+    DV_KIND_HANDLE_MEMBERS;
     // A selected card's vertex frames and its parent puffiness anchor with a line to every vertex.
     void DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHints,
                                  const OrlCameraDescription* pCamera) override;

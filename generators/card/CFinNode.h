@@ -18,6 +18,7 @@
 // to the user-interface thread.
 
 #include "generators/card/CFinNodeRecordList.h"
+#include "generators/kind/HandleMembers.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
@@ -274,14 +275,9 @@ public:
                          const std::vector<OrlProperty*>* pProperties) override;
     static constexpr int c_nHandles = 7;
     // "Start angle", "Roll", "Size", "Fold", "Curl", "Position" and "Rotation".
-    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
     // Fills the node's seven handles from its first handle index on; a list too short is reported on the
     // console and filled as far as it goes.
-    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                   const OrlCameraDescription* pCamera);
+    DV_KIND_HANDLE_MEMBERS;
     // A fin with a mesh of its own is saved even where its subtree holds no edits.
     bool ForceNodeSaves() const override;
     // The node's element, with "AltOffset" when the node's own mesh choice is not 0.

@@ -19,6 +19,7 @@
 // and write only this node. Messages go through the calling thread's reporter.
 
 #include "generators/card/CFrondNodeRecordList.h"
+#include "generators/kind/HandleMembers.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
@@ -423,12 +424,7 @@ public:
     // --- Handles (CFrondNodeUi.cpp) -------------------------------------------------------------------
     static constexpr int c_nHandles = 4;
     // "Roll", "Width scale", "Fold" and "Curl" at the frond's tip, from the current rows and values.
-    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                   const OrlCameraDescription* pCamera);
+    DV_KIND_HANDLE_MEMBERS;
 
     // --- Drawing (CFrondNodeDraw.cpp) ----------------------------------------------------------------
     // The lighting normals, vertex frames, the puffiness anchor and the ribs of a selected frond, then

@@ -11,6 +11,7 @@
 // the parent, the class-wide tables, the mesh assets and the model, and write only this node. The static
 // services write only what they are handed.
 
+#include "generators/kind/HandleMembers.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CLeafMeshNodeRecordList.h"
@@ -511,14 +512,9 @@ public:
     // --- Direct editing and drawing extras (CLeafMeshNodeHandlesDraw.cpp) --------------------------------------
     // Eight handles: "Up rotation", "Right rotation", "Out rotation", "Size", "Fold" and "Curl" rings at the
     // leaf's anchor on its parent, the "Position" arrow and the "Rotation" ring.
-    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
     // Fills the node's eight handles from its first handle index on; a list too short is reported on the
     // console and filled as far as it goes.
-    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                   const OrlCameraDescription* pCamera);
+    DV_KIND_HANDLE_MEMBERS;
     // The node's frame for every vertex.
     OrlMatrix3 GetBaseTransformForVertex(int nIndex) override;
     // The global lighting normals, and for a selected leaf by the model's hint flags its skins' vectors

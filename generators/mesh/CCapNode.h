@@ -13,6 +13,7 @@
 // the parent, the class-wide tables and the model, and write only this node (and the one spine sample of
 // the parent that the cap closes).
 
+#include "generators/kind/HandleMembers.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
@@ -183,14 +184,9 @@ public:
     // --- Handles and extras (CCapNodeUi.cpp, CCapNodeDraw.cpp) -----------------------------------------
     static constexpr int c_nHandles = 7;
     // Seven handles: "Angle", two "Slope", "Displacement", "Offset", "Lip thickness", "Lip height".
-    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
     // Fills the node's seven handles from the current values and the parent's spine end; nothing without
     // a parent or a spine.
-    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                   const OrlCameraDescription* pCamera);
+    DV_KIND_HANDLE_MEMBERS;
     void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                  const OrlCameraDescription* pCamera) override;
 

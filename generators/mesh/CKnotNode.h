@@ -13,6 +13,7 @@
 // query the parent (anchors, rays, materials, UV tiles), read the class-wide tables and the model, and
 // write only this node. Handles and extras belong to the GUI thread.
 
+#include "generators/kind/HandleMembers.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
@@ -222,12 +223,7 @@ public:
 
     // --- Handles and extras (CKnotNodeUi.cpp) ---------------------------------------------------------
     static constexpr int c_nHandles = 7;
-    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                   const OrlCameraDescription* pCamera);
+    DV_KIND_HANDLE_MEMBERS;
     void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
                                  const OrlCameraDescription* pCamera) override;
 

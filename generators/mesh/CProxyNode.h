@@ -13,6 +13,7 @@
 // node; they read the class tables, the mesh asset and the parent's frame. Handles, extras and the
 // world-building walk belong to the GUI thread.
 
+#include "generators/kind/HandleMembers.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/mesh/CProxyNodeRecordList.h"
@@ -93,12 +94,7 @@ public:
     void CollectWorldBuildingData(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances,
                                   EDVFNameSource eSource, OrlBox3& cExtents,
                                   const std::string& strFolder) override;
-    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                   const OrlCameraDescription* pCamera);
+    DV_KIND_HANDLE_MEMBERS;
     // "AltOffset" (the node's own mesh choice) when it is not 0, then the node base's element.
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;
