@@ -5,6 +5,7 @@
 // tree level at a time: a step writes only its own node and reads its parent, which the level above
 // finished.
 #include "generators/card/CFinNode.h"
+#include "generators/kind/GrowthOpeningRows.h"
 #include "generators/kind/SeasonLight.h"
 #include "generators/kind/TemplateValues.h"
 
@@ -196,30 +197,11 @@ void CFinNode::GrowthWizard(const PropertyList& vProperties, bool bInPlace, int 
     {
         dvkind::ResetParentCurvesToMax(Curve(vProperties, nRecord));
     }
-    // Curl and fold open up as the fin grows: from full at the start to none when grown.
-    OrlBezierSpline cFalling;
-    cFalling.AddControlPoint(OrlVec2(0.0f, 1.0f), OrlVec2(1.0f, 0.0f), 0.45f);
-    cFalling.AddControlPoint(OrlVec2(1.0f, 0.0f), OrlVec2(1.0f, 0.0f), 0.45f);
-
     CSplineProperty* pSpeed = Curve(vProperties, REC_GROWTH_SPEED);
     dvkind::SetValues(pSpeed, 0.25f, 0.05f);
     dvkind::SetProfilePreset(pSpeed, OrlBezierSpline::PRESET_S_CURVE);
-    if (static_cast<std::size_t>(REC_GROWTH_TIMING_STYLE) < vProperties.size())
-    {
-        dvkind::SetInt(vProperties[REC_GROWTH_TIMING_STYLE], bInPlace ? TIMING_IN_PLACE : TIMING_PARENT);
-    }
-    dvkind::SetValues(Curve(vProperties, REC_GROWTH_START), 0.1f, 0.05f);
-    dvkind::SetProfilePreset(Curve(vProperties, REC_GROWTH_SIZE), OrlBezierSpline::PRESET_S_CURVE);
-    CSplineProperty* pOrientation = Curve(vProperties, REC_GROWTH_ORIENTATION);
-    dvkind::SetValue(pOrientation, 1.0f);
-    dvkind::SetProfilePreset(pOrientation, OrlBezierSpline::PRESET_S_CURVE);
-    CSplineProperty* pCurl = Curve(vProperties, REC_GROWTH_CURL);
-    dvkind::SetValue(pCurl, -0.5f);
-    dvkind::SetProfile(pCurl, cFalling);
-    CSplineProperty* pFold = Curve(vProperties, REC_GROWTH_FOLD);
-    dvkind::SetValue(pFold, -0.25f);
-    dvkind::SetProfile(pFold, cFalling);
-    dvkind::SetValues(Curve(vProperties, REC_GROWTH_OFFSET), 10.0f, 10.0f);
+    // Timing, start, size, orientation, curl and fold opening up as the fin grows, and the offset.
+    dvkind::SetGrowthOpeningRows<CFinNode>(vProperties, bInPlace ? TIMING_IN_PLACE : TIMING_PARENT);
 }
 
 // --- Seasons ---------------------------------------------------------------------------------------------

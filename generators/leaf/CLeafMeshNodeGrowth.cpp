@@ -4,6 +4,7 @@
 // it and rebuilds LOD 0. The model's growth pass runs one tree level at a time in parallel: a step writes
 // only its own node and reads its parent, which the level above finished.
 
+#include "generators/kind/GrowthOpeningRows.h"
 #include "generators/kind/SeasonLight.h"
 #include "generators/kind/TemplateValues.h"
 #include "generators/leaf/CLeafMeshNode.h"
@@ -382,31 +383,12 @@ void CLeafMeshNode::GrowthWizard(const PropertyList& vProperties, bool bInPlace,
     {
         dvkind::ResetParentCurvesToMax(Curve(vProperties, nRecord));
     }
-    // Curl and fold open up as the leaf grows: from full at the start to none when grown.
-    OrlBezierSpline cFalling;
-    cFalling.AddControlPoint(OrlVec2(0.0f, 1.0f), OrlVec2(1.0f, 0.0f), 0.45f);
-    cFalling.AddControlPoint(OrlVec2(1.0f, 0.0f), OrlVec2(1.0f, 0.0f), 0.45f);
-
     CSplineProperty* pSpeed = Curve(vProperties, REC_GROWTH_SPEED);
     dvkind::SetValues(pSpeed, 0.75f, 0.25f);
     dvkind::SetProfilePreset(pSpeed, OrlBezierSpline::PRESET_S_CURVE);
     dvkind::SetValue(Curve(vProperties, REC_GROWTH_SMOOTHING), 0.2f);
-    if (static_cast<std::size_t>(REC_GROWTH_TIMING_STYLE) < vProperties.size())
-    {
-        dvkind::SetInt(vProperties[REC_GROWTH_TIMING_STYLE], bInPlace ? TIMING_IN_PLACE : TIMING_PARENT);
-    }
-    dvkind::SetValues(Curve(vProperties, REC_GROWTH_START), 0.1f, 0.05f);
-    dvkind::SetProfilePreset(Curve(vProperties, REC_GROWTH_SIZE), OrlBezierSpline::PRESET_S_CURVE);
-    CSplineProperty* pOrientation = Curve(vProperties, REC_GROWTH_ORIENTATION);
-    dvkind::SetValue(pOrientation, 1.0f);
-    dvkind::SetProfilePreset(pOrientation, OrlBezierSpline::PRESET_S_CURVE);
-    CSplineProperty* pCurl = Curve(vProperties, REC_GROWTH_CURL);
-    dvkind::SetValue(pCurl, -0.5f);
-    dvkind::SetProfile(pCurl, cFalling);
-    CSplineProperty* pFold = Curve(vProperties, REC_GROWTH_FOLD);
-    dvkind::SetValue(pFold, -0.25f);
-    dvkind::SetProfile(pFold, cFalling);
-    dvkind::SetValues(Curve(vProperties, REC_GROWTH_OFFSET), 10.0f, 10.0f);
+    // Timing, start, size, orientation, curl and fold opening up as the leaf grows, and the offset.
+    dvkind::SetGrowthOpeningRows<CLeafMeshNode>(vProperties, bInPlace ? TIMING_IN_PLACE : TIMING_PARENT);
     CSplineProperty* pWobble = Curve(vProperties, REC_GROWTH_WOBBLE_AMOUNT);
     dvkind::SetValues(pWobble, 0.1f, 0.05f);
     dvkind::SetProfilePreset(pWobble, OrlBezierSpline::PRESET_EXP_DECAY);
