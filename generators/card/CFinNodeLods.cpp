@@ -104,12 +104,8 @@ void CFinNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount,
 
 void CFinNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (!dvkind::GivesExportChunks(*this, cGeometry))
-    {
-        return;
-    }
-    SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
-    if (pLod == nullptr || pLod->m_bDead)
+    SLod* pLod = dvkind::GatheredLevel(*this, cGeometry, GetLod(cGeometry.m_sOptions.GatherLod));
+    if (pLod == nullptr)
     {
         return;
     }

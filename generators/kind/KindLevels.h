@@ -76,6 +76,14 @@ TLod* ShownLevel(const CNode& cNode, TLod* pLod, bool bIncludeHidden)
     return ShowsSkins(cNode, bIncludeHidden) && !LevelDead(pLod) ? pLod : nullptr;
 }
 
+// Level pLod as GatherExportData gathers it: null where the node gives the export no chunks
+// (GivesExportChunks) or the level is missing or dead.
+template <class TLod>
+TLod* GatheredLevel(const CNode& cNode, const CTreeGeometry& cGeometry, TLod* pLod)
+{
+    return GivesExportChunks(cNode, cGeometry) && !LevelDead(pLod) ? pLod : nullptr;
+}
+
 // Whether the node fills slot nSlot of nSlotCount of its generator's render buffers: the node base's
 // ContributesToBuffers; UnculledContributes asks first that the node is not culled.
 bool Contributes(const CNode& cNode, int nSlot, int nSlotCount);

@@ -45,12 +45,8 @@ void CBranchMeshNode::GatherExportData(CTreeGeometry& cGeometry)
         }
         return;
     }
-    if (!dvkind::GivesExportChunks(*this, cGeometry))
-    {
-        return;
-    }
-    SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
-    if (pLod == nullptr || pLod->m_bDead)
+    SLod* pLod = dvkind::GatheredLevel(*this, cGeometry, GetLod(cGeometry.m_sOptions.GatherLod));
+    if (pLod == nullptr)
     {
         return;
     }
