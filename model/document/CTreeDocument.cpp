@@ -5,6 +5,7 @@
 #include "model/document/CDocumentLoadIndex.h"
 #include "model/document/CHeldPropertiesPacker.h"
 #include "model/document/CObjectManager.h"
+#include "model/document/DocumentXmlLists.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -66,26 +67,6 @@ void AppendListElement(OrlXMLInterface* pXml, const std::string& strList, const 
     pXml->AddAndMoveToChildNode(strElement);
 }
 
-// Runs fnEach with the cursor on every child named strElement of the root's child strList, in
-// document order; the cursor is back on the root afterwards.
-template <typename Fn>
-void ForEachListElement(OrlXMLInterface* pXml, const std::string& strList, const std::string& strElement,
-                        Fn fnEach)
-{
-    pXml->MoveToRootNode();
-    if (!pXml->MoveToChildNode(strList))
-    {
-        return;
-    }
-    for (bool bMore = pXml->MoveToFirstChildNode(); bMore; bMore = pXml->MoveToNextSibling())
-    {
-        if (pXml->GetNodeName() == strElement)
-        {
-            fnEach();
-        }
-    }
-    pXml->MoveToRootNode();
-}
 } // namespace
 
 CTreeDocument::CTreeDocument()

@@ -6,6 +6,7 @@
 
 #include "model/base/UniqueName.h"
 #include "model/document/CObjectManager.h"
+#include "model/document/DocumentXmlLists.h"
 #include "model/document/TreeDocumentNotices.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
@@ -127,61 +128,52 @@ std::vector<OrlPropertyContainer*> CTreeDocument::ReadPastedObjects(OrlMasterXML
                                                           {"Generators", "Generator"},
                                                           {"Links", "Link"},
                                                           {"CollisionObjects", "CollisionObject"}};
+    const auto PasteOne = [&]()
+    {
+        if (pSource->ReadStringAttribute("Type", std::string()) == "Tree")
+        {
+            if (bRename)
+            {
+                OrlPrint("<warning> The 'Tree' generator cannot be pasted or duplicated - use 'Paste into' "
+                         "instead.\n");
+            }
+            return;
+        }
+        OrlPropertyContainer* pObject = LoadObject(pSource, false, false, nullptr);
+        if (pObject == nullptr)
+        {
+            return;
+        }
+        auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
+        if (bRename && pGenerator != nullptr)
+        {
+            // A name changes only when another generator bears it: a copy's original keeps its name
+            // and the copy takes the next, while a cut generator pasted back finds its own name free.
+            NameGenerator(*pGenerator, UniqueGeneratorName(pGenerator->GetName(), pGenerator));
+        }
+        if (auto* pForce = dynamic_cast<CForceObject*>(pObject))
+        {
+            // Generators hold their settings for each force under the force's name: a pasted force
+            // must not share the name of another.
+            pForce->SetName(UniqueName(pForce->GetName(),
+                                       [&](const std::string& strCandidate)
+                                       {
+                                           for (const CForceObject* pOther : m_cModel.GetForceObjects())
+                                           {
+                                               if (pOther != pForce && pOther->GetName() == strCandidate)
+                                                   return true;
+                                           }
+                                           return false;
+                                       }));
+            bForces = true;
+        }
+        pObject->Select(true);
+        AddToUndoBuffer(pObject, "paste", true);
+        vCreated.push_back(pObject);
+    };
     for (const auto& sList : aLists)
     {
-        pSource->MoveToRootNode();
-        if (!pSource->MoveToChildNode(sList.first))
-        {
-            continue;
-        }
-        for (bool bMore = pSource->MoveToFirstChildNode(); bMore; bMore = pSource->MoveToNextSibling())
-        {
-            if (pSource->GetNodeName() != sList.second)
-            {
-                continue;
-            }
-            if (pSource->ReadStringAttribute("Type", std::string()) == "Tree")
-            {
-                if (bRename)
-                {
-                    OrlPrint(
-                        "<warning> The 'Tree' generator cannot be pasted or duplicated - use 'Paste into' "
-                        "instead.\n");
-                }
-                continue;
-            }
-            OrlPropertyContainer* pObject = LoadObject(pSource, false, false, nullptr);
-            if (pObject == nullptr)
-            {
-                continue;
-            }
-            auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
-            if (bRename && pGenerator != nullptr)
-            {
-                // A name changes only when another generator bears it: a copy's original keeps its name
-                // and the copy takes the next, while a cut generator pasted back finds its own name free.
-                NameGenerator(*pGenerator, UniqueGeneratorName(pGenerator->GetName(), pGenerator));
-            }
-            if (auto* pForce = dynamic_cast<CForceObject*>(pObject))
-            {
-                // Generators hold their settings for each force under the force's name: a pasted force
-                // must not share the name of another.
-                pForce->SetName(UniqueName(pForce->GetName(),
-                                           [&](const std::string& strCandidate)
-                                           {
-                                               for (const CForceObject* pOther : m_cModel.GetForceObjects())
-                                               {
-                                                   if (pOther != pForce && pOther->GetName() == strCandidate)
-                                                       return true;
-                                               }
-                                               return false;
-                                           }));
-                bForces = true;
-            }
-            pObject->Select(true);
-            AddToUndoBuffer(pObject, "paste", true);
-            vCreated.push_back(pObject);
-        }
+        ForEachListElement(pSource, sList.first, sList.second, PasteOne);
     }
     EndReadIndex(bIndexStarted);
     pSource->PopPosition();

@@ -9,6 +9,7 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 #include "model/document/DocumentVersion.h"
+#include "model/document/DocumentXmlLists.h"
 #include "model/document/TreeDocumentNotices.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -125,16 +126,15 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
     const bool bIndexStarted = BeginReadIndex();
     for (std::size_t uiPass = 0; uiPass < std::size(c_aPasses); ++uiPass)
     {
-        pXml->MoveToRootNode();
-        if (!abTaken[uiPass] || !pXml->MoveToChildNode(c_aPasses[uiPass]))
+        if (!abTaken[uiPass])
             continue;
-        for (bool bMore = pXml->MoveToFirstChildNode(); bMore; bMore = pXml->MoveToNextSibling())
-        {
-            if (pXml->GetNodeName() != c_aPassObject[uiPass])
-                continue;
-            if (OrlPropertyContainer* pObject = LoadObject(pXml.get(), false, false, nullptr, &sRemap))
-                vCreated.push_back(pObject);
-        }
+        ForEachListElement(pXml.get(), c_aPasses[uiPass], c_aPassObject[uiPass],
+                           [&]
+                           {
+                               if (OrlPropertyContainer* pObject =
+                                       LoadObject(pXml.get(), false, false, nullptr, &sRemap))
+                                   vCreated.push_back(pObject);
+                           });
     }
     pXml->MoveToRootNode();
 

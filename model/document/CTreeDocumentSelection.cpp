@@ -36,28 +36,39 @@ void CTreeDocument::TestForSelectionChanges()
     m_setSelection = std::move(setSelected);
 }
 
+namespace
+{
+using SelectionHistory = std::vector<std::set<ORL_GUID>>;
+
+// One step through the selection history: the newest of vFrom becomes the selection, and the selection
+// goes onto vTo. False when vFrom is empty.
+bool StepSelection(SelectionHistory& vFrom, SelectionHistory& vTo, std::set<ORL_GUID>& setSelection)
+{
+    if (vFrom.empty())
+    {
+        return false;
+    }
+    vTo.push_back(std::move(setSelection));
+    setSelection = std::move(vFrom.back());
+    vFrom.pop_back();
+    return true;
+}
+} // namespace
+
 void CTreeDocument::UndoSelection()
 {
-    if (m_vSelectionUndo.empty())
+    if (StepSelection(m_vSelectionUndo, m_vSelectionRedo, m_setSelection))
     {
-        return;
+        ApplySelection();
     }
-    m_vSelectionRedo.push_back(std::move(m_setSelection));
-    m_setSelection = std::move(m_vSelectionUndo.back());
-    m_vSelectionUndo.pop_back();
-    ApplySelection();
 }
 
 void CTreeDocument::RedoSelection()
 {
-    if (m_vSelectionRedo.empty())
+    if (StepSelection(m_vSelectionRedo, m_vSelectionUndo, m_setSelection))
     {
-        return;
+        ApplySelection();
     }
-    m_vSelectionUndo.push_back(std::move(m_setSelection));
-    m_setSelection = std::move(m_vSelectionRedo.back());
-    m_vSelectionRedo.pop_back();
-    ApplySelection();
 }
 
 void CTreeDocument::ClearSelectionUndoRedo()
@@ -91,17 +102,8 @@ void CTreeDocument::ApplySelection()
         mapObjects.emplace(m_cModel.GetGuid(), &m_cModel);
         if (CNode* pRoot = m_cModel.GetStartNode())
         {
-            std::vector<CNode*> vStack{pRoot};
-            while (!vStack.empty())
-            {
-                CNode* pNode = vStack.back();
-                vStack.pop_back();
-                mapObjects.emplace(pNode->GetGuid(), pNode);
-                for (CNode* pChild : dvnode::ChildNodes(*pNode))
-                {
-                    vStack.push_back(pChild);
-                }
-            }
+            dvnode::ForEachNodeBelow(*pRoot,
+                                     [&](CNode& cNode) { mapObjects.emplace(cNode.GetGuid(), &cNode); });
         }
         for (const ORL_GUID& cGuid : m_setSelection)
         {

@@ -6,6 +6,7 @@
 #include "model/document/CTreeDocument.h"
 
 #include "model/document/CObjectManager.h"
+#include "model/document/DocumentXmlLists.h"
 #include "model/document/TreeDocumentNotices.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
@@ -115,45 +116,37 @@ std::vector<CGenerator*> CTreeDocument::ReadTemplateObjects(OrlMasterXMLInterfac
     std::vector<CGenerator*> vGenerators;
     const bool bIndexStarted = BeginReadIndex();
     const std::pair<const char*, const char*> aLists[] = {{"Generators", "Generator"}, {"Links", "Link"}};
+    const auto ReadOne = [&]()
+    {
+        OrlPropertyContainer* pObject = LoadObject(pXml, false, false, nullptr);
+        if (pObject == nullptr)
+        {
+            return;
+        }
+        auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
+        if (pGenerator != nullptr)
+        {
+            vGenerators.push_back(pGenerator);
+        }
+        if (bInternal)
+        {
+            return;
+        }
+        // Undo records serialize objects themselves: the lock and the loading mark are let go
+        // around them.
+        ReleaseWorkingLock();
+        m_bLoading = false;
+        if (pGenerator != nullptr)
+        {
+            NameGenerator(*pGenerator, UniqueGeneratorName(pGenerator->GetName(), pGenerator));
+        }
+        AddToUndoBuffer(pObject, "load template", true);
+        CheckWorkingLock();
+        m_bLoading = true;
+    };
     for (const auto& sList : aLists)
     {
-        pXml->MoveToRootNode();
-        if (!pXml->MoveToChildNode(sList.first))
-        {
-            continue;
-        }
-        for (bool bMore = pXml->MoveToFirstChildNode(); bMore; bMore = pXml->MoveToNextSibling())
-        {
-            if (pXml->GetNodeName() != sList.second)
-            {
-                continue;
-            }
-            OrlPropertyContainer* pObject = LoadObject(pXml, false, false, nullptr);
-            if (pObject == nullptr)
-            {
-                continue;
-            }
-            auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
-            if (pGenerator != nullptr)
-            {
-                vGenerators.push_back(pGenerator);
-            }
-            if (bInternal)
-            {
-                continue;
-            }
-            // Undo records serialize objects themselves: the lock and the loading mark are let go
-            // around them.
-            ReleaseWorkingLock();
-            m_bLoading = false;
-            if (pGenerator != nullptr)
-            {
-                NameGenerator(*pGenerator, UniqueGeneratorName(pGenerator->GetName(), pGenerator));
-            }
-            AddToUndoBuffer(pObject, "load template", true);
-            CheckWorkingLock();
-            m_bLoading = true;
-        }
+        ForEachListElement(pXml, sList.first, sList.second, ReadOne);
     }
     EndReadIndex(bIndexStarted);
     pXml->MoveToRootNode();

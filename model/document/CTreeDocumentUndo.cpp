@@ -10,6 +10,7 @@
 #include "model/document/CTreeDocument.h"
 
 #include "model/document/CHeldPropertiesPacker.h"
+#include "model/document/DocumentXmlLists.h"
 #include "model/document/TreeDocumentNotices.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
@@ -300,14 +301,7 @@ void CTreeDocument::BeginNodeTable(std::map<ORL_GUID, CNode*>& mapNodes)
     std::vector<std::pair<ORL_GUID, CNode*>> vNodes;
     if (CNode* pRoot = m_cModel.GetStartNode())
     {
-        std::vector<CNode*> vStack{pRoot};
-        while (!vStack.empty())
-        {
-            CNode* pNode = vStack.back();
-            vStack.pop_back();
-            vNodes.emplace_back(pNode->GetGuid(), pNode);
-            dvnode::ForEachChildNode(*pNode, [&](CNode& cChild) { vStack.push_back(&cChild); });
-        }
+        dvnode::ForEachNodeBelow(*pRoot, [&](CNode& cNode) { vNodes.emplace_back(cNode.GetGuid(), &cNode); });
     }
     // Stable: of two nodes that bear one identifier, the first met in the walk is kept, as before.
     std::stable_sort(vNodes.begin(), vNodes.end(),
@@ -356,51 +350,39 @@ void CTreeDocument::SaveObjectsFromXML(OrlMasterXMLInterface* pSource, OrlMaster
             SaveUndoObject(sSingle.second, pTarget);
         }
     }
+    // The object an element of list uiPass names, or null.
+    const auto FindListed = [this](std::size_t uiPass, const std::string& strGuid) -> OrlPropertyContainer*
+    {
+        switch (uiPass)
+        {
+            case 0:
+                return FindForce(strGuid);
+            case 1:
+                return FindGenerator(strGuid);
+            case 2:
+                return FindLink(strGuid);
+            case 3:
+                return FindNode(strGuid);
+            case 4:
+                return FindCollisionObject(strGuid);
+            case 5:
+                return FindSceneCamera(strGuid);
+            default:
+                return FindProjector(strGuid);
+        }
+    };
     // Every object list, the projectors included, so that a redo gives them back too.
     for (std::size_t uiPass = 0; uiPass < std::size(c_aPasses); ++uiPass)
     {
-        pSource->MoveToRootNode();
-        if (!pSource->MoveToChildNode(c_aPasses[uiPass]))
-        {
-            continue;
-        }
-        for (bool bMore = pSource->MoveToFirstChildNode(); bMore; bMore = pSource->MoveToNextSibling())
-        {
-            if (pSource->GetNodeName() != c_aPassObject[uiPass])
-            {
-                continue;
-            }
-            const std::string strGuid = pSource->ReadString("GUID", UNKNOWN_STRING);
-            OrlPropertyContainer* pObject = nullptr;
-            switch (uiPass)
-            {
-                case 0:
-                    pObject = FindForce(strGuid);
-                    break;
-                case 1:
-                    pObject = FindGenerator(strGuid);
-                    break;
-                case 2:
-                    pObject = FindLink(strGuid);
-                    break;
-                case 3:
-                    pObject = FindNode(strGuid);
-                    break;
-                case 4:
-                    pObject = FindCollisionObject(strGuid);
-                    break;
-                case 5:
-                    pObject = FindSceneCamera(strGuid);
-                    break;
-                default:
-                    pObject = FindProjector(strGuid);
-                    break;
-            }
-            if (pObject != nullptr)
-            {
-                SaveUndoObject(pObject, pTarget);
-            }
-        }
+        ForEachListElement(pSource, c_aPasses[uiPass], c_aPassObject[uiPass],
+                           [&]
+                           {
+                               const std::string strGuid = pSource->ReadString("GUID", UNKNOWN_STRING);
+                               if (OrlPropertyContainer* pObject = FindListed(uiPass, strGuid))
+                               {
+                                   SaveUndoObject(pObject, pTarget);
+                               }
+                           });
     }
     pSource->PopPosition();
 }

@@ -79,4 +79,19 @@ inline std::vector<CNode*> ChildNodes(const CNode& cParent)
     ForEachChildNode(cParent, [&](CNode& cChild) { vNodes.push_back(&cChild); });
     return vNodes;
 }
+
+// Calls visit(CNode&) for cRoot and every node below it, depth first: a node before its children, and
+// the children of a node in reverse child order.
+template <class Visit>
+void ForEachNodeBelow(CNode& cRoot, Visit visit)
+{
+    std::vector<CNode*> vStack{&cRoot};
+    while (!vStack.empty())
+    {
+        CNode* pNode = vStack.back();
+        vStack.pop_back();
+        visit(*pNode);
+        ForEachChildNode(*pNode, [&](CNode& cChild) { vStack.push_back(&cChild); });
+    }
+}
 } // namespace dvnode

@@ -182,6 +182,9 @@ private:
     CTreeModel* Model() const;
     // The other handle of this handle's centre; null for a centre or when missing.
     CControlPoint* Opposite() const;
+    // Puts the opposite handle of a selected handle on the line through the centre: at this handle's
+    // distance (bMirrorLength), or at its own.
+    void AlignOpposite(bool bMirrorLength);
     // Moves a point the tools computed, reporting it.
     static void MoveTo(CControlPoint* pPoint, const OrlVec3& vecPosition);
     // SelectNext and SelectPrevious along one of the centre links; bNoticeEachStep tells the application of

@@ -197,7 +197,7 @@ void CControlPoint::EnforceStyle()
     }
 }
 
-void CControlPoint::EnforceSmoothPoint()
+void CControlPoint::AlignOpposite(bool bMirrorLength)
 {
     const CControlPoint* pCenter = GetCenter();
     CControlPoint* pOpposite = Opposite();
@@ -205,24 +205,21 @@ void CControlPoint::EnforceSmoothPoint()
         return;
     const OrlVec3 C = pCenter->GetTranslation();
     const OrlVec3 H = GetTranslation();
+    const float fLength = bMirrorLength ? (H - C).Length() : (pOpposite->GetTranslation() - C).Length();
     pOpposite->m_bFollower = true;
-    pOpposite->SetTranslation(C + Normalised(C - H) * (H - C).Length());
+    pOpposite->SetTranslation(C + Normalised(C - H) * fLength);
     pOpposite->ObjectTransformed(false);
     pOpposite->m_bFollower = false;
 }
 
+void CControlPoint::EnforceSmoothPoint()
+{
+    AlignOpposite(true);
+}
+
 void CControlPoint::EnforceLinearPoint()
 {
-    const CControlPoint* pCenter = GetCenter();
-    CControlPoint* pOpposite = Opposite();
-    if (!IsSelected() || pCenter == nullptr || pOpposite == nullptr)
-        return;
-    const OrlVec3 C = pCenter->GetTranslation();
-    const OrlVec3 H = GetTranslation();
-    pOpposite->m_bFollower = true;
-    pOpposite->SetTranslation(C + Normalised(C - H) * (pOpposite->GetTranslation() - C).Length());
-    pOpposite->ObjectTransformed(false);
-    pOpposite->m_bFollower = false;
+    AlignOpposite(false);
 }
 
 // --- Style, buttons and visibility ---------------------------------------------------------------------
@@ -269,28 +266,30 @@ void CControlPoint::ButtonPressed(OrlProperty* pProperty)
     OrlSysApp* pApp = App();
     if (pProperty == nullptr)
         return;
-    if (pProperty == m_apProperties[PROP_SELECT_NEXT])
-        SelectNext(true, false);
-    else if (pProperty == m_apProperties[PROP_SELECT_PREVIOUS])
-        SelectPrevious(true, false);
-    else if (pProperty == m_apProperties[PROP_SELECT_TO_END])
-        SelectNext(false, true);
-    else if (pProperty == m_apProperties[PROP_ADD_AFTER])
-        AddControlPointAfter();
-    else if (pProperty == m_apProperties[PROP_ADD_BEFORE])
-        AddControlPointBefore();
-    else if (pProperty == m_apProperties[PROP_SELECT_GROW])
-        GrowSelection();
-    else if (pProperty == m_apProperties[PROP_SELECT_SHRINK])
-        ShrinkSelection();
-    else if (pProperty == m_apProperties[PROP_TOOLS_SMOOTH])
-        Smooth();
-    else if (pProperty == m_apProperties[PROP_TOOLS_ALIGN])
-        Align();
-    else if (pProperty == m_apProperties[PROP_TOOLS_FIT])
-        Fit();
-    else if (pProperty == m_apProperties[PROP_SELECT_ALL])
-        SelectAll();
+    // The buttons that run one edit of the control points.
+    struct SEdit
+    {
+        int m_nProperty;
+        void (*m_pfnRun)(CControlPoint&);
+    };
+    static const SEdit c_aEdits[] = {
+        {PROP_SELECT_NEXT, [](CControlPoint& cPoint) { cPoint.SelectNext(true, false); }},
+        {PROP_SELECT_PREVIOUS, [](CControlPoint& cPoint) { cPoint.SelectPrevious(true, false); }},
+        {PROP_SELECT_TO_END, [](CControlPoint& cPoint) { cPoint.SelectNext(false, true); }},
+        {PROP_ADD_AFTER, [](CControlPoint& cPoint) { cPoint.AddControlPointAfter(); }},
+        {PROP_ADD_BEFORE, [](CControlPoint& cPoint) { cPoint.AddControlPointBefore(); }},
+        {PROP_SELECT_GROW, [](CControlPoint& cPoint) { cPoint.GrowSelection(); }},
+        {PROP_SELECT_SHRINK, [](CControlPoint& cPoint) { cPoint.ShrinkSelection(); }},
+        {PROP_TOOLS_SMOOTH, [](CControlPoint& cPoint) { cPoint.Smooth(); }},
+        {PROP_TOOLS_ALIGN, [](CControlPoint& cPoint) { cPoint.Align(); }},
+        {PROP_TOOLS_FIT, [](CControlPoint& cPoint) { cPoint.Fit(); }},
+        {PROP_SELECT_ALL, [](CControlPoint& cPoint) { cPoint.SelectAll(); }},
+    };
+    const SEdit* pEdit =
+        std::find_if(std::begin(c_aEdits), std::end(c_aEdits),
+                     [&](const SEdit& sEdit) { return pProperty == m_apProperties[sEdit.m_nProperty]; });
+    if (pEdit != std::end(c_aEdits))
+        pEdit->m_pfnRun(*this);
     else if (pProperty == m_apProperties[PROP_EDIT_GLOBAL])
     {
         if (pApp != nullptr)

@@ -45,6 +45,22 @@ bool Contains(const std::vector<T*>& vList, const T* pObject)
     return std::find(vList.begin(), vList.end(), pObject) != vList.end();
 }
 
+// True when pObject is a T; it then goes into vTaken if the model owns it (it is in vOwned).
+template <typename T, typename U>
+bool TakeOwned(OrlPropertyContainer* pObject, const std::vector<T*>& vOwned, std::vector<U*>& vTaken)
+{
+    auto* pTyped = dynamic_cast<T*>(pObject);
+    if (pTyped == nullptr)
+    {
+        return false;
+    }
+    if (Contains(vOwned, pTyped))
+    {
+        vTaken.push_back(pTyped);
+    }
+    return true;
+}
+
 // Takes pObject out of vList; false when it was not there.
 template <typename T>
 bool Erase(std::vector<T*>& vList, const T* pObject)
@@ -437,47 +453,15 @@ bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObject
                 vNodes.push_back(pNode);
             }
         }
-        else if (auto* pLink = dynamic_cast<CLink*>(pObject))
+        else
         {
-            if (Contains(m_vLinks, pLink))
-            {
-                vLinks.push_back(pLink);
-            }
-        }
-        else if (auto* pGenerator = dynamic_cast<CGenerator*>(pObject))
-        {
-            if (Contains(m_vGenerators, pGenerator))
-            {
-                vGenerators.push_back(pGenerator);
-            }
-        }
-        else if (auto* pForce = dynamic_cast<CForceObject*>(pObject))
-        {
-            if (Contains(m_vForceObjects, pForce))
-            {
-                vSceneObjects.push_back(pForce);
-            }
-        }
-        else if (auto* pCollision = dynamic_cast<CCollisionObject*>(pObject))
-        {
-            if (Contains(m_vCollisionObjects, pCollision))
-            {
-                vSceneObjects.push_back(pCollision);
-            }
-        }
-        else if (auto* pCamera = dynamic_cast<CSceneCamera*>(pObject))
-        {
-            if (Contains(m_vSceneCameras, pCamera))
-            {
-                vSceneObjects.push_back(pCamera);
-            }
-        }
-        else if (auto* pProjector = dynamic_cast<CProjector*>(pObject))
-        {
-            if (Contains(m_vProjectors, pProjector))
-            {
-                vSceneObjects.push_back(pProjector);
-            }
+            // The first kind pObject is decides; one the model does not own is passed over.
+            static_cast<void>(TakeOwned(pObject, m_vLinks, vLinks) ||
+                              TakeOwned(pObject, m_vGenerators, vGenerators) ||
+                              TakeOwned(pObject, m_vForceObjects, vSceneObjects) ||
+                              TakeOwned(pObject, m_vCollisionObjects, vSceneObjects) ||
+                              TakeOwned(pObject, m_vSceneCameras, vSceneObjects) ||
+                              TakeOwned(pObject, m_vProjectors, vSceneObjects));
         }
     }
 

@@ -259,6 +259,22 @@ CGenerator* MakeChild(CTreeModel& cModel, CNode* pPrototype, CGenerator* pBranch
     return pChild;
 }
 
+// A cap of the branch generator B from the old generator pOld's settings (by sTable), its material settled.
+void AddCap(CTreeModel& cModel, const dvupgrade::STable& sTable, CGenerator* pOld, CNode* pPrototype,
+            CGenerator* pBranch, std::vector<CGenerator*>& vCreated, std::vector<CLink*>& vLinks)
+{
+    CGenerator* pCap = MakeChild(cModel, pPrototype, pBranch, vCreated, vLinks);
+    if (pCap == nullptr)
+    {
+        return;
+    }
+    dvupgrade::RunTable(cModel, sTable, pOld, pCap, false);
+    if (OrlMultiProperty* pGroups = MultiProperty(pCap, "Cap:Material"))
+    {
+        SettleMaterial(*pGroups, &FindACapMaterial, pBranch, cModel);
+    }
+}
+
 bool IsTrue(CGenerator* pGenerator, const char* szName)
 {
     OrlProperty* pProperty = pGenerator->GetProperty(szName);
@@ -322,16 +338,7 @@ void CTreeModel::ConvertCapToV8(CGenerator* pOld, CGenerator* pNew, CNode* pCapP
     {
         return;
     }
-    CGenerator* pCap = MakeChild(*this, pCapPrototype, pNew, vCreated, vLinks);
-    if (pCap == nullptr)
-    {
-        return;
-    }
-    dvupgrade::RunTable(*this, dvupgrade::SpineCapTable(), pOld, pCap, false);
-    if (OrlMultiProperty* pGroups = MultiProperty(pCap, "Cap:Material"))
-    {
-        SettleMaterial(*pGroups, &FindACapMaterial, pNew, *this);
-    }
+    AddCap(*this, dvupgrade::SpineCapTable(), pOld, pCapPrototype, pNew, vCreated, vLinks);
 }
 
 void CTreeModel::ConvertSubDivCapToV8(CGenerator* pOld, CGenerator* pNew, CNode* pCapPrototype,
@@ -341,16 +348,7 @@ void CTreeModel::ConvertSubDivCapToV8(CGenerator* pOld, CGenerator* pNew, CNode*
     {
         return;
     }
-    CGenerator* pCap = MakeChild(*this, pCapPrototype, pNew, vCreated, vLinks);
-    if (pCap == nullptr)
-    {
-        return;
-    }
-    dvupgrade::RunTable(*this, dvupgrade::SubDivCapTable(), pOld, pCap, false);
-    if (OrlMultiProperty* pGroups = MultiProperty(pCap, "Cap:Material"))
-    {
-        SettleMaterial(*pGroups, &FindACapMaterial, pNew, *this);
-    }
+    AddCap(*this, dvupgrade::SubDivCapTable(), pOld, pCapPrototype, pNew, vCreated, vLinks);
 }
 
 void CTreeModel::ConvertLeafToV8(CGenerator* pOld, CGenerator* pNew, std::set<int>& setMaterialsGivenMesh,

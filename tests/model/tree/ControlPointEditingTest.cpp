@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -317,6 +318,56 @@ TEST_F(ControlPointEditing, SelectionWalksTheCurveAndTheButtonsFollowTheCentreCo
     P(6).SelectAll();
     for (int i : {0, 3, 6})
         EXPECT_TRUE(P(i).IsSelected()) << i;
+}
+
+// Each edit button, pressed on the selected middle centre, runs its own edit and no other.
+TEST_F(ControlPointEditing, EachEditButtonRunsItsOwnEdit)
+{
+    struct SCase
+    {
+        CControlPoint::EProperty m_eButton;
+        int m_nAddAfter;              // the index the model is asked to add after, -1 for none
+        std::vector<int> m_vSelected; // centres selected afterwards
+    };
+    const SCase aCases[] = {
+        {CControlPoint::PROP_SELECT_NEXT, -1, {6}},      {CControlPoint::PROP_SELECT_PREVIOUS, -1, {0}},
+        {CControlPoint::PROP_SELECT_TO_END, -1, {3, 6}}, {CControlPoint::PROP_SELECT_ALL, -1, {0, 3, 6}},
+        {CControlPoint::PROP_ADD_AFTER, 3, {3}},         {CControlPoint::PROP_ADD_BEFORE, 0, {3}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        for (int i : {0, 3, 6})
+            P(i).Select(false);
+        P(3).Select(true);
+        m_cModel.m_mapControlPointsToAdd.clear();
+        P(3).ButtonPressed(P(3).GetControlProperty(sCase.m_eButton));
+        for (int i : {0, 3, 6})
+        {
+            const bool bExpected =
+                std::find(sCase.m_vSelected.begin(), sCase.m_vSelected.end(), i) != sCase.m_vSelected.end();
+            EXPECT_EQ(bExpected, P(i).IsSelected()) << sCase.m_eButton << " centre " << i;
+        }
+        if (sCase.m_nAddAfter < 0)
+        {
+            EXPECT_TRUE(m_cModel.m_mapControlPointsToAdd.empty()) << sCase.m_eButton;
+        }
+        else
+        {
+            ASSERT_EQ(1u, m_cModel.m_mapControlPointsToAdd.count(&m_cOwner)) << sCase.m_eButton;
+            EXPECT_EQ(sCase.m_nAddAfter, m_cModel.m_mapControlPointsToAdd[&m_cOwner]) << sCase.m_eButton;
+        }
+    }
+    m_cModel.m_mapControlPointsToAdd.clear();
+
+    // The tools move the handles of the pressed centre.
+    PlaceMiddle(OrlVec3(0.0f, -1.0f, 0.0f), OrlVec3(3.0f, 1.0f, 0.0f), c_nCorner);
+    P(3).ButtonPressed(P(3).GetControlProperty(CControlPoint::PROP_TOOLS_SMOOTH));
+    ExpectNear(OrlVec3(-1.5f, -1.0f, 0.0f), P(2).GetTranslation());
+    ExpectNear(OrlVec3(1.5f, 1.0f, 0.0f), P(4).GetTranslation());
+    Place(0, OrlVec3(-5.0f, 0.0f, 0.0f));
+    Place(6, OrlVec3(5.0f, 0.0f, 0.0f));
+    P(3).ButtonPressed(P(3).GetControlProperty(CControlPoint::PROP_TOOLS_ALIGN));
+    ExpectNear(OrlVec3(-1.8027756f, 0.0f, 0.0f), P(2).GetTranslation());
 }
 
 // "Edit global properties" shows the window's properties narrowed to its hand-drawing settings.
