@@ -30,7 +30,12 @@ void CPerspective::LoadPerspectiveProjection(OrlCameraDescription& cRecord, bool
     const double dAspect = m_fAspectRatio;
     const double dNear = cRecord.m_fNearPlane;
     const double dFar = cRecord.m_fFarPlane;
-    LoadProjection(cRecord, bPicking, [&] { gluPerspective(dFieldOfView, dAspect, dNear, dFar); });
+    const auto fnFrustum = [&]
+    {
+        // The view's frustum, after the pick matrix when picking.
+        gluPerspective(dFieldOfView, dAspect, dNear, dFar);
+    };
+    LoadProjection(cRecord, bPicking, fnFrustum);
 }
 
 void CPerspective::PrepareToRender(bool bPicking)
