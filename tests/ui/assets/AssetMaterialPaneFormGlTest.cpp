@@ -5,6 +5,7 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WindowActivation.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -48,6 +49,8 @@ TEST_P(MaterialPaneFormOnScreen, LaysItsWidgetsOutAsTheReferenceShows)
     EXPECT_LT(cForm.m_pwDrag->geometry().right(), cForm.m_pwNameCombo->mapTo(&cDock, QPoint(0, 0)).x());
     EXPECT_EQ(QSize(42, 40), cForm.m_pwDrag->size());
 
+    // A pointer that an earlier test left over the form would light the control below it in the grab.
+    ASSERT_TRUE(dvtest::ParkPointerOutside(cDock));
     QApplication::processEvents();
     EXPECT_TRUE(dvtest::GlReferenceImage(GetParam().m_pszReference, 2, 0).Matches(dvtest::GrabWindow(cDock)));
 }

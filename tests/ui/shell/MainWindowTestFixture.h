@@ -223,6 +223,8 @@ protected:
         pTree = pWindow->GetActiveTreeWindow(false);
         ASSERT_NE(nullptr, pTree);
         ASSERT_NE(nullptr, pTree->GetViewWidget());
+        // Active for the display too: the view takes no pointer motion while its window is not active.
+        ASSERT_TRUE(Activate(*pWindow));
     }
 
     // Closes the window of an edited document as a person who does not save it: "No" to the question.
@@ -560,6 +562,9 @@ protected:
         pTree = pWindow->GetActiveTreeWindow(false);
         ASSERT_NE(nullptr, pTree);
         ASSERT_TRUE(Settle(*pTree));
+        // Active for the display too: the view takes no pointer motion while its window is not active,
+        // and the closed file dialog may not have given the focus back yet on a busy machine.
+        ASSERT_TRUE(Activate(*pWindow));
     }
 };
 } // namespace dvtest
