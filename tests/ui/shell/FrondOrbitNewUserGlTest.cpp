@@ -88,6 +88,8 @@ TEST_F(FrondOrbitNewUser, OrbitClickUndoAndCloseWithinHalfAMinute)
     MainWindow& cWindow = *pWindow;
     QApplication::setActiveWindow(pWindow.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    // Active for the display too: the view takes no pointer motion while its window is not active.
+    ASSERT_TRUE(Activate(*pWindow));
     ASSERT_TRUE(cWindow.LoadFile(QString::fromStdString(cWindow.GetExePath() + "/../samples/frond_tree.dvm"),
                                  false, false));
     CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);

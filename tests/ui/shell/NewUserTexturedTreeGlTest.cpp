@@ -129,6 +129,8 @@ TEST_F(NewUserTexturedTree, TheDdsMapShowsOnTheLeavesTheLabelReadsAndAClickOnABr
     MainWindow& cWindow = *pWindow;
     QApplication::setActiveWindow(pWindow.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    // Active for the display too: the view takes no pointer motion while its window is not active.
+    ASSERT_TRUE(Activate(*pWindow));
     // Written with the program's services, which make the curve columns of the material table's rows.
     dvtest::TempDir cDir;
     const std::string strDocument = WriteDocument(cDir);

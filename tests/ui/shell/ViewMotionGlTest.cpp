@@ -208,6 +208,8 @@ TEST_F(ViewMotion, TheTexturedBroadleafOrbitsWithFramesOfBoundedTime)
     auto pWindow = std::make_unique<MainWindow>(true, false);
     QApplication::setActiveWindow(pWindow.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow.get()));
+    // Active for the display too: the view takes no pointer motion while its window is not active.
+    ASSERT_TRUE(Activate(*pWindow));
     ASSERT_TRUE(pWindow->LoadFile(
         QString::fromStdString(pWindow->GetExePath() + "/../samples/broadleaf_games.dvm"), false, false));
     CTreeWindow* pTree = pWindow->GetActiveTreeWindow(false);
