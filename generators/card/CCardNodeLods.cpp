@@ -3,6 +3,7 @@
 // anchors of its cutout mesh, and what a computed card hands on: its skins to drawing and the compiled
 // geometry, its instance to world building, its drop to the collision pass and the removal by it.
 #include "generators/card/CCardNode.h"
+#include "generators/kind/CollisionDrops.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/MeshAnchors.h"
@@ -361,12 +362,8 @@ void CCardNode::CollisionKill()
 void CCardNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
 {
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
-    if (dvkind::HiddenWithGenerator(*this) || dvkind::NodeGone(*this) || nStyle == COLLISION_NOTHING)
-    {
-        return;
-    }
     CSkin& cSkin = m_sLod.m_cSkin;
-    if (cSkin.GetVertices() == nullptr)
+    if (dvkind::OutOfCollisions(*this, nStyle) || cSkin.GetVertices() == nullptr)
     {
         return;
     }
@@ -374,16 +371,9 @@ void CCardNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore
     {
         cSkin.RestorePositions();
     }
-    SDrop sDrop;
-    sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
-    sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
+    SDrop sDrop = dvkind::WholeSkinDrop(cSkin);
+    dvkind::SetDropStyle(sDrop, nStyle);
     sDrop.m_bTakeParent = RecordBool(REC_COLLISION_TAKE_PARENT);
-    sDrop.m_pVertices = cSkin.GetVertices();
-    sDrop.m_pIndices = cSkin.GetIndices();
-    sDrop.m_uiFirstIndex = 0;
-    sDrop.m_uiNumIndices = cSkin.GetNumIndices();
-    sDrop.m_uiNumSkinVertices = cSkin.GetNumVertices();
-    sDrop.m_uiNumSkinIndices = cSkin.GetNumIndices();
 
     CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
     sDrop.m_fWeight = cRandom.GetNext() * RecordFloat(REC_COLLISION_WEIGHT);

@@ -4,6 +4,7 @@
 #include "generators/card/CCardNode.h"
 #include "generators/kind/KindBoxes.h"
 #include "generators/kind/SeasonLight.h"
+#include "generators/kind/SeasonMaterials.h"
 #include "generators/kind/SurfaceMeshes.h"
 #include "generators/leaf/CLeafMeshNode.h"
 
@@ -55,11 +56,7 @@ void CCardNode::ComputeSkin()
     m_bEliminatedDuringCollision.store(false);
     CNodeModelHost* pModel = GetModelHost();
 
-    int nMaterial = 0;
-    int nCutout = 0;
-    m_acOffsetProperties[REC_TYPE].GetAsSeasonMaterial(this, REC_TYPE, m_vEdits, AltGeneratorVariant(0),
-                                                       AltOffsetVariant(0), nMaterial, nCutout, false,
-                                                       nullptr);
+    const int nMaterial = dvkind::SeasonMaterial(*this, REC_TYPE).m_nMaterial;
     m_nMaterialId = nMaterial;
     int nMesh = pModel != nullptr ? pModel->GetAssets()->GetMaterialAssignedCutout(nMaterial, -10, 0) : -3;
     m_nMeshId = (nMesh == -1 || nMesh == 0) ? -3 : nMesh;

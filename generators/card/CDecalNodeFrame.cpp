@@ -1,4 +1,5 @@
 #include "generators/card/CDecalNode.h"
+#include "generators/kind/AxisTurns.h"
 #include "generators/kind/SurfaceMeshes.h"
 
 #include "model/node/CNodeHost.h"
@@ -10,25 +11,7 @@
 
 // The frame pass: the decal's material and mesh, turned onto the surface.
 
-namespace
-{
-OrlMatrix3 Turned(OrlMatrix3 mat, int nAxis, float fDegrees)
-{
-    if (nAxis == 0)
-    {
-        mat.RotateX(fDegrees);
-    }
-    else if (nAxis == 1)
-    {
-        mat.RotateY(fDegrees);
-    }
-    else
-    {
-        mat.RotateZ(fDegrees);
-    }
-    return mat;
-}
-} // namespace
+using dvkind::TurnedAbout;
 
 void CDecalNode::ComputeFrame()
 {
@@ -95,19 +78,19 @@ void CDecalNode::ComputeFrame()
     OrlMatrix3& M = m_matStartOrientation;
     if (vecSize.z == 0.0f)
     {
-        M = Turned(Turned(M, 0, -90.0f), 2, a);
+        M = TurnedAbout(TurnedAbout(M, 0, -90.0f), 2, a);
     }
     else if (vecSize.y == 0.0f)
     {
-        M = Turned(M, 1, a);
+        M = TurnedAbout(M, 1, a);
     }
     else if (vecSize.x == 0.0f)
     {
-        M = Turned(Turned(M, 2, 90.0f), 0, a);
+        M = TurnedAbout(TurnedAbout(M, 2, 90.0f), 0, a);
     }
     else
     {
-        M = Turned(M, 1, a);
+        M = TurnedAbout(M, 1, a);
     }
     m_bValidPosition.store(true);
 }

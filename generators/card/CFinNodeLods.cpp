@@ -3,6 +3,7 @@
 // compiled geometry, its instance to world building, and its level-0 skin to the collision pass (its drop).
 #include "generators/card/CFinNode.h"
 
+#include "generators/kind/CollisionDrops.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindVectors.h"
 
@@ -159,25 +160,14 @@ bool CFinNode::CanBeKnockedOutByCollision()
 void CFinNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRestore*/)
 {
     const int nStyle = RecordEnumeration(REC_COLLISION_STYLE);
-    if (dvkind::HiddenWithGenerator(*this) || dvkind::NodeGone(*this) || nStyle == COLLISION_NOTHING)
-    {
-        return;
-    }
     CSkin& cSkin = m_sLod0.m_cSkin;
-    if (cSkin.GetVertices() == nullptr)
+    if (dvkind::OutOfCollisions(*this, nStyle) || cSkin.GetVertices() == nullptr)
     {
         return;
     }
-    SDrop sDrop;
-    sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
+    SDrop sDrop = dvkind::WholeSkinDrop(cSkin);
     // A fin of "Knock out others only" is protected in the pass as well as from the rebuild before it.
-    sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
-    sDrop.m_pVertices = cSkin.GetVertices();
-    sDrop.m_pIndices = cSkin.GetIndices();
-    sDrop.m_uiFirstIndex = 0;
-    sDrop.m_uiNumIndices = cSkin.GetNumIndices();
-    sDrop.m_uiNumSkinVertices = cSkin.GetNumVertices();
-    sDrop.m_uiNumSkinIndices = cSkin.GetNumIndices();
+    dvkind::SetDropStyle(sDrop, nStyle);
     CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
     sDrop.m_fWeight = cRandom.GetNext() * RecordFloat(REC_COLLISION_WEIGHT);
     sDrop.m_cBounds = IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices, 0,

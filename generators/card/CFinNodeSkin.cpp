@@ -14,7 +14,9 @@
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
+#include "generators/kind/AxisTurns.h"
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/SeasonMaterials.h"
 #include "generators/kind/SkinVertexColumns.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CVertexEditor.h"
@@ -42,6 +44,7 @@
 namespace
 {
 using dvkind::Normalized;
+using dvkind::TurnedAbout;
 constexpr float c_fTwoPi = 6.2831855f;
 constexpr float c_fDegrees = 57.295776f;
 // 1 / 2π: the radius of a fold or curl of one turn per unit.
@@ -56,24 +59,6 @@ constexpr float c_fGrazingReach = 1e-5f;
 // The mesh id of the model's default geometry and of "no material".
 constexpr int c_nDefaultGeometry = -3;
 constexpr int c_nNoMaterial = -9;
-
-OrlMatrix3 Turned(float fDegrees, int nAxis)
-{
-    OrlMatrix3 mat(true);
-    if (nAxis == 0)
-    {
-        mat.RotateX(fDegrees);
-    }
-    else if (nAxis == 1)
-    {
-        mat.RotateY(fDegrees);
-    }
-    else
-    {
-        mat.RotateZ(fDegrees);
-    }
-    return mat;
-}
 
 // A channel value as a colour byte, clamped first: the mesh's share may push a channel past 1 or below 0,
 // which must neither wrap nor spill into the next channel.
@@ -619,10 +604,7 @@ void CFinNode::ComputeSkin()
     m_bHasSkin.store(false);
     CNodeModelHost* pModel = GetModelHost();
 
-    int nMaterial = 0;
-    int nMesh = 0;
-    m_acOffsetProperties[REC_TYPE].GetAsSeasonMaterial(this, REC_TYPE, m_vEdits, AltGeneratorVariant(0),
-                                                       AltOffsetVariant(0), nMaterial, nMesh, false, nullptr);
+    auto [nMaterial, nMesh] = dvkind::SeasonMaterial(*this, REC_TYPE);
     m_nMaterialId = nMaterial;
     CRandom cPick(GetCumulativeSeedId() + static_cast<unsigned int>(m_nLocationValue));
     const float fPick = cPick.GetNext();
@@ -920,7 +902,7 @@ void ShapeVertex(const SMeshInfo::SLod& sLevel, unsigned int i, const CFinNode::
         const OrlVec3 P =
             R4 * OrlVec3(p.x, (bPositive ? r : -r) * std::sin(fTheta), r * (1.0f - std::cos(fTheta)));
         const float fAlpha = -45.0f * kappa + (bPositive ? fTheta : -fTheta) * c_fDegrees;
-        const OrlVec3 Q = Turned(fAlpha, 0) * OrlVec3(0.0f, 0.0f, p.z);
+        const OrlVec3 Q = TurnedAbout(OrlMatrix3(true), 0, fAlpha) * OrlVec3(0.0f, 0.0f, p.z);
         p = p + (P + Q - p) * w;
         V.RotateX(fAlpha * w);
     }
@@ -1187,8 +1169,8 @@ bool CFinNode::ComputeSkinFromMesh(const SMeshInfo* pMesh, CNode* pParent, float
         }
         O.RotateX(sDna.m_fStartAngle * 180.0f - 90.0f);
     }
-    const OrlMatrix3 RZ = Turned(sDna.m_fRoll * 180.0f, 2);
-    const OrlMatrix3 RY = Turned(sDna.m_fRoll * 180.0f, 1);
+    const OrlMatrix3 RZ = TurnedAbout(OrlMatrix3(true), 2, sDna.m_fRoll * 180.0f);
+    const OrlMatrix3 RY = TurnedAbout(OrlMatrix3(true), 1, sDna.m_fRoll * 180.0f);
     const float fHalf = 0.5f * sDna.m_fSize;
     const float H = fRadius * c_fTwoPi * fHalf;
     const float g = bGrowing ? fGrowthPercent : 1.0f;

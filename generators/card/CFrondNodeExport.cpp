@@ -3,6 +3,7 @@
 // the collision pass (its drop).
 #include "generators/card/CFrondNode.h"
 
+#include "generators/kind/CollisionDrops.h"
 #include "generators/kind/KindLevels.h"
 
 #include "generators/branch/CBranchNode.h"
@@ -161,25 +162,18 @@ void CFrondNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool /*bRest
 {
     const int nStyle = m_sCollision.m_nStyle;
     CSkin& cSkin = m_sLod0.m_cSkin;
-    if (dvkind::HiddenWithGenerator(*this) || dvkind::NodeGone(*this) || nStyle == COLLISION_NOTHING ||
-        m_sLod0.m_bDead || cSkin.GetVertices() == nullptr || cSkin.GetNumVertices() == 0)
+    if (dvkind::OutOfCollisions(*this, nStyle) || m_sLod0.m_bDead || cSkin.GetVertices() == nullptr ||
+        cSkin.GetNumVertices() == 0)
     {
         return;
     }
-    SDrop sDrop;
-    sDrop.m_pVertices = cSkin.GetVertices();
-    sDrop.m_pIndices = cSkin.GetIndices();
-    sDrop.m_uiFirstIndex = 0;
-    sDrop.m_uiNumIndices = cSkin.GetNumIndices();
-    sDrop.m_uiNumSkinVertices = cSkin.GetNumVertices();
-    sDrop.m_uiNumSkinIndices = cSkin.GetNumIndices();
+    SDrop sDrop = dvkind::WholeSkinDrop(cSkin);
     sDrop.m_cBounds = IndexedBounds(sDrop.m_pVertices, cSkin.GetNumVertices(), sDrop.m_pIndices, 0,
                                     sDrop.m_uiNumIndices, false);
     CRandom cRandom(CollisionSeed(m_vecStartPosition, m_fAngleStartPercent));
     sDrop.m_fWeight = m_sCollision.m_fWeight * cRandom.GetNext();
     sDrop.m_fPivotDistance = LargestExtent(sDrop.m_cBounds) * m_sCollision.m_fPivotThreshold;
-    sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
-    sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
+    dvkind::SetDropStyle(sDrop, nStyle);
     sDrop.m_pParent = GetNodeParent();
     sDrop.m_pNode = this;
     sDrop.m_bFrond = true;

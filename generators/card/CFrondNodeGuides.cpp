@@ -5,6 +5,7 @@
 #include "generators/card/CFrondNode.h"
 
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/SeasonMaterials.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -239,13 +240,9 @@ bool CFrondNode::ComputeGuides(CNode* pParent, int nLod)
     };
 
     // 1. The season's material.
-    int nMaterial = 0;
-    int nMesh = 0;
-    m_acOffsetProperties[REC_MATERIAL_FROND].GetAsSeasonMaterial(this, REC_MATERIAL_FROND, m_vEdits,
-                                                                 AltGeneratorVariant(0), AltOffsetVariant(0),
-                                                                 nMaterial, nMesh, false, nullptr);
-    m_nMaterialId = nMaterial;
-    m_nMeshId = nMesh;
+    const dvkind::SSeasonMaterial sSeason = dvkind::SeasonMaterial(*this, REC_MATERIAL_FROND);
+    m_nMaterialId = sSeason.m_nMaterial;
+    m_nMeshId = sSeason.m_nMesh;
     if (m_nMaterialId == -9)
     {
         // The generator has told why it picked none (message 68, or the season's own).

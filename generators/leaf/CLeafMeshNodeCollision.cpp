@@ -5,6 +5,7 @@
 
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/CollisionDrops.h"
 #include "generators/kind/GlobalSettingsEdit.h"
 #include "generators/kind/KindLevels.h"
 
@@ -47,8 +48,7 @@ std::vector<CForceObject*> GeometryForces(const CNode& cNode)
 void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRestore)
 {
     const int nStyle = RecordInt(REC_COLLISION_STYLE);
-    if (dvkind::HiddenWithGenerator(*this) || dvkind::NodeGone(*this) || nStyle == COLLISION_NOTHING ||
-        m_sLod0.m_bDead)
+    if (dvkind::OutOfCollisions(*this, nStyle) || m_sLod0.m_bDead)
     {
         return;
     }
@@ -83,8 +83,7 @@ void CLeafMeshNode::PrepareForCollisions(CollisionBuckets& mapBuckets, bool bRes
         cSkin.RestorePositions();
     }
     SDrop sDrop;
-    sDrop.m_bIgnoreSiblings = nStyle == COLLISION_IGNORE_SIBLINGS;
-    sDrop.m_bKnockOutOthersOnly = nStyle == COLLISION_KNOCK_OUT_OTHERS_ONLY;
+    dvkind::SetDropStyle(sDrop, nStyle);
     sDrop.m_bTakeParent = RecordBool(REC_COLLISION_TAKE_PARENT);
     sDrop.m_bIgnoreParent = RecordBool(REC_COLLISION_IGNORE_PARENT);
     sDrop.m_fSphereThreshold = std::pow(RecordFloat(REC_COLLISION_SPHERE_THRESHOLD), 4.0f);

@@ -1,3 +1,4 @@
+#include "generators/kind/SeasonMaterials.h"
 #include "generators/kind/SkinVertexColumns.h"
 #include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafMeshNode.h"
@@ -328,11 +329,7 @@ void CLeafMeshNode::ComputeSkin()
     CNodeModelHost* pModel = GetModelHost();
 
     // The season's material and mesh.
-    int nMaterial = 0;
-    int nCutout = 0;
-    m_acOffsetProperties[REC_TYPE].GetAsSeasonMaterial(this, REC_TYPE, m_vEdits, AltGeneratorVariant(0),
-                                                       AltOffsetVariant(0), nMaterial, nCutout, false,
-                                                       nullptr);
+    const auto [nMaterial, nCutout] = dvkind::SeasonMaterial(*this, REC_TYPE);
     m_nMaterialId = nMaterial;
     bool bValid = m_bValidPosition.load();
     if (nMaterial == -9)
