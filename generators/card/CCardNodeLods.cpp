@@ -4,6 +4,7 @@
 // geometry, its instance to world building, its drop to the collision pass and the removal by it.
 #include "generators/card/CCardNode.h"
 #include "generators/kind/CollisionDrops.h"
+#include "generators/kind/InstanceData.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/MeshAnchors.h"
@@ -329,13 +330,6 @@ void CCardNode::GatherExportData(CTreeGeometry& cGeometry)
 
 void CCardNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances)
 {
-    SWorldBuildingData sData;
-    sData.m_afPosition[0] = m_vecPosition.x;
-    sData.m_afPosition[1] = m_vecPosition.y;
-    sData.m_afPosition[2] = m_vecPosition.z;
-    sData.m_fScale = m_fSize / 3.0f;
-    const float* pFrame = m_matStartOrientation.Data();
-    std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
     std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
     // The material the skin pass took from "Leaves:Type" (the generator's choice for this card, or the
     // node's own edit), as the card is drawn and exported with it.
@@ -344,7 +338,7 @@ void CCardNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuilding
     {
         strName = pModel->GetAssets()->GetMaterialName(m_nMaterialId);
     }
-    mapInstances[strName].push_back(sData);
+    mapInstances[strName].push_back(dvkind::InstanceAt(m_vecPosition, m_fSize / 3.0f, m_matStartOrientation));
 }
 
 // --- Collision -----------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "generators/card/CFinNode.h"
 
 #include "generators/kind/CollisionDrops.h"
+#include "generators/kind/InstanceData.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindVectors.h"
 
@@ -132,17 +133,10 @@ void CFinNode::GatherExportData(CTreeGeometry& cGeometry)
 
 void CFinNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances)
 {
-    SWorldBuildingData sData;
-    const float* pFrame = m_matStartOrientation.Data();
-    std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
-    std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
+    // A fin's instance sits at the origin with scale 1: only its frame is exported.
     const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
-    CNodeModelHost* pModel = GetModelHost();
-    if (nMaterial != 0 && pModel != nullptr)
-    {
-        strName = pModel->GetAssets()->GetMaterialName(nMaterial);
-    }
-    mapInstances[strName].push_back(sData);
+    mapInstances[dvkind::InstanceName(*this, nMaterial)].push_back(
+        dvkind::InstanceAt(OrlVec3(0.0f, 0.0f, 0.0f), 1.0f, m_matStartOrientation));
 }
 
 void CFinNode::CollisionKill()

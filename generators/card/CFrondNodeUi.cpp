@@ -5,6 +5,7 @@
 #include "generators/card/CFrondNode.h"
 
 #include "generators/kind/GlobalSettingsEdit.h"
+#include "generators/kind/InstanceData.h"
 #include "generators/kind/TemplateValues.h"
 
 #include "model/node/CNodeHost.h"
@@ -229,21 +230,9 @@ void CFrondNode::GrowthWizard(const PropertyList& vProperties, bool /*bInPlace*/
 
 void CFrondNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances)
 {
-    SWorldBuildingData sData;
     const OrlVec4 vecPlace = GetPositionAndSize(false, false);
-    sData.m_afPosition[0] = vecPlace.x;
-    sData.m_afPosition[1] = vecPlace.y;
-    sData.m_afPosition[2] = vecPlace.z;
-    sData.m_fScale = vecPlace.w;
-    const float* pFrame = m_matStartOrientation.Data();
-    std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
-    std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
-    CNodeModelHost* pModel = GetModelHost();
-    if (m_nMaterialId != 0 && pModel != nullptr)
-    {
-        strName = pModel->GetAssets()->GetMaterialName(m_nMaterialId);
-    }
-    mapInstances[strName].push_back(sData);
+    mapInstances[dvkind::InstanceName(*this, m_nMaterialId)].push_back(
+        dvkind::InstanceAt(OrlVec3(vecPlace.x, vecPlace.y, vecPlace.z), vecPlace.w, m_matStartOrientation));
 }
 
 // --- Handles ---------------------------------------------------------------------------------------------

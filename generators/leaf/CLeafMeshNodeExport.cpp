@@ -3,6 +3,7 @@
 // world-building export.
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/InstanceData.h"
 #include "generators/kind/KindLevels.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -158,21 +159,8 @@ void CLeafMeshNode::GatherExportData(CTreeGeometry& cGeometry)
 
 void CLeafMeshNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances)
 {
-    SWorldBuildingData sData;
     const OrlVec4 vecPlace = GetPositionAndSize(false, false);
-    sData.m_afPosition[0] = vecPlace.x;
-    sData.m_afPosition[1] = vecPlace.y;
-    sData.m_afPosition[2] = vecPlace.z;
-    sData.m_fScale = m_fLeafSize / 3.0f;
-    const float* pFrame = m_matStartOrientation.Data();
-    std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
-
-    std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
     const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
-    CNodeModelHost* pModel = GetModelHost();
-    if (nMaterial != 0 && pModel != nullptr)
-    {
-        strName = pModel->GetAssets()->GetMaterialName(nMaterial);
-    }
-    mapInstances[strName].push_back(sData);
+    mapInstances[dvkind::InstanceName(*this, nMaterial)].push_back(dvkind::InstanceAt(
+        OrlVec3(vecPlace.x, vecPlace.y, vecPlace.z), m_fLeafSize / 3.0f, m_matStartOrientation));
 }
