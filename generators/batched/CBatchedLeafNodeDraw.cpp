@@ -1,6 +1,7 @@
 // The batch's own buffers: filled on the workers after every batch, uploaded and drawn on the context's
 // thread, picked back to their materials, handed to ambient occlusion and counted in the statistics.
 #include "generators/batched/CBatchedLeafNode.h"
+#include "generators/kind/LightingNormalsDraw.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/EDrawType.h"
@@ -95,14 +96,11 @@ void CBatchedLeafNode::DrawSelectedExtras(unsigned int uiDrawFlags, float fScali
 
 void CBatchedLeafNode::DrawGlobalLightingNormals(const SLightingData& sData, bool bLightSelected)
 {
-    if (sData.m_nNormalMode == 0 || (sData.m_nNormalMode == 1 && !bLightSelected))
+    dvkind::SLightingNormalLines sLines;
+    if (!dvkind::LightingNormalLines(sData, bLightSelected, sLines))
     {
         return;
     }
-    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    const float fLength = (pApp != nullptr ? pApp->GetNormalSize() : 1.0f) * sData.m_fNormalScale;
-    const unsigned int uiStride =
-        sData.m_nNormalStride < 1 ? 1u : static_cast<unsigned int>(sData.m_nNormalStride);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
@@ -112,15 +110,7 @@ void CBatchedLeafNode::DrawGlobalLightingNormals(const SLightingData& sData, boo
     {
         for (const auto& pCall : sChunk.m_vDrawCalls)
         {
-            const CSkinVertex* pVertices = pCall->m_cSkin.GetVertices();
-            const unsigned int uiVertices = pCall->m_cSkin.GetNumVertices();
-            for (unsigned int i = 0; pVertices != nullptr && i < uiVertices; i += uiStride)
-            {
-                const OrlVec3& P = pVertices[i].m_vecPosition;
-                const OrlVec3 Q = P + pVertices[i].m_vecNormal * fLength;
-                glVertex3f(P.x, P.y, P.z);
-                glVertex3f(Q.x, Q.y, Q.z);
-            }
+            dvkind::EmitNormalLines(pCall->m_cSkin.GetVertices(), pCall->m_cSkin.GetNumVertices(), sLines);
         }
     }
     glEnd();
