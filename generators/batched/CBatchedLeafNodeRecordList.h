@@ -4,6 +4,7 @@
 // CBatchedLeafNodeRecords.cpp the rows and the display order.
 
 #include "generators/kind/GlobalLightingRecords.h"
+#include "generators/kind/VertexRecords.h"
 
 // clang-format off
 #define DV_BATCHED_LEAF_RECORDS(X) \
@@ -23,11 +24,7 @@
     X(ADJUST_OUT, "Final Adjustments:Out", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(FOLD, "Deformation:Fold", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
     X(CURL, "Deformation:Curl", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(SCALE_X, "Deformation:Scale:X", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(SCALE_Y, "Deformation:Scale:Y", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(SCALE_Z, "Deformation:Scale:Z", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(VERTEX_AMOUNT, "Deformation:Vertex:Amount", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME) \
-    X(VERTEX_NOISE, "Deformation:Vertex:Noise", REAL, 0.25f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    DV_VERTEX_DEFORMATION_RECORDS(X, FRAME) \
     X(PUFF_PARENT_AMOUNT, "Lighting:Parent Puffiness:Amount", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(PUFFINESS, "Lighting:Puffiness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(AO_BIAS, "Lighting:AO bias", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, FRAME) \
@@ -51,12 +48,7 @@
     X(COLLISION_TAKE_PARENT, "Collision:Take parent", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME) \
     X(CROSS, "Leaves:Cross", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | GUI) \
     X(SIZE_INCREASE, "Leaves:Resolution:Size increase %", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MIN, PROFILE | RESOLUTION | FRAME) \
-    X(COLOR_RED_STYLE, "Vertex Color:Red:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Set|Offset from parent") \
-    X(COLOR_RED_VALUE, "Vertex Color:Red:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
-    X(COLOR_GREEN_STYLE, "Vertex Color:Green:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Set|Offset from parent") \
-    X(COLOR_GREEN_VALUE, "Vertex Color:Green:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
-    X(COLOR_BLUE_STYLE, "Vertex Color:Blue:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Set|Offset from parent") \
-    X(COLOR_BLUE_VALUE, "Vertex Color:Blue:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
+    DV_VERTEX_COLOR_RECORDS(X, FRAME, 0, FRAME) \
     X(COLOR_MESH_CONTRIBUTION, "Vertex Color:Mesh Asset:Contribution", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
     X(TWIST, "Deformation:Twist", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME) \
     X(LIGHTMAP_WEIGHT, "Lightmap:Weight", REAL, 0.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \

@@ -2,6 +2,8 @@
 // The card's records, one entry per record in index order: the index name (REC_<name>) and the row
 // (generators/kind/SKindRecordRow.h). CCardNode.h makes the index names of it, CCardNode.cpp the rows.
 
+#include "generators/kind/VertexRecords.h"
+
 // clang-format off
 #define DV_CARD_RECORDS(X) \
     X(SIZE, "Leaves:Size", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
@@ -11,11 +13,7 @@
     X(ADJUST_UP, "Final Adjustments:Up", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(ADJUST_RIGHT, "Final Adjustments:Right", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(ADJUST_OUT, "Final Adjustments:Out", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(SCALE_X, "Deformation:Scale:X", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(SCALE_Y, "Deformation:Scale:Y", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(SCALE_Z, "Deformation:Scale:Z", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(VERTEX_AMOUNT, "Deformation:Vertex:Amount", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME) \
-    X(VERTEX_NOISE, "Deformation:Vertex:Noise", REAL, 0.25f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    DV_VERTEX_DEFORMATION_RECORDS(X, FRAME) \
     X(VERTEX_SEED, "Deformation:Vertex:Seed", INT, 15000.0f, 15000.0f, 0.0f, 30000.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | RANDOM_SEED) \
     X(PUFF_PARENT_AMOUNT, "Lighting:Parent Puffiness:Amount", REAL, 1.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(PUFFINESS, "Lighting:Puffiness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
@@ -35,12 +33,7 @@
     X(LOD_MESH_INDEX, "Dynamic LOD:Mesh index", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, DECAY, PROFILE | LOD_CURVE) \
     X(LOD_WEIGHT, "Dynamic LOD:Weight", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 1, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(LOD_SCALE_FACTOR, "Dynamic LOD:Scale factor", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 1, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(COLOR_RED_STYLE, "Vertex Color:Red:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | GUI, "Set|Offset from parent") \
-    X(COLOR_RED_VALUE, "Vertex Color:Red:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 2, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
-    X(COLOR_GREEN_STYLE, "Vertex Color:Green:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | GUI, "Set|Offset from parent") \
-    X(COLOR_GREEN_VALUE, "Vertex Color:Green:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 2, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
-    X(COLOR_BLUE_STYLE, "Vertex Color:Blue:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | GUI, "Set|Offset from parent") \
-    X(COLOR_BLUE_VALUE, "Vertex Color:Blue:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 2, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
+    DV_VERTEX_COLOR_RECORDS(X, FRAME | GUI, 2, FRAME) \
     X(COLOR_MESH_CONTRIBUTION, "Vertex Color:Mesh Asset:Contribution", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 2, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
     X(COLLISION_SPHERE_THRESHOLD, "Collision:Sphere threshold", REAL, 0.75f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE) \
     X(LIGHT_ADJUST_UP, "Lighting:Adjustments:Up", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \

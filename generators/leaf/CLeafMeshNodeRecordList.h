@@ -4,6 +4,7 @@
 // the rows. Each group's records take their indices in the order in which the group is shown.
 
 #include "generators/kind/GlobalLightingRecords.h"
+#include "generators/kind/VertexRecords.h"
 
 // clang-format off
 #define DV_LEAF_MESH_RECORDS(X) \
@@ -23,11 +24,7 @@
     X(ADJUST_OUT, "Final Adjustments:Out", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(FOLD, "Deformation:Fold", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
     X(CURL, "Deformation:Curl", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(SCALE_X, "Deformation:Scale:X", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(SCALE_Y, "Deformation:Scale:Y", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(SCALE_Z, "Deformation:Scale:Z", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(VERTEX_AMOUNT, "Deformation:Vertex:Amount", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
-    X(VERTEX_NOISE, "Deformation:Vertex:Noise", REAL, 0.25f, 0.0f, 0.0f, c_fMax, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
+    DV_VERTEX_DEFORMATION_RECORDS(X, FRAME | SKIN) \
     X(VERTEX_SEED, "Deformation:Vertex:Seed", INT, 15000.0f, 15000.0f, 0.0f, 30000.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME | SKIN | RANDOM_SEED) \
     X(PUFF_PARENT_AMOUNT, "Lighting:Parent Puffiness:Amount", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(PUFFINESS, "Lighting:Puffiness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
@@ -66,12 +63,7 @@
     X(LOD_SCALE_FACTOR, "Dynamic LOD:Scale factor", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 1, MAX, KEEP, PARENT | VARIANCE) \
     X(LOD_MESH_INDEX, "Dynamic LOD:Mesh index", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, DECAY, PROFILE | LOD_CURVE) \
     X(LOD_WEIGHT, "Dynamic LOD:Weight", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 1, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(COLOR_RED_STYLE, "Vertex Color:Red:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | SKIN, "Set|Offset from parent") \
-    X(COLOR_RED_VALUE, "Vertex Color:Red:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 2, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
-    X(COLOR_GREEN_STYLE, "Vertex Color:Green:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | SKIN, "Set|Offset from parent") \
-    X(COLOR_GREEN_VALUE, "Vertex Color:Green:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 2, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
-    X(COLOR_BLUE_STYLE, "Vertex Color:Blue:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | SKIN, "Set|Offset from parent") \
-    X(COLOR_BLUE_VALUE, "Vertex Color:Blue:Value", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 2, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
+    DV_VERTEX_COLOR_RECORDS(X, FRAME | SKIN, 2, FRAME | SKIN) \
     X(COLOR_MESH_STYLE, "Vertex Color:Mesh Asset:Style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | SKIN, "Interpolate|Add") \
     X(TWIST, "Deformation:Twist", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
     X(COLLISION_IGNORE_PARENT, "Collision:Ignore parent", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | SKIN) \
