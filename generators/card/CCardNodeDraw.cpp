@@ -3,6 +3,7 @@
 // context.
 #include "generators/card/CCardNode.h"
 
+#include "generators/kind/DrawnExtras.h"
 #include "generators/kind/KindHandles.h"
 #include "generators/kind/KindLevels.h"
 
@@ -24,11 +25,9 @@ void CCardNode::DrawImmediateModeExtras(bool bDrawBase, int nLod, EHintFlags eHi
     {
         return;
     }
-    const bool bHidden = dvkind::HiddenWithGenerator(*this);
-    const bool bSelected = dvkind::SelectedWithGenerator(*this);
-    CNodeModelHost* pModel = GetModelHost();
+    CNodeModelHost* pModel = dvkind::ExtrasModel(*this);
     SLod* pLod = GetLod(nLod);
-    if (!bHidden && bSelected && pModel != nullptr && pLod != nullptr)
+    if (pModel != nullptr && pLod != nullptr)
     {
         const int nHints = pModel->GetHintFlags();
         CSkin& cSkin = pLod->m_cSkin;

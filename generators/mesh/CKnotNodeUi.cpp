@@ -4,6 +4,7 @@
 // run on the GUI thread; the extras need a current OpenGL context.
 #include "generators/mesh/CKnotNode.h"
 
+#include "generators/kind/DrawnExtras.h"
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/KindLevels.h"
 
@@ -228,12 +229,10 @@ void CKnotNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHi
     {
         return;
     }
-    const bool bHidden = dvkind::HiddenWithGenerator(*this);
-    const bool bSelected = dvkind::SelectedWithGenerator(*this);
-    CNodeModelHost* pModel = GetModelHost();
+    CNodeModelHost* pModel = dvkind::ExtrasModel(*this);
     const SLod* pLod = GetLod(nLod);
-    if (!bHidden && bSelected && pModel != nullptr &&
-        (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0 && pLod != nullptr)
+    if (pModel != nullptr && (pModel->GetDrawFlags() & CNodeModelHost::c_uiDrawFrames) != 0 &&
+        pLod != nullptr)
     {
         const OrlBox3& cBox = pLod->m_cRimSkin.GetProcessingValues();
         float fLength = 0.0f;
