@@ -4,6 +4,7 @@
 
 #include "generators/batched/BatchPasses.h"
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/SeasonFall.h"
 
 #include "generators/leaf/CLeafMeshNode.h"
 
@@ -34,7 +35,6 @@ using Dravolith::EWindMode;
 
 namespace
 {
-constexpr float c_fPi = 3.1415927f;
 constexpr EMessage c_eEmptyMesh = static_cast<EMessage>(106);
 
 // Columns of a "Leaves:Type" group.
@@ -632,48 +632,29 @@ private:
             }
         }
         const float fSpread = Value(REC_SEASON_SPREAD);
-        const float fTheta = (2.0f * cFall.GetNext() - 1.0f) * c_fPi;
+        const float r = cFall.GetNext();
         const float t = cFall.GetNext();
-        d.x += fSpread * t * std::cos(fTheta);
-        d.y += fSpread * t * std::sin(fTheta);
-        d.Normalize();
-        bool bTested = false;
-        bool bHit = false;
-        float fNearest = FLT_MAX;
-        OrlVec3 vecHitPoint;
-        OrlVec3 vecHitNormal;
+        dvkind::SpreadFall(d, fSpread, r, t);
+        dvkind::SFallHit sHit;
         if (m_sIn.m_bForces)
         {
             for (const CForceGroup& cGroup : m_cNode.GetHost()->GetForceGroups())
             {
-                if (!ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) ||
-                    !cGroup.GetForceObject()->IsForceEnabledForCompute())
+                if (ActsAs(cGroup, CForceObject::FORCE_GEOMETRY) &&
+                    cGroup.GetForceObject()->IsForceEnabledForCompute())
                 {
-                    continue;
-                }
-                bTested = true;
-                OrlVec3 vecPoint;
-                OrlVec3 vecNormal;
-                float fDistance = 0.0f;
-                if (cGroup.GetForceObject()->RayIntersects(m_vecPosition, d, vecPoint, vecNormal, fDistance,
-                                                           false) &&
-                    fDistance < fNearest)
-                {
-                    fNearest = fDistance;
-                    vecHitPoint = vecPoint;
-                    vecHitNormal = vecNormal;
-                    bHit = true;
+                    sHit.Offer(*cGroup.GetForceObject(), m_vecPosition, d);
                 }
             }
         }
-        if (!bTested)
+        if (!sHit.m_bTested)
         {
             return LandOnGroundPlane(m_vecPosition, d);
         }
-        if (bHit && vecHitNormal.z >= Value(REC_SEASON_SLOPE_LIMIT))
+        if (sHit.m_bHit && sHit.m_vecNormal.z >= Value(REC_SEASON_SLOPE_LIMIT))
         {
-            m_vecPosition = vecHitPoint;
-            m_vecGround = Normalized(vecHitNormal);
+            m_vecPosition = sHit.m_vecPoint;
+            m_vecGround = Normalized(sHit.m_vecNormal);
             return true;
         }
         return false;

@@ -2,6 +2,7 @@
 
 #include "generators/kind/DirectionRounding.h"
 #include "generators/kind/KindBoxes.h"
+#include "generators/kind/SeasonFall.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -19,14 +20,12 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlPrimitives.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
 namespace
 {
-constexpr float c_fPi = 3.1415927f;
 constexpr EMessage c_eAnchorOutOfBounds = static_cast<EMessage>(62);
 
 OrlVec3 Normalized(OrlVec3 vec)
@@ -142,47 +141,26 @@ bool CLeafMeshNode::FallToTheGround(OrlVec3& vecUp)
     }
     const float r1 = cRandom.GetNext();
     const float r2 = cRandom.GetNext();
-    const float fTheta = (2.0f * r1 - 1.0f) * c_fPi;
-    const float fSpread = RecordFloat(REC_SEASON_SPREAD);
-    vecFall.x += fSpread * r2 * std::cos(fTheta);
-    vecFall.y += fSpread * r2 * std::sin(fTheta);
-    vecFall.Normalize();
+    dvkind::SpreadFall(vecFall, RecordFloat(REC_SEASON_SPREAD), r1, r2);
 
-    bool bTested = false;
-    bool bHit = false;
-    float fNearest = FLT_MAX;
-    OrlVec3 vecHitPoint;
-    OrlVec3 vecHitNormal;
+    dvkind::SFallHit sHit;
     for (const SForceOffsetProperty& sLink : m_vForceOffsetProperties)
     {
-        if (!IsActiveOfType(*this, sLink, CForceObject::FORCE_GEOMETRY) ||
-            !sLink.m_pForce->IsForceEnabledForCompute())
+        if (IsActiveOfType(*this, sLink, CForceObject::FORCE_GEOMETRY) &&
+            sLink.m_pForce->IsForceEnabledForCompute())
         {
-            continue;
-        }
-        bTested = true;
-        OrlVec3 vecPoint;
-        OrlVec3 vecNormal;
-        float fDistance = 0.0f;
-        if (sLink.m_pForce->RayIntersects(m_vecLeafPosition, vecFall, vecPoint, vecNormal, fDistance,
-                                          false) &&
-            fDistance < fNearest)
-        {
-            fNearest = fDistance;
-            vecHitPoint = vecPoint;
-            vecHitNormal = vecNormal;
-            bHit = true;
+            sHit.Offer(*sLink.m_pForce, m_vecLeafPosition, vecFall);
         }
     }
-    if (bTested)
+    if (sHit.m_bTested)
     {
-        if (!bHit)
+        if (!sHit.m_bHit)
         {
             return false;
         }
-        m_vecLeafPosition = vecHitPoint;
-        vecUp = vecHitNormal;
-        if (RecordFloat(REC_SEASON_SLOPE_LIMIT) > vecHitNormal.z)
+        m_vecLeafPosition = sHit.m_vecPoint;
+        vecUp = sHit.m_vecNormal;
+        if (RecordFloat(REC_SEASON_SLOPE_LIMIT) > sHit.m_vecNormal.z)
         {
             return false;
         }
