@@ -11,7 +11,6 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
-#include <queue>
 #include <set>
 #include <utility>
 
@@ -115,8 +114,12 @@ CMessageReporter::CMessageReporter() : m_vThreadReports(WantedThreadListCount())
 
 CMessageReporter::CMessageReporter(const CMessageReporter& cOther)
     : m_vThreadReports(cOther.m_vThreadReports), m_vOverflowReports(cOther.m_vOverflowReports),
-      m_vNewMessages(cOther.m_vNewMessages), m_uiMessageCount(cOther.m_uiMessageCount.load())
+      m_vNewMessages(cOther.m_vNewMessages)
 {
+    for (std::size_t i = 0; i < c_nTicketStripes; ++i)
+    {
+        m_aTicketCounters[i].m_uiMessageCount.store(cOther.m_aTicketCounters[i].m_uiMessageCount.load());
+    }
 }
 
 CMessageReporter& CMessageReporter::operator=(const CMessageReporter& cOther)
@@ -126,9 +129,20 @@ CMessageReporter& CMessageReporter::operator=(const CMessageReporter& cOther)
         m_vThreadReports = cOther.m_vThreadReports;
         m_vOverflowReports = cOther.m_vOverflowReports;
         m_vNewMessages = cOther.m_vNewMessages;
-        m_uiMessageCount.store(cOther.m_uiMessageCount.load());
+        for (std::size_t i = 0; i < c_nTicketStripes; ++i)
+        {
+            m_aTicketCounters[i].m_uiMessageCount.store(cOther.m_aTicketCounters[i].m_uiMessageCount.load());
+        }
     }
     return *this;
+}
+
+void CMessageReporter::ResetTickets()
+{
+    for (STicketCounter& sCounter : m_aTicketCounters)
+    {
+        sCounter.m_uiMessageCount.store(0, std::memory_order_relaxed);
+    }
 }
 
 void CMessageReporter::ReportNew(EMessage eId, SMessageReporterObject* pObject)
@@ -136,27 +150,28 @@ void CMessageReporter::ReportNew(EMessage eId, SMessageReporterObject* pObject)
     const size_t nThread = ReportingThreadNumber();
     if (nThread < m_vThreadReports.size())
     {
-        // A thread's own tickets rise, so its list stays in ticket order.
-        m_vThreadReports[nThread].m_vReports.push_back(SNewReport{eId, pObject, TakeTicket(eId)});
+        // A thread's own tickets of one stripe rise, so its list keeps each stripe in ticket order.
+        m_vThreadReports[nThread].m_vReports.push_back(SNewReport{eId, pObject, TakeTicket(eId, pObject)});
         return;
     }
-    // The ticket is taken inside the section, so the shared list stays in ticket order too.
+    // The ticket is taken inside the section, so the shared list keeps each stripe in ticket order too.
 #pragma omp critical(MessageReporterOverflow)
-    m_vOverflowReports.push_back(SNewReport{eId, pObject, TakeTicket(eId)});
+    m_vOverflowReports.push_back(SNewReport{eId, pObject, TakeTicket(eId, pObject)});
 }
 
-std::uint64_t CMessageReporter::TakeTicket(EMessage eId)
+std::uint64_t CMessageReporter::TakeTicket(EMessage eId, const SMessageReporterObject* pObject)
 {
-    // Every node withdraws as it computes, so withdrawals only read the count, which stays in the
-    // threads' caches; messages, which are few, count. A withdrawal goes after every message counted
-    // before it was made and before every message counted after: whatever made one of them happen
-    // before the other (a node finishing before its child computes) orders the count's read and
-    // increment alike.
+    // Every node withdraws as it computes, so withdrawals only read the count; messages count. A
+    // withdrawal goes after every message of its stripe counted before it was made and before every one
+    // counted after: whatever made one of them happen before the other (a node finishing before its child
+    // computes) orders the count's read and increment alike. Each object's reports all take tickets of
+    // its own stripe, so its order is kept; the stripes spread the threads' counts over cache lines.
+    std::atomic<std::uint64_t>& uiCount = m_aTicketCounters[TicketStripe(pObject)].m_uiMessageCount;
     if (eId == MESSAGE_WITHDRAW)
     {
-        return 2 * m_uiMessageCount.load();
+        return 2 * uiCount.load();
     }
-    return 2 * m_uiMessageCount++ + 1;
+    return 2 * uiCount++ + 1;
 }
 
 bool CMessageReporter::Withdraw(SMessageReporterObject* pObject, const EMessage* pKept)
@@ -220,64 +235,101 @@ void CMessageReporter::ForEachPendingInTicketOrder(TFn&& fnReport) const
         }
         return;
     }
-    // A message's ticket is odd and its own, and withdrawals share the even ticket below the next
-    // message's, so the pending tickets span about twice the number of reports: they are sorted by
-    // counting, equal tickets by list and then by place in the list, as the merge of the heads below
-    // takes them.
-    std::uint64_t uiLow = UINT64_MAX;
-    std::uint64_t uiHigh = 0;
+    // Within a stripe a message's ticket is odd and its own, and withdrawals share the even ticket below
+    // the next message's, so each stripe's pending tickets span about twice its reports: they are sorted
+    // by counting, stripe by stripe, equal tickets by list and then by place in the list.
+    std::array<std::uint64_t, c_nTicketStripes> aLow;
+    std::array<std::uint64_t, c_nTicketStripes> aHigh;
+    aLow.fill(UINT64_MAX);
+    aHigh.fill(0);
     std::size_t nAll = 0;
     for (const std::vector<SNewReport>* pList : vLists)
     {
-        uiLow = std::min(uiLow, pList->front().m_uiTicket);
-        uiHigh = std::max(uiHigh, pList->back().m_uiTicket);
         nAll += pList->size();
     }
-    if (nAll <= UINT32_MAX / 8 && uiHigh - uiLow <= 4 * static_cast<std::uint64_t>(nAll) + 64)
+    // Each report's stripe, the lists one after another.
+    std::vector<std::uint8_t> vStripes(nAll);
     {
-        std::vector<std::uint32_t> vStarts(static_cast<std::size_t>(uiHigh - uiLow) + 2, 0);
+        std::size_t i = 0;
         for (const std::vector<SNewReport>* pList : vLists)
         {
             for (const SNewReport& sReport : *pList)
             {
-                ++vStarts[static_cast<std::size_t>(sReport.m_uiTicket - uiLow) + 1];
+                const std::size_t s = TicketStripe(sReport.m_pObject);
+                vStripes[i++] = static_cast<std::uint8_t>(s);
+                aLow[s] = std::min(aLow[s], sReport.m_uiTicket);
+                aHigh[s] = std::max(aHigh[s], sReport.m_uiTicket);
             }
         }
-        for (std::size_t i = 1; i < vStarts.size(); ++i)
+    }
+    // Where each stripe's tickets start in the key space.
+    std::array<std::uint64_t, c_nTicketStripes> aBase;
+    std::uint64_t uiSpan = 0;
+    for (std::size_t s = 0; s < c_nTicketStripes; ++s)
+    {
+        aBase[s] = uiSpan;
+        if (aLow[s] <= aHigh[s])
         {
-            vStarts[i] += vStarts[i - 1];
+            // A span too wide to count (reports kept over many computes) goes to the sort below.
+            uiSpan = std::min<std::uint64_t>(uiSpan, UINT64_MAX / 4) +
+                     std::min<std::uint64_t>(aHigh[s] - aLow[s], UINT64_MAX / 4) + 1;
         }
-        std::vector<std::pair<const SNewReport*, std::size_t>> vOrdered(nAll);
+    }
+    std::vector<std::pair<const SNewReport*, std::size_t>> vOrdered(nAll);
+    if (nAll <= UINT32_MAX / 8 && uiSpan <= 4 * static_cast<std::uint64_t>(nAll) + 64)
+    {
+        // The place of the report that is the i-th of the lists one after another.
+        const auto fnKey = [&aBase, &aLow, &vStripes](const SNewReport& sReport, std::size_t i)
+        {
+            const std::size_t s = vStripes[i];
+            return static_cast<std::size_t>(aBase[s] + (sReport.m_uiTicket - aLow[s]));
+        };
+        std::vector<std::uint32_t> vStarts(static_cast<std::size_t>(uiSpan) + 1, 0);
+        std::size_t i = 0;
+        for (const std::vector<SNewReport>* pList : vLists)
+        {
+            for (const SNewReport& sReport : *pList)
+            {
+                ++vStarts[fnKey(sReport, i++) + 1];
+            }
+        }
+        for (std::size_t k = 1; k < vStarts.size(); ++k)
+        {
+            vStarts[k] += vStarts[k - 1];
+        }
+        i = 0;
         for (std::size_t l = 0; l < vLists.size(); ++l)
         {
             for (const SNewReport& sReport : *vLists[l])
             {
-                vOrdered[vStarts[static_cast<std::size_t>(sReport.m_uiTicket - uiLow)]++] = {&sReport, l};
+                vOrdered[vStarts[fnKey(sReport, i++)]++] = {&sReport, l};
             }
         }
-        for (const auto& [pReport, uiList] : vOrdered)
-        {
-            fnReport(*pReport, uiList);
-        }
-        return;
     }
-    // The head of each list, smallest ticket on top.
-    using THead = std::pair<std::uint64_t, std::pair<std::size_t, std::size_t>>;
-    std::priority_queue<THead, std::vector<THead>, std::greater<THead>> qHeads;
-    for (std::size_t l = 0; l < vLists.size(); ++l)
+    else
     {
-        qHeads.push({vLists[l]->front().m_uiTicket, {l, 0}});
-    }
-    while (!qHeads.empty())
-    {
-        const auto [uiList, uiIndex] = qHeads.top().second;
-        qHeads.pop();
-        const std::vector<SNewReport>& vList = *vLists[uiList];
-        fnReport(vList[uiIndex], uiList);
-        if (uiIndex + 1 < vList.size())
+        // Tickets spread too widely to count (reports kept across many computes of a copy): the same
+        // order by a stable sort of the lists one after another.
+        std::size_t i = 0;
+        for (std::size_t l = 0; l < vLists.size(); ++l)
         {
-            qHeads.push({vList[uiIndex + 1].m_uiTicket, {uiList, uiIndex + 1}});
+            for (const SNewReport& sReport : *vLists[l])
+            {
+                vOrdered[i++] = {&sReport, l};
+            }
         }
+        std::stable_sort(vOrdered.begin(), vOrdered.end(),
+                         [](const std::pair<const SNewReport*, std::size_t>& a,
+                            const std::pair<const SNewReport*, std::size_t>& b)
+                         {
+                             const std::size_t sa = TicketStripe(a.first->m_pObject);
+                             const std::size_t sb = TicketStripe(b.first->m_pObject);
+                             return sa != sb ? sa < sb : a.first->m_uiTicket < b.first->m_uiTicket;
+                         });
+    }
+    for (const auto& [pReport, uiList] : vOrdered)
+    {
+        fnReport(*pReport, uiList);
     }
 }
 
@@ -417,6 +469,7 @@ void CMessageReporter::ConsolidateMessages()
                                         { return sMessage.m_setObjects.empty(); }),
                          m_vNewMessages.end());
     std::sort(m_vNewMessages.begin(), m_vNewMessages.end());
+    ResetTickets();
     FitThreadLists();
 }
 
@@ -435,6 +488,7 @@ void CMessageReporter::Clear()
         m_vSpareSets.push_back(std::move(sMessage.m_setObjects));
     }
     m_vNewMessages.clear();
+    ResetTickets();
     FitThreadLists();
 }
 

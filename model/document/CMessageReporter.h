@@ -10,15 +10,19 @@
 //
 // Threading: ReportNew may run on any OpenMP thread at once, each thread appending to its own list;
 // every other operation belongs to the thread that owns the reporter and must not run while threads
-// report. Distinct reporters may be consolidated in parallel. Each report takes a ticket from the
-// reporter, and consolidation applies the reports in ticket order, which is the order they were made
-// wherever one was made before the other: a node withdraws its messages when it computes, and a child
-// computed later on another thread may report a message of that node (an anchor the node's mesh lacks);
-// the withdrawal comes first, whichever threads the two ran on.
+// report. Distinct reporters may be consolidated in parallel. Each report takes a ticket from one of the
+// reporter's ticket counters, the one its object's address chooses, and consolidation applies each
+// object's reports in ticket order, which is the order they were made wherever one was made before the
+// other: a node withdraws its messages when it computes, and a child computed later on another thread
+// may report a message of that node (an anchor the node's mesh lacks); the withdrawal comes first,
+// whichever threads the two ran on. Reports of different objects commute (the consolidated messages
+// depend only on each object's own reports), so their order across objects is not kept.
 
 #include "model/document/CMessageCatalogue.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -83,11 +87,25 @@ public:
     EMessage GetFirstNewMessageForNode(CNode* pNode, int& nCount) const;
     // The consolidated list, most important first.
     const std::vector<SNewMessage>& GetNewMessages() const { return m_vNewMessages; }
-    // Every pending report, in the order the reports were made.
+    // Every pending report: those of one thread in the order they were made; with several threads, each
+    // object's reports in the order they were made, by the counter the object's address chooses.
     std::vector<SNewReport> GetNewReports() const;
 
     // The catalogue entry of a message number; null for a number that names none.
     static const SMessageData* GetMessageData(EMessage eId);
+
+    // The number of ticket counters; an object's address chooses its stripe by the 64 KiB block it lies
+    // in, so that the nodes one thread computes one after another mostly share a counter that stays in
+    // that thread's cache.
+    static constexpr std::size_t c_nTicketStripes = 64;
+    static std::size_t TicketStripe(const SMessageReporterObject* pObject)
+    {
+        static_assert(c_nTicketStripes == 64, "the stripe is the top six bits of the block's hash");
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pObject) >> 16) *
+             0x9E3779B97F4A7C15ull) >>
+            58);
+    }
 
 private:
     // Grows the thread lists to the current thread count; never shrinks them.
@@ -102,15 +120,16 @@ private:
     bool Withdraw(SMessageReporterObject* pObject, const EMessage* pKept);
 
     // One thread's reports, on cache lines of its own: the workers of a compute append one for every
-    // node they compute. A list's tickets rise.
+    // node they compute. The tickets of a list's reports on the objects of one stripe rise.
     struct alignas(64) SThreadReports
     {
         std::vector<SNewReport> m_vReports;
     };
-    // The ticket of a report of eId made now.
-    std::uint64_t TakeTicket(EMessage eId);
-    // Calls fnReport with every pending report in ticket order and the index of the report list that
-    // holds it (one list a reporting thread).
+    // The ticket of a report of eId on pObject made now, from the counter of pObject's stripe.
+    std::uint64_t TakeTicket(EMessage eId, const SMessageReporterObject* pObject);
+    // Calls fnReport with every pending report and the index of the report list that holds it (one list
+    // a reporting thread): a single list in its order, else by stripe and then in ticket order, equal
+    // tickets by list and then by place in the list.
     template <typename TFn>
     void ForEachPendingInTicketOrder(TFn&& fnReport) const;
     std::vector<SThreadReports> m_vThreadReports;
@@ -122,6 +141,14 @@ private:
     // being freed and made again. Only their memory is used (the objects in them mean nothing); what is
     // left at the next Clear is freed then. Never copied.
     std::vector<std::set<SMessageReporterObject*>> m_vSpareSets;
-    // The messages reported so far (withdrawals not counted), on a cache line of its own.
-    alignas(64) std::atomic<std::uint64_t> m_uiMessageCount{0};
+
+    // The messages reported on the objects of one stripe (withdrawals not counted) since nothing was
+    // last pending, on a cache line of its own.
+    struct alignas(64) STicketCounter
+    {
+        std::atomic<std::uint64_t> m_uiMessageCount{0};
+    };
+    // Starts every counter again from 0; only while nothing is pending.
+    void ResetTickets();
+    std::array<STicketCounter, c_nTicketStripes> m_aTicketCounters;
 };

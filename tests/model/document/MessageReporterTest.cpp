@@ -14,6 +14,8 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -66,7 +68,36 @@ using dvtest::ScopedThreadCount;
 class MessageReporterTest : public ::testing::Test
 {
 protected:
-    SMessageReporterObject* Node(int nNode) { return &m_acNodes[nNode]; }
+    SMessageReporterObject* Node(int nNode)
+    {
+        return m_vObjects.empty() ? &m_acNodes[nNode] : m_vObjects[static_cast<std::size_t>(nNode)];
+    }
+
+    // The reports name c_nNodes plain objects, each in a 64 KiB block of its own, instead of the nodes:
+    // objects in blocks of their own take their tickets from different counters.
+    void UseSpacedObjects()
+    {
+        constexpr std::size_t c_uiBlock = std::size_t{1} << 16;
+        m_vObjects.clear();
+        m_vSpacedObjects.clear();
+        m_pSpacedStorage.reset(new unsigned char[(c_nNodes + 1) * c_uiBlock]);
+        const std::uintptr_t uiStart =
+            (reinterpret_cast<std::uintptr_t>(m_pSpacedStorage.get()) + c_uiBlock - 1) & ~(c_uiBlock - 1);
+        unsigned char* pFirst =
+            m_pSpacedStorage.get() + (uiStart - reinterpret_cast<std::uintptr_t>(m_pSpacedStorage.get()));
+        for (int i = 0; i < c_nNodes; ++i)
+        {
+            m_vSpacedObjects.emplace_back(new (pFirst + static_cast<std::size_t>(i) * c_uiBlock)
+                                              SMessageReporterObject());
+            m_vObjects.push_back(m_vSpacedObjects.back().get());
+        }
+    }
+
+    // Ends the lifetime of an object placed in the spaced storage.
+    struct SPlacedDelete
+    {
+        void operator()(SMessageReporterObject* pObject) const { pObject->~SMessageReporterObject(); }
+    };
 
     // Each element of vThreads is the report list of one OpenMP thread, numbered by position; all
     // threads report at once.
@@ -145,7 +176,7 @@ protected:
     {
         for (int i = 0; i < c_nNodes; ++i)
         {
-            if (pObject == static_cast<const SMessageReporterObject*>(&m_acNodes[i]))
+            if (pObject == const_cast<MessageReporterTest*>(this)->Node(i))
             {
                 return i;
             }
@@ -155,6 +186,10 @@ protected:
 
     static constexpr int c_nNodes = 8;
     CTestNode m_acNodes[c_nNodes];
+    // Declared before the reporter, so that the reporter (which only keeps pointers) goes first.
+    std::unique_ptr<unsigned char[]> m_pSpacedStorage;
+    std::vector<std::unique_ptr<SMessageReporterObject, SPlacedDelete>> m_vSpacedObjects;
+    std::vector<SMessageReporterObject*> m_vObjects;
     CMessageReporter m_cReporter;
 };
 
@@ -443,122 +478,139 @@ TEST_F(MessageReporterTest, AClearedReporterConsolidatesTheNextReportsAsANewOneD
 // Reports made in turns on several threads, each thread's list holding withdrawals that wait for the
 // report after them while other threads' reports of the same and of other objects come between:
 // consolidated after every round, they give what the reports give applied one after another in the
-// order they were made.
+// order they were made. Once with the nodes, which lie close together, and once with objects in blocks
+// of their own, whose tickets come from different counters and meet equal tickets of the others.
 TEST_F(MessageReporterTest, ReportsInTurnsOnSeveralThreadsGiveWhatTheyGiveOneAfterAnother)
 {
     constexpr int c_nThreads = 4;
     constexpr int c_nObjects = 6;
     const int anMessages[] = {MESSAGE_WITHDRAW, MESSAGE_WITHDRAW, MESSAGE_WITHDRAW, 4, 1, 6};
-    // Each object's messages as the reports leave them, applied one after another.
-    std::vector<std::set<int>> vExpected(c_nObjects);
-    unsigned int uiNext = 2024u;
-    const auto fnRandom = [&uiNext](unsigned int uiCount)
+    for (const bool bSpaced : {false, true})
     {
-        uiNext = uiNext * 1103515245u + 12345u;
-        return (uiNext >> 8) % uiCount;
-    };
-    for (int nRound = 0; nRound < 40; ++nRound)
-    {
-        if (nRound % 10 == 9)
+        SCOPED_TRACE(bSpaced ? "objects in blocks of their own" : "nodes");
+        m_cReporter.Clear();
+        if (bSpaced)
         {
-            m_cReporter.Clear();
-            vExpected.assign(c_nObjects, {});
-        }
-        std::vector<std::pair<int, SReport>> vTurns;
-        for (int i = 0; i < 60; ++i)
-        {
-            const int nThread = static_cast<int>(fnRandom(c_nThreads));
-            const int nObject = static_cast<int>(fnRandom(c_nObjects));
-            const int nId = anMessages[fnRandom(6)];
-            vTurns.push_back({nThread, {nId, nObject}});
-            // Mostly a withdrawal followed by a report of its object on the same thread, as a node does.
-            if (nId == MESSAGE_WITHDRAW && fnRandom(3) != 0)
-            {
-                vTurns.push_back({nThread, {anMessages[3 + fnRandom(3)], nObject}});
-            }
-        }
-        for (const auto& [nThread, sReport] : vTurns)
-        {
-            if (sReport.m_nId == MESSAGE_WITHDRAW)
-            {
-                vExpected[static_cast<std::size_t>(sReport.m_nNode)].clear();
-            }
-            else
-            {
-                vExpected[static_cast<std::size_t>(sReport.m_nNode)].insert(sReport.m_nId);
-            }
-        }
-        ReportInTurns(c_nThreads, vTurns);
-        m_cReporter.ConsolidateMessages();
-        // Priorities: 1 and 6: 1500, 4: 2500, so the messages come in this order.
-        std::vector<SExpected> vWanted;
-        for (const int nId : {1, 6, 4})
-        {
-            SExpected sMessage{nId, {}};
+            UseSpacedObjects();
+            std::set<std::size_t> setStripes;
             for (int i = 0; i < c_nObjects; ++i)
             {
-                if (vExpected[static_cast<std::size_t>(i)].count(nId) != 0)
+                setStripes.insert(CMessageReporter::TicketStripe(Node(i)));
+            }
+            ASSERT_GE(setStripes.size(), 3u) << "the objects should take tickets from several counters";
+        }
+        // Each object's messages as the reports leave them, applied one after another.
+        std::vector<std::set<int>> vExpected(c_nObjects);
+        unsigned int uiNext = 2024u;
+        const auto fnRandom = [&uiNext](unsigned int uiCount)
+        {
+            uiNext = uiNext * 1103515245u + 12345u;
+            return (uiNext >> 8) % uiCount;
+        };
+        for (int nRound = 0; nRound < 40; ++nRound)
+        {
+            if (nRound % 10 == 9)
+            {
+                m_cReporter.Clear();
+                vExpected.assign(c_nObjects, {});
+            }
+            std::vector<std::pair<int, SReport>> vTurns;
+            for (int i = 0; i < 60; ++i)
+            {
+                const int nThread = static_cast<int>(fnRandom(c_nThreads));
+                const int nObject = static_cast<int>(fnRandom(c_nObjects));
+                const int nId = anMessages[fnRandom(6)];
+                vTurns.push_back({nThread, {nId, nObject}});
+                // Mostly a withdrawal followed by a report of its object on the same thread, as a node does.
+                if (nId == MESSAGE_WITHDRAW && fnRandom(3) != 0)
                 {
-                    sMessage.m_setNodes.insert(i);
+                    vTurns.push_back({nThread, {anMessages[3 + fnRandom(3)], nObject}});
                 }
             }
-            if (!sMessage.m_setNodes.empty())
+            for (const auto& [nThread, sReport] : vTurns)
             {
-                vWanted.push_back(sMessage);
+                if (sReport.m_nId == MESSAGE_WITHDRAW)
+                {
+                    vExpected[static_cast<std::size_t>(sReport.m_nNode)].clear();
+                }
+                else
+                {
+                    vExpected[static_cast<std::size_t>(sReport.m_nNode)].insert(sReport.m_nId);
+                }
             }
+            ReportInTurns(c_nThreads, vTurns);
+            m_cReporter.ConsolidateMessages();
+            // Priorities: 1 and 6: 1500, 4: 2500, so the messages come in this order.
+            std::vector<SExpected> vWanted;
+            for (const int nId : {1, 6, 4})
+            {
+                SExpected sMessage{nId, {}};
+                for (int i = 0; i < c_nObjects; ++i)
+                {
+                    if (vExpected[static_cast<std::size_t>(i)].count(nId) != 0)
+                    {
+                        sMessage.m_setNodes.insert(i);
+                    }
+                }
+                if (!sMessage.m_setNodes.empty())
+                {
+                    vWanted.push_back(sMessage);
+                }
+            }
+            EXPECT_EQ(Consolidated(), vWanted) << "round " << nRound;
         }
-        EXPECT_EQ(Consolidated(), vWanted) << "round " << nRound;
     }
 }
 
-// The reports of many threads come back in the order they were made, withdrawals made between the same
-// two messages (which share a ticket) in the order their threads made them.
+// The reports of many threads come back with each object's own in the order they were made, their
+// tickets never falling (the reports of different objects commute, so their order across objects is not
+// kept); with the nodes and with objects in blocks of their own, which take tickets from different counters.
 TEST_F(MessageReporterTest, ReportsOfManyThreadsComeBackInTheOrderTheyWereMade)
 {
     constexpr int c_nThreads = 6;
-    std::vector<std::pair<int, SReport>> vTurns;
-    unsigned int uiNext = 77u;
-    for (int i = 0; i < 300; ++i)
+    for (const bool bSpaced : {false, true})
     {
-        uiNext = uiNext * 1103515245u + 12345u;
-        const int nThread = static_cast<int>((uiNext >> 8) % c_nThreads);
-        const bool bWithdraw = ((uiNext >> 20) % 3) != 0;
-        vTurns.push_back({nThread, {bWithdraw ? static_cast<int>(MESSAGE_WITHDRAW) : 4, i % c_nNodes}});
-    }
-    ReportInTurns(c_nThreads, vTurns);
-    const std::vector<CMessageReporter::SNewReport> vReports = m_cReporter.GetNewReports();
-    ASSERT_EQ(vReports.size(), vTurns.size());
-    // Between two messages the withdrawals may come in any order of their threads, each thread's own
-    // in its order: compare the runs between messages as sorted lists.
-    std::size_t uiRun = 0;
-    std::vector<int> vMade;
-    std::vector<int> vBack;
-    for (std::size_t i = 0; i <= vTurns.size(); ++i)
-    {
-        if (i == vTurns.size() || vTurns[i].second.m_nId != MESSAGE_WITHDRAW)
+        SCOPED_TRACE(bSpaced ? "objects in blocks of their own" : "nodes");
+        m_cReporter.Clear();
+        if (bSpaced)
         {
-            std::sort(vMade.begin(), vMade.end());
-            std::sort(vBack.begin(), vBack.end());
-            EXPECT_EQ(vBack, vMade) << "withdrawals before report " << i;
-            vMade.clear();
-            vBack.clear();
-            if (i == vTurns.size())
-            {
-                break;
-            }
-            EXPECT_EQ(vReports[i].m_eMessage, Id(4)) << i;
-            EXPECT_EQ(vReports[i].m_pObject, Node(vTurns[i].second.m_nNode)) << i;
-            uiRun = i + 1;
-            continue;
+            UseSpacedObjects();
         }
-        vMade.push_back(vTurns[i].second.m_nNode);
-        EXPECT_EQ(vReports[i].m_eMessage, MESSAGE_WITHDRAW) << i;
-        vBack.push_back(NodeIndex(vReports[i].m_pObject));
-        EXPECT_EQ(vReports[i].m_uiTicket, vReports[uiRun].m_uiTicket) << i;
-    }
-    for (std::size_t i = 1; i < vReports.size(); ++i)
-    {
-        EXPECT_LE(vReports[i - 1].m_uiTicket, vReports[i].m_uiTicket) << i;
+        std::vector<std::pair<int, SReport>> vTurns;
+        unsigned int uiNext = 77u;
+        for (int i = 0; i < 300; ++i)
+        {
+            uiNext = uiNext * 1103515245u + 12345u;
+            const int nThread = static_cast<int>((uiNext >> 8) % c_nThreads);
+            const bool bWithdraw = ((uiNext >> 20) % 3) != 0;
+            vTurns.push_back({nThread, {bWithdraw ? static_cast<int>(MESSAGE_WITHDRAW) : 4, i % c_nNodes}});
+        }
+        ReportInTurns(c_nThreads, vTurns);
+        const std::vector<CMessageReporter::SNewReport> vReports = m_cReporter.GetNewReports();
+        ASSERT_EQ(vReports.size(), vTurns.size());
+        for (int nNode = 0; nNode < c_nNodes; ++nNode)
+        {
+            std::vector<int> vMade;
+            for (const auto& sTurn : vTurns)
+            {
+                if (sTurn.second.m_nNode == nNode)
+                {
+                    vMade.push_back(sTurn.second.m_nId);
+                }
+            }
+            std::vector<int> vBack;
+            std::uint64_t uiLastTicket = 0;
+            for (const CMessageReporter::SNewReport& sReport : vReports)
+            {
+                if (sReport.m_pObject == Node(nNode))
+                {
+                    vBack.push_back(static_cast<int>(sReport.m_eMessage));
+                    EXPECT_LE(uiLastTicket, sReport.m_uiTicket) << "node " << nNode;
+                    uiLastTicket = sReport.m_uiTicket;
+                }
+            }
+            EXPECT_EQ(vBack, vMade) << "node " << nNode;
+        }
     }
 }
 
