@@ -166,12 +166,14 @@ std::uint64_t CMessageReporter::TakeTicket(EMessage eId, const SMessageReporterO
     // counted after: whatever made one of them happen before the other (a node finishing before its child
     // computes) orders the count's read and increment alike. Each object's reports all take tickets of
     // its own stripe, so its order is kept; the stripes spread the threads' counts over cache lines.
-    std::atomic<std::uint64_t>& uiCount = m_aTicketCounters[TicketStripe(pObject)].m_uiMessageCount;
+    const std::size_t nStripe = TicketStripe(pObject);
+    std::atomic<std::uint64_t>& uiCount = m_aTicketCounters[nStripe].m_uiMessageCount;
+    const std::uint64_t uiStripe = static_cast<std::uint64_t>(nStripe) << c_nTicketStripeShift;
     if (eId == MESSAGE_WITHDRAW)
     {
-        return 2 * uiCount.load();
+        return uiStripe | ((2 * uiCount.load()) & c_uiTicketCountMask);
     }
-    return 2 * uiCount++ + 1;
+    return uiStripe | ((2 * uiCount++ + 1) & c_uiTicketCountMask);
 }
 
 bool CMessageReporter::Withdraw(SMessageReporterObject* pObject, const EMessage* pKept)
@@ -236,80 +238,68 @@ void CMessageReporter::ForEachPendingInTicketOrder(TFn&& fnReport) const
         return;
     }
     // Within a stripe a message's ticket is odd and its own, and withdrawals share the even ticket below
-    // the next message's, so each stripe's pending tickets span about twice its reports: they are sorted
-    // by counting, stripe by stripe, equal tickets by list and then by place in the list.
-    std::array<std::uint64_t, c_nTicketStripes> aLow;
-    std::array<std::uint64_t, c_nTicketStripes> aHigh;
-    aLow.fill(UINT64_MAX);
-    aHigh.fill(0);
+    // the next message's; the counters start from 0 whenever nothing is pending, so a stripe's pending
+    // tickets lie between 0 and twice its count, about twice its reports: they are sorted by counting,
+    // stripe by stripe, equal tickets by list and then by place in the list.
     std::size_t nAll = 0;
     for (const std::vector<SNewReport>* pList : vLists)
     {
         nAll += pList->size();
     }
-    // Each report's stripe, the lists one after another.
-    std::vector<std::uint8_t> vStripes(nAll);
-    {
-        std::size_t i = 0;
-        for (const std::vector<SNewReport>* pList : vLists)
-        {
-            for (const SNewReport& sReport : *pList)
-            {
-                const std::size_t s = TicketStripe(sReport.m_pObject);
-                vStripes[i++] = static_cast<std::uint8_t>(s);
-                aLow[s] = std::min(aLow[s], sReport.m_uiTicket);
-                aHigh[s] = std::max(aHigh[s], sReport.m_uiTicket);
-            }
-        }
-    }
-    // Where each stripe's tickets start in the key space.
+    // Where each stripe's tickets start among the places of the count, and how many there are.
     std::array<std::uint64_t, c_nTicketStripes> aBase;
+    std::array<std::uint64_t, c_nTicketStripes> aCount;
     std::uint64_t uiSpan = 0;
     for (std::size_t s = 0; s < c_nTicketStripes; ++s)
     {
         aBase[s] = uiSpan;
-        if (aLow[s] <= aHigh[s])
-        {
-            // A span too wide to count (reports kept over many computes) goes to the sort below.
-            uiSpan = std::min<std::uint64_t>(uiSpan, UINT64_MAX / 4) +
-                     std::min<std::uint64_t>(aHigh[s] - aLow[s], UINT64_MAX / 4) + 1;
-        }
+        aCount[s] = 2 * std::min(m_aTicketCounters[s].m_uiMessageCount.load(), c_uiTicketCountMask / 4) + 1;
+        uiSpan += aCount[s];
     }
     std::vector<std::pair<const SNewReport*, std::size_t>> vOrdered(nAll);
-    if (nAll <= UINT32_MAX / 8 && uiSpan <= 4 * static_cast<std::uint64_t>(nAll) + 64)
+    bool bCounted = nAll <= UINT32_MAX / 8 && uiSpan <= 4 * static_cast<std::uint64_t>(nAll) + 64;
+    if (bCounted)
     {
-        // The place of the report that is the i-th of the lists one after another.
-        const auto fnKey = [&aBase, &aLow, &vStripes](const SNewReport& sReport, std::size_t i)
+        const auto fnKey = [&aBase](std::uint64_t uiTicket)
         {
-            const std::size_t s = vStripes[i];
-            return static_cast<std::size_t>(aBase[s] + (sReport.m_uiTicket - aLow[s]));
+            return static_cast<std::size_t>(
+                aBase[static_cast<std::size_t>(uiTicket >> c_nTicketStripeShift)] +
+                (uiTicket & c_uiTicketCountMask));
         };
         std::vector<std::uint32_t> vStarts(static_cast<std::size_t>(uiSpan) + 1, 0);
-        std::size_t i = 0;
-        for (const std::vector<SNewReport>* pList : vLists)
-        {
-            for (const SNewReport& sReport : *pList)
-            {
-                ++vStarts[fnKey(sReport, i++) + 1];
-            }
-        }
-        for (std::size_t k = 1; k < vStarts.size(); ++k)
-        {
-            vStarts[k] += vStarts[k - 1];
-        }
-        i = 0;
-        for (std::size_t l = 0; l < vLists.size(); ++l)
+        for (std::size_t l = 0; l < vLists.size() && bCounted; ++l)
         {
             for (const SNewReport& sReport : *vLists[l])
             {
-                vOrdered[vStarts[fnKey(sReport, i++)]++] = {&sReport, l};
+                // A ticket past its stripe's count (which the reporter never gives) is sorted below.
+                if ((sReport.m_uiTicket & c_uiTicketCountMask) >=
+                    aCount[static_cast<std::size_t>(sReport.m_uiTicket >> c_nTicketStripeShift)])
+                {
+                    bCounted = false;
+                    break;
+                }
+                ++vStarts[fnKey(sReport.m_uiTicket) + 1];
+            }
+        }
+        if (bCounted)
+        {
+            for (std::size_t i = 1; i < vStarts.size(); ++i)
+            {
+                vStarts[i] += vStarts[i - 1];
+            }
+            for (std::size_t l = 0; l < vLists.size(); ++l)
+            {
+                for (const SNewReport& sReport : *vLists[l])
+                {
+                    vOrdered[vStarts[fnKey(sReport.m_uiTicket)]++] = {&sReport, l};
+                }
             }
         }
     }
-    else
+    if (!bCounted)
     {
-        // Tickets spread too widely to count (reports kept across many computes of a copy): the same
-        // order by a stable sort of the lists one after another.
+        // Tickets spread too widely to count: the same order by a stable sort of the lists one after
+        // another.
         std::size_t i = 0;
         for (std::size_t l = 0; l < vLists.size(); ++l)
         {
@@ -321,11 +311,7 @@ void CMessageReporter::ForEachPendingInTicketOrder(TFn&& fnReport) const
         std::stable_sort(vOrdered.begin(), vOrdered.end(),
                          [](const std::pair<const SNewReport*, std::size_t>& a,
                             const std::pair<const SNewReport*, std::size_t>& b)
-                         {
-                             const std::size_t sa = TicketStripe(a.first->m_pObject);
-                             const std::size_t sb = TicketStripe(b.first->m_pObject);
-                             return sa != sb ? sa < sb : a.first->m_uiTicket < b.first->m_uiTicket;
-                         });
+                         { return a.first->m_uiTicket < b.first->m_uiTicket; });
     }
     for (const auto& [pReport, uiList] : vOrdered)
     {

@@ -40,7 +40,8 @@ public:
     {
         EMessage m_eMessage;
         SMessageReporterObject* m_pObject;
-        // The reporter's ticket: reports are applied in this order.
+        // The reporter's ticket: reports are applied in this order. Its top six bits are the stripe of
+        // the object (TicketStripe), the others count within the stripe.
         std::uint64_t m_uiTicket = 0;
     };
 
@@ -98,6 +99,9 @@ public:
     // in, so that the nodes one thread computes one after another mostly share a counter that stays in
     // that thread's cache.
     static constexpr std::size_t c_nTicketStripes = 64;
+    // Where a ticket keeps its stripe, and the bits below that count within the stripe.
+    static constexpr int c_nTicketStripeShift = 58;
+    static constexpr std::uint64_t c_uiTicketCountMask = (std::uint64_t{1} << c_nTicketStripeShift) - 1;
     static std::size_t TicketStripe(const SMessageReporterObject* pObject)
     {
         static_assert(c_nTicketStripes == 64, "the stripe is the top six bits of the block's hash");
@@ -128,8 +132,8 @@ private:
     // The ticket of a report of eId on pObject made now, from the counter of pObject's stripe.
     std::uint64_t TakeTicket(EMessage eId, const SMessageReporterObject* pObject);
     // Calls fnReport with every pending report and the index of the report list that holds it (one list
-    // a reporting thread): a single list in its order, else by stripe and then in ticket order, equal
-    // tickets by list and then by place in the list.
+    // a reporting thread): a single list in its order, else in ticket order (by stripe, then by the count
+    // within it), equal tickets by list and then by place in the list.
     template <typename TFn>
     void ForEachPendingInTicketOrder(TFn&& fnReport) const;
     std::vector<SThreadReports> m_vThreadReports;
