@@ -76,6 +76,10 @@ constexpr unsigned char c_ucUnread = 3;
 // The slots of PointsNoise: the outer offset noise (rim, wall) and the core offset noise (wall, core).
 constexpr int c_nOuterNoise = 0;
 constexpr int c_nCoreNoise = 1;
+// The edit skins: the rim, the inner wall and the core disc.
+constexpr int c_nRimSkin = 0;
+constexpr int c_nWallSkin = 1;
+constexpr int c_nCoreSkin = 2;
 
 OrlVec3 Unit(const OrlVec3& v)
 {
@@ -770,6 +774,97 @@ void CKnotNode::ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsi
     }
 }
 
+bool CKnotNode::HasSizedParent(SLod& sLod)
+{
+    CNode* pParent = GetNodeParent();
+    if (pParent == nullptr || pParent->GetSize() == 0.0f)
+    {
+        m_bValidPosition.store(false);
+        Clear(sLod);
+        return false;
+    }
+    return true;
+}
+
+template <typename FOffset>
+void CKnotNode::FillOffsets(int nRings, int nPoints, FOffset fnOffset)
+{
+    m_pScratch->m_vOffsets.resize(static_cast<std::size_t>(nPoints) * static_cast<std::size_t>(nRings));
+    for (int i = 0; i < nRings; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(nRings - 1);
+        for (int j = 0; j < nPoints; ++j)
+        {
+            m_pScratch->m_vOffsets[static_cast<std::size_t>(i * nPoints + j)] =
+                fnOffset(t, m_pScratch->m_vAngles[static_cast<std::size_t>(j)]);
+        }
+    }
+}
+
+bool CKnotNode::PlacePoints(const SPropertyValues& sValues, float fLod, bool bRim, CSkin& cSkin, int nRings,
+                            int nPoints, SLod& sLod)
+{
+    if (!MapPoints(sValues, fLod, bRim, cSkin, nRings, nPoints))
+    {
+        ReportNoPlace();
+        Clear(sLod);
+        return false;
+    }
+    return true;
+}
+
+CKnotNode::SInnerPart CKnotNode::InnerPart(SLod& sLod, int nSkin)
+{
+    if (nSkin == c_nWallSkin)
+    {
+        return {sLod.m_cInnerSkin,
+                sLod.m_vInnerPieces,
+                m_uiInnerMaterial,
+                m_nInnerUvArea,
+                REC_MATERIAL_INNER,
+                REC_RINGS_INNER,
+                nSkin};
+    }
+    return {sLod.m_cCoreSkin,
+            sLod.m_vCorePieces,
+            m_uiCoreMaterial,
+            m_nCoreUvArea,
+            REC_MATERIAL_CORE,
+            REC_RINGS_CORE,
+            nSkin};
+}
+
+bool CKnotNode::StartInnerPart(const SInnerPart& sPart, const SPropertyValues& v, SLod& sLod, float fLod,
+                               const SNoise& n, int& nPoints, int& nRings)
+{
+    sPart.m_vPieces.clear();
+    sPart.m_uiMaterial = 0;
+    sPart.m_nUvArea = c_nNoUvArea;
+    if (!HasSizedParent(sLod))
+    {
+        return false;
+    }
+    sPart.m_uiMaterial = static_cast<unsigned int>(
+        std::max(m_acOffsetProperties[sPart.m_nMaterialRecord].GetAsMaterial(m_vEdits), 0));
+    sPart.m_nUvArea = GetAltGeneratorValue(sPart.m_nSkin - 1);
+
+    Counts(sPart.m_nRingRecord, fLod, nPoints, nRings);
+    SizeRings(sPart.m_cSkin, nRings, nPoints);
+    FillAngles(nPoints, v, n);
+    return true;
+}
+
+void CKnotNode::FinishInnerPart(const SInnerPart& sPart, int nLod, int nRings, int nPoints, bool bRingFrames,
+                                bool bFlatLastRing, const SRimResult& sRim)
+{
+    CNodeModelHost* pModel = GetModelHost();
+    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
+    ComputeSkinFromRings(sPart.m_cSkin, nRings, nPoints, false, false, bRingFrames, bFlatLastRing,
+                         sRim.m_vecURange, bQuads);
+    ApplyVertexEdits(sPart.m_cSkin, sPart.m_nSkin, nLod);
+    ApplyUvAreaOrCut(sPart.m_cSkin, sPart.m_vPieces, sPart.m_uiMaterial, sPart.m_nUvArea);
+}
+
 // --- Rim -------------------------------------------------------------------------------------------------
 
 bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, float fLod, const SNoise& n,
@@ -779,10 +874,8 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     sLod.m_vRimPieceMaterials.clear();
     m_uiRimMaterial = 0;
     CNode* pParent = GetNodeParent();
-    if (pParent == nullptr || pParent->GetSize() == 0.0f)
+    if (!HasSizedParent(sLod))
     {
-        m_bValidPosition.store(false);
-        Clear(sLod);
         return false;
     }
     sLod.m_cRimSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 0.0f), false);
@@ -825,27 +918,20 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     vUnlipped.resize(static_cast<std::size_t>(P));
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
-    m_pScratch->m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
-    for (int i = 0; i < R; ++i)
+    FillOffsets(R, P,
+                [&v, &n](float t, const SAngle& sAngle)
+                {
+                    const float c = sAngle.m_fCos;
+                    const float s = sAngle.m_fSin;
+                    float r = v.m_fOuterRadius + (v.m_fInnerRadius - v.m_fOuterRadius) * t;
+                    r *= 1.0f + n.k * sAngle.m_fInnerShape * v.m_fInnerShapeAmount * t;
+                    const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
+                    const float X = ((v.m_fInnerScale - 1.0f) * t + 1.0f) * fR * c * v.m_fOuterScale;
+                    const float Y = (0.5f * t * (1.0f - v.m_fOuterScale) + 1.0f) * fR * s;
+                    return OrlVec2(X, Y);
+                });
+    if (!PlacePoints(v, fLod, true, cRim, R, P, sLod))
     {
-        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        for (int j = 0; j < P; ++j)
-        {
-            const SAngle& sAngle = m_pScratch->m_vAngles[static_cast<std::size_t>(j)];
-            const float c = sAngle.m_fCos;
-            const float s = sAngle.m_fSin;
-            float r = v.m_fOuterRadius + (v.m_fInnerRadius - v.m_fOuterRadius) * t;
-            r *= 1.0f + n.k * sAngle.m_fInnerShape * v.m_fInnerShapeAmount * t;
-            const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
-            const float X = ((v.m_fInnerScale - 1.0f) * t + 1.0f) * fR * c * v.m_fOuterScale;
-            const float Y = (0.5f * t * (1.0f - v.m_fOuterScale) + 1.0f) * fR * s;
-            m_pScratch->m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
-        }
-    }
-    if (!MapPoints(v, fLod, true, cRim, R, P))
-    {
-        ReportNoPlace();
-        Clear(sLod);
         return false;
     }
     CSkinVertex* const pRim = cRim.GetVertices();
@@ -958,7 +1044,7 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
     ComputeSkinFromRings(cRim, bLipRing ? R + 1 : R, P, true, true, false, bLipRing, sRim.m_vecURange,
                          bQuads);
-    ApplyVertexEdits(sLod.m_cRimSkin, 0, nLod);
+    ApplyVertexEdits(sLod.m_cRimSkin, c_nRimSkin, nLod);
 
     if (pParent->ExtensionsRequireSeams())
     {
@@ -986,26 +1072,14 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
 bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, float fLod,
                             const SRimResult& sRim, const SNoise& n)
 {
-    sLod.m_vInnerPieces.clear();
-    m_uiInnerMaterial = 0;
-    m_nInnerUvArea = c_nNoUvArea;
-    CNode* pParent = GetNodeParent();
-    if (pParent == nullptr || pParent->GetSize() == 0.0f)
-    {
-        m_bValidPosition.store(false);
-        Clear(sLod);
-        return false;
-    }
-    m_uiInnerMaterial = static_cast<unsigned int>(
-        std::max(m_acOffsetProperties[REC_MATERIAL_INNER].GetAsMaterial(m_vEdits), 0));
-    m_nInnerUvArea = GetAltGeneratorValue(0);
-
+    const SInnerPart sPart = InnerPart(sLod, c_nWallSkin);
     int P = 0;
     int R = 0;
-    Counts(REC_RINGS_INNER, fLod, P, R);
-    CSkin& cInner = sLod.m_cInnerSkin;
-    SizeRings(cInner, R, P);
-    FillAngles(P, v, n);
+    if (!StartInnerPart(sPart, v, sLod, fLod, n, P, R))
+    {
+        return false;
+    }
+    CSkin& cInner = sPart.m_cSkin;
 
     const int nStyle = RecordEnumeration(REC_INNER_UV_STYLE);
     const float fUvScale = std::max(1.0f, std::trunc(RecordFloat(REC_INNER_UV_SCALE) * sRim.m_fVSpan + 0.5f));
@@ -1027,30 +1101,23 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
     const float fOuterRise = v.m_fOuterHeight * RecordProfile(REC_OUTER_OFFSET, 1.0f);
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
-    m_pScratch->m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
-    for (int i = 0; i < R; ++i)
+    FillOffsets(R, P,
+                [&v, &n](float t, const SAngle& sAngle)
+                {
+                    const float c = sAngle.m_fCos;
+                    const float s = sAngle.m_fSin;
+                    float r = v.m_fInnerRadius + (v.m_fCoreRadius - v.m_fInnerRadius) * t;
+                    const float a1 = n.k * sAngle.m_fInnerShape * v.m_fInnerShapeAmount;
+                    const float a2 = n.k * sAngle.m_fCoreShape * v.m_fCoreShapeAmount;
+                    r *= 1.0f + a1 + (a2 - a1) * t;
+                    const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
+                    const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
+                    const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) *
+                                    (1.0f + 0.5f * t * (1.0f - v.m_fInnerScale));
+                    return OrlVec2(X, Y);
+                });
+    if (!PlacePoints(v, fLod, false, cInner, R, P, sLod))
     {
-        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        for (int j = 0; j < P; ++j)
-        {
-            const SAngle& sAngle = m_pScratch->m_vAngles[static_cast<std::size_t>(j)];
-            const float c = sAngle.m_fCos;
-            const float s = sAngle.m_fSin;
-            float r = v.m_fInnerRadius + (v.m_fCoreRadius - v.m_fInnerRadius) * t;
-            const float a1 = n.k * sAngle.m_fInnerShape * v.m_fInnerShapeAmount;
-            const float a2 = n.k * sAngle.m_fCoreShape * v.m_fCoreShapeAmount;
-            r *= 1.0f + a1 + (a2 - a1) * t;
-            const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
-            const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
-            const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) *
-                            (1.0f + 0.5f * t * (1.0f - v.m_fInnerScale));
-            m_pScratch->m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
-        }
-    }
-    if (!MapPoints(v, fLod, false, cInner, R, P))
-    {
-        ReportNoPlace();
-        Clear(sLod);
         return false;
     }
     CSkinVertex* const pWall = cInner.GetVertices();
@@ -1152,11 +1219,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         }
     }
 
-    CNodeModelHost* pModel = GetModelHost();
-    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    ComputeSkinFromRings(cInner, R, P, false, false, nStyle == UV_RING, false, sRim.m_vecURange, bQuads);
-    ApplyVertexEdits(sLod.m_cInnerSkin, 1, nLod);
-    ApplyUvAreaOrCut(sLod.m_cInnerSkin, sLod.m_vInnerPieces, m_uiInnerMaterial, m_nInnerUvArea);
+    FinishInnerPart(sPart, nLod, R, P, nStyle == UV_RING, false, sRim);
     return true;
 }
 
@@ -1165,26 +1228,14 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
 bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float fLod, const SRimResult& sRim,
                            const SNoise& n)
 {
-    sLod.m_vCorePieces.clear();
-    m_uiCoreMaterial = 0;
-    m_nCoreUvArea = c_nNoUvArea;
-    CNode* pParent = GetNodeParent();
-    if (pParent == nullptr || pParent->GetSize() == 0.0f)
-    {
-        m_bValidPosition.store(false);
-        Clear(sLod);
-        return false;
-    }
-    m_uiCoreMaterial = static_cast<unsigned int>(
-        std::max(m_acOffsetProperties[REC_MATERIAL_CORE].GetAsMaterial(m_vEdits), 0));
-    m_nCoreUvArea = GetAltGeneratorValue(1);
-
+    const SInnerPart sPart = InnerPart(sLod, c_nCoreSkin);
     int P = 0;
     int R = 0;
-    Counts(REC_RINGS_CORE, fLod, P, R);
-    CSkin& cCore = sLod.m_cCoreSkin;
-    SizeRings(cCore, R, P);
-    FillAngles(P, v, n);
+    if (!StartInnerPart(sPart, v, sLod, fLod, n, P, R))
+    {
+        return false;
+    }
+    CSkin& cCore = sPart.m_cSkin;
     const int nStyle = RecordEnumeration(REC_CORE_UV_STYLE);
     float fScale = RecordFloat(REC_CORE_UV_SCALE);
     if (nStyle == UV_RING)
@@ -1195,28 +1246,21 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     const float fVOffset = RecordFloat(REC_CORE_UV_V_OFFSET);
     const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
-    m_pScratch->m_vOffsets.resize(static_cast<std::size_t>(P) * static_cast<std::size_t>(R));
-    for (int i = 0; i < R; ++i)
+    FillOffsets(R, P,
+                [&v, &n](float t, const SAngle& sAngle)
+                {
+                    const float c = sAngle.m_fCos;
+                    const float s = sAngle.m_fSin;
+                    const float r = v.m_fCoreRadius * (1.0f - t) *
+                                    (1.0f + n.k * sAngle.m_fCoreShape * v.m_fCoreShapeAmount * (1.0f - t));
+                    const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
+                    const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
+                    const float Y = fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) *
+                                    (1.0f + 0.5f * (1.0f - v.m_fInnerScale));
+                    return OrlVec2(X, Y);
+                });
+    if (!PlacePoints(v, fLod, false, cCore, R, P, sLod))
     {
-        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        for (int j = 0; j < P; ++j)
-        {
-            const SAngle& sAngle = m_pScratch->m_vAngles[static_cast<std::size_t>(j)];
-            const float c = sAngle.m_fCos;
-            const float s = sAngle.m_fSin;
-            const float r = v.m_fCoreRadius * (1.0f - t) *
-                            (1.0f + n.k * sAngle.m_fCoreShape * v.m_fCoreShapeAmount * (1.0f - t));
-            const float fR = r * (1.0f + n.k * sAngle.m_fOuterShape * v.m_fOuterShapeAmount);
-            const float X = fR * c * v.m_fOuterScale * v.m_fInnerScale;
-            const float Y =
-                fR * s * (1.0f + 0.5f * (1.0f - v.m_fOuterScale)) * (1.0f + 0.5f * (1.0f - v.m_fInnerScale));
-            m_pScratch->m_vOffsets[static_cast<std::size_t>(i * P + j)] = OrlVec2(X, Y);
-        }
-    }
-    if (!MapPoints(v, fLod, false, cCore, R, P))
-    {
-        ReportNoPlace();
-        Clear(sLod);
         return false;
     }
     CSkinVertex* const pDisc = cCore.GetVertices();
@@ -1260,10 +1304,6 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
         }
     }
 
-    CNodeModelHost* pModel = GetModelHost();
-    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    ComputeSkinFromRings(cCore, R, P, false, false, false, true, sRim.m_vecURange, bQuads);
-    ApplyVertexEdits(sLod.m_cCoreSkin, 2, nLod);
-    ApplyUvAreaOrCut(sLod.m_cCoreSkin, sLod.m_vCorePieces, m_uiCoreMaterial, m_nCoreUvArea);
+    FinishInnerPart(sPart, nLod, R, P, false, true, sRim);
     return true;
 }
