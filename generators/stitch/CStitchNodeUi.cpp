@@ -65,6 +65,44 @@ bool Within(int nRecord, int nFirst, int nLast)
     return nRecord >= nFirst && nRecord <= nLast;
 }
 
+// The tools that move or turn the stitch into place: buttons of the node's bar (the generator's bar hides
+// them).
+bool IsPlacementTool(int nRecord)
+{
+    switch (nRecord)
+    {
+        case CStitchNode::REC_TOOL_CENTER:
+        case CStitchNode::REC_TOOL_ORIENT_TO_LOOK_VECTOR:
+        case CStitchNode::REC_TOOL_ALIGN_WITH_PARENT_SHORT_BRANCH:
+        case CStitchNode::REC_TOOL_ALIGN_WITH_PARENT_MEDIUM_BRANCH:
+        case CStitchNode::REC_TOOL_ALIGN_WITH_PARENT_LONG_BRANCH:
+        case CStitchNode::REC_TOOL_RESET:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The band's two material buttons, on both bars.
+bool IsBandButton(int nRecord)
+{
+    return nRecord == CStitchNode::REC_BAND_MATERIAL_GENERATE_TEXTURES ||
+           nRecord == CStitchNode::REC_BAND_MATERIAL_CREATE_APPLY_MATERIAL;
+}
+
+// Runs the band's material button nRecord of either bar.
+void PressBandButton(CStitchNode& cStitch, int nRecord)
+{
+    if (nRecord == CStitchNode::REC_BAND_MATERIAL_GENERATE_TEXTURES)
+    {
+        cStitch.GenerateTextures();
+    }
+    else
+    {
+        cStitch.CreateAndApplyMaterial();
+    }
+}
+
 bool Busy()
 {
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
@@ -132,16 +170,14 @@ bool CStitchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
     }
     const int s = EntryInt(vProperties, REC_SETTINGS_STYLE, STYLE_WRAP);
     const int nRecord = RecordIn(vProperties, pProperty);
+    if (IsPlacementTool(nRecord))
+    {
+        return false;
+    }
     switch (nRecord)
     {
         case REC_BLEND_HEIGHT:
             return s != STYLE_CUT;
-        case REC_TOOL_CENTER:
-        case REC_TOOL_ORIENT_TO_LOOK_VECTOR:
-        case REC_TOOL_ALIGN_WITH_PARENT_SHORT_BRANCH:
-        case REC_TOOL_ALIGN_WITH_PARENT_MEDIUM_BRANCH:
-        case REC_TOOL_ALIGN_WITH_PARENT_LONG_BRANCH:
-        case REC_TOOL_RESET:
         case REC_TOOL_ALIGN_LENGTH_SCALE:
         case REC_TOOL_COPY_PLACEMENT:
         case REC_TOOL_PASTE_PLACEMENT:
@@ -217,21 +253,8 @@ bool CStitchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
 
 bool CStitchNode::IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties)
 {
-    switch (RecordIn(vProperties, pProperty))
-    {
-        case REC_TOOL_CENTER:
-        case REC_TOOL_ORIENT_TO_LOOK_VECTOR:
-        case REC_TOOL_ALIGN_WITH_PARENT_SHORT_BRANCH:
-        case REC_TOOL_ALIGN_WITH_PARENT_MEDIUM_BRANCH:
-        case REC_TOOL_ALIGN_WITH_PARENT_LONG_BRANCH:
-        case REC_TOOL_RESET:
-        case REC_BLEND_TEXTURE_BLEND_RANDOMIZE:
-        case REC_BAND_MATERIAL_CREATE_APPLY_MATERIAL:
-        case REC_BAND_MATERIAL_GENERATE_TEXTURES:
-            return true;
-        default:
-            return false;
-    }
+    const int nRecord = RecordIn(vProperties, pProperty);
+    return IsPlacementTool(nRecord) || IsBandButton(nRecord) || nRecord == REC_BLEND_TEXTURE_BLEND_RANDOMIZE;
 }
 
 void CStitchNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties)
@@ -240,31 +263,31 @@ void CStitchNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyL
     {
         return;
     }
-    switch (RecordIn(vProperties, pProperty))
+    const int nRecord = RecordIn(vProperties, pProperty);
+    if (IsBandButton(nRecord))
     {
-        case REC_BAND_MATERIAL_GENERATE_TEXTURES:
-            GenerateTextures();
-            return;
-        case REC_BAND_MATERIAL_CREATE_APPLY_MATERIAL:
-            CreateAndApplyMaterial();
-            return;
+        PressBandButton(*this, nRecord);
+        return;
+    }
+    switch (nRecord)
+    {
         case REC_BLEND_TEXTURE_BLEND_RANDOMIZE:
         {
             const double dTime =
                 OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetTime() : 0.0;
             const double dSeed = std::fabs(std::trunc(dTime / 1000.0 * 2147483647.0));
             CRandom cRandom(static_cast<unsigned int>(std::fmod(dSeed, 4294967296.0)));
-            for (int nRecord = REC_BLEND_TEXTURE_BLEND_NOISE_SCALE;
-                 nRecord <= REC_BLEND_TEXTURE_BLEND_SHARPNESS; ++nRecord)
+            for (int nBlend = REC_BLEND_TEXTURE_BLEND_NOISE_SCALE;
+                 nBlend <= REC_BLEND_TEXTURE_BLEND_SHARPNESS; ++nBlend)
             {
                 const float r = cRandom.GetNext();
-                const float fValue = nRecord == REC_BLEND_TEXTURE_BLEND_NOISE_SCALE ? 18.0f * r + 2.0f : r;
-                if (auto* pCurve = dynamic_cast<CSplineProperty*>(Entry(vProperties, nRecord)))
+                const float fValue = nBlend == REC_BLEND_TEXTURE_BLEND_NOISE_SCALE ? 18.0f * r + 2.0f : r;
+                if (auto* pCurve = dynamic_cast<CSplineProperty*>(Entry(vProperties, nBlend)))
                 {
                     pCurve->m_fValue = fValue;
                     pCurve->MarkAsDirty();
                 }
-                else if (OrlProperty* pEntry = Entry(vProperties, nRecord))
+                else if (OrlProperty* pEntry = Entry(vProperties, nBlend))
                 {
                     pEntry->SetAsDouble(fValue);
                 }
@@ -498,28 +521,18 @@ int CStitchNode::RecordOfProperty(const OrlProperty* pProperty) const
 
 bool CStitchNode::IsPropertyButton(OrlProperty* pProperty) const
 {
-    switch (RecordOfProperty(pProperty))
+    const int nRecord = RecordOfProperty(pProperty);
+    if (IsPlacementTool(nRecord) || IsBandButton(nRecord) || nRecord == REC_TOOL_COPY_PLACEMENT ||
+        nRecord == REC_TOOL_PASTE_PLACEMENT)
     {
-        case REC_TOOL_CENTER:
-        case REC_TOOL_ORIENT_TO_LOOK_VECTOR:
-        case REC_TOOL_ALIGN_WITH_PARENT_SHORT_BRANCH:
-        case REC_TOOL_ALIGN_WITH_PARENT_MEDIUM_BRANCH:
-        case REC_TOOL_ALIGN_WITH_PARENT_LONG_BRANCH:
-        case REC_TOOL_RESET:
-        case REC_TOOL_COPY_PLACEMENT:
-        case REC_TOOL_PASTE_PLACEMENT:
-        case REC_BAND_MATERIAL_GENERATE_TEXTURES:
-        case REC_BAND_MATERIAL_CREATE_APPLY_MATERIAL:
-            return true;
-        default:
-            return CNode::IsPropertyButton(pProperty);
+        return true;
     }
+    return CNode::IsPropertyButton(pProperty);
 }
 
 void CStitchNode::ButtonPressed(OrlProperty* pProperty)
 {
-    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing()))
+    if (Busy())
     {
         return;
     }
@@ -533,8 +546,14 @@ void CStitchNode::ButtonPressed(OrlProperty* pProperty)
         CNode::ButtonPressed(pProperty);
         return;
     }
+    const int nRecord = RecordOfProperty(pProperty);
+    if (IsBandButton(nRecord))
+    {
+        PressBandButton(*this, nRecord);
+        return;
+    }
     const OrlVec3 vecAxis = m_matStartOrientation.Column(2);
-    switch (RecordOfProperty(pProperty))
+    switch (nRecord)
     {
         case REC_TOOL_CENTER:
             CenterAnchor();
@@ -559,12 +578,6 @@ void CStitchNode::ButtonPressed(OrlProperty* pProperty)
             return;
         case REC_TOOL_PASTE_PLACEMENT:
             Paste();
-            return;
-        case REC_BAND_MATERIAL_GENERATE_TEXTURES:
-            GenerateTextures();
-            return;
-        case REC_BAND_MATERIAL_CREATE_APPLY_MATERIAL:
-            CreateAndApplyMaterial();
             return;
         default:
             // The node base resets the node's offsets for a button it does not know; the stitch's own

@@ -231,6 +231,54 @@ TEST_F(StitchHooks, NodeRowsButtonsAndEditSkins)
     EXPECT_EQ(static_cast<int>(vecColour.y * 255.0f + 0.5f), 76);
 }
 
+// Which records are buttons on the node's bar and on the generator's, and that the generator's bar hides
+// the placement tools in every style.
+TEST_F(StitchHooks, ButtonsOfEachBar)
+{
+    CStitchNode& cStitch = AddStitch();
+    cStitch.AddPropertiesIfNecessary();
+    const auto NodeButton = [&cStitch](int nRecord)
+    { return cStitch.IsPropertyButton(NodeProperty(cStitch, nRecord)); };
+    const auto GeneratorButton = [this](int nRecord)
+    {
+        return m_cTemplate.IsGeneratorPropertyButton(GeneratorProperty(nRecord),
+                                                     m_cGenerator.GetDerivedProperties());
+    };
+    const std::vector<int> vPlacementTools = {S::REC_TOOL_CENTER,
+                                              S::REC_TOOL_ORIENT_TO_LOOK_VECTOR,
+                                              S::REC_TOOL_ALIGN_WITH_PARENT_SHORT_BRANCH,
+                                              S::REC_TOOL_ALIGN_WITH_PARENT_MEDIUM_BRANCH,
+                                              S::REC_TOOL_ALIGN_WITH_PARENT_LONG_BRANCH,
+                                              S::REC_TOOL_RESET};
+    for (int nRecord : vPlacementTools)
+    {
+        EXPECT_TRUE(NodeButton(nRecord)) << nRecord;
+        EXPECT_TRUE(GeneratorButton(nRecord)) << nRecord;
+        for (int nStyle : {S::STYLE_WRAP, S::STYLE_BAND, S::STYLE_CUT, S::STYLE_BAKE})
+        {
+            GeneratorProperty(S::REC_SETTINGS_STYLE)->SetAsInt(nStyle);
+            EXPECT_FALSE(Shown(nRecord)) << nRecord << " in style " << nStyle;
+        }
+    }
+    for (int nRecord : {S::REC_BAND_MATERIAL_GENERATE_TEXTURES, S::REC_BAND_MATERIAL_CREATE_APPLY_MATERIAL})
+    {
+        EXPECT_TRUE(NodeButton(nRecord)) << nRecord;
+        EXPECT_TRUE(GeneratorButton(nRecord)) << nRecord;
+    }
+    // Copy and paste of a placement are the node's alone.
+    for (int nRecord : {S::REC_TOOL_COPY_PLACEMENT, S::REC_TOOL_PASTE_PLACEMENT})
+    {
+        EXPECT_TRUE(NodeButton(nRecord)) << nRecord;
+        EXPECT_FALSE(GeneratorButton(nRecord)) << nRecord;
+    }
+    EXPECT_TRUE(GeneratorButton(S::REC_BLEND_TEXTURE_BLEND_RANDOMIZE));
+    for (int nRecord : {S::REC_TOOL_ALIGN_LENGTH_SCALE, S::REC_BLEND_CLEARANCE, S::REC_SETTINGS_STYLE})
+    {
+        EXPECT_FALSE(NodeButton(nRecord)) << nRecord;
+        EXPECT_FALSE(GeneratorButton(nRecord)) << nRecord;
+    }
+}
+
 TEST_F(StitchHooks, FilterGroupsByStyleAndEditMode)
 {
     CStitchNode& cStitch = AddStitch();
