@@ -5,13 +5,13 @@
 
 namespace dvkind
 {
-SSpineInfo SpineInfoOf(CNode* pNode, int nSpot, int nLod)
+SSpineInfo SpineInfoOf(CNode* pNode, int nSpot, int nLod, bool bFollowExtensions)
 {
     SSpineInfo sInfo;
     if (pNode != nullptr)
     {
         pNode->GetSpineInfo(nSpot, nLod, sInfo.m_pSpine, sInfo.m_pSkin, sInfo.m_pBlendSkin, sInfo.m_bSkinny,
-                            sInfo.m_bBreak, false);
+                            sInfo.m_bBreak, bFollowExtensions);
     }
     return sInfo;
 }

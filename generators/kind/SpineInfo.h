@@ -18,9 +18,9 @@ struct SSpineInfo
     bool m_bBreak = false;
 };
 
-// The spine, skin and blend skin of pNode at spot nSpot (-1: its own spine) and level nLod, without
-// following extensions; nothing when pNode is null.
-SSpineInfo SpineInfoOf(CNode* pNode, int nSpot, int nLod);
+// The spine, skin and blend skin of pNode at spot nSpot (-1: its own spine) and level nLod, following
+// extensions only with bFollowExtensions; nothing when pNode is null.
+SSpineInfo SpineInfoOf(CNode* pNode, int nSpot, int nLod, bool bFollowExtensions = false);
 // The last sample of the spine of sInfo; null without a spine or with an empty one.
 const CSpineVertex* LastSample(const SSpineInfo& sInfo);
 } // namespace dvkind

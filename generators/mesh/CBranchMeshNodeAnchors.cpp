@@ -4,6 +4,7 @@
 // their locations for generators that place on anchors; closest points and ray hits on the mesh.
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/MeshAnchors.h"
+#include "generators/kind/SpineInfo.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -457,12 +458,7 @@ bool CBranchMeshNode::ComputeAnchorFromMeshAnchor(int nAnchorIndex, OrlVec3& vec
     OrlMatrix3 matBase = m_matMeshOrientation;
     if (m_pDeformParent != nullptr)
     {
-        std::vector<CSpineVertex>* pSpine = nullptr;
-        CSkin* pSkin = nullptr;
-        CSkin* pBlend = nullptr;
-        bool bSkinny = false;
-        bool bBreak = false;
-        m_pDeformParent->GetSpineInfo(0, 0, pSpine, pSkin, pBlend, bSkinny, bBreak, false);
+        const std::vector<CSpineVertex>* pSpine = dvkind::SpineInfoOf(m_pDeformParent, 0, 0).m_pSpine;
         const std::size_t n = pSpine != nullptr ? pSpine->size() : 0;
         // The anchor's height along the mesh, from the asset's own vertices of its triangle.
         float fAssetY = 0.0f;

@@ -1,6 +1,7 @@
 // The geometry of one level of a cap: the cap skin closing the parent's last ring (ComputeCap), the lip
 // that joins the ring to the cap (ComputeBranch) and the spread that widens both (ComputeSpread), always in
 // this order. Everything is placed from the end of the parent's spine, in the parent's space.
+#include "generators/kind/SpineInfo.h"
 #include "generators/mesh/CCapNode.h"
 #include "generators/mesh/CapFrameTurn.h"
 
@@ -72,22 +73,13 @@ bool UvArea(CNodeModelHost* pModel, int nMaterial, int nArea, OrlVec2 avecCorner
 
 std::vector<CSpineVertex>* CCapNode::ClosedSpine(int nLod, bool bFollowExtensions, CSkin** ppSkin) const
 {
-    CNode* pParent = GetNodeParent();
-    std::vector<CSpineVertex>* pSpine = nullptr;
-    CSkin* pSkin = nullptr;
-    if (pParent != nullptr)
-    {
-        CSkin* pBlendSkin = nullptr;
-        bool bSkinny = false;
-        bool bBreak = false;
-        pParent->GetSpineInfo(ExtensionIndex(), nLod, pSpine, pSkin, pBlendSkin, bSkinny, bBreak,
-                              bFollowExtensions);
-    }
+    const dvkind::SSpineInfo sInfo =
+        dvkind::SpineInfoOf(GetNodeParent(), ExtensionIndex(), nLod, bFollowExtensions);
     if (ppSkin != nullptr)
     {
-        *ppSkin = pSkin;
+        *ppSkin = sInfo.m_pSkin;
     }
-    return pSpine;
+    return sInfo.m_pSpine;
 }
 
 bool CCapNode::SpineEnd(int nLod, SSpineEnd& sEnd) const
