@@ -1,6 +1,8 @@
 // A branch mesh's frame and its mesh: the node set on its parent (or at the start of the branch it bends
 // along), the mesh level chosen for the resolution and level of detail, the mesh placed rigidly or bent
 // along the deform parent's spine, the map quad and the sizes the node's children read.
+#include "generators/kind/MeshAssetTriangles.h"
+#include "generators/kind/SpineInfo.h"
 #include "generators/leaf/CLeafMeshNode.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
@@ -14,7 +16,6 @@
 #include "scene/CWindStateMgr.h"
 
 #include "framework/OrlBezierSpline.h"
-#include "framework/OrlConsole.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -256,26 +257,15 @@ bool SetupLevel(const SMeshInfo* pMesh, int nLevel, CSkin& cSkin, bool bQuads)
     // Triangles naming vertices past the level (a damaged asset) are dropped whole.
     std::vector<unsigned int> vIndices;
     vIndices.reserve(sLevel.m_vTriangles.size());
-    std::size_t uiDropped = 0;
-    for (std::size_t i = 0; i + 2 < sLevel.m_vTriangles.size(); i += 3)
-    {
-        const int a = sLevel.m_vTriangles[i], b = sLevel.m_vTriangles[i + 1], c = sLevel.m_vTriangles[i + 2];
-        if (a < 0 || b < 0 || c < 0 || static_cast<unsigned int>(a) >= uiVertices ||
-            static_cast<unsigned int>(b) >= uiVertices || static_cast<unsigned int>(c) >= uiVertices)
-        {
-            ++uiDropped;
-            continue;
-        }
-        vIndices.push_back(static_cast<unsigned int>(a));
-        vIndices.push_back(static_cast<unsigned int>(b));
-        vIndices.push_back(static_cast<unsigned int>(c));
-    }
-    if (uiDropped > 0)
-    {
-        OrlWarning("The mesh \"%s\" has %zu triangles naming vertices it does not have at level %d; they are "
-                   "left out.\n",
-                   sMesh.m_strName.c_str(), uiDropped, nLevel);
-    }
+    const std::size_t uiDropped =
+        dvkind::ForEachLevelTriangle(sLevel.m_vTriangles, uiVertices,
+                                     [&vIndices](unsigned int a, unsigned int b, unsigned int c)
+                                     {
+                                         vIndices.push_back(a);
+                                         vIndices.push_back(b);
+                                         vIndices.push_back(c);
+                                     });
+    dvkind::WarnDroppedTriangles("mesh", sMesh.m_strName, uiDropped, nLevel);
     cSkin.SetNumVertices(uiVertices);
     cSkin.CopyIndices(vIndices);
     // The level's quads beside the triangles when the model keeps them, none otherwise.
@@ -284,10 +274,7 @@ bool SetupLevel(const SMeshInfo* pMesh, int nLevel, CSkin& cSkin, bool bQuads)
     unsigned int* pQuads = cSkin.GetQuadIndices();
     for (unsigned int i = 0; i < uiQuads; ++i)
     {
-        const int nIndex = sLevel.m_vQuads[i];
-        pQuads[i] = nIndex >= 0 && static_cast<unsigned int>(nIndex) < uiVertices
-                        ? static_cast<unsigned int>(nIndex)
-                        : 0u;
+        pQuads[i] = dvkind::LevelQuadCorner(sLevel.m_vQuads[i], uiVertices);
     }
     return true;
 }
@@ -444,12 +431,7 @@ void CBranchMeshNode::ComputeDeformedMesh(SLod& sLod, float fLodPercent)
     float fHigh = 0.0f;
     LevelHeights(*pMesh, nLevel, fLow, fHigh);
     const float h = fHigh - fLow;
-    std::vector<CSpineVertex>* pSpine = nullptr;
-    CSkin* pSkin = nullptr;
-    CSkin* pBlend = nullptr;
-    bool bSkinny = false;
-    bool bBreak = false;
-    m_pDeformParent->GetSpineInfo(0, 0, pSpine, pSkin, pBlend, bSkinny, bBreak, false);
+    const std::vector<CSpineVertex>* pSpine = dvkind::SpineInfoOf(m_pDeformParent, 0, 0).m_pSpine;
     if (!(h > 0.0f) || pSpine == nullptr || pSpine->empty())
     {
         Clear(sLod);

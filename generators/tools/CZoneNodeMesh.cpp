@@ -4,6 +4,7 @@
 #include "generators/tools/CZoneNode.h"
 
 #include "generators/kind/MeshAnchors.h"
+#include "generators/kind/MeshAssetTriangles.h"
 
 #include "model/node/AnchorRadiusLimit.h"
 #include "model/node/CNodeHost.h"
@@ -515,33 +516,21 @@ void CZoneNode::ComputeMesh()
     cSkin.SetNumIndices(static_cast<unsigned int>(uiMostIndices));
     unsigned int* pIndices = cSkin.GetIndices();
     std::size_t uiKept = 0;
-    std::size_t uiDropped = 0;
     // The vertices a triangle names: the extents are theirs.
     std::vector<std::uint8_t> vUsed(uiVertices, 0);
-    for (std::size_t i = 0; i + 2 < sLevel.m_vTriangles.size(); i += 3)
-    {
-        const int a = sLevel.m_vTriangles[i], b = sLevel.m_vTriangles[i + 1], c = sLevel.m_vTriangles[i + 2];
-        if (a < 0 || b < 0 || c < 0 || static_cast<unsigned int>(a) >= uiVertices ||
-            static_cast<unsigned int>(b) >= uiVertices || static_cast<unsigned int>(c) >= uiVertices)
+    const std::size_t uiDropped = dvkind::ForEachLevelTriangle(
+        sLevel.m_vTriangles, uiVertices,
+        [pIndices, &uiKept, &vUsed](unsigned int a, unsigned int b, unsigned int c)
         {
-            ++uiDropped;
-            continue;
-        }
-        pIndices[uiKept] = static_cast<unsigned int>(a);
-        pIndices[uiKept + 1] = static_cast<unsigned int>(b);
-        pIndices[uiKept + 2] = static_cast<unsigned int>(c);
-        uiKept += 3;
-        vUsed[static_cast<std::size_t>(a)] = 1;
-        vUsed[static_cast<std::size_t>(b)] = 1;
-        vUsed[static_cast<std::size_t>(c)] = 1;
-    }
-    if (uiDropped > 0)
-    {
-        OrlWarning(
-            "The zone mesh \"%s\" has %zu triangles naming vertices it does not have at level %d; they "
-            "are left out.\n",
-            pMesh->m_strName.c_str(), uiDropped, nLevel);
-    }
+            pIndices[uiKept] = a;
+            pIndices[uiKept + 1] = b;
+            pIndices[uiKept + 2] = c;
+            uiKept += 3;
+            vUsed[a] = 1;
+            vUsed[b] = 1;
+            vUsed[c] = 1;
+        });
+    dvkind::WarnDroppedTriangles("zone mesh", pMesh->m_strName, uiDropped, nLevel);
     if (uiKept == 0)
     {
         ReportNewMessage(c_eEmptyMesh);
@@ -554,10 +543,7 @@ void CZoneNode::ComputeMesh()
         unsigned int* pQuads = cSkin.GetQuadIndices();
         for (std::size_t i = 0; i < sLevel.m_vQuads.size(); ++i)
         {
-            const int nIndex = sLevel.m_vQuads[i];
-            pQuads[i] = nIndex >= 0 && static_cast<unsigned int>(nIndex) < uiVertices
-                            ? static_cast<unsigned int>(nIndex)
-                            : 0u;
+            pQuads[i] = dvkind::LevelQuadCorner(sLevel.m_vQuads[i], uiVertices);
         }
     }
     else
