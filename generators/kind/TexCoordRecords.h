@@ -24,19 +24,29 @@ void ScaleRelativeV(const Kind& cNode, STexCoordValues& sValues)
         sValues.m_fVScale = s != 0.0f ? sValues.m_fVScale / s : 0.0f;
     }
 }
+
+// The records both groups have: the style, the tiles and offsets along U and V, and the twist.
+template <class Kind>
+void FillTileRecords(const Kind& cNode, STexCoordValues& sValues, int nStyleRecord, int nUTileRecord,
+                     int nUOffsetRecord, int nVTileRecord, int nVOffsetRecord, int nTwistRecord)
+{
+    const int nStyle = cNode.RecordEnumeration(nStyleRecord);
+    sValues.m_bUAbsolute = nStyle == 2 || nStyle == 3;
+    sValues.m_bVAbsolute = nStyle == 1 || nStyle == 3;
+    sValues.m_fUTileCount = cNode.RecordFloat(nUTileRecord);
+    sValues.m_fUOffset = cNode.RecordFloat(nUOffsetRecord);
+    sValues.m_fVScale = cNode.RecordFloat(nVTileRecord);
+    sValues.m_fVOffset = -cNode.RecordFloat(nVOffsetRecord);
+    sValues.m_fUTwist = cNode.RecordFloat(nTwistRecord);
+}
 } // namespace texcoords
 
 template <class Kind>
 void FillBaseTexCoordRecords(const Kind& cNode, STexCoordValues& sValues)
 {
-    const int nStyle = cNode.RecordEnumeration(Kind::REC_TEX_BASE_STYLE);
-    sValues.m_bUAbsolute = nStyle == 2 || nStyle == 3;
-    sValues.m_bVAbsolute = nStyle == 1 || nStyle == 3;
-    sValues.m_fUTileCount = cNode.RecordFloat(Kind::REC_TEX_BASE_U_TILE);
-    sValues.m_fUOffset = cNode.RecordFloat(Kind::REC_TEX_BASE_U_OFFSET);
-    sValues.m_fVScale = cNode.RecordFloat(Kind::REC_TEX_BASE_V_TILE);
-    sValues.m_fVOffset = -cNode.RecordFloat(Kind::REC_TEX_BASE_V_OFFSET);
-    sValues.m_fUTwist = cNode.RecordFloat(Kind::REC_TEX_BASE_TWIST);
+    texcoords::FillTileRecords(cNode, sValues, Kind::REC_TEX_BASE_STYLE, Kind::REC_TEX_BASE_U_TILE,
+                               Kind::REC_TEX_BASE_U_OFFSET, Kind::REC_TEX_BASE_V_TILE,
+                               Kind::REC_TEX_BASE_V_OFFSET, Kind::REC_TEX_BASE_TWIST);
     // Neighbouring nodes twist in opposite directions.
     if (cNode.RecordBool(Kind::REC_TEX_BASE_FLIP_TWIST) && cNode.m_uiSeedId % 2 == 0)
     {
@@ -48,14 +58,9 @@ void FillBaseTexCoordRecords(const Kind& cNode, STexCoordValues& sValues)
 template <class Kind>
 void FillDetailTexCoordRecords(const Kind& cNode, STexCoordValues& sValues)
 {
-    const int nStyle = cNode.RecordEnumeration(Kind::REC_TEX_DETAIL_STYLE);
-    sValues.m_bUAbsolute = nStyle == 2 || nStyle == 3;
-    sValues.m_bVAbsolute = nStyle == 1 || nStyle == 3;
-    sValues.m_fUTileCount = cNode.RecordFloat(Kind::REC_TEX_DETAIL_U_TILE);
-    sValues.m_fUOffset = cNode.RecordFloat(Kind::REC_TEX_DETAIL_U_OFFSET);
-    sValues.m_fVScale = cNode.RecordFloat(Kind::REC_TEX_DETAIL_V_TILE);
-    sValues.m_fVOffset = -cNode.RecordFloat(Kind::REC_TEX_DETAIL_V_OFFSET);
-    sValues.m_fUTwist = cNode.RecordFloat(Kind::REC_TEX_DETAIL_TWIST);
+    texcoords::FillTileRecords(cNode, sValues, Kind::REC_TEX_DETAIL_STYLE, Kind::REC_TEX_DETAIL_U_TILE,
+                               Kind::REC_TEX_DETAIL_U_OFFSET, Kind::REC_TEX_DETAIL_V_TILE,
+                               Kind::REC_TEX_DETAIL_V_OFFSET, Kind::REC_TEX_DETAIL_TWIST);
     const int nClamp = cNode.RecordEnumeration(Kind::REC_TEX_DETAIL_CLAMP_STYLE);
     sValues.m_bClampU = nClamp == 0 || nClamp == 1;
     sValues.m_bClampV = nClamp == 0 || nClamp == 2;
