@@ -52,6 +52,13 @@ std::uint32_t ParentStartBone(const CNode& cNode)
                               : 0u;
 }
 
+void SetChunkOwners(STreeGeometryChunk& sChunk, CNode& cNode)
+{
+    sChunk.m_pNode = &cNode;
+    sChunk.m_pParentNode = cNode.GetNodeParent();
+    sChunk.m_pGenerator = cNode.m_pGenerator;
+}
+
 bool Contributes(const CNode& cNode, int nSlot, int nSlotCount)
 {
     return cNode.ContributesToBuffers(nSlot, nSlotCount);

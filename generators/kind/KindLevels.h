@@ -14,6 +14,7 @@
 class CNode;
 class CSkin;
 class CTreeGeometry;
+struct STreeGeometryChunk;
 
 namespace dvkind
 {
@@ -32,6 +33,8 @@ bool GivesExportChunks(const CNode& cNode, const CTreeGeometry& cGeometry);
 // The bone of the node's parent where the node starts on it (its start percent plus its position offset,
 // for its seed id); 0 without a parent.
 std::uint32_t ParentStartBone(const CNode& cNode);
+// The export chunk's owners: the node, its parent and its generator.
+void SetChunkOwners(STreeGeometryChunk& sChunk, CNode& cNode);
 
 // The levels for nCount levels of detail: the lower levels made afresh (none for fewer than two), level 0
 // alive.

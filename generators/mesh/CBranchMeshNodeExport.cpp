@@ -28,9 +28,7 @@ void CBranchMeshNode::GatherExportData(CTreeGeometry& cGeometry)
         return;
     }
     STreeGeometryChunk sChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pParentNode = GetNodeParent();
-    sChunk.m_pGenerator = m_pGenerator;
+    dvkind::SetChunkOwners(sChunk, *this);
     sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
     sChunk.m_nMeshId = m_nMeshId;
     sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);

@@ -3,6 +3,7 @@
 #include "generators/mesh/CCapNode.h"
 
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/LevelChunks.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -22,30 +23,9 @@ void CCapNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         return;
     }
-    STreeGeometryChunk sChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pParentNode = GetNodeParent();
-    sChunk.m_pGenerator = m_pGenerator;
-    sChunk.m_pLodRecord = pLod;
+    dvkind::CLevelChunks cChunks(cGeometry, *this, pLod, uiBone);
     // The whole lip; its seam pieces serve drawing only.
-    if (pLod->m_cBranchSkin.GetNumVertices() > 0)
-    {
-        sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
-        sChunk.m_nSubIndex = 0;
-        sChunk.m_nMaterial = m_nBranchMaterialId;
-        sChunk.m_pSkin = &pLod->m_cBranchSkin;
-        sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_BRANCH_WEIGHT);
-        pLod->m_cBranchSkin.SetBoneID(uiBone);
-        cGeometry.AddChunk(sChunk);
-    }
-    if (pLod->m_cCapSkin.GetNumVertices() > 0)
-    {
-        sChunk.m_eGeometryType = GEOMETRY_CAPS;
-        sChunk.m_nSubIndex = 1;
-        sChunk.m_nMaterial = m_nCapMaterialId;
-        sChunk.m_pSkin = &pLod->m_cCapSkin;
-        sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_CAP_WEIGHT);
-        pLod->m_cCapSkin.SetBoneID(uiBone);
-        cGeometry.AddChunk(sChunk);
-    }
+    cChunks.Add(GEOMETRY_BRANCHES, 0, m_nBranchMaterialId, RecordFloat(REC_LIGHTMAP_BRANCH_WEIGHT),
+                pLod->m_cBranchSkin);
+    cChunks.Add(GEOMETRY_CAPS, 1, m_nCapMaterialId, RecordFloat(REC_LIGHTMAP_CAP_WEIGHT), pLod->m_cCapSkin);
 }

@@ -5,6 +5,7 @@
 #include "generators/mesh/CKnotNode.h"
 
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/LevelChunks.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -188,32 +189,13 @@ void CKnotNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         return;
     }
-    CNode* pParent = GetNodeParent();
     const std::uint32_t uiBone = dvkind::ParentStartBone(*this);
     SLod* pLod = GetLod(cGeometry.m_sOptions.GatherLod);
     if (pLod == nullptr)
     {
         return;
     }
-    STreeGeometryChunk sChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pParentNode = pParent;
-    sChunk.m_pGenerator = m_pGenerator;
-    sChunk.m_pLodRecord = pLod;
-    const auto Add = [&](int eKind, int nPart, int nMaterial, float fWeight, CSkin& cSkin)
-    {
-        if (cSkin.GetNumVertices() == 0)
-        {
-            return;
-        }
-        sChunk.m_eGeometryType = eKind;
-        sChunk.m_nSubIndex = nPart;
-        sChunk.m_nMaterial = nMaterial;
-        sChunk.m_fUnwrapValue = fWeight;
-        sChunk.m_pSkin = &cSkin;
-        cSkin.SetBoneID(uiBone);
-        cGeometry.AddChunk(sChunk);
-    };
+    dvkind::CLevelChunks cChunks(cGeometry, *this, pLod, uiBone);
     const float fOuterWeight = RecordFloat(REC_LIGHTMAP_OUTER_WEIGHT);
     const float fInnerWeight = RecordFloat(REC_LIGHTMAP_INNER_WEIGHT);
     const float fCoreWeight = RecordFloat(REC_LIGHTMAP_CORE_WEIGHT);
@@ -221,35 +203,36 @@ void CKnotNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         for (std::size_t k = 0; k < pLod->m_vRimPieces.size(); ++k)
         {
-            Add(GEOMETRY_BRANCHES, 0, pLod->m_vRimPieceMaterials[k].m_nMaterialId, fOuterWeight,
-                pLod->m_vRimPieces[k]);
+            cChunks.Add(GEOMETRY_BRANCHES, 0, pLod->m_vRimPieceMaterials[k].m_nMaterialId, fOuterWeight,
+                        pLod->m_vRimPieces[k]);
         }
     }
     else if (!pLod->m_bDead)
     {
-        Add(GEOMETRY_BRANCHES, 0, static_cast<int>(m_uiRimMaterial), fOuterWeight, pLod->m_cRimSkin);
+        cChunks.Add(GEOMETRY_BRANCHES, 0, static_cast<int>(m_uiRimMaterial), fOuterWeight, pLod->m_cRimSkin);
     }
     if (!pLod->m_vInnerPieces.empty())
     {
         for (CSkin& cPiece : pLod->m_vInnerPieces)
         {
-            Add(GEOMETRY_BRANCHES, 0, static_cast<int>(m_uiInnerMaterial), fInnerWeight, cPiece);
+            cChunks.Add(GEOMETRY_BRANCHES, 0, static_cast<int>(m_uiInnerMaterial), fInnerWeight, cPiece);
         }
     }
     else if (!pLod->m_bDead)
     {
-        Add(GEOMETRY_BRANCHES, 1, static_cast<int>(m_uiInnerMaterial), fInnerWeight, pLod->m_cInnerSkin);
+        cChunks.Add(GEOMETRY_BRANCHES, 1, static_cast<int>(m_uiInnerMaterial), fInnerWeight,
+                    pLod->m_cInnerSkin);
     }
     if (!pLod->m_vCorePieces.empty())
     {
         for (CSkin& cPiece : pLod->m_vCorePieces)
         {
-            Add(GEOMETRY_CAPS, 0, static_cast<int>(m_uiCoreMaterial), fCoreWeight, cPiece);
+            cChunks.Add(GEOMETRY_CAPS, 0, static_cast<int>(m_uiCoreMaterial), fCoreWeight, cPiece);
         }
     }
     else if (!pLod->m_bDead)
     {
-        Add(GEOMETRY_CAPS, 2, static_cast<int>(m_uiCoreMaterial), fCoreWeight, pLod->m_cCoreSkin);
+        cChunks.Add(GEOMETRY_CAPS, 2, static_cast<int>(m_uiCoreMaterial), fCoreWeight, pLod->m_cCoreSkin);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "generators/stitch/CStitchNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 
 #include "geometry/CTreeGeometry.h"
@@ -35,9 +37,7 @@ void CStitchNode::GatherExportData(CTreeGeometry& cGeometry)
     const std::uint32_t uiBone =
         static_cast<std::uint32_t>(GetBoneIDForPercent(1.0f, cGeometry.m_sOptions.GatherLod));
     STreeGeometryChunk sBase;
-    sBase.m_pNode = this;
-    sBase.m_pParentNode = GetNodeParent();
-    sBase.m_pGenerator = m_pGenerator;
+    dvkind::SetChunkOwners(sBase, *this);
     sBase.m_eGeometryType = GEOMETRY_BRANCHES;
     sBase.m_pLodRecord = pLod;
     sBase.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);

@@ -2,6 +2,8 @@
 // hits on its mesh, the wind of its anchor (the same for every child) and its parent's vertex colours.
 #include "generators/tools/CZoneNode.h"
 
+#include "generators/kind/KindLevels.h"
+
 #include "model/node/CNodeHost.h"
 
 #include "geometry/CSkinVertex.h"
@@ -37,9 +39,7 @@ void CZoneNode::GatherExportData(CTreeGeometry& cGeometry)
         return;
     }
     STreeGeometryChunk sChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pParentNode = GetNodeParent();
-    sChunk.m_pGenerator = m_pGenerator;
+    dvkind::SetChunkOwners(sChunk, *this);
     sChunk.m_eGeometryType = GEOMETRY_MESHES;
     sChunk.m_nMaterial = MaterialId();
     sChunk.m_pSkin = &cSkin;
