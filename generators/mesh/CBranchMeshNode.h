@@ -152,6 +152,14 @@ public:
     void ComputeMesh(SLod& sLod, int nLod, float fLodPercent);
     // The mesh bent along the deform parent's spine.
     void ComputeDeformedMesh(SLod& sLod, float fLodPercent);
+    // The level emptied and the extents with it; the stitch skin too (as the empty mesh skin) with
+    // bStitchSkin.
+    void EmptyMesh(SLod& sLod, bool bStitchSkin);
+    // The node's mesh asset; null without a model or such a mesh.
+    const SMeshInfo* MeshAsset(CNodeModelHost* pModel) const;
+    // Level nLevel (within the mesh's levels) of the mesh; a level with oriented anchors makes the node
+    // use generation anchors.
+    const SMeshInfo::SLod& TakeMeshLevel(const SMeshInfo& sMesh, int nLevel);
     // The mesh level for the mesh-index value fValue, or c_nNoMeshLevel (the level is empty).
     int GetMeshIndex(const SMeshInfo* pMesh, float fValue);
     // The same choice from its inputs: the resolution curve's value, the level offset and whether the

@@ -315,33 +315,50 @@ OrlVec3 AwayFromOrigin(OrlVec3 vecPoint, float fSize)
 }
 } // namespace
 
+void CBranchMeshNode::EmptyMesh(SLod& sLod, bool bStitchSkin)
+{
+    Clear(sLod);
+    SetExtents(EmptyBox());
+    if (bStitchSkin)
+    {
+        m_cStitchSkin = sLod.m_cMeshSkin;
+    }
+}
+
+const SMeshInfo* CBranchMeshNode::MeshAsset(CNodeModelHost* pModel) const
+{
+    return pModel != nullptr ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId)) : nullptr;
+}
+
+const SMeshInfo::SLod& CBranchMeshNode::TakeMeshLevel(const SMeshInfo& sMesh, int nLevel)
+{
+    const SMeshInfo::SLod& sLevel = sMesh.m_vLods[static_cast<std::size_t>(nLevel)];
+    if (!sLevel.m_vOrientedAnchors.empty())
+    {
+        m_bUsesGenerationAnchors = true;
+    }
+    return sLevel;
+}
+
 void CBranchMeshNode::ComputeMesh(SLod& sLod, int nLod, float fLodPercent)
 {
     OrlBox3 cBox = EmptyBox();
     CNodeModelHost* pModel = GetModelHost();
-    const SMeshInfo* pMesh =
-        pModel != nullptr ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId)) : nullptr;
+    const SMeshInfo* pMesh = MeshAsset(pModel);
     m_uiStolenPolygons = 0;
     if (pMesh == nullptr || pMesh->m_vLods.empty())
     {
-        Clear(sLod);
-        SetExtents(cBox);
+        EmptyMesh(sLod, false);
         return;
     }
     const_cast<SMeshInfo*>(pMesh)->PrepareForOctree(0);
     const int nLevel = GetMeshIndex(pMesh, RecordProfile(REC_LOD_MESH_INDEX, fLodPercent));
     if (!SetupLevel(pMesh, nLevel, sLod.m_cMeshSkin, pModel->UseQuadsOnFrondsAndMeshes()))
     {
-        Clear(sLod);
-        SetExtents(cBox);
-        m_cStitchSkin = sLod.m_cMeshSkin;
+        EmptyMesh(sLod, true);
         return;
     }
-    const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nLevel)];
-    if (!sLevel.m_vOrientedAnchors.empty())
-    {
-        m_bUsesGenerationAnchors = true;
-    }
+    const SMeshInfo::SLod& sLevel = TakeMeshLevel(*pMesh, nLevel);
     const float s =
         NodeSizeFor(RecordBool(REC_USE_ACTUAL_SIZE) ? RealSizeFactor(*pMesh, nLevel) : 1.0f, false);
     m_fNodeSize = s;
@@ -404,12 +421,10 @@ void CBranchMeshNode::ComputeDeformedMesh(SLod& sLod, float fLodPercent)
 {
     OrlBox3 cBox = EmptyBox();
     CNodeModelHost* pModel = GetModelHost();
-    const SMeshInfo* pMesh =
-        pModel != nullptr ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId)) : nullptr;
+    const SMeshInfo* pMesh = MeshAsset(pModel);
     if (pMesh == nullptr || pMesh->m_vLods.empty() || m_pDeformParent == nullptr)
     {
-        Clear(sLod);
-        SetExtents(cBox);
+        EmptyMesh(sLod, false);
         return;
     }
     sLod.m_cMeshSkin.SetOwnAnchors(true);
@@ -417,16 +432,10 @@ void CBranchMeshNode::ComputeDeformedMesh(SLod& sLod, float fLodPercent)
     const int nLevel = GetMeshIndex(pMesh, RecordProfile(REC_LOD_MESH_INDEX, fLodPercent));
     if (nLevel < 0 || static_cast<std::size_t>(nLevel) >= pMesh->m_vLods.size())
     {
-        Clear(sLod);
-        SetExtents(cBox);
-        m_cStitchSkin = sLod.m_cMeshSkin;
+        EmptyMesh(sLod, true);
         return;
     }
-    const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nLevel)];
-    if (!sLevel.m_vOrientedAnchors.empty())
-    {
-        m_bUsesGenerationAnchors = true;
-    }
+    const SMeshInfo::SLod& sLevel = TakeMeshLevel(*pMesh, nLevel);
     float fLow = 0.0f;
     float fHigh = 0.0f;
     LevelHeights(*pMesh, nLevel, fLow, fHigh);
@@ -434,8 +443,7 @@ void CBranchMeshNode::ComputeDeformedMesh(SLod& sLod, float fLodPercent)
     const std::vector<CSpineVertex>* pSpine = dvkind::SpineInfoOf(m_pDeformParent, 0, 0).m_pSpine;
     if (!(h > 0.0f) || pSpine == nullptr || pSpine->empty())
     {
-        Clear(sLod);
-        SetExtents(cBox);
+        EmptyMesh(sLod, false);
         return;
     }
     const std::vector<CSpineVertex>& S = *pSpine;
