@@ -21,10 +21,12 @@ inline bool NamesLevelVertices(int a, int b, int c, unsigned int uiVertices)
 template <typename FKeep>
 std::size_t ForEachLevelTriangle(const std::vector<int>& vTriangles, unsigned int uiVertices, FKeep fnKeep)
 {
+    const int* const pTriangles = vTriangles.data();
+    const std::size_t uiEntries = vTriangles.size();
     std::size_t uiDropped = 0;
-    for (std::size_t i = 0; i + 2 < vTriangles.size(); i += 3)
+    for (std::size_t i = 0; i + 2 < uiEntries; i += 3)
     {
-        const int a = vTriangles[i], b = vTriangles[i + 1], c = vTriangles[i + 2];
+        const int a = pTriangles[i], b = pTriangles[i + 1], c = pTriangles[i + 2];
         if (!NamesLevelVertices(a, b, c, uiVertices))
         {
             ++uiDropped;
