@@ -1,5 +1,6 @@
 #include "generators/kind/GlobalLighting.h"
 #include "generators/kind/KindBoxes.h"
+#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
@@ -19,12 +20,6 @@ namespace dvkind
 {
 namespace
 {
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
-
 // The centre of the box of the positions of vertices uiFirst .. uiEnd - 1; (0, 0, 0) when the box is empty
 // or not finite.
 OrlVec3 RangeCentre(const CSkin& cSkin, unsigned int uiFirst, unsigned int uiEnd)
@@ -97,20 +92,20 @@ void BlendGlobalLighting(CSkin& cSkin, unsigned int uiFirst, unsigned int uiCoun
         if (sBlend.m_fTiny > 0.0f)
         {
             const OrlVec3 vecOut = P - vecCentre;
-            N = N + (vecOut.LengthSquared() == 0.0f ? n : Normalized(vecOut)) * sBlend.m_fTiny;
+            N = N + (vecOut.LengthSquared() == 0.0f ? n : NormalizedCopy(vecOut)) * sBlend.m_fTiny;
         }
         for (int k = 0; k < 4; ++k)
         {
             if (sBlend.m_abPuffs[k])
             {
-                N = N + Normalized(P - sBlend.m_avecPuffs[k]) * sBlend.m_afPuffs[k];
+                N = N + NormalizedCopy(P - sBlend.m_avecPuffs[k]) * sBlend.m_afPuffs[k];
             }
         }
         OrlVec3 vecProjector;
         if (sBlend.m_fProjectors > 0.0f && pModel != nullptr &&
             pModel->FindClosestPointOnProjectors(P, vecProjector))
         {
-            N = N + Normalized(vecProjector - P) * sBlend.m_fProjectors;
+            N = N + NormalizedCopy(vecProjector - P) * sBlend.m_fProjectors;
         }
         if (sBlend.m_fUp != 0.0f)
         {
@@ -121,7 +116,7 @@ void BlendGlobalLighting(CSkin& cSkin, unsigned int uiFirst, unsigned int uiCoun
         if (fBeta > 0.001f)
         {
             OrlMatrix3 matTurn(true);
-            matTurn.Rotate(Normalized(n.Cross(N)), fBeta);
+            matTurn.Rotate(NormalizedCopy(n.Cross(N)), fBeta);
             sVertex.m_vecBinormal = matTurn * sVertex.m_vecBinormal;
             sVertex.m_vecTangent = matTurn * sVertex.m_vecTangent;
         }

@@ -28,6 +28,15 @@ inline OrlVec3 Normalized(const OrlVec3& vec)
     return OrlVec3(afUnit[0], afUnit[1], afUnit[2]);
 }
 
+// The vector normalised by OrlVec3::Normalize itself, as a value: the same bits as Normalized, with the
+// three divisions one after another, which costs fewer instructions where a pass normalises one vector at a
+// time between other work.
+inline OrlVec3 NormalizedCopy(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
 // The point of barycentric weights w in the triangle (a, b, c).
 inline OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& w)
 {

@@ -1,4 +1,5 @@
 #include "generators/kind/MeshAnchors.h"
+#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
@@ -60,30 +61,16 @@ bool AnchorTriangle(const CSkin& cSkin, const SMeshInfo::SLod& sLevel, int nAnch
     return true;
 }
 
-namespace
-{
-OrlVec3 Unit(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
-
-OrlVec3 Barycentric(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& w)
-{
-    return a * w.x + b * w.y + c * w.z;
-}
-} // namespace
-
 OrlMatrix3 AnchorFrame(const OrlVec3& K0, const OrlVec3& K1, const OrlVec3& K2,
                        const SMeshInfo::SAnchor& sAnchor, float fAnglePercent, OrlVec3& vecPoint,
                        bool bReversed)
 {
-    vecPoint = Barycentric(K0, K1, K2, sAnchor.m_vecWeights1);
-    const OrlVec3 D = Unit(Barycentric(K0, K1, K2, sAnchor.m_vecWeights2) - vecPoint);
-    const OrlVec3 n =
-        bReversed ? Unit(Unit(K0 - K1).Cross(Unit(K2 - K1))) : Unit(Unit(K1 - K0).Cross(Unit(K2 - K0)));
-    const OrlVec3 X = Unit(D.Cross(n));
-    const OrlVec3 Z = Unit(X.Cross(D));
+    vecPoint = Blend(K0, K1, K2, sAnchor.m_vecWeights1);
+    const OrlVec3 D = NormalizedCopy(Blend(K0, K1, K2, sAnchor.m_vecWeights2) - vecPoint);
+    const OrlVec3 n = bReversed ? NormalizedCopy(NormalizedCopy(K0 - K1).Cross(NormalizedCopy(K2 - K1)))
+                                : NormalizedCopy(NormalizedCopy(K1 - K0).Cross(NormalizedCopy(K2 - K0)));
+    const OrlVec3 X = NormalizedCopy(D.Cross(n));
+    const OrlVec3 Z = NormalizedCopy(X.Cross(D));
     OrlMatrix3 matFrame(X, D, Z);
     matFrame.OrthoNormalize();
     matFrame.RotateY(-90.0f);

@@ -1,4 +1,5 @@
 #include "generators/kind/SurfaceMeshes.h"
+#include "generators/kind/KindVectors.h"
 
 #include "generators/kind/MeshAnchors.h"
 
@@ -35,18 +36,6 @@ bool HasVertices(const SMeshInfo& sMesh, int nLevel)
 {
     return nLevel >= 0 && static_cast<std::size_t>(nLevel) < sMesh.m_vLods.size() &&
            !sMesh.m_vLods[static_cast<std::size_t>(nLevel)].m_vVertices.empty();
-}
-
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
-
-// The point of barycentric weights w in the triangle (a, b, c).
-OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& w)
-{
-    return a * w.x + b * w.y + c * w.z;
 }
 
 // A vector in the first three of four lanes (the fourth 0), and back.
@@ -420,16 +409,16 @@ bool AnchorFrame(CNode& cNode, const CSkin& cSkin, const SMeshInfo::SLod& sLevel
     const CSkinVertex& V0 = pVertices[c[0]];
     const CSkinVertex& V1 = pVertices[c[1]];
     const CSkinVertex& V2 = pVertices[c[2]];
-    const OrlVec3 e1 = Normalized(V1.m_vecPosition - V0.m_vecPosition);
-    const OrlVec3 N = Normalized(e1.Cross(Normalized(V2.m_vecPosition - V0.m_vecPosition)));
+    const OrlVec3 e1 = NormalizedCopy(V1.m_vecPosition - V0.m_vecPosition);
+    const OrlVec3 N = NormalizedCopy(e1.Cross(NormalizedCopy(V2.m_vecPosition - V0.m_vecPosition)));
     if (!bOriented)
     {
         const SMeshInfo::SAnchor& sAnchor = sLevel.m_vAnchors[static_cast<std::size_t>(nAnchor)];
         const OrlVec3 P = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights1);
         const OrlVec3 Q = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights2);
-        const OrlVec3 D = Normalized(Q - P);
-        const OrlVec3 B = Normalized(D.Cross(N));
-        const OrlVec3 U = Normalized(B.Cross(D));
+        const OrlVec3 D = NormalizedCopy(Q - P);
+        const OrlVec3 B = NormalizedCopy(D.Cross(N));
+        const OrlVec3 U = NormalizedCopy(B.Cross(D));
         OrlMatrix3 matAnchor(B, D, U);
         matAnchor.OrthoNormalize();
         matAnchor.RotateY(-90.0f);
@@ -456,13 +445,13 @@ bool AnchorFrame(CNode& cNode, const CSkin& cSkin, const SMeshInfo::SLod& sLevel
     }
     const SMeshInfo::SOrientedAnchor& sAnchor = sLevel.m_vOrientedAnchors[static_cast<std::size_t>(nAnchor)];
     vecPosition = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights);
-    const OrlVec3 T = Normalized(N.Cross(e1));
+    const OrlVec3 T = NormalizedCopy(N.Cross(e1));
     const OrlVec3 u = matFrame * (-sAnchor.m_vecNormal);
     OrlMatrix3 R(true);
     const float fAngle = u.AngleTo(N);
     if (fAngle > 0.001f)
     {
-        R = OrlMatrix3::Rotation(Normalized(u.Cross(N)), fAngle) * R;
+        R = OrlMatrix3::Rotation(NormalizedCopy(u.Cross(N)), fAngle) * R;
     }
     const OrlVec3 w = -((R * matFrame) * sAnchor.m_vecSide);
     OrientMatrixToVectorAroundAxis(T, w, N, R);

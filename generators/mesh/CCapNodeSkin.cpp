@@ -1,6 +1,7 @@
 // The geometry of one level of a cap: the cap skin closing the parent's last ring (ComputeCap), the lip
 // that joins the ring to the cap (ComputeBranch) and the spread that widens both (ComputeSpread), always in
 // this order. Everything is placed from the end of the parent's spine, in the parent's space.
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SpineInfo.h"
 #include "generators/mesh/CCapNode.h"
 #include "generators/mesh/CapFrameTurn.h"
@@ -30,12 +31,6 @@ constexpr int c_nNoUvArea = -10;
 constexpr float c_fSeamTolerance = 0.00005f;
 constexpr EMessage c_eLipCurveStart = static_cast<EMessage>(94);
 constexpr EMessage c_eLipCurveEnd = static_cast<EMessage>(95);
-
-OrlVec3 Unit(OrlVec3 v)
-{
-    v.Normalize();
-    return v;
-}
 
 // A count from a value and its two factors, each step rounded to the nearest whole number, within
 // 0 .. 2^31 - 1 (a value that is not a number counts 0).
@@ -261,7 +256,7 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     }
 
     // The slope runs across the spine at the cap's angle.
-    const OrlVec3 D = Unit(F.Column(0) * std::cos(theta) - F.Column(1) * std::sin(theta));
+    const OrlVec3 D = dvkind::NormalizedCopy(F.Column(0) * std::cos(theta) - F.Column(1) * std::sin(theta));
 
     // Second pass: lifts, shrink, wind, extras and texture.
     const float fSlope = RecordFloat(REC_SLOPE);
@@ -534,7 +529,7 @@ void CCapNode::ComputeBranch(SLod& sLod, int nLod, float fLodAmount)
             const unsigned int uiNext = j + 1 == l ? 1 : j + 1;
             const OrlVec3 vecAround =
                 pLip[i * l + uiNext].m_vecPosition - pLip[i * l + uiPrevious].m_vecPosition;
-            OrlVec3 vecTarget = Unit(vecAround.Cross(vecAlong));
+            OrlVec3 vecTarget = dvkind::NormalizedCopy(vecAround.Cross(vecAlong));
             if (bFlipped)
             {
                 vecTarget = -vecTarget;
@@ -582,7 +577,7 @@ void CCapNode::ComputeSpread(SLod& sLod, int nLod)
     }
     const CSpineVertex& S = sEnd.m_pSpine->back();
     const OrlVec3& P = S.m_vPosition;
-    const OrlVec3 An = Unit(S.m_mFrame.Column(2));
+    const OrlVec3 An = dvkind::NormalizedCopy(S.m_mFrame.Column(2));
     CSkin* apSkins[2] = {&sLod.m_cBranchSkin, &sLod.m_cCapSkin};
     float fHighest = 0.0f;
     bool bAny = false;

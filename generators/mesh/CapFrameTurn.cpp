@@ -1,4 +1,5 @@
 #include "generators/mesh/CapFrameTurn.h"
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SkinVertexColumns.h"
 
 #include "geometry/CSkinVertex.h"
@@ -14,12 +15,6 @@ using namespace dvcolumns;
 
 // The cosine of 0.001 degrees.
 constexpr float c_fSmallestTurn = 0.99999999984769f;
-
-OrlVec3 Unit(OrlVec3 v)
-{
-    v.Normalize();
-    return v;
-}
 
 // TurnFrameOnto for four consecutive vertices: every lane computes the scalar function's values in its
 // order, and a lane the scalar function would leave at an early return keeps its frame.
@@ -73,8 +68,8 @@ namespace dvcap
 {
 void TurnFrameOnto(CSkinVertex& cVertex, const OrlVec3& vecTarget)
 {
-    const OrlVec3 n = Unit(cVertex.m_vecNormal);
-    const OrlVec3 t = Unit(vecTarget);
+    const OrlVec3 n = dvkind::NormalizedCopy(cVertex.m_vecNormal);
+    const OrlVec3 t = dvkind::NormalizedCopy(vecTarget);
     if (n.LengthSquared() == 0.0f || t.LengthSquared() == 0.0f)
     {
         return;

@@ -1,3 +1,4 @@
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
 
@@ -14,13 +15,6 @@
 namespace
 {
 constexpr int c_nCannotBeStitched = 79;
-
-OrlVec3 UnitOf(const OrlVec3& vec)
-{
-    OrlVec3 vecUnit = vec;
-    vecUnit.Normalize();
-    return vecUnit;
-}
 } // namespace
 
 void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod)
@@ -102,7 +96,7 @@ void CStitchNode::ComputeBackgroundSkin(CNode* pChild, int nLod, SChildRegion* p
         const float t = fLengthSquared > 0.0f ? (p - S).Dot(D) / fLengthSquared : 0.0f;
         const OrlVec3 Q = S + D * t;
         vExtras[i].m_afSurfaceValues[1] = d > 0.0f ? (S - Q).Length() / d : 0.0f;
-        vExtras[i].m_afSurfaceValues[0] = AngularCoordinate(UnitOf(p - Q));
+        vExtras[i].m_afSurfaceValues[0] = AngularCoordinate(dvkind::NormalizedCopy(p - Q));
     }
     // Triangles across the seam of the turn: degenerate, with a copy on either side of it.
     const std::size_t uiTriangles = vIndices.size() / 3 * 3;

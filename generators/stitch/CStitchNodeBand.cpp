@@ -1,3 +1,4 @@
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/STexCoordValues.h"
 #include "generators/stitch/CStitchNode.h"
 #include "generators/stitch/CStitchNodeCaster.h"
@@ -29,13 +30,6 @@ constexpr int c_nVertexEditsLost = 103;
 constexpr float c_fPi = 3.1415927f;
 // The progress of a ring that has no next vertex.
 constexpr float c_fDone = 9999.0f;
-
-OrlVec3 UnitOf(const OrlVec3& vec)
-{
-    OrlVec3 vecUnit = vec;
-    vecUnit.Normalize();
-    return vecUnit;
-}
 
 CNode* FirstChild(CNode& cNode)
 {
@@ -240,17 +234,17 @@ struct SRingPass
         if (IsFirst(k, uiI))
         {
             return OrlRay(cSample.m_vPosition + m_vecOffset,
-                          UnitOf(m_sLod.m_vParentLoop[uiI].m_vecPosition - m_vecBase));
+                          dvkind::NormalizedCopy(m_sLod.m_vParentLoop[uiI].m_vecPosition - m_vecBase));
         }
         if (IsLast(k, K, uiI))
         {
             return OrlRay(cSample.m_vPosition - m_vecOffset,
-                          UnitOf(m_sLod.m_vChildLoop[uiI].m_vecPosition - m_vecTop));
+                          dvkind::NormalizedCopy(m_sLod.m_vChildLoop[uiI].m_vecPosition - m_vecTop));
         }
         const SDirections& sDirections = DirectionsOf(n);
         const OrlVec3& dP = sDirections.m_vParent[uiI];
         const OrlVec3& dQ = sDirections.m_vChild[uiI];
-        return OrlRay(cSample.m_vPosition, UnitOf(dP + (dQ - dP) * cSample.m_fPercent));
+        return OrlRay(cSample.m_vPosition, dvkind::NormalizedCopy(dP + (dQ - dP) * cSample.m_fPercent));
     }
 
     // The two loops' directions at each vertex's share of the way round, alike for every ring of as many
@@ -272,8 +266,8 @@ struct SRingPass
                                                                m_fParentLength, f);
                 const OrlVec3 Q =
                     CStitchNode::FindPointOnLoop(m_sLod.m_vChildLoop, m_vChildDistances, m_fChildLength, f);
-                sDirections.m_vParent.push_back(UnitOf(P - m_vecBase));
-                sDirections.m_vChild.push_back(UnitOf(Q - m_vecTop));
+                sDirections.m_vParent.push_back(dvkind::NormalizedCopy(P - m_vecBase));
+                sDirections.m_vChild.push_back(dvkind::NormalizedCopy(Q - m_vecTop));
             }
         }
         return sDirections;
@@ -332,7 +326,7 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
     }
     CSkin& cBand = sLod.m_cBandSkin;
     LayOutRings(m_vStitchSpine, cBand);
-    const OrlVec3 a = UnitOf(m_matStartOrientation.Column(2));
+    const OrlVec3 a = dvkind::NormalizedCopy(m_matStartOrientation.Column(2));
     SRingPass cPass(sLod, a, m_fContactRadius, m_vBasePoint, m_vTopPoint);
     const Dravolith::EWindMode eMode = WindMode();
     const float fPinchLow = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_LOW) * 0.01f;
@@ -398,8 +392,8 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
                 v.m_vecPosition = sLod.m_vChildLoop[uiI].m_vecPosition;
                 v.m_fV -= fPinchHigh;
             }
-            v.m_vecTangent = UnitOf(a.Cross(v.m_vecNormal));
-            v.m_vecBinormal = UnitOf(v.m_vecNormal.Cross(v.m_vecTangent));
+            v.m_vecTangent = dvkind::NormalizedCopy(a.Cross(v.m_vecNormal));
+            v.m_vecBinormal = dvkind::NormalizedCopy(v.m_vecNormal.Cross(v.m_vecTangent));
             v.m_fPositionW = 1.0f;
             v.m_fLodValue = 1.0f;
             CSkinVertexExtra::SetDefaultValues(&cBand.GetExtras()[cSample.m_nBranchVertexStart + i]);
@@ -427,7 +421,7 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
         const OrlVec3 Q = S0 + D * t;
         v.m_fV = (S0 - Q).Length() / c * fVScale;
         m_fBandMaxV = std::max(m_fBandMaxV, v.m_fV);
-        v.m_fU = AngularCoordinate(UnitOf(v.m_vecPosition - Q)) + fUShift;
+        v.m_fU = AngularCoordinate(dvkind::NormalizedCopy(v.m_vecPosition - Q)) + fUShift;
     }
 }
 
@@ -443,7 +437,7 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
         nMesh, false, &m_nUvAreaIndex);
     CSkin& cBand = sLod.m_cBandSkin;
     LayOutRings(m_vStitchSpine, cBand);
-    const OrlVec3 a = UnitOf(m_matStartOrientation.Column(2));
+    const OrlVec3 a = dvkind::NormalizedCopy(m_matStartOrientation.Column(2));
     SRingPass cPass(sLod, a, m_fContactRadius, m_vBasePoint, m_vTopPoint);
     const float fParentLength = cPass.m_fParentLength;
     const float fPinchLow = RecordFloat(REC_BAND_GEOMETRY_PINCH_V_LOW) * 0.01f;
@@ -500,8 +494,8 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
             {
                 v.m_fV -= fPinchHigh;
             }
-            v.m_vecTangent = UnitOf(a.Cross(v.m_vecNormal));
-            v.m_vecBinormal = UnitOf(v.m_vecNormal.Cross(v.m_vecTangent));
+            v.m_vecTangent = dvkind::NormalizedCopy(a.Cross(v.m_vecNormal));
+            v.m_vecBinormal = dvkind::NormalizedCopy(v.m_vecNormal.Cross(v.m_vecTangent));
             v.m_fPositionW = 1.0f;
             v.m_fLodValue = 1.0f;
             CSkinVertexExtra::SetDefaultValues(&cBand.GetExtras()[cSample.m_nBranchVertexStart + i]);
@@ -527,7 +521,7 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
                     q += fPinchLow;
                 }
                 m_fBandMaxV = std::max(m_fBandMaxV, q);
-                float u = AngularCoordinate(UnitOf(v.m_vecPosition - Q));
+                float u = AngularCoordinate(dvkind::NormalizedCopy(v.m_vecPosition - Q));
                 if (i == 0)
                 {
                     u = 0.0f;

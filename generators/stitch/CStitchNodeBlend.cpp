@@ -1,3 +1,4 @@
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
 #include "generators/stitch/CStitchNodeCaster.h"
@@ -25,13 +26,6 @@ constexpr int c_nBlendRegionError = 75;
 constexpr int c_nCannotBeStitched = 79;
 // The sleeve of the fitted blend skin, in contact radii from the axis.
 constexpr float c_fSleeve = 1.17f;
-
-OrlVec3 UnitOf(const OrlVec3& vec)
-{
-    OrlVec3 vecUnit = vec;
-    vecUnit.Normalize();
-    return vecUnit;
-}
 
 // The perpendicular foot of p on the infinite line through a and b; a when they coincide.
 OrlVec3 FootOnAxis(const OrlVec3& p, const OrlVec3& a, const OrlVec3& b)
@@ -170,7 +164,7 @@ void FrameOneVertex(const SVertexFrame& sFrame, const OrlVec3& p, unsigned int i
     sOut.m_pAbove[i] = vecNormal.Dot(p - sFrame.m_vecLowering) + sFrame.m_cBase.d > 0.0f ? 1 : 0;
     OrlVec3 q;
     sFrame.m_cBase.ProjectPointToPlaneWithDistance(p, q, sOut.m_pHeights[i]);
-    sOut.m_pCoordinates[i] = sFrame.m_cAngular(UnitOf(q - sFrame.m_vecO));
+    sOut.m_pCoordinates[i] = sFrame.m_cAngular(dvkind::NormalizedCopy(q - sFrame.m_vecO));
 }
 
 // FrameOneVertex for the uiVertices vertices, four at a time: each lane runs the operations of one
@@ -587,7 +581,7 @@ void CStitchNode::FitBlendLists(SLod& sLod, std::vector<CSkinVertex>& vVertices,
         OrlVec3 q;
         float d = 0.0f;
         m_cBasePlane.ProjectPointToPlaneWithDistance(v.m_vecPosition, q, d);
-        const float u = cAngular(UnitOf(q - m_vBasePoint));
+        const float u = cAngular(dvkind::NormalizedCopy(q - m_vBasePoint));
         e.m_afSurfaceValues[0] = u;
         e.m_afSurfaceValues[1] = d / H;
         const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
@@ -597,7 +591,7 @@ void CStitchNode::FitBlendLists(SLod& sLod, std::vector<CSkinVertex>& vVertices,
         float fHitV = 0.0f;
         if (d > 0.0f)
         {
-            const OrlRay cRay(f, UnitOf(v.m_vecPosition - f));
+            const OrlRay cRay(f, dvkind::NormalizedCopy(v.m_vecPosition - f));
             if (cBandCaster.CastReversePoint(cRay, vecHit, fHitU, fHitV))
             {
                 v.m_vecPosition = v.m_vecPosition + (vecHit - v.m_vecPosition) * s;
@@ -621,7 +615,7 @@ void CStitchNode::FitBlendLists(SLod& sLod, std::vector<CSkinVertex>& vVertices,
         else
         {
             const OrlRay cRay(m_vBasePoint + (m_vTopPoint - m_vBasePoint) * 0.01f,
-                              UnitOf(v.m_vecPosition - f));
+                              dvkind::NormalizedCopy(v.m_vecPosition - f));
             if (CastBandWithRetries(cBandCaster, cRay, fHitU))
             {
                 e.m_afSurfaceValues[0] = fHitU;
@@ -629,7 +623,7 @@ void CStitchNode::FitBlendLists(SLod& sLod, std::vector<CSkinVertex>& vVertices,
             v.m_fLodValue = 1.0f;
         }
         const OrlVec3 fMoved = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
-        v.m_vecPosition = fMoved + UnitOf(v.m_vecPosition - fMoved) * fSleeve;
+        v.m_vecPosition = fMoved + dvkind::NormalizedCopy(v.m_vecPosition - fMoved) * fSleeve;
     }
 
     // Triangles across the seam of the angular coordinate get copies on either side of it.
@@ -849,7 +843,7 @@ void CStitchNode::Blend(SLod& sLod)
         const float l = pBlends[i];
         v.m_fLodValue = bOpacity ? pOpacities[i] : 1.0f;
         const OrlVec3 f = FootOnAxis(v.m_vecPosition, m_vBasePoint, m_vTopPoint);
-        const OrlVec3 vecInward = UnitOf(f - v.m_vecPosition);
+        const OrlVec3 vecInward = dvkind::NormalizedCopy(f - v.m_vecPosition);
         const float k = std::min(std::max(fProfile(cSealCurve, l), 0.0f), 1.0f);
         CSkinVertex cHit;
         CSkinVertexExtra cExtra;
@@ -860,7 +854,8 @@ void CStitchNode::Blend(SLod& sLod)
             (cHit.m_vecPosition - v.m_vecPosition).Length() < 0.5f * m_fContactRadius)
         {
             v.m_vecPosition = v.m_vecPosition + (cHit.m_vecPosition - v.m_vecPosition) * (k * s);
-            v.m_vecNormal = UnitOf(v.m_vecNormal + (cHit.m_vecNormal - v.m_vecNormal) * (k * s));
+            v.m_vecNormal =
+                dvkind::NormalizedCopy(v.m_vecNormal + (cHit.m_vecNormal - v.m_vecNormal) * (k * s));
             vecTarget = cHit.m_vecPosition;
         }
         else if (pChild->RayIntersectsReverse(OrlRay(v.m_vecPosition, vecInward * -1.0f), cHit, cExtra))

@@ -1,3 +1,4 @@
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SpineInfo.h"
 #include "generators/kind/StitchMeshTools.h"
 #include "generators/stitch/CStitchNode.h"
@@ -15,13 +16,6 @@
 namespace
 {
 constexpr int c_nChildUOutOfRange = 80;
-
-OrlVec3 UnitOf(const OrlVec3& vec)
-{
-    OrlVec3 vecUnit = vec;
-    vecUnit.Normalize();
-    return vecUnit;
-}
 
 // The angle between two vectors in degrees: 0 for a zero vector or a cosine of 1 or more, 180 for -1
 // or less; not a number when either is.
@@ -150,7 +144,7 @@ void CStitchNode::CreateBlendBackSkin()
             CConversionToolsNode::ComputeMappingBasis(p.m_vecPosition, fRadiusFactor, m_vBakeCourse, cLine, s,
                                                       M, nullptr, nullptr);
             const OrlVec3 f = cLine.PerpendicularBisector(p.m_vecPosition);
-            const OrlVec3 d = UnitOf(p.m_vecPosition - f);
+            const OrlVec3 d = dvkind::NormalizedCopy(p.m_vecPosition - f);
             p.m_fV = s0.m_fBaseV - fCourseLength * s * fRate;
             p.m_sWindData.m_afData[1] = std::min((1.0f - fStretch) * s + 0.01f, 0.95f);
             const OrlVec3 vecX = M * OrlVec3(1.0f, 0.0f, 0.0f);
@@ -259,8 +253,8 @@ void CStitchNode::CreateBlendOverSkin()
             continue;
         }
         const OrlMatrix3 K = B * matInverse;
-        O.m_vecNormal = UnitOf(K.Column(2));
-        O.m_vecBinormal = UnitOf(K.Column(1));
-        O.m_vecTangent = UnitOf(K.Column(0));
+        O.m_vecNormal = dvkind::NormalizedCopy(K.Column(2));
+        O.m_vecBinormal = dvkind::NormalizedCopy(K.Column(1));
+        O.m_vecTangent = dvkind::NormalizedCopy(K.Column(0));
     }
 }

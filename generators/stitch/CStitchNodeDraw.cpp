@@ -1,5 +1,6 @@
 #define GL_GLEXT_PROTOTYPES
 #include "generators/kind/KindIcon.h"
+#include "generators/kind/KindVectors.h"
 #include "generators/stitch/CStitchNode.h"
 
 #include "model/node/BlendMasks.h"
@@ -25,13 +26,6 @@ namespace
 // Half the node dot's side, in pixels.
 constexpr float c_fDotHalfPixels = 20.0f;
 constexpr float c_fTwoPi = 6.2831853f;
-
-OrlVec3 UnitOf(const OrlVec3& vec)
-{
-    OrlVec3 vecUnit = vec;
-    vecUnit.Normalize();
-    return vecUnit;
-}
 
 void Vertex(const OrlVec3& p)
 {
@@ -309,7 +303,7 @@ void CStitchNode::DrawInvalidStitch(const OrlCameraDescription* /*pCamera*/)
         const SContact& sContact = m_vContacts[static_cast<std::size_t>(i)];
         if (sContact.m_bHit)
         {
-            const OrlVec3 vecDirection = UnitOf(sContact.m_vPosition - m_vAnchorPoint);
+            const OrlVec3 vecDirection = dvkind::NormalizedCopy(sContact.m_vPosition - m_vAnchorPoint);
             Vertex(m_vAnchorPoint + vecDirection * fInner);
             Vertex(sContact.m_vPosition);
         }
@@ -322,7 +316,7 @@ void CStitchNode::DrawInvalidStitch(const OrlCameraDescription* /*pCamera*/)
         const SContact& sContact = m_vContacts[static_cast<std::size_t>(i)];
         if (!sContact.m_bHit && !(i == 0 && nStep != 1))
         {
-            const OrlVec3 vecDirection = UnitOf(sContact.m_vPosition - m_vAnchorPoint);
+            const OrlVec3 vecDirection = dvkind::NormalizedCopy(sContact.m_vPosition - m_vAnchorPoint);
             Vertex(m_vAnchorPoint + vecDirection * fInner);
             Vertex(m_vAnchorPoint + vecDirection * (1.1f * fOuter));
         }
@@ -348,7 +342,7 @@ void CStitchNode::DrawClearanceAndHeightIndicator()
     {
         H = 2.0f * R;
     }
-    const OrlVec3 a = UnitOf(m_matStartOrientation.Column(2));
+    const OrlVec3 a = dvkind::NormalizedCopy(m_matStartOrientation.Column(2));
     const auto At = [&](const OrlVec3& vecDirection, float fHeight)
     { return m_vAnchorPoint + vecDirection * c + vecDirection * (c * fHeight * s) + a * fHeight; };
     const auto Band = [&](float fLow, float fHigh, const OrlVec4& vecLow, const OrlVec4& vecHigh)
@@ -356,7 +350,7 @@ void CStitchNode::DrawClearanceAndHeightIndicator()
         glBegin(GL_TRIANGLE_STRIP);
         for (const SContact& sContact : m_vContacts)
         {
-            const OrlVec3 d = UnitOf(sContact.m_vPosition - m_vAnchorPoint);
+            const OrlVec3 d = dvkind::NormalizedCopy(sContact.m_vPosition - m_vAnchorPoint);
             glColor4f(vecLow.x, vecLow.y, vecLow.z, vecLow.w);
             Vertex(At(d, fLow));
             glColor4f(vecHigh.x, vecHigh.y, vecHigh.z, vecHigh.w);

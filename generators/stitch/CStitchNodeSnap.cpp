@@ -1,3 +1,4 @@
+#include "generators/kind/KindVectors.h"
 #include "generators/stitch/CStitchNode.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -18,13 +19,6 @@ constexpr int c_nInsufficientVertices = 76;
 constexpr float c_fTwoPi = 6.28318530718f;
 // Tries of a snap match, each a step further along the step direction.
 constexpr int c_nMatchTries = 40;
-
-OrlVec3 UnitOf(const OrlVec3& vec)
-{
-    OrlVec3 vecUnit = vec;
-    vecUnit.Normalize();
-    return vecUnit;
-}
 
 // The angle between two vectors in radians: 0 for a zero vector or a cosine of 1 or more, pi for -1 or
 // less.
@@ -284,10 +278,12 @@ void CStitchNode::FinalizeSnapLoop(SLod& sLod)
     const OrlVec3 vecZ = m_matStartOrientation.Column(2);
     for (int i = 1; i < n; ++i)
     {
-        const OrlVec3 u = UnitOf(L[static_cast<std::size_t>(i - 1)].m_vecPosition - m_vAnchorPoint);
-        const OrlVec3 v = UnitOf(L[static_cast<std::size_t>(i)].m_vecPosition - m_vAnchorPoint);
+        const OrlVec3 u =
+            dvkind::NormalizedCopy(L[static_cast<std::size_t>(i - 1)].m_vecPosition - m_vAnchorPoint);
+        const OrlVec3 v =
+            dvkind::NormalizedCopy(L[static_cast<std::size_t>(i)].m_vecPosition - m_vAnchorPoint);
         const float fTheta = AngleBetween(u, v);
-        const OrlVec3 c = UnitOf(u.Cross(v));
+        const OrlVec3 c = dvkind::NormalizedCopy(u.Cross(v));
         const float fPrevious = A[static_cast<std::size_t>(i - 1)];
         A[static_cast<std::size_t>(i)] = fPrevious + (c.Dot(vecZ) >= 0.1f ? fTheta : -fTheta);
         if (fPrevious >= A[static_cast<std::size_t>(i)])
@@ -306,17 +302,18 @@ void CStitchNode::FixSnapSpine(SLod& sLod)
     {
         return;
     }
-    const OrlVec3 u = UnitOf(sLod.m_vSnapLoop.front().m_vecPosition - m_vAnchorPoint);
-    const OrlVec3 a = UnitOf(m_vStitchSpine.back().m_vPosition - m_vStitchSpine.front().m_vPosition);
-    const OrlVec3 t = UnitOf(UnitOf(a.Cross(u)).Cross(a));
+    const OrlVec3 u = dvkind::NormalizedCopy(sLod.m_vSnapLoop.front().m_vecPosition - m_vAnchorPoint);
+    const OrlVec3 a =
+        dvkind::NormalizedCopy(m_vStitchSpine.back().m_vPosition - m_vStitchSpine.front().m_vPosition);
+    const OrlVec3 t = dvkind::NormalizedCopy(dvkind::NormalizedCopy(a.Cross(u)).Cross(a));
     for (CSpineVertex& cSample : m_vStitchSpine)
     {
         TurnFrameToward(cSample.m_mFrame, a, t);
     }
     for (CConversionToolsNode::SSample& sSample : m_vBakeCourse)
     {
-        const OrlVec3 z = UnitOf(sSample.m_cBasis.Column(2));
-        const OrlVec3 tz = UnitOf(UnitOf(z.Cross(u)).Cross(z));
+        const OrlVec3 z = dvkind::NormalizedCopy(sSample.m_cBasis.Column(2));
+        const OrlVec3 tz = dvkind::NormalizedCopy(dvkind::NormalizedCopy(z.Cross(u)).Cross(z));
         TurnFrameToward(sSample.m_cBasis, z, tz);
     }
 }

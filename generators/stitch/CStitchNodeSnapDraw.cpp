@@ -1,3 +1,4 @@
+#include "generators/kind/KindVectors.h"
 #include "generators/stitch/CStitchNode.h"
 
 #include <GL/gl.h>
@@ -7,12 +8,6 @@
 
 namespace
 {
-OrlVec3 UnitOf(const OrlVec3& vec)
-{
-    OrlVec3 vecUnit = vec;
-    vecUnit.Normalize();
-    return vecUnit;
-}
 } // namespace
 
 void CStitchNode::DrawDebugSnapLoop(SLod& sLod)
@@ -57,9 +52,9 @@ void CStitchNode::DrawDebugSnapLoop(SLod& sLod)
         glBegin(GL_LINES);
         for (std::size_t i = 0; i < 2 && i < sLod.m_vSnapLoopAngles.size(); ++i)
         {
-            const OrlVec3 x =
-                OrlMatrix3::Rotation(UnitOf(F.Column(2)), sLod.m_vSnapLoopAngles[i] * 57.295776f) *
-                F.Column(0);
+            const OrlVec3 x = OrlMatrix3::Rotation(dvkind::NormalizedCopy(F.Column(2)),
+                                                   sLod.m_vSnapLoopAngles[i] * 57.295776f) *
+                              F.Column(0);
             const OrlVec3 e = m_vAnchorPoint + x * (1.25f * m_fContactRadius);
             glVertex3f(m_vAnchorPoint.x, m_vAnchorPoint.y, m_vAnchorPoint.z);
             glVertex3f(e.x, e.y, e.z);

@@ -1,6 +1,7 @@
 // Placing the region points inside the source: centring a click between the walls it passes, centring a
 // placed point across the course, and finding the tube's direction at a point from random probing rays of
 // a fixed seed.
+#include "generators/kind/KindVectors.h"
 #include "generators/tools/CConversionToolsNode.h"
 
 #include "scene/CRayCast.h"
@@ -15,12 +16,6 @@ namespace
 constexpr float c_fHalfPi = 1.57079632679f;
 // The seed of the probing rays: the same point always finds the same direction.
 constexpr unsigned int c_uiProbeSeed = 444;
-
-OrlVec3 Unit(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
 } // namespace
 
 void CConversionToolsNode::FindClosestFromRandomOctants(CNode* pSource, OrlVec3& vecClosest,
@@ -53,7 +48,7 @@ void CConversionToolsNode::FindClosestFromRandomOctants(CNode* pSource, OrlVec3&
                 {
                     continue;
                 }
-                if (bOpposite && !(Unit(sHit.m_vecPoint - vecPoint).Dot(vecAway) < 0.0f))
+                if (bOpposite && !(dvkind::NormalizedCopy(sHit.m_vecPoint - vecPoint).Dot(vecAway) < 0.0f))
                 {
                     continue;
                 }
@@ -69,11 +64,11 @@ OrlVec3 CConversionToolsNode::FindDirectionFromPoint(CNode* pSource, const OrlVe
     CRandom cRandom(c_uiProbeSeed);
     OrlVec3 c1(1.0f, 0.0f, 0.0f);
     FindClosestFromRandomOctants(pSource, c1, vecPoint, cRandom, 10, false, OrlVec3(0.0f, 0.0f, 0.0f));
-    const OrlVec3 d1 = Unit(c1 - vecPoint);
+    const OrlVec3 d1 = dvkind::NormalizedCopy(c1 - vecPoint);
     OrlVec3 c2(0.0f, 1.0f, 0.0f);
     FindClosestFromRandomOctants(pSource, c2, vecPoint, cRandom, 20, true, d1);
-    const OrlVec3 d2 = Unit(c2 - vecPoint);
-    return Unit(d1.Cross(d2));
+    const OrlVec3 d2 = dvkind::NormalizedCopy(c2 - vecPoint);
+    return dvkind::NormalizedCopy(d1.Cross(d2));
 }
 
 bool CConversionToolsNode::CenterPointFromClick(const OrlVec3& vecRayOrigin, const OrlVec3& vecRayDirection,

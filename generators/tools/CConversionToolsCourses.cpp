@@ -1,6 +1,7 @@
 // Courses through the source mesh: the sample frame, centring across a tube, the walk toward an end point
 // and the walk of a given length; then their refinement (lengths, orientation, relaxation, culling,
 // splitting) and the questions asked of them (clearance, mapping, deviation weights).
+#include "generators/kind/KindVectors.h"
 #include "generators/tools/CConversionToolsNode.h"
 
 #include "generators/tools/CConversionToolsCourseGrid.h"
@@ -23,12 +24,6 @@ constexpr int c_nCentrePasses = 5;
 constexpr int c_nCentreRays = 10;
 constexpr float c_fCentrePhaseStep = 0.0333f;
 constexpr float c_fPi = 3.14159265358979f;
-
-OrlVec3 Unit(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
 
 bool Castable(const OrlVec3& vec)
 {
@@ -137,7 +132,7 @@ OrlVec3 CConversionToolsNode::Center(const OrlVec3& vecPoint, const OrlVec3& vec
     for (int nCycle = 0; nCycle < c_nCentreCycles; ++nCycle)
     {
         OrlMatrix3 matAxis(true);
-        OrientMatrixToVector(Unit(c - vecReference), OrlVec3::kUnitZ, matAxis);
+        OrientMatrixToVector(dvkind::NormalizedCopy(c - vecReference), OrlVec3::kUnitZ, matAxis);
         for (int nPass = 0; nPass < c_nCentrePasses; ++nPass)
         {
             // Ten directions over half a turn, each with its opposite, cast one by one (rays from one
@@ -230,7 +225,7 @@ bool CConversionToolsNode::DiscoverCourse(CNode* pSource, const OrlVec3& vecStar
         const SSample prev = vSamples.back();
         ++nSteps;
         bool bFinish = nSteps >= nMaxSteps;
-        const OrlVec3 vecToEnd = Unit(vecEnd - prev.m_vPos);
+        const OrlVec3 vecToEnd = dvkind::NormalizedCopy(vecEnd - prev.m_vPos);
         CRayCast::SHit sHit;
         OrlVec3 vecTrial = vecEnd;
         bool bCentre = false;
@@ -256,7 +251,7 @@ bool CConversionToolsNode::DiscoverCourse(CNode* pSource, const OrlVec3& vecStar
         const OrlVec3 vecCentred = Center(vecTrial, prev.m_vPos, pSource, bFailed, s.m_fRadius, nullptr,
                                           &s.m_fMinRadius, &s.m_fMaxRadius);
         s.m_vPos = bCentre ? vecCentred : vecTrial;
-        s.m_vDir = Unit(s.m_vPos - prev.m_vPos);
+        s.m_vDir = dvkind::NormalizedCopy(s.m_vPos - prev.m_vPos);
         s.m_cPlane = PlaneThrough(s.m_vDir, bCentre ? s.m_vPos : s.m_vPos + s.m_vDir * (0.01f * s.m_fRadius));
         fTotal += (s.m_vPos - prev.m_vPos).Length();
         s.m_fLength = fTotal;
@@ -359,7 +354,7 @@ bool CConversionToolsNode::ComputeCourseByLength(CNode* pSource, const OrlVec3& 
             }
             s.m_vPos = vecCentred + (vecStraight - vecCentred) * w;
         }
-        s.m_vDir = Unit(s.m_vPos - prev.m_vPos);
+        s.m_vDir = dvkind::NormalizedCopy(s.m_vPos - prev.m_vPos);
         s.m_cPlane = PlaneThrough(s.m_vDir, s.m_vPos);
         fTotal += (s.m_vPos - prev.m_vPos).Length();
         s.m_fLength = fTotal;
@@ -469,9 +464,9 @@ void CConversionToolsNode::OrientSamples(SampleVector& vSamples, bool bKeepFirst
     };
     for (std::size_t i = bKeepFirst ? 1 : 0; i + 1 < n; ++i)
     {
-        Orient(vSamples[i], Unit(vSamples[i + 1].m_vPos - vSamples[i].m_vPos));
+        Orient(vSamples[i], dvkind::NormalizedCopy(vSamples[i + 1].m_vPos - vSamples[i].m_vPos));
     }
-    Orient(vSamples[n - 1], Unit(vSamples[n - 1].m_vPos - vSamples[n - 2].m_vPos));
+    Orient(vSamples[n - 1], dvkind::NormalizedCopy(vSamples[n - 1].m_vPos - vSamples[n - 2].m_vPos));
     ComputeSamplesLengths(vSamples);
 }
 
@@ -546,10 +541,10 @@ void CConversionToolsNode::SplitLongestSample(SampleVector& vSamples)
     bool bIgnored = false;
     sNew.m_vPos = Center(vecMiddle, sAt.m_vPos, pSource, bIgnored, sNew.m_fRadius, nullptr,
                          &sNew.m_fMinRadius, &sNew.m_fMaxRadius);
-    sAt.m_vDir = Unit(sNew.m_vPos - sAt.m_vPos);
+    sAt.m_vDir = dvkind::NormalizedCopy(sNew.m_vPos - sAt.m_vPos);
     sAt.m_cPlane = PlaneThrough(sAt.m_vDir, sAt.m_vPos);
     sAt.m_cBasis = SampleFrame(sAt.m_vDir, sAt.m_cBasis.Column(0));
-    sNew.m_vDir = Unit(vSamples[d + 1].m_vPos - sNew.m_vPos);
+    sNew.m_vDir = dvkind::NormalizedCopy(vSamples[d + 1].m_vPos - sNew.m_vPos);
     sNew.m_cPlane = PlaneThrough(sNew.m_vDir, sNew.m_vPos);
     sNew.m_cBasis = SampleFrame(sNew.m_vDir, sAt.m_cBasis.Column(0));
     vSamples.insert(vSamples.begin() + static_cast<std::ptrdiff_t>(d + 1), sNew);

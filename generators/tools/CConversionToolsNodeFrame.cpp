@@ -2,6 +2,7 @@
 // skin (the source's triangles around the course, unwrapped into U, V and height), the blend sections, the
 // heights brought into 0..1, the export chunk while the maps are exported, and the 3D and overlay drawing
 // of the courses and the v-blend skin.
+#include "generators/kind/KindVectors.h"
 #include "generators/tools/CConversionToolsNode.h"
 
 #include "generators/kind/StitchMeshTools.h"
@@ -35,12 +36,6 @@ constexpr unsigned int c_uiUnseen = std::numeric_limits<unsigned int>::max();
 static_assert(offsetof(CSkinVertexExtra, m_afSurfaceValues) == 0 &&
                   offsetof(CSkinVertexExtra, m_vecVelocity) == 36,
               "U, V and the height are the side record's words 0, 1 and 9");
-
-OrlVec3 Unit(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
 
 Dravolith::EWindMode WindModeOf(const CNode& cNode)
 {
@@ -271,7 +266,7 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
             r.z /= d;
         }
         const float fAngle = x.AngleTo(r);
-        const OrlVec3 c = Unit(x.Cross(r));
+        const OrlVec3 c = dvkind::NormalizedCopy(x.Cross(r));
         if (z.Dot(c) > 0.0f)
         {
             sMapped.m_fU = fAngle / 360.0f;
@@ -329,8 +324,8 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
         // The flat frame of the texture plane in which the tile is drawn: normal +Z, tangent (0, 1, 0) x
         // normal, binormal tangent x normal. The source's own normals are not carried over.
         const OrlVec3 vecNormal(0.0f, 0.0f, 1.0f);
-        const OrlVec3 vecTangent = Unit(OrlVec3(0.0f, 1.0f, 0.0f).Cross(vecNormal));
-        const OrlVec3 vecBinormal = Unit(vecTangent.Cross(vecNormal));
+        const OrlVec3 vecTangent = dvkind::NormalizedCopy(OrlVec3(0.0f, 1.0f, 0.0f).Cross(vecNormal));
+        const OrlVec3 vecBinormal = dvkind::NormalizedCopy(vecTangent.Cross(vecNormal));
         const CSkinVertexExtra cDefault;
         const auto Fill = [&](std::size_t uiAt, std::size_t uiMapped, float fU)
         {

@@ -1,6 +1,7 @@
 // What the mesh converter's skins are built from: the tiling course from B to T with its mean radius, the
 // two blend courses beyond its ends (or around the custom point) and the blend sections, the source's
 // triangles around a blend course with their blend coordinates.
+#include "generators/kind/KindVectors.h"
 #include "generators/tools/CConversionToolsNode.h"
 
 #include "generators/tools/CConversionToolsCourseGrid.h"
@@ -29,12 +30,6 @@ constexpr float c_fTwoPi = 6.2831855f;
 constexpr float c_fSeamLow = 0.33f;
 constexpr float c_fSeamHigh = 0.667f;
 
-OrlVec3 Unit(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
-
 // The step the blend and aspect courses take: the tiling course's first segment, or 1.
 float StepLimit(const CConversionToolsNode::SampleVector& vSamples)
 {
@@ -57,7 +52,7 @@ bool HelperAxis(const CTopoHelper* pHelper, OrlVec3& vecAxis)
 
 void CConversionToolsNode::ComputeTileSetup(CNode* pSource)
 {
-    const OrlVec3 vecDirection = Unit(m_vecTopWorld - m_vecBottomWorld);
+    const OrlVec3 vecDirection = dvkind::NormalizedCopy(m_vecTopWorld - m_vecBottomWorld);
     m_vSamples.clear();
     const int nSteps = RecordInt(REC_MAX_ITERATIONS);
     m_bTileFailed = DiscoverCourse(pSource, m_vecBottomWorld, vecDirection, m_vecTopWorld, nSteps, m_vSamples,
@@ -310,7 +305,7 @@ void CConversionToolsNode::ComputeVBlendSkinSectionFromSamples(CNode* pSource, c
         }
         const float W = X.AngleTo(r);
         float u = 0.0f;
-        if (Unit(X.Cross(r)).Dot(Z) > 0.0f)
+        if (dvkind::NormalizedCopy(X.Cross(r)).Dot(Z) > 0.0f)
         {
             u = W / 360.0f;
             vLowSide[i] = u < c_fSeamLow;
@@ -402,8 +397,8 @@ void CConversionToolsNode::ComputeVBlendSkinSectionFromSamples(CNode* pSource, c
         float& fWind = p.m_sWindData.m_afData[0];
         fWind = fWind * sBlend.m_fRepeat + sBlend.m_fShift;
         p.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
-        p.m_vecTangent = Unit(OrlVec3(0.0f, 1.0f, 0.0f).Cross(p.m_vecNormal));
-        p.m_vecBinormal = Unit(p.m_vecTangent.Cross(p.m_vecNormal));
+        p.m_vecTangent = dvkind::NormalizedCopy(OrlVec3(0.0f, 1.0f, 0.0f).Cross(p.m_vecNormal));
+        p.m_vecBinormal = dvkind::NormalizedCopy(p.m_vecTangent.Cross(p.m_vecNormal));
     }
 
     const unsigned int uiOffset = static_cast<unsigned int>(vVertices.size());

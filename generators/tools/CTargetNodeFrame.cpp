@@ -2,6 +2,7 @@
 // of the parent's weld surface (or the node's own position, or the point locked before), the target frame
 // turned by Point and Align, what the children get, the surface queries passed on to the parent and the
 // placement of a target by a hand-drawn stroke.
+#include "generators/kind/KindVectors.h"
 #include "generators/tools/CTargetNode.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -30,12 +31,6 @@ constexpr float c_fDegrees = 57.2957763671875f;
 constexpr float c_fNoTurn = 0.001f;
 // A closest point this near (times the surface's size) is where the target already is.
 constexpr float c_fOnSurface = 1e-5f;
-
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
 
 // The angle between two vectors in degrees: 0 for a zero length or a cosine of 1 or more, 180 for -1 or less.
 float AngleBetween(const OrlVec3& a, const OrlVec3& b)
@@ -99,7 +94,7 @@ bool SurfaceAt(const CRayCast& cCast, int nTriangle, const OrlVec3& N, float fRe
     {
         return false;
     }
-    const OrlVec3 vecNormal = Normalized(vecFace);
+    const OrlVec3 vecNormal = dvkind::NormalizedCopy(vecFace);
     return cCast.CastForWeld(N + vecNormal * fReach, vecNormal * -1.0f, 2.0f * fReach, cVertex);
 }
 } // namespace
@@ -144,7 +139,7 @@ OrlVec3 CTargetNode::Direction(int nValue, const CSkinVertex* pVertex) const
         case 7:
             return OrlVec3(0.0f, 1.0f, 0.0f);
         case 9:
-            return Normalized(m_vecStartPosition - m_vTarget);
+            return dvkind::NormalizedCopy(m_vecStartPosition - m_vTarget);
         default:
             return OrlVec3(0.0f, 0.0f, 1.0f);
     }
@@ -164,7 +159,7 @@ bool CTargetNode::TurnBetween(const OrlVec3& vecFrom, const OrlVec3& vecTo, OrlM
         vecAxis = std::fabs(vecFrom.x) < 0.9f * vecFrom.Length() ? vecFrom.Cross(OrlVec3(1.0f, 0.0f, 0.0f))
                                                                  : vecFrom.Cross(OrlVec3(0.0f, 1.0f, 0.0f));
     }
-    matTurn = OrlMatrix3::Rotation(Normalized(vecAxis), fAngle);
+    matTurn = OrlMatrix3::Rotation(dvkind::NormalizedCopy(vecAxis), fAngle);
     return true;
 }
 
@@ -187,8 +182,8 @@ void CTargetNode::Align(const CSkinVertex* pVertex, const OrlVec3& vecPointing)
     // The turns about p are built from p as a unit axis: surface tangents and binormals come as the ray
     // query interpolates them, shorter or longer than 1, and a turn about such an axis unnormalised would
     // scale and shear the frame that the children grow from.
-    const OrlVec3 p = Normalized(vecPointing);
-    const OrlVec3 c2 = Normalized(Normalized(p.Cross(w)).Cross(p));
+    const OrlVec3 p = dvkind::NormalizedCopy(vecPointing);
+    const OrlVec3 c2 = dvkind::NormalizedCopy(dvkind::NormalizedCopy(p.Cross(w)).Cross(p));
     const float fTheta = AngleBetween(a, c2);
     if (fTheta <= c_fNoTurn || p.LengthSquared() == 0.0f)
     {
@@ -276,7 +271,7 @@ void CTargetNode::ComputeFrame()
                 }
                 break;
             }
-            if (!pWeld->m_cRayCast.CastForWeld(P, Normalized(vecToward), FLT_MAX, cVertex))
+            if (!pWeld->m_cRayCast.CastForWeld(P, dvkind::NormalizedCopy(vecToward), FLT_MAX, cVertex))
             {
                 m_eFrameMessage = c_eNoPoint;
                 return;

@@ -1,6 +1,7 @@
 // A zone's frame pass: the zone placed and turned on its anchor, then either the disk's two display skins
 // or the skin of its mesh asset with the weighted triangles on which children are placed; and the sizes
 // and level-of-detail basis the generator reads. Everything here writes only this node.
+#include "generators/kind/KindVectors.h"
 #include "generators/tools/CZoneNode.h"
 
 #include "generators/kind/MeshAnchors.h"
@@ -47,12 +48,6 @@ OrlBox3 EmptyBox()
     cBox.m_vecMin = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
     cBox.m_vecMax = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     return cBox;
-}
-
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
 }
 
 // The packed colour of every zone vertex: the vertex-colour wind mode marks them.
@@ -369,7 +364,7 @@ void CZoneNode::ComputePosition()
     if (a != 0.0f && M.Column(1).AngleTo(vecUp) > c_fNoTurn)
     {
         const OrlVec3 Z = M.Column(2);
-        const OrlVec3 w = Normalized(Z.Cross(vecUp).Cross(Z));
+        const OrlVec3 w = dvkind::NormalizedCopy(Z.Cross(vecUp).Cross(Z));
         const float fTheta = M.Column(1).AngleTo(w);
         OrlMatrix3 matPlus = M;
         matPlus.RotateZ(a * fTheta);
@@ -388,7 +383,7 @@ void CZoneNode::ComputePosition()
             // Straight down: any axis across it.
             vecAxis = OrlVec3(1.0f, 0.0f, 0.0f);
         }
-        M = OrlMatrix3::Rotation(Normalized(vecAxis), h * fPhi) * M;
+        M = OrlMatrix3::Rotation(dvkind::NormalizedCopy(vecAxis), h * fPhi) * M;
     }
     M.RotateX(RecordFloat(REC_OUT_ROTATION) * 180.0f);
     M.RotateZ(RecordFloat(REC_UP_ROTATION) * 180.0f);
@@ -668,7 +663,7 @@ void CZoneNode::ComputeWeightedTriangles(const OrlVec3* pPositions)
         return;
     }
     const OrlVec3 vecNormal =
-        Normalized(m_matStartOrientation.Column(0).Cross(m_matStartOrientation.Column(1)));
+        dvkind::NormalizedCopy(m_matStartOrientation.Column(0).Cross(m_matStartOrientation.Column(1)));
     m_cPlane.a = vecNormal.x;
     m_cPlane.b = vecNormal.y;
     m_cPlane.c = vecNormal.z;
@@ -730,9 +725,9 @@ void CZoneNode::ComputeWeightedTriangles(const OrlVec3* pPositions)
         if (!vForces.empty())
         {
             const OrlVec3 vecCentroid = (P0 + P1 + P2) * 0.3333f;
-            const OrlVec3 N = Normalized(vecCross);
-            const OrlVec3 E = Normalized(P1 - P0);
-            const OrlVec3 B = Normalized(N.Cross(E));
+            const OrlVec3 N = dvkind::NormalizedCopy(vecCross);
+            const OrlVec3 E = dvkind::NormalizedCopy(P1 - P0);
+            const OrlVec3 B = dvkind::NormalizedCopy(N.Cross(E));
             const OrlMatrix3 T(-B, E, N);
             OrlVec3 F(0.0f, 0.0f, 0.0f);
             for (const auto& sForce : vForces)

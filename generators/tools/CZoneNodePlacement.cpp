@@ -3,6 +3,7 @@
 // child generator's terrain, UV and image masks. The choice reads only the table, so equal start values and
 // seeds give equal anchors on any thread; whole triangles are masked once per mask list, under the lock of
 // the cache that keeps those lists until the next frame pass.
+#include "generators/kind/KindVectors.h"
 #include "generators/tools/CZoneNode.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -23,12 +24,6 @@ constexpr EMessage c_eMissingMaskImage = static_cast<EMessage>(117);
 constexpr float c_fNoTurn = 0.001f;
 // The table's positions cycle with this period (a draw past 9999 wraps to 0).
 constexpr std::int64_t c_nPeriod = 9999;
-
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
 
 // A stream whose next draw is the table entry after uiIndex (0..9999).
 CRandom StreamAt(unsigned int uiIndex)
@@ -294,7 +289,7 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
         cSpot.m_fU = V0.m_fU * u + V1.m_fU * v + V2.m_fU * w;
         cSpot.m_fV = V0.m_fV * u + V1.m_fV * v + V2.m_fV * w;
         vecLast = cSpot.m_vecPosition;
-        const OrlVec3 F = Normalized((P1 - P0).Cross(P2 - P0));
+        const OrlVec3 F = dvkind::NormalizedCopy((P1 - P0).Cross(P2 - P0));
 
         CRandom cRandom = StreamAt((uj % 2u) == 1u ? (b + uj) % uiPeriod + 1u : uiV);
         bool bPasses = true;
@@ -323,7 +318,8 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
                     // The face turned fully over: any axis across the zone's up.
                     vecAxis = m_matStartOrientation.Column(0);
                 }
-                matFrame = OrlMatrix3::Rotation(Normalized(vecAxis), -fTheta * fAdhesion) * matFrame;
+                matFrame =
+                    OrlMatrix3::Rotation(dvkind::NormalizedCopy(vecAxis), -fTheta * fAdhesion) * matFrame;
             }
             matFrame.OrthoNormalize();
         }
