@@ -296,6 +296,17 @@ void LayOutRings(std::vector<CSpineVertex>& vSpine, CSkin& cBand)
     cBand.SetNumVertices(static_cast<unsigned int>(nTotal));
 }
 
+// A band vertex's tangent and binormal about the band's axis a, its w and level-of-detail value, and its
+// extra record at its defaults.
+void FinishBandVertex(CSkinVertex& v, const OrlVec3& a, CSkinVertexExtra& cExtra)
+{
+    v.m_vecTangent = dvkind::NormalizedCopy(a.Cross(v.m_vecNormal));
+    v.m_vecBinormal = dvkind::NormalizedCopy(v.m_vecNormal.Cross(v.m_vecTangent));
+    v.m_fPositionW = 1.0f;
+    v.m_fLodValue = 1.0f;
+    CSkinVertexExtra::SetDefaultValues(&cExtra);
+}
+
 // True when the stitch is placed and its spine has the two samples a band skin needs; a placed stitch with
 // a shorter spine reports the internal error and is no longer placed.
 bool ReadyForBandSkin(CStitchNode& cNode)
@@ -392,11 +403,7 @@ void CStitchNode::ComputeBandSkinRings(SLod& sLod, CNode* pWeldParent, CNode* pC
                 v.m_vecPosition = sLod.m_vChildLoop[uiI].m_vecPosition;
                 v.m_fV -= fPinchHigh;
             }
-            v.m_vecTangent = dvkind::NormalizedCopy(a.Cross(v.m_vecNormal));
-            v.m_vecBinormal = dvkind::NormalizedCopy(v.m_vecNormal.Cross(v.m_vecTangent));
-            v.m_fPositionW = 1.0f;
-            v.m_fLodValue = 1.0f;
-            CSkinVertexExtra::SetDefaultValues(&cBand.GetExtras()[cSample.m_nBranchVertexStart + i]);
+            FinishBandVertex(v, a, cBand.GetExtras()[cSample.m_nBranchVertexStart + i]);
         }
     }
     if (!bExistingMaps || !m_bValidPosition)
@@ -494,11 +501,7 @@ void CStitchNode::ComputeExtensionBandSkin(SLod& sLod, CNode* /*pWeldParent*/)
             {
                 v.m_fV -= fPinchHigh;
             }
-            v.m_vecTangent = dvkind::NormalizedCopy(a.Cross(v.m_vecNormal));
-            v.m_vecBinormal = dvkind::NormalizedCopy(v.m_vecNormal.Cross(v.m_vecTangent));
-            v.m_fPositionW = 1.0f;
-            v.m_fLodValue = 1.0f;
-            CSkinVertexExtra::SetDefaultValues(&cBand.GetExtras()[cSample.m_nBranchVertexStart + i]);
+            FinishBandVertex(v, a, cBand.GetExtras()[cSample.m_nBranchVertexStart + i]);
             if (!bExistingMaps)
             {
                 v.m_fU = (n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f) + fUShift;
