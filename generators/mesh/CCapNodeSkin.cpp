@@ -305,15 +305,9 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
                 cVertex.m_fU = pRingU[k];
                 cVertex.m_fV = pRingV[k];
             }
-            else if (bCentre)
-            {
-                cVertex.m_fU = 0.5f;
-                cVertex.m_fV = 0.5f;
-            }
             else
             {
-                cVertex.m_fU = pRingU[k] + (0.5f - pRingU[k]) * t;
-                cVertex.m_fV = pRingV[k] + (0.5f - pRingV[k]) * t;
+                CCap::SetInnerDiscUv(cVertex, pRingU[k], pRingV[k], t, bCentre);
             }
         }
     }

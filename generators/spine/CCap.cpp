@@ -257,15 +257,9 @@ void CCap::Compute(CSkin& cBranchSkin, const CNodeModelHost* pModel, int nRoughn
                     cSeam.m_fV = cRim.m_fV;
                 }
             }
-            else if (bCentre)
-            {
-                cVertex.m_fU = 0.5f;
-                cVertex.m_fV = 0.5f;
-            }
             else
             {
-                cVertex.m_fU = vRingU[k] + (0.5f - vRingU[k]) * t;
-                cVertex.m_fV = vRingV[k] + (0.5f - vRingV[k]) * t;
+                SetInnerDiscUv(cVertex, vRingU[k], vRingV[k], t, bCentre);
             }
         }
     }

@@ -59,6 +59,21 @@ public:
     static void ComputeDiscNormals(CSkin& cSkin, int R, unsigned int N, const OrlVec3& D);
     // Quads of the disc: N per ring, and N / 2 around the centre (an odd N leaves one wedge without).
     static void ComputeDiscQuads(CSkin& cSkin, int R, unsigned int N);
+    // The texture coordinates of a disc point inside the rim: the centre's (0.5, 0.5), or the rim point's
+    // (fRimU, fRimV) moved towards the centre by t.
+    static void SetInnerDiscUv(CSkinVertex& cVertex, float fRimU, float fRimV, float t, bool bCentre)
+    {
+        if (bCentre)
+        {
+            cVertex.m_fU = 0.5f;
+            cVertex.m_fV = 0.5f;
+        }
+        else
+        {
+            cVertex.m_fU = fRimU + (0.5f - fRimU) * t;
+            cVertex.m_fV = fRimV + (0.5f - fRimV) * t;
+        }
+    }
 
     void SetRoughnessMapping(float fUOffset, float fVOffset, float fTile, float fAngle);
     float LookUpNoise(const CNodeModelHost* pModel, int nRoughnessId, int nMaterialId, float fU,
