@@ -313,6 +313,18 @@ OrlVec3 AwayFromOrigin(OrlVec3 vecPoint, float fSize)
     }
     return vecPoint;
 }
+
+// The vertex at its placed point (raised off the origin where it would sit on it), with the asset vertex's
+// normal, binormal and tangent turned by the frame.
+void PlaceVertex(CSkinVertex& w, const SMeshAssetVertex& v, const OrlMatrix3& matFrame,
+                 const OrlVec3& vecPlaced, float fSize)
+{
+    w.m_vecLodPosition = vecPlaced;
+    w.m_vecPosition = AwayFromOrigin(vecPlaced, fSize);
+    w.m_vecNormal = matFrame * v.m_vecNormal;
+    w.m_vecBinormal = matFrame * v.m_vecBinormal;
+    w.m_vecTangent = matFrame * v.m_vecTangent;
+}
 } // namespace
 
 void CBranchMeshNode::EmptyMesh(SLod& sLod, bool bStitchSkin)
@@ -380,12 +392,7 @@ void CBranchMeshNode::ComputeMesh(SLod& sLod, int nLod, float fLodPercent)
         const OrlVec3 p = v.m_vecPosition * s;
         m_fMeshHeightLower = std::min(m_fMeshHeightLower, p.z);
         m_fMeshHeightUpper = std::max(m_fMeshHeightUpper, p.z);
-        const OrlVec3 vecPlaced = O * p + P;
-        w.m_vecLodPosition = vecPlaced;
-        w.m_vecPosition = AwayFromOrigin(vecPlaced, s);
-        w.m_vecNormal = O * v.m_vecNormal;
-        w.m_vecBinormal = O * v.m_vecBinormal;
-        w.m_vecTangent = O * v.m_vecTangent;
+        PlaceVertex(w, v, O, O * p + P, s);
         x.m_afMoreGeneratorValues[0] = 1.0f;
         x.m_vecKeptPosition = w.m_vecPosition;
         x.m_vecSpinePosition = P;
@@ -550,12 +557,7 @@ void CBranchMeshNode::ComputeDeformedMesh(SLod& sLod, float fLodPercent)
         CSkinVertexExtra& x = pExtras[i];
         FillCommonVertex(w, x, v, m_vecStartPosition);
         const OrlVec3 a(v.m_vecPosition.x * s * r, 0.0f, v.m_vecPosition.z * s * r);
-        const OrlVec3 vecPlaced = F * a + vecSpine;
-        w.m_vecLodPosition = vecPlaced;
-        w.m_vecPosition = AwayFromOrigin(vecPlaced, s);
-        w.m_vecNormal = F * v.m_vecNormal;
-        w.m_vecBinormal = F * v.m_vecBinormal;
-        w.m_vecTangent = F * v.m_vecTangent;
+        PlaceVertex(w, v, F, F * a + vecSpine, s);
         w.m_sWindData = sWind;
         x.m_afMoreGeneratorValues[0] = q;
         x.m_vecKeptPosition = w.m_vecPosition;
