@@ -72,17 +72,19 @@ private:
 // A marker triangle with its tip at (x, y), filled in the current colour and outlined.
 void DrawTriangle(float x, float y, float fLength, float fHalfHeight)
 {
+    const auto Corners = [=]()
+    {
+        glVertex2f(x, y);
+        glVertex2f(x + fLength, y - fHalfHeight);
+        glVertex2f(x + fLength, y + fHalfHeight);
+    };
     glDepthRange(0.001, 0.001);
     glBegin(GL_TRIANGLES);
-    glVertex2f(x, y);
-    glVertex2f(x + fLength, y - fHalfHeight);
-    glVertex2f(x + fLength, y + fHalfHeight);
+    Corners();
     glEnd();
     glDepthRange(0.0, 0.0);
     glBegin(GL_LINE_LOOP);
-    glVertex2f(x, y);
-    glVertex2f(x + fLength, y - fHalfHeight);
-    glVertex2f(x + fLength, y + fHalfHeight);
+    Corners();
     glEnd();
 }
 
