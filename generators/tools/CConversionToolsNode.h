@@ -117,6 +117,10 @@ public:
     static constexpr int c_nTileBlendConstant = 466;
     static constexpr int c_nTileTextureConstant = 467;
     static constexpr int c_nShadowTermConstant = 377;
+    // U below c_fSeamLow or above c_fSeamHigh marks a point of the tile skin or a blend skin as lying next
+    // to the seam where U wraps.
+    static constexpr float c_fSeamLow = 0.33f;
+    static constexpr float c_fSeamHigh = 0.667f;
 
     // --- Kind identity -------------------------------------------------------------------------------
     static ORL_GUID ClassId();
@@ -250,6 +254,33 @@ public:
     static void ComputeMappingBasis(const OrlVec3& vecPoint, float fClearance, const SampleVector& vSamples,
                                     OrlLine& cLine, float& fV, OrlMatrix3& matBasis, float* pMinRadius,
                                     float* pMaxRadius, const CConversionCourseGrid* pGrid);
+    // ComputeMappingBasis's answer for a point as one record: the line, V, the basis and the radii
+    // (a point of a course of fewer than two samples keeps the other defaults).
+    struct SCourseMapping
+    {
+        OrlLine m_cLine{OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f)};
+        float m_fV = 0.0f;
+        OrlMatrix3 m_matBasis{true};
+        float m_fMinRadius = 0.0f;
+        float m_fMaxRadius = 0.0f;
+    };
+    static SCourseMapping MapOntoCourse(const OrlVec3& vecPoint, float fClearance,
+                                        const SampleVector& vSamples, const CConversionCourseGrid* pGrid)
+    {
+        SCourseMapping sMapping;
+        ComputeMappingBasis(vecPoint, fClearance, vSamples, sMapping.m_cLine, sMapping.m_fV,
+                            sMapping.m_matBasis, &sMapping.m_fMinRadius, &sMapping.m_fMaxRadius, pGrid);
+        return sMapping;
+    }
+    // The foot of vecPoint on the line: the line's first point for a line of no length.
+    static OrlVec3 FootOnLine(const OrlLine& cLine, const OrlVec3& vecPoint)
+    {
+        const OrlVec3 vecAlong = cLine.m_vecPoint2 - cLine.m_vecPoint1;
+        const float fAlong = vecAlong.LengthSquared();
+        return fAlong > 0.0f
+                   ? cLine.m_vecPoint1 + vecAlong * ((vecPoint - cLine.m_vecPoint1).Dot(vecAlong) / fAlong)
+                   : cLine.m_vecPoint1;
+    }
     // Every value of a row becomes its squared deviation from the row's mean; vWeights gets one weight per
     // row: the rows' deviations normalised, cubed, smoothed over neighbours and spread over 0.1..1 (0.5
     // each when they do not differ).

@@ -28,8 +28,6 @@ namespace
 constexpr EMessage c_eCannotConvert = static_cast<EMessage>(8);
 constexpr EMessage c_eNotOneNode = static_cast<EMessage>(12);
 constexpr EMessage c_eNotAMesh = static_cast<EMessage>(105);
-constexpr float c_fSeamLow = 0.33f;
-constexpr float c_fSeamHigh = 0.667f;
 constexpr int c_nDeviationRows = 10;
 constexpr unsigned int c_uiUnseen = std::numeric_limits<unsigned int>::max();
 
@@ -240,21 +238,12 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
         const OrlVec3& p = pSourceVertices[vSourceOf[i]].m_vecPosition;
         cBox.ExpandAround(p);
         SMapped& sMapped = vMapped[i];
-        OrlLine cLine(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
-        float v = 0.0f;
-        OrlMatrix3 matBasis(true);
-        float fMinR = 0.0f;
-        float fMaxR = 0.0f;
-        ComputeMappingBasis(p, fClearance, m_vSamples, cLine, v, matBasis, &fMinR, &fMaxR, &cGrid);
-        const OrlVec3 x = matBasis.Column(0);
-        const OrlVec3 z = matBasis.Column(2);
-        const OrlVec3 vecAlong = cLine.m_vecPoint2 - cLine.m_vecPoint1;
-        const float fAlong = vecAlong.LengthSquared();
+        const SCourseMapping sCourse = MapOntoCourse(p, fClearance, m_vSamples, &cGrid);
+        const OrlVec3 x = sCourse.m_matBasis.Column(0);
+        const OrlVec3 z = sCourse.m_matBasis.Column(2);
         // A line of no length (no segment was found) measures from its point.
-        const OrlVec3 q =
-            fAlong > 0.0f ? cLine.m_vecPoint1 + vecAlong * ((p - cLine.m_vecPoint1).Dot(vecAlong) / fAlong)
-                          : cLine.m_vecPoint1;
-        sMapped.m_fV = v;
+        const OrlVec3 q = FootOnLine(sCourse.m_cLine, p);
+        sMapped.m_fV = sCourse.m_fV;
         // |p - q| once: the distance, and the divisor that makes the unit direction r.
         OrlVec3 r = p - q;
         const float fOffSquared = r.LengthSquared();
@@ -283,9 +272,10 @@ void CConversionToolsNode::ComputeTileSkin(CNode* pSource)
             m_fTileRadiusMax = std::max(m_fTileRadiusMax, d);
         }
         float fHeight = d;
-        if (fMinR < fMaxR)
+        if (sCourse.m_fMinRadius < sCourse.m_fMaxRadius)
         {
-            fHeight = d + ((d - fMinR) / (fMaxR - fMinR) - d) * fLocal;
+            fHeight =
+                d + ((d - sCourse.m_fMinRadius) / (sCourse.m_fMaxRadius - sCourse.m_fMinRadius) - d) * fLocal;
         }
         if (std::isfinite(fHeight))
         {

@@ -26,9 +26,6 @@ constexpr EMessage c_eTopBlendFailed = static_cast<EMessage>(9);
 constexpr EMessage c_eBottomBlendFailed = static_cast<EMessage>(10);
 constexpr EMessage c_eAspectCourseFailed = static_cast<EMessage>(11);
 constexpr float c_fTwoPi = 6.2831855f;
-// U below this or above the next marks a triangle's corner as lying next to the seam where U wraps.
-constexpr float c_fSeamLow = 0.33f;
-constexpr float c_fSeamHigh = 0.667f;
 
 // The step the blend and aspect courses take: the tiling course's first segment, or 1.
 float StepLimit(const CConversionToolsNode::SampleVector& vSamples)
@@ -151,6 +148,19 @@ void CConversionToolsNode::ComputeVBlendSetup(CNode* pSource)
         sBlend.m_fLengthRatio = fRatioOfTile;
     };
     float fUnkept = 0.0f;
+    // The blend's course from its start along its direction, its failure said, and its values.
+    const auto Course = [&](SBlendData& sBlend, bool bTop, bool bCustom, float fLength,
+                            const OrlVec3& vecStart, const OrlVec3& vecDirection, const OrlVec3& vecSide)
+    {
+        sBlend.m_bFailed = ComputeCourseByLength(pSource, vecStart, vecDirection, vecSide, fLength, fStep,
+                                                 nSteps, sBlend.m_vSamples, fScale, fUnkept, this,
+                                                 bTop ? REC_TOP_BLEND_RANGE : REC_BOTTOM_BLEND_RANGE);
+        if (sBlend.m_bFailed)
+        {
+            ReportNewMessage(bTop ? c_eTopBlendFailed : c_eBottomBlendFailed);
+        }
+        Fill(sBlend, bTop, bCustom, Ratio(fLength));
+    };
     if (m_eBlendSource == BLEND_FROM_BELOW || m_eBlendSource == BLEND_CUSTOM_POINT)
     {
         SBlendData& sTop = m_asBlendData[0];
@@ -166,14 +176,7 @@ void CConversionToolsNode::ComputeVBlendSetup(CNode* pSource)
             HelperAxis(pCustom, vecAxis);
             vecDirection = vecAxis * -1.0f;
         }
-        sTop.m_bFailed =
-            ComputeCourseByLength(pSource, vecStart, vecDirection, vecSide, fLength, fStep, nSteps,
-                                  sTop.m_vSamples, fScale, fUnkept, this, REC_TOP_BLEND_RANGE);
-        if (sTop.m_bFailed)
-        {
-            ReportNewMessage(c_eTopBlendFailed);
-        }
-        Fill(sTop, true, bCustom, Ratio(fLength));
+        Course(sTop, true, bCustom, fLength, vecStart, vecDirection, vecSide);
     }
     if (m_eBlendSource == BLEND_FROM_ABOVE || m_eBlendSource == BLEND_CUSTOM_POINT)
     {
@@ -190,14 +193,7 @@ void CConversionToolsNode::ComputeVBlendSetup(CNode* pSource)
             HelperAxis(pCustom, vecDirection);
             vecSide = sFirst.m_cBasis.Column(0);
         }
-        sBottom.m_bFailed =
-            ComputeCourseByLength(pSource, vecStart, vecDirection, vecSide, fLength, fStep, nSteps,
-                                  sBottom.m_vSamples, fScale, fUnkept, this, REC_BOTTOM_BLEND_RANGE);
-        if (sBottom.m_bFailed)
-        {
-            ReportNewMessage(c_eBottomBlendFailed);
-        }
-        Fill(sBottom, false, bCustom, Ratio(fLength));
+        Course(sBottom, false, bCustom, fLength, vecStart, vecDirection, vecSide);
     }
 }
 
@@ -283,21 +279,11 @@ void CConversionToolsNode::ComputeVBlendSkinSectionFromSamples(CNode* pSource, c
     {
         CSkinVertex& p = vOwn[i];
         CSkinVertexExtra& e = vOwnExtras[i];
-        OrlLine cLine(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
-        float v = 0.0f;
-        OrlMatrix3 matBasis(true);
-        float fMin = 0.0f;
-        float fMax = 0.0f;
-        ComputeMappingBasis(p.m_vecPosition, fClearance, vCourse, cLine, v, matBasis, &fMin, &fMax, &cGrid);
-        TileV(e) = sBlend.m_fLengthRatio * v;
-        const OrlVec3 X = matBasis.Column(0);
-        const OrlVec3 Z = matBasis.Column(2);
-        const OrlVec3 vecAlong = cLine.m_vecPoint2 - cLine.m_vecPoint1;
-        const float fAlong = vecAlong.LengthSquared();
-        const OrlVec3 vecFoot =
-            fAlong > 0.0f ? cLine.m_vecPoint1 +
-                                vecAlong * ((p.m_vecPosition - cLine.m_vecPoint1).Dot(vecAlong) / fAlong)
-                          : cLine.m_vecPoint1;
+        const SCourseMapping sCourse = MapOntoCourse(p.m_vecPosition, fClearance, vCourse, &cGrid);
+        TileV(e) = sBlend.m_fLengthRatio * sCourse.m_fV;
+        const OrlVec3 X = sCourse.m_matBasis.Column(0);
+        const OrlVec3 Z = sCourse.m_matBasis.Column(2);
+        const OrlVec3 vecFoot = FootOnLine(sCourse.m_cLine, p.m_vecPosition);
         OrlVec3 r = p.m_vecPosition - vecFoot;
         if (r.LengthSquared() > 0.0f)
         {
@@ -332,11 +318,14 @@ void CConversionToolsNode::ComputeVBlendSkinSectionFromSamples(CNode* pSource, c
         {
             pWind[2] = 0.0f;
         }
-        pWind[1] = std::min(0.95f, v * (1.0f - sBlend.m_fStretch));
+        pWind[1] = std::min(0.95f, sCourse.m_fV * (1.0f - sBlend.m_fStretch));
         float fHeight = (vecFoot - p.m_vecPosition).Length();
-        if (fMax > fMin)
+        if (sCourse.m_fMaxRadius > sCourse.m_fMinRadius)
         {
-            fHeight = fHeight + ((fHeight - fMin) / (fMax - fMin) - fHeight) * fLocal;
+            fHeight =
+                fHeight +
+                ((fHeight - sCourse.m_fMinRadius) / (sCourse.m_fMaxRadius - sCourse.m_fMinRadius) - fHeight) *
+                    fLocal;
         }
         if (sBlend.m_bFromCustomPoint)
         {
