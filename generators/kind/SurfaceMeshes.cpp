@@ -409,20 +409,12 @@ bool AnchorFrame(CNode& cNode, const CSkin& cSkin, const SMeshInfo::SLod& sLevel
     const CSkinVertex& V0 = pVertices[c[0]];
     const CSkinVertex& V1 = pVertices[c[1]];
     const CSkinVertex& V2 = pVertices[c[2]];
-    const OrlVec3 e1 = NormalizedCopy(V1.m_vecPosition - V0.m_vecPosition);
-    const OrlVec3 N = NormalizedCopy(e1.Cross(NormalizedCopy(V2.m_vecPosition - V0.m_vecPosition)));
     if (!bOriented)
     {
         const SMeshInfo::SAnchor& sAnchor = sLevel.m_vAnchors[static_cast<std::size_t>(nAnchor)];
-        const OrlVec3 P = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights1);
-        const OrlVec3 Q = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights2);
-        const OrlVec3 D = NormalizedCopy(Q - P);
-        const OrlVec3 B = NormalizedCopy(D.Cross(N));
-        const OrlVec3 U = NormalizedCopy(B.Cross(D));
-        OrlMatrix3 matAnchor(B, D, U);
-        matAnchor.OrthoNormalize();
-        matAnchor.RotateY(-90.0f);
-        matAnchor.RotateZ(90.0f * fAnglePercent);
+        OrlVec3 P;
+        OrlMatrix3 matAnchor = dvkind::AnchorFrame(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition,
+                                                   sAnchor, fAnglePercent, P);
         vecPosition = P;
         matAttachmentFrame = matAnchor;
         fStartDistance = cNode.m_fStartDistance + (P - cNode.m_vecStartPosition).Length();
@@ -445,6 +437,8 @@ bool AnchorFrame(CNode& cNode, const CSkin& cSkin, const SMeshInfo::SLod& sLevel
     }
     const SMeshInfo::SOrientedAnchor& sAnchor = sLevel.m_vOrientedAnchors[static_cast<std::size_t>(nAnchor)];
     vecPosition = Blend(V0.m_vecPosition, V1.m_vecPosition, V2.m_vecPosition, sAnchor.m_vecWeights);
+    const OrlVec3 e1 = NormalizedCopy(V1.m_vecPosition - V0.m_vecPosition);
+    const OrlVec3 N = NormalizedCopy(e1.Cross(NormalizedCopy(V2.m_vecPosition - V0.m_vecPosition)));
     const OrlVec3 T = NormalizedCopy(N.Cross(e1));
     const OrlVec3 u = matFrame * (-sAnchor.m_vecNormal);
     OrlMatrix3 R(true);
