@@ -273,6 +273,11 @@ private:
     // ring's place from 0 (first ring) to 1 (last ring).
     template <typename FOffset>
     void FillOffsets(int nRings, int nPoints, FOffset fnOffset);
+    // fnPoint(t, j, vertex, out direction, index) for point j of each of the nRings rings of nPoints points
+    // of cSkin, t the ring's place from 0 to 1; then, while the node computes for its growth, the growth
+    // start into the point's extra record.
+    template <typename FPoint>
+    void LiftPoints(CSkin& cSkin, int nRings, int nPoints, FPoint fnPoint);
     // MapPoints; where a point finds no place, the message reported and the level emptied.
     bool PlacePoints(const SPropertyValues& sValues, float fLod, bool bRim, CSkin& cSkin, int nRings,
                      int nPoints, SLod& sLod);

@@ -801,6 +801,29 @@ void CKnotNode::FillOffsets(int nRings, int nPoints, FOffset fnOffset)
     }
 }
 
+template <typename FPoint>
+void CKnotNode::LiftPoints(CSkin& cSkin, int nRings, int nPoints, FPoint fnPoint)
+{
+    const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
+    CSkinVertex* const pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* const pExtras = cSkin.GetExtras();
+    for (int i = 0; i < nRings; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(nRings - 1);
+        CSkinVertex* const pRing = pVertices + i * nPoints;
+        CSkinVertexExtra* const pRingExtras = pExtras + i * nPoints;
+        for (int j = 0; j < nPoints; ++j)
+        {
+            const std::size_t k = static_cast<std::size_t>(i * nPoints + j);
+            fnPoint(t, j, pRing[j], m_pScratch->m_vOuts[k], k);
+            if (bGrowth)
+            {
+                SetGrowthStart(pRingExtras[j], m_pGrowth->m_vecStart);
+            }
+        }
+    }
+}
+
 bool CKnotNode::PlacePoints(const SPropertyValues& sValues, float fLod, bool bRim, CSkin& cSkin, int nRings,
                             int nPoints, SLod& sLod)
 {
@@ -1099,7 +1122,6 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         fRingU = L > 0.0f && W > 0.0f ? L / W / fAspect : fAspect;
     }
     const float fOuterRise = v.m_fOuterHeight * RecordProfile(REC_OUTER_OFFSET, 1.0f);
-    const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
     FillOffsets(R, P,
                 [&v, &n](float t, const SAngle& sAngle)
@@ -1121,7 +1143,6 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         return false;
     }
     CSkinVertex* const pWall = cInner.GetVertices();
-    CSkinVertexExtra* const pWallExtras = cInner.GetExtras();
     std::vector<float>& vCoreNoise = m_pScratch->m_vNoise;
     std::vector<float>& vOuterNoise = m_pScratch->m_vOtherNoise;
     std::vector<unsigned char>& vWanted = m_pScratch->m_vNoiseRings;
@@ -1134,38 +1155,24 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         vWanted[static_cast<std::size_t>(i)] = (1.0f - t) * v.m_fOuterOffsetAmount != 0.0f ? 1 : 0;
     }
     PointsNoise(n.m_cNoise, pWall, R, P, v.m_fOuterOffsetScale, nullptr, c_nOuterNoise, vWanted, vOuterNoise);
-    for (int i = 0; i < R; ++i)
-    {
-        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        CSkinVertex* const pRing = pWall + i * P;
-        CSkinVertexExtra* const pRingExtras = pWallExtras + i * P;
-        for (int j = 0; j < P; ++j)
-        {
-            const float a = static_cast<float>(j) / static_cast<float>(P - 1);
-            CSkinVertex& cVertex = pRing[j];
-            CSkinVertexExtra& cExtra = pRingExtras[j];
-            const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
-            OrlVec3& p = cVertex.m_vecPosition;
-            const float f =
-                1.0f +
-                (n.k * vCoreNoise[static_cast<std::size_t>(i * P + j)] + 0.6f) * t * v.m_fCoreOffsetAmount +
-                (1.0f - t) * v.m_fOuterOffsetAmount *
-                    (n.k * vOuterNoise[static_cast<std::size_t>(i * P + j)] + 0.6f);
-            const float h = fOuterRise + (v.m_fCoreHeight - fOuterRise) * t;
-            p = p + vecOut * (h * f);
-            if (nStyle == UV_RING)
-            {
-                cVertex.m_fU = fRingU * t;
-                cVertex.m_fV = a;
-            }
-            cVertex.m_fU = cVertex.m_fU * fUvScale + fUOffset;
-            cVertex.m_fV = cVertex.m_fV * fUvScale + fVOffset;
-            if (bGrowth)
-            {
-                SetGrowthStart(cExtra, m_pGrowth->m_vecStart);
-            }
-        }
-    }
+    LiftPoints(cInner, R, P,
+               [&v, &n, &vCoreNoise, &vOuterNoise, P, fOuterRise, nStyle, fRingU, fUvScale, fUOffset,
+                fVOffset](float t, int j, CSkinVertex& cVertex, const OrlVec3& vecOut, std::size_t k)
+               {
+                   const float a = static_cast<float>(j) / static_cast<float>(P - 1);
+                   OrlVec3& p = cVertex.m_vecPosition;
+                   const float f = 1.0f + (n.k * vCoreNoise[k] + 0.6f) * t * v.m_fCoreOffsetAmount +
+                                   (1.0f - t) * v.m_fOuterOffsetAmount * (n.k * vOuterNoise[k] + 0.6f);
+                   const float h = fOuterRise + (v.m_fCoreHeight - fOuterRise) * t;
+                   p = p + vecOut * (h * f);
+                   if (nStyle == UV_RING)
+                   {
+                       cVertex.m_fU = fRingU * t;
+                       cVertex.m_fV = a;
+                   }
+                   cVertex.m_fU = cVertex.m_fU * fUvScale + fUOffset;
+                   cVertex.m_fV = cVertex.m_fV * fUvScale + fVOffset;
+               });
 
     if (R > 2 && v.m_fCurvature > 0.0f)
     {
@@ -1244,7 +1251,6 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
     }
     const float fUOffset = RecordFloat(REC_CORE_UV_U_OFFSET);
     const float fVOffset = RecordFloat(REC_CORE_UV_V_OFFSET);
-    const bool bGrowth = m_bComputingForGrowth && m_pGrowth != nullptr;
 
     FillOffsets(R, P,
                 [&v, &n](float t, const SAngle& sAngle)
@@ -1264,45 +1270,32 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
         return false;
     }
     CSkinVertex* const pDisc = cCore.GetVertices();
-    CSkinVertexExtra* const pDiscExtras = cCore.GetExtras();
     std::vector<float>& vNoise = m_pScratch->m_vNoise;
     // The core's noise enters as a x amount.
     std::vector<unsigned char>& vWanted = m_pScratch->m_vNoiseRings;
     vWanted.assign(static_cast<std::size_t>(R), ReadsNoise(1.0f, v.m_fCoreOffsetAmount) ? 1 : 0);
     PointsNoise(n.m_cNoise, pDisc, R, P, v.m_fCoreOffsetScale, &n.B, c_nCoreNoise, vWanted, vNoise);
-    for (int i = 0; i < R; ++i)
-    {
-        const float t = static_cast<float>(i) / static_cast<float>(R - 1);
-        CSkinVertex* const pRing = pDisc + i * P;
-        CSkinVertexExtra* const pRingExtras = pDiscExtras + i * P;
-        for (int j = 0; j < P; ++j)
-        {
-            const float c = m_pScratch->m_vAngles[static_cast<std::size_t>(j)].m_fCos;
-            const float s = m_pScratch->m_vAngles[static_cast<std::size_t>(j)].m_fSin;
-            CSkinVertex& cVertex = pRing[j];
-            CSkinVertexExtra& cExtra = pRingExtras[j];
-            const OrlVec3& vecOut = m_pScratch->m_vOuts[static_cast<std::size_t>(i * P + j)];
-            OrlVec3& p = cVertex.m_vecPosition;
-            const float f =
-                1.0f + (n.k * vNoise[static_cast<std::size_t>(i * P + j)] + 0.6f) * v.m_fCoreOffsetAmount;
-            p = p + vecOut * (v.m_fCoreHeight * f);
-            if (nStyle == UV_RING)
-            {
-                const float fShrink = 1.0f - t;
-                cVertex.m_fU = (c * fShrink * fScale + 1.0f) * 0.5f;
-                cVertex.m_fV = (s * fShrink * fScale + 1.0f) * 0.5f;
-            }
-            else
-            {
-                cVertex.m_fU = (cVertex.m_fU + fUOffset) * fScale;
-                cVertex.m_fV = (cVertex.m_fV + fVOffset) * fScale;
-            }
-            if (bGrowth)
-            {
-                SetGrowthStart(cExtra, m_pGrowth->m_vecStart);
-            }
-        }
-    }
+    LiftPoints(cCore, R, P,
+               [this, &v, &n, &vNoise, nStyle, fScale, fUOffset,
+                fVOffset](float t, int j, CSkinVertex& cVertex, const OrlVec3& vecOut, std::size_t k)
+               {
+                   const float c = m_pScratch->m_vAngles[static_cast<std::size_t>(j)].m_fCos;
+                   const float s = m_pScratch->m_vAngles[static_cast<std::size_t>(j)].m_fSin;
+                   OrlVec3& p = cVertex.m_vecPosition;
+                   const float f = 1.0f + (n.k * vNoise[k] + 0.6f) * v.m_fCoreOffsetAmount;
+                   p = p + vecOut * (v.m_fCoreHeight * f);
+                   if (nStyle == UV_RING)
+                   {
+                       const float fShrink = 1.0f - t;
+                       cVertex.m_fU = (c * fShrink * fScale + 1.0f) * 0.5f;
+                       cVertex.m_fV = (s * fShrink * fScale + 1.0f) * 0.5f;
+                   }
+                   else
+                   {
+                       cVertex.m_fU = (cVertex.m_fU + fUOffset) * fScale;
+                       cVertex.m_fV = (cVertex.m_fV + fVOffset) * fScale;
+                   }
+               });
 
     FinishInnerPart(sPart, nLod, R, P, false, true, sRim);
     return true;
