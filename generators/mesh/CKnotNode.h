@@ -281,28 +281,28 @@ private:
     // MapPoints; where a point finds no place, the message reported and the level emptied.
     bool PlacePoints(const SPropertyValues& sValues, float fLod, bool bRim, CSkin& cSkin, int nRings,
                      int nPoints, SLod& sLod);
-    // What the inner wall and the core disc each keep of their own: their skin and pieces in a level, their
-    // material and UV area, the records of the material and the rings, and the edit skin (whose UV area is
+    // What the inner wall and the core disc each keep of their own: their skin and its seam cuts in a level,
+    // their material and UV area, the records of the material and the rings, and the edit skin (whose UV area is
     // the alternate value one below it).
-    struct SInnerPart
+    struct SInnerLayer
     {
         CSkin& m_cSkin;
-        std::vector<CSkin>& m_vPieces;
+        std::vector<CSkin>& m_vSeamCuts;
         unsigned int& m_uiMaterial;
         int& m_nUvArea;
         int m_nMaterialRecord;
         int m_nRingRecord;
         int m_nSkin;
     };
-    SInnerPart InnerPart(SLod& sLod, int nSkin);
-    // The start both inner parts make: pieces, material and UV area reset; false (the level emptied, no
+    SInnerLayer InnerLayer(SLod& sLod, int nSkin);
+    // The start both inner layers make: seam cuts, material and UV area reset; false (the level emptied, no
     // valid position) without a parent of some size; else the material and UV area read, the rings counted
     // and sized, and the angles filled.
-    bool StartInnerPart(const SInnerPart& sPart, const SPropertyValues& v, SLod& sLod, float fLod,
-                        const SNoise& n, int& nPoints, int& nRings);
-    // The end both inner parts make: the skin from its rings, the vertex edits, the UV area or the cut.
-    void FinishInnerPart(const SInnerPart& sPart, int nLod, int nRings, int nPoints, bool bRingFrames,
-                         bool bFlatLastRing, const SRimResult& sRim);
+    bool StartInnerLayer(const SInnerLayer& sLayer, const SPropertyValues& v, SLod& sLod, float fLod,
+                         const SNoise& n, int& nPoints, int& nRings);
+    // The end both inner layers make: the skin from its rings, the vertex edits, the UV area or the cut.
+    void FinishInnerLayer(const SInnerLayer& sLayer, int nLod, int nRings, int nPoints, bool bRingFrames,
+                          bool bFlatLastRing, const SRimResult& sRim);
     // m_vAngles for rings of nPoints points (kept when they already hold as many).
     void FillAngles(int nPoints, const SPropertyValues& v, const SNoise& n);
     // The noise at the positions of the nRings x nPoints vertices, each scaled by fScale and moved by

@@ -836,7 +836,7 @@ bool CKnotNode::PlacePoints(const SPropertyValues& sValues, float fLod, bool bRi
     return true;
 }
 
-CKnotNode::SInnerPart CKnotNode::InnerPart(SLod& sLod, int nSkin)
+CKnotNode::SInnerLayer CKnotNode::InnerLayer(SLod& sLod, int nSkin)
 {
     if (nSkin == c_nWallSkin)
     {
@@ -857,35 +857,35 @@ CKnotNode::SInnerPart CKnotNode::InnerPart(SLod& sLod, int nSkin)
             nSkin};
 }
 
-bool CKnotNode::StartInnerPart(const SInnerPart& sPart, const SPropertyValues& v, SLod& sLod, float fLod,
-                               const SNoise& n, int& nPoints, int& nRings)
+bool CKnotNode::StartInnerLayer(const SInnerLayer& sLayer, const SPropertyValues& v, SLod& sLod, float fLod,
+                                const SNoise& n, int& nPoints, int& nRings)
 {
-    sPart.m_vPieces.clear();
-    sPart.m_uiMaterial = 0;
-    sPart.m_nUvArea = c_nNoUvArea;
+    sLayer.m_vSeamCuts.clear();
+    sLayer.m_uiMaterial = 0;
+    sLayer.m_nUvArea = c_nNoUvArea;
     if (!HasSizedParent(sLod))
     {
         return false;
     }
-    sPart.m_uiMaterial = static_cast<unsigned int>(
-        std::max(m_acOffsetProperties[sPart.m_nMaterialRecord].GetAsMaterial(m_vEdits), 0));
-    sPart.m_nUvArea = GetAltGeneratorValue(sPart.m_nSkin - 1);
+    sLayer.m_uiMaterial = static_cast<unsigned int>(
+        std::max(m_acOffsetProperties[sLayer.m_nMaterialRecord].GetAsMaterial(m_vEdits), 0));
+    sLayer.m_nUvArea = GetAltGeneratorValue(sLayer.m_nSkin - 1);
 
-    Counts(sPart.m_nRingRecord, fLod, nPoints, nRings);
-    SizeRings(sPart.m_cSkin, nRings, nPoints);
+    Counts(sLayer.m_nRingRecord, fLod, nPoints, nRings);
+    SizeRings(sLayer.m_cSkin, nRings, nPoints);
     FillAngles(nPoints, v, n);
     return true;
 }
 
-void CKnotNode::FinishInnerPart(const SInnerPart& sPart, int nLod, int nRings, int nPoints, bool bRingFrames,
-                                bool bFlatLastRing, const SRimResult& sRim)
+void CKnotNode::FinishInnerLayer(const SInnerLayer& sLayer, int nLod, int nRings, int nPoints,
+                                 bool bRingFrames, bool bFlatLastRing, const SRimResult& sRim)
 {
     CNodeModelHost* pModel = GetModelHost();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    ComputeSkinFromRings(sPart.m_cSkin, nRings, nPoints, false, false, bRingFrames, bFlatLastRing,
+    ComputeSkinFromRings(sLayer.m_cSkin, nRings, nPoints, false, false, bRingFrames, bFlatLastRing,
                          sRim.m_vecURange, bQuads);
-    ApplyVertexEdits(sPart.m_cSkin, sPart.m_nSkin, nLod);
-    ApplyUvAreaOrCut(sPart.m_cSkin, sPart.m_vPieces, sPart.m_uiMaterial, sPart.m_nUvArea);
+    ApplyVertexEdits(sLayer.m_cSkin, sLayer.m_nSkin, nLod);
+    ApplyUvAreaOrCut(sLayer.m_cSkin, sLayer.m_vSeamCuts, sLayer.m_uiMaterial, sLayer.m_nUvArea);
 }
 
 // --- Rim -------------------------------------------------------------------------------------------------
@@ -1095,14 +1095,14 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
 bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, float fLod,
                             const SRimResult& sRim, const SNoise& n)
 {
-    const SInnerPart sPart = InnerPart(sLod, c_nWallSkin);
+    const SInnerLayer sLayer = InnerLayer(sLod, c_nWallSkin);
     int P = 0;
     int R = 0;
-    if (!StartInnerPart(sPart, v, sLod, fLod, n, P, R))
+    if (!StartInnerLayer(sLayer, v, sLod, fLod, n, P, R))
     {
         return false;
     }
-    CSkin& cInner = sPart.m_cSkin;
+    CSkin& cInner = sLayer.m_cSkin;
 
     const int nStyle = RecordEnumeration(REC_INNER_UV_STYLE);
     const float fUvScale = std::max(1.0f, std::trunc(RecordFloat(REC_INNER_UV_SCALE) * sRim.m_fVSpan + 0.5f));
@@ -1226,7 +1226,7 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
         }
     }
 
-    FinishInnerPart(sPart, nLod, R, P, nStyle == UV_RING, false, sRim);
+    FinishInnerLayer(sLayer, nLod, R, P, nStyle == UV_RING, false, sRim);
     return true;
 }
 
@@ -1235,14 +1235,14 @@ bool CKnotNode::ComputeKnot(const SPropertyValues& v, SLod& sLod, int nLod, floa
 bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float fLod, const SRimResult& sRim,
                            const SNoise& n)
 {
-    const SInnerPart sPart = InnerPart(sLod, c_nCoreSkin);
+    const SInnerLayer sLayer = InnerLayer(sLod, c_nCoreSkin);
     int P = 0;
     int R = 0;
-    if (!StartInnerPart(sPart, v, sLod, fLod, n, P, R))
+    if (!StartInnerLayer(sLayer, v, sLod, fLod, n, P, R))
     {
         return false;
     }
-    CSkin& cCore = sPart.m_cSkin;
+    CSkin& cCore = sLayer.m_cSkin;
     const int nStyle = RecordEnumeration(REC_CORE_UV_STYLE);
     float fScale = RecordFloat(REC_CORE_UV_SCALE);
     if (nStyle == UV_RING)
@@ -1297,6 +1297,6 @@ bool CKnotNode::ComputeCap(const SPropertyValues& v, SLod& sLod, int nLod, float
                    }
                });
 
-    FinishInnerPart(sPart, nLod, R, P, false, true, sRim);
+    FinishInnerLayer(sLayer, nLod, R, P, false, true, sRim);
     return true;
 }
