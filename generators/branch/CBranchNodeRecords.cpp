@@ -65,8 +65,5 @@ void CBranchNode::FillKindTables(SNodeKindTables& sTables)
                             "Random Seeds:Vertex colors", "Random Seeds:Welding"};
     BuildRecords(sTables.m_vPropertyRecs);
     BuildPropertyOrder(sTables.m_vPropertyOrder);
-    for (std::size_t i = 0; i < sTables.m_vPropertyRecs.size(); ++i)
-    {
-        sTables.m_mapPropertyRecIndices[sTables.m_vPropertyRecs[i].m_strName] = static_cast<int>(i);
-    }
+    dvkind::MapRecordNames(sTables);
 }

@@ -22,4 +22,19 @@ bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount, con
                      szKind);
     return false;
 }
+
+bool BuildZeroedPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount, const int* pOrder,
+                              std::size_t uiOrderCount, const char* szClass, const char* szKind)
+{
+    if (uiRecordCount != uiOrderCount)
+    {
+        vOrder.assign(uiRecordCount, 0);
+        OrlPrint("<alert>[INTERNAL ERROR - %s Template]%s template does not have matching property order and "
+                 "property record vectors.\n",
+                 szClass, szKind);
+        return false;
+    }
+    vOrder.assign(pOrder, pOrder + uiOrderCount);
+    return true;
+}
 } // namespace dvkind

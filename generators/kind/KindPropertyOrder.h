@@ -2,7 +2,8 @@
 // The display order of a kind's records in the property bar, built once here for every kind that keeps
 // its rows and its order as tables: DV_KIND_ROWS_AND_ORDER(Kind, aRows, anOrder, "KindNode") at namespace
 // scope of the kind's records source defines Kind::RecordRows() and Kind::BuildPropertyOrder() from them,
-// with the checks that every record has one row and is shown exactly once.
+// with the checks that every record has one row and is shown exactly once. The spine and the sub-division
+// node keep their older form, BuildZeroedPropertyOrder (an alert naming the class, the order zeroed).
 //
 // Threading: run where the kind builds its tables (once, see TNodeKind).
 
@@ -18,6 +19,13 @@ namespace dvkind
 // internal error under strNodeName that szKind's order and records do not match, and false.
 bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount, const int* pOrder,
                         std::size_t uiOrderCount, const char* szKind, const std::string& strNodeName);
+
+// The order pOrder (uiOrderCount entries) when uiRecordCount is uiOrderCount; else uiRecordCount zeros, an
+// alert on the console under szClass that szKind's order and records do not match, and false. The node
+// base then creates no properties from those records, which the user sees, and the session (with its
+// unsaved work) goes on.
+bool BuildZeroedPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount, const int* pOrder,
+                              std::size_t uiOrderCount, const char* szClass, const char* szKind);
 } // namespace dvkind
 
 #define DV_KIND_ROWS_AND_ORDER(Kind, aRows, anOrder, szKind)                                                 \

@@ -151,4 +151,12 @@ void FillTables(SNodeKindTables& sTables, const std::vector<std::string>& vSeedN
         sTables.m_mapPropertyRecIndices[pRows[i].m_szName] = static_cast<int>(i);
     }
 }
+
+void MapRecordNames(SNodeKindTables& sTables)
+{
+    for (std::size_t i = 0; i < sTables.m_vPropertyRecs.size(); ++i)
+    {
+        sTables.m_mapPropertyRecIndices[sTables.m_vPropertyRecs[i].m_strName] = static_cast<int>(i);
+    }
+}
 } // namespace dvkind

@@ -132,6 +132,9 @@ void BuildRecords(std::vector<SPropertyRec>& vRecs, const SKindRecordRow* pRows,
 // null) and the name map.
 void FillTables(SNodeKindTables& sTables, const std::vector<std::string>& vSeedNames,
                 const SKindRecordRow* pRows, std::size_t uiRows, const int* pOrder = nullptr);
+// Adds each of the tables' records to the name map under its name, with its index (a later record of the
+// same name takes the entry), for a kind that fills its records and order itself.
+void MapRecordNames(SNodeKindTables& sTables);
 
 template <std::size_t N>
 void FillTables(SNodeKindTables& sTables, const std::vector<std::string>& vSeedNames,

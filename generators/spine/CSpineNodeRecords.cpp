@@ -1,10 +1,10 @@
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "model/node/SPropertyRec.h"
 
 #include "framework/OrlBezierSpline.h"
-#include "framework/OrlConsole.h"
 
 #include <cfloat>
 #include <cmath>
@@ -98,17 +98,8 @@ void CSpineNode::BuildRecords(std::vector<SPropertyRec>& vRecs)
 
 bool CSpineNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount)
 {
-    if (uiRecordCount != static_cast<std::size_t>(NUM_RECORDS))
-    {
-        // The order cannot describe these records; the node base then creates no properties from them,
-        // which the user sees, and the session (with its unsaved work) goes on.
-        vOrder.assign(uiRecordCount, 0);
-        OrlPrint("<alert>[INTERNAL ERROR - CSpineNode Template]SpineNode template does not have matching "
-                 "property order and property record vectors.\n");
-        return false;
-    }
-    vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-    return true;
+    return dvkind::BuildZeroedPropertyOrder(vOrder, uiRecordCount, c_anPropertyOrder, NUM_RECORDS,
+                                            "CSpineNode", "SpineNode");
 }
 
 void CSpineNode::FillKindTables(SNodeKindTables& sTables)
@@ -117,8 +108,5 @@ void CSpineNode::FillKindTables(SNodeKindTables& sTables)
                             "Random Seeds:LOD"};
     BuildRecords(sTables.m_vPropertyRecs);
     BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size());
-    for (std::size_t i = 0; i < sTables.m_vPropertyRecs.size(); ++i)
-    {
-        sTables.m_mapPropertyRecIndices[sTables.m_vPropertyRecs[i].m_strName] = static_cast<int>(i);
-    }
+    dvkind::MapRecordNames(sTables);
 }

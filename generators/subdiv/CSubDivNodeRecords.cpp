@@ -1,11 +1,9 @@
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/subdiv/CSubDivNode.h"
 
 #include "model/node/SPropertyRec.h"
 
-#include "framework/OrlConsole.h"
-
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,17 +39,8 @@ const dvkind::SKindRecordRow* CSubDivNode::RecordRows()
 
 bool CSubDivNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount)
 {
-    if (uiRecordCount != static_cast<std::size_t>(NUM_RECORDS))
-    {
-        // The order cannot describe these records; the node base then creates no properties from them,
-        // which the user sees, and the session (with its unsaved work) goes on.
-        vOrder.assign(uiRecordCount, 0);
-        OrlPrint("<alert>[INTERNAL ERROR - CSubDivNode Template]SubDivNode template does not have matching "
-                 "property order and property record vectors.\n");
-        return false;
-    }
-    vOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-    return true;
+    return dvkind::BuildZeroedPropertyOrder(vOrder, uiRecordCount, c_anPropertyOrder, NUM_RECORDS,
+                                            "CSubDivNode", "SubDivNode");
 }
 
 void CSubDivNode::FillKindTables(SNodeKindTables& sTables)
@@ -59,8 +48,5 @@ void CSubDivNode::FillKindTables(SNodeKindTables& sTables)
     sTables.m_vSeedNames = {"Random Seeds:Spine", "Random Seeds:Skin"};
     dvkind::BuildRecords(sTables.m_vPropertyRecs, c_aRows, NUM_RECORDS);
     BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size());
-    for (std::size_t i = 0; i < sTables.m_vPropertyRecs.size(); ++i)
-    {
-        sTables.m_mapPropertyRecIndices[sTables.m_vPropertyRecs[i].m_strName] = static_cast<int>(i);
-    }
+    dvkind::MapRecordNames(sTables);
 }
