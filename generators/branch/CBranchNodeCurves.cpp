@@ -9,6 +9,7 @@
 #include "generators/branch/CBranchNodeWalk.h"
 #include "generators/kind/DirectionRounding.h"
 #include "generators/kind/ForcePulls.h"
+#include "generators/kind/SpineFrames.h"
 #include "generators/stitch/CCageNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -209,16 +210,7 @@ void CBranchNode::ComputeHandDrawnSpine()
     F[n - 1] = F[n - 2];
     sCurve.m_matCurveStart = F[0];
 
-    std::vector<OrlMatrix3> T(n, OrlMatrix3(true));
-    for (std::size_t k = 1; k < n; ++k)
-    {
-        OrlMatrix3 matInverse = F[k - 1];
-        matInverse.Invert();
-        T[k] = matInverse * F[k];
-        T[k].OrthoNormalize();
-    }
-
-    ComputeSpineFromCurve(T);
+    ComputeSpineFromCurve(dvkind::FrameSteps(F));
     // The control points shown for editing follow the curve while the node is selected.
     // This may run on a worker thread, where the model's control points may not be touched: the model
     // refreshes them on the GUI thread.

@@ -1,3 +1,4 @@
+#include "generators/kind/SpineFrames.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "model/node/AnchorRadiusLimit.h"
@@ -17,27 +18,8 @@
 // for children, vertices around rings, nearest points, radius limits, hand-drawn origins, and the masks
 // that decide whether a child may grow at a spot.
 
-namespace
-{
-
-template <class T>
-T Lerp(const T& a, const T& b, float t)
-{
-    return a + (b - a) * t;
-}
-
-// The two sample frames blended value by value and made orthonormal.
-OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
-{
-    OrlMatrix3 matFrame(false);
-    for (int i = 0; i < 9; ++i)
-    {
-        matFrame[i] = a[i] + (b[i] - a[i]) * t;
-    }
-    matFrame.OrthoNormalize();
-    return matFrame;
-}
-} // namespace
+using dvkind::BlendFrames;
+using dvkind::Lerp;
 
 bool CSpineNode::SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, int& nLower,
                                int& nUpper, float& fBlend)

@@ -3,6 +3,7 @@
 
 #include "generators/kind/ForcePulls.h"
 #include "generators/kind/FrameTurn.h"
+#include "generators/kind/SpineFrames.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/AnchorRadiusLimit.h"
@@ -35,6 +36,10 @@
 // takes), the raw spine grown point by point, and the sampled spine that the skin pass builds its rings
 // on, with the look-ups through which children, wind and editing read it.
 
+using dvkind::BlendFrames;
+using dvkind::Lerp;
+using dvkind::MixFrames;
+
 namespace
 {
 constexpr EMessage c_eAccuracyCapped = static_cast<EMessage>(112);
@@ -42,31 +47,6 @@ constexpr EMessage c_eLengthSegmentsCapped = static_cast<EMessage>(113);
 constexpr EMessage c_eStrokeTooShort = static_cast<EMessage>(114);
 constexpr EMessage c_eIncompleteSegment = static_cast<EMessage>(115);
 constexpr EMessage c_eStrokeWithoutLength = static_cast<EMessage>(116);
-
-template <class T>
-T Lerp(const T& a, const T& b, float t)
-{
-    return a + (b - a) * t;
-}
-
-// The two frames blended value by value.
-OrlMatrix3 MixFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
-{
-    OrlMatrix3 matFrame(false);
-    for (int i = 0; i < 9; ++i)
-    {
-        matFrame[i] = a[i] + (b[i] - a[i]) * t;
-    }
-    return matFrame;
-}
-
-// The two frames blended value by value and made orthonormal.
-OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
-{
-    OrlMatrix3 matFrame = MixFrames(a, b, t);
-    matFrame.OrthoNormalize();
-    return matFrame;
-}
 
 // A curve's value at x in 0..1 by its recognised shape (OrlBezierSpline::GetShortCut), as the curve
 // reads it without its table.
@@ -1172,16 +1152,8 @@ void CSubDivNode::ComputeHandDrawnSpine()
     F[k - 1] = F[k - 2];
     sCurve.m_matFirstFrame = F[0];
 
-    // The turn from each frame to the next, in the first one's axes.
-    std::vector<OrlMatrix3> R(k, OrlMatrix3(true));
-    for (std::size_t i = 1; i < k; ++i)
-    {
-        OrlMatrix3 matInverse = F[i - 1];
-        matInverse.Invert();
-        R[i] = matInverse * F[i];
-        R[i].OrthoNormalize();
-    }
-    ComputeSpineFromCurve(R);
+    // The turn from each frame to the next, in the earlier one's axes.
+    ComputeSpineFromCurve(dvkind::FrameSteps(F));
 
     // The control points follow the curve; this runs on a compute thread, so the model refreshes them on
     // the GUI thread.
