@@ -48,6 +48,28 @@ constexpr EMessage c_eStrokeTooShort = static_cast<EMessage>(114);
 constexpr EMessage c_eIncompleteSegment = static_cast<EMessage>(115);
 constexpr EMessage c_eStrokeWithoutLength = static_cast<EMessage>(116);
 
+// What the perturbance does to a walk: the disturbance and jink angles in degrees and the jink frequency.
+// With the perturbance off all three are 0; the walk still makes its draws, so that later values do not
+// depend on the switch.
+struct SPerturbance
+{
+    float m_fDistAngle = 0.0f;
+    float m_fJinkAngle = 0.0f;
+    float m_fJinkFrequency = 0.0f;
+};
+
+SPerturbance Perturbance(bool bEnabled, float fDisturbance, float fJinkAmount, float fJinkFrequency)
+{
+    SPerturbance sPerturbance;
+    if (bEnabled)
+    {
+        sPerturbance.m_fDistAngle = fDisturbance * 45.0f;
+        sPerturbance.m_fJinkAngle = fJinkAmount * 90.0f;
+        sPerturbance.m_fJinkFrequency = fJinkFrequency;
+    }
+    return sPerturbance;
+}
+
 // A curve's value at x in 0..1 by its recognised shape (OrlBezierSpline::GetShortCut), as the curve
 // reads it without its table.
 float ShapeValue(int eShape, float x)
@@ -1188,18 +1210,9 @@ void CSubDivNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
     CRandom cA(s);
     CRandom cB(7u * s);
     const float fJinkAmount = RecordFloat(REC_SPINE_JINK_AMOUNT);
-    float fJinkFrequency = RecordFloat(REC_SPINE_JINK_FREQUENCY);
-    float fDistAngle = 0.0f;
-    float fJinkAngle = 0.0f;
-    if (RecordBool(REC_SPINE_PERTURBANCE_ENABLED))
-    {
-        fDistAngle = fDisturbance * 45.0f;
-        fJinkAngle = fJinkAmount * 90.0f;
-    }
-    else
-    {
-        fJinkFrequency = 0.0f;
-    }
+    const auto [fDistAngle, fJinkAngle, fJinkFrequency] =
+        Perturbance(RecordBool(REC_SPINE_PERTURBANCE_ENABLED), fDisturbance, fJinkAmount,
+                    RecordFloat(REC_SPINE_JINK_FREQUENCY));
     const float fRoll = RecordFloat(REC_SPINE_ROLL);
     const float fRoll0 = RecordProfile(REC_SPINE_ROLL, 0.0f);
     ComputeConversionRollCorrection();
@@ -1336,21 +1349,11 @@ bool CSubDivNode::ComputeSpineOrHold(SHeldWalk* pHeld)
     const float fDisturbance = RecordFloat(REC_SPINE_DISTURBANCE);
     const unsigned int s = static_cast<unsigned int>(RecordSeed(REC_SPINE_PERTURBANCE_SEED));
     const float fJinkAmount = RecordFloat(REC_SPINE_JINK_AMOUNT);
-    float fJinkFrequency = std::pow(RecordFloat(REC_SPINE_JINK_FREQUENCY), 4.0f);
     const float fReturn = RecordFloat(REC_SPINE_RETURN);
     const int nSpacing = static_cast<int>(0.1f * m_fLength / g + 1.0f);
-    float fDistAngle = 0.0f;
-    float fJinkAngle = 0.0f;
-    if (RecordBool(REC_SPINE_PERTURBANCE_ENABLED))
-    {
-        fDistAngle = fDisturbance * 45.0f;
-        fJinkAngle = fJinkAmount * 90.0f;
-    }
-    else
-    {
-        // The draws still happen, so that later values do not depend on the switch.
-        fJinkFrequency = 0.0f;
-    }
+    const auto [fDistAngle, fJinkAngle, fJinkFrequency] =
+        Perturbance(RecordBool(REC_SPINE_PERTURBANCE_ENABLED), fDisturbance, fJinkAmount,
+                    std::pow(RecordFloat(REC_SPINE_JINK_FREQUENCY), 4.0f));
     m_vSpine.resize(static_cast<std::size_t>(n));
     P = P - M * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
     const OrlVec3 vecDir0 = M * OrlVec3::kUnitZ;
