@@ -952,6 +952,9 @@ public:
     // Fills the walk's obstruction record from the properties and the node's force links and answers the
     // first obstructing force (null when none); bRemove is set when the branch must go.
     CForceObject* FillObstruct(SWalk& sWalk, bool bForAlign, bool& bRemove);
+    // Starts a walk along the spine: its obstruction record and first obstructing force, and no contact
+    // with any force link yet. False, with the branch destroyed, when the branch must go.
+    bool StartWalk(SWalk& sWalk);
     // The collision step at sample nStep of nCount: the slots of the force links and the obstruction may
     // turn matOrientation (vecDirection follows), mark the sample, prune or stop the branch. vecReference
     // is the step's direction before the forces. False when the branch was removed.

@@ -246,14 +246,10 @@ void CBranchNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
     OrlMatrix3 G = m_pCurveData->m_matCurveStart;
 
     SWalk sWalk;
-    bool bRemove = false;
-    sWalk.m_pObstructing = FillObstruct(sWalk, false, bRemove);
-    if (bRemove)
+    if (!StartWalk(sWalk))
     {
-        Destroy();
         return;
     }
-    sWalk.m_vContact.assign(m_vForceOffsetProperties.size(), 0);
     const float fRollValue = RecordFloat(REC_ROLL);
     const float fRoll0 = EvaluatePropertyProfile(0.0f, REC_ROLL);
 

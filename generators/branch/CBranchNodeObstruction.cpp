@@ -130,6 +130,19 @@ CForceObject* CBranchNode::FillObstruct(SWalk& sWalk, bool bForAlign, bool& bRem
     return sRecord.m_vObstructingForces.front();
 }
 
+bool CBranchNode::StartWalk(SWalk& sWalk)
+{
+    bool bRemove = false;
+    sWalk.m_pObstructing = FillObstruct(sWalk, false, bRemove);
+    if (bRemove)
+    {
+        Destroy();
+        return false;
+    }
+    sWalk.m_vContact.assign(m_vForceOffsetProperties.size(), 0);
+    return true;
+}
+
 bool CBranchNode::CollideStep(SWalk& sWalk, int nStep, int nCount, float fStepLength,
                               const OrlVec3& vecPosition, const OrlVec3& vecReference, OrlVec3& vecDirection,
                               OrlMatrix3& matOrientation)

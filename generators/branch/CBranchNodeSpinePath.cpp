@@ -635,14 +635,10 @@ void CBranchNode::ComputeSpine()
     const int nCount = sPath.m_nCount;
 
     SWalk sWalk;
-    bool bRemove = false;
-    sWalk.m_pObstructing = FillObstruct(sWalk, false, bRemove);
-    if (bRemove)
+    if (!StartWalk(sWalk))
     {
-        Destroy();
         return;
     }
-    sWalk.m_vContact.assign(m_vForceOffsetProperties.size(), 0);
 
     float fAncestorLength = 0.0f;
     if (bExtension && pParent != nullptr && !pParent->ExtensionsRequireShapingAndHandling() &&
