@@ -79,38 +79,30 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
             if (uiCut < m_pUvCutData->m_vCuts.size())
             {
                 SUvCutData::SCut& sCut = m_pUvCutData->m_vCuts[uiCut];
-                for (std::size_t k = 0; k < sCut.m_vSkins.size(); ++k)
+                // One chunk for each part skin that holds indices, with the cut's material for the part
+                // or, where the cut names none, the fallback's.
+                const auto AddParts =
+                    [&](std::vector<CSkin>& vSkins, const auto& vMaterials, const auto& Fallback)
                 {
-                    CSkin& cPart = sCut.m_vSkins[k];
-                    if (cPart.GetNumIndices() == 0)
+                    for (std::size_t k = 0; k < vSkins.size(); ++k)
                     {
-                        continue;
+                        CSkin& cPart = vSkins[k];
+                        if (cPart.GetNumIndices() == 0)
+                        {
+                            continue;
+                        }
+                        STreeGeometryChunk sChunk = sBase;
+                        sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
+                        sChunk.m_nMaterial = k < vMaterials.size() ? vMaterials[k].m_nMaterialId : Fallback();
+                        sChunk.m_pSkin = &cPart;
+                        AssignBoneID(&sGeometry, &cPart, nullptr);
+                        cGeometry.AddChunk(sChunk);
                     }
-                    STreeGeometryChunk sChunk = sBase;
-                    sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
-                    sChunk.m_nMaterial = k < sCut.m_vPartMaterials.size()
-                                             ? sCut.m_vPartMaterials[k].m_nMaterialId
-                                             : static_cast<int>(m_uiMaterialId);
-                    sChunk.m_pSkin = &cPart;
-                    AssignBoneID(&sGeometry, &cPart, nullptr);
-                    cGeometry.AddChunk(sChunk);
-                }
-                for (std::size_t k = 0; k < sCut.m_vBlendSkins.size(); ++k)
-                {
-                    CSkin& cPart = sCut.m_vBlendSkins[k];
-                    if (cPart.GetNumIndices() == 0)
-                    {
-                        continue;
-                    }
-                    STreeGeometryChunk sChunk = sBase;
-                    sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
-                    sChunk.m_nMaterial = k < sCut.m_vBlendMaterials.size()
-                                             ? sCut.m_vBlendMaterials[k].m_nMaterialId
-                                             : BlendMaterial(GetNodeParent());
-                    sChunk.m_pSkin = &cPart;
-                    AssignBoneID(&sGeometry, &cPart, nullptr);
-                    cGeometry.AddChunk(sChunk);
-                }
+                };
+                AddParts(sCut.m_vSkins, sCut.m_vPartMaterials,
+                         [this] { return static_cast<int>(m_uiMaterialId); });
+                AddParts(sCut.m_vBlendSkins, sCut.m_vBlendMaterials,
+                         [this] { return BlendMaterial(GetNodeParent()); });
             }
         }
         else
