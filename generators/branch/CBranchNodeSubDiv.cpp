@@ -381,13 +381,8 @@ int CBranchNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
     SSubDData& sData = *m_pSubDData;
     const std::lock_guard<std::mutex> cGuard(sData.m_cQuadLock);
     fParentUTiles = sData.m_fUTiles;
-    dvkind::SHoleRequest sRequest;
-    sRequest.m_vecPosition = vecPosition;
-    sRequest.m_matFrame = matFrame;
-    sRequest.m_fRadius = fRadius;
-    sRequest.m_fUpperSpread = fUpperSpread;
-    sRequest.m_fLowerSpread = fLowerSpread;
-    sRequest.m_bRectangular = bRectangular;
+    const dvkind::SHoleRequest sRequest{vecPosition,  matFrame,     fRadius,
+                                        fUpperSpread, fLowerSpread, bRectangular};
     dvkind::SHoleCut sCut;
     const dvkind::EHoleCut eCut =
         dvkind::CutHole(sData.m_vFaces, sData.m_vQuads, sData.m_vVertices, nullptr, sRequest, sCut);

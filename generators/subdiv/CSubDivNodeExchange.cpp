@@ -57,12 +57,8 @@ int CSubDivNode::TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fPar
             dvkind::ComputeSphereStrips(m_vFaceSpheres, m_vFaceSphereStrips);
         }
     }
-    dvkind::SHoleRequest sRequest;
-    sRequest.m_vecPosition = vecPosition;
-    sRequest.m_matFrame = matFrame;
-    sRequest.m_fRadius = fRadius;
-    sRequest.m_fUpperSpread = fUpperSpread;
-    sRequest.m_fLowerSpread = fLowerSpread;
+    // A sub-division parent cuts round holes only.
+    const dvkind::SHoleRequest sRequest{vecPosition, matFrame, fRadius, fUpperSpread, fLowerSpread, false};
     dvkind::SHoleCut sCut;
     const dvkind::EHoleCut eCut =
         dvkind::CutHole(m_vFaces, m_vQuads, m_vVertices, &m_vFaceSpheres, sRequest, sCut,
