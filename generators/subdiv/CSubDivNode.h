@@ -403,6 +403,8 @@ public:
     // --- Faces (CSubDivNodeFaces.cpp) ----------------------------------------------------------------
     // The joining faces, the band quads and the cap, then the registration with the cage.
     void ReportQuads();
+    // Empties the faces, the quads and the faces' spheres with their blocks, groups and strips.
+    void ClearFaces();
     // The cap faces over the last band (CSubDivNodeCap.cpp): the last ring lifted by the cap roughness and
     // slope, a skirt of one band (three with a lip), "Segments:Cap rings" - 1 inner ring bands towards the
     // raised centre and a fan of n/2 quads; m_vCapVector is the centre and m_nCapRingCount the first face

@@ -161,7 +161,7 @@ void CSubDivNode::WindPair(const CSpineVertex& cSample, float afPair[2]) const
     }
 }
 
-void CSubDivNode::ReportQuads()
+void CSubDivNode::ClearFaces()
 {
     m_vFaces.clear();
     m_vQuads.clear();
@@ -169,6 +169,11 @@ void CSubDivNode::ReportQuads()
     m_vFaceSphereBlocks.clear();
     m_vFaceSphereGroups.clear();
     m_vFaceSphereStrips.clear();
+}
+
+void CSubDivNode::ReportQuads()
+{
+    ClearFaces();
     m_nFirstCapQuad = 0;
     ++m_uiFaceStamp;
     CNode* pCage = GetCage();

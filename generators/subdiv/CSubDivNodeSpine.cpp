@@ -1709,12 +1709,7 @@ void CSubDivNode::Clear()
     m_vSamples.clear();
     m_cSkin.Clear();
     m_cCapSkin.Clear();
-    m_vFaces.clear();
-    m_vQuads.clear();
-    m_vFaceSpheres.clear();
-    m_vFaceSphereBlocks.clear();
-    m_vFaceSphereGroups.clear();
-    m_vFaceSphereStrips.clear();
+    ClearFaces();
 }
 
 void CSubDivNode::SetActualExtents()
