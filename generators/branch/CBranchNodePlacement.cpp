@@ -6,6 +6,7 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/branch/CBranchNodeSpineRecords.h"
 #include "generators/kind/SeasonLight.h"
+#include "generators/kind/SpineClosestPoint.h"
 #include "generators/kind/SpotMasks.h"
 #include "generators/stitch/CCageNode.h"
 
@@ -315,36 +316,21 @@ bool CBranchNode::FindPointOnSpine(float fPercent, const CSpineVertex*& pUpper, 
 void CBranchNode::FindClosestPointOnSpine(const OrlVec3& vecPoint, const std::vector<CSpineVertex>& vSamples,
                                           OrlVec3& vecClosest, float& fPercent)
 {
-    if (vSamples.size() < 2)
+    // The segment's point nearest vecPoint; two samples at one distance along the spine give no span to
+    // measure in: the earlier one's percent.
+    const auto Nearest = [&vecPoint](const OrlVec3& vecA, const OrlVec3& vecB, float& /*fFlat*/)
     {
-        fPercent = -1.0f;
-        return;
-    }
-    float fBest = FLT_MAX;
-    for (std::size_t i = 1; i < vSamples.size(); ++i)
-    {
-        const CSpineVertex& sA = vSamples[i - 1];
-        const CSpineVertex& sB = vSamples[i];
-        const OrlVec3 D = sB.m_vPosition - sA.m_vPosition;
-        const float r = D.Dot(vecPoint - sA.m_vPosition);
-        OrlVec3 vecCandidate = sA.m_vPosition;
+        const OrlVec3 D = vecB - vecA;
+        const float r = D.Dot(vecPoint - vecA);
+        OrlVec3 vecCandidate = vecA;
         if (r > 0.0f)
         {
             const float v = D.Dot(D);
-            vecCandidate = r >= v ? sB.m_vPosition : sA.m_vPosition + D * (r / v);
+            vecCandidate = r >= v ? vecB : vecA + D * (r / v);
         }
-        const float fDistance = (vecPoint - vecCandidate).LengthSquared();
-        if (fDistance < fBest)
-        {
-            fBest = fDistance;
-            vecClosest = vecCandidate;
-            // Two samples at one distance along the spine give no span to measure in: the earlier one's
-            // percent.
-            const float fSpan = sB.m_fLength - sA.m_fLength;
-            const float fAlong = fSpan != 0.0f ? (vecCandidate - sA.m_vPosition).Length() / fSpan : 0.0f;
-            fPercent = sA.m_fPercent + (sB.m_fPercent - sA.m_fPercent) * fAlong;
-        }
-    }
+        return vecCandidate;
+    };
+    dvkind::FindClosestOnSamples(vecPoint, vSamples, vecClosest, fPercent, Nearest);
 }
 
 // --- Anchors --------------------------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "generators/kind/SpineClosestPoint.h"
 #include "generators/kind/SpineFrames.h"
 #include "generators/spine/CSpineNode.h"
 
@@ -163,32 +164,18 @@ void CSpineNode::FindVertexByPercent(const SLod& sLod, float fAround, int nSampl
 void CSpineNode::FindClosestPointOnSpine(const OrlVec3& vecPoint, const std::vector<CSpineVertex>& vSamples,
                                          OrlVec3& vecClosest, float& fPercent)
 {
-    if (vSamples.size() < 2)
+    // The projection onto the segment, clamped to its ends; samples at the same distance along the spine
+    // give the segment's own fraction.
+    const auto Nearest = [&vecPoint](const OrlVec3& vecA, const OrlVec3& vecB, float& fFlat)
     {
-        fPercent = -1.0f;
-        return;
-    }
-    float fBest = FLT_MAX;
-    for (std::size_t i = 1; i < vSamples.size(); ++i)
-    {
-        const CSpineVertex& cA = vSamples[i - 1];
-        const CSpineVertex& cB = vSamples[i];
-        const OrlVec3 vecSegment = cB.m_vPosition - cA.m_vPosition;
+        const OrlVec3 vecSegment = vecB - vecA;
         const float fSegment = vecSegment.LengthSquared();
-        float t = fSegment > 0.0f ? (vecPoint - cA.m_vPosition).Dot(vecSegment) / fSegment : 0.0f;
+        float t = fSegment > 0.0f ? (vecPoint - vecA).Dot(vecSegment) / fSegment : 0.0f;
         t = std::min(std::max(t, 0.0f), 1.0f);
-        const OrlVec3 vecProjection = cA.m_vPosition + vecSegment * t;
-        const float fDistance = (vecPoint - vecProjection).LengthSquared();
-        if (fDistance < fBest)
-        {
-            fBest = fDistance;
-            vecClosest = vecProjection;
-            // Along the spine by distance; samples at the same distance give the segment's own fraction.
-            const float fSpan = cB.m_fLength - cA.m_fLength;
-            const float fAlong = fSpan != 0.0f ? (vecProjection - cA.m_vPosition).Length() / fSpan : t;
-            fPercent = cA.m_fPercent + (cB.m_fPercent - cA.m_fPercent) * fAlong;
-        }
-    }
+        fFlat = t;
+        return vecA + vecSegment * t;
+    };
+    dvkind::FindClosestOnSamples(vecPoint, vSamples, vecClosest, fPercent, Nearest);
 }
 
 float CSpineNode::GetAnchorPercentFromPosition(const OrlVec3& vecPoint, EParts& ePart) const
