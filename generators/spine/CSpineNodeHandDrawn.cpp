@@ -1,4 +1,5 @@
 #include "generators/kind/HandDrawnEdits.h"
+#include "generators/kind/HandDrawnSettings.h"
 #include "generators/kind/StrokeControlPoints.h"
 #include "generators/spine/CSpineNode.h"
 
@@ -58,26 +59,7 @@ void CSpineNode::KillControlPoints()
 
 // --- Curve-fit settings and the start orientation ------------------------------------------------------------
 
-float CSpineNode::GetCurveFitForNewHandDrawnObjects()
-{
-    return RecordFloat(REC_HAND_DRAWN_NEW_CURVE_FIT);
-}
-
-int CSpineNode::GetPointStyleForNewHandDrawnObjects()
-{
-    return RecordEnumeration(REC_HAND_DRAWN_NEW_POINT_STYLE);
-}
-
-float CSpineNode::GetResampleCurveFitScalar()
-{
-    const float fScalar = RecordFloat(REC_HAND_DRAWN_RESAMPLE_CURVE_FIT);
-    return fScalar > 0.0f ? fScalar : 0.0f;
-}
-
-int CSpineNode::GetResamplePointStyle()
-{
-    return RecordEnumeration(REC_HAND_DRAWN_RESAMPLE_POINT_STYLE);
-}
+DV_KIND_HAND_DRAWN_SETTINGS(CSpineNode);
 
 OrlMatrix3 CSpineNode::ComputeHandDrawnStartOrientation()
 {

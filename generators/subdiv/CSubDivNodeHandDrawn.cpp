@@ -4,6 +4,7 @@
 // drawn spine itself is walked in CSubDivNodeSpine.cpp.
 
 #include "generators/kind/HandDrawnEdits.h"
+#include "generators/kind/HandDrawnSettings.h"
 #include "generators/kind/StrokeControlPoints.h"
 #include "generators/spine/CSpineNode.h"
 #include "generators/subdiv/CSubDivNode.h"
@@ -25,26 +26,7 @@ constexpr int c_nPerturbanceGenerated = 0;
 constexpr int c_nPerturbanceFalse = 2;
 } // namespace
 
-float CSubDivNode::GetCurveFitForNewHandDrawnObjects()
-{
-    return RecordFloat(REC_HAND_DRAWN_NEW_CURVE_FIT);
-}
-
-int CSubDivNode::GetPointStyleForNewHandDrawnObjects()
-{
-    return RecordEnumeration(REC_HAND_DRAWN_NEW_POINT_STYLE);
-}
-
-float CSubDivNode::GetResampleCurveFitScalar()
-{
-    const float fScalar = RecordFloat(REC_HAND_DRAWN_RESAMPLE_CURVE_FIT);
-    return fScalar > 0.0f ? fScalar : 0.0f;
-}
-
-int CSubDivNode::GetResamplePointStyle()
-{
-    return RecordEnumeration(REC_HAND_DRAWN_RESAMPLE_POINT_STYLE);
-}
+DV_KIND_HAND_DRAWN_SETTINGS(CSubDivNode);
 
 OrlMatrix3 CSubDivNode::ComputeHandDrawnStartOrientation()
 {
