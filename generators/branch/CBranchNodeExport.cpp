@@ -3,6 +3,8 @@
 // the model's asset checks.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/KindLevels.h"
+#include "generators/kind/NodeExportChunk.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -58,19 +60,9 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
         return;
     }
     SGeometry& sGeometry = pLod->m_cGeometry;
-    const bool bSelected = !cGeometry.m_sOptions.GroupingOnlySelected || IsSelected() ||
-                           (m_pGenerator != nullptr && GetHost()->IsSelected());
-
-    if (bSelected)
+    if (dvkind::SelectedForExport(*this, cGeometry))
     {
-        STreeGeometryChunk sBase;
-        sBase.m_pNode = this;
-        sBase.m_pGenerator = m_pGenerator;
-        sBase.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
-        sBase.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
-        sBase.m_pUnwrapCurve = m_pGenerator != nullptr
-                                   ? GetHost()->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT)
-                                   : nullptr;
+        STreeGeometryChunk sBase = dvkind::NodeExportChunk(*this);
         sBase.m_pLodRecord = &sGeometry;
 
         const std::size_t uiCut = static_cast<std::size_t>(std::max(0, nLod));

@@ -1,4 +1,6 @@
 #include "generators/kind/EditedRecordReset.h"
+#include "generators/kind/KindLevels.h"
+#include "generators/kind/NodeExportChunk.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "model/node/CNodeChildren.h"
@@ -277,23 +279,16 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
 void CSpineNode::GatherExportData(CTreeGeometry& cGeometry)
 {
     const int L = cGeometry.m_sOptions.GatherLod;
-    const bool bSelected = !cGeometry.m_sOptions.GroupingOnlySelected || IsSelected() ||
-                           (m_pGenerator != nullptr && GetHost()->IsSelected());
-    if (!bSelected || L < 0 || static_cast<std::size_t>(L) >= m_vLods.size() ||
-        m_vLods[static_cast<std::size_t>(L)] == nullptr || !IsVisible(false))
+    if (!dvkind::SelectedForExport(*this, cGeometry) || L < 0 ||
+        static_cast<std::size_t>(L) >= m_vLods.size() || m_vLods[static_cast<std::size_t>(L)] == nullptr ||
+        !IsVisible(false))
     {
         return;
     }
     SLod& sLod = *m_vLods[static_cast<std::size_t>(L)];
     SLod* pFirst = m_vLods.front().get();
 
-    STreeGeometryChunk sBase;
-    sBase.m_pNode = this;
-    sBase.m_pGenerator = m_pGenerator;
-    sBase.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
-    sBase.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
-    sBase.m_pUnwrapCurve =
-        m_pGenerator != nullptr ? GetHost()->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT) : nullptr;
+    const STreeGeometryChunk sBase = dvkind::NodeExportChunk(*this);
     const bool bLeaf = RecordBool(REC_GEOMETRY_LEAF_STYLE_FRONDS);
     const bool bWindGroup2 = RecordEnumeration(REC_WIND_GROUP) == 1;
     const int nFrondKind = bLeaf ? GEOMETRY_LEAVES : GEOMETRY_FRONDS;

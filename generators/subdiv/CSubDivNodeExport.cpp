@@ -3,6 +3,8 @@
 // of its vertices, and its bones.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/KindLevels.h"
+#include "generators/kind/NodeExportChunk.h"
 #include "generators/subdiv/CSubDivNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -81,22 +83,11 @@ void CSubDivNode::AssignBoneIDs()
 
 void CSubDivNode::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected() &&
-        (m_pGenerator == nullptr || !GetHost()->IsSelected()))
+    if (!dvkind::GivesExportChunks(*this, cGeometry))
     {
         return;
     }
-    if (!IsVisible(false))
-    {
-        return;
-    }
-    STreeGeometryChunk sChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pGenerator = m_pGenerator;
-    sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
-    sChunk.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
-    sChunk.m_pUnwrapCurve =
-        m_pGenerator != nullptr ? GetHost()->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT) : nullptr;
+    STreeGeometryChunk sChunk = dvkind::NodeExportChunk(*this);
     AssignBoneIDs();
     if (m_cSkin.GetNumIndices() > 0)
     {
