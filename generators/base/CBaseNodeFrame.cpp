@@ -1,19 +1,16 @@
 #include "generators/base/CBaseNode.h"
+#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNodeHost.h"
 
 // The frame pass: the base placed on its ray hit and turned by its orientation rules.
 
+using dvkind::Normalized;
+
 namespace
 {
 // Turns of 0.001 degrees or less are not made.
 constexpr float c_fSmallestTurn = 0.001f;
-
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
 
 // A right-handed turn of fDegrees about vecAxis (normalised here; a zero axis stays zero).
 OrlMatrix3 Turn(const OrlVec3& vecAxis, float fDegrees)

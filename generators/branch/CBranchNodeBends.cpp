@@ -6,6 +6,7 @@
 // replay oldest first, up to the current bend index; records past it are undone steps.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNodeRecords.h"
 
@@ -17,14 +18,10 @@
 #include <algorithm>
 #include <cmath>
 
+using dvkind::Normalized;
+
 namespace
 {
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
-
 // The share of a bend or twist at step j of a ramp of nSpan steps.
 float RampShare(int j, int nSpan, float fCurvature)
 {

@@ -2,20 +2,17 @@
 // placed there and the continuing branch look like the two arms of a fork.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNodeRecords.h"
 
 #include <algorithm>
 #include <cmath>
 
+using dvkind::Normalized;
+
 namespace
 {
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
-
 float Falloff(float fDistance)
 {
     const float f = 1.0f - fDistance;

@@ -9,6 +9,7 @@
 #include "generators/branch/CBranchNodeWalk.h"
 #include "generators/kind/DirectionRounding.h"
 #include "generators/kind/ForcePulls.h"
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SpineFrames.h"
 #include "generators/stitch/CCageNode.h"
 
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using dvkind::Normalized;
 
 namespace
 {
@@ -37,12 +40,6 @@ constexpr int c_nCubicPointsPerSpan = 5;
 OrlMatrix3 FrameOfAxes(const OrlVec3& vecX, const OrlVec3& vecY, const OrlVec3& vecZ)
 {
     return OrlMatrix3(vecX, vecY, vecZ);
-}
-
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
 }
 
 // The angle between two unit directions in degrees, exact for nearly parallel directions.

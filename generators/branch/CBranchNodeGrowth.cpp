@@ -7,6 +7,7 @@
 // only its own node and reads its parent, which the previous level finished.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/KindVectors.h"
 #include "generators/kind/SpineInfo.h"
 
 #include "model/node/CNodeHost.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using dvkind::Normalized;
 
 namespace
 {
@@ -39,12 +42,6 @@ constexpr float c_fSmallestGrowthTurn = 0.001f;
 constexpr float c_fSmallestExtensionTurn = 0.0001f;
 // The wobble noise moves through its field by the growth frame over this many frames.
 constexpr float c_fWobbleFrames = 300.0f;
-
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
 
 // A rotation about the normalised a x b by fDegrees (the identity when the axis has no length).
 OrlMatrix3 TurnAbout(const OrlVec3& a, const OrlVec3& b, float fDegrees)

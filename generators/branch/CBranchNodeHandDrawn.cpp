@@ -4,6 +4,7 @@
 
 #include "generators/branch/CBranchNode.h"
 #include "generators/kind/HandDrawnEdits.h"
+#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -22,6 +23,8 @@
 #include <cfloat>
 #include <cmath>
 
+using dvkind::Normalized;
+
 namespace
 {
 // Rays cast around a point when fitting it into a mesh, and how far (in radii) a hit may lie.
@@ -29,12 +32,6 @@ constexpr int c_nFitRays = 100;
 constexpr float c_fFitReach = 7.0f;
 // Points handed over in current space lie further apart than this.
 constexpr float c_fCurrentSpaceSpacing = 0.1f;
-
-OrlVec3 Normalized(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
 
 // Casts the fitting rays around vecPoint on pWeldParent; true with the centre of the hits in vecCentre
 // when all four quarters of the circle were hit within fReach.
