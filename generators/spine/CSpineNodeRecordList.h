@@ -4,6 +4,8 @@
 // presets, flags, then where needed choices, the displacement-source record and the alternate slot.
 // CSpineNode.h makes the index names of it, CSpineNodeRecords.cpp the rows.
 
+#include "generators/kind/TexCoordRecordList.h"
+
 // clang-format off
 #define DV_SPINE_RECORDS(X) \
     X(SEGMENTS_ACCURACY, "Segments:Accuracy", INT, 50.0f, 0.0f, 0.0f, 100000.0f, -1, KEEP, KEEP, FRAME | SKIN) \
@@ -24,25 +26,7 @@
     X(BRANCH_LIGHT_SEAM, "Branch:Light seam reduction", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 1, KEEP, MAX, PROFILE | PARENT | VARIANCE | SKIN) \
     X(MATERIALS_BRANCH, "Materials:Branch", INT, 0.0f, 0.0f, OPEN, OPEN, 1, KEEP, KEEP, FRAME | SKIN | ASSET | GROUP, nullptr, CSpineNode::REC_DISPLACEMENT_SOURCE) \
     X(TEXTURE_COORDINATES_LAYER, "Texture Coordinates:Layer", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, PLAIN | UNSAVED, "Base|Detail|Both") \
-    X(TEX_BASE_STYLE, "Texture Coordinates:Base:Style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN, "Relative|U relative|V relative|Absolute") \
-    X(TEX_BASE_U_TILE, "Texture Coordinates:Base:U tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_V_TILE, "Texture Coordinates:Base:V tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, MAX, PROFILE | PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_U_OFFSET, "Texture Coordinates:Base:U offset", REAL, 0.0f, 1.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_V_OFFSET, "Texture Coordinates:Base:V offset", REAL, 0.0f, 1.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_TWIST, "Texture Coordinates:Base:Twist", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_FLIP_TWIST, "Texture Coordinates:Base:Flip twist", BOOLEAN, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, VARIANCE | SKIN) \
-    X(TEX_DETAIL_STYLE, "Texture Coordinates:Detail:Style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN, "Relative|U relative|V relative|Absolute") \
-    X(TEX_DETAIL_U_TILE, "Texture Coordinates:Detail:U tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_V_TILE, "Texture Coordinates:Detail:V tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, MAX, PROFILE | PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_U_OFFSET, "Texture Coordinates:Detail:U offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_V_OFFSET, "Texture Coordinates:Detail:V offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_TWIST, "Texture Coordinates:Detail:Twist", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEXTURE_COORDINATES_DETAIL_FLIP_TWIST, "Texture Coordinates:Detail:Flip twist", BOOLEAN, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, VARIANCE | SKIN) \
-    X(TEX_DETAIL_CLAMP_STYLE, "Texture Coordinates:Detail:Clamp:Style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN, "Both|U|V|Neither") \
-    X(TEX_DETAIL_CLAMP_LEFT, "Texture Coordinates:Detail:Clamp:Left", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_CLAMP_RIGHT, "Texture Coordinates:Detail:Clamp:Right", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_CLAMP_BOTTOM, "Texture Coordinates:Detail:Clamp:Bottom", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_CLAMP_TOP, "Texture Coordinates:Detail:Clamp:Top", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
+    DV_TEX_COORD_RECORDS(X, VARIANCE | SKIN) \
     X(DISPLACEMENT_SOURCE, "Displacement:Branch:Source", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, VARIANCE | SKIN | ROUGHNESS) \
     X(DISPLACEMENT_MAPPING, "Displacement:Branch:Mapping", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, VARIANCE | SKIN, "Use base tex coords|Override base tex coords") \
     X(DISPLACEMENT_AMOUNT, "Displacement:Branch:Amount", REAL, 0.5f, 0.0f, -c_fMax, c_fMax, 1, KEEP, MAX, PROFILE | PARENT | VARIANCE | SKIN) \

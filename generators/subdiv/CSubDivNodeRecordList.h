@@ -4,6 +4,8 @@
 // 1 skin), parent and profile presets, flags, then where needed the choices. CSubDivNode.h makes the index
 // names of it, CSubDivNodeRecords.cpp the rows.
 
+#include "generators/kind/TexCoordRecordList.h"
+
 // clang-format off
 #define DV_SUBDIV_RECORDS(X) \
     X(SEGMENTS_ACCURACY, "Segments:Accuracy", INT, 50.0f, 0.0f, 0.0f, 100000.0f, -1, KEEP, KEEP, FRAME) \
@@ -48,25 +50,7 @@
     X(CAP_LIP_SHARPNESS, "Cap:Lip sharpness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 1, KEEP, KEEP, PARENT | VARIANCE | FRAME) \
     X(CAP_ANGLE, "Cap:Angle", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | FRAME) \
     X(CAP_SLOPE, "Cap:Slope", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | FRAME) \
-    X(TEX_BASE_STYLE, "Texture Coordinates:Base:Style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN, "Relative|U relative|V relative|Absolute") \
-    X(TEX_BASE_U_TILE, "Texture Coordinates:Base:U tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_V_TILE, "Texture Coordinates:Base:V tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, MAX, PROFILE | PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_U_OFFSET, "Texture Coordinates:Base:U offset", REAL, 0.0f, 1.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_V_OFFSET, "Texture Coordinates:Base:V offset", REAL, 0.0f, 1.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_TWIST, "Texture Coordinates:Base:Twist", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_BASE_FLIP_TWIST, "Texture Coordinates:Base:Flip twist", BOOLEAN, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN) \
-    X(TEX_DETAIL_STYLE, "Texture Coordinates:Detail:Style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN, "Relative|U relative|V relative|Absolute") \
-    X(TEX_DETAIL_U_TILE, "Texture Coordinates:Detail:U tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_V_TILE, "Texture Coordinates:Detail:V tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, MAX, PROFILE | PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_U_OFFSET, "Texture Coordinates:Detail:U offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_V_OFFSET, "Texture Coordinates:Detail:V offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_TWIST, "Texture Coordinates:Detail:Twist", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_FLIP_TWIST, "Texture Coordinates:Detail:Flip twist", BOOLEAN, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN) \
-    X(TEX_DETAIL_CLAMP_STYLE, "Texture Coordinates:Detail:Clamp:Style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN, "Both|U|V|Neither") \
-    X(TEX_DETAIL_CLAMP_LEFT, "Texture Coordinates:Detail:Clamp:Left", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_CLAMP_RIGHT, "Texture Coordinates:Detail:Clamp:Right", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_CLAMP_BOTTOM, "Texture Coordinates:Detail:Clamp:Bottom", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
-    X(TEX_DETAIL_CLAMP_TOP, "Texture Coordinates:Detail:Clamp:Top", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
+    DV_TEX_COORD_RECORDS(X, SKIN) \
     X(TEX_DETAIL_START, "Texture Coordinates:Detail:Start", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN, "From bottom|From top") \
     X(TEX_CAP_COVERAGE, "Texture Coordinates:Cap:Coverage", REAL, 1.0f, 0.0f, 0.01f, 1.0f, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
     X(TEX_CAP_ANGLE, "Texture Coordinates:Cap:Angle", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
