@@ -4,6 +4,7 @@
 // with AssignBoneID. A decorator has no bones of its own: it shares those of the branch it decorates.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/BoneWalk.h"
 
 #include "framework/OrlMathConstants.h"
 
@@ -24,13 +25,6 @@ constexpr float c_fZeroRadiusShare = 0.05f;
 constexpr double c_dMaxBoneCount = 1048576.0;
 
 constexpr int c_nBoneStyleRelative = 1;
-
-// Whether the model's walk visits the child (as the node base does).
-bool InBoneWalk(const CNode& cChild)
-{
-    return cChild.m_pGenerator == nullptr ||
-           (!cChild.GetHost()->IsExcludedFromCompute() && cChild.GetHost()->IsInFinishingWalks());
-}
 } // namespace
 
 const CBone* CBranchNode::FindBoneForPercent(const std::vector<CBone>& vBones, float fPercent)
@@ -82,7 +76,7 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
             *this,
             [&](CNode& cChild)
             {
-                if (!InBoneWalk(cChild))
+                if (!dvkind::InBoneWalk(cChild))
                 {
                     return;
                 }

@@ -424,10 +424,6 @@ public:
     void AddFaces(CCatmullClark<CSubDivNode>& cFaces) const;
 
     // --- Bone ids (CSubDivNodeBones.cpp, CSubDivNodeExport.cpp) --------------------------------------------
-    // The node's start percent on its parent with its own edit of it.
-    float StartPercentOnParent();
-    // The parent's bone id at the node's start; 0 without a node parent.
-    std::uint32_t ParentBoneID();
     // The side skin's vertices take the bone at their spine percent (the parent's below the first bone);
     // the cap's take the last bone's, or the parent's without bones.
     void AssignBoneIDs();

@@ -3,6 +3,8 @@
 // every computation by walking the tree with ComputeExtra; export writes the bone ids into the skins.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/BoneWalk.h"
+#include "generators/kind/KindLevels.h"
 #include "generators/kind/TRecordKind.h"
 #include "generators/subdiv/CSubDivNode.h"
 
@@ -23,27 +25,7 @@ constexpr float c_fLeastMass = 0.0001f;
 constexpr float c_fZeroRadiusShare = 0.05f;
 // Bone counts beyond this only add percents between the same samples.
 constexpr double c_dMaxBoneCount = 1048576.0;
-
-// Whether the model's walk visits the child (as the node base does).
-bool InBoneWalk(const CNode& cChild)
-{
-    return cChild.m_pGenerator == nullptr ||
-           (!cChild.GetHost()->IsExcludedFromCompute() && cChild.GetHost()->IsInFinishingWalks());
-}
 } // namespace
-
-float CSubDivNode::StartPercentOnParent()
-{
-    return m_fAbsoluteStartPercent + GetCommonOffsetValue(COMMON_POSITION);
-}
-
-std::uint32_t CSubDivNode::ParentBoneID()
-{
-    CNode* pParent = GetNodeParent();
-    return pParent != nullptr ? static_cast<std::uint32_t>(pParent->GetBoneIDForPercent(
-                                    StartPercentOnParent(), static_cast<int>(m_uiSeedId)))
-                              : 0u;
-}
 
 void CSubDivNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
 {
@@ -153,7 +135,7 @@ void CSubDivNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     dvnode::ForEachChildNode(*this,
                              [&](CNode& cChild)
                              {
-                                 if (!InBoneWalk(cChild))
+                                 if (!dvkind::InBoneWalk(cChild))
                                  {
                                      return;
                                  }
@@ -176,7 +158,7 @@ int CSubDivNode::GetBoneIDForPercent(float fPercent, int /*nIndex*/)
             return static_cast<int>(pBone->m_uiID);
         }
     }
-    return static_cast<int>(ParentBoneID());
+    return static_cast<int>(dvkind::ParentStartBone(*this));
 }
 
 void CSubDivNode::GetBones(int /*nLod*/, std::vector<CBone>& vBones) const

@@ -60,7 +60,7 @@ void CSubDivNode::GetRenderedSkins(int /*nLod*/, std::vector<CSkin*>& vSkins, bo
 
 void CSubDivNode::AssignBoneIDs()
 {
-    std::uint32_t uiBone = ParentBoneID();
+    std::uint32_t uiBone = dvkind::ParentStartBone(*this);
     if (m_vBones.empty())
     {
         m_cSkin.SetBoneID(uiBone);
