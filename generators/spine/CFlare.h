@@ -54,6 +54,11 @@ public:
     // At most c_nMaxLobes lobes are made, whatever the number asks.
     static constexpr int c_nMaxLobes = 1024;
     static void MakeLobes(const SLobeSettings& sSettings, std::vector<CFlare>& vLobes);
+    // The settings of cNode's nNumber lobes with the node's own values read from its kind's REC_FLARES_*
+    // records (the seed, length, height, raw width edit and balance) and its effective size scalar; the
+    // kind adds the generator's curve values.
+    template <class Kind>
+    static SLobeSettings NodeLobeSettings(const Kind& cNode, int nNumber);
 
     // Centre angle around the branch, radians.
     float m_fAngle = 0.0f;
@@ -64,3 +69,18 @@ public:
     // The lobe's strength, which scales the whole result.
     float m_fLength = 0.0f;
 };
+
+template <class Kind>
+CFlare::SLobeSettings CFlare::NodeLobeSettings(const Kind& cNode, int nNumber)
+{
+    SLobeSettings sSettings;
+    sSettings.m_nNumber = nNumber;
+    sSettings.m_uiSeed = static_cast<unsigned int>(cNode.RecordSeed(Kind::REC_FLARES_SEED));
+    sSettings.m_fNodeLength = cNode.RecordFloat(Kind::REC_FLARES_LENGTH);
+    sSettings.m_fNodeHeight = cNode.RecordFloat(Kind::REC_FLARES_HEIGHT);
+    sSettings.m_fWidthEdit =
+        cNode.m_acOffsetProperties[Kind::REC_FLARES_WIDTH].GetRawPropertyValueAsFloat(cNode.m_vEdits);
+    sSettings.m_fScalar = cNode.GetEffectiveSizeScalar();
+    sSettings.m_fBalance = cNode.RecordFloat(Kind::REC_FLARES_BALANCE);
+    return sSettings;
+}

@@ -320,17 +320,10 @@ void CSpineNode::ComputeFlareEntries(SLod& sLod, EParts ePart)
     {
         return;
     }
-    CFlare::SLobeSettings sSettings;
-    sSettings.m_nNumber = n;
-    sSettings.m_uiSeed = static_cast<unsigned int>(RecordSeed(REC_FLARES_SEED));
+    CFlare::SLobeSettings sSettings = CFlare::NodeLobeSettings(*this, n);
     CurveValues(m_pGenerator, REC_FLARES_LENGTH, sSettings.m_fLengthValue, sSettings.m_fLengthVariance);
     CurveValues(m_pGenerator, REC_FLARES_WIDTH, sSettings.m_fWidthValue, sSettings.m_fWidthVariance);
     CurveValues(m_pGenerator, REC_FLARES_HEIGHT, sSettings.m_fHeightValue, sSettings.m_fHeightVariance);
-    sSettings.m_fNodeLength = RecordFloat(REC_FLARES_LENGTH);
-    sSettings.m_fNodeHeight = RecordFloat(REC_FLARES_HEIGHT);
-    sSettings.m_fWidthEdit = m_acOffsetProperties[REC_FLARES_WIDTH].GetRawPropertyValueAsFloat(m_vEdits);
-    sSettings.m_fScalar = GetEffectiveSizeScalar();
-    sSettings.m_fBalance = RecordFloat(REC_FLARES_BALANCE);
     CFlare::MakeLobes(sSettings, vFlares);
 }
 

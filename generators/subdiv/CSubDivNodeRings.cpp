@@ -458,20 +458,13 @@ void CSubDivNode::ComputeFlareEntries()
             GetName().c_str());
         return;
     }
-    CFlare::SLobeSettings sSettings;
-    sSettings.m_nNumber = N;
-    sSettings.m_uiSeed = static_cast<unsigned int>(RecordSeed(REC_FLARES_SEED));
+    CFlare::SLobeSettings sSettings = CFlare::NodeLobeSettings(*this, N);
     sSettings.m_fLengthValue = pLength->m_fValue;
     sSettings.m_fLengthVariance = pLength->m_fVariance;
     sSettings.m_fWidthValue = pWidth->m_fValue;
     sSettings.m_fWidthVariance = pWidth->m_fVariance;
     sSettings.m_fHeightValue = pHeight->m_fValue;
     sSettings.m_fHeightVariance = pHeight->m_fVariance;
-    sSettings.m_fNodeLength = RecordFloat(REC_FLARES_LENGTH);
-    sSettings.m_fNodeHeight = RecordFloat(REC_FLARES_HEIGHT);
-    sSettings.m_fWidthEdit = m_acOffsetProperties[REC_FLARES_WIDTH].GetRawPropertyValueAsFloat(m_vEdits);
-    sSettings.m_fScalar = GetEffectiveSizeScalar();
-    sSettings.m_fBalance = RecordFloat(REC_FLARES_BALANCE);
     CFlare::MakeLobes(sSettings, m_vFlares);
 }
 
