@@ -1,4 +1,5 @@
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/HandDrawnSettings.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -51,11 +52,7 @@ void CBranchNode::UpdateControlPoints()
     }
 
     const OrlMatrix3 R = m_matStartOrientation * ComputeHandDrawnStartOrientation();
-    float s = GetEffectiveSizeScalar();
-    if (sRecord.m_fStartSizeScalar != 0.0f)
-    {
-        s /= sRecord.m_fStartSizeScalar;
-    }
+    const float s = dvkind::DrawnSizeRatio(*this);
     OrlVec3 o(0.0f, 0.0f, 0.0f);
     const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
     if (vSamples.size() >= 2)

@@ -9,6 +9,7 @@
 #include "generators/branch/CBranchNodeWalk.h"
 #include "generators/kind/DirectionRounding.h"
 #include "generators/kind/ForcePulls.h"
+#include "generators/kind/HandDrawnSettings.h"
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/SpineFrames.h"
 #include "generators/stitch/CCageNode.h"
@@ -118,11 +119,7 @@ void CBranchNode::ComputeHandDrawnSpine()
     SCurveData& sCurve = *m_pCurveData;
     sCurve.m_matHandDrawnFrame = M;
 
-    float s = GetEffectiveSizeScalar();
-    if (sRecord.m_fStartSizeScalar != 0.0f)
-    {
-        s /= sRecord.m_fStartSizeScalar;
-    }
+    float s = dvkind::DrawnSizeRatio(*this);
     // A size ratio that is not a number (a damaged record) draws the curve at the node's own size.
     if (!std::isfinite(s))
     {

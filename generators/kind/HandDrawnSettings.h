@@ -7,6 +7,18 @@
 //
 // New curves take the "new" curve fit and point style, resampled curves the "resample" point style and
 // curve fit scalar; a scalar that is not above 0 (or not a number) reads 0.
+//
+// DrawnSizeRatio is the scale at which a hand-drawn node places its drawn points.
+
+class CNode;
+
+namespace dvkind
+{
+// The node's effective size scalar over the one it was drawn at (its hand-drawn record's start size
+// scalar); the effective scalar as it is without a record or with a start scalar of 0.
+float DrawnSizeRatio(const CNode& cNode);
+} // namespace dvkind
+
 #define DV_KIND_HAND_DRAWN_SETTINGS(Kind)                                                                    \
     float Kind::GetCurveFitForNewHandDrawnObjects()                                                          \
     {                                                                                                        \

@@ -1,3 +1,4 @@
+#include "generators/kind/HandDrawnSettings.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "generators/kind/ForcePulls.h"
@@ -676,11 +677,7 @@ void CSpineNode::ComputeHandDrawnSpine()
     SHandDrawnCurve& sCurve = *m_pHandDrawnCurve;
     sCurve.m_matStartFrame = F0;
 
-    float k = GetEffectiveSizeScalar();
-    if (pData->m_fStartSizeScalar != 0.0f)
-    {
-        k /= pData->m_fStartSizeScalar;
-    }
+    const float k = dvkind::DrawnSizeRatio(*this);
     const std::vector<OrlVec3>& vPoints = pData->m_vHandDrawnPoints;
     const bool bOffsets = pData->m_vControlPointOffsets.size() == vPoints.size();
     sCurve.m_vControlPoints.resize(vPoints.size());

@@ -36,11 +36,7 @@ void CSpineNode::UpdateControlPoints()
     {
         o = pMain->m_vSamples[1].m_mFrame * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
     }
-    float s = GetEffectiveSizeScalar();
-    if (m_pHandDrawn != nullptr && m_pHandDrawn->m_fStartSizeScalar != 0.0f)
-    {
-        s /= m_pHandDrawn->m_fStartSizeScalar;
-    }
+    const float s = dvkind::DrawnSizeRatio(*this);
     static const std::vector<OrlVec3> s_vNone;
     dvkind::UpdateStrokeControlPoints(
         *this, m_pHandDrawn.get(), m_pHandDrawn != nullptr ? m_pHandDrawn->m_vHandDrawnPoints : s_vNone,

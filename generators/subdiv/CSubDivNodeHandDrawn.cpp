@@ -147,11 +147,7 @@ void CSubDivNode::UpdateControlPoints()
     }
     SDrawnCurve& sCurve = *m_pControlPoints;
     sCurve.m_bSelected = false;
-    float fScale = GetEffectiveSizeScalar();
-    if (m_pHandDrawn != nullptr && m_pHandDrawn->m_fStartSizeScalar != 0.0f)
-    {
-        fScale /= m_pHandDrawn->m_fStartSizeScalar;
-    }
+    const float fScale = dvkind::DrawnSizeRatio(*this);
     OrlVec3 v(0.0f, 0.0f, 0.0f);
     if (m_vSamples.size() >= 2)
     {

@@ -1,3 +1,4 @@
+#include "generators/kind/HandDrawnSettings.h"
 #include "generators/spine/CSpineNode.h"
 #include "generators/subdiv/CSubDivNode.h"
 
@@ -1067,11 +1068,7 @@ void CSubDivNode::ComputeHandDrawnSpine()
     SDrawnCurve& sCurve = *m_pControlPoints;
     sCurve.m_matDrawingFrame = B;
 
-    float fScale = GetEffectiveSizeScalar();
-    if (pData->m_fStartSizeScalar != 0.0f)
-    {
-        fScale /= pData->m_fStartSizeScalar;
-    }
+    const float fScale = dvkind::DrawnSizeRatio(*this);
     // The fitted stroke's control points, in the drawing frame.
     const std::vector<OrlVec3>& vDrawn = pData->m_cSpline.GetPoints();
     const bool bOffsets = pData->m_vControlPointOffsets.size() == vDrawn.size();
