@@ -3,6 +3,7 @@
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindIcon.h"
+#include "generators/kind/PropertyListValues.h"
 #include "generators/kind/TemplateValues.h"
 
 #include "model/node/CNodeHost.h"
@@ -54,9 +55,7 @@ bool OneOf(const std::string& strName, std::initializer_list<const char*> lNames
 
 OrlProperty* Entry(const CNode::PropertyList& vProperties, int nRecord)
 {
-    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
-               ? vProperties[static_cast<std::size_t>(nRecord)]
-               : nullptr;
+    return RecordProperty(vProperties, nRecord);
 }
 
 OrlProperty* Entry(const CNode::PropertyList& vProperties, const char* szRecord)
@@ -69,23 +68,8 @@ CSplineProperty* Curve(const CNode::PropertyList& vProperties, const char* szRec
     return dynamic_cast<CSplineProperty*>(Entry(vProperties, szRecord));
 }
 
-bool EntryBool(const CNode::PropertyList& vProperties, int nRecord)
-{
-    OrlProperty* pProperty = Entry(vProperties, nRecord);
-    return pProperty != nullptr && static_cast<bool>(*pProperty);
-}
-
-// A curve property answers its base value; other properties their integer.
-int EntryInt(const CNode::PropertyList& vProperties, int nRecord)
-{
-    OrlProperty* pProperty = Entry(vProperties, nRecord);
-    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
-    {
-        return static_cast<int>(pCurve->m_fValue);
-    }
-    return pProperty != nullptr ? pProperty->GetAsInt() : 0;
-}
-
+using dvkind::ListBool;
+using dvkind::ListInt;
 using dvkind::SetBool;
 using dvkind::SetInt;
 using dvkind::SetProfilePreset;
@@ -132,7 +116,7 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
     {
         return false;
     }
-    if (EntryBool(vProperties, REC_DECORATOR_ENABLED))
+    if (ListBool(vProperties, REC_DECORATOR_ENABLED))
     {
         if (OneOf(strRecord, {"UV Mapping:Tiling:Style", "UV Mapping:Tiling:Optimize segments",
                               "UV Mapping:Tiling:V tolerance", "UV Mapping:Tiling:Seed"}))
@@ -155,7 +139,7 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
         {
             return false;
         }
-        const int nShape = EntryInt(vProperties, REC_SHAPE_STYLE);
+        const int nShape = ListInt(vProperties, REC_SHAPE_STYLE);
         if (OneOf(strRecord, {"Shape Control:Position", "Shape Control:Size:Absolute",
                               "Shape Control:Size:+ % of size", "Shape Control:Distribution style"}))
         {
@@ -175,7 +159,7 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
         }
         if (Contains(strName, "Subdivision:"))
         {
-            const int nSkin = EntryInt(vProperties, REC_SKIN_TYPE);
+            const int nSkin = ListInt(vProperties, REC_SKIN_TYPE);
             Editable(nSkin == SKIN_SUBD_RECTANGULAR || nSkin == SKIN_SUBD_ARBITRARY);
         }
     }
@@ -190,12 +174,12 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
         const int nMode = OrlSysApp::m_pOrlSysApp != nullptr
                               ? static_cast<int>(OrlSysApp::m_pOrlSysApp->GetWindMode())
                               : static_cast<int>(Dravolith::OFF);
-        if (IsWindRecordHiddenInMode(strRecord, nMode, EntryInt(vProperties, REC_WIND_GAMES_WEIGHT_STYLE)))
+        if (IsWindRecordHiddenInMode(strRecord, nMode, ListInt(vProperties, REC_WIND_GAMES_WEIGHT_STYLE)))
         {
             return false;
         }
     }
-    const int nTiling = EntryInt(vProperties, REC_UV_TILING_STYLE);
+    const int nTiling = ListInt(vProperties, REC_UV_TILING_STYLE);
     if (OneOf(strRecord, {"UV Mapping:Tiling:Optimize segments", "UV Mapping:Tiling:V tolerance",
                           "UV Mapping:Tiling:Seed"}))
     {
@@ -207,7 +191,7 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
     }
     if (strRecord == "Segments:Features:Mesh:LOD offset")
     {
-        Editable(EntryBool(vProperties, REC_FEATURES_MESH_ENABLED));
+        Editable(ListBool(vProperties, REC_FEATURES_MESH_ENABLED));
     }
     static const std::initializer_list<const char*> s_lU = {
         "UV Mapping:U:Absolute",          "UV Mapping:U:+ Relative",       "UV Mapping:U:Offset",
@@ -221,7 +205,7 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
         {
             return false;
         }
-        const int nOverride = EntryInt(vProperties, REC_UV_OVERRIDE_V_FOR_EXTENSIONS);
+        const int nOverride = ListInt(vProperties, REC_UV_OVERRIDE_V_FOR_EXTENSIONS);
         if (OneOf(strRecord, s_lU))
         {
             Editable(nOverride == 1 || nOverride == 3);
@@ -298,12 +282,12 @@ void CBranchNode::AnalyzeShapeControls(bool& bIsShapeControl, bool& bStopsShapin
     bIsShapeControl = false;
     bStopsShaping = false;
     bStartsShaping = false;
-    if (EntryInt(vProperties, REC_SHAPE_STYLE) != 0)
+    if (ListInt(vProperties, REC_SHAPE_STYLE) != 0)
     {
         bIsShapeControl = true;
         bStartsShaping = true;
     }
-    if (EntryBool(vProperties, REC_LENGTH_STOP_SHAPE_CONTROL))
+    if (ListBool(vProperties, REC_LENGTH_STOP_SHAPE_CONTROL))
     {
         bStopsShaping = true;
     }
@@ -342,7 +326,7 @@ void CBranchNode::UpdateGeneratorGui(const PropertyList& vProperties)
     {
         return;
     }
-    SetBoneSlider(pBones, EntryInt(vProperties, REC_PHYSICS_BONE_STYLE) == 1);
+    SetBoneSlider(pBones, ListInt(vProperties, REC_PHYSICS_BONE_STYLE) == 1);
     pBones->MarkAsDirty();
     pBones->m_fValueMin = 0.0f;
     pBones->m_fValueMax = FLT_MAX;
@@ -365,7 +349,7 @@ void CBranchNode::UpdateGui()
 std::string CBranchNode::GetSelectionString(const PropertyList& vProperties)
 {
     std::string strKey = GetType();
-    switch (EntryInt(vProperties, REC_SKIN_TYPE))
+    switch (ListInt(vProperties, REC_SKIN_TYPE))
     {
         case SKIN_POLYGONS:
             strKey += "_Polygons";
@@ -385,11 +369,11 @@ std::string CBranchNode::GetSelectionString(const PropertyList& vProperties)
 
 const char* CBranchNode::GetGeneratorIconFile(const PropertyList& vProperties)
 {
-    if (EntryBool(vProperties, REC_DECORATOR_ENABLED))
+    if (ListBool(vProperties, REC_DECORATOR_ENABLED))
     {
         return "/../app_data/generator_branch_node_decorator.tga";
     }
-    switch (EntryInt(vProperties, REC_SKIN_TYPE))
+    switch (ListInt(vProperties, REC_SKIN_TYPE))
     {
         case SKIN_SUBD_RECTANGULAR:
         case SKIN_SUBD_ARBITRARY:
@@ -410,11 +394,11 @@ OrlVec4 CBranchNode::GetDefaultBackgroundIconColor(const PropertyList& vProperti
 {
     const auto Rgb = [](float r, float g, float b)
     { return OrlVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); };
-    if (EntryBool(vProperties, REC_DECORATOR_ENABLED))
+    if (ListBool(vProperties, REC_DECORATOR_ENABLED))
     {
         return Rgb(170.0f, 70.0f, 35.0f);
     }
-    switch (EntryInt(vProperties, REC_SKIN_TYPE))
+    switch (ListInt(vProperties, REC_SKIN_TYPE))
     {
         case SKIN_SUBD_RECTANGULAR:
         case SKIN_SUBD_ARBITRARY:

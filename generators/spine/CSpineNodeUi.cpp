@@ -1,6 +1,7 @@
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindIcon.h"
+#include "generators/kind/PropertyListValues.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -29,32 +30,11 @@
 // objects: filter tabs, visibility, buttons, integer segment counts, wind switches, material
 // synchronisation and copying, lightmap reset and the generator icon.
 
+using dvkind::ListBool;
+using dvkind::ListInt;
+
 namespace
 {
-OrlProperty* ListProperty(const CNode::PropertyList& vProperties, int nRecord)
-{
-    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
-               ? vProperties[static_cast<std::size_t>(nRecord)]
-               : nullptr;
-}
-
-bool ListBool(const CNode::PropertyList& vProperties, int nRecord)
-{
-    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
-    return pProperty != nullptr && static_cast<bool>(*pProperty);
-}
-
-// A curve property's value is its base value; other properties answer as integers.
-int ListInt(const CNode::PropertyList& vProperties, int nRecord)
-{
-    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
-    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
-    {
-        return static_cast<int>(pCurve->m_fValue);
-    }
-    return pProperty != nullptr ? pProperty->GetAsInt() : 0;
-}
-
 // Makes a curve property integer-valued or not with the given clamp, marking it dirty on each change.
 void SetCurveInteger(OrlProperty* pProperty, bool bInteger, float fMin, float fMax)
 {
@@ -180,13 +160,13 @@ bool CSpineNode::IsSeedPropertyVisible(unsigned int uiIndex, const PropertyList&
 
 bool CSpineNode::SkipPropertyForTemplate(OrlProperty* pProperty, const PropertyList& vProperties) const
 {
-    return pProperty != nullptr && pProperty == ListProperty(vProperties, REC_PHYSICS_CAP_OVERRIDE);
+    return pProperty != nullptr && pProperty == RecordProperty(vProperties, REC_PHYSICS_CAP_OVERRIDE);
 }
 
 bool CSpineNode::IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties)
 {
-    return pProperty != nullptr && (pProperty == ListProperty(vProperties, REC_WIND_EDIT_GLOBAL) ||
-                                    pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE));
+    return pProperty != nullptr && (pProperty == RecordProperty(vProperties, REC_WIND_EDIT_GLOBAL) ||
+                                    pProperty == RecordProperty(vProperties, REC_HAND_DRAWN_TOGGLE));
 }
 
 void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties)
@@ -196,11 +176,11 @@ void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
     {
         return;
     }
-    if (pProperty == ListProperty(vProperties, REC_WIND_EDIT_GLOBAL))
+    if (pProperty == RecordProperty(vProperties, REC_WIND_EDIT_GLOBAL))
     {
         EditGlobalWind();
     }
-    else if (pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE))
+    else if (pProperty == RecordProperty(vProperties, REC_HAND_DRAWN_TOGGLE))
     {
         if (CNodeModelHost* pModel = GetModelHost())
         {
@@ -257,7 +237,7 @@ void CSpineNode::ButtonPressed(OrlProperty* pProperty)
 
 void CSpineNode::HandleGeneratorHandDrawEnable(const PropertyList& vProperties)
 {
-    if (OrlProperty* pProperty = ListProperty(vProperties, REC_SPINE_PERTURBANCE))
+    if (OrlProperty* pProperty = RecordProperty(vProperties, REC_SPINE_PERTURBANCE))
     {
         pProperty->SetAsBool(false);
     }
@@ -280,7 +260,7 @@ void ResetCurveValue(CSplineProperty& cCurve, float fValue, float fVariance)
 
 void CSpineNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
 {
-    if (auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_WEIGHT)))
+    if (auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_WEIGHT)))
     {
         ResetCurveValue(*pWeight, 1.0f, 0.0f);
         OrlBezierSpline* pProfile = pWeight->AllocateProfileSpline();
@@ -297,7 +277,7 @@ void CSpineNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
         }
         // The weight grows with the spine's length over the parent levels; a copy of too few points
         // becomes Max.
-        auto* pLength = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_SPINE_LENGTH));
+        auto* pLength = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_SPINE_LENGTH));
         OrlBezierSpline* pWeightParent = pWeight->GetParentSpline(0);
         OrlBezierSpline* pLengthParent = pLength != nullptr ? pLength->GetParentSpline(0) : nullptr;
         if (pWeightParent != nullptr && pLengthParent != nullptr)
@@ -306,13 +286,13 @@ void CSpineNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
         }
         pWeight->MarkAsDirty();
     }
-    if (auto* pRotation = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_ROTATION)))
+    if (auto* pRotation = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_ROTATION)))
     {
         ResetCurveValue(*pRotation, 0.0f, 1.0f);
         pRotation->MarkAsDirty();
     }
     if (auto* pRipple =
-            dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_FRONDS_RIPPLE_SCALE)))
+            dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_FRONDS_RIPPLE_SCALE)))
     {
         ResetCurveValue(*pRipple, 1.0f, 0.0f);
         pRipple->AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_MAX);
@@ -326,17 +306,17 @@ void CSpineNode::UpdateGeneratorGui(const PropertyList& vProperties)
     const int b = ListInt(vProperties, REC_PHYSICS_BONE_STYLE);
     if (s == SEGMENTS_RELATIVE || s == SEGMENTS_LENGTH_RELATIVE)
     {
-        SetCurveInteger(ListProperty(vProperties, REC_SEGMENTS_LENGTH), false, 0.0f, FLT_MAX);
+        SetCurveInteger(RecordProperty(vProperties, REC_SEGMENTS_LENGTH), false, 0.0f, FLT_MAX);
     }
     else
     {
-        SetCurveInteger(ListProperty(vProperties, REC_SEGMENTS_LENGTH), true, 1.0f, FLT_MAX);
+        SetCurveInteger(RecordProperty(vProperties, REC_SEGMENTS_LENGTH), true, 1.0f, FLT_MAX);
     }
-    SetCurveInteger(ListProperty(vProperties, REC_PHYSICS_BONES), b != 1, 0.0f, FLT_MAX);
+    SetCurveInteger(RecordProperty(vProperties, REC_PHYSICS_BONES), b != 1, 0.0f, FLT_MAX);
     const bool bWhole = s != SEGMENTS_RELATIVE && s != SEGMENTS_RADIAL_RELATIVE;
     for (int nRecord : {REC_SEGMENTS_RADIAL, REC_SEGMENTS_CAP, REC_SEGMENTS_FROND_SHAPE})
     {
-        SetCurveInteger(ListProperty(vProperties, nRecord), bWhole, bWhole ? 1.0f : 0.0f, FLT_MAX);
+        SetCurveInteger(RecordProperty(vProperties, nRecord), bWhole, bWhole ? 1.0f : 0.0f, FLT_MAX);
     }
 }
 
@@ -373,7 +353,7 @@ bool CSpineNode::BranchWindEnabledOnGenerator(const PropertyList& vProperties)
 
 void CSpineNode::SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled)
 {
-    if (OrlProperty* pProperty = ListProperty(vProperties, REC_WIND_APPLY))
+    if (OrlProperty* pProperty = RecordProperty(vProperties, REC_WIND_APPLY))
     {
         pProperty->SetAsBool(bEnabled);
     }
@@ -386,7 +366,7 @@ bool CSpineNode::DoesGeneratorRepresentLeaves(const PropertyList& vProperties) c
 
 void CSpineNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bForce)
 {
-    auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_WEIGHT));
+    auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_WEIGHT));
     if (nGroup >= 3)
     {
         if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
@@ -396,7 +376,7 @@ void CSpineNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, 
         }
         return;
     }
-    if (OrlProperty* pGroup = ListProperty(vProperties, REC_WIND_GROUP))
+    if (OrlProperty* pGroup = RecordProperty(vProperties, REC_WIND_GROUP))
     {
         pGroup->SetAsInt(nGroup);
     }
@@ -411,7 +391,7 @@ void CSpineNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, 
 
 void CSpineNode::ResetGeneratorLightmapScalars(const PropertyList& vProperties)
 {
-    auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_LIGHTMAP_WEIGHT));
+    auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_LIGHTMAP_WEIGHT));
     if (pWeight == nullptr)
     {
         return;
@@ -438,12 +418,12 @@ void CSpineNode::ResetGeneratorLightmapScalars(const PropertyList& vProperties)
 bool CSpineNode::ShouldGeneratorSyncMaterials(const PropertyList& vProperties)
 {
     if (!ListBool(vProperties, REC_MATERIALS_SYNC_INDEX) ||
-        GroupEntries(ListProperty(vProperties, REC_MATERIALS_BRANCH)) < 2)
+        GroupEntries(RecordProperty(vProperties, REC_MATERIALS_BRANCH)) < 2)
     {
         return false;
     }
-    return GroupEntries(ListProperty(vProperties, REC_MATERIALS_FROND)) >= 2 ||
-           GroupEntries(ListProperty(vProperties, REC_MATERIALS_CAP)) >= 2;
+    return GroupEntries(RecordProperty(vProperties, REC_MATERIALS_FROND)) >= 2 ||
+           GroupEntries(RecordProperty(vProperties, REC_MATERIALS_CAP)) >= 2;
 }
 
 void CSpineNode::CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget)

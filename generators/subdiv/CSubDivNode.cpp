@@ -1,5 +1,5 @@
 #include "generators/subdiv/CSubDivNode.h"
-#include "generators/subdiv/SubDivPropertyList.h"
+#include "generators/kind/PropertyListValues.h"
 
 #include "generators/kind/TMeshNodeKind.h"
 
@@ -23,8 +23,8 @@
 // sizes, materials, lightmaps, validity and the simple answers of the kind (its property-bar rules:
 // CSubDivNodeUi.cpp; its document element: CSubDivNodePersist.cpp).
 
-using dvsubdiv::ListBool;
-using dvsubdiv::ListInt;
+using dvkind::ListBool;
+using dvkind::ListInt;
 
 ORL_GUID CSubDivNode::ClassId()
 {

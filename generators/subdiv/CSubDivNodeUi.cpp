@@ -1,8 +1,8 @@
 // The sub-division node's property-bar rules: which records a node and its generator show, the hand-drawn
 // toggle as a button, the perturbance values editable only with the perturbance on, whole-numbered bone
 // counts, the filter groups and the generator's icon.
+#include "generators/kind/PropertyListValues.h"
 #include "generators/subdiv/CSubDivNode.h"
-#include "generators/subdiv/SubDivPropertyList.h"
 
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/KindIcon.h"
@@ -20,8 +20,8 @@
 
 namespace
 {
-using dvsubdiv::ListBool;
-using dvsubdiv::ListInt;
+using dvkind::ListBool;
+using dvkind::ListInt;
 
 // Whether pProperty, a property of record nRecord's rule, is shown: the relative and absolute values of
 // the three styles by their style (read through fStyle), the breakable chance never.

@@ -1,6 +1,6 @@
 #pragma once
-// Records read out of a sub-division generator's property list, for the node's property-bar rules and for
-// its size and wind answers on the generator.
+// Records read out of a generator's property list (the list a kind's property-bar rules and its size and
+// wind answers on the generator are handed), for the spine kinds.
 
 #include "model/node/CNode.h"
 #include "model/node/RecordProperty.h"
@@ -8,9 +8,9 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 
-namespace dvsubdiv
+namespace dvkind
 {
-// A curve property's value is its base value; other properties answer as integers.
+// A curve property's value is its base value; other properties answer as integers; a missing one 0.
 inline int ListInt(const CNode::PropertyList& vProperties, int nRecord)
 {
     OrlProperty* pProperty = RecordProperty(vProperties, nRecord);
@@ -21,9 +21,10 @@ inline int ListInt(const CNode::PropertyList& vProperties, int nRecord)
     return pProperty != nullptr ? pProperty->GetAsInt() : 0;
 }
 
+// A missing property reads false.
 inline bool ListBool(const CNode::PropertyList& vProperties, int nRecord)
 {
     OrlProperty* pProperty = RecordProperty(vProperties, nRecord);
     return pProperty != nullptr && static_cast<bool>(*pProperty);
 }
-} // namespace dvsubdiv
+} // namespace dvkind
