@@ -5,6 +5,7 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/NodeExportChunk.h"
+#include "generators/kind/TMeshNodeKind.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -317,12 +318,7 @@ void CBranchNode::ReportExtraAssets(std::set<int>& setMaterials, std::set<int>& 
 
 void CBranchNode::ReportCollectionsContributedTo(std::set<int>& setCollections)
 {
-    if (m_pGenerator != nullptr)
-    {
-        std::vector<int> vIds;
-        GetHost()->GetCollectionIds(vIds);
-        setCollections.insert(vIds.begin(), vIds.end());
-    }
+    dvkind::ReportGeneratorCollections(*this, setCollections);
     CNode::ReportCollectionsContributedTo(setCollections);
 }
 

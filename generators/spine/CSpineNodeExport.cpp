@@ -1,6 +1,7 @@
 #include "generators/kind/EditedRecordReset.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/NodeExportChunk.h"
+#include "generators/kind/TMeshNodeKind.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "model/node/CNodeChildren.h"
@@ -585,11 +586,6 @@ void CSpineNode::ResetLightmapScalars()
 
 void CSpineNode::ReportCollectionsContributedTo(std::set<int>& setCollections)
 {
-    if (m_pGenerator != nullptr)
-    {
-        std::vector<int> vIds;
-        GetHost()->GetCollectionIds(vIds);
-        setCollections.insert(vIds.begin(), vIds.end());
-    }
+    dvkind::ReportGeneratorCollections(*this, setCollections);
     CNode::ReportCollectionsContributedTo(setCollections);
 }
