@@ -74,7 +74,7 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
                 SUvCutData::SCut& sCut = m_pUvCutData->m_vCuts[uiCut];
                 // One chunk for each part skin that holds indices, with the cut's material for the part
                 // or, where the cut names none, the fallback's.
-                const auto AddParts =
+                const auto AddCutSkins =
                     [&](std::vector<CSkin>& vSkins, const auto& vMaterials, const auto& Fallback)
                 {
                     for (std::size_t k = 0; k < vSkins.size(); ++k)
@@ -92,10 +92,10 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
                         cGeometry.AddChunk(sChunk);
                     }
                 };
-                AddParts(sCut.m_vSkins, sCut.m_vPartMaterials,
-                         [this] { return static_cast<int>(m_uiMaterialId); });
-                AddParts(sCut.m_vBlendSkins, sCut.m_vBlendMaterials,
-                         [this] { return BlendMaterial(GetNodeParent()); });
+                AddCutSkins(sCut.m_vSkins, sCut.m_vPartMaterials,
+                            [this] { return static_cast<int>(m_uiMaterialId); });
+                AddCutSkins(sCut.m_vBlendSkins, sCut.m_vBlendMaterials,
+                            [this] { return BlendMaterial(GetNodeParent()); });
             }
         }
         else
