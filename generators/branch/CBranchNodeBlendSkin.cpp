@@ -6,7 +6,6 @@
 // top.
 
 #include "generators/branch/CBranchNode.h"
-#include "generators/kind/KindVectors.h"
 
 #include "framework/OrlMathConstants.h"
 #include "scene/CWindStateMgr.h"
@@ -25,10 +24,14 @@
 #include <utility>
 #include <vector>
 
-using dvkind::Normalized;
-
 namespace
 {
+
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
 
 // The noise scale of a blend skin: the weld centre's distance from the weld sample over 0.8 radii, 1 when
 // that is 0.

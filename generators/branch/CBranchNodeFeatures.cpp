@@ -9,7 +9,6 @@
 // Only the triangle copy runs in parallel; it writes each triangle's own three indices.
 
 #include "generators/branch/CBranchNode.h"
-#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
@@ -32,8 +31,6 @@
 #include <cstdint>
 #include <exception>
 #include <vector>
-
-using dvkind::Normalized;
 
 namespace
 {
@@ -108,6 +105,15 @@ bool FindSegment(const std::vector<CSpineVertex>& vSamples, double y, std::size_
 OrlVec3 Lerp3(const OrlVec3& a, const OrlVec3& b, float t)
 {
     return a + (b - a) * t;
+}
+
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    if (vec.LengthSquared() != 0.0f)
+    {
+        vec.Normalize();
+    }
+    return vec;
 }
 
 // One frame for a seam pair: summed normals and tangents, the binormal from them, the tangent made

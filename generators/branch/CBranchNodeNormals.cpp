@@ -4,7 +4,6 @@
 // smoothed toward the start axis on an extension; and the interpolation of a vertex around a ring.
 
 #include "generators/branch/CBranchNode.h"
-#include "generators/kind/KindVectors.h"
 
 #include "generators/kind/SkinVertexColumns.h"
 
@@ -12,8 +11,6 @@
 
 #include <algorithm>
 #include <vector>
-
-using dvkind::Normalized;
 
 namespace
 {
@@ -407,6 +404,12 @@ __m128 PositionStep(const CSkinVertex* pTo, const CSkinVertex* pFrom)
         const CSkinVertex* pAfter7 = nFirst + 7 == c - 1 ? pRing + 1 : pRing + nFirst + 8;
         FrameEight(pRing, pNextRing, pPrevRing, nFirst, pBefore0, pAfter7, sFrame);
     }
+}
+
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
 }
 
 OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, float f)

@@ -7,7 +7,6 @@
 // vertex ranges of their own samples, so a ring build gives the same bytes on any number of threads.
 
 #include "generators/branch/CBranchNode.h"
-#include "generators/kind/KindVectors.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -26,8 +25,6 @@
 #include <cstdint>
 #include <map>
 #include <vector>
-
-using dvkind::Normalized;
 
 namespace
 {
@@ -80,6 +77,12 @@ int SaturatedInt(double v, int nLow, int nHigh)
         return nHigh;
     }
     return static_cast<int>(v);
+}
+
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
 }
 
 // The point at fraction fU around the ring [nFirst, nFirst + nCount) of the skin, linearly between the

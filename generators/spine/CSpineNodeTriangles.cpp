@@ -1,4 +1,3 @@
-#include "generators/kind/KindVectors.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -15,8 +14,6 @@
 // The connectivity and shading frames of a spine node's branch skin: one triangle strip per ring
 // segment (plus one to the cap's border ring), the matching quads, the per-vertex normal, binormal and
 // tangent with the light-seam and weld blending, the caps, and the web and stitch at a fork.
-
-using dvkind::Normalized;
 
 namespace
 {
@@ -93,6 +90,12 @@ CSpineNode::SGeometry* JoinableRings(CSpineNode::SLod& sLod, CSpineNode::EParts 
 unsigned int RingStep(float f, int c)
 {
     return static_cast<unsigned int>(f * static_cast<float>(c - 1) + 0.5f);
+}
+
+OrlVec3 Normalized(OrlVec3 v)
+{
+    v.Normalize();
+    return v;
 }
 
 // Snaps a child vertex to a main vertex: position and texture coordinates, a shared frame.
