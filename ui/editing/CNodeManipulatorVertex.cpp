@@ -38,6 +38,19 @@ void Redraw()
         pApp->RedrawActiveDisplaySystem();
 }
 
+// Clears edits of the manipulator's current vertex editor through pfnClear and has the edited node's frame
+// built again; the window is redrawn either way.
+void ClearVertexEdits(const CNodeManipulator& cManipulator, void (CVertexEditor::*pfnClear)())
+{
+    if (CVertexEditor* pEditor = cManipulator.CurrentVertexEditor(false))
+    {
+        (pEditor->*pfnClear)();
+        if (CNode* pNode = cManipulator.GetHelperNode())
+            pNode->MarkFrameAsDirty();
+    }
+    Redraw();
+}
+
 bool CtrlHeld()
 {
     OrlSysApp* pApp = App();
@@ -211,24 +224,12 @@ std::vector<OrlVec3> CNodeManipulator::SelectedVertexPositions() const
 
 void CNodeManipulator::VertexClearSelected()
 {
-    if (CVertexEditor* pEditor = CurrentVertexEditor(false))
-    {
-        pEditor->ClearSelectedEdits();
-        if (CNode* pNode = GetHelperNode())
-            pNode->MarkFrameAsDirty();
-    }
-    Redraw();
+    ClearVertexEdits(*this, &CVertexEditor::ClearSelectedEdits);
 }
 
 void CNodeManipulator::VertexClearAll()
 {
-    if (CVertexEditor* pEditor = CurrentVertexEditor(false))
-    {
-        pEditor->ClearAllEdits();
-        if (CNode* pNode = GetHelperNode())
-            pNode->MarkFrameAsDirty();
-    }
-    Redraw();
+    ClearVertexEdits(*this, &CVertexEditor::ClearAllEdits);
 }
 
 bool CNodeManipulator::Delete()

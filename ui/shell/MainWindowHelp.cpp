@@ -26,6 +26,13 @@ namespace
 const char* const c_pszReplyBody = "dvUpdateBody";
 const char* const c_pszReplyCut = "dvUpdateCut";
 
+// Opens the address of one of the maker's sites, with strPath after the site's root.
+void OpenSiteEndpoint(MainWindow& cWindow, CHelpLinks::EEndpoint eEndpoint,
+                      const QString& strPath = QString())
+{
+    cWindow.OpenEndpointAddress(eEndpoint, cWindow.HelpLinks().Address(eEndpoint, strPath));
+}
+
 QDialog* NewFormDialog(QWidget* pParent, const char* pszName, const QString& strTitle, const QSize& cSize)
 {
     QDialog* pDialog = dvforms::Named(
@@ -146,8 +153,7 @@ void MainWindow::SearchHelp()
 
 void MainWindow::SlotVideoTutorials()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_VIDEO_CHANNEL,
-                        HelpLinks().Address(CHelpLinks::ENDPOINT_VIDEO_CHANNEL, QString()));
+    OpenSiteEndpoint(*this, CHelpLinks::ENDPOINT_VIDEO_CHANNEL);
 }
 
 void MainWindow::SlotYouTube()
@@ -157,38 +163,32 @@ void MainWindow::SlotYouTube()
 
 void MainWindow::SlotTwitter()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_TWITTER,
-                        HelpLinks().Address(CHelpLinks::ENDPOINT_TWITTER, QString()));
+    OpenSiteEndpoint(*this, CHelpLinks::ENDPOINT_TWITTER);
 }
 
 void MainWindow::SlotFacebook()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_FACEBOOK,
-                        HelpLinks().Address(CHelpLinks::ENDPOINT_FACEBOOK, QString()));
+    OpenSiteEndpoint(*this, CHelpLinks::ENDPOINT_FACEBOOK);
 }
 
 void MainWindow::SlotWebSite()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_WEB_SITE,
-                        HelpLinks().Address(CHelpLinks::ENDPOINT_WEB_SITE, QString()));
+    OpenSiteEndpoint(*this, CHelpLinks::ENDPOINT_WEB_SITE);
 }
 
 void MainWindow::SlotShopForTrees()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_STORE,
-                        HelpLinks().Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store")));
+    OpenSiteEndpoint(*this, CHelpLinks::ENDPOINT_STORE, QStringLiteral("/dravolith-store"));
 }
 
 void MainWindow::SlotUE4Issues()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_ANSWERS,
-                        HelpLinks().Address(CHelpLinks::ENDPOINT_ANSWERS, QString()));
+    OpenSiteEndpoint(*this, CHelpLinks::ENDPOINT_ANSWERS);
 }
 
 void MainWindow::SlotUE4ModelingIssues()
 {
-    OpenEndpointAddress(CHelpLinks::ENDPOINT_WEB_SITE,
-                        HelpLinks().Address(CHelpLinks::ENDPOINT_WEB_SITE, QStringLiteral("/forum/")));
+    OpenSiteEndpoint(*this, CHelpLinks::ENDPOINT_WEB_SITE, QStringLiteral("/forum/"));
 }
 
 void MainWindow::SlotAbout()
@@ -352,8 +352,7 @@ void MainWindow::ShowUpdatesFound()
     const bool bYes = pDialog->exec() == QDialog::Accepted;
     delete pDialog;
     if (bYes)
-        OpenEndpointAddress(CHelpLinks::ENDPOINT_STORE,
-                            HelpLinks().Address(CHelpLinks::ENDPOINT_STORE, QStringLiteral("/my-account/")));
+        OpenSiteEndpoint(*this, CHelpLinks::ENDPOINT_STORE, QStringLiteral("/my-account/"));
 }
 
 void MainWindow::SystemInformation()

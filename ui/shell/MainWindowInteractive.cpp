@@ -176,6 +176,16 @@ void MainWindow::ArrangeDocks()
     { connect(pDock, &QDockWidget::visibilityChanged, this, &MainWindow::DockingBarsChanged); };
     const auto Toggle = [this](QAction* pAction)
     { connect(pAction, &QAction::triggered, this, &MainWindow::SlotToggleVisibilityAndRaise); };
+    // An asset pane among the material pane's tabs: shown and watched, its list refills passed on, and
+    // toggled by its menu entry.
+    const auto TabAssetPane = [&](CAssetPane* pPane, QAction* pAction)
+    {
+        tabifyDockWidget(m_pMaterialPane, pPane);
+        pPane->show();
+        Watch(pPane);
+        connect(pPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
+        Toggle(pAction);
+    };
 
     dockGenerationEditor->setFloating(false);
     addDockWidget(Qt::LeftDockWidgetArea, dockGenerationEditor);
@@ -245,17 +255,9 @@ void MainWindow::ArrangeDocks()
 
     m_pMaterialSetPane = new CAssetMaterialSetPane(this);
     m_pMaterialSetPane->setFloating(false);
-    tabifyDockWidget(m_pMaterialPane, m_pMaterialSetPane);
-    m_pMaterialSetPane->show();
-    Watch(m_pMaterialSetPane);
-    connect(m_pMaterialSetPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
-    Toggle(actionMaterial_sets);
+    TabAssetPane(m_pMaterialSetPane, actionMaterial_sets);
 
     m_pMeshPane = new CAssetMeshPane(this);
-    tabifyDockWidget(m_pMaterialPane, m_pMeshPane);
-    m_pMeshPane->show();
-    Watch(m_pMeshPane);
-    connect(m_pMeshPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
     // The cutout editor lies above the asset panes: the mesh pane reaches it through this runner, which
     // makes the one editor on first use.
     m_pMeshPane->SetCutoutEditorRunner(
@@ -271,21 +273,13 @@ void MainWindow::ArrangeDocks()
             pEditor->SetModel(pModel);
             pEditor->Show(pModel->GetAssets(), pMesh);
         });
-    Toggle(actionMeshes_2);
+    TabAssetPane(m_pMeshPane, actionMeshes_2);
 
     m_pMaskPane = new CAssetMaskPane(this);
-    tabifyDockWidget(m_pMaterialPane, m_pMaskPane);
-    m_pMaskPane->show();
-    Watch(m_pMaskPane);
-    connect(m_pMaskPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
-    Toggle(actionMasks);
+    TabAssetPane(m_pMaskPane, actionMasks);
 
     m_pDisplacementPane = new CAssetDisplacementPane(this);
-    tabifyDockWidget(m_pMaterialPane, m_pDisplacementPane);
-    m_pDisplacementPane->show();
-    Watch(m_pDisplacementPane);
-    connect(m_pDisplacementPane, &CAssetPane::RepopulateRequested, this, &MainWindow::RepopulateAssetBars);
-    Toggle(actionDisplacements);
+    TabAssetPane(m_pDisplacementPane, actionDisplacements);
 
     m_pTimelineDock = dvforms::NewNamed<CTimelineDockWidget>(this, "dockTimeline");
     m_pTimelineDock->SetHost({[this]() -> CFbxWrapper*

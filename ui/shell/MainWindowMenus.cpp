@@ -35,6 +35,25 @@ void SetEntry(QAction* pAction, bool bEnabled)
     if (pAction != nullptr)
         pAction->setEnabled(bEnabled);
 }
+
+// The undo or the redo entry: named after the last step of pSteps when that step has a name, else
+// disabled and saying that there is nothing to take back or again.
+void SetStepEntry(QAction& cAction, const CTreeDocument::UndoStack* pSteps, const QString& strVerb,
+                  const QString& strNothing)
+{
+    const CTreeDocument::SUndoRedoRecord* pStep =
+        pSteps != nullptr && !pSteps->empty() ? pSteps->back().get() : nullptr;
+    if (pStep != nullptr && !pStep->m_strLabel.empty())
+    {
+        cAction.setEnabled(true);
+        cAction.setText(strVerb + QString::fromStdString(pStep->m_strLabel));
+    }
+    else
+    {
+        cAction.setEnabled(false);
+        cAction.setText(strNothing);
+    }
+}
 } // namespace
 
 QString MainWindow::Eliditide(const QString& strText, int nLimit, const QFontMetrics& cMetrics)
@@ -175,32 +194,10 @@ void MainWindow::UpdateMenuStates()
     if (!bOpen)
         SetEntry(actionExport_world_building_data, false);
 
-    const CTreeDocument::SUndoRedoRecord* pUndo = pWindow != nullptr && !pWindow->GetUndoBuffer().empty()
-                                                      ? pWindow->GetUndoBuffer().back().get()
-                                                      : nullptr;
-    if (pUndo != nullptr && !pUndo->m_strLabel.empty())
-    {
-        actionUndo->setEnabled(true);
-        actionUndo->setText(tr("Undo ") + QString::fromStdString(pUndo->m_strLabel));
-    }
-    else
-    {
-        actionUndo->setEnabled(false);
-        actionUndo->setText(tr("Nothing to undo"));
-    }
-    const CTreeDocument::SUndoRedoRecord* pRedo = pWindow != nullptr && !pWindow->GetRedoBuffer().empty()
-                                                      ? pWindow->GetRedoBuffer().back().get()
-                                                      : nullptr;
-    if (pRedo != nullptr && !pRedo->m_strLabel.empty())
-    {
-        actionRedo->setEnabled(true);
-        actionRedo->setText(tr("Redo ") + QString::fromStdString(pRedo->m_strLabel));
-    }
-    else
-    {
-        actionRedo->setEnabled(false);
-        actionRedo->setText(tr("Nothing to redo"));
-    }
+    SetStepEntry(*actionUndo, pWindow != nullptr ? &pWindow->GetUndoBuffer() : nullptr, tr("Undo "),
+                 tr("Nothing to undo"));
+    SetStepEntry(*actionRedo, pWindow != nullptr ? &pWindow->GetRedoBuffer() : nullptr, tr("Redo "),
+                 tr("Nothing to redo"));
 
     SetEntry(actionTree_info, pWindow != nullptr);
     SetEntry(actionRender_photo, pWindow != nullptr);

@@ -50,7 +50,11 @@ enum class EStored
     NOT_A_NUMBER
 };
 
-EStored ReadStoredInt(const OrlXMLInterface& cXml, const char* pszName, int& nOut)
+// The stored value's text as a number: fnParse reads it (strtol or strtof, telling where it stopped),
+// white space may follow it, and fnAccept says whether the parsed value is one the caller takes.
+template <typename TOut, typename FParse, typename FAccept>
+EStored ReadStoredNumber(const OrlXMLInterface& cXml, const char* pszName, TOut& out, FParse fnParse,
+                         FAccept fnAccept)
 {
     if (!cXml.HasData(pszName))
         return EStored::MISSING;
@@ -58,30 +62,27 @@ EStored ReadStoredInt(const OrlXMLInterface& cXml, const char* pszName, int& nOu
     const char* pBegin = strText.c_str();
     char* pEnd = nullptr;
     errno = 0;
-    const long nValue = std::strtol(pBegin, &pEnd, 10);
+    const auto value = fnParse(pBegin, &pEnd);
     while (pEnd != nullptr && (*pEnd == ' ' || *pEnd == '\t' || *pEnd == '\n' || *pEnd == '\r'))
         ++pEnd;
-    if (pEnd == pBegin || pEnd == nullptr || *pEnd != '\0' || errno == ERANGE || nValue < INT32_MIN ||
-        nValue > INT32_MAX)
+    if (pEnd == pBegin || pEnd == nullptr || *pEnd != '\0' || !fnAccept(value))
         return EStored::NOT_A_NUMBER;
-    nOut = static_cast<int>(nValue);
+    out = static_cast<TOut>(value);
     return EStored::NUMBER;
+}
+
+EStored ReadStoredInt(const OrlXMLInterface& cXml, const char* pszName, int& nOut)
+{
+    return ReadStoredNumber(
+        cXml, pszName, nOut, [](const char* pBegin, char** ppEnd) { return std::strtol(pBegin, ppEnd, 10); },
+        [](long nValue) { return errno != ERANGE && nValue >= INT32_MIN && nValue <= INT32_MAX; });
 }
 
 EStored ReadStoredFloat(const OrlXMLInterface& cXml, const char* pszName, float& fOut)
 {
-    if (!cXml.HasData(pszName))
-        return EStored::MISSING;
-    const std::string strText = cXml.ReadString(pszName, std::string());
-    const char* pBegin = strText.c_str();
-    char* pEnd = nullptr;
-    const float fValue = std::strtof(pBegin, &pEnd);
-    while (pEnd != nullptr && (*pEnd == ' ' || *pEnd == '\t' || *pEnd == '\n' || *pEnd == '\r'))
-        ++pEnd;
-    if (pEnd == pBegin || pEnd == nullptr || *pEnd != '\0' || !std::isfinite(fValue))
-        return EStored::NOT_A_NUMBER;
-    fOut = fValue;
-    return EStored::NUMBER;
+    return ReadStoredNumber(
+        cXml, pszName, fOut, [](const char* pBegin, char** ppEnd) { return std::strtof(pBegin, ppEnd); },
+        [](float fValue) { return std::isfinite(fValue); });
 }
 } // namespace
 
@@ -254,16 +255,17 @@ void C3dDisplaySystem::ComputeSplitterDimensions(OrlIVec2& vecCentre, OrlIVec2& 
     vecBefore = OrlIVec2(vecCentre.x - nHalf, vecCentre.y - nHalf);
 }
 
+C3dDisplaySystem::SSplitter C3dDisplaySystem::GetSplitter() const
+{
+    SSplitter sSplitter;
+    ComputeSplitterDimensions(sSplitter.m_vecCentre, sSplitter.m_vecAfter, sSplitter.m_vecBefore);
+    return sSplitter;
+}
+
 float C3dDisplaySystem::GetSplitterHeight() const
 {
     if (m_eLayout == LAYOUT_FOUR_VIEWS || m_eLayout == LAYOUT_OVER_UNDER)
-    {
-        OrlIVec2 vecCentre;
-        OrlIVec2 vecAfter;
-        OrlIVec2 vecBefore;
-        ComputeSplitterDimensions(vecCentre, vecAfter, vecBefore);
-        return static_cast<float>(vecCentre.y);
-    }
+        return static_cast<float>(GetSplitter().m_vecCentre.y);
     return 0.5f * static_cast<float>(m_uiHeight);
 }
 
@@ -275,12 +277,9 @@ std::vector<C3dDisplaySystem::SViewRect> C3dDisplaySystem::GetLayoutViews(ELayou
         return {SViewRect{ActiveSlot(), 0, 0, nW, nH}};
     if (m_uiWidth <= 10 || m_uiHeight <= 10)
         return {};
-    OrlIVec2 vecCentre;
-    OrlIVec2 vecAfter;
-    OrlIVec2 vecBefore;
-    ComputeSplitterDimensions(vecCentre, vecAfter, vecBefore);
-    const OrlIVec2 vecA(vecAfter.x + 1, vecAfter.y + 1);
-    const OrlIVec2 vecB(vecBefore.x - 1, vecBefore.y - 1);
+    const SSplitter sSplitter = GetSplitter();
+    const OrlIVec2 vecA(sSplitter.m_vecAfter.x + 1, sSplitter.m_vecAfter.y + 1);
+    const OrlIVec2 vecB(sSplitter.m_vecBefore.x - 1, sSplitter.m_vecBefore.y - 1);
     switch (eLayout)
     {
         case LAYOUT_FOUR_VIEWS:

@@ -125,6 +125,13 @@ public:
         int m_nWidth = 0;
         int m_nHeight = 0;
     };
+    // The splitter's centre and the two corners of its band, as ComputeSplitterDimensions gives them.
+    struct SSplitter
+    {
+        OrlIVec2 m_vecCentre;
+        OrlIVec2 m_vecAfter;
+        OrlIVec2 m_vecBefore;
+    };
 
     // The element names of the document form.
     static const char* const c_apszTypeNames[PT_COUNT];
@@ -286,6 +293,10 @@ public:
     void DrawFourWaySplitter(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const;
     void DrawTwoWaySplitterHorizontal(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const;
     void DrawTwoWaySplitterVertical(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const;
+    // What follows the views of a split layout: its splitter, drawn by pfnSplitter over the whole
+    // window, then the overlays.
+    void DrawSplitterAndOverlays(void (C3dDisplaySystem::*pfnSplitter)(const OrlIVec2&, const OrlIVec2&)
+                                     const);
     // Whether the wind object is drawn, by the application's fan visibility.
     bool ShouldDrawFan() const;
     // The four fog constants of a view whose far plane is fFar: start distance, scale, exponent, 0. The
@@ -379,6 +390,7 @@ public:
     ELayout GetLayout() const { return m_eLayout; }
     ELayout GetPreviousLayout() const { return m_ePreviousLayout; }
     void ComputeSplitterDimensions(OrlIVec2& vecCentre, OrlIVec2& vecAfter, OrlIVec2& vecBefore) const;
+    SSplitter GetSplitter() const;
     float GetSplitterHeight() const;
     // The views of the current layout in drawing order (empty for several views in a window not larger
     // than 10 pixels both ways).

@@ -256,13 +256,7 @@ void C3dDisplaySystem::DrawFourViews()
         return;
     for (int n = 0; n < 4; ++n)
         DrawView(vViews[n], n, 4, true, false);
-    OrlIVec2 vecCentre;
-    OrlIVec2 vecAfter;
-    OrlIVec2 vecBefore;
-    ComputeSplitterDimensions(vecCentre, vecAfter, vecBefore);
-    FullScreenOrtho();
-    DrawFourWaySplitter(vecAfter, vecBefore);
-    DrawOverlays();
+    DrawSplitterAndOverlays(&C3dDisplaySystem::DrawFourWaySplitter);
 }
 
 void C3dDisplaySystem::DrawTwoViewsHorizontal()
@@ -273,13 +267,7 @@ void C3dDisplaySystem::DrawTwoViewsHorizontal()
     DrawView(vViews[0], 0, 2, true, false);
     // The lower view of the pair shows no 3D grid.
     DrawView(vViews[1], 1, 2, false, false);
-    OrlIVec2 vecCentre;
-    OrlIVec2 vecAfter;
-    OrlIVec2 vecBefore;
-    ComputeSplitterDimensions(vecCentre, vecAfter, vecBefore);
-    FullScreenOrtho();
-    DrawTwoWaySplitterHorizontal(vecAfter, vecBefore);
-    DrawOverlays();
+    DrawSplitterAndOverlays(&C3dDisplaySystem::DrawTwoWaySplitterHorizontal);
 }
 
 void C3dDisplaySystem::DrawTwoViewsVertical()
@@ -289,13 +277,7 @@ void C3dDisplaySystem::DrawTwoViewsVertical()
         return;
     DrawView(vViews[0], 0, 2, true, false);
     DrawView(vViews[1], 1, 2, true, false);
-    OrlIVec2 vecCentre;
-    OrlIVec2 vecAfter;
-    OrlIVec2 vecBefore;
-    ComputeSplitterDimensions(vecCentre, vecAfter, vecBefore);
-    FullScreenOrtho();
-    DrawTwoWaySplitterVertical(vecAfter, vecBefore);
-    DrawOverlays();
+    DrawSplitterAndOverlays(&C3dDisplaySystem::DrawTwoWaySplitterVertical);
 }
 
 // --- Scene --------------------------------------------------------------------------------------------------
@@ -769,6 +751,15 @@ void Line(std::initializer_list<OrlIVec2> lPoints)
     glEnd();
 }
 } // namespace
+
+void C3dDisplaySystem::DrawSplitterAndOverlays(void (C3dDisplaySystem::*pfnSplitter)(const OrlIVec2&,
+                                                                                     const OrlIVec2&) const)
+{
+    const SSplitter sSplitter = GetSplitter();
+    FullScreenOrtho();
+    (this->*pfnSplitter)(sSplitter.m_vecAfter, sSplitter.m_vecBefore);
+    DrawOverlays();
+}
 
 void C3dDisplaySystem::DrawFourWaySplitter(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const
 {

@@ -113,10 +113,7 @@ void C3dDisplaySystem::SetManipulatorCursor(CManipulator::EModes eMode) const
 
 int C3dDisplaySystem::DetermineProjection(const OrlMouseState& cMouse) const
 {
-    OrlIVec2 vecCentre;
-    OrlIVec2 vecAfter;
-    OrlIVec2 vecBefore;
-    ComputeSplitterDimensions(vecCentre, vecAfter, vecBefore);
+    const OrlIVec2 vecCentre = GetSplitter().m_vecCentre;
     const int nX = cMouse.GetX();
     const int nY = cMouse.GetY();
     switch (m_eLayout)
@@ -139,10 +136,7 @@ int C3dDisplaySystem::DetermineProjection(const OrlMouseState& cMouse) const
 void C3dDisplaySystem::ConvertMouseToProjectionCoordinates(const OrlMouseState& cMouse, int& nX,
                                                            int& nY) const
 {
-    OrlIVec2 vecCentre;
-    OrlIVec2 vecAfter;
-    OrlIVec2 vecBefore;
-    ComputeSplitterDimensions(vecCentre, vecAfter, vecBefore);
+    const OrlIVec2 vecAfter = GetSplitter().m_vecAfter;
     const OrlIVec2 vecA(vecAfter.x + 1, vecAfter.y + 1);
     const int nMouseX = cMouse.GetX();
     const int nMouseY = cMouse.GetY();
@@ -226,10 +220,9 @@ bool C3dDisplaySystem::CheckForSplitterHit(const OrlMouseState& cMouse, bool bHo
 {
     if (m_eLayout == LAYOUT_ONE_VIEW)
         return false;
-    OrlIVec2 vecCentre;
-    OrlIVec2 vecAfter;
-    OrlIVec2 vecBefore;
-    ComputeSplitterDimensions(vecCentre, vecAfter, vecBefore);
+    const SSplitter sSplitter = GetSplitter();
+    const OrlIVec2& vecAfter = sSplitter.m_vecAfter;
+    const OrlIVec2& vecBefore = sSplitter.m_vecBefore;
     const int nX = cMouse.GetX();
     const int nY = cMouse.GetY();
     const bool bOnVertical = vecBefore.x <= nX && nX <= vecAfter.x;

@@ -72,6 +72,28 @@ void SetColor(const OrlVec4& vecColor)
     glColor4f(vecColor.x, vecColor.y, vecColor.z, vecColor.w);
 }
 
+// The two end labels of an upright scale beside x = fX, at the heights fLow and fHigh, in the overlay's
+// text colour and turned a quarter turn so that they read upward; the low label is aligned by eLowAlign,
+// the high one by eHighAlign.
+void DrawUpwardEndLabels(OrlTextureText& cText, float fScale, float fX, float fLow, const char* pszLow,
+                         float fHigh, const char* pszHigh, ETextAlign eLowAlign, ETextAlign eHighAlign)
+{
+    glEnable(GL_TEXTURE_2D);
+    cText.PrepareForDrawing(true);
+    cText.SetSize(12.0f * fScale);
+    SetColor(c_vecOverlayTextColor);
+    const std::pair<float, const char*> aLabels[] = {{fLow, pszLow}, {fHigh, pszHigh}};
+    for (const auto& [fY, pszLabel] : aLabels)
+    {
+        glPushMatrix();
+        glTranslatef(fX, fY, 0.0f);
+        glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
+        cText.SetAlignment(fY == fLow ? eLowAlign : eHighAlign);
+        cText.Draw(pszLabel, -1.0f);
+        glPopMatrix();
+    }
+}
+
 void Disc(float fX, float fY, float fRadius)
 {
     constexpr int c_nPoints = 24;
@@ -153,23 +175,8 @@ void CTreeWindow::DrawLodSection(const CTreeModel::SLodData& sLod)
                                                                                   : cModel.GetLodTransition();
         m_fLodMarkerY = fBottom + (fTop - fBottom) * (1.0f - std::clamp(fValue, 0.0f, 1.0f));
         if (IsOverlayOn())
-        {
-            // Rotated a quarter turn so that they read upward.
-            glEnable(GL_TEXTURE_2D);
-            m_cTextureText.PrepareForDrawing(true);
-            m_cTextureText.SetSize(12.0f * fScale);
-            SetColor(c_vecOverlayTextColor);
-            const std::pair<float, const char*> aLabels[] = {{fBottom, "Low"}, {fTop, "High"}};
-            for (const auto& [fY, pszLabel] : aLabels)
-            {
-                glPushMatrix();
-                glTranslatef(20.0f * fScale, fY, 0.0f);
-                glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-                m_cTextureText.SetAlignment(fY == fBottom ? TEXT_ALIGN_TOP_LEFT : TEXT_ALIGN_TOP_RIGHT);
-                m_cTextureText.Draw(pszLabel, -1.0f);
-                glPopMatrix();
-            }
-        }
+            DrawUpwardEndLabels(m_cTextureText, fScale, 20.0f * fScale, fBottom, "Low", fTop, "High",
+                                TEXT_ALIGN_TOP_LEFT, TEXT_ALIGN_TOP_RIGHT);
 
         // The scale: a fade triangle, its edge and a tick per level, the axis and the value line.
         glDisable(GL_TEXTURE_2D);
@@ -302,20 +309,8 @@ void CTreeWindow::DrawWindStrengthIndicator()
     const OrlVec4 vecStrength(0.23921569f, 0.40392157f, 0.5764706f, 0.75f);
 
     // The labels read upward; the hovered control's name stands under the gauge.
-    glEnable(GL_TEXTURE_2D);
-    m_cTextureText.PrepareForDrawing(true);
-    m_cTextureText.SetSize(12.0f * fScale);
-    SetColor(c_vecOverlayTextColor);
-    const std::pair<float, const char*> aLabels[] = {{fBottom, "Min"}, {fTop, "Max"}};
-    for (const auto& [fY, pszLabel] : aLabels)
-    {
-        glPushMatrix();
-        glTranslatef(fLineX - 15.0f, fY, 0.0f);
-        glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
-        m_cTextureText.SetAlignment(fY == fBottom ? TEXT_ALIGN_BOTTOM_LEFT : TEXT_ALIGN_BOTTOM_RIGHT);
-        m_cTextureText.Draw(pszLabel, -1.0f);
-        glPopMatrix();
-    }
+    DrawUpwardEndLabels(m_cTextureText, fScale, fLineX - 15.0f, fBottom, "Min", fTop, "Max",
+                        TEXT_ALIGN_BOTTOM_LEFT, TEXT_ALIGN_BOTTOM_RIGHT);
     const char* pszHovered = nullptr;
     if (m_bStrengthKnobHover)
         pszHovered = "Wind strength";

@@ -185,6 +185,37 @@ TEST_F(NodeManipulatorVertex, SpacePlacesACustomVertexWhereTheRayMeetsTheSurface
     EXPECT_EQ(pEditor->CustomVertices().size(), 1u);
 }
 
+// Clearing the selected edits takes back only the selected vertices' moves; clearing all takes back every
+// move. Each marks the edited node's frame for rebuilding.
+TEST_F(NodeManipulatorVertex, ClearingSelectedEditsKeepsTheOthersAndClearingAllKeepsNone)
+{
+    // (0.3, 0.3) and (0.7, 0.4) are vertices 36 and 51; each is moved up through the helper.
+    const OrlVec3 vecUp(0.0f, 0.0f, 0.25f);
+    for (const OrlVec2& vecAt : {OrlVec2(0.3f, 0.3f), OrlVec2(0.7f, 0.4f)})
+    {
+        ASSERT_TRUE(Pick(vecAt.x, vecAt.y));
+        m_cHelper.StartManipulating();
+        m_cHelper.SetTranslation(OrlVec3(vecAt.x, vecAt.y, 0.0f) + vecUp);
+        m_cManipulator.EndVertexEdit();
+    }
+    CVertexEditor* pEditor = m_cManipulator.CurrentVertexEditor(false);
+    ASSERT_NE(pEditor, nullptr);
+    ASSERT_VEC3_NEAR(pEditor->Moves()[36], vecUp, 1e-6f);
+    ASSERT_VEC3_NEAR(pEditor->Moves()[51], vecUp, 1e-6f);
+
+    ASSERT_TRUE(Pick(0.3f, 0.3f));
+    m_pNode->m_bFrameDirty = false;
+    m_cManipulator.VertexClearSelected();
+    EXPECT_VEC3_NEAR(pEditor->Moves()[36], OrlVec3(0.0f, 0.0f, 0.0f), 0.0f);
+    EXPECT_VEC3_NEAR(pEditor->Moves()[51], vecUp, 1e-6f);
+    EXPECT_TRUE(m_pNode->m_bFrameDirty);
+
+    m_pNode->m_bFrameDirty = false;
+    m_cManipulator.VertexClearAll();
+    EXPECT_VEC3_NEAR(pEditor->Moves()[51], OrlVec3(0.0f, 0.0f, 0.0f), 0.0f);
+    EXPECT_TRUE(m_pNode->m_bFrameDirty);
+}
+
 TEST(EditHelper, IsAnInvisibleHelperWithTranslationAndRotationOnly)
 {
     CEditHelper cHelper;

@@ -358,6 +358,11 @@ TEST_F(DisplaySystemTest, BadStoredValuesTakeTheirDefaultsWithOneMessageEach)
         {"Current_Projection", "7", "\"Current_Projection\" (7)"},
         {"Current_Projection", "-1", "\"Current_Projection\" (-1)"},
         {"Current_Projection", "two", "\"Current_Projection\" (two)"},
+        // Something after the number, and numbers past int that would wrap onto a view when cut down.
+        {"Current_Projection", "1x", "\"Current_Projection\" (1x)"},
+        {"Current_Projection", "4294967297", "\"Current_Projection\" (4294967297)"},
+        {"Current_Projection", "99999999999999999999", "\"Current_Projection\" (99999999999999999999)"},
+        {"Near_Clip", "0.5m", "clip planes"},
         {"Near_Clip", "nan", "clip planes"},
         {"Near_Clip", "0", "clip planes"},
         {"Far_Clip", "inf", "clip planes"},
@@ -379,6 +384,20 @@ TEST_F(DisplaySystemTest, BadStoredValuesTakeTheirDefaultsWithOneMessageEach)
         EXPECT_FLOAT_EQ(100.0f, cLoaded.m_fFarClip);
         EXPECT_EQ((std::vector<int>{1, 2, 0, 3}), SlotTypes(cLoaded));
     }
+}
+
+TEST_F(DisplaySystemTest, StoredNumbersFollowedByWhiteSpaceAreRead)
+{
+    const std::string strSaved = SavedArrangement(System());
+    std::string strText = WithElement(strSaved, "Current_Projection", "1 \t");
+    strText = WithElement(strText, "Near_Clip", "0.5\n");
+    C3dDisplaySystem cLoaded;
+    dvtest::CRecordingOwner cOwner;
+    cLoaded.SetOwner(&cOwner);
+    LoadArrangement(cLoaded, strText);
+    EXPECT_TRUE(cOwner.m_vErrors.empty()) << cOwner.m_vErrors.front();
+    EXPECT_EQ(1, cLoaded.m_nActiveViewport);
+    EXPECT_FLOAT_EQ(0.5f, cLoaded.m_fNearClip);
 }
 
 TEST_F(DisplaySystemTest, UnknownOrUnreadableProjectionTypesKeepTheViewWithAMessage)
