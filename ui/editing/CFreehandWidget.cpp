@@ -3,6 +3,7 @@
 #include "ui/editing/CFreehandPaintWidget.h"
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/Ui_CFreehandWidget.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -203,16 +204,10 @@ CNode* CFreehandWidget::Node() const
     return pManipulator != nullptr ? pManipulator->GetHelperNode() : nullptr;
 }
 
-void CFreehandWidget::RedrawView()
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-}
-
 void CFreehandWidget::NodeChanged(CNode* pNode)
 {
     pNode->m_bFrameDirty = true;
-    RedrawView();
+    RedrawActiveView();
 }
 
 void CFreehandWidget::ShowPage(int nPage)
@@ -241,7 +236,7 @@ void CFreehandWidget::ChangePane()
     if (c_aPageTools[nPage] == CNodeManipulator::TOOL_PAINT)
         pManipulator->m_ePaintTarget = nPage;
     UpdateGUI();
-    RedrawView();
+    RedrawActiveView();
 }
 
 void CFreehandWidget::ShowCorrectPane()
@@ -394,7 +389,7 @@ void CFreehandWidget::SaveGUI()
     pManipulator->SetVertexSkinIndex(ui.m_pwVertexSkin->currentIndex());
     if (OrlSysApp::m_pOrlSysApp != nullptr)
         OrlSysApp::m_pOrlSysApp->UpdateFreeHand();
-    RedrawView();
+    RedrawActiveView();
 }
 
 void CFreehandWidget::BendGizmo(bool bShow)
@@ -531,7 +526,7 @@ void CFreehandWidget::ConvertToHandDrawn()
     if (pNode == nullptr || pModel == nullptr)
         return;
     pModel->ConvertNodeToHandDrawn(pNode, false, false, false);
-    RedrawView();
+    RedrawActiveView();
     if (OrlSysApp::m_pOrlSysApp != nullptr)
         OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, true);
 }
@@ -562,7 +557,7 @@ void CFreehandWidget::ScaleControlPoints(float fFactor)
     if (pProperty->GetRange(dMin, dMax) && dMin <= dMax)
         dCurrent = std::clamp(dCurrent, dMin, dMax);
     pProperty->SetAsDouble(static_cast<double>(fFactor) * dScalar - (dScalar - dCurrent));
-    RedrawView();
+    RedrawActiveView();
 }
 
 void CFreehandWidget::MoreControlPoints()
@@ -584,5 +579,5 @@ void CFreehandWidget::RedistributeControlPoints()
     if (CTreeModel* pModel = pManipulator->GetTreeModel())
         pModel->KillControlPoints(pNode, true);
     pNode->ResampleHandDrawn();
-    RedrawView();
+    RedrawActiveView();
 }

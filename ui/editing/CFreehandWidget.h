@@ -75,7 +75,6 @@ private:
     void ScaleControlPoints(float fFactor);
     // The edited node's frame is computed again and the active view drawn again.
     void NodeChanged(CNode* pNode);
-    static void RedrawView();
 
     std::unique_ptr<Ui_CFreehandWidget> m_pUi;
     std::function<CNodeManipulator*()> m_fnManipulator;

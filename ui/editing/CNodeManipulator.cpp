@@ -1,5 +1,6 @@
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/CPaintTextures.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -249,8 +250,7 @@ int CNodeManipulator::CycleNodeManipulator(float /*fTime*/)
 void CNodeManipulator::SetShowBendGizmo(bool bShow)
 {
     m_bShowBendGizmo = bShow;
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 bool CNodeManipulator::ValidHover() const

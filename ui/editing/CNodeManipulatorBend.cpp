@@ -6,6 +6,7 @@
 // slid or resized, the node moved or turned on its parent. GUI thread only.
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/WindowUnproject.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "model/node/CNode.h"
 #include "model/node/CNodeRecords.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+using dvmodel::App;
 
 namespace
 {
@@ -33,17 +36,6 @@ constexpr float c_fOrthographicScale = 0.1f;
 constexpr float c_fOrthographicTurn = 5.0f;
 // Below this angle (degrees) two directions count as one.
 constexpr float c_fSameDirection = 0.001f;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
-void RedrawView()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
-}
 
 bool Finite(const OrlVec3& vec)
 {
@@ -152,7 +144,7 @@ void CNodeManipulator::ClearBends()
         return;
     m_bBendsDirty = true;
     pNode->ClearBends();
-    RedrawView();
+    RedrawActiveView();
 }
 
 void CNodeManipulator::AdjustBendIndex(int nStep)
@@ -164,7 +156,7 @@ void CNodeManipulator::AdjustBendIndex(int nStep)
     const long long nIndex = static_cast<long long>(pNode->GetBendIndex()) + nStep;
     pNode->SetBendIndex(static_cast<int>(std::max(0LL, std::min(nIndex, nCount))));
     m_bBendsDirty = true;
-    RedrawView();
+    RedrawActiveView();
 }
 
 std::string CNodeManipulator::GetBendIndexString() const
@@ -679,6 +671,6 @@ bool CNodeManipulator::BendDragStep(SHandle& sHandle, float fTravel, float fTrav
         default:
             return false;
     }
-    RedrawView();
+    RedrawActiveView();
     return true;
 }

@@ -4,6 +4,7 @@
 // selected node's of the dragged node's kind in node editing). GUI thread only.
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/WindowUnproject.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -12,10 +13,13 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+using dvmodel::App;
 
 namespace
 {
@@ -25,11 +29,6 @@ constexpr const char* c_pszOffsetSuffix = " (offset)";
 // pointer's point on the line is not defined well enough to move it.
 constexpr double c_dParallelSine2 = 1e-10;
 constexpr double c_dShortestLine = 1e-9;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 bool Unproject(const OrlCameraDescription& cCamera, double dX, double dY, double dDepth, OrlVec3& vecOut)
 {
@@ -544,8 +543,7 @@ bool CNodeManipulator::Manipulate(const OrlCameraDescription* pCamera, int nX, i
         }
     }
     m_bPropertiesChanged = true;
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
     return true;
 }
 

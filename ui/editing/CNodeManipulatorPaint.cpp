@@ -4,6 +4,7 @@
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/CPaintTextures.h"
 #include "ui/editing/WindowUnproject.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "model/node/CNode.h"
 #include "model/node/CNodeRecords.h"
@@ -37,12 +38,6 @@ float Clamp01(float f)
 {
     // A value that is not a number keeps nothing of the old setting but stays within the range.
     return std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f);
-}
-
-void Redraw()
-{
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-        pApp->RedrawActiveDisplaySystem();
 }
 } // namespace
 
@@ -174,7 +169,7 @@ bool CNodeManipulator::DragPaintHandle(const SHandle& sHandle, float fPrimaryPix
     }
     *pfSetting = Clamp01(*pfSetting + fChange * c_fSettingPerPixel);
     m_bToolValueChanged = true;
-    Redraw();
+    RedrawActiveView();
     return true;
 }
 
@@ -200,7 +195,7 @@ void CNodeManipulator::ClearPaintMap()
             return;
     }
     pNode->MarkFrameAsDirty();
-    Redraw();
+    RedrawActiveView();
 }
 
 bool CNodeManipulator::VertexColorsEnabled() const

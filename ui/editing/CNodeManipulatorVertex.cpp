@@ -3,6 +3,7 @@
 // kept on the editor's skin), custom vertices and deletion. GUI thread only.
 #include "ui/editing/CEditHelper.h"
 #include "ui/editing/CNodeManipulator.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CVertexEditor.h"
@@ -19,6 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 
+using dvmodel::App;
+
 namespace
 {
 // The pointer offsets tried, in pixels, in this order.
@@ -26,17 +29,6 @@ constexpr int c_anXShift[9] = {0, 4, 0, -4, 0, 8, 0, -8, 0};
 constexpr int c_anYShift[9] = {0, 0, 4, 0, -4, 0, 8, 0, -8};
 // How near the hit point, in pixels, a vertex counts as under the pointer.
 constexpr float c_fVertexPixels = 10.0f;
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
-void Redraw()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
-}
 
 // Clears edits of the manipulator's current vertex editor through pfnClear and has the edited node's frame
 // built again; the window is redrawn either way.
@@ -48,7 +40,7 @@ void ClearVertexEdits(const CNodeManipulator& cManipulator, void (CVertexEditor:
         if (CNode* pNode = cManipulator.GetHelperNode())
             pNode->MarkFrameAsDirty();
     }
-    Redraw();
+    RedrawActiveView();
 }
 
 bool CtrlHeld()
@@ -112,7 +104,7 @@ void CNodeManipulator::UpdateSoftSelection(CVertexEditor& cEditor, bool bMarkDir
         if (CNode* pNode = GetHelperNode())
             pNode->MarkFrameAsDirty();
     }
-    Redraw();
+    RedrawActiveView();
 }
 
 void CNodeManipulator::SetVertexFalloffDistance(float fDistance)
@@ -123,7 +115,7 @@ void CNodeManipulator::SetVertexFalloffDistance(float fDistance)
     if (CVertexEditor* pEditor = CurrentVertexEditor(true))
         UpdateSoftSelection(*pEditor, false);
     else
-        Redraw();
+        RedrawActiveView();
 }
 
 void CNodeManipulator::AdjustVertexFalloff(float fStep, bool bMarkDirty)
@@ -132,7 +124,7 @@ void CNodeManipulator::AdjustVertexFalloff(float fStep, bool bMarkDirty)
     if (CVertexEditor* pEditor = CurrentVertexEditor(true))
         UpdateSoftSelection(*pEditor, bMarkDirty);
     else
-        Redraw();
+        RedrawActiveView();
 }
 
 void CNodeManipulator::SetVertexEditFalloff(EFalloff eFalloff)
@@ -164,7 +156,7 @@ void CNodeManipulator::SetVertexSkinIndex(int nIndex)
     m_nVertexSkinIndex = nIndex >= 0 && nIndex < nSkins ? nIndex : 0;
     if (OrlSysApp* pApp = App())
         pApp->UpdateNodeManipulators();
-    Redraw();
+    RedrawActiveView();
 }
 
 int CNodeManipulator::GetNumSkinsToVertexEdit() const
@@ -260,7 +252,7 @@ void CNodeManipulator::EndVertexEdit()
             m_pVertexManipulator->KeepCurrentPoseAsStart();
         UpdateSoftSelection(*pEditor, true);
     }
-    Redraw();
+    RedrawActiveView();
 }
 
 void CNodeManipulator::DrawVertexEditing(const OrlCameraDescription& cCamera) const
@@ -373,7 +365,7 @@ bool CNodeManipulator::PickForVertexEditing(int nX, int nY, const OrlCameraDescr
     if (bHit)
     {
         cEditor.UpdateManipulatorTransform(m_pVertexManipulator);
-        Redraw();
+        RedrawActiveView();
     }
     return bHit;
 }

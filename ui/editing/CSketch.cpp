@@ -7,6 +7,7 @@
 
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -16,13 +17,10 @@
 #include <cmath>
 #include <limits>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // A vertex joins a stroke only this far (strictly) from the last one; hover reaches this far too.
 constexpr float c_fVertexSpacing = 1.0f;
 constexpr float c_fHoverReach = 1.0f;

@@ -16,18 +16,16 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "model/services/AppServices.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
+using dvmodel::App;
+
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 const char* const c_szUndoLabel = "sketch";
 constexpr float c_fDegrees = 57.295776f;
 // Points of a resampled bundle list and of a profile.

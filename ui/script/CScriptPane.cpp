@@ -5,6 +5,7 @@
 #include "ui/properties/CStiProperty.h"
 #include "ui/script/CLuaHighlighter.h"
 #include "ui/script/Ui_CScriptPane.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 #include "ui/widgets/CCodeEdit.h"
 
 #include "framework/OrlProperty.h"
@@ -131,8 +132,7 @@ void CScriptPane::CompileInto(CRuleScript* pScript)
     UpdateScriptErrors();
     if (CTreeModel* pModel = pScript->GetModel())
         pModel->RunScript();
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
     m_bScriptChanged = false;
 }
 
@@ -232,8 +232,7 @@ void CScriptPane::ResetRules()
     Compile();
     if (CTreeModel* pModel = pScript->GetModel())
         pModel->Invalidate();
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 void CScriptPane::SetTreeModel(CTreeModel* pModel)

@@ -3,6 +3,7 @@
 #include "ui/properties/CSplineButton.h"
 #include "ui/timeline/ActiveTimelineModel.h"
 #include "ui/timeline/Ui_Timeline.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/CNoWheelComboBox.h"
 #include "ui/widgets/CSmartSlider.h"
@@ -30,6 +31,8 @@
 #include <string>
 #include <vector>
 
+using dvmodel::App;
+
 namespace
 {
 // Rates below this play every frame.
@@ -38,17 +41,6 @@ constexpr float c_fAllFrames = 0.00001f;
 constexpr int c_anForceIterations[] = {1, 20, 100, 1000, 10000};
 // The slider counts in ints: frames beyond stay at its end.
 constexpr unsigned int c_uiMaxSliderFrame = static_cast<unsigned int>(INT_MAX);
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
-void Redraw()
-{
-    if (App() != nullptr)
-        App()->RedrawActiveDisplaySystem();
-}
 
 void ShowCurve(CSplineButton* pButton, CSplineProperty* pCurve)
 {
@@ -315,7 +307,7 @@ void CTimelineDockWidget::SlotSliderMoved(int nValue)
     {
         pScene->GoToTimelineFrame(static_cast<long>(m_uiFrame));
         UpdateControls();
-        Redraw();
+        RedrawActiveView();
     }
 }
 
@@ -333,7 +325,7 @@ void CTimelineDockWidget::SlotEditingFinished()
         pScene->GoToTimelineFrame(
             static_cast<long>(FrameFromText(pBox->text(), m_uiFirstFrame, m_uiLastFrame)));
         UpdateControls();
-        Redraw();
+        RedrawActiveView();
     }
 }
 
@@ -427,7 +419,7 @@ void CTimelineDockWidget::GrowthWizard()
     pModel->SetTimelineData(sData);
     pModel->Invalidate();
     UpdateControls();
-    Redraw();
+    RedrawActiveView();
 }
 
 void CTimelineDockWidget::SlotGrowth(bool bState)
@@ -440,7 +432,7 @@ void CTimelineDockWidget::SlotGrowth(bool bState)
     pModel->SetTimelineData(sData);
     pModel->Invalidate();
     UpdateControls();
-    Redraw();
+    RedrawActiveView();
     if (App() != nullptr)
         App()->RedrawPropertyBars(true, false);
 }
@@ -454,7 +446,7 @@ void CTimelineDockWidget::SlotWind(bool bState)
     sData.m_bWind = bState;
     pModel->SetTimelineData(sData);
     UpdateControls();
-    Redraw();
+    RedrawActiveView();
 }
 
 void CTimelineDockWidget::SlotForces(bool bState)
@@ -467,7 +459,7 @@ void CTimelineDockWidget::SlotForces(bool bState)
     pModel->Invalidate();
     pModel->SetTimelineData(sData);
     UpdateControls();
-    Redraw();
+    RedrawActiveView();
 }
 
 void CTimelineDockWidget::SlotForceIterations(int nSelection)
@@ -479,7 +471,7 @@ void CTimelineDockWidget::SlotForceIterations(int nSelection)
     sData.m_nForceIterations = c_anForceIterations[nSelection];
     pModel->SetTimelineData(sData);
     UpdateControls();
-    Redraw();
+    RedrawActiveView();
 }
 
 void CTimelineDockWidget::BranchRateDone()
@@ -492,7 +484,7 @@ void CTimelineDockWidget::BranchRateDone()
     sData.m_fBranchRateGUI = static_cast<float>(std::clamp(m_pUi->m_pwBranchRate->value(), -dMax, dMax));
     pModel->SetTimelineData(sData);
     UpdateControls();
-    Redraw();
+    RedrawActiveView();
 }
 
 void CTimelineDockWidget::EndFrameDone()
@@ -509,7 +501,7 @@ void CTimelineDockWidget::EndFrameDone()
     pModel->SetTimelineData(sData);
     UpdateFrameSlider();
     UpdateControls();
-    Redraw();
+    RedrawActiveView();
 }
 
 void CTimelineDockWidget::BranchRateStartScroll()

@@ -8,6 +8,7 @@
 #include "ui/treewindow/C3dDisplaySystem.h"
 
 #include "ui/treewindow/C3dDisplaySystemOwner.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "render/camera/CViewGrid.h"
 #include "render/draw/ModelShaders.h"
@@ -248,8 +249,7 @@ void C3dDisplaySystem::SetBackgroundAdjustments(float fContrast, float fBrightne
     m_fPanoramaContrast = fContrast;
     m_fPanoramaBrightness = fBrightness;
     m_fPanoramaRotation = fRotation;
-    if (App() != nullptr)
-        App()->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 // --- Ground -------------------------------------------------------------------------------------------------

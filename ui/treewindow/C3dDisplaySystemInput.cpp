@@ -10,6 +10,7 @@
 #include "ui/view/CViewCursors.h"
 
 #include "ui/editing/CEditHelper.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/tree/CAnchor.h"
@@ -32,12 +33,6 @@ using dvmodel::App;
 
 namespace
 {
-void RequestRedraw()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
-}
-
 bool ActionKeyDown()
 {
     OrlSysApp* pApp = App();
@@ -322,7 +317,7 @@ void C3dDisplaySystem::MouseButtonPress(const OrlMouseState& cMouse)
                 break;
         }
     }
-    RequestRedraw();
+    RedrawActiveView();
     UpdateSnapSettings();
     UpdateManipulatorStatus();
 }
@@ -446,7 +441,7 @@ bool C3dDisplaySystem::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta
                     m_cManipulator.AdvanceManipulators(pRecord, cMouse, vecDelta, &m_sSnap);
                 }
                 SetManipulatorCursor(m_cManipulator.GetCurrentMode());
-                RequestRedraw();
+                RedrawActiveView();
             }
             else
             {
@@ -534,10 +529,10 @@ void C3dDisplaySystem::MouseButtonRelease(const OrlMouseState& cMouse)
         cProjection.MiddleMouseUp(nX, nY, cMouse, true);
     }
 
-    RequestRedraw();
+    RedrawActiveView();
     m_cScreenSpaceManipulator.Clear();
     if (UpdateManipulatorHover())
-        RequestRedraw();
+        RedrawActiveView();
     m_bHandDrawStarted = false;
 }
 
@@ -562,7 +557,7 @@ void C3dDisplaySystem::MouseButtonDoublePress(const OrlMouseState& cMouse)
             {
                 LeftDoubleClick(AltDown(), m_pModel != nullptr ? m_pModel->GetHelperNode() : nullptr);
             }
-            RequestRedraw();
+            RedrawActiveView();
             return;
         case OrlMouseState::MOUSE_BUTTON_MIDDLE:
             if (bLocked)
@@ -570,7 +565,7 @@ void C3dDisplaySystem::MouseButtonDoublePress(const OrlMouseState& cMouse)
             // Maximises the view under the pointer, or goes back to the layout before.
             m_nActiveViewport = DetermineProjection(cMouse);
             SetLayout(m_eLayout == LAYOUT_ONE_VIEW ? m_ePreviousLayout : LAYOUT_ONE_VIEW);
-            RequestRedraw();
+            RedrawActiveView();
             return;
         case OrlMouseState::MOUSE_BUTTON_RIGHT:
         case OrlMouseState::MOUSE_BUTTON_NONE:
@@ -615,7 +610,7 @@ void C3dDisplaySystem::MouseWheelMotion(const OrlMouseState& cMouse, short nDelt
     {
         m_cNodeManipulator.AdjustBendBrushSize(static_cast<float>(nDelta) * 0.02f);
         UpdateManipulatorHover();
-        RequestRedraw();
+        RedrawActiveView();
         return;
     }
     CProjection& cProjection = *GetProjection(ActiveSlot());
@@ -627,7 +622,7 @@ void C3dDisplaySystem::MouseWheelMotion(const OrlMouseState& cMouse, short nDelt
         cProjection.MouseWheelMotion(nX, nY, nDelta, cMouse, true);
         m_bViewChanged = true;
         m_tCameraRest = std::chrono::steady_clock::now() + std::chrono::milliseconds(c_nCameraRestMs);
-        RequestRedraw();
+        RedrawActiveView();
     }
 }
 
@@ -743,7 +738,7 @@ void C3dDisplaySystem::InitScreenSpaceManipulation(OrlDisplayObject* pObject)
 void C3dDisplaySystem::NodeManipulationCycle()
 {
     UpdateManipulatorStatus();
-    RequestRedraw();
+    RedrawActiveView();
 }
 
 bool C3dDisplaySystem::IsNodeManipulating() const

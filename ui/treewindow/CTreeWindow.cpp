@@ -9,6 +9,7 @@
 #include "ui/editing/CEditHelper.h"
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "render/camera/CProjection.h"
 
@@ -242,8 +243,7 @@ bool CTreeWindow::IsUsingLocalCoordinates() const
 
 void CTreeWindow::Redraw()
 {
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 // --- The views' objects and the selection -----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // start is moved and turned in the view) and the deletion of the window's selected objects.
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "model/node/CNode.h"
 #include "model/services/CModelViewNotices.h"
@@ -130,8 +131,7 @@ void CTreeWindow::UpdateAnchors()
         pAnchor->UpdateToCurrentTransform();
     m_c3dDisplaySystem.UpdateManipulatorStatus();
     m_bAnchorsDirty = false;
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 // --- Deletion of the selected objects ---------------------------------------------------------------------

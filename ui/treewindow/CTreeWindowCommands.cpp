@@ -4,6 +4,7 @@
 // named commands, its zoom and its part of a global scale, which the application calls.
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "render/camera/CProjection.h"
 
@@ -38,12 +39,6 @@ void ChooseTransformTool(CTreeWindow& cWindow, int nMode)
     cWindow.UpdateToolBar();
 }
 
-void RedrawActive()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
-}
-
 void UpdateToolBarAndRedraw()
 {
     if (OrlSysApp* pApp = App())
@@ -59,7 +54,7 @@ void FlipSetting(OrlProperty* pSetting)
     if (pSetting == nullptr)
         return;
     pSetting->SetAsBool(!static_cast<bool>(*pSetting));
-    RedrawActive();
+    RedrawActiveView();
 }
 } // namespace
 
@@ -113,8 +108,7 @@ void CTreeWindow::SlotToggleHighlighting(bool /*bUnused*/)
     CTreeModel& cModel = GetModel();
     cModel.m_bHighlighting = !cModel.m_bHighlighting;
     cModel.HideOrShowControlPoints();
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 void CTreeWindow::ToggleWind()
@@ -297,8 +291,7 @@ bool CTreeWindow::CustomCommand(const std::string& strCommand, const std::vector
         else
             CTreeDocument::PrintError("Command not recognized ('%s').\n", strCommand.c_str());
     }
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
     return bDone;
 }
 
@@ -313,8 +306,7 @@ void CTreeWindow::Zoom(EZoomTypes eType)
         CTreeDocument::PrintError("Invalid zoom type (navigation state unchanged)\n");
         return;
     }
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 void CTreeWindow::GlobalScale(float fFactor, const std::string& strLabel)

@@ -9,6 +9,7 @@
 // menus read after their run they read again from the window.
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "render/camera/CDemoCamera.h"
 #include "render/camera/CProjection.h"
@@ -112,12 +113,6 @@ unsigned int ForceColor(CForceObject& cForce)
 {
     OrlProperty* pColor = cForce.GetProperty("Force:Color");
     return pColor != nullptr ? pColor->GetAsColor() : 0u;
-}
-
-void RedrawActive()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
 }
 } // namespace
 
@@ -436,7 +431,7 @@ void CTreeWindow::SlotGizmo()
             const OrlVec3 vecLook = pApp != nullptr ? pApp->GetLookVector() : OrlVec3(0.0f, 1.0f, 0.0f);
             cGizmo.OrientVectorToVector(avecAxes[n], OrlVec3(-vecLook.x, -vecLook.y, -vecLook.z));
         }
-    RedrawActive();
+    RedrawActiveView();
 }
 
 void CTreeWindow::SlotVisibilityMenu()
@@ -540,7 +535,7 @@ void CTreeWindow::SlotCollision()
     if (!bChanged)
         return;
     cModel.Invalidate();
-    RedrawActive();
+    RedrawActiveView();
 }
 
 void CTreeWindow::SlotSceneObjectsMenu()

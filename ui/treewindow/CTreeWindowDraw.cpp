@@ -3,6 +3,7 @@
 // marks that other parts set between two paints are worked off. Also the idle step (Advance), the
 // window's GL resources and the isolate rule of the model's drawing.
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -365,8 +366,7 @@ void CTreeWindow::HandleOcclusionRequest()
     OrlLight* pLight = cModel.GetLight();
     cModel.RenderVisibilityLookup(pLight != nullptr ? pLight->GetAoQuality() : CTreeModel::VISIBILITY_MEDIUM);
     cModel.ComputeAmbientOcclusion();
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 // --- Isolate drawing and the idle step --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // scene drawn as a camera sees it for the picture-in-picture overlay is in the Draw file).
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlSysApp.h"
@@ -94,12 +95,6 @@ using dvmodel::App;
 
 namespace
 {
-void RedrawActive()
-{
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
-}
-
 // The sending entry's number; none without an entry or with other data.
 std::optional<int> EntryNumber(QObject* pSender)
 {
@@ -212,7 +207,7 @@ void CTreeWindow::FinishNewSceneCamera(CSceneCamera* pCamera)
         pApp->AddToUndoBuffer(pCamera, "new camera", true);
         pApp->SelectionChanged(false);
     }
-    RedrawActive();
+    RedrawActiveView();
 }
 
 void CTreeWindow::SlotAddCameraPerspective()
@@ -270,7 +265,7 @@ void CTreeWindow::SlotCameraProjection()
     if (pCamera == nullptr)
         return;
     LookThroughSceneCamera(pCamera);
-    RedrawActive();
+    RedrawActiveView();
 }
 
 // --- The window's camera file ----------------------------------------------------------------------------------
@@ -314,7 +309,7 @@ void CTreeWindow::SlotCamera()
     if (!oAction || *oAction < C3dDisplaySystem::CAMERA_COPY || *oAction > C3dDisplaySystem::CAMERA_RESET)
         return;
     m_c3dDisplaySystem.CameraAction(static_cast<C3dDisplaySystem::ECameraAction>(*oAction));
-    RedrawActive();
+    RedrawActiveView();
 }
 
 void CTreeWindow::SlotSaveCamera()
@@ -322,7 +317,7 @@ void CTreeWindow::SlotSaveCamera()
     CProjection* pProjection = m_c3dDisplaySystem.GetProjection(m_c3dDisplaySystem.m_nActiveViewport);
     if (pProjection != nullptr && !pProjection->IsLocked())
         pProjection->SaveCamera();
-    RedrawActive();
+    RedrawActiveView();
 }
 
 void CTreeWindow::SlotRestoreCamera()
@@ -330,12 +325,12 @@ void CTreeWindow::SlotRestoreCamera()
     CProjection* pProjection = m_c3dDisplaySystem.GetProjection(m_c3dDisplaySystem.m_nActiveViewport);
     if (pProjection != nullptr && !pProjection->IsLocked())
         pProjection->RestoreCamera();
-    RedrawActive();
+    RedrawActiveView();
 }
 
 void CTreeWindow::SlotToggleViewLock()
 {
     if (CProjection* pProjection = m_c3dDisplaySystem.GetProjection(m_c3dDisplaySystem.m_nActiveViewport))
         pProjection->SetLocked(!pProjection->IsLocked());
-    RedrawActive();
+    RedrawActiveView();
 }

@@ -6,6 +6,7 @@
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "ui/view/CDisplaySystemGroupWidget.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "model/tree/CTreeModel.h"
 
@@ -281,8 +282,7 @@ void CTreeWindow::ChooseResolution(int nLevel)
 {
     GetModel().SetResolutionFromGUI(c_afResolutionLevels[nLevel]);
     UpdateResolutionButton();
-    if (OrlSysApp* pApp = App())
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 void CTreeWindow::SlotHighResolution()

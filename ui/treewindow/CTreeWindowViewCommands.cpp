@@ -7,6 +7,7 @@
 
 #include "ui/timeline/CSeasonSelector.h"
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/ActiveViewRedraw.h"
 
 #include "scene/CFbxWrapper.h"
 
@@ -90,8 +91,7 @@ void CTreeWindow::SlotViewport()
 void CTreeWindow::SlotViewportDisableBackground()
 {
     m_c3dDisplaySystem.ToggleActiveViewportBackgroundRendering();
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-        pApp->RedrawActiveDisplaySystem();
+    RedrawActiveView();
 }
 
 void CTreeWindow::SlotNavigation()
