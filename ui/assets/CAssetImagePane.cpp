@@ -68,11 +68,6 @@ void CAssetImagePane::EditShown(const char* pszLabel, const std::function<void(i
     NotifyModel();
 }
 
-CAssets* CAssetImagePane::Assets() const
-{
-    return GetModel() != nullptr ? GetModel()->GetAssets() : nullptr;
-}
-
 bool CAssetImagePane::HasCurrent() const
 {
     return Assets() != nullptr && m_nCurrent >= 0 && m_nCurrent < RecordCount();

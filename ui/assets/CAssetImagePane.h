@@ -80,7 +80,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
 
-    CAssets* Assets() const;
     // True when the shown index names a record of the bound library.
     bool HasCurrent() const;
     // The list row's part of a refresh: the enabled state of the contents and the menu, and the names

@@ -26,6 +26,7 @@
 #include <vector>
 
 class CColorButton;
+class CDoubleSpinBox;
 class CMapDialog;
 class COpenGLPushButton;
 class CSplineProperty;
@@ -169,12 +170,6 @@ public slots:
     // One "variation change" per opening of the colour picker, however often the colour changes.
     void VariationColorChanged(QColor cColor);
     void BackMaterialChanged(int nIndex);
-    void BackSpacingChanged(double dValue);
-    void BackSpacingDone();
-    void BackSpacingStartScroll();
-    void UnwrapScaleChanged(double dValue);
-    void UnwrapScaleDone();
-    void UnwrapScaleStartScroll();
     void UnwrapActionChanged(int nIndex);
     void AtlasChanged(int nIndex);
     void AtlasNameChanged();
@@ -228,9 +223,20 @@ private:
     // Records the undo entry of a setting's change: the shown material then, or null (and nothing
     // recorded) while the pane fills its controls or shows none.
     CAssets::SMaterial* RecordSettingChange(const char* pszLabel);
-    // Whether a spin box's value is to be stored: during a drag-spin (recorded at its start), or after
-    // a finished edit that changed the value, which records its entry here.
-    bool StartSpinBoxChange(const QDoubleSpinBox* pSpin, const char* pszLabel);
+    // Whether a spin box's value is to be stored in the shown material's member: during a drag-spin
+    // (recorded at its start), or after a finished edit that changed the value, which records its entry
+    // here.
+    bool StartSpinBoxChange(const QDoubleSpinBox* pSpin, float CAssets::SMaterial::*pfValue,
+                            const char* pszLabel);
+    // What the model is told after a number field of the settings tab stored its value.
+    using NumberStored = void (*)(CTreeModel& cModel);
+    // Wires a number field of the settings tab to the shown material's member: a spin's start records the
+    // undo entry of the whole spin and each of its steps is stored, a typed value is stored when the
+    // editing finishes; after each store the model is told and the views redrawn.
+    void ConnectNumberField(CDoubleSpinBox* pSpin, const char* pszLabel, float CAssets::SMaterial::*pfValue,
+                            NumberStored fnStored);
+    void StoreNumberField(const CDoubleSpinBox* pSpin, const char* pszLabel,
+                          float CAssets::SMaterial::*pfValue, NumberStored fnStored);
     // The refresh of the map slots: the shown material's maps, or none.
     void ShowMaps(CAssets::SMaterial* pMaterial);
     // The shown material when the index still names a plain material of the bound library, else null.

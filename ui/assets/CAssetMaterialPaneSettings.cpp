@@ -41,12 +41,16 @@ void CAssetMaterialPane::ConnectSettings()
     }
     connect(u.m_pBackMaterial, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CAssetMaterialPane::BackMaterialChanged);
-    dvforms::ConnectSpinField(u.m_pBackSpacing, this, &CAssetMaterialPane::BackSpacingChanged,
-                              &CAssetMaterialPane::BackSpacingDone,
-                              &CAssetMaterialPane::BackSpacingStartScroll, &CAssetMaterialPane::EndScroll);
-    dvforms::ConnectSpinField(u.m_pwUnwrapScale, this, &CAssetMaterialPane::UnwrapScaleChanged,
-                              &CAssetMaterialPane::UnwrapScaleDone,
-                              &CAssetMaterialPane::UnwrapScaleStartScroll, &CAssetMaterialPane::EndScroll);
+    ConnectNumberField(u.m_pBackSpacing, "material change", &CAssets::SMaterial::m_fBackSpacing,
+                       [](CTreeModel& cModel) { cModel.MeshAssetsChanged(true, true, true); });
+    ConnectNumberField(u.m_pwUnwrapScale, "unwrap scale change", &CAssets::SMaterial::m_fUnwrapScale,
+                       [](CTreeModel& cModel)
+                       {
+                           // The unwrapped coordinates live in the display lists: the next draw builds them
+                           // again.
+                           cModel.m_bDisplayListsDirty = true;
+                           cModel.m_bClearDisplayLists = true;
+                       });
     connect(u.m_pUnwrapAction, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &CAssetMaterialPane::UnwrapActionChanged);
     connect(u.m_pAtlas, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -184,7 +188,8 @@ void CAssetMaterialPane::BackMaterialChanged(int /*nIndex*/)
     GetModel()->MeshAssetsChanged(true, true, true);
 }
 
-bool CAssetMaterialPane::StartSpinBoxChange(const QDoubleSpinBox* pSpin, const char* pszLabel)
+bool CAssetMaterialPane::StartSpinBoxChange(const QDoubleSpinBox* pSpin, float CAssets::SMaterial::*pfValue,
+                                            const char* pszLabel)
 {
     const CAssets::SMaterial* pMaterial = ShownMaterial();
     if (Guarded() || pMaterial == nullptr)
@@ -192,64 +197,42 @@ bool CAssetMaterialPane::StartSpinBoxChange(const QDoubleSpinBox* pSpin, const c
     if (m_bSpinActive)
         return true;
     // A finished edit that left the value as stored (the focus passing on) is no change to undo.
-    const float fStored =
-        pSpin == m_pUi->m_pBackSpacing ? pMaterial->m_fBackSpacing : pMaterial->m_fUnwrapScale;
-    if (static_cast<float>(pSpin->value()) == fStored)
+    if (static_cast<float>(pSpin->value()) == pMaterial->*pfValue)
         return false;
     AddToUndo(pszLabel);
     return true;
 }
 
-void CAssetMaterialPane::BackSpacingStartScroll()
+void CAssetMaterialPane::ConnectNumberField(CDoubleSpinBox* pSpin, const char* pszLabel,
+                                            float CAssets::SMaterial::*pfValue, NumberStored fnStored)
 {
-    if (RecordSettingChange("material change") != nullptr)
-        m_bSpinActive = true;
-}
-
-void CAssetMaterialPane::BackSpacingChanged(double /*dValue*/)
-{
+    const auto fnDone = [this, pSpin, pszLabel, pfValue, fnStored]()
+    { StoreNumberField(pSpin, pszLabel, pfValue, fnStored); };
     // Typed values are taken when the editing finishes; a drag-spin applies every step.
-    if (m_bSpinActive)
-        BackSpacingDone();
+    const auto fnChanged = [this, fnDone](double /*dValue*/)
+    {
+        if (m_bSpinActive)
+            fnDone();
+    };
+    const auto fnStart = [this, pszLabel]()
+    {
+        if (RecordSettingChange(pszLabel) != nullptr)
+            m_bSpinActive = true;
+    };
+    dvforms::ConnectSpinField(pSpin, this, fnChanged, fnDone, fnStart, &CAssetMaterialPane::EndScroll);
 }
 
-void CAssetMaterialPane::BackSpacingDone()
+void CAssetMaterialPane::StoreNumberField(const CDoubleSpinBox* pSpin, const char* pszLabel,
+                                          float CAssets::SMaterial::*pfValue, NumberStored fnStored)
 {
-    const float fValue = static_cast<float>(m_pUi->m_pBackSpacing->value());
-    if (!StartSpinBoxChange(m_pUi->m_pBackSpacing, "material change"))
+    const float fValue = static_cast<float>(pSpin->value());
+    if (!StartSpinBoxChange(pSpin, pfValue, pszLabel))
         return;
     CAssets::SMaterial* pMaterial = ShownMaterial();
     if (pMaterial == nullptr)
         return;
-    pMaterial->m_fBackSpacing = fValue;
-    GetModel()->MeshAssetsChanged(true, true, true);
-    Redraw();
-}
-
-void CAssetMaterialPane::UnwrapScaleStartScroll()
-{
-    if (RecordSettingChange("unwrap scale change") != nullptr)
-        m_bSpinActive = true;
-}
-
-void CAssetMaterialPane::UnwrapScaleChanged(double /*dValue*/)
-{
-    if (m_bSpinActive)
-        UnwrapScaleDone();
-}
-
-void CAssetMaterialPane::UnwrapScaleDone()
-{
-    const float fValue = static_cast<float>(m_pUi->m_pwUnwrapScale->value());
-    if (!StartSpinBoxChange(m_pUi->m_pwUnwrapScale, "unwrap scale change"))
-        return;
-    CAssets::SMaterial* pMaterial = ShownMaterial();
-    if (pMaterial == nullptr)
-        return;
-    pMaterial->m_fUnwrapScale = fValue;
-    // The unwrapped coordinates live in the display lists: the next draw builds them again.
-    GetModel()->m_bDisplayListsDirty = true;
-    GetModel()->m_bClearDisplayLists = true;
+    pMaterial->*pfValue = fValue;
+    fnStored(*GetModel());
     Redraw();
 }
 

@@ -142,14 +142,9 @@ QWidget* CAssetMaterialSetPane::GetDragWidget() const
     return m_pUi->m_pwDrag;
 }
 
-CAssets* CAssetMaterialSetPane::Library() const
-{
-    return GetModel() != nullptr ? GetModel()->GetAssets() : nullptr;
-}
-
 CAssets::SMaterial* CAssetMaterialSetPane::ShownSet() const
 {
-    CAssets* pAssets = Library();
+    CAssets* pAssets = Assets();
     if (pAssets == nullptr || m_nCurrentSet < 0 ||
         m_nCurrentSet >= static_cast<int>(pAssets->Materials().size()))
         return nullptr;
@@ -207,7 +202,7 @@ const CAssets::SMaterial* CAssetMaterialSetPane::FillMaterialCombo(CMaterialGrou
     QComboBox* pCombo = cRow.Form().m_pMaterial;
     pCombo->clear();
     const CAssets::SMaterial* pFound = nullptr;
-    if (CAssets* pAssets = Library())
+    if (CAssets* pAssets = Assets())
     {
         for (const CAssets::SMaterial& sRecord : pAssets->Materials())
         {
@@ -258,7 +253,7 @@ void CAssetMaterialSetPane::UpdateControls()
     const bool bWasUpdating = m_bUpdating;
     m_bUpdating = true;
     Ui_AssetMaterialSetPane& u = *m_pUi;
-    CAssets* pAssets = Library();
+    CAssets* pAssets = Assets();
     u.dockWidgetContents->setEnabled(pAssets != nullptr);
 
     bool bAnySet = false;
@@ -465,14 +460,14 @@ void CAssetMaterialSetPane::OpenCurveEditor(CSplineProperty* pProperty, QPushBut
 
 void CAssetMaterialSetPane::SlotSeasonCurve()
 {
-    if (m_bUpdating || Library() == nullptr)
+    if (m_bUpdating || Assets() == nullptr)
         return;
     OpenCurveEditor(m_pSeasonCurve.get(), m_pUi->m_pwSeason_2);
 }
 
 void CAssetMaterialSetPane::Calculate()
 {
-    CAssets* pAssets = Library();
+    CAssets* pAssets = Assets();
     CAssets::SMaterial* pSet = ShownSet();
     if (pAssets == nullptr || m_bUpdating || pSet == nullptr)
         return;
@@ -504,7 +499,7 @@ void CAssetMaterialSetPane::ChildMaterialChanged(int /*nEntry*/)
     const QVariant cData = cRow.Form().m_pMaterial->currentData();
     const int nId = cData.isValid() ? cData.toInt() : -1;
     pSet->m_vChildren[static_cast<size_t>(nRow)].m_nMaterialId = nId;
-    const CAssets::SMaterial* pMaterial = Library()->FindMaterial(nId);
+    const CAssets::SMaterial* pMaterial = Assets()->FindMaterial(nId);
     SetPreviewIcon(cRow, pMaterial != nullptr && !pMaterial->m_bGroup ? pMaterial : nullptr);
     UpdateControls();
     GetModel()->Invalidate();
@@ -605,7 +600,7 @@ void CAssetMaterialSetPane::AddChild()
     if (pSet == nullptr)
         return;
     pSet->m_vChildren.push_back(CAssets::SMaterial::SChild{-1, 1.0f});
-    for (const CAssets::SMaterial& sRecord : Library()->Materials())
+    for (const CAssets::SMaterial& sRecord : Assets()->Materials())
     {
         if (!sRecord.m_bGroup)
         {
@@ -621,7 +616,7 @@ void CAssetMaterialSetPane::AddChild()
 void CAssetMaterialSetPane::slotCopyPaste(bool /*bChecked*/)
 {
     QAction* pAction = qobject_cast<QAction*>(sender());
-    CAssets* pAssets = Library();
+    CAssets* pAssets = Assets();
     if (pAction == nullptr || m_bUpdating || pAssets == nullptr)
         return;
     CAssets::SMaterial* pSet = ShownSet();
@@ -795,7 +790,7 @@ QMimeData* CAssetMaterialSetPane::CreateDragData() const
 
 void CAssetMaterialSetPane::Drag()
 {
-    if (m_bUpdating || Library() == nullptr)
+    if (m_bUpdating || Assets() == nullptr)
         return;
     m_pUi->m_pwDrag->setDown(false);
     QMimeData* pData = CreateDragData();

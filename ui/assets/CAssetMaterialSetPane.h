@@ -106,7 +106,6 @@ public slots:
 private:
     // The shown set when the index still names a set of the bound library, else null.
     CAssets::SMaterial* ShownSet() const;
-    CAssets* Library() const;
     // One member row for the material of that ID (none: -1), appended below the others.
     void CreateChild(int nMaterialId);
     // The row's combo box filled with the plain materials; the one of that ID current (none when the

@@ -159,11 +159,6 @@ CAssetMeshPane::~CAssetMeshPane()
     delete m_pUi;
 }
 
-CAssets* CAssetMeshPane::Assets() const
-{
-    return GetModel() != nullptr ? GetModel()->GetAssets() : nullptr;
-}
-
 CAssets::SMesh* CAssetMeshPane::CurrentMesh() const
 {
     CAssets* pAssets = Assets();
@@ -474,44 +469,37 @@ void CAssetMeshPane::ReloadAll(CAssets::SMesh& sMesh)
     UpdateControls();
 }
 
-void CAssetMeshPane::OrientChange(int iCurrentIndex)
+template <class TValue, class TRecord>
+void CAssetMeshPane::SetMeshField(const char* pszLabel, TValue TRecord::*pField, TValue value, bool bReload)
 {
-    if (CAssets::SMesh* pMesh = BeginEdit("orient change"))
+    if (CAssets::SMesh* pMesh = BeginEdit(pszLabel))
     {
-        pMesh->m_nOrient = m_pUi->m_pwOrient->itemData(iCurrentIndex).toInt();
-        ReloadAll(*pMesh);
+        pMesh->*pField = value;
+        if (bReload)
+            ReloadAll(*pMesh);
         EndEdit();
     }
+}
+
+void CAssetMeshPane::OrientChange(int iCurrentIndex)
+{
+    SetMeshField("orient change", &CAssets::SMesh::m_nOrient,
+                 m_pUi->m_pwOrient->itemData(iCurrentIndex).toInt(), true);
 }
 
 void CAssetMeshPane::FlipChange(int iCurrentIndex)
 {
-    if (CAssets::SMesh* pMesh = BeginEdit("flip change"))
-    {
-        pMesh->m_nFlip = iCurrentIndex;
-        ReloadAll(*pMesh);
-        EndEdit();
-    }
+    SetMeshField("flip change", &CAssets::SMesh::m_nFlip, iCurrentIndex, true);
 }
 
 void CAssetMeshPane::FlipNormals(bool bState)
 {
-    if (CAssets::SMesh* pMesh = BeginEdit("flip normals change"))
-    {
-        pMesh->m_bFlipNormals = bState;
-        ReloadAll(*pMesh);
-        EndEdit();
-    }
+    SetMeshField("flip normals change", &CAssets::SMesh::m_bFlipNormals, bState, true);
 }
 
 void CAssetMeshPane::FixWinding(bool bState)
 {
-    if (CAssets::SMesh* pMesh = BeginEdit("winding fix change"))
-    {
-        pMesh->m_bFixWinding = bState;
-        ReloadAll(*pMesh);
-        EndEdit();
-    }
+    SetMeshField("winding fix change", &CAssets::SMesh::m_bFixWinding, bState, true);
 }
 
 void CAssetMeshPane::WindChange(int iCurrentIndex)
@@ -553,29 +541,18 @@ void CAssetMeshPane::SlotCollection(bool bState)
 
 void CAssetMeshPane::SlotSpineStyle(int iCurrentIndex)
 {
-    if (CAssets::SMesh* pMesh = BeginEdit("spine collection change"))
-    {
-        pMesh->m_nSpineStyle = iCurrentIndex;
-        EndEdit();
-    }
+    SetMeshField("spine collection change", &CAssets::SMesh::m_nSpineStyle, iCurrentIndex, false);
 }
 
 void CAssetMeshPane::SlotPivotStyle(int iCurrentIndex)
 {
-    if (CAssets::SMesh* pMesh = BeginEdit("pivot style change"))
-    {
-        pMesh->m_nPivotStyle = iCurrentIndex;
-        EndEdit();
-    }
+    SetMeshField("pivot style change", &CAssets::SMesh::m_nPivotStyle, iCurrentIndex, false);
 }
 
 void CAssetMeshPane::MoreChanged(int /*nIndex*/)
 {
-    if (CAssets::SMesh* pMesh = BeginEdit("mesh lod change"))
-    {
-        pMesh->m_nMoreLodsMeshId = m_pUi->m_pMoreLods->currentData().toInt();
-        EndEdit();
-    }
+    SetMeshField("mesh lod change", &CAssets::SMesh::m_nMoreLodsMeshId,
+                 m_pUi->m_pMoreLods->currentData().toInt(), false);
 }
 
 void CAssetMeshPane::DraftIsSimple(bool bState)

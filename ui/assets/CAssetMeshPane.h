@@ -138,7 +138,6 @@ protected:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
 private:
-    CAssets* Assets() const;
     // The shown mesh when the index still names a record of the bound library, else null.
     CAssets::SMesh* CurrentMesh() const;
     // The level of the widget that sent the signal (a file field or a browse, reload or export button of
@@ -151,6 +150,10 @@ private:
     void EndEdit();
     // The mesh's levels read again after a transform change, and the controls refilled.
     void ReloadAll(CAssets::SMesh& sMesh);
+    // One setting of the shown mesh (a member of the mesh record or of its file part) stored under one
+    // undo entry, the levels read again (bReload) before the model is told.
+    template <class TValue, class TRecord>
+    void SetMeshField(const char* pszLabel, TValue TRecord::*pField, TValue value, bool bReload);
     // A spin box's value stored into a field: one entry for a typed value, the drag's for a drag.
     void SpinDone(const char* pszLabel, float& fField, CDoubleSpinBox& cSpin);
     void StartScroll(const char* pszLabel);

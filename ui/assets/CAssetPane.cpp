@@ -29,6 +29,11 @@ CAssetPane::CAssetPane(const QString& strObjectName, const QString& strTitle, QW
     setWindowTitle(strTitle);
 }
 
+CAssets* CAssetPane::Assets() const
+{
+    return m_pModel != nullptr ? m_pModel->GetAssets() : nullptr;
+}
+
 void CAssetPane::SelectionChanged(CTreeModel* pModel)
 {
     // Another model's list starts at its first asset.

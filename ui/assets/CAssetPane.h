@@ -39,6 +39,8 @@ protected:
     CAssetPane(const QString& strObjectName, const QString& strTitle, QWidget* pParent);
     void SetNameCombo(QComboBox* pwCombo) { m_pwNameCombo = pwCombo; }
     void BindModel(CTreeModel* pModel) { m_pModel = pModel; }
+    // The bound model's asset library; null without a model.
+    CAssets* Assets() const;
 
     // One undo entry of the bound model's asset library, recorded before a change.
     void AddToUndo(const std::string& strLabel);

@@ -357,6 +357,8 @@ public:
     // level, the parent link, the children's links and the name (unless it holds "Batched"); answers the
     // new generator, null when nothing was made.
     CGenerator* ConvertGeneratorToType(CGenerator* pOld, const std::string& strType);
+    // Each selected generator (as selected before the first conversion) converted to the type.
+    void ConvertSelectedToType(const std::string& strType);
     // Every batched-leaf generator becomes a leaf-mesh generator.
     void GrowthWizard();
     // True when the model holds a legacy generator; the flags are set (never cleared) for a selected
@@ -641,6 +643,9 @@ private:
     void DropIntoSlot(const CTreeModel::SAssetDragDrop& sDrop, CGenerator* pTarget, int nKind);
     // The force of the sending action's index; null for an index outside the model's force list.
     CForceObject* ForceFromSender() const;
+    // The selected generators handed to that force's edit of its generator list (nothing without one).
+    using ForceGeneratorsEdit = void (CForceObject::*)(const std::vector<CGenerator*>& vGenerators);
+    void GiveSelectionToForce(ForceGeneratorsEdit fnEdit);
     // Ends a zoom box at the release: a zoom to the box, or for a click the view before the current one.
     void EndZoomBox(const OrlMouseState& cMouse);
     // Sets the grid's mouse point from a drop event's widget position.

@@ -165,24 +165,24 @@ void CGenerationEditor::MoveConvertedLinks(CGenerator* pOld, CGenerator* pNew)
     m_pTreeModel->DestroyRemovedObjects(vRemoved, pOld);
 }
 
-void CGenerationEditor::SlotConvertToLeafMesh()
+void CGenerationEditor::ConvertSelectedToType(const std::string& strType)
 {
     if (m_pTreeModel == nullptr)
         return;
     std::vector<CGenerator*> vSelected;
     m_pTreeModel->GetSelectedGenerators(vSelected);
     for (CGenerator* pGenerator : vSelected)
-        ConvertGeneratorToType(pGenerator, c_pszLeafMesh);
+        ConvertGeneratorToType(pGenerator, strType);
+}
+
+void CGenerationEditor::SlotConvertToLeafMesh()
+{
+    ConvertSelectedToType(c_pszLeafMesh);
 }
 
 void CGenerationEditor::SlotConvertToBatchedLeaf()
 {
-    if (m_pTreeModel == nullptr)
-        return;
-    std::vector<CGenerator*> vSelected;
-    m_pTreeModel->GetSelectedGenerators(vSelected);
-    for (CGenerator* pGenerator : vSelected)
-        ConvertGeneratorToType(pGenerator, c_pszBatchedLeaf);
+    ConvertSelectedToType(c_pszBatchedLeaf);
 }
 
 void CGenerationEditor::GrowthWizard()

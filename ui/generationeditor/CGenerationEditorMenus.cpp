@@ -495,34 +495,29 @@ CForceObject* CGenerationEditor::ForceFromSender() const
     return vForces[static_cast<std::size_t>(nIndex)];
 }
 
-void CGenerationEditor::SlotAddToForce()
+void CGenerationEditor::GiveSelectionToForce(ForceGeneratorsEdit fnEdit)
 {
     if (CForceObject* pForce = ForceFromSender())
     {
         std::vector<CGenerator*> vSelected;
         m_pTreeModel->GetSelectedGenerators(vSelected);
-        pForce->MaAddGenerators(vSelected);
+        (pForce->*fnEdit)(vSelected);
     }
+}
+
+void CGenerationEditor::SlotAddToForce()
+{
+    GiveSelectionToForce(&CForceObject::MaAddGenerators);
 }
 
 void CGenerationEditor::SlotRemoveFromForce()
 {
-    if (CForceObject* pForce = ForceFromSender())
-    {
-        std::vector<CGenerator*> vSelected;
-        m_pTreeModel->GetSelectedGenerators(vSelected);
-        pForce->MaRemoveGenerators(vSelected);
-    }
+    GiveSelectionToForce(&CForceObject::MaRemoveGenerators);
 }
 
 void CGenerationEditor::SlotReplaceInForce()
 {
-    if (CForceObject* pForce = ForceFromSender())
-    {
-        std::vector<CGenerator*> vSelected;
-        m_pTreeModel->GetSelectedGenerators(vSelected);
-        pForce->MaReplaceGenerators(vSelected);
-    }
+    GiveSelectionToForce(&CForceObject::MaReplaceGenerators);
 }
 
 void CGenerationEditor::SlotAddGeneratorMeshForce()

@@ -362,6 +362,79 @@ TEST_F(GenerationEditorMenus, GeometryForceActionsListOnlyForcesThatTakeGenerato
     EXPECT_TRUE(Has(cMenu, "Make geometry force from selected"));
 }
 
+TEST_F(GenerationEditorMenus, ConversionEntriesTurnEverySelectedGeneratorIntoTheOtherKind)
+{
+    AddKind("BatchedLeaf", "Branches", "Leaves A");
+    AddKind("BatchedLeaf", "Branches", "Leaves B");
+    AddKind("BatchedLeaf", "Branches", "Leaves C");
+    const struct
+    {
+        const char* m_pszEntry;
+        std::string m_strFrom;
+        std::string m_strTo;
+    } asCases[] = {{"Convert to 'Leaf Mesh'", "BatchedLeaf", "Leaf Mesh"},
+                   {"Convert to 'Batched Leaves'", "Leaf Mesh", "BatchedLeaf"}};
+    for (const auto& sCase : asCases)
+    {
+        SelectOnly({"Leaves A", "Leaves B"});
+        QMenu cMenu;
+        BuildGenerator(cMenu);
+        QAction* pConvert = Find(cMenu, sCase.m_pszEntry);
+        ASSERT_NE(nullptr, pConvert) << sCase.m_pszEntry;
+        pConvert->trigger();
+        // Both selected generators change kind, keeping their names; the unselected one stays as it was.
+        for (const char* pszName : {"Leaves A", "Leaves B"})
+        {
+            ASSERT_NE(nullptr, Named(pszName)) << sCase.m_pszEntry << ' ' << pszName;
+            EXPECT_EQ(sCase.m_strTo, Named(pszName)->GetType()) << sCase.m_pszEntry << ' ' << pszName;
+        }
+        EXPECT_EQ("BatchedLeaf", Named("Leaves C")->GetType()) << sCase.m_pszEntry;
+    }
+}
+
+TEST_F(GenerationEditorMenus, GeometryForceEntriesAddRemoveAndReplaceWithTheSelection)
+{
+    CForceObject* pForce = CObjectManager::NewForceObject(&Doc(), CForceObject::FORCE_GEOMETRY);
+    ASSERT_NE(nullptr, pForce);
+    pForce->MaSetGeneratorsAsSource();
+    pForce->SetName("Crown shape");
+    const auto Members = [pForce]()
+    {
+        std::vector<CGenerator*> vMembers;
+        pForce->MaFetchGenerators();
+        pForce->MaGetGenerators(vMembers);
+        return vMembers;
+    };
+    const auto Choose = [this](const std::vector<std::string>& vSelection, const char* pszSubmenu)
+    {
+        SelectOnly(vSelection);
+        QMenu cMenu;
+        BuildGenerator(cMenu);
+        QMenu* pActions = Submenu(cMenu, "Geometry force actions");
+        ASSERT_NE(nullptr, pActions);
+        QMenu* pEntries = Submenu(*pActions, pszSubmenu);
+        ASSERT_NE(nullptr, pEntries) << pszSubmenu;
+        QAction* pEntry = Find(*pEntries, "Crown shape");
+        ASSERT_NE(nullptr, pEntry) << pszSubmenu;
+        pEntry->trigger();
+    };
+    CGenerator* pTrunk = Named("Trunk");
+    CGenerator* pBranches = Named("Branches");
+    ASSERT_NE(nullptr, pTrunk);
+    ASSERT_NE(nullptr, pBranches);
+    Choose({"Trunk"}, "Add selected to");
+    Choose({"Branches"}, "Add selected to");
+    std::vector<CGenerator*> vMembers = Members();
+    std::sort(vMembers.begin(), vMembers.end());
+    std::vector<CGenerator*> vBoth{pTrunk, pBranches};
+    std::sort(vBoth.begin(), vBoth.end());
+    EXPECT_EQ(vBoth, vMembers);
+    Choose({"Trunk"}, "Remove selected from");
+    EXPECT_EQ((std::vector<CGenerator*>{pBranches}), Members());
+    Choose({"Trunk"}, "Replace with selected in");
+    EXPECT_EQ((std::vector<CGenerator*>{pTrunk}), Members());
+}
+
 TEST_F(GenerationEditorMenus, AGeometryForceOfGeneratorsIsOfferedByIndexAndStaleEntriesDoNothing)
 {
     CObjectManager::NewForceObject(&Doc(), CForceObject::FORCE_DIRECTION);
