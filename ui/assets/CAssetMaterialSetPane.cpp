@@ -488,11 +488,20 @@ void CAssetMaterialSetPane::Calculate()
     emit RepopulateRequested();
 }
 
-void CAssetMaterialSetPane::ChildMaterialChanged(int /*nEntry*/)
+CAssets::SMaterial* CAssetMaterialSetPane::SenderChildSet(int& nRow) const
 {
-    const int nRow = FindChildEditing(sender());
+    nRow = FindChildEditing(sender());
     CAssets::SMaterial* pSet = ShownSet();
     if (nRow < 0 || m_bUpdating || pSet == nullptr || nRow >= static_cast<int>(pSet->m_vChildren.size()))
+        return nullptr;
+    return pSet;
+}
+
+void CAssetMaterialSetPane::ChildMaterialChanged(int /*nEntry*/)
+{
+    int nRow = -1;
+    CAssets::SMaterial* pSet = SenderChildSet(nRow);
+    if (pSet == nullptr)
         return;
     AddToUndo("child material change");
     CMaterialGroupChildWidget& cRow = *m_vChildren[static_cast<size_t>(nRow)];
@@ -508,9 +517,9 @@ void CAssetMaterialSetPane::ChildMaterialChanged(int /*nEntry*/)
 
 void CAssetMaterialSetPane::ChildMaterialDelete()
 {
-    const int nRow = FindChildEditing(sender());
-    CAssets::SMaterial* pSet = ShownSet();
-    if (nRow < 0 || m_bUpdating || pSet == nullptr || nRow >= static_cast<int>(pSet->m_vChildren.size()))
+    int nRow = -1;
+    CAssets::SMaterial* pSet = SenderChildSet(nRow);
+    if (pSet == nullptr)
         return;
     AddToUndo("child material change");
     // The row is the sender of the click that runs here: it goes once the click is done.
@@ -543,9 +552,9 @@ void CAssetMaterialSetPane::ChildMaterialWeightChanged(double /*dValue*/)
 
 void CAssetMaterialSetPane::ChildMaterialWeightDone()
 {
-    const int nRow = FindChildEditing(sender());
-    CAssets::SMaterial* pSet = ShownSet();
-    if (nRow < 0 || m_bUpdating || pSet == nullptr || nRow >= static_cast<int>(pSet->m_vChildren.size()))
+    int nRow = -1;
+    CAssets::SMaterial* pSet = SenderChildSet(nRow);
+    if (pSet == nullptr)
         return;
     const float fWeight =
         static_cast<float>(m_vChildren[static_cast<size_t>(nRow)]->Form().m_pWeight->value());
@@ -579,9 +588,9 @@ void CAssetMaterialSetPane::ChildMaterialSeasonCurve()
 
 void CAssetMaterialSetPane::ChildMaterialPreviewClicked()
 {
-    const int nRow = FindChildEditing(sender());
-    CAssets::SMaterial* pSet = ShownSet();
-    if (nRow < 0 || m_bUpdating || pSet == nullptr || nRow >= static_cast<int>(pSet->m_vChildren.size()))
+    int nRow = -1;
+    CAssets::SMaterial* pSet = SenderChildSet(nRow);
+    if (pSet == nullptr)
         return;
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->EnsureAssetShowing(1, pSet->m_vChildren[static_cast<size_t>(nRow)].m_nMaterialId, false);

@@ -115,6 +115,9 @@ private:
     void SetPreviewIcon(CMaterialGroupChildWidget& cRow, const CAssets::SMaterial* pMaterial) const;
     // The row of the signal's sender, -1 when it is no row's widget.
     int FindChildEditing(QObject* pSender) const;
+    // The shown set when the sending row edits one of its children (that child's row in nRow); null while
+    // the pane fills its controls, without a shown set, or for a row past the set's children.
+    CAssets::SMaterial* SenderChildSet(int& nRow) const;
     // The last row dropped: deleted, or hidden and kept while the curve popup holds its property.
     void DropLastRow();
     bool PopupHolds(const CSplineProperty* pProperty) const;

@@ -76,22 +76,23 @@ void CScreenshotDialog::AspectChanged(int nState)
         HeightChanged(m_pUi->m_pwHeight->value());
 }
 
-void CScreenshotDialog::LengthFromFrameRate()
+void CScreenshotDialog::SetFramesOver(QDoubleSpinBox* pTarget, const QDoubleSpinBox* pDivisor)
 {
     m_bUpdating = true;
-    const float fFrameRate = static_cast<float>(m_pUi->m_pwFrameRate->value());
+    const float fDivisor = static_cast<float>(pDivisor->value());
     const float fFrames = static_cast<float>(m_pUi->m_pwFrames->value());
-    m_pUi->m_pwLength->setValue(fFrameRate > 0.0f ? fFrames / fFrameRate : 0.0f);
+    pTarget->setValue(fDivisor > 0.0f ? fFrames / fDivisor : 0.0f);
     m_bUpdating = false;
+}
+
+void CScreenshotDialog::LengthFromFrameRate()
+{
+    SetFramesOver(m_pUi->m_pwLength, m_pUi->m_pwFrameRate);
 }
 
 void CScreenshotDialog::FrameRateFromLength()
 {
-    m_bUpdating = true;
-    const float fLength = static_cast<float>(m_pUi->m_pwLength->value());
-    const float fFrames = static_cast<float>(m_pUi->m_pwFrames->value());
-    m_pUi->m_pwFrameRate->setValue(fLength > 0.0f ? fFrames / fLength : 0.0f);
-    m_bUpdating = false;
+    SetFramesOver(m_pUi->m_pwFrameRate, m_pUi->m_pwLength);
 }
 
 void CScreenshotDialog::SlotFrameRateChanged(double /*fFrameRate*/)

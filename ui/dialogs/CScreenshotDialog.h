@@ -55,6 +55,9 @@ private:
     // With the aspect kept, the other size field follows a field changed to dValue: dValue / nChanged *
     // nOther, where the two are the window's sizes along the changed and the other axis.
     void KeepAspect(double dValue, int nChanged, int nOther, QDoubleSpinBox* pOther);
+    // The frame count over the divisor field's value set into the target field (0 for a divisor of 0 or
+    // less), the dialog's own slots keeping still.
+    void SetFramesOver(QDoubleSpinBox* pTarget, const QDoubleSpinBox* pDivisor);
 
     Ui_ScreenshotDialog* m_pUi = nullptr;
     CMiniColorDialog* m_pColorDialog = nullptr;
