@@ -26,8 +26,6 @@ class CAssetAddRemoveDialog : public QDialog
 public:
     explicit CAssetAddRemoveDialog(QWidget* pParent = nullptr);
     ~CAssetAddRemoveDialog() override;
-    CAssetAddRemoveDialog(const CAssetAddRemoveDialog&) = delete;
-    CAssetAddRemoveDialog& operator=(const CAssetAddRemoveDialog&) = delete;
 
     // The base name of entries made by Add, and the window title.
     void SetAsset(const std::string& strAssetName, const std::string& strTitle);

@@ -22,8 +22,6 @@ class CAssetDisplacementPane : public TAssetRecordPane<CAssets::SRoughness>
 public:
     explicit CAssetDisplacementPane(QWidget* pParent = nullptr);
     ~CAssetDisplacementPane() override;
-    CAssetDisplacementPane(const CAssetDisplacementPane&) = delete;
-    CAssetDisplacementPane& operator=(const CAssetDisplacementPane&) = delete;
 
     void UpdateControls() override;
     Ui_AssetDisplacementPane* GetForm() const { return m_pUi; }

@@ -19,8 +19,6 @@ class CAssetMaskPane : public TAssetRecordPane<CAssets::SMask>
 public:
     explicit CAssetMaskPane(QWidget* pParent = nullptr);
     ~CAssetMaskPane() override;
-    CAssetMaskPane(const CAssetMaskPane&) = delete;
-    CAssetMaskPane& operator=(const CAssetMaskPane&) = delete;
 
     void UpdateControls() override;
 

@@ -94,8 +94,6 @@ public:
 
     explicit CAssetMaterialPane(QWidget* pParent = nullptr);
     ~CAssetMaterialPane() override;
-    CAssetMaterialPane(const CAssetMaterialPane&) = delete;
-    CAssetMaterialPane& operator=(const CAssetMaterialPane&) = delete;
 
     ORL_GUID GetClassID() const override;
     std::string GetType() const override;

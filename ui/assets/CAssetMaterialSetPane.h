@@ -42,8 +42,6 @@ class CMaterialGroupChildWidget : public QWidget
 public:
     CMaterialGroupChildWidget(OrlPropertyContainer* pContainer, QWidget* pParent = nullptr);
     ~CMaterialGroupChildWidget() override;
-    CMaterialGroupChildWidget(const CMaterialGroupChildWidget&) = delete;
-    CMaterialGroupChildWidget& operator=(const CMaterialGroupChildWidget&) = delete;
 
     Ui_MaterialGroupChild& Form() const { return *m_pUi; }
     CSplineProperty* GetSeasonProperty() const { return m_pSeasonCurve; }
@@ -60,8 +58,6 @@ class CAssetMaterialSetPane : public CAssetPane, public OrlPropertyContainer
 public:
     explicit CAssetMaterialSetPane(QWidget* pParent = nullptr);
     ~CAssetMaterialSetPane() override;
-    CAssetMaterialSetPane(const CAssetMaterialSetPane&) = delete;
-    CAssetMaterialSetPane& operator=(const CAssetMaterialSetPane&) = delete;
 
     ORL_GUID GetClassID() const override;
     std::string GetType() const override;

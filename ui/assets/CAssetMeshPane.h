@@ -40,8 +40,6 @@ class CAssetMeshPane : public CAssetPane, public CCMyLineEditBuddy
 public:
     explicit CAssetMeshPane(QWidget* pParent = nullptr);
     ~CAssetMeshPane() override;
-    CAssetMeshPane(const CAssetMeshPane&) = delete;
-    CAssetMeshPane& operator=(const CAssetMeshPane&) = delete;
 
     void SelectionChanged(CTreeModel* pModel) override;
     void UpdateControls() override;

@@ -14,8 +14,6 @@ class CGrowthWizardDialog : public QDialog
 public:
     explicit CGrowthWizardDialog(QWidget* pParent);
     ~CGrowthWizardDialog() override;
-    CGrowthWizardDialog(const CGrowthWizardDialog&) = delete;
-    CGrowthWizardDialog& operator=(const CGrowthWizardDialog&) = delete;
 
     // True for "Reveal", false for "Grow".
     bool IsInPlace() const;

@@ -17,8 +17,6 @@ class CPhotoPreview : public QWidget
 public:
     explicit CPhotoPreview(QWidget* pParent = nullptr);
     ~CPhotoPreview() override;
-    CPhotoPreview(const CPhotoPreview&) = delete;
-    CPhotoPreview& operator=(const CPhotoPreview&) = delete;
 
     // Frees the previous image, takes the new one (or none) and repaints.
     void SetImage(FIBITMAP* pImage);

@@ -48,8 +48,6 @@ class CRenderPhotoDialog : public QDialog
 public:
     CRenderPhotoDialog(QWidget* pParent, std::unique_ptr<CPhotoDialogHost> pHost);
     ~CRenderPhotoDialog() override;
-    CRenderPhotoDialog(const CRenderPhotoDialog&) = delete;
-    CRenderPhotoDialog& operator=(const CRenderPhotoDialog&) = delete;
 
     // Prepares the dialog for a window (its draw, the tone mapper of its model's light and its document's
     // file name) and runs it modally; with a scene camera (camera mode) the size is the camera's export

@@ -19,8 +19,6 @@ public:
     // An empty source hides the "Shader Source" box. The parent is the main window (null: none).
     CShaderErrorDialog(const QString& strMessage, const QString& strSource, QWidget* pParent = nullptr);
     ~CShaderErrorDialog() override;
-    CShaderErrorDialog(const CShaderErrorDialog&) = delete;
-    CShaderErrorDialog& operator=(const CShaderErrorDialog&) = delete;
 
     // The 1-based source line that a compiler message names, or -1: the second whole number among the
     // message's words (a log that writes "source:line(column)" names the line second), or its only one

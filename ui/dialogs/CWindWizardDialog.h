@@ -21,8 +21,6 @@ public:
 
     explicit CWindWizardDialog(QWidget* pParent = nullptr);
     ~CWindWizardDialog() override;
-    CWindWizardDialog(const CWindWizardDialog&) = delete;
-    CWindWizardDialog& operator=(const CWindWizardDialog&) = delete;
 
     // Shows or hides the "Individually modeled leaves/needles" row and appends a label and a combo box
     // (the four leaf choices, the row's choice current) for every leaf row.

@@ -126,8 +126,6 @@ public:
     // Reads the settings and makes the colour picker; needs no GL context.
     CGenerationEditor();
     ~CGenerationEditor() override;
-    CGenerationEditor(const CGenerationEditor&) = delete;
-    CGenerationEditor& operator=(const CGenerationEditor&) = delete;
 
     // --- Object ----------------------------------------------------------------------------------------
     ORL_GUID GetClassID() const override;
