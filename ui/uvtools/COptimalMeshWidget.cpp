@@ -117,14 +117,15 @@ void COptimalMeshWidget::SetMaterial(CAssets::SMaterial* pMaterial, bool bShowCo
 
 // --- Points and anchors ----------------------------------------------------------------------------------
 
-void COptimalMeshWidget::ResetPoints()
+void COptimalMeshWidget::StartOver(EMode eMode, bool bPoints)
 {
     m_bDragging = false;
     m_bDraggingAnchor = false;
     m_nActivePoint = -1;
     m_nActiveAnchor = -1;
-    m_eMode = eAddPoints;
-    m_vPoints.assign(1, c_vecPivot);
+    m_eMode = eMode;
+    if (bPoints)
+        m_vPoints.assign(1, c_vecPivot);
     m_vAnchors.clear();
     m_vAnchorIDs.clear();
     m_vAnchorSides.clear();
@@ -132,18 +133,14 @@ void COptimalMeshWidget::ResetPoints()
     emit PivotMoved();
 }
 
+void COptimalMeshWidget::ResetPoints()
+{
+    StartOver(eAddPoints, true);
+}
+
 void COptimalMeshWidget::ResetAnchors()
 {
-    m_bDragging = false;
-    m_bDraggingAnchor = false;
-    m_nActivePoint = -1;
-    m_nActiveAnchor = -1;
-    m_eMode = eAddAnchors;
-    m_vAnchors.clear();
-    m_vAnchorIDs.clear();
-    m_vAnchorSides.clear();
-    update();
-    emit PivotMoved();
+    StartOver(eAddAnchors, false);
 }
 
 void COptimalMeshWidget::SetPoints(const std::vector<OrlVec3>& vPoints)

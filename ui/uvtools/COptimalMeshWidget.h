@@ -175,6 +175,9 @@ protected:
     void paintGL() override;
 
 private:
+    // Every drag and pick ended, the mode set and the anchors dropped; with bPoints the points too, back
+    // to the pivot alone. The view is redrawn and the pivot's move told.
+    void StartOver(EMode eMode, bool bPoints);
     // The display scale of pixel sizes.
     float Scale() const;
     // The aspect of what the view shows in the current mode.

@@ -302,6 +302,46 @@ TEST_F(CutoutCanvasGl, AnchorsAreAddedWithHandlesAndTheirMenuSetsIdAndSide)
     EXPECT_TRUE(Canvas().AnchorSides().empty());
 }
 
+TEST_F(CutoutCanvasGl, ResettingTheAnchorsKeepsThePointsAndResettingThePointsLeavesThePivotAlone)
+{
+    // The outline's points after the pivot, which stays entry 0.
+    const std::vector<OrlVec3> vPoints{OrlVec3(0.2f, 0.6f, 0.0f), OrlVec3(0.8f, 0.6f, 0.0f)};
+    const std::vector<OrlVec3> vAnchors{OrlVec3(0.5f, 0.75f, 0.0f), OrlVec3(0.5f, 0.8f, 0.0f)};
+    const struct
+    {
+        const char* m_pszWhat;
+        void (COptimalMeshWidget::*m_fnReset)();
+        COptimalMeshWidget::EMode m_eMode;
+        std::size_t m_uiPoints;
+    } asCases[] = {{"anchors", &COptimalMeshWidget::ResetAnchors, COptimalMeshWidget::eAddAnchors, 3},
+                   {"points", &COptimalMeshWidget::ResetPoints, COptimalMeshWidget::eAddPoints, 1}};
+    for (const auto& sCase : asCases)
+    {
+        Canvas().SetPoints(vPoints);
+        Canvas().SetAnchors(vAnchors, {1}, {COptimalMeshWidget::eSideRight});
+        Canvas().SetMode(COptimalMeshWidget::eSelectMove);
+        Frame();
+        // A point held in the middle of a drag when the reset comes.
+        Drag(At(vPoints[0]), At(vPoints[0]) + QPoint(5, 5), false);
+        ASSERT_TRUE(Canvas().IsDragging()) << sCase.m_pszWhat;
+        QSignalSpy cPivot(&Canvas(), SIGNAL(PivotMoved()));
+        (Canvas().*sCase.m_fnReset)();
+        EXPECT_EQ(1, cPivot.count()) << sCase.m_pszWhat;
+        EXPECT_FALSE(Canvas().IsDragging()) << sCase.m_pszWhat;
+        EXPECT_EQ(-1, Canvas().GetActivePoint()) << sCase.m_pszWhat;
+        EXPECT_EQ(-1, Canvas().GetActiveAnchor()) << sCase.m_pszWhat;
+        EXPECT_EQ(sCase.m_eMode, Canvas().GetMode()) << sCase.m_pszWhat;
+        EXPECT_TRUE(Canvas().Anchors().empty()) << sCase.m_pszWhat;
+        EXPECT_TRUE(Canvas().AnchorIds().empty()) << sCase.m_pszWhat;
+        EXPECT_TRUE(Canvas().AnchorSides().empty()) << sCase.m_pszWhat;
+        ASSERT_EQ(sCase.m_uiPoints, Canvas().Points().size()) << sCase.m_pszWhat;
+        // The pivot stays where it is either way.
+        EXPECT_FLOAT_EQ(0.5f, Canvas().Points()[0].x) << sCase.m_pszWhat;
+        EXPECT_FLOAT_EQ(0.25f, Canvas().Points()[0].y) << sCase.m_pszWhat;
+        QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, At(vPoints[0]) + QPoint(5, 5));
+    }
+}
+
 TEST_F(CutoutCanvasGl, TheCopyMenuTakesTheHighLevelsPivotAndBandOfTheMeshAsItIsThen)
 {
     const int nMesh = static_cast<int>(m_cModel.GetAssets()->MakeNewMesh("leaf", -1));
