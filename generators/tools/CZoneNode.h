@@ -31,6 +31,7 @@
 #include "framework/OrlPrimitives.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -85,6 +86,16 @@ public:
                    (sA.m_fWeight == sB.m_fWeight && sA.m_uiIndex < sB.m_uiIndex);
         }
     };
+    // A shortcut into a sorted list of running sums: the values fall into buckets by one monotonic map
+    // (value x scale, truncated, at most the last bucket), and m_vStarts[k] is the first position whose
+    // value lies in bucket k or above, so that the first sum above any value of bucket k lies in
+    // m_vStarts[k] .. m_vStarts[k + 1]. Empty when the sums are too few, not sorted or not finite: then
+    // the whole list is searched.
+    struct SAreaSearch
+    {
+        std::vector<std::uint32_t> m_vStarts;
+        float m_fScale = 0.0f;
+    };
     // The triangles that pass one list of masks, with the running sums of their areas.
     struct SMaskedTriangleList
     {
@@ -93,6 +104,7 @@ public:
         std::vector<const CAssets::SMask*> m_vMasks;
         std::vector<STriangle> m_vTriangles;
         std::vector<float> m_vAreaSums;
+        SAreaSearch m_sAreaSearch;
     };
     // The largest and the smallest size of a generator's nodes.
     struct SLodBasis
@@ -195,6 +207,12 @@ public:
                                  CRandom* pRandom);
     static bool SpotPassesImageMask(const CSkinVertex& cVertex, const CAssets::SMask& sMask, EResult* pResult,
                                     CRandom* pRandom);
+    // The shortcut of the running sums vSums (empty when they do not allow one).
+    static void BuildAreaSearch(const std::vector<float>& vSums, SAreaSearch& sSearch);
+    // The position of the first of vSums above fTarget (vSums.size() when none is), as std::upper_bound
+    // over all of vSums answers, through pSearch when it is given (built for vSums) and not empty.
+    static std::size_t FirstSumAbove(const std::vector<float>& vSums, const SAreaSearch* pSearch,
+                                     float fTarget);
     // std::fmod(fValue, 1.0f), bit for bit, without the library call for a value in [0, 3).
     static float FractionOf(float fValue);
     // The table position of a start value: ⌊x · 2^31⌋ - 1 in 64 bits, wrapped into 0..9998 (0 for a value

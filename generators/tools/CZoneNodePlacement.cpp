@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -51,6 +52,18 @@ bool ImageMissing(const CAssets::SMask& sMask)
            (sMask.m_pImage == nullptr || sMask.m_nImageWidth <= 0 || sMask.m_nImageHeight <= 0 ||
             sMask.m_pImage->size() < static_cast<std::size_t>(sMask.m_nImageWidth) *
                                          static_cast<std::size_t>(sMask.m_nImageHeight));
+}
+// The bucket of fValue among uiBuckets (at least 1) at fScale buckets per unit: monotonic in fValue, 0
+// for a value at or below 0 (and for NaN, which the search never asks).
+inline std::size_t AreaBucket(float fValue, float fScale, std::size_t uiBuckets)
+{
+    const float fBucket = fValue * fScale;
+    if (!(fBucket > 0.0f))
+    {
+        return 0;
+    }
+    const std::size_t uiLast = uiBuckets - 1;
+    return fBucket >= static_cast<float>(uiLast) ? uiLast : static_cast<std::size_t>(fBucket);
 }
 } // namespace
 
@@ -87,6 +100,72 @@ float CZoneNode::FractionOf(float fValue)
         return fValue - (fValue >= 2.0f ? 2.0f : (fValue >= 1.0f ? 1.0f : 0.0f));
     }
     return std::fmod(fValue, 1.0f);
+}
+
+// --- Area search -----------------------------------------------------------------------------------------
+
+void CZoneNode::BuildAreaSearch(const std::vector<float>& vSums, SAreaSearch& sSearch)
+{
+    sSearch.m_vStarts.clear();
+    sSearch.m_fScale = 0.0f;
+    // About four sums per bucket; a short list is searched whole.
+    const std::size_t uiCount = vSums.size();
+    constexpr std::size_t c_uiSumsPerBucket = 4;
+    constexpr std::size_t c_uiFewestSums = 64;
+    if (uiCount < c_uiFewestSums || uiCount > static_cast<std::size_t>(UINT32_MAX))
+    {
+        return;
+    }
+    // The buckets hold the first-above answer exactly only for sorted, finite sums.
+    float fLast = -std::numeric_limits<float>::infinity();
+    for (const float fSum : vSums)
+    {
+        if (!(fSum >= fLast) || !std::isfinite(fSum))
+        {
+            return;
+        }
+        fLast = fSum;
+    }
+    const std::size_t uiBuckets = uiCount / c_uiSumsPerBucket;
+    const float fScale = static_cast<float>(uiBuckets) / fLast;
+    if (!(fLast > 0.0f) || !std::isfinite(fScale) || !(fScale > 0.0f))
+    {
+        return;
+    }
+    sSearch.m_vStarts.resize(uiBuckets + 1);
+    std::size_t k = 0;
+    sSearch.m_vStarts[0] = 0;
+    for (std::size_t i = 0; i < uiCount; ++i)
+    {
+        const std::size_t uiBucket = AreaBucket(vSums[i], fScale, uiBuckets);
+        while (k < uiBucket)
+        {
+            sSearch.m_vStarts[++k] = static_cast<std::uint32_t>(i);
+        }
+    }
+    while (k < uiBuckets)
+    {
+        sSearch.m_vStarts[++k] = static_cast<std::uint32_t>(uiCount);
+    }
+    sSearch.m_fScale = fScale;
+}
+
+std::size_t CZoneNode::FirstSumAbove(const std::vector<float>& vSums, const SAreaSearch* pSearch,
+                                     float fTarget)
+{
+    // Every sum before the bucket's start lies in a lower bucket, so below the target; the sum at the
+    // next bucket's start lies in a higher one, so above it (the map is monotonic). A NaN target
+    // compares with nothing and is searched whole, as before.
+    if (pSearch != nullptr && pSearch->m_vStarts.size() > 1 && pSearch->m_vStarts.back() == vSums.size() &&
+        !std::isnan(fTarget))
+    {
+        const std::size_t k = AreaBucket(fTarget, pSearch->m_fScale, pSearch->m_vStarts.size() - 1);
+        const float* pBegin = vSums.data();
+        return static_cast<std::size_t>(
+            std::upper_bound(pBegin + pSearch->m_vStarts[k], pBegin + pSearch->m_vStarts[k + 1], fTarget) -
+            pBegin);
+    }
+    return static_cast<std::size_t>(std::upper_bound(vSums.begin(), vSums.end(), fTarget) - vSums.begin());
 }
 
 // --- Anchors ---------------------------------------------------------------------------------------------
@@ -189,11 +268,13 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
     const bool bAdapt = RecordBool(REC_ADAPT_TO_MASKS);
     const std::vector<STriangle>* pCandidates = &m_vTriangles;
     const std::vector<float>* pSums = &m_vAreaSums;
+    const SAreaSearch* pSearch = nullptr;
     if (bAdapt)
     {
         const SMaskedTriangleList& sList = MaskedTriangles(vMasks);
         pCandidates = &sList.m_vTriangles;
         pSums = &sList.m_vAreaSums;
+        pSearch = &sList.m_sAreaSearch;
     }
     const std::size_t uiCount = pCandidates->size();
     if (uiCount == 0 || pSums->size() != uiCount)
@@ -260,9 +341,8 @@ bool CZoneNode::ComputeWeightedTriangleAnchorPoint(float fPercent, float fAngle,
         std::size_t f = 0;
         if (bAreaInfluence)
         {
-            const float fTarget = r * fTotal;
-            const auto it = std::upper_bound(pSums->begin(), pSums->end(), fTarget);
-            f = it == pSums->end() ? uiCount - 1 : static_cast<std::size_t>(it - pSums->begin());
+            const std::size_t uiAbove = FirstSumAbove(*pSums, pSearch, r * fTotal);
+            f = uiAbove == uiCount ? uiCount - 1 : uiAbove;
         }
         else
         {
@@ -377,6 +457,7 @@ void CZoneNode::BuildTrianglesFromMasks(const std::vector<unsigned int>& vMaskId
             sList.m_vAreaSums.push_back(fSum);
         }
     }
+    BuildAreaSearch(sList.m_vAreaSums, sList.m_sAreaSearch);
     sList.m_vMaskIds = vMaskIds;
 }
 

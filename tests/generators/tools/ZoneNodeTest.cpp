@@ -559,6 +559,101 @@ TEST(ZoneDraws, TheFractionOfASumIsTheRemainderOfTheLibraryBitForBit)
     EXPECT_TRUE(std::isnan(Z::FractionOf(std::nanf(""))));
 }
 
+// The bucketed search of the running area sums answers what std::upper_bound over the whole list
+// answers, for lists of even, uneven, zero and tiny areas, at every sum, its neighbours, between sums and
+// outside the range; lists it cannot shortcut (short, unsorted, not finite) are searched whole.
+TEST(ZoneDraws, TheAreaSearchFindsTheFirstSumAboveAsTheWholeListSearchDoes)
+{
+    const auto Sums = [](std::vector<float> vAreas)
+    {
+        float fSum = 0.0f;
+        for (float& f : vAreas)
+        {
+            fSum += f;
+            f = fSum;
+        }
+        return vAreas;
+    };
+    const auto Areas = [](std::size_t uiCount, auto Area)
+    {
+        std::vector<float> v(uiCount);
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            v[i] = Area(i);
+        }
+        return v;
+    };
+    struct SCase
+    {
+        const char* m_szName;
+        std::vector<float> m_vSums;
+        bool m_bShortcut;
+    };
+    std::vector<float> vUnsorted = Sums(Areas(200, [](std::size_t) { return 1.0f; }));
+    std::swap(vUnsorted[50], vUnsorted[120]);
+    std::vector<float> vNaN = Sums(Areas(200, [](std::size_t) { return 1.0f; }));
+    vNaN[70] = std::nanf("");
+    const SCase asCases[] = {
+        {"even", Sums(Areas(5000, [](std::size_t) { return 0.01f; })), true},
+        {"uneven",
+         Sums(Areas(4099, [](std::size_t i) { return 1e-3f * static_cast<float>((i * 7919) % 101); })), true},
+        {"one large among tiny",
+         Sums(Areas(1000, [](std::size_t i) { return i == 500 ? 1e6f : 1e-6f * static_cast<float>(i % 3); })),
+         true},
+        {"zero areas first and last",
+         Sums(Areas(300, [](std::size_t i) { return i < 40 || i >= 260 ? 0.0f : 0.5f; })), true},
+        {"growing areas", Sums(Areas(777, [](std::size_t i) { return static_cast<float>(i * i); })), true},
+        {"just long enough", Sums(Areas(64, [](std::size_t i) { return 1.0f + static_cast<float>(i % 5); })),
+         true},
+        {"too short", Sums(Areas(63, [](std::size_t) { return 1.0f; })), false},
+        {"all zero", Sums(Areas(500, [](std::size_t) { return 0.0f; })), false},
+        {"unsorted", vUnsorted, false},
+        {"not a number", vNaN, false},
+        {"infinite", Sums(Areas(200, [](std::size_t i) { return i == 150 ? INFINITY : 1.0f; })), false},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        const std::vector<float>& vSums = sCase.m_vSums;
+        Z::SAreaSearch sSearch;
+        Z::BuildAreaSearch(vSums, sSearch);
+        EXPECT_EQ(!sSearch.m_vStarts.empty(), sCase.m_bShortcut);
+        std::vector<float> vTargets = {0.0f,     -0.0f,   -1.0f,    FLT_TRUE_MIN, -INFINITY,
+                                       INFINITY, FLT_MAX, -FLT_MAX, std::nanf("")};
+        for (std::size_t i = 0; i < vSums.size(); ++i)
+        {
+            const float f = vSums[i];
+            vTargets.insert(vTargets.end(), {f, std::nextafter(f, -INFINITY), std::nextafter(f, INFINITY)});
+            if (i + 1 < vSums.size())
+            {
+                vTargets.push_back(0.5f * (f + vSums[i + 1]));
+            }
+        }
+        // The draws of the anchors: fractions of the total.
+        const float fTotal = vSums.back();
+        for (int j = 0; j <= 4096; ++j)
+        {
+            vTargets.push_back(static_cast<float>(j) / 4096.0f * fTotal);
+        }
+        std::size_t uiWrong = 0;
+        for (const float fTarget : vTargets)
+        {
+            const std::size_t uiWhole = static_cast<std::size_t>(
+                std::upper_bound(vSums.begin(), vSums.end(), fTarget) - vSums.begin());
+            const std::size_t uiFound = Z::FirstSumAbove(vSums, &sSearch, fTarget);
+            if (uiFound != uiWhole && uiWrong++ < 5)
+            {
+                ADD_FAILURE() << "target " << fTarget << ": " << uiFound << " instead of " << uiWhole;
+            }
+            EXPECT_EQ(Z::FirstSumAbove(vSums, nullptr, fTarget), uiWhole);
+        }
+        EXPECT_EQ(uiWrong, 0u);
+        // A shortcut made for another list is not used for this one.
+        const std::vector<float> vLonger = Sums(Areas(vSums.size() + 1, [](std::size_t) { return 1.0f; }));
+        EXPECT_EQ(Z::FirstSumAbove(vLonger, &sSearch, 3.5f), 3u);
+    }
+}
+
 TEST_F(ZoneNode, AdhesionLaysTheChildOntoTheFaceAndSinksMoveItDown)
 {
     AddGridMesh(4, 1.0f);
