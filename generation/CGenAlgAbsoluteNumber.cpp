@@ -60,18 +60,10 @@ bool CGenAlgAbsoluteNumber::HasProperties() const
            m_pFavorSplits != nullptr && m_pAlignStyle != nullptr && m_pAlign != nullptr;
 }
 
-bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
-                                               float fSize, CNode* pParent, float* pFirst, float* pLast)
+bool CGenAlgAbsoluteNumber::PlaceRecords(SModeCall& sCall, float /*fScaledSize*/, float* pFirst, float* pLast)
 {
-    if (!(ScaledPlacementSize(fSize) > 0.0f))
-    {
-        return true;
-    }
-    if (!HasProperties() || pParent == nullptr)
-    {
-        return false;
-    }
-    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
+    CNode* pParent = sCall.m_pParent;
+    std::vector<SLocation>& vLocations = sCall.m_vLocations;
 
     const long long nCounted =
         static_cast<long long>(CountChildren(sCall.Evaluate(Input(m_pNumber)), pParent)) +

@@ -27,8 +27,6 @@ public:
     void CreateProperties() override;
     // One child per parent (Number 1), Sweep 1, no jumble, roll or favour, aligned as a group.
     void SetDefaults() override;
-    bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
-                            CNode* pParent, float* pFirst, float* pLast) override;
 
 protected:
     // Its own properties.
@@ -43,7 +41,8 @@ protected:
     virtual int CountChildren(float fNumber, CNode* pParent) const;
 
 private:
-    bool HasProperties() const;
+    bool HasProperties() const override;
+    bool PlaceRecords(SModeCall& sCall, float fScaledSize, float* pFirst, float* pLast) override;
 
     const char* m_szGroup;
     float m_fDefaultNumber;

@@ -42,16 +42,7 @@ void CGenAlgAbsoluteSteps::SetDefaults()
     sNumber.m_bDistribution = false;
     ApplyModeCurveDefaults(m_pPerStepNumber, sNumber);
 
-    SModeCurveDefaults sSpread;
-    sSpread.m_fValue = 0.0f;
-    sSpread.m_bNonNegative = true;
-    sSpread.m_bClampProfile = true;
-    ApplyModeCurveDefaults(m_pPerStepSpread, sSpread);
-
-    SModeCurveDefaults sStepRoll;
-    sStepRoll.m_fValue = 0.0f;
-    sStepRoll.m_bClampProfile = true;
-    ApplyModeCurveDefaults(m_pPerStepRoll, sStepRoll);
+    ApplyStepSpreadRollDefaults(m_pPerStepSpread, m_pPerStepRoll);
 
     ApplyJumbleSweepRollDefaults(m_pJumble, m_pSweep, m_pRoll);
 
@@ -80,18 +71,10 @@ bool CGenAlgAbsoluteSteps::HasProperties() const
            m_pAlignStyle != nullptr && m_pAlign != nullptr;
 }
 
-bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
-                                              float fSize, CNode* pParent, float* pFirst, float* pLast)
+bool CGenAlgAbsoluteSteps::PlaceRecords(SModeCall& sCall, float /*fScaledSize*/, float* pFirst, float* pLast)
 {
-    if (!(ScaledPlacementSize(fSize) > 0.0f))
-    {
-        return true;
-    }
-    if (!HasProperties() || pParent == nullptr)
-    {
-        return false;
-    }
-    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
+    CNode* pParent = sCall.m_pParent;
+    std::vector<SLocation>& vLocations = sCall.m_vLocations;
 
     float fFirst = 0.0f;
     float fLast = 0.0f;

@@ -32,8 +32,6 @@ public:
     void CreateProperties() override;
     // One step of one child, Sweep 1, no scatter, jumble or roll, each step aligned on its own.
     void SetDefaults() override;
-    bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
-                            CNode* pParent, float* pFirst, float* pLast) override;
     // The Jumble curve and the per-step scatter curve.
     CSplineProperty* GetJumbleProperty() override;
     CSplineProperty* GetSpreadProperty() override;
@@ -53,7 +51,8 @@ protected:
 
 private:
     struct SStep;
-    bool HasProperties() const;
+    bool HasProperties() const override;
+    bool PlaceRecords(SModeCall& sCall, float fScaledSize, float* pFirst, float* pLast) override;
 
     const char* m_szGroup;
     const char* m_szSpread;

@@ -109,18 +109,9 @@ bool CGenAlgBifurcation::HasProperties() const
            m_pLocality != nullptr && m_pAlign != nullptr && m_pAct != nullptr;
 }
 
-bool CGenAlgBifurcation::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
-                                            float fSize, CNode* pParent, float* pFirst, float* pLast)
+bool CGenAlgBifurcation::PlaceRecords(SModeCall& sCall, float /*fScaledSize*/, float* pFirst, float* pLast)
 {
-    if (!(ScaledPlacementSize(fSize) > 0.0f))
-    {
-        return true;
-    }
-    if (!HasProperties() || pParent == nullptr)
-    {
-        return false;
-    }
-    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
+    CNode* pParent = sCall.m_pParent;
 
     float fFirst = 0.0f;
     float fLast = 0.0f;

@@ -31,8 +31,6 @@ public:
     void CreateProperties() override;
     // Threshold 0.5, Spacing 0.1, no balance, locality or alignment, spots read before bend edits.
     void SetDefaults() override;
-    bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
-                            CNode* pParent, float* pFirst, float* pLast) override;
     // True: the parent's spine, and with it the spots, must not change with the resolution.
     bool ShouldStopParentFromChangingResolution() override;
 
@@ -45,7 +43,8 @@ protected:
     std::vector<OrlProperty*> GetPlacementInputs() const override;
 
 private:
-    bool HasProperties() const;
+    bool HasProperties() const override;
+    bool PlaceRecords(SModeCall& sCall, float fScaledSize, float* pFirst, float* pLast) override;
 
     CSplineProperty* m_pThreshold = nullptr;
     CSplineProperty* m_pSpacing = nullptr;

@@ -1,7 +1,9 @@
 #include "generation/CGenAlgClassic.h"
 
+#include "generation/ModeCall.h"
 #include "generation/ModeCurveDefaults.h"
 #include "generation/PlacementInputs.h"
+#include "generation/PlacementOpening.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -39,21 +41,6 @@ float Profile(const CSplineProperty* pCurve, float x)
     return pCurve->EvaluateProfile(x, nullptr, nullptr);
 }
 
-// The smallest and largest angle of a group of records, for centred alignment.
-struct SAngleRange
-{
-    float m_fSmallest = 0.0f;
-    float m_fLargest = 0.0f;
-    bool m_bAny = false;
-
-    void Add(float fAngle)
-    {
-        m_fSmallest = m_bAny ? std::min(m_fSmallest, fAngle) : fAngle;
-        m_fLargest = m_bAny ? std::max(m_fLargest, fAngle) : fAngle;
-        m_bAny = true;
-    }
-    float Middle() const { return (m_fSmallest + m_fLargest) / 2.0f; }
-};
 } // namespace
 
 // The state of one FillLocationVector call.
@@ -181,16 +168,7 @@ void CGenAlgClassic::SetDefaults()
     sNumber.m_bDistribution = true;
     ApplyModeCurveDefaults(m_pStepsNumber, sNumber);
 
-    SModeCurveDefaults sSpread;
-    sSpread.m_fValue = 0.0f;
-    sSpread.m_bNonNegative = true;
-    sSpread.m_bClampProfile = true;
-    ApplyModeCurveDefaults(m_pStepsSpread, sSpread);
-
-    SModeCurveDefaults sStepRoll;
-    sStepRoll.m_fValue = 0.0f;
-    sStepRoll.m_bClampProfile = true;
-    ApplyModeCurveDefaults(m_pStepsRoll, sStepRoll);
+    ApplyStepSpreadRollDefaults(m_pStepsSpread, m_pStepsRoll);
 
     SModeCurveDefaults sFrequency;
     sFrequency.m_bNonNegative = true;
@@ -318,13 +296,9 @@ bool CGenAlgClassic::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
                                         CNode* pParent, float* pFirst, float* pLast)
 {
     const float fScaledSize = ScaledPlacementSize(fSize);
-    if (!(fScaledSize > 0.0f))
+    if (const std::optional<bool> oAnswer = EarlyPlacementAnswer(fScaledSize, HasProperties(), pParent))
     {
-        return true;
-    }
-    if (!HasProperties() || pParent == nullptr)
-    {
-        return false;
+        return *oAnswer;
     }
     CGenerator* pGenerator = m_pGenerator;
     const auto uiGeneration = static_cast<unsigned int>(InputGenerationSeed());

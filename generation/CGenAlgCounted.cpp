@@ -2,6 +2,7 @@
 
 #include "generation/ModeCurveDefaults.h"
 #include "generation/PlacementInputs.h"
+#include "generation/PlacementOpening.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/SLocation.h"
@@ -82,13 +83,10 @@ bool CGenAlgCounted::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
                                         CNode* pParent, float* /*pFirst*/, float* /*pLast*/)
 {
     const float fScaledSize = ScaledPlacementSize(fSize);
-    if (!(fScaledSize > 0.0f))
+    const bool bProperties = Input(m_pAbsolute) != nullptr && Input(m_pRelative) != nullptr;
+    if (const std::optional<bool> oAnswer = EarlyPlacementAnswer(fScaledSize, bProperties, pParent))
     {
-        return true;
-    }
-    if (Input(m_pAbsolute) == nullptr || Input(m_pRelative) == nullptr || pParent == nullptr)
-    {
-        return false;
+        return *oAnswer;
     }
     CGenerator* pGenerator = m_pGenerator;
     const auto uiGeneration = static_cast<unsigned int>(InputGenerationSeed());

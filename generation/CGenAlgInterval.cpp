@@ -40,20 +40,13 @@ void CGenAlgInterval::SetDefaults()
     sFrequency.m_bNonNegative = true;
     ApplyModeCurveDefaults(m_pFrequency, sFrequency);
 
-    SModeCurveDefaults sCount;
-    sCount.m_fValue = 3.0f;
-    sCount.m_bInteger = true;
-    sCount.m_bNonNegative = true;
-    ApplyModeCurveDefaults(m_pCount, sCount);
+    ApplyGroupCountDefaults(m_pCount);
 
     SModeCurveDefaults sSweep;
     sSweep.m_bUnitRange = true;
     ApplyModeCurveDefaults(m_pSweep, sSweep);
 
-    SModeCurveDefaults sSpread;
-    sSpread.m_fValue = 0.0f;
-    sSpread.m_bUnitRange = true;
-    ApplyModeCurveDefaults(m_pSpread, sSpread);
+    ApplyWalkSpreadDefaults(m_pSpread);
 
     // The spiral turns each group by a constant step; its profile is kept at Min but not shown.
     SModeCurveDefaults sSpiral;
@@ -66,11 +59,7 @@ void CGenAlgInterval::SetDefaults()
         m_pSpiral->MarkAsDirty();
     }
 
-    SModeCurveDefaults sLimit;
-    sLimit.m_fValue = 1000.0f;
-    sLimit.m_bInteger = true;
-    sLimit.m_bProfile = false;
-    ApplyModeCurveDefaults(m_pLimit, sLimit);
+    ApplyWalkLimitDefaults(m_pLimit);
 
     ApplyAlignDefaults(m_pAlignStyle, m_pAlign, ALIGN_GROUP);
     if (m_pBalance != nullptr)
@@ -91,19 +80,9 @@ bool CGenAlgInterval::HasProperties() const
            m_pBalance != nullptr;
 }
 
-bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
-                                         CNode* pParent, float* pFirst, float* pLast)
+bool CGenAlgInterval::PlaceRecords(SModeCall& sCall, float fScaledSize, float* pFirst, float* pLast)
 {
-    const float fScaledSize = ScaledPlacementSize(fSize);
-    if (!(fScaledSize > 0.0f))
-    {
-        return true;
-    }
-    if (!HasProperties() || pParent == nullptr)
-    {
-        return false;
-    }
-    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
+    CNode* pParent = sCall.m_pParent;
 
     float fFirst = 0.0f;
     float fLast = 0.0f;

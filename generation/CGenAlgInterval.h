@@ -27,8 +27,6 @@ public:
     // Two groups per 10 length units of three children each, a full sweep, aligned as a group, up to
     // 1000 groups, unbalanced.
     void SetDefaults() override;
-    bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
-                            CNode* pParent, float* pFirst, float* pLast) override;
     CSplineProperty* GetSpreadProperty() override;
 
 protected:
@@ -36,7 +34,8 @@ protected:
     std::vector<OrlProperty*> GetPlacementInputs() const override;
 
 private:
-    bool HasProperties() const;
+    bool HasProperties() const override;
+    bool PlaceRecords(SModeCall& sCall, float fScaledSize, float* pFirst, float* pLast) override;
 
     CSplineProperty* m_pFrequency = nullptr;
     CSplineProperty* m_pCount = nullptr;

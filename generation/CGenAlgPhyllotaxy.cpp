@@ -46,31 +46,20 @@ void CGenAlgPhyllotaxy::SetDefaults()
                                       {});
         m_pStyle->SetAsInt(STYLE_OPPOSITE_DISTICHOUS);
     }
-    SModeCurveDefaults sChildren;
-    sChildren.m_fValue = 3.0f;
-    sChildren.m_bInteger = true;
-    sChildren.m_bNonNegative = true;
-    ApplyModeCurveDefaults(m_pChildrenPerNode, sChildren);
+    ApplyGroupCountDefaults(m_pChildrenPerNode);
     ApplyAlignDefaults(m_pAlignStyle, m_pAlign, ALIGN_GROUP);
     SModeCurveDefaults sInternode;
     sInternode.m_fValue = 2.0f;
     sInternode.m_bNonNegative = true;
     ApplyModeCurveDefaults(m_pInternode, sInternode);
 
-    SModeCurveDefaults sSpread;
-    sSpread.m_fValue = 0.0f;
-    sSpread.m_bUnitRange = true;
-    ApplyModeCurveDefaults(m_pSpread, sSpread);
+    ApplyWalkSpreadDefaults(m_pSpread);
 
     SModeCurveDefaults sSpiral;
     sSpiral.m_fValue = 0.0f;
     ApplyModeCurveDefaults(m_pSpiral, sSpiral);
 
-    SModeCurveDefaults sLimit;
-    sLimit.m_fValue = 1000.0f;
-    sLimit.m_bInteger = true;
-    sLimit.m_bProfile = false;
-    ApplyModeCurveDefaults(m_pLimit, sLimit);
+    ApplyWalkLimitDefaults(m_pLimit);
 }
 
 void CGenAlgPhyllotaxy::HandleCalculate()
@@ -96,19 +85,9 @@ bool CGenAlgPhyllotaxy::HasProperties() const
            m_pLimit != nullptr;
 }
 
-bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
-                                           float fSize, CNode* pParent, float* pFirst, float* pLast)
+bool CGenAlgPhyllotaxy::PlaceRecords(SModeCall& sCall, float fScaledSize, float* pFirst, float* pLast)
 {
-    const float fScaledSize = ScaledPlacementSize(fSize);
-    if (!(fScaledSize > 0.0f))
-    {
-        return true;
-    }
-    if (!HasProperties() || pParent == nullptr)
-    {
-        return false;
-    }
-    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
+    CNode* pParent = sCall.m_pParent;
 
     float fFirst = 0.0f;
     float fLast = 0.0f;

@@ -41,8 +41,6 @@ public:
     // Every calculation places the parents' children anew; a change of Style makes Children per node
     // editable exactly for whorls.
     void HandleCalculate() override;
-    bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
-                            CNode* pParent, float* pFirst, float* pLast) override;
     CSplineProperty* GetSpreadProperty() override;
 
 protected:
@@ -50,7 +48,8 @@ protected:
     std::vector<OrlProperty*> GetPlacementInputs() const override;
 
 private:
-    bool HasProperties() const;
+    bool HasProperties() const override;
+    bool PlaceRecords(SModeCall& sCall, float fScaledSize, float* pFirst, float* pLast) override;
 
     OrlProperty* m_pStyle = nullptr;
     CSplineProperty* m_pChildrenPerNode = nullptr;

@@ -1,6 +1,7 @@
 #include "generation/CGenAlgPlacing.h"
 
 #include "generation/ModeCall.h"
+#include "generation/PlacementOpening.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/SLocation.h"
@@ -15,6 +16,18 @@ bool CGenAlgPlacing::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementO
                                         bool bCurrent) const
 {
     return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
+}
+
+bool CGenAlgPlacing::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
+                                        CNode* pParent, float* pFirst, float* pLast)
+{
+    const float fScaledSize = ScaledPlacementSize(fSize);
+    if (const std::optional<bool> oAnswer = EarlyPlacementAnswer(fScaledSize, HasProperties(), pParent))
+    {
+        return *oAnswer;
+    }
+    SModeCall sCall = StartCall(uiSeed, vLocations, pParent);
+    return PlaceRecords(sCall, fScaledSize, pFirst, pLast);
 }
 
 SModeCall CGenAlgPlacing::StartCall(unsigned int uiSeed, std::vector<SLocation>& vLocations,

@@ -6,8 +6,6 @@
 
 #include "framework/CSplineProperty.h"
 
-#include <algorithm>
-
 namespace
 {
 // Noise offsets of the size-scalar and sink curves (the generator's knockout uses 20).
@@ -126,11 +124,4 @@ void SModeCall::FinishWithEditedChildren(float fFirst, float fLast, const CGener
 float SModeCall::Profile(const CSplineProperty* pCurve, float x)
 {
     return pCurve->EvaluateProfile(x, nullptr, nullptr);
-}
-
-void SAngleRange::Add(float fAngle)
-{
-    m_fSmallest = m_bAny ? std::min(m_fSmallest, fAngle) : fAngle;
-    m_fLargest = m_bAny ? std::max(m_fLargest, fAngle) : fAngle;
-    m_bAny = true;
 }

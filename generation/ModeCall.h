@@ -7,6 +7,7 @@
 
 #include "framework/CRandom.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -85,6 +86,11 @@ struct SAngleRange
     float m_fLargest = 0.0f;
     bool m_bAny = false;
 
-    void Add(float fAngle);
+    void Add(float fAngle)
+    {
+        m_fSmallest = m_bAny ? std::min(m_fSmallest, fAngle) : fAngle;
+        m_fLargest = m_bAny ? std::max(m_fLargest, fAngle) : fAngle;
+        m_bAny = true;
+    }
     float Middle() const { return (m_fSmallest + m_fLargest) / 2.0f; }
 };

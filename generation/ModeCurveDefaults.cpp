@@ -28,6 +28,29 @@ bool Reset(OrlBezierSpline& cCurve, OrlBezierSpline::EPreset ePreset)
     cCurve.SelectPreset(ePreset);
     return true;
 }
+
+// What a curve's defaults change from the plain ones, as flags.
+enum ECurveForm : unsigned
+{
+    FORM_INTEGER = 1u,
+    FORM_NON_NEGATIVE = 2u,
+    FORM_UNIT_RANGE = 4u,
+    FORM_NO_PROFILE = 8u,
+    FORM_CLAMPED_PROFILE = 16u
+};
+
+// The plain defaults with the value fValue and the flags of uiForm.
+SModeCurveDefaults CurveDefaults(float fValue, unsigned uiForm)
+{
+    SModeCurveDefaults sDefaults;
+    sDefaults.m_fValue = fValue;
+    sDefaults.m_bInteger = (uiForm & FORM_INTEGER) != 0u;
+    sDefaults.m_bNonNegative = (uiForm & FORM_NON_NEGATIVE) != 0u;
+    sDefaults.m_bUnitRange = (uiForm & FORM_UNIT_RANGE) != 0u;
+    sDefaults.m_bProfile = (uiForm & FORM_NO_PROFILE) == 0u;
+    sDefaults.m_bClampProfile = (uiForm & FORM_CLAMPED_PROFILE) != 0u;
+    return sDefaults;
+}
 } // namespace
 
 void ApplyModeCurveDefaults(CSplineProperty* pCurve, const SModeCurveDefaults& sDefaults)
@@ -90,6 +113,27 @@ void ApplyJumbleSweepRollDefaults(CSplineProperty* pJumble, CSplineProperty* pSw
     sRoll.m_fValue = 0.0f;
     sRoll.m_ePreset = OrlBezierSpline::PRESET_MIN;
     ApplyModeCurveDefaults(pRoll, sRoll);
+}
+
+void ApplyStepSpreadRollDefaults(CSplineProperty* pSpread, CSplineProperty* pRoll)
+{
+    ApplyModeCurveDefaults(pSpread, CurveDefaults(0.0f, FORM_NON_NEGATIVE | FORM_CLAMPED_PROFILE));
+    ApplyModeCurveDefaults(pRoll, CurveDefaults(0.0f, FORM_CLAMPED_PROFILE));
+}
+
+void ApplyGroupCountDefaults(CSplineProperty* pCount)
+{
+    ApplyModeCurveDefaults(pCount, CurveDefaults(3.0f, FORM_INTEGER | FORM_NON_NEGATIVE));
+}
+
+void ApplyWalkSpreadDefaults(CSplineProperty* pSpread)
+{
+    ApplyModeCurveDefaults(pSpread, CurveDefaults(0.0f, FORM_UNIT_RANGE));
+}
+
+void ApplyWalkLimitDefaults(CSplineProperty* pLimit)
+{
+    ApplyModeCurveDefaults(pLimit, CurveDefaults(1000.0f, FORM_INTEGER | FORM_NO_PROFILE));
 }
 
 void ApplyAlignDefaults(OrlProperty* pAlignStyle, OrlProperty* pAlign, int nStyle)

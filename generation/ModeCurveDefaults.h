@@ -34,5 +34,13 @@ void ApplyModeCurveDefaults(CSplineProperty* pCurve, const SModeCurveDefaults& s
 // The jumble, sweep and roll curves of the Absolute modes: jumble 0 without variance or profile, sweep
 // the plain defaults, roll 0 following the Min preset.
 void ApplyJumbleSweepRollDefaults(CSplineProperty* pJumble, CSplineProperty* pSweep, CSplineProperty* pRoll);
+// The step spread and step roll curves of the step placements: both 0 with a clamped profile, the spread
+// non-negative.
+void ApplyStepSpreadRollDefaults(CSplineProperty* pSpread, CSplineProperty* pRoll);
+// The curves of the walks (Interval, Phyllotaxy): the children of a group 3, integer and non-negative;
+// spread 0 within 0 to 1; limit 1000 steps, integer, without a profile.
+void ApplyGroupCountDefaults(CSplineProperty* pCount);
+void ApplyWalkSpreadDefaults(CSplineProperty* pSpread);
+void ApplyWalkLimitDefaults(CSplineProperty* pLimit);
 // "Align style" named Individual (0) and Group (1) and set to nStyle, and "Align" on; nothing for null.
 void ApplyAlignDefaults(OrlProperty* pAlignStyle, OrlProperty* pAlign, int nStyle);
