@@ -118,66 +118,12 @@ bool CCamera::Advance()
 
 Orl3dCamera* CCamera::InputCamera() const
 {
-    return m_pViewCamera != nullptr && m_pViewCamera->GetCameraState() == 0 ? m_pViewCamera : nullptr;
+    if (m_pViewCamera == nullptr)
+        return CPerspective::InputCamera();
+    return m_pViewCamera->GetCameraState() == 0 ? m_pViewCamera : nullptr;
 }
 
-bool CCamera::LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate, bool bHandDrawKey)
+float CCamera::InputMotionScale() const
 {
-    if (m_pViewCamera == nullptr)
-        return CPerspective::LeftMouseDown(nX, nY, cMouse, bNavigate, bHandDrawKey);
-    CProjection::LeftMouseDown(nX, nY, cMouse, bNavigate, bHandDrawKey);
-    if (Orl3dCamera* pCamera = InputCamera())
-        pCamera->MouseButtonPress(cMouse);
-    return true;
-}
-
-bool CCamera::LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
-{
-    if (m_pViewCamera == nullptr)
-        return CPerspective::LeftMouseUp(nX, nY, cMouse, bNavigate);
-    CProjection::LeftMouseUp(nX, nY, cMouse, bNavigate);
-    if (Orl3dCamera* pCamera = InputCamera())
-        pCamera->MouseButtonRelease(cMouse);
-    return true;
-}
-
-bool CCamera::MiddleMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
-{
-    if (m_pViewCamera == nullptr)
-        return CPerspective::MiddleMouseDown(nX, nY, cMouse, bNavigate);
-    CProjection::MiddleMouseDown(nX, nY, cMouse, bNavigate);
-    if (Orl3dCamera* pCamera = InputCamera())
-        pCamera->MouseButtonPress(cMouse);
-    return true;
-}
-
-bool CCamera::MiddleMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
-{
-    if (m_pViewCamera == nullptr)
-        return CPerspective::MiddleMouseUp(nX, nY, cMouse, bNavigate);
-    CProjection::MiddleMouseUp(nX, nY, cMouse, bNavigate);
-    if (Orl3dCamera* pCamera = InputCamera())
-        pCamera->MouseButtonRelease(cMouse);
-    return true;
-}
-
-bool CCamera::MouseMotion(int nX, int nY, int nDx, int nDy, const OrlMouseState& cMouse, bool bNavigate,
-                          bool& bCameraMoved)
-{
-    if (m_pViewCamera == nullptr)
-        return CPerspective::MouseMotion(nX, nY, nDx, nDy, cMouse, bNavigate, bCameraMoved);
-    CProjection::MouseMotion(nX, nY, nDx, nDy, cMouse, bNavigate, bCameraMoved);
-    if (Orl3dCamera* pCamera = InputCamera())
-        pCamera->MouseMotion(cMouse, OrlVec2(static_cast<float>(nDx), static_cast<float>(nDy)), bCameraMoved);
-    return true;
-}
-
-bool CCamera::MouseWheelMotion(int nX, int nY, int nDelta, const OrlMouseState& cMouse, bool bNavigate)
-{
-    if (m_pViewCamera == nullptr)
-        return CPerspective::MouseWheelMotion(nX, nY, nDelta, cMouse, bNavigate);
-    CProjection::MouseWheelMotion(nX, nY, nDelta, cMouse, bNavigate);
-    if (Orl3dCamera* pCamera = InputCamera())
-        pCamera->MouseWheelMotion(cMouse, static_cast<short>(nDelta));
-    return true;
+    return m_pViewCamera == nullptr ? CPerspective::InputMotionScale() : 1.0f;
 }

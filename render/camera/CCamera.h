@@ -28,16 +28,6 @@ public:
     void HandleDisplayObjectDeletion(OrlDisplayObject* pObject) override;
     // The camera's idle step (a self-animating camera keeps the idle loop running through it).
     bool Advance() override;
-    // The base's bookkeeping, then the camera when it takes input; true.
-    bool LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate,
-                       bool bHandDrawKey) override;
-    bool LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
-    bool MiddleMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
-    bool MiddleMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
-    // The motion reaches the camera as it is, without the view's motion scale.
-    bool MouseMotion(int nX, int nY, int nDx, int nDy, const OrlMouseState& cMouse, bool bNavigate,
-                     bool& bCameraMoved) override;
-    bool MouseWheelMotion(int nX, int nY, int nDelta, const OrlMouseState& cMouse, bool bNavigate) override;
 
     // The base elements and, with a camera, "Camera_Index": its place in the application's camera list
     // (-1 when it is not there). Load answers true only with an index other than -1, which the next draw
@@ -57,9 +47,14 @@ public:
     // The camera looked through, null for none.
     Orl3dCamera* GetViewCamera() const { return m_pViewCamera; }
 
+protected:
+    // Mouse input reaches the camera looked through when it takes input (neither frozen nor locked),
+    // else nothing; without one, the view's own camera.
+    Orl3dCamera* InputCamera() const override;
+    // The motion reaches the camera looked through as it is, without the view's motion scale.
+    float InputMotionScale() const override;
+
 private:
-    // The camera looked through when it takes input (neither frozen nor locked), else null.
-    Orl3dCamera* InputCamera() const;
     // Takes the camera a document named from the application's camera list, once it is there.
     void FindLoadedCamera();
 

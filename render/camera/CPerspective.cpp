@@ -239,13 +239,23 @@ bool CPerspective::Advance()
     return true;
 }
 
+Orl3dCamera* CPerspective::InputCamera() const
+{
+    return m_pCamera.get();
+}
+
+float CPerspective::InputMotionScale() const
+{
+    return m_fMotionScale;
+}
+
 bool CPerspective::LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate,
                                  bool bHandDrawKey)
 {
     CProjection::LeftMouseDown(nX, nY, cMouse, bNavigate, bHandDrawKey);
-    if (m_pCamera != nullptr)
+    if (Orl3dCamera* pCamera = InputCamera())
     {
-        m_pCamera->MouseButtonPress(cMouse);
+        pCamera->MouseButtonPress(cMouse);
     }
     return true;
 }
@@ -253,9 +263,9 @@ bool CPerspective::LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse, bo
 bool CPerspective::LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
 {
     CProjection::LeftMouseUp(nX, nY, cMouse, bNavigate);
-    if (m_pCamera != nullptr)
+    if (Orl3dCamera* pCamera = InputCamera())
     {
-        m_pCamera->MouseButtonRelease(cMouse);
+        pCamera->MouseButtonRelease(cMouse);
     }
     return true;
 }
@@ -263,9 +273,9 @@ bool CPerspective::LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool
 bool CPerspective::MiddleMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
 {
     CProjection::MiddleMouseDown(nX, nY, cMouse, bNavigate);
-    if (m_pCamera != nullptr)
+    if (Orl3dCamera* pCamera = InputCamera())
     {
-        m_pCamera->MouseButtonPress(cMouse);
+        pCamera->MouseButtonPress(cMouse);
     }
     return true;
 }
@@ -273,9 +283,9 @@ bool CPerspective::MiddleMouseDown(int nX, int nY, const OrlMouseState& cMouse, 
 bool CPerspective::MiddleMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate)
 {
     CProjection::MiddleMouseUp(nX, nY, cMouse, bNavigate);
-    if (m_pCamera != nullptr)
+    if (Orl3dCamera* pCamera = InputCamera())
     {
-        m_pCamera->MouseButtonRelease(cMouse);
+        pCamera->MouseButtonRelease(cMouse);
     }
     return true;
 }
@@ -284,12 +294,12 @@ bool CPerspective::MouseMotion(int nX, int nY, int nDx, int nDy, const OrlMouseS
                                bool& bCameraMoved)
 {
     CProjection::MouseMotion(nX, nY, nDx, nDy, cMouse, bNavigate, bCameraMoved);
-    if (m_pCamera != nullptr)
+    if (Orl3dCamera* pCamera = InputCamera())
     {
-        m_pCamera->MouseMotion(
-            cMouse,
-            OrlVec2(static_cast<float>(nDx) * m_fMotionScale, static_cast<float>(nDy) * m_fMotionScale),
-            bCameraMoved);
+        const float fScale = InputMotionScale();
+        pCamera->MouseMotion(cMouse,
+                             OrlVec2(static_cast<float>(nDx) * fScale, static_cast<float>(nDy) * fScale),
+                             bCameraMoved);
     }
     return true;
 }
@@ -297,9 +307,9 @@ bool CPerspective::MouseMotion(int nX, int nY, int nDx, int nDy, const OrlMouseS
 bool CPerspective::MouseWheelMotion(int nX, int nY, int nDelta, const OrlMouseState& cMouse, bool bNavigate)
 {
     CProjection::MouseWheelMotion(nX, nY, nDelta, cMouse, bNavigate);
-    if (m_pCamera != nullptr)
+    if (Orl3dCamera* pCamera = InputCamera())
     {
-        m_pCamera->MouseWheelMotion(cMouse, static_cast<short>(nDelta));
+        pCamera->MouseWheelMotion(cMouse, static_cast<short>(nDelta));
     }
     return true;
 }

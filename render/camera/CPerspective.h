@@ -50,13 +50,13 @@ public:
     void ZoomPrevious() override;
     // The capture camera, then one step of a running pivot glide.
     bool Advance() override;
-    // The base's bookkeeping, then the camera; true.
+    // The base's bookkeeping, then InputCamera when there is one; true.
     bool LeftMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate,
                        bool bHandDrawKey) override;
     bool LeftMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
     bool MiddleMouseDown(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
     bool MiddleMouseUp(int nX, int nY, const OrlMouseState& cMouse, bool bNavigate) override;
-    // The motion reaches the camera multiplied by the motion scale.
+    // The motion reaches InputCamera multiplied by InputMotionScale.
     bool MouseMotion(int nX, int nY, int nDx, int nDy, const OrlMouseState& cMouse, bool bNavigate,
                      bool& bCameraMoved) override;
     bool MouseWheelMotion(int nX, int nY, int nDelta, const OrlMouseState& cMouse, bool bNavigate) override;
@@ -93,6 +93,10 @@ public:
     static constexpr const char* c_pszCameraName = "Perspective Camera";
 
 protected:
+    // The camera that the view's mouse input reaches, null for none: the view's own camera.
+    virtual Orl3dCamera* InputCamera() const;
+    // What the mouse motion is multiplied by on its way to InputCamera: the view's motion scale.
+    virtual float InputMotionScale() const;
     // Loads the projection of the record's field of view and planes at the view's aspect ratio (with
     // bPicking, first the pick matrix about the pointer, kept in the record), leaving the model-view matrix
     // mode current.

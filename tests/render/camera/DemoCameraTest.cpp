@@ -261,6 +261,18 @@ TEST_F(DemoCameraTest, AViewThroughACameraHandsItInputAndIdleStepsUnlessItIsFroz
     }
 }
 
+TEST_F(DemoCameraTest, AViewThroughACameraLeavesItsMotionUnscaledByTheViewsMotionScale)
+{
+    CCountingCamera cCamera(0);
+    CCamera cView(&cCamera, &m_cGrid, &m_cRecord);
+    cView.SetMotionScale(4.0f);
+    const OrlMouseState cMouse;
+    bool bMoved = false;
+    EXPECT_TRUE(cView.MouseMotion(12, 13, 2, -3, cMouse, true, bMoved));
+    EXPECT_EQ(2.0f, cCamera.m_vecMotion.x);
+    EXPECT_EQ(-3.0f, cCamera.m_vecMotion.y);
+}
+
 TEST_F(DemoCameraTest, AClickInTheDemoCamerasViewMakesItDrawANewFlight)
 {
     CDemoCamera cCamera;
