@@ -7,22 +7,6 @@ namespace fbxsdk
 {
 namespace
 {
-bool IsIntegerKind(EFbxType eType)
-{
-    switch (eType)
-    {
-        case eFbxBool:
-        case eFbxInt:
-        case eFbxEnum:
-        case eFbxLongLong:
-        case eFbxULongLong:
-        case eFbxTime:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The number of doubles a floating kind holds; 0 for other kinds.
 std::size_t FloatWidth(EFbxType eType)
 {

@@ -108,21 +108,18 @@ void StoreValues(const CFbxRecord& cP, SFbxPropertyData& rData)
 {
     SFbxPropertyValue& v = rData.m_cValue;
     const std::size_t nValues = cP.GetValueCount() > 4 ? cP.GetValueCount() - 4 : 0;
+    if (IsIntegerKind(rData.m_eType))
+    {
+        if (nValues > 0 && cP.GetValue(4).IsNumber())
+            v.m_iValue = cP.GetValue(4).GetInt64();
+        if (rData.m_eType == eFbxBool)
+            v.m_iValue = v.m_iValue != 0 ? 1 : 0;
+        else if (rData.m_eType == eFbxInt || rData.m_eType == eFbxEnum)
+            v.m_iValue = std::clamp<std::int64_t>(v.m_iValue, INT32_MIN, INT32_MAX);
+        return;
+    }
     switch (rData.m_eType)
     {
-        case eFbxBool:
-        case eFbxInt:
-        case eFbxEnum:
-        case eFbxLongLong:
-        case eFbxULongLong:
-        case eFbxTime:
-            if (nValues > 0 && cP.GetValue(4).IsNumber())
-                v.m_iValue = cP.GetValue(4).GetInt64();
-            if (rData.m_eType == eFbxBool)
-                v.m_iValue = v.m_iValue != 0 ? 1 : 0;
-            else if (rData.m_eType == eFbxInt || rData.m_eType == eFbxEnum)
-                v.m_iValue = std::clamp<std::int64_t>(v.m_iValue, INT32_MIN, INT32_MAX);
-            break;
         case eFbxString:
             if (nValues > 0 && cP.GetValue(4).IsText())
                 v.m_strValue = cP.GetValue(4).GetString();

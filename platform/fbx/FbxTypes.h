@@ -40,6 +40,23 @@ enum EFbxType
     eFbxCompound   // holds no value: groups the properties named "Name|..."
 };
 
+// Whether a property of the kind holds a whole number (booleans, integers, enumerations and times).
+inline bool IsIntegerKind(EFbxType eType)
+{
+    switch (eType)
+    {
+        case eFbxBool:
+        case eFbxInt:
+        case eFbxEnum:
+        case eFbxLongLong:
+        case eFbxULongLong:
+        case eFbxTime:
+            return true;
+        default:
+            return false;
+    }
+}
+
 template <int N>
 struct FbxDoubleN
 {
