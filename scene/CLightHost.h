@@ -6,6 +6,7 @@
 //
 // Threading: GUI thread only.
 
+#include "framework/CInterface.h"
 #include "framework/OrlPrimitives.h"
 
 #include <string>
@@ -13,16 +14,11 @@
 
 class OrlPropertyContainer;
 
-class CLightHost
+class CLightHost : public CInterface
 {
 public:
     // The number of values of the model's global-lighting record.
     static constexpr int c_nLightingValues = 15;
-
-    CLightHost() = default;
-    CLightHost(const CLightHost&) = delete;
-    CLightHost& operator=(const CLightHost&) = delete;
-    virtual ~CLightHost() = default;
 
     // --- The model ---
     // The extents of the model's geometry; an empty box without any.

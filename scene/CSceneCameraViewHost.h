@@ -6,16 +6,13 @@
 //
 // Threading: GUI thread only.
 
+#include "framework/CInterface.h"
+
 class CSceneCamera;
 
-class CSceneCameraViewHost
+class CSceneCameraViewHost : public CInterface
 {
 public:
-    CSceneCameraViewHost() = default;
-    CSceneCameraViewHost(const CSceneCameraViewHost&) = delete;
-    CSceneCameraViewHost& operator=(const CSceneCameraViewHost&) = delete;
-    virtual ~CSceneCameraViewHost() = default;
-
     // The window's drawing size in pixels (0 x 0 by default).
     virtual void GetSceneCameraWindowSize(int& rWidth, int& rHeight) const
     {

@@ -6,6 +6,8 @@
 //
 // Threading: GUI thread.
 
+#include "framework/CInterface.h"
+
 #include <string>
 #include <vector>
 
@@ -13,14 +15,9 @@ class CNode;
 class CTreeModel;
 class CTreeWindow;
 
-class CExportServices
+class CExportServices : public CInterface
 {
 public:
-    CExportServices() = default;
-    CExportServices(const CExportServices&) = delete;
-    CExportServices& operator=(const CExportServices&) = delete;
-    virtual ~CExportServices() = default;
-
     // True while an export runs.
     virtual bool IsExporting() { return false; }
     // The transparency style of a tree window; nKept is the model's current style.

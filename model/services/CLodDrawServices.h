@@ -7,20 +7,17 @@
 //
 // Threading: GUI thread, with the model's drawing context current.
 
+#include "framework/CInterface.h"
+
 #include <vector>
 
 class CSkin;
 class CTreeModel;
 struct SVisibilityInfo;
 
-class CLodDrawServices
+class CLodDrawServices : public CInterface
 {
 public:
-    CLodDrawServices() = default;
-    CLodDrawServices(const CLodDrawServices&) = delete;
-    CLodDrawServices& operator=(const CLodDrawServices&) = delete;
-    virtual ~CLodDrawServices() = default;
-
     // Renders the offscreen visibility lookup (type 0 for levels of detail; the export steps pass the
     // light's ambient-occlusion quality).
     virtual void RenderVisibilityLookup(CTreeModel* /*pModel*/, int /*eType*/) {}

@@ -6,20 +6,17 @@
 //
 // Threading: GUI thread only.
 
+#include "framework/CInterface.h"
+
 #include <memory>
 
 class CTreeModel;
 class OrlPropertyContainer;
 class OrlXMLInterface;
 
-class CModelRuleScript
+class CModelRuleScript : public CInterface
 {
 public:
-    CModelRuleScript() = default;
-    CModelRuleScript(const CModelRuleScript&) = delete;
-    CModelRuleScript& operator=(const CModelRuleScript&) = delete;
-    virtual ~CModelRuleScript() = default;
-
     // True when the script's source text is not empty.
     virtual bool HasSource() const = 0;
     // True when the script must run before the model computes (the timeline moved).

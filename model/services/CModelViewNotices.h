@@ -13,6 +13,8 @@
 // Threading: GUI thread only. Notices raised inside a compute's parallel region are queued by the model
 // and sent when the compute finishes.
 
+#include "framework/CInterface.h"
+
 #include <string>
 #include <vector>
 
@@ -20,14 +22,9 @@ class CNode;
 class CTreeModel;
 class OrlDisplayObject;
 
-class CModelViewNotices
+class CModelViewNotices : public CInterface
 {
 public:
-    CModelViewNotices() = default;
-    CModelViewNotices(const CModelViewNotices&) = delete;
-    CModelViewNotices& operator=(const CModelViewNotices&) = delete;
-    virtual ~CModelViewNotices() = default;
-
     // --- Redraws and refreshes ---
     // The active view is drawn again on the next idle pass; nothing is drawn inside the call.
     virtual void RedrawActiveView() {}

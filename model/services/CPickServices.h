@@ -6,16 +6,13 @@
 //
 // Threading: GUI thread, with the view's drawing context current.
 
+#include "framework/CInterface.h"
+
 class CTreeModel;
 
-class CPickServices
+class CPickServices : public CInterface
 {
 public:
-    CPickServices() = default;
-    CPickServices(const CPickServices&) = delete;
-    CPickServices& operator=(const CPickServices&) = delete;
-    virtual ~CPickServices() = default;
-
     // Switches the global shader constants to node picking (node-pick switch 1, constant colour white)
     // with true, and the node-pick switch back to 0 with false.
     virtual void SetNodePicking(bool /*bOn*/) {}

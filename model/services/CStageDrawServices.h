@@ -7,6 +7,8 @@
 //
 // Threading: GUI thread, with the drawing context current.
 
+#include "framework/CInterface.h"
+
 #include <string>
 
 class CNodeModelHost;
@@ -15,14 +17,9 @@ class OrlMatrix4;
 struct OrlVec3;
 struct OrlVec4;
 
-class CStageDrawServices
+class CStageDrawServices : public CInterface
 {
 public:
-    CStageDrawServices() = default;
-    CStageDrawServices(const CStageDrawServices&) = delete;
-    CStageDrawServices& operator=(const CStageDrawServices&) = delete;
-    virtual ~CStageDrawServices() = default;
-
     // Makes a stage's shader of one kind (CTreeModel::SRenderStage::EShader) current; uiShader is the
     // stage's handle of that kind (0 when the stage or the model has none).
     virtual void BindShader(CTreeModel* /*pModel*/, int /*nStage*/, int /*eKind*/, unsigned int /*uiShader*/)
