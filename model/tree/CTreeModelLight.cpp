@@ -9,6 +9,7 @@
 #include "framework/OrlSysApp.h"
 
 #include <cmath>
+#include <iterator>
 
 void CTreeModel::SetDrawFlags(unsigned int uiFlags)
 {
@@ -146,27 +147,28 @@ bool CTreeModel::CanPasteBuffer(const std::string& strName) const
            !CDravolithBaseObject::m_vGroupBuffer.empty();
 }
 
+namespace
+{
+// The float fields at the first places of the value list, in their order; the stride, the mode and the
+// normal scale follow them.
+constexpr float SLightingData::*c_apLeadingFields[] = {
+    &SLightingData::m_fBaseWeight,      &SLightingData::m_fTinyWeight,    &SLightingData::m_fSmallWeight,
+    &SLightingData::m_fMediumWeight,    &SLightingData::m_fLargeWeight,   &SLightingData::m_fHugeWeight,
+    &SLightingData::m_fProjectorWeight, &SLightingData::m_fWorldUpWeight, &SLightingData::m_fFurtherValue,
+    &SLightingData::m_fSmallShift,      &SLightingData::m_fMediumShift,   &SLightingData::m_fLargeShift};
+constexpr int c_nLeadingFields = static_cast<int>(std::size(c_apLeadingFields));
+static_assert(c_nLeadingFields + 3 == SLightingData::c_nNumValues, "every value has its field");
+} // namespace
+
 void SLightingData::ToValues(float afValues[c_nNumValues]) const
 {
-    const float afFields[c_nNumValues] = {m_fBaseWeight,
-                                          m_fTinyWeight,
-                                          m_fSmallWeight,
-                                          m_fMediumWeight,
-                                          m_fLargeWeight,
-                                          m_fHugeWeight,
-                                          m_fProjectorWeight,
-                                          m_fWorldUpWeight,
-                                          m_fFurtherValue,
-                                          m_fSmallShift,
-                                          m_fMediumShift,
-                                          m_fLargeShift,
-                                          static_cast<float>(m_nNormalStride),
-                                          static_cast<float>(m_nNormalMode),
-                                          m_fNormalScale};
-    for (int i = 0; i < c_nNumValues; ++i)
+    for (int i = 0; i < c_nLeadingFields; ++i)
     {
-        afValues[i] = afFields[i];
+        afValues[i] = this->*c_apLeadingFields[i];
     }
+    afValues[c_nLeadingFields] = static_cast<float>(m_nNormalStride);
+    afValues[c_nLeadingFields + 1] = static_cast<float>(m_nNormalMode);
+    afValues[c_nLeadingFields + 2] = m_fNormalScale;
 }
 
 void SLightingData::FromValues(const float afValues[c_nNumValues])
@@ -175,19 +177,11 @@ void SLightingData::FromValues(const float afValues[c_nNumValues])
         return std::isfinite(fValue) && std::fabs(fValue) < 1.0e9f ? static_cast<int>(std::lround(fValue))
                                                                    : 0;
     };
-    m_fBaseWeight = afValues[0];
-    m_fTinyWeight = afValues[1];
-    m_fSmallWeight = afValues[2];
-    m_fMediumWeight = afValues[3];
-    m_fLargeWeight = afValues[4];
-    m_fHugeWeight = afValues[5];
-    m_fProjectorWeight = afValues[6];
-    m_fWorldUpWeight = afValues[7];
-    m_fFurtherValue = afValues[8];
-    m_fSmallShift = afValues[9];
-    m_fMediumShift = afValues[10];
-    m_fLargeShift = afValues[11];
-    m_nNormalStride = Whole(afValues[12]);
-    m_nNormalMode = Whole(afValues[13]);
-    m_fNormalScale = afValues[14];
+    for (int i = 0; i < c_nLeadingFields; ++i)
+    {
+        this->*c_apLeadingFields[i] = afValues[i];
+    }
+    m_nNormalStride = Whole(afValues[c_nLeadingFields]);
+    m_nNormalMode = Whole(afValues[c_nLeadingFields + 1]);
+    m_fNormalScale = afValues[c_nLeadingFields + 2];
 }

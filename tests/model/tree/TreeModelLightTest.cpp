@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,41 @@ OrlProperty* P(CTreeModel& cModel, const char* szName)
     return cModel.GetLight()->GetProperty(szName);
 }
 } // namespace
+
+TEST(TreeModelLight, TheLightingValuesGoInFieldOrderWithTheStrideAndModeAsWholeNumbers)
+{
+    using SLighting = CTreeModel::SLightingData;
+    float afValues[SLighting::c_nNumValues];
+    for (int i = 0; i < SLighting::c_nNumValues; ++i)
+    {
+        afValues[i] = 0.5f + static_cast<float>(i);
+    }
+    afValues[13] = std::nanf("");
+    SLighting sData;
+    sData.FromValues(afValues);
+    const float afFloats[] = {sData.m_fBaseWeight,      sData.m_fTinyWeight,    sData.m_fSmallWeight,
+                              sData.m_fMediumWeight,    sData.m_fLargeWeight,   sData.m_fHugeWeight,
+                              sData.m_fProjectorWeight, sData.m_fWorldUpWeight, sData.m_fFurtherValue,
+                              sData.m_fSmallShift,      sData.m_fMediumShift,   sData.m_fLargeShift};
+    for (int i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(afFloats[i], afValues[i]) << i;
+    }
+    // 12.5 rounds away from zero; a value that is not a number gives 0.
+    EXPECT_EQ(sData.m_nNormalStride, 13);
+    EXPECT_EQ(sData.m_nNormalMode, 0);
+    EXPECT_EQ(sData.m_fNormalScale, 14.5f);
+
+    float afBack[SLighting::c_nNumValues];
+    sData.ToValues(afBack);
+    for (int i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(afBack[i], afValues[i]) << i;
+    }
+    EXPECT_EQ(afBack[12], 13.0f);
+    EXPECT_EQ(afBack[13], 0.0f);
+    EXPECT_EQ(afBack[14], 14.5f);
+}
 
 TEST(TreeModelLight, DrawFlagsAlwaysRedrawAndUpdateTheMenus)
 {
