@@ -213,25 +213,27 @@ std::string CFan::InternalUse()
         strText += CurveLines(apszBranchArray, k, "m_pFlexibility", sEntry.m_pFlexibility);
         strText += ValueLine(apszBranchArray, k, "m_pIndependence", sEntry.m_pIndependence);
     }
+    // The bend and turbulence lines of a leaf group and of the frond group.
+    const auto TurbulenceLines = [](const char* pszArray, int i, const auto& sGroup)
+    {
+        std::string strLines = CurveLines(pszArray, i, "m_pBend", sGroup.m_pBend);
+        strLines += CurveLines(pszArray, i, "m_pTurbulenceFrequency", sGroup.m_pTurbulenceFrequency);
+        strLines += CurveLines(pszArray, i, "m_pTurbulence", sGroup.m_pTurbulenceAmount);
+        strLines += ValueLine(pszArray, i, "m_pTurbulenceIndependence", sGroup.m_pTurbulenceIndependence);
+        return strLines;
+    };
     strText += "// Leaves\n";
     const char* const apszLeafArray = "m_asVfxLeafGroups";
     for (int g = 0; g < 2; ++g)
     {
         const SVfxLeafGroup& sGroup = m_asVfxLeafGroups[g];
-        strText += CurveLines(apszLeafArray, g, "m_pBend", sGroup.m_pBend);
-        strText += CurveLines(apszLeafArray, g, "m_pTurbulenceFrequency", sGroup.m_pTurbulenceFrequency);
-        strText += CurveLines(apszLeafArray, g, "m_pTurbulence", sGroup.m_pTurbulenceAmount);
-        strText += ValueLine(apszLeafArray, g, "m_pTurbulenceIndependence", sGroup.m_pTurbulenceIndependence);
+        strText += TurbulenceLines(apszLeafArray, g, sGroup);
         strText += CurveLines(apszLeafArray, g, "m_pFlutterFrequency", sGroup.m_pFlutterFrequency);
         strText += CurveLines(apszLeafArray, g, "m_pFlutter", sGroup.m_pFlutterAmount);
     }
     strText += "// Fronds\n";
     const char* const apszFrondArray = "m_asVfxFrondGroups";
-    strText += CurveLines(apszFrondArray, 0, "m_pBend", m_sVfxFrond.m_pBend);
-    strText += CurveLines(apszFrondArray, 0, "m_pTurbulenceFrequency", m_sVfxFrond.m_pTurbulenceFrequency);
-    strText += CurveLines(apszFrondArray, 0, "m_pTurbulence", m_sVfxFrond.m_pTurbulenceAmount);
-    strText +=
-        ValueLine(apszFrondArray, 0, "m_pTurbulenceIndependence", m_sVfxFrond.m_pTurbulenceIndependence);
+    strText += TurbulenceLines(apszFrondArray, 0, m_sVfxFrond);
     strText += ValueLine(apszFrondArray, 0, "m_pTurbulenceFlexibility", m_sVfxFrond.m_pTurbulenceRipple);
 
     // A new file in the program's own writable data folder, never one that exists.

@@ -1023,6 +1023,27 @@ TEST(FanCommands, TheDeveloperCommandWritesANewFileInTheDataFolder)
     EXPECT_NE(strText.find("m_asVfxBranches[4].m_pIndependence->SetAsDouble(4.0000);"), std::string::npos);
     EXPECT_NE(strText.find("m_asVfxFrondGroups[0].m_pTurbulenceFlexibility"), std::string::npos);
     EXPECT_NE(strText.find("// Leaves"), std::string::npos);
+    // A leaf group's and the frond group's entries come in their fields' order (each name with the "->"
+    // that follows it, so that no name is taken for a longer one).
+    const char* const apszOrder[] = {"m_asVfxLeafGroups[1].m_pBend->",
+                                     "m_asVfxLeafGroups[1].m_pTurbulenceFrequency->",
+                                     "m_asVfxLeafGroups[1].m_pTurbulence->",
+                                     "m_asVfxLeafGroups[1].m_pTurbulenceIndependence->",
+                                     "m_asVfxLeafGroups[1].m_pFlutterFrequency->",
+                                     "m_asVfxLeafGroups[1].m_pFlutter->",
+                                     "// Fronds",
+                                     "m_asVfxFrondGroups[0].m_pBend->",
+                                     "m_asVfxFrondGroups[0].m_pTurbulenceFrequency->",
+                                     "m_asVfxFrondGroups[0].m_pTurbulence->",
+                                     "m_asVfxFrondGroups[0].m_pTurbulenceIndependence->",
+                                     "m_asVfxFrondGroups[0].m_pTurbulenceFlexibility->"};
+    std::size_t nAt = 0;
+    for (const char* pszEntry : apszOrder)
+    {
+        const std::size_t nFound = strText.find(pszEntry, nAt);
+        ASSERT_NE(nFound, std::string::npos) << pszEntry;
+        nAt = nFound + std::strlen(pszEntry);
+    }
 }
 } // namespace
 
