@@ -21,17 +21,7 @@ OrlMatrix4 DefaultView()
 constexpr float c_fNearestShare = 0.001f;
 } // namespace
 
-CStandardNavigation::CStandardNavigation(OrlDisplayObject* pCamera) : CNavigation(pCamera) {}
-
-std::unique_ptr<CNavigation> CStandardNavigation::CloneType(OrlDisplayObject* pCamera) const
-{
-    return CloneOf(*this, pCamera);
-}
-
-int CStandardNavigation::GetType() const
-{
-    return NAVIGATION_STANDARD;
-}
+CStandardNavigation::CStandardNavigation(OrlDisplayObject* pCamera) : CNavigationKind(pCamera) {}
 
 void CStandardNavigation::MouseWheelMotion(const OrlMouseState& cMouse, short nDelta)
 {

@@ -9,17 +9,15 @@
 //
 // Threading: GUI thread only.
 
-#include "render/camera/CNavigation.h"
+#include "render/camera/CNavigationKind.h"
 
 class OrlSysApp;
 
-class CStandardNavigation : public CNavigation
+class CStandardNavigation : public CNavigationKind<CStandardNavigation, CNavigation::NAVIGATION_STANDARD>
 {
 public:
     explicit CStandardNavigation(OrlDisplayObject* pCamera);
 
-    std::unique_ptr<CNavigation> CloneType(OrlDisplayObject* pCamera) const override;
-    int GetType() const override;
     // One notch (120) multiplies the distance to the pivot by 1.12 (0.88 reversed).
     void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta) override;
     void MouseMotion(const OrlMouseState& cMouse, const OrlVec2& vecMotion, bool& bMoved) override;

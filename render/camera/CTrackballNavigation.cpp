@@ -2,17 +2,7 @@
 
 #include "framework/OrlSysApp.h"
 
-CTrackballNavigation::CTrackballNavigation(OrlDisplayObject* pCamera) : CStandardNavigation(pCamera) {}
-
-std::unique_ptr<CNavigation> CTrackballNavigation::CloneType(OrlDisplayObject* pCamera) const
-{
-    return CloneOf(*this, pCamera);
-}
-
-int CTrackballNavigation::GetType() const
-{
-    return NAVIGATION_TRACKBALL;
-}
+CTrackballNavigation::CTrackballNavigation(OrlDisplayObject* pCamera) : CNavigationKind(pCamera) {}
 
 void CTrackballNavigation::TurnDrag(OrlMatrix4& matRotation, const OrlVec2& vecMotion,
                                     float fDegreesPerPixel) const

@@ -9,13 +9,12 @@
 
 #include "render/camera/CStandardNavigation.h"
 
-class CTrackballNavigation : public CStandardNavigation
+class CTrackballNavigation
+    : public CNavigationKind<CTrackballNavigation, CNavigation::NAVIGATION_TRACKBALL, CStandardNavigation>
 {
 public:
     explicit CTrackballNavigation(OrlDisplayObject* pCamera);
 
-    std::unique_ptr<CNavigation> CloneType(OrlDisplayObject* pCamera) const override;
-    int GetType() const override;
     // The camera's axes become right, up and right x up; it looks at the pivot from twice the box's
     // largest side along that view.
     void Zoom(const OrlBox3& cBox, const OrlVec3& vecRight, const OrlVec3& vecUp) override;

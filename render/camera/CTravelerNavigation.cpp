@@ -10,17 +10,7 @@ constexpr float c_fTranslationPerExtent = 0.0075f;
 constexpr float c_fRotationScale = 0.25f;
 } // namespace
 
-CTravelerNavigation::CTravelerNavigation(OrlDisplayObject* pCamera) : CNavigation(pCamera) {}
-
-std::unique_ptr<CNavigation> CTravelerNavigation::CloneType(OrlDisplayObject* pCamera) const
-{
-    return CloneOf(*this, pCamera);
-}
-
-int CTravelerNavigation::GetType() const
-{
-    return NAVIGATION_TRAVELER;
-}
+CTravelerNavigation::CTravelerNavigation(OrlDisplayObject* pCamera) : CNavigationKind(pCamera) {}
 
 void CTravelerNavigation::UpdatePivot()
 {

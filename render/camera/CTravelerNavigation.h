@@ -9,15 +9,13 @@
 //
 // Threading: GUI thread only.
 
-#include "render/camera/CNavigation.h"
+#include "render/camera/CNavigationKind.h"
 
-class CTravelerNavigation : public CNavigation
+class CTravelerNavigation : public CNavigationKind<CTravelerNavigation, CNavigation::NAVIGATION_TRAVELER>
 {
 public:
     explicit CTravelerNavigation(OrlDisplayObject* pCamera);
 
-    std::unique_ptr<CNavigation> CloneType(OrlDisplayObject* pCamera) const override;
-    int GetType() const override;
     void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta) override;
     void MouseMotion(const OrlMouseState& cMouse, const OrlVec2& vecMotion, bool& bMoved) override;
     // Places the camera twice the box's largest side from the pivot along right x up (tilted a little
