@@ -3,8 +3,9 @@
 // levels. A smart-saved document carries none of them: the leaf is computed again after loading.
 #include "generators/leaf/CLeafNode.h"
 
+#include "generators/kind/PersistedSkins.h"
+
 #include "model/node/CNodeHost.h"
-#include "model/tree/CStartNode.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
@@ -30,33 +31,6 @@ const char* const c_szLod = "LOD";
 const char* const c_szCount = "Count";
 const char* const c_szLevel = "Level";
 const char* const c_szSkinPrefix = "LeafMesh";
-
-bool ModelEmbedsGeometry(const CNode& cNode)
-{
-    const CNodeModelHost* pModel = cNode.GetModelHost();
-    const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
-    if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
-    {
-        return false;
-    }
-    return pStart->m_pOffsetProperties[CStartNode::FILE_EMBED_GEOMETRY].GetAsBool(pStart->m_vEdits);
-}
-
-// The number of child elements of the cursor's element with the given name.
-int CountChildren(OrlXMLInterface* pXml, const char* szName)
-{
-    int nCount = 0;
-    pXml->PushPosition();
-    if (pXml->MoveToFirstChildNode())
-    {
-        do
-        {
-            nCount += pXml->GetNodeName() == szName ? 1 : 0;
-        } while (pXml->MoveToNextSibling());
-    }
-    pXml->PopPosition();
-    return nCount;
-}
 
 // True when the text is a whole number that an int holds (blanks around it allowed).
 bool IsIntText(const std::string& strText)
@@ -103,7 +77,7 @@ void CLeafNode::Save(OrlXMLInterface* pXml)
     dvkind::WriteAltOffset(pXml, GetAltOffsetValue(0));
 
     const CNodeModelHost* pModel = GetModelHost();
-    const bool bEmbed = ModelEmbedsGeometry(*this);
+    const bool bEmbed = dvkind::ModelEmbedsGeometry(*this);
     const bool bFixWinding = bEmbed && pModel != nullptr && pModel->FixWinding() && GetMeshId() != 0;
     const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
     pXml->PushPosition();
@@ -183,7 +157,7 @@ void CLeafNode::Load(OrlXMLInterface* pXml)
         // The levels are sized from the "LOD" elements the document holds, never from the count alone.
         const std::string strCount = pXml->ReadStringAttribute(c_szCount, "0");
         const int nAsked = IsIntText(strCount) ? pXml->ReadIntAttribute(c_szCount, 0) : -1;
-        const int nPresent = CountChildren(pXml, c_szLod);
+        const int nPresent = dvkind::CountChildren(pXml, c_szLod);
         const int nCount = std::min(std::max(0, nAsked), nPresent);
         if (nAsked < 0)
         {

@@ -4,8 +4,9 @@
 // carry what the document held until then.
 #include "generators/tools/CZoneNode.h"
 
+#include "generators/kind/PersistedSkins.h"
+
 #include "model/node/CNodeHost.h"
-#include "model/tree/CStartNode.h"
 
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -18,33 +19,6 @@ constexpr const char* c_szLods = "LODs";
 constexpr const char* c_szLod = "LOD";
 constexpr const char* c_szCount = "Count";
 constexpr const char* c_szLevel = "Level";
-
-bool ModelEmbedsGeometry(const CNode& cNode)
-{
-    const CNodeModelHost* pModel = cNode.GetModelHost();
-    const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
-    if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
-    {
-        return false;
-    }
-    return pStart->m_pOffsetProperties[CStartNode::FILE_EMBED_GEOMETRY].GetAsBool(pStart->m_vEdits);
-}
-
-// The children of the current element named szName.
-int CountChildren(OrlXMLInterface* pXml, const char* szName)
-{
-    int nCount = 0;
-    pXml->PushPosition();
-    if (pXml->MoveToFirstChildNode())
-    {
-        do
-        {
-            nCount += pXml->GetNodeName() == szName ? 1 : 0;
-        } while (pXml->MoveToNextSibling());
-    }
-    pXml->PopPosition();
-    return nCount;
-}
 
 // Reads one mesh skin at the current element, in full when the element holds its geometry.
 void LoadSkin(OrlXMLInterface* pXml, CSkin& cSkin)
@@ -77,7 +51,7 @@ void CZoneNode::Save(OrlXMLInterface* pXml)
     {
         return;
     }
-    const bool bEmbed = ModelEmbedsGeometry(*this);
+    const bool bEmbed = dvkind::ModelEmbedsGeometry(*this);
     pXml->PushPosition();
     if (IsMeshMode() && !m_vSkins.empty())
     {
@@ -124,8 +98,8 @@ void CZoneNode::Load(OrlXMLInterface* pXml)
     int nLower = 0;
     if (pXml->MoveToChildNode(c_szLods))
     {
-        nLower = std::min({std::max(0, pXml->ReadIntAttribute(c_szCount, 0)), CountChildren(pXml, c_szLod),
-                           c_nMaxLoadedLods});
+        nLower = std::min({std::max(0, pXml->ReadIntAttribute(c_szCount, 0)),
+                           dvkind::CountChildren(pXml, c_szLod), c_nMaxLoadedLods});
     }
     pXml->PopPosition();
     SetAltOffsetValue(0, dvkind::ReadAltOffset(pXml));
