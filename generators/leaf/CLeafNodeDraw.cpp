@@ -3,6 +3,7 @@
 // GUI thread, with a current OpenGL context.
 #include "generators/leaf/CLeafNode.h"
 
+#include "generators/kind/DrawnExtras.h"
 #include "generators/kind/KindHandles.h"
 #include "generators/kind/KindLevels.h"
 
@@ -34,10 +35,8 @@ void CLeafNode::DrawImmediateModeExtras(bool bRecurse, int nLod, EHintFlags eHin
     {
         return;
     }
-    const bool bHidden = dvkind::HiddenWithGenerator(*this);
-    const bool bSelected = dvkind::SelectedWithGenerator(*this);
-    CNodeModelHost* pModel = GetModelHost();
-    if (!bHidden && bSelected && pModel != nullptr && !m_vLods.empty())
+    CNodeModelHost* pModel = dvkind::ExtrasModel(*this);
+    if (pModel != nullptr && !m_vLods.empty())
     {
         const int nHints = pModel->GetHintFlags();
         if ((nHints & c_nHintSkinVectors) != 0)

@@ -2,15 +2,14 @@
 // of their wind group) and to the compiled geometry, and its instance to world building.
 #include "generators/leaf/CLeafNode.h"
 
+#include "generators/kind/InstanceData.h"
 #include "generators/kind/KindLevels.h"
 
 #include "model/node/CNodeHost.h"
 
-#include "assets/CAssets.h"
 #include "geometry/CSkinVertex.h"
 #include "geometry/CTreeGeometry.h"
 
-#include <algorithm>
 #include <cstdint>
 
 void CLeafNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
@@ -97,25 +96,14 @@ void CLeafNode::GatherExportData(CTreeGeometry& cGeometry)
 
 void CLeafNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances)
 {
-    SWorldBuildingData sData;
     OrlVec4 vecSphere(0.0f, 0.0f, 0.0f, 0.0f);
     if (const CSkin* pSkin = LodSkin(0))
     {
         pSkin->ComputeCollisionInfo(vecSphere);
     }
-    sData.m_afPosition[0] = vecSphere.x;
-    sData.m_afPosition[1] = vecSphere.y;
-    sData.m_afPosition[2] = vecSphere.z;
-    sData.m_fScale = vecSphere.w;
-    const float* pFrame = m_matStartOrientation.Data();
-    std::copy(pFrame, pFrame + 9, sData.m_afOrientation);
-
-    std::string strName = m_pGenerator != nullptr ? GetHost()->GetName() : std::string();
+    const SWorldBuildingData sData = dvkind::InstanceAt(OrlVec3(vecSphere.x, vecSphere.y, vecSphere.z),
+                                                        vecSphere.w, m_matStartOrientation);
     const int nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);
-    CNodeModelHost* pModel = GetModelHost();
-    if (nMaterial != 0 && pModel != nullptr)
-    {
-        strName = pModel->GetAssets()->GetMaterialName(nMaterial);
-    }
+    const std::string strName = dvkind::InstanceName(*this, nMaterial);
     mapInstances[strName].push_back(sData);
 }

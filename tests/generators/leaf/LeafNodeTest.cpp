@@ -15,6 +15,7 @@
 #include "tests/support/TestSysApp.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -401,6 +402,42 @@ TEST_F(LeafNode, ExportedVerticesMoveWithTheParentsBoneWhereTheLeafSits)
                             m_pParent->m_vBonePercents[0]);
         }
     }
+}
+
+TEST_F(LeafNode, AnInstanceIsTheSkinsCollisionSphereInTheStartFrameUnderItsMaterialOrElseItsGenerator)
+{
+    m_cGenerator.SetName("Leaves");
+    CLeafNode& cLeaf = Leaf(4);
+    Compute(cLeaf);
+    const auto ExpectTheLeafs = [&](const CNode::SWorldBuildingData& sData)
+    {
+        ASSERT_NE(nullptr, cLeaf.LodSkin(0));
+        OrlVec4 vecSphere(0.0f, 0.0f, 0.0f, 0.0f);
+        cLeaf.LodSkin(0)->ComputeCollisionInfo(vecSphere);
+        ASSERT_GT(vecSphere.w, 0.0f);
+        EXPECT_EQ(vecSphere.x, sData.m_afPosition[0]);
+        EXPECT_EQ(vecSphere.y, sData.m_afPosition[1]);
+        EXPECT_EQ(vecSphere.z, sData.m_afPosition[2]);
+        EXPECT_EQ(vecSphere.w, sData.m_fScale);
+        for (int e = 0; e < 9; ++e)
+        {
+            EXPECT_EQ(cLeaf.m_matStartOrientation.Data()[e], sData.m_afOrientation[e]) << e;
+        }
+    };
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    cLeaf.GetInstanceInfo(mapInstances);
+    ASSERT_EQ(1u, mapInstances.size());
+    ASSERT_EQ(1u, mapInstances["Leaves"].size());
+    ExpectTheLeafs(mapInstances["Leaves"][0]);
+
+    // With a material the instance goes under the material's name.
+    m_cTree.Model().GetAssets()->MakeNewMaterial("Leaf material", 5);
+    Set(cLeaf, L::REC_TYPE, 5);
+    mapInstances.clear();
+    cLeaf.GetInstanceInfo(mapInstances);
+    ASSERT_EQ(1u, mapInstances.size());
+    ASSERT_EQ(1u, mapInstances["Leaf material"].size());
+    ExpectTheLeafs(mapInstances["Leaf material"][0]);
 }
 
 TEST_F(LeafNode, ThreeHandlesOnAParentAndNoneWithoutLevels)
