@@ -1,6 +1,6 @@
 #pragma once
-// What the leaf and the zone ask of the document while they save and load their level skins: whether the
-// model embeds its geometry, and how many level elements an element holds.
+// What the leaf, the zone, the spine and the sub-division node ask of the document while they save and load
+// their level skins: whether the model embeds its geometry, and how many level elements an element holds.
 
 class CNode;
 class OrlXMLInterface;

@@ -706,9 +706,6 @@ public:
     static float ChildPositionPercent(const CNode& cChild);
 
     // --- Document form (CSpineNodePersist.cpp) -----------------------------------------------------------
-    // The model's "File:Embed geometry" setting; false without a model.
-    bool ModelEmbedsGeometry() const;
-
     // --- Property bar, generator icon and handles (CSpineNodeUi.cpp) -------------------------------------
     // The icon file for the generator's geometry switches (a name inside the legacy icon folder).
     static const char* GetGeneratorIconFile(const PropertyList& vProperties);

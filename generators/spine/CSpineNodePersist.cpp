@@ -1,7 +1,6 @@
 #include "generators/spine/CSpineNode.h"
 
-#include "model/node/CNodeHost.h"
-#include "model/tree/CStartNode.h"
+#include "generators/kind/PersistedSkins.h"
 
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -45,36 +44,7 @@ std::unique_ptr<CSkin> LoadSkin(OrlXMLInterface* pXml, const std::string& strPre
     return pSkin;
 }
 
-// The number of child elements of the cursor's element with the given name.
-int CountChildren(OrlXMLInterface* pXml, const std::string& strName)
-{
-    int nCount = 0;
-    pXml->PushPosition();
-    if (pXml->MoveToFirstChildNode())
-    {
-        do
-        {
-            if (pXml->GetNodeName() == strName)
-            {
-                ++nCount;
-            }
-        } while (pXml->MoveToNextSibling());
-    }
-    pXml->PopPosition();
-    return nCount;
-}
 } // namespace
-
-bool CSpineNode::ModelEmbedsGeometry() const
-{
-    const CNodeModelHost* pModel = GetModelHost();
-    const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
-    if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
-    {
-        return false;
-    }
-    return pStart->m_pOffsetProperties[CStartNode::FILE_EMBED_GEOMETRY].GetAsBool(pStart->m_vEdits);
-}
 
 void CSpineNode::Save(OrlXMLInterface* pXml)
 {
@@ -94,7 +64,7 @@ void CSpineNode::Save(OrlXMLInterface* pXml)
     {
         return;
     }
-    const bool bEmbed = ModelEmbedsGeometry();
+    const bool bEmbed = dvkind::ModelEmbedsGeometry(*this);
     const bool bLeaf = RecordBool(REC_GEOMETRY_LEAF_STYLE_FRONDS);
     pXml->PushPosition();
     if (bLeaf)
@@ -185,7 +155,7 @@ void CSpineNode::Load(OrlXMLInterface* pXml)
     {
         // The count never exceeds the levels the document holds.
         const int nCount =
-            std::min(std::max(0, pXml->ReadIntAttribute(c_szCount, 0)), CountChildren(pXml, c_szLod));
+            std::min(std::max(0, pXml->ReadIntAttribute(c_szCount, 0)), dvkind::CountChildren(pXml, c_szLod));
         m_vLods.resize(static_cast<std::size_t>(nCount));
         for (std::unique_ptr<SLod>& pLod : m_vLods)
         {

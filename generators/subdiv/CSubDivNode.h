@@ -522,8 +522,6 @@ private:
     void EndFrame();
     // ComputeSpine, with the walk without forces held in pHeld when that is not null; true when it was.
     bool ComputeSpineOrHold(SHeldWalk* pHeld);
-    // The model's "File:Embed geometry"; false without a model.
-    bool ModelEmbedsGeometry() const;
     // Radius profile of the current radius style at fPercent.
     float RadiusProfile(float fPercent) const;
     // The sample count and percents of the length segments; false (with the console error) when they were

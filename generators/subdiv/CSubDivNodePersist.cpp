@@ -2,9 +2,7 @@
 // geometry, and the skins of the first level of detail read back before the node's own records.
 #include "generators/subdiv/CSubDivNode.h"
 
-#include "model/node/CNodeHost.h"
-#include "model/node/COffsetProperty.h"
-#include "model/tree/CStartNode.h"
+#include "generators/kind/PersistedSkins.h"
 
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -34,17 +32,6 @@ void LoadPartSkin(OrlXMLInterface* pXml, const std::string& strName, CSkin& cSki
 }
 } // namespace
 
-bool CSubDivNode::ModelEmbedsGeometry() const
-{
-    const CNodeModelHost* pModel = GetModelHost();
-    const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
-    if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
-    {
-        return false;
-    }
-    return pStart->m_pOffsetProperties[CStartNode::FILE_EMBED_GEOMETRY].GetAsBool(pStart->m_vEdits);
-}
-
 void CSubDivNode::Save(OrlXMLInterface* pXml)
 {
     CNode::Save(pXml);
@@ -53,7 +40,8 @@ void CSubDivNode::Save(OrlXMLInterface* pXml)
         return;
     }
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if ((pApp != nullptr && (pApp->IsAutoSaving() || pApp->IsUndoing())) || !ModelEmbedsGeometry())
+    if ((pApp != nullptr && (pApp->IsAutoSaving() || pApp->IsUndoing())) ||
+        !dvkind::ModelEmbedsGeometry(*this))
     {
         return;
     }
