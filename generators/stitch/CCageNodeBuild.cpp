@@ -617,6 +617,10 @@ public:
     const std::vector<std::uint32_t>& Corners() const { return m_vCorners; }
     // The refined position vertex v was made from.
     std::uint32_t PositionOf(std::uint32_t v) const { return m_vKeys[v].m_uiPosition; }
+    // Vertex v's value words and its place's hash, as Find was given them.
+    const TValueKey& ValuesOf(std::uint32_t v) const { return m_vKeys[v].m_aValues; }
+    std::uint64_t PlaceOf(std::uint32_t v) const { return m_vPlaceHashes[v]; }
+    std::size_t Count() const { return m_vKeys.size(); }
 
 private:
     struct SKey
@@ -896,6 +900,46 @@ struct CCageNode::STopologyCache
     // stay from one build to the next, where the scratch of a thread that had not merged it before would
     // grow to them afresh, page by page, while the other threads wait for the largest contribution.
     SThreadScratch m_sLargest;
+    // The largest contribution merged by a team, when it is long enough (MergeContributionOnTeam): its
+    // quads in shares, each merged apart in its own mergers; each share's vertices sorted into shards by
+    // their places' hashes and found again, shard by shard, in the vertices of the earlier shares; then
+    // numbered as one merge in quad order would number them. Kept from one build to the next.
+    struct STeamShare
+    {
+        std::array<CVertexMerger, 2> m_aMergers;
+        std::array<std::vector<unsigned int>, 2> m_avIndices;
+        // Per slot and vertex of the share: the earlier share's vertex it is (share << 32 | vertex), or
+        // itself.
+        std::array<std::vector<std::uint64_t>, 2> m_avFirst;
+        // Per slot and vertex: its number among the vertices first made in this share, then its number in
+        // the contribution.
+        std::array<std::vector<std::uint32_t>, 2> m_avRank;
+        std::array<std::vector<std::uint32_t>, 2> m_avNumber;
+        // Per slot: the share's vertices shard by shard (each shard's in vertex order), and where each
+        // shard's begin.
+        std::array<std::vector<std::uint32_t>, 2> m_avByShard;
+        std::array<std::vector<std::uint32_t>, 2> m_avShardStart;
+        // Per slot: how many vertices were first made here, the number of the first, and where the share's
+        // indices begin in the contribution's.
+        std::array<std::uint32_t, 2> m_auiFirstMade{};
+        std::array<std::uint32_t, 2> m_auiBase{};
+        std::array<std::size_t, 2> m_auiIndexBase{};
+    };
+    struct STeamShard
+    {
+        std::array<CVertexMerger, 2> m_aMergers;
+        // Per slot and vertex of the shard: the share's vertex it was first met as (share << 32 | vertex).
+        std::array<std::vector<std::uint64_t>, 2> m_avFirst;
+    };
+    struct STeamMerge
+    {
+        std::vector<STeamShare> m_vShares;
+        std::vector<STeamShard> m_vShards;
+        // The contribution's indices and the corner each of its vertices was first made of, per slot.
+        std::array<std::vector<unsigned int>, 2> m_avIndices;
+        std::array<std::vector<std::uint32_t>, 2> m_avMade;
+    };
+    STeamMerge m_sTeam;
 
     // The steps of a build that read the cage and write only what is kept here. FindNeighbours: each
     // point's quad-edge neighbours. CheckEdges: the edge checks' events. MakeRefiner: the refiner of the
@@ -2543,6 +2587,28 @@ struct SMergeSettings
     bool m_bDropKeptOcclusion;
 };
 
+// The vertex of corner e, at refined position p with value row pRow, in a merger of one slot and
+// contribution (pSlotFrames: that slot's frames).
+[[gnu::always_inline]] inline unsigned int FindCornerVertex(CVertexMerger& cMerger,
+                                                            const SCornerFrame* pSlotFrames,
+                                                            const SContributionWind& sWind, std::uint32_t e,
+                                                            std::uint32_t p, const float* pRow)
+{
+    const std::array<float, 4> afWeights = sWind.Weights(pRow);
+    const CVertexMerger::TValueKey aValues{
+        CVertexMerger::WordKey(pRow[6]),      CVertexMerger::WordKey(pRow[0]),
+        CVertexMerger::WordKey(pRow[1]),      CVertexMerger::WordKey(afWeights[0]),
+        CVertexMerger::WordKey(afWeights[1]), CVertexMerger::WordKey(afWeights[2]),
+        CVertexMerger::WordKey(afWeights[3])};
+    const std::uint64_t uiPlace = CVertexMerger::PlaceHash(pSlotFrames[p].m_vecPosition);
+    // Vertex v and the corner are of one slot and contribution, made from one prototype, and have the same
+    // value words: their records differ at most in their frames' words (those of two positions at one
+    // place).
+    const auto Same = [&](std::uint32_t v, std::uint32_t)
+    { return SameFrame(pSlotFrames[cMerger.PositionOf(v)], pSlotFrames[p]); };
+    return cMerger.Find(e, p, aValues, uiPlace, Same);
+}
+
 // The vertices of a contribution's quads (its entries uiOwnedBegin .. uiOwnedEnd of the owned table),
 // merged per slot in quad order into the scratch's mergers, and each corner's vertex index written into
 // the scratch's index lists, each slot's as many as its quads' corners.
@@ -2645,23 +2711,8 @@ MergeContributionCorners(CCageNode::STopologyCache& sCache,
                     continue;
                 }
             }
-            const std::array<float, 4> afWeights = sWind.Weights(pRow);
-            const CVertexMerger::TValueKey aValues{
-                CVertexMerger::WordKey(pRow[6]),      CVertexMerger::WordKey(pRow[0]),
-                CVertexMerger::WordKey(pRow[1]),      CVertexMerger::WordKey(afWeights[0]),
-                CVertexMerger::WordKey(afWeights[1]), CVertexMerger::WordKey(afWeights[2]),
-                CVertexMerger::WordKey(afWeights[3])};
-            const std::uint64_t uiPlace = CVertexMerger::PlaceHash(
-                vFrames[static_cast<std::size_t>(s) * uiPositions + p].m_vecPosition);
-            // Vertex v and the corner are of one slot and contribution, made from one prototype, and have the
-            // same value words: their records differ at most in their frames' words (those of two positions
-            // at one place).
-            const auto Same = [&](std::uint32_t v, std::uint32_t)
-            {
-                const std::size_t uiSlotBase = static_cast<std::size_t>(s) * uiPositions;
-                return SameFrame(vFrames[uiSlotBase + cMerger.PositionOf(v)], vFrames[uiSlotBase + p]);
-            };
-            const unsigned int uiVertex = cMerger.Find(e, p, aValues, uiPlace, Same);
+            const unsigned int uiVertex = FindCornerVertex(
+                cMerger, vFrames.data() + static_cast<std::size_t>(s) * uiPositions, sWind, e, p, pRow);
             *apIndices[static_cast<std::size_t>(s)]++ = uiVertex;
             if (bRowsOwned)
             {
@@ -2671,16 +2722,269 @@ MergeContributionCorners(CCageNode::STopologyCache& sCache,
     }
 }
 
-// The contributor's sub-division skins from the scratch's mergers and index lists, each vertex made once
-// from the corner it was first made of.
-[[gnu::always_inline]] inline void WriteContributionSkins(CNode* pNode, CCageNode::STopologyCache& sCache,
-                                                          CCageNode::STopologyCache::SThreadScratch& sScratch,
-                                                          const SBreakUpQuads& sIn,
-                                                          const SContributionWind& sWind,
-                                                          const SMergeSettings& sSettings)
+// The shard of a team merge that a vertex at a place of hash uiPlace falls in: by the hash's high word,
+// which the mergers' tables do not use.
+inline std::size_t ShardOf(std::uint64_t uiPlace, std::size_t uiShards)
 {
-    std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
-    std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
+    return static_cast<std::size_t>(((uiPlace >> 32) * uiShards) >> 32);
+}
+
+// One share of a team merge (entries uiBegin .. uiEnd of the owned table): its corners merged per slot in
+// quad order into the share's own mergers, as one merge of these quads alone would, and its vertices
+// sorted into uiShards shards.
+void MergeTeamShare(const CCageNode::STopologyCache& sCache, CCageNode::STopologyCache::STeamShare& sShare,
+                    const SBreakUpQuads& sIn, const SContributionWind& sWind, std::uint32_t uiBegin,
+                    std::uint32_t uiEnd, std::size_t uiShards)
+{
+    const std::size_t uiPositions = sIn.m_uiPositions;
+    const float* pValues = sIn.m_pValues;
+    const std::vector<std::uint32_t>& vQuads = sIn.m_vQuads;
+    const std::vector<std::uint32_t>& vCorners = sIn.m_vCorners;
+    const std::vector<std::uint8_t>& vSlots = sCache.m_vSlots;
+    const std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
+    const SIncidence& sOwned = sCache.m_sOwned;
+    std::array<std::size_t, 2> auiSlotCorners{0, 0};
+    for (std::uint32_t o = uiBegin; o < uiEnd; ++o)
+    {
+        auiSlotCorners[vSlots[sOwned.m_vEntries[o]]] += 4;
+    }
+    std::array<unsigned int*, 2> apIndices{};
+    for (std::size_t s = 0; s < 2; ++s)
+    {
+        sShare.m_avIndices[s].resize(auiSlotCorners[s]);
+        apIndices[s] = sShare.m_avIndices[s].data();
+        sShare.m_aMergers[s].Reset(4 * static_cast<std::size_t>(uiEnd - uiBegin));
+    }
+    for (std::uint32_t o = uiBegin; o < uiEnd; ++o)
+    {
+        const std::size_t q = sOwned.m_vEntries[o];
+        const std::size_t s = vSlots[q];
+        if (o + c_uiFramesAhead < uiEnd)
+        {
+            const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
+            }
+        }
+        if (o + c_uiRowsAhead < uiEnd)
+        {
+            const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiRowsAhead];
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const float* pRow = CornerRow(pValues, vCorners, 4 * uiAhead + k);
+                __builtin_prefetch(pRow);
+                __builtin_prefetch(pRow + CCageNode::c_nCornerValues - 1);
+            }
+        }
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            const auto e = static_cast<std::uint32_t>(4 * q + k);
+            *apIndices[s]++ = FindCornerVertex(sShare.m_aMergers[s], vFrames.data() + s * uiPositions, sWind,
+                                               e, vQuads[e], CornerRow(pValues, vCorners, e));
+        }
+    }
+    // Each slot's vertices shard by shard, in vertex order within a shard.
+    for (std::size_t s = 0; s < 2; ++s)
+    {
+        const CVertexMerger& cMerger = sShare.m_aMergers[s];
+        const auto uiCount = static_cast<std::uint32_t>(cMerger.Count());
+        std::vector<std::uint32_t>& vStart = sShare.m_avShardStart[s];
+        vStart.assign(uiShards + 1, 0);
+        for (std::uint32_t v = 0; v < uiCount; ++v)
+        {
+            ++vStart[ShardOf(cMerger.PlaceOf(v), uiShards) + 1];
+        }
+        for (std::size_t k = 0; k < uiShards; ++k)
+        {
+            vStart[k + 1] += vStart[k];
+        }
+        std::vector<std::uint32_t>& vByShard = sShare.m_avByShard[s];
+        vByShard.resize(uiCount);
+        for (std::uint32_t v = 0; v < uiCount; ++v)
+        {
+            vByShard[vStart[ShardOf(cMerger.PlaceOf(v), uiShards)]++] = v;
+        }
+        // Each shard's start again (the loop above moved each to the next shard's).
+        for (std::size_t k = uiShards; k > 0; --k)
+        {
+            vStart[k] = vStart[k - 1];
+        }
+        vStart[0] = 0;
+        sShare.m_avFirst[s].resize(uiCount);
+        sShare.m_avRank[s].resize(uiCount);
+        sShare.m_avNumber[s].resize(uiCount);
+    }
+}
+
+// Shard k of a team merge: the shares' vertices of the shard, share by share in share order, each found
+// among those met before it (the same place, value words and frame, as the merge finds a vertex). Each
+// share's vertex learns the one it was first met as; every vertex lies in one shard, so each is written
+// by one shard alone.
+void ResolveTeamShard(const CCageNode::STopologyCache& sCache, CCageNode::STopologyCache::STeamMerge& sTeam,
+                      std::size_t k, std::size_t uiPositions)
+{
+    CCageNode::STopologyCache::STeamShard& sShard = sTeam.m_vShards[k];
+    for (std::size_t s = 0; s < 2; ++s)
+    {
+        const SCornerFrame* pSlotFrames = sCache.m_vFrames.data() + s * uiPositions;
+        std::size_t uiCount = 0;
+        for (const CCageNode::STopologyCache::STeamShare& sShare : sTeam.m_vShares)
+        {
+            uiCount += sShare.m_avShardStart[s][k + 1] - sShare.m_avShardStart[s][k];
+        }
+        CVertexMerger& cMerger = sShard.m_aMergers[s];
+        cMerger.Reset(4 * uiCount);
+        std::vector<std::uint64_t>& vFirst = sShard.m_avFirst[s];
+        vFirst.clear();
+        for (std::size_t i = 0; i < sTeam.m_vShares.size(); ++i)
+        {
+            CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[i];
+            const CVertexMerger& cShareMerger = sShare.m_aMergers[s];
+            const std::vector<std::uint32_t>& vStart = sShare.m_avShardStart[s];
+            for (std::uint32_t n = vStart[k]; n < vStart[k + 1]; ++n)
+            {
+                const std::uint32_t v = sShare.m_avByShard[s][n];
+                const std::uint32_t p = cShareMerger.PositionOf(v);
+                const std::size_t uiBefore = cMerger.Count();
+                const auto Same = [&](std::uint32_t w, std::uint32_t)
+                { return SameFrame(pSlotFrames[cMerger.PositionOf(w)], pSlotFrames[p]); };
+                const unsigned int w =
+                    cMerger.Find(v, p, cShareMerger.ValuesOf(v), cShareMerger.PlaceOf(v), Same);
+                if (w == uiBefore)
+                {
+                    vFirst.push_back(static_cast<std::uint64_t>(i) << 32 | v);
+                }
+                sShare.m_avFirst[s][v] = vFirst[w];
+            }
+        }
+    }
+}
+
+// The vertices of a contribution's quads (its entries uiOwnedBegin .. uiOwnedEnd of the owned table) merged
+// by a team of nShares threads, into the team's index lists and the corners its vertices were first made
+// of: the same vertices, numbers and indices as MergeContributionCorners gives. A merge in quad order
+// numbers each set of corners that find one another (the same place, value words and frame: equal words
+// are the same vertex) by its first corner; each share finds its own sets with their first corners, the
+// shards tell which of them an earlier share met first, and the sets first met in a share are numbered
+// after all the earlier shares', in the order the share met them.
+void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn,
+                             const SContributionWind& sWind, std::uint32_t uiOwnedBegin,
+                             std::uint32_t uiOwnedEnd, int nShares, dvthreads::CRegionErrors& cErrors)
+{
+    CCageNode::STopologyCache::STeamMerge& sTeam = sCache.m_sTeam;
+    const auto uiShares = static_cast<std::size_t>(nShares);
+    sTeam.m_vShares.resize(uiShares);
+    sTeam.m_vShards.resize(uiShares);
+    const std::uint64_t uiQuads = uiOwnedEnd - uiOwnedBegin;
+    const auto ShareBegin = [&](std::size_t i)
+    { return uiOwnedBegin + static_cast<std::uint32_t>(uiQuads * i / uiShares); };
+#pragma omp parallel for schedule(static, 1) num_threads(nShares)
+    for (int i = 0; i < nShares; ++i)
+    {
+        const auto u = static_cast<std::size_t>(i);
+        cErrors.Run(
+            [&] {
+                MergeTeamShare(sCache, sTeam.m_vShares[u], sIn, sWind, ShareBegin(u), ShareBegin(u + 1),
+                               uiShares);
+            });
+    }
+    if (cErrors.HasFailed())
+    {
+        return;
+    }
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nShares)
+    for (int k = 0; k < nShares; ++k)
+    {
+        cErrors.Run([&] { ResolveTeamShard(sCache, sTeam, static_cast<std::size_t>(k), sIn.m_uiPositions); });
+    }
+    if (cErrors.HasFailed())
+    {
+        return;
+    }
+    // Each share's own sets numbered in the order it met them.
+#pragma omp parallel for schedule(static, 1) num_threads(nShares)
+    for (int i = 0; i < nShares; ++i)
+    {
+        CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
+        for (std::size_t s = 0; s < 2; ++s)
+        {
+            std::uint32_t uiRank = 0;
+            const std::size_t uiCount = sShare.m_avFirst[s].size();
+            for (std::size_t v = 0; v < uiCount; ++v)
+            {
+                if (sShare.m_avFirst[s][v] == (static_cast<std::uint64_t>(i) << 32 | v))
+                {
+                    sShare.m_avRank[s][v] = uiRank++;
+                }
+            }
+            sShare.m_auiFirstMade[s] = uiRank;
+        }
+    }
+    std::array<std::uint32_t, 2> auiVertices{0, 0};
+    std::array<std::size_t, 2> auiIndices{0, 0};
+    for (CCageNode::STopologyCache::STeamShare& sShare : sTeam.m_vShares)
+    {
+        for (std::size_t s = 0; s < 2; ++s)
+        {
+            sShare.m_auiBase[s] = auiVertices[s];
+            sShare.m_auiIndexBase[s] = auiIndices[s];
+            auiVertices[s] += sShare.m_auiFirstMade[s];
+            auiIndices[s] += sShare.m_avIndices[s].size();
+        }
+    }
+    if (!cErrors.Run(
+            [&]
+            {
+                for (std::size_t s = 0; s < 2; ++s)
+                {
+                    sTeam.m_avMade[s].resize(auiVertices[s]);
+                    sTeam.m_avIndices[s].resize(auiIndices[s]);
+                }
+            }))
+    {
+        return;
+    }
+    // Every vertex's number, the corner each set was first made of, and the indices.
+#pragma omp parallel for schedule(static, 1) num_threads(nShares)
+    for (int i = 0; i < nShares; ++i)
+    {
+        CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
+        for (std::size_t s = 0; s < 2; ++s)
+        {
+            const std::vector<std::uint32_t>& vCorners = sShare.m_aMergers[s].Corners();
+            std::vector<std::uint32_t>& vNumber = sShare.m_avNumber[s];
+            const std::size_t uiCount = vNumber.size();
+            for (std::size_t v = 0; v < uiCount; ++v)
+            {
+                const std::uint64_t uiFirst = sShare.m_avFirst[s][v];
+                const CCageNode::STopologyCache::STeamShare& sFirst = sTeam.m_vShares[uiFirst >> 32];
+                const auto w = static_cast<std::uint32_t>(uiFirst);
+                vNumber[v] = sFirst.m_auiBase[s] + sFirst.m_avRank[s][w];
+                if (&sFirst == &sShare)
+                {
+                    sTeam.m_avMade[s][vNumber[v]] = vCorners[v];
+                }
+            }
+            unsigned int* pOut = sTeam.m_avIndices[s].data() + sShare.m_auiIndexBase[s];
+            for (const unsigned int uiLocal : sShare.m_avIndices[s])
+            {
+                *pOut++ = vNumber[uiLocal];
+            }
+        }
+    }
+}
+
+// The contributor's sub-division skins from its index lists (avIndices, per slot) and the corner each of
+// its vertices was first made of (apMade), each vertex made once from that corner. On a team of nThreads
+// (1 inside another team).
+[[gnu::always_inline]] inline void
+WriteContributionSkins(CNode* pNode, const CCageNode::STopologyCache& sCache,
+                       const std::array<std::vector<unsigned int>, 2>& avIndices,
+                       const std::array<const std::vector<std::uint32_t>*, 2>& apMade,
+                       const SBreakUpQuads& sIn, const SContributionWind& sWind,
+                       const SMergeSettings& sSettings, int nThreads)
+{
     const std::size_t uiPositions = sIn.m_uiPositions;
     const float* pValues = sIn.m_pValues;
     const std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
@@ -2727,7 +3031,7 @@ MergeContributionCorners(CCageNode::STopologyCache& sCache,
             pSkin->Clear();
             continue;
         }
-        const std::vector<std::uint32_t>& vMade = aMergers[s].Corners();
+        const std::vector<std::uint32_t>& vMade = *apMade[static_cast<std::size_t>(s)];
         pSkin->SetNumVertices(static_cast<unsigned int>(vMade.size()));
         CSkinVertex* pVertices = pSkin->GetVertices();
         CSkinVertexExtra* pExtras = pSkin->GetExtras();
@@ -2739,8 +3043,11 @@ MergeContributionCorners(CCageNode::STopologyCache& sCache,
         {
             cSlotExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
         }
-        for (std::size_t i = 0; i < vMade.size(); ++i)
+        const std::int64_t nMade = static_cast<std::int64_t>(vMade.size());
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (nThreads > 1)
+        for (std::int64_t iMade = 0; iMade < nMade; ++iMade)
         {
+            const auto i = static_cast<std::size_t>(iMade);
             if (i + c_uiFramesAhead < vMade.size())
             {
                 const std::uint32_t e = vMade[i + c_uiFramesAhead];
@@ -2835,13 +3142,44 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             nLargest = c;
         }
     }
-    // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
+    const auto ContributionWind = [bWindWeights](CNode* pNode)
+    {
+        const SBranchWindData sWindData = pNode->GetWindConstructionData();
+        const int nWindLevel = pNode->GetBranchWindLevel();
+        return SContributionWind{sWindData, bWindWeights,
+                                 nWindLevel >= 4 ? 4 : (nWindLevel >= 1 && nWindLevel <= 3 ? nWindLevel : 0)};
+    };
     dvthreads::CRegionErrors cErrors;
+    // The largest contribution, when long enough for several threads, merged and written by the whole team
+    // first: alone it would hold one thread long after the others had taken every other contribution.
+    const std::size_t uiLargestCorners =
+        nContributions > 0
+            ? 4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(nLargest) + 1] -
+                                           sOwned.m_vStart[static_cast<std::size_t>(nLargest)])
+            : 0;
+    const int nLargestTeam = LoopThreads(nThreads, uiLargestCorners);
+    const int nTeamMerged = nLargestTeam > 1 ? nLargest : -1;
+    if (nTeamMerged >= 0)
+    {
+        CNode* pNode = m_vNodeData[static_cast<std::size_t>(nTeamMerged)].m_pNode;
+        const SContributionWind sWind = ContributionWind(pNode);
+        MergeContributionOnTeam(sCache, sIn, sWind, sOwned.m_vStart[static_cast<std::size_t>(nTeamMerged)],
+                                sOwned.m_vStart[static_cast<std::size_t>(nTeamMerged) + 1], nLargestTeam,
+                                cErrors);
+        cErrors.Run(
+            [&]
+            {
+                WriteContributionSkins(pNode, sCache, sCache.m_sTeam.m_avIndices,
+                                       {&sCache.m_sTeam.m_avMade[0], &sCache.m_sTeam.m_avMade[1]}, sIn, sWind,
+                                       sSettings, nLargestTeam);
+            });
+    }
+    // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
 #pragma omp parallel for schedule(dynamic, 1)                                                                \
     num_threads(LoopThreads(nThreads, 4 * uiQuads)) if (nContributions > 1)
     for (int c = 0; c < nContributions; ++c)
     {
-        if (cErrors.HasFailed())
+        if (c == nTeamMerged || cErrors.HasFailed())
         {
             continue;
         }
@@ -2850,16 +3188,14 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             CNode* pNode = m_vNodeData[static_cast<std::size_t>(c)].m_pNode;
             STopologyCache::SThreadScratch& sScratch =
                 c == nLargest ? sCache.m_sLargest : vScratch[static_cast<std::size_t>(omp_get_thread_num())];
-            const SBranchWindData sWindData = pNode->GetWindConstructionData();
-            const int nWindLevel = pNode->GetBranchWindLevel();
-            const SContributionWind sWind{
-                sWindData, bWindWeights,
-                nWindLevel >= 4 ? 4 : (nWindLevel >= 1 && nWindLevel <= 3 ? nWindLevel : 0)};
+            const SContributionWind sWind = ContributionWind(pNode);
             MergeContributionCorners(sCache, sScratch, sIn, sWind,
                                      sOwned.m_vStart[static_cast<std::size_t>(c)],
                                      sOwned.m_vStart[static_cast<std::size_t>(c) + 1], bRowsOwned);
             // 6. The contributor's sub-division skins.
-            WriteContributionSkins(pNode, sCache, sScratch, sIn, sWind, sSettings);
+            WriteContributionSkins(pNode, sCache, sScratch.m_avIndices,
+                                   {&sScratch.m_aMergers[0].Corners(), &sScratch.m_aMergers[1].Corners()},
+                                   sIn, sWind, sSettings, 1);
         }
         catch (...)
         {

@@ -528,6 +528,117 @@ TEST_F(CageNode, EachContributionBuildsTheSameSkinsWhicheverContributionWasTheLa
     m_cTree.Model().SetComputeThreadCount(1);
 }
 
+TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
+{
+    // A bumpy grid of 100 x 100 quads (its top row in the second slot, so that most shares of the team hold
+    // none of that slot) with texture coordinates that run on across the quads but for a seam down one
+    // column, where the corners at one place keep two value rows. At level 1 it has 160,000 corners, enough
+    // for nine shares of the team merge. Its quads come in rows, scattered (so that most places are first met
+    // by a quad in a later share than the quad that meets them first in the whole order), or twice, two
+    // grids tied for the most quads. Every build on 2, 3, 5 and 16 threads must give the skins of one thread.
+    constexpr int c_nSide = 100;
+    constexpr int c_nSeam = 37;
+    const auto Bump = [](float x, float y) { return 0.2f * std::sin(0.21f * x) * std::cos(0.17f * y); };
+    const auto AddGrid = [&](CQuadNode& cNode, bool bScattered, float fZ)
+    {
+        constexpr int c_nCells = c_nSide * c_nSide;
+        for (int n = 0; n < c_nCells; ++n)
+        {
+            // 7919 is prime to the cell count: every cell once.
+            const int nCell =
+                bScattered ? static_cast<int>((static_cast<long long>(n) * 7919) % c_nCells) : n;
+            const int i = nCell % c_nSide;
+            const int j = nCell / c_nSide;
+            const auto x = static_cast<float>(i);
+            const auto y = static_cast<float>(j);
+            const auto Corner = [&](float cx, float cy) { return OrlVec3(cx, cy, fZ + Bump(cx, cy)); };
+            // Past the seam the texture starts again at u = 0.
+            const auto U = [](int ci)
+            { return static_cast<float>(ci < c_nSeam ? ci : ci - c_nSeam) / 16.0f; };
+            const float u0 = U(i);
+            const float u1 = i + 1 == c_nSeam ? static_cast<float>(c_nSeam) / 16.0f : U(i + 1);
+            const float v0 = y / 16.0f;
+            const float v1 = (y + 1.0f) / 16.0f;
+            cNode.AddQuad({Corner(x, y), Corner(x + 1, y), Corner(x + 1, y + 1), Corner(x, y + 1)},
+                          j == c_nSide - 1 ? 1 : 0,
+                          {OrlVec2(u0, v0), OrlVec2(u1, v0), OrlVec2(u1, v1), OrlVec2(u0, v1)});
+        }
+    };
+    struct SCase
+    {
+        const char* m_szCase;
+        bool m_bScattered;
+        bool m_bTied;
+    };
+    const SCase asCases[] = {
+        {"rows in order", false, false}, {"quads scattered", true, false}, {"two grids tied", false, true}};
+    for (const SCase& sCase : asCases)
+    {
+        CQuadNode& cGrid = AddContributor(dvtest::SNodeOptions().Seed(3));
+        AddGrid(cGrid, sCase.m_bScattered, 0.0f);
+        std::vector<CQuadNode*> vNodes{&cGrid};
+        if (sCase.m_bTied)
+        {
+            CQuadNode& cTwin = AddContributor(dvtest::SNodeOptions().Seed(4));
+            AddGrid(cTwin, true, 5.0f);
+            vNodes.push_back(&cTwin);
+        }
+        // And a twig along the grid's lower edge, sharing its points.
+        CQuadNode& cTwig = AddContributor(dvtest::SNodeOptions().Seed(9));
+        for (int q = 0; q < 6; ++q)
+        {
+            const auto x = static_cast<float>(q);
+            cTwig.AddQuad({OrlVec3(x, -1, 0), OrlVec3(x + 1, -1, 0), OrlVec3(x + 1, 0, Bump(x + 1, 0)),
+                           OrlVec3(x, 0, Bump(x, 0))});
+        }
+        vNodes.push_back(&cTwig);
+        const auto SkinBytes = [&vNodes]()
+        {
+            std::vector<unsigned char> vBytes;
+            for (CQuadNode* pNode : vNodes)
+            {
+                for (int s = 0; s < 2; ++s)
+                {
+                    dvtest::AppendSkinBytes(pNode->GetSubDivSkin(s), vBytes);
+                }
+            }
+            return vBytes;
+        };
+        m_cTree.Model().SetComputeThreadCount(1);
+        Build(vNodes, 1);
+        ASSERT_EQ(m_pCage->m_nBuiltLevel, 1) << sCase.m_szCase;
+        // The grid's corners merge: about one vertex per quad, not four; the seam keeps two at its places.
+        const CSkin& cSkin = cGrid.m_acSkins[0];
+        ASSERT_GT(cSkin.GetNumIndices(), 0u) << sCase.m_szCase;
+        EXPECT_LT(cSkin.GetNumVertices(), cSkin.GetNumIndices() / 3) << sCase.m_szCase;
+        // (The refinement moves a grid point's height, not its place on the grid.)
+        std::size_t uiAtSeam = 0;
+        for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
+        {
+            const OrlVec3& p = cSkin.GetVertices()[v].m_vecPosition;
+            uiAtSeam += std::fabs(p.x - c_nSeam) < 1e-4f && std::fabs(p.y - 10.0f) < 1e-4f ? 1 : 0;
+        }
+        EXPECT_EQ(uiAtSeam, 2u) << sCase.m_szCase;
+        ASSERT_GT(cGrid.m_acSkins[1].GetNumVertices(), 0u) << sCase.m_szCase;
+        const std::vector<unsigned char> vSingle = SkinBytes();
+        for (const int nThreads : {2, 3, 5, 16})
+        {
+            for (CQuadNode* pNode : vNodes)
+            {
+                pNode->m_acSkins[0].Clear();
+                pNode->m_acSkins[1].Clear();
+            }
+            m_cTree.Model().SetComputeThreadCount(nThreads);
+            Build(vNodes, 1);
+            EXPECT_TRUE(SkinBytes() == vSingle) << sCase.m_szCase << ", " << nThreads << " threads";
+            // Again on the cage kept from this build.
+            m_pCage->ComputeSubD();
+            EXPECT_TRUE(SkinBytes() == vSingle) << sCase.m_szCase << ", " << nThreads << " threads, again";
+        }
+        m_cTree.Model().SetComputeThreadCount(1);
+    }
+}
+
 TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinTheTolerance)
 {
     // A few hand-made places first, then a grid of 36,864 quads (enough corners for a team of eight) whose
