@@ -692,6 +692,12 @@ bool SameWord(float a, float b)
 // A row whose peer is not yet known.
 constexpr std::uint32_t c_uiNoPeer = 0xFFFFFFFFu;
 
+// A team merge keeps a row's vertex (one more than it) in the low c_nTeamRowShift bits and one more than its
+// share above them: at most c_nMostTeamShares shares of fewer than c_uiTeamRowMask corners each.
+constexpr int c_nTeamRowShift = 27;
+constexpr std::uint32_t c_uiTeamRowMask = (1u << c_nTeamRowShift) - 1;
+constexpr int c_nMostTeamShares = 31;
+
 int ThreadCount(const CNode& cNode)
 {
     const CNodeModelHost* pModel = cNode.GetModelHost();
@@ -915,9 +921,16 @@ struct CCageNode::STopologyCache
         // the contribution.
         std::array<std::vector<std::uint32_t>, 2> m_avRank;
         std::array<std::vector<std::uint32_t>, 2> m_avNumber;
-        // Per slot: the share's vertices shard by shard (each shard's in vertex order), and where each
-        // shard's begin.
-        std::array<std::vector<std::uint32_t>, 2> m_avByShard;
+        // Per slot: the share's vertices shard by shard (each shard's in vertex order) with what the
+        // shards find them by, and where each shard's begin.
+        struct SShardKey
+        {
+            std::uint64_t m_uiPlace;
+            CVertexMerger::TValueKey m_aValues;
+            std::uint32_t m_uiPosition;
+            std::uint32_t m_uiVertex;
+        };
+        std::array<std::vector<SShardKey>, 2> m_avShardKeys;
         std::array<std::vector<std::uint32_t>, 2> m_avShardStart;
         // Per slot: how many vertices were first made here, the number of the first, and where the share's
         // indices begin in the contribution's.
@@ -2732,10 +2745,26 @@ inline std::size_t ShardOf(std::uint64_t uiPlace, std::size_t uiShards)
 // One share of a team merge (entries uiBegin .. uiEnd of the owned table): its corners merged per slot in
 // quad order into the share's own mergers, as one merge of these quads alone would, and its vertices
 // sorted into uiShards shards.
-void MergeTeamShare(const CCageNode::STopologyCache& sCache, CCageNode::STopologyCache::STeamShare& sShare,
+//
+// With rows owned by one quad, a row's corners after its first take the first's vertex, and a row its
+// peer's (as MergeContributionCorners does): each row's vertex is kept tagged with the share and read only
+// by the share that wrote it, since a row at a share's border is met by two. Another share's tag, or one
+// written over, only sends the corner to the look-up, which finds the same vertex.
+void MergeTeamShare(CCageNode::STopologyCache& sCache, CCageNode::STopologyCache::STeamShare& sShare,
                     const SBreakUpQuads& sIn, const SContributionWind& sWind, std::uint32_t uiBegin,
-                    std::uint32_t uiEnd, std::size_t uiShards)
+                    std::uint32_t uiEnd, std::size_t uiShards, std::uint32_t uiShare, bool bRowsOwned)
 {
+    std::uint32_t* pRowVertices = sCache.m_vRowVertices.data();
+    const std::uint32_t* pRowPeers = sCache.m_vRowPeers.data();
+    const std::uint32_t uiTag = (uiShare + 1) << c_nTeamRowShift;
+    // The share's vertex kept for row r, or none (c_uiNoPeer).
+    const auto RowVertex = [pRowVertices, uiTag](std::uint32_t r)
+    {
+        const std::uint32_t uiKept = __atomic_load_n(&pRowVertices[r], __ATOMIC_RELAXED);
+        return (uiKept & ~c_uiTeamRowMask) == uiTag ? (uiKept & c_uiTeamRowMask) - 1 : c_uiNoPeer;
+    };
+    const auto KeepRowVertex = [pRowVertices, uiTag](std::uint32_t r, std::uint32_t v)
+    { __atomic_store_n(&pRowVertices[r], uiTag | (v + 1), __ATOMIC_RELAXED); };
     const std::size_t uiPositions = sIn.m_uiPositions;
     const float* pValues = sIn.m_pValues;
     const std::vector<std::uint32_t>& vQuads = sIn.m_vQuads;
@@ -2772,16 +2801,51 @@ void MergeTeamShare(const CCageNode::STopologyCache& sCache, CCageNode::STopolog
             const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiRowsAhead];
             for (std::size_t k = 0; k < 4; ++k)
             {
-                const float* pRow = CornerRow(pValues, vCorners, 4 * uiAhead + k);
+                const std::uint32_t uiRow = vCorners[4 * uiAhead + k];
+                const float* pRow = pValues + CCageNode::c_nCornerValues * static_cast<std::size_t>(uiRow);
                 __builtin_prefetch(pRow);
                 __builtin_prefetch(pRow + CCageNode::c_nCornerValues - 1);
+                if (bRowsOwned)
+                {
+                    __builtin_prefetch(&pRowVertices[uiRow]);
+                    __builtin_prefetch(&pRowPeers[uiRow]);
+                }
             }
         }
         for (std::size_t k = 0; k < 4; ++k)
         {
             const auto e = static_cast<std::uint32_t>(4 * q + k);
-            *apIndices[s]++ = FindCornerVertex(sShare.m_aMergers[s], vFrames.data() + s * uiPositions, sWind,
-                                               e, vQuads[e], CornerRow(pValues, vCorners, e));
+            const std::uint32_t uiRow = vCorners[e];
+            const float* pRow = CornerRow(pValues, vCorners, e);
+            if (!bRowsOwned)
+            {
+                *apIndices[s]++ = FindCornerVertex(sShare.m_aMergers[s], vFrames.data() + s * uiPositions,
+                                                   sWind, e, vQuads[e], pRow);
+                continue;
+            }
+            std::uint32_t v = RowVertex(uiRow);
+            if (v != c_uiNoPeer)
+            {
+                *apIndices[s]++ = v;
+                continue;
+            }
+            const std::uint32_t uiPeer = pRowPeers[uiRow];
+            if (uiPeer != uiRow)
+            {
+                v = RowVertex(uiPeer);
+                if (v != c_uiNoPeer &&
+                    !SameRow(pRow, pValues + CCageNode::c_nCornerValues * static_cast<std::size_t>(uiPeer)))
+                {
+                    v = c_uiNoPeer;
+                }
+            }
+            if (v == c_uiNoPeer)
+            {
+                v = FindCornerVertex(sShare.m_aMergers[s], vFrames.data() + s * uiPositions, sWind, e,
+                                     vQuads[e], pRow);
+            }
+            KeepRowVertex(uiRow, v);
+            *apIndices[s]++ = v;
         }
     }
     // Each slot's vertices shard by shard, in vertex order within a shard.
@@ -2799,11 +2863,13 @@ void MergeTeamShare(const CCageNode::STopologyCache& sCache, CCageNode::STopolog
         {
             vStart[k + 1] += vStart[k];
         }
-        std::vector<std::uint32_t>& vByShard = sShare.m_avByShard[s];
-        vByShard.resize(uiCount);
+        std::vector<CCageNode::STopologyCache::STeamShare::SShardKey>& vKeys = sShare.m_avShardKeys[s];
+        vKeys.resize(uiCount);
         for (std::uint32_t v = 0; v < uiCount; ++v)
         {
-            vByShard[vStart[ShardOf(cMerger.PlaceOf(v), uiShards)]++] = v;
+            const std::uint64_t uiPlace = cMerger.PlaceOf(v);
+            vKeys[vStart[ShardOf(uiPlace, uiShards)]++] = {uiPlace, cMerger.ValuesOf(v),
+                                                           cMerger.PositionOf(v), v};
         }
         // Each shard's start again (the loop above moved each to the next shard's).
         for (std::size_t k = uiShards; k > 0; --k)
@@ -2840,17 +2906,16 @@ void ResolveTeamShard(const CCageNode::STopologyCache& sCache, CCageNode::STopol
         for (std::size_t i = 0; i < sTeam.m_vShares.size(); ++i)
         {
             CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[i];
-            const CVertexMerger& cShareMerger = sShare.m_aMergers[s];
             const std::vector<std::uint32_t>& vStart = sShare.m_avShardStart[s];
             for (std::uint32_t n = vStart[k]; n < vStart[k + 1]; ++n)
             {
-                const std::uint32_t v = sShare.m_avByShard[s][n];
-                const std::uint32_t p = cShareMerger.PositionOf(v);
+                const CCageNode::STopologyCache::STeamShare::SShardKey& sKey = sShare.m_avShardKeys[s][n];
+                const std::uint32_t v = sKey.m_uiVertex;
+                const std::uint32_t p = sKey.m_uiPosition;
                 const std::size_t uiBefore = cMerger.Count();
                 const auto Same = [&](std::uint32_t w, std::uint32_t)
                 { return SameFrame(pSlotFrames[cMerger.PositionOf(w)], pSlotFrames[p]); };
-                const unsigned int w =
-                    cMerger.Find(v, p, cShareMerger.ValuesOf(v), cShareMerger.PlaceOf(v), Same);
+                const unsigned int w = cMerger.Find(v, p, sKey.m_aValues, sKey.m_uiPlace, Same);
                 if (w == uiBefore)
                 {
                     vFirst.push_back(static_cast<std::uint64_t>(i) << 32 | v);
@@ -2870,7 +2935,8 @@ void ResolveTeamShard(const CCageNode::STopologyCache& sCache, CCageNode::STopol
 // after all the earlier shares', in the order the share met them.
 void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn,
                              const SContributionWind& sWind, std::uint32_t uiOwnedBegin,
-                             std::uint32_t uiOwnedEnd, int nShares, dvthreads::CRegionErrors& cErrors)
+                             std::uint32_t uiOwnedEnd, int nShares, bool bRowsOwned,
+                             dvthreads::CRegionErrors& cErrors)
 {
     CCageNode::STopologyCache::STeamMerge& sTeam = sCache.m_sTeam;
     const auto uiShares = static_cast<std::size_t>(nShares);
@@ -2884,9 +2950,10 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
     {
         const auto u = static_cast<std::size_t>(i);
         cErrors.Run(
-            [&] {
+            [&]
+            {
                 MergeTeamShare(sCache, sTeam.m_vShares[u], sIn, sWind, ShareBegin(u), ShareBegin(u + 1),
-                               uiShares);
+                               uiShares, static_cast<std::uint32_t>(u), bRowsOwned);
             });
     }
     if (cErrors.HasFailed())
@@ -2972,6 +3039,45 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
                 *pOut++ = vNumber[uiLocal];
             }
         }
+    }
+}
+
+// The indices CSkin::CopyQuadIndices writes, on a team of nThreads: the quads kept (or freed), and two
+// triangles per quad.
+void CopyQuadIndicesOnTeam(CSkin& cSkin, const std::vector<unsigned int>& vQuads, bool bKeep, int nThreads)
+{
+    const auto uiQuads = static_cast<unsigned int>(vQuads.size() / 4);
+    unsigned int* pQuadOut = nullptr;
+    if (bKeep)
+    {
+        cSkin.SetNumQuadIndices(static_cast<unsigned int>(vQuads.size()));
+        pQuadOut = cSkin.GetQuadIndices();
+        std::copy(vQuads.begin() + 4 * static_cast<std::ptrdiff_t>(uiQuads), vQuads.end(),
+                  pQuadOut + 4 * static_cast<std::size_t>(uiQuads));
+    }
+    else
+    {
+        cSkin.ClearQuadIndices(true);
+    }
+    cSkin.SetNumIndices(uiQuads * 6);
+    unsigned int* pOut = cSkin.GetIndices();
+    const unsigned int* pIn = vQuads.data();
+    const std::int64_t nQuads = uiQuads;
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (std::int64_t i = 0; i < nQuads; ++i)
+    {
+        const unsigned int* pQuad = pIn + 4 * i;
+        if (pQuadOut != nullptr)
+        {
+            std::copy(pQuad, pQuad + 4, pQuadOut + 4 * i);
+        }
+        unsigned int* pTriangles = pOut + 6 * i;
+        pTriangles[0] = pQuad[0];
+        pTriangles[1] = pQuad[1];
+        pTriangles[2] = pQuad[2];
+        pTriangles[3] = pQuad[0];
+        pTriangles[4] = pQuad[2];
+        pTriangles[5] = pQuad[3];
     }
 }
 
@@ -3064,7 +3170,14 @@ WriteContributionSkins(CNode* pNode, const CCageNode::STopologyCache& sCache,
             pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
             cVertex.m_fPositionW = 1.0f;
         }
-        pSkin->CopyQuadIndices(avIndices[s], sSettings.m_bKeepQuads);
+        if (nThreads > 1)
+        {
+            CopyQuadIndicesOnTeam(*pSkin, avIndices[s], sSettings.m_bKeepQuads, nThreads);
+        }
+        else
+        {
+            pSkin->CopyQuadIndices(avIndices[s], sSettings.m_bKeepQuads);
+        }
         if (!bUnlit)
         {
             pSkin->ClearAmbientOcclusion(true, sSettings.m_bDropKeptOcclusion);
@@ -3157,15 +3270,18 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             ? 4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(nLargest) + 1] -
                                            sOwned.m_vStart[static_cast<std::size_t>(nLargest)])
             : 0;
-    const int nLargestTeam = LoopThreads(nThreads, uiLargestCorners);
-    const int nTeamMerged = nLargestTeam > 1 ? nLargest : -1;
+    const int nLargestTeam = std::min(LoopThreads(nThreads, uiLargestCorners), c_nMostTeamShares);
+    const int nTeamMerged =
+        nLargestTeam > 1 && uiLargestCorners / static_cast<std::size_t>(nLargestTeam) + 4 < c_uiTeamRowMask
+            ? nLargest
+            : -1;
     if (nTeamMerged >= 0)
     {
         CNode* pNode = m_vNodeData[static_cast<std::size_t>(nTeamMerged)].m_pNode;
         const SContributionWind sWind = ContributionWind(pNode);
         MergeContributionOnTeam(sCache, sIn, sWind, sOwned.m_vStart[static_cast<std::size_t>(nTeamMerged)],
                                 sOwned.m_vStart[static_cast<std::size_t>(nTeamMerged) + 1], nLargestTeam,
-                                cErrors);
+                                bRowsOwned, cErrors);
         cErrors.Run(
             [&]
             {

@@ -569,9 +569,12 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
         const char* m_szCase;
         bool m_bScattered;
         bool m_bTied;
+        bool m_bKeepQuads;
     };
-    const SCase asCases[] = {
-        {"rows in order", false, false}, {"quads scattered", true, false}, {"two grids tied", false, true}};
+    const SCase asCases[] = {{"rows in order", false, false, false},
+                             {"quads scattered", true, false, false},
+                             {"two grids tied", false, true, false},
+                             {"quads scattered and kept", true, false, true}};
     for (const SCase& sCase : asCases)
     {
         CQuadNode& cGrid = AddContributor(dvtest::SNodeOptions().Seed(3));
@@ -599,13 +602,22 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
             {
                 for (int s = 0; s < 2; ++s)
                 {
-                    dvtest::AppendSkinBytes(pNode->GetSubDivSkin(s), vBytes);
+                    const CSkin* pSkin = pNode->GetSubDivSkin(s);
+                    dvtest::AppendSkinBytes(pSkin, vBytes);
+                    // And the quads a skin keeps.
+                    const auto* pQuads = reinterpret_cast<const unsigned char*>(pSkin->GetQuadIndices());
+                    vBytes.push_back(pQuads != nullptr ? 1 : 0);
+                    vBytes.insert(vBytes.end(), pQuads,
+                                  pQuads + pSkin->GetNumQuadIndices() * sizeof(unsigned int) *
+                                               (pQuads != nullptr));
                 }
             }
             return vBytes;
         };
+        m_cTree.Model().SetUseQuadsOnSubdivision(sCase.m_bKeepQuads);
         m_cTree.Model().SetComputeThreadCount(1);
         Build(vNodes, 1);
+        ASSERT_EQ(cGrid.m_acSkins[0].GetNumQuadIndices() > 0, sCase.m_bKeepQuads) << sCase.m_szCase;
         ASSERT_EQ(m_pCage->m_nBuiltLevel, 1) << sCase.m_szCase;
         // The grid's corners merge: about one vertex per quad, not four; the seam keeps two at its places.
         const CSkin& cSkin = cGrid.m_acSkins[0];
@@ -623,10 +635,19 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
         const std::vector<unsigned char> vSingle = SkinBytes();
         for (const int nThreads : {2, 3, 5, 16})
         {
+            // Emptied, and what their kept index arrays held spoilt, so that an index the build leaves
+            // unwritten shows.
             for (CQuadNode* pNode : vNodes)
             {
-                pNode->m_acSkins[0].Clear();
-                pNode->m_acSkins[1].Clear();
+                for (CSkin& cSkin : pNode->m_acSkins)
+                {
+                    std::fill_n(cSkin.GetIndices(), cSkin.GetNumIndices(), ~0u);
+                    if (cSkin.GetQuadIndices() != nullptr)
+                    {
+                        std::fill_n(cSkin.GetQuadIndices(), cSkin.GetNumQuadIndices(), ~0u);
+                    }
+                    cSkin.Clear();
+                }
             }
             m_cTree.Model().SetComputeThreadCount(nThreads);
             Build(vNodes, 1);
@@ -636,6 +657,7 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
             EXPECT_TRUE(SkinBytes() == vSingle) << sCase.m_szCase << ", " << nThreads << " threads, again";
         }
         m_cTree.Model().SetComputeThreadCount(1);
+        m_cTree.Model().SetUseQuadsOnSubdivision(false);
     }
 }
 
