@@ -3042,6 +3042,39 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
     }
 }
 
+// Whether merging the largest contribution (nLargest) on a team of nShares first, then the others on nLoop
+// threads, ends sooner than all of them in one loop, which lasts at least as long as the largest alone: by
+// their corners, with c_uiTeamMergeCost corners for the team's passes.
+constexpr std::size_t c_uiTeamMergeCost = 4096;
+bool TeamMergePays(const SIncidence& sOwned, int nContributions, int nLargest, int nShares, int nLoop)
+{
+    const auto Corners = [&sOwned](int c)
+    {
+        const auto u = static_cast<std::size_t>(c);
+        return 4 * static_cast<std::size_t>(sOwned.m_vStart[u + 1] - sOwned.m_vStart[u]);
+    };
+    std::size_t uiTotal = 0;
+    std::size_t uiSecond = 0;
+    for (int c = 0; c < nContributions; ++c)
+    {
+        uiTotal += Corners(c);
+        if (c != nLargest)
+        {
+            uiSecond = std::max(uiSecond, Corners(c));
+        }
+    }
+    const std::size_t uiLargest = Corners(nLargest);
+    const auto Share = [](std::size_t uiCorners, int nThreads)
+    {
+        const auto uiThreads = static_cast<std::size_t>(std::max(nThreads, 1));
+        return (uiCorners + uiThreads - 1) / uiThreads;
+    };
+    const std::size_t uiOneLoop = std::max(uiLargest, Share(uiTotal, nLoop));
+    const std::size_t uiTeamFirst =
+        Share(uiLargest, nShares) + std::max(uiSecond, Share(uiTotal - uiLargest, nLoop)) + c_uiTeamMergeCost;
+    return uiTeamFirst < uiOneLoop;
+}
+
 // The indices CSkin::CopyQuadIndices writes, on a team of nThreads: the quads kept (or freed), and two
 // triangles per quad.
 void CopyQuadIndicesOnTeam(CSkin& cSkin, const std::vector<unsigned int>& vQuads, bool bKeep, int nThreads)
@@ -3272,7 +3305,9 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             : 0;
     const int nLargestTeam = std::min(LoopThreads(nThreads, uiLargestCorners), c_nMostTeamShares);
     const int nTeamMerged =
-        nLargestTeam > 1 && uiLargestCorners / static_cast<std::size_t>(nLargestTeam) + 4 < c_uiTeamRowMask
+        nLargestTeam > 1 && uiLargestCorners / static_cast<std::size_t>(nLargestTeam) + 4 < c_uiTeamRowMask &&
+                TeamMergePays(sOwned, nContributions, nLargest, nLargestTeam,
+                              LoopThreads(nThreads, 4 * uiQuads))
             ? nLargest
             : -1;
     if (nTeamMerged >= 0)

@@ -533,22 +533,22 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
     // A bumpy grid of 100 x 100 quads (its top row in the second slot, so that most shares of the team hold
     // none of that slot) with texture coordinates that run on across the quads but for a seam down one
     // column, where the corners at one place keep two value rows. At level 1 it has 160,000 corners, enough
-    // for nine shares of the team merge. Its quads come in rows, scattered (so that most places are first met
-    // by a quad in a later share than the quad that meets them first in the whole order), or twice, two
-    // grids tied for the most quads. Every build on 2, 3, 5 and 16 threads must give the skins of one thread.
+    // for nine shares of the team merge. Its quads come in rows or scattered (so that most places are first
+    // met by a quad in a later share than the quad that meets them first in the whole order), beside a grid a
+    // quarter its size (merged beside the team's shares) or one as large (tied for the most quads: then no
+    // team merge pays). Every build on 2, 3, 5 and 16 threads must give the skins of one thread.
     constexpr int c_nSide = 100;
     constexpr int c_nSeam = 37;
     const auto Bump = [](float x, float y) { return 0.2f * std::sin(0.21f * x) * std::cos(0.17f * y); };
-    const auto AddGrid = [&](CQuadNode& cNode, bool bScattered, float fZ)
+    const auto AddGrid = [&](CQuadNode& cNode, bool bScattered, float fZ, int nSide)
     {
-        constexpr int c_nCells = c_nSide * c_nSide;
-        for (int n = 0; n < c_nCells; ++n)
+        const int nCells = nSide * nSide;
+        for (int n = 0; n < nCells; ++n)
         {
             // 7919 is prime to the cell count: every cell once.
-            const int nCell =
-                bScattered ? static_cast<int>((static_cast<long long>(n) * 7919) % c_nCells) : n;
-            const int i = nCell % c_nSide;
-            const int j = nCell / c_nSide;
+            const int nCell = bScattered ? static_cast<int>((static_cast<long long>(n) * 7919) % nCells) : n;
+            const int i = nCell % nSide;
+            const int j = nCell / nSide;
             const auto x = static_cast<float>(i);
             const auto y = static_cast<float>(j);
             const auto Corner = [&](float cx, float cy) { return OrlVec3(cx, cy, fZ + Bump(cx, cy)); };
@@ -560,7 +560,7 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
             const float v0 = y / 16.0f;
             const float v1 = (y + 1.0f) / 16.0f;
             cNode.AddQuad({Corner(x, y), Corner(x + 1, y), Corner(x + 1, y + 1), Corner(x, y + 1)},
-                          j == c_nSide - 1 ? 1 : 0,
+                          j == nSide - 1 ? 1 : 0,
                           {OrlVec2(u0, v0), OrlVec2(u1, v0), OrlVec2(u1, v1), OrlVec2(u0, v1)});
         }
     };
@@ -568,22 +568,23 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
     {
         const char* m_szCase;
         bool m_bScattered;
-        bool m_bTied;
+        int m_nSecondSide;
         bool m_bKeepQuads;
     };
-    const SCase asCases[] = {{"rows in order", false, false, false},
-                             {"quads scattered", true, false, false},
-                             {"two grids tied", false, true, false},
-                             {"quads scattered and kept", true, false, true}};
+    const SCase asCases[] = {{"rows in order", false, 0, false},
+                             {"quads scattered", true, 0, false},
+                             {"beside a smaller grid", true, c_nSide / 2, false},
+                             {"two grids tied", false, c_nSide, false},
+                             {"quads scattered and kept", true, 0, true}};
     for (const SCase& sCase : asCases)
     {
         CQuadNode& cGrid = AddContributor(dvtest::SNodeOptions().Seed(3));
-        AddGrid(cGrid, sCase.m_bScattered, 0.0f);
+        AddGrid(cGrid, sCase.m_bScattered, 0.0f, c_nSide);
         std::vector<CQuadNode*> vNodes{&cGrid};
-        if (sCase.m_bTied)
+        if (sCase.m_nSecondSide > 0)
         {
             CQuadNode& cTwin = AddContributor(dvtest::SNodeOptions().Seed(4));
-            AddGrid(cTwin, true, 5.0f);
+            AddGrid(cTwin, true, 5.0f, sCase.m_nSecondSide);
             vNodes.push_back(&cTwin);
         }
         // And a twig along the grid's lower edge, sharing its points.
