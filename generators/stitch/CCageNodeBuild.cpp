@@ -2600,6 +2600,40 @@ struct SMergeSettings
     bool m_bDropKeptOcclusion;
 };
 
+// Fetches the frames of quad q's corners, which its look-ups and new vertices read: the refined positions
+// are numbered far apart.
+[[gnu::always_inline]] inline void FetchQuadFrames(std::size_t q, const std::vector<SCornerFrame>& vFrames,
+                                                   const std::vector<std::uint8_t>& vSlots,
+                                                   const std::vector<std::uint32_t>& vQuads,
+                                                   std::size_t uiPositions)
+{
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        __builtin_prefetch(&vFrames[vSlots[q] * uiPositions + vQuads[4 * q + k]]);
+    }
+}
+
+// Fetches the value rows of quad q's corners and, with rows owned by one quad, the vertices they were
+// merged into and their peers: the refiner numbers them far apart too.
+[[gnu::always_inline]] inline void FetchQuadRows(std::size_t q, const std::vector<std::uint32_t>& vCorners,
+                                                 const float* pValues, bool bRowsOwned,
+                                                 const std::uint32_t* pRowVertices,
+                                                 const std::uint32_t* pRowPeers)
+{
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        const std::uint32_t uiRow = vCorners[4 * q + k];
+        const float* pRow = pValues + CCageNode::c_nCornerValues * static_cast<std::size_t>(uiRow);
+        __builtin_prefetch(pRow);
+        __builtin_prefetch(pRow + CCageNode::c_nCornerValues - 1);
+        if (bRowsOwned)
+        {
+            __builtin_prefetch(&pRowVertices[uiRow]);
+            __builtin_prefetch(&pRowPeers[uiRow]);
+        }
+    }
+}
+
 // The vertex of corner e, at refined position p with value row pRow, in a merger of one slot and
 // contribution (pSlotFrames: that slot's frames).
 [[gnu::always_inline]] inline unsigned int FindCornerVertex(CVertexMerger& cMerger,
@@ -2665,11 +2699,7 @@ MergeContributionCorners(CCageNode::STopologyCache& sCache,
         // positions are numbered far apart.
         if (o + c_uiFramesAhead < uiOwnedEnd)
         {
-            const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
-            for (std::size_t k = 0; k < 4; ++k)
-            {
-                __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
-            }
+            FetchQuadFrames(sOwned.m_vEntries[o + c_uiFramesAhead], vFrames, vSlots, vQuads, uiPositions);
         }
         // The merger's slots that the corners of a nearer quad look up first, from the positions fetched
         // above.
@@ -2687,19 +2717,8 @@ MergeContributionCorners(CCageNode::STopologyCache& sCache,
         // numbers them far apart too.
         if (o + c_uiRowsAhead < uiOwnedEnd)
         {
-            const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiRowsAhead];
-            for (std::size_t k = 0; k < 4; ++k)
-            {
-                const std::uint32_t uiRow = vCorners[4 * uiAhead + k];
-                const float* pRow = pValues + CCageNode::c_nCornerValues * static_cast<std::size_t>(uiRow);
-                __builtin_prefetch(pRow);
-                __builtin_prefetch(pRow + CCageNode::c_nCornerValues - 1);
-                if (bRowsOwned)
-                {
-                    __builtin_prefetch(&vRowVertices[uiRow]);
-                    __builtin_prefetch(&vRowPeers[uiRow]);
-                }
-            }
+            FetchQuadRows(sOwned.m_vEntries[o + c_uiRowsAhead], vCorners, pValues, bRowsOwned,
+                          vRowVertices.data(), vRowPeers.data());
         }
         CVertexMerger& cMerger = aMergers[s];
         for (std::size_t k = 0; k < 4; ++k)
@@ -2790,27 +2809,12 @@ void MergeTeamShare(CCageNode::STopologyCache& sCache, CCageNode::STopologyCache
         const std::size_t s = vSlots[q];
         if (o + c_uiFramesAhead < uiEnd)
         {
-            const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiFramesAhead];
-            for (std::size_t k = 0; k < 4; ++k)
-            {
-                __builtin_prefetch(&vFrames[vSlots[uiAhead] * uiPositions + vQuads[4 * uiAhead + k]]);
-            }
+            FetchQuadFrames(sOwned.m_vEntries[o + c_uiFramesAhead], vFrames, vSlots, vQuads, uiPositions);
         }
         if (o + c_uiRowsAhead < uiEnd)
         {
-            const std::size_t uiAhead = sOwned.m_vEntries[o + c_uiRowsAhead];
-            for (std::size_t k = 0; k < 4; ++k)
-            {
-                const std::uint32_t uiRow = vCorners[4 * uiAhead + k];
-                const float* pRow = pValues + CCageNode::c_nCornerValues * static_cast<std::size_t>(uiRow);
-                __builtin_prefetch(pRow);
-                __builtin_prefetch(pRow + CCageNode::c_nCornerValues - 1);
-                if (bRowsOwned)
-                {
-                    __builtin_prefetch(&pRowVertices[uiRow]);
-                    __builtin_prefetch(&pRowPeers[uiRow]);
-                }
-            }
+            FetchQuadRows(sOwned.m_vEntries[o + c_uiRowsAhead], vCorners, pValues, bRowsOwned, pRowVertices,
+                          pRowPeers);
         }
         for (std::size_t k = 0; k < 4; ++k)
         {
