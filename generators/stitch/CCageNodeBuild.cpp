@@ -3047,9 +3047,10 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
 }
 
 // Whether merging the largest contribution (nLargest) on a team of nShares first, then the others on nLoop
-// threads, ends sooner than all of them in one loop, which lasts at least as long as the largest alone: by
-// their corners, with c_uiTeamMergeCost corners for the team's passes.
-constexpr std::size_t c_uiTeamMergeCost = 4096;
+// threads, ends clearly sooner than all of them in one loop, which lasts at least as long as the largest
+// alone: by their corners, with c_uiTeamMergeCost corners for the team's passes, each of which waits for
+// its slowest thread (on a busy machine, one that lost its core for a while).
+constexpr std::size_t c_uiTeamMergeCost = 65536;
 bool TeamMergePays(const SIncidence& sOwned, int nContributions, int nLargest, int nShares, int nLoop)
 {
     const auto Corners = [&sOwned](int c)
@@ -3186,11 +3187,8 @@ WriteContributionSkins(CNode* pNode, const CCageNode::STopologyCache& sCache,
         {
             cSlotExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
         }
-        const std::int64_t nMade = static_cast<std::int64_t>(vMade.size());
-#pragma omp parallel for schedule(static) num_threads(nThreads) if (nThreads > 1)
-        for (std::int64_t iMade = 0; iMade < nMade; ++iMade)
+        const auto WriteVertex = [&](std::size_t i)
         {
-            const auto i = static_cast<std::size_t>(iMade);
             if (i + c_uiFramesAhead < vMade.size())
             {
                 const std::uint32_t e = vMade[i + c_uiFramesAhead];
@@ -3206,6 +3204,23 @@ WriteContributionSkins(CNode* pNode, const CCageNode::STopologyCache& sCache,
             pExtras[i] = cSlotExtra;
             pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
             cVertex.m_fPositionW = 1.0f;
+        };
+        // Inside another team as a plain loop: even an inactive region would start a team of its own.
+        if (nThreads > 1)
+        {
+            const auto nMade = static_cast<std::int64_t>(vMade.size());
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+            for (std::int64_t i = 0; i < nMade; ++i)
+            {
+                WriteVertex(static_cast<std::size_t>(i));
+            }
+        }
+        else
+        {
+            for (std::size_t i = 0; i < vMade.size(); ++i)
+            {
+                WriteVertex(i);
+            }
         }
         if (nThreads > 1)
         {
