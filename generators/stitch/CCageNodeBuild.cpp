@@ -948,9 +948,9 @@ struct CCageNode::STopologyCache
     {
         std::vector<STeamShare> m_vShares;
         std::vector<STeamShard> m_vShards;
-        // The contribution's indices and the corner each of its vertices was first made of, per slot.
-        std::array<std::vector<unsigned int>, 2> m_avIndices;
-        std::array<std::vector<std::uint32_t>, 2> m_avMade;
+        // The contribution's vertices and indices, per slot.
+        std::array<std::uint32_t, 2> m_auiVertices{};
+        std::array<std::size_t, 2> m_auiIndices{};
     };
     STeamMerge m_sTeam;
 
@@ -3004,46 +3004,8 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
             auiIndices[s] += sShare.m_avIndices[s].size();
         }
     }
-    if (!cErrors.Run(
-            [&]
-            {
-                for (std::size_t s = 0; s < 2; ++s)
-                {
-                    sTeam.m_avMade[s].resize(auiVertices[s]);
-                    sTeam.m_avIndices[s].resize(auiIndices[s]);
-                }
-            }))
-    {
-        return;
-    }
-    // Every vertex's number, the corner each set was first made of, and the indices.
-#pragma omp parallel for schedule(static, 1) num_threads(nShares)
-    for (int i = 0; i < nShares; ++i)
-    {
-        CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
-        for (std::size_t s = 0; s < 2; ++s)
-        {
-            const std::vector<std::uint32_t>& vCorners = sShare.m_aMergers[s].Corners();
-            std::vector<std::uint32_t>& vNumber = sShare.m_avNumber[s];
-            const std::size_t uiCount = vNumber.size();
-            for (std::size_t v = 0; v < uiCount; ++v)
-            {
-                const std::uint64_t uiFirst = sShare.m_avFirst[s][v];
-                const CCageNode::STopologyCache::STeamShare& sFirst = sTeam.m_vShares[uiFirst >> 32];
-                const auto w = static_cast<std::uint32_t>(uiFirst);
-                vNumber[v] = sFirst.m_auiBase[s] + sFirst.m_avRank[s][w];
-                if (&sFirst == &sShare)
-                {
-                    sTeam.m_avMade[s][vNumber[v]] = vCorners[v];
-                }
-            }
-            unsigned int* pOut = sTeam.m_avIndices[s].data() + sShare.m_auiIndexBase[s];
-            for (const unsigned int uiLocal : sShare.m_avIndices[s])
-            {
-                *pOut++ = vNumber[uiLocal];
-            }
-        }
-    }
+    sTeam.m_auiVertices = auiVertices;
+    sTeam.m_auiIndices = auiIndices;
 }
 
 // Whether merging the largest contribution (nLargest) on a team of nShares first, then the others on nLoop
@@ -3080,89 +3042,78 @@ bool TeamMergePays(const SIncidence& sOwned, int nContributions, int nLargest, i
     return uiTeamFirst < uiOneLoop;
 }
 
-// The indices CSkin::CopyQuadIndices writes, on a team of nThreads: the quads kept (or freed), and two
-// triangles per quad.
-void CopyQuadIndicesOnTeam(CSkin& cSkin, const std::vector<unsigned int>& vQuads, bool bKeep, int nThreads)
+// What every vertex of a contribution starts as: the filler's defaults with the contributor's wind record,
+// and every extra record as the filler's defaults.
+[[gnu::always_inline]] inline void MakeVertexPrototypes(const SContributionWind& sWind,
+                                                        CSkinVertex& cPrototype,
+                                                        CSkinVertexExtra& cExtraPrototype)
 {
-    const auto uiQuads = static_cast<unsigned int>(vQuads.size() / 4);
-    unsigned int* pQuadOut = nullptr;
-    if (bKeep)
-    {
-        cSkin.SetNumQuadIndices(static_cast<unsigned int>(vQuads.size()));
-        pQuadOut = cSkin.GetQuadIndices();
-        std::copy(vQuads.begin() + 4 * static_cast<std::ptrdiff_t>(uiQuads), vQuads.end(),
-                  pQuadOut + 4 * static_cast<std::size_t>(uiQuads));
-    }
-    else
-    {
-        cSkin.ClearQuadIndices(true);
-    }
-    cSkin.SetNumIndices(uiQuads * 6);
-    unsigned int* pOut = cSkin.GetIndices();
-    const unsigned int* pIn = vQuads.data();
-    const std::int64_t nQuads = uiQuads;
-#pragma omp parallel for schedule(static) num_threads(nThreads)
-    for (std::int64_t i = 0; i < nQuads; ++i)
-    {
-        const unsigned int* pQuad = pIn + 4 * i;
-        if (pQuadOut != nullptr)
-        {
-            std::copy(pQuad, pQuad + 4, pQuadOut + 4 * i);
-        }
-        unsigned int* pTriangles = pOut + 6 * i;
-        pTriangles[0] = pQuad[0];
-        pTriangles[1] = pQuad[1];
-        pTriangles[2] = pQuad[2];
-        pTriangles[3] = pQuad[0];
-        pTriangles[4] = pQuad[2];
-        pTriangles[5] = pQuad[3];
-    }
+    CSkinVertex::SetDefaultValues(&cPrototype);
+    cPrototype.m_sWindData = sWind.m_sWind;
+    CSkinVertexExtra::SetDefaultValues(&cExtraPrototype);
 }
 
-// The contributor's sub-division skins from its index lists (avIndices, per slot) and the corner each of
-// its vertices was first made of (apMade), each vertex made once from that corner. On a team of nThreads
-// (1 inside another team).
+// The extra record every vertex of a slot's skin starts as: a skin that keeps no occlusion of its own gets
+// every vertex unlit (as clearing it afterwards would set them), straight from the prototype, without a
+// second pass.
+inline CSkinVertexExtra SlotExtraPrototype(const CSkinVertexExtra& cExtraPrototype, bool bUnlit)
+{
+    CSkinVertexExtra cSlotExtra = cExtraPrototype;
+    if (bUnlit)
+    {
+        cSlotExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    return cSlotExtra;
+}
+
+// The vertex of corner e (an index into the quads and the corners) written into cVertex and cExtra, which
+// hold nothing yet: made in place from the prototypes, since a vertex made aside and copied in would be
+// read back word by word over the words just set in it.
+[[gnu::always_inline]] inline void
+MakeCornerVertex(CSkinVertex& cVertex, CSkinVertexExtra& cExtra, const CSkinVertex& cPrototype,
+                 const CSkinVertexExtra& cSlotExtra, std::uint32_t e, const SBreakUpQuads& sIn,
+                 const CCageNode::STopologyCache& sCache, const SContributionWind& sWind)
+{
+    const std::uint32_t p = sIn.m_vQuads[e];
+    const float* pRow = CornerRow(sIn.m_pValues, sIn.m_vCorners, e);
+    const SCornerFrame& sFrame = sCache.m_vFrames[sCache.m_vSlots[e / 4] * sIn.m_uiPositions + p];
+    const std::array<float, 4> afWeights = sWind.Weights(pRow);
+    cVertex = cPrototype;
+    cVertex.m_vecPosition = sFrame.m_vecPosition;
+    cVertex.m_fPositionW = pRow[6];
+    cVertex.m_vecNormal = sFrame.m_vecNormal;
+    cVertex.m_vecBinormal = sFrame.m_vecBinormal;
+    cVertex.m_vecTangent = sFrame.m_vecTangent;
+    cVertex.m_fU = pRow[0];
+    cVertex.m_fV = pRow[1];
+    cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+    for (int w = 0; w < 4; ++w)
+    {
+        cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
+    }
+    cExtra = cSlotExtra;
+    cExtra.m_afGeneratorValues[2] = cVertex.m_fPositionW;
+    cVertex.m_fPositionW = 1.0f;
+}
+
+// The contributor's sub-division skins from the scratch's mergers and index lists, each vertex made once
+// from the corner it was first made of.
 [[gnu::always_inline]] inline void
 WriteContributionSkins(CNode* pNode, const CCageNode::STopologyCache& sCache,
-                       const std::array<std::vector<unsigned int>, 2>& avIndices,
-                       const std::array<const std::vector<std::uint32_t>*, 2>& apMade,
-                       const SBreakUpQuads& sIn, const SContributionWind& sWind,
-                       const SMergeSettings& sSettings, int nThreads)
+                       CCageNode::STopologyCache::SThreadScratch& sScratch, const SBreakUpQuads& sIn,
+                       const SContributionWind& sWind, const SMergeSettings& sSettings)
 {
+    std::array<std::vector<unsigned int>, 2>& avIndices = sScratch.m_avIndices;
+    std::array<CVertexMerger, 2>& aMergers = sScratch.m_aMergers;
     const std::size_t uiPositions = sIn.m_uiPositions;
     const float* pValues = sIn.m_pValues;
     const std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
     const std::vector<std::uint32_t>& vQuads = sIn.m_vQuads;
     const std::vector<std::uint32_t>& vCorners = sIn.m_vCorners;
     const std::vector<std::uint8_t>& vSlots = sCache.m_vSlots;
-    // Every vertex starts as the filler's defaults with the contributor's wind record.
     CSkinVertex cPrototype;
-    CSkinVertex::SetDefaultValues(&cPrototype);
-    cPrototype.m_sWindData = sWind.m_sWind;
-    // And every extra record as the filler's defaults.
     CSkinVertexExtra cExtraPrototype;
-    CSkinVertexExtra::SetDefaultValues(&cExtraPrototype);
-    // The words of the vertex of corner e (an index into vQuads and vCorners) that the prototype does not
-    // give, written into cVertex, which holds the prototype.
-    const auto SetVertex = [&](CSkinVertex& cVertex, std::uint32_t e)
-    {
-        const std::uint32_t p = vQuads[e];
-        const float* pRow = CornerRow(pValues, vCorners, e);
-        const SCornerFrame& sFrame = vFrames[vSlots[e / 4] * uiPositions + p];
-        const std::array<float, 4> afWeights = sWind.Weights(pRow);
-        cVertex.m_vecPosition = sFrame.m_vecPosition;
-        cVertex.m_fPositionW = pRow[6];
-        cVertex.m_vecNormal = sFrame.m_vecNormal;
-        cVertex.m_vecBinormal = sFrame.m_vecBinormal;
-        cVertex.m_vecTangent = sFrame.m_vecTangent;
-        cVertex.m_fU = pRow[0];
-        cVertex.m_fV = pRow[1];
-        cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-        for (int w = 0; w < 4; ++w)
-        {
-            cVertex.m_sWindData.m_afData[3 * w + 2] = afWeights[static_cast<std::size_t>(w)];
-        }
-    };
+    MakeVertexPrototypes(sWind, cPrototype, cExtraPrototype);
     for (int s = 0; s < 2; ++s)
     {
         CSkin* pSkin = pNode->GetSubDivSkin(s);
@@ -3175,19 +3126,13 @@ WriteContributionSkins(CNode* pNode, const CCageNode::STopologyCache& sCache,
             pSkin->Clear();
             continue;
         }
-        const std::vector<std::uint32_t>& vMade = *apMade[static_cast<std::size_t>(s)];
+        const std::vector<std::uint32_t>& vMade = aMergers[s].Corners();
         pSkin->SetNumVertices(static_cast<unsigned int>(vMade.size()));
         CSkinVertex* pVertices = pSkin->GetVertices();
         CSkinVertexExtra* pExtras = pSkin->GetExtras();
-        // A skin that keeps no occlusion of its own gets every vertex unlit (as clearing it afterwards would
-        // set them): straight from the extra record's prototype, without a second pass.
         const bool bUnlit = pSkin->GetKeptAmbientOcclusion().empty();
-        CSkinVertexExtra cSlotExtra = cExtraPrototype;
-        if (bUnlit)
-        {
-            cSlotExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
-        }
-        const auto WriteVertex = [&](std::size_t i)
+        const CSkinVertexExtra cSlotExtra = SlotExtraPrototype(cExtraPrototype, bUnlit);
+        for (std::size_t i = 0; i < vMade.size(); ++i)
         {
             if (i + c_uiFramesAhead < vMade.size())
             {
@@ -3196,45 +3141,140 @@ WriteContributionSkins(CNode* pNode, const CCageNode::STopologyCache& sCache,
                 __builtin_prefetch(CornerRow(pValues, vCorners, e));
             }
             dvkind::FetchSkinRecordsAhead(pVertices, pExtras, i, vMade.size());
-            // Made in place from the prototype: a vertex made aside and copied in would be read back word by
-            // word over the words just set in it.
-            CSkinVertex& cVertex = pVertices[i];
-            cVertex = cPrototype;
-            SetVertex(cVertex, vMade[i]);
-            pExtras[i] = cSlotExtra;
-            pExtras[i].m_afGeneratorValues[2] = cVertex.m_fPositionW;
-            cVertex.m_fPositionW = 1.0f;
-        };
-        // Inside another team as a plain loop: even an inactive region would start a team of its own.
-        if (nThreads > 1)
-        {
-            const auto nMade = static_cast<std::int64_t>(vMade.size());
-#pragma omp parallel for schedule(static) num_threads(nThreads)
-            for (std::int64_t i = 0; i < nMade; ++i)
-            {
-                WriteVertex(static_cast<std::size_t>(i));
-            }
+            MakeCornerVertex(pVertices[i], pExtras[i], cPrototype, cSlotExtra, vMade[i], sIn, sCache, sWind);
         }
-        else
-        {
-            for (std::size_t i = 0; i < vMade.size(); ++i)
-            {
-                WriteVertex(i);
-            }
-        }
-        if (nThreads > 1)
-        {
-            CopyQuadIndicesOnTeam(*pSkin, avIndices[s], sSettings.m_bKeepQuads, nThreads);
-        }
-        else
-        {
-            pSkin->CopyQuadIndices(avIndices[s], sSettings.m_bKeepQuads);
-        }
+        pSkin->CopyQuadIndices(avIndices[s], sSettings.m_bKeepQuads);
         if (!bUnlit)
         {
             pSkin->ClearAmbientOcclusion(true, sSettings.m_bDropKeptOcclusion);
         }
     }
+}
+
+// The skins of the contribution merged by the team (MergeContributionOnTeam), the same as
+// WriteContributionSkins writes from a merge in quad order, on the team of the merge's nShares: each
+// share's vertices numbered in the contribution, the vertices first made in it written, and its indices.
+void WriteTeamSkins(CNode* pNode, CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn,
+                    const SContributionWind& sWind, const SMergeSettings& sSettings, int nShares,
+                    dvthreads::CRegionErrors& cErrors)
+{
+    CCageNode::STopologyCache::STeamMerge& sTeam = sCache.m_sTeam;
+    CSkinVertex cPrototype;
+    CSkinVertexExtra cExtraPrototype;
+    MakeVertexPrototypes(sWind, cPrototype, cExtraPrototype);
+    struct SSlotSkin
+    {
+        CSkin* m_pSkin = nullptr;
+        CSkinVertex* m_pVertices = nullptr;
+        CSkinVertexExtra* m_pExtras = nullptr;
+        unsigned int* m_pTriangles = nullptr;
+        unsigned int* m_pQuads = nullptr;
+        bool m_bUnlit = true;
+        CSkinVertexExtra m_cExtra;
+    };
+    std::array<SSlotSkin, 2> asSkins;
+    const bool bReady = cErrors.Run(
+        [&]
+        {
+            for (std::size_t s = 0; s < 2; ++s)
+            {
+                CSkin* pSkin = pNode->GetSubDivSkin(static_cast<int>(s));
+                if (pSkin == nullptr)
+                {
+                    continue;
+                }
+                if (sTeam.m_auiIndices[s] == 0)
+                {
+                    pSkin->Clear();
+                    continue;
+                }
+                SSlotSkin& sSkin = asSkins[s];
+                sSkin.m_pSkin = pSkin;
+                pSkin->SetNumVertices(sTeam.m_auiVertices[s]);
+                sSkin.m_pVertices = pSkin->GetVertices();
+                sSkin.m_pExtras = pSkin->GetExtras();
+                sSkin.m_bUnlit = pSkin->GetKeptAmbientOcclusion().empty();
+                sSkin.m_cExtra = SlotExtraPrototype(cExtraPrototype, sSkin.m_bUnlit);
+                // The indices as CSkin::CopyQuadIndices sets them: the quads kept (or freed), and two
+                // triangles per quad.
+                const auto uiIndices = static_cast<unsigned int>(sTeam.m_auiIndices[s]);
+                if (sSettings.m_bKeepQuads)
+                {
+                    pSkin->SetNumQuadIndices(uiIndices);
+                    sSkin.m_pQuads = pSkin->GetQuadIndices();
+                }
+                else
+                {
+                    pSkin->ClearQuadIndices(true);
+                }
+                pSkin->SetNumIndices(uiIndices / 4 * 6);
+                sSkin.m_pTriangles = pSkin->GetIndices();
+            }
+        });
+    if (!bReady)
+    {
+        return;
+    }
+#pragma omp parallel for schedule(static, 1) num_threads(nShares)
+    for (int i = 0; i < nShares; ++i)
+    {
+        CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
+        for (std::size_t s = 0; s < 2; ++s)
+        {
+            const SSlotSkin& sSkin = asSkins[s];
+            if (sSkin.m_pSkin == nullptr)
+            {
+                continue;
+            }
+            const std::vector<std::uint32_t>& vMadeOf = sShare.m_aMergers[s].Corners();
+            std::vector<std::uint32_t>& vNumber = sShare.m_avNumber[s];
+            const std::size_t uiCount = vNumber.size();
+            for (std::size_t v = 0; v < uiCount; ++v)
+            {
+                const std::uint64_t uiFirst = sShare.m_avFirst[s][v];
+                const CCageNode::STopologyCache::STeamShare& sFirst = sTeam.m_vShares[uiFirst >> 32];
+                const auto w = static_cast<std::uint32_t>(uiFirst);
+                const std::uint32_t n = sFirst.m_auiBase[s] + sFirst.m_avRank[s][w];
+                vNumber[v] = n;
+                if (&sFirst == &sShare)
+                {
+                    MakeCornerVertex(sSkin.m_pVertices[n], sSkin.m_pExtras[n], cPrototype, sSkin.m_cExtra,
+                                     vMadeOf[v], sIn, sCache, sWind);
+                }
+            }
+            const std::vector<unsigned int>& vLocal = sShare.m_avIndices[s];
+            const std::size_t uiFirstQuad = sShare.m_auiIndexBase[s] / 4;
+            for (std::size_t t = 0; 4 * t < vLocal.size(); ++t)
+            {
+                const std::array<unsigned int, 4> auiQuad{vNumber[vLocal[4 * t]], vNumber[vLocal[4 * t + 1]],
+                                                          vNumber[vLocal[4 * t + 2]],
+                                                          vNumber[vLocal[4 * t + 3]]};
+                const std::size_t q = uiFirstQuad + t;
+                if (sSkin.m_pQuads != nullptr)
+                {
+                    std::copy(auiQuad.begin(), auiQuad.end(), sSkin.m_pQuads + 4 * q);
+                }
+                unsigned int* pTriangles = sSkin.m_pTriangles + 6 * q;
+                pTriangles[0] = auiQuad[0];
+                pTriangles[1] = auiQuad[1];
+                pTriangles[2] = auiQuad[2];
+                pTriangles[3] = auiQuad[0];
+                pTriangles[4] = auiQuad[2];
+                pTriangles[5] = auiQuad[3];
+            }
+        }
+    }
+    cErrors.Run(
+        [&]
+        {
+            for (const SSlotSkin& sSkin : asSkins)
+            {
+                if (sSkin.m_pSkin != nullptr && !sSkin.m_bUnlit)
+                {
+                    sSkin.m_pSkin->ClearAmbientOcclusion(true, sSettings.m_bDropKeptOcclusion);
+                }
+            }
+        });
 }
 } // namespace
 
@@ -3336,13 +3376,10 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         MergeContributionOnTeam(sCache, sIn, sWind, sOwned.m_vStart[static_cast<std::size_t>(nTeamMerged)],
                                 sOwned.m_vStart[static_cast<std::size_t>(nTeamMerged) + 1], nLargestTeam,
                                 bRowsOwned, cErrors);
-        cErrors.Run(
-            [&]
-            {
-                WriteContributionSkins(pNode, sCache, sCache.m_sTeam.m_avIndices,
-                                       {&sCache.m_sTeam.m_avMade[0], &sCache.m_sTeam.m_avMade[1]}, sIn, sWind,
-                                       sSettings, nLargestTeam);
-            });
+        if (!cErrors.HasFailed())
+        {
+            WriteTeamSkins(pNode, sCache, sIn, sWind, sSettings, nLargestTeam, cErrors);
+        }
     }
     // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
 #pragma omp parallel for schedule(dynamic, 1)                                                                \
@@ -3363,9 +3400,7 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                                      sOwned.m_vStart[static_cast<std::size_t>(c)],
                                      sOwned.m_vStart[static_cast<std::size_t>(c) + 1], bRowsOwned);
             // 6. The contributor's sub-division skins.
-            WriteContributionSkins(pNode, sCache, sScratch.m_avIndices,
-                                   {&sScratch.m_aMergers[0].Corners(), &sScratch.m_aMergers[1].Corners()},
-                                   sIn, sWind, sSettings, 1);
+            WriteContributionSkins(pNode, sCache, sScratch, sIn, sWind, sSettings);
         }
         catch (...)
         {
