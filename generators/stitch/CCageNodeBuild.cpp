@@ -694,9 +694,12 @@ constexpr std::uint32_t c_uiNoPeer = 0xFFFFFFFFu;
 
 // A team merge keeps a row's vertex (one more than it) in the low c_nTeamRowShift bits and one more than its
 // share above them: at most c_nMostTeamShares shares of fewer than c_uiTeamRowMask corners each.
-constexpr int c_nTeamRowShift = 27;
+constexpr int c_nTeamRowShift = 25;
 constexpr std::uint32_t c_uiTeamRowMask = (1u << c_nTeamRowShift) - 1;
-constexpr int c_nMostTeamShares = 31;
+constexpr int c_nMostTeamShares = 127;
+// A team merge cuts its contribution into this many shares per thread, so that a thread that loses its core
+// for a while holds the others up by one small share, not by its whole part.
+constexpr int c_nTeamSharesPerThread = 4;
 
 int ThreadCount(const CNode& cNode)
 {
@@ -2931,7 +2934,7 @@ void ResolveTeamShard(const CCageNode::STopologyCache& sCache, CCageNode::STopol
 }
 
 // The vertices of a contribution's quads (its entries uiOwnedBegin .. uiOwnedEnd of the owned table) merged
-// by a team of nShares threads, into the team's index lists and the corners its vertices were first made
+// by a team of nTeam threads in nShares shares, into the team's index lists and the corners its vertices were first made
 // of: the same vertices, numbers and indices as MergeContributionCorners gives. A merge in quad order
 // numbers each set of corners that find one another (the same place, value words and frame: equal words
 // are the same vertex) by its first corner; each share finds its own sets with their first corners, the
@@ -2939,7 +2942,7 @@ void ResolveTeamShard(const CCageNode::STopologyCache& sCache, CCageNode::STopol
 // after all the earlier shares', in the order the share met them.
 void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn,
                              const SContributionWind& sWind, std::uint32_t uiOwnedBegin,
-                             std::uint32_t uiOwnedEnd, int nShares, bool bRowsOwned,
+                             std::uint32_t uiOwnedEnd, int nShares, int nTeam, bool bRowsOwned,
                              dvthreads::CRegionErrors& cErrors)
 {
     CCageNode::STopologyCache::STeamMerge& sTeam = sCache.m_sTeam;
@@ -2949,7 +2952,7 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
     const std::uint64_t uiQuads = uiOwnedEnd - uiOwnedBegin;
     const auto ShareBegin = [&](std::size_t i)
     { return uiOwnedBegin + static_cast<std::uint32_t>(uiQuads * i / uiShares); };
-#pragma omp parallel for schedule(static, 1) num_threads(nShares)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nTeam)
     for (int i = 0; i < nShares; ++i)
     {
         const auto u = static_cast<std::size_t>(i);
@@ -2964,7 +2967,7 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
     {
         return;
     }
-#pragma omp parallel for schedule(dynamic, 1) num_threads(nShares)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nTeam)
     for (int k = 0; k < nShares; ++k)
     {
         cErrors.Run([&] { ResolveTeamShard(sCache, sTeam, static_cast<std::size_t>(k), sIn.m_uiPositions); });
@@ -2974,7 +2977,7 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
         return;
     }
     // Each share's own sets numbered in the order it met them.
-#pragma omp parallel for schedule(static, 1) num_threads(nShares)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nTeam)
     for (int i = 0; i < nShares; ++i)
     {
         CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
@@ -3152,10 +3155,10 @@ WriteContributionSkins(CNode* pNode, const CCageNode::STopologyCache& sCache,
 }
 
 // The skins of the contribution merged by the team (MergeContributionOnTeam), the same as
-// WriteContributionSkins writes from a merge in quad order, on the team of the merge's nShares: each
+// WriteContributionSkins writes from a merge in quad order, on a team of nTeam over its nShares: each
 // share's vertices numbered in the contribution, the vertices first made in it written, and its indices.
 void WriteTeamSkins(CNode* pNode, CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn,
-                    const SContributionWind& sWind, const SMergeSettings& sSettings, int nShares,
+                    const SContributionWind& sWind, const SMergeSettings& sSettings, int nShares, int nTeam,
                     dvthreads::CRegionErrors& cErrors)
 {
     CCageNode::STopologyCache::STeamMerge& sTeam = sCache.m_sTeam;
@@ -3215,7 +3218,7 @@ void WriteTeamSkins(CNode* pNode, CCageNode::STopologyCache& sCache, const SBrea
     {
         return;
     }
-#pragma omp parallel for schedule(static, 1) num_threads(nShares)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nTeam)
     for (int i = 0; i < nShares; ++i)
     {
         CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
@@ -3362,9 +3365,14 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             ? 4 * static_cast<std::size_t>(sOwned.m_vStart[static_cast<std::size_t>(nLargest) + 1] -
                                            sOwned.m_vStart[static_cast<std::size_t>(nLargest)])
             : 0;
-    const int nLargestTeam = std::min(LoopThreads(nThreads, uiLargestCorners), c_nMostTeamShares);
+    const int nLargestTeam = LoopThreads(nThreads, uiLargestCorners);
+    const int nLargestShares =
+        std::min<int>(static_cast<int>(std::min<std::size_t>(uiLargestCorners / c_uiItemsPerThread,
+                                                             static_cast<std::size_t>(c_nMostTeamShares))),
+                      c_nTeamSharesPerThread * nLargestTeam);
     const int nTeamMerged =
-        nLargestTeam > 1 && uiLargestCorners / static_cast<std::size_t>(nLargestTeam) + 4 < c_uiTeamRowMask &&
+        nLargestTeam > 1 &&
+                uiLargestCorners / static_cast<std::size_t>(nLargestShares) + 4 < c_uiTeamRowMask &&
                 TeamMergePays(sOwned, nContributions, nLargest, nLargestTeam,
                               LoopThreads(nThreads, 4 * uiQuads))
             ? nLargest
@@ -3374,11 +3382,11 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
         CNode* pNode = m_vNodeData[static_cast<std::size_t>(nTeamMerged)].m_pNode;
         const SContributionWind sWind = ContributionWind(pNode);
         MergeContributionOnTeam(sCache, sIn, sWind, sOwned.m_vStart[static_cast<std::size_t>(nTeamMerged)],
-                                sOwned.m_vStart[static_cast<std::size_t>(nTeamMerged) + 1], nLargestTeam,
-                                bRowsOwned, cErrors);
+                                sOwned.m_vStart[static_cast<std::size_t>(nTeamMerged) + 1], nLargestShares,
+                                nLargestTeam, bRowsOwned, cErrors);
         if (!cErrors.HasFailed())
         {
-            WriteTeamSkins(pNode, sCache, sIn, sWind, sSettings, nLargestTeam, cErrors);
+            WriteTeamSkins(pNode, sCache, sIn, sWind, sSettings, nLargestShares, nLargestTeam, cErrors);
         }
     }
     // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
