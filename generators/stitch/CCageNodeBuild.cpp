@@ -698,7 +698,7 @@ constexpr int c_nTeamRowShift = 25;
 constexpr std::uint32_t c_uiTeamRowMask = (1u << c_nTeamRowShift) - 1;
 constexpr int c_nMostTeamShares = 127;
 // A team merge cuts its contribution into this many shares per thread, so that a thread that loses its core
-// for a while holds the others up by one small share, not by its whole part.
+// for a while holds the others up by one small share, not by all of its work.
 constexpr int c_nTeamSharesPerThread = 4;
 
 int ThreadCount(const CNode& cNode)
