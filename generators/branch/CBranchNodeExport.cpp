@@ -72,23 +72,23 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
             if (uiCut < m_pUvCutData->m_vCuts.size())
             {
                 SUvCutData::SCut& sCut = m_pUvCutData->m_vCuts[uiCut];
-                // One chunk for each part skin that holds indices, with the cut's material for the part
-                // or, where the cut names none, the fallback's.
+                // One chunk for each of the cut's skins that holds indices, with the cut's material for that
+                // skin or, where the cut names none, the fallback's.
                 const auto AddCutSkins =
                     [&](std::vector<CSkin>& vSkins, const auto& vMaterials, const auto& Fallback)
                 {
                     for (std::size_t k = 0; k < vSkins.size(); ++k)
                     {
-                        CSkin& cPart = vSkins[k];
-                        if (cPart.GetNumIndices() == 0)
+                        CSkin& cCutSkin = vSkins[k];
+                        if (cCutSkin.GetNumIndices() == 0)
                         {
                             continue;
                         }
                         STreeGeometryChunk sChunk = sBase;
                         sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
                         sChunk.m_nMaterial = k < vMaterials.size() ? vMaterials[k].m_nMaterialId : Fallback();
-                        sChunk.m_pSkin = &cPart;
-                        AssignBoneID(&sGeometry, &cPart, nullptr);
+                        sChunk.m_pSkin = &cCutSkin;
+                        AssignBoneID(&sGeometry, &cCutSkin, nullptr);
                         cGeometry.AddChunk(sChunk);
                     }
                 };

@@ -10,7 +10,7 @@
 namespace dvkind
 {
 // Whether the model's walk visits the child: one without a generator, or one whose generator is not
-// excluded from the compute and takes part in the finishing walks.
+// excluded from the compute and joins the finishing walks.
 inline bool InBoneWalk(const CNode& cChild)
 {
     return cChild.m_pGenerator == nullptr ||

@@ -910,7 +910,7 @@ struct CCageNode::STopologyCache
     // grow to them afresh, page by page, while the other threads wait for the largest contribution.
     SThreadScratch m_sLargest;
     // The largest contribution merged by a team, when it is long enough (MergeContributionOnTeam): its
-    // quads in shares, each merged apart in its own mergers; each share's vertices sorted into shards by
+    // quads in shares, each merged on its own in its own mergers; each share's vertices sorted into shards by
     // their places' hashes and found again, shard by shard, in the vertices of the earlier shares; then
     // numbered as one merge in quad order would number them. Kept from one build to the next.
     struct STeamShare
@@ -2604,7 +2604,7 @@ struct SMergeSettings
 };
 
 // Fetches the frames of quad q's corners, which its look-ups and new vertices read: the refined positions
-// are numbered far apart.
+// are numbered far from each other.
 [[gnu::always_inline]] inline void FetchQuadFrames(std::size_t q, const std::vector<SCornerFrame>& vFrames,
                                                    const std::vector<std::uint8_t>& vSlots,
                                                    const std::vector<std::uint32_t>& vQuads,
@@ -2617,7 +2617,7 @@ struct SMergeSettings
 }
 
 // Fetches the value rows of quad q's corners and, with rows owned by one quad, the vertices they were
-// merged into and their peers: the refiner numbers them far apart too.
+// merged into and their peers: the refiner numbers them far from each other too.
 [[gnu::always_inline]] inline void FetchQuadRows(std::size_t q, const std::vector<std::uint32_t>& vCorners,
                                                  const float* pValues, bool bRowsOwned,
                                                  const std::uint32_t* pRowVertices,

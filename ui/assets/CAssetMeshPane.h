@@ -148,7 +148,7 @@ private:
     void EndEdit();
     // The mesh's levels read again after a transform change, and the controls refilled.
     void ReloadAll(CAssets::SMesh& sMesh);
-    // One setting of the shown mesh (a member of the mesh record or of its file part) stored under one
+    // One setting of the shown mesh (a member of the mesh record or of its file's record) stored under one
     // undo entry, the levels read again (bReload) before the model is told.
     template <class TValue, class TRecord>
     void SetMeshField(const char* pszLabel, TValue TRecord::*pField, TValue value, bool bReload);
