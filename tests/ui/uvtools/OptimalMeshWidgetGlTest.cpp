@@ -135,6 +135,16 @@ protected:
         bool m_bZoom = false;
     };
 
+    // The display's pointer at a point of the screen, once the program has taken its motion there. Qt
+    // drops a motion to where it last knew the pointer, and a drag of an earlier test through the
+    // canvas's window may have left that at this very point: the window is told of the pixel beside it
+    // first.
+    bool PointerTo(const QPoint& cGlobal)
+    {
+        Move(m_pCanvas->mapFromGlobal(cGlobal) + QPoint(1, 1));
+        return m_cPointer.MoveToAndWait(cGlobal.x(), cGlobal.y());
+    }
+
     // The display's pointer, for the wheel and the middle button.
     dvtest::XTestPointer m_cPointer{dvtest::TestDisplay()};
     QSurfaceFormat m_cFormat;
@@ -438,7 +448,7 @@ TEST_F(CutoutCanvasGl, TheWheelZoomsAboutTheCentreDownToOneHalfAndKeysResetAndFr
     ASSERT_TRUE(m_cPointer.IsOpen());
     dvtest::XTestPointer& cPointer = m_cPointer;
     const QPoint cCentre = Canvas().mapToGlobal(QPoint(150, 100));
-    ASSERT_TRUE(cPointer.MoveToAndWait(cCentre.x(), cCentre.y()));
+    ASSERT_TRUE(PointerTo(cCentre));
     // Five notches toward the user (-120 each) add 0.12 each.
     for (int i = 0; i < 5; ++i)
     {
@@ -502,7 +512,7 @@ TEST_F(CutoutCanvasGl, TheMiddleButtonPansUntilTheImageEdgeReachesTheCentre)
     dvtest::XTestPointer& cPointer = m_cPointer;
     const SReverse sReverse;
     const QPoint cStart = Canvas().mapToGlobal(QPoint(100, 100));
-    ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x(), cStart.y()));
+    ASSERT_TRUE(PointerTo(cStart));
     ASSERT_TRUE(cPointer.PressAndWait(2));
     for (int x = 120; x <= 300; x += 20)
         ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x() + x - 100, cStart.y()));
@@ -667,7 +677,7 @@ TEST_F(CutoutCanvasGl, TheLeftAndMiddleButtonsTogetherZoomWithTheVerticalMovemen
     Canvas().SetMode(COptimalMeshWidget::eMarkMask);
     const std::vector<bool> vMask = Canvas().GetMask();
     const QPoint cStart = Canvas().mapToGlobal(QPoint(150, 60));
-    ASSERT_TRUE(cPointer.MoveToAndWait(cStart.x(), cStart.y()));
+    ASSERT_TRUE(PointerTo(cStart));
     ASSERT_TRUE(cPointer.PressAndWait(2));
     ASSERT_TRUE(cPointer.PressAndWait(1));
     // 50 pixels down the screen: the zoom grows by 0.5 (shrinks, with the zoom reversed).
