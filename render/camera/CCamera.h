@@ -8,7 +8,7 @@
 //
 // Threading: GUI thread only, with the view's OpenGL context current while drawing.
 
-#include "render/camera/CPerspective.h"
+#include "render/camera/CFrustumView.h"
 
 #include "framework/OrlMatrix.h"
 

@@ -5,7 +5,7 @@
 #include "ui/treewindow/C3dDisplaySystemOwner.h"
 
 #include "render/camera/CCamera.h"
-#include "render/camera/CPerspective.h"
+#include "render/camera/CFrustumView.h"
 #include "render/camera/CPlaneProjection.h"
 #include "render/camera/CSceneCameraProjection.h"
 #include "render/camera/CViewGrid.h"

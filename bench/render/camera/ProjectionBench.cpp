@@ -3,7 +3,7 @@
 // label overlay (the letterbox bars and the label "perspective" in the bitmap font: target at most
 // 0.2 ms of the 2 ms that the views' overlays may take). Each overlay iteration ends with glFinish, so
 // that the rasteriser's work is counted on the drawing thread (LP_NUM_THREADS=0).
-#include "render/camera/CPerspective.h"
+#include "render/camera/CFrustumView.h"
 #include "render/camera/CViewGrid.h"
 
 #include "framework/OrlCameraDescription.h"

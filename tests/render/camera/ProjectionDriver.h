@@ -7,8 +7,8 @@
 // position). PerspectiveViewFixture shows such a view of a small box scene.
 
 #include "render/camera/C3dCamera.h"
+#include "render/camera/CFrustumView.h"
 #include "render/camera/CNavigation.h"
-#include "render/camera/CPerspective.h"
 #include "render/camera/CProjection.h"
 #include "render/camera/CViewGrid.h"
 

@@ -6,7 +6,7 @@
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/treewindow/C3dDisplaySystemOwner.h"
 
-#include "render/camera/CPerspective.h"
+#include "render/camera/CFrustumView.h"
 
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlDisplayObject.h"

@@ -5,7 +5,7 @@
 
 #include "ui/shell/GlewLoader.h"
 
-#include "render/camera/CPerspective.h"
+#include "render/camera/CFrustumView.h"
 #include "render/display/CQtGuiLayer.h"
 
 #include "scene/CAxis.h"

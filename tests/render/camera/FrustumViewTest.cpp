@@ -1,6 +1,6 @@
 #include "render/camera/C3dCamera.h"
+#include "render/camera/CFrustumView.h"
 #include "render/camera/CNavigation.h"
-#include "render/camera/CPerspective.h"
 
 #include "tests/render/camera/ProjectionFixture.h"
 #include "tests/support/DomainAsserts.h"

@@ -1,6 +1,6 @@
 // The perspective view's projection set up in OpenGL for a frame or a pick, and what it draws after the frame.
 
-#include "render/camera/CPerspective.h"
+#include "render/camera/CFrustumView.h"
 
 #include "render/camera/C3dCamera.h"
 #include "render/camera/CNavigation.h"

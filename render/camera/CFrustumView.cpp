@@ -1,4 +1,4 @@
-#include "render/camera/CPerspective.h"
+#include "render/camera/CFrustumView.h"
 
 #include "render/camera/C3dCamera.h"
 #include "render/camera/CNavigation.h"
