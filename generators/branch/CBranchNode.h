@@ -48,6 +48,7 @@
 #include "framework/OrlVector.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -1059,6 +1060,19 @@ public:
                                    int nCount) const;
     // Reports an empty spine and counts the reports, so that one sampling reports it once.
     void ReportEmptySpine();
+    // Clears m_bSpinePercentsAscend while a pass that may change LOD 0's samples runs, and sets it from
+    // them when the pass ends, however it ends.
+    class CSpineOrderPass
+    {
+    public:
+        explicit CSpineOrderPass(CBranchNode& cNode);
+        ~CSpineOrderPass();
+        CSpineOrderPass(const CSpineOrderPass&) = delete;
+        CSpineOrderPass& operator=(const CSpineOrderPass&) = delete;
+
+    private:
+        CBranchNode& m_cNode;
+    };
 
     // --- Child placement ---
     // The samples around fPercent in LOD 0: false without samples or past the last sample's percent
@@ -1533,6 +1547,9 @@ public:
     OrlBox3 m_cSkinBox;
 
     bool m_bWelded = false;
+    // LOD 0's sample percents ascend (none is not a number): set when a frame, skin or growth pass ends
+    // (cleared while it runs), so that the children's spine searches, in later passes, may halve.
+    std::atomic<bool> m_bSpinePercentsAscend{false};
     bool m_bSubDivision = false;
     bool m_bFirstSpotSmaller = false;
     bool m_bGrowing = false;

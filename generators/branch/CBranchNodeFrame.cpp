@@ -37,6 +37,7 @@ constexpr std::size_t c_nSharedCasterSiblings = 15;
 
 void CBranchNode::ComputeFrame()
 {
+    const CSpineOrderPass cSpineOrder(*this);
     // The skin operations open their teams with the model's compute thread count.
     const dvskin::CLoopThreads cLoopThreads(LoopThreadCount());
     CNodeModelHost* pModel = GetModelHost();

@@ -392,6 +392,7 @@ void CBranchNode::WobbleAndUnfurl(std::vector<CSpineVertex>& vSamples, const STi
 
 void CBranchNode::ComputeForGrowth()
 {
+    const CSpineOrderPass cSpineOrder(*this);
     const auto Hide = [this]()
     {
         m_bNotGrown.store(true);

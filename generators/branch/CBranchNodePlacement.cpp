@@ -265,11 +265,26 @@ bool AnchorOnSpine(const CBranchNode& cBranch, float fPercent, CNode::SWeldHints
 
 // --- Spine searches -------------------------------------------------------------------------------------------
 
+CBranchNode::CSpineOrderPass::CSpineOrderPass(CBranchNode& cNode) : m_cNode(cNode)
+{
+    m_cNode.m_bSpinePercentsAscend.store(false, std::memory_order_relaxed);
+}
+
+CBranchNode::CSpineOrderPass::~CSpineOrderPass()
+{
+    m_cNode.m_bSpinePercentsAscend.store(PercentsAscend(m_cNode.m_cLod0.m_cGeometry.m_vSamples),
+                                         std::memory_order_relaxed);
+}
+
 bool CBranchNode::SearchSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
                               float& fT, SWeldHints* pHints, const SGeometry& sGeometry,
                               unsigned int& uiLowerIndex, unsigned int& uiUpperIndex, bool /*bUnused*/) const
 {
-    if (!SearchSamples(sGeometry.m_vSamples, fPercent, pUpper, pLower, fT, uiLowerIndex, uiUpperIndex))
+    // LOD 0's samples are halved where their percents are known to ascend: the same sample as the walk.
+    const bool bAscending =
+        &sGeometry == &m_cLod0.m_cGeometry && m_bSpinePercentsAscend.load(std::memory_order_relaxed);
+    if (!SearchSamples(sGeometry.m_vSamples, fPercent, pUpper, pLower, fT, uiLowerIndex, uiUpperIndex,
+                       bAscending))
     {
         return false;
     }

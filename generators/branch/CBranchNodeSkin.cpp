@@ -103,6 +103,7 @@ void SetRingLodPositions(CBranchNode::SLod& sLod, bool bToSample)
 
 void CBranchNode::ComputeSkin()
 {
+    const CSpineOrderPass cSpineOrder(*this);
     // The skin operations open their teams with the model's compute thread count.
     const dvskin::CLoopThreads cLoopThreads(LoopThreadCount());
     m_bHasSkin.store(false);

@@ -2,6 +2,7 @@
 
 #include "assets/CAssets.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -311,7 +312,9 @@ TEST_F(BranchPlacement, SubDivisionAnchorsNeedQuadsAndACage)
 
 // Every sample count up to a few steps of four and the fixture's 41, over percents that rise, stay, fall
 // or are not numbers: the search answers the first sample whose percent is at least the asked one less
-// 1e-7 (the one before it as the lower sample), as a walk from the first sample finds it.
+// 1e-7 (the one before it as the lower sample), as a walk from the first sample finds it. Each set of
+// samples is searched as written and again once a pass has noted their order (as a compute's frame, skin
+// and growth passes do when they end), where percents that ascend are halved.
 TEST_F(BranchPlacement, TheSearchFindsTheFirstSampleAtOrPastThePercentOverAnySamples)
 {
     const float fNan = std::numeric_limits<float>::quiet_NaN();
@@ -330,44 +333,60 @@ TEST_F(BranchPlacement, TheSearchFindsTheFirstSampleAtOrPastThePercentOverAnySam
         {"no numbers", [](std::size_t i, std::size_t)
          { return i % 3 == 1 ? std::nanf("") : 0.07f * static_cast<float>(i); }},
     };
-    for (const std::size_t uiCount : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u, 41u})
-    {
-        for (const auto& [pszPattern, fnPercent] : aPatterns)
+    for (const bool bNoted : {false, true})
+        for (const std::size_t uiCount : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 13u, 41u})
         {
-            std::vector<CSpineVertex>& vSamples = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
-            vSamples.assign(vFull.begin(), vFull.begin() + static_cast<std::ptrdiff_t>(uiCount));
-            std::vector<float> vAsked = {fNan, -fInf, fInf, -1.0f, 2.0f};
-            for (std::size_t i = 0; i < uiCount; ++i)
+            for (const auto& [pszPattern, fnPercent] : aPatterns)
             {
-                vSamples[i].m_fPercent = fnPercent(i, uiCount);
-                vAsked.insert(vAsked.end(), {vSamples[i].m_fPercent, vSamples[i].m_fPercent - 1e-6f,
-                                             vSamples[i].m_fPercent + 1e-6f});
-            }
-            for (const float fAsked : vAsked)
-            {
-                std::size_t uiFirst = 0;
-                while (uiFirst < uiCount && !(vSamples[uiFirst].m_fPercent >= fAsked - 1e-7f))
+                std::vector<CSpineVertex>& vSamples = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
+                vSamples.assign(vFull.begin(), vFull.begin() + static_cast<std::ptrdiff_t>(uiCount));
+                std::vector<float> vAsked = {fNan, -fInf, fInf, -1.0f, 2.0f};
+                for (std::size_t i = 0; i < uiCount; ++i)
                 {
-                    ++uiFirst;
+                    vSamples[i].m_fPercent = fnPercent(i, uiCount);
+                    vAsked.insert(vAsked.end(), {vSamples[i].m_fPercent, vSamples[i].m_fPercent - 1e-6f,
+                                                 vSamples[i].m_fPercent + 1e-6f});
                 }
-                const CSpineVertex* pUpper = nullptr;
-                const CSpineVertex* pLower = nullptr;
-                float t = -1.0f;
-                CNode::SWeldHints sHints;
-                const bool bFound =
-                    m_cParent.FindPointOnSpine(fAsked, pUpper, pLower, t, &sHints, false, false);
-                ASSERT_EQ(bFound, uiFirst < uiCount) << pszPattern << ' ' << uiCount << ' ' << fAsked;
-                if (bFound)
+                if (bNoted)
                 {
-                    const std::size_t uiLower = uiFirst > 0 ? uiFirst - 1 : 0;
-                    EXPECT_EQ(pUpper, &vSamples[uiFirst]) << pszPattern << ' ' << uiCount << ' ' << fAsked;
-                    EXPECT_EQ(pLower, &vSamples[uiLower]) << pszPattern << ' ' << uiCount << ' ' << fAsked;
-                    EXPECT_EQ(sHints.m_uiSampleIndex, uiLower)
-                        << pszPattern << ' ' << uiCount << ' ' << fAsked;
+                    const CBranchNode::CSpineOrderPass cPass(m_cParent);
+                }
+                const bool bAscend =
+                    std::is_sorted(vSamples.begin(), vSamples.end(),
+                                   [](const CSpineVertex& a, const CSpineVertex& b)
+                                   { return a.m_fPercent < b.m_fPercent; }) &&
+                    std::none_of(vSamples.begin(), vSamples.end(),
+                                 [](const CSpineVertex& a) { return std::isnan(a.m_fPercent); });
+                EXPECT_EQ(m_cParent.m_bSpinePercentsAscend.load(), bNoted && bAscend)
+                    << pszPattern << ' ' << uiCount;
+                for (const float fAsked : vAsked)
+                {
+                    std::size_t uiFirst = 0;
+                    while (uiFirst < uiCount && !(vSamples[uiFirst].m_fPercent >= fAsked - 1e-7f))
+                    {
+                        ++uiFirst;
+                    }
+                    const CSpineVertex* pUpper = nullptr;
+                    const CSpineVertex* pLower = nullptr;
+                    float t = -1.0f;
+                    CNode::SWeldHints sHints;
+                    const bool bFound =
+                        m_cParent.FindPointOnSpine(fAsked, pUpper, pLower, t, &sHints, false, false);
+                    ASSERT_EQ(bFound, uiFirst < uiCount)
+                        << pszPattern << ' ' << uiCount << ' ' << fAsked << ' ' << bNoted;
+                    if (bFound)
+                    {
+                        const std::size_t uiLower = uiFirst > 0 ? uiFirst - 1 : 0;
+                        EXPECT_EQ(pUpper, &vSamples[uiFirst])
+                            << pszPattern << ' ' << uiCount << ' ' << fAsked;
+                        EXPECT_EQ(pLower, &vSamples[uiLower])
+                            << pszPattern << ' ' << uiCount << ' ' << fAsked;
+                        EXPECT_EQ(sHints.m_uiSampleIndex, uiLower)
+                            << pszPattern << ' ' << uiCount << ' ' << fAsked;
+                    }
                 }
             }
         }
-    }
 }
 
 TEST(BranchSpineSearch, QuickPointsInterpolateAnySamples)
