@@ -131,7 +131,8 @@ void CLeafNode::ComputeSkin()
         ComputeLeafMesh(nMeshId, sLod, 0.0f, M, vecNormal, vecUp, vecRight);
         m_vecAxisAngle = HalfTurnAxisAngle(M);
     }
-    if (!sLod.m_bDropped && sLod.m_pSkin != nullptr)
+    // A card writes its LOD positions with its corners.
+    if (nMeshId != 0 && !sLod.m_bDropped && sLod.m_pSkin != nullptr)
     {
         CSkinVertex* pVertices = sLod.m_pSkin->GetVertices();
         for (unsigned int i = 0; i < sLod.m_pSkin->GetNumVertices(); ++i)
@@ -267,15 +268,36 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
                                     {w / 2.0f + px, -h / 2.0f + py, RecordFloat(REC_CARD_OFFSET_D) * J}};
     const float afU[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     const float afV[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    // Each corner's normal, tangent and binormal: the card's own, or with card smoothing the corner's
+    // frame bent outward from the card's centre, ranged all together; worked out before the corners are
+    // written, so that each corner's record is written once.
+    OrlVec3 avecFrames[12];
+    if (s != 0.0f)
+    {
+        SmoothedCardFrames(vecRight, vecUp, vecNormal, s, avecFrames);
+        GetRangedNormals(avecFrames, 12, pRangeCurve, avecFrames);
+    }
+    else
+    {
+        const OrlVec3 vecTangent = m_bFlipped ? vecRight * -1.0f : vecRight;
+        for (int i = 0; i < 4; ++i)
+        {
+            avecFrames[3 * i] = vecNormal;
+            avecFrames[3 * i + 1] = vecTangent;
+            avecFrames[3 * i + 2] = vecUp;
+        }
+    }
     CSkinVertex* pVertices = cSkin.GetVertices();
     CSkinVertexExtra* pExtras = cSkin.GetExtras();
     for (int i = 0; i < 4; ++i)
     {
         CSkinVertex& v = pVertices[i];
         v.m_vecPosition = m_vecPosition + avecOffsets[i];
-        v.m_vecNormal = vecNormal;
-        v.m_vecBinormal = vecUp;
-        v.m_vecTangent = m_bFlipped ? vecRight * -1.0f : vecRight;
+        // A card has no level-of-detail morph: its LOD position is its position (SetGrowLodData).
+        v.m_vecLodPosition = v.m_vecPosition;
+        v.m_vecNormal = avecFrames[3 * i];
+        v.m_vecBinormal = avecFrames[3 * i + 2];
+        v.m_vecTangent = avecFrames[3 * i + 1];
         v.m_fBinormalW = r;
         v.m_fU = m_bFlipped ? 1.0f - afU[i] : afU[i];
         v.m_fV = afV[i];
@@ -292,22 +314,6 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
         e.m_afInterpolatedValues[1] = 0.0f;
         e.m_afExtraTexCoords[0] = v.m_fU;
         e.m_afExtraTexCoords[1] = v.m_fV;
-    }
-
-    if (s != 0.0f)
-    {
-        // Card smoothing: each corner's frame bent outward from the card's centre; per corner its normal,
-        // tangent and binormal, ranged all together.
-        OrlVec3 avecFrames[12];
-        SmoothedCardFrames(vecRight, vecUp, vecNormal, s, avecFrames);
-        GetRangedNormals(avecFrames, 12, pRangeCurve, avecFrames);
-        for (int i = 0; i < 4; ++i)
-        {
-            CSkinVertex& v = pVertices[i];
-            v.m_vecNormal = avecFrames[3 * i];
-            v.m_vecTangent = avecFrames[3 * i + 1];
-            v.m_vecBinormal = avecFrames[3 * i + 2];
-        }
     }
     cSkin.ClearAmbientOcclusion(false, pModel != nullptr && pModel->IsAmbientOcclusionRequested());
     m_bHasSkin.store(true);
