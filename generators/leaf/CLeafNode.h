@@ -159,6 +159,12 @@ public:
     // RangedNormal of each normal with its curve value, into pOut (which may be pNormals).
     static void RangedNormals(const OrlVec3* pNormals, const float* pCurveValues, std::size_t uiCount,
                               OrlVec3* pOut);
+    // RangedNormal of four normals given by their x and y, with their curve values, into the three outputs.
+    static void RangedFour(const float* pX, const float* pY, const float* pCurveValues, float* pOutX,
+                           float* pOutY, float* pOutZ);
+    // The range curve (the node's edit curve over the generator's, as GetRangedNormal reads it) at each
+    // of uiCount heights, in place.
+    void RangeCurveValues(float* pValues, std::size_t uiCount, OrlBezierSpline* pGeneratorCurve) const;
     bool IsFlipped();
 
     // --- Skin (CLeafNodeSkin.cpp) ----------------------------------------------------------------------
@@ -171,6 +177,11 @@ public:
     // diagonal (the last corner by -fDegrees).
     static void SmoothedCardFrames(const OrlVec3& vecRight, const OrlVec3& vecUp, const OrlVec3& vecNormal,
                                    float fDegrees, OrlVec3 avecFrames[12]);
+    // SmoothedCardFrames with every frame then ranged as GetRangedNormals ranges them, bit for bit, the
+    // corners kept side by side from the turn through the ranging.
+    void SmoothedRangedCardFrames(const OrlVec3& vecRight, const OrlVec3& vecUp, const OrlVec3& vecNormal,
+                                  float fDegrees, OrlBezierSpline* pGeneratorCurve,
+                                  OrlVec3 avecFrames[12]) const;
     void ComputeLeafMeshBasics(int nMeshId, OrlMatrix3& matFrame, OrlVec3& vecNormal, OrlVec3& vecUp,
                                OrlVec3& vecRight);
     void ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMatrix3& matFrame, OrlVec3& vecNormal,

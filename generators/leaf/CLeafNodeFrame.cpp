@@ -368,7 +368,6 @@ void CLeafNode::GetRangedNormals(const OrlVec3* pNormals, std::size_t uiCount,
     // GetRangedNormal of each: the heights first, the range curve read at all of them in one pass (bit for
     // bit as EvaluateProfile reads it one at a time), then the mapping.
     constexpr std::size_t c_uiBatch = 16;
-    OrlBezierSpline* const pNodeCurve = m_acOffsetProperties[REC_RANGE].GetNodeCurve(m_vEdits);
     for (std::size_t uiFirst = 0; uiFirst < uiCount; uiFirst += c_uiBatch)
     {
         const std::size_t n = std::min(c_uiBatch, uiCount - uiFirst);
@@ -377,48 +376,61 @@ void CLeafNode::GetRangedNormals(const OrlVec3* pNormals, std::size_t uiCount,
         {
             afValues[i] = std::min(std::max(0.5f * pNormals[uiFirst + i].z + 0.5f, 0.0f), 1.0f);
         }
-        if (pNodeCurve != nullptr)
-        {
-            pNodeCurve->EvaluateMany(afValues, static_cast<int>(n), afValues, pGeneratorCurve);
-        }
-        else if (pGeneratorCurve != nullptr)
-        {
-            pGeneratorCurve->EvaluateMany(afValues, static_cast<int>(n), afValues, nullptr);
-        }
-        else
-        {
-            std::fill(afValues, afValues + n, 0.0f);
-        }
+        RangeCurveValues(afValues, n, pGeneratorCurve);
         RangedNormals(pNormals + uiFirst, afValues, n, pOut + uiFirst);
     }
+}
+
+void CLeafNode::RangeCurveValues(float* pValues, std::size_t uiCount, OrlBezierSpline* pGeneratorCurve) const
+{
+    OrlBezierSpline* const pNodeCurve = m_acOffsetProperties[REC_RANGE].GetNodeCurve(m_vEdits);
+    if (pNodeCurve != nullptr)
+    {
+        pNodeCurve->EvaluateMany(pValues, static_cast<int>(uiCount), pValues, pGeneratorCurve);
+    }
+    else if (pGeneratorCurve != nullptr)
+    {
+        pGeneratorCurve->EvaluateMany(pValues, static_cast<int>(uiCount), pValues, nullptr);
+    }
+    else
+    {
+        std::fill(pValues, pValues + uiCount, 0.0f);
+    }
+}
+
+void CLeafNode::RangedFour(const float* pX, const float* pY, const float* pCurveValues, float* pOutX,
+                           float* pOutY, float* pOutZ)
+{
+    // Four across the lanes, with the operations of RangedNormal in its order: square roots and quotients
+    // round alike in either form, and nothing is fused.
+    const __m128 x = _mm_loadu_ps(pX);
+    const __m128 y = _mm_loadu_ps(pY);
+    const __m128 w = _mm_mul_ps(_mm_set1_ps(2.0f), _mm_sub_ps(_mm_loadu_ps(pCurveValues), _mm_set1_ps(0.5f)));
+    const __m128 vLengthSquared =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(w, w));
+    // Not for a length of 0 (or one that is not a number): the vector as it is.
+    const __m128 vScale = _mm_cmpgt_ps(vLengthSquared, _mm_setzero_ps());
+    const __m128 vLength = _mm_sqrt_ps(vLengthSquared);
+    const auto Pick = [&vScale, &vLength](__m128 v)
+    { return _mm_or_ps(_mm_and_ps(vScale, _mm_div_ps(v, vLength)), _mm_andnot_ps(vScale, v)); };
+    _mm_storeu_ps(pOutX, Pick(x));
+    _mm_storeu_ps(pOutY, Pick(y));
+    _mm_storeu_ps(pOutZ, Pick(w));
 }
 
 void CLeafNode::RangedNormals(const OrlVec3* pNormals, const float* pCurveValues, std::size_t uiCount,
                               OrlVec3* pOut)
 {
-    // Four at a time across the lanes, with the operations of RangedNormal in its order: square roots and
-    // quotients round alike in either form, and nothing is fused.
     std::size_t i = 0;
     for (; i + 4 <= uiCount; i += 4)
     {
         const OrlVec3* p = pNormals + i;
-        const __m128 x = _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x);
-        const __m128 y = _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y);
-        const __m128 w =
-            _mm_mul_ps(_mm_set1_ps(2.0f), _mm_sub_ps(_mm_loadu_ps(pCurveValues + i), _mm_set1_ps(0.5f)));
-        const __m128 vLengthSquared =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(w, w));
-        // Not for a length of 0 (or one that is not a number): the vector as it is.
-        const __m128 vScale = _mm_cmpgt_ps(vLengthSquared, _mm_setzero_ps());
-        const __m128 vLength = _mm_sqrt_ps(vLengthSquared);
-        const auto Pick = [&vScale, &vLength](__m128 v)
-        { return _mm_or_ps(_mm_and_ps(vScale, _mm_div_ps(v, vLength)), _mm_andnot_ps(vScale, v)); };
-        alignas(16) float afX[4];
-        alignas(16) float afY[4];
-        alignas(16) float afZ[4];
-        _mm_store_ps(afX, Pick(x));
-        _mm_store_ps(afY, Pick(y));
-        _mm_store_ps(afZ, Pick(w));
+        const float afInX[4] = {p[0].x, p[1].x, p[2].x, p[3].x};
+        const float afInY[4] = {p[0].y, p[1].y, p[2].y, p[3].y};
+        float afX[4];
+        float afY[4];
+        float afZ[4];
+        RangedFour(afInX, afInY, pCurveValues + i, afX, afY, afZ);
         for (int k = 0; k < 4; ++k)
         {
             pOut[i + static_cast<std::size_t>(k)] = OrlVec3(afX[k], afY[k], afZ[k]);

@@ -274,8 +274,7 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
     OrlVec3 avecFrames[12];
     if (s != 0.0f)
     {
-        SmoothedCardFrames(vecRight, vecUp, vecNormal, s, avecFrames);
-        GetRangedNormals(avecFrames, 12, pRangeCurve, avecFrames);
+        SmoothedRangedCardFrames(vecRight, vecUp, vecNormal, s, pRangeCurve, avecFrames);
     }
     else
     {
@@ -319,8 +318,12 @@ void CLeafNode::ComputeManufacturedLeafCard(SLod& sLod, float fLodValue, OrlVec3
     m_bHasSkin.store(true);
 }
 
-void CLeafNode::SmoothedCardFrames(const OrlVec3& vecRight, const OrlVec3& vecUp, const OrlVec3& vecNormal,
-                                   float fDegrees, OrlVec3 avecFrames[12])
+namespace
+{
+// The card smoothing's turned frames side by side: aavRows[g][r] holds row r (x, y, z) of the four
+// corners' normal (g = 0), tangent (g = 1) and binormal (g = 2).
+void SmoothedCardRows(const OrlVec3& vecRight, const OrlVec3& vecUp, const OrlVec3& vecNormal, float fDegrees,
+                      __m128 aavRows[3][3])
 {
     // Corner i's frame is R_i T, T = (right, up, normal) and R_i the turn by the corner's angle about its
     // axis (OrlMatrix3::Rotation); the four corners side by side, one a lane, each lane with Rotation's
@@ -358,28 +361,77 @@ void CLeafNode::SmoothedCardFrames(const OrlVec3& vecRight, const OrlVec3& vecUp
     const __m128 R12 = Sub(Mul(ty, z), Mul(sn, x));
     const __m128 R22 = Add(Mul(tz, z), c);
     // R_i times a column of T, each row's sum in the product's order, negated (times -1, as the column's
-    // own form is) for bNegate, at every third entry from avecFrames[nFirst].
-    const auto Turned = [&](const OrlVec3& v, bool bNegate, int nFirst)
+    // own form is) for bNegate, into the rows of group g.
+    const auto Turned = [&](const OrlVec3& v, bool bNegate, int g)
     {
         const __m128 vx = _mm_set1_ps(v.x);
         const __m128 vy = _mm_set1_ps(v.y);
         const __m128 vz = _mm_set1_ps(v.z);
-        __m128 avRows[3] = {Add(Add(Mul(R00, vx), Mul(R01, vy)), Mul(R02, vz)),
-                            Add(Add(Mul(R10, vx), Mul(R11, vy)), Mul(R12, vz)),
-                            Add(Add(Mul(R20, vx), Mul(R21, vy)), Mul(R22, vz))};
-        alignas(16) float afRows[3][4];
+        const __m128 avRows[3] = {Add(Add(Mul(R00, vx), Mul(R01, vy)), Mul(R02, vz)),
+                                  Add(Add(Mul(R10, vx), Mul(R11, vy)), Mul(R12, vz)),
+                                  Add(Add(Mul(R20, vx), Mul(R21, vy)), Mul(R22, vz))};
         for (int r = 0; r < 3; ++r)
         {
-            _mm_store_ps(afRows[r], bNegate ? Mul(avRows[r], _mm_set1_ps(-1.0f)) : avRows[r]);
-        }
-        for (int i = 0; i < 4; ++i)
-        {
-            avecFrames[3 * i + nFirst] = OrlVec3(afRows[0][i], afRows[1][i], afRows[2][i]);
+            aavRows[g][r] = bNegate ? Mul(avRows[r], _mm_set1_ps(-1.0f)) : avRows[r];
         }
     };
     Turned(vecNormal, false, 0);
     Turned(vecUp, true, 1);
     Turned(vecRight, true, 2);
+}
+} // namespace
+
+void CLeafNode::SmoothedCardFrames(const OrlVec3& vecRight, const OrlVec3& vecUp, const OrlVec3& vecNormal,
+                                   float fDegrees, OrlVec3 avecFrames[12])
+{
+    __m128 aavRows[3][3];
+    SmoothedCardRows(vecRight, vecUp, vecNormal, fDegrees, aavRows);
+    for (int g = 0; g < 3; ++g)
+    {
+        alignas(16) float afRows[3][4];
+        for (int r = 0; r < 3; ++r)
+        {
+            _mm_store_ps(afRows[r], aavRows[g][r]);
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            avecFrames[3 * i + g] = OrlVec3(afRows[0][i], afRows[1][i], afRows[2][i]);
+        }
+    }
+}
+
+void CLeafNode::SmoothedRangedCardFrames(const OrlVec3& vecRight, const OrlVec3& vecUp,
+                                         const OrlVec3& vecNormal, float fDegrees,
+                                         OrlBezierSpline* pGeneratorCurve, OrlVec3 avecFrames[12]) const
+{
+    __m128 aavRows[3][3];
+    SmoothedCardRows(vecRight, vecUp, vecNormal, fDegrees, aavRows);
+    // The heights, min(max(0.5 z + 0.5, 0), 1) as GetRangedNormal takes them (a height that is not a
+    // number stays one: the lanes keep the second operand where one is not a number), group by group;
+    // the curve reads each height alone, so their order is free.
+    alignas(16) float afValues[12];
+    const __m128 vHalf = _mm_set1_ps(0.5f);
+    for (int g = 0; g < 3; ++g)
+    {
+        const __m128 vHeight = _mm_add_ps(_mm_mul_ps(vHalf, aavRows[g][2]), vHalf);
+        _mm_store_ps(afValues + 4 * g, _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), vHeight)));
+    }
+    RangeCurveValues(afValues, 12, pGeneratorCurve);
+    for (int g = 0; g < 3; ++g)
+    {
+        alignas(16) float afX[4];
+        alignas(16) float afY[4];
+        _mm_store_ps(afX, aavRows[g][0]);
+        _mm_store_ps(afY, aavRows[g][1]);
+        float afOutX[4];
+        float afOutY[4];
+        float afOutZ[4];
+        RangedFour(afX, afY, afValues + 4 * g, afOutX, afOutY, afOutZ);
+        for (int i = 0; i < 4; ++i)
+        {
+            avecFrames[3 * i + g] = OrlVec3(afOutX[i], afOutY[i], afOutZ[i]);
+        }
+    }
 }
 
 // --- Meshes --------------------------------------------------------------------------------------------

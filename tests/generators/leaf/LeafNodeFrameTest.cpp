@@ -276,6 +276,43 @@ TEST_F(LeafFrame, RangedNormalsReadTheRangeCurveAsEachAloneDoes)
     }
 }
 
+// The card smoothing's frames ranged while the corners stay side by side: the bits of the frames turned
+// one way and ranged afterwards, over frames of every kind of normal (so heights below, inside and above
+// the curve's span and ones that are not numbers), turns of every size and three range curves.
+TEST_F(LeafFrame, SmoothedCardFramesRangedTogetherGiveTheBitsOfTheFramesRangedAfterwards)
+{
+    CLeafNode& cLeaf = Leaf();
+    OrlBezierSpline* pCurve = dvkind::GeneratorProfileCurve(cLeaf.m_pGenerator, L::REC_RANGE);
+    ASSERT_NE(nullptr, pCurve);
+    const std::size_t uiNormals = sizeof(c_avecRangeNormals) / sizeof(c_avecRangeNormals[0]);
+    for (const OrlBezierSpline::EPreset ePreset :
+         {OrlBezierSpline::PRESET_MAX, OrlBezierSpline::PRESET_BELL, OrlBezierSpline::PRESET_LINEAR_DECAY})
+    {
+        pCurve->SelectPreset(ePreset);
+        for (std::size_t k = 0; k < uiNormals; ++k)
+        {
+            const OrlVec3& vecRight = c_avecRangeNormals[k];
+            const OrlVec3& vecUp = c_avecRangeNormals[(k + 3) % uiNormals];
+            const OrlVec3& vecNormal = c_avecRangeNormals[(k + 5) % uiNormals];
+            for (const float fDegrees :
+                 {30.0f, -90.0f, 0.001f, 720.0f, std::numeric_limits<float>::quiet_NaN()})
+            {
+                OrlVec3 avecExpected[12];
+                CLeafNode::SmoothedCardFrames(vecRight, vecUp, vecNormal, fDegrees, avecExpected);
+                cLeaf.GetRangedNormals(avecExpected, 12, pCurve, avecExpected);
+                OrlVec3 avecGot[12];
+                cLeaf.SmoothedRangedCardFrames(vecRight, vecUp, vecNormal, fDegrees, pCurve, avecGot);
+                for (int i = 0; i < 12; ++i)
+                {
+                    EXPECT_TRUE(SameBits(avecExpected[i], avecGot[i]))
+                        << ePreset << " frame " << k << ", " << fDegrees << " degrees, corner " << i / 3
+                        << ", axis " << i % 3;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(LeafFrame, TheDefaultRangeLeavesNormalsAsTheyAre)
 {
     CLeafNode& cLeaf = Leaf();
