@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -1450,6 +1451,88 @@ bool MakesPoint(const SSpreadMergeTables& s, std::size_t i)
     const std::uint8_t uLinked = s.m_vLinked[i];
     return uLinked != c_uNotFirst && (uLinked != c_uLinked || s.m_vJoins[i] == i);
 }
+
+// The least team that refines the positions and the values together, each point and each parent quad's
+// values on whichever thread; a smaller team refines them side by side, one thread each.
+constexpr int c_nLeastRefineTeam = 3;
+
+// Every level's positions (pPositions, the cage's first) and linear values (pValues) refined by a team of
+// nTeam, each refined point and each parent quad's children made whole by one thread, with the sums of
+// RefineSmoothPositions and InterpolateLinearValues; the levels in turn, a level's edge and point
+// points after all its face points. The values of the quads refined from one cage quad go to one thread
+// together: only they share values. False when a level is not one that these rules refine (then what was
+// written is not to be trusted).
+bool RefineOnTeam(const OpenSubdiv::Far::TopologyRefiner& cRefiner, int nLevel, SPosition* pPositions,
+                  SValues* pValues, int nTeam)
+{
+    namespace Far = OpenSubdiv::Far;
+    namespace Sdc = OpenSubdiv::Sdc;
+    if (cRefiner.GetFVarLinearInterpolation(0) != Sdc::Options::FVAR_LINEAR_ALL)
+    {
+        return false;
+    }
+    const int nCageQuads = cRefiner.GetLevel(0).GetNumFaces();
+    for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+    {
+        const Far::TopologyLevel& cParent = cRefiner.GetLevel(nRefined - 1);
+        if (!dvstitch::SmoothRefinementApplies(cRefiner, nRefined) ||
+            cRefiner.GetLevel(nRefined).GetNumFaces() == 0 || nCageQuads == 0 ||
+            static_cast<std::int64_t>(cParent.GetNumFaces()) != static_cast<std::int64_t>(nCageQuads)
+                                                                    << (2 * (nRefined - 1)))
+        {
+            return false;
+        }
+    }
+    std::atomic<bool> bFailed(false);
+#pragma omp parallel num_threads(nTeam)
+    {
+        SPosition* pFrom = pPositions;
+        SValues* pValuesFrom = pValues;
+        for (int nRefined = 1; nRefined <= nLevel; ++nRefined)
+        {
+            const Far::TopologyLevel& cParent = cRefiner.GetLevel(nRefined - 1);
+            const Far::TopologyLevel& cChild = cRefiner.GetLevel(nRefined);
+            SPosition* pTo = pFrom + cParent.GetNumVertices();
+            SValues* pValuesTo = pValuesFrom + cParent.GetNumFVarValues(0);
+            const dvstitch::CLinearValueLevel cValues(cParent, cChild, 0);
+            const int nPerCageQuad = 1 << (2 * (nRefined - 1));
+            bool bDone = true;
+#pragma omp for schedule(static) nowait
+            for (int q = 0; q < nCageQuads; ++q)
+            {
+                for (int f = q * nPerCageQuad; f < (q + 1) * nPerCageQuad; ++f)
+                {
+                    bDone = cValues.Face(f, pValuesFrom, pValuesTo) && bDone;
+                }
+            }
+            const int nFaces = cParent.GetNumFaces();
+#pragma omp for schedule(static)
+            for (int f = 0; f < nFaces; ++f)
+            {
+                bDone = dvstitch::RefineSmoothFacePoint(cParent, f, pFrom, pTo) && bDone;
+            }
+            const int nEdges = cParent.GetNumEdges();
+#pragma omp for schedule(static) nowait
+            for (int e = 0; e < nEdges; ++e)
+            {
+                bDone = dvstitch::RefineSmoothEdgePoint(cParent, cChild, e, pFrom, pTo) && bDone;
+            }
+            const int nPoints = cParent.GetNumVertices();
+#pragma omp for schedule(static)
+            for (int v = 0; v < nPoints; ++v)
+            {
+                bDone = dvstitch::RefineSmoothVertexPoint(cParent, cChild, v, pFrom, pTo) && bDone;
+            }
+            if (!bDone)
+            {
+                bFailed.store(true, std::memory_order_relaxed);
+            }
+            pFrom = pTo;
+            pValuesFrom = pValuesTo;
+        }
+    }
+    return !bFailed.load(std::memory_order_relaxed);
+}
 } // namespace
 
 void CCageNode::STopologyCache::FindNeighbours(const std::vector<std::uint32_t>& vCageQuads,
@@ -1643,7 +1726,16 @@ void CCageNode::STopologyCache::RefinePrimvars(const std::vector<COSDVertex>& vC
         pSource += pRefiner->GetLevel(nRefined - 1).GetNumVertices();
         pValueSource += pRefiner->GetLevel(nRefined - 1).GetNumFVarValues(0);
     }
-    const bool bTwoChannels = LoopThreads(nThreads, vValues.size()) > 1;
+    // The finest level's positions and values.
+    pFinest = pSource + pRefiner->GetLevel(nLevel - 1).GetNumVertices();
+    pFinestValues = pValueSource + pRefiner->GetLevel(nLevel - 1).GetNumFVarValues(0);
+    const int nTeam = LoopThreads(nThreads, vValues.size());
+    if (nTeam >= c_nLeastRefineTeam &&
+        RefineOnTeam(*pRefiner, nLevel, vPositions.data(), vValues.data(), nTeam))
+    {
+        return;
+    }
+    const bool bTwoChannels = nTeam > 1;
 #pragma omp parallel sections num_threads(2) if (bTwoChannels)
     {
 #pragma omp section
@@ -1677,9 +1769,6 @@ void CCageNode::STopologyCache::RefinePrimvars(const std::vector<COSDVertex>& vC
             }
         }
     }
-    // The finest level's positions and values.
-    pFinest = pSource + pRefiner->GetLevel(nLevel - 1).GetNumVertices();
-    pFinestValues = pValueSource + pRefiner->GetLevel(nLevel - 1).GetNumFVarValues(0);
 }
 
 void CCageNode::STopologyCache::WriteFinestQuads(bool bRefined, const std::vector<std::uint32_t>& vQuadOwners,
@@ -2447,6 +2536,11 @@ void FillQuadIncidence(CCageNode::STopologyCache& sCache, const SBreakUpQuads& s
     sCache.m_uiIncidenceOwners = uiOwners;
 }
 
+// The loops over every position's group in each slot deal their groups out in chunks of this many: a
+// slot that few positions use (most cages put nearly all their quads in the first) would otherwise leave
+// the threads of its half of the groups with nothing to do.
+constexpr int c_nSlotGroupChunk = 1024;
+
 // The frame of each position and slot: its quads' normals and binormals summed in quad order, normalised
 // where not zero (the vertex normalises the binormal once more), and the tangent.
 void SumCornerFrames(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn, int nThreads)
@@ -2458,7 +2552,8 @@ void SumCornerFrames(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn
     std::vector<SCornerFrame>& vFrames = sCache.m_vFrames;
     vFrames.resize(uiPositions * 2);
     const int nAccumulators = static_cast<int>(uiPositions * 2);
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPositions * 2))
+#pragma omp parallel for schedule(static, c_nSlotGroupChunk)                                                 \
+    num_threads(LoopThreads(nThreads, uiPositions * 2))
     for (int i = 0; i < nAccumulators; ++i)
     {
         const std::size_t a = static_cast<std::size_t>(i);
@@ -2523,7 +2618,8 @@ void FindRowPeers(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn, i
     const std::int64_t nGroups = static_cast<std::int64_t>(uiPositions * 2);
     // Each row lies in one group (its position and its quad's slot): a group's rows are written by the
     // group's thread alone.
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiPositions * 2))
+#pragma omp parallel for schedule(static, c_nSlotGroupChunk)                                                 \
+    num_threads(LoopThreads(nThreads, uiPositions * 2))
     for (std::int64_t i = 0; i < nGroups; ++i)
     {
         const std::size_t a = static_cast<std::size_t>(i);

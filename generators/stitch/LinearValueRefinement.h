@@ -19,41 +19,27 @@
 
 namespace dvstitch
 {
-// TValue has Clear() and AddWithWeight(const TValue&, float), as the library's primvar records do.
-// False when a parent face is not a quad with four quad children: then the values written are not to be
-// trusted and the library's own interpolation is to be used instead.
-template <class TValue>
-bool InterpolateLinearValues(const OpenSubdiv::Far::TopologyLevel& cParent,
-                             const OpenSubdiv::Far::TopologyLevel& cChild, int nChannel, const TValue* pFrom,
-                             TValue* pTo)
+// The linear refinement of one level's values, parent quad by parent quad. Each parent quad writes the
+// values of its own children alone; a value that two parent quads share (only quads refined from the same
+// quad of the level above share one) is written by each with the same bits.
+class CLinearValueLevel
 {
-    using OpenSubdiv::Far::ConstIndexArray;
-    const int nFaces = cParent.GetNumFaces();
-    if (nFaces == 0)
+public:
+    CLinearValueLevel(const OpenSubdiv::Far::TopologyLevel& cParent,
+                      const OpenSubdiv::Far::TopologyLevel& cChild, int nChannel)
+        : m_cParent(cParent), m_cChild(cChild), m_pParentValues(ValuesBegin(cParent, nChannel)),
+          m_pParentPoints(cParent.GetFaceVertices(0).begin()), m_pChildValues(ValuesBegin(cChild, nChannel)),
+          m_pChildPoints(cChild.GetFaceVertices(0).begin())
     {
-        return true;
     }
-    if (cChild.GetNumFaces() == 0)
+
+    // The children's values of parent quad f; false when it is not a quad with four quad children.
+    template <class TValue>
+    [[gnu::always_inline]] inline bool Face(int f, const TValue* pFrom, TValue* pTo) const
     {
-        return false;
-    }
-    // A face's value indices lie in the channel's table at the offset of its point indices in the
-    // level's: read in place, without the library's look-up of the channel for every face.
-    const auto FaceValues = [nChannel](const OpenSubdiv::Far::TopologyLevel& cLevel)
-    {
-        return [pValues = cLevel.GetFaceFVarValues(0, nChannel).begin(),
-                pPoints = cLevel.GetFaceVertices(0).begin(), &cLevel](int f)
-        {
-            const ConstIndexArray aPoints = cLevel.GetFaceVertices(f);
-            return ConstIndexArray(pValues + (aPoints.begin() - pPoints), aPoints.size());
-        };
-    };
-    const auto ParentValues = FaceValues(cParent);
-    const auto ChildValues = FaceValues(cChild);
-    for (int f = 0; f < nFaces; ++f)
-    {
-        const ConstIndexArray aValues = ParentValues(f);
-        const ConstIndexArray aChildren = cParent.GetFaceChildFaces(f);
+        using OpenSubdiv::Far::ConstIndexArray;
+        const ConstIndexArray aValues = FaceValues(m_cParent, m_pParentValues, m_pParentPoints, f);
+        const ConstIndexArray aChildren = m_cParent.GetFaceChildFaces(f);
         if (aValues.size() != 4 || aChildren.size() != 4)
         {
             return false;
@@ -68,7 +54,7 @@ bool InterpolateLinearValues(const OpenSubdiv::Far::TopologyLevel& cParent,
         }
         for (int k = 0; k < 4; ++k)
         {
-            const ConstIndexArray aChild = ChildValues(aChildren[k]);
+            const ConstIndexArray aChild = FaceValues(m_cChild, m_pChildValues, m_pChildPoints, aChildren[k]);
             if (aChild.size() != 4)
             {
                 return false;
@@ -83,6 +69,59 @@ bool InterpolateLinearValues(const OpenSubdiv::Far::TopologyLevel& cParent,
             sEdge.AddWithWeight(sFrom, 0.5f);
             sEdge.AddWithWeight(sNext, 0.5f);
             pTo[aChild[(k + 2) & 3]] = sMean;
+        }
+        return true;
+    }
+
+private:
+    using TIndex = OpenSubdiv::Far::Index;
+
+    static const TIndex* ValuesBegin(const OpenSubdiv::Far::TopologyLevel& cLevel, int nChannel)
+    {
+        return cLevel.GetFaceFVarValues(0, nChannel).begin();
+    }
+
+    // A face's value indices lie in the channel's table at the offset of its point indices in the
+    // level's: read in place, without the library's look-up of the channel for every face.
+    [[gnu::always_inline]] static inline OpenSubdiv::Far::ConstIndexArray
+    FaceValues(const OpenSubdiv::Far::TopologyLevel& cLevel, const TIndex* pValues, const TIndex* pPoints,
+               int f)
+    {
+        const OpenSubdiv::Far::ConstIndexArray aPoints = cLevel.GetFaceVertices(f);
+        return OpenSubdiv::Far::ConstIndexArray(pValues + (aPoints.begin() - pPoints), aPoints.size());
+    }
+
+    const OpenSubdiv::Far::TopologyLevel& m_cParent;
+    const OpenSubdiv::Far::TopologyLevel& m_cChild;
+    const TIndex* m_pParentValues;
+    const TIndex* m_pParentPoints;
+    const TIndex* m_pChildValues;
+    const TIndex* m_pChildPoints;
+};
+
+// TValue has Clear() and AddWithWeight(const TValue&, float), as the library's primvar records do.
+// False when a parent face is not a quad with four quad children: then the values written are not to be
+// trusted and the library's own interpolation is to be used instead.
+template <class TValue>
+bool InterpolateLinearValues(const OpenSubdiv::Far::TopologyLevel& cParent,
+                             const OpenSubdiv::Far::TopologyLevel& cChild, int nChannel, const TValue* pFrom,
+                             TValue* pTo)
+{
+    const int nFaces = cParent.GetNumFaces();
+    if (nFaces == 0)
+    {
+        return true;
+    }
+    if (cChild.GetNumFaces() == 0)
+    {
+        return false;
+    }
+    const CLinearValueLevel cLevel(cParent, cChild, nChannel);
+    for (int f = 0; f < nFaces; ++f)
+    {
+        if (!cLevel.Face(f, pFrom, pTo))
+        {
+            return false;
         }
     }
     return true;

@@ -528,6 +528,100 @@ TEST_F(CageNode, EachContributionBuildsTheSameSkinsWhicheverContributionWasTheLa
     m_cTree.Model().SetComputeThreadCount(1);
 }
 
+TEST_F(CageNode, EveryLevelRefinesToTheSameSurfaceOnAnyTeam)
+{
+    // An open bumpy grid of 30 x 30 quads (its boundary points follow the crease and corner rules, its top
+    // row in the second slot) and a closed bumpy cube of 6 x 12 x 12 quads (eight points of three quads), at
+    // levels 1 to 3: from level 2 on, large enough that the positions and values of every level refine on
+    // the whole team (level 1 refines them side by side).
+    // Each is built on a cage whose buffers another surface filled on the same team just before, so that
+    // a point or a value the team leaves unwritten shows.
+    CQuadNode& cGrid = AddContributor(dvtest::SNodeOptions().Seed(1));
+    constexpr int c_nGrid = 30;
+    const auto Bump = [](const OrlVec3& p)
+    { return p * (1.0f + 0.05f * std::sin(3.0f * p.x + 2.0f * p.y + p.z)); };
+    for (int j = 0; j < c_nGrid; ++j)
+    {
+        for (int i = 0; i < c_nGrid; ++i)
+        {
+            const auto x = static_cast<float>(i) / c_nGrid;
+            const auto y = static_cast<float>(j) / c_nGrid;
+            const float d = 1.0f / c_nGrid;
+            cGrid.AddQuad({Bump(OrlVec3(x, y, 0.3f)), Bump(OrlVec3(x + d, y, 0.3f)),
+                           Bump(OrlVec3(x + d, y + d, 0.3f)), Bump(OrlVec3(x, y + d, 0.3f))},
+                          j == c_nGrid - 1 ? 1 : 0,
+                          {OrlVec2(x, y), OrlVec2(x + d, y), OrlVec2(x + d, y + d), OrlVec2(x, y + d)});
+        }
+    }
+    CQuadNode& cCube = AddContributor(dvtest::SNodeOptions().Seed(2));
+    constexpr int c_nCube = 12;
+    // The grid coordinate of step i along a side of the cube, -1 to 1 (the same words on every face).
+    const auto C = [](int i) { return static_cast<float>(2 * i - c_nCube) / static_cast<float>(c_nCube); };
+    // Each face's point at steps (i, j), its quads wound outwards.
+    using TFace = OrlVec3 (*)(float, float);
+    const TFace afnFaces[] = {
+        [](float a, float b) { return OrlVec3(a, b, 1.0f); },
+        [](float a, float b) { return OrlVec3(b, a, -1.0f); },
+        [](float a, float b) { return OrlVec3(1.0f, a, b); },
+        [](float a, float b) { return OrlVec3(-1.0f, b, a); },
+        [](float a, float b) { return OrlVec3(b, 1.0f, a); },
+        [](float a, float b) { return OrlVec3(a, -1.0f, b); },
+    };
+    for (const TFace fnFace : afnFaces)
+    {
+        for (int j = 0; j < c_nCube; ++j)
+        {
+            for (int i = 0; i < c_nCube; ++i)
+            {
+                cCube.AddQuad({Bump(fnFace(C(i), C(j))), Bump(fnFace(C(i + 1), C(j))),
+                               Bump(fnFace(C(i + 1), C(j + 1))), Bump(fnFace(C(i), C(j + 1)))},
+                              0,
+                              {OrlVec2(C(i), C(j)), OrlVec2(C(i + 1), C(j)), OrlVec2(C(i + 1), C(j + 1)),
+                               OrlVec2(C(i), C(j + 1))});
+            }
+        }
+    }
+    const auto SkinBytes = [](CQuadNode& cNode)
+    {
+        std::vector<unsigned char> vBytes;
+        for (int s = 0; s < 2; ++s)
+        {
+            dvtest::AppendSkinBytes(cNode.GetSubDivSkin(s), vBytes);
+        }
+        return vBytes;
+    };
+    struct SCase
+    {
+        const char* m_szCase;
+        CQuadNode* m_pNode;
+        CQuadNode* m_pBefore;
+        int m_nLevel;
+    };
+    const SCase asCases[] = {
+        {"the grid at level 1", &cGrid, &cCube, 1}, {"the grid at level 2", &cGrid, &cCube, 2},
+        {"the grid at level 3", &cGrid, &cCube, 3}, {"the cube at level 1", &cCube, &cGrid, 1},
+        {"the cube at level 2", &cCube, &cGrid, 2}, {"the cube at level 3", &cCube, &cGrid, 3},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        m_cTree.Model().SetComputeThreadCount(1);
+        Build({sCase.m_pBefore}, sCase.m_nLevel, 0.5f);
+        Build({sCase.m_pNode}, sCase.m_nLevel, 0.5f);
+        ASSERT_EQ(m_pCage->m_nBuiltLevel, sCase.m_nLevel) << sCase.m_szCase;
+        ASSERT_GT(sCase.m_pNode->m_acSkins[0].GetNumVertices(), 0u) << sCase.m_szCase;
+        const std::vector<unsigned char> vSingle = SkinBytes(*sCase.m_pNode);
+        for (const int nThreads : {3, 4, 16})
+        {
+            m_cTree.Model().SetComputeThreadCount(nThreads);
+            Build({sCase.m_pBefore}, sCase.m_nLevel, 0.5f);
+            Build({sCase.m_pNode}, sCase.m_nLevel, 0.5f);
+            EXPECT_TRUE(SkinBytes(*sCase.m_pNode) == vSingle)
+                << sCase.m_szCase << ", " << nThreads << " threads";
+        }
+    }
+    m_cTree.Model().SetComputeThreadCount(1);
+}
+
 TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
 {
     // A bumpy grid of 100 x 100 quads (its top row in the second slot, so that most shares of the team hold
