@@ -1,6 +1,7 @@
 #pragma once
 // The vertex data that the cage hands the sub-division library to interpolate: N floats with the
-// library's primvar interface (a position, or a corner's face-varying values).
+// library's primvar interface (a position, or a corner's face-varying values). Its two calls are always
+// inlined: the refinement loops make one for every weight of every refined point.
 
 namespace dvstitch
 {
@@ -8,14 +9,14 @@ template <int N>
 struct TPrimvar
 {
     float m_af[N];
-    void Clear()
+    [[gnu::always_inline]] void Clear()
     {
         for (float& f : m_af)
         {
             f = 0.0f;
         }
     }
-    void AddWithWeight(const TPrimvar& sSource, float fWeight)
+    [[gnu::always_inline]] void AddWithWeight(const TPrimvar& sSource, float fWeight)
     {
         for (int i = 0; i < N; ++i)
         {
