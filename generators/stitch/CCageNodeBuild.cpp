@@ -721,6 +721,13 @@ int LoopThreads(int nThreads, std::size_t uiCount)
                                                        uiCount / c_uiItemsPerThread)));
 }
 
+// The threads a loop of light items is worth (one that only copies or clears a few words per item): eight
+// times as many items per thread as LoopThreads asks, since such a loop ends sooner than a team starts.
+int LightLoopThreads(int nThreads, std::size_t uiCount)
+{
+    return LoopThreads(nThreads, uiCount / 8);
+}
+
 OrlVec3 Normalised(OrlVec3 v)
 {
     v.Normalize();
@@ -1792,7 +1799,7 @@ void CCageNode::STopologyCache::WriteFinestQuads(bool bRefined, const std::vecto
     bool bAllQuads = true;
     if (bFinestKept)
     {
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiRefined))
+#pragma omp parallel for schedule(static) num_threads(LightLoopThreads(nThreads, uiRefined))
         for (std::int64_t i = 0; i < nRefinedFaces; ++i)
         {
             const std::uint32_t uiCageQuad = vParents[static_cast<std::size_t>(i)];
@@ -2589,7 +2596,7 @@ void ClearRowVertices(std::vector<std::uint32_t>& vRowVertices, std::size_t uiVa
     vRowVertices.resize(uiValues);
     std::uint32_t* pRowVertices = vRowVertices.data();
     const std::int64_t nRows = static_cast<std::int64_t>(uiValues);
-#pragma omp parallel for schedule(static) num_threads(LoopThreads(nThreads, uiValues))
+#pragma omp parallel for schedule(static) num_threads(LightLoopThreads(nThreads, uiValues))
     for (std::int64_t i = 0; i < nRows; ++i)
     {
         pRowVertices[i] = 0;
