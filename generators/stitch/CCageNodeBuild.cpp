@@ -917,6 +917,8 @@ struct CCageNode::STopologyCache
     // stay from one build to the next, where the scratch of a thread that had not merged it before would
     // grow to them afresh, page by page, while the other threads wait for the largest contribution.
     SThreadScratch m_sLargest;
+    // The order in which the contributions are handed to the threads (BreakUpMesh).
+    std::vector<int> m_vContributionOrder;
     // The largest contribution merged by a team, when it is long enough (MergeContributionOnTeam): its
     // quads in shares, each merged on its own in its own mergers; each share's vertices sorted into shards by
     // their places' hashes and found again, shard by shard, in the vertices of the earlier shares; then
@@ -3492,11 +3494,28 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
             WriteTeamSkins(pNode, sCache, sIn, sWind, sSettings, nLargestShares, nLargestTeam, cErrors);
         }
     }
-    // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free.
-#pragma omp parallel for schedule(dynamic, 1)                                                                \
-    num_threads(LoopThreads(nThreads, 4 * uiQuads)) if (nContributions > 1)
+    // Contributions differ much in size (a trunk and its twigs): each thread takes the next one free, the
+    // largest first, so that no large one starts late and holds the others' threads up at the end. Which
+    // thread merges which contribution, and when, changes none of its vertices.
+    std::vector<int>& vOrder = sCache.m_vContributionOrder;
+    vOrder.resize(static_cast<std::size_t>(nContributions));
     for (int c = 0; c < nContributions; ++c)
     {
+        vOrder[static_cast<std::size_t>(c)] = c;
+    }
+    std::stable_sort(vOrder.begin(), vOrder.end(),
+                     [&sOwned](int a, int b)
+                     {
+                         const auto ua = static_cast<std::size_t>(a);
+                         const auto ub = static_cast<std::size_t>(b);
+                         return sOwned.m_vStart[ua + 1] - sOwned.m_vStart[ua] >
+                                sOwned.m_vStart[ub + 1] - sOwned.m_vStart[ub];
+                     });
+#pragma omp parallel for schedule(dynamic, 1)                                                                \
+    num_threads(LoopThreads(nThreads, 4 * uiQuads)) if (nContributions > 1)
+    for (int n = 0; n < nContributions; ++n)
+    {
+        const int c = vOrder[static_cast<std::size_t>(n)];
         if (c == nTeamMerged || cErrors.HasFailed())
         {
             continue;
