@@ -3511,8 +3511,9 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                          return sOwned.m_vStart[ua + 1] - sOwned.m_vStart[ua] >
                                 sOwned.m_vStart[ub + 1] - sOwned.m_vStart[ub];
                      });
-#pragma omp parallel for schedule(dynamic, 1)                                                                \
-    num_threads(LoopThreads(nThreads, 4 * uiQuads)) if (nContributions > 1)
+    // No more threads than contributions: a thread without one would only wait at the loop's end.
+    const int nLoopThreads = std::min(LoopThreads(nThreads, 4 * uiQuads), std::max(nContributions, 1));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nLoopThreads) if (nContributions > 1)
     for (int n = 0; n < nContributions; ++n)
     {
         const int c = vOrder[static_cast<std::size_t>(n)];
