@@ -33,10 +33,12 @@ inline bool SmoothRefinementApplies(const OpenSubdiv::Far::TopologyRefiner& cRef
 }
 
 // The point of parent face f. Each refined point is written by its own call alone, and reads only
-// pFrom: the face points of a level may be made in any order and on any thread.
+// pFrom: the face points of a level may be made in any order and on any thread. These three calls are left
+// to the compiler to inline: forced into the loops below, they made the one-thread refinement of the
+// positions about a third slower.
 template <class TValue>
-[[gnu::always_inline]] inline bool RefineSmoothFacePoint(const OpenSubdiv::Far::TopologyLevel& cParent, int f,
-                                                         const TValue* pFrom, TValue* pTo)
+inline bool RefineSmoothFacePoint(const OpenSubdiv::Far::TopologyLevel& cParent, int f, const TValue* pFrom,
+                                  TValue* pTo)
 {
     const OpenSubdiv::Far::Index c = cParent.GetFaceChildVertex(f);
     if (c < 0)
@@ -56,9 +58,9 @@ template <class TValue>
 
 // The point of parent edge e; it reads the level's face points, which are to be made first.
 template <class TValue>
-[[gnu::always_inline]] inline bool RefineSmoothEdgePoint(const OpenSubdiv::Far::TopologyLevel& cParent,
-                                                         const OpenSubdiv::Far::TopologyLevel& cChild, int e,
-                                                         const TValue* pFrom, TValue* pTo)
+inline bool RefineSmoothEdgePoint(const OpenSubdiv::Far::TopologyLevel& cParent,
+                                  const OpenSubdiv::Far::TopologyLevel& cChild, int e, const TValue* pFrom,
+                                  TValue* pTo)
 {
     namespace Far = OpenSubdiv::Far;
     namespace Sdc = OpenSubdiv::Sdc;
@@ -97,9 +99,9 @@ template <class TValue>
 
 // The point of parent point v; it reads the level's face points, which are to be made first.
 template <class TValue>
-[[gnu::always_inline]] inline bool RefineSmoothVertexPoint(const OpenSubdiv::Far::TopologyLevel& cParent,
-                                                           const OpenSubdiv::Far::TopologyLevel& cChild,
-                                                           int v, const TValue* pFrom, TValue* pTo)
+inline bool RefineSmoothVertexPoint(const OpenSubdiv::Far::TopologyLevel& cParent,
+                                    const OpenSubdiv::Far::TopologyLevel& cChild, int v, const TValue* pFrom,
+                                    TValue* pTo)
 {
     namespace Far = OpenSubdiv::Far;
     namespace Sdc = OpenSubdiv::Sdc;
