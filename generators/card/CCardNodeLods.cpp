@@ -8,6 +8,7 @@
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/MeshAnchors.h"
+#include "generators/kind/SkinExportChunk.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -308,21 +309,9 @@ void CCardNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         return;
     }
-    STreeGeometryChunk sChunk;
-    sChunk.m_pGenerator = m_pGenerator;
-    sChunk.m_eGeometryType = c_nCardChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pParentNode = GetNodeParent();
-    sChunk.m_nMeshId = m_nMeshId;
+    STreeGeometryChunk sChunk = dvkind::SkinExportChunk(*this, c_nCardChunk, cSkin, pLod);
     sChunk.m_bWindLeaf2 = RecordEnumeration(REC_WIND_GROUP) == 1;
-    sChunk.m_nMaterial = m_nMaterialId;
-    sChunk.m_pSkin = &cSkin;
-    const OrlVec4 vecPlace = GetPositionAndSize(false, false);
-    sChunk.m_vecLeafPosition = OrlVec3(vecPlace.x, vecPlace.y, vecPlace.z);
-    sChunk.m_fLeafScale = 3.0f * vecPlace.w;
-    sChunk.m_vecLeafRotation = m_matStartOrientation.ConvertToAxisAngle();
-    sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
-    sChunk.m_pLodRecord = pLod;
+    dvkind::PlaceLeafChunk(sChunk, GetPositionAndSize(false, false), m_matStartOrientation);
     CNode* pParent = GetNodeParent();
     cSkin.SetBoneID(pParent != nullptr ? static_cast<std::uint32_t>(GetBoneIDForPercent(0.0f, 0)) : 0u);
     cGeometry.AddChunk(sChunk);

@@ -7,6 +7,7 @@
 #include "generators/kind/InstanceData.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/SkinExportChunk.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -116,16 +117,7 @@ void CFinNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         return;
     }
-    STreeGeometryChunk sChunk;
-    sChunk.m_pGenerator = m_pGenerator;
-    sChunk.m_eGeometryType = c_nFinChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pParentNode = GetNodeParent();
-    sChunk.m_nMeshId = m_nMeshId;
-    sChunk.m_nMaterial = m_nMaterialId;
-    sChunk.m_pSkin = &cSkin;
-    sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
-    sChunk.m_pLodRecord = pLod;
+    const STreeGeometryChunk sChunk = dvkind::SkinExportChunk(*this, c_nFinChunk, cSkin, pLod);
     // A fin has no bone of its own: it moves with the bone of its nearest ancestor that has bones.
     cSkin.SetBoneID(static_cast<std::uint32_t>(GetBoneIDForPercent(0.0f, 0)));
     cGeometry.AddChunk(sChunk);

@@ -5,6 +5,7 @@
 
 #include "generators/kind/CollisionDrops.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/NodeExportChunk.h"
 
 #include "generators/branch/CBranchNode.h"
 
@@ -121,16 +122,10 @@ void CFrondNode::GatherExportData(CTreeGeometry& cGeometry)
     {
         return;
     }
-    STreeGeometryChunk sChunk;
-    sChunk.m_pNode = this;
+    STreeGeometryChunk sChunk = dvkind::NodeExportChunk(*this);
     sChunk.m_pParentNode = pParent;
-    sChunk.m_pGenerator = m_pGenerator;
     sChunk.m_eGeometryType = GEOMETRY_FRONDS;
     sChunk.m_nMeshId = m_nMeshId;
-    sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
-    sChunk.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
-    sChunk.m_pUnwrapCurve =
-        m_pGenerator != nullptr ? GetHost()->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT) : nullptr;
     sChunk.m_pLodRecord = pLod;
     if (pLod->m_cSkin.GetNumIndices() > 0)
     {

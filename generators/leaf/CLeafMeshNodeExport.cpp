@@ -5,6 +5,7 @@
 
 #include "generators/kind/InstanceData.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/SkinExportChunk.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -125,22 +126,10 @@ void CLeafMeshNode::GatherExportData(CTreeGeometry& cGeometry)
     const Dravolith::EWindMode eMode =
         pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : Dravolith::OFF;
 
-    STreeGeometryChunk sChunk;
-    sChunk.m_pGenerator = m_pGenerator;
-    sChunk.m_eGeometryType = c_nLeafMeshChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pParentNode = GetNodeParent();
-    sChunk.m_nMeshId = m_nMeshId;
+    STreeGeometryChunk sChunk = dvkind::SkinExportChunk(*this, c_nLeafMeshChunk, cFront, pLod);
     sChunk.m_nMeshLod = pLod->m_nMeshLod;
     sChunk.m_bWindLeaf2 = GetWindGroup(eMode) == 2;
-    sChunk.m_nMaterial = m_nMaterialId;
-    sChunk.m_pSkin = &cFront;
-    const OrlVec4 vecPlace = GetPositionAndSize(false, false);
-    sChunk.m_vecLeafPosition = OrlVec3(vecPlace.x, vecPlace.y, vecPlace.z);
-    sChunk.m_fLeafScale = 3.0f * vecPlace.w;
-    sChunk.m_vecLeafRotation = m_matSavedLeafFrame.ConvertToAxisAngle();
-    sChunk.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
-    sChunk.m_pLodRecord = pLod;
+    dvkind::PlaceLeafChunk(sChunk, GetPositionAndSize(false, false), m_matSavedLeafFrame);
 
     // A leaf has no bone of its own: it moves with the bone of its nearest ancestor that has bones.
     const std::uint32_t uiBone = static_cast<std::uint32_t>(GetBoneIDForPercent(0.0f, 0));
