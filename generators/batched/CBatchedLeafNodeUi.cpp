@@ -5,6 +5,7 @@
 #include "generators/kind/FilterGroups.h"
 
 #include "generators/kind/GlobalSettingsEdit.h"
+#include "generators/kind/LeafWindGroups.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -146,20 +147,7 @@ void CBatchedLeafNode::HandleWindWizardLeafWindGroup(const PropertyList& vProper
         return;
     }
     auto* pWeight = dynamic_cast<CSplineProperty*>(PropertyAt(vProperties, REC_WIND_VFX_WEIGHT));
-    if (nGroup >= 2)
-    {
-        if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
-        {
-            pWeight->m_fValue = 0.0f;
-            pWeight->MarkAsDirty();
-        }
-        return;
-    }
-    if (OrlProperty* pGroup = PropertyAt(vProperties, REC_WIND_VFX_GROUP))
-    {
-        pGroup->SetAsInt(nGroup);
-    }
-    if (pWeight == nullptr)
+    if (!dvkind::SetLeafWindGroup(pWeight, PropertyAt(vProperties, REC_WIND_VFX_GROUP), nGroup, 2))
     {
         return;
     }

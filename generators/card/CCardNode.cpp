@@ -4,6 +4,7 @@
 
 #include "generators/kind/GlobalSettingsEdit.h"
 #include "generators/kind/KindPropertyOrder.h"
+#include "generators/kind/LeafWindGroups.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/WindCurves.h"
 
@@ -160,25 +161,13 @@ CLeafMeshNode::SProfileCurves CCardNode::Curves(int nRecord) const
 
 void CCardNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool /*bFlag*/)
 {
-    auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_SCALAR));
-    if (nGroup >= 2)
-    {
-        if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
-        {
-            pWeight->m_fValue = 0.0f;
-            pWeight->MarkAsDirty();
-        }
-        return;
-    }
+    // A card takes no group below the first.
     if (nGroup < 0)
     {
         return;
     }
-    if (OrlProperty* pGroup = RecordProperty(vProperties, REC_WIND_GROUP))
-    {
-        pGroup->SetAsInt(nGroup);
-    }
-    if (pWeight != nullptr)
+    auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_SCALAR));
+    if (dvkind::SetLeafWindGroup(pWeight, RecordProperty(vProperties, REC_WIND_GROUP), nGroup, 2))
     {
         pWeight->AllocateProfileSpline()->SelectPreset(nGroup == 0 ? OrlBezierSpline::PRESET_LINEAR_GROWTH
                                                                    : OrlBezierSpline::PRESET_MAX);

@@ -3,6 +3,7 @@
 // the wind wizard's leaf groups and the recovery of older documents' settings.
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/LeafWindGroups.h"
 #include "generators/kind/WindCurves.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -267,20 +268,7 @@ void CLeafMeshNode::HandleWindWizardLeafWindGroup(const PropertyList& vPropertie
         return;
     }
     auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_VFX_WEIGHT));
-    if (nGroup >= 2)
-    {
-        if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
-        {
-            pWeight->m_fValue = 0.0f;
-            pWeight->MarkAsDirty();
-        }
-        return;
-    }
-    if (OrlProperty* pGroup = RecordProperty(vProperties, REC_WIND_VFX_GROUP))
-    {
-        pGroup->SetAsInt(nGroup);
-    }
-    if (pWeight != nullptr)
+    if (dvkind::SetLeafWindGroup(pWeight, RecordProperty(vProperties, REC_WIND_VFX_GROUP), nGroup, 2))
     {
         pWeight->AllocateProfileSpline()->SelectPreset(nGroup == 0 ? OrlBezierSpline::PRESET_LINEAR_GROWTH
                                                                    : OrlBezierSpline::PRESET_MAX);

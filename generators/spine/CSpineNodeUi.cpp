@@ -1,6 +1,7 @@
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindIcon.h"
+#include "generators/kind/LeafWindGroups.h"
 #include "generators/kind/PropertyListValues.h"
 #include "generators/spine/CSpineNode.h"
 
@@ -367,20 +368,8 @@ bool CSpineNode::DoesGeneratorRepresentLeaves(const PropertyList& vProperties) c
 void CSpineNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bForce)
 {
     auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_WEIGHT));
-    if (nGroup >= 3)
-    {
-        if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
-        {
-            pWeight->m_fValue = 0.0f;
-            pWeight->MarkAsDirty();
-        }
-        return;
-    }
-    if (OrlProperty* pGroup = RecordProperty(vProperties, REC_WIND_GROUP))
-    {
-        pGroup->SetAsInt(nGroup);
-    }
-    if ((nGroup == 1 || bForce) && pWeight != nullptr)
+    if (dvkind::SetLeafWindGroup(pWeight, RecordProperty(vProperties, REC_WIND_GROUP), nGroup, 3) &&
+        (nGroup == 1 || bForce))
     {
         if (OrlBezierSpline* pProfile = EnsureProfile(*pWeight))
         {
