@@ -3,7 +3,7 @@
 // row (generators/kind/SKindRecordRow.h). CBatchedLeafNode.h makes the index names of it,
 // CBatchedLeafNodeRecords.cpp the rows and the display order.
 
-#include "generators/kind/GlobalLightingRecords.h"
+#include "generators/kind/LeafRecords.h"
 #include "generators/kind/VertexRecords.h"
 
 // clang-format off
@@ -13,12 +13,7 @@
     X(FLIP, "Leaves:Flip", BOOLEAN, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN) \
     X(WELD, "Leaves:Weld", BOOLEAN, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | GUI) \
     X(TYPE, "Leaves:Type", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, SKIN | ASSET | GROUP | MESH) \
-    X(SKY_INFLUENCE, "Local Orientation:Sky influence", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(LOCAL_FOLD, "Local Orientation:Fold", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(LOCAL_ALIGN, "Local Orientation:Align", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(LOCAL_FACE, "Local Orientation:Face", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(SENSITIVITY_PARENT, "Sensitivity:Parent:Amount", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
-    X(SENSITIVITY_SKY, "Sensitivity:Sky", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
+    DV_LEAF_ORIENTATION_RECORDS(X) \
     X(ADJUST_UP, "Final Adjustments:Up", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(ADJUST_RIGHT, "Final Adjustments:Right", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
     X(ADJUST_OUT, "Final Adjustments:Out", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | FRAME) \
@@ -30,15 +25,7 @@
     X(AO_BIAS, "Lighting:AO bias", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, FRAME) \
     X(WIND_SCALAR, "Wind:Scalar", REAL, 1.0f, 0.0f, -10.0f, 10.0f, 0, MAX, EXP_GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
     X(WIND_GROUP, "Wind:Group", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "1|2") \
-    X(SEASON_START_OFFSET, "Season:Start offset", REAL, 0.0f, 0.05f, -0.25f, 0.25f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
-    X(SEASON_TIME_SCALE, "Season:Time scale", REAL, 1.0f, 0.05f, 0.0f, 2.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
-    X(SEASON_DROP_TIME, "Season:Drop time", REAL, 0.75f, 0.2f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
-    X(SEASON_DROOP, "Season:Droop", REAL, 0.0f, 0.0f, 0.0f, 1.0f, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
-    X(SEASON_CURL, "Season:Curl", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
-    X(SEASON_FOLD, "Season:Fold", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
-    X(SEASON_GROUND_DURATION, "Season:Fallen:Ground duration", REAL, 0.5f, 0.0f, 0.0f, 2.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
-    X(SEASON_SPREAD, "Season:Fallen:Spread", REAL, 0.2f, 0.0f, 0.0f, 2.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
-    X(SEASON_FLATTEN, "Season:Fallen:Flatten", REAL, 0.5f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
+    DV_LEAF_SEASON_RECORDS(X) \
     X(SEASON_SLOPE_LIMIT, "Season:Fallen:Slope limit", REAL, 0.5f, 0.0f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
     X(SEASON_JUMBLE, "Season:Fallen:Jumble", REAL, 0.1f, 0.1f, 0.0f, 1.0f, 0, MAX, KEEP, PARENT | VARIANCE | SKIN) \
     X(MESH_LOD, "Leaves:Resolution:Mesh LOD", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, RES_AGGRESSIVE, PROFILE | RESOLUTION | FRAME) \
@@ -74,10 +61,7 @@
     X(WIND_LEGACY_CROSS, "Wind:Legacy UE4/Tolva:Cross", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MIN, PROFILE) \
     X(WIND_LUMBERYARD_WEIGHT, "Wind:Lumberyard:Weight", REAL, 1.0f, 0.0f, -10.0f, 10.0f, 0, MAX, EXP_GROWTH, PROFILE | PARENT | VARIANCE | SKIN) \
     X(WIND_LUMBERYARD_CROSS, "Wind:Lumberyard:Cross", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MIN, PROFILE) \
-    X(INITIAL_ORIENTATION, "Leaves:Initial orientation", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Classic|Synchronized") \
-    X(ANCHOR_STYLE_3D, "Local Orientation:3D anchor style", INT, 0.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME, "Legacy|Match parent") \
-    X(LIGHTING_STYLE, "Lighting:Style", INT, 1.0f, 0.0f, OPEN, OPEN, -1, KEEP, KEEP, FRAME | BARS, "Global|Local") \
-    DV_GLOBAL_LIGHTING_RECORDS(X, FRAME) \
+    DV_LEAF_PLACEMENT_STYLE_RECORDS(X, FRAME | BARS) \
     X(HEIGHT, "Deformation:Height", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, 0, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME) \
     X(LIGHT_SMOOTH, "Lighting:Smooth", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, FRAME)
 // clang-format on
