@@ -6,6 +6,7 @@
 
 #include "generators/kind/GlobalSettingsEdit.h"
 #include "generators/kind/InstanceData.h"
+#include "generators/kind/NodeEditRecords.h"
 #include "generators/kind/TemplateValues.h"
 
 #include "model/node/CNodeHost.h"
@@ -120,26 +121,12 @@ bool CFrondNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Proper
 
 bool CFrondNode::IsPropertyVisible(OrlProperty* pProperty) const
 {
-    if (pProperty == nullptr)
+    if (!dvkind::NodeEditShowable(pProperty))
     {
         return false;
     }
-    const std::string& strName = pProperty->GetName();
-    if (strName == "Common:Number of children")
-    {
-        return false;
-    }
-    int nRecord = -1;
-    for (int i = 0; i < NUM_RECORDS && m_bPropertiesAdded.load(); ++i)
-    {
-        if (GetNodeEditProperty(i) == pProperty)
-        {
-            nRecord = i;
-            break;
-        }
-    }
-    return IsRecordShown(nRecord, strName, true, ApplicationWindMode(),
-                         RecordEnumeration(REC_LIGHTING_STYLE));
+    return IsRecordShown(dvkind::NodeEditRecord(*this, pProperty, NUM_RECORDS), pProperty->GetName(), true,
+                         ApplicationWindMode(), RecordEnumeration(REC_LIGHTING_STYLE));
 }
 
 void CFrondNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,

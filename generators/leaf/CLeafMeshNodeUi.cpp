@@ -5,6 +5,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generators/kind/GlobalSettingsEdit.h"
+#include "generators/kind/NodeEditRecords.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
@@ -117,30 +118,17 @@ bool CLeafMeshNode::IsRecordShown(int nRecord, const std::string& strName, bool 
 
 bool CLeafMeshNode::IsPropertyVisible(OrlProperty* pProperty) const
 {
-    if (pProperty == nullptr)
+    if (!dvkind::NodeEditShowable(pProperty))
     {
         return false;
     }
-    const std::string& strName = pProperty->GetName();
-    if (strName == "Common:Number of children")
-    {
-        return false;
-    }
-    int nRecord = -1;
-    for (int i = 0; i < NUM_RECORDS; ++i)
-    {
-        if (GetNodeEditProperty(i) == pProperty)
-        {
-            nRecord = i;
-            break;
-        }
-    }
+    const int nRecord = dvkind::NodeEditRecord(*this, pProperty, NUM_RECORDS);
     const CNodeModelHost* pModel = GetModelHost();
     if (nRecord == REC_KEEP_FAILED_WELDS)
     {
         pProperty->SetGuiEditable(RecordBool(REC_WELD));
     }
-    return IsRecordShown(nRecord, strName, pModel == nullptr || pModel->ComputeVertexColors(),
+    return IsRecordShown(nRecord, pProperty->GetName(), pModel == nullptr || pModel->ComputeVertexColors(),
                          ApplicationWindMode(), RecordEnumeration(REC_LIGHTING_STYLE));
 }
 
