@@ -33,6 +33,11 @@
 
 class CTreeGeometry;
 
+namespace dvkind
+{
+struct SAnchoredSkin;
+} // namespace dvkind
+
 class CCardNode : public TMeshNodeKind<CCardNode, 0 DV_CARD_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
@@ -216,9 +221,7 @@ private:
     CLeafMeshNode::SProfileCurves Curves(int nRecord) const;
     // "Lighting:Parent Puffiness:Anchor" as an anchor type; none for a value past the types.
     EAnchorType PuffinessAnchor() const;
-    // The mesh of level 0 when children may use its anchors: a cutout mesh of a valid card with a skin.
-    const SMeshInfo* AnchorMesh();
-    // The corners of anchor nAnchor of level 0's mesh level in the skin (second and third exchanged on a
-    // flipped card), and the anchor; null for an index past the anchors or a triangle the skin lacks.
-    const SMeshInfo::SAnchor* AnchorCorners(const SMeshInfo& sMesh, int nAnchor, unsigned int auiCorners[3]);
+    // Level 0's skin as its children's anchors read it, with the mesh level it was built from when
+    // children may use its anchors (a cutout mesh of a valid card with a skin).
+    dvkind::SAnchoredSkin AnchoredSkin();
 };

@@ -3,11 +3,11 @@
 // anchors of its cutout mesh, and what a computed card hands on: its skins to drawing and the compiled
 // geometry, its instance to world building, its drop to the collision pass and the removal by it.
 #include "generators/card/CCardNode.h"
+#include "generators/kind/AnchoredSkins.h"
 #include "generators/kind/CollisionDrops.h"
 #include "generators/kind/InstanceData.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindVectors.h"
-#include "generators/kind/MeshAnchors.h"
 #include "generators/kind/SkinExportChunk.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -122,46 +122,41 @@ void CCardNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIn
 
 // --- Children on the cutout's anchors ------------------------------------------------------------------
 
-const SMeshInfo* CCardNode::AnchorMesh()
+dvkind::SAnchoredSkin CCardNode::AnchoredSkin()
 {
+    dvkind::SAnchoredSkin sSkin;
+    sSkin.m_pSkin = &m_sLod.m_cSkin;
+    // On a flipped card the corners are already exchanged, and a child takes the reversed normal of the
+    // same triangle.
+    sSkin.m_bSwapCorners = m_bFlipped;
+    sSkin.m_bReversedNormal = m_bFlipped;
+    sSkin.m_eOutOfBounds = static_cast<EMessage>(c_nAnchorOutOfBounds);
     CNodeModelHost* pModel = GetModelHost();
     // The default quad offers no anchors.
     if (m_nMeshId == -3 || m_nMeshId < 0 || pModel == nullptr || !m_bValidPosition.load() ||
         m_sLod.m_cSkin.GetNumVertices() == 0 || m_nMeshLod0 < 0)
     {
-        return nullptr;
+        return sSkin;
     }
     const SMeshInfo* pMesh = pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId));
     if (pMesh == nullptr || static_cast<std::size_t>(m_nMeshLod0) >= pMesh->m_vLods.size())
     {
-        return nullptr;
+        return sSkin;
     }
-    return pMesh;
-}
-
-const SMeshInfo::SAnchor* CCardNode::AnchorCorners(const SMeshInfo& sMesh, int nAnchor,
-                                                   unsigned int auiCorners[3])
-{
-    const SMeshInfo::SAnchor* pAnchor = nullptr;
-    if (!dvkind::AnchorTriangle(m_sLod.m_cSkin, sMesh.m_vLods[static_cast<std::size_t>(m_nMeshLod0)], nAnchor,
-                                m_bFlipped, auiCorners, &pAnchor))
-    {
-        ReportNewMessage(static_cast<EMessage>(c_nAnchorOutOfBounds));
-        return nullptr;
-    }
-    return pAnchor;
+    // The level the skin was built from: the anchors index its triangles.
+    sSkin.m_pLevel = &pMesh->m_vLods[static_cast<std::size_t>(m_nMeshLod0)];
+    return sSkin;
 }
 
 void CCardNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator,
                                    unsigned int uiSeed, float fFirst, float fLast, int nAnchorType)
 {
-    const SMeshInfo* pMesh = AnchorMesh();
-    if (pMesh == nullptr || pGenerator == nullptr)
+    const SMeshInfo::SLod* pLevel = AnchoredSkin().m_pLevel;
+    if (pLevel == nullptr || pGenerator == nullptr)
     {
         return;
     }
-    // The level the skin was built from: the anchors index its triangles.
-    const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(m_nMeshLod0)];
+    const SMeshInfo::SLod& sLevel = *pLevel;
     const int nGenerationSeed = HostOf(pGenerator)->GetGenerationSeed();
     const unsigned int s = static_cast<unsigned int>(nGenerationSeed);
     CRandom cSize(s + uiSeed);
@@ -205,63 +200,28 @@ bool CCardNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnc
                                    CNode::SWeldHints* pHints, unsigned int uiSeedId,
                                    CGenerator* pChildGenerator, bool bFlag)
 {
-    if (nAnchorIndex == -1)
-    {
-        CNode* pParent = GetNodeParent();
-        return pParent != nullptr &&
-               pParent->ComputeAnchorPoint(fPercent, fAnglePercent, nAnchorIndex, vecPosition, matOrientation,
-                                           matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
-                                           pChildGenerator, bFlag);
-    }
-    const SMeshInfo* pMesh = AnchorMesh();
-    if (pMesh == nullptr)
-    {
-        return false;
-    }
-    unsigned int c[3] = {0, 0, 0};
-    const SMeshInfo::SAnchor* pAnchor = AnchorCorners(*pMesh, nAnchorIndex, c);
-    if (pAnchor == nullptr)
-    {
-        return false;
-    }
-    const CSkinVertex* pVertices = m_sLod.m_cSkin.GetVertices();
-    OrlVec3 P(0.0f, 0.0f, 0.0f);
-    // On a flipped card (corners already exchanged) the reversed normal of the same triangle.
-    const OrlMatrix3 matFrame =
-        dvkind::AnchorFrame(pVertices[c[0]].m_vecPosition, pVertices[c[1]].m_vecPosition,
-                            pVertices[c[2]].m_vecPosition, *pAnchor, fAnglePercent, P, m_bFlipped);
-    matOrientation = matFrame;
-    matAttachmentFrame = matFrame;
-    // The skin's positions are in model space (each vertex carries the card position as its anchor).
-    vecPosition = P;
-    fStartDistance = m_fStartDistance + (P - m_vecStartPosition).Length();
-    fRadiusLimit = 1.0f;
-    return true;
+    return dvkind::SkinAnchorPoint(
+        *this, [this] { return AnchoredSkin(); }, fPercent, fAnglePercent, nAnchorIndex, vecPosition,
+        matOrientation, matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId, pChildGenerator,
+        bFlag);
 }
 
 OrlVec3 CCardNode::GetVertexColorFromPosition(float /*fPercent*/, int nAnchor, bool /*bFlag*/,
                                               const OrlVec3& /*vecPosition*/)
 {
-    const OrlVec3 vecBlack(0.0f, 0.0f, 0.0f);
-    const SMeshInfo* pMesh = AnchorMesh();
-    if (pMesh == nullptr)
+    const dvkind::SAnchorCorners sCorners = dvkind::AnchoredCorners(*this, AnchoredSkin(), nAnchor);
+    if (sCorners.m_pAnchor == nullptr)
     {
-        return vecBlack;
+        return OrlVec3(0.0f, 0.0f, 0.0f);
     }
-    unsigned int c[3] = {0, 0, 0};
-    const SMeshInfo::SAnchor* pAnchor = AnchorCorners(*pMesh, nAnchor, c);
-    if (pAnchor == nullptr)
-    {
-        return vecBlack;
-    }
-    const CSkinVertex* pVertices = m_sLod.m_cSkin.GetVertices();
-    const float w[3] = {pAnchor->m_vecWeights1.x, pAnchor->m_vecWeights1.y, pAnchor->m_vecWeights1.z};
+    const OrlVec3& vecWeights = sCorners.m_pAnchor->m_vecWeights1;
+    const float w[3] = {vecWeights.x, vecWeights.y, vecWeights.z};
     float afColor[3] = {0.0f, 0.0f, 0.0f};
     for (int k = 0; k < 3; ++k)
     {
         for (int ch = 0; ch < 3; ++ch)
         {
-            afColor[ch] += w[k] * (static_cast<float>(pVertices[c[k]].m_aucColor[ch]) / 255.0f);
+            afColor[ch] += w[k] * (static_cast<float>(sCorners.m_apCorners[k]->m_aucColor[ch]) / 255.0f);
         }
     }
     return OrlVec3(afColor[0], afColor[1], afColor[2]);

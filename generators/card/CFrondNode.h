@@ -72,6 +72,11 @@ class CSkinVertex;
 class CTreeGeometry;
 struct SLocation;
 
+namespace dvkind
+{
+struct SAnchoredSkin;
+} // namespace dvkind
+
 class CFrondNode : public TMeshNodeKind<CFrondNode, 0 DV_FROND_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
@@ -465,12 +470,10 @@ private:
     void MakeBackSkin(SLod& sLod);
     void SmoothAndLight(SLod& sLod, bool bPuffiness);
     void ApplyVertexEdits(SLod& sLod, int nLod);
-    // The mesh the anchors are read on, with its level; null when children have nothing to sit on.
-    const SMeshInfo::SLod* AnchorLevel();
-    // The corners of the anchor's triangle on level 0 (the last two swapped for a flipped frond); null,
-    // with message 62, for an anchor the level or the skin does not hold.
-    const SMeshInfo::SAnchor* AnchorCorners(const SMeshInfo::SLod& sLevel, int nAnchor,
-                                            unsigned int auiCorners[3]);
+    // Level 0's skin as its children's anchors read it (the last two corners swapped for a flipped frond;
+    // message 62 for an anchor the level or the skin does not hold), with the mesh level it was built
+    // from; no level when children have nothing to sit on.
+    dvkind::SAnchoredSkin AnchoredSkin();
 
     // Level 0's wind words have been divided by the extras pass's scale since the skin was built.
     bool m_bWindScaled = false;

@@ -4,6 +4,7 @@
 // and the growth pass. A frond built from ribs has no anchors and places no children.
 #include "generators/card/CFrondNode.h"
 
+#include "generators/kind/AnchoredSkins.h"
 #include "generators/kind/MeshAnchors.h"
 #include "generators/kind/SeasonLight.h"
 
@@ -26,43 +27,36 @@ constexpr EMessage c_eAnchorOutOfBounds = static_cast<EMessage>(62);
 
 // --- Anchors -------------------------------------------------------------------------------------------
 
-const SMeshInfo::SLod* CFrondNode::AnchorLevel()
+dvkind::SAnchoredSkin CFrondNode::AnchoredSkin()
 {
+    dvkind::SAnchoredSkin sSkin;
+    sSkin.m_pSkin = &m_sLod0.m_cSkin;
+    sSkin.m_bSwapCorners = m_bFlipped;
+    sSkin.m_eOutOfBounds = c_eAnchorOutOfBounds;
     CNodeModelHost* pModel = GetModelHost();
     if (m_nMeshId == -3 || m_nMeshId <= 0 || pModel == nullptr || !m_bValidPosition.load() ||
         m_sLod0.m_cSkin.GetNumVertices() == 0)
     {
-        return nullptr;
+        return sSkin;
     }
     const SMeshInfo* pMesh = pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId));
     if (pMesh == nullptr)
     {
-        return nullptr;
+        return sSkin;
     }
     const int k = GetMeshIndex(pMesh, RecordProfile(REC_LOD_MESH, 0.0f));
     if (k < 0 || static_cast<std::size_t>(k) >= pMesh->m_vLods.size())
     {
-        return nullptr;
+        return sSkin;
     }
-    return &pMesh->m_vLods[static_cast<std::size_t>(k)];
-}
-
-const SMeshInfo::SAnchor* CFrondNode::AnchorCorners(const SMeshInfo::SLod& sLevel, int nAnchor,
-                                                    unsigned int auiCorners[3])
-{
-    const SMeshInfo::SAnchor* pAnchor = nullptr;
-    if (!dvkind::AnchorTriangle(m_sLod0.m_cSkin, sLevel, nAnchor, m_bFlipped, auiCorners, &pAnchor))
-    {
-        ReportNewMessage(c_eAnchorOutOfBounds);
-        return nullptr;
-    }
-    return pAnchor;
+    sSkin.m_pLevel = &pMesh->m_vLods[static_cast<std::size_t>(k)];
+    return sSkin;
 }
 
 void CFrondNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator,
                                     unsigned int uiSeed, float fFirst, float fLast, int nGroup)
 {
-    const SMeshInfo::SLod* pLevel = AnchorLevel();
+    const SMeshInfo::SLod* pLevel = AnchoredSkin().m_pLevel;
     if (pLevel != nullptr)
     {
         dvkind::AppendAnchorLocations(vLocations, pLevel->m_vAnchors, this, pGenerator, uiSeed, fFirst, fLast,
@@ -76,36 +70,10 @@ bool CFrondNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAn
                                     float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
                                     CGenerator* pChildGenerator, bool bFlag)
 {
-    if (nAnchorIndex == -1)
-    {
-        CNode* pParent = GetNodeParent();
-        return pParent != nullptr &&
-               pParent->ComputeAnchorPoint(fPercent, fAnglePercent, nAnchorIndex, vecPosition, matOrientation,
-                                           matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
-                                           pChildGenerator, bFlag);
-    }
-    const SMeshInfo::SLod* pLevel = AnchorLevel();
-    if (pLevel == nullptr)
-    {
-        return false;
-    }
-    unsigned int c[3] = {0, 0, 0};
-    const SMeshInfo::SAnchor* pAnchor = AnchorCorners(*pLevel, nAnchorIndex, c);
-    if (pAnchor == nullptr)
-    {
-        return false;
-    }
-    const CSkinVertex* pVertices = m_sLod0.m_cSkin.GetVertices();
-    OrlVec3 P(0.0f, 0.0f, 0.0f);
-    const OrlMatrix3 matFrame =
-        dvkind::AnchorFrame(pVertices[c[0]].m_vecPosition, pVertices[c[1]].m_vecPosition,
-                            pVertices[c[2]].m_vecPosition, *pAnchor, fAnglePercent, P);
-    vecPosition = P;
-    matOrientation = matFrame;
-    matAttachmentFrame = matFrame;
-    fStartDistance = m_fStartDistance + (P - m_vecStartPosition).Length();
-    fRadiusLimit = 1.0f;
-    return true;
+    return dvkind::SkinAnchorPoint(
+        *this, [this] { return AnchoredSkin(); }, fPercent, fAnglePercent, nAnchorIndex, vecPosition,
+        matOrientation, matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId, pChildGenerator,
+        bFlag);
 }
 
 SBranchWindData CFrondNode::GetBranchWindData(float /*fPercent*/, int nAnchorIndex, unsigned int /*uiLevel*/,
@@ -114,51 +82,41 @@ SBranchWindData CFrondNode::GetBranchWindData(float /*fPercent*/, int nAnchorInd
     CNodeModelHost* pModel = GetModelHost();
     const Dravolith::EWindMode eMode =
         pModel != nullptr ? pModel->GetWindStateMgr().GetMode() : SBranchWindData::GetDefaultMode();
-    const SMeshInfo::SLod* pLevel = AnchorLevel();
-    if (pLevel == nullptr)
+    const dvkind::SAnchoredSkin sSkin = AnchoredSkin();
+    if (sSkin.m_pLevel == nullptr)
     {
         return SBranchWindData(eMode);
     }
-    const CSkinVertex* pVertices = m_sLod0.m_cSkin.GetVertices();
     if (nAnchorIndex < 0)
     {
-        return pVertices[0].m_sWindData;
+        return m_sLod0.m_cSkin.GetVertices()[0].m_sWindData;
     }
-    unsigned int c[3] = {0, 0, 0};
-    const SMeshInfo::SAnchor* pAnchor = AnchorCorners(*pLevel, nAnchorIndex, c);
-    if (pAnchor == nullptr)
+    const dvkind::SAnchorCorners sCorners = dvkind::AnchoredCorners(*this, sSkin, nAnchorIndex);
+    if (sCorners.m_pAnchor == nullptr)
     {
         return SBranchWindData(eMode);
     }
     CNode* pParent = GetNodeParent();
     nLevel = std::max(0, pParent != nullptr ? pParent->GetBranchWindLevel() : 0);
-    return CSkinVertex::BaryWind(&pVertices[c[0]], &pVertices[c[1]], &pVertices[c[2]], pAnchor->m_vecWeights1,
-                                 eMode);
+    return CSkinVertex::BaryWind(sCorners.m_apCorners[0], sCorners.m_apCorners[1], sCorners.m_apCorners[2],
+                                 sCorners.m_pAnchor->m_vecWeights1, eMode);
 }
 
 OrlVec3 CFrondNode::GetVertexColorFromPosition(float /*fPercent*/, int nAnchorIndex, bool /*bFlag*/,
                                                const OrlVec3& /*vecPosition*/)
 {
-    const OrlVec3 vecBlack(0.0f, 0.0f, 0.0f);
-    const SMeshInfo::SLod* pLevel = AnchorLevel();
-    if (pLevel == nullptr)
+    const dvkind::SAnchorCorners sCorners = dvkind::AnchoredCorners(*this, AnchoredSkin(), nAnchorIndex);
+    if (sCorners.m_pAnchor == nullptr)
     {
-        return vecBlack;
+        return OrlVec3(0.0f, 0.0f, 0.0f);
     }
-    unsigned int c[3] = {0, 0, 0};
-    const SMeshInfo::SAnchor* pAnchor = AnchorCorners(*pLevel, nAnchorIndex, c);
-    if (pAnchor == nullptr)
-    {
-        return vecBlack;
-    }
-    const CSkinVertex* pVertices = m_sLod0.m_cSkin.GetVertices();
-    const OrlVec3& w = pAnchor->m_vecWeights1;
+    const CSkinVertex* const* V = sCorners.m_apCorners;
+    const OrlVec3& w = sCorners.m_pAnchor->m_vecWeights1;
     float afChannels[3] = {0.0f, 0.0f, 0.0f};
     for (int k = 0; k < 3; ++k)
     {
-        afChannels[k] = (w.x * pVertices[c[0]].m_aucColor[k] + w.y * pVertices[c[1]].m_aucColor[k] +
-                         w.z * pVertices[c[2]].m_aucColor[k]) /
-                        255.0f;
+        afChannels[k] =
+            (w.x * V[0]->m_aucColor[k] + w.y * V[1]->m_aucColor[k] + w.z * V[2]->m_aucColor[k]) / 255.0f;
     }
     return OrlVec3(afChannels[0], afChannels[1], afChannels[2]);
 }

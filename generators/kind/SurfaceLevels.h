@@ -9,6 +9,7 @@
 // Threading: as the kinds' own members: a level is built on the worker that computes the node, after the
 // node's parent.
 
+#include "generators/kind/AnchoredSkins.h"
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/SurfaceMeshes.h"
 
@@ -198,11 +199,9 @@ bool SurfaceAnchorPoint(TNode& cNode, int nMeshId, const TLod& sLod0, FMesh&& fn
     }
     if (nAnchorIndex == -1)
     {
-        CNode* pParent = cNode.GetNodeParent();
-        return pParent != nullptr &&
-               pParent->ComputeAnchorPoint(fPercent, fAnglePercent, nAnchorIndex, vecPosition, matOrientation,
-                                           matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
-                                           pChildGenerator, bFlag);
+        return dvkind::ParentAnchorPoint(cNode, fPercent, fAnglePercent, vecPosition, matOrientation,
+                                         matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
+                                         pChildGenerator, bFlag);
     }
     const SMeshInfo::SLod* pLevel = SurfaceAnchorLevel(cNode, nMeshId, sLod0, fnMesh);
     return pLevel != nullptr &&

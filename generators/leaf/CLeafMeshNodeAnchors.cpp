@@ -3,6 +3,7 @@
 // and frame from the anchor's triangle of the level-0 skin.
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/AnchoredSkins.h"
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/MeshAnchors.h"
 #include "generators/kind/SurfaceMeshes.h"
@@ -82,11 +83,9 @@ bool CLeafMeshNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int 
     }
     if (nAnchorIndex == -1)
     {
-        CNode* pParent = GetNodeParent();
-        return pParent != nullptr &&
-               pParent->ComputeAnchorPoint(fPercent, fAnglePercent, nAnchorIndex, vecPosition, matOrientation,
-                                           matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
-                                           pChildGenerator, bFlag);
+        return dvkind::ParentAnchorPoint(*this, fPercent, fAnglePercent, vecPosition, matOrientation,
+                                         matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
+                                         pChildGenerator, bFlag);
     }
     const SMeshInfo* pMesh = AnchorMesh();
     const int nMeshLod = m_sLod0.m_nMeshLod;
