@@ -17,9 +17,7 @@
 
 namespace
 {
-constexpr EMessage c_eNoSeasonMaterial = static_cast<EMessage>(85);
 constexpr EMessage c_eLodsUnsupported = static_cast<EMessage>(86);
-
 } // namespace
 
 void CBatchedLeafNode::ClearBatch()
@@ -121,54 +119,38 @@ void CBatchedLeafNode::ComputeBatch()
     CGenerator* pGenerator = m_pGenerator;
     const int nThreads = pModel != nullptr ? pModel->GetComputeThreadCount() : omp_get_max_threads();
 
-    // Chunks whose locations found no leaf type, reported after the region.
-    std::vector<char> vNoMaterial(dvbatch::c_nBatchChunks, 0);
-    dvbatch::RunChunks(
-        dvbatch::c_nBatchChunks, nThreads,
-        [&](int nChunk)
+    const bool bNoMaterial = dvbatch::PlaceChunkMaterials(
+        *pGenerator, vNodes, m_vChunks, nThreads, uiMaterials,
+        [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed, std::vector<float>& vSums)
         {
-            SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
-            std::vector<float> vSums(uiMaterials, 0.0f);
-            dvbatch::PlaceBlock(
-                *pGenerator, vNodes, nChunk, dvbatch::c_nBatchChunks, sChunk.m_vLocations,
-                [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed)
+            CNode* pParent = sLocation.m_pNode;
+            CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
+            bool bDropped = false;
+            bool bRemoved = false;
+            const float fSeason = ComputeSeasonPercentForNode(sLocation, &cRandom, bDropped, bRemoved);
+            if (!dvbatch::KeepSeasonedLocation(sLocation, fSeason, bDropped, bRemoved, j, nStride))
+            {
+                return dvbatch::c_uiLocationLeftOut;
+            }
+            return dvbatch::ChooseMaterial(
+                sLocation, vSums, uiMaterials,
+                [&](std::size_t m)
                 {
-                    CNode* pParent = sLocation.m_pNode;
-                    CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
-                    bool bDropped = false;
-                    bool bRemoved = false;
-                    const float fSeason =
-                        ComputeSeasonPercentForNode(sLocation, &cRandom, bDropped, bRemoved);
-                    if (!dvbatch::KeepSeasonedLocation(sLocation, fSeason, bDropped, bRemoved, j, nStride))
-                    {
-                        return;
-                    }
-                    const std::size_t uiChosen = dvbatch::ChooseMaterial(
-                        sLocation, vSums, uiMaterials,
-                        [&](std::size_t m)
-                        {
-                            SMaterial& sMaterial = m_vMaterials[m];
-                            float w = dvbatch::PositiveWeight(EvaluateParentProperty(
-                                REC_TYPE, nullptr, sLocation.m_fRelativeStartPercent,
-                                sLocation.m_fAngleStartPercent, pParent, sMaterial.m_pWeight));
-                            w *= sMaterial.m_fWeight *
-                                 sMaterial.m_cSeasonCurve.Evaluate(sLocation.m_fSeasonPercent) *
-                                 sMaterial.m_cSeasonCurve2.Evaluate(sLocation.m_fSeasonPercent);
-                            return w;
-                        },
-                        [&] { return cRandom.GetNext(); });
-                    if (uiChosen == uiMaterials)
-                    {
-                        vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
-                        return;
-                    }
-                    sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
-                    ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedLeaves;
-                });
-        });
-    if (std::find(vNoMaterial.begin(), vNoMaterial.end(), 1) != vNoMaterial.end())
+                    SMaterial& sMaterial = m_vMaterials[m];
+                    float w = dvbatch::PositiveWeight(
+                        EvaluateParentProperty(REC_TYPE, nullptr, sLocation.m_fRelativeStartPercent,
+                                               sLocation.m_fAngleStartPercent, pParent, sMaterial.m_pWeight));
+                    w *= sMaterial.m_fWeight * sMaterial.m_cSeasonCurve.Evaluate(sLocation.m_fSeasonPercent) *
+                         sMaterial.m_cSeasonCurve2.Evaluate(sLocation.m_fSeasonPercent);
+                    return w;
+                },
+                [&] { return cRandom.GetNext(); });
+        },
+        [](SDrawCall& sCall) { ++sCall.m_nAssignedLeaves; });
+    // Locations that found no leaf type.
+    if (bNoMaterial)
     {
-        ReportNewMessage(c_eNoSeasonMaterial);
+        ReportNewMessage(dvbatch::c_eNoMaterial);
     }
     BuildSkins(nullptr);
 }

@@ -13,9 +13,7 @@
 
 namespace
 {
-constexpr EMessage c_eNoMaterial = static_cast<EMessage>(85);
 constexpr EMessage c_eInvalidParent = static_cast<EMessage>(87);
-
 } // namespace
 
 void CBatchedTwigNode::ClearBatch()
@@ -92,53 +90,38 @@ void CBatchedTwigNode::ComputeBatch()
     CGenerator* pGenerator = m_pGenerator;
     const int nThreads = pModel->GetComputeThreadCount();
 
-    // Chunks whose locations found no material, reported after the region.
-    std::vector<char> vNoMaterial(c_nChunks, 0);
-    dvbatch::RunChunks(
-        c_nChunks, nThreads,
-        [&](int nChunk)
+    const bool bNoMaterial = dvbatch::PlaceChunkMaterials(
+        *pGenerator, vNodes, m_vChunks, nThreads, uiMaterials,
+        [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed, std::vector<float>& vSums)
         {
-            SChunk& sChunk = m_vChunks[static_cast<std::size_t>(nChunk)];
-            std::vector<float> vSums(uiMaterials, 0.0f);
-            dvbatch::PlaceBlock(
-                *pGenerator, vNodes, nChunk, c_nChunks, sChunk.m_vLocations,
-                [&](SLocation& sLocation, std::size_t j, unsigned int uiSeed)
+            // Twigs have no season.
+            if (!dvbatch::KeepSeasonedLocation(sLocation, 1.0f, false, false, j, nStride))
+            {
+                return dvbatch::c_uiLocationLeftOut;
+            }
+            return dvbatch::ChooseMaterial(
+                sLocation, vSums, uiMaterials,
+                [&](std::size_t m)
                 {
-                    // Twigs have no season.
-                    if (!dvbatch::KeepSeasonedLocation(sLocation, 1.0f, false, false, j, nStride))
-                    {
-                        return;
-                    }
-                    const std::size_t uiChosen = dvbatch::ChooseMaterial(
-                        sLocation, vSums, uiMaterials,
-                        [&](std::size_t m)
-                        {
-                            SMaterial& sMaterial = m_vMaterials[m];
-                            float w = dvbatch::PositiveWeight(EvaluateParentProperty(
-                                REC_MATERIALS, nullptr, sLocation.m_fRelativeStartPercent,
-                                sLocation.m_fAngleStartPercent, sLocation.m_pNode,
-                                sMaterial.m_pWeightProperty));
-                            w *= sMaterial.m_fGroupWeight * sMaterial.m_cTypeSeasonCurve.Evaluate(1.0f) *
-                                 sMaterial.m_cMaterialSeasonCurve.Evaluate(1.0f);
-                            return w;
-                        },
-                        [&]
-                        {
-                            CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
-                            return cRandom.GetNext();
-                        });
-                    if (uiChosen == uiMaterials)
-                    {
-                        vNoMaterial[static_cast<std::size_t>(nChunk)] = 1;
-                        return;
-                    }
-                    sLocation.m_nBatchIndex = static_cast<int>(uiChosen);
-                    ++sChunk.m_vDrawCalls[uiChosen]->m_nAssignedTwigs;
+                    SMaterial& sMaterial = m_vMaterials[m];
+                    float w = dvbatch::PositiveWeight(EvaluateParentProperty(
+                        REC_MATERIALS, nullptr, sLocation.m_fRelativeStartPercent,
+                        sLocation.m_fAngleStartPercent, sLocation.m_pNode, sMaterial.m_pWeightProperty));
+                    w *= sMaterial.m_fGroupWeight * sMaterial.m_cTypeSeasonCurve.Evaluate(1.0f) *
+                         sMaterial.m_cMaterialSeasonCurve.Evaluate(1.0f);
+                    return w;
+                },
+                [&]
+                {
+                    CRandom cRandom(dvbatch::PlacementSeed(sLocation, uiSeed));
+                    return cRandom.GetNext();
                 });
-        });
-    if (std::find(vNoMaterial.begin(), vNoMaterial.end(), 1) != vNoMaterial.end())
+        },
+        [](SDrawCall& sCall) { ++sCall.m_nAssignedTwigs; });
+    // Locations that found no material.
+    if (bNoMaterial)
     {
-        ReportNewMessage(c_eNoMaterial);
+        ReportNewMessage(dvbatch::c_eNoMaterial);
     }
     BuildSkins();
 }
