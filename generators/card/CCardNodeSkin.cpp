@@ -3,6 +3,7 @@
 // with the parent and own puffiness and the lighting turns.
 #include "generators/card/CCardNode.h"
 #include "generators/kind/KindBoxes.h"
+#include "generators/kind/MeshLevels.h"
 #include "generators/kind/SeasonLight.h"
 #include "generators/kind/SeasonMaterials.h"
 #include "generators/kind/SurfaceMeshes.h"
@@ -25,28 +26,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
-
-namespace
-{
-bool HasVertices(const SMeshInfo& sMesh, int nLod)
-{
-    return nLod >= 0 && static_cast<std::size_t>(nLod) < sMesh.m_vLods.size() &&
-           !sMesh.m_vLods[static_cast<std::size_t>(nLod)].m_vVertices.empty();
-}
-
-// The nearest level at or below nLod that holds vertices; 0 at the least.
-int DownToVertices(const SMeshInfo& sMesh, int nLod)
-{
-    for (; nLod >= 1; --nLod)
-    {
-        if (HasVertices(sMesh, nLod))
-        {
-            return nLod;
-        }
-    }
-    return 0;
-}
-} // namespace
 
 // --- Skin pass -----------------------------------------------------------------------------------------
 
@@ -257,9 +236,9 @@ void CCardNode::ComputeCard(int nMeshId, SLod& sLod, float fLodFraction, const O
         pMesh = &pModel->GetDefaultMesh();
         nMeshLod = 0;
     }
-    else if (nMeshLod > 0 && !HasVertices(*pMesh, nMeshLod))
+    else if (nMeshLod > 0 && !dvkind::LevelHasVertices(*pMesh, nMeshLod))
     {
-        nMeshLod = DownToVertices(*pMesh, nMeshLod);
+        nMeshLod = dvkind::DownToVertices(*pMesh, nMeshLod);
     }
     if (bQuad)
     {
@@ -355,7 +334,7 @@ int CCardNode::ChooseMeshIndex(const SMeshInfo* pMesh, bool bCardFallback, bool 
     {
         return 0;
     }
-    return DownToVertices(*pMesh, i);
+    return dvkind::DownToVertices(*pMesh, i);
 }
 
 // --- Extents -------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "generators/card/CFinNode.h"
 
+#include "generators/kind/MeshLevels.h"
+
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 
@@ -13,13 +15,6 @@
 namespace
 {
 const dvkind::SLightmapReset c_aLightmapResets[] = {{CFinNode::REC_LIGHTMAP_WEIGHT, 1.0f}};
-
-// A mesh level that holds vertices.
-bool HasVertices(const SMeshInfo& sMesh, int nLod)
-{
-    return nLod >= 0 && static_cast<std::size_t>(nLod) < sMesh.m_vLods.size() &&
-           !sMesh.m_vLods[static_cast<std::size_t>(nLod)].m_vVertices.empty();
-}
 } // namespace
 
 // --- Identity ------------------------------------------------------------------------------------------
@@ -174,19 +169,7 @@ int CFinNode::ChooseMeshIndex(const SMeshInfo* pMesh, float fResolution, int nOf
         }
         const int nLast = static_cast<int>(pMesh->m_vLods.size()) - 1;
         const int f = static_cast<int>(static_cast<float>(nLast) * (1.0f - fResolution * fX) + 0.5f);
-        int nLod = std::min(nLast, f + nOffset);
-        if (nLod <= 0)
-        {
-            return 0;
-        }
-        for (; nLod >= 1; --nLod)
-        {
-            if (HasVertices(*pMesh, nLod))
-            {
-                return nLod;
-            }
-        }
-        return 0;
+        return dvkind::DownToVertices(*pMesh, std::min(nLast, f + nOffset));
     }
     const int c = nOffset <= 0 ? 0 : (nOffset == 1 ? 1 : 2);
     if (fResolution <= 0.0f)
@@ -199,13 +182,5 @@ int CFinNode::ChooseMeshIndex(const SMeshInfo* pMesh, float fResolution, int nOf
     {
         return 0;
     }
-    if (nLod == 1)
-    {
-        return pMesh == nullptr || HasVertices(*pMesh, 1) ? 1 : 0;
-    }
-    if (pMesh == nullptr || HasVertices(*pMesh, 2))
-    {
-        return 2;
-    }
-    return HasVertices(*pMesh, 1) ? 1 : 0;
+    return dvkind::ThreeLevelsDown(pMesh, nLod == 1 ? 1 : 2);
 }

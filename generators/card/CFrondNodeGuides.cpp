@@ -5,6 +5,7 @@
 #include "generators/card/CFrondNode.h"
 
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/MeshLevels.h"
 #include "generators/kind/SeasonMaterials.h"
 
 #include "model/document/CMessageCatalogue.h"
@@ -617,8 +618,6 @@ int CFrondNode::ChooseMeshIndex(const SMeshInfo* pMesh, int nIndex, float f, boo
     {
         return -2;
     }
-    const auto HasVertices = [pMesh](std::size_t uiLevel)
-    { return uiLevel < pMesh->m_vLods.size() && !pMesh->m_vLods[uiLevel].m_vVertices.empty(); };
     // Whole parts of values far outside int's range stay at its ends.
     const auto Whole = [](double dValue)
     {
@@ -633,31 +632,14 @@ int CFrondNode::ChooseMeshIndex(const SMeshInfo* pMesh, int nIndex, float f, boo
         const int m = std::min(std::max(nIndex, 0), 2);
         const int kRange = 2 - m;
         int i = 2 - Whole(static_cast<double>(f) * kRange * fValue + 0.75);
-        i = i < 1 ? 0 : (i == 1 ? 1 : 2);
-        if (pMesh != nullptr && i > 0 && !HasVertices(static_cast<std::size_t>(i)))
-        {
-            i = i == 2 && HasVertices(1) ? 1 : 0;
-        }
-        return i;
+        return dvkind::ThreeLevelsDown(pMesh, i < 1 ? 0 : (i == 1 ? 1 : 2));
     }
     const int N = static_cast<int>(pMesh->m_vLods.size());
     const double dSteps = static_cast<double>(N - 1);
     int i =
         Whole(static_cast<double>(nIndex) +
               static_cast<double>(Whole(static_cast<double>(f) * fValue * (0.0 - dSteps) + dSteps + 0.5)));
-    i = std::min(i, N - 1);
-    if (i < 1)
-    {
-        return 0;
-    }
-    for (; i >= 1; --i)
-    {
-        if (HasVertices(static_cast<std::size_t>(i)))
-        {
-            return i;
-        }
-    }
-    return 0;
+    return dvkind::DownToVertices(*pMesh, std::min(i, N - 1));
 }
 
 bool CFrondNode::IsFlipped()

@@ -2,6 +2,7 @@
 #include "generators/kind/KindVectors.h"
 
 #include "generators/kind/MeshAnchors.h"
+#include "generators/kind/MeshLevels.h"
 
 #include "model/node/CNode.h"
 #include "model/node/CNodeHost.h"
@@ -31,12 +32,6 @@ namespace
 {
 constexpr EMessage c_eAnchorOutOfBounds = static_cast<EMessage>(62);
 constexpr EMessage c_eVertexEditsLost = static_cast<EMessage>(103);
-
-bool HasVertices(const SMeshInfo& sMesh, int nLevel)
-{
-    return nLevel >= 0 && static_cast<std::size_t>(nLevel) < sMesh.m_vLods.size() &&
-           !sMesh.m_vLods[static_cast<std::size_t>(nLevel)].m_vVertices.empty();
-}
 
 // A vector in the first three of four lanes (the fourth 0), and back.
 __m128 Lanes(const OrlVec3& vec)
@@ -88,12 +83,7 @@ int ChooseSurfaceMeshLevel(const SMeshInfo* pMesh, bool bTopologicalLeaf, float 
         {
             return 0;
         }
-        const int nClamped = nLevel >= 2 ? 2 : 1;
-        if (pMesh == nullptr || HasVertices(*pMesh, nClamped))
-        {
-            return nClamped;
-        }
-        return nClamped == 2 && HasVertices(*pMesh, 1) ? 1 : 0;
+        return ThreeLevelsDown(pMesh, nLevel >= 2 ? 2 : 1);
     }
     if (fResolution <= 0.0f && bTopologicalLeaf)
     {
@@ -102,15 +92,7 @@ int ChooseSurfaceMeshLevel(const SMeshInfo* pMesh, bool bTopologicalLeaf, float 
     const int nLast = static_cast<int>(pMesh->m_vLods.size()) - 1;
     const float f = static_cast<float>(nLast);
     int nLevel = nOffset + static_cast<int>(fResolution * fX * (0.0f - f) + f + 0.5f);
-    nLevel = std::min(nLevel, nLast);
-    for (; nLevel >= 1; --nLevel)
-    {
-        if (HasVertices(*pMesh, nLevel))
-        {
-            return nLevel;
-        }
-    }
-    return 0;
+    return DownToVertices(*pMesh, std::min(nLevel, nLast));
 }
 
 float SurfaceMeshResolution(const CNode& cNode, int nRecord, float fDefault)

@@ -1,5 +1,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/MeshLevels.h"
+
 #include "model/node/CNodeHost.h"
 #include "model/node/CNodeRecords.h"
 
@@ -30,12 +32,6 @@ CSplineProperty* ProfiledProperty(const CGenerator* pGenerator, int nRecord)
     return pCurve;
 }
 
-// A mesh level that holds vertices.
-bool HasVertices(const SMeshInfo& sMesh, int nLod)
-{
-    return nLod >= 0 && static_cast<std::size_t>(nLod) < sMesh.m_vLods.size() &&
-           !sMesh.m_vLods[static_cast<std::size_t>(nLod)].m_vVertices.empty();
-}
 } // namespace
 
 // --- Identity ------------------------------------------------------------------------------------------
@@ -223,28 +219,11 @@ int CLeafMeshNode::ChooseMeshIndex(const SMeshInfo* pMesh, bool bSimpleCard, boo
         {
             return 0;
         }
-        nLod = nLod >= 2 ? 2 : nLod;
-        if (pMesh == nullptr || HasVertices(*pMesh, nLod))
-        {
-            return nLod;
-        }
-        return nLod == 2 && HasVertices(*pMesh, 1) ? 1 : 0;
+        return dvkind::ThreeLevelsDown(pMesh, nLod >= 2 ? 2 : nLod);
     }
     const int nLast = static_cast<int>(pMesh->m_vLods.size()) - 1;
     int nLod = static_cast<int>(static_cast<float>(nLast) * fReach + 0.5f) + nOffset;
-    nLod = nLod > nLast ? nLast : nLod;
-    if (nLod < 1)
-    {
-        return 0;
-    }
-    for (; nLod >= 1; --nLod)
-    {
-        if (HasVertices(*pMesh, nLod))
-        {
-            return nLod;
-        }
-    }
-    return 0;
+    return dvkind::DownToVertices(*pMesh, nLod > nLast ? nLast : nLod);
 }
 
 std::string CLeafMeshNode::GetEditSkinName(int nIndex)
