@@ -9,6 +9,7 @@
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/SkinExportChunk.h"
+#include "generators/kind/SurfaceMeshes.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -138,13 +139,9 @@ dvkind::SAnchoredSkin CCardNode::AnchoredSkin()
     {
         return sSkin;
     }
-    const SMeshInfo* pMesh = pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId));
-    if (pMesh == nullptr || static_cast<std::size_t>(m_nMeshLod0) >= pMesh->m_vLods.size())
-    {
-        return sSkin;
-    }
     // The level the skin was built from: the anchors index its triangles.
-    sSkin.m_pLevel = &pMesh->m_vLods[static_cast<std::size_t>(m_nMeshLod0)];
+    sSkin.m_pLevel = dvkind::SurfaceMeshLevel(
+        pModel->GetAssets()->GetMesh(static_cast<unsigned int>(m_nMeshId)), m_nMeshLod0);
     return sSkin;
 }
 

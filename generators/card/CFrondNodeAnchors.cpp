@@ -7,6 +7,7 @@
 #include "generators/kind/AnchoredSkins.h"
 #include "generators/kind/MeshAnchors.h"
 #include "generators/kind/SeasonLight.h"
+#include "generators/kind/SurfaceMeshes.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -44,12 +45,7 @@ dvkind::SAnchoredSkin CFrondNode::AnchoredSkin()
     {
         return sSkin;
     }
-    const int k = GetMeshIndex(pMesh, RecordProfile(REC_LOD_MESH, 0.0f));
-    if (k < 0 || static_cast<std::size_t>(k) >= pMesh->m_vLods.size())
-    {
-        return sSkin;
-    }
-    sSkin.m_pLevel = &pMesh->m_vLods[static_cast<std::size_t>(k)];
+    sSkin.m_pLevel = dvkind::SurfaceMeshLevel(pMesh, GetMeshIndex(pMesh, RecordProfile(REC_LOD_MESH, 0.0f)));
     return sSkin;
 }
 

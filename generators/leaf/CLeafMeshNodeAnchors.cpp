@@ -87,13 +87,12 @@ bool CLeafMeshNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int 
                                          matAttachmentFrame, fStartDistance, fRadiusLimit, pHints, uiSeedId,
                                          pChildGenerator, bFlag);
     }
-    const SMeshInfo* pMesh = AnchorMesh();
-    const int nMeshLod = m_sLod0.m_nMeshLod;
-    if (pMesh == nullptr || nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= pMesh->m_vLods.size())
+    const SMeshInfo::SLod* pLevel = dvkind::SurfaceMeshLevel(AnchorMesh(), m_sLod0.m_nMeshLod);
+    if (pLevel == nullptr)
     {
         return false;
     }
-    const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)];
+    const SMeshInfo::SLod& sLevel = *pLevel;
     const bool bOriented = !sLevel.m_vOrientedAnchors.empty();
     const CSkin& cFront = m_sLod0.m_cFrontSkin;
 
