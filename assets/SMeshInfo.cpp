@@ -91,28 +91,13 @@ std::size_t SMeshInfo::SLod::ZeroNonFiniteValues()
     return uiCount;
 }
 
-SMeshInfo::SLod::SLod(const SLod& sOther)
-    : m_vVertices(sOther.m_vVertices), m_vTriangles(sOther.m_vTriangles),
-      m_vDistanceScales(sOther.m_vDistanceScales), m_vQuads(sOther.m_vQuads), m_vLayers(sOther.m_vLayers),
-      m_strFilename(sOther.m_strFilename), m_cExtents(sOther.m_cExtents),
-      m_cOrigExtents(sOther.m_cOrigExtents), m_fOrigScale(sOther.m_fOrigScale),
-      m_bKeepGeometry(sOther.m_bKeepGeometry), m_nNearestVertex(sOther.m_nNearestVertex),
-      m_vAnchors(sOther.m_vAnchors), m_vOrientedAnchors(sOther.m_vOrientedAnchors),
-      m_v3dAnchors(sOther.m_v3dAnchors), m_bValid(sOther.m_bValid), m_bCutoutMade(sOther.m_bCutoutMade),
-      m_bCutoutTwoSided(sOther.m_bCutoutTwoSided), m_bImproveFolding(sOther.m_bImproveFolding),
-      m_fTessellation(sOther.m_fTessellation), m_fEdgeTessellation(sOther.m_fEdgeTessellation),
-      m_nCutoutStyle(sOther.m_nCutoutStyle), m_fCutoutAngle(sOther.m_fCutoutAngle),
-      m_vecPivot(sOther.m_vecPivot), m_vCutoutPoints(sOther.m_vCutoutPoints),
-      m_vCutoutMask(sOther.m_vCutoutMask), m_vCutoutAnchors(sOther.m_vCutoutAnchors),
-      m_vAnchorIds(sOther.m_vAnchorIds), m_vAnchorSides(sOther.m_vAnchorSides),
-      m_vCutoutColors(sOther.m_vCutoutColors), m_vCutoutLayers(sOther.m_vCutoutLayers),
-      m_sStraighten(sOther.m_sStraighten), m_fSnapTolerance(sOther.m_fSnapTolerance)
-{
-}
+SMeshInfo::SLod::SLod(const SLod& sOther) : SLodGeometry(sOther), m_nNearestVertex(sOther.m_nNearestVertex) {}
 
 SMeshInfo::SLod::SLod(SLod&& sOther) noexcept
+    : SLodGeometry(std::move(sOther)), m_nNearestVertex(sOther.m_nNearestVertex),
+      m_pSkinCopy(std::exchange(sOther.m_pSkinCopy, nullptr)),
+      m_pRayCast(std::exchange(sOther.m_pRayCast, nullptr))
 {
-    *this = std::move(sOther);
 }
 
 SMeshInfo::SLod& SMeshInfo::SLod::operator=(const SLod& sOther)
@@ -120,37 +105,7 @@ SMeshInfo::SLod& SMeshInfo::SLod::operator=(const SLod& sOther)
     if (this == &sOther)
         return *this;
     ReleaseQueries();
-    m_vVertices = sOther.m_vVertices;
-    m_vTriangles = sOther.m_vTriangles;
-    m_vDistanceScales = sOther.m_vDistanceScales;
-    m_vQuads = sOther.m_vQuads;
-    m_vLayers = sOther.m_vLayers;
-    m_strFilename = sOther.m_strFilename;
-    m_cExtents = sOther.m_cExtents;
-    m_cOrigExtents = sOther.m_cOrigExtents;
-    m_fOrigScale = sOther.m_fOrigScale;
-    m_bKeepGeometry = sOther.m_bKeepGeometry;
-    m_vAnchors = sOther.m_vAnchors;
-    m_vOrientedAnchors = sOther.m_vOrientedAnchors;
-    m_v3dAnchors = sOther.m_v3dAnchors;
-    m_bValid = sOther.m_bValid;
-    m_bCutoutMade = sOther.m_bCutoutMade;
-    m_bCutoutTwoSided = sOther.m_bCutoutTwoSided;
-    m_bImproveFolding = sOther.m_bImproveFolding;
-    m_fTessellation = sOther.m_fTessellation;
-    m_fEdgeTessellation = sOther.m_fEdgeTessellation;
-    m_nCutoutStyle = sOther.m_nCutoutStyle;
-    m_fCutoutAngle = sOther.m_fCutoutAngle;
-    m_vecPivot = sOther.m_vecPivot;
-    m_vCutoutPoints = sOther.m_vCutoutPoints;
-    m_vCutoutMask = sOther.m_vCutoutMask;
-    m_vCutoutAnchors = sOther.m_vCutoutAnchors;
-    m_vAnchorIds = sOther.m_vAnchorIds;
-    m_vAnchorSides = sOther.m_vAnchorSides;
-    m_vCutoutColors = sOther.m_vCutoutColors;
-    m_vCutoutLayers = sOther.m_vCutoutLayers;
-    m_sStraighten = sOther.m_sStraighten;
-    m_fSnapTolerance = sOther.m_fSnapTolerance;
+    SLodGeometry::operator=(sOther);
     return *this;
 }
 
@@ -159,38 +114,8 @@ SMeshInfo::SLod& SMeshInfo::SLod::operator=(SLod&& sOther) noexcept
     if (this == &sOther)
         return *this;
     ReleaseQueries();
-    m_vVertices = std::move(sOther.m_vVertices);
-    m_vTriangles = std::move(sOther.m_vTriangles);
-    m_vDistanceScales = std::move(sOther.m_vDistanceScales);
-    m_vQuads = std::move(sOther.m_vQuads);
-    m_vLayers = std::move(sOther.m_vLayers);
-    m_strFilename = std::move(sOther.m_strFilename);
-    m_cExtents = sOther.m_cExtents;
-    m_cOrigExtents = sOther.m_cOrigExtents;
-    m_fOrigScale = sOther.m_fOrigScale;
-    m_bKeepGeometry = sOther.m_bKeepGeometry;
+    SLodGeometry::operator=(std::move(sOther));
     m_nNearestVertex = sOther.m_nNearestVertex;
-    m_vAnchors = std::move(sOther.m_vAnchors);
-    m_vOrientedAnchors = std::move(sOther.m_vOrientedAnchors);
-    m_v3dAnchors = std::move(sOther.m_v3dAnchors);
-    m_bValid = sOther.m_bValid;
-    m_bCutoutMade = sOther.m_bCutoutMade;
-    m_bCutoutTwoSided = sOther.m_bCutoutTwoSided;
-    m_bImproveFolding = sOther.m_bImproveFolding;
-    m_fTessellation = sOther.m_fTessellation;
-    m_fEdgeTessellation = sOther.m_fEdgeTessellation;
-    m_nCutoutStyle = sOther.m_nCutoutStyle;
-    m_fCutoutAngle = sOther.m_fCutoutAngle;
-    m_vecPivot = sOther.m_vecPivot;
-    m_vCutoutPoints = std::move(sOther.m_vCutoutPoints);
-    m_vCutoutMask = std::move(sOther.m_vCutoutMask);
-    m_vCutoutAnchors = std::move(sOther.m_vCutoutAnchors);
-    m_vAnchorIds = std::move(sOther.m_vAnchorIds);
-    m_vAnchorSides = std::move(sOther.m_vAnchorSides);
-    m_vCutoutColors = std::move(sOther.m_vCutoutColors);
-    m_vCutoutLayers = std::move(sOther.m_vCutoutLayers);
-    m_sStraighten = sOther.m_sStraighten;
-    m_fSnapTolerance = sOther.m_fSnapTolerance;
     // Moving hands over the query state.
     m_pSkinCopy = std::exchange(sOther.m_pSkinCopy, nullptr);
     m_pRayCast = std::exchange(sOther.m_pRayCast, nullptr);

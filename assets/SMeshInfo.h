@@ -121,24 +121,9 @@ struct SMeshInfo
         float m_afValues[10] = {0.5f, 0.0f, 0.5f, 0.25f, 0.5f, 0.75f, 0.5f, 1.0f, 1.0f, 0.0f};
     };
 
-    // One level of detail. A copy starts without skin copy and without a running ray caster.
-    struct SLod
+    // What every copy of a level of detail takes: the geometry, the anchors and the cutout.
+    struct SLodGeometry
     {
-        SLod();
-        SLod(const SLod& sOther);
-        SLod(SLod&& sOther) noexcept;
-        // Copies the geometry, anchors and cutout; releases the target's query state.
-        SLod& operator=(const SLod& sOther);
-        SLod& operator=(SLod&& sOther) noexcept;
-        ~SLod();
-
-        // Both boxes to the extents of the vertices held (empty without vertices).
-        void FitExtentsToVertices();
-        // Replaces every value of the vertices that is not a finite number by 0, so that no NaN or
-        // infinity reaches the scaling, the bounds, a ray cast or a drawing; with any replaced, the
-        // original box is fitted to the positions again. How many there were.
-        std::size_t ZeroNonFiniteValues();
-
         std::vector<SMeshAssetVertex> m_vVertices;
         // Three indices per triangle, four per quad (a quad whose last two indices are equal is a
         // triangle).
@@ -155,7 +140,6 @@ struct SMeshInfo
         // The factor by which the level was scaled to unit size.
         float m_fOrigScale = 1.0f;
         bool m_bKeepGeometry = true;
-        int m_nNearestVertex = -1;
         std::vector<SAnchor> m_vAnchors;
         std::vector<SOrientedAnchor> m_vOrientedAnchors;
         std::vector<S3dAnchor> m_v3dAnchors;
@@ -181,6 +165,28 @@ struct SMeshInfo
         std::vector<std::vector<std::uint8_t>> m_vCutoutLayers;
         SStraighten m_sStraighten;
         float m_fSnapTolerance = 0.0f;
+    };
+
+    // One level of detail. A copy starts without skin copy and without a running ray caster.
+    struct SLod : SLodGeometry
+    {
+        SLod();
+        SLod(const SLod& sOther);
+        SLod(SLod&& sOther) noexcept;
+        // Copies the geometry, anchors and cutout; releases the target's query state.
+        SLod& operator=(const SLod& sOther);
+        SLod& operator=(SLod&& sOther) noexcept;
+        ~SLod();
+
+        // Both boxes to the extents of the vertices held (empty without vertices).
+        void FitExtentsToVertices();
+        // Replaces every value of the vertices that is not a finite number by 0, so that no NaN or
+        // infinity reaches the scaling, the bounds, a ray cast or a drawing; with any replaced, the
+        // original box is fitted to the positions again. How many there were.
+        std::size_t ZeroNonFiniteValues();
+
+        // The vertex nearest the mesh origin; a copy and a move take it, an assignment keeps the target's.
+        int m_nNearestVertex = -1;
 
         // Query state (see PrepareForOctree): owned, reached only through the mesh-query service.
         CSkin* m_pSkinCopy = nullptr;

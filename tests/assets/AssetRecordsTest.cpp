@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -288,5 +290,81 @@ TEST(MeshRecord, LevelCopiesStartWithoutQueryState)
     sAssigned = sLod;
     EXPECT_EQ(-1, sAssigned.m_nNearestVertex);
     EXPECT_EQ(sLod.m_vTriangles, sAssigned.m_vTriangles);
+}
+
+// Each way of copying or moving a level: the geometry, the anchors and the cutout always come along; the
+// nearest vertex comes with a copy and a move but an assignment keeps the target's.
+TEST(MeshRecord, EveryCopyAndMoveOfALevelTakesItsGeometryAndCutout)
+{
+    enum EWay
+    {
+        COPY,
+        COPY_ASSIGN,
+        MOVE,
+        MOVE_ASSIGN
+    };
+    const struct
+    {
+        EWay m_eWay;
+        const char* m_pName;
+        int m_nNearestVertex;
+    } asCases[] = {{COPY, "copy", 4},
+                   {COPY_ASSIGN, "copy assignment", 7},
+                   {MOVE, "move", 4},
+                   {MOVE_ASSIGN, "move assignment", 4}};
+    for (const auto& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        SMeshInfo::SLod sSource;
+        sSource.m_vTriangles = {0, 1, 2};
+        sSource.m_vVertices.resize(3);
+        sSource.m_fOrigScale = 2.5f;
+        sSource.m_bKeepGeometry = false;
+        sSource.m_nNearestVertex = 4;
+        sSource.m_vAnchors.resize(2);
+        sSource.m_bCutoutMade = true;
+        sSource.m_vCutoutPoints = {OrlVec2(0.25f, 0.75f)};
+        sSource.m_vCutoutLayers = {{1, 2, 3}};
+        sSource.m_sStraighten.m_afValues[9] = 0.5f;
+        sSource.m_fSnapTolerance = 0.125f;
+        SMeshInfo::SLod sTarget;
+        sTarget.m_nNearestVertex = 7;
+        sTarget.m_vQuads = {9, 9, 9, 9};
+        const SMeshInfo::SLod* pResult = &sTarget;
+        std::unique_ptr<SMeshInfo::SLod> pMade;
+        switch (sCase.m_eWay)
+        {
+            case COPY:
+                pMade = std::make_unique<SMeshInfo::SLod>(sSource);
+                pResult = pMade.get();
+                break;
+            case COPY_ASSIGN:
+                sTarget = sSource;
+                break;
+            case MOVE:
+                pMade = std::make_unique<SMeshInfo::SLod>(std::move(sSource));
+                pResult = pMade.get();
+                break;
+            case MOVE_ASSIGN:
+                sTarget = std::move(sSource);
+                break;
+        }
+        const SMeshInfo::SLod& sResult = *pResult;
+        EXPECT_EQ((std::vector<int>{0, 1, 2}), sResult.m_vTriangles);
+        EXPECT_TRUE(sResult.m_vQuads.empty());
+        EXPECT_EQ(3u, sResult.m_vVertices.size());
+        EXPECT_EQ(2.5f, sResult.m_fOrigScale);
+        EXPECT_FALSE(sResult.m_bKeepGeometry);
+        EXPECT_EQ(sCase.m_nNearestVertex, sResult.m_nNearestVertex);
+        EXPECT_EQ(2u, sResult.m_vAnchors.size());
+        EXPECT_TRUE(sResult.m_bCutoutMade);
+        ASSERT_EQ(1u, sResult.m_vCutoutPoints.size());
+        EXPECT_EQ(0.75f, sResult.m_vCutoutPoints[0].y);
+        EXPECT_EQ((std::vector<std::vector<std::uint8_t>>{{1, 2, 3}}), sResult.m_vCutoutLayers);
+        EXPECT_EQ(0.5f, sResult.m_sStraighten.m_afValues[9]);
+        EXPECT_EQ(0.125f, sResult.m_fSnapTolerance);
+        EXPECT_EQ(nullptr, sResult.m_pSkinCopy);
+        EXPECT_EQ(nullptr, sResult.m_pRayCast);
+    }
 }
 } // namespace
