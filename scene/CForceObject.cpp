@@ -2,6 +2,7 @@
 
 #include "scene/CForceObjectGeometry.h"
 #include "scene/SceneClassId.h"
+#include "scene/SkinVertexFromMesh.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -876,17 +877,7 @@ void CForceObject::BuildMeshDL()
         {
             const SMeshAssetVertex& sSource = sLod.m_vVertices[v];
             CSkinVertex& cVertex = cSkin.GetVertices()[v];
-            cVertex.m_vecPosition = sSource.m_vecPosition * s;
-            cVertex.m_vecNormal = sSource.m_vecNormal;
-            cVertex.m_vecBinormal = sSource.m_vecBinormal;
-            cVertex.m_fBinormalW = 0.0f;
-            cVertex.m_vecTangent = sSource.m_vecTangent;
-            cVertex.m_fU = sSource.m_vecTexCoords.x;
-            cVertex.m_fV = sSource.m_vecTexCoords.y;
-            cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-            cVertex.m_fLodValue = 1.0f;
-            cVertex.m_fWindExtraX = 0.0f;
-            cVertex.m_fWindExtraY = 0.0f;
+            StartSkinVertexFromMesh(sSource, s, cVertex);
             cVertex.m_sWindData.Zero();
             cVertex.m_aucColor[0] = bBlue ? 0 : 255;
             cVertex.m_aucColor[1] = bBlue ? 0 : 255;

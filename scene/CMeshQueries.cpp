@@ -3,6 +3,7 @@
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 #include "scene/CRayCast.h"
+#include "scene/SkinVertexFromMesh.h"
 
 #include <cfloat>
 
@@ -21,17 +22,7 @@ CSkin* CMeshQueries::MakeSkinCopy(const SMeshInfo::SLod& sLod)
     {
         const SMeshAssetVertex& sSource = sLod.m_vVertices[v];
         CSkinVertex& cVertex = pSkin->GetVertices()[v];
-        cVertex.m_vecPosition = sSource.m_vecPosition * fScale;
-        cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-        cVertex.m_fLodValue = 1.0f;
-        cVertex.m_vecNormal = sSource.m_vecNormal;
-        cVertex.m_vecBinormal = sSource.m_vecBinormal;
-        cVertex.m_fBinormalW = 0.0f;
-        cVertex.m_vecTangent = sSource.m_vecTangent;
-        cVertex.m_fU = sSource.m_vecTexCoords.x;
-        cVertex.m_fV = sSource.m_vecTexCoords.y;
-        cVertex.m_fWindExtraX = 0.0f;
-        cVertex.m_fWindExtraY = 0.0f;
+        StartSkinVertexFromMesh(sSource, fScale, cVertex);
         cVertex.m_sWindData = SBranchWindData();
         for (std::uint8_t& ucChannel : cVertex.m_aucColor)
             ucChannel = 255;

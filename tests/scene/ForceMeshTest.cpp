@@ -214,4 +214,30 @@ TEST_F(ForceMesh, VerticesColoursQuadsAndExtents)
         EXPECT_VEC3_NEAR(pForce->GetExtents().m_vecMax, OrlVec3(4.0f, 2.0f, -2.0f), 1e-6f);
     }
 }
+
+TEST_F(ForceMesh, AVertexTakesItsFrameAndTextureCoordinatesAtFullLevelWeight)
+{
+    SMeshInfo sMesh = MakeMesh({true, true, true}, 2.0f);
+    SMeshAssetVertex& sSource = sMesh.m_vLods[0].m_vVertices[1];
+    sSource.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+    sSource.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+    sSource.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+    sSource.m_vecTexCoords = OrlVec2(0.25f, 0.75f);
+    m_sModel.m_pMesh = &sMesh;
+    std::unique_ptr<CForceObject> pForce = MakeForce(2);
+    pForce->BuildMeshDL();
+    ASSERT_EQ(pForce->GetMeshLevels().size(), 2u);
+    const CSkin& cFirst = *pForce->GetMeshLevels()[0];
+    ASSERT_EQ(cFirst.GetNumVertices(), 3u);
+    const CSkinVertex& cVertex = cFirst.GetVertices()[1];
+    EXPECT_EQ(cVertex.m_fLodValue, 1.0f);
+    EXPECT_VEC3_NEAR(cVertex.m_vecNormal, OrlVec3(0.0f, 0.0f, 1.0f), 0.0f);
+    EXPECT_VEC3_NEAR(cVertex.m_vecBinormal, OrlVec3(0.0f, 1.0f, 0.0f), 0.0f);
+    EXPECT_VEC3_NEAR(cVertex.m_vecTangent, OrlVec3(1.0f, 0.0f, 0.0f), 0.0f);
+    EXPECT_EQ(cVertex.m_fBinormalW, 0.0f);
+    EXPECT_EQ(cVertex.m_fU, 0.25f);
+    EXPECT_EQ(cVertex.m_fV, 0.75f);
+    EXPECT_EQ(cVertex.m_fWindExtraX, 0.0f);
+    EXPECT_EQ(cVertex.m_fWindExtraY, 0.0f);
+}
 } // namespace

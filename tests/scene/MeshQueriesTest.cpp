@@ -184,4 +184,36 @@ TEST_F(MeshQueries, WithoutTheServiceNothingIsPrepared)
     EXPECT_EQ(nullptr, m_sMesh.m_vLods[0].m_pSkinCopy);
     InstallMeshQueries();
 }
+
+TEST_F(MeshQueries, ASkinCopyVertexTakesTheScaledPositionItsFrameAndBothTextureCoordinates)
+{
+    SMeshInfo::SLod& sLod = m_sMesh.m_vLods[0];
+    SMeshAssetVertex& sSource = sLod.m_vVertices[1];
+    sSource.m_vecNormal = OrlVec3(0, 0, 1);
+    sSource.m_vecBinormal = OrlVec3(0, 1, 0);
+    sSource.m_vecTangent = OrlVec3(1, 0, 0);
+    sSource.m_vecTexCoords = OrlVec2(0.25f, 0.75f);
+    CMeshQueries cQueries;
+    CSkin* pSkin = cQueries.MakeSkinCopy(sLod);
+    ASSERT_EQ(3u, pSkin->GetNumVertices());
+    const CSkinVertex& cVertex = pSkin->GetVertices()[1];
+    // The level's stored (0.5, 0, 0) at its original scale 2.
+    EXPECT_VEC3_NEAR(OrlVec3(1, 0, 0), cVertex.m_vecPosition, 0.0f);
+    EXPECT_VEC3_NEAR(OrlVec3(1, 0, 0), cVertex.m_vecLodPosition, 0.0f);
+    EXPECT_EQ(1.0f, cVertex.m_fLodValue);
+    EXPECT_VEC3_NEAR(OrlVec3(0, 0, 1), cVertex.m_vecNormal, 0.0f);
+    EXPECT_VEC3_NEAR(OrlVec3(0, 1, 0), cVertex.m_vecBinormal, 0.0f);
+    EXPECT_VEC3_NEAR(OrlVec3(1, 0, 0), cVertex.m_vecTangent, 0.0f);
+    EXPECT_EQ(0.0f, cVertex.m_fBinormalW);
+    EXPECT_EQ(0.25f, cVertex.m_fU);
+    EXPECT_EQ(0.75f, cVertex.m_fV);
+    EXPECT_EQ(0.0f, cVertex.m_fWindExtraX);
+    EXPECT_EQ(0.0f, cVertex.m_fWindExtraY);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(255, cVertex.m_aucColor[c]);
+    const CSkinVertexExtra& cExtra = pSkin->GetExtras()[1];
+    EXPECT_EQ(0.5f, cExtra.m_afExtraTexCoords[0]);
+    EXPECT_EQ(0.0f, cExtra.m_afExtraTexCoords[1]);
+    cQueries.Release(pSkin, nullptr);
+}
 } // namespace
