@@ -1,5 +1,7 @@
 #include "geometry/BillboardOutline.h"
 
+#include "geometry/DigitalLine.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -92,37 +94,8 @@ bool ColumnHasOpaque(const Mask& m, int x)
 // higher end itself not tested.
 bool SegmentBlocked(const Mask& m, const OrlVec2& a, const OrlVec2& b)
 {
-    int ax = Grid(a.x), ay = Grid(a.y), bx = Grid(b.x), by = Grid(b.y);
-    const bool bAlongX = std::abs(bx - ax) >= std::abs(by - ay);
-    if (!bAlongX)
-    {
-        std::swap(ax, ay);
-        std::swap(bx, by);
-    }
-    if (ax == bx)
-        return false;
-    if (bx < ax)
-    {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    const int nLonger = bx - ax;
-    const int nShorter = std::abs(by - ay);
-    const int nStep = by > ay ? 1 : -1;
-    int nError = nLonger / 2;
-    int nOther = ay;
-    for (int nMain = ax; nMain < bx; ++nMain)
-    {
-        if (bAlongX ? Opaque(m, nMain, nOther) : Opaque(m, nOther, nMain))
-            return true;
-        nError -= nShorter;
-        if (nError < 0)
-        {
-            nOther += nStep;
-            nError += nLonger;
-        }
-    }
-    return false;
+    return DigitalLineMeetsOpaque(Grid(a.x), Grid(a.y), Grid(b.x), Grid(b.y),
+                                  [&m](int x, int y) { return Opaque(m, x, y); });
 }
 
 // Moves the side's three points toward the other side while no segment to a neighbour crosses an

@@ -3,6 +3,7 @@
 #include "framework/OrlImage.h"
 #include "framework/OrlVec3Comparator.h"
 #include "geometry/CTriangulate.h"
+#include "geometry/DigitalLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,33 +47,8 @@ public:
     // meets an opaque pixel.
     bool Blocked(const OrlVec3& a, const OrlVec3& b) const
     {
-        int c0 = Column(a.x), r0 = Row(a.y), c1 = Column(b.x), r1 = Row(b.y);
-        const bool bSteep = std::abs(r1 - r0) > std::abs(c1 - c0);
-        if (bSteep)
-        {
-            std::swap(c0, r0);
-            std::swap(c1, r1);
-        }
-        if (c0 > c1)
-        {
-            std::swap(c0, c1);
-            std::swap(r0, r1);
-        }
-        const int d = c1 - c0, e = std::abs(r1 - r0);
-        const int nStep = r0 < r1 ? 1 : -1;
-        int nError = d / 2;
-        for (int nMajor = c0, nMinor = r0; nMajor < c1; ++nMajor)
-        {
-            if (bSteep ? Opaque(nMinor, nMajor) : Opaque(nMajor, nMinor))
-                return true;
-            nError -= e;
-            if (nError < 0)
-            {
-                nMinor += nStep;
-                nError += d;
-            }
-        }
-        return false;
+        return DigitalLineMeetsOpaque(Column(a.x), Row(a.y), Column(b.x), Row(b.y),
+                                      [this](int nColumn, int nRow) { return Opaque(nColumn, nRow); });
     }
 
     bool RowHasOpaque(int nRow) const
