@@ -70,6 +70,29 @@ SAxis SplitAxis(float f, uint32_t uiPrime)
     return sAxis;
 }
 
+// The last axis of a sample, which carries the seed's hash term as well.
+SAxis SplitSeededAxis(float f, uint32_t uiPrime, uint32_t uiSeed)
+{
+    SAxis sAxis = SplitAxis(f, uiPrime);
+    for (uint32_t& uiTerm : sAxis.m_auiTerms)
+    {
+        uiTerm += uiSeed * c_uiPrimeSeed;
+    }
+    return sAxis;
+}
+
+// The hash sums of line i of sA and line j of sB, at 4 i + j.
+void PairSums(const SAxis& sA, const SAxis& sB, uint32_t auiSums[16])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            auiSums[4 * i + j] = sA.m_auiTerms[i] + sB.m_auiTerms[j];
+        }
+    }
+}
+
 // The plain samplers, which define the values. The interpolation runs along x first, then y, then z, each
 // cubic on the four lattice lines in order.
 float Sample2(uint32_t uiSeed, float x, float y)
@@ -77,20 +100,10 @@ float Sample2(uint32_t uiSeed, float x, float y)
     if (!std::isfinite(x) || !std::isfinite(y))
         return 0.0f;
     const SAxis sX = SplitAxis(x, c_uiPrimeX);
-    SAxis sY = SplitAxis(y, c_uiPrimeY);
-    for (uint32_t& uiTerm : sY.m_auiTerms)
-    {
-        uiTerm += uiSeed * c_uiPrimeSeed;
-    }
+    const SAxis sY = SplitSeededAxis(y, c_uiPrimeY, uiSeed);
     // The hash sums and the lattice values of x line i and y line j at 4 i + j.
     uint32_t auiXY[16];
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 4; ++j)
-        {
-            auiXY[4 * i + j] = sX.m_auiTerms[i] + sY.m_auiTerms[j];
-        }
-    }
+    PairSums(sX, sY, auiXY);
     float afValues[16];
     for (int n = 0; n < 16; ++n)
     {
@@ -111,20 +124,10 @@ float Sample3(uint32_t uiSeed, float x, float y, float z)
         return 0.0f;
     const SAxis sX = SplitAxis(x, c_uiPrimeX);
     const SAxis sY = SplitAxis(y, c_uiPrimeY);
-    SAxis sZ = SplitAxis(z, c_uiPrimeZ);
-    for (uint32_t& uiTerm : sZ.m_auiTerms)
-    {
-        uiTerm += uiSeed * c_uiPrimeSeed;
-    }
+    const SAxis sZ = SplitSeededAxis(z, c_uiPrimeZ, uiSeed);
     // The hash sums of the sixteen (y line, z plane) pairs, y line j and z plane k at 4 j + k.
     uint32_t auiYZ[16];
-    for (int j = 0; j < 4; ++j)
-    {
-        for (int k = 0; k < 4; ++k)
-        {
-            auiYZ[4 * j + k] = sY.m_auiTerms[j] + sZ.m_auiTerms[k];
-        }
-    }
+    PairSums(sY, sZ, auiYZ);
     // afValues[i][4 j + k]: the lattice value at x line i, y line j and z plane k.
     float afValues[4][16];
     for (int i = 0; i < 4; ++i)
