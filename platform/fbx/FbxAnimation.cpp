@@ -20,23 +20,13 @@ bool IsChannel(const FbxProperty& cProperty)
 }
 } // namespace
 
-FbxAnimStack::FbxAnimStack(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
+FbxAnimStack::FbxAnimStack(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     Description = AddProperty("Description", "KString", "", "", FbxString());
     LocalStart = AddProperty("LocalStart", "KTime", "Time", "", FbxTime(0));
     LocalStop = AddProperty("LocalStop", "KTime", "Time", "", FbxTime(0));
     ReferenceStart = AddProperty("ReferenceStart", "KTime", "Time", "", FbxTime(0));
     ReferenceStop = AddProperty("ReferenceStop", "KTime", "Time", "", FbxTime(0));
-}
-
-FbxAnimStack* FbxAnimStack::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxAnimStack>(pManager, pName);
-}
-
-FbxAnimStack* FbxAnimStack::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxAnimStack>(pContainer, pName);
 }
 
 void FbxAnimStack::SetLocalTimeSpan(const FbxTimeSpan& cSpan)
@@ -56,33 +46,13 @@ bool FbxAnimStack::AddMember(FbxAnimLayer* pLayer)
     return pLayer && ConnectSrcObject(pLayer);
 }
 
-FbxAnimLayer::FbxAnimLayer(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
+FbxAnimLayer::FbxAnimLayer(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     Weight = AddProperty("Weight", "Number", "", "A", 100.0);
     Mute = AddProperty("Mute", "bool", "", "", false);
     Solo = AddProperty("Solo", "bool", "", "", false);
     Lock = AddProperty("Lock", "bool", "", "", false);
     BlendMode = AddEnumProperty("BlendMode", "", 0);
-}
-
-FbxAnimLayer* FbxAnimLayer::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxAnimLayer>(pManager, pName);
-}
-
-FbxAnimLayer* FbxAnimLayer::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxAnimLayer>(pContainer, pName);
-}
-
-FbxAnimCurveNode* FbxAnimCurveNode::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxAnimCurveNode>(pManager, pName);
-}
-
-FbxAnimCurveNode* FbxAnimCurveNode::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxAnimCurveNode>(pContainer, pName);
 }
 
 FbxAnimCurveNode* FbxAnimCurveNode::CreateTypedCurveNode(FbxProperty& rProperty, FbxManager* pManager)
@@ -253,16 +223,6 @@ bool FbxAnimCurveKey::operator==(const FbxAnimCurveKey& o) const
 {
     return m_cTime == o.m_cTime && m_fValue == o.m_fValue && m_iFlags == o.m_iFlags &&
            std::memcmp(m_afData, o.m_afData, sizeof(m_afData)) == 0;
-}
-
-FbxAnimCurve* FbxAnimCurve::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxAnimCurve>(pManager, pName);
-}
-
-FbxAnimCurve* FbxAnimCurve::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxAnimCurve>(pContainer, pName);
 }
 
 int FbxAnimCurve::KeyAdd(FbxTime cTime, int* pLast)

@@ -5,6 +5,7 @@
 // of keys. Keys carry their time, value, interpolation and tangent settings as files store them.
 // Evaluate gives a curve's value at any time (FbxEvaluate.cpp).
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxObject.h"
 
 #include <vector>
@@ -14,12 +15,10 @@ namespace fbxsdk
 class FbxAnimCurve;
 class FbxAnimLayer;
 
-class FbxAnimStack : public FbxObject
+class FbxAnimStack : public FbxCreatable<FbxAnimStack, FbxObject>
 {
 public:
     FbxAnimStack(FbxManager& rManager, const char* pName);
-    static FbxAnimStack* Create(FbxManager* pManager, const char* pName);
-    static FbxAnimStack* Create(FbxObject* pContainer, const char* pName);
 
     FbxTimeSpan GetLocalTimeSpan() const { return FbxTimeSpan(LocalStart.Get(), LocalStop.Get()); }
     void SetLocalTimeSpan(const FbxTimeSpan& cSpan);
@@ -41,12 +40,10 @@ public:
     FbxPropertyT<FbxTime> LocalStart, LocalStop, ReferenceStart, ReferenceStop;
 };
 
-class FbxAnimLayer : public FbxObject
+class FbxAnimLayer : public FbxCreatable<FbxAnimLayer, FbxObject>
 {
 public:
     FbxAnimLayer(FbxManager& rManager, const char* pName);
-    static FbxAnimLayer* Create(FbxManager* pManager, const char* pName);
-    static FbxAnimLayer* Create(FbxObject* pContainer, const char* pName);
 
     const char* GetRecordName() const override { return "AnimationLayer"; }
     const char* GetRecordClass() const override { return "AnimLayer"; }
@@ -57,12 +54,10 @@ public:
     FbxPropertyT<int> BlendMode;
 };
 
-class FbxAnimCurveNode : public FbxObject
+class FbxAnimCurveNode : public FbxCreatable<FbxAnimCurveNode, FbxObject>
 {
 public:
-    using FbxObject::FbxObject;
-    static FbxAnimCurveNode* Create(FbxManager* pManager, const char* pName);
-    static FbxAnimCurveNode* Create(FbxObject* pContainer, const char* pName);
+    using FbxCreatable::FbxCreatable;
     // A node with one channel per value of the property ("X", "Y", "Z" for three values, the
     // property's name for one), each holding the property's current value; null for properties of
     // other kinds. The node is named after the property ("T", "R", "S" for the local transform).
@@ -186,12 +181,10 @@ private:
 // without a layer) the property's value; as many values as the node has channels.
 FbxDouble3 FbxEvaluateDouble3(const FbxProperty& cProperty, FbxAnimLayer* pLayer, FbxTime cTime);
 
-class FbxAnimCurve : public FbxObject
+class FbxAnimCurve : public FbxCreatable<FbxAnimCurve, FbxObject>
 {
 public:
-    using FbxObject::FbxObject;
-    static FbxAnimCurve* Create(FbxManager* pManager, const char* pName);
-    static FbxAnimCurve* Create(FbxObject* pContainer, const char* pName);
+    using FbxCreatable::FbxCreatable;
 
     // Key edits need no brackets here; these exist for callers that pair them.
     void KeyModifyBegin() {}

@@ -563,21 +563,11 @@ bool CFbxChannelCacheWriter::Close()
 
 // ---- FbxCache ----
 
-FbxCache::FbxCache(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
+FbxCache::FbxCache(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     CacheFile = AddProperty("CacheFile", "KString", "", "", FbxString());
     CacheFileAbsolute = AddProperty("CacheFileAbsolute", "KString", "", "", FbxString());
     CacheFileType = AddEnumProperty("CacheFileType", "", eUnknownFileFormat);
-}
-
-FbxCache* FbxCache::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxCache>(pManager, pName);
-}
-
-FbxCache* FbxCache::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxCache>(pContainer, pName);
 }
 
 FbxCache::EFileFormat FbxCache::GetCacheFileFormat() const

@@ -14,23 +14,12 @@ constexpr double c_dRadToDeg = 57.29577951308232;
 constexpr double c_dMillimetresPerInch = 25.4;
 } // namespace
 
-FbxCameraSwitcher::FbxCameraSwitcher(FbxManager& rManager, const char* pName)
-    : FbxNodeAttribute(rManager, pName)
+FbxCameraSwitcher::FbxCameraSwitcher(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     CameraIndex = AddProperty("Camera Index", "int", "Integer", "A", 1);
 }
 
-FbxCameraSwitcher* FbxCameraSwitcher::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxCameraSwitcher>(pManager, pName);
-}
-
-FbxCameraSwitcher* FbxCameraSwitcher::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxCameraSwitcher>(pContainer, pName);
-}
-
-FbxCamera::FbxCamera(FbxManager& rManager, const char* pName) : FbxNodeAttribute(rManager, pName)
+FbxCamera::FbxCamera(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     Position = AddProperty("Position", "Vector", "", "A", FbxDouble3(0, 0, 0));
     UpVector = AddProperty("UpVector", "Vector", "", "A", FbxDouble3(0, 1, 0));
@@ -58,16 +47,6 @@ FbxCamera::FbxCamera(FbxManager& rManager, const char* pName) : FbxNodeAttribute
     FocusDistance = AddProperty("FocusDistance", "double", "Number", "", 200.0);
     ProjectionType = AddEnumProperty("CameraProjectionType", "", ePerspective);
     OrthoZoom = AddProperty("OrthoZoom", "double", "Number", "", 1.0);
-}
-
-FbxCamera* FbxCamera::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxCamera>(pManager, pName);
-}
-
-FbxCamera* FbxCamera::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxCamera>(pContainer, pName);
 }
 
 void FbxCamera::SetAspect(EAspectRatioMode eMode, double dWidth, double dHeight)

@@ -3,11 +3,12 @@
 // view that its aperture gives. Film sizes are in inches, focal lengths in millimetres, angles in
 // degrees.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxNodeAttribute.h"
 
 namespace fbxsdk
 {
-class FbxCamera : public FbxNodeAttribute
+class FbxCamera : public FbxCreatable<FbxCamera, FbxNodeAttribute>
 {
 public:
     enum EProjectionType
@@ -41,8 +42,6 @@ public:
     };
 
     FbxCamera(FbxManager& rManager, const char* pName);
-    static FbxCamera* Create(FbxManager* pManager, const char* pName);
-    static FbxCamera* Create(FbxObject* pContainer, const char* pName);
 
     EType GetAttributeType() const override { return eCamera; }
     std::string GetRecordType() const override { return "Camera"; }

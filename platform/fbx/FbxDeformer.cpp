@@ -66,20 +66,10 @@ void WriteWeightedIndexes(CFbxRecord& rRecord, const char* pWeights, const CFbxW
 }
 } // namespace
 
-FbxCluster::FbxCluster(FbxManager& rManager, const char* pName) : FbxSubDeformer(rManager, pName)
+FbxCluster::FbxCluster(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     AssociateModel = CreateDynamicProperty("AssociateModel", eFbxReference, "object");
     AssociateModel.GetData()->m_bDynamic = false;
-}
-
-FbxCluster* FbxCluster::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxCluster>(pManager, pName);
-}
-
-FbxCluster* FbxCluster::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxCluster>(pContainer, pName);
 }
 
 bool FbxCluster::ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rReader)
@@ -115,17 +105,7 @@ void FbxCluster::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/)
         WriteMatrix(rRecord, "TransformAssociateModel", m_cTransformAssociate);
 }
 
-FbxSkin::FbxSkin(FbxManager& rManager, const char* pName) : FbxDeformer(rManager, pName) {}
-
-FbxSkin* FbxSkin::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxSkin>(pManager, pName);
-}
-
-FbxSkin* FbxSkin::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxSkin>(pContainer, pName);
-}
+FbxSkin::FbxSkin(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName) {}
 
 int FbxSkin::GetClusterCount() const
 {
@@ -174,19 +154,9 @@ void FbxSkin::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
 }
 
 FbxBlendShapeChannel::FbxBlendShapeChannel(FbxManager& rManager, const char* pName)
-    : FbxSubDeformer(rManager, pName)
+    : FbxCreatable(rManager, pName)
 {
     DeformPercent = AddProperty("DeformPercent", "Number", "", "A", 0.0);
-}
-
-FbxBlendShapeChannel* FbxBlendShapeChannel::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxBlendShapeChannel>(pManager, pName);
-}
-
-FbxBlendShapeChannel* FbxBlendShapeChannel::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxBlendShapeChannel>(pContainer, pName);
 }
 
 void FbxBlendShapeChannel::MatchWeightsToShapes() const
@@ -229,16 +199,6 @@ void FbxBlendShapeChannel::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*
     rRecord.AddChild("FullWeights").AddValue(CFbxValue::DoubleArray(m_vFullWeights));
 }
 
-FbxBlendShape* FbxBlendShape::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxBlendShape>(pManager, pName);
-}
-
-FbxBlendShape* FbxBlendShape::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxBlendShape>(pContainer, pName);
-}
-
 int FbxBlendShape::GetBlendShapeChannelCount() const
 {
     return GetSrcObjectCount<FbxBlendShapeChannel>();
@@ -260,22 +220,12 @@ void FbxBlendShape::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter
 }
 
 FbxVertexCacheDeformer::FbxVertexCacheDeformer(FbxManager& rManager, const char* pName)
-    : FbxDeformer(rManager, pName)
+    : FbxCreatable(rManager, pName)
 {
     Active = AddProperty("Active", "bool", "", "", false);
     ChannelName = AddProperty("ChannelName", "KString", "", "", FbxString());
     CacheSet = AddProperty("CacheSet", "KString", "", "", FbxString());
     ChannelType = AddEnumProperty("ChannelType", "", 0);
-}
-
-FbxVertexCacheDeformer* FbxVertexCacheDeformer::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxVertexCacheDeformer>(pManager, pName);
-}
-
-FbxVertexCacheDeformer* FbxVertexCacheDeformer::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxVertexCacheDeformer>(pContainer, pName);
 }
 
 void FbxVertexCacheDeformer::SetCache(FbxCache* pCache)

@@ -3,6 +3,7 @@
 // points it moves, their weights and the bind-time matrices), blend shapes with their channels and
 // target shapes, and vertex-cache deformers with the cache object that names their files.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxMath.h"
 #include "platform/fbx/FbxObject.h"
 
@@ -83,7 +84,7 @@ private:
     std::vector<double> m_vWeights;
 };
 
-class FbxCluster : public FbxSubDeformer
+class FbxCluster : public FbxCreatable<FbxCluster, FbxSubDeformer>
 {
 public:
     enum ELinkMode
@@ -94,8 +95,6 @@ public:
     };
 
     FbxCluster(FbxManager& rManager, const char* pName);
-    static FbxCluster* Create(FbxManager* pManager, const char* pName);
-    static FbxCluster* Create(FbxObject* pContainer, const char* pName);
 
     ELinkMode GetLinkMode() const { return m_eLinkMode; }
     void SetLinkMode(ELinkMode eMode) { m_eLinkMode = eMode; }
@@ -146,7 +145,7 @@ private:
     bool m_bAssociateSet = false;
 };
 
-class FbxSkin : public FbxDeformer
+class FbxSkin : public FbxCreatable<FbxSkin, FbxDeformer>
 {
 public:
     enum EType
@@ -158,8 +157,6 @@ public:
     };
 
     FbxSkin(FbxManager& rManager, const char* pName);
-    static FbxSkin* Create(FbxManager* pManager, const char* pName);
-    static FbxSkin* Create(FbxObject* pContainer, const char* pName);
 
     EDeformerType GetDeformerType() const override { return eSkin; }
     EType GetSkinningType() const { return m_eSkinningType; }
@@ -192,12 +189,10 @@ private:
     CFbxWeightedIndexes m_cBlend;
 };
 
-class FbxBlendShapeChannel : public FbxSubDeformer
+class FbxBlendShapeChannel : public FbxCreatable<FbxBlendShapeChannel, FbxSubDeformer>
 {
 public:
     FbxBlendShapeChannel(FbxManager& rManager, const char* pName);
-    static FbxBlendShapeChannel* Create(FbxManager* pManager, const char* pName);
-    static FbxBlendShapeChannel* Create(FbxObject* pContainer, const char* pName);
 
     // Adds a target reached at the full weight (in percent); false for null or a target already
     // there.
@@ -222,12 +217,10 @@ private:
     mutable std::vector<double> m_vFullWeights;
 };
 
-class FbxBlendShape : public FbxDeformer
+class FbxBlendShape : public FbxCreatable<FbxBlendShape, FbxDeformer>
 {
 public:
-    using FbxDeformer::FbxDeformer;
-    static FbxBlendShape* Create(FbxManager* pManager, const char* pName);
-    static FbxBlendShape* Create(FbxObject* pContainer, const char* pName);
+    using FbxCreatable::FbxCreatable;
 
     EDeformerType GetDeformerType() const override { return eBlendShape; }
     int GetBlendShapeChannelCount() const;
@@ -239,7 +232,7 @@ public:
 };
 
 // A cache of animated point positions stored in files beside the scene.
-class FbxCache : public FbxObject
+class FbxCache : public FbxCreatable<FbxCache, FbxObject>
 {
 public:
     // The numbers are those stored in files.
@@ -269,8 +262,6 @@ public:
 
     FbxCache(FbxManager& rManager, const char* pName);
     ~FbxCache() override;
-    static FbxCache* Create(FbxManager* pManager, const char* pName);
-    static FbxCache* Create(FbxObject* pContainer, const char* pName);
 
     void SetCacheFileFormat(EFileFormat eFormat) { CacheFileType.Set(static_cast<int>(eFormat)); }
     EFileFormat GetCacheFileFormat() const;
@@ -322,12 +313,10 @@ private:
     std::string m_strWriteError;
 };
 
-class FbxVertexCacheDeformer : public FbxDeformer
+class FbxVertexCacheDeformer : public FbxCreatable<FbxVertexCacheDeformer, FbxDeformer>
 {
 public:
     FbxVertexCacheDeformer(FbxManager& rManager, const char* pName);
-    static FbxVertexCacheDeformer* Create(FbxManager* pManager, const char* pName);
-    static FbxVertexCacheDeformer* Create(FbxObject* pContainer, const char* pName);
 
     EDeformerType GetDeformerType() const override { return eVertexCache; }
     void SetCache(FbxCache* pCache);

@@ -373,17 +373,7 @@ FbxAnimCurve* FbxGeometry::GetShapeChannel(int iBlendShape, int iChannel, FbxAni
     return pChannel->DeformPercent.GetCurve(pLayer, bCreate);
 }
 
-FbxMesh::FbxMesh(FbxManager& rManager, const char* pName) : FbxGeometry(rManager, pName) {}
-
-FbxMesh* FbxMesh::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxMesh>(pManager, pName);
-}
-
-FbxMesh* FbxMesh::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxMesh>(pContainer, pName);
-}
+FbxMesh::FbxMesh(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName) {}
 
 int FbxMesh::GetPolygonSize(int iPolygon) const
 {
@@ -829,17 +819,7 @@ void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
     }
 }
 
-FbxShape::FbxShape(FbxManager& rManager, const char* pName) : FbxGeometryBase(rManager, pName) {}
-
-FbxShape* FbxShape::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxShape>(pManager, pName);
-}
-
-FbxShape* FbxShape::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxShape>(pContainer, pName);
-}
+FbxShape::FbxShape(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName) {}
 
 FbxGeometry* FbxShape::GetBaseGeometry() const
 {

@@ -5,6 +5,7 @@
 // copy of its mesh's control points with the target's offsets applied; files store only the offsets
 // of the points that move.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxDeformer.h"
 #include "platform/fbx/FbxLayer.h"
 #include "platform/fbx/FbxNodeAttribute.h"
@@ -113,12 +114,10 @@ public:
     FbxAnimCurve* GetShapeChannel(int iBlendShape, int iChannel, FbxAnimLayer* pLayer, bool bCreate = false);
 };
 
-class FbxMesh : public FbxGeometry
+class FbxMesh : public FbxCreatable<FbxMesh, FbxGeometry>
 {
 public:
     FbxMesh(FbxManager& rManager, const char* pName);
-    static FbxMesh* Create(FbxManager* pManager, const char* pName);
-    static FbxMesh* Create(FbxObject* pContainer, const char* pName);
 
     EType GetAttributeType() const override { return eMesh; }
     const char* GetRecordName() const override { return "Geometry"; }
@@ -195,12 +194,10 @@ private:
 };
 
 // A blend-shape target: the full control points of its mesh with the target's offsets.
-class FbxShape : public FbxGeometryBase
+class FbxShape : public FbxCreatable<FbxShape, FbxGeometryBase>
 {
 public:
     FbxShape(FbxManager& rManager, const char* pName);
-    static FbxShape* Create(FbxManager* pManager, const char* pName);
-    static FbxShape* Create(FbxObject* pContainer, const char* pName);
 
     EType GetAttributeType() const override { return eShape; }
     const char* GetRecordName() const override { return "Geometry"; }

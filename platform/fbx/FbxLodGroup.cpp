@@ -5,23 +5,13 @@
 
 namespace fbxsdk
 {
-FbxLODGroup::FbxLODGroup(FbxManager& rManager, const char* pName) : FbxNodeAttribute(rManager, pName)
+FbxLODGroup::FbxLODGroup(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     ThresholdsUsedAsPercentage = AddProperty("ThresholdsUsedAsPercentage", "bool", "", "", false);
     MinMaxDistance = AddProperty("MinMaxDistance", "bool", "", "", false);
     MinDistance = AddProperty("MinDistance", "double", "Number", "", -100.0);
     MaxDistance = AddProperty("MaxDistance", "double", "Number", "", 100.0);
     WorldSpace = AddProperty("WorldSpace", "bool", "", "", false);
-}
-
-FbxLODGroup* FbxLODGroup::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxLODGroup>(pManager, pName);
-}
-
-FbxLODGroup* FbxLODGroup::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxLODGroup>(pContainer, pName);
 }
 
 void FbxLODGroup::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) const

@@ -3,16 +3,15 @@
 // first the most detailed. The thresholds at which a viewer switches levels are left to the viewer
 // (none are stored); the properties say how such thresholds would be read.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxNodeAttribute.h"
 
 namespace fbxsdk
 {
-class FbxLODGroup : public FbxNodeAttribute
+class FbxLODGroup : public FbxCreatable<FbxLODGroup, FbxNodeAttribute>
 {
 public:
     FbxLODGroup(FbxManager& rManager, const char* pName);
-    static FbxLODGroup* Create(FbxManager* pManager, const char* pName);
-    static FbxLODGroup* Create(FbxObject* pContainer, const char* pName);
 
     EType GetAttributeType() const override { return eLODGroup; }
     std::string GetRecordType() const override { return "LodGroup"; }

@@ -26,19 +26,10 @@ const char* const FbxSurfaceMaterial::sReflectionFactor = "ReflectionFactor";
 const char* const FbxSurfaceMaterial::sDisplacementColor = "DisplacementColor";
 const char* const FbxSurfaceMaterial::sDisplacementFactor = "DisplacementFactor";
 
-FbxSurfaceMaterial::FbxSurfaceMaterial(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
+FbxSurfaceMaterial::FbxSurfaceMaterial(FbxManager& rManager, const char* pName)
+    : FbxCreatable(rManager, pName)
 {
     MultiLayer = AddProperty("MultiLayer", "bool", "", "", false);
-}
-
-FbxSurfaceMaterial* FbxSurfaceMaterial::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxSurfaceMaterial>(pManager, pName);
-}
-
-FbxSurfaceMaterial* FbxSurfaceMaterial::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxSurfaceMaterial>(pContainer, pName);
 }
 
 bool FbxSurfaceMaterial::ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rReader)
@@ -55,8 +46,7 @@ void FbxSurfaceMaterial::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rW
     rRecord.AddChild("MultiLayer").AddValue(CFbxValue::Int32(MultiLayer.Get() ? 1 : 0));
 }
 
-FbxSurfaceLambert::FbxSurfaceLambert(FbxManager& rManager, const char* pName)
-    : FbxSurfaceMaterial(rManager, pName)
+FbxSurfaceLambert::FbxSurfaceLambert(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     SetShadingModelName("lambert");
     const FbxDouble3 vBlack(0, 0, 0);
@@ -75,17 +65,7 @@ FbxSurfaceLambert::FbxSurfaceLambert(FbxManager& rManager, const char* pName)
     DisplacementFactor = AddProperty(sDisplacementFactor, "double", "Number", "", 1.0);
 }
 
-FbxSurfaceLambert* FbxSurfaceLambert::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxSurfaceLambert>(pManager, pName);
-}
-
-FbxSurfaceLambert* FbxSurfaceLambert::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxSurfaceLambert>(pContainer, pName);
-}
-
-FbxSurfacePhong::FbxSurfacePhong(FbxManager& rManager, const char* pName) : FbxSurfaceLambert(rManager, pName)
+FbxSurfacePhong::FbxSurfacePhong(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     SetShadingModelName("phong");
     Specular = AddProperty(sSpecular, "Color", "", "A", FbxDouble3(0.2, 0.2, 0.2));
@@ -93,16 +73,6 @@ FbxSurfacePhong::FbxSurfacePhong(FbxManager& rManager, const char* pName) : FbxS
     Shininess = AddProperty(sShininess, "Number", "", "A", 20.0);
     Reflection = AddProperty(sReflection, "Color", "", "A", FbxDouble3(0, 0, 0));
     ReflectionFactor = AddProperty(sReflectionFactor, "Number", "", "A", 1.0);
-}
-
-FbxSurfacePhong* FbxSurfacePhong::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxSurfacePhong>(pManager, pName);
-}
-
-FbxSurfacePhong* FbxSurfacePhong::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxSurfacePhong>(pContainer, pName);
 }
 
 FbxTexture::FbxTexture(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
@@ -117,16 +87,6 @@ FbxTexture::FbxTexture(FbxManager& rManager, const char* pName) : FbxObject(rMan
     Rotation = AddProperty("Rotation", "Vector", "", "A", FbxDouble3(0, 0, 0));
     Scaling = AddProperty("Scaling", "Vector", "", "A", FbxDouble3(1, 1, 1));
     UVSet = AddProperty("UVSet", "KString", "", "", FbxString("default"));
-}
-
-FbxFileTexture* FbxFileTexture::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxFileTexture>(pManager, pName);
-}
-
-FbxFileTexture* FbxFileTexture::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxFileTexture>(pContainer, pName);
 }
 
 bool FbxFileTexture::SetFileName(const char* pName)

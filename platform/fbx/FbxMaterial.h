@@ -2,11 +2,12 @@
 // Surface materials (Lambert and Phong shading models, their colour and factor properties) and file
 // textures, which connect to a material's colour property.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxObject.h"
 
 namespace fbxsdk
 {
-class FbxSurfaceMaterial : public FbxObject
+class FbxSurfaceMaterial : public FbxCreatable<FbxSurfaceMaterial, FbxObject>
 {
 public:
     // Property names of the standard channels.
@@ -31,8 +32,6 @@ public:
     static const char* const sDisplacementFactor;
 
     FbxSurfaceMaterial(FbxManager& rManager, const char* pName);
-    static FbxSurfaceMaterial* Create(FbxManager* pManager, const char* pName);
-    static FbxSurfaceMaterial* Create(FbxObject* pContainer, const char* pName);
 
     // "lambert", "phong" or another model name of the file.
     const char* GetShadingModelName() const { return m_strShadingModel.c_str(); }
@@ -49,12 +48,10 @@ private:
     std::string m_strShadingModel = "unknown";
 };
 
-class FbxSurfaceLambert : public FbxSurfaceMaterial
+class FbxSurfaceLambert : public FbxCreatable<FbxSurfaceLambert, FbxSurfaceMaterial>
 {
 public:
     FbxSurfaceLambert(FbxManager& rManager, const char* pName);
-    static FbxSurfaceLambert* Create(FbxManager* pManager, const char* pName);
-    static FbxSurfaceLambert* Create(FbxObject* pContainer, const char* pName);
     const char* GetTemplateName() const override { return "FbxSurfaceLambert"; }
 
     FbxPropertyT<FbxDouble3> Emissive;
@@ -72,12 +69,10 @@ public:
     FbxPropertyT<double> DisplacementFactor;
 };
 
-class FbxSurfacePhong : public FbxSurfaceLambert
+class FbxSurfacePhong : public FbxCreatable<FbxSurfacePhong, FbxSurfaceLambert>
 {
 public:
     FbxSurfacePhong(FbxManager& rManager, const char* pName);
-    static FbxSurfacePhong* Create(FbxManager* pManager, const char* pName);
-    static FbxSurfacePhong* Create(FbxObject* pContainer, const char* pName);
     const char* GetTemplateName() const override { return "FbxSurfacePhong"; }
 
     FbxPropertyT<FbxDouble3> Specular;
@@ -141,7 +136,7 @@ public:
     FbxPropertyT<FbxString> UVSet;
 };
 
-class FbxFileTexture : public FbxTexture
+class FbxFileTexture : public FbxCreatable<FbxFileTexture, FbxTexture>
 {
 public:
     enum EMaterialUse
@@ -150,9 +145,7 @@ public:
         eDefaultMaterial
     };
 
-    using FbxTexture::FbxTexture;
-    static FbxFileTexture* Create(FbxManager* pManager, const char* pName);
-    static FbxFileTexture* Create(FbxObject* pContainer, const char* pName);
+    using FbxCreatable::FbxCreatable;
 
     bool SetFileName(const char* pName);
     const char* GetFileName() const { return m_strFileName.c_str(); }

@@ -9,7 +9,7 @@
 
 namespace fbxsdk
 {
-FbxNode::FbxNode(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
+FbxNode::FbxNode(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     const FbxDouble3 vZero(0, 0, 0);
     const FbxDouble3 vOne(1, 1, 1);
@@ -34,16 +34,6 @@ FbxNode::FbxNode(FbxManager& rManager, const char* pName) : FbxObject(rManager, 
     Show = AddProperty("Show", "bool", "", "", true);
     LookAtProperty = CreateDynamicProperty("LookAtProperty", eFbxReference, "object");
     LookAtProperty.GetData()->m_bDynamic = false;
-}
-
-FbxNode* FbxNode::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxNode>(pManager, pName);
-}
-
-FbxNode* FbxNode::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxNode>(pContainer, pName);
 }
 
 FbxNode* FbxNode::GetParent() const

@@ -6,6 +6,7 @@
 // geometric translation, rotation and scaling of the attribute, which the node's children do not
 // inherit. Files keep one set of pivots: the pivot-set arguments select it whatever their value.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxMath.h"
 #include "platform/fbx/FbxObject.h"
 
@@ -46,7 +47,7 @@ struct FbxTransform
     };
 };
 
-class FbxNode : public FbxObject
+class FbxNode : public FbxCreatable<FbxNode, FbxObject>
 {
 public:
     enum EPivotSet
@@ -65,8 +66,6 @@ public:
     };
 
     FbxNode(FbxManager& rManager, const char* pName);
-    static FbxNode* Create(FbxManager* pManager, const char* pName);
-    static FbxNode* Create(FbxObject* pContainer, const char* pName);
 
     // The parent node, or null for the root and for nodes not in a tree.
     FbxNode* GetParent() const;

@@ -5,21 +5,11 @@
 
 namespace fbxsdk
 {
-FbxNull::FbxNull(FbxManager& rManager, const char* pName) : FbxNodeAttribute(rManager, pName)
+FbxNull::FbxNull(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     Color = AddProperty("Color", "ColorRGB", "Color", "", FbxDouble3(0.8, 0.8, 0.8));
     Size = AddProperty("Size", "double", "Number", "", 100.0);
     Look = AddEnumProperty("Look", "", 1);
-}
-
-FbxNull* FbxNull::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxNull>(pManager, pName);
-}
-
-FbxNull* FbxNull::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxNull>(pContainer, pName);
 }
 
 void FbxNull::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) const
@@ -27,21 +17,11 @@ void FbxNull::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
     rRecord.AddChild("TypeFlags").AddValue(CFbxValue::String("Null"));
 }
 
-FbxSkeleton::FbxSkeleton(FbxManager& rManager, const char* pName) : FbxNodeAttribute(rManager, pName)
+FbxSkeleton::FbxSkeleton(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     Color = AddProperty("Color", "ColorRGB", "Color", "", FbxDouble3(0.8, 0.8, 0.8));
     Size = AddProperty("Size", "double", "Number", "", 100.0);
     LimbLength = AddProperty("LimbLength", "double", "Number", "H", 1.0);
-}
-
-FbxSkeleton* FbxSkeleton::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxSkeleton>(pManager, pName);
-}
-
-FbxSkeleton* FbxSkeleton::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxSkeleton>(pContainer, pName);
 }
 
 const char* FbxSkeleton::TypeName(EType eType)

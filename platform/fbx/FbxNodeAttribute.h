@@ -3,6 +3,7 @@
 // FbxGeometry.h and cameras in FbxCamera.h; here are the base and the plain kinds (null, skeleton,
 // camera switcher). Several nodes may share one attribute.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxObject.h"
 
 namespace fbxsdk
@@ -55,12 +56,10 @@ private:
     std::string m_strFileType;
 };
 
-class FbxNull : public FbxNodeAttribute
+class FbxNull : public FbxCreatable<FbxNull, FbxNodeAttribute>
 {
 public:
     FbxNull(FbxManager& rManager, const char* pName);
-    static FbxNull* Create(FbxManager* pManager, const char* pName);
-    static FbxNull* Create(FbxObject* pContainer, const char* pName);
 
     EType GetAttributeType() const override { return eNull; }
     std::string GetRecordType() const override { return "Null"; }
@@ -72,7 +71,7 @@ public:
     FbxPropertyT<int> Look;
 };
 
-class FbxSkeleton : public FbxNodeAttribute
+class FbxSkeleton : public FbxCreatable<FbxSkeleton, FbxNodeAttribute>
 {
 public:
     // The type values of the file: "Root", "Limb", "LimbNode", "Effector".
@@ -85,8 +84,6 @@ public:
     };
 
     FbxSkeleton(FbxManager& rManager, const char* pName);
-    static FbxSkeleton* Create(FbxManager* pManager, const char* pName);
-    static FbxSkeleton* Create(FbxObject* pContainer, const char* pName);
 
     FbxNodeAttribute::EType GetAttributeType() const override { return FbxNodeAttribute::eSkeleton; }
     void SetSkeletonType(EType eType) { m_eSkeletonType = eType; }
@@ -108,12 +105,10 @@ private:
 };
 
 // Chooses one of the scene's cameras by its animated index (1 for the first camera).
-class FbxCameraSwitcher : public FbxNodeAttribute
+class FbxCameraSwitcher : public FbxCreatable<FbxCameraSwitcher, FbxNodeAttribute>
 {
 public:
     FbxCameraSwitcher(FbxManager& rManager, const char* pName);
-    static FbxCameraSwitcher* Create(FbxManager* pManager, const char* pName);
-    static FbxCameraSwitcher* Create(FbxObject* pContainer, const char* pName);
 
     EType GetAttributeType() const override { return eCameraSwitcher; }
     std::string GetRecordType() const override { return "CameraSwitcher"; }

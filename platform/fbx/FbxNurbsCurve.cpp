@@ -8,17 +8,7 @@
 
 namespace fbxsdk
 {
-FbxNurbsCurve::FbxNurbsCurve(FbxManager& rManager, const char* pName) : FbxGeometry(rManager, pName) {}
-
-FbxNurbsCurve* FbxNurbsCurve::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxNurbsCurve>(pManager, pName);
-}
-
-FbxNurbsCurve* FbxNurbsCurve::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxNurbsCurve>(pContainer, pName);
-}
+FbxNurbsCurve::FbxNurbsCurve(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName) {}
 
 void FbxNurbsCurve::InitControlPoints(int nCount, EType eType)
 {

@@ -3,13 +3,14 @@
 // control points (x, y, z, weight) and knot vector. An open curve of order k with n control points
 // has n + k knots.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxGeometry.h"
 
 #include <vector>
 
 namespace fbxsdk
 {
-class FbxNurbsCurve : public FbxGeometry
+class FbxNurbsCurve : public FbxCreatable<FbxNurbsCurve, FbxGeometry>
 {
 public:
     enum EDimension
@@ -25,8 +26,6 @@ public:
     };
 
     FbxNurbsCurve(FbxManager& rManager, const char* pName);
-    static FbxNurbsCurve* Create(FbxManager* pManager, const char* pName);
-    static FbxNurbsCurve* Create(FbxObject* pContainer, const char* pName);
 
     // Sets the number of control points and the form; the knot vector is sized to match (zeros).
     void InitControlPoints(int nCount, EType eType);

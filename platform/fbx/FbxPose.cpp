@@ -10,7 +10,7 @@
 
 namespace fbxsdk
 {
-FbxPose::FbxPose(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
+FbxPose::FbxPose(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     rManager.RegisterPose(this);
 }
@@ -18,16 +18,6 @@ FbxPose::FbxPose(FbxManager& rManager, const char* pName) : FbxObject(rManager, 
 FbxPose::~FbxPose()
 {
     GetFbxManager()->UnregisterPose(this);
-}
-
-FbxPose* FbxPose::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxPose>(pManager, pName);
-}
-
-FbxPose* FbxPose::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxPose>(pContainer, pName);
 }
 
 FbxNode* FbxPose::GetNode(int i) const

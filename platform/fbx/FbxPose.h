@@ -3,6 +3,7 @@
 // its bones when the skin was bound) or a rest pose, whose matrices may be local to the node's
 // parent. A node destroyed elsewhere leaves every pose.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxMath.h"
 #include "platform/fbx/FbxObject.h"
 
@@ -12,13 +13,11 @@ namespace fbxsdk
 {
 class FbxNode;
 
-class FbxPose : public FbxObject
+class FbxPose : public FbxCreatable<FbxPose, FbxObject>
 {
 public:
     FbxPose(FbxManager& rManager, const char* pName);
     ~FbxPose() override;
-    static FbxPose* Create(FbxManager* pManager, const char* pName);
-    static FbxPose* Create(FbxObject* pContainer, const char* pName);
 
     bool IsBindPose() const { return m_bBindPose; }
     bool IsRestPose() const { return !m_bBindPose; }

@@ -8,7 +8,7 @@
 
 namespace fbxsdk
 {
-FbxDocumentInfo::FbxDocumentInfo(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName)
+FbxDocumentInfo::FbxDocumentInfo(FbxManager& rManager, const char* pName) : FbxCreatable(rManager, pName)
 {
     const FbxString strEmpty;
     Original_ApplicationVendor = AddProperty("Original|ApplicationVendor", "KString", "", "", strEmpty);
@@ -20,16 +20,6 @@ FbxDocumentInfo::FbxDocumentInfo(FbxManager& rManager, const char* pName) : FbxO
     LastSaved_ApplicationName = AddProperty("LastSaved|ApplicationName", "KString", "", "", strEmpty);
     LastSaved_ApplicationVersion = AddProperty("LastSaved|ApplicationVersion", "KString", "", "", strEmpty);
     LastSaved_DateTime_GMT = AddProperty("LastSaved|DateTime_GMT", "DateTime", "", "", strEmpty);
-}
-
-FbxDocumentInfo* FbxDocumentInfo::Create(FbxManager* pManager, const char* pName)
-{
-    return FbxCreateObject<FbxDocumentInfo>(pManager, pName);
-}
-
-FbxDocumentInfo* FbxDocumentInfo::Create(FbxObject* pContainer, const char* pName)
-{
-    return FbxCreateObject<FbxDocumentInfo>(pContainer, pName);
 }
 
 void FbxDocument::SetDocumentInfo(FbxDocumentInfo* pInfo)

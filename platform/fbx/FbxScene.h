@@ -5,6 +5,7 @@
 // source objects, so GetSrcObject<FbxNode>, GetSrcObject<FbxAnimStack> and the like list the scene's
 // objects of a class in the order they joined it.
 
+#include "platform/fbx/FbxCreatable.h"
 #include "platform/fbx/FbxGlobalSettings.h"
 #include "platform/fbx/FbxObject.h"
 
@@ -20,12 +21,10 @@ class FbxSurfaceMaterial;
 
 // The scene information of the file header: metadata texts and the "Original" and "LastSaved"
 // application properties.
-class FbxDocumentInfo : public FbxObject
+class FbxDocumentInfo : public FbxCreatable<FbxDocumentInfo, FbxObject>
 {
 public:
     FbxDocumentInfo(FbxManager& rManager, const char* pName);
-    static FbxDocumentInfo* Create(FbxManager* pManager, const char* pName);
-    static FbxDocumentInfo* Create(FbxObject* pContainer, const char* pName);
 
     FbxString mTitle, mSubject, mAuthor, mKeywords, mRevision, mComment;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 using namespace fbxsdk;
 
 TEST(FbxObject, ConnectionsKeepTheirOrderBothWaysAndGoWithTheObject)
@@ -492,4 +494,43 @@ TEST(FbxObject, TypedSourceWalksStayRightWhileSourcesChange)
     FbxNode::Create(cHolder.Scene(), "Late");
     EXPECT_EQ(cHolder.Scene()->GetNodeCount(), nNodes + 1);
     EXPECT_STREQ(cHolder.Scene()->GetNode(nNodes)->GetName(), "Late");
+}
+
+namespace
+{
+// Each object class's two Create functions: an object of exactly that class with the name given, owned by
+// the manager alone or made in the container's scene; nothing for a null manager or container.
+template <class T>
+void ExpectMadeByTheManagerAndInTheScene(fbxtest::CSceneHolder& cHolder)
+{
+    SCOPED_TRACE(typeid(T).name());
+    T* pLoose = T::Create(cHolder.Manager(), "Loose");
+    ASSERT_NE(pLoose, nullptr);
+    EXPECT_EQ(typeid(*pLoose), typeid(T));
+    EXPECT_STREQ(pLoose->GetName(), "Loose");
+    EXPECT_EQ(pLoose->GetScene(), nullptr);
+    T* pMember = T::Create(cHolder.Scene(), "Member");
+    ASSERT_NE(pMember, nullptr);
+    EXPECT_EQ(typeid(*pMember), typeid(T));
+    EXPECT_EQ(pMember->GetScene(), cHolder.Scene());
+    EXPECT_EQ(pMember->GetFbxManager(), cHolder.Manager());
+    EXPECT_EQ(T::Create(static_cast<FbxManager*>(nullptr), "None"), nullptr);
+    EXPECT_EQ(T::Create(static_cast<FbxObject*>(nullptr), "None"), nullptr);
+}
+
+template <class... T>
+void ExpectEachMadeByTheManagerAndInTheScene()
+{
+    fbxtest::CSceneHolder cHolder;
+    (ExpectMadeByTheManagerAndInTheScene<T>(cHolder), ...);
+}
+} // namespace
+
+TEST(FbxObject, EveryClassIsMadeOfItsOwnKindLooseOrInTheContainersScene)
+{
+    ExpectEachMadeByTheManagerAndInTheScene<
+        FbxAnimStack, FbxAnimLayer, FbxAnimCurveNode, FbxAnimCurve, FbxCache, FbxCameraSwitcher, FbxCamera,
+        FbxCluster, FbxSkin, FbxBlendShapeChannel, FbxBlendShape, FbxVertexCacheDeformer, FbxMesh, FbxShape,
+        FbxLODGroup, FbxSurfaceMaterial, FbxSurfaceLambert, FbxSurfacePhong, FbxFileTexture, FbxNode, FbxNull,
+        FbxSkeleton, FbxNurbsCurve, FbxPose, FbxDocumentInfo>();
 }
