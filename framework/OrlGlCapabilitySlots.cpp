@@ -1,10 +1,12 @@
 #include "framework/OrlGlCapabilitySlots.h"
 
+#include "framework/OrlConsole.h"
+
 #include <GL/gl.h>
 
 namespace OrlGlCapabilitySlots
 {
-unsigned int FirstFree(unsigned int uiFirst, unsigned int uiCount)
+unsigned int FirstFree(unsigned int uiFirst, unsigned int uiCount, const char* szAllTaken)
 {
     for (unsigned int i = 0; i < uiCount; ++i)
     {
@@ -13,6 +15,7 @@ unsigned int FirstFree(unsigned int uiFirst, unsigned int uiCount)
             return uiFirst + i;
         }
     }
+    OrlWarning("%s", szAllTaken);
     return c_uiNoSlot;
 }
 

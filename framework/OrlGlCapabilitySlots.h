@@ -10,8 +10,8 @@ namespace OrlGlCapabilitySlots
 constexpr unsigned int c_uiNoSlot = ~0u;
 
 // The first of uiCount capabilities from uiFirst on (uiFirst, uiFirst + 1, ...) that is not enabled;
-// c_uiNoSlot when all are. Enables nothing.
-unsigned int FirstFree(unsigned int uiFirst, unsigned int uiCount);
+// c_uiNoSlot when all are, with szAllTaken as a warning on the console. Enables nothing.
+unsigned int FirstFree(unsigned int uiFirst, unsigned int uiCount, const char* szAllTaken);
 // Disables the uiCount capabilities from uiFirst on.
 void FreeAll(unsigned int uiFirst, unsigned int uiCount);
 } // namespace OrlGlCapabilitySlots

@@ -1,18 +1,13 @@
 #include "framework/OrlLightObject.h"
 
-#include "framework/OrlConsole.h"
 #include "framework/OrlGlCapabilitySlots.h"
 
 #include <GL/gl.h>
 
 unsigned int OrlLightObject::GetLightIndex()
 {
-    const unsigned int uiLight = OrlGlCapabilitySlots::FirstFree(GL_LIGHT0, c_uiLightCount);
-    if (uiLight == OrlGlCapabilitySlots::c_uiNoSlot)
-    {
-        OrlWarning("More than 8 lights active at once is not supported.\n");
-    }
-    return uiLight;
+    return OrlGlCapabilitySlots::FirstFree(GL_LIGHT0, c_uiLightCount,
+                                           "More than 8 lights active at once is not supported.\n");
 }
 
 void OrlLightObject::ResetIndexCounter()
