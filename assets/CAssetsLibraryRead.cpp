@@ -465,30 +465,27 @@ void CAssets::LoadMeshElement(OrlXMLInterface* pXml, SMesh& sMesh, const std::st
     if (sMesh.m_vLods.size() < 3)
         sMesh.m_vLods.resize(3);
 
-    const auto EmptyArrays = [](SMeshInfo::SLod& sLod)
+    // Levels that name one file tell what is wrong with it once.
+    std::set<std::string> setTold;
+    // Level nLod from the element the reader stands on: the file it names, the geometry embedded in the
+    // element (an embedded mesh) or read from that file.
+    const auto fnLoadLevel = [&](int nLod)
     {
+        SMeshInfo::SLod& sLod = sMesh.m_vLods[static_cast<std::size_t>(nLod)];
+        sLod.m_strFilename = AbsoluteName(pXml->ReadString("Filename", std::string()), strFolder);
         sLod.m_vVertices.clear();
         sLod.m_vTriangles.clear();
         sLod.m_vQuads.clear();
+        if (sMesh.m_bEmbedded)
+            LoadEmbeddedLevel(pXml, sMesh, nLod);
+        LoadMesh(&sMesh, nLod, &setTold);
     };
-    SMeshInfo::SLod& sFirst = sMesh.m_vLods[0];
-    sFirst.m_strFilename = AbsoluteName(pXml->ReadString("Filename", std::string()), strFolder);
-    EmptyArrays(sFirst);
-    if (sMesh.m_bEmbedded)
-        LoadEmbeddedLevel(pXml, sMesh, 0);
-    // Levels that name one file tell what is wrong with it once.
-    std::set<std::string> setTold;
-    LoadMesh(&sMesh, 0, &setTold);
+    fnLoadLevel(0);
     for (int nLod = 1; nLod < 3; ++nLod)
     {
         if (!pXml->MoveToChildNode("Lod_" + std::to_string(nLod)))
             continue;
-        SMeshInfo::SLod& sLod = sMesh.m_vLods[static_cast<std::size_t>(nLod)];
-        sLod.m_strFilename = AbsoluteName(pXml->ReadString("Filename", std::string()), strFolder);
-        EmptyArrays(sLod);
-        if (sMesh.m_bEmbedded)
-            LoadEmbeddedLevel(pXml, sMesh, nLod);
-        LoadMesh(&sMesh, nLod, &setTold);
+        fnLoadLevel(nLod);
         pXml->MoveToParent();
     }
     if (pXml->MoveToChildNode("Cutout"))
