@@ -2,6 +2,7 @@
 // query takes any LOD index: one the node holds no record for answers as a dead, empty LOD.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/EditSkins.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -99,33 +100,14 @@ int CBranchNode::GetNumEditSkins()
 
 std::string CBranchNode::GetEditSkinName(int nIndex)
 {
-    switch (nIndex)
-    {
-        case 0:
-            return "Branch";
-        case 1:
-            return "Blend";
-        default:
-            return "Error";
-    }
+    return dvkind::EditSkinName({"Branch", "Blend"}, nIndex);
 }
 
 CSkin* CBranchNode::GetEditSkin(int nIndex, int nLod)
 {
     SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr)
-    {
-        return nullptr;
-    }
-    switch (nIndex)
-    {
-        case 0:
-            return &pLod->m_cGeometry.m_cSkin;
-        case 1:
-            return &pLod->m_cGeometry.m_cBlendSkin;
-        default:
-            return nullptr;
-    }
+    return dvkind::LevelEditSkin(pLod != nullptr ? &pLod->m_cGeometry : nullptr,
+                                 {&SGeometry::m_cSkin, &SGeometry::m_cBlendSkin}, nIndex);
 }
 
 CSkin* CBranchNode::GetPaintSkin(int nLod)

@@ -1,6 +1,7 @@
 // What a branch mesh offers the property bar, the editing tools, stitching and documents: its filter tabs,
 // which rows show, the two bake buttons, its one edit skin, the stitch and snap hooks, the scene helpers'
 // frame, and a document load that always recomputes the mesh.
+#include "generators/kind/EditSkins.h"
 #include "generators/kind/FilterGroups.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
@@ -67,13 +68,12 @@ void AssignFirstRow(OrlProperty* pTable, int nMaterial, bool bAddRow)
 
 std::string CBranchMeshNode::GetEditSkinName(int nIndex)
 {
-    return nIndex == 0 ? "Mesh" : "Error";
+    return dvkind::EditSkinName({"Mesh"}, nIndex);
 }
 
 CSkin* CBranchMeshNode::GetEditSkin(int nIndex, int nLod)
 {
-    SLod* pLod = nIndex == 0 ? GetLod(nLod) : nullptr;
-    return pLod != nullptr ? &pLod->m_cMeshSkin : nullptr;
+    return dvkind::LevelEditSkin(GetLod(nLod), {&SLod::m_cMeshSkin}, nIndex);
 }
 
 OrlMatrix3 CBranchMeshNode::GetBaseTransformForVertex(int /*nIndex*/)

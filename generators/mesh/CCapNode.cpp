@@ -1,4 +1,5 @@
 #include "generators/mesh/CCapNode.h"
+#include "generators/kind/EditSkins.h"
 
 #include "model/node/CSpineVertex.h"
 
@@ -167,33 +168,12 @@ CSkin* CCapNode::GetSubDivSkin(int nSlot)
 
 std::string CCapNode::GetEditSkinName(int nIndex)
 {
-    switch (nIndex)
-    {
-        case 0:
-            return "Branch";
-        case 1:
-            return "Cap";
-        default:
-            return "Error";
-    }
+    return dvkind::EditSkinName({"Branch", "Cap"}, nIndex);
 }
 
 CSkin* CCapNode::GetEditSkin(int nIndex, int nLod)
 {
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr)
-    {
-        return nullptr;
-    }
-    switch (nIndex)
-    {
-        case 0:
-            return &pLod->m_cBranchSkin;
-        case 1:
-            return &pLod->m_cCapSkin;
-        default:
-            return nullptr;
-    }
+    return dvkind::LevelEditSkin(GetLod(nLod), {&SLod::m_cBranchSkin, &SLod::m_cCapSkin}, nIndex);
 }
 
 // --- Documents and the property bar --------------------------------------------------------------------

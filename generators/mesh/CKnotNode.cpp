@@ -1,4 +1,5 @@
 #include "generators/mesh/CKnotNode.h"
+#include "generators/kind/EditSkins.h"
 
 #include "model/node/CNodeRecords.h"
 
@@ -147,37 +148,13 @@ float CKnotNode::GetRadiusLimitFromPosition(float /*fPercent*/, unsigned int /*u
 
 std::string CKnotNode::GetEditSkinName(int nIndex)
 {
-    switch (nIndex)
-    {
-        case 0:
-            return "Outer";
-        case 1:
-            return "Inner";
-        case 2:
-            return "Core";
-        default:
-            return "Error";
-    }
+    return dvkind::EditSkinName({"Outer", "Inner", "Core"}, nIndex);
 }
 
 CSkin* CKnotNode::GetEditSkin(int nIndex, int nLod)
 {
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr)
-    {
-        return nullptr;
-    }
-    switch (nIndex)
-    {
-        case 0:
-            return &pLod->m_cRimSkin;
-        case 1:
-            return &pLod->m_cInnerSkin;
-        case 2:
-            return &pLod->m_cCoreSkin;
-        default:
-            return nullptr;
-    }
+    return dvkind::LevelEditSkin(GetLod(nLod), {&SLod::m_cRimSkin, &SLod::m_cInnerSkin, &SLod::m_cCoreSkin},
+                                 nIndex);
 }
 
 OrlMatrix3 CKnotNode::GetBaseTransformForVertex(int /*nIndex*/)

@@ -1,3 +1,4 @@
+#include "generators/kind/EditSkins.h"
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/TMeshNodeKind.h"
@@ -361,17 +362,7 @@ bool CStitchNode::CanBeVertexEdited() const
 
 std::string CStitchNode::GetEditSkinName(int nIndex)
 {
-    switch (nIndex)
-    {
-        case 0:
-            return "Parent";
-        case 1:
-            return "Band";
-        case 2:
-            return "Child";
-        default:
-            return "Error";
-    }
+    return dvkind::EditSkinName({"Parent", "Band", "Child"}, nIndex);
 }
 
 CSkin* CStitchNode::GetEditSkin(int nIndex, int nLod)
