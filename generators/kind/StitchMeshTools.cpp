@@ -1,5 +1,7 @@
 #include "generators/kind/StitchMeshTools.h"
 
+#include "generators/kind/GridCell.h"
+
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
@@ -27,29 +29,8 @@ float CrossingOf(float fFrom, float fTo)
     return t == t ? std::min(1.0f, std::max(0.0f, t)) : 0.0f;
 }
 // A cell of the weld grid.
-struct SCell
-{
-    std::int64_t m_aiAxis[3];
-    bool operator==(const SCell& other) const
-    {
-        return m_aiAxis[0] == other.m_aiAxis[0] && m_aiAxis[1] == other.m_aiAxis[1] &&
-               m_aiAxis[2] == other.m_aiAxis[2];
-    }
-};
-
-struct SCellHash
-{
-    std::size_t operator()(const SCell& sCell) const
-    {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull;
-        for (std::int64_t i : sCell.m_aiAxis)
-        {
-            h ^= static_cast<std::uint64_t>(i) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-            h *= 0xBF58476D1CE4E5B9ull;
-        }
-        return static_cast<std::size_t>(h ^ (h >> 31));
-    }
-};
+using SCell = dvkind::SGridCell;
+using SCellHash = dvkind::SGridCellHash;
 
 // The weld grid's cells that hold kept vertices, each with its earliest and its latest kept vertex: an
 // open table of linear probes, at most half full (it doubles as cells come, so its size follows the

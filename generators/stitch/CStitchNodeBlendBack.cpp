@@ -1,6 +1,7 @@
 #include "generators/kind/KindVectors.h"
 #include "generators/kind/SpineInfo.h"
 #include "generators/kind/StitchMeshTools.h"
+#include "generators/kind/VectorAngles.h"
 #include "generators/stitch/CStitchNode.h"
 #include "generators/tools/CConversionToolsNode.h"
 
@@ -16,27 +17,6 @@
 namespace
 {
 constexpr int c_nChildUOutOfRange = 80;
-
-// The angle between two vectors in degrees: 0 for a zero vector or a cosine of 1 or more, 180 for -1
-// or less; not a number when either is.
-float DegreesBetween(const OrlVec3& u, const OrlVec3& v)
-{
-    const float fLengths = u.Length() * v.Length();
-    if (fLengths == 0.0f)
-    {
-        return 0.0f;
-    }
-    const float fCosine = u.Dot(v) / fLengths;
-    if (fCosine >= 1.0f)
-    {
-        return 0.0f;
-    }
-    if (fCosine <= -1.0f)
-    {
-        return 180.0f;
-    }
-    return std::acos(fCosine) * 57.2957763f;
-}
 
 // u raised by whole turns to at least fTarget; a non-finite u stays as it is.
 float RaisedBy(float u, float fTarget)
@@ -149,7 +129,7 @@ void CStitchNode::CreateBlendBackSkin()
             p.m_sWindData.m_afData[1] = std::min((1.0f - fStretch) * s + 0.01f, 0.95f);
             const OrlVec3 vecX = M * OrlVec3(1.0f, 0.0f, 0.0f);
             const OrlVec3 vecZ = M * OrlVec3(0.0f, 0.0f, 1.0f);
-            const float a = DegreesBetween(d, vecX);
+            const float a = dvkind::DegreesBetween(d, vecX);
             if (std::isnan(a))
             {
                 m_cDrawHelp.AddPoint(p.m_vecPosition, 20.0f, OrlVec4(1.0f, 0.5f, 0.0f, 1.0f), std::string());

@@ -1,3 +1,6 @@
+#include "generators/kind/GridCell.h"
+#include "generators/kind/KindVectors.h"
+#include "generators/kind/VectorAngles.h"
 #include "generators/stitch/CStitchNode.h"
 #include "generators/stitch/CStitchNodeCaster.h"
 
@@ -17,29 +20,8 @@
 namespace
 {
 // A cell of a grid of points: cells of the grid's width, or, for width 0, the exact position itself.
-struct SGridCell
-{
-    std::int64_t m_aiAxis[3];
-    bool operator==(const SGridCell& other) const
-    {
-        return m_aiAxis[0] == other.m_aiAxis[0] && m_aiAxis[1] == other.m_aiAxis[1] &&
-               m_aiAxis[2] == other.m_aiAxis[2];
-    }
-};
-
-struct SGridCellHash
-{
-    std::size_t operator()(const SGridCell& sCell) const
-    {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull;
-        for (std::int64_t i : sCell.m_aiAxis)
-        {
-            h ^= static_cast<std::uint64_t>(i) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-            h *= 0xBF58476D1CE4E5B9ull;
-        }
-        return static_cast<std::size_t>(h ^ (h >> 31));
-    }
-};
+using dvkind::SGridCell;
+using dvkind::SGridCellHash;
 
 // Points filed by cell, so that the points within a distance of a query are found among the query's
 // own and neighbouring cells. Entries are numbers the caller gives; each cell lists its entries newest
@@ -232,33 +214,6 @@ bool EdgeBefore(const CStitchNode::SStitchEdge& a, const CStitchNode::SStitchEdg
     }
     return a.m_uiIndexB < b.m_uiIndexB;
 }
-
-// The angle between two directions in degrees: 0 for a zero length or a cosine of 1 or more, 180 for
-// one of -1 or less.
-float AngleBetween(const OrlVec3& a, const OrlVec3& b)
-{
-    const float fLengths = a.Length() * b.Length();
-    if (fLengths == 0.0f)
-    {
-        return 0.0f;
-    }
-    const float fCosine = a.Dot(b) / fLengths;
-    if (fCosine >= 1.0f)
-    {
-        return 0.0f;
-    }
-    if (fCosine <= -1.0f)
-    {
-        return 180.0f;
-    }
-    return std::acos(fCosine) * 57.295776f;
-}
-
-OrlVec3 Normalised(OrlVec3 vec)
-{
-    vec.Normalize();
-    return vec;
-}
 } // namespace
 
 // --- The loop search ---------------------------------------------------------------------------------
@@ -436,14 +391,16 @@ bool CStitchNode::ComputeLoop(const std::vector<OrlVec3>& vPoints, const CSkin& 
         bool bForward = true;
         for (std::size_t e = 0; e < vEdges.size(); ++e)
         {
-            const float fAngleA = AngleBetween(vecReference, Normalised(vEdges[e].m_vPositionA - vecCentre));
+            const float fAngleA = dvkind::DegreesBetween(
+                vecReference, dvkind::NormalizedCopy(vEdges[e].m_vPositionA - vecCentre));
             if (fAngleA < fBest)
             {
                 fBest = fAngleA;
                 uiStart = e;
                 bForward = true;
             }
-            const float fAngleB = AngleBetween(vecReference, Normalised(vEdges[e].m_vPositionB - vecCentre));
+            const float fAngleB = dvkind::DegreesBetween(
+                vecReference, dvkind::NormalizedCopy(vEdges[e].m_vPositionB - vecCentre));
             if (fAngleB < fBest)
             {
                 fBest = fAngleB;
@@ -535,10 +492,10 @@ bool CStitchNode::ComputeLoop(const std::vector<OrlVec3>& vPoints, const CSkin& 
         vLoop.resize(uiKept);
         if (vLoop.size() > 1)
         {
-            const OrlVec3 vecAxis = Normalised(m_matStartOrientation.Column(2));
-            const OrlVec3 vecFirst = Normalised(vLoop[0].m_vecPosition - vecCentre);
-            const OrlVec3 vecSecond = Normalised(vLoop[1].m_vecPosition - vecCentre);
-            if (vecAxis.Dot(Normalised(vecFirst.Cross(vecSecond))) < 0.0f)
+            const OrlVec3 vecAxis = dvkind::NormalizedCopy(m_matStartOrientation.Column(2));
+            const OrlVec3 vecFirst = dvkind::NormalizedCopy(vLoop[0].m_vecPosition - vecCentre);
+            const OrlVec3 vecSecond = dvkind::NormalizedCopy(vLoop[1].m_vecPosition - vecCentre);
+            if (vecAxis.Dot(dvkind::NormalizedCopy(vecFirst.Cross(vecSecond))) < 0.0f)
             {
                 std::reverse(vLoop.begin(), vLoop.end());
             }
