@@ -75,32 +75,6 @@ int BranchWindApplyRecord(EWindMode eMode)
     return -1;
 }
 
-// Value 0, variance 1 and a flat parent curve: the legacy rotation's reset.
-void ResetRotationCurve(OrlProperty* pProperty)
-{
-    CSplineProperty* pCurve = dynamic_cast<CSplineProperty*>(pProperty);
-    if (pCurve == nullptr)
-    {
-        return;
-    }
-    if (pCurve->m_fValue != 0.0f)
-    {
-        pCurve->m_fValue = 0.0f;
-        pCurve->MarkAsDirty();
-    }
-    if (pCurve->m_fVariance != 1.0f)
-    {
-        pCurve->m_fVariance = 1.0f;
-        pCurve->MarkAsDirty();
-    }
-    pCurve->AllocateParentSpline();
-    if (OrlBezierSpline* pParent = pCurve->GetParentSpline(0))
-    {
-        pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
-    }
-    pCurve->MarkAsDirty();
-}
-
 // The positions of LOD 0's first and last samples (the LOD being filled when LOD 0 has none).
 void SpineEnds(const std::vector<CSpineVertex>& vLod0, const std::vector<CSpineVertex>& vOwn,
                OrlVec3& vecBase, OrlVec3& vecTip)
@@ -671,7 +645,7 @@ void CBranchNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
     if (Dravolith::IsLegacyWindMode(eMode))
     {
         dvkind::ResetWindWeightCurve(PropertyAt(vProperties, REC_WIND_LEGACY_WEIGHT));
-        ResetRotationCurve(PropertyAt(vProperties, REC_WIND_LEGACY_ROTATION));
+        dvkind::ResetWindRotationCurve(PropertyAt(vProperties, REC_WIND_LEGACY_ROTATION));
     }
     else if (eMode == Dravolith::SDK)
     {

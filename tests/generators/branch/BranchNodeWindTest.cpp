@@ -676,9 +676,19 @@ TEST_F(BranchWind, ResettingWeightsRestoresFlatValuesAndRisingProfiles)
         }
         if (Dravolith::IsLegacyWindMode(sCase.m_eMode))
         {
-            // The rotation returns to no turn and full variance.
-            EXPECT_EQ(Curve(CBranchNode::REC_WIND_LEGACY_ROTATION)->m_fValue, 0.0f);
-            EXPECT_EQ(Curve(CBranchNode::REC_WIND_LEGACY_ROTATION)->m_fVariance, 1.0f);
+            // The rotation returns to no turn and full variance over a flat parent curve, and keeps its
+            // profile.
+            CSplineProperty* pRotation = Curve(CBranchNode::REC_WIND_LEGACY_ROTATION);
+            EXPECT_EQ(pRotation->m_fValue, 0.0f);
+            EXPECT_EQ(pRotation->m_fVariance, 1.0f);
+            ASSERT_NE(pRotation->GetParentSpline(0), nullptr);
+            EXPECT_TRUE(pRotation->GetParentSpline(0)->IsMaxCurve());
+            OrlBezierSpline cBell;
+            cBell.SelectPreset(OrlBezierSpline::PRESET_BELL);
+            for (float x : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+            {
+                EXPECT_EQ(pRotation->GetProfileSpline()->Evaluate(x), cBell.Evaluate(x)) << x;
+            }
         }
     }
 }
