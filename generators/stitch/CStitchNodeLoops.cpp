@@ -23,6 +23,9 @@ namespace
 using dvkind::SGridCell;
 using dvkind::SGridCellHash;
 
+using dvkind::DegreesBetween;
+using dvkind::NormalizedCopy;
+
 // Points filed by cell, so that the points within a distance of a query are found among the query's
 // own and neighbouring cells. Entries are numbers the caller gives; each cell lists its entries newest
 // first. The cells live in one open-addressed table, so that filing allocates nothing per cell.
@@ -391,21 +394,17 @@ bool CStitchNode::ComputeLoop(const std::vector<OrlVec3>& vPoints, const CSkin& 
         bool bForward = true;
         for (std::size_t e = 0; e < vEdges.size(); ++e)
         {
-            const float fAngleA = dvkind::DegreesBetween(
-                vecReference, dvkind::NormalizedCopy(vEdges[e].m_vPositionA - vecCentre));
-            if (fAngleA < fBest)
+            // The A end first, then the B end.
+            for (const bool bEndA : {true, false})
             {
-                fBest = fAngleA;
-                uiStart = e;
-                bForward = true;
-            }
-            const float fAngleB = dvkind::DegreesBetween(
-                vecReference, dvkind::NormalizedCopy(vEdges[e].m_vPositionB - vecCentre));
-            if (fAngleB < fBest)
-            {
-                fBest = fAngleB;
-                uiStart = e;
-                bForward = false;
+                const OrlVec3& vecEnd = bEndA ? vEdges[e].m_vPositionA : vEdges[e].m_vPositionB;
+                const float fAngle = DegreesBetween(vecReference, NormalizedCopy(vecEnd - vecCentre));
+                if (fAngle < fBest)
+                {
+                    fBest = fAngle;
+                    uiStart = e;
+                    bForward = bEndA;
+                }
             }
         }
         const OrlVec3 vecStart = bForward ? vEdges[uiStart].m_vPositionA : vEdges[uiStart].m_vPositionB;
@@ -492,10 +491,10 @@ bool CStitchNode::ComputeLoop(const std::vector<OrlVec3>& vPoints, const CSkin& 
         vLoop.resize(uiKept);
         if (vLoop.size() > 1)
         {
-            const OrlVec3 vecAxis = dvkind::NormalizedCopy(m_matStartOrientation.Column(2));
-            const OrlVec3 vecFirst = dvkind::NormalizedCopy(vLoop[0].m_vecPosition - vecCentre);
-            const OrlVec3 vecSecond = dvkind::NormalizedCopy(vLoop[1].m_vecPosition - vecCentre);
-            if (vecAxis.Dot(dvkind::NormalizedCopy(vecFirst.Cross(vecSecond))) < 0.0f)
+            const OrlVec3 vecAxis = NormalizedCopy(m_matStartOrientation.Column(2));
+            const OrlVec3 vecFirst = NormalizedCopy(vLoop[0].m_vecPosition - vecCentre);
+            const OrlVec3 vecSecond = NormalizedCopy(vLoop[1].m_vecPosition - vecCentre);
+            if (vecAxis.Dot(NormalizedCopy(vecFirst.Cross(vecSecond))) < 0.0f)
             {
                 std::reverse(vLoop.begin(), vLoop.end());
             }
