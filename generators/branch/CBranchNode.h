@@ -1272,8 +1272,6 @@ public:
     void DetachUvTileData();
     // New tile data that carries the drops of detached tile data, if any.
     std::unique_ptr<SUvCutData> NewUvTileData();
-    // The UV area corners of material nMaterial's area nArea; false when the material has no such area.
-    bool UvAreaCorners(int nMaterial, int nArea, OrlVec2 avecCorners[4]) const;
 
     // --- Mesh features ---
     // Appends one row of points around the branch at height y (at least 4, relative to uiRingCount by

@@ -8,6 +8,7 @@
 // tile index, never by position in LOD 0's list, which they leave as it is.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/MaterialUvAreas.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -45,24 +46,6 @@ void CutIntoParts(const CSkin& cSource, Dravolith::EWindMode eMode, std::vector<
     }
 }
 } // namespace
-
-bool CBranchNode::UvAreaCorners(int nMaterial, int nArea, OrlVec2 avecCorners[4]) const
-{
-    CNodeModelHost* pModel = GetModelHost();
-    if (pModel == nullptr || nArea < 0)
-    {
-        return false;
-    }
-    std::vector<SUVArea> vAreas;
-    pModel->GetAssets()->GetAllMaterialAssignedUVAreas(nMaterial, c_nNoArea, vAreas);
-    if (static_cast<std::size_t>(nArea) >= vAreas.size())
-    {
-        return false;
-    }
-    std::copy(vAreas[static_cast<std::size_t>(nArea)].m_avecCorners,
-              vAreas[static_cast<std::size_t>(nArea)].m_avecCorners + 4, avecCorners);
-    return true;
-}
 
 bool CBranchNode::ApplyUvTiles(SLod& sLod, int nLodIndex)
 {
@@ -130,7 +113,8 @@ bool CBranchNode::ApplyUvTiles(SLod& sLod, int nLodIndex)
         const SUvAwareMaterial sMaterial = pWeldParent->GetUvTileMaterial(cPart.GetUVTile());
         sCut.m_vBlendMaterials[i] = sMaterial;
         if (sMaterial.m_nUvAreaIndex != c_nNoArea &&
-            UvAreaCorners(sMaterial.m_nMaterialId, sMaterial.m_nUvAreaIndex, avecCorners))
+            dvkind::MaterialUvAreaCorners(GetModelHost(), sMaterial.m_nMaterialId, sMaterial.m_nUvAreaIndex,
+                                          avecCorners))
         {
             cPart.ApplyUVArea(avecCorners);
         }
@@ -142,7 +126,8 @@ bool CBranchNode::ApplyUvTiles(SLod& sLod, int nLodIndex)
         CSkin& cPart = sCut.m_vSkins[i];
         const SUvAwareMaterial& sMaterial = sCut.m_vPartMaterials[i];
         if (sMaterial.m_nUvAreaIndex != c_nNoArea &&
-            UvAreaCorners(sMaterial.m_nMaterialId, sMaterial.m_nUvAreaIndex, avecCorners))
+            dvkind::MaterialUvAreaCorners(GetModelHost(), sMaterial.m_nMaterialId, sMaterial.m_nUvAreaIndex,
+                                          avecCorners))
         {
             cPart.ApplyUVArea(avecCorners);
         }

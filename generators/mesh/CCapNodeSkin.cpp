@@ -2,6 +2,7 @@
 // that joins the ring to the cap (ComputeBranch) and the spread that widens both (ComputeSpread), always in
 // this order. Everything is placed from the end of the parent's spine, in the parent's space.
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/MaterialUvAreas.h"
 #include "generators/kind/SpineInfo.h"
 #include "generators/mesh/CCapNode.h"
 #include "generators/mesh/CapFrameTurn.h"
@@ -47,23 +48,6 @@ std::int64_t ScaledCount(double dValue, float fFirst, float fSecond)
     return static_cast<std::int64_t>(Round(Round(dValue * fFirst) * fSecond));
 }
 
-// The UV area nArea of the material, false when there is none.
-bool UvArea(CNodeModelHost* pModel, int nMaterial, int nArea, OrlVec2 avecCorners[4])
-{
-    if (pModel == nullptr || pModel->GetAssets() == nullptr || nArea < 0)
-    {
-        return false;
-    }
-    std::vector<SUVArea> vAreas;
-    pModel->GetAssets()->GetAllMaterialAssignedUVAreas(nMaterial, c_nNoUvArea, vAreas);
-    if (static_cast<std::size_t>(nArea) >= vAreas.size())
-    {
-        return false;
-    }
-    std::copy(vAreas[static_cast<std::size_t>(nArea)].m_avecCorners,
-              vAreas[static_cast<std::size_t>(nArea)].m_avecCorners + 4, avecCorners);
-    return true;
-}
 } // namespace
 
 std::vector<CSpineVertex>* CCapNode::ClosedSpine(int nLod, bool bFollowExtensions, CSkin** ppSkin) const
@@ -328,7 +312,8 @@ void CCapNode::ComputeCap(SLod& sLod, int nLod, float fLodAmount)
     cCap.ClearAmbientOcclusion(true, false);
 
     OrlVec2 avecCorners[4];
-    if (m_nCapUvArea != c_nNoUvArea && UvArea(pModel, m_nCapMaterialId, m_nCapUvArea, avecCorners))
+    if (m_nCapUvArea != c_nNoUvArea &&
+        dvkind::MaterialUvAreaCorners(pModel, m_nCapMaterialId, m_nCapUvArea, avecCorners))
     {
         cCap.ApplyUVArea(avecCorners);
     }
@@ -619,7 +604,7 @@ void CCapNode::ComputeSpread(SLod& sLod, int nLod)
         }
         OrlVec2 avecCorners[4];
         if (m_nBranchUvArea != c_nNoUvArea &&
-            UvArea(pModel, m_nBranchMaterialId, m_nBranchUvArea, avecCorners))
+            dvkind::MaterialUvAreaCorners(pModel, m_nBranchMaterialId, m_nBranchUvArea, avecCorners))
         {
             for (CSkin& cPiece : sLod.m_vSeamPieces)
             {

@@ -17,6 +17,7 @@
 #include "geometry/CVertexEditor.h"
 
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/MaterialUvAreas.h"
 #include "generators/kind/SkinVertexColumns.h"
 
 #include "framework/CNoise.h"
@@ -128,25 +129,6 @@ void SetGrowthStart(CSkinVertexExtra& cExtra, const OrlVec3& vecStart)
     cExtra.m_afGeneratorValues[0] = vecStart.x;
     cExtra.m_afGeneratorValues[1] = vecStart.y;
     cExtra.m_afGeneratorValues[2] = vecStart.z;
-}
-
-// The UV area nArea of the material, false when there is none.
-bool UvArea(CNodeModelHost* pModel, unsigned int uiMaterial, int nArea, OrlVec2 avecCorners[4])
-{
-    if (pModel == nullptr || pModel->GetAssets() == nullptr || nArea < 0)
-    {
-        return false;
-    }
-    std::vector<SUVArea> vAreas;
-    pModel->GetAssets()->GetAllMaterialAssignedUVAreas(static_cast<int>(uiMaterial), CKnotNode::c_nNoUvArea,
-                                                       vAreas);
-    if (static_cast<std::size_t>(nArea) >= vAreas.size())
-    {
-        return false;
-    }
-    std::copy(vAreas[static_cast<std::size_t>(nArea)].m_avecCorners,
-              vAreas[static_cast<std::size_t>(nArea)].m_avecCorners + 4, avecCorners);
-    return true;
 }
 
 Dravolith::EWindMode WindMode(const CNodeModelHost* pModel)
@@ -755,7 +737,8 @@ void CKnotNode::ApplyUvAreaOrCut(CSkin& cSkin, std::vector<CSkin>& vPieces, unsi
 {
     CNodeModelHost* pModel = GetModelHost();
     OrlVec2 avecCorners[4];
-    const bool bArea = nArea != c_nNoUvArea && UvArea(pModel, uiMaterial, nArea, avecCorners);
+    const bool bArea = nArea != c_nNoUvArea && dvkind::MaterialUvAreaCorners(
+                                                   pModel, static_cast<int>(uiMaterial), nArea, avecCorners);
     if (!GetNodeParent()->ExtensionsRequireSeams())
     {
         if (bArea)
@@ -1080,8 +1063,8 @@ bool CKnotNode::ComputeBranch(const SPropertyValues& v, SLod& sLod, int nLod, fl
             sLod.m_vRimPieceMaterials[k] = sMaterial;
             OrlVec2 avecCorners[4];
             if (sMaterial.m_nUvAreaIndex != c_nNoUvArea &&
-                UvArea(pModel, static_cast<unsigned int>(std::max(sMaterial.m_nMaterialId, 0)),
-                       sMaterial.m_nUvAreaIndex, avecCorners))
+                dvkind::MaterialUvAreaCorners(pModel, std::max(sMaterial.m_nMaterialId, 0),
+                                              sMaterial.m_nUvAreaIndex, avecCorners))
             {
                 cPiece.ApplyUVArea(avecCorners);
             }
