@@ -6,6 +6,7 @@
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/RayPairsDraw.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -139,21 +140,7 @@ void CBranchMeshNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFla
         }
         if (pModel != nullptr && pModel->GetHelperNode() == this && !m_vFailedWeldRays.empty())
         {
-            glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-            glPointSize(10.0f);
-            glBegin(GL_POINTS);
-            for (std::size_t i = 0; i + 1 < m_vFailedWeldRays.size(); i += 2)
-            {
-                Vertex(m_vFailedWeldRays[i]);
-            }
-            glEnd();
-            glBegin(GL_LINES);
-            for (std::size_t i = 0; i + 1 < m_vFailedWeldRays.size(); i += 2)
-            {
-                Vertex(m_vFailedWeldRays[i]);
-                Vertex(m_vFailedWeldRays[i + 1]);
-            }
-            glEnd();
+            dvkind::DrawRayPairs(m_vFailedWeldRays);
         }
         glPopAttrib();
     }

@@ -1,6 +1,7 @@
 #define GL_GLEXT_PROTOTYPES
 #include "generators/kind/KindIcon.h"
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/RayPairsDraw.h"
 #include "generators/stitch/CStitchNode.h"
 
 #include "model/node/BlendMasks.h"
@@ -150,21 +151,7 @@ void CStitchNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags e
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_LIGHTING);
         glUseProgram(0);
-        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-        glPointSize(10.0f);
-        glBegin(GL_POINTS);
-        for (std::size_t i = 0; i + 1 < m_vHintPoints.size(); i += 2)
-        {
-            Vertex(m_vHintPoints[i]);
-        }
-        glEnd();
-        glBegin(GL_LINES);
-        for (std::size_t i = 0; i + 1 < m_vHintPoints.size(); i += 2)
-        {
-            Vertex(m_vHintPoints[i]);
-            Vertex(m_vHintPoints[i + 1]);
-        }
-        glEnd();
+        dvkind::DrawRayPairs(m_vHintPoints);
     }
     else
     {

@@ -4,6 +4,7 @@
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlCameraDescription.h"
 
@@ -133,4 +134,36 @@ TEST_F(BranchMeshExtras, ArrowHeadsNeedACameraAndAHeldWeldOrAnUnselectedNodeDraw
     m_cNode.m_bWeldFailed = true;
     m_cNode.OrlDisplayObject::Select(false);
     EXPECT_EQ(0, LitPixels(Draw(&m_cCamera)));
+}
+
+// The model's helper node draws its failed weld rays, kept as (from, to) pairs: a large red point at each
+// ray's start and a red line along it; a last entry without an end draws nothing, and a node that is not
+// the helper draws no rays.
+TEST_F(BranchMeshExtras, TheHelperNodeDrawsItsFailedWeldRaysAsRedStartsAndLines)
+{
+    m_cNode.m_bWeldAttempted = false;
+    m_cNode.OrlDisplayObject::Select(true);
+    m_cNode.m_vFailedWeldRays = {OrlVec3(20.0f, 20.0f, 0.0f), OrlVec3(80.0f, 20.0f, 0.0f),
+                                 OrlVec3(20.0f, 80.0f, 0.0f), OrlVec3(20.0f, 40.0f, 0.0f),
+                                 OrlVec3(80.0f, 80.0f, 0.0f)};
+    EXPECT_EQ(0, LitPixels(Draw(&m_cCamera)));
+
+    m_cTree.Model().SetHelperNode(&m_cNode);
+    const std::vector<unsigned char> vPixels = Draw(&m_cCamera);
+    m_cTree.Model().SetHelperNode(nullptr);
+    // The starts as points ten pixels wide (four pixels off a start, away from its line, is still red),
+    // each ray along its length and not past its end, and nothing at the unpaired last entry.
+    struct SProbe
+    {
+        int m_nX;
+        int m_nY;
+        bool m_bRed;
+    };
+    const SProbe asProbes[] = {{20, 16, true},  {16, 80, true},  {50, 20, true}, {20, 60, true},
+                               {50, 50, false}, {88, 20, false}, {80, 80, false}};
+    for (const SProbe& sProbe : asProbes)
+    {
+        EXPECT_EQ(sProbe.m_bRed, RedNear(vPixels, sProbe.m_nX, sProbe.m_nY))
+            << sProbe.m_nX << ", " << sProbe.m_nY;
+    }
 }
