@@ -3,6 +3,7 @@
 // correction and the timeline frame at which a growing branch reaches a length.
 
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/LengthSegmentRelax.h"
 
 #include "model/document/CMessageCatalogue.h"
 #include "model/node/CNodeHost.h"
@@ -201,22 +202,7 @@ void CBranchNode::RelaxLengthSegments()
     {
         return;
     }
-    const float fMean = (fMax + fMin) * 0.5f;
-    std::vector<float> vWeight(A);
-    for (std::size_t k = 0; k < A; ++k)
-    {
-        vWeight[k] = std::fabs(vDistance[k] - fMean) / fMean;
-    }
-    for (int nIteration = 0; nIteration < 10; ++nIteration)
-    {
-        const std::vector<OrlVec3> vOld = vMid;
-        for (std::size_t k = 0; k < A; ++k)
-        {
-            const OrlVec3& vecLeft = vOld[(k + A - 1) % A];
-            const OrlVec3& vecRight = vOld[(k + 1) % A];
-            vMid[k] = vOld[k] + ((vecLeft + vecRight) * 0.5f - vOld[k]) * vWeight[k];
-        }
-    }
+    dvkind::RelaxClosedRing(vMid, vDistance, (fMax + fMin) * 0.5f);
     const float s = RecordFloat(REC_SUBD_RELAX_SCALE);
     auto Ratio = [](const OrlVec3& vecFixed, const OrlVec3& vecCorner, const OrlVec3& vecTarget)
     {

@@ -1,3 +1,4 @@
+#include "generators/kind/LengthSegmentRelax.h"
 #include "generators/spine/CSpineNode.h"
 #include "generators/subdiv/CSubDivNode.h"
 
@@ -500,21 +501,7 @@ void CSubDivNode::RelaxLengthSegments()
     {
         return;
     }
-    const float fMid = (fMax + fMin) * 0.5f;
-    std::vector<float> W(m);
-    for (std::size_t j = 0; j < m; ++j)
-    {
-        W[j] = std::fabs(D[j] - fMid) / fMid;
-    }
-    for (int nPass = 0; nPass < 10; ++nPass)
-    {
-        const std::vector<OrlVec3> vBefore = C;
-        for (std::size_t j = 0; j < m; ++j)
-        {
-            const OrlVec3 vecMean = (vBefore[(j + m - 1) % m] + vBefore[(j + 1) % m]) * 0.5f;
-            C[j] = vBefore[j] + (vecMean - vBefore[j]) * W[j];
-        }
-    }
+    dvkind::RelaxClosedRing(C, D, (fMax + fMin) * 0.5f);
     float t = 1.0f;
     const auto Pull = [&](SSubDivCorner& sJoin, SSubDivCorner& sBand, const OrlVec3& vecParent,
                           const OrlVec3& vecRing, const OrlVec3& vecTarget, bool bKeepOnZero)
