@@ -193,22 +193,10 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
             fRadius = fZeroRadius;
         }
 
-        CBone cBone;
-        cBone.m_uiID = CBone::m_uiNextID++;
-        cBone.m_nParentID = pChain != nullptr ? static_cast<std::int32_t>(pChain->m_uiID) : 0;
-        cBone.m_vecStart = vSamples[s].m_vPosition;
-        cBone.m_vecEnd = vSamples[k].m_vPosition;
-        cBone.m_fRadius =
-            fRadius * fRadiusScalar * RecordProfile(REC_PHYSICS_RADIUS_SCALAR, vSamples[s].m_fPercent);
-        cBone.m_fMass = fMass > c_fLeastMass ? fMass : c_fLeastMass;
-        cBone.m_bBreakable = false;
-        cBone.m_fStartPercent = vSamples[s].m_fPercent;
-        vBones.push_back(cBone);
-        if (pChain != nullptr)
-        {
-            pChain->m_vChildren.push_back(&vBones.back());
-        }
-        pChain = &vBones.back();
+        dvkind::AddChainBone(vBones, pChain, vSamples[s].m_vPosition, vSamples[k].m_vPosition,
+                             fRadius * fRadiusScalar *
+                                 RecordProfile(REC_PHYSICS_RADIUS_SCALAR, vSamples[s].m_fPercent),
+                             fMass > c_fLeastMass ? fMass : c_fLeastMass, vSamples[s].m_fPercent);
         s = k;
     }
     VisitChildren(1.0f);

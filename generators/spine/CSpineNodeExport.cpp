@@ -1,3 +1,4 @@
+#include "generators/kind/BoneWalk.h"
 #include "generators/kind/EditedRecordReset.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/NodeExportChunk.h"
@@ -224,21 +225,8 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
                 }
                 r = r * kr * fRadiusProfileAtStart;
 
-                CBone cBone;
-                cBone.m_uiID = CBone::m_uiNextID++;
-                cBone.m_nParentID = B != nullptr ? static_cast<std::int32_t>(B->m_uiID) : 0;
-                cBone.m_vecStart = s[a].m_vPosition + o;
-                cBone.m_vecEnd = s[w].m_vPosition + o;
-                cBone.m_fRadius = r;
-                cBone.m_fMass = m;
-                cBone.m_bBreakable = false;
-                cBone.m_fStartPercent = s[a].m_fPercent;
-                G.m_vBones.push_back(cBone);
-                if (B != nullptr)
-                {
-                    B->m_vChildren.push_back(&G.m_vBones.back());
-                }
-                B = &G.m_vBones.back();
+                dvkind::AddChainBone(G.m_vBones, B, s[a].m_vPosition + o, s[w].m_vPosition + o, r, m,
+                                     s[a].m_fPercent);
                 a = w;
             }
         }

@@ -111,21 +111,10 @@ void CSubDivNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
             fRadius = c_fZeroRadiusShare * m_fSampledLength;
         }
 
-        CBone cBone;
-        cBone.m_uiID = CBone::m_uiNextID++;
-        cBone.m_nParentID = pChain != nullptr ? static_cast<std::int32_t>(pChain->m_uiID) : 0;
-        cBone.m_vecStart = m_vSamples[F].m_vPosition + vecSink;
-        cBone.m_vecEnd = m_vSamples[J].m_vPosition + vecSink;
-        cBone.m_fRadius = fRadius * RecordProfile(REC_PHYSICS_RADIUS_SCALAR, m_vSamples[F].m_fPercent) * Rs;
-        cBone.m_fMass = fMass > c_fLeastMass ? fMass : c_fLeastMass;
-        cBone.m_bBreakable = false;
-        cBone.m_fStartPercent = m_vSamples[F].m_fPercent;
-        m_vBones.push_back(cBone);
-        if (pChain != nullptr)
-        {
-            pChain->m_vChildren.push_back(&m_vBones.back());
-        }
-        pChain = &m_vBones.back();
+        dvkind::AddChainBone(
+            m_vBones, pChain, m_vSamples[F].m_vPosition + vecSink, m_vSamples[J].m_vPosition + vecSink,
+            fRadius * RecordProfile(REC_PHYSICS_RADIUS_SCALAR, m_vSamples[F].m_fPercent) * Rs,
+            fMass > c_fLeastMass ? fMass : c_fLeastMass, m_vSamples[F].m_fPercent);
         F = J;
     }
 
