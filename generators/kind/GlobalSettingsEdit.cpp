@@ -8,26 +8,32 @@
 
 #include "framework/OrlSysApp.h"
 
-void EditGlobalSettings(CNodeModelHost* pModel)
+void SelectAloneForEditing(OrlSandboxIcon* pObject, const char* szFilter)
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing()))
-    {
-        return;
-    }
     if (pApp != nullptr)
     {
         pApp->SelectAll(false, true);
     }
-    if (pModel != nullptr && pModel->GetLight() != nullptr)
+    if (pObject != nullptr)
     {
-        pModel->GetLight()->Select(true);
+        pObject->Select(true);
     }
     if (pApp != nullptr)
     {
-        pApp->SetPropertyBarFilter("Global:");
+        pApp->SetPropertyBarFilter(szFilter);
     }
     ViewNotices().SelectionChanged(false);
+}
+
+void EditGlobalSettings(CNodeModelHost* pModel)
+{
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing()))
+    {
+        return;
+    }
+    SelectAloneForEditing(pModel != nullptr ? pModel->GetLight() : nullptr, "Global:");
 }
 
 void EditLeafCollision(CNodeModelHost* pModel)

@@ -5,6 +5,12 @@
 // selects the model's start generator, whose page holds the leaf-collision settings.
 
 class CNodeModelHost;
+class OrlSandboxIcon;
+
+// Leaves whatever is selected, selects pObject (when there is one), sets the property bar's filter to
+// szFilter and tells the views that the selection changed: how the settings edits take the user to an
+// object's page.
+void SelectAloneForEditing(OrlSandboxIcon* pObject, const char* szFilter);
 
 // Nothing while a document loads or an undo runs.
 void EditGlobalSettings(CNodeModelHost* pModel);

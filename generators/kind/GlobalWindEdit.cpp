@@ -1,25 +1,11 @@
 #include "generators/kind/GlobalWindEdit.h"
 
-#include "model/node/CNodeHost.h"
-#include "model/services/CModelViewNotices.h"
-#include "scene/CFan.h"
+#include "generators/kind/GlobalSettingsEdit.h"
 
-#include "framework/OrlSysApp.h"
+#include "model/node/CNodeHost.h"
+#include "scene/CFan.h"
 
 void EditGlobalWind(CNodeModelHost* pModel)
 {
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp != nullptr)
-    {
-        pApp->SelectAll(false, true);
-    }
-    if (pModel != nullptr && pModel->GetFan() != nullptr)
-    {
-        pModel->GetFan()->Select(true);
-    }
-    if (pApp != nullptr)
-    {
-        pApp->SetPropertyBarFilter("");
-    }
-    ViewNotices().SelectionChanged(false);
+    SelectAloneForEditing(pModel != nullptr ? pModel->GetFan() : nullptr, "");
 }
