@@ -140,6 +140,19 @@ bool TemplateAvailable(const char* pszTemplate)
     return false;
 }
 
+// The file of the maps a conversion to szTemplate starts from: empty, with nothing exported, without a
+// model or the template; empty too when the export refuses (with a console warning) a node without a tile,
+// an empty course among them, or when the node has no samples.
+std::string ConversionMaps(CConversionToolsNode& cNode, CNodeModelHost* pModel, const char* szTemplate)
+{
+    if (pModel == nullptr || !TemplateAvailable(szTemplate))
+    {
+        return std::string();
+    }
+    const std::string strFile = cNode.ActionExportMaps(cNode.m_fTileAspect);
+    return cNode.m_vSamples.empty() ? std::string() : strFile;
+}
+
 void SegmentProfiles(CConversionToolsNode& cNode, CNodeHost* pGenerator)
 {
     if (cNode.RecordEnumeration(CConversionToolsNode::REC_SEGMENT_STYLE) != 1 ||
@@ -155,13 +168,8 @@ void SegmentProfiles(CConversionToolsNode& cNode, CNodeHost* pGenerator)
 void CConversionToolsNode::ActionConvertToTrunk()
 {
     CNodeModelHost* pModel = GetModelHost();
-    if (pModel == nullptr || !TemplateAvailable("convert_to_trunk.dvt"))
-    {
-        return;
-    }
-    // The export refuses, with a console warning, a node without a tile (an empty course among them).
-    const std::string strFile = ActionExportMaps(m_fTileAspect);
-    if (strFile.empty() || m_vSamples.empty())
+    const std::string strFile = ConversionMaps(*this, pModel, "convert_to_trunk.dvt");
+    if (strFile.empty())
     {
         return;
     }
@@ -182,13 +190,8 @@ void CConversionToolsNode::ActionConvertToTrunk()
 void CConversionToolsNode::ActionConvertToBranch()
 {
     CNodeModelHost* pModel = GetModelHost();
-    if (pModel == nullptr || !TemplateAvailable("convert_to_branch.dvt"))
-    {
-        return;
-    }
-    // The export refuses, with a console warning, a node without a tile (an empty course among them).
-    const std::string strFile = ActionExportMaps(m_fTileAspect);
-    if (strFile.empty() || m_vSamples.empty())
+    const std::string strFile = ConversionMaps(*this, pModel, "convert_to_branch.dvt");
+    if (strFile.empty())
     {
         return;
     }
@@ -219,15 +222,14 @@ void CConversionToolsNode::ActionConvertInPlace()
     CNode* pParent = GetNodeParent();
     CGenerator* pSourceGenerator = pParent != nullptr ? pParent->GetGenerator() : nullptr;
     CNodeHost* pSource = CNode::HostOf(pSourceGenerator);
-    CNodeModelHost* pModel = GetModelHost();
-    if (pSource == nullptr || pModel == nullptr || !TemplateAvailable("convert_in_place.dvt"))
+    if (pSource == nullptr)
     {
         return;
     }
     const int nParentLevel = pSource->GetLevel();
-    // The export refuses, with a console warning, a node without a tile (an empty course among them).
-    const std::string strFile = ActionExportMaps(m_fTileAspect);
-    if (strFile.empty() || m_vSamples.empty())
+    CNodeModelHost* pModel = GetModelHost();
+    const std::string strFile = ConversionMaps(*this, pModel, "convert_in_place.dvt");
+    if (strFile.empty())
     {
         return;
     }
