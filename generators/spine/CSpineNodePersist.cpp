@@ -18,11 +18,7 @@ namespace
 {
 const char* const c_szWindGroup = "WindGroup";
 const char* const c_szMeshOffset = "MeshOffset";
-const char* const c_szLods = "LODs";
-const char* const c_szLod = "LOD";
-const char* const c_szPart = "Part";
 const char* const c_szCount = "Count";
-const char* const c_szLevel = "Level";
 const char* const c_szIndex = "Index";
 const char* const c_szBones = "Bones";
 const char* const c_szRollCorrection = "RollCorrection";
@@ -76,19 +72,19 @@ void CSpineNode::Save(OrlXMLInterface* pXml)
     {
         pXml->WriteInt(c_szMeshOffset, nMeshOffset);
     }
-    if (pXml->AddAndMoveToChildNode(c_szLods))
+    if (pXml->AddAndMoveToChildNode(dvkind::c_szLods))
     {
         pXml->WriteIntAttribute(c_szCount, static_cast<int>(m_vLods.size()));
         for (std::size_t j = 0; j < m_vLods.size(); ++j)
         {
-            if (!pXml->AddAndMoveToChildNode(c_szLod))
+            if (!pXml->AddAndMoveToChildNode(dvkind::c_szLod))
             {
                 break;
             }
-            pXml->WriteIntAttribute(c_szLevel, static_cast<int>(j));
+            pXml->WriteIntAttribute(dvkind::c_szLevel, static_cast<int>(j));
             for (int i = 0; i < NumParts(); ++i)
             {
-                if (!pXml->AddAndMoveToChildNode(c_szPart))
+                if (!pXml->AddAndMoveToChildNode(dvkind::c_szPart))
                 {
                     break;
                 }
@@ -151,11 +147,11 @@ void CSpineNode::Load(OrlXMLInterface* pXml)
         m_fRollCorrection = 0.0f;
     }
     pXml->PushPosition();
-    if (pXml->MoveToChildNode(c_szLods))
+    if (pXml->MoveToChildNode(dvkind::c_szLods))
     {
         // The count never exceeds the levels the document holds.
-        const int nCount =
-            std::min(std::max(0, pXml->ReadIntAttribute(c_szCount, 0)), dvkind::CountChildren(pXml, c_szLod));
+        const int nCount = std::min(std::max(0, pXml->ReadIntAttribute(c_szCount, 0)),
+                                    dvkind::CountChildren(pXml, dvkind::c_szLod));
         m_vLods.resize(static_cast<std::size_t>(nCount));
         for (std::unique_ptr<SLod>& pLod : m_vLods)
         {
@@ -168,11 +164,11 @@ void CSpineNode::Load(OrlXMLInterface* pXml)
         {
             do
             {
-                if (pXml->GetNodeName() != c_szLod)
+                if (pXml->GetNodeName() != dvkind::c_szLod)
                 {
                     continue;
                 }
-                const int nLevel = pXml->ReadIntAttribute(c_szLevel, 0);
+                const int nLevel = pXml->ReadIntAttribute(dvkind::c_szLevel, 0);
                 if (nLevel < 0 || nLevel >= nCount)
                 {
                     continue;
@@ -183,7 +179,7 @@ void CSpineNode::Load(OrlXMLInterface* pXml)
                 {
                     do
                     {
-                        if (pXml->GetNodeName() != c_szPart)
+                        if (pXml->GetNodeName() != dvkind::c_szPart)
                         {
                             continue;
                         }

@@ -12,10 +12,6 @@
 namespace
 {
 const char* const c_szAmbientOcclusion = "AmbientOcclusion";
-const char* const c_szLods = "LODs";
-const char* const c_szLod = "LOD";
-const char* const c_szPart = "Part";
-const char* const c_szLevel = "Level";
 
 // The "<name>Skin" element of the part under the cursor into cSkin: the geometry when the element holds
 // it, else its occlusion. Nothing when the part has no such element.
@@ -63,16 +59,16 @@ void CSubDivNode::Load(OrlXMLInterface* pXml)
         return;
     }
     pXml->PushPosition();
-    if (pXml->MoveToChildNode(c_szLods) && pXml->MoveToFirstChildNode())
+    if (pXml->MoveToChildNode(dvkind::c_szLods) && pXml->MoveToFirstChildNode())
     {
         do
         {
-            if (pXml->GetNodeName() != c_szLod || pXml->ReadIntAttribute(c_szLevel, 0) != 0)
+            if (pXml->GetNodeName() != dvkind::c_szLod || pXml->ReadIntAttribute(dvkind::c_szLevel, 0) != 0)
             {
                 continue;
             }
             pXml->PushPosition();
-            if (pXml->MoveToFirstChildNode() && pXml->GetNodeName() == c_szPart)
+            if (pXml->MoveToFirstChildNode() && pXml->GetNodeName() == dvkind::c_szPart)
             {
                 LoadPartSkin(pXml, "Branch", m_cSkin);
                 LoadPartSkin(pXml, "Cap", m_cCapSkin);
