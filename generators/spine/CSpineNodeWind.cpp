@@ -1,3 +1,4 @@
+#include "generators/kind/LegacyWindWords.h"
 #include "generators/spine/CSpineNode.h"
 
 #include <algorithm>
@@ -152,17 +153,7 @@ void CSpineNode::ComputeSecondaryWindDataLegacy(SLod& sLod, const SBranchWindDat
                 d = d + (cSample.m_mFrame * R) * OrlVec3::kUnitX;
             }
         }
-        d.Normalize();
-        const float e = PackNormalizedFloat(d);
-        const float fWeight = RecordFloat(REC_WIND_WEIGHT);
-        if (L == 1)
-        {
-            m_afLegacyWind = {{fWeight, e, 0.0f, 0.0f}};
-        }
-        else
-        {
-            m_afLegacyWind = {{sParent.m_afData[0], sParent.m_afData[1], fWeight, e}};
-        }
+        m_afLegacyWind = dvkind::LegacyWindWords(d, RecordFloat(REC_WIND_WEIGHT), L, sParent);
     }
     const float r = Fraction(std::fabs(fRotation));
     for (int nPart = 0; nPart < NumParts(); ++nPart)

@@ -1,3 +1,4 @@
+#include "generators/kind/LegacyWindWords.h"
 #include "generators/subdiv/CSubDivNode.h"
 
 #include "model/node/COffsetProperty.h"
@@ -107,17 +108,7 @@ void CSubDivNode::ComputeSecondaryWindDataLegacy()
     {
         d = d + (cSample.m_mFrame * R).Column(0);
     }
-    d.Normalize();
-    const float q = PackNormalizedFloat(d);
-    const float w = RecordFloat(REC_WIND_WEIGHT);
-    if (L == 1)
-    {
-        m_vLegacyWind = {{w, q, 0.0f, 0.0f}};
-    }
-    else
-    {
-        m_vLegacyWind = {{sParent.m_afData[0], sParent.m_afData[1], w, q}};
-    }
+    m_vLegacyWind = dvkind::LegacyWindWords(d, RecordFloat(REC_WIND_WEIGHT), L, sParent);
     const float fPhi = Fraction(std::fabs(fRotation));
     const int nSlot = L == 1 ? 0 : 2;
     for (CSpineVertex& cSample : m_vSamples)
