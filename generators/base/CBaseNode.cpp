@@ -1,5 +1,6 @@
 #include "generators/base/CBaseNode.h"
 #include "generators/kind/AltValueSlot.h"
+#include "generators/kind/KindCalculate.h"
 
 #include "model/node/CNodeRecords.h"
 #include "model/node/SPropertyRec.h"
@@ -36,21 +37,7 @@ void CBaseNode::Calculate()
     }
     CNode::Calculate();
     const dvkind::SRecordChanges sChanges = ReactToChangedRecords(
-        [&](int, const SPropertyRec& sRec)
-        {
-            if (sRec.m_bPlainEnumeration)
-            {
-                ViewNotices().RedrawPropertyBars(false, false);
-            }
-            else if (sRec.m_bDirtiesFrame)
-            {
-                MarkFrameAsDirty();
-            }
-            else if (sRec.m_bDirtiesSkin)
-            {
-                MarkSkinAsDirty();
-            }
-        });
+        [&](int, const SPropertyRec& sRec) { dvkind::MarkForChangedRecord(*this, sRec, false); });
     if (sChanges.m_bUpdateGui)
     {
         UpdateGui();

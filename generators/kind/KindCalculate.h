@@ -1,10 +1,12 @@
 #pragma once
-// The start that the kinds' Calculate (their reaction to edited properties) shares: the node base's
-// reaction first, and the kind's own only once the node's properties exist.
+// What the kinds' Calculate (their reaction to edited properties) shares: the node base's reaction first,
+// the kind's own only once the node's properties exist, and the mark each changed record asks for.
 //
 // Threading: as Calculate, the user-interface thread.
 
 #include "model/node/CNode.h"
+#include "model/node/SPropertyRec.h"
+#include "model/services/CModelViewNotices.h"
 
 namespace dvkind
 {
@@ -19,5 +21,24 @@ inline bool CalculateNodeBase(CNode& cNode)
     }
     cNode.CNode::Calculate();
     return cNode.m_bPropertiesAdded.load();
+}
+
+// The mark that the changed record sRec asks of cNode: a plain enumeration redraws the property bars
+// (refilled with bRefillBars), else a record that dirties the frame marks the frame, else one that dirties
+// the skin marks the skin.
+inline void MarkForChangedRecord(CNode& cNode, const SPropertyRec& sRec, bool bRefillBars)
+{
+    if (sRec.m_bPlainEnumeration)
+    {
+        ViewNotices().RedrawPropertyBars(bRefillBars, false);
+    }
+    else if (sRec.m_bDirtiesFrame)
+    {
+        cNode.MarkFrameAsDirty();
+    }
+    else if (sRec.m_bDirtiesSkin)
+    {
+        cNode.MarkSkinAsDirty();
+    }
 }
 } // namespace dvkind

@@ -1,5 +1,6 @@
 #include "generators/kind/TMeshNodeKind.h"
 
+#include "generators/kind/KindCalculate.h"
 #include "generators/kind/KindIcon.h"
 
 #include "model/node/CNodeHost.h"
@@ -167,18 +168,7 @@ void ReportGeneratorCollections(const CNode& cNode, std::set<int>& setCollection
 
 void ReactToChangedRecord(CNode& cNode, const SPropertyRec& sRec)
 {
-    if (sRec.m_bPlainEnumeration)
-    {
-        ViewNotices().RedrawPropertyBars(false, false);
-    }
-    else if (sRec.m_bDirtiesFrame)
-    {
-        cNode.MarkFrameAsDirty();
-    }
-    else if (sRec.m_bDirtiesSkin)
-    {
-        cNode.MarkSkinAsDirty();
-    }
+    MarkForChangedRecord(cNode, sRec, false);
     if (sRec.m_bStopsHighlighting)
     {
         if (CNodeModelHost* pModel = cNode.GetModelHost())

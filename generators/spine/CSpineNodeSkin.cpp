@@ -1,3 +1,4 @@
+#include "generators/kind/KindCalculate.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -66,18 +67,7 @@ void CSpineNode::Calculate()
     const dvkind::SRecordChanges sChanges = ReactToChangedRecords(
         [&](int, const SPropertyRec& sRec)
         {
-            if (sRec.m_bPlainEnumeration)
-            {
-                ViewNotices().RedrawPropertyBars(true, false);
-            }
-            else if (sRec.m_bDirtiesFrame)
-            {
-                MarkFrameAsDirty();
-            }
-            else if (sRec.m_bDirtiesSkin)
-            {
-                MarkSkinAsDirty();
-            }
+            dvkind::MarkForChangedRecord(*this, sRec, true);
             if (sRec.m_bResamplesHandDrawn && !bLoading)
             {
                 if (pModel != nullptr)
