@@ -176,37 +176,58 @@ std::uint64_t CMessageReporter::TakeTicket(EMessage eId, const SMessageReporterO
     return uiStripe | ((2 * uiCount++ + 1) & c_uiTicketCountMask);
 }
 
-bool CMessageReporter::Withdraw(SMessageReporterObject* pObject, const EMessage* pKept)
+CMessageReporter::ObjectSet::node_type CMessageReporter::SpareEntry(SMessageReporterObject* pObject)
 {
-    bool bRemoved = false;
-    for (SNewMessage& sMessage : m_vNewMessages)
+    while (m_vSpareEntries.empty() && !m_vClearedMessages.empty())
     {
-        if (pKept == nullptr || sMessage.m_eMessage != *pKept)
+        ObjectSet& setCleared = m_vClearedMessages.back().m_setObjects;
+        if (setCleared.empty())
         {
-            bRemoved = sMessage.m_setObjects.erase(pObject) != 0 || bRemoved;
+            m_vClearedMessages.pop_back();
+            continue;
         }
+        m_vSpareEntries.push_back(setCleared.extract(std::prev(setCleared.end())));
     }
-    return bRemoved;
+    if (m_vSpareEntries.empty())
+    {
+        return ObjectSet::node_type();
+    }
+    ObjectSet::node_type hEntry = std::move(m_vSpareEntries.back());
+    m_vSpareEntries.pop_back();
+    hEntry.value() = pObject;
+    return hEntry;
 }
 
-std::set<SMessageReporterObject*>::iterator
-CMessageReporter::InsertObject(std::set<SMessageReporterObject*>& setObjects,
-                               std::set<SMessageReporterObject*>::const_iterator itHint,
-                               SMessageReporterObject* pObject)
+void CMessageReporter::MatchObjects(ObjectSet& setObjects,
+                                    const std::vector<SMessageReporterObject*>& vObjects)
 {
-    while (!m_vSpareSets.empty() && m_vSpareSets.back().empty())
+    // Both ascend: one walk along the set, each new object inserted just before the entry after it.
+    auto it = setObjects.begin();
+    for (SMessageReporterObject* pObject : vObjects)
     {
-        m_vSpareSets.pop_back();
+        while (it != setObjects.end() && *it < pObject)
+        {
+            m_vSpareEntries.push_back(setObjects.extract(it++));
+        }
+        if (it != setObjects.end() && *it == pObject)
+        {
+            ++it;
+            continue;
+        }
+        ObjectSet::node_type hEntry = SpareEntry(pObject);
+        if (hEntry.empty())
+        {
+            setObjects.insert(it, pObject);
+        }
+        else
+        {
+            setObjects.insert(it, std::move(hEntry));
+        }
     }
-    if (m_vSpareSets.empty())
+    while (it != setObjects.end())
     {
-        return setObjects.insert(itHint, pObject);
+        m_vSpareEntries.push_back(setObjects.extract(it++));
     }
-    std::set<SMessageReporterObject*>& setSpare = m_vSpareSets.back();
-    auto hEntry = setSpare.extract(std::prev(setSpare.end()));
-    hEntry.value() = pObject;
-    // An object the set holds already leaves the entry in hEntry, which frees it.
-    return setObjects.insert(itHint, std::move(hEntry));
 }
 
 template <typename TFn>
@@ -321,130 +342,128 @@ void CMessageReporter::ForEachPendingInTicketOrder(TFn&& fnReport) const
 
 void CMessageReporter::ConsolidateMessages()
 {
-    // Every node withdraws its messages as it computes, and a node that reports mostly reports the
-    // message it reported before, right after its withdrawal on the same thread: such a pair leaves the
-    // object in that message, where taking it out and putting it back would free and make its entry
-    // again. A withdrawal waits in its list's slot for the report after it in that list to tell; the
-    // reports of other lists that come between concern other objects and are applied meanwhile (a
-    // withdrawal and a report of different objects commute), and one that concerns the same object
-    // applies the waiting withdrawal first.
-    //
-    // The nodes of one thread mostly stand in the order of their addresses, by which a set is ordered:
-    // the place after the object a list put into a set last is mostly where that list's next one stands,
-    // which a hinted insert takes without a walk down the set. A hint serves while no entry was taken out
-    // of any set and no message was added (either could leave it dangling); a stale one is not used.
-    using ObjectSet = std::set<SMessageReporterObject*>;
-    struct SListState
-    {
-        const SNewReport* m_pWithdrawal = nullptr;
-        ObjectSet* m_pHintSet = nullptr;
-        ObjectSet::iterator m_itHint;
-        std::uint64_t m_uiHintAge = 0;
-    };
-    std::vector<SListState> vLists;
-    std::uint64_t uiAge = 1;
-    // The waiting withdrawals by a hash of their object: a report looks through the lists for a
-    // withdrawal of its object only where one may wait.
-    std::array<std::uint32_t, 256> aWaiting{};
-    const auto fnSlot = [](const SMessageReporterObject* pObject)
-    {
-        return static_cast<std::size_t>(
-            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pObject) >> 4) *
-             0x9E3779B97F4A7C15ull) >>
-            56);
-    };
-    const auto fnTakeWaiting = [&](SListState& sList)
-    {
-        --aWaiting[fnSlot(sList.m_pWithdrawal->m_pObject)];
-        sList.m_pWithdrawal = nullptr;
-    };
-    // Withdraws pObject from every message but *pKept; a removal makes every hint stale.
-    const auto fnWithdraw = [&](SMessageReporterObject* pObject, const EMessage* pKept)
-    {
-        if (Withdraw(pObject, pKept))
-        {
-            ++uiAge;
-        }
-    };
-    // Puts the object of sReport, a message, into its message's set with list uiList's hint.
-    const auto fnReportMessage = [&](const SNewReport& sReport, std::size_t uiList)
-    {
-        const EMessage eId = CatalogueNumber(sReport.m_eMessage);
-        ObjectSet* pSet = nullptr;
-        for (SNewMessage& sMessage : m_vNewMessages)
-        {
-            if (sMessage.m_eMessage == eId)
-            {
-                pSet = &sMessage.m_setObjects;
-                break;
-            }
-        }
-        if (pSet == nullptr)
-        {
-            m_vNewMessages.push_back(SNewMessage{eId, {}});
-            pSet = &m_vNewMessages.back().m_setObjects;
-            ++uiAge;
-        }
-        SListState& sList = vLists[uiList];
-        const bool bHint = sList.m_uiHintAge == uiAge && sList.m_pHintSet == pSet;
-        sList.m_itHint =
-            std::next(InsertObject(*pSet, bHint ? sList.m_itHint : pSet->end(), sReport.m_pObject));
-        sList.m_pHintSet = pSet;
-        sList.m_uiHintAge = uiAge;
-    };
+    // An object's messages after its pending reports depend only on those reports, in the order they were
+    // made: after its last withdrawal, the messages it reported since; without one, the messages it had
+    // and those it reported. So the reports, in ticket order, are sorted by object (stably, which keeps
+    // each object's order), each object's are read once, and each message's objects come out ascending,
+    // the order its set keeps, which takes them in one walk.
+    m_vEvents.clear();
     ForEachPendingInTicketOrder(
-        [&](const SNewReport& sReport, std::size_t uiList)
+        [this](const SNewReport& sReport, std::size_t /*uiList*/)
         {
-            if (uiList >= vLists.size())
-            {
-                vLists.resize(uiList + 1);
-            }
-            SListState& sList = vLists[uiList];
-            const bool bOwnWaits =
-                sList.m_pWithdrawal != nullptr && sList.m_pWithdrawal->m_pObject == sReport.m_pObject;
-            // A withdrawal of this object waiting in another list was made before this report.
-            if (aWaiting[fnSlot(sReport.m_pObject)] > (bOwnWaits ? 1u : 0u))
-            {
-                for (std::size_t l = 0; l < vLists.size(); ++l)
-                {
-                    const SNewReport* pWaiting = vLists[l].m_pWithdrawal;
-                    if (l != uiList && pWaiting != nullptr && pWaiting->m_pObject == sReport.m_pObject)
-                    {
-                        fnTakeWaiting(vLists[l]);
-                        fnWithdraw(sReport.m_pObject, nullptr);
-                    }
-                }
-            }
-            if (bOwnWaits && sReport.m_eMessage != MESSAGE_WITHDRAW)
-            {
-                // Leaves the kept message's set as it is.
-                const EMessage eKept = CatalogueNumber(sReport.m_eMessage);
-                fnTakeWaiting(sList);
-                fnWithdraw(sReport.m_pObject, &eKept);
-                fnReportMessage(sReport, uiList);
-                return;
-            }
-            if (sList.m_pWithdrawal != nullptr)
-            {
-                SMessageReporterObject* pWithdrawn = sList.m_pWithdrawal->m_pObject;
-                fnTakeWaiting(sList);
-                fnWithdraw(pWithdrawn, nullptr);
-            }
-            if (sReport.m_eMessage == MESSAGE_WITHDRAW)
-            {
-                sList.m_pWithdrawal = &sReport;
-                ++aWaiting[fnSlot(sReport.m_pObject)];
-                return;
-            }
-            fnReportMessage(sReport, uiList);
+            m_vEvents.push_back(SEvent{reinterpret_cast<std::uintptr_t>(sReport.m_pObject),
+                                       sReport.m_eMessage == MESSAGE_WITHDRAW
+                                           ? MESSAGE_WITHDRAW
+                                           : CatalogueNumber(sReport.m_eMessage)});
         });
-    for (SListState& sList : vLists)
+    const std::vector<SEvent>& vEvents = SortEventsByObject();
+
+    // The objects that withdrew, ascending, and the objects each message gained, ascending.
+    std::vector<SMessageReporterObject*> vWithdrawn;
+    std::vector<std::pair<EMessage, std::vector<SMessageReporterObject*>>> vGained;
+    std::size_t uiLastGained = 0;
+    const auto fnGained = [&](EMessage eId) -> std::vector<SMessageReporterObject*>&
     {
-        if (sList.m_pWithdrawal != nullptr)
+        if (uiLastGained < vGained.size() && vGained[uiLastGained].first == eId)
         {
-            fnWithdraw(sList.m_pWithdrawal->m_pObject, nullptr);
+            return vGained[uiLastGained].second;
         }
+        for (uiLastGained = 0; uiLastGained < vGained.size(); ++uiLastGained)
+        {
+            if (vGained[uiLastGained].first == eId)
+            {
+                return vGained[uiLastGained].second;
+            }
+        }
+        vGained.emplace_back(eId, std::vector<SMessageReporterObject*>());
+        return vGained.back().second;
+    };
+    for (std::size_t i = 0; i < vEvents.size();)
+    {
+        const std::uintptr_t uiObject = vEvents[i].m_uiObject;
+        std::size_t uiEnd = i + 1;
+        while (uiEnd < vEvents.size() && vEvents[uiEnd].m_uiObject == uiObject)
+        {
+            ++uiEnd;
+        }
+        // Only what follows the object's last withdrawal counts.
+        std::size_t uiFrom = uiEnd;
+        while (uiFrom > i && vEvents[uiFrom - 1].m_eMessage != MESSAGE_WITHDRAW)
+        {
+            --uiFrom;
+        }
+        SMessageReporterObject* pObject = reinterpret_cast<SMessageReporterObject*>(uiObject);
+        if (uiFrom > i)
+        {
+            vWithdrawn.push_back(pObject);
+        }
+        for (std::size_t j = uiFrom; j < uiEnd; ++j)
+        {
+            std::vector<SMessageReporterObject*>& vObjects = fnGained(vEvents[j].m_eMessage);
+            if (vObjects.empty() || vObjects.back() != pObject)
+            {
+                vObjects.push_back(pObject);
+            }
+        }
+        i = uiEnd;
     }
+
+    // Each message that had objects keeps those that did not withdraw, and gains the new ones.
+    std::vector<SMessageReporterObject*> vObjects;
+    for (SNewMessage& sMessage : m_vNewMessages)
+    {
+        const auto itGained =
+            std::find_if(vGained.begin(), vGained.end(),
+                         [&sMessage](const auto& sGained) { return sGained.first == sMessage.m_eMessage; });
+        if (vWithdrawn.empty() && itGained == vGained.end())
+        {
+            continue;
+        }
+        vObjects.clear();
+        auto itWithdrawn = vWithdrawn.begin();
+        for (SMessageReporterObject* pObject : sMessage.m_setObjects)
+        {
+            while (itWithdrawn != vWithdrawn.end() && *itWithdrawn < pObject)
+            {
+                ++itWithdrawn;
+            }
+            if (itWithdrawn == vWithdrawn.end() || *itWithdrawn != pObject)
+            {
+                vObjects.push_back(pObject);
+            }
+        }
+        if (itGained != vGained.end())
+        {
+            const std::size_t uiKept = vObjects.size();
+            vObjects.insert(vObjects.end(), itGained->second.begin(), itGained->second.end());
+            std::inplace_merge(vObjects.begin(), vObjects.begin() + static_cast<std::ptrdiff_t>(uiKept),
+                               vObjects.end());
+            vObjects.erase(std::unique(vObjects.begin(), vObjects.end()), vObjects.end());
+            itGained->second.clear();
+        }
+        MatchObjects(sMessage.m_setObjects, vObjects);
+    }
+    // New messages take back the set of a cleared message of the same number, whose entries mostly stay.
+    for (auto& [eId, vGainedObjects] : vGained)
+    {
+        if (vGainedObjects.empty())
+        {
+            continue;
+        }
+        const EMessage eNumber = eId;
+        const auto itCleared =
+            std::find_if(m_vClearedMessages.begin(), m_vClearedMessages.end(),
+                         [eNumber](const SNewMessage& sCleared) { return sCleared.m_eMessage == eNumber; });
+        SNewMessage sMessage{eId, {}};
+        if (itCleared != m_vClearedMessages.end())
+        {
+            sMessage.m_setObjects = std::move(itCleared->m_setObjects);
+            m_vClearedMessages.erase(itCleared);
+        }
+        MatchObjects(sMessage.m_setObjects, vGainedObjects);
+        m_vNewMessages.push_back(std::move(sMessage));
+    }
+
     for (SThreadReports& sThread : m_vThreadReports)
     {
         sThread.m_vReports.clear();
@@ -459,6 +478,76 @@ void CMessageReporter::ConsolidateMessages()
     FitThreadLists();
 }
 
+const std::vector<CMessageReporter::SEvent>& CMessageReporter::SortEventsByObject()
+{
+    const std::size_t n = m_vEvents.size();
+    if (n < 256 || n > UINT32_MAX)
+    {
+        std::stable_sort(m_vEvents.begin(), m_vEvents.end(),
+                         [](const SEvent& a, const SEvent& b) { return a.m_uiObject < b.m_uiObject; });
+        return m_vEvents;
+    }
+    // A stable radix sort over the bits in which the objects' addresses differ, least significant digit
+    // first.
+    std::uintptr_t uiDiffer = 0;
+    const std::uintptr_t uiFirst = m_vEvents.front().m_uiObject;
+    for (const SEvent& sEvent : m_vEvents)
+    {
+        uiDiffer |= sEvent.m_uiObject ^ uiFirst;
+    }
+    if (uiDiffer == 0)
+    {
+        return m_vEvents;
+    }
+    int nLow = 0;
+    while (((uiDiffer >> nLow) & 1u) == 0)
+    {
+        ++nLow;
+    }
+    int nHigh = static_cast<int>(sizeof(std::uintptr_t)) * 8;
+    while (((uiDiffer >> (nHigh - 1)) & 1u) == 0)
+    {
+        --nHigh;
+    }
+    constexpr int c_nMostDigitBits = 11;
+    const int nBits = nHigh - nLow;
+    const int nPasses = (nBits + c_nMostDigitBits - 1) / c_nMostDigitBits;
+    const int nDigitBits = (nBits + nPasses - 1) / nPasses;
+    const std::size_t uiBuckets = std::size_t{1} << nDigitBits;
+    const std::uintptr_t uiMask = static_cast<std::uintptr_t>(uiBuckets - 1);
+    std::vector<std::uint32_t> vStarts(uiBuckets * static_cast<std::size_t>(nPasses), 0);
+    for (const SEvent& sEvent : m_vEvents)
+    {
+        for (int p = 0; p < nPasses; ++p)
+        {
+            ++vStarts[static_cast<std::size_t>(p) * uiBuckets +
+                      ((sEvent.m_uiObject >> (nLow + p * nDigitBits)) & uiMask)];
+        }
+    }
+    m_vEventsSorted.resize(n);
+    std::vector<SEvent>* pFrom = &m_vEvents;
+    std::vector<SEvent>* pTo = &m_vEventsSorted;
+    for (int p = 0; p < nPasses; ++p)
+    {
+        std::uint32_t* pStarts = vStarts.data() + static_cast<std::size_t>(p) * uiBuckets;
+        std::uint32_t uiSum = 0;
+        for (std::size_t b = 0; b < uiBuckets; ++b)
+        {
+            const std::uint32_t uiCount = pStarts[b];
+            pStarts[b] = uiSum;
+            uiSum += uiCount;
+        }
+        const int nShift = nLow + p * nDigitBits;
+        SEvent* pOut = pTo->data();
+        for (const SEvent& sEvent : *pFrom)
+        {
+            pOut[pStarts[(sEvent.m_uiObject >> nShift) & uiMask]++] = sEvent;
+        }
+        std::swap(pFrom, pTo);
+    }
+    return *pFrom;
+}
+
 void CMessageReporter::Clear()
 {
     for (SThreadReports& sThread : m_vThreadReports)
@@ -466,13 +555,10 @@ void CMessageReporter::Clear()
         sThread.m_vReports.clear();
     }
     m_vOverflowReports.clear();
-    // What the last compute's nodes did not report again is freed; this compute's entries wait for the
+    // What the last compute's nodes did not report again is freed; this compute's sets wait for the
     // next consolidation.
-    m_vSpareSets.clear();
-    for (SNewMessage& sMessage : m_vNewMessages)
-    {
-        m_vSpareSets.push_back(std::move(sMessage.m_setObjects));
-    }
+    m_vSpareEntries.clear();
+    m_vClearedMessages = std::move(m_vNewMessages);
     m_vNewMessages.clear();
     ResetTickets();
     FitThreadLists();

@@ -114,14 +114,13 @@ public:
 private:
     // Grows the thread lists to the current thread count; never shrinks them.
     void FitThreadLists();
-    // Puts pObject into setObjects (itHint as std::set::insert takes it), in an entry of the spare sets
-    // where one is left, else in a new one.
-    std::set<SMessageReporterObject*>::iterator
-    InsertObject(std::set<SMessageReporterObject*>& setObjects,
-                 std::set<SMessageReporterObject*>::const_iterator itHint, SMessageReporterObject* pObject);
-    // Takes pObject out of every consolidated message but the one numbered *pKept (when given); true when
-    // it was in one.
-    bool Withdraw(SMessageReporterObject* pObject, const EMessage* pKept);
+    using ObjectSet = std::set<SMessageReporterObject*>;
+    // Makes setObjects hold exactly the objects of vObjects (ascending, each once): entries it keeps are
+    // not touched, those it loses go to the spare entries, and new ones come from there where one is left.
+    void MatchObjects(ObjectSet& setObjects, const std::vector<SMessageReporterObject*>& vObjects);
+    // An entry for pObject from the spare entries or the sets of the cleared messages that no message
+    // takes back; an empty handle when there is none.
+    ObjectSet::node_type SpareEntry(SMessageReporterObject* pObject);
 
     // One thread's reports, on cache lines of its own: the workers of a compute append one for every
     // node they compute. The tickets of a list's reports on the objects of one stripe rise.
@@ -140,11 +139,23 @@ private:
     // Reports of threads numbered beyond the thread lists; guarded by a named critical section.
     std::vector<SNewReport> m_vOverflowReports;
     std::vector<SNewMessage> m_vNewMessages;
-    // The object sets of the messages that Clear forgot, kept for their entries: a compute clears the
-    // reporter and its nodes mostly report the same again, whose entries are taken from here instead of
-    // being freed and made again. Only their memory is used (the objects in them mean nothing); what is
-    // left at the next Clear is freed then. Never copied.
-    std::vector<std::set<SMessageReporterObject*>> m_vSpareSets;
+    // The messages that Clear forgot, kept for their entries: a compute clears the reporter and its nodes
+    // mostly report the same again, so the next consolidation takes back the set of the same message and
+    // keeps the entries of the objects that reported it again, without freeing and making them. The
+    // objects in them are only compared, never read. What is left is freed at the next Clear. Never copied.
+    std::vector<SNewMessage> m_vClearedMessages;
+    // Entries that a consolidation took out of a set, for the objects it puts into sets next.
+    std::vector<ObjectSet::node_type> m_vSpareEntries;
+    // One pending report while consolidating (kept for its memory): its object and its message.
+    struct SEvent
+    {
+        std::uintptr_t m_uiObject;
+        EMessage m_eMessage;
+    };
+    std::vector<SEvent> m_vEvents;
+    std::vector<SEvent> m_vEventsSorted;
+    // m_vEvents sorted by object, each object's in the order they had (in m_vEvents or m_vEventsSorted).
+    const std::vector<SEvent>& SortEventsByObject();
 
     // The messages reported on the objects of one stripe (withdrawals not counted) since nothing was
     // last pending, on a cache line of its own.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -412,6 +413,162 @@ TEST(MessageReporterRuns, LongRunsConsolidateAsTheReportsOneAfterAnother)
         std::sort(vSeen.begin(), vSeen.end(),
                   [](const SExpected& a, const SExpected& b) { return a.m_nId < b.m_nId; });
         EXPECT_EQ(vSeen, vWanted) << "round " << nRound;
+    }
+}
+
+// A compute's worth of objects reporting on a team, as the node loops do: each object's reports on the
+// thread that takes it, and, after the team has finished them, reports on some of them from other
+// threads (a child reporting on its parent). The objects lie close together in one array and scattered
+// over the heap, so that their addresses differ in few and in many bits. Whether the reporter was cleared
+// before each round or not, each object ends with the messages its own reports leave, applied one after
+// another, and the messages come out the same on one thread and on several.
+TEST(MessageReporterRuns, ManyObjectsOnATeamConsolidateAsTheirReportsOneAfterAnother)
+{
+    constexpr int c_nPacked = 3000;
+    constexpr int c_nScattered = 1000;
+    constexpr int c_nObjects = c_nPacked + c_nScattered;
+    std::vector<SMessageReporterObject> vPacked(c_nPacked);
+    std::vector<std::unique_ptr<SMessageReporterObject>> vScattered;
+    std::vector<SMessageReporterObject*> vObjects;
+    for (SMessageReporterObject& sObject : vPacked)
+    {
+        vObjects.push_back(&sObject);
+    }
+    for (int i = 0; i < c_nScattered; ++i)
+    {
+        vScattered.push_back(std::make_unique<SMessageReporterObject>());
+        // Between the packed ones in the order of the reports, far from them in memory.
+        vObjects.insert(vObjects.begin() + 3 * i + 1, vScattered.back().get());
+    }
+    std::map<const SMessageReporterObject*, int> mapIndex;
+    for (int i = 0; i < c_nObjects; ++i)
+    {
+        mapIndex[vObjects[static_cast<std::size_t>(i)]] = i;
+    }
+    const auto fnIndex = [&mapIndex](SMessageReporterObject* pObject)
+    {
+        const auto it = mapIndex.find(pObject);
+        return it != mapIndex.end() ? it->second : -1;
+    };
+    // An object's own reports in a round: a withdrawal and mostly one message, as a node's compute makes
+    // them; sometimes two messages, none, or messages without a withdrawal.
+    const auto fnOwnReports = [](int nObject, int nRound)
+    {
+        switch ((nObject * 13 + nRound * 5) % 9)
+        {
+            case 0:
+                return std::vector<int>{MESSAGE_WITHDRAW};
+            case 1:
+                return std::vector<int>{MESSAGE_WITHDRAW, 4, 101};
+            case 2:
+                return std::vector<int>{101};
+            case 3:
+                return std::vector<int>{MESSAGE_WITHDRAW, 101, MESSAGE_WITHDRAW, 6};
+            case 4:
+                return std::vector<int>{};
+            default:
+                return std::vector<int>{MESSAGE_WITHDRAW, nRound % 3 == 0 ? 4 : 101};
+        }
+    };
+    // The message another thread reports on the object after the team's own reports; 0 for none.
+    const auto fnLateReport = [](int nObject, int nRound) { return (nObject + nRound) % 17 == 0 ? 1 : 0; };
+
+    std::vector<std::vector<SExpected>> vOneThread;
+    for (const int nThreads : {1, 8})
+    {
+        SCOPED_TRACE(std::to_string(nThreads) + " threads");
+        const ScopedThreadCount cThreads(nThreads);
+        CMessageReporter cReporter;
+        std::vector<std::set<int>> vExpected(c_nObjects);
+        for (int nRound = 0; nRound < 6; ++nRound)
+        {
+            const bool bCleared = nRound % 2 == 0;
+            if (bCleared)
+            {
+                cReporter.Clear();
+                vExpected.assign(c_nObjects, {});
+            }
+            for (int i = 0; i < c_nObjects; ++i)
+            {
+                for (const int nId : fnOwnReports(i, nRound))
+                {
+                    if (nId == MESSAGE_WITHDRAW)
+                    {
+                        vExpected[static_cast<std::size_t>(i)].clear();
+                    }
+                    else
+                    {
+                        vExpected[static_cast<std::size_t>(i)].insert(nId);
+                    }
+                }
+                if (fnLateReport(i, nRound) != 0)
+                {
+                    vExpected[static_cast<std::size_t>(i)].insert(fnLateReport(i, nRound));
+                }
+            }
+#pragma omp parallel num_threads(nThreads)
+            {
+#pragma omp for schedule(dynamic, 16)
+                for (int i = 0; i < c_nObjects; ++i)
+                {
+                    for (const int nId : fnOwnReports(i, nRound))
+                    {
+                        cReporter.ReportNew(Id(nId), vObjects[static_cast<std::size_t>(i)]);
+                    }
+                }
+                // The loop's barrier orders the late reports after every object's own.
+#pragma omp for schedule(static, 7)
+                for (int i = c_nObjects - 1; i >= 0; --i)
+                {
+                    if (fnLateReport(i, nRound) != 0)
+                    {
+                        cReporter.ReportNew(Id(fnLateReport(i, nRound)),
+                                            vObjects[static_cast<std::size_t>(i)]);
+                    }
+                }
+            }
+            cReporter.ConsolidateMessages();
+
+            std::vector<SExpected> vSeen;
+            for (const CMessageReporter::SNewMessage& sMessage : cReporter.GetNewMessages())
+            {
+                SExpected sSeen{static_cast<int>(sMessage.m_eMessage), {}};
+                for (SMessageReporterObject* pObject : sMessage.m_setObjects)
+                {
+                    sSeen.m_setNodes.insert(fnIndex(pObject));
+                }
+                vSeen.push_back(sSeen);
+            }
+            std::vector<SExpected> vWanted;
+            for (const int nId : {1, 4, 6, 101})
+            {
+                SExpected sMessage{nId, {}};
+                for (int i = 0; i < c_nObjects; ++i)
+                {
+                    if (vExpected[static_cast<std::size_t>(i)].count(nId) != 0)
+                    {
+                        sMessage.m_setNodes.insert(i);
+                    }
+                }
+                if (!sMessage.m_setNodes.empty())
+                {
+                    vWanted.push_back(sMessage);
+                }
+            }
+            // The ranking of the messages is another test's; here it only has to be the same on any team.
+            std::vector<SExpected> vByNumber = vSeen;
+            std::sort(vByNumber.begin(), vByNumber.end(),
+                      [](const SExpected& a, const SExpected& b) { return a.m_nId < b.m_nId; });
+            EXPECT_EQ(vByNumber, vWanted) << "round " << nRound << (bCleared ? ", cleared before" : "");
+            if (nThreads == 1)
+            {
+                vOneThread.push_back(vSeen);
+            }
+            else
+            {
+                EXPECT_EQ(vSeen, vOneThread[static_cast<std::size_t>(nRound)]) << "round " << nRound;
+            }
+        }
     }
 }
 
