@@ -38,11 +38,12 @@ std::size_t GroupBegin(std::size_t nGroup, std::size_t nChildren, std::size_t nG
     return nGroup * nChildren / nGroups;
 }
 
-// fnGroup(g) for every group g: as tasks of the enclosing team when there is one, else in order here.
+// fnGroup(g) for every group g: as tasks of the enclosing team when there is one and bTasks, else in
+// order here.
 template <class Fn>
-void RunSplitGroups(std::size_t nGroups, const Fn& fnGroup)
+void RunSplitGroups(std::size_t nGroups, const Fn& fnGroup, bool bTasks = true)
 {
-    if (omp_in_parallel() == 0)
+    if (!bTasks || omp_in_parallel() == 0)
     {
         t_bInSplitWalk = true;
         for (std::size_t g = 0; g < nGroups; ++g)
@@ -374,18 +375,27 @@ void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& ve
         const std::size_t n = vChildren.size();
         const std::size_t nGroups = std::min(n, c_nMaxSplitGroups);
         std::vector<SPart> vParts(nGroups);
-        RunSplitGroups(nGroups,
-                       [&](std::size_t g)
-                       {
-                           SPart& sPart = vParts[g];
-                           sPart.m_vecAnchor = vecAnchor;
-                           for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups);
-                                ++i)
-                           {
-                               vChildren[i]->ComputeSecondaryWindAnchor(sPart.m_vecSum, sPart.m_nCount,
-                                                                        sPart.m_vecAnchor, sPart.m_fRipple);
-                           }
-                       });
+        // A child adds a few sums and walks its own children: children without many of their own (leaves
+        // on a branch) are too little work for tasks, whose hand-out and wake-ups cost more than the walk,
+        // so their groups run here. Either way each group sums from zero, so the sums are the same.
+        std::size_t nBelow = 0;
+        for (std::size_t i = 0; i < n && nBelow < c_nSplitChildren && omp_in_parallel() != 0; ++i)
+        {
+            nBelow += vChildren[i]->GetChildren().size();
+        }
+        RunSplitGroups(
+            nGroups,
+            [&](std::size_t g)
+            {
+                SPart& sPart = vParts[g];
+                sPart.m_vecAnchor = vecAnchor;
+                for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups); ++i)
+                {
+                    vChildren[i]->ComputeSecondaryWindAnchor(sPart.m_vecSum, sPart.m_nCount,
+                                                             sPart.m_vecAnchor, sPart.m_fRipple);
+                }
+            },
+            nBelow >= c_nSplitChildren);
         for (const SPart& sPart : vParts)
         {
             vecSum = vecSum + sPart.m_vecSum;
