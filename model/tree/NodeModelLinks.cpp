@@ -11,6 +11,7 @@
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
 
+#include <atomic>
 #include <vector>
 
 // --- The generator and the model as hosts ----------------------------------------------------------------
@@ -50,10 +51,13 @@ const CNodeHost* CNode::HostOf(const CGenerator* pGenerator)
 
 void CNode::MarkFrameAsDirty()
 {
-    m_bFrameDirty.store(true);
-    m_bSkinDirty.store(true);
-    m_bChildrenDirty.store(true);
-    m_bGeometryReported.store(false);
+    // Release stores: whoever reads the marks after synchronising with this thread sees them, and an edit
+    // that marks many nodes one after another does not wait on each node's cache line in turn, as a full
+    // fence after every store would make it.
+    m_bFrameDirty.store(true, std::memory_order_release);
+    m_bSkinDirty.store(true, std::memory_order_release);
+    m_bChildrenDirty.store(true, std::memory_order_release);
+    m_bGeometryReported.store(false, std::memory_order_release);
     if (m_pGenerator != nullptr)
     {
         m_pGenerator->MarkAsDirty();
