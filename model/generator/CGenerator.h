@@ -241,6 +241,9 @@ private:
     std::unordered_set<const CNode*> m_setListedNodes;
     // Set by AddNode (under the children lock while parents place), cleared by RestoreNodeOrder.
     bool m_bNodeOrderStale = false;
+    // Set by AddNode for a node that waits for its identifier (under the children lock while parents
+    // place), cleared by DrawPendingIdentifiers: without it that call does not look through the list.
+    bool m_bIdentifiersPending = false;
 
 public:
     // --- Document element and saved flags ----------------------------------------------------------------

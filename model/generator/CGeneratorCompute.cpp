@@ -916,6 +916,7 @@ void CGenerator::AddNode(CNode* pNode)
     m_vNodes.push_back(pNode);
     m_vVisibleNodes.push_back(pNode);
     m_bNodeOrderStale = true;
+    m_bIdentifiersPending = m_bIdentifiersPending || pNode->m_bIdentifierPending;
     if (pNode->m_vForceOffsetProperties.empty())
     {
         AddForceLinks(pNode, m_bForcesAllowedForCompute.load());
@@ -924,6 +925,11 @@ void CGenerator::AddNode(CNode* pNode)
 
 void CGenerator::DrawPendingIdentifiers()
 {
+    if (!m_bIdentifiersPending)
+    {
+        return;
+    }
+    m_bIdentifiersPending = false;
     for (CNode* pNode : m_vNodes)
     {
         if (pNode->m_bIdentifierPending)
