@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -62,6 +63,30 @@ void PrintTo(const SExpected& sMessage, std::ostream* pOut)
         *pOut << " " << nNode;
     }
     *pOut << "}";
+}
+
+// The messages that each object's expected messages (vExpected, by object index) make up, in the order
+// of anIds, without the empty ones.
+std::vector<SExpected> WantedMessages(const std::vector<std::set<int>>& vExpected,
+                                      std::initializer_list<int> anIds)
+{
+    std::vector<SExpected> vWanted;
+    for (const int nId : anIds)
+    {
+        SExpected sMessage{nId, {}};
+        for (std::size_t i = 0; i < vExpected.size(); ++i)
+        {
+            if (vExpected[i].count(nId) != 0)
+            {
+                sMessage.m_setNodes.insert(static_cast<int>(i));
+            }
+        }
+        if (!sMessage.m_setNodes.empty())
+        {
+            vWanted.push_back(sMessage);
+        }
+    }
+    return vWanted;
 }
 
 using dvtest::ScopedThreadCount;
@@ -383,22 +408,7 @@ TEST(MessageReporterRuns, LongRunsConsolidateAsTheReportsOneAfterAnother)
             }
         }
         cReporter.ConsolidateMessages();
-        std::vector<SExpected> vWanted;
-        for (const int nId : {4, 101})
-        {
-            SExpected sMessage{nId, {}};
-            for (int i = 0; i < c_nCount; ++i)
-            {
-                if (vExpected[static_cast<std::size_t>(i)].count(nId) != 0)
-                {
-                    sMessage.m_setNodes.insert(i);
-                }
-            }
-            if (!sMessage.m_setNodes.empty())
-            {
-                vWanted.push_back(sMessage);
-            }
-        }
+        const std::vector<SExpected> vWanted = WantedMessages(vExpected, {4, 101});
         std::vector<SExpected> vSeen;
         for (const CMessageReporter::SNewMessage& sMessage : cReporter.GetNewMessages())
         {
@@ -539,22 +549,7 @@ TEST(MessageReporterRuns, ManyObjectsOnATeamConsolidateAsTheirReportsOneAfterAno
                 }
                 vSeen.push_back(sSeen);
             }
-            std::vector<SExpected> vWanted;
-            for (const int nId : {1, 4, 6, 101})
-            {
-                SExpected sMessage{nId, {}};
-                for (int i = 0; i < c_nObjects; ++i)
-                {
-                    if (vExpected[static_cast<std::size_t>(i)].count(nId) != 0)
-                    {
-                        sMessage.m_setNodes.insert(i);
-                    }
-                }
-                if (!sMessage.m_setNodes.empty())
-                {
-                    vWanted.push_back(sMessage);
-                }
-            }
+            const std::vector<SExpected> vWanted = WantedMessages(vExpected, {1, 4, 6, 101});
             // The ranking of the messages is another test's; here it only has to be the same on any team.
             std::vector<SExpected> vByNumber = vSeen;
             std::sort(vByNumber.begin(), vByNumber.end(),
@@ -698,22 +693,7 @@ TEST_F(MessageReporterTest, ReportsInTurnsOnSeveralThreadsGiveWhatTheyGiveOneAft
             ReportInTurns(c_nThreads, vTurns);
             m_cReporter.ConsolidateMessages();
             // Priorities: 1 and 6: 1500, 4: 2500, so the messages come in this order.
-            std::vector<SExpected> vWanted;
-            for (const int nId : {1, 6, 4})
-            {
-                SExpected sMessage{nId, {}};
-                for (int i = 0; i < c_nObjects; ++i)
-                {
-                    if (vExpected[static_cast<std::size_t>(i)].count(nId) != 0)
-                    {
-                        sMessage.m_setNodes.insert(i);
-                    }
-                }
-                if (!sMessage.m_setNodes.empty())
-                {
-                    vWanted.push_back(sMessage);
-                }
-            }
+            const std::vector<SExpected> vWanted = WantedMessages(vExpected, {1, 6, 4});
             EXPECT_EQ(Consolidated(), vWanted) << "round " << nRound;
         }
     }
