@@ -365,7 +365,7 @@ void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& ve
     const std::vector<CNode*> vChildren = ChildrenToSplit(*this, fnInWalk);
     if (!vChildren.empty())
     {
-        struct SPart
+        struct SGroupSums
         {
             OrlVec3 m_vecSum{0.0f, 0.0f, 0.0f};
             int m_nCount = 0;
@@ -374,7 +374,7 @@ void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& ve
         };
         const std::size_t n = vChildren.size();
         const std::size_t nGroups = std::min(n, c_nMaxSplitGroups);
-        std::vector<SPart> vParts(nGroups);
+        std::vector<SGroupSums> vGroupSums(nGroups);
         // A child adds a few sums and walks its own children: children without many of their own (leaves
         // on a branch) are too little work for tasks, whose hand-out and wake-ups cost more than the walk,
         // so their groups run here. Either way each group sums from zero, so the sums are the same.
@@ -387,24 +387,24 @@ void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& ve
             nGroups,
             [&](std::size_t g)
             {
-                SPart& sPart = vParts[g];
-                sPart.m_vecAnchor = vecAnchor;
+                SGroupSums& sSums = vGroupSums[g];
+                sSums.m_vecAnchor = vecAnchor;
                 for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups); ++i)
                 {
-                    vChildren[i]->ComputeSecondaryWindAnchor(sPart.m_vecSum, sPart.m_nCount,
-                                                             sPart.m_vecAnchor, sPart.m_fRipple);
+                    vChildren[i]->ComputeSecondaryWindAnchor(sSums.m_vecSum, sSums.m_nCount,
+                                                             sSums.m_vecAnchor, sSums.m_fRipple);
                 }
             },
             nBelow >= c_nSplitChildren);
-        for (const SPart& sPart : vParts)
+        for (const SGroupSums& sSums : vGroupSums)
         {
-            vecSum = vecSum + sPart.m_vecSum;
-            nCount += sPart.m_nCount;
-            vecAnchor.x = std::max(vecAnchor.x, sPart.m_vecAnchor.x);
-            vecAnchor.y = std::max(vecAnchor.y, sPart.m_vecAnchor.y);
-            vecAnchor.z = std::max(vecAnchor.z, sPart.m_vecAnchor.z);
-            vecAnchor.w = std::max(vecAnchor.w, sPart.m_vecAnchor.w);
-            fRipple += sPart.m_fRipple;
+            vecSum = vecSum + sSums.m_vecSum;
+            nCount += sSums.m_nCount;
+            vecAnchor.x = std::max(vecAnchor.x, sSums.m_vecAnchor.x);
+            vecAnchor.y = std::max(vecAnchor.y, sSums.m_vecAnchor.y);
+            vecAnchor.z = std::max(vecAnchor.z, sSums.m_vecAnchor.z);
+            vecAnchor.w = std::max(vecAnchor.w, sSums.m_vecAnchor.w);
+            fRipple += sSums.m_fRipple;
         }
         return;
     }
