@@ -50,14 +50,13 @@ void CStiButton::Pressed()
 {
     if (m_bUpdating)
         return;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        pProperty->PullData();
-        pProperty->SetAsBool(!static_cast<bool>(*pProperty));
-        pProperty->PullData();
-    }
+    ForEachBound(
+        [](OrlProperty& cProperty)
+        {
+            cProperty.PullData();
+            cProperty.SetAsBool(!static_cast<bool>(cProperty));
+            cProperty.PullData();
+        });
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {
         pApp->RedrawActiveDisplaySystem();

@@ -53,13 +53,12 @@ void CStiCheckbox::Checked(int nState)
     if (m_bUpdating)
         return;
     SaveUndo("property change");
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        pProperty->SetAsBool(nState != 0);
-        pProperty->PullData();
-    }
+    ForEachBound(
+        [nState](OrlProperty& cProperty)
+        {
+            cProperty.SetAsBool(nState != 0);
+            cProperty.PullData();
+        });
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->RedrawActiveDisplaySystem();
 }

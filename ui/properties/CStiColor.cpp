@@ -84,13 +84,12 @@ void CStiColor::ColorChanged(QColor cColor)
     const unsigned int uColor = pSwatch->GetColorABGR();
     if (m_bRecordUndo)
         SaveUndo("property change");
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        pProperty->SetAsColor(uColor);
-        pProperty->GetAsColor();
-    }
+    ForEachBound(
+        [uColor](OrlProperty& cProperty)
+        {
+            cProperty.SetAsColor(uColor);
+            cProperty.GetAsColor();
+        });
     m_bRecordUndo = false;
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->RedrawActiveDisplaySystem();

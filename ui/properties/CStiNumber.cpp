@@ -68,24 +68,9 @@ QWidget* CStiNumber::GetTabControl()
 
 void CStiNumber::Clear()
 {
-    m_bUpdating = true;
-    if (m_pSlider != nullptr)
-        m_pSlider->removeEventFilter(this);
-    m_pGroupButton = nullptr;
-    m_pRandomizeButton = nullptr;
+    ForgetSliderControls();
     m_pMaskLabel = nullptr;
-    m_pThumbWheel = nullptr;
-    m_pSlider = nullptr;
-    m_bSpinning = false;
     CStiProperty::Clear();
-}
-
-bool CStiNumber::eventFilter(QObject* pObject, QEvent* pEvent)
-{
-    // The wheel over the slider scrolls the page instead of moving the slider.
-    if (FilterSliderWheel(pObject, pEvent, m_pSlider))
-        return true;
-    return CStiProperty::eventFilter(pObject, pEvent);
 }
 
 void CStiNumber::CreateControls()
@@ -150,25 +135,10 @@ void CStiNumber::CreateControls()
 
 void CStiNumber::UpdateControls(int iDepth, bool bRefresh)
 {
-    if (m_pToolbox == nullptr || m_rectRow.bottom() < m_pToolbox->m_iTopStack ||
-        m_rectRow.top() > m_pToolbox->m_iBottomStack)
-    {
-        for (QWidget* pControl :
-             {m_pGroupButton, static_cast<QWidget*>(m_pRandomizeButton), static_cast<QWidget*>(m_pMaskLabel),
-              static_cast<QWidget*>(m_pSlider), static_cast<QWidget*>(m_pThumbWheel)})
-            if (pControl != nullptr)
-                pControl->hide();
-        if (bRefresh)
-            m_bRefreshPending = true;
+    // The slider and the wheel are shown by the layout below.
+    if (!BeginUpdate(bRefresh, {m_pGroupButton, m_pRandomizeButton, m_pMaskLabel, m_pSlider, m_pThumbWheel},
+                     {m_pGroupButton, m_pRandomizeButton, m_pMaskLabel}))
         return;
-    }
-    for (QWidget* pControl :
-         {m_pGroupButton, static_cast<QWidget*>(m_pRandomizeButton), static_cast<QWidget*>(m_pMaskLabel)})
-        if (pControl != nullptr)
-            pControl->show();
-    m_bUpdating = true;
-    bRefresh = bRefresh || m_bRefreshPending;
-    m_bRefreshPending = false;
     if (RefreshOwnControlsOnly(iDepth, bRefresh))
         return;
     if (m_pGroupButton == nullptr)
@@ -310,23 +280,22 @@ void CStiNumber::EditingFinished()
         return;
     const double dInteger = std::trunc(std::min(std::max(v, -c_dIntegerLimit), c_dIntegerLimit));
     const double dReal = std::min(std::max(v, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX));
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        if (!m_bSpinning && pProperty->GetContainer() != nullptr && OrlSysApp::m_pOrlSysApp != nullptr)
-            OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pProperty->GetContainer(), "property change", false);
-        if (pProperty->GetDataType() == ORL_INTEGER)
+    ForEachBound(
+        [&](OrlProperty& cProperty)
         {
-            pProperty->SetAsInt(static_cast<int>(dInteger));
-            pProperty->GetAsInt();
-        }
-        else
-        {
-            pProperty->SetAsDouble(dReal);
-            pProperty->GetAsDouble();
-        }
-    }
+            if (!m_bSpinning)
+                RecordUndo(cProperty, "property change");
+            if (cProperty.GetDataType() == ORL_INTEGER)
+            {
+                cProperty.SetAsInt(static_cast<int>(dInteger));
+                cProperty.GetAsInt();
+            }
+            else
+            {
+                cProperty.SetAsDouble(dReal);
+                cProperty.GetAsDouble();
+            }
+        });
     if (OrlSysApp::m_pOrlSysApp != nullptr)
         OrlSysApp::m_pOrlSysApp->BreakQuantumCompute();
     OrlProperty* pFirst = m_vProperties.front();
@@ -360,13 +329,12 @@ void CStiNumber::SlotSliderMoved(int)
     if (m_bUpdating || pSlider == nullptr)
         return;
     double dShown = 0.0;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        SetPropertyFromSlider(pProperty, pSlider);
-        dShown = pProperty->GetAsDouble();
-    }
+    ForEachBound(
+        [&](OrlProperty& cProperty)
+        {
+            SetPropertyFromSlider(&cProperty, pSlider);
+            dShown = cProperty.GetAsDouble();
+        });
     AfterChange(false);
     ShowValue(dShown);
 }
@@ -377,24 +345,23 @@ void CStiNumber::SlotThumbWheelMoved(int nDelta)
         return;
     const int nSteps = m_pThumbWheel != nullptr ? m_pThumbWheel->GetSteps() : 0;
     bool bAnyInteger = false;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        if (pProperty->GetDataType() == ORL_INTEGER)
+    ForEachBound(
+        [&](OrlProperty& cProperty)
         {
-            bAnyInteger = true;
-            pProperty->SetAsInt(AddSaturated(pProperty->GetAsInt(), nSteps));
-            pProperty->GetAsInt();
-        }
-        else
-        {
-            const double dValue = pProperty->GetAsDouble() + static_cast<double>(nDelta) / 100.0;
-            pProperty->SetAsDouble(
-                std::min(std::max(dValue, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
-            pProperty->GetAsDouble();
-        }
-    }
+            if (cProperty.GetDataType() == ORL_INTEGER)
+            {
+                bAnyInteger = true;
+                cProperty.SetAsInt(AddSaturated(cProperty.GetAsInt(), nSteps));
+                cProperty.GetAsInt();
+            }
+            else
+            {
+                const double dValue = cProperty.GetAsDouble() + static_cast<double>(nDelta) / 100.0;
+                cProperty.SetAsDouble(
+                    std::min(std::max(dValue, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX)));
+                cProperty.GetAsDouble();
+            }
+        });
     AfterChange(true);
     if (OrlProperty* pFirst = m_vProperties.front())
         ShowValue(bAnyInteger ? static_cast<double>(pFirst->GetAsInt()) : pFirst->GetAsDouble());
@@ -405,14 +372,12 @@ void CStiNumber::Randomize()
     if (m_bUpdating)
         return;
     const int r = RandomSeed(c_nRandomRange);
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        if (pProperty->GetContainer() != nullptr && OrlSysApp::m_pOrlSysApp != nullptr)
-            OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(pProperty->GetContainer(), "randomize", false);
-        pProperty->SetAsInt(r);
-    }
+    ForEachBound(
+        [r](OrlProperty& cProperty)
+        {
+            RecordUndo(cProperty, "randomize");
+            cProperty.SetAsInt(r);
+        });
     ShowValue(r);
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {
@@ -471,15 +436,13 @@ void CStiNumber::ComboChange(int iItem)
                 break;
             }
     }
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        if (pProperty->GetContainer() != nullptr && pApp != nullptr)
-            pApp->AddToUndoBuffer(pProperty->GetContainer(), "property change", false);
-        pProperty->SetAsInt(v);
-        pProperty->GetAsInt();
-    }
+    ForEachBound(
+        [v](OrlProperty& cProperty)
+        {
+            RecordUndo(cProperty, "property change");
+            cProperty.SetAsInt(v);
+            cProperty.GetAsInt();
+        });
     AfterChange(true);
 }
 

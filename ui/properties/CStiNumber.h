@@ -14,13 +14,11 @@
 //
 // Threading: GUI thread only.
 
-#include "ui/properties/CStiProperty.h"
+#include "ui/properties/CStiSliderRow.h"
 
-class CThumbWheel;
 class QPushButton;
-class QSlider;
 
-class CStiNumber : public CStiProperty
+class CStiNumber : public CStiSliderRow
 {
     Q_OBJECT
 public:
@@ -37,7 +35,6 @@ public:
 
     CStiNumber();
 
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
     void Clear() override;
     void UpdateControls(int iDepth, bool bRefresh) override;
     QWidget* GetTabControl() override;
@@ -48,10 +45,7 @@ public:
     // node colour for a highlighted row, else none (an invalid colour).
     static QColor Background(const QPalette& cPalette, bool bMixed, bool bHighlight);
 
-    QPushButton* m_pRandomizeButton = nullptr;
     QPushButton* m_pMaskLabel = nullptr;
-    CThumbWheel* m_pThumbWheel = nullptr;
-    QSlider* m_pSlider = nullptr;
 
 public slots:
     void EditingFinished() override;

@@ -183,19 +183,20 @@ void CStiProperty::DrawBox(QPainter* pPainter, int iDepth, int nValueStep, bool 
     pPainter->restore();
 }
 
-bool CStiProperty::BeginUpdate(bool& bForce, const std::vector<QWidget*>& vControls)
+bool CStiProperty::BeginUpdate(bool& bForce, const std::vector<QWidget*>& vHidden,
+                               const std::vector<QWidget*>& vShown)
 {
     if (m_pToolbox == nullptr || m_rectRow.bottom() < m_pToolbox->m_iTopStack ||
         m_rectRow.top() > m_pToolbox->m_iBottomStack)
     {
-        for (QWidget* pControl : vControls)
+        for (QWidget* pControl : vHidden)
             if (pControl != nullptr)
                 pControl->hide();
         if (bForce)
             m_bRefreshPending = true;
         return false;
     }
-    for (QWidget* pControl : vControls)
+    for (QWidget* pControl : vShown)
         if (pControl != nullptr)
             pControl->show();
     m_bUpdating = true;
@@ -313,14 +314,16 @@ void CStiProperty::PressedMultipropDelete()
     }
 }
 
-void CStiProperty::SaveUndo(const char* pLabel)
+void CStiProperty::RecordUndo(const OrlProperty& cProperty, const char* pLabel)
 {
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp == nullptr)
-        return;
-    for (OrlProperty* pProperty : m_vProperties)
-        if (pProperty != nullptr && pProperty->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pProperty->GetContainer(), pLabel, false);
+    if (pApp != nullptr && cProperty.GetContainer() != nullptr)
+        pApp->AddToUndoBuffer(cProperty.GetContainer(), pLabel, false);
+}
+
+void CStiProperty::SaveUndo(const char* pLabel)
+{
+    ForEachBound([pLabel](const OrlProperty& cProperty) { RecordUndo(cProperty, pLabel); });
 }
 
 bool CStiProperty::IsEditable() const

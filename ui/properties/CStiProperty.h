@@ -85,7 +85,13 @@ protected:
     virtual QString MakeValueText();
     // Steps 1 and 2 of every row kind's refresh: false (controls hidden, the refresh remembered) while
     // the row is outside the visible band; otherwise bForce becomes whether values must be loaded.
-    bool BeginUpdate(bool& bForce, const std::vector<QWidget*>& vControls);
+    bool BeginUpdate(bool& bForce, const std::vector<QWidget*>& vControls)
+    {
+        return BeginUpdate(bForce, vControls, vControls);
+    }
+    // The same for a row whose controls outside the band are vHidden and inside it vShown (the others
+    // shown or hidden by the row's own rules).
+    bool BeginUpdate(bool& bForce, const std::vector<QWidget*>& vHidden, const std::vector<QWidget*>& vShown);
     // Step 3 of the row kinds with controls of their own: a row at depth 0, with children or bound to
     // nothing gets only its own refresh, and its update ends (true).
     bool RefreshOwnControlsOnly(int iDepth, bool bForce);
@@ -100,6 +106,17 @@ protected:
                 bMixed = true;
         return bMixed;
     }
+    // Calls fnEdit with every bound property that is there and is a T, in the binding's order.
+    template <class T = OrlProperty, class FEdit>
+    void ForEachBound(FEdit fnEdit) const
+    {
+        for (OrlProperty* pProperty : m_vProperties)
+            if (auto* pBound = dynamic_cast<T*>(pProperty))
+                fnEdit(*pBound);
+    }
+    // One undo entry with the label for the property's container, when it has one and there is an
+    // application to keep it.
+    static void RecordUndo(const OrlProperty& cProperty, const char* pLabel);
     // The pooled randomize button with its picture for a number or curve row of pFirst, when its object
     // draws that property at random; null otherwise.
     QPushButton* RandomizeButtonFor(OrlProperty* pFirst);

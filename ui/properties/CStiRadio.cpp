@@ -85,13 +85,12 @@ void CStiRadio::OnClick()
     if (m_bUpdating)
         return;
     SaveUndo("property change");
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        pProperty->SetAsInt(m_iChoice);
-        pProperty->GetAsInt();
-    }
+    ForEachBound(
+        [this](OrlProperty& cProperty)
+        {
+            cProperty.SetAsInt(m_iChoice);
+            cProperty.GetAsInt();
+        });
     auto* pRadio = static_cast<QRadioButton*>(m_pGroupButton);
     if (pRadio != nullptr && !m_vProperties.empty())
     {

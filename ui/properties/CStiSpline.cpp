@@ -186,30 +186,16 @@ bool CStiSpline::ShowsVariance(const CSplineProperty* pFirst) const
 
 void CStiSpline::Clear()
 {
-    m_bUpdating = true;
-    if (m_pSlider != nullptr)
-        m_pSlider->removeEventFilter(this);
-    m_pGroupButton = nullptr;
+    ForgetSliderControls();
     m_pVarianceButton = nullptr;
     m_pParentButton = nullptr;
     m_pProfileButton = nullptr;
     m_pEnableCheck = nullptr;
     m_pForceNameButton = nullptr;
-    m_pSlider = nullptr;
-    m_pThumbWheel = nullptr;
     m_pEnableCombo = nullptr;
-    m_pRandomizeButton = nullptr;
     m_bControlsMade = false;
-    m_bSpinning = false;
     m_strForceText.clear();
     CStiProperty::Clear();
-}
-
-bool CStiSpline::eventFilter(QObject* pObject, QEvent* pEvent)
-{
-    if (FilterSliderWheel(pObject, pEvent, m_pSlider))
-        return true;
-    return CStiProperty::eventFilter(pObject, pEvent);
 }
 
 void CStiSpline::DrawName(QPainter* pPainter)
@@ -331,29 +317,16 @@ void CStiSpline::UpdateControls(int iDepth, bool bRefresh)
     CSplineProperty* pFirst = FirstSpline();
     if (pFirst == nullptr || m_pToolbox == nullptr)
         return;
-    const std::vector<QWidget*> vControls = Controls();
-    if (m_rectRow.bottom() < m_pToolbox->m_iTopStack || m_rectRow.top() > m_pToolbox->m_iBottomStack)
-    {
-        for (QWidget* pControl : vControls)
-            if (pControl != nullptr)
-                pControl->hide();
-        if (bRefresh)
-            m_bRefreshPending = true;
+    if (!BeginUpdate(
+            bRefresh, Controls(),
+            {m_pGroupButton, m_pVarianceButton, m_pEnableCheck, m_pForceNameButton, m_pRandomizeButton}))
         return;
-    }
-    for (QWidget* pControl :
-         {m_pGroupButton, static_cast<QWidget*>(m_pVarianceButton), static_cast<QWidget*>(m_pEnableCheck),
-          static_cast<QWidget*>(m_pForceNameButton), static_cast<QWidget*>(m_pRandomizeButton)})
-        if (pControl != nullptr)
-            pControl->show();
+    // The curve buttons, the enable list, the slider and the wheel stand aside while the variance is edited.
     for (QWidget* pControl : {static_cast<QWidget*>(m_pParentButton), static_cast<QWidget*>(m_pProfileButton),
                               static_cast<QWidget*>(m_pEnableCombo), static_cast<QWidget*>(m_pSlider),
                               static_cast<QWidget*>(m_pThumbWheel)})
         if (pControl != nullptr)
             pControl->setVisible(!m_bEditingVariance);
-    m_bUpdating = true;
-    bRefresh = bRefresh || m_bRefreshPending;
-    m_bRefreshPending = false;
     if (iDepth < 1 || !m_vChildren.empty())
     {
         UpdateOwnControls(iDepth, bRefresh);
@@ -581,8 +554,8 @@ void CStiSpline::EditingFinished()
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     if (pApp != nullptr)
         pApp->BreakQuantumCompute();
-    if (!m_bSpinning && pApp != nullptr && pFirst->GetContainer() != nullptr)
-        pApp->AddToUndoBuffer(pFirst->GetContainer(), "property change", false);
+    if (!m_bSpinning)
+        RecordUndo(*pFirst, "property change");
     m_bUpdating = true;
     const bool bValue = (!m_bEditingVariance && pFirst->m_bHasValue) || !pFirst->m_bHasVariance;
     float CSplineProperty::*pField = bValue ? &CSplineProperty::m_fValue : &CSplineProperty::m_fVariance;
@@ -602,17 +575,17 @@ void CStiSpline::EditingFinished()
     if (m_pSlider != nullptr)
         SetSliderFromProperty(pFirst, m_pSlider);
     m_bUpdating = false;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        auto* pOther = dynamic_cast<CSplineProperty*>(pProperty);
-        if (pOther == nullptr || pOther == pFirst || pOther->*pField == fStored)
-            continue;
-        if (!m_bSpinning && pApp != nullptr && pOther->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pOther->GetContainer(), "property change", false);
-        pOther->*pField = fStored;
-        pOther->MarkAsDirty();
-        pOther->PullData();
-    }
+    ForEachBound<CSplineProperty>(
+        [&](CSplineProperty& cOther)
+        {
+            if (&cOther == pFirst || cOther.*pField == fStored)
+                return;
+            if (!m_bSpinning)
+                RecordUndo(cOther, "property change");
+            cOther.*pField = fStored;
+            cOther.MarkAsDirty();
+            cOther.PullData();
+        });
     if (pApp != nullptr)
         pApp->RedrawActiveDisplaySystem();
 }
@@ -622,15 +595,13 @@ void CStiSpline::SlotSliderMoved(int)
     if (m_bUpdating || m_pSlider == nullptr)
         return;
     double dShown = 0.0;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        auto* pSpline = dynamic_cast<CSplineProperty*>(pProperty);
-        if (pSpline == nullptr)
-            continue;
-        SetPropertyFromSlider(pSpline, m_pSlider);
-        pSpline->PullData();
-        dShown = static_cast<double>(pSpline->m_fValue);
-    }
+    ForEachBound<CSplineProperty>(
+        [&](CSplineProperty& cSpline)
+        {
+            SetPropertyFromSlider(&cSpline, m_pSlider);
+            cSpline.PullData();
+            dShown = static_cast<double>(cSpline.m_fValue);
+        });
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->BreakQuantumCompute();
     ShowValue(dShown);
@@ -642,26 +613,24 @@ void CStiSpline::SlotThumbWheelMoved(int nDelta)
     if (m_bUpdating || pFirst == nullptr)
         return;
     const int nSteps = m_pThumbWheel != nullptr ? m_pThumbWheel->GetSteps() : 0;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        auto* pSpline = dynamic_cast<CSplineProperty*>(pProperty);
-        if (pSpline == nullptr)
-            continue;
-        double dNew = 0.0;
-        if (pSpline->m_bInteger)
-            dNew = std::round(
-                std::min(std::max(static_cast<double>(pSpline->m_fValue) + nSteps, -c_dIntegerLimit),
-                         c_dIntegerLimit));
-        else
-            dNew = static_cast<double>(pSpline->m_fValue) + static_cast<double>(nDelta) / 100.0;
-        const float fNew = ToFloat(dNew);
-        if (std::isfinite(fNew) && fNew != pSpline->m_fValue)
+    ForEachBound<CSplineProperty>(
+        [&](CSplineProperty& cSpline)
         {
-            pSpline->m_fValue = fNew;
-            pSpline->MarkAsDirty();
-        }
-        pSpline->PullData();
-    }
+            double dNew = 0.0;
+            if (cSpline.m_bInteger)
+                dNew = std::round(
+                    std::min(std::max(static_cast<double>(cSpline.m_fValue) + nSteps, -c_dIntegerLimit),
+                             c_dIntegerLimit));
+            else
+                dNew = static_cast<double>(cSpline.m_fValue) + static_cast<double>(nDelta) / 100.0;
+            const float fNew = ToFloat(dNew);
+            if (std::isfinite(fNew) && fNew != cSpline.m_fValue)
+            {
+                cSpline.m_fValue = fNew;
+                cSpline.MarkAsDirty();
+            }
+            cSpline.PullData();
+        });
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->BreakQuantumCompute();
     ShowValue(pFirst->m_bInteger ? std::round(static_cast<double>(pFirst->m_fValue))
@@ -675,23 +644,19 @@ void CStiSpline::Randomize()
     if (m_bUpdating || FirstSpline() == nullptr)
         return;
     const int r = RandomSeed(c_nRandomRange);
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        auto* pSpline = dynamic_cast<CSplineProperty*>(pProperty);
-        if (pSpline == nullptr)
-            continue;
-        if (pApp != nullptr && pSpline->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pSpline->GetContainer(), "randomize", false);
-        if (pSpline->m_fValue != static_cast<float>(r))
+    ForEachBound<CSplineProperty>(
+        [r](CSplineProperty& cSpline)
         {
-            pSpline->m_fValue = static_cast<float>(r);
-            pSpline->MarkAsDirty();
-        }
-        pSpline->PullData();
-    }
+            RecordUndo(cSpline, "randomize");
+            if (cSpline.m_fValue != static_cast<float>(r))
+            {
+                cSpline.m_fValue = static_cast<float>(r);
+                cSpline.MarkAsDirty();
+            }
+            cSpline.PullData();
+        });
     ShowValue(r);
-    if (pApp != nullptr)
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->RedrawActiveDisplaySystem();
 }
 
@@ -747,23 +712,19 @@ void CStiSpline::Enable(bool bState)
 {
     if (m_bUpdating || FirstSpline() == nullptr)
         return;
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     bool bForce = false;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        auto* pSpline = dynamic_cast<CSplineProperty*>(pProperty);
-        if (pSpline == nullptr)
-            continue;
-        if (pApp != nullptr && pSpline->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pSpline->GetContainer(), "property change", false);
-        pSpline->m_bEnabled = bState;
-        pSpline->MarkAsDirty();
-        pSpline->PullData();
-        bForce = bForce || pSpline->m_bEnabledRebuildsBar;
-    }
+    ForEachBound<CSplineProperty>(
+        [&](CSplineProperty& cSpline)
+        {
+            RecordUndo(cSpline, "property change");
+            cSpline.m_bEnabled = bState;
+            cSpline.MarkAsDirty();
+            cSpline.PullData();
+            bForce = bForce || cSpline.m_bEnabledRebuildsBar;
+        });
     // The row's own controls follow the switch at once; the bar updates from the idle pass.
     UpdateControls(m_nDepth, false);
-    if (pApp != nullptr)
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->RedrawPropertyBars(bForce, false);
 }
 
@@ -771,17 +732,15 @@ void CStiSpline::SlotEnabledComboChanged(int nIndex)
 {
     if (m_bUpdating || nIndex < 0 || nIndex > 2)
         return;
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        auto* pSpline = dynamic_cast<CSplineProperty*>(pProperty);
-        if (pSpline == nullptr || !pSpline->m_bHasEnabledCombo || pSpline->m_nEnabledCombo == nIndex)
-            continue;
-        if (pApp != nullptr && pSpline->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pSpline->GetContainer(), "property change", false);
-        pSpline->SetEnabledComboValue(nIndex);
-        pSpline->PullData();
-    }
+    ForEachBound<CSplineProperty>(
+        [nIndex](CSplineProperty& cSpline)
+        {
+            if (!cSpline.m_bHasEnabledCombo || cSpline.m_nEnabledCombo == nIndex)
+                return;
+            RecordUndo(cSpline, "property change");
+            cSpline.SetEnabledComboValue(nIndex);
+            cSpline.PullData();
+        });
 }
 
 CForceObject* CStiSpline::RowForce(CGenerator** ppGenerator) const
@@ -866,17 +825,15 @@ void CStiSpline::ChooseBehavior(int nId)
     CForceObject* pForce = RowForce(&pGenerator);
     if (pForce == nullptr)
         return;
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        auto* pSpline = dynamic_cast<CSplineProperty*>(pProperty);
-        if (pSpline == nullptr || pSpline->m_nForceBehaviorID == nId)
-            continue;
-        if (pApp != nullptr && pSpline->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pSpline->GetContainer(), "property change", false);
-        pSpline->m_nForceBehaviorID = nId;
-    }
-    if (pApp != nullptr)
+    ForEachBound<CSplineProperty>(
+        [nId](CSplineProperty& cSpline)
+        {
+            if (cSpline.m_nForceBehaviorID == nId)
+                return;
+            RecordUndo(cSpline, "property change");
+            cSpline.m_nForceBehaviorID = nId;
+        });
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
         pApp->RedrawPropertyBars(true, false);
     if (CTreeModel* pModel = pGenerator->GetModel())
         pModel->ForceChanged(pForce, true);

@@ -23,7 +23,7 @@
 //
 // Threading: GUI thread only.
 
-#include "ui/properties/CStiProperty.h"
+#include "ui/properties/CStiSliderRow.h"
 
 #include <QString>
 
@@ -32,16 +32,14 @@ class CForceObject;
 class CGenerator;
 class CSplineButton;
 class CSplineProperty;
-class CThumbWheel;
 class CVarianceSettingsDialog;
 class OrlBezierSpline;
 class QCheckBox;
 class QComboBox;
 class QMenu;
 class QPushButton;
-class QSlider;
 
-class CStiSpline : public CStiProperty
+class CStiSpline : public CStiSliderRow
 {
     Q_OBJECT
 public:
@@ -55,7 +53,6 @@ public:
 
     CStiSpline();
 
-    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
     void Clear() override;
     void DrawName(QPainter* pPainter) override;
     void UpdateControls(int iDepth, bool bRefresh) override;
@@ -95,10 +92,7 @@ public:
     CSplineButton* m_pProfileButton = nullptr;
     QCheckBox* m_pEnableCheck = nullptr;
     QPushButton* m_pForceNameButton = nullptr;
-    QSlider* m_pSlider = nullptr;
-    CThumbWheel* m_pThumbWheel = nullptr;
     QComboBox* m_pEnableCombo = nullptr;
-    QPushButton* m_pRandomizeButton = nullptr;
 
 public slots:
     void EditingFinished() override;
@@ -117,7 +111,8 @@ public slots:
 private:
     void CreateControls();
     void FillValues();
-    // The ten controls, in the order of the row's members.
+    // The ten controls: the main control, the row's own, then the slider, the wheel, the enable list and
+    // the randomize button.
     std::vector<QWidget*> Controls() const;
     CDoubleSpinBox* Spin() const;
     // The value shown and edited in the spin box is the variance.

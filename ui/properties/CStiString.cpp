@@ -112,16 +112,13 @@ void CStiString::Apply(const std::string& strText)
     // Editing also finishes when the field merely loses the focus: an unchanged text is no edit.
     if (pFirst == nullptr || pFirst->GetAsString() == strText)
         return;
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    for (OrlProperty* pProperty : m_vProperties)
-    {
-        if (pProperty == nullptr)
-            continue;
-        if (pApp != nullptr && pProperty->GetContainer() != nullptr)
-            pApp->AddToUndoBuffer(pProperty->GetContainer(), "property change", false);
-        pProperty->SetAsString(strText);
-        pProperty->PullData();
-    }
+    ForEachBound(
+        [&strText](OrlProperty& cProperty)
+        {
+            RecordUndo(cProperty, "property change");
+            cProperty.SetAsString(strText);
+            cProperty.PullData();
+        });
     if (m_pGroupButton != nullptr)
     {
         m_pGroupButton->setToolTip(QString::fromStdString(strText));

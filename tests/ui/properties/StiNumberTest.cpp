@@ -340,6 +340,41 @@ TEST_F(StiNumberTest, AClampedRealGetsASliderThatTheWheelScrollsPast)
     EXPECT_EQ(pRow->m_pSlider->value(), 750);
 }
 
+// A row out of the shown band hides all it holds, the slider or wheel beside its spin box too, and keeps the
+// refresh it was asked for; back in the band its controls show again with the value set meanwhile.
+TEST_F(StiNumberTest, ARowOutOfTheBandHidesEveryControlAndCatchesUpWhenBack)
+{
+    for (const bool bClamped : {true, false})
+    {
+        m_cToolbox.Clear();
+        OrlProperty* pValue = m_pTrunk->GetProperty("Shape:Length");
+        if (bClamped)
+        {
+            pValue = m_pTrunk->CreateProperty("Shape:Part", ORL_REAL, true);
+            pValue->SetClamp(0.0f, 2.0f);
+        }
+        pValue->SetAsDouble(0.5);
+        CStiNumber* pRow = Row({pValue});
+        QWidget* pBeside = bClamped ? static_cast<QWidget*>(pRow->m_pSlider) : pRow->m_pThumbWheel;
+        ASSERT_NE(pBeside, nullptr) << bClamped;
+        ASSERT_TRUE(pBeside->isVisible()) << bClamped;
+
+        const int nBottom = m_cToolbox.m_iBottomStack;
+        m_cToolbox.m_iBottomStack = pRow->m_rectRow.top() - 1;
+        pValue->SetAsDouble(1.5);
+        pRow->UpdateControls(1, true);
+        EXPECT_FALSE(Spin(pRow)->isVisible()) << bClamped;
+        EXPECT_FALSE(pBeside->isVisible()) << bClamped;
+        EXPECT_DOUBLE_EQ(Spin(pRow)->value(), 0.5) << bClamped;
+
+        m_cToolbox.m_iBottomStack = nBottom;
+        pRow->UpdateControls(1, false);
+        EXPECT_TRUE(Spin(pRow)->isVisible()) << bClamped;
+        EXPECT_TRUE(pBeside->isVisible()) << bClamped;
+        EXPECT_NEAR(Spin(pRow)->value(), 1.5, 1e-6) << bClamped;
+    }
+}
+
 TEST_F(StiNumberTest, RandomizeWritesOneSeedBelow30000IntoEverySelectedObject)
 {
     std::vector<OrlProperty*> vSeeds = {m_pTrunk->GetProperty("Random Seeds:Generation"),

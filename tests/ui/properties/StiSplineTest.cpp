@@ -262,6 +262,48 @@ TEST_F(StiSplineTest, ARowGetsTheControlsItsPropertyOffers)
     EXPECT_TRUE(dvtest::SysApp().UndoCalls().empty());
 }
 
+// A row out of the shown band hides every control it holds and keeps the refresh it was asked for; back in
+// the band they all show again, the curve value set meanwhile in its spin box.
+TEST_F(StiSplineTest, ARowOutOfTheBandHidesEveryControlAndCatchesUpWhenBack)
+{
+    for (const bool bBounded : {true, false})
+    {
+        m_cToolbox.Clear();
+        CSplineProperty* pCurve = Curve(m_pTrunk, bBounded ? "Shape:Bounded" : "Shape:Open");
+        if (bBounded)
+        {
+            pCurve->m_fValueMin = 0.0f;
+            pCurve->m_fValueMax = 2.0f;
+        }
+        pCurve->m_fValue = 0.5f;
+        CStiSpline* pRow = Row({pCurve});
+        QWidget* pBeside = bBounded ? static_cast<QWidget*>(pRow->m_pSlider) : pRow->m_pThumbWheel;
+        ASSERT_NE(pBeside, nullptr) << bBounded;
+        const std::vector<QWidget*> vControls = {Spin(pRow),
+                                                 pRow->m_pVarianceButton,
+                                                 pRow->m_pParentButton,
+                                                 pRow->m_pProfileButton,
+                                                 pRow->m_pEnableCheck,
+                                                 pBeside};
+        for (QWidget* pControl : vControls)
+            ASSERT_TRUE(pControl != nullptr && pControl->isVisible()) << bBounded;
+
+        const int nBottom = m_cToolbox.m_iBottomStack;
+        m_cToolbox.m_iBottomStack = pRow->m_rectRow.top() - 1;
+        pCurve->m_fValue = 1.5f;
+        pRow->UpdateControls(1, true);
+        for (QWidget* pControl : vControls)
+            EXPECT_FALSE(pControl->isVisible()) << bBounded;
+        EXPECT_DOUBLE_EQ(Spin(pRow)->value(), 0.5) << bBounded;
+
+        m_cToolbox.m_iBottomStack = nBottom;
+        pRow->UpdateControls(1, false);
+        for (QWidget* pControl : vControls)
+            EXPECT_TRUE(pControl->isVisible()) << bBounded;
+        EXPECT_DOUBLE_EQ(Spin(pRow)->value(), 1.5) << bBounded;
+    }
+}
+
 TEST_F(StiSplineTest, VarianceModeEditsTheVarianceWithItsIconAndDisablesTheRest)
 {
     dvtest::SysApp().SetExePath("/opt/somewhere/bin");
