@@ -45,6 +45,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -293,10 +294,11 @@ public:
     void DrawFourWaySplitter(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const;
     void DrawTwoWaySplitterHorizontal(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const;
     void DrawTwoWaySplitterVertical(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const;
-    // What follows the views of a split layout: its splitter, drawn by pfnSplitter over the whole
-    // window, then the overlays.
-    void DrawSplitterAndOverlays(void (C3dDisplaySystem::*pfnSplitter)(const OrlIVec2&, const OrlIVec2&)
-                                     const);
+    // A split layout: its views in order, each with the 3D grid as ilGrids says (one flag a view; a
+    // layout whose views are not as many draws nothing), then its splitter, drawn by pfnSplitter over
+    // the whole window, then the overlays.
+    void DrawSplitLayout(std::initializer_list<bool> ilGrids,
+                         void (C3dDisplaySystem::*pfnSplitter)(const OrlIVec2&, const OrlIVec2&) const);
     // Whether the wind object is drawn, by the application's fan visibility.
     bool ShouldDrawFan() const;
     // The four fog constants of a view whose far plane is fFar: start distance, scale, exponent, 0. The

@@ -251,33 +251,18 @@ void C3dDisplaySystem::DrawOneView()
 
 void C3dDisplaySystem::DrawFourViews()
 {
-    const std::vector<SViewRect> vViews = GetLayoutViews();
-    if (vViews.size() != 4)
-        return;
-    for (int n = 0; n < 4; ++n)
-        DrawView(vViews[n], n, 4, true, false);
-    DrawSplitterAndOverlays(&C3dDisplaySystem::DrawFourWaySplitter);
+    DrawSplitLayout({true, true, true, true}, &C3dDisplaySystem::DrawFourWaySplitter);
 }
 
 void C3dDisplaySystem::DrawTwoViewsHorizontal()
 {
-    const std::vector<SViewRect> vViews = GetLayoutViews();
-    if (vViews.size() != 2)
-        return;
-    DrawView(vViews[0], 0, 2, true, false);
     // The lower view of the pair shows no 3D grid.
-    DrawView(vViews[1], 1, 2, false, false);
-    DrawSplitterAndOverlays(&C3dDisplaySystem::DrawTwoWaySplitterHorizontal);
+    DrawSplitLayout({true, false}, &C3dDisplaySystem::DrawTwoWaySplitterHorizontal);
 }
 
 void C3dDisplaySystem::DrawTwoViewsVertical()
 {
-    const std::vector<SViewRect> vViews = GetLayoutViews();
-    if (vViews.size() != 2)
-        return;
-    DrawView(vViews[0], 0, 2, true, false);
-    DrawView(vViews[1], 1, 2, true, false);
-    DrawSplitterAndOverlays(&C3dDisplaySystem::DrawTwoWaySplitterVertical);
+    DrawSplitLayout({true, true}, &C3dDisplaySystem::DrawTwoWaySplitterVertical);
 }
 
 // --- Scene --------------------------------------------------------------------------------------------------
@@ -752,9 +737,20 @@ void Line(std::initializer_list<OrlIVec2> lPoints)
 }
 } // namespace
 
-void C3dDisplaySystem::DrawSplitterAndOverlays(void (C3dDisplaySystem::*pfnSplitter)(const OrlIVec2&,
-                                                                                     const OrlIVec2&) const)
+void C3dDisplaySystem::DrawSplitLayout(std::initializer_list<bool> ilGrids,
+                                       void (C3dDisplaySystem::*pfnSplitter)(const OrlIVec2&, const OrlIVec2&)
+                                           const)
 {
+    const std::vector<SViewRect> vViews = GetLayoutViews();
+    const int nViews = static_cast<int>(ilGrids.size());
+    if (static_cast<int>(vViews.size()) != nViews)
+        return;
+    int n = 0;
+    for (const bool bDrawGrid : ilGrids)
+    {
+        DrawView(vViews[n], n, nViews, bDrawGrid, false);
+        ++n;
+    }
     const SSplitter sSplitter = GetSplitter();
     FullScreenOrtho();
     (this->*pfnSplitter)(sSplitter.m_vecAfter, sSplitter.m_vecBefore);

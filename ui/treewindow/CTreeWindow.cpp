@@ -63,9 +63,7 @@ CTreeWindow::CTreeWindow() : QObject(nullptr), m_pLightmapCache(std::make_unique
 
     CreateSettings();
 
-    for (OrlDisplayObject* pObject :
-         {static_cast<OrlDisplayObject*>(cModel.GetLight()), static_cast<OrlDisplayObject*>(cModel.GetFan()),
-          static_cast<OrlDisplayObject*>(cModel.GetAxis())})
+    for (OrlDisplayObject* pObject : SceneObjectsOf(cModel))
     {
         if (pObject != nullptr)
             m_c3dDisplaySystem.AddObject(pObject);
@@ -84,6 +82,11 @@ CTreeWindow::CTreeWindow() : QObject(nullptr), m_pLightmapCache(std::make_unique
     m_c3dDisplaySystem.m_cNodeManipulator.SetVertexManipulator(m_pEditHelper);
 }
 
+std::array<OrlDisplayObject*, 3> CTreeWindow::SceneObjectsOf(CTreeModel& cModel)
+{
+    return {cModel.GetLight(), cModel.GetFan(), cModel.GetAxis()};
+}
+
 CTreeWindow::~CTreeWindow()
 {
     // The property bar may show the window's or its model's objects.
@@ -91,13 +94,13 @@ CTreeWindow::~CTreeWindow()
     DeleteAnchors();
     DeleteHostedObjects();
     CTreeModel& cModel = GetModel();
-    for (const OrlDisplayObject* pObject :
-         {static_cast<OrlDisplayObject*>(cModel.GetLight()), static_cast<OrlDisplayObject*>(cModel.GetFan()),
-          static_cast<OrlDisplayObject*>(cModel.GetAxis()), static_cast<OrlDisplayObject*>(m_pEditHelper)})
+    for (const OrlDisplayObject* pObject : SceneObjectsOf(cModel))
     {
         if (pObject != nullptr)
             m_c3dDisplaySystem.RemoveObject(pObject);
     }
+    if (m_pEditHelper != nullptr)
+        m_c3dDisplaySystem.RemoveObject(m_pEditHelper);
     m_c3dDisplaySystem.m_cNodeManipulator.SetVertexManipulator(nullptr);
     delete m_pEditHelper;
     m_pEditHelper = nullptr;
@@ -208,9 +211,7 @@ void CTreeWindow::OnCreate()
 void CTreeWindow::WindowCreated()
 {
     CTreeModel& cModel = GetModel();
-    for (OrlDisplayObject* pObject :
-         {static_cast<OrlDisplayObject*>(cModel.GetLight()), static_cast<OrlDisplayObject*>(cModel.GetFan()),
-          static_cast<OrlDisplayObject*>(cModel.GetAxis())})
+    for (OrlDisplayObject* pObject : SceneObjectsOf(cModel))
     {
         if (pObject != nullptr)
             pObject->InitOpenGL();

@@ -1088,6 +1088,11 @@ public:
     OrlLine m_cLastPickLine;
 
 private:
+    // What follows an edit-mode switch: the manipulators' status, the tool bar and the view.
+    void ShowEditMode();
+    // The model's objects that the window shows among its own: its light, its fan and its axis, in that
+    // order (each null when the model has none).
+    static std::array<OrlDisplayObject*, 3> SceneObjectsOf(CTreeModel& cModel);
     // A new scene camera of the kind (CSceneCamera::ECameraType), named uniquely from strName (kept as
     // made when empty), shown in the view, with everything else deselected; null when none could be made.
     CSceneCamera* AddSceneCamera(int nType, const std::string& strName);

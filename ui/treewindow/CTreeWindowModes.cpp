@@ -44,9 +44,7 @@ void CTreeWindow::SlotNodeEdit()
             pNode->Select(true);
         cModel.SetHelperNode(pNode);
     }
-    m_c3dDisplaySystem.UpdateManipulatorStatus();
-    UpdateToolBar();
-    Redraw();
+    ShowEditMode();
 }
 
 void CTreeWindow::SlotGeneratorEdit()
@@ -63,6 +61,11 @@ void CTreeWindow::SlotGeneratorEdit()
         pGenerator->Select(true);
         cModel.SetHelperNode(pHelper);
     }
+    ShowEditMode();
+}
+
+void CTreeWindow::ShowEditMode()
+{
     m_c3dDisplaySystem.UpdateManipulatorStatus();
     UpdateToolBar();
     Redraw();
@@ -136,9 +139,7 @@ void CTreeWindow::UpdateFreeHand()
 void CTreeWindow::SelectAll(bool bSelect)
 {
     CTreeModel& cModel = GetModel();
-    for (OrlDisplayObject* pObject :
-         {static_cast<OrlDisplayObject*>(cModel.GetLight()), static_cast<OrlDisplayObject*>(cModel.GetFan()),
-          static_cast<OrlDisplayObject*>(cModel.GetAxis())})
+    for (OrlDisplayObject* pObject : SceneObjectsOf(cModel))
     {
         if (pObject != nullptr)
             pObject->Select(bSelect);
@@ -153,9 +154,7 @@ void CTreeWindow::SelectAll(bool bSelect)
 void CTreeWindow::CollectSelectedComponents(std::vector<OrlPropertyContainer*>& vSelected)
 {
     CTreeModel& cModel = GetModel();
-    for (OrlDisplayObject* pObject :
-         {static_cast<OrlDisplayObject*>(cModel.GetLight()), static_cast<OrlDisplayObject*>(cModel.GetFan()),
-          static_cast<OrlDisplayObject*>(cModel.GetAxis())})
+    for (OrlDisplayObject* pObject : SceneObjectsOf(cModel))
     {
         if (pObject != nullptr && pObject->IsSelected())
             vSelected.push_back(pObject);
