@@ -299,35 +299,28 @@ void CAssetAddRemoveDialog::Remove()
 
 void CAssetAddRemoveDialog::MoveUp()
 {
-    if (m_bRefilling)
-        return;
-    const int nRows = std::min(m_pUi->m_pwList->count(), static_cast<int>(m_asAssets.size()));
-    std::vector<int> vMoved;
-    for (int nRow = 1; nRow < nRows; ++nRow)
-    {
-        if (!m_pUi->m_pwList->item(nRow)->isSelected())
-            continue;
-        std::swap(m_asAssets[static_cast<size_t>(nRow)], m_asAssets[static_cast<size_t>(nRow - 1)]);
-        vMoved.push_back(nRow - 1);
-    }
-    RefillList();
-    m_pUi->m_pwList->clearSelection();
-    SelectRows(vMoved);
-    FocusOn(m_pUi->okButton);
+    MoveSelected(-1);
 }
 
 void CAssetAddRemoveDialog::MoveDown()
+{
+    MoveSelected(1);
+}
+
+void CAssetAddRemoveDialog::MoveSelected(int nStep)
 {
     if (m_bRefilling)
         return;
     const int nRows = std::min(m_pUi->m_pwList->count(), static_cast<int>(m_asAssets.size()));
     std::vector<int> vMoved;
-    for (int nRow = nRows - 2; nRow >= 0; --nRow)
+    // The rows are visited from the one next to the end they move towards: each selected row swaps with its
+    // neighbour on that side, so that a selected block moves as a whole (a selected row at that end stays).
+    for (int nRow = nStep < 0 ? 1 : nRows - 2; nRow >= 0 && nRow < nRows; nRow -= nStep)
     {
         if (!m_pUi->m_pwList->item(nRow)->isSelected())
             continue;
-        std::swap(m_asAssets[static_cast<size_t>(nRow)], m_asAssets[static_cast<size_t>(nRow + 1)]);
-        vMoved.push_back(nRow + 1);
+        std::swap(m_asAssets[static_cast<size_t>(nRow)], m_asAssets[static_cast<size_t>(nRow + nStep)]);
+        vMoved.push_back(nRow + nStep);
     }
     RefillList();
     m_pUi->m_pwList->clearSelection();

@@ -56,6 +56,8 @@ private:
     std::vector<int> SelectedIndices() const;
     void SelectRows(const std::vector<int>& vIndices);
     void FocusOn(QWidget* pWidget);
+    // Moves the selected entries one place up (nStep -1) or down (1) and keeps the moved rows selected.
+    void MoveSelected(int nStep);
 
     Ui_AssetAddRemove* m_pUi = nullptr;
     std::string m_strAssetName;

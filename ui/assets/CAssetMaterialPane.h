@@ -239,6 +239,9 @@ private:
     void ShowMaps(CAssets::SMaterial* pMaterial);
     // The shown material when the index still names a plain material of the bound library, else null.
     CAssets::SMaterial* ShownMaterial() const;
+    // One undo entry named for the current layer, then the shown material as it is after it (null for
+    // none): what a map edit changes is looked up again once its undo entry is recorded.
+    CAssets::SMaterial* RecordLayerUndo();
     void SetCurrentLayer(EMapLayer eLayer);
     // Lets go of the shared colour picker when the shown material or layer changed since it opened.
     void LetGoOfColorIfMoved();

@@ -347,6 +347,12 @@ void CAssetMaterialPane::MapColorButton()
     m_bUndoPending = true;
 }
 
+CAssets::SMaterial* CAssetMaterialPane::RecordLayerUndo()
+{
+    AddToUndo(LayerLabel(m_eCurrentLayer));
+    return ShownMaterial();
+}
+
 void CAssetMaterialPane::ColorChanged(QColor cColor)
 {
     if (Guarded())
@@ -361,9 +367,8 @@ void CAssetMaterialPane::ColorChanged(QColor cColor)
     pButton->SetColor(cColor);
     if (m_bUndoPending)
     {
-        AddToUndo(LayerLabel(m_eCurrentLayer));
+        pMaterial = RecordLayerUndo();
         m_bUndoPending = false;
-        pMaterial = ShownMaterial();
         if (pMaterial == nullptr)
             return;
     }
@@ -403,9 +408,8 @@ void CAssetMaterialPane::MapValueChanged(double dValue)
     m_apTextureButtons[static_cast<size_t>(m_eCurrentLayer)]->RedrawPreview();
     if (!m_bSpinActive || m_bUndoPending)
     {
-        AddToUndo(LayerLabel(m_eCurrentLayer));
+        pMaterial = RecordLayerUndo();
         m_bUndoPending = false;
-        pMaterial = ShownMaterial();
         if (pMaterial == nullptr)
             return;
     }
@@ -421,8 +425,7 @@ void CAssetMaterialPane::MapEnabledButton()
     if (Guarded() || pButton == nullptr || ShownMaterial() == nullptr)
         return;
     SetCurrentLayer(LayerOf(m_apEnableButtons, pButton, m_eCurrentLayer));
-    AddToUndo(LayerLabel(m_eCurrentLayer));
-    CAssets::SMaterial* pMaterial = ShownMaterial();
+    CAssets::SMaterial* pMaterial = RecordLayerUndo();
     if (pMaterial == nullptr)
         return;
     CAssets::SMaterial::SMap& sMap = pMaterial->m_aMaps[m_eCurrentLayer];
@@ -443,8 +446,7 @@ void CAssetMaterialPane::TextureFileDropped(QString strPath)
         return;
     SetCurrentLayer(LayerOf(m_apTextureButtons, pButton, m_eCurrentLayer));
     // A drop changes the user's data like any edit: it is undone as one step.
-    AddToUndo(LayerLabel(m_eCurrentLayer));
-    CAssets::SMaterial* pMaterial = ShownMaterial();
+    CAssets::SMaterial* pMaterial = RecordLayerUndo();
     if (pMaterial == nullptr)
         return;
     CAssets::SMaterial::SMap& sMap = pMaterial->m_aMaps[m_eCurrentLayer];

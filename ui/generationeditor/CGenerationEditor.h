@@ -69,6 +69,7 @@ class CLink;
 class CMiniColorDialog;
 class CTreeDocument;
 class CTreeModel;
+class OrlSysApp;
 class QAction;
 class QCursor;
 class QDragMoveEvent;
@@ -616,6 +617,10 @@ private:
     // A generator of the node-template index at the level, uniquely named and recorded as created; null
     // for an index outside the templates.
     CGenerator* NewGeneratorOfKind(int nIndex, int nLevel);
+    // A new generator shown: selected (beside whatever the caller left selected), the model's lists and
+    // highlights rebuilt, the selection told and pfnThen asked of the application, the graph laid out and
+    // scrolled to the selection.
+    void ShowNewGenerator(CGenerator& cGenerator, void (OrlSysApp::*pfnThen)());
     // Strictly inside: a point on an edge, or any point of an inverted box, is outside.
     static bool StrictlyInside(const OrlBox2& cBox, const OrlVec2& vecPoint);
     // The reorder of the drop row at the slot (see DropDragSet).

@@ -83,16 +83,7 @@ void CGenerationEditor::AddGenerator(int nIndex)
         return;
     if (App() != nullptr)
         App()->SelectAll(false, false);
-    pGenerator->Select(true);
-    m_pTreeModel->m_bDisplayListsDirty = true;
-    m_pTreeModel->m_bHighlightBuffersDirty = true;
-    if (App() != nullptr)
-    {
-        App()->SelectionChanged(false);
-        App()->RedrawActiveDisplaySystem();
-    }
-    LayoutGenerators();
-    EnsureSelectedAreVisible();
+    ShowNewGenerator(*pGenerator, &OrlSysApp::RedrawActiveDisplaySystem);
 }
 
 void CGenerationEditor::AddGeneratorToSelected(int nIndex)
@@ -129,13 +120,18 @@ void CGenerationEditor::AddGeneratorToSelected(int nIndex)
     m_pHoverGenerator = pHover;
 
     pParent->Select(false);
-    pGenerator->Select(true);
+    ShowNewGenerator(*pGenerator, &OrlSysApp::HideBadSwap);
+}
+
+void CGenerationEditor::ShowNewGenerator(CGenerator& cGenerator, void (OrlSysApp::*pfnThen)())
+{
+    cGenerator.Select(true);
     m_pTreeModel->m_bDisplayListsDirty = true;
     m_pTreeModel->m_bHighlightBuffersDirty = true;
-    if (App() != nullptr)
+    if (OrlSysApp* pApp = App())
     {
-        App()->SelectionChanged(false);
-        App()->HideBadSwap();
+        pApp->SelectionChanged(false);
+        (pApp->*pfnThen)();
     }
     LayoutGenerators();
     EnsureSelectedAreVisible();

@@ -83,33 +83,43 @@ void Ui_MiniColorSelector::setupUi(QWidget* pForm)
 
     gridLayout = dvforms::Named(new QGridLayout(), "gridLayout");
     gridLayout->setSpacing(4);
-    QLabel** apLabels[] = {&label, &label_2, &label_3, &label_4, &label_5, &label_6};
-    const char* const apLabelNames[] = {"label", "label_2", "label_3", "label_4", "label_5", "label_6"};
-    for (int nRow = 0; nRow < 6; ++nRow)
+    // One row a channel: its label, its slider up to the channel's largest value and its text field. The
+    // labels are made first, then the sliders, then the fields: the tab order goes through the six
+    // sliders before the six fields.
+    const struct
     {
-        *apLabels[nRow] = new QLabel(pForm);
-        (*apLabels[nRow])->setObjectName(QString::fromLatin1(apLabelNames[nRow]));
-        gridLayout->addWidget(*apLabels[nRow], nRow, 0, 1, 1);
+        QLabel** m_ppLabel;
+        const char* m_pLabelName;
+        CColorSlider** m_ppSlider;
+        const char* m_pSliderName;
+        int m_nMaximum;
+        QLineEdit** m_ppEdit;
+        const char* m_pEditName;
+        int m_nEditWidth;
+    } asChannels[] = {
+        {&label, "label", &m_pwHue, "m_pwHue", 359, &m_pwHueEdit, "m_pwHueEdit", 20},
+        {&label_2, "label_2", &m_pwSaturation, "m_pwSaturation", 255, &m_pwSaturationEdit,
+         "m_pwSaturationEdit", 50},
+        {&label_3, "label_3", &m_pwValue, "m_pwValue", 255, &m_pwValueEdit, "m_pwValueEdit", 50},
+        {&label_4, "label_4", &m_pwRed, "m_pwRed", 255, &m_pwRedEdit, "m_pwRedEdit", 50},
+        {&label_5, "label_5", &m_pwGreen, "m_pwGreen", 255, &m_pwGreenEdit, "m_pwGreenEdit", 50},
+        {&label_6, "label_6", &m_pwBlue, "m_pwBlue", 255, &m_pwBlueEdit, "m_pwBlueEdit", 50}};
+    int nRow = 0;
+    for (const auto& sChannel : asChannels)
+    {
+        *sChannel.m_ppLabel = new QLabel(pForm);
+        (*sChannel.m_ppLabel)->setObjectName(QString::fromLatin1(sChannel.m_pLabelName));
+        gridLayout->addWidget(*sChannel.m_ppLabel, nRow++, 0, 1, 1);
     }
-    m_pwHue = ChannelSlider(pForm, "m_pwHue", 359);
-    m_pwSaturation = ChannelSlider(pForm, "m_pwSaturation", 255);
-    m_pwValue = ChannelSlider(pForm, "m_pwValue", 255);
-    m_pwRed = ChannelSlider(pForm, "m_pwRed", 255);
-    m_pwGreen = ChannelSlider(pForm, "m_pwGreen", 255);
-    m_pwBlue = ChannelSlider(pForm, "m_pwBlue", 255);
-    m_pwHueEdit = ChannelEdit(pForm, "m_pwHueEdit", 20);
-    m_pwSaturationEdit = ChannelEdit(pForm, "m_pwSaturationEdit", 50);
-    m_pwValueEdit = ChannelEdit(pForm, "m_pwValueEdit", 50);
-    m_pwRedEdit = ChannelEdit(pForm, "m_pwRedEdit", 50);
-    m_pwGreenEdit = ChannelEdit(pForm, "m_pwGreenEdit", 50);
-    m_pwBlueEdit = ChannelEdit(pForm, "m_pwBlueEdit", 50);
-    CColorSlider* const apSliders[] = {m_pwHue, m_pwSaturation, m_pwValue, m_pwRed, m_pwGreen, m_pwBlue};
-    QLineEdit* const apEdits[] = {m_pwHueEdit, m_pwSaturationEdit, m_pwValueEdit,
-                                  m_pwRedEdit, m_pwGreenEdit,      m_pwBlueEdit};
-    for (int nRow = 0; nRow < 6; ++nRow)
+    for (const auto& sChannel : asChannels)
+        *sChannel.m_ppSlider = ChannelSlider(pForm, sChannel.m_pSliderName, sChannel.m_nMaximum);
+    for (const auto& sChannel : asChannels)
+        *sChannel.m_ppEdit = ChannelEdit(pForm, sChannel.m_pEditName, sChannel.m_nEditWidth);
+    nRow = 0;
+    for (const auto& sChannel : asChannels)
     {
-        gridLayout->addWidget(apSliders[nRow], nRow, 1, 1, 1);
-        gridLayout->addWidget(apEdits[nRow], nRow, 2, 1, 1);
+        gridLayout->addWidget(*sChannel.m_ppSlider, nRow, 1, 1, 1);
+        gridLayout->addWidget(*sChannel.m_ppEdit, nRow++, 2, 1, 1);
     }
     gridLayout->setColumnStretch(1, 100);
     gridLayout->setColumnStretch(2, 1);
