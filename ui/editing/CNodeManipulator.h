@@ -398,6 +398,9 @@ public:
     // brush-size disc on the other side; each hidden when the spine gives no direction there.
     void UpdateTwistHandle(const OrlCameraDescription& cCamera);
     void UpdateBrushHandle(const OrlCameraDescription& cCamera);
+    // The helper node when its spine gives a direction at the brush end (p the point there, d the unit
+    // direction); null otherwise.
+    CNode* BrushEndSpine(OrlVec3& p, OrlVec3& d) const;
     // The bend handle under the stored pointer while the bend tool is shown: the pivot or the brush-size
     // disc at once, else the last of the slide path (within 10 pixels, locked only) and the rings (within
     // 10 pixels of a segment of their near half); vecFirst and vecSecond are the ring segment's end and

@@ -323,13 +323,19 @@ void CNodeManipulator::UpdateBendHandle(const OrlCameraDescription& cCamera, boo
     m_hBrushSize.m_bVisible = m_bBendLock && bBeside && m_hBrushSize.m_bVisible;
 }
 
+CNode* CNodeManipulator::BrushEndSpine(OrlVec3& p, OrlVec3& d) const
+{
+    CNode* pNode = GetHelperNode();
+    return pNode != nullptr && SpineDirection(*pNode, m_fBendEnd, p, d) ? pNode : nullptr;
+}
+
 void CNodeManipulator::UpdateTwistHandle(const OrlCameraDescription& cCamera)
 {
     m_hTwist.m_bVisible = false;
-    CNode* pNode = GetHelperNode();
     OrlVec3 p;
     OrlVec3 d;
-    if (pNode == nullptr || !SpineDirection(*pNode, m_fBendEnd, p, d))
+    CNode* pNode = BrushEndSpine(p, d);
+    if (pNode == nullptr)
         return;
     // A spine running along the view has no side: the camera's right then.
     const OrlVec3 vecSide = Side(d, cCamera.m_vecLook, cCamera.m_vecRight);
@@ -364,10 +370,9 @@ void CNodeManipulator::UpdateTwistHandle(const OrlCameraDescription& cCamera)
 void CNodeManipulator::UpdateBrushHandle(const OrlCameraDescription& cCamera)
 {
     m_hBrushSize.m_bVisible = false;
-    CNode* pNode = GetHelperNode();
     OrlVec3 p;
     OrlVec3 d;
-    if (pNode == nullptr || !SpineDirection(*pNode, m_fBendEnd, p, d))
+    if (BrushEndSpine(p, d) == nullptr)
         return;
     // Opposite the twist arc, also when the spine runs along the view.
     const OrlVec3 vecSide = Side(cCamera.m_vecLook, d, cCamera.m_vecRight * -1.0f);

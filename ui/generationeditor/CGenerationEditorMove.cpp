@@ -37,6 +37,20 @@ void WarnTreeCannotMove()
         App()->PrintToConsole("<warning>The 'Tree Generator' cannot be moved.\n");
 }
 
+// The first of the linked generators that fnBlocks says keeps cGenerator from its new level, told on the
+// console through pszWarning (cGenerator's name, then the blocking generator's); null when none does.
+template <class FBlocks>
+const CGenerator* BlockingLink(const CGenerator& cGenerator, const std::vector<CGenerator*>& vLinked,
+                               FBlocks fnBlocks, const char* pszWarning)
+{
+    const auto it = std::find_if(vLinked.begin(), vLinked.end(), fnBlocks);
+    if (it == vLinked.end())
+        return nullptr;
+    if (App() != nullptr)
+        App()->PrintToConsole(pszWarning, cGenerator.GetName().c_str(), (*it)->GetName().c_str());
+    return *it;
+}
+
 void StoreOrientation()
 {
     QSettings cSettings;
@@ -76,17 +90,11 @@ void CGenerationEditor::MoveUp()
         const int nLevel = pGenerator->GetLevel() + 1;
         std::vector<CGenerator*> vChildren;
         m_pTreeModel->GetAllGeneratorsLinkedFrom(pGenerator, vChildren);
-        const auto it =
-            std::find_if(vChildren.begin(), vChildren.end(),
-                         [nLevel](const CGenerator* pChild) { return pChild->GetLevel() <= nLevel; });
-        if (it != vChildren.end())
-        {
-            if (App() != nullptr)
-                App()->PrintToConsole("<warning>'%s' cannot move up a level due to its link to '%s'\n",
-                                      pGenerator->GetName().c_str(), (*it)->GetName().c_str());
-            continue;
-        }
-        pGenerator->SetLevel(nLevel);
+        if (BlockingLink(
+                *pGenerator, vChildren,
+                [nLevel](const CGenerator* pChild) { return pChild->GetLevel() <= nLevel; },
+                "<warning>'%s' cannot move up a level due to its link to '%s'\n") == nullptr)
+            pGenerator->SetLevel(nLevel);
     }
 }
 
@@ -104,17 +112,11 @@ void CGenerationEditor::MoveDown()
         }
         std::vector<CGenerator*> vParents;
         m_pTreeModel->GetAllGeneratorsLinkedTo(pGenerator, vParents);
-        const auto it =
-            std::find_if(vParents.begin(), vParents.end(),
-                         [nLevel](const CGenerator* pParent) { return pParent->GetLevel() >= nLevel; });
-        if (it != vParents.end())
-        {
-            if (App() != nullptr)
-                App()->PrintToConsole("<warning>'%s' cannot move down a level due to its link from '%s'.\n",
-                                      pGenerator->GetName().c_str(), (*it)->GetName().c_str());
-            continue;
-        }
-        pGenerator->SetLevel(nLevel);
+        if (BlockingLink(
+                *pGenerator, vParents,
+                [nLevel](const CGenerator* pParent) { return pParent->GetLevel() >= nLevel; },
+                "<warning>'%s' cannot move down a level due to its link from '%s'.\n") == nullptr)
+            pGenerator->SetLevel(nLevel);
     }
 }
 
