@@ -1,5 +1,5 @@
 #pragma once
-// CStiSliderRow: the part of a row that the number and curve rows share beyond the row base: the slider,
+// CStiSliderRow: what the number and curve rows share beyond the row base: the slider,
 // thumb wheel and randomize button that may stand beside the spin box, the wheel over the slider
 // scrolling the page instead of moving it, and the forgetting of these controls when the row is cleared.
 //
