@@ -255,7 +255,7 @@ void OrlDrawBatch::AddQuads(std::uint32_t uiTexture, bool bClampTexture, const s
     if (m_vQuads.empty() || !Visible(cBox, c_fQuadMarginPixels))
         return;
     m_vBoxes.push_back(cBox);
-    if (bClampTexture &&
+    if (bClampTexture && uiTexture != 0 &&
         std::find(m_vClampTextures.begin(), m_vClampTextures.end(), uiTexture) == m_vClampTextures.end())
         m_vClampTextures.push_back(uiTexture);
     SBatch& sBatch = Place(false, uiTexture, 0.0f);
@@ -368,8 +368,15 @@ void OrlDrawBatch::Draw()
         }
         else
         {
-            glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, sBatch.m_uiTexture);
+            if (sBatch.m_uiTexture == 0)
+            {
+                glDisable(GL_TEXTURE_2D);
+            }
+            else
+            {
+                glEnable(GL_TEXTURE_2D);
+                glBindTexture(GL_TEXTURE_2D, sBatch.m_uiTexture);
+            }
             // Whole quads, as many as the room before the next flush takes (one at least).
             const std::size_t uiVertices = sBatch.m_vVertices.size();
             for (std::size_t uiFirst = 0; uiFirst < uiVertices;)

@@ -45,7 +45,8 @@ public:
 
     // Quads of one texture in one colour (RGBA), four corners each in GL_QUADS order; they go into one
     // batch together, in their order. With bClampTexture the texture's wrap is set to clamp to its edge
-    // in s and t before it is first drawn.
+    // in s and t before it is first drawn. Texture 0 draws the quads untextured, in their colour alone
+    // (their texture coordinates are not used).
     void AddQuads(std::uint32_t uiTexture, bool bClampTexture, const std::array<float, 4>& afColour,
                   const OrlQuadCorner* pCorners, std::size_t uiQuads);
     // A line strip through the points (view space) with texturing off, at the line width in pixels. A

@@ -3,8 +3,11 @@
 // most 2 ms of the drawing thread's CPU a frame). The frame ends with glFinish, so that the rasteriser's
 // work of the frame is done before the next one starts; with llvmpipe's own threads it is not the
 // drawing thread's CPU, with LP_NUM_THREADS=0 it is. Each label is one run of quads, so the frame costs
-// the driver a thousand draws. LabelsLayout is the text's own share of the frame without OpenGL: the
+// the driver a thousand draws. LabelsFrameBatched draws the same labels as the views' text queues draw
+// theirs: each label laid out into quads (LayOut) and given to one OrlDrawBatch, which draws them all at
+// the frame's end in a few calls. LabelsLayout is the text's own share of the frame without OpenGL: the
 // limit, the width and the alignment of the same 1,000 labels.
+#include "framework/OrlDrawBatch.h"
 #include "framework/OrlTextureText.h"
 
 #include <QOpenGLFramebufferObject>
@@ -12,6 +15,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +26,21 @@ constexpr int c_nViewWidth = 1280;
 constexpr int c_nViewHeight = 1024;
 constexpr int c_nLabels = 1000;
 
-void LabelsFrame(benchmark::State& state)
+// Where label i is placed.
+float LabelX(int i)
+{
+    return static_cast<float>(32 + (i % 40) * 30);
+}
+
+float LabelY(int i)
+{
+    return static_cast<float>(20 + (i / 40) * 40);
+}
+
+// Times frames of the 1,000 labels drawn by fnDraw(text, labels) into a framebuffer of the view's size,
+// with the font loaded and the text prepared; skipped when the font or the framebuffer is missing.
+template <class FnDraw>
+void RunLabelFrames(benchmark::State& state, OrlTextureText& cText, FnDraw&& fnDraw)
 {
     std::string strReason;
     if (!OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
@@ -40,10 +58,8 @@ void LabelsFrame(benchmark::State& state)
     std::vector<std::string> vLabels;
     for (int i = 0; i < c_nLabels; ++i)
         vLabels.push_back("Branch " + std::to_string(i));
-    OrlTextureText cText;
     cText.SetSize(12.0f);
     cText.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
-    cText.SetUseTranslation(false);
     glViewport(0, 0, c_nViewWidth, c_nViewHeight);
 
     for (auto _ : state)
@@ -51,13 +67,7 @@ void LabelsFrame(benchmark::State& state)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         OrlTextureText::StartFlatProjection(c_nViewWidth, c_nViewHeight);
         cText.PrepareForDrawing(true);
-        for (int i = 0; i < c_nLabels; ++i)
-        {
-            glLoadIdentity();
-            glTranslatef(static_cast<float>(32 + (i % 40) * 30), static_cast<float>(20 + (i / 40) * 40),
-                         0.0f);
-            cText.Draw(vLabels[static_cast<std::size_t>(i)], 0.0f);
-        }
+        fnDraw(vLabels);
         OrlTextureText::EndFlatProjection();
         glFinish();
     }
@@ -66,7 +76,48 @@ void LabelsFrame(benchmark::State& state)
     pTarget->release();
     OrlTextureText::DestroyFont();
 }
+
+void LabelsFrame(benchmark::State& state)
+{
+    OrlTextureText cText;
+    cText.SetUseTranslation(false);
+    RunLabelFrames(state, cText,
+                   [&cText](const std::vector<std::string>& vLabels)
+                   {
+                       for (int i = 0; i < c_nLabels; ++i)
+                       {
+                           glLoadIdentity();
+                           glTranslatef(LabelX(i), LabelY(i), 0.0f);
+                           cText.Draw(vLabels[static_cast<std::size_t>(i)], 0.0f);
+                       }
+                   });
+}
 BENCHMARK(LabelsFrame)->Unit(benchmark::kMillisecond);
+
+void LabelsFrameBatched(benchmark::State& state)
+{
+    OrlTextureText cText;
+    const OrlBox2 cView(OrlVec2(0.0f, 0.0f), OrlVec2(c_nViewWidth, c_nViewHeight));
+    const std::array<float, 4> afWhite{{1.0f, 1.0f, 1.0f, 1.0f}};
+    OrlDrawBatch cBatch;
+    std::vector<OrlQuadCorner> vCorners;
+    RunLabelFrames(state, cText,
+                   [&](const std::vector<std::string>& vLabels)
+                   {
+                       cBatch.Begin(cView, c_nViewWidth, c_nViewHeight);
+                       for (int i = 0; i < c_nLabels; ++i)
+                       {
+                           vCorners.clear();
+                           cText.LayOut(vLabels[static_cast<std::size_t>(i)], 0.0f, LabelX(i), LabelY(i),
+                                        vCorners);
+                           cBatch.AddQuads(OrlTextureText::GetFontTexture(), false, afWhite, vCorners.data(),
+                                           vCorners.size() / 4);
+                       }
+                       cBatch.Draw();
+                   });
+    state.counters["draws"] = static_cast<double>(cBatch.GetDrawCount());
+}
+BENCHMARK(LabelsFrameBatched)->Unit(benchmark::kMillisecond);
 
 void LabelsLayout(benchmark::State& state)
 {

@@ -31,7 +31,7 @@ const OrlBox2 c_cView(OrlVec2(-10.0f, -7.5f), OrlVec2(10.0f, 7.5f));
 struct SPrimitive
 {
     bool m_bLine = false;
-    // The index into the test's textures (quads).
+    // The index into the test's textures (quads); -1 for an untextured quad.
     int m_nTexture = 0;
     float m_fWidth = 1.0f;
     std::array<float, 4> m_afColour{{1.0f, 1.0f, 1.0f, 1.0f}};
@@ -122,9 +122,16 @@ protected:
                         glEnd();
                         continue;
                     }
-                    glEnable(GL_TEXTURE_2D);
-                    glBindTexture(GL_TEXTURE_2D,
-                                  m_auiTextures[static_cast<std::size_t>(sPrimitive.m_nTexture)]);
+                    if (sPrimitive.m_nTexture < 0)
+                    {
+                        glDisable(GL_TEXTURE_2D);
+                    }
+                    else
+                    {
+                        glEnable(GL_TEXTURE_2D);
+                        glBindTexture(GL_TEXTURE_2D,
+                                      m_auiTextures[static_cast<std::size_t>(sPrimitive.m_nTexture)]);
+                    }
                     glBegin(GL_QUADS);
                     for (const OrlQuadCorner& sCorner : sPrimitive.m_vCorners)
                     {
@@ -149,9 +156,12 @@ protected:
                         m_cBatch.AddLineStrip(sPrimitive.m_fWidth, sPrimitive.m_afColour,
                                               sPrimitive.m_vPoints.data(), sPrimitive.m_vPoints.size());
                     else
-                        m_cBatch.AddQuads(m_auiTextures[static_cast<std::size_t>(sPrimitive.m_nTexture)],
-                                          true, sPrimitive.m_afColour, sPrimitive.m_vCorners.data(),
-                                          sPrimitive.m_vCorners.size() / 4);
+                        m_cBatch.AddQuads(
+                            sPrimitive.m_nTexture < 0
+                                ? 0u
+                                : m_auiTextures[static_cast<std::size_t>(sPrimitive.m_nTexture)],
+                            true, sPrimitive.m_afColour, sPrimitive.m_vCorners.data(),
+                            sPrimitive.m_vCorners.size() / 4);
                 }
                 m_cBatch.Draw();
             });
@@ -278,6 +288,11 @@ TEST_F(DrawBatchWindow, QuadsApartJoinTheirTextureAcrossOthersWhileOverlapsKeepT
          {Quad(0, -8.0f, -2.0f, -6.0f, 2.0f, c_afHalf), Quad(1, -7.0f, -2.0f, -5.0f, 2.0f, c_afThird),
           Quad(0, -4.8f, -2.0f, -3.0f, 2.0f, c_afHalf)},
          3},
+        {"untextured panels under the quads they back, each over the quad before it",
+         {Quad(-1, -9.0f, -3.0f, -6.5f, 3.0f, c_afHalf), Quad(0, -8.5f, -2.0f, -7.0f, 2.0f, c_afThird),
+          Quad(-1, -7.5f, -3.0f, -5.0f, 3.0f, c_afHalf), Quad(0, -7.0f, -2.0f, -5.5f, 2.0f, c_afThird),
+          Quad(-1, 4.0f, -3.0f, 6.0f, 3.0f, c_afHalf), Quad(0, 4.5f, -2.0f, 5.5f, 2.0f, c_afThird)},
+         4},
         {"quads outside the view and one holding no pixel centre draw nothing",
          {Quad(0, 11.0f, -2.0f, 13.0f, 2.0f, c_afHalf), Quad(1, -7.0f, -9.0f, -5.0f, -8.0f, c_afThird),
           Quad(2, 0.07f, 0.07f, 0.18f, 0.18f, c_afHalf)},

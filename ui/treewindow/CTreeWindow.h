@@ -37,6 +37,7 @@
 
 #include "scene/CSceneCameraViewHost.h"
 
+#include "framework/OrlDrawBatch.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTexture.h"
@@ -686,7 +687,10 @@ public:
     static constexpr std::size_t c_nMaxDelayedTexts = 256;
     void AddDelayedText(float fX, float fY, float fSize, ETextAlign eAlignment, const OrlVec4& vecColor,
                         const std::string& strText);
-    // Draws both queues with the overlay's 2D projection current. Answers the top edge of the frame
+    // Draws both queues with the overlay's 2D projection current (window pixels, an identity model-view),
+    // gathered into one batch: the picture is the one that drawing each panel and text on its own in
+    // order gives (texts laid over each other keep their order, each delayed text's panel stays behind
+    // it and in front of the texts before it). Answers the top edge of the frame
     // queue's panel with the margin; 0 when both queues are empty (nothing is drawn and the text bounds
     // stay as they are), -FLT_MAX when only delayed texts were queued. With bTrackBounds the panel becomes
     // m_boxTextBounds (empty when only delayed texts were drawn).
@@ -1181,6 +1185,9 @@ private:
     OrlTextureText m_cTextureText;
     std::vector<SText> m_vTexts;
     std::vector<SText> m_vDelayedTexts;
+    // DrawTexts gathers the panels and glyphs of both queues here and draws them in a few calls.
+    OrlDrawBatch m_cTextBatch;
+    std::vector<OrlQuadCorner> m_vTextCorners;
     float m_fMessageBase = 0.0f;
     std::array<OrlTexture, 2> m_texOverlayIcons;
     // The message panel's severity pictures (error, warning, note), loaded at their first use.

@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <array>
 #include <cfloat>
 #include <cstdio>
 
@@ -42,16 +43,29 @@ bool CountsForPanel(const OrlBox3& cBox, const std::string& strText)
     return true;
 }
 
-void DrawQuad(const OrlVec4& vecColor, float fMinX, float fMinY, float fMaxX, float fMaxY)
+std::array<float, 4> Rgba(const OrlVec4& vecColor)
 {
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(vecColor.x, vecColor.y, vecColor.z, vecColor.w);
-    glBegin(GL_QUADS);
-    glVertex2f(fMaxX, fMaxY);
-    glVertex2f(fMinX, fMaxY);
-    glVertex2f(fMinX, fMinY);
-    glVertex2f(fMaxX, fMinY);
-    glEnd();
+    return {{vecColor.x, vecColor.y, vecColor.z, vecColor.w}};
+}
+
+// A shaded panel, untextured, with its corners in the order the overlay has always drawn them.
+void AddPanel(OrlDrawBatch& cBatch, const OrlVec4& vecColor, float fMinX, float fMinY, float fMaxX,
+              float fMaxY)
+{
+    const std::array<OrlQuadCorner, 4> asCorners{
+        {OrlQuadCorner{0.0f, 0.0f, fMaxX, fMaxY}, OrlQuadCorner{0.0f, 0.0f, fMinX, fMaxY},
+         OrlQuadCorner{0.0f, 0.0f, fMinX, fMinY}, OrlQuadCorner{0.0f, 0.0f, fMaxX, fMinY}}};
+    cBatch.AddQuads(0, false, Rgba(vecColor), asCorners.data(), 1);
+}
+
+// A text's glyphs, with the text object's size and alignment, where drawing it at its origin placed them.
+void BatchText(OrlDrawBatch& cBatch, const OrlTextureText& cText, const CTreeWindow::SText& sText,
+               std::vector<OrlQuadCorner>& vCorners)
+{
+    vCorners.clear();
+    cText.LayOut(sText.m_strText, -1.0f, sText.m_fX, sText.m_fY, vCorners);
+    cBatch.AddQuads(OrlTextureText::GetFontTexture(), false, Rgba(sText.m_vecColor), vCorners.data(),
+                    vCorners.size() / 4);
 }
 
 std::string Format(const char* pFormat, double dA, double dB, double dC = 0.0)
@@ -86,6 +100,9 @@ float CTreeWindow::DrawTexts(const OrlVec4& vecBackground, float fMargin, bool b
     m_cTextureText.PrepareForDrawing(true);
     if (bTrackBounds)
         m_boxTextBounds.MakeEmpty();
+    m_cTextBatch.Begin(
+        OrlBox2(OrlVec2(0.0f, 0.0f), OrlVec2(static_cast<float>(m_uiWidth), static_cast<float>(m_uiHeight))),
+        static_cast<int>(m_uiWidth), static_cast<int>(m_uiHeight));
 
     float fTop = -FLT_MAX;
     if (!m_vTexts.empty())
@@ -108,8 +125,8 @@ float CTreeWindow::DrawTexts(const OrlVec4& vecBackground, float fMargin, bool b
         boxPanel.m_vecMax += OrlVec2(fMargin, fMargin);
         if (boxPanel.IsValid())
         {
-            DrawQuad(vecBackground, boxPanel.m_vecMin.x, boxPanel.m_vecMin.y, boxPanel.m_vecMax.x,
-                     boxPanel.m_vecMax.y);
+            AddPanel(m_cTextBatch, vecBackground, boxPanel.m_vecMin.x, boxPanel.m_vecMin.y,
+                     boxPanel.m_vecMax.x, boxPanel.m_vecMax.y);
             if (bTrackBounds)
             {
                 m_boxTextBounds.ExpandAround(boxPanel.m_vecMin);
@@ -118,43 +135,38 @@ float CTreeWindow::DrawTexts(const OrlVec4& vecBackground, float fMargin, bool b
             fTop = boxPanel.m_vecMax.y;
         }
 
-        glEnable(GL_TEXTURE_2D);
         for (const SText& sText : m_vTexts)
         {
             m_cTextureText.SetSize(sText.m_fSize);
-            glPushMatrix();
-            glTranslatef(sText.m_fX, sText.m_fY, 0.0f);
-            glColor4f(sText.m_vecColor.x, sText.m_vecColor.y, sText.m_vecColor.z, sText.m_vecColor.w);
             m_cTextureText.SetAlignment(sText.m_eAlignment);
-            m_cTextureText.Draw(sText.m_strText, -1.0f);
-            glPopMatrix();
+            BatchText(m_cTextBatch, m_cTextureText, sText, m_vTextCorners);
         }
     }
 
+    const OrlVec4 vecLastColor =
+        m_vDelayedTexts.empty() ? m_vTexts.back().m_vecColor : m_vDelayedTexts.back().m_vecColor;
     if (!m_vDelayedTexts.empty())
     {
-        glEnable(GL_TEXTURE_2D);
         for (const SText& sText : m_vDelayedTexts)
         {
             m_cTextureText.SetAlignment(sText.m_eAlignment);
             m_cTextureText.SetSize(sText.m_fSize);
             const OrlBox3 cExtents = m_cTextureText.GetExtents(sText.m_strText);
             if (CountsForPanel(cExtents, sText.m_strText))
-            {
-                DrawQuad(vecBackground, sText.m_fX + cExtents.m_vecMin.x - fMargin,
+                AddPanel(m_cTextBatch, vecBackground, sText.m_fX + cExtents.m_vecMin.x - fMargin,
                          sText.m_fY + cExtents.m_vecMin.y - fMargin,
                          sText.m_fX + cExtents.m_vecMax.x + fMargin,
                          sText.m_fY + cExtents.m_vecMax.y + fMargin);
-                glEnable(GL_TEXTURE_2D);
-            }
-            glPushMatrix();
-            glTranslatef(sText.m_fX, sText.m_fY, 0.0f);
-            glColor4f(sText.m_vecColor.x, sText.m_vecColor.y, sText.m_vecColor.z, sText.m_vecColor.w);
-            m_cTextureText.Draw(sText.m_strText, -1.0f);
-            glPopMatrix();
+            BatchText(m_cTextBatch, m_cTextureText, sText, m_vTextCorners);
         }
         m_vDelayedTexts.clear();
     }
+    m_cTextBatch.Draw();
+    // What drawing the texts one by one left: texturing on with the font bound, the last text's colour
+    // current (the batch's colours leave it undefined).
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, OrlTextureText::GetFontTexture());
+    glColor4f(vecLastColor.x, vecLastColor.y, vecLastColor.z, vecLastColor.w);
     return fTop;
 }
 

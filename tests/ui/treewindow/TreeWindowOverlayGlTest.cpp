@@ -22,6 +22,7 @@
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 
+#include "framework/OrlDrawBatch.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlTextureText.h"
 
@@ -768,4 +769,248 @@ TEST_F(TreeWindowOverlay, TheLodMarkerDragsBetweenTheScalesEnds)
     move(widgetPoint(26.0f, fTop + 20.0f));
     EXPECT_FLOAT_EQ(fValue, cModel.m_fLodValue);
     QTest::mouseRelease(pView, Qt::LeftButton, Qt::NoModifier, widgetPoint(26.0f, fTop + 20.0f));
+}
+
+namespace
+{
+struct SQueuedText
+{
+    float m_fX;
+    float m_fY;
+    float m_fSize;
+    ETextAlign m_eAlignment;
+    OrlVec4 m_vecColor;
+    std::string m_strText;
+};
+
+// The view's colour bytes as they are now.
+std::vector<unsigned char> ReadPixels()
+{
+    glFinish();
+    std::vector<unsigned char> vPixels(std::size_t(c_nWidth) * c_nHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, c_nWidth, c_nHeight, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+    return vPixels;
+}
+
+std::size_t DifferingPixels(const std::vector<unsigned char>& vA, const std::vector<unsigned char>& vB)
+{
+    std::size_t uiDiffering = 0;
+    for (std::size_t i = 0; i + 3 < vA.size() && i + 3 < vB.size(); i += 4)
+        uiDiffering += std::equal(vA.begin() + i, vA.begin() + i + 4, vB.begin() + i) ? 0 : 1;
+    return uiDiffering;
+}
+
+// The largest difference of a colour byte.
+int LargestDifference(const std::vector<unsigned char>& vA, const std::vector<unsigned char>& vB)
+{
+    int nLargest = vA.size() == vB.size() ? 0 : 255;
+    for (std::size_t i = 0; i < vA.size() && i < vB.size(); ++i)
+        nLargest = std::max(nLargest, std::abs(int(vA[i]) - int(vB[i])));
+    return nLargest;
+}
+
+bool HasInk(const std::vector<unsigned char>& vPixels)
+{
+    for (std::size_t i = 4; i < vPixels.size(); i += 4)
+        if (!std::equal(vPixels.begin() + i, vPixels.begin() + i + 4, vPixels.begin()))
+            return true;
+    return false;
+}
+
+void ClearView()
+{
+    glClearColor(0.2f, 0.35f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void DrawPanelOnItsOwn(const OrlVec4& vecColor, float fMinX, float fMinY, float fMaxX, float fMaxY)
+{
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(vecColor.x, vecColor.y, vecColor.z, vecColor.w);
+    glBegin(GL_QUADS);
+    glVertex2f(fMaxX, fMaxY);
+    glVertex2f(fMinX, fMaxY);
+    glVertex2f(fMinX, fMinY);
+    glVertex2f(fMaxX, fMinY);
+    glEnd();
+}
+
+// How a text is drawn on its own: by Draw at its origin, with the matrix translated there (the
+// translation use on or off), or as the quads LayOut gives for it, each call of its own.
+enum class EOnItsOwn
+{
+    TRANSLATED_DRAW,
+    DRAW,
+    LAID_OUT
+};
+
+void DrawTextOnItsOwn(OrlTextureText& cText, const SQueuedText& sText, EOnItsOwn eHow)
+{
+    cText.SetSize(sText.m_fSize);
+    cText.SetAlignment(sText.m_eAlignment);
+    glColor4f(sText.m_vecColor.x, sText.m_vecColor.y, sText.m_vecColor.z, sText.m_vecColor.w);
+    if (eHow == EOnItsOwn::LAID_OUT)
+    {
+        std::vector<OrlQuadCorner> vCorners;
+        cText.LayOut(sText.m_strText, -1.0f, sText.m_fX, sText.m_fY, vCorners);
+        glBegin(GL_QUADS);
+        for (const OrlQuadCorner& sCorner : vCorners)
+        {
+            glTexCoord2f(sCorner.m_fU, sCorner.m_fV);
+            glVertex2f(sCorner.m_fX, sCorner.m_fY);
+        }
+        glEnd();
+        return;
+    }
+    cText.SetUseTranslation(eHow == EOnItsOwn::TRANSLATED_DRAW);
+    glPushMatrix();
+    glTranslatef(sText.m_fX, sText.m_fY, 0.0f);
+    cText.Draw(sText.m_strText, -1.0f);
+    glPopMatrix();
+}
+
+// Both queues drawn a panel and a text at a time, in the overlay's order: the frame queue's panel (as the
+// queue found it) and then its texts, then each delayed text on a panel of its own.
+void DrawQueuesOneByOne(const std::vector<SQueuedText>& vTexts, const OrlBox2& boxPanel,
+                        const std::vector<SQueuedText>& vDelayed, const OrlVec4& vecBackground, float fMargin,
+                        EOnItsOwn eHow)
+{
+    OrlTextureText cText;
+    cText.PrepareForDrawing(true);
+    if (boxPanel.IsValid())
+        DrawPanelOnItsOwn(vecBackground, boxPanel.m_vecMin.x, boxPanel.m_vecMin.y, boxPanel.m_vecMax.x,
+                          boxPanel.m_vecMax.y);
+    glEnable(GL_TEXTURE_2D);
+    for (const SQueuedText& sText : vTexts)
+        DrawTextOnItsOwn(cText, sText, eHow);
+    for (const SQueuedText& sText : vDelayed)
+    {
+        cText.SetSize(sText.m_fSize);
+        cText.SetAlignment(sText.m_eAlignment);
+        const OrlBox3 cBox = cText.GetExtents(sText.m_strText);
+        if (!sText.m_strText.empty())
+        {
+            DrawPanelOnItsOwn(vecBackground, sText.m_fX + cBox.m_vecMin.x - fMargin,
+                              sText.m_fY + cBox.m_vecMin.y - fMargin, sText.m_fX + cBox.m_vecMax.x + fMargin,
+                              sText.m_fY + cBox.m_vecMax.y + fMargin);
+            glEnable(GL_TEXTURE_2D);
+        }
+        DrawTextOnItsOwn(cText, sText, eHow);
+    }
+}
+
+// Labels in rows that overlap their neighbours, their colour changing from one to the next.
+std::vector<SQueuedText> CrowdedLabels(int nLabels, float fSize, float fStepX, float fStepY)
+{
+    const std::array<OrlVec4, 4> avecColors{{OrlVec4(1.0f, 1.0f, 1.0f, 1.0f), OrlVec4(1.0f, 0.4f, 0.1f, 0.8f),
+                                             OrlVec4(0.3f, 1.0f, 0.6f, 0.55f),
+                                             OrlVec4(0.85f, 0.85f, 0.85f, 1.0f)}};
+    std::vector<SQueuedText> vLabels;
+    for (int i = 0; i < nLabels; ++i)
+        vLabels.push_back(SQueuedText{
+            7.3f + fStepX * static_cast<float>(i % 10), 11.6f + fStepY * static_cast<float>(i / 10), fSize,
+            static_cast<ETextAlign>(i % 12), avecColors[std::size_t(i) % 4], "Node " + std::to_string(i)});
+    return vLabels;
+}
+} // namespace
+
+// The queues are drawn as one batch: the picture must be the one that drawing every panel and text's
+// quads on its own in order gives, bit for bit, whatever overlaps, whatever the colours, sizes and
+// alignments, and with texts partly or wholly outside the view. Against texts drawn by Draw at their
+// origin the glyphs' places differ only in the rounding of the sums (the matrix product's against the
+// laid-out corner's), which shifts a texture row's filtering by at most a step of a colour byte.
+TEST_F(TreeWindowOverlay, TheBatchedQueuesDrawWhatDrawingEachPanelAndTextInOrderDraws)
+{
+    const OrlVec4 c_vecGrey(0.85f, 0.85f, 0.85f, 1.0f);
+    const OrlVec4 c_vecAmber(1.0f, 0.75f, 0.0f, 1.0f);
+    struct SCase
+    {
+        const char* m_pszWhat;
+        std::vector<SQueuedText> m_vTexts;
+        std::vector<SQueuedText> m_vDelayed;
+        OrlVec4 m_vecBackground;
+        float m_fMargin;
+    };
+    std::vector<SQueuedText> vEveryAlignment;
+    for (int i = 0; i < 12; ++i)
+        vEveryAlignment.push_back(
+            SQueuedText{40.0f + 60.0f * static_cast<float>(i % 4), 40.0f + 70.0f * static_cast<float>(i / 4),
+                        9.0f + 2.5f * i, static_cast<ETextAlign>(i), i % 2 == 0 ? c_vecWhite : c_vecAmber,
+                        "Ag " + std::to_string(i)});
+    const std::vector<SCase> vCases = {
+        {"status lines drawn over themselves",
+         {{315.0f, 5.0f, 12.0f, TEXT_ALIGN_BOTTOM_RIGHT, c_vecGrey, "[4 cpu threads], Last Compute 12.50 ms"},
+          {315.0f, 22.0f, 12.0f, TEXT_ALIGN_BOTTOM_RIGHT, c_vecAmber, "Computing collision solution"},
+          {315.0f, 22.0f, 12.0f, TEXT_ALIGN_BOTTOM_RIGHT, c_vecAmber, "Computing collision solution"}},
+         {},
+         c_vecPanel,
+         2.5f},
+        {"every alignment and size on one panel", vEveryAlignment, {}, OrlVec4(0.1f, 0.0f, 0.2f, 0.5f), 4.0f},
+        {"delayed labels whose panels cover the labels before them",
+         {},
+         CrowdedLabels(60, 13.0f, 29.5f, 9.25f),
+         c_vecPanel,
+         2.5f},
+        {"labels partly and wholly outside the view and empty ones",
+         {{-20.0f, 100.0f, 12.0f, TEXT_ALIGN_MIDDLE_LEFT, c_vecWhite, "cut at the left edge"},
+          {300.0f, 236.0f, 14.0f, TEXT_ALIGN_BOTTOM_LEFT, c_vecAmber, "cut at the top right"},
+          {-500.0f, -500.0f, 12.0f, TEXT_ALIGN_BOTTOM_LEFT, c_vecWhite, "far away"},
+          {160.0f, 120.0f, 12.0f, TEXT_ALIGN_MIDDLE_CENTER, c_vecWhite, ""}},
+         {{330.0f, 50.0f, 18.0f, TEXT_ALIGN_MIDDLE_RIGHT, c_vecAmber, "pull"},
+          {1000.0f, 50.0f, 18.0f, TEXT_ALIGN_MIDDLE_LEFT, c_vecAmber, "out of sight"},
+          {100.0f, 80.0f, 18.0f, TEXT_ALIGN_MIDDLE_LEFT, c_vecWhite, ""},
+          {-3.0f, 3.0f, 18.0f, TEXT_ALIGN_MIDDLE_LEFT, c_vecWhite, "corner"}},
+         c_vecPanel,
+         2.5f},
+        {"both queues, the delayed panels over the frame's texts", CrowdedLabels(30, 12.0f, 31.0f, 14.0f),
+         CrowdedLabels(250, 11.0f, 30.25f, 9.0f), c_vecPanel, 2.5f},
+    };
+    CTreeWindow& cWindow = *m_pWindow;
+    for (const SCase& sCase : vCases)
+    {
+        SCOPED_TRACE(sCase.m_pszWhat);
+        Flat();
+        glEnable(GL_BLEND);
+        ClearView();
+        cWindow.StartTexts();
+        for (const SQueuedText& sText : sCase.m_vTexts)
+            cWindow.AddText(sText.m_fX, sText.m_fY, sText.m_fSize, sText.m_eAlignment, sText.m_vecColor,
+                            sText.m_strText);
+        for (const SQueuedText& sText : sCase.m_vDelayed)
+            cWindow.AddDelayedText(sText.m_fX, sText.m_fY, sText.m_fSize, sText.m_eAlignment,
+                                   sText.m_vecColor, sText.m_strText);
+        cWindow.DrawTexts(sCase.m_vecBackground, sCase.m_fMargin, true);
+        const std::vector<unsigned char> vBatched = ReadPixels();
+        const SQueuedText& sLast = sCase.m_vDelayed.empty() ? sCase.m_vTexts.back() : sCase.m_vDelayed.back();
+        GLfloat afColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        glGetFloatv(GL_CURRENT_COLOR, afColor);
+        const bool bTexturing = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+        // The frame queue's panel, whose size the queue's other tests check.
+        const OrlBox2 boxPanel = cWindow.m_boxTextBounds;
+        EXPECT_EQ(!sCase.m_vTexts.empty(), boxPanel.IsValid());
+
+        std::vector<std::vector<unsigned char>> vOneByOne;
+        for (const EOnItsOwn eHow : {EOnItsOwn::LAID_OUT, EOnItsOwn::TRANSLATED_DRAW, EOnItsOwn::DRAW})
+        {
+            Flat();
+            glEnable(GL_BLEND);
+            ClearView();
+            DrawQueuesOneByOne(sCase.m_vTexts, boxPanel, sCase.m_vDelayed, sCase.m_vecBackground,
+                               sCase.m_fMargin, eHow);
+            vOneByOne.push_back(ReadPixels());
+        }
+        ASSERT_TRUE(HasInk(vOneByOne[0]));
+        EXPECT_EQ(0u, DifferingPixels(vOneByOne[0], vBatched));
+        EXPECT_LE(LargestDifference(vOneByOne[1], vBatched), 1);
+        EXPECT_LE(LargestDifference(vOneByOne[2], vBatched), 1);
+
+        // What the overlay draws next finds what the texts drawn one by one left: texturing on and the
+        // last text's colour.
+        EXPECT_EQ(sLast.m_vecColor.x, afColor[0]);
+        EXPECT_EQ(sLast.m_vecColor.y, afColor[1]);
+        EXPECT_EQ(sLast.m_vecColor.z, afColor[2]);
+        EXPECT_EQ(sLast.m_vecColor.w, afColor[3]);
+        EXPECT_TRUE(bTexturing);
+    }
 }
