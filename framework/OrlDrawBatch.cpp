@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
 {
 // The side of a cell of the overlap grid in pixels, and the most cells along a side.
-constexpr float c_fCellPixels = 4.0f;
+constexpr float c_fCellPixels = 8.0f;
 constexpr int c_nMaxCells = 512;
 // A box over more cells than this is kept in one list that every test reads, and a test of such a box
 // reads every box: a curve segment across the view would otherwise fill and read every cell.
@@ -53,7 +54,6 @@ void OrlDrawBatch::Begin(const OrlBox2& cView, int nPixelWidth, int nPixelHeight
 {
     m_cView = cView;
     m_uiBatches = 0;
-    m_vEntries.clear();
     m_vBoxesPlaced.clear();
     m_vLarge.clear();
     m_vClampTextures.clear();
@@ -65,7 +65,7 @@ void OrlDrawBatch::Begin(const OrlBox2& cView, int nPixelWidth, int nPixelHeight
     {
         m_nCellsX = 1;
         m_nCellsY = 1;
-        m_vCells.assign(1, SCell());
+        ClearCells(1);
         return;
     }
     m_fPixelX = fWidth / static_cast<float>(nPixelWidth);
@@ -83,12 +83,16 @@ void OrlDrawBatch::Begin(const OrlBox2& cView, int nPixelWidth, int nPixelHeight
     GLint nSamples = 0;
     glGetIntegerv(GL_SAMPLES, &nSamples);
     m_bPixelCentres = nSamples <= 1 || glIsEnabled(GL_MULTISAMPLE) == GL_FALSE;
-    m_vCells.assign(static_cast<std::size_t>(m_nCellsX) * static_cast<std::size_t>(m_nCellsY), SCell());
+    ClearCells(static_cast<std::size_t>(m_nCellsX) * static_cast<std::size_t>(m_nCellsY));
 }
 
 bool OrlDrawBatch::HoldsNoPixelCentre(const OrlBox2& cBox) const
 {
     if (!m_bGrid || !m_bPixelCentres)
+        return false;
+    // A box a pixel and a half across both ways holds a pixel centre whatever the rounding below.
+    if (cBox.m_vecMax.x - cBox.m_vecMin.x >= 1.5f * m_fPixelX &&
+        cBox.m_vecMax.y - cBox.m_vecMin.y >= 1.5f * m_fPixelY)
         return false;
     // No whole number k with min <= k + 1/2 <= max along either axis, in pixels from the view's corner.
     const auto Misses = [](float fMin, float fMax)
@@ -136,8 +140,9 @@ bool OrlDrawBatch::CellRange(const OrlBox2& cBox, int& nX0, int& nY0, int& nX1, 
 
 bool OrlDrawBatch::OverlapsAfter(int nBatch) const
 {
-    // Without a grid every primitive keeps its place after everything before it.
-    if (!m_bGrid)
+    // Nothing was placed after the latest batch; without a grid every primitive keeps its place after
+    // everything before it.
+    if (!m_bGrid || nBatch + 1 >= static_cast<int>(m_uiBatches))
         return nBatch + 1 < static_cast<int>(m_uiBatches);
     const auto Later = [nBatch](const SPlaced& sPlaced, const OrlBox2& cBox)
     { return sPlaced.m_nBatch > nBatch && Meet(sPlaced.m_cBox, cBox); };
@@ -199,6 +204,7 @@ OrlDrawBatch::SBatch& OrlDrawBatch::Place(bool bLines, std::uint32_t uiTexture, 
         sNew.m_uiTexture = uiTexture;
         sNew.m_fWidth = fWidth;
         sNew.m_vVertices.clear();
+        sNew.m_vColours.clear();
         sNew.m_vFirsts.clear();
         sNew.m_vCounts.clear();
         nBatch = static_cast<int>(m_uiBatches++);
@@ -239,6 +245,8 @@ void OrlDrawBatch::AddQuads(std::uint32_t uiTexture, bool bClampTexture, const s
     // The quads that can colour a pixel, and their box.
     m_vQuads.clear();
     OrlBox2 cBox;
+    // Whether every quad is drawn (the usual case: the corners are then copied in one run).
+    bool bAll = true;
     for (std::size_t i = 0; i < uiQuads; ++i)
     {
         const OrlQuadCorner* pQuad = pCorners + 4 * i;
@@ -246,7 +254,10 @@ void OrlDrawBatch::AddQuads(std::uint32_t uiTexture, bool bClampTexture, const s
         for (int j = 0; j < 4; ++j)
             cQuad.ExpandAround(OrlVec2(pQuad[j].m_fX, pQuad[j].m_fY));
         if (HoldsNoPixelCentre(cQuad))
+        {
+            bAll = false;
             continue;
+        }
         m_vQuads.push_back(i);
         cBox.ExpandAround(cQuad.m_vecMin);
         cBox.ExpandAround(cQuad.m_vecMax);
@@ -259,15 +270,22 @@ void OrlDrawBatch::AddQuads(std::uint32_t uiTexture, bool bClampTexture, const s
         std::find(m_vClampTextures.begin(), m_vClampTextures.end(), uiTexture) == m_vClampTextures.end())
         m_vClampTextures.push_back(uiTexture);
     SBatch& sBatch = Place(false, uiTexture, 0.0f);
-    for (const std::size_t i : m_vQuads)
+    AddColour(sBatch, afColour, 4 * m_vQuads.size());
+    const auto Copy = [&sBatch](const OrlQuadCorner* pFrom, std::size_t uiCorners)
     {
-        for (std::size_t j = 4 * i; j < 4 * i + 4; ++j)
-        {
-            const OrlQuadCorner& sCorner = pCorners[j];
-            sBatch.m_vVertices.push_back(
-                SVertex{sCorner.m_fX, sCorner.m_fY, sCorner.m_fU, sCorner.m_fV, afColour});
-        }
+        const std::size_t uiFirst = sBatch.m_vVertices.size();
+        sBatch.m_vVertices.resize(uiFirst + uiCorners);
+        SVertex* pTo = sBatch.m_vVertices.data() + uiFirst;
+        for (std::size_t j = 0; j < uiCorners; ++j)
+            pTo[j] = SVertex{pFrom[j].m_fX, pFrom[j].m_fY, pFrom[j].m_fU, pFrom[j].m_fV};
+    };
+    if (bAll)
+    {
+        Copy(pCorners, 4 * uiQuads);
+        return;
     }
+    for (const std::size_t i : m_vQuads)
+        Copy(pCorners + 4 * i, 4);
 }
 
 void OrlDrawBatch::AddLineStrip(float fWidth, const std::array<float, 4>& afColour, const OrlVec2* pPoints,
@@ -291,8 +309,9 @@ void OrlDrawBatch::AddLineStrip(float fWidth, const std::array<float, 4>& afColo
     SBatch& sBatch = Place(true, 0, fWidth);
     sBatch.m_vFirsts.push_back(static_cast<int>(sBatch.m_vVertices.size()));
     sBatch.m_vCounts.push_back(static_cast<int>(uiPoints));
+    AddColour(sBatch, afColour, uiPoints);
     for (std::size_t i = 0; i < uiPoints; ++i)
-        sBatch.m_vVertices.push_back(SVertex{pPoints[i].x, pPoints[i].y, 0.0f, 0.0f, afColour});
+        sBatch.m_vVertices.push_back(SVertex{pPoints[i].x, pPoints[i].y, 0.0f, 0.0f});
 }
 
 void OrlDrawBatch::Draw()
@@ -318,7 +337,6 @@ void OrlDrawBatch::Draw()
     glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
     glDisableClientState(GL_FOG_COORD_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     float fWidth = -1.0f;
     // The vertices sent since the last flush.
@@ -339,7 +357,17 @@ void OrlDrawBatch::Draw()
         const SVertex* pFirst = sBatch.m_vVertices.data();
         glVertexPointer(2, GL_FLOAT, sizeof(SVertex), &pFirst->m_fX);
         glTexCoordPointer(2, GL_FLOAT, sizeof(SVertex), &pFirst->m_fU);
-        glColorPointer(4, GL_FLOAT, sizeof(SVertex), pFirst->m_afColour.data());
+        if (sBatch.m_vColours.empty())
+        {
+            // One colour: the same value as a colour a vertex, with half the vertex data.
+            glDisableClientState(GL_COLOR_ARRAY);
+            glColor4fv(sBatch.m_afColour.data());
+        }
+        else
+        {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, 0, sBatch.m_vColours.data());
+        }
         if (sBatch.m_bLines)
         {
             glDisable(GL_TEXTURE_2D);
@@ -393,12 +421,38 @@ void OrlDrawBatch::Draw()
     Empty();
 }
 
+void OrlDrawBatch::AddColour(SBatch& sBatch, const std::array<float, 4>& afColour, std::size_t uiVertices)
+{
+    const std::size_t uiBefore = sBatch.m_vVertices.size();
+    if (uiBefore == 0)
+    {
+        sBatch.m_afColour = afColour;
+        return;
+    }
+    if (sBatch.m_vColours.empty())
+    {
+        // Compared bit for bit: the one colour must be every vertex's value.
+        if (std::memcmp(sBatch.m_afColour.data(), afColour.data(), sizeof(afColour)) == 0)
+            return;
+        sBatch.m_vColours.assign(uiBefore, sBatch.m_afColour);
+    }
+    sBatch.m_vColours.insert(sBatch.m_vColours.end(), uiVertices, afColour);
+}
+
 void OrlDrawBatch::Empty()
 {
     m_uiBatches = 0;
-    m_vEntries.clear();
     m_vBoxesPlaced.clear();
     m_vLarge.clear();
     m_vClampTextures.clear();
-    std::fill(m_vCells.begin(), m_vCells.end(), SCell());
+    ClearCells(m_vCells.size());
+}
+
+void OrlDrawBatch::ClearCells(std::size_t uiCells)
+{
+    if (m_vCells.size() != uiCells)
+        m_vCells.assign(uiCells, SCell());
+    else if (!m_vEntries.empty())
+        std::fill(m_vCells.begin(), m_vCells.end(), SCell());
+    m_vEntries.clear();
 }

@@ -69,7 +69,6 @@ private:
         float m_fY;
         float m_fU;
         float m_fV;
-        std::array<float, 4> m_afColour;
     };
     struct SBatch
     {
@@ -77,6 +76,10 @@ private:
         std::uint32_t m_uiTexture = 0;
         float m_fWidth = 0.0f;
         std::vector<SVertex> m_vVertices;
+        // The colour of every vertex while they share one (m_vColours empty: drawn without a colour
+        // array), otherwise a colour a vertex.
+        std::array<float, 4> m_afColour{};
+        std::vector<std::array<float, 4>> m_vColours;
         // The strips of a line batch: first vertex and count.
         std::vector<int> m_vFirsts;
         std::vector<int> m_vCounts;
@@ -104,8 +107,12 @@ private:
     SBatch& Place(bool bLines, std::uint32_t uiTexture, float fWidth);
     // The cells the box covers; false when they are more than a box is put into.
     bool CellRange(const OrlBox2& cBox, int& nX0, int& nY0, int& nX1, int& nY1) const;
+    // Gives the batch's next uiVertices vertices the colour.
+    static void AddColour(SBatch& sBatch, const std::array<float, 4>& afColour, std::size_t uiVertices);
     // Forgets the batches and the placed boxes.
     void Empty();
+    // Leaves the number of cells, each of them empty, and no entries.
+    void ClearCells(std::size_t uiCells);
 
     OrlBox2 m_cView;
     float m_fPixelX = 1.0f;
@@ -124,6 +131,7 @@ private:
         int m_nHead = -1;
         int m_nLatest = -1;
     };
+    // Every cell is empty while m_vEntries is.
     std::vector<SCell> m_vCells;
     std::vector<SEntry> m_vEntries;
     // The boxes in the cells, and those over too many cells to be put in them.

@@ -119,6 +119,43 @@ void LabelsFrameBatched(benchmark::State& state)
 }
 BENCHMARK(LabelsFrameBatched)->Unit(benchmark::kMillisecond);
 
+// The batch's own share of LabelsFrameBatched: the same 1,000 labels laid out and gathered, without
+// drawing them (the next Begin drops them).
+void LabelsGathered(benchmark::State& state)
+{
+    std::string strReason;
+    if (!OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
+    {
+        state.SkipWithError(("the font does not load: " + strReason).c_str());
+        return;
+    }
+    std::vector<std::string> vLabels;
+    for (int i = 0; i < c_nLabels; ++i)
+        vLabels.push_back("Branch " + std::to_string(i));
+    OrlTextureText cText;
+    cText.SetSize(12.0f);
+    cText.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
+    const OrlBox2 cView(OrlVec2(0.0f, 0.0f), OrlVec2(c_nViewWidth, c_nViewHeight));
+    const std::array<float, 4> afWhite{{1.0f, 1.0f, 1.0f, 1.0f}};
+    OrlDrawBatch cBatch;
+    std::vector<OrlQuadCorner> vCorners;
+    for (auto _ : state)
+    {
+        cBatch.Begin(cView, c_nViewWidth, c_nViewHeight);
+        for (int i = 0; i < c_nLabels; ++i)
+        {
+            vCorners.clear();
+            cText.LayOut(vLabels[static_cast<std::size_t>(i)], 0.0f, LabelX(i), LabelY(i), vCorners);
+            cBatch.AddQuads(OrlTextureText::GetFontTexture(), false, afWhite, vCorners.data(),
+                            vCorners.size() / 4);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * c_nLabels);
+    OrlTextureText::DestroyFont();
+}
+BENCHMARK(LabelsGathered)->Unit(benchmark::kMicrosecond);
+
 void LabelsLayout(benchmark::State& state)
 {
     std::string strReason;
