@@ -176,27 +176,41 @@ float LayOutGlyphs(const OrlTextureTextDef::SFontAttributes& sFont, const std::s
 float DrawGlyphRun(const OrlTextureTextDef::SFontAttributes& sFont, const std::string& strText, float fX,
                    float fY, float fScale)
 {
-    // Texture coordinates and position of a corner, in GL_T2F_V3F's order.
+    // Texture coordinates and position of a corner, in GL_T2F_V3F's order; a label's corners are
+    // gathered on the stack, and a string of more glyphs than it holds is drawn a run at a time.
     struct SCorner
     {
         float m_afValues[5];
     };
-    thread_local std::vector<SCorner> t_vCorners;
-    t_vCorners.clear();
-    const float fPen = LayOutGlyphs(sFont, strText, fX, fY, fScale,
-                                    [](float fU, float fV, float fCornerX, float fCornerY) {
-                                        t_vCorners.push_back({{fU, fV, fCornerX, fCornerY, 0.0f}});
-                                    });
-    if (!t_vCorners.empty())
+    constexpr std::size_t c_uiRunCorners = 4 * 64;
+    std::array<SCorner, c_uiRunCorners> asCorners;
+    std::size_t uiCorners = 0;
+    bool bArrays = false;
+    const auto DrawRun = [&asCorners, &uiCorners, &bArrays]()
     {
-        glNormal3f(0.0f, 0.0f, 1.0f);
-        // The pushed state holds the caller's arrays and array buffer: the corners are in memory.
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glInterleavedArrays(GL_T2F_V3F, 0, t_vCorners.data());
-        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(std::min<std::size_t>(t_vCorners.size(), 1u << 30)));
+        if (!bArrays)
+        {
+            bArrays = true;
+            glNormal3f(0.0f, 0.0f, 1.0f);
+            // The pushed state holds the caller's arrays and array buffer: the corners are in memory.
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        glInterleavedArrays(GL_T2F_V3F, 0, asCorners.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(uiCorners));
+        uiCorners = 0;
+    };
+    const float fPen = LayOutGlyphs(sFont, strText, fX, fY, fScale,
+                                    [&](float fU, float fV, float fCornerX, float fCornerY)
+                                    {
+                                        asCorners[uiCorners++] = SCorner{{fU, fV, fCornerX, fCornerY, 0.0f}};
+                                        if (uiCorners == c_uiRunCorners)
+                                            DrawRun();
+                                    });
+    if (uiCorners != 0)
+        DrawRun();
+    if (bArrays)
         glPopClientAttrib();
-    }
     return fPen;
 }
 

@@ -37,17 +37,47 @@ float LabelY(int i)
     return static_cast<float>(20 + (i / 40) * 40);
 }
 
-// Times frames of the 1,000 labels drawn by fnDraw(text, labels) into a framebuffer of the view's size,
-// with the font loaded and the text prepared; skipped when the font or the framebuffer is missing.
-template <class FnDraw>
-void RunLabelFrames(benchmark::State& state, OrlTextureText& cText, FnDraw&& fnDraw)
+// The font loaded, the 1,000 labels and the text set to their size and alignment; false (the benchmark
+// skipped) when the font does not load.
+bool SetUpLabels(benchmark::State& state, OrlTextureText& cText, std::vector<std::string>& vLabels)
 {
     std::string strReason;
     if (!OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
     {
         state.SkipWithError(("the font does not load: " + strReason).c_str());
-        return;
+        return false;
     }
+    for (int i = 0; i < c_nLabels; ++i)
+        vLabels.push_back("Branch " + std::to_string(i));
+    cText.SetSize(12.0f);
+    cText.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
+    return true;
+}
+
+// The labels laid out and gathered into the batch, as the views' text queues gather theirs.
+void GatherLabels(const OrlTextureText& cText, const std::vector<std::string>& vLabels, OrlDrawBatch& cBatch,
+                  std::vector<OrlQuadCorner>& vCorners)
+{
+    const std::array<float, 4> afWhite{{1.0f, 1.0f, 1.0f, 1.0f}};
+    cBatch.Begin(OrlBox2(OrlVec2(0.0f, 0.0f), OrlVec2(c_nViewWidth, c_nViewHeight)), c_nViewWidth,
+                 c_nViewHeight);
+    for (int i = 0; i < c_nLabels; ++i)
+    {
+        vCorners.clear();
+        cText.LayOut(vLabels[static_cast<std::size_t>(i)], 0.0f, LabelX(i), LabelY(i), vCorners);
+        cBatch.AddQuads(OrlTextureText::GetFontTexture(), false, afWhite, vCorners.data(),
+                        vCorners.size() / 4);
+    }
+}
+
+// Times frames of the 1,000 labels drawn by fnDraw(labels) into a framebuffer of the view's size with the
+// text prepared; skipped when the font or the framebuffer is missing.
+template <class FnDraw>
+void RunLabelFrames(benchmark::State& state, OrlTextureText& cText, FnDraw&& fnDraw)
+{
+    std::vector<std::string> vLabels;
+    if (!SetUpLabels(state, cText, vLabels))
+        return;
     const auto pTarget = std::make_unique<QOpenGLFramebufferObject>(c_nViewWidth, c_nViewHeight,
                                                                     QOpenGLFramebufferObject::Depth);
     if (!pTarget->isValid() || !pTarget->bind())
@@ -55,11 +85,6 @@ void RunLabelFrames(benchmark::State& state, OrlTextureText& cText, FnDraw&& fnD
         state.SkipWithError("no framebuffer of the view's size");
         return;
     }
-    std::vector<std::string> vLabels;
-    for (int i = 0; i < c_nLabels; ++i)
-        vLabels.push_back("Branch " + std::to_string(i));
-    cText.SetSize(12.0f);
-    cText.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
     glViewport(0, 0, c_nViewWidth, c_nViewHeight);
 
     for (auto _ : state)
@@ -97,58 +122,31 @@ BENCHMARK(LabelsFrame)->Unit(benchmark::kMillisecond);
 void LabelsFrameBatched(benchmark::State& state)
 {
     OrlTextureText cText;
-    const OrlBox2 cView(OrlVec2(0.0f, 0.0f), OrlVec2(c_nViewWidth, c_nViewHeight));
-    const std::array<float, 4> afWhite{{1.0f, 1.0f, 1.0f, 1.0f}};
     OrlDrawBatch cBatch;
     std::vector<OrlQuadCorner> vCorners;
     RunLabelFrames(state, cText,
                    [&](const std::vector<std::string>& vLabels)
                    {
-                       cBatch.Begin(cView, c_nViewWidth, c_nViewHeight);
-                       for (int i = 0; i < c_nLabels; ++i)
-                       {
-                           vCorners.clear();
-                           cText.LayOut(vLabels[static_cast<std::size_t>(i)], 0.0f, LabelX(i), LabelY(i),
-                                        vCorners);
-                           cBatch.AddQuads(OrlTextureText::GetFontTexture(), false, afWhite, vCorners.data(),
-                                           vCorners.size() / 4);
-                       }
+                       GatherLabels(cText, vLabels, cBatch, vCorners);
                        cBatch.Draw();
                    });
     state.counters["draws"] = static_cast<double>(cBatch.GetDrawCount());
 }
 BENCHMARK(LabelsFrameBatched)->Unit(benchmark::kMillisecond);
 
-// The batch's own share of LabelsFrameBatched: the same 1,000 labels laid out and gathered, without
-// drawing them (the next Begin drops them).
+// The batch's own share of LabelsFrameBatched: the same labels laid out and gathered, not drawn (the next
+// Begin drops them).
 void LabelsGathered(benchmark::State& state)
 {
-    std::string strReason;
-    if (!OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
-    {
-        state.SkipWithError(("the font does not load: " + strReason).c_str());
-        return;
-    }
-    std::vector<std::string> vLabels;
-    for (int i = 0; i < c_nLabels; ++i)
-        vLabels.push_back("Branch " + std::to_string(i));
     OrlTextureText cText;
-    cText.SetSize(12.0f);
-    cText.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
-    const OrlBox2 cView(OrlVec2(0.0f, 0.0f), OrlVec2(c_nViewWidth, c_nViewHeight));
-    const std::array<float, 4> afWhite{{1.0f, 1.0f, 1.0f, 1.0f}};
+    std::vector<std::string> vLabels;
+    if (!SetUpLabels(state, cText, vLabels))
+        return;
     OrlDrawBatch cBatch;
     std::vector<OrlQuadCorner> vCorners;
     for (auto _ : state)
     {
-        cBatch.Begin(cView, c_nViewWidth, c_nViewHeight);
-        for (int i = 0; i < c_nLabels; ++i)
-        {
-            vCorners.clear();
-            cText.LayOut(vLabels[static_cast<std::size_t>(i)], 0.0f, LabelX(i), LabelY(i), vCorners);
-            cBatch.AddQuads(OrlTextureText::GetFontTexture(), false, afWhite, vCorners.data(),
-                            vCorners.size() / 4);
-        }
+        GatherLabels(cText, vLabels, cBatch, vCorners);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * c_nLabels);
@@ -158,18 +156,10 @@ BENCHMARK(LabelsGathered)->Unit(benchmark::kMicrosecond);
 
 void LabelsLayout(benchmark::State& state)
 {
-    std::string strReason;
-    if (!OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
-    {
-        state.SkipWithError(("the font does not load: " + strReason).c_str());
-        return;
-    }
-    std::vector<std::string> vLabels;
-    for (int i = 0; i < c_nLabels; ++i)
-        vLabels.push_back("Branch " + std::to_string(i));
     OrlTextureText cText;
-    cText.SetSize(12.0f);
-    cText.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
+    std::vector<std::string> vLabels;
+    if (!SetUpLabels(state, cText, vLabels))
+        return;
     for (auto _ : state)
     {
         float fSum = 0.0f;

@@ -737,7 +737,11 @@ TEST_F(TextureTextWindow, LaidOutQuadsAtAnOriginDrawWhatDrawDrawsTranslatedThere
     };
     for (const SCase& sCase : {SCase{"Branch 12 (g)", TEXT_ALIGN_BOTTOM_CENTER, 0.0f},
                                SCase{"Leaf mesh: 4,096 tris", TEXT_ALIGN_TOP_RIGHT, 0.0f},
-                               SCase{"A long name cut short", TEXT_ALIGN_MIDDLE_LEFT, 90.0f}})
+                               SCase{"A long name cut short", TEXT_ALIGN_MIDDLE_LEFT, 90.0f},
+                               // More glyphs than Draw sends in one run.
+                               SCase{"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                     "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                     TEXT_ALIGN_BOTTOM_CENTER, 0.0f}})
     {
         SCOPED_TRACE(sCase.m_pszText);
         cText.SetAlignment(sCase.m_eAlign);
