@@ -3,8 +3,11 @@
 // compute thread count; each round marks every node's frame dirty and computes the model again. The
 // counters are the output vertices, the vertices per second per core, and for more than one thread the
 // speed-up over the one-thread run of the same tree, which runs first, and the milliseconds each
-// generator took in the last round (gen<i>_ms, in the model's generator order) with its node count
-// (gen<i>_nodes), which show where the threads wait.
+// generator's node loop took in the last round (gen<i>_ms, in the model's generator order) with its node
+// count (gen<i>_nodes), which show where the threads wait. The node loops are those of the general pass
+// only: sub-division nodes and cages compute in the sub-division pass before it, which no gen<i>_ms
+// holds, so in a sub-division tree these counters are a few microseconds (shown as "2.4m", thousandths
+// of a millisecond) while the round takes milliseconds.
 
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
