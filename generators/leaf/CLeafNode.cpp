@@ -2,6 +2,7 @@
 // part in leaf collision and the wind resets.
 #include "generators/leaf/CLeafNode.h"
 #include "generators/kind/GeneratorLodBases.h"
+#include "generators/kind/LeafWindGroups.h"
 
 #include "generators/kind/WindCurves.h"
 
@@ -205,20 +206,8 @@ void CLeafNode::ResetCullPosition()
 void CLeafNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bForce)
 {
     auto* pWeight = dynamic_cast<CSplineProperty*>(RecordProperty(vProperties, REC_WIND_SCALAR));
-    if (nGroup >= 3)
-    {
-        if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
-        {
-            pWeight->m_fValue = 0.0f;
-            pWeight->MarkAsDirty();
-        }
-        return;
-    }
-    if (OrlProperty* pGroup = RecordProperty(vProperties, REC_WIND_GROUP))
-    {
-        pGroup->SetAsInt(nGroup);
-    }
-    if (pWeight != nullptr && (nGroup == 1 || bForce))
+    if (dvkind::SetLeafWindGroup(pWeight, RecordProperty(vProperties, REC_WIND_GROUP), nGroup, 3) &&
+        (nGroup == 1 || bForce))
     {
         pWeight->AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_MAX);
         pWeight->MarkAsDirty();

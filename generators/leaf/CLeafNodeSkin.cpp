@@ -2,6 +2,7 @@
 // drawn), or a level of a mesh asset laid out in the frame the node turns, with their lighting, wind and
 // level data; and the rule by which a level of detail drops the leaf.
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/MeshLevels.h"
 #include "generators/kind/SkinWriteAhead.h"
 #include "generators/leaf/CLeafMeshNode.h"
 #include "generators/leaf/CLeafNode.h"
@@ -44,12 +45,6 @@ const SMeshInfo* MeshOfId(int nMeshId, CNodeModelHost* pModel)
         return &pModel->GetDefaultLeafMesh();
     }
     return nMeshId > 0 ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId)) : nullptr;
-}
-
-bool HasVertices(const SMeshInfo& sMesh, int nLevel)
-{
-    return nLevel >= 0 && static_cast<std::size_t>(nLevel) < sMesh.m_vLods.size() &&
-           !sMesh.m_vLods[static_cast<std::size_t>(nLevel)].m_vVertices.empty();
 }
 
 // The last answer of a function of one key, kept for the next equal key (equal bits give equal answers):
@@ -559,16 +554,7 @@ int CLeafNode::ChooseMeshLevel(const SMeshInfo* pMesh, float f)
     {
         return 0;
     }
-    const int k = std::min(n, 2);
-    if (HasVertices(*pMesh, k))
-    {
-        return k;
-    }
-    if (n == 1)
-    {
-        return 0;
-    }
-    return HasVertices(*pMesh, 1) ? 1 : 0;
+    return dvkind::ThreeLevelsDown(pMesh, std::min(n, 2));
 }
 
 void CLeafNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, OrlMatrix3& M,
