@@ -1,5 +1,6 @@
 #include "generators/card/CDecalNode.h"
 
+#include "generators/kind/EditSkins.h"
 #include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/SurfaceMeshes.h"
@@ -112,13 +113,12 @@ float CDecalNode::GetArea()
 
 std::string CDecalNode::GetEditSkinName(int nIndex)
 {
-    return nIndex == 0 ? "Main" : "Error";
+    return dvkind::EditSkinName({"Main"}, nIndex);
 }
 
 CSkin* CDecalNode::GetEditSkin(int nIndex, int nLod)
 {
-    SLod* pLod = nIndex == 0 ? GetLod(nLod) : nullptr;
-    return pLod != nullptr ? &pLod->m_cSkin : nullptr;
+    return dvkind::LevelEditSkin(GetLod(nLod), {&SLod::m_cSkin}, nIndex);
 }
 
 void CDecalNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,

@@ -1,4 +1,5 @@
 #include "generators/card/CFrondNode.h"
+#include "generators/kind/EditSkins.h"
 
 #include "framework/OrlXMLInterface.h"
 
@@ -82,33 +83,12 @@ float CFrondNode::GetArea()
 
 std::string CFrondNode::GetEditSkinName(int nIndex)
 {
-    switch (nIndex)
-    {
-        case 0:
-            return "Front";
-        case 1:
-            return "Back";
-        default:
-            return "Error";
-    }
+    return dvkind::EditSkinName({"Front", "Back"}, nIndex);
 }
 
 CSkin* CFrondNode::GetEditSkin(int nIndex, int nLod)
 {
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr)
-    {
-        return nullptr;
-    }
-    switch (nIndex)
-    {
-        case 0:
-            return &pLod->m_cSkin;
-        case 1:
-            return &pLod->m_cBackSkin;
-        default:
-            return nullptr;
-    }
+    return dvkind::LevelEditSkin(GetLod(nLod), {&SLod::m_cSkin, &SLod::m_cBackSkin}, nIndex);
 }
 
 OrlMatrix3 CFrondNode::GetBaseTransformForVertex(int /*nIndex*/)

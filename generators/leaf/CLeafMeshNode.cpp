@@ -1,5 +1,6 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/EditSkins.h"
 #include "generators/kind/MeshLevels.h"
 
 #include "model/node/CNodeHost.h"
@@ -228,17 +229,12 @@ int CLeafMeshNode::ChooseMeshIndex(const SMeshInfo* pMesh, bool bSimpleCard, boo
 
 std::string CLeafMeshNode::GetEditSkinName(int nIndex)
 {
-    return nIndex == 0 ? "Front" : (nIndex == 1 ? "Back" : "Error");
+    return dvkind::EditSkinName({"Front", "Back"}, nIndex);
 }
 
 CSkin* CLeafMeshNode::GetEditSkin(int nIndex, int nLod)
 {
-    SLod* pLod = GetLod(nLod);
-    if (pLod == nullptr || nIndex < 0 || nIndex > 1)
-    {
-        return nullptr;
-    }
-    return nIndex == 0 ? &pLod->m_cFrontSkin : &pLod->m_cBackSkin;
+    return dvkind::LevelEditSkin(GetLod(nLod), {&SLod::m_cFrontSkin, &SLod::m_cBackSkin}, nIndex);
 }
 
 // --- Services ------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "generators/leaf/CMeshDetailNode.h"
 
+#include "generators/kind/EditSkins.h"
 #include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 #include "generators/kind/SurfaceMeshes.h"
@@ -113,11 +114,10 @@ float CMeshDetailNode::GetLodWeight()
 
 std::string CMeshDetailNode::GetEditSkinName(int nIndex)
 {
-    return nIndex == 0 ? "Main" : "Error";
+    return dvkind::EditSkinName({"Main"}, nIndex);
 }
 
 CSkin* CMeshDetailNode::GetEditSkin(int nIndex, int nLod)
 {
-    SLod* pLod = nIndex == 0 ? GetLod(nLod) : nullptr;
-    return pLod != nullptr ? &pLod->m_cSkin : nullptr;
+    return dvkind::LevelEditSkin(GetLod(nLod), {&SLod::m_cSkin}, nIndex);
 }
