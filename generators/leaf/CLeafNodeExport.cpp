@@ -71,9 +71,7 @@ void CLeafNode::GatherExportData(CTreeGeometry& cGeometry)
     }
     CSkin& cSkin = *sLod.m_pSkin;
     STreeGeometryChunk sChunk;
-    sChunk.m_pNode = this;
-    sChunk.m_pParentNode = GetNodeParent();
-    sChunk.m_pGenerator = m_pGenerator;
+    dvkind::SetChunkOwners(sChunk, *this);
     sChunk.m_eGeometryType = m_bFacing ? c_nFacingChunk : c_nMeshChunk;
     sChunk.m_bWindLeaf2 = RecordEnumeration(REC_WIND_GROUP) == 1;
     sChunk.m_nMaterial = m_acOffsetProperties[REC_TYPE].GetAsMaterial(m_vEdits);

@@ -21,15 +21,16 @@
 
 namespace
 {
+using dvkind::c_szLevel;
+using dvkind::c_szLod;
+using dvkind::c_szLods;
+
 const char* const c_szCollision = "Collision";
 const char* const c_szCollisionOffset = "CollisionOffset";
 const char* const c_szCulled = "Culled";
 const char* const c_szWindGroup = "WindGroup";
 const char* const c_szFacing = "Facing";
-const char* const c_szLods = "LODs";
-const char* const c_szLod = "LOD";
 const char* const c_szCount = "Count";
-const char* const c_szLevel = "Level";
 const char* const c_szSkinPrefix = "LeafMesh";
 
 // True when the text is a whole number that an int holds (blanks around it allowed).
