@@ -792,5 +792,13 @@ private:
     // The frond guides of ComputeFrondGuides (CSpineNodeFronds.cpp).
     struct SFrondGuideBuild;
 
+    // The collision of force link nLink (sLink) with the step from vecBefore to P at percent t: the radius
+    // profile's radius at t, and fDistance along the spine. Turns matFrame where the force bends the path and
+    // reports an answer it does not know (then COLLISION_NONE); returns the answer for the caller to prune,
+    // stop or remove.
+    int CollideWithForce(const SForceOffsetProperty& sLink, std::size_t nLink, OrlMatrix3& matFrame,
+                         const OrlVec3& vecBefore, const OrlVec3& P, float fStep, float fTipRadius,
+                         float fDistance, float t);
+
     bool m_bBifurcated = false;
 };

@@ -92,6 +92,34 @@ void CSpineNode::TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const O
     dvkind::TurnFrameOnto(matFrame, vecFrom, vecTo);
 }
 
+int CSpineNode::CollideWithForce(const SForceOffsetProperty& sLink, std::size_t nLink, OrlMatrix3& matFrame,
+                                 const OrlVec3& vecBefore, const OrlVec3& P, float fStep, float fTipRadius,
+                                 float fDistance, float t)
+{
+    const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
+    OrlVec3 vecDirection = matFrame.Column(2);
+    const OrlVec3 vecOld = vecDirection;
+    bool bHit = false;
+    bool bTookPart = false;
+    const float fRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, t));
+    const int nResult = sLink.m_pForce->Collide(vecBefore, P, vecDirection, fStep, fRadius, fTipRadius,
+                                                fDistance, nBehavior, bHit, bTookPart);
+    switch (nResult)
+    {
+        case CForceObject::COLLISION_NONE:
+        case CForceObject::COLLISION_PRUNE:
+        case CForceObject::COLLISION_STOP:
+        case CForceObject::COLLISION_REMOVE:
+            return nResult;
+        case CForceObject::COLLISION_DIRECTION_CHANGED:
+            TurnFrame(matFrame, vecOld, vecDirection);
+            return nResult;
+        default:
+            OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n", GetName().c_str());
+            return CForceObject::COLLISION_NONE;
+    }
+}
+
 void CSpineNode::ComputeFrame()
 {
     ReportNewMessage(static_cast<EMessage>(c_nMsgNoLongerSupported));
@@ -502,23 +530,9 @@ private:
             {
                 continue;
             }
-            const int nBehavior =
-                cNode.m_pGenerator != nullptr ? cNode.GetHost()->GetForceBehaviorIndex(nLink) : 0;
-            OrlVec3 vecDirection = F.Column(2);
-            const OrlVec3 vecOld = vecDirection;
-            bool bHit = false;
-            bool bTookPart = false;
-            const float fRadius =
-                std::max(0.0f, cNode.m_fBaseRadius * cNode.RecordProfile(REC_BRANCH_RADIUS, t));
-            int nResult = sLink.m_pForce->Collide(vecBefore, P, vecDirection, s, fRadius, m_fTipRadius,
-                                                  static_cast<float>(i) * s, nBehavior, bHit, bTookPart);
-            switch (nResult)
+            switch (cNode.CollideWithForce(sLink, nLink, F, vecBefore, P, s, m_fTipRadius,
+                                           static_cast<float>(i) * s, t))
             {
-                case CForceObject::COLLISION_NONE:
-                    break;
-                case CForceObject::COLLISION_DIRECTION_CHANGED:
-                    TurnFrame(F, vecOld, vecDirection);
-                    break;
                 case CForceObject::COLLISION_PRUNE:
                     m_anBreak[nPart] = i + 1 < n ? i + 1 : -1;
                     bStop = true;
@@ -539,9 +553,6 @@ private:
                     cNode.Destroy();
                     return false;
                 default:
-                    OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
-                             cNode.GetName().c_str());
-                    nResult = CForceObject::COLLISION_NONE;
                     break;
             }
             N = P + F.Column(2) * s;
@@ -868,22 +879,9 @@ void CSpineNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative)
                 {
                     continue;
                 }
-                const int nBehavior = m_pGenerator != nullptr ? GetHost()->GetForceBehaviorIndex(nLink) : 0;
-                OrlVec3 vecDirection = F.Column(2);
-                const OrlVec3 vecOld = vecDirection;
-                bool bHit = false;
-                bool bTookPart = false;
-                const float fRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, t));
-                const int nResult =
-                    sLink.m_pForce->Collide(vecBefore, P, vecDirection, fStep, fRadius, fTipRadius,
-                                            t * m_fComputedLength, nBehavior, bHit, bTookPart);
-                switch (nResult)
+                switch (CollideWithForce(sLink, nLink, F, vecBefore, P, fStep, fTipRadius,
+                                         t * m_fComputedLength, t))
                 {
-                    case CForceObject::COLLISION_NONE:
-                        break;
-                    case CForceObject::COLLISION_DIRECTION_CHANGED:
-                        TurnFrame(F, vecOld, vecDirection);
-                        break;
                     case CForceObject::COLLISION_PRUNE:
                         bStop = true;
                         break;
@@ -894,8 +892,6 @@ void CSpineNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative)
                         Destroy();
                         return;
                     default:
-                        OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
-                                 GetName().c_str());
                         break;
                 }
                 N = P + F.Column(2) * fStep;

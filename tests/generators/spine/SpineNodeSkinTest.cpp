@@ -10,6 +10,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/RowGenerator.h"
+#include "tests/support/model/ScriptedForce.h"
 #include "tests/support/model/ServicesWith.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,49 @@ TEST_F(SpinePasses, AnAccuracyBelowTwoStillGivesTwoSamplesAlongTheWholeLength)
         ASSERT_EQ(2u, vPath.size()) << nAccuracy;
         EXPECT_NEAR(20.0f, vPath[1].m_vPosition.DistanceTo(vPath[0].m_vPosition), c_fTolerance);
         EXPECT_FALSE(cNode.IsBifurcated());
+    }
+}
+
+TEST_F(SpinePasses, CollisionAnswersBendPruneStopOrRemoveTheWalkedSpine)
+{
+    struct SCase
+    {
+        int m_nResult;
+        int m_nCalls;
+        bool m_bPlaced;
+        float m_fEndX;
+        float m_fStopPercent;
+    };
+    for (const SCase& sCase :
+         {SCase{CForceObject::COLLISION_NONE, 11, true, 0.0f, -1.0f},
+          SCase{CForceObject::COLLISION_STOP, 11, true, 0.0f, 0.2f},
+          SCase{CForceObject::COLLISION_DIRECTION_CHANGED, 11, true, 16.0f, -1.0f},
+          SCase{CForceObject::COLLISION_PRUNE, 3, true, 0.0f, -1.0f},
+          SCase{CForceObject::COLLISION_REMOVE, 3, false, 0.0f, -1.0f}, SCase{7, 11, true, 0.0f, -1.0f}})
+    {
+        SCOPED_TRACE(sCase.m_nResult);
+        dvtest::SysApp().Clear();
+        dvtest::CTurningForce cForce;
+        cForce.InitForCompute();
+        cForce.m_nResultStep = 2;
+        cForce.m_nResult = sCase.m_nResult;
+        CSpineNode& cNode = StraightNode();
+        Set(cNode, CSpineNode::REC_SEGMENTS_ACCURACY, 11);
+        dvtest::LinkForce(cNode, cForce);
+        cNode.ComputeSpine();
+        EXPECT_EQ(cForce.m_nCalls, sCase.m_nCalls);
+        EXPECT_EQ(cNode.m_bValidPosition.load(), sCase.m_bPlaced);
+        if (sCase.m_bPlaced)
+        {
+            ASSERT_NE(nullptr, cNode.m_apFrameSpines[CSpineNode::PART_MAIN]);
+            const std::vector<CSpineVertex>& vPath = *cNode.m_apFrameSpines[CSpineNode::PART_MAIN];
+            ASSERT_EQ(11u, vPath.size());
+            // Turned along +X after the third sample, the path runs 2 x 8 further that way.
+            EXPECT_NEAR(vPath.back().m_vPosition.x, sCase.m_fEndX, 1e-3f);
+            EXPECT_NEAR(cNode.m_afStopPercent[CSpineNode::PART_MAIN], sCase.m_fStopPercent, c_fTolerance);
+        }
+        EXPECT_EQ(dvtest::SysApp().Contains("Invalid collision type"), sCase.m_nResult == 7);
+        cNode.m_vForceOffsetProperties.clear();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "framework/OrlXMLInterface.h"
 
 #include "tests/support/model/RowGenerator.h"
+#include "tests/support/model/ScriptedForce.h"
 #include "tests/support/model/ServicesWith.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
@@ -35,35 +36,10 @@ namespace
 {
 using dvsubdivtest::CQuadParent;
 using dvsubdivtest::S;
+using dvtest::CTurningForce;
+using dvtest::LinkForce;
 
 constexpr float c_fTolerance = 1e-4f;
-
-// A force whose contact test answers m_nResult at step m_nResultStep (steps m_fStep apart), turning the
-// step's direction to m_vecTurn with it, and counts how often it is asked.
-class CScriptedForce : public CForceObject
-{
-public:
-    int Collide(const OrlVec3& /*vecReference*/, const OrlVec3& /*vecPosition*/, OrlVec3& vecDirection,
-                float /*fStep*/, float /*fRadiusHere*/, float /*fRadiusNext*/, float fDistance,
-                int /*nBehavior*/, bool& bHit, bool& bTookPart) override
-    {
-        bTookPart = true;
-        bHit = false;
-        ++m_nCalls;
-        if (static_cast<int>(std::lround(fDistance / m_fStep)) != m_nResultStep)
-        {
-            return COLLISION_NONE;
-        }
-        vecDirection = m_vecTurn;
-        return m_nResult;
-    }
-
-    float m_fStep = 2.0f;
-    int m_nResultStep = -1;
-    int m_nResult = COLLISION_NONE;
-    OrlVec3 m_vecTurn{1.0f, 0.0f, 0.0f};
-    int m_nCalls = 0;
-};
 
 void ExpectNear(const OrlVec3& a, const OrlVec3& b, float fTolerance = c_fTolerance)
 {
@@ -397,16 +373,13 @@ TEST_F(SubDivSpine, CollisionAnswersBendStopOrRemoveTheSpine)
     {
         SCOPED_TRACE(sCase.m_nResult);
         dvtest::SysApp().Clear();
-        CScriptedForce cForce;
+        CTurningForce cForce;
         cForce.InitForCompute();
         cForce.m_nResultStep = 2;
         cForce.m_nResult = sCase.m_nResult;
         CSubDivNode& cNode = AddPlain();
         Set(cNode, S::REC_SEGMENTS_ACCURACY, 11);
-        CNode::SForceOffsetProperty sLink;
-        sLink.m_pForce = &cForce;
-        sLink.m_bEnabledOnGenerator = true;
-        cNode.m_vForceOffsetProperties.push_back(sLink);
+        LinkForce(cNode, cForce);
         cNode.ComputeFrame();
         EXPECT_EQ(cForce.m_nCalls, sCase.m_nCalls);
         EXPECT_EQ(cNode.m_bValidPosition.load(), sCase.m_bPlaced);
@@ -458,7 +431,7 @@ TEST_F(SubDivSpine, AForceOfNoStrengthLeavesTheSpineAsWithoutForces)
         {
             pJinks->SelectPreset(sCase.m_eJinkFrequency);
         }
-        CScriptedForce cForce;
+        CTurningForce cForce;
         cForce.InitForCompute();
         CSubDivNode& cNode = AddPlain();
         Set(cNode, S::REC_SEGMENTS_ACCURACY, 40);
@@ -518,7 +491,7 @@ TEST_F(SubDivSpine, AListOfNodesGetsWhatEachNodeGetsAlone)
     // The table ten times over with other seeds and lengths, so that every thread's share holds several
     // walks; one node on the sub-division parent, and a force of its own for every node with one.
     constexpr int c_nRounds = 10;
-    std::vector<std::unique_ptr<CScriptedForce>> vForces;
+    std::vector<std::unique_ptr<CTurningForce>> vForces;
     std::vector<CSubDivNode*> vNodes;
     int nSeed = 1;
     for (int nRound = 0; nRound < c_nRounds; ++nRound)
@@ -542,7 +515,7 @@ TEST_F(SubDivSpine, AListOfNodesGetsWhatEachNodeGetsAlone)
             cNode.InvokeCalculate();
             if (sCase.m_nKind == 1)
             {
-                vForces.push_back(std::make_unique<CScriptedForce>());
+                vForces.push_back(std::make_unique<CTurningForce>());
                 vForces.back()->InitForCompute();
                 CNode::SForceOffsetProperty sLink;
                 sLink.m_pForce = vForces.back().get();
