@@ -53,6 +53,43 @@ bool OneOf(const std::string& strName, std::initializer_list<const char*> lNames
     return false;
 }
 
+// The tiling records, which a decorator hides.
+bool IsTilingRecord(const std::string& strRecord)
+{
+    return OneOf(strRecord, {"UV Mapping:Tiling:Style", "UV Mapping:Tiling:Optimize segments",
+                             "UV Mapping:Tiling:V tolerance", "UV Mapping:Tiling:Seed"});
+}
+
+// What a decorator hides: the tiling records and every property but its own, the branch material, the
+// mapping and the lightmap.
+bool DecoratorHides(const std::string& strRecord, const std::string& strName)
+{
+    return IsTilingRecord(strRecord) ||
+           (!Contains(strName, "Decorator:") && !Contains(strName, "Materials:Branch") &&
+            !Contains(strName, "UV Mapping:") && !Contains(strName, "Lightmap:"));
+}
+
+// The decorator's placement records, which a branch that is no decorator hides.
+bool IsDecoratorPlacementRecord(const std::string& strRecord)
+{
+    return OneOf(strRecord, {"Decorator:Position", "Decorator:Scale", "Decorator:Extension style"});
+}
+
+// The shape-control records of a branch that is no decorator are editable by the shape style nShape: the
+// position, size and distribution style for style 1, the distribution for any style but 0.
+void SetShapeControlEditable(OrlProperty& cProperty, const std::string& strRecord, int nShape)
+{
+    if (OneOf(strRecord, {"Shape Control:Position", "Shape Control:Size:Absolute",
+                          "Shape Control:Size:+ % of size", "Shape Control:Distribution style"}))
+    {
+        cProperty.SetGuiEditable(nShape == 1);
+    }
+    else if (strRecord == "Shape Control:Distribution")
+    {
+        cProperty.SetGuiEditable(nShape != 0);
+    }
+}
+
 OrlProperty* Entry(const CNode::PropertyList& vProperties, int nRecord)
 {
     return RecordProperty(vProperties, nRecord);
@@ -118,37 +155,22 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
     }
     if (ListBool(vProperties, REC_DECORATOR_ENABLED))
     {
-        if (OneOf(strRecord, {"UV Mapping:Tiling:Style", "UV Mapping:Tiling:Optimize segments",
-                              "UV Mapping:Tiling:V tolerance", "UV Mapping:Tiling:Seed"}))
-        {
-            return false;
-        }
-        if (Contains(strName, "Generation:Knockout"))
+        if (!IsTilingRecord(strRecord) && Contains(strName, "Generation:Knockout"))
         {
             return true;
         }
-        if (!Contains(strName, "Decorator:") && !Contains(strName, "Materials:Branch") &&
-            !Contains(strName, "UV Mapping:") && !Contains(strName, "Lightmap:"))
+        if (DecoratorHides(strRecord, strName))
         {
             return false;
         }
     }
     else
     {
-        if (OneOf(strRecord, {"Decorator:Position", "Decorator:Scale", "Decorator:Extension style"}))
+        if (IsDecoratorPlacementRecord(strRecord))
         {
             return false;
         }
-        const int nShape = ListInt(vProperties, REC_SHAPE_STYLE);
-        if (OneOf(strRecord, {"Shape Control:Position", "Shape Control:Size:Absolute",
-                              "Shape Control:Size:+ % of size", "Shape Control:Distribution style"}))
-        {
-            Editable(nShape == 1);
-        }
-        else if (strRecord == "Shape Control:Distribution")
-        {
-            Editable(nShape != 0);
-        }
+        SetShapeControlEditable(*pProperty, strRecord, ListInt(vProperties, REC_SHAPE_STYLE));
         if (strRecord == "Spine:Break:Broken")
         {
             return false;
@@ -615,20 +637,14 @@ bool CBranchNode::IsPropertyVisible(OrlProperty* pProperty) const
     const auto Editable = [pProperty](bool bEditable) { pProperty->SetGuiEditable(bEditable); };
     if (bDecorator)
     {
-        if (OneOf(strRecord, {"UV Mapping:Tiling:Style", "UV Mapping:Tiling:Optimize segments",
-                              "UV Mapping:Tiling:V tolerance", "UV Mapping:Tiling:Seed"}))
-        {
-            return false;
-        }
-        if (!Contains(strName, "Decorator:") && !Contains(strName, "Materials:Branch") &&
-            !Contains(strName, "UV Mapping:") && !Contains(strName, "Lightmap:"))
+        if (DecoratorHides(strRecord, strName))
         {
             return false;
         }
     }
     else
     {
-        if (OneOf(strRecord, {"Decorator:Scale", "Decorator:Position", "Decorator:Extension style"}))
+        if (IsDecoratorPlacementRecord(strRecord))
         {
             return false;
         }
@@ -636,16 +652,7 @@ bool CBranchNode::IsPropertyVisible(OrlProperty* pProperty) const
         {
             Editable(m_bShapeControlled);
         }
-        const int nShape = RecordEnumeration(REC_SHAPE_STYLE);
-        if (OneOf(strRecord, {"Shape Control:Position", "Shape Control:Size:Absolute",
-                              "Shape Control:Size:+ % of size", "Shape Control:Distribution style"}))
-        {
-            Editable(nShape == 1);
-        }
-        else if (strRecord == "Shape Control:Distribution")
-        {
-            Editable(nShape != 0);
-        }
+        SetShapeControlEditable(*pProperty, strRecord, RecordEnumeration(REC_SHAPE_STYLE));
         const int nSkin = RecordEnumeration(REC_SKIN_TYPE);
         const bool bSubD = nSkin == SKIN_SUBD_RECTANGULAR || nSkin == SKIN_SUBD_ARBITRARY;
         if (Contains(strName, "Subdivision:"))
@@ -922,23 +929,33 @@ bool WriteRing(std::vector<SManipulatorHandle>& vHandles, int& nIndex, CBranchNo
     sHandle.m_bMiddleSegment = sRing.m_bMiddleSegment;
     return true;
 }
+
+// The second sample of the node's level-0 spine (the only one of a spine of one), with the place and frame
+// fPercent along the spine that a gizmo stands at, or the second sample's where the spine gives none there.
+// The node has samples.
+const CSpineVertex& GizmoPlace(CBranchNode& cNode, float fPercent, OrlVec3& vecPosition, OrlMatrix3& matFrame)
+{
+    const std::vector<CSpineVertex>& vSamples = cNode.m_cLod0.m_cGeometry.m_vSamples;
+    const CSpineVertex& sSecond = vSamples[vSamples.size() > 1 ? 1 : 0];
+    OrlMatrix3 matAttachment(true);
+    float fStart = 0.0f;
+    float fLimit = 0.0f;
+    if (!cNode.ComputeAnchorPoint(fPercent, 0.0f, 0, vecPosition, matFrame, matAttachment, fStart, fLimit,
+                                  nullptr, 0, nullptr, false))
+    {
+        matFrame = sSecond.m_mFrame;
+        vecPosition = sSecond.m_vPosition;
+    }
+    return sSecond;
+}
 } // namespace
 
 bool CBranchNode::BuildGeneralGizmo(std::vector<SManipulatorHandle>& vHandles,
                                     const OrlCameraDescription* /*pCamera*/, float /*fUnused*/, int& nIndex)
 {
-    const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
-    const CSpineVertex& sSecond = vSamples[vSamples.size() > 1 ? 1 : 0];
     OrlVec3 vecAnchor;
     OrlMatrix3 matFrame(true);
-    OrlMatrix3 matAttachment(true);
-    float fStart = 0.0f;
-    float fLimit = 0.0f;
-    if (!ComputeAnchorPoint(0.2f, 0.0f, 0, vecAnchor, matFrame, matAttachment, fStart, fLimit, nullptr, 0,
-                            nullptr, false))
-    {
-        matFrame = sSecond.m_mFrame;
-    }
+    const CSpineVertex& sSecond = GizmoPlace(*this, 0.2f, vecAnchor, matFrame);
     OrlVec3 vecUp = m_matStartOrientation.Column(2);
     vecUp.Normalize();
     OrientMatrixToVectorAroundAxis(vecUp, matFrame * OrlVec3(0.0f, 1.0f, 0.0f),
@@ -975,19 +992,9 @@ bool CBranchNode::BuildDisplacementGizmo(std::vector<SManipulatorHandle>& vHandl
                                          const OrlCameraDescription* /*pCamera*/, float /*fUnused*/,
                                          int& nIndex)
 {
-    const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
-    const CSpineVertex& sSecond = vSamples[vSamples.size() > 1 ? 1 : 0];
     OrlVec3 vecPosition;
     OrlMatrix3 matFrame(true);
-    OrlMatrix3 matAttachment(true);
-    float fStart = 0.0f;
-    float fLimit = 0.0f;
-    if (!ComputeAnchorPoint(0.1f, 0.0f, 0, vecPosition, matFrame, matAttachment, fStart, fLimit, nullptr, 0,
-                            nullptr, false))
-    {
-        matFrame = sSecond.m_mFrame;
-        vecPosition = sSecond.m_vPosition;
-    }
+    GizmoPlace(*this, 0.1f, vecPosition, matFrame);
     matFrame.RotateZ(-90.0f);
     const CNode* pParent = GetNodeParent();
     const bool bTrunk = pParent != nullptr && pParent->IsStartNode();

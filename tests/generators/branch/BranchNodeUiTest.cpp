@@ -68,6 +68,11 @@ TEST_F(BranchGeneratorPage, VertexColoursAndDecoratorModeDecideWhatIsShown)
     EXPECT_TRUE(Shown("Materials:Branch"));
     EXPECT_TRUE(Shown("UV Mapping:V:Style"));
     EXPECT_TRUE(Shown("Lightmap:Weight"));
+    // The generator's own knockout curve, no record of the node's, stays for a decorator.
+    CSplineProperty cKnockout("Generation:Knockout", nullptr);
+    EXPECT_TRUE(m_cTemplate.IsGeneratorPropertyVisible(&cKnockout, List()));
+    CSplineProperty cResolution("Generation:Resolution", nullptr);
+    EXPECT_FALSE(m_cTemplate.IsGeneratorPropertyVisible(&cResolution, List()));
 
     P("Decorator:Enabled").SetAsBool(false);
     EXPECT_TRUE(Shown("Segments:Length:Absolute"));
@@ -642,6 +647,8 @@ TEST_F(BranchHandles, RingsNameTheirRecordsAndTheLengthRingFollowsTheLengthStyle
         // Every general ring sits on the second sample.
         EXPECT_EQ(1.0f, vHandles[3].m_vPosition.z);
         EXPECT_FLOAT_EQ(0.015f, vHandles[3].m_fThickness);
+        // The radius ring too, where the node answers no anchor point a tenth along it.
+        EXPECT_NEAR(1.0f, vHandles[7].m_vPosition.z, 1e-5f);
     }
 }
 
