@@ -61,6 +61,11 @@ bool ReportForceThatIsNotReady(CNode& cNode)
 
 OrlVec3 SpatialOffset(const CNode& cNode)
 {
+    // Without edits every common offset is 0.
+    if (cNode.m_vEdits.empty())
+    {
+        return OrlVec3(0.0f, 0.0f, 0.0f);
+    }
     return OrlVec3(cNode.GetCommonOffsetValue(CNode::COMMON_X), cNode.GetCommonOffsetValue(CNode::COMMON_Y),
                    cNode.GetCommonOffsetValue(CNode::COMMON_Z));
 }
@@ -359,6 +364,11 @@ bool CNode::AlignStartToForces(CNode& cParent, SWeldHints* pHints)
 bool CNode::ApplyPositionAndRotationOffsets(OrlVec3& vecPosition, OrlMatrix3& matOrientation)
 {
     vecPosition += matOrientation * SpatialOffset(*this);
+    // Without edits the anchor offsets and angle are 0 too: nothing moves or turns the frame.
+    if (m_vEdits.empty())
+    {
+        return false;
+    }
     const OrlVec3 vecAnchor(GetCommonOffsetValue(COMMON_ANCHOR_X), GetCommonOffsetValue(COMMON_ANCHOR_Y),
                             GetCommonOffsetValue(COMMON_ANCHOR_Z));
     OrlVec3 vecAxis(GetCommonOffsetValue(COMMON_ANCHOR_AXIS_X), GetCommonOffsetValue(COMMON_ANCHOR_AXIS_Y),
