@@ -261,6 +261,16 @@ bool AnchorOnSpine(const CBranchNode& cBranch, float fPercent, CNode::SWeldHints
     vecPosition = pLower->m_vPosition + (pUpper->m_vPosition - pLower->m_vPosition) * t;
     return true;
 }
+// The child generator has masks to test its spots with (a null generator has none).
+bool HasGeneratorMasks(CGenerator* pChildGenerator)
+{
+    std::vector<unsigned int> vMasks;
+    if (pChildGenerator != nullptr)
+    {
+        CNode::HostOf(pChildGenerator)->GetMasks(vMasks);
+    }
+    return !vMasks.empty();
+}
 } // namespace
 
 // --- Spine searches -------------------------------------------------------------------------------------------
@@ -385,6 +395,11 @@ bool CBranchNode::SurfaceTexCoordsAtSpot(const OrlVec3& vecPosition, const OrlMa
 bool CBranchNode::SpotPassesGeneratorMasks(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
                                            CGenerator* pChildGenerator)
 {
+    // Without masks every spot passes: no surface lookup is set up.
+    if (!HasGeneratorMasks(pChildGenerator))
+    {
+        return true;
+    }
     return SpotMasks::SpotPassesGeneratorMasks(
         vecPosition, matFrame, pChildGenerator, m_cSkinBox,
         [this](const OrlVec3& vecSpot, const OrlMatrix3& matSpot, float& fU, float& fV)
@@ -416,12 +431,7 @@ bool CBranchNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*
 bool CBranchNode::ComputeAnchorPosition(float fPercent, float fAnglePercent, OrlVec3& vecPosition,
                                         CGenerator* pChildGenerator)
 {
-    std::vector<unsigned int> vMasks;
-    if (pChildGenerator != nullptr)
-    {
-        HostOf(pChildGenerator)->GetMasks(vMasks);
-    }
-    if (!vMasks.empty())
+    if (HasGeneratorMasks(pChildGenerator))
     {
         OrlMatrix3 matOrientation;
         OrlMatrix3 matAttachment;
@@ -452,12 +462,7 @@ bool CBranchNode::ComputeAnchorPoints(std::size_t uiCount, const float* pPercent
     const bool bAscending = uiCount > 1 && PercentsAscend(vSamples);
     // The child generator's masks stay as they are while its spots are placed: without any, every spot
     // passes, which is asked once for all of them instead of once a spot.
-    std::vector<unsigned int> vMasks;
-    if (pChildGenerator != nullptr)
-    {
-        HostOf(pChildGenerator)->GetMasks(vMasks);
-    }
-    const bool bMasked = !vMasks.empty();
+    const bool bMasked = HasGeneratorMasks(pChildGenerator);
     // Spots close together mostly fall between the same two samples as the spot before.
     std::size_t uiGuess = vSamples.size();
     constexpr std::size_t c_uiGroup = 8;
