@@ -337,6 +337,12 @@ bool CNode::AlignStartToForces(CNode& cParent, SWeldHints* pHints)
     {
         return true;
     }
+    // Without force links the first style has nothing to align to and leaves the frame as it is. The
+    // second still needs its reference anchor, whose failure fails the start.
+    if (nStyle == 1 && m_vForceOffsetProperties.empty())
+    {
+        return true;
+    }
     const float fAmount = GetForceAlignValue();
     if (!(fAmount > 0.0f))
     {
