@@ -45,32 +45,19 @@ bool CDriveScanner::SSortByBaseName::operator()(const SEntry& sA, const SEntry& 
 {
     if (sA.m_bFolder != sB.m_bFolder)
         return sA.m_bFolder;
-    const int nBase = sA.m_strBaseKey.compare(sB.m_strBaseKey);
-    switch (m_eSort)
+    // A size or time order compares that number first, either way round; equal numbers fall back on the
+    // base name, which runs backwards only in the descending name order.
+    const bool bBySize = m_eSort == SORT_SIZE_DESCENDING || m_eSort == SORT_SIZE_ASCENDING;
+    if (bBySize || m_eSort == SORT_MODIFIED_NEWEST || m_eSort == SORT_MODIFIED_OLDEST)
     {
-        case SORT_NAME_DESCENDING:
-            if (nBase != 0)
-                return nBase > 0;
-            break;
-        case SORT_SIZE_DESCENDING:
-        case SORT_SIZE_ASCENDING:
-            if (sA.m_nSize != sB.m_nSize)
-                return (m_eSort == SORT_SIZE_DESCENDING) == (sA.m_nSize > sB.m_nSize);
-            if (nBase != 0)
-                return nBase < 0;
-            break;
-        case SORT_MODIFIED_NEWEST:
-        case SORT_MODIFIED_OLDEST:
-            if (sA.m_nModified != sB.m_nModified)
-                return (m_eSort == SORT_MODIFIED_NEWEST) == (sA.m_nModified > sB.m_nModified);
-            if (nBase != 0)
-                return nBase < 0;
-            break;
-        default:
-            if (nBase != 0)
-                return nBase < 0;
-            break;
+        const qint64 nA = bBySize ? sA.m_nSize : sA.m_nModified;
+        const qint64 nB = bBySize ? sB.m_nSize : sB.m_nModified;
+        if (nA != nB)
+            return (m_eSort == SORT_SIZE_DESCENDING || m_eSort == SORT_MODIFIED_NEWEST) == (nA > nB);
     }
+    const int nBase = sA.m_strBaseKey.compare(sB.m_strBaseKey);
+    if (nBase != 0)
+        return m_eSort == SORT_NAME_DESCENDING ? nBase > 0 : nBase < 0;
     const int nName = CompareBytes(sA.m_aNameBytes, sB.m_aNameBytes);
     if (nName != 0)
         return nName < 0;
