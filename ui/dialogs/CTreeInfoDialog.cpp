@@ -136,13 +136,10 @@ struct Ui_CTreeInfoDialog
         };
 
         m_pNames = fnEdit("m_pNames");
-        formLayout->setWidget(0, QFormLayout::LabelRole,
-                              fnLabel("label", CTreeInfoDialog::tr("Common name(s)")));
-        formLayout->setWidget(0, QFormLayout::FieldRole, m_pNames);
+        dvforms::SetFormRow(formLayout, 0, fnLabel("label", CTreeInfoDialog::tr("Common name(s)")), m_pNames);
         m_pScientific = fnEdit("m_pScientific");
-        formLayout->setWidget(1, QFormLayout::LabelRole,
-                              fnLabel("label_2", CTreeInfoDialog::tr("Scientific name(s)")));
-        formLayout->setWidget(1, QFormLayout::FieldRole, m_pScientific);
+        dvforms::SetFormRow(formLayout, 1, fnLabel("label_2", CTreeInfoDialog::tr("Scientific name(s)")),
+                            m_pScientific);
         fnChoiceRow(2, "label_4", CTreeInfoDialog::tr("Species categories"), "horizontalLayout_2",
                     "m_pSpecies", "m_pSpeciesChoice", m_pSpecies, m_pSpeciesChoice);
         fnChoiceRow(3, "label_6", CTreeInfoDialog::tr("Model categories"), "horizontalLayout", "m_pModels",
@@ -155,20 +152,17 @@ struct Ui_CTreeInfoDialog
                     "m_pTagChoice", m_pTags, m_pTagChoice);
         m_pAu = fnLabel("m_pAu", CTreeInfoDialog::tr("Author"));
         m_pAuthor = fnEdit("m_pAuthor");
-        formLayout->setWidget(7, QFormLayout::LabelRole, m_pAu);
-        formLayout->setWidget(7, QFormLayout::FieldRole, m_pAuthor);
+        dvforms::SetFormRow(formLayout, 7, m_pAu, m_pAuthor);
         m_pDescription = dvforms::NewNamed<QPlainTextEdit>(pDialog, "m_pDescription");
-        formLayout->setWidget(8, QFormLayout::LabelRole,
-                              fnLabel("label_7", CTreeInfoDialog::tr("Description")));
-        formLayout->setWidget(8, QFormLayout::FieldRole, m_pDescription);
+        dvforms::SetFormRow(formLayout, 8, fnLabel("label_7", CTreeInfoDialog::tr("Description")),
+                            m_pDescription);
         auto* pLine = dvforms::NewNamed<QFrame>(pDialog, "line");
         pLine->setFrameShape(QFrame::HLine);
         pLine->setFrameShadow(QFrame::Sunken);
         formLayout->setWidget(9, QFormLayout::SpanningRole, pLine);
         label_3 = fnLabel("label_3", CTreeInfoDialog::tr("Custom file info"));
         label_8 = fnLabel("label_8", QString());
-        formLayout->setWidget(10, QFormLayout::LabelRole, label_3);
-        formLayout->setWidget(10, QFormLayout::FieldRole, label_8);
+        dvforms::SetFormRow(formLayout, 10, label_3, label_8);
         for (int i = 0; i < c_nFixedCustomRows; ++i)
             AddCustomRow(pDialog);
         verticalLayout->addLayout(formLayout, 1);

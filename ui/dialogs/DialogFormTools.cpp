@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QVBoxLayout>
 
 namespace dvforms
@@ -28,5 +29,11 @@ QDialogButtonBox* NewOkCancelBox(QDialog* pDialog, const char* pszName)
     QObject::connect(pBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
     QObject::connect(pBox, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
     return pBox;
+}
+
+void SetFormRow(QFormLayout* pForm, int nRow, QWidget* pLabel, QWidget* pField)
+{
+    pForm->setWidget(nRow, QFormLayout::LabelRole, pLabel);
+    pForm->setWidget(nRow, QFormLayout::FieldRole, pField);
 }
 } // namespace dvforms

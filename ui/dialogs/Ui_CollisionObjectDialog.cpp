@@ -1,5 +1,6 @@
 #include "ui/dialogs/Ui_CollisionObjectDialog.h"
 
+#include "ui/dialogs/DialogFormTools.h"
 #include "ui/widgets/CDoubleSpinBox.h"
 #include "ui/widgets/FormBuilder.h"
 
@@ -74,12 +75,10 @@ void Ui_CollisionObjectDialog::setupUi(QDialog* pDialog)
     formLayout = MakeFormLayout(m_pwCapsules, "formLayout");
     label_3 = MakeLabel(m_pwCapsules, "label_3", true);
     m_pwNumCapsules = MakeSpinBox(m_pwCapsules, "m_pwNumCapsules", true);
-    formLayout->setWidget(0, QFormLayout::LabelRole, label_3);
-    formLayout->setWidget(0, QFormLayout::FieldRole, m_pwNumCapsules);
+    dvforms::SetFormRow(formLayout, 0, label_3, m_pwNumCapsules);
     label_4 = MakeLabel(m_pwCapsules, "label_4", true);
     m_pwCapsulePercentage = MakeSpinBox(m_pwCapsules, "m_pwCapsulePercentage", false);
-    formLayout->setWidget(1, QFormLayout::LabelRole, label_4);
-    formLayout->setWidget(1, QFormLayout::FieldRole, m_pwCapsulePercentage);
+    dvforms::SetFormRow(formLayout, 1, label_4, m_pwCapsulePercentage);
     verticalLayout->addWidget(m_pwCapsules);
 
     m_pwSpheres = dvforms::NewNamed<QGroupBox>(pDialog, "m_pwSpheres");
@@ -87,24 +86,19 @@ void Ui_CollisionObjectDialog::setupUi(QDialog* pDialog)
     formLayout_2 = MakeFormLayout(m_pwSpheres, "formLayout_2");
     label_6 = MakeLabel(m_pwSpheres, "label_6", false);
     m_pwLeaves = dvforms::NewNamed<QCheckBox>(m_pwSpheres, "m_pwLeaves");
-    formLayout_2->setWidget(0, QFormLayout::LabelRole, label_6);
-    formLayout_2->setWidget(0, QFormLayout::FieldRole, m_pwLeaves);
+    dvforms::SetFormRow(formLayout_2, 0, label_6, m_pwLeaves);
     label_7 = MakeLabel(m_pwSpheres, "label_7", false);
     m_pwForces = dvforms::NewNamed<QCheckBox>(m_pwSpheres, "m_pwForces");
-    formLayout_2->setWidget(1, QFormLayout::LabelRole, label_7);
-    formLayout_2->setWidget(1, QFormLayout::FieldRole, m_pwForces);
+    dvforms::SetFormRow(formLayout_2, 1, label_7, m_pwForces);
     label_8 = MakeLabel(m_pwSpheres, "label_8", false);
     m_pwZones = dvforms::NewNamed<QCheckBox>(m_pwSpheres, "m_pwZones");
-    formLayout_2->setWidget(2, QFormLayout::LabelRole, label_8);
-    formLayout_2->setWidget(2, QFormLayout::FieldRole, m_pwZones);
+    dvforms::SetFormRow(formLayout_2, 2, label_8, m_pwZones);
     label = MakeLabel(m_pwSpheres, "label", true);
     m_pwNumSpheres = MakeSpinBox(m_pwSpheres, "m_pwNumSpheres", true);
-    formLayout_2->setWidget(3, QFormLayout::LabelRole, label);
-    formLayout_2->setWidget(3, QFormLayout::FieldRole, m_pwNumSpheres);
+    dvforms::SetFormRow(formLayout_2, 3, label, m_pwNumSpheres);
     label_2 = MakeLabel(m_pwSpheres, "label_2", true);
     m_pwSpherePercentage = MakeSpinBox(m_pwSpheres, "m_pwSpherePercentage", false);
-    formLayout_2->setWidget(4, QFormLayout::LabelRole, label_2);
-    formLayout_2->setWidget(4, QFormLayout::FieldRole, m_pwSpherePercentage);
+    dvforms::SetFormRow(formLayout_2, 4, label_2, m_pwSpherePercentage);
     verticalLayout->addWidget(m_pwSpheres);
 
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));

@@ -1,5 +1,6 @@
 #include "ui/dialogs/Ui_WindWizardDialog.h"
 
+#include "ui/dialogs/DialogFormTools.h"
 #include "ui/widgets/CNoWheelComboBox.h"
 #include "ui/widgets/FormBuilder.h"
 
@@ -73,12 +74,10 @@ void Ui_WindWizardDialog::setupUi(QDialog* pDialog)
     m_pwLeafDescriptionCombo = NewCombo(m_pwLeavesGroup, "m_pwLeafDescriptionCombo", 237);
     for (int i = 0; i < 5; ++i)
         m_pwLeafDescriptionCombo->addItem(QString());
-    formLayout_2->setWidget(0, QFormLayout::LabelRole, m_pwLeafLikeLabel);
-    formLayout_2->setWidget(0, QFormLayout::FieldRole, m_pwLeafDescriptionCombo);
+    dvforms::SetFormRow(formLayout_2, 0, m_pwLeafLikeLabel, m_pwLeafDescriptionCombo);
     m_pwIndividualLabel = dvforms::NewNamed<QLabel>(m_pwLeavesGroup, "m_pwIndividualLabel");
     m_pwIndividualLeaves = dvforms::NewNamed<QCheckBox>(m_pwLeavesGroup, "m_pwIndividualLeaves");
-    formLayout_2->setWidget(1, QFormLayout::LabelRole, m_pwIndividualLabel);
-    formLayout_2->setWidget(1, QFormLayout::FieldRole, m_pwIndividualLeaves);
+    dvforms::SetFormRow(formLayout_2, 1, m_pwIndividualLabel, m_pwIndividualLeaves);
     formLayout_2->setItem(2, QFormLayout::LabelRole,
                           new QSpacerItem(20, 30, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding));
     label_3 = dvforms::NewNamed<QLabel>(m_pwLeavesGroup, "label_3");
