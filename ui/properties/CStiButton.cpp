@@ -24,13 +24,8 @@ void CStiButton::UpdateControls(int iDepth, bool bForce)
 {
     if (!BeginUpdate(bForce, {m_pGroupButton}) || RefreshOwnControlsOnly(iDepth, bForce))
         return;
-    bool bMade = false;
-    QPushButton* pButton = NamedButton(bMade);
-    if (bMade)
-        connect(pButton, &QPushButton::clicked, this, &CStiButton::Pressed);
-    pButton->setGeometry(ControlRect());
+    QPushButton* pButton = NamedButton([this]() { Pressed(); });
     pButton->setEnabled(IsEditable());
-    pButton->lower();
     if (IsStringRow())
     {
         OrlProperty* pFirst = m_vProperties.front();

@@ -487,17 +487,19 @@ QPushButton* CStiProperty::RandomizeButtonFor(OrlProperty* pFirst)
     return pButton;
 }
 
-QPushButton* CStiProperty::NamedButton(bool& bMade)
+QPushButton* CStiProperty::NamedButton(const std::function<void()>& fnPressed)
 {
     auto* pButton = static_cast<QPushButton*>(m_pGroupButton);
-    bMade = pButton == nullptr;
-    if (bMade)
+    if (pButton == nullptr)
     {
         pButton = m_pToolbox->GetCachedControl<QPushButton>(QString());
         pButton->setText(m_strName);
         pButton->show();
         m_pGroupButton = pButton;
+        connect(pButton, &QPushButton::clicked, this, [fnPressed]() { fnPressed(); });
     }
+    pButton->setGeometry(ControlRect());
+    pButton->lower();
     return pButton;
 }
 

@@ -7,6 +7,7 @@
 
 #include "ui/properties/CScrollableToolboxItem.h"
 
+#include <functional>
 #include <vector>
 
 class CDoubleSpinBox;
@@ -120,9 +121,10 @@ protected:
     // The pooled randomize button with its picture for a number or curve row of pFirst, when its object
     // draws that property at random; null otherwise.
     QPushButton* RandomizeButtonFor(OrlProperty* pFirst);
-    // The row's push button as its main control (m_pGroupButton); the first time a pooled one, shown with
-    // the row's name, and bMade set for the caller to connect it.
-    QPushButton* NamedButton(bool& bMade);
+    // The row's push button as its main control (m_pGroupButton), placed in the control rectangle below the
+    // row's other controls; the first time a pooled one, shown with the row's name, whose clicks call
+    // fnPressed.
+    QPushButton* NamedButton(const std::function<void()>& fnPressed);
     // The standard control rectangle of a row.
     QRect ControlRect() const;
     // One undo entry with the label for the container of every bound property, in order.

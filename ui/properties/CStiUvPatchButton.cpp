@@ -45,12 +45,7 @@ void CStiUvPatchButton::UpdateControls(int iDepth, bool bForce)
 {
     if (!BeginUpdate(bForce, {m_pGroupButton}) || RefreshOwnControlsOnly(iDepth, bForce))
         return;
-    bool bMade = false;
-    QPushButton* pButton = NamedButton(bMade);
-    if (bMade)
-        connect(pButton, &QPushButton::clicked, this, &CStiUvPatchButton::Pressed);
-    pButton->setGeometry(ControlRect());
-    pButton->lower();
+    QPushButton* pButton = NamedButton([this]() { Pressed(); });
     // Editable for one object only, whatever the property's flag.
     pButton->setEnabled(m_vProperties.size() == 1);
     m_bUpdating = false;
