@@ -395,10 +395,7 @@ void CAssetMaterialPane::ApplyMaterialList(std::vector<SAssetInfo> vEntries, int
             nFirstNewId = sNew.m_nId;
         if (pSource != nullptr)
         {
-            const std::string strName = sNew.m_strName;
-            sNew = sSettings;
-            sNew.m_strName = strName;
-            sNew.m_nId = sEntry.m_nId;
+            dvassets::CopyKeepingIdentity(sNew, sSettings);
             sNew.m_bGroup = false;
         }
         cAssets.ComputeMapping();

@@ -722,12 +722,7 @@ void CAssetMaterialSetPane::AddRemove()
             CAssets::SMaterial& sNew = cAssets.Materials()[uiNew];
             sEntry.m_nId = sNew.m_nId;
             if (bCopy)
-            {
-                const std::string strName = sNew.m_strName;
-                sNew = sSource;
-                sNew.m_nId = sEntry.m_nId;
-                sNew.m_strName = strName;
-            }
+                dvassets::CopyKeepingIdentity(sNew, sSource);
             sNew.m_bGroup = true;
             if (nFirstNew == -1)
                 nFirstNew = sEntry.m_nId;
