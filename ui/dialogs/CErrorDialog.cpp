@@ -496,29 +496,30 @@ void CErrorDialog::SelectionChanged()
                                     eKind == KIND_MODEL_OBJECT);
 }
 
-bool CErrorDialog::ClickedObjects(EMessage& eMessage, std::vector<SMessageReporterObject*>& vLive)
+std::vector<SMessageReporterObject*> CErrorDialog::ClickedObjects(EMessage* pMessage)
 {
+    std::vector<SMessageReporterObject*> vLive;
     const QList<QListWidgetItem*> vSelected = m_pUi->m_pwList->selectedItems();
     if (vSelected.isEmpty() || m_pTreeWindow == nullptr)
-        return false;
-    eMessage = static_cast<EMessage>(vSelected.front()->data(Qt::UserRole).toInt());
+        return vLive;
+    const EMessage eMessage = static_cast<EMessage>(vSelected.front()->data(Qt::UserRole).toInt());
+    if (pMessage != nullptr)
+        *pMessage = eMessage;
     const auto it = m_mapMessages.find(eMessage);
     if (it == m_mapMessages.end() || it->second.m_vObjects.empty())
-        return false;
+        return vLive;
     const CObjectOrder cOrder(*m_pTreeWindow, it->second.m_vObjects);
     for (SMessageReporterObject* pObject : it->second.m_vObjects)
     {
         if (cOrder.RankOf(pObject) != c_nGone)
             vLive.push_back(pObject);
     }
+    // Everything the row named may be gone: then what is there now is listed.
     if (vLive.empty())
-    {
-        // Everything the row named is gone: list what is there now.
         Update();
-        return false;
-    }
-    cOrder.Sort(vLive);
-    return true;
+    else
+        cOrder.Sort(vLive);
+    return vLive;
 }
 
 void CErrorDialog::DeselectAll()
@@ -549,31 +550,29 @@ void CErrorDialog::FinishSelection()
 
 void CErrorDialog::SelectOne()
 {
-    EMessage eMessage = MESSAGE_NONE;
-    std::vector<SMessageReporterObject*> vLive;
-    if (!ClickedObjects(eMessage, vLive))
-        return;
-    DeselectAll();
-    SMessageReporterObject* pFirst = vLive.front();
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (auto* pDisplay = dynamic_cast<OrlDisplayObject*>(pFirst))
-        pDisplay->Select(true);
-    else if (pApp != nullptr)
-        ShowAsset(*pApp, pFirst);
-    FinishSelection();
+    SelectClicked(false);
 }
 
 void CErrorDialog::SelectAll()
 {
-    EMessage eMessage = MESSAGE_NONE;
-    std::vector<SMessageReporterObject*> vLive;
-    if (!ClickedObjects(eMessage, vLive))
+    SelectClicked(true);
+}
+
+void CErrorDialog::SelectClicked(bool bEvery)
+{
+    std::vector<SMessageReporterObject*> vLive = ClickedObjects();
+    if (vLive.empty())
         return;
+    if (!bEvery)
+        vLive.resize(1);
     DeselectAll();
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     for (SMessageReporterObject* pObject : vLive)
     {
         if (auto* pDisplay = dynamic_cast<OrlDisplayObject*>(pObject))
             pDisplay->Select(true);
+        else if (!bEvery && pApp != nullptr)
+            ShowAsset(*pApp, pObject);
     }
     FinishSelection();
 }
@@ -581,8 +580,8 @@ void CErrorDialog::SelectAll()
 void CErrorDialog::SelectGenerator()
 {
     EMessage eMessage = MESSAGE_NONE;
-    std::vector<SMessageReporterObject*> vLive;
-    if (!ClickedObjects(eMessage, vLive))
+    const std::vector<SMessageReporterObject*> vLive = ClickedObjects(&eMessage);
+    if (vLive.empty())
         return;
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     if (auto* pNode = dynamic_cast<CNode*>(vLive.front()))

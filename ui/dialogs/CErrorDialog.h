@@ -94,10 +94,13 @@ protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
-    // The message of the first selected row and its objects that the model still holds, in the model's
-    // order; false when there is nothing to act on (no row, no objects, or all of them gone, when the
-    // list is refreshed).
-    bool ClickedObjects(EMessage& eMessage, std::vector<SMessageReporterObject*>& vLive);
+    // The objects of the first selected row's message that the model still holds, in the model's order,
+    // and the message into *pMessage when asked; empty when there is nothing to act on (no row, no
+    // objects, or all of them gone, when the list is refreshed).
+    std::vector<SMessageReporterObject*> ClickedObjects(EMessage* pMessage = nullptr);
+    // Selects the first live object of the clicked row (bEvery false; one the model does not draw is shown
+    // in its asset pane instead) or every live one that the model draws, after deselecting all.
+    void SelectClicked(bool bEvery);
     void DeselectAll();
     // Tells the application of the new selection and lists its messages.
     void FinishSelection();
