@@ -23,6 +23,29 @@ void HandToGenerators(const std::vector<CGenerator*>& vGenerators, bool bGenerat
         (pGenerator->*pfnChanged)(vAssets);
 }
 
+// The notices one kind of asset list is handed on with: the generators', the start node's (through its
+// whole tree) and the force objects' (none for a kind the forces do not take).
+struct SAssetListNotices
+{
+    void (CGenerator::*m_pfnGenerator)(const std::vector<SAssetInfo>&);
+    void (CNode::*m_pfnStartNode)(const std::vector<SAssetInfo>&, bool);
+    void (CForceObject::*m_pfnForce)(const std::vector<SAssetInfo>&);
+};
+
+// Hands the fresh list to the model's generators, its start node's tree and its force objects, in that
+// order, each only when its flag asks for it.
+void HandOn(const CTreeModel& cModel, const std::vector<SAssetInfo>& vAssets,
+            const SAssetListNotices& sNotices, bool bGenerators, bool bStartNode, bool bForces)
+{
+    HandToGenerators(cModel.GetGenerators(), bGenerators, vAssets, sNotices.m_pfnGenerator);
+    CNode* pStartNode = cModel.GetStartNode();
+    if (bStartNode && pStartNode != nullptr)
+        (pStartNode->*sNotices.m_pfnStartNode)(vAssets, true);
+    if (bForces && sNotices.m_pfnForce != nullptr)
+        for (CForceObject* pForce : cModel.GetForceObjects())
+            (pForce->*sNotices.m_pfnForce)(vAssets);
+}
+
 void Redraw()
 {
     ViewNotices().RedrawPropertyBars(false, false);
@@ -35,12 +58,10 @@ void CTreeModel::MaterialAssetsChanged(bool bGenerators, bool bStartNode, bool b
     m_bClearDisplayLists = true;
     std::vector<SAssetInfo> vAssets;
     m_cAssets.GetMaterialAssets(vAssets);
-    HandToGenerators(m_vGenerators, bGenerators, vAssets, &CGenerator::MaterialAssetsChanged);
-    if (bStartNode && m_pStartNode != nullptr)
-        m_pStartNode->MaterialAssetsChanged(vAssets, true);
-    if (bForces)
-        for (CForceObject* pForce : m_vForceObjects)
-            pForce->MaterialAssetsChanged(vAssets);
+    HandOn(*this, vAssets,
+           {&CGenerator::MaterialAssetsChanged, &CNode::MaterialAssetsChanged,
+            &CForceObject::MaterialAssetsChanged},
+           bGenerators, bStartNode, bForces);
     Redraw();
 }
 
@@ -52,12 +73,9 @@ void CTreeModel::MeshAssetsChanged(bool bGenerators, bool bStartNode, bool bForc
     m_cAssets.UpdateMeshCombinedLODs();
     std::vector<SAssetInfo> vAssets;
     m_cAssets.GetMeshAssets(vAssets);
-    HandToGenerators(m_vGenerators, bGenerators, vAssets, &CGenerator::MeshAssetsChanged);
-    if (bStartNode && m_pStartNode != nullptr)
-        m_pStartNode->MeshAssetsChanged(vAssets, true);
-    if (bForces)
-        for (CForceObject* pForce : m_vForceObjects)
-            pForce->MeshAssetsChanged(vAssets);
+    HandOn(*this, vAssets,
+           {&CGenerator::MeshAssetsChanged, &CNode::MeshAssetsChanged, &CForceObject::MeshAssetsChanged},
+           bGenerators, bStartNode, bForces);
     Invalidate();
     Redraw();
 }
@@ -81,9 +99,8 @@ void CTreeModel::RoughnessAssetsChanged(bool bGenerators, bool bStartNode, bool 
     m_bClearDisplayLists = true;
     std::vector<SAssetInfo> vAssets;
     m_cAssets.GetRoughnessAssets(vAssets);
-    HandToGenerators(m_vGenerators, bGenerators, vAssets, &CGenerator::RoughnessAssetsChanged);
-    if (bStartNode && m_pStartNode != nullptr)
-        m_pStartNode->RoughnessAssetsChanged(vAssets, true);
+    HandOn(*this, vAssets, {&CGenerator::RoughnessAssetsChanged, &CNode::RoughnessAssetsChanged, nullptr},
+           bGenerators, bStartNode, false);
     Invalidate();
     Redraw();
 }

@@ -36,6 +36,11 @@ public:
         m_vLog.push_back(pMesh != nullptr && pMesh->m_pCombinedLods ? "mesh combined" : "mesh");
         dvtest::CTestNode::MeshAssetsChanged(vAssets, bRecurse);
     }
+    void RoughnessAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse) override
+    {
+        m_vLog.push_back("roughness");
+        dvtest::CTestNode::RoughnessAssetsChanged(vAssets, bRecurse);
+    }
     void MaskAssetsChanged() override
     {
         m_vLog.push_back("mask");
@@ -93,6 +98,36 @@ TEST_F(TreeModelAssetsTest, AMaterialNoticeRedrawsWithoutInvalidating)
     Model().MaterialAssetsChanged(false, true, true);
     EXPECT_EQ(Log("w"), (std::vector<std::string>{"material"}));
     EXPECT_FALSE(Model().IsComputeNeeded());
+}
+
+// Each list notice reaches the start node's tree with its own kind, and only when its start-node flag
+// asks for it.
+TEST_F(TreeModelAssetsTest, EachListNoticeReachesTheTreeOnlyWhenAskedAndAsItsOwnKind)
+{
+    struct SCase
+    {
+        void (CTreeModel::*m_pfnNotice)(bool, bool, bool);
+        bool m_bStartNode;
+        std::vector<std::string> m_vExpected;
+    };
+    const SCase aCases[] = {
+        {&CTreeModel::MaterialAssetsChanged, false, {}},
+        {&CTreeModel::MaterialAssetsChanged, true, {"material"}},
+        {&CTreeModel::MeshAssetsChanged, false, {}},
+        {&CTreeModel::MeshAssetsChanged, true, {"mesh"}},
+        {&CTreeModel::RoughnessAssetsChanged, false, {}},
+        {&CTreeModel::RoughnessAssetsChanged, true, {"roughness"}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        Log("t").clear();
+        Log("w").clear();
+        (Model().*sCase.m_pfnNotice)(true, sCase.m_bStartNode, true);
+        EXPECT_EQ(Log("t"), sCase.m_vExpected);
+        EXPECT_EQ(Log("w"), sCase.m_vExpected);
+        EXPECT_TRUE(Model().m_bClearDisplayLists);
+        Settle();
+    }
 }
 
 TEST_F(TreeModelAssetsTest, MasksReachTheWholeTreeAndInvalidate)
