@@ -199,56 +199,78 @@ private:
     FbxLayerElementArrayTemplate<T> m_cDirect;
 };
 
-class FbxLayerElementNormal : public FbxLayerElementTemplate<FbxVector4>
+// Hands a new element to the container that owns it (FbxLayerContainer::AdoptElement), names it and
+// returns it; the element is not in a layer yet.
+FbxLayerElement* FbxAdoptLayerElement(FbxLayerContainer& rOwner, std::unique_ptr<FbxLayerElement> pElement,
+                                      const char* pName);
+
+// The Create function of a layer element kind, written once: a kind T derives from
+// FbxLayerElementCreatable<T, TBase> instead of from TBase directly and keeps TBase's constructors;
+// T::Create(pOwner, pName) makes a T that pOwner owns, or answers null for a null owner.
+template <class T, class TBase>
+class FbxLayerElementCreatable : public TBase
 {
 public:
-    FbxLayerElementNormal() : FbxLayerElementTemplate(eNormal) {}
-    static FbxLayerElementNormal* Create(FbxLayerContainer* pOwner, const char* pName);
+    static T* Create(FbxLayerContainer* pOwner, const char* pName)
+    {
+        if (!pOwner)
+            return nullptr;
+        return static_cast<T*>(FbxAdoptLayerElement(*pOwner, std::make_unique<T>(), pName));
+    }
+
+protected:
+    using TBase::TBase;
 };
 
-class FbxLayerElementBinormal : public FbxLayerElementTemplate<FbxVector4>
+class FbxLayerElementNormal
+    : public FbxLayerElementCreatable<FbxLayerElementNormal, FbxLayerElementTemplate<FbxVector4>>
 {
 public:
-    FbxLayerElementBinormal() : FbxLayerElementTemplate(eBiNormal) {}
-    static FbxLayerElementBinormal* Create(FbxLayerContainer* pOwner, const char* pName);
+    FbxLayerElementNormal() : FbxLayerElementCreatable(eNormal) {}
 };
 
-class FbxLayerElementTangent : public FbxLayerElementTemplate<FbxVector4>
+class FbxLayerElementBinormal
+    : public FbxLayerElementCreatable<FbxLayerElementBinormal, FbxLayerElementTemplate<FbxVector4>>
 {
 public:
-    FbxLayerElementTangent() : FbxLayerElementTemplate(eTangent) {}
-    static FbxLayerElementTangent* Create(FbxLayerContainer* pOwner, const char* pName);
+    FbxLayerElementBinormal() : FbxLayerElementCreatable(eBiNormal) {}
 };
 
-class FbxLayerElementUV : public FbxLayerElementTemplate<FbxVector2>
+class FbxLayerElementTangent
+    : public FbxLayerElementCreatable<FbxLayerElementTangent, FbxLayerElementTemplate<FbxVector4>>
 {
 public:
-    FbxLayerElementUV() : FbxLayerElementTemplate(eUV) {}
-    static FbxLayerElementUV* Create(FbxLayerContainer* pOwner, const char* pName);
+    FbxLayerElementTangent() : FbxLayerElementCreatable(eTangent) {}
 };
 
-class FbxLayerElementVertexColor : public FbxLayerElementTemplate<FbxColor>
+class FbxLayerElementUV
+    : public FbxLayerElementCreatable<FbxLayerElementUV, FbxLayerElementTemplate<FbxVector2>>
 {
 public:
-    FbxLayerElementVertexColor() : FbxLayerElementTemplate(eVertexColor) {}
-    static FbxLayerElementVertexColor* Create(FbxLayerContainer* pOwner, const char* pName);
+    FbxLayerElementUV() : FbxLayerElementCreatable(eUV) {}
+};
+
+class FbxLayerElementVertexColor
+    : public FbxLayerElementCreatable<FbxLayerElementVertexColor, FbxLayerElementTemplate<FbxColor>>
+{
+public:
+    FbxLayerElementVertexColor() : FbxLayerElementCreatable(eVertexColor) {}
 };
 
 // Smoothing flags, one per polygon or per edge.
-class FbxLayerElementSmoothing : public FbxLayerElementTemplate<int>
+class FbxLayerElementSmoothing
+    : public FbxLayerElementCreatable<FbxLayerElementSmoothing, FbxLayerElementTemplate<int>>
 {
 public:
-    FbxLayerElementSmoothing() : FbxLayerElementTemplate(eSmoothing) {}
-    static FbxLayerElementSmoothing* Create(FbxLayerContainer* pOwner, const char* pName);
+    FbxLayerElementSmoothing() : FbxLayerElementCreatable(eSmoothing) {}
 };
 
 // Material indexes (into the node's materials) in its index array; it has no direct values, so its
 // reference mode is always index-to-direct.
-class FbxLayerElementMaterial : public FbxLayerElement
+class FbxLayerElementMaterial : public FbxLayerElementCreatable<FbxLayerElementMaterial, FbxLayerElement>
 {
 public:
-    FbxLayerElementMaterial() : FbxLayerElement(eMaterial) { SetReferenceMode(eIndexToDirect); }
-    static FbxLayerElementMaterial* Create(FbxLayerContainer* pOwner, const char* pName);
+    FbxLayerElementMaterial() : FbxLayerElementCreatable(eMaterial) { SetReferenceMode(eIndexToDirect); }
 };
 
 class FbxLayer

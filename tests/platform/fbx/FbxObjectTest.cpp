@@ -534,3 +534,35 @@ TEST(FbxObject, EveryClassIsMadeOfItsOwnKindLooseOrInTheContainersScene)
         FbxLODGroup, FbxSurfaceMaterial, FbxSurfaceLambert, FbxSurfacePhong, FbxFileTexture, FbxNode, FbxNull,
         FbxSkeleton, FbxNurbsCurve, FbxPose, FbxDocumentInfo>();
 }
+
+namespace
+{
+template <class T>
+void ExpectLayerElementMadeForItsOwner(FbxMesh& rOwner, FbxLayerElement::EType eType)
+{
+    SCOPED_TRACE(typeid(T).name());
+    T* pElement = T::Create(&rOwner, "Element");
+    ASSERT_NE(pElement, nullptr);
+    EXPECT_EQ(typeid(*pElement), typeid(T));
+    EXPECT_EQ(pElement->GetType(), eType);
+    EXPECT_STREQ(pElement->GetName(), "Element");
+    EXPECT_NE(T::Create(&rOwner, "Other"), pElement);
+    EXPECT_EQ(T::Create(nullptr, "Loose"), nullptr);
+}
+} // namespace
+
+TEST(FbxObject, EveryLayerElementIsMadeOfItsOwnKindForItsOwnerAndNoneWithoutOne)
+{
+    fbxtest::CSceneHolder cHolder;
+    FbxMesh* pMesh = FbxMesh::Create(cHolder.Scene(), "Mesh");
+    ASSERT_NE(pMesh, nullptr);
+    ExpectLayerElementMadeForItsOwner<FbxLayerElementNormal>(*pMesh, FbxLayerElement::eNormal);
+    ExpectLayerElementMadeForItsOwner<FbxLayerElementBinormal>(*pMesh, FbxLayerElement::eBiNormal);
+    ExpectLayerElementMadeForItsOwner<FbxLayerElementTangent>(*pMesh, FbxLayerElement::eTangent);
+    ExpectLayerElementMadeForItsOwner<FbxLayerElementUV>(*pMesh, FbxLayerElement::eUV);
+    ExpectLayerElementMadeForItsOwner<FbxLayerElementVertexColor>(*pMesh, FbxLayerElement::eVertexColor);
+    ExpectLayerElementMadeForItsOwner<FbxLayerElementSmoothing>(*pMesh, FbxLayerElement::eSmoothing);
+    ExpectLayerElementMadeForItsOwner<FbxLayerElementMaterial>(*pMesh, FbxLayerElement::eMaterial);
+    EXPECT_EQ(FbxLayerElementMaterial::Create(pMesh, "Indexes")->GetReferenceMode(),
+              FbxLayerElement::eIndexToDirect);
+}
