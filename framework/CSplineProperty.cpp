@@ -32,6 +32,18 @@ float Clamp01(float fValue)
     return fValue;
 }
 
+// The profile curve's value at x, read plainly or tiled by pfnEvaluate and clamped to [0, 1] when
+// bClamp; 0 without a curve.
+inline float ProfileValue(OrlBezierSpline* pProfile,
+                          float (OrlBezierSpline::*pfnEvaluate)(float, OrlBezierSpline*), float x,
+                          OrlBezierSpline* pOffset, bool bClamp)
+{
+    if (!pProfile)
+        return 0.0f;
+    const float fResult = (pProfile->*pfnEvaluate)(x, pOffset);
+    return bClamp ? Clamp01(fResult) : fResult;
+}
+
 // A number for a curve: the default when it is not finite, else limited to +-c_fCurveLimit. Counts
 // every value it had to replace or limit.
 float LimitCurveNumber(double dValue, float fDefault, int& nRepaired)
@@ -608,20 +620,13 @@ float CSplineProperty::EvaluateParentValue(float fParent, float fX, float fY, fl
 
 float CSplineProperty::EvaluateProfile(float x, CRandom*, OrlBezierSpline* pOffset) const
 {
-    OrlBezierSpline* pProfile = GetProfileSpline();
-    if (!pProfile)
-        return 0.0f;
-    const float fResult = pProfile->Evaluate(x, pOffset);
-    return m_bClampProfileCurve ? Clamp01(fResult) : fResult;
+    return ProfileValue(GetProfileSpline(), &OrlBezierSpline::Evaluate, x, pOffset, m_bClampProfileCurve);
 }
 
 float CSplineProperty::EvaluateProfileTiled(float x, CRandom*, OrlBezierSpline* pOffset) const
 {
-    OrlBezierSpline* pProfile = GetProfileSpline();
-    if (!pProfile)
-        return 0.0f;
-    const float fResult = pProfile->EvaluateTiled(x, pOffset);
-    return m_bClampProfileCurve ? Clamp01(fResult) : fResult;
+    return ProfileValue(GetProfileSpline(), &OrlBezierSpline::EvaluateTiled, x, pOffset,
+                        m_bClampProfileCurve);
 }
 
 void CSplineProperty::ComputeDistribution(float x, std::vector<float>& vOut)
