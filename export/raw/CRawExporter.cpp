@@ -249,12 +249,16 @@ void CRawExporterInner::WriteBounds(OrlFastXMLWriter& cWriter, const OrlMatrix3&
     const OrlVec3 vecB = mtx * cBox.m_vecMax;
     const OrlVec3 vecMin(std::min(vecA.x, vecB.x), std::min(vecA.y, vecB.y), std::min(vecA.z, vecB.z));
     const OrlVec3 vecMax(std::max(vecA.x, vecB.x), std::max(vecA.y, vecB.y), std::max(vecA.z, vecB.z));
-    cWriter.WriteAttribute("BoundsMinX", vecMin.x);
-    cWriter.WriteAttribute("BoundsMinY", vecMin.y);
-    cWriter.WriteAttribute("BoundsMinZ", vecMin.z);
-    cWriter.WriteAttribute("BoundsMaxX", vecMax.x);
-    cWriter.WriteAttribute("BoundsMaxY", vecMax.y);
-    cWriter.WriteAttribute("BoundsMaxZ", vecMax.z);
+    WriteAxisAttributes(cWriter, "BoundsMin", vecMin);
+    WriteAxisAttributes(cWriter, "BoundsMax", vecMax);
+}
+
+void CRawExporterInner::WriteAxisAttributes(OrlFastXMLWriter& cWriter, const std::string& strStem,
+                                            const OrlVec3& vec)
+{
+    cWriter.WriteAttribute(strStem + "X", vec.x);
+    cWriter.WriteAttribute(strStem + "Y", vec.y);
+    cWriter.WriteAttribute(strStem + "Z", vec.z);
 }
 
 OrlVec4 CRawExporterInner::LeafRotation(const OrlMatrix3& mtx, const OrlVec4& vecRotation)
@@ -440,12 +444,8 @@ bool CRawExporterInner::ExportBatchRecursive(const STreeGeometryBatch& sBatch,
     m_cWriter.WriteAttribute("Name", sBatch.m_strName);
     const OrlVec3 vecAbs = mtx * vecPivot;
     const OrlVec3 vecRel = mtx * sBatch.m_vecPivotRelative;
-    m_cWriter.WriteAttribute("AbsX", vecAbs.x);
-    m_cWriter.WriteAttribute("AbsY", vecAbs.y);
-    m_cWriter.WriteAttribute("AbsZ", vecAbs.z);
-    m_cWriter.WriteAttribute("RelX", vecRel.x);
-    m_cWriter.WriteAttribute("RelY", vecRel.y);
-    m_cWriter.WriteAttribute("RelZ", vecRel.z);
+    WriteAxisAttributes(m_cWriter, "Abs", vecAbs);
+    WriteAxisAttributes(m_cWriter, "Rel", vecRel);
 
     const std::size_t uiVertices = sBatch.m_vecVertices.size();
     if (sOptions.Include3dGeometry && uiVertices > 0)
@@ -822,12 +822,8 @@ void CRawExporterInner::ExportBones(const CTreeGeometry& cGeometry)
         m_cWriter.WriteAttribute("ID", static_cast<int>(sBone.m_uiId) - 1);
         m_cWriter.WriteAttribute("ParentID", static_cast<int>(sBone.m_uiParentId) - 1);
         m_cWriter.WriteAttribute("Radius", sBone.m_fRadius);
-        m_cWriter.WriteAttribute("StartX", sBone.m_vecStart.x);
-        m_cWriter.WriteAttribute("StartY", sBone.m_vecStart.y);
-        m_cWriter.WriteAttribute("StartZ", sBone.m_vecStart.z);
-        m_cWriter.WriteAttribute("EndX", sBone.m_vecEnd.x);
-        m_cWriter.WriteAttribute("EndY", sBone.m_vecEnd.y);
-        m_cWriter.WriteAttribute("EndZ", sBone.m_vecEnd.z);
+        WriteAxisAttributes(m_cWriter, "Start", sBone.m_vecStart);
+        WriteAxisAttributes(m_cWriter, "End", sBone.m_vecEnd);
         m_cWriter.WriteAttribute("Mass", sBone.m_fMass);
         const CGenerator* pGenerator = sBone.m_pNode != nullptr ? sBone.m_pNode->GetGenerator() : nullptr;
         m_cWriter.WriteAttribute("Generator", pGenerator != nullptr ? pGenerator->GetName() : NoName());

@@ -30,6 +30,7 @@ class CTreeModel;
 class OrlMatrix3;
 struct OrlBox3;
 struct OrlVec2;
+struct OrlVec3;
 struct OrlVec4;
 struct SChunkGroup;
 struct STreeGeometryBatch;
@@ -113,6 +114,10 @@ public:
     // The six "Bounds" attributes of the box in export axes: per axis the smaller and the larger of the
     // two converted corners, so that a flipped axis keeps its minimum below its maximum.
     static void WriteBounds(OrlFastXMLWriter& cWriter, const OrlMatrix3& mtx, const OrlBox3& cBox);
+    // Three attributes named after a stem and its axes ("Start" gives "StartX", "StartY", "StartZ") with
+    // the vector's components.
+    static void WriteAxisAttributes(OrlFastXMLWriter& cWriter, const std::string& strStem,
+                                    const OrlVec3& vec);
     // The leaf rotation (axis in x, y, z, angle in degrees in w) followed by the export transform, as an
     // axis and an angle in degrees. The transform's scale is divided out, axis by axis, first: it is
     // written apart, in "Scale".

@@ -162,12 +162,8 @@ bool CTreeGeometryRawExporterGame::ExportFile()
         const OrlVec3 vecDelta = sCollision.m_vecPosition2 - sCollision.m_vecPosition;
         cWriter.StartTag("CollisionObject");
         cWriter.WriteAttribute("Type", std::string(vecDelta.LengthSquared() < 1e-05f ? "Sphere" : "Capsule"));
-        cWriter.WriteAttribute("Pos1X", sCollision.m_vecPosition.x);
-        cWriter.WriteAttribute("Pos1Y", sCollision.m_vecPosition.y);
-        cWriter.WriteAttribute("Pos1Z", sCollision.m_vecPosition.z);
-        cWriter.WriteAttribute("Pos2X", sCollision.m_vecPosition2.x);
-        cWriter.WriteAttribute("Pos2Y", sCollision.m_vecPosition2.y);
-        cWriter.WriteAttribute("Pos2Z", sCollision.m_vecPosition2.z);
+        CRawExporterInner::WriteAxisAttributes(cWriter, "Pos1", sCollision.m_vecPosition);
+        CRawExporterInner::WriteAxisAttributes(cWriter, "Pos2", sCollision.m_vecPosition2);
         cWriter.WriteAttribute("Radius", sCollision.m_fRadius);
         cWriter.WriteAttribute("UserData", sCollision.m_strUserData);
         cWriter.EndTag();
