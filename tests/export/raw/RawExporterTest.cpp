@@ -864,6 +864,12 @@ TEST_F(RawExportTest, BonesAndCollisionObjects)
                 vTypes.push_back(cObject.attribute("Type").value());
             EXPECT_EQ(vTypes, (std::vector<std::string>{"Sphere", "Capsule"}));
             EXPECT_STREQ(cRoot.child("CollisionObjects").last_child().attribute("UserData").value(), "a&b");
+            // The capsule's two ends, each as three attributes named after the end and the axis.
+            const pugi::xml_node cCapsule = cRoot.child("CollisionObjects").last_child();
+            std::vector<float> vEnds;
+            for (const char* szName : {"Pos1X", "Pos1Y", "Pos1Z", "Pos2X", "Pos2Y", "Pos2Z"})
+                vEnds.push_back(cCapsule.attribute(szName).as_float(-1.0f));
+            EXPECT_EQ(vEnds, (std::vector<float>{1.0f, 2.0f, 3.0f, 1.0f, 2.0f, 4.0f}));
         }
     }
 }
