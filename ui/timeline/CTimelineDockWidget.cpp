@@ -422,86 +422,79 @@ void CTimelineDockWidget::GrowthWizard()
     RedrawActiveView();
 }
 
-void CTimelineDockWidget::SlotGrowth(bool bState)
+bool CTimelineDockWidget::EditRecord(const std::function<void(CTreeModel&, STimelineData&)>& fnEdit,
+                                     const std::function<void(CTreeModel&)>& fnStored)
 {
     CTreeModel* pModel = m_bUpdating ? nullptr : ActiveModel();
     if (pModel == nullptr)
-        return;
+        return false;
     STimelineData sData = pModel->GetTimelineData();
-    sData.m_bGrowth = bState;
+    fnEdit(*pModel, sData);
     pModel->SetTimelineData(sData);
-    pModel->Invalidate();
+    if (fnStored)
+        fnStored(*pModel);
     UpdateControls();
     RedrawActiveView();
-    if (App() != nullptr)
+    return true;
+}
+
+void CTimelineDockWidget::SlotGrowth(bool bState)
+{
+    const bool bStored = EditRecord([bState](CTreeModel&, STimelineData& sData) { sData.m_bGrowth = bState; },
+                                    [](CTreeModel& cModel) { cModel.Invalidate(); });
+    if (bStored && App() != nullptr)
         App()->RedrawPropertyBars(true, false);
 }
 
 void CTimelineDockWidget::SlotWind(bool bState)
 {
-    CTreeModel* pModel = m_bUpdating ? nullptr : ActiveModel();
-    if (pModel == nullptr)
-        return;
-    STimelineData sData = pModel->GetTimelineData();
-    sData.m_bWind = bState;
-    pModel->SetTimelineData(sData);
-    UpdateControls();
-    RedrawActiveView();
+    EditRecord([bState](CTreeModel&, STimelineData& sData) { sData.m_bWind = bState; });
 }
 
 void CTimelineDockWidget::SlotForces(bool bState)
 {
-    CTreeModel* pModel = m_bUpdating ? nullptr : ActiveModel();
-    if (pModel == nullptr)
-        return;
-    STimelineData sData = pModel->GetTimelineData();
-    sData.m_bForces = bState;
-    pModel->Invalidate();
-    pModel->SetTimelineData(sData);
-    UpdateControls();
-    RedrawActiveView();
+    EditRecord(
+        [bState](CTreeModel& cModel, STimelineData& sData)
+        {
+            sData.m_bForces = bState;
+            cModel.Invalidate();
+        });
 }
 
 void CTimelineDockWidget::SlotForceIterations(int nSelection)
 {
-    CTreeModel* pModel = m_bUpdating ? nullptr : ActiveModel();
-    if (pModel == nullptr || nSelection < 0 || nSelection >= static_cast<int>(std::size(c_anForceIterations)))
+    if (nSelection < 0 || nSelection >= static_cast<int>(std::size(c_anForceIterations)))
         return;
-    STimelineData sData = pModel->GetTimelineData();
-    sData.m_nForceIterations = c_anForceIterations[nSelection];
-    pModel->SetTimelineData(sData);
-    UpdateControls();
-    RedrawActiveView();
+    EditRecord([nSelection](CTreeModel&, STimelineData& sData)
+               { sData.m_nForceIterations = c_anForceIterations[nSelection]; });
 }
 
 void CTimelineDockWidget::BranchRateDone()
 {
-    CTreeModel* pModel = m_bUpdating ? nullptr : ActiveModel();
-    if (pModel == nullptr)
-        return;
-    STimelineData sData = pModel->GetTimelineData();
-    constexpr double dMax = std::numeric_limits<float>::max();
-    sData.m_fBranchRateGUI = static_cast<float>(std::clamp(m_pUi->m_pwBranchRate->value(), -dMax, dMax));
-    pModel->SetTimelineData(sData);
-    UpdateControls();
-    RedrawActiveView();
+    EditRecord(
+        [this](CTreeModel&, STimelineData& sData)
+        {
+            constexpr double dMax = std::numeric_limits<float>::max();
+            sData.m_fBranchRateGUI =
+                static_cast<float>(std::clamp(m_pUi->m_pwBranchRate->value(), -dMax, dMax));
+        });
 }
 
 void CTimelineDockWidget::EndFrameDone()
 {
-    CTreeModel* pModel = m_bUpdating ? nullptr : ActiveModel();
-    if (pModel == nullptr)
-        return;
-    STimelineData sData = pModel->GetTimelineData();
-    // Truncated toward zero; the field's limits keep it in 0..100000000, and documents hold frames to ints.
-    const double dEnd = std::trunc(m_pUi->m_pwEndFrame->value());
-    sData.m_uiEndFrame =
-        dEnd >= 0.0 ? static_cast<unsigned int>(std::min(dEnd, static_cast<double>(c_uiMaxSliderFrame))) : 0u;
-    m_uiLastFrame = sData.m_uiEndFrame;
-    pModel->SetTimelineData(sData);
-    UpdateFrameSlider();
-    UpdateControls();
-    RedrawActiveView();
+    EditRecord(
+        [this](CTreeModel&, STimelineData& sData)
+        {
+            // Truncated toward zero; the field's limits keep it in 0..100000000, and documents hold frames
+            // to ints.
+            const double dEnd = std::trunc(m_pUi->m_pwEndFrame->value());
+            sData.m_uiEndFrame =
+                dEnd >= 0.0
+                    ? static_cast<unsigned int>(std::min(dEnd, static_cast<double>(c_uiMaxSliderFrame)))
+                    : 0u;
+            m_uiLastFrame = sData.m_uiEndFrame;
+        },
+        [this](CTreeModel&) { UpdateFrameSlider(); });
 }
 
 void CTimelineDockWidget::BranchRateStartScroll()

@@ -24,6 +24,7 @@
 class CFbxWrapper;
 class CTreeModel;
 class Ui_Timeline;
+struct STimelineData;
 
 class CTimelineDockWidget : public QDockWidget
 {
@@ -114,6 +115,12 @@ private:
     void ShowFrameOnSlider();
     // Opens the curve editor on one of the record's curves at the button's top-right corner.
     void EditCurve(bool bGrowth, QWidget* pButton);
+    // Edits the active model's record: fnEdit changes a copy (and may act on the model before it is
+    // stored), the model stores the copy, fnStored acts on what is stored, then the controls are refreshed
+    // and the active view redrawn. Nothing while the controls are refreshed or without an active model;
+    // whether the record was stored.
+    bool EditRecord(const std::function<void(CTreeModel&, STimelineData&)>& fnEdit,
+                    const std::function<void(CTreeModel&)>& fnStored = {});
     // Records the undo step of a spin drag on the model's record and marks the drag.
     void RecordUndoStep(CTreeModel& cModel, const char* pszLabel);
     // Milliseconds since the playback clock last started, restarting it.
