@@ -86,6 +86,40 @@ void WindowVertex(const OrlVec3& vecWindow, const OrlCameraDescription& cCamera)
     glVertex2f(vecWindow.x - static_cast<float>(cCamera.m_aiViewport[0]),
                vecWindow.y - static_cast<float>(cCamera.m_aiViewport[1]));
 }
+
+// Every window point, in order, as one primitive of the mode.
+void WindowPrimitive(GLenum eMode, const std::vector<OrlVec3>& vPoints, const OrlCameraDescription& cCamera)
+{
+    glBegin(eMode);
+    for (const OrlVec3& vecPoint : vPoints)
+        WindowVertex(vecPoint, cCamera);
+    glEnd();
+}
+
+// Every world point, in order, as one primitive of the mode.
+void WorldPrimitive(GLenum eMode, const std::vector<OrlVec3>& vPoints)
+{
+    glBegin(eMode);
+    for (const OrlVec3& vecPoint : vPoints)
+        glVertex3f(vecPoint.x, vecPoint.y, vecPoint.z);
+    glEnd();
+}
+
+// Records the handle's window outline and hands it to fnDraw. Off a recording pass the outline recorded
+// before is put back after the draw, so that the hit tests keep it. False when the handle is not drawn
+// (RecordOutline failed; nothing is drawn then).
+template <typename TDraw>
+bool DrawRecordedOutline(const CNodeManipulator& cManipulator, SManipulatorHandle& sHandle,
+                         const OrlCameraDescription& cCamera, bool bRecord, TDraw fnDraw)
+{
+    const std::vector<OrlVec3> vKept = bRecord ? std::vector<OrlVec3>() : sHandle.m_vScreenOutline;
+    if (!cManipulator.RecordOutline(sHandle, cCamera))
+        return false;
+    fnDraw(static_cast<const std::vector<OrlVec3>&>(sHandle.m_vScreenOutline));
+    if (!bRecord)
+        sHandle.m_vScreenOutline = vKept;
+    return true;
+}
 } // namespace
 
 float CNodeManipulator::GetPixelSizeForPoint(const OrlVec3& vecPoint, const OrlCameraDescription& cCamera)
@@ -446,73 +480,58 @@ int CNodeManipulator::DrawFlatRingEx(SHandle& sHandle, const OrlCameraDescriptio
 {
     if (!ToolBitShown(sHandle))
         return sHandle.m_nToolBit;
-    const std::vector<OrlVec3> vKept = bRecord ? std::vector<OrlVec3>() : sHandle.m_vScreenOutline;
-    if (!RecordOutline(sHandle, cCamera))
-        return sHandle.m_nToolBit;
-    SetLineStyle(sHandle, false);
-    const std::vector<OrlVec3>& vPoints = sHandle.m_vScreenOutline;
-    glBegin(GL_QUAD_STRIP);
-    for (const OrlVec3& vecPoint : vPoints)
-        WindowVertex(vecPoint, cCamera);
-    glEnd();
-    // The inner edge from first to last, back along the outer edge.
-    glColor4f(c_fOutlineGrey, c_fOutlineGrey, c_fOutlineGrey, 1.0f);
-    glBegin(GL_LINE_LOOP);
-    for (std::size_t i = 0; i < vPoints.size(); i += 2)
-        WindowVertex(vPoints[i], cCamera);
-    for (std::size_t i = vPoints.size(); i >= 2; i -= 2)
-        WindowVertex(vPoints[i - 1], cCamera);
-    glEnd();
-    if (!bRecord)
-        sHandle.m_vScreenOutline = vKept;
+    DrawRecordedOutline(*this, sHandle, cCamera, bRecord,
+                        [&](const std::vector<OrlVec3>& vPoints)
+                        {
+                            SetLineStyle(sHandle, false);
+                            WindowPrimitive(GL_QUAD_STRIP, vPoints, cCamera);
+                            // The inner edge from first to last, back along the outer edge.
+                            glColor4f(c_fOutlineGrey, c_fOutlineGrey, c_fOutlineGrey, 1.0f);
+                            glBegin(GL_LINE_LOOP);
+                            for (std::size_t i = 0; i < vPoints.size(); i += 2)
+                                WindowVertex(vPoints[i], cCamera);
+                            for (std::size_t i = vPoints.size(); i >= 2; i -= 2)
+                                WindowVertex(vPoints[i - 1], cCamera);
+                            glEnd();
+                        });
     return sHandle.m_nToolBit;
 }
 
 void CNodeManipulator::DrawArrowEx(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord)
 {
-    const std::vector<OrlVec3> vKept = bRecord ? std::vector<OrlVec3>() : sHandle.m_vScreenOutline;
-    if (!RecordOutline(sHandle, cCamera))
-        return;
-    SetLineStyle(sHandle, false);
-    glPointSize(9.0f);
-    const std::vector<OrlVec3> P = sHandle.m_vScreenOutline;
-    glBegin(GL_TRIANGLE_STRIP);
-    for (const OrlVec3& vecPoint : P)
-        WindowVertex(vecPoint, cCamera);
-    glEnd();
-    glColor4f(c_fOutlineGrey, c_fOutlineGrey, c_fOutlineGrey, 1.0f);
-    glBegin(GL_LINE_LOOP);
-    for (const std::size_t i : {0u, 1u, 3u, 5u, 4u, 2u})
-        WindowVertex(P[i], cCamera);
-    glEnd();
-    if (!bRecord)
-        sHandle.m_vScreenOutline = vKept;
+    DrawRecordedOutline(*this, sHandle, cCamera, bRecord,
+                        [&](const std::vector<OrlVec3>& P)
+                        {
+                            SetLineStyle(sHandle, false);
+                            glPointSize(9.0f);
+                            WindowPrimitive(GL_TRIANGLE_STRIP, P, cCamera);
+                            glColor4f(c_fOutlineGrey, c_fOutlineGrey, c_fOutlineGrey, 1.0f);
+                            glBegin(GL_LINE_LOOP);
+                            for (const std::size_t i : {0u, 1u, 3u, 5u, 4u, 2u})
+                                WindowVertex(P[i], cCamera);
+                            glEnd();
+                        });
 }
 
 void CNodeManipulator::DrawCircleEx(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord)
 {
-    const std::vector<OrlVec3> vKept = bRecord ? std::vector<OrlVec3>() : sHandle.m_vScreenOutline;
-    if (!RecordOutline(sHandle, cCamera))
-        return;
-    glPushAttrib(GL_ENABLE_BIT);
-    SetLineStyle(sHandle, false);
-    const std::vector<OrlVec3> P = sHandle.m_vScreenOutline;
-    glBegin(GL_TRIANGLE_FAN);
-    for (const OrlVec3& vecPoint : P)
-        WindowVertex(vecPoint, cCamera);
-    glEnd();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glEnable(GL_LINE_SMOOTH);
-    glEnable(GL_BLEND);
-    glColor4f(c_fOutlineGrey, c_fOutlineGrey, c_fOutlineGrey, 1.0f);
-    glBegin(GL_LINE_LOOP);
-    for (std::size_t i = P.size(); i >= 2; --i)
-        WindowVertex(P[i - 1], cCamera);
-    glEnd();
-    glPopAttrib();
-    if (!bRecord)
-        sHandle.m_vScreenOutline = vKept;
+    DrawRecordedOutline(*this, sHandle, cCamera, bRecord,
+                        [&](const std::vector<OrlVec3>& P)
+                        {
+                            glPushAttrib(GL_ENABLE_BIT);
+                            SetLineStyle(sHandle, false);
+                            WindowPrimitive(GL_TRIANGLE_FAN, P, cCamera);
+                            glDisable(GL_DEPTH_TEST);
+                            glDisable(GL_ALPHA_TEST);
+                            glEnable(GL_LINE_SMOOTH);
+                            glEnable(GL_BLEND);
+                            glColor4f(c_fOutlineGrey, c_fOutlineGrey, c_fOutlineGrey, 1.0f);
+                            glBegin(GL_LINE_LOOP);
+                            for (std::size_t i = P.size(); i >= 2; --i)
+                                WindowVertex(P[i - 1], cCamera);
+                            glEnd();
+                            glPopAttrib();
+                        });
 }
 
 void CNodeManipulator::DrawBendPivot(SHandle& sHandle, const OrlCameraDescription& cCamera, bool bRecord)
@@ -520,25 +539,23 @@ void CNodeManipulator::DrawBendPivot(SHandle& sHandle, const OrlCameraDescriptio
     CNode* pHelper = GetHelperNode();
     if (pHelper == nullptr || !ToolBitShown(sHandle))
         return;
-    const std::vector<OrlVec3> vKept = bRecord ? std::vector<OrlVec3>() : sHandle.m_vScreenOutline;
-    if (!RecordOutline(sHandle, cCamera))
+    const bool bDrawn = DrawRecordedOutline(
+        *this, sHandle, cCamera, bRecord,
+        [&](const std::vector<OrlVec3>& P)
+        {
+            SetLineStyle(sHandle, false);
+            if (!IsActive(sHandle))
+                Colour(sHandle.m_nToolBit == BIT_MOVE_PIVOT && m_eEditMode == EDIT_NODE ? c_vecOrange
+                                                                                        : c_vecLightBlue);
+            WindowPrimitive(GL_QUAD_STRIP, P, cCamera);
+            glColor4f(c_fOutlineGrey, c_fOutlineGrey, c_fOutlineGrey, 1.0f);
+            glBegin(GL_LINE_LOOP);
+            for (std::size_t i = P.size(); i >= 2; i -= 2)
+                WindowVertex(P[i - 1], cCamera);
+            glEnd();
+        });
+    if (!bDrawn)
         return;
-    SetLineStyle(sHandle, false);
-    if (!IsActive(sHandle))
-        Colour(sHandle.m_nToolBit == BIT_MOVE_PIVOT && m_eEditMode == EDIT_NODE ? c_vecOrange
-                                                                                : c_vecLightBlue);
-    const std::vector<OrlVec3> P = sHandle.m_vScreenOutline;
-    glBegin(GL_QUAD_STRIP);
-    for (const OrlVec3& vecPoint : P)
-        WindowVertex(vecPoint, cCamera);
-    glEnd();
-    glColor4f(c_fOutlineGrey, c_fOutlineGrey, c_fOutlineGrey, 1.0f);
-    glBegin(GL_LINE_LOOP);
-    for (std::size_t i = P.size(); i >= 2; i -= 2)
-        WindowVertex(P[i - 1], cCamera);
-    glEnd();
-    if (!bRecord)
-        sHandle.m_vScreenOutline = vKept;
 
     if (sHandle.m_nToolBit != BIT_MOVE_PIVOT && sHandle.m_nToolBit != BIT_BRUSH_SIZE)
         return;
@@ -611,15 +628,9 @@ void CNodeManipulator::DrawBendRing(SHandle& sHandle, int nAxis, const OrlCamera
     const float fWidth = nPass == 0 ? 6.0f : 2.0f;
     Colour(bActive ? c_vecYellow : nPass == 0 ? OrlVec4(0.0f, 0.0f, 0.0f, 1.0f) : c_vecLightBlue);
     glLineWidth(fWidth);
-    glBegin(GL_LINE_LOOP);
-    for (const OrlVec3& vecPoint : sHandle.m_vWorldOutline)
-        glVertex3f(vecPoint.x, vecPoint.y, vecPoint.z);
-    glEnd();
+    WorldPrimitive(GL_LINE_LOOP, sHandle.m_vWorldOutline);
     glPointSize(fWidth);
-    glBegin(GL_POINTS);
-    for (const OrlVec3& vecPoint : sHandle.m_vWorldOutline)
-        glVertex3f(vecPoint.x, vecPoint.y, vecPoint.z);
-    glEnd();
+    WorldPrimitive(GL_POINTS, sHandle.m_vWorldOutline);
     glDisable(GL_CLIP_PLANE0);
     glEnable(GL_DEPTH_TEST);
     glPopAttrib();
@@ -650,13 +661,8 @@ void CNodeManipulator::DrawBendRingBackground(SHandle& sHandle, const OrlCameraD
         vCircle.push_back(sHandle.m_vPosition +
                           (cCamera.m_vecUp * std::cos(a) + cCamera.m_vecRight * std::sin(a)) * R);
     }
-    for (const GLenum eMode : {static_cast<GLenum>(GL_LINE_STRIP), static_cast<GLenum>(GL_POINTS)})
-    {
-        glBegin(eMode);
-        for (const OrlVec3& vecPoint : vCircle)
-            glVertex3f(vecPoint.x, vecPoint.y, vecPoint.z);
-        glEnd();
-    }
+    WorldPrimitive(GL_LINE_STRIP, vCircle);
+    WorldPrimitive(GL_POINTS, vCircle);
     glPopAttrib();
 }
 
