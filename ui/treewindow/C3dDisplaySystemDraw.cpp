@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 using dvmodel::App;
 
@@ -75,6 +76,27 @@ void ReportGlError(const OrlDisplayObject& cObject)
     if (OrlSysApp* pApp = App())
         pApp->PrintToConsole("<error>OpenGL error after drawing '" + cObject.GetName() + "': " +
                              (pText != nullptr ? reinterpret_cast<const char*>(pText) : "unknown") + "\n");
+}
+
+// Draws a debug mark's line or point twice: a black outline three pixels wider, then the mark's colour
+// over it. fnSetSize sets the line width or the point size.
+template <typename TSetSize>
+void DrawOutlined(GLenum eMode, TSetSize fnSetSize, float fSize, const OrlVec4& vecColor,
+                  std::initializer_list<OrlVec3> lVertices)
+{
+    const auto DrawVertices = [&]()
+    {
+        glBegin(eMode);
+        for (const OrlVec3& vec : lVertices)
+            glVertex3f(vec.x, vec.y, vec.z);
+        glEnd();
+    };
+    fnSetSize(3.0f + fSize);
+    glColor4f(0.0f, 0.0f, 0.0f, vecColor.w);
+    DrawVertices();
+    fnSetSize(std::max(1.0f, fSize));
+    glColor4f(vecColor.x, vecColor.y, vecColor.z, vecColor.w);
+    DrawVertices();
 }
 } // namespace
 
@@ -348,28 +370,9 @@ void C3dDisplaySystem::DrawForceDebugMarks(const OrlCameraDescription* pCamera)
         const OrlVec3& vecFrom = sMark.m_vecPosition;
         const OrlVec3 vecTo = sMark.m_vecPosition + sMark.m_vecVector;
         const OrlVec4& vecColor = sMark.m_vecColor;
-        glLineWidth(3.0f + sMark.m_fLineWidth);
-        glColor4f(0.0f, 0.0f, 0.0f, vecColor.w);
-        glBegin(GL_LINES);
-        glVertex3f(vecFrom.x, vecFrom.y, vecFrom.z);
-        glVertex3f(vecTo.x, vecTo.y, vecTo.z);
-        glEnd();
-        glLineWidth(std::max(1.0f, sMark.m_fLineWidth));
-        glColor4f(vecColor.x, vecColor.y, vecColor.z, vecColor.w);
-        glBegin(GL_LINES);
-        glVertex3f(vecFrom.x, vecFrom.y, vecFrom.z);
-        glVertex3f(vecTo.x, vecTo.y, vecTo.z);
-        glEnd();
-        glPointSize(3.0f + sMark.m_fPointSize);
-        glColor4f(0.0f, 0.0f, 0.0f, vecColor.w);
-        glBegin(GL_POINTS);
-        glVertex3f(vecFrom.x, vecFrom.y, vecFrom.z);
-        glEnd();
-        glPointSize(std::max(1.0f, sMark.m_fPointSize));
-        glColor4f(vecColor.x, vecColor.y, vecColor.z, vecColor.w);
-        glBegin(GL_POINTS);
-        glVertex3f(vecFrom.x, vecFrom.y, vecFrom.z);
-        glEnd();
+        DrawOutlined(GL_LINES, [](float f) { glLineWidth(f); }, sMark.m_fLineWidth, vecColor,
+                     {vecFrom, vecTo});
+        DrawOutlined(GL_POINTS, [](float f) { glPointSize(f); }, sMark.m_fPointSize, vecColor, {vecFrom});
         if (sMark.m_strLabel.empty() || m_pOwner == nullptr)
             continue;
         double adFrom[3] = {0.0, 0.0, 0.0};

@@ -93,6 +93,15 @@ protected:
         return pWindow;
     }
 
+    // A force debug mark from the model's centre, half a unit along +X.
+    static CTreeModel::SDebugMark CentreMark(CTreeModel& cModel)
+    {
+        CTreeModel::SDebugMark sMark;
+        sMark.m_vecPosition = cModel.GetExtents().Center();
+        sMark.m_vecVector = OrlVec3(0.5f, 0.0f, 0.0f);
+        return sMark;
+    }
+
     QImage Frame()
     {
         CDisplaySystemWidget& cWidget = *m_pGroup->GetGlWidget();
@@ -217,13 +226,45 @@ TEST_F(SampleInTheViews, TheSampleIsFramedInThePerspectiveViewThenInFourViewsAnd
     pWindow->m_cView.RemoveObject(&pWindow->GetModel());
 }
 
+// A mark's line and point are drawn in its colour over a black outline: the colour shows, and the frame
+// gains black pixels around it.
+TEST_F(SampleInTheViews, ForceDebugMarksShowTheirColourOverABlackOutline)
+{
+    CSampleWindow* pWindow = Open();
+    CTreeModel& cModel = pWindow->GetModel();
+    CTreeModel::SDebugMark sMark = CentreMark(cModel);
+    sMark.m_vecColor = OrlVec4(1.0f, 0.0f, 1.0f, 1.0f);
+    sMark.m_fLineWidth = 3.0f;
+    sMark.m_fPointSize = 6.0f;
+    cModel.m_vDebugMarks = {sMark};
+    const auto Count = [](const QImage& cImage, bool bColour)
+    {
+        int nCount = 0;
+        for (int nY = 0; nY < cImage.height(); ++nY)
+            for (int nX = 0; nX < cImage.width(); ++nX)
+            {
+                const QColor c = cImage.pixelColor(nX, nY);
+                nCount += bColour ? (c.red() > 200 && c.green() < 60 && c.blue() > 200)
+                                  : (c.red() < 16 && c.green() < 16 && c.blue() < 16);
+            }
+        return nCount;
+    };
+
+    const QImage cWithout = Frame();
+    cModel.m_bForceDebugEnabled = true;
+    const QImage cWith = Frame();
+    EXPECT_EQ(0, Count(cWithout, true));
+    EXPECT_GT(Count(cWith, true), 20) << "the colour pass is drawn last";
+    EXPECT_GT(Count(cWith, false), Count(cWithout, false) + 20) << "the outline shows around it";
+    cModel.m_vDebugMarks.clear();
+    pWindow->m_cView.RemoveObject(&cModel);
+}
+
 TEST_F(SampleInTheViews, ForceDebugMarksAreDrawnWithTheirLabelsBesideTheirEnds)
 {
     CSampleWindow* pWindow = Open();
     CTreeModel& cModel = pWindow->GetModel();
-    CTreeModel::SDebugMark sRight;
-    sRight.m_vecPosition = cModel.GetExtents().Center();
-    sRight.m_vecVector = OrlVec3(0.5f, 0.0f, 0.0f);
+    CTreeModel::SDebugMark sRight = CentreMark(cModel);
     sRight.m_strLabel = "push";
     sRight.m_vecSecondColor = OrlVec4(1.0f, 0.5f, 0.0f, 1.0f);
     CTreeModel::SDebugMark sLeft = sRight;
