@@ -130,6 +130,8 @@ public:
     static bool IsValidCurve(const OrlBezierSpline& cCurve);
     // Commits the points; false when they give no valid curve.
     bool ApplyNewSpline();
+    // The host's undo step before an edit; nothing without a host.
+    void RecordUndo();
     // The X/Y fields of the host changed.
     void MoveSelectedPoints(float fX, float fY);
     // Cancels a scaling, restoring the curve; whether one was on.

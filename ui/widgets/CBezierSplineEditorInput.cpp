@@ -54,6 +54,12 @@ bool CBezierSplineEditor::IsValidCurve(const OrlBezierSpline& cCurve)
     return cCurve.IsSingleValued();
 }
 
+void CBezierSplineEditor::RecordUndo()
+{
+    if (m_pDialog != nullptr)
+        m_pDialog->SaveUndo();
+}
+
 bool CBezierSplineEditor::ApplyNewSpline()
 {
     if (m_pProperty == nullptr)
@@ -109,8 +115,7 @@ void CBezierSplineEditor::MoveSelectedPoints(float fX, float fY)
     }
     if (!vCollected.empty())
     {
-        if (m_pDialog != nullptr)
-            m_pDialog->SaveUndo();
+        RecordUndo();
         for (size_t k : vCollected)
         {
             SCurvePoint& cPoint = m_vCurvePoints[k];
@@ -145,8 +150,7 @@ void CBezierSplineEditor::MoveSelectedPoints(float fX, float fY)
         }
         if (pHandle == nullptr)
             continue;
-        if (m_pDialog != nullptr)
-            m_pDialog->SaveUndo();
+        RecordUndo();
         pHandle->m_fX = fX;
         pHandle->m_fY = fY;
         pOther->m_fX = 2.0f * cPoint.m_cPoint.m_fX - fX;
@@ -428,8 +432,7 @@ void CBezierSplineEditor::OnLButtonDblClk(const std::pair<int, int>& ptPixels)
                 const OrlBezierSpline cTrial = CurveWithInserted(u, {{OrlVec2(u, c), 0.0f}});
                 if (IsValidCurve(cTrial))
                 {
-                    if (m_pDialog != nullptr)
-                        m_pDialog->SaveUndo();
+                    RecordUndo();
                     *pCurve = cTrial;
                     UpdateParameters();
                     ApplyNewSpline();
@@ -585,8 +588,8 @@ void CBezierSplineEditor::mouseMoveEvent(QMouseEvent* pEvent)
         }
         else if (pCurve != nullptr && pCurve->IsDrawingMode())
         {
-            if (!m_bMoved && m_pDialog != nullptr)
-                m_pDialog->SaveUndo();
+            if (!m_bMoved)
+                RecordUndo();
             Draw(m_vMouse - OrlVec2(fDx, fDy), m_vMouse);
         }
         else
@@ -601,8 +604,8 @@ void CBezierSplineEditor::mouseMoveEvent(QMouseEvent* pEvent)
             }
             if (m_nActivePoint != -1)
             {
-                if (!m_bMoved && m_pDialog != nullptr)
-                    m_pDialog->SaveUndo();
+                if (!m_bMoved)
+                    RecordUndo();
                 DragActive(fDx, fDy);
                 if (!m_bReferenceTaken && pCurve != nullptr)
                 {

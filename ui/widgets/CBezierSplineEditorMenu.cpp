@@ -102,8 +102,7 @@ void CBezierSplineEditor::AssignCandidate(const OrlBezierSpline& cCandidate)
     OrlBezierSpline* pCurve = EditedSpline();
     if (pCurve == nullptr || !IsValidCurve(cCandidate))
         return;
-    if (m_pDialog != nullptr)
-        m_pDialog->SaveUndo();
+    RecordUndo();
     *pCurve = cCandidate;
     UpdateParameters();
     ApplyNewSpline();
@@ -288,8 +287,7 @@ void CBezierSplineEditor::RunMenuAction(int nAction)
             AssignCandidate(m_cCollapseExpandCandidate);
             break;
         case MENU_MAKE_CYCLICAL:
-            if (m_pDialog != nullptr)
-                m_pDialog->SaveUndo();
+            RecordUndo();
             if (pCurve->MakeCyclical())
             {
                 UpdateParameters();
@@ -297,16 +295,12 @@ void CBezierSplineEditor::RunMenuAction(int nAction)
             }
             break;
         case MENU_FLIP_HORIZONTAL:
-            if (m_pDialog != nullptr)
-                m_pDialog->SaveUndo();
-            FlipHorizontally();
-            ApplyNewSpline();
-            UpdateParameters();
-            break;
         case MENU_FLIP_VERTICAL:
-            if (m_pDialog != nullptr)
-                m_pDialog->SaveUndo();
-            FlipVertically();
+            RecordUndo();
+            if (nAction == MENU_FLIP_HORIZONTAL)
+                FlipHorizontally();
+            else
+                FlipVertically();
             ApplyNewSpline();
             UpdateParameters();
             break;
@@ -375,8 +369,7 @@ void CBezierSplineEditor::Paste()
     OrlBezierSpline* pCurve = EditedSpline();
     if (pCurve == nullptr || m_cCopySpline.GetControlPoints().empty())
         return;
-    if (m_pDialog != nullptr)
-        m_pDialog->SaveUndo();
+    RecordUndo();
     *pCurve = m_cCopySpline;
     UpdateParameters();
     if (m_pDialog != nullptr)
@@ -395,8 +388,7 @@ void CBezierSplineEditor::CollapseExpandSelectedHandles()
 {
     if (EditedSpline() == nullptr || !IsValidCurve(CollapseExpandCandidate()))
         return;
-    if (m_pDialog != nullptr)
-        m_pDialog->SaveUndo();
+    RecordUndo();
     for (SCurvePoint& cPoint : m_vCurvePoints)
     {
         if (!cPoint.m_cPoint.m_bSelected)
@@ -485,8 +477,7 @@ void CBezierSplineEditor::StartScaling(float fOrigin)
         return;
     m_fScaleOrigin = fOrigin;
     m_bScaling = true;
-    if (m_pDialog != nullptr)
-        m_pDialog->SaveUndo();
+    RecordUndo();
     m_fScale = 1.0f;
     m_cReferenceCurve = *pCurve;
     m_bScaleStarting = true;

@@ -547,6 +547,7 @@ TEST_F(BezierSplineEditorTest, FlipsMirrorThePointsAndTwoHorizontalFlipsGiveThem
         const float x = static_cast<float>(i) / 100.0f;
         EXPECT_NEAR(Curve().Evaluate(x), 1.0f - cOld.Evaluate(x), 2e-3f) << x;
     }
+    EXPECT_EQ(m_cHost.m_nUndoRecords, 3) << "the vertical flip records its own undo step";
 }
 
 TEST_F(BezierSplineEditorTest, ScalingOriginsComeFromTheControlPoints)
