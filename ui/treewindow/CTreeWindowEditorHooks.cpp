@@ -12,30 +12,34 @@ CTreeWindow* TreeWindow(OrlDisplaySystem* pWindow)
 {
     return dynamic_cast<CTreeWindow*>(pWindow);
 }
+
+// Calls the member on the window when it is a tree window; nothing otherwise.
+template <typename TResult, typename... TParams, typename... TArgs>
+void OnTreeWindow(OrlDisplaySystem* pWindow, TResult (CTreeWindow::*pfnMember)(TParams...), TArgs... args)
+{
+    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
+        (pTreeWindow->*pfnMember)(args...);
+}
 } // namespace
 
 void CTreeWindowEditorHooks::PopupErrorDialog(OrlDisplaySystem* pWindow)
 {
-    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
-        pTreeWindow->PopupErrorDialog();
+    OnTreeWindow(pWindow, &CTreeWindow::PopupErrorDialog);
 }
 
 void CTreeWindowEditorHooks::ForcesMenu(OrlDisplaySystem* pWindow)
 {
-    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
-        pTreeWindow->SlotNewForcesMenu();
+    OnTreeWindow(pWindow, &CTreeWindow::SlotNewForcesMenu);
 }
 
 void CTreeWindowEditorHooks::CollisionObjectsMenu(OrlDisplaySystem* pWindow)
 {
-    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
-        pTreeWindow->SlotNewCollisionObjectsMenu();
+    OnTreeWindow(pWindow, &CTreeWindow::SlotNewCollisionObjectsMenu);
 }
 
 void CTreeWindowEditorHooks::ProjectorsMenu(OrlDisplaySystem* pWindow)
 {
-    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
-        pTreeWindow->SlotProjectorsMenu();
+    OnTreeWindow(pWindow, &CTreeWindow::SlotProjectorsMenu);
 }
 
 void CTreeWindowEditorHooks::AddForceIcon(OrlDisplaySystem* pWindow, QAction& cAction,
@@ -49,30 +53,25 @@ void CTreeWindowEditorHooks::AddForceIcon(OrlDisplaySystem* pWindow, QAction& cA
 
 void CTreeWindowEditorHooks::AddForce(OrlDisplaySystem* pWindow, int nType)
 {
-    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
-        pTreeWindow->AddForce(nType);
+    OnTreeWindow(pWindow, &CTreeWindow::AddForce, nType);
 }
 
 void CTreeWindowEditorHooks::AddMeshForceFromSelectedGenerators(OrlDisplaySystem* pWindow)
 {
-    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
-        pTreeWindow->AddMeshForceFromSelectedGenerators(false);
+    OnTreeWindow(pWindow, &CTreeWindow::AddMeshForceFromSelectedGenerators, false);
 }
 
 void CTreeWindowEditorHooks::AddCollisionSphere(OrlDisplaySystem* pWindow)
 {
-    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
-        pTreeWindow->SlotAddCollisionSphere();
+    OnTreeWindow(pWindow, &CTreeWindow::SlotAddCollisionSphere);
 }
 
 void CTreeWindowEditorHooks::AddCollisionCapsule(OrlDisplaySystem* pWindow)
 {
-    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
-        pTreeWindow->SlotAddCollisionCapsule();
+    OnTreeWindow(pWindow, &CTreeWindow::SlotAddCollisionCapsule);
 }
 
 void CTreeWindowEditorHooks::GenerateCollisionPrimitives(OrlDisplaySystem* pWindow)
 {
-    if (CTreeWindow* pTreeWindow = TreeWindow(pWindow))
-        pTreeWindow->GenerateCollisionPrimitives();
+    OnTreeWindow(pWindow, &CTreeWindow::GenerateCollisionPrimitives);
 }
