@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <utility>
 
 using dvmodel::App;
 
@@ -159,25 +160,24 @@ void CTreeWindow::KeyPressEvent(QKeyEvent* pEvent)
     auto plainKey = [&](EAfter& eAfter)
     {
         eAfter = AFTER_NOTHING;
+        // The digit keys that press the tool bar's visibility toggles, by the toggle's name.
+        static const std::pair<int, const char*> c_aToolBarKeys[] = {{Qt::Key_1, "Leaves"},
+                                                                     {Qt::Key_2, "Fronds"},
+                                                                     {Qt::Key_3, "Branches"},
+                                                                     {Qt::Key_4, "Zones / Meshes (no wind)"},
+                                                                     {Qt::Key_5, "Targets"}};
+        for (const auto& [nToolBarKey, pszAction] : c_aToolBarKeys)
+        {
+            if (nKey == nToolBarKey)
+            {
+                TriggerToolBarAction(pszAction);
+                return true;
+            }
+        }
         switch (nKey)
         {
             case Qt::Key_Space:
                 SlotFreehandEdit();
-                return true;
-            case Qt::Key_1:
-                TriggerToolBarAction("Leaves");
-                return true;
-            case Qt::Key_2:
-                TriggerToolBarAction("Fronds");
-                return true;
-            case Qt::Key_3:
-                TriggerToolBarAction("Branches");
-                return true;
-            case Qt::Key_4:
-                TriggerToolBarAction("Zones / Meshes (no wind)");
-                return true;
-            case Qt::Key_5:
-                TriggerToolBarAction("Targets");
                 return true;
             case Qt::Key_6:
                 SlotToggleForces(true);
