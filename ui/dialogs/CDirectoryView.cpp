@@ -19,6 +19,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSet>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -128,6 +129,18 @@ CDirectoryView::CDirectoryView(QWidget* pParent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(m_pIconLoader.get(), &CIconLoader::IconLoaded, this, &CDirectoryView::IconLoaded);
     connect(m_pDriveScanner.get(), &CDriveScanner::FilesReady, this, &CDirectoryView::DataReady);
+    // A walk that found nothing does not report: the items a refresh kept then go when it ends (a walk
+    // stopped for the next one ends while that one runs, and leaves them).
+    connect(m_pDriveScanner.get(), &QThread::finished, this,
+            [this]()
+            {
+                if (!m_vItems.empty() && !m_pDriveScanner->isRunning() &&
+                    m_pDriveScanner->GetEntries().empty())
+                {
+                    Clear(false);
+                    RecomputeLayout();
+                }
+            });
     m_pLayoutTimer = new QTimer(this);
     m_pLayoutTimer->setSingleShot(true);
     connect(m_pLayoutTimer, &QTimer::timeout, this, &CDirectoryView::RecomputeTimer);
@@ -197,7 +210,14 @@ void CDirectoryView::Clear(bool bClearCache)
 
 void CDirectoryView::SetDirectory(const QString& strFolder, const QString& strFilter)
 {
-    Clear(false);
+    // The same listing again (the folder refreshed) leaves the items shown, and selected, until the walk
+    // reports: a refresh neither blanks the view nor drops what the user picked.
+    const QString strListing = QStringList{strFolder, strFilter, QString::number(static_cast<int>(m_eType)),
+                                           QString::number(static_cast<int>(m_eSort)), m_strExclude}
+                                   .join(QChar(0));
+    if (strListing != m_strListing)
+        Clear(false);
+    m_strListing = strListing;
     m_strFolder = strFolder;
     const bool bDescend = m_eType == TYPE_BROWSER || m_eType == TYPE_DESCRIPTIONS;
     m_pDriveScanner->Scan(strFolder, strFilter, bDescend, m_eSort, m_strExclude);
@@ -206,6 +226,7 @@ void CDirectoryView::SetDirectory(const QString& strFolder, const QString& strFi
 void CDirectoryView::SetFilenames(const QStringList& vPaths)
 {
     Clear(false);
+    m_strListing.clear();
     m_pDriveScanner->SetPaths(vPaths);
     DataReady();
 }
@@ -272,8 +293,13 @@ void CDirectoryView::DataReady()
     // The name layouts of the last items, so that a name broken into lines at an earlier report is not
     // broken again (a walk of a large folder reports everything found so far every 200 ms).
     std::map<QString, std::unique_ptr<QTextLayout>> mapNames;
+    QSet<QString> setSelected;
     for (const auto& pItem : m_vItems)
+    {
         mapNames.emplace(pItem->m_strPath, std::move(pItem->m_pNameLayout));
+        if (pItem->m_bSelected)
+            setSelected.insert(pItem->m_strPath);
+    }
     Clear(false);
     const bool bBaseNames = m_eType == TYPE_BROWSER || m_eType == TYPE_DESCRIPTIONS;
     const bool bLeft = m_eType == TYPE_DESCRIPTIONS;
@@ -312,9 +338,14 @@ void CDirectoryView::DataReady()
         }
         else
             pItem->m_bNeedsLoad = true;
+        pItem->m_bSelected = setSelected.remove(pItem->m_strPath);
         m_vItems.push_back(std::move(pItem));
     }
-    StartLayoutTimer();
+    // Laid out at once: the items shown before are gone, and a view that waited for its timer would show
+    // nothing (and answer for nothing) in between.
+    RecomputeLayout();
+    if (!setSelected.isEmpty())
+        emit SelectionChanged();
 }
 
 TSharedBitmap CDirectoryView::RenderMesh(const SMeshInfo::SLod& sLod)

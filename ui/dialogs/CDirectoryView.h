@@ -130,7 +130,8 @@ public:
     QStringList GetSelected() const;
     // Drops every item; with bClearCache also the thumbnail cache.
     void Clear(bool bClearCache);
-    // Lists the folder in the background with the file-dialog filter.
+    // Lists the folder in the background with the file-dialog filter. Listing the folder shown again (the
+    // same filter, type and sort) keeps its items on screen until the new listing replaces them.
     void SetDirectory(const QString& strFolder, const QString& strFilter);
     // Shows the paths in the given order.
     void SetFilenames(const QStringList& vPaths);
@@ -210,6 +211,8 @@ private:
     EType m_eType = TYPE_ICONS;
     ESort m_eSort = SORT_NAME_ASCENDING;
     QString m_strFolder;
+    // What the last SetDirectory listed (folder, filter, type, sort and exclusion), empty after any other.
+    QString m_strListing;
     int m_nItemSize = 32;
     int m_nSizeColumnWidth = 0;
     int m_nDateColumnWidth = 0;

@@ -138,10 +138,12 @@ protected:
         m_pWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pWindow.get()));
     }
-    // Lists the folder and waits until the layout shows nItems.
+    // Lists the folder afresh (the items of an earlier listing dropped first) and waits until the layout
+    // shows nItems.
     bool List(const QString& strFolder, std::size_t nItems, const QString& strFilter = QString())
     {
         m_pWindow->m_strFilter = strFilter;
+        View().Clear(false);
         View().SetDirectory(strFolder, strFilter);
         return dvtest::WaitUntil([&] { return View().GetShownItems().size() == nItems; }, 10000);
     }
@@ -523,6 +525,54 @@ TEST_F(DirectoryView, ClicksActivateItemsAndEnterFolders)
     QTest::mouseClick(&View(), Qt::RightButton, Qt::NoModifier, CentreOf("fir.dvm"));
     ASSERT_TRUE(dvtest::WaitUntil([&] { return !m_pWindow->m_vActivated.isEmpty(); }));
     EXPECT_EQ(Root() + "/Conifers", m_pWindow->m_vActivated.front());
+}
+
+// The folder shown is listed again (as the open dialog does when its folder tree has loaded it): the
+// items stay on screen, and the one the person picked stays picked, until the new listing replaces them;
+// a file added since joins them, and once every file is gone the view is empty. Another folder blanks the
+// view at once.
+TEST_F(DirectoryView, ARefreshKeepsTheItemsAndTheSelectionUntilTheNewListing)
+{
+    Make("oak.dvm");
+    Make("pine.dvm");
+    MakeFolder("Other");
+    Make("Other/fir.dvm");
+    Show();
+    ASSERT_TRUE(List(Root(), 3));
+    int nChanged = 0;
+    QObject::connect(&View(), &CDirectoryView::SelectionChanged, [&] { ++nChanged; });
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, CentreOf("pine.dvm"));
+    ASSERT_EQ(QStringList{Root() + "/pine.dvm"}, View().GetSelected());
+    ASSERT_EQ(1, nChanged);
+
+    Make("maple.dvm");
+    View().SetDirectory(Root(), QString());
+    EXPECT_EQ(3u, View().GetShownItems().size());
+    EXPECT_EQ(QStringList{Root() + "/pine.dvm"}, View().GetSelected());
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return Item("maple.dvm") != nullptr; }));
+    EXPECT_EQ(4u, View().GetShownItems().size());
+    EXPECT_EQ(QStringList{Root() + "/pine.dvm"}, View().GetSelected());
+    EXPECT_EQ(1, nChanged);
+
+    // The picked file gone: the selection goes with it, and the view says so.
+    ASSERT_TRUE(QFile::remove(Root() + "/pine.dvm"));
+    View().SetDirectory(Root(), QString());
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return Item("pine.dvm") == nullptr; }));
+    EXPECT_TRUE(View().GetSelected().isEmpty());
+    EXPECT_EQ(2, nChanged);
+
+    // Nothing left to find: the walk reports nothing, and the kept items go when it ends.
+    ASSERT_TRUE(QDir(Root()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(Root()));
+    View().SetDirectory(Root(), QString());
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return View().GetShownItems().empty(); }));
+
+    MakeFolder("Other");
+    Make("Other/fir.dvm");
+    ASSERT_TRUE(List(Root() + "/Other", 1));
+    View().SetDirectory(Root(), QString());
+    EXPECT_TRUE(View().GetShownItems().empty());
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return Item("Other") != nullptr; }));
 }
 
 // Page Down in the scroll area moves one page; the wheel scrolls too, while the view keeps loading.
