@@ -135,7 +135,8 @@ public:
     void Clear();
     int GetClearCount() const { return m_nClears; }
     // The handles are gathered again from the edited node at the next draw (the model finished a
-    // computation, which may have replaced the other selected nodes).
+    // computation, which may have replaced the other selected nodes); in free-hand bending the bend
+    // tool's handles are placed again on the computed spine.
     void RefreshHandlesOnNextDraw() { m_bRegatherHandles = true; }
     bool IsHandleRefreshPending() const { return m_bRegatherHandles; }
     // The model's helper node; null without a model or helper.
@@ -394,6 +395,10 @@ public:
     // window points, and the move pivot at the node's attachment on its parent. A pointer off the node
     // leaves every handle as it was; a spine point the node cannot give hides the handle that needs it.
     void UpdateBendHandle(const OrlCameraDescription& cCamera, bool bDragging);
+    // After a computation: the bend tool's pivot, rings and brush path placed again on the spine the
+    // node has now (a pointer event placed them on the spine before the edit was computed), a drag under
+    // way keeping where it started; nothing outside free-hand bending.
+    void FollowComputedSpine(const OrlCameraDescription& cCamera);
     // The twist arc about the node at the brush end, on the side the view sees it from, and the
     // brush-size disc on the other side; each hidden when the spine gives no direction there.
     void UpdateTwistHandle(const OrlCameraDescription& cCamera);

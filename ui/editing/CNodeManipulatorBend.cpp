@@ -323,6 +323,12 @@ void CNodeManipulator::UpdateBendHandle(const OrlCameraDescription& cCamera, boo
     m_hBrushSize.m_bVisible = m_bBendLock && bBeside && m_hBrushSize.m_bVisible;
 }
 
+void CNodeManipulator::FollowComputedSpine(const OrlCameraDescription& cCamera)
+{
+    if (m_eEditMode == EDIT_FREEHAND && m_eFreeHandMode == TOOL_BEND)
+        UpdateBendHandle(cCamera, m_bManipulating);
+}
+
 CNode* CNodeManipulator::BrushEndSpine(OrlVec3& p, OrlVec3& d) const
 {
     CNode* pNode = GetHelperNode();

@@ -328,6 +328,10 @@ void CNodeManipulator::Draw(const OrlCameraDescription* pCamera, bool bDraw, boo
         {
             GatherHelperHandles();
         }
+        else
+        {
+            FollowComputedSpine(*pCamera);
+        }
     }
 
     // Each handle asks its node again, with the whole list, so a node with several handles is asked

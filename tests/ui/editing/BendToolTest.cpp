@@ -300,6 +300,63 @@ TEST_F(BendTool, ThePivotSitsAtTheBrushEndTheRingsAtItsStartAndThePathRunsBetwee
     EXPECT_TRUE(Tool(CNodeManipulator::BIT_SLIDE_BRUSH).m_bVisible);
 }
 
+// A pointer event places the handles on the spine of the moment; the computation of the edit then
+// moves the spine, and the handles follow it once the view hears of the computation, also while a drag
+// is under way; outside free-hand bending nothing is placed.
+TEST_F(BendTool, AfterAComputationThePivotRingsAndPathSitOnTheComputedSpine)
+{
+    CBranchNode& cNode = AddEdited();
+    CNodeManipulator& m = Manipulator();
+    CNodeManipulator::SetShowBendGizmo(true);
+    m.UpdateBendHandle(m_cCamera, false);
+    ASSERT_NEAR(0.0f, Tool(CNodeManipulator::BIT_BEND_PIVOT).m_vPosition.x, 1e-6f);
+    const auto fnComputed = [&](float fX)
+    {
+        const std::vector<CSpineVertex> vSamples =
+            dvtest::SpineSamples(OrlVec3(fX, -0.8f, 0.0f), OrlVec3(fX, 0.8f, 0.0f), 11,
+                                 dvtest::FrameAlong(OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f)));
+        cNode.m_vSpine = vSamples;
+        cNode.m_cLod0.m_cGeometry.m_vSamples = vSamples;
+    };
+    const auto fnExpectOn = [&](float fX, const char* szWhen)
+    {
+        EXPECT_NEAR(fX, Tool(CNodeManipulator::BIT_BEND_PIVOT).m_vPosition.x, 1e-5f) << szWhen;
+        EXPECT_NEAR(0.16f, Tool(CNodeManipulator::BIT_BEND_PIVOT).m_vPosition.y, 1e-5f) << szWhen;
+        EXPECT_NEAR(fX, Tool(CNodeManipulator::BIT_BEND_RING_Z).m_vPosition.x, 1e-5f) << szWhen;
+        ASSERT_FALSE(m.GetBrushPath().empty()) << szWhen;
+        for (const OrlVec3& vecPoint : m.GetBrushPath())
+            EXPECT_NEAR(100.0f + 100.0f * fX, vecPoint.x, 1e-3f) << szWhen;
+    };
+
+    fnComputed(0.2f);
+    EXPECT_NEAR(0.0f, Tool(CNodeManipulator::BIT_BEND_PIVOT).m_vPosition.x, 1e-6f);
+    m.FollowComputedSpine(m_cCamera);
+    fnExpectOn(0.2f, "after the computation");
+    EXPECT_FLOAT_EQ(0.6f, m.GetBendEnd());
+    EXPECT_FLOAT_EQ(0.35f, m.GetBendStart());
+
+    // During a pivot drag: the drag goes on from where it started, the handles on the new spine.
+    const OrlVec3 vecPivot = Window(Tool(CNodeManipulator::BIT_BEND_PIVOT).m_vPosition);
+    ASSERT_TRUE(
+        Grab(static_cast<int>(vecPivot.x), static_cast<int>(vecPivot.y), CNodeManipulator::BIT_BEND_PIVOT));
+    Step(0, 0);
+    Step(10, 0);
+    fnComputed(0.3f);
+    m.FollowComputedSpine(m_cCamera);
+    EXPECT_TRUE(m.IsManipulating());
+    fnExpectOn(0.3f, "during a drag");
+    EXPECT_FLOAT_EQ(0.6f, m.GetBendEnd());
+    m.Finish();
+
+    // Node editing: the bend handles stay hidden.
+    m.SetEditMode(CNodeManipulator::EDIT_NODE);
+    m.UpdateBendHandle(m_cCamera, false);
+    fnComputed(0.4f);
+    m.FollowComputedSpine(m_cCamera);
+    EXPECT_FALSE(Tool(CNodeManipulator::BIT_BEND_PIVOT).m_bVisible);
+    EXPECT_NEAR(0.3f, Tool(CNodeManipulator::BIT_BEND_PIVOT).m_vPosition.x, 1e-5f);
+}
+
 TEST_F(BendTool, LocalCoordinatesChosenInTheWindowTurnTheRingsAlongTheSpine)
 {
     AddEdited();
