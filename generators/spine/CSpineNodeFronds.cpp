@@ -58,6 +58,35 @@ CSpineNode::SGeometry* FrondGeometry(CSpineNode::SLod& sLod, CSpineNode::EParts 
     }
     return pGeometry;
 }
+
+// The frond rows of part ePart of sLod: its geometry and frond range as FrondGeometry finds them, and the
+// samples of that range whose rows lie in the frond skin, in order.
+struct SFrondRows
+{
+    CSpineNode::SGeometry* m_pGeometry = nullptr;
+    std::uint32_t m_uiFirst = 0;
+    std::uint32_t m_uiLast = 0;
+    std::vector<std::uint32_t> m_vRows;
+};
+
+SFrondRows FrondRowsInSkin(CSpineNode::SLod& sLod, CSpineNode::EParts ePart)
+{
+    SFrondRows sRows;
+    sRows.m_pGeometry = FrondGeometry(sLod, ePart, sRows.m_uiFirst, sRows.m_uiLast);
+    if (sRows.m_pGeometry != nullptr)
+    {
+        const std::vector<CSpineVertex>& vSamples = sRows.m_pGeometry->m_vSamples;
+        const unsigned int uiVertices = sRows.m_pGeometry->m_pFrondSkin->GetNumVertices();
+        for (std::uint32_t i = sRows.m_uiFirst; i <= sRows.m_uiLast; ++i)
+        {
+            if (RowInSkin(vSamples[i], uiVertices))
+            {
+                sRows.m_vRows.push_back(i);
+            }
+        }
+    }
+    return sRows;
+}
 } // namespace
 
 int CSpineNode::ResolveFrondMeshId()
@@ -599,18 +628,17 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
 
 void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
 {
-    std::uint32_t uiFirst = 0;
-    std::uint32_t uiLast = 0;
-    SGeometry* pGeometry = FrondGeometry(sLod, ePart, uiFirst, uiLast);
-    if (pGeometry == nullptr)
+    const SFrondRows sFrond = FrondRowsInSkin(sLod, ePart);
+    if (sFrond.m_pGeometry == nullptr)
     {
         return;
     }
-    SGeometry& G = *pGeometry;
-    CSkin& cSkin = *G.m_pFrondSkin;
-    CSkinVertex* pVertices = cSkin.GetVertices();
-    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const SGeometry& G = *sFrond.m_pGeometry;
+    CSkinVertex* pVertices = G.m_pFrondSkin->GetVertices();
     const std::vector<CSpineVertex>& vSamples = G.m_vSamples;
+    const std::vector<std::uint32_t>& vRows = sFrond.m_vRows;
+    const std::uint32_t uiFirst = sFrond.m_uiFirst;
+    const std::uint32_t uiLast = sFrond.m_uiLast;
 
     const float fAlignment = RecordFloat(REC_FROND_NORMALS_ALIGNMENT) * 90.0f;
     const float fSpread = RecordFloat(REC_FROND_NORMALS_SPREAD) * 90.0f;
@@ -619,14 +647,6 @@ void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
     const bool bMesh = ResolveFrondMeshId() != 0;
     const OrlVec3 vecUp = m_vecStartUp;
 
-    std::vector<std::uint32_t> vRows;
-    for (std::uint32_t i = uiFirst; i <= uiLast; ++i)
-    {
-        if (RowInSkin(vSamples[i], uiVertices))
-        {
-            vRows.push_back(i);
-        }
-    }
     float fFirstPacked = 0.0f;
     for (std::size_t j = 0; j < vRows.size(); ++j)
     {
@@ -716,28 +736,18 @@ void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
 
 void CSpineNode::ComputeFrondTriangles(SLod& sLod, EParts ePart)
 {
-    std::uint32_t uiFirst = 0;
-    std::uint32_t uiLast = 0;
-    SGeometry* pGeometry = FrondGeometry(sLod, ePart, uiFirst, uiLast);
-    if (pGeometry == nullptr)
+    const SFrondRows sFrond = FrondRowsInSkin(sLod, ePart);
+    if (sFrond.m_pGeometry == nullptr)
     {
         return;
     }
-    SGeometry& G = *pGeometry;
+    SGeometry& G = *sFrond.m_pGeometry;
     CSkin& cSkin = *G.m_pFrondSkin;
-    const unsigned int uiVertices = cSkin.GetNumVertices();
     const std::vector<CSpineVertex>& vSamples = G.m_vSamples;
+    const std::vector<std::uint32_t>& vRows = sFrond.m_vRows;
     const std::uint64_t N = G.m_uiRowVertexCount;
     const std::uint64_t ullCopies = std::max<std::uint32_t>(1, G.m_uiFrondCount);
 
-    std::vector<std::uint32_t> vRows;
-    for (std::uint32_t i = uiFirst; i <= uiLast; ++i)
-    {
-        if (RowInSkin(vSamples[i], uiVertices))
-        {
-            vRows.push_back(i);
-        }
-    }
     const std::uint64_t S = vRows.empty() ? 0 : vRows.size() - 1;
     const std::uint64_t ullPerFrond = 6 * S * (N > 0 ? N - 1 : 0);
     cSkin.SetNumIndices(static_cast<unsigned int>(ullPerFrond * ullCopies));
