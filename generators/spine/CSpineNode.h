@@ -676,6 +676,13 @@ public:
     bool FindPointOnSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
                           float& fBlend, SWeldHints* pHints, unsigned int uiChoice,
                           EParts* pPart = nullptr) const;
+    // FindPointOnSpine's point as a place on the spine: the position and frame blended between its two
+    // samples, the position sunk by the effective sink along the Z axis of the main part's second sample
+    // (when that part has two samples). False, with only the samples and the blend written, when
+    // FindPointOnSpine finds none.
+    bool FindSunkPlaceOnSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                              float& fBlend, SWeldHints* pHints, unsigned int uiChoice, OrlVec3& vecPosition,
+                              OrlMatrix3& matFrame) const;
     static bool QuickFindSpinePoint(const std::vector<CSpineVertex>& vSamples, OrlVec3& vecPosition,
                                     float fPercent);
     // The vertex and extra at fraction fAround of the main-part ring of sample nSample.

@@ -275,6 +275,25 @@ float CSpineNode::GetRadiusLimitFromPosition(float fPercent, unsigned int uiSeed
     return dvnode::c_fAnchorRadiusLimitShare * Lerp(pLower->m_fRadius, pUpper->m_fRadius, t);
 }
 
+bool CSpineNode::FindSunkPlaceOnSpine(float fPercent, const CSpineVertex*& pUpper,
+                                      const CSpineVertex*& pLower, float& fBlend, SWeldHints* pHints,
+                                      unsigned int uiChoice, OrlVec3& vecPosition, OrlMatrix3& matFrame) const
+{
+    if (!FindPointOnSpine(fPercent, pUpper, pLower, fBlend, pHints, uiChoice))
+    {
+        return false;
+    }
+    vecPosition = Lerp(pLower->m_vPosition, pUpper->m_vPosition, fBlend);
+    matFrame = BlendFrames(pLower->m_mFrame, pUpper->m_mFrame, fBlend);
+    const float fSink = GetEffectiveSink();
+    const SGeometry* pMain = m_vLods.front()->m_apGeometry[PART_MAIN].get();
+    if (fSink != 0.0f && pMain != nullptr && pMain->m_vSamples.size() >= 2)
+    {
+        vecPosition = vecPosition - pMain->m_vSamples[1].m_mFrame.Column(2) * fSink;
+    }
+    return true;
+}
+
 bool CSpineNode::ComputeProfileHandle(float fPercent, OrlVec3& vecPosition, OrlMatrix3& matFrame,
                                       unsigned int uiChoice, int& nHandleKind, float& fRadius) const
 {
@@ -282,19 +301,11 @@ bool CSpineNode::ComputeProfileHandle(float fPercent, OrlVec3& vecPosition, OrlM
     const CSpineVertex* pUpper = nullptr;
     const CSpineVertex* pLower = nullptr;
     float t = 1.0f;
-    if (!FindPointOnSpine(fPercent, pUpper, pLower, t, nullptr, uiChoice))
+    if (!FindSunkPlaceOnSpine(fPercent, pUpper, pLower, t, nullptr, uiChoice, vecPosition, matFrame))
     {
         return false;
     }
-    vecPosition = Lerp(pLower->m_vPosition, pUpper->m_vPosition, t);
-    matFrame = BlendFrames(pLower->m_mFrame, pUpper->m_mFrame, t);
     fRadius = Lerp(pLower->m_fRadius, pUpper->m_fRadius, t) + 0.5f * m_fBaseRadius;
-    const float fSink = GetEffectiveSink();
-    const SGeometry* pMain = m_vLods.front()->m_apGeometry[PART_MAIN].get();
-    if (fSink != 0.0f && pMain != nullptr && pMain->m_vSamples.size() >= 2)
-    {
-        vecPosition = vecPosition - pMain->m_vSamples[1].m_mFrame.Column(2) * fSink;
-    }
     return true;
 }
 
@@ -307,12 +318,10 @@ bool CSpineNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*n
     const CSpineVertex* pUpper = nullptr;
     const CSpineVertex* pLower = nullptr;
     float t = 1.0f;
-    if (!FindPointOnSpine(fPercent, pUpper, pLower, t, pHints, uiSeedId))
+    if (!FindSunkPlaceOnSpine(fPercent, pUpper, pLower, t, pHints, uiSeedId, vecPosition, matAttachmentFrame))
     {
         return false;
     }
-    vecPosition = Lerp(pLower->m_vPosition, pUpper->m_vPosition, t);
-    matAttachmentFrame = BlendFrames(pLower->m_mFrame, pUpper->m_mFrame, t);
     matAttachmentFrame.RotateZ(fAnglePercent * 360.0f);
     matOrientation = matAttachmentFrame;
     fStartDistance = Lerp(pLower->m_fLength, pUpper->m_fLength, t) + m_fStartDistance;
@@ -320,12 +329,6 @@ bool CSpineNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*n
     if (bFlag && !RecordBool(REC_GEOMETRY_BRANCH))
     {
         fRadiusLimit = -1.0f;
-    }
-    const float fSink = GetEffectiveSink();
-    const SGeometry* pMain = m_vLods.front()->m_apGeometry[PART_MAIN].get();
-    if (fSink != 0.0f && pMain != nullptr && pMain->m_vSamples.size() >= 2)
-    {
-        vecPosition = vecPosition - pMain->m_vSamples[1].m_mFrame.Column(2) * fSink;
     }
     if (!SpotMasks::SpotPassesGeneratorMasks(
             vecPosition, matOrientation, pChildGenerator, GetExtents(),

@@ -135,6 +135,56 @@ TEST_F(SpineQueries, AnAnchorTurnsItsFrameByTheAngleAndAddsTheStartDistance)
     EXPECT_FLOAT_EQ(0.0f, cNode.GetRadiusLimitFromPosition(2.0f, 0, fSecond));
 }
 
+TEST_F(SpineQueries, AnchorsAndProfileHandlesSinkAlongTheMainPartsSecondFrame)
+{
+    CSpineNode& cNode = AddSpine();
+    std::vector<CSpineVertex> vSamples = Straight(3);
+    vSamples[1].m_fRadius = 2.0f;
+    // The second sample's Z axis points along +X, so that the sink is told from a sink along the blended
+    // frame or along another sample's frame.
+    vSamples[1].m_mFrame = OrlMatrix3::Rotation(OrlVec3(0.0f, 1.0f, 0.0f), 90.0f);
+    Fill(cNode, vSamples);
+    const OrlVec3 vecSinkAxis = vSamples[1].m_mFrame.Column(2);
+    ASSERT_NEAR(1.0f, vecSinkAxis.x, c_fTolerance);
+
+    for (const float fSink : {0.0f, 0.5f, -2.0f})
+    {
+        cNode.SetSink(fSink);
+        const OrlVec3 vecExpected = OrlVec3(0.0f, 0.0f, 0.5f) - vecSinkAxis * fSink;
+
+        OrlVec3 vecPosition;
+        OrlMatrix3 matOrientation;
+        OrlMatrix3 matAttachment;
+        float fDistance = 0.0f;
+        float fLimit = 0.0f;
+        ASSERT_TRUE(cNode.ComputeAnchorPoint(0.25f, 0.0f, 0, vecPosition, matOrientation, matAttachment,
+                                             fDistance, fLimit, nullptr, 0, nullptr, false));
+        EXPECT_NEAR(0.0f, (vecPosition - vecExpected).Length(), c_fTolerance) << fSink;
+        // The sink moves the place, not its distance along the spine or its radius limit.
+        EXPECT_NEAR(0.5f, fDistance, c_fTolerance) << fSink;
+        EXPECT_NEAR(0.85f * 1.5f, fLimit, c_fTolerance) << fSink;
+
+        OrlVec3 vecHandle;
+        OrlMatrix3 matHandle;
+        int nKind = 0;
+        float fRadius = 0.0f;
+        ASSERT_TRUE(cNode.ComputeProfileHandle(0.25f, vecHandle, matHandle, 0, nKind, fRadius));
+        EXPECT_EQ(14, nKind);
+        EXPECT_NEAR(0.0f, (vecHandle - vecExpected).Length(), c_fTolerance) << fSink;
+        EXPECT_NEAR(0.0f, (matHandle.Column(0) - matAttachment.Column(0)).Length(), c_fTolerance) << fSink;
+        EXPECT_NEAR(0.0f, (matHandle.Column(2) - matAttachment.Column(2)).Length(), c_fTolerance) << fSink;
+    }
+
+    // A handle past the spine's end is not found and writes no place.
+    OrlVec3 vecHandle(1.0f, 2.0f, 3.0f);
+    OrlMatrix3 matHandle;
+    int nKind = 0;
+    float fRadius = 7.0f;
+    EXPECT_FALSE(cNode.ComputeProfileHandle(2.0f, vecHandle, matHandle, 0, nKind, fRadius));
+    EXPECT_EQ(OrlVec3(1.0f, 2.0f, 3.0f), vecHandle);
+    EXPECT_FLOAT_EQ(7.0f, fRadius);
+}
+
 TEST_F(SpineQueries, ANodeWithoutLevelsFindsNothing)
 {
     CSpineNode& cNode = AddSpine();
