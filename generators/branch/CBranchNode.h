@@ -26,6 +26,7 @@
 
 #include "generators/branch/CBranchNodeRecordList.h"
 #include "generators/branch/SWeldData.h"
+#include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindRecordList.h"
 #include "generators/kind/STexCoordValues.h"
 #include "generators/kind/TRecordKind.h"
@@ -536,8 +537,8 @@ public:
     bool DoesGeneratorMakeGeometry(const PropertyList& vProperties) const override;
     // 2: where the generator inserts its own seed properties in the property order.
     int GetSeedIndex() const override;
-    bool CanHaveChildren() const override;
-    bool CanHaveInheritedMaterial() const override;
+    // Children, the parent's material, hand drawing and branch wind.
+    DV_KIND_SPINE_ANSWERS;
 
     // --- Tree navigation, messages and deletion ----------------------------------------------------------
     // Prints the node's name, its first sample's radius (when it has samples) and its length.
@@ -717,7 +718,6 @@ public:
     int GetWindOriginationLevel() override;
     int GetAutoWindWeightPropertyIndex() const override;
     int GetWindWeightStyleIndex() const override;
-    bool CapableOfBranchWind(const PropertyList& vProperties) const override;
     bool BranchWindEnabledOnGenerator(const PropertyList& vProperties) override;
     void SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled) override;
     int GetWindWeightPropertyIndex() const override;
@@ -768,8 +768,6 @@ public:
     float GetAnchorPercentFromPosition(const OrlVec3& vecPosition) override;
 
     // --- Hand-drawn nodes and control points -------------------------------------------------------------
-    bool CanConvertToHandDrawn() const override;
-    bool CanOriginateHandDrawnObjects() const override;
     bool GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent,
                                                 float& fAnglePercent, ESeedRequirements& eRequirements,
                                                 const OrlVec3& vecFirstAxis, const OrlVec3& vecSecondAxis,

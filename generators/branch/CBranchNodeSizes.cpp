@@ -329,16 +329,6 @@ bool CBranchNode::CanBeStitched() const
     return true;
 }
 
-bool CBranchNode::CanHaveChildren() const
-{
-    return true;
-}
-
-bool CBranchNode::CanHaveInheritedMaterial() const
-{
-    return true;
-}
-
 bool CBranchNode::CanBeShaped()
 {
     return true;
@@ -360,16 +350,6 @@ bool CBranchNode::SupportsBends()
 }
 
 bool CBranchNode::SupportsPolygonSubdivPlacement() const
-{
-    return true;
-}
-
-bool CBranchNode::CanConvertToHandDrawn() const
-{
-    return true;
-}
-
-bool CBranchNode::CanOriginateHandDrawnObjects() const
 {
     return true;
 }

@@ -602,11 +602,6 @@ int CBranchNode::GetWindWeightStyleIndex() const
     return REC_WIND_GAMES_WEIGHT_STYLE;
 }
 
-bool CBranchNode::CapableOfBranchWind(const PropertyList& /*vProperties*/) const
-{
-    return true;
-}
-
 bool CBranchNode::BranchWindEnabledOnGenerator(const PropertyList& vProperties)
 {
     OrlProperty* pApply = PropertyAt(vProperties, BranchWindApplyRecord(ApplicationWindMode()));

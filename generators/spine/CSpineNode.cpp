@@ -419,31 +419,6 @@ int CSpineNode::ArtDirectorSupport()
     return 2;
 }
 
-bool CSpineNode::CanHaveChildren() const
-{
-    return true;
-}
-
-bool CSpineNode::CanHaveInheritedMaterial() const
-{
-    return true;
-}
-
-bool CSpineNode::CanConvertToHandDrawn() const
-{
-    return true;
-}
-
-bool CSpineNode::CanOriginateHandDrawnObjects() const
-{
-    return true;
-}
-
-bool CSpineNode::CapableOfBranchWind(const PropertyList& /*vProperties*/) const
-{
-    return true;
-}
-
 // The node keeps one alternate offset value whatever the slot.
 void CSpineNode::SetAltOffsetValue(int /*nIndex*/, const OrlVariant& cValue)
 {

@@ -24,6 +24,7 @@
 // generators fill while they prepare a computation on the interface thread.
 
 #include "generators/kind/AltValueMembers.h"
+#include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindRecordList.h"
 #include "generators/kind/STexCoordValues.h"
 #include "generators/kind/SpotMasks.h"
@@ -275,9 +276,8 @@ public:
                          const std::vector<OrlProperty*>* pProperties) override;
 
     // --- Kind identity, generator link and kind questions ------------------------------------------------
-    // Constant answers of the kind.
-    bool CanHaveChildren() const override;
-    bool CanHaveInheritedMaterial() const override;
+    // Constant answers of the kind: children, the parent's material, hand drawing and branch wind.
+    DV_KIND_SPINE_ANSWERS;
 
     // What TNodeKind and TRecordKind take the kind's identity and tables from (CSpineNodeRecords.cpp).
     // Memory order b6 f5 e5 f9 56 37 2f 4d 8a 46 83 59 0b a7 10 4b.
@@ -397,8 +397,7 @@ public:
                          float fSoftness, CNode* pChild, unsigned int uiList, bool bAltColour) override;
 
     // --- Wind --------------------------------------------------------------------------------------------
-    // Constant answers of the kind.
-    bool CapableOfBranchWind(const PropertyList& vProperties) const override;
+    // A constant answer of the kind.
     int GetWindWeightPropertyIndex() const override;
 
     // Wind-weight reset of the generator (CSpineNodeUi.cpp): "Wind:Weight", "Wind:Rotation" and
@@ -447,9 +446,6 @@ public:
     float GetAnchorPercentFromPosition(const OrlVec3& vecPoint, EParts& ePart) const;
 
     // --- Hand-drawn nodes and control points -------------------------------------------------------------
-    // Constant answers of the kind.
-    bool CanConvertToHandDrawn() const override;
-    bool CanOriginateHandDrawnObjects() const override;
     // Level 0's main-part branch skin's first vertex; outputs untouched without one.
     void GetAnchorDataForConversion(OrlVec3& vecPosition, float& fU, OrlVec3& vecDirection) override;
 

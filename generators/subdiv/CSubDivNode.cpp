@@ -104,16 +104,6 @@ void CSubDivNode::Calculate()
 
 // --- Simple answers of the kind ----------------------------------------------------------------------------
 
-bool CSubDivNode::CanHaveChildren() const
-{
-    return true;
-}
-
-bool CSubDivNode::CanHaveInheritedMaterial() const
-{
-    return true;
-}
-
 bool CSubDivNode::CausesAutoComputes() const
 {
     return true;
@@ -132,16 +122,6 @@ void CSubDivNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& /*vH
 void CSubDivNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& /*vHandles*/,
                                            const OrlCameraDescription* /*pCamera*/)
 {
-}
-
-bool CSubDivNode::CanConvertToHandDrawn() const
-{
-    return true;
-}
-
-bool CSubDivNode::CanOriginateHandDrawnObjects() const
-{
-    return true;
 }
 
 void CSubDivNode::HandleGeneratorHandDrawEnable(const PropertyList& vProperties)
@@ -198,11 +178,6 @@ CSkin* CSubDivNode::GetSubDivSkin(int nSlot)
         default:
             return nullptr;
     }
-}
-
-bool CSubDivNode::CapableOfBranchWind(const PropertyList& /*vProperties*/) const
-{
-    return true;
 }
 
 bool CSubDivNode::BranchWindEnabledOnGenerator(const PropertyList& vProperties)

@@ -19,6 +19,7 @@
 // may run in parallel for several children (the parent's generator computes before the child's). The
 // class-wide tables are built once, before any computation, and only read afterwards.
 
+#include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindRecordList.h"
 #include "generators/kind/STexCoordValues.h"
 #include "generators/kind/TRecordKind.h"
@@ -134,8 +135,8 @@ public:
     // The generator icon "generator_subdiv.tga".
     void BindGeneratorIconTexture(const PropertyList& vProperties) override;
 
-    bool CanHaveChildren() const override;
-    bool CanHaveInheritedMaterial() const override;
+    // Children, the parent's material, hand drawing and branch wind.
+    DV_KIND_SPINE_ANSWERS;
 
     // --- Per-node properties and edits -------------------------------------------------------------------
     bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
@@ -260,7 +261,6 @@ public:
     // A placed level-1 node adds its start to the sum and its length to the extent, then its children.
     void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor,
                                     float& fRipple) override;
-    bool CapableOfBranchWind(const PropertyList& vProperties) const override;
     bool BranchWindEnabledOnGenerator(const PropertyList& vProperties) override;
     void SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled) override;
     int GetWindWeightPropertyIndex() const override;
@@ -273,8 +273,6 @@ public:
                                   const OrlCameraDescription* pCamera) override;
 
     // --- Hand-drawn nodes and control points (CSubDivNodeHandDrawn.cpp) ----------------------------------
-    bool CanConvertToHandDrawn() const override;
-    bool CanOriginateHandDrawnObjects() const override;
     // Hand drawing switched on for the generator turns its perturbance off.
     void HandleGeneratorHandDrawEnable(const PropertyList& vProperties) override;
     // The four "Hand Drawn:" settings; the resample scalar at least 0.
