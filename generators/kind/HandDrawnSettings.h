@@ -1,9 +1,11 @@
 #pragma once
 // The four hand-drawing settings of a kind that keeps them as records (its REC_HAND_DRAWN_NEW_CURVE_FIT,
 // REC_HAND_DRAWN_NEW_POINT_STYLE, REC_HAND_DRAWN_RESAMPLE_CURVE_FIT and REC_HAND_DRAWN_RESAMPLE_POINT_STYLE),
-// defined in one line at namespace scope of the kind's hand-drawing source:
+// declared in one line of the kind's class and defined in one line at namespace scope of the kind's
+// hand-drawing source:
 //
-//     DV_KIND_HAND_DRAWN_SETTINGS(Kind);
+//     DV_KIND_HAND_DRAWN_SETTINGS_MEMBERS;  // in the class
+//     DV_KIND_HAND_DRAWN_SETTINGS(Kind);    // in the source
 //
 // New curves take the "new" curve fit and point style, resampled curves the "resample" point style and
 // curve fit scalar; a scalar that is not above 0 (or not a number) reads 0.
@@ -18,6 +20,12 @@ namespace dvkind
 // scalar); the effective scalar as it is without a record or with a start scalar of 0.
 float DrawnSizeRatio(const CNode& cNode);
 } // namespace dvkind
+
+#define DV_KIND_HAND_DRAWN_SETTINGS_MEMBERS                                                                  \
+    float GetCurveFitForNewHandDrawnObjects() override;                                                      \
+    int GetPointStyleForNewHandDrawnObjects() override;                                                      \
+    float GetResampleCurveFitScalar() override;                                                              \
+    int GetResamplePointStyle() override
 
 #define DV_KIND_HAND_DRAWN_SETTINGS(Kind)                                                                    \
     float Kind::GetCurveFitForNewHandDrawnObjects()                                                          \

@@ -24,6 +24,7 @@
 // generators fill while they prepare a computation on the interface thread.
 
 #include "generators/kind/AltValueMembers.h"
+#include "generators/kind/HandDrawnSettings.h"
 #include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindRecordList.h"
 #include "generators/kind/STexCoordValues.h"
@@ -457,14 +458,11 @@ public:
     // In CSpineNodeUi.cpp.
     void HandleGeneratorHandDrawEnable(const PropertyList& vProperties) override;
 
-    // Hand drawing (CSpineNodeHandDrawn.cpp): the curve-fit settings of new and resampled curves, the
-    // start orientation of a drawn spine, the points handed over when a spine is converted and the
-    // switches to and from hand-drawn form.
-    float GetCurveFitForNewHandDrawnObjects() override;
-    int GetPointStyleForNewHandDrawnObjects() override;
-    // The per-node "Hand Drawn:Resample:Curve fit scalar" when above 0, else 0.
-    float GetResampleCurveFitScalar() override;
-    int GetResamplePointStyle() override;
+    // Hand drawing (CSpineNodeHandDrawn.cpp): the curve-fit settings of new and resampled curves (the
+    // per-node "Hand Drawn:Resample:Curve fit scalar" when above 0, else 0), the start orientation of a
+    // drawn spine, the points handed over when a spine is converted and the switches to and from
+    // hand-drawn form.
+    DV_KIND_HAND_DRAWN_SETTINGS_MEMBERS;
     // The identity turned about -X by the start angle and about -Y by the roll.
     OrlMatrix3 ComputeHandDrawnStartOrientation() override;
     // The main part's frame-spine positions, all of them or thinned to points more than 0.1 apart.

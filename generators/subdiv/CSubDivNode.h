@@ -19,6 +19,7 @@
 // may run in parallel for several children (the parent's generator computes before the child's). The
 // class-wide tables are built once, before any computation, and only read afterwards.
 
+#include "generators/kind/HandDrawnSettings.h"
 #include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindRecordList.h"
 #include "generators/kind/STexCoordValues.h"
@@ -276,10 +277,7 @@ public:
     // Hand drawing switched on for the generator turns its perturbance off.
     void HandleGeneratorHandDrawEnable(const PropertyList& vProperties) override;
     // The four "Hand Drawn:" settings; the resample scalar at least 0.
-    float GetCurveFitForNewHandDrawnObjects() override;
-    int GetPointStyleForNewHandDrawnObjects() override;
-    float GetResampleCurveFitScalar() override;
-    int GetResamplePointStyle() override;
+    DV_KIND_HAND_DRAWN_SETTINGS_MEMBERS;
     // The identity turned about -X by the start angle: the frame of the drawn points in the start frame.
     OrlMatrix3 ComputeHandDrawnStartOrientation() override;
     // On: without bKeepForces the perturbance off ("False") and the forces off; the roll 0; the position
