@@ -1,4 +1,5 @@
 #include "generators/branch/CBranchNode.h"
+#include "generators/kind/KindPropertyOrder.h"
 #include "generators/kind/SKindRecordRow.h"
 
 #include "model/node/SPropertyRec.h"
@@ -37,17 +38,9 @@ constexpr int c_anPropertyOrder[] = {
     147, 90,  89,  59,  52,  62,  63,  61,  60,  152, 153, 154, 155, 156, 157, 160, 91,  134, 223, 135,
     136, 206, 205, 190, 191, 192, 194, 198, 195, 196, 202, 203, 219, 204, 199, 200, 201, 193, 207};
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CBranchNode::NUM_RECORDS, "one row per record");
-static_assert(IsPermutation(c_anPropertyOrder, CBranchNode::NUM_RECORDS), "each record shown once");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CBranchNode::NUM_RECORDS,
-              "one order entry per record");
-
 } // namespace
 
-const dvkind::SKindRecordRow* CBranchNode::RecordRows()
-{
-    return c_aRows;
-}
+DV_KIND_ROWS(CBranchNode, c_aRows, c_anPropertyOrder)
 
 void CBranchNode::BuildRecords(std::vector<SPropertyRec>& vRecs)
 {

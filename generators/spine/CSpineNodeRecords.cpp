@@ -36,16 +36,13 @@ constexpr int c_anPropertyOrder[] = {
     189, 183, 187, 186, 188, 193, 192, 139, 136, 96,  141, 142, 140, 137, 138, 194};
 // clang-format on
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CSpineNode::NUM_RECORDS, "one row per record");
-static_assert(IsPermutation(c_anPropertyOrder, CSpineNode::NUM_RECORDS), "each record shown once");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CSpineNode::NUM_RECORDS,
-              "one order entry per record");
-
 constexpr std::uint8_t Mask(bool bSet, int nBit)
 {
     return static_cast<std::uint8_t>(bSet ? (1u << nBit) : 0u);
 }
 } // namespace
+
+DV_KIND_ROWS_AND_ZEROED_ORDER(CSpineNode, c_aRows, c_anPropertyOrder, "CSpineNode", "SpineNode")
 
 ORL_GUID CSpineNode::ClassId()
 {
@@ -60,11 +57,6 @@ ORL_GUID CSpineNode::GeneratorGuid()
 const char* CSpineNode::TypeName()
 {
     return "Spine";
-}
-
-const dvkind::SKindRecordRow* CSpineNode::RecordRows()
-{
-    return c_aRows;
 }
 
 int CSpineNode::GetSeedIndex() const
@@ -94,12 +86,6 @@ std::array<std::uint8_t, 5> CSpineNode::PackFlagBytes(const SPropertyRec& sRec)
 void CSpineNode::BuildRecords(std::vector<SPropertyRec>& vRecs)
 {
     dvkind::BuildRecords(vRecs, c_aRows, NUM_RECORDS);
-}
-
-bool CSpineNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount)
-{
-    return dvkind::BuildZeroedPropertyOrder(vOrder, uiRecordCount, c_anPropertyOrder, NUM_RECORDS,
-                                            "CSpineNode", "SpineNode");
 }
 
 void CSpineNode::FillKindTables(SNodeKindTables& sTables)

@@ -26,22 +26,9 @@ constexpr int c_anPropertyOrder[] = {
     98, 96, 95, 99};
 // clang-format on
 
-static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CSubDivNode::NUM_RECORDS, "one row per record");
-static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CSubDivNode::NUM_RECORDS,
-              "one order entry per record");
-static_assert(IsPermutation(c_anPropertyOrder, CSubDivNode::NUM_RECORDS), "each record shown once");
 } // namespace
 
-const dvkind::SKindRecordRow* CSubDivNode::RecordRows()
-{
-    return c_aRows;
-}
-
-bool CSubDivNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount)
-{
-    return dvkind::BuildZeroedPropertyOrder(vOrder, uiRecordCount, c_anPropertyOrder, NUM_RECORDS,
-                                            "CSubDivNode", "SubDivNode");
-}
+DV_KIND_ROWS_AND_ZEROED_ORDER(CSubDivNode, c_aRows, c_anPropertyOrder, "CSubDivNode", "SubDivNode")
 
 void CSubDivNode::FillKindTables(SNodeKindTables& sTables)
 {
