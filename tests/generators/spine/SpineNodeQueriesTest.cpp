@@ -63,6 +63,16 @@ TEST(SpineSearch, APercentFindsTheFirstSampleAtOrAboveIt)
 
 class SpineQueries : public SpineFixture
 {
+protected:
+    // The unturned anchor at fPercent on the first choice (no hints, no child generator): its position and
+    // attachment frame, its distance along the spine and its radius limit; false when none is found.
+    static bool AnchorAt(CSpineNode& cNode, float fPercent, OrlVec3& vecPosition, OrlMatrix3& matFrame,
+                         float& fDistance, float& fLimit)
+    {
+        OrlMatrix3 matOrientation;
+        return cNode.ComputeAnchorPoint(fPercent, 0.0f, 0, vecPosition, matOrientation, matFrame, fDistance,
+                                        fLimit, nullptr, 0, nullptr, false);
+    }
 };
 
 TEST_F(SpineQueries, BeyondTheForkOddChoicesGoRightAndEvenOnesLeft)
@@ -152,14 +162,12 @@ TEST_F(SpineQueries, AnchorsAndProfileHandlesSinkAlongTheMainPartsSecondFrame)
         cNode.SetSink(fSink);
         const OrlVec3 vecExpected = OrlVec3(0.0f, 0.0f, 0.5f) - vecSinkAxis * fSink;
 
-        OrlVec3 vecPosition;
-        OrlMatrix3 matOrientation;
-        OrlMatrix3 matAttachment;
+        OrlVec3 vecAnchor;
+        OrlMatrix3 matAnchor;
         float fDistance = 0.0f;
         float fLimit = 0.0f;
-        ASSERT_TRUE(cNode.ComputeAnchorPoint(0.25f, 0.0f, 0, vecPosition, matOrientation, matAttachment,
-                                             fDistance, fLimit, nullptr, 0, nullptr, false));
-        EXPECT_NEAR(0.0f, (vecPosition - vecExpected).Length(), c_fTolerance) << fSink;
+        ASSERT_TRUE(AnchorAt(cNode, 0.25f, vecAnchor, matAnchor, fDistance, fLimit)) << fSink;
+        EXPECT_NEAR(0.0f, (vecAnchor - vecExpected).Length(), c_fTolerance) << fSink;
         // The sink moves the place, not its distance along the spine or its radius limit.
         EXPECT_NEAR(0.5f, fDistance, c_fTolerance) << fSink;
         EXPECT_NEAR(0.85f * 1.5f, fLimit, c_fTolerance) << fSink;
@@ -171,8 +179,8 @@ TEST_F(SpineQueries, AnchorsAndProfileHandlesSinkAlongTheMainPartsSecondFrame)
         ASSERT_TRUE(cNode.ComputeProfileHandle(0.25f, vecHandle, matHandle, 0, nKind, fRadius));
         EXPECT_EQ(14, nKind);
         EXPECT_NEAR(0.0f, (vecHandle - vecExpected).Length(), c_fTolerance) << fSink;
-        EXPECT_NEAR(0.0f, (matHandle.Column(0) - matAttachment.Column(0)).Length(), c_fTolerance) << fSink;
-        EXPECT_NEAR(0.0f, (matHandle.Column(2) - matAttachment.Column(2)).Length(), c_fTolerance) << fSink;
+        EXPECT_NEAR(0.0f, (matHandle.Column(0) - matAnchor.Column(0)).Length(), c_fTolerance) << fSink;
+        EXPECT_NEAR(0.0f, (matHandle.Column(2) - matAnchor.Column(2)).Length(), c_fTolerance) << fSink;
     }
 
     // A handle past the spine's end is not found and writes no place.
