@@ -53,11 +53,9 @@ void Ui_AssetDisplacementPane::setupUi(QDockWidget* pDock)
 
     label_7 = MakeLabel(dockWidgetContents, "label_7", true);
     gridLayout->addWidget(label_7, 1, 0);
-    m_pwChannel = dvforms::NewNamed<CNoWheelComboBox>(dockWidgetContents, "m_pwChannel");
+    SetupChannelCombo(dockWidgetContents);
     m_pwChannel->setMinimumWidth(75);
     m_pwChannel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_pwChannel->setStyleSheet(QStringLiteral("margin-top: 0;"));
-    m_pwChannel->addItems({QString(), QString(), QString(), QString(), QString()});
     gridLayout->addWidget(m_pwChannel, 1, 1);
     label_8 = MakeLabel(dockWidgetContents, "label_8", true);
     gridLayout->addWidget(label_8, 1, 2);
@@ -97,14 +95,7 @@ void Ui_AssetDisplacementPane::retranslateUi(QDockWidget* pDock)
                            "geometry.",
                            "Manage the displacement maps.",
                            "Browse to image and add it as a displacement map.", nullptr});
-    label->setText(tr("Filename"));
-    label->setToolTip(tr("Select the filename for the image."));
-    label_7->setText(tr("Channel"));
-    label_7->setToolTip(tr("Select which channel of the image to use."));
-    m_pwChannel->setToolTip(label_7->toolTip());
-    const char* const apszChannels[5] = {"Greyscale", "Red", "Green", "Blue", "Alpha"};
-    for (int i = 0; i < 5; ++i)
-        m_pwChannel->setItemText(i, tr(apszChannels[i]));
+    RetranslateImageRows(c, label, label_7, "Channel");
     label_8->setText(tr("Smoothing"));
     label_8->setToolTip(
         tr("Amount of smoothing applied to the displacement map before it is applied to the geometry."));

@@ -24,7 +24,6 @@ public:
     QGridLayout* gridLayout = nullptr;
     QLabel* label = nullptr;
     QLabel* label_7 = nullptr;
-    CNoWheelComboBox* m_pwChannel = nullptr;
     QLabel* label_8 = nullptr;
     CClickSlider* m_pSmoothing = nullptr;
     QLabel* label_2 = nullptr;

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -99,6 +100,14 @@ QHBoxLayout* Ui_AssetListRow::SetupFileRow(QWidget* pParent)
     return horizontalLayout_2;
 }
 
+CNoWheelComboBox* Ui_AssetListRow::SetupChannelCombo(QWidget* pParent)
+{
+    m_pwChannel = dvforms::NewNamed<CNoWheelComboBox>(pParent, "m_pwChannel");
+    m_pwChannel->setStyleSheet(QStringLiteral("margin-top: 0;"));
+    m_pwChannel->addItems({QString(), QString(), QString(), QString(), QString()});
+    return m_pwChannel;
+}
+
 void Ui_AssetListRow::RetranslateListRow(const char* pszContext, const STips& sTips)
 {
     m_pwDrag->setToolTip(QCoreApplication::translate(pszContext, sTips.m_pszDrag));
@@ -112,4 +121,18 @@ void Ui_AssetListRow::RetranslateListRow(const char* pszContext, const STips& sT
     m_pwBrowse->setToolTip(QCoreApplication::translate(pszContext, "Browse to a file."));
     if (sTips.m_pszReload != nullptr)
         m_pwReload->setToolTip(QCoreApplication::translate(pszContext, sTips.m_pszReload));
+}
+
+void Ui_AssetListRow::RetranslateImageRows(const char* pszContext, QLabel* pFileLabel, QLabel* pChannelLabel,
+                                           const char* pszChannel)
+{
+    pFileLabel->setText(QCoreApplication::translate(pszContext, "Filename"));
+    pFileLabel->setToolTip(QCoreApplication::translate(pszContext, "Select the filename for the image."));
+    pChannelLabel->setText(QCoreApplication::translate(pszContext, pszChannel));
+    pChannelLabel->setToolTip(
+        QCoreApplication::translate(pszContext, "Select which channel of the image to use."));
+    m_pwChannel->setToolTip(pChannelLabel->toolTip());
+    const char* const apszChannels[5] = {"Greyscale", "Red", "Green", "Blue", "Alpha"};
+    for (int i = 0; i < 5; ++i)
+        m_pwChannel->setItemText(i, QCoreApplication::translate(pszContext, apszChannels[i]));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The list row at the top of the mask and displacement panes' forms: the drag button, then a column of
 // the name combo with "+/-", the add-from-file and copy/paste buttons, a spacer and a sunken line, built
-// with the dock's contents and column above it; and the file row both forms place in their grids: the
-// file name field with browse and reload buttons.
+// with the dock's contents and column above it; and the image rows both forms place in their grids: the
+// file name field with browse and reload buttons, and the channel combo.
 //
 // Threading: GUI thread only.
 
@@ -11,6 +11,7 @@ class QBoxLayout;
 class QDockWidget;
 class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QString;
@@ -41,7 +42,13 @@ public:
                               QWidget*& pContents, const char* pszLayout, const QString& strColumnName);
     // Builds the file row (file name field, browse and reload buttons) on the parent; its layout.
     QHBoxLayout* SetupFileRow(QWidget* pParent);
+    // Makes the channel combo (greyscale, red, green, blue, alpha) on the parent; the form places it.
+    CNoWheelComboBox* SetupChannelCombo(QWidget* pParent);
     void RetranslateListRow(const char* pszContext, const STips& sTips);
+    // The texts of the file and channel rows: their labels (the channel's reads pszChannel), the combo's
+    // tooltip and its channel names.
+    void RetranslateImageRows(const char* pszContext, QLabel* pFileLabel, QLabel* pChannelLabel,
+                              const char* pszChannel);
 
     // The dock's contents, which SetupDockTop makes.
     QWidget* dockWidgetContents = nullptr;
@@ -58,4 +65,5 @@ public:
     QLineEdit* m_pwFilename = nullptr;
     QPushButton* m_pwBrowse = nullptr;
     QPushButton* m_pwReload = nullptr;
+    CNoWheelComboBox* m_pwChannel = nullptr;
 };

@@ -118,10 +118,7 @@ void Ui_AssetMaskPane::setupUi(QDockWidget* pDock)
     gridLayout_4->addLayout(SetupFileRow(page), 0, 1);
     label_9 = MakeLabel(page, "label_9", c_eRight);
     gridLayout_4->addWidget(label_9, 1, 0);
-    m_pwChannel = dvforms::NewNamed<CNoWheelComboBox>(page, "m_pwChannel");
-    m_pwChannel->setStyleSheet(QStringLiteral("margin-top: 0;"));
-    m_pwChannel->addItems({QString(), QString(), QString(), QString(), QString()});
-    gridLayout_4->addWidget(m_pwChannel, 1, 1);
+    gridLayout_4->addWidget(SetupChannelCombo(page), 1, 1);
     m_pwPreview = dvforms::NewNamed<COpenGLPreview>(page, "m_pwPreview");
     m_pwPreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     gridLayout_4->addWidget(m_pwPreview, 2, 0, 1, 2);
@@ -201,14 +198,7 @@ void Ui_AssetMaskPane::retranslateUi(QDockWidget* pDock)
     label_7->setText(tr("Fuzziness"));
     label_7->setToolTip(tr("Adds noise to the result to make mask edges more organic."));
     m_pwFuzziness->setToolTip(label_7->toolTip());
-    label_8->setText(tr("Filename"));
-    label_8->setToolTip(tr("Select the filename for the image."));
-    label_9->setText(tr("Channel   "));
-    label_9->setToolTip(tr("Select which channel of the image to use."));
-    m_pwChannel->setToolTip(label_9->toolTip());
-    const char* const apszChannels[5] = {"Greyscale", "Red", "Green", "Blue", "Alpha"};
-    for (int i = 0; i < 5; ++i)
-        m_pwChannel->setItemText(i, tr(apszChannels[i]));
+    RetranslateImageRows(c, label_8, label_9, "Channel   ");
     for (QLabel* pLabel : {label_3, label_11})
         pLabel->setText(tr("Min"));
     for (QLabel* pLabel : {label_4, label_10})

@@ -36,7 +36,6 @@ public:
     QGridLayout* gridLayout_4 = nullptr;
     QLabel* label_8 = nullptr;
     QLabel* label_9 = nullptr;
-    CNoWheelComboBox* m_pwChannel = nullptr;
     COpenGLPreview* m_pwPreview = nullptr;
 
     // Terrain page.
