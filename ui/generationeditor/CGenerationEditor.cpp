@@ -122,6 +122,12 @@ void CGenerationEditor::SetTreeModel(CTreeModel* pModel)
     Zoom(ZOOM_ALL);
 }
 
+void CGenerationEditor::ModelAction(void (CTreeModel::*pfnAction)())
+{
+    if (m_pTreeModel != nullptr)
+        (m_pTreeModel->*pfnAction)();
+}
+
 void CGenerationEditor::ForgetLostGenerators()
 {
     std::set<const CGenerator*> setListed;

@@ -573,6 +573,8 @@ public slots:
     void SlotUpgradeLegacyGenerators();
 
 private:
+    // Asks the action of the bound model; nothing without one.
+    void ModelAction(void (CTreeModel::*pfnAction)());
     void StandardLayout();
     void CompactLayout();
     // Drops every kept generator pointer the model no longer lists (all of them without a model).

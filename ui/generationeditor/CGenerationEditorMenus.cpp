@@ -601,20 +601,17 @@ void CGenerationEditor::SlotSelectCollisionObject()
 
 void CGenerationEditor::SlotToggleForceVisibility()
 {
-    if (m_pTreeModel != nullptr)
-        m_pTreeModel->ToggleNonMeshForcesVisiblity();
+    ModelAction(&CTreeModel::ToggleNonMeshForcesVisiblity);
 }
 
 void CGenerationEditor::SlotToggleMeshForceVisibility()
 {
-    if (m_pTreeModel != nullptr)
-        m_pTreeModel->ToggleMeshForcesVisiblity();
+    ModelAction(&CTreeModel::ToggleMeshForcesVisiblity);
 }
 
 void CGenerationEditor::SlotToggleCollisionObjectVisibility()
 {
-    if (m_pTreeModel != nullptr)
-        m_pTreeModel->ToggleCollsionObjectVisiblity();
+    ModelAction(&CTreeModel::ToggleCollsionObjectVisiblity);
 }
 
 void CGenerationEditor::SlotAddCollisionSphere()

@@ -158,14 +158,12 @@ void CGenerationEditor::RevertAll()
 
 void CGenerationEditor::SlotClearNodeEdits()
 {
-    if (m_pTreeModel != nullptr)
-        m_pTreeModel->ResetSelectedGenerators();
+    ModelAction(&CTreeModel::ResetSelectedGenerators);
 }
 
 void CGenerationEditor::SlotClearFreehandEdits()
 {
-    if (m_pTreeModel != nullptr)
-        m_pTreeModel->ClearFreehandSelectedGenerators();
+    ModelAction(&CTreeModel::ClearFreehandSelectedGenerators);
 }
 
 void CGenerationEditor::SlotClearHandDrawn()
@@ -202,12 +200,10 @@ void CGenerationEditor::SlotConvertToHandDrawn()
 
 void CGenerationEditor::SlotTarget()
 {
-    if (m_pTreeModel != nullptr)
-        m_pTreeModel->ToggleTargetsOnSelectedGenerators();
+    ModelAction(&CTreeModel::ToggleTargetsOnSelectedGenerators);
 }
 
 void CGenerationEditor::SlotToggleLock()
 {
-    if (m_pTreeModel != nullptr)
-        m_pTreeModel->ToggleHandDrawnSourceOnSelectedGenerators();
+    ModelAction(&CTreeModel::ToggleHandDrawnSourceOnSelectedGenerators);
 }

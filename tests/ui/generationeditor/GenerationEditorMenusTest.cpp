@@ -850,6 +850,30 @@ TEST_F(GenerationEditorMenus, KeysWithoutAModelDoNothing)
     EXPECT_EQ(0, m_cApp.EditorRedraws());
 }
 
+TEST_F(GenerationEditorMenus, TheModelActionSlotsWithoutAModelDoNothing)
+{
+    CForceObject* pWind = CObjectManager::NewForceObject(&Doc(), CForceObject::FORCE_DIRECTION);
+    ASSERT_NE(nullptr, pWind);
+    m_cEditor.SetTreeModel(nullptr);
+    SelectOnly({"Branches"});
+    using FSlot = void (CGenerationEditor::*)();
+    const std::pair<const char*, FSlot> asSlots[] = {
+        {"force visibility", &CGenerationEditor::SlotToggleForceVisibility},
+        {"mesh force visibility", &CGenerationEditor::SlotToggleMeshForceVisibility},
+        {"collision object visibility", &CGenerationEditor::SlotToggleCollisionObjectVisibility},
+        {"clear node edits", &CGenerationEditor::SlotClearNodeEdits},
+        {"clear freehand edits", &CGenerationEditor::SlotClearFreehandEdits},
+        {"target", &CGenerationEditor::SlotTarget},
+        {"lock", &CGenerationEditor::SlotToggleLock},
+    };
+    for (const auto& [pszName, fnSlot] : asSlots)
+    {
+        (m_cEditor.*fnSlot)();
+        EXPECT_FALSE(pWind->IsHidden()) << pszName;
+        EXPECT_EQ(3u, Doc().GetGenerators().size()) << pszName;
+    }
+}
+
 // --- Asset drops ---------------------------------------------------------------------------------------------
 
 class GenerationEditorDrops : public GenerationEditorMenus
