@@ -67,6 +67,7 @@ class CForceObject;
 class CGenerator;
 class CLink;
 class CMiniColorDialog;
+class CNode;
 class CTreeDocument;
 class CTreeModel;
 class OrlSysApp;
@@ -619,6 +620,9 @@ private:
     // A generator of the node-template index at the level, uniquely named and recorded as created; null
     // for an index outside the templates.
     CGenerator* NewGeneratorOfKind(int nIndex, int nLevel);
+    // A generator of the template (none without one) at the level, made once the collision thread has
+    // stopped; null when the factory makes none.
+    CGenerator* NewGeneratorOfTemplate(CNode* pTemplate, int nLevel);
     // A new generator shown: selected (beside whatever the caller left selected), the model's lists and
     // highlights rebuilt, the selection told and pfnThen asked of the application, the graph laid out and
     // scrolled to the selection.

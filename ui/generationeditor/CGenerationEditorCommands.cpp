@@ -55,17 +55,24 @@ CGenerator* CGenerationEditor::NewGeneratorOfKind(int nIndex, int nLevel)
                 nIndex, static_cast<int>(m_pTreeModel->GetNumNodeTemplates()));
         return nullptr;
     }
-    CNode* pTemplate = m_pTreeModel->GetNodeTemplate(static_cast<unsigned int>(nIndex));
+    CGenerator* pGenerator =
+        NewGeneratorOfTemplate(m_pTreeModel->GetNodeTemplate(static_cast<unsigned int>(nIndex)), nLevel);
+    if (pGenerator == nullptr)
+        return nullptr;
+    pGenerator->SetName(m_pTreeModel->UniqueGeneratorName(pGenerator->GetName(), pGenerator));
+    if (App() != nullptr)
+        App()->AddToUndoBuffer(pGenerator, "generator creation", true);
+    return pGenerator;
+}
+
+CGenerator* CGenerationEditor::NewGeneratorOfTemplate(CNode* pTemplate, int nLevel)
+{
     if (pTemplate == nullptr)
         return nullptr;
     m_pTreeModel->StopCollisionThread();
     CGenerator* pGenerator = CObjectManager::NewGenerator(m_pTreeModel, pTemplate);
-    if (pGenerator == nullptr)
-        return nullptr;
-    pGenerator->SetLevel(nLevel);
-    pGenerator->SetName(m_pTreeModel->UniqueGeneratorName(pGenerator->GetName(), pGenerator));
-    if (App() != nullptr)
-        App()->AddToUndoBuffer(pGenerator, "generator creation", true);
+    if (pGenerator != nullptr)
+        pGenerator->SetLevel(nLevel);
     return pGenerator;
 }
 

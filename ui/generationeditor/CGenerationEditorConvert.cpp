@@ -75,17 +75,11 @@ CGenerator* CGenerationEditor::ConvertGeneratorToType(CGenerator* pOld, const st
     if (m_pTreeModel == nullptr || Listed(pOld) == nullptr)
         return nullptr;
     Record(pOld, false);
-    CNode* pTemplate = m_pTreeModel->GetNodeTemplate(strType);
-    if (pTemplate == nullptr)
-        return nullptr;
-    m_pTreeModel->StopCollisionThread();
-
     // The factory appends the generator, binds it to the forces and hands it the material, displacement
     // and mesh lists; the masks follow here.
-    CGenerator* pNew = CObjectManager::NewGenerator(m_pTreeModel, pTemplate);
+    CGenerator* pNew = NewGeneratorOfTemplate(m_pTreeModel->GetNodeTemplate(strType), pOld->GetLevel());
     if (pNew == nullptr)
         return nullptr;
-    pNew->SetLevel(pOld->GetLevel());
     CAssets* pAssets = m_pTreeModel->GetAssets();
     std::vector<SAssetInfo> vMasks;
     pAssets->GetMaskAssets(vMasks);
