@@ -37,25 +37,6 @@ constexpr int c_nDisplacement = 3;
 constexpr int c_nMask = 4;
 constexpr float c_fDropRadius = 1.0f;
 
-// Whether the model's library holds the asset of the record's kind.
-bool InLibrary(CTreeModel& cModel, const CTreeModel::SAssetDragDrop& sDrop)
-{
-    const CAssets& cAssets = *cModel.GetAssets();
-    switch (sDrop.m_eAssetType)
-    {
-        case c_nMaterial:
-            return cAssets.MaterialPosition(sDrop.m_nID) >= 0;
-        case c_nMesh:
-            return cAssets.MeshPosition(sDrop.m_nID) >= 0;
-        case c_nDisplacement:
-            return cAssets.RoughnessPosition(sDrop.m_nID) >= 0;
-        case c_nMask:
-            return cAssets.MaskPosition(sDrop.m_nID) >= 0;
-        default:
-            return false;
-    }
-}
-
 void FinishDrop(CTreeModel& cModel)
 {
     cModel.NeedsCompute();
@@ -116,24 +97,24 @@ void CGenerationEditor::DropEvent(QDropEvent* pEvent)
     if (pTarget == nullptr)
         return;
     CTreeModel::SAssetDragDrop sDrop;
-    if (!ReadAssetDragDrop(*pEvent->mimeData(), sDrop) || !InLibrary(*m_pTreeModel, sDrop))
+    if (!ReadAssetDragDrop(*pEvent->mimeData(), sDrop))
         return;
-    switch (sDrop.m_eAssetType)
+    // Each kind (material, mesh, displacement, mask) with where the library holds its assets and how it
+    // drops; only an asset of this model's library is dropped.
+    static const struct
     {
-        case c_nMaterial:
-            DropMaterial(sDrop, pTarget);
-            break;
-        case c_nMesh:
-            DropMesh(sDrop, pTarget);
-            break;
-        case c_nDisplacement:
-            DropDisplacement(sDrop, pTarget);
-            break;
-        case c_nMask:
-            DropMask(sDrop, pTarget);
-            break;
-        default:
-            break;
+        int m_nKind;
+        int (CAssets::*m_fnPosition)(int) const;
+        void (CGenerationEditor::*m_fnDrop)(const CTreeModel::SAssetDragDrop&, CGenerator*);
+    } c_asKinds[] = {{c_nMaterial, &CAssets::MaterialPosition, &CGenerationEditor::DropMaterial},
+                     {c_nMesh, &CAssets::MeshPosition, &CGenerationEditor::DropMesh},
+                     {c_nDisplacement, &CAssets::RoughnessPosition, &CGenerationEditor::DropDisplacement},
+                     {c_nMask, &CAssets::MaskPosition, &CGenerationEditor::DropMask}};
+    for (const auto& sKind : c_asKinds)
+    {
+        if (sKind.m_nKind == sDrop.m_eAssetType &&
+            (m_pTreeModel->GetAssets()->*sKind.m_fnPosition)(sDrop.m_nID) >= 0)
+            (this->*sKind.m_fnDrop)(sDrop, pTarget);
     }
 }
 
