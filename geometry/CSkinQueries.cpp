@@ -91,6 +91,47 @@ bool RayHitsCorners(const OrlRay& cRay, const OrlVec3& a, const OrlVec3& b, cons
     return IntersectsTriangle(&cRay.m_vecOrigin.x, &cRay.m_vecDirection.x, &a.x, &b.x, &c.x, &t, &u, &v) == 1;
 }
 
+// The nearest hit of a walk over the skin's triangles: the index position of its triangle (c_uiNone for
+// no hit), its distance along the ray and its weights.
+struct SNearestHit
+{
+    unsigned int m_uiIndex = c_uiNone;
+    float m_fDistance = FLT_MAX;
+    float m_fU = 0.0f;
+    float m_fV = 0.0f;
+};
+
+// Walks the triangles, skipping those that name no vertex of the skin. fnHits(i, fBest, t, u, v) answers
+// whether the triangle at index position i is hit nearer than fBest (at t, weights u and v); the last
+// such hit is the nearest.
+template <class THits>
+SNearestHit FindNearestHit(const CSkin& cSkin, THits fnHits)
+{
+    float fBest = FLT_MAX;
+    float fBestU = 0.0f;
+    float fBestV = 0.0f;
+    unsigned int uiBest = c_uiNone;
+    const unsigned int uiNumIndices = cSkin.GetNumIndices();
+    for (unsigned int i = 0; i + 2 < uiNumIndices; i += 3)
+    {
+        if (!cSkin.TriangleInRange(i))
+        {
+            continue;
+        }
+        float t = 0.0f;
+        float u = 0.0f;
+        float v = 0.0f;
+        if (fnHits(i, fBest, t, u, v))
+        {
+            fBest = t;
+            fBestU = u;
+            fBestV = v;
+            uiBest = i;
+        }
+    }
+    return SNearestHit{uiBest, fBest, fBestU, fBestV};
+}
+
 } // namespace
 
 int IntersectsTriangle(const float* pOrigin, const float* pDirection, const float* pCorner0,
@@ -177,38 +218,24 @@ bool CSkin::FindReverseHit(const OrlRay& cRay, bool bAddAnchor, unsigned int& ui
     const OrlVec3 vecOffset = bAddAnchor ? m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
     // The tolerance follows the skin's size, so that a small skin answers as the same skin at full size.
     const float fEpsilon = SkinRayEpsilon(*this);
-    float fBest = FLT_MAX;
-    float fBestU = 0.0f;
-    float fBestV = 0.0f;
-    unsigned int uiBest = c_uiNone;
-    for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
-    {
-        float t = 0.0f;
-        float u = 0.0f;
-        float v = 0.0f;
-        if (!TriangleInRange(i))
-        {
-            continue;
-        }
-        const OrlVec3 A = m_pVertices[m_pIndices[i + 2]].m_vecPosition + vecOffset;
-        const OrlVec3 B = m_pVertices[m_pIndices[i + 1]].m_vecPosition + vecOffset;
-        const OrlVec3 C = m_pVertices[m_pIndices[i]].m_vecPosition + vecOffset;
-        if (RayHitsTriangleEdges(cRay.m_vecOrigin, cRay.m_vecDirection, A, B - A, C - A, t, u, v, fEpsilon) &&
-            t < fBest && t >= 0.0f)
-        {
-            fBest = t;
-            fBestU = u;
-            fBestV = v;
-            uiBest = i;
-        }
-    }
-    if (uiBest == c_uiNone)
+    const SNearestHit sHit =
+        FindNearestHit(*this,
+                       [&](unsigned int i, float fBest, float& t, float& u, float& v)
+                       {
+                           const OrlVec3 A = m_pVertices[m_pIndices[i + 2]].m_vecPosition + vecOffset;
+                           const OrlVec3 B = m_pVertices[m_pIndices[i + 1]].m_vecPosition + vecOffset;
+                           const OrlVec3 C = m_pVertices[m_pIndices[i]].m_vecPosition + vecOffset;
+                           return RayHitsTriangleEdges(cRay.m_vecOrigin, cRay.m_vecDirection, A, B - A, C - A,
+                                                       t, u, v, fEpsilon) &&
+                                  t < fBest && t >= 0.0f;
+                       });
+    if (sHit.m_uiIndex == c_uiNone)
     {
         return false;
     }
-    uiIndex = uiBest;
-    fU = fBestU;
-    fV = fBestV;
+    uiIndex = sHit.m_uiIndex;
+    fU = sHit.m_fU;
+    fV = sHit.m_fV;
     return true;
 }
 
@@ -262,39 +289,25 @@ OrlVec3 CSkin::TriangleNormal(unsigned int uiIndex) const
 
 bool CSkin::RayIntersects(const OrlRay& cRay, OrlVec3& vecPoint, OrlVec3& vecNormal, float& fDistance) const
 {
-    float fBest = FLT_MAX;
-    float fBestU = 0.0f;
-    float fBestV = 0.0f;
-    unsigned int uiBest = c_uiNone;
-    for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
-    {
-        float t = 0.0f;
-        float u = 0.0f;
-        float v = 0.0f;
-        if (!TriangleInRange(i))
-        {
-            continue;
-        }
-        if (RayHitsCorners(cRay, m_pVertices[m_pIndices[i]].m_vecPosition,
-                           m_pVertices[m_pIndices[i + 1]].m_vecPosition,
-                           m_pVertices[m_pIndices[i + 2]].m_vecPosition, t, u, v) &&
-            t < fBest && t >= 0.0f)
-        {
-            fBest = t;
-            fBestU = u;
-            fBestV = v;
-            uiBest = i;
-        }
-    }
-    if (uiBest == c_uiNone)
+    const SNearestHit sHit =
+        FindNearestHit(*this,
+                       [&](unsigned int i, float fBest, float& t, float& u, float& v)
+                       {
+                           return RayHitsCorners(cRay, m_pVertices[m_pIndices[i]].m_vecPosition,
+                                                 m_pVertices[m_pIndices[i + 1]].m_vecPosition,
+                                                 m_pVertices[m_pIndices[i + 2]].m_vecPosition, t, u, v) &&
+                                  t < fBest && t >= 0.0f;
+                       });
+    if (sHit.m_uiIndex == c_uiNone)
     {
         return false;
     }
-    fDistance = fBest;
-    const unsigned int* pTri = m_pIndices.get() + uiBest;
-    vecPoint = Weighted(m_pVertices[pTri[0]].m_vecPosition, m_pVertices[pTri[1]].m_vecPosition,
-                        m_pVertices[pTri[2]].m_vecPosition, 1.0f - fBestU - fBestV, fBestU, fBestV);
-    vecNormal = TriangleNormal(uiBest);
+    fDistance = sHit.m_fDistance;
+    const unsigned int* pTri = m_pIndices.get() + sHit.m_uiIndex;
+    vecPoint =
+        Weighted(m_pVertices[pTri[0]].m_vecPosition, m_pVertices[pTri[1]].m_vecPosition,
+                 m_pVertices[pTri[2]].m_vecPosition, 1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV);
+    vecNormal = TriangleNormal(sHit.m_uiIndex);
     return true;
 }
 
