@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace fbxsdk
 {
@@ -33,72 +34,65 @@ const SModeName c_asRecords[] = {{FbxLayerElement::eNormal, "LayerElementNormal"
                                  {FbxLayerElement::eUV, "LayerElementUV"},
                                  {FbxLayerElement::eVertexColor, "LayerElementColor"},
                                  {FbxLayerElement::eSmoothing, "LayerElementSmoothing"}};
+
+// The name a table gives a mode, szNone for a mode it lacks.
+template <std::size_t N>
+const char* NameOfMode(const SModeName (&asTable)[N], int iMode, const char* szNone)
+{
+    for (const SModeName& s : asTable)
+    {
+        if (s.m_iMode == iMode)
+            return s.m_pName;
+    }
+    return szNone;
+}
+
+// Sets rMode to the mode of the first row of a table with that name; false (rMode kept) for none.
+template <class TMode, std::size_t N>
+bool ModeOfName(const SModeName (&asTable)[N], const std::string& strName, TMode& rMode)
+{
+    for (const SModeName& s : asTable)
+    {
+        if (strName == s.m_pName)
+        {
+            rMode = static_cast<TMode>(s.m_iMode);
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 const char* FbxLayerElement::MappingName(EMappingMode eMode)
 {
-    for (const SModeName& s : c_asMappings)
-    {
-        if (s.m_iMode == eMode)
-            return s.m_pName;
-    }
-    return "NoMappingInformation";
+    return NameOfMode(c_asMappings, eMode, "NoMappingInformation");
 }
 
 bool FbxLayerElement::MappingFromName(const std::string& strName, EMappingMode& rMode)
 {
-    for (const SModeName& s : c_asMappings)
-    {
-        if (strName == s.m_pName)
-        {
-            rMode = static_cast<EMappingMode>(s.m_iMode);
-            return true;
-        }
-    }
-    return false;
+    return ModeOfName(c_asMappings, strName, rMode);
 }
 
 const char* FbxLayerElement::ReferenceName(EReferenceMode eMode)
 {
-    for (const SModeName& s : c_asReferences)
-    {
-        if (s.m_iMode == eMode)
-            return s.m_pName;
-    }
-    return "Direct";
+    return NameOfMode(c_asReferences, eMode, "Direct");
 }
 
 bool FbxLayerElement::ReferenceFromName(const std::string& strName, EReferenceMode& rMode)
 {
-    for (const SModeName& s : c_asReferences)
-    {
-        if (strName == s.m_pName)
-        {
-            rMode = static_cast<EReferenceMode>(s.m_iMode);
-            return true;
-        }
-    }
-    return false;
+    return ModeOfName(c_asReferences, strName, rMode);
 }
 
 const char* FbxLayerElement::RecordName(EType eType)
 {
-    for (const SModeName& s : c_asRecords)
-    {
-        if (s.m_iMode == eType)
-            return s.m_pName;
-    }
-    return "";
+    return NameOfMode(c_asRecords, eType, "");
 }
 
 FbxLayerElement::EType FbxLayerElement::TypeFromRecordName(const std::string& strName)
 {
-    for (const SModeName& s : c_asRecords)
-    {
-        if (strName == s.m_pName)
-            return static_cast<EType>(s.m_iMode);
-    }
-    return eUnknown;
+    EType eType = eUnknown;
+    ModeOfName(c_asRecords, strName, eType);
+    return eType;
 }
 
 bool FbxLayerElement::ViewDirectFloatFields(const void* pRecords, std::size_t nRecords, std::size_t nStride,
@@ -158,58 +152,50 @@ int FbxLayerElement::GetDirectIndex(int iItem) const
     return iDirect;
 }
 
-FbxLayerElement* FbxLayer::GetLayerElementOfType(FbxLayerElement::EType eType) const
+template <class TLayer, class TVisit>
+bool FbxLayer::VisitElementSlot(TLayer& rLayer, FbxLayerElement::EType eType, TVisit&& fnVisit)
 {
     switch (eType)
     {
         case FbxLayerElement::eNormal:
-            return m_pNormals;
+            fnVisit(rLayer.m_pNormals);
+            return true;
         case FbxLayerElement::eBiNormal:
-            return m_pBinormals;
+            fnVisit(rLayer.m_pBinormals);
+            return true;
         case FbxLayerElement::eTangent:
-            return m_pTangents;
+            fnVisit(rLayer.m_pTangents);
+            return true;
         case FbxLayerElement::eMaterial:
-            return m_pMaterials;
+            fnVisit(rLayer.m_pMaterials);
+            return true;
         case FbxLayerElement::eUV:
-            return m_pUVs;
+            fnVisit(rLayer.m_pUVs);
+            return true;
         case FbxLayerElement::eVertexColor:
-            return m_pColors;
+            fnVisit(rLayer.m_pColors);
+            return true;
         case FbxLayerElement::eSmoothing:
-            return m_pSmoothing;
+            fnVisit(rLayer.m_pSmoothing);
+            return true;
         default:
-            return nullptr;
+            return false;
     }
+}
+
+FbxLayerElement* FbxLayer::GetLayerElementOfType(FbxLayerElement::EType eType) const
+{
+    FbxLayerElement* pElement = nullptr;
+    VisitElementSlot(*this, eType, [&](FbxLayerElement* pSlot) { pElement = pSlot; });
+    return pElement;
 }
 
 bool FbxLayer::SetLayerElementOfType(FbxLayerElement* pElement)
 {
     if (!pElement)
         return false;
-    switch (pElement->GetType())
-    {
-        case FbxLayerElement::eNormal:
-            m_pNormals = static_cast<FbxLayerElementNormal*>(pElement);
-            return true;
-        case FbxLayerElement::eBiNormal:
-            m_pBinormals = static_cast<FbxLayerElementBinormal*>(pElement);
-            return true;
-        case FbxLayerElement::eTangent:
-            m_pTangents = static_cast<FbxLayerElementTangent*>(pElement);
-            return true;
-        case FbxLayerElement::eMaterial:
-            m_pMaterials = static_cast<FbxLayerElementMaterial*>(pElement);
-            return true;
-        case FbxLayerElement::eUV:
-            m_pUVs = static_cast<FbxLayerElementUV*>(pElement);
-            return true;
-        case FbxLayerElement::eVertexColor:
-            m_pColors = static_cast<FbxLayerElementVertexColor*>(pElement);
-            return true;
-        case FbxLayerElement::eSmoothing:
-            m_pSmoothing = static_cast<FbxLayerElementSmoothing*>(pElement);
-            return true;
-        default:
-            return false;
-    }
+    return VisitElementSlot(*this, pElement->GetType(),
+                            [&](auto*& rSlot)
+                            { rSlot = static_cast<std::remove_reference_t<decltype(rSlot)>>(pElement); });
 }
 } // namespace fbxsdk

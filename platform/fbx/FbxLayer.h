@@ -297,6 +297,11 @@ public:
     bool SetLayerElementOfType(FbxLayerElement* pElement);
 
 private:
+    // Calls fnVisit with the member that holds the element of a kind (const for a const layer); false,
+    // without the call, for a kind a layer does not hold.
+    template <class TLayer, class TVisit>
+    static bool VisitElementSlot(TLayer& rLayer, FbxLayerElement::EType eType, TVisit&& fnVisit);
+
     FbxLayerElementNormal* m_pNormals = nullptr;
     FbxLayerElementBinormal* m_pBinormals = nullptr;
     FbxLayerElementTangent* m_pTangents = nullptr;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 using namespace fbxsdk;
 
@@ -565,4 +568,95 @@ TEST(FbxObject, EveryLayerElementIsMadeOfItsOwnKindForItsOwnerAndNoneWithoutOne)
     ExpectLayerElementMadeForItsOwner<FbxLayerElementMaterial>(*pMesh, FbxLayerElement::eMaterial);
     EXPECT_EQ(FbxLayerElementMaterial::Create(pMesh, "Indexes")->GetReferenceMode(),
               FbxLayerElement::eIndexToDirect);
+}
+
+// The layer's typed getters, in the order of ALayerHoldsEachElementInTheSlotOfItsKindAndNoOther's elements.
+std::vector<FbxLayerElement*> TypedLayerElements(const FbxLayer& rLayer)
+{
+    return {rLayer.GetNormals(),      rLayer.GetBinormals(), rLayer.GetTangents(), rLayer.GetUVs(),
+            rLayer.GetVertexColors(), rLayer.GetMaterials(), rLayer.GetSmoothing()};
+}
+
+TEST(FbxObject, ALayerHoldsEachElementInTheSlotOfItsKindAndNoOther)
+{
+    fbxtest::CSceneHolder cHolder;
+    FbxMesh* pMesh = FbxMesh::Create(cHolder.Scene(), "Mesh");
+    ASSERT_NE(pMesh, nullptr);
+    const std::vector<FbxLayerElement*> vElements = {
+        FbxLayerElementNormal::Create(pMesh, "N"),      FbxLayerElementBinormal::Create(pMesh, "B"),
+        FbxLayerElementTangent::Create(pMesh, "T"),     FbxLayerElementUV::Create(pMesh, "UV"),
+        FbxLayerElementVertexColor::Create(pMesh, "C"), FbxLayerElementMaterial::Create(pMesh, "M"),
+        FbxLayerElementSmoothing::Create(pMesh, "S")};
+    FbxLayer cLayer;
+    const FbxLayer& rLayer = cLayer;
+    std::vector<FbxLayerElement*> vExpected(vElements.size(), nullptr);
+    for (std::size_t i = 0; i < vElements.size(); ++i)
+    {
+        FbxLayerElement* pElement = vElements[i];
+        ASSERT_NE(pElement, nullptr);
+        SCOPED_TRACE(pElement->GetName());
+        EXPECT_EQ(rLayer.GetLayerElementOfType(pElement->GetType()), nullptr);
+        EXPECT_TRUE(cLayer.SetLayerElementOfType(pElement));
+        EXPECT_EQ(rLayer.GetLayerElementOfType(pElement->GetType()), pElement);
+        // The kinds set before keep their elements; the later ones are still empty.
+        vExpected[i] = pElement;
+        EXPECT_EQ(TypedLayerElements(rLayer), vExpected);
+    }
+    EXPECT_FALSE(cLayer.SetLayerElementOfType(nullptr));
+    EXPECT_EQ(rLayer.GetLayerElementOfType(FbxLayerElement::eUnknown), nullptr);
+}
+
+// Every mode's name reads back as that mode, whatever the mode was before, and no name is another's.
+template <class TMode>
+void ExpectEachNameReadsBack(const std::vector<TMode>& vModes, const char* (*fnName)(TMode),
+                             bool (*fnFromName)(const std::string&, TMode&), std::set<std::string>& setNames)
+{
+    for (std::size_t i = 0; i < vModes.size(); ++i)
+    {
+        const char* szName = fnName(vModes[i]);
+        EXPECT_TRUE(setNames.insert(szName).second) << szName;
+        TMode eRead = vModes[(i + 1) % vModes.size()];
+        EXPECT_TRUE(fnFromName(szName, eRead)) << szName;
+        EXPECT_EQ(eRead, vModes[i]) << szName;
+    }
+}
+
+TEST(FbxObject, LayerModeAndRecordNamesTranslateBothWays)
+{
+    std::set<std::string> setNames;
+    ExpectEachNameReadsBack<FbxLayerElement::EMappingMode>(
+        {FbxLayerElement::eNone, FbxLayerElement::eByControlPoint, FbxLayerElement::eByPolygonVertex,
+         FbxLayerElement::eByPolygon, FbxLayerElement::eByEdge, FbxLayerElement::eAllSame},
+        &FbxLayerElement::MappingName, &FbxLayerElement::MappingFromName, setNames);
+    ExpectEachNameReadsBack<FbxLayerElement::EReferenceMode>(
+        {FbxLayerElement::eDirect, FbxLayerElement::eIndex, FbxLayerElement::eIndexToDirect},
+        &FbxLayerElement::ReferenceName, &FbxLayerElement::ReferenceFromName, setNames);
+    ExpectEachNameReadsBack<FbxLayerElement::EType>(
+        {FbxLayerElement::eNormal, FbxLayerElement::eBiNormal, FbxLayerElement::eTangent,
+         FbxLayerElement::eMaterial, FbxLayerElement::eUV, FbxLayerElement::eVertexColor,
+         FbxLayerElement::eSmoothing},
+        &FbxLayerElement::RecordName,
+        [](const std::string& strName, FbxLayerElement::EType& rType)
+        {
+            rType = FbxLayerElement::TypeFromRecordName(strName);
+            return rType != FbxLayerElement::eUnknown;
+        },
+        setNames);
+    // By-control-point mapping is written under its first name and read under all three.
+    EXPECT_STREQ(FbxLayerElement::MappingName(FbxLayerElement::eByControlPoint), "ByVertice");
+    for (const char* szName : {"ByVertex", "ByControlPoint"})
+    {
+        FbxLayerElement::EMappingMode eRead = FbxLayerElement::eNone;
+        EXPECT_TRUE(FbxLayerElement::MappingFromName(szName, eRead));
+        EXPECT_EQ(eRead, FbxLayerElement::eByControlPoint);
+    }
+    // Unknown names leave the mode as it was; the unknown kind has no record name.
+    FbxLayerElement::EMappingMode eMapping = FbxLayerElement::eByPolygon;
+    EXPECT_FALSE(FbxLayerElement::MappingFromName("byPolygon", eMapping));
+    EXPECT_EQ(eMapping, FbxLayerElement::eByPolygon);
+    FbxLayerElement::EReferenceMode eReference = FbxLayerElement::eIndex;
+    EXPECT_FALSE(FbxLayerElement::ReferenceFromName("", eReference));
+    EXPECT_EQ(eReference, FbxLayerElement::eIndex);
+    EXPECT_EQ(FbxLayerElement::TypeFromRecordName("LayerElementVisibility"), FbxLayerElement::eUnknown);
+    EXPECT_STREQ(FbxLayerElement::RecordName(FbxLayerElement::eUnknown), "");
 }
