@@ -44,6 +44,84 @@ void LoadColorsAndSpline(OrlXMLInterface* pXml, std::uint32_t& uiLow, std::uint3
         pXml->MoveToParent();
     }
 }
+
+// Writes the sources' elements: each value under its attribute name.
+struct SSourceWriter
+{
+    OrlXMLInterface* m_pXml;
+
+    bool Enter(const char* szElement) const { return m_pXml->AddAndMoveToChildNode(szElement); }
+    void Leave() const { m_pXml->MoveToParent(); }
+    void Float(const char* szName, float fValue) const { m_pXml->WriteFloatAttribute(szName, fValue); }
+    void Int(const char* szName, int nValue) const { m_pXml->WriteIntAttribute(szName, nValue); }
+    void ColorsAndSpline(std::uint32_t uiLow, std::uint32_t uiHigh, const OrlBezierSpline& cSpline,
+                         const char* /*szOwner*/) const
+    {
+        SaveSource(m_pXml, uiLow, uiHigh, cSpline);
+    }
+};
+
+// Reads the sources' elements that are there; a missing element or attribute keeps its value.
+struct SSourceReader
+{
+    OrlXMLInterface* m_pXml;
+
+    bool Enter(const char* szElement) const { return m_pXml->MoveToChildNode(szElement); }
+    void Leave() const { m_pXml->MoveToParent(); }
+    void Float(const char* szName, float& fValue) const
+    {
+        fValue = m_pXml->ReadFloatAttribute(szName, fValue);
+    }
+    void Int(const char* szName, int& nValue) const { nValue = m_pXml->ReadIntAttribute(szName, nValue); }
+    void ColorsAndSpline(std::uint32_t& uiLow, std::uint32_t& uiHigh, OrlBezierSpline& cSpline,
+                         const char* szOwner) const
+    {
+        LoadColorsAndSpline(m_pXml, uiLow, uiHigh, cSpline, szOwner);
+    }
+};
+
+// The four sources' elements below "Generate", in the order they are written, for the writer (a const
+// map) and the reader alike.
+template <class TMap, class TFields>
+void ExchangeSources(TMap& sMap, const TFields& cFields)
+{
+    if (cFields.Enter("File"))
+    {
+        cFields.Float("Remap", sMap.m_fFileRemap);
+        cFields.ColorsAndSpline(sMap.m_uiFileColorLow, sMap.m_uiFileColorHigh, sMap.m_cFileSpline,
+                                "file curve");
+        cFields.Leave();
+    }
+    if (cFields.Enter("Linear"))
+    {
+        cFields.Float("CenterX", sMap.m_vecLinearCenter.x);
+        cFields.Float("CenterY", sMap.m_vecLinearCenter.y);
+        cFields.Float("Distance", sMap.m_fLinearDistance);
+        cFields.Float("Angle", sMap.m_fLinearAngle);
+        cFields.ColorsAndSpline(sMap.m_uiLinearColorLow, sMap.m_uiLinearColorHigh, sMap.m_cLinearSpline,
+                                "linear curve");
+        cFields.Leave();
+    }
+    if (cFields.Enter("Radial"))
+    {
+        cFields.Float("CenterX", sMap.m_vecRadialCenter.x);
+        cFields.Float("CenterY", sMap.m_vecRadialCenter.y);
+        cFields.Float("Distance", sMap.m_fRadialDistance);
+        cFields.ColorsAndSpline(sMap.m_uiRadialColorLow, sMap.m_uiRadialColorHigh, sMap.m_cRadialSpline,
+                                "radial curve");
+        cFields.Leave();
+    }
+    if (cFields.Enter("Noise"))
+    {
+        cFields.Float("CenterX", sMap.m_vecNoiseCenter.x);
+        cFields.Float("CenterY", sMap.m_vecNoiseCenter.y);
+        cFields.Float("Scale", sMap.m_fNoiseScale);
+        cFields.Int("Seed", sMap.m_nNoiseSeed);
+        cFields.ColorsAndSpline(sMap.m_uiNoiseColorLow, sMap.m_uiNoiseColorHigh, sMap.m_cNoiseSpline,
+                                "noise curve");
+        cFields.Leave();
+    }
+}
 } // namespace
 
 const std::string& GetMapName(EMapLayer eLayer)
@@ -91,39 +169,7 @@ void SGenerateMap::Save(OrlXMLInterface* pXml) const
     if (!pXml->AddAndMoveToChildNode("Generate"))
         return;
     pXml->WriteIntAttribute("Type", m_nType);
-
-    if (pXml->AddAndMoveToChildNode("File"))
-    {
-        pXml->WriteFloatAttribute("Remap", m_fFileRemap);
-        SaveSource(pXml, m_uiFileColorLow, m_uiFileColorHigh, m_cFileSpline);
-        pXml->MoveToParent();
-    }
-    if (pXml->AddAndMoveToChildNode("Linear"))
-    {
-        pXml->WriteFloatAttribute("CenterX", m_vecLinearCenter.x);
-        pXml->WriteFloatAttribute("CenterY", m_vecLinearCenter.y);
-        pXml->WriteFloatAttribute("Distance", m_fLinearDistance);
-        pXml->WriteFloatAttribute("Angle", m_fLinearAngle);
-        SaveSource(pXml, m_uiLinearColorLow, m_uiLinearColorHigh, m_cLinearSpline);
-        pXml->MoveToParent();
-    }
-    if (pXml->AddAndMoveToChildNode("Radial"))
-    {
-        pXml->WriteFloatAttribute("CenterX", m_vecRadialCenter.x);
-        pXml->WriteFloatAttribute("CenterY", m_vecRadialCenter.y);
-        pXml->WriteFloatAttribute("Distance", m_fRadialDistance);
-        SaveSource(pXml, m_uiRadialColorLow, m_uiRadialColorHigh, m_cRadialSpline);
-        pXml->MoveToParent();
-    }
-    if (pXml->AddAndMoveToChildNode("Noise"))
-    {
-        pXml->WriteFloatAttribute("CenterX", m_vecNoiseCenter.x);
-        pXml->WriteFloatAttribute("CenterY", m_vecNoiseCenter.y);
-        pXml->WriteFloatAttribute("Scale", m_fNoiseScale);
-        pXml->WriteIntAttribute("Seed", m_nNoiseSeed);
-        SaveSource(pXml, m_uiNoiseColorLow, m_uiNoiseColorHigh, m_cNoiseSpline);
-        pXml->MoveToParent();
-    }
+    ExchangeSources(*this, SSourceWriter{pXml});
     pXml->MoveToParent();
 }
 
@@ -138,37 +184,6 @@ void SGenerateMap::Load(OrlXMLInterface* pXml, const std::string& strOwner)
         OrlWarning("Assets : The generated-map type %d of %s is not one of 0 (file) to 3 (noise); type %d is "
                    "kept.\n",
                    nType, strOwner.c_str(), m_nType);
-    if (pXml->MoveToChildNode("File"))
-    {
-        m_fFileRemap = pXml->ReadFloatAttribute("Remap", m_fFileRemap);
-        LoadColorsAndSpline(pXml, m_uiFileColorLow, m_uiFileColorHigh, m_cFileSpline, "file curve");
-        pXml->MoveToParent();
-    }
-    if (pXml->MoveToChildNode("Linear"))
-    {
-        m_vecLinearCenter.x = pXml->ReadFloatAttribute("CenterX", m_vecLinearCenter.x);
-        m_vecLinearCenter.y = pXml->ReadFloatAttribute("CenterY", m_vecLinearCenter.y);
-        m_fLinearDistance = pXml->ReadFloatAttribute("Distance", m_fLinearDistance);
-        m_fLinearAngle = pXml->ReadFloatAttribute("Angle", m_fLinearAngle);
-        LoadColorsAndSpline(pXml, m_uiLinearColorLow, m_uiLinearColorHigh, m_cLinearSpline, "linear curve");
-        pXml->MoveToParent();
-    }
-    if (pXml->MoveToChildNode("Radial"))
-    {
-        m_vecRadialCenter.x = pXml->ReadFloatAttribute("CenterX", m_vecRadialCenter.x);
-        m_vecRadialCenter.y = pXml->ReadFloatAttribute("CenterY", m_vecRadialCenter.y);
-        m_fRadialDistance = pXml->ReadFloatAttribute("Distance", m_fRadialDistance);
-        LoadColorsAndSpline(pXml, m_uiRadialColorLow, m_uiRadialColorHigh, m_cRadialSpline, "radial curve");
-        pXml->MoveToParent();
-    }
-    if (pXml->MoveToChildNode("Noise"))
-    {
-        m_vecNoiseCenter.x = pXml->ReadFloatAttribute("CenterX", m_vecNoiseCenter.x);
-        m_vecNoiseCenter.y = pXml->ReadFloatAttribute("CenterY", m_vecNoiseCenter.y);
-        m_fNoiseScale = pXml->ReadFloatAttribute("Scale", m_fNoiseScale);
-        m_nNoiseSeed = pXml->ReadIntAttribute("Seed", m_nNoiseSeed);
-        LoadColorsAndSpline(pXml, m_uiNoiseColorLow, m_uiNoiseColorHigh, m_cNoiseSpline, "noise curve");
-        pXml->MoveToParent();
-    }
+    ExchangeSources(*this, SSourceReader{pXml});
     pXml->MoveToParent();
 }

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -296,6 +300,70 @@ TEST(ColorText, HexDigitsAnyCaseOthersCountAsZero)
     EXPECT_EQ(0u, ColorFromString(""));
     // Only the last eight digits stay.
     EXPECT_EQ(0x23456789u, ColorFromString("123456789"));
+}
+
+TEST(GenerateMapXml, EachSourceIsReadAndWrittenUnderItsOwnAttributesInOrder)
+{
+    // Every value has a setting of its own, so that a value read into or written from another source's
+    // or another attribute's member shows. The attributes stand in the order they are written.
+    const char* c_szMap =
+        "<Map><Generate Type=\"3\">"
+        "<File Remap=\"0.25\" ColorLow=\"11111111\" ColorHigh=\"22222222\"/>"
+        "<Linear CenterX=\"1.5\" CenterY=\"2.5\" Distance=\"3.5\" Angle=\"4.5\" ColorLow=\"33333333\" "
+        "ColorHigh=\"44444444\"/>"
+        "<Radial CenterX=\"5.5\" CenterY=\"6.5\" Distance=\"7.5\" ColorLow=\"55555555\" "
+        "ColorHigh=\"66666666\"/>"
+        "<Noise CenterX=\"8.5\" CenterY=\"9.5\" Scale=\"10.5\" Seed=\"11\" ColorLow=\"77777777\" "
+        "ColorHigh=\"88888888\"/>"
+        "</Generate></Map>";
+    OrlMasterXMLInterface cRead;
+    ASSERT_TRUE(cRead.LoadDataFromString(c_szMap));
+    SGenerateMap sMap;
+    sMap.Load(&cRead);
+    EXPECT_EQ(SGenerateMap::TYPE_NOISE, sMap.m_nType);
+    EXPECT_EQ((std::vector<float>{sMap.m_fFileRemap, sMap.m_vecLinearCenter.x, sMap.m_vecLinearCenter.y,
+                                  sMap.m_fLinearDistance, sMap.m_fLinearAngle, sMap.m_vecRadialCenter.x,
+                                  sMap.m_vecRadialCenter.y, sMap.m_fRadialDistance, sMap.m_vecNoiseCenter.x,
+                                  sMap.m_vecNoiseCenter.y, sMap.m_fNoiseScale}),
+              (std::vector<float>{0.25f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f, 9.5f, 10.5f}));
+    EXPECT_EQ(11, sMap.m_nNoiseSeed);
+    EXPECT_EQ((std::vector<std::uint32_t>{sMap.m_uiFileColorLow, sMap.m_uiFileColorHigh,
+                                          sMap.m_uiLinearColorLow, sMap.m_uiLinearColorHigh,
+                                          sMap.m_uiRadialColorLow, sMap.m_uiRadialColorHigh,
+                                          sMap.m_uiNoiseColorLow, sMap.m_uiNoiseColorHigh}),
+              (std::vector<std::uint32_t>{0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u, 0x55555555u,
+                                          0x66666666u, 0x77777777u, 0x88888888u}));
+
+    OrlMasterXMLInterface cWrite;
+    cWrite.NewData("Map", "");
+    sMap.Save(&cWrite);
+    EXPECT_EQ("Map", cWrite.GetNodeName());
+    const std::string strText = cWrite.SaveDataToString();
+    pugi::xml_document cWritten;
+    ASSERT_TRUE(cWritten.load_string(strText.c_str()));
+    pugi::xml_document cGiven;
+    ASSERT_TRUE(cGiven.load_string(c_szMap));
+    const pugi::xml_node cGenerate = cWritten.child("Map").child("Generate");
+    EXPECT_STREQ("3", cGenerate.attribute("Type").value());
+    for (const pugi::xml_node& cSource : cGiven.child("Map").child("Generate").children())
+    {
+        SCOPED_TRACE(cSource.name());
+        const pugi::xml_node cOut = cGenerate.child(cSource.name());
+        ASSERT_TRUE(cOut);
+        EXPECT_TRUE(cOut.child("Spline"));
+        std::vector<std::string> vGiven;
+        std::vector<std::string> vOut;
+        for (const pugi::xml_attribute& cAttribute : cSource.attributes())
+            vGiven.push_back(cAttribute.name());
+        for (const pugi::xml_attribute& cAttribute : cOut.attributes())
+        {
+            vOut.push_back(cAttribute.name());
+            EXPECT_DOUBLE_EQ(cSource.attribute(cAttribute.name()).as_double(),
+                             cAttribute.as_double(std::nan("")))
+                << cAttribute.name();
+        }
+        EXPECT_EQ(vGiven, vOut);
+    }
 }
 
 TEST(GenerateMapXml, SaveAndLoadRoundTripAndMissingSourcesKeepTheirSettings)
