@@ -294,6 +294,47 @@ std::string CFbxSceneReader::ObjectName(const CFbxRecord& cRecord) const
     return nAt == std::string::npos ? strText : strText.substr(0, nAt);
 }
 
+namespace
+{
+template <class T>
+FbxObject* CreateInScene(FbxScene* pScene, const char* pName)
+{
+    return T::Create(pScene, pName);
+}
+
+// The class made for an object record of a kind (the record's name) and a type (its third value; null
+// for any type).
+struct SObjectClass
+{
+    const char* m_szKind;
+    const char* m_szType;
+    FbxObject* (*m_fnCreate)(FbxScene*, const char*);
+};
+
+const SObjectClass c_asObjectClasses[] = {
+    {"Model", nullptr, &CreateInScene<FbxNode>},
+    {"NodeAttribute", "Null", &CreateInScene<FbxNull>},
+    {"NodeAttribute", "Camera", &CreateInScene<FbxCamera>},
+    {"NodeAttribute", "CameraSwitcher", &CreateInScene<FbxCameraSwitcher>},
+    {"NodeAttribute", "LodGroup", &CreateInScene<FbxLODGroup>},
+    {"Geometry", "Mesh", &CreateInScene<FbxMesh>},
+    {"Geometry", "Shape", &CreateInScene<FbxShape>},
+    {"Geometry", "NurbsCurve", &CreateInScene<FbxNurbsCurve>},
+    {"Deformer", "Skin", &CreateInScene<FbxSkin>},
+    {"Deformer", "Cluster", &CreateInScene<FbxCluster>},
+    {"Deformer", "BlendShape", &CreateInScene<FbxBlendShape>},
+    {"Deformer", "BlendShapeChannel", &CreateInScene<FbxBlendShapeChannel>},
+    {"Deformer", "VertexCacheDeformer", &CreateInScene<FbxVertexCacheDeformer>},
+    {"Texture", nullptr, &CreateInScene<FbxFileTexture>},
+    {"Pose", nullptr, &CreateInScene<FbxPose>},
+    {"AnimationStack", nullptr, &CreateInScene<FbxAnimStack>},
+    {"AnimationLayer", nullptr, &CreateInScene<FbxAnimLayer>},
+    {"AnimationCurveNode", nullptr, &CreateInScene<FbxAnimCurveNode>},
+    {"AnimationCurve", nullptr, &CreateInScene<FbxAnimCurve>},
+    {"Cache", nullptr, &CreateInScene<FbxCache>},
+};
+} // namespace
+
 FbxObject* CFbxSceneReader::MakeObject(const CFbxRecord& cRecord)
 {
     const std::string& strKind = cRecord.GetName();
@@ -301,19 +342,15 @@ FbxObject* CFbxSceneReader::MakeObject(const CFbxRecord& cRecord)
     const std::string strName = ObjectName(cRecord);
     const char* pName = strName.c_str();
     FbxScene* pScene = &m_rScene;
-    if (strKind == "Model")
-        return FbxNode::Create(pScene, pName);
+    for (const SObjectClass& sClass : c_asObjectClasses)
+    {
+        if (strKind == sClass.m_szKind && (sClass.m_szType == nullptr || strType == sClass.m_szType))
+            return sClass.m_fnCreate(pScene, pName);
+    }
+    // Node attributes of other types are skeletons or attributes this layer keeps only by their type.
     if (strKind == "NodeAttribute")
     {
         FbxSkeleton::EType eSkeleton = FbxSkeleton::eRoot;
-        if (strType == "Null")
-            return FbxNull::Create(pScene, pName);
-        if (strType == "Camera")
-            return FbxCamera::Create(pScene, pName);
-        if (strType == "CameraSwitcher")
-            return FbxCameraSwitcher::Create(pScene, pName);
-        if (strType == "LodGroup")
-            return FbxLODGroup::Create(pScene, pName);
         if (FbxSkeleton::TypeFromName(strType, eSkeleton))
         {
             FbxSkeleton* pSkeleton = FbxSkeleton::Create(pScene, pName);
@@ -324,30 +361,6 @@ FbxObject* CFbxSceneReader::MakeObject(const CFbxRecord& cRecord)
         pAttribute->SetFileType(strType);
         return pAttribute;
     }
-    if (strKind == "Geometry")
-    {
-        if (strType == "Mesh")
-            return FbxMesh::Create(pScene, pName);
-        if (strType == "Shape")
-            return FbxShape::Create(pScene, pName);
-        if (strType == "NurbsCurve")
-            return FbxNurbsCurve::Create(pScene, pName);
-        return nullptr;
-    }
-    if (strKind == "Deformer")
-    {
-        if (strType == "Skin")
-            return FbxSkin::Create(pScene, pName);
-        if (strType == "Cluster")
-            return FbxCluster::Create(pScene, pName);
-        if (strType == "BlendShape")
-            return FbxBlendShape::Create(pScene, pName);
-        if (strType == "BlendShapeChannel")
-            return FbxBlendShapeChannel::Create(pScene, pName);
-        if (strType == "VertexCacheDeformer")
-            return FbxVertexCacheDeformer::Create(pScene, pName);
-        return nullptr;
-    }
     if (strKind == "Material")
     {
         const std::string strModel = Lower(ChildText(cRecord, "ShadingModel", ""));
@@ -357,20 +370,6 @@ FbxObject* CFbxSceneReader::MakeObject(const CFbxRecord& cRecord)
             return FbxSurfaceLambert::Create(pScene, pName);
         return FbxSurfaceMaterial::Create(pScene, pName);
     }
-    if (strKind == "Texture")
-        return FbxFileTexture::Create(pScene, pName);
-    if (strKind == "Pose")
-        return FbxPose::Create(pScene, pName);
-    if (strKind == "AnimationStack")
-        return FbxAnimStack::Create(pScene, pName);
-    if (strKind == "AnimationLayer")
-        return FbxAnimLayer::Create(pScene, pName);
-    if (strKind == "AnimationCurveNode")
-        return FbxAnimCurveNode::Create(pScene, pName);
-    if (strKind == "AnimationCurve")
-        return FbxAnimCurve::Create(pScene, pName);
-    if (strKind == "Cache")
-        return FbxCache::Create(pScene, pName);
     return nullptr;
 }
 

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <typeinfo>
 
 using namespace fbxsdk;
 
@@ -697,4 +699,59 @@ TEST(FbxSceneReader, RefusesBlendShapeTargetsThatWouldOutgrowTheFile)
     fbxtest::CSceneHolder cHolder;
     strError = cHolder.ImportBytes(strBytes);
     EXPECT_NE(strError.find("blend-shape targets would hold"), std::string::npos) << strError;
+}
+
+// Each object record is made of the class its kind and type name, found in the scene under its name.
+TEST(FbxSceneReader, EachObjectKindAndTypeMakesItsOwnClass)
+{
+    struct SKindCase
+    {
+        const char* m_szKind;
+        const char* m_szType;
+        const std::type_info& m_rClass;
+    };
+    const SKindCase c_aCases[] = {
+        {"Model", "Null", typeid(FbxNode)},
+        {"NodeAttribute", "Null", typeid(FbxNull)},
+        {"NodeAttribute", "Camera", typeid(FbxCamera)},
+        {"NodeAttribute", "CameraSwitcher", typeid(FbxCameraSwitcher)},
+        {"NodeAttribute", "LodGroup", typeid(FbxLODGroup)},
+        {"NodeAttribute", "LimbNode", typeid(FbxSkeleton)},
+        {"NodeAttribute", "Light", typeid(FbxNodeAttribute)},
+        {"Deformer", "Skin", typeid(FbxSkin)},
+        {"Deformer", "Cluster", typeid(FbxCluster)},
+        {"Deformer", "BlendShape", typeid(FbxBlendShape)},
+        {"Deformer", "BlendShapeChannel", typeid(FbxBlendShapeChannel)},
+        {"Deformer", "VertexCacheDeformer", typeid(FbxVertexCacheDeformer)},
+        {"Texture", "", typeid(FbxFileTexture)},
+        {"Material", "", typeid(FbxSurfaceMaterial)},
+        {"AnimationStack", "", typeid(FbxAnimStack)},
+        {"AnimationLayer", "", typeid(FbxAnimLayer)},
+        {"AnimationCurveNode", "", typeid(FbxAnimCurveNode)},
+        {"AnimationCurve", "", typeid(FbxAnimCurve)},
+        {"Cache", "", typeid(FbxCache)},
+    };
+    std::string strObjects;
+    for (std::size_t i = 0; i < std::size(c_aCases); ++i)
+    {
+        strObjects += std::string(c_aCases[i].m_szKind) + ": " + std::to_string(100 + i) + ", \"" +
+                      c_aCases[i].m_szKind + "::O" + std::to_string(i) + "\", \"" + c_aCases[i].m_szType +
+                      "\" {\n}\n";
+    }
+    // Kinds and types the layer does not model make no object.
+    strObjects += "Geometry: 200, \"Geometry::Unknown\", \"Patch\" {\n}\n"
+                  "Deformer: 201, \"Deformer::Unknown\", \"Warp\" {\n}\n"
+                  "Implementation: 202, \"Implementation::Unknown\", \"\" {\n}\n";
+    fbxtest::CSceneHolder cHolder;
+    ASSERT_EQ(cHolder.ImportBytes(TextFile(strObjects, "")), "");
+    FbxScene* pScene = cHolder.Scene();
+    for (std::size_t i = 0; i < std::size(c_aCases); ++i)
+    {
+        const std::string strName = "O" + std::to_string(i);
+        SCOPED_TRACE(strName + " " + c_aCases[i].m_szKind + " " + c_aCases[i].m_szType);
+        const FbxObject* pObject = pScene->FindSrcObject<FbxObject>(strName.c_str());
+        ASSERT_NE(pObject, nullptr);
+        EXPECT_EQ(typeid(*pObject), c_aCases[i].m_rClass);
+    }
+    EXPECT_EQ(pScene->FindSrcObject<FbxObject>("Unknown"), nullptr);
 }
