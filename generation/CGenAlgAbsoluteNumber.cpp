@@ -20,12 +20,9 @@ void CGenAlgAbsoluteNumber::CreateProperties()
     CGenerator& cGenerator = *m_pGenerator;
     const std::string strGroup = std::string("Generation:") + m_szGroup + ":";
     m_pNumber = cGenerator.CreateSplineProperty(strGroup + "Number");
-    m_pJumble = cGenerator.CreateSplineProperty(strGroup + "Jumble");
-    m_pSweep = cGenerator.CreateSplineProperty(strGroup + "Sweep");
-    m_pRoll = cGenerator.CreateSplineProperty(strGroup + "Roll");
+    CreateJumbleSweepRoll(cGenerator, strGroup, m_pJumble, m_pSweep, m_pRoll);
     m_pFavorSplits = cGenerator.CreateSplineProperty(strGroup + "Favor splits");
-    m_pAlignStyle = cGenerator.CreateProperty(strGroup + "Align style", ORL_INTEGER, true);
-    m_pAlign = cGenerator.CreateProperty(strGroup + "Align", ORL_BOOLEAN, true);
+    CreateAlignProperties(cGenerator, strGroup, m_pAlignStyle, m_pAlign);
 }
 
 void CGenAlgAbsoluteNumber::SetDefaults()

@@ -22,11 +22,8 @@ void CGenAlgAbsoluteSteps::CreateProperties()
     m_pPerStepNumber = cGenerator.CreateSplineProperty(strGroup + "Per Step:Number");
     m_pPerStepSpread = cGenerator.CreateSplineProperty(strGroup + m_szSpread);
     m_pPerStepRoll = cGenerator.CreateSplineProperty(strGroup + "Per Step:Roll");
-    m_pJumble = cGenerator.CreateSplineProperty(strGroup + "Jumble");
-    m_pSweep = cGenerator.CreateSplineProperty(strGroup + "Sweep");
-    m_pRoll = cGenerator.CreateSplineProperty(strGroup + "Roll");
-    m_pAlignStyle = cGenerator.CreateProperty(strGroup + "Align style", ORL_INTEGER, true);
-    m_pAlign = cGenerator.CreateProperty(strGroup + "Align", ORL_BOOLEAN, true);
+    CreateJumbleSweepRoll(cGenerator, strGroup, m_pJumble, m_pSweep, m_pRoll);
+    CreateAlignProperties(cGenerator, strGroup, m_pAlignStyle, m_pAlign);
 }
 
 void CGenAlgAbsoluteSteps::SetDefaults()

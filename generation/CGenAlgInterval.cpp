@@ -28,8 +28,7 @@ void CGenAlgInterval::CreateProperties()
     m_pSpread = cGenerator.CreateSplineProperty("Generation:Interval:Spread");
     m_pSpiral = cGenerator.CreateSplineProperty("Generation:Interval:Spiral");
     m_pLimit = cGenerator.CreateSplineProperty("Generation:Interval:Limit");
-    m_pAlignStyle = cGenerator.CreateProperty("Generation:Interval:Align style", ORL_INTEGER, true);
-    m_pAlign = cGenerator.CreateProperty("Generation:Interval:Align", ORL_BOOLEAN, true);
+    CreateAlignProperties(cGenerator, "Generation:Interval:", m_pAlignStyle, m_pAlign);
     m_pBalance = cGenerator.CreateProperty("Generation:Interval:Balance", ORL_BOOLEAN, true);
 }
 

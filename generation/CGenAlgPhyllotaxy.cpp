@@ -28,9 +28,7 @@ void CGenAlgPhyllotaxy::CreateProperties()
     m_pStyle = cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Style", ORL_INTEGER, true);
     m_pChildrenPerNode =
         cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Arrangement:Children per node");
-    m_pAlignStyle =
-        cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Align style", ORL_INTEGER, true);
-    m_pAlign = cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Align", ORL_BOOLEAN, true);
+    CreateAlignProperties(cGenerator, "Generation:Phyllotaxy:Arrangement:", m_pAlignStyle, m_pAlign);
     m_pInternode = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Nodes:Internode length");
     m_pSpread = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Nodes:Spread");
     m_pSpiral = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Nodes:Spiral");

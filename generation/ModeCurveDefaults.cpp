@@ -1,5 +1,7 @@
 #include "generation/ModeCurveDefaults.h"
 
+#include "model/generator/CGenerator.h"
+
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
 
@@ -147,4 +149,19 @@ void ApplyAlignDefaults(OrlProperty* pAlignStyle, OrlProperty* pAlign, int nStyl
     {
         pAlign->SetAsBool(true);
     }
+}
+
+void CreateJumbleSweepRoll(CGenerator& cGenerator, const std::string& strGroup, CSplineProperty*& pJumble,
+                           CSplineProperty*& pSweep, CSplineProperty*& pRoll)
+{
+    pJumble = cGenerator.CreateSplineProperty(strGroup + "Jumble");
+    pSweep = cGenerator.CreateSplineProperty(strGroup + "Sweep");
+    pRoll = cGenerator.CreateSplineProperty(strGroup + "Roll");
+}
+
+void CreateAlignProperties(CGenerator& cGenerator, const std::string& strGroup, OrlProperty*& pAlignStyle,
+                           OrlProperty*& pAlign)
+{
+    pAlignStyle = cGenerator.CreateProperty(strGroup + "Align style", ORL_INTEGER, true);
+    pAlign = cGenerator.CreateProperty(strGroup + "Align", ORL_BOOLEAN, true);
 }

@@ -1,10 +1,14 @@
 #pragma once
 // The defaults that the placement modes give their curve properties. Every mode's curve follows the
 // parent-level curves (the first level the Max preset), has a variance of 0 and leaves the parent-level
-// factor unclamped; the rest differs per curve and is told by SModeCurveDefaults.
+// factor unclamped; the rest differs per curve and is told by SModeCurveDefaults. Also the properties
+// that several modes make alike.
 
 #include "framework/OrlBezierSpline.h"
 
+#include <string>
+
+class CGenerator;
 class CSplineProperty;
 class OrlProperty;
 
@@ -44,3 +48,11 @@ void ApplyWalkSpreadDefaults(CSplineProperty* pSpread);
 void ApplyWalkLimitDefaults(CSplineProperty* pLimit);
 // "Align style" named Individual (0) and Group (1) and set to nStyle, and "Align" on; nothing for null.
 void ApplyAlignDefaults(OrlProperty* pAlignStyle, OrlProperty* pAlign, int nStyle);
+
+// The properties several modes make alike, named after the mode's group ("Generation:Absolute:", say),
+// in this order: the Absolute modes' "Jumble", "Sweep" and "Roll" curves; the integer "Align style" and
+// the boolean "Align".
+void CreateJumbleSweepRoll(CGenerator& cGenerator, const std::string& strGroup, CSplineProperty*& pJumble,
+                           CSplineProperty*& pSweep, CSplineProperty*& pRoll);
+void CreateAlignProperties(CGenerator& cGenerator, const std::string& strGroup, OrlProperty*& pAlignStyle,
+                           OrlProperty*& pAlign);

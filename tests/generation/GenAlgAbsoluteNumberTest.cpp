@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <limits>
 #include <string>
@@ -235,3 +236,37 @@ TEST_F(AbsoluteTest, HugeAndNonFiniteNumbersSaturateAndAreCutWithOneWarning)
     }
 }
 } // namespace
+
+// The modes that align their children make the same two align settings under their own group, and the
+// Absolute modes their own jumble, sweep and roll curves; no two modes share one.
+TEST_F(AbsoluteTest, EachAligningModeMakesItsAlignSettingsUnderItsOwnGroup)
+{
+    // Each mode's group, and whether it has jumble, sweep and roll curves.
+    const std::pair<const char*, bool> c_aModes[] = {{"Generation:Absolute:", true},
+                                                     {"Generation:Absolute Steps:", true},
+                                                     {"Generation:Interval:", false},
+                                                     {"Generation:Phyllotaxy:Arrangement:", false}};
+    std::vector<OrlProperty*> vSeen;
+    for (const auto& [szGroup, bJumbleSweepRoll] : c_aModes)
+    {
+        SCOPED_TRACE(szGroup);
+        const std::string strGroup = szGroup;
+        OrlProperty* pStyle = m_cGenerator.GetProperty(strGroup + "Align style");
+        OrlProperty* pAlign = m_cGenerator.GetProperty(strGroup + "Align");
+        ASSERT_NE(pStyle, nullptr);
+        ASSERT_NE(pAlign, nullptr);
+        EXPECT_EQ(pStyle->GetDataType(), ORL_INTEGER);
+        EXPECT_EQ(pAlign->GetDataType(), ORL_BOOLEAN);
+        std::vector<OrlProperty*> vOwn = {pStyle, pAlign};
+        if (bJumbleSweepRoll)
+        {
+            for (const char* szCurve : {"Jumble", "Sweep", "Roll"})
+                vOwn.push_back(Curve(strGroup + szCurve));
+        }
+        for (OrlProperty* pProperty : vOwn)
+        {
+            EXPECT_EQ(std::find(vSeen.begin(), vSeen.end(), pProperty), vSeen.end()) << pProperty->GetName();
+            vSeen.push_back(pProperty);
+        }
+    }
+}
