@@ -26,14 +26,6 @@ std::string ErrorText()
 }
 } // namespace
 
-bool COgawaMemoryOutput::Write(const void* pData, std::size_t nSize)
-{
-    if (!m_strError.empty())
-        return false;
-    m_strBytes.append(static_cast<const char*>(pData), nSize);
-    return true;
-}
-
 bool COgawaMemoryOutput::WriteAt(std::uint64_t uiPosition, const void* pData, std::size_t nSize)
 {
     if (!m_strError.empty())

@@ -10,6 +10,8 @@
 // exports hand it their save file, which writes the header over at the close (a spool, copied in once
 // the archive is closed, serves a file that can only be appended to).
 
+#include "platform/file/ByteOutput.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,33 +21,19 @@
 
 namespace dvabc
 {
-// Where the container's bytes go.
-class COgawaOutput
+// Where the container's bytes go: a byte output that can also write over the header.
+class COgawaOutput : public CByteOutput
 {
 public:
-    virtual ~COgawaOutput() = default;
-    // Appends the bytes; false once any write has failed (later writes are dropped).
-    virtual bool Write(const void* pData, std::size_t nSize) = 0;
     // Writes the bytes over earlier ones at the position (the header); false on failure.
     virtual bool WriteAt(std::uint64_t uiPosition, const void* pData, std::size_t nSize) = 0;
-    // Why a write failed; empty while none has.
-    virtual std::string GetError() const = 0;
 };
 
 // The bytes in memory; every write fails after SetFailure, as a full disk would.
-class COgawaMemoryOutput : public COgawaOutput
+class COgawaMemoryOutput : public CMemoryOutput<COgawaOutput>
 {
 public:
-    bool Write(const void* pData, std::size_t nSize) override;
     bool WriteAt(std::uint64_t uiPosition, const void* pData, std::size_t nSize) override;
-    std::string GetError() const override { return m_strError; }
-
-    const std::string& GetBytes() const { return m_strBytes; }
-    void SetFailure(const std::string& strError) { m_strError = strError; }
-
-private:
-    std::string m_strBytes;
-    std::string m_strError;
 };
 
 // The bytes in a temporary file of the system's, removed when the output goes; CopyTo hands them on in
