@@ -758,9 +758,15 @@ public:
 private:
     // What hiding or showing the node sets off.
     void HiddenStateChanged();
+    // IsVisible without its ancestors: the node's own marks and its generator's hidden state.
+    bool IsVisibleItself(bool bIgnoreGeneratorHidden) const;
     // Sets m_bHierarchyValid from the parent's validity; true when it changed. A node of a generator
-    // left out of the compute keeps its flag and its subtree's (IsLeftOutOfValidity).
-    bool TakeHierarchyValid(bool bParentValid);
+    // left out of the compute keeps its flag and its subtree's (IsLeftOutOfValidity). bParentTaken says
+    // bParentValid is the flag the parent has just taken in the same walk: a valid parent was visible,
+    // with every ancestor, so the node's visibility needs only its own marks.
+    bool TakeHierarchyValid(bool bParentValid, bool bParentTaken);
+    // The serial walk below a node whose flag is taken.
+    bool PropagateHierachyValidBelow();
     bool IsLeftOutOfValidity() const;
 
 public:

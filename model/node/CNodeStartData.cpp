@@ -421,12 +421,15 @@ bool CNode::IsLeftOutOfValidity() const
     return pHost != nullptr && pHost->IsExcludedFromCompute();
 }
 
-bool CNode::TakeHierarchyValid(bool bParentValid)
+bool CNode::TakeHierarchyValid(bool bParentValid, bool bParentTaken)
 {
     bool bValid = false;
     if (!m_bPruned.load() && !m_bDeleted.load())
     {
-        bValid = m_bValidPosition.load() && bParentValid && IsVisible(true) && !m_bNotGrown.load();
+        // A parent valid in this walk is visible with its ancestors, and it is grown, so no ancestor
+        // rules the node out: IsVisible(true) comes down to the node's own marks.
+        bValid = m_bValidPosition.load() && bParentValid &&
+                 (bParentTaken ? IsVisibleItself(true) : IsVisible(true)) && !m_bNotGrown.load();
     }
     // One thread visits the node and writes its flag: a plain comparison leaves the unchanged flag's
     // line as it is, where an exchange would claim it on every node.
@@ -451,12 +454,8 @@ bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThr
     const int nUsed = nThreads > 0 ? nThreads : omp_get_max_threads();
     if (bInParallel || nUsed <= 1)
     {
-        bool bChanged = TakeHierarchyValid(bParentValid);
-        const bool bValid = m_bHierarchyValid.load(std::memory_order_relaxed);
-        dvnode::ForEachChildNodeFetchingAhead(
-            *this, [&](CNode& cChild)
-            { bChanged = cChild.PropagateHierachyValid(bValid, true, nThreads) || bChanged; });
-        return bChanged;
+        const bool bChanged = TakeHierarchyValid(bParentValid, false);
+        return PropagateHierachyValidBelow() || bChanged;
     }
     // Level by level, each node with its parent's validity: a tree's levels are few, where its nodes with
     // many children (each branch of leaves) are many, and one parallel loop per such node would wake the
@@ -464,7 +463,7 @@ bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThr
     // children are shared out on the team in child order whatever their parents (one parent may hold most
     // of them): each takes its validity where it is met and counts its own children, which places the
     // next level's. A place whose child is left out, or is not a node, stays empty.
-    bool bChanged = TakeHierarchyValid(bParentValid);
+    bool bChanged = TakeHierarchyValid(bParentValid, false);
     std::vector<CNode*> vLevel{this};
     // Where each of the level's nodes' children start among the level's children; the last entry is where
     // they end.
@@ -512,7 +511,7 @@ bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThr
                     std::size_t uiCount = 0;
                     if (pNode != nullptr && !pNode->IsLeftOutOfValidity())
                     {
-                        bChanged = pNode->TakeHierarchyValid(bValid) || bChanged;
+                        bChanged = pNode->TakeHierarchyValid(bValid, true) || bChanged;
                         uiCount = pNode->GetChildren().size();
                     }
                     else
@@ -533,6 +532,24 @@ bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThr
         std::swap(vLevel, vNext);
         std::swap(vStarts, vNextStarts);
     }
+    return bChanged;
+}
+
+bool CNode::PropagateHierachyValidBelow()
+{
+    bool bChanged = false;
+    const bool bValid = m_bHierarchyValid.load(std::memory_order_relaxed);
+    dvnode::ForEachChildNodeFetchingAhead(*this,
+                                          [&](CNode& cChild)
+                                          {
+                                              if (cChild.IsLeftOutOfValidity())
+                                              {
+                                                  return;
+                                              }
+                                              const bool bTaken = cChild.TakeHierarchyValid(bValid, true);
+                                              bChanged =
+                                                  cChild.PropagateHierachyValidBelow() || bTaken || bChanged;
+                                          });
     return bChanged;
 }
 

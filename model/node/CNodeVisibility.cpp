@@ -93,7 +93,7 @@ void CNode::HiddenStateChanged()
 
 // --- Visibility and validity -----------------------------------------------------------------------------
 
-bool CNode::IsVisible(bool bIgnoreGeneratorHidden) const
+bool CNode::IsVisibleItself(bool bIgnoreGeneratorHidden) const
 {
     if (!ValidToRender() || m_bCulled.load() || m_bPruned.load() || m_bDeleted.load() || m_bNotGrown.load())
     {
@@ -103,7 +103,12 @@ bool CNode::IsVisible(bool bIgnoreGeneratorHidden) const
     {
         return false;
     }
-    if (!bIgnoreGeneratorHidden && IsGeneratorHidden(*this))
+    return bIgnoreGeneratorHidden || !IsGeneratorHidden(*this);
+}
+
+bool CNode::IsVisible(bool bIgnoreGeneratorHidden) const
+{
+    if (!IsVisibleItself(bIgnoreGeneratorHidden))
     {
         return false;
     }

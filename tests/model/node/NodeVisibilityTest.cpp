@@ -1,5 +1,6 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeChildren.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/model/TestNode.h"
 
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -288,6 +291,105 @@ INSTANTIATE_TEST_SUITE_P(
         SVisibilityCase{
             {"ParentGeneratorHiddenNotConsulted"}, EChange::None, EChange::GeneratorHidden, true, true}),
     dvtest::CaseName());
+
+// The validity walk takes each node's visibility from its own marks where its parent was valid in the
+// same walk; over every change on the root, a trunk, a branch and a leaf (a hidden generator for the
+// generator's case), each flag must still be what IsVisible and the parent's flag give, on one thread and
+// on a team wide enough to share the leaves out.
+TEST_F(NodeVisibilityTest, ValidityWalkAgreesWithIsVisibleOverHiddenAndShownAncestors)
+{
+    const std::vector<EChange> vChanges = {EChange::None,
+                                           EChange::NoValidPosition,
+                                           EChange::Culled,
+                                           EChange::Pruned,
+                                           EChange::Deleted,
+                                           EChange::NotGrown,
+                                           EChange::NotGrownExtension,
+                                           EChange::Hidden,
+                                           EChange::IsolateHidden,
+                                           EChange::GeneratorHidden};
+    CCountingGenerator cHiddenGenerator{&m_cModel, &m_cTemplate};
+    cHiddenGenerator.SetLevel(2);
+    cHiddenGenerator.OrlDisplayObject::Hide(true);
+    auto change = [&](EChange eChange, CAnchorNode& cNode)
+    {
+        if (eChange == EChange::GeneratorHidden)
+        {
+            cNode.SetGenerator(&cHiddenGenerator);
+            return;
+        }
+        Apply(eChange, cNode);
+    };
+    auto add = [&](CNode& cParent, CGenerator& cGenerator, EChange eChange)
+    {
+        auto* pNode = new CAnchorNode();
+        pNode->SetGenerator(&cGenerator);
+        pNode->m_bValidPosition.store(true);
+        pNode->m_bHasSkin.store(true);
+        cParent.AddChild(pNode, true);
+        change(eChange, *pNode);
+        return pNode;
+    };
+    // What the walk must give: the flag from the node's state, its full visibility and its parent's flag.
+    std::function<void(const CNode&, bool, const std::string&)> expect =
+        [&](const CNode& cNode, bool bParentValid, const std::string& sPath)
+    {
+        const bool bValid = !cNode.m_bPruned.load() && !cNode.m_bDeleted.load() &&
+                            cNode.m_bValidPosition.load() && bParentValid && cNode.IsVisible(true) &&
+                            !cNode.m_bNotGrown.load();
+        EXPECT_EQ(cNode.m_bHierarchyValid.load(), bValid) << sPath;
+        for (std::size_t i = 0; i < cNode.GetChildren().size(); ++i)
+        {
+            expect(*dvnode::AsNode(cNode.GetChildren()[i]), bValid, sPath + "/" + std::to_string(i));
+        }
+    };
+    std::function<void(CNode&, bool)> mark = [&](CNode& cNode, bool bFlag)
+    {
+        cNode.m_bHierarchyValid.store(bFlag);
+        dvnode::ForEachChildNode(cNode, [&](CNode& cChild) { mark(cChild, bFlag); });
+    };
+    for (std::size_t uiRoot = 0; uiRoot < vChanges.size(); ++uiRoot)
+    {
+        CAnchorNode cRoot;
+        cRoot.SetGenerator(&m_cTreeGenerator);
+        cRoot.m_bValidPosition.store(true);
+        cRoot.m_bHasSkin.store(true);
+        change(vChanges[uiRoot], cRoot);
+        for (EChange eTrunk : vChanges)
+        {
+            CAnchorNode* pTrunk = add(cRoot, m_cTrunkGenerator, eTrunk);
+            for (EChange eBranch : vChanges)
+            {
+                CAnchorNode* pBranch = add(*pTrunk, m_cBranchGenerator, eBranch);
+                for (EChange eLeaf : vChanges)
+                {
+                    add(*pBranch, m_cBranchGenerator, eLeaf);
+                }
+            }
+        }
+        for (int nThreads : {1, 16})
+        {
+            // From every flag set and from every flag cleared, so that a flag the walk leaves alone shows.
+            for (bool bStart : {true, false})
+            {
+                const std::string sWhere =
+                    "root " + std::to_string(uiRoot) + " on " + std::to_string(nThreads);
+                mark(cRoot, bStart);
+                cRoot.PropagateHierachyValid(true, false, nThreads);
+                expect(cRoot, true, sWhere);
+                // A walk from a trunk has ancestors it did not visit: they still count.
+                mark(cRoot, bStart);
+                for (std::size_t i = 0; i < cRoot.GetChildren().size(); ++i)
+                {
+                    CNode& cTrunk = *dvnode::AsNode(cRoot.GetChildren()[i]);
+                    cTrunk.PropagateHierachyValid(true, false, nThreads);
+                    expect(cTrunk, true, sWhere + " from trunk " + std::to_string(i));
+                }
+            }
+        }
+        cRoot.DestroyChildren();
+    }
+}
 
 TEST_F(NodeVisibilityTest, AncestorsUpToTheRootCount)
 {
