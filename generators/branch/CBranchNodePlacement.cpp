@@ -264,12 +264,7 @@ bool AnchorOnSpine(const CBranchNode& cBranch, float fPercent, CNode::SWeldHints
 // The child generator has masks to test its spots with (a null generator has none).
 bool HasGeneratorMasks(CGenerator* pChildGenerator)
 {
-    std::vector<unsigned int> vMasks;
-    if (pChildGenerator != nullptr)
-    {
-        CNode::HostOf(pChildGenerator)->GetMasks(vMasks);
-    }
-    return !vMasks.empty();
+    return pChildGenerator != nullptr && CNode::HostOf(pChildGenerator)->HasMasks();
 }
 } // namespace
 

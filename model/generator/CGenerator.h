@@ -655,6 +655,7 @@ public:
     void DropMask(int nMaskId);
     // Appends every row's value of "Generation:Masks" in row order (-1 rows included).
     void GetMasks(std::vector<unsigned int>& vMasks) const override;
+    bool HasMasks() const override;
     void ReactToMaterialDrop();
     void ReactToMeshDrop();
     // Tells the row's UV patch (when the record has one) which material the row names.

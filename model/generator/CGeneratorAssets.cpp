@@ -545,6 +545,22 @@ void CGenerator::GetMasks(std::vector<unsigned int>& vMasks) const
     }
 }
 
+bool CGenerator::HasMasks() const
+{
+    if (m_pMasks == nullptr)
+    {
+        return false;
+    }
+    for (unsigned int g = 0; g < m_pMasks->GetNumGroups(); ++g)
+    {
+        if (m_pMasks->GetProperty(g, 0) != nullptr)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CGenerator::ReactToMaterialDrop()
 {
     if (m_pTemplateNode != nullptr)

@@ -281,6 +281,13 @@ public:
     virtual const std::vector<CForceGroup>& GetForceGroups() const = 0;
     virtual int GetForceBehaviorIndex(std::size_t uiIndex) const = 0;
     virtual void GetMasks(std::vector<unsigned int>& vMasks) const = 0;
+    // Whether GetMasks would add any mask; asked for each spot, so a host may answer without gathering.
+    virtual bool HasMasks() const
+    {
+        std::vector<unsigned int> vMasks;
+        GetMasks(vMasks);
+        return !vMasks.empty();
+    }
     virtual void GetCollectionIds(std::vector<int>& vIds) const = 0;
     virtual bool IsActiveForBatching() const = 0;
 

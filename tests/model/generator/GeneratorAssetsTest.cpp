@@ -352,6 +352,33 @@ TEST_F(AssetPropertiesTest, ARoughnessDropOutsideTheRecordsChangesNothing)
     EXPECT_EQ(m_pGenerator->GetDerivedProperties()[0]->GetAsInt(), 3);
 }
 
+// The quick question a spot asks must give what gathering the masks gives, as rows come and go (a row
+// whose mask is "none", -1, still counts as a mask).
+TEST_F(AssetPropertiesTest, HasMasksAnswersWhetherGatheringFindsAnyRow)
+{
+    Build();
+    OrlMultiProperty& cMasks = *m_pGenerator->m_pMasks;
+    auto expectAgreement = [&](bool bWanted, const char* pWhen)
+    {
+        std::vector<unsigned int> vMasks;
+        m_pGenerator->GetMasks(vMasks);
+        EXPECT_EQ(!vMasks.empty(), bWanted) << pWhen;
+        EXPECT_EQ(m_pGenerator->HasMasks(), bWanted) << pWhen;
+        EXPECT_EQ(static_cast<const CNodeHost*>(m_pGenerator)->HasMasks(), bWanted) << pWhen;
+    };
+    expectAgreement(false, "no rows");
+    cMasks.AddPropertyGroup();
+    cMasks.GetProperty(0, 0)->SetAsInt(-1);
+    expectAgreement(true, "a row of none");
+    cMasks.AddPropertyGroup();
+    cMasks.RemovePropertyGroup(0);
+    expectAgreement(true, "the second row left");
+    cMasks.RemovePropertyGroup(-1);
+    expectAgreement(false, "every row removed");
+    m_pGenerator->DropMask(4);
+    expectAgreement(true, "a dropped mask");
+}
+
 TEST_F(AssetPropertiesTest, ADroppedMaskAddsARowWithAnUndoStep)
 {
     Build();
