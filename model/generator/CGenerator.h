@@ -584,6 +584,13 @@ private:
     // Curves handed out for records that are not curve records.
     std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapStrayProfiles;
     std::mutex m_cStrayProfileMutex;
+    // The derived properties' profile curves as a node loop starts (null where a record has none yet or is
+    // not a curve record), for GetProfileCurveForDerivedProperty while the loop runs: no derived property
+    // changes during a compute, and a curve, once made, lives as long as its property. Taken and dropped
+    // outside any parallel region (CLoopProfileCurves).
+    std::vector<OrlBezierSpline*> m_vLoopProfileCurves;
+    std::atomic<bool> m_bLoopProfileCurves{false};
+    class CLoopProfileCurves;
 
 public:
     // --- Material variation, asset-bound properties and material lookup ----------------------------------

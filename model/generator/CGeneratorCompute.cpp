@@ -418,6 +418,45 @@ bool CGenerator::IsTimeUp(double dSliceStartMs, double dModelStartMs, bool bQuan
     return ComputeNowMs() - (bQuantize ? dSliceStartMs : dModelStartMs) > dBudgetMs;
 }
 
+// Takes the generator's profile curves for the node loop it spans and drops them when the loop returns or
+// throws. Inside a parallel region it takes none: other threads could be reading them.
+class CGenerator::CLoopProfileCurves
+{
+public:
+    explicit CLoopProfileCurves(CGenerator& cGenerator) : m_cGenerator(cGenerator)
+    {
+        if (omp_in_parallel() != 0)
+        {
+            return;
+        }
+        m_bTaken = true;
+        std::vector<OrlBezierSpline*>& vCurves = m_cGenerator.m_vLoopProfileCurves;
+        vCurves.assign(m_cGenerator.m_vDerivedProperties.size(), nullptr);
+        for (std::size_t i = 0; i < vCurves.size(); ++i)
+        {
+            OrlProperty* pProperty = m_cGenerator.m_vDerivedProperties[i];
+            if (pProperty != nullptr && pProperty->IsSplineProperty())
+            {
+                vCurves[i] = static_cast<CSplineProperty*>(pProperty)->GetProfileSpline();
+            }
+        }
+        m_cGenerator.m_bLoopProfileCurves.store(true, std::memory_order_release);
+    }
+    ~CLoopProfileCurves()
+    {
+        if (m_bTaken)
+        {
+            m_cGenerator.m_bLoopProfileCurves.store(false, std::memory_order_release);
+        }
+    }
+    CLoopProfileCurves(const CLoopProfileCurves&) = delete;
+    CLoopProfileCurves& operator=(const CLoopProfileCurves&) = delete;
+
+private:
+    CGenerator& m_cGenerator;
+    bool m_bTaken = false;
+};
+
 void CGenerator::ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
                                        double dModelStartMs, bool bQuantize)
 {
@@ -464,6 +503,7 @@ void CGenerator::ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double
             m_eLoop = ELoop::eParallel;
         }
     }
+    const CLoopProfileCurves cCurves(*this);
     switch (m_eLoop)
     {
         case ELoop::eSeedOrder:

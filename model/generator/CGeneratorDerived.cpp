@@ -395,24 +395,43 @@ OrlProperty* CGenerator::GetDerivedProperty(unsigned int uiIndex) const
     return m_vDerivedProperties[uiIndex];
 }
 
+namespace
+{
+// The flat curve kept for record i, which has no profile curve of its own: made, with an error on the
+// console, when first asked for. Out of line, so that the asking for a record's own curve stays short.
+[[gnu::noinline]] OrlBezierSpline*
+StrayProfileCurve(std::map<unsigned int, std::unique_ptr<OrlBezierSpline>>& mapCurves, std::mutex& cMutex,
+                  const std::string& strName, unsigned int i)
+{
+    std::lock_guard<std::mutex> cLock(cMutex);
+    std::unique_ptr<OrlBezierSpline>& pCurve = mapCurves[i];
+    if (pCurve == nullptr)
+    {
+        pCurve = std::make_unique<OrlBezierSpline>();
+        pCurve->SelectPreset(OrlBezierSpline::PRESET_MAX);
+        OrlInternalError("'" + strName + "'", " property index %d has no profile curve.\n",
+                         static_cast<int>(i));
+    }
+    return pCurve.get();
+}
+} // namespace
+
 OrlBezierSpline* CGenerator::GetProfileCurveForDerivedProperty(unsigned int i)
 {
+    if (m_bLoopProfileCurves.load(std::memory_order_acquire) && i < m_vLoopProfileCurves.size())
+    {
+        if (OrlBezierSpline* pCurve = m_vLoopProfileCurves[i])
+        {
+            return pCurve;
+        }
+    }
     OrlProperty* pProperty = i < m_vDerivedProperties.size() ? m_vDerivedProperties[i] : nullptr;
     if (pProperty != nullptr && pProperty->IsSplineProperty())
     {
         return static_cast<CSplineProperty*>(pProperty)->AllocateProfileSpline();
     }
     // A kind asking for the profile of a record that has none gets a flat curve rather than a crash.
-    std::lock_guard<std::mutex> cLock(m_cStrayProfileMutex);
-    std::unique_ptr<OrlBezierSpline>& pCurve = m_mapStrayProfiles[i];
-    if (pCurve == nullptr)
-    {
-        pCurve = std::make_unique<OrlBezierSpline>();
-        pCurve->SelectPreset(OrlBezierSpline::PRESET_MAX);
-        OrlInternalError("'" + GetName() + "'", " property index %d has no profile curve.\n",
-                         static_cast<int>(i));
-    }
-    return pCurve.get();
+    return StrayProfileCurve(m_mapStrayProfiles, m_cStrayProfileMutex, GetName(), i);
 }
 
 int CGenerator::GetSeedValue(unsigned int i) const

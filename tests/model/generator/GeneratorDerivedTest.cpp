@@ -551,6 +551,80 @@ TEST_F(GeneratorDerivedTest, AccessPastTheRecordsIsReportedAndNeverCrashes)
     EXPECT_EQ(dvtest::SysApp().Count("has no profile curve"), 1);
 }
 
+// A node whose frame asks its generator for the profile curves of the first records.
+class CCurveAskingNode : public CValueNode
+{
+public:
+    CCurveAskingNode(SKindTables* pTables, unsigned int uiAsked) : CValueNode(pTables), m_uiAsked(uiAsked) {}
+    void ComputeFrame() override
+    {
+        m_vSeen.clear();
+        for (unsigned int i = 0; i < m_uiAsked; ++i)
+        {
+            m_vSeen.push_back(GetGenerator()->GetProfileCurveForDerivedProperty(i));
+        }
+    }
+    unsigned int m_uiAsked;
+    std::vector<OrlBezierSpline*> m_vSeen;
+};
+
+// Inside a node loop the curves come from the loop's own list: each node, on one thread or several, gets
+// the curve asked for outside the loop, whether it was made before the loop, first asked for in it, or is
+// the generator's stand-in for a record without one (or past the records).
+TEST_F(GeneratorDerivedTest, NodesAskingInTheirLoopGetTheProfileCurvesAskedForOutsideIt)
+{
+    SPropertyRec sMade = CurveRecord("Made", 1.0f, 0.0f, 0);
+    sMade.m_bProfileCurve = true;
+    m_sTables.Add(sMade);
+    SPropertyRec sLater = CurveRecord("Later", 1.0f, 0.0f, -1);
+    sLater.m_bParentCurve = false;
+    sLater.m_bCurveWithoutCurves = true;
+    m_sTables.Add(sLater);
+    m_sTables.Add(Record("Plain", ORL_REAL, 0.0f));
+    constexpr unsigned int c_uiAsked = 4;
+    for (int nThreads : {1, 4})
+    {
+        CGenerator& cGenerator = Make();
+        m_cModel.SetComputeThreadCount(nThreads);
+        // A clock that stands still: the loop runs every node in one call.
+        m_cModel.SetComputeClock([] { return 0.0; });
+        ASSERT_NE(static_cast<CSplineProperty*>(cGenerator.GetDerivedProperty(0))->GetProfileSpline(),
+                  nullptr);
+        ASSERT_EQ(static_cast<CSplineProperty*>(cGenerator.GetDerivedProperty(1))->GetProfileSpline(),
+                  nullptr);
+        std::vector<std::unique_ptr<CCurveAskingNode>> vNodes;
+        for (unsigned int i = 0; i < 12; ++i)
+        {
+            vNodes.push_back(std::make_unique<CCurveAskingNode>(&m_sTables, c_uiAsked));
+            vNodes.back()->SetGenerator(&cGenerator);
+            vNodes.back()->m_uiSeedId = i;
+            cGenerator.AddNode(vNodes.back().get());
+        }
+        OrlBox3 cExtents;
+        bool bChanged = false;
+        bool bDone = false;
+        double dSlice = 0.0;
+        cGenerator.ComputeNodesQuantized(cExtents, bChanged, dSlice, bDone, 0.0, false);
+        EXPECT_TRUE(bDone) << nThreads;
+
+        std::vector<OrlBezierSpline*> vWanted;
+        for (unsigned int i = 0; i < c_uiAsked; ++i)
+        {
+            vWanted.push_back(cGenerator.GetProfileCurveForDerivedProperty(i));
+            EXPECT_NE(vWanted.back(), nullptr) << i;
+        }
+        EXPECT_EQ(vWanted[0],
+                  static_cast<CSplineProperty*>(cGenerator.GetDerivedProperty(0))->GetProfileSpline());
+        EXPECT_EQ(vWanted[1],
+                  static_cast<CSplineProperty*>(cGenerator.GetDerivedProperty(1))->GetProfileSpline());
+        for (const auto& pNode : vNodes)
+        {
+            EXPECT_EQ(pNode->m_vSeen, vWanted) << nThreads << " threads, node " << pNode->m_uiSeedId;
+            cGenerator.RemoveNode(pNode.get());
+        }
+    }
+}
+
 TEST_F(GeneratorDerivedTest, AProfileCurveIsMadeOnceWhenManyThreadsAskAtOnce)
 {
     SPropertyRec sRec = CurveRecord("Shape", 1.0f, 0.0f, -1);
