@@ -547,8 +547,10 @@ bool CNode::PropagateHierachyValidBelow()
                                                   return;
                                               }
                                               const bool bTaken = cChild.TakeHierarchyValid(bValid, true);
-                                              bChanged =
-                                                  cChild.PropagateHierachyValidBelow() || bTaken || bChanged;
+                                              // A leaf has nothing below it to walk.
+                                              const bool bBelow = !cChild.GetChildren().empty() &&
+                                                                  cChild.PropagateHierachyValidBelow();
+                                              bChanged = bBelow || bTaken || bChanged;
                                           });
     return bChanged;
 }
