@@ -5,6 +5,7 @@
 
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/SurfaceLevels.h"
+#include "generators/kind/SurfaceMeshDefinitions.h"
 #include "generators/kind/SurfaceMeshes.h"
 
 #include "model/node/CNodeHost.h"
@@ -22,10 +23,8 @@ constexpr int c_nStageDecal = 0;
 constexpr int c_nDecalPartCode = 9;
 } // namespace
 
-void CDecalNode::PrepareForLods(int nCount)
-{
-    dvkind::PrepareLevels(m_sLod, m_vLowerLods, nCount);
-}
+// The levels' skins, their drawing and export, and the children on the mesh's anchors.
+DV_SURFACE_MESH_LEVEL_DEFINITIONS(CDecalNode, m_nMesh, m_nMaterial);
 
 void CDecalNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, const OrlVec3& /*vecCentre*/,
                                 float /*fSizeA*/, float /*fSizeB*/, bool /*bFlag*/)
@@ -34,19 +33,6 @@ void CDecalNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, const Orl
         *this, m_sLod, GetLod(nLod), nLod, bHide, m_vecUnsnappedPos, m_vecStartPosition,
         [&](SLod& sLod) { ComputeMesh(sLod, nLod, fLodValue); },
         [](SLod& sLod) { return std::array<CSkin*, 1>{&sLod.m_cSkin}; });
-}
-
-void CDecalNode::GetLodSkins(std::vector<CSkin*>& vSkins)
-{
-    vSkins.push_back(&m_sLod.m_cSkin);
-}
-
-void CDecalNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
-{
-    if (SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden))
-    {
-        vSkins.push_back(&pLod->m_cSkin);
-    }
 }
 
 void CDecalNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
@@ -61,37 +47,4 @@ void CDecalNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
     dvkind::ContributeLevelSkin(*this, pLod->m_cSkin, c_nStageDecal, nBuffer, c_nDecalPartCode, nLod, nSlot,
                                 static_cast<unsigned int>(m_nMaterial));
     m_bBuffersFilled = true;
-}
-
-void CDecalNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
-                                         const OrlCameraDescription* pCamera)
-{
-    dvkind::DrawSurfaceLevelExtras(*this, GetLod(nLod), bChildren, nLod, eHints, pCamera);
-}
-
-void CDecalNode::GatherExportData(CTreeGeometry& cGeometry)
-{
-    dvkind::GatherSurfaceLevel(*this, cGeometry, GetLod(cGeometry.m_sOptions.GatherLod), m_nMaterial);
-}
-
-// --- Children on the mesh's anchors ----------------------------------------------------------------------
-
-void CDecalNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator,
-                                    unsigned int uiSeed, float fFirst, float fLast, int nGroup)
-{
-    dvkind::FillSurfaceAnchorLocations(
-        *this, m_nMesh, m_sLod, [this]() { return Mesh(); }, vLocations, pGenerator, uiSeed, fFirst, fLast,
-        nGroup);
-}
-
-bool CDecalNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex,
-                                    OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                                    OrlMatrix3& matAttachmentFrame, float& fStartDistance,
-                                    float& fRadiusLimit, CNode::SWeldHints* pHints, unsigned int uiSeedId,
-                                    CGenerator* pChildGenerator, bool bFlag)
-{
-    return dvkind::SurfaceAnchorPoint(
-        *this, m_nMesh, m_sLod, [this]() { return Mesh(); }, m_matStartOrientation, fPercent, fAnglePercent,
-        nAnchorIndex, vecPosition, matOrientation, matAttachmentFrame, fStartDistance, fRadiusLimit, pHints,
-        uiSeedId, pChildGenerator, bFlag);
 }

@@ -6,7 +6,8 @@
 //     DV_SURFACE_MESH_EDIT_MEMBERS;    // one vertex-edited skin in the start frame
 //
 // The kind's class has SLod, GetLod(nLod) and m_matStartOrientation; SurfaceLevels.h holds the bodies
-// that the level and anchor members hand on to.
+// that the level and anchor members hand on to, and SurfaceMeshDefinitions.h defines those the kinds
+// answer alike.
 
 #define DV_SURFACE_MESH_LEVEL_MEMBERS                                                                        \
     void PrepareForLods(int nCount) override;                                                                \

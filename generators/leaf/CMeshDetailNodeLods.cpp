@@ -6,6 +6,7 @@
 
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/SurfaceLevels.h"
+#include "generators/kind/SurfaceMeshDefinitions.h"
 #include "generators/kind/SurfaceMeshes.h"
 
 #include "model/node/CNodeHost.h"
@@ -22,10 +23,8 @@ namespace
 constexpr int c_nMeshDetailPartCode = 11;
 } // namespace
 
-void CMeshDetailNode::PrepareForLods(int nCount)
-{
-    dvkind::PrepareLevels(m_sLod, m_vLowerLods, nCount);
-}
+// The levels' skins, their drawing and export, and the children on the mesh's anchors.
+DV_SURFACE_MESH_LEVEL_DEFINITIONS(CMeshDetailNode, m_nMeshId, m_nMaterialId);
 
 void CMeshDetailNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, const OrlVec3& /*vecCentre*/,
                                      float /*fSizeA*/, float /*fSizeB*/, bool /*bFlag*/)
@@ -36,19 +35,6 @@ void CMeshDetailNode::ComputeLodSkin(int nLod, float fLodValue, bool bHide, cons
         [](SLod& sLod) {
             return std::array<CSkin*, 2>{&sLod.m_cSkin, &sLod.m_cStripSkin};
         });
-}
-
-void CMeshDetailNode::GetLodSkins(std::vector<CSkin*>& vSkins)
-{
-    vSkins.push_back(&m_sLod.m_cSkin);
-}
-
-void CMeshDetailNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden)
-{
-    if (SLod* pLod = dvkind::ShownLevel(*this, GetLod(nLod), bIncludeHidden))
-    {
-        vSkins.push_back(&pLod->m_cSkin);
-    }
 }
 
 void CMeshDetailNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool /*bForce*/)
@@ -69,37 +55,4 @@ void CMeshDetailNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlo
                                     static_cast<unsigned int>(m_nMaterialId));
     }
     m_bBuffersFilled = true;
-}
-
-void CMeshDetailNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
-                                              const OrlCameraDescription* pCamera)
-{
-    dvkind::DrawSurfaceLevelExtras(*this, GetLod(nLod), bChildren, nLod, eHints, pCamera);
-}
-
-void CMeshDetailNode::GatherExportData(CTreeGeometry& cGeometry)
-{
-    dvkind::GatherSurfaceLevel(*this, cGeometry, GetLod(cGeometry.m_sOptions.GatherLod), m_nMaterialId);
-}
-
-// --- Children on the mesh's anchors ----------------------------------------------------------------------
-
-void CMeshDetailNode::FillLocationVector(std::vector<SLocation>& vLocations, CGenerator* pGenerator,
-                                         unsigned int uiSeed, float fFirst, float fLast, int nGroup)
-{
-    dvkind::FillSurfaceAnchorLocations(
-        *this, m_nMeshId, m_sLod, [this]() { return Mesh(); }, vLocations, pGenerator, uiSeed, fFirst, fLast,
-        nGroup);
-}
-
-bool CMeshDetailNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex,
-                                         OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                                         OrlMatrix3& matAttachmentFrame, float& fStartDistance,
-                                         float& fRadiusLimit, CNode::SWeldHints* pHints,
-                                         unsigned int uiSeedId, CGenerator* pChildGenerator, bool bFlag)
-{
-    return dvkind::SurfaceAnchorPoint(
-        *this, m_nMeshId, m_sLod, [this]() { return Mesh(); }, m_matStartOrientation, fPercent, fAnglePercent,
-        nAnchorIndex, vecPosition, matOrientation, matAttachmentFrame, fStartDistance, fRadiusLimit, pHints,
-        uiSeedId, pChildGenerator, bFlag);
 }
