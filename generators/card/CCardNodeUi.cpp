@@ -6,6 +6,7 @@
 
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/KindHandles.h"
+#include "generators/kind/PropertyBarRules.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
@@ -33,10 +34,6 @@ const dvkind::SRingRow c_asRings[4] = {
 const float c_afInnerHalves[4] = {0.0f, 0.0f, 0.0f, 0.6f};
 const float c_afOuterHalves[4] = {0.45f, 0.45f, 0.45f, 1.05f};
 
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 } // namespace
 
 void CCardNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
@@ -178,7 +175,7 @@ bool CCardNode::IsPropertyVisible(OrlProperty* pProperty) const
         return false;
     }
     CNodeModelHost* pModel = GetModelHost();
-    if (pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"))
+    if (pModel != nullptr && !pModel->ComputeVertexColors() && dvkind::Contains(strName, "Vertex Color:"))
     {
         return false;
     }
@@ -202,7 +199,8 @@ bool CCardNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Propert
         return false;
     }
     CNodeModelHost* pModel = GetModelHost();
-    return !(pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"));
+    return !(pModel != nullptr && !pModel->ComputeVertexColors() &&
+             dvkind::Contains(strName, "Vertex Color:"));
 }
 
 void CCardNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,

@@ -18,6 +18,7 @@
 #include "generators/card/CDecalNodeRecordList.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindTableMembers.h"
+#include "generators/kind/PropertyBarRules.h"
 #include "generators/kind/SurfaceMeshMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 
@@ -121,8 +122,7 @@ public:
     // One edit skin, "Main" (else "Error").
     DV_SURFACE_MESH_EDIT_MEMBERS;
     void Load(OrlXMLInterface* pXml) override;
-    bool IsPropertyVisible(OrlProperty* pProperty) const override;
-    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    DV_KIND_UNFORCED_PROPERTY_BAR;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                          const std::vector<OrlProperty*>* pProperties) override;
     void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,

@@ -5,25 +5,7 @@
 
 #include <string>
 
-// The property-bar rules and the filter tabs.
-
-namespace
-{
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
-} // namespace
-
-bool CDecalNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
-}
-
-bool CDecalNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
-}
+// The filter tabs (the property-bar rules are DV_KIND_UNFORCED_PROPERTY_BAR).
 
 void CDecalNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                  const std::vector<OrlProperty*>* /*pProperties*/)

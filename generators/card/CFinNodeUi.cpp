@@ -3,6 +3,7 @@
 // and its element's "AltOffset". GUI thread.
 #include "generators/card/CFinNode.h"
 #include "generators/kind/FilterGroups.h"
+#include "generators/kind/PropertyBarRules.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
@@ -20,15 +21,10 @@ constexpr int c_nKindRing = 4;
 constexpr int c_nKindArrow = 5;
 constexpr float c_fThickness = 0.04f;
 
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
-
 // Rows no fin shows: the blend has no effect and fins take no forces.
 bool IsAlwaysHidden(const std::string& strName)
 {
-    return Contains(strName, "Fins:Blend") || Contains(strName, "Forces:");
+    return dvkind::Contains(strName, "Fins:Blend") || dvkind::Contains(strName, "Forces:");
 }
 
 // One handle of the fin: its ring and how a drag maps onto the record.
@@ -93,7 +89,7 @@ bool CFinNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Property
     const std::string& strName = pProperty->GetName();
     const CNodeModelHost* pModel = GetModelHost();
     const bool bVertexColors = pModel == nullptr || pModel->ComputeVertexColors();
-    if (!bVertexColors && Contains(strName, "Vertex Color:"))
+    if (!bVertexColors && dvkind::Contains(strName, "Vertex Color:"))
     {
         return false;
     }

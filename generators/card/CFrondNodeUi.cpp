@@ -7,6 +7,7 @@
 #include "generators/kind/GlobalSettingsEdit.h"
 #include "generators/kind/InstanceData.h"
 #include "generators/kind/NodeEditRecords.h"
+#include "generators/kind/PropertyBarRules.h"
 #include "generators/kind/TemplateValues.h"
 
 #include "model/node/CNodeHost.h"
@@ -27,11 +28,6 @@ constexpr int c_nLightingLocal = 1;
 constexpr int c_nKindRing = 4;
 constexpr int c_nKindArrow = 5;
 constexpr float c_fLineTolerance = 0.0375f;
-
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 
 Dravolith::EWindMode ApplicationWindMode()
 {
@@ -61,7 +57,7 @@ bool Within(int nRecord, int nFirst, int nLast)
 bool CFrondNode::IsRecordShown(int nRecord, const std::string& strName, bool bVertexColors,
                                Dravolith::EWindMode eMode, int nLightingStyle)
 {
-    if (!bVertexColors && Contains(strName, "Vertex Color:"))
+    if (!bVertexColors && dvkind::Contains(strName, "Vertex Color:"))
     {
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include "generators/kind/GlobalSettingsEdit.h"
 #include "generators/kind/NodeEditRecords.h"
+#include "generators/kind/PropertyBarRules.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SPropertyRec.h"
@@ -23,11 +24,6 @@ namespace
 {
 constexpr int c_nLightingGlobal = 0;
 
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
-
 EWindMode ApplicationWindMode()
 {
     return OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetWindMode() : Dravolith::OFF;
@@ -44,7 +40,7 @@ int RecordIn(const std::vector<OrlProperty*>& vProperties, const OrlProperty* pP
 bool CLeafMeshNode::IsRecordShown(int nRecord, const std::string& strName, bool bVertexColors,
                                   EWindMode eMode, int nLightingStyle)
 {
-    if (!bVertexColors && Contains(strName, "Vertex Color:"))
+    if (!bVertexColors && dvkind::Contains(strName, "Vertex Color:"))
     {
         return false;
     }

@@ -6,6 +6,7 @@
 #include "generators/kind/GlobalSettingsEdit.h"
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindHandles.h"
+#include "generators/kind/PropertyBarRules.h"
 
 #include "model/node/RecordProperty.h"
 #include "model/node/SManipulatorHandle.h"
@@ -17,10 +18,6 @@
 
 namespace
 {
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 
 bool IsOneOf(const std::string& strName, std::initializer_list<const char*> lNames)
 {
@@ -30,8 +27,8 @@ bool IsOneOf(const std::string& strName, std::initializer_list<const char*> lNam
 // Season, growth and level-of-detail records show in neither list.
 bool IsAnimationOrLevel(const std::string& strName)
 {
-    return Contains(strName, "Season:") || Contains(strName, "Growth:") ||
-           Contains(strName, "Level of Detail:");
+    return dvkind::Contains(strName, "Season:") || dvkind::Contains(strName, "Growth:") ||
+           dvkind::Contains(strName, "Level of Detail:");
 }
 
 bool ApplicationBusy()
@@ -71,7 +68,7 @@ bool CLeafNode::IsPropertyVisible(OrlProperty* pProperty) const
         {
             return nOrientation == ORIENT_DEFAULT;
         }
-        if (Contains(strName, "Meshes:Sensitivity:"))
+        if (dvkind::Contains(strName, "Meshes:Sensitivity:"))
         {
             return nOrientation == ORIENT_SKY_SENSITIVE;
         }
@@ -124,7 +121,7 @@ bool CLeafNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Propert
     {
         return nOrientation == ORIENT_DEFAULT;
     }
-    if (Contains(strName, "Meshes:Sensitivity:"))
+    if (dvkind::Contains(strName, "Meshes:Sensitivity:"))
     {
         return nOrientation == ORIENT_SKY_SENSITIVE;
     }

@@ -19,6 +19,7 @@
 
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindTableMembers.h"
+#include "generators/kind/PropertyBarRules.h"
 #include "generators/kind/SurfaceMeshMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CMeshDetailNodeRecordList.h"
@@ -133,8 +134,7 @@ public:
     // One edit skin, "Main" (else "Error").
     DV_SURFACE_MESH_EDIT_MEMBERS;
     void Load(OrlXMLInterface* pXml) override;
-    bool IsPropertyVisible(OrlProperty* pProperty) const override;
-    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    DV_KIND_UNFORCED_PROPERTY_BAR;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                          const std::vector<OrlProperty*>* pProperties) override;
     void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& /*vHandles*/,

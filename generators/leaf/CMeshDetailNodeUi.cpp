@@ -1,4 +1,4 @@
-// A mesh detail's property-bar rules: what is shown and the filter groups.
+// A mesh detail's filter groups (the property-bar rules are DV_KIND_UNFORCED_PROPERTY_BAR).
 #include "generators/leaf/CMeshDetailNode.h"
 
 #include "generators/kind/FilterGroups.h"
@@ -8,25 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
-} // namespace
-
 // --- Property bar --------------------------------------------------------------------------------------
-
-bool CMeshDetailNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
-}
-
-bool CMeshDetailNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
-}
 
 void CMeshDetailNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                                       const std::vector<OrlProperty*>* /*pProperties*/)

@@ -3,6 +3,7 @@
 // frame, and a document load that always recomputes the mesh.
 #include "generators/kind/EditSkins.h"
 #include "generators/kind/FilterGroups.h"
+#include "generators/kind/PropertyBarRules.h"
 #include "generators/mesh/CBranchMeshNode.h"
 
 #include "model/node/CNodeHost.h"
@@ -16,10 +17,6 @@
 
 namespace
 {
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 
 // The record of a property of a list indexed by record, or -1.
 int RecordIn(const std::vector<OrlProperty*>& vProperties, const OrlProperty* pProperty)
@@ -140,7 +137,8 @@ bool CBranchMeshNode::IsPropertyVisible(OrlProperty* pProperty) const
         }
     }
     const CNodeModelHost* pModel = GetModelHost();
-    return (pModel != nullptr && pModel->ComputeVertexColors()) || !Contains(strName, "Vertex Color:");
+    return (pModel != nullptr && pModel->ComputeVertexColors()) ||
+           !dvkind::Contains(strName, "Vertex Color:");
 }
 
 bool CBranchMeshNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties)
@@ -152,7 +150,8 @@ bool CBranchMeshNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const P
     const std::string& strName = pProperty->GetName();
     const CNodeModelHost* pModel = GetModelHost();
     const bool bVertexColors = pModel == nullptr || pModel->ComputeVertexColors();
-    if ((!bVertexColors && Contains(strName, "Vertex Color:")) || Contains(strName, "Forces:"))
+    if ((!bVertexColors && dvkind::Contains(strName, "Vertex Color:")) ||
+        dvkind::Contains(strName, "Forces:"))
     {
         return false;
     }

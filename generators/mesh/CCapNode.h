@@ -16,6 +16,7 @@
 #include "generators/kind/HandleMembers.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindTableMembers.h"
+#include "generators/kind/PropertyBarRules.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/mesh/CCapNodeRecordList.h"
 
@@ -200,10 +201,7 @@ public:
     // --- Documents and the property bar --------------------------------------------------------------
     // The node base's element; a loaded cap is built again.
     void Load(OrlXMLInterface* pXml) override;
-    // Hides the node's "Common:Number of children".
-    bool IsPropertyVisible(OrlProperty* pProperty) const override;
-    // Hides the generator's "Forces:" properties.
-    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    DV_KIND_UNFORCED_PROPERTY_BAR;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
                          const std::vector<OrlProperty*>* pProperties) override;
 

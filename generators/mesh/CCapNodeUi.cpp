@@ -49,10 +49,6 @@ const SCapHandle c_asHandles[CCapNode::c_nHandles] = {
      250.0f, true},
 };
 
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 } // namespace
 
 void CCapNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
@@ -120,16 +116,6 @@ void CCapNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandl
         sHandle.m_bFixedDirection = sRow.m_bFixedDirection;
         sHandle.m_fThickness = 0.027f;
     }
-}
-
-bool CCapNode::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
-}
-
-bool CCapNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
-{
-    return pProperty != nullptr && !Contains(pProperty->GetName(), "Forces:");
 }
 
 void CCapNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,

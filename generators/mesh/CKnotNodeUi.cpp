@@ -7,6 +7,7 @@
 #include "generators/kind/DrawnExtras.h"
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/PropertyBarRules.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
@@ -52,10 +53,6 @@ const SKnotRing c_asRings[5] = {
     {"Core size %", CKnotNode::REC_CORE_SIZE, false, 90.0f, 330.0f, 0.0f, 0.27925268f, 31, 250.0f, true},
 };
 
-bool Contains(const std::string& strText, const char* szPart)
-{
-    return strText.find(szPart) != std::string::npos;
-}
 } // namespace
 
 // --- The property bar ----------------------------------------------------------------------------------
@@ -67,12 +64,12 @@ bool CKnotNode::IsPropertyVisible(OrlProperty* pProperty) const
         return true;
     }
     const std::string& strName = pProperty->GetName();
-    return strName != "Common:Number of children" && !Contains(strName, "Forces:");
+    return strName != "Common:Number of children" && !dvkind::Contains(strName, "Forces:");
 }
 
 bool CKnotNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& /*vProperties*/)
 {
-    return pProperty == nullptr || !Contains(pProperty->GetName(), "Forces:");
+    return pProperty == nullptr || !dvkind::Contains(pProperty->GetName(), "Forces:");
 }
 
 void CKnotNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,

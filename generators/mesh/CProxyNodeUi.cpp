@@ -1,4 +1,5 @@
 #include "generators/kind/FilterGroups.h"
+#include "generators/kind/PropertyBarRules.h"
 #include "generators/mesh/CProxyNode.h"
 
 #include "framework/OrlProperty.h"
@@ -7,7 +8,7 @@
 
 bool CProxyNode::IsPropertyVisible(OrlProperty* pProperty) const
 {
-    return pProperty == nullptr || pProperty->GetName() != "Common:Number of children";
+    return dvkind::ShowsNodeProperty(pProperty);
 }
 
 void CProxyNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
