@@ -5,6 +5,7 @@
 #include "generators/card/CCardNode.h"
 
 #include "generators/kind/FilterGroups.h"
+#include "generators/kind/HandleDefinitions.h"
 #include "generators/kind/KindHandles.h"
 #include "generators/kind/PropertyBarRules.h"
 
@@ -36,19 +37,7 @@ const float c_afOuterHalves[4] = {0.45f, 0.45f, 0.45f, 1.05f};
 
 } // namespace
 
-void CCardNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                         const OrlCameraDescription* pCamera)
-{
-    CNode::AppendManipulatorHandles(vHandles, pCamera);
-    vHandles.resize(vHandles.size() + c_nHandleCount);
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
-
-void CCardNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                         const OrlCameraDescription* pCamera)
-{
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
+DV_KIND_APPEND_HANDLES(CCardNode, c_nHandleCount);
 
 void CCardNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                           const OrlCameraDescription* /*pCamera*/)

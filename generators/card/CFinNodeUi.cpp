@@ -3,6 +3,7 @@
 // and its element's "AltOffset". GUI thread.
 #include "generators/card/CFinNode.h"
 #include "generators/kind/FilterGroups.h"
+#include "generators/kind/HandleDefinitions.h"
 #include "generators/kind/PropertyBarRules.h"
 
 #include "model/node/CNodeHost.h"
@@ -113,19 +114,7 @@ void CFinNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
 
 // --- Handles -------------------------------------------------------------------------------------------
 
-void CFinNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                        const OrlCameraDescription* pCamera)
-{
-    CNode::AppendManipulatorHandles(vHandles, pCamera);
-    vHandles.resize(vHandles.size() + c_nHandles);
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
-
-void CFinNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                        const OrlCameraDescription* pCamera)
-{
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
+DV_KIND_APPEND_HANDLES(CFinNode, c_nHandles);
 
 void CFinNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                          const OrlCameraDescription* /*pCamera*/)

@@ -5,6 +5,7 @@
 #include "generators/card/CFrondNode.h"
 
 #include "generators/kind/GlobalSettingsEdit.h"
+#include "generators/kind/HandleDefinitions.h"
 #include "generators/kind/InstanceData.h"
 #include "generators/kind/NodeEditRecords.h"
 #include "generators/kind/PropertyBarRules.h"
@@ -220,19 +221,7 @@ void CFrondNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildin
 
 // --- Handles ---------------------------------------------------------------------------------------------
 
-void CFrondNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                          const OrlCameraDescription* pCamera)
-{
-    CNode::AppendManipulatorHandles(vHandles, pCamera);
-    vHandles.resize(vHandles.size() + c_nHandles);
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
-
-void CFrondNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                          const OrlCameraDescription* pCamera)
-{
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
+DV_KIND_APPEND_HANDLES(CFrondNode, c_nHandles);
 
 void CFrondNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                            const OrlCameraDescription* /*pCamera*/)

@@ -5,6 +5,7 @@
 
 #include "generators/leaf/CLeafMeshNode.h"
 
+#include "generators/kind/HandleDefinitions.h"
 #include "generators/kind/KindHandles.h"
 #include "generators/kind/KindLevels.h"
 
@@ -42,19 +43,7 @@ void DrawAnchorMark(const OrlVec3& vecCentre, const OrlVec3& vecTo, float fHalf,
 
 // --- Handles ---------------------------------------------------------------------------------------------
 
-void CLeafMeshNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                             const OrlCameraDescription* pCamera)
-{
-    CNode::AppendManipulatorHandles(vHandles, pCamera);
-    vHandles.resize(vHandles.size() + c_nHandleCount);
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
-
-void CLeafMeshNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                             const OrlCameraDescription* pCamera)
-{
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
+DV_KIND_APPEND_HANDLES(CLeafMeshNode, c_nHandleCount);
 
 void CLeafMeshNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                               const OrlCameraDescription* /*pCamera*/)

@@ -14,6 +14,7 @@
 // the generator (written before any node computes), the mesh assets and the model, and write only this
 // node. Calculate, the buttons, the handles and drawing belong to the user-interface thread.
 
+#include "generators/kind/HandleMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
 #include "generators/leaf/CLeafNodeRecordList.h"
 
@@ -224,12 +225,7 @@ public:
     void EditLeafCollision();
     static constexpr int c_nHandles = 3;
     // "Size", "Position" and "Rotation".
-    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                   const OrlCameraDescription* pCamera);
+    DV_KIND_HANDLE_MEMBERS;
 
     // --- Wind and lightmap resets (CLeafNode.cpp) ---------------------------------------------------------
     void HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bForce) override;

@@ -224,12 +224,6 @@ void CLeafNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandl
     FillOutManipulatorHandles(vHandles, pCamera);
 }
 
-void CLeafNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                         const OrlCameraDescription* pCamera)
-{
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
-
 void CLeafNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                           const OrlCameraDescription* /*pCamera*/)
 {

@@ -2,6 +2,7 @@
 // plane for its angle, slope, displacement, offset and lip. They are rebuilt from the current values and
 // the parent's spine on every append and update, on the GUI thread.
 #include "generators/kind/FilterGroups.h"
+#include "generators/kind/HandleDefinitions.h"
 #include "generators/mesh/CCapNode.h"
 
 #include "model/node/CSpineVertex.h"
@@ -51,19 +52,7 @@ const SCapHandle c_asHandles[CCapNode::c_nHandles] = {
 
 } // namespace
 
-void CCapNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                        const OrlCameraDescription* pCamera)
-{
-    CNode::AppendManipulatorHandles(vHandles, pCamera);
-    vHandles.resize(vHandles.size() + c_nHandles);
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
-
-void CCapNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                        const OrlCameraDescription* pCamera)
-{
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
+DV_KIND_APPEND_HANDLES(CCapNode, c_nHandles);
 
 void CCapNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                          const OrlCameraDescription* /*pCamera*/)

@@ -100,12 +100,6 @@ void CKnotNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandl
     FillOutManipulatorHandles(vHandles, pCamera);
 }
 
-void CKnotNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                         const OrlCameraDescription* pCamera)
-{
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
-
 void CKnotNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                           const OrlCameraDescription* /*pCamera*/)
 {

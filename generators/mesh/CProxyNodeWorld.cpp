@@ -2,6 +2,7 @@
 // chosen source), the six handles that turn and move a selected proxy, its drawn vertex frames, its
 // filter tabs and the one value it adds to its document element.
 #include "generators/kind/FrameHandles.h"
+#include "generators/kind/HandleDefinitions.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/mesh/CProxyNode.h"
 
@@ -117,19 +118,7 @@ void CProxyNode::CollectWorldBuildingData(
 
 // --- Handles -------------------------------------------------------------------------------------------
 
-void CProxyNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                          const OrlCameraDescription* pCamera)
-{
-    CNode::AppendManipulatorHandles(vHandles, pCamera);
-    vHandles.resize(vHandles.size() + c_nHandles);
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
-
-void CProxyNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                          const OrlCameraDescription* pCamera)
-{
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
+DV_KIND_APPEND_HANDLES(CProxyNode, c_nHandles);
 
 void CProxyNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                            const OrlCameraDescription* /*pCamera*/)

@@ -20,6 +20,7 @@
 // lists under its lock (the list last used is found without it). Handles, drawing, documents and the
 // property bar belong to the GUI thread.
 
+#include "generators/kind/HandleMembers.h"
 #include "generators/kind/KindOverrideMembers.h"
 #include "generators/kind/KindTableMembers.h"
 #include "generators/kind/TMeshNodeKind.h"
@@ -242,12 +243,7 @@ public:
     static void RestoreChildProxies(CNode* pNode);
 
     // --- Handles (CZoneNodeUi.cpp) -------------------------------------------------------------------------
-    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                  const OrlCameraDescription* pCamera) override;
-    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                   const OrlCameraDescription* pCamera);
+    DV_KIND_HANDLE_MEMBERS;
 
     // --- Documents and the property bar (CZoneNodeUi.cpp, CZoneNodePersist.cpp) ----------------------------
     void Save(OrlXMLInterface* pXml) override;

@@ -5,6 +5,7 @@
 #include "generators/tools/CZoneNode.h"
 
 #include "generators/kind/FrameHandles.h"
+#include "generators/kind/HandleDefinitions.h"
 #include "generators/kind/KindIcon.h"
 
 #include "model/node/SManipulatorHandle.h"
@@ -166,19 +167,7 @@ void CZoneNode::SetGeneratorToUseMesh(int nMeshId, const PropertyList& vProperti
 
 // --- Handles ---------------------------------------------------------------------------------------------
 
-void CZoneNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                         const OrlCameraDescription* pCamera)
-{
-    CNode::AppendManipulatorHandles(vHandles, pCamera);
-    vHandles.resize(vHandles.size() + c_nHandles);
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
-
-void CZoneNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
-                                         const OrlCameraDescription* pCamera)
-{
-    FillOutManipulatorHandles(vHandles, pCamera);
-}
+DV_KIND_APPEND_HANDLES(CZoneNode, c_nHandles);
 
 void CZoneNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                           const OrlCameraDescription* /*pCamera*/)
