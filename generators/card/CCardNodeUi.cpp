@@ -7,6 +7,7 @@
 #include "generators/kind/FilterGroups.h"
 #include "generators/kind/HandleDefinitions.h"
 #include "generators/kind/KindHandles.h"
+#include "generators/kind/PositionHandles.h"
 #include "generators/kind/PropertyBarRules.h"
 
 #include "model/node/CNodeHost.h"
@@ -109,16 +110,7 @@ void CCardNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHand
     // The arrow and the rotation ring sit where the parent holds the node's unclamped percent.
     OrlVec3 P2 = m_vecStartPosition;
     float r = 0.5f * h;
-    float fParentSize = 0.0f;
-    if (pParent != nullptr)
-    {
-        OrlMatrix3 matAnchor(true);
-        OrlMatrix3 matAttachment(true);
-        float fStart = 0.0f;
-        pParent->ComputeAnchorPoint(fPercent, 0.0f, -1, P2, matAnchor, matAttachment, fStart, r, nullptr,
-                                    m_uiSeedId, m_pGenerator, false);
-        fParentSize = pParent->GetSize();
-    }
+    const float fParentSize = dvkind::HoldAtUnclampedPercent(*this, fPercent, P2, r);
     const OrlVec3 vecOut = F * OrlVec3(0.0f, 0.0f, h);
 
     SManipulatorHandle* pArrow = Handle(4);

@@ -8,6 +8,7 @@
 #include "generators/kind/HandleDefinitions.h"
 #include "generators/kind/KindHandles.h"
 #include "generators/kind/KindLevels.h"
+#include "generators/kind/PositionHandles.h"
 
 #include "model/node/CNodeHost.h"
 #include "model/node/SManipulatorHandle.h"
@@ -125,16 +126,7 @@ void CLeafMeshNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& v
     // Position and rotation sit where the parent holds the node's unclamped percent.
     OrlVec3 P2 = m_vecStartPosition;
     float s = 0.5f;
-    float fParentSize = 0.0f;
-    if (pParent != nullptr)
-    {
-        OrlMatrix3 matAnchor(true);
-        OrlMatrix3 matAttachment(true);
-        float fStart = 0.0f;
-        pParent->ComputeAnchorPoint(fPercent, 0.0f, -1, P2, matAnchor, matAttachment, fStart, s, nullptr,
-                                    m_uiSeedId, m_pGenerator, false);
-        fParentSize = pParent->GetSize();
-    }
+    const float fParentSize = dvkind::HoldAtUnclampedPercent(*this, fPercent, P2, s);
     const float r = 1.5f * s;
     const OrlVec3 vecOut = m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.0f);
 
