@@ -8,6 +8,7 @@
 #include "generators/kind/InstanceData.h"
 #include "generators/kind/KindLevels.h"
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/LevelCollapse.h"
 #include "generators/kind/SkinExportChunk.h"
 #include "generators/kind/SurfaceMeshes.h"
 
@@ -67,14 +68,9 @@ void CCardNode::ComputeLodSkin(int nLod, float fLodFraction, bool bDrop, const O
     {
         pLod->m_bHidden = true;
         SLod* pAbove = nLod >= 1 ? GetLod(nLod - 1) : nullptr;
-        if (pAbove != nullptr && !pAbove->m_bHidden && pAbove->m_cSkin.GetNumVertices() > 0)
+        if (pAbove != nullptr && !pAbove->m_bHidden)
         {
-            CSkinVertex* pVertices = pAbove->m_cSkin.GetVertices();
-            for (unsigned int i = 0; i < pAbove->m_cSkin.GetNumVertices(); ++i)
-            {
-                const OrlVec3& vecAnchor = pVertices[i].m_vecAnchor;
-                pVertices[i].m_vecLodPosition = vecAnchor + (vecCentre - vecAnchor) * 0.75f;
-            }
+            dvkind::CollapseTowardCentre(pAbove->m_cSkin, vecCentre);
         }
         return;
     }

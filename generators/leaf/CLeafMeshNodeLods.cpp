@@ -4,6 +4,7 @@
 #include "generators/leaf/CLeafMeshNode.h"
 
 #include "generators/kind/KindVectors.h"
+#include "generators/kind/LevelCollapse.h"
 
 #include "model/node/CNodeHost.h"
 
@@ -47,14 +48,9 @@ void CLeafMeshNode::ComputeLodSkin(int nLod, float fLodValue, bool bDead, const 
     {
         pLod->m_bDead = true;
         SLod* pAbove = nLod >= 1 ? GetLod(nLod - 1) : nullptr;
-        if (pAbove != nullptr && !pAbove->m_bDead && pAbove->m_cFrontSkin.GetNumVertices() > 0)
+        if (pAbove != nullptr && !pAbove->m_bDead)
         {
-            CSkinVertex* pVertices = pAbove->m_cFrontSkin.GetVertices();
-            for (unsigned int i = 0; i < pAbove->m_cFrontSkin.GetNumVertices(); ++i)
-            {
-                const OrlVec3& vecAnchor = pVertices[i].m_vecAnchor;
-                pVertices[i].m_vecLodPosition = vecAnchor + (vecCentre - vecAnchor) * 0.75f;
-            }
+            dvkind::CollapseTowardCentre(pAbove->m_cFrontSkin, vecCentre);
         }
         return;
     }
