@@ -29,6 +29,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
@@ -3038,6 +3039,61 @@ void ResolveTeamShard(const CCageNode::STopologyCache& sCache, CCageNode::STopol
     }
 }
 
+// Where share i of nShares begins among the contribution's entries uiOwnedBegin .. uiOwnedEnd of the owned
+// table (i = nShares: where the last ends).
+inline std::uint32_t TeamShareBegin(std::uint32_t uiOwnedBegin, std::uint32_t uiOwnedEnd, std::size_t i,
+                                    std::size_t uiShares)
+{
+    const std::uint64_t uiQuads = uiOwnedEnd - uiOwnedBegin;
+    return uiOwnedBegin + static_cast<std::uint32_t>(uiQuads * i / uiShares);
+}
+
+// The team merge's tables made ready for nShares shares and as many shards.
+void StartTeamMerge(CCageNode::STopologyCache::STeamMerge& sTeam, int nShares)
+{
+    sTeam.m_vShares.resize(static_cast<std::size_t>(nShares));
+    sTeam.m_vShards.resize(static_cast<std::size_t>(nShares));
+}
+
+// Share i's own sets numbered in the order it met them (once every shard is resolved).
+void RankTeamShare(CCageNode::STopologyCache::STeamMerge& sTeam, int i)
+{
+    CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
+    for (std::size_t s = 0; s < 2; ++s)
+    {
+        std::uint32_t uiRank = 0;
+        const std::size_t uiCount = sShare.m_avFirst[s].size();
+        for (std::size_t v = 0; v < uiCount; ++v)
+        {
+            if (sShare.m_avFirst[s][v] == (static_cast<std::uint64_t>(i) << 32 | v))
+            {
+                sShare.m_avRank[s][v] = uiRank++;
+            }
+        }
+        sShare.m_auiFirstMade[s] = uiRank;
+    }
+}
+
+// Each share's first vertex and first index in the contribution, and the contribution's counts (once every
+// share is ranked).
+void NumberTeamShares(CCageNode::STopologyCache::STeamMerge& sTeam)
+{
+    std::array<std::uint32_t, 2> auiVertices{0, 0};
+    std::array<std::size_t, 2> auiIndices{0, 0};
+    for (CCageNode::STopologyCache::STeamShare& sShare : sTeam.m_vShares)
+    {
+        for (std::size_t s = 0; s < 2; ++s)
+        {
+            sShare.m_auiBase[s] = auiVertices[s];
+            sShare.m_auiIndexBase[s] = auiIndices[s];
+            auiVertices[s] += sShare.m_auiFirstMade[s];
+            auiIndices[s] += sShare.m_avIndices[s].size();
+        }
+    }
+    sTeam.m_auiVertices = auiVertices;
+    sTeam.m_auiIndices = auiIndices;
+}
+
 // The vertices of a contribution's quads (its entries uiOwnedBegin .. uiOwnedEnd of the owned table) merged
 // by a team of nTeam threads in nShares shares, into the team's index lists and the corners its vertices were first made
 // of: the same vertices, numbers and indices as MergeContributionCorners gives. A merge in quad order
@@ -3052,11 +3108,7 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
 {
     CCageNode::STopologyCache::STeamMerge& sTeam = sCache.m_sTeam;
     const auto uiShares = static_cast<std::size_t>(nShares);
-    sTeam.m_vShares.resize(uiShares);
-    sTeam.m_vShards.resize(uiShares);
-    const std::uint64_t uiQuads = uiOwnedEnd - uiOwnedBegin;
-    const auto ShareBegin = [&](std::size_t i)
-    { return uiOwnedBegin + static_cast<std::uint32_t>(uiQuads * i / uiShares); };
+    StartTeamMerge(sTeam, nShares);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(nTeam)
     for (int i = 0; i < nShares; ++i)
     {
@@ -3064,8 +3116,10 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
         cErrors.Run(
             [&]
             {
-                MergeTeamShare(sCache, sTeam.m_vShares[u], sIn, sWind, ShareBegin(u), ShareBegin(u + 1),
-                               uiShares, static_cast<std::uint32_t>(u), bRowsOwned);
+                MergeTeamShare(sCache, sTeam.m_vShares[u], sIn, sWind,
+                               TeamShareBegin(uiOwnedBegin, uiOwnedEnd, u, uiShares),
+                               TeamShareBegin(uiOwnedBegin, uiOwnedEnd, u + 1, uiShares), uiShares,
+                               static_cast<std::uint32_t>(u), bRowsOwned);
             });
     }
     if (cErrors.HasFailed())
@@ -3081,39 +3135,12 @@ void MergeContributionOnTeam(CCageNode::STopologyCache& sCache, const SBreakUpQu
     {
         return;
     }
-    // Each share's own sets numbered in the order it met them.
 #pragma omp parallel for schedule(dynamic, 1) num_threads(nTeam)
     for (int i = 0; i < nShares; ++i)
     {
-        CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
-        for (std::size_t s = 0; s < 2; ++s)
-        {
-            std::uint32_t uiRank = 0;
-            const std::size_t uiCount = sShare.m_avFirst[s].size();
-            for (std::size_t v = 0; v < uiCount; ++v)
-            {
-                if (sShare.m_avFirst[s][v] == (static_cast<std::uint64_t>(i) << 32 | v))
-                {
-                    sShare.m_avRank[s][v] = uiRank++;
-                }
-            }
-            sShare.m_auiFirstMade[s] = uiRank;
-        }
+        RankTeamShare(sTeam, i);
     }
-    std::array<std::uint32_t, 2> auiVertices{0, 0};
-    std::array<std::size_t, 2> auiIndices{0, 0};
-    for (CCageNode::STopologyCache::STeamShare& sShare : sTeam.m_vShares)
-    {
-        for (std::size_t s = 0; s < 2; ++s)
-        {
-            sShare.m_auiBase[s] = auiVertices[s];
-            sShare.m_auiIndexBase[s] = auiIndices[s];
-            auiVertices[s] += sShare.m_auiFirstMade[s];
-            auiIndices[s] += sShare.m_avIndices[s].size();
-        }
-    }
-    sTeam.m_auiVertices = auiVertices;
-    sTeam.m_auiIndices = auiIndices;
+    NumberTeamShares(sTeam);
 }
 
 // Whether merging the largest contribution (nLargest) on a team of nShares first, then the others on nLoop
@@ -3259,17 +3286,9 @@ WriteContributionSkins(CNode* pNode, const CCageNode::STopologyCache& sCache,
     }
 }
 
-// The skins of the contribution merged by the team (MergeContributionOnTeam), the same as
-// WriteContributionSkins writes from a merge in quad order, on a team of nTeam over its nShares: each
-// share's vertices numbered in the contribution, the vertices first made in it written, and its indices.
-void WriteTeamSkins(CNode* pNode, CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn,
-                    const SContributionWind& sWind, const SMergeSettings& sSettings, int nShares, int nTeam,
-                    dvthreads::CRegionErrors& cErrors)
+// The skins of a contribution merged by the team, opened for its shares' vertices and indices.
+struct STeamSkins
 {
-    CCageNode::STopologyCache::STeamMerge& sTeam = sCache.m_sTeam;
-    CSkinVertex cPrototype;
-    CSkinVertexExtra cExtraPrototype;
-    MakeVertexPrototypes(sWind, cPrototype, cExtraPrototype);
     struct SSlotSkin
     {
         CSkin* m_pSkin = nullptr;
@@ -3280,8 +3299,20 @@ void WriteTeamSkins(CNode* pNode, CCageNode::STopologyCache& sCache, const SBrea
         bool m_bUnlit = true;
         CSkinVertexExtra m_cExtra;
     };
-    std::array<SSlotSkin, 2> asSkins;
-    const bool bReady = cErrors.Run(
+    std::array<SSlotSkin, 2> m_asSkins;
+    CSkinVertex m_cPrototype;
+};
+
+// The contributor's skins sized for the team's vertices and indices (NumberTeamShares told them); false
+// when that failed.
+bool OpenTeamSkins(CNode* pNode, const CCageNode::STopologyCache::STeamMerge& sTeam,
+                   const SContributionWind& sWind, const SMergeSettings& sSettings, STeamSkins& sSkins,
+                   dvthreads::CRegionErrors& cErrors)
+{
+    CSkinVertexExtra cExtraPrototype;
+    MakeVertexPrototypes(sWind, sSkins.m_cPrototype, cExtraPrototype);
+    sSkins.m_asSkins = {};
+    return cErrors.Run(
         [&]
         {
             for (std::size_t s = 0; s < 2; ++s)
@@ -3296,7 +3327,7 @@ void WriteTeamSkins(CNode* pNode, CCageNode::STopologyCache& sCache, const SBrea
                     pSkin->Clear();
                     continue;
                 }
-                SSlotSkin& sSkin = asSkins[s];
+                STeamSkins::SSlotSkin& sSkin = sSkins.m_asSkins[s];
                 sSkin.m_pSkin = pSkin;
                 pSkin->SetNumVertices(sTeam.m_auiVertices[s]);
                 sSkin.m_pVertices = pSkin->GetVertices();
@@ -3319,63 +3350,68 @@ void WriteTeamSkins(CNode* pNode, CCageNode::STopologyCache& sCache, const SBrea
                 sSkin.m_pTriangles = pSkin->GetIndices();
             }
         });
-    if (!bReady)
+}
+
+// Share i's vertices numbered in the contribution, the vertices first made in it written into the opened
+// skins, and its indices.
+void WriteTeamShareSkins(CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn,
+                         const SContributionWind& sWind, const STeamSkins& sSkins, int i)
+{
+    CCageNode::STopologyCache::STeamMerge& sTeam = sCache.m_sTeam;
+    CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
+    for (std::size_t s = 0; s < 2; ++s)
     {
-        return;
-    }
-#pragma omp parallel for schedule(dynamic, 1) num_threads(nTeam)
-    for (int i = 0; i < nShares; ++i)
-    {
-        CCageNode::STopologyCache::STeamShare& sShare = sTeam.m_vShares[static_cast<std::size_t>(i)];
-        for (std::size_t s = 0; s < 2; ++s)
+        const STeamSkins::SSlotSkin& sSkin = sSkins.m_asSkins[s];
+        if (sSkin.m_pSkin == nullptr)
         {
-            const SSlotSkin& sSkin = asSkins[s];
-            if (sSkin.m_pSkin == nullptr)
+            continue;
+        }
+        const std::vector<std::uint32_t>& vMadeOf = sShare.m_aMergers[s].Corners();
+        std::vector<std::uint32_t>& vNumber = sShare.m_avNumber[s];
+        const std::size_t uiCount = vNumber.size();
+        for (std::size_t v = 0; v < uiCount; ++v)
+        {
+            const std::uint64_t uiFirst = sShare.m_avFirst[s][v];
+            const CCageNode::STopologyCache::STeamShare& sFirst = sTeam.m_vShares[uiFirst >> 32];
+            const auto w = static_cast<std::uint32_t>(uiFirst);
+            const std::uint32_t n = sFirst.m_auiBase[s] + sFirst.m_avRank[s][w];
+            vNumber[v] = n;
+            if (&sFirst == &sShare)
             {
-                continue;
-            }
-            const std::vector<std::uint32_t>& vMadeOf = sShare.m_aMergers[s].Corners();
-            std::vector<std::uint32_t>& vNumber = sShare.m_avNumber[s];
-            const std::size_t uiCount = vNumber.size();
-            for (std::size_t v = 0; v < uiCount; ++v)
-            {
-                const std::uint64_t uiFirst = sShare.m_avFirst[s][v];
-                const CCageNode::STopologyCache::STeamShare& sFirst = sTeam.m_vShares[uiFirst >> 32];
-                const auto w = static_cast<std::uint32_t>(uiFirst);
-                const std::uint32_t n = sFirst.m_auiBase[s] + sFirst.m_avRank[s][w];
-                vNumber[v] = n;
-                if (&sFirst == &sShare)
-                {
-                    MakeCornerVertex(sSkin.m_pVertices[n], sSkin.m_pExtras[n], cPrototype, sSkin.m_cExtra,
-                                     vMadeOf[v], sIn, sCache, sWind);
-                }
-            }
-            const std::vector<unsigned int>& vLocal = sShare.m_avIndices[s];
-            const std::size_t uiFirstQuad = sShare.m_auiIndexBase[s] / 4;
-            for (std::size_t t = 0; 4 * t < vLocal.size(); ++t)
-            {
-                const std::array<unsigned int, 4> auiQuad{vNumber[vLocal[4 * t]], vNumber[vLocal[4 * t + 1]],
-                                                          vNumber[vLocal[4 * t + 2]],
-                                                          vNumber[vLocal[4 * t + 3]]};
-                const std::size_t q = uiFirstQuad + t;
-                if (sSkin.m_pQuads != nullptr)
-                {
-                    std::copy(auiQuad.begin(), auiQuad.end(), sSkin.m_pQuads + 4 * q);
-                }
-                unsigned int* pTriangles = sSkin.m_pTriangles + 6 * q;
-                pTriangles[0] = auiQuad[0];
-                pTriangles[1] = auiQuad[1];
-                pTriangles[2] = auiQuad[2];
-                pTriangles[3] = auiQuad[0];
-                pTriangles[4] = auiQuad[2];
-                pTriangles[5] = auiQuad[3];
+                MakeCornerVertex(sSkin.m_pVertices[n], sSkin.m_pExtras[n], sSkins.m_cPrototype,
+                                 sSkin.m_cExtra, vMadeOf[v], sIn, sCache, sWind);
             }
         }
+        const std::vector<unsigned int>& vLocal = sShare.m_avIndices[s];
+        const std::size_t uiFirstQuad = sShare.m_auiIndexBase[s] / 4;
+        for (std::size_t t = 0; 4 * t < vLocal.size(); ++t)
+        {
+            const std::array<unsigned int, 4> auiQuad{vNumber[vLocal[4 * t]], vNumber[vLocal[4 * t + 1]],
+                                                      vNumber[vLocal[4 * t + 2]], vNumber[vLocal[4 * t + 3]]};
+            const std::size_t q = uiFirstQuad + t;
+            if (sSkin.m_pQuads != nullptr)
+            {
+                std::copy(auiQuad.begin(), auiQuad.end(), sSkin.m_pQuads + 4 * q);
+            }
+            unsigned int* pTriangles = sSkin.m_pTriangles + 6 * q;
+            pTriangles[0] = auiQuad[0];
+            pTriangles[1] = auiQuad[1];
+            pTriangles[2] = auiQuad[2];
+            pTriangles[3] = auiQuad[0];
+            pTriangles[4] = auiQuad[2];
+            pTriangles[5] = auiQuad[3];
+        }
     }
+}
+
+// The opened skins' occlusion cleared, once every share is written.
+void CloseTeamSkins(const STeamSkins& sSkins, const SMergeSettings& sSettings,
+                    dvthreads::CRegionErrors& cErrors)
+{
     cErrors.Run(
         [&]
         {
-            for (const SSlotSkin& sSkin : asSkins)
+            for (const STeamSkins::SSlotSkin& sSkin : sSkins.m_asSkins)
             {
                 if (sSkin.m_pSkin != nullptr && !sSkin.m_bUnlit)
                 {
@@ -3383,6 +3419,151 @@ void WriteTeamSkins(CNode* pNode, CCageNode::STopologyCache& sCache, const SBrea
                 }
             }
         });
+}
+
+// The skins of the contribution merged by the team (MergeContributionOnTeam), the same as
+// WriteContributionSkins writes from a merge in quad order, on a team of nTeam over its nShares: each
+// share's vertices numbered in the contribution, the vertices first made in it written, and its indices.
+void WriteTeamSkins(CNode* pNode, CCageNode::STopologyCache& sCache, const SBreakUpQuads& sIn,
+                    const SContributionWind& sWind, const SMergeSettings& sSettings, int nShares, int nTeam,
+                    dvthreads::CRegionErrors& cErrors)
+{
+    STeamSkins sSkins;
+    if (!OpenTeamSkins(pNode, sCache.m_sTeam, sWind, sSettings, sSkins, cErrors))
+    {
+        return;
+    }
+#pragma omp parallel for schedule(dynamic, 1) num_threads(nTeam)
+    for (int i = 0; i < nShares; ++i)
+    {
+        WriteTeamShareSkins(sCache, sIn, sWind, sSkins, i);
+    }
+    CloseTeamSkins(sSkins, sSettings, cErrors);
+}
+
+// The largest contribution merged by the team beside the others, in one loop: its shares are the loop's
+// first items, and the steps that need all of a step before them done run as tasks, started by the last
+// item of the step before, which the loop's threads take up as they run out of contributions. The steps
+// and their results are those of MergeContributionOnTeam and WriteTeamSkins; only when each runs differs.
+struct SBesideMerge
+{
+    CCageNode::STopologyCache& m_sCache;
+    const SBreakUpQuads& m_sIn;
+    const SMergeSettings& m_sSettings;
+    dvthreads::CRegionErrors& m_cErrors;
+    CNode* m_pNode;
+    SContributionWind m_sWind;
+    std::uint32_t m_uiOwnedBegin;
+    std::uint32_t m_uiOwnedEnd;
+    int m_nShares;
+    bool m_bRowsOwned;
+    STeamSkins m_sSkins;
+    std::atomic<int> m_nSharesLeft{0};
+    std::atomic<int> m_nShardsLeft{0};
+    std::atomic<int> m_nWritesLeft{0};
+};
+
+// Whether the largest contribution (nLargest) merged in nShares shares beside the others, on a loop of
+// nLoop threads, ends clearly sooner than merged whole by one of them, which the loop then waits for: by
+// their corners, the loop beside lasts as long as the second largest, the threads' fair share of all the
+// corners, or a share and the team's later passes (about half of c_uiTeamMergeCost corners spread over the
+// threads that finished first), whichever is longest, and a thread's worth of corners more for the items
+// that come late.
+bool BesideMergePays(const SIncidence& sOwned, int nContributions, int nLargest, int nShares, int nLoop)
+{
+    std::size_t uiTotal = 0;
+    std::size_t uiSecond = 0;
+    for (int c = 0; c < nContributions; ++c)
+    {
+        const auto u = static_cast<std::size_t>(c);
+        const std::size_t uiCorners =
+            4 * static_cast<std::size_t>(sOwned.m_vStart[u + 1] - sOwned.m_vStart[u]);
+        uiTotal += uiCorners;
+        if (c != nLargest)
+        {
+            uiSecond = std::max(uiSecond, uiCorners);
+        }
+    }
+    const auto uiLargestAt = static_cast<std::size_t>(nLargest);
+    const std::size_t uiLargest =
+        4 * static_cast<std::size_t>(sOwned.m_vStart[uiLargestAt + 1] - sOwned.m_vStart[uiLargestAt]);
+    const auto Share = [](std::size_t uiCorners, int nThreads)
+    {
+        const auto uiThreads = static_cast<std::size_t>(std::max(nThreads, 1));
+        return (uiCorners + uiThreads - 1) / uiThreads;
+    };
+    const std::size_t uiBeside =
+        std::max({uiSecond, Share(uiTotal, nLoop), Share(uiLargest, nShares) + c_uiTeamMergeCost / 2}) +
+        c_uiItemsPerThread;
+    return nShares > 1 && uiBeside < uiLargest;
+}
+
+void WriteBesideShare(SBesideMerge& sMerge, int i)
+{
+    WriteTeamShareSkins(sMerge.m_sCache, sMerge.m_sIn, sMerge.m_sWind, sMerge.m_sSkins, i);
+    if (sMerge.m_nWritesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        CloseTeamSkins(sMerge.m_sSkins, sMerge.m_sSettings, sMerge.m_cErrors);
+    }
+}
+
+// One task of fnStep for each share (or shard), nLeft counting down the tasks still to end: the loop's
+// threads take them up as they run out of items, at the latest at the loop's end.
+void StartBesideTasks(SBesideMerge& sMerge, std::atomic<int>& nLeft, void (*fnStep)(SBesideMerge&, int))
+{
+    nLeft.store(sMerge.m_nShares, std::memory_order_relaxed);
+    SBesideMerge* pMerge = &sMerge;
+    for (int i = 0; i < sMerge.m_nShares; ++i)
+    {
+#pragma omp task firstprivate(pMerge, i, fnStep)
+        fnStep(*pMerge, i);
+    }
+}
+
+// Shard k resolved; the last shard ranks and numbers the shares, opens the skins and starts their writes.
+void ResolveBesideShard(SBesideMerge& sMerge, int k)
+{
+    CCageNode::STopologyCache::STeamMerge& sTeam = sMerge.m_sCache.m_sTeam;
+    sMerge.m_cErrors.Run(
+        [&] {
+            ResolveTeamShard(sMerge.m_sCache, sTeam, static_cast<std::size_t>(k), sMerge.m_sIn.m_uiPositions);
+        });
+    if (sMerge.m_nShardsLeft.fetch_sub(1, std::memory_order_acq_rel) != 1 || sMerge.m_cErrors.HasFailed())
+    {
+        return;
+    }
+    for (int i = 0; i < sMerge.m_nShares; ++i)
+    {
+        RankTeamShare(sTeam, i);
+    }
+    NumberTeamShares(sTeam);
+    if (!OpenTeamSkins(sMerge.m_pNode, sTeam, sMerge.m_sWind, sMerge.m_sSettings, sMerge.m_sSkins,
+                       sMerge.m_cErrors))
+    {
+        return;
+    }
+    StartBesideTasks(sMerge, sMerge.m_nWritesLeft, WriteBesideShare);
+}
+
+// Share i merged; the last share starts the shards.
+void MergeBesideShare(SBesideMerge& sMerge, int i)
+{
+    const auto u = static_cast<std::size_t>(i);
+    const auto uiShares = static_cast<std::size_t>(sMerge.m_nShares);
+    sMerge.m_cErrors.Run(
+        [&]
+        {
+            MergeTeamShare(sMerge.m_sCache, sMerge.m_sCache.m_sTeam.m_vShares[u], sMerge.m_sIn,
+                           sMerge.m_sWind,
+                           TeamShareBegin(sMerge.m_uiOwnedBegin, sMerge.m_uiOwnedEnd, u, uiShares),
+                           TeamShareBegin(sMerge.m_uiOwnedBegin, sMerge.m_uiOwnedEnd, u + 1, uiShares),
+                           uiShares, static_cast<std::uint32_t>(u), sMerge.m_bRowsOwned);
+        });
+    if (sMerge.m_nSharesLeft.fetch_sub(1, std::memory_order_acq_rel) != 1 || sMerge.m_cErrors.HasFailed())
+    {
+        return;
+    }
+    StartBesideTasks(sMerge, sMerge.m_nShardsLeft, ResolveBesideShard);
 }
 } // namespace
 
@@ -3511,33 +3692,79 @@ void CCageNode::BreakUpMesh(const float* pPositions, std::size_t uiPositions, co
                          return sOwned.m_vStart[ua + 1] - sOwned.m_vStart[ua] >
                                 sOwned.m_vStart[ub + 1] - sOwned.m_vStart[ub];
                      });
-    // No more threads than contributions: a thread without one would only wait at the loop's end.
-    const int nLoopThreads = std::min(LoopThreads(nThreads, 4 * uiQuads), std::max(nContributions, 1));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(nLoopThreads) if (nContributions > 1)
-    for (int n = 0; n < nContributions; ++n)
+    // Otherwise the largest, when it bounds the loop, merged in shares beside the other contributions.
+    const int nAllLoop = LoopThreads(nThreads, 4 * uiQuads);
+    const int nBeside =
+        nTeamMerged < 0 && nLargestTeam > 1 &&
+                uiLargestCorners / static_cast<std::size_t>(nLargestShares) + 4 < c_uiTeamRowMask &&
+                BesideMergePays(sOwned, nContributions, nLargest, nLargestShares,
+                                std::min(nAllLoop, nContributions - 1 + nLargestShares))
+            ? nLargest
+            : -1;
+    const int nBesideShares = nBeside >= 0 ? nLargestShares : 0;
+    const int nItems = nBesideShares + nContributions - (nBeside >= 0 ? 1 : 0);
+    std::unique_ptr<SBesideMerge> pBeside;
+    if (nBeside >= 0)
     {
-        const int c = vOrder[static_cast<std::size_t>(n)];
-        if (c == nTeamMerged || cErrors.HasFailed())
+        CNode* pNode = m_vNodeData[static_cast<std::size_t>(nBeside)].m_pNode;
+        pBeside.reset(new SBesideMerge{sCache,
+                                       sIn,
+                                       sSettings,
+                                       cErrors,
+                                       pNode,
+                                       ContributionWind(pNode),
+                                       sOwned.m_vStart[static_cast<std::size_t>(nBeside)],
+                                       sOwned.m_vStart[static_cast<std::size_t>(nBeside) + 1],
+                                       nBesideShares,
+                                       bRowsOwned,
+                                       {},
+                                       {},
+                                       {},
+                                       {}});
+        pBeside->m_nSharesLeft.store(nBesideShares, std::memory_order_relaxed);
+        StartTeamMerge(sCache.m_sTeam, nBesideShares);
+        // The beside merge leaves the largest contribution out of the loop's contributions: the others
+        // follow its shares, the largest first.
+        vOrder.erase(std::find(vOrder.begin(), vOrder.end(), nBeside));
+    }
+    SBesideMerge* const pBesideMerge = pBeside.get();
+    // No more threads than items: a thread without one would only wait at the loop's end.
+    const int nLoopThreads = std::min(nAllLoop, std::max(nItems, 1));
+#pragma omp parallel num_threads(nLoopThreads) if (nItems > 1)
+    {
+#pragma omp for schedule(dynamic, 1)
+        for (int n = 0; n < nItems; ++n)
         {
-            continue;
+            if (n < nBesideShares)
+            {
+                MergeBesideShare(*pBesideMerge, n);
+                continue;
+            }
+            const int c = vOrder[static_cast<std::size_t>(n - nBesideShares)];
+            if (c == nTeamMerged || cErrors.HasFailed())
+            {
+                continue;
+            }
+            try
+            {
+                CNode* pNode = m_vNodeData[static_cast<std::size_t>(c)].m_pNode;
+                STopologyCache::SThreadScratch& sScratch =
+                    c == nLargest ? sCache.m_sLargest
+                                  : vScratch[static_cast<std::size_t>(omp_get_thread_num())];
+                const SContributionWind sWind = ContributionWind(pNode);
+                MergeContributionCorners(sCache, sScratch, sIn, sWind,
+                                         sOwned.m_vStart[static_cast<std::size_t>(c)],
+                                         sOwned.m_vStart[static_cast<std::size_t>(c) + 1], bRowsOwned);
+                // 6. The contributor's sub-division skins.
+                WriteContributionSkins(pNode, sCache, sScratch, sIn, sWind, sSettings);
+            }
+            catch (...)
+            {
+                // Kept for after the region, which an exception must not leave.
+                cErrors.KeepCurrent();
+            }
         }
-        try
-        {
-            CNode* pNode = m_vNodeData[static_cast<std::size_t>(c)].m_pNode;
-            STopologyCache::SThreadScratch& sScratch =
-                c == nLargest ? sCache.m_sLargest : vScratch[static_cast<std::size_t>(omp_get_thread_num())];
-            const SContributionWind sWind = ContributionWind(pNode);
-            MergeContributionCorners(sCache, sScratch, sIn, sWind,
-                                     sOwned.m_vStart[static_cast<std::size_t>(c)],
-                                     sOwned.m_vStart[static_cast<std::size_t>(c) + 1], bRowsOwned);
-            // 6. The contributor's sub-division skins.
-            WriteContributionSkins(pNode, sCache, sScratch, sIn, sWind, sSettings);
-        }
-        catch (...)
-        {
-            // Kept for after the region, which an exception must not leave.
-            cErrors.KeepCurrent();
-        }
+        // The beside merge's tasks are done by the end of the region.
     }
     cErrors.Rethrow();
 }

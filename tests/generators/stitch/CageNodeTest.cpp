@@ -629,8 +629,10 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
     // column, where the corners at one place keep two value rows. At level 1 it has 160,000 corners, enough
     // for nine shares of the team merge. Its quads come in rows or scattered (so that most places are first
     // met by a quad in a later share than the quad that meets them first in the whole order), beside a grid a
-    // quarter its size (merged beside the team's shares) or one as large (tied for the most quads: then no
-    // team merge pays). Every build on 2, 3, 5 and 16 threads must give the skins of one thread.
+    // quarter its size (merged after the team's merge), one of 80 x 80 quads (too large to wait for the team:
+    // the large grid's shares are merged in one loop beside it, their later steps taken up by the threads as
+    // they finish) or one as large (tied for the most quads: then no team merge pays). Every build on 2, 3,
+    // 5 and 16 threads must give the skins of one thread.
     constexpr int c_nSide = 100;
     constexpr int c_nSeam = 37;
     const auto Bump = [](float x, float y) { return 0.2f * std::sin(0.21f * x) * std::cos(0.17f * y); };
@@ -668,6 +670,8 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
     const SCase asCases[] = {{"rows in order", false, 0, false},
                              {"quads scattered", true, 0, false},
                              {"beside a smaller grid", true, c_nSide / 2, false},
+                             {"in one loop beside a large grid", true, 80, false},
+                             {"in one loop beside a large grid, quads kept", false, 80, true},
                              {"two grids tied", false, c_nSide, false},
                              {"quads scattered and kept", true, 0, true}};
     for (const SCase& sCase : asCases)
