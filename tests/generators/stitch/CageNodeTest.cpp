@@ -762,10 +762,11 @@ TEST_F(CageNode, ALargeContributionMergedByATeamBuildsTheSkinsOfOneThread)
 
 TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinTheTolerance)
 {
-    // A few hand-made places first, then a grid of 36,864 quads (enough corners for a team of eight) whose
-    // corners carry offsets, displacements and relax parameters that differ from quad to quad, so that the
-    // movers' sums show their order. The places, each the first corner of its own quad (the other corners
-    // stand far apart):
+    // A few hand-made places first, then a grid of 36,864 quads (enough corners for a team of eight, and
+    // on two or three threads for the queries made ready on them before the look-ups) whose corners carry
+    // offsets, displacements and relax parameters that differ from quad to quad, so that the movers' sums
+    // show their order. Between them, faces switched off or for no skin slot, at the first place, which
+    // join nothing. The places, each the first corner of its own quad (the other corners stand far apart):
     struct SPlace
     {
         const char* m_szCase;
@@ -800,6 +801,12 @@ TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinT
         cPlaces.AddQuad(
             {asPlaces[n].m_vecPosition, vecFar, vecFar + OrlVec3(0, 1, 0), vecFar + OrlVec3(0, 2, 0)});
     }
+    for (const int nPart : {0, -1, 2})
+    {
+        SSubDivFace& sFace = cPlaces.AddQuad(
+            {asPlaces[0].m_vecPosition, OrlVec3(-40, 0, 0), OrlVec3(-40, 1, 0), OrlVec3(-40, 2, 0)}, nPart);
+        sFace.m_bActive = nPart != 0;
+    }
     CQuadNode& cGrid = AddContributor(dvtest::SNodeOptions().Seed(1));
     constexpr int c_nSide = 192;
     for (int j = 0; j < c_nSide; ++j)
@@ -833,6 +840,9 @@ TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinT
     const auto Merged = [&](int nThreads)
     {
         m_cTree.Model().SetComputeThreadCount(nThreads);
+        // The grid alone first, on the same team: what its build leaves in the merge's tables is not this
+        // build's.
+        Build({&cGrid}, 0, 0.5f);
         Build({&cPlaces, &cGrid}, 0, 0.5f);
         SResult sResult{m_pCage->m_vCageQuads, {}};
         const auto* pBytes = reinterpret_cast<const unsigned char*>(m_pCage->m_vCagePoints.data());
@@ -841,7 +851,8 @@ TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinT
     };
     // On more threads first, so that no build reads tables a one-thread build left behind.
     std::vector<SResult> vResults;
-    for (const int nThreads : {16, 4, 1})
+    const int anThreads[] = {16, 4, 3, 2, 1};
+    for (const int nThreads : anThreads)
     {
         vResults.push_back(Merged(nThreads));
         const std::vector<std::uint32_t>& vQuads = vResults.back().m_vQuads;
@@ -876,8 +887,10 @@ TEST_F(CageNode, TheMergeOnEveryThreadCountJoinsEachCornerToTheFirstPointWithinT
         }
     }
     // The moved and relaxed points, word for word.
-    EXPECT_TRUE(vResults[0].m_vPoints == vResults[2].m_vPoints) << "16 threads";
-    EXPECT_TRUE(vResults[1].m_vPoints == vResults[2].m_vPoints) << "4 threads";
+    for (std::size_t n = 0; n + 1 < vResults.size(); ++n)
+    {
+        EXPECT_TRUE(vResults[n].m_vPoints == vResults.back().m_vPoints) << anThreads[n] << " threads";
+    }
     m_cTree.Model().SetComputeThreadCount(1);
 }
 
