@@ -1467,6 +1467,7 @@ constexpr int c_nLeastMergeTeam = 4;
 constexpr int c_nMostMergeTeam = 8;
 // The most threads that make the merge's queries ready for the look-ups of one thread.
 constexpr int c_nMostPrepareThreads = 4;
+constexpr int c_nPrepareChunk = 256;
 
 // The first corner of the point that corner i's first corner joins.
 std::uint32_t PointCorner(const SSpreadMergeTables& s, std::uint32_t i)
@@ -2058,7 +2059,9 @@ float CCageNode::MergePreparedCagePoints(STopologyCache& sCache, int nPrepare)
         vCornerValues.resize(4 * uiAllFaces);
     }
     const std::int64_t nFaces = static_cast<std::int64_t>(uiFaces);
-#pragma omp parallel for schedule(static) num_threads(nPrepare)
+    // In chunks taken as threads come free: a thread that loses its core for a while holds the look-ups up by
+    // one chunk, not by its whole share.
+#pragma omp parallel for schedule(dynamic, c_nPrepareChunk) num_threads(nPrepare)
     for (std::int64_t i = 0; i < nFaces; ++i)
     {
         const auto f = static_cast<std::size_t>(i);
@@ -3617,6 +3620,7 @@ bool BesideMergePays(const SIncidence& sOwned, int nContributions, int nLargest,
     return nShares > 1 && uiBeside < uiLargest;
 }
 
+// Share i's skins written; the last share to end clears the skins' occlusion.
 void WriteBesideShare(SBesideMerge& sMerge, int i)
 {
     WriteTeamShareSkins(sMerge.m_sCache, sMerge.m_sIn, sMerge.m_sWind, sMerge.m_sSkins, i);
