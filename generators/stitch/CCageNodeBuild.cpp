@@ -1084,8 +1084,9 @@ std::size_t CountFaces(const std::vector<CCageNode::SNodeData>& vNodeData)
 }
 
 // A corner joins cage point uiPoint: a new point (bNew) starts its mover, one made before adds to it.
-void JoinMover(std::vector<SMover>& vMovers, bool bNew, std::uint32_t uiPoint, const SSubDivCorner& sCorner,
-               float& fMaxRelax)
+// Always inlined: both merges in corner order call it for every corner.
+[[gnu::always_inline]] inline void JoinMover(std::vector<SMover>& vMovers, bool bNew, std::uint32_t uiPoint,
+                                             const SSubDivCorner& sCorner, float& fMaxRelax)
 {
     if (bNew)
     {
