@@ -3669,8 +3669,9 @@ void ResolveBesideShard(SBesideMerge& sMerge, int k)
     StartBesideTasks(sMerge, sMerge.m_nWritesLeft, WriteBesideShare);
 }
 
-// Share i merged; the last share starts the shards.
-void MergeBesideShare(SBesideMerge& sMerge, int i)
+// Share i merged; the last share starts the shards. Kept out of line: inlined, it would crowd the
+// contribution loop that one thread runs alone.
+[[gnu::noinline]] void MergeBesideShare(SBesideMerge& sMerge, int i)
 {
     const auto u = static_cast<std::size_t>(i);
     const auto uiShares = static_cast<std::size_t>(sMerge.m_nShares);
