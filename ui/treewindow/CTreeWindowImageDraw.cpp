@@ -1,61 +1,92 @@
 #include "ui/treewindow/CTreeWindowImageDraw.h"
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowPhotoDraw.h"
 
 #include "model/tree/CTreeModel.h"
 
-CTreeModel& CTreeWindowImageDraw::GetModel()
+template <class TDraw>
+CTreeWindowDrawOf<TDraw>::CTreeWindowDrawOf(CTreeWindow& cWindow) : m_pWindow(&cWindow)
 {
-    return m_cWindow.GetModel();
 }
 
-bool CTreeWindowImageDraw::MakeCurrent()
+template <class TDraw>
+CTreeModel& CTreeWindowDrawOf<TDraw>::GetModel()
 {
-    return CTreeWindow::MakeContextCurrent();
+    return m_pWindow->GetModel();
 }
 
-void CTreeWindowImageDraw::RenderScreenshot(unsigned int uiWidth, unsigned int uiHeight, bool bGround,
-                                            bool bShadows, const std::string& strRenderMode,
-                                            bool bCustomBackground, const OrlVec4& vecBackground,
-                                            QOpenGLFramebufferObject* pFramebuffer)
+template <class TDraw>
+bool CTreeWindowDrawOf<TDraw>::MakeCurrent()
+{
+    return m_pWindow != nullptr && CTreeWindow::MakeContextCurrent();
+}
+
+template <class TDraw>
+void CTreeWindowDrawOf<TDraw>::RenderScreenshot(unsigned int uiWidth, unsigned int uiHeight, bool bGround,
+                                                bool bShadows, const std::string& strRenderMode,
+                                                bool bCustomBackground, const OrlVec4& vecBackground,
+                                                QOpenGLFramebufferObject* pFramebuffer)
 {
     // A screenshot that was not drawn has said why; the renderer reads back what its framebuffer holds.
-    m_cWindow.RenderScreenshot(true, uiWidth, uiHeight, bGround, bShadows, strRenderMode, bCustomBackground,
-                               vecBackground, pFramebuffer);
+    if (m_pWindow != nullptr)
+        m_pWindow->RenderScreenshot(true, uiWidth, uiHeight, bGround, bShadows, strRenderMode,
+                                    bCustomBackground, vecBackground, pFramebuffer);
 }
 
-void CTreeWindowImageDraw::GetWindowSize(int& nWidth, int& nHeight, bool bSafeFrame)
+template <class TDraw>
+void CTreeWindowDrawOf<TDraw>::GetWindowSize(int& nWidth, int& nHeight, bool bSafeFrame)
 {
-    m_cWindow.GetScreenshotWindowSize(nWidth, nHeight, bSafeFrame);
+    nWidth = 0;
+    nHeight = 0;
+    if (m_pWindow != nullptr)
+        m_pWindow->GetScreenshotWindowSize(nWidth, nHeight, bSafeFrame);
 }
 
-void CTreeWindowImageDraw::StartSequence()
+template <class TDraw>
+void CTreeWindowDrawOf<TDraw>::StartSequence()
 {
-    m_cWindow.StartSequence();
+    if (m_pWindow != nullptr)
+        m_pWindow->StartSequence();
 }
 
-void CTreeWindowImageDraw::StepSequence(float fStep)
+template <class TDraw>
+void CTreeWindowDrawOf<TDraw>::StepSequence(float fStep)
 {
-    m_cWindow.StepSequence(fStep);
+    if (m_pWindow != nullptr)
+        m_pWindow->StepSequence(fStep);
 }
 
-void CTreeWindowImageDraw::StopSequence()
+template <class TDraw>
+void CTreeWindowDrawOf<TDraw>::StopSequence()
 {
-    m_cWindow.StopSequence();
+    if (m_pWindow != nullptr)
+        m_pWindow->StopSequence();
 }
 
-OrlVec4 CTreeWindowImageDraw::GetClearColor()
+template <class TDraw>
+OrlVec4 CTreeWindowDrawOf<TDraw>::GetClearColor()
 {
-    return m_cWindow.GetClearColor();
+    return m_pWindow != nullptr ? m_pWindow->GetClearColor() : TDraw::GetClearColor();
 }
 
-std::string CTreeWindowImageDraw::GetDocumentFileName()
+template <class TDraw>
+std::string CTreeWindowDrawOf<TDraw>::GetDocumentFileName()
 {
-    return m_cWindow.GetCurrentFilename();
+    return m_pWindow != nullptr ? m_pWindow->GetCurrentFilename() : TDraw::GetDocumentFileName();
 }
 
-void CTreeWindowImageDraw::GetTimelineStartEnd(int& nStart, int& nEnd)
+template <class TDraw>
+void CTreeWindowDrawOf<TDraw>::GetTimelineStartEnd(int& nStart, int& nEnd)
 {
+    if (m_pWindow == nullptr)
+    {
+        TDraw::GetTimelineStartEnd(nStart, nEnd);
+        return;
+    }
     nStart = 0;
-    nEnd = static_cast<int>(m_cWindow.GetModel().m_sTimelineData.m_uiEndFrame);
+    nEnd = static_cast<int>(m_pWindow->GetModel().m_sTimelineData.m_uiEndFrame);
 }
+
+template class CTreeWindowDrawOf<CRenderModeImageDraw>;
+template class CTreeWindowDrawOf<CPhotoDraw>;

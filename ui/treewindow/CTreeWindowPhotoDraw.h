@@ -7,23 +7,12 @@
 
 #include "render/draw/CPhotoRenderer.h"
 
-#include <QPointer>
+extern template class CTreeWindowDrawOf<CPhotoDraw>;
 
-class CTreeWindow;
-
-class CTreeWindowPhotoDraw : public CPhotoDraw
+class CTreeWindowPhotoDraw : public CTreeWindowDrawOf<CPhotoDraw>
 {
 public:
-    explicit CTreeWindowPhotoDraw(CTreeWindow& cWindow);
-    CTreeModel& GetModel() override;
-    bool MakeCurrent() override;
-    void RenderScreenshot(unsigned int uiWidth, unsigned int uiHeight, bool bGround, bool bShadows,
-                          const std::string& strRenderMode, bool bCustomBackground,
-                          const OrlVec4& vecBackground, QOpenGLFramebufferObject* pFramebuffer) override;
-    void GetWindowSize(int& nWidth, int& nHeight, bool bSafeFrame) override;
+    using CTreeWindowDrawOf<CPhotoDraw>::CTreeWindowDrawOf;
+    // The current camera's near and far planes; left as they are without a window or camera.
     void GetClipRange(float& fNear, float& fFar) override;
-
-private:
-    QPointer<CTreeWindow> m_pWindow;
-    CTreeWindowImageDraw m_cDraw;
 };

@@ -9,6 +9,7 @@
 
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/treewindow/CTreeWindowImageDraw.h"
+#include "ui/treewindow/CTreeWindowPhotoDraw.h"
 
 #include "render/draw/CRenderModeImageRenderer.h"
 
@@ -24,6 +25,7 @@
 #include "tests/support/BlenderImages.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/ui/shell/MainWindowTestFixture.h"
 
 #include <Imath/half.h>
@@ -35,6 +37,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMdiArea>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -531,4 +535,65 @@ TEST_F(RenderModeImage, ACancelledSequenceLeavesOnlyWholeFramesAndItsLightTurnsO
     OrlMatrix4 matTurn;
     matTurn.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), 2 * 15.0f);
     EXPECT_LT((LightDirection() - matTurn * vecBefore).Length(), 1e-4f);
+}
+
+TEST_F(RenderModeImage, DrawsWhoseWindowHasClosedDrawNothingAndARequestSaysWhy)
+{
+    CTreeWindowPhotoDraw cPhoto(*m_pTree);
+    const struct
+    {
+        const char* m_szName;
+        CRenderModeImageDraw* m_pDraw;
+    } aDraws[] = {{"image draw", m_pDraw.get()}, {"photo draw", &cPhoto}};
+    for (const auto& d : aDraws)
+    {
+        int nWidth = 0, nHeight = 0;
+        d.m_pDraw->GetWindowSize(nWidth, nHeight, false);
+        EXPECT_GT(nWidth, 0) << d.m_szName;
+        EXPECT_GT(nHeight, 0) << d.m_szName;
+        EXPECT_TRUE(d.m_pDraw->MakeCurrent()) << d.m_szName;
+    }
+
+    // The sample's tab closed by its close button.
+    QPointer<CTreeWindow> pTree(m_pTree);
+    ASSERT_EQ(m_pWindow->mdiArea->subWindowList().size(), 1);
+    m_pWindow->SlotCloseTab(0);
+    ASSERT_TRUE(dvtest::WaitUntil([&] { return pTree == nullptr; }));
+    m_pTree = nullptr;
+
+    for (const auto& d : aDraws)
+    {
+        EXPECT_FALSE(d.m_pDraw->MakeCurrent()) << d.m_szName;
+        for (const bool bSafeFrame : {false, true})
+        {
+            int nWidth = 7, nHeight = 7;
+            d.m_pDraw->GetWindowSize(nWidth, nHeight, bSafeFrame);
+            EXPECT_EQ(nWidth, 0) << d.m_szName;
+            EXPECT_EQ(nHeight, 0) << d.m_szName;
+        }
+        d.m_pDraw->StartSequence();
+        d.m_pDraw->StepSequence(1.0f);
+        d.m_pDraw->StopSequence();
+        d.m_pDraw->RenderScreenshot(32, 32, true, true, c_szColor, false, OrlVec4(), nullptr);
+        const OrlVec4 vecClear = d.m_pDraw->GetClearColor();
+        EXPECT_EQ(vecClear.x + vecClear.y + vecClear.z, 0.0f) << d.m_szName;
+        EXPECT_EQ(vecClear.w, 1.0f) << d.m_szName;
+        EXPECT_EQ(d.m_pDraw->GetDocumentFileName(), "") << d.m_szName;
+        int nStart = 5, nEnd = 5;
+        d.m_pDraw->GetTimelineStartEnd(nStart, nEnd);
+        EXPECT_EQ(nStart, 0) << d.m_szName;
+        EXPECT_EQ(nEnd, 0) << d.m_szName;
+    }
+    float fNear = 2.0f, fFar = 3.0f;
+    cPhoto.GetClipRange(fNear, fFar);
+    EXPECT_EQ(fNear, 2.0f);
+    EXPECT_EQ(fFar, 3.0f);
+
+    const std::string strFile = m_cDir.Path() + "/tree.png";
+    EXPECT_FALSE(CRenderModeImageRenderer::Render(ColourWithOpacity(32), strFile, nullptr, false, *m_pDraw,
+                                                  m_cProgress));
+    ASSERT_EQ(m_cProgress.m_vMessages.size(), 1u);
+    EXPECT_NE(m_cProgress.m_vMessages[0].find("need OpenGL"), std::string::npos)
+        << m_cProgress.m_vMessages[0];
+    EXPECT_TRUE(FilesIn(m_cDir.Path()).empty());
 }
