@@ -1,6 +1,7 @@
 // The transform manipulator's targets, handles, hover test and drags. Its drawing is in
 // CManipulatorDraw.cpp.
 #include "ui/editing/CManipulator.h"
+#include "ui/widgets/HeldKeys.h"
 
 #include "model/node/CNode.h"
 #include "model/tree/CAnchor.h"
@@ -1031,10 +1032,7 @@ bool CManipulator::Advance()
         !m_cPlane.IsRayIntersecting(cPress, vecPressHit, fParameter) ||
         !m_cPlane.IsRayIntersecting(cLatest, vecLatestHit, fParameter))
         return true;
-    OrlSysApp* pApp = App();
-    const float fFactor = pApp != nullptr && pApp->IsCtrlDown()  ? 0.25f
-                          : pApp != nullptr && pApp->IsAltDown() ? 4.0f
-                                                                 : 1.0f;
+    const float fFactor = CtrlHeld() ? 0.25f : AltHeld() ? 4.0f : 1.0f;
     OrlVec3 v = (vecLatestHit - vecPressHit) * (0.01f * fFactor);
     v = OnActiveAxes(m_eActiveMode, v);
     if (!IsFinite(v))

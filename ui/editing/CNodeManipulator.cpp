@@ -1,6 +1,7 @@
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/CPaintTextures.h"
 #include "ui/widgets/ActiveViewRedraw.h"
+#include "ui/widgets/HeldKeys.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -25,12 +26,6 @@ namespace
 // The panel offers identifiers 1 to 10; a free one is looked for among 1 to 9.
 constexpr int c_nMaxStoredClickPlaceID = 10;
 constexpr int c_nMaxFreeClickPlaceID = 9;
-
-bool ActionKeyDown()
-{
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    return pApp != nullptr && pApp->IsActionKeyDown();
-}
 
 void DeselectAll()
 {
@@ -255,7 +250,7 @@ void CNodeManipulator::SetShowBendGizmo(bool bShow)
 
 bool CNodeManipulator::ValidHover() const
 {
-    return !ActionKeyDown();
+    return !ActionKeyHeld();
 }
 
 bool CNodeManipulator::HideStandardGizmos() const
@@ -269,12 +264,12 @@ bool CNodeManipulator::IsPickDisabled() const
     return m_eEditMode == EDIT_FREEHAND &&
            (m_eFreeHandMode == TOOL_PAINT || m_eFreeHandMode == TOOL_HAND_DRAW ||
             m_eFreeHandMode == TOOL_CLICK_PLACE) &&
-           ActionKeyDown();
+           ActionKeyHeld();
 }
 
 bool CNodeManipulator::RightClickMeansToolManipulate() const
 {
-    return GetHelperNode() != nullptr && m_eFreeHandMode != TOOL_NONE && ActionKeyDown();
+    return GetHelperNode() != nullptr && m_eFreeHandMode != TOOL_NONE && ActionKeyHeld();
 }
 
 void CNodeManipulator::Refresh(const std::vector<OrlDisplayObject*>& vObjects, int nX, int nY,

@@ -519,7 +519,6 @@ private:
     // bUnprojected is cleared when the pointer could not be unprojected.
     static float Travel(const OrlCameraDescription& cCamera, const OrlLine& cLine, int nX, int nY,
                         OrlVec3& vecLast, float fScale, float& fCosine, bool& bUnprojected);
-    static bool ActionKeyHeld();
     void DrawHandles(const OrlCameraDescription& cCamera);
     void DrawToolHandles(const OrlCameraDescription& cCamera, bool bWorldPass);
     // Fills the recorded outline and draws its outline lines (window space, less the viewport origin);

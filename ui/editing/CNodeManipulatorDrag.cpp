@@ -5,6 +5,7 @@
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/WindowUnproject.h"
 #include "ui/widgets/ActiveViewRedraw.h"
+#include "ui/widgets/HeldKeys.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -257,7 +258,6 @@ bool CNodeManipulator::Hover(int nX, int nY, const OrlCameraDescription* pCamera
         return false;
     m_nPointerX = nX;
     m_nPointerY = nY;
-    OrlSysApp* pApp = App();
     if (m_eEditMode == EDIT_FREEHAND)
     {
         // The brush follows the pointer; with the action key held the stroke owns the pointer.
@@ -282,7 +282,7 @@ bool CNodeManipulator::Hover(int nX, int nY, const OrlCameraDescription* pCamera
             m_eFreeHandMode == TOOL_HAND_DRAW || m_eFreeHandMode == TOOL_CLICK_PLACE)
             return false;
     }
-    m_bBendLock = !(pApp != nullptr && pApp->IsCtrlDown());
+    m_bBendLock = !CtrlHeld();
     const OrlCameraDescription cCamera = pCamera != nullptr ? *pCamera : m_cCamera;
     UpdateBendHandle(cCamera, false);
     m_cCamera = cCamera;
@@ -338,12 +338,6 @@ bool CNodeManipulator::Hover(int nX, int nY, const OrlCameraDescription* pCamera
         return true;
     }
     return bFirst || m_hBendPivot.m_bVisible;
-}
-
-bool CNodeManipulator::ActionKeyHeld()
-{
-    OrlSysApp* pApp = App();
-    return pApp != nullptr && pApp->IsActionKeyDown();
 }
 
 bool CNodeManipulator::Init(const OrlCameraDescription* pCamera, int nX, int nY)

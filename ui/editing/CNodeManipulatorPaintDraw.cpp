@@ -4,6 +4,7 @@
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/editing/CPaintTextures.h"
 #include "ui/editing/WindowUnproject.h"
+#include "ui/widgets/HeldKeys.h"
 
 #include "model/node/CNode.h"
 #include "model/node/CNodeRecords.h"

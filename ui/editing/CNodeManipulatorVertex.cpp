@@ -4,6 +4,7 @@
 #include "ui/editing/CEditHelper.h"
 #include "ui/editing/CNodeManipulator.h"
 #include "ui/widgets/ActiveViewRedraw.h"
+#include "ui/widgets/HeldKeys.h"
 
 #include "geometry/CSkin.h"
 #include "geometry/CVertexEditor.h"
@@ -41,18 +42,6 @@ void ClearVertexEdits(const CNodeManipulator& cManipulator, void (CVertexEditor:
             pNode->MarkFrameAsDirty();
     }
     RedrawActiveView();
-}
-
-bool CtrlHeld()
-{
-    OrlSysApp* pApp = App();
-    return pApp != nullptr && pApp->IsCtrlDown();
-}
-
-bool SpaceHeld()
-{
-    OrlSysApp* pApp = App();
-    return pApp != nullptr && pApp->IsActionKeyDown();
 }
 
 // The first index of the hit triangle; a miss gives an index that no skin holds.
@@ -325,7 +314,7 @@ bool CNodeManipulator::PickForVertexEditing(int nX, int nY, const OrlCameraDescr
         m_pVertexManipulator->SetVertexEditor(pEditor);
     const OrlCameraDescription& cCamera = *pCamera;
     const bool bAdd = CtrlHeld();
-    const bool bCustom = SpaceHeld();
+    const bool bCustom = ActionKeyHeld();
     CVertexEditor& cEditor = *pEditor;
     const bool bHit = CastAroundPointer(
         cEditor, nX, nY, cCamera,

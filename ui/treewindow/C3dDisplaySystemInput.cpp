@@ -11,6 +11,7 @@
 
 #include "ui/editing/CEditHelper.h"
 #include "ui/widgets/ActiveViewRedraw.h"
+#include "ui/widgets/HeldKeys.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/tree/CAnchor.h"
@@ -33,24 +34,6 @@ using dvmodel::App;
 
 namespace
 {
-bool ActionKeyDown()
-{
-    OrlSysApp* pApp = App();
-    return pApp != nullptr && pApp->IsActionKeyDown();
-}
-
-bool AltDown()
-{
-    OrlSysApp* pApp = App();
-    return pApp != nullptr && pApp->IsAltDown();
-}
-
-bool CtrlDown()
-{
-    OrlSysApp* pApp = App();
-    return pApp != nullptr && pApp->IsCtrlDown();
-}
-
 bool Held(const OrlMouseState& cMouse, OrlMouseState::EMouseButtonType eButton)
 {
     return cMouse.IsRecordedButtonDown(eButton);
@@ -280,7 +263,7 @@ void C3dDisplaySystem::MouseButtonPress(const OrlMouseState& cMouse)
         switch (cMouse.GetEventButton())
         {
             case OrlMouseState::MOUSE_BUTTON_LEFT:
-                if (m_cNodeManipulator.GetFreeHandMode() == CNodeManipulator::TOOL_PAINT && ActionKeyDown())
+                if (m_cNodeManipulator.GetFreeHandMode() == CNodeManipulator::TOOL_PAINT && ActionKeyHeld())
                 {
                     m_cNodeManipulator.BeginPaint();
                     m_cNodeManipulator.Manipulate(pRecord, nX, nY, OrlVec2(0.0f, 0.0f));
@@ -298,7 +281,7 @@ void C3dDisplaySystem::MouseButtonPress(const OrlMouseState& cMouse)
                     if (!bMiddle)
                         m_nPickRequest = bHandDrawKey ? 3 : 2;
                     cProjection.LeftMouseDown(nX, nY, cMouse, true, bHandDrawKey);
-                    if (!bMiddle || AltDown())
+                    if (!bMiddle || AltHeld())
                         m_bPickOnRelease = true;
                 }
                 break;
@@ -389,7 +372,7 @@ bool C3dDisplaySystem::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta
                 bResult = true;
             }
             if (!m_cNodeManipulator.HasActiveHandle() || m_cNodeManipulator.IsManipulating() ||
-                ActionKeyDown())
+                ActionKeyHeld())
             {
                 if (m_cManipulator.GetPartMask() != 0 && !bHovered &&
                     !m_cNodeManipulator.HideStandardGizmos())
@@ -551,11 +534,11 @@ void C3dDisplaySystem::MouseButtonDoublePress(const OrlMouseState& cMouse)
                 // The first click's pick has not run yet and its point decides: the double click waits
                 // for that pass.
                 m_bDoubleClickPending = true;
-                m_bDoubleClickAlt = AltDown();
+                m_bDoubleClickAlt = AltHeld();
             }
             else
             {
-                LeftDoubleClick(AltDown(), m_pModel != nullptr ? m_pModel->GetHelperNode() : nullptr);
+                LeftDoubleClick(AltHeld(), m_pModel != nullptr ? m_pModel->GetHelperNode() : nullptr);
             }
             RedrawActiveView();
             return;
@@ -597,7 +580,7 @@ void C3dDisplaySystem::MouseWheelMotion(const OrlMouseState& cMouse, short nDelt
 {
     m_cMouse = cMouse;
     const bool bHandDrawKey = m_pOwner != nullptr && m_pOwner->IsHandDrawKeyPressed();
-    if (m_cNodeManipulator.IsVertexEditing() && ActionKeyDown())
+    if (m_cNodeManipulator.IsVertexEditing() && ActionKeyHeld())
     {
         m_cNodeManipulator.AdjustVertexFalloff(static_cast<float>(nDelta),
                                                m_cManipulator.GetCurrentMode() != CManipulator::MODE_NONE);
@@ -606,7 +589,7 @@ void C3dDisplaySystem::MouseWheelMotion(const OrlMouseState& cMouse, short nDelt
         return;
     }
     if (m_cNodeManipulator.GetFreeHandMode() == CNodeManipulator::TOOL_BEND &&
-        m_cNodeManipulator.GetEditMode() == CNodeManipulator::EDIT_FREEHAND && CtrlDown())
+        m_cNodeManipulator.GetEditMode() == CNodeManipulator::EDIT_FREEHAND && CtrlHeld())
     {
         m_cNodeManipulator.AdjustBendBrushSize(static_cast<float>(nDelta) * 0.02f);
         UpdateManipulatorHover();

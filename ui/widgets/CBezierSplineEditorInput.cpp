@@ -1,5 +1,6 @@
 // The curve editor widget: mouse and key input, and how an edit of the points reaches the property.
 #include "ui/widgets/CBezierSplineEditor.h"
+#include "ui/widgets/HeldKeys.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/Orl3dCamera.h"
@@ -14,21 +15,6 @@
 
 namespace
 {
-bool IsCtrlDown()
-{
-    return OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsCtrlDown();
-}
-
-bool IsAltDown()
-{
-    return OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsAltDown();
-}
-
-bool IsShiftDown()
-{
-    return OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsShiftDown();
-}
-
 bool IsFinite(const CBezierSplineEditor::SPoint& cPoint)
 {
     return std::isfinite(cPoint.m_fX) && std::isfinite(cPoint.m_fY);
@@ -216,7 +202,7 @@ void CBezierSplineEditor::ApplySelectionRule(bool bClick)
         m_nActivePoint = -1;
     const int h = m_nHighlightPoint;
     const int a = m_nActivePoint;
-    const bool bCtrl = IsCtrlDown();
+    const bool bCtrl = CtrlHeld();
     const bool bClear = (!bCtrl && (h == -1 || !m_vPoints[h]->m_bSelected)) ||
                         (h != -1 && m_vPoints[h]->m_bHandle) || (a != -1 && m_vPoints[a]->m_bHandle);
     if (bClear)
@@ -367,7 +353,7 @@ void CBezierSplineEditor::PostMouseUp()
         return;
     if (m_bRubberBand)
     {
-        if (IsAltDown())
+        if (AltHeld())
         {
             if (std::fabs(m_fBandX2 - m_fBandX1) > 0.001f)
             {
@@ -383,7 +369,7 @@ void CBezierSplineEditor::PostMouseUp()
         {
             const float fX1 = std::min(m_fBandX1, m_fBandX2), fX2 = std::max(m_fBandX1, m_fBandX2);
             const float fY1 = std::min(m_fBandY1, m_fBandY2), fY2 = std::max(m_fBandY1, m_fBandY2);
-            const bool bCtrl = IsCtrlDown();
+            const bool bCtrl = CtrlHeld();
             for (SPoint* pPoint : m_vPoints)
             {
                 if (pPoint->m_bHandle)
@@ -524,7 +510,7 @@ void CBezierSplineEditor::mouseMoveEvent(QMouseEvent* pEvent)
     m_ptMouse = pt;
 
     // 2. Shift axis lock.
-    if (IsShiftDown())
+    if (ShiftHeld())
     {
         if (m_bHorizontalOnly)
         {
@@ -597,7 +583,7 @@ void CBezierSplineEditor::mouseMoveEvent(QMouseEvent* pEvent)
             if (!m_bMoved)
             {
                 // A band started from empty space with Alt held zooms: the selection stays as it is.
-                if (m_nHighlightPoint == -1 && IsAltDown())
+                if (m_nHighlightPoint == -1 && AltHeld())
                     m_nActivePoint = -1;
                 else
                     ApplySelectionRule(false);
