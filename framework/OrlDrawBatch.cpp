@@ -1,4 +1,5 @@
 #include "framework/OrlDrawBatch.h"
+#include "framework/OrlQuadArrays.h"
 
 // The entry points past GL 1.1 (the multiple draw of line strips, the array buffer) are declared with
 // the header.
@@ -49,6 +50,20 @@ bool Meet(const OrlBox2& cA, const OrlBox2& cB)
 OrlDrawBatch::OrlDrawBatch() = default;
 
 OrlDrawBatch::~OrlDrawBatch() = default;
+
+void OrlPushQuadArrays()
+{
+    // The pushed state holds the caller's arrays and array buffer: the vertices are in memory.
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_INDEX_ARRAY);
+    glDisableClientState(GL_EDGE_FLAG_ARRAY);
+    glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+    glDisableClientState(GL_FOG_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
 
 void OrlDrawBatch::Begin(const OrlBox2& cView, int nPixelWidth, int nPixelHeight)
 {
@@ -328,16 +343,7 @@ void OrlDrawBatch::Draw()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    // The pushed state holds the caller's arrays and array buffer: the vertices are in memory.
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_INDEX_ARRAY);
-    glDisableClientState(GL_EDGE_FLAG_ARRAY);
-    glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
-    glDisableClientState(GL_FOG_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    OrlPushQuadArrays();
     float fWidth = -1.0f;
     // The vertices sent since the last flush.
     std::size_t uiSent = 0;

@@ -376,6 +376,7 @@ bool OrlTextureText::Initialize(const char* pData, unsigned int uiLength)
         return false;
     }
     sBuilt.m_bInitialized = true;
+    sBuilt.m_uiGeneration = sFont.m_uiGeneration + 1;
     sFont = sBuilt;
     return true;
 }
@@ -606,6 +607,8 @@ void OrlTextureText::DestroyFont()
         DeleteQueue().m_vTextures.push_back(sFont.m_uiTexture);
     if (sFont.m_uiListBase != 0)
         DeleteQueue().m_vListBases.push_back(sFont.m_uiListBase);
+    const std::uint32_t uiGeneration = sFont.m_uiGeneration;
     sFont = OrlTextureTextDef::SFontAttributes();
+    sFont.m_uiGeneration = uiGeneration + 1;
     DeleteQueued();
 }

@@ -94,6 +94,9 @@ struct OrlTextureTextDef
         std::uint32_t m_uiTexture = 0;
         // The first of the 256 display lists; 0 while they are not built (after FlushCache).
         std::uint32_t m_uiListBase = 0;
+        // Counts the fonts built and destroyed, so that what was drawn with an earlier font (whose
+        // texture name may come back) can be told apart.
+        std::uint32_t m_uiGeneration = 0;
         std::array<SGlyph, 256> m_asGlyphs{};
     };
 

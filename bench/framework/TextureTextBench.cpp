@@ -5,9 +5,15 @@
 // drawing thread's CPU, with LP_NUM_THREADS=0 it is. Each label is one run of quads, so the frame costs
 // the driver a thousand draws. LabelsFrameBatched draws the same labels as the views' text queues draw
 // theirs: each label laid out into quads (LayOut) and given to one OrlDrawBatch, which draws them all at
-// the frame's end in a few calls. LabelsLayout is the text's own share of the frame without OpenGL: the
+// the frame's end in a few calls. LabelsFrameCached draws them through an OrlLabelCache, as the tree
+// window's text queues do: each label one quad of its image in the cache's atlas (made in the frames
+// before the timed ones). LabelsFrameCachedChanging/1 gives every label a text it never had each frame
+// (each drawn by its glyphs, with the cache's look-ups on top); /2 shows each text two frames, so that
+// each frame renders half the labels into the atlas for their second frame and never draws them again
+// (the atlas fills, is emptied and filled again). LabelsLayout is the text's own share of the frame without OpenGL: the
 // limit, the width and the alignment of the same 1,000 labels.
 #include "framework/OrlDrawBatch.h"
+#include "framework/OrlLabelCache.h"
 #include "framework/OrlTextureText.h"
 
 #include <QOpenGLFramebufferObject>
@@ -16,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +140,70 @@ void LabelsFrameBatched(benchmark::State& state)
     state.counters["draws"] = static_cast<double>(cBatch.GetDrawCount());
 }
 BENCHMARK(LabelsFrameBatched)->Unit(benchmark::kMillisecond);
+
+// The labels through the cache into the batch, drawn.
+void DrawCachedLabels(const OrlTextureText& cText, const std::vector<std::string>& vLabels,
+                      OrlLabelCache& cCache, OrlDrawBatch& cBatch, std::vector<OrlQuadCorner>& vCorners)
+{
+    const std::array<float, 4> afWhite{{1.0f, 1.0f, 1.0f, 1.0f}};
+    cBatch.Begin(OrlBox2(OrlVec2(0.0f, 0.0f), OrlVec2(c_nViewWidth, c_nViewHeight)), c_nViewWidth,
+                 c_nViewHeight);
+    cCache.BeginFrame(c_nViewWidth, c_nViewHeight);
+    for (int i = 0; i < c_nLabels; ++i)
+        cCache.AddText(cBatch, cText, vLabels[static_cast<std::size_t>(i)], 0.0f, LabelX(i), LabelY(i),
+                       afWhite, vCorners);
+    cCache.RenderPending();
+    cBatch.Draw();
+}
+
+void LabelsFrameCached(benchmark::State& state)
+{
+    OrlTextureText cText;
+    OrlDrawBatch cBatch;
+    OrlLabelCache cCache;
+    std::vector<OrlQuadCorner> vCorners;
+    bool bWarm = false;
+    RunLabelFrames(state, cText,
+                   [&](const std::vector<std::string>& vLabels)
+                   {
+                       for (int n = bWarm ? 1 : 3; n > 0; --n)
+                           DrawCachedLabels(cText, vLabels, cCache, cBatch, vCorners);
+                       bWarm = true;
+                   });
+    state.counters["draws"] = static_cast<double>(cBatch.GetDrawCount());
+    state.counters["images"] = static_cast<double>(cCache.GetFrameCounts().m_uiImages);
+    state.counters["rendered"] = static_cast<double>(cCache.GetFrameCounts().m_uiRendered);
+}
+BENCHMARK(LabelsFrameCached)->Unit(benchmark::kMillisecond);
+
+void LabelsFrameCachedChanging(benchmark::State& state)
+{
+    const long long nPeriod = state.range(0);
+    OrlTextureText cText;
+    OrlDrawBatch cBatch;
+    OrlLabelCache cCache;
+    std::vector<OrlQuadCorner> vCorners;
+    std::vector<std::string> vTexts(c_nLabels);
+    long long nFrame = 0;
+    double dRendered = 0.0;
+    RunLabelFrames(state, cText,
+                   [&](const std::vector<std::string>&)
+                   {
+                       // Short enough to need no allocation.
+                       char acText[32];
+                       const long long nSerial = nFrame++ / nPeriod;
+                       for (int i = 0; i < c_nLabels; ++i)
+                       {
+                           std::snprintf(acText, sizeof(acText), "B%d:%lld", i, nSerial);
+                           vTexts[static_cast<std::size_t>(i)] = acText;
+                       }
+                       DrawCachedLabels(cText, vTexts, cCache, cBatch, vCorners);
+                       dRendered += static_cast<double>(cCache.GetFrameCounts().m_uiRendered);
+                   });
+    state.counters["rendered"] = benchmark::Counter(dRendered, benchmark::Counter::kAvgIterations);
+    state.counters["resets"] = static_cast<double>(cCache.GetResetCount());
+}
+BENCHMARK(LabelsFrameCachedChanging)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The batch's own share of LabelsFrameBatched: the same labels laid out and gathered, not drawn (the next
 // Begin drops them).

@@ -38,6 +38,7 @@
 #include "scene/CSceneCameraViewHost.h"
 
 #include "framework/OrlDrawBatch.h"
+#include "framework/OrlLabelCache.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTexture.h"
@@ -695,6 +696,8 @@ public:
     // stay as they are), -FLT_MAX when only delayed texts were queued. With bTrackBounds the panel becomes
     // m_boxTextBounds (empty when only delayed texts were drawn).
     float DrawTexts(const OrlVec4& vecBackground, float fMargin, bool bTrackBounds);
+    // What the last DrawTexts drew from the label cache's images.
+    const OrlLabelCache& GetLabelCache() const { return m_cLabelCache; }
     const std::vector<SText>& GetTexts() const { return m_vTexts; }
     const std::vector<SText>& GetDelayedTexts() const { return m_vDelayedTexts; }
     // The top edge of the status lines' panel at the last overlay (0 with the overlay hidden): the panels
@@ -1188,6 +1191,8 @@ private:
     // DrawTexts gathers the panels and glyphs of both queues here and draws them in a few calls.
     OrlDrawBatch m_cTextBatch;
     std::vector<OrlQuadCorner> m_vTextCorners;
+    // The images of the texts drawn frame after frame, each one quad of the batch.
+    OrlLabelCache m_cLabelCache;
     float m_fMessageBase = 0.0f;
     std::array<OrlTexture, 2> m_texOverlayIcons;
     // The message panel's severity pictures (error, warning, note), loaded at their first use.

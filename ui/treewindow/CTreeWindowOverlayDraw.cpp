@@ -58,14 +58,13 @@ void AddPanel(OrlDrawBatch& cBatch, const OrlVec4& vecColor, float fMinX, float 
     cBatch.AddQuads(0, false, Rgba(vecColor), asCorners.data(), 1);
 }
 
-// A text's glyphs, with the text object's size and alignment, where drawing it at its origin placed them.
-void BatchText(OrlDrawBatch& cBatch, const OrlTextureText& cText, const CTreeWindow::SText& sText,
-               std::vector<OrlQuadCorner>& vCorners)
+// A text's glyphs, with the text object's size and alignment, where drawing it at its origin placed them
+// (as one quad of its image once the cache holds one).
+void BatchText(OrlDrawBatch& cBatch, OrlLabelCache& cCache, const OrlTextureText& cText,
+               const CTreeWindow::SText& sText, std::vector<OrlQuadCorner>& vCorners)
 {
-    vCorners.clear();
-    cText.LayOut(sText.m_strText, -1.0f, sText.m_fX, sText.m_fY, vCorners);
-    cBatch.AddQuads(OrlTextureText::GetFontTexture(), false, Rgba(sText.m_vecColor), vCorners.data(),
-                    vCorners.size() / 4);
+    cCache.AddText(cBatch, cText, sText.m_strText, -1.0f, sText.m_fX, sText.m_fY, Rgba(sText.m_vecColor),
+                   vCorners);
 }
 
 std::string Format(const char* pFormat, double dA, double dB, double dC = 0.0)
@@ -103,6 +102,7 @@ float CTreeWindow::DrawTexts(const OrlVec4& vecBackground, float fMargin, bool b
     m_cTextBatch.Begin(
         OrlBox2(OrlVec2(0.0f, 0.0f), OrlVec2(static_cast<float>(m_uiWidth), static_cast<float>(m_uiHeight))),
         static_cast<int>(m_uiWidth), static_cast<int>(m_uiHeight));
+    m_cLabelCache.BeginFrame(static_cast<int>(m_uiWidth), static_cast<int>(m_uiHeight));
 
     float fTop = -FLT_MAX;
     if (!m_vTexts.empty())
@@ -139,7 +139,7 @@ float CTreeWindow::DrawTexts(const OrlVec4& vecBackground, float fMargin, bool b
         {
             m_cTextureText.SetSize(sText.m_fSize);
             m_cTextureText.SetAlignment(sText.m_eAlignment);
-            BatchText(m_cTextBatch, m_cTextureText, sText, m_vTextCorners);
+            BatchText(m_cTextBatch, m_cLabelCache, m_cTextureText, sText, m_vTextCorners);
         }
     }
 
@@ -157,10 +157,11 @@ float CTreeWindow::DrawTexts(const OrlVec4& vecBackground, float fMargin, bool b
                          sText.m_fY + cExtents.m_vecMin.y - fMargin,
                          sText.m_fX + cExtents.m_vecMax.x + fMargin,
                          sText.m_fY + cExtents.m_vecMax.y + fMargin);
-            BatchText(m_cTextBatch, m_cTextureText, sText, m_vTextCorners);
+            BatchText(m_cTextBatch, m_cLabelCache, m_cTextureText, sText, m_vTextCorners);
         }
         m_vDelayedTexts.clear();
     }
+    m_cLabelCache.RenderPending();
     m_cTextBatch.Draw();
     // What drawing the texts one by one left: texturing on with the font bound, the last text's colour
     // current (the batch's colours leave it undefined).

@@ -900,6 +900,19 @@ void DrawQueuesOneByOne(const std::vector<SQueuedText>& vTexts, const OrlBox2& b
     }
 }
 
+// A fresh frame queue of the texts, and the delayed texts queued.
+void QueueTexts(CTreeWindow& cWindow, const std::vector<SQueuedText>& vTexts,
+                const std::vector<SQueuedText>& vDelayed)
+{
+    cWindow.StartTexts();
+    for (const SQueuedText& sText : vTexts)
+        cWindow.AddText(sText.m_fX, sText.m_fY, sText.m_fSize, sText.m_eAlignment, sText.m_vecColor,
+                        sText.m_strText);
+    for (const SQueuedText& sText : vDelayed)
+        cWindow.AddDelayedText(sText.m_fX, sText.m_fY, sText.m_fSize, sText.m_eAlignment, sText.m_vecColor,
+                               sText.m_strText);
+}
+
 // Labels in rows that overlap their neighbours, their colour changing from one to the next.
 std::vector<SQueuedText> CrowdedLabels(int nLabels, float fSize, float fStepX, float fStepY)
 {
@@ -973,13 +986,7 @@ TEST_F(TreeWindowOverlay, TheBatchedQueuesDrawWhatDrawingEachPanelAndTextInOrder
         Flat();
         glEnable(GL_BLEND);
         ClearView();
-        cWindow.StartTexts();
-        for (const SQueuedText& sText : sCase.m_vTexts)
-            cWindow.AddText(sText.m_fX, sText.m_fY, sText.m_fSize, sText.m_eAlignment, sText.m_vecColor,
-                            sText.m_strText);
-        for (const SQueuedText& sText : sCase.m_vDelayed)
-            cWindow.AddDelayedText(sText.m_fX, sText.m_fY, sText.m_fSize, sText.m_eAlignment,
-                                   sText.m_vecColor, sText.m_strText);
+        QueueTexts(cWindow, sCase.m_vTexts, sCase.m_vDelayed);
         cWindow.DrawTexts(sCase.m_vecBackground, sCase.m_fMargin, true);
         const std::vector<unsigned char> vBatched = ReadPixels();
         const SQueuedText& sLast = sCase.m_vDelayed.empty() ? sCase.m_vTexts.back() : sCase.m_vDelayed.back();
@@ -1012,5 +1019,50 @@ TEST_F(TreeWindowOverlay, TheBatchedQueuesDrawWhatDrawingEachPanelAndTextInOrder
         EXPECT_EQ(sLast.m_vecColor.z, afColor[2]);
         EXPECT_EQ(sLast.m_vecColor.w, afColor[3]);
         EXPECT_TRUE(bTexturing);
+    }
+}
+
+TEST_F(TreeWindowOverlay, TheQueuesDrawnFrameAfterFrameShowTheirFirstFramesPixelsFromTheLabelImages)
+{
+    const OrlVec4 c_vecAmber(1.0f, 0.75f, 0.0f, 1.0f);
+    struct SCase
+    {
+        const char* m_pszWhat;
+        std::vector<SQueuedText> m_vTexts;
+        std::vector<SQueuedText> m_vDelayed;
+    };
+    const std::vector<SCase> vCases = {
+        {"status lines, one drawn over itself",
+         {{315.0f, 5.0f, 12.0f, TEXT_ALIGN_BOTTOM_RIGHT, c_vecWhite,
+           "[4 cpu threads], Last Compute 12.50 ms"},
+          {315.0f, 22.0f, 12.0f, TEXT_ALIGN_BOTTOM_RIGHT, c_vecAmber, "Computing collision solution"},
+          {315.0f, 22.0f, 12.0f, TEXT_ALIGN_BOTTOM_RIGHT, c_vecAmber, "Computing collision solution"}},
+         {}},
+        {"crowded delayed labels on their panels", {}, CrowdedLabels(60, 13.0f, 29.5f, 9.25f)},
+        {"both queues", CrowdedLabels(30, 12.0f, 31.0f, 14.0f), CrowdedLabels(250, 11.0f, 30.25f, 9.0f)},
+    };
+    CTreeWindow& cWindow = *m_pWindow;
+    for (const SCase& sCase : vCases)
+    {
+        SCOPED_TRACE(sCase.m_pszWhat);
+        std::vector<std::vector<unsigned char>> vFrames;
+        std::vector<std::size_t> vImages;
+        for (int nFrame = 0; nFrame < 3; ++nFrame)
+        {
+            Flat();
+            glEnable(GL_BLEND);
+            ClearView();
+            QueueTexts(cWindow, sCase.m_vTexts, sCase.m_vDelayed);
+            cWindow.DrawTexts(c_vecPanel, 2.5f, true);
+            vFrames.push_back(ReadPixels());
+            vImages.push_back(cWindow.GetLabelCache().GetFrameCounts().m_uiImages);
+        }
+        ASSERT_TRUE(HasInk(vFrames[0]));
+        // The first frame draws glyphs; the later ones draw the labels inside the view from their images.
+        EXPECT_EQ(vImages[0], 0u);
+        EXPECT_GT(vImages[1], 0u);
+        EXPECT_EQ(vImages[2], vImages[1]);
+        EXPECT_EQ(0u, DifferingPixels(vFrames[0], vFrames[1]));
+        EXPECT_EQ(0u, DifferingPixels(vFrames[0], vFrames[2]));
     }
 }
